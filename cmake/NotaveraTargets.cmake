@@ -1,0 +1,18 @@
+# Shared compile settings for every target of the project.
+add_library(nv_compile_options INTERFACE)
+target_compile_options(nv_compile_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
+target_include_directories(nv_compile_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(NV_SANITIZE)
+    set(NV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(nv_compile_options INTERFACE ${NV_SANITIZER_FLAGS})
+    target_link_options(nv_compile_options INTERFACE ${NV_SANITIZER_FLAGS})
+endif()
+
+# nv_add_library(<name> SOURCES ... [DEPS ...]): one static library per subsystem folder.
+function(nv_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC nv_compile_options ${ARG_DEPS})
+endfunction()

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "model/MidiMessage.h"
+
+#include <memory>
+
+namespace midi {
+
+class CChannelMessage;
+class CMetaMessage;
+
+// One message at a position in time: its delta from the previous event of its
+// list and its absolute tick, which is the reference (deltas are recomputed from
+// ticks after every edit). The event owns its message, so an event list frees
+// exactly the messages it holds; events move between lists, and a copy of a
+// message is always an explicit Clone.
+class CMidiEvent {
+public:
+    CMidiEvent(std::unique_ptr<CMidiMessage> message, int delta, int tick)
+        : m_message(std::move(message)), m_delta(delta), m_tick(tick) {}
+
+    CMidiMessage* GetMessage() const { return m_message.get(); }
+    std::unique_ptr<CMidiMessage> ReleaseMessage() { return std::move(m_message); }
+
+    int GetDelta() const { return m_delta; }
+    void SetDelta(int delta) { m_delta = delta; }
+    int GetTick() const { return m_tick; }
+    void SetTick(int tick) { m_tick = tick; }
+
+    // The channel (0..15) of a channel event, -1 for any other event.
+    int GetChannel() const;
+    bool IsNote() const;
+    bool IsNoteOn() const;
+    bool IsNoteOff() const;
+    bool IsProgramChange() const;
+    bool IsPitchBend() const;
+    bool IsModulation() const { return IsController(1); }
+    bool IsVolume() const { return IsController(7); }
+    bool IsPan() const { return IsController(10); }
+    bool IsBankSelectMsb() const { return IsController(0); }
+    bool IsBankSelectLsb() const { return IsController(32); }
+    // Whether the event belongs to a controller lane: kind 0xB0 with that
+    // controller number, or kind 0xD0 (channel pressure) or 0xE0 (pitch bend).
+    bool IsLaneEvent(int kind, int controller) const;
+
+    bool IsText() const { return IsMetaType(0x01); }
+    bool IsNoticeText() const { return IsMetaType(0x02); }
+    bool IsTrackName() const { return IsMetaType(0x03); }
+    bool IsLyric() const { return IsMetaType(0x05); }
+    bool IsMarker() const { return IsMetaType(0x06); }
+    bool IsEndOfTrack() const { return IsMetaType(0x2F); }
+    bool IsTempo() const { return IsMetaType(0x51); }
+    bool IsTimeSignature() const { return IsMetaType(0x58); }
+    bool IsKeySignature() const { return IsMetaType(0x59); }
+
+    // For a meta event: the tick, and the key of a key signature (other meta types
+    // leave the key outputs). Other events store nothing.
+    void GetKeySignature(int& sharpsOrFlats, int& mode, int& tick) const;
+    // For a meta event: the tick, and numerator and denominator of a time
+    // signature (-1 and -1 for other meta types). Other events store nothing.
+    void GetTimeSignature(int& numerator, int& denominator, int& tick) const;
+
+    // The message as a channel or meta message; null when it is not one.
+    const CChannelMessage* AsChannelMessage() const;
+    const CMetaMessage* AsMetaMessage() const;
+
+private:
+    bool HasCommand(int command) const;
+    bool IsController(int number) const;
+    bool IsMetaType(int type) const;
+
+    std::unique_ptr<CMidiMessage> m_message;
+    std::int32_t m_delta;
+    std::int32_t m_tick;
+};
+
+} // namespace midi

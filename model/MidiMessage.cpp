@@ -1,0 +1,151 @@
+#include "model/MidiMessage.h"
+
+#include "model/MessageText.h"
+#include "platform/TextError.h"
+
+#include <ostream>
+
+namespace midi {
+
+int g_RunningStatus = 0;
+
+QString CMidiMessage::ToString() const { return QStringLiteral("CMidiMessage"); }
+
+std::uint32_t CShortMessage::PackMessage(int status, int channel, int data1, int data2) {
+    return static_cast<std::uint8_t>(status | channel) |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(data1)) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(data2)) << 16;
+}
+
+CChannelMessage::CChannelMessage(std::uint32_t packed)
+    : m_command(static_cast<int>(packed & 0xF0)),
+      m_channel(static_cast<std::uint8_t>(packed & 0x0F)),
+      m_data1(static_cast<std::uint8_t>(packed >> 8)),
+      m_data2(static_cast<std::uint8_t>(packed >> 16)) {
+    m_packed = packed;
+}
+
+CChannelMessage::CChannelMessage(int command, int channel, int data1)
+    : m_command(command),
+      m_channel(static_cast<std::uint8_t>(channel)),
+      m_data1(static_cast<std::uint8_t>(data1)) {
+    m_packed = PackMessage(command, channel, data1);
+}
+
+CChannelMessage::CChannelMessage(int command, int channel, int data1, int data2)
+    : m_command(command),
+      m_channel(static_cast<std::uint8_t>(channel)),
+      m_data1(static_cast<std::uint8_t>(data1)),
+      m_data2(static_cast<std::uint8_t>(data2)) {
+    m_packed = PackMessage(command, channel, data1, data2);
+}
+
+CChannelMessage& CChannelMessage::operator=(const CChannelMessage& other) {
+    m_packed = other.m_packed;
+    m_command = other.m_command;
+    m_channel = other.m_channel;
+    m_data1 = other.m_data1;
+    m_data2 = other.m_data2;
+    m_link = other.m_link;
+    return *this;
+}
+
+void CChannelMessage::WriteMidi(std::ostream& os) const {
+    const std::uint8_t status = GetStatus();
+    if (status != g_RunningStatus) {
+        g_RunningStatus = status;
+        WriteByte(os, status);
+    }
+    WriteByte(os, m_data1);
+    if (!HasOneDataByte())
+        WriteByte(os, m_data2);
+}
+
+void CChannelMessage::WriteScore(std::ostream& os) const {
+    const std::uint8_t record[4] = {static_cast<std::uint8_t>(m_command), m_channel, m_data1,
+                                    m_data2};
+    WriteBytes(os, record, sizeof record);
+}
+
+int CChannelMessage::SaveToBuffer(MutableBytes buffer) const {
+    const std::uint8_t record[4] = {static_cast<std::uint8_t>(m_command), m_channel, m_data1,
+                                    m_data2};
+    int offset = 0;
+    WriteToBuffer(buffer, offset, record, sizeof record);
+    return offset;
+}
+
+namespace {
+
+std::unique_ptr<CChannelMessage> MakeChannelMessage(int command, int channel, int data1,
+                                                    int data2) {
+    if (command == 0xC0 || command == 0xD0)
+        return std::make_unique<CChannelMessage>(command, channel, data1);
+    return std::make_unique<CChannelMessage>(command, channel, data1, data2);
+}
+
+} // namespace
+
+std::unique_ptr<CMidiMessage> CChannelMessage::Clone() const {
+    auto copy = MakeChannelMessage(m_command, m_channel, m_data1, m_data2);
+    copy->m_bSymbol = m_bSymbol;
+    return copy;
+}
+
+std::unique_ptr<CChannelMessage> CChannelMessage::CreateFromStream(std::istream& is,
+                                                                   std::uint8_t command) {
+    const std::uint8_t channel = ReadByte(is);
+    const std::uint8_t data1 = ReadByte(is);
+    const std::uint8_t data2 = ReadByte(is);
+    return MakeChannelMessage(command, channel, data1, data2);
+}
+
+std::unique_ptr<CChannelMessage> CChannelMessage::LoadFromBuffer(ConstBytes buffer, int& used) {
+    std::uint8_t record[4];
+    int offset = 0;
+    ReadFromBuffer(buffer, offset, record, sizeof record);
+    used = offset;
+    return MakeChannelMessage(record[0], record[1], record[2], record[3]);
+}
+
+int CChannelMessage::Send(CMidiOutSink& port, int track) const {
+    if (track == -1)
+        return 0;
+    const bool noteOff = m_command == 0x80 || (m_command == 0x90 && GetData2() == 0);
+    port.SendShortMsg(m_packed, track, noteOff ? 1 : 0);
+    return 0;
+}
+
+void CChannelMessage::Dump(std::ostream& os) const {
+    os << FormatNarrow("cmd=0x%5Xch=%8dData1=%6dData2=%6dbSymbol=%6d", m_command, m_channel,
+                       m_data1, m_data2, m_bSymbol);
+}
+
+QString CChannelMessage::ToString() const {
+    return QStringLiteral("CChannelMessage") + QString::asprintf("  cmd=0X%X  ", m_command) +
+           QString::asprintf("Data1=%d  ", m_data1) + QString::asprintf("Data2=%03d   ", m_data2) +
+           QString::asprintf("bSymbol=%d  ", m_bSymbol);
+}
+
+int CChannelMessage::SetChannel(int channel) {
+    m_channel = static_cast<std::uint8_t>(channel);
+    m_packed = (m_packed & ~0x0Fu) | (static_cast<std::uint32_t>(channel) & 0x0F);
+    return 1;
+}
+
+void CChannelMessage::SetChannelFromStatus() { m_channel = static_cast<std::uint8_t>(m_packed & 0x0F); }
+
+void CChannelMessage::SetData1(int value) {
+    if (value < 0 || value > 127)
+        throw platform::CTextError("设置短消息数据1时范围出错!");
+    SetDataBytes(value, GetData2());
+}
+
+void CChannelMessage::SetDataBytes(int data1, int data2) {
+    m_data1 = static_cast<std::uint8_t>(data1);
+    m_data2 = static_cast<std::uint8_t>(data2);
+    m_packed = PackMessage(static_cast<int>(m_packed & 0xF0), static_cast<int>(m_packed & 0x0F),
+                           data1, data2);
+}
+
+} // namespace midi

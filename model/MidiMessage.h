@@ -1,0 +1,139 @@
+#pragma once
+
+#include "model/FileOperater.h"
+#include "model/MidiOutSink.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+
+namespace midi {
+
+// The status byte last written to the standard MIDI file being written, 0 when
+// none. The MIDI file writer clears it at every track chunk; meta and
+// system-exclusive events clear it after themselves. One file is written at a time.
+extern int g_RunningStatus;
+
+// One MIDI message of a track event. Each message writes itself as a standard
+// MIDI file record (with running status), as a score-file record and as a memory
+// buffer record; the first byte of the latter two tells the class (0x90 note-on,
+// other 0x80..0xEF channel message, 0xFF meta, 0xF0/0xF7 system exclusive).
+class CMidiMessage : public CFileOperater {
+public:
+    virtual ~CMidiMessage() = default;
+
+    virtual void WriteMidi(std::ostream& os) const = 0;
+    virtual void WriteScore(std::ostream& os) const = 0;
+    // Writes the memory record at the start of the buffer; returns its size.
+    virtual int SaveToBuffer(MutableBytes buffer) const = 0;
+    virtual std::unique_ptr<CMidiMessage> Clone() const = 0;
+    // Plays the message through the port for the given track (-1: nowhere).
+    virtual int Send(CMidiOutSink& port, int track) const = 0;
+    // One fragment of a developer dump line.
+    virtual void Dump(std::ostream& os) const = 0;
+    virtual QString ToString() const;
+    virtual std::uint8_t GetStatus() const = 0;
+
+    // Nonzero when a score symbol generated the message.
+    std::int32_t GetSymbol() const { return m_bSymbol; }
+    void SetSymbol(std::int32_t flag) { m_bSymbol = flag; }
+    std::int32_t GetSelected() const { return m_selected; }
+    void SetSelected(std::int32_t flag) { m_selected = flag; }
+
+protected:
+    CMidiMessage() = default;
+    CMidiMessage(const CMidiMessage&) = default;
+    CMidiMessage& operator=(const CMidiMessage&) = default;
+
+    std::int32_t m_bSymbol = 0;
+    std::int32_t m_selected = 0;
+};
+
+// A message that fits the packed 32-bit form of an output port's short message.
+class CShortMessage : public CMidiMessage {
+public:
+    std::uint8_t GetStatus() const override { return static_cast<std::uint8_t>(m_packed); }
+    std::uint32_t GetPacked() const { return m_packed; }
+
+    static std::uint32_t PackMessage(int status, int channel, int data1, int data2 = 0);
+
+protected:
+    CShortMessage() = default;
+    CShortMessage(const CShortMessage&) = default;
+    CShortMessage& operator=(const CShortMessage&) = default;
+
+    std::uint32_t m_packed = 0;
+};
+
+// A channel voice message: note on/off, key pressure, controller, program,
+// channel pressure or pitch bend. Its byte fields and packed form always agree.
+class CChannelMessage : public CShortMessage {
+public:
+    explicit CChannelMessage(std::uint32_t packed);
+    // The one-data-byte form of program change (0xC0) and channel pressure (0xD0).
+    CChannelMessage(int command, int channel, int data1);
+    CChannelMessage(int command, int channel, int data1, int data2);
+    // Copies the message content and the link; the symbol and selected flags stay.
+    CChannelMessage& operator=(const CChannelMessage& other);
+
+    void WriteMidi(std::ostream& os) const override;
+    void WriteScore(std::ostream& os) const override;
+    int SaveToBuffer(MutableBytes buffer) const override;
+    std::unique_ptr<CMidiMessage> Clone() const override;
+    int Send(CMidiOutSink& port, int track) const override;
+    void Dump(std::ostream& os) const override;
+    QString ToString() const override;
+    // Bytes of the memory record.
+    virtual int GetBufferSize() const { return 4; }
+
+    // Score-file record after its first byte (the command).
+    static std::unique_ptr<CChannelMessage> CreateFromStream(std::istream& is, std::uint8_t command);
+    // Memory record at the start of the buffer; `used` receives its size.
+    static std::unique_ptr<CChannelMessage> LoadFromBuffer(ConstBytes buffer, int& used);
+
+    static bool IsChannelStatus(int status) { return status >= 0x80 && status <= 0xEF; }
+    static int Make14Bit(int lsb, int msb) { return msb << 7 | lsb; }
+    static void Split14Bit(int value, int& lsb, int& msb) {
+        lsb = value & 0x7F;
+        msb = (value >> 7) & 0x7F;
+    }
+
+    int GetCommand() const { return m_command; }
+    int GetChannel() const { return m_channel; }
+    int GetData1() const { return m_data1; }
+    int GetData2() const { return static_cast<std::uint8_t>(m_packed >> 16); }
+    std::uint32_t GetDataWord() const { return m_packed >> 8; }
+
+    int SetChannel(int channel);
+    void SetChannelFromStatus();
+    // Raises "设置短消息数据1时范围出错!" outside 0..127.
+    void SetData1(int value);
+
+    // On a note-off: the tick distance from the note-on that claimed it; -1 when none.
+    std::int32_t GetLink() const { return m_link; }
+    void SetLink(std::int32_t link) { m_link = link; }
+
+    bool IsProgramChange() const { return m_command == 0xC0; }
+    bool IsBankSelectMsb() const { return IsController(0); }
+    bool IsBankSelectLsb() const { return IsController(32); }
+    bool IsVolume() const { return IsController(7); }
+    bool IsPan() const { return IsController(10); }
+
+protected:
+    CChannelMessage(const CChannelMessage& other) = default;
+
+    bool HasOneDataByte() const { return m_command == 0xC0 || m_command == 0xD0; }
+    bool IsController(int number) const { return m_command == 0xB0 && m_data1 == number; }
+    // Stores both data bytes and rebuilds the packed form.
+    void SetDataBytes(int data1, int data2);
+
+    std::int32_t m_command = 0;
+    std::uint8_t m_channel = 0;
+    std::uint8_t m_data1 = 0;
+    std::uint8_t m_data2 = 0;
+    std::int32_t m_link = -1;
+};
+
+} // namespace midi

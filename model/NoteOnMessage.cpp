@@ -1,0 +1,257 @@
+#include "model/NoteOnMessage.h"
+
+#include "model/MessageText.h"
+#include "model/RecordIo.h"
+#include "shell/Global.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace midi {
+namespace {
+
+// The first format version whose note records carry the accidental display.
+constexpr std::uint16_t kAccidentalDisplayVersion = 831;
+// The first format version whose note records carry the four values.
+constexpr std::uint16_t kNoteValuesVersion = 905;
+// Bytes of a note's memory record before its substitute text.
+constexpr int kBufferHeadSize = 36;
+
+int ClampPitch(int pitch) { return std::clamp(pitch, 0, 127); }
+
+struct Spelling {
+    std::uint8_t step;
+    std::uint8_t accidental;
+};
+
+constexpr Spelling kFlatSpelling[12] = {{1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {4, 2},
+                                        {5, 1}, {5, 2}, {6, 1}, {6, 2}, {7, 1}, {7, 2}};
+constexpr Spelling kSharpSpelling[12] = {{1, 2}, {1, 3}, {2, 2}, {2, 3}, {3, 2}, {4, 2},
+                                         {4, 3}, {5, 2}, {5, 3}, {6, 2}, {6, 3}, {7, 2}};
+constexpr Spelling kDefaultSpelling[12] = {{1, 2}, {1, 3}, {2, 2}, {3, 1}, {3, 2}, {4, 2},
+                                           {4, 3}, {5, 2}, {5, 3}, {6, 2}, {7, 1}, {7, 2}};
+
+constexpr int kStepSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+constexpr int kAlterations[5] = {-2, -1, 0, 1, 2};
+
+// Semitones from C to the tonic of the major key with the given sharps (positive)
+// or flats, taken at most two below C and nine above it.
+constexpr int kTonicOffsets[15] = {-1, 6, 1, 8, 3, -2, 5, 0, 7, 2, 9, 4, -1, 6, 1};
+
+int TonicOffset(int key) { return (key >= -7 && key <= 7) ? kTonicOffsets[key + 7] : 0; }
+
+} // namespace
+
+CNoteOnMessage::CNoteOnMessage(std::uint32_t packed) : CChannelMessage(packed) {}
+
+CNoteOnMessage::CNoteOnMessage(int command, int channel, int key, int velocity, int length)
+    : CChannelMessage(command, channel, key, velocity), m_length(length) {}
+
+CNoteOnMessage& CNoteOnMessage::CopyFrom(const CNoteOnMessage& other) {
+    const std::int32_t link = m_link;
+    CChannelMessage::operator=(other);
+    m_link = link;
+    m_selected = other.m_selected;
+    m_length = other.m_length;
+    m_step = other.m_step;
+    m_octave = other.m_octave;
+    m_accidental = other.m_accidental;
+    m_accidentalDisplay = other.m_accidentalDisplay;
+    m_entryKey = other.m_entryKey;
+    m_showNote = other.m_showNote;
+    m_substitute = other.m_substitute;
+    m_substituteText = other.m_substituteText;
+    m_values = other.m_values;
+    return *this;
+}
+
+int CNoteOnMessage::CopyAllFrom(const CNoteOnMessage* other) {
+    if (other == nullptr)
+        return 0;
+    CopyFrom(*other);
+    m_keyShift = other->m_keyShift;
+    m_displayKey = other->m_displayKey;
+    m_octaveCorrection = other->m_octaveCorrection;
+    return 1;
+}
+
+std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CloneNote() const {
+    std::unique_ptr<CNoteOnMessage> copy(new CNoteOnMessage(*this));
+    copy->m_chordOrder = 0;
+    copy->m_link = -1;
+    return copy;
+}
+
+std::unique_ptr<CMidiMessage> CNoteOnMessage::Clone() const { return CloneNote(); }
+
+std::unique_ptr<CNoteOnMessage> CNoteOnMessage::MakeNoteOff() const {
+    std::unique_ptr<CNoteOnMessage> noteOff = CloneNote();
+    noteOff->SetNoteOff();
+    noteOff->m_length = -1;
+    return noteOff;
+}
+
+void CNoteOnMessage::SetNoteOff() { SetDataBytes(GetData1(), 0); }
+
+void CNoteOnMessage::WriteScore(std::ostream& os) const {
+    const std::uint8_t head[9] = {
+        static_cast<std::uint8_t>(m_command), m_channel, m_data1, m_data2, m_step, m_octave,
+        m_accidental, m_accidentalDisplay, static_cast<std::uint8_t>(m_entryKey)};
+    WriteBytes(os, head, sizeof head);
+    std::uint8_t word[4];
+    record::StoreLE32(word, static_cast<std::uint32_t>(m_bSymbol));
+    WriteBytes(os, word, sizeof word);
+    WriteByte(os, static_cast<std::uint8_t>(m_showNote));
+    WriteByte(os, static_cast<std::uint8_t>(m_substitute));
+    if (Global::Instance().WriteVersion() >= kNoteValuesVersion) {
+        for (std::int32_t value : m_values) {
+            record::StoreLE32(word, static_cast<std::uint32_t>(value));
+            WriteBytes(os, word, sizeof word);
+        }
+    }
+    WriteString(os, m_substituteText, false);
+}
+
+std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CreateFromStream(std::istream& is,
+                                                                 std::uint8_t command) {
+    const Global& global = Global::Instance();
+    const std::uint8_t channel = ReadByte(is);
+    const std::uint8_t key = ReadByte(is);
+    const std::uint8_t velocity = ReadByte(is);
+    auto note = std::make_unique<CNoteOnMessage>(command, channel, key, velocity, -1);
+    note->m_step = ReadByte(is);
+    note->m_octave = ReadByte(is);
+    note->m_accidental = ReadByte(is);
+    if (global.ReadVersion() >= kAccidentalDisplayVersion && global.VariantFile() == 0)
+        note->m_accidentalDisplay = ReadByte(is);
+    note->m_entryKey = static_cast<std::int8_t>(ReadByte(is));
+    std::uint8_t word[4];
+    ReadBytes(is, word, sizeof word);
+    note->m_bSymbol = static_cast<std::int32_t>(record::LoadLE32(word));
+    note->m_showNote = ReadByte(is);
+    note->m_substitute = ReadByte(is);
+    if (global.ReadVersion() >= kNoteValuesVersion) {
+        for (std::int32_t& value : note->m_values) {
+            ReadBytes(is, word, sizeof word);
+            value = static_cast<std::int32_t>(record::LoadLE32(word));
+        }
+    }
+    note->m_substituteText = ReadString(is, false);
+    return note;
+}
+
+int CNoteOnMessage::GetBufferSize() const {
+    m_bufferSize = kBufferHeadSize + GetAnsiRecordSize(m_substituteText);
+    return m_bufferSize;
+}
+
+int CNoteOnMessage::SaveToBuffer(MutableBytes buffer) const {
+    int offset = 0;
+    record::WriteLE32(buffer, offset, m_command);
+    const std::uint8_t bytes[8] = {m_channel,  m_data1,          m_data2,
+                                   m_step,     m_octave,         m_accidental,
+                                   m_accidentalDisplay, static_cast<std::uint8_t>(m_entryKey)};
+    WriteToBuffer(buffer, offset, bytes, sizeof bytes);
+    record::WriteLE32(buffer, offset, m_showNote);
+    record::WriteLE32(buffer, offset, m_substitute);
+    for (std::int32_t value : m_values)
+        record::WriteLE32(buffer, offset, value);
+    WriteStringToBuffer(buffer, offset, m_substituteText, false);
+    m_bufferSize = offset;
+    return offset;
+}
+
+std::unique_ptr<CNoteOnMessage> CNoteOnMessage::LoadFromBuffer(ConstBytes buffer, int& used) {
+    int offset = 0;
+    const std::int32_t command = record::ReadLE32(buffer, offset);
+    std::uint8_t bytes[8];
+    ReadFromBuffer(buffer, offset, bytes, sizeof bytes);
+    auto note = std::make_unique<CNoteOnMessage>(command, bytes[0], bytes[1], bytes[2], -1);
+    note->m_step = bytes[3];
+    note->m_octave = bytes[4];
+    note->m_accidental = bytes[5];
+    note->m_accidentalDisplay = bytes[6];
+    note->m_entryKey = static_cast<std::int8_t>(bytes[7]);
+    note->m_showNote = record::ReadLE32(buffer, offset);
+    note->m_substitute = record::ReadLE32(buffer, offset);
+    for (std::int32_t& value : note->m_values)
+        value = record::ReadLE32(buffer, offset);
+    note->m_substituteText = ReadStringFromBuffer(buffer, offset, false);
+    used = offset;
+    return note;
+}
+
+void CNoteOnMessage::Dump(std::ostream& os) const {
+    CChannelMessage::Dump(os);
+    os << FormatNarrow("Delay=%-6d", m_length);
+}
+
+QString CNoteOnMessage::ToString() const {
+    return CChannelMessage::ToString() + QString::asprintf("  Delay=%d  ", m_length) +
+           (GetData2() != 0 ? QStringLiteral("(NoteOn)") : QStringLiteral("(NoteOff)"));
+}
+
+void CNoteOnMessage::PitchToNotation(int pitch, int& octave, int& step, int& accidental) {
+    octave = pitch / 12;
+    const int inputAccidental = Global::Instance().InputAccidental();
+    const Spelling* table = inputAccidental == Global::kInputFlat    ? kFlatSpelling
+                            : inputAccidental == Global::kInputSharp ? kSharpSpelling
+                                                                     : kDefaultSpelling;
+    const Spelling& spelling = table[((pitch % 12) + 12) % 12];
+    step = spelling.step;
+    accidental = spelling.accidental;
+}
+
+int CNoteOnMessage::PitchFromNotation(int octave, int step, int accidental) {
+    const int semitone = (step >= 1 && step <= 7) ? kStepSemitones[step - 1] : 0;
+    const int alteration = (accidental >= 0 && accidental <= 4) ? kAlterations[accidental] : 0;
+    return ClampPitch(12 * octave + semitone + alteration);
+}
+
+int CNoteOnMessage::KeyPitchToMovableDo(int key, int pitch) {
+    return ClampPitch(pitch - TonicOffset(key));
+}
+
+int CNoteOnMessage::MovableDoToKeyPitch(int key, int pitch) {
+    return ClampPitch(ClampPitch(pitch) + TonicOffset(key));
+}
+
+int CNoteOnMessage::MakeWhiteKeyPitch(int octave, int semitone, bool keepBlackKeys) {
+    const int pitch = ClampPitch(12 * octave + semitone);
+    if (keepBlackKeys)
+        return pitch;
+    switch (pitch % 12) {
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10:
+        return pitch - 1;
+    default:
+        return pitch;
+    }
+}
+
+void CNoteOnMessage::UpdateNotationFromPitch(int key) {
+    int octave = 0;
+    int step = 0;
+    int accidental = 0;
+    PitchToNotation(KeyPitchToMovableDo(key, GetData1()), octave, step, accidental);
+    m_octave = static_cast<std::uint8_t>(octave);
+    m_step = static_cast<std::uint8_t>(step);
+    m_accidental = static_cast<std::uint8_t>(accidental);
+}
+
+void CNoteOnMessage::UpdatePitchFromNotation(int key) {
+    m_entryKey = static_cast<std::int8_t>(key);
+    int pitch = MovableDoToKeyPitch(key, PitchFromNotation(m_octave, m_step, m_accidental));
+    if (m_octaveCorrection != 0)
+        pitch = ClampPitch(pitch - 12 * m_octaveCorrection);
+    SetDataBytes(pitch, GetData2());
+}
+
+QString CNoteOnMessage::GetLabel() const {
+    return m_substitute == 1 ? m_substituteText : QString::number(m_step);
+}
+
+} // namespace midi

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "model/MidiMessage.h"
+#include "platform/Rect.h"
+
+#include <array>
+
+namespace midi {
+
+// A message of command 0x90 (a note-off when its velocity is 0) with the note's
+// numbered notation: movable-do step, octave and accidental relative to the key
+// signature, how the accidental is shown, the key it was entered in, its length
+// in ticks, display flags, a substitute text and where it was last drawn.
+class CNoteOnMessage : public CChannelMessage {
+public:
+    enum Accidental : int { kDoubleFlat = 0, kFlat = 1, kNatural = 2, kSharp = 3, kDoubleSharp = 4 };
+
+    explicit CNoteOnMessage(std::uint32_t packed);
+    CNoteOnMessage(int command, int channel, int key, int velocity, int length);
+
+    // Copies content and notation; the symbol flag, the beat-analysis fields,
+    // chord order, link and rectangles stay.
+    CNoteOnMessage& CopyFrom(const CNoteOnMessage& other);
+    // CopyFrom plus key shift, display key and octave correction; 0 for null.
+    int CopyAllFrom(const CNoteOnMessage* other);
+    std::unique_ptr<CMidiMessage> Clone() const override;
+    std::unique_ptr<CNoteOnMessage> CloneNote() const;
+    // A copy with velocity 0 and no length: the note-off of this note.
+    std::unique_ptr<CNoteOnMessage> MakeNoteOff() const;
+    void SetNoteOff();
+
+    void WriteScore(std::ostream& os) const override;
+    int SaveToBuffer(MutableBytes buffer) const override;
+    void Dump(std::ostream& os) const override;
+    QString ToString() const override;
+    int GetBufferSize() const override;
+
+    static std::unique_ptr<CNoteOnMessage> CreateFromStream(std::istream& is, std::uint8_t command);
+    static std::unique_ptr<CNoteOnMessage> LoadFromBuffer(ConstBytes buffer, int& used);
+
+    // Spells a movable-do pitch by the note-input accidental (flats, sharps, or
+    // the default C sharp, E flat, F sharp, G sharp, B flat).
+    static void PitchToNotation(int pitch, int& octave, int& step, int& accidental);
+    static int PitchFromNotation(int octave, int step, int accidental);
+    static int KeyPitchToMovableDo(int key, int pitch);
+    static int MovableDoToKeyPitch(int key, int pitch);
+    static int MakeWhiteKeyPitch(int octave, int semitone, bool keepBlackKeys);
+
+    void UpdateNotationFromPitch(int key);
+    void UpdatePitchFromNotation(int key);
+    // The substitute text when it replaces the digit, else the step.
+    QString GetLabel() const;
+
+    int GetKey() const { return GetData1(); }
+    int GetVelocity() const { return GetData2(); }
+
+    int GetStep() const { return m_step; }
+    void SetStep(int step) { m_step = static_cast<std::uint8_t>(step); }
+    int GetOctave() const { return m_octave; }
+    void SetOctave(int octave) { m_octave = static_cast<std::uint8_t>(octave); }
+    int GetAccidental() const { return m_accidental; }
+    void SetAccidental(int accidental) { m_accidental = static_cast<std::uint8_t>(accidental); }
+    // 0 flats and sharps shown, 1 every accidental shown, 2 none shown.
+    int GetAccidentalDisplay() const { return m_accidentalDisplay; }
+    void SetAccidentalDisplay(int display) { m_accidentalDisplay = static_cast<std::uint8_t>(display); }
+    int GetEntryKey() const { return m_entryKey; }
+    void SetEntryKey(int key) { m_entryKey = static_cast<std::int8_t>(key); }
+    int GetKeyShift() const { return m_keyShift; }
+    void SetKeyShift(int shift) { m_keyShift = static_cast<std::int8_t>(shift); }
+    int GetDisplayKey() const { return m_displayKey; }
+    void SetDisplayKey(int key) { m_displayKey = static_cast<std::int8_t>(key); }
+    int GetOctaveCorrection() const { return m_octaveCorrection; }
+    void SetOctaveCorrection(int correction) { m_octaveCorrection = static_cast<std::int8_t>(correction); }
+    // Ticks to the paired note-off; -1 until the track pairs the note.
+    std::int32_t GetNoteLength() const { return m_length; }
+    void SetNoteLength(std::int32_t length) { m_length = length; }
+    int GetChordOrder() const { return m_chordOrder; }
+    void SetChordOrder(int order) { m_chordOrder = static_cast<std::uint8_t>(order); }
+    std::int32_t GetShowNote() const { return m_showNote; }
+    void SetShowNote(std::int32_t show) { m_showNote = show; }
+    std::int32_t GetSubstitute() const { return m_substitute; }
+    void SetSubstitute(std::int32_t flag) { m_substitute = flag; }
+    const QString& GetSubstituteText() const { return m_substituteText; }
+    void SetSubstituteText(const QString& text) { m_substituteText = text; }
+    const std::array<std::int32_t, 4>& GetValues() const { return m_values; }
+    void SetValues(const std::array<std::int32_t, 4>& values) { m_values = values; }
+    const platform::Rect& GetNumberedRect() const { return m_numberedRect; }
+    void SetNumberedRect(const platform::Rect& rect) { m_numberedRect = rect; }
+    const platform::Rect& GetStaffRect() const { return m_staffRect; }
+    void SetStaffRect(const platform::Rect& rect) { m_staffRect = rect; }
+
+private:
+    CNoteOnMessage(const CNoteOnMessage&) = default;
+
+    std::uint8_t m_step = 0;
+    std::uint8_t m_octave = 5;
+    std::uint8_t m_accidental = kNatural;
+    std::uint8_t m_accidentalDisplay = 0;
+    std::int8_t m_entryKey = 0;
+    std::int8_t m_keyShift = 0;
+    std::int8_t m_displayKey = 0;
+    std::int8_t m_octaveCorrection = 0;
+    std::int32_t m_length = -1;
+    std::uint8_t m_chordOrder = 0;
+    std::int32_t m_showNote = 1;
+    std::int32_t m_substitute = 0;
+    QString m_substituteText;
+    std::array<std::int32_t, 4> m_values{};
+    platform::Rect m_numberedRect;
+    platform::Rect m_staffRect;
+    mutable std::int32_t m_bufferSize = 0;
+};
+
+} // namespace midi

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageBoxRequest {
+    QString text;
+    QString caption;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Whatever shows the boxes: a window in the program, a scripted answerer in tests.
+class CMessageBoxPresenter {
+public:
+    virtual ~CMessageBoxPresenter() = default;
+    virtual MsgResult Present(const MessageBoxRequest& request) = 0;
+};
+
+// Every message box of the program goes through here, so that logic which reports
+// to the user never needs a window of its own.
+class CMessageBox {
+public:
+    static MsgResult Show(const QString& text, const QString& caption,
+                          MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+
+    // Installs the presenter (not owned) and returns the one it replaces. With no
+    // presenter the box is written to standard error and its first button answers.
+    static CMessageBoxPresenter* Install(CMessageBoxPresenter* presenter);
+};
+
+// The answer a box gives when nobody can be asked: its first button.
+MsgResult DefaultAnswer(MsgButtons buttons);
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#include "platform/TextCodec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+std::atomic<int> g_ansiCodePage{kDefaultAnsiCodePage};
+
+QByteArray IcuName(int codePage) { return "windows-" + QByteArray::number(codePage); }
+
+// The code pages' default character for what they cannot hold.
+constexpr char kDefaultChar = '?';
+
+std::string EncodeWith(int codePage, QStringView text) {
+    QStringEncoder encoder(IcuName(codePage).constData());
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes.toStdString();
+    // The converter's own substitute differs between code pages (SUB in the
+    // single-byte ones), so encode again one code point at a time.
+    std::string result;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        QStringEncoder single(IcuName(codePage).constData());
+        const QByteArray piece = single.encode(text.mid(i, width));
+        if (single.hasError())
+            result += kDefaultChar;
+        else
+            result.append(piece.constData(), static_cast<std::size_t>(piece.size()));
+        i += width;
+    }
+    return result;
+}
+
+} // namespace
+
+int AnsiCodePage() { return g_ansiCodePage.load(); }
+
+bool SetAnsiCodePage(int codePage) {
+    if (!QStringEncoder(IcuName(codePage).constData()).isValid())
+        return false;
+    g_ansiCodePage.store(codePage);
+    return true;
+}
+
+std::string ToAnsi(QStringView text) { return EncodeWith(AnsiCodePage(), text); }
+
+QString FromAnsi(std::string_view bytes) {
+    QStringDecoder decoder(IcuName(AnsiCodePage()).constData());
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string ToUtf16LE(QStringView text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()) * 2);
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+QString FromUtf16LE(const std::uint8_t* bytes, std::size_t unitCount) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(unitCount));
+    for (std::size_t i = 0; i < unitCount; ++i)
+        text += QChar(static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
+    return text;
+}
+
+} // namespace platform

@@ -1,0 +1,6 @@
+#include "shell/Global.h"
+
+Global& Global::Instance() {
+    static Global global;
+    return global;
+}

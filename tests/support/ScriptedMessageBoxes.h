@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+
+#include <deque>
+#include <vector>
+
+namespace nvtest {
+
+// Answers the program's message boxes without a window: records each box and
+// gives the queued answers in order, then each box's first button. Installed for
+// its lifetime.
+class CScriptedMessageBoxes : public platform::CMessageBoxPresenter {
+public:
+    CScriptedMessageBoxes();
+    ~CScriptedMessageBoxes() override;
+
+    void QueueAnswer(platform::MsgResult answer) { m_answers.push_back(answer); }
+    const std::vector<platform::MessageBoxRequest>& Shown() const { return m_shown; }
+
+    platform::MsgResult Present(const platform::MessageBoxRequest& request) override;
+
+private:
+    platform::CMessageBoxPresenter* m_previous;
+    std::deque<platform::MsgResult> m_answers;
+    std::vector<platform::MessageBoxRequest> m_shown;
+};
+
+} // namespace nvtest

@@ -1,0 +1,12 @@
+// The entry point of every test program: tests run without a display and with a
+// program folder of their own, never the user's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("NOTAVERA_HOME", NV_TEST_HOME, 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
