@@ -82,10 +82,16 @@ QString TextLabel(int type, std::uint32_t tempo) {
 } // namespace
 
 CMetaMessage::CMetaMessage(int type, const std::uint8_t* data, int length) : m_type(type) {
-    if (!HasValidLength(type, length))
+    SetData(data, length);
+}
+
+void CMetaMessage::SetData(const std::uint8_t* data, int length) {
+    if (!HasValidLength(m_type, length))
         throw platform::CTextError(kLengthError);
     if (length > 0)
         m_data.assign(data, data + length);
+    else
+        m_data.clear();
 }
 
 void CMetaMessage::WriteMidi(std::ostream& os) const {

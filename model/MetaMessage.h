@@ -34,6 +34,8 @@ public:
     int GetType() const { return m_type; }
     int GetLength() const { return static_cast<int>(m_data.size()); }
     const std::vector<std::uint8_t>& GetData() const { return m_data; }
+    // Replaces the data; the fixed lengths apply as in the constructor.
+    void SetData(const std::uint8_t* data, int length);
 
     // Microseconds per quarter note of a Set Tempo event; 0 for others.
     std::uint32_t GetTempo() const;

@@ -6,7 +6,6 @@
 
 namespace midi {
 
-class CChannelMessage;
 class CMetaMessage;
 
 // One message at a position in time: its delta from the previous event of its
@@ -34,11 +33,11 @@ public:
     bool IsNoteOff() const;
     bool IsProgramChange() const;
     bool IsPitchBend() const;
-    bool IsModulation() const { return IsController(1); }
-    bool IsVolume() const { return IsController(7); }
-    bool IsPan() const { return IsController(10); }
-    bool IsBankSelectMsb() const { return IsController(0); }
-    bool IsBankSelectLsb() const { return IsController(32); }
+    bool IsModulation() const { return IsController(CChannelMessage::kModulation); }
+    bool IsVolume() const { return IsController(CChannelMessage::kVolume); }
+    bool IsPan() const { return IsController(CChannelMessage::kPan); }
+    bool IsBankSelectMsb() const { return IsController(CChannelMessage::kBankSelectMsb); }
+    bool IsBankSelectLsb() const { return IsController(CChannelMessage::kBankSelectLsb); }
     // Whether the event belongs to a controller lane: kind 0xB0 with that
     // controller number, or kind 0xD0 (channel pressure) or 0xE0 (pitch bend).
     bool IsLaneEvent(int kind, int controller) const;

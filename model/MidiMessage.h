@@ -71,6 +71,14 @@ protected:
 // channel pressure or pitch bend. Its byte fields and packed form always agree.
 class CChannelMessage : public CShortMessage {
 public:
+    enum Controller : int {
+        kBankSelectMsb = 0,
+        kModulation = 1,
+        kVolume = 7,
+        kPan = 10,
+        kBankSelectLsb = 32,
+    };
+
     explicit CChannelMessage(std::uint32_t packed);
     // The one-data-byte form of program change (0xC0) and channel pressure (0xD0).
     CChannelMessage(int command, int channel, int data1);
@@ -110,24 +118,25 @@ public:
     void SetChannelFromStatus();
     // Raises "设置短消息数据1时范围出错!" outside 0..127.
     void SetData1(int value);
+    void SetData2(int value) { SetDataBytes(m_data1, value); }
+    // Stores both data bytes and rebuilds the packed form.
+    void SetDataBytes(int data1, int data2);
 
     // On a note-off: the tick distance from the note-on that claimed it; -1 when none.
     std::int32_t GetLink() const { return m_link; }
     void SetLink(std::int32_t link) { m_link = link; }
 
     bool IsProgramChange() const { return m_command == 0xC0; }
-    bool IsBankSelectMsb() const { return IsController(0); }
-    bool IsBankSelectLsb() const { return IsController(32); }
-    bool IsVolume() const { return IsController(7); }
-    bool IsPan() const { return IsController(10); }
+    bool IsBankSelectMsb() const { return IsController(kBankSelectMsb); }
+    bool IsBankSelectLsb() const { return IsController(kBankSelectLsb); }
+    bool IsVolume() const { return IsController(kVolume); }
+    bool IsPan() const { return IsController(kPan); }
 
 protected:
     CChannelMessage(const CChannelMessage& other) = default;
 
     bool HasOneDataByte() const { return m_command == 0xC0 || m_command == 0xD0; }
     bool IsController(int number) const { return m_command == 0xB0 && m_data1 == number; }
-    // Stores both data bytes and rebuilds the packed form.
-    void SetDataBytes(int data1, int data2);
 
     std::int32_t m_command = 0;
     std::uint8_t m_channel = 0;

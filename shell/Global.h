@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
+#include <vector>
+
+namespace midi {
+class CMidiOutSink;
+}
 
 // The application state: one object for the process.
 class Global {
@@ -36,6 +43,41 @@ public:
     std::int32_t InputAccidental() const { return m_inputAccidental; }
     void SetInputAccidental(std::int32_t accidental) { m_inputAccidental = accidental; }
 
+    // What the application is doing; the time-grid conversions neither round nor
+    // snap while the song plays.
+    enum WorkMode : std::int32_t { kWorkNormal = 0, kWorkPlaying = 5, kWorkRecording = 6 };
+    std::int32_t GetWorkMode() const { return m_workMode; }
+    void SetWorkMode(std::int32_t mode) { m_workMode = mode; }
+
+    // Settings of the settings file.
+    // SCORE_TYPE: 0 numbered notation only, 1 staff only, 2 numbered notation above
+    // the staff, 3 staff above numbered notation.
+    std::int32_t ScoreType() const { return m_scoreType; }
+    void SetScoreType(std::int32_t type) { m_scoreType = type; }
+    // MEASURE_LIMIT: the most measures a song's content is counted to.
+    std::int32_t MeasureLimit() const { return m_measureLimit; }
+    void SetMeasureLimit(std::int32_t limit) { m_measureLimit = limit; }
+    int LimitMeasureCount(int count) const { return count < m_measureLimit ? count : m_measureLimit; }
+
+    // The MIDI output port that previews and controller changes are sent through;
+    // the main frame installs it (not owned). Null while there is none.
+    midi::CMidiOutSink* MidiOutPort() const { return m_midiOutPort; }
+    void SetMidiOutPort(midi::CMidiOutSink* port) { m_midiOutPort = port; }
+
+    // One instrument of the keyboard instrument table: the program and bank
+    // select values that choose it.
+    struct InstrumentPatch {
+        std::int32_t program = 0;
+        std::int32_t bankMsb = -1;
+        std::int32_t bankLsb = -1;
+        QString name;
+    };
+    // The table is empty until an instrument script is loaded.
+    const std::vector<InstrumentPatch>& InstrumentTable() const { return m_instrumentTable; }
+    void SetInstrumentTable(std::vector<InstrumentPatch> table) { m_instrumentTable = std::move(table); }
+    // The number of the table entry for the program and banks; -1 when none.
+    int FindInstrument(int program, int bankMsb, int bankLsb) const;
+
 private:
     Global() = default;
 
@@ -44,4 +86,9 @@ private:
     std::uint16_t m_olderFormWriteVersion = 0;
     std::int32_t m_variantFile = 0;
     std::int32_t m_inputAccidental = kInputNatural;
+    std::int32_t m_workMode = kWorkNormal;
+    std::int32_t m_scoreType = 3;
+    std::int32_t m_measureLimit = 500;
+    midi::CMidiOutSink* m_midiOutPort = nullptr;
+    std::vector<InstrumentPatch> m_instrumentTable;
 };

@@ -1,0 +1,144 @@
+#include "model/EventList.h"
+
+#include "model/NoteOnMessage.h"
+
+#include <utility>
+
+namespace midi {
+namespace {
+
+int Count(const EventList& events) { return static_cast<int>(events.size()); }
+
+// Inserts a note's note off at the tick: before the events of that tick when the
+// note has a length, after them when it has none (so it follows its note on).
+void InsertNoteOffFor(EventList& events, const CNoteOnMessage& noteOn, int tick, int length) {
+    InsertEventInto(events, tick, CMidiEvent(noteOn.MakeNoteOff(), 0, tick), length > 0 ? 0 : 1);
+}
+
+// Steps 1 to 3 of the pairing: links cleared, deltas repaired, note ons paired.
+// Returns the indices of the note ons left without a note off.
+std::vector<int> PairNotes(EventList& events) {
+    for (CMidiEvent& event : events) {
+        if (event.IsNote())
+            ChannelMessageOf(event)->SetLink(-1);
+    }
+    for (std::size_t i = 1; i < events.size(); ++i)
+        events[i].SetDelta(events[i].GetTick() - events[i - 1].GetTick());
+    std::vector<int> unpaired;
+    for (int i = 0; i < Count(events); ++i) {
+        CNoteOnMessage* noteOn = NoteOnOf(events[static_cast<std::size_t>(i)]);
+        if (noteOn == nullptr || noteOn->GetSymbol() != 0)
+            continue;
+        const int off = FindNoteOffForIn(events, noteOn->GetKey(), i);
+        if (off >= 0) {
+            noteOn->SetNoteLength(events[static_cast<std::size_t>(off)].GetTick() -
+                                  events[static_cast<std::size_t>(i)].GetTick());
+        } else {
+            noteOn->SetNoteLength(0);
+            unpaired.push_back(i);
+        }
+    }
+    return unpaired;
+}
+
+} // namespace
+
+CChannelMessage* ChannelMessageOf(const CMidiEvent& event) {
+    return const_cast<CChannelMessage*>(event.AsChannelMessage());
+}
+
+CNoteOnMessage* NoteOnOf(const CMidiEvent& event) {
+    if (!event.IsNoteOn())
+        return nullptr;
+    return dynamic_cast<CNoteOnMessage*>(event.GetMessage());
+}
+
+void ApplyEndOfTrackRule(EventList& events) {
+    if (events.size() < 2)
+        return;
+    CMidiEvent& last = events.back();
+    last.SetTick(events[events.size() - 2].GetTick());
+    last.SetDelta(0);
+}
+
+int FindEventIndexIn(const EventList& events, int tick, int afterEqual) {
+    if (events.size() <= 1)
+        return 0;
+    const int endOfTrack = Count(events) - 1;
+    int previous = 0;
+    for (int i = 0; i < endOfTrack; ++i) {
+        const int current = events[static_cast<std::size_t>(i)].GetTick();
+        const bool inside = afterEqual == 1 ? (previous <= tick && tick < current)
+                                            : (previous <= tick && tick <= current);
+        if (inside)
+            return i;
+        previous = current;
+    }
+    return endOfTrack;
+}
+
+int InsertEventAtIndex(EventList& events, int index, int tick, CMidiEvent&& event) {
+    if (events.empty()) {
+        event.SetDelta(tick);
+        event.SetTick(tick);
+        events.push_back(std::move(event));
+        return 0;
+    }
+    CMidiEvent& behind = events[static_cast<std::size_t>(index)];
+    event.SetDelta(tick - behind.GetTick() + behind.GetDelta());
+    event.SetTick(tick);
+    behind.SetDelta(behind.GetTick() - tick);
+    events.insert(events.begin() + index, std::move(event));
+    ApplyEndOfTrackRule(events);
+    return index;
+}
+
+int InsertEventInto(EventList& events, int tick, CMidiEvent&& event, int afterEqual) {
+    return InsertEventAtIndex(events, FindEventIndexIn(events, tick, afterEqual), tick,
+                              std::move(event));
+}
+
+int InsertNoteInto(EventList& events, int tick, CMidiEvent&& event) {
+    const CNoteOnMessage* noteOn = NoteOnOf(event);
+    if (noteOn == nullptr)
+        return -1;
+    const int length = noteOn->GetNoteLength();
+    const int index = InsertEventInto(events, tick, std::move(event), 1);
+    InsertNoteOffFor(events, *noteOn, tick + length, length);
+    return index;
+}
+
+int FindNoteOffForIn(EventList& events, int key, int index) {
+    const int noteOnTick = events[static_cast<std::size_t>(index)].GetTick();
+    for (int i = index + 1; i < Count(events); ++i) {
+        const CMidiEvent& event = events[static_cast<std::size_t>(i)];
+        if (!event.IsNoteOff())
+            continue;
+        CChannelMessage* noteOff = ChannelMessageOf(event);
+        if (noteOff->GetSymbol() == 0 && noteOff->GetData1() == key && noteOff->GetLink() == -1) {
+            noteOff->SetLink(event.GetTick() - noteOnTick);
+            return i;
+        }
+    }
+    return -1;
+}
+
+int NormalizeList(EventList& events, int ticksPerQuarter) {
+    const std::vector<int> unpaired = PairNotes(events);
+    if (unpaired.empty())
+        return 1;
+    // Collect the note ons first: inserting note offs moves the indices.
+    std::vector<std::pair<CNoteOnMessage*, int>> open;
+    for (int index : unpaired)
+        open.emplace_back(NoteOnOf(events[static_cast<std::size_t>(index)]),
+                          events[static_cast<std::size_t>(index)].GetTick());
+    const int length = 2 * ticksPerQuarter;
+    for (const auto& [noteOn, tick] : open) {
+        noteOn->SetNoteLength(length);
+        InsertEventInto(events, tick + length, CMidiEvent(noteOn->MakeNoteOff(), 0, tick + length), 1);
+    }
+    PairNotes(events);
+    return 1;
+}
+
+} // namespace midi

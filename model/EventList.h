@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/MidiEvent.h"
+
+#include <vector>
+
+namespace midi {
+
+class CNoteOnMessage;
+
+// A list of timed events in non-decreasing tick order, closed by an End of Track
+// event. Absolute ticks are the reference: every operation here repairs the
+// deltas after it and keeps the End of Track last, at the tick of the event
+// before it (the End of Track rule).
+using EventList = std::vector<CMidiEvent>;
+
+// The index at which an event of the tick belongs: after the events of the same
+// tick (afterEqual 1) or before them (any other value).
+int FindEventIndexIn(const EventList& events, int tick, int afterEqual);
+// Inserts the event at the tick (the event's own tick is ignored); returns its index.
+int InsertEventInto(EventList& events, int tick, CMidiEvent&& event, int afterEqual);
+// Inserts the event before the event at the index; returns the index.
+int InsertEventAtIndex(EventList& events, int index, int tick, CMidiEvent&& event);
+// Inserts a note on and its note off (length ticks later); returns the note on's
+// index, or -1 (and the event keeps its message) when the event is not a note on.
+int InsertNoteInto(EventList& events, int tick, CMidiEvent&& event);
+// Pairs every note on with the nearest unclaimed note off of its key and stores
+// lengths and links; a note on without one gets a note off two quarters later.
+int NormalizeList(EventList& events, int ticksPerQuarter);
+// The first unclaimed note off of the key after the index, which it then claims.
+int FindNoteOffForIn(EventList& events, int key, int index);
+void ApplyEndOfTrackRule(EventList& events);
+
+// The note-on message of an event that is a note on, else null.
+CNoteOnMessage* NoteOnOf(const CMidiEvent& event);
+// The message as a channel message, null for other messages.
+CChannelMessage* ChannelMessageOf(const CMidiEvent& event);
+
+} // namespace midi

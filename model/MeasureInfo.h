@@ -1,0 +1,154 @@
+#pragma once
+
+#include "model/FileOperater.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CMusicScore;
+
+namespace midi {
+class CMidiTrack;
+}
+
+// A time or key signature change: where it starts and what it sets. It is also
+// the record stored in the score file.
+struct MeterKeyEntry {
+    std::int32_t numerator = 4;
+    std::int32_t denominator = 4;
+    std::int32_t bMeter = 0;
+    std::int32_t key = 0;
+    std::int32_t keySecond = 0;
+    std::int32_t bKey = 0;
+    std::int32_t nMeasureStart = 0;
+    std::int32_t nTicks = 0;
+
+    friend bool operator==(const MeterKeyEntry&, const MeterKeyEntry&) = default;
+};
+
+// One measure of the bar grid: its key and meter, where it starts, and its layout widths.
+struct MeasureStepInfo {
+    std::int8_t key = 0;
+    std::int8_t numerator = 4;
+    std::int8_t denominator = 4;
+    std::int8_t nSplitsPerBeat = 8;
+    std::int32_t keyChanged = 0;
+    std::int32_t meterChanged = 0;
+    // 0 automatic, 1 always, 2 never.
+    std::int8_t keyDisplayMode = 0;
+    std::int8_t meterDisplayMode = 0;
+    std::int32_t nTicks = 0;
+    std::int32_t firstSplit = 0;
+    std::vector<std::int32_t> beatWidths;
+    std::vector<std::int32_t> splitWidths;
+    std::int32_t keySteps = 320;
+    std::int32_t meterSteps = 136;
+    std::int32_t leftMargin = 80;
+    std::int32_t rightMargin = 50;
+    std::int32_t x = 0;
+    float scale = 1.0f;
+    float widthFactor = 1.0f;
+    std::int32_t reserved[2] = {0, 0};
+    std::int32_t pageWeight = 0;
+};
+
+// A special bar line at the end of a measure, with the mark drawn over it.
+struct BarLineEntry {
+    std::int32_t measure = 0;
+    std::int32_t kind = 190;
+    std::int32_t mark = -1;
+};
+
+// The song's bar grid: the meter and key changes, one record per measure that
+// follows from them, and the bar-line list. All of the song's time arithmetic
+// goes through it, with the ticks per quarter of the song that owns it. It is the
+// source of the time and key signature events of track 0.
+class CMeasureInfo : public midi::CFileOperater {
+public:
+    // The most measures a grid is made to cover before the extra ones.
+    static constexpr int kMaxMeasures = 5000;
+    static constexpr int kSplitsPerWholeNote = 32;
+
+    explicit CMeasureInfo(CMusicScore& song);
+    CMeasureInfo(const CMeasureInfo&) = delete;
+    CMeasureInfo& operator=(const CMeasureInfo&) = delete;
+    // Copies the grid of another song; fixed width, scroll scale and the
+    // from-events flag keep their values.
+    void CopyFrom(const CMeasureInfo& other);
+
+    // Change list.
+    void SetMeterKey(MeterKeyEntry entry, int byTick);
+    void ResetMeterKey(int key, int numerator, int denominator);
+    void RemoveMeterKey(int index);
+    int SetKeyOfAllChanges(int key);
+    int GetMeterList(std::vector<std::pair<int, int>>& meters) const;
+    bool HasMeterKeyChanges() const { return m_changes.size() > 1; }
+    bool IsMeterKeyFromEvents() const { return !m_changes.empty() && m_meterKeyFromEvents != 0; }
+    bool HasPickupMeasure() const;
+    void UpdateMeterKeyTicks();
+    void UpdateMeterKeyMeasures(int ticksPerQuarter);
+    void NormalizeChangeFlags();
+    void LoadMeterKeyFromTracks(const CMusicScore& song);
+    void LoadMeterKeyFromSong();
+    const std::vector<MeterKeyEntry>& GetChanges() const { return m_changes; }
+
+    // Measure records.
+    int UpdateMeasureCount(int clearFirst, int extra);
+    void RemoveAllMeasures() { m_measures.clear(); }
+    void ApplyMeterKey();
+    int SetFirstMeasureByTick(int tick);
+    int GetMeasureCount() const { return static_cast<int>(m_measures.size()); }
+    const MeasureStepInfo& GetMeasure(int m) const { return m_measures.at(static_cast<std::size_t>(m)); }
+    MeasureStepInfo& GetMeasure(int m) { return m_measures.at(static_cast<std::size_t>(m)); }
+
+    // Conversions.
+    int GetMeasureTicks(int m) const;
+    int TickToMeasure(int tick) const;
+    void TickToMeasureBeatTick(int tick, int& measure, int& beat, int& tickInBeat) const;
+    int GetMeasureCountForTick(int tick) const;
+    int GetTrackMeasureCount(const midi::CMidiTrack& track) const;
+    // The measures the song's content uses, at most the measure limit.
+    int GetSongMeasureCount() const;
+    int GetBeatsUpTo(int m) const;
+    int GetKey(int m) const;
+    static bool IsWideKey(int key);
+    static int KeyForTonic(int semitones);
+
+    // Events of track 0.
+    void WriteMeterKeyEvents();
+    void InsertTimeSignatureAt(int tick, int numerator, int denominator);
+    void InsertKeySignatureAt(int tick, int key, int secondValue);
+
+    void DumpToFile(const std::string& path) const;
+
+    int GetLayoutMode() const { return m_layoutMode; }
+    void SetLayoutMode(int mode) { m_layoutMode = mode; }
+    int GetOriginMeasure() const { return m_originMeasure; }
+    void SetOriginMeasure(int measure) { m_originMeasure = measure; }
+    std::vector<BarLineEntry>& GetBarLines() { return m_barLines; }
+    const std::vector<BarLineEntry>& GetBarLines() const { return m_barLines; }
+
+    int TicksPerQuarter() const;
+
+private:
+    // Ticks of a measure of the meter: numerator × PPQ × 4 / denominator.
+    static int MeterTicks(int numerator, int denominator, int ticksPerQuarter);
+    int MeasureIndexOf(int tick) const;
+
+    CMusicScore& m_song;
+    std::int32_t m_layoutMode = 1;
+    std::int32_t m_showChanges = 0;
+    std::int32_t m_originMeasure = 0;
+    std::int32_t m_splitsPerWholeNote = kSplitsPerWholeNote;
+    std::int32_t m_fixedWidthMode = 0;
+    float m_fixedWidth = 960.0f;
+    std::int32_t m_minNoteSpacing = 72;
+    std::int32_t m_beatGap = 36;
+    float m_scrollScale = 0.2f;
+    std::vector<BarLineEntry> m_barLines;
+    std::vector<MeterKeyEntry> m_changes;
+    std::vector<MeasureStepInfo> m_measures;
+    std::int32_t m_meterKeyFromEvents = 1;
+};

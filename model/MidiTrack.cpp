@@ -1,0 +1,265 @@
+#include "model/MidiTrack.h"
+
+#include "model/MetaMessage.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "shell/Global.h"
+
+namespace midi {
+namespace {
+
+std::unique_ptr<CMetaMessage> NewEndOfTrack() {
+    return std::make_unique<CMetaMessage>(CMetaMessage::kEndOfTrack, nullptr, 0);
+}
+
+} // namespace
+
+CMidiTrack::CMidiTrack(CMusicScore* song) : m_song(song) {
+    m_events.emplace_back(NewEndOfTrack(), 0, 0);
+    ApplyNotationDefaults();
+}
+
+int CMidiTrack::TicksPerQuarter() const { return m_song != nullptr ? m_song->GetPPQ() : 96; }
+
+int CMidiTrack::StaffGap() const {
+    const int scoreType = Global::Instance().ScoreType();
+    if (IsAccompaniment())
+        return scoreType == 1 ? 60 : 0;
+    if (scoreType == 0)
+        return 0;
+    return scoreType == 1 ? 120 : 60;
+}
+
+void CMidiTrack::ApplyNotationDefaults() {
+    if (m_song != nullptr)
+        m_notation.CopySettingsFrom(m_song->GetDefaultNotation());
+    m_notation.ResetRowMetrics();
+    m_showBarLines = 1;
+    m_staffLineSpacing = 8;
+    m_trackClef = -1;
+    const int half = StaffGap() / 2;
+    m_staffBaseline = 82 + half;
+    m_staffAbove = half;
+    m_staffBelow = half;
+    ResetVerses();
+}
+
+void CMidiTrack::ResetVerses() { m_verses.assign(kVerseCount, LyricVerse()); }
+
+void CMidiTrack::InitNewTrack(const QString& name, int accompanimentKind) {
+    if (m_channel != -1) {
+        CChannelMessage* program = nullptr;
+        for (const CMidiEvent& event : m_events) {
+            if (event.IsProgramChange()) {
+                program = ChannelMessageOf(event);
+                break;
+            }
+        }
+        if (program != nullptr)
+            program->SetData1(0);
+        else
+            InsertEventAt(0, 0, CMidiEvent(std::make_unique<CChannelMessage>(0xC0, m_channel, 0), 0, 0));
+        m_program = 0;
+        RebuildProgramList();
+    }
+    SetPan(64, 0, -1);
+    SetVolume(127, 0, -1);
+    SetName(name);
+    ResetVerses();
+    m_accompanimentKind = accompanimentKind;
+}
+
+int CMidiTrack::Clear() {
+    m_events.clear();
+    m_symbols.clear();
+    return 1;
+}
+
+int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
+    Clear();
+    for (const CMidiEvent& event : source.m_events) {
+        if (withSymbolEvents || event.GetMessage()->GetSymbol() == 0)
+            m_events.emplace_back(event.GetMessage()->Clone(), event.GetDelta(), event.GetTick());
+    }
+    Normalize();
+
+    m_visible = source.m_visible;
+    m_channel = source.m_channel;
+    m_program = source.m_program;
+    m_transposition = source.m_transposition;
+    m_volume = source.m_volume;
+    m_pan = source.m_pan;
+    m_name = source.m_name;
+    m_tempoTrack = source.m_tempoTrack;
+    m_bankMode = source.m_bankMode;
+    m_notation.CopySettingsFrom(source.m_notation);
+    m_notation.CopyRowMetricsFrom(source.m_notation);
+    m_staffBaseline = source.m_staffBaseline;
+    m_staffAbove = source.m_staffAbove;
+    m_staffBelow = source.m_staffBelow;
+    m_staffLineSpacing = source.m_staffLineSpacing;
+    m_trackClef = source.m_trackClef;
+
+    m_verses = source.m_verses;
+    for (const auto& symbol : source.m_symbols)
+        m_symbols.push_back(symbol->CloneSymbol());
+    m_accompanimentKind = source.m_accompanimentKind;
+    m_barRecords = source.m_barRecords;
+    m_showBarLines = source.m_showBarLines;
+
+    m_playList.clear();
+    m_programList.clear();
+    return 1;
+}
+
+CMetaMessage* CMidiTrack::FirstMeta(int type) const {
+    for (const CMidiEvent& event : m_events) {
+        if (const CMetaMessage* meta = event.AsMetaMessage(); meta != nullptr && meta->GetType() == type)
+            return const_cast<CMetaMessage*>(meta);
+    }
+    return nullptr;
+}
+
+CChannelMessage* CMidiTrack::FirstController(int number) const {
+    for (const CMidiEvent& event : m_events) {
+        const CChannelMessage* message = event.AsChannelMessage();
+        if (message != nullptr && message->GetCommand() == 0xB0 && message->GetData1() == number)
+            return const_cast<CChannelMessage*>(message);
+    }
+    return nullptr;
+}
+
+QString CMidiTrack::GetName() {
+    if (const CMetaMessage* meta = FirstMeta(CMetaMessage::kTrackName))
+        m_name = meta->GetTrackNameText();
+    return m_name;
+}
+
+int CMidiTrack::UpdateChannel() {
+    m_channel = -1;
+    for (const CMidiEvent& event : m_events) {
+        if (event.IsNoteOn() || event.IsProgramChange()) {
+            m_channel = event.GetChannel();
+            break;
+        }
+    }
+    return m_channel;
+}
+
+int CMidiTrack::GetFirstProgram() {
+    m_program = -1;
+    for (const CMidiEvent& event : m_events) {
+        if (event.IsProgramChange()) {
+            m_program = event.AsChannelMessage()->GetData1();
+            break;
+        }
+    }
+    return m_program;
+}
+
+int CMidiTrack::GetPan() {
+    const CChannelMessage* pan = FirstController(CChannelMessage::kPan);
+    m_pan = pan != nullptr ? pan->GetData2() : -1;
+    return m_pan;
+}
+
+int CMidiTrack::GetVolume() {
+    const CChannelMessage* volume = FirstController(CChannelMessage::kVolume);
+    m_volume = volume != nullptr ? volume->GetData2() : -1;
+    return m_volume;
+}
+
+int CMidiTrack::GetMixerSettings(MixerSettings& settings) {
+    settings = {1, GetFirstProgram(), GetVolume(), GetPan()};
+    return 1;
+}
+
+int CMidiTrack::IsTempoTrack() {
+    m_tempoTrack = 0;
+    if (m_events.empty())
+        return 0;
+    for (const CMidiEvent& event : m_events) {
+        if (CChannelMessage::IsChannelStatus(event.GetMessage()->GetStatus()))
+            return 0;
+    }
+    if (m_events.back().IsEndOfTrack()) {
+        m_events.back().SetDelta(0);
+        m_events.back().SetTick(0);
+    }
+    m_tempoTrack = 1;
+    return 1;
+}
+
+int CMidiTrack::PrepareLoadedTrack() {
+    if (IsTempoTrack() == 0) {
+        GetName();
+        UpdateChannel();
+        GetFirstProgram();
+        GetPan();
+        GetVolume();
+    }
+    return m_tempoTrack;
+}
+
+void CMidiTrack::RebuildProgramList() {
+    m_programList.clear();
+    for (int i = 0; i < GetEventCount(); ++i) {
+        const CMidiEvent& change = m_events[static_cast<std::size_t>(i)];
+        if (!change.IsProgramChange())
+            continue;
+        ProgramChangeInfo info;
+        info.eventIndex = i;
+        // The list is ordered by tick: every event of the tick follows its first one.
+        int first = i;
+        while (first > 0 && m_events[static_cast<std::size_t>(first - 1)].GetTick() == change.GetTick())
+            --first;
+        for (int j = first; j < GetEventCount() && m_events[static_cast<std::size_t>(j)].GetTick() == change.GetTick(); ++j) {
+            const CMidiEvent& event = m_events[static_cast<std::size_t>(j)];
+            if (event.IsProgramChange())
+                info.program = event.AsChannelMessage()->GetData1();
+            else if (event.IsBankSelectMsb())
+                info.bankMsb = event.AsChannelMessage()->GetData2();
+            else if (event.IsBankSelectLsb())
+                info.bankLsb = event.AsChannelMessage()->GetData2();
+        }
+        info.instrument = m_bankMode == 1
+                              ? Global::Instance().FindInstrument(info.program, info.bankMsb, info.bankLsb)
+                              : -1;
+        if (m_song != nullptr) {
+            int tickInBeat = 0;
+            m_song->GetMeasureInfo().TickToMeasureBeatTick(change.GetTick(), info.bar, info.beat, tickInBeat);
+        }
+        m_programList.push_back(info);
+    }
+}
+
+int CMidiTrack::FindProgramChangeAt(int tick) const {
+    int found = -1;
+    for (std::size_t i = 0; i < m_programList.size(); ++i) {
+        const int at = m_events[static_cast<std::size_t>(m_programList[i].eventIndex)].GetTick();
+        if (at > tick)
+            break;
+        found = static_cast<int>(i);
+    }
+    return found;
+}
+
+int CMidiTrack::FindProgramChangeInBar(int bar) const {
+    for (std::size_t i = 0; i < m_programList.size(); ++i) {
+        if (m_programList[i].bar == bar)
+            return static_cast<int>(i);
+        if (m_programList[i].bar > bar)
+            break;
+    }
+    return -1;
+}
+
+int CMidiTrack::RemoveGeneratedNotes() {
+    if (!IsAccompaniment())
+        return 0;
+    std::erase_if(m_events, [](const CMidiEvent& event) { return event.IsNote() || event.IsPitchBend(); });
+    ApplyEndOfTrackRule(m_events);
+    return 1;
+}
+
+} // namespace midi

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace midi {
+
+// How a track's rows are laid out: spacings and lyric settings (the settings
+// part, which new tracks take from the song's defaults) and the row metrics
+// (which the painter measures for each track).
+struct NotationSettings {
+    // The settings part.
+    std::int32_t spacingAbove = 0;
+    std::int32_t spacingBelow = 0;
+    std::int32_t lyricDistance = 0;
+    std::int32_t lyricLineSpacing = 0;
+    std::int32_t spareWord = 0;
+    std::int32_t fontSetting = 0;
+    std::int32_t lastFontSetting = 0;
+    std::int32_t showLyrics = 0;
+    std::array<std::int32_t, 3> dialogSettings{};
+
+    // The row metrics.
+    std::int32_t numberedBaseline = 0;
+    std::int32_t numberedAbove = 0;
+    std::int32_t numberedBelow = 0;
+    std::int32_t noteHeight = 18;
+    std::int32_t noteWidth = 10;
+    std::int32_t symbolMetric = 9;
+    std::int32_t secondSymbolMetric = 25;
+    std::int32_t layoutValue = 1;
+    std::int32_t lyricHeight = 20;
+    std::int32_t lyricWidth = 16;
+    std::int32_t versesInUse = 0;
+
+    void CopySettingsFrom(const NotationSettings& other);
+    void ResetRowMetrics();
+    // The row metrics of another track, except the two symbol metrics, which the
+    // painter measures again for this track.
+    void CopyRowMetricsFrom(const NotationSettings& other);
+};
+
+} // namespace midi
