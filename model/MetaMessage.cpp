@@ -5,6 +5,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TextError.h"
 
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -241,8 +242,9 @@ void CMetaMessage::SetKeySignature(int sharpsOrFlats, int mode) {
 QString CMetaMessage::TextOfType(int type) const {
     if (m_type != type)
         return {};
-    return platform::FromAnsi(
-        std::string_view(reinterpret_cast<const char*>(m_data.data()), m_data.size()));
+    // Texts the program writes carry their terminating NUL; the text ends there.
+    const auto* bytes = reinterpret_cast<const char*>(m_data.data());
+    return platform::FromAnsi(std::string_view(bytes, strnlen(bytes, m_data.size())));
 }
 
 QString CMetaMessage::GetText() const {

@@ -1,0 +1,299 @@
+#include "model/MidiTrack.h"
+
+#include "model/MetaMessage.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using midi::CMidiTrack;
+using nvtest::Describe;
+
+class MidiTrackTest : public ::testing::Test {
+protected:
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+};
+
+TEST_F(MidiTrackTest, NewTrackHoldsOnlyItsEndOfTrack) {
+    const CMidiTrack track(&m_song);
+    EXPECT_EQ(Describe(track), "0:eot");
+    EXPECT_EQ(track.GetChannel(), -1);
+    EXPECT_EQ(track.GetProgram(), -1);
+    EXPECT_EQ(track.GetAccompanimentKind(), -1);
+    EXPECT_EQ(track.GetVisible(), 1);
+    ASSERT_EQ(track.GetVerses().size(), 25u);
+    for (const midi::LyricVerse& verse : track.GetVerses())
+        EXPECT_TRUE(verse.syllables.empty());
+    EXPECT_EQ(track.GetNotation().spacingAbove, 50) << "settings come from the song's defaults";
+    EXPECT_EQ(track.GetNotation().noteHeight, 18);
+}
+
+struct StaffGapCase {
+    int scoreType;
+    int accompanimentKind;
+    int baseline;
+    int half;
+};
+
+class StaffMetrics : public ::testing::TestWithParam<StaffGapCase> {
+protected:
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+};
+
+TEST_P(StaffMetrics, FollowTheScoreTypeAndTheTrackKind) {
+    const StaffGapCase& c = GetParam();
+    Global::Instance().SetScoreType(c.scoreType);
+    CMidiTrack track(&m_song);
+    track.SetAccompanimentKind(c.accompanimentKind);
+    track.ApplyNotationDefaults();
+    EXPECT_EQ(track.GetStaffBaseline(), c.baseline);
+    EXPECT_EQ(track.GetStaffAbove(), c.half);
+    EXPECT_EQ(track.GetStaffBelow(), c.half);
+    EXPECT_EQ(track.GetStaffLineSpacing(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScoreTypes, StaffMetrics,
+                         ::testing::Values(StaffGapCase{0, -1, 82, 0}, StaffGapCase{1, -1, 142, 60},
+                                           StaffGapCase{2, -1, 112, 30}, StaffGapCase{3, -1, 112, 30},
+                                           StaffGapCase{1, 2, 112, 30}, StaffGapCase{3, 0, 82, 0}));
+
+TEST_F(MidiTrackTest, InitNewTrackWithoutChannelAddsHeaderButNoProgram) {
+    CMidiTrack track(&m_song);
+    track.InitNewTrack(QStringLiteral("Piano"), -1);
+    EXPECT_EQ(Describe(track), "0:name 0:cc7=127 0:cc10=64 0:eot");
+    EXPECT_EQ(track.GetName(), QStringLiteral("Piano"));
+    // Until the track has a channel its controllers are made on channel 0.
+    EXPECT_EQ(track.GetEvents()[1].GetMessage()->GetStatus(), 0xB0);
+}
+
+TEST_F(MidiTrackTest, InitNewTrackWithChannelBeginsWithNameVolumePanProgram) {
+    CMidiTrack track(&m_song);
+    ASSERT_EQ(track.AssignChannel(3), 1);
+    track.InitNewTrack(QString::fromUtf8("音轨 1"), 2);
+    EXPECT_EQ(Describe(track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:eot");
+    EXPECT_EQ(track.GetEvents()[3].GetChannel(), 3);
+    EXPECT_EQ(track.GetProgram(), 0);
+    EXPECT_EQ(track.GetAccompanimentKind(), 2);
+    EXPECT_EQ(track.GetName(), QString::fromUtf8("音轨 1"));
+    ASSERT_EQ(track.GetProgramList().size(), 1u);
+}
+
+TEST_F(MidiTrackTest, InitNewTrackResetsAnExistingProgramToZero) {
+    CMidiTrack track(&m_song);
+    track.InsertEvent(0, nvtest::ProgramEvent(0, 40), 1);
+    track.UpdateChannel();
+    track.InitNewTrack(QStringLiteral("Strings"), -1);
+    EXPECT_EQ(Describe(track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:eot");
+}
+
+// A small score symbol for the ownership and copy tests.
+class CTestSymbol : public midi::CTrackSymbol {
+public:
+    explicit CTestSymbol(int id) : m_id(id) {}
+    std::unique_ptr<midi::CTrackSymbol> CloneSymbol() const override {
+        return std::make_unique<CTestSymbol>(m_id);
+    }
+    int Id() const { return m_id; }
+
+private:
+    int m_id;
+};
+
+class TrackCopy : public MidiTrackTest {
+protected:
+    void SetUp() override {
+        m_source.AssignChannel(2);
+        m_source.InitNewTrack(QStringLiteral("Lead"), -1);
+        m_source.InsertNote(0, nvtest::NoteOnEvent(2, 60, 100, 96));
+        midi::CMidiEvent symbolNote = nvtest::NoteOnEvent(2, 64, 100, 48);
+        symbolNote.GetMessage()->SetSymbol(1);
+        m_source.InsertNote(96, std::move(symbolNote));
+        m_source.Normalize();
+        m_source.GetSymbols().push_back(std::make_unique<CTestSymbol>(7));
+        m_source.GetVerses()[3].offset = 12;
+        m_source.GetVerses()[3].syllables.push_back({1, 0, 0, QStringLiteral("la")});
+        m_source.GetNotation().symbolMetric = 40;
+        m_source.GetNotation().noteWidth = 33;
+        m_source.GetBarRecords().resize(2);
+        m_source.GetBarRecords()[1].rowOffset = 5;
+        m_source.RebuildProgramList();
+        m_source.GetPlayList().emplace_back(nvtest::ProgramEvent(2, 1));
+    }
+    CMidiTrack m_source{&m_song};
+};
+
+TEST_F(TrackCopy, WithoutSymbolEventsLeavesThemOutAndPairsAnew) {
+    CMidiTrack copy(&m_song);
+    copy.CopyFrom(m_source, false);
+    // The End of Track is copied like any other event, where it stood.
+    EXPECT_EQ(Describe(copy), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:on60 96:off60 144:eot");
+    EXPECT_TRUE(nvtest::DeltasAreConsistent(copy.GetEvents()));
+    EXPECT_EQ(midi::NoteOnOf(copy.GetEvents()[4])->GetNoteLength(), 96);
+}
+
+TEST_F(TrackCopy, WithSymbolEventsCopiesEveryEvent) {
+    CMidiTrack copy(&m_song);
+    copy.CopyFrom(m_source, true);
+    EXPECT_EQ(Describe(m_source), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:on60 96:off60 96:on64 144:off64 144:eot");
+    EXPECT_EQ(Describe(copy), Describe(m_source));
+    EXPECT_NE(copy.GetEvents()[4].GetMessage(), m_source.GetEvents()[4].GetMessage())
+        << "messages are cloned, never shared";
+}
+
+TEST_F(TrackCopy, CopiesSettingsVersesSymbolsAndBarRecordsButNoDerivedLists) {
+    CMidiTrack copy(&m_song);
+    copy.GetNotation().symbolMetric = 11;
+    copy.CopyFrom(m_source, false);
+    EXPECT_EQ(copy.GetChannel(), 2);
+    EXPECT_EQ(copy.GetNotation().noteWidth, 33);
+    EXPECT_EQ(copy.GetNotation().symbolMetric, 11) << "the painter measures symbol metrics anew";
+    ASSERT_EQ(copy.GetVerses().size(), 25u);
+    EXPECT_EQ(copy.GetVerses()[3].offset, 12);
+    ASSERT_EQ(copy.GetVerses()[3].syllables.size(), 1u);
+    EXPECT_EQ(copy.GetVerses()[3].syllables[0].text, QStringLiteral("la"));
+    ASSERT_EQ(copy.GetSymbols().size(), 1u);
+    EXPECT_NE(copy.GetSymbols()[0].get(), m_source.GetSymbols()[0].get());
+    EXPECT_EQ(static_cast<CTestSymbol&>(*copy.GetSymbols()[0]).Id(), 7);
+    EXPECT_EQ(copy.GetBarRecords()[1].rowOffset, 5);
+    EXPECT_TRUE(copy.GetPlayList().empty());
+    EXPECT_TRUE(copy.GetProgramList().empty());
+}
+
+TEST_F(TrackCopy, ClearFreesEventsAndSymbolsButKeepsTheRest) {
+    m_source.Clear();
+    EXPECT_EQ(m_source.GetEventCount(), 0);
+    EXPECT_TRUE(m_source.GetSymbols().empty());
+    EXPECT_EQ(m_source.GetPlayList().size(), 1u);
+    EXPECT_EQ(m_source.GetVerses()[3].offset, 12);
+}
+
+TEST_F(MidiTrackTest, TempoTestPassesMetaOnlyTracksAndMovesTheirEnd) {
+    CMidiTrack tempo(&m_song);
+    tempo.InsertEvent(0, nvtest::MetaEvent(0x51, "07 A1 20"), 1);
+    tempo.InsertEvent(960, nvtest::MetaEvent(0x51, "06 1A 80"), 1);
+    EXPECT_EQ(tempo.GetEvents().back().GetTick(), 960);
+    EXPECT_EQ(tempo.IsTempoTrack(), 1);
+    EXPECT_EQ(tempo.GetEvents().back().GetTick(), 0);
+    EXPECT_EQ(tempo.GetTempoTrackFlag(), 1);
+
+    CMidiTrack music(&m_song);
+    music.InsertEvent(0, nvtest::MetaEvent(0x03, "41"), 1);
+    music.InsertEvent(10, nvtest::ControllerEvent(0, 7, 100), 1);
+    EXPECT_EQ(music.PrepareLoadedTrack(), 0);
+    EXPECT_EQ(music.GetVolume(), 100);
+    EXPECT_EQ(music.GetName(), QStringLiteral("A"));
+}
+
+TEST_F(MidiTrackTest, CachedValuesComeFromTheFirstEvents) {
+    CMidiTrack track(&m_song);
+    track.InsertEvent(0, nvtest::ProgramEvent(4, 33), 1);
+    track.InsertEvent(0, nvtest::ControllerEvent(4, 10, 20), 1);
+    track.InsertEvent(5, nvtest::ControllerEvent(4, 10, 90), 1);
+    track.InsertNote(10, nvtest::NoteOnEvent(6, 60, 100, 10));
+    track.InsertEvent(20, nvtest::ProgramEvent(4, 1), 1);
+    EXPECT_EQ(track.UpdateChannel(), 4) << "a program change before any note gives the channel";
+    EXPECT_EQ(track.GetFirstProgram(), 33);
+    EXPECT_EQ(track.GetPan(), 20);
+    EXPECT_EQ(track.GetVolume(), -1);
+    midi::MixerSettings mixer;
+    EXPECT_EQ(track.GetMixerSettings(mixer), 1);
+    EXPECT_EQ(mixer.enabled, 1);
+    EXPECT_EQ(mixer.program, 33);
+    EXPECT_EQ(mixer.pan, 20);
+    EXPECT_EQ(mixer.volume, -1);
+}
+
+class ProgramList : public MidiTrackTest {
+protected:
+    void SetUp() override {
+        m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+        m_track.AssignChannel(0);
+        m_track.SetBankMode(1);
+        m_track.InsertEvent(0, nvtest::ControllerEvent(0, 0, 1), 1);
+        m_track.InsertEvent(0, nvtest::ControllerEvent(0, 32, 2), 1);
+        m_track.InsertEvent(0, nvtest::ProgramEvent(0, 10), 1);
+        m_track.InsertEvent(480, nvtest::ProgramEvent(0, 20), 1);
+        m_track.InsertEvent(480, nvtest::ControllerEvent(0, 0, 5), 1);
+        m_track.InsertEvent(800, nvtest::ProgramEvent(0, 30), 1);
+        m_track.RebuildProgramList();
+    }
+    CMidiTrack m_track{&m_song};
+};
+
+TEST_F(ProgramList, CollectsBankSelectsOfTheSameTickAndTheGridPosition) {
+    const auto& list = m_track.GetProgramList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].eventIndex, 2);
+    EXPECT_EQ(list[0].program, 10);
+    EXPECT_EQ(list[0].bankMsb, 1);
+    EXPECT_EQ(list[0].bankLsb, 2);
+    EXPECT_EQ(list[1].program, 20);
+    EXPECT_EQ(list[1].bankMsb, 5) << "a bank select after the program change at its tick counts";
+    EXPECT_EQ(list[1].bankLsb, -1);
+    EXPECT_EQ(list[1].bar, 1);
+    EXPECT_EQ(list[1].beat, 1);
+    EXPECT_EQ(list[2].bar, 2);
+    EXPECT_EQ(list[2].beat, 0);
+    EXPECT_EQ(list[0].instrument, -1) << "no instrument table is loaded";
+}
+
+TEST_F(ProgramList, InstrumentsComeFromTheTableInBankMode) {
+    Global::Instance().SetInstrumentTable({{10, 1, 2, QStringLiteral("Bright")}, {20, 5, -1, QStringLiteral("Warm")}});
+    m_track.RebuildProgramList();
+    EXPECT_EQ(m_track.GetProgramList()[0].instrument, 0);
+    EXPECT_EQ(m_track.GetProgramList()[1].instrument, 1);
+    EXPECT_EQ(m_track.GetProgramList()[2].instrument, -1);
+    m_track.SetBankMode(0);
+    m_track.RebuildProgramList();
+    EXPECT_EQ(m_track.GetProgramList()[0].instrument, -1);
+    Global::Instance().SetInstrumentTable({});
+}
+
+TEST_F(ProgramList, LookupByTickAndBar) {
+    const std::pair<int, int> byTick[] = {{-5, -1}, {0, 0}, {479, 0}, {480, 1}, {799, 1}, {5000, 2}};
+    for (const auto& [tick, index] : byTick)
+        EXPECT_EQ(m_track.FindProgramChangeAt(tick), index) << "tick " << tick;
+    EXPECT_EQ(m_track.FindProgramChangeInBar(1), 1);
+    EXPECT_EQ(m_track.FindProgramChangeInBar(3), -1);
+    CMidiTrack empty(&m_song);
+    EXPECT_EQ(empty.FindProgramChangeAt(100), -1);
+}
+
+TEST_F(MidiTrackTest, RemoveGeneratedNotesOnlyOnAccompanimentTracks) {
+    CMidiTrack track(&m_song);
+    track.InsertEvent(0, nvtest::ProgramEvent(0, 3), 1);
+    track.InsertNote(0, nvtest::NoteOnEvent(0, 36, 100, 48));
+    track.InsertEvent(10, midi::CMidiEvent(std::make_unique<midi::CChannelMessage>(0xE0, 0, 0, 70), 0, 0), 1);
+    track.InsertEvent(20, nvtest::ControllerEvent(0, 7, 90), 1);
+    EXPECT_EQ(track.RemoveGeneratedNotes(), 0);
+    EXPECT_EQ(track.GetEventCount(), 6);
+    track.SetAccompanimentKind(0);
+    EXPECT_EQ(track.RemoveGeneratedNotes(), 1);
+    EXPECT_EQ(Describe(track), "0:pc3 20:cc7=90 20:eot");
+}
+
+TEST_F(MidiTrackTest, NormalizeUsesTheOwningSongsTicksPerQuarter) {
+    CMusicScore other;
+    ASSERT_TRUE(other.SetPPQ(120));
+    CMidiTrack track(&other);
+    track.InsertEvent(0, nvtest::NoteOnEvent(0, 60, 100, 0), 1);
+    track.Normalize();
+    EXPECT_EQ(Describe(track), "0:on60 240:off60 240:eot");
+}
+
+TEST(MusicScore, RefusesTicksPerQuarterTheGridCannotDivide) {
+    CMusicScore song;
+    EXPECT_FALSE(song.SetPPQ(7));
+    EXPECT_FALSE(song.SetPPQ(0));
+    EXPECT_EQ(song.GetPPQ(), 96);
+    EXPECT_TRUE(song.SetPPQ(8));
+    EXPECT_EQ(song.GetPPQ(), 8);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "model/TimeGrid.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
+#include "tests/support/GlobalStateGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PositionCase {
+    int workMode;
+    int tick;
+    MeasurePos position;
+};
+
+class TickToPosition : public ::testing::TestWithParam<PositionCase> {
+protected:
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+};
+
+TEST_P(TickToPosition, RoundsUnlessPlaying) {
+    const PositionCase& c = GetParam();
+    m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    Global::Instance().SetWorkMode(c.workMode);
+    MeasurePos pos;
+    TickToMeasurePos(m_song.GetMeasureInfo(), pos, c.tick);
+    EXPECT_EQ(pos, c.position);
+}
+
+constexpr int kEdit = Global::kWorkNormal;
+constexpr int kPlay = Global::kWorkPlaying;
+
+INSTANTIATE_TEST_SUITE_P(
+    FourFourAt96, TickToPosition,
+    ::testing::Values(PositionCase{kEdit, 0, {0, 0, 0}}, PositionCase{kEdit, 5, {0, 0, 0}},
+                      PositionCase{kEdit, 6, {0, 0, 1}}, PositionCase{kEdit, 383, {1, 0, 0}},
+                      PositionCase{kEdit, 100, {0, 1, 0}}, PositionCase{kPlay, 11, {0, 0, 0}},
+                      PositionCase{kPlay, 12, {0, 0, 1}}, PositionCase{kPlay, 383, {0, 3, 7}},
+                      PositionCase{kEdit, 384 * 60, {60, 0, 0}}));
+
+class TimeGrid : public ::testing::Test {
+protected:
+    CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
+
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+};
+
+TEST_F(TimeGrid, SnapsToTheNearestStep) {
+    Grid().UpdateMeasureCount(0, 60);
+    EXPECT_EQ(SnapTickToGrid(Grid(), 17), 12);
+    EXPECT_EQ(SnapTickToGrid(Grid(), 18), 24);
+    EXPECT_EQ(SnapTickToGrid(Grid(), 384 * 60 + 7), 384 * 59) << "past the last measure";
+}
+
+TEST_F(TimeGrid, PositionsBackToTicks) {
+    Grid().UpdateMeasureCount(0, 60);
+    EXPECT_EQ(MeasureBeatStepToTick(Grid(), -1, 2, 3), 0);
+    EXPECT_EQ(MeasureBeatStepToTick(Grid(), 0, 1, 2), 120);
+    EXPECT_EQ(MeasureBeatStepToTick(Grid(), 500, 1, 0), 384 * 59 + 96);
+    EXPECT_EQ(MeasurePosToTick(Grid(), {2, 0, 4}), 768 + 48);
+}
+
+TEST_F(TimeGrid, SixEightBeatsAreEighths) {
+    Grid().ResetMeterKey(0, 6, 8);
+    Grid().UpdateMeasureCount(0, 60);
+    const int start = Grid().GetMeasure(3).nTicks;
+    EXPECT_EQ(start, 3 * 288);
+    EXPECT_EQ(MeasureBeatStepToTick(Grid(), 3, 1, 0) - start, 48);
+    EXPECT_EQ(MeasureBeatStepToTick(Grid(), 3, 5, 3) - start, 276);
+    MeasurePos pos;
+    TickToMeasurePos(Grid(), pos, start + 276);
+    EXPECT_EQ(pos, (MeasurePos{3, 5, 3}));
+}
+
+TEST_F(TimeGrid, StepsOfNonMultipleTicksPerQuarterDoNotRoundTrip) {
+    ASSERT_TRUE(m_song.SetPPQ(100));
+    Grid().UpdateMeasureCount(0, 60);
+    EXPECT_EQ(MeasureBeatStepToTick(Grid(), 0, 2, 7), 287);
+    MeasurePos pos;
+    TickToMeasurePos(Grid(), pos, 287);
+    EXPECT_EQ(pos, (MeasurePos{0, 3, 0}));
+}
+
+TEST_F(TimeGrid, EmptyGrid) {
+    MeasurePos pos{5, 5, 5};
+    TickToMeasurePos(Grid(), pos, 1000);
+    EXPECT_EQ(pos, (MeasurePos{0, 0, 0}));
+    EXPECT_THROW(MeasureBeatStepToTick(Grid(), 0, 0, 0), std::out_of_range);
+    EXPECT_EQ(MeasureBeatStepToTick(Grid(), -1, 0, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,375 @@
+#include "model/MidiTrack.h"
+
+#include "model/MetaMessage.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "platform/TextError.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using midi::CMidiEvent;
+using midi::CMidiTrack;
+using nvtest::ControllerEvent;
+using nvtest::Describe;
+using nvtest::NoteOnEvent;
+
+class TrackEditing : public ::testing::Test {
+protected:
+    // Keeps the deltas in step with the ticks after every test's edits.
+    void TearDown() override { EXPECT_TRUE(nvtest::DeltasAreConsistent(m_track.GetEvents())) << Describe(m_track); }
+
+    midi::CNoteOnMessage& NoteAt(int index) {
+        midi::CNoteOnMessage* note = midi::NoteOnOf(m_track.GetEvents()[static_cast<std::size_t>(index)]);
+        EXPECT_NE(note, nullptr) << "no note on at " << index;
+        return *note;
+    }
+
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+    CMidiTrack m_track{&m_song};
+};
+
+TEST_F(TrackEditing, AfterEqualChoosesTheSideOfEventsOfTheSameTick) {
+    for (int value : {1, 2, 3})
+        m_track.InsertEvent(100, ControllerEvent(0, 7, value), 1);
+    m_track.InsertEvent(200, ControllerEvent(0, 10, 1), 1);
+    EXPECT_EQ(m_track.InsertEvent(100, ControllerEvent(0, 7, 9), 1), 3);
+    EXPECT_EQ(m_track.InsertEvent(100, ControllerEvent(0, 7, 8), 0), 0);
+    EXPECT_EQ(Describe(m_track),
+              "100:cc7=8 100:cc7=1 100:cc7=2 100:cc7=3 100:cc7=9 200:cc10=1 200:eot");
+}
+
+TEST_F(TrackEditing, FindEventIndexOnShortLists) {
+    EXPECT_EQ(m_track.FindEventIndex(50, 1), 0);
+    m_track.InsertEvent(100, ControllerEvent(0, 7, 1), 1);
+    EXPECT_EQ(m_track.FindEventIndex(-5, 1), 1) << "a negative tick lands at the End of Track";
+    EXPECT_EQ(m_track.FindEventIndex(50, 1), 0);
+    EXPECT_EQ(m_track.FindEventIndex(100, 0), 0);
+    EXPECT_EQ(m_track.FindEventIndex(100, 1), 1);
+}
+
+TEST_F(TrackEditing, InsertingBeyondTheEndMovesTheEndOfTrack) {
+    m_track.InsertEvent(0, ControllerEvent(0, 7, 1), 1);
+    m_track.InsertEvent(500, ControllerEvent(0, 7, 2), 1);
+    EXPECT_EQ(Describe(m_track), "0:cc7=1 500:cc7=2 500:eot");
+    EXPECT_EQ(m_track.GetEvents().back().GetDelta(), 0);
+}
+
+TEST_F(TrackEditing, AppendEventTakesItsTickFromTheDelta) {
+    m_track.AppendEvent(CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, 5), 30, 0));
+    m_track.AppendEvent(CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, 6), 20, 0));
+    EXPECT_EQ(Describe(m_track), "30:cc7=5 50:cc7=6 50:eot");
+}
+
+TEST_F(TrackEditing, NoteOffsGoBehindZeroLengthNotesAndBeforeEventsAtTheirEnd) {
+    m_track.InsertEvent(480, ControllerEvent(0, 7, 1), 1);
+    EXPECT_EQ(m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 480)), 0);
+    EXPECT_EQ(m_track.InsertNote(480, NoteOnEvent(0, 62, 100, 0)), 3);
+    EXPECT_EQ(Describe(m_track), "0:on60 480:off60 480:cc7=1 480:on62 480:off62 480:eot");
+}
+
+TEST_F(TrackEditing, InsertNoteRefusesWhatIsNotANoteOnAndLeavesItWithTheCaller) {
+    CMidiEvent offEvent = nvtest::NoteOffEvent(0, 60);
+    EXPECT_EQ(m_track.InsertNote(10, std::move(offEvent)), -1);
+    EXPECT_NE(offEvent.GetMessage(), nullptr);
+    CMidiEvent silent = NoteOnEvent(0, 60, 0, 10);
+    EXPECT_EQ(m_track.InsertNote(10, std::move(silent)), -1);
+    EXPECT_EQ(m_track.GetEventCount(), 1);
+}
+
+TEST_F(TrackEditing, NormalizePairsOverlappingNotesInOrder) {
+    m_track.InsertEvent(0, NoteOnEvent(0, 60, 100, -1), 1);
+    m_track.InsertEvent(10, NoteOnEvent(0, 60, 100, -1), 1);
+    m_track.InsertEvent(20, nvtest::NoteOffEvent(0, 60), 1);
+    m_track.InsertEvent(40, nvtest::NoteOffEvent(0, 60), 1);
+    EXPECT_EQ(m_track.Normalize(), 1);
+    EXPECT_EQ(NoteAt(0).GetNoteLength(), 20);
+    EXPECT_EQ(NoteAt(1).GetNoteLength(), 30);
+    EXPECT_EQ(midi::ChannelMessageOf(m_track.GetEvents()[2])->GetLink(), 20);
+    EXPECT_EQ(midi::ChannelMessageOf(m_track.GetEvents()[3])->GetLink(), 30);
+}
+
+TEST_F(TrackEditing, NormalizeGivesEveryUnpairedNoteItsOwnNoteOff) {
+    m_track.InsertEvent(100, NoteOnEvent(0, 60, 100, -1), 1);
+    m_track.InsertEvent(150, NoteOnEvent(0, 60, 100, -1), 1);
+    m_track.Normalize();
+    EXPECT_EQ(Describe(m_track), "100:on60 150:on60 292:off60 342:off60 342:eot");
+    EXPECT_EQ(NoteAt(0).GetNoteLength(), 192);
+    EXPECT_EQ(NoteAt(1).GetNoteLength(), 192);
+}
+
+TEST_F(TrackEditing, NormalizeSkipsNoteOffsOfScoreSymbols) {
+    m_track.InsertEvent(0, NoteOnEvent(0, 60, 100, -1), 1);
+    CMidiEvent symbolOff = nvtest::NoteOffEvent(0, 60);
+    symbolOff.GetMessage()->SetSymbol(1);
+    m_track.InsertEvent(30, std::move(symbolOff), 1);
+    m_track.InsertEvent(60, nvtest::NoteOffEvent(0, 60), 1);
+    m_track.Normalize();
+    EXPECT_EQ(NoteAt(0).GetNoteLength(), 60);
+}
+
+TEST_F(TrackEditing, DeleteEventRefusesNotesWithoutForceAndTheEndOfTrack) {
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
+    m_track.InsertEvent(10, ControllerEvent(0, 7, 1), 1);
+    EXPECT_FALSE(m_track.DeleteEvent(2, 0));
+    EXPECT_FALSE(m_track.DeleteEvent(0, 0));
+    EXPECT_FALSE(m_track.DeleteEvent(3, 1));
+    EXPECT_FALSE(m_track.DeleteEvent(9, 1));
+    EXPECT_EQ(m_track.GetEventCount(), 4);
+    EXPECT_TRUE(m_track.DeleteEvent(1, 0));
+    EXPECT_EQ(Describe(m_track), "0:on60 48:off60 48:eot");
+}
+
+TEST_F(TrackEditing, DeleteNoteRemovesItsNoteOffOnlyWhenTheLengthMatches) {
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
+    m_track.InsertNote(100, NoteOnEvent(0, 62, 100, 48));
+    m_track.DeleteNote(0);
+    EXPECT_EQ(Describe(m_track), "100:on62 148:off62 148:eot");
+    NoteAt(0).SetNoteLength(40);
+    m_track.DeleteNote(0);
+    EXPECT_EQ(Describe(m_track), "148:off62 148:eot");
+}
+
+TEST_F(TrackEditing, FindNoteOffComparesKeyAndLengthButNotChannel) {
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
+    m_track.InsertEvent(20, nvtest::NoteOffEvent(5, 60), 1);
+    EXPECT_EQ(m_track.FindNoteOff(NoteAt(0), 0), 2);
+    NoteAt(0).SetNoteLength(20);
+    EXPECT_EQ(m_track.FindNoteOff(NoteAt(0), 0), 1);
+    NoteAt(0).SetNoteLength(10);
+    EXPECT_EQ(m_track.FindNoteOff(NoteAt(0), 0), -1);
+}
+
+TEST_F(TrackEditing, UpdateNoteMovesTheNoteOffToTheNewLength) {
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
+    m_track.InsertEvent(96, ControllerEvent(0, 7, 1), 1);
+    midi::CNoteOnMessage values(0x90, 0, 64, 90, 96);
+    values.SetStep(3);
+    m_track.UpdateNote(0, values);
+    EXPECT_EQ(Describe(m_track), "0:on64 96:off64 96:cc7=1 96:eot");
+    EXPECT_EQ(NoteAt(0).GetVelocity(), 90);
+    EXPECT_EQ(NoteAt(0).GetStep(), 3);
+
+    const midi::CMidiMessage* before = m_track.GetEvents()[1].GetMessage();
+    m_track.UpdateNote(0, NoteAt(0));
+    EXPECT_EQ(m_track.GetEvents()[1].GetMessage(), before) << "nothing differs, nothing changes";
+}
+
+TEST_F(TrackEditing, SetNoteVelocityClampsAndRespellsInTheEntryKey) {
+    m_track.InsertNote(0, NoteOnEvent(0, 62, 100, 48));
+    NoteAt(0).SetEntryKey(2);
+    m_track.SetNoteVelocity(0, 300);
+    EXPECT_EQ(NoteAt(0).GetVelocity(), 127);
+    EXPECT_EQ(NoteAt(0).GetStep(), 1) << "D is do in D major";
+}
+
+// Lets only keys from 60 up pass, as an editing selection with a pitch filter.
+class CHighNotesOnly : public midi::CPitchRangeFilter {
+public:
+    bool IsInPitchRange(const midi::CChannelMessage& message) const override { return message.GetData1() >= 60; }
+};
+
+class RangeDeletion : public TrackEditing {
+protected:
+    void SetUp() override {
+        m_track.AssignChannel(0);
+        m_track.InitNewTrack(QStringLiteral("T"), -1);
+        m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 96));
+        m_track.InsertNote(96, NoteOnEvent(0, 48, 100, 96));
+        m_track.InsertNote(96, NoteOnEvent(0, 64, 100, 96));
+        m_track.InsertEvent(120, nvtest::ProgramEvent(0, 9), 1);
+        m_track.InsertEvent(130, ControllerEvent(0, 64, 127), 1);
+        m_track.InsertNote(192, NoteOnEvent(0, 67, 100, 96));
+    }
+};
+
+TEST_F(RangeDeletion, KeepsHeaderEventsAndFilteredNotes) {
+    CHighNotesOnly filter;
+    m_track.DeleteEventsInRange(192, 96, 0, &filter);
+    EXPECT_EQ(Describe(m_track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:on60 96:off60 96:on48 120:pc9 "
+                                 "192:off48 192:on67 288:off67 288:eot");
+}
+
+TEST_F(RangeDeletion, ClosingTheGapMovesWhatFollows) {
+    m_track.DeleteEventsInRange(96, 192, 1);
+    EXPECT_EQ(Describe(m_track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:on60 96:off60 120:pc9 "
+                                 "120:on67 216:off67 216:eot");
+}
+
+TEST_F(TrackEditing, ShiftLaterMovesTheEventsFromThePointAndLeavesTheHeader) {
+    m_track.InsertEvent(0, nvtest::ProgramEvent(0, 1), 1);
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
+    m_track.InsertNote(96, NoteOnEvent(0, 62, 100, 48));
+    EXPECT_EQ(m_track.ShiftEventsLater(0, 24), 1);
+    EXPECT_EQ(Describe(m_track), "0:pc1 24:on60 72:off60 120:on62 168:off62 168:eot");
+    EXPECT_EQ(m_track.ShiftEventsLater(100, 10), 1);
+    EXPECT_EQ(Describe(m_track), "0:pc1 24:on60 72:off60 130:on62 178:off62 178:eot");
+}
+
+TEST_F(TrackEditing, ShiftLaterRefusals) {
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
+    const std::pair<int, int> refused[] = {{-1, 10}, {48, 10}, {100, 10}, {0, 0}};
+    for (const auto& [from, ticks] : refused)
+        EXPECT_EQ(m_track.ShiftEventsLater(from, ticks), 0) << from << " by " << ticks;
+    EXPECT_EQ(Describe(m_track), "0:on60 48:off60 48:eot");
+}
+
+TEST_F(TrackEditing, ShiftEarlierNeverPassesThePreviousEvent) {
+    m_track.InsertEvent(0, ControllerEvent(0, 64, 1), 1);
+    m_track.InsertEvent(50, ControllerEvent(0, 64, 2), 1);
+    m_track.InsertEvent(100, ControllerEvent(0, 64, 3), 1);
+    m_track.InsertEvent(200, ControllerEvent(0, 64, 4), 1);
+    EXPECT_EQ(m_track.ShiftEventsEarlier(100, 500), 1);
+    EXPECT_EQ(Describe(m_track), "0:cc64=1 50:cc64=2 50:cc64=3 150:cc64=4 150:eot");
+    EXPECT_EQ(m_track.ShiftEventsEarlier(150, 10), 0) << "the last event before the end is refused";
+    EXPECT_EQ(m_track.ShiftEventsEarlier(0, 10), 0) << "the first event is refused";
+    EXPECT_EQ(m_track.ShiftEventsEarlier(100, 0), 0);
+    EXPECT_EQ(m_track.ShiftEventsEarlier(500, 10), 0) << "nothing lies after the point";
+}
+
+TEST_F(TrackEditing, ShiftEarlierRefusesWithoutAGapInFrontOfTheShiftEvent) {
+    m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 50));
+    m_track.InsertEvent(50, ControllerEvent(0, 64, 2), 1);
+    m_track.InsertEvent(100, ControllerEvent(0, 64, 3), 1);
+    EXPECT_EQ(m_track.ShiftEventsEarlier(50, 10), 0);
+    EXPECT_EQ(Describe(m_track), "0:on60 50:off60 50:cc64=2 100:cc64=3 100:eot");
+}
+
+TEST_F(TrackEditing, PasteTakesTheTrackChannelAndScales) {
+    m_track.InsertEvent(0, nvtest::ProgramEvent(5, 0), 1);
+    midi::EventList clip;
+    clip.push_back(NoteOnEvent(1, 60, 100, 20, 100));
+    clip.push_back(nvtest::NoteOffEvent(1, 60, 120));
+    clip.push_back(ControllerEvent(1, 7, 80, 130));
+    EXPECT_EQ(m_track.PasteEvents(1000, 100, 2.0f, std::move(clip)), 1);
+    EXPECT_EQ(Describe(m_track), "0:pc0 1000:on60 1040:off60 1060:cc7=80 1060:eot");
+    for (const CMidiEvent& event : m_track.GetEvents()) {
+        if (event.GetChannel() != -1) {
+            EXPECT_EQ(event.GetChannel(), 5);
+        }
+    }
+    EXPECT_EQ(NoteAt(1).GetNoteLength(), 40);
+}
+
+TEST_F(TrackEditing, PasteDropsEventsThatWouldLandBeforeTheStart) {
+    midi::EventList clip;
+    clip.push_back(ControllerEvent(0, 7, 1, 10));
+    clip.push_back(ControllerEvent(0, 7, 2, 100));
+    m_track.PasteEvents(0, 50, 1.0f, std::move(clip));
+    EXPECT_EQ(Describe(m_track), "50:cc7=2 50:eot");
+}
+
+struct ChannelCase {
+    int requested;
+    int assigned;
+};
+
+class AssignChannel : public TrackEditing, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(AssignChannel, SkipsThePercussionChannelAndCapsAt15) {
+    m_track.InsertEvent(0, ControllerEvent(3, 7, 100), 1);
+    EXPECT_EQ(m_track.AssignChannel(GetParam().requested), 1);
+    EXPECT_EQ(m_track.GetChannel(), GetParam().assigned);
+    EXPECT_EQ(m_track.GetEvents()[0].GetChannel(), GetParam().assigned);
+    EXPECT_EQ(m_track.AssignChannel(1), 0) << "a track keeps the channel it has";
+    EXPECT_EQ(m_track.GetChannel(), GetParam().assigned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, AssignChannel,
+                         ::testing::Values(ChannelCase{0, 0}, ChannelCase{8, 8}, ChannelCase{9, 10},
+                                           ChannelCase{10, 10}, ChannelCase{15, 15}, ChannelCase{20, 15}));
+
+TEST_F(TrackEditing, AssignChannelRefusesNegativeChannels) {
+    EXPECT_EQ(m_track.AssignChannel(-1), 0);
+    EXPECT_EQ(m_track.GetChannel(), -1);
+}
+
+TEST_F(TrackEditing, SetNameReplacesTheFirstTrackNameOrAddsOneFirst) {
+    m_track.InsertEvent(0, ControllerEvent(0, 7, 1), 1);
+    m_track.SetName(QString::fromUtf8("音轨"));
+    EXPECT_EQ(Describe(m_track), "0:name 0:cc7=1 0:eot");
+    const auto* name = m_track.GetEvents()[0].AsMetaMessage();
+    EXPECT_EQ(name->GetLength(), 5) << "the code-page bytes with their NUL";
+    m_track.SetName(QStringLiteral("Bass"));
+    EXPECT_EQ(m_track.GetEventCount(), 3);
+    EXPECT_EQ(m_track.GetName(), QStringLiteral("Bass"));
+}
+
+TEST_F(TrackEditing, SetProgramAtGoesBehindTheTrackNameAndReplacesThoseAtTheTick) {
+    m_track.AssignChannel(2);
+    m_track.SetName(QStringLiteral("T"));
+    m_track.InsertEvent(0, nvtest::ProgramEvent(2, 5), 1);
+    m_track.SetBankMode(1);
+    const midi::CChannelMessage* program = m_track.SetProgramAt(0, 40, 3, 4);
+    EXPECT_EQ(Describe(m_track), "0:name 0:cc0=3 0:cc32=4 0:pc40 0:eot");
+    EXPECT_EQ(program, m_track.GetEvents()[3].GetMessage());
+    m_track.SetProgramAt(0, 41, -1, 4);
+    EXPECT_EQ(Describe(m_track), "0:name 0:pc41 0:eot");
+}
+
+// Keeps what the track sends, as the output port would receive it.
+class CRecordingPort : public midi::CMidiOutSink {
+public:
+    void SendShortMsg(std::uint32_t message, int track, int) override { sent.emplace_back(message, track); }
+    std::vector<std::pair<std::uint32_t, int>> sent;
+};
+
+TEST_F(TrackEditing, PanAndVolumeReuseTheirControllerAndSendWhenAsked) {
+    CRecordingPort port;
+    Global::Instance().SetMidiOutPort(&port);
+    m_track.AssignChannel(1);
+    m_track.SetPan(64, 0, -1);
+    m_track.SetPan(30, 0, 4);
+    m_track.SetVolume(100, 9, -1);
+    Global::Instance().SetMidiOutPort(nullptr);
+    EXPECT_EQ(Describe(m_track), "0:cc10=30 0:cc7=100 0:eot");
+    EXPECT_EQ(m_track.GetPan(), 30);
+    ASSERT_EQ(port.sent.size(), 1u);
+    EXPECT_EQ(port.sent[0].first, 0x1E0AB1u);
+    EXPECT_EQ(port.sent[0].second, 4);
+}
+
+TEST_F(TrackEditing, AddDeltaOutsideTheTrackRaisesItsText) {
+    m_track.AddDelta(0, 5);
+    EXPECT_EQ(m_track.GetEvents()[0].GetDelta(), 5);
+    m_track.AddDelta(0, -5);
+    try {
+        m_track.AddDelta(1, 5);
+        ADD_FAILURE() << "accepted an index past the end";
+    } catch (const platform::CTextError& error) {
+        EXPECT_STREQ(error.what(), "Index into track out of range.");
+    }
+}
+
+TEST_F(TrackEditing, NoteQueriesAndBarCount) {
+    m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    m_track.InsertNote(100, NoteOnEvent(0, 60, 100, 50));
+    m_track.InsertNote(400, NoteOnEvent(0, 62, 100, 50));
+    EXPECT_EQ(m_track.HasNoteOnInRange(0, 100), 0);
+    EXPECT_EQ(m_track.HasNoteOnInRange(100, 101), 1);
+    EXPECT_EQ(m_track.FindNoteAtTick(120, 0), 2);
+    EXPECT_EQ(m_track.FindNoteAtTick(120, 1), 0) << "the first note still sounds at 120";
+    EXPECT_EQ(m_track.FindNoteAtTick(1000, 0), 2) << "no match gives the last note on";
+    EXPECT_EQ(m_track.GetBarCount(), 2);
+    Global::Instance().SetMeasureLimit(1);
+    EXPECT_EQ(m_track.GetBarCount(), 1);
+}
+
+TEST_F(TrackEditing, DumpWritesOneLinePerEventWithItsGridPosition) {
+    m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    m_track.InsertEvent(500, ControllerEvent(0, 7, 1), 1);
+    std::ostringstream os;
+    m_track.DumpEvents(os, -1, -1);
+    EXPECT_EQ(os.str(),
+              "index=0  cmd=0x   B0ch=       0Data1=     7Data2=     1bSymbol=     0  ticks=500  tick=500  M:B:T  2:2:20\n"
+              "index=1  cmd=0xFF   Id=0x2F    length=0    val=\t  Meta:EndOfTrack   ticks=500  tick=0  M:B:T  2:2:20\n");
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/MidiTrack.h"
+
+#include <memory>
+#include <string>
+
+class CMusicScore;
+
+namespace nvtest {
+
+// Events and tracks for song-model tests, and a compact text of a track's events.
+midi::CMidiEvent NoteOnEvent(int channel, int key, int velocity, int length, int tick = 0);
+midi::CMidiEvent NoteOffEvent(int channel, int key, int tick = 0);
+midi::CMidiEvent ControllerEvent(int channel, int number, int value, int tick = 0);
+midi::CMidiEvent ProgramEvent(int channel, int program, int tick = 0);
+midi::CMidiEvent MetaEvent(int type, const char* hexData, int tick = 0);
+
+// Adds a new track to the song and returns it.
+midi::CMidiTrack& AddTrack(CMusicScore& song);
+
+// "tick:kind" for every event, blank-separated: on60 and off60 for notes (with
+// the key), pc5 for a program change, cc7=100 for a controller, name, text,
+// tempo, meter, key, eot for meta events, and ch0xNN for other channel messages.
+std::string Describe(const midi::CMidiTrack& track);
+std::string Describe(const midi::EventList& events);
+// Whether every delta equals the distance from the previous event (for the first
+// event, its own tick).
+bool DeltasAreConsistent(const midi::EventList& events);
+
+} // namespace nvtest
