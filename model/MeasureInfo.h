@@ -11,6 +11,7 @@ class CMusicScore;
 
 namespace midi {
 class CMidiTrack;
+struct AnalysisMeasure;
 }
 
 // A time or key signature change: where it starts and what it sets. It is also
@@ -123,8 +124,44 @@ public:
 
     void DumpToFile(const std::string& path) const;
 
+    // Layout widths, in layout units. Beat mode gives every beat one split width,
+    // split mode every split its own, equal mode every split 30 without margins.
+    enum LayoutMode : int { kBeatMode = 0, kSplitMode = 1, kEqualMode = 2 };
+    // Offsets of a grid point (0), the measure's left edge (1), the end of its left
+    // margin (2), of its key area (3), of its beats area (4).
+    enum PointKind : int { kGridPoint = 0, kMeasureEdge = 1, kAfterMargin = 2, kAfterKey = 3, kBeatsEnd = 4 };
+    bool IsKeyShown(int m) const;
+    bool IsMeterShown(int m) const;
+    int GetMeasureWidth(int m) const;
+    int GetBeatsWidth(int m) const;
+    int GetBeatWidth(int m, int beat) const;
+    int GetSplitCount(int m) const;
+    int GetStepWidth(int m, int beat, int step) const;
+    int GetPointOffsetInMeasure(int m, int beat, int step, int kind) const;
+    int GetPointOffset(int m, int beat, int step, int reference, int kind) const;
+    int GetMeasureAtX(int x) const;
+    int ResetStepWidths(int first);
+    void ResetWidths(int flag);
+    // Analyses the current track, or every visible track, of the grid's song.
+    void AnalyzeTracks(int currentOnly, int lyricPass);
+    int UpdateMinWidths();
+    void LayoutSplits(int spacing);
+    void UpdatePositions();
+
     int GetLayoutMode() const { return m_layoutMode; }
     void SetLayoutMode(int mode) { m_layoutMode = mode; }
+    int GetShowChanges() const { return m_showChanges; }
+    void SetShowChanges(int show) { m_showChanges = show; }
+    int GetFixedWidthMode() const { return m_fixedWidthMode; }
+    void SetFixedWidthMode(int mode) { m_fixedWidthMode = mode; }
+    float GetFixedWidth() const { return m_fixedWidth; }
+    int GetMinNoteSpacing() const { return m_minNoteSpacing; }
+    void SetMinNoteSpacing(int spacing) { m_minNoteSpacing = spacing; }
+    int GetBeatGap() const { return m_beatGap; }
+    void SetBeatGap(int gap) { m_beatGap = gap; }
+    float GetScrollScale() const { return m_scrollScale; }
+    // The flag of the last width reset, saved with the song's view state.
+    int GetWidthResetFlag() const { return m_widthResetFlag; }
     int GetOriginMeasure() const { return m_originMeasure; }
     void SetOriginMeasure(int measure) { m_originMeasure = measure; }
     std::vector<BarLineEntry>& GetBarLines() { return m_barLines; }
@@ -136,6 +173,11 @@ private:
     // Ticks of a measure of the meter: numerator × PPQ × 4 / denominator.
     static int MeterTicks(int numerator, int denominator, int ticksPerQuarter);
     int MeasureIndexOf(int tick) const;
+    // Sum of the widths of the first `splits` splits of a measure (in beat mode of
+    // whole beats), each term scaled by the width factor.
+    int SumWidths(const MeasureStepInfo& record, int count) const;
+    // Raises the widths of measure m to what the entries of one analysed measure need.
+    void RaiseWidthsFor(int m, midi::AnalysisMeasure& analysed);
 
     CMusicScore& m_song;
     std::int32_t m_layoutMode = 1;
@@ -151,4 +193,5 @@ private:
     std::vector<MeterKeyEntry> m_changes;
     std::vector<MeasureStepInfo> m_measures;
     std::int32_t m_meterKeyFromEvents = 1;
+    std::int32_t m_widthResetFlag = 0;
 };

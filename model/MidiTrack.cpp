@@ -5,6 +5,8 @@
 #include "model/NoteOnMessage.h"
 #include "shell/Global.h"
 
+#include <algorithm>
+
 namespace midi {
 namespace {
 
@@ -106,6 +108,7 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_accompanimentKind = source.m_accompanimentKind;
     m_barRecords = source.m_barRecords;
     m_showBarLines = source.m_showBarLines;
+    m_transpose.CopyFrom(source.m_transpose);
 
     m_playList.clear();
     m_programList.clear();
@@ -259,7 +262,49 @@ int CMidiTrack::RemoveGeneratedNotes() {
         return 0;
     std::erase_if(m_events, [](const CMidiEvent& event) { return event.IsNote() || event.IsPitchBend(); });
     ApplyEndOfTrackRule(m_events);
+    ClearNotation();
     return 1;
+}
+
+int CMidiTrack::SetTransposition(int semitones) {
+    if (m_channel == 9) {
+        m_transposition = 0;
+        return 0;
+    }
+    if (semitones == m_transposition)
+        return 0;
+    const int difference = semitones - m_transposition;
+    bool anyNote = false;
+    for (const CMidiEvent& event : m_events) {
+        if (CChannelMessage* note = event.IsNote() ? ChannelMessageOf(event) : nullptr) {
+            note->SetDataBytes(std::clamp(note->GetData1() + difference, 0, 127), note->GetData2());
+            anyNote = true;
+        }
+    }
+    if (!anyNote)
+        return 0;
+    m_transposition += difference;
+    return 1;
+}
+
+void CMidiTrack::TransposeNote(int index, int semitones) {
+    CNoteOnMessage* noteOn = NoteOnOf(m_events.at(static_cast<std::size_t>(index)));
+    if (noteOn == nullptr)
+        return;
+    const int offIndex = FindNoteOff(*noteOn, index);
+    if (offIndex < 0)
+        return;
+    CChannelMessage* noteOff = ChannelMessageOf(m_events[static_cast<std::size_t>(offIndex)]);
+    for (CChannelMessage* message : {static_cast<CChannelMessage*>(noteOn), noteOff})
+        message->SetDataBytes(std::clamp(message->GetData1() + semitones, 0, 127), message->GetData2());
+    noteOn->UpdateNotationFromPitch(noteOn->GetEntryKey());
+}
+
+void CMidiTrack::UpdateNotation() {
+    for (const CMidiEvent& event : m_events) {
+        if (CNoteOnMessage* note = NoteOnOf(event))
+            note->UpdateNotationFromPitch(note->GetDisplayKey());
+    }
 }
 
 } // namespace midi

@@ -2,7 +2,9 @@
 
 #include "model/EventList.h"
 #include "model/NotationSettings.h"
+#include "model/NotationStructure.h"
 #include "model/TrackSymbol.h"
+#include "model/TrackTranspose.h"
 
 #include <QString>
 
@@ -104,7 +106,6 @@ public:
     int GetProgram() const { return m_program; }
     int GetTempoTrackFlag() const { return m_tempoTrack; }
     int GetTransposition() const { return m_transposition; }
-    void SetTransposition(int semitones) { m_transposition = semitones; }
     int GetVisible() const { return m_visible; }
     void SetVisible(int visible) { m_visible = visible; }
     bool IsAccompaniment() const { return m_accompanimentKind != -1; }
@@ -121,6 +122,23 @@ public:
 
     // Accompaniment parts: deletes the notes and pitch bends the engine wrote.
     int RemoveGeneratedNotes();
+
+    // Transposition: moves every note by the difference to the target; returns 1
+    // when notes changed. TransposeNote moves one note with its note off.
+    int SetTransposition(int semitones);
+    void TransposeNote(int index, int semitones);
+    CTrackTranspose& GetTranspose() { return m_transpose; }
+    const CTrackTranspose& GetTranspose() const { return m_transpose; }
+
+    // The numbered notation of every note on, from its pitch and its display key.
+    void UpdateNotation();
+
+    // The notation structure that the beat analysis leaves in the track.
+    NotationStructure& GetNotationStructure() { return m_notationStructure; }
+    const NotationStructure& GetNotationStructure() const { return m_notationStructure; }
+    void ClearNotation() { m_notationStructure.clear(); }
+    int GetMaxChordSize() const { return m_maxChordSize; }
+    void SetMaxChordSize(int size) { m_maxChordSize = size; }
 
     // Event editing.
     int FindEventIndex(int tick, int afterEqual) const;
@@ -202,8 +220,11 @@ private:
     CMusicScore* m_song;
     std::vector<TrackBarRecord> m_barRecords;
     std::vector<LyricVerse> m_verses;
+    NotationStructure m_notationStructure;
+    std::int32_t m_maxChordSize = 1;
     NotationSettings m_notation;
     std::int32_t m_showBarLines = 1;
+    CTrackTranspose m_transpose;
     std::int32_t m_staffBaseline = 0;
     std::int32_t m_staffAbove = 0;
     std::int32_t m_staffBelow = 0;

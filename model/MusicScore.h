@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace midi {
@@ -40,14 +41,28 @@ public:
     CMeasureInfo& GetMeasureInfo() { return m_measureInfo; }
     const CMeasureInfo& GetMeasureInfo() const { return m_measureInfo; }
 
+    // The tracks the score views show, in order, and the track editing works on.
+    const std::vector<int>& GetVisibleTracks() const { return m_visibleTracks; }
+    void SetVisibleTracks(std::vector<int> tracks) { m_visibleTracks = std::move(tracks); }
+    int GetCurrentTrack() const { return m_currentTrack; }
+    void SetCurrentTrackIndex(int index) { m_currentTrack = index; }
+
     // The largest tick of a last event before the End of Track over all tracks.
     int GetLastTick() const;
     // Appends zeroed bar records to every track that has fewer than the grid's measures.
     void ExtendTrackBarRecords();
 
+    // The default grouping of a bar's beats: one group per beat for beat units 1, 2
+    // and 4, fixed groupings of twos and threes of eighth or sixteenth slots.
+    static void GetBeatGroups(std::vector<int>& groups, int numerator, int beatUnit, int variant);
+    // The augmentation dots and duration lines of a length in splits.
+    static std::pair<int, int> DecodeBeatSplit(int splits);
+
 private:
     CMeasureInfo m_measureInfo;
     midi::NotationSettings m_defaultNotation;
     std::vector<std::shared_ptr<midi::CMidiTrack>> m_tracks;
+    std::vector<int> m_visibleTracks;
+    std::int32_t m_currentTrack = -1;
     std::uint16_t m_ticksPerQuarter = 96;
 };

@@ -3,16 +3,18 @@
 #include "model/MessageText.h"
 #include "model/RecordIo.h"
 
+#include <cstring>
 #include <ostream>
 
 namespace midi {
 
 CSysExMessage::CSysExMessage(int status, const std::uint8_t* data, int length)
     : m_status(status), m_length(length > 0 ? length : 0) {
-    if (status == 0xF0)
-        m_buffer.push_back(0xF0);
+    m_buffer.resize(static_cast<std::size_t>(DataOffset() + m_length));
+    if (DataOffset() == 1)
+        m_buffer[0] = 0xF0;
     if (m_length > 0)
-        m_buffer.insert(m_buffer.end(), data, data + m_length);
+        std::memcpy(m_buffer.data() + DataOffset(), data, static_cast<std::size_t>(m_length));
 }
 
 void CSysExMessage::WriteMidi(std::ostream& os) const {

@@ -3,6 +3,7 @@
 #include "model/MeasureInfo.h"
 #include "shell/Global.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -53,5 +54,94 @@ int MeasurePosToTick(const CMeasureInfo& grid, MeasurePos pos) {
 int SnapTickToGrid(const CMeasureInfo& grid, int tick) {
     MeasurePos pos;
     TickToMeasurePos(grid, pos, tick);
+    return MeasurePosToTick(grid, pos);
+}
+
+namespace {
+
+int PointToX(const CMeasureInfo& grid, int measure, int beat, int step, int kind, const CScoreRowGeometry* row,
+             int x0) {
+    measure = std::min(measure, grid.GetMeasureCount() - 1);
+    if (row != nullptr) {
+        const int first = row->GetFirstBar();
+        const int pos = grid.GetPointOffset(measure, beat, step, first, kind);
+        const int margin = Global::Instance().ScoreType() == 0
+                               ? 0
+                               : row->GetLeadInWidth() + (first == 0 ? row->GetFirstRowLeadIn() : 0);
+        const std::int32_t stretched = (row->GetRight() - row->GetLeft() - margin) * pos;
+        return static_cast<int>(static_cast<float>(stretched) / row->GetLayoutWidth() +
+                                static_cast<float>(margin + row->GetLeft()));
+    }
+    const int pos = grid.GetPointOffset(measure, beat, step, grid.GetOriginMeasure(), kind);
+    return static_cast<int>(static_cast<float>(pos) * Global::Instance().HorizontalZoom() * grid.GetScrollScale() +
+                            static_cast<float>(x0));
+}
+
+} // namespace
+
+int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step, const CScoreRowGeometry* row,
+                       int x0) {
+    if (grid.GetMeasureCount() == 0)
+        return x0;
+    return PointToX(grid, measure, beat, step, CMeasureInfo::kGridPoint, row, x0);
+}
+
+int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0) {
+    if (grid.GetMeasureCount() == 0)
+        throw std::out_of_range("the bar grid has no measures");
+    return PointToX(grid, measure, 0, 0, CMeasureInfo::kMeasureEdge, row, x0);
+}
+
+int TickToX(const CMeasureInfo& grid, int tick, const CScoreRowGeometry* row, int x0) {
+    MeasurePos pos;
+    TickToMeasurePos(grid, pos, tick);
+    const int x = MeasureBeatStepToX(grid, pos.measure, pos.beat, pos.split, row, x0);
+    if (!IsPlaying() || grid.GetMeasureCount() == 0)
+        return x;
+    // While playing, move on between this grid point and the next.
+    const int last = grid.GetMeasureCount() - 1;
+    const MeasureStepInfo& record = grid.GetMeasure(std::min(pos.measure, last));
+    MeasurePos next = pos;
+    if (pos.split < record.nSplitsPerBeat - 1)
+        next.split = pos.split + 1;
+    else if (pos.beat < record.numerator - 1)
+        next = {pos.measure, pos.beat + 1, 0};
+    else if (pos.measure < last)
+        next = {pos.measure + 1, 0, 0};
+    const int nextX = MeasureBeatStepToX(grid, next.measure, next.beat, next.split, row, x0);
+    const int stepTicks = static_cast<int>(grid.TicksPerQuarter() * 0.125);
+    return static_cast<int>(static_cast<double>((nextX - x) * (tick - MeasurePosToTick(grid, pos))) / stepTicks + x);
+}
+
+int XToMeasureBeatStep(const CMeasureInfo& grid, int x, MeasurePos& pos, const CScoreRowGeometry* row, int x0) {
+    int measure = row != nullptr ? row->GetFirstBar() : grid.GetOriginMeasure();
+    int left = MeasureToX(grid, measure, row, x0);
+    pos = {measure, 0, 0};
+    if (x <= left)
+        return 1;
+    const int last = grid.GetMeasureCount() - 1;
+    for (int next = measure + 1; next <= last; ++next) {
+        const int right = MeasureToX(grid, next, row, x0);
+        if (left <= x && x < right) {
+            pos = {measure, 0, 0};
+            const MeasureStepInfo& record = grid.GetMeasure(measure);
+            for (int beat = 0; beat < record.numerator; ++beat) {
+                for (int step = 0; step < record.nSplitsPerBeat; ++step) {
+                    if (MeasureBeatStepToX(grid, measure, beat, step, row, x0) <= x)
+                        pos = {measure, beat, step};
+                }
+            }
+            return 1;
+        }
+        measure = next;
+        left = right;
+    }
+    pos = {last, 0, 0};
+    return 1;
+}
+
+int XToTick(const CMeasureInfo& grid, int x, const CScoreRowGeometry* row, int x0) {
+    MeasurePos pos;
+    XToMeasureBeatStep(grid, x, pos, row, x0);
     return MeasurePosToTick(grid, pos);
 }

@@ -23,3 +23,30 @@ void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick);
 int MeasureBeatStepToTick(const CMeasureInfo& grid, int measure, int beat, int step);
 int MeasurePosToTick(const CMeasureInfo& grid, MeasurePos pos);
 int SnapTickToGrid(const CMeasureInfo& grid, int tick);
+
+// What the x conversions need of a score row of the page view: its left and right
+// edges, its first bar, its lead-in width (and the extra lead-in of the song's first
+// row) and its layout width. Page layout's rows implement it.
+class CScoreRowGeometry {
+public:
+    virtual ~CScoreRowGeometry() = default;
+    virtual int GetLeft() const = 0;
+    virtual int GetRight() const = 0;
+    virtual int GetFirstBar() const = 0;
+    virtual int GetLeadInWidth() const = 0;
+    virtual int GetFirstRowLeadIn() const = 0;
+    virtual float GetLayoutWidth() const = 0;
+};
+
+// x positions of grid points: in a score row when one is given, else in the
+// scroll view, whose x origin is x0 and whose offsets are scaled by the painter's
+// horizontal zoom and the grid's scroll scale.
+int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step, const CScoreRowGeometry* row,
+                       int x0);
+// Raises std::out_of_range on a grid without measures.
+int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0);
+// While the song plays the x moves smoothly between grid points.
+int TickToX(const CMeasureInfo& grid, int tick, const CScoreRowGeometry* row, int x0);
+// The grid point at or left of the x; returns 1.
+int XToMeasureBeatStep(const CMeasureInfo& grid, int x, MeasurePos& pos, const CScoreRowGeometry* row, int x0);
+int XToTick(const CMeasureInfo& grid, int x, const CScoreRowGeometry* row, int x0);

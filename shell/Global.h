@@ -59,6 +59,15 @@ public:
     void SetMeasureLimit(std::int32_t limit) { m_measureLimit = limit; }
     int LimitMeasureCount(int count) const { return count < m_measureLimit ? count : m_measureLimit; }
 
+    // 1: key signatures of a track are shown transposed by its transposition.
+    std::int32_t TransposedDisplay() const { return m_transposedDisplay; }
+    void SetTransposedDisplay(std::int32_t flag) { m_transposedDisplay = flag; }
+
+    // The glyph painter's horizontal zoom (1.0 at start), by which the scroll view
+    // scales layout offsets.
+    float HorizontalZoom() const { return m_horizontalZoom; }
+    void SetHorizontalZoom(float zoom) { m_horizontalZoom = zoom; }
+
     // The MIDI output port that previews and controller changes are sent through;
     // the main frame installs it (not owned). Null while there is none.
     midi::CMidiOutSink* MidiOutPort() const { return m_midiOutPort; }
@@ -89,6 +98,8 @@ private:
     std::int32_t m_workMode = kWorkNormal;
     std::int32_t m_scoreType = 3;
     std::int32_t m_measureLimit = 500;
+    std::int32_t m_transposedDisplay = 1;
+    float m_horizontalZoom = 1.0f;
     midi::CMidiOutSink* m_midiOutPort = nullptr;
     std::vector<InstrumentPatch> m_instrumentTable;
 };

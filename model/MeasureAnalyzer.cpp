@@ -1,0 +1,620 @@
+#include "model/MeasureAnalyzer.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
+#include "shell/Global.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+// Hides a tie piece: its length went to an earlier piece of the same note.
+void Hide(midi::AnalysisNote& entry) {
+    entry.StartSplit = 0;
+    entry.DurSplit = -1;
+}
+
+} // namespace
+
+CMeasureAnalyzer::CMeasureAnalyzer(CMusicScore& song) : m_song(song), m_grid(song.GetMeasureInfo()) {}
+
+void CMeasureAnalyzer::SelectTrack(int index) {
+    if (index < 0 || index >= m_song.GetTrackCount())
+        throw std::out_of_range("no such track");
+    m_track = m_song.GetTrack(index);
+}
+
+int CMeasureAnalyzer::SplitLength() const {
+    const int length = static_cast<int>(m_song.GetPPQ() * 0.125);
+    // A song below 8 ticks per quarter has no whole tick per split.
+    if (length < 1)
+        throw std::domain_error("ticks per quarter below 8");
+    return length;
+}
+
+int CMeasureAnalyzer::SplitsPerBeat(int measure) const { return m_grid.GetMeasure(measure).nSplitsPerBeat; }
+
+int CMeasureAnalyzer::RankOf(const BeatItem& item) const {
+    if (item.event < 0)
+        return 0;
+    const midi::CNoteOnMessage* note = midi::NoteOnOf(m_track->GetEvents().at(static_cast<std::size_t>(item.event)));
+    return note != nullptr ? note->GetChordOrder() : 0;
+}
+
+int CMeasureAnalyzer::DisplayKey(int measure) const {
+    const int key = m_grid.GetKey(measure);
+    return Global::Instance().TransposedDisplay() != 0 ? m_track->GetTranspose().TransposeKey(key) : key;
+}
+
+int CMeasureAnalyzer::AnalyzeTrack(int index) {
+    if (index < 0 || index >= m_song.GetTrackCount())
+        return 0;
+    try {
+        SelectTrack(index);
+        if (m_track == nullptr)
+            return 0;
+        RunPasses(m_track->GetAccompanimentKind() >= 0);
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void CMeasureAnalyzer::RunPasses(bool accompaniment) {
+    BuildMeasures();
+    PlaceNotes();
+    RankChordNotes();
+    TrimOverlaps();
+    if (accompaniment) {
+        // Accompaniment parts show their notes as written: no cutting, merging or rests.
+        BuildResult();
+        m_track->UpdateNotation();
+        m_track->RebuildProgramList();
+        return;
+    }
+    SplitAtBeats();
+    FillRests();
+    SplitFiveSplitNotes();
+    BuildResult();
+    MergeTies();
+    CopyChordToTiePieces();
+    SetDurationCodes();
+    m_track->RebuildProgramList();
+    // The staff layout pass follows here once the track has its clef list.
+}
+
+int CMeasureAnalyzer::BuildMeasures() {
+    m_work.clear();
+    for (int m = 0; m < m_grid.GetMeasureCount(); ++m) {
+        const MeasureStepInfo& record = m_grid.GetMeasure(m);
+        WorkMeasure work;
+        work.key = m_grid.GetKey(m);
+        work.beats.assign(static_cast<std::size_t>(std::max<int>(record.numerator, 0)),
+                          ItemList{BeatItem{-1, 0, record.nSplitsPerBeat}});
+        m_work.push_back(std::move(work));
+    }
+    return static_cast<int>(m_work.size());
+}
+
+void CMeasureAnalyzer::PlaceNotes() {
+    const int splitLength = SplitLength();
+    const midi::EventList& events = m_track->GetEvents();
+    const int keyShift = m_track->GetTranspose().GetKeyShift();
+    for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+        const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
+        midi::CNoteOnMessage* note = midi::NoteOnOf(event);
+        if (note == nullptr || note->GetSymbol() != 0)
+            continue;
+        int measure = 0;
+        int beat = 0;
+        int split = 0;
+        int length = 0;
+        TickToBeatPosition(event.GetTick(), note->GetNoteLength(), splitLength, measure, beat, split, length);
+        if (measure < 0 || measure >= static_cast<int>(m_work.size()))
+            return;
+        const int key = m_grid.GetKey(measure);
+        note->SetEntryKey(key);
+        note->SetKeyShift(keyShift);
+        note->SetDisplayKey(DisplayKey(measure));
+        note->SetOctaveCorrection(m_track->GetTranspose().GetOctaveCorrection(key, keyShift));
+        ItemList& items = m_work[static_cast<std::size_t>(measure)].beats.at(static_cast<std::size_t>(beat));
+        if (!items.empty() && items.front().event == -1)
+            items.front() = {i, split, length};
+        else
+            items.push_back({i, split, length});
+    }
+}
+
+void CMeasureAnalyzer::TickToBeatPosition(int tick, int length, int splitLength, int& measure, int& beat,
+                                          int& split, int& splits) const {
+    if (m_grid.GetMeasureCount() > 0 && tick >= 0) {
+        TickToMeasureBeatStep(m_grid, tick, measure, beat, split);
+        splits = static_cast<int>(static_cast<double>(length) / splitLength + 0.5);
+        if (splits == 0)
+            splits = 1;
+        if (measure >= m_grid.GetMeasureCount())
+            splits = 8;
+        return;
+    }
+    measure = 0;
+    beat = 0;
+    split = 0;
+    splits = length / splitLength;
+}
+
+void CMeasureAnalyzer::RankChordNotes() {
+    int maxChordSize = 1;
+    const midi::EventList& events = m_track->GetEvents();
+    const auto noteAt = [&events](int index) {
+        return midi::NoteOnOf(events.at(static_cast<std::size_t>(index)));
+    };
+    for (WorkMeasure& work : m_work) {
+        for (ItemList& items : work.beats) {
+            std::array<std::vector<int>, 32> groups;
+            for (const BeatItem& item : items) {
+                if (item.event >= 0)
+                    groups.at(static_cast<std::size_t>(item.start)).push_back(item.event);
+            }
+            for (const std::vector<int>& group : groups) {
+                if (group.empty())
+                    continue;
+                for (int index : group)
+                    noteAt(index)->SetChordOrder(255);
+                for (int rank = 0; rank < static_cast<int>(group.size()); ++rank) {
+                    midi::CNoteOnMessage* lowest = nullptr;
+                    for (int index : group) {
+                        midi::CNoteOnMessage* note = noteAt(index);
+                        if (note->GetChordOrder() == 255 && (lowest == nullptr || note->GetKey() <= lowest->GetKey()))
+                            lowest = note;
+                    }
+                    lowest->SetChordOrder(rank);
+                }
+                if (!m_track->IsAccompaniment())
+                    maxChordSize = std::max(maxChordSize, static_cast<int>(group.size()));
+            }
+        }
+    }
+    m_track->SetMaxChordSize(maxChordSize);
+}
+
+void CMeasureAnalyzer::TrimOverlaps() {
+    BeatItem* previous = nullptr;
+    int previousStart = 0;
+    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
+        const int spb = SplitsPerBeat(m);
+        const int measureStart = m_grid.GetMeasure(m).firstSplit;
+        for (std::size_t b = 0; b < m_work[static_cast<std::size_t>(m)].beats.size(); ++b) {
+            for (BeatItem& item : m_work[static_cast<std::size_t>(m)].beats[b]) {
+                if (item.event < 0 || RankOf(item) != 0)
+                    continue;
+                const int start = item.start + static_cast<int>(b) * spb + measureStart;
+                if (previous != nullptr && previousStart + previous->length > start)
+                    previous->length = std::max(start - previousStart, 1);
+                previous = &item;
+                previousStart = start;
+            }
+        }
+    }
+}
+
+void CMeasureAnalyzer::SplitAtBeats() {
+    bool carrying = false;
+    BeatItem carry;
+    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
+        const int spb = SplitsPerBeat(m);
+        for (ItemList& items : m_work[static_cast<std::size_t>(m)].beats) {
+            if (carrying) {
+                if (!items.empty() && items.front().event == -1)
+                    items.front() = carry;
+                else
+                    items.insert(items.begin(), carry);
+                carrying = false;
+            }
+            const bool hasRest = std::any_of(items.begin(), items.end(),
+                                             [](const BeatItem& item) { return item.event == -1; });
+            if (hasRest)
+                continue;
+            BeatItem* last = nullptr;
+            for (BeatItem& item : items) {
+                if (RankOf(item) == 0)
+                    last = &item;
+            }
+            if (last != nullptr && last->start + last->length > spb) {
+                carry = {last->event, 0, last->start + last->length - spb};
+                carrying = true;
+                last->length = spb - last->start;
+            }
+        }
+    }
+}
+
+void CMeasureAnalyzer::FillRests() {
+    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
+        const int spb = SplitsPerBeat(m);
+        for (ItemList& items : m_work[static_cast<std::size_t>(m)].beats) {
+            int end = 0;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (!IsMainItem(items[i]))
+                    continue;
+                if (items[i].start > end) {
+                    items.insert(items.begin() + static_cast<std::ptrdiff_t>(i), BeatItem{-1, end, items[i].start - end});
+                    ++i;
+                }
+                end = items[i].start + items[i].length;
+            }
+            if (end < spb)
+                items.push_back({-1, end, spb - end});
+        }
+    }
+}
+
+void CMeasureAnalyzer::SplitFiveSplitNotes() {
+    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
+        const int denominator = m_grid.GetMeasure(m).denominator;
+        if (denominator != 1 && denominator != 2 && denominator != 4)
+            continue;
+        for (ItemList& items : m_work[static_cast<std::size_t>(m)].beats) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (!IsMainItem(items[i]) || items[i].length != 5)
+                    continue;
+                items[i].length = 4;
+                const BeatItem rest{items[i].event, items[i].start + 4, 1};
+                items.insert(items.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
+                ++i;
+            }
+        }
+    }
+}
+
+std::vector<int> CMeasureAnalyzer::ListMainItems(const ItemList& items) const {
+    std::vector<int> main;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (IsMainItem(items[i]))
+            main.push_back(static_cast<int>(i));
+    }
+    return main;
+}
+
+std::vector<midi::AnalysisChordNote> CMeasureAnalyzer::SortChordMembers(std::vector<midi::AnalysisChordNote> members) {
+    std::vector<midi::AnalysisChordNote> sorted;
+    std::vector<bool> taken(members.size(), false);
+    for (;;) {
+        int best = -1;
+        int bestLayer = 128;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (!taken[i] && members[i].UpLayer <= bestLayer) {
+                best = static_cast<int>(i);
+                bestLayer = members[i].UpLayer;
+            }
+        }
+        if (best < 0)
+            return sorted;
+        taken[static_cast<std::size_t>(best)] = true;
+        sorted.push_back(members[static_cast<std::size_t>(best)]);
+    }
+}
+
+void CMeasureAnalyzer::BuildResult() {
+    m_track->ClearNotation();
+    midi::NotationStructure& structure = m_track->GetNotationStructure();
+    const double splitLength = m_song.GetPPQ() * 0.125;
+    const midi::EventList& events = m_track->GetEvents();
+    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
+        midi::AnalysisMeasure measure;
+        for (const ItemList& items : m_work[static_cast<std::size_t>(m)].beats) {
+            midi::AnalysisBeat beat;
+            for (int index : ListMainItems(items)) {
+                const BeatItem& item = items[static_cast<std::size_t>(index)];
+                midi::AnalysisNote entry;
+                entry.StartSplit = item.start;
+                entry.DurSplit = item.length;
+                entry.EvIndex = item.event;
+                if (item.event >= 0) {
+                    std::vector<midi::AnalysisChordNote> members;
+                    for (const BeatItem& other : items) {
+                        const int rank = RankOf(other);
+                        if (other.event < 0 || other.start != item.start || rank == 0)
+                            continue;
+                        const midi::CNoteOnMessage* note = midi::NoteOnOf(events.at(static_cast<std::size_t>(other.event)));
+                        midi::AnalysisChordNote member;
+                        member.UpLayer = rank;
+                        member.DurSplit = std::max(
+                            static_cast<int>((note->GetNoteLength() + splitLength / 2) / splitLength), 1);
+                        member.EvIndex = other.event;
+                        members.push_back(member);
+                    }
+                    entry.members = SortChordMembers(std::move(members));
+                }
+                beat.entries.push_back(std::move(entry));
+            }
+            measure.beats.push_back(std::move(beat));
+        }
+        measure.key = m_grid.GetKey(m);
+        structure.push_back(std::move(measure));
+    }
+}
+
+void CMeasureAnalyzer::MergeTies() {
+    midi::NotationStructure& structure = m_track->GetNotationStructure();
+    for (int m = 0; m < static_cast<int>(structure.size()); ++m) {
+        midi::AnalysisMeasure& measure = structure[static_cast<std::size_t>(m)];
+        const MeasureStepInfo& record = m_grid.GetMeasure(m);
+        const int numerator = record.numerator;
+        const int denominator = record.denominator;
+        TieRun run;
+        int runEvent = -1;
+        const auto close = [&] {
+            if (run.size() >= 2)
+                MergeTieRun(measure, run, numerator, denominator);
+            run.clear();
+            runEvent = -1;
+        };
+        const auto visitBeat = [&](int b) {
+            std::vector<midi::AnalysisNote>& entries = measure.beats.at(static_cast<std::size_t>(b)).entries;
+            for (int e = 0; e < static_cast<int>(entries.size()); ++e) {
+                const midi::AnalysisNote& entry = entries[static_cast<std::size_t>(e)];
+                if (entry.IsRest() || entry.EvIndex != runEvent) {
+                    close();
+                    if (entry.IsRest())
+                        continue;
+                    runEvent = entry.EvIndex;
+                }
+                run.push_back({b, e, entry.DurSplit, entry.StartSplit});
+            }
+        };
+        if (denominator == 1 || denominator == 2 || denominator == 4) {
+            for (int b = 0; b < static_cast<int>(measure.beats.size()); ++b)
+                visitBeat(b);
+        } else if (denominator == 8 || denominator == 16) {
+            std::vector<int> groups;
+            CMusicScore::GetBeatGroups(groups, numerator, denominator, 0);
+            int beat = 0;
+            for (int size : groups) {
+                for (int i = 0; i < size; ++i)
+                    visitBeat(beat++);
+                if (size >= 2)
+                    close();
+            }
+        } else {
+            continue;
+        }
+        close();
+    }
+}
+
+void CMeasureAnalyzer::MergeTieRun(midi::AnalysisMeasure& measure, const TieRun& run, int numerator,
+                                   int denominator) {
+    switch (denominator) {
+    case 2:
+    case 4:
+        MergeTieRunQuarters(measure, run);
+        break;
+    case 8:
+        if (numerator == 4)
+            MergeTieRunFourEighths(measure, run);
+        else
+            MergeTieRunEighths(measure, run);
+        break;
+    case 16:
+        MergeTieRunSixteenths(measure, run);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+midi::AnalysisNote& EntryOf(midi::AnalysisMeasure& measure, int beat, int entry) {
+    return measure.beats.at(static_cast<std::size_t>(beat)).entries.at(static_cast<std::size_t>(entry));
+}
+
+} // namespace
+
+void CMeasureAnalyzer::MergeTieRunQuarters(midi::AnalysisMeasure& measure, const TieRun& run) {
+    const auto piece = [&](int i) -> midi::AnalysisNote& {
+        return EntryOf(measure, run.at(static_cast<std::size_t>(i)).beat, run[static_cast<std::size_t>(i)].entry);
+    };
+    const auto length = [&](int i) { return run.at(static_cast<std::size_t>(i)).length; };
+    const auto start = [&](int i) { return run.at(static_cast<std::size_t>(i)).start; };
+    if (run.size() == 2) {
+        const int sum = length(0) + length(1);
+        if ((sum == 8 && start(0) == 4) || (sum == 12 && (start(0) == 0 || start(0) == 4)) ||
+            (sum == 14 && start(0) == 0)) {
+            piece(0).DurSplit = sum;
+            Hide(piece(1));
+        }
+    } else if (run.size() == 3 && length(0) == 4 && length(2) == 4 && start(0) == 4) {
+        piece(1).StartSplit = 0;
+        piece(1).DurSplit = 12;
+        Hide(piece(2));
+    }
+}
+
+void CMeasureAnalyzer::MergeTieRunEighths(midi::AnalysisMeasure& measure, const TieRun& run) {
+    const auto piece = [&](int i) -> midi::AnalysisNote& {
+        return EntryOf(measure, run.at(static_cast<std::size_t>(i)).beat, run[static_cast<std::size_t>(i)].entry);
+    };
+    const auto length = [&](int i) { return run.at(static_cast<std::size_t>(i)).length; };
+    const auto keep = [&](int i, int splits) {
+        piece(i).StartSplit = 0;
+        piece(i).DurSplit = splits;
+    };
+    switch (run.size()) {
+    case 2: {
+        const int sum = length(0) + length(1);
+        if (sum == 4 || sum == 6 || sum == 8) {
+            piece(0).DurSplit = sum;
+            piece(1).DurSplit = -1;
+        }
+        break;
+    }
+    case 3:
+        if (length(0) == 4 && length(2) == 4) {
+            piece(0).DurSplit = 12;
+            Hide(piece(1));
+            Hide(piece(2));
+        } else if (length(0) == 4) {
+            keep(0, 8);
+            Hide(piece(1));
+        } else if (length(2) == 4) {
+            keep(1, 8);
+            Hide(piece(2));
+        }
+        break;
+    case 4:
+        if (length(0) == 4 && length(3) == 4) {
+            keep(0, 8);
+            Hide(piece(1));
+            keep(2, 8);
+            Hide(piece(3));
+        } else if (length(0) == 4) {
+            keep(0, 12);
+            Hide(piece(1));
+            Hide(piece(2));
+        } else if (length(3) == 4) {
+            keep(1, 12);
+            Hide(piece(2));
+            Hide(piece(3));
+        } else {
+            keep(1, 8);
+            Hide(piece(2));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CMeasureAnalyzer::MergeTieRunFourEighths(midi::AnalysisMeasure& measure, const TieRun& run) {
+    const std::size_t first = run.front().start == 0 ? 0 : 1;
+    int sum = 0;
+    for (std::size_t i = first; i < run.size(); ++i)
+        sum += run[i].length;
+    EntryOf(measure, run.at(first).beat, run.at(first).entry).DurSplit = sum;
+    for (std::size_t i = first + 1; i < run.size(); ++i)
+        Hide(EntryOf(measure, run[i].beat, run[i].entry));
+}
+
+void CMeasureAnalyzer::MergeTieRunSixteenths(midi::AnalysisMeasure& measure, const TieRun& run) {
+    int sum = 0;
+    for (const RunRecord& record : run)
+        sum += record.length;
+    EntryOf(measure, run.front().beat, run.front().entry).DurSplit = sum;
+    for (std::size_t i = 1; i < run.size(); ++i)
+        Hide(EntryOf(measure, run[i].beat, run[i].entry));
+}
+
+void CMeasureAnalyzer::CopyChordToTiePieces() {
+    midi::AnalysisNote* previous = nullptr;
+    int rememberedNote = -1;
+    int previousLength = 0;
+    for (midi::AnalysisMeasure& measure : m_track->GetNotationStructure()) {
+        for (midi::AnalysisBeat& beat : measure.beats) {
+            for (midi::AnalysisNote& entry : beat.entries) {
+                if (entry.IsRest()) {
+                    rememberedNote = -1;
+                } else if (previous != nullptr && entry.EvIndex == rememberedNote) {
+                    for (midi::AnalysisChordNote& member : previous->members) {
+                        const int full = member.DurSplit;
+                        int copyLength = 0;
+                        if (previousLength >= full) {
+                            copyLength = -1;
+                        } else if (previousLength == -1) {
+                            member.DurSplit = 0;
+                            previousLength = 0;
+                            copyLength = full;
+                        } else {
+                            member.DurSplit = previousLength;
+                            copyLength = full - previousLength;
+                        }
+                        midi::AnalysisChordNote copy;
+                        copy.UpLayer = member.UpLayer;
+                        copy.DurSplit = copyLength;
+                        copy.EvIndex = member.EvIndex;
+                        entry.members.push_back(copy);
+                    }
+                } else {
+                    rememberedNote = entry.EvIndex;
+                }
+                previous = &entry;
+                previousLength = entry.DurSplit;
+            }
+        }
+    }
+}
+
+void CMeasureAnalyzer::SetDurationCodes() {
+    for (midi::AnalysisMeasure& measure : m_track->GetNotationStructure()) {
+        for (midi::AnalysisBeat& beat : measure.beats) {
+            for (midi::AnalysisNote& entry : beat.entries) {
+                const auto [dots, lines] = CMusicScore::DecodeBeatSplit(entry.DurSplit);
+                entry.DurX = static_cast<std::int8_t>(dots);
+                entry.Lines = static_cast<std::int8_t>(lines);
+                for (midi::AnalysisChordNote& member : entry.members)
+                    member.DurX = static_cast<std::int8_t>(CMusicScore::DecodeBeatSplit(member.DurSplit).first);
+            }
+        }
+    }
+}
+
+void CMeasureAnalyzer::DumpWorkMeasures(const std::filesystem::path& path, int trackNumber) const {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out)
+        return;
+    out << "\n----------------------------Track" << trackNumber
+        << " begin------------------------------------------\n";
+    for (std::size_t i = 0; i < m_work.size(); ++i) {
+        out << "\n\n nMeasure=" << i << "--------------\n";
+        for (std::size_t k = 0; k < m_work[i].beats.size(); ++k) {
+            out << "  Beat=" << k << ":\n";
+            for (const BeatItem& item : m_work[i].beats[k]) {
+                out << "         EvIndex=" << item.event << ",    StartSplit=" << item.start
+                    << ",    DurSplit=" << item.length << ",    Layer=" << RankOf(item) << "\n";
+            }
+        }
+    }
+    out << "Track" << trackNumber << " end---\n\n";
+}
+
+void DumpBeatAnalysis(const CMusicScore& song, const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out)
+        return;
+    out << "\n";
+    for (int i = 0; i < song.GetTrackCount(); ++i) {
+        const midi::CMidiTrack& track = *song.GetTrack(i);
+        out << "----------------------------Track" << i << " begin------------------------------------------\n";
+        const midi::NotationStructure& structure = track.GetNotationStructure();
+        for (std::size_t m = 0; m < structure.size(); ++m) {
+            out << "\n\nnMeasue=" << m << ",  nBeat=" << structure[m].beats.size()
+                << ",nKey=" << song.GetMeasureInfo().GetKey(static_cast<int>(m)) << ":\n";
+            for (std::size_t b = 0; b < structure[m].beats.size(); ++b) {
+                out << "BeatIndex=" << b << ":\n";
+                for (const midi::AnalysisNote& entry : structure[m].beats[b].entries) {
+                    out << "            EvIndex=" << entry.EvIndex << ",    StartSplit=" << entry.StartSplit
+                        << ",    DurSplit=" << entry.DurSplit << ",    DurX=" << int(entry.DurX)
+                        << ",    Layer=" << 0 << "\n";
+                    for (const midi::AnalysisChordNote& member : entry.members) {
+                        const int key = member.EvIndex >= 0
+                                            ? track.GetEvents().at(static_cast<std::size_t>(member.EvIndex))
+                                                  .AsChannelMessage()->GetData1()
+                                            : -1;
+                        std::string index = std::to_string(member.EvIndex);
+                        index.resize(std::max<std::size_t>(index.size(), 4), ' ');
+                        out << "            EvIndex=" << index << ",    nData1=" << key
+                            << ",    DurSplit=" << member.DurSplit << ",    nY1hStf=" << member.nY1hStf
+                            << ",    bTwoStf=" << member.bTwoStf << ",    UpLayer=" << member.UpLayer << "\n";
+                    }
+                }
+            }
+        }
+        out << "Track" << i << " end---\n\n";
+    }
+}
