@@ -327,6 +327,16 @@ TEST_F(AnalysisDump, GoldenDumpOfAChord) {
               "Track1 end---\n\n");
 }
 
+TEST_F(AnalysisDump, PathsLongerThan260BytesWork) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / std::string(120, 'a') / std::string(120, 'b');
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / (std::string(40, 'c') + "Drawing.txt");
+    ASSERT_GT(path.string().size(), 260u);
+    DumpBeatAnalysis(m_song, path);
+    EXPECT_FALSE(ReadFile(path).empty());
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / std::string(120, 'a'));
+}
+
 TEST_F(AnalysisDump, UnwritablePathWritesNothing) {
     DumpBeatAnalysis(m_song, std::filesystem::path("/nonexistent-folder/x/Drawing.txt"));
     EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder"));
