@@ -1,5 +1,6 @@
 #include "model/EventList.h"
 
+#include "model/MetaMessage.h"
 #include "model/NoteOnMessage.h"
 
 #include <utility>
@@ -20,7 +21,7 @@ void InsertNoteOffFor(EventList& events, const CNoteOnMessage& noteOn, int tick,
 std::vector<int> PairNotes(EventList& events) {
     for (CMidiEvent& event : events) {
         if (event.IsNote())
-            ChannelMessageOf(event)->SetLink(-1);
+            event.AsChannelMessage()->SetLink(-1);
     }
     for (std::size_t i = 1; i < events.size(); ++i)
         events[i].SetDelta(events[i].GetTick() - events[i - 1].GetTick());
@@ -42,10 +43,6 @@ std::vector<int> PairNotes(EventList& events) {
 }
 
 } // namespace
-
-CChannelMessage* ChannelMessageOf(const CMidiEvent& event) {
-    return const_cast<CChannelMessage*>(event.AsChannelMessage());
-}
 
 CNoteOnMessage* NoteOnOf(const CMidiEvent& event) {
     if (!event.IsNoteOn())
@@ -114,7 +111,7 @@ int FindNoteOffForIn(EventList& events, int key, int index) {
         const CMidiEvent& event = events[static_cast<std::size_t>(i)];
         if (!event.IsNoteOff())
             continue;
-        CChannelMessage* noteOff = ChannelMessageOf(event);
+        CChannelMessage* noteOff = event.AsChannelMessage();
         if (noteOff->GetSymbol() == 0 && noteOff->GetData1() == key && noteOff->GetLink() == -1) {
             noteOff->SetLink(event.GetTick() - noteOnTick);
             return i;

@@ -33,7 +33,6 @@ void ApplyEndOfTrackRule(EventList& events);
 
 // The note-on message of an event that is a note on, else null.
 CNoteOnMessage* NoteOnOf(const CMidiEvent& event);
-// The message as a channel message, null for other messages.
-CChannelMessage* ChannelMessageOf(const CMidiEvent& event);
+
 
 } // namespace midi

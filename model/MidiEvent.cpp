@@ -4,16 +4,16 @@
 
 namespace midi {
 
-const CChannelMessage* CMidiEvent::AsChannelMessage() const {
+CChannelMessage* CMidiEvent::AsChannelMessage() const {
     if (m_message == nullptr || !CChannelMessage::IsChannelStatus(m_message->GetStatus()))
         return nullptr;
-    return static_cast<const CChannelMessage*>(m_message.get());
+    return static_cast<CChannelMessage*>(m_message.get());
 }
 
-const CMetaMessage* CMidiEvent::AsMetaMessage() const {
+CMetaMessage* CMidiEvent::AsMetaMessage() const {
     if (m_message == nullptr || !CMetaMessage::IsMetaStatus(m_message->GetStatus()))
         return nullptr;
-    return static_cast<const CMetaMessage*>(m_message.get());
+    return static_cast<CMetaMessage*>(m_message.get());
 }
 
 int CMidiEvent::GetChannel() const {

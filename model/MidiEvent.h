@@ -60,8 +60,8 @@ public:
     void GetTimeSignature(int& numerator, int& denominator, int& tick) const;
 
     // The message as a channel or meta message; null when it is not one.
-    const CChannelMessage* AsChannelMessage() const;
-    const CMetaMessage* AsMetaMessage() const;
+    CChannelMessage* AsChannelMessage() const;
+    CMetaMessage* AsMetaMessage() const;
 
 private:
     bool HasCommand(int command) const;

@@ -53,7 +53,7 @@ void CMidiTrack::InitNewTrack(const QString& name, int accompanimentKind) {
         CChannelMessage* program = nullptr;
         for (const CMidiEvent& event : m_events) {
             if (event.IsProgramChange()) {
-                program = ChannelMessageOf(event);
+                program = event.AsChannelMessage();
                 break;
             }
         }
@@ -117,17 +117,17 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
 
 CMetaMessage* CMidiTrack::FirstMeta(int type) const {
     for (const CMidiEvent& event : m_events) {
-        if (const CMetaMessage* meta = event.AsMetaMessage(); meta != nullptr && meta->GetType() == type)
-            return const_cast<CMetaMessage*>(meta);
+        if (CMetaMessage* meta = event.AsMetaMessage(); meta != nullptr && meta->GetType() == type)
+            return meta;
     }
     return nullptr;
 }
 
 CChannelMessage* CMidiTrack::FirstController(int number) const {
     for (const CMidiEvent& event : m_events) {
-        const CChannelMessage* message = event.AsChannelMessage();
+        CChannelMessage* message = event.AsChannelMessage();
         if (message != nullptr && message->GetCommand() == 0xB0 && message->GetData1() == number)
-            return const_cast<CChannelMessage*>(message);
+            return message;
     }
     return nullptr;
 }
@@ -276,7 +276,7 @@ int CMidiTrack::SetTransposition(int semitones) {
     const int difference = semitones - m_transposition;
     bool anyNote = false;
     for (const CMidiEvent& event : m_events) {
-        if (CChannelMessage* note = event.IsNote() ? ChannelMessageOf(event) : nullptr) {
+        if (CChannelMessage* note = event.IsNote() ? event.AsChannelMessage() : nullptr) {
             note->SetDataBytes(std::clamp(note->GetData1() + difference, 0, 127), note->GetData2());
             anyNote = true;
         }
@@ -294,7 +294,7 @@ void CMidiTrack::TransposeNote(int index, int semitones) {
     const int offIndex = FindNoteOff(*noteOn, index);
     if (offIndex < 0)
         return;
-    CChannelMessage* noteOff = ChannelMessageOf(m_events[static_cast<std::size_t>(offIndex)]);
+    CChannelMessage* noteOff = m_events[static_cast<std::size_t>(offIndex)].AsChannelMessage();
     for (CChannelMessage* message : {static_cast<CChannelMessage*>(noteOn), noteOff})
         message->SetDataBytes(std::clamp(message->GetData1() + semitones, 0, 127), message->GetData2());
     noteOn->UpdateNotationFromPitch(noteOn->GetEntryKey());

@@ -103,6 +103,8 @@ public:
     int PrepareLoadedTrack();
 
     int GetChannel() const { return m_channel; }
+    // Stores the cached channel without touching the messages.
+    void SetChannel(int channel) { m_channel = channel; }
     int GetProgram() const { return m_program; }
     int GetTempoTrackFlag() const { return m_tempoTrack; }
     int GetTransposition() const { return m_transposition; }
@@ -183,6 +185,7 @@ public:
     EventList& GetPlayList() { return m_playList; }
 
     std::vector<std::unique_ptr<CTrackSymbol>>& GetSymbols() { return m_symbols; }
+    const std::vector<std::unique_ptr<CTrackSymbol>>& GetSymbols() const { return m_symbols; }
     std::vector<TrackBarRecord>& GetBarRecords() { return m_barRecords; }
     const std::vector<TrackBarRecord>& GetBarRecords() const { return m_barRecords; }
     std::vector<LyricVerse>& GetVerses() { return m_verses; }

@@ -248,7 +248,7 @@ int CMidiTrack::PasteEvents(int to, int from, float scale, EventList&& events) {
 
 int CMidiTrack::SetChannelOfMessages(int channel, EventList& events) {
     for (CMidiEvent& event : events) {
-        if (CChannelMessage* message = ChannelMessageOf(event))
+        if (CChannelMessage* message = event.AsChannelMessage())
             message->SetChannel(channel);
     }
     return 1;

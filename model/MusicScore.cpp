@@ -1,10 +1,31 @@
 #include "model/MusicScore.h"
 
+#include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
+#include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
+#include "shell/Global.h"
 
 #include <algorithm>
+#include <array>
+#include <stdexcept>
 
-CMusicScore::CMusicScore() : m_measureInfo(*this) { SetDefaultNotation(); }
+namespace {
+
+// The UI text for a track, from which new tracks are named.
+const QString kTrackText = QStringLiteral("音轨");
+
+midi::CMidiEvent TextMeta(int type, const QString& text) {
+    std::string bytes = platform::ToAnsi(text);
+    bytes += '\0';
+    return midi::CMidiEvent(std::make_unique<midi::CMetaMessage>(
+                                type, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size())),
+                            0, 0);
+}
+
+} // namespace
+
+CMusicScore::CMusicScore() : m_measureInfo(*this), m_tempoMap(*this) { SetDefaultNotation(); }
 
 CMusicScore::~CMusicScore() = default;
 
@@ -21,6 +42,8 @@ void CMusicScore::SetDefaultNotation() {
     n.dialogSettings = {1, 0, 0};
 }
 
+CMusicScore::TrackPtr CMusicScore::NewTrack() { return std::make_shared<midi::CMidiTrack>(this); }
+
 bool CMusicScore::SetPPQ(int ticksPerQuarter) {
     if (ticksPerQuarter < kMinTicksPerQuarter || ticksPerQuarter > 0xFFFF)
         return false;
@@ -34,14 +57,152 @@ midi::CMidiTrack* CMusicScore::GetTrack(int index) const {
     return m_tracks[static_cast<std::size_t>(index)].get();
 }
 
-int CMusicScore::AppendTrack(std::shared_ptr<midi::CMidiTrack> track) {
+int CMusicScore::AppendTrack(TrackPtr track) {
     m_tracks.push_back(std::move(track));
     return static_cast<int>(m_tracks.size()) - 1;
 }
 
-int CMusicScore::GetLastTick() const {
+int CMusicScore::GetTrackBarCount(int index) const {
+    const midi::CMidiTrack* track = GetTrack(index);
+    return track != nullptr ? track->GetBarCount() : 0;
+}
+
+midi::CMidiTrack* CMusicScore::NewSong() {
+    ClearTracks();
+    m_ticksPerQuarter = 96;
+    m_format = 1;
+    m_tracks.push_back(CreateTempoTrack());
+    m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);
+    m_measureInfo.InsertTimeSignatureAt(0, 4, 4);
+    m_measureInfo.InsertKeySignatureAt(0, 0, 0);
+    TrackPtr first = NewTrack();
+    first->AssignChannel(0);
+    first->InitNewTrack(QStringLiteral("%1 %2").arg(kTrackText).arg(1), -1);
+    m_tracks.push_back(first);
+    m_measureInfo.LoadMeterKeyFromSong();
+    Global::Instance().SetModified(1);
+    return first.get();
+}
+
+int CMusicScore::CopyFrom(const CMusicScore& other) {
+    m_ticksPerQuarter = other.m_ticksPerQuarter;
+    m_currentTrack = other.m_currentTrack;
+    m_tempoEvents = other.m_tempoEvents;
+    m_measureInfo.CopyFrom(other.m_measureInfo);
+    m_tracks = other.m_tracks;
+    m_visibleTracks = other.m_visibleTracks;
+    if (m_mergedTrack != nullptr && other.m_mergedTrack != nullptr)
+        m_mergedTrack->CopyFrom(*other.m_mergedTrack, true);
+    m_markers = other.m_markers;
+    return 1;
+}
+
+int CMusicScore::ClearTracks() {
+    if (m_tracks.empty())
+        return 0;
+    m_tracks.clear();
+    m_currentTrack = -1;
+    m_markers.Clear();
+    return 1;
+}
+
+void CMusicScore::RemoveAccompanimentTracks() {
+    if (m_tracks.empty())
+        return;
+    // The tracks are only let go, never emptied: undo snapshots may still hold them.
+    std::erase_if(m_tracks, [](const TrackPtr& track) { return track->GetAccompanimentKind() >= 0; });
+    ShowAllTracks();
+}
+
+int CMusicScore::CopyTrackForEdit(int index, bool withSymbolEvents) {
+    if (index < 0 || index >= GetTrackCount())
+        return 0;
+    TrackPtr copy = NewTrack();
+    copy->CopyFrom(*m_tracks[static_cast<std::size_t>(index)], withSymbolEvents);
+    m_tracks[static_cast<std::size_t>(index)] = std::move(copy);
+    return 1;
+}
+
+midi::CMidiTrack* CMusicScore::CopyCurrentTrackForEdit() {
+    return CopyTrackForEdit(m_currentTrack, false) != 0 ? GetTrack(m_currentTrack) : nullptr;
+}
+
+int CMusicScore::CopyAllTracksForEdit() {
+    if (m_tracks.empty())
+        return 0;
+    for (int i = 0; i < GetTrackCount(); ++i)
+        CopyTrackForEdit(i, true);
+    return 1;
+}
+
+int CMusicScore::MoveTrackDown(int index) {
+    if (index < 1 || index > GetTrackCount() - 2)
+        return -1;
+    std::swap(m_tracks[static_cast<std::size_t>(index)], m_tracks[static_cast<std::size_t>(index) + 1]);
+    RenumberTrackSymbols();
+    return index + 1;
+}
+
+int CMusicScore::MoveTrackUp(int index) {
+    if (index < 2 || index > GetTrackCount() - 1)
+        return -1;
+    std::swap(m_tracks[static_cast<std::size_t>(index)], m_tracks[static_cast<std::size_t>(index) - 1]);
+    RenumberTrackSymbols();
+    return index - 1;
+}
+
+int CMusicScore::RenumberTrackSymbols() {
+    for (int i = 0; i < GetTrackCount(); ++i) {
+        for (auto& symbol : m_tracks[static_cast<std::size_t>(i)]->GetSymbols())
+            symbol->SetTrackIndex(i);
+    }
+    return GetTrackCount();
+}
+
+void CMusicScore::DeselectVisibleSymbols() {
+    for (int index : m_visibleTracks) {
+        if (midi::CMidiTrack* track = GetTrack(index)) {
+            for (auto& symbol : track->GetSymbols())
+                symbol->SetSelected(0);
+        }
+    }
+}
+
+void CMusicScore::RescaleTicks(int ticksPerQuarter) {
+    const float factor = static_cast<float>(static_cast<double>(ticksPerQuarter) / m_ticksPerQuarter);
+    m_ticksPerQuarter = static_cast<std::uint16_t>(ticksPerQuarter);
+    for (const TrackPtr& track : m_tracks) {
+        for (midi::CMidiEvent& event : track->GetEvents()) {
+            event.SetDelta(static_cast<int>(static_cast<float>(event.GetDelta()) * factor));
+            event.SetTick(static_cast<int>(static_cast<float>(event.GetTick()) * factor));
+        }
+    }
+    m_markers.Collect(*this);
+}
+
+int CMusicScore::SetCurrentTrack(int index, int rowPart) {
+    if (index < 0 || index >= GetTrackCount())
+        return index;
+    m_currentTrack = index;
+    Global::Instance().SetRowPart(rowPart == -1 ? 1 : rowPart);
+    return 0;
+}
+
+void CMusicScore::ShowAllTracks() {
+    m_visibleTracks.clear();
+    for (int i = 1; i < GetTrackCount(); ++i)
+        m_visibleTracks.push_back(i);
+    if (m_visibleTracks.empty())
+        return;
+    if (m_currentTrack < 0 || m_currentTrack >= GetTrackCount())
+        SetCurrentTrack(1, -1);
+}
+
+int CMusicScore::LastTickOf(bool ordinaryTracksOnly) const {
     int last = 0;
-    for (const auto& track : m_tracks) {
+    for (const TrackPtr& track : m_tracks) {
+        if (ordinaryTracksOnly && track->GetAccompanimentKind() >= 0)
+            continue;
         const midi::EventList& events = track->GetEvents();
         if (events.size() >= 2)
             last = std::max(last, events[events.size() - 2].GetTick());
@@ -49,13 +210,198 @@ int CMusicScore::GetLastTick() const {
     return last;
 }
 
+int CMusicScore::GetLastTick() const { return LastTickOf(false); }
+
+int CMusicScore::GetBarCount() const {
+    return Global::Instance().LimitMeasureCount(m_measureInfo.GetMeasureCountForTick(GetLastTick())) + 1;
+}
+
+int CMusicScore::GetUsedBarCount() const {
+    return Global::Instance().LimitMeasureCount(m_measureInfo.GetMeasureCountForTick(LastTickOf(true)));
+}
+
 void CMusicScore::ExtendTrackBarRecords() {
     const std::size_t measures = static_cast<std::size_t>(m_measureInfo.GetMeasureCount());
-    for (const auto& track : m_tracks) {
+    for (const TrackPtr& track : m_tracks) {
         std::vector<midi::TrackBarRecord>& records = track->GetBarRecords();
         if (records.size() < measures)
             records.resize(measures);
     }
+}
+
+CMusicScore::TrackPtr CMusicScore::CreateTempoTrack() {
+    TrackPtr tempo = NewTrack();
+    m_title.SetDefaults();
+    Global::Instance().SetModified(1);
+    WriteTitleMetas(*tempo);
+    return tempo;
+}
+
+void CMusicScore::WriteTitleMetas(midi::CMidiTrack& track) {
+    if (track.GetEventCount() >= 3) {
+        for (int i = track.GetEventCount() - 1; i >= 0; --i) {
+            const midi::CMidiEvent& event = track.GetEvents()[static_cast<std::size_t>(i)];
+            if (event.IsText() || event.IsTrackName() || event.IsNoticeText())
+                track.DeleteEvent(i, 0);
+        }
+    }
+    // Each goes to the very front, so the track begins title, second title,
+    // composer, lyricist, rights notice, remark.
+    const std::pair<int, CTitleTexts::Item> items[] = {
+        {midi::CMetaMessage::kText, CTitleTexts::kRemark},        {0x02, CTitleTexts::kRightsNotice},
+        {midi::CMetaMessage::kText, CTitleTexts::kLyricist},      {midi::CMetaMessage::kText, CTitleTexts::kComposer},
+        {midi::CMetaMessage::kTrackName, CTitleTexts::kSecondTitle}, {midi::CMetaMessage::kTrackName, CTitleTexts::kTitle}};
+    for (const auto& [type, item] : items) {
+        track.InsertEventAt(0, 0, TextMeta(type, m_title.GetText(item)));
+        Global::Instance().SetModified(1);
+    }
+}
+
+void CMusicScore::ImportTitle(int noticeOnly) {
+    if (m_tracks.empty())
+        throw std::invalid_argument("a song without tracks has no title");
+    if (noticeOnly == 0) {
+        m_title.SetDefaults();
+        Global::Instance().SetModified(1);
+    }
+    const midi::EventList& events = m_tracks.front()->GetEvents();
+    QString notice;
+    for (const midi::CMidiEvent& event : events) {
+        if (event.IsNoticeText()) {
+            const std::vector<std::uint8_t>& data = event.AsMetaMessage()->GetData();
+            const auto* bytes = reinterpret_cast<const char*>(data.data());
+            notice = platform::FromAnsi(std::string_view(bytes, strnlen(bytes, data.size())));
+            break;
+        }
+    }
+    m_title.SetText(CTitleTexts::kRightsNotice, notice);
+    if (noticeOnly != 0)
+        return;
+    int names = 0;
+    int texts = 0;
+    QString remark;
+    for (const midi::CMidiEvent& event : events) {
+        if (event.IsTrackName() && names < 2)
+            m_title.SetText(names++ == 0 ? CTitleTexts::kTitle : CTitleTexts::kSecondTitle,
+                            event.AsMetaMessage()->GetTrackNameText());
+        if (!event.IsText())
+            continue;
+        const QString text = event.AsMetaMessage()->GetText();
+        if (texts == 0)
+            m_title.SetText(CTitleTexts::kComposer, text);
+        else if (texts == 1)
+            m_title.SetText(CTitleTexts::kLyricist, text);
+        else
+            remark += text;
+        ++texts;
+    }
+    m_title.SetText(CTitleTexts::kRemark, remark);
+}
+
+void CMusicScore::EnsureTempoTrack() {
+    if (m_tracks.front()->IsTempoTrack() == 0) {
+        m_tracks.insert(m_tracks.begin(), CreateTempoTrack());
+        m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);
+    }
+}
+
+int CMusicScore::PrepareLoadedSong(int noticeOnly) {
+    if (m_tracks.empty())
+        return 0;
+    if (m_format == 0)
+        SplitFormat0();
+    EnsureTempoTrack();
+    ImportTitle(noticeOnly);
+    for (int i = 1; i < GetTrackCount(); ++i)
+        m_tracks[static_cast<std::size_t>(i)]->PrepareLoadedTrack();
+    m_measureInfo.LoadMeterKeyFromSong();
+    for (const TrackPtr& track : m_tracks)
+        track->Normalize();
+    m_tempoMap.Rebuild();
+    m_markers.Collect(*this);
+    RenumberTrackSymbols();
+    return 1;
+}
+
+int CMusicScore::GetMeterAndTempoText(QString& meters, QString& tempos) {
+    if (m_tracks.empty())
+        throw std::invalid_argument("a song without tracks has no meters");
+    if (m_format == 0)
+        SplitFormat0();
+    EnsureTempoTrack();
+    m_measureInfo.LoadMeterKeyFromSong();
+    meters.clear();
+    for (const MeterKeyEntry& entry : m_measureInfo.GetChanges())
+        meters += QStringLiteral("[%1/%2] ").arg(entry.numerator).arg(entry.denominator);
+    m_tempoEvents.clear();
+    m_tempoMap.Rebuild();
+    tempos.clear();
+    for (const TempoEventRef& ref : m_tempoEvents) {
+        const auto tempo = static_cast<int>(
+            GetTrack(ref.track)->GetEvents().at(static_cast<std::size_t>(ref.event)).AsMetaMessage()->GetTempo());
+        tempos += QStringLiteral("[%1] ").arg(CTempoMap::TempoToBpm(tempo));
+    }
+    return 1;
+}
+
+int CMusicScore::SplitFormat0() {
+    if (m_format != 0 || m_tracks.size() > 1) {
+        platform::CMessageBox::Show(QStringLiteral("不是格式0的Midi文件不能作转换!"), QString());
+        return 0;
+    }
+    if (m_tracks.empty())
+        return 0;
+    m_format = 1;
+    TrackPtr tempo = NewTrack();
+    std::array<TrackPtr, 16> channels;
+    for (TrackPtr& channel : channels)
+        channel = NewTrack();
+    midi::EventList& source = m_tracks.front()->GetEvents();
+    for (midi::CMidiEvent& event : source) {
+        if (event.IsEndOfTrack())
+            break;
+        const int channel = event.GetChannel();
+        midi::EventList& destination = (channel < 0 ? tempo : channels[static_cast<std::size_t>(channel)])->GetEvents();
+        destination.insert(destination.end() - 1, std::move(event));
+    }
+    m_tracks.clear();
+    m_tracks.push_back(tempo);
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        // A channel with a single event (a lone program change) keeps its track.
+        if (channels[i]->GetEventCount() >= 2) {
+            channels[i]->SetName(QStringLiteral("F0Track%1").arg(i + 1));
+            m_tracks.push_back(channels[i]);
+        }
+    }
+    for (const TrackPtr& track : m_tracks) {
+        midi::EventList& events = track->GetEvents();
+        for (std::size_t i = 0; i < events.size(); ++i)
+            events[i].SetDelta(events[i].GetTick() - (i == 0 ? 0 : events[i - 1].GetTick()));
+        midi::ApplyEndOfTrackRule(events);
+        track->ApplyNotationDefaults();
+    }
+    Global::Instance().SetModified(1);
+    return GetTrackCount();
+}
+
+int CMusicScore::BuildMergedTrack() {
+    m_mergedTrack = std::make_unique<midi::CMidiTrack>(this);
+    bool haveName = false;
+    for (const TrackPtr& track : m_tracks) {
+        m_mergedTrack->SetChannel(track->GetChannel());
+        for (const midi::CMidiEvent& event : track->GetEvents()) {
+            if (event.IsEndOfTrack())
+                break;
+            if (event.IsTrackName()) {
+                if (haveName)
+                    continue;
+                haveName = true;
+            }
+            m_mergedTrack->InsertEvent(event.GetTick(),
+                                       midi::CMidiEvent(event.GetMessage()->Clone(), 0, event.GetTick()), 1);
+        }
+    }
+    return 1;
 }
 
 void CMusicScore::GetBeatGroups(std::vector<int>& groups, int numerator, int beatUnit, int variant) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "model/MarkerList.h"
 #include "model/MeasureInfo.h"
 #include "model/NotationSettings.h"
+#include "model/TempoMap.h"
+#include "model/TitleTexts.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -12,12 +17,17 @@ namespace midi {
 class CMidiTrack;
 }
 
-// The song: its tracks (track 0 is the tempo track), the bar grid, the default
-// notation settings of new tracks and the ticks per quarter note. Tracks are
-// shared with the undo history's snapshots, so the song holds them by shared
-// pointer and never changes one in place that a snapshot may hold.
+// The song: its tracks (track 0 is the tempo track), the title texts, the bar
+// grid, the tempo map, the markers, the default notation settings of new tracks,
+// the ticks per quarter note and the MIDI file format.
+//
+// Tracks are shared with the undo history's snapshots, so the song holds them by
+// shared pointer and never changes in place a track that a snapshot may hold:
+// an edit first replaces the track by a copy (CopyTrackForEdit and its kin).
 class CMusicScore {
 public:
+    using TrackPtr = std::shared_ptr<midi::CMidiTrack>;
+
     // The fewest ticks per quarter the time grid can divide into 32nd steps.
     static constexpr int kMinTicksPerQuarter = 8;
 
@@ -29,28 +39,82 @@ public:
     void SetDefaultNotation();
     const midi::NotationSettings& GetDefaultNotation() const { return m_defaultNotation; }
 
+    // Empties the song and builds a tempo track and track 1; returns track 1.
+    midi::CMidiTrack* NewSong();
+    // Makes this song a copy of another that shares the other's tracks.
+    int CopyFrom(const CMusicScore& other);
+
     int GetPPQ() const { return m_ticksPerQuarter; }
     // Refuses (returning false, changing nothing) values below the minimum.
     bool SetPPQ(int ticksPerQuarter);
+    int GetFormat() const { return static_cast<std::uint16_t>(m_format); }
+    void SetFormat(int format) { m_format = format; }
 
     int GetTrackCount() const { return static_cast<std::uint16_t>(m_tracks.size()); }
     midi::CMidiTrack* GetTrack(int index) const;
     // Adds a track at the end; returns its index.
-    int AppendTrack(std::shared_ptr<midi::CMidiTrack> track);
+    int AppendTrack(TrackPtr track);
+    int GetTrackBarCount(int index) const;
+    // Drops every track from the song (a track still held elsewhere lives on);
+    // 0 when there were none.
+    int ClearTracks();
+    void RemoveAccompanimentTracks();
 
-    CMeasureInfo& GetMeasureInfo() { return m_measureInfo; }
-    const CMeasureInfo& GetMeasureInfo() const { return m_measureInfo; }
+    // Copy-on-write: the track at the index is replaced by a fresh copy, which is
+    // returned or changed by the caller; the old object stays with its other holders.
+    int CopyTrackForEdit(int index, bool withSymbolEvents);
+    midi::CMidiTrack* CopyCurrentTrackForEdit();
+    int CopyAllTracksForEdit();
+
+    int MoveTrackDown(int index);
+    int MoveTrackUp(int index);
+    int RenumberTrackSymbols();
+    void DeselectVisibleSymbols();
+    // Rescales every event's tick and delta to another ticks per quarter.
+    void RescaleTicks(int ticksPerQuarter);
 
     // The tracks the score views show, in order, and the track editing works on.
     const std::vector<int>& GetVisibleTracks() const { return m_visibleTracks; }
     void SetVisibleTracks(std::vector<int> tracks) { m_visibleTracks = std::move(tracks); }
     int GetCurrentTrack() const { return m_currentTrack; }
-    void SetCurrentTrackIndex(int index) { m_currentTrack = index; }
+    // For an index of the song: makes it current and sets the row part (1
+    // numbered notation, 2 staff; -1 for 1); returns 0. Else returns the index.
+    int SetCurrentTrack(int index, int rowPart);
+    void ShowAllTracks();
 
     // The largest tick of a last event before the End of Track over all tracks.
     int GetLastTick() const;
+    // The bars the song's content needs, plus one.
+    int GetBarCount() const;
+    // The bars the ordinary (not accompaniment) tracks need.
+    int GetUsedBarCount() const;
     // Appends zeroed bar records to every track that has fewer than the grid's measures.
     void ExtendTrackBarRecords();
+
+    // Title texts and the tempo track.
+    CTitleTexts& GetTitle() { return m_title; }
+    const CTitleTexts& GetTitle() const { return m_title; }
+    TrackPtr CreateTempoTrack();
+    void WriteTitleMetas(midi::CMidiTrack& track);
+    void ImportTitle(int noticeOnly);
+
+    // After a file was read: format 0 split, a tempo track, the title, the track
+    // caches, the bar grid's changes, note pairing, tempos and markers.
+    int PrepareLoadedSong(int noticeOnly);
+    int GetMeterAndTempoText(QString& meters, QString& tempos);
+    // Turns a format-0 song into a tempo track and one track per used channel.
+    int SplitFormat0();
+    // All tracks in one, for writing single-track MIDI files.
+    int BuildMergedTrack();
+    const midi::CMidiTrack* GetMergedTrack() const { return m_mergedTrack.get(); }
+
+    CMeasureInfo& GetMeasureInfo() { return m_measureInfo; }
+    const CMeasureInfo& GetMeasureInfo() const { return m_measureInfo; }
+    CTempoMap& GetTempoMap() { return m_tempoMap; }
+    std::vector<TempoEventRef>& GetTempoEvents() { return m_tempoEvents; }
+    const std::vector<TempoEventRef>& GetTempoEvents() const { return m_tempoEvents; }
+    CMarkerList& GetMarkers() { return m_markers; }
+    const CMarkerList& GetMarkers() const { return m_markers; }
 
     // The default grouping of a bar's beats: one group per beat for beat units 1, 2
     // and 4, fixed groupings of twos and threes of eighth or sixteenth slots.
@@ -59,10 +123,21 @@ public:
     static std::pair<int, int> DecodeBeatSplit(int splits);
 
 private:
+    TrackPtr NewTrack();
+    int LastTickOf(bool ordinaryTracksOnly) const;
+    // A tempo track at the front when track 0 carries channel messages.
+    void EnsureTempoTrack();
+
+    CTitleTexts m_title;
     CMeasureInfo m_measureInfo;
+    std::vector<TempoEventRef> m_tempoEvents;
+    CTempoMap m_tempoMap;
+    CMarkerList m_markers;
     midi::NotationSettings m_defaultNotation;
-    std::vector<std::shared_ptr<midi::CMidiTrack>> m_tracks;
+    std::vector<TrackPtr> m_tracks;
     std::vector<int> m_visibleTracks;
     std::int32_t m_currentTrack = -1;
+    std::unique_ptr<midi::CMidiTrack> m_mergedTrack;
     std::uint16_t m_ticksPerQuarter = 96;
+    std::int32_t m_format = 1;
 };

@@ -49,6 +49,14 @@ public:
     std::int32_t GetWorkMode() const { return m_workMode; }
     void SetWorkMode(std::int32_t mode) { m_workMode = mode; }
 
+    // The document-modified flag.
+    std::int32_t IsModified() const { return m_modified; }
+    void SetModified(std::int32_t flag) { m_modified = flag; }
+
+    // Which part of a track row has the cursor: 1 numbered notation, 2 staff.
+    std::int32_t RowPart() const { return m_rowPart; }
+    void SetRowPart(std::int32_t part) { m_rowPart = part; }
+
     // Settings of the settings file.
     // SCORE_TYPE: 0 numbered notation only, 1 staff only, 2 numbered notation above
     // the staff, 3 staff above numbered notation.
@@ -96,6 +104,8 @@ private:
     std::int32_t m_variantFile = 0;
     std::int32_t m_inputAccidental = kInputNatural;
     std::int32_t m_workMode = kWorkNormal;
+    std::int32_t m_modified = 0;
+    std::int32_t m_rowPart = 1;
     std::int32_t m_scoreType = 3;
     std::int32_t m_measureLimit = 500;
     std::int32_t m_transposedDisplay = 1;

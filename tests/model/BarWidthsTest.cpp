@@ -119,7 +119,7 @@ protected:
         nvtest::AddTrack(m_song);
         m_track = &nvtest::AddTrack(m_song);
         m_song.SetVisibleTracks({1});
-        m_song.SetCurrentTrackIndex(1);
+        m_song.SetCurrentTrack(1, -1);
     }
 
     void Refresh() {

@@ -92,19 +92,6 @@ TEST_F(MidiTrackTest, InitNewTrackResetsAnExistingProgramToZero) {
     EXPECT_EQ(Describe(track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:eot");
 }
 
-// A small score symbol for the ownership and copy tests.
-class CTestSymbol : public midi::CTrackSymbol {
-public:
-    explicit CTestSymbol(int id) : m_id(id) {}
-    std::unique_ptr<midi::CTrackSymbol> CloneSymbol() const override {
-        return std::make_unique<CTestSymbol>(m_id);
-    }
-    int Id() const { return m_id; }
-
-private:
-    int m_id;
-};
-
 class TrackCopy : public MidiTrackTest {
 protected:
     void SetUp() override {
@@ -115,7 +102,7 @@ protected:
         symbolNote.GetMessage()->SetSymbol(1);
         m_source.InsertNote(96, std::move(symbolNote));
         m_source.Normalize();
-        m_source.GetSymbols().push_back(std::make_unique<CTestSymbol>(7));
+        m_source.GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(7));
         m_source.GetVerses()[3].offset = 12;
         m_source.GetVerses()[3].syllables.push_back({1, 0, 0, QStringLiteral("la")});
         m_source.GetNotation().symbolMetric = 40;
@@ -159,7 +146,7 @@ TEST_F(TrackCopy, CopiesSettingsVersesSymbolsAndBarRecordsButNoDerivedLists) {
     EXPECT_EQ(copy.GetVerses()[3].syllables[0].text, QStringLiteral("la"));
     ASSERT_EQ(copy.GetSymbols().size(), 1u);
     EXPECT_NE(copy.GetSymbols()[0].get(), m_source.GetSymbols()[0].get());
-    EXPECT_EQ(static_cast<CTestSymbol&>(*copy.GetSymbols()[0]).Id(), 7);
+    EXPECT_EQ(static_cast<nvtest::CTestSymbol&>(*copy.GetSymbols()[0]).Id(), 7);
     EXPECT_EQ(copy.GetBarRecords()[1].rowOffset, 5);
     EXPECT_TRUE(copy.GetPlayList().empty());
     EXPECT_TRUE(copy.GetProgramList().empty());

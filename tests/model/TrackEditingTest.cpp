@@ -92,8 +92,8 @@ TEST_F(TrackEditing, NormalizePairsOverlappingNotesInOrder) {
     EXPECT_EQ(m_track.Normalize(), 1);
     EXPECT_EQ(NoteAt(0).GetNoteLength(), 20);
     EXPECT_EQ(NoteAt(1).GetNoteLength(), 30);
-    EXPECT_EQ(midi::ChannelMessageOf(m_track.GetEvents()[2])->GetLink(), 20);
-    EXPECT_EQ(midi::ChannelMessageOf(m_track.GetEvents()[3])->GetLink(), 30);
+    EXPECT_EQ(m_track.GetEvents()[2].AsChannelMessage()->GetLink(), 20);
+    EXPECT_EQ(m_track.GetEvents()[3].AsChannelMessage()->GetLink(), 30);
 }
 
 TEST_F(TrackEditing, NormalizeGivesEveryUnpairedNoteItsOwnNoteOff) {

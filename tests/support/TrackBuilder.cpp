@@ -29,6 +29,13 @@ midi::CMidiEvent MetaEvent(int type, const char* hexData, int tick) {
                             0, tick);
 }
 
+std::unique_ptr<midi::CTrackSymbol> CTestSymbol::CloneSymbol() const {
+    auto copy = std::make_unique<CTestSymbol>(m_id);
+    copy->m_trackIndex = m_trackIndex;
+    copy->m_selected = m_selected;
+    return copy;
+}
+
 midi::CMidiTrack& AddTrack(CMusicScore& song) {
     auto track = std::make_shared<midi::CMidiTrack>(&song);
     midi::CMidiTrack& result = *track;

@@ -16,6 +16,23 @@ midi::CMidiEvent ControllerEvent(int channel, int number, int value, int tick = 
 midi::CMidiEvent ProgramEvent(int channel, int program, int tick = 0);
 midi::CMidiEvent MetaEvent(int type, const char* hexData, int tick = 0);
 
+// A score symbol for ownership, copy and renumbering tests.
+class CTestSymbol : public midi::CTrackSymbol {
+public:
+    explicit CTestSymbol(int id) : m_id(id) {}
+    std::unique_ptr<midi::CTrackSymbol> CloneSymbol() const override;
+    void SetTrackIndex(int index) override { m_trackIndex = index; }
+    void SetSelected(int selected) override { m_selected = selected; }
+    int Id() const { return m_id; }
+    int TrackIndex() const { return m_trackIndex; }
+    int Selected() const { return m_selected; }
+
+private:
+    int m_id;
+    int m_trackIndex = -1;
+    int m_selected = 0;
+};
+
 // Adds a new track to the song and returns it.
 midi::CMidiTrack& AddTrack(CMusicScore& song);
 

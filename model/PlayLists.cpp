@@ -1,0 +1,7 @@
+#include "model/PlayLists.h"
+
+namespace midi {
+
+int g_PlayListsDirty = 1;
+
+} // namespace midi

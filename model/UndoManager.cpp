@@ -1,0 +1,66 @@
+#include "model/UndoManager.h"
+
+#include "model/MusicScore.h"
+#include "model/PlayLists.h"
+#include "shell/Global.h"
+
+#include <algorithm>
+
+CUndoManager::CUndoManager() {
+    for (auto& snapshot : m_snapshots)
+        snapshot = std::make_unique<CMusicScore>();
+}
+
+CUndoManager::~CUndoManager() = default;
+
+void CUndoManager::AddStep(CMusicScore& song, const QString& description) {
+    Global::Instance().SetModified(1);
+    midi::SetPlayListsDirty();
+    if (m_current < kCapacity - 1) {
+        ++m_current;
+    } else {
+        // The ring is full: the oldest snapshot becomes the newest slot.
+        std::rotate(m_snapshots.begin(), m_snapshots.begin() + 1, m_snapshots.end());
+        std::rotate(m_descriptions.begin(), m_descriptions.begin() + 1, m_descriptions.end());
+    }
+    CMusicScore& slot = *m_snapshots[static_cast<std::size_t>(m_current)];
+    // Dropping the slot's old pointers frees the tracks no other song holds.
+    slot.ClearTracks();
+    slot.CopyFrom(song);
+    m_descriptions[static_cast<std::size_t>(m_current)] = description;
+    m_last = m_current;
+}
+
+int CUndoManager::CopyBack(CMusicScore& song, int target) {
+    const int trackCount = song.GetTrackCount();
+    m_current = target;
+    song.CopyFrom(*m_snapshots[static_cast<std::size_t>(target)]);
+    return song.GetTrackCount() != trackCount ? 1 : 0;
+}
+
+int CUndoManager::Undo(CMusicScore& song, int n) {
+    const int target = m_current - n;
+    return target < 0 ? 0 : CopyBack(song, target);
+}
+
+int CUndoManager::Redo(CMusicScore& song, int n) {
+    const int target = m_current + n;
+    return target > m_last ? 0 : CopyBack(song, target);
+}
+
+void CUndoManager::Reset() {
+    for (auto& snapshot : m_snapshots)
+        snapshot->ClearTracks();
+    for (QString& description : m_descriptions)
+        description.clear();
+    m_current = -1;
+    m_last = -1;
+}
+
+bool CUndoManager::IsUndoEnabled() const {
+    return m_current >= 1 && Global::Instance().GetWorkMode() != Global::kWorkPlaying;
+}
+
+bool CUndoManager::IsRedoEnabled() const {
+    return CanRedo() && Global::Instance().GetWorkMode() != Global::kWorkPlaying;
+}

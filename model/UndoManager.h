@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class CMusicScore;
+
+// The undo history: a fixed ring of 18 whole-song snapshots, the current state
+// included, so 17 steps can be undone. A snapshot shares the track objects of the
+// song it was taken from; editing replaces a track by a copy before changing it,
+// so a snapshot's tracks never change, and a track is freed when the last song or
+// snapshot holding it lets go.
+class CUndoManager {
+public:
+    static constexpr int kCapacity = 18;
+
+    CUndoManager();
+    ~CUndoManager();
+    CUndoManager(const CUndoManager&) = delete;
+    CUndoManager& operator=(const CUndoManager&) = delete;
+
+    // Records the live song as a new step; the steps that could be redone are dropped.
+    void AddStep(CMusicScore& song, const QString& description);
+    // Copies the snapshot n steps back (or forward) into the song; 1 when the
+    // song's track count changed.
+    int Undo(CMusicScore& song, int n);
+    int Redo(CMusicScore& song, int n);
+    void Reset();
+
+    bool CanUndo() const { return m_current > 0; }
+    bool CanRedo() const { return m_current < m_last; }
+    // The Undo and Redo commands are enabled while the song does not play.
+    bool IsUndoEnabled() const;
+    bool IsRedoEnabled() const;
+
+    int GetCurrent() const { return m_current; }
+    int GetLast() const { return m_last; }
+    const CMusicScore& GetSnapshot(int slot) const { return *m_snapshots.at(static_cast<std::size_t>(slot)); }
+    const QString& GetDescription(int slot) const { return m_descriptions.at(static_cast<std::size_t>(slot)); }
+
+private:
+    int CopyBack(CMusicScore& song, int target);
+
+    std::array<std::unique_ptr<CMusicScore>, kCapacity> m_snapshots;
+    std::array<QString, kCapacity> m_descriptions;
+    int m_current = -1;
+    int m_last = -1;
+};

@@ -1,0 +1,269 @@
+#include "model/MusicScore.h"
+
+#include "model/MetaMessage.h"
+#include "model/MidiTrack.h"
+#include "model/NoteOnMessage.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nvtest::Describe;
+using nvtest::MetaEvent;
+
+class Song : public ::testing::Test {
+protected:
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+};
+
+TEST_F(Song, NewSongHasATempoTrackAndTrackOne) {
+    midi::CMidiTrack* first = m_song.NewSong();
+    ASSERT_EQ(m_song.GetTrackCount(), 2);
+    EXPECT_EQ(first, m_song.GetTrack(1));
+    EXPECT_EQ(Describe(*m_song.GetTrack(0)),
+              "0:name 0:name 0:text 0:text 0:other 0:text 0:tempo 0:meter 0:key 0:eot");
+    EXPECT_EQ(m_song.GetTrack(0)->GetName(), QString::fromUtf8("未命名"));
+    EXPECT_EQ(Describe(*first), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:eot");
+    EXPECT_EQ(first->GetName(), QString::fromUtf8("音轨 1"));
+    EXPECT_EQ(first->GetChannel(), 0);
+    EXPECT_EQ(m_song.GetPPQ(), 96);
+    EXPECT_EQ(m_song.GetFormat(), 1);
+    EXPECT_TRUE(m_song.GetMeasureInfo().IsMeterKeyFromEvents());
+    EXPECT_EQ(m_song.GetTempoMap().GetBpmAt(0, true), 120);
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
+}
+
+TEST_F(Song, CopySharesTracksUntilOneIsCopiedForEditing) {
+    m_song.NewSong();
+    m_song.SetCurrentTrack(1, -1);
+    CMusicScore snapshot;
+    snapshot.CopyFrom(m_song);
+    EXPECT_EQ(snapshot.GetTrack(0), m_song.GetTrack(0));
+    EXPECT_EQ(snapshot.GetTrack(1), m_song.GetTrack(1));
+    midi::CMidiTrack* copy = m_song.CopyCurrentTrackForEdit();
+    ASSERT_NE(copy, nullptr);
+    copy->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    EXPECT_NE(snapshot.GetTrack(1), m_song.GetTrack(1));
+    EXPECT_EQ(snapshot.GetTrack(0), m_song.GetTrack(0));
+    EXPECT_EQ(snapshot.GetTrack(1)->GetEventCount(), 5) << "the snapshot's track is untouched";
+    EXPECT_EQ(m_song.GetTrack(1)->GetEventCount(), 7);
+}
+
+TEST_F(Song, CopyForEditRefusesIndicesOutsideTheSong) {
+    EXPECT_EQ(m_song.CopyAllTracksForEdit(), 0);
+    EXPECT_EQ(m_song.CopyCurrentTrackForEdit(), nullptr);
+    m_song.NewSong();
+    EXPECT_EQ(m_song.CopyTrackForEdit(2, true), 0);
+    const midi::CMidiTrack* before = m_song.GetTrack(0);
+    EXPECT_EQ(m_song.CopyAllTracksForEdit(), 1);
+    EXPECT_NE(m_song.GetTrack(0), before);
+    EXPECT_EQ(m_song.GetTrack(0)->GetEventCount(), 10);
+}
+
+TEST_F(Song, TracksZeroAndOneNeverMoveUp) {
+    for (int i = 0; i < 4; ++i)
+        nvtest::AddTrack(m_song);
+    m_song.GetTrack(2)->GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(1));
+    const std::pair<int, int> up[] = {{0, -1}, {1, -1}, {2, 1}, {3, 2}, {4, -1}};
+    for (const auto& [index, result] : up) {
+        CMusicScore song;
+        for (int i = 0; i < 4; ++i)
+            nvtest::AddTrack(song);
+        EXPECT_EQ(song.MoveTrackUp(index), result) << "up " << index;
+    }
+    const std::pair<int, int> down[] = {{0, -1}, {1, 2}, {2, 3}, {3, -1}};
+    for (const auto& [index, result] : down) {
+        CMusicScore song;
+        for (int i = 0; i < 4; ++i)
+            nvtest::AddTrack(song);
+        EXPECT_EQ(song.MoveTrackDown(index), result) << "down " << index;
+    }
+    const midi::CMidiTrack* moved = m_song.GetTrack(2);
+    EXPECT_EQ(m_song.MoveTrackDown(2), 3);
+    EXPECT_EQ(m_song.GetTrack(3), moved);
+    EXPECT_EQ(static_cast<nvtest::CTestSymbol&>(*moved->GetSymbols().front()).TrackIndex(), 3);
+}
+
+TEST_F(Song, ShowAllTracksShowsEveryTrackButTheTempoTrack) {
+    nvtest::AddTrack(m_song);
+    m_song.ShowAllTracks();
+    EXPECT_TRUE(m_song.GetVisibleTracks().empty());
+    EXPECT_EQ(m_song.GetCurrentTrack(), -1);
+    nvtest::AddTrack(m_song);
+    nvtest::AddTrack(m_song);
+    m_song.ShowAllTracks();
+    EXPECT_EQ(m_song.GetVisibleTracks(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(m_song.GetCurrentTrack(), 1);
+    EXPECT_EQ(m_song.SetCurrentTrack(2, 2), 0);
+    EXPECT_EQ(Global::Instance().RowPart(), 2);
+    m_song.ShowAllTracks();
+    EXPECT_EQ(m_song.GetCurrentTrack(), 2) << "the last track stays current";
+    EXPECT_EQ(m_song.SetCurrentTrack(7, -1), 7);
+    EXPECT_EQ(m_song.GetCurrentTrack(), 2);
+}
+
+TEST_F(Song, SplitFormatZeroMakesOneTrackPerChannel) {
+    nvtest::CScriptedMessageBoxes boxes;
+    m_song.SetFormat(0);
+    midi::CMidiTrack& only = nvtest::AddTrack(m_song);
+    only.InsertEvent(0, MetaEvent(0x03, "41 00"), 1);
+    only.InsertEvent(0, nvtest::ProgramEvent(3, 5), 1);
+    only.InsertNote(10, nvtest::NoteOnEvent(0, 60, 100, 20));
+    only.InsertNote(20, nvtest::NoteOnEvent(9, 36, 100, 20));
+    only.InsertEvent(50, MetaEvent(0x51, "07 A1 20"), 1);
+    EXPECT_EQ(m_song.SplitFormat0(), 4);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(m_song.GetFormat(), 1);
+    EXPECT_EQ(Describe(*m_song.GetTrack(0)), "0:name 50:tempo 50:eot");
+    EXPECT_EQ(Describe(*m_song.GetTrack(1)), "0:name 10:on60 30:off60 30:eot");
+    EXPECT_EQ(m_song.GetTrack(1)->GetName(), QStringLiteral("F0Track1"));
+    EXPECT_EQ(m_song.GetTrack(2)->GetName(), QStringLiteral("F0Track4"));
+    EXPECT_EQ(Describe(*m_song.GetTrack(2)), "0:name 0:pc5 0:eot") << "a lone program change keeps its track";
+    EXPECT_EQ(m_song.GetTrack(3)->GetName(), QStringLiteral("F0Track10"));
+    for (int t = 0; t < 4; ++t)
+        EXPECT_TRUE(nvtest::DeltasAreConsistent(m_song.GetTrack(t)->GetEvents())) << Describe(*m_song.GetTrack(t));
+}
+
+TEST_F(Song, SplitFormatZeroRefusesOtherSongs) {
+    nvtest::CScriptedMessageBoxes boxes;
+    nvtest::AddTrack(m_song);
+    EXPECT_EQ(m_song.SplitFormat0(), 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, QString::fromUtf8("不是格式0的Midi文件不能作转换!"));
+    EXPECT_EQ(m_song.GetTrackCount(), 1);
+}
+
+TEST_F(Song, PreparingALoadedSongAddsATempoTrackInFrontOfMusic) {
+    midi::CMidiTrack& music = nvtest::AddTrack(m_song);
+    music.InsertEvent(0, MetaEvent(0x58, "03 02 18 08"), 1);
+    music.InsertEvent(0, MetaEvent(0x51, "06 1A 80"), 1);
+    music.InsertEvent(0, nvtest::NoteOnEvent(2, 60, 100, -1), 1);
+    EXPECT_EQ(m_song.PrepareLoadedSong(0), 1);
+    ASSERT_EQ(m_song.GetTrackCount(), 2);
+    EXPECT_EQ(m_song.GetTrack(1), &music);
+    EXPECT_EQ(music.GetChannel(), 2);
+    EXPECT_EQ(m_song.GetMeasureInfo().GetChanges().front().numerator, 3);
+    EXPECT_EQ(m_song.GetTempoMap().GetBpmAt(0, true), 150) << "the tempo moved into the new tempo track";
+    EXPECT_EQ(Describe(music), "0:meter 0:on60 192:off60 192:eot");
+}
+
+TEST_F(Song, TitleMetasKeepAShortTracksName) {
+    midi::CMidiTrack& track = nvtest::AddTrack(m_song);
+    track.InsertEvent(0, MetaEvent(0x03, "4F 6C 64 00"), 1);
+    m_song.GetTitle().SetText(CTitleTexts::kTitle, QStringLiteral("Song"));
+    m_song.WriteTitleMetas(track);
+    EXPECT_EQ(Describe(track), "0:name 0:name 0:text 0:text 0:other 0:text 0:name 0:eot");
+    m_song.WriteTitleMetas(track);
+    EXPECT_EQ(track.GetEventCount(), 7) << "a longer track loses its old texts";
+}
+
+TEST_F(Song, ImportTitleReadsTrackZero) {
+    midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
+    for (const char* text : {"61", "62", "63", "64"})
+        tempo.InsertEvent(0, MetaEvent(0x01, text), 1);
+    tempo.InsertEvent(0, MetaEvent(0x03, "54 31 00"), 1);
+    tempo.InsertEvent(0, MetaEvent(0x02, "A9 20 32 30 32 36 00"), 1);
+    m_song.GetTitle().SetText(CTitleTexts::kSecondTitle, QStringLiteral("kept"));
+    m_song.ImportTitle(0);
+    const CTitleTexts& title = m_song.GetTitle();
+    EXPECT_EQ(title.GetText(CTitleTexts::kTitle), QStringLiteral("T1"));
+    EXPECT_EQ(title.GetText(CTitleTexts::kSecondTitle), QString()) << "defaults first, then no second name";
+    EXPECT_EQ(title.GetText(CTitleTexts::kComposer), QStringLiteral("a"));
+    EXPECT_EQ(title.GetText(CTitleTexts::kLyricist), QStringLiteral("b"));
+    EXPECT_EQ(title.GetText(CTitleTexts::kRemark), QStringLiteral("cd"));
+    EXPECT_EQ(title.GetText(CTitleTexts::kRightsNotice).right(4), QStringLiteral("2026"));
+
+    m_song.GetTitle().SetText(CTitleTexts::kComposer, QStringLiteral("kept"));
+    m_song.ImportTitle(1);
+    EXPECT_EQ(m_song.GetTitle().GetText(CTitleTexts::kComposer), QStringLiteral("kept"));
+
+    CMusicScore empty;
+    EXPECT_THROW(empty.ImportTitle(0), std::invalid_argument);
+}
+
+TEST_F(Song, BarCountsOfThisSong) {
+    EXPECT_EQ(m_song.GetLastTick(), 0);
+    nvtest::AddTrack(m_song);
+    midi::CMidiTrack& melody = nvtest::AddTrack(m_song);
+    midi::CMidiTrack& accompaniment = nvtest::AddTrack(m_song);
+    EXPECT_EQ(m_song.GetLastTick(), 0);
+    melody.InsertEvent(384 * 2 + 5, nvtest::ControllerEvent(0, 7, 1), 1);
+    accompaniment.SetAccompanimentKind(1);
+    accompaniment.InsertEvent(384 * 6, nvtest::ControllerEvent(0, 7, 1), 1);
+    EXPECT_EQ(m_song.GetLastTick(), 384 * 6);
+    EXPECT_EQ(m_song.GetBarCount(), 7);
+    EXPECT_EQ(m_song.GetUsedBarCount(), 3);
+    EXPECT_EQ(m_song.GetTrackBarCount(1), 1) << "the grid has no measures yet";
+    EXPECT_EQ(m_song.GetTrackBarCount(9), 0);
+}
+
+TEST_F(Song, RemovingAccompanimentLeavesSharedTracksIntact) {
+    m_song.NewSong();
+    midi::CMidiTrack& part = nvtest::AddTrack(m_song);
+    part.SetAccompanimentKind(0);
+    part.InsertNote(0, nvtest::NoteOnEvent(9, 36, 100, 48));
+    CMusicScore snapshot;
+    snapshot.CopyFrom(m_song);
+    m_song.RemoveAccompanimentTracks();
+    EXPECT_EQ(m_song.GetTrackCount(), 2);
+    EXPECT_EQ(snapshot.GetTrack(2)->GetEventCount(), 3) << "the snapshot still plays the part";
+    EXPECT_EQ(m_song.GetVisibleTracks(), (std::vector<int>{1}));
+}
+
+TEST_F(Song, RescaleTicksMovesEveryEvent) {
+    midi::CMidiTrack& track = nvtest::AddTrack(m_song);
+    track.InsertEvent(480, MetaEvent(0x06, "41"), 1);
+    track.InsertEvent(960, nvtest::ControllerEvent(0, 7, 1), 1);
+    m_song.RescaleTicks(48);
+    EXPECT_EQ(m_song.GetPPQ(), 48);
+    EXPECT_EQ(Describe(track), "240:other 480:cc7=1 480:eot");
+    EXPECT_TRUE(nvtest::DeltasAreConsistent(track.GetEvents()));
+    ASSERT_EQ(m_song.GetMarkers().GetMarkers().size(), 1u);
+    EXPECT_EQ(m_song.GetMarkers().GetMarkers()[0].text, QStringLiteral("A"));
+}
+
+TEST_F(Song, MergedTrackHoldsCopiesOfEveryEventAndTheFirstName) {
+    midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
+    tempo.InsertEvent(0, MetaEvent(0x03, "41 00"), 1);
+    midi::CMidiTrack& melody = nvtest::AddTrack(m_song);
+    melody.AssignChannel(4);
+    melody.InsertEvent(0, MetaEvent(0x03, "42 00"), 1);
+    melody.InsertNote(10, nvtest::NoteOnEvent(4, 60, 100, 20));
+    EXPECT_EQ(m_song.BuildMergedTrack(), 1);
+    const midi::CMidiTrack* merged = m_song.GetMergedTrack();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(Describe(*merged), "0:name 10:on60 30:off60 30:eot");
+    EXPECT_EQ(merged->GetChannel(), 4);
+    EXPECT_NE(merged->GetEvents()[1].GetMessage(), melody.GetEvents()[1].GetMessage());
+}
+
+TEST_F(Song, MeterAndTempoTexts) {
+    midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
+    tempo.InsertEvent(0, MetaEvent(0x58, "03 02 18 08"), 1);
+    tempo.InsertEvent(0, MetaEvent(0x51, "07 A1 20"), 1);
+    tempo.InsertEvent(576, MetaEvent(0x58, "06 03 0C 08"), 1);
+    tempo.InsertEvent(576, MetaEvent(0x51, "06 1A 80"), 1);
+    QString meters;
+    QString tempos;
+    EXPECT_EQ(m_song.GetMeterAndTempoText(meters, tempos), 1);
+    EXPECT_EQ(meters, QStringLiteral("[3/4] [6/8] "));
+    EXPECT_EQ(tempos, QStringLiteral("[120] [150] "));
+}
+
+TEST_F(Song, SymbolsOfVisibleTracksAreDeselected) {
+    nvtest::AddTrack(m_song);
+    midi::CMidiTrack& track = nvtest::AddTrack(m_song);
+    track.GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(1));
+    track.GetSymbols().front()->SetSelected(1);
+    m_song.DeselectVisibleSymbols();
+    EXPECT_EQ(static_cast<nvtest::CTestSymbol&>(*track.GetSymbols().front()).Selected(), 1);
+    m_song.ShowAllTracks();
+    m_song.DeselectVisibleSymbols();
+    EXPECT_EQ(static_cast<nvtest::CTestSymbol&>(*track.GetSymbols().front()).Selected(), 0);
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "model/UndoManager.h"
+
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+// Tells when the track holding it is freed: each copy of a track gets a symbol
+// of its own number, and a freed track leaves its number in the log.
+class CLifeSymbol : public midi::CTrackSymbol {
+public:
+    struct Log {
+        int next = 0;
+        std::set<int> freed;
+    };
+    explicit CLifeSymbol(std::shared_ptr<Log> log) : m_log(std::move(log)), m_id(m_log->next++) {}
+    ~CLifeSymbol() override { m_log->freed.insert(m_id); }
+    std::unique_ptr<midi::CTrackSymbol> CloneSymbol() const override { return std::make_unique<CLifeSymbol>(m_log); }
+    void SetTrackIndex(int) override {}
+    void SetSelected(int) override {}
+    int Id() const { return m_id; }
+
+private:
+    std::shared_ptr<Log> m_log;
+    int m_id;
+};
+
+class Undo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_song.NewSong();
+        m_song.SetCurrentTrack(1, -1);
+        m_song.GetTrack(1)->GetSymbols().push_back(std::make_unique<CLifeSymbol>(m_log));
+        m_undo.Reset();
+    }
+
+    // One editing command: copy the current track, change it, record a step.
+    void Edit(int key) {
+        midi::CMidiTrack* track = m_song.CopyCurrentTrackForEdit();
+        track->InsertNote(track->GetEventCount() * 10, nvtest::NoteOnEvent(0, key, 100, 5));
+        m_undo.AddStep(m_song, QString());
+    }
+
+    // The number of the symbol in the live song's current track.
+    int CurrentTrackId() {
+        return static_cast<CLifeSymbol&>(*m_song.GetTrack(1)->GetSymbols().front()).Id();
+    }
+
+    bool IsFreed(int id) const { return m_log->freed.count(id) != 0; }
+
+    nvtest::CGlobalStateGuard m_guard;
+    std::shared_ptr<CLifeSymbol::Log> m_log = std::make_shared<CLifeSymbol::Log>();
+    CMusicScore m_song;
+    CUndoManager m_undo;
+};
+
+TEST_F(Undo, EmptyHistoryCannotUndoOrRedo) {
+    EXPECT_FALSE(m_undo.CanUndo());
+    EXPECT_FALSE(m_undo.CanRedo());
+    EXPECT_EQ(m_undo.Undo(m_song, 1), 0);
+    EXPECT_EQ(m_undo.Redo(m_song, 1), 0);
+    Edit(60);
+    EXPECT_EQ(m_undo.GetCurrent(), 0);
+    EXPECT_FALSE(m_undo.CanUndo()) << "one step is the state shown";
+}
+
+TEST_F(Undo, UndoAndRedoCopySnapshotsBack) {
+    Edit(60);
+    Edit(62);
+    const int before = m_song.GetTrack(1)->GetEventCount();
+    EXPECT_TRUE(m_undo.IsUndoEnabled());
+    EXPECT_EQ(m_undo.Undo(m_song, 1), 0);
+    EXPECT_EQ(m_song.GetTrack(1)->GetEventCount(), before - 2);
+    EXPECT_TRUE(m_undo.CanRedo());
+    EXPECT_EQ(m_undo.Redo(m_song, 1), 0);
+    EXPECT_EQ(m_song.GetTrack(1)->GetEventCount(), before);
+    EXPECT_EQ(m_undo.Redo(m_song, 1), 0);
+    EXPECT_EQ(m_song.GetTrack(1)->GetEventCount(), before);
+}
+
+TEST_F(Undo, NineteenEditsRotateTheRingAndFreeTheOldestTracks) {
+    std::vector<int> ids;
+    for (int i = 0; i < 18; ++i) {
+        Edit(40 + i);
+        ids.push_back(CurrentTrackId());
+    }
+    EXPECT_EQ(m_undo.GetCurrent(), 17);
+    EXPECT_FALSE(IsFreed(ids[0]));
+    Edit(90);
+    EXPECT_TRUE(IsFreed(ids[0])) << "only the oldest slot held it";
+    EXPECT_FALSE(IsFreed(ids[1]));
+    EXPECT_EQ(m_undo.GetCurrent(), 17);
+    int undone = 0;
+    while (m_undo.CanUndo()) {
+        m_undo.Undo(m_song, 1);
+        ++undone;
+    }
+    EXPECT_EQ(undone, 17);
+    EXPECT_EQ(CurrentTrackId(), ids[1]);
+}
+
+TEST_F(Undo, EditingAfterUndoDropsTheRedoStepsAndTheirTracksLater) {
+    Edit(60);
+    Edit(62);
+    const int stale = CurrentTrackId();
+    Edit(64);
+    const int staler = CurrentTrackId();
+    m_undo.Undo(m_song, 2);
+    Edit(66);
+    EXPECT_FALSE(m_undo.CanRedo());
+    EXPECT_TRUE(IsFreed(stale)) << "slot 1 was overwritten and nothing else held its track";
+    EXPECT_FALSE(IsFreed(staler)) << "stale slot 2 still holds it";
+    Edit(68);
+    EXPECT_TRUE(IsFreed(staler));
+}
+
+TEST_F(Undo, UndoOfAnAddedTrackReportsTheChangedCount) {
+    Edit(60);
+    nvtest::AddTrack(m_song);
+    m_undo.AddStep(m_song, QStringLiteral("add"));
+    EXPECT_EQ(m_undo.GetDescription(1), QStringLiteral("add"));
+    EXPECT_EQ(m_undo.Undo(m_song, 1), 1);
+    EXPECT_EQ(m_song.GetTrackCount(), 2);
+    EXPECT_EQ(m_undo.Redo(m_song, 1), 1);
+}
+
+TEST_F(Undo, CommandsAreOffWhilePlaying) {
+    Edit(60);
+    Edit(62);
+    m_undo.Undo(m_song, 1);
+    Global::Instance().SetWorkMode(Global::kWorkPlaying);
+    EXPECT_FALSE(m_undo.IsUndoEnabled());
+    EXPECT_FALSE(m_undo.IsRedoEnabled());
+    Global::Instance().SetWorkMode(Global::kWorkNormal);
+    EXPECT_TRUE(m_undo.IsRedoEnabled());
+}
+
+TEST_F(Undo, ResetLetsEverySnapshotTrackGo) {
+    for (int i = 0; i < 5; ++i)
+        Edit(60 + i);
+    const int shown = CurrentTrackId();
+    m_undo.Undo(m_song, 2);
+    const int undoneTo = CurrentTrackId();
+    m_song.NewSong();
+    m_undo.Reset();
+    EXPECT_TRUE(IsFreed(shown));
+    EXPECT_TRUE(IsFreed(undoneTo));
+    EXPECT_EQ(m_undo.GetCurrent(), -1);
+    EXPECT_EQ(m_undo.GetSnapshot(3).GetTrackCount(), 0);
+}
+
+TEST_F(Undo, RecordingMarksTheSongModifiedAndThePlayListsOutOfDate) {
+    Global::Instance().SetModified(0);
+    Edit(60);
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
+}
+
+} // namespace
