@@ -22,64 +22,74 @@ public:
 
     // The format version of the score file being read; string readers and every
     // version-gated record compare with it. A writer sets it to the write version.
-    std::uint16_t ReadVersion() const { return m_readVersion; }
-    void SetReadVersion(std::uint16_t version) { m_readVersion = version; }
+    std::uint16_t ReadVersion() const { return m_state.m_readVersion; }
+    void SetReadVersion(std::uint16_t version) { m_state.m_readVersion = version; }
 
     // The version written: 1200, or 860 while a file is saved in the older form.
-    std::uint16_t WriteVersion() const { return m_writeVersion; }
-    void SetWriteVersion(std::uint16_t version) { m_writeVersion = version; }
+    std::uint16_t WriteVersion() const { return m_state.m_writeVersion; }
+    void SetWriteVersion(std::uint16_t version) { m_state.m_writeVersion = version; }
 
     // 0, or 860 while a ".jp860" save runs.
-    std::uint16_t OlderFormWriteVersion() const { return m_olderFormWriteVersion; }
-    void SetOlderFormWriteVersion(std::uint16_t version) { m_olderFormWriteVersion = version; }
+    std::uint16_t OlderFormWriteVersion() const { return m_state.m_olderFormWriteVersion; }
+    void SetOlderFormWriteVersion(std::uint16_t version) { m_state.m_olderFormWriteVersion = version; }
 
     // 1 while a file of the second product variant (stored version above 50000) is read.
-    std::int32_t VariantFile() const { return m_variantFile; }
-    void SetVariantFile(std::int32_t flag) { m_variantFile = flag; }
+    std::int32_t VariantFile() const { return m_state.m_variantFile; }
+    void SetVariantFile(std::int32_t flag) { m_state.m_variantFile = flag; }
 
     // The note-input accidental: 1 flat, 2 none, 3 sharp. It also chooses how a
     // pitch is spelled in numbered notation.
     enum InputAccidental : std::int32_t { kInputFlat = 1, kInputNatural = 2, kInputSharp = 3 };
-    std::int32_t InputAccidental() const { return m_inputAccidental; }
-    void SetInputAccidental(std::int32_t accidental) { m_inputAccidental = accidental; }
+    std::int32_t InputAccidental() const { return m_state.m_inputAccidental; }
+    void SetInputAccidental(std::int32_t accidental) { m_state.m_inputAccidental = accidental; }
 
     // What the application is doing; the time-grid conversions neither round nor
     // snap while the song plays.
     enum WorkMode : std::int32_t { kWorkNormal = 0, kWorkPlaying = 5, kWorkRecording = 6 };
-    std::int32_t GetWorkMode() const { return m_workMode; }
-    void SetWorkMode(std::int32_t mode) { m_workMode = mode; }
+    std::int32_t GetWorkMode() const { return m_state.m_workMode; }
+    void SetWorkMode(std::int32_t mode) { m_state.m_workMode = mode; }
+
+    // The note-input duration index 0..6 (3 a quarter note).
+    std::int32_t InputDuration() const { return m_state.m_inputDuration; }
+    void SetInputDuration(std::int32_t index) { m_state.m_inputDuration = index; }
+    // Set while triplet input is on; triplet groups are looked for only then.
+    std::int32_t TripletsInUse() const { return m_state.m_tripletsInUse; }
+    void SetTripletsInUse(std::int32_t flag) { m_state.m_tripletsInUse = flag; }
+    // SMART_KEY: the automatic key choice for imported MIDI files runs only when 1.
+    std::int32_t SmartKey() const { return m_state.m_smartKey; }
+    void SetSmartKey(std::int32_t flag) { m_state.m_smartKey = flag; }
 
     // The document-modified flag.
-    std::int32_t IsModified() const { return m_modified; }
-    void SetModified(std::int32_t flag) { m_modified = flag; }
+    std::int32_t IsModified() const { return m_state.m_modified; }
+    void SetModified(std::int32_t flag) { m_state.m_modified = flag; }
 
     // Which part of a track row has the cursor: 1 numbered notation, 2 staff.
-    std::int32_t RowPart() const { return m_rowPart; }
-    void SetRowPart(std::int32_t part) { m_rowPart = part; }
+    std::int32_t RowPart() const { return m_state.m_rowPart; }
+    void SetRowPart(std::int32_t part) { m_state.m_rowPart = part; }
 
     // Settings of the settings file.
     // SCORE_TYPE: 0 numbered notation only, 1 staff only, 2 numbered notation above
     // the staff, 3 staff above numbered notation.
-    std::int32_t ScoreType() const { return m_scoreType; }
-    void SetScoreType(std::int32_t type) { m_scoreType = type; }
+    std::int32_t ScoreType() const { return m_state.m_scoreType; }
+    void SetScoreType(std::int32_t type) { m_state.m_scoreType = type; }
     // MEASURE_LIMIT: the most measures a song's content is counted to.
-    std::int32_t MeasureLimit() const { return m_measureLimit; }
-    void SetMeasureLimit(std::int32_t limit) { m_measureLimit = limit; }
-    int LimitMeasureCount(int count) const { return count < m_measureLimit ? count : m_measureLimit; }
+    std::int32_t MeasureLimit() const { return m_state.m_measureLimit; }
+    void SetMeasureLimit(std::int32_t limit) { m_state.m_measureLimit = limit; }
+    int LimitMeasureCount(int count) const { return count < m_state.m_measureLimit ? count : m_state.m_measureLimit; }
 
     // 1: key signatures of a track are shown transposed by its transposition.
-    std::int32_t TransposedDisplay() const { return m_transposedDisplay; }
-    void SetTransposedDisplay(std::int32_t flag) { m_transposedDisplay = flag; }
+    std::int32_t TransposedDisplay() const { return m_state.m_transposedDisplay; }
+    void SetTransposedDisplay(std::int32_t flag) { m_state.m_transposedDisplay = flag; }
 
     // The glyph painter's horizontal zoom (1.0 at start), by which the scroll view
     // scales layout offsets.
-    float HorizontalZoom() const { return m_horizontalZoom; }
-    void SetHorizontalZoom(float zoom) { m_horizontalZoom = zoom; }
+    float HorizontalZoom() const { return m_state.m_horizontalZoom; }
+    void SetHorizontalZoom(float zoom) { m_state.m_horizontalZoom = zoom; }
 
     // The MIDI output port that previews and controller changes are sent through;
     // the main frame installs it (not owned). Null while there is none.
-    midi::CMidiOutSink* MidiOutPort() const { return m_midiOutPort; }
-    void SetMidiOutPort(midi::CMidiOutSink* port) { m_midiOutPort = port; }
+    midi::CMidiOutSink* MidiOutPort() const { return m_state.m_midiOutPort; }
+    void SetMidiOutPort(midi::CMidiOutSink* port) { m_state.m_midiOutPort = port; }
 
     // One instrument of the keyboard instrument table: the program and bank
     // select values that choose it.
@@ -90,26 +100,37 @@ public:
         QString name;
     };
     // The table is empty until an instrument script is loaded.
-    const std::vector<InstrumentPatch>& InstrumentTable() const { return m_instrumentTable; }
-    void SetInstrumentTable(std::vector<InstrumentPatch> table) { m_instrumentTable = std::move(table); }
+    const std::vector<InstrumentPatch>& InstrumentTable() const { return m_state.m_instrumentTable; }
+    void SetInstrumentTable(std::vector<InstrumentPatch> table) { m_state.m_instrumentTable = std::move(table); }
     // The number of the table entry for the program and banks; -1 when none.
     int FindInstrument(int program, int bankMsb, int bankLsb) const;
+
+    // Everything the application state holds, as one value: saved and restored as a
+    // whole where a caller needs the state back as it was.
+    struct State {
+        std::uint16_t m_readVersion = kWriteVersion;
+        std::uint16_t m_writeVersion = kWriteVersion;
+        std::uint16_t m_olderFormWriteVersion = 0;
+        std::int32_t m_variantFile = 0;
+        std::int32_t m_inputAccidental = kInputNatural;
+        std::int32_t m_workMode = kWorkNormal;
+        std::int32_t m_modified = 0;
+        std::int32_t m_inputDuration = 3;
+        std::int32_t m_tripletsInUse = 0;
+        std::int32_t m_smartKey = 1;
+        std::int32_t m_rowPart = 1;
+        std::int32_t m_scoreType = 3;
+        std::int32_t m_measureLimit = 500;
+        std::int32_t m_transposedDisplay = 1;
+        float m_horizontalZoom = 1.0f;
+        midi::CMidiOutSink* m_midiOutPort = nullptr;
+        std::vector<InstrumentPatch> m_instrumentTable;
+    };
+    const State& GetState() const { return m_state; }
+    void SetState(const State& state) { m_state = state; }
 
 private:
     Global() = default;
 
-    std::uint16_t m_readVersion = kWriteVersion;
-    std::uint16_t m_writeVersion = kWriteVersion;
-    std::uint16_t m_olderFormWriteVersion = 0;
-    std::int32_t m_variantFile = 0;
-    std::int32_t m_inputAccidental = kInputNatural;
-    std::int32_t m_workMode = kWorkNormal;
-    std::int32_t m_modified = 0;
-    std::int32_t m_rowPart = 1;
-    std::int32_t m_scoreType = 3;
-    std::int32_t m_measureLimit = 500;
-    std::int32_t m_transposedDisplay = 1;
-    float m_horizontalZoom = 1.0f;
-    midi::CMidiOutSink* m_midiOutPort = nullptr;
-    std::vector<InstrumentPatch> m_instrumentTable;
+    State m_state;
 };

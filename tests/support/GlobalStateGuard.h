@@ -4,17 +4,16 @@
 
 namespace nvtest {
 
-// Restores the format versions and the note-input state of Global on scope exit.
+// Puts the application state back as it was on scope exit.
 class CGlobalStateGuard {
 public:
-    CGlobalStateGuard();
-    ~CGlobalStateGuard();
+    CGlobalStateGuard() : m_state(Global::Instance().GetState()) {}
+    ~CGlobalStateGuard() { Global::Instance().SetState(m_state); }
+    CGlobalStateGuard(const CGlobalStateGuard&) = delete;
+    CGlobalStateGuard& operator=(const CGlobalStateGuard&) = delete;
 
 private:
-    std::uint16_t m_readVersion;
-    std::uint16_t m_writeVersion;
-    std::int32_t m_variantFile;
-    std::int32_t m_inputAccidental;
+    Global::State m_state;
 };
 
 } // namespace nvtest
