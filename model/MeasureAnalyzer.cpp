@@ -85,6 +85,7 @@ void CMeasureAnalyzer::RunPasses(bool accompaniment) {
     MergeTies();
     CopyChordToTiePieces();
     SetDurationCodes();
+    m_track->RebuildTripletGroups();
     m_track->RebuildProgramList();
     // The staff layout pass follows here once the track has its clef list.
 }

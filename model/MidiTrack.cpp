@@ -17,6 +17,7 @@ std::unique_ptr<CMetaMessage> NewEndOfTrack() {
 } // namespace
 
 CMidiTrack::CMidiTrack(CMusicScore* song) : m_song(song) {
+    m_tripletGroups.SetOwner(this);
     m_events.emplace_back(NewEndOfTrack(), 0, 0);
     ApplyNotationDefaults();
 }
@@ -109,6 +110,7 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_barRecords = source.m_barRecords;
     m_showBarLines = source.m_showBarLines;
     m_transpose.CopyFrom(source.m_transpose);
+    m_tripletGroups.CopyFrom(source.m_tripletGroups);
 
     m_playList.clear();
     m_programList.clear();

@@ -3,8 +3,12 @@
 #include "model/EventList.h"
 #include "model/NotationSettings.h"
 #include "model/NotationStructure.h"
+#include "model/PlayRange.h"
 #include "model/TrackSymbol.h"
 #include "model/TrackTranspose.h"
+#include "model/TripletGroups.h"
+
+#include "platform/Rect.h"
 
 #include <QString>
 
@@ -53,6 +57,14 @@ struct ProgramChangeInfo {
 };
 
 // What the mixer shows of a track.
+// One event of the export order of a track: the tick it is written at and its
+// edit-list event.
+struct ExportEventRef {
+    std::int32_t tick = 0;
+    std::int32_t delta = 0;
+    std::int32_t event = 0;
+};
+
 struct MixerSettings {
     std::int32_t enabled = 1;
     std::int32_t program = -1;
@@ -134,6 +146,37 @@ public:
 
     // The numbered notation of every note on, from its pitch and its display key.
     void UpdateNotation();
+    // The pitch of every paired note from its notation and key of entry.
+    void UpdatePitchesFromNotation();
+
+    // The play list: the edit list and the notes the score symbols play.
+    int BuildPlayList();
+    // The export order of the events over the play ranges; with fewer than two
+    // ranges, the whole song once.
+    void BuildExportList(const std::vector<PlayRange>& ranges);
+    const std::vector<ExportEventRef>& GetExportList() const { return m_exportList; }
+    // The body of the track's standard MIDI file chunk.
+    void WriteMidiEvents(std::ostream& os, const std::vector<PlayRange>& ranges);
+    void FindEventsInRange(int a, int b, int& first, int& last) const;
+    void DumpExportList(std::ostream& os) const;
+
+    // Triplet groups, found again from the note lengths by every analysis.
+    void RebuildTripletGroups();
+    CTripletGroups& GetTripletGroups() { return m_tripletGroups; }
+    const CTripletGroups& GetTripletGroups() const { return m_tripletGroups; }
+
+    // Queries on the notation structure.
+    int IsBarEmpty(int bar) const;
+    int AreBarsEmpty(int firstBar, int lastBar) const;
+    int BeatHasPitch(int bar, int beat, int step, const CNoteOnMessage& note) const;
+    static int FindChordNoteY(const std::vector<AnalysisChordNote>& members);
+    int GetBarYOffset(int bar, int mode) const;
+    int GetStaffExtent(int firstBar, int lastBar, bool above) const;
+    // The rows' rectangle within a source rectangle: part 1 the numbered-notation
+    // row, 2 the staff row, 0 the rows the score type shows.
+    platform::Rect GetRowRect(const platform::Rect& source, int part) const;
+    platform::Rect GetRowHeaderRect(const platform::Rect& source, int part) const;
+    platform::Rect GetRowBodyRect(const platform::Rect& source, int part) const;
 
     // The notation structure that the beat analysis leaves in the track.
     NotationStructure& GetNotationStructure() { return m_notationStructure; }
@@ -246,6 +289,8 @@ private:
     std::vector<std::unique_ptr<CTrackSymbol>> m_symbols;
     std::int32_t m_accompanimentKind = -1;
     std::vector<ProgramChangeInfo> m_programList;
+    std::vector<ExportEventRef> m_exportList;
+    CTripletGroups m_tripletGroups;
     std::int32_t m_bankMode = 0;
 };
 

@@ -70,6 +70,7 @@ int CMusicScore::GetTrackBarCount(int index) const {
 midi::CMidiTrack* CMusicScore::NewSong() {
     ClearTracks();
     m_ticksPerQuarter = 96;
+    SetTripletLengths(m_ticksPerQuarter);
     m_format = 1;
     m_tracks.push_back(CreateTempoTrack());
     m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);

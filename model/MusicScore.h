@@ -3,12 +3,15 @@
 #include "model/MarkerList.h"
 #include "model/MeasureInfo.h"
 #include "model/NotationSettings.h"
+#include "model/PlayRange.h"
 #include "model/TempoMap.h"
 #include "model/TitleTexts.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -116,6 +119,27 @@ public:
     CMarkerList& GetMarkers() { return m_markers; }
     const CMarkerList& GetMarkers() const { return m_markers; }
 
+    // Song-wide operations.
+    // The triplet lengths at this song's ticks per quarter.
+    std::array<int, 4> GetTripletLengths() const;
+    // The triplet kind (0..3, 4 none) of the note-input duration, stored as the song's.
+    int UpdateTripletKind();
+    int GetTripletKind() const { return m_tripletKind; }
+    // The grouping that keeps the bar's triplet groups together; `starts` holds,
+    // per beat (or per slot for beat units 8 and 16), the index of the track's
+    // triplet group that starts there, or -1.
+    void GetBeatGroupsWithTriplets(const midi::CMidiTrack& track, std::vector<int>& groups, int numerator,
+                                   int beatUnit, const std::vector<int>& starts) const;
+    int FindMelodyTrack() const;
+    // For an imported MIDI file: the key whose numbered notation needs the fewest
+    // accidentals in the melody; returns the key shift chosen.
+    int AutoSelectKey();
+    int AssignTrackChannels();
+    void UpdateAllNotation();
+    // Developer dumps of every track's events and of its export order.
+    void DumpMidiInfo(const std::filesystem::path& path) const;
+    void DumpRepeatInfo(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) const;
+
     // The default grouping of a bar's beats: one group per beat for beat units 1, 2
     // and 4, fixed groupings of twos and threes of eighth or sixteenth slots.
     static void GetBeatGroups(std::vector<int>& groups, int numerator, int beatUnit, int variant);
@@ -140,4 +164,5 @@ private:
     std::unique_ptr<midi::CMidiTrack> m_mergedTrack;
     std::uint16_t m_ticksPerQuarter = 96;
     std::int32_t m_format = 1;
+    std::int32_t m_tripletKind = 2;
 };

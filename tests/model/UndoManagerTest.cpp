@@ -25,6 +25,7 @@ public:
     std::unique_ptr<midi::CTrackSymbol> CloneSymbol() const override { return std::make_unique<CLifeSymbol>(m_log); }
     void SetTrackIndex(int) override {}
     void SetSelected(int) override {}
+    void AppendPlayEvents(midi::CMidiTrack&) override {}
     int Id() const { return m_id; }
 
 private:

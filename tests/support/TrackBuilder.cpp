@@ -33,7 +33,17 @@ std::unique_ptr<midi::CTrackSymbol> CTestSymbol::CloneSymbol() const {
     auto copy = std::make_unique<CTestSymbol>(m_id);
     copy->m_trackIndex = m_trackIndex;
     copy->m_selected = m_selected;
+    copy->m_soundTick = m_soundTick;
+    copy->m_soundKey = m_soundKey;
     return copy;
+}
+
+void CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track) {
+    if (m_soundTick < 0)
+        return;
+    midi::CMidiEvent note = NoteOnEvent(0, m_soundKey, 90, 96);
+    note.GetMessage()->SetSymbol(1);
+    midi::InsertNoteInto(track.GetPlayList(), m_soundTick, std::move(note));
 }
 
 midi::CMidiTrack& AddTrack(CMusicScore& song) {

@@ -23,6 +23,12 @@ public:
     std::unique_ptr<midi::CTrackSymbol> CloneSymbol() const override;
     void SetTrackIndex(int index) override { m_trackIndex = index; }
     void SetSelected(int selected) override { m_selected = selected; }
+    // Sounds a quarter note of the key at the tick, as free notes do.
+    void AppendPlayEvents(midi::CMidiTrack& track) override;
+    void SetSound(int tick, int key) {
+        m_soundTick = tick;
+        m_soundKey = key;
+    }
     int Id() const { return m_id; }
     int TrackIndex() const { return m_trackIndex; }
     int Selected() const { return m_selected; }
@@ -31,6 +37,8 @@ private:
     int m_id;
     int m_trackIndex = -1;
     int m_selected = 0;
+    int m_soundTick = -1;
+    int m_soundKey = 0;
 };
 
 // Adds a new track to the song and returns it.

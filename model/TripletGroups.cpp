@@ -1,0 +1,352 @@
+#include "model/TripletGroups.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
+#include "shell/Global.h"
+
+#include <cstdlib>
+
+std::array<int, 4> g_TripletLengths = TripletLengthsFor(96);
+
+std::array<int, 4> TripletLengthsFor(int ticksPerQuarter) {
+    return {static_cast<int>(ticksPerQuarter / 6.0), static_cast<int>(ticksPerQuarter / 3.0),
+            static_cast<int>(ticksPerQuarter / 1.5), static_cast<int>(ticksPerQuarter / 0.75)};
+}
+
+void SetTripletLengths(int ticksPerQuarter) { g_TripletLengths = TripletLengthsFor(ticksPerQuarter); }
+
+namespace {
+
+constexpr int kNoKind = 4;
+// Notes within this many ticks of a triplet length count as triplet notes.
+constexpr int kLengthTolerance = 2;
+// A note within less than this many ticks of a slot belongs to it.
+constexpr int kSlotTolerance = 7;
+
+int TickOfBeat(const CMeasureInfo& grid, int measure, int beat) { return MeasureBeatStepToTick(grid, measure, beat, 0); }
+
+} // namespace
+
+CMusicScore& CTripletGroups::Song() const { return *m_owner->GetSong(); }
+
+std::array<int, 4> CTripletGroups::Lengths() const { return TripletLengthsFor(Song().GetPPQ()); }
+
+int CTripletGroups::Clear() {
+    m_groups.clear();
+    m_buildingSlots = {};
+    return 1;
+}
+
+void CTripletGroups::CopyFrom(const CTripletGroups& other) {
+    Clear();
+    m_groups = other.m_groups;
+}
+
+void CTripletGroups::StartGroup(TripletGroup& group, int kind, int tick) {
+    const CMeasureInfo& grid = Song().GetMeasureInfo();
+    const std::array<int, 4> lengths = Lengths();
+    for (auto& slot : group.slotNotes)
+        slot.clear();
+    group.firstHalf = 1;
+    MeasurePos pos;
+    TickToMeasurePos(grid, pos, tick);
+    const int beatStart = TickOfBeat(grid, pos.measure, pos.beat);
+    int first = beatStart;
+    if (kind == 0 && tick - beatStart >= 3 * lengths[0]) {
+        first = static_cast<int>(3.0 * lengths[0] + beatStart);
+        group.firstHalf = 0;
+    } else if (kind == 3) {
+        first = TickOfBeat(grid, pos.measure, 0);
+    }
+    const int length = lengths[static_cast<std::size_t>(kind)];
+    m_buildingSlots = {first, first + length, first + 2 * length};
+    TickToMeasurePos(grid, pos, first + 1);
+    group.bar = pos.measure;
+    group.beat = pos.beat;
+    group.kind = kind;
+}
+
+void CTripletGroups::AddNoteToSlot(TripletGroup& group, int slot, int event, int pitch) const {
+    std::vector<TripletSlotNote>& notes = group.slotNotes.at(static_cast<std::size_t>(slot));
+    const midi::EventList& events = m_owner->GetEvents();
+    int previous = -1;
+    for (auto it = notes.begin(); it != notes.end(); ++it) {
+        const int key = events.at(static_cast<std::size_t>(it->event)).AsChannelMessage()->GetData1();
+        if (key < previous)
+            break;
+        if (key >= pitch) {
+            notes.insert(it, TripletSlotNote{0, 0, event});
+            return;
+        }
+        previous = key;
+    }
+    notes.push_back({0, 0, event});
+}
+
+void CTripletGroups::Rebuild() {
+    Clear();
+    if (Global::Instance().TripletsInUse() == 0 || m_owner == nullptr)
+        return;
+    const std::array<int, 4> lengths = Lengths();
+    const auto lengthOf = [&lengths](int kind) { return kind >= 0 && kind < 4 ? lengths[static_cast<std::size_t>(kind)] : 0; };
+    TripletGroup working;
+    bool open = false;
+    int nextFree = 0;
+    const midi::EventList& events = m_owner->GetEvents();
+    for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+        const midi::CNoteOnMessage* note = midi::NoteOnOf(events[static_cast<std::size_t>(i)]);
+        if (note == nullptr || note->GetSymbol() != 0)
+            continue;
+        const int tick = events[static_cast<std::size_t>(i)].GetTick();
+        int kind = -1;
+        for (int k = 0; k < 4 && kind < 0; ++k) {
+            if (std::abs(note->GetNoteLength() - lengths[static_cast<std::size_t>(k)]) <= kLengthTolerance)
+                kind = k;
+        }
+        if (tick < nextFree)
+            continue;
+        if (open && tick >= m_buildingSlots[2] + 5) {
+            m_groups.push_back(working);
+            nextFree = m_buildingSlots[2] + lengthOf(working.kind);
+            working = TripletGroup{};
+            working.kind = 1;
+            open = false;
+        }
+        if (kind < 0) {
+            nextFree = m_buildingSlots[2] + lengthOf(working.kind);
+            open = false;
+            continue;
+        }
+        if (!open) {
+            StartGroup(working, kind, tick + 3);
+            if (m_owner->HasNoteOnInRange(m_buildingSlots[0], tick) != 0) {
+                nextFree = m_buildingSlots[2] + lengthOf(kind);
+                continue;
+            }
+            nextFree = m_buildingSlots[0];
+            open = true;
+        }
+        int slot = -1;
+        for (int j = 0; j < 3 && slot < 0; ++j) {
+            if (std::abs(m_buildingSlots[static_cast<std::size_t>(j)] - tick) < kSlotTolerance)
+                slot = j;
+        }
+        if (slot >= 0 && kind == working.kind) {
+            AddNoteToSlot(working, slot, i, note->GetKey());
+        } else {
+            nextFree = m_buildingSlots[2] + lengthOf(working.kind);
+            open = false;
+        }
+    }
+    if (open)
+        m_groups.push_back(working);
+    for (TripletGroup& group : m_groups) {
+        for (std::size_t j = 0; j < 3; ++j)
+            group.slotFilled[j] = group.slotNotes[j].empty() ? 0 : 1;
+    }
+    SpaceTriplets();
+    MarkEighthNeighbours();
+}
+
+int CTripletGroups::SpanStart(const TripletGroup& group) const {
+    const CMeasureInfo& grid = Song().GetMeasureInfo();
+    if (group.kind == 3)
+        return TickOfBeat(grid, group.bar, 0);
+    const int beatStart = TickOfBeat(grid, group.bar, group.beat);
+    return group.kind == 0 && group.firstHalf == 0 ? beatStart + 3 * Lengths()[0] : beatStart;
+}
+
+void CTripletGroups::SpaceTriplets() {
+    CMeasureInfo& grid = Song().GetMeasureInfo();
+    midi::NotationStructure& analysis = m_owner->GetNotationStructure();
+    const std::array<int, 4> lengths = Lengths();
+    for (const TripletGroup& group : m_groups) {
+        const int spacing = grid.GetMinNoteSpacing() + (group.kind == 0 ? 10 : 0);
+        MeasureStepInfo& record = grid.GetMeasure(group.bar);
+        const int p = record.nSplitsPerBeat;
+        const int first = p * group.beat;
+        const int count = grid.GetSplitCount(group.bar);
+        if (first > count)
+            return;
+        int spanStart = first;
+        int spanEnd = first + p;
+        int beats = 1;
+        switch (group.kind) {
+        case 0:
+            if (group.firstHalf == 1 && first + 4 > count)
+                return;
+            spanStart = group.firstHalf == 1 ? first : first + 4;
+            spanEnd = spanStart + 4;
+            break;
+        case 2:
+            spanEnd = first + 2 * p;
+            beats = 2;
+            break;
+        case 3:
+            spanEnd = first + 4 * p;
+            beats = 4;
+            break;
+        default:
+            break;
+        }
+        midi::AnalysisMeasure& measure = analysis.at(static_cast<std::size_t>(group.bar));
+        for (int b = group.beat; b < group.beat + beats; ++b) {
+            if (b > group.beat && b >= static_cast<int>(measure.beats.size()))
+                return;
+            for (midi::AnalysisNote& entry : measure.beats.at(static_cast<std::size_t>(b)).entries)
+                entry.reserved = spacing;
+        }
+        const int slot1 = SpanStart(group);
+        const int length = lengths[static_cast<std::size_t>(group.kind)];
+        m_buildingSlots = {slot1, slot1 + length, slot1 + 2 * length};
+        std::array<int, 3> slotSplits{};
+        for (std::size_t j = 0; j < 3; ++j) {
+            MeasurePos pos;
+            TickToMeasurePos(grid, pos, m_buildingSlots[j]);
+            slotSplits[j] = pos.split + p * pos.beat;
+            std::int32_t& width = record.splitWidths.at(static_cast<std::size_t>(slotSplits[j]));
+            width = std::max(width, spacing);
+        }
+        if (spanEnd > count)
+            return;
+        for (int split = spanStart; split < spanEnd; ++split) {
+            if (std::find(slotSplits.begin(), slotSplits.end(), split) != slotSplits.end())
+                continue;
+            std::int32_t& width = record.splitWidths.at(static_cast<std::size_t>(split));
+            width = 20;
+            const bool beatEnd = group.kind <= 1 ? split % p == 7 : (group.kind == 2 && split % 16 == 15);
+            if (beatEnd)
+                width = std::max(width, grid.GetBeatGap() + 20);
+        }
+    }
+}
+
+void CTripletGroups::MarkEighthNeighbours() {
+    midi::NotationStructure& analysis = m_owner->GetNotationStructure();
+    for (const TripletGroup& group : m_groups) {
+        if (group.bar >= static_cast<int>(analysis.size()))
+            return;
+        std::vector<midi::AnalysisNote>& entries =
+            analysis[static_cast<std::size_t>(group.bar)].beats.at(static_cast<std::size_t>(group.beat)).entries;
+        if (entries.empty())
+            continue;
+        midi::AnalysisNote& entry = group.kind == 0 && group.firstHalf == 0 ? entries.front() : entries.back();
+        if (entry.DurSplit == 4)
+            entry.TripletAlone = 1;
+    }
+}
+
+int CTripletGroups::FindAt(int tick) const {
+    const CMeasureInfo& grid = Song().GetMeasureInfo();
+    MeasurePos pos;
+    TickToMeasurePos(grid, pos, tick);
+    const std::array<int, 4> lengths = Lengths();
+    for (std::size_t i = 0; i < m_groups.size(); ++i) {
+        const TripletGroup& group = m_groups[i];
+        if (group.bar > pos.measure)
+            break;
+        if (group.bar != pos.measure)
+            continue;
+        int start = TickOfBeat(grid, pos.measure, group.beat);
+        int span = 3 * lengths[static_cast<std::size_t>(group.kind)];
+        if (group.kind == 0 && group.firstHalf == 0)
+            start += 3 * lengths[0];
+        if (tick >= start && tick < start + span)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CTripletGroups::ComputeSlotsAt(int tick) {
+    const int kind = Song().UpdateTripletKind();
+    if (kind >= kNoKind)
+        return 0;
+    const CMeasureInfo& grid = Song().GetMeasureInfo();
+    const std::array<int, 4> lengths = Lengths();
+    const int length = lengths[static_cast<std::size_t>(kind)];
+    int start = 0;
+    if (const int found = FindAt(tick); found >= 0) {
+        const TripletGroup& group = m_groups[static_cast<std::size_t>(found)];
+        if (group.kind != kind)
+            return 0;
+        start = TickOfBeat(grid, group.bar, group.beat) + (group.kind == 0 && group.firstHalf == 0 ? 3 * lengths[0] : 0);
+    } else {
+        MeasurePos pos;
+        TickToMeasurePos(grid, pos, tick);
+        const int beatStart = TickOfBeat(grid, pos.measure, pos.beat);
+        const int measureEnd = TickOfBeat(grid, pos.measure, 0) + grid.GetMeasureTicks(std::min(pos.measure, grid.GetMeasureCount() - 1));
+        if (measureEnd < beatStart + 3 * length)
+            return 0;
+        start = beatStart;
+        if (kind == 0 && tick - beatStart >= 3 * lengths[0])
+            start += 3 * lengths[0];
+        if (m_owner->HasNoteOnInRange(start, start + 3 * length) != 0)
+            return 0;
+    }
+    m_inputSlots = {start, start + length, start + 2 * length};
+    return 1;
+}
+
+int CTripletGroups::SnapToSlot(int tick) {
+    if (ComputeSlotsAt(tick) == 0)
+        return -1;
+    const int d1 = std::abs(tick - m_inputSlots[0]);
+    const int d2 = std::abs(tick - m_inputSlots[1]);
+    const int d3 = std::abs(tick - m_inputSlots[2]);
+    int chosen = 0;
+    if (d3 < d1 && d3 < d2)
+        chosen = 2;
+    else if (d2 < d1)
+        chosen = 1;
+    const int nearest = std::min({d1, d2, d3});
+    return (m_inputSlots[1] - m_inputSlots[0]) / 2.0 > nearest ? m_inputSlots[static_cast<std::size_t>(chosen)] : -1;
+}
+
+int CTripletGroups::MarkGrid(int bar, int count, std::vector<std::array<int, 2>>& cells, int unit) const {
+    for (std::size_t i = 0; i < m_groups.size(); ++i) {
+        const TripletGroup& group = m_groups[i];
+        if (group.bar > bar)
+            break;
+        if (group.bar != bar)
+            continue;
+        const int c = group.beat;
+        int block = 1;
+        switch (unit) {
+        case 2:
+        case 4: block = group.kind == 2 ? 2 : group.kind == 3 ? 4 : 1; break;
+        case 8: block = group.kind == 0 ? 1 : group.kind == 1 ? 2 : group.kind == 2 ? 4 : 8; break;
+        case 16: block = 2 << group.kind; break;
+        default: continue;
+        }
+        if (block == 1) {
+            const bool second = group.kind == 0 && group.firstHalf == 0;
+            cells.at(static_cast<std::size_t>(c))[second ? 1 : 0] = static_cast<int>(i);
+            continue;
+        }
+        if (c + block - 1 >= count)
+            continue;
+        for (int cell = c; cell < c + block; ++cell)
+            cells.at(static_cast<std::size_t>(cell))[0] = static_cast<int>(i);
+    }
+    return 1;
+}
+
+bool IsOnTripletGrid(const CMeasureInfo& grid, int tick, TripletGridSpec spec) {
+    MeasurePos pos;
+    TickToMeasurePos(grid, pos, tick);
+    const int offset = std::abs(tick - TickOfBeat(grid, pos.measure, pos.beat));
+    const int e = spec.length;
+    switch (spec.mode) {
+    case 1:
+        return e > 0 && offset % e == 0 && offset / e <= 5;
+    case 2:
+        return offset == 0 || offset == e || offset == 2 * e;
+    case 3:
+        return offset == 0 || offset == e || offset + grid.TicksPerQuarter() == 2 * e;
+    default:
+        return false;
+    }
+}
