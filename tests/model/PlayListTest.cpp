@@ -1,0 +1,186 @@
+#include "model/MidiTrack.h"
+
+#include "model/MeasureAnalyzer.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using nvtest::Describe;
+
+class TrackCaches : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nvtest::AddTrack(m_song);
+        m_track = &nvtest::AddTrack(m_song);
+        m_track->AssignChannel(0);
+    }
+
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+    midi::CMidiTrack* m_track = nullptr;
+};
+
+TEST_F(TrackCaches, PlayListClonesTheEditListAndAddsTheSymbolsNotes) {
+    m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    auto symbol = std::make_unique<nvtest::CTestSymbol>(1);
+    symbol->SetSound(48, 72);
+    m_track->GetSymbols().push_back(std::move(symbol));
+    EXPECT_EQ(m_track->BuildPlayList(), 5);
+    EXPECT_EQ(Describe(m_track->GetPlayList()), "0:on60 48:on72 96:off60 144:off72 144:eot");
+    EXPECT_NE(m_track->GetPlayList()[0].GetMessage(), m_track->GetEvents()[0].GetMessage());
+    EXPECT_EQ(m_track->BuildPlayList(), 5) << "rebuilding starts afresh";
+}
+
+TEST_F(TrackCaches, EventsInRangeLeadByASixteenthOfAQuarter) {
+    for (int tick : {0, 100, 372, 380, 500})
+        m_track->InsertEvent(tick, nvtest::ControllerEvent(0, 7, 1), 1);
+    int first = 0;
+    int last = 0;
+    m_track->FindEventsInRange(384, 0, first, last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 2) << "380 is at or past 384 - 6";
+    m_track->FindEventsInRange(600, 700, first, last);
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(last, -1);
+}
+
+class Export : public TrackCaches {
+protected:
+    void SetUp() override {
+        TrackCaches::SetUp();
+        m_track->InsertEvent(0, nvtest::ControllerEvent(0, 7, 100), 1);
+        m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        m_track->InsertNote(384, nvtest::NoteOnEvent(0, 62, 100, 96));
+        m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    }
+    // Bars 1 and 2, then bar 1 again.
+    const std::vector<PlayRange> m_ranges = {{0, 2, 0, 768, 1}, {0, 1, 0, 384, 1}};
+};
+
+TEST_F(Export, TwoRangesRepeatNotesButNotControllers) {
+    m_track->BuildExportList(m_ranges);
+    std::vector<std::pair<int, int>> entries;
+    for (const midi::ExportEventRef& entry : m_track->GetExportList())
+        entries.emplace_back(entry.tick, entry.event);
+    const std::vector<std::pair<int, int>> expected = {{0, 0},   {0, 1},   {96, 2},  {384, 3},
+                                                       {480, 4}, {768, 1}, {864, 2}, {864, 5}};
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(m_track->GetExportList()[5].delta, 288);
+    EXPECT_EQ(m_track->GetExportList()[7].delta, 0);
+
+    midi::g_RunningStatus = 0;
+    std::ostringstream os;
+    m_track->WriteMidiEvents(os, m_ranges);
+    EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)),
+              "00 B0 07 64 00 90 3C 64 60 3C 00 82 20 3E 64 60 3E 00 82 20 3C 64 60 3C 00 00 FF 2F 00");
+    EXPECT_TRUE(m_track->GetExportList().empty()) << "the export list lives only while writing";
+}
+
+TEST_F(Export, OneRangeWritesTheEditListAsItIs) {
+    midi::g_RunningStatus = 0;
+    std::ostringstream os;
+    const std::vector<PlayRange> one = {{0, 1, 0, 384, 1}};
+    m_track->WriteMidiEvents(os, one);
+    EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)),
+              "00 B0 07 64 00 90 3C 64 60 3C 00 82 20 3E 64 60 3E 00 00 FF 2F 00");
+}
+
+TEST_F(Export, WithoutRangesTheWholeSongIsOneRange) {
+    m_track->BuildExportList({});
+    ASSERT_EQ(m_track->GetExportList().size(), 6u);
+    EXPECT_EQ(m_track->GetExportList().back().tick, 480);
+}
+
+TEST_F(Export, ANoteWithoutItsNoteOffIsLeftOut) {
+    // Notes of score symbols are never paired, so their note offs are not found.
+    midi::CMidiEvent symbolNote = nvtest::NoteOnEvent(0, 72, 100, 48);
+    symbolNote.GetMessage()->SetSymbol(1);
+    m_track->InsertNote(192, std::move(symbolNote));
+    m_track->BuildExportList(m_ranges);
+    for (const midi::ExportEventRef& entry : m_track->GetExportList()) {
+        const midi::CMidiEvent& event = m_track->GetEvents()[static_cast<std::size_t>(entry.event)];
+        EXPECT_NE(event.AsChannelMessage() != nullptr ? event.AsChannelMessage()->GetData1() : -1, 72);
+    }
+    EXPECT_EQ(m_track->GetExportList().size(), 8u);
+}
+
+TEST_F(TrackCaches, PitchesFollowNotationOnlyForPairedNotes) {
+    m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    m_track->InsertNote(200, nvtest::NoteOnEvent(0, 64, 100, 96));
+    midi::CNoteOnMessage& first = *midi::NoteOnOf(m_track->GetEvents()[0]);
+    midi::CNoteOnMessage& second = *midi::NoteOnOf(m_track->GetEvents()[2]);
+    first.UpdateNotationFromPitch(0);
+    first.SetEntryKey(2);
+    second.UpdateNotationFromPitch(0);
+    second.SetEntryKey(2);
+    second.SetNoteLength(50);
+    m_track->UpdatePitchesFromNotation();
+    EXPECT_EQ(first.GetKey(), 62) << "do in D";
+    EXPECT_EQ(m_track->GetEvents()[1].AsChannelMessage()->GetData1(), 62);
+    EXPECT_EQ(second.GetKey(), 64) << "its note off lies at another distance";
+}
+
+TEST_F(TrackCaches, BeatTableQueries) {
+    EXPECT_EQ(m_track->IsBarEmpty(0), 0) << "no table yet";
+    EXPECT_EQ(m_track->GetStaffExtent(0, 3, true), 21);
+    m_track->InsertNote(384, nvtest::NoteOnEvent(0, 60, 100, 96));
+    m_track->InsertNote(384, nvtest::NoteOnEvent(0, 67, 100, 96));
+    m_song.GetMeasureInfo().UpdateMeasureCount(1, 3);
+    m_song.SetVisibleTracks({1});
+    CMeasureAnalyzer(m_song).AnalyzeTrack(1);
+    EXPECT_EQ(m_track->IsBarEmpty(0), 1);
+    EXPECT_EQ(m_track->IsBarEmpty(1), 0);
+    EXPECT_EQ(m_track->IsBarEmpty(99), 0);
+    EXPECT_EQ(m_track->AreBarsEmpty(2, 3), 1);
+    EXPECT_EQ(m_track->AreBarsEmpty(0, 1), 0);
+    EXPECT_EQ(m_track->AreBarsEmpty(2, 2), 0);
+    const midi::CNoteOnMessage probe(0x90, 0, 67, 1, 0);
+    EXPECT_EQ(m_track->BeatHasPitch(1, 0, 0, probe), 1) << "the chord member";
+    EXPECT_EQ(m_track->BeatHasPitch(1, 0, 1, probe), 0);
+    EXPECT_EQ(m_track->BeatHasPitch(50, 0, 0, probe), 0);
+
+    midi::AnalysisMeasure& bar = m_track->GetNotationStructure()[1];
+    bar.TopExtent = 9.0f;
+    bar.BottomExtent = -7.5f;
+    EXPECT_EQ(m_track->GetStaffExtent(0, 10, true), 4 * 9 + 5);
+    EXPECT_EQ(m_track->GetStaffExtent(0, 10, false), 30 + 2);
+    EXPECT_EQ(m_track->GetStaffExtent(2, 3, true), 4 * 4 + 5);
+}
+
+TEST(ChordNoteY, TheHighestMemberOrMinusOne) {
+    std::vector<midi::AnalysisChordNote> members(2);
+    members[0].UpLayer = 2;
+    members[0].nY1hStf = 7;
+    members[1].UpLayer = 1;
+    EXPECT_EQ(midi::CMidiTrack::FindChordNoteY(members), 7);
+    EXPECT_EQ(midi::CMidiTrack::FindChordNoteY({}), -1);
+}
+
+TEST_F(TrackCaches, RowRectanglesFollowTheScoreType) {
+    m_track->GetNotation().numberedBaseline = 30;
+    m_track->GetNotation().numberedAbove = 20;
+    m_track->GetNotation().numberedBelow = 10;
+    // Staff: baseline 112, 30 above and below (score type 3).
+    const platform::Rect source{5, 0, 600, 0};
+    EXPECT_EQ(m_track->GetRowRect(source, 1), (platform::Rect{5, 10, 600, 40}));
+    EXPECT_EQ(m_track->GetRowRect(source, 2), (platform::Rect{5, 82, 600, 142}));
+    EXPECT_EQ(m_track->GetRowRect(source, 0), (platform::Rect{5, 82, 600, 40}));
+    Global::Instance().SetScoreType(2);
+    EXPECT_EQ(m_track->GetRowRect(source, 0), (platform::Rect{5, 10, 600, 142}));
+    EXPECT_EQ(m_track->GetRowHeaderRect(source, 0).right, 100);
+    EXPECT_EQ(m_track->GetRowBodyRect(source, 0).left, 100);
+    m_track->SetAccompanimentKind(0);
+    EXPECT_EQ(m_track->GetRowRect(source, 0), (platform::Rect{5, 10, 600, 40}));
+    EXPECT_EQ(m_track->GetBarYOffset(3, 0), 0);
+    EXPECT_THROW(m_track->GetBarYOffset(3, 1), std::invalid_argument);
+}
+
+} // namespace

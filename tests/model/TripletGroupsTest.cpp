@@ -1,0 +1,163 @@
+#include "model/TripletGroups.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Triplets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Global::Instance().SetTripletsInUse(1);
+        nvtest::AddTrack(m_song);
+        m_track = &nvtest::AddTrack(m_song);
+        m_song.SetVisibleTracks({1});
+    }
+
+    void Note(int tick, int length, int key = 60) { m_track->InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length)); }
+
+    const std::vector<TripletGroup>& Analyze() {
+        m_song.GetMeasureInfo().UpdateMeasureCount(1, 4);
+        m_song.GetMeasureInfo().ResetStepWidths(0);
+        m_song.GetMeasureInfo().AnalyzeTracks(0, 0);
+        return m_track->GetTripletGroups().GetGroups();
+    }
+
+    int KeyAt(int event) const { return m_track->GetEvents()[static_cast<std::size_t>(event)].AsChannelMessage()->GetData1(); }
+
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+    midi::CMidiTrack* m_track = nullptr;
+};
+
+TEST_F(Triplets, EighthTripletsFormOneGroup) {
+    for (int tick : {0, 32, 64})
+        Note(tick, 32);
+    const std::vector<TripletGroup>& groups = Analyze();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].kind, 1);
+    EXPECT_EQ(groups[0].bar, 0);
+    EXPECT_EQ(groups[0].beat, 0);
+    for (const auto& slot : groups[0].slotNotes)
+        EXPECT_EQ(slot.size(), 1u);
+    EXPECT_EQ(groups[0].slotFilled, (std::array<std::int32_t, 3>{1, 1, 1}));
+    EXPECT_EQ(m_track->GetNotationStructure()[0].beats[0].entries.back().TripletAlone, 0)
+        << "the beat's last entry is a triplet note, not an eighth";
+}
+
+TEST_F(Triplets, LengthsWithinTwoTicksCount) {
+    Note(0, 31);
+    Note(32, 32);
+    Note(64, 34);
+    EXPECT_EQ(Analyze().size(), 1u);
+}
+
+TEST_F(Triplets, ALengthThreeTicksOffDoesNotCount) {
+    Note(0, 35);
+    Note(32, 32);
+    Note(64, 32);
+    // The first note is no triplet note; the others start a group of their own
+    // only where no other note began before them in their beat.
+    EXPECT_TRUE(Analyze().empty());
+}
+
+TEST_F(Triplets, ANoteOfAnotherLengthDropsTheGroup) {
+    Note(0, 32);
+    Note(32, 20);
+    Note(64, 32);
+    EXPECT_TRUE(Analyze().empty());
+}
+
+TEST_F(Triplets, ChordsFillSlotsByAscendingPitch) {
+    for (int tick : {0, 32, 64}) {
+        Note(tick, 32, 67);
+        Note(tick, 32, 60);
+        Note(tick, 32, 64);
+    }
+    const std::vector<TripletGroup>& groups = Analyze();
+    ASSERT_EQ(groups.size(), 1u);
+    for (const auto& slot : groups[0].slotNotes) {
+        ASSERT_EQ(slot.size(), 3u);
+        EXPECT_EQ(KeyAt(slot[0].event), 60);
+        EXPECT_EQ(KeyAt(slot[1].event), 64);
+        EXPECT_EQ(KeyAt(slot[2].event), 67);
+    }
+}
+
+TEST_F(Triplets, SixteenthTripletsInTheSecondHalfOfTheBeat) {
+    for (int tick : {48, 64, 80})
+        Note(tick, 16);
+    const std::vector<TripletGroup>& groups = Analyze();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].kind, 0);
+    EXPECT_EQ(groups[0].firstHalf, 0);
+    EXPECT_EQ(m_track->GetTripletGroups().FindAt(50), 0);
+    EXPECT_EQ(m_track->GetTripletGroups().FindAt(40), -1);
+}
+
+TEST_F(Triplets, NothingIsLookedForWithTripletInputOff) {
+    Global::Instance().SetTripletsInUse(0);
+    for (int tick : {0, 32, 64})
+        Note(tick, 32);
+    EXPECT_TRUE(Analyze().empty());
+}
+
+TEST_F(Triplets, TripletSlotsGetRoom) {
+    for (int tick : {96, 128, 160})
+        Note(tick, 32);
+    Analyze();
+    const MeasureStepInfo& bar = m_song.GetMeasureInfo().GetMeasure(0);
+    // Beat 1's splits 8..15: the slots at splits 8, 10 (rounded) and 13 get the
+    // note spacing; the others 20, and the beat's last split the beat gap.
+    EXPECT_EQ(bar.splitWidths[8], 72);
+    EXPECT_EQ(bar.splitWidths[9], 20);
+    EXPECT_EQ(bar.splitWidths[15], 56);
+    EXPECT_EQ(m_track->GetNotationStructure()[0].beats[1].entries[0].reserved, 72);
+}
+
+TEST_F(Triplets, SnapToTheNearestInputSlot) {
+    Global::Instance().SetInputDuration(2);
+    Analyze();
+    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 20), 96 + 32);
+    EXPECT_EQ(m_track->GetTripletGroups().GetInputSlots(), (std::array<int, 3>{96, 128, 160}));
+    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 40), 96 + 32);
+    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 48), -1) << "half way between two slots";
+    Global::Instance().SetInputDuration(5);
+    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(100), -1) << "no triplet input for that duration";
+}
+
+TEST_F(Triplets, SlotsAreRefusedWhereANoteAlreadyStarts) {
+    Global::Instance().SetInputDuration(2);
+    Note(100, 40);
+    Analyze();
+    EXPECT_EQ(m_track->GetTripletGroups().ComputeSlotsAt(110), 0);
+    EXPECT_EQ(m_track->GetTripletGroups().ComputeSlotsAt(200), 1);
+}
+
+TEST_F(Triplets, GridCellsCoveredByGroups) {
+    for (int tick : {0, 64, 128})
+        Note(tick, 64);
+    Analyze();
+    std::vector<std::array<int, 2>> cells(4, {-1, -1});
+    m_track->GetTripletGroups().MarkGrid(0, 4, cells, 4);
+    EXPECT_EQ(cells[0][0], 0);
+    EXPECT_EQ(cells[1][0], 0);
+    EXPECT_EQ(cells[2][0], -1);
+}
+
+TEST_F(Triplets, TripletGridPositions) {
+    m_song.GetMeasureInfo().UpdateMeasureCount(1, 4);
+    const CMeasureInfo& grid = m_song.GetMeasureInfo();
+    EXPECT_TRUE(IsOnTripletGrid(grid, 96 + 64, {1, 32}));
+    EXPECT_TRUE(IsOnTripletGrid(grid, 96 + 32, {2, 32}));
+    EXPECT_FALSE(IsOnTripletGrid(grid, 96 + 20, {2, 32}));
+    EXPECT_TRUE(IsOnTripletGrid(grid, 96 + 64, {3, 64}));
+    EXPECT_FALSE(IsOnTripletGrid(grid, 96, {0, 32}));
+}
+
+} // namespace
