@@ -5,7 +5,6 @@
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "model/TimeGrid.h"
 #include "shell/Global.h"
 
 #include <algorithm>
@@ -68,20 +67,10 @@ void AddExportEntry(std::vector<ExportEventRef>& list, int tick, int event, bool
     list.insert(at, ExportEventRef{tick, 0, event});
 }
 
-// The whole song as one range: its bars in use, from tick 0 to the start of the
-// bar after them; none for a song without content.
-std::vector<PlayRange> WholeSong(const CMusicScore& song) {
-    const CMeasureInfo& grid = song.GetMeasureInfo();
-    const int bars = grid.GetSongMeasureCount();
-    if (bars == 0 || grid.GetMeasureCount() == 0)
-        return {};
-    return {PlayRange{0, bars, 0, MeasureBeatStepToTick(grid, bars, 0, 0), 1}};
-}
-
 } // namespace
 
 void CMidiTrack::BuildExportList(const std::vector<PlayRange>& ranges) {
-    const std::vector<PlayRange> played = ranges.size() >= 2 || m_song == nullptr ? ranges : WholeSong(*m_song);
+    const std::vector<PlayRange> played = ranges.size() >= 2 || m_song == nullptr ? ranges : WholeSongRanges(*m_song);
     Normalize();
     m_exportList.clear();
     int offset = 0;

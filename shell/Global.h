@@ -59,6 +59,11 @@ public:
     std::int32_t SmartKey() const { return m_state.m_smartKey; }
     void SetSmartKey(std::int32_t flag) { m_state.m_smartKey = flag; }
 
+    // Set while the user's tempo (the views' tempo sliders) overrides the
+    // tempo changes of the tracks.
+    std::int32_t TempoOverride() const { return m_state.m_tempoOverride; }
+    void SetTempoOverride(std::int32_t flag) { m_state.m_tempoOverride = flag; }
+
     // The document-modified flag.
     std::int32_t IsModified() const { return m_state.m_modified; }
     void SetModified(std::int32_t flag) { m_state.m_modified = flag; }
@@ -115,6 +120,7 @@ public:
         std::int32_t m_inputAccidental = kInputNatural;
         std::int32_t m_workMode = kWorkNormal;
         std::int32_t m_modified = 0;
+        std::int32_t m_tempoOverride = 0;
         std::int32_t m_inputDuration = 3;
         std::int32_t m_tripletsInUse = 0;
         std::int32_t m_smartKey = 1;

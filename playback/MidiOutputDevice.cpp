@@ -1,0 +1,47 @@
+#include "playback/MidiOutputDevice.h"
+
+namespace midi {
+
+void CLoopbackLog::AddShort(std::uint32_t message) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_short.push_back(message);
+}
+
+void CLoopbackLog::AddLong(std::vector<std::uint8_t> bytes) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_long.push_back(std::move(bytes));
+}
+
+std::vector<std::uint32_t> CLoopbackLog::ShortMessages() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_short;
+}
+
+std::vector<std::vector<std::uint8_t>> CLoopbackLog::LongMessages() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_long;
+}
+
+void CLoopbackLog::Clear() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_short.clear();
+    m_long.clear();
+}
+
+bool CLoopbackMidiOutput::SendShort(std::uint32_t message) {
+    m_log->AddShort(message);
+    return true;
+}
+
+bool CLoopbackMidiOutput::SendLong(const std::uint8_t* data, std::size_t length) {
+    m_log->AddLong(std::vector<std::uint8_t>(data, data + length));
+    return true;
+}
+
+std::unique_ptr<CMidiOutputDevice> CLoopbackDeviceList::Open(int index) {
+    if (index != 0)
+        return nullptr;
+    return std::make_unique<CLoopbackMidiOutput>(m_log);
+}
+
+} // namespace midi

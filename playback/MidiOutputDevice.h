@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace midi {
+
+// One open MIDI output of the system: the built-in synthesizer, a MIDI port of
+// the ALSA sequencer or of JACK, or the in-memory loopback.
+class CMidiOutputDevice {
+public:
+    virtual ~CMidiOutputDevice() = default;
+    // A packed short message: status | channel, data 1 << 8, data 2 << 16. False
+    // when the device refused it.
+    virtual bool SendShort(std::uint32_t message) = 0;
+    virtual bool SendLong(const std::uint8_t* data, std::size_t length) = 0;
+};
+
+// The output devices a port can open, by index.
+class CMidiOutputDeviceList {
+public:
+    virtual ~CMidiOutputDeviceList() = default;
+    virtual std::vector<QString> GetNames() = 0;
+    // Null when the device cannot be opened.
+    virtual std::unique_ptr<CMidiOutputDevice> Open(int index) = 0;
+};
+
+// What a loopback device received: every short message and long message, in order.
+class CLoopbackLog {
+public:
+    void AddShort(std::uint32_t message);
+    void AddLong(std::vector<std::uint8_t> bytes);
+    std::vector<std::uint32_t> ShortMessages() const;
+    std::vector<std::vector<std::uint8_t>> LongMessages() const;
+    void Clear();
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::uint32_t> m_short;
+    std::vector<std::vector<std::uint8_t>> m_long;
+};
+
+// A device that keeps what it is sent, for tests of everything that plays.
+class CLoopbackMidiOutput : public CMidiOutputDevice {
+public:
+    explicit CLoopbackMidiOutput(std::shared_ptr<CLoopbackLog> log) : m_log(std::move(log)) {}
+    bool SendShort(std::uint32_t message) override;
+    bool SendLong(const std::uint8_t* data, std::size_t length) override;
+
+private:
+    std::shared_ptr<CLoopbackLog> m_log;
+};
+
+// A device list of one loopback device.
+class CLoopbackDeviceList : public CMidiOutputDeviceList {
+public:
+    explicit CLoopbackDeviceList(std::shared_ptr<CLoopbackLog> log) : m_log(std::move(log)) {}
+    std::vector<QString> GetNames() override { return {QStringLiteral("Loopback")}; }
+    std::unique_ptr<CMidiOutputDevice> Open(int index) override;
+
+private:
+    std::shared_ptr<CLoopbackLog> m_log;
+};
+
+} // namespace midi
