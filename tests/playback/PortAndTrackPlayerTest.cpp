@@ -1,0 +1,212 @@
+#include "playback/MidiOutPort.h"
+#include "playback/TickGenerator.h"
+#include "playback/TrackPlayer.h"
+
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "platform/TextError.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using midi::CMIDIOutPort;
+
+// A device that refuses every message.
+class CBrokenDeviceList : public midi::CMidiOutputDeviceList {
+public:
+    struct CBroken : midi::CMidiOutputDevice {
+        bool SendShort(std::uint32_t) override { return false; }
+        bool SendLong(const std::uint8_t*, std::size_t) override { return false; }
+    };
+    std::vector<QString> GetNames() override { return {QStringLiteral("Broken")}; }
+    std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return std::make_unique<CBroken>(); }
+};
+
+class CEmptyDeviceList : public midi::CMidiOutputDeviceList {
+public:
+    std::vector<QString> GetNames() override { return {}; }
+    std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return nullptr; }
+};
+
+// Takes the messages of track 2, as a plug-in would.
+class CTrackTwoRouter : public midi::CPluginRouter {
+public:
+    Route RouteTrackMessage(std::uint32_t message, int track, int) override {
+        if (track != 2)
+            return kToDevice;
+        taken.push_back(message);
+        return kHandled;
+    }
+    std::vector<std::uint32_t> taken;
+};
+
+class OutPort : public ::testing::Test {
+protected:
+    std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
+    midi::CLoopbackDeviceList m_devices{m_log};
+    CMIDIOutPort m_port{m_devices};
+};
+
+TEST_F(OutPort, RoutesByTrackAndDropsWhatHasNowhereToGo) {
+    m_port.SendShortMsg(0x643C90, 1, 0);
+    EXPECT_TRUE(m_log->ShortMessages().empty()) << "a closed port drops messages";
+    ASSERT_EQ(m_port.Open(0), 1);
+    EXPECT_EQ(m_port.GetID(), 0);
+    CTrackTwoRouter router;
+    m_port.SetPluginRouter(&router);
+    m_port.SendShortMsg(0x643C90, -1, 0);
+    m_port.SendShortMsg(0x643C90, 1, 0);
+    m_port.SendShortMsg(0x003C80, 2, 1);
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x643C90}));
+    EXPECT_EQ(router.taken, (std::vector<std::uint32_t>{0x003C80}));
+    const std::uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    m_port.SendLongMsg(gmOn, sizeof gmOn);
+    ASSERT_EQ(m_log->LongMessages().size(), 1u);
+    m_port.Close();
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_EQ(m_port.GetID(), -1);
+}
+
+TEST_F(OutPort, FailuresAreReported) {
+    nvtest::CScriptedMessageBoxes boxes;
+    EXPECT_EQ(m_port.Open(3), 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("注意!"));
+    EXPECT_EQ(m_port.Open(3, true), 0);
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "quiet on the timer thread";
+
+    m_port.SetDeviceIndex(7);
+    EXPECT_EQ(m_port.OpenStoredDevice(), 1) << "an index past the devices opens device 0";
+
+    CEmptyDeviceList none;
+    CMIDIOutPort nowhere(none);
+    EXPECT_EQ(nowhere.OpenStoredDevice(), 0);
+    EXPECT_EQ(boxes.Shown().back().text, QString::fromUtf8("无MIDI输出设备!\n"));
+
+    CBrokenDeviceList broken;
+    CMIDIOutPort refusing(broken);
+    refusing.Open(0);
+    try {
+        refusing.SendShortMsg(0x643C90, 1, 0);
+        ADD_FAILURE() << "a refused message went unnoticed";
+    } catch (const platform::CTextError& error) {
+        EXPECT_STREQ(error.what(), "MIDIOut发送消息出错!");
+    }
+}
+
+TEST_F(OutPort, ClosingWhileAnotherThreadSendsIsSafe) {
+    m_port.Open(0);
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        while (!stop)
+            m_port.SendShortMsg(0x643C90, 1, 0);
+    });
+    for (int i = 0; i < 200; ++i) {
+        m_port.Close();
+        m_port.Open(0);
+    }
+    stop = true;
+    sender.join();
+    EXPECT_TRUE(m_port.IsOpen());
+}
+
+// One track's player driven tick by tick.
+class TrackPlayer : public OutPort {
+protected:
+    void SetUp() override {
+        m_track = &nvtest::AddTrack(m_song);
+        m_port.Open(0);
+    }
+    std::unique_ptr<midi::CTrackPlayer> MakePlayer() {
+        m_track->BuildPlayList();
+        return std::make_unique<midi::CTrackPlayer>(0, m_song, m_port, m_generator);
+    }
+    // Lets the clock reach the tick: every event before it is sent.
+    void PlayUntil(midi::CTrackPlayer& player, int tick) {
+        m_generator.GetTimer().tickCounter = tick;
+        player.OnTick(m_generator.GetTimer());
+    }
+
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+    midi::CMidiTrack* m_track = nullptr;
+    midi::CTickGenerator m_generator;
+};
+
+TEST_F(TrackPlayer, SendsDueEventsAndRemembersHeldNotes) {
+    m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    m_track->InsertEvent(0, nvtest::ControllerEvent(0, 64, 127), 1);
+    m_track->InsertEvent(10, nvtest::NoteOnEvent(0, 62, 100, -1), 1);
+    m_track->InsertEvent(20, nvtest::NoteOnEvent(0, 62, 0, -1), 1);
+    auto player = MakePlayer();
+    m_log->Clear();
+    PlayUntil(*player, 0);
+    EXPECT_TRUE(m_log->ShortMessages().empty()) << "an event at tick 0 goes out once the clock has passed it";
+    PlayUntil(*player, 21);
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x643C90, 0x7F40B0, 0x643E90, 0x003E90}));
+    m_log->Clear();
+    player->AllNotesOff();
+    // The pedal goes up first, then every held key (62 was released by velocity 0).
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x0040B0, 0x003C80}));
+    PlayUntil(*player, 1000);
+    EXPECT_EQ(player->IsFinished(), 1);
+}
+
+TEST_F(TrackPlayer, MutedTracksSendNoNotesButTheirControllers) {
+    m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    m_track->InsertNote(5, nvtest::NoteOnEvent(0, 127, 100, 96));
+    m_track->InsertEvent(50, nvtest::ControllerEvent(0, 127, 1), 1);
+    m_track->InsertNote(60, nvtest::NoteOnEvent(0, 64, 100, 10));
+    auto player = MakePlayer();
+    PlayUntil(*player, 10);
+    m_log->Clear();
+    player->SetMute(1);
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x003C80, 0x007F80}));
+    m_log->Clear();
+    PlayUntil(*player, 80);
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x017FB0}));
+}
+
+TEST_F(TrackPlayer, SeekingReplaysEachChannelState) {
+    m_track->InsertEvent(0, nvtest::ProgramEvent(0, 5), 1);
+    m_track->InsertEvent(0, nvtest::ControllerEvent(0, 7, 90), 1);
+    m_track->InsertEvent(100, nvtest::ControllerEvent(0, 7, 80), 1);
+    m_track->InsertEvent(200, nvtest::ProgramEvent(0, 9), 1);
+    m_track->InsertEvent(200, nvtest::MetaEvent(0x51, "06 1A 80"), 1);
+    m_track->InsertNote(300, nvtest::NoteOnEvent(0, 60, 100, 10));
+    auto player = MakePlayer();
+    m_log->Clear();
+    player->SeekTo(200);
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x09C0, 0x5007B0}));
+    EXPECT_EQ(m_generator.GetTempo(), 400000);
+    m_log->Clear();
+    PlayUntil(*player, 201);
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x09C0})) << "the program at the seek tick plays again";
+    m_log->Clear();
+    player->SeekTo(5000);
+    EXPECT_EQ(player->IsFinished(), 1);
+    EXPECT_EQ(m_log->ShortMessages().size(), 2u) << "the state is sent even past the end";
+}
+
+TEST_F(TrackPlayer, AClosedPortGetsNoStateAndTheTempoStays) {
+    m_track->InsertEvent(0, nvtest::ProgramEvent(0, 5), 1);
+    m_track->InsertEvent(0, nvtest::MetaEvent(0x51, "06 1A 80"), 1);
+    m_track->InsertEvent(10, nvtest::MetaEvent(0x51, "00 00 00"), 1);
+    m_port.Close();
+    auto player = MakePlayer();
+    player->SeekTo(5);
+    EXPECT_TRUE(m_log->ShortMessages().empty());
+    EXPECT_EQ(m_generator.GetTempo(), 500000);
+    m_port.Open(0);
+    PlayUntil(*player, 50);
+    EXPECT_EQ(m_generator.GetTempo(), 500000) << "the tempo of 0 at tick 10 is ignored";
+}
+
+} // namespace
