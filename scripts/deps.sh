@@ -10,6 +10,9 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # user interface
     qt6-base-dev
+    # MIDI and sound: the built-in synthesizer with its General MIDI SoundFont,
+    # ALSA and JACK MIDI ports, and a JACK server for the end-to-end tests
+    libfluidsynth-dev timgm6mb-soundfont librtmidi-dev libjack-jackd2-dev jackd2
     # a display for machines without one, and the fonts the interface shows
     xvfb xauth fonts-noto-cjk fonts-dejavu-core
 )

@@ -1,0 +1,88 @@
+#include "playback/SoftSynth.h"
+
+#include <fluidsynth.h>
+
+#include <array>
+
+namespace midi {
+
+CSoftSynth::CSoftSynth() {
+    // FluidSynth reports through its own log; the program reports failures itself.
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, nullptr, nullptr);
+    m_settings = new_fluid_settings();
+    fluid_settings_setnum(m_settings, "synth.sample-rate", kSampleRate);
+    m_synth = new_fluid_synth(m_settings);
+}
+
+CSoftSynth::~CSoftSynth() {
+    if (m_audio != nullptr)
+        delete_fluid_audio_driver(m_audio);
+    delete_fluid_synth(m_synth);
+    delete_fluid_settings(m_settings);
+}
+
+std::filesystem::path CSoftSynth::FindSoundFont() {
+    // The full GM set when it is installed, else the small one.
+    const std::array<const char*, 4> candidates = {
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3"};
+    for (const char* candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate;
+    }
+    return {};
+}
+
+bool CSoftSynth::LoadSoundFont(const std::filesystem::path& path) {
+    return !path.empty() && fluid_synth_sfload(m_synth, path.c_str(), 1) != FLUID_FAILED;
+}
+
+bool CSoftSynth::StartAudio() {
+    if (m_audio != nullptr)
+        return true;
+    for (const char* driver : {"pulseaudio", "jack", "alsa"}) {
+        fluid_settings_setstr(m_settings, "audio.driver", driver);
+        m_audio = new_fluid_audio_driver(m_settings, m_synth);
+        if (m_audio != nullptr)
+            return true;
+    }
+    return false;
+}
+
+bool CSoftSynth::Send(std::uint32_t message) {
+    const int channel = static_cast<int>(message & 0x0F);
+    const int data1 = static_cast<int>((message >> 8) & 0x7F);
+    const int data2 = static_cast<int>((message >> 16) & 0x7F);
+    int result = FLUID_OK;
+    switch (message & 0xF0) {
+    case 0x80: result = fluid_synth_noteoff(m_synth, channel, data1); break;
+    case 0x90:
+        result = data2 > 0 ? fluid_synth_noteon(m_synth, channel, data1, data2) : fluid_synth_noteoff(m_synth, channel, data1);
+        break;
+    case 0xA0: result = fluid_synth_key_pressure(m_synth, channel, data1, data2); break;
+    case 0xB0: result = fluid_synth_cc(m_synth, channel, data1, data2); break;
+    case 0xC0: result = fluid_synth_program_change(m_synth, channel, data1); break;
+    case 0xD0: result = fluid_synth_channel_pressure(m_synth, channel, data1); break;
+    case 0xE0: result = fluid_synth_pitch_bend(m_synth, channel, data2 << 7 | data1); break;
+    default: return true;
+    }
+    // A note-off of a note that does not sound is no failure of the device.
+    return result == FLUID_OK || (message & 0xF0) == 0x80 || (message & 0xF0) == 0x90;
+}
+
+bool CSoftSynth::SendSysEx(const std::uint8_t* data, std::size_t length) {
+    // FluidSynth takes the message without its F0 and F7 frame.
+    if (length >= 2 && data[0] == 0xF0)
+        return fluid_synth_sysex(m_synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(length - 2),
+                                 nullptr, nullptr, nullptr, 0) == FLUID_OK;
+    return true;
+}
+
+void CSoftSynth::Render(std::vector<float>& interleaved, int frames) {
+    interleaved.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+    fluid_synth_write_float(m_synth, frames, interleaved.data(), 0, 2, interleaved.data(), 1, 2);
+}
+
+} // namespace midi

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_audio_driver_t;
+
+namespace midi {
+
+// The built-in General MIDI synthesizer: FluidSynth with the system's GM
+// SoundFont. It renders into buffers, or plays through the sound system.
+class CSoftSynth {
+public:
+    static constexpr int kSampleRate = 44100;
+
+    CSoftSynth();
+    ~CSoftSynth();
+    CSoftSynth(const CSoftSynth&) = delete;
+    CSoftSynth& operator=(const CSoftSynth&) = delete;
+
+    // The GM SoundFont installed on the system; empty when there is none.
+    static std::filesystem::path FindSoundFont();
+    bool LoadSoundFont(const std::filesystem::path& path);
+    // Plays through the sound system; false when no audio output could be opened.
+    bool StartAudio();
+
+    // A packed short message: status | channel, data 1 << 8, data 2 << 16.
+    bool Send(std::uint32_t message);
+    bool SendSysEx(const std::uint8_t* data, std::size_t length);
+    // Renders frames of interleaved stereo samples.
+    void Render(std::vector<float>& interleaved, int frames);
+
+private:
+    _fluid_hashtable_t* m_settings = nullptr;
+    _fluid_synth_t* m_synth = nullptr;
+    _fluid_audio_driver_t* m_audio = nullptr;
+};
+
+} // namespace midi

@@ -1,0 +1,55 @@
+#include "playback/SoftSynth.h"
+#include "playback/SystemMidiOutputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+double Rms(const std::vector<float>& samples) {
+    double sum = 0.0;
+    for (float sample : samples)
+        sum += static_cast<double>(sample) * sample;
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+TEST(SoftSynth, PlaysNotesAudibly) {
+    const std::filesystem::path soundFont = midi::CSoftSynth::FindSoundFont();
+    if (soundFont.empty())
+        GTEST_SKIP() << "no General MIDI SoundFont is installed (package timgm6mb-soundfont)";
+    midi::CSoftSynth synth;
+    ASSERT_TRUE(synth.LoadSoundFont(soundFont));
+    std::vector<float> buffer;
+    synth.Render(buffer, midi::CSoftSynth::kSampleRate / 10);
+    EXPECT_LT(Rms(buffer), 1e-6) << "silence before any note";
+
+    ASSERT_TRUE(synth.Send(0x00C0));       // acoustic grand piano
+    ASSERT_TRUE(synth.Send(0x643C90));     // C4
+    ASSERT_TRUE(synth.Send(0x644090));     // E4
+    synth.Render(buffer, midi::CSoftSynth::kSampleRate / 2);
+    EXPECT_GT(Rms(buffer), 0.001) << "the notes sound";
+
+    ASSERT_TRUE(synth.Send(0x003C80));
+    ASSERT_TRUE(synth.Send(0x004090));     // a note-off written as velocity 0
+    synth.Render(buffer, midi::CSoftSynth::kSampleRate * 3);
+    std::vector<float> tail;
+    synth.Render(tail, midi::CSoftSynth::kSampleRate / 10);
+    EXPECT_LT(Rms(tail), 0.001) << "the notes have ended";
+}
+
+TEST(SoftSynth, AMissingSoundFontIsRefused) {
+    midi::CSoftSynth synth;
+    EXPECT_FALSE(synth.LoadSoundFont("/nonexistent/none.sf2"));
+    EXPECT_FALSE(synth.LoadSoundFont({}));
+}
+
+TEST(SystemMidiOutputs, TheBuiltInSynthesizerComesFirst) {
+    midi::CSystemMidiOutputs outputs;
+    const std::vector<QString> names = outputs.GetNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names[0], QStringLiteral("Notavera GM Synth"));
+    EXPECT_EQ(outputs.Open(static_cast<int>(names.size()) + 5), nullptr);
+}
+
+} // namespace
