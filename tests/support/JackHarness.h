@@ -1,0 +1,51 @@
+#pragma once
+
+#include <jack/jack.h>
+
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace nvtest {
+
+// The path of jackd, or empty when JACK is not installed.
+std::string FindJackd();
+
+// A JACK server of the caller's own, with the dummy driver and no sound card.
+// Clients of this process connect to it (JACK_DEFAULT_SERVER is set to it).
+class CJackServer {
+public:
+    ~CJackServer();
+    bool Start(const std::string& jackd, int sampleRate, int periodFrames);
+
+private:
+    pid_t m_pid = -1;
+};
+
+// A JACK client with one MIDI input, "nvcatcher:in", that keeps every message
+// with the time at which it arrived.
+class CMidiCatcher {
+public:
+    struct Received {
+        jack_nframes_t frame;
+        // The arrival on the system clock in microseconds, at the JACK cycle that
+        // received it (the dummy driver's frames do not keep to real time).
+        jack_time_t micros;
+        std::vector<unsigned char> bytes;
+    };
+
+    ~CMidiCatcher();
+    bool Open();
+    std::vector<Received> Messages();
+
+private:
+    static int Process(jack_nframes_t frames, void* self);
+
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_port = nullptr;
+    std::mutex m_lock;
+    std::vector<Received> m_received;
+};
+
+} // namespace nvtest
