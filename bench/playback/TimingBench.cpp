@@ -84,7 +84,10 @@ void BM_PlaybackTiming(benchmark::State& state) {
     CMusicScore song;
     BuildSong(song, static_cast<int>(state.range(0)));
     midi::CMIDIOutPort port(outputs);
-    port.SetDeviceIndex(device);
+    if (port.Open(device) == 0 || !catcher.WaitForConnection()) {
+        state.SkipWithError("the JACK output did not connect");
+        return;
+    }
     midi::CMidiPlayer player(port);
     for (auto _ : state) {
         player.SetSong(&song, 0);

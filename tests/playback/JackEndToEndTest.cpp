@@ -51,7 +51,8 @@ TEST(JackEndToEnd, ASongArrivesAtAJackMidiInputInOrder) {
     midi::SetPlayListsDirty();
 
     midi::CMIDIOutPort port(outputs);
-    port.SetDeviceIndex(device);
+    ASSERT_EQ(port.Open(device), 1);
+    ASSERT_TRUE(catcher.WaitForConnection());
     midi::CMidiPlayer player(port);
     player.SetSong(&song, 0);
     player.Play();

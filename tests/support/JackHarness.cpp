@@ -64,6 +64,15 @@ bool CMidiCatcher::Open() {
     return m_port != nullptr && jack_activate(m_client) == 0;
 }
 
+bool CMidiCatcher::WaitForConnection() {
+    for (int i = 0; i < 500; ++i) {
+        if (jack_port_connected(m_port) > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 CMidiCatcher::~CMidiCatcher() {
     if (m_client != nullptr)
         jack_client_close(m_client);

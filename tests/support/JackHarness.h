@@ -37,6 +37,8 @@ public:
 
     ~CMidiCatcher();
     bool Open();
+    // Waits until an output is connected to the input; false when none came.
+    bool WaitForConnection();
     std::vector<Received> Messages();
 
 private:
