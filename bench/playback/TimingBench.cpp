@@ -75,12 +75,7 @@ void BM_PlaybackTiming(benchmark::State& state) {
         return;
     }
     midi::CSystemMidiOutputs outputs;
-    const std::vector<QString> names = outputs.GetNames();
-    int device = -1;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].contains(QStringLiteral("nvcatcher:in")))
-            device = static_cast<int>(i);
-    }
+    const int device = nvtest::CMidiCatcher::FindAmong(outputs);
     CMusicScore song;
     BuildSong(song, static_cast<int>(state.range(0)));
     midi::CMIDIOutPort port(outputs);

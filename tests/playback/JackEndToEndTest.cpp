@@ -32,12 +32,7 @@ TEST(JackEndToEnd, ASongArrivesAtAJackMidiInputInOrder) {
     ASSERT_TRUE(catcher.Open());
 
     midi::CSystemMidiOutputs outputs;
-    const std::vector<QString> names = outputs.GetNames();
-    int device = -1;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].contains(QStringLiteral("nvcatcher:in")))
-            device = static_cast<int>(i);
-    }
+    const int device = nvtest::CMidiCatcher::FindAmong(outputs);
     ASSERT_GE(device, 1) << "the catcher's input is listed as an output device";
 
     CMusicScore song;

@@ -6,10 +6,12 @@
 #include "playback/MidiOutPort.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -130,6 +132,44 @@ TEST_F(SongPlayer, RecordingKeepsThePlayerQuiet) {
     Global::Instance().SetWorkMode(Global::kWorkRecording);
     m_player.OnTick(m_player.GetTickGenerator().GetTimer());
     EXPECT_FALSE(m_player.IsFinished());
+}
+
+// Moves a player from inside the notifications of a timer thread.
+class CSeekingListener : public midi::CMMTimerListener {
+public:
+    explicit CSeekingListener(midi::CMidiPlayer& player) : m_player(player) {}
+    void OnTimer(midi::CMMTimer&) override {
+        if (calls < 3)
+            results[calls++] = m_player.SetPosition(0);
+    }
+    std::atomic<int> calls{0};
+    int results[3] = {-1, -1, -1};
+
+private:
+    midi::CMidiPlayer& m_player;
+};
+
+TEST(SongPlayerOnTheTimerThread, AnOutputThatCannotOpenShowsNoWindowThere) {
+    nvtest::CScriptedMessageBoxes boxes;
+    class CNoDevices : public midi::CMidiOutputDeviceList {
+    public:
+        std::vector<QString> GetNames() override { return {}; }
+        std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return nullptr; }
+    } none;
+    midi::CMIDIOutPort port(none);
+    midi::CMidiPlayer player(port);
+    CSeekingListener listener(player);
+    midi::CMMTimer timer;
+    timer.AddListener(&listener);
+    timer.Start(1, 1000);
+    for (int i = 0; i < 20000 && listener.calls < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    timer.Stop();
+    ASSERT_EQ(listener.calls, 3);
+    EXPECT_EQ(listener.results[0], 0);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(player.SetPosition(0), 0);
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "on the user-interface thread the failure is shown";
 }
 
 TEST(PlayRanges, EditingTheList) {

@@ -64,6 +64,15 @@ bool CMidiCatcher::Open() {
     return m_port != nullptr && jack_activate(m_client) == 0;
 }
 
+int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs) {
+    const std::vector<QString> names = outputs.GetNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].contains(QStringLiteral("nvcatcher:in")))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool CMidiCatcher::WaitForConnection() {
     for (int i = 0; i < 500; ++i) {
         if (jack_port_connected(m_port) > 0)

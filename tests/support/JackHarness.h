@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/MidiOutputDevice.h"
+
 #include <jack/jack.h>
 
 #include <mutex>
@@ -37,6 +39,8 @@ public:
 
     ~CMidiCatcher();
     bool Open();
+    // The index of the catcher's input among the output devices; -1 when absent.
+    static int FindAmong(midi::CMidiOutputDeviceList& outputs);
     // Waits until an output is connected to the input; false when none came.
     bool WaitForConnection();
     std::vector<Received> Messages();
