@@ -36,22 +36,8 @@ std::int64_t RemainingBytes(std::istream& is) {
 
 // Reads a count and checks that the stream still holds count × unitSize bytes.
 bool ReadBoundedCount(std::istream& is, std::uint32_t& count, std::int64_t unitSize) {
-    std::uint8_t raw[4];
-    CFileOperater::ReadBytes(is, raw, sizeof raw);
-    count = record::LoadLE32(raw);
-    if (!is)
-        return false;
-    if (static_cast<std::int64_t>(count) * unitSize > RemainingBytes(is)) {
-        is.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
-}
-
-void WriteLE32(std::ostream& os, std::uint32_t value) {
-    std::uint8_t bytes[4];
-    record::StoreLE32(bytes, value);
-    CFileOperater::WriteBytes(os, bytes, sizeof bytes);
+    count = CFileOperater::ReadLittleEndian32(is);
+    return is && CFileOperater::CountFits(is, count, unitSize);
 }
 
 std::string AnsiWithNul(const QString& text) {
@@ -115,6 +101,19 @@ std::uint32_t CFileOperater::ReadVarLen(std::istream& is) {
     }
     is.setstate(std::ios::failbit);
     return value;
+}
+
+std::uint32_t CFileOperater::ReadLittleEndian32(std::istream& is) {
+    std::uint8_t bytes[4];
+    ReadBytes(is, bytes, sizeof bytes);
+    return record::LoadLE32(bytes);
+}
+
+bool CFileOperater::CountFits(std::istream& is, std::uint32_t count, std::int64_t unitSize) {
+    if (static_cast<std::int64_t>(count) * unitSize <= RemainingBytes(is))
+        return true;
+    is.setstate(std::ios::failbit);
+    return false;
 }
 
 void CFileOperater::ReadBytes(std::istream& is, void* destination, std::size_t n) {
@@ -195,6 +194,12 @@ void CFileOperater::WriteVarLen(std::ostream& os, std::int32_t value) {
         os.put(static_cast<char>(count > 0 ? groups[count] | 0x80 : groups[count]));
 }
 
+void CFileOperater::WriteLittleEndian32(std::ostream& os, std::uint32_t value) {
+    std::uint8_t bytes[4];
+    record::StoreLE32(bytes, value);
+    WriteBytes(os, bytes, sizeof bytes);
+}
+
 void CFileOperater::WriteBytes(std::ostream& os, const void* source, std::size_t n) {
     os.write(static_cast<const char*>(source), static_cast<std::streamsize>(n));
 }
@@ -202,7 +207,7 @@ void CFileOperater::WriteBytes(std::ostream& os, const void* source, std::size_t
 int CFileOperater::WriteString(std::ostream& os, const QString& text, bool wide) {
     const std::string bytes = wide ? WideWithNul(text) : AnsiWithNul(text);
     const auto count = static_cast<std::uint32_t>(wide ? bytes.size() / 2 : bytes.size());
-    WriteLE32(os, count);
+    WriteLittleEndian32(os, count);
     os.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return 4 + static_cast<int>(bytes.size());
 }

@@ -28,6 +28,10 @@ public:
     static std::uint16_t ReadBigEndian16(std::istream& is);
     static std::uint32_t ReadBigEndian32(std::istream& is);
     static std::uint32_t ReadVarLen(std::istream& is);
+    static std::uint32_t ReadLittleEndian32(std::istream& is);
+    // True when the stream still holds count × unitSize bytes; otherwise the
+    // stream is failed, so that a damaged count never sizes an allocation.
+    static bool CountFits(std::istream& is, std::uint32_t count, std::int64_t unitSize);
     // n raw bytes; on a short read the rest of the destination is zeroed.
     static void ReadBytes(std::istream& is, void* destination, std::size_t n);
     // A block of n bytes; empty (with the stream failed) when the stream holds fewer.
@@ -41,6 +45,7 @@ public:
     static void WriteByte(std::ostream& os, std::uint8_t value);
     static void WriteBigEndian16(std::ostream& os, std::uint16_t value);
     static void WriteBigEndian32(std::ostream& os, std::uint32_t value);
+    static void WriteLittleEndian32(std::ostream& os, std::uint32_t value);
     // Callers keep to the standard's limit of 0x0FFFFFFF.
     static void WriteVarLen(std::ostream& os, std::int32_t value);
     static void WriteBytes(std::ostream& os, const void* source, std::size_t n);

@@ -3,14 +3,17 @@
 #include "model/FileOperater.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
 
 class CMusicScore;
+class CScoreRowGeometry;
 
 namespace midi {
 class CMidiTrack;
+class CPlayRangeSection;
 struct AnalysisMeasure;
 }
 
@@ -55,12 +58,32 @@ struct MeasureStepInfo {
     std::int32_t pageWeight = 0;
 };
 
-// A special bar line at the end of a measure, with the mark drawn over it.
+// Codes of the bar lines and of the bar-line tools. A tool code is a kind
+// (72, 190 to 197) or a mark (198 to 205).
+enum BarLineKind : std::int32_t {
+    kBarLineNone = 72,
+    kBarLineSingle = 190,
+    kBarLineDashed = 191,
+    kBarLineDoubleThin = 192,
+    kBarLineThickThin = 193,
+    kBarLineFinal = 194,
+    kBarLineStartRepeat = 195,
+    kBarLineEndRepeat = 196,
+    kBarLineDoubleRepeat = 197,
+    kBarLineFirstMark = 198,
+    kBarLineLastMark = 205,
+};
+
+// A special bar line at the end of a measure, with the mark drawn over it (-1
+// for none). It is also the file record: three little-endian words.
 struct BarLineEntry {
     std::int32_t measure = 0;
-    std::int32_t kind = 190;
+    std::int32_t kind = kBarLineSingle;
     std::int32_t mark = -1;
+
+    friend bool operator==(const BarLineEntry&, const BarLineEntry&) = default;
 };
+
 
 // The song's bar grid: the meter and key changes, one record per measure that
 // follows from them, and the bar-line list. All of the song's time arithmetic
@@ -166,6 +189,24 @@ public:
     void SetOriginMeasure(int measure) { m_originMeasure = measure; }
     std::vector<BarLineEntry>& GetBarLines() { return m_barLines; }
     const std::vector<BarLineEntry>& GetBarLines() const { return m_barLines; }
+
+    // Bar lines. The list is not sorted: new entries go to the front, so the final
+    // bar line, put in first, stays the last entry. A measure without an entry has
+    // a single bar line without a mark.
+    // Index of the first entry of the measure; -1 when none.
+    int FindBarLine(int measure) const;
+    // Only the final bar line, at the song's measure count.
+    void ResetBarLines();
+    // The bar-line tool: sets the bar line nearest to a click (the end of the
+    // measure when the click is in its last beat, else its start) to the tool's code.
+    void SetBarLineAtX(int x, const CScoreRowGeometry* row, int x0, int tool);
+
+    // The grid's section of the score file, followed by the player's play ranges.
+    // The beat gap is stored from format version 820 on: the writer gates on the
+    // version it writes, the reader on the version of the file. Reading stops with
+    // the stream failed when a count exceeds what the stream still holds.
+    void Write(std::ostream& os, const midi::CPlayRangeSection& player) const;
+    void Read(std::istream& is, midi::CPlayRangeSection& player);
 
     int TicksPerQuarter() const;
 

@@ -76,6 +76,7 @@ midi::CMidiTrack* CMusicScore::NewSong() {
     m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);
     m_measureInfo.InsertTimeSignatureAt(0, 4, 4);
     m_measureInfo.InsertKeySignatureAt(0, 0, 0);
+    m_measureInfo.ResetBarLines();
     TrackPtr first = NewTrack();
     first->AssignChannel(0);
     first->InitNewTrack(QStringLiteral("%1 %2").arg(kTrackText).arg(1), -1);

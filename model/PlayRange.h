@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 class CMusicScore;
@@ -18,3 +19,14 @@ struct PlayRange {
 // The whole song as one range: its bars in use, from tick 0 to the start of the
 // bar after them; no range for a song without content.
 std::vector<PlayRange> WholeSongRanges(const CMusicScore& song);
+
+namespace midi {
+// The section the song player stores after the bar grid in the score file.
+class CPlayRangeSection {
+public:
+    virtual ~CPlayRangeSection() = default;
+    virtual void WritePlayRanges(std::ostream& os) const = 0;
+    // False when the section is damaged.
+    virtual bool ReadPlayRanges(std::istream& is) = 0;
+};
+} // namespace midi

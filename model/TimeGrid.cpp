@@ -37,6 +37,14 @@ void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick) {
     TickToMeasureBeatStep(grid, tick, pos.measure, pos.beat, pos.split);
 }
 
+bool IsInLastBeat(const CMeasureInfo& grid, int tick) {
+    int measure = 0;
+    int beat = 0;
+    int step = 0;
+    TickToMeasureBeatStep(grid, tick, measure, beat, step);
+    return measure < grid.GetMeasureCount() && beat + 1 == grid.GetMeasure(measure).numerator;
+}
+
 int MeasureBeatStepToTick(const CMeasureInfo& grid, int measure, int beat, int step) {
     if (measure < 0)
         return 0;

@@ -23,6 +23,8 @@ void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick);
 int MeasureBeatStepToTick(const CMeasureInfo& grid, int measure, int beat, int step);
 int MeasurePosToTick(const CMeasureInfo& grid, MeasurePos pos);
 int SnapTickToGrid(const CMeasureInfo& grid, int tick);
+// True when the tick's grid position lies in the last beat of an existing measure.
+bool IsInLastBeat(const CMeasureInfo& grid, int tick);
 
 // What the x conversions need of a score row of the page view: its left and right
 // edges, its first bar, its lead-in width (and the extra lead-in of the song's first

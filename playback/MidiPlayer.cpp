@@ -287,11 +287,8 @@ void CMidiPlayer::SetPlayRange(int index, const PlayRange& range) {
 void CMidiPlayer::WritePlayRanges(std::ostream& os) const {
     WriteBigEndian32(os, static_cast<std::uint32_t>(m_ranges.size()));
     for (const PlayRange& range : m_ranges) {
-        for (std::int32_t field : {range.startBar, range.endBar, range.startTick, range.endTick, range.repeatCount}) {
-            std::uint8_t bytes[4];
-            record::StoreLE32(bytes, static_cast<std::uint32_t>(field));
-            WriteBytes(os, bytes, sizeof bytes);
-        }
+        for (std::int32_t field : {range.startBar, range.endBar, range.startTick, range.endTick, range.repeatCount})
+            WriteLittleEndian32(os, static_cast<std::uint32_t>(field));
     }
 }
 

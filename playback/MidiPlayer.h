@@ -21,7 +21,7 @@ class CTrackPlayer;
 // list of play ranges (each played a number of times) and an optional loop. It
 // owns the song's playback clock; everything that follows playback listens to
 // that clock's timer.
-class CMidiPlayer : public CMMTimerListener, public CFileOperater {
+class CMidiPlayer : public CMMTimerListener, public CPlayRangeSection, public CFileOperater {
 public:
     explicit CMidiPlayer(CMIDIOutPort& port);
     ~CMidiPlayer() override;
@@ -54,11 +54,11 @@ public:
     void RemovePlayRange(int index);
     void SetPlayRange(int index, const PlayRange& range);
     const std::vector<PlayRange>& GetPlayRanges() const { return m_ranges; }
-    void WritePlayRanges(std::ostream& os) const;
+    void WritePlayRanges(std::ostream& os) const override;
     // Reads the file form. A count the stream cannot hold fails the stream and
     // leaves the list empty; ranges that end before they start or never play are
     // dropped. False when anything was refused.
-    bool ReadPlayRanges(std::istream& is);
+    bool ReadPlayRanges(std::istream& is) override;
 
     int GetStartTick() const { return m_startTick; }
     void SetStartTick(int tick) { m_startTick = tick; }

@@ -33,6 +33,8 @@ TEST_F(Song, NewSongHasATempoTrackAndTrackOne) {
     EXPECT_EQ(m_song.GetPPQ(), 96);
     EXPECT_EQ(m_song.GetFormat(), 1);
     EXPECT_TRUE(m_song.GetMeasureInfo().IsMeterKeyFromEvents());
+    ASSERT_EQ(m_song.GetMeasureInfo().GetBarLines().size(), 1u);
+    EXPECT_EQ(m_song.GetMeasureInfo().GetBarLines()[0].kind, kBarLineFinal);
     EXPECT_EQ(m_song.GetTempoMap().GetBpmAt(0, true), 120);
     EXPECT_EQ(Global::Instance().IsModified(), 1);
 }
