@@ -1,0 +1,123 @@
+#include "model/InstrumentGroups.h"
+
+#include "model/MusicScore.h"
+#include "shell/Global.h"
+
+#include <algorithm>
+#include <array>
+#include <istream>
+#include <ostream>
+
+namespace {
+
+constexpr int kGroupsVersion = 851;
+// Each group takes at least its eighteen words and two empty string counts.
+constexpr int kMinGroupRecordSize = 18 * 4 + 2 * 4;
+
+void WriteWord(std::ostream& os, std::int32_t value) {
+    midi::CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(value));
+}
+
+void ReadWord(std::istream& is, std::int32_t& field) {
+    const std::uint32_t value = midi::CFileOperater::ReadLittleEndian32(is);
+    if (is)
+        field = static_cast<std::int32_t>(value);
+}
+
+// The words before the names and after them, in file order.
+template <class Group>
+auto WordsBeforeNames(Group& g) {
+    return std::array{&g.topRow, &g.bottomRow, &g.layout2, &g.layout3, &g.barRangeMode, &g.firstBar, &g.lastBar};
+}
+template <class Group>
+auto WordsAfterNames(Group& g) {
+    return std::array{&g.showName,  &g.nameOffsetX, &g.nameOffsetY,     &g.layout12,         &g.barLineMode,
+                      &g.layout14,  &g.bracket,     &g.bracketDistance, &g.bracketTopAdjust, &g.bracketBottomAdjust,
+                      &g.bracketForSingleRow};
+}
+
+bool IsValid(const TrackRowSpan::Half& half) { return half.shown != 0; }
+
+} // namespace
+
+int CInstrumentGroups::AddGroup(InstrumentGroup group) {
+    group.fullName = QString::number(m_groups.size() + 1);
+    m_groups.push_back(std::move(group));
+    return static_cast<int>(m_groups.size()) - 1;
+}
+
+void CInstrumentGroups::UpdateUngroupedTracks(const CMusicScore& song) {
+    m_ungrouped.clear();
+    for (int track : song.GetVisibleTracks()) {
+        const bool grouped = std::any_of(m_groups.begin(), m_groups.end(), [track](const InstrumentGroup& g) {
+            const int row = track - 1;
+            return row >= std::min(g.topRow, g.bottomRow) && row <= std::max(g.topRow, g.bottomRow);
+        });
+        if (!grouped)
+            m_ungrouped.push_back(track);
+    }
+}
+
+void CInstrumentGroups::Clear() {
+    m_ungrouped.clear();
+    m_groups.clear();
+}
+
+int CInstrumentGroups::GetSpanTop(const TrackRowSpan& span) {
+    int top = 5000;
+    for (const TrackRowSpan::Half* half : {&span.numbered, &span.staff}) {
+        if (IsValid(*half))
+            top = std::min(top, half->top);
+    }
+    return top;
+}
+
+int CInstrumentGroups::GetSpanBottom(const TrackRowSpan& span) {
+    int bottom = 0;
+    bool any = false;
+    for (const TrackRowSpan::Half* half : {&span.numbered, &span.staff}) {
+        if (IsValid(*half)) {
+            bottom = any ? std::max(bottom, half->bottom) : half->bottom;
+            any = true;
+        }
+    }
+    return bottom;
+}
+
+void CInstrumentGroups::Write(std::ostream& os) const {
+    if (Global::Instance().WriteVersion() < kGroupsVersion)
+        return;
+    WriteWord(os, m_oneGroup);
+    WriteWord(os, static_cast<std::int32_t>(m_groups.size()));
+    for (const InstrumentGroup& group : m_groups) {
+        for (const std::int32_t* word : WordsBeforeNames(group))
+            WriteWord(os, *word);
+        WriteString(os, group.fullName, false);
+        WriteString(os, group.shortName, false);
+        for (const std::int32_t* word : WordsAfterNames(group))
+            WriteWord(os, *word);
+    }
+}
+
+int CInstrumentGroups::Read(std::istream& is) {
+    m_groups.clear();
+    const Global& global = Global::Instance();
+    if (global.ReadVersion() < kGroupsVersion || global.VariantFile() != 0)
+        return 1;
+    ReadWord(is, m_oneGroup);
+    const std::uint32_t count = ReadLittleEndian32(is);
+    if (!is || !CountFits(is, count, kMinGroupRecordSize))
+        return 1;
+    for (std::uint32_t i = 0; i < count && is; ++i) {
+        InstrumentGroup group;
+        for (std::int32_t* word : WordsBeforeNames(group))
+            ReadWord(is, *word);
+        group.fullName = ReadString(is, false);
+        group.shortName = ReadString(is, false);
+        for (std::int32_t* word : WordsAfterNames(group))
+            ReadWord(is, *word);
+        if (is)
+            m_groups.push_back(std::move(group));
+    }
+    return 1;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "model/FileOperater.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+class CMusicScore;
+
+// A run of adjacent score rows that the score joins with a bracket or brace, a
+// group name and bar lines drawn through the group. Score row r shows track r + 1.
+struct InstrumentGroup {
+    enum Bracket : std::int32_t { kNoBracket, kThickLine, kBracket, kBrace, kSecondBracket, kThirdBracket };
+
+    std::int32_t topRow = 0;
+    std::int32_t bottomRow = 0; // either order
+    std::int32_t layout2 = 0;
+    std::int32_t layout3 = 0;
+    std::int32_t barRangeMode = 0; // 0 all bars, 1 firstBar to lastBar
+    std::int32_t firstBar = 0;
+    std::int32_t lastBar = 0;
+    QString fullName = QStringLiteral("新建组");
+    QString shortName = QStringLiteral("新建组");
+    std::int32_t showName = 0;
+    std::int32_t nameOffsetX = -50;
+    std::int32_t nameOffsetY = 8;
+    std::int32_t layout12 = 1;
+    std::int32_t barLineMode = 1;
+    std::int32_t layout14 = 0;
+    std::int32_t bracket = kSecondBracket;
+    std::int32_t bracketDistance = -8;
+    std::int32_t bracketTopAdjust = 0;
+    std::int32_t bracketBottomAdjust = 0;
+    std::int32_t bracketForSingleRow = 0;
+
+    friend bool operator==(const InstrumentGroup&, const InstrumentGroup&) = default;
+};
+
+// The vertical extent of one track's rows: a half for its numbered-notation row
+// and one for its staff row. A half counts only while its shown flag is set.
+struct TrackRowSpan {
+    struct Half {
+        std::int32_t track = -1;
+        std::int32_t baseline = 0;
+        std::int32_t top = 0;
+        std::int32_t bottom = 0;
+        std::int32_t middle = 0;
+        std::int32_t kind = 0; // 0 numbered notation, 1 staff
+        std::int32_t shown = 0;
+        std::int32_t colour = 0;
+    };
+    Half numbered;
+    Half staff;
+};
+
+// The song's instrument groups and the visible tracks that belong to none.
+class CInstrumentGroups : public midi::CFileOperater {
+public:
+    // Names the group after its number from 1 and appends it; returns its index.
+    int AddGroup(InstrumentGroup group);
+    // The song's visible tracks, in their order, without those any group covers.
+    void UpdateUngroupedTracks(const CMusicScore& song);
+    void Clear();
+
+    // The smaller top of the valid halves, 5000 when none is valid.
+    static int GetSpanTop(const TrackRowSpan& span);
+    // The larger bottom of the valid halves, 0 when none is valid.
+    static int GetSpanBottom(const TrackRowSpan& span);
+
+    // From format version 851 on; files of the second product variant and older
+    // files hold no section. Group names are stored in the ANSI form.
+    void Write(std::ostream& os) const;
+    int Read(std::istream& is);
+
+    // When no group is defined, all tracks count as one group.
+    int GetOneGroupFlag() const { return m_oneGroup; }
+    void SetOneGroupFlag(int flag) { m_oneGroup = flag; }
+    const std::vector<InstrumentGroup>& GetGroups() const { return m_groups; }
+    std::vector<InstrumentGroup>& GetGroups() { return m_groups; }
+    const std::vector<int>& GetUngroupedTracks() const { return m_ungrouped; }
+
+private:
+    std::int32_t m_oneGroup = 0;
+    std::vector<int> m_ungrouped;
+    std::vector<InstrumentGroup> m_groups;
+};
