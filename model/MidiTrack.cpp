@@ -105,7 +105,7 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
 
     m_verses = source.m_verses;
     for (const auto& symbol : source.m_symbols)
-        m_symbols.push_back(symbol->CloneSymbol());
+        m_symbols.push_back(symbol->Clone());
     m_accompanimentKind = source.m_accompanimentKind;
     m_barRecords = source.m_barRecords;
     m_showBarLines = source.m_showBarLines;

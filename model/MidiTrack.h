@@ -4,7 +4,7 @@
 #include "model/NotationSettings.h"
 #include "model/NotationStructure.h"
 #include "model/PlayRange.h"
-#include "model/TrackSymbol.h"
+#include "model/SymbolBase.h"
 #include "model/TrackTranspose.h"
 #include "model/TripletGroups.h"
 
@@ -227,8 +227,26 @@ public:
     const EventList& GetEvents() const { return m_events; }
     EventList& GetPlayList() { return m_playList; }
 
-    std::vector<std::unique_ptr<CTrackSymbol>>& GetSymbols() { return m_symbols; }
-    const std::vector<std::unique_ptr<CTrackSymbol>>& GetSymbols() const { return m_symbols; }
+    std::vector<std::unique_ptr<CSymbolBase>>& GetSymbols() { return m_symbols; }
+    const std::vector<std::unique_ptr<CSymbolBase>>& GetSymbols() const { return m_symbols; }
+
+    // Score symbols, kept in tick order. Spanning symbols move their end tick
+    // together with their tick.
+    // Before the symbols of the same tick.
+    int InsertSymbol(std::unique_ptr<CSymbolBase> symbol);
+    void DeleteSymbol(int index);
+    // First and last index of the symbols in [from, to); both -1 when none.
+    void FindSymbolsInRange(int from, int to, int& first, int& last) const;
+    // With closeGap the later symbols move back by the range's length.
+    void DeleteSymbolsInRange(int a, int b, int closeGap);
+    void ShiftSymbolsLater(int from, int ticks);
+    // Moves the symbols from `from` to `to`, stretching times by scale, and takes them.
+    int PasteSymbols(int to, int from, float scale, std::vector<std::unique_ptr<CSymbolBase>> symbols);
+    int SetSymbolColorInRange(int from, int to, std::uint32_t colour);
+    // Only signs (kinds 1 and 12) have a size.
+    int SetSymbolSizeInRange(int from, int to, int size);
+    int MoveSymbolsInRange(int from, int to, float dx, float dy);
+    int SetSymbolsTrackIndex(int index);
     std::vector<TrackBarRecord>& GetBarRecords() { return m_barRecords; }
     const std::vector<TrackBarRecord>& GetBarRecords() const { return m_barRecords; }
     std::vector<LyricVerse>& GetVerses() { return m_verses; }
@@ -262,6 +280,9 @@ private:
     // shift at `shiftIndex` left in front of it.
     void RepairAfterShift(int shiftIndex, int oldTick);
     int ShiftEvents(int from, int ticks, bool later);
+    // Applies the operation to every symbol in [from, to); 0 when the track has none.
+    template <class Operation>
+    int ForSymbolsInRange(int from, int to, Operation operation);
 
     CMusicScore* m_song;
     std::vector<TrackBarRecord> m_barRecords;
@@ -286,7 +307,7 @@ private:
     std::int32_t m_volume = -1;
     std::int32_t m_pan = -1;
     QString m_name;
-    std::vector<std::unique_ptr<CTrackSymbol>> m_symbols;
+    std::vector<std::unique_ptr<CSymbolBase>> m_symbols;
     std::int32_t m_accompanimentKind = -1;
     std::vector<ProgramChangeInfo> m_programList;
     std::vector<ExportEventRef> m_exportList;

@@ -154,10 +154,8 @@ int CMusicScore::MoveTrackUp(int index) {
 }
 
 int CMusicScore::RenumberTrackSymbols() {
-    for (int i = 0; i < GetTrackCount(); ++i) {
-        for (auto& symbol : m_tracks[static_cast<std::size_t>(i)]->GetSymbols())
-            symbol->SetTrackIndex(i);
-    }
+    for (int i = 0; i < GetTrackCount(); ++i)
+        m_tracks[static_cast<std::size_t>(i)]->SetSymbolsTrackIndex(i);
     return GetTrackCount();
 }
 

@@ -87,7 +87,7 @@ TEST_F(Song, TracksZeroAndOneNeverMoveUp) {
     const midi::CMidiTrack* moved = m_song.GetTrack(2);
     EXPECT_EQ(m_song.MoveTrackDown(2), 3);
     EXPECT_EQ(m_song.GetTrack(3), moved);
-    EXPECT_EQ(static_cast<nvtest::CTestSymbol&>(*moved->GetSymbols().front()).TrackIndex(), 3);
+    EXPECT_EQ(moved->GetSymbols().front()->GetTrackIndex(), 3);
 }
 
 TEST_F(Song, ShowAllTracksShowsEveryTrackButTheTempoTrack) {
@@ -262,10 +262,10 @@ TEST_F(Song, SymbolsOfVisibleTracksAreDeselected) {
     track.GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(1));
     track.GetSymbols().front()->SetSelected(1);
     m_song.DeselectVisibleSymbols();
-    EXPECT_EQ(static_cast<nvtest::CTestSymbol&>(*track.GetSymbols().front()).Selected(), 1);
+    EXPECT_EQ(track.GetSymbols().front()->IsSelected(), 1);
     m_song.ShowAllTracks();
     m_song.DeselectVisibleSymbols();
-    EXPECT_EQ(static_cast<nvtest::CTestSymbol&>(*track.GetSymbols().front()).Selected(), 0);
+    EXPECT_EQ(track.GetSymbols().front()->IsSelected(), 0);
 }
 
 } // namespace

@@ -14,18 +14,17 @@ namespace {
 
 // Tells when the track holding it is freed: each copy of a track gets a symbol
 // of its own number, and a freed track leaves its number in the log.
-class CLifeSymbol : public midi::CTrackSymbol {
+class CLifeSymbol : public CSymbolBase {
 public:
     struct Log {
         int next = 0;
         std::set<int> freed;
     };
-    explicit CLifeSymbol(std::shared_ptr<Log> log) : m_log(std::move(log)), m_id(m_log->next++) {}
+    explicit CLifeSymbol(std::shared_ptr<Log> log)
+        : CSymbolBase(kSymbolLabel), m_log(std::move(log)), m_id(m_log->next++) {}
     ~CLifeSymbol() override { m_log->freed.insert(m_id); }
-    std::unique_ptr<midi::CTrackSymbol> CloneSymbol() const override { return std::make_unique<CLifeSymbol>(m_log); }
-    void SetTrackIndex(int) override {}
-    void SetSelected(int) override {}
-    void AppendPlayEvents(midi::CMidiTrack&) override {}
+    std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CLifeSymbol>(m_log); }
+    int GetMemorySize() const override { return 0; }
     int Id() const { return m_id; }
 
 private:

@@ -29,13 +29,10 @@ midi::CMidiEvent MetaEvent(int type, const char* hexData, int tick) {
                             0, tick);
 }
 
-std::unique_ptr<midi::CTrackSymbol> CTestSymbol::CloneSymbol() const {
-    auto copy = std::make_unique<CTestSymbol>(m_id);
-    copy->m_trackIndex = m_trackIndex;
-    copy->m_selected = m_selected;
-    copy->m_soundTick = m_soundTick;
-    copy->m_soundKey = m_soundKey;
-    return copy;
+std::unique_ptr<CTestSymbol> Symbol(int id, int tick, SymbolKind kind, int endTick) {
+    auto symbol = std::make_unique<CTestSymbol>(id, kind, tick);
+    symbol->SetEndTick(endTick);
+    return symbol;
 }
 
 void CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track) {

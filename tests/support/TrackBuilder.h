@@ -16,30 +16,34 @@ midi::CMidiEvent ControllerEvent(int channel, int number, int value, int tick = 
 midi::CMidiEvent ProgramEvent(int channel, int program, int tick = 0);
 midi::CMidiEvent MetaEvent(int type, const char* hexData, int tick = 0);
 
-// A score symbol for ownership, copy and renumbering tests.
-class CTestSymbol : public midi::CTrackSymbol {
+// A minimal score symbol for the track's symbol operations: a kind, an id to
+// tell copies apart, and optionally a note it sounds as free notes do.
+class CTestSymbol : public CSymbolBase {
 public:
-    explicit CTestSymbol(int id) : m_id(id) {}
-    std::unique_ptr<midi::CTrackSymbol> CloneSymbol() const override;
-    void SetTrackIndex(int index) override { m_trackIndex = index; }
-    void SetSelected(int selected) override { m_selected = selected; }
-    // Sounds a quarter note of the key at the tick, as free notes do.
+    explicit CTestSymbol(int id, SymbolKind kind = kSymbolLabel, int tick = 0) : CSymbolBase(kind), m_id(id) {
+        SetTick(tick);
+    }
+    std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CTestSymbol>(*this); }
+    int GetMemorySize() const override { return 40; }
+    // Sounds a quarter note of the key at the tick.
     void AppendPlayEvents(midi::CMidiTrack& track) override;
+    void SetSize(int size) override { m_size = size; }
     void SetSound(int tick, int key) {
         m_soundTick = tick;
         m_soundKey = key;
     }
     int Id() const { return m_id; }
-    int TrackIndex() const { return m_trackIndex; }
-    int Selected() const { return m_selected; }
+    int Size() const { return m_size; }
 
 private:
     int m_id;
-    int m_trackIndex = -1;
-    int m_selected = 0;
+    int m_size = 0;
     int m_soundTick = -1;
     int m_soundKey = 0;
 };
+
+// A new symbol of the kind at the tick; a spanning kind ends at endTick.
+std::unique_ptr<CTestSymbol> Symbol(int id, int tick, SymbolKind kind = kSymbolLabel, int endTick = 0);
 
 // Adds a new track to the song and returns it.
 midi::CMidiTrack& AddTrack(CMusicScore& song);

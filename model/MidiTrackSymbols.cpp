@@ -1,0 +1,115 @@
+#include "model/MidiTrack.h"
+
+#include "model/MusicScore.h"
+
+#include <algorithm>
+
+namespace midi {
+
+int CMidiTrack::InsertSymbol(std::unique_ptr<CSymbolBase> symbol) {
+    const int tick = symbol->GetTick();
+    const auto at = std::find_if(m_symbols.begin(), m_symbols.end(),
+                                 [tick](const std::unique_ptr<CSymbolBase>& s) { return s->GetTick() >= tick; });
+    m_symbols.insert(at, std::move(symbol));
+    return 1;
+}
+
+void CMidiTrack::DeleteSymbol(int index) { m_symbols.erase(m_symbols.begin() + index); }
+
+void CMidiTrack::FindSymbolsInRange(int from, int to, int& first, int& last) const {
+    first = -1;
+    last = -1;
+    const int count = static_cast<int>(m_symbols.size());
+    for (int i = 0; i < count; ++i) {
+        const int tick = m_symbols[static_cast<std::size_t>(i)]->GetTick();
+        if (tick >= from && tick < to) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        return;
+    last = first;
+    while (last + 1 < count && m_symbols[static_cast<std::size_t>(last + 1)]->GetTick() < to)
+        ++last;
+}
+
+void CMidiTrack::DeleteSymbolsInRange(int a, int b, int closeGap) {
+    const int from = std::min(a, b);
+    const int to = std::max(a, b);
+    std::erase_if(m_symbols, [from, to](const std::unique_ptr<CSymbolBase>& s) {
+        return s->GetTick() >= from && s->GetTick() < to;
+    });
+    if (closeGap == 0 || to <= from)
+        return;
+    const int gap = to - from;
+    for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols) {
+        if (symbol->GetTick() < to)
+            continue;
+        symbol->SetTick(std::max(symbol->GetTick() - gap, 0));
+        if (symbol->IsSpanning())
+            symbol->SetEndTick(symbol->GetEndTick() - gap);
+    }
+}
+
+void CMidiTrack::ShiftSymbolsLater(int from, int ticks) {
+    if (ticks < 1)
+        return;
+    for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols) {
+        if (symbol->GetTick() < from)
+            continue;
+        symbol->SetTick(std::max(symbol->GetTick() + ticks, 0));
+        if (symbol->IsSpanning())
+            symbol->SetEndTick(symbol->GetEndTick() + ticks);
+    }
+}
+
+int CMidiTrack::PasteSymbols(int to, int from, float scale, std::vector<std::unique_ptr<CSymbolBase>> symbols) {
+    const auto place = [to, from, scale](int tick) {
+        return static_cast<int>(static_cast<float>(tick - from) * scale + static_cast<float>(to));
+    };
+    const int currentTrack = m_song != nullptr ? m_song->GetCurrentTrack() : -1;
+    for (std::unique_ptr<CSymbolBase>& symbol : symbols) {
+        symbol->SetTick(place(symbol->GetTick()));
+        if (currentTrack >= 0)
+            symbol->SetTrackIndex(currentTrack);
+        if (symbol->IsSpanning())
+            symbol->SetEndTick(place(symbol->GetEndTick()));
+        InsertSymbol(std::move(symbol));
+    }
+    return 1;
+}
+
+template <class Operation>
+int CMidiTrack::ForSymbolsInRange(int from, int to, Operation operation) {
+    if (m_symbols.empty())
+        return 0;
+    for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols) {
+        if (symbol->GetTick() >= from && symbol->GetTick() < to)
+            operation(*symbol);
+    }
+    return 1;
+}
+
+int CMidiTrack::SetSymbolColorInRange(int from, int to, std::uint32_t colour) {
+    return ForSymbolsInRange(from, to, [colour](CSymbolBase& symbol) { symbol.SetColor(colour); });
+}
+
+int CMidiTrack::SetSymbolSizeInRange(int from, int to, int size) {
+    return ForSymbolsInRange(from, to, [size](CSymbolBase& symbol) {
+        if (symbol.GetKind() == kSymbolSelf || symbol.GetKind() == kSymbolSymbol)
+            symbol.SetSize(size);
+    });
+}
+
+int CMidiTrack::MoveSymbolsInRange(int from, int to, float dx, float dy) {
+    return ForSymbolsInRange(from, to, [dx, dy](CSymbolBase& symbol) { symbol.Move(dx, dy); });
+}
+
+int CMidiTrack::SetSymbolsTrackIndex(int index) {
+    for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols)
+        symbol->SetTrackIndex(index);
+    return static_cast<int>(m_symbols.size());
+}
+
+} // namespace midi
