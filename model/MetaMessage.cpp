@@ -247,6 +247,18 @@ QString CMetaMessage::TextOfType(int type) const {
     return platform::FromAnsi(std::string_view(bytes, strnlen(bytes, m_data.size())));
 }
 
+std::unique_ptr<CMetaMessage> CMetaMessage::CreateText(int type, const QString& text) {
+    auto message = std::make_unique<CMetaMessage>(type, nullptr, 0);
+    message->SetAnsiText(text);
+    return message;
+}
+
+void CMetaMessage::SetAnsiText(const QString& text) {
+    std::string bytes = platform::ToAnsi(text);
+    bytes += '\0';
+    SetData(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
 QString CMetaMessage::GetText() const {
     return m_type == kMarker ? TextOfType(kMarker) : TextOfType(kText);
 }

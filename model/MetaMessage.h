@@ -29,6 +29,9 @@ public:
                                                           int type);
     static std::unique_ptr<CMetaMessage> LoadFromBuffer(ConstBytes buffer, int& used);
 
+    // A text event whose text is stored in the ANSI code page with its terminating zero.
+    static std::unique_ptr<CMetaMessage> CreateText(int type, const QString& text);
+    void SetAnsiText(const QString& text);
     static bool IsMetaStatus(int status) { return status == 0xFF; }
 
     int GetType() const { return m_type; }

@@ -251,6 +251,23 @@ public:
     const std::vector<TrackBarRecord>& GetBarRecords() const { return m_barRecords; }
     std::vector<LyricVerse>& GetVerses() { return m_verses; }
     const std::vector<LyricVerse>& GetVerses() const { return m_verses; }
+
+    // Lyric verses. A verse's text is its syllables, each followed by "/".
+    // Verse numbers outside the 25 raise std::out_of_range.
+    QString GetVerseText(int verse) const;
+    QString GetVerseTextPart(int verse, int count) const;
+    // Splits the text at "/" and places the syllables on the notes in order;
+    // syllables beyond the notes stay unplaced (-1).
+    void SetVerseText(const QString& text, int verse);
+    // Verse 0 from the Lyric events, and back.
+    void ImportLyricEvents();
+    void WriteVerseToLyricEvents();
+    // One syllable per note in every verse that has syllables, empty where none was.
+    void RealignVerses();
+    // The first syllable at or after the cursor, or the last one.
+    int GetSyllableAtCursor(int verse) const;
+    int CountUsedVerses() const;
+    void UpdateVerseCount();
     NotationSettings& GetNotation() { return m_notation; }
     const NotationSettings& GetNotation() const { return m_notation; }
 

@@ -6,7 +6,6 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "platform/MessageBox.h"
-#include "platform/TextCodec.h"
 #include "platform/TextError.h"
 #include "shell/Global.h"
 
@@ -263,15 +262,10 @@ int CMidiTrack::AssignChannel(int channel) {
 }
 
 int CMidiTrack::SetName(const QString& name) {
-    std::string bytes = platform::ToAnsi(name);
-    bytes += '\0';
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const int length = static_cast<int>(bytes.size());
     if (CMetaMessage* trackName = FirstMeta(CMetaMessage::kTrackName))
-        trackName->SetData(data, length);
+        trackName->SetAnsiText(name);
     else
-        InsertEventAt(0, 0,
-                      CMidiEvent(std::make_unique<CMetaMessage>(CMetaMessage::kTrackName, data, length), 0, 0));
+        InsertEventAt(0, 0, CMidiEvent(CMetaMessage::CreateText(CMetaMessage::kTrackName, name), 0, 0));
     m_name = name;
     return 1;
 }

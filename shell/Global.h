@@ -49,6 +49,10 @@ public:
     std::int32_t GetWorkMode() const { return m_state.m_workMode; }
     void SetWorkMode(std::int32_t mode) { m_state.m_workMode = mode; }
 
+    // The cursor tick shared by the views and the transport.
+    std::int32_t CursorTick() const { return m_state.m_cursorTick; }
+    void SetCursorTick(std::int32_t tick) { m_state.m_cursorTick = tick; }
+
     // The note-input duration index 0..6 (3 a quarter note).
     std::int32_t InputDuration() const { return m_state.m_inputDuration; }
     void SetInputDuration(std::int32_t index) { m_state.m_inputDuration = index; }
@@ -119,6 +123,7 @@ public:
         std::int32_t m_variantFile = 0;
         std::int32_t m_inputAccidental = kInputNatural;
         std::int32_t m_workMode = kWorkNormal;
+        std::int32_t m_cursorTick = 0;
         std::int32_t m_modified = 0;
         std::int32_t m_tempoOverride = 0;
         std::int32_t m_inputDuration = 3;

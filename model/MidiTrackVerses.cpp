@@ -1,0 +1,154 @@
+#include "model/MidiTrack.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MetaMessage.h"
+#include "model/MusicScore.h"
+#include "model/TimeGrid.h"
+#include "shell/Global.h"
+
+#include <QStringList>
+
+namespace midi {
+namespace {
+
+const QString kSeparator = QStringLiteral("/");
+
+bool IsPlaced(const LyricSyllable& syllable) {
+    return syllable.measure >= 0 && syllable.beat >= 0 && syllable.step >= 0;
+}
+
+bool SamePlace(const LyricSyllable& a, const LyricSyllable& b) {
+    return a.measure == b.measure && a.beat == b.beat && a.step == b.step;
+}
+
+// The positions of the notes of the notation structure that take a syllable:
+// the first piece of every note. The later pieces of a note held over beats
+// (its dashes and hidden tie pieces) carry the same note-on and take none.
+std::vector<LyricSyllable> NoteSlots(const NotationStructure& structure) {
+    std::vector<LyricSyllable> places;
+    int lastNote = -1;
+    for (std::size_t m = 0; m < structure.size(); ++m) {
+        const std::vector<AnalysisBeat>& beats = structure[m].beats;
+        for (std::size_t b = 0; b < beats.size(); ++b) {
+            for (const AnalysisNote& entry : beats[b].entries) {
+                if (entry.IsRest() || entry.DurSplit == -1 || entry.EvIndex == lastNote)
+                    continue;
+                lastNote = entry.EvIndex;
+                places.push_back({static_cast<std::int32_t>(m), static_cast<std::int32_t>(b), entry.StartSplit, {}});
+            }
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+QString CMidiTrack::GetVerseText(int verse) const {
+    return GetVerseTextPart(verse, static_cast<int>(m_verses.at(static_cast<std::size_t>(verse)).syllables.size()));
+}
+
+QString CMidiTrack::GetVerseTextPart(int verse, int count) const {
+    const std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
+    QString text;
+    for (int i = 0; i < count && i < static_cast<int>(syllables.size()); ++i)
+        text += syllables[static_cast<std::size_t>(i)].text + kSeparator;
+    return text;
+}
+
+void CMidiTrack::SetVerseText(const QString& text, int verse) {
+    std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
+    syllables.clear();
+    QStringList pieces = text.split(kSeparator);
+    // A text that ends with "/" (or is empty) has no empty last syllable.
+    if (pieces.back().isEmpty())
+        pieces.removeLast();
+    for (const QString& piece : pieces)
+        syllables.push_back({-1, -1, -1, piece});
+
+    const std::vector<LyricSyllable> places = NoteSlots(m_notationStructure);
+    for (std::size_t i = 0; i < syllables.size() && i < places.size(); ++i) {
+        syllables[i].measure = places[i].measure;
+        syllables[i].beat = places[i].beat;
+        syllables[i].step = places[i].step;
+    }
+}
+
+void CMidiTrack::ImportLyricEvents() {
+    std::vector<LyricSyllable>& syllables = m_verses.at(0).syllables;
+    syllables.clear();
+    const CMeasureInfo& grid = m_song->GetMeasureInfo();
+    for (const CMidiEvent& event : m_events) {
+        const CMetaMessage* meta = event.AsMetaMessage();
+        if (meta == nullptr || meta->GetType() != CMetaMessage::kLyric)
+            continue;
+        LyricSyllable syllable{0, 0, 0, meta->GetLyricText()};
+        TickToMeasureBeatStep(grid, event.GetTick(), syllable.measure, syllable.beat, syllable.step);
+        syllables.push_back(std::move(syllable));
+    }
+}
+
+void CMidiTrack::WriteVerseToLyricEvents() {
+    for (int i = GetEventCount() - 1; i >= 0; --i) {
+        const CMetaMessage* meta = m_events[static_cast<std::size_t>(i)].AsMetaMessage();
+        if (meta != nullptr && meta->GetType() == CMetaMessage::kLyric)
+            DeleteEvent(i, 1);
+    }
+    const CMeasureInfo& grid = m_song->GetMeasureInfo();
+    const std::vector<LyricSyllable>& syllables = m_verses.at(0).syllables;
+    for (auto it = syllables.rbegin(); it != syllables.rend(); ++it) {
+        if (!IsPlaced(*it))
+            continue;
+        const int tick = MeasureBeatStepToTick(grid, it->measure, it->beat, it->step);
+        InsertEvent(tick, CMidiEvent(CMetaMessage::CreateText(CMetaMessage::kLyric, it->text), 0, tick), 1);
+    }
+}
+
+void CMidiTrack::RealignVerses() {
+    for (LyricVerse& verse : m_verses) {
+        if (verse.syllables.empty())
+            continue;
+        std::vector<LyricSyllable> places = NoteSlots(m_notationStructure);
+        if (places.empty())
+            return;
+        for (LyricSyllable& place : places) {
+            for (const LyricSyllable& syllable : verse.syllables) {
+                if (SamePlace(place, syllable))
+                    place.text = syllable.text;
+            }
+        }
+        verse.syllables = std::move(places);
+    }
+}
+
+int CMidiTrack::GetSyllableAtCursor(int verse) const {
+    const std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
+    if (syllables.empty())
+        return 0;
+    const CMeasureInfo& grid = m_song->GetMeasureInfo();
+    const int cursor = Global::Instance().CursorTick();
+    for (std::size_t i = 0; i < syllables.size(); ++i) {
+        const LyricSyllable& s = syllables[i];
+        const int tick = IsPlaced(s) ? MeasureBeatStepToTick(grid, s.measure, s.beat, s.step) : 0;
+        if (tick >= cursor)
+            return static_cast<int>(i);
+    }
+    return static_cast<int>(syllables.size()) - 1;
+}
+
+int CMidiTrack::CountUsedVerses() const {
+    int used = 0;
+    for (std::size_t v = 0; v < m_verses.size() && v < kVerseCount; ++v)
+        used += m_verses[v].syllables.empty() ? 0 : 1;
+    return used;
+}
+
+void CMidiTrack::UpdateVerseCount() {
+    int last = 0;
+    for (std::size_t v = 0; v < m_verses.size() && v < kVerseCount; ++v) {
+        if (!m_verses[v].syllables.empty())
+            last = static_cast<int>(v) + 1;
+    }
+    m_notation.versesInUse = last;
+}
+
+} // namespace midi

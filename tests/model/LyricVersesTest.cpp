@@ -1,0 +1,118 @@
+#include "model/MidiTrack.h"
+
+#include "model/MeasureAnalyzer.h"
+#include "model/MeasureInfo.h"
+#include "model/MetaMessage.h"
+#include "model/MusicScore.h"
+#include "shell/Global.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using nvtest::Describe;
+
+// A 4/4 melody at PPQ 96: quarter notes at beats 0 and 1, a half note from beat 2
+// (held into beat 3), and an eighth note at the second half of measure 1's beat 0.
+class LyricVerses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nvtest::AddTrack(m_song);
+        m_track = &nvtest::AddTrack(m_song);
+        m_track->AssignChannel(0);
+        m_track->ResetVerses();
+        for (auto [tick, length] : {std::pair{0, 96}, {96, 96}, {192, 192}, {432, 48}})
+            m_track->InsertNote(tick, nvtest::NoteOnEvent(0, 60, 100, length));
+        m_song.GetMeasureInfo().UpdateMeasureCount(1, 2);
+        CMeasureAnalyzer analyzer(m_song);
+        analyzer.AnalyzeTrack(1);
+    }
+
+    // "text@measure:beat:step" per syllable.
+    std::string Syllables(int verse) const {
+        std::string text;
+        for (const midi::LyricSyllable& s : m_track->GetVerses().at(static_cast<std::size_t>(verse)).syllables) {
+            text += (text.empty() ? "" : " ") + s.text.toStdString() + "@" + std::to_string(s.measure) + ":" +
+                    std::to_string(s.beat) + ":" + std::to_string(s.step);
+        }
+        return text;
+    }
+
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+    midi::CMidiTrack* m_track = nullptr;
+};
+
+TEST_F(LyricVerses, TextsSplitAtSlashesAndPlaceOnTheNotes) {
+    struct Case {
+        const char* text;
+        const char* syllables;
+    };
+    for (const Case& c : {Case{"a/b//d", "a@0:0:0 b@0:1:0 @0:2:0 d@1:0:4"},
+                          Case{"la/", "la@0:0:0"},
+                          Case{"one", "one@0:0:0"},
+                          Case{"", ""},
+                          Case{"1/2/3/4/5/6", "1@0:0:0 2@0:1:0 3@0:2:0 4@1:0:4 5@-1:-1:-1 6@-1:-1:-1"}}) {
+        m_track->SetVerseText(QString::fromUtf8(c.text), 2);
+        EXPECT_EQ(Syllables(2), c.syllables) << c.text;
+    }
+}
+
+TEST_F(LyricVerses, TextOfAVerseRoundTrips) {
+    m_track->SetVerseText(QString::fromUtf8("你/好"), 1);
+    EXPECT_EQ(m_track->GetVerseText(1), QString::fromUtf8("你/好/"));
+    EXPECT_EQ(m_track->GetVerseTextPart(1, 1), QString::fromUtf8("你/"));
+    m_track->SetVerseText(m_track->GetVerseText(1), 1);
+    EXPECT_EQ(Syllables(1), "你@0:0:0 好@0:1:0");
+    EXPECT_THROW(m_track->GetVerseText(25), std::out_of_range);
+}
+
+TEST_F(LyricVerses, LyricEventsToVerseZeroAndBack) {
+    m_track->InsertEvent(96, midi::CMidiEvent(midi::CMetaMessage::CreateText(midi::CMetaMessage::kLyric, "old"), 0, 96), 1);
+    m_track->ImportLyricEvents();
+    EXPECT_EQ(Syllables(0), "old@0:1:0");
+
+    m_track->SetVerseText(QString::fromUtf8("甲/乙/丙/丁/戊"), 0);
+    m_track->WriteVerseToLyricEvents();
+    const std::string events = Describe(*m_track);
+    EXPECT_EQ(events.find("96:lyric"), events.rfind("96:lyric")) << "the old lyric is replaced: " << events;
+
+    m_track->ImportLyricEvents();
+    EXPECT_EQ(Syllables(0), "甲@0:0:0 乙@0:1:0 丙@0:2:0 丁@1:0:4") << "the unplaced syllable is left out";
+}
+
+TEST_F(LyricVerses, RealignGivesOneSyllablePerNote) {
+    m_track->GetVerses()[0].syllables = {{0, 1, 0, "x"}, {1, 0, 4, "y"}, {1, 0, 4, "z"}, {3, 0, 0, "lost"}};
+    m_track->GetVerses()[3].syllables = {{0, 0, 0, "w"}};
+    m_track->RealignVerses();
+    EXPECT_EQ(Syllables(0), "@0:0:0 x@0:1:0 @0:2:0 z@1:0:4");
+    EXPECT_EQ(Syllables(3), "w@0:0:0 @0:1:0 @0:2:0 @1:0:4");
+    EXPECT_EQ(Syllables(1), "") << "verses without syllables stay empty";
+}
+
+TEST_F(LyricVerses, SyllableAtTheCursor) {
+    EXPECT_EQ(m_track->GetSyllableAtCursor(0), 0);
+    m_track->SetVerseText("a/b/c/d/e", 0);
+    struct Case {
+        int cursor, index;
+    };
+    for (const Case& c : {Case{0, 0}, Case{96, 1}, Case{100, 2}, Case{432, 3}, Case{2000, 4}}) {
+        Global::Instance().SetCursorTick(c.cursor);
+        EXPECT_EQ(m_track->GetSyllableAtCursor(0), c.index) << "cursor " << c.cursor;
+    }
+}
+
+TEST_F(LyricVerses, UsedVerses) {
+    EXPECT_EQ(m_track->CountUsedVerses(), 0);
+    m_track->SetVerseText("a", 1);
+    m_track->SetVerseText("b", 4);
+    EXPECT_EQ(m_track->CountUsedVerses(), 2);
+    m_track->UpdateVerseCount();
+    EXPECT_EQ(m_track->GetNotation().versesInUse, 5);
+}
+
+} // namespace
