@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CMusicScore;
@@ -43,6 +44,48 @@ struct LyricVerse {
     std::int32_t offset = 0;
     std::int32_t settings = 0;
     std::vector<LyricSyllable> syllables;
+};
+
+// What a MusicXML import hands over of an imported note besides its pitch: its
+// lyrics (verse number text and syllable) and its spanner marks.
+struct ImportedLyric {
+    QString number;
+    QString text;
+};
+struct ImportedMark {
+    QString kind; // "start" opens a spanner, anything else ends one
+    QString number;
+    std::int32_t extra = 0;
+};
+
+// A spanner mark collected during an import, at the grid position of its note.
+struct ImportMark {
+    std::int32_t paired = 0;
+    std::int32_t measure = 0;
+    std::int32_t beat = 0;
+    std::int32_t step = 0;
+    std::int32_t value = 0;
+    QString kind;
+    QString number;
+    std::int32_t extra = 0;
+};
+
+// A note of the song: the track index and the edit-list index of its note on.
+struct NoteRef {
+    std::int32_t track = -1;
+    std::int32_t eventIndex = -1;
+    friend bool operator==(const NoteRef&, const NoteRef&) = default;
+};
+using NotePair = std::pair<NoteRef, NoteRef>;
+
+class CMidiTrack;
+
+// Makes the slur symbol that joins two notes of a track; the symbols subsystem
+// provides it to the import.
+class CSlurBuilder {
+public:
+    virtual ~CSlurBuilder() = default;
+    virtual std::unique_ptr<CSymbolBase> BuildSlur(const CMidiTrack& track, const NotePair& notes) = 0;
 };
 
 // One program change of a track, with the bank selects at its tick.
@@ -268,6 +311,23 @@ public:
     int GetSyllableAtCursor(int verse) const;
     int CountUsedVerses() const;
     void UpdateVerseCount();
+
+    // The events and symbols of [from, to) for the clipboard: notes (on and off,
+    // when their off is found and their key passes the filter), pitch bends and
+    // symbols. Returns the bytes their records need.
+    int CollectSelection(int from, int to, std::vector<int>& events, std::vector<int>& symbols,
+                         const CPitchRangeFilter* filter = nullptr) const;
+
+    // MusicXML import: the lyrics and marks of one imported note at the tick.
+    void AddImportedNote(int tick, int value, const std::vector<ImportedLyric>& lyrics,
+                         const std::vector<ImportedMark>& marks);
+    // Pairs each start mark with the next end mark that has a note and adds a
+    // slur over every pair.
+    void BuildImportMarkSymbols(int trackIndex, CSlurBuilder& slurs);
+    // The note on at the mark's position; -1 when none.
+    int FindEventIndexAtMark(const ImportMark& mark) const;
+    const std::vector<ImportMark>& GetImportMarks() const { return m_importMarks; }
+    const std::vector<NotePair>& GetMarkPairs() const { return m_markPairs; }
     NotationSettings& GetNotation() { return m_notation; }
     const NotationSettings& GetNotation() const { return m_notation; }
 
@@ -304,6 +364,8 @@ private:
     CMusicScore* m_song;
     std::vector<TrackBarRecord> m_barRecords;
     std::vector<LyricVerse> m_verses;
+    std::vector<ImportMark> m_importMarks;
+    std::vector<NotePair> m_markPairs;
     NotationStructure m_notationStructure;
     std::int32_t m_maxChordSize = 1;
     NotationSettings m_notation;

@@ -4,6 +4,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
 #include "shell/Global.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
@@ -113,6 +114,102 @@ TEST_F(LyricVerses, UsedVerses) {
     EXPECT_EQ(m_track->CountUsedVerses(), 2);
     m_track->UpdateVerseCount();
     EXPECT_EQ(m_track->GetNotation().versesInUse, 5);
+}
+
+// The melody's notes take the lyrics and marks of a MusicXML import.
+class ImportedNotes : public LyricVerses {
+protected:
+    // Joins the two notes by an arc over their ticks, as the symbols' slur does.
+    class CArcBuilder : public midi::CSlurBuilder {
+    public:
+        std::unique_ptr<CSymbolBase> BuildSlur(const midi::CMidiTrack& track, const midi::NotePair& notes) override {
+            const auto tick = [&track](const midi::NoteRef& note) {
+                return track.GetEvents().at(static_cast<std::size_t>(note.eventIndex)).GetTick();
+            };
+            return nvtest::Symbol(++m_built, tick(notes.first), kSymbolArc, tick(notes.second));
+        }
+
+    private:
+        int m_built = 0;
+    };
+
+    int NoteAt(int tick) const {
+        for (int i = 0; i < m_track->GetEventCount(); ++i) {
+            const midi::CMidiEvent& event = m_track->GetEvents()[static_cast<std::size_t>(i)];
+            if (event.IsNoteOn() && event.GetTick() == tick)
+                return i;
+        }
+        return -1;
+    }
+    void Mark(int tick, const char* kind) { m_track->AddImportedNote(tick, 7, {}, {{kind, "1", 0}}); }
+
+    CArcBuilder m_slurs;
+};
+
+TEST_F(ImportedNotes, LyricsGoToTheVerseOfTheirNumber) {
+    m_track->AddImportedNote(96, 0, {{"2", "la"}, {"x", "da"}, {"26", "lost"}}, {});
+    EXPECT_EQ(Syllables(1), "la@0:1:0");
+    EXPECT_EQ(Syllables(0), "da@0:1:0");
+}
+
+TEST_F(ImportedNotes, StartAndStopMarksPairIntoSlurs) {
+    Mark(0, "start");
+    Mark(48, "stop");   // no note there: not paired
+    Mark(192, "stop");
+    Mark(96, "start");  // no later stop with a note
+    Mark(432, "start");
+    ASSERT_EQ(m_track->GetImportMarks().size(), 5u);
+    EXPECT_EQ(m_track->GetImportMarks()[2].value, 7);
+    EXPECT_EQ(m_track->FindEventIndexAtMark(m_track->GetImportMarks()[1]), -1);
+    EXPECT_EQ(m_track->FindEventIndexAtMark({0, 9, 0, 0, 0, "start", "1", 0}), -1) << "beyond the notation";
+
+    m_track->BuildImportMarkSymbols(1, m_slurs);
+    ASSERT_EQ(m_track->GetMarkPairs().size(), 1u);
+    EXPECT_EQ(m_track->GetMarkPairs()[0], (midi::NotePair{{1, NoteAt(0)}, {1, NoteAt(192)}}));
+    ASSERT_EQ(m_track->GetSymbols().size(), 1u);
+    const CSymbolBase& slur = *m_track->GetSymbols()[0];
+    EXPECT_EQ(slur.GetKind(), kSymbolArc);
+    EXPECT_EQ(slur.GetTick(), 0);
+    EXPECT_EQ(slur.GetEndTick(), 192);
+    EXPECT_EQ(m_track->GetImportMarks()[1].paired, 0);
+    EXPECT_EQ(m_track->GetImportMarks()[3].paired, 1) << "a start on a note is marked even without a stop";
+}
+
+// A selection of the melody with a pitch bend, a controller and two symbols.
+class Selection : public LyricVerses {
+protected:
+    class CAboveMiddleC : public midi::CPitchRangeFilter {
+    public:
+        bool IsInPitchRange(const midi::CChannelMessage& message) const override { return message.GetData1() > 60; }
+    };
+};
+
+TEST_F(Selection, CollectsNotesPitchBendsAndSymbols) {
+    m_track->InsertNote(200, nvtest::NoteOnEvent(0, 67, 100, 400));
+    m_track->InsertEvent(250, midi::CMidiEvent(std::make_unique<midi::CChannelMessage>(0xE0, 0, 0, 64), 0, 250), 1);
+    m_track->InsertEvent(260, nvtest::ControllerEvent(0, 7, 90, 260), 1);
+    m_track->InsertSymbol(nvtest::Symbol(1, 100));
+    m_track->InsertSymbol(nvtest::Symbol(2, 500));
+
+    std::vector<int> events;
+    std::vector<int> symbols;
+    EXPECT_EQ(m_track->CollectSelection(96, 96, events, symbols), 0);
+    EXPECT_TRUE(events.empty());
+
+    const int bytes = m_track->CollectSelection(150, 300, events, symbols);
+    std::vector<int> ticks;
+    for (int index : events)
+        ticks.push_back(m_track->GetEvents()[static_cast<std::size_t>(index)].GetTick());
+    EXPECT_EQ(ticks, (std::vector<int>{192, 384, 200, 600, 250})) << "note offs outside the range come along";
+    EXPECT_TRUE(symbols.empty());
+    const int noteBytes = midi::NoteOnOf(m_track->GetEvents()[static_cast<std::size_t>(events[0])])->GetBufferSize();
+    EXPECT_EQ(bytes, 4 * noteBytes + 4);
+
+    CAboveMiddleC filter;
+    m_track->CollectSelection(150, 300, events, symbols, &filter);
+    EXPECT_EQ(events.size(), 3u) << "the filtered note is left out";
+    m_track->CollectSelection(0, 700, events, symbols);
+    EXPECT_EQ(symbols, (std::vector<int>{0, 1}));
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+#include "model/MidiTrack.h"
+
+#include "model/NoteOnMessage.h"
+
+namespace midi {
+
+int CMidiTrack::CollectSelection(int from, int to, std::vector<int>& events, std::vector<int>& symbols,
+                                 const CPitchRangeFilter* filter) const {
+    events.clear();
+    symbols.clear();
+    if (from == to)
+        return 0;
+    int bytes = 0;
+    int first = -1;
+    int last = -1;
+    FindEventsInRange(from, to, first, last);
+    for (int i = first; first >= 0 && i <= last; ++i) {
+        const CMidiEvent& event = m_events[static_cast<std::size_t>(i)];
+        if (const CNoteOnMessage* noteOn = NoteOnOf(event)) {
+            if (filter != nullptr && !filter->IsInPitchRange(*noteOn))
+                continue;
+            const int noteOff = FindNoteOff(*noteOn, i);
+            if (noteOff < 0)
+                continue;
+            events.push_back(i);
+            events.push_back(noteOff);
+            bytes += 2 * noteOn->GetBufferSize();
+        } else if (event.IsPitchBend()) {
+            events.push_back(i);
+            bytes += event.AsChannelMessage()->GetBufferSize();
+        }
+    }
+    FindSymbolsInRange(from, to, first, last);
+    for (int i = first; first >= 0 && i <= last; ++i) {
+        symbols.push_back(i);
+        bytes += m_symbols[static_cast<std::size_t>(i)]->GetMemorySize();
+    }
+    return bytes;
+}
+
+} // namespace midi
