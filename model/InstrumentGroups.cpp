@@ -1,5 +1,6 @@
 #include "model/InstrumentGroups.h"
 
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "shell/Global.h"
 
@@ -38,6 +39,19 @@ auto WordsAfterNames(Group& g) {
 
 bool IsValid(const TrackRowSpan::Half& half) { return half.shown != 0; }
 
+// Score row r shows track r + 1.
+int FirstTrack(const InstrumentGroup& g) { return std::min(g.topRow, g.bottomRow) + 1; }
+int LastTrack(const InstrumentGroup& g) { return std::max(g.topRow, g.bottomRow) + 1; }
+
+void FillTrackSpan(const midi::CMidiTrack& track, int index, TrackRowSpan& span) {
+    track.FillRowGeometry(span, track.IsAccompaniment() ? 1 : 0, index);
+}
+
+void SetOuterEdges(GroupSpanList& list) {
+    list.top = list.spans.empty() ? 0 : CInstrumentGroups::GetSpanTop(list.spans.front());
+    list.bottom = list.spans.empty() ? 0 : CInstrumentGroups::GetSpanBottom(list.spans.back());
+}
+
 } // namespace
 
 int CInstrumentGroups::AddGroup(InstrumentGroup group) {
@@ -50,8 +64,7 @@ void CInstrumentGroups::UpdateUngroupedTracks(const CMusicScore& song) {
     m_ungrouped.clear();
     for (int track : song.GetVisibleTracks()) {
         const bool grouped = std::any_of(m_groups.begin(), m_groups.end(), [track](const InstrumentGroup& g) {
-            const int row = track - 1;
-            return row >= std::min(g.topRow, g.bottomRow) && row <= std::max(g.topRow, g.bottomRow);
+            return track >= FirstTrack(g) && track <= LastTrack(g);
         });
         if (!grouped)
             m_ungrouped.push_back(track);
@@ -61,6 +74,61 @@ void CInstrumentGroups::UpdateUngroupedTracks(const CMusicScore& song) {
 void CInstrumentGroups::Clear() {
     m_ungrouped.clear();
     m_groups.clear();
+}
+
+int CInstrumentGroups::CollectGroupSpans(const CMusicScore& song, int group, GroupSpanList& list,
+                                         std::uint32_t& colour) const {
+    list.spans.clear();
+    if (song.GetTrackCount() == 0)
+        return 0;
+    const InstrumentGroup& g = m_groups.at(static_cast<std::size_t>(group));
+    for (int i = FirstTrack(g); i <= LastTrack(g); ++i) {
+        const midi::CMidiTrack* track = song.GetTrack(i);
+        if (track == nullptr || track->GetVisible() == 0)
+            continue;
+        if (list.spans.empty())
+            colour = track->GetNoteColor();
+        FillTrackSpan(*track, i, list.spans.emplace_back());
+    }
+    SetOuterEdges(list);
+    return 1;
+}
+
+int CInstrumentGroups::CollectGroupSpansInSystem(const CMusicScore& song, int group, GroupSpanList& list,
+                                                 const CScoreSystemRows& system, std::uint32_t& colour) const {
+    list.spans.clear();
+    if (song.GetTrackCount() == 0)
+        return 0;
+    const InstrumentGroup& g = m_groups.at(static_cast<std::size_t>(group));
+    int firstRow = 0;
+    int lastRow = 0;
+    if (!system.GetRowRange(FirstTrack(g) - 1, LastTrack(g) - 1, firstRow, lastRow))
+        return 0;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        TrackRowSpan span;
+        system.GetRowSpan(row, span);
+        if (IsValid(span.numbered) || IsValid(span.staff))
+            list.spans.push_back(span);
+    }
+    SetOuterEdges(list);
+    list.singleRow = 0;
+    if (list.spans.empty())
+        return 1;
+    colour = static_cast<std::uint32_t>(list.spans.front().numbered.colour);
+    const TrackRowSpan& only = list.spans.front();
+    list.singleRow = list.spans.size() == 1 && (!IsValid(only.numbered) || !IsValid(only.staff)) ? 1 : 0;
+    return 1;
+}
+
+int CInstrumentGroups::GetUngroupedTrackSpan(const CMusicScore& song, int n, TrackRowSpan& span) const {
+    if (n < 0 || n >= static_cast<int>(m_ungrouped.size()))
+        return 0;
+    const int index = m_ungrouped[static_cast<std::size_t>(n)];
+    const midi::CMidiTrack* track = song.GetTrack(index);
+    if (track == nullptr)
+        return 0;
+    FillTrackSpan(*track, index, span);
+    return 1;
 }
 
 int CInstrumentGroups::GetSpanTop(const TrackRowSpan& span) {

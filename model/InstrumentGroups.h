@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/FileOperater.h"
+#include "model/TrackRowSpan.h"
 
 #include <QString>
 
@@ -39,21 +40,23 @@ struct InstrumentGroup {
     friend bool operator==(const InstrumentGroup&, const InstrumentGroup&) = default;
 };
 
-// The vertical extent of one track's rows: a half for its numbered-notation row
-// and one for its staff row. A half counts only while its shown flag is set.
-struct TrackRowSpan {
-    struct Half {
-        std::int32_t track = -1;
-        std::int32_t baseline = 0;
-        std::int32_t top = 0;
-        std::int32_t bottom = 0;
-        std::int32_t middle = 0;
-        std::int32_t kind = 0; // 0 numbered notation, 1 staff
-        std::int32_t shown = 0;
-        std::int32_t colour = 0;
-    };
-    Half numbered;
-    Half staff;
+
+// The spans of a group's tracks, and the group's outer edges.
+struct GroupSpanList {
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    std::int32_t singleRow = 0;
+    std::vector<TrackRowSpan> spans;
+};
+
+// What the groups need of a system of the page layout: which of its rows show a
+// run of tracks, and each row's extents.
+class CScoreSystemRows {
+public:
+    virtual ~CScoreSystemRows() = default;
+    // The system's rows that show tracks firstTrack to lastTrack; false when none.
+    virtual bool GetRowRange(int firstTrack, int lastTrack, int& firstRow, int& lastRow) const = 0;
+    virtual void GetRowSpan(int row, TrackRowSpan& span) const = 0;
 };
 
 // The song's instrument groups and the visible tracks that belong to none.
@@ -64,6 +67,16 @@ public:
     // The song's visible tracks, in their order, without those any group covers.
     void UpdateUngroupedTracks(const CMusicScore& song);
     void Clear();
+
+    // The spans of the group's visible tracks in the scroll view; 0 for a song
+    // without tracks. The colour is the first track's note colour.
+    int CollectGroupSpans(const CMusicScore& song, int group, GroupSpanList& list, std::uint32_t& colour) const;
+    // The same within one system of the page view; 0 also when the system shows
+    // none of the group's tracks.
+    int CollectGroupSpansInSystem(const CMusicScore& song, int group, GroupSpanList& list,
+                                  const CScoreSystemRows& system, std::uint32_t& colour) const;
+    // The span of the ungrouped track of entry n; 0 when there is none.
+    int GetUngroupedTrackSpan(const CMusicScore& song, int n, TrackRowSpan& span) const;
 
     // The smaller top of the valid halves, 5000 when none is valid.
     static int GetSpanTop(const TrackRowSpan& span);

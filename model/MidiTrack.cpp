@@ -102,6 +102,7 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_staffBelow = source.m_staffBelow;
     m_staffLineSpacing = source.m_staffLineSpacing;
     m_trackClef = source.m_trackClef;
+    m_noteColor = source.m_noteColor;
 
     m_verses = source.m_verses;
     for (const auto& symbol : source.m_symbols)

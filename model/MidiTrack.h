@@ -5,6 +5,7 @@
 #include "model/NotationStructure.h"
 #include "model/PlayRange.h"
 #include "model/SymbolBase.h"
+#include "model/TrackRowSpan.h"
 #include "model/TrackTranspose.h"
 #include "model/TripletGroups.h"
 
@@ -220,6 +221,12 @@ public:
     platform::Rect GetRowRect(const platform::Rect& source, int part) const;
     platform::Rect GetRowHeaderRect(const platform::Rect& source, int part) const;
     platform::Rect GetRowBodyRect(const platform::Rect& source, int part) const;
+    // The extents of the track's two rows for the instrument groups, tagged with
+    // the value; with numberedOnly only the numbered-notation half is shown.
+    void FillRowGeometry(TrackRowSpan& span, int numberedOnly, int value) const;
+    // The colour of the numbered-notation digits.
+    std::uint32_t GetNoteColor() const { return m_noteColor; }
+    void SetNoteColor(std::uint32_t colour) { m_noteColor = colour; }
 
     // The notation structure that the beat analysis leaves in the track.
     NotationStructure& GetNotationStructure() { return m_notationStructure; }
@@ -376,6 +383,7 @@ private:
     std::int32_t m_staffBelow = 0;
     std::int32_t m_staffLineSpacing = 8;
     std::int32_t m_trackClef = -1;
+    std::uint32_t m_noteColor = 0;
     EventList m_playList;
     EventList m_events;
     std::int32_t m_visible = 1;

@@ -244,4 +244,15 @@ platform::Rect CMidiTrack::GetRowBodyRect(const platform::Rect& source, int part
     return rect;
 }
 
+void CMidiTrack::FillRowGeometry(TrackRowSpan& span, int numberedOnly, int value) const {
+    const int baseline = m_notation.numberedBaseline;
+    const int top = baseline - m_notation.secondSymbolMetric;
+    const auto colour = static_cast<std::int32_t>(m_noteColor);
+    span.numbered = {value, baseline, top, baseline + 5, (top + baseline + 5) / 2, 0, 0, colour};
+    span.staff = {value, m_staffBaseline, m_staffBaseline - 16, m_staffBaseline + 16, m_staffBaseline, 1, 0, colour};
+    const int scoreType = Global::Instance().ScoreType();
+    span.numbered.shown = numberedOnly != 0 || scoreType != 1 ? 1 : 0;
+    span.staff.shown = numberedOnly == 0 && (scoreType == 1 || scoreType == 2 || scoreType == 3) ? 1 : 0;
+}
+
 } // namespace midi

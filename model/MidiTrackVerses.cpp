@@ -59,8 +59,9 @@ void CMidiTrack::SetVerseText(const QString& text, int verse) {
     std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
     syllables.clear();
     QStringList pieces = text.split(kSeparator);
-    // A text that ends with "/" (or is empty) has no empty last syllable.
-    if (pieces.back().isEmpty())
+    // A text that ends with "/" has no empty last syllable; a text without "/"
+    // is one syllable.
+    if (pieces.size() > 1 && pieces.back().isEmpty())
         pieces.removeLast();
     for (const QString& piece : pieces)
         syllables.push_back({-1, -1, -1, piece});

@@ -1,12 +1,15 @@
 #include "model/InstrumentGroups.h"
 
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "shell/Global.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -112,6 +115,113 @@ TEST_F(InstrumentGroups, ADamagedCountReadsNoGroups) {
     EXPECT_EQ(m_groups.Read(is), 1);
     EXPECT_TRUE(m_groups.GetGroups().empty());
     EXPECT_TRUE(is.fail());
+}
+
+// A song of five tracks whose numbered rows lie 100 apart; track 3 is hidden.
+class GroupSpans : public InstrumentGroups {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 6; ++i) {
+            midi::CMidiTrack& track = nvtest::AddTrack(m_song);
+            track.GetNotation().numberedBaseline = 100 * i;
+            track.SetNoteColor(0x100u + static_cast<std::uint32_t>(i));
+        }
+        m_song.GetTrack(3)->SetVisible(0);
+        Global::Instance().SetScoreType(0);
+    }
+};
+
+TEST_F(GroupSpans, RowGeometryFollowsTheScoreType) {
+    midi::CMidiTrack& track = *m_song.GetTrack(2);
+    struct Case {
+        int scoreType, numberedOnly, numberedShown, staffShown;
+    };
+    for (const Case& c : {Case{0, 0, 1, 0}, Case{1, 0, 0, 1}, Case{2, 0, 1, 1}, Case{3, 0, 1, 1}, Case{3, 1, 1, 0},
+                          Case{7, 0, 1, 0}}) {
+        Global::Instance().SetScoreType(c.scoreType);
+        TrackRowSpan span;
+        track.FillRowGeometry(span, c.numberedOnly, 2);
+        EXPECT_EQ(span.numbered.shown, c.numberedShown) << "score type " << c.scoreType;
+        EXPECT_EQ(span.staff.shown, c.staffShown) << "score type " << c.scoreType;
+    }
+    TrackRowSpan span;
+    track.FillRowGeometry(span, 0, 2);
+    EXPECT_EQ(span.numbered.track, 2);
+    EXPECT_EQ(span.numbered.top, 200 - 25);
+    EXPECT_EQ(span.numbered.bottom, 205);
+    EXPECT_EQ(span.numbered.middle, (400 - 25 + 5) / 2);
+    EXPECT_EQ(span.staff.kind, 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(span.staff.colour), 0x102u);
+}
+
+TEST_F(GroupSpans, ScrollViewSpansOfTheVisibleTracks) {
+    m_groups.AddGroup(Rows(3, 1));
+    GroupSpanList list;
+    std::uint32_t colour = 0;
+    EXPECT_EQ(m_groups.CollectGroupSpans(m_song, 0, list, colour), 1);
+    ASSERT_EQ(list.spans.size(), 2u) << "tracks 2 and 4; track 3 is hidden";
+    EXPECT_EQ(list.spans[1].numbered.track, 4);
+    EXPECT_EQ(colour, 0x102u);
+    EXPECT_EQ(list.top, 200 - 25);
+    EXPECT_EQ(list.bottom, 405);
+
+    m_groups.AddGroup(Rows(2, 2));
+    EXPECT_EQ(m_groups.CollectGroupSpans(m_song, 1, list, colour), 1);
+    EXPECT_TRUE(list.spans.empty());
+    EXPECT_EQ(list.top, 0);
+    CMusicScore empty;
+    EXPECT_EQ(m_groups.CollectGroupSpans(empty, 0, list, colour), 0);
+}
+
+TEST_F(GroupSpans, UngroupedTrackSpans) {
+    m_groups.AddGroup(Rows(0, 1));
+    m_song.SetVisibleTracks({1, 2, 4, 5});
+    m_groups.UpdateUngroupedTracks(m_song);
+    TrackRowSpan span;
+    EXPECT_EQ(m_groups.GetUngroupedTrackSpan(m_song, 1, span), 1);
+    EXPECT_EQ(span.numbered.track, 5);
+    EXPECT_EQ(m_groups.GetUngroupedTrackSpan(m_song, -1, span), 0);
+    EXPECT_EQ(m_groups.GetUngroupedTrackSpan(m_song, 2, span), 0);
+}
+
+// A page system whose rows show tracks 1 to 4, each with a numbered row and,
+// for track 2, a staff row as well.
+class CFourRowSystem : public CScoreSystemRows {
+public:
+    bool GetRowRange(int firstTrack, int lastTrack, int& firstRow, int& lastRow) const override {
+        firstRow = std::max(firstTrack, 0);
+        lastRow = std::min(lastTrack, 3);
+        return firstRow <= lastRow;
+    }
+    void GetRowSpan(int row, TrackRowSpan& span) const override {
+        span.numbered = {row + 1, 0, 50 * row, 50 * row + 30, 0, 0, 1, 0x200 + row};
+        if (row == 1)
+            span.staff = {row + 1, 0, 50 * row + 30, 50 * row + 45, 0, 1, 1, 0x200 + row};
+    }
+};
+
+TEST_F(GroupSpans, PageSystemSpansAndTheSingleRowFlag) {
+    CFourRowSystem system;
+    struct Case {
+        int top, bottom, result;
+        std::size_t spans;
+        int singleRow, spanTop, spanBottom;
+    };
+    for (const Case& c : {Case{0, 2, 1, 3, 0, 0, 130}, Case{2, 2, 1, 1, 1, 100, 130}, Case{1, 1, 1, 1, 0, 50, 95},
+                          Case{6, 8, 0, 0, 0, 0, 0}}) {
+        m_groups.Clear();
+        m_groups.AddGroup(Rows(c.top, c.bottom));
+        GroupSpanList list;
+        std::uint32_t colour = 0;
+        EXPECT_EQ(m_groups.CollectGroupSpansInSystem(m_song, 0, list, system, colour), c.result) << c.top;
+        EXPECT_EQ(list.spans.size(), c.spans) << c.top;
+        if (c.result == 0)
+            continue;
+        EXPECT_EQ(list.singleRow, c.singleRow) << c.top;
+        EXPECT_EQ(list.top, c.spanTop) << c.top;
+        EXPECT_EQ(list.bottom, c.spanBottom) << c.top;
+        EXPECT_EQ(colour, 0x200u + static_cast<std::uint32_t>(c.top));
+    }
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST_F(LyricVerses, TextsSplitAtSlashesAndPlaceOnTheNotes) {
     for (const Case& c : {Case{"a/b//d", "a@0:0:0 b@0:1:0 @0:2:0 d@1:0:4"},
                           Case{"la/", "la@0:0:0"},
                           Case{"one", "one@0:0:0"},
-                          Case{"", ""},
+                          Case{"/", "@0:0:0"},
                           Case{"1/2/3/4/5/6", "1@0:0:0 2@0:1:0 3@0:2:0 4@1:0:4 5@-1:-1:-1 6@-1:-1:-1"}}) {
         m_track->SetVerseText(QString::fromUtf8(c.text), 2);
         EXPECT_EQ(Syllables(2), c.syllables) << c.text;
