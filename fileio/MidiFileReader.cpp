@@ -1,0 +1,260 @@
+#include "fileio/MidiFileReader.h"
+
+#include "model/MetaMessage.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/SysExMessage.h"
+#include "model/TripletGroups.h"
+#include "platform/MessageBox.h"
+#include "platform/TextError.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace midi {
+namespace {
+
+constexpr std::size_t kHeaderEnd = 14;
+constexpr std::size_t kChunkHead = 8;
+constexpr int kProgressRange = 500;
+constexpr std::array<std::uint8_t, 4> kTrackTag = {'M', 'T', 'r', 'k'};
+
+constexpr const char* kWrongType = "文件类型不正确!";
+constexpr const char* kInvalidType = "文件类型无效!";
+constexpr const char* kInvalidFormat = "无效的文件格式!";
+constexpr const char* kSmpte = "对不起,该文件采用了暂时不能处理的SMPTE定时方式!";
+constexpr const char* kBadEvent = "MIDI事件数据无效!";
+
+std::uint32_t BigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+    return value;
+}
+
+std::string AsString(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+// A chunk whose tag is four letters and whose length stays inside the file.
+bool IsSoundChunk(std::span<const std::uint8_t> file, std::size_t at) {
+    if (at + kChunkHead > file.size())
+        return false;
+    const bool lettersOnly = std::all_of(file.begin() + static_cast<std::ptrdiff_t>(at),
+                                         file.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                         [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; });
+    return lettersOnly && BigEndianAt(file, at + 4, 4) <= file.size() - at - kChunkHead;
+}
+
+bool IsTrackTag(std::span<const std::uint8_t> file, std::size_t at) {
+    return at + 4 <= file.size() && std::equal(kTrackTag.begin(), kTrackTag.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The channel message of a status and what follows it; null when the data ends first.
+std::unique_ptr<CMidiMessage> ReadChannelMessage(std::istream& is, int status, int firstData) {
+    const int command = status & 0xF0;
+    const int channel = status & 0x0F;
+    const int data1 = firstData >= 0 ? firstData : CFileOperater::ReadByte(is);
+    if (command == 0xC0 || command == 0xD0)
+        return is ? std::make_unique<CChannelMessage>(command, channel, data1) : nullptr;
+    const int data2 = CFileOperater::ReadByte(is);
+    if (!is)
+        return nullptr;
+    if (command == 0x90)
+        return std::make_unique<CNoteOnMessage>(command, channel, data1, data2, -1);
+    return std::make_unique<CChannelMessage>(command, channel, data1, data2);
+}
+
+} // namespace
+
+CMidiFileReader::CMidiFileReader() : CThread(1) {}
+
+CMidiFileReader::~CMidiFileReader() = default;
+
+int CMidiFileReader::Run() {
+    m_result = ReadFile();
+    return 1;
+}
+
+int CMidiFileReader::ReadFile() {
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in) {
+        platform::CMessageBox::Show(QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:390"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+        return 0;
+    }
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    try {
+        CheckHeader(file);
+        if (m_song == nullptr) {
+            m_ownSong = std::make_unique<CMusicScore>();
+            m_song = m_ownSong.get();
+        } else {
+            m_song->ClearTracks();
+        }
+        ReadFormat(file);
+        const int count = ReadTrackCount(file);
+        ReadDivision(file);
+        ReadTracks(file, count);
+        ReadCasmChunk(file);
+        const int ticks = RescaledTicksPerQuarter(m_song->GetPPQ());
+        if (ticks != m_song->GetPPQ())
+            m_song->RescaleTicks(ticks);
+        SetTripletLengths(m_song->GetPPQ());
+    } catch (const std::exception&) {
+        platform::CMessageBox::Show(QStringLiteral("读文件时发现出错，请打开后另存文件！"), QStringLiteral("警告"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return 0;
+    }
+    return 1;
+}
+
+void CMidiFileReader::CheckHeader(Bytes file) const {
+    static constexpr std::array<std::uint8_t, 8> kHeader = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
+    if (file.size() < kHeaderEnd || !std::equal(kHeader.begin(), kHeader.end(), file.begin()))
+        throw platform::CTextError(kWrongType);
+}
+
+void CMidiFileReader::ReadFormat(Bytes file) {
+    const auto format = static_cast<int>(BigEndianAt(file, 8, 2));
+    if (format > 2)
+        throw platform::CTextError(kInvalidType);
+    m_song->SetFormat(format);
+}
+
+int CMidiFileReader::ReadTrackCount(Bytes file) {
+    const auto count = static_cast<int>(BigEndianAt(file, 10, 2));
+    // A song needs a track; a format-0 file holds exactly one.
+    if (count == 0 || (count >= 2 && m_song->GetFormat() == 0))
+        throw platform::CTextError(kInvalidFormat);
+    m_song->ClearTracks();
+    for (int i = 0; i < count; ++i)
+        m_song->AppendTrack(std::make_shared<CMidiTrack>(m_song));
+    return count;
+}
+
+void CMidiFileReader::ReadDivision(Bytes file) {
+    const auto division = static_cast<int>(BigEndianAt(file, 12, 2));
+    if ((division & 0x8000) != 0)
+        throw platform::CTextError(kSmpte);
+    // Fewer than eight ticks per quarter leave no grid step to edit on.
+    if (!m_song->SetPPQ(division))
+        throw platform::CTextError(kInvalidFormat);
+}
+
+void CMidiFileReader::ReadTracks(Bytes file, int count) {
+    const int step = kProgressRange / count;
+    int found = 0;
+    std::size_t at = kHeaderEnd;
+    while (found < count && at < file.size()) {
+        // Chunks are walked by their lengths while these are sound; only past a
+        // damaged length is the data scanned for the next track tag.
+        if (IsSoundChunk(file, at)) {
+            const std::size_t length = BigEndianAt(file, at + 4, 4);
+            if (IsTrackTag(file, at)) {
+                ReadTrackChunk(found++, file.subspan(at + kChunkHead, length));
+                if (m_progress)
+                    m_progress(found * step);
+            }
+            at += kChunkHead + length;
+            continue;
+        }
+        if (IsTrackTag(file, at) && at + kChunkHead <= file.size()) {
+            at += kChunkHead + ReadTrackChunk(found++, file.subspan(at + kChunkHead));
+            if (m_progress)
+                m_progress(found * step);
+            continue;
+        }
+        const auto next = std::search(file.begin() + static_cast<std::ptrdiff_t>(at) + 1, file.end(),
+                                      kTrackTag.begin(), kTrackTag.end());
+        at = static_cast<std::size_t>(next - file.begin());
+    }
+    if (found < count)
+        platform::CMessageBox::Show(QStringLiteral("音轨数错误!"), QString(), platform::MsgButtons::Ok,
+                                    platform::MsgIcon::Warning);
+}
+
+std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
+    CMidiTrack& track = *m_song->GetTrack(index);
+    std::istringstream is(AsString(data));
+    const auto used = [&is, &data] {
+        is.clear();
+        const auto position = is.tellg();
+        return position < 0 ? data.size() : static_cast<std::size_t>(position);
+    };
+    int running = 0;
+    while (is.peek() != std::istream::traits_type::eof()) {
+        const int delta = static_cast<int>(ReadVarLen(is));
+        if (is.eof())
+            break; // the chunk ends inside the delta
+        if (!is)
+            throw platform::CTextError(kBadEvent); // more than four bytes of a quantity
+        const int status = ReadByte(is);
+        if (!is)
+            break;
+        std::unique_ptr<CMidiMessage> message;
+        if (status == 0xFF) {
+            const int type = ReadByte(is);
+            if (type == CMetaMessage::kEndOfTrack) {
+                EventList& events = track.GetEvents();
+                const int before = events.size() > 1 ? events[events.size() - 2].GetTick() : 0;
+                events.back().SetDelta(delta);
+                events.back().SetTick(before + delta);
+                return used();
+            }
+            const std::uint32_t length = ReadVarLen(is);
+            const std::vector<std::uint8_t> bytes = ReadNewBlock(is, length);
+            if (!is)
+                break;
+            message = std::make_unique<CMetaMessage>(type, bytes.data(), static_cast<int>(bytes.size()));
+        } else if (status == 0xF0 || status == 0xF7) {
+            const std::uint32_t length = ReadVarLen(is);
+            const std::vector<std::uint8_t> bytes = ReadNewBlock(is, length);
+            if (!is)
+                break;
+            message = std::make_unique<CSysExMessage>(status, bytes.data(), static_cast<int>(bytes.size()));
+        } else if (status >= 0x80 && status < 0xF0) {
+            running = status;
+            message = ReadChannelMessage(is, status, -1);
+        } else if (status < 0x80 && running != 0) {
+            message = ReadChannelMessage(is, running, status);
+        } else {
+            // System common and real-time bytes, or data without a running status.
+            throw platform::CTextError(kBadEvent);
+        }
+        if (message == nullptr)
+            break;
+        track.AppendEvent(CMidiEvent(std::move(message), delta, 0));
+    }
+    return used();
+}
+
+void CMidiFileReader::ReadCasmChunk(Bytes file) {
+    if (m_styleReader == nullptr)
+        return;
+    std::istringstream is(AsString(file));
+    m_styleReader->ReadCasm(is, *m_song);
+}
+
+int CMidiFileReader::RescaledTicksPerQuarter(int ticksPerQuarter) {
+    switch (ticksPerQuarter) {
+    case 480:
+    case 960:
+        return 240;
+    case 600:
+        return 300;
+    case 720:
+        return 360;
+    case 1920:
+        return 192;
+    default:
+        return ticksPerQuarter > 384 ? 360 : ticksPerQuarter;
+    }
+}
+
+} // namespace midi

@@ -1,0 +1,196 @@
+#include "fileio/MidiFileReader.h"
+
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nvtest::ByteVector;
+using nvtest::Hex;
+
+// A track chunk around the given event bytes.
+ByteVector Track(const std::string& events) {
+    const ByteVector data = Hex(events);
+    ByteVector chunk = Hex("4D 54 72 6B");
+    for (int shift : {24, 16, 8, 0})
+        chunk.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    return chunk;
+}
+
+// A file header and the chunks that follow it.
+ByteVector File(int format, int tracks, int division, const std::vector<ByteVector>& chunks) {
+    ByteVector file = Hex("4D 54 68 64 00 00 00 06");
+    for (int value : {format, tracks, division}) {
+        file.push_back(static_cast<std::uint8_t>(value >> 8));
+        file.push_back(static_cast<std::uint8_t>(value));
+    }
+    for (const ByteVector& chunk : chunks)
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    return file;
+}
+
+const std::string kEnd = "00 FF 2F 00";
+
+class MidiFileReader : public ::testing::Test {
+protected:
+    // Reads the bytes as a file into the song; returns the reader's result.
+    int Read(const ByteVector& bytes) {
+        midi::CMidiFileReader reader;
+        reader.SetPath(Saved(bytes));
+        reader.SetSong(&m_song);
+        reader.SetProgress([this](int progress) { m_progress.push_back(progress); });
+        reader.Resume();
+        reader.Wait(-1);
+        return reader.GetResult();
+    }
+    // The bytes in a file of this test's own, since test programs run side by side.
+    static std::filesystem::path Saved(const ByteVector& bytes) {
+        const std::filesystem::path path =
+            std::filesystem::path(::testing::TempDir()) /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".mid");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    std::string TrackText(int index) const { return nvtest::Describe(*m_song.GetTrack(index)); }
+
+    nvtest::CGlobalStateGuard m_guard;
+    nvtest::CScriptedMessageBoxes m_boxes;
+    CMusicScore m_song;
+    std::vector<int> m_progress;
+};
+
+TEST_F(MidiFileReader, FormatOneTracksInFileOrder) {
+    const ByteVector file = File(1, 3, 96,
+                                 {Track("00 FF 51 03 07 A1 20" + (" " + kEnd)),
+                                  Track("00 C0 05 00 90 3C 40 60 80 3C 00" + (" " + kEnd)),
+                                  Track("83 60 91 40 50 00 40 00 " + kEnd)});
+    ASSERT_EQ(Read(file), 1);
+    EXPECT_EQ(m_song.GetFormat(), 1);
+    EXPECT_EQ(m_song.GetPPQ(), 96);
+    ASSERT_EQ(m_song.GetTrackCount(), 3);
+    EXPECT_EQ(TrackText(0), "0:tempo 0:eot");
+    EXPECT_EQ(TrackText(1), "0:pc5 0:on60 96:off60 96:eot");
+    EXPECT_EQ(TrackText(2), "480:on64 480:off64 480:eot") << "the first delta places the first event";
+    EXPECT_EQ(m_progress, (std::vector<int>{166, 332, 498}));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(MidiFileReader, RunningStatus) {
+    // Note-ons under running status, a meta event between them that does not end
+    // it, then a program change under running status with its single data byte.
+    const ByteVector file =
+        File(0, 1, 96, {Track("00 90 3C 40 00 3E 40 00 FF 01 01 41 10 40 40 00 C1 07 10 09 " + kEnd)});
+    ASSERT_EQ(Read(file), 1);
+    EXPECT_EQ(TrackText(0), "0:on60 0:on62 0:text 16:on64 16:pc7 32:pc9 32:eot");
+    EXPECT_EQ(m_song.GetTrack(0)->GetEvents()[5].AsChannelMessage()->GetChannel(), 1);
+}
+
+TEST_F(MidiFileReader, FineResolutionsAreScaledDown) {
+    struct Case {
+        int division, ticksPerQuarter, noteTick;
+    };
+    for (const Case& c : {Case{480, 240, 240}, Case{1920, 192, 48}, Case{1000, 360, 172}, Case{384, 384, 480}}) {
+        // A note at tick 480 of the file.
+        ASSERT_EQ(Read(File(1, 1, c.division, {Track("83 60 90 3C 40 00 80 3C 00 " + kEnd)})), 1);
+        EXPECT_EQ(m_song.GetPPQ(), c.ticksPerQuarter) << c.division;
+        EXPECT_EQ(m_song.GetTrack(0)->GetEvents()[0].GetTick(), c.noteTick) << c.division;
+    }
+}
+
+TEST_F(MidiFileReader, MissingTrackChunksKeepWhatWasFound) {
+    const ByteVector file = File(1, 4, 96, {Track(kEnd), Track("00 90 3C 40 " + kEnd), Track(kEnd)});
+    EXPECT_EQ(Read(file), 1);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QString::fromUtf8("音轨数错误!"));
+    EXPECT_TRUE(m_boxes.Shown()[0].caption.isEmpty());
+    EXPECT_EQ(m_song.GetTrackCount(), 4);
+    EXPECT_EQ(TrackText(1), "0:on60 0:eot");
+    EXPECT_EQ(TrackText(3), "0:eot");
+}
+
+TEST_F(MidiFileReader, ChunkLengthsAreFollowedWhileTheyAreSound) {
+    // The first track carries "MTrk" inside a system-exclusive message, and an
+    // unknown chunk stands between the tracks.
+    const ByteVector unknown = Hex("58 59 5A 57 00 00 00 02 4D 54");
+    const ByteVector file = File(1, 2, 96,
+                                 {Track("00 F0 05 4D 54 72 6B F7 " + kEnd), unknown, Track("00 90 3E 40 " + kEnd)});
+    ASSERT_EQ(Read(file), 1);
+    EXPECT_EQ(TrackText(0), "0:other 0:eot");
+    EXPECT_EQ(TrackText(1), "0:on62 0:eot");
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(MidiFileReader, DamagedLengthsAndTruncatedTracksEndTheTrack) {
+    // The first chunk claims more bytes than the file holds: it is read up to its
+    // End of Track, and the next track is found after it.
+    ByteVector first = Track("00 90 3C 40 10 80 3C 00 " + kEnd);
+    first[7] = 0x7F;
+    ASSERT_EQ(Read(File(1, 2, 96, {first, Track("00 90 3E 40 " + kEnd)})), 1);
+    EXPECT_EQ(TrackText(0), "0:on60 16:off60 16:eot");
+    EXPECT_EQ(TrackText(1), "0:on62 0:eot");
+
+    // A file that ends inside an event keeps the events before it.
+    ByteVector truncated = File(1, 1, 96, {Track("00 90 3C 40 10 80 3C")});
+    ASSERT_EQ(Read(truncated), 1);
+    EXPECT_EQ(TrackText(0), "0:on60 0:eot");
+}
+
+TEST_F(MidiFileReader, FailuresAreReportedAndLeaveResultZero) {
+    struct Case {
+        const char* what;
+        ByteVector file;
+    };
+    ByteVector wrongMagic = File(1, 1, 96, {Track(kEnd)});
+    wrongMagic[0] = 'X';
+    const Case cases[] = {
+        {"not a MIDI file", wrongMagic},
+        {"format 3", File(3, 1, 96, {Track(kEnd)})},
+        {"format 0 with two tracks", File(0, 2, 96, {Track(kEnd), Track(kEnd)})},
+        {"SMPTE timing", File(1, 1, 0xE728, {Track(kEnd)})},
+        {"no tracks", File(1, 0, 96, {})},
+        {"four ticks per quarter", File(1, 1, 4, {Track(kEnd)})},
+        {"system common byte", File(1, 1, 96, {Track("00 F4 " + kEnd)})},
+        {"data without running status", File(1, 1, 96, {Track("00 3C 40 " + kEnd)})},
+        {"endless quantity", File(1, 1, 96, {Track("FF FF FF FF FF 90 3C 40 " + kEnd)})},
+    };
+    for (const Case& c : cases) {
+        nvtest::CScriptedMessageBoxes boxes;
+        EXPECT_EQ(Read(c.file), 0) << c.what;
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
+        EXPECT_EQ(boxes.Shown()[0].text, QString::fromUtf8("读文件时发现出错，请打开后另存文件！")) << c.what;
+        EXPECT_EQ(boxes.Shown()[0].caption, QString::fromUtf8("警告")) << c.what;
+    }
+}
+
+TEST_F(MidiFileReader, AFileThatCannotBeOpened) {
+    midi::CMidiFileReader reader;
+    reader.SetPath(std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "song.mid");
+    EXPECT_EQ(reader.ReadFile(), 0);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QString::fromUtf8("不能打开所选文件!"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QString::fromUtf8("错误:390"));
+    EXPECT_EQ(reader.GetSong(), nullptr);
+}
+
+TEST_F(MidiFileReader, WithoutASongTheReaderMakesOne) {
+    midi::CMidiFileReader reader;
+    reader.SetPath(Saved(File(1, 1, 96, {Track("00 90 3C 40 " + kEnd)})));
+    EXPECT_EQ(reader.ReadFile(), 1);
+    ASSERT_NE(reader.GetSong(), nullptr);
+    EXPECT_EQ(reader.GetSong()->GetTrackCount(), 1);
+}
+
+} // namespace
