@@ -110,6 +110,7 @@ public:
     // All tracks in one, for writing single-track MIDI files.
     int BuildMergedTrack();
     const midi::CMidiTrack* GetMergedTrack() const { return m_mergedTrack.get(); }
+    midi::CMidiTrack* GetMergedTrack() { return m_mergedTrack.get(); }
 
     CMeasureInfo& GetMeasureInfo() { return m_measureInfo; }
     const CMeasureInfo& GetMeasureInfo() const { return m_measureInfo; }

@@ -5,12 +5,12 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,21 +48,12 @@ protected:
     // Reads the bytes as a file into the song; returns the reader's result.
     int Read(const ByteVector& bytes) {
         midi::CMidiFileReader reader;
-        reader.SetPath(Saved(bytes));
+        reader.SetPath(nvtest::SaveTestFile(bytes, ".mid"));
         reader.SetSong(&m_song);
         reader.SetProgress([this](int progress) { m_progress.push_back(progress); });
         reader.Resume();
         reader.Wait(-1);
         return reader.GetResult();
-    }
-    // The bytes in a file of this test's own, since test programs run side by side.
-    static std::filesystem::path Saved(const ByteVector& bytes) {
-        const std::filesystem::path path =
-            std::filesystem::path(::testing::TempDir()) /
-            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".mid");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        return path;
     }
     std::string TrackText(int index) const { return nvtest::Describe(*m_song.GetTrack(index)); }
 
@@ -187,7 +178,7 @@ TEST_F(MidiFileReader, AFileThatCannotBeOpened) {
 
 TEST_F(MidiFileReader, WithoutASongTheReaderMakesOne) {
     midi::CMidiFileReader reader;
-    reader.SetPath(Saved(File(1, 1, 96, {Track("00 90 3C 40 " + kEnd)})));
+    reader.SetPath(nvtest::SaveTestFile(File(1, 1, 96, {Track("00 90 3C 40 " + kEnd)}), ".mid"));
     EXPECT_EQ(reader.ReadFile(), 1);
     ASSERT_NE(reader.GetSong(), nullptr);
     EXPECT_EQ(reader.GetSong()->GetTrackCount(), 1);

@@ -1,0 +1,41 @@
+// Reading and writing a standard MIDI file of a 16-track, 200-bar song. The
+// "bytes_per_second" counter gives the throughput; the time is per file.
+#include "bench/support/BenchSong.h"
+#include "fileio/MidiFileReader.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MusicScore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+std::filesystem::path BenchFile() { return std::filesystem::temp_directory_path() / "notavera-bench.mid"; }
+
+void BM_WriteMidiFile(benchmark::State& state) {
+    CMusicScore song;
+    nvbench::BuildBenchSong(song);
+    midi::CMidiFileWriter writer(song);
+    for (auto _ : state)
+        writer.WriteSong(BenchFile(), "bench");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
+}
+BENCHMARK(BM_WriteMidiFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMidiFile(benchmark::State& state) {
+    CMusicScore source;
+    nvbench::BuildBenchSong(source);
+    midi::CMidiFileWriter(source).WriteSong(BenchFile(), "bench");
+    for (auto _ : state) {
+        CMusicScore song;
+        midi::CMidiFileReader reader;
+        reader.SetPath(BenchFile());
+        reader.SetSong(&song);
+        benchmark::DoNotOptimize(reader.ReadFile());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
+}
+BENCHMARK(BM_ReadMidiFile)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "bench/support/BenchSong.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+
+#include <memory>
+#include <vector>
+
+namespace nvbench {
+namespace {
+
+int FillTrack(midi::CMidiTrack& track, int channel) {
+    int notes = 0;
+    const auto add = [&](int tick, int key, int length) {
+        track.InsertNote(tick, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, channel, key, 100, length), 0, tick));
+        ++notes;
+    };
+    for (int bar = 0; bar < kBars; ++bar) {
+        const int start = bar * 384;
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            const int tick = start + eighth * 48;
+            add(tick, 60 + (eighth + bar) % 12, eighth == 3 ? 96 : 48);
+            if (eighth % 2 == 0)
+                add(tick, 67 + eighth % 5, 48);
+        }
+    }
+    track.Normalize();
+    return notes;
+}
+
+} // namespace
+
+int BuildBenchSong(CMusicScore& song) {
+    song.AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
+    int notes = 0;
+    std::vector<int> visible;
+    for (int t = 1; t <= kTracks; ++t) {
+        auto track = std::make_shared<midi::CMidiTrack>(&song);
+        track->AssignChannel(t - 1);
+        notes += FillTrack(*track, t - 1);
+        visible.push_back(song.AppendTrack(std::move(track)));
+    }
+    song.SetVisibleTracks(visible);
+    song.GetMeasureInfo().UpdateMeasureCount(1, 60);
+    return notes;
+}
+
+} // namespace nvbench

@@ -1,0 +1,72 @@
+#include "fileio/MidiFileWriter.h"
+
+#include "fileio/SafeFileWrite.h"
+#include "model/MidiMessage.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "platform/MessageBox.h"
+#include "playback/MidiPlayer.h"
+
+#include <sstream>
+#include <vector>
+
+namespace midi {
+
+bool CMidiFileWriter::WriteSong(const std::filesystem::path& path, const QString& caption) {
+    return WriteFile(path, caption, [this](std::ostream& os) {
+        WriteHeader(os, true);
+        for (int i = 0; i < m_song.GetTrackCount(); ++i)
+            WriteTrackChunk(os, *m_song.GetTrack(i));
+    });
+}
+
+bool CMidiFileWriter::WriteSingleTrack(const std::filesystem::path& path, const QString& caption) {
+    return WriteFile(path, caption, [this](std::ostream& os) {
+        WriteHeader(os, false);
+        m_song.BuildMergedTrack();
+        WriteTrackChunk(os, *m_song.GetMergedTrack());
+    });
+}
+
+void CMidiFileWriter::WriteHeader(std::ostream& os, bool multiTrack) const {
+    WriteBytes(os, "MThd", 4);
+    WriteBigEndian32(os, 6);
+    WriteBigEndian16(os, multiTrack ? static_cast<std::uint16_t>(m_song.GetFormat()) : 0);
+    WriteBigEndian16(os, multiTrack ? static_cast<std::uint16_t>(m_song.GetTrackCount()) : 1);
+    WriteBigEndian16(os, static_cast<std::uint16_t>(m_song.GetPPQ()));
+}
+
+void CMidiFileWriter::WriteTrackChunk(std::ostream& os, CMidiTrack& track) {
+    // Every chunk starts without a running status.
+    g_RunningStatus = 0;
+    std::vector<PlayRange> ranges;
+    if (m_player != nullptr) {
+        if (m_player->GetPlayRanges().size() < 2)
+            m_player->ResetPlayRanges();
+        ranges = m_player->GetPlayRanges();
+    }
+    std::ostringstream events;
+    track.WriteMidiEvents(events, ranges);
+    const std::string bytes = events.str();
+    WriteBytes(os, "MTrk", 4);
+    WriteBigEndian32(os, static_cast<std::uint32_t>(bytes.size()));
+    WriteBytes(os, bytes.data(), bytes.size());
+}
+
+bool CMidiFileWriter::WriteFile(const std::filesystem::path& path, const QString& caption,
+                                const std::function<void(std::ostream&)>& body) {
+    bool written = false;
+    try {
+        std::ostringstream os;
+        body(os);
+        written = fileio::SaveFileSafely(path, os.str());
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (!written)
+        platform::CMessageBox::Show(QStringLiteral("写Mid文件时出错!"), caption, platform::MsgButtons::Ok,
+                                    platform::MsgIcon::Error);
+    return written;
+}
+
+} // namespace midi

@@ -1,0 +1,151 @@
+#include "fileio/MidiFileWriter.h"
+
+#include "fileio/MidiFileReader.h"
+#include "model/MidiMessage.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "playback/MidiOutPort.h"
+#include "playback/MidiPlayer.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nvtest::ByteVector;
+
+// The data of each chunk after the header, found by the chunk lengths; an empty
+// list when a length runs past the end.
+std::vector<ByteVector> TrackChunks(const ByteVector& file) {
+    std::vector<ByteVector> chunks;
+    std::size_t at = 14;
+    while (at + 8 <= file.size()) {
+        const std::size_t length = static_cast<std::size_t>(file[at + 4]) << 24 | file[at + 5] << 16 |
+                                   file[at + 6] << 8 | file[at + 7];
+        if (std::string(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at) + 4) != "MTrk" ||
+            at + 8 + length > file.size())
+            return {};
+        chunks.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                            file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        at += 8 + length;
+    }
+    return chunks;
+}
+
+// A new song (tempo track and track 1 with its header events) and a second
+// instrument track on channel 2 with two notes struck together in bar 0 and
+// one in bar 1.
+class MidiFileWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_song.NewSong();
+        m_song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 96));
+        midi::CMidiTrack& second = nvtest::AddTrack(m_song);
+        second.AssignChannel(1);
+        second.InsertNote(0, nvtest::NoteOnEvent(1, 60, 100, 96));
+        second.InsertNote(0, nvtest::NoteOnEvent(1, 62, 100, 96));
+        second.InsertNote(384, nvtest::NoteOnEvent(1, 64, 100, 96));
+        m_song.GetMeasureInfo().UpdateMeasureCount(1, 4);
+    }
+
+    // Reads a written file back into a fresh song.
+    std::unique_ptr<CMusicScore> ReadBack(const std::filesystem::path& path) {
+        auto song = std::make_unique<CMusicScore>();
+        midi::CMidiFileReader reader;
+        reader.SetPath(path);
+        reader.SetSong(song.get());
+        EXPECT_EQ(reader.ReadFile(), 1);
+        return song;
+    }
+
+    nvtest::CGlobalStateGuard m_guard;
+    nvtest::CScriptedMessageBoxes m_boxes;
+    CMusicScore m_song;
+};
+
+TEST_F(MidiFileWriter, EveryTrackIsAChunkEndingWithEndOfTrack) {
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSong(path, "Export"));
+    const ByteVector file = nvtest::LoadFile(path);
+    EXPECT_EQ(nvtest::ToHex(ByteVector(file.begin(), file.begin() + 14)), "4D 54 68 64 00 00 00 06 00 01 00 03 00 60");
+    const std::vector<ByteVector> chunks = TrackChunks(file);
+    ASSERT_EQ(chunks.size(), 3u);
+    for (const ByteVector& chunk : chunks)
+        EXPECT_EQ(nvtest::ToHex(ByteVector(chunk.end() - 3, chunk.end())), "FF 2F 00");
+    EXPECT_NE(nvtest::ToHex(chunks[2]).find("00 91 3C 64 00 3E 64"), std::string::npos)
+        << "two note-ons write their status once: " << nvtest::ToHex(chunks[2]);
+
+    const std::unique_ptr<CMusicScore> back = ReadBack(path);
+    ASSERT_EQ(back->GetTrackCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(nvtest::Describe(*back->GetTrack(i)), nvtest::Describe(*m_song.GetTrack(i))) << "track " << i;
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(MidiFileWriter, EachChunkStartsWithoutRunningStatus) {
+    midi::CMidiTrack track(&m_song);
+    track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    midi::g_RunningStatus = 0x90;
+    std::ostringstream os;
+    midi::CMidiFileWriter(m_song).WriteTrackChunk(os, track);
+    EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), "4D 54 72 6B 00 00 00 0B 00 90 3C 64 60 3C 00 00 FF 2F 00");
+}
+
+TEST_F(MidiFileWriter, SingleTrackHoldsEveryEventInTickOrder) {
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSingleTrack(path, "Export"));
+    const ByteVector file = nvtest::LoadFile(path);
+    EXPECT_EQ(nvtest::ToHex(ByteVector(file.begin() + 8, file.begin() + 12)), "00 00 00 01");
+    ASSERT_EQ(TrackChunks(file).size(), 1u);
+
+    const std::unique_ptr<CMusicScore> back = ReadBack(path);
+    const std::string events = nvtest::Describe(*back->GetTrack(0));
+    EXPECT_EQ(events.find("name"), events.rfind("name")) << events;
+    EXPECT_NE(events.find("0:on67 0:on60 0:on62"), std::string::npos) << events;
+    EXPECT_NE(events.find("384:on64"), std::string::npos) << events;
+    int previous = 0;
+    for (const midi::CMidiEvent& event : back->GetTrack(0)->GetEvents()) {
+        EXPECT_GE(event.GetTick(), previous);
+        previous = event.GetTick();
+    }
+}
+
+TEST_F(MidiFileWriter, TwoPlayRangesWriteTheOrderTheyPlay) {
+    auto log = std::make_shared<midi::CLoopbackLog>();
+    midi::CLoopbackDeviceList devices(log);
+    midi::CMIDIOutPort port(devices);
+    midi::CMidiPlayer player(port);
+    player.SetSong(&m_song, 0);
+    player.AddPlayRange({1, 2, 384, 768, 1});
+    player.AddPlayRange({0, 1, 0, 384, 1});
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song, &player).WriteSong(path, "Export"));
+    const std::string events = nvtest::Describe(*ReadBack(path)->GetTrack(2));
+    EXPECT_TRUE(events.starts_with("0:on64")) << "bar 1 plays first: " << events;
+    EXPECT_LT(events.find("on64"), events.find("on60")) << events;
+}
+
+TEST_F(MidiFileWriter, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    const std::filesystem::path missing = nvtest::TestFilePath("") / "no-folder" / "song.mid";
+    EXPECT_FALSE(midi::CMidiFileWriter(m_song).WriteSong(missing, "Export"));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QString::fromUtf8("写Mid文件时出错!"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, "Export");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // A save over a longer file replaces it whole.
+    const std::filesystem::path path = nvtest::SaveTestFile(ByteVector(100000, 0xEE), ".mid");
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSong(path, "Export"));
+    EXPECT_EQ(TrackChunks(nvtest::LoadFile(path)).size(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace nvtest {
+
+std::filesystem::path TestFilePath(const char* extension) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::path(::testing::TempDir()) /
+           (std::string(test->test_suite_name()) + "." + test->name() + extension);
+}
+
+std::filesystem::path SaveTestFile(const ByteVector& bytes, const char* extension) {
+    const std::filesystem::path path = TestFilePath(extension);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+ByteVector LoadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace nvtest

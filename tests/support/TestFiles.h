@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tests/support/Bytes.h"
+
+#include <filesystem>
+
+namespace nvtest {
+
+// A path in the temporary folder named after the running test, since test
+// programs run side by side.
+std::filesystem::path TestFilePath(const char* extension);
+// Writes the bytes to the running test's file and returns its path.
+std::filesystem::path SaveTestFile(const ByteVector& bytes, const char* extension);
+ByteVector LoadFile(const std::filesystem::path& path);
+
+} // namespace nvtest
