@@ -1,0 +1,191 @@
+#include "layout/ScoreFont.h"
+
+#include "model/RecordIo.h"
+#include "shell/Global.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+namespace {
+
+// The face that stands in for a face that is not installed.
+const QString kFallbackFace = QStringLiteral("宋体");
+
+// Versions from which the score-file record holds the vertical-text fields and
+// the text colour.
+constexpr int kVerticalVersion = 810;
+constexpr int kColourVersion = 902;
+// From this version on the face name decides whether texts are stored as UTF-16;
+// the two versions before it decided by the pitch-and-family byte.
+constexpr int kFaceDecidesVersion = 1000;
+
+std::uint32_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+float BitsFloat(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+} // namespace
+
+CScoreFont::CScoreFont(float scale) { m_params.scale = scale; }
+
+CScoreFont::CScoreFont(const CScoreFont& other) : m_params(other.m_params), m_logFont(other.m_logFont) {}
+
+CScoreFont& CScoreFont::operator=(const CScoreFont& other) {
+    m_font.reset();
+    m_params = other.m_params;
+    m_logFont = other.m_logFont;
+    return *this;
+}
+
+CScoreFont::~CScoreFont() = default;
+
+int CScoreFont::DeleteFont() {
+    const int had = m_font != nullptr ? 1 : 0;
+    m_font.reset();
+    return had;
+}
+
+QFont CScoreFont::Realise(const LogFont& description) {
+    QFont font(description.FaceName());
+    font.setPixelSize(std::max(1, std::abs(description.height)));
+    if (description.weight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(description.weight, 1, 1000)));
+    font.setItalic(description.italic != 0);
+    font.setUnderline(description.underline != 0);
+    font.setStrikeOut(description.strikeOut != 0);
+    if (description.width > 0) {
+        const int natural = QFontMetrics(font).averageCharWidth();
+        if (natural > 0)
+            font.setStretch(std::clamp(100 * description.width / natural, 1, 4000));
+    }
+    return font;
+}
+
+void CScoreFont::Recreate() { m_font = std::make_unique<QFont>(Realise(m_logFont)); }
+
+const QFont& CScoreFont::CreateFont() {
+    const QString face = m_logFont.FaceName();
+    if (face.size() > LogFont::kFaceUnits - 1 || !QFontDatabase::hasFamily(face))
+        m_logFont.SetFaceName(kFallbackFace);
+    Recreate();
+    return *m_font;
+}
+
+bool CScoreFont::GetLogFont(LogFont& font) {
+    CreateFont();
+    font = m_logFont;
+    DeleteFont();
+    return true;
+}
+
+int CScoreFont::MeasureAverageWidth(LogFont font) {
+    font.width = 0;
+    return QFontMetrics(Realise(font)).averageCharWidth();
+}
+
+int CScoreFont::CreateScaled(LogFont& font, float scale) {
+    m_params.scale = scale;
+    m_params.baseHeight = font.height;
+    font.width = MeasureAverageWidth(font);
+    font.height = static_cast<std::int32_t>(static_cast<float>(font.height) * scale);
+    m_logFont = font;
+    Recreate();
+    return LogFont::kRecordSize;
+}
+
+void CScoreFont::CopyFrom(CScoreFont& source) {
+    m_params = source.m_params;
+    source.CreateFont();
+    m_logFont = source.m_logFont;
+    Recreate();
+    source.DeleteFont();
+}
+
+bool CScoreFont::HasKoreanFaceName() const {
+    static const QString kFaces[] = {QStringLiteral("한"),     QStringLiteral("환"),    QStringLiteral("Batang"),
+                                     QStringLiteral("Dotum"), QStringLiteral("Gulim"), QStringLiteral("Gungsuh"),
+                                     QStringLiteral("Malgun Gothic")};
+    const QString face = m_logFont.FaceName();
+    return std::any_of(std::begin(kFaces), std::end(kFaces), [&face](const QString& name) { return face.contains(name); });
+}
+
+bool CScoreFont::IsKoreanFont() const {
+    if (m_params.vertical != 0)
+        return true;
+    const int version = Global::Instance().ReadVersion();
+    if (version == 980 || version == 990) {
+        const std::uint8_t family = m_logFont.pitchAndFamily;
+        return family == 18 || family == 49 || family == 34;
+    }
+    if (version < kFaceDecidesVersion)
+        return false;
+    static const QString kChineseFaces[] = {QStringLiteral("黑体"), QStringLiteral("宋体"), QStringLiteral("楷体"),
+                                            QStringLiteral("新宋体"), QStringLiteral("微软雅黑")};
+    const QString face = m_logFont.FaceName();
+    if (std::find(std::begin(kChineseFaces), std::end(kChineseFaces), face) != std::end(kChineseFaces))
+        return false;
+    return HasKoreanFaceName();
+}
+
+void CScoreFont::Write(std::ostream& os) const {
+    const int version = Global::Instance().WriteVersion();
+    WriteLittleEndian32(os, FloatBits(m_params.scale));
+    WriteLittleEndian32(os, FloatBits(m_params.dotScale));
+    WriteLittleEndian32(os, static_cast<std::uint32_t>(m_params.baseHeight));
+    if (version >= kVerticalVersion) {
+        WriteLittleEndian32(os, static_cast<std::uint32_t>(m_params.vertical));
+        WriteLittleEndian32(os, FloatBits(m_params.vertTextOffset));
+    }
+    if (version >= kColourVersion)
+        WriteLittleEndian32(os, m_params.textColor);
+    std::uint8_t record[LogFont::kRecordSize];
+    m_logFont.Store(record);
+    WriteBytes(os, record, sizeof record);
+}
+
+void CScoreFont::Read(std::istream& is) {
+    const int version = Global::Instance().ReadVersion();
+    m_params.scale = BitsFloat(ReadLittleEndian32(is));
+    m_params.dotScale = BitsFloat(ReadLittleEndian32(is));
+    m_params.baseHeight = static_cast<std::int32_t>(ReadLittleEndian32(is));
+    if (version >= kVerticalVersion) {
+        m_params.vertical = static_cast<std::int32_t>(ReadLittleEndian32(is));
+        m_params.vertTextOffset = BitsFloat(ReadLittleEndian32(is));
+    }
+    m_params.textColor = version >= kColourVersion ? ReadLittleEndian32(is) : 0;
+    std::uint8_t record[LogFont::kRecordSize];
+    ReadBytes(is, record, sizeof record);
+    m_logFont.Load(record);
+    // Realised on first use, so that files can be read without a display.
+    DeleteFont();
+}
+
+void CScoreFont::WriteToBuffer(midi::MutableBytes buffer, int& offset) const {
+    std::uint8_t record[kBufferSize];
+    int at = 0;
+    for (std::uint32_t word : {FloatBits(m_params.scale), FloatBits(m_params.dotScale), static_cast<std::uint32_t>(m_params.baseHeight),
+                               static_cast<std::uint32_t>(m_params.vertical), m_params.textColor, FloatBits(m_params.vertTextOffset)}) {
+        midi::record::StoreLE32(record + at, word);
+        at += 4;
+    }
+    m_logFont.Store(record + at);
+    midi::CFileOperater::WriteToBuffer(buffer, offset, record, kBufferSize);
+}
+
+void CScoreFont::ReadFromBuffer(midi::ConstBytes buffer, int& offset) {
+    std::uint8_t record[kBufferSize];
+    midi::CFileOperater::ReadFromBuffer(buffer, offset, record, kBufferSize);
+    const auto word = [&record](int index) { return midi::record::LoadLE32(record + 4 * index); };
+    m_params.scale = BitsFloat(word(0));
+    m_params.dotScale = BitsFloat(word(1));
+    m_params.baseHeight = static_cast<std::int32_t>(word(2));
+    m_params.vertical = static_cast<std::int32_t>(word(3));
+    m_params.textColor = word(4);
+    m_params.vertTextOffset = BitsFloat(word(5));
+    m_logFont.Load(record + 24);
+    DeleteFont();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "layout/LogFont.h"
+#include "model/FileOperater.h"
+
+#include <QFont>
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+
+// The font object of the score: a stored description (a LogFont with scaling and
+// colour parameters) from which the drawable font is made only while it is used,
+// so that thousands of symbols do not each hold one. It owns the font's score-file
+// record and its memory-buffer record. The realising functions need a running
+// QGuiApplication.
+class CScoreFont : public midi::CFileOperater {
+public:
+    static constexpr int kBufferSize = 116;
+
+    explicit CScoreFont(float scale);
+    // Copies hold the description only; each realises its own font.
+    CScoreFont(const CScoreFont& other);
+    CScoreFont& operator=(const CScoreFont& other);
+    ~CScoreFont();
+
+    // Frees the realised font; 1 when there was one.
+    int DeleteFont();
+    void FreeHandle() { DeleteFont(); }
+    bool IsRealised() const { return m_font != nullptr; }
+    // Realises the font from the description. A face that is not installed, or
+    // whose name is longer than 31 units, is replaced by "宋体" in the description.
+    const QFont& CreateFont();
+    // The description of the realised font; the font is freed again afterwards.
+    bool GetLogFont(LogFont& font);
+    // Sets the squash factor, keeps the unscaled height, pins the width to the
+    // unscaled font's average character width, scales the height and realises the
+    // font from the changed description, which it keeps. Returns the record size.
+    int CreateScaled(LogFont& font, float scale);
+    static int MeasureAverageWidth(LogFont font);
+    // Takes the source's parameters and its realised description; the source is
+    // left without its realised font.
+    void CopyFrom(CScoreFont& source);
+
+    // Whether the texts in this font are stored as UTF-16, by the format version
+    // of the data being read or written.
+    bool IsKoreanFont() const;
+    bool HasKoreanFaceName() const;
+
+    // The score-file record; fields that grew later follow the format version.
+    void Read(std::istream& is);
+    void Write(std::ostream& os) const;
+    // The memory record, 116 bytes without version gates.
+    void ReadFromBuffer(midi::ConstBytes buffer, int& offset);
+    void WriteToBuffer(midi::MutableBytes buffer, int& offset) const;
+    static int GetBufferSize() { return kBufferSize; }
+
+    float GetScale() const { return m_params.scale; }
+    float GetDotScale() const { return m_params.dotScale; }
+    std::int32_t GetBaseHeight() const { return m_params.baseHeight; }
+    std::int32_t IsVertical() const { return m_params.vertical; }
+    void SetVertical(std::int32_t vertical) { m_params.vertical = vertical; }
+    std::uint32_t GetTextColor() const { return m_params.textColor; }
+    void SetTextColor(std::uint32_t colour) { m_params.textColor = colour; }
+    float GetVertTextOffset() const { return m_params.vertTextOffset; }
+    const LogFont& GetDescription() const { return m_logFont; }
+
+private:
+    // The drawable font of a description, without the face check.
+    static QFont Realise(const LogFont& font);
+    void Recreate();
+
+    // The scaling and colour words that both records carry with the description.
+    struct Parameters {
+        float scale = 1.0f;
+        float dotScale = 1.0f;
+        std::int32_t baseHeight = 0;
+        std::int32_t vertical = 0;
+        std::uint32_t textColor = 0;
+        float vertTextOffset = 0.8f;
+    };
+
+    std::unique_ptr<QFont> m_font;
+    Parameters m_params;
+    LogFont m_logFont;
+};

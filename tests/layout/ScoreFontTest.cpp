@@ -1,0 +1,180 @@
+#include "layout/ScoreFont.h"
+
+#include "platform/TextError.h"
+#include "shell/Global.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/GlobalStateGuard.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using nvtest::ByteVector;
+
+// Realising fonts needs the application's font database.
+class ScoreFont : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QCoreApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "nv_layout_tests";
+            static char* argv[] = {name, nullptr};
+            s_application = std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
+    // Before the program's own statics go, which the application still uses.
+    static void TearDownTestSuite() { s_application.reset(); }
+
+    static LogFont Face(const char* face, int height) {
+        LogFont font;
+        font.height = height;
+        font.charset = LogFont::kDefaultCharset;
+        font.SetFaceName(QString::fromUtf8(face));
+        return font;
+    }
+    static ByteVector Written(const CScoreFont& font, std::uint16_t version) {
+        Global::Instance().SetWriteVersion(version);
+        std::ostringstream os;
+        font.Write(os);
+        return nvtest::BytesOf(os);
+    }
+
+    nvtest::CGlobalStateGuard m_guard;
+    static inline std::unique_ptr<QGuiApplication> s_application;
+};
+
+TEST_F(ScoreFont, RecordSizeFollowsTheVersion) {
+    CScoreFont font(1.0f);
+    for (auto [version, size] : {std::pair{1200, 116u}, {902, 116u}, {901, 112u}, {860, 112u}, {810, 112u}, {809, 104u}})
+        EXPECT_EQ(Written(font, static_cast<std::uint16_t>(version)).size(), size) << version;
+}
+
+TEST_F(ScoreFont, RecordRoundTripsAndOlderRecordsLeaveTheirFields) {
+    CScoreFont font(0.75f);
+    LogFont description = Face("DejaVu Sans", 24);
+    description.weight = 700;
+    description.pitchAndFamily = 34;
+    font.CreateScaled(description, 0.75f);
+    font.SetVertical(1);
+    font.SetTextColor(0x00FF8000u);
+    const ByteVector bytes = Written(font, 1200);
+
+    CScoreFont copy(1.0f);
+    Global::Instance().SetReadVersion(1200);
+    std::istringstream is = nvtest::InputOf(bytes);
+    copy.Read(is);
+    EXPECT_EQ(copy.GetDescription(), font.GetDescription());
+    EXPECT_EQ(copy.GetBaseHeight(), 24);
+    EXPECT_EQ(copy.GetTextColor(), 0x00FF8000u);
+    EXPECT_EQ(Written(copy, 1200), bytes);
+
+    CScoreFont older(1.0f);
+    older.SetTextColor(0x123456u);
+    older.SetVertical(1);
+    Global::Instance().SetReadVersion(880);
+    std::istringstream v880 = nvtest::InputOf(Written(font, 880));
+    older.Read(v880);
+    EXPECT_EQ(older.GetTextColor(), 0u) << "records before 902 have no colour";
+    older.SetVertical(0);
+    Global::Instance().SetReadVersion(809);
+    std::istringstream v809 = nvtest::InputOf(Written(font, 809));
+    older.Read(v809);
+    EXPECT_EQ(older.IsVertical(), 0) << "records up to 809 leave the vertical flag";
+    EXPECT_EQ(older.GetDescription(), font.GetDescription());
+}
+
+TEST_F(ScoreFont, MemoryRecordHasEverythingAndIsChecked) {
+    CScoreFont font(2.0f);
+    LogFont description = Face("DejaVu Serif", 16);
+    font.CreateScaled(description, 2.0f);
+    font.SetTextColor(0xFFu);
+    std::vector<std::uint8_t> buffer(CScoreFont::GetBufferSize());
+    int offset = 0;
+    font.WriteToBuffer(buffer, offset);
+    EXPECT_EQ(offset, 116);
+
+    CScoreFont copy(1.0f);
+    offset = 0;
+    copy.ReadFromBuffer(buffer, offset);
+    EXPECT_EQ(copy.GetDescription(), font.GetDescription());
+    EXPECT_EQ(copy.GetTextColor(), 0xFFu);
+    EXPECT_FLOAT_EQ(copy.GetScale(), 2.0f);
+
+    offset = 4;
+    EXPECT_THROW(copy.ReadFromBuffer(buffer, offset), platform::CTextError);
+    EXPECT_EQ(offset, 4);
+}
+
+TEST_F(ScoreFont, KoreanTextDependsOnFaceVersionAndDirection) {
+    struct Case {
+        const char* face;
+        int pitchAndFamily, vertical, version;
+        bool korean;
+    };
+    for (const Case& c : {Case{"Malgun Gothic", 0, 0, 1200, true}, Case{"Malgun Gothic", 0, 0, 950, false},
+                          Case{"宋体", 0, 0, 1200, false}, Case{"宋体", 0, 0, 950, false},
+                          Case{"宋体", 34, 0, 980, true}, Case{"宋体", 17, 0, 990, false},
+                          Case{"Batang Old", 0, 0, 1000, true}, Case{"宋体", 0, 1, 950, true}}) {
+        Global::Instance().SetReadVersion(static_cast<std::uint16_t>(c.version));
+        CScoreFont font(1.0f);
+        LogFont description = Face(c.face, 16);
+        description.pitchAndFamily = static_cast<std::uint8_t>(c.pitchAndFamily);
+        font.CreateScaled(description, 1.0f);
+        font.SetVertical(c.vertical);
+        EXPECT_EQ(font.IsKoreanFont(), c.korean) << c.face << " " << c.version;
+    }
+}
+
+TEST_F(ScoreFont, AMissingFaceIsSavedAsTheFallback) {
+    CScoreFont font(1.0f);
+    LogFont description = Face("No Such Face Anywhere", 20);
+    font.CreateScaled(description, 1.0f);
+    EXPECT_EQ(font.GetDescription().FaceName(), "No Such Face Anywhere") << "scaling does not check the face";
+    font.CreateFont();
+    EXPECT_EQ(font.GetDescription().FaceName(), QString::fromUtf8("宋体"));
+
+    CScoreFont installed(1.0f);
+    LogFont dejavu = Face("DejaVu Sans", 20);
+    installed.CreateScaled(dejavu, 1.0f);
+    installed.CreateFont();
+    EXPECT_EQ(installed.GetDescription().FaceName(), "DejaVu Sans");
+}
+
+TEST_F(ScoreFont, ScalingKeepsTheBaseHeightAndPinsTheWidth) {
+    CScoreFont font(1.0f);
+    LogFont description = Face("DejaVu Sans", 30);
+    const int average = CScoreFont::MeasureAverageWidth(description);
+    ASSERT_GT(average, 0);
+    font.CreateScaled(description, 1.0f);
+    EXPECT_EQ(description.width, average) << "pinned even without squashing";
+    EXPECT_TRUE(font.IsRealised());
+
+    LogFont squashed = Face("DejaVu Sans", 30);
+    EXPECT_EQ(font.CreateScaled(squashed, 0.5f), 92);
+    EXPECT_EQ(squashed.height, 15);
+    EXPECT_EQ(squashed.width, average);
+    EXPECT_EQ(font.GetBaseHeight(), 30);
+    EXPECT_EQ(font.GetDescription(), squashed);
+}
+
+TEST_F(ScoreFont, CopyTakesTheCheckedDescriptionAndFreesTheSource) {
+    CScoreFont source(0.8f);
+    LogFont description = Face("No Such Face Anywhere", 20);
+    source.CreateScaled(description, 0.8f);
+    source.SetTextColor(0xABCDEFu);
+    CScoreFont copy(1.0f);
+    copy.CopyFrom(source);
+    EXPECT_FALSE(source.IsRealised());
+    EXPECT_TRUE(copy.IsRealised());
+    EXPECT_EQ(copy.GetDescription().FaceName(), QString::fromUtf8("宋体"));
+    EXPECT_FLOAT_EQ(copy.GetScale(), 0.8f);
+    EXPECT_EQ(copy.GetTextColor(), 0xABCDEFu);
+}
+
+} // namespace
