@@ -102,6 +102,7 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_staffBelow = source.m_staffBelow;
     m_staffLineSpacing = source.m_staffLineSpacing;
     m_trackClef = source.m_trackClef;
+    m_clefs.CopyFrom(source.m_clefs);
     m_noteColor = source.m_noteColor;
 
     m_verses = source.m_verses;
@@ -116,6 +117,12 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_playList.clear();
     m_programList.clear();
     return 1;
+}
+
+int CMidiTrack::GetClefChange(int bar) const {
+    ClefItem item;
+    m_clefs.GetClefItemAt(bar, item);
+    return item.change != 0 ? item.kind : -1;
 }
 
 CMetaMessage* CMidiTrack::FirstMeta(int type) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Clef.h"
 #include "model/EventList.h"
 #include "model/NotationSettings.h"
 #include "model/NotationStructure.h"
@@ -346,6 +347,10 @@ public:
     int GetStaffLineSpacing() const { return m_staffLineSpacing; }
     int GetTrackClef() const { return m_trackClef; }
     void SetTrackClef(int clef) { m_trackClef = clef; }
+    CClef& GetClefs() { return m_clefs; }
+    const CClef& GetClefs() const { return m_clefs; }
+    // The clef in effect at the bar when a change is drawn there, else -1.
+    int GetClefChange(int bar) const;
 
 private:
     int TicksPerQuarter() const;
@@ -383,6 +388,7 @@ private:
     std::int32_t m_staffBelow = 0;
     std::int32_t m_staffLineSpacing = 8;
     std::int32_t m_trackClef = -1;
+    CClef m_clefs;
     std::uint32_t m_noteColor = 0;
     EventList m_playList;
     EventList m_events;

@@ -27,7 +27,7 @@ TEST(JackEndToEnd, ASongArrivesAtAJackMidiInputInOrder) {
         GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK end-to-end test needs it";
     nvtest::CGlobalStateGuard guard;
     nvtest::CJackServer server;
-    ASSERT_TRUE(server.Start(jackd, kSampleRate, 256)) << "the JACK server with the dummy driver did not start";
+    ASSERT_TRUE(server.Start(jackd, kSampleRate, 1024)) << "the JACK server with the dummy driver did not start";
     nvtest::CMidiCatcher catcher;
     ASSERT_TRUE(catcher.Open());
 

@@ -1,0 +1,114 @@
+#include "model/Clef.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "shell/Global.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+ClefItem At(int measure, int kind) { return {measure, kind, 0, 1, 0}; }
+
+class Clefs : public ::testing::Test {
+protected:
+    void SetUp() override { m_track = &nvtest::AddTrack(m_song); }
+    CClef& List() { return m_track->GetClefs(); }
+
+    nvtest::CGlobalStateGuard m_guard;
+    CMusicScore m_song;
+    midi::CMidiTrack* m_track = nullptr;
+};
+
+TEST_F(Clefs, ANewTrackIsTrebleThroughout) {
+    EXPECT_EQ(List().GetItems(), std::vector<ClefItem>{At(0, ClefItem::kTreble)});
+    for (int bar : {0, 5, 400})
+        EXPECT_EQ(m_track->GetClefChange(bar), ClefItem::kTreble);
+}
+
+TEST_F(Clefs, ChangesStaySortedAndHoldUntilTheNext) {
+    EXPECT_EQ(List().SetClefAt(8, At(8, ClefItem::kBass)), 0);
+    EXPECT_EQ(List().SetClefAt(4, At(4, ClefItem::kAlto)), 0);
+    EXPECT_EQ(List().SetClefAt(4, At(4, ClefItem::kTenor)), 1) << "replaced";
+    std::vector<int> measures;
+    for (const ClefItem& item : List().GetItems())
+        measures.push_back(item.measure);
+    EXPECT_EQ(measures, (std::vector<int>{0, 4, 8}));
+    EXPECT_EQ(m_track->GetClefChange(6), ClefItem::kTenor);
+    EXPECT_EQ(m_track->GetClefChange(9), ClefItem::kBass);
+
+    EXPECT_EQ(List().RemoveClefAt(8), 1);
+    EXPECT_EQ(List().RemoveClefAt(8), 0);
+    EXPECT_EQ(m_track->GetClefChange(9), ClefItem::kTenor);
+
+    List().SetInitialClef(ClefItem::kBass);
+    EXPECT_EQ(m_track->GetClefChange(2), ClefItem::kBass);
+}
+
+TEST_F(Clefs, TheMeasureBeforeAChangeMakesRoomForTheGlyph) {
+    CMeasureInfo& grid = m_song.GetMeasureInfo();
+    grid.UpdateMeasureCount(1, 10);
+    List().SetClefAt(8, At(8, ClefItem::kBass));
+    EXPECT_EQ(List().UpdateMeasureHeadWidth(grid, 8), 1);
+    EXPECT_EQ(grid.GetMeasure(7).rightMargin, 280);
+    List().RemoveClefAt(8);
+    List().UpdateMeasureHeadWidth(grid, 8);
+    EXPECT_EQ(grid.GetMeasure(7).rightMargin, 50);
+    EXPECT_EQ(List().UpdateMeasureHeadWidth(grid, 0), 0);
+    EXPECT_THROW(List().UpdateMeasureHeadWidth(grid, grid.GetMeasureCount() + 1), std::invalid_argument);
+}
+
+TEST_F(Clefs, FileFormFromVersion930) {
+    List().SetClefAt(3, At(3, ClefItem::kBass));
+    std::ostringstream os;
+    List().Write(os);
+    const nvtest::ByteVector bytes = nvtest::BytesOf(os);
+    EXPECT_EQ(nvtest::ToHex(nvtest::ByteVector(bytes.begin(), bytes.begin() + 4)), "02 00 00 00");
+    EXPECT_EQ(bytes.size(), 44u);
+
+    CClef copy;
+    std::istringstream is = nvtest::InputOf(bytes);
+    copy.Read(is);
+    EXPECT_EQ(copy.GetItems(), List().GetItems());
+
+    Global::Instance().SetWriteVersion(929);
+    std::ostringstream older;
+    List().Write(older);
+    EXPECT_TRUE(older.str().empty());
+    Global::Instance().SetReadVersion(929);
+    std::istringstream none;
+    copy.Read(none);
+    EXPECT_EQ(copy.GetItems(), std::vector<ClefItem>{At(0, ClefItem::kTreble)});
+}
+
+TEST(KeySignatures, AccidentalPositionsAndAlterations) {
+    struct Layout {
+        int key, clef, glyph;
+        std::vector<int> positions;
+    };
+    for (const Layout& c : {Layout{3, ClefItem::kBass, 35, {-2, 1, -3}}, Layout{-2, ClefItem::kTenor, 98, {-1, -4}},
+                            Layout{0, ClefItem::kTreble, -1, {}}, Layout{2, ClefItem::kPercussion, -1, {}}}) {
+        int glyph = -1;
+        std::vector<int> positions;
+        EXPECT_EQ(CClef::LayoutKeySignature(c.key, c.clef, glyph, positions), static_cast<int>(c.positions.size()));
+        EXPECT_EQ(glyph, c.glyph) << c.key;
+        EXPECT_EQ(positions, c.positions) << c.key;
+    }
+    struct Alteration {
+        int step, key, mode, result;
+    };
+    for (const Alteration& c : {Alteration{4, 1, 0, 1}, Alteration{7, -1, 0, -1}, Alteration{4, 1, 4, 0},
+                                Alteration{1, 1, 0, 0}, Alteration{4, 8, 0, 0}, Alteration{4, -7, 3, -1}}) {
+        EXPECT_EQ(CClef::GetKeyAlteration(c.step, c.key, c.mode), c.result)
+            << c.step << " " << c.key << " " << c.mode;
+    }
+}
+
+} // namespace
