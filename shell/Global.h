@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Rect.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -95,6 +97,18 @@ public:
     float HorizontalZoom() const { return m_state.m_horizontalZoom; }
     void SetHorizontalZoom(float zoom) { m_state.m_horizontalZoom = zoom; }
 
+    // The page view's zoom (1.0 at start) and the page rectangle and margins, in
+    // pixels, that the paper settings give at that zoom.
+    float PageZoom() const { return m_state.m_pageZoom; }
+    void SetPageZoom(float zoom) { m_state.m_pageZoom = zoom; }
+    const platform::Rect& PageRect() const { return m_state.m_pageRect; }
+    // Left, top, right and bottom margins.
+    const platform::Rect& PageMargins() const { return m_state.m_pageMargins; }
+    void SetPageGeometry(const platform::Rect& page, const platform::Rect& margins) {
+        m_state.m_pageRect = page;
+        m_state.m_pageMargins = margins;
+    }
+
     // The MIDI output port that previews and controller changes are sent through;
     // the main frame installs it (not owned). Null while there is none.
     midi::CMidiOutSink* MidiOutPort() const { return m_state.m_midiOutPort; }
@@ -134,6 +148,9 @@ public:
         std::int32_t m_measureLimit = 500;
         std::int32_t m_transposedDisplay = 1;
         float m_horizontalZoom = 1.0f;
+        float m_pageZoom = 1.0f;
+        platform::Rect m_pageRect;
+        platform::Rect m_pageMargins;
         midi::CMidiOutSink* m_midiOutPort = nullptr;
         std::vector<InstrumentPatch> m_instrumentTable;
     };

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/FileOperater.h"
+#include "platform/Rect.h"
+
+#include <QString>
+
+#include <iosfwd>
+#include <vector>
+
+// A paper size: its shown name and its rectangle in hundredths of a millimetre,
+// portrait.
+struct PaperEntry {
+    QString name;
+    platform::Rect rect;
+};
+
+// The paper sizes pages can take, the current paper, its orientation and the
+// margins; from them the page rectangle and margins in pixels. Every score file
+// carries these settings, and opening one replaces them.
+class CPageSize : public midi::CFileOperater {
+public:
+    CPageSize();
+    virtual ~CPageSize() = default;
+
+    // The built-in rows, ending with the custom row and the printer row, and the
+    // default margins, paper and orientation.
+    void FillTable();
+    int AddPaper(const QString& name, const platform::Rect& rect);
+    // Stores the page rectangle and margins at the page view's zoom in the
+    // application state. Raises std::out_of_range for a paper index outside the table.
+    void ApplyToPage() const;
+    // The name of the row within 2 mm of the size, else "<width>x<height>" in mm.
+    QString GetSizeName(int a, int b) const;
+
+    void ReadFromFile(std::istream& is);
+    void WriteToFile(std::ostream& os) const;
+
+    const std::vector<PaperEntry>& GetTable() const { return m_table; }
+    std::vector<PaperEntry>& GetTable() { return m_table; }
+    int GetPaperIndex() const { return m_paperIndex; }
+    void SetPaperIndex(int index) { m_paperIndex = index; }
+    int GetOrientation() const { return m_orientation; }
+    void SetOrientation(int orientation) { m_orientation = orientation; }
+    int GetUsePrinterPage() const { return m_usePrinterPage; }
+    void SetUsePrinterPage(int flag) { m_usePrinterPage = flag; }
+    const platform::Rect& GetMargins() const { return m_margins; }
+    void SetMargins(const platform::Rect& margins) { m_margins = margins; }
+
+private:
+    std::vector<PaperEntry> m_table;
+    platform::Rect m_margins;
+    std::int32_t m_paperIndex = 4;
+    std::int32_t m_orientation = 0;
+    std::int32_t m_usePrinterPage = 0;
+    float m_unitsToPixels = 0.03777905f;
+};
