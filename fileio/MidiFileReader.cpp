@@ -150,24 +150,26 @@ void CMidiFileReader::ReadDivision(Bytes file) {
 void CMidiFileReader::ReadTracks(Bytes file, int count) {
     const int step = kProgressRange / count;
     int found = 0;
+    // Reads the next track from the data and reports the progress; returns the bytes used.
+    const auto readTrack = [&](Bytes data) {
+        const std::size_t used = ReadTrackChunk(found++, data);
+        if (m_progress)
+            m_progress(found * step);
+        return used;
+    };
     std::size_t at = kHeaderEnd;
     while (found < count && at < file.size()) {
         // Chunks are walked by their lengths while these are sound; only past a
         // damaged length is the data scanned for the next track tag.
         if (IsSoundChunk(file, at)) {
             const std::size_t length = BigEndianAt(file, at + 4, 4);
-            if (IsTrackTag(file, at)) {
-                ReadTrackChunk(found++, file.subspan(at + kChunkHead, length));
-                if (m_progress)
-                    m_progress(found * step);
-            }
+            if (IsTrackTag(file, at))
+                readTrack(file.subspan(at + kChunkHead, length));
             at += kChunkHead + length;
             continue;
         }
         if (IsTrackTag(file, at) && at + kChunkHead <= file.size()) {
-            at += kChunkHead + ReadTrackChunk(found++, file.subspan(at + kChunkHead));
-            if (m_progress)
-                m_progress(found * step);
+            at += kChunkHead + readTrack(file.subspan(at + kChunkHead));
             continue;
         }
         const auto next = std::search(file.begin() + static_cast<std::ptrdiff_t>(at) + 1, file.end(),

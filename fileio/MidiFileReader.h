@@ -14,8 +14,6 @@ class CMusicScore;
 
 namespace midi {
 
-class CMidiTrack;
-
 // Reads the style data a style file keeps after its tracks; the accompaniment
 // engine installs it for style files.
 class CStyleChunkReader {

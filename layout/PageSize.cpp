@@ -39,12 +39,12 @@ int Scaled(int value, float scale) { return static_cast<int>(static_cast<float>(
 
 void WriteRect(std::ostream& os, const platform::Rect& rect) {
     for (std::int32_t value : {rect.left, rect.top, rect.right, rect.bottom})
-        midi::CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(value));
+        midi::CFileOperater::WriteInt32(os, value);
 }
 
 void ReadRect(std::istream& is, platform::Rect& rect) {
     for (std::int32_t* value : {&rect.left, &rect.top, &rect.right, &rect.bottom})
-        *value = static_cast<std::int32_t>(midi::CFileOperater::ReadLittleEndian32(is));
+        midi::CFileOperater::ReadInt32(is, *value);
 }
 
 } // namespace
@@ -92,7 +92,7 @@ QString CPageSize::GetSizeName(int a, int b) const {
 
 void CPageSize::WriteToFile(std::ostream& os) const {
     for (std::int32_t value : {m_paperIndex, m_usePrinterPage, m_orientation})
-        WriteLittleEndian32(os, static_cast<std::uint32_t>(value));
+        WriteInt32(os, value);
     WriteRect(os, m_margins);
     WriteRect(os, m_table.at(m_table.size() - 2).rect);
     WriteRect(os, m_table.back().rect);
@@ -102,7 +102,7 @@ void CPageSize::WriteToFile(std::ostream& os) const {
 void CPageSize::ReadFromFile(std::istream& is) {
     FillTable();
     for (std::int32_t* value : {&m_paperIndex, &m_usePrinterPage, &m_orientation})
-        *value = static_cast<std::int32_t>(ReadLittleEndian32(is));
+        ReadInt32(is, *value);
     ReadRect(is, m_margins);
     ReadRect(is, m_table[m_table.size() - 2].rect);
     ReadRect(is, m_table.back().rect);

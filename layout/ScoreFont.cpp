@@ -133,12 +133,12 @@ bool CScoreFont::IsKoreanFont() const {
 
 void CScoreFont::Write(std::ostream& os) const {
     const int version = Global::Instance().WriteVersion();
-    WriteLittleEndian32(os, FloatBits(m_params.scale));
-    WriteLittleEndian32(os, FloatBits(m_params.dotScale));
-    WriteLittleEndian32(os, static_cast<std::uint32_t>(m_params.baseHeight));
+    WriteFloat(os, m_params.scale);
+    WriteFloat(os, m_params.dotScale);
+    WriteInt32(os, m_params.baseHeight);
     if (version >= kVerticalVersion) {
-        WriteLittleEndian32(os, static_cast<std::uint32_t>(m_params.vertical));
-        WriteLittleEndian32(os, FloatBits(m_params.vertTextOffset));
+        WriteInt32(os, m_params.vertical);
+        WriteFloat(os, m_params.vertTextOffset);
     }
     if (version >= kColourVersion)
         WriteLittleEndian32(os, m_params.textColor);
@@ -149,12 +149,12 @@ void CScoreFont::Write(std::ostream& os) const {
 
 void CScoreFont::Read(std::istream& is) {
     const int version = Global::Instance().ReadVersion();
-    m_params.scale = BitsFloat(ReadLittleEndian32(is));
-    m_params.dotScale = BitsFloat(ReadLittleEndian32(is));
-    m_params.baseHeight = static_cast<std::int32_t>(ReadLittleEndian32(is));
+    ReadFloat(is, m_params.scale);
+    ReadFloat(is, m_params.dotScale);
+    ReadInt32(is, m_params.baseHeight);
     if (version >= kVerticalVersion) {
-        m_params.vertical = static_cast<std::int32_t>(ReadLittleEndian32(is));
-        m_params.vertTextOffset = BitsFloat(ReadLittleEndian32(is));
+        ReadInt32(is, m_params.vertical);
+        ReadFloat(is, m_params.vertTextOffset);
     }
     m_params.textColor = version >= kColourVersion ? ReadLittleEndian32(is) : 0;
     std::uint8_t record[LogFont::kRecordSize];

@@ -110,7 +110,7 @@ void CClef::Write(std::ostream& os) const {
     WriteLittleEndian32(os, static_cast<std::uint32_t>(m_items.size()));
     for (const ClefItem& item : m_items) {
         for (std::int32_t field : {item.measure, item.kind, item.reserved1, item.change, item.reserved2})
-            WriteLittleEndian32(os, static_cast<std::uint32_t>(field));
+            WriteInt32(os, field);
     }
 }
 
@@ -126,7 +126,7 @@ int CClef::Read(std::istream& is) {
     for (std::uint32_t i = 0; i < count; ++i) {
         ClefItem item;
         for (std::int32_t* field : {&item.measure, &item.kind, &item.reserved1, &item.change, &item.reserved2})
-            *field = static_cast<std::int32_t>(ReadLittleEndian32(is));
+            ReadInt32(is, *field);
         m_items.push_back(item);
     }
     return 1;

@@ -7,6 +7,7 @@
 #include "shell/Global.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -109,6 +110,18 @@ std::uint32_t CFileOperater::ReadLittleEndian32(std::istream& is) {
     return record::LoadLE32(bytes);
 }
 
+void CFileOperater::ReadInt32(std::istream& is, std::int32_t& field) {
+    const std::uint32_t value = ReadLittleEndian32(is);
+    if (is)
+        field = static_cast<std::int32_t>(value);
+}
+
+void CFileOperater::ReadFloat(std::istream& is, float& field) {
+    const std::uint32_t value = ReadLittleEndian32(is);
+    if (is)
+        field = std::bit_cast<float>(value);
+}
+
 bool CFileOperater::CountFits(std::istream& is, std::uint32_t count, std::int64_t unitSize) {
     if (static_cast<std::int64_t>(count) * unitSize <= RemainingBytes(is))
         return true;
@@ -199,6 +212,12 @@ void CFileOperater::WriteLittleEndian32(std::ostream& os, std::uint32_t value) {
     record::StoreLE32(bytes, value);
     WriteBytes(os, bytes, sizeof bytes);
 }
+
+void CFileOperater::WriteInt32(std::ostream& os, std::int32_t value) {
+    WriteLittleEndian32(os, static_cast<std::uint32_t>(value));
+}
+
+void CFileOperater::WriteFloat(std::ostream& os, float value) { WriteLittleEndian32(os, std::bit_cast<std::uint32_t>(value)); }
 
 void CFileOperater::WriteBytes(std::ostream& os, const void* source, std::size_t n) {
     os.write(static_cast<const char*>(source), static_cast<std::streamsize>(n));

@@ -29,6 +29,10 @@ public:
     static std::uint32_t ReadBigEndian32(std::istream& is);
     static std::uint32_t ReadVarLen(std::istream& is);
     static std::uint32_t ReadLittleEndian32(std::istream& is);
+    // Signed words and floats of the records, little-endian 32-bit; the field is
+    // left as it was once the stream has failed.
+    static void ReadInt32(std::istream& is, std::int32_t& field);
+    static void ReadFloat(std::istream& is, float& field);
     // True when the stream still holds count × unitSize bytes; otherwise the
     // stream is failed, so that a damaged count never sizes an allocation.
     static bool CountFits(std::istream& is, std::uint32_t count, std::int64_t unitSize);
@@ -46,6 +50,8 @@ public:
     static void WriteBigEndian16(std::ostream& os, std::uint16_t value);
     static void WriteBigEndian32(std::ostream& os, std::uint32_t value);
     static void WriteLittleEndian32(std::ostream& os, std::uint32_t value);
+    static void WriteInt32(std::ostream& os, std::int32_t value);
+    static void WriteFloat(std::ostream& os, float value);
     // Callers keep to the standard's limit of 0x0FFFFFFF.
     static void WriteVarLen(std::ostream& os, std::int32_t value);
     static void WriteBytes(std::ostream& os, const void* source, std::size_t n);

@@ -15,16 +15,6 @@ constexpr int kGroupsVersion = 851;
 // Each group takes at least its eighteen words and two empty string counts.
 constexpr int kMinGroupRecordSize = 18 * 4 + 2 * 4;
 
-void WriteWord(std::ostream& os, std::int32_t value) {
-    midi::CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(value));
-}
-
-void ReadWord(std::istream& is, std::int32_t& field) {
-    const std::uint32_t value = midi::CFileOperater::ReadLittleEndian32(is);
-    if (is)
-        field = static_cast<std::int32_t>(value);
-}
-
 // The words before the names and after them, in file order.
 template <class Group>
 auto WordsBeforeNames(Group& g) {
@@ -155,15 +145,15 @@ int CInstrumentGroups::GetSpanBottom(const TrackRowSpan& span) {
 void CInstrumentGroups::Write(std::ostream& os) const {
     if (Global::Instance().WriteVersion() < kGroupsVersion)
         return;
-    WriteWord(os, m_oneGroup);
-    WriteWord(os, static_cast<std::int32_t>(m_groups.size()));
+    WriteInt32(os, m_oneGroup);
+    WriteInt32(os, static_cast<std::int32_t>(m_groups.size()));
     for (const InstrumentGroup& group : m_groups) {
         for (const std::int32_t* word : WordsBeforeNames(group))
-            WriteWord(os, *word);
+            WriteInt32(os, *word);
         WriteString(os, group.fullName, false);
         WriteString(os, group.shortName, false);
         for (const std::int32_t* word : WordsAfterNames(group))
-            WriteWord(os, *word);
+            WriteInt32(os, *word);
     }
 }
 
@@ -172,18 +162,18 @@ int CInstrumentGroups::Read(std::istream& is) {
     const Global& global = Global::Instance();
     if (global.ReadVersion() < kGroupsVersion || global.VariantFile() != 0)
         return 1;
-    ReadWord(is, m_oneGroup);
+    ReadInt32(is, m_oneGroup);
     const std::uint32_t count = ReadLittleEndian32(is);
     if (!is || !CountFits(is, count, kMinGroupRecordSize))
         return 1;
     for (std::uint32_t i = 0; i < count && is; ++i) {
         InstrumentGroup group;
         for (std::int32_t* word : WordsBeforeNames(group))
-            ReadWord(is, *word);
+            ReadInt32(is, *word);
         group.fullName = ReadString(is, false);
         group.shortName = ReadString(is, false);
         for (std::int32_t* word : WordsAfterNames(group))
-            ReadWord(is, *word);
+            ReadInt32(is, *word);
         if (is)
             m_groups.push_back(std::move(group));
     }

@@ -3,7 +3,6 @@
 #include "model/PlayRange.h"
 #include "shell/Global.h"
 
-#include <bit>
 #include <istream>
 #include <ostream>
 
@@ -19,31 +18,12 @@ constexpr int kMinMeasureRecordSize = 70;
 
 using midi::CFileOperater;
 
-void WriteWord(std::ostream& os, std::int32_t value) {
-    CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(value));
-}
-
-void WriteFloat(std::ostream& os, float value) { CFileOperater::WriteLittleEndian32(os, std::bit_cast<std::uint32_t>(value)); }
-
 void WriteSignedByte(std::ostream& os, std::int8_t value) { CFileOperater::WriteByte(os, static_cast<std::uint8_t>(value)); }
 
 void WriteWidths(std::ostream& os, const std::vector<std::int32_t>& widths) {
-    WriteWord(os, static_cast<std::int32_t>(widths.size()));
+    CFileOperater::WriteInt32(os, static_cast<std::int32_t>(widths.size()));
     for (std::int32_t width : widths)
-        WriteWord(os, width);
-}
-
-// Every read below leaves its field unchanged once the stream has failed.
-void ReadWord(std::istream& is, std::int32_t& field) {
-    const std::uint32_t value = CFileOperater::ReadLittleEndian32(is);
-    if (is)
-        field = static_cast<std::int32_t>(value);
-}
-
-void ReadFloat(std::istream& is, float& field) {
-    const std::uint32_t value = CFileOperater::ReadLittleEndian32(is);
-    if (is)
-        field = std::bit_cast<float>(value);
+        CFileOperater::WriteInt32(os, width);
 }
 
 void ReadSignedByte(std::istream& is, std::int8_t& field) {
@@ -59,23 +39,23 @@ void ReadWidths(std::istream& is, std::vector<std::int32_t>& widths) {
         return;
     widths.resize(count);
     for (std::int32_t& width : widths)
-        ReadWord(is, width);
+        CFileOperater::ReadInt32(is, width);
 }
 
 void WriteMeasure(std::ostream& os, const MeasureStepInfo& record) {
     for (std::int8_t byte : {record.key, record.numerator, record.denominator, record.nSplitsPerBeat})
         WriteSignedByte(os, byte);
-    WriteWord(os, record.keyChanged);
-    WriteWord(os, record.meterChanged);
+    CFileOperater::WriteInt32(os, record.keyChanged);
+    CFileOperater::WriteInt32(os, record.meterChanged);
     WriteSignedByte(os, record.keyDisplayMode);
     WriteSignedByte(os, record.meterDisplayMode);
     for (std::int32_t word : {record.nTicks, record.firstSplit, record.keySteps, record.meterSteps,
                               record.leftMargin, record.rightMargin, record.x})
-        WriteWord(os, word);
-    WriteFloat(os, record.scale);
-    WriteFloat(os, record.widthFactor);
+        CFileOperater::WriteInt32(os, word);
+    CFileOperater::WriteFloat(os, record.scale);
+    CFileOperater::WriteFloat(os, record.widthFactor);
     for (std::int32_t word : {record.reserved[0], record.reserved[1], record.pageWeight})
-        WriteWord(os, word);
+        CFileOperater::WriteInt32(os, word);
     WriteWidths(os, record.beatWidths);
     WriteWidths(os, record.splitWidths);
 }
@@ -83,17 +63,17 @@ void WriteMeasure(std::ostream& os, const MeasureStepInfo& record) {
 void ReadMeasure(std::istream& is, MeasureStepInfo& record) {
     for (std::int8_t* byte : {&record.key, &record.numerator, &record.denominator, &record.nSplitsPerBeat})
         ReadSignedByte(is, *byte);
-    ReadWord(is, record.keyChanged);
-    ReadWord(is, record.meterChanged);
+    CFileOperater::ReadInt32(is, record.keyChanged);
+    CFileOperater::ReadInt32(is, record.meterChanged);
     ReadSignedByte(is, record.keyDisplayMode);
     ReadSignedByte(is, record.meterDisplayMode);
     for (std::int32_t* word : {&record.nTicks, &record.firstSplit, &record.keySteps, &record.meterSteps,
                                &record.leftMargin, &record.rightMargin, &record.x})
-        ReadWord(is, *word);
-    ReadFloat(is, record.scale);
-    ReadFloat(is, record.widthFactor);
+        CFileOperater::ReadInt32(is, *word);
+    CFileOperater::ReadFloat(is, record.scale);
+    CFileOperater::ReadFloat(is, record.widthFactor);
     for (std::int32_t* word : {&record.reserved[0], &record.reserved[1], &record.pageWeight})
-        ReadWord(is, *word);
+        CFileOperater::ReadInt32(is, *word);
     ReadWidths(is, record.beatWidths);
     ReadWidths(is, record.splitWidths);
 }
@@ -101,14 +81,14 @@ void ReadMeasure(std::istream& is, MeasureStepInfo& record) {
 void WriteChange(std::ostream& os, const MeterKeyEntry& entry) {
     for (std::int32_t word : {entry.numerator, entry.denominator, entry.bMeter, entry.key, entry.keySecond,
                               entry.bKey, entry.nMeasureStart, entry.nTicks})
-        WriteWord(os, word);
+        CFileOperater::WriteInt32(os, word);
 }
 
 MeterKeyEntry ReadChange(std::istream& is) {
     MeterKeyEntry entry;
     for (std::int32_t* word : {&entry.numerator, &entry.denominator, &entry.bMeter, &entry.key, &entry.keySecond,
                                &entry.bKey, &entry.nMeasureStart, &entry.nTicks})
-        ReadWord(is, *word);
+        CFileOperater::ReadInt32(is, *word);
     return entry;
 }
 
@@ -124,18 +104,18 @@ void CMeasureInfo::Write(std::ostream& os, const midi::CPlayRangeSection& player
     WriteBigEndian32(os, static_cast<std::uint32_t>(m_changes.size()));
     for (const MeterKeyEntry& entry : m_changes)
         WriteChange(os, entry);
-    WriteWord(os, GetMeasureCount());
+    CFileOperater::WriteInt32(os, GetMeasureCount());
     for (const MeasureStepInfo& record : m_measures)
         WriteMeasure(os, record);
     for (std::int32_t setting :
          {m_layoutMode, m_showChanges, m_originMeasure, m_splitsPerWholeNote, m_fixedWidthMode, m_minNoteSpacing})
-        WriteWord(os, setting);
+        CFileOperater::WriteInt32(os, setting);
     if (Global::Instance().WriteVersion() >= kBeatGapVersion)
-        WriteWord(os, m_beatGap);
+        CFileOperater::WriteInt32(os, m_beatGap);
     WriteBigEndian32(os, static_cast<std::uint32_t>(m_barLines.size()));
     for (const BarLineEntry& entry : m_barLines) {
         for (std::int32_t word : {entry.measure, entry.kind, entry.mark})
-            WriteWord(os, word);
+            CFileOperater::WriteInt32(os, word);
     }
     player.WritePlayRanges(os);
 }
@@ -156,16 +136,16 @@ void CMeasureInfo::Read(std::istream& is, midi::CPlayRangeSection& player) {
 
     for (std::int32_t* setting : {&m_layoutMode, &m_showChanges, &m_originMeasure, &m_splitsPerWholeNote,
                                   &m_fixedWidthMode, &m_minNoteSpacing})
-        ReadWord(is, *setting);
+        CFileOperater::ReadInt32(is, *setting);
     if (Global::Instance().ReadVersion() >= kBeatGapVersion)
-        ReadWord(is, m_beatGap);
+        CFileOperater::ReadInt32(is, m_beatGap);
 
     m_barLines.clear();
     const std::uint32_t barLines = ReadBigEndianCount(is, kBarLineRecordSize);
     for (std::uint32_t i = 0; i < barLines; ++i) {
         BarLineEntry entry;
         for (std::int32_t* word : {&entry.measure, &entry.kind, &entry.mark})
-            ReadWord(is, *word);
+            CFileOperater::ReadInt32(is, *word);
         m_barLines.push_back(entry);
     }
     if (is)

@@ -288,7 +288,7 @@ void CMidiPlayer::WritePlayRanges(std::ostream& os) const {
     WriteBigEndian32(os, static_cast<std::uint32_t>(m_ranges.size()));
     for (const PlayRange& range : m_ranges) {
         for (std::int32_t field : {range.startBar, range.endBar, range.startTick, range.endTick, range.repeatCount})
-            WriteLittleEndian32(os, static_cast<std::uint32_t>(field));
+            WriteInt32(os, field);
     }
 }
 

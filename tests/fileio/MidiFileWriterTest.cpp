@@ -4,10 +4,9 @@
 #include "model/MidiMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "playback/MidiOutPort.h"
-#include "playback/MidiPlayer.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/LoopbackPlayer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -120,10 +119,8 @@ TEST_F(MidiFileWriter, SingleTrackHoldsEveryEventInTickOrder) {
 }
 
 TEST_F(MidiFileWriter, TwoPlayRangesWriteTheOrderTheyPlay) {
-    auto log = std::make_shared<midi::CLoopbackLog>();
-    midi::CLoopbackDeviceList devices(log);
-    midi::CMIDIOutPort port(devices);
-    midi::CMidiPlayer player(port);
+    nvtest::CLoopbackPlayer out;
+    midi::CMidiPlayer& player = out.player;
     player.SetSong(&m_song, 0);
     player.AddPlayRange({1, 2, 384, 768, 1});
     player.AddPlayRange({0, 1, 0, 384, 1});

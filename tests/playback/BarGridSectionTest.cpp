@@ -2,16 +2,14 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "playback/MidiOutPort.h"
-#include "playback/MidiPlayer.h"
 #include "shell/Global.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/LoopbackPlayer.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 
 namespace {
@@ -50,13 +48,11 @@ protected:
     }
 
     nvtest::CGlobalStateGuard m_guard;
-    std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
-    midi::CLoopbackDeviceList m_devices{m_log};
-    midi::CMIDIOutPort m_port{m_devices};
-    midi::CMidiPlayer m_player{m_port};
+    nvtest::CLoopbackPlayer m_out;
+    midi::CMidiPlayer& m_player = m_out.player;
     CMusicScore m_song;
     CMusicScore m_copy;
-    midi::CMidiPlayer m_copyPlayer{m_port};
+    midi::CMidiPlayer m_copyPlayer{m_out.port};
     bool m_readFailed = false;
 };
 
@@ -137,7 +133,7 @@ TEST_F(BarGridSection, DamagedCountsFailTheStreamWithoutHugeAllocations) {
         ByteVector damaged = bytes;
         std::copy(c.count.begin(), c.count.end(), damaged.begin() + static_cast<std::ptrdiff_t>(c.offset));
         CMusicScore song;
-        midi::CMidiPlayer player(m_port);
+        midi::CMidiPlayer player(m_out.port);
         player.AddPlayRange({0, 1, 0, 384, 1});
         ReadInto(song.GetMeasureInfo(), player, damaged);
         EXPECT_TRUE(m_readFailed) << c.what;

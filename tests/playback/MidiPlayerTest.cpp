@@ -6,6 +6,7 @@
 #include "playback/MidiOutPort.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/LoopbackPlayer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -173,10 +174,8 @@ TEST(SongPlayerOnTheTimerThread, AnOutputThatCannotOpenShowsNoWindowThere) {
 }
 
 TEST(PlayRanges, EditingTheList) {
-    std::shared_ptr<midi::CLoopbackLog> log = std::make_shared<midi::CLoopbackLog>();
-    midi::CLoopbackDeviceList devices(log);
-    midi::CMIDIOutPort port(devices);
-    midi::CMidiPlayer player(port);
+    nvtest::CLoopbackPlayer out;
+    midi::CMidiPlayer& player = out.player;
     player.AddPlayRange({0, 1, 0, 384, 1});
     player.InsertPlayRange(-3, {2, 3, 768, 1152, 1});
     player.InsertPlayRange(99, {4, 5, 1536, 1920, 2});
@@ -194,16 +193,14 @@ TEST(PlayRanges, EditingTheList) {
 }
 
 TEST(PlayRanges, FileFormAndItsChecks) {
-    std::shared_ptr<midi::CLoopbackLog> log = std::make_shared<midi::CLoopbackLog>();
-    midi::CLoopbackDeviceList devices(log);
-    midi::CMIDIOutPort port(devices);
-    midi::CMidiPlayer player(port);
+    nvtest::CLoopbackPlayer out;
+    midi::CMidiPlayer& player = out.player;
     player.AddPlayRange({0, 1, 0, 384, 2});
     std::ostringstream os;
     player.WritePlayRanges(os);
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)),
               "00 00 00 01 00 00 00 00 01 00 00 00 00 00 00 00 80 01 00 00 02 00 00 00");
-    midi::CMidiPlayer reader(port);
+    midi::CMidiPlayer reader(out.port);
     std::istringstream is = nvtest::InputOf(nvtest::BytesOf(os));
     EXPECT_TRUE(reader.ReadPlayRanges(is));
     ASSERT_EQ(reader.GetPlayRanges().size(), 1u);
