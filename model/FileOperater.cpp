@@ -122,6 +122,14 @@ void CFileOperater::ReadFloat(std::istream& is, float& field) {
         field = std::bit_cast<float>(value);
 }
 
+void CFileOperater::ReadDouble(std::istream& is, double& field) {
+    std::uint8_t bytes[8];
+    ReadBytes(is, bytes, sizeof bytes);
+    if (is)
+        field = std::bit_cast<double>(static_cast<std::uint64_t>(record::LoadLE32(bytes + 4)) << 32 |
+                                      record::LoadLE32(bytes));
+}
+
 bool CFileOperater::CountFits(std::istream& is, std::uint32_t count, std::int64_t unitSize) {
     if (static_cast<std::int64_t>(count) * unitSize <= RemainingBytes(is))
         return true;
@@ -218,6 +226,12 @@ void CFileOperater::WriteInt32(std::ostream& os, std::int32_t value) {
 }
 
 void CFileOperater::WriteFloat(std::ostream& os, float value) { WriteLittleEndian32(os, std::bit_cast<std::uint32_t>(value)); }
+
+void CFileOperater::WriteDouble(std::ostream& os, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    WriteLittleEndian32(os, static_cast<std::uint32_t>(bits));
+    WriteLittleEndian32(os, static_cast<std::uint32_t>(bits >> 32));
+}
 
 void CFileOperater::WriteBytes(std::ostream& os, const void* source, std::size_t n) {
     os.write(static_cast<const char*>(source), static_cast<std::streamsize>(n));

@@ -33,6 +33,8 @@ public:
     // left as it was once the stream has failed.
     static void ReadInt32(std::istream& is, std::int32_t& field);
     static void ReadFloat(std::istream& is, float& field);
+    // A 64-bit IEEE double, little-endian, under the same rule.
+    static void ReadDouble(std::istream& is, double& field);
     // True when the stream still holds count × unitSize bytes; otherwise the
     // stream is failed, so that a damaged count never sizes an allocation.
     static bool CountFits(std::istream& is, std::uint32_t count, std::int64_t unitSize);
@@ -52,6 +54,7 @@ public:
     static void WriteLittleEndian32(std::ostream& os, std::uint32_t value);
     static void WriteInt32(std::ostream& os, std::int32_t value);
     static void WriteFloat(std::ostream& os, float value);
+    static void WriteDouble(std::ostream& os, double value);
     // Callers keep to the standard's limit of 0x0FFFFFFF.
     static void WriteVarLen(std::ostream& os, std::int32_t value);
     static void WriteBytes(std::ostream& os, const void* source, std::size_t n);

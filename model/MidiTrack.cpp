@@ -75,6 +75,7 @@ void CMidiTrack::InitNewTrack(const QString& name, int accompanimentKind) {
 int CMidiTrack::Clear() {
     m_events.clear();
     m_symbols.clear();
+    m_notation.ReleaseFonts();
     return 1;
 }
 
@@ -103,7 +104,6 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_staffLineSpacing = source.m_staffLineSpacing;
     m_trackClef = source.m_trackClef;
     m_clefs.CopyFrom(source.m_clefs);
-    m_noteColor = source.m_noteColor;
 
     m_verses = source.m_verses;
     for (const auto& symbol : source.m_symbols)

@@ -226,8 +226,8 @@ public:
     // the value; with numberedOnly only the numbered-notation half is shown.
     void FillRowGeometry(TrackRowSpan& span, int numberedOnly, int value) const;
     // The colour of the numbered-notation digits.
-    std::uint32_t GetNoteColor() const { return m_noteColor; }
-    void SetNoteColor(std::uint32_t colour) { m_noteColor = colour; }
+    std::uint32_t GetNoteColor() const { return m_notation.noteFont.GetTextColor(); }
+    void SetNoteColor(std::uint32_t colour) { m_notation.noteFont.SetTextColor(colour); }
 
     // The notation structure that the beat analysis leaves in the track.
     NotationStructure& GetNotationStructure() { return m_notationStructure; }
@@ -389,7 +389,6 @@ private:
     std::int32_t m_staffLineSpacing = 8;
     std::int32_t m_trackClef = -1;
     CClef m_clefs;
-    std::uint32_t m_noteColor = 0;
     EventList m_playList;
     EventList m_events;
     std::int32_t m_visible = 1;

@@ -98,12 +98,12 @@ int CMidiTrack::SetSymbolColorInRange(int from, int to, std::uint32_t colour) {
 int CMidiTrack::SetSymbolSizeInRange(int from, int to, int size) {
     return ForSymbolsInRange(from, to, [size](CSymbolBase& symbol) {
         if (symbol.GetKind() == kSymbolSelf || symbol.GetKind() == kSymbolSymbol)
-            symbol.SetSize(size);
+            symbol.SetFontSize(size);
     });
 }
 
 int CMidiTrack::MoveSymbolsInRange(int from, int to, float dx, float dy) {
-    return ForSymbolsInRange(from, to, [dx, dy](CSymbolBase& symbol) { symbol.Move(dx, dy); });
+    return ForSymbolsInRange(from, to, [dx, dy](CSymbolBase& symbol) { symbol.MoveBy(dx, dy); });
 }
 
 int CMidiTrack::SetSymbolsTrackIndex(int index) {

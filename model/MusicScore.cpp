@@ -35,8 +35,15 @@ void CMusicScore::SetDefaultNotation() {
     n.spacingBelow = 50;
     n.lyricDistance = 10;
     n.lyricLineSpacing = 5;
+    n.lyricFont.Describe(CScoreFont::PlainDescription(QStringLiteral("宋体"), 16));
     n.spareWord = 3;
+    n.noteFont.Describe(CScoreFont::PlainDescription(CScoreFont::DefaultNumberedFace(), 18));
+    n.symbolFont.Describe(CScoreFont::PlainDescription(QStringLiteral("Notavera Symbol"), 18));
+    n.secondSymbolFont.Describe(CScoreFont::PlainDescription(QStringLiteral("Notavera Symbol"), 25));
+    n.substituteFont.Describe(CScoreFont::PlainDescription(QStringLiteral("黑体"), 16));
+    n.furtherFont.Describe(CScoreFont::PlainDescription(QStringLiteral("宋体"), 14));
     n.fontSetting = 5;
+    n.lastFont.Describe(CScoreFont::PlainDescription(QStringLiteral("Notavera Num3"), 16));
     n.lastFontSetting = -15;
     n.showLyrics = 1;
     n.dialogSettings = {1, 0, 0};

@@ -7,11 +7,23 @@ void NotationSettings::CopySettingsFrom(const NotationSettings& other) {
     spacingBelow = other.spacingBelow;
     lyricDistance = other.lyricDistance;
     lyricLineSpacing = other.lyricLineSpacing;
+    lyricFont = other.lyricFont;
     spareWord = other.spareWord;
+    noteFont = other.noteFont;
+    symbolFont = other.symbolFont;
+    secondSymbolFont = other.secondSymbolFont;
+    substituteFont = other.substituteFont;
+    furtherFont = other.furtherFont;
     fontSetting = other.fontSetting;
+    lastFont = other.lastFont;
     lastFontSetting = other.lastFontSetting;
     showLyrics = other.showLyrics;
     dialogSettings = other.dialogSettings;
+}
+
+void NotationSettings::ReleaseFonts() {
+    for (CScoreFont* font : {&lyricFont, &noteFont, &substituteFont, &furtherFont, &lastFont})
+        font->DeleteFont();
 }
 
 void NotationSettings::ResetRowMetrics() {

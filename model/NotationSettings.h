@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ScoreFont.h"
+
 #include <array>
 #include <cstdint>
 
@@ -14,8 +16,16 @@ struct NotationSettings {
     std::int32_t spacingBelow = 0;
     std::int32_t lyricDistance = 0;
     std::int32_t lyricLineSpacing = 0;
+    CScoreFont lyricFont{1.0f};
     std::int32_t spareWord = 0;
+    // The note font's text colour is the colour of the numbered-notation digits.
+    CScoreFont noteFont{1.0f};
+    CScoreFont symbolFont{1.0f};
+    CScoreFont secondSymbolFont{1.0f};
+    CScoreFont substituteFont{1.0f};
+    CScoreFont furtherFont{1.0f};
     std::int32_t fontSetting = 0;
+    CScoreFont lastFont{1.0f};
     std::int32_t lastFontSetting = 0;
     std::int32_t showLyrics = 0;
     std::array<std::int32_t, 3> dialogSettings{};
@@ -33,7 +43,10 @@ struct NotationSettings {
     std::int32_t lyricWidth = 16;
     std::int32_t versesInUse = 0;
 
+    // The settings part, fonts included.
     void CopySettingsFrom(const NotationSettings& other);
+    // Frees the realised fonts but the two symbol fonts, which the painter keeps.
+    void ReleaseFonts();
     void ResetRowMetrics();
     // The row metrics of another track, except the two symbol metrics, which the
     // painter measures again for this track.

@@ -1,13 +1,22 @@
 #pragma once
 
+#include "model/FileOperater.h"
+
+#include "platform/Rect.h"
+
+#include <QString>
+
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 
 namespace midi {
 class CMidiTrack;
 }
 
-// The kinds of score symbols, as stored at the head of each symbol record.
+// The kinds of score symbols, as stored at the head of each symbol record. The
+// key marking shares kind 6 with the text label; the title block reads it by
+// position, never by kind.
 enum SymbolKind : std::int32_t {
     kSymbolSelf = 1,
     kSymbolBarLine = 2,
@@ -20,33 +29,88 @@ enum SymbolKind : std::int32_t {
     kSymbolPicture = 9,
     kSymbolMultiBar = 11,
     kSymbolSymbol = 12,
+    kSymbolSystemRow = 13,
+    kSymbolNumberedRow = 14,
+    kSymbolStaffRow = 15,
+    kSymbolLaneValue = 16,
     kSymbolMeter = 17,
+    kSymbolTempo = 19,
+    kSymbolPianoRollNote = 20,
     kSymbolFreeStaffNote = 21,
+    kSymbolBeam = 22,
 };
 
-// The base of every score symbol a track owns: where it sits in time and on the
-// row, how it looks, and the operations the track applies to ranges of symbols.
-// The concrete symbols (signs, lines, arcs, labels, free notes, ...) derive from it.
-class CSymbolBase {
-public:
-    explicit CSymbolBase(SymbolKind kind) : m_kind(kind) {}
-    virtual ~CSymbolBase() = default;
+// How a symbol is placed: 0 hung on a tick of its track; any other value placed
+// on the page by its page rectangle. 2 to 9 also name the title-block or page
+// item the symbol is.
+enum SymbolPageRole : std::int32_t {
+    kOnTick = 0,
+    kOnPage = 1,
+    kTitleItem = 2,
+    kSecondTitleItem = 3,
+    kLyricistItem = 4,
+    kComposerItem = 5,
+    kKeyItem = 6,
+    kMeterItem = 7,
+    kTempoItem = 8,
+    kPageNumberItem = 9,
+};
 
-    virtual std::unique_ptr<CSymbolBase> Clone() const = 0;
-    // Bytes of the symbol's clipboard record.
-    virtual int GetMemorySize() const = 0;
-    // Symbols that sound (free notes, ornaments) add their notes to the track's play list.
-    virtual void AppendPlayEvents(midi::CMidiTrack& track) { (void)track; }
-    // Symbols with a size of their own (signs) take a new one.
-    virtual void SetSize(int size) { (void)size; }
+// Which rows of its track draw a symbol: 0 none, 1 the numbered-notation rows,
+// 2 the staff rows.
+enum SymbolRowBinding : std::int32_t { kNoRow = 0, kNumberedRows = 1, kStaffRows = 2 };
+
+// The common state of every score symbol: where it sits (on a tick of a track or
+// on the page), its size and size limits, colour, selection and two texts, with
+// the base part of its score-file record and of its clipboard record. Each symbol
+// class adds its own part to both records and reads them back through a class
+// reader that fills a template object and returns a fresh copy of it.
+class CSymbolBase : public midi::CFileOperater {
+public:
+    virtual ~CSymbolBase();
+
     virtual void SetColor(std::uint32_t colour) { m_colour = colour; }
-    virtual void Move(float dx, float dy) {
-        m_xOffset += dx;
-        m_yOffset += dy;
-    }
+    // The clipboard record; returns the bytes written.
+    virtual int WriteToMemory(midi::MutableBytes buffer) const;
+    // Reads the record from the start of the buffer into this object and reports
+    // the bytes used. The base reads its own part and returns null; the classes
+    // return a new copy of what they read.
+    virtual std::unique_ptr<CSymbolBase> ReadFromMemory(midi::ConstBytes buffer, int& bytesRead);
+    virtual int GetMemorySize() const;
+    // The score-file record, with the gates of the version being written.
+    virtual void WriteToFile(std::ostream& os) const;
+    // 1 when track, tick, offsets, size, placement and the sounds flag are equal.
+    virtual int IsEqual(const CSymbolBase& other) const;
+    // Symbols that sound (free notes, ornaments) add their notes to the track's play list.
+    virtual int AppendPlayEvents(midi::CMidiTrack& track);
+    // The start tick; spanning symbols end at an end tick of their own.
+    virtual int GetEndTick() const;
+    virtual void SetEndTick(int tick);
+    virtual void Reset();
+    virtual std::unique_ptr<CSymbolBase> Clone() const = 0;
+    // Everything but the class value and the first reserved word.
+    virtual void CopyFrom(const CSymbolBase& other);
+    virtual int IsResizable() const { return 0; }
+    // Glyph symbols take the size; the other classes ignore it.
+    virtual void SetFontSize(int size) { (void)size; }
+    // Moves a symbol hung on a tick by its offsets, a page symbol by its rectangle.
+    virtual void MoveBy(double dx, double dy);
+    virtual void SetMinSize(int width, int height);
+    virtual void SetMaxSize(int width, int height);
+    virtual void SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
+    virtual void SetSelected(int selected) { m_selected = selected; }
+    virtual int GetSelected() const { return m_selected; }
+    virtual QString GetName() const { return m_name; }
+    virtual void SetName(const QString& name) { m_name = name; }
+    virtual QString GetExtraText() const { return m_extraText; }
+    virtual void SetExtraText(const QString& text) { m_extraText = text; }
+
+    // The base part of the score-file record, with the gates of the version read.
+    void ReadFromFile(std::istream& is);
 
     SymbolKind GetKind() const { return m_kind; }
-    // Graphs, lines, arcs and pictures span from their tick to an end tick.
+    void SetKind(SymbolKind kind) { m_kind = kind; }
+    // The kinds whose end tick moves with their tick when a track's time shifts.
     bool IsSpanning() const {
         return m_kind == kSymbolGraph || m_kind == kSymbolLine || m_kind == kSymbolArc || m_kind == kSymbolPicture;
     }
@@ -54,37 +118,80 @@ public:
     void SetTrackIndex(int index) { m_trackIndex = index; }
     int GetTick() const { return m_tick; }
     void SetTick(int tick) { m_tick = tick; }
-    int GetEndTick() const { return m_endTick; }
-    void SetEndTick(int tick) { m_endTick = tick; }
-    float GetXOffset() const { return m_xOffset; }
-    float GetYOffset() const { return m_yOffset; }
-    float GetWidth() const { return m_width; }
-    float GetHeight() const { return m_height; }
-    void SetExtent(float width, float height) {
+    double GetXOffset() const { return m_xOffset; }
+    void SetXOffset(double offset) { m_xOffset = offset; }
+    double GetYOffset() const { return m_yOffset; }
+    void SetYOffset(double offset) { m_yOffset = offset; }
+    double GetWidth() const { return m_width; }
+    double GetHeight() const { return m_height; }
+    void SetExtent(double width, double height) {
         m_width = width;
         m_height = height;
     }
-    // 1 above the row, 2 below it.
-    int GetPlacement() const { return m_placement; }
-    void SetPlacement(int placement) { m_placement = placement; }
+    const platform::Rect& GetPageRect() const { return m_pageRect; }
+    void SetPageRect(const platform::Rect& rect) { m_pageRect = rect; }
+    std::int32_t GetPageRole() const { return m_pageRole; }
+    void SetPageRole(std::int32_t role) { m_pageRole = role; }
+    std::int32_t GetPlacement() const { return m_placement; }
+    // A symbol bound to no row belongs to no track.
+    void SetPlacement(std::int32_t placement);
     std::uint32_t GetColor() const { return m_colour; }
-    int IsSelected() const { return m_selected; }
-    void SetSelected(int selected) { m_selected = selected; }
+    std::int32_t GetSounds() const { return m_sounds; }
+    void SetSounds(std::int32_t sounds) { m_sounds = sounds; }
+    std::int32_t GetClassValue() const { return m_classValue; }
+    void SetClassValue(std::int32_t value) { m_classValue = value; }
+    std::int32_t GetReservedWord1() const { return m_reserved1; }
+    std::int32_t GetReservedWord2() const { return m_reserved2; }
+    void SetReservedWord2(std::int32_t value) { m_reserved2 = value; }
+    std::int32_t GetPrintable() const { return m_printable; }
+    void SetPrintable(std::int32_t printable) { m_printable = printable; }
+    int GetHandleWidth() const { return m_handleWidth; }
+    int GetHandleHeight() const { return m_handleHeight; }
+    int GetMinWidth() const { return m_minWidth; }
+    int GetMinHeight() const { return m_minHeight; }
+    int GetMaxWidth() const { return m_maxWidth; }
+    int GetMaxHeight() const { return m_maxHeight; }
+
+    // Sizes of the fixed parts of the base records.
+    static constexpr int kMemoryFixedSize = 88;
 
 protected:
+    CSymbolBase();
+    // Copies for the classes' own Clone; the class value and the first reserved
+    // word are copied too, unlike CopyFrom.
     CSymbolBase(const CSymbolBase&) = default;
     CSymbolBase& operator=(const CSymbolBase&) = default;
 
+    // The base memory record's size: the fixed part and the two texts.
+    int GetBaseMemorySize() const;
+    // Writes or reads the base part of the memory record at the offset.
+    void WriteBaseToMemory(midi::MutableBytes buffer, int& offset) const;
+    void ReadBaseFromMemory(midi::ConstBytes buffer, int& offset);
+
 private:
-    SymbolKind m_kind;
+    SymbolKind m_kind = kSymbolSymbol;
+    platform::Rect m_pageRect;
+    std::int32_t m_sounds = 0;
+    std::int32_t m_classValue = 0;
     std::int32_t m_trackIndex = -1;
     std::int32_t m_tick = 0;
-    std::int32_t m_endTick = 0;
-    float m_xOffset = 0.0f;
-    float m_yOffset = 0.0f;
-    float m_width = 0.0f;
-    float m_height = 0.0f;
-    std::int32_t m_placement = 1;
+    double m_xOffset = 0.0;
+    double m_yOffset = 0.0;
+    double m_width = 30.0;
+    double m_height = 30.0;
+    std::int32_t m_pageRole = kOnTick;
+    std::int32_t m_placement = kNumberedRows;
+    std::int32_t m_reserved1 = 0;
     std::uint32_t m_colour = 0;
+    std::int32_t m_reserved2 = 0;
+    std::int32_t m_printable = 1;
+    std::int32_t m_handleWidth = 6;
+    std::int32_t m_handleHeight = 6;
+    std::int32_t m_minWidth = 8;
+    std::int32_t m_minHeight = 8;
+    std::int32_t m_maxWidth = -1;
+    std::int32_t m_maxHeight = -1;
     std::int32_t m_selected = 0;
+    QString m_name;
+    QString m_extraText;
 };

@@ -58,6 +58,12 @@ public:
     // The note-input duration index 0..6 (3 a quarter note).
     std::int32_t InputDuration() const { return m_state.m_inputDuration; }
     void SetInputDuration(std::int32_t index) { m_state.m_inputDuration = index; }
+    // The note-input octave shift and duration modifier (0 none, 1 dotted, 2
+    // double-dotted).
+    std::int32_t InputOctaveShift() const { return m_state.m_inputOctaveShift; }
+    void SetInputOctaveShift(std::int32_t shift) { m_state.m_inputOctaveShift = shift; }
+    std::int32_t InputDurationModifier() const { return m_state.m_inputDurationModifier; }
+    void SetInputDurationModifier(std::int32_t modifier) { m_state.m_inputDurationModifier = modifier; }
     // Set while triplet input is on; triplet groups are looked for only then.
     std::int32_t TripletsInUse() const { return m_state.m_tripletsInUse; }
     void SetTripletsInUse(std::int32_t flag) { m_state.m_tripletsInUse = flag; }
@@ -77,6 +83,19 @@ public:
     // Which part of a track row has the cursor: 1 numbered notation, 2 staff.
     std::int32_t RowPart() const { return m_state.m_rowPart; }
     void SetRowPart(std::int32_t part) { m_state.m_rowPart = part; }
+
+    // 0 while the score-file reader reads a track's symbols, which then always
+    // hang on ticks; -1 otherwise, when page symbols keep their page places.
+    std::int32_t SymbolSource() const { return m_state.m_symbolSource; }
+    void SetSymbolSource(std::int32_t marker) { m_state.m_symbolSource = marker; }
+
+    // The colour new shape symbols (lines, graphs, tuplet marks, ...) take, and the
+    // code of the symbol-catalogue entry last chosen in the palette, which new
+    // symbols keep as their catalogue code.
+    std::uint32_t DefaultSymbolColor() const { return m_state.m_defaultSymbolColor; }
+    void SetDefaultSymbolColor(std::uint32_t colour) { m_state.m_defaultSymbolColor = colour; }
+    std::int32_t CurrentSymbolCode() const { return m_state.m_currentSymbolCode; }
+    void SetCurrentSymbolCode(std::int32_t code) { m_state.m_currentSymbolCode = code; }
 
     // Settings of the settings file.
     // SCORE_TYPE: 0 numbered notation only, 1 staff only, 2 numbered notation above
@@ -141,9 +160,14 @@ public:
         std::int32_t m_modified = 0;
         std::int32_t m_tempoOverride = 0;
         std::int32_t m_inputDuration = 3;
+        std::int32_t m_inputOctaveShift = 0;
+        std::int32_t m_inputDurationModifier = 0;
         std::int32_t m_tripletsInUse = 0;
         std::int32_t m_smartKey = 1;
         std::int32_t m_rowPart = 1;
+        std::int32_t m_symbolSource = -1;
+        std::uint32_t m_defaultSymbolColor = 0;
+        std::int32_t m_currentSymbolCode = 0;
         std::int32_t m_scoreType = 3;
         std::int32_t m_measureLimit = 500;
         std::int32_t m_transposedDisplay = 1;

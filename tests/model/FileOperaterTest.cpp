@@ -34,6 +34,20 @@ TEST(BigEndian, ShortReadFailsTheStream) {
     EXPECT_TRUE(is.fail());
 }
 
+TEST(Double, IsStoredLittleEndianAndKeptOnAShortRead) {
+    std::ostringstream os;
+    CFileOperater::WriteDouble(os, 1.5);
+    EXPECT_EQ(ToHex(os.str()), "00 00 00 00 00 00 F8 3F");
+
+    std::istringstream is = InputOf(Hex("00 00 00 00 00 00 F8 3F 00 00"));
+    double value = 0.0;
+    CFileOperater::ReadDouble(is, value);
+    EXPECT_EQ(value, 1.5);
+    CFileOperater::ReadDouble(is, value);
+    EXPECT_TRUE(is.fail());
+    EXPECT_EQ(value, 1.5);
+}
+
 struct VarLenCase {
     std::int32_t value;
     const char* bytes;

@@ -262,10 +262,10 @@ TEST_F(Song, SymbolsOfVisibleTracksAreDeselected) {
     track.GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(1));
     track.GetSymbols().front()->SetSelected(1);
     m_song.DeselectVisibleSymbols();
-    EXPECT_EQ(track.GetSymbols().front()->IsSelected(), 1);
+    EXPECT_EQ(track.GetSymbols().front()->GetSelected(), 1);
     m_song.ShowAllTracks();
     m_song.DeselectVisibleSymbols();
-    EXPECT_EQ(track.GetSymbols().front()->IsSelected(), 0);
+    EXPECT_EQ(track.GetSymbols().front()->GetSelected(), 0);
 }
 
 } // namespace

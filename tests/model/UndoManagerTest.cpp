@@ -21,7 +21,9 @@ public:
         std::set<int> freed;
     };
     explicit CLifeSymbol(std::shared_ptr<Log> log)
-        : CSymbolBase(kSymbolLabel), m_log(std::move(log)), m_id(m_log->next++) {}
+        : m_log(std::move(log)), m_id(m_log->next++) {
+        SetKind(kSymbolLabel);
+    }
     ~CLifeSymbol() override { m_log->freed.insert(m_id); }
     std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CLifeSymbol>(m_log); }
     int GetMemorySize() const override { return 0; }

@@ -35,12 +35,13 @@ std::unique_ptr<CTestSymbol> Symbol(int id, int tick, SymbolKind kind, int endTi
     return symbol;
 }
 
-void CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track) {
+int CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track) {
     if (m_soundTick < 0)
-        return;
+        return 1;
     midi::CMidiEvent note = NoteOnEvent(0, m_soundKey, 90, 96);
     note.GetMessage()->SetSymbol(1);
     midi::InsertNoteInto(track.GetPlayList(), m_soundTick, std::move(note));
+    return 1;
 }
 
 midi::CMidiTrack& AddTrack(CMusicScore& song) {

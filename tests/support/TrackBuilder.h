@@ -20,14 +20,17 @@ midi::CMidiEvent MetaEvent(int type, const char* hexData, int tick = 0);
 // tell copies apart, and optionally a note it sounds as free notes do.
 class CTestSymbol : public CSymbolBase {
 public:
-    explicit CTestSymbol(int id, SymbolKind kind = kSymbolLabel, int tick = 0) : CSymbolBase(kind), m_id(id) {
+    explicit CTestSymbol(int id, SymbolKind kind = kSymbolLabel, int tick = 0) : m_id(id) {
+        SetKind(kind);
         SetTick(tick);
     }
     std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CTestSymbol>(*this); }
     int GetMemorySize() const override { return 40; }
+    int GetEndTick() const override { return m_endTick; }
+    void SetEndTick(int tick) override { m_endTick = tick; }
     // Sounds a quarter note of the key at the tick.
-    void AppendPlayEvents(midi::CMidiTrack& track) override;
-    void SetSize(int size) override { m_size = size; }
+    int AppendPlayEvents(midi::CMidiTrack& track) override;
+    void SetFontSize(int size) override { m_size = size; }
     void SetSound(int tick, int key) {
         m_soundTick = tick;
         m_soundKey = key;
@@ -38,6 +41,7 @@ public:
 private:
     int m_id;
     int m_size = 0;
+    int m_endTick = 0;
     int m_soundTick = -1;
     int m_soundKey = 0;
 };

@@ -1,4 +1,4 @@
-#include "layout/ScoreFont.h"
+#include "model/ScoreFont.h"
 
 #include "model/RecordIo.h"
 #include "shell/Global.h"
@@ -42,6 +42,19 @@ CScoreFont& CScoreFont::operator=(const CScoreFont& other) {
 }
 
 CScoreFont::~CScoreFont() = default;
+
+void CScoreFont::Describe(const LogFont& font) {
+    m_font.reset();
+    m_logFont = font;
+}
+
+LogFont CScoreFont::PlainDescription(const QString& face, int height) {
+    LogFont font;
+    font.height = height;
+    font.charset = LogFont::kDefaultCharset;
+    font.SetFaceName(face);
+    return font;
+}
 
 int CScoreFont::DeleteFont() {
     const int had = m_font != nullptr ? 1 : 0;

@@ -1,4 +1,4 @@
-#include "layout/ScoreFont.h"
+#include "model/ScoreFont.h"
 
 #include "platform/TextError.h"
 #include "shell/Global.h"
@@ -23,7 +23,7 @@ protected:
     static void SetUpTestSuite() {
         if (QCoreApplication::instance() == nullptr) {
             static int argc = 1;
-            static char name[] = "nv_layout_tests";
+            static char name[] = "nv_model_tests";
             static char* argv[] = {name, nullptr};
             s_application = std::make_unique<QGuiApplication>(argc, argv);
         }

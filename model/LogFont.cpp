@@ -1,4 +1,4 @@
-#include "layout/LogFont.h"
+#include "model/LogFont.h"
 
 #include "model/RecordIo.h"
 

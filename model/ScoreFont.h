@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/LogFont.h"
+#include "model/LogFont.h"
 #include "model/FileOperater.h"
 
 #include <QFont>
@@ -23,6 +23,16 @@ public:
     CScoreFont(const CScoreFont& other);
     CScoreFont& operator=(const CScoreFont& other);
     ~CScoreFont();
+
+    // Takes a description without realising it, so that songs and symbols can be
+    // set up without a display; the font is realised on first use.
+    void Describe(const LogFont& font);
+    // A description with every field 0 but the face, the height and the default
+    // character set, as the program's default fonts are given.
+    static LogFont PlainDescription(const QString& face, int height);
+    // The face of new numbered-notation texts (note digits, key markings, time
+    // signatures).
+    static QString DefaultNumberedFace() { return QStringLiteral("Notavera CHWJP4C"); }
 
     // Frees the realised font; 1 when there was one.
     int DeleteFont();
