@@ -1,0 +1,476 @@
+#include "fileio/JpFileReader.h"
+
+#include "accomp/ChordManager.h"
+#include "fileio/ScoreFileFormat.h"
+#include "layout/PageSize.h"
+#include "layout/SongPages.h"
+#include "model/InstrumentGroups.h"
+#include "model/MetaMessage.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/PlayRange.h"
+#include "model/SysExMessage.h"
+#include "model/TripletGroups.h"
+#include "platform/MessageBox.h"
+#include "platform/TextError.h"
+#include "shell/Global.h"
+#include "symbols/SymbolFactory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <type_traits>
+
+namespace midi {
+namespace {
+
+constexpr const char* kNotAScoreFile = "不是Notavera的.jp格式类型,不能读取!";
+constexpr const char* kInvalidType = "文件类型无效!";
+constexpr const char* kInvalidFormat = "无效的文件格式!";
+constexpr const char* kSmpte = "对不起,该文件采用了暂时不能处理的SMPTE定时方式!";
+constexpr const char* kReadError = "文件读取时出错!";
+constexpr const char* kTrackSettingsError = "音轨参数出错!";
+constexpr const char* kTrackDataError = "音轨数据出错!";
+
+constexpr int kProgressRange = 500;
+// Deltas from this value on come from damaged files and count as one tick.
+constexpr std::uint32_t kLargestDelta = 1500000000;
+// The painter's zoom stays within these bounds.
+constexpr float kMinZoom = 0.05f;
+constexpr float kMaxZoom = 10.0f;
+// The smallest records a count of the settings part stands for: a verse entry's
+// string count, a pattern's two names and fixed block.
+constexpr int kMinVerseEntry = 4;
+constexpr int kMinPatternRecord = 4 + 4 + 32 + 4;
+
+void ShowMessage(const char* text, const char* caption) {
+    platform::CMessageBox::Show(QString::fromUtf8(text), QString::fromUtf8(caption), platform::MsgButtons::Ok,
+                                platform::MsgIcon::Warning);
+}
+
+std::uint32_t BigEndianAt(const std::string& file, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | static_cast<std::uint8_t>(file[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+bool HasTag(const std::string& file, std::size_t at, const jp::Tag& tag) {
+    return at + tag.size() <= file.size() && std::memcmp(file.data() + at, tag.data(), tag.size()) == 0;
+}
+
+// Opens the file whole; false when it cannot be read.
+bool LoadFile(const std::filesystem::path& path, std::string& file) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// The symbol-source marker is 0 only while a track's symbols are read.
+class CTrackSymbolScope {
+public:
+    CTrackSymbolScope() { Global::Instance().SetSymbolSource(0); }
+    ~CTrackSymbolScope() { Global::Instance().SetSymbolSource(-1); }
+    CTrackSymbolScope(const CTrackSymbolScope&) = delete;
+    CTrackSymbolScope& operator=(const CTrackSymbolScope&) = delete;
+};
+
+void Require(const std::istream& is, const char* text) {
+    if (!is)
+        throw platform::CTextError(text);
+}
+
+} // namespace
+
+CJpFileReader::CJpFileReader(CMusicScore* song, const ScoreFileParts& parts)
+    : CThread(1), m_song(song), m_parts(parts) {}
+
+CJpFileReader::~CJpFileReader() = default;
+
+int CJpFileReader::Run() {
+    m_result = ReadFile();
+    return 1;
+}
+
+int CJpFileReader::ReadFileVersion(const std::filesystem::path& path) {
+    std::string file;
+    if (!LoadFile(path, file)) {
+        platform::CMessageBox::Show(QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:1041"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+        return 0;
+    }
+    if (!CheckHeader(file) || file.size() < jp::kHeaderSize) {
+        ShowMessage(kNotAScoreFile, "警告");
+        return 0;
+    }
+    return static_cast<int>(BigEndianAt(file, 14, 2));
+}
+
+int CJpFileReader::ReadFile() {
+    if (!LoadFile(m_path, m_file)) {
+        platform::CMessageBox::Show(QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:662"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+        return 0;
+    }
+    std::istringstream is(m_file);
+    try {
+        if (!CheckHeader(m_file))
+            throw platform::CTextError(kNotAScoreFile);
+        if (m_song == nullptr) {
+            m_ownSong = std::make_unique<CMusicScore>();
+            m_song = m_ownSong.get();
+        } else {
+            m_song->ClearTracks();
+        }
+        is.seekg(8);
+        ReadFormat(is);
+        const int count = ReadTrackCount(is);
+        ReadDivision(is);
+        ReadVersion(is);
+        const int version = Global::Instance().ReadVersion();
+        if (!Global::CanReadVersion(version)) {
+            const QString question =
+                QStringLiteral("当前文件版本号为%1,大于软件本身的版本号,不能正确读取!请用高于该版本号的软件打开该文件!需要继续读取吗?")
+                    .arg(version);
+            if (platform::CMessageBox::Show(question, QStringLiteral("注意!"), platform::MsgButtons::YesNo,
+                                            platform::MsgIcon::Question) != platform::MsgResult::Yes)
+                return 0;
+        }
+        ReadManaChunk(is);
+        if (ReadTracks(is, count) == 0) {
+            ShowMessage("读文件时发现错误，请打开后另存文件！", "警告");
+            return 0;
+        }
+        ReadSections(is);
+    } catch (const std::exception&) {
+        ShowMessage("读乐谱参数时出错!", "警告");
+        return 0;
+    }
+    return 1;
+}
+
+bool CJpFileReader::CheckHeader(const std::string& file) {
+    return HasTag(file, 0, jp::kHeaderTag) && file.size() >= jp::kHeaderSize &&
+           BigEndianAt(file, 4, 4) == jp::kHeaderLength;
+}
+
+void CJpFileReader::ReadFormat(std::istream& is) {
+    const int format = ReadBigEndian16(is);
+    if (format > 2)
+        throw platform::CTextError(kInvalidType);
+    m_song->SetFormat(format);
+}
+
+int CJpFileReader::ReadTrackCount(std::istream& is) {
+    const int count = ReadBigEndian16(is);
+    // A song needs a track; a format-0 song holds exactly one.
+    if (count == 0 || (count >= 2 && m_song->GetFormat() == 0))
+        throw platform::CTextError(kInvalidFormat);
+    m_song->ClearTracks();
+    for (int i = 0; i < count; ++i)
+        m_song->AppendTrack(std::make_shared<CMidiTrack>(m_song));
+    return count;
+}
+
+void CJpFileReader::ReadDivision(std::istream& is) {
+    const int division = ReadBigEndian16(is);
+    if ((division & 0x8000) != 0)
+        throw platform::CTextError(kSmpte);
+    // Fewer than eight ticks per quarter leave no grid step to edit on.
+    if (!m_song->SetPPQ(division))
+        throw platform::CTextError(kInvalidFormat);
+    SetTripletLengths(m_song->GetPPQ());
+}
+
+void CJpFileReader::ReadVersion(std::istream& is) {
+    Global& global = Global::Instance();
+    global.SetReadVersion(ReadBigEndian16(is));
+    global.AdjustReadVersion();
+}
+
+void CJpFileReader::ReadManaChunk(std::istream& is) {
+    const std::size_t at = FindTag("MANA", jp::kHeaderSize, jp::kHeaderSize, m_file.size());
+    if (at == std::string::npos || at + jp::kChunkHead > m_file.size())
+        throw platform::CTextError(kReadError);
+    const std::uint32_t length = BigEndianAt(m_file, at + 4, 4);
+    m_manaEnd = length <= m_file.size() - at - jp::kChunkHead ? at + jp::kChunkHead + length : std::string::npos;
+
+    is.seekg(static_cast<std::streamoff>(at + jp::kChunkHead));
+    m_song->GetMeasureInfo().Read(is, m_parts.playRanges);
+    jp::ManaViewState view;
+    for (std::int32_t* word : {&view.size, &view.octaveShift, &view.durationIndex, &view.durationModifier,
+                               &view.workMode, &view.reserved, &view.measureScale})
+        ReadInt32(is, *word);
+    ReadFloat(is, view.zoom);
+    Require(is, kReadError);
+    m_song->GetMeasureInfo().SetWidthResetFlag(view.measureScale);
+    // The view's x conversions multiply by the zoom: keep it where the painter can put it.
+    Global::Instance().SetHorizontalZoom(std::isfinite(view.zoom) ? std::clamp(view.zoom, kMinZoom, kMaxZoom) : 1.0f);
+}
+
+std::size_t CJpFileReader::FindTag(const char* tag, std::size_t expected, std::size_t from, std::size_t end) const {
+    if (expected != std::string::npos && expected + 4 <= end && m_file.compare(expected, 4, tag) == 0)
+        return expected;
+    const std::size_t at = m_file.find(tag, from, 4);
+    return at != std::string::npos && at + 4 <= end ? at : std::string::npos;
+}
+
+std::vector<CJpFileReader::TrackChunk> CJpFileReader::FindTrackChunks(std::size_t from, int count) const {
+    // Chunks follow one another by their lengths; only where a length is damaged
+    // is the data scanned for the next tag, which could also match inside data.
+    std::vector<TrackChunk> chunks;
+    std::size_t expected = m_manaEnd;
+    while (static_cast<int>(chunks.size()) < count) {
+        const std::size_t at = FindTag("MTrk", expected, from, m_file.size());
+        if (at == std::string::npos)
+            break;
+        TrackChunk chunk;
+        chunk.body = at + 4;
+        chunk.end = m_file.size();
+        expected = std::string::npos;
+        if (at + jp::kChunkHead <= m_file.size()) {
+            const std::uint32_t length = BigEndianAt(m_file, at + 4, 4);
+            if (length <= m_file.size() - at - jp::kChunkHead)
+                expected = chunk.end = at + jp::kChunkHead + length;
+        }
+        if (!chunks.empty())
+            chunks.back().end = std::min(chunks.back().end, at);
+        chunks.push_back(chunk);
+        from = at + 4;
+    }
+    return chunks;
+}
+
+int CJpFileReader::ReadTracks(std::istream& is, int count) {
+    const int step = kProgressRange / count;
+    auto sections = static_cast<std::size_t>(is.tellg());
+    const std::vector<TrackChunk> chunks = FindTrackChunks(sections, count);
+    int result = 1;
+    for (std::size_t j = 0; j < chunks.size(); ++j) {
+        const int index = static_cast<int>(j);
+        const TrackChunk& chunk = chunks[j];
+        // Each track reads from its own chunk, so that a damaged track never reads
+        // into the next one.
+        std::istringstream data(m_file.substr(chunk.body, chunk.end - chunk.body));
+        try {
+            ReadBigEndian32(data);
+            ReadTrackEvents(data, index);
+            ReadTrackVariables(data, index, chunk.body);
+            if (m_progress)
+                m_progress((index + 1) * step);
+        } catch (const std::exception&) {
+            // The track stays as far as it was read; the others are still read.
+            result = 0;
+        }
+        data.clear();
+        sections = chunk.body + static_cast<std::size_t>(data.tellg());
+    }
+    is.clear();
+    is.seekg(static_cast<std::streamoff>(sections));
+    return result;
+}
+
+void CJpFileReader::ReadTrackEvents(std::istream& is, int index) {
+    CMidiTrack& track = *m_song->GetTrack(index);
+    for (;;) {
+        std::uint32_t delta = ReadBigEndian32(is);
+        // A track cut short is damaged; it never ends the list quietly.
+        Require(is, kTrackDataError);
+        if ((delta & 0x80000000u) != 0)
+            return;
+        if (delta > kLargestDelta)
+            delta = 1;
+        const std::uint8_t status = ReadByte(is);
+        std::unique_ptr<CMidiMessage> message;
+        if (status == 0x90) {
+            message = CNoteOnMessage::CreateFromStream(is, status);
+        } else if (CChannelMessage::IsChannelStatus(status)) {
+            message = CChannelMessage::CreateFromStream(is, status & 0xF0);
+        } else if (status == 0xFF) {
+            const int type = ReadByte(is);
+            if (type == CMetaMessage::kEndOfTrack) {
+                Require(is, kTrackDataError);
+                track.SetEndOfTrackDelta(static_cast<int>(delta));
+                return;
+            }
+            message = CMetaMessage::CreateFromStream(is, status, type);
+        } else if (status == 0xF0 || status == 0xF7) {
+            message = CSysExMessage::CreateFromStream(is, status);
+        } else {
+            // The record's length is unknown, so nothing after it can be trusted.
+            throw platform::CTextError(kTrackDataError);
+        }
+        Require(is, kTrackDataError);
+        track.AppendEvent(CMidiEvent(std::move(message), static_cast<int>(delta), 0));
+    }
+}
+
+bool CJpFileReader::FindTrackVariables(std::istream& is, std::size_t chunkStart) {
+    const auto here = static_cast<std::size_t>(is.tellg());
+    is.seekg(0, std::ios::end);
+    const std::size_t end = chunkStart + static_cast<std::size_t>(is.tellg());
+    const std::size_t at = FindTag("TRVA", chunkStart + here, chunkStart + here, end);
+    is.seekg(static_cast<std::streamoff>(at == std::string::npos ? here : at - chunkStart + 4));
+    return at != std::string::npos;
+}
+
+void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t chunkStart) {
+    CMidiTrack& track = *m_song->GetTrack(index);
+    if (!FindTrackVariables(is, chunkStart))
+        return;
+    try {
+        const Global& global = Global::Instance();
+        const int version = global.ReadVersion();
+        NotationSettings& notation = track.GetNotation();
+
+        jp::TrackVariablesHeader header;
+        for (std::int32_t* word : header.Words())
+            ReadInt32(is, *word);
+        Require(is, kTrackSettingsError);
+        notation.spacingAbove = header.spacingAbove;
+        notation.spacingBelow = header.spacingBelow;
+        notation.lyricDistance = header.lyricDistance;
+        notation.lyricLineSpacing = header.lyricLineSpacing;
+        notation.spareWord = header.spareWord;
+        notation.showLyrics = header.showLyrics;
+        track.SetAccompanimentKind(header.accompanimentKind);
+
+        notation.lyricFont.Read(is);
+        notation.noteFont.Read(is);
+        notation.substituteFont.Read(is);
+
+        if (header.verseEntries > 0) {
+            std::vector<QString>& texts = track.GetLoadedVerseTexts();
+            texts.clear();
+            if (!CountFits(is, static_cast<std::uint32_t>(header.verseEntries), kMinVerseEntry))
+                throw platform::CTextError(kTrackSettingsError);
+            const bool wide = version >= jp::kVerseFontTestVersion ? notation.lyricFont.IsKoreanFont()
+                                                                   : notation.lyricFont.IsVertical() != 0;
+            std::vector<LyricVerse>& verses = track.GetVerses();
+            for (int i = 0; i < header.verseEntries && is; ++i) {
+                if (version >= jp::kVerseSettingsVersion) {
+                    std::int32_t offset = 0;
+                    std::int32_t settings = 0;
+                    ReadInt32(is, offset);
+                    ReadInt32(is, settings);
+                    if (i < static_cast<int>(verses.size())) {
+                        verses[static_cast<std::size_t>(i)].offset = offset;
+                        verses[static_cast<std::size_t>(i)].settings = settings;
+                    }
+                }
+                texts.push_back(ReadString(is, wide));
+            }
+        }
+        if (header.symbolCount > 0)
+            ReadTrackSymbols(is, track, header.symbolCount);
+
+        const auto readPatterns = [&is](auto& patterns, std::int32_t count) {
+            patterns.clear();
+            if (count > 0 && !CountFits(is, static_cast<std::uint32_t>(count), kMinPatternRecord))
+                throw platform::CTextError(kTrackSettingsError);
+            for (std::int32_t i = 0; i < count; ++i) {
+                typename std::decay_t<decltype(patterns)>::value_type pattern;
+                pattern.Read(is);
+                Require(is, kTrackSettingsError);
+                patterns.push_back(std::move(pattern));
+            }
+        };
+        readPatterns(track.GetDrumPatterns(), header.drumCount);
+        readPatterns(track.GetChordPatterns(), header.chordCount);
+
+        std::vector<TrackBarRecord>& bars = track.GetBarRecords();
+        bars.clear();
+        const std::uint32_t barCount = ReadLittleEndian32(is);
+        if (!is || !CountFits(is, barCount, jp::kBarRecordSize))
+            throw platform::CTextError(kTrackSettingsError);
+        bars.resize(barCount);
+        for (TrackBarRecord& record : bars) {
+            for (std::int32_t& value : record.values)
+                ReadInt32(is, value);
+            ReadInt32(is, record.rowOffset);
+        }
+
+        track.GetPluginSlots().SetTrackIndex(index);
+        track.GetPluginSlots().ReadFromFile(is);
+        if (version >= jp::kBankModeVersion) {
+            std::int32_t mode = track.GetBankMode();
+            ReadInt32(is, mode);
+            track.SetBankMode(mode);
+        }
+        if (version >= jp::kTrackClefVersion && global.VariantFile() == 0) {
+            std::int32_t clef = 0;
+            ReadInt32(is, clef);
+            track.SetTrackClef(clef >= 0 && clef <= 4 ? clef : 0);
+        }
+        // A track of a file that never stored its clef has none set; its clef list
+        // still needs a real clef.
+        const int clef = track.GetTrackClef();
+        track.GetClefs().Read(is, clef >= 0 && clef <= 4 ? clef : 0);
+        if (version >= jp::kShowBarLinesVersion) {
+            std::int32_t show = track.GetShowBarLines();
+            ReadInt32(is, show);
+            track.SetShowBarLines(show);
+        }
+        if (version >= jp::kTransposeVersion)
+            track.GetTranspose().Read(is);
+        Require(is, kTrackSettingsError);
+    } catch (const std::exception&) {
+        throw platform::CTextError(kTrackSettingsError);
+    }
+}
+
+void CJpFileReader::ReadTrackSymbols(std::istream& is, CMidiTrack& track, int count) {
+    CTrackSymbolScope scope;
+    for (int i = 0; i < count; ++i) {
+        track.GetSymbols().push_back(ReadTrackSymbol(is));
+        Require(is, kTrackSettingsError);
+    }
+}
+
+int CJpFileReader::ReadVisibleTracks(std::istream& is) {
+    std::vector<int> visible;
+    const auto count = static_cast<std::int32_t>(ReadLittleEndian32(is));
+    Require(is, kReadError);
+    const int tracks = m_song->GetTrackCount();
+    if (count <= 0) {
+        for (int i = 1; i < tracks; ++i)
+            visible.push_back(i);
+        m_song->SetVisibleTracks(std::move(visible));
+        return 0;
+    }
+    if (!CountFits(is, static_cast<std::uint32_t>(count), 4))
+        throw platform::CTextError(kReadError);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto index = static_cast<std::int32_t>(ReadLittleEndian32(is));
+        // An index that names no track would send the views past the track array.
+        if (index >= 0 && index < tracks)
+            visible.push_back(index);
+    }
+    m_song->SetVisibleTracks(std::move(visible));
+    return 1;
+}
+
+void CJpFileReader::ReadSections(std::istream& is) {
+    CSongPages& pages = SongPages(*m_song);
+    pages.GetPagesUndo().ReadFromFile(is);
+    pages.GetTitle().ReadFromFile(is);
+    pages.GetPageNumber().ReadFromFile(is);
+    pages.GetTrackName().ReadFromFile(is);
+    Require(is, kReadError);
+    // The sections after the list are written whatever the list holds, so they
+    // are read whatever it holds.
+    ReadVisibleTracks(is);
+    m_parts.paper.ReadFromFile(is);
+    Global::Instance().ReadScoreSection(is);
+    m_parts.groups.Read(is);
+    m_parts.chords.ReadFileSection(is);
+    Require(is, kReadError);
+}
+
+} // namespace midi

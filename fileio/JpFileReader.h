@@ -1,0 +1,88 @@
+#pragma once
+
+#include "fileio/ScoreFileParts.h"
+#include "model/FileOperater.h"
+#include "playback/WorkerThread.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMusicScore;
+
+namespace midi {
+
+class CMidiTrack;
+
+// Reads a score file (".jp", ".jpx") into a song on a thread of its own while the
+// caller waits behind a progress window: the header, the bar grid with the view
+// state, every track chunk with its settings part, then the sections that the
+// page layout, the application state, the instrument groups and the accompaniment
+// engine own. A track that cannot be read is left as far as it got and the
+// others are still read; every failure is reported to the user once.
+class CJpFileReader : public CThread, public CFileOperater {
+public:
+    // The progress of the read, 0 to 500, as tracks are read.
+    using ProgressSink = std::function<void(int)>;
+
+    // Without a song the reader makes its own.
+    CJpFileReader(CMusicScore* song, const ScoreFileParts& parts);
+    ~CJpFileReader() override;
+
+    void SetPath(std::filesystem::path path) { m_path = std::move(path); }
+    void SetProgress(ProgressSink progress) { m_progress = std::move(progress); }
+    CMusicScore* GetSong() const { return m_song; }
+
+    // 1 when the whole file was read; 0 after a failure was reported, or when the
+    // user declined to read a newer version.
+    int ReadFile();
+    int GetResult() const { return m_result; }
+
+    // The format version the file stores, unadjusted; 0 after a failure was reported.
+    static int ReadFileVersion(const std::filesystem::path& path);
+
+protected:
+    int Run() override;
+
+private:
+    struct TrackChunk {
+        std::size_t body = 0; // just behind the tag
+        std::size_t end = 0;  // where the next chunk or the sections begin
+    };
+
+    static bool CheckHeader(const std::string& file);
+    void ReadFormat(std::istream& is);
+    int ReadTrackCount(std::istream& is);
+    void ReadDivision(std::istream& is);
+    void ReadVersion(std::istream& is);
+    void ReadManaChunk(std::istream& is);
+    // 0 when a track failed; the other tracks are read all the same.
+    int ReadTracks(std::istream& is, int count);
+    std::vector<TrackChunk> FindTrackChunks(std::size_t from, int count) const;
+    void ReadTrackEvents(std::istream& is, int index);
+    // `chunkStart` is where the track's stream begins in the file.
+    void ReadTrackVariables(std::istream& is, int index, std::size_t chunkStart);
+    void ReadTrackSymbols(std::istream& is, CMidiTrack& track, int count);
+    // Positions the track's stream behind its settings tag; false when the chunk has none.
+    bool FindTrackVariables(std::istream& is, std::size_t chunkStart);
+    int ReadVisibleTracks(std::istream& is);
+    void ReadSections(std::istream& is);
+    // Where the tag lies at `expected` or, failing that, first after `from`; npos when nowhere.
+    std::size_t FindTag(const char* tag, std::size_t expected, std::size_t from, std::size_t end) const;
+
+    CMusicScore* m_song;
+    std::unique_ptr<CMusicScore> m_ownSong;
+    ScoreFileParts m_parts;
+    std::filesystem::path m_path;
+    ProgressSink m_progress;
+    std::string m_file;
+    // Where the bar-grid chunk ends by its length; npos when the length is damaged.
+    std::size_t m_manaEnd = std::string::npos;
+    int m_result = 0;
+};
+
+} // namespace midi

@@ -1,0 +1,215 @@
+#include "fileio/JpFileWriter.h"
+
+#include "accomp/ChordManager.h"
+#include "fileio/SafeFileWrite.h"
+#include "fileio/ScoreFileFormat.h"
+#include "layout/PageSize.h"
+#include "layout/SongPages.h"
+#include "model/InstrumentGroups.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/PlayRange.h"
+#include "platform/MessageBox.h"
+#include "shell/Global.h"
+
+#include <QDir>
+
+#include <ostream>
+#include <sstream>
+
+namespace midi {
+namespace {
+
+void WriteTag(std::ostream& os, const jp::Tag& tag) { CFileOperater::WriteBytes(os, tag.data(), tag.size()); }
+
+// Writes a tag, a length and the body, the length counting the body's bytes.
+template <class Body>
+void WriteChunk(std::ostream& os, const jp::Tag& tag, Body body) {
+    std::ostringstream content;
+    body(content);
+    const std::string bytes = content.str();
+    WriteTag(os, tag);
+    CFileOperater::WriteBigEndian32(os, static_cast<std::uint32_t>(bytes.size()));
+    CFileOperater::WriteBytes(os, bytes.data(), bytes.size());
+}
+
+// Verses that hold at least one syllable, among those the file keeps.
+std::vector<int> StoredVerses(const CMidiTrack& track) {
+    std::vector<int> verses;
+    const auto& all = track.GetVerses();
+    for (int i = 0; i < jp::kStoredVerses && i < static_cast<int>(all.size()); ++i) {
+        if (!all[static_cast<std::size_t>(i)].syllables.empty())
+            verses.push_back(i);
+    }
+    return verses;
+}
+
+// Restores the versions a save changed, however it ends.
+class CVersionScope {
+public:
+    CVersionScope() : m_write(Global::Instance().WriteVersion()), m_older(Global::Instance().OlderFormWriteVersion()) {}
+    ~CVersionScope() {
+        Global::Instance().SetWriteVersion(m_write);
+        Global::Instance().SetOlderFormWriteVersion(m_older);
+    }
+    CVersionScope(const CVersionScope&) = delete;
+    CVersionScope& operator=(const CVersionScope&) = delete;
+
+private:
+    std::uint16_t m_write;
+    std::uint16_t m_older;
+};
+
+} // namespace
+
+bool CJpFileWriter::IsOlderFormName(const std::filesystem::path& path) {
+    return QString::fromStdString(path.extension().string()).compare(QStringLiteral(".jp860"), Qt::CaseInsensitive) == 0;
+}
+
+int CJpFileWriter::SaveScoreFile(const std::filesystem::path& path, const QString& caption) {
+    if (!IsOlderFormName(path))
+        return WriteFile(path, caption);
+    std::filesystem::path target = path;
+    target.replace_extension(".jp");
+    // The older form goes to a name the user did not choose: never replace a file
+    // there without asking.
+    std::error_code error;
+    if (std::filesystem::exists(target, error)) {
+        const QString question = QStringLiteral("文件%1已存在,要用V8.60格式覆盖它吗?")
+                                     .arg(QDir::toNativeSeparators(QString::fromStdString(target.string())));
+        if (platform::CMessageBox::Show(question, caption, platform::MsgButtons::YesNo, platform::MsgIcon::Question) !=
+            platform::MsgResult::Yes)
+            return 0;
+    }
+    CVersionScope versions;
+    Global::Instance().SetOlderFormWriteVersion(jp::kOlderFormVersion);
+    Global::Instance().SetWriteVersion(jp::kOlderFormVersion);
+    return WriteFile(target, caption);
+}
+
+int CJpFileWriter::WriteFile(const std::filesystem::path& path, const QString& caption) {
+    Global& global = Global::Instance();
+    // Version-decided records (string forms, font tests) decide as for this file.
+    global.SetReadVersion(global.WriteVersion());
+    const bool written = fileio::WriteSongFile(path, caption, [this](std::ostream& os) {
+        WriteHeader(os);
+        WriteManaChunk(os);
+        for (int i = 0; i < m_song.GetTrackCount(); ++i)
+            WriteTrackChunk(os, *m_song.GetTrack(i));
+        WriteSections(os);
+    });
+    return written ? 1 : 0;
+}
+
+void CJpFileWriter::WriteHeader(std::ostream& os) const {
+    WriteTag(os, jp::kHeaderTag);
+    WriteBigEndian32(os, jp::kHeaderLength);
+    WriteBigEndian16(os, static_cast<std::uint16_t>(m_song.GetFormat()));
+    WriteBigEndian16(os, static_cast<std::uint16_t>(m_song.GetTrackCount()));
+    WriteBigEndian16(os, static_cast<std::uint16_t>(m_song.GetPPQ()));
+    WriteBigEndian16(os, Global::Instance().WriteVersion());
+}
+
+void CJpFileWriter::WriteManaChunk(std::ostream& os) const {
+    WriteChunk(os, jp::kManaTag, [this](std::ostream& chunk) {
+        m_song.GetMeasureInfo().Write(chunk, m_parts.playRanges);
+        const Global& global = Global::Instance();
+        for (std::int32_t word : {jp::ManaViewState::kSize, global.InputOctaveShift(), global.InputDuration(),
+                                  global.InputDurationModifier(), global.GetWorkMode(), 0,
+                                  m_song.GetMeasureInfo().GetWidthResetFlag()})
+            WriteInt32(chunk, word);
+        WriteFloat(chunk, global.HorizontalZoom());
+    });
+}
+
+void CJpFileWriter::WriteTrackChunk(std::ostream& os, const CMidiTrack& track) const {
+    WriteChunk(os, jp::kTrackTag, [this, &track](std::ostream& chunk) {
+        // The End of Track is always the list's last event.
+        for (const CMidiEvent& event : track.GetEvents()) {
+            WriteBigEndian32(chunk, static_cast<std::uint32_t>(event.GetDelta()));
+            event.GetMessage()->WriteScore(chunk);
+        }
+        WriteTrackVariables(chunk, track);
+    });
+}
+
+void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& track) const {
+    const int version = Global::Instance().WriteVersion();
+    const NotationSettings& notation = track.GetNotation();
+    const std::vector<int> verses = StoredVerses(track);
+
+    jp::TrackVariablesHeader header;
+    header.symbolCount = static_cast<std::int32_t>(track.GetSymbols().size());
+    header.spacingAbove = notation.spacingAbove;
+    header.spacingBelow = notation.spacingBelow;
+    header.lyricDistance = notation.lyricDistance;
+    header.lyricLineSpacing = notation.lyricLineSpacing;
+    header.spareWord = notation.spareWord;
+    header.showLyrics = notation.showLyrics;
+    header.verseEntries = static_cast<std::int32_t>(verses.size());
+    header.accompanimentKind = track.GetAccompanimentKind();
+    header.drumCount = static_cast<std::int32_t>(track.GetDrumPatterns().size());
+    header.chordCount = static_cast<std::int32_t>(track.GetChordPatterns().size());
+
+    WriteTag(os, jp::kVariablesTag);
+    for (std::int32_t* word : header.Words())
+        WriteInt32(os, *word);
+    notation.lyricFont.Write(os);
+    notation.noteFont.Write(os);
+    notation.substituteFont.Write(os);
+
+    const bool wide = notation.lyricFont.IsKoreanFont();
+    for (int verse : verses) {
+        if (version >= jp::kVerseSettingsVersion) {
+            const LyricVerse& stored = track.GetVerses()[static_cast<std::size_t>(verse)];
+            WriteInt32(os, stored.offset);
+            WriteInt32(os, stored.settings);
+        }
+        WriteString(os, track.GetVerseText(verse), wide);
+    }
+    for (const auto& symbol : track.GetSymbols())
+        symbol->WriteToFile(os);
+    for (const CDrum& pattern : track.GetDrumPatterns())
+        pattern.Write(os);
+    for (const CChord& pattern : track.GetChordPatterns())
+        pattern.Write(os);
+
+    WriteInt32(os, static_cast<std::int32_t>(track.GetBarRecords().size()));
+    for (const TrackBarRecord& record : track.GetBarRecords()) {
+        for (std::int32_t value : record.values)
+            WriteInt32(os, value);
+        WriteInt32(os, record.rowOffset);
+    }
+    track.GetPluginSlots().WriteToFile(os);
+    if (version >= jp::kBankModeVersion)
+        WriteInt32(os, track.GetBankMode());
+    if (version >= jp::kTrackClefVersion)
+        WriteInt32(os, track.GetTrackClef());
+    track.GetClefs().Write(os);
+    if (version >= jp::kShowBarLinesVersion)
+        WriteInt32(os, track.GetShowBarLines());
+    if (version >= jp::kTransposeVersion)
+        track.GetTranspose().Write(os);
+}
+
+void CJpFileWriter::WriteVisibleTracks(std::ostream& os) const {
+    const std::vector<int>& visible = m_song.GetVisibleTracks();
+    WriteInt32(os, static_cast<std::int32_t>(visible.size()));
+    for (int index : visible)
+        WriteInt32(os, index);
+}
+
+void CJpFileWriter::WriteSections(std::ostream& os) const {
+    CSongPages& pages = SongPages(m_song);
+    pages.GetPagesUndo().WriteToFile(os);
+    pages.GetTitle().WriteToFile(os);
+    pages.GetPageNumber().WriteToFile(os);
+    pages.GetTrackName().WriteToFile(os);
+    WriteVisibleTracks(os);
+    m_parts.paper.WriteToFile(os);
+    Global::Instance().WriteScoreSection(os);
+    m_parts.groups.Write(os);
+    m_parts.chords.WriteFileSection(os);
+}
+
+} // namespace midi

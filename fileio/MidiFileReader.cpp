@@ -203,10 +203,7 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
         if (status == 0xFF) {
             const int type = ReadByte(is);
             if (type == CMetaMessage::kEndOfTrack) {
-                EventList& events = track.GetEvents();
-                const int before = events.size() > 1 ? events[events.size() - 2].GetTick() : 0;
-                events.back().SetDelta(delta);
-                events.back().SetTick(before + delta);
+                track.SetEndOfTrackDelta(delta);
                 return used();
             }
             const std::uint32_t length = ReadVarLen(is);

@@ -4,7 +4,6 @@
 #include "model/MidiMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "platform/MessageBox.h"
 #include "playback/MidiPlayer.h"
 
 #include <sstream>
@@ -13,7 +12,7 @@
 namespace midi {
 
 bool CMidiFileWriter::WriteSong(const std::filesystem::path& path, const QString& caption) {
-    return WriteFile(path, caption, [this](std::ostream& os) {
+    return fileio::WriteSongFile(path, caption, [this](std::ostream& os) {
         WriteHeader(os, true);
         for (int i = 0; i < m_song.GetTrackCount(); ++i)
             WriteTrackChunk(os, *m_song.GetTrack(i));
@@ -21,7 +20,7 @@ bool CMidiFileWriter::WriteSong(const std::filesystem::path& path, const QString
 }
 
 bool CMidiFileWriter::WriteSingleTrack(const std::filesystem::path& path, const QString& caption) {
-    return WriteFile(path, caption, [this](std::ostream& os) {
+    return fileio::WriteSongFile(path, caption, [this](std::ostream& os) {
         WriteHeader(os, false);
         m_song.BuildMergedTrack();
         WriteTrackChunk(os, *m_song.GetMergedTrack());
@@ -51,22 +50,6 @@ void CMidiFileWriter::WriteTrackChunk(std::ostream& os, CMidiTrack& track) {
     WriteBytes(os, "MTrk", 4);
     WriteBigEndian32(os, static_cast<std::uint32_t>(bytes.size()));
     WriteBytes(os, bytes.data(), bytes.size());
-}
-
-bool CMidiFileWriter::WriteFile(const std::filesystem::path& path, const QString& caption,
-                                const std::function<void(std::ostream&)>& body) {
-    bool written = false;
-    try {
-        std::ostringstream os;
-        body(os);
-        written = fileio::SaveFileSafely(path, os.str());
-    } catch (const std::exception&) {
-        written = false;
-    }
-    if (!written)
-        platform::CMessageBox::Show(QStringLiteral("写Mid文件时出错!"), caption, platform::MsgButtons::Ok,
-                                    platform::MsgIcon::Error);
-    return written;
 }
 
 } // namespace midi

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <filesystem>
-#include <functional>
 #include <iosfwd>
 
 class CMusicScore;
@@ -32,10 +31,6 @@ public:
     void WriteTrackChunk(std::ostream& os, CMidiTrack& track);
 
 private:
-    // Builds the file in memory and saves it; any failure is shown and gives false.
-    bool WriteFile(const std::filesystem::path& path, const QString& caption,
-                   const std::function<void(std::ostream&)>& body);
-
     CMusicScore& m_song;
     CMidiPlayer* m_player;
 };

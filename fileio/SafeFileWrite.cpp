@@ -1,7 +1,11 @@
 #include "fileio/SafeFileWrite.h"
 
+#include "platform/MessageBox.h"
+
 #include <QSaveFile>
 #include <QString>
+
+#include <sstream>
 
 namespace fileio {
 
@@ -14,6 +18,22 @@ bool SaveFileSafely(const std::filesystem::path& path, std::string_view bytes) {
         return false;
     }
     return file.commit();
+}
+
+bool WriteSongFile(const std::filesystem::path& path, const QString& caption,
+                   const std::function<void(std::ostream&)>& body) {
+    bool written = false;
+    try {
+        std::ostringstream os;
+        body(os);
+        written = os.good() && SaveFileSafely(path, os.str());
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (!written)
+        platform::CMessageBox::Show(QStringLiteral("写Mid文件时出错!"), caption, platform::MsgButtons::Ok,
+                                    platform::MsgIcon::Error);
+    return written;
 }
 
 } // namespace fileio

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "model/FileOperater.h"
+#include "model/SymbolBase.h"
+#include "platform/Rect.h"
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+class CLabelCtrl;
+
+// How lines are filled: a number of bars, of beats, or a note density per line.
+enum LineFillMode : std::int32_t { kBarsPerLine = 0, kBeatsPerLine = 1, kDensityPerLine = 2 };
+
+// The layout parameters the layout dialogs edit.
+struct LayoutParams {
+    std::int32_t nLineFillMode = kBarsPerLine;
+    std::int32_t nBarsPerLine = 4;
+    std::int32_t nBeatsPerLine = 12;
+    std::int32_t nNoteDensity = 6;
+    std::int32_t bShowBarNumbers = 0;
+    std::int32_t bHideBlankRows = 0;
+    // Pages are built only while this is set.
+    std::int32_t bBuildPages = 1;
+    std::int32_t bUseBrace = 0;
+    std::int32_t bFirstPartLead = 0;
+    std::int32_t nLeftIndent = -12;
+    std::int32_t nRightIndent = 10;
+    std::int32_t nSystemSpacing = 20;
+    std::int32_t nRowSpacing = 15;
+    std::int32_t nMinSystemSpacing = 1;
+    std::int32_t nMinRowSpacing = 1;
+    std::int32_t nTitleHeight = 108;
+    // Bar numbers every n bars; 0 at line starts only.
+    std::int32_t nBarNumberInterval = 5;
+
+    static constexpr int kWordCount = 17;
+    std::array<std::int32_t*, kWordCount> Words();
+    friend bool operator==(const LayoutParams&, const LayoutParams&) = default;
+};
+
+// One line of the layout: its bars and whether the user fixed its break.
+struct LineEntry {
+    std::int32_t nFirstBar = 0;
+    std::int32_t nBarCount = 0;
+    std::int32_t bFixed = 0;
+    friend bool operator==(const LineEntry&, const LineEntry&) = default;
+};
+
+// What a track row of a laid-out system keeps: its display modes and extra
+// heights, the show-name flag and the bounds of its track-name label.
+struct RowLayoutEntry {
+    std::int32_t nVisibleIndex = 0;
+    std::int32_t nNumberedDisplayMode = 0;
+    std::int32_t nNumberedExtraHeight = 0;
+    std::int32_t nStaffDisplayMode = 0;
+    std::int32_t nStaffExtraHeight = 0;
+    std::int32_t bShowName = 0;
+    platform::Rect NameLabel;
+    friend bool operator==(const RowLayoutEntry&, const RowLayoutEntry&) = default;
+};
+
+// What a laid-out system keeps: its bars (its key), indents, signature widths
+// and rows.
+struct SystemLayoutEntry {
+    std::int32_t nFirstBar = 0;
+    std::int32_t nBarCount = 0;
+    std::int32_t fLeftIndent = 0;
+    std::int32_t fRightIndent = 0;
+    std::int32_t bHideStaffSymbols = 0;
+    std::int32_t nKeySigWidth = 40;
+    std::int32_t nTimeSigWidth = 30;
+    std::vector<RowLayoutEntry> rows;
+    friend bool operator==(const SystemLayoutEntry&, const SystemLayoutEntry&) = default;
+};
+
+// One page's own symbols and its page-number label.
+struct PageSymbolList {
+    PageSymbolList();
+    std::vector<std::unique_ptr<CSymbolBase>> symbols;
+    std::unique_ptr<CLabelCtrl> numberLabel;
+};
+
+// The song's page layout record: the layout parameters, the symbols placed on
+// pages, the line table and the stored adjustments of every system and row, so
+// that a layout survives saving, loading and undo.
+class CPagesUndo : public midi::CFileOperater {
+public:
+    CPagesUndo();
+    virtual ~CPagesUndo();
+    CPagesUndo(const CPagesUndo&) = delete;
+    CPagesUndo& operator=(const CPagesUndo&) = delete;
+
+    // A deep copy: page symbols are cloned. Returns 1.
+    int CopyFrom(const CPagesUndo& other);
+    // Appends empty pages until there are at least n; never removes any.
+    void EnsurePageCount(int n);
+    void ClearPages();
+    void ClearPagesAndLines();
+    // The bar after the last line whose break the user fixed, and that line's
+    // index; 0 and -1 when no line is fixed.
+    int GetLastFixedLine(int& startBar, int& lineIndex) const;
+    // Moves a page symbol's corners back inside the page view's page rectangle.
+    static int KeepSymbolOnPage(CSymbolBase& symbol);
+
+    void ReadFromFile(std::istream& is);
+    void WriteToFile(std::ostream& os) const;
+    void ReadPageSymbols(std::istream& is);
+    void ReadLineTable(std::istream& is);
+    void ReadStoredSystems(std::istream& is);
+    void WritePageSymbols(std::ostream& os) const;
+    void WriteLineTable(std::ostream& os) const;
+    void WriteStoredSystems(std::ostream& os) const;
+
+    LayoutParams& GetParams() { return m_params; }
+    const LayoutParams& GetParams() const { return m_params; }
+    std::vector<PageSymbolList>& GetPages() { return m_pages; }
+    const std::vector<PageSymbolList>& GetPages() const { return m_pages; }
+    std::vector<LineEntry>& GetLines() { return m_lines; }
+    const std::vector<LineEntry>& GetLines() const { return m_lines; }
+    // One list of systems per page.
+    std::vector<std::vector<SystemLayoutEntry>>& GetStoredSystems() { return m_storedSystems; }
+    const std::vector<std::vector<SystemLayoutEntry>>& GetStoredSystems() const { return m_storedSystems; }
+
+private:
+    LayoutParams m_params;
+    std::vector<PageSymbolList> m_pages;
+    std::vector<LineEntry> m_lines;
+    std::vector<std::vector<SystemLayoutEntry>> m_storedSystems;
+};

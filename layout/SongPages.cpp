@@ -1,0 +1,30 @@
+#include "layout/SongPages.h"
+
+#include "model/MusicScore.h"
+
+CSongPages::CSongPages(CMusicScore& song) : m_title(song.GetTitle()) {}
+
+std::unique_ptr<CSongPageRecords> CSongPages::CloneFor(CMusicScore& song) const {
+    auto copy = std::make_unique<CSongPages>(song);
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+void CSongPages::CopyFrom(const CSongPageRecords& other) {
+    if (const auto* pages = dynamic_cast<const CSongPages*>(&other))
+        m_pagesUndo.CopyFrom(pages->m_pagesUndo);
+}
+
+void CSongPages::OnTracksCleared() {
+    m_trackName.SetShowTrackNames(0);
+    m_pagesUndo.ClearPages();
+}
+
+CSongPages& SongPages(CMusicScore& song) {
+    if (auto* pages = dynamic_cast<CSongPages*>(song.GetPageRecords()))
+        return *pages;
+    auto pages = std::make_unique<CSongPages>(song);
+    CSongPages& result = *pages;
+    song.SetPageRecords(std::move(pages));
+    return result;
+}

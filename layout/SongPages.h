@@ -1,0 +1,36 @@
+#pragma once
+
+#include "layout/PageNumber.h"
+#include "layout/PagesUndo.h"
+#include "layout/Title.h"
+#include "layout/TrackName.h"
+#include "model/SongPageRecords.h"
+
+class CMusicScore;
+
+// The page-layout records of one song: its title block, page-number and
+// track-name settings and its page layout record. Undo snapshots keep only the
+// layout record; the title block and the two settings stay with the live song.
+class CSongPages : public CSongPageRecords {
+public:
+    explicit CSongPages(CMusicScore& song);
+
+    std::unique_ptr<CSongPageRecords> CloneFor(CMusicScore& song) const override;
+    void CopyFrom(const CSongPageRecords& other) override;
+    // A song without tracks has no pages and hides its track names.
+    void OnTracksCleared() override;
+
+    CTitle& GetTitle() { return m_title; }
+    CPageNumber& GetPageNumber() { return m_pageNumber; }
+    CTrackName& GetTrackName() { return m_trackName; }
+    CPagesUndo& GetPagesUndo() { return m_pagesUndo; }
+
+private:
+    CTitle m_title;
+    CPageNumber m_pageNumber;
+    CTrackName m_trackName;
+    CPagesUndo m_pagesUndo;
+};
+
+// The song's page records, made the first time they are asked for.
+CSongPages& SongPages(CMusicScore& song);

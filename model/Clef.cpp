@@ -114,10 +114,12 @@ void CClef::Write(std::ostream& os) const {
     }
 }
 
-int CClef::Read(std::istream& is) {
+int CClef::Read(std::istream& is, int trackClef) {
     m_items.clear();
     if (Global::Instance().ReadVersion() < kClefVersion) {
-        m_items.push_back(ClefItem{});
+        ClefItem item;
+        item.kind = trackClef;
+        m_items.push_back(item);
         return 1;
     }
     const std::uint32_t count = ReadLittleEndian32(is);

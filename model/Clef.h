@@ -42,8 +42,9 @@ public:
     int CopyFrom(const CClef& other);
     const std::vector<ClefItem>& GetItems() const { return m_items; }
 
-    // From format version 930 on; older files give the default list.
-    int Read(std::istream& is);
+    // From format version 930 on; older files give one measure-0 item of the
+    // track's clef.
+    int Read(std::istream& is, int trackClef);
     void Write(std::ostream& os) const;
 
     // The staff positions (half gaps from the middle line, positive downwards) of

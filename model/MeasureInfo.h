@@ -185,6 +185,7 @@ public:
     float GetScrollScale() const { return m_scrollScale; }
     // The flag of the last width reset, saved with the song's view state.
     int GetWidthResetFlag() const { return m_widthResetFlag; }
+    void SetWidthResetFlag(int flag) { m_widthResetFlag = flag; }
     int GetOriginMeasure() const { return m_originMeasure; }
     void SetOriginMeasure(int measure) { m_originMeasure = measure; }
     std::vector<BarLineEntry>& GetBarLines() { return m_barLines; }

@@ -241,6 +241,8 @@ public:
     int InsertEvent(int tick, CMidiEvent&& event, int afterEqual);
     int InsertEventAt(int index, int tick, CMidiEvent&& event);
     void AppendEvent(CMidiEvent&& event);
+    // A file's End of Track follows the last event by its own delta.
+    void SetEndOfTrackDelta(int delta);
     int InsertNote(int tick, CMidiEvent&& event);
     // Notes are refused without force, and the End of Track always. Returns
     // whether the event was deleted.
@@ -300,6 +302,9 @@ public:
     int SetSymbolsTrackIndex(int index);
     std::vector<TrackBarRecord>& GetBarRecords() { return m_barRecords; }
     const std::vector<TrackBarRecord>& GetBarRecords() const { return m_barRecords; }
+    // Verse texts read from a score file, one per stored verse, until the song
+    // places them on the notes.
+    std::vector<QString>& GetLoadedVerseTexts() { return m_loadedVerseTexts; }
     std::vector<LyricVerse>& GetVerses() { return m_verses; }
     const std::vector<LyricVerse>& GetVerses() const { return m_verses; }
 
@@ -376,6 +381,7 @@ private:
     CMusicScore* m_song;
     std::vector<TrackBarRecord> m_barRecords;
     std::vector<LyricVerse> m_verses;
+    std::vector<QString> m_loadedVerseTexts;
     std::vector<ImportMark> m_importMarks;
     std::vector<NotePair> m_markPairs;
     NotationStructure m_notationStructure;

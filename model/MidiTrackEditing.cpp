@@ -44,6 +44,12 @@ void CMidiTrack::AppendEvent(CMidiEvent&& event) {
     ApplyEndOfTrackRule(m_events);
 }
 
+void CMidiTrack::SetEndOfTrackDelta(int delta) {
+    const int before = m_events.size() > 1 ? At(m_events, GetEventCount() - 2).GetTick() : 0;
+    m_events.back().SetDelta(delta);
+    m_events.back().SetTick(before + delta);
+}
+
 int CMidiTrack::InsertNote(int tick, CMidiEvent&& event) {
     return InsertNoteInto(m_events, tick, std::move(event));
 }

@@ -103,12 +103,20 @@ int CMusicScore::CopyFrom(const CMusicScore& other) {
     if (m_mergedTrack != nullptr && other.m_mergedTrack != nullptr)
         m_mergedTrack->CopyFrom(*other.m_mergedTrack, true);
     m_markers = other.m_markers;
+    if (other.m_pageRecords != nullptr) {
+        if (m_pageRecords != nullptr)
+            m_pageRecords->CopyFrom(*other.m_pageRecords);
+        else
+            m_pageRecords = other.m_pageRecords->CloneFor(*this);
+    }
     return 1;
 }
 
 int CMusicScore::ClearTracks() {
     if (m_tracks.empty())
         return 0;
+    if (m_pageRecords != nullptr)
+        m_pageRecords->OnTracksCleared();
     m_tracks.clear();
     m_currentTrack = -1;
     m_markers.Clear();
@@ -328,6 +336,16 @@ int CMusicScore::PrepareLoadedSong(int noticeOnly) {
     m_markers.Collect(*this);
     RenumberTrackSymbols();
     return 1;
+}
+
+void CMusicScore::ApplyLoadedVerseTexts() {
+    for (const TrackPtr& track : m_tracks) {
+        std::vector<QString>& texts = track->GetLoadedVerseTexts();
+        const int count = std::min(static_cast<int>(texts.size()), midi::CMidiTrack::kVerseCount);
+        for (int i = 0; i < count; ++i)
+            track->SetVerseText(texts[static_cast<std::size_t>(i)], i);
+        texts.clear();
+    }
 }
 
 int CMusicScore::GetMeterAndTempoText(QString& meters, QString& tempos) {

@@ -4,6 +4,7 @@
 #include "model/MeasureInfo.h"
 #include "model/NotationSettings.h"
 #include "model/PlayRange.h"
+#include "model/SongPageRecords.h"
 #include "model/TempoMap.h"
 #include "model/TitleTexts.h"
 
@@ -94,6 +95,10 @@ public:
     // Appends zeroed bar records to every track that has fewer than the grid's measures.
     void ExtendTrackBarRecords();
 
+    // The page-layout records; null until page layout makes them for the song.
+    CSongPageRecords* GetPageRecords() const { return m_pageRecords.get(); }
+    void SetPageRecords(std::unique_ptr<CSongPageRecords> records) { m_pageRecords = std::move(records); }
+
     // Title texts and the tempo track.
     CTitleTexts& GetTitle() { return m_title; }
     const CTitleTexts& GetTitle() const { return m_title; }
@@ -105,6 +110,8 @@ public:
     // caches, the bar grid's changes, note pairing, tempos and markers.
     int PrepareLoadedSong(int noticeOnly);
     int GetMeterAndTempoText(QString& meters, QString& tempos);
+    // Places each track's verse texts read from a score file on its notes.
+    void ApplyLoadedVerseTexts();
     // Turns a format-0 song into a tempo track and one track per used channel.
     int SplitFormat0();
     // All tracks in one, for writing single-track MIDI files.
@@ -154,6 +161,7 @@ private:
     void EnsureTempoTrack();
 
     CTitleTexts m_title;
+    std::unique_ptr<CSongPageRecords> m_pageRecords;
     CMeasureInfo m_measureInfo;
     std::vector<TempoEventRef> m_tempoEvents;
     CTempoMap m_tempoMap;

@@ -16,6 +16,7 @@ class Global {
 public:
     // The score-file format version this program writes.
     static constexpr std::uint16_t kWriteVersion = 1200;
+    static constexpr std::uint16_t kVariantOffset = 50000;
 
     static Global& Instance();
 
@@ -26,6 +27,18 @@ public:
     // version-gated record compare with it. A writer sets it to the write version.
     std::uint16_t ReadVersion() const { return m_state.m_readVersion; }
     void SetReadVersion(std::uint16_t version) { m_state.m_readVersion = version; }
+
+    // A stored version above 50000 marks a file of the second product variant:
+    // the real version is 50000 less and the variant flag is set. Returns 1 then.
+    int AdjustReadVersion() {
+        const bool variant = m_state.m_readVersion > kVariantOffset;
+        if (variant)
+            m_state.m_readVersion = static_cast<std::uint16_t>(m_state.m_readVersion - kVariantOffset);
+        m_state.m_variantFile = variant ? 1 : 0;
+        return m_state.m_variantFile;
+    }
+    // Whether this program can read files of the version.
+    static bool CanReadVersion(int version) { return version <= kWriteVersion; }
 
     // The version written: 1200, or 860 while a file is saved in the older form.
     std::uint16_t WriteVersion() const { return m_state.m_writeVersion; }

@@ -1,0 +1,211 @@
+#include "fileio/JpFileWriter.h"
+
+#include "layout/SongPages.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "shell/Global.h"
+#include "symbols/ArcNCtrl.h"
+#include "symbols/LabelCtrl.h"
+#include "tests/fileio/ScoreFileTest.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using nvtest::ByteVector;
+
+std::uint32_t BigEndianAt(const ByteVector& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+std::int32_t LittleEndianAt(const ByteVector& bytes, std::size_t at) {
+    return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                     static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+std::size_t Find(const ByteVector& bytes, const std::string& tag, std::size_t from = 0) {
+    const auto at = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), tag.begin(), tag.end());
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+class JpFileWriter : public nvtest::ScoreFileTest {
+protected:
+    void SetUp() override {
+        m_song.NewSong();
+        midi::CMidiTrack& melody = *m_song.GetTrack(1);
+        melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        melody.InsertNote(96, nvtest::NoteOnEvent(0, 62, 100, 96));
+        melody.Normalize();
+    }
+
+    // The words of the track's settings header, found after its tag.
+    std::vector<std::int32_t> SettingsHeader(const ByteVector& bytes, int track) const {
+        std::size_t at = 0;
+        for (int i = 0; i <= track; ++i)
+            at = Find(bytes, "TRVA", at) + 4;
+        std::vector<std::int32_t> words;
+        for (int i = 0; i < 11; ++i)
+            words.push_back(LittleEndianAt(bytes, at + 4 * static_cast<std::size_t>(i)));
+        return words;
+    }
+
+    CMusicScore m_song;
+};
+
+TEST_F(JpFileWriter, ChunkLengthsCountTheirContent) {
+    const ByteVector bytes = Write(m_song);
+    EXPECT_EQ(nvtest::ToHex(ByteVector(bytes.begin(), bytes.begin() + 16)),
+              "4E 56 4A 50 00 00 00 08 00 01 00 02 00 60 04 B0");
+
+    std::ostringstream grid;
+    m_song.GetMeasureInfo().Write(grid, m_player.player);
+    ASSERT_EQ(Find(bytes, "MANA"), 16u);
+    EXPECT_EQ(BigEndianAt(bytes, 20), grid.str().size() + 32);
+
+    // Each chunk's length leads to the next chunk, and each ends its events with
+    // the End of Track record right before its settings part.
+    std::size_t at = 24 + BigEndianAt(bytes, 20);
+    for (int track = 0; track < 2; ++track) {
+        ASSERT_EQ(Find(bytes, "MTrk", at), at);
+        const std::size_t variables = Find(bytes, "TRVA", at);
+        EXPECT_EQ(nvtest::ToHex(ByteVector(bytes.begin() + static_cast<std::ptrdiff_t>(variables) - 6,
+                                           bytes.begin() + static_cast<std::ptrdiff_t>(variables))),
+                  "FF 2F 00 00 00 00");
+        at += 8 + BigEndianAt(bytes, at + 4);
+    }
+    // What follows the last chunk is the page layout record, which starts with its parameters.
+    EXPECT_EQ(LittleEndianAt(bytes, at + 4), 4);
+}
+
+TEST_F(JpFileWriter, SettingsHeaderCountsWhatFollows) {
+    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    EXPECT_EQ(SettingsHeader(Write(m_song), 1), (std::vector<std::int32_t>{0, 50, 50, 10, 5, 3, 1, 0, -1, 0, 0}));
+
+    // Verses 1 and 3 only: two entries, the first for verse 1, the second for verse 3.
+    melody.SetVerseText(QStringLiteral("一/"), 0);
+    melody.SetVerseText(QStringLiteral("三/"), 2);
+    auto label = std::make_unique<CLabelCtrl>(0, 1);
+    label->SetTick(96);
+    melody.InsertSymbol(std::move(label));
+    const ByteVector bytes = Write(m_song);
+    const std::vector<std::int32_t> header = SettingsHeader(bytes, 1);
+    EXPECT_EQ(header[0], 1);
+    EXPECT_EQ(header[7], 2);
+    const std::size_t first = Find(bytes, "\xD2\xBB/", Find(bytes, "TRVA", Find(bytes, "TRVA") + 4));
+    EXPECT_LT(first, Find(bytes, "\xC8\xFD/"));
+}
+
+TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
+    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    melody.SetVerseText(QStringLiteral("一/"), 0);
+    melody.GetVerses()[0].settings = 9;
+    melody.GetTranspose().SetInterval(3);
+    const std::filesystem::path chosen = nvtest::TestFilePath(".jp860");
+    std::filesystem::path written = chosen;
+    written.replace_extension(".jp");
+    std::filesystem::remove(written);
+
+    midi::CJpFileWriter writer(m_song, Parts());
+    ASSERT_EQ(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")), 1);
+    EXPECT_FALSE(std::filesystem::exists(chosen));
+    const ByteVector bytes = nvtest::LoadFile(written);
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(bytes[14] << 8 | bytes[15], 860);
+    EXPECT_EQ(Global::Instance().WriteVersion(), 1200);
+    EXPECT_EQ(Global::Instance().OlderFormWriteVersion(), 0);
+
+    // Read back: what 860 cannot hold comes back as new, the rest as written.
+    CMusicScore song;
+    ASSERT_EQ(ReadPath(written, song), 1);
+    EXPECT_EQ(Global::Instance().ReadVersion(), 860);
+    EXPECT_EQ(song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 0);
+    EXPECT_EQ(song.GetTrack(1)->GetVerses()[0].settings, 0);
+    EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/")});
+    EXPECT_EQ(nvtest::Describe(*song.GetTrack(1)), nvtest::Describe(melody));
+}
+
+// The older form is written to a name the user did not choose: an existing file
+// there is replaced only when the user says so.
+TEST_F(JpFileWriter, OlderFormAsksBeforeReplacingAFile) {
+    const std::filesystem::path chosen = nvtest::TestFilePath(".JP860");
+    std::filesystem::path written = chosen;
+    written.replace_extension(".jp");
+    for (platform::MsgResult answer : {platform::MsgResult::No, platform::MsgResult::Yes}) {
+        const ByteVector before = nvtest::Hex("01 02 03");
+        nvtest::SaveTestFile(before, ".jp");
+        nvtest::CScriptedMessageBoxes boxes;
+        boxes.QueueAnswer(answer);
+        midi::CJpFileWriter writer(m_song, Parts());
+        const bool yes = answer == platform::MsgResult::Yes;
+        EXPECT_EQ(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")), yes ? 1 : 0);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].buttons, platform::MsgButtons::YesNo);
+        const ByteVector after = nvtest::LoadFile(written);
+        if (yes)
+            EXPECT_EQ(after[15], 860 & 0xFF);
+        else
+            EXPECT_EQ(after, before);
+    }
+}
+
+TEST_F(JpFileWriter, UnwritablePlaceIsReportedAndWritesNothing) {
+    const std::filesystem::path path = nvtest::TestFilePath(".missing") / "song.jp";
+    midi::CJpFileWriter writer(m_song, Parts());
+    EXPECT_EQ(writer.WriteFile(path, QStringLiteral("标题")), 0);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("写Mid文件时出错!"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("标题"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A song read back and written again gives the same bytes: every record the
+// writer puts out, the reader takes in whole.
+TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
+    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    melody.SetVerseText(QStringLiteral("小/河/"), 0);
+    melody.GetVerses()[0].offset = 12;
+    melody.SetTrackClef(1);
+    melody.SetShowBarLines(0);
+    melody.GetTranspose().SetInterval(5);
+    melody.GetBarRecords().resize(3);
+    melody.GetBarRecords()[2].rowOffset = 17;
+    auto label = std::make_unique<CLabelCtrl>(0, 1);
+    label->SetTick(96);
+    label->SetLabelText(QStringLiteral("渐强"));
+    melody.InsertSymbol(std::move(label));
+    auto arc = std::make_unique<CArcNCtrl>(0, 1);
+    arc->SetTick(0);
+    arc->SetEndTick(192);
+    melody.InsertSymbol(std::move(arc));
+    m_song.GetTitle().SetText(CTitleTexts::kTitle, QStringLiteral("小河淌水"));
+    SongPages(m_song).GetPageNumber().SetFirstPageNumber(3);
+    SongPages(m_song).GetPagesUndo().GetLines().push_back({0, 4, 1});
+    m_song.SetVisibleTracks({1});
+    m_paper.SetOrientation(1);
+    Global::Instance().SetHorizontalZoom(1.5f);
+
+    const ByteVector first = Write(m_song);
+    CMusicScore song;
+    ASSERT_EQ(Read(first, song), 1);
+    ASSERT_TRUE(m_boxes.Shown().empty());
+    song.ApplyLoadedVerseTexts();
+    EXPECT_EQ(Write(song), first);
+
+    const midi::CMidiTrack& read = *song.GetTrack(1);
+    EXPECT_EQ(nvtest::Describe(read), nvtest::Describe(melody));
+    EXPECT_EQ(read.GetVerseText(0), QStringLiteral("小/河/"));
+    EXPECT_EQ(read.GetVerses()[0].offset, 12);
+    EXPECT_EQ(read.GetSymbols().size(), 2u);
+    EXPECT_EQ(read.GetTranspose().GetIntervalPreset(), 5);
+    EXPECT_EQ(song.GetTitle().GetText(CTitleTexts::kTitle), QStringLiteral("小河淌水"));
+    EXPECT_EQ(SongPages(song).GetPagesUndo().GetLines().size(), 1u);
+}
+
+} // namespace

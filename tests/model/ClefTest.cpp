@@ -75,7 +75,7 @@ TEST_F(Clefs, FileFormFromVersion930) {
 
     CClef copy;
     std::istringstream is = nvtest::InputOf(bytes);
-    copy.Read(is);
+    copy.Read(is, ClefItem::kAlto);
     EXPECT_EQ(copy.GetItems(), List().GetItems());
 
     Global::Instance().SetWriteVersion(929);
@@ -84,8 +84,8 @@ TEST_F(Clefs, FileFormFromVersion930) {
     EXPECT_TRUE(older.str().empty());
     Global::Instance().SetReadVersion(929);
     std::istringstream none;
-    copy.Read(none);
-    EXPECT_EQ(copy.GetItems(), std::vector<ClefItem>{At(0, ClefItem::kTreble)});
+    copy.Read(none, ClefItem::kAlto);
+    EXPECT_EQ(copy.GetItems(), std::vector<ClefItem>{At(0, ClefItem::kAlto)});
 }
 
 TEST(KeySignatures, AccidentalPositionsAndAlterations) {

@@ -1,0 +1,63 @@
+// Reading and writing the program's own score file of the same 16-track, 200-bar
+// song as the MIDI file benchmark. The "bytes_per_second" counter gives the
+// throughput; the time is per file.
+#include "accomp/ChordManager.h"
+#include "bench/support/BenchSong.h"
+#include "fileio/JpFileReader.h"
+#include "fileio/JpFileWriter.h"
+#include "layout/PageSize.h"
+#include "model/InstrumentGroups.h"
+#include "model/MusicScore.h"
+#include "playback/MidiOutPort.h"
+#include "playback/MidiOutputDevice.h"
+#include "playback/MidiPlayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+std::filesystem::path BenchFile() { return std::filesystem::temp_directory_path() / "notavera-bench.jp"; }
+
+// The objects outside the song that a score file carries sections of.
+struct Owners {
+    std::shared_ptr<midi::CLoopbackLog> log = std::make_shared<midi::CLoopbackLog>();
+    midi::CLoopbackDeviceList devices{log};
+    midi::CMIDIOutPort port{devices};
+    midi::CMidiPlayer player{port};
+    CPageSize paper;
+    CInstrumentGroups groups;
+    midi::CChordManager chords;
+
+    ScoreFileParts Parts() { return {player, paper, groups, chords}; }
+};
+
+void BM_WriteScoreFile(benchmark::State& state) {
+    CMusicScore song;
+    nvbench::BuildBenchSong(song);
+    Owners owners;
+    midi::CJpFileWriter writer(song, owners.Parts());
+    for (auto _ : state)
+        writer.WriteFile(BenchFile(), "bench");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
+}
+BENCHMARK(BM_WriteScoreFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadScoreFile(benchmark::State& state) {
+    Owners owners;
+    CMusicScore source;
+    nvbench::BuildBenchSong(source);
+    midi::CJpFileWriter(source, owners.Parts()).WriteFile(BenchFile(), "bench");
+    for (auto _ : state) {
+        CMusicScore song;
+        midi::CJpFileReader reader(&song, owners.Parts());
+        reader.SetPath(BenchFile());
+        benchmark::DoNotOptimize(reader.ReadFile());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
+}
+BENCHMARK(BM_ReadScoreFile)->Unit(benchmark::kMillisecond);
+
+} // namespace

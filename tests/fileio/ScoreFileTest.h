@@ -1,0 +1,65 @@
+#pragma once
+
+#include "accomp/ChordManager.h"
+#include "fileio/JpFileReader.h"
+#include "fileio/JpFileWriter.h"
+#include "fileio/ScoreFileParts.h"
+#include "layout/PageSize.h"
+#include "model/InstrumentGroups.h"
+#include "model/MusicScore.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/LoopbackPlayer.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace nvtest {
+
+// The objects a score file's sections belong to, the message boxes answered by
+// script, and reading and writing through real files.
+class ScoreFileTest : public ::testing::Test {
+protected:
+    ScoreFileParts Parts() { return {m_player.player, m_paper, m_groups, m_chords}; }
+
+    // Reads the file into the song on the reader's own thread; returns its result.
+    int ReadPath(const std::filesystem::path& path, CMusicScore& song) {
+        midi::CJpFileReader reader(&song, Parts());
+        reader.SetPath(path);
+        reader.SetProgress([this](int progress) { m_progress.push_back(progress); });
+        reader.Resume();
+        reader.Wait(-1);
+        return reader.GetResult();
+    }
+    int Read(const ByteVector& bytes, CMusicScore& song) { return ReadPath(SaveTestFile(bytes, ".jp"), song); }
+
+    // Writes the song as a file and returns its bytes.
+    ByteVector Write(CMusicScore& song) {
+        const std::filesystem::path path = TestFilePath(".jp");
+        midi::CJpFileWriter writer(song, Parts());
+        EXPECT_EQ(writer.WriteFile(path, QStringLiteral("Notavera")), 1);
+        return LoadFile(path);
+    }
+
+    // The texts of the boxes shown so far.
+    std::vector<QString> BoxTexts() const {
+        std::vector<QString> texts;
+        for (const platform::MessageBoxRequest& box : m_boxes.Shown())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    CGlobalStateGuard m_guard;
+    CScriptedMessageBoxes m_boxes;
+    CLoopbackPlayer m_player;
+    CPageSize m_paper;
+    CInstrumentGroups m_groups;
+    midi::CChordManager m_chords;
+    std::vector<int> m_progress;
+};
+
+} // namespace nvtest
