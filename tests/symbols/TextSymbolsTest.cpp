@@ -7,6 +7,7 @@
 #include "shell/Global.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
 
@@ -17,58 +18,24 @@
 
 namespace {
 
+using nvtest::ExpectFont;
+using nvtest::FileRecord;
+using nvtest::FontRecord;
+using nvtest::Input;
+using nvtest::TextRecord;
 using nvtest::ToHex;
-
-// The bytes a writer puts into a stream.
-template <class Write>
-std::string Written(Write write) {
-    std::ostringstream os(std::ios::binary);
-    write(os);
-    return os.str();
-}
-
-std::string FileRecord(const CSymbolBase& symbol) {
-    return Written([&](std::ostream& os) { symbol.WriteToFile(os); });
-}
+using nvtest::UseVersion;
+using nvtest::Written;
 
 // What the file record holds after the base part.
 std::string ClassPart(const CSymbolBase& symbol) {
     return FileRecord(symbol).substr(Written([&](std::ostream& os) { symbol.CSymbolBase::WriteToFile(os); }).size());
 }
 
-std::string FontRecord(const CScoreFont& font) {
-    return Written([&](std::ostream& os) { font.Write(os); });
-}
-
-std::string TextRecord(const QString& text) {
-    return Written([&](std::ostream& os) { midi::CFileOperater::WriteString(os, text, false); });
-}
-
-std::istringstream Input(const std::string& bytes) { return std::istringstream(bytes, std::ios::binary); }
-
 std::vector<std::uint8_t> MemoryRecord(const CSymbolBase& symbol) {
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(symbol.GetMemorySize()));
     buffer.resize(static_cast<std::size_t>(symbol.WriteToMemory(buffer)));
     return buffer;
-}
-
-void UseVersion(int version) {
-    Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
-    Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
-}
-
-struct FontLooks {
-    const char* face;
-    int height;
-    float scale;
-};
-
-void ExpectFont(const CScoreFont& font, const FontLooks& looks, const std::string& what) {
-    EXPECT_EQ(font.GetDescription().FaceName(), QString::fromUtf8(looks.face)) << what;
-    EXPECT_EQ(font.GetDescription().height, looks.height) << what;
-    EXPECT_EQ(font.GetDescription().charset, LogFont::kDefaultCharset) << what;
-    EXPECT_FLOAT_EQ(font.GetScale(), looks.scale) << what;
-    EXPECT_EQ(font.IsVertical(), 0) << what;
 }
 
 // One symbol of every class, each with its class reader.
@@ -125,7 +92,7 @@ TEST_F(TextSymbols, NewSymbolsTakeTheirClassDefaults) {
         std::int32_t placement;
         int minWidth, minHeight;
         const char* text;
-        FontLooks font;
+        nvtest::FontLooks font;
     };
     const Case cases[] = {
         {"label", [] { return std::make_unique<CLabelCtrl>(); }, kSymbolLabel, "Label", kOnTick, kNumberedRows, 12, 18,
