@@ -1,0 +1,32 @@
+#include "layout/PageNumber.h"
+
+#include "symbols/LabelCtrl.h"
+
+#include <istream>
+#include <ostream>
+
+CPageNumber::CPageNumber() : m_font(MakePlainFont(QStringLiteral("宋体"), 16, 1.0f)) {}
+
+QString CPageNumber::GetPageText(int pageIndex) const {
+    static const char* const kFormats[] = {"%d", "-%d-", "第%d页"};
+    const bool known = m_pageNumberFormat >= kPlain && m_pageNumberFormat <= kChinese;
+    return QString::asprintf(kFormats[known ? m_pageNumberFormat : kPlain], pageIndex + m_firstPageNumber);
+}
+
+void CPageNumber::UpdatePageLabel(CLabelCtrl& label, int pageIndex) const {
+    label.SetPageRole(kPageNumberItem);
+    label.SetLabelText(GetPageText(pageIndex));
+    label.SetFont(m_font);
+}
+
+void CPageNumber::ReadFromFile(std::istream& is) {
+    for (std::int32_t* word : {&m_showPageNumbers, &m_firstPageNumber, &m_pageNumberAlign, &m_pageNumberFormat})
+        ReadInt32(is, *word);
+    m_font.Read(is);
+}
+
+void CPageNumber::WriteToFile(std::ostream& os) const {
+    for (std::int32_t word : {m_showPageNumbers, m_firstPageNumber, m_pageNumberAlign, m_pageNumberFormat})
+        WriteInt32(os, word);
+    m_font.Write(os);
+}

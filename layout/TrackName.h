@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/FileOperater.h"
+#include "model/ScoreFont.h"
+
+#include <cstdint>
+#include <iosfwd>
+
+// Whether the track rows show their tracks' names, how far the names are moved
+// and their font. It saves itself as the track-name section of the score file.
+class CTrackName : public midi::CFileOperater {
+public:
+    CTrackName();
+    virtual ~CTrackName() = default;
+
+    // Names hidden, no offsets, the default font.
+    void ResetDefaults();
+
+    void ReadFromFile(std::istream& is);
+    void WriteToFile(std::ostream& os) const;
+
+    std::int32_t GetShowTrackNames() const { return m_showTrackNames; }
+    void SetShowTrackNames(std::int32_t show) { m_showTrackNames = show; }
+    std::int32_t GetNameOffsetX() const { return m_nameOffsetX; }
+    std::int32_t GetNameOffsetY() const { return m_nameOffsetY; }
+    void SetNameOffset(std::int32_t x, std::int32_t y) {
+        m_nameOffsetX = x;
+        m_nameOffsetY = y;
+    }
+    const CScoreFont& GetFont() const { return m_font; }
+    CScoreFont& GetFont() { return m_font; }
+
+private:
+    std::int32_t m_showTrackNames = 0;
+    std::int32_t m_nameOffsetX = 0;
+    std::int32_t m_nameOffsetY = 0;
+    CScoreFont m_font;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/FileOperater.h"
+#include "model/ScoreFont.h"
+#include "model/SymbolBase.h"
+#include "shell/Global.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace nvtest {
+
+// The bytes a writer puts into a stream.
+template <class Write>
+std::string Written(Write write) {
+    std::ostringstream os(std::ios::binary);
+    write(os);
+    return os.str();
+}
+
+inline std::istringstream Input(const std::string& bytes) { return std::istringstream(bytes, std::ios::binary); }
+
+inline std::string FileRecord(const CSymbolBase& symbol) {
+    return Written([&](std::ostream& os) { symbol.WriteToFile(os); });
+}
+
+inline std::string FontRecord(const CScoreFont& font) {
+    return Written([&](std::ostream& os) { font.Write(os); });
+}
+
+// A text in the code-page form of the records.
+inline std::string TextRecord(const QString& text) {
+    return Written([&](std::ostream& os) { midi::CFileOperater::WriteString(os, text, false); });
+}
+
+// Reads and writes in the given format version (restore with CGlobalStateGuard).
+inline void UseVersion(int version) {
+    Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
+    Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
+}
+
+// What a plain score font is described by.
+struct FontLooks {
+    const char* face;
+    int height;
+    float scale;
+};
+
+inline void ExpectFont(const CScoreFont& font, const FontLooks& looks, const std::string& what) {
+    EXPECT_EQ(font.GetDescription().FaceName(), QString::fromUtf8(looks.face)) << what;
+    EXPECT_EQ(font.GetDescription().height, looks.height) << what;
+    EXPECT_EQ(font.GetDescription().charset, LogFont::kDefaultCharset) << what;
+    EXPECT_FLOAT_EQ(font.GetScale(), looks.scale) << what;
+    EXPECT_EQ(font.IsVertical(), 0) << what;
+}
+
+} // namespace nvtest
