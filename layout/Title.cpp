@@ -30,14 +30,18 @@ constexpr ShownTextDefault kShownTextDefaults[] = {
 
 } // namespace
 
-CTitle::CTitle() = default;
+CTitle::CTitle(CTitleTexts& texts) : m_texts(texts) {}
 
-void CTitle::SetDefaults(const CMusicScore& song) {
-    const CTitleTexts texts;
+void CTitle::ApplyTexts() {
     for (int item = 0; item < CTitleTexts::kItemCount; ++item) {
         const auto which = static_cast<CTitleTexts::Item>(item);
-        m_labels[which].SetLabelText(texts.GetText(which));
+        m_labels[which].SetLabelText(m_texts.GetText(which));
     }
+}
+
+void CTitle::SetDefaults(const CMusicScore& song) {
+    m_texts.SetDefaults();
+    ApplyTexts();
     for (const ShownTextDefault& shown : kShownTextDefaults) {
         CLabelCtrl& label = m_labels[shown.item];
         label.SetPageRole(shown.code);
@@ -86,11 +90,16 @@ void CTitle::ReadFromFile(std::istream& is) {
             return;
         item->ReadRecord(is);
     }
+    for (int item = 0; item < CTitleTexts::kItemCount; ++item) {
+        const auto which = static_cast<CTitleTexts::Item>(item);
+        m_texts.SetText(which, m_labels[which].GetLabelText());
+    }
     if (Global::Instance().ReadVersion() <= kOldMeterFontVersion)
         m_meter.SetFont(CMeterCtrl().GetFont());
 }
 
-void CTitle::WriteToFile(std::ostream& os) const {
+void CTitle::WriteToFile(std::ostream& os) {
+    ApplyTexts();
     for (std::int32_t word : {m_showKey, m_showMeter, m_showTempo, m_editField})
         WriteInt32(os, word);
     for (const CLabelCtrl& label : m_labels)

@@ -16,16 +16,18 @@ class CMusicScore;
 // The title block at the top of the first page: six texts (title, second title,
 // lyricist, composer, rights notice and remark), a key marking, a time signature
 // and a tempo mark, each an ordinary score symbol placed on the page. The rights
-// notice and the remark are kept and edited but never shown. It saves itself as
-// the title section of the score file.
+// notice and the remark are kept and edited but never shown. The texts are the
+// song's (its CTitleTexts, which track 0 also carries as meta events); the block
+// gives them their labels, fonts and places. It saves itself as the title section
+// of the score file.
 class CTitle : public midi::CFileOperater {
 public:
-    CTitle();
+    explicit CTitle(CTitleTexts& texts);
     virtual ~CTitle() = default;
     CTitle(const CTitle&) = delete;
     CTitle& operator=(const CTitle&) = delete;
 
-    // The texts, fonts and item codes of a new song, and the song's first meter
+    // The default texts, fonts and item codes of a new song, and the song's first meter
     // (the meter of bar 1 when the bar grid changes meter or key); positions are
     // left to the layout.
     void SetDefaults(const CMusicScore& song);
@@ -44,21 +46,27 @@ public:
     std::int32_t GetShowTempo() const { return m_showTempo; }
     void SetShowTempo(std::int32_t show) { m_showTempo = show; }
 
+    // The labels' fonts, places and codes; their texts are the song's.
     CLabelCtrl& GetLabel(CTitleTexts::Item item) { return m_labels[item]; }
     const CLabelCtrl& GetLabel(CTitleTexts::Item item) const { return m_labels[item]; }
     CKeyCtrl& GetKeyMark() { return m_key; }
     CMeterCtrl& GetMeter() { return m_meter; }
     CTempoCtrl& GetTempo() { return m_tempo; }
 
-    // The title section: the four words, then every item's record. Reading stops
-    // at the first item the stream no longer holds.
+    // The title section: the four words, then every item's record, the labels
+    // with the song's texts. Reading stops at the first item the stream no longer
+    // holds; the texts read become the song's.
     void ReadFromFile(std::istream& is);
-    void WriteToFile(std::ostream& os) const;
+    void WriteToFile(std::ostream& os);
 
 private:
+    // Gives the labels the song's texts.
+    void ApplyTexts();
+
     // The items in the order of the section.
     std::array<CTextSymbol*, CTitleTexts::kItemCount + 3> Items();
 
+    CTitleTexts& m_texts;
     std::array<CLabelCtrl, CTitleTexts::kItemCount> m_labels;
     CKeyCtrl m_key;
     CMeterCtrl m_meter;

@@ -25,7 +25,7 @@ using nvtest::UseVersion;
 using nvtest::Written;
 
 template <class Section>
-std::string SectionOf(const Section& section) {
+std::string SectionOf(Section& section) {
     return Written([&](std::ostream& os) { section.WriteToFile(os); });
 }
 
@@ -57,7 +57,9 @@ protected:
 
     nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
-    CTitle m_title;
+    CTitle m_title{m_song.GetTitle()};
+    // The texts of a title block that reads a section back.
+    CTitleTexts m_readTexts;
 };
 
 TEST_F(TitleBlock, NewTitleBlockBeforeItsDefaults) {
@@ -163,20 +165,20 @@ TEST_F(TitleBlock, SectionRoundTripsInEveryFormatVersion) {
     m_title.SetDefaults(m_song);
     m_title.SetShowMeter(0);
     m_title.SetEditField(4);
-    Label(CTitleTexts::kSecondTitle).SetLabelText(QStringLiteral("副标题"));
-    Label(CTitleTexts::kRightsNotice).SetLabelText(QStringLiteral("(c) 2024"));
+    m_song.GetTitle().SetText(CTitleTexts::kSecondTitle, QStringLiteral("副标题"));
+    m_song.GetTitle().SetText(CTitleTexts::kRightsNotice, QStringLiteral("(c) 2024"));
     m_title.GetTempo().SetPageRect({10, 20, 80, 50});
     for (int version : {1200, 950, 904, 837}) {
         UseVersion(version);
         const std::string bytes = SectionOf(m_title);
-        CTitle read;
+        CTitle read(m_readTexts);
         std::istringstream is = Input(bytes);
         read.ReadFromFile(is);
         EXPECT_TRUE(is) << version;
         EXPECT_EQ(SectionOf(read), bytes) << version;
         EXPECT_EQ(read.GetShowMeter(), 0) << version;
         EXPECT_EQ(read.GetEditField(), 4) << version;
-        EXPECT_EQ(read.GetLabel(CTitleTexts::kSecondTitle).GetLabelText(), QStringLiteral("副标题")) << version;
+        EXPECT_EQ(m_readTexts.GetText(CTitleTexts::kSecondTitle), QStringLiteral("副标题")) << version;
         EXPECT_EQ(read.GetMeter().GetNumerator(), 6) << version;
         EXPECT_EQ(read.GetTempo().GetPageRect(), (platform::Rect{10, 20, 80, 50})) << version;
     }
@@ -190,7 +192,7 @@ TEST_F(TitleBlock, OldFilesGiveTheTimeSignatureTheNewFont) {
     };
     for (const Case& c : {Case{837, 60}, Case{836, 59}, Case{830, 59}}) {
         UseVersion(c.version);
-        CTitle read;
+        CTitle read(m_readTexts);
         std::istringstream is = Input(SectionOf(m_title));
         read.ReadFromFile(is);
         EXPECT_EQ(read.GetMeter().GetFont().GetDescription().height, c.height) << c.version;
@@ -206,7 +208,7 @@ TEST_F(TitleBlock, ShortSectionStopsAtTheFirstMissingItem) {
     const std::size_t throughKey = bytes.size() - FileRecord(m_title.GetTempo()).size() -
                                    FileRecord(m_title.GetMeter()).size();
 
-    CTitle read;
+    CTitle read(m_readTexts);
     read.GetTempo().SetName(QStringLiteral("Untouched"));
     std::istringstream is = Input(bytes.substr(0, throughKey + 20));
     read.ReadFromFile(is);
@@ -218,7 +220,8 @@ TEST_F(TitleBlock, ShortSectionStopsAtTheFirstMissingItem) {
 }
 
 TEST_F(TitleBlock, CopyingTheSongLeavesTheTitleBlockAlone) {
-    CTitle other;
+    CTitleTexts otherTexts;
+    CTitle other(otherTexts);
     other.SetDefaults(m_song);
     other.SetShowKey(0);
     const std::string before = SectionOf(m_title);
