@@ -1,0 +1,36 @@
+#include "symbols/GraphCtrls.h"
+
+#include "shell/Global.h"
+#include "symbols/NewSymbolDefaults.h"
+
+namespace {
+
+// The H-shaped bar has a pen of its own width.
+constexpr std::int32_t kHBarCode = 89;
+constexpr float kHBarLineWidth = 1.6f;
+
+} // namespace
+
+CGraphCtrls::CGraphCtrls(std::int32_t pageRole, std::int32_t placement)
+    : m_catalogueCode(Global::Instance().CurrentSymbolCode()),
+      m_lineWidth(m_catalogueCode == kHBarCode ? kHBarLineWidth : new_symbol::kArcLineWidth),
+      m_text(QStringLiteral("3")) {
+    SetPageRole(pageRole);
+    SetPlacement(placement);
+    SetKind(kSymbolGraph);
+    SetColor(Global::Instance().DefaultSymbolColor());
+    SetMinSize(10, 6);
+}
+
+void CGraphCtrls::CopyFrom(const CSymbolBase& other) {
+    CSymbolBase::CopyFrom(other);
+    const auto* shape = dynamic_cast<const CGraphCtrls*>(&other);
+    if (shape == nullptr)
+        return;
+    m_spare = shape->m_spare;
+    CopySpanFrom(*shape);
+    m_rightEndOffset = shape->m_rightEndOffset;
+    m_catalogueCode = shape->m_catalogueCode;
+    m_lineWidth = shape->m_lineWidth;
+    m_text = shape->m_text;
+}

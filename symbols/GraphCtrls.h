@@ -1,0 +1,54 @@
+#pragma once
+
+#include "symbols/RecordedSymbol.h"
+#include "symbols/SpanningSymbol.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// A shape drawn in the rectangle between its tick and its end tick (or at a fixed
+// place on a page): slurs, a rectangle, an ellipse, hairpins, an H-shaped bar or
+// a bracket with a symbol-font glyph, chosen by its catalogue code.
+class CGraphCtrls : public CRecordedSymbol<CGraphCtrls, CSpanningSymbol> {
+public:
+    // Records hold the right-end offset from this version on.
+    static constexpr int kRightEndOffsetVersion = 860;
+
+    explicit CGraphCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
+
+    void CopyFrom(const CSymbolBase& other) override;
+    int IsResizable() const override { return 1; }
+
+    std::int32_t GetCatalogueCode() const { return m_catalogueCode; }
+    // The pen width of the shape and the thickness of its slurs.
+    float GetLineWidth() const { return m_lineWidth; }
+    void SetLineWidth(float width) { m_lineWidth = width; }
+    // Kept with the shape; nothing draws it.
+    const QString& GetText() const { return m_text; }
+    // How far a slur's right end is moved.
+    std::int32_t GetRightEndOffset() const { return m_rightEndOffset; }
+    void SetRightEndOffset(std::int32_t offset) { m_rightEndOffset = offset; }
+
+private:
+    friend CRecordedSymbol<CGraphCtrls, CSpanningSymbol>;
+
+    template <class Self, class Io>
+    static void Fields(Self& self, Io& io) {
+        symbol_record::SpareFields(self.m_spare, io);
+        io.Int(self.m_catalogueCode);
+        io.Float(self.m_lineWidth);
+        symbol_record::SpanFields(self, io);
+        if (io.Holds(kRightEndOffsetVersion))
+            io.Int(self.m_rightEndOffset);
+        else if constexpr (Io::kReads)
+            self.m_rightEndOffset = 0;
+        io.Text(self.m_text);
+    }
+
+    std::int32_t m_catalogueCode;
+    float m_lineWidth;
+    QString m_text;
+    std::int32_t m_rightEndOffset = 0;
+    symbol_record::SpareWords m_spare{};
+};

@@ -1,0 +1,43 @@
+#include "symbols/LineCtrl.h"
+
+#include "shell/Global.h"
+#include "symbols/NewSymbolDefaults.h"
+
+namespace {
+
+// The catalogue entries of plain straight lines.
+constexpr std::int32_t kPlainLineCodes[] = {57, 101};
+// The symbol font's point size of the glyph kinds.
+constexpr std::int32_t kGlyphPointSize = 22;
+
+std::int32_t GlyphSizeFor(std::int32_t code) {
+    for (std::int32_t plain : kPlainLineCodes) {
+        if (code == plain)
+            return 0;
+    }
+    return kGlyphPointSize;
+}
+
+} // namespace
+
+CLineCtrl::CLineCtrl(std::int32_t pageRole, std::int32_t placement)
+    : m_catalogueCode(Global::Instance().CurrentSymbolCode()),
+      m_lineWidth(static_cast<std::int32_t>(new_symbol::kLineWidth)),
+      m_glyphSize(GlyphSizeFor(m_catalogueCode)) {
+    SetPageRole(pageRole);
+    SetPlacement(placement);
+    SetKind(kSymbolLine);
+    SetColor(Global::Instance().DefaultSymbolColor());
+    SetMinSize(-1, -1);
+}
+
+void CLineCtrl::CopyFrom(const CSymbolBase& other) {
+    CSymbolBase::CopyFrom(other);
+    const auto* line = dynamic_cast<const CLineCtrl*>(&other);
+    if (line == nullptr)
+        return;
+    m_catalogueCode = line->m_catalogueCode;
+    m_lineWidth = line->m_lineWidth;
+    m_glyphSize = line->m_glyphSize;
+    CopySpanFrom(*line);
+}

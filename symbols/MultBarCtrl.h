@@ -1,0 +1,58 @@
+#pragma once
+
+#include "symbols/RecordedSymbol.h"
+#include "symbols/ToolSpanSymbol.h"
+
+#include <cstdint>
+
+// What a staff bracket draws.
+enum StaffBracketKind : std::int32_t {
+    kLeftSquareBracket = 0,
+    kRightSquareBracket = 1,
+    kLeftCurlyBrace = 2,
+    kRightCurlyBrace = 3,
+    kNoBracket = 4,
+};
+
+// The staff bracket: a square bracket or a curly brace drawn at the start or end
+// of a group of rows, optionally with the bar line that joins the rows and a lead
+// line that extends that bar line upwards.
+class CMultBarCtrl : public CRecordedSymbol<CMultBarCtrl, CToolSpanSymbol> {
+public:
+    explicit CMultBarCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
+
+    void CopyFrom(const CSymbolBase& other) override;
+
+    // A StaffBracketKind; other values draw as a brace.
+    std::int32_t GetBracketKind() const { return m_bracketKind; }
+    void SetBracketKind(std::int32_t kind) { m_bracketKind = kind; }
+    std::int32_t GetWithBarLine() const { return m_withBarLine; }
+    void SetWithBarLine(std::int32_t flag) { m_withBarLine = flag; }
+    std::int32_t GetWithLeadLine() const { return m_withLeadLine; }
+    void SetWithLeadLine(std::int32_t flag) { m_withLeadLine = flag; }
+    // Pixels the lead line adds above the bar line.
+    std::int32_t GetLeadLineLength() const { return m_leadLineLength; }
+    void SetLeadLineLength(std::int32_t length) { m_leadLineLength = length; }
+    // Pixels from the bracket to its bar line.
+    std::int32_t GetBarLineSpacing() const { return m_barLineSpacing; }
+    void SetBarLineSpacing(std::int32_t spacing) { m_barLineSpacing = spacing; }
+
+private:
+    friend CRecordedSymbol<CMultBarCtrl, CToolSpanSymbol>;
+
+    template <class Self, class Io>
+    static void Fields(Self& self, Io& io) {
+        io.Int(self.m_bracketKind);
+        io.Int(self.m_withBarLine);
+        io.Int(self.m_withLeadLine);
+        io.Int(self.m_leadLineLength);
+        io.Int(self.m_barLineSpacing);
+        SharedFields(self, io);
+    }
+
+    std::int32_t m_bracketKind = kLeftSquareBracket;
+    std::int32_t m_withBarLine = 1;
+    std::int32_t m_withLeadLine = 0;
+    std::int32_t m_leadLineLength = 0;
+    std::int32_t m_barLineSpacing = 7;
+};

@@ -1,0 +1,34 @@
+#include "symbols/SelfSymbolCtrls.h"
+
+namespace {
+
+constexpr int kBoxWidth = 12;
+constexpr int kBoxHeight = 30;
+
+} // namespace
+
+CSelfSymbolCtrls::CSelfSymbolCtrls(std::int32_t pageRole, std::int32_t placement)
+    : CRecordedSymbol(pageRole, placement, kSymbolSelf, new_symbol::kToolUserGlyphCode) {
+    ResetBox();
+}
+
+int CSelfSymbolCtrls::IsEqual(const CSymbolBase& other) const {
+    const auto* glyph = dynamic_cast<const CSelfSymbolCtrls*>(&other);
+    return glyph != nullptr && glyph->GetGlyphSpec() == GetGlyphSpec() ? 1 : 0;
+}
+
+void CSelfSymbolCtrls::SetFontSize(int size) {
+    SetPointSize(size);
+    ResetBox();
+}
+
+void CSelfSymbolCtrls::SetGlyphSpec(const GlyphFontSpec& spec, std::uint32_t colour) {
+    SetSpec(spec);
+    SetColor(colour);
+    ResetBox();
+}
+
+void CSelfSymbolCtrls::ResetBox() {
+    SetExtent(kBoxWidth, kBoxHeight);
+    SetMinSize(kBoxWidth, kBoxHeight);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// What new symbols take from the glyph painter and from the symbol tool. Until
+// those hold live state, new symbols take the values they start with.
+namespace new_symbol {
+
+// The glyph painter's default slur thickness before any row is drawn; curve and
+// bracket symbols take it as their line width.
+inline constexpr float kArcLineWidth = 0.0f;
+// The glyph painter's default width of new lines.
+inline constexpr float kLineWidth = 1.0f;
+
+// The symbol tool's current glyph code, point size, colour and line colour.
+inline constexpr std::int32_t kToolGlyphCode = 0;
+inline constexpr std::int32_t kToolPointSize = 16;
+inline constexpr std::uint32_t kToolColour = 0;
+inline constexpr std::uint32_t kToolLineColour = 0;
+// The glyph code of the symbol tool's current user-defined glyph.
+inline constexpr std::int32_t kToolUserGlyphCode = 34;
+
+// The face of glyph symbols: the music font of symbol glyphs.
+inline QString SymbolFace() { return QStringLiteral("Notavera Symbol"); }
+
+} // namespace new_symbol

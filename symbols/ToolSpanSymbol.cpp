@@ -1,0 +1,27 @@
+#include "symbols/ToolSpanSymbol.h"
+
+#include "symbols/NewSymbolDefaults.h"
+
+#include <typeinfo>
+
+CToolSpanSymbol::CToolSpanSymbol(std::int32_t pageRole, std::int32_t placement, SymbolKind kind)
+    : m_glyphCode(new_symbol::kToolGlyphCode),
+      m_widthWord(static_cast<std::int32_t>(new_symbol::kArcLineWidth)),
+      m_text(QStringLiteral("3")) {
+    SetPageRole(pageRole);
+    SetPlacement(placement);
+    SetKind(kind);
+    SetColor(new_symbol::kToolLineColour);
+}
+
+void CToolSpanSymbol::CopyFrom(const CSymbolBase& other) {
+    CSymbolBase::CopyFrom(other);
+    if (typeid(other) != typeid(*this))
+        return;
+    const auto& symbol = static_cast<const CToolSpanSymbol&>(other);
+    m_spare = symbol.m_spare;
+    CopySpanFrom(symbol);
+    m_glyphCode = symbol.m_glyphCode;
+    m_widthWord = symbol.m_widthWord;
+    m_text = symbol.m_text;
+}
