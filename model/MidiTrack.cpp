@@ -109,6 +109,7 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_name = source.m_name;
     m_tempoTrack = source.m_tempoTrack;
     m_bankMode = source.m_bankMode;
+    m_pluginSlots.CopyFrom(source.m_pluginSlots);
     m_notation.CopySettingsFrom(source.m_notation);
     m_notation.CopyRowMetricsFrom(source.m_notation);
     m_staffBaseline = source.m_staffBaseline;

@@ -7,6 +7,7 @@
 #include "model/NotationStructure.h"
 #include "model/PlayRange.h"
 #include "model/SymbolBase.h"
+#include "model/TrackPluginSlots.h"
 #include "model/TrackRowSpan.h"
 #include "model/TrackTranspose.h"
 #include "model/TripletGroups.h"
@@ -195,6 +196,9 @@ public:
     // a drum pattern on channel 9, else a chord pattern. Empty when none, and for
     // a bar outside the song's bar grid.
     QString GetPatternNameAt(int bar) const;
+
+    CTrackPluginSlots& GetPluginSlots() { return m_pluginSlots; }
+    const CTrackPluginSlots& GetPluginSlots() const { return m_pluginSlots; }
 
     // Transposition: moves every note by the difference to the target; returns 1
     // when notes changed. TransposeNote moves one note with its note off.
@@ -388,6 +392,7 @@ private:
     int ForSymbolsInRange(int from, int to, Operation operation);
 
     CMusicScore* m_song;
+    CTrackPluginSlots m_pluginSlots;
     std::vector<TrackBarRecord> m_barRecords;
     std::vector<LyricVerse> m_verses;
     std::vector<ImportMark> m_importMarks;

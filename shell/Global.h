@@ -10,6 +10,7 @@
 namespace midi {
 class CMidiOutSink;
 }
+class CPluginHost;
 
 // The application state: one object for the process.
 class Global {
@@ -133,6 +134,11 @@ public:
     midi::CMidiOutSink* MidiOutPort() const { return m_state.m_midiOutPort; }
     void SetMidiOutPort(midi::CMidiOutSink* port) { m_state.m_midiOutPort = port; }
 
+    // The audio engine with its plug-in lists; it installs itself (not owned).
+    // Null while there is none.
+    CPluginHost* PluginHost() const { return m_state.m_pluginHost; }
+    void SetPluginHost(CPluginHost* host) { m_state.m_pluginHost = host; }
+
     // One instrument of the keyboard instrument table: the program and bank
     // select values that choose it.
     struct InstrumentPatch {
@@ -176,6 +182,7 @@ public:
         platform::Rect m_pageRect;
         platform::Rect m_pageMargins;
         midi::CMidiOutSink* m_midiOutPort = nullptr;
+        CPluginHost* m_pluginHost = nullptr;
         std::vector<InstrumentPatch> m_instrumentTable;
     };
     const State& GetState() const { return m_state; }
