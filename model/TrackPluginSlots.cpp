@@ -92,7 +92,9 @@ void CTrackPluginSlots::ReadFromFile(std::istream& is) {
     const std::uint32_t count = ReadLittleEndian32(is);
     if (!is || !CountFits(is, count, kMinSlotRecordSize))
         return;
-    m_slots.assign(count, PluginSlot());
+    // The engine and the output port address slots 0 to 4 of every track, so a
+    // record with fewer slots leaves the missing ones empty.
+    m_slots.assign(std::max<std::size_t>(count, kSlotCount), PluginSlot());
     m_banks.fill({});
     for (std::uint32_t i = 0; i < count && is; ++i)
         ReadSlot(is, static_cast<int>(i));

@@ -95,8 +95,9 @@ public:
     // The slot record of the score file. The engine is stopped while the banks
     // are made and restarted when it was running.
     void WriteToFile(std::ostream& os) const;
-    // Every slot comes back without a loaded plug-in. The bank of a plug-in that
-    // is no longer in the lists is skipped, and its slot's loaded index becomes -1.
+    // Every slot comes back without a loaded plug-in, and there are at least five.
+    // The bank of a plug-in that is no longer in the lists is skipped, and its
+    // slot's loaded index becomes -1.
     void ReadFromFile(std::istream& is);
 
 private:

@@ -214,7 +214,8 @@ TEST_F(TrackPluginSlots, AMissingPluginsBankIsSkippedAndTheLaterFieldsStayIntact
         CTrackPluginSlots places;
         places.ReadFromFile(is);
 
-        ASSERT_EQ(places.GetSlots().size(), 2u);
+        ASSERT_EQ(places.GetSlots().size(), 5u) << "the missing slots are empty";
+        EXPECT_FALSE(places.GetSlot(2).IsInUse());
         EXPECT_EQ(places.GetSlot(0), (PluginSlot{nullptr, 3, -1, 4, QStringLiteral("C:\\Old\\Gone.dll")}));
         EXPECT_TRUE(places.GetBank(0).empty());
         EXPECT_EQ(places.GetSlot(1).loadedIndex, withHost ? 1 : -1);
