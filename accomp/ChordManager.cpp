@@ -1,0 +1,97 @@
+#include "accomp/ChordManager.h"
+
+#include "model/FileOperater.h"
+#include "shell/Global.h"
+
+#include <array>
+#include <istream>
+#include <ostream>
+
+namespace midi {
+namespace {
+
+constexpr int kSectionVersion = 900;
+
+// The stored words of a plan entry, in order.
+constexpr std::array<std::int32_t SectionPlanEntry::*, 6> kPlanWords = {
+    &SectionPlanEntry::kind,     &SectionPlanEntry::ordinal,  &SectionPlanEntry::variation,
+    &SectionPlanEntry::reserved, &SectionPlanEntry::firstBar, &SectionPlanEntry::barCount};
+constexpr std::int64_t kPlanEntrySize = 4 * static_cast<std::int64_t>(kPlanWords.size());
+// Two words and two string counts.
+constexpr std::int64_t kMinStyleRefSize = 16;
+
+void WritePlanEntry(std::ostream& os, const SectionPlanEntry& entry) {
+    for (std::int32_t SectionPlanEntry::*word : kPlanWords)
+        CFileOperater::WriteInt32(os, entry.*word);
+}
+
+SectionPlanEntry ReadPlanEntry(std::istream& is) {
+    SectionPlanEntry entry;
+    for (std::int32_t SectionPlanEntry::*word : kPlanWords)
+        CFileOperater::ReadInt32(is, entry.*word);
+    return entry;
+}
+
+void WriteStyleRef(std::ostream& os, const MeterStyleRef& style) {
+    CFileOperater::WriteInt32(os, style.numerator);
+    CFileOperater::WriteInt32(os, style.denominator);
+    CFileOperater::WriteString(os, style.styleFile, false);
+    CFileOperater::WriteString(os, style.second, false);
+}
+
+MeterStyleRef ReadStyleRef(std::istream& is) {
+    MeterStyleRef style;
+    CFileOperater::ReadInt32(is, style.numerator);
+    CFileOperater::ReadInt32(is, style.denominator);
+    style.styleFile = CFileOperater::ReadString(is, false);
+    style.second = CFileOperater::ReadString(is, false);
+    return style;
+}
+
+// Reads a count and that many entries; only entries read whole are appended.
+template <class Entry, class ReadEntry>
+void ReadCountedList(std::istream& is, std::vector<Entry>& list, std::int64_t minEntrySize, ReadEntry readEntry) {
+    const std::uint32_t count = CFileOperater::ReadLittleEndian32(is);
+    if (!is || !CFileOperater::CountFits(is, count, minEntrySize))
+        return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Entry entry = readEntry(is);
+        if (!is)
+            return;
+        list.push_back(std::move(entry));
+    }
+}
+
+} // namespace
+
+void CChordManager::WriteFileSection(std::ostream& os) const {
+    if (Global::Instance().WriteVersion() >= kSectionVersion)
+        WriteSectionPlanAndStyles(os);
+}
+
+int CChordManager::ReadFileSection(std::istream& is) {
+    const Global& global = Global::Instance();
+    if (global.ReadVersion() < kSectionVersion || global.VariantFile() != 0)
+        return 1;
+    return ReadSectionPlanAndStyles(is);
+}
+
+void CChordManager::WriteSectionPlanAndStyles(std::ostream& os) const {
+    CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(m_sectionPlan.size()));
+    for (const SectionPlanEntry& entry : m_sectionPlan)
+        WritePlanEntry(os, entry);
+    CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(m_styleMeterFiles.size()));
+    for (const MeterStyleRef& style : m_styleMeterFiles)
+        WriteStyleRef(os, style);
+}
+
+int CChordManager::ReadSectionPlanAndStyles(std::istream& is) {
+    m_sectionPlan.clear();
+    m_styleMeterFiles.clear();
+    ReadCountedList(is, m_sectionPlan, kPlanEntrySize, ReadPlanEntry);
+    if (is)
+        ReadCountedList(is, m_styleMeterFiles, kMinStyleRefSize, ReadStyleRef);
+    return is ? 1 : 0;
+}
+
+} // namespace midi

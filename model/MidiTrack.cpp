@@ -14,6 +14,19 @@ std::unique_ptr<CMetaMessage> NewEndOfTrack() {
     return std::make_unique<CMetaMessage>(CMetaMessage::kEndOfTrack, nullptr, 0);
 }
 
+// The second name of the pattern that starts at the tick; the patterns are in
+// start-tick order.
+template <class Pattern>
+QString SecondNameAt(const std::vector<Pattern>& patterns, int tick) {
+    for (const Pattern& pattern : patterns) {
+        if (pattern.header.nStartTick == tick)
+            return pattern.strName2;
+        if (pattern.header.nStartTick > tick)
+            break;
+    }
+    return {};
+}
+
 } // namespace
 
 CMidiTrack::CMidiTrack(CMusicScore* song) : m_song(song) {
@@ -96,6 +109,7 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_name = source.m_name;
     m_tempoTrack = source.m_tempoTrack;
     m_bankMode = source.m_bankMode;
+    m_pluginSlots.CopyFrom(source.m_pluginSlots);
     m_notation.CopySettingsFrom(source.m_notation);
     m_notation.CopyRowMetricsFrom(source.m_notation);
     m_staffBaseline = source.m_staffBaseline;
@@ -108,7 +122,13 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_verses = source.m_verses;
     for (const auto& symbol : source.m_symbols)
         m_symbols.push_back(symbol->Clone());
+    m_drumPatterns.clear();
+    m_chordPatterns.clear();
     m_accompanimentKind = source.m_accompanimentKind;
+    if (m_accompanimentKind == 0)
+        m_drumPatterns = source.m_drumPatterns;
+    else if (m_accompanimentKind > 0)
+        m_chordPatterns = source.m_chordPatterns;
     m_barRecords = source.m_barRecords;
     m_showBarLines = source.m_showBarLines;
     m_transpose.CopyFrom(source.m_transpose);
@@ -274,6 +294,21 @@ int CMidiTrack::RemoveGeneratedNotes() {
     ApplyEndOfTrackRule(m_events);
     ClearNotation();
     return 1;
+}
+
+int CMidiTrack::ResetAccompanimentPart() {
+    if (!IsAccompaniment())
+        return 0;
+    m_drumPatterns.clear();
+    m_chordPatterns.clear();
+    return RemoveGeneratedNotes();
+}
+
+QString CMidiTrack::GetPatternNameAt(int bar) const {
+    if (m_song == nullptr || bar < 0 || bar >= m_song->GetMeasureInfo().GetMeasureCount())
+        return {};
+    const int tick = m_song->GetMeasureInfo().GetMeasure(bar).nTicks;
+    return m_channel == 9 ? SecondNameAt(m_drumPatterns, tick) : SecondNameAt(m_chordPatterns, tick);
 }
 
 int CMidiTrack::SetTransposition(int semitones) {

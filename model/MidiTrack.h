@@ -1,11 +1,13 @@
 #pragma once
 
+#include "model/ChordBase.h"
 #include "model/Clef.h"
 #include "model/EventList.h"
 #include "model/NotationSettings.h"
 #include "model/NotationStructure.h"
 #include "model/PlayRange.h"
 #include "model/SymbolBase.h"
+#include "model/TrackPluginSlots.h"
 #include "model/TrackRowSpan.h"
 #include "model/TrackTranspose.h"
 #include "model/TripletGroups.h"
@@ -181,6 +183,22 @@ public:
 
     // Accompaniment parts: deletes the notes and pitch bends the engine wrote.
     int RemoveGeneratedNotes();
+    // Empties both pattern arrays, then removes the generated notes; only for an
+    // accompaniment track (0 otherwise).
+    int ResetAccompanimentPart();
+    // The patterns of a drum part (kind 0) and of a chord part (positive kinds),
+    // each kept in ascending start-tick order.
+    std::vector<CDrum>& GetDrumPatterns() { return m_drumPatterns; }
+    const std::vector<CDrum>& GetDrumPatterns() const { return m_drumPatterns; }
+    std::vector<CChord>& GetChordPatterns() { return m_chordPatterns; }
+    const std::vector<CChord>& GetChordPatterns() const { return m_chordPatterns; }
+    // The second name of the pattern that starts exactly at the bar's start:
+    // a drum pattern on channel 9, else a chord pattern. Empty when none, and for
+    // a bar outside the song's bar grid.
+    QString GetPatternNameAt(int bar) const;
+
+    CTrackPluginSlots& GetPluginSlots() { return m_pluginSlots; }
+    const CTrackPluginSlots& GetPluginSlots() const { return m_pluginSlots; }
 
     // Transposition: moves every note by the difference to the target; returns 1
     // when notes changed. TransposeNote moves one note with its note off.
@@ -379,6 +397,7 @@ private:
     int ForSymbolsInRange(int from, int to, Operation operation);
 
     CMusicScore* m_song;
+    CTrackPluginSlots m_pluginSlots;
     std::vector<TrackBarRecord> m_barRecords;
     std::vector<LyricVerse> m_verses;
     std::vector<QString> m_loadedVerseTexts;
@@ -407,6 +426,8 @@ private:
     QString m_name;
     std::vector<std::unique_ptr<CSymbolBase>> m_symbols;
     std::int32_t m_accompanimentKind = -1;
+    std::vector<CDrum> m_drumPatterns;
+    std::vector<CChord> m_chordPatterns;
     std::vector<ProgramChangeInfo> m_programList;
     std::vector<ExportEventRef> m_exportList;
     CTripletGroups m_tripletGroups;

@@ -5,11 +5,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <iosfwd>
 #include <vector>
 
 namespace midi {
 class CMidiOutSink;
 }
+class CPluginHost;
 
 // The application state: one object for the process.
 class Global {
@@ -146,6 +148,49 @@ public:
     midi::CMidiOutSink* MidiOutPort() const { return m_state.m_midiOutPort; }
     void SetMidiOutPort(midi::CMidiOutSink* port) { m_state.m_midiOutPort = port; }
 
+    // The audio engine with its plug-in lists; it installs itself (not owned).
+    // Null while there is none.
+    CPluginHost* PluginHost() const { return m_state.m_pluginHost; }
+    void SetPluginHost(CPluginHost* host) { m_state.m_pluginHost = host; }
+
+    // The proportions and offsets with which numbered notation draws its duration
+    // lines, dots, octave dots, chord notes, slurs, bar lines and bar numbers. "H"
+    // and "W" mark multiples of a note digit's height and width.
+    struct NotationLayout {
+        float durationLineWidth = 0.05f;     // (*H)
+        float shorteningLineSpacing = 0.18f; // (*H)
+        float shorteningLineOffsetY = 0.0f;
+        float lengtheningLineOffsetY = 0.0f;
+        float dotOffsetX = 0.3f;             // (*W)
+        float dotOffsetY = 0.45f;            // (*H)
+        float doubleDotGap = 0.3f;           // (*W)
+        float octaveDotOffsetX = 0.0f;
+        float highOctaveDotOffsetY = 0.15f;  // (*H)
+        float lowOctaveDotOffsetY = 0.0f;    // (*H)
+        float octaveDotGap = 0.25f;          // (*H)
+        float chordNoteSpaceAbove = 0.2f;    // (*H)
+        float chordNoteSpaceBelow = 0.2f;    // (*H)
+        float slurLineWidth = 0.07f;         // (*H)
+        float slurFlatness = 0.2f;           // 0.01 to 0.50
+        float slurHeightFactor = 1.0f;       // 0.9 to 1.3
+        float slurNoteGap = 3.0f;
+        float barLineLengthRatio = 1.0f;     // 0.5 to 2.0
+        float barLineWidthRatio = 1.0f;      // 0.5 to 2.0
+        std::int32_t barLineStyle = 1;       // across a system's parts: 0 separate, 1 joined
+        float barNumberSizeRatio = 1.0f;
+        float barNumberOffsetX = 0.0f;       // pixels
+        float barNumberOffsetY = 0.0f;       // pixels
+
+        friend bool operator==(const NotationLayout&, const NotationLayout&) = default;
+    };
+    const NotationLayout& GetNotationLayout() const { return m_state.m_notationLayout; }
+    void SetNotationLayout(const NotationLayout& layout) { m_state.m_notationLayout = layout; }
+
+    // The score file's section of the notation layout and the score type, for the
+    // format version being written or read.
+    void WriteScoreSection(std::ostream& os) const;
+    void ReadScoreSection(std::istream& is);
+
     // One instrument of the keyboard instrument table: the program and bank
     // select values that choose it.
     struct InstrumentPatch {
@@ -189,6 +234,8 @@ public:
         platform::Rect m_pageRect;
         platform::Rect m_pageMargins;
         midi::CMidiOutSink* m_midiOutPort = nullptr;
+        CPluginHost* m_pluginHost = nullptr;
+        NotationLayout m_notationLayout;
         std::vector<InstrumentPatch> m_instrumentTable;
     };
     const State& GetState() const { return m_state; }

@@ -1,0 +1,264 @@
+#include "model/TrackPluginSlots.h"
+
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "shell/Global.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using midi::CFileOperater;
+using nvtest::ByteVector;
+using nvtest::Hex;
+
+// Slots never look inside a loaded plug-in: distinct addresses stand for two.
+int g_pluginStandIns[2];
+CSmpEffect* const kSynth = reinterpret_cast<CSmpEffect*>(&g_pluginStandIns[0]);
+CSmpEffect* const kReverb = reinterpret_cast<CSmpEffect*>(&g_pluginStandIns[1]);
+
+// An audio engine with fixed plug-in lists that records what the slots ask of it.
+class CFakeHost : public CPluginHost {
+public:
+    const std::vector<VstPluginInfo>& InstrumentList() const override { return instruments; }
+    const std::vector<VstPluginInfo>& EffectList() const override { return effects; }
+    bool IsRunning() const override { return running; }
+    void StopEngine() override {
+        running = false;
+        calls += "stop ";
+    }
+    void StartEngine() override {
+        running = true;
+        calls += "start ";
+    }
+    bool SaveBankToStream(std::ostream& os, CSmpEffect& plugin) override {
+        calls += running ? "save-while-running " : "save ";
+        const auto found = banks.find(&plugin);
+        if (found == banks.end())
+            return false;
+        CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(found->second.size()));
+        CFileOperater::WriteBytes(os, found->second.data(), found->second.size());
+        return true;
+    }
+    int LoadBankFromStream(std::istream& is, PluginBankImage& bank) override {
+        const std::uint32_t length = CFileOperater::ReadLittleEndian32(is);
+        bank = CFileOperater::ReadNewBlock(is, length);
+        return is ? 1 : 0;
+    }
+
+    std::vector<VstPluginInfo> instruments;
+    std::vector<VstPluginInfo> effects;
+    bool running = false;
+    std::string calls;
+    // The bank each loaded plug-in gives; a plug-in without one cannot make a bank.
+    std::map<const CSmpEffect*, PluginBankImage> banks;
+};
+
+VstPluginInfo Plugin(const char* path) {
+    VstPluginInfo plugin;
+    plugin.pathname = QString::fromUtf8(path);
+    return plugin;
+}
+
+// A path as the slot record stores it: LE32 count with the zero byte, then the text.
+ByteVector PathRecord(const std::string& path) {
+    ByteVector bytes = {static_cast<std::uint8_t>(path.size() + 1), 0, 0, 0};
+    bytes.insert(bytes.end(), path.begin(), path.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+ByteVector Concat(std::initializer_list<ByteVector> parts) {
+    ByteVector bytes;
+    for (const ByteVector& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+const ByteVector kEmptySlot = Hex("00 00 00 00 FF FF FF FF FF FF FF FF 01 00 00 00 00");
+
+class TrackPluginSlots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_host.instruments = {Plugin("C:\\VST\\Piano.dll"), Plugin("C:\\VST\\SynthPro.dll"),
+                              Plugin("C:\\VST\\Synth.dll"), Plugin("/usr/lib/vst/Organ.so")};
+        m_host.effects = {Plugin("C:\\FX\\Reverb.dll"), Plugin("C:\\FX\\Synth.dll")};
+        Global::Instance().SetPluginHost(&m_host);
+    }
+
+    static ByteVector Written(const CTrackPluginSlots& places) {
+        std::ostringstream os;
+        places.WriteToFile(os);
+        return nvtest::BytesOf(os);
+    }
+
+    // Slot 0 plays a synth with a bank, slot 1 a reverb that cannot make one, and
+    // slot 2 is chosen but not loaded although it claims a loaded index.
+    void FillSlots(CTrackPluginSlots& places) {
+        m_host.banks[kSynth] = Hex("AA BB");
+        places.GetSlot(0) = {kSynth, 5, 0, 2, QStringLiteral("C:\\VST\\Synth.dll")};
+        places.GetSlot(1) = {kReverb, 0, 1, 0, QStringLiteral("C:\\FX\\Reverb.dll")};
+        places.GetSlot(2) = {nullptr, 0, 2, 1, QStringLiteral("C:\\FX\\Synth.dll")};
+    }
+
+    nvtest::CGlobalStateGuard m_guard;
+    CFakeHost m_host;
+};
+
+TEST_F(TrackPluginSlots, NewSlotsAreEmptyAndWriteTheEmptyRecord) {
+    Global::Instance().SetPluginHost(nullptr);
+    const CTrackPluginSlots places;
+    EXPECT_EQ(places.GetTrackIndex(), -1);
+    ASSERT_EQ(places.GetSlots().size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(places.GetSlot(i).IsInUse());
+        EXPECT_TRUE(places.GetBank(i).empty());
+    }
+    EXPECT_THROW(places.GetSlot(5), std::out_of_range);
+    EXPECT_EQ(nvtest::ToHex(Written(places)),
+              nvtest::ToHex(Concat({Hex("05 00 00 00"), kEmptySlot, kEmptySlot, kEmptySlot, kEmptySlot, kEmptySlot})));
+}
+
+TEST_F(TrackPluginSlots, PluginsAreFoundByTheFileTitleOfTheSavedPath) {
+    struct Case {
+        const char* path;
+        int slot;
+        int expected;
+    };
+    const Case cases[] = {
+        {"D:\\Old\\Piano.dll", 0, 0},
+        {"D:\\Old\\Synth.dll", 0, 1},  // SynthPro comes first and contains the title
+        {"C:\\VST\\Synth", 0, 0},      // no extension: an empty title matches the first entry
+        {"C:\\V.S\\Synth", 0, 0},      // the only full stop lies in a folder name
+        {"synth.dll", 0, -1},          // case counts
+        {"/opt/vst/Organ.so", 0, 3},
+        {"Organ.so", 0, 3},
+        {"D:\\Old\\Synth.dll", 1, 1},  // effects for places 1 to 4
+        {"D:\\Old\\Synth.dll", 4, 1},
+        {"D:\\Old\\Piano.dll", 2, -1},
+        {"C:\\FX\\Reverb.dll", 5, -1},
+        {"C:\\FX\\Reverb.dll", -1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QString::fromUtf8(c.path), c.slot), c.expected)
+            << c.path << " in slot " << c.slot;
+
+    m_host.effects.clear();
+    EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QStringLiteral("C:\\FX\\Reverb.dll"), 1), -1);
+    Global::Instance().SetPluginHost(nullptr);
+    EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QStringLiteral("C:\\VST\\Piano.dll"), 0), -1);
+}
+
+TEST_F(TrackPluginSlots, WritingBanksStopsARunningEngineAndKeepsTheRecordReadable) {
+    CTrackPluginSlots places;
+    FillSlots(places);
+    const ByteVector expected = Concat({Hex("05 00 00 00"),
+                                        Hex("05 00 00 00 00 00 00 00 02 00 00 00"), PathRecord("C:\\VST\\Synth.dll"),
+                                        Hex("02 00 00 00 AA BB"),
+                                        Hex("00 00 00 00 01 00 00 00 00 00 00 00"), PathRecord("C:\\FX\\Reverb.dll"),
+                                        Hex("00 00 00 00"),
+                                        Hex("00 00 00 00 02 00 00 00 01 00 00 00"), PathRecord("C:\\FX\\Synth.dll"),
+                                        Hex("00 00 00 00"), kEmptySlot, kEmptySlot});
+
+    m_host.running = true;
+    EXPECT_EQ(nvtest::ToHex(Written(places)), nvtest::ToHex(expected));
+    EXPECT_EQ(m_host.calls, "stop save save start ");
+    EXPECT_TRUE(m_host.running);
+
+    m_host.running = false;
+    m_host.calls.clear();
+    EXPECT_EQ(nvtest::ToHex(Written(places)), nvtest::ToHex(expected));
+    EXPECT_EQ(m_host.calls, "save save ");
+    EXPECT_FALSE(m_host.running);
+}
+
+TEST_F(TrackPluginSlots, ReadingRestoresTheSlotsWithoutLoadingAndKeepsTheBanks) {
+    CTrackPluginSlots written;
+    FillSlots(written);
+    std::istringstream is = nvtest::InputOf(Written(written));
+    CTrackPluginSlots places;
+    places.SetTrackIndex(3);
+    places.ReadFromFile(is);
+    ASSERT_FALSE(is.fail());
+    EXPECT_EQ(is.peek(), std::char_traits<char>::eof());
+
+    EXPECT_EQ(places.GetTrackIndex(), 3);
+    for (int i = 0; i < 5; ++i) {
+        PluginSlot expected = written.GetSlot(i);
+        expected.effect = nullptr;
+        EXPECT_EQ(places.GetSlot(i), expected) << i;
+    }
+    EXPECT_EQ(places.GetBank(0), Hex("AA BB"));
+    EXPECT_TRUE(places.GetBank(1).empty()) << "an empty chunk is an empty bank";
+    EXPECT_TRUE(places.GetBank(2).empty());
+}
+
+TEST_F(TrackPluginSlots, AMissingPluginsBankIsSkippedAndTheLaterFieldsStayIntact) {
+    const ByteVector record = Concat({Hex("02 00 00 00"),
+                                      Hex("03 00 00 00 00 00 00 00 04 00 00 00"), PathRecord("C:\\Old\\Gone.dll"),
+                                      Hex("03 00 00 00 01 02 03"),
+                                      Hex("00 00 00 00 01 00 00 00 00 00 00 00"), PathRecord("D:\\Old\\Synth.dll"),
+                                      Hex("02 00 00 00 CC DD"),
+                                      Hex("2A 00 00 00")}); // the track's next field
+    for (bool withHost : {true, false}) {
+        SCOPED_TRACE(withHost);
+        Global::Instance().SetPluginHost(withHost ? &m_host : nullptr);
+        std::istringstream is = nvtest::InputOf(record);
+        CTrackPluginSlots places;
+        places.ReadFromFile(is);
+
+        ASSERT_EQ(places.GetSlots().size(), 5u) << "the missing slots are empty";
+        EXPECT_FALSE(places.GetSlot(2).IsInUse());
+        EXPECT_EQ(places.GetSlot(0), (PluginSlot{nullptr, 3, -1, 4, QStringLiteral("C:\\Old\\Gone.dll")}));
+        EXPECT_TRUE(places.GetBank(0).empty());
+        EXPECT_EQ(places.GetSlot(1).loadedIndex, withHost ? 1 : -1);
+        EXPECT_EQ(places.GetBank(1), withHost ? Hex("CC DD") : ByteVector());
+        std::int32_t next = 0;
+        CFileOperater::ReadInt32(is, next);
+        EXPECT_EQ(next, 42);
+    }
+}
+
+TEST_F(TrackPluginSlots, ADamagedRecordFailsTheStream) {
+    const ByteVector damaged[] = {
+        Hex("FF FF FF 7F 00 00 00 00"),                                                 // slot count
+        Concat({Hex("01 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF"), Hex("FF FF 00 00")}), // path count
+        Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"), PathRecord("Gone.dll"),
+                Hex("FF FF FF 00 01")}),                                                // bank chunk length
+    };
+    for (const ByteVector& bytes : damaged) {
+        std::istringstream is = nvtest::InputOf(bytes);
+        CTrackPluginSlots places;
+        places.ReadFromFile(is);
+        EXPECT_TRUE(is.fail()) << nvtest::ToHex(bytes);
+    }
+}
+
+TEST_F(TrackPluginSlots, ATrackCopySharesTheLoadedPluginsButNotTheBanks) {
+    CMusicScore song;
+    midi::CMidiTrack& track = nvtest::AddTrack(song);
+    CTrackPluginSlots written;
+    FillSlots(written);
+    std::istringstream is = nvtest::InputOf(Written(written));
+    track.GetPluginSlots().ReadFromFile(is);
+    track.GetPluginSlots().GetSlot(0).effect = kSynth;
+    ASSERT_EQ(track.GetPluginSlots().GetBank(0), Hex("AA BB"));
+
+    midi::CMidiTrack copy(&song);
+    copy.CopyFrom(track, false);
+    const CTrackPluginSlots& places = copy.GetPluginSlots();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(places.GetSlot(i), track.GetPluginSlots().GetSlot(i)) << i;
+        EXPECT_TRUE(places.GetBank(i).empty()) << i;
+    }
+    EXPECT_EQ(places.GetSlot(0).effect, kSynth);
+}
+
+} // namespace
