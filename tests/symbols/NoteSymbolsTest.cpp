@@ -1,3 +1,4 @@
+#include "symbols/ArcNCtrl.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 
@@ -357,6 +358,116 @@ TEST_F(FreeNoteRecords, MemoryRecordRoundTripsAndHasItsSize) {
     int used = -1;
     EXPECT_THROW(into.ReadFromMemory(damaged, used), platform::CTextError);
     EXPECT_EQ(used, -1);
+}
+
+// ---- Tuplet marks ----
+
+CArcNCtrl SampleBracket() {
+    CArcNCtrl mark;
+    mark.SetShape(CArcNCtrl::kBracket);
+    mark.SetRightEndOffset(10);
+    mark.SetOpenUpward(1);
+    mark.SetLineWidth(3);
+    mark.SetText(QStringLiteral("5"));
+    mark.SetTick(96);
+    mark.SetEndTick(480);
+    mark.SetEndXOffset(2.5);
+    mark.SetColor(0x0000FF00);
+    return mark;
+}
+
+using TupletMarks = NoteSymbols;
+
+TEST_F(TupletMarks, StartAsAnArcWithThreeThatEndsWhereItStarts) {
+    CArcNCtrl mark;
+    EXPECT_EQ(mark.GetKind(), kSymbolArc);
+    EXPECT_EQ(mark.GetShape(), CArcNCtrl::kArc);
+    EXPECT_EQ(mark.GetText(), QStringLiteral("3"));
+    EXPECT_EQ(mark.GetEndTick(), mark.GetTick());
+    EXPECT_EQ(mark.GetColor(), kDefaultSymbolColour);
+    EXPECT_EQ(mark.GetCatalogueCode(), kCatalogueCode);
+    EXPECT_EQ(mark.IsResizable(), 1);
+    EXPECT_EQ(mark.GetMinWidth(), 10);
+    EXPECT_EQ(mark.GetMinHeight(), 6);
+    ExpectFont(mark.GetFont(), "Notavera Num3", 16, kDefaultSymbolColour);
+    EXPECT_EQ(mark.GetFont().GetDescription().italic, 1);
+
+    mark.SetColor(0x00010203);
+    EXPECT_EQ(mark.GetFont().GetTextColor(), 0x00010203u) << "the number takes the colour";
+}
+
+TEST_F(TupletMarks, BracketFieldsAreStoredFrom905) {
+    const CArcNCtrl sample = SampleBracket();
+    for (int version : {904, 905, 1200}) {
+        SCOPED_TRACE(version);
+        const std::string bytes = FileRecord(sample, version);
+        const auto read = ReadRecord<CArcNCtrl>(bytes, version);
+        const bool bracket = version >= 905;
+        // Before 905 the record holds neither the shape (the base's class value)
+        // nor the bracket's offset and orientation.
+        EXPECT_EQ(read->GetShape(), bracket ? CArcNCtrl::kBracket : CArcNCtrl::kArc);
+        EXPECT_EQ(read->GetRightEndOffset(), bracket ? 10 : 0);
+        EXPECT_EQ(read->GetOpenUpward(), bracket ? 1 : 0);
+        EXPECT_EQ(read->GetLineWidth(), 3);
+        EXPECT_EQ(read->GetText(), QStringLiteral("5"));
+        EXPECT_EQ(read->GetEndTick(), 480);
+        EXPECT_EQ(read->GetEndXOffset(), 2.5);
+        ExpectFont(read->GetFont(), "Notavera Num3", 16, 0x0000FF00);
+        EXPECT_EQ(FileRecord(*read, version), bytes);
+    }
+}
+
+TEST_F(TupletMarks, FileRecordLayout) {
+    CArcNCtrl sample = SampleBracket();
+    std::string bytes = FileRecord(sample, 1200);
+    const std::size_t part = BasePartSize(sample, 1200);
+    EXPECT_EQ(HexAt(bytes, part + 20, 28),
+              "2A 00 00 00 03 00 00 00 E0 01 00 00 00 00 00 00 00 00 04 40 0A 00 00 00 01 00 00 00");
+    EXPECT_EQ(HexAt(bytes, part + 48, 4), kFontStart);
+    EXPECT_EQ(HexAt(bytes, bytes.size() - 6, 6), "02 00 00 00 35 00") << "the text closes the record";
+    const std::string old = FileRecord(sample, 904);
+    EXPECT_EQ(HexAt(old, BasePartSize(sample, 904) + 40, 4), kFontStart);
+
+    // The five reserved words open the class part; they survive reading and copying.
+    for (int i = 0; i < 5; ++i)
+        PatchWord(bytes, part + 4 * static_cast<std::size_t>(i), i + 1);
+    const auto read = ReadRecord<CArcNCtrl>(bytes, 1200);
+    EXPECT_EQ(FileRecord(*read, 1200), bytes);
+    EXPECT_EQ(FileRecord(*read->Clone(), 1200), bytes);
+}
+
+TEST_F(TupletMarks, MemoryRecordCarriesTheShape) {
+    const CArcNCtrl sample = SampleBracket();
+    const std::vector<std::uint8_t> buffer = MemoryRecord(sample);
+    const int base = sample.CSymbolBase::GetMemorySize();
+    EXPECT_EQ(buffer.size(), static_cast<std::size_t>(base + 56 + 116 + 2));
+    EXPECT_EQ(HexAt(buffer, static_cast<std::size_t>(base + 40), 12), "01 00 00 00 0A 00 00 00 01 00 00 00");
+
+    CArcNCtrl into;
+    const auto read = ReadMemory(buffer, into);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetShape(), CArcNCtrl::kBracket);
+    EXPECT_EQ(read->GetEndTick(), 480);
+    EXPECT_EQ(read->GetEndXOffset(), 2.5);
+    EXPECT_EQ(read->GetText(), QStringLiteral("5"));
+    EXPECT_EQ(MemoryRecord(*read), buffer);
+}
+
+TEST_F(TupletMarks, CopiesTakeTheShapeThatTheBaseCopyLeaves) {
+    const CArcNCtrl sample = SampleBracket();
+    CArcNCtrl target;
+    target.CopyFrom(sample);
+    EXPECT_EQ(target.GetShape(), CArcNCtrl::kBracket);
+    EXPECT_EQ(target.GetEndTick(), 480);
+    EXPECT_EQ(target.GetEndXOffset(), 2.5);
+    EXPECT_EQ(MemoryRecord(target), MemoryRecord(sample));
+
+    CFreeNoteCtrl note;
+    note.SetTick(700);
+    target.CopyFrom(note);
+    EXPECT_EQ(target.GetTick(), 700);
+    EXPECT_EQ(target.GetEndTick(), 480) << "another class gives only the base part";
+    EXPECT_EQ(target.GetShape(), CArcNCtrl::kBracket);
 }
 
 // ---- Free staff-note groups ----
