@@ -1,6 +1,7 @@
 #include "symbols/ArcNCtrl.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
+#include "symbols/OrnamentCtrls.h"
 
 #include "model/FileOperater.h"
 #include "model/ScoreFont.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -642,6 +644,107 @@ TEST_F(NoteSymbols, DamagedRowListsFailTheStream) {
                                               {{"count beyond the stream", groupCount, 0x7FFFFFFF},
                                                {"negative count", groupCount, -1},
                                                {"text beyond the stream", groupCount + 4 + 60, 0x10000000}});
+}
+
+// ---- Grace-note ornaments ----
+
+COrnamentCtrls SampleOrnament() {
+    COrnamentCtrls ornament;
+    ornament.SetNoteValue(COrnamentCtrls::kThirtySecond);
+    ornament.SetEntry(0, GraceNoteEntry{0, 2, 3, 1, 0});
+    ornament.SetEntry(1, GraceNoteEntry{2, 3, 6, 1, 1});
+    ornament.SetEntry(3, GraceNoteEntry{4, 1, 0, 1, 1});
+    ornament.SetSide(COrnamentCtrls::kBack);
+    ornament.SetColor(0x00FF0000);
+    ornament.SetSounds(1);
+    return ornament;
+}
+
+using Ornaments = NoteSymbols;
+
+TEST_F(Ornaments, StartWithOneSixteenthGraceNoteInFront) {
+    COrnamentCtrls ornament;
+    EXPECT_EQ(ornament.GetKind(), kSymbolOrnament);
+    EXPECT_EQ(ornament.GetGlyphCode(), kCatalogueCode);
+    EXPECT_EQ(ornament.GetSide(), COrnamentCtrls::kFront);
+    EXPECT_EQ(ornament.GetNoteValue(), COrnamentCtrls::kSixteenth);
+    EXPECT_EQ(ornament.GetEntry(0), (GraceNoteEntry{0, 2, 3, 1, 1}));
+    for (int i = 1; i < COrnamentCtrls::kEntryCount; ++i)
+        EXPECT_EQ(ornament.GetEntry(i), (GraceNoteEntry{0, 2, 3, 1, 0})) << i;
+    EXPECT_THROW(ornament.GetEntry(4), std::out_of_range);
+    EXPECT_EQ(ornament.GetColor(), 0u);
+    EXPECT_EQ(ornament.GetMinWidth(), 12);
+    ExpectFont(ornament.GetDigitFont(), "Notavera Num3", 14, 0);
+    ExpectFont(ornament.GetOrnamentFont(), "Notavera Symbol", 15, 0);
+}
+
+TEST_F(Ornaments, DurationCodesFollowTheNoteValue) {
+    struct Case {
+        std::int32_t noteValue;
+        std::int32_t code;
+    };
+    for (const Case& c : {Case{COrnamentCtrls::kEighth, 2}, Case{COrnamentCtrls::kSixteenth, 1},
+                          Case{COrnamentCtrls::kThirtySecond, 0}, Case{7, 1}}) {
+        COrnamentCtrls ornament;
+        ornament.SetNoteValue(c.noteValue);
+        ornament.SetEntry(2, GraceNoteEntry{5, 2, 3, 3, 1});
+        for (int i = 0; i < COrnamentCtrls::kEntryCount; ++i)
+            EXPECT_EQ(ornament.GetEntry(i).durationCode, c.code) << c.noteValue << " entry " << i;
+    }
+}
+
+TEST_F(Ornaments, FileRecordLayoutAndRoundTrip) {
+    const COrnamentCtrls sample = SampleOrnament();
+    const std::string bytes = FileRecord(sample, 1200);
+    const std::size_t part = BasePartSize(sample, 1200);
+    EXPECT_EQ(HexAt(bytes, part + 20, 4), "2A 00 00 00");
+    // Four stored words a grace note: step, accidental, octave, used.
+    EXPECT_EQ(HexAt(bytes, part + 40, 16), "02 00 00 00 03 00 00 00 06 00 00 00 01 00 00 00");
+    EXPECT_EQ(HexAt(bytes, part + 88, 12), std::string("01 00 00 00 02 00 00 00 ") + kFontStart);
+
+    // Read back, the grace notes sound as thirty-seconds again.
+    const auto read = ReadRecord<COrnamentCtrls>(bytes, 1200);
+    EXPECT_EQ(read->IsEqual(sample), 1);
+    EXPECT_EQ(read->GetEntry(3), (GraceNoteEntry{4, 1, 0, 0, 1}));
+    ExpectFont(read->GetDigitFont(), "Notavera Num3", 14, 0x00FF0000);
+    EXPECT_EQ(FileRecord(*read, 1200), bytes);
+}
+
+TEST_F(Ornaments, MemoryRecordRoundTripsAndHasItsSize) {
+    const COrnamentCtrls sample = SampleOrnament();
+    const std::vector<std::uint8_t> buffer = MemoryRecord(sample);
+    EXPECT_EQ(buffer.size(), static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize() + 96 + 2 * 116));
+    COrnamentCtrls into;
+    const auto read = ReadMemory(buffer, into);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->IsEqual(sample), 1);
+    EXPECT_EQ(read->GetEntry(1).durationCode, 0);
+    EXPECT_EQ(MemoryRecord(*read), buffer);
+}
+
+TEST_F(Ornaments, EqualityLooksAtGraceNotesSideAndNoteValue) {
+    const COrnamentCtrls sample = SampleOrnament();
+    const std::unique_ptr<CSymbolBase> clone = sample.Clone();
+    EXPECT_EQ(clone->IsEqual(sample), 1);
+    EXPECT_EQ(FileRecord(*clone, 1200), FileRecord(sample, 1200)) << "a clone copies every stored field";
+
+    struct Case {
+        const char* what;
+        std::function<void(COrnamentCtrls&)> change;
+    };
+    const Case cases[] = {
+        {"step", [](COrnamentCtrls& o) { o.SetEntry(1, GraceNoteEntry{3, 3, 6, 0, 1}); }},
+        {"used", [](COrnamentCtrls& o) { o.SetEntry(2, GraceNoteEntry{0, 2, 3, 0, 1}); }},
+        {"side", [](COrnamentCtrls& o) { o.SetSide(COrnamentCtrls::kFront); }},
+        {"note value", [](COrnamentCtrls& o) { o.SetNoteValue(COrnamentCtrls::kEighth); }},
+        {"tick", [](COrnamentCtrls& o) { o.SetTick(5); }},
+    };
+    for (const Case& c : cases) {
+        COrnamentCtrls changed = SampleOrnament();
+        c.change(changed);
+        EXPECT_EQ(changed.IsEqual(sample), 0) << c.what;
+    }
+    EXPECT_EQ(sample.IsEqual(CFreeNoteCtrl()), 0) << "another class";
 }
 
 } // namespace
