@@ -236,7 +236,8 @@ std::vector<CJpFileReader::TrackChunk> CJpFileReader::FindTrackChunks(std::size_
         expected = std::string::npos;
         if (at + jp::kChunkHead <= m_file.size()) {
             const std::uint32_t length = BigEndianAt(m_file, at + 4, 4);
-            if (length <= m_file.size() - at - jp::kChunkHead)
+            chunk.sized = length <= m_file.size() - at - jp::kChunkHead;
+            if (chunk.sized)
                 expected = chunk.end = at + jp::kChunkHead + length;
         }
         if (!chunks.empty())
@@ -268,8 +269,10 @@ int CJpFileReader::ReadTracks(std::istream& is, int count) {
             // The track stays as far as it was read; the others are still read.
             result = 0;
         }
+        // The sections follow the last chunk; where its length is damaged, they
+        // follow what was read of it.
         data.clear();
-        sections = chunk.body + static_cast<std::size_t>(data.tellg());
+        sections = chunk.sized ? chunk.end : chunk.body + static_cast<std::size_t>(data.tellg());
     }
     is.clear();
     is.seekg(static_cast<std::streamoff>(sections));

@@ -52,6 +52,7 @@ private:
     struct TrackChunk {
         std::size_t body = 0; // just behind the tag
         std::size_t end = 0;  // where the next chunk or the sections begin
+        bool sized = false;   // whether the chunk's length is sound
     };
 
     static bool CheckHeader(const std::string& file);

@@ -30,7 +30,8 @@ std::int32_t LittleEndianAt(const ByteVector& bytes, std::size_t at) {
                                      static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
-std::size_t Find(const ByteVector& bytes, const std::string& tag, std::size_t from = 0) {
+std::size_t Find(const ByteVector& bytes, const std::string& text, std::size_t from = 0) {
+    const ByteVector tag(text.begin(), text.end());
     const auto at = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), tag.begin(), tag.end());
     return static_cast<std::size_t>(at - bytes.begin());
 }
@@ -172,6 +173,8 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     melody.SetVerseText(QStringLiteral("小/河/"), 0);
     melody.GetVerses()[0].offset = 12;
     melody.SetTrackClef(1);
+    // An unset clef (-1) reads back as treble; every track has one here.
+    m_song.GetTrack(0)->SetTrackClef(0);
     melody.SetShowBarLines(0);
     melody.GetTranspose().SetInterval(5);
     melody.GetBarRecords().resize(3);

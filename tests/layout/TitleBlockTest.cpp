@@ -25,7 +25,7 @@ using nvtest::UseVersion;
 using nvtest::Written;
 
 template <class Section>
-std::string SectionOf(Section& section) {
+std::string SectionOf(Section&& section) {
     return Written([&](std::ostream& os) { section.WriteToFile(os); });
 }
 
