@@ -2,6 +2,7 @@
 
 #include "accomp/ChordManager.h"
 #include "fileio/ScoreFileFormat.h"
+#include "fileio/SongHeader.h"
 #include "layout/PageSize.h"
 #include "layout/SongPages.h"
 #include "model/InstrumentGroups.h"
@@ -29,9 +30,6 @@ namespace midi {
 namespace {
 
 constexpr const char* kNotAScoreFile = "不是Notavera的.jp格式类型,不能读取!";
-constexpr const char* kInvalidType = "文件类型无效!";
-constexpr const char* kInvalidFormat = "无效的文件格式!";
-constexpr const char* kSmpte = "对不起,该文件采用了暂时不能处理的SMPTE定时方式!";
 constexpr const char* kReadError = "文件读取时出错!";
 constexpr const char* kTrackSettingsError = "音轨参数出错!";
 constexpr const char* kTrackDataError = "音轨数据出错!";
@@ -160,31 +158,12 @@ bool CJpFileReader::CheckHeader(const std::string& file) {
            BigEndianAt(file, 4, 4) == jp::kHeaderLength;
 }
 
-void CJpFileReader::ReadFormat(std::istream& is) {
-    const int format = ReadBigEndian16(is);
-    if (format > 2)
-        throw platform::CTextError(kInvalidType);
-    m_song->SetFormat(format);
-}
+void CJpFileReader::ReadFormat(std::istream& is) { fileio::ApplyFormat(*m_song, ReadBigEndian16(is)); }
 
-int CJpFileReader::ReadTrackCount(std::istream& is) {
-    const int count = ReadBigEndian16(is);
-    // A song needs a track; a format-0 song holds exactly one.
-    if (count == 0 || (count >= 2 && m_song->GetFormat() == 0))
-        throw platform::CTextError(kInvalidFormat);
-    m_song->ClearTracks();
-    for (int i = 0; i < count; ++i)
-        m_song->AppendTrack(std::make_shared<CMidiTrack>(m_song));
-    return count;
-}
+int CJpFileReader::ReadTrackCount(std::istream& is) { return fileio::ApplyTrackCount(*m_song, ReadBigEndian16(is)); }
 
 void CJpFileReader::ReadDivision(std::istream& is) {
-    const int division = ReadBigEndian16(is);
-    if ((division & 0x8000) != 0)
-        throw platform::CTextError(kSmpte);
-    // Fewer than eight ticks per quarter leave no grid step to edit on.
-    if (!m_song->SetPPQ(division))
-        throw platform::CTextError(kInvalidFormat);
+    fileio::ApplyDivision(*m_song, ReadBigEndian16(is));
     SetTripletLengths(m_song->GetPPQ());
 }
 

@@ -1,5 +1,6 @@
 #include "fileio/MidiFileReader.h"
 
+#include "fileio/SongHeader.h"
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -26,9 +27,6 @@ constexpr int kProgressRange = 500;
 constexpr std::array<std::uint8_t, 4> kTrackTag = {'M', 'T', 'r', 'k'};
 
 constexpr const char* kWrongType = "文件类型不正确!";
-constexpr const char* kInvalidType = "文件类型无效!";
-constexpr const char* kInvalidFormat = "无效的文件格式!";
-constexpr const char* kSmpte = "对不起,该文件采用了暂时不能处理的SMPTE定时方式!";
 constexpr const char* kBadEvent = "MIDI事件数据无效!";
 
 std::uint32_t BigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
@@ -120,32 +118,13 @@ void CMidiFileReader::CheckHeader(Bytes file) const {
         throw platform::CTextError(kWrongType);
 }
 
-void CMidiFileReader::ReadFormat(Bytes file) {
-    const auto format = static_cast<int>(BigEndianAt(file, 8, 2));
-    if (format > 2)
-        throw platform::CTextError(kInvalidType);
-    m_song->SetFormat(format);
-}
+void CMidiFileReader::ReadFormat(Bytes file) { fileio::ApplyFormat(*m_song, static_cast<int>(BigEndianAt(file, 8, 2))); }
 
 int CMidiFileReader::ReadTrackCount(Bytes file) {
-    const auto count = static_cast<int>(BigEndianAt(file, 10, 2));
-    // A song needs a track; a format-0 file holds exactly one.
-    if (count == 0 || (count >= 2 && m_song->GetFormat() == 0))
-        throw platform::CTextError(kInvalidFormat);
-    m_song->ClearTracks();
-    for (int i = 0; i < count; ++i)
-        m_song->AppendTrack(std::make_shared<CMidiTrack>(m_song));
-    return count;
+    return fileio::ApplyTrackCount(*m_song, static_cast<int>(BigEndianAt(file, 10, 2)));
 }
 
-void CMidiFileReader::ReadDivision(Bytes file) {
-    const auto division = static_cast<int>(BigEndianAt(file, 12, 2));
-    if ((division & 0x8000) != 0)
-        throw platform::CTextError(kSmpte);
-    // Fewer than eight ticks per quarter leave no grid step to edit on.
-    if (!m_song->SetPPQ(division))
-        throw platform::CTextError(kInvalidFormat);
-}
+void CMidiFileReader::ReadDivision(Bytes file) { fileio::ApplyDivision(*m_song, static_cast<int>(BigEndianAt(file, 12, 2))); }
 
 void CMidiFileReader::ReadTracks(Bytes file, int count) {
     const int step = kProgressRange / count;

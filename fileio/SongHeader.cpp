@@ -1,0 +1,42 @@
+#include "fileio/SongHeader.h"
+
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "platform/TextError.h"
+
+#include <memory>
+
+namespace fileio {
+namespace {
+
+constexpr const char* kInvalidType = "文件类型无效!";
+constexpr const char* kInvalidFormat = "无效的文件格式!";
+constexpr const char* kSmpte = "对不起,该文件采用了暂时不能处理的SMPTE定时方式!";
+
+} // namespace
+
+void ApplyFormat(CMusicScore& song, int format) {
+    if (format > 2)
+        throw platform::CTextError(kInvalidType);
+    song.SetFormat(format);
+}
+
+int ApplyTrackCount(CMusicScore& song, int count) {
+    // A song needs a track; a format-0 file holds exactly one.
+    if (count == 0 || (count >= 2 && song.GetFormat() == 0))
+        throw platform::CTextError(kInvalidFormat);
+    song.ClearTracks();
+    for (int i = 0; i < count; ++i)
+        song.AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
+    return count;
+}
+
+void ApplyDivision(CMusicScore& song, int division) {
+    if ((division & 0x8000) != 0)
+        throw platform::CTextError(kSmpte);
+    // Fewer than eight ticks per quarter leave no grid step to edit on.
+    if (!song.SetPPQ(division))
+        throw platform::CTextError(kInvalidFormat);
+}
+
+} // namespace fileio

@@ -1,0 +1,15 @@
+#pragma once
+
+class CMusicScore;
+
+// The values both song files begin with: the MIDI file format, the track count
+// and the ticks per quarter note. Each gives the song its value, or raises the
+// readers' text (platform::CTextError) when the value cannot be used.
+namespace fileio {
+
+void ApplyFormat(CMusicScore& song, int format);
+// Empties the song and gives it that many new tracks; returns the count.
+int ApplyTrackCount(CMusicScore& song, int count);
+void ApplyDivision(CMusicScore& song, int division);
+
+} // namespace fileio
