@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <atomic>
 
 namespace platform {
@@ -15,7 +16,19 @@ QByteArray IcuName(int codePage) { return "windows-" + QByteArray::number(codePa
 // The code pages' default character for what they cannot hold.
 constexpr char kDefaultChar = '?';
 
+// The ANSI code pages all hold ASCII as it is, so most texts of a file (names,
+// empty texts) need no converter.
+bool IsAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string EncodeWith(int codePage, QStringView text) {
+    if (IsAscii(text))
+        return text.toLatin1().toStdString();
     QStringEncoder encoder(IcuName(codePage).constData());
     QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError())
@@ -50,6 +63,8 @@ bool SetAnsiCodePage(int codePage) {
 std::string ToAnsi(QStringView text) { return EncodeWith(AnsiCodePage(), text); }
 
 QString FromAnsi(std::string_view bytes) {
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QStringDecoder decoder(IcuName(AnsiCodePage()).constData());
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
