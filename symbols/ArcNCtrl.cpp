@@ -1,6 +1,7 @@
 #include "symbols/ArcNCtrl.h"
 
 #include "shell/Global.h"
+#include "symbols/NewSymbolDefaults.h"
 
 #include <istream>
 #include <ostream>
@@ -14,7 +15,7 @@ constexpr int kBracketVersion = 905;
 } // namespace
 
 CArcNCtrl::CArcNCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t shape, std::int32_t openUpward)
-    : m_font(symrecord::DescribedFont(QStringLiteral("Notavera Num3"), 16, true)), m_openUpward(openUpward) {
+    : m_font(MakePlainFont(QStringLiteral("Notavera Num3"), 16, 1.0f, true)), m_openUpward(openUpward) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolArc);

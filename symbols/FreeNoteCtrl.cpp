@@ -1,6 +1,7 @@
 #include "symbols/FreeNoteCtrl.h"
 
 #include "shell/Global.h"
+#include "symbols/NewSymbolDefaults.h"
 
 #include <istream>
 #include <ostream>
@@ -21,7 +22,7 @@ CFreeNoteCtrl::CFreeNoteCtrl(std::int32_t pageRole, std::int32_t placement) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolFreeNote);
-    SetColor(0);
+    SetColor(new_symbol::kTextColour);
     m_group.words.catalogueCode = Global::Instance().CurrentSymbolCode();
     m_group.rows.resize(1);
     SetMinSize(12, 12);

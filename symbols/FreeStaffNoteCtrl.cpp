@@ -1,6 +1,7 @@
 #include "symbols/FreeStaffNoteCtrl.h"
 
 #include "shell/Global.h"
+#include "symbols/NewSymbolDefaults.h"
 
 #include <istream>
 #include <ostream>
@@ -10,7 +11,7 @@ CFreeStaffNoteCtrl::CFreeStaffNoteCtrl(std::int32_t pageRole, std::int32_t place
     SetPlacement(placement);
     SetKind(kSymbolFreeStaffNote);
     m_group.words.catalogueCode = Global::Instance().CurrentSymbolCode();
-    SetColor(0);
+    SetColor(new_symbol::kTextColour);
     StaffNoteRow quarterC;
     quarterC.text = QStringLiteral("C");
     m_group.rows.push_back(quarterC);

@@ -3,6 +3,7 @@
 #include "model/FileOperater.h"
 #include "model/RecordIo.h"
 #include "model/ScoreFont.h"
+#include "symbols/NewSymbolDefaults.h"
 #include "symbols/RecordSymbol.h"
 
 #include <QString>
@@ -140,8 +141,8 @@ template <class Row>
 struct NoteGroup {
     NoteGroupWords words;
     std::vector<Row> rows;
-    CScoreFont textFont = DescribedFont(CScoreFont::DefaultNumberedFace(), 18);
-    CScoreFont accidentalFont = DescribedFont(QStringLiteral("Notavera Symbol"), 16);
+    CScoreFont textFont = MakePlainFont(CScoreFont::DefaultNumberedFace(), 18, 1.0f);
+    CScoreFont accidentalFont = MakePlainFont(new_symbol::SymbolFace(), 16, 1.0f);
 
     // The words, the rows with code-page texts, then both fonts.
     void WriteRowsFirst(std::ostream& os) const {

@@ -1,6 +1,7 @@
 #include "symbols/OrnamentCtrls.h"
 
 #include "shell/Global.h"
+#include "symbols/NewSymbolDefaults.h"
 
 #include <istream>
 #include <ostream>
@@ -42,13 +43,13 @@ auto COrnamentCtrls::Words(Self& ornament) {
 }
 
 COrnamentCtrls::COrnamentCtrls(std::int32_t pageRole, std::int32_t placement)
-    : m_digitFont(symrecord::DescribedFont(QStringLiteral("Notavera Num3"), 14)),
-      m_ornamentFont(symrecord::DescribedFont(QStringLiteral("Notavera Symbol"), 15)) {
+    : m_digitFont(MakePlainFont(QStringLiteral("Notavera Num3"), 14, 1.0f)),
+      m_ornamentFont(MakePlainFont(new_symbol::SymbolFace(), 15, 1.0f)) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolOrnament);
     m_glyphCode = Global::Instance().CurrentSymbolCode();
-    SetColor(0);
+    SetColor(new_symbol::kTextColour);
     m_entries[0].used = 1;
     SetMinSize(12, 12);
 }

@@ -1,12 +1,8 @@
 #pragma once
 
 #include "model/FileOperater.h"
-#include "model/LogFont.h"
 #include "model/RecordIo.h"
-#include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
-
-#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -119,15 +115,5 @@ constexpr int kWordBytes = 4 * static_cast<int>(std::tuple_size_v<decltype(Recor
 // The five reserved words that symbols with records of their own store first in
 // their class part.
 using ReservedWords = std::array<std::int32_t, 5>;
-
-// A font of the face and height at scale 1.0, described but not realised: the
-// drawing code realises it on first use.
-inline CScoreFont DescribedFont(const QString& face, int height, bool italic = false) {
-    LogFont description = CScoreFont::PlainDescription(face, height);
-    description.italic = italic ? 1 : 0;
-    CScoreFont font(1.0f);
-    font.Describe(description);
-    return font;
-}
 
 } // namespace symrecord

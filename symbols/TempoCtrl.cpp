@@ -9,7 +9,7 @@ const CTextSymbol::Setup kTempoSetup{kSymbolTempo, "Tempo", 36, 20};
 CTempoCtrl::CTempoCtrl(std::int32_t pageRole, std::int32_t placement)
     : CTextSymbol(kTempoSetup, pageRole, placement, QStringLiteral("120 "),
                   MakePlainFont(QStringLiteral("宋体"), 16, 1.0f)),
-      m_signFont(MakePlainFont(QStringLiteral("Notavera Symbol"), 28, 1.0f)) {}
+      m_signFont(MakePlainFont(new_symbol::SymbolFace(), 28, 1.0f)) {}
 
 void CTempoCtrl::CopyFrom(const CSymbolBase& other) {
     CTextSymbol::CopyFrom(other);

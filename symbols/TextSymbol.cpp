@@ -14,19 +14,13 @@ constexpr int kWideTextVersion = 950;
 
 } // namespace
 
-CScoreFont MakePlainFont(const QString& face, int height, float scale) {
-    CScoreFont font(scale);
-    font.Describe(CScoreFont::PlainDescription(face, height));
-    return font;
-}
-
 CTextSymbol::CTextSymbol(const Setup& setup, std::int32_t pageRole, std::int32_t placement, const QString& text,
                          const CScoreFont& font)
     : m_text(text), m_font(font) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(setup.kind);
-    SetColor(kDefaultTextSymbolColor);
+    SetColor(new_symbol::kTextColour);
     SetMinSize(setup.minWidth, setup.minHeight);
     SetName(QString::fromUtf8(setup.name));
 }

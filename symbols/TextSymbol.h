@@ -2,20 +2,13 @@
 
 #include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
+#include "symbols/NewSymbolDefaults.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
-
-// The colour new text symbols (labels, key markings, time signatures, tempo
-// marks) and their fonts start with: the glyph painter's default, black.
-inline constexpr std::uint32_t kDefaultTextSymbolColor = 0;
-
-// A font description with every field 0 but face, height and the default
-// character set, to be realised at the given scale when it is first drawn.
-CScoreFont MakePlainFont(const QString& face, int height, float scale);
 
 // A fresh object of the class, made with its default arguments, that copies the
 // source: how symbols are cloned and how their readers hand back what they read.
