@@ -25,15 +25,11 @@ void CBarLineCtrls::SetColor(std::uint32_t colour) {
     m_font.SetTextColor(colour);
 }
 
-void CBarLineCtrls::CopyFrom(const CSymbolBase& other) {
-    CSymbolBase::CopyFrom(other);
-    const auto* mark = dynamic_cast<const CBarLineCtrls*>(&other);
-    if (mark == nullptr)
-        return;
-    m_spare = mark->m_spare;
-    m_font = mark->m_font;
-    m_catalogueCode = mark->m_catalogueCode;
-    m_text = mark->m_text;
-    CopySpanFrom(*mark);
-    m_borderStyle = mark->m_borderStyle;
+void CBarLineCtrls::CopyClassFrom(const CBarLineCtrls& mark) {
+    m_spare = mark.m_spare;
+    m_font = mark.m_font;
+    m_catalogueCode = mark.m_catalogueCode;
+    m_text = mark.m_text;
+    CopySpanFrom(mark);
+    m_borderStyle = mark.m_borderStyle;
 }
