@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/ScoreFont.h"
+#include "symbols/RecordFields.h"
 #include "symbols/RecordSymbol.h"
 #include "symbols/SpanningSymbol.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <iosfwd>
 
 // A tuplet mark (symbol kind 5): a number, "3" by default, over the notes from
 // its tick to its end tick, set in an arc broken for the number or in a straight
@@ -42,17 +42,39 @@ public:
     const CScoreFont& GetFont() const { return m_font; }
 
 private:
-    friend class CRecordSymbol<CArcNCtrl, CSpanningSymbol>;
+    friend CRecordSymbol<CArcNCtrl, CSpanningSymbol>;
 
-    void WriteClassPart(std::ostream& os) const;
-    void ReadClassPart(std::istream& is);
-    void WriteClassToMemory(midi::MutableBytes buffer, int& offset) const;
-    void ReadClassFromMemory(midi::ConstBytes buffer, int& offset);
-    int GetClassMemorySize() const;
+    // The version from which the file holds the bracket's right-end offset and
+    // orientation.
+    static constexpr int kBracketVersion = 905;
+
+    template <class Self, class Io>
+    static void Fields(Self& self, Io& io) {
+        symbol_record::WordFields(self.m_reserved, io);
+        io.Int(self.m_catalogueCode);
+        io.Int(self.m_lineWidth);
+        symbol_record::SpanFields(self, io);
+        if constexpr (!Io::kFile) {
+            // The clipboard also holds the shape, which the base's memory part leaves out.
+            std::int32_t shape = self.GetShape();
+            io.Int(shape);
+            if constexpr (Io::kReads)
+                self.SetShape(shape);
+        }
+        if (!Io::kFile || io.Holds(kBracketVersion)) {
+            io.Int(self.m_rightEndOffset);
+            io.Int(self.m_openUpward);
+        } else if constexpr (Io::kReads) {
+            self.m_rightEndOffset = 0;
+            self.m_openUpward = 0;
+        }
+        io.Font(self.m_font);
+        io.Text(self.m_text);
+    }
     // Copies the shape as well, which the base copy leaves.
     void CopyClassFrom(const CArcNCtrl& source);
 
-    symrecord::ReservedWords m_reserved{};
+    symbol_record::SpareWords m_reserved{};
     std::int32_t m_catalogueCode = 0;
     std::int32_t m_lineWidth = 0;
     QString m_text = QStringLiteral("3");

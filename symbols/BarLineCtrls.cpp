@@ -1,6 +1,7 @@
 #include "symbols/BarLineCtrls.h"
 
 #include "shell/Global.h"
+#include "symbols/NewSymbolDefaults.h"
 
 namespace {
 
@@ -10,12 +11,12 @@ constexpr int kTextHeight = 12;
 } // namespace
 
 CBarLineCtrls::CBarLineCtrls(std::int32_t pageRole, std::int32_t placement)
-    : m_catalogueCode(Global::Instance().CurrentSymbolCode()), m_text(QStringLiteral("1.")), m_font(1.0f) {
-    m_font.Describe(CScoreFont::PlainDescription(QStringLiteral("宋体"), kTextHeight));
+    : m_catalogueCode(Global::Instance().CurrentSymbolCode()), m_text(QStringLiteral("1.")),
+      m_font(MakePlainFont(QStringLiteral("宋体"), kTextHeight, 1.0f)) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolBarLine);
-    SetColor(0);
+    SetColor(new_symbol::kTextColour);
     SetMinSize(6, 15);
 }
 
@@ -24,15 +25,11 @@ void CBarLineCtrls::SetColor(std::uint32_t colour) {
     m_font.SetTextColor(colour);
 }
 
-void CBarLineCtrls::CopyFrom(const CSymbolBase& other) {
-    CSymbolBase::CopyFrom(other);
-    const auto* mark = dynamic_cast<const CBarLineCtrls*>(&other);
-    if (mark == nullptr)
-        return;
-    m_spare = mark->m_spare;
-    m_font = mark->m_font;
-    m_catalogueCode = mark->m_catalogueCode;
-    m_text = mark->m_text;
-    CopySpanFrom(*mark);
-    m_borderStyle = mark->m_borderStyle;
+void CBarLineCtrls::CopyClassFrom(const CBarLineCtrls& mark) {
+    m_spare = mark.m_spare;
+    m_font = mark.m_font;
+    m_catalogueCode = mark.m_catalogueCode;
+    m_text = mark.m_text;
+    CopySpanFrom(mark);
+    m_borderStyle = mark.m_borderStyle;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ScoreFont.h"
-#include "symbols/RecordedSymbol.h"
+#include "symbols/RecordSymbol.h"
 #include "symbols/SpanningSymbol.h"
 
 #include <QString>
@@ -11,7 +11,7 @@
 // The ending (volta) bracket over bars of a track: a line from its tick to its end
 // tick with a hook down at either end and a short text such as "1." under the line
 // at the left. The symbol's colour is the line's; the font's colour word is the text's.
-class CBarLineCtrls : public CRecordedSymbol<CBarLineCtrls, CSpanningSymbol> {
+class CBarLineCtrls : public CRecordSymbol<CBarLineCtrls, CSpanningSymbol> {
 public:
     // Which hooks the bracket draws.
     enum BorderStyle : std::int32_t { kBothHooks = 0, kNoRightHook = 1, kNoLeftHook = 2 };
@@ -20,7 +20,6 @@ public:
 
     // Colours the line and the text together.
     void SetColor(std::uint32_t colour) override;
-    void CopyFrom(const CSymbolBase& other) override;
     int IsResizable() const override { return 1; }
 
     // The code of the catalogue entry the mark was made from; only the ending
@@ -34,17 +33,18 @@ public:
     void SetBorderStyle(std::int32_t style) { m_borderStyle = style; }
 
 private:
-    friend CRecordedSymbol<CBarLineCtrls, CSpanningSymbol>;
+    friend CRecordSymbol<CBarLineCtrls, CSpanningSymbol>;
 
     template <class Self, class Io>
     static void Fields(Self& self, Io& io) {
-        symbol_record::SpareFields(self.m_spare, io);
+        symbol_record::WordFields(self.m_spare, io);
         io.Int(self.m_catalogueCode);
         symbol_record::SpanFields(self, io);
         io.Int(self.m_borderStyle);
         io.Font(self.m_font);
         io.Text(self.m_text);
     }
+    void CopyClassFrom(const CBarLineCtrls& mark);
 
     std::int32_t m_catalogueCode;
     QString m_text;

@@ -1,15 +1,10 @@
 #include "symbols/FreeNoteCtrl.h"
 
 #include "shell/Global.h"
-
-#include <istream>
-#include <ostream>
+#include "symbols/NewSymbolDefaults.h"
 
 namespace {
 
-// From this version on the fonts come before the rows and the row texts may be
-// stored as UTF-16.
-constexpr int kFontsFirstVersion = 961;
 // Tuplet flags this large come from damaged records.
 constexpr std::int32_t kTupletLimit = 100000;
 
@@ -21,7 +16,7 @@ CFreeNoteCtrl::CFreeNoteCtrl(std::int32_t pageRole, std::int32_t placement) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolFreeNote);
-    SetColor(0);
+    SetColor(new_symbol::kTextColour);
     m_group.words.catalogueCode = Global::Instance().CurrentSymbolCode();
     m_group.rows.resize(1);
     SetMinSize(12, 12);
@@ -42,27 +37,4 @@ void CFreeNoteCtrl::CopyClassFrom(const CFreeNoteCtrl& source) {
     // Measured again when the copy is drawn.
     for (FreeNoteRow& row : m_group.rows)
         row.textHeight = 0;
-}
-
-void CFreeNoteCtrl::WriteClassPart(std::ostream& os) const {
-    // A save in an older format version keeps the layout its readers expect.
-    if (Global::Instance().WriteVersion() < kFontsFirstVersion) {
-        m_group.WriteRowsFirst(os);
-        return;
-    }
-    symrecord::WriteWords(os, symrecord::NoteGroupWords::Words(m_group.words));
-    m_group.textFont.Write(os);
-    m_group.accidentalFont.Write(os);
-    symrecord::WriteRows(os, m_group.rows, m_group.textFont.IsKoreanFont());
-}
-
-void CFreeNoteCtrl::ReadClassPart(std::istream& is) {
-    if (Global::Instance().ReadVersion() < kFontsFirstVersion) {
-        m_group.ReadRowsFirst(is);
-        return;
-    }
-    symrecord::ReadWords(is, symrecord::NoteGroupWords::Words(m_group.words));
-    m_group.textFont.Read(is);
-    m_group.accidentalFont.Read(is);
-    m_group.rows = symrecord::ReadRows<FreeNoteRow>(is, m_group.textFont.IsKoreanFont());
 }

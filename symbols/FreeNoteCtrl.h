@@ -7,13 +7,12 @@
 
 #include <array>
 #include <cstdint>
-#include <iosfwd>
 #include <vector>
 
 // One note of a free note: its text (normally a digit 1 to 7, or 0 for a rest)
 // with an accidental before it, octave dots, augmentation dots after it and one
 // duration line under it per halving of the quarter note.
-struct FreeNoteRow : symrecord::NoteRowBase {
+struct FreeNoteRow : note_rows::NoteRowBase {
     // The measured width of the text plus 2.
     std::int32_t textWidth = 0;
 
@@ -36,8 +35,8 @@ public:
     void SetColor(std::uint32_t colour) override;
 
     const std::vector<FreeNoteRow>& GetRows() const { return m_group.rows; }
-    void InsertRow(int index, const FreeNoteRow& row) { symrecord::InsertRow(m_group.rows, index, row); }
-    int DeleteRow(int index) { return symrecord::DeleteRow(m_group.rows, index); }
+    void InsertRow(int index, const FreeNoteRow& row) { note_rows::InsertRow(m_group.rows, index, row); }
+    int DeleteRow(int index) { return note_rows::DeleteRow(m_group.rows, index); }
 
     // A flag of magnitude 100000 or more, as damaged records hold, counts as 0.
     std::int32_t GetTuplet() const;
@@ -50,14 +49,27 @@ public:
     const CScoreFont& GetAccidentalFont() const { return m_group.accidentalFont; }
 
 private:
-    friend class CRecordSymbol<CFreeNoteCtrl>;
+    friend CRecordSymbol<CFreeNoteCtrl>;
 
-    void WriteClassPart(std::ostream& os) const;
-    void ReadClassPart(std::istream& is);
-    void WriteClassToMemory(midi::MutableBytes buffer, int& offset) const { m_group.WriteToBuffer(buffer, offset); }
-    void ReadClassFromMemory(midi::ConstBytes buffer, int& offset) { m_group.ReadFromBuffer(buffer, offset); }
-    int GetClassMemorySize() const { return m_group.MemorySize(); }
+    // From this version on the file holds the fonts before the rows, and the row
+    // texts as UTF-16 when the text font asks for it.
+    static constexpr int kFontsFirstVersion = 961;
+
+    // The clipboard keeps the older layout.
+    template <class Self, class Io>
+    static void Fields(Self& self, Io& io) {
+        if constexpr (Io::kFile) {
+            if (io.Holds(kFontsFirstVersion)) {
+                symbol_record::WordFields(note_rows::NoteGroupWords::Words(self.m_group.words), io);
+                io.Font(self.m_group.textFont);
+                io.Font(self.m_group.accidentalFont);
+                note_rows::RowFields(self.m_group.rows, io, self.m_group.textFont.IsKoreanFont());
+                return;
+            }
+        }
+        note_rows::RowsFirstFields(self.m_group, io);
+    }
     void CopyClassFrom(const CFreeNoteCtrl& source);
 
-    symrecord::NoteGroup<FreeNoteRow> m_group;
+    note_rows::NoteGroup<FreeNoteRow> m_group;
 };

@@ -7,13 +7,12 @@
 
 #include <array>
 #include <cstdint>
-#include <iosfwd>
 #include <vector>
 
 // One note of a free staff-note group, as the builder edits it. Its text may
 // also be the separator "分隔符", which ends a beam group and is no note; its
 // duration may also be 6 (whole) or 7 (half).
-struct StaffNoteRow : symrecord::NoteRowBase {
+struct StaffNoteRow : note_rows::NoteRowBase {
     // The default width the last measurement was given.
     std::int32_t baseWidth = 0;
     // 1: the note stands at the x of the note before it, in its chord.
@@ -48,8 +47,8 @@ public:
     void SetColor(std::uint32_t colour) override;
 
     const std::vector<StaffNoteRow>& GetRows() const { return m_group.rows; }
-    void InsertRow(int index, const StaffNoteRow& row) { symrecord::InsertRow(m_group.rows, index, row); }
-    int DeleteRow(int index) { return symrecord::DeleteRow(m_group.rows, index); }
+    void InsertRow(int index, const StaffNoteRow& row) { note_rows::InsertRow(m_group.rows, index, row); }
+    int DeleteRow(int index) { return note_rows::DeleteRow(m_group.rows, index); }
 
     // 1: all notes share the length of one note of an n-tuplet when they sound.
     std::int32_t GetTuplet() const { return m_group.words.tuplet; }
@@ -70,7 +69,7 @@ public:
     const CScoreFont& GetAccidentalFont() const { return m_group.accidentalFont; }
 
 private:
-    friend class CRecordSymbol<CFreeStaffNoteCtrl>;
+    friend CRecordSymbol<CFreeStaffNoteCtrl>;
 
     // The words that close both records.
     struct Flags {
@@ -92,13 +91,15 @@ private:
         }
     };
 
-    void WriteClassPart(std::ostream& os) const;
-    void ReadClassPart(std::istream& is);
-    void WriteClassToMemory(midi::MutableBytes buffer, int& offset) const;
-    void ReadClassFromMemory(midi::ConstBytes buffer, int& offset);
-    int GetClassMemorySize() const { return m_group.MemorySize() + symrecord::kWordBytes<Flags>; }
+    // Both records hold every flag word, so that a pasted group sounds in the key
+    // its original did.
+    template <class Self, class Io>
+    static void Fields(Self& self, Io& io) {
+        note_rows::RowsFirstFields(self.m_group, io);
+        symbol_record::WordFields(Flags::Words(self.m_flags), io);
+    }
     void CopyClassFrom(const CFreeStaffNoteCtrl& source);
 
-    symrecord::NoteGroup<StaffNoteRow> m_group;
+    note_rows::NoteGroup<StaffNoteRow> m_group;
     Flags m_flags;
 };

@@ -1,7 +1,5 @@
 #include "symbols/GlyphSymbol.h"
 
-#include <typeinfo>
-
 CGlyphSymbol::CGlyphSymbol(std::int32_t pageRole, std::int32_t placement, SymbolKind kind, std::int32_t glyphCode) {
     SetPageRole(pageRole);
     SetPlacement(placement);
@@ -10,11 +8,7 @@ CGlyphSymbol::CGlyphSymbol(std::int32_t pageRole, std::int32_t placement, Symbol
     SetColor(new_symbol::kToolColour);
 }
 
-void CGlyphSymbol::CopyFrom(const CSymbolBase& other) {
-    CSymbolBase::CopyFrom(other);
-    if (typeid(other) != typeid(*this))
-        return;
-    const auto& glyph = static_cast<const CGlyphSymbol&>(other);
+void CGlyphSymbol::CopyClassFrom(const CGlyphSymbol& glyph) {
     m_spare = glyph.m_spare;
     m_spec = glyph.m_spec;
 }

@@ -22,13 +22,11 @@ struct GlyphFontSpec {
 };
 
 // What the glyph symbol and the user-defined glyph symbol share: the glyph they
-// show and the spare words, with one record layout for both. Their size is the
-// glyph's, so the user moves them but cannot stretch them.
+// show and the spare words, with one record layout for both and the copy of both.
+// Their size is the glyph's, so the user moves them but cannot stretch them.
 class CGlyphSymbol : public CSymbolBase {
 public:
     const GlyphFontSpec& GetGlyphSpec() const { return m_spec; }
-    // Takes the glyph and the spare words only from a symbol of the same class.
-    void CopyFrom(const CSymbolBase& other) override;
 
 protected:
     // Symbols made by the symbol tool take its current colour.
@@ -39,13 +37,14 @@ protected:
 
     template <class Self, class Io>
     static void Fields(Self& self, Io& io) {
-        symbol_record::SpareFields(self.m_spare, io);
+        symbol_record::WordFields(self.m_spare, io);
         io.Int(self.m_spec.bold);
         io.Int(self.m_spec.italic);
         io.Int(self.m_spec.pointSize);
         io.Int(self.m_spec.glyphCode);
         io.Text(self.m_spec.faceName);
     }
+    void CopyClassFrom(const CGlyphSymbol& glyph);
 
 private:
     GlyphFontSpec m_spec;

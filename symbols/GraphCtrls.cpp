@@ -22,15 +22,11 @@ CGraphCtrls::CGraphCtrls(std::int32_t pageRole, std::int32_t placement)
     SetMinSize(10, 6);
 }
 
-void CGraphCtrls::CopyFrom(const CSymbolBase& other) {
-    CSymbolBase::CopyFrom(other);
-    const auto* shape = dynamic_cast<const CGraphCtrls*>(&other);
-    if (shape == nullptr)
-        return;
-    m_spare = shape->m_spare;
-    CopySpanFrom(*shape);
-    m_rightEndOffset = shape->m_rightEndOffset;
-    m_catalogueCode = shape->m_catalogueCode;
-    m_lineWidth = shape->m_lineWidth;
-    m_text = shape->m_text;
+void CGraphCtrls::CopyClassFrom(const CGraphCtrls& shape) {
+    m_spare = shape.m_spare;
+    CopySpanFrom(shape);
+    m_rightEndOffset = shape.m_rightEndOffset;
+    m_catalogueCode = shape.m_catalogueCode;
+    m_lineWidth = shape.m_lineWidth;
+    m_text = shape.m_text;
 }

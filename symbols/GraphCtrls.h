@@ -1,6 +1,6 @@
 #pragma once
 
-#include "symbols/RecordedSymbol.h"
+#include "symbols/RecordSymbol.h"
 #include "symbols/SpanningSymbol.h"
 
 #include <QString>
@@ -10,14 +10,13 @@
 // A shape drawn in the rectangle between its tick and its end tick (or at a fixed
 // place on a page): slurs, a rectangle, an ellipse, hairpins, an H-shaped bar or
 // a bracket with a symbol-font glyph, chosen by its catalogue code.
-class CGraphCtrls : public CRecordedSymbol<CGraphCtrls, CSpanningSymbol> {
+class CGraphCtrls : public CRecordSymbol<CGraphCtrls, CSpanningSymbol> {
 public:
     // Records hold the right-end offset from this version on.
     static constexpr int kRightEndOffsetVersion = 860;
 
     explicit CGraphCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
 
-    void CopyFrom(const CSymbolBase& other) override;
     int IsResizable() const override { return 1; }
 
     std::int32_t GetCatalogueCode() const { return m_catalogueCode; }
@@ -31,11 +30,11 @@ public:
     void SetRightEndOffset(std::int32_t offset) { m_rightEndOffset = offset; }
 
 private:
-    friend CRecordedSymbol<CGraphCtrls, CSpanningSymbol>;
+    friend CRecordSymbol<CGraphCtrls, CSpanningSymbol>;
 
     template <class Self, class Io>
     static void Fields(Self& self, Io& io) {
-        symbol_record::SpareFields(self.m_spare, io);
+        symbol_record::WordFields(self.m_spare, io);
         io.Int(self.m_catalogueCode);
         io.Float(self.m_lineWidth);
         symbol_record::SpanFields(self, io);
@@ -45,6 +44,7 @@ private:
             self.m_rightEndOffset = 0;
         io.Text(self.m_text);
     }
+    void CopyClassFrom(const CGraphCtrls& shape);
 
     std::int32_t m_catalogueCode;
     float m_lineWidth;

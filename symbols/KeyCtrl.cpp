@@ -7,14 +7,8 @@ const CTextSymbol::Setup kKeySetup{kSymbolLabel, "Key", 36, 20};
 } // namespace
 
 CKeyCtrl::CKeyCtrl(int, int fontHeight, float fontScale, std::int32_t placement)
-    : CTextSymbol(kKeySetup, kKeyItem, placement, QStringLiteral("1=C"),
-                  MakePlainFont(CScoreFont::DefaultNumberedFace(), fontHeight, fontScale)) {}
-
-void CKeyCtrl::CopyFrom(const CSymbolBase& other) {
-    CTextSymbol::CopyFrom(other);
-    if (const auto* key = dynamic_cast<const CKeyCtrl*>(&other))
-        CopyTextFrom(*key);
-}
+    : CRecordSymbol(kKeySetup, kKeyItem, placement, QStringLiteral("1=C"),
+                    MakePlainFont(CScoreFont::DefaultNumberedFace(), fontHeight, fontScale)) {}
 
 int CKeyCtrl::GetKeyName(int key, QString& accidental, QString& letter) {
     // Tonics from seven flats to seven sharps, along the circle of fifths.

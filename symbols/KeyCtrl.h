@@ -1,29 +1,22 @@
 #pragma once
 
+#include "symbols/RecordSymbol.h"
 #include "symbols/TextSymbol.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <iosfwd>
-#include <memory>
 
 // The numbered-notation key marking "1=C" of the title block. It always shows
 // the key of the song's first measure; its text only sizes it when placed. It
-// shares its kind with the label and is read only by position.
-class CKeyCtrl : public CTextSymbol {
+// shares its kind with the label and is read only by position. Text and font
+// come along only from another key marking; the reserved text never does.
+class CKeyCtrl : public CRecordSymbol<CKeyCtrl, CTextSymbol> {
 public:
     // The first argument is not used: the marking is always the title block's
     // key item.
     explicit CKeyCtrl(int unused = 18, int fontHeight = 18, float fontScale = 0.8f,
                       std::int32_t placement = kNoRow);
-
-    std::unique_ptr<CSymbolBase> Clone() const override { return FreshCopyOf(*this); }
-    // Text and font come along only from another key marking; the reserved text
-    // never does.
-    void CopyFrom(const CSymbolBase& other) override;
-
-    static std::unique_ptr<CKeyCtrl> ReadFromFile(std::istream& is) { return ReadFreshCopy<CKeyCtrl>(is); }
 
     // The accidental ("b", "#" or empty) and the letter of the tonic of a key
     // given as sharps (negative for flats); 2 with an accidental, else 1. A key

@@ -11,17 +11,14 @@ constexpr int kLabelFontHeight = 18;
 } // namespace
 
 CLabelCtrl::CLabelCtrl(std::int32_t pageRole, std::int32_t placement)
-    : CTextSymbol(kLabelSetup, pageRole, placement, QStringLiteral("TEXT "),
-                  MakePlainFont(kLabelFace, kLabelFontHeight, 1.0f)) {
+    : CRecordSymbol(kLabelSetup, pageRole, placement, QStringLiteral("TEXT "),
+                    MakePlainFont(kLabelFace, kLabelFontHeight, 1.0f)) {
     SetLeadText(kLabelFace);
 }
 
-void CLabelCtrl::CopyFrom(const CSymbolBase& other) {
-    CTextSymbol::CopyFrom(other);
-    if (const auto* label = dynamic_cast<const CLabelCtrl*>(&other)) {
-        SetFaceName(label->GetFaceName());
-        CopyTextFrom(*label);
-    }
+void CLabelCtrl::CopyClassFrom(const CLabelCtrl& label) {
+    SetFaceName(label.GetFaceName());
+    CTextSymbol::CopyClassFrom(label);
 }
 
 void CLabelCtrl::SetFont(const CScoreFont& font) {

@@ -1,25 +1,18 @@
 #pragma once
 
+#include "symbols/RecordSymbol.h"
 #include "symbols/TextSymbol.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <iosfwd>
-#include <memory>
 
 // A free text of the score: one line in a score font, placed on the page or hung
 // on a tick. The title block's texts and the page numbers are labels too; the
 // page role says which item a label is.
-class CLabelCtrl : public CTextSymbol {
+class CLabelCtrl : public CRecordSymbol<CLabelCtrl, CTextSymbol> {
 public:
     explicit CLabelCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
-
-    std::unique_ptr<CSymbolBase> Clone() const override { return FreshCopyOf(*this); }
-    // Face name, text and font come along only from another label.
-    void CopyFrom(const CSymbolBase& other) override;
-
-    static std::unique_ptr<CLabelCtrl> ReadFromFile(std::istream& is) { return ReadFreshCopy<CLabelCtrl>(is); }
 
     QString GetLabelText() const { return GetText(); }
     void SetLabelText(const QString& text) { SetText(text); }
@@ -33,4 +26,10 @@ protected:
     // the text runs vertically.
     bool IsTextWide(const CScoreFont& font, Record record) const override;
     bool LeadTextFollowsFont() const override { return true; }
+
+private:
+    friend CRecordSymbol<CLabelCtrl, CTextSymbol>;
+
+    // Face name, text and font come along only from another label.
+    void CopyClassFrom(const CLabelCtrl& label);
 };

@@ -31,13 +31,9 @@ CLineCtrl::CLineCtrl(std::int32_t pageRole, std::int32_t placement)
     SetMinSize(-1, -1);
 }
 
-void CLineCtrl::CopyFrom(const CSymbolBase& other) {
-    CSymbolBase::CopyFrom(other);
-    const auto* line = dynamic_cast<const CLineCtrl*>(&other);
-    if (line == nullptr)
-        return;
-    m_catalogueCode = line->m_catalogueCode;
-    m_lineWidth = line->m_lineWidth;
-    m_glyphSize = line->m_glyphSize;
-    CopySpanFrom(*line);
+void CLineCtrl::CopyClassFrom(const CLineCtrl& line) {
+    m_catalogueCode = line.m_catalogueCode;
+    m_lineWidth = line.m_lineWidth;
+    m_glyphSize = line.m_glyphSize;
+    CopySpanFrom(line);
 }

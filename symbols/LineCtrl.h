@@ -1,6 +1,6 @@
 #pragma once
 
-#include "symbols/RecordedSymbol.h"
+#include "symbols/RecordSymbol.h"
 #include "symbols/SpanningSymbol.h"
 
 #include <cstdint>
@@ -9,11 +9,10 @@
 // its right and bottom, so width and height are signed. Its catalogue code picks
 // a plain line, a dashed line led by a symbol-font glyph, or a wavy line of
 // repeated glyphs; a glyph size of 0 or less always makes a plain line.
-class CLineCtrl : public CRecordedSymbol<CLineCtrl, CSpanningSymbol> {
+class CLineCtrl : public CRecordSymbol<CLineCtrl, CSpanningSymbol> {
 public:
     explicit CLineCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
 
-    void CopyFrom(const CSymbolBase& other) override;
     int IsResizable() const override { return 1; }
 
     std::int32_t GetCatalogueCode() const { return m_catalogueCode; }
@@ -24,7 +23,7 @@ public:
     std::int32_t GetGlyphSize() const { return m_glyphSize; }
 
 private:
-    friend CRecordedSymbol<CLineCtrl, CSpanningSymbol>;
+    friend CRecordSymbol<CLineCtrl, CSpanningSymbol>;
 
     // The record's order differs from the members' order.
     template <class Self, class Io>
@@ -34,6 +33,7 @@ private:
         io.Int(self.m_glyphSize);
         symbol_record::SpanFields(self, io);
     }
+    void CopyClassFrom(const CLineCtrl& line);
 
     std::int32_t m_catalogueCode;
     std::int32_t m_lineWidth;

@@ -10,21 +10,18 @@ constexpr double kHeightPerSize = 3.3;
 } // namespace
 
 CMeterCtrl::CMeterCtrl(int, int fontSize, float fontScale, std::int32_t placement)
-    : CTextSymbol(kMeterSetup, kMeterItem, placement, QStringLiteral("4"),
-                  MakePlainFont(QStringLiteral("Notavera Staff"), static_cast<int>(fontSize * kHeightPerSize),
-                                fontScale)) {
+    : CRecordSymbol(kMeterSetup, kMeterItem, placement, QStringLiteral("4"),
+                    MakePlainFont(QStringLiteral("Notavera Staff"), static_cast<int>(fontSize * kHeightPerSize),
+                                  fontScale)) {
     SetLeadText(CScoreFont::DefaultNumberedFace());
 }
 
-void CMeterCtrl::CopyFrom(const CSymbolBase& other) {
-    CTextSymbol::CopyFrom(other);
-    if (const auto* meter = dynamic_cast<const CMeterCtrl*>(&other)) {
-        m_titleFlag = meter->m_titleFlag;
-        m_numerator = meter->m_numerator;
-        m_denominator = meter->m_denominator;
-        CopyTextFrom(*meter);
-        SetLeadText(meter->GetLeadText());
-    }
+void CMeterCtrl::CopyClassFrom(const CMeterCtrl& meter) {
+    m_titleFlag = meter.m_titleFlag;
+    m_numerator = meter.m_numerator;
+    m_denominator = meter.m_denominator;
+    CTextSymbol::CopyClassFrom(meter);
+    SetLeadText(meter.GetLeadText());
 }
 
 void CMeterCtrl::WriteClassWords(std::ostream& os) const {

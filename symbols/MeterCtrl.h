@@ -1,27 +1,20 @@
 #pragma once
 
+#include "symbols/RecordSymbol.h"
 #include "symbols/TextSymbol.h"
 
 #include <cstdint>
 #include <iosfwd>
-#include <memory>
 
 // A time signature: a numerator over a denominator in a score font. The title
 // block holds one that follows the song's first meter; others are placed from
 // the symbol catalogue on tracks or pages.
-class CMeterCtrl : public CTextSymbol {
+class CMeterCtrl : public CRecordSymbol<CMeterCtrl, CTextSymbol> {
 public:
     // The first argument is not used: every time signature has the page role of
     // the title block's time signature.
     explicit CMeterCtrl(int unused = 17, int fontSize = 18, float fontScale = 0.8f,
                         std::int32_t placement = kNoRow);
-
-    std::unique_ptr<CSymbolBase> Clone() const override { return FreshCopyOf(*this); }
-    // Title flag, meter, font, face text and text come along only from another
-    // time signature.
-    void CopyFrom(const CSymbolBase& other) override;
-
-    static std::unique_ptr<CMeterCtrl> ReadFromFile(std::istream& is) { return ReadFreshCopy<CMeterCtrl>(is); }
 
     void SetMeter(int numerator, int denominator) {
         m_numerator = numerator;
@@ -41,6 +34,12 @@ protected:
     void ReadClassWords(std::istream& is) override;
 
 private:
+    friend CRecordSymbol<CMeterCtrl, CTextSymbol>;
+
+    // Title flag, meter, font, face text and text come along only from another
+    // time signature.
+    void CopyClassFrom(const CMeterCtrl& meter);
+
     std::int32_t m_titleFlag = 0;
     std::int32_t m_numerator = 4;
     std::int32_t m_denominator = 4;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "symbols/RecordedSymbol.h"
+#include "symbols/RecordSymbol.h"
 #include "symbols/ToolSpanSymbol.h"
 
 #include <cstdint>
@@ -17,11 +17,9 @@ enum StaffBracketKind : std::int32_t {
 // The staff bracket: a square bracket or a curly brace drawn at the start or end
 // of a group of rows, optionally with the bar line that joins the rows and a lead
 // line that extends that bar line upwards.
-class CMultBarCtrl : public CRecordedSymbol<CMultBarCtrl, CToolSpanSymbol> {
+class CMultBarCtrl : public CRecordSymbol<CMultBarCtrl, CToolSpanSymbol> {
 public:
     explicit CMultBarCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
-
-    void CopyFrom(const CSymbolBase& other) override;
 
     // A StaffBracketKind; other values draw as a brace.
     std::int32_t GetBracketKind() const { return m_bracketKind; }
@@ -38,7 +36,7 @@ public:
     void SetBarLineSpacing(std::int32_t spacing) { m_barLineSpacing = spacing; }
 
 private:
-    friend CRecordedSymbol<CMultBarCtrl, CToolSpanSymbol>;
+    friend CRecordSymbol<CMultBarCtrl, CToolSpanSymbol>;
 
     template <class Self, class Io>
     static void Fields(Self& self, Io& io) {
@@ -49,6 +47,7 @@ private:
         io.Int(self.m_barLineSpacing);
         SharedFields(self, io);
     }
+    void CopyClassFrom(const CMultBarCtrl& bracket);
 
     std::int32_t m_bracketKind = kLeftSquareBracket;
     std::int32_t m_withBarLine = 1;

@@ -1,24 +1,25 @@
 #pragma once
 
-#include "model/FileOperater.h"
-#include "model/RecordIo.h"
 #include "model/ScoreFont.h"
-#include "symbols/RecordSymbol.h"
+#include "symbols/NewSymbolDefaults.h"
+#include "symbols/RecordFields.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <istream>
-#include <ostream>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-namespace symrecord {
+// The rows, leading words and fonts that both kinds of hand-built notes (the free
+// note and the free staff-note group) keep, with the record fields they share.
+namespace note_rows {
 
-// What a note row of both kinds of hand-built notes holds with the same meaning.
-// A row type lists its stored words with a static Words(row), in record order;
-// its text follows them in both records.
+// What a note row of both kinds holds with the same meaning. A row type lists its
+// stored words with a static Words(row), in record order; its text follows them
+// in both records.
 struct NoteRowBase {
     // 0 double flat, 1 flat, 2 none, 3 sharp, 4 double sharp.
     std::int32_t accidental = 2;
@@ -37,65 +38,36 @@ struct NoteRowBase {
     QString text = QStringLiteral("1");
 };
 
-// A row count and the rows; texts in the file are UTF-16 when `wide` is set.
-template <class Row>
-void WriteRows(std::ostream& os, const std::vector<Row>& rows, bool wide) {
-    midi::CFileOperater::WriteInt32(os, static_cast<std::int32_t>(rows.size()));
-    for (const Row& row : rows) {
-        WriteWords(os, Row::Words(row));
-        midi::CFileOperater::WriteString(os, row.text, wide);
+// A row count and the rows, each its words and its text; the texts are UTF-16 in
+// the file when `wide` is set. A count the stream cannot hold fails it before
+// anything is allocated, and a failed stream ends the list; a stream that failed
+// before the count leaves the rows as they were.
+template <class Rows, class Io>
+void RowFields(Rows& rows, Io& io, bool wide = false) {
+    using Row = typename std::remove_const_t<Rows>::value_type;
+    const auto rowFields = [&io, wide](auto& row) {
+        symbol_record::WordFields(Row::Words(row), io);
+        io.Text(row.text, wide);
+    };
+    if constexpr (Io::kReads) {
+        std::int32_t count = 0;
+        io.Int(count);
+        if (!io.Good())
+            return;
+        // The smallest row is its words and the count of an empty text.
+        constexpr auto kWords = std::tuple_size_v<decltype(Row::Words(std::declval<Row&>()))>;
+        constexpr int kSmallestRow = 4 * static_cast<int>(kWords) + 4;
+        std::vector<Row> read;
+        if (io.CanHold(count, kSmallestRow)) {
+            for (std::int32_t i = 0; i < count && io.Good(); ++i)
+                rowFields(read.emplace_back());
+        }
+        rows = std::move(read);
+    } else {
+        io.Int(static_cast<std::int32_t>(rows.size()));
+        for (const Row& row : rows)
+            rowFields(row);
     }
-}
-
-// A count the stream cannot hold fails the stream before anything is allocated,
-// and a failed stream ends the list.
-template <class Row>
-std::vector<Row> ReadRows(std::istream& is, bool wide) {
-    std::int32_t count = 0;
-    midi::CFileOperater::ReadInt32(is, count);
-    std::vector<Row> rows;
-    // The smallest row is its words and the count of an empty text.
-    if (!is || !midi::CFileOperater::CountFits(is, static_cast<std::uint32_t>(count), kWordBytes<Row> + 4))
-        return rows;
-    rows.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count && is; ++i) {
-        Row& row = rows.emplace_back();
-        ReadWords(is, Row::Words(row));
-        row.text = midi::CFileOperater::ReadString(is, wide);
-    }
-    return rows;
-}
-
-// The memory form: a row count, then each row with its text in the code page.
-template <class Row>
-int RowsMemorySize(const std::vector<Row>& rows) {
-    int size = 4;
-    for (const Row& row : rows)
-        size += kWordBytes<Row> + midi::CFileOperater::GetAnsiRecordSize(row.text);
-    return size;
-}
-
-template <class Row>
-void WriteRowsToBuffer(midi::MutableBytes buffer, int& offset, const std::vector<Row>& rows) {
-    midi::record::WriteLE32(buffer, offset, static_cast<std::int32_t>(rows.size()));
-    for (const Row& row : rows) {
-        WriteWordsToBuffer(buffer, offset, Row::Words(row));
-        midi::CFileOperater::WriteStringToBuffer(buffer, offset, row.text, false);
-    }
-}
-
-// Rows are added one by one, so that a damaged count runs into the buffer's end
-// (which raises CTextError) instead of sizing an allocation.
-template <class Row>
-std::vector<Row> ReadRowsFromBuffer(midi::ConstBytes buffer, int& offset) {
-    const std::int32_t count = midi::record::ReadLE32(buffer, offset);
-    std::vector<Row> rows;
-    for (std::int32_t i = 0; i < count; ++i) {
-        Row& row = rows.emplace_back();
-        ReadWordsFromBuffer(buffer, offset, Row::Words(row));
-        row.text = midi::CFileOperater::ReadStringFromBuffer(buffer, offset, false);
-    }
-    return rows;
 }
 
 // Inserts a copy before the index, clamped into the list, so that an index past
@@ -133,51 +105,25 @@ struct NoteGroupWords {
     }
 };
 
-// What both hand-built note symbols keep, with the record forms they share: the
-// leading words, the rows, and the fonts that measure the row texts and the
-// accidentals (the glyph painter's initial ones for new symbols).
+// What both hand-built note symbols keep: the leading words, the rows, and the
+// fonts that measure the row texts and the accidentals (the glyph painter's
+// initial ones for new symbols).
 template <class Row>
 struct NoteGroup {
     NoteGroupWords words;
     std::vector<Row> rows;
-    CScoreFont textFont = DescribedFont(CScoreFont::DefaultNumberedFace(), 18);
-    CScoreFont accidentalFont = DescribedFont(QStringLiteral("Notavera Symbol"), 16);
-
-    // The words, the rows with code-page texts, then both fonts.
-    void WriteRowsFirst(std::ostream& os) const {
-        WriteWords(os, NoteGroupWords::Words(words));
-        WriteRows(os, rows, false);
-        textFont.Write(os);
-        accidentalFont.Write(os);
-    }
-
-    void ReadRowsFirst(std::istream& is) {
-        ReadWords(is, NoteGroupWords::Words(words));
-        rows = ReadRows<Row>(is, false);
-        if (!is)
-            return;
-        textFont.Read(is);
-        accidentalFont.Read(is);
-    }
-
-    // The memory form, in the same order, with the fonts' 116-byte records.
-    int MemorySize() const {
-        return kWordBytes<NoteGroupWords> + RowsMemorySize(rows) + 2 * CScoreFont::GetBufferSize();
-    }
-
-    void WriteToBuffer(midi::MutableBytes buffer, int& offset) const {
-        WriteWordsToBuffer(buffer, offset, NoteGroupWords::Words(words));
-        WriteRowsToBuffer(buffer, offset, rows);
-        textFont.WriteToBuffer(buffer, offset);
-        accidentalFont.WriteToBuffer(buffer, offset);
-    }
-
-    void ReadFromBuffer(midi::ConstBytes buffer, int& offset) {
-        ReadWordsFromBuffer(buffer, offset, NoteGroupWords::Words(words));
-        rows = ReadRowsFromBuffer<Row>(buffer, offset);
-        textFont.ReadFromBuffer(buffer, offset);
-        accidentalFont.ReadFromBuffer(buffer, offset);
-    }
+    CScoreFont textFont = MakePlainFont(CScoreFont::DefaultNumberedFace(), 18, 1.0f);
+    CScoreFont accidentalFont = MakePlainFont(new_symbol::SymbolFace(), 16, 1.0f);
 };
 
-} // namespace symrecord
+// The words, the rows with code-page texts, then both fonts: the staff-note
+// group's layout, and the free note's in the clipboard and in older files.
+template <class Group, class Io>
+void RowsFirstFields(Group& group, Io& io) {
+    symbol_record::WordFields(NoteGroupWords::Words(group.words), io);
+    RowFields(group.rows, io);
+    io.Font(group.textFont);
+    io.Font(group.accidentalFont);
+}
+
+} // namespace note_rows

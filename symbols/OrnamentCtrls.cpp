@@ -1,15 +1,9 @@
 #include "symbols/OrnamentCtrls.h"
 
 #include "shell/Global.h"
-
-#include <istream>
-#include <ostream>
+#include "symbols/NewSymbolDefaults.h"
 
 namespace {
-
-// Five reserved words, the glyph code, four stored words per grace note, the side
-// and the note value.
-constexpr std::size_t kClassWords = 5 + 1 + 4 * COrnamentCtrls::kEntryCount + 2;
 
 // The note-code duration of an eighth, sixteenth and thirty-second.
 std::int32_t DurationCodeOf(std::int32_t noteValue) {
@@ -25,30 +19,14 @@ std::int32_t DurationCodeOf(std::int32_t noteValue) {
 
 } // namespace
 
-template <class Self>
-auto COrnamentCtrls::Words(Self& ornament) {
-    std::array<decltype(&ornament.m_glyphCode), kClassWords> words{};
-    auto out = words.begin();
-    for (auto& word : ornament.m_reserved)
-        *out++ = &word;
-    *out++ = &ornament.m_glyphCode;
-    for (auto& entry : ornament.m_entries) {
-        for (auto* word : {&entry.step, &entry.accidental, &entry.octave, &entry.used})
-            *out++ = word;
-    }
-    *out++ = &ornament.m_side;
-    *out++ = &ornament.m_noteValue;
-    return words;
-}
-
 COrnamentCtrls::COrnamentCtrls(std::int32_t pageRole, std::int32_t placement)
-    : m_digitFont(symrecord::DescribedFont(QStringLiteral("Notavera Num3"), 14)),
-      m_ornamentFont(symrecord::DescribedFont(QStringLiteral("Notavera Symbol"), 15)) {
+    : m_digitFont(MakePlainFont(QStringLiteral("Notavera Num3"), 14, 1.0f)),
+      m_ornamentFont(MakePlainFont(new_symbol::SymbolFace(), 15, 1.0f)) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolOrnament);
     m_glyphCode = Global::Instance().CurrentSymbolCode();
-    SetColor(0);
+    SetColor(new_symbol::kTextColour);
     m_entries[0].used = 1;
     SetMinSize(12, 12);
 }
@@ -86,37 +64,4 @@ void COrnamentCtrls::CopyClassFrom(const COrnamentCtrls& source) {
     m_noteValue = source.m_noteValue;
     m_digitFont = source.m_digitFont;
     m_ornamentFont = source.m_ornamentFont;
-}
-
-void COrnamentCtrls::WriteClassPart(std::ostream& os) const {
-    symrecord::WriteWords(os, Words(*this));
-    m_digitFont.Write(os);
-    m_ornamentFont.Write(os);
-}
-
-// The duration codes are not stored: they follow the note value read.
-void COrnamentCtrls::ReadClassPart(std::istream& is) {
-    symrecord::ReadWords(is, Words(*this));
-    SetNoteValue(m_noteValue);
-    if (!is)
-        return;
-    m_digitFont.Read(is);
-    m_ornamentFont.Read(is);
-}
-
-int COrnamentCtrls::GetClassMemorySize() const {
-    return static_cast<int>(4 * kClassWords) + 2 * CScoreFont::GetBufferSize();
-}
-
-void COrnamentCtrls::WriteClassToMemory(midi::MutableBytes buffer, int& offset) const {
-    symrecord::WriteWordsToBuffer(buffer, offset, Words(*this));
-    m_digitFont.WriteToBuffer(buffer, offset);
-    m_ornamentFont.WriteToBuffer(buffer, offset);
-}
-
-void COrnamentCtrls::ReadClassFromMemory(midi::ConstBytes buffer, int& offset) {
-    symrecord::ReadWordsFromBuffer(buffer, offset, Words(*this));
-    SetNoteValue(m_noteValue);
-    m_digitFont.ReadFromBuffer(buffer, offset);
-    m_ornamentFont.ReadFromBuffer(buffer, offset);
 }

@@ -2,11 +2,11 @@
 
 #include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
+#include "symbols/RecordFields.h"
 #include "symbols/RecordSymbol.h"
 
 #include <array>
 #include <cstdint>
-#include <iosfwd>
 
 // One grace note of an ornament.
 struct GraceNoteEntry {
@@ -56,20 +56,26 @@ public:
     const CScoreFont& GetOrnamentFont() const { return m_ornamentFont; }
 
 private:
-    friend class CRecordSymbol<COrnamentCtrls>;
+    friend CRecordSymbol<COrnamentCtrls>;
 
-    void WriteClassPart(std::ostream& os) const;
-    void ReadClassPart(std::istream& is);
-    void WriteClassToMemory(midi::MutableBytes buffer, int& offset) const;
-    void ReadClassFromMemory(midi::ConstBytes buffer, int& offset);
-    int GetClassMemorySize() const;
+    // Four words of each grace note are stored; the duration codes follow the
+    // note value read.
+    template <class Self, class Io>
+    static void Fields(Self& self, Io& io) {
+        symbol_record::WordFields(self.m_reserved, io);
+        io.Int(self.m_glyphCode);
+        for (auto& entry : self.m_entries)
+            symbol_record::WordFields(std::array{&entry.step, &entry.accidental, &entry.octave, &entry.used}, io);
+        io.Int(self.m_side);
+        io.Int(self.m_noteValue);
+        if constexpr (Io::kReads)
+            self.SetNoteValue(self.m_noteValue);
+        io.Font(self.m_digitFont);
+        io.Font(self.m_ornamentFont);
+    }
     void CopyClassFrom(const COrnamentCtrls& source);
 
-    // The class part's words of both records, in record order.
-    template <class Self>
-    static auto Words(Self& ornament);
-
-    symrecord::ReservedWords m_reserved{};
+    symbol_record::SpareWords m_reserved{};
     std::int32_t m_glyphCode = 0;
     std::array<GraceNoteEntry, kEntryCount> m_entries{};
     std::int32_t m_side = kFront;

@@ -13,26 +13,28 @@ class CScoreFont;
 
 // The field streams through which a symbol class lists the fields of its record
 // part once: the same list writes and reads the score-file record and the
-// clipboard record, and counts the clipboard record's size. Texts are stored in
-// the code-page form in both records.
+// clipboard record, and counts the clipboard record's size. Every stream tells
+// whether it reads (kReads) and whether it is the score file (kFile). Texts are in
+// the code page unless a field asks for the wide form.
 namespace symbol_record {
 
-// Spare words 2 to 6 of the classes that keep spare words: stored in both records
-// and copied, with no meaning of their own. (Spare word 1 was never stored and is
-// always 0, so it is not kept.)
+// Five words that open the class part of several symbols (their spare or reserved
+// words): stored in both records and copied, with no meaning of their own.
 using SpareWords = std::array<std::int32_t, 5>;
 
 // Writes the fields to a score-file stream under the version being written.
 class CFileWriter {
 public:
     static constexpr bool kReads = false;
+    static constexpr bool kFile = true;
     explicit CFileWriter(std::ostream& os) : m_os(os) {}
     // Whether a field that was added in the version belongs to the record.
     bool Holds(int version) const;
     void Int(std::int32_t value);
     void Float(float value);
     void Double(double value);
-    void Text(const QString& text);
+    // A wide text is stored as UTF-16 only from the version whose readers take it.
+    void Text(const QString& text, bool wide = false);
     void Font(const CScoreFont& font);
 
 private:
@@ -40,17 +42,22 @@ private:
 };
 
 // Reads the fields from a score-file stream under the version being read. Once the
-// stream has failed, fields keep their values and texts come back empty.
+// stream has failed, the fields keep their values.
 class CFileReader {
 public:
     static constexpr bool kReads = true;
+    static constexpr bool kFile = true;
     explicit CFileReader(std::istream& is) : m_is(is) {}
     bool Holds(int version) const;
     void Int(std::int32_t& value);
     void Float(float& value);
     void Double(double& value);
-    void Text(QString& text);
+    void Text(QString& text, bool wide = false);
     void Font(CScoreFont& font);
+    // Whether the stream still holds a list of the count, its items at least
+    // itemBytes long; if not, the stream fails before anything is allocated.
+    bool CanHold(std::int32_t count, int itemBytes);
+    bool Good() const;
 
 private:
     std::istream& m_is;
@@ -61,12 +68,13 @@ private:
 class CMemoryWriter {
 public:
     static constexpr bool kReads = false;
+    static constexpr bool kFile = false;
     CMemoryWriter(midi::MutableBytes buffer, int& offset) : m_buffer(buffer), m_offset(offset) {}
     bool Holds(int version) const;
     void Int(std::int32_t value);
     void Float(float value);
     void Double(double value);
-    void Text(const QString& text);
+    void Text(const QString& text, bool wide = false);
     void Font(const CScoreFont& font);
 
 private:
@@ -75,17 +83,23 @@ private:
 };
 
 // Reads the fields from a clipboard buffer at a running offset; a field past the
-// buffer's end raises CTextError.
+// buffer's end raises CTextError and leaves the offset where it was.
 class CMemoryReader {
 public:
     static constexpr bool kReads = true;
+    static constexpr bool kFile = false;
     CMemoryReader(midi::ConstBytes buffer, int& offset) : m_buffer(buffer), m_offset(offset) {}
     bool Holds(int version) const;
     void Int(std::int32_t& value);
     void Float(float& value);
     void Double(double& value);
-    void Text(QString& text);
+    void Text(QString& text, bool wide = false);
     void Font(CScoreFont& font);
+    // Lists are read item by item, so that a damaged count runs into the buffer's
+    // end (which raises CTextError) instead of sizing an allocation; and a
+    // buffer never fails quietly.
+    bool CanHold(std::int32_t, int) const { return true; }
+    bool Good() const { return true; }
 
 private:
     midi::ConstBytes m_buffer;
@@ -96,11 +110,12 @@ private:
 class CMemorySize {
 public:
     static constexpr bool kReads = false;
+    static constexpr bool kFile = false;
     bool Holds(int version) const;
     void Int(std::int32_t) { m_size += 4; }
     void Float(float) { m_size += 4; }
     void Double(double) { m_size += 8; }
-    void Text(const QString& text);
+    void Text(const QString& text, bool wide = false);
     void Font(const CScoreFont& font);
     int Size() const { return m_size; }
 
@@ -108,10 +123,16 @@ private:
     int m_size = 0;
 };
 
+// A run of words in record order: the words themselves, or pointers to words
+// that are kept apart.
 template <class Words, class Io>
-void SpareFields(Words& words, Io& io) {
-    for (auto& word : words)
-        io.Int(word);
+void WordFields(Words&& words, Io& io) {
+    for (auto&& word : words) {
+        if constexpr (std::is_pointer_v<std::remove_reference_t<decltype(word)>>)
+            io.Int(*word);
+        else
+            io.Int(word);
+    }
 }
 
 // The end tick and then the end x offset of a spanning symbol.

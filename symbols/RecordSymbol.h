@@ -1,63 +1,32 @@
 #pragma once
 
 #include "model/FileOperater.h"
-#include "model/LogFont.h"
-#include "model/RecordIo.h"
-#include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
+#include "symbols/RecordFields.h"
 
-#include <QString>
-
-#include <array>
-#include <cstdint>
 #include <istream>
 #include <memory>
 #include <ostream>
-#include <tuple>
-#include <utility>
 
-// The record plumbing of a symbol class: both records are the base part followed
-// by the class part, and the class reader, the memory reader and Clone all return
-// a fresh symbol, made with the class's default arguments, that has copied the
-// one read. The class supplies, for its own part only, WriteClassPart,
-// ReadClassPart, WriteClassToMemory, ReadClassFromMemory, GetClassMemorySize and
-// CopyClassFrom (which runs after the base copy when the source is of the class).
+// The record handling of every score-symbol class: both records are the base part
+// followed by the class part; the class reader, the clipboard reader and Clone all
+// hand back a fresh symbol, made with the class's default arguments, that copied
+// the one read; CopyFrom takes the class part only from a symbol of the class.
+//
+// The class describes its part in one of two ways:
+// - a field list, `template <class Self, class Io> static void Fields(Self&, Io&)`,
+//   that names the fields once in record order for every field stream of
+//   RecordFields.h (both records, both directions and the clipboard size);
+// - where a list cannot say it, the hooks WriteClassPart(os), ReadClassPart(is),
+//   WriteClassToMemory(buffer, offset), ReadClassFromMemory(buffer, offset) and
+//   GetClassMemorySize().
+// Either way it gives CopyClassFrom(const Derived&), which runs after the base copy.
+// Derived befriends this class when these are private.
 template <class Derived, class Base = CSymbolBase>
 class CRecordSymbol : public Base {
 public:
-    int WriteToMemory(midi::MutableBytes buffer) const override {
-        int offset = 0;
-        this->WriteBaseToMemory(buffer, offset);
-        AsDerived().WriteClassToMemory(buffer, offset);
-        return offset;
-    }
-
-    // Reads into this symbol and returns a fresh copy of it.
-    std::unique_ptr<CSymbolBase> ReadFromMemory(midi::ConstBytes buffer, int& bytesRead) override {
-        int offset = 0;
-        this->ReadBaseFromMemory(buffer, offset);
-        AsDerived().ReadClassFromMemory(buffer, offset);
-        bytesRead = offset;
-        return FreshCopy(AsDerived());
-    }
-
-    int GetMemorySize() const override { return this->GetBaseMemorySize() + AsDerived().GetClassMemorySize(); }
-
-    void WriteToFile(std::ostream& os) const override {
-        CSymbolBase::WriteToFile(os);
-        AsDerived().WriteClassPart(os);
-    }
-
-    std::unique_ptr<CSymbolBase> Clone() const override { return FreshCopy(AsDerived()); }
-
-    // Symbols of another class take only the base part.
-    void CopyFrom(const CSymbolBase& other) override {
-        Base::CopyFrom(other);
-        if (const auto* source = dynamic_cast<const Derived*>(&other))
-            AsDerived().CopyClassFrom(*source);
-    }
-
-    // The class reader.
+    // The class reader of the score file: reads one record into a template and
+    // returns a copy of it. Callers check the stream: a damaged record leaves it failed.
     static std::unique_ptr<Derived> ReadFromFile(std::istream& is) {
         Derived record;
         record.ReadRecord(is);
@@ -65,18 +34,86 @@ public:
     }
 
     // Reads a score-file record into this symbol; a failed stream ends the read.
+    // For the text symbols it is also the ReadRecord the title block calls through
+    // CTextSymbol.
     void ReadRecord(std::istream& is) {
         CSymbolBase::ReadFromFile(is);
-        if (is)
-            AsDerived().ReadClassPart(is);
+        if (!is)
+            return;
+        if constexpr (ListsFields()) {
+            symbol_record::CFileReader io(is);
+            Derived::Fields(Self(), io);
+        } else {
+            Self().ReadClassPart(is);
+        }
+    }
+
+    void WriteToFile(std::ostream& os) const override {
+        CSymbolBase::WriteToFile(os);
+        if constexpr (ListsFields()) {
+            symbol_record::CFileWriter io(os);
+            Derived::Fields(Self(), io);
+        } else {
+            Self().WriteClassPart(os);
+        }
+    }
+
+    int WriteToMemory(midi::MutableBytes buffer) const override {
+        int offset = 0;
+        this->WriteBaseToMemory(buffer, offset);
+        if constexpr (ListsFields()) {
+            symbol_record::CMemoryWriter io(buffer, offset);
+            Derived::Fields(Self(), io);
+        } else {
+            Self().WriteClassToMemory(buffer, offset);
+        }
+        return offset;
+    }
+
+    // Reads into this symbol and returns a fresh copy of it.
+    std::unique_ptr<CSymbolBase> ReadFromMemory(midi::ConstBytes buffer, int& bytesRead) override {
+        int offset = 0;
+        this->ReadBaseFromMemory(buffer, offset);
+        if constexpr (ListsFields()) {
+            symbol_record::CMemoryReader io(buffer, offset);
+            Derived::Fields(Self(), io);
+        } else {
+            Self().ReadClassFromMemory(buffer, offset);
+        }
+        bytesRead = offset;
+        return FreshCopy(Self());
+    }
+
+    int GetMemorySize() const override {
+        if constexpr (ListsFields()) {
+            symbol_record::CMemorySize io;
+            Derived::Fields(Self(), io);
+            return this->GetBaseMemorySize() + io.Size();
+        } else {
+            return this->GetBaseMemorySize() + Self().GetClassMemorySize();
+        }
+    }
+
+    std::unique_ptr<CSymbolBase> Clone() const override { return FreshCopy(Self()); }
+
+    // Symbols of another class give only the base part.
+    void CopyFrom(const CSymbolBase& other) override {
+        Base::CopyFrom(other);
+        if (const auto* source = dynamic_cast<const Derived*>(&other))
+            Self().CopyClassFrom(*source);
     }
 
 protected:
-    CRecordSymbol() = default;
+    using Base::Base;
 
 private:
-    const Derived& AsDerived() const { return static_cast<const Derived&>(*this); }
-    Derived& AsDerived() { return static_cast<Derived&>(*this); }
+    // Asked only inside member bodies, where Derived is complete.
+    static constexpr bool ListsFields() {
+        return requires(Derived& self, symbol_record::CMemorySize& io) { Derived::Fields(self, io); };
+    }
+
+    const Derived& Self() const { return static_cast<const Derived&>(*this); }
+    Derived& Self() { return static_cast<Derived&>(*this); }
 
     static std::unique_ptr<Derived> FreshCopy(const Derived& source) {
         auto copy = std::make_unique<Derived>();
@@ -84,50 +121,3 @@ private:
         return copy;
     }
 };
-
-namespace symrecord {
-
-// A run of words is given as pointers to the fields, in record order.
-template <class Words>
-void WriteWords(std::ostream& os, const Words& words) {
-    for (const std::int32_t* word : words)
-        midi::CFileOperater::WriteInt32(os, *word);
-}
-
-template <class Words>
-void ReadWords(std::istream& is, const Words& words) {
-    for (std::int32_t* word : words)
-        midi::CFileOperater::ReadInt32(is, *word);
-}
-
-template <class Words>
-void WriteWordsToBuffer(midi::MutableBytes buffer, int& offset, const Words& words) {
-    for (const std::int32_t* word : words)
-        midi::record::WriteLE32(buffer, offset, *word);
-}
-
-template <class Words>
-void ReadWordsFromBuffer(midi::ConstBytes buffer, int& offset, const Words& words) {
-    for (std::int32_t* word : words)
-        *word = midi::record::ReadLE32(buffer, offset);
-}
-
-// Bytes of the words a record type lists with a static Words(record).
-template <class Record>
-constexpr int kWordBytes = 4 * static_cast<int>(std::tuple_size_v<decltype(Record::Words(std::declval<Record&>()))>);
-
-// The five reserved words that symbols with records of their own store first in
-// their class part.
-using ReservedWords = std::array<std::int32_t, 5>;
-
-// A font of the face and height at scale 1.0, described but not realised: the
-// drawing code realises it on first use.
-inline CScoreFont DescribedFont(const QString& face, int height, bool italic = false) {
-    LogFont description = CScoreFont::PlainDescription(face, height);
-    description.italic = italic ? 1 : 0;
-    CScoreFont font(1.0f);
-    font.Describe(description);
-    return font;
-}
-
-} // namespace symrecord

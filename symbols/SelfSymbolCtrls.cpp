@@ -8,7 +8,7 @@ constexpr int kBoxHeight = 30;
 } // namespace
 
 CSelfSymbolCtrls::CSelfSymbolCtrls(std::int32_t pageRole, std::int32_t placement)
-    : CRecordedSymbol(pageRole, placement, kSymbolSelf, new_symbol::kToolUserGlyphCode) {
+    : CRecordSymbol(pageRole, placement, kSymbolSelf, new_symbol::kToolUserGlyphCode) {
     ResetBox();
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "symbols/GlyphSymbol.h"
-#include "symbols/RecordedSymbol.h"
+#include "symbols/RecordSymbol.h"
 
 #include <cstdint>
 
 // A user-defined glyph: one character of any installed font, as the user chose
 // it in the font symbol dialog or a catalogue entry supplies it. Its box is 12 x 30
 // until it is placed, when it takes the measured size of its glyph.
-class CSelfSymbolCtrls : public CRecordedSymbol<CSelfSymbolCtrls, CGlyphSymbol> {
+class CSelfSymbolCtrls : public CRecordSymbol<CSelfSymbolCtrls, CGlyphSymbol> {
 public:
     explicit CSelfSymbolCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
 

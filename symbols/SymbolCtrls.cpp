@@ -1,6 +1,6 @@
 #include "symbols/SymbolCtrls.h"
 
 CSymbolCtrls::CSymbolCtrls(std::int32_t pageRole, std::int32_t placement)
-    : CRecordedSymbol(pageRole, placement, kSymbolSymbol, new_symbol::kToolGlyphCode) {}
+    : CRecordSymbol(pageRole, placement, kSymbolSymbol, new_symbol::kToolGlyphCode) {}
 
 void CSymbolCtrls::SetFontSize(int size) { SetPointSize(size); }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "symbols/GlyphSymbol.h"
-#include "symbols/RecordedSymbol.h"
+#include "symbols/RecordSymbol.h"
 
 #include <cstdint>
 
 // One character of a music font, chosen from the symbol palettes. Its tick is the
 // tick of its horizontal centre.
-class CSymbolCtrls : public CRecordedSymbol<CSymbolCtrls, CGlyphSymbol> {
+class CSymbolCtrls : public CRecordSymbol<CSymbolCtrls, CGlyphSymbol> {
 public:
     explicit CSymbolCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
 

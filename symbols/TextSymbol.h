@@ -2,42 +2,17 @@
 
 #include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
+#include "symbols/NewSymbolDefaults.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <iosfwd>
-#include <memory>
-
-// The colour new text symbols (labels, key markings, time signatures, tempo
-// marks) and their fonts start with: the glyph painter's default, black.
-inline constexpr std::uint32_t kDefaultTextSymbolColor = 0;
-
-// A font description with every field 0 but face, height and the default
-// character set, to be realised at the given scale when it is first drawn.
-CScoreFont MakePlainFont(const QString& face, int height, float scale);
-
-// A fresh object of the class, made with its default arguments, that copies the
-// source: how symbols are cloned and how their readers hand back what they read.
-template <class T>
-std::unique_ptr<T> FreshCopyOf(const T& source) {
-    auto copy = std::make_unique<T>();
-    copy->CopyFrom(source);
-    return copy;
-}
-
-// The class reader of a symbol: a template object reads the file record, and a
-// fresh copy of it is returned.
-template <class T>
-std::unique_ptr<T> ReadFreshCopy(std::istream& is) {
-    T record;
-    record.ReadRecord(is);
-    return FreshCopyOf(record);
-}
 
 // A symbol that shows a text in a score font. Its class part of both records is
 // the font, a leading text whose meaning belongs to the class, and the text; a
-// class may put words of its own before the font in the file record.
+// class may put words of its own before the font in the file record. These are
+// the record hooks of CRecordSymbol, which each text class derives through.
 class CTextSymbol : public CSymbolBase {
 public:
     // What a class constructor fixes.
@@ -50,20 +25,14 @@ public:
 
     // The symbol colour, which is also the text colour of the font.
     void SetColor(std::uint32_t colour) override;
+    // Reads the whole file record into this object, for the title block, which
+    // reads its text items in turn; each class's CRecordSymbol gives it.
+    virtual void ReadRecord(std::istream& is) = 0;
 
-    void WriteToFile(std::ostream& os) const override;
-    // Reads the whole file record into this object.
-    void ReadRecord(std::istream& is);
-    int WriteToMemory(midi::MutableBytes buffer) const override;
-    // Reads into this object and returns a fresh copy of it. The class part is
-    // taken only when all of it is in the buffer.
-    std::unique_ptr<CSymbolBase> ReadFromMemory(midi::ConstBytes buffer, int& bytesRead) override;
-    int GetMemorySize() const override;
-
-    const QString& GetText() const { return m_text; }
-    const CScoreFont& GetFont() const { return m_font; }
-    CScoreFont& GetFont() { return m_font; }
-    virtual void SetFont(const CScoreFont& font) { m_font = font; }
+    const QString& GetText() const { return m_part.text; }
+    const CScoreFont& GetFont() const { return m_part.font; }
+    CScoreFont& GetFont() { return m_part.font; }
+    virtual void SetFont(const CScoreFont& font) { m_part.font = font; }
 
 protected:
     CTextSymbol(const Setup& setup, std::int32_t pageRole, std::int32_t placement, const QString& text,
@@ -80,14 +49,30 @@ protected:
     virtual void WriteClassWords(std::ostream& os) const;
     virtual void ReadClassWords(std::istream& is);
 
-    void SetText(const QString& text) { m_text = text; }
-    const QString& GetLeadText() const { return m_leadText; }
-    void SetLeadText(const QString& text) { m_leadText = text; }
+    void WriteClassPart(std::ostream& os) const;
+    void ReadClassPart(std::istream& is);
+    void WriteClassToMemory(midi::MutableBytes buffer, int& offset) const;
+    // The class part is taken only when all of it is in the buffer.
+    void ReadClassFromMemory(midi::ConstBytes buffer, int& offset);
+    int GetClassMemorySize() const;
     // The text and the font of another symbol of the same class.
-    void CopyTextFrom(const CTextSymbol& other);
+    void CopyClassFrom(const CTextSymbol& other);
+
+    void SetText(const QString& text) { m_part.text = text; }
+    const QString& GetLeadText() const { return m_part.leadText; }
+    void SetLeadText(const QString& text) { m_part.leadText = text; }
 
 private:
-    QString m_text;
-    CScoreFont m_font;
-    QString m_leadText;
+    // What both records hold of the class part, in record order.
+    struct Part {
+        CScoreFont font;
+        QString leadText;
+        QString text;
+    };
+
+    // The class part of the clipboard record, written from or read into a part.
+    template <class SomePart, class Io>
+    void MemoryFields(SomePart& part, Io& io) const;
+
+    Part m_part;
 };

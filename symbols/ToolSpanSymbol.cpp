@@ -2,8 +2,6 @@
 
 #include "symbols/NewSymbolDefaults.h"
 
-#include <typeinfo>
-
 CToolSpanSymbol::CToolSpanSymbol(std::int32_t pageRole, std::int32_t placement, SymbolKind kind)
     : m_glyphCode(new_symbol::kToolGlyphCode),
       m_widthWord(static_cast<std::int32_t>(new_symbol::kArcLineWidth)),
@@ -14,11 +12,7 @@ CToolSpanSymbol::CToolSpanSymbol(std::int32_t pageRole, std::int32_t placement, 
     SetColor(new_symbol::kToolLineColour);
 }
 
-void CToolSpanSymbol::CopyFrom(const CSymbolBase& other) {
-    CSymbolBase::CopyFrom(other);
-    if (typeid(other) != typeid(*this))
-        return;
-    const auto& symbol = static_cast<const CToolSpanSymbol&>(other);
+void CToolSpanSymbol::CopySharedFrom(const CToolSpanSymbol& symbol) {
     m_spare = symbol.m_spare;
     CopySpanFrom(symbol);
     m_glyphCode = symbol.m_glyphCode;

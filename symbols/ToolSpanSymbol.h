@@ -10,11 +10,9 @@
 // What the staff bracket and the picture share: spanning symbols that the symbol
 // tool draws out as a rectangle, in its line colour, keeping its current glyph
 // code, a width word and a text that nothing draws, and the spare words. Both
-// store these fields in the same order.
+// store these fields in the same order and copy them alike.
 class CToolSpanSymbol : public CSpanningSymbol {
 public:
-    // Takes these fields only from a symbol of the same class.
-    void CopyFrom(const CSymbolBase& other) override;
     int IsResizable() const override { return 1; }
 
     std::int32_t GetGlyphCode() const { return m_glyphCode; }
@@ -26,12 +24,13 @@ protected:
 
     template <class Self, class Io>
     static void SharedFields(Self& self, Io& io) {
-        symbol_record::SpareFields(self.m_spare, io);
+        symbol_record::WordFields(self.m_spare, io);
         io.Int(self.m_glyphCode);
         io.Int(self.m_widthWord);
         symbol_record::SpanFields(self, io);
         io.Text(self.m_text);
     }
+    void CopySharedFrom(const CToolSpanSymbol& symbol);
 
 private:
     std::int32_t m_glyphCode;
