@@ -315,12 +315,9 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
         for (std::int32_t* word : header.Words())
             ReadInt32(is, *word);
         Require(is, kTrackSettingsError);
-        notation.spacingAbove = header.spacingAbove;
-        notation.spacingBelow = header.spacingBelow;
-        notation.lyricDistance = header.lyricDistance;
-        notation.lyricLineSpacing = header.lyricLineSpacing;
-        notation.spareWord = header.spareWord;
-        notation.showLyrics = header.showLyrics;
+        const auto fields = jp::HeaderNotationFields(notation);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            *fields[i] = header.notation[i];
         track.SetAccompanimentKind(header.accompanimentKind);
 
         notation.lyricFont.Read(is);

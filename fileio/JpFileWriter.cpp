@@ -140,12 +140,9 @@ void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& trac
 
     jp::TrackVariablesHeader header;
     header.symbolCount = static_cast<std::int32_t>(track.GetSymbols().size());
-    header.spacingAbove = notation.spacingAbove;
-    header.spacingBelow = notation.spacingBelow;
-    header.lyricDistance = notation.lyricDistance;
-    header.lyricLineSpacing = notation.lyricLineSpacing;
-    header.spareWord = notation.spareWord;
-    header.showLyrics = notation.showLyrics;
+    const auto fields = jp::HeaderNotationFields(notation);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        header.notation[i] = *fields[i];
     header.verseEntries = static_cast<std::int32_t>(verses.size());
     header.accompanimentKind = track.GetAccompanimentKind();
     header.drumCount = static_cast<std::int32_t>(track.GetDrumPatterns().size());

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 // The frame of the score file: its tags, the format versions from which records
 // grew, and the fixed blocks that the writer and the reader share.
@@ -37,25 +38,29 @@ inline constexpr int kStoredVerses = 25;
 // The bytes of a track's per-bar record.
 inline constexpr int kBarRecordSize = 20;
 
-// The counts and settings at the head of a track's settings part, eleven words.
+// The counts and settings at the head of a track's settings part, eleven words:
+// the symbol count, six notation settings, then the verse entries, the track's
+// accompaniment part and the drum and chord pattern counts.
 struct TrackVariablesHeader {
     std::int32_t symbolCount = 0;
-    std::int32_t spacingAbove = 0;
-    std::int32_t spacingBelow = 0;
-    std::int32_t lyricDistance = 0;
-    std::int32_t lyricLineSpacing = 0;
-    std::int32_t spareWord = 0;
-    std::int32_t showLyrics = 0;
+    std::array<std::int32_t, 6> notation{};
     std::int32_t verseEntries = 0;
     std::int32_t accompanimentKind = -1;
     std::int32_t drumCount = 0;
     std::int32_t chordCount = 0;
 
     std::array<std::int32_t*, 11> Words() {
-        return {&symbolCount, &spacingAbove, &spacingBelow,     &lyricDistance, &lyricLineSpacing, &spareWord,
-                &showLyrics,  &verseEntries, &accompanimentKind, &drumCount,     &chordCount};
+        return {&symbolCount, &notation[0], &notation[1], &notation[2],      &notation[3], &notation[4],
+                &notation[5], &verseEntries, &accompanimentKind, &drumCount, &chordCount};
     }
 };
+
+// The notation settings the header stores, in its order: spacing to the tracks
+// above and below, lyric distance and line spacing, the spare word, show lyrics.
+template <class Settings>
+std::array<decltype(&std::declval<Settings&>().spacingAbove), 6> HeaderNotationFields(Settings& n) {
+    return {&n.spacingAbove, &n.spacingBelow, &n.lyricDistance, &n.lyricLineSpacing, &n.spareWord, &n.showLyrics};
+}
 
 // The view state after the bar grid in the "MANA" chunk, eight words.
 struct ManaViewState {
