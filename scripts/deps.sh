@@ -10,6 +10,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # user interface
     qt6-base-dev
+    # XML configuration lists and MusicXML, the JSON user dictionary
+    libpugixml-dev libjsoncpp-dev
     # MIDI and sound: the built-in synthesizer with its General MIDI SoundFont,
     # ALSA and JACK MIDI ports, and a JACK server for the end-to-end tests
     libfluidsynth-dev timgm6mb-soundfont librtmidi-dev libjack-jackd2-dev jackd2
