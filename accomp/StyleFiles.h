@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace midi {
+
+// The header of a style file: its function count, time signature, category,
+// tempo and format version, and the texts that name and describe it. The
+// style-header list keeps one per style file of the styles folder.
+struct StyleHeaderInfo {
+    std::int32_t funcs = 7;
+    std::int32_t beatsper = 4;
+    std::int32_t beats = 4;
+    std::int32_t stylesorts = 0;
+    std::int32_t bpm = 120;
+    std::int32_t styversion = 200;
+    std::int32_t res2 = -1;
+    QString filesize = QStringLiteral("0KB");
+    QString pathname;
+    QString filename;
+    QString stylename = QStringLiteral("无风格名");
+    QString author;
+    QString detail;
+
+    friend bool operator==(const StyleHeaderInfo&, const StyleHeaderInfo&) = default;
+};
+
+// One function mould of a style: what a function of the accompaniment plays.
+struct FuncMouldInfo {
+    std::int32_t funcindex = 0;
+    std::int32_t majtype = 0;
+    std::int32_t mstart = 0;
+    std::int32_t mcount = 0;
+    std::int32_t beat = 0;
+    QString strmark;
+    QString strinfo;
+
+    friend bool operator==(const FuncMouldInfo&, const FuncMouldInfo&) = default;
+};
+
+// Reads the header of a style file by the file's kind; the accompaniment
+// engine's style readers provide it.
+class CStyleSummaryReader {
+public:
+    virtual ~CStyleSummaryReader() = default;
+    // Whether the header was read.
+    virtual bool ReadStyleSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const = 0;
+};
+
+// The style files of a folder, the folder alone: the extensions "sy", "syx",
+// "sty", "prs", "sst" and "bcs" in any letter case, by name.
+std::vector<std::filesystem::path> FindStyleFiles(const std::filesystem::path& folder);
+
+} // namespace midi

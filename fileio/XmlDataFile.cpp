@@ -1,0 +1,372 @@
+#include "fileio/XmlDataFile.h"
+
+#include "fileio/XmlDocument.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageBox.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace {
+
+const QString kListDocumentType = QStringLiteral("notavera-partwise");
+const QString kStyleDocumentType = QStringLiteral("notavera-styinfo");
+const QString kCaption = QStringLiteral("注意");
+
+// The document type is only declared: no reader looks at it and nothing fetches it.
+QString Prolog(const QString& documentType) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
+                          "<!DOCTYPE %1 PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
+                          "\"http://www.musicxml.org/dtds/partwise.dtd\">\r\n")
+        .arg(documentType);
+}
+
+std::filesystem::path ConfigFile(const char* name) {
+    return platform::ProgramSubFolder(platform::kConfigFolder) / name;
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+std::filesystem::path PathOf(const QString& text) { return std::filesystem::path(text.toStdString()); }
+
+// Loads the list and enters its root; shows the kind's message when the root is missing.
+bool OpenList(CXmlDocument& xml, const std::filesystem::path& path, const QString& root, const QString& message) {
+    xml.XmlLoadFile(path);
+    xml.XmlRewind();
+    if (!xml.XmlFindNext(root)) {
+        platform::CMessageBox::Show(message, kCaption, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return false;
+    }
+    return xml.XmlEnter();
+}
+
+// Reads an item's children in their order, each looked for after the last one
+// found; a missing child leaves its field as it was.
+class CItemReader {
+public:
+    explicit CItemReader(CXmlDocument& xml) : m_xml(xml) {}
+    void Text(const char* name, QString& value) {
+        if (m_xml.XmlFindNext(QString::fromLatin1(name)))
+            value = m_xml.XmlElementText();
+    }
+    void Int(const char* name, std::int32_t& value) {
+        if (m_xml.XmlFindNext(QString::fromLatin1(name)))
+            value = CXmlDataFile::TextToInt(m_xml.XmlElementText());
+    }
+    // In use unless the text is exactly "no".
+    void InUse(const char* name, std::int32_t& value) {
+        if (m_xml.XmlFindNext(QString::fromLatin1(name)))
+            value = m_xml.XmlElementText() == QStringLiteral("no") ? 0 : 1;
+    }
+
+private:
+    CXmlDocument& m_xml;
+};
+
+// Writes one child element per field.
+class CItemWriter {
+public:
+    explicit CItemWriter(CXmlDocument& xml) : m_xml(xml) {}
+    void Text(const char* name, const QString& value) { m_xml.XmlAddElement(QString::fromLatin1(name), value); }
+    void Int(const char* name, std::int32_t value) { Text(name, QString::number(value)); }
+    void InUse(const char* name, std::int32_t value) { Text(name, value != 0 ? QStringLiteral("yes") : QStringLiteral("no")); }
+
+private:
+    CXmlDocument& m_xml;
+};
+
+// The fields of each list's records, in the order of their children.
+template <class Io, class Record>
+void PluginFields(Io& io, Record& plugin) {
+    io.Int("plugintype", plugin.plugintype);
+    io.Text("pluginname", plugin.pluginname);
+    io.Text("pathname", plugin.pathname);
+    io.InUse("using", plugin.inUse);
+}
+
+template <class Io, class Record>
+void StyleHeaderFields(Io& io, Record& header) {
+    io.Int("funcs", header.funcs);
+    io.Int("beatsper", header.beatsper);
+    io.Int("beats", header.beats);
+    io.Int("stylesorts", header.stylesorts);
+    io.Int("bpm", header.bpm);
+    io.Int("styversion", header.styversion);
+    io.Int("res2", header.res2);
+    io.Text("filesize", header.filesize);
+    io.Text("pathname", header.pathname);
+    io.Text("filename", header.filename);
+    io.Text("stylename", header.stylename);
+    io.Text("author", header.author);
+    io.Text("detail", header.detail);
+}
+
+template <class Io, class Record>
+void RecentFileFields(Io& io, Record& file) {
+    io.Text("filename", file.filename);
+    io.Text("pathname", file.pathname);
+    io.Text("filesize", file.filesize);
+    io.Text("filetime", file.filetime);
+}
+
+template <class Io, class Record>
+void WorkingFolderFields(Io& io, Record& folder) {
+    io.Text("showingname", folder.name);
+    io.Text("folderpath", folder.path);
+}
+
+// Every item of the level, in file order, each read by its fields; the items a
+// reader looks at next follow the last one found.
+template <class Record, class Fields>
+std::vector<Record> ReadItems(CXmlDocument& xml, const QString& item, Fields fields) {
+    std::vector<Record> records;
+    while (xml.XmlFindNext(item)) {
+        Record record;
+        xml.XmlEnter();
+        CItemReader reader(xml);
+        fields(reader, record);
+        xml.XmlLeave();
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// Writes the list file: the prolog, the root and one item per record.
+class CListWriter {
+public:
+    CListWriter(const QString& documentType, const QString& root) {
+        m_xml.XmlSetDocument(Prolog(documentType));
+        m_xml.XmlAddElement(root);
+        m_xml.XmlEnter();
+    }
+    template <class Records, class Fields>
+    void Items(const QString& item, const Records& records, Fields fields) {
+        for (const auto& record : records) {
+            m_xml.XmlAddElement(item);
+            m_xml.XmlEnter();
+            CItemWriter writer(m_xml);
+            fields(writer, record);
+            m_xml.XmlLeave();
+        }
+    }
+    bool Save(const std::filesystem::path& path) const { return m_xml.XmlSaveFile(path); }
+
+private:
+    CXmlDocument m_xml;
+};
+
+// The folder under the program's "datas" folder named like the last component
+// of a path that no longer exists; empty when the component could lead elsewhere.
+std::filesystem::path MovedFolder(const QString& path) {
+    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString name = path.mid(separator + 1);
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return {};
+    const std::filesystem::path datas = platform::ProgramSubFolder(platform::kSongLibraryFolder);
+    return name.isEmpty() ? datas : datas / name.toStdString();
+}
+
+} // namespace
+
+std::filesystem::path GetVstListPath() { return ConfigFile("NvVstList.xml"); }
+std::filesystem::path GetRecentListPath() { return ConfigFile("NvRescent.xml"); }
+std::filesystem::path GetStyleHeadersListPath() { return ConfigFile("NvStyHeadersList.xml"); }
+std::filesystem::path GetWorkFolderListPath() { return ConfigFile("NvWorkFolder.xml"); }
+
+int CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInfo>& instruments, std::vector<VstPluginInfo>& effects) {
+    try {
+        CXmlDocument xml;
+        if (!OpenList(xml, GetVstListPath(), QStringLiteral("nvvstplugin-lists"),
+                      QStringLiteral("当前文件不是标准的Vst插件信息文件!")))
+            return 0;
+        const auto plugins = ReadItems<VstPluginInfo>(xml, QStringLiteral("VST_PLUGIN_INFO"),
+                                                      [](CItemReader& io, VstPluginInfo& p) { PluginFields(io, p); });
+        instruments.clear();
+        effects.clear();
+        for (const VstPluginInfo& plugin : plugins) {
+            if (plugin.plugintype == VstPluginInfo::kInstrument)
+                instruments.push_back(plugin);
+            else if (plugin.plugintype == VstPluginInfo::kEffect)
+                effects.push_back(plugin);
+        }
+        return static_cast<int>(plugins.size());
+    } catch (const std::exception&) {
+        platform::CMessageBox::Show(
+            QStringLiteral("VST插件信息读取出错!请到\"设置\"->\"音色插件设置\"选项里,更新插件!"),
+            QStringLiteral("注意!"), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return 0;
+    }
+}
+
+bool CXmlDataFile::WriteVstPluginList(const std::vector<VstPluginInfo>& instruments,
+                                      const std::vector<VstPluginInfo>& effects) {
+    CListWriter list(kListDocumentType, QStringLiteral("nvvstplugin-lists"));
+    const auto fields = [](CItemWriter& io, const VstPluginInfo& p) { PluginFields(io, p); };
+    list.Items(QStringLiteral("VST_PLUGIN_INFO"), instruments, fields);
+    list.Items(QStringLiteral("VST_PLUGIN_INFO"), effects, fields);
+    return list.Save(GetVstListPath());
+}
+
+int CXmlDataFile::ReadStyleHeadersForMeter(int beatsPerBar, int beatUnit, std::vector<midi::StyleHeaderInfo>& headers,
+                                           const midi::CStyleSummaryReader& styles) {
+    headers.clear();
+    try {
+        if (!Exists(GetStyleHeadersListPath()))
+            WriteStyleHeaders(styles);
+        CXmlDocument xml;
+        if (!OpenList(xml, GetStyleHeadersListPath(), QStringLiteral("nvstyheader-lists"),
+                      QStringLiteral("当前文件不是风格拍号数据文件!")))
+            return 0;
+        for (const midi::StyleHeaderInfo& header :
+             ReadItems<midi::StyleHeaderInfo>(xml, QStringLiteral("STYLE_HEADER_INFOS"),
+                                              [](CItemReader& io, midi::StyleHeaderInfo& h) { StyleHeaderFields(io, h); })) {
+            if (header.beatsper == beatsPerBar && header.beats == beatUnit)
+                headers.push_back(header);
+        }
+        return static_cast<int>(headers.size());
+    } catch (const std::exception&) {
+        headers.clear();
+        return 0;
+    }
+}
+
+int CXmlDataFile::WriteStyleHeaders(const midi::CStyleSummaryReader& styles) {
+    std::vector<midi::StyleHeaderInfo> headers;
+    for (const std::filesystem::path& file : midi::FindStyleFiles(platform::ProgramSubFolder(platform::kStylesFolder))) {
+        midi::StyleHeaderInfo header;
+        if (styles.ReadStyleSummary(file, header))
+            headers.push_back(header);
+    }
+    CListWriter list(kStyleDocumentType, QStringLiteral("nvstyheader-lists"));
+    list.Items(QStringLiteral("STYLE_HEADER_INFOS"), headers,
+               [](CItemWriter& io, const midi::StyleHeaderInfo& h) { StyleHeaderFields(io, h); });
+    list.Save(GetStyleHeadersListPath());
+    return 1;
+}
+
+int CXmlDataFile::ReadFuncMoulds(const std::filesystem::path& path, std::vector<midi::FuncMouldInfo>& table) {
+    try {
+        CXmlDocument xml;
+        if (!OpenList(xml, path, QStringLiteral("nvstyle-funcmould"), QStringLiteral("当前文件不是标准的MusicXML文件!")))
+            return 0;
+        const auto moulds = ReadItems<midi::FuncMouldInfo>(
+            xml, QStringLiteral("FUNC_MOULD"), [&xml](CItemReader& io, midi::FuncMouldInfo& mould) {
+                io.Int("funcindex", mould.funcindex);
+                io.Int("majtype", mould.majtype);
+                io.Int("mstart", mould.mstart);
+                io.Int("mcount", mould.mcount);
+                io.Int("beat", mould.beat);
+                io.Text("strmark", mould.strmark);
+                // Of the element the reader stands on: "strmark", or the last child before it.
+                mould.strinfo = xml.XmlAttributeText(QStringLiteral("strinfo"));
+            });
+        table = moulds;
+        return static_cast<int>(table.size());
+    } catch (const std::exception&) {
+        platform::CMessageBox::Show(QStringLiteral("风格功能模块信息读取出错!"), QStringLiteral("警告"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+        return 0;
+    }
+}
+
+int CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem>& files) {
+    try {
+        if (!Exists(GetRecentListPath()))
+            return 0;
+        CXmlDocument xml;
+        if (!OpenList(xml, GetRecentListPath(), QStringLiteral("recentfile-lists"),
+                      QStringLiteral("当前文件不是最近文件列表格式!")))
+            return 0;
+        const auto items = ReadItems<RecentFileItem>(xml, QStringLiteral("RECENT_FILES_INFO"),
+                                                     [](CItemReader& io, RecentFileItem& f) { RecentFileFields(io, f); });
+        files.clear();
+        for (const RecentFileItem& item : items) {
+            if (Exists(PathOf(item.pathname)))
+                files.push_back(item);
+        }
+        return static_cast<int>(items.size());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool CXmlDataFile::WriteRecentFiles(const std::vector<RecentFileItem>& files) {
+    CListWriter list(kListDocumentType, QStringLiteral("recentfile-lists"));
+    list.Items(QStringLiteral("RECENT_FILES_INFO"), files,
+               [](CItemWriter& io, const RecentFileItem& f) { RecentFileFields(io, f); });
+    return list.Save(GetRecentListPath());
+}
+
+int CXmlDataFile::ReadWorkingFolders(std::vector<WorkingFolderEntry>& folders) {
+    try {
+        if (!Exists(GetWorkFolderListPath()))
+            return 0;
+        CXmlDocument xml;
+        if (!OpenList(xml, GetWorkFolderListPath(), QStringLiteral("workingfolder-lists"),
+                      QStringLiteral("当前文件不是歌曲库文件格式!")))
+            return 0;
+        const auto items = ReadItems<WorkingFolderEntry>(
+            xml, QStringLiteral("WOKING_FOLDER_INFO"),
+            [](CItemReader& io, WorkingFolderEntry& f) { WorkingFolderFields(io, f); });
+        folders.clear();
+        for (WorkingFolderEntry item : items) {
+            if (!Exists(PathOf(item.path))) {
+                const std::filesystem::path moved = MovedFolder(item.path);
+                if (moved.empty() || !Exists(moved))
+                    continue;
+                item.path = QString::fromStdString(moved.string());
+            }
+            folders.push_back(item);
+        }
+        return folders.empty() ? 0 : 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool CXmlDataFile::WriteWorkingFolders(const std::vector<WorkingFolderEntry>& folders) {
+    CListWriter list(kListDocumentType, QStringLiteral("workingfolder-lists"));
+    list.Items(QStringLiteral("WOKING_FOLDER_INFO"), folders,
+               [](CItemWriter& io, const WorkingFolderEntry& f) { WorkingFolderFields(io, f); });
+    return list.Save(GetWorkFolderListPath());
+}
+
+int CXmlDataFile::TextToInt(const QString& text) {
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-')))
+        negative = text[at++] == QLatin1Char('-');
+    std::int64_t value = 0;
+    for (; at < text.size() && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'); ++at) {
+        // Digits past the integer's range keep it at its limit.
+        value = std::min<std::int64_t>(value * 10 + (text[at].unicode() - '0'),
+                                       std::int64_t{std::numeric_limits<int>::max()} + 1);
+    }
+    value = negative ? -value : value;
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+double CXmlDataFile::TextToReal(const QString& text) {
+    static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0.0;
+    bool ok = false;
+    const double value = match.captured(1).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+int CXmlDataFile::TextToTruncatedInt(const QString& text) {
+    const double value = std::trunc(TextToReal(text));
+    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}

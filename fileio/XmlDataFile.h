@@ -1,0 +1,66 @@
+#pragma once
+
+#include "accomp/StyleFiles.h"
+#include "model/TrackPluginSlots.h"
+#include "shell/Global.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+// One folder of the song library: its index, the name shown and its path.
+struct WorkingFolderEntry {
+    std::int32_t index = 0;
+    QString name;
+    QString path;
+
+    friend bool operator==(const WorkingFolderEntry&, const WorkingFolderEntry&) = default;
+};
+
+// The places of the configuration lists under the program folder.
+std::filesystem::path GetVstListPath();
+std::filesystem::path GetRecentListPath();
+std::filesystem::path GetStyleHeadersListPath();
+std::filesystem::path GetWorkFolderListPath();
+
+// The object behind the program's XML files: made on the caller's stack for one
+// or two operations. Each list reader loads its file, checks the root element
+// (showing the file kind's message with the caption "注意" when it is missing),
+// and reads item after item, each item's children in their order; each writer
+// writes the program's prolog, the root and one element per record with one
+// child element per field.
+class CXmlDataFile {
+public:
+    // The plug-in list into the instrument list (type 1) and the effect list
+    // (type 2); returns the items read, those of another type included.
+    int ReadVstPluginList(std::vector<VstPluginInfo>& instruments, std::vector<VstPluginInfo>& effects);
+    bool WriteVstPluginList(const std::vector<VstPluginInfo>& instruments, const std::vector<VstPluginInfo>& effects);
+
+    // The headers of the styles in the time signature, from the style-header
+    // list, which is built from the styles folder first when it is missing.
+    int ReadStyleHeadersForMeter(int beatsPerBar, int beatUnit, std::vector<midi::StyleHeaderInfo>& headers,
+                                 const midi::CStyleSummaryReader& styles);
+    int WriteStyleHeaders(const midi::CStyleSummaryReader& styles);
+
+    // A function-mould file the user chose (empty when the choice was cancelled)
+    // into the table; returns the table's count.
+    int ReadFuncMoulds(const std::filesystem::path& path, std::vector<midi::FuncMouldInfo>& table);
+
+    // The recent files whose file still exists; returns the items read.
+    int ReadRecentFiles(std::vector<RecentFileItem>& files);
+    bool WriteRecentFiles(const std::vector<RecentFileItem>& files);
+
+    // The song-library folders that still exist, or that moved into the program's
+    // "datas" folder; 1 when any folder is left.
+    int ReadWorkingFolders(std::vector<WorkingFolderEntry>& folders);
+    bool WriteWorkingFolders(const std::vector<WorkingFolderEntry>& folders);
+
+    // The conversions of element and attribute texts: the leading integer, the
+    // leading decimal number and that number truncated toward zero; 0 when the
+    // text does not start with one.
+    static int TextToInt(const QString& text);
+    static double TextToReal(const QString& text);
+    static int TextToTruncatedInt(const QString& text);
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+// An XML document with one current position, walked forward the way every reader
+// of the program walks its files: a level (a parent element) and, within it, a
+// current element or none. A search never goes backwards, skips other names and
+// leaves the position where it was when it fails. The document type line and any
+// external entity are never resolved or fetched: the parser keeps no document
+// type and expands only the predefined entities and character references.
+class CXmlDocument {
+public:
+    CXmlDocument();
+
+    // Reads the whole file. The encoding is taken from a byte-order mark, else
+    // from the declaration, else UTF-8 when the bytes are valid UTF-8, else the
+    // ANSI code page. False when the file cannot be read or holds no element.
+    bool XmlLoadFile(const std::filesystem::path& path);
+    // Writes the document as UTF-8 through a temporary file; false when it
+    // cannot be written.
+    bool XmlSaveFile(const std::filesystem::path& path) const;
+    // Replaces the document by the text (a prolog, elements or both).
+    bool XmlSetDocument(const QString& text);
+
+    void XmlRewind();
+    void XmlRewindLevel();
+    // The next following element of the name (any element for an empty name)
+    // becomes current; false, with the position unchanged, when there is none.
+    bool XmlFindNext(const QString& name = QString());
+    bool XmlEnter();
+    bool XmlLeave();
+    QString XmlTagName() const;
+    // The current element's character data; empty when its content is elements.
+    QString XmlElementText() const;
+    QString XmlAttributeText(const QString& name) const;
+    bool XmlSavePosition(const QString& name);
+    bool XmlRestorePosition(const QString& name);
+    // A new element after the current one (the level's first when the level is
+    // empty) with the text as its content; it becomes current.
+    bool XmlAddElement(const QString& name, const QString& text = QString());
+
+private:
+    struct Position {
+        pugi::xml_node level;
+        pugi::xml_node current;
+    };
+
+    bool Parse(const char* data, std::size_t size, pugi::xml_encoding encoding);
+
+    pugi::xml_document m_document;
+    // The prolog as given to XmlSetDocument, written ahead of the elements.
+    std::string m_prolog;
+    Position m_position;
+    std::map<QString, Position> m_saved;
+};

@@ -1,0 +1,241 @@
+#include "fileio/XmlDataFile.h"
+
+#include "platform/AppPaths.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/ProgramFolderScope.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+VstPluginInfo Plugin(int type, const char* name, const char* path, int inUse = 1) {
+    VstPluginInfo plugin;
+    plugin.plugintype = type;
+    plugin.pluginname = QString::fromUtf8(name);
+    plugin.pathname = QString::fromUtf8(path);
+    plugin.inUse = inUse;
+    return plugin;
+}
+
+// Reads the headers of the files it is given from a name-to-header table, the way
+// the style readers read a file's header.
+class CTableStyleReader : public midi::CStyleSummaryReader {
+public:
+    bool ReadStyleSummary(const std::filesystem::path& path, midi::StyleHeaderInfo& header) const override {
+        const auto found = m_headers.find(path.filename().string());
+        if (found == m_headers.end())
+            return false;
+        header = found->second;
+        header.pathname = QString::fromStdString(path.string());
+        return true;
+    }
+    std::map<std::string, midi::StyleHeaderInfo> m_headers;
+};
+
+class ConfigLists : public ::testing::Test {
+protected:
+    nvtest::CProgramFolderScope m_home;
+    nvtest::CScriptedMessageBoxes m_boxes;
+    CXmlDataFile m_xml;
+};
+
+TEST_F(ConfigLists, PluginListRoundTripsAndFilesItemsByType) {
+    const std::vector<VstPluginInfo> instruments = {Plugin(1, "合成器", "/usr/lib/vst/synth.so")};
+    const std::vector<VstPluginInfo> effects = {Plugin(2, "Reverb", "/usr/lib/lxvst/reverb.so", 0),
+                                                Plugin(2, "Delay", "/usr/lib/lxvst/delay.so")};
+    ASSERT_TRUE(m_xml.WriteVstPluginList(instruments, effects));
+    const std::string text = ReadText(GetVstListPath());
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
+                         "<!DOCTYPE notavera-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" ",
+                         0),
+              0u);
+
+    std::vector<VstPluginInfo> readInstruments = {Plugin(1, "old", "old")};
+    std::vector<VstPluginInfo> readEffects;
+    EXPECT_EQ(m_xml.ReadVstPluginList(readInstruments, readEffects), 3);
+    ASSERT_EQ(readInstruments.size(), 1u);
+    EXPECT_EQ(readInstruments[0].pluginname, QStringLiteral("合成器"));
+    ASSERT_EQ(readEffects.size(), 2u);
+    EXPECT_EQ(readEffects[0].inUse, 0);
+    EXPECT_EQ(readEffects[1].pathname, QStringLiteral("/usr/lib/lxvst/delay.so"));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// Children are looked for in their order, each after the last one found: one
+// that stands before an earlier-listed child is not seen.
+TEST_F(ConfigLists, PluginItemsAreReadChildByChildInOrder) {
+    WriteText(GetVstListPath(), "<nvvstplugin-lists>"
+                                "<VST_PLUGIN_INFO><pluginname>A</pluginname><pathname>/a</pathname></VST_PLUGIN_INFO>"
+                                "<other/>"
+                                "<VST_PLUGIN_INFO><pathname>/b</pathname><plugintype>2</plugintype>"
+                                "<pluginname>B</pluginname><using>No</using></VST_PLUGIN_INFO>"
+                                "<VST_PLUGIN_INFO><plugintype>2</plugintype><using>no</using></VST_PLUGIN_INFO>"
+                                "</nvvstplugin-lists>");
+    std::vector<VstPluginInfo> instruments;
+    std::vector<VstPluginInfo> effects;
+    EXPECT_EQ(m_xml.ReadVstPluginList(instruments, effects), 3) << "the item without a type counts but goes nowhere";
+    EXPECT_TRUE(instruments.empty());
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0].pathname, QString()) << "stands before the type";
+    EXPECT_EQ(effects[0].pluginname, QStringLiteral("B"));
+    EXPECT_EQ(effects[0].inUse, 1) << "only \"no\" is not in use";
+    EXPECT_EQ(effects[1].inUse, 0);
+}
+
+// A file that is not of its kind shows the kind's message and changes nothing.
+TEST_F(ConfigLists, WrongFilesShowTheirMessageAndChangeNothing) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<RecentFileItem> recent = {{QStringLiteral("a.jp"), QStringLiteral("/a.jp"), {}, {}}};
+    for (const Case& c : {Case{"empty", ""}, Case{"not XML", "MThd...."}, Case{"another root", "<recentfile-lists/>"}}) {
+        SCOPED_TRACE(c.name);
+        nvtest::CScriptedMessageBoxes boxes;
+        WriteText(GetVstListPath(), c.text);
+        std::vector<VstPluginInfo> instruments = {Plugin(1, "kept", "/kept")};
+        std::vector<VstPluginInfo> effects;
+        EXPECT_EQ(m_xml.ReadVstPluginList(instruments, effects), 0);
+        EXPECT_EQ(instruments.size(), 1u);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的Vst插件信息文件!"));
+        EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("注意"));
+
+        WriteText(GetRecentListPath(), c.text == "<recentfile-lists/>" ? "<nvvstplugin-lists/>" : c.text);
+        std::vector<RecentFileItem> files = recent;
+        EXPECT_EQ(m_xml.ReadRecentFiles(files), 0);
+        EXPECT_EQ(files, recent);
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        EXPECT_EQ(boxes.Shown()[1].text, QStringLiteral("当前文件不是最近文件列表格式!"));
+    }
+}
+
+TEST_F(ConfigLists, RecentFilesKeepOnlyFilesThatExist) {
+    const std::filesystem::path kept = nvtest::SaveTestFile(nvtest::Hex("01"), ".jp");
+    const std::filesystem::path deleted = nvtest::SaveTestFile(nvtest::Hex("02"), ".mid");
+    std::filesystem::remove(deleted);
+    const std::vector<RecentFileItem> files = {
+        {QStringLiteral("kept.jp"), QString::fromStdString(kept.string()), QStringLiteral("1KB"),
+         QStringLiteral("2026-12-12 10:00:00")},
+        {QStringLiteral("gone.mid"), QString::fromStdString(deleted.string()), QStringLiteral("2KB"), QString()}};
+    ASSERT_TRUE(m_xml.WriteRecentFiles(files));
+
+    std::vector<RecentFileItem> read;
+    EXPECT_EQ(m_xml.ReadRecentFiles(read), 2) << "the deleted file still counts";
+    EXPECT_EQ(read, std::vector<RecentFileItem>{files[0]});
+}
+
+TEST_F(ConfigLists, MissingRecentAndFolderListsReadNothingQuietly) {
+    std::vector<RecentFileItem> files = {{QStringLiteral("x"), QStringLiteral("/x"), {}, {}}};
+    std::vector<WorkingFolderEntry> folders = {{0, QStringLiteral("x"), QStringLiteral("/x")}};
+    EXPECT_EQ(m_xml.ReadRecentFiles(files), 0);
+    EXPECT_EQ(m_xml.ReadWorkingFolders(folders), 0);
+    EXPECT_EQ(files.size(), 1u);
+    EXPECT_EQ(folders.size(), 1u);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// A folder that no longer exists is looked for again by its last component under
+// the program's "datas" folder; a component that could lead elsewhere is refused.
+TEST_F(ConfigLists, MovedFoldersAreFoundUnderTheSongLibraryFolder) {
+    const std::filesystem::path datas = platform::ProgramSubFolder(platform::kSongLibraryFolder);
+    std::filesystem::create_directories(datas / "民歌");
+    const std::filesystem::path here = m_home.Folder() / "here";
+    std::filesystem::create_directories(here);
+    const QString gone = QString::fromStdString((m_home.Folder() / "gone").string());
+    const std::vector<WorkingFolderEntry> folders = {
+        {0, QStringLiteral("Here"), QString::fromStdString(here.string())},
+        {1, QStringLiteral("民歌"), QStringLiteral("D:\\旧的\\民歌")},
+        {2, QStringLiteral("Lost"), gone + QStringLiteral("/nothing")},
+        {3, QStringLiteral("Up"), QStringLiteral("/old/..")},
+        {4, QStringLiteral("Datas"), QStringLiteral("C:\\music\\")}};
+    ASSERT_TRUE(m_xml.WriteWorkingFolders(folders));
+
+    std::vector<WorkingFolderEntry> read;
+    EXPECT_EQ(m_xml.ReadWorkingFolders(read), 1);
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].path, folders[0].path);
+    EXPECT_EQ(read[1].name, QStringLiteral("民歌"));
+    EXPECT_EQ(read[1].path, QString::fromStdString((datas / "民歌").string()));
+    EXPECT_EQ(read[2].path, QString::fromStdString(datas.string())) << "an empty last component is the folder itself";
+
+    // The repaired path is what the next write saves.
+    ASSERT_TRUE(m_xml.WriteWorkingFolders(read));
+    std::vector<WorkingFolderEntry> again;
+    EXPECT_EQ(m_xml.ReadWorkingFolders(again), 1);
+    EXPECT_EQ(again, read);
+}
+
+TEST_F(ConfigLists, StyleHeaderListIsBuiltFromTheStylesFolderWhenMissing) {
+    const std::filesystem::path styles = platform::ProgramSubFolder(platform::kStylesFolder);
+    CTableStyleReader reader;
+    midi::StyleHeaderInfo waltz;
+    waltz.beatsper = 3;
+    waltz.stylename = QStringLiteral("华尔兹");
+    midi::StyleHeaderInfo pop;
+    pop.stylename = QStringLiteral("Pop");
+    pop.author = QStringLiteral("NV");
+    reader.m_headers = {{"waltz.STY", waltz}, {"pop.sy", pop}, {"broken.prs", {}}};
+    for (const char* name : {"waltz.STY", "pop.sy", "notes.txt", "unreadable.bcs"})
+        WriteText(styles / name, "x");
+
+    std::vector<midi::StyleHeaderInfo> headers;
+    EXPECT_EQ(m_xml.ReadStyleHeadersForMeter(4, 4, headers, reader), 1);
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0].stylename, QStringLiteral("Pop"));
+    EXPECT_EQ(headers[0].author, QStringLiteral("NV"));
+    EXPECT_EQ(headers[0].pathname, QString::fromStdString((styles / "pop.sy").string()));
+    EXPECT_NE(ReadText(GetStyleHeadersListPath()).find("<!DOCTYPE notavera-styinfo "), std::string::npos);
+
+    // The list is not built again while it exists.
+    reader.m_headers.clear();
+    EXPECT_EQ(m_xml.ReadStyleHeadersForMeter(3, 4, headers, reader), 1);
+    EXPECT_EQ(headers[0].stylename, QStringLiteral("华尔兹"));
+}
+
+TEST_F(ConfigLists, EmptyStylesFolderGivesAnEmptyList) {
+    std::vector<midi::StyleHeaderInfo> headers = {midi::StyleHeaderInfo{}};
+    EXPECT_EQ(m_xml.ReadStyleHeadersForMeter(4, 4, headers, CTableStyleReader{}), 0);
+    EXPECT_TRUE(headers.empty());
+    EXPECT_TRUE(std::filesystem::exists(GetStyleHeadersListPath()));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(ConfigLists, FunctionMouldsAndTheirInformationAttribute) {
+    const std::filesystem::path path = nvtest::TestFilePath(".xml");
+    WriteText(path, "<nvstyle-funcmould>"
+                    "<FUNC_MOULD><funcindex>1</funcindex><majtype>2</majtype><mstart>0</mstart><mcount>4</mcount>"
+                    "<beat>4</beat><strmark strinfo=\"主歌\">A</strmark></FUNC_MOULD>"
+                    "<FUNC_MOULD><funcindex>2</funcindex><mcount strinfo=\"尾\">8</mcount></FUNC_MOULD>"
+                    "</nvstyle-funcmould>");
+    std::vector<midi::FuncMouldInfo> table;
+    EXPECT_EQ(m_xml.ReadFuncMoulds(path, table), 2);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0], (midi::FuncMouldInfo{1, 2, 0, 4, 4, QStringLiteral("A"), QStringLiteral("主歌")}));
+    EXPECT_EQ(table[1].mcount, 8);
+    EXPECT_EQ(table[1].strinfo, QStringLiteral("尾")) << "of the last child found before the missing mark";
+
+    // A cancelled choice is no mould file: the box shows and the table stays.
+    EXPECT_EQ(m_xml.ReadFuncMoulds({}, table), 0);
+    EXPECT_EQ(table.size(), 2u);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的MusicXML文件!"));
+}
+
+} // namespace
