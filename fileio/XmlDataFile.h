@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accomp/StyleFiles.h"
+#include "fileio/MusicXmlModel.h"
 #include "model/TrackPluginSlots.h"
 #include "shell/Global.h"
 
@@ -8,7 +9,26 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+class CInstrumentGroups;
+class CMusicScore;
+class CXmlDocument;
+
+namespace midi {
+class CMidiTrack;
+class CSlurBuilder;
+} // namespace midi
+
+// What a MusicXML import gives its caller: the song built from the document and
+// the song's instrument groups. Both are new; the caller makes them the live ones
+// only when the import succeeded, so a failed import never leaves a half-built
+// song in place of the open one.
+struct ImportedSong {
+    std::unique_ptr<CMusicScore> song;
+    std::unique_ptr<CInstrumentGroups> groups;
+};
 
 // One folder of the song library: its index, the name shown and its path.
 struct WorkingFolderEntry {
@@ -33,6 +53,43 @@ std::filesystem::path GetWorkFolderListPath();
 // child element per field.
 class CXmlDataFile {
 public:
+    // The MusicXML import. Reads the "score-partwise" document at the path and
+    // builds it into a new song at the given ticks per quarter; an empty path (the
+    // user cancelled the file dialog) does nothing. The song is null when nothing
+    // was imported; a failure has been shown then.
+    ImportedSong ImportMusicXml(const std::filesystem::path& path, int ticksPerQuarter, midi::CSlurBuilder& slurs);
+    const musicxml::ImportedScore& Score() const { return m_score; }
+    musicxml::ImportedScore& Score() { return m_score; }
+
+    // The score header and part list, each read forward from where the one
+    // before left the position at the "score-partwise" level; found flags.
+    int ReadWork(CXmlDocument& xml);
+    int ReadMovementNumber(CXmlDocument& xml);
+    int ReadMovementTitle(CXmlDocument& xml);
+    int ReadIdentification(CXmlDocument& xml);
+    int ReadDefaults(CXmlDocument& xml);
+    int ReadCredits(CXmlDocument& xml);
+    int ReadPartList(CXmlDocument& xml);
+    void ReadCreditWords(CXmlDocument& xml, musicxml::ImportedCreditWords& words);
+    void ReadScorePart(CXmlDocument& xml, musicxml::ImportedScorePart& part);
+    void ReadPartGroup(CXmlDocument& xml, musicxml::ImportedPartGroup& group);
+
+    // The parts and everything inside their measures.
+    int ReadParts(CXmlDocument& xml);
+    int ReadMeasures(CXmlDocument& xml, musicxml::ImportedPart& part);
+    int ReadMeasureContent(CXmlDocument& xml, musicxml::ImportedMeasure& measure);
+    void ReadAttributes(CXmlDocument& xml, musicxml::ImportedAttributes& attributes);
+    void ReadNote(CXmlDocument& xml, musicxml::ImportedNote& note);
+    void ReadDirection(CXmlDocument& xml, musicxml::ImportedDirection& direction);
+    // The duration of the backup element at the position; 0 when it has none.
+    static int ReadBackupDuration(CXmlDocument& xml, int& duration);
+
+    // The song from the document: tracks, bar grid, clefs, notes, tempos.
+    int BuildSong(CMusicScore& song, CInstrumentGroups& groups);
+    int BuildMeterKeyChanges(CMusicScore& song);
+    int PlaceFirstStaffNotes(midi::CMidiTrack& track, musicxml::ImportedMeasure& measure, int& secondStaff);
+    int PlaceSecondStaffNotes(midi::CMidiTrack& track, musicxml::ImportedMeasure& measure);
+
     // The plug-in list into the instrument list (type 1) and the effect list
     // (type 2); returns the items read, those of another type included.
     int ReadVstPluginList(std::vector<VstPluginInfo>& instruments, std::vector<VstPluginInfo>& effects);
@@ -63,4 +120,7 @@ public:
     static int TextToInt(const QString& text);
     static double TextToReal(const QString& text);
     static int TextToTruncatedInt(const QString& text);
+
+private:
+    musicxml::ImportedScore m_score;
 };
