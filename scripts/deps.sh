@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config python3
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # user interface
