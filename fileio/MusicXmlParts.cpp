@@ -1,0 +1,328 @@
+// The parts of a MusicXML document and everything inside their measures. Each
+// reader visits the children of its element in document order and handles them
+// by tag name; unknown elements are passed over.
+
+#include "fileio/XmlDataFile.h"
+
+#include "fileio/MusicXmlVocabulary.h"
+#include "fileio/XmlDocument.h"
+
+#include <limits>
+
+using musicxml::ImportedAttributes;
+using musicxml::ImportedDirection;
+using musicxml::ImportedLyric;
+using musicxml::ImportedMeasure;
+using musicxml::ImportedNote;
+using musicxml::ImportedPart;
+using musicxml::ImportedPitch;
+using musicxml::ImportedSlur;
+using musicxml::ImportedTied;
+
+namespace {
+
+QString Name(const char* name) { return QString::fromLatin1(name); }
+
+bool Is(const QString& tag, const char* name) { return tag == QLatin1String(name); }
+
+QString Attribute(const CXmlDocument& xml, const char* name) { return xml.XmlAttributeText(Name(name)); }
+
+int IntAttribute(const CXmlDocument& xml, const char* name) { return CXmlDataFile::TextToInt(Attribute(xml, name)); }
+
+float RealAttribute(const CXmlDocument& xml, const char* name) {
+    return static_cast<float>(CXmlDataFile::TextToReal(Attribute(xml, name)));
+}
+
+int IntText(const CXmlDocument& xml) { return CXmlDataFile::TextToInt(xml.XmlElementText()); }
+
+// Calls the handler with the tag name of every child element of the level, in order.
+template <class Handler>
+void VisitChildren(CXmlDocument& xml, Handler handle) {
+    while (xml.XmlFindNext())
+        handle(xml.XmlTagName());
+}
+
+// The same for handlers that go into the child: its position is kept under the
+// name and taken up again before the next child is looked for.
+template <class Handler>
+void VisitChildren(CXmlDocument& xml, const char* positionName, Handler handle) {
+    const QString position = Name(positionName);
+    VisitChildren(xml, [&](const QString& tag) {
+        xml.XmlSavePosition(position);
+        handle(tag);
+        xml.XmlRestorePosition(position);
+    });
+}
+
+// Goes into the current element, reads it and comes out again.
+template <class Body>
+void Inside(CXmlDocument& xml, Body body) {
+    xml.XmlEnter();
+    body();
+    xml.XmlLeave();
+}
+
+void ReadPitch(CXmlDocument& xml, ImportedPitch& pitch) {
+    VisitChildren(xml, [&](const QString& tag) {
+        if (Is(tag, "step"))
+            pitch.step = xml.XmlElementText();
+        else if (Is(tag, "octave"))
+            pitch.octave = IntText(xml);
+        else if (Is(tag, "alter"))
+            pitch.alter = IntText(xml);
+    });
+}
+
+void ReadTimeModification(CXmlDocument& xml, ImportedNote& note) {
+    VisitChildren(xml, "timemodification", [&](const QString& tag) {
+        if (Is(tag, "actual-notes"))
+            note.actualNotes = IntText(xml);
+        else if (Is(tag, "normal-notes"))
+            note.normalNotes = IntText(xml);
+        else if (Is(tag, "normal-type"))
+            note.normalType = xml.XmlElementText();
+    });
+}
+
+// A lyric at the position; the syllable before an elision is kept apart.
+ImportedLyric ReadLyric(CXmlDocument& xml) {
+    ImportedLyric lyric;
+    lyric.defaultY = IntAttribute(xml, "default-y");
+    lyric.relativeX = IntAttribute(xml, "relative-x");
+    lyric.justify = IntAttribute(xml, "justify");
+    lyric.number = Attribute(xml, "number");
+    Inside(xml, [&] {
+        VisitChildren(xml, [&](const QString& tag) {
+            if (Is(tag, "syllabic")) {
+                lyric.syllabic = xml.XmlElementText();
+            } else if (Is(tag, "text")) {
+                lyric.text = xml.XmlElementText();
+            } else if (Is(tag, "elision")) {
+                lyric.syllabicBeforeElision = lyric.syllabic;
+                lyric.textBeforeElision = lyric.text;
+                lyric.elision = 1;
+            }
+        });
+    });
+    return lyric;
+}
+
+ImportedSlur ReadSlur(const CXmlDocument& xml) {
+    ImportedSlur slur;
+    slur.number = IntAttribute(xml, "number");
+    slur.bezierX = IntAttribute(xml, "bezier-x");
+    slur.bezierY = IntAttribute(xml, "bezier-y");
+    slur.defaultX = IntAttribute(xml, "default-x");
+    slur.defaultY = IntAttribute(xml, "default-y");
+    slur.type = Attribute(xml, "type");
+    return slur;
+}
+
+void ReadNotations(CXmlDocument& xml, ImportedNote& note) {
+    VisitChildren(xml, "notations", [&](const QString& tag) {
+        if (Is(tag, "slur")) {
+            note.slurs.push_back(ReadSlur(xml));
+        } else if (Is(tag, "tied")) {
+            ImportedTied tied;
+            tied.type = Attribute(xml, "type");
+            note.tiedMarks.push_back(std::move(tied));
+        } else if (Is(tag, "dynamics")) {
+            note.dynamicsDefaultY = IntAttribute(xml, "default-y");
+            note.dynamicsRelativeX = IntAttribute(xml, "relative-x");
+            note.dynamicsPlacement = Attribute(xml, "placement");
+            note.dynamicsText = xml.XmlElementText();
+        }
+    });
+}
+
+void ReadMetronome(CXmlDocument& xml, ImportedDirection& direction) {
+    direction.hasMetronome = 1;
+    VisitChildren(xml, "metronome", [&](const QString& tag) {
+        if (Is(tag, "beat-unit"))
+            direction.beatUnit = xml.XmlElementText();
+        else if (Is(tag, "per-minute"))
+            direction.perMinute = IntText(xml);
+    });
+}
+
+// The index of a measure by its number; a number at the integer's limit stays
+// there instead of running past it.
+int MeasureIndexOf(const ImportedMeasure& measure) {
+    return measure.number > std::numeric_limits<int>::min() ? measure.number - 1 : measure.number;
+}
+
+} // namespace
+
+int CXmlDataFile::ReadParts(CXmlDocument& xml) {
+    m_score.parts.clear();
+    while (xml.XmlFindNext(Name("part"))) {
+        ImportedPart part;
+        part.id = Attribute(xml, "id");
+        Inside(xml, [&] { ReadMeasures(xml, part); });
+        m_score.parts.push_back(std::move(part));
+    }
+    return m_score.parts.empty() ? 0 : 1;
+}
+
+int CXmlDataFile::ReadMeasures(CXmlDocument& xml, ImportedPart& part) {
+    while (xml.XmlFindNext(Name("measure"))) {
+        ImportedMeasure measure;
+        // Without a number the measure keeps -1.
+        const QString number = Attribute(xml, "number");
+        if (!number.isEmpty())
+            measure.number = TextToInt(number);
+        const QString implicit = Attribute(xml, "implicit");
+        if (!implicit.isEmpty())
+            measure.implicit = implicit;
+        measure.width = RealAttribute(xml, "width");
+        Inside(xml, [&] { ReadMeasureContent(xml, measure); });
+        part.measures.push_back(std::move(measure));
+    }
+    // A part without its own divisions goes on with those of the part before.
+    part.divisions = m_score.currentDivisions;
+    return part.measures.empty() ? 0 : 1;
+}
+
+int CXmlDataFile::ReadMeasureContent(CXmlDocument& xml, ImportedMeasure& measure) {
+    // Quarter notes from the measure's start: every note read so far, whatever
+    // its voice or staff; backups do not move it back.
+    float position = 0.0f;
+    VisitChildren(xml, "measure", [&](const QString& tag) {
+        if (Is(tag, "attributes")) {
+            Inside(xml, [&] { ReadAttributes(xml, measure.attributes); });
+        } else if (Is(tag, "backup")) {
+            ImportedNote backup;
+            backup.backup = 1;
+            ReadBackupDuration(xml, backup.backupDuration);
+            measure.notes.push_back(std::move(backup));
+        } else if (Is(tag, "note")) {
+            ImportedNote note;
+            note.defaultX = IntAttribute(xml, "default-x");
+            note.defaultY = IntAttribute(xml, "default-y");
+            Inside(xml, [&] { ReadNote(xml, note); });
+            position += musicxml::NoteTypeQuarters(note);
+            measure.notes.push_back(std::move(note));
+        } else if (Is(tag, "direction")) {
+            ImportedDirection direction;
+            ReadDirection(xml, direction);
+            direction.measureIndex = MeasureIndexOf(measure);
+            direction.quarterPosition = position;
+            m_score.directions.push_back(std::move(direction));
+        }
+    });
+    return 1;
+}
+
+void CXmlDataFile::ReadAttributes(CXmlDocument& xml, ImportedAttributes& attributes) {
+    VisitChildren(xml, "attributes", [&](const QString& tag) {
+        if (Is(tag, "divisions")) {
+            // Kept as written, 0 included; the song building decides what it means.
+            attributes.divisions = IntText(xml);
+            m_score.currentDivisions = attributes.divisions;
+        } else if (Is(tag, "key")) {
+            attributes.keyPresent = 1;
+            Inside(xml, [&] {
+                if (xml.XmlFindNext(Name("fifths")))
+                    attributes.fifths = IntText(xml);
+                if (xml.XmlFindNext(Name("mode")))
+                    attributes.mode = xml.XmlElementText();
+            });
+        } else if (Is(tag, "time")) {
+            attributes.timePresent = 1;
+            Inside(xml, [&] {
+                VisitChildren(xml, [&](const QString& child) {
+                    if (Is(child, "beats"))
+                        attributes.beats = IntText(xml);
+                    else if (Is(child, "beat-type"))
+                        attributes.beatType = IntText(xml);
+                });
+            });
+        } else if (Is(tag, "clef")) {
+            const int number = IntAttribute(xml, "number");
+            if (number != 0 && number != 1 && number != 2)
+                return;
+            const bool first = number != 2;
+            (first ? attributes.clef1Number : attributes.clef2Number) = number;
+            QString& sign = first ? attributes.clef1Sign : attributes.clef2Sign;
+            std::int32_t& line = first ? attributes.clef1Line : attributes.clef2Line;
+            Inside(xml, [&] {
+                VisitChildren(xml, first ? "clef1" : "clef2", [&](const QString& child) {
+                    if (Is(child, "sign"))
+                        sign = xml.XmlElementText();
+                    else if (Is(child, "line"))
+                        line = IntText(xml);
+                });
+            });
+        }
+    });
+}
+
+void CXmlDataFile::ReadNote(CXmlDocument& xml, ImportedNote& note) {
+    VisitChildren(xml, "note", [&](const QString& tag) {
+        if (Is(tag, "rest")) {
+            note.rest = 1;
+            note.measureRest = Attribute(xml, "measure") == QLatin1String("yes") ? 1 : 0;
+        } else if (Is(tag, "grace")) {
+            note.grace = 1;
+        } else if (Is(tag, "chord")) {
+            note.pitch.chord = 1;
+        } else if (Is(tag, "pitch")) {
+            Inside(xml, [&] { ReadPitch(xml, note.pitch); });
+        } else if (Is(tag, "duration")) {
+            note.duration = IntText(xml);
+        } else if (Is(tag, "voice")) {
+            note.voice = IntText(xml);
+        } else if (Is(tag, "type")) {
+            note.type = xml.XmlElementText();
+        } else if (Is(tag, "time-modification")) {
+            Inside(xml, [&] { ReadTimeModification(xml, note); });
+        } else if (Is(tag, "accidental")) {
+            note.accidental = xml.XmlElementText();
+        } else if (Is(tag, "dot")) {
+            ++note.dots;
+        } else if (Is(tag, "stem")) {
+            note.stemDefaultX = RealAttribute(xml, "default-x");
+            note.stemDefaultY = RealAttribute(xml, "default-y");
+            note.stem = xml.XmlElementText();
+        } else if (Is(tag, "notehead")) {
+            note.noteheadFilled = Attribute(xml, "filled");
+            note.notehead = xml.XmlElementText();
+        } else if (Is(tag, "staff")) {
+            note.staff = TextToTruncatedInt(xml.XmlElementText());
+        } else if (Is(tag, "lyric")) {
+            note.lyrics.push_back(ReadLyric(xml));
+        } else if (Is(tag, "notations")) {
+            Inside(xml, [&] { ReadNotations(xml, note); });
+        }
+        // A "tie" directly under the note is not kept: ties come from the tied
+        // marks of the notations.
+    });
+}
+
+void CXmlDataFile::ReadDirection(CXmlDocument& xml, ImportedDirection& direction) {
+    Inside(xml, [&] {
+        VisitChildren(xml, "direction", [&](const QString& tag) {
+            if (Is(tag, "direction-type")) {
+                Inside(xml, [&] {
+                    if (xml.XmlFindNext(Name("metronome")))
+                        Inside(xml, [&] { ReadMetronome(xml, direction); });
+                });
+            } else if (Is(tag, "offset")) {
+                direction.offset = IntText(xml);
+            } else if (Is(tag, "voice")) {
+                direction.voice = IntText(xml);
+            } else if (Is(tag, "staff")) {
+                direction.staff = IntText(xml);
+            }
+        });
+    });
+}
+
+int CXmlDataFile::ReadBackupDuration(CXmlDocument& xml, int& duration) {
+    duration = 0;
+    Inside(xml, [&] {
+        if (xml.XmlFindNext() && Is(xml.XmlTagName(), "duration"))
+            duration = IntText(xml);
+    });
+    return 1;
+}
