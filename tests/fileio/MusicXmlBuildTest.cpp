@@ -190,6 +190,12 @@ TEST_F(MusicXmlBuild, QuartersStartABeatApartOneTickShortWithTheBeatVelocities) 
     EXPECT_EQ(VelocitiesOf(Track(1)), (std::vector<int>{120, 100, 116, 96}));
 }
 
+TEST_F(MusicXmlBuild, NoteWithoutTypeTakesTheNoteInputDuration) {
+    Global::Instance().SetInputDuration(2);
+    EXPECT_EQ(PlaceMeasure({Note("", "C"), Note("quarter", "D")}),
+              (std::vector<PlacedKey>{{0, 47, 60}, {48, 95, 62}}));
+}
+
 TEST_F(MusicXmlBuild, VelocityModeZeroGivesEveryNoteTheFirstEntry) {
     Global::Instance().SetVelocityMode(0);
     PlaceMeasure(FourQuarters());
