@@ -175,6 +175,12 @@ std::filesystem::path MovedFolder(const QString& path) {
 
 } // namespace
 
+bool CXmlDataFile::OpenMusicXml(CXmlDocument& xml, const std::filesystem::path& path) {
+    // An empty path is a cancelled file dialog, which needs no message.
+    return !path.empty() && OpenList(xml, path, QStringLiteral("score-partwise"),
+                                     QStringLiteral("当前文件不是标准的MusicXML文件!"));
+}
+
 std::filesystem::path GetVstListPath() { return ConfigFile("NvVstList.xml"); }
 std::filesystem::path GetRecentListPath() { return ConfigFile("NvRescent.xml"); }
 std::filesystem::path GetStyleHeadersListPath() { return ConfigFile("NvStyHeadersList.xml"); }

@@ -58,6 +58,13 @@ public:
     // user cancelled the file dialog) does nothing. The song is null when nothing
     // was imported; a failure has been shown then.
     ImportedSong ImportMusicXml(const std::filesystem::path& path, int ticksPerQuarter, midi::CSlurBuilder& slurs);
+    // Loads the document and enters its "score-partwise" root; a missing root is
+    // shown. False, without a message, for an empty path.
+    static bool OpenMusicXml(CXmlDocument& xml, const std::filesystem::path& path);
+    // The import's song from the document read: built into a new song at the
+    // ticks per quarter, each track's verses laid along its notes and its slur
+    // marks made into slurs. A failure is shown and gives no song.
+    ImportedSong BuildImportedSong(int ticksPerQuarter, midi::CSlurBuilder& slurs);
     const musicxml::ImportedScore& Score() const { return m_score; }
     musicxml::ImportedScore& Score() { return m_score; }
 
@@ -122,5 +129,8 @@ public:
     static int TextToTruncatedInt(const QString& text);
 
 private:
+    // Shows that the document could not be imported; no song.
+    static ImportedSong FailImport();
+
     musicxml::ImportedScore m_score;
 };

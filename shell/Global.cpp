@@ -1,8 +1,17 @@
 #include "shell/Global.h"
 
+#include <algorithm>
+
 Global& Global::Instance() {
     static Global global;
     return global;
+}
+
+int Global::BeatVelocity(int beat) const {
+    if (m_state.m_velocityMode == 0)
+        return m_state.m_velocityTable[0];
+    const int entry = std::clamp(beat + 1, 1, kVelocityEntries - 1);
+    return m_state.m_velocityTable[static_cast<std::size_t>(entry)];
 }
 
 int Global::FindInstrument(int program, int bankMsb, int bankLsb) const {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -93,6 +94,19 @@ public:
     // Set while triplet input is on; triplet groups are looked for only then.
     std::int32_t TripletsInUse() const { return m_state.m_tripletsInUse; }
     void SetTripletsInUse(std::int32_t flag) { m_state.m_tripletsInUse = flag; }
+    // The velocity of new notes: with velocity mode 0 every note takes entry 0 of
+    // the table, otherwise a note takes the entry of its beat in the measure
+    // (entry 1 for the first beat). Settings "SAME_VELOCITY_DATA" and
+    // "BEAT_VELOCITY_0" to "BEAT_VELOCITY_16".
+    static constexpr int kVelocityEntries = 17;
+    using VelocityTable = std::array<std::uint8_t, kVelocityEntries>;
+    std::int32_t VelocityMode() const { return m_state.m_velocityMode; }
+    void SetVelocityMode(std::int32_t mode) { m_state.m_velocityMode = mode; }
+    const VelocityTable& GetVelocityTable() const { return m_state.m_velocityTable; }
+    void SetVelocityTable(const VelocityTable& table) { m_state.m_velocityTable = table; }
+    // The velocity of a note on the beat (0 the first); beats past the table's
+    // last take its last entry.
+    int BeatVelocity(int beat) const;
     // SMART_KEY: the automatic key choice for imported MIDI files runs only when 1.
     std::int32_t SmartKey() const { return m_state.m_smartKey; }
     void SetSmartKey(std::int32_t flag) { m_state.m_smartKey = flag; }
@@ -233,6 +247,9 @@ public:
         std::int32_t m_inputDurationModifier = 0;
         std::int32_t m_tripletsInUse = 0;
         std::int32_t m_smartKey = 1;
+        std::int32_t m_velocityMode = 1;
+        VelocityTable m_velocityTable = {100, 120, 100, 116, 96, 100, 100, 100, 100,
+                                         100, 100, 100, 100, 100, 100, 100, 100};
         std::int32_t m_rowPart = 1;
         std::int32_t m_symbolSource = -1;
         std::uint32_t m_defaultSymbolColor = 0;

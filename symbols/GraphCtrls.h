@@ -20,6 +20,7 @@ public:
     int IsResizable() const override { return 1; }
 
     std::int32_t GetCatalogueCode() const { return m_catalogueCode; }
+    void SetCatalogueCode(std::int32_t code) { m_catalogueCode = code; }
     // The pen width of the shape and the thickness of its slurs.
     float GetLineWidth() const { return m_lineWidth; }
     void SetLineWidth(float width) { m_lineWidth = width; }

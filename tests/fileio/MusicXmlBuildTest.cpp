@@ -1,0 +1,520 @@
+#include "fileio/XmlDataFile.h"
+
+#include "fileio/XmlDocument.h"
+#include "model/InstrumentGroups.h"
+#include "model/MetaMessage.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "symbols/GraphCtrls.h"
+#include "symbols/ImportSlurBuilder.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using musicxml::ImportedDirection;
+using musicxml::ImportedMeasure;
+using musicxml::ImportedNote;
+using musicxml::ImportedPart;
+
+// A placed note: where it starts, how long it lasts and its key.
+struct PlacedKey {
+    int tick = 0;
+    int length = 0;
+    int key = 0;
+    friend bool operator==(const PlacedKey&, const PlacedKey&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const PlacedKey& n) {
+        return os << "{" << n.tick << ", " << n.length << ", " << n.key << "}";
+    }
+};
+
+const midi::CNoteOnMessage* NoteOnAt(const midi::CMidiEvent& event) {
+    return event.IsNoteOn() ? dynamic_cast<const midi::CNoteOnMessage*>(event.GetMessage()) : nullptr;
+}
+
+std::vector<PlacedKey> NotesOf(const midi::CMidiTrack& track) {
+    std::vector<PlacedKey> notes;
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        if (const midi::CNoteOnMessage* note = NoteOnAt(event))
+            notes.push_back({event.GetTick(), note->GetNoteLength(), note->GetKey()});
+    }
+    return notes;
+}
+
+std::vector<int> VelocitiesOf(const midi::CMidiTrack& track) {
+    std::vector<int> velocities;
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        if (const midi::CNoteOnMessage* note = NoteOnAt(event))
+            velocities.push_back(note->GetVelocity());
+    }
+    return velocities;
+}
+
+// (tick, microseconds per quarter) of every Set Tempo event of track 0.
+std::vector<std::pair<int, int>> TemposOf(const CMusicScore& song) {
+    std::vector<std::pair<int, int>> tempos;
+    for (const midi::CMidiEvent& event : song.GetTrack(0)->GetEvents()) {
+        if (event.IsTempo())
+            tempos.emplace_back(event.GetTick(), static_cast<int>(event.AsMetaMessage()->GetTempo()));
+    }
+    return tempos;
+}
+
+ImportedNote Note(const char* type, const char* step = "C", int octave = 4) {
+    ImportedNote note;
+    note.type = QString::fromLatin1(type);
+    note.pitch.step = QString::fromLatin1(step);
+    note.pitch.octave = octave;
+    return note;
+}
+
+ImportedNote Rest(const char* type) {
+    ImportedNote rest = Note(type);
+    rest.rest = 1;
+    return rest;
+}
+
+ImportedNote Chord(const char* type, const char* step) {
+    ImportedNote note = Note(type, step);
+    note.pitch.chord = 1;
+    return note;
+}
+
+ImportedNote Dotted(ImportedNote note, int dots) {
+    note.dots = dots;
+    return note;
+}
+
+ImportedNote Tuplet(ImportedNote note, int actual, int normal) {
+    note.actualNotes = actual;
+    note.normalNotes = normal;
+    return note;
+}
+
+ImportedNote Tied(ImportedNote note, std::initializer_list<const char*> types) {
+    for (const char* type : types)
+        note.tiedMarks.push_back({QString::fromLatin1(type)});
+    return note;
+}
+
+ImportedNote OnStaff(ImportedNote note, int staff, const char* stem = "") {
+    note.staff = staff;
+    note.stem = QString::fromLatin1(stem);
+    return note;
+}
+
+ImportedNote Backup(int duration) {
+    ImportedNote backup;
+    backup.backup = 1;
+    backup.backupDuration = duration;
+    return backup;
+}
+
+ImportedMeasure Measure(int number, std::vector<ImportedNote> notes) {
+    ImportedMeasure measure;
+    measure.number = number;
+    measure.notes = std::move(notes);
+    return measure;
+}
+
+ImportedMeasure WithTime(ImportedMeasure measure, int beats, int beatType) {
+    measure.attributes.timePresent = 1;
+    measure.attributes.beats = beats;
+    measure.attributes.beatType = beatType;
+    return measure;
+}
+
+ImportedMeasure Pickup(ImportedMeasure measure) {
+    measure.implicit = QStringLiteral("yes");
+    return measure;
+}
+
+ImportedPart Part(std::vector<ImportedMeasure> measures, int divisions = 1) {
+    ImportedPart part;
+    part.measures = std::move(measures);
+    part.divisions = divisions;
+    return part;
+}
+
+ImportedDirection Metronome(int measureIndex, int perMinute, float quarters = 0.0f, int offset = 0) {
+    ImportedDirection direction;
+    direction.measureIndex = measureIndex;
+    direction.perMinute = perMinute;
+    direction.quarterPosition = quarters;
+    direction.offset = offset;
+    direction.hasMetronome = 1;
+    return direction;
+}
+
+std::vector<ImportedNote> FourQuarters() {
+    return {Note("quarter", "C"), Note("quarter", "D"), Note("quarter", "E"), Note("quarter", "F")};
+}
+
+class MusicXmlBuild : public ::testing::Test {
+protected:
+    void AddPart(ImportedPart part, const char* name = "") {
+        musicxml::ImportedScorePart listed;
+        listed.partName = QString::fromUtf8(name);
+        m_file.Score().scoreParts.push_back(listed);
+        m_file.Score().parts.push_back(std::move(part));
+    }
+    void Build() { ASSERT_EQ(m_file.BuildSong(m_song, m_groups), 1); }
+    midi::CMidiTrack& Track(int index) { return *m_song.GetTrack(index); }
+    // The notes of a one-measure part in 4/4 at the song's 96 ticks per quarter.
+    std::vector<PlacedKey> PlaceMeasure(std::vector<ImportedNote> notes, int divisions = 1) {
+        AddPart(Part({WithTime(Measure(1, std::move(notes)), 4, 4)}, divisions));
+        m_file.BuildSong(m_song, m_groups);
+        return NotesOf(Track(1));
+    }
+
+    nvtest::CGlobalStateGuard m_state;
+    nvtest::CScriptedMessageBoxes m_boxes;
+    CXmlDataFile m_file;
+    CMusicScore m_song;
+    CInstrumentGroups m_groups;
+};
+
+TEST_F(MusicXmlBuild, QuartersStartABeatApartOneTickShortWithTheBeatVelocities) {
+    EXPECT_EQ(PlaceMeasure(FourQuarters()),
+              (std::vector<PlacedKey>{{0, 95, 60}, {96, 95, 62}, {192, 95, 64}, {288, 95, 65}}));
+    EXPECT_EQ(VelocitiesOf(Track(1)), (std::vector<int>{120, 100, 116, 96}));
+}
+
+TEST_F(MusicXmlBuild, NoteWithoutTypeTakesTheNoteInputDuration) {
+    Global::Instance().SetInputDuration(2);
+    EXPECT_EQ(PlaceMeasure({Note("", "C"), Note("quarter", "D")}),
+              (std::vector<PlacedKey>{{0, 47, 60}, {48, 95, 62}}));
+}
+
+TEST_F(MusicXmlBuild, VelocityModeZeroGivesEveryNoteTheFirstEntry) {
+    Global::Instance().SetVelocityMode(0);
+    PlaceMeasure(FourQuarters());
+    EXPECT_EQ(VelocitiesOf(Track(1)), (std::vector<int>{100, 100, 100, 100}));
+}
+
+struct PlacementCase {
+    const char* name;
+    std::vector<ImportedNote> notes;
+    int divisions;
+    std::vector<PlacedKey> expected;
+};
+
+class MusicXmlPlacement : public MusicXmlBuild, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(MusicXmlPlacement, PlacesTheMeasuresNotes) {
+    EXPECT_EQ(PlaceMeasure(GetParam().notes, GetParam().divisions), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MusicXmlPlacement,
+    ::testing::Values(
+        PlacementCase{"TripletEighthsLastAThirdOfAQuarterUnsnapped",
+                      {Tuplet(Note("eighth", "C"), 3, 2), Tuplet(Note("eighth", "D"), 3, 2),
+                       Tuplet(Note("eighth", "E"), 3, 2), Note("quarter", "G")},
+                      1,
+                      {{0, 32, 60}, {32, 32, 62}, {64, 32, 64}, {96, 95, 67}}},
+        PlacementCase{"DottedQuarterLastsOneAndAHalf",
+                      {Dotted(Note("quarter", "C"), 1), Note("eighth", "D"), Dotted(Note("half", "E"), 2)},
+                      1,
+                      {{0, 143, 60}, {144, 47, 62}, {192, 335, 64}}},
+        PlacementCase{"RestMovesTheCursorAndPlacesNothing",
+                      {Note("quarter", "C"), Rest("half"), Note("quarter", "D")},
+                      1,
+                      {{0, 95, 60}, {288, 95, 62}}},
+        PlacementCase{"ShortNotesArePlacedWithTheirLengthAndMoveTheCursor",
+                      {Note("64th", "C"), Note("64th", "D"), Note("128th", "E"), Note("128th", "F"),
+                       Note("128th", "G"), Note("128th", "A"), Note("quarter", "B")},
+                      1,
+                      {{0, 5, 60}, {6, 5, 62}, {12, 2, 64}, {15, 2, 65}, {18, 2, 67}, {21, 2, 69}, {24, 95, 71}}},
+        PlacementCase{"ChordNotesStartWithTheNoteTheyJoin",
+                      {Note("quarter", "C"), Chord("quarter", "E"), Chord("quarter", "G"), Note("quarter", "D")},
+                      1,
+                      {{0, 95, 60}, {0, 95, 64}, {0, 95, 67}, {96, 95, 62}}},
+        PlacementCase{"ChordOfTupletNotesStartsTogether",
+                      {Tuplet(Note("eighth", "C"), 3, 2), Tuplet(Chord("eighth", "E"), 3, 2),
+                       Tuplet(Note("eighth", "D"), 3, 2)},
+                      1,
+                      {{0, 32, 60}, {0, 32, 64}, {32, 32, 62}}},
+        PlacementCase{"BackupOfAWholeMeasureReturnsToItsStart",
+                      {Note("quarter", "C"), Note("quarter", "D"), Note("quarter", "E"), Note("quarter", "F"),
+                       Backup(8), Note("whole", "A", 3)},
+                      2,
+                      {{0, 95, 60}, {0, 383, 57}, {96, 95, 62}, {192, 95, 64}, {288, 95, 65}}},
+        PlacementCase{"BackupDividesTheDurationByTheDivisionsInWholeQuarters",
+                      {Note("quarter", "C"), Note("quarter", "D"), Backup(3), Note("quarter", "A", 3)},
+                      2,
+                      {{0, 95, 60}, {96, 95, 62}, {96, 95, 57}}},
+        PlacementCase{"DivisionsZeroCountAsOne",
+                      {Note("quarter", "C"), Note("quarter", "D"), Backup(2), Note("quarter", "A", 3)},
+                      0,
+                      {{0, 95, 60}, {0, 95, 57}, {96, 95, 62}}},
+        PlacementCase{"BackupNeverGoesBeforeTheSongStart",
+                      {Backup(40), Note("quarter", "C")},
+                      1,
+                      {{0, 95, 60}}},
+        PlacementCase{"GraceNotesAreNotPlaced",
+                      {[] {
+                           ImportedNote grace = Note("eighth", "D");
+                           grace.grace = 1;
+                           return grace;
+                       }(),
+                       Note("quarter", "C")},
+                      1,
+                      {{0, 95, 60}}}),
+    [](const ::testing::TestParamInfo<PlacementCase>& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(MusicXmlBuild, QuarterTiedAcrossTheBarBecomesOneNote) {
+    AddPart(Part({WithTime(Measure(1, {Rest("half"), Rest("quarter"), Tied(Note("quarter", "G"), {"start"})}), 4, 4),
+                  Measure(2, {Tied(Note("quarter", "G"), {"stop"}), Note("quarter", "A")})}));
+    Build();
+    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{288, 191, 67}, {480, 95, 69}}));
+}
+
+TEST_F(MusicXmlBuild, TieChainFoldsItsMiddleNotesAndAChainWithoutEndKeepsItsStart) {
+    AddPart(Part({WithTime(Measure(1, {Tied(Note("half", "C"), {"start"}), Tied(Note("quarter", "C"), {"stop", "start"}),
+                                       Tied(Note("quarter", "C"), {"stop"})}),
+                           4, 4),
+                  Measure(2, {Tied(Note("half", "E"), {"start"}), Note("half", "D")})}));
+    Build();
+    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 191 + 192, 60}, {384, 191, 64}, {576, 191, 62}}));
+}
+
+TEST_F(MusicXmlBuild, KeySignatureAltersTheWrittenStep) {
+    ImportedMeasure measure = WithTime(Measure(1, {Note("quarter", "F"), Note("quarter", "B")}), 4, 4);
+    measure.attributes.keyPresent = 1;
+    measure.attributes.fifths = 1;
+    AddPart(Part({measure}));
+    Build();
+    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 95, 66}, {96, 95, 71}}));
+}
+
+TEST_F(MusicXmlBuild, TwoStavesMakeTwoGroupedTracksOnOneChannel) {
+    ImportedMeasure piano = WithTime(Measure(1, {Note("half", "C"), Note("half", "D"), Backup(4),
+                                                 OnStaff(Note("whole", "C", 3), 2)}),
+                                     4, 4);
+    piano.attributes.clef1Sign = QStringLiteral("G");
+    piano.attributes.clef1Line = 2;
+    piano.attributes.clef2Number = 2;
+    piano.attributes.clef2Sign = QStringLiteral("F");
+    piano.attributes.clef2Line = 4;
+    AddPart(Part({piano}), "Piano");
+    AddPart(Part({Measure(1, {Note("quarter", "E")})}), "Flute");
+    Build();
+
+    ASSERT_EQ(m_song.GetTrackCount(), 4);
+    EXPECT_EQ(Track(1).GetName(), QStringLiteral("Piano"));
+    EXPECT_EQ(Track(2).GetName(), QString());
+    EXPECT_EQ(Track(3).GetName(), QStringLiteral("Flute"));
+    EXPECT_EQ(Track(2).GetChannel(), Track(1).GetChannel());
+    EXPECT_EQ(Track(2).GetFirstProgram(), Track(1).GetFirstProgram());
+    EXPECT_EQ(Track(3).GetChannel(), 1);
+    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 191, 60}, {192, 191, 62}}));
+    EXPECT_EQ(NotesOf(Track(2)), (std::vector<PlacedKey>{{0, 383, 48}}));
+    EXPECT_EQ(NotesOf(Track(3)), (std::vector<PlacedKey>{{0, 95, 64}}));
+    EXPECT_EQ(Track(1).GetTrackClef(), ClefItem::kTreble);
+    EXPECT_EQ(Track(2).GetTrackClef(), ClefItem::kBass);
+    ASSERT_EQ(m_groups.GetGroups().size(), 1u);
+    const InstrumentGroup& group = m_groups.GetGroups().front();
+    EXPECT_EQ(group.topRow, 0);
+    EXPECT_EQ(group.bottomRow, 1);
+    EXPECT_EQ(group.bracket, InstrumentGroup::kBrace);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(MusicXmlBuild, UpStemNotesOfTheSecondStaffKeepTheFirstStaffsTime) {
+    AddPart(Part({WithTime(Measure(1, {OnStaff(Note("half", "C", 3), 2, "up"), Note("quarter", "E"),
+                                       OnStaff(Note("quarter", "D", 3), 2, "down")}),
+                           4, 4)}));
+    Build();
+    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{192, 95, 64}}));
+    EXPECT_EQ(NotesOf(Track(2)), (std::vector<PlacedKey>{{0, 191, 48}, {288, 95, 50}}));
+}
+
+TEST_F(MusicXmlBuild, TracksAreNamedFromThePartListOrTheTrackPrefix) {
+    AddPart(Part({}), "Flute");
+    AddPart(Part({}), "");
+    m_file.Score().parts.push_back(Part({}));
+    Build();
+    ASSERT_EQ(m_song.GetTrackCount(), 4);
+    EXPECT_EQ(Track(1).GetName(), QStringLiteral("Flute"));
+    EXPECT_EQ(Track(2).GetName(), QStringLiteral("音轨 2"));
+    EXPECT_EQ(Track(3).GetName(), QStringLiteral("音轨 1"));
+}
+
+TEST_F(MusicXmlBuild, PitchedPartsSkipTheDrumChannelAndWrapAround) {
+    for (int i = 0; i < 17; ++i)
+        AddPart(Part({}));
+    Build();
+    std::vector<int> channels;
+    for (int t = 1; t < m_song.GetTrackCount(); ++t)
+        channels.push_back(Track(t).GetChannel());
+    EXPECT_EQ(channels, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 0, 1}));
+}
+
+TEST_F(MusicXmlBuild, QuarterPickupMakesAOneQuarterFirstMeasure) {
+    AddPart(Part({Pickup(WithTime(Measure(0, {Note("quarter", "G", 3)}), 4, 4)),
+                  Measure(1, {Note("quarter", "C")})}));
+    Build();
+    std::vector<std::tuple<int, int, int>> meters;
+    for (const MeterKeyEntry& change : m_song.GetMeasureInfo().GetChanges())
+        meters.emplace_back(change.nMeasureStart, change.numerator, change.denominator);
+    EXPECT_EQ(meters, (std::vector<std::tuple<int, int, int>>{{0, 1, 4}, {1, 4, 4}}));
+    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 95, 55}, {96, 95, 60}}));
+}
+
+TEST_F(MusicXmlBuild, EighthPickupIn68AddsNoChange) {
+    AddPart(Part({Pickup(WithTime(Measure(0, {Note("eighth", "G", 3)}), 6, 8)), Measure(1, {Note("quarter", "C")})}));
+    Build();
+    for (const MeterKeyEntry& change : m_song.GetMeasureInfo().GetChanges())
+        EXPECT_NE(change.numerator, 6);
+}
+
+TEST_F(MusicXmlBuild, GridHoldsEveryMeasureOfTheDocumentBeforePlacement) {
+    std::vector<ImportedMeasure> measures;
+    for (int number = 1; number <= 120; ++number)
+        measures.push_back(Measure(number, {Note("whole", "C")}));
+    measures.front() = WithTime(measures.front(), 4, 4);
+    AddPart(Part(measures));
+    Build();
+    const std::vector<PlacedKey> notes = NotesOf(Track(1));
+    ASSERT_EQ(notes.size(), 120u);
+    EXPECT_EQ(notes.back().tick, 119 * 384);
+}
+
+struct TempoCase {
+    const char* name;
+    std::vector<ImportedDirection> directions;
+    int divisions;
+    std::vector<std::pair<int, int>> expected;
+};
+
+class MusicXmlTempo : public MusicXmlBuild, public ::testing::WithParamInterface<TempoCase> {};
+
+TEST_P(MusicXmlTempo, TurnsMetronomeMarksIntoTempoChanges) {
+    m_file.Score().directions = GetParam().directions;
+    AddPart(Part({WithTime(Measure(1, FourQuarters()), 4, 4), Measure(2, FourQuarters())}, GetParam().divisions));
+    Build();
+    EXPECT_EQ(TemposOf(m_song), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MusicXmlTempo,
+    ::testing::Values(TempoCase{"NoDirectionLeavesNoTempo", {}, 1, {}},
+                      TempoCase{"Metronome60AtTheSecondMeasure", {Metronome(1, 60)}, 1, {{384, 1000000}}},
+                      TempoCase{"DirectionWithoutMetronomeKeepsTheTempo",
+                                {[] {
+                                    ImportedDirection words;
+                                    words.measureIndex = 1;
+                                    return words;
+                                }()},
+                                1,
+                                {}},
+                      TempoCase{"PerMinuteZeroGivesNoChange", {Metronome(0, 0)}, 1, {}},
+                      TempoCase{"PositionAndOffsetMoveIntoTheMeasure", {Metronome(0, 100, 2.5f, 1)}, 2,
+                                {{192 + 48 + 48, 600000}}},
+                      TempoCase{"OffsetWithDivisionsZeroCountsQuarters", {Metronome(0, 120, 1.0f, 1)}, 0,
+                                {{192, 500000}}}),
+    [](const ::testing::TestParamInfo<TempoCase>& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(MusicXmlBuild, TitleComesFromTheWorkOrTheFirstCreditPage) {
+    m_file.Score().composer = QStringLiteral("Composer");
+    m_file.Score().lyricist = QStringLiteral("Poet");
+    m_file.Score().creditPages.front().title.text = QStringLiteral("Credit title");
+    m_file.Score().creditPages.front().subtitle.text = QStringLiteral("Subtitle");
+    Build();
+    const CTitleTexts& title = m_song.GetTitle();
+    EXPECT_EQ(title.GetText(CTitleTexts::kTitle), QStringLiteral("Credit title"));
+    EXPECT_EQ(title.GetText(CTitleTexts::kSecondTitle), QStringLiteral("Subtitle"));
+    EXPECT_EQ(title.GetText(CTitleTexts::kComposer), QStringLiteral("Composer"));
+    EXPECT_EQ(title.GetText(CTitleTexts::kLyricist), QStringLiteral("Poet"));
+}
+
+TEST_F(MusicXmlBuild, MoreThan64PartsEndTheBuild) {
+    for (int i = 0; i < 65; ++i)
+        AddPart(Part({}));
+    EXPECT_THROW(m_file.BuildSong(m_song, m_groups), std::invalid_argument);
+}
+
+TEST_F(MusicXmlBuild, FailedImportGivesNoSongAndSaysSo) {
+    for (int i = 0; i < 65; ++i)
+        AddPart(Part({}));
+    CImportSlurBuilder slurs;
+    const ImportedSong imported = m_file.BuildImportedSong(96, slurs);
+    EXPECT_EQ(imported.song, nullptr);
+    EXPECT_EQ(imported.groups, nullptr);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("解析出错!"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("警告"));
+}
+
+TEST_F(MusicXmlBuild, ImportedSongCarriesVersesAndSlurs) {
+    ImportedNote first = Note("quarter", "C");
+    first.lyrics.push_back({});
+    first.lyrics.back().number = QStringLiteral("1");
+    first.lyrics.back().text = QStringLiteral("la");
+    first.slurs.push_back({});
+    first.slurs.back().type = QStringLiteral("start");
+    ImportedNote third = Note("quarter", "E");
+    third.slurs.push_back({});
+    third.slurs.back().type = QStringLiteral("stop");
+    AddPart(Part({WithTime(Measure(1, {first, Note("quarter", "D"), third}), 4, 4)}));
+    CImportSlurBuilder slurs;
+    const ImportedSong imported = m_file.BuildImportedSong(192, slurs);
+
+    ASSERT_NE(imported.song, nullptr);
+    EXPECT_EQ(imported.song->GetPPQ(), 192);
+    const midi::CMidiTrack& track = *imported.song->GetTrack(1);
+    const std::vector<midi::LyricSyllable>& verse = track.GetVerses()[0].syllables;
+    ASSERT_EQ(verse.size(), 3u);
+    EXPECT_EQ(verse[0].text, QStringLiteral("la"));
+    EXPECT_EQ(verse[1].text, QString());
+    ASSERT_EQ(track.GetSymbols().size(), 1u);
+    const auto* slur = dynamic_cast<const CGraphCtrls*>(track.GetSymbols().front().get());
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->GetCatalogueCode(), CImportSlurBuilder::kSlurCode);
+    EXPECT_EQ(slur->GetTick(), 0);
+    EXPECT_EQ(slur->GetEndTick(), 384);
+    EXPECT_EQ(slur->GetTrackIndex(), 1);
+}
+
+class MusicXmlOpen : public ::testing::Test {
+protected:
+    std::filesystem::path Save(const std::string& text) {
+        const std::filesystem::path path = nvtest::TestFilePath(".xml");
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    nvtest::CScriptedMessageBoxes m_boxes;
+    CXmlDocument m_xml;
+};
+
+TEST_F(MusicXmlOpen, CancelledDialogOpensNothingSilently) {
+    EXPECT_FALSE(CXmlDataFile::OpenMusicXml(m_xml, {}));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(MusicXmlOpen, TimewiseDocumentIsRefused) {
+    EXPECT_FALSE(CXmlDataFile::OpenMusicXml(m_xml, Save("<score-timewise><measure/></score-timewise>")));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的MusicXML文件!"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("注意"));
+}
+
+TEST_F(MusicXmlOpen, PartwiseDocumentIsEntered) {
+    ASSERT_TRUE(CXmlDataFile::OpenMusicXml(m_xml, Save("<score-partwise><part-list/></score-partwise>")));
+    EXPECT_TRUE(m_xml.XmlFindNext(QStringLiteral("part-list")));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+} // namespace
