@@ -119,6 +119,9 @@ struct PlacedNote {
     NoteCodeItem item;
     int advance = 0;
     bool snap = true;
+    // The pitch's alteration as the document gives it (the accidental element
+    // only says how the note is printed).
+    int alter = 0;
 };
 
 PlacedNote ToPlacedNote(ImportedNote& note, int ticksPerQuarter) {
@@ -153,10 +156,9 @@ PlacedNote ToPlacedNote(ImportedNote& note, int ticksPerQuarter) {
         placed.snap = !belowGrid;
     }
     item.step = note.rest != 0 || note.measureRest != 0 ? 0 : musicxml::StepOf(note.pitch.step);
-    if (const int accidental = musicxml::AccidentalOf(note.accidental); accidental >= 0) {
-        item.accidental = accidental;
+    placed.alter = note.pitch.alter;
+    if (musicxml::AccidentalOf(note.accidental) >= 0)
         item.accidentalShown = 1;
-    }
     for (const musicxml::ImportedLyric& lyric : note.lyrics)
         item.lyrics.emplace_back(lyric.number, lyric.text);
     for (const musicxml::ImportedSlur& slur : note.slurs)
@@ -175,7 +177,8 @@ public:
         const int index = MeasureIndexOf(score, measure);
         m_cursor = MeasureBeatStepToTick(m_grid, index, 0, 0);
         m_chordStart = m_cursor;
-        m_clef = track.GetClefChange(index);
+        ClefItem clef;
+        m_clef = track.GetClefs().GetClefItemAt(std::max(index, 0), clef) != 0 ? clef.kind : ClefItem::kTreble;
     }
 
     // Back by the duration in whole quarters.
@@ -185,11 +188,13 @@ public:
 
     // Moves over the note, inserting it into the track when it is placed.
     void Advance(ImportedNote& note, bool place) {
-        const PlacedNote placed = ToPlacedNote(note, m_ticksPerQuarter);
+        PlacedNote placed = ToPlacedNote(note, m_ticksPerQuarter);
         const bool chord = placed.item.chordMark != 0;
         const int start = chord ? m_chordStart : m_cursor;
-        if (place)
-            InsertNoteRecord(m_track, start, placed.item, m_clef);
+        if (place) {
+            placed.item.accidental = AccidentalInKey(placed, start);
+            InsertNoteRecord(m_track, start, placed.item, m_clef, NoteRecordPairing::kLeaveToCaller);
+        }
         if (chord)
             return;
         m_chordStart = start;
@@ -199,6 +204,18 @@ public:
     }
 
 private:
+    // The note's accidental against the key signature at the tick, as note entry
+    // writes it: the key's own alteration of the step counts as none, so the
+    // inserted key is the step's natural pitch plus the document's alteration.
+    int AccidentalInKey(const PlacedNote& placed, int tick) const {
+        int measure = 0;
+        int beat = 0;
+        int step = 0;
+        TickToMeasureBeatStep(m_grid, tick, measure, beat, step);
+        const int keyAlteration = CClef::GetKeyAlteration(placed.item.step, m_grid.GetKey(measure), m_clef);
+        return 2 + std::clamp(placed.alter - keyAlteration, -2, 2);
+    }
+
     midi::CMidiTrack& m_track;
     const CMeasureInfo& m_grid;
     int m_ticksPerQuarter;
@@ -320,6 +337,8 @@ public:
         int secondStaff = 0;
         for (ImportedMeasure& measure : part.measures)
             m_file.PlaceFirstStaffNotes(*track, measure, secondStaff);
+        // The notes are paired once the whole staff is in the track.
+        track->Normalize();
         if (secondStaff == 0)
             return t + 1;
         AddSecondStaff(*track, part, t);
@@ -336,6 +355,7 @@ private:
         ApplyStaffClefs(*second, part, 2);
         for (ImportedMeasure& measure : part.measures)
             m_file.PlaceSecondStaffNotes(*second, measure);
+        second->Normalize();
         for (int index = m_song.AppendTrack(second); index > t + 1;)
             index = m_song.MoveTrackUp(index);
         InstrumentGroup group;

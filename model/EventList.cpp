@@ -3,6 +3,7 @@
 #include "model/MetaMessage.h"
 #include "model/NoteOnMessage.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace midi {
@@ -62,16 +63,16 @@ int FindEventIndexIn(const EventList& events, int tick, int afterEqual) {
     if (events.size() <= 1)
         return 0;
     const int endOfTrack = Count(events) - 1;
-    int previous = 0;
-    for (int i = 0; i < endOfTrack; ++i) {
-        const int current = events[static_cast<std::size_t>(i)].GetTick();
-        const bool inside = afterEqual == 1 ? (previous <= tick && tick < current)
-                                            : (previous <= tick && tick <= current);
-        if (inside)
-            return i;
-        previous = current;
-    }
-    return endOfTrack;
+    if (tick < 0)
+        return endOfTrack;
+    // The list is in tick order: the first event after the tick (afterEqual 1),
+    // or at or after it.
+    const auto begin = events.begin();
+    const auto end = begin + endOfTrack;
+    const auto at = afterEqual == 1
+                        ? std::upper_bound(begin, end, tick, [](int t, const CMidiEvent& e) { return t < e.GetTick(); })
+                        : std::lower_bound(begin, end, tick, [](const CMidiEvent& e, int t) { return e.GetTick() < t; });
+    return static_cast<int>(at - begin);
 }
 
 int InsertEventAtIndex(EventList& events, int index, int tick, CMidiEvent&& event) {

@@ -58,7 +58,8 @@ int PitchFromNoteRecord(const NoteCodeItem& item, int key, int clef) {
     return std::clamp(written + CClef::GetKeyAlteration(item.step, key, clef), 0, 127);
 }
 
-void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& item, int clef) {
+void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& item, int clef,
+                      NoteRecordPairing pairing) {
     Global& global = Global::Instance();
     global.SetCursorTick(tick);
     global.SetTripletsInUse(item.triplet);
@@ -86,6 +87,7 @@ void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& ite
     if (item.accidentalShown == 1)
         note->SetAccidentalDisplay(1);
     track.InsertNote(tick, midi::CMidiEvent(std::move(note), 0, tick));
-    track.Normalize();
+    if (pairing == NoteRecordPairing::kNormalize)
+        track.Normalize();
     track.AddImportedNote(tick, pitch, LyricsOf(item), MarksOf(item));
 }

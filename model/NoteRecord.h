@@ -24,5 +24,8 @@ int PitchFromNoteRecord(const NoteCodeItem& item, int key, int clef);
 // with its note off, and hands its lyrics and slur marks to the track. The key
 // signature is the bar grid's at the tick; the velocity comes from the velocity
 // table by the tick's beat. A rest (step 0) inserts nothing. The cursor tick and
-// the triplet input follow the item, as for notes typed in.
-void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& item, int clef);
+// the triplet input follow the item, as for notes typed in. A caller that inserts
+// many notes may leave the track's normalisation to one call at its end.
+enum class NoteRecordPairing { kNormalize, kLeaveToCaller };
+void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& item, int clef,
+                      NoteRecordPairing pairing = NoteRecordPairing::kNormalize);

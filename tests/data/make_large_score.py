@@ -4,8 +4,8 @@
 Usage: make_large_score.py OUTPUT [PARTS] [MEASURES]
 
 Every part has 4/4 measures of mixed notes: quarter and eighth notes, a
-three-note chord, a triplet of eighths, a note tied into the next measure, a
-dotted quarter, rests and a lyric in two verses. The first part of every four
+three-note chord, a triplet of eighths, an eighth tied into the next measure,
+and a lyric in two verses; second staves hold a dotted half and a rest. The first part of every four
 uses two staves with a backup, and a metronome mark opens every tenth measure.
 """
 import sys
@@ -56,16 +56,23 @@ def measure(part, index, two_staves):
     if index % 10 == 0:
         body.append('<direction><direction-type><metronome><beat-unit>quarter</beat-unit>'
                     f'<per-minute>{90 + index % 60}</per-minute></metronome></direction-type></direction>')
-    body.append(note(s(0), 5, "quarter", 12, lyric=["la", "lu"]))
-    body.append(note(s(1), 5, "eighth", 6))
-    body.append(note(s(2), 5, "eighth", 6))
+    # Even measures end with an eighth tied into the next measure, which begins
+    # with its continuation.
+    if index % 2 == 1:
+        body.append(note(STEPS[(part + index + 5) % 7], 5, "eighth", 6, tie="stop"))
+        body.append(note(s(1), 5, "eighth", 6, lyric=["la", "lu"]))
+    else:
+        body.append(note(s(0), 5, "quarter", 12, lyric=["la", "lu"]))
     body.append(note(s(3), 4, "quarter", 12))
     body.append(note(s(5), 4, "quarter", 12, chord=True))
     body.append(note(s(0), 5, "quarter", 12, chord=True))
     for k in range(3):
         body.append(note(s(k), 5, "eighth", 4, tuplet=True))
-    tie = "start" if index % 2 == 0 else "stop"
-    body.append(note(s(6), 5, "eighth", 6, tie=tie))
+    if index % 2 == 0:
+        body.append(note(s(1), 5, "eighth", 6))
+        body.append(note(s(6), 5, "eighth", 6, tie="start"))
+    else:
+        body.append(note(s(2), 5, "quarter", 12))
     if two_staves:
         body.append("<backup><duration>48</duration></backup>")
         body.append(note(s(0), 3, "half", 24, staff=2, dots=1))

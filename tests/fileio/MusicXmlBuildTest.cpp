@@ -289,13 +289,29 @@ TEST_F(MusicXmlBuild, TieChainFoldsItsMiddleNotesAndAChainWithoutEndKeepsItsStar
     EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 191 + 192, 60}, {384, 191, 64}, {576, 191, 62}}));
 }
 
-TEST_F(MusicXmlBuild, KeySignatureAltersTheWrittenStep) {
-    ImportedMeasure measure = WithTime(Measure(1, {Note("quarter", "F"), Note("quarter", "B")}), 4, 4);
+// The pitch is the step's natural pitch plus the document's alteration, whatever
+// the key; the note's accidental is written against the key, as note entry writes
+// it (in G major F sharp is the plain seventh step and F natural its flat).
+TEST_F(MusicXmlBuild, PitchFollowsTheAlterationInAnyKey) {
+    const auto altered = [](ImportedNote note, int alter, const char* accidental = "") {
+        note.pitch.alter = alter;
+        note.accidental = QString::fromLatin1(accidental);
+        return note;
+    };
+    ImportedMeasure measure = WithTime(Measure(1, {altered(Note("quarter", "F"), 1), altered(Note("quarter", "F"), 0, "natural"),
+                                                   Note("quarter", "B"), altered(Note("quarter", "C", 5), 1, "sharp")}),
+                                       4, 4);
     measure.attributes.keyPresent = 1;
     measure.attributes.fifths = 1;
     AddPart(Part({measure}));
     Build();
-    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 95, 66}, {96, 95, 71}}));
+    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 95, 66}, {96, 95, 65}, {192, 95, 71}, {288, 95, 73}}));
+    std::vector<int> accidentals;
+    for (const midi::CMidiEvent& event : Track(1).GetEvents()) {
+        if (const midi::CNoteOnMessage* note = NoteOnAt(event))
+            accidentals.push_back(note->GetAccidental());
+    }
+    EXPECT_EQ(accidentals, (std::vector<int>{2, 1, 2, 3}));
 }
 
 TEST_F(MusicXmlBuild, TwoStavesMakeTwoGroupedTracksOnOneChannel) {
