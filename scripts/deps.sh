@@ -14,7 +14,7 @@ PACKAGES=(
     libpugixml-dev libjsoncpp-dev
     # MIDI and sound: the built-in synthesizer with its General MIDI SoundFont,
     # ALSA and JACK MIDI ports, and a JACK server for the end-to-end tests
-    libfluidsynth-dev timgm6mb-soundfont librtmidi-dev libjack-jackd2-dev jackd2
+    libfluidsynth-dev timgm6mb-soundfont librtmidi-dev librtaudio-dev libjack-jackd2-dev jackd2
     # a display for machines without one, and the fonts the interface shows
     xvfb xauth fonts-noto-cjk fonts-dejavu-core
 )
