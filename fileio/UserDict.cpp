@@ -1,7 +1,6 @@
 #include "fileio/UserDict.h"
 
 #include "fileio/SafeFileWrite.h"
-#include "platform/AppPaths.h"
 #include "platform/TextCodec.h"
 
 #include <QByteArrayView>
@@ -70,7 +69,6 @@ void AppendEntries(const Json::Value& list, std::vector<UserDictEntry>& entries)
 
 } // namespace
 
-fs::path GetUserDictPath() { return platform::ProgramSubFolder(platform::kConfigFolder) / "NvUserDict.nvjn"; }
 
 int CUserDict::LoadUserDict(const fs::path& path) {
     const std::optional<Json::Value> parsed = ParseFile(path);

@@ -12,9 +12,6 @@ namespace fileio {
 // The program's web site; the dictionary file names it to mark itself as ours.
 inline constexpr std::string_view kWebSite = "www.notavera.net";
 
-// "config/NvUserDict.nvjn" in the program folder.
-std::filesystem::path GetUserDictPath();
-
 // One typed input and one note-code text it stands for.
 struct UserDictEntry {
     QString input;

@@ -2,6 +2,7 @@
 
 #include "fileio/XmlDocument.h"
 #include "platform/AppPaths.h"
+#include "shell/PathUtils.h"
 #include "platform/MessageBox.h"
 
 #include <QRegularExpression>
@@ -23,10 +24,6 @@ QString Prolog(const QString& documentType) {
                           "<!DOCTYPE %1 PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "
                           "\"http://www.musicxml.org/dtds/partwise.dtd\">\r\n")
         .arg(documentType);
-}
-
-std::filesystem::path ConfigFile(const char* name) {
-    return platform::ProgramSubFolder(platform::kConfigFolder) / name;
 }
 
 bool Exists(const std::filesystem::path& path) {
@@ -181,15 +178,10 @@ bool CXmlDataFile::OpenMusicXml(CXmlDocument& xml, const std::filesystem::path& 
                                      QStringLiteral("当前文件不是标准的MusicXML文件!"));
 }
 
-std::filesystem::path GetVstListPath() { return ConfigFile("NvVstList.xml"); }
-std::filesystem::path GetRecentListPath() { return ConfigFile("NvRescent.xml"); }
-std::filesystem::path GetStyleHeadersListPath() { return ConfigFile("NvStyHeadersList.xml"); }
-std::filesystem::path GetWorkFolderListPath() { return ConfigFile("NvWorkFolder.xml"); }
-
 int CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInfo>& instruments, std::vector<VstPluginInfo>& effects) {
     try {
         CXmlDocument xml;
-        if (!OpenList(xml, GetVstListPath(), QStringLiteral("nvvstplugin-lists"),
+        if (!OpenList(xml, PathOf(GetVstListPath()), QStringLiteral("nvvstplugin-lists"),
                       QStringLiteral("当前文件不是标准的Vst插件信息文件!")))
             return 0;
         const auto plugins = ReadItems<VstPluginInfo>(xml, QStringLiteral("VST_PLUGIN_INFO"),
@@ -217,17 +209,17 @@ bool CXmlDataFile::WriteVstPluginList(const std::vector<VstPluginInfo>& instrume
     const auto fields = [](CItemWriter& io, const VstPluginInfo& p) { PluginFields(io, p); };
     list.Items(QStringLiteral("VST_PLUGIN_INFO"), instruments, fields);
     list.Items(QStringLiteral("VST_PLUGIN_INFO"), effects, fields);
-    return list.Save(GetVstListPath());
+    return list.Save(PathOf(GetVstListPath()));
 }
 
 int CXmlDataFile::ReadStyleHeadersForMeter(int beatsPerBar, int beatUnit, std::vector<midi::StyleHeaderInfo>& headers,
                                            const midi::CStyleSummaryReader& styles) {
     headers.clear();
     try {
-        if (!Exists(GetStyleHeadersListPath()))
+        if (!Exists(PathOf(GetStyleHeadersListPath())))
             WriteStyleHeaders(styles);
         CXmlDocument xml;
-        if (!OpenList(xml, GetStyleHeadersListPath(), QStringLiteral("nvstyheader-lists"),
+        if (!OpenList(xml, PathOf(GetStyleHeadersListPath()), QStringLiteral("nvstyheader-lists"),
                       QStringLiteral("当前文件不是风格拍号数据文件!")))
             return 0;
         for (const midi::StyleHeaderInfo& header :
@@ -253,7 +245,7 @@ int CXmlDataFile::WriteStyleHeaders(const midi::CStyleSummaryReader& styles) {
     CListWriter list(kStyleDocumentType, QStringLiteral("nvstyheader-lists"));
     list.Items(QStringLiteral("STYLE_HEADER_INFOS"), headers,
                [](CItemWriter& io, const midi::StyleHeaderInfo& h) { StyleHeaderFields(io, h); });
-    list.Save(GetStyleHeadersListPath());
+    list.Save(PathOf(GetStyleHeadersListPath()));
     return 1;
 }
 
@@ -284,10 +276,10 @@ int CXmlDataFile::ReadFuncMoulds(const std::filesystem::path& path, std::vector<
 
 int CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem>& files) {
     try {
-        if (!Exists(GetRecentListPath()))
+        if (!Exists(PathOf(GetRecentListPath())))
             return 0;
         CXmlDocument xml;
-        if (!OpenList(xml, GetRecentListPath(), QStringLiteral("recentfile-lists"),
+        if (!OpenList(xml, PathOf(GetRecentListPath()), QStringLiteral("recentfile-lists"),
                       QStringLiteral("当前文件不是最近文件列表格式!")))
             return 0;
         const auto items = ReadItems<RecentFileItem>(xml, QStringLiteral("RECENT_FILES_INFO"),
@@ -307,15 +299,15 @@ bool CXmlDataFile::WriteRecentFiles(const std::vector<RecentFileItem>& files) {
     CListWriter list(kListDocumentType, QStringLiteral("recentfile-lists"));
     list.Items(QStringLiteral("RECENT_FILES_INFO"), files,
                [](CItemWriter& io, const RecentFileItem& f) { RecentFileFields(io, f); });
-    return list.Save(GetRecentListPath());
+    return list.Save(PathOf(GetRecentListPath()));
 }
 
 int CXmlDataFile::ReadWorkingFolders(std::vector<WorkingFolderEntry>& folders) {
     try {
-        if (!Exists(GetWorkFolderListPath()))
+        if (!Exists(PathOf(GetWorkFolderListPath())))
             return 0;
         CXmlDocument xml;
-        if (!OpenList(xml, GetWorkFolderListPath(), QStringLiteral("workingfolder-lists"),
+        if (!OpenList(xml, PathOf(GetWorkFolderListPath()), QStringLiteral("workingfolder-lists"),
                       QStringLiteral("当前文件不是歌曲库文件格式!")))
             return 0;
         const auto items = ReadItems<WorkingFolderEntry>(
@@ -341,7 +333,7 @@ bool CXmlDataFile::WriteWorkingFolders(const std::vector<WorkingFolderEntry>& fo
     CListWriter list(kListDocumentType, QStringLiteral("workingfolder-lists"));
     list.Items(QStringLiteral("WOKING_FOLDER_INFO"), folders,
                [](CItemWriter& io, const WorkingFolderEntry& f) { WorkingFolderFields(io, f); });
-    return list.Save(GetWorkFolderListPath());
+    return list.Save(PathOf(GetWorkFolderListPath()));
 }
 
 int CXmlDataFile::TextToInt(const QString& text) {

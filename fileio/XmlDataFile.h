@@ -39,11 +39,6 @@ struct WorkingFolderEntry {
     friend bool operator==(const WorkingFolderEntry&, const WorkingFolderEntry&) = default;
 };
 
-// The places of the configuration lists under the program folder.
-std::filesystem::path GetVstListPath();
-std::filesystem::path GetRecentListPath();
-std::filesystem::path GetStyleHeadersListPath();
-std::filesystem::path GetWorkFolderListPath();
 
 // The object behind the program's XML files: made on the caller's stack for one
 // or two operations. Each list reader loads its file, checks the root element

@@ -62,6 +62,11 @@ public:
     std::uint16_t OlderFormWriteVersion() const { return m_state.m_olderFormWriteVersion; }
     void SetOlderFormWriteVersion(std::uint16_t version) { m_state.m_olderFormWriteVersion = version; }
 
+    // The program's product variant: 0 this program, 1 the second product variant,
+    // whose settings and default symbols have files of their own.
+    std::int32_t ProductVariant() const { return m_state.m_productVariant; }
+    void SetProductVariant(std::int32_t variant) { m_state.m_productVariant = variant; }
+
     // 1 while a file of the second product variant (stored version above 50000) is read.
     std::int32_t VariantFile() const { return m_state.m_variantFile; }
     void SetVariantFile(std::int32_t flag) { m_state.m_variantFile = flag; }
@@ -237,6 +242,7 @@ public:
         std::uint16_t m_writeVersion = kWriteVersion;
         std::uint16_t m_olderFormWriteVersion = 0;
         std::int32_t m_variantFile = 0;
+        std::int32_t m_productVariant = 0;
         std::int32_t m_inputAccidental = kInputNatural;
         std::int32_t m_workMode = kWorkNormal;
         std::int32_t m_cursorTick = 0;

@@ -1,6 +1,7 @@
 #include "fileio/XmlDataFile.h"
 
 #include "platform/AppPaths.h"
+#include "shell/PathUtils.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -14,6 +15,8 @@
 #include <string>
 
 namespace {
+
+std::filesystem::path PathOf(const QString& text) { return std::filesystem::path(text.toStdString()); }
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -60,7 +63,7 @@ TEST_F(ConfigLists, PluginListRoundTripsAndFilesItemsByType) {
     const std::vector<VstPluginInfo> effects = {Plugin(2, "Reverb", "/usr/lib/lxvst/reverb.so", 0),
                                                 Plugin(2, "Delay", "/usr/lib/lxvst/delay.so")};
     ASSERT_TRUE(m_xml.WriteVstPluginList(instruments, effects));
-    const std::string text = ReadText(GetVstListPath());
+    const std::string text = ReadText(PathOf(GetVstListPath()));
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
                          "<!DOCTYPE notavera-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" ",
                          0),
@@ -80,7 +83,7 @@ TEST_F(ConfigLists, PluginListRoundTripsAndFilesItemsByType) {
 // Children are looked for in their order, each after the last one found: one
 // that stands before an earlier-listed child is not seen.
 TEST_F(ConfigLists, PluginItemsAreReadChildByChildInOrder) {
-    WriteText(GetVstListPath(), "<nvvstplugin-lists>"
+    WriteText(PathOf(GetVstListPath()), "<nvvstplugin-lists>"
                                 "<VST_PLUGIN_INFO><pluginname>A</pluginname><pathname>/a</pathname></VST_PLUGIN_INFO>"
                                 "<other/>"
                                 "<VST_PLUGIN_INFO><pathname>/b</pathname><plugintype>2</plugintype>"
@@ -108,7 +111,7 @@ TEST_F(ConfigLists, WrongFilesShowTheirMessageAndChangeNothing) {
     for (const Case& c : {Case{"empty", ""}, Case{"not XML", "MThd...."}, Case{"another root", "<recentfile-lists/>"}}) {
         SCOPED_TRACE(c.name);
         nvtest::CScriptedMessageBoxes boxes;
-        WriteText(GetVstListPath(), c.text);
+        WriteText(PathOf(GetVstListPath()), c.text);
         std::vector<VstPluginInfo> instruments = {Plugin(1, "kept", "/kept")};
         std::vector<VstPluginInfo> effects;
         EXPECT_EQ(m_xml.ReadVstPluginList(instruments, effects), 0);
@@ -117,7 +120,7 @@ TEST_F(ConfigLists, WrongFilesShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的Vst插件信息文件!"));
         EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("注意"));
 
-        WriteText(GetRecentListPath(), c.text == "<recentfile-lists/>" ? "<nvvstplugin-lists/>" : c.text);
+        WriteText(PathOf(GetRecentListPath()), c.text == "<recentfile-lists/>" ? "<nvvstplugin-lists/>" : c.text);
         std::vector<RecentFileItem> files = recent;
         EXPECT_EQ(m_xml.ReadRecentFiles(files), 0);
         EXPECT_EQ(files, recent);
@@ -201,7 +204,7 @@ TEST_F(ConfigLists, StyleHeaderListIsBuiltFromTheStylesFolderWhenMissing) {
     EXPECT_EQ(headers[0].stylename, QStringLiteral("Pop"));
     EXPECT_EQ(headers[0].author, QStringLiteral("NV"));
     EXPECT_EQ(headers[0].pathname, QString::fromStdString((styles / "pop.sy").string()));
-    EXPECT_NE(ReadText(GetStyleHeadersListPath()).find("<!DOCTYPE notavera-styinfo "), std::string::npos);
+    EXPECT_NE(ReadText(PathOf(GetStyleHeadersListPath())).find("<!DOCTYPE notavera-styinfo "), std::string::npos);
 
     // The list is not built again while it exists.
     reader.m_headers.clear();
@@ -213,7 +216,7 @@ TEST_F(ConfigLists, EmptyStylesFolderGivesAnEmptyList) {
     std::vector<midi::StyleHeaderInfo> headers = {midi::StyleHeaderInfo{}};
     EXPECT_EQ(m_xml.ReadStyleHeadersForMeter(4, 4, headers, CTableStyleReader{}), 0);
     EXPECT_TRUE(headers.empty());
-    EXPECT_TRUE(std::filesystem::exists(GetStyleHeadersListPath()));
+    EXPECT_TRUE(std::filesystem::exists(PathOf(GetStyleHeadersListPath())));
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
