@@ -51,8 +51,4 @@ public:
     virtual bool ReadStyleSummary(const std::filesystem::path& path, StyleHeaderInfo& header) const = 0;
 };
 
-// The style files of a folder, the folder alone: the extensions "sy", "syx",
-// "sty", "prs", "sst" and "bcs" in any letter case, by name.
-std::vector<std::filesystem::path> FindStyleFiles(const std::filesystem::path& folder);
-
 } // namespace midi

@@ -2,6 +2,7 @@
 
 #include "fileio/XmlDocument.h"
 #include "platform/AppPaths.h"
+#include "shell/FindFileEx.h"
 #include "shell/PathUtils.h"
 #include "platform/MessageBox.h"
 
@@ -236,10 +237,13 @@ int CXmlDataFile::ReadStyleHeadersForMeter(int beatsPerBar, int beatUnit, std::v
 }
 
 int CXmlDataFile::WriteStyleHeaders(const midi::CStyleSummaryReader& styles) {
+    std::vector<FoundFileItem> files;
+    CFindFileEx().FindStyleFiles(QString::fromStdString(platform::ProgramSubFolder(platform::kStylesFolder).string()),
+                                 files);
     std::vector<midi::StyleHeaderInfo> headers;
-    for (const std::filesystem::path& file : midi::FindStyleFiles(platform::ProgramSubFolder(platform::kStylesFolder))) {
+    for (const FoundFileItem& file : files) {
         midi::StyleHeaderInfo header;
-        if (styles.ReadStyleSummary(file, header))
+        if (styles.ReadStyleSummary(PathOf(file.path), header))
             headers.push_back(header);
     }
     CListWriter list(kStyleDocumentType, QStringLiteral("nvstyheader-lists"));
