@@ -1,24 +1,13 @@
 #include "fileio/SafeFileWrite.h"
 
 #include "platform/MessageBox.h"
+#include "platform/SafeSave.h"
 
-#include <QSaveFile>
 #include <QString>
 
 #include <sstream>
 
 namespace fileio {
-
-bool SaveFileSafely(const std::filesystem::path& path, std::string_view bytes) {
-    QSaveFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 bool WriteSongFile(const std::filesystem::path& path, const QString& caption,
                    const std::function<void(std::ostream&)>& body) {
@@ -26,7 +15,7 @@ bool WriteSongFile(const std::filesystem::path& path, const QString& caption,
     try {
         std::ostringstream os;
         body(os);
-        written = os.good() && SaveFileSafely(path, os.str());
+        written = os.good() && platform::SaveFileSafely(path, os.str());
     } catch (const std::exception&) {
         written = false;
     }

@@ -1,6 +1,6 @@
 #include "fileio/UserDict.h"
 
-#include "fileio/SafeFileWrite.h"
+#include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 
 #include <QByteArrayView>
@@ -98,7 +98,7 @@ int CUserDict::SaveUserDict(const fs::path& path) const {
         user.append(std::move(item));
     }
     const Json::StreamWriterBuilder writer;
-    if (!SaveFileSafely(path, Json::writeString(writer, root)))
+    if (!platform::SaveFileSafely(path, Json::writeString(writer, root)))
         return 0;
     return static_cast<int>(m_entries.size());
 }

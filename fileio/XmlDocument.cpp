@@ -1,6 +1,6 @@
 #include "fileio/XmlDocument.h"
 
-#include "fileio/SafeFileWrite.h"
+#include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 
 #include <QRegularExpression>
@@ -82,7 +82,7 @@ bool CXmlDocument::XmlSaveFile(const std::filesystem::path& path) const {
     os << m_prolog;
     for (pugi::xml_node node = m_document.first_child(); node; node = node.next_sibling())
         node.print(os, "\t", pugi::format_indent, pugi::encoding_utf8);
-    return fileio::SaveFileSafely(path, os.str());
+    return platform::SaveFileSafely(path, os.str());
 }
 
 bool CXmlDocument::XmlSetDocument(const QString& text) {

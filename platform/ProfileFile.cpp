@@ -1,8 +1,9 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 
-#include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -142,15 +143,7 @@ bool CProfileFile::Save() const {
         for (const Entry& entry : section.entries)
             text += entry.key + QLatin1Char('=') + entry.value + QStringLiteral("\r\n");
     }
-    const std::string bytes = ToAnsi(text);
-    QSaveFile file(QString::fromStdString(m_path.string()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileSafely(m_path, ToAnsi(text));
 }
 
 } // namespace platform
