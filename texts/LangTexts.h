@@ -1,0 +1,55 @@
+#pragma once
+
+#include "texts/UiTextData.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// The table of every user-interface text that follows the interface language:
+// rows 0 to 1263, filled in simplified Chinese, traditional Chinese or English
+// from texts built into the program. A row holds exactly what the last fill
+// that covers it put there; a fill never empties a row it does not cover.
+class CLangTexts {
+public:
+    static constexpr int kRowCount = 1264;
+
+    // The language ids, as stored in the setting "LANG_DATA". Any other id
+    // fills English and is stored as given.
+    enum UiLanguage : std::int32_t {
+        kSimplifiedChinese = 0,
+        kTraditionalChinese = 1,
+        kEnglish = 2,
+        kJapaneseCodePage = 3, // no fill: the rows keep what they hold
+        kAutomatic = 100,      // resolved from the system when the texts load
+    };
+
+    // Language automatic, every row in simplified Chinese.
+    CLangTexts();
+
+    std::int32_t GetLanguage() const { return m_language; }
+    // Stores the language and loads its texts.
+    void SetLanguage(std::int32_t language);
+    // The language the system suggests: 0, 1, 2 or 3. Stores nothing.
+    static std::int32_t DetectLanguage();
+    // Resolves the automatic language, then fills the rows for the stored one.
+    void LoadTexts();
+
+    void FillSimplifiedChinese();
+    void FillTraditionalChinese();
+    void FillEnglish();
+
+    // Throws std::out_of_range for a row outside 0 to 1263.
+    const QString& Row(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
+
+private:
+    void Fill(std::span<const texts::RowText> texts);
+
+    std::int32_t m_language = kAutomatic;
+    std::array<QString, kRowCount> m_rows;
+};
+
+// The program's one text table.
+CLangTexts& g_LangTexts();
