@@ -4,6 +4,8 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
+#include "shell/Global.h"
+#include "texts/LangTexts.h"
 
 #include <QApplication>
 
@@ -23,8 +25,14 @@ int RunApplication(int argc, char** argv) {
                 .arg(QString::fromStdString(platform::ProgramFolder().string())),
             QStringLiteral("错误"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
 
+    Global& global = Global::Instance();
+    global.InitDefaults();
+    global.LoadSettings();
+    g_LangTexts().SetLanguage(global.Settings().language);
+
     window.showMaximized();
     const int result = QApplication::exec();
+    global.SaveSettingsOnExit();
     platform::CMessageBox::Install(nullptr);
     return result;
 }

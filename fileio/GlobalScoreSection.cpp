@@ -4,7 +4,9 @@
 #include "model/FileOperater.h"
 #include "shell/Global.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <istream>
 #include <ostream>
 
@@ -31,6 +33,28 @@ constexpr std::array<float Layout::*, 15> kLeadingValues = {
 constexpr std::array<float Layout::*, 2> kBarLineValues = {&Layout::barLineLengthRatio, &Layout::barLineWidthRatio};
 constexpr std::array<float Layout::*, 3> kBarNumberValues = {&Layout::barNumberSizeRatio, &Layout::barNumberOffsetX,
                                                              &Layout::barNumberOffsetY};
+
+// The ranges the layout dialog allows; values outside them, from damaged or
+// foreign files, would draw slurs and bar lines out of all proportion.
+struct FloatRange {
+    float Layout::*value;
+    float low;
+    float high;
+};
+constexpr std::array<FloatRange, 4> kRanges = {{{&Layout::slurFlatness, 0.01f, 0.50f},
+                                                {&Layout::slurHeightFactor, 0.9f, 1.3f},
+                                                {&Layout::barLineLengthRatio, 0.5f, 2.0f},
+                                                {&Layout::barLineWidthRatio, 0.5f, 2.0f}}};
+constexpr std::int32_t kLastScoreType = 3;
+
+void BringIntoRange(Layout& layout, std::int32_t& scoreType) {
+    for (const FloatRange& range : kRanges) {
+        float& value = layout.*range.value;
+        value = std::isnan(value) ? Layout{}.*range.value : std::clamp(value, range.low, range.high);
+    }
+    layout.barLineStyle = std::clamp(layout.barLineStyle, 0, 1);
+    scoreType = std::clamp(scoreType, 0, kLastScoreType);
+}
 
 template <std::size_t N>
 void WriteValues(std::ostream& os, const Layout& layout, const std::array<float Layout::*, N>& values) {
@@ -59,7 +83,7 @@ void Global::WriteScoreSection(std::ostream& os) const {
         WriteValues(os, layout, kBarNumberValues);
     }
     if (version >= kScoreTypeVersion)
-        CFileOperater::WriteInt32(os, m_state.m_scoreType);
+        CFileOperater::WriteInt32(os, m_state.m_settings.scoreType);
 }
 
 void Global::ReadScoreSection(std::istream& is) {
@@ -83,6 +107,7 @@ void Global::ReadScoreSection(std::istream& is) {
         CFileOperater::ReadInt32(is, scoreType);
     if (!is)
         return;
+    BringIntoRange(layout, scoreType);
     m_state.m_notationLayout = layout;
-    m_state.m_scoreType = scoreType;
+    m_state.m_settings.scoreType = scoreType;
 }

@@ -170,7 +170,7 @@ void CJpFileReader::ReadDivision(std::istream& is) {
 void CJpFileReader::ReadVersion(std::istream& is) {
     Global& global = Global::Instance();
     global.SetReadVersion(ReadBigEndian16(is));
-    global.AdjustReadVersion();
+    global.ApplyVersionMark();
 }
 
 void CJpFileReader::ReadManaChunk(std::istream& is) {

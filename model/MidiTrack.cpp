@@ -256,7 +256,7 @@ void CMidiTrack::RebuildProgramList() {
                 info.bankLsb = event.AsChannelMessage()->GetData2();
         }
         info.instrument = m_bankMode == 1
-                              ? Global::Instance().FindInstrument(info.program, info.bankMsb, info.bankLsb)
+                              ? Global::Instance().InstrumentScript().FindPatch(info.program, info.bankMsb, info.bankLsb)
                               : -1;
         if (m_song != nullptr) {
             int tickInBeat = 0;

@@ -84,6 +84,8 @@ public:
     // For an index of the song: makes it current and sets the row part (1
     // numbered notation, 2 staff; -1 for 1); returns 0. Else returns the index.
     int SetCurrentTrack(int index, int rowPart);
+    // No track is current.
+    void ClearCurrentTrack() { m_currentTrack = -1; }
     void ShowAllTracks();
 
     // The largest tick of a last event before the End of Track over all tracks.

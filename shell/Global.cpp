@@ -1,6 +1,24 @@
 #include "shell/Global.h"
 
+#include "platform/AppPaths.h"
+#include "platform/ProfileFile.h"
+#include "shell/DocumentHost.h"
+#include "shell/PathUtils.h"
+#include "shell/SettingsFile.h"
+#include "texts/LangTexts.h"
+
 #include <algorithm>
+
+namespace {
+
+// The run counter starts again from 0 outside this range.
+constexpr std::int32_t kMaxRunCount = 100000;
+
+platform::CProfileFile SettingsProfile() {
+    return platform::CProfileFile(GetSettingsPath().toStdString());
+}
+
+} // namespace
 
 Global& Global::Instance() {
     static Global global;
@@ -8,17 +26,102 @@ Global& Global::Instance() {
 }
 
 int Global::BeatVelocity(int beat) const {
-    if (m_state.m_velocityMode == 0)
-        return m_state.m_velocityTable[0];
+    const VelocityTable& table = m_state.m_settings.velocityTable;
+    if (m_state.m_settings.velocityMode == 0)
+        return table[0];
     const int entry = std::clamp(beat + 1, 1, kVelocityEntries - 1);
-    return m_state.m_velocityTable[static_cast<std::size_t>(entry)];
+    return table[static_cast<std::size_t>(entry)];
 }
 
-int Global::FindInstrument(int program, int bankMsb, int bankLsb) const {
-    for (std::size_t i = 0; i < m_state.m_instrumentTable.size(); ++i) {
-        const InstrumentPatch& patch = m_state.m_instrumentTable[i];
-        if (patch.program == program && patch.bankMsb == bankMsb && patch.bankLsb == bankLsb)
-            return static_cast<int>(i);
+void Global::SetBatchMode(std::int32_t state) {
+    m_state.m_batchState = state;
+    if (state != kBatchImport)
+        return;
+    m_state.m_editingView = kScrollView;
+    if (m_state.m_documentHost != nullptr)
+        m_state.m_documentHost->ShowEditingView(kScrollView);
+}
+
+void Global::SetModified(std::int32_t flag) {
+    m_state.m_modified = flag;
+    if (flag != 0 && m_state.m_documentHost != nullptr)
+        m_state.m_documentHost->SongChanged();
+}
+
+int Global::GetFileKind(const QString& path) {
+    struct Ending {
+        const char* text;
+        int kind;
+    };
+    static constexpr Ending kEndings[] = {
+        {".mid", kFileMidi}, {".midi", kFileMidi}, {".jp", kFileScore}, {".jpx", kFileScoreX}, {".sy", kFileStyle}};
+    for (const Ending& ending : kEndings) {
+        if (path.endsWith(QLatin1String(ending.text), Qt::CaseSensitive))
+            return ending.kind;
     }
-    return -1;
+    return kFileOther;
+}
+
+platform::Rect Global::GetPageContentRect() const {
+    const platform::Rect& page = m_state.m_pageRect;
+    const platform::Rect& margins = m_state.m_pageMargins;
+    return {page.left + margins.left, page.top + margins.top, page.right - margins.right,
+            page.bottom - margins.bottom};
+}
+
+QString Global::MakeWebVersionTag() {
+    const QString format = m_state.m_productVariant == 1 ? QStringLiteral("ssfw%1x") : QStringLiteral("snv%1x");
+    m_state.m_settings.webVersionTag = format.arg(kWriteVersion);
+    return m_state.m_settings.webVersionTag;
+}
+
+void Global::InitDefaults() {
+    m_state.m_stylesFolder = JoinPath(GetAppDir(), QString::fromLatin1(platform::kStylesFolder)) + QLatin1Char('/');
+    m_state.m_notationLayout = NotationLayout{};
+    m_state.m_beamScale = 1.0f;
+    m_state.m_textGap = 10.0f;
+    const UserSettings fresh;
+    m_state.m_settings.dialogColor = fresh.dialogColor;
+    m_state.m_settings.customColors = fresh.customColors;
+    m_state.m_secondDialogColor = 0x00F0F0F0;
+    m_state.m_quantiseOptions = {1, 0, 1, 0, 0, 0};
+    m_state.m_olderFormWriteVersion = 0;
+}
+
+int Global::LoadSettings() {
+    SettingsDefaults defaults;
+    defaults.appDir = GetAppDir();
+    defaults.webVersionTag = MakeWebVersionTag();
+    defaults.systemLanguage = CLangTexts::DetectLanguage();
+    m_state.m_settings = settings_file::Read(SettingsProfile(), defaults);
+    platform::CreateProgramFolders();
+    if (!m_state.m_settings.instrumentScriptFile.isEmpty())
+        m_state.m_instrumentScript.ReadInstrumentScript(m_state.m_settings.instrumentScriptFile);
+    return 1;
+}
+
+int Global::ReadInstrumentScript(const QString& path) {
+    const int read = m_state.m_instrumentScript.ReadInstrumentScript(path);
+    if (read != 0)
+        m_state.m_settings.instrumentScriptFile = path;
+    return read;
+}
+
+void Global::ClearPatchList() {
+    m_state.m_instrumentScript.ClearPatchList();
+    m_state.m_settings.instrumentScriptFile.clear();
+}
+
+void Global::SaveSettings() const {
+    platform::CProfileFile profile = SettingsProfile();
+    settings_file::Write(profile, m_state.m_settings, m_state.m_editingView);
+    profile.Save();
+}
+
+void Global::SaveSettingsOnExit() {
+    std::int32_t& runs = m_state.m_settings.runCount;
+    if (runs < 0 || runs > kMaxRunCount)
+        runs = 0;
+    ++runs;
+    SaveSettings();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Rect.h"
+#include "shell/InstrumentScript.h"
+#include "shell/UserSettings.h"
 
 #include <QString>
 
@@ -11,7 +13,11 @@
 
 namespace midi {
 class CMidiOutSink;
-}
+class CMidiTrack;
+} // namespace midi
+class CDocumentHost;
+class CMeasureInfo;
+class CMusicScore;
 class CPluginHost;
 
 // One entry of the recent-file list: the file's name, full path, size text
@@ -44,7 +50,7 @@ public:
 
     // A stored version above 50000 marks a file of the second product variant:
     // the real version is 50000 less and the variant flag is set. Returns 1 then.
-    int AdjustReadVersion() {
+    int ApplyVersionMark() {
         const bool variant = m_state.m_readVersion > kVariantOffset;
         if (variant)
             m_state.m_readVersion = static_cast<std::uint16_t>(m_state.m_readVersion - kVariantOffset);
@@ -79,19 +85,45 @@ public:
 
     // What the application is doing; the time-grid conversions neither round nor
     // snap while the song plays.
-    enum WorkMode : std::int32_t { kWorkNormal = 0, kWorkPlaying = 5, kWorkRecording = 6 };
+    enum WorkMode : std::int32_t {
+        kWorkNormal = 0,
+        kWorkNoteInput = 1,
+        kWorkSymbols = 2,
+        kWorkLyrics = 3,
+        kWorkDelete = 4,
+        kWorkPlaying = 5,
+        kWorkRecording = 6
+    };
     std::int32_t GetWorkMode() const { return m_state.m_workMode; }
     void SetWorkMode(std::int32_t mode) { m_state.m_workMode = mode; }
+
+    // The view the score is edited in.
+    enum EditingView : std::int32_t { kScrollView = 1, kPageView = 2 };
+    std::int32_t GetEditingView() const { return m_state.m_editingView; }
+    void SetEditingView(std::int32_t view) { m_state.m_editingView = view; }
+    bool IsPageViewActive() const { return m_state.m_editingView == kPageView; }
+
+    // Long operations that change how the views follow each edit.
+    enum BatchState : std::int32_t {
+        kBatchIdle = 0,
+        kBatchNoteDrag = 1,   // notes are dragged in the scroll view
+        kBatchImport = 2,     // a MusicXML file is imported, in the scroll view
+        kBatchNoteCodes = 3   // typed note codes: no refresh or scrolling after each note
+    };
+    std::int32_t GetBatchMode() const { return m_state.m_batchState; }
+    // Entering the import state brings the scroll view forward first.
+    void SetBatchMode(std::int32_t state);
 
     // The cursor tick shared by the views and the transport.
     std::int32_t CursorTick() const { return m_state.m_cursorTick; }
     void SetCursorTick(std::int32_t tick) { m_state.m_cursorTick = tick; }
 
-    // The note-input duration index 0..6 (3 a quarter note).
+    // The note-input state.
+    // The duration index 0..6 (3 a quarter note).
     std::int32_t InputDuration() const { return m_state.m_inputDuration; }
     void SetInputDuration(std::int32_t index) { m_state.m_inputDuration = index; }
-    // The note-input octave shift and duration modifier (0 none, 1 dotted, 2
-    // double-dotted).
+    // The octave of typed and clicked notes (shown to the user less 5) and the
+    // duration modifier (0 none, 1 dotted, 2 double-dotted).
     std::int32_t InputOctaveShift() const { return m_state.m_inputOctaveShift; }
     void SetInputOctaveShift(std::int32_t shift) { m_state.m_inputOctaveShift = shift; }
     std::int32_t InputDurationModifier() const { return m_state.m_inputDurationModifier; }
@@ -99,33 +131,65 @@ public:
     // Set while triplet input is on; triplet groups are looked for only then.
     std::int32_t TripletsInUse() const { return m_state.m_tripletsInUse; }
     void SetTripletsInUse(std::int32_t flag) { m_state.m_tripletsInUse = flag; }
+    // The next notes are entered as triplets.
+    std::int32_t GetTripletInput() const { return m_state.m_tripletInput; }
+    void SetTripletInput(std::int32_t on) { m_state.m_tripletInput = on; }
+    // Set while a flat or sharp is chosen for the next note.
+    std::int32_t AccidentalPending() const { return m_state.m_accidentalPending; }
+    void SetAccidentalPending(std::int32_t flag) { m_state.m_accidentalPending = flag; }
+    // Mouse positions snap to the input duration's grid.
+    std::int32_t SnapToDuration() const { return m_state.m_snapToDuration; }
+    void SetSnapToDuration(std::int32_t flag) { m_state.m_snapToDuration = flag; }
+    // While set, entered notes stack at the cursor instead of advancing it.
+    std::int32_t ChordEntry() const { return m_state.m_chordEntry; }
+    void SetChordEntry(std::int32_t flag) { m_state.m_chordEntry = flag; }
+    // The velocity the note palette shows.
+    std::int32_t PaletteVelocity() const { return m_state.m_paletteVelocity; }
+    void SetPaletteVelocity(std::int32_t velocity) { m_state.m_paletteVelocity = velocity; }
+    // Pixels per scale step when the mouse chooses a pitch on a numbered-notation row.
+    std::int32_t NumberedStepHeight() const { return m_state.m_numberedStepHeight; }
+    void SetNumberedStepHeight(std::int32_t pixels) { m_state.m_numberedStepHeight = pixels; }
+    // The key under the mouse in note input, and the mouse position there; an
+    // input y of 0 means there is no input position.
+    std::int32_t InputPitch() const { return m_state.m_inputPitch; }
+    void SetInputPitch(std::int32_t key) { m_state.m_inputPitch = key < 0 ? 0 : (key > 127 ? 127 : key); }
+    std::int32_t InputX() const { return m_state.m_inputX; }
+    std::int32_t InputY() const { return m_state.m_inputY; }
+    void SetInputPosition(std::int32_t x, std::int32_t y) {
+        m_state.m_inputX = x;
+        m_state.m_inputY = y;
+    }
+    // Which window note input opens (setting "NOTE_INPUT_MODE").
+    void SetNoteInputMode(std::int32_t mode) { m_state.m_settings.noteInputMode = mode; }
     // The velocity of new notes: with velocity mode 0 every note takes entry 0 of
     // the table, otherwise a note takes the entry of its beat in the measure
     // (entry 1 for the first beat). Settings "SAME_VELOCITY_DATA" and
     // "BEAT_VELOCITY_0" to "BEAT_VELOCITY_16".
-    static constexpr int kVelocityEntries = 17;
-    using VelocityTable = std::array<std::uint8_t, kVelocityEntries>;
-    std::int32_t VelocityMode() const { return m_state.m_velocityMode; }
-    void SetVelocityMode(std::int32_t mode) { m_state.m_velocityMode = mode; }
-    const VelocityTable& GetVelocityTable() const { return m_state.m_velocityTable; }
-    void SetVelocityTable(const VelocityTable& table) { m_state.m_velocityTable = table; }
+    using VelocityTable = decltype(UserSettings::velocityTable);
+    static constexpr int kVelocityEntries = static_cast<int>(std::tuple_size_v<VelocityTable>);
+    std::int32_t VelocityMode() const { return m_state.m_settings.velocityMode; }
+    void SetVelocityMode(std::int32_t mode) { m_state.m_settings.velocityMode = mode; }
+    const VelocityTable& GetVelocityTable() const { return m_state.m_settings.velocityTable; }
+    void SetVelocityTable(const VelocityTable& table) { m_state.m_settings.velocityTable = table; }
     // The velocity of a note on the beat (0 the first); beats past the table's
     // last take its last entry.
     int BeatVelocity(int beat) const;
     // SMART_KEY: the automatic key choice for imported MIDI files runs only when 1.
-    std::int32_t SmartKey() const { return m_state.m_smartKey; }
-    void SetSmartKey(std::int32_t flag) { m_state.m_smartKey = flag; }
+    std::int32_t SmartKey() const { return m_state.m_settings.smartKey; }
+    void SetSmartKey(std::int32_t flag) { m_state.m_settings.smartKey = flag; }
 
     // Set while the user's tempo (the views' tempo sliders) overrides the
     // tempo changes of the tracks.
     std::int32_t TempoOverride() const { return m_state.m_tempoOverride; }
     void SetTempoOverride(std::int32_t flag) { m_state.m_tempoOverride = flag; }
 
-    // The document-modified flag.
+    // The document-modified flag; setting it tells the document host, whose backup
+    // keeper follows the changes.
     std::int32_t IsModified() const { return m_state.m_modified; }
-    void SetModified(std::int32_t flag) { m_state.m_modified = flag; }
+    void SetModified(std::int32_t flag);
 
     // Which part of a track row has the cursor: 1 numbered notation, 2 staff.
+    enum RowKind : std::int32_t { kNumberedRow = 1, kStaffRow = 2 };
     std::int32_t RowPart() const { return m_state.m_rowPart; }
     void SetRowPart(std::int32_t part) { m_state.m_rowPart = part; }
 
@@ -142,15 +206,47 @@ public:
     std::int32_t CurrentSymbolCode() const { return m_state.m_currentSymbolCode; }
     void SetCurrentSymbolCode(std::int32_t code) { m_state.m_currentSymbolCode = code; }
 
-    // Settings of the settings file.
-    // SCORE_TYPE: 0 numbered notation only, 1 staff only, 2 numbered notation above
-    // the staff, 3 staff above numbered notation.
-    std::int32_t ScoreType() const { return m_state.m_scoreType; }
-    void SetScoreType(std::int32_t type) { m_state.m_scoreType = type; }
-    // MEASURE_LIMIT: the most measures a song's content is counted to.
-    std::int32_t MeasureLimit() const { return m_state.m_measureLimit; }
-    void SetMeasureLimit(std::int32_t limit) { m_state.m_measureLimit = limit; }
-    int LimitMeasureCount(int count) const { return count < m_state.m_measureLimit ? count : m_state.m_measureLimit; }
+    // The settings of the settings file.
+    UserSettings& Settings() { return m_state.m_settings; }
+    const UserSettings& Settings() const { return m_state.m_settings; }
+    // The start-up values that the settings file does not hold.
+    void InitDefaults();
+    // Reads the settings file (every missing or damaged key takes its default),
+    // creates the program's data folders and reads the instrument script. Returns 1.
+    int LoadSettings();
+    // Writes every setting; a failure is not reported and leaves the file as it was.
+    void SaveSettings() const;
+    // Counts this run and saves; the counter restarts outside 0..100000.
+    void SaveSettingsOnExit();
+    // The version tag of the online pages, built from the write version; also
+    // stored as the setting.
+    QString MakeWebVersionTag();
+
+    // Which notations the score rows show (UserSettings::scoreType).
+    std::int32_t ScoreType() const { return m_state.m_settings.scoreType; }
+    void SetScoreType(std::int32_t type) { m_state.m_settings.scoreType = type; }
+    // The most measures a song's content is counted to.
+    std::int32_t MeasureLimit() const { return m_state.m_settings.measureLimit; }
+    void SetMeasureLimit(std::int32_t limit) { m_state.m_settings.measureLimit = limit; }
+    int LimitMeasureCount(int count) const {
+        return count < m_state.m_settings.measureLimit ? count : m_state.m_settings.measureLimit;
+    }
+
+    // The folder of the style files, below the program folder.
+    const QString& StylesFolder() const { return m_state.m_stylesFolder; }
+    // The background of dialogs that the skin does not set, not stored.
+    ColorRef SecondDialogColor() const { return m_state.m_secondDialogColor; }
+    // The options of score quantisation.
+    using QuantiseOptions = std::array<std::int32_t, 6>;
+    const QuantiseOptions& GetQuantiseOptions() const { return m_state.m_quantiseOptions; }
+    void SetQuantiseOptions(const QuantiseOptions& options) { m_state.m_quantiseOptions = options; }
+
+    // The open score's full path; empty for a new song.
+    const QString& CurrentFile() const { return m_state.m_currentFile; }
+    void SetCurrentFile(const QString& path) { m_state.m_currentFile = path; }
+    // The kind of a file by its ending, letter case included.
+    enum FileKind : int { kFileOther = 0, kFileMidi = 1, kFileScore = 2, kFileScoreX = 3, kFileStyle = 7 };
+    static int GetFileKind(const QString& path);
 
     // 1: key signatures of a track are shown transposed by its transposition.
     std::int32_t TransposedDisplay() const { return m_state.m_transposedDisplay; }
@@ -172,6 +268,42 @@ public:
         m_state.m_pageRect = page;
         m_state.m_pageMargins = margins;
     }
+    // The page rectangle less the margins.
+    platform::Rect GetPageContentRect() const;
+
+    // The factor beam groups are drawn with, and the gap around texts: kind 1
+    // always has 6 pixels, the others the text gap in whole pixels.
+    float BeamScale() const { return m_state.m_beamScale; }
+    int GetTextGap(int kind) const { return kind == 1 ? 6 : static_cast<int>(m_state.m_textGap); }
+
+    // The live song and the edit services of the main frame, which installs itself
+    // as the document host (not owned). Null while there is none.
+    CDocumentHost* DocumentHost() const { return m_state.m_documentHost; }
+    void SetDocumentHost(CDocumentHost* host) { m_state.m_documentHost = host; }
+    // The accessors below need the host and its song.
+    CMusicScore& GetMusicScore() const;
+    CMeasureInfo& GetMeasureInfo() const;
+    int GetPPQ() const;
+    // The track at the song's current index, clamped into the track list; with no
+    // tracks the index becomes -1 and the result is null.
+    midi::CMidiTrack* GetCurrentTrack() const;
+    // Null for an index outside the track list.
+    midi::CMidiTrack* GetTrack(int index) const;
+    // Replaces the current track by a fresh copy, which the edit then changes, so
+    // that the undo history keeps the old one. Null without a current track.
+    midi::CMidiTrack* GetCurrentTrackForEdit() const;
+    // Whether the current track plays on channel 10.
+    bool IsCurrentTrackDrum() const;
+    // The key signature (-7..7) of a measure; past the end the last measure's, 0
+    // for an empty bar grid. The second form shows it transposed by the track's
+    // transposition while transposed display is on.
+    int GetMeasureKey(int measure) const;
+    int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const;
+    // Every edit ends in these steps: copy what it changes (1: the current track,
+    // else every track), change the copies, record the undo step and refresh, mark
+    // the song modified.
+    int CopyTracksForEdit(int which) const;
+    void RecordUndoAndRefresh() const;
 
     // The MIDI output port that previews and controller changes are sent through;
     // the main frame installs it (not owned). Null while there is none.
@@ -221,19 +353,12 @@ public:
     void WriteScoreSection(std::ostream& os) const;
     void ReadScoreSection(std::istream& is);
 
-    // One instrument of the keyboard instrument table: the program and bank
-    // select values that choose it.
-    struct InstrumentPatch {
-        std::int32_t program = 0;
-        std::int32_t bankMsb = -1;
-        std::int32_t bankLsb = -1;
-        QString name;
-    };
-    // The table is empty until an instrument script is loaded.
-    const std::vector<InstrumentPatch>& InstrumentTable() const { return m_state.m_instrumentTable; }
-    void SetInstrumentTable(std::vector<InstrumentPatch> table) { m_state.m_instrumentTable = std::move(table); }
-    // The number of the table entry for the program and banks; -1 when none.
-    int FindInstrument(int program, int bankMsb, int bankLsb) const;
+
+    // The patches of the external keyboard's instrument script; empty until one is
+    // read. Reading one and clearing it also set the script the settings name.
+    const CInstrumentScript& InstrumentScript() const { return m_state.m_instrumentScript; }
+    int ReadInstrumentScript(const QString& path);
+    void ClearPatchList();
 
     // Everything the application state holds, as one value: saved and restored as a
     // whole where a caller needs the state back as it was.
@@ -244,33 +369,46 @@ public:
         std::int32_t m_variantFile = 0;
         std::int32_t m_productVariant = 0;
         std::int32_t m_inputAccidental = kInputNatural;
+        std::int32_t m_accidentalPending = 0;
         std::int32_t m_workMode = kWorkNormal;
+        std::int32_t m_editingView = 0;
+        std::int32_t m_batchState = kBatchIdle;
         std::int32_t m_cursorTick = 0;
         std::int32_t m_modified = 0;
         std::int32_t m_tempoOverride = 0;
         std::int32_t m_inputDuration = 3;
-        std::int32_t m_inputOctaveShift = 0;
+        std::int32_t m_inputOctaveShift = 5;
         std::int32_t m_inputDurationModifier = 0;
         std::int32_t m_tripletsInUse = 0;
-        std::int32_t m_smartKey = 1;
-        std::int32_t m_velocityMode = 1;
-        VelocityTable m_velocityTable = {100, 120, 100, 116, 96, 100, 100, 100, 100,
-                                         100, 100, 100, 100, 100, 100, 100, 100};
-        std::int32_t m_rowPart = 1;
+        std::int32_t m_tripletInput = 0;
+        std::int32_t m_snapToDuration = 1;
+        std::int32_t m_chordEntry = 0;
+        std::int32_t m_paletteVelocity = 100;
+        std::int32_t m_numberedStepHeight = 5;
+        std::int32_t m_inputPitch = 0;
+        std::int32_t m_inputX = 0;
+        std::int32_t m_inputY = 0;
+        std::int32_t m_rowPart = kNumberedRow;
         std::int32_t m_symbolSource = -1;
         std::uint32_t m_defaultSymbolColor = 0;
         std::int32_t m_currentSymbolCode = 0;
-        std::int32_t m_scoreType = 3;
-        std::int32_t m_measureLimit = 500;
         std::int32_t m_transposedDisplay = 1;
         float m_horizontalZoom = 1.0f;
         float m_pageZoom = 1.0f;
+        float m_beamScale = 1.0f;
+        float m_textGap = 10.0f;
         platform::Rect m_pageRect;
         platform::Rect m_pageMargins;
         midi::CMidiOutSink* m_midiOutPort = nullptr;
         CPluginHost* m_pluginHost = nullptr;
+        CDocumentHost* m_documentHost = nullptr;
         NotationLayout m_notationLayout;
-        std::vector<InstrumentPatch> m_instrumentTable;
+        UserSettings m_settings;
+        QString m_stylesFolder;
+        ColorRef m_secondDialogColor = 0x00F0F0F0;
+        QuantiseOptions m_quantiseOptions = {1, 0, 1, 0, 0, 0};
+        QString m_currentFile;
+        CInstrumentScript m_instrumentScript;
     };
     const State& GetState() const { return m_state; }
     void SetState(const State& state) { m_state = state; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -29,13 +30,18 @@ const std::vector<ByteVector> kDefaultWords = {
     FloatWord(0.2f),  FloatWord(0.07f), FloatWord(0.2f), FloatWord(1.0f),  FloatWord(3.0f),  FloatWord(1.0f),
     FloatWord(1.0f),  IntWord(1),       FloatWord(1.0f), FloatWord(0.0f),  FloatWord(0.0f),  IntWord(3)};
 
-// What a test file stores for parameter k: a value apart from every default.
+// What a test file stores for parameter k: a value apart from every default,
+// within the range of the parameters that have one.
 ByteVector StoredWord(int k) {
-    if (k == 20)
-        return IntWord(0);
-    if (k == 24)
-        return IntWord(2);
-    return FloatWord(static_cast<float>(k) + 0.5f);
+    switch (k) {
+    case 15: return FloatWord(0.45f);
+    case 16: return FloatWord(1.25f);
+    case 18: return FloatWord(1.5f);
+    case 19: return FloatWord(1.75f);
+    case 20: return IntWord(0);
+    case 24: return IntWord(2);
+    default: return FloatWord(static_cast<float>(k) + 0.5f);
+    }
 }
 
 ByteVector Join(const std::vector<ByteVector>& words) {
@@ -151,14 +157,38 @@ TEST_F(GlobalScoreSection, ValuesReachTheirNamedParameters) {
     const Global::NotationLayout& layout = Global::Instance().GetNotationLayout();
     EXPECT_EQ(layout.durationLineWidth, 1.5f);
     EXPECT_EQ(layout.octaveDotGap, 11.5f);
-    EXPECT_EQ(layout.slurFlatness, 15.5f);
-    EXPECT_EQ(layout.slurHeightFactor, 16.5f);
+    EXPECT_EQ(layout.slurFlatness, 0.45f);
+    EXPECT_EQ(layout.slurHeightFactor, 1.25f);
     EXPECT_EQ(layout.slurNoteGap, 17.5f);
-    EXPECT_EQ(layout.barLineLengthRatio, 18.5f);
+    EXPECT_EQ(layout.barLineLengthRatio, 1.5f);
+    EXPECT_EQ(layout.barLineWidthRatio, 1.75f);
     EXPECT_EQ(layout.barLineStyle, 0);
     EXPECT_EQ(layout.barNumberSizeRatio, 21.5f);
     EXPECT_EQ(layout.barNumberOffsetY, 23.5f);
     EXPECT_EQ(Global::Instance().ScoreType(), 2);
+}
+
+TEST_F(GlobalScoreSection, ValuesOutsideTheirRangesAreBroughtIntoThem) {
+    std::vector<ByteVector> words;
+    for (int k = 1; k <= 24; ++k)
+        words.push_back(StoredWord(k));
+    words[14] = FloatWord(5.0f);
+    words[15] = FloatWord(std::numeric_limits<float>::quiet_NaN());
+    words[17] = FloatWord(0.1f);
+    words[18] = FloatWord(-3.0f);
+    words[19] = IntWord(7);
+    words[23] = IntWord(-2);
+    std::istringstream is = nvtest::InputOf(Join(words));
+    Global::Instance().ReadScoreSection(is);
+
+    const Global::NotationLayout& layout = Global::Instance().GetNotationLayout();
+    EXPECT_EQ(layout.slurFlatness, 0.5f);
+    EXPECT_EQ(layout.slurHeightFactor, 1.0f) << "not a number takes the default";
+    EXPECT_EQ(layout.barLineLengthRatio, 0.5f);
+    EXPECT_EQ(layout.barLineWidthRatio, 0.5f);
+    EXPECT_EQ(layout.barLineStyle, 1);
+    EXPECT_EQ(Global::Instance().ScoreType(), 0);
+    EXPECT_EQ(layout.slurNoteGap, 17.5f) << "values without a range stand";
 }
 
 TEST_F(GlobalScoreSection, AShortSectionChangesNothing) {

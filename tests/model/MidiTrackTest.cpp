@@ -4,6 +4,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -230,16 +231,21 @@ TEST_F(ProgramList, CollectsBankSelectsOfTheSameTickAndTheGridPosition) {
     EXPECT_EQ(list[0].instrument, -1) << "no instrument table is loaded";
 }
 
-TEST_F(ProgramList, InstrumentsComeFromTheTableInBankMode) {
-    Global::Instance().SetInstrumentTable({{10, 1, 2, QStringLiteral("Bright")}, {20, 5, -1, QStringLiteral("Warm")}});
+TEST_F(ProgramList, InstrumentsComeFromTheScriptInBankMode) {
+    const std::string script = "[cubase parse file]\n[parser version 0001]\n[creators first name]Test\n"
+                               "[creators last name]Tester\n[device manufacturer]Maker\n[device name]Keyboard\n"
+                               "[script name]Test Keyboard\n[script version]1.0\n[g1]Pianos\n"
+                               "[p1, 11, 0, 0]Plain\n[p1, 11, 1, 2]Bright\n[p1, 21, 9, -1]Warm\n";
+    ASSERT_EQ(Global::Instance().ReadInstrumentScript(QString::fromStdString(
+                  nvtest::SaveTestFile(nvtest::ByteVector(script.begin(), script.end()), ".txt").string())),
+              1);
     m_track.RebuildProgramList();
-    EXPECT_EQ(m_track.GetProgramList()[0].instrument, 0);
-    EXPECT_EQ(m_track.GetProgramList()[1].instrument, 1);
-    EXPECT_EQ(m_track.GetProgramList()[2].instrument, -1);
+    EXPECT_EQ(m_track.GetProgramList()[0].instrument, 2) << "program and both banks match";
+    EXPECT_EQ(m_track.GetProgramList()[1].instrument, 3) << "program and bank LSB match";
+    EXPECT_EQ(m_track.GetProgramList()[2].instrument, -1) << "no patch has the program";
     m_track.SetBankMode(0);
     m_track.RebuildProgramList();
     EXPECT_EQ(m_track.GetProgramList()[0].instrument, -1);
-    Global::Instance().SetInstrumentTable({});
 }
 
 TEST_F(ProgramList, LookupByTickAndBar) {

@@ -1,7 +1,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/texts/CjkText.h"
-#include "tests/texts/LocaleScope.h"
+#include "tests/support/LocaleScope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,78 @@
+// Global's accessors of the live song and the steps that end every edit. They
+// are defined here because Global sits below the song model.
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/UndoManager.h"
+#include "shell/DocumentHost.h"
+#include "shell/Global.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+CDocumentHost& Host(const Global& global) {
+    CDocumentHost* host = global.DocumentHost();
+    if (host == nullptr)
+        throw std::logic_error("no document is open");
+    return *host;
+}
+
+} // namespace
+
+CMusicScore& Global::GetMusicScore() const { return Host(*this).GetSong(); }
+
+CMeasureInfo& Global::GetMeasureInfo() const { return GetMusicScore().GetMeasureInfo(); }
+
+int Global::GetPPQ() const { return GetMusicScore().GetPPQ(); }
+
+midi::CMidiTrack* Global::GetCurrentTrack() const {
+    CMusicScore& song = GetMusicScore();
+    const int count = song.GetTrackCount();
+    if (count == 0) {
+        song.ClearCurrentTrack();
+        return nullptr;
+    }
+    return song.GetTrack(std::clamp(song.GetCurrentTrack(), 0, count - 1));
+}
+
+midi::CMidiTrack* Global::GetTrack(int index) const {
+    const CMusicScore& song = GetMusicScore();
+    return index < 0 || index >= song.GetTrackCount() ? nullptr : song.GetTrack(index);
+}
+
+midi::CMidiTrack* Global::GetCurrentTrackForEdit() const { return GetMusicScore().CopyCurrentTrackForEdit(); }
+
+bool Global::IsCurrentTrackDrum() const {
+    const midi::CMidiTrack* track = GetCurrentTrack();
+    return track != nullptr && track->GetChannel() == 9;
+}
+
+int Global::GetMeasureKey(int measure) const {
+    return GetMeasureInfo().GetKey(std::max(measure, 0));
+}
+
+int Global::GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const {
+    const int key = GetMeasureKey(measure);
+    if (track == nullptr || TransposedDisplay() == 0)
+        return key;
+    return track->GetTranspose().TransposeKey(key);
+}
+
+int Global::CopyTracksForEdit(int which) const {
+    CMusicScore& song = GetMusicScore();
+    if (which == 1)
+        song.CopyCurrentTrackForEdit();
+    else
+        song.CopyAllTracksForEdit();
+    return 1;
+}
+
+void Global::RecordUndoAndRefresh() const {
+    CDocumentHost& host = Host(*this);
+    host.GetUndoManager().AddStep(host.GetSong(), QString());
+    host.RelayoutPages();
+    host.RefreshScore(1);
+}

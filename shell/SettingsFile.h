@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shell/UserSettings.h"
+
+namespace platform {
+class CProfileFile;
+}
+
+// What the defaults of the settings depend on.
+struct SettingsDefaults {
+    QString appDir;           // the program folder
+    QString webVersionTag;    // the tag the program builds from its version
+    std::int32_t systemLanguage = 0;
+};
+
+// The settings in the settings file: sections "PATH_SETTING" (texts),
+// "GLOBAL_SETING" and "VELOCITY_SETING" (numbers in the checked structure form).
+// Keys are read and written in one fixed order, so a file written by the program
+// reads back unchanged and an unchanged file is written back byte for byte.
+namespace settings_file {
+
+// Every key with its default when the key is missing or its value damaged;
+// values outside the ranges the program can work with are brought into them.
+UserSettings Read(const platform::CProfileFile& profile, const SettingsDefaults& defaults);
+
+// Every key; "EDITING_VIEW_STATE" takes the editing view now shown.
+void Write(platform::CProfileFile& profile, const UserSettings& settings, std::int32_t editingView);
+
+} // namespace settings_file

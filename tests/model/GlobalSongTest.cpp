@@ -1,0 +1,176 @@
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/UndoManager.h"
+#include "shell/DocumentHost.h"
+#include "shell/Global.h"
+
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The part of the main frame that the application state reaches: a real song
+// and undo history, and a record of the view services asked for.
+class CSongHost final : public CDocumentHost {
+public:
+    CMusicScore& GetSong() override { return song; }
+    CUndoManager& GetUndoManager() override { return undo; }
+    void RelayoutPages() override { calls += "relayout "; }
+    void RefreshScore(int analyse) override { calls += "refresh" + std::to_string(analyse) + " "; }
+    void ShowEditingView(int view) override { calls += "view" + std::to_string(view) + " "; }
+    void SongChanged() override { calls += "changed "; }
+
+    CMusicScore song;
+    CUndoManager undo;
+    std::string calls;
+};
+
+class GlobalSong : public ::testing::Test {
+protected:
+    void SetUp() override { global.SetDocumentHost(&host); }
+
+    void AddTracks(int count) {
+        for (int i = 0; i < count; ++i)
+            nvtest::AddTrack(host.song).AssignChannel(i);
+    }
+
+    nvtest::CGlobalStateGuard guard;
+    Global& global = Global::Instance();
+    CSongHost host;
+};
+
+TEST_F(GlobalSong, CurrentTrackIsNullAndTheIndexClearedWithoutTracks) {
+    EXPECT_EQ(global.GetCurrentTrack(), nullptr);
+    EXPECT_EQ(host.song.GetCurrentTrack(), -1);
+    EXPECT_FALSE(global.IsCurrentTrackDrum());
+    EXPECT_EQ(global.GetCurrentTrackForEdit(), nullptr);
+
+    AddTracks(3);
+    host.song.SetCurrentTrack(2, 1);
+    EXPECT_EQ(global.GetCurrentTrack(), host.song.GetTrack(2));
+}
+
+TEST_F(GlobalSong, TrackByIndexIsNullOutsideTheList) {
+    AddTracks(2);
+    EXPECT_EQ(global.GetTrack(-1), nullptr);
+    EXPECT_EQ(global.GetTrack(2), nullptr);
+    EXPECT_EQ(global.GetTrack(1), host.song.GetTrack(1));
+}
+
+TEST_F(GlobalSong, DrumTrackIsTheOneOnChannelTen) {
+    AddTracks(1);
+    nvtest::AddTrack(host.song).SetChannel(9);
+    host.song.SetCurrentTrack(0, 1);
+    EXPECT_FALSE(global.IsCurrentTrackDrum());
+    host.song.SetCurrentTrack(1, 1);
+    EXPECT_TRUE(global.IsCurrentTrackDrum());
+}
+
+TEST_F(GlobalSong, AnEditEndsWithAnUndoStepARelayoutAndARefresh) {
+    AddTracks(2);
+    host.song.SetCurrentTrack(1, 1);
+    host.undo.AddStep(host.song, QString());
+    const midi::CMidiTrack* before = host.song.GetTrack(1);
+    host.calls.clear();
+
+    midi::CMidiTrack* copy = global.GetCurrentTrackForEdit();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, before) << "the undo history must keep the old track";
+    copy->InsertNote(0, nvtest::NoteOnEvent(1, 60, 100, 96));
+    global.RecordUndoAndRefresh();
+    global.SetModified(1);
+
+    // The undo step itself marks the song changed.
+    EXPECT_EQ(host.calls, "changed relayout refresh1 changed ");
+    EXPECT_TRUE(host.undo.CanUndo());
+    host.undo.Undo(host.song, 1);
+    EXPECT_EQ(host.song.GetTrack(1), before);
+}
+
+TEST_F(GlobalSong, CopyTracksForEditCopiesOneOrAll) {
+    AddTracks(2);
+    host.song.SetCurrentTrack(0, 1);
+    const midi::CMidiTrack* first = host.song.GetTrack(0);
+    const midi::CMidiTrack* second = host.song.GetTrack(1);
+    EXPECT_EQ(global.CopyTracksForEdit(1), 1);
+    EXPECT_NE(host.song.GetTrack(0), first);
+    EXPECT_EQ(host.song.GetTrack(1), second);
+    global.CopyTracksForEdit(0);
+    EXPECT_NE(host.song.GetTrack(1), second);
+}
+
+TEST_F(GlobalSong, MeasureKeysFollowTheGridAndTheTrackTransposition) {
+    EXPECT_EQ(global.GetMeasureKey(3), 0) << "an empty grid";
+    AddTracks(1);
+    CMeasureInfo& grid = host.song.GetMeasureInfo();
+    grid.InsertTimeSignatureAt(0, 4, 4);
+    grid.InsertKeySignatureAt(0, 2, 0);
+    grid.LoadMeterKeyFromSong();
+    grid.UpdateMeasureCount(0, 4);
+    EXPECT_EQ(global.GetMeasureKey(100), 2) << "past the end: the last measure's key";
+
+    midi::CMidiTrack& track = *host.song.GetTrack(0);
+    track.GetTranspose().SetInterval(1);
+    const int written = track.GetTranspose().TransposeKey(2);
+    ASSERT_NE(written, 2);
+    EXPECT_EQ(global.GetTrackMeasureKey(1, &track), written);
+    global.SetTransposedDisplay(0);
+    EXPECT_EQ(global.GetTrackMeasureKey(1, &track), 2);
+    EXPECT_EQ(global.GetTrackMeasureKey(1, nullptr), 2);
+}
+
+TEST_F(GlobalSong, ImportBringsTheScrollViewForward) {
+    global.SetEditingView(Global::kPageView);
+    global.SetBatchMode(Global::kBatchNoteCodes);
+    EXPECT_EQ(global.GetEditingView(), Global::kPageView);
+    global.SetBatchMode(Global::kBatchImport);
+    EXPECT_EQ(global.GetEditingView(), Global::kScrollView);
+    EXPECT_FALSE(global.IsPageViewActive());
+    EXPECT_EQ(host.calls, "view1 ");
+}
+
+TEST(GlobalState, FileKindIsTakenFromTheEndingWithItsCase) {
+    const std::pair<const char*, int> cases[] = {
+        {"/a/song.mid", Global::kFileMidi}, {"/a/song.MID", Global::kFileOther},
+        {"/a/song.midi", Global::kFileMidi}, {"/a/song.jp", Global::kFileScore},
+        {"/a/song.jpx", Global::kFileScoreX}, {"/a/style.sy", Global::kFileStyle},
+        {"/a/song.jp860", Global::kFileOther}, {"", Global::kFileOther}};
+    for (const auto& [path, kind] : cases)
+        EXPECT_EQ(Global::GetFileKind(QString::fromUtf8(path)), kind) << path;
+}
+
+TEST(GlobalState, VersionMarkTakesTheVariantOffsetOff) {
+    nvtest::CGlobalStateGuard guard;
+    Global& global = Global::Instance();
+    global.SetReadVersion(51200);
+    EXPECT_EQ(global.ApplyVersionMark(), 1);
+    EXPECT_EQ(global.ReadVersion(), 1200);
+    global.SetReadVersion(50000);
+    EXPECT_EQ(global.ApplyVersionMark(), 0);
+    EXPECT_EQ(global.ReadVersion(), 50000);
+}
+
+TEST(GlobalState, PageContentAndLimits) {
+    nvtest::CGlobalStateGuard guard;
+    Global& global = Global::Instance();
+    global.SetPageGeometry({10, 20, 810, 1120}, {30, 40, 50, 60});
+    EXPECT_EQ(global.GetPageContentRect(), (platform::Rect{40, 60, 760, 1060}));
+    global.SetMeasureLimit(500);
+    EXPECT_EQ(global.LimitMeasureCount(800), 500);
+    EXPECT_EQ(global.LimitMeasureCount(20), 20);
+    EXPECT_EQ(global.GetTextGap(1), 6);
+    EXPECT_EQ(global.GetTextGap(0), 10);
+    global.SetInputPitch(200);
+    EXPECT_EQ(global.InputPitch(), 127);
+}
+
+TEST(GlobalState, AccessorsWithoutADocumentRaise) {
+    nvtest::CGlobalStateGuard guard;
+    Global::Instance().SetDocumentHost(nullptr);
+    EXPECT_THROW(Global::Instance().GetCurrentTrack(), std::logic_error);
+}
+
+} // namespace

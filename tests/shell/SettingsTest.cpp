@@ -1,0 +1,250 @@
+#include "platform/ProfileFile.h"
+#include "shell/Global.h"
+#include "shell/PathUtils.h"
+
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/LocaleScope.h"
+#include "tests/support/ProgramFolderScope.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+const QString kGlobal = QStringLiteral("GLOBAL_SETING");
+const QString kVelocity = QStringLiteral("VELOCITY_SETING");
+
+// A program folder and an application state of the test's own.
+class Settings : public ::testing::Test {
+protected:
+    Global& global = Global::Instance();
+
+    std::filesystem::path SettingsFile() const { return GetSettingsPath().toStdString(); }
+    // The settings file holding the lines under their sections.
+    void StoreFile(const std::string& text) const {
+        std::filesystem::create_directories(SettingsFile().parent_path());
+        std::ofstream(SettingsFile(), std::ios::binary) << text;
+    }
+    std::string FileText() const {
+        const nvtest::ByteVector bytes = nvtest::LoadFile(SettingsFile());
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // Stores one number in the checked structure form and loads the settings.
+    const UserSettings& LoadWith(const QString& section, const char* key, std::int32_t value) {
+        platform::CProfileFile profile(SettingsFile());
+        profile.WriteInt(section, QString::fromLatin1(key), value);
+        EXPECT_TRUE(profile.Save());
+        global.LoadSettings();
+        return global.Settings();
+    }
+    QString AppFile(const char* relative) const { return GetAppDir() + QLatin1Char('/') + QString::fromUtf8(relative); }
+
+private:
+    nvtest::CProgramFolderScope m_home;
+    nvtest::CGlobalStateGuard m_state;
+};
+
+TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
+    std::filesystem::remove_all(GetAppDir().toStdString());
+    EXPECT_EQ(global.LoadSettings(), 1);
+    const UserSettings& s = global.Settings();
+    EXPECT_EQ(s.projectDir, GetAppDir());
+    EXPECT_EQ(s.styleFile, AppFile("styles/DefStyle.sy"));
+    EXPECT_EQ(s.chordFile, AppFile("styles/DefChord.crd"));
+    EXPECT_EQ(s.drumFile, AppFile("styles/DefDrum.drm"));
+    EXPECT_EQ(s.instrumentScriptFile, AppFile("scripts/yamaha kb291.txt"));
+    EXPECT_EQ(s.webVersionTag, QStringLiteral("snv1200x"));
+    EXPECT_TRUE(s.webScoreDomain.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(s.measureLimit, 300);
+    EXPECT_EQ(s.startView, 1);
+    EXPECT_EQ(s.scoreType, 3);
+    EXPECT_EQ(s.velocityMode, 1);
+    const Global::VelocityTable expected = {100, 120, 100, 116, 96, 100, 100, 100, 100,
+                                            100, 100, 100, 100, 100, 100, 100, 100};
+    EXPECT_EQ(s.velocityTable, expected);
+    EXPECT_EQ(s.pagePlayLine, (UserSettings::LineStyle{0x008080FF, 4, 180}));
+    EXPECT_EQ(s.inputLine.color, 0x000000E1u);
+    for (const char* folder : {"scripts", "webfiles", "styles", "bk", "datas", "config"})
+        EXPECT_TRUE(std::filesystem::is_directory(GetAppDir().toStdString() + "/" + folder)) << folder;
+}
+
+struct NumberCase {
+    const char* name;
+    const char* key;
+    const char* stored;
+    std::int32_t UserSettings::*field;
+    std::int32_t expected;
+};
+
+class StoredNumber : public Settings, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(StoredNumber, IsReadWithItsDefaultAndRange) {
+    const NumberCase& c = GetParam();
+    StoreFile(std::string("[GLOBAL_SETING]\r\n") + c.key + "=" + c.stored + "\r\n");
+    global.LoadSettings();
+    EXPECT_EQ(global.Settings().*c.field, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StoredNumber,
+    ::testing::Values(NumberCase{"LimitKept", "MEASURE_LIMIT", "F4010000F5", &UserSettings::measureLimit, 500},
+                      NumberCase{"LimitRaised", "MEASURE_LIMIT", "C8000000C8", &UserSettings::measureLimit, 300},
+                      NumberCase{"LimitBadChecksum", "MEASURE_LIMIT", "2C0100002E", &UserSettings::measureLimit, 300},
+                      NumberCase{"LowerCaseDigits", "PIANO_ROLL_POS", "2c0100002d", &UserSettings::pianoRollPos, 300},
+                      NumberCase{"DamagedTakesDefault", "PIANO_ROLL_POS", "2C01", &UserSettings::pianoRollPos, 180},
+                      NumberCase{"RefreshNeverZero", "PLAYPAGE_LINE_REFRESH", "0000000000",
+                                 &UserSettings::playLineRefresh, 1},
+                      NumberCase{"RefreshAtMost15", "PLAYPAGE_LINE_REFRESH", "2800000028",
+                                 &UserSettings::playLineRefresh, 15},
+                      NumberCase{"ScoreTypeInRange", "SCORE_TYPE", "0900000009", &UserSettings::scoreType, 3},
+                      NumberCase{"StartViewInRange", "EDITING_VIEW_STATE", "0000000000", &UserSettings::startView, 1},
+                      NumberCase{"PluginCheckInRange", "VST_AUTO_CHECK", "0500000005",
+                                 &UserSettings::pluginAutoCheck, 2}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(Settings, LanguageDefaultsToTheSystemsAndAStoredOneStands) {
+    const nvtest::CLocaleScope locale("zh_TW.UTF-8");
+    global.LoadSettings();
+    EXPECT_EQ(global.Settings().language, 1);
+    EXPECT_EQ(LoadWith(kGlobal, "LANG_DATA", 2).language, 2);
+}
+
+TEST_F(Settings, EmptyTextsFallBackAsEachKeyDoes) {
+    StoreFile("[PATH_SETTING]\r\nPROJECT_DIR=\r\nVUZOVEV_SCRIPT_FILE=\r\nWBSVER_TYPE=\r\nWBSCORE_DOM=\r\n"
+              "STYLE_FILE=/songs/my.sy\r\n");
+    global.LoadSettings();
+    const UserSettings& s = global.Settings();
+    EXPECT_EQ(s.projectDir, GetAppDir());
+    EXPECT_TRUE(s.instrumentScriptFile.isEmpty()) << "an empty script name means no script";
+    EXPECT_EQ(s.webVersionTag, QStringLiteral("snv1200x"));
+    EXPECT_FALSE(s.webScoreDomain.isEmpty());
+    EXPECT_EQ(s.styleFile, QStringLiteral("/songs/my.sy"));
+}
+
+TEST_F(Settings, VelocitiesAreSingleBytesKeptInTheMidiRange) {
+    UserSettings& s = global.Settings();
+    s.velocityTable[3] = 116;
+    global.SaveSettings();
+    EXPECT_NE(FileText().find("BEAT_VELOCITY_3=7474\r\n"), std::string::npos);
+
+    platform::CProfileFile profile(SettingsFile());
+    profile.WriteByte(kVelocity, QStringLiteral("BEAT_VELOCITY_1"), 0);
+    profile.WriteByte(kVelocity, QStringLiteral("BEAT_VELOCITY_2"), 200);
+    profile.WriteString(kVelocity, QStringLiteral("BEAT_VELOCITY_4"), QStringLiteral("7475"));
+    ASSERT_TRUE(profile.Save());
+    global.LoadSettings();
+    EXPECT_EQ(global.Settings().velocityTable[1], 1) << "velocity 0 would make a note-off";
+    EXPECT_EQ(global.Settings().velocityTable[2], 127);
+    EXPECT_EQ(global.Settings().velocityTable[3], 116);
+    EXPECT_EQ(global.Settings().velocityTable[4], 96) << "a bad checksum gives the default";
+}
+
+TEST_F(Settings, FileWrittenReadsBackAndIsWrittenAgainByteForByte) {
+    global.LoadSettings();
+    UserSettings& s = global.Settings();
+    s.projectDir = QStringLiteral("/home/user/曲谱");
+    s.language = 2;
+    s.dialogColor = 0x00123456;
+    s.measureLimit = 800;
+    s.accompanimentIntro = 1;
+    s.velocityMode = 0;
+    s.scoreType = 1;
+    s.runCount = 18;
+    global.SetEditingView(Global::kPageView);
+    const UserSettings written = s;
+    global.SaveSettings();
+    const std::string first = FileText();
+    EXPECT_EQ(first.find("[PATH_SETTING]\r\nPROJECT_DIR="), 0U);
+    EXPECT_NE(first.find("UCNT_DATA=1200000012\r\n"), std::string::npos);
+    EXPECT_NE(first.find("DLG_COLOR=563412009C\r\n"), std::string::npos);
+    EXPECT_NE(first.find("PLAYPAGE_LINE_CLR=FF808000FF\r\n"), std::string::npos);
+    EXPECT_NE(first.find("ACC_AUTO_PRE=0100000001\r\nSCORE_TYPE=0100000001\r\n[VELOCITY_SETING]\r\n"
+                         "SAME_VELOCITY_DATA=0000000000\r\nBEAT_VELOCITY_0=6464\r\n"),
+              std::string::npos);
+
+    s = UserSettings{};
+    global.LoadSettings();
+    UserSettings expected = written;
+    expected.startView = Global::kPageView; // the view shown was stored
+    EXPECT_EQ(global.Settings(), expected);
+
+    std::filesystem::remove(SettingsFile());
+    global.SaveSettings();
+    EXPECT_EQ(FileText(), first);
+}
+
+TEST_F(Settings, TheDefaultScriptIsReadAtStartAndACleanedScriptStaysGone) {
+    std::ofstream(AppFile("scripts/yamaha kb291.txt").toStdString())
+        << "[cubase parse file]\n[parser version 0001]\n[creators first name]A\n[creators last name]B\n"
+           "[device manufacturer]Maker\n[device name]Keyboard\n[script name]KB\n[script version]1\n"
+           "[g1]Pianos\n[p1, 1, 0, 0]Grand\n";
+    global.LoadSettings();
+    ASSERT_TRUE(global.InstrumentScript().IsLoaded());
+    EXPECT_EQ(global.InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("KB"));
+
+    global.ClearPatchList();
+    EXPECT_TRUE(global.Settings().instrumentScriptFile.isEmpty());
+    global.SaveSettings();
+    global.ReadInstrumentScript(QStringLiteral("/nonexistent/script.txt"));
+    global.LoadSettings();
+    EXPECT_FALSE(global.InstrumentScript().IsLoaded());
+    EXPECT_TRUE(global.Settings().instrumentScriptFile.isEmpty());
+}
+
+TEST_F(Settings, OneKeyHoldsTheOpacityOfBothPlayLines) {
+    global.Settings().pagePlayLine.opacity = 90;
+    global.Settings().scrollPlayLine.opacity = 200;
+    global.SaveSettings();
+    global.LoadSettings();
+    EXPECT_EQ(global.Settings().pagePlayLine.opacity, 200);
+    EXPECT_EQ(global.Settings().scrollPlayLine.opacity, 200);
+}
+
+struct RunCountCase {
+    std::int32_t before;
+    std::int32_t after;
+};
+
+class RunCounter : public Settings, public ::testing::WithParamInterface<RunCountCase> {};
+
+TEST_P(RunCounter, CountsTheRunAndRestartsOutOfRange) {
+    global.Settings().runCount = GetParam().before;
+    global.SaveSettingsOnExit();
+    global.Settings().runCount = 0;
+    global.LoadSettings();
+    EXPECT_EQ(global.Settings().runCount, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RunCounter,
+                         ::testing::Values(RunCountCase{0, 1}, RunCountCase{100000, 100001},
+                                           RunCountCase{100001, 1}, RunCountCase{-5, 1}));
+
+TEST_F(Settings, AnUnwritableFolderLeavesTheSettingsInMemory) {
+    std::filesystem::remove_all(SettingsFile().parent_path());
+    global.Settings().smartKey = 0;
+    global.SaveSettings();
+    EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+    EXPECT_EQ(global.Settings().smartKey, 0);
+}
+
+TEST_F(Settings, InitDefaultsResetsTheLayoutAndColoursOnly) {
+    Global::NotationLayout layout;
+    layout.slurFlatness = 0.4f;
+    global.SetNotationLayout(layout);
+    global.Settings().dialogColor = 1;
+    global.Settings().smartKey = 0;
+    global.SetOlderFormWriteVersion(860);
+    global.InitDefaults();
+    EXPECT_EQ(global.GetNotationLayout(), Global::NotationLayout{});
+    EXPECT_EQ(global.Settings().dialogColor, 0x00CDB9ADu);
+    EXPECT_EQ(global.SecondDialogColor(), 0x00F0F0F0u);
+    EXPECT_EQ(global.Settings().smartKey, 0);
+    EXPECT_EQ(global.OlderFormWriteVersion(), 0);
+    EXPECT_EQ(global.StylesFolder(), AppFile("styles/"));
+    EXPECT_EQ(global.GetQuantiseOptions(), (Global::QuantiseOptions{1, 0, 1, 0, 0, 0}));
+}
+
+} // namespace
