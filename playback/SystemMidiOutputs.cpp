@@ -3,6 +3,8 @@
 #include "playback/RtMidiPorts.h"
 #include "playback/SoftSynth.h"
 
+#include <mutex>
+
 namespace midi {
 namespace {
 
@@ -38,6 +40,9 @@ public:
 
 private:
     bool Send(const unsigned char* data, std::size_t length) {
+        // RtMidi takes one sender at a time, and the timer thread, the MIDI input
+        // thread and the user-interface thread all send.
+        std::lock_guard<std::mutex> lock(m_sendLock);
         try {
             m_out->sendMessage(data, length);
             return true;
@@ -46,6 +51,7 @@ private:
         }
     }
     std::unique_ptr<RtMidiOut> m_out;
+    std::mutex m_sendLock;
 };
 
 } // namespace
