@@ -9,7 +9,9 @@
 #include "playback/MidiPlayer.h"
 #include "shell/Global.h"
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace midi {
 namespace {
