@@ -114,6 +114,11 @@ public:
     // Entering the import state brings the scroll view forward first.
     void SetBatchMode(std::int32_t state);
 
+    // Set when every view has to be redrawn before the next recording starts (the
+    // recorder's Stop and the keyboard windows set it).
+    std::int32_t ViewRefresh() const { return m_state.m_viewRefresh; }
+    void SetViewRefresh(std::int32_t flag) { m_state.m_viewRefresh = flag; }
+
     // The cursor tick shared by the views and the transport.
     std::int32_t CursorTick() const { return m_state.m_cursorTick; }
     void SetCursorTick(std::int32_t tick) { m_state.m_cursorTick = tick; }
@@ -373,6 +378,7 @@ public:
         std::int32_t m_workMode = kWorkNormal;
         std::int32_t m_editingView = 0;
         std::int32_t m_batchState = kBatchIdle;
+        std::int32_t m_viewRefresh = 0;
         std::int32_t m_cursorTick = 0;
         std::int32_t m_modified = 0;
         std::int32_t m_tempoOverride = 0;

@@ -1,0 +1,194 @@
+// Records notes that a JACK client of the test plays into the program's MIDI
+// input, opened through RtMidi's JACK back end, on a JACK server with the dummy
+// driver, as the program records from a MIDI keyboard.
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "playback/MidiInPort.h"
+#include "playback/MidiRecorder.h"
+#include "playback/RecordingReceiver.h"
+#include "playback/SystemMidiInputs.h"
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/JackHarness.h"
+#include "tests/support/LoopbackPlayer.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <jack/midiport.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+constexpr int kPeriodFrames = 256;
+// How many ticks after it was sent a message may be stamped: a few JACK cycles
+// and the scheduling of a loaded machine (a sixteenth note at 120 beats per minute).
+constexpr int kLateTicks = 24;
+
+// A JACK client with one MIDI output, "nvsender:out", that sends what the test
+// hands it in the next cycle.
+class CMidiSender {
+public:
+    ~CMidiSender() {
+        if (m_client != nullptr)
+            jack_client_close(m_client);
+    }
+
+    bool Open() {
+        jack_status_t status{};
+        m_client = jack_client_open("nvsender", JackNoStartServer, &status);
+        if (m_client == nullptr)
+            return false;
+        m_port = jack_port_register(m_client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(m_client, &CMidiSender::Process, this);
+        return m_port != nullptr && jack_activate(m_client) == 0;
+    }
+
+    void Send(std::vector<unsigned char> bytes) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_queue.push_back(std::move(bytes));
+    }
+
+    bool IsConnected() const { return jack_port_connected(m_port) > 0; }
+
+private:
+    static int Process(jack_nframes_t frames, void* self) {
+        auto* sender = static_cast<CMidiSender*>(self);
+        void* buffer = jack_port_get_buffer(sender->m_port, frames);
+        jack_midi_clear_buffer(buffer);
+        std::lock_guard<std::mutex> lock(sender->m_lock);
+        for (const std::vector<unsigned char>& bytes : sender->m_queue)
+            jack_midi_event_write(buffer, 0, bytes.data(), bytes.size());
+        sender->m_queue.clear();
+        return 0;
+    }
+
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_port = nullptr;
+    std::mutex m_lock;
+    std::vector<std::vector<unsigned char>> m_queue;
+};
+
+int FindSender(midi::CMidiInputDeviceList& inputs) {
+    const std::vector<QString> names = inputs.GetNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].contains(QStringLiteral("nvsender:out")))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Waits, at most ten seconds, until the condition holds.
+bool WaitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 10000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+struct SentNote {
+    int key;
+    int onTick;
+    int offTick;
+};
+
+TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
+    const std::string jackd = nvtest::FindJackd();
+    if (jackd.empty())
+        GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK recording test needs it";
+    nvtest::CGlobalStateGuard guard;
+    nvtest::CJackServer server;
+    ASSERT_TRUE(server.Start(jackd, kSampleRate, kPeriodFrames)) << "the JACK server with the dummy driver did not start";
+    CMidiSender sender;
+    ASSERT_TRUE(sender.Open());
+
+    CMusicScore song;
+    nvtest::AddTrack(song);
+    nvtest::AddTrack(song).AssignChannel(0);
+    song.SetCurrentTrack(1, -1);
+    song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+
+    nvtest::CLoopbackPlayer output;
+    ASSERT_EQ(output.port.Open(0), 1);
+    midi::CMidiRecorder recorder(output.player, output.port);
+    recorder.SetMetronomeOn(false);
+    // The test's thread stands for the user-interface thread: the notifier only
+    // posts, and the loops below apply what was posted.
+    std::atomic<bool> posted{false};
+    recorder.SetRecordedNotifier([&posted] { posted = true; });
+    const auto applyPosted = [&] {
+        if (posted.exchange(false))
+            recorder.ApplyRecorded();
+    };
+    midi::CRecordingReceiver receiver(recorder, output.port, song);
+    midi::CSystemMidiInputs inputs;
+    midi::CMIDIInPort input(inputs);
+    recorder.Attach(song, {});
+
+    const int device = FindSender(inputs);
+    ASSERT_GE(device, 0) << "the sender's output is listed as an input device";
+    input.SetReceiver(&receiver);
+    ASSERT_EQ(input.Open(device), 1);
+    input.Start();
+    ASSERT_TRUE(input.IsStarted());
+    ASSERT_TRUE(WaitFor([&] { return sender.IsConnected(); }));
+
+    recorder.Start();
+    ASSERT_TRUE(recorder.IsRecording());
+    std::vector<SentNote> sent;
+    for (int key : {60, 62, 64, 65}) {
+        const int planned = 48 + static_cast<int>(sent.size()) * 96;
+        SentNote note{key, 0, 0};
+        ASSERT_TRUE(WaitFor([&] { applyPosted(); return recorder.GetCurrentTick() >= planned; }));
+        note.onTick = recorder.GetCurrentTick();
+        sender.Send({0x90, static_cast<unsigned char>(key), 100});
+        ASSERT_TRUE(WaitFor([&] { applyPosted(); return recorder.GetCurrentTick() >= planned + 48; }));
+        note.offTick = recorder.GetCurrentTick();
+        sender.Send({0x80, static_cast<unsigned char>(key), 0});
+        sent.push_back(note);
+    }
+    const midi::CMidiTrack& track = *song.GetTrack(1);
+    const auto noteOnCount = [&track] {
+        int count = 0;
+        for (const midi::CMidiEvent& event : track.GetEvents())
+            count += event.IsNoteOn() ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(WaitFor([&] { applyPosted(); return noteOnCount() == static_cast<int>(sent.size()); }));
+    recorder.Stop();
+    input.Close();
+
+    std::vector<SentNote> recorded;
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        if (!event.IsNoteOn())
+            continue;
+        const auto& note = static_cast<const midi::CNoteOnMessage&>(*event.GetMessage());
+        recorded.push_back({note.GetKey(), event.GetTick(), event.GetTick() + note.GetNoteLength()});
+    }
+    ASSERT_EQ(recorded.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(recorded[i].key, sent[i].key);
+        EXPECT_GE(recorded[i].onTick, sent[i].onTick) << "key " << sent[i].key;
+        EXPECT_LE(recorded[i].onTick, sent[i].onTick + kLateTicks) << "key " << sent[i].key;
+        EXPECT_GE(recorded[i].offTick, sent[i].offTick) << "key " << sent[i].key;
+        EXPECT_LE(recorded[i].offTick, sent[i].offTick + kLateTicks) << "key " << sent[i].key;
+    }
+
+    std::vector<std::uint32_t> echoed;
+    for (std::uint32_t message : output.log->ShortMessages()) {
+        if ((message & 0xFF) == 0x90)
+            echoed.push_back((message >> 8) & 0x7F);
+    }
+    EXPECT_EQ(echoed, (std::vector<std::uint32_t>{60, 62, 64, 65})) << "played through to the output";
+}
+
+} // namespace
