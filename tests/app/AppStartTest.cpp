@@ -10,11 +10,6 @@
 namespace {
 
 TEST(AppStart, MainWindowOpensWithTheProgramTitleAndCloses) {
-    int argc = 1;
-    char name[] = "notavera";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-
     CAppMainWindow window;
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Notavera V12.0"));
