@@ -1,6 +1,8 @@
 #include "platform/gui/QtMessageBoxPresenter.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace platform {
 namespace {
@@ -61,6 +63,15 @@ MsgResult FromQt(int button) {
 } // namespace
 
 MsgResult CQtMessageBoxPresenter::Present(const MessageBoxRequest& request) {
+    // Readers on worker threads report too; windows live on the user-interface
+    // thread, which keeps handling posted calls while it waits for them.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application != nullptr && QThread::currentThread() != application->thread()) {
+        MsgResult result = DefaultAnswer(request.buttons);
+        QMetaObject::invokeMethod(
+            application, [this, &request, &result] { result = Present(request); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
     QMessageBox box(ToQt(request.icon), request.caption, request.text, ToQt(request.buttons),
                     m_parent);
     return FromQt(box.exec());

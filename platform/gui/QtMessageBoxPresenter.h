@@ -6,7 +6,9 @@ class QWidget;
 
 namespace platform {
 
-// Shows the program's message boxes as modal Qt dialogs over the given parent.
+// Shows the program's message boxes as modal Qt dialogs over the given parent. A
+// box asked for on another thread is shown on the user-interface thread while the
+// asking thread waits for the answer.
 class CQtMessageBoxPresenter : public CMessageBoxPresenter {
 public:
     explicit CQtMessageBoxPresenter(QWidget* parent = nullptr) : m_parent(parent) {}
