@@ -1,0 +1,52 @@
+#include "app/toolwindows/ToolWindows.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr std::array kToolDialogs = {
+    ToolWindowId::kMeasureScaleSetting, ToolWindowId::kStyleSettingEx, ToolWindowId::kChordDefine,
+    ToolWindowId::kChordSelect,         ToolWindowId::kDrumDefine,     ToolWindowId::kDrumSelect,
+    ToolWindowId::kKalaokCtrl,          ToolWindowId::kIeEvent,        ToolWindowId::kMeterSearch,
+    ToolWindowId::kLyricWriting,        ToolWindowId::kStyleFromMidi,  ToolWindowId::kMusicScoreInfo,
+};
+
+std::size_t IndexOf(ToolWindowId id) { return static_cast<std::size_t>(id) - 1; }
+
+} // namespace
+
+void CToolWindows::CreateFirstGroup() { Create(ToolWindowId::kMeasureScaleSetting, ToolWindowId::kStyleEditToolbar); }
+
+void CToolWindows::CreateMiddleGroup() { Create(ToolWindowId::kMidiKeyboard, ToolWindowId::kVstDemo); }
+
+void CToolWindows::CreatePluginNote() { Create(ToolWindowId::kMessageInfo, ToolWindowId::kMessageInfo); }
+
+void CToolWindows::CreateLastGroup() { Create(ToolWindowId::kLyricWriting, ToolWindowId::kVstEffWnd); }
+
+void CToolWindows::Create(ToolWindowId first, ToolWindowId last) {
+    for (std::size_t i = IndexOf(first); i <= IndexOf(last); ++i) {
+        if (m_windows[i] != nullptr)
+            continue;
+        // A window that cannot be made stays null; the frame runs without it.
+        try {
+            m_windows[i] = new CToolWindow(kToolWindowSpecs[i], m_frame);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (kToolWindowSpecs[i].hiddenAtCreation)
+            m_windows[i]->Show(false);
+    }
+}
+
+CToolWindow* CToolWindows::Get(ToolWindowId id) const { return m_windows[IndexOf(id)]; }
+
+bool CToolWindows::IsToolDialog(const QWidget* window) const {
+    return window != nullptr &&
+           std::any_of(kToolDialogs.begin(), kToolDialogs.end(), [&](ToolWindowId id) { return Get(id) == window; });
+}
+
+void CToolWindows::ShowWindow(ToolWindowId id, bool visible) const {
+    if (CToolWindow* window = Get(id))
+        window->Show(visible);
+}

@@ -1,0 +1,507 @@
+#include "app/toolwindows/ToolWindows.h"
+#include "app/toolwindows/WindowCommands.h"
+
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/UndoManager.h"
+#include "shell/DocumentHost.h"
+#include "shell/Global.h"
+
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using Id = ToolWindowId;
+
+std::vector<Id> AllIds() {
+    std::vector<Id> ids;
+    for (const ToolWindowSpec& spec : kToolWindowSpecs)
+        ids.push_back(spec.id);
+    return ids;
+}
+
+// The tool windows that are now shown.
+std::set<Id> ShownWindows(const CToolWindows& tools) {
+    std::set<Id> shown;
+    for (Id id : AllIds())
+        if (tools.Get(id) != nullptr && tools.Get(id)->isVisible())
+            shown.insert(id);
+    return shown;
+}
+
+class ToolWindows : public ::testing::Test {
+protected:
+    // The numbers of the windows created so far.
+    std::vector<int> CreatedNumbers() const {
+        std::vector<int> numbers;
+        for (Id id : AllIds())
+            if (m_tools.Get(id) != nullptr)
+                numbers.push_back(static_cast<int>(id));
+        return numbers;
+    }
+    void CreateAll() {
+        m_tools.CreateFirstGroup();
+        m_tools.CreateMiddleGroup();
+        m_tools.CreatePluginNote();
+        m_tools.CreateLastGroup();
+    }
+
+    QMainWindow m_frame;
+    CToolWindows m_tools{m_frame};
+};
+
+std::vector<int> Numbers(int first, int last) {
+    std::vector<int> numbers;
+    for (int n = first; n <= last; ++n)
+        numbers.push_back(n);
+    return numbers;
+}
+
+TEST_F(ToolWindows, GroupsAreCreatedInTheFramesOrderAndNothingShows) {
+    m_frame.show();
+    EXPECT_TRUE(CreatedNumbers().empty());
+    m_tools.CreateFirstGroup();
+    EXPECT_EQ(CreatedNumbers(), Numbers(1, 2));
+    m_tools.CreateMiddleGroup();
+    EXPECT_EQ(CreatedNumbers(), Numbers(1, 20));
+    m_tools.CreatePluginNote();
+    EXPECT_EQ(CreatedNumbers(), Numbers(1, 21));
+    m_tools.CreateLastGroup();
+    EXPECT_EQ(CreatedNumbers(), Numbers(1, 26));
+
+    // The frame's children come in the order the windows were made.
+    std::vector<int> childOrder;
+    for (const CToolWindow* window : m_frame.findChildren<CToolWindow*>(Qt::FindDirectChildrenOnly))
+        childOrder.push_back(window->Number());
+    EXPECT_EQ(childOrder, Numbers(1, 26));
+
+    EXPECT_TRUE(ShownWindows(m_tools).empty());
+    const std::set<Id> hiddenExplicitly = {Id::kMidiKeyboard, Id::kIeEvent, Id::kKeybordInput, Id::kHelp};
+    for (Id id : AllIds()) {
+        const CToolWindow* window = m_tools.Get(id);
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->parentWidget(), &m_frame);
+        EXPECT_EQ(window->testAttribute(Qt::WA_WState_ExplicitShowHide), hiddenExplicitly.count(id) == 1)
+            << "window " << window->Number();
+    }
+    EXPECT_FALSE(m_tools.Get(Id::kMidiKeyboard)->ShownFlag());
+}
+
+TEST_F(ToolWindows, CreatingAGroupAgainKeepsItsWindows) {
+    m_tools.CreateFirstGroup();
+    CToolWindow* first = m_tools.Get(Id::kMeasureScaleSetting);
+    m_tools.CreateFirstGroup();
+    EXPECT_EQ(m_tools.Get(Id::kMeasureScaleSetting), first);
+    EXPECT_EQ(m_frame.findChildren<CToolWindow*>().size(), 2);
+}
+
+TEST_F(ToolWindows, CaptionsAndDialogsOfTheTemplates) {
+    CreateAll();
+    struct Case {
+        Id id;
+        int number;
+        int dialog;
+        QString caption;
+    };
+    const Case cases[] = {
+        {Id::kMeasureScaleSetting, 1, 329, ""},
+        {Id::kMidiKeyboard, 3, 297, "MIDI 键盘"},
+        {Id::kChordSelect, 8, 327, "和弦选择(C调标记)"},
+        {Id::kTransportPanel, 14, 415, "Dialog"},
+        {Id::kMessageInfo, 21, 483, "正在加载VST插件音色。。。"},
+        {Id::kSelTracks, 24, 205, "音轨显示选择"},
+        {Id::kInputNoteMode, 25, 466, ""},
+        {Id::kVstEffWnd, 26, 394, "VST 插件"},
+    };
+    for (const Case& c : cases) {
+        const CToolWindow* window = m_tools.Get(c.id);
+        EXPECT_EQ(window->Number(), c.number);
+        EXPECT_EQ(window->DialogId(), c.dialog) << c.number;
+        EXPECT_EQ(window->windowTitle(), c.caption) << c.number;
+    }
+    std::set<int> dialogs;
+    for (Id id : AllIds())
+        dialogs.insert(m_tools.Get(id)->DialogId());
+    EXPECT_EQ(dialogs.size(), static_cast<std::size_t>(kToolWindowCount)) << "every window has its own template";
+}
+
+TEST_F(ToolWindows, ClosingOnlyHides) {
+    CreateAll();
+    m_frame.show();
+    CToolWindow* karaoke = m_tools.Get(Id::kKalaokCtrl);
+    m_tools.ShowWindow(Id::kKalaokCtrl, true);
+    EXPECT_TRUE(karaoke->isVisible());
+    EXPECT_TRUE(karaoke->close());
+    EXPECT_FALSE(karaoke->isVisible());
+    EXPECT_EQ(m_tools.Get(Id::kKalaokCtrl), karaoke) << "the window survives its close";
+
+    m_tools.ShowWindow(Id::kKalaokCtrl, true);
+    EXPECT_TRUE(karaoke->isVisible());
+    m_tools.ShowWindow(Id::kKalaokCtrl, false);
+    EXPECT_FALSE(karaoke->isVisible());
+}
+
+TEST_F(ToolWindows, OnlyTheMidiKeyboardRemembersItsState) {
+    CreateAll();
+    m_tools.ShowWindow(Id::kMidiKeyboard, true);
+    m_tools.ShowWindow(Id::kSongList, true);
+    EXPECT_TRUE(m_tools.Get(Id::kMidiKeyboard)->ShownFlag());
+    EXPECT_FALSE(m_tools.Get(Id::kSongList)->ShownFlag());
+    m_tools.ShowWindow(Id::kMidiKeyboard, false);
+    EXPECT_FALSE(m_tools.Get(Id::kMidiKeyboard)->ShownFlag());
+}
+
+TEST_F(ToolWindows, TwelveWindowsAreToolDialogs) {
+    EXPECT_FALSE(m_tools.IsToolDialog(nullptr)) << "windows not yet created are no match for null";
+    CreateAll();
+    const std::set<Id> toolDialogs = {
+        Id::kMeasureScaleSetting, Id::kStyleSettingEx, Id::kChordDefine, Id::kChordSelect,
+        Id::kDrumDefine,          Id::kDrumSelect,     Id::kKalaokCtrl,  Id::kIeEvent,
+        Id::kMeterSearch,         Id::kLyricWriting,   Id::kStyleFromMidi, Id::kMusicScoreInfo,
+    };
+    for (Id id : AllIds())
+        EXPECT_EQ(m_tools.IsToolDialog(m_tools.Get(id)), toolDialogs.count(id) == 1) << static_cast<int>(id);
+    EXPECT_FALSE(m_tools.IsToolDialog(&m_frame));
+    EXPECT_FALSE(m_tools.IsToolDialog(nullptr));
+}
+
+TEST_F(ToolWindows, WindowsNotYetCreatedAreSkipped) {
+    m_tools.CreateFirstGroup();
+    m_tools.ShowWindow(Id::kMidiKeyboard, true);
+    EXPECT_EQ(m_tools.Get(Id::kMidiKeyboard), nullptr);
+    EXPECT_TRUE(ShownWindows(m_tools).empty());
+}
+
+TEST(ToolWindowLifetime, WindowsGoWithTheFrame) {
+    auto frame = std::make_unique<QMainWindow>();
+    CToolWindows tools(*frame);
+    tools.CreateFirstGroup();
+    frame.reset();
+    EXPECT_EQ(tools.Get(Id::kMeasureScaleSetting), nullptr);
+    EXPECT_FALSE(tools.IsToolDialog(nullptr));
+}
+
+// The part of the main frame the application state reaches: a real song.
+class CSongHost final : public CDocumentHost {
+public:
+    CMusicScore& GetSong() override { return song; }
+    CUndoManager& GetUndoManager() override { return undo; }
+    void RelayoutPages() override {}
+    void RefreshScore(int) override {}
+    void ShowEditingView(int) override {}
+    void SongChanged() override {}
+
+    CMusicScore song;
+    CUndoManager undo;
+};
+
+// A frame with its MDI area, the three child windows and every tool window,
+// recording what the commands ask of it.
+class WindowCommands : public ::testing::Test {
+protected:
+    WindowCommands() {
+        m_frame.setCentralWidget(m_area);
+        m_frame.resize(1200, 800);
+        m_frame.statusBar();
+        m_frame.show();
+        for (QMdiSubWindow* child : {m_tracks, m_scroll, m_page}) {
+            child->resize(300, 200);
+            child->show();
+        }
+        m_tools.CreateFirstGroup();
+        m_tools.CreateMiddleGroup();
+        m_tools.CreatePluginNote();
+        m_tools.CreateLastGroup();
+        Global::Instance().SetDocumentHost(&m_host);
+    }
+
+    QMdiSubWindow* AddChild() { return m_area->addSubWindow(new QWidget); }
+
+    void SetWorkMode(std::int32_t mode) { Global::Instance().SetWorkMode(mode); }
+
+    nvtest::CGlobalStateGuard m_guard;
+    CSongHost m_host;
+    QMainWindow m_frame;
+    QMdiArea* m_area = new QMdiArea;
+    QMdiSubWindow* m_tracks = AddChild();
+    QMdiSubWindow* m_scroll = AddChild();
+    QMdiSubWindow* m_page = AddChild();
+    CToolWindows m_tools{m_frame};
+    bool m_documentOpen = true;
+    int m_refreshes = 0;
+    std::vector<int> m_shownViews;
+    CWindowCommands m_commands{m_frame,
+                               *m_area,
+                               {m_tracks, m_scroll, m_page},
+                               m_tools,
+                               {[this] { return m_documentOpen; }, [this] { ++m_refreshes; },
+                                [this](int view) { m_shownViews.push_back(view); }}};
+};
+
+TEST_F(WindowCommands, ShowCommandsShowTheirWindow) {
+    struct Case {
+        void (CWindowCommands::*command)() const;
+        Id window;
+    };
+    const Case cases[] = {
+        {&CWindowCommands::OnTransportPanel, Id::kTransportPanel},
+        {&CWindowCommands::OnAccompanimentSetup, Id::kStyleSettingEx},
+        {&CWindowCommands::OnChordSelect, Id::kChordSelect},
+        {&CWindowCommands::OnDrumSelect, Id::kDrumSelect},
+        {&CWindowCommands::OnChordDefine, Id::kChordDefine},
+        {&CWindowCommands::OnDrumDefine, Id::kDrumDefine},
+        {&CWindowCommands::OnStyleFromMidi, Id::kStyleFromMidi},
+        {&CWindowCommands::OnAnalysisTool, Id::kMeterSearch},
+        {&CWindowCommands::OnKaraokeControl, Id::kKalaokCtrl},
+        {&CWindowCommands::OnSongList, Id::kSongList},
+        {&CWindowCommands::OnMidiKeyboard, Id::kMidiKeyboard},
+        {&CWindowCommands::OnOnlineLibrary, Id::kIeEvent},
+        {&CWindowCommands::OnSelectShownTracks, Id::kSelTracks},
+    };
+    for (const Case& c : cases) {
+        (m_commands.*c.command)();
+        EXPECT_EQ(ShownWindows(m_tools), std::set<Id>{c.window}) << static_cast<int>(c.window);
+        m_tools.ShowWindow(c.window, false);
+    }
+}
+
+TEST_F(WindowCommands, TheMidiKeyboardCommandMakesTheKeyboardOpenAtStart) {
+    Global::Instance().Settings().midiKeyboard = 0;
+    m_commands.OnMidiKeyboard();
+    EXPECT_EQ(Global::Instance().Settings().midiKeyboard, 1);
+    EXPECT_TRUE(m_tools.Get(Id::kMidiKeyboard)->ShownFlag());
+}
+
+TEST_F(WindowCommands, ViewCommandsDoNothingWithoutADocument) {
+    m_documentOpen = false;
+    Global::Instance().SetEditingView(Global::kScrollView);
+    SetWorkMode(Global::kWorkLyrics);
+    m_area->setActiveSubWindow(m_page);
+    m_commands.OnPageView();
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+    m_commands.OnScrollView();
+    m_commands.OnTrackView();
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+    EXPECT_TRUE(m_shownViews.empty());
+    EXPECT_EQ(m_refreshes, 0);
+    EXPECT_EQ(m_area->activeSubWindow(), m_page);
+    EXPECT_TRUE(ShownWindows(m_tools).empty());
+}
+
+TEST_F(WindowCommands, ScoreViewCommandsSwitchTheViewAndShowTheLyricWindowInLyricWriting) {
+    struct Case {
+        void (CWindowCommands::*command)() const;
+        std::int32_t view;
+        std::int32_t mode;
+        bool lyricWindow;
+    };
+    const Case cases[] = {
+        {&CWindowCommands::OnPageView, Global::kPageView, Global::kWorkNormal, false},
+        {&CWindowCommands::OnPageView, Global::kPageView, Global::kWorkLyrics, true},
+        {&CWindowCommands::OnScrollView, Global::kScrollView, Global::kWorkSymbols, false},
+        {&CWindowCommands::OnScrollView, Global::kScrollView, Global::kWorkLyrics, true},
+    };
+    for (const Case& c : cases) {
+        Global::Instance().SetEditingView(c.view == Global::kPageView ? Global::kScrollView : Global::kPageView);
+        SetWorkMode(c.mode);
+        m_shownViews.clear();
+        m_refreshes = 0;
+        (m_commands.*c.command)();
+        EXPECT_EQ(Global::Instance().GetEditingView(), c.view);
+        EXPECT_EQ(m_shownViews, std::vector<int>{c.view});
+        EXPECT_EQ(m_refreshes, 1);
+        EXPECT_EQ(m_tools.Get(Id::kLyricWriting)->isVisible(), c.lyricWindow) << c.view << " " << c.mode;
+        m_tools.ShowWindow(Id::kLyricWriting, false);
+    }
+}
+
+TEST_F(WindowCommands, TrackViewShowsTheTracksWindowAndRefreshesOnlyWhenAddingSymbols) {
+    struct Case {
+        std::int32_t mode;
+        int refreshes;
+        bool lyricWindow;
+    };
+    const Case cases[] = {
+        {Global::kWorkNormal, 0, true},
+        {Global::kWorkSymbols, 1, true},
+        {Global::kWorkLyrics, 0, false},
+    };
+    Global::Instance().SetEditingView(Global::kPageView);
+    for (const Case& c : cases) {
+        SetWorkMode(c.mode);
+        m_tracks->showMinimized();
+        m_area->setActiveSubWindow(m_page);
+        m_tools.ShowWindow(Id::kLyricWriting, true);
+        m_refreshes = 0;
+        m_commands.OnTrackView();
+        EXPECT_FALSE(m_tracks->isMinimized());
+        EXPECT_EQ(m_area->activeSubWindow(), m_tracks);
+        EXPECT_EQ(m_refreshes, c.refreshes) << c.mode;
+        EXPECT_EQ(m_tools.Get(Id::kLyricWriting)->isVisible(), c.lyricWindow) << c.mode;
+        EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView) << "the editing view stays";
+    }
+    EXPECT_TRUE(m_shownViews.empty());
+}
+
+// The child windows shown in the MDI area share its space without gaps or overlaps.
+void ExpectTiled(const std::vector<QRect>& places, const QRect& space, bool sideBySide) {
+    ASSERT_FALSE(places.empty());
+    std::vector<QRect> sorted = places;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const QRect& a, const QRect& b) { return sideBySide ? a.x() < b.x() : a.y() < b.y(); });
+    int next = 0;
+    for (const QRect& place : sorted) {
+        if (sideBySide) {
+            EXPECT_EQ(place.x(), next);
+            EXPECT_EQ(place.y(), 0);
+            EXPECT_EQ(place.height(), space.height());
+            EXPECT_GE(place.width(), space.width() / static_cast<int>(places.size()));
+            next = place.x() + place.width();
+        } else {
+            EXPECT_EQ(place.y(), next);
+            EXPECT_EQ(place.x(), 0);
+            EXPECT_EQ(place.width(), space.width());
+            EXPECT_GE(place.height(), space.height() / static_cast<int>(places.size()));
+            next = place.y() + place.height();
+        }
+    }
+    EXPECT_EQ(next, sideBySide ? space.width() : space.height());
+}
+
+TEST_F(WindowCommands, TilingSharesTheAreaAmongTheShownWindows) {
+    const QRect hiddenPlace(5, 5, 100, 100);
+    m_page->setGeometry(hiddenPlace);
+    m_page->hide();
+    m_scroll->showMaximized();
+    const QRect space = m_area->viewport()->rect();
+
+    m_area->setActiveSubWindow(m_tracks);
+    m_commands.OnWindowTileVert();
+    EXPECT_FALSE(m_scroll->isMaximized());
+    ExpectTiled({m_tracks->geometry(), m_scroll->geometry()}, space, true);
+    EXPECT_EQ(m_tracks->x(), 0) << "the front window comes first";
+
+    m_commands.OnWindowTileHorz();
+    ExpectTiled({m_tracks->geometry(), m_scroll->geometry()}, space, false);
+
+    EXPECT_TRUE(m_page->isHidden());
+    EXPECT_EQ(m_page->geometry(), hiddenPlace) << "a hidden window keeps its place";
+}
+
+TEST_F(WindowCommands, TheLastTiledWindowTakesTheRemainder) {
+    // Three widths in a row: at least two leave a remainder when divided by three.
+    for (int extra : {0, 1, 2}) {
+        m_frame.resize(1000 + extra, 800);
+        QCoreApplication::processEvents();
+        m_commands.OnWindowTileVert();
+        ExpectTiled({m_tracks->geometry(), m_scroll->geometry(), m_page->geometry()}, m_area->viewport()->rect(),
+                    true);
+    }
+}
+
+TEST_F(WindowCommands, CascadeStepsTheShownWindows) {
+    for (QMdiSubWindow* child : {m_tracks, m_scroll, m_page})
+        child->move(0, 0);
+    m_commands.OnWindowCascade();
+    std::vector<QPoint> corners = {m_tracks->pos(), m_scroll->pos(), m_page->pos()};
+    std::sort(corners.begin(), corners.end(), [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        EXPECT_GT(corners[i].x(), corners[i - 1].x());
+        EXPECT_GT(corners[i].y(), corners[i - 1].y());
+    }
+}
+
+TEST_F(WindowCommands, TogglingTheStatusBarTwiceRestoresIt) {
+    ASSERT_TRUE(m_frame.statusBar()->isVisible());
+    EXPECT_FALSE(m_commands.OnViewStatusBar());
+    EXPECT_FALSE(m_frame.statusBar()->isVisible());
+    EXPECT_TRUE(m_commands.OnViewStatusBar());
+    EXPECT_TRUE(m_frame.statusBar()->isVisible());
+}
+
+TEST_F(WindowCommands, TheTracksPanelTakesTheLeftAndTheActiveViewTheRest) {
+    struct Case {
+        bool expanded;
+        std::int32_t view;
+        int width;
+    };
+    const Case cases[] = {
+        {false, Global::kScrollView, 276},
+        {true, Global::kScrollView, 606},
+        {false, Global::kPageView, 276},
+        {true, Global::kPageView, 606},
+    };
+    const int width = m_frame.width();
+    const int height = m_frame.height() - 73;
+    for (const Case& c : cases) {
+        Global::Instance().SetEditingView(c.view);
+        QMdiSubWindow* active = c.view == Global::kScrollView ? m_scroll : m_page;
+        QMdiSubWindow* other = c.view == Global::kScrollView ? m_page : m_scroll;
+        other->show();
+        active->hide();
+        m_commands.ArrangeTrackPanel(c.expanded);
+        const QRect viewPlace(c.width, 0, width - c.width, height);
+        EXPECT_EQ(m_tracks->geometry(), QRect(0, 0, c.width, height));
+        EXPECT_EQ(active->geometry(), viewPlace);
+        EXPECT_EQ(other->geometry(), viewPlace);
+        EXPECT_TRUE(m_tracks->isVisible());
+        EXPECT_TRUE(active->isVisible());
+        EXPECT_TRUE(other->isHidden());
+    }
+}
+
+class AccompanimentPanels : public WindowCommands {
+protected:
+    // Makes a track of the accompaniment part (-1 an ordinary track) current.
+    void SelectTrack(int part) {
+        midi::CMidiTrack& track = nvtest::AddTrack(m_host.song);
+        track.SetAccompanimentKind(part);
+        m_host.song.SetCurrentTrack(m_host.song.GetTrackCount() - 1, 1);
+    }
+    void ShowBoth() {
+        m_tools.ShowWindow(Id::kChordSelect, true);
+        m_tools.ShowWindow(Id::kDrumSelect, true);
+    }
+};
+
+TEST_F(AccompanimentPanels, FollowTheCurrentTracksPart) {
+    struct Case {
+        int part;
+        int result;
+        std::set<Id> shown;
+    };
+    const Case cases[] = {
+        {-1, 0, {}},
+        {0, 1, {Id::kDrumSelect}},
+        {1, 1, {Id::kChordSelect}},
+        {6, 1, {Id::kChordSelect}},
+    };
+    for (const Case& c : cases) {
+        SelectTrack(c.part);
+        ShowBoth();
+        EXPECT_EQ(m_commands.UpdateAccompanimentDialogs(), c.result) << c.part;
+        EXPECT_EQ(ShownWindows(m_tools), c.shown) << c.part;
+    }
+}
+
+TEST_F(AccompanimentPanels, ASongWithoutTracksHidesBoth) {
+    ShowBoth();
+    EXPECT_EQ(m_commands.UpdateAccompanimentDialogs(), 0);
+    EXPECT_TRUE(ShownWindows(m_tools).empty());
+}
+
+} // namespace

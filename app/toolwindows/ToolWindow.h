@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/toolwindows/ToolWindowIds.h"
+
+#include <QDialog>
+
+// One of the main frame's modeless tool windows: a tool window of the frame,
+// made hidden, shown and hidden on demand for the rest of the run. Closing it
+// only hides it; the frame keeps it until the frame goes.
+class CToolWindow : public QDialog {
+public:
+    CToolWindow(const ToolWindowSpec& spec, QWidget& frame);
+
+    ToolWindowId Id() const { return m_spec.id; }
+    // The window's place in the frame's creation order, from 1.
+    int Number() const { return static_cast<int>(m_spec.id); }
+    int DialogId() const { return m_spec.dialogId; }
+
+    // Shows the window in front and active, or hides it. The MIDI keyboard
+    // window also remembers the state.
+    void Show(bool visible);
+    // The state the MIDI keyboard window's last Show asked for.
+    bool ShownFlag() const { return m_shownFlag; }
+
+private:
+    const ToolWindowSpec& m_spec;
+    bool m_shownFlag = false;
+};

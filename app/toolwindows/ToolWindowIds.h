@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// The main frame's modeless tool windows, numbered in the order the frame
+// creates them. Each id is named after the window's class.
+enum class ToolWindowId : int {
+    kMeasureScaleSetting = 1, // floating editor of a measure part's width
+    kStyleEditToolbar,        // section-edit bar of the accompaniment
+    kMidiKeyboard,            // on-screen MIDI keyboard
+    kIeEvent,                 // online score library
+    kKeybordInput,            // computer-keyboard note input
+    kStyleSettingEx,          // accompaniment configuration
+    kChordDefine,             // chord pattern editor
+    kChordSelect,             // chord pattern browser
+    kMeterSearch,             // MIDI file batch analysis tool
+    kDrumDefine,              // drum pattern editor
+    kDrumSelect,              // drum pattern browser
+    kKalaokCtrl,              // karaoke control panel
+    kSongList,                // song library
+    kTransportPanel,          // transport panel with loop range
+    kInputTool,               // note-input palette
+    kHelp,                    // note-input help
+    kAatest,                  // developer test window
+    kMusicScoreInfo,          // song title information
+    kVstInfo,                 // plug-in information
+    kVstDemo,                 // plug-in test panel
+    kMessageInfo,             // progress note while plug-in sounds load
+    kLyricWriting,            // lyric writing on the current track
+    kStyleFromMidi,           // making a style from a MIDI song
+    kSelTracks,               // choice of the tracks shown in the score
+    kInputNoteMode,           // note-input indicator
+    kVstEffWnd                // plug-in editor window
+};
+
+inline constexpr int kToolWindowCount = static_cast<int>(ToolWindowId::kVstEffWnd);
+
+// What a tool window is made from: its dialog resource and the caption of that
+// template (UTF-8; empty when the template has none). hiddenAtCreation marks
+// the windows the frame hides explicitly right after creating them.
+struct ToolWindowSpec {
+    ToolWindowId id;
+    int dialogId;
+    const char* caption;
+    bool hiddenAtCreation;
+};
+
+inline constexpr std::array<ToolWindowSpec, kToolWindowCount> kToolWindowSpecs = {{
+    {ToolWindowId::kMeasureScaleSetting, 329, "", false},
+    {ToolWindowId::kStyleEditToolbar, 429, "伴奏段落编辑", false},
+    {ToolWindowId::kMidiKeyboard, 297, "MIDI 键盘", true},
+    {ToolWindowId::kIeEvent, 404, "诺塔在线", true},
+    {ToolWindowId::kKeybordInput, 403, "电脑键盘输入音符", true},
+    {ToolWindowId::kStyleSettingEx, 425, "配置伴奏", false},
+    {ToolWindowId::kChordDefine, 322, "和弦定义", false},
+    {ToolWindowId::kChordSelect, 327, "和弦选择(C调标记)", false},
+    {ToolWindowId::kMeterSearch, 336, "MIDI文件批量分析工具", false},
+    {ToolWindowId::kDrumDefine, 323, "鼓点定义", false},
+    {ToolWindowId::kDrumSelect, 324, "鼓点选择", false},
+    {ToolWindowId::kKalaokCtrl, 341, "卡拉OK控制", false},
+    {ToolWindowId::kSongList, 342, "歌曲库", false},
+    {ToolWindowId::kTransportPanel, 415, "Dialog", false},
+    {ToolWindowId::kInputTool, 369, "音符", false},
+    {ToolWindowId::kHelp, 446, "帮助", true},
+    {ToolWindowId::kAatest, 410, "Test", false},
+    {ToolWindowId::kMusicScoreInfo, 249, "标题栏信息", false},
+    {ToolWindowId::kVstInfo, 392, "VST INFO", false},
+    {ToolWindowId::kVstDemo, 391, "VST 测试", false},
+    {ToolWindowId::kMessageInfo, 483, "正在加载VST插件音色。。。", false},
+    {ToolWindowId::kLyricWriting, 260, "填写歌词", false},
+    {ToolWindowId::kStyleFromMidi, 420, "MIDI风格制作", false},
+    {ToolWindowId::kSelTracks, 205, "音轨显示选择", false},
+    {ToolWindowId::kInputNoteMode, 466, "", false},
+    {ToolWindowId::kVstEffWnd, 394, "VST 插件", false},
+}};
+
+constexpr bool SpecsFollowTheIds() {
+    for (std::size_t i = 0; i < kToolWindowSpecs.size(); ++i)
+        if (static_cast<std::size_t>(kToolWindowSpecs[i].id) != i + 1)
+            return false;
+    return true;
+}
+static_assert(SpecsFollowTheIds(), "the table is indexed by the window's number");
+
+// The specification of a tool window.
+constexpr const ToolWindowSpec& SpecOf(ToolWindowId id) {
+    return kToolWindowSpecs[static_cast<std::size_t>(id) - 1];
+}

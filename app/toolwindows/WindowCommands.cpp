@@ -1,0 +1,156 @@
+#include "app/toolwindows/WindowCommands.h"
+
+#include "model/MidiTrack.h"
+#include "shell/Global.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+enum class Tiling { kStacked, kSideBySide };
+
+// Shares the MDI area among its shown, not minimised child windows, in one
+// column or one row, the front window first; the last takes what the division
+// leaves over.
+void TileSubWindows(QMdiArea& area, Tiling tiling) {
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> stacking = area.subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+        if (!(*it)->isHidden() && !(*it)->isMinimized())
+            windows.append(*it);
+    if (windows.isEmpty())
+        return;
+    const QRect space = area.viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    const bool sideBySide = tiling == Tiling::kSideBySide;
+    const int length = sideBySide ? space.width() : space.height();
+    const int share = length / count;
+    for (int i = 0; i < count; ++i) {
+        const int start = i * share;
+        const int extent = i == count - 1 ? length - start : share;
+        windows[i]->showNormal();
+        windows[i]->setGeometry(sideBySide ? QRect(start, 0, extent, space.height())
+                                           : QRect(0, start, space.width(), extent));
+    }
+}
+
+} // namespace
+
+CWindowCommands::CWindowCommands(QMainWindow& frame, QMdiArea& mdiArea, const FrameChildWindows& children,
+                                 CToolWindows& tools, FrameServices services)
+    : m_frame(frame), m_mdiArea(mdiArea), m_children(children), m_tools(tools), m_services(std::move(services)) {}
+
+void CWindowCommands::OnTransportPanel() const { ShowTool(ToolWindowId::kTransportPanel); }
+
+void CWindowCommands::OnAccompanimentSetup() const { ShowTool(ToolWindowId::kStyleSettingEx); }
+
+void CWindowCommands::OnChordSelect() const { ShowTool(ToolWindowId::kChordSelect); }
+
+void CWindowCommands::OnDrumSelect() const { ShowTool(ToolWindowId::kDrumSelect); }
+
+void CWindowCommands::OnChordDefine() const { ShowTool(ToolWindowId::kChordDefine); }
+
+void CWindowCommands::OnDrumDefine() const { ShowTool(ToolWindowId::kDrumDefine); }
+
+void CWindowCommands::OnStyleFromMidi() const { ShowTool(ToolWindowId::kStyleFromMidi); }
+
+void CWindowCommands::OnAnalysisTool() const { ShowTool(ToolWindowId::kMeterSearch); }
+
+void CWindowCommands::OnKaraokeControl() const { ShowTool(ToolWindowId::kKalaokCtrl); }
+
+void CWindowCommands::OnSongList() const { ShowTool(ToolWindowId::kSongList); }
+
+void CWindowCommands::OnMidiKeyboard() const {
+    ShowTool(ToolWindowId::kMidiKeyboard);
+    Global::Instance().Settings().midiKeyboard = 1;
+}
+
+void CWindowCommands::OnOnlineLibrary() const { ShowTool(ToolWindowId::kIeEvent); }
+
+void CWindowCommands::OnSelectShownTracks() const { ShowTool(ToolWindowId::kSelTracks); }
+
+void CWindowCommands::SwitchEditingView(int view) const {
+    Global& global = Global::Instance();
+    global.SetEditingView(view);
+    m_services.showView(view);
+    if (global.GetWorkMode() == Global::kWorkLyrics)
+        ShowTool(ToolWindowId::kLyricWriting);
+    m_services.refreshAll();
+}
+
+void CWindowCommands::OnPageView() const {
+    if (m_services.documentOpen())
+        SwitchEditingView(Global::kPageView);
+}
+
+void CWindowCommands::OnScrollView() const {
+    if (m_services.documentOpen())
+        SwitchEditingView(Global::kScrollView);
+}
+
+void CWindowCommands::OnTrackView() const {
+    if (!m_services.documentOpen())
+        return;
+    m_children.tracks->showNormal();
+    m_mdiArea.setActiveSubWindow(m_children.tracks);
+    const std::int32_t mode = Global::Instance().GetWorkMode();
+    if (mode == Global::kWorkLyrics)
+        m_tools.ShowWindow(ToolWindowId::kLyricWriting, false);
+    if (mode == Global::kWorkSymbols)
+        m_services.refreshAll();
+}
+
+void CWindowCommands::OnWindowCascade() const { m_mdiArea.cascadeSubWindows(); }
+
+void CWindowCommands::OnWindowTileHorz() const { TileSubWindows(m_mdiArea, Tiling::kStacked); }
+
+void CWindowCommands::OnWindowTileVert() const { TileSubWindows(m_mdiArea, Tiling::kSideBySide); }
+
+bool CWindowCommands::OnViewStatusBar() const {
+    QStatusBar* bar = m_frame.statusBar();
+    bar->setVisible(bar->isHidden());
+    return !bar->isHidden();
+}
+
+void CWindowCommands::ArrangeTrackPanel(bool expanded) const {
+    const QRect client = m_frame.rect();
+    const int left = client.left();
+    const int top = client.top();
+    const int right = client.left() + client.width();
+    const int bottom = client.top() + client.height() - kBarsHeight;
+    const int width = expanded ? kExpandedTrackPanelWidth : kNarrowTrackPanelWidth;
+    const QRect viewPlace(width, top, right - width, bottom - top);
+    const bool scrollActive = Global::Instance().GetEditingView() == Global::kScrollView;
+    QMdiSubWindow* hidden = scrollActive ? m_children.page : m_children.scroll;
+    QMdiSubWindow* active = scrollActive ? m_children.scroll : m_children.page;
+    hidden->hide();
+    hidden->setGeometry(viewPlace);
+    active->showNormal();
+    active->setGeometry(viewPlace);
+    m_children.tracks->showNormal();
+    m_children.tracks->setGeometry(left, top, width, bottom - top);
+}
+
+int CWindowCommands::UpdateAccompanimentDialogs() const {
+    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    const int part = track != nullptr ? track->GetAccompanimentKind() : -1;
+    if (part == 0) {
+        m_tools.ShowWindow(ToolWindowId::kChordSelect, false);
+        ShowTool(ToolWindowId::kDrumSelect);
+        return 1;
+    }
+    if (part > 0) {
+        m_tools.ShowWindow(ToolWindowId::kDrumSelect, false);
+        ShowTool(ToolWindowId::kChordSelect);
+        return 1;
+    }
+    m_tools.ShowWindow(ToolWindowId::kChordSelect, false);
+    m_tools.ShowWindow(ToolWindowId::kDrumSelect, false);
+    return 0;
+}
