@@ -1,0 +1,108 @@
+#include "ui/BaseCtrl.h"
+
+#include "ui/ColorRef.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPainter>
+#include <QPalette>
+
+CBaseCtrl::CBaseCtrl(QWidget* parent)
+    : QWidget(parent),
+      m_clrText(ColorRefFromColor(QGuiApplication::palette().color(QPalette::WindowText))),
+      m_pen(ColorFromColorRef(m_clrLine), 1) {
+    // Every paint covers every pixel with the frame surface.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    SetFont(QGuiApplication::font(), false);
+}
+
+bool CBaseCtrl::CreateInPlaceOf(QWidget* placeholder) {
+    if (placeholder == nullptr)
+        return false;
+    QWidget* parent = placeholder->parentWidget();
+    if (parent != nullptr) {
+        setParent(parent);
+        setGeometry(placeholder->geometry());
+        // A placeholder in a layout hands its slot over, or the layout would
+        // close the gap.
+        if (parent->layout() != nullptr)
+            delete parent->layout()->replaceWidget(placeholder, this);
+        show();
+    }
+    delete placeholder;
+    return parent != nullptr;
+}
+
+void CBaseCtrl::SetBkColor(std::uint32_t colour, bool redraw) {
+    m_clrBack = colour;
+    RepaintIf(redraw);
+}
+
+void CBaseCtrl::SetTextColor(std::uint32_t colour, bool redraw) {
+    m_clrText = colour;
+    RepaintIf(redraw);
+}
+
+bool CBaseCtrl::SetFont(const QFont& font, bool redraw) {
+    m_font = font;
+    m_fontHeight = QFontInfo(m_font).pixelSize();
+    RepaintIf(redraw);
+    return true;
+}
+
+void CBaseCtrl::SetFontFaceName(const QString& face, bool redraw) {
+    QFont font = m_font;
+    font.setFamilies({face});
+    SetFont(font, redraw);
+}
+
+void CBaseCtrl::paintEvent(QPaintEvent*) {
+    if (m_bDirty != 0 || rect() != m_rcClient || m_bForceRebuild != 0)
+        RebuildBackground();
+    QPixmap frame = m_background.copy();
+    {
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::Antialiasing);
+        OnDrawForeground(painter);
+    }
+    QPainter(this).drawPixmap(0, 0, frame);
+    m_bDirty = 1;
+}
+
+void CBaseCtrl::RebuildBackground() {
+    m_rcClient = rect();
+    const qreal ratio = devicePixelRatioF();
+    m_background = QPixmap(m_rcClient.size() * ratio);
+    m_background.setDevicePixelRatio(ratio);
+    QPainter painter(&m_background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(m_rcClient, ColorFromColorRef(m_clrBack));
+    painter.setPen(m_pen);
+    painter.setFont(m_font);
+    OnDrawBackground(painter);
+}
+
+void CBaseCtrl::OnDrawBackground(QPainter&) {}
+
+void CBaseCtrl::OnDrawForeground(QPainter&) {}
+
+void CBaseCtrl::RepaintForeground() {
+    m_bDirty = 0;
+    repaint();
+}
+
+void CBaseCtrl::RepaintAll() {
+    m_bForceRebuild = 1;
+    repaint();
+    m_bForceRebuild = 0;
+}
+
+QColor CBaseCtrl::TextColor() const {
+    return ColorFromColorRef(m_clrText);
+}
+
+void CBaseCtrl::RepaintIf(bool redraw) {
+    if (redraw)
+        repaint();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+
+#include <cstdint>
+
+// Colours kept in the Windows COLORREF form 0x00BBGGRR, as the program's files and
+// controls store them, and their Qt counterparts.
+inline QColor ColorFromColorRef(std::uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+        static_cast<int>((colour >> 16) & 0xFF));
+}
+
+inline std::uint32_t ColorRefFromColor(const QColor& colour) {
+    const QRgb rgb = colour.rgb();
+    return static_cast<std::uint32_t>(qRed(rgb)) | static_cast<std::uint32_t>(qGreen(rgb)) << 8
+        | static_cast<std::uint32_t>(qBlue(rgb)) << 16;
+}
