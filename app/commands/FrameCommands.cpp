@@ -1,0 +1,160 @@
+#include "app/commands/FrameCommands.h"
+
+#include "app/commands/CommandIds.h"
+#include "app/commands/CommandTable.h"
+#include "texts/LangTexts.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSize>
+#include <QToolBar>
+
+#include <utility>
+
+namespace commands {
+namespace {
+
+const QSize kButtonImageSize(16, 15);
+const QSize kPreviewButtonImageSize(38, 15);
+constexpr int kFrameBars[] = {kMainToolBar, kWindowToolBar, kTransportToolBar};
+
+} // namespace
+
+bool SetMenuPopupText(const QList<QMenu*>& menu, int position, const QString& text) {
+    if (position < 0 || position >= menu.size())
+        return false;
+    menu[position]->setTitle(text);
+    return true;
+}
+
+CFrameCommands::CFrameCommands(QMainWindow* frame, Dispatcher dispatch)
+    : m_frame(frame), m_dispatch(std::move(dispatch)) {
+    for (const CommandInfo& command : Commands())
+        m_actions.emplace(command.id, MakeAction(command));
+    // One row of bars below the menu bar, in this order.
+    for (int bar : kFrameBars) {
+        QToolBar* toolBar = MakeToolBar(bar, kButtonImageSize);
+        m_frame->addToolBar(Qt::TopToolBarArea, toolBar);
+        m_toolBars.emplace(bar, toolBar);
+    }
+    BuildChildMenu();
+    BuildFrameMenu();
+}
+
+QAction* CFrameCommands::Action(int id) const {
+    const auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+QToolBar* CFrameCommands::ToolBar(int bar) const {
+    const auto found = m_toolBars.find(bar);
+    return found == m_toolBars.end() ? nullptr : found->second;
+}
+
+QToolBar* CFrameCommands::MakePreviewBar() { return MakeToolBar(kPreviewToolBar, kPreviewButtonImageSize); }
+
+void CFrameCommands::InstallMenus(QMenuBar* menuBar, bool childActive) const {
+    menuBar->clear();
+    for (QMenu* popup : childActive ? m_childMenu : m_frameMenu)
+        menuBar->addMenu(popup);
+}
+
+void CFrameCommands::ApplyMenuTexts() {
+    const CLangTexts& texts = g_LangTexts();
+    const auto popups = ChildMenuPopups();
+    for (int position = 0; position < static_cast<int>(popups.size()); ++position) {
+        SetMenuPopupText(m_childMenu, position, texts.Row(popups[static_cast<std::size_t>(position)].titleRow));
+        for (int id : PopupItems(position)) {
+            if (id != kSeparator)
+                m_table.SetText(id, texts.Row(FindCommand(id)->row));
+        }
+    }
+}
+
+QAction* CFrameCommands::MakeAction(const CommandInfo& command) {
+    auto* action = new QAction(ResourceText(command), m_frame);
+    action->setCheckable(command.checkable);
+    if (command.key) {
+        action->setShortcut(QKeySequence(QString::fromLatin1(command.key)));
+        // The keys also work while one of the frame's modeless tool windows is
+        // active; the main window is blocked, and so are they, under a modal dialog.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    if (command.tip) {
+        // A button without an icon shows its tip as its text.
+        action->setToolTip(QString::fromUtf8(command.tip));
+        action->setIconText(QString::fromUtf8(command.tip));
+    }
+    if (command.icon)
+        action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.icon)));
+    ConnectToDispatcher(action, command.id);
+    m_table.Register(command.id, action);
+    // Its keys work whichever menu the bar shows.
+    m_frame->addAction(action);
+    return action;
+}
+
+void CFrameCommands::ConnectToDispatcher(QAction* action, int id) {
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { m_dispatch(id); });
+}
+
+QMenu* CFrameCommands::MakePopup(const QString& title, CUpdateUiTable::MenuTexts texts) {
+    auto* popup = new QMenu(title, m_frame);
+    connect(popup, &QMenu::aboutToShow, this, [this, popup, texts] { m_table.ApplyToMenu(popup, texts); });
+    return popup;
+}
+
+void CFrameCommands::AddActions(QWidget* target, std::span<const int> ids) const {
+    for (int id : ids) {
+        if (id != kSeparator) {
+            target->addAction(m_actions.at(id));
+            continue;
+        }
+        auto* separator = new QAction(target);
+        separator->setSeparator(true);
+        target->addAction(separator);
+    }
+}
+
+QToolBar* CFrameCommands::MakeToolBar(int bar, const QSize& iconSize) {
+    auto* toolBar = new QToolBar(m_frame);
+    toolBar->setObjectName(QStringLiteral("ToolBar%1").arg(bar));
+    toolBar->setIconSize(iconSize);
+    AddActions(toolBar, ToolBarButtons(bar));
+    return toolBar;
+}
+
+void CFrameCommands::BuildChildMenu() {
+    const auto popups = ChildMenuPopups();
+    for (int position = 0; position < static_cast<int>(popups.size()); ++position) {
+        QMenu* popup = MakePopup(QString::fromUtf8(popups[static_cast<std::size_t>(position)].title),
+                                 CUpdateUiTable::MenuTexts::kApply);
+        AddActions(popup, PopupItems(position));
+        m_childMenu.append(popup);
+    }
+}
+
+void CFrameCommands::BuildFrameMenu() {
+    for (const FramePopup& framePopup : FrameMenuPopups()) {
+        QMenu* popup = MakePopup(QString::fromUtf8(framePopup.title), CUpdateUiTable::MenuTexts::kKeep);
+        for (const FrameMenuItem& item : framePopup.items) {
+            if (item.id == kSeparator) {
+                popup->addSeparator();
+                continue;
+            }
+            // Items of their own: the frame menu keeps its resource texts, and the
+            // keys belong to the command's one action.
+            QAction* action = popup->addAction(QString::fromUtf8(item.text));
+            action->setCheckable(FindCommand(item.id)->checkable);
+            ConnectToDispatcher(action, item.id);
+        }
+        m_frameMenu.append(popup);
+    }
+}
+
+} // namespace commands

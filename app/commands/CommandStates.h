@@ -1,0 +1,24 @@
+#pragma once
+
+namespace commands {
+
+class CUpdateUiTable;
+
+// What the command states depend on, as the frame reads it from the player,
+// the recorder, the edit selection, the undo history and the page set-up.
+struct CommandStateInputs {
+    bool playing = false;        // playback started and not stopped, pause included
+    bool paused = false;         // the player's halted flag
+    bool recording = false;      // the MIDI recorder records
+    bool selection = false;      // the edit selection holds a selection
+    bool loop = false;           // the player's loop flag
+    bool canUndo = false;        // an earlier undo step exists
+    bool canRedo = false;        // a later undo step exists
+    bool previewAllowed = false; // the page set-up uses the printer's page
+};
+
+// Enables and checks the commands that depend on the inputs, then pushes every
+// state to the tool bars. Commands it does not name keep their states.
+void UpdateCommandStates(CUpdateUiTable& table, const CommandStateInputs& inputs);
+
+} // namespace commands

@@ -1,0 +1,187 @@
+#include "app/commands/CommandStates.h"
+
+#include "app/commands/CommandIds.h"
+#include "app/commands/UpdateUiTable.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+using namespace commands;
+
+// The commands that only a stopped player allows.
+constexpr int kNotWhilePlaying[] = {
+    kScoreLayout, kScoreTitleInfo, kScorePageNumber, kScoreTrackNames, kScoreBarsPerLine, kScoreRowProperties,
+    kScoreSystemProperties, kSettingMidiDevices, kSettingAudioDevices, kSettingPlugins, kSettingTempo, kSettingMarks,
+    kSettingTrackSound, kSettingRepeats, kSettingKeyAndMeter, kAccompConfigure, kAccompChordSelect, kAccompDrumSelect,
+    kAccompStyleFromMidi, kAccompChordEditor, kAccompDrumEditor, kAccompAnalysisTool,
+};
+
+// Commands the update enables in every state.
+constexpr int kAlwaysEnabled[] = {kFileSave,       kFileSaveAs,         kFileExportMidi,      kFileRecordMp3,
+                                  kScoreRulerMode, kScoreTrackSettings, kScoreTrackSelection, kScoreMeasureProperties};
+
+CommandStateInputs Transport(bool playing, bool paused, bool recording) {
+    CommandStateInputs inputs;
+    inputs.playing = playing;
+    inputs.paused = paused;
+    inputs.recording = recording;
+    return inputs;
+}
+
+// Every combination of the inputs, for rules that must hold in all states.
+template <typename Check>
+void ForEveryState(Check check) {
+    for (int bits = 0; bits < 256; ++bits) {
+        CommandStateInputs inputs;
+        inputs.playing = bits & 1;
+        inputs.paused = bits & 2;
+        inputs.recording = bits & 4;
+        inputs.selection = bits & 8;
+        inputs.loop = bits & 16;
+        inputs.canUndo = bits & 32;
+        inputs.canRedo = bits & 64;
+        inputs.previewAllowed = bits & 128;
+        check(inputs);
+    }
+}
+
+struct TransportCase {
+    const char* name;
+    CommandStateInputs inputs;
+    bool toStart, play, pause, stop, toEnd, record, insertDurations, stoppedOnly;
+};
+
+class TransportMatrixTest : public ::testing::TestWithParam<TransportCase> {};
+
+TEST_P(TransportMatrixTest, EnablesTheTransportForTheState) {
+    const TransportCase& c = GetParam();
+    CUpdateUiTable table;
+    UpdateCommandStates(table, c.inputs);
+
+    EXPECT_EQ(table.IsEnabled(kPlayToStart), c.toStart);
+    EXPECT_EQ(table.IsEnabled(kPlayPlay), c.play);
+    EXPECT_EQ(table.IsEnabled(kPlayPause), c.pause);
+    EXPECT_EQ(table.IsEnabled(kPlayStop), c.stop);
+    EXPECT_EQ(table.IsEnabled(kPlayToEnd), c.toEnd);
+    EXPECT_EQ(table.IsEnabled(kPlayRecord), c.record);
+    EXPECT_EQ(table.IsEnabled(kEditInsertDurations), c.insertDurations);
+    for (int id : kNotWhilePlaying)
+        EXPECT_EQ(table.IsEnabled(id), c.stoppedOnly) << id;
+    EXPECT_TRUE(table.IsEnabled(kPlayRewind));
+    EXPECT_TRUE(table.IsEnabled(kPlayForward));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, TransportMatrixTest,
+    ::testing::Values(
+        // Expected: To Start, Play, Pause, Stop, To End, Record, insert durations, stopped-only commands.
+        TransportCase{"Stopped", Transport(false, false, false), true, true, false, false, true, true, true, true},
+        TransportCase{"Playing", Transport(true, false, false), true, false, true, true, true, false, false, false},
+        TransportCase{"Paused", Transport(true, true, false), true, true, false, true, true, false, false, false},
+        TransportCase{"Recording", Transport(false, false, true), false, false, false, true, false, false, false,
+                      true},
+        TransportCase{"RecordingWhilePlaying", Transport(true, false, true), false, false, false, true, false, false,
+                      false, false}),
+    [](const ::testing::TestParamInfo<TransportCase>& state) { return std::string(state.param.name); });
+
+TEST(CommandStatesTest, CutCopyAndDeleteNeedASelectionAndAStoppedPlayer) {
+    struct Case {
+        bool selection;
+        bool playing;
+        bool enabled;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false},
+                         Case{false, true, false}}) {
+        CUpdateUiTable table;
+        CommandStateInputs inputs;
+        inputs.selection = c.selection;
+        inputs.playing = c.playing;
+        UpdateCommandStates(table, inputs);
+        for (int id : {kEditCut, kEditCopy, kEditDelete})
+            EXPECT_EQ(table.IsEnabled(id), c.enabled) << id << " selection " << c.selection << " playing " << c.playing;
+    }
+}
+
+TEST(CommandStatesTest, UndoAndRedoFollowTheHistoryWhileStopped) {
+    struct Case {
+        bool canUndo;
+        bool canRedo;
+        bool playing;
+        bool undo;
+        bool redo;
+    };
+    for (const Case c : {Case{false, false, false, false, false}, Case{true, false, false, true, false},
+                         Case{false, true, false, false, true}, Case{true, true, true, false, false}}) {
+        CUpdateUiTable table;
+        CommandStateInputs inputs;
+        inputs.canUndo = c.canUndo;
+        inputs.canRedo = c.canRedo;
+        inputs.playing = c.playing;
+        UpdateCommandStates(table, inputs);
+        EXPECT_EQ(table.IsEnabled(kEditUndo), c.undo);
+        EXPECT_EQ(table.IsEnabled(kEditRedo), c.redo);
+    }
+}
+
+TEST(CommandStatesTest, SaveAndTheOtherAlwaysCommandsAreEnabledInEveryState) {
+    ForEveryState([](const CommandStateInputs& inputs) {
+        CUpdateUiTable table;
+        for (int id : kAlwaysEnabled)
+            table.Enable(id, false);
+        UpdateCommandStates(table, inputs);
+        for (int id : kAlwaysEnabled)
+            EXPECT_TRUE(table.IsEnabled(id)) << id;
+        EXPECT_TRUE(table.IsEnabled(kScoreType));
+    });
+}
+
+TEST(CommandStatesTest, CommandsItDoesNotNameKeepTheirState) {
+    for (const bool playing : {false, true}) {
+        CUpdateUiTable table;
+        const auto unnamed = {kFileNew, kFileOpen, kEditPaste, kScoreType, kPlayRewind, kWindowScrollView};
+        for (int id : unnamed)
+            table.Enable(id, false);
+        table.Enable(kPlayLoop, false);
+        table.SetCheck(kViewStatusBar, true);
+        CommandStateInputs inputs;
+        inputs.playing = playing;
+        UpdateCommandStates(table, inputs);
+        for (int id : unnamed)
+            EXPECT_FALSE(table.IsEnabled(id)) << id;
+        EXPECT_FALSE(table.IsEnabled(kPlayLoop)) << "the loop's enabled state is not touched";
+        EXPECT_TRUE(table.IsChecked(kViewStatusBar));
+    }
+}
+
+TEST(CommandStatesTest, LoopIsCheckedWithTheFlagAndPreviewFollowsThePageSetup) {
+    ForEveryState([](const CommandStateInputs& inputs) {
+        CUpdateUiTable table;
+        UpdateCommandStates(table, inputs);
+        EXPECT_EQ(table.IsChecked(kPlayLoop), inputs.loop);
+        EXPECT_EQ(table.IsEnabled(kFilePrintPreview), inputs.previewAllowed);
+    });
+}
+
+TEST(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
+    CUpdateUiTable table;
+    QAction newSong;
+    QAction stop;
+    table.Register(kFileNew, &newSong);
+    table.Register(kPlayStop, &stop);
+    newSong.setEnabled(false); // an unchanged entry, out of step with its action
+
+    UpdateCommandStates(table, Transport(false, false, false));
+
+    EXPECT_TRUE(newSong.isEnabled());
+    EXPECT_FALSE(stop.isEnabled());
+    for (int id : CUpdateUiTable::EntryIds())
+        EXPECT_FALSE(table.IsDirty(id)) << id;
+}
+
+} // namespace
