@@ -1,38 +1,81 @@
 #include "app/Application.h"
 
-#include "app/AppMainWindow.h"
+#include "app/FrameEventFilter.h"
+#include "app/MainFrame.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
+#include "playback/SystemMidiInputs.h"
+#include "playback/SystemMidiOutputs.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
 #include <QApplication>
 
-QString ApplicationTitle() { return QStringLiteral("Notavera V12.0"); }
+namespace {
+
+// The program's single objects are made in a fixed order once the application
+// object exists (fonts need it): the text table, holding its simplified-Chinese
+// texts until the settings choose a language, then the application state. They
+// go in the reverse order at exit.
+void BuildSingleObjects() {
+    g_LangTexts();
+    Global::Instance();
+}
+
+// Installs a presenter of message boxes for a scope.
+class CMessageBoxScope {
+public:
+    explicit CMessageBoxScope(platform::CMessageBoxPresenter* presenter)
+        : m_previous(platform::CMessageBox::Install(presenter)) {}
+    ~CMessageBoxScope() { platform::CMessageBox::Install(m_previous); }
+    CMessageBoxScope(const CMessageBoxScope&) = delete;
+    CMessageBoxScope& operator=(const CMessageBoxScope&) = delete;
+
+private:
+    platform::CMessageBoxPresenter* m_previous;
+};
+
+} // namespace
+
+QString CommandLinePath(const QStringList& arguments) { return arguments.value(1); }
+
+int Run(const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs) {
+    CMainFrame frame(outputs, inputs);
+    platform::CQtMessageBoxPresenter presenter(&frame);
+    const CMessageBoxScope boxes(&presenter);
+    CFrameEventFilter filter([&frame] { frame.OnIdle(); });
+    QCoreApplication::instance()->installEventFilter(&filter);
+    frame.SetCommandLine(commandLinePath);
+    try {
+        frame.Create();
+    } catch (const std::exception& error) {
+        platform::CMessageBox::Show(QString::fromLocal8Bit(error.what()), QString(), platform::MsgButtons::Ok,
+                                    platform::MsgIcon::Error);
+    }
+    if (!frame.IsInitialised()) {
+        frame.hide();
+        frame.CloseFrame();
+        return 0;
+    }
+    frame.showMaximized();
+    frame.ShowStartupPanels();
+    return QApplication::exec();
+}
 
 int RunApplication(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("notavera"));
     QApplication::setApplicationName(QStringLiteral("Notavera"));
-
-    CAppMainWindow window;
-    platform::CQtMessageBoxPresenter presenter(&window);
-    platform::CMessageBox::Install(&presenter);
+    // The frame ends the run itself, with its own exit code.
+    QApplication::setQuitOnLastWindowClosed(false);
+    BuildSingleObjects();
     if (!platform::CreateProgramFolders())
         platform::CMessageBox::Show(
             QStringLiteral("Cannot create the program folder %1")
                 .arg(QString::fromStdString(platform::ProgramFolder().string())),
             QStringLiteral("错误"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
-
-    Global& global = Global::Instance();
-    global.InitDefaults();
-    global.LoadSettings();
-    g_LangTexts().SetLanguage(global.Settings().language);
-
-    window.showMaximized();
-    const int result = QApplication::exec();
-    global.SaveSettingsOnExit();
-    platform::CMessageBox::Install(nullptr);
-    return result;
+    midi::CSystemMidiOutputs outputs;
+    midi::CSystemMidiInputs inputs;
+    return Run(CommandLinePath(QApplication::arguments()), outputs, inputs);
 }

@@ -1,10 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// "Notavera" followed by the program's version text.
-QString ApplicationTitle();
+namespace midi {
+class CMidiInputDeviceList;
+class CMidiOutputDeviceList;
+} // namespace midi
 
-// Runs the program: prepares the program folder, shows the main window
-// maximised and runs the event loop until it closes. Returns the exit code.
+// Runs the program: the application object, the program's single objects, then
+// the main frame over this computer's MIDI devices. Returns the exit code.
 int RunApplication(int argc, char** argv);
+
+// The main frame's run: created with the command-line path, shown maximised and
+// served until it closes. Exit code 1 after an ordinary close, 0 when the frame's
+// initialisation did not complete.
+int Run(const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs);
+
+// The path named on the command line: the first argument after the program's
+// name, empty when there is none.
+QString CommandLinePath(const QStringList& arguments);

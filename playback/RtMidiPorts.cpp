@@ -1,6 +1,6 @@
 #include "playback/RtMidiPorts.h"
 
-#include <jack/jack.h>
+#include "playback/JackServer.h"
 
 #include <algorithm>
 
@@ -15,19 +15,9 @@ constexpr RtMidi::Api kApis[] = {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
 // has no ports.
 void IgnoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
 
-// RtMidi's JACK back end leaks its buffers when no JACK server runs, so the
-// server is asked for first.
-bool JackServerRunning() {
-    jack_status_t status{};
-    jack_client_t* probe = jack_client_open("Notavera probe", JackNoStartServer, &status);
-    if (probe == nullptr)
-        return false;
-    jack_client_close(probe);
-    return true;
-}
-
 template <class Client> std::unique_ptr<Client> MakeRtMidiClient(RtMidi::Api api) {
-    if (api == RtMidi::UNIX_JACK && !JackServerRunning())
+    // RtMidi's JACK back end leaks its buffers when no JACK server runs.
+    if (api == RtMidi::UNIX_JACK && !IsJackServerRunning())
         return nullptr;
     try {
         auto client = std::make_unique<Client>(api, "Notavera");

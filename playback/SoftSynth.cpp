@@ -1,8 +1,11 @@
 #include "playback/SoftSynth.h"
 
+#include "playback/JackServer.h"
+
 #include <fluidsynth.h>
 
 #include <array>
+#include <string_view>
 
 namespace midi {
 
@@ -43,6 +46,9 @@ bool CSoftSynth::StartAudio() {
     if (m_audio != nullptr)
         return true;
     for (const char* driver : {"pulseaudio", "jack", "alsa"}) {
+        // Only a JACK server that runs already: the JACK driver would start one.
+        if (std::string_view(driver) == "jack" && !IsJackServerRunning())
+            continue;
         fluid_settings_setstr(m_settings, "audio.driver", driver);
         m_audio = new_fluid_audio_driver(m_settings, m_synth);
         if (m_audio != nullptr)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMdiSubWindow>
+
+#include <functional>
+
+// One of the main frame's three document windows: the scroll (note) view, the
+// page view or the tracks window. They are made once and live as long as the
+// frame; the close box only hides them. Their contents (the score forms and the
+// tracks panes) are filled by the views and the tracks window.
+class CChildFrame : public QMdiSubWindow {
+public:
+    enum Kind { kTracks, kScroll, kPage };
+
+    // Before hiding, the tracks window asks whether the song's changes may go
+    // (false keeps it open).
+    CChildFrame(Kind kind, std::function<bool()> mayHide);
+
+    Kind GetKind() const { return m_kind; }
+    // The window text: the view's text-table row followed directly by the path.
+    void SetTitle(const QString& path);
+    // Commands the frame does not handle reach the active document window, whose
+    // contents handle the commands of their own menus and tool bars. False when
+    // nothing took the command.
+    using CommandHandler = std::function<bool(int id)>;
+    void SetCommandHandler(CommandHandler handler) { m_commandHandler = std::move(handler); }
+    bool HandleCommand(int id) const { return m_commandHandler && m_commandHandler(id); }
+    // The panes of the tracks window: the navigator above, the tracks manager
+    // and the track property form side by side below.
+    void SetTrackPaneSizes(int navigatorHeight, int managerWidth);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* MakeContents();
+
+    Kind m_kind;
+    std::function<bool()> m_mayHide;
+    CommandHandler m_commandHandler;
+};

@@ -1,0 +1,390 @@
+#include "app/MainFrame.h"
+
+#include "app/commands/CommandIds.h"
+#include "app/commands/CommandStates.h"
+#include "app/commands/FrameCommands.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "app/toolwindows/WindowCommands.h"
+#include "fileio/ScoreFileParts.h"
+#include "shell/Global.h"
+#include "texts/LangTexts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+// The tracks window's panes as the frame's initialisation sets them.
+constexpr int kNavigatorHeight = 100;
+constexpr int kTracksManagerWidth = 273;
+
+// The application title: row 211, or row 207 in the second product variant.
+int TitleRow() { return Global::Instance().ProductVariant() == 1 ? 207 : 211; }
+
+// Opens a port on its stored device, or on the first when the stored one is gone.
+template <class Port> int OpenStoredDevice(Port& port, const std::function<void()>& reportNoDevice) {
+    try {
+        const int count = static_cast<int>(port.GetDevices().GetNames().size());
+        if (count == 0) {
+            reportNoDevice();
+            return 0;
+        }
+        const int stored = port.GetDeviceIndex();
+        return port.Open(stored < count ? stored : 0);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs)
+    : m_outPort(outputs), m_inPort(inputs), m_player(m_outPort), m_recorder(m_player, m_outPort) {}
+
+CMainFrame::~CMainFrame() {
+    if (Global::Instance().DocumentHost() == this)
+        Global::Instance().SetDocumentHost(nullptr);
+}
+
+bool CMainFrame::Create() {
+    Global::Instance().SetDocumentHost(this);
+    m_song = std::make_unique<CMusicScore>();
+
+    m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
+    m_commands->InstallMenus(menuBar(), false);
+    statusBar()->showMessage(QStringLiteral("Ready"));
+    m_commands->Table().SetCheck(commands::kViewStatusBar, true);
+
+    m_mdiArea = new QMdiArea(this);
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* window) { m_commands->InstallMenus(menuBar(), window != nullptr); });
+
+    m_documentOpen = InitFrame();
+    if (m_documentOpen == 0)
+        return true;
+    OpenCommandLineFile();
+    setAcceptDrops(true);
+    RefreshAll();
+    return true;
+}
+
+int CMainFrame::InitFrame() {
+    Global& global = Global::Instance();
+    global.InitDefaults();
+    global.LoadSettings();
+    g_LangTexts().SetLanguage(global.Settings().language);
+    m_initialised = 1;
+    SetWindowTitleFromTexts();
+
+    m_toolWindows = std::make_unique<CToolWindows>(*this);
+    m_toolWindows->CreateFirstGroup();
+    CreateChildFrames();
+    m_toolWindows->CreateMiddleGroup();
+    m_toolWindows->CreatePluginNote();
+    SetUpNewDocument();
+    m_recorder.Attach(*m_song, [this] {
+        OpenMidiOutDevice();
+        OpenMidiInDevice();
+    });
+    // Played input reaches the track on this thread only.
+    m_recorder.SetRecordedNotifier([this] {
+        QMetaObject::invokeMethod(this, [this] { m_recorder.ApplyRecorded(); }, Qt::QueuedConnection);
+    });
+    m_undo.AddStep(*m_song, QString());
+    global.SetModified(0);
+    ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorHeight, kTracksManagerWidth);
+    m_toolWindows->CreateLastGroup();
+    global.SetWorkMode(Global::kWorkNormal);
+    std::fill(std::begin(m_toolBarsShown), std::end(m_toolBarsShown), 1);
+    m_windowCommands = std::make_unique<CWindowCommands>(
+        *this, *m_mdiArea,
+        FrameChildWindows{ChildFrame(CChildFrame::kTracks), ChildFrame(CChildFrame::kScroll),
+                          ChildFrame(CChildFrame::kPage)},
+        *m_toolWindows,
+        FrameServices{[this] { return m_documentOpen != 0; }, [this] { RefreshAll(); },
+                      [this](int view) { ShowEditingView(view); }});
+    ShowEditingView(global.Settings().startView);
+    ApplyUiTexts();
+    return 1;
+}
+
+void CMainFrame::CreateChildFrames() {
+    const CChildFrame::Kind order[] = {CChildFrame::kTracks, CChildFrame::kScroll, CChildFrame::kPage};
+    for (CChildFrame::Kind kind : order) {
+        std::function<bool()> mayHide;
+        if (kind == CChildFrame::kTracks) {
+            mayHide = [this] {
+                if (Global::Instance().IsModified() == 0)
+                    return true;
+                const platform::MsgResult answer = AskSaveChanges();
+                if (answer == platform::MsgResult::Yes)
+                    OnFileSave();
+                return answer != platform::MsgResult::Cancel;
+            };
+        }
+        auto* child = new CChildFrame(kind, std::move(mayHide));
+        m_mdiArea->addSubWindow(child);
+        child->show();
+        m_childFrames[kind] = child;
+    }
+}
+
+CChildFrame* CMainFrame::ChildFrame(CChildFrame::Kind kind) const { return m_childFrames[kind]; }
+
+void CMainFrame::OpenCommandLineFile() {
+    if (m_commandLinePath.isEmpty())
+        return;
+    Global& global = Global::Instance();
+    if (global.IsModified() != 0) {
+        const platform::MsgResult answer = AskSaveChanges();
+        if (answer == platform::MsgResult::Cancel)
+            return;
+        if (answer == platform::MsgResult::Yes) {
+            StopPlayback();
+            OnFileSave();
+        }
+    }
+    StopPlayback();
+    if (OpenFile(m_commandLinePath) == 1)
+        OnFileOpened(m_commandLinePath);
+    RefreshAll();
+}
+
+void CMainFrame::ShowStartupPanels() {
+    // The tracks window and the editing view share the frame's final size.
+    ShowEditingView(Global::Instance().GetEditingView());
+    const UserSettings& settings = Global::Instance().Settings();
+    m_toolWindows->ShowWindow(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
+    QWidget* online = m_toolWindows->Get(ToolWindowId::kIeEvent);
+    if (online == nullptr)
+        return;
+    // Its right edge 32 pixels left of the frame's, its top 158 pixels below the frame's.
+    const QRect frame = frameGeometry();
+    online->move(frame.right() - 32 - online->frameGeometry().width(), frame.top() + 158);
+    m_toolWindows->ShowWindow(ToolWindowId::kIeEvent, settings.onlineAutoRun != 0);
+}
+
+bool CMainFrame::OnIdle() {
+    m_commands->Table().PushToToolBars(false);
+    return false;
+}
+
+platform::MsgResult CMainFrame::AskSaveChanges() const {
+    return platform::CMessageBox::Show(QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().CurrentFile()),
+                                       m_windowTitle, platform::MsgButtons::YesNoCancel,
+                                       platform::MsgIcon::Question);
+}
+
+bool CMainFrame::CloseFrame() {
+    Global& global = Global::Instance();
+    if (global.IsModified() != 0) {
+        const platform::MsgResult answer = AskSaveChanges();
+        if (answer == platform::MsgResult::Cancel)
+            return false;
+        StopPlayback();
+        if (answer == platform::MsgResult::Yes)
+            OnFileSave();
+    } else {
+        StopPlayback();
+    }
+    global.SaveSettingsOnExit();
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!CloseFrame()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // An ordinary close ends the run with exit code 1.
+    QCoreApplication::exit(1);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && !OnDropFile(url.toLocalFile()))
+            break;
+    }
+}
+
+bool CMainFrame::OnDropFile(const QString& path) {
+    if (Global::Instance().IsModified() != 0) {
+        const platform::MsgResult answer = AskSaveChanges();
+        if (answer == platform::MsgResult::Cancel)
+            return false;
+        if (answer == platform::MsgResult::Yes) {
+            StopPlayback();
+            OnFileSave();
+        }
+    }
+    StopPlayback();
+    if (OpenFile(path) == 1) {
+        OnFileOpened(path);
+        RefreshAll();
+    }
+    return true;
+}
+
+bool CMainFrame::IsToolDialog(const QWidget* window) const {
+    return m_toolWindows != nullptr && m_toolWindows->IsToolDialog(window);
+}
+
+int CMainFrame::OpenMidiOutDevice() {
+    return OpenStoredDevice(m_outPort, [] {
+        platform::CMessageBox::Show(QStringLiteral("无MIDI输出设备!\n"), QString());
+    });
+}
+
+int CMainFrame::OpenMidiInDevice() {
+    return OpenStoredDevice(m_inPort, [] {});
+}
+
+int CMainFrame::CloseMidiOutDevice() {
+    if (m_outPort.IsOpen())
+        m_outPort.Close();
+    return 0;
+}
+
+int CMainFrame::CloseMidiInDevice() {
+    if (m_inPort.IsOpen())
+        m_inPort.Close();
+    return 0;
+}
+
+void CMainFrame::ShellOpen(const QString& target) { QDesktopServices::openUrl(QUrl::fromUserInput(target)); }
+
+void CMainFrame::StopPlayback() {
+    if (m_player.IsPlaying())
+        m_player.Stop();
+}
+
+void CMainFrame::UpdateCommandUI() {
+    commands::CommandStateInputs inputs;
+    inputs.playing = m_player.IsPlaying();
+    inputs.paused = m_player.IsPaused();
+    inputs.recording = m_recorder.IsRecording();
+    inputs.loop = m_player.GetLoopOn() != 0;
+    inputs.canUndo = m_undo.CanUndo();
+    inputs.canRedo = m_undo.CanRedo();
+    inputs.previewAllowed = m_paper.GetUsePrinterPage() != 0;
+    commands::UpdateCommandStates(m_commands->Table(), inputs);
+}
+
+void CMainFrame::RefreshAll() {
+    UpdateCommandUI();
+    SetWindowTitleFromTexts();
+}
+
+void CMainFrame::SetWindowTitleFromTexts() {
+    m_windowTitle = g_LangTexts().Row(TitleRow());
+    setWindowTitle(m_windowTitle);
+}
+
+void CMainFrame::SetChildTitles(const QString& path) {
+    for (CChildFrame* child : m_childFrames) {
+        if (child != nullptr)
+            child->SetTitle(path);
+    }
+}
+
+void CMainFrame::ApplyMenuTexts() {
+    m_commands->ApplyMenuTexts();
+    SetWindowTitleFromTexts();
+    SetChildTitles(Global::Instance().CurrentFile());
+}
+
+void CMainFrame::ApplyUiTexts() { ApplyMenuTexts(); }
+
+void CMainFrame::OnCommand(int id) {
+    if (HandleFrameCommand(id))
+        return;
+    if (auto* active = dynamic_cast<CChildFrame*>(m_mdiArea->activeSubWindow()))
+        active->HandleCommand(id);
+}
+
+bool CMainFrame::HandleFrameCommand(int id) {
+    using namespace commands;
+    using Handler = void (CWindowCommands::*)() const;
+    struct WindowCommand {
+        int id;
+        Handler handler;
+    };
+    static constexpr WindowCommand kWindowCommands[] = {
+        {kPlayTransportPanel, &CWindowCommands::OnTransportPanel},
+        {kAccompConfigure, &CWindowCommands::OnAccompanimentSetup},
+        {kAccompChordSelect, &CWindowCommands::OnChordSelect},
+        {kAccompDrumSelect, &CWindowCommands::OnDrumSelect},
+        {kAccompChordEditor, &CWindowCommands::OnChordDefine},
+        {kAccompDrumEditor, &CWindowCommands::OnDrumDefine},
+        {kAccompStyleFromMidi, &CWindowCommands::OnStyleFromMidi},
+        {kAccompAnalysisTool, &CWindowCommands::OnAnalysisTool},
+        {kKaraokeControl, &CWindowCommands::OnKaraokeControl},
+        {kKaraokeSongList, &CWindowCommands::OnSongList},
+        {kWindowMidiKeyboard, &CWindowCommands::OnMidiKeyboard},
+        {kWindowOnline, &CWindowCommands::OnOnlineLibrary},
+        {kScoreTrackSelection, &CWindowCommands::OnSelectShownTracks},
+        {kWindowPageView, &CWindowCommands::OnPageView},
+        {kWindowScrollView, &CWindowCommands::OnScrollView},
+        {kWindowTracks, &CWindowCommands::OnTrackView},
+        {kWindowCascade, &CWindowCommands::OnWindowCascade},
+        {kWindowTileHorizontally, &CWindowCommands::OnWindowTileHorz},
+        {kWindowTileVertically, &CWindowCommands::OnWindowTileVert},
+    };
+    switch (id) {
+    case kAppExit:
+        close();
+        return true;
+    case kFileSave:
+        OnFileSave();
+        return true;
+    case kViewStatusBar:
+        m_commands->Table().SetCheck(id, m_windowCommands->OnViewStatusBar());
+        return true;
+    default:
+        break;
+    }
+    for (const WindowCommand& command : kWindowCommands) {
+        if (command.id == id) {
+            (m_windowCommands.get()->*command.handler)();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainFrame::ShowEditingView(int view) {
+    Global::Instance().SetEditingView(view);
+    CChildFrame* shown = ChildFrame(view == Global::kPageView ? CChildFrame::kPage : CChildFrame::kScroll);
+    CChildFrame* hidden = ChildFrame(view == Global::kPageView ? CChildFrame::kScroll : CChildFrame::kPage);
+    hidden->hide();
+    shown->show();
+    if (m_windowCommands != nullptr)
+        m_windowCommands->ArrangeTrackPanel(false);
+    m_mdiArea->setActiveSubWindow(shown);
+}
+
+void CMainFrame::ShowTracksWindow() { ChildFrame(CChildFrame::kTracks)->show(); }
+
+// The page layout and the score views have no windows of their own yet: the
+// frame's views are redrawn as a whole.
+void CMainFrame::RelayoutPages() { m_mdiArea->update(); }
+
+void CMainFrame::RefreshScore(int) { m_mdiArea->update(); }
+
+// The backup keeper that follows the song's changes has no copies to make yet.
+void CMainFrame::SongChanged() {}

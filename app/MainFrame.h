@@ -1,0 +1,155 @@
+#pragma once
+
+#include "accomp/ChordManager.h"
+#include "app/ChildFrame.h"
+#include "layout/PageSize.h"
+#include "model/InstrumentGroups.h"
+#include "model/MusicScore.h"
+#include "model/UndoManager.h"
+#include "platform/MessageBox.h"
+#include "playback/MidiInPort.h"
+#include "playback/MidiOutPort.h"
+#include "playback/MidiPlayer.h"
+#include "playback/MidiRecorder.h"
+#include "shell/DocumentHost.h"
+
+#include <QMainWindow>
+
+#include <filesystem>
+#include <memory>
+
+class CThread;
+class CToolWindows;
+class CWindowCommands;
+class QMdiArea;
+struct ScoreFileParts;
+
+namespace commands {
+class CFrameCommands;
+}
+
+// The program's main window: a multiple-document frame that owns the live song,
+// its undo history, the MIDI ports, the song player and recorder, the
+// accompaniment engine, the three document windows (scroll view, page view,
+// tracks window) and the tool windows. Every other part of the program reaches
+// the song through it, as the application state's document host.
+class CMainFrame : public QMainWindow, public CDocumentHost {
+public:
+    CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs);
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Start-up: the path named on the command line, the creation of the window
+    // with its bars, document windows, tool windows and settings (false when the
+    // window could not be made), and the panels shown after the first show.
+    void SetCommandLine(const QString& path) { m_commandLinePath = path; }
+    bool Create();
+    bool IsInitialised() const { return m_initialised != 0; }
+    void ShowStartupPanels();
+    // What the frame does whenever the program has nothing else to do: the
+    // command states reach the tool bars.
+    bool OnIdle();
+
+    // The close with the save prompt. True when the frame closes, false when the
+    // user cancelled.
+    bool CloseFrame();
+    // Opens one dropped file; false stops the files that remain.
+    bool OnDropFile(const QString& path);
+    bool IsToolDialog(const QWidget* window) const;
+    // 1 when the port opened, 0 otherwise (the port reports its own failures).
+    int OpenMidiOutDevice();
+    int OpenMidiInDevice();
+    int CloseMidiOutDevice();
+    int CloseMidiInDevice();
+    // Opens a file, a folder or a web address with the desktop's handler.
+    void ShellOpen(const QString& target);
+    // "将改动保存到%s吗?" with the current file path.
+    platform::MsgResult AskSaveChanges() const;
+
+    // Opening and saving by path.
+    int OpenFile(const QString& path);
+    void OnFileOpened(const QString& path);
+    // Whether the name is a score file's (".jp", ".jpx", ".jp860", any case); sets
+    // the version the next save writes (860 for ".jp860").
+    static bool IsJpFile(const QString& path);
+    int ReadJpFile(const QString& path);
+    int ReadMidiFile(const QString& path);
+    void OnFileSave();
+    int SaveScoreFile(const QString& path);
+    int WriteScoreFile(const QString& path);
+
+    // The document.
+    int CloseDocument();
+    void ClearDocument();
+    void SetUpNewDocument();
+
+    // Command states, and the refresh most commands end with.
+    void UpdateCommandUI();
+    void RefreshAll();
+    // The texts of the current language on menus and windows.
+    void ApplyMenuTexts();
+    void ApplyUiTexts();
+    // Routes a command of a menu, tool bar or key: the frame's own commands first,
+    // the rest to the active document window.
+    void OnCommand(int id);
+
+    const QString& WindowTitle() const { return m_windowTitle; }
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+    CChildFrame* ChildFrame(CChildFrame::Kind kind) const;
+    commands::CFrameCommands& Commands() const { return *m_commands; }
+    CToolWindows& ToolWindows() const { return *m_toolWindows; }
+    midi::CMidiPlayer& Player() { return m_player; }
+    midi::CMidiRecorder& Recorder() { return m_recorder; }
+    midi::CMIDIOutPort& OutPort() { return m_outPort; }
+    int IsDocumentOpen() const { return m_documentOpen; }
+
+    // The application state's document host.
+    CMusicScore& GetSong() override { return *m_song; }
+    CUndoManager& GetUndoManager() override { return m_undo; }
+    void RelayoutPages() override;
+    void RefreshScore(int analyse) override;
+    void ShowEditingView(int view) override;
+    void SongChanged() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    int InitFrame();
+    // The commands the frame handles itself; false for the others.
+    bool HandleFrameCommand(int id);
+    void OpenCommandLineFile();
+    void CreateChildFrames();
+    void SetChildTitles(const QString& path);
+    void SetWindowTitleFromTexts();
+    void StopPlayback();
+    void ShowTracksWindow();
+    ScoreFileParts Parts();
+    // Waits for a reader on its worker thread while posted calls (its message
+    // boxes) are handled.
+    static void WaitForReader(CThread& reader);
+
+    midi::CMIDIOutPort m_outPort;
+    midi::CMIDIInPort m_inPort;
+    QString m_commandLinePath;
+    int m_documentOpen = 0;
+    int m_initialised = 0;
+    std::unique_ptr<CMusicScore> m_song;
+    CUndoManager m_undo;
+    midi::CMidiPlayer m_player;
+    midi::CMidiRecorder m_recorder;
+    midi::CChordManager m_chords;
+    CPageSize m_paper;
+    CInstrumentGroups m_groups;
+    QString m_windowTitle;
+    int m_toolBarsShown[3] = {0, 0, 0};
+
+    QMdiArea* m_mdiArea = nullptr;
+    CChildFrame* m_childFrames[3] = {nullptr, nullptr, nullptr};
+    std::unique_ptr<commands::CFrameCommands> m_commands;
+    std::unique_ptr<CToolWindows> m_toolWindows;
+    std::unique_ptr<CWindowCommands> m_windowCommands;
+};

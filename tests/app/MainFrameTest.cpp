@@ -1,0 +1,326 @@
+#include "app/Application.h"
+#include "app/FrameEventFilter.h"
+#include "app/MainFrame.h"
+#include "app/commands/CommandIds.h"
+#include "app/commands/FrameCommands.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
+#include "playback/MidiInputDevice.h"
+#include "shell/Global.h"
+#include "shell/PathUtils.h"
+#include "texts/LangTexts.h"
+
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ProgramFolderScope.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using platform::MsgResult;
+
+// A MIDI file of two note tracks besides the tempo track.
+std::filesystem::path MakeMidiFile() {
+    CMusicScore song;
+    song.NewSong();
+    nvtest::AddTrack(song).AssignChannel(1);
+    song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    song.GetTrack(2)->InsertNote(96, nvtest::NoteOnEvent(1, 64, 100, 96));
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    midi::CMidiFileWriter writer(song);
+    EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+    return path;
+}
+
+QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// A frame over in-memory MIDI devices, in a program folder and application state
+// of the test's own, with scripted answers to its message boxes.
+class MainFrame : public ::testing::Test {
+protected:
+    void TearDown() override { g_LangTexts().SetLanguage(0); }
+
+    CMainFrame& Frame() {
+        if (m_frame == nullptr) {
+            m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+            m_frame->Create();
+        }
+        return *m_frame;
+    }
+    std::filesystem::path SettingsFile() const { return GetSettingsPath().toStdString(); }
+
+    nvtest::CProgramFolderScope m_home;
+    nvtest::CGlobalStateGuard m_state;
+    nvtest::CScriptedMessageBoxes m_boxes;
+    std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
+    midi::CLoopbackDeviceList m_outputs{m_log};
+    midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
+    CMainFrame& frame = Frame();
+    const Global& global = Global::Instance();
+    EXPECT_TRUE(frame.IsInitialised());
+    EXPECT_EQ(frame.IsDocumentOpen(), 1);
+    EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
+    const QString scrollTitle = g_LangTexts().Row(338), tracksTitle = g_LangTexts().Row(340);
+    EXPECT_EQ(global.CurrentFile(), JoinPath(global.Settings().projectDir, g_LangTexts().Row(341)));
+    EXPECT_EQ(frame.GetSong().GetTrackCount(), 2) << "the tempo track and one note track";
+    EXPECT_EQ(global.IsModified(), 0);
+    EXPECT_FALSE(frame.GetUndoManager().CanUndo());
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
+    EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), scrollTitle + global.CurrentFile());
+    EXPECT_EQ(frame.ChildFrame(CChildFrame::kTracks)->windowTitle(), tracksTitle + global.CurrentFile());
+    EXPECT_EQ(global.DocumentHost(), &frame);
+}
+
+TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
+    const std::filesystem::path path = MakeMidiFile();
+    m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+    m_frame->SetCommandLine(PathText(path));
+    m_frame->Create();
+
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "an unmodified new song asks nothing";
+    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(path));
+    EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 3);
+    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_FALSE(m_frame->GetUndoManager().CanUndo()) << "one undo step after the open";
+    EXPECT_EQ(m_frame->ChildFrame(CChildFrame::kPage)->windowTitle(), g_LangTexts().Row(339) + PathText(path));
+}
+
+TEST(CommandLine, TheFirstArgumentIsThePath) {
+    EXPECT_EQ(CommandLinePath({QStringLiteral("notavera")}), QString());
+    EXPECT_EQ(CommandLinePath({QStringLiteral("notavera"), QStringLiteral("/songs/a b.jp"), QStringLiteral("x")}),
+              QStringLiteral("/songs/a b.jp"));
+}
+
+TEST_F(MainFrame, RefusesANameThatIsNoSongFile) {
+    Frame();
+    const std::filesystem::path path = nvtest::SaveTestFile({'x'}, ".txt");
+    EXPECT_EQ(Frame().OpenFile(PathText(path)), 0);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不能打开所选文件,请确保文件格式是MIDI格式或JP格式!"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误:2408"));
+    EXPECT_EQ(Frame().GetSong().GetTrackCount(), 2) << "the song is left as it was";
+}
+
+TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
+    CMainFrame& frame = Frame();
+    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    const QString path = PathText(nvtest::TestFilePath(".jp"));
+    ASSERT_EQ(frame.WriteScoreFile(path), 1);
+    const std::string before = nvtest::Describe(*frame.GetSong().GetTrack(1));
+
+    ASSERT_EQ(frame.OpenFile(path), 1);
+    frame.OnFileOpened(path);
+    EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), before);
+    EXPECT_EQ(Global::Instance().CurrentFile(), path);
+    EXPECT_EQ(Global::Instance().IsModified(), 0) << "a file just opened has no changes";
+}
+
+// The close with each answer of the save prompt.
+struct CloseCase {
+    const char* name;
+    MsgResult answer;
+    bool closes;
+    bool saves;
+};
+
+class MainFrameClose : public MainFrame, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(MainFrameClose, AsksToSaveAModifiedSong) {
+    const CloseCase& c = GetParam();
+    CMainFrame& frame = Frame();
+    const QString path = PathText(m_home.Folder() / "song.jp");
+    Global::Instance().SetCurrentFile(path);
+    std::filesystem::remove(path.toStdString());
+    std::filesystem::remove(SettingsFile());
+    Global::Instance().SetModified(1);
+    m_boxes.QueueAnswer(c.answer);
+
+    EXPECT_EQ(frame.CloseFrame(), c.closes);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u) << m_boxes.Shown().back().text.toStdString();
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("将改动保存到%1吗?").arg(path));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, frame.WindowTitle());
+    EXPECT_EQ(std::filesystem::exists(path.toStdString()), c.saves);
+    EXPECT_EQ(std::filesystem::exists(SettingsFile()), c.closes) << "the settings are written only at a close";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MainFrameClose,
+                         ::testing::Values(CloseCase{"Yes", MsgResult::Yes, true, true},
+                                           CloseCase{"No", MsgResult::No, true, false},
+                                           CloseCase{"Cancel", MsgResult::Cancel, false, false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(MainFrame, AnUnmodifiedSongClosesWithoutAQuestionAndCountsTheRun) {
+    Frame();
+    EXPECT_TRUE(Frame().CloseFrame());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_EQ(Global::Instance().Settings().runCount, 1);
+}
+
+TEST_F(MainFrame, DroppedFilesOpenOneAfterTheOther) {
+    CMainFrame& frame = Frame();
+    const std::filesystem::path first = MakeMidiFile();
+    const std::filesystem::path refused = nvtest::SaveTestFile({'x'}, ".txt");
+    const std::filesystem::path last = nvtest::TestFilePath(".jp");
+    frame.WriteScoreFile(PathText(last));
+    Global::Instance().SetModified(0); // making the MIDI file marked the state
+
+    for (const auto& path : {first, refused, last})
+        EXPECT_TRUE(frame.OnDropFile(PathText(path)));
+    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(last)) << "the last one that opens stays open";
+    ASSERT_EQ(m_boxes.Shown().size(), 1u) << "only the refused name was reported: " << m_boxes.Shown().front().text.toStdString();
+
+    Global::Instance().SetModified(1);
+    m_boxes.QueueAnswer(MsgResult::Cancel);
+    EXPECT_FALSE(frame.OnDropFile(PathText(first))) << "Cancel stops the files that remain";
+    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(last));
+}
+
+TEST_F(MainFrame, DocumentWindowsOnlyHideWhenClosed) {
+    CMainFrame& frame = Frame();
+    CChildFrame* page = frame.ChildFrame(CChildFrame::kPage);
+    page->show();
+    page->close();
+    EXPECT_TRUE(page->isHidden());
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
+
+    CChildFrame* tracks = frame.ChildFrame(CChildFrame::kTracks);
+    tracks->show();
+    Global::Instance().SetModified(1);
+    m_boxes.QueueAnswer(MsgResult::Cancel);
+    tracks->close();
+    EXPECT_FALSE(tracks->isHidden()) << "Cancel at the save prompt keeps the tracks window";
+    m_boxes.QueueAnswer(MsgResult::No);
+    tracks->close();
+    EXPECT_TRUE(tracks->isHidden());
+}
+
+TEST_F(MainFrame, CommandsTheFrameDoesNotHandleReachTheActiveWindow) {
+    CMainFrame& frame = Frame();
+    CChildFrame* scroll = frame.ChildFrame(CChildFrame::kScroll);
+    int received = 0;
+    scroll->SetCommandHandler([&received](int id) {
+        received = id;
+        return true;
+    });
+    frame.MdiArea()->setActiveSubWindow(scroll);
+    frame.OnCommand(1022);
+    EXPECT_EQ(received, 1022);
+}
+
+// The menu bar's popup titles while a document window is active, and the text the
+// Save item shows when its popup opens.
+struct MenuTexts {
+    QStringList titles;
+    QString save;
+};
+
+MenuTexts ShownMenus(CMainFrame& frame) {
+    MenuTexts texts;
+    for (QAction* popup : frame.menuBar()->actions())
+        texts.titles.append(popup->text());
+    QMenu* file = frame.Commands().ChildMenu().front();
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    texts.save = frame.Commands().Action(commands::kFileSave)->text();
+    return texts;
+}
+
+TEST_F(MainFrame, MenusSpeakEachLanguage) {
+    CMainFrame& frame = Frame();
+    frame.MdiArea()->setActiveSubWindow(frame.ChildFrame(CChildFrame::kScroll));
+    struct Case {
+        int language;
+        const char* file;
+        const char* save;
+        const char* help;
+    };
+    const Case cases[] = {{0, "文件(&F)", "保存(&S)", "帮助(&H)"},
+                          {2, "&File", "&Save", "&Help"},
+                          {1, "檔案(&F)", "存儲檔案(&S)", "說明(&H)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_LangTexts().SetLanguage(c.language);
+        frame.ApplyUiTexts();
+        const MenuTexts texts = ShownMenus(frame);
+        ASSERT_EQ(texts.titles.size(), 9);
+        EXPECT_EQ(texts.titles.front(), QString::fromUtf8(c.file));
+        EXPECT_EQ(texts.titles.back(), QString::fromUtf8(c.help));
+        EXPECT_EQ(texts.save, QString::fromUtf8(c.save));
+        EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
+        EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(),
+                  g_LangTexts().Row(338) + Global::Instance().CurrentFile());
+    }
+}
+
+TEST_F(MainFrame, OpeningTheOutputWithoutDevicesSaysSo) {
+    struct CNoOutputs : midi::CMidiOutputDeviceList {
+        std::vector<QString> GetNames() override { return {}; }
+        std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return nullptr; }
+    } none;
+    CMainFrame frame(none, m_inputs);
+    EXPECT_EQ(frame.OpenMidiOutDevice(), 0);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("无MIDI输出设备!\n"));
+}
+
+TEST_F(MainFrame, AStoredOutputPastTheDevicesOpensTheFirst) {
+    CMainFrame& frame = Frame();
+    frame.OutPort().SetDeviceIndex(5);
+    EXPECT_EQ(frame.OpenMidiOutDevice(), 1);
+    EXPECT_TRUE(frame.OutPort().IsOpen());
+    EXPECT_EQ(frame.OutPort().GetID(), 0);
+    frame.CloseMidiOutDevice();
+    EXPECT_FALSE(frame.OutPort().IsOpen());
+}
+
+// While F6 or F10 is held no input is delivered; the keys themselves never are.
+TEST(FrameEventFilter, HoldingF10KeepsInputAway) {
+    int idles = 0;
+    CFrameEventFilter filter([&idles] { ++idles; });
+    QApplication::instance()->installEventFilter(&filter);
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    const auto click = [&button] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&button, &press);
+        QApplication::sendEvent(&button, &release);
+    };
+
+    QKeyEvent f10Down(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(&button, &f10Down)) << "the key itself is consumed";
+    EXPECT_TRUE(filter.IsHoldKeyDown());
+    click();
+    EXPECT_EQ(clicks, 0);
+
+    QKeyEvent f10Up(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+    QApplication::sendEvent(&button, &f10Up);
+    EXPECT_FALSE(filter.IsHoldKeyDown());
+    click();
+    EXPECT_EQ(clicks, 1);
+
+    QApplication::processEvents();
+    EXPECT_GE(idles, 1) << "the idle work follows the input";
+    QApplication::instance()->removeEventFilter(&filter);
+}
+
+} // namespace
