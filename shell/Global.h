@@ -2,6 +2,7 @@
 
 #include "platform/Rect.h"
 #include "shell/InstrumentScript.h"
+#include "shell/RecentFileList.h"
 #include "shell/UserSettings.h"
 
 #include <QString>
@@ -19,17 +20,6 @@ class CDocumentHost;
 class CMeasureInfo;
 class CMusicScore;
 class CPluginHost;
-
-// One entry of the recent-file list: the file's name, full path, size text
-// ("%dKB") and last-modified text ("%04d-%02d-%02d %02d:%02d:%02d").
-struct RecentFileItem {
-    QString filename;
-    QString pathname;
-    QString filesize;
-    QString filetime;
-
-    friend bool operator==(const RecentFileItem&, const RecentFileItem&) = default;
-};
 
 // The application state: one object for the process.
 class Global {
@@ -246,6 +236,13 @@ public:
     const QuantiseOptions& GetQuantiseOptions() const { return m_state.m_quantiseOptions; }
     void SetQuantiseOptions(const QuantiseOptions& options) { m_state.m_quantiseOptions = options; }
 
+    // The files opened and saved, most recent first.
+    RecentFileList& RecentFiles() { return m_state.m_recentFiles; }
+    // Puts the current file at the front of the list and saves the list (the
+    // second form does not save).
+    void AddRecentFile();
+    void AddRecentFileNoSave();
+
     // The open score's full path; empty for a new song.
     const QString& CurrentFile() const { return m_state.m_currentFile; }
     void SetCurrentFile(const QString& path) { m_state.m_currentFile = path; }
@@ -415,6 +412,7 @@ public:
         QuantiseOptions m_quantiseOptions = {1, 0, 1, 0, 0, 0};
         QString m_currentFile;
         CInstrumentScript m_instrumentScript;
+        RecentFileList m_recentFiles;
     };
     const State& GetState() const { return m_state; }
     void SetState(const State& state) { m_state = state; }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// One entry of the recent-file list: the file's name, full path, size text
+// ("%dKB") and last-modified text ("%04d-%02d-%02d %02d:%02d:%02d").
+struct RecentFileItem {
+    QString filename;
+    QString pathname;
+    QString filesize;
+    QString filetime;
+
+    friend bool operator==(const RecentFileItem&, const RecentFileItem&) = default;
+};
+
+// The score and MIDI files opened or saved, most recent first, at most one entry
+// per path (compared exactly). Kept across runs in the configuration list
+// "NvRescent.xml".
+class RecentFileList {
+public:
+    // Puts the file at the front with fresh size and time texts; the new count,
+    // or 0 (nothing changed) when the file does not exist.
+    int AddFile(const QString& path);
+    // Removes the path's entry; 1 when the list was not empty, else 0.
+    int RemoveFile(const QString& path);
+    // Replaces the list with the stored one (files that are gone are dropped); 1.
+    int Load();
+    // Writes the whole list; 1.
+    int Save() const;
+
+    const std::vector<RecentFileItem>& Items() const { return m_items; }
+
+private:
+    std::vector<RecentFileItem> m_items;
+};
