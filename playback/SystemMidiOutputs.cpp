@@ -1,11 +1,7 @@
 #include "playback/SystemMidiOutputs.h"
 
+#include "playback/RtMidiPorts.h"
 #include "playback/SoftSynth.h"
-
-#include <jack/jack.h>
-#include <rtmidi/RtMidi.h>
-
-#include <algorithm>
 
 namespace midi {
 namespace {
@@ -52,37 +48,6 @@ private:
     std::unique_ptr<RtMidiOut> m_out;
 };
 
-// The RtMidi back ends whose ports are listed, in this order.
-constexpr RtMidi::Api kApis[] = {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
-
-// RtMidi reports problems (such as a JACK server that is not running) through
-// this callback instead of printing them; a back end that cannot start simply
-// has no ports.
-void IgnoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
-
-// RtMidi's JACK back end leaks its buffers when no JACK server runs, so the
-// server is asked for first.
-bool JackServerRunning() {
-    jack_status_t status{};
-    jack_client_t* probe = jack_client_open("Notavera probe", JackNoStartServer, &status);
-    if (probe == nullptr)
-        return false;
-    jack_client_close(probe);
-    return true;
-}
-
-std::unique_ptr<RtMidiOut> MakeOut(RtMidi::Api api) {
-    if (api == RtMidi::UNIX_JACK && !JackServerRunning())
-        return nullptr;
-    try {
-        auto out = std::make_unique<RtMidiOut>(api, "Notavera");
-        out->setErrorCallback(&IgnoreRtMidiError, nullptr);
-        return out;
-    } catch (const RtMidiError&) {
-        return nullptr;
-    }
-}
-
 } // namespace
 
 std::unique_ptr<CMidiOutputDevice> OpenSynthOutput() {
@@ -92,26 +57,9 @@ std::unique_ptr<CMidiOutputDevice> OpenSynthOutput() {
     return synth;
 }
 
-std::vector<CSystemMidiOutputs::PortRef> CSystemMidiOutputs::ListPorts() const {
-    std::vector<PortRef> ports;
-    std::vector<RtMidi::Api> compiled;
-    RtMidi::getCompiledApi(compiled);
-    for (RtMidi::Api api : kApis) {
-        if (std::find(compiled.begin(), compiled.end(), api) == compiled.end())
-            continue;
-        std::unique_ptr<RtMidiOut> out = MakeOut(api);
-        if (out == nullptr)
-            continue;
-        const unsigned int count = out->getPortCount();
-        for (unsigned int i = 0; i < count; ++i)
-            ports.push_back({static_cast<int>(api), i, QString::fromStdString(out->getPortName(i))});
-    }
-    return ports;
-}
-
 std::vector<QString> CSystemMidiOutputs::GetNames() {
     std::vector<QString> names = {QString::fromLatin1(kSynthName)};
-    for (const PortRef& port : ListPorts())
+    for (const RtMidiPortRef& port : ListRtMidiPorts<RtMidiOut>())
         names.push_back(port.name);
     return names;
 }
@@ -119,19 +67,12 @@ std::vector<QString> CSystemMidiOutputs::GetNames() {
 std::unique_ptr<CMidiOutputDevice> CSystemMidiOutputs::Open(int index) {
     if (index == 0)
         return OpenSynthOutput();
-    const std::vector<PortRef> ports = ListPorts();
+    const std::vector<RtMidiPortRef> ports = ListRtMidiPorts<RtMidiOut>();
     if (index < 1 || index > static_cast<int>(ports.size()))
         return nullptr;
-    const PortRef& port = ports[static_cast<std::size_t>(index - 1)];
-    std::unique_ptr<RtMidiOut> out = MakeOut(static_cast<RtMidi::Api>(port.api));
-    if (out == nullptr || port.number >= out->getPortCount())
-        return nullptr;
-    try {
-        out->openPort(port.number, "Notavera Out");
-    } catch (const RtMidiError&) {
-        return nullptr;
-    }
-    if (!out->isPortOpen())
+    const RtMidiPortRef& port = ports[static_cast<std::size_t>(index - 1)];
+    std::unique_ptr<RtMidiOut> out = OpenRtMidiPort<RtMidiOut>(port, "Notavera Out");
+    if (out == nullptr)
         return nullptr;
     return std::make_unique<CRtMidiOutput>(std::move(out));
 }

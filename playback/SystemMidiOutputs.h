@@ -16,14 +16,6 @@ public:
 
     std::vector<QString> GetNames() override;
     std::unique_ptr<CMidiOutputDevice> Open(int index) override;
-
-private:
-    struct PortRef {
-        int api;
-        unsigned int number;
-        QString name;
-    };
-    std::vector<PortRef> ListPorts() const;
 };
 
 // The built-in synthesizer as an output device, playing through the sound system.

@@ -1,0 +1,70 @@
+#include "playback/RtMidiPorts.h"
+
+#include "playback/DriverTypes.h"
+
+#include <algorithm>
+
+namespace midi {
+namespace {
+
+// The RtMidi back ends whose ports are listed, in this order.
+constexpr RtMidi::Api kApis[] = {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
+
+// RtMidi reports problems (such as a JACK server that is not running) through
+// this callback instead of printing them; a back end that cannot start simply
+// has no ports.
+void IgnoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
+
+} // namespace
+
+template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api) {
+    // RtMidi's JACK back end leaks its buffers when no JACK server runs, so the
+    // server is asked for first.
+    if (api == RtMidi::UNIX_JACK && !mmsys::JackServerRunning())
+        return nullptr;
+    try {
+        auto port = std::make_unique<Port>(api, "Notavera");
+        port->setErrorCallback(&IgnoreRtMidiError, nullptr);
+        return port;
+    } catch (const RtMidiError&) {
+        return nullptr;
+    }
+}
+
+template <typename Port> std::vector<RtMidiPortRef> ListRtMidiPorts() {
+    std::vector<RtMidiPortRef> ports;
+    std::vector<RtMidi::Api> compiled;
+    RtMidi::getCompiledApi(compiled);
+    for (RtMidi::Api api : kApis) {
+        if (std::find(compiled.begin(), compiled.end(), api) == compiled.end())
+            continue;
+        std::unique_ptr<Port> client = MakeRtMidiPort<Port>(api);
+        if (client == nullptr)
+            continue;
+        const unsigned int count = client->getPortCount();
+        for (unsigned int i = 0; i < count; ++i)
+            ports.push_back({api, i, QString::fromStdString(client->getPortName(i))});
+    }
+    return ports;
+}
+
+template <typename Port> std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourName) {
+    std::unique_ptr<Port> client = MakeRtMidiPort<Port>(port.api);
+    if (client == nullptr || port.number >= client->getPortCount())
+        return nullptr;
+    try {
+        client->openPort(port.number, ourName);
+    } catch (const RtMidiError&) {
+        return nullptr;
+    }
+    if (!client->isPortOpen())
+        return nullptr;
+    return client;
+}
+
+template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiIn>();
+template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiOut>();
+template std::unique_ptr<RtMidiIn> OpenRtMidiPort<RtMidiIn>(const RtMidiPortRef&, const char*);
+template std::unique_ptr<RtMidiOut> OpenRtMidiPort<RtMidiOut>(const RtMidiPortRef&, const char*);
+
+} // namespace midi
