@@ -513,7 +513,8 @@ TEST_F(WaveOutDevice, ThreadModeLeavesTheCollectingToTheOwnerAndEventModeToTheWo
     EXPECT_EQ(m_device.collections, 0);
 
     ASSERT_EQ(m_device.Open(0, nullptr, nullptr, kOwn, mmsys::kCallbackEvent), 1);
-    const int afterOpen = (nvtest::WaitUntil([&] { return m_device.collections >= 1; }), m_device.collections.load());
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return m_device.collections >= 1; })) << "the open woke the worker";
+    const int afterOpen = m_device.collections;
     m_device.Write(buffer, false);
     m_system->Play(1);
     EXPECT_TRUE(nvtest::WaitUntil([&] { return m_device.collections > afterOpen; }));
