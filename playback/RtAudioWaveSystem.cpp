@@ -110,9 +110,11 @@ public:
     }
 
     void Stop() override {
+        // Aborted rather than stopped: a stopping output waits for its callback to
+        // drain, which never comes when the server has dropped the client.
         try {
             if (m_audio->isStreamRunning())
-                m_audio->stopStream();
+                m_audio->abortStream();
         } catch (const RtAudioError&) {
             // A stream that cannot stop cleanly has stopped all the same.
         }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <thread>
 
@@ -129,12 +130,13 @@ bool CVstWaveDevice::ChooseNotifier(std::uint32_t flags, mmsys::DriverCallback c
     case mmsys::kCallbackEvent: {
         ReleaseWorker();
         try {
-            m_worker = std::make_unique<CSignalledThread>([this] { CollectDone(); });
+            auto worker = std::make_unique<CSignalledThread>([this] { CollectDone(); });
+            std::lock_guard lock(m_workerLock);
+            m_worker = std::move(worker);
         } catch (const std::exception&) {
             return false;
         }
-        CSignalledThread* worker = m_worker.get();
-        notify = [worker](std::uint32_t, std::uintptr_t, std::uintptr_t) { worker->Signal(); };
+        notify = [this](std::uint32_t, std::uintptr_t, std::uintptr_t) { SignalWorker(); };
         return true;
     }
     default:
@@ -144,10 +146,22 @@ bool CVstWaveDevice::ChooseNotifier(std::uint32_t flags, mmsys::DriverCallback c
 }
 
 void CVstWaveDevice::ReleaseWorker() {
-    // The worker cannot wait for itself; closing from a handler leaves it to the
-    // next release.
-    if (m_worker != nullptr && !m_worker->IsCurrent())
-        m_worker.reset();
+    std::unique_ptr<CSignalledThread> worker;
+    {
+        std::lock_guard lock(m_workerLock);
+        // The worker cannot wait for itself; closing from a handler leaves it to
+        // the next release.
+        if (m_worker != nullptr && !m_worker->IsCurrent())
+            worker = std::move(m_worker);
+    }
+    // Notifications that come while it ends find no worker and are dropped.
+    worker.reset();
+}
+
+void CVstWaveDevice::SignalWorker() {
+    std::lock_guard lock(m_workerLock);
+    if (m_worker != nullptr)
+        m_worker->Signal();
 }
 
 const mmsys::WaveFormat& CVstWaveDevice::ChooseFormat(const mmsys::WaveFormat* format) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CSignalledThread;
@@ -135,9 +136,12 @@ protected:
 private:
     bool ChooseNotifier(std::uint32_t flags, mmsys::DriverCallback callback, std::uintptr_t instance,
                         mmsys::Notifier route, mmsys::Notifier& notify);
+    void SignalWorker();
 
     std::atomic<int> m_open{0};
     mmsys::WaveFormat m_format;
+    // Guards the worker pointer against the driver's threads, which signal it.
+    std::mutex m_workerLock;
     std::unique_ptr<CSignalledThread> m_worker;
     QString m_name;
 };

@@ -1,5 +1,6 @@
 #include "playback/WaveDevice.h"
 
+#include "playback/SignalledThread.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/DeviceFakes.h"
 
@@ -372,6 +373,22 @@ TEST(WaveWorker, ClosingWaitsForTheWorkerToFinish) {
     const int collected = device.collected;
     system->Record(4410);
     EXPECT_EQ(device.collected, collected) << "nothing runs after Close";
+}
+
+TEST(WaveWorker, DestroyingTheThreadWaitsForTheJobInProgress) {
+    nvtest::CGate gate;
+    std::atomic<bool> finished{false};
+    auto thread = std::make_unique<CSignalledThread>([&] {
+        gate.Pass();
+        // Longer than a destructor that gives up after 100 ms would wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        finished = true;
+    });
+    thread->Signal();
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return gate.Reached(); }));
+    gate.Open();
+    thread.reset();
+    EXPECT_TRUE(finished);
 }
 
 // ---- the output device ----
