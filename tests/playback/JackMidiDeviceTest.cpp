@@ -4,6 +4,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/DeviceFakes.h"
 #include "tests/support/JackHarness.h"
+#include "tests/support/JackServerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +61,15 @@ private:
     std::vector<ByteVector> m_pending;
 };
 
-// The first name in the list that holds the text.
-QString FindName(const std::vector<QString>& names, const QString& text) {
-    const auto found =
-        std::find_if(names.begin(), names.end(), [&](const QString& name) { return name.contains(text); });
-    return found != names.end() ? *found : QString();
+class JackMidiDevices : public nvtest::CJackServerTest {};
+
+// The first name in a freshly filled device list that holds the text.
+template <typename List> QString NameHolding(const QString& text) {
+    List list;
+    list.Fill();
+    const auto found = std::find_if(list.GetNames().begin(), list.GetNames().end(),
+                                    [&](const QString& name) { return name.contains(text); });
+    return found != list.GetNames().end() ? *found : QString();
 }
 
 class CKeptMidiIn : public CMidiInDevice {
@@ -95,18 +100,11 @@ private:
     std::vector<std::string> m_calls;
 };
 
-TEST(JackMidiDevices, AnInputDeviceHandsOnWhatAJackPortPlays) {
-    const std::string jackd = nvtest::FindJackd();
-    if (jackd.empty())
-        GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK MIDI device tests need it";
-    nvtest::CJackServer server;
-    ASSERT_TRUE(server.Start(jackd, 48000, 256)) << "the JACK server with the dummy driver did not start";
+TEST_F(JackMidiDevices, AnInputDeviceHandsOnWhatAJackPortPlays) {
     CMidiKeys keys;
     ASSERT_TRUE(keys.Open());
 
-    CMidiInDeviceList inputs;
-    inputs.Fill();
-    const QString name = FindName(inputs.GetNames(), QStringLiteral("nvkeys:out"));
+    const QString name = NameHolding<CMidiInDeviceList>(QStringLiteral("nvkeys:out"));
     ASSERT_FALSE(name.isEmpty()) << "the test's port is listed as an input";
     CKeptMidiIn device;
     ASSERT_EQ(device.OpenByName(name, nullptr, mmsys::kDefaultInstance, mmsys::kCallbackFunction), 1);
@@ -119,18 +117,11 @@ TEST(JackMidiDevices, AnInputDeviceHandsOnWhatAJackPortPlays) {
     EXPECT_EQ(device.Close(), 1);
 }
 
-TEST(JackMidiDevices, AnOutputDeviceSendsShortAndLongMessagesToAJackPort) {
-    const std::string jackd = nvtest::FindJackd();
-    if (jackd.empty())
-        GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK MIDI device tests need it";
-    nvtest::CJackServer server;
-    ASSERT_TRUE(server.Start(jackd, 48000, 256)) << "the JACK server with the dummy driver did not start";
+TEST_F(JackMidiDevices, AnOutputDeviceSendsShortAndLongMessagesToAJackPort) {
     nvtest::CMidiCatcher catcher;
     ASSERT_TRUE(catcher.Open());
 
-    CMidiOutDeviceList outputs;
-    outputs.Fill();
-    const QString name = FindName(outputs.GetNames(), QStringLiteral("nvcatcher:in"));
+    const QString name = NameHolding<CMidiOutDeviceList>(QStringLiteral("nvcatcher:in"));
     ASSERT_FALSE(name.isEmpty()) << "the catcher's port is listed as an output";
     CMidiOutDevice device;
     ASSERT_EQ(device.OpenByName(name, nullptr, mmsys::kDefaultInstance, mmsys::kCallbackFunction), 1);

@@ -2,7 +2,7 @@
 // on a JACK server with the dummy driver, as the audio engine does.
 #include "playback/WaveDevice.h"
 #include "tests/support/DeviceFakes.h"
-#include "tests/support/JackHarness.h"
+#include "tests/support/JackServerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kSampleRate = 44100;
+constexpr int kSampleRate = nvtest::CJackServerTest::kSampleRate;
 // The tone's peak on the left and on the right channel, in full scale.
 constexpr float kLeftPeak = 0.5F;
 constexpr float kRightPeak = 0.25F;
@@ -105,13 +105,7 @@ private:
     CStereoClient m_client;
 };
 
-// Starts the test's own JACK server; skips the test when JACK is not installed.
-#define START_JACK_SERVER(server)                                                                                   \
-    const std::string jackd = nvtest::FindJackd();                                                                  \
-    if (jackd.empty())                                                                                              \
-        GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK wave tests need it";                     \
-    nvtest::CJackServer server;                                                                                     \
-    ASSERT_TRUE(server.Start(jackd, kSampleRate, 256)) << "the JACK server with the dummy driver did not start"
+class JackWave : public nvtest::CJackServerTest {};
 
 bool Listed(const std::vector<QString>& names, const QString& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -147,8 +141,7 @@ private:
     std::vector<Block> m_blocks;
 };
 
-TEST(JackWave, AWaveInputRecordsAJackSourceIntoTimeStampedBuffers) {
-    START_JACK_SERVER(server);
+TEST_F(JackWave, AWaveInputRecordsAJackSourceIntoTimeStampedBuffers) {
     CToneSource tone;
     ASSERT_TRUE(tone.Open());
     ASSERT_TRUE(Listed(CWaveInDeviceList().GetNames(), QStringLiteral("nvtone")));
@@ -196,8 +189,7 @@ public:
     }
 };
 
-TEST(JackWave, AWaveOutputPlaysToAJackSinkAndItsBuffersComeBackDone) {
-    START_JACK_SERVER(server);
+TEST_F(JackWave, AWaveOutputPlaysToAJackSinkAndItsBuffersComeBackDone) {
     CPeakSink sink;
     ASSERT_TRUE(sink.Open());
     ASSERT_TRUE(Listed(CWaveOutDeviceList().GetNames(), QStringLiteral("nvsink")));
