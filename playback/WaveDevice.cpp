@@ -201,7 +201,8 @@ int CWaveInDevice::Open(int deviceId, const mmsys::WaveFormat* format, mmsys::Dr
         Close();
     m_caps = {};
     m_system->GetInputCaps(deviceId, m_caps);
-    // The buffers are laid out before any notification can reach CollectDone.
+    // The buffers are laid out while no worker can reach CollectDone.
+    ReleaseWorker();
     if (!AllocateBuffers(ChooseFormat(format)))
         return 0;
     return OpenHandle(m_handle, deviceId, format, callback, instance, flags,
