@@ -15,36 +15,36 @@ constexpr RtMidi::Api kApis[] = {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
 // has no ports.
 void IgnoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
 
-template <class Client> std::unique_ptr<Client> MakeRtMidiClient(RtMidi::Api api) {
+} // namespace
+
+template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api) {
     // RtMidi's JACK back end leaks its buffers when no JACK server runs.
     if (api == RtMidi::UNIX_JACK && !IsJackServerRunning())
         return nullptr;
     try {
-        auto client = std::make_unique<Client>(api, "Notavera");
-        client->setErrorCallback(&IgnoreRtMidiError, nullptr);
-        return client;
+        auto port = std::make_unique<Port>(api, "Notavera");
+        port->setErrorCallback(&IgnoreRtMidiError, nullptr);
+        return port;
     } catch (const RtMidiError&) {
         return nullptr;
     }
 }
 
-} // namespace
-
-template <class Client> std::unique_ptr<Client> MakeRtMidiClientFor(const RtMidiPortRef& port) {
-    std::unique_ptr<Client> client = MakeRtMidiClient<Client>(port.api);
+template <typename Port> std::unique_ptr<Port> MakeRtMidiClientFor(const RtMidiPortRef& port) {
+    std::unique_ptr<Port> client = MakeRtMidiPort<Port>(port.api);
     if (client == nullptr || port.number >= client->getPortCount())
         return nullptr;
     return client;
 }
 
-template <class Client> std::vector<RtMidiPortRef> ListRtMidiPorts() {
+template <typename Port> std::vector<RtMidiPortRef> ListRtMidiPorts() {
     std::vector<RtMidiPortRef> ports;
     std::vector<RtMidi::Api> compiled;
     RtMidi::getCompiledApi(compiled);
     for (RtMidi::Api api : kApis) {
         if (std::find(compiled.begin(), compiled.end(), api) == compiled.end())
             continue;
-        std::unique_ptr<Client> client = MakeRtMidiClient<Client>(api);
+        std::unique_ptr<Port> client = MakeRtMidiPort<Port>(api);
         if (client == nullptr)
             continue;
         const unsigned int count = client->getPortCount();
@@ -54,9 +54,25 @@ template <class Client> std::vector<RtMidiPortRef> ListRtMidiPorts() {
     return ports;
 }
 
+template <typename Port> std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourName) {
+    std::unique_ptr<Port> client = MakeRtMidiClientFor<Port>(port);
+    if (client == nullptr)
+        return nullptr;
+    try {
+        client->openPort(port.number, ourName);
+    } catch (const RtMidiError&) {
+        return nullptr;
+    }
+    if (!client->isPortOpen())
+        return nullptr;
+    return client;
+}
+
 template std::unique_ptr<RtMidiIn> MakeRtMidiClientFor<RtMidiIn>(const RtMidiPortRef&);
 template std::unique_ptr<RtMidiOut> MakeRtMidiClientFor<RtMidiOut>(const RtMidiPortRef&);
 template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiIn>();
 template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiOut>();
+template std::unique_ptr<RtMidiIn> OpenRtMidiPort<RtMidiIn>(const RtMidiPortRef&, const char*);
+template std::unique_ptr<RtMidiOut> OpenRtMidiPort<RtMidiOut>(const RtMidiPortRef&, const char*);
 
 } // namespace midi

@@ -17,11 +17,18 @@ struct RtMidiPortRef {
     QString name;
 };
 
-// An RtMidi client (RtMidiIn or RtMidiOut) of the port's back end that still
-// sees the port, reporting nothing by itself; null when it does not.
-template <class Client> std::unique_ptr<Client> MakeRtMidiClientFor(const RtMidiPortRef& port);
+// A client of a back end (RtMidiIn or RtMidiOut) that reports no errors; null
+// when the back end cannot start.
+template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api);
 
-// The ports a client sees, the ALSA sequencer's first, then JACK's.
-template <class Client> std::vector<RtMidiPortRef> ListRtMidiPorts();
+// A client of the port's back end that still sees the port, not yet connected to
+// it; null when it does not.
+template <typename Port> std::unique_ptr<Port> MakeRtMidiClientFor(const RtMidiPortRef& port);
+
+// Every port of that kind, the ALSA sequencer's first, then JACK's.
+template <typename Port> std::vector<RtMidiPortRef> ListRtMidiPorts();
+
+// The port opened under the given name of ours; null when it cannot be opened.
+template <typename Port> std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourName);
 
 } // namespace midi

@@ -3,8 +3,6 @@
 #include "playback/RtMidiPorts.h"
 #include "playback/SoftSynth.h"
 
-#include <mutex>
-
 namespace midi {
 namespace {
 
@@ -77,15 +75,8 @@ std::unique_ptr<CMidiOutputDevice> CSystemMidiOutputs::Open(int index) {
     if (index < 1 || index > static_cast<int>(ports.size()))
         return nullptr;
     const RtMidiPortRef& port = ports[static_cast<std::size_t>(index - 1)];
-    std::unique_ptr<RtMidiOut> out = MakeRtMidiClientFor<RtMidiOut>(port);
+    std::unique_ptr<RtMidiOut> out = OpenRtMidiPort<RtMidiOut>(port, "Notavera Out");
     if (out == nullptr)
-        return nullptr;
-    try {
-        out->openPort(port.number, "Notavera Out");
-    } catch (const RtMidiError&) {
-        return nullptr;
-    }
-    if (!out->isPortOpen())
         return nullptr;
     return std::make_unique<CRtMidiOutput>(std::move(out));
 }

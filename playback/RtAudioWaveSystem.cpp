@@ -1,0 +1,198 @@
+#include "playback/RtAudioWaveSystem.h"
+
+#include "playback/JackServer.h"
+
+#include <rtaudio/RtAudio.h>
+
+#include <algorithm>
+
+namespace mmsys {
+namespace {
+
+// One device of one RtAudio back end, on the side asked for.
+struct DeviceRef {
+    RtAudio::Api api;
+    QString name;
+    bool isDefault;
+};
+
+std::unique_ptr<RtAudio> MakeAudio(RtAudio::Api api) {
+    try {
+        auto audio = std::make_unique<RtAudio>(api);
+        audio->showWarnings(false);
+        return audio;
+    } catch (const RtAudioError&) {
+        return nullptr;
+    }
+}
+
+std::vector<DeviceRef> ListDevices(bool input) {
+    std::vector<DeviceRef> devices;
+    std::vector<RtAudio::Api> apis;
+    RtAudio::getCompiledApi(apis);
+    for (RtAudio::Api api : apis) {
+        if (api == RtAudio::UNIX_JACK && !midi::IsJackServerRunning())
+            continue;
+        std::unique_ptr<RtAudio> audio = MakeAudio(api);
+        if (audio == nullptr)
+            continue;
+        try {
+            const unsigned int count = audio->getDeviceCount();
+            for (unsigned int i = 0; i < count; ++i) {
+                const RtAudio::DeviceInfo info = audio->getDeviceInfo(i);
+                if (!info.probed || (input ? info.inputChannels : info.outputChannels) == 0)
+                    continue;
+                devices.push_back({api, QString::fromStdString(info.name),
+                                   input ? info.isDefaultInput : info.isDefaultOutput});
+            }
+        } catch (const RtAudioError&) {
+            continue;
+        }
+    }
+    return devices;
+}
+
+// The device an id stands for; false when there is none.
+bool FindDevice(const std::vector<DeviceRef>& devices, int id, DeviceRef& device) {
+    if (id == kMapperId) {
+        if (devices.empty())
+            return false;
+        const RtAudio::Api first = devices.front().api;
+        const auto found = std::find_if(devices.begin(), devices.end(), [first](const DeviceRef& candidate) {
+            return candidate.api == first && candidate.isDefault;
+        });
+        device = found != devices.end() ? *found : devices.front();
+        return true;
+    }
+    if (id < 0 || id >= static_cast<int>(devices.size()))
+        return false;
+    device = devices[static_cast<std::size_t>(id)];
+    return true;
+}
+
+class CRtAudioStream : public CWaveStream {
+public:
+    CRtAudioStream(std::unique_ptr<RtAudio> audio, CWaveCapture* capture, CWaveRender* render)
+        : m_audio(std::move(audio)), m_capture(capture), m_render(render) {}
+    ~CRtAudioStream() override {
+        Stop();
+        if (m_audio->isStreamOpen())
+            m_audio->closeStream();
+    }
+
+    // Opens the device's stream in 16-bit PCM; false when the device refuses it.
+    bool Open(const QString& name, const WaveFormat& format) {
+        const std::string wanted = name.toStdString();
+        RtAudio::StreamParameters parameters;
+        bool found = false;
+        const unsigned int count = m_audio->getDeviceCount();
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            found = m_audio->getDeviceInfo(i).name == wanted;
+            parameters.deviceId = i;
+        }
+        if (!found)
+            return false;
+        parameters.nChannels = format.channels;
+        RtAudio::StreamOptions options;
+        options.streamName = "Notavera";
+        unsigned int frames = kFramesPerCallback;
+        m_audio->openStream(m_render != nullptr ? &parameters : nullptr, m_capture != nullptr ? &parameters : nullptr,
+                            RTAUDIO_SINT16, format.samplesPerSec, &frames, &CRtAudioStream::Process, this, &options);
+        return m_audio->isStreamOpen();
+    }
+
+    bool Start() override {
+        try {
+            if (!m_audio->isStreamRunning())
+                m_audio->startStream();
+            return true;
+        } catch (const RtAudioError&) {
+            return false;
+        }
+    }
+
+    void Stop() override {
+        // Aborted rather than stopped: a stopping output waits for its callback to
+        // drain, which never comes when the server has dropped the client.
+        try {
+            if (m_audio->isStreamRunning())
+                m_audio->abortStream();
+        } catch (const RtAudioError&) {
+            // A stream that cannot stop cleanly has stopped all the same.
+        }
+    }
+
+private:
+    static constexpr unsigned int kFramesPerCallback = 256;
+
+    static int Process(void* output, void* input, unsigned int frames, double /*time*/, RtAudioStreamStatus /*status*/,
+                       void* self) {
+        auto* stream = static_cast<CRtAudioStream*>(self);
+        if (stream->m_capture != nullptr)
+            stream->m_capture->Capture(static_cast<const std::uint8_t*>(input), frames);
+        if (stream->m_render != nullptr)
+            stream->m_render->Render(static_cast<std::uint8_t*>(output), frames);
+        return 0;
+    }
+
+    std::unique_ptr<RtAudio> m_audio;
+    CWaveCapture* m_capture;
+    CWaveRender* m_render;
+};
+
+std::unique_ptr<CWaveStream> OpenStream(bool input, int id, const WaveFormat& format, CWaveCapture* capture,
+                                        CWaveRender* render) {
+    DeviceRef device;
+    if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
+        !FindDevice(ListDevices(input), id, device))
+        return nullptr;
+    std::unique_ptr<RtAudio> audio = MakeAudio(device.api);
+    if (audio == nullptr)
+        return nullptr;
+    auto stream = std::make_unique<CRtAudioStream>(std::move(audio), capture, render);
+    try {
+        if (!stream->Open(device.name, format))
+            return nullptr;
+    } catch (const RtAudioError&) {
+        return nullptr;
+    }
+    return stream;
+}
+
+// The capability name of a device; false when there is no such device.
+bool NameOf(bool input, int id, QString& name) {
+    DeviceRef device;
+    if (!FindDevice(ListDevices(input), id, device))
+        return false;
+    name = id == kMapperId ? QString::fromLatin1(kWaveMapperName) : device.name;
+    return true;
+}
+
+} // namespace
+
+int CRtAudioWaveSystem::CountInputs() {
+    return static_cast<int>(ListDevices(true).size());
+}
+
+bool CRtAudioWaveSystem::GetInputCaps(int id, WaveInCaps& caps) {
+    return NameOf(true, id, caps.name);
+}
+
+int CRtAudioWaveSystem::CountOutputs() {
+    return static_cast<int>(ListDevices(false).size());
+}
+
+bool CRtAudioWaveSystem::GetOutputCaps(int id, WaveOutCaps& caps) {
+    caps.support = kWaveCapsVolume;
+    return NameOf(false, id, caps.name);
+}
+
+std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenInput(int id, const WaveFormat& format, CWaveCapture& capture) {
+    return OpenStream(true, id, format, &capture, nullptr);
+}
+
+std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenOutput(int id, const WaveFormat& format, CWaveRender& render) {
+    return OpenStream(false, id, format, nullptr, &render);
+}
+
+} // namespace mmsys

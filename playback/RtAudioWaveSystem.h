@@ -1,0 +1,23 @@
+#pragma once
+
+#include "playback/WaveDriver.h"
+
+#include <vector>
+
+namespace mmsys {
+
+// The audio devices of this computer through RtAudio: the devices of JACK, then
+// PulseAudio's, then ALSA's, each listed by its own name. The default device
+// (-1) is the default device of the first of them that has devices. Streams
+// take 16-bit PCM at the device's rate; outputs offer volume control.
+class CRtAudioWaveSystem : public CWaveSystem {
+public:
+    int CountInputs() override;
+    bool GetInputCaps(int id, WaveInCaps& caps) override;
+    int CountOutputs() override;
+    bool GetOutputCaps(int id, WaveOutCaps& caps) override;
+    std::unique_ptr<CWaveStream> OpenInput(int id, const WaveFormat& format, CWaveCapture& capture) override;
+    std::unique_ptr<CWaveStream> OpenOutput(int id, const WaveFormat& format, CWaveRender& render) override;
+};
+
+} // namespace mmsys

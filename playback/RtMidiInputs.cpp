@@ -1,0 +1,52 @@
+#include "playback/RtMidiInputs.h"
+
+#include "playback/RtMidiPorts.h"
+
+namespace mmsys {
+namespace {
+
+class CRtMidiInputSource : public CMidiInputSource {
+public:
+    explicit CRtMidiInputSource(MidiBytesReceiver receiver) : m_receiver(std::move(receiver)) {}
+
+    bool Open(const midi::RtMidiPortRef& port) {
+        m_in = midi::OpenRtMidiPort<RtMidiIn>(port, "Notavera In");
+        if (m_in == nullptr)
+            return false;
+        // Everything a MIDI input receives, system-exclusive and timing messages too.
+        m_in->ignoreTypes(false, false, false);
+        m_in->setCallback(&CRtMidiInputSource::Receive, this);
+        return true;
+    }
+
+private:
+    static void Receive(double /*delta*/, std::vector<unsigned char>* message, void* self) {
+        if (message != nullptr && !message->empty())
+            static_cast<CRtMidiInputSource*>(self)->m_receiver(message->data(), message->size());
+    }
+
+    MidiBytesReceiver m_receiver;
+    // Destroyed first, so that nothing arrives once the receiver is gone.
+    std::unique_ptr<RtMidiIn> m_in;
+};
+
+} // namespace
+
+std::vector<QString> CRtMidiInputSources::GetNames() {
+    std::vector<QString> names;
+    for (const midi::RtMidiPortRef& port : midi::ListRtMidiPorts<RtMidiIn>())
+        names.push_back(port.name);
+    return names;
+}
+
+std::unique_ptr<CMidiInputSource> CRtMidiInputSources::Open(int index, MidiBytesReceiver receiver) {
+    const std::vector<midi::RtMidiPortRef> ports = midi::ListRtMidiPorts<RtMidiIn>();
+    if (index < 0 || index >= static_cast<int>(ports.size()))
+        return nullptr;
+    auto source = std::make_unique<CRtMidiInputSource>(std::move(receiver));
+    if (!source->Open(ports[static_cast<std::size_t>(index)]))
+        return nullptr;
+    return source;
+}
+
+} // namespace mmsys
