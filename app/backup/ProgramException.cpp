@@ -1,0 +1,149 @@
+#include "app/backup/ProgramException.h"
+
+#include "platform/MessageBox.h"
+#include "shell/FindFileEx.h"
+#include "shell/Global.h"
+#include "shell/PathUtils.h"
+#include "texts/LangTexts.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kRestoreMarkRow = 205;
+constexpr int kRestorePromptRow = 206;
+const QString kTempMark = QStringLiteral("~$");
+const QString kScoreExtension = QStringLiteral(".jp");
+
+// The first "~$*.jp" file directly in the folder; empty when there is none.
+QString FindTempCopy(const QString& folder) {
+    CFindFileEx search;
+    if (!search.FindFile(folder, QStringLiteral("*") + kScoreExtension, QString(), 0))
+        return QString();
+    for (bool more = true; more;) {
+        more = search.FindNextFile();
+        if (!search.IsDirectory() && search.GetFileName().startsWith(kTempMark))
+            return search.GetFileName();
+    }
+    return QString();
+}
+
+// The folder's path for the name, numbered "_2", "_3"... while that names an
+// existing file.
+QString FreePath(const QString& folder, const QString& name) {
+    const QString path = JoinPath(folder, name);
+    QString candidate = path;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = MakeNumberedFileName(path, n);
+    return candidate;
+}
+
+} // namespace
+
+CProgramException::CProgramException(SongWriter writeSong, Clock clock)
+    : m_writeSong(std::move(writeSong)), m_clock(std::move(clock)) {}
+
+int CProgramException::SetModified(int flag) {
+    m_changes = flag;
+    return flag;
+}
+
+int CProgramException::Reset() {
+    if (m_backups.empty())
+        return 0;
+    m_backups.clear();
+    m_changes = 1;
+    return 1;
+}
+
+bool CProgramException::MakeBackup() {
+    const QString path = GetBackupPath();
+    if (m_changes == 0 || WriteBackup(path) != 1)
+        return false;
+    // Two backups within one second share a name: the second replaced the first's
+    // file, which must not be listed twice or trimming would delete the newest.
+    if (std::find(m_backups.begin(), m_backups.end(), path) == m_backups.end())
+        m_backups.push_back(path);
+    bool dropped = false;
+    while (m_backups.size() > kKeepLimit) {
+        QFile::remove(m_backups.front());
+        m_backups.pop_front();
+        dropped = true;
+    }
+    return dropped;
+}
+
+QString CProgramException::GetBackupPath() const { return JoinPath(GetBackupDir(), GetBackupFileName()); }
+
+QString CProgramException::GetBackupFileName() const {
+    const QDateTime moment = m_clock();
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    return GetBackupBaseName() +
+           QString::asprintf("-bk-%d.%02d.%02d-%02d.%02d.%02d", date.year(), date.month(), date.day(), time.hour(),
+                             time.minute(), time.second()) +
+           kScoreExtension;
+}
+
+QString CProgramException::GetBackupBaseName() const {
+    const QString& path = Global::Instance().CurrentFile();
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    QString base = dot >= 1 ? GetPathFileName(path.left(dot)) : path;
+
+    const qsizetype dashed = base.indexOf(QStringLiteral("-bk-"));
+    if (dashed >= 1)
+        return base.left(dashed);
+    qsizetype mark = base.indexOf(QStringLiteral("bk"));
+    if (mark < 2)
+        return base;
+    if (QStringLiteral("-_.").contains(base.at(mark - 1)))
+        --mark;
+    return base.left(mark);
+}
+
+int CProgramException::WriteBackup(const QString& path) const { return m_writeSong(path) ? 1 : 0; }
+
+QString CProgramException::GetTempCopyName() const {
+    const QString& path = Global::Instance().CurrentFile();
+    if (!path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\')))
+        return QLatin1Char('/') + kTempMark + path;
+    return QLatin1Char('/') + kTempMark + GetPathFileName(GetPathWithoutExtension(path)) + kScoreExtension;
+}
+
+QString CProgramException::GetTempCopyPath() const { return GetAppDir() + GetTempCopyName(); }
+
+bool CProgramException::WriteTempCopy() const { return m_writeSong(GetTempCopyPath()) && HideTempCopy() != 0; }
+
+int CProgramException::HideTempCopy() const { return QFileInfo::exists(GetTempCopyPath()) ? 1 : 0; }
+
+bool CProgramException::DiscardTempCopy() const {
+    const QString path = GetTempCopyPath();
+    return QFile::remove(path) || !QFileInfo::exists(path);
+}
+
+QString CProgramException::RestoreTempCopy() const {
+    const QString folder = GetAppDir();
+    const QString name = FindTempCopy(folder);
+    if (name.isEmpty())
+        return QString();
+    const QString restored = FreePath(folder, g_LangTexts().Row(kRestoreMarkRow) + name.mid(kTempMark.size()));
+    // A rename never replaces an existing file.
+    return QFile::rename(JoinPath(folder, name), restored) ? restored : QString();
+}
+
+int CProgramException::OfferRestoredCopy(const QString& caption, const SongOpener& openRestored) const {
+    const QString restored = RestoreTempCopy();
+    if (restored.isEmpty())
+        return 0;
+    const QString text =
+        QStringLiteral("\"%1\"\n\n%2").arg(GetPathFileName(restored), g_LangTexts().Row(kRestorePromptRow));
+    if (platform::CMessageBox::Show(text, caption, platform::MsgButtons::YesNo) == platform::MsgResult::Yes)
+        openRestored(restored);
+    else
+        QFile::remove(restored);
+    return 0;
+}
