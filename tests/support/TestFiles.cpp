@@ -26,4 +26,10 @@ ByteVector LoadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+QString MakeSizedFile(const std::filesystem::path& path, int bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << std::string(static_cast<std::size_t>(bytes), 'x');
+    return QString::fromStdString(path.string());
+}
+
 } // namespace nvtest

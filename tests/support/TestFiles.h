@@ -2,6 +2,8 @@
 
 #include "tests/support/Bytes.h"
 
+#include <QString>
+
 #include <filesystem>
 
 namespace nvtest {
@@ -12,5 +14,7 @@ std::filesystem::path TestFilePath(const char* extension);
 // Writes the bytes to the running test's file and returns its path.
 std::filesystem::path SaveTestFile(const ByteVector& bytes, const char* extension);
 ByteVector LoadFile(const std::filesystem::path& path);
+// Writes a file of that many bytes, making its folders, and returns its path.
+QString MakeSizedFile(const std::filesystem::path& path, int bytes);
 
 } // namespace nvtest

@@ -1,0 +1,208 @@
+#include "app/recent/RecentFilesDlg.h"
+
+#include "platform/MessageBox.h"
+#include "shell/Global.h"
+#include "shell/PathUtils.h"
+
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+// The template's size in dialog units; it is also the smallest size the dialog
+// may be given.
+constexpr int kTemplateWidth = 511;
+constexpr int kTemplateHeight = 262;
+
+struct GridColumn {
+    const char* header;
+    int width;
+    Qt::Alignment headerAlignment;
+    Qt::Alignment cellAlignment;
+    // The entry's text shown; null for the row number.
+    QString RecentFileItem::*field;
+};
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+
+const std::array<GridColumn, 5> kColumns = {{
+    {"序号", 50, kCentre, kCentre, nullptr},
+    {"名称", 100, kLeft, kLeft, &RecentFileItem::filename},
+    {"路径", 300, kLeft, kLeft, &RecentFileItem::pathname},
+    {"大小", 75, kLeft, kLeft, &RecentFileItem::filesize},
+    {"最后修改时间", 136, kLeft, kCentre, &RecentFileItem::filetime},
+}};
+constexpr int kPathColumn = 2;
+
+const QColor kNumberBackground(188, 199, 216);
+
+// Where the dialog's size is kept between runs.
+const QString kSettingsOrganisation = QStringLiteral("notavera");
+
+QString SizeKey(const char* axis) {
+    return QStringLiteral("RecentFilesDlg/dialog_%1_%2").arg(CRecentFilesDlg::kDialogId).arg(QLatin1String(axis));
+}
+
+// Dialog units in pixels of the font: a quarter of the average letter width
+// across, an eighth of the line height down.
+QSize DialogUnitsToPixels(int width, int height, const QFontMetrics& metrics) {
+    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int baseX = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
+    return {width * baseX / 4, height * metrics.height() / 8};
+}
+
+// The focused row when it is selected, else the lowest selected row; -1 with none.
+int ChosenRow(const QTableWidget& grid) {
+    const QItemSelectionModel& selection = *grid.selectionModel();
+    if (grid.currentRow() >= 0 && selection.isRowSelected(grid.currentRow()))
+        return grid.currentRow();
+    int lowest = -1;
+    for (const QModelIndex& index : selection.selectedRows()) {
+        if (lowest < 0 || index.row() < lowest)
+            lowest = index.row();
+    }
+    return lowest;
+}
+
+QTableWidgetItem* MakeCell(const QString& text, Qt::Alignment alignment, const QColor& background) {
+    auto* cell = new QTableWidgetItem(text);
+    cell->setTextAlignment(alignment);
+    cell->setBackground(background);
+    cell->setForeground(Qt::black);
+    return cell;
+}
+
+} // namespace
+
+CRecentFilesDlg::CRecentFilesDlg(QWidget* parent)
+    : QDialog(parent), m_grid(new QTableWidget(this)), m_edit(new QLineEdit(this)) {
+    setWindowTitle(QStringLiteral("最近使用的文件"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+
+    auto* openFolder = new QPushButton(QStringLiteral("打开文件夹"), this);
+    auto* remove = new QPushButton(QStringLiteral("从列表删除"), this);
+    auto* ok = new QPushButton(QStringLiteral("打开"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    ok->setDefault(true);
+
+    // The grid and the edit grow with the dialog; the buttons keep to its right
+    // side, OK and Cancel to its bottom corner.
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("文件名："), this));
+    nameRow->addWidget(m_edit, 1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_grid, 1);
+    left->addLayout(nameRow);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(openFolder);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    connect(m_grid, &QAbstractItemView::clicked, this, &CRecentFilesDlg::OnGridClicked);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &CRecentFilesDlg::accept);
+    connect(openFolder, &QPushButton::clicked, this, &CRecentFilesDlg::OnOpenFolder);
+    connect(remove, &QPushButton::clicked, this, &CRecentFilesDlg::OnRemoveFromList);
+    connect(ok, &QPushButton::clicked, this, &CRecentFilesDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CRecentFilesDlg::reject);
+
+    setSizeGripEnabled(true);
+    const QSize templateSize = DialogUnitsToPixels(kTemplateWidth, kTemplateHeight, fontMetrics());
+    setMinimumSize(templateSize);
+    resize(templateSize);
+    RestoreSize();
+    FillList();
+}
+
+void CRecentFilesDlg::FillList() {
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(static_cast<int>(kColumns.size()));
+    for (int c = 0; c < m_grid->columnCount(); ++c) {
+        auto* header = new QTableWidgetItem(QString::fromUtf8(kColumns[c].header));
+        header->setTextAlignment(kColumns[c].headerAlignment);
+        m_grid->setHorizontalHeaderItem(c, header);
+        m_grid->setColumnWidth(c, kColumns[c].width);
+    }
+    const std::vector<RecentFileItem>& items = Global::Instance().RecentFiles().Items();
+    m_grid->setRowCount(static_cast<int>(items.size()));
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        const RecentFileItem& item = items[row];
+        m_grid->setItem(row, 0, MakeCell(QString::number(row + 1), kColumns[0].cellAlignment, kNumberBackground));
+        for (int c = 1; c < m_grid->columnCount(); ++c)
+            m_grid->setItem(row, c, MakeCell(item.*kColumns[c].field, kColumns[c].cellAlignment, Qt::white));
+    }
+}
+
+void CRecentFilesDlg::OnGridClicked() {
+    const int row = ChosenRow(*m_grid);
+    if (row < 0)
+        return;
+    m_selectedPath = m_grid->item(row, kPathColumn)->text();
+    m_edit->setText(m_selectedPath);
+    if (!IsFileExist(m_selectedPath))
+        platform::CMessageBox::Show(QStringLiteral("检测到当前文件不存在，请从列表中删除!"), QStringLiteral("注意！"));
+}
+
+void CRecentFilesDlg::OnOpenFolder() {
+    // The folder of the row clicked last, not of the edit's text.
+    const QString folder = GetPathFolder(m_selectedPath);
+    if (!folder.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void CRecentFilesDlg::OnRemoveFromList() {
+    // Only the list in memory changes; the file follows at the next save of the list.
+    Global::Instance().RecentFiles().RemoveFile(m_selectedPath);
+    FillList();
+}
+
+void CRecentFilesDlg::accept() { EndWith(kOk); }
+
+void CRecentFilesDlg::reject() { EndWith(kCancel); }
+
+void CRecentFilesDlg::EndWith(EndCode code) {
+    m_selectedPath = m_edit->text();
+    done(code);
+}
+
+void CRecentFilesDlg::done(int code) {
+    StoreSize();
+    QDialog::done(code);
+}
+
+void CRecentFilesDlg::RestoreSize() {
+    const QSettings settings(kSettingsOrganisation);
+    bool hasWidth = false;
+    bool hasHeight = false;
+    const int width = settings.value(SizeKey("cx")).toInt(&hasWidth);
+    const int height = settings.value(SizeKey("cy")).toInt(&hasHeight);
+    if (hasWidth && hasHeight && width > 0 && height > 0)
+        resize(width, height);
+}
+
+void CRecentFilesDlg::StoreSize() const {
+    QSettings settings(kSettingsOrganisation);
+    settings.setValue(SizeKey("cx"), width());
+    settings.setValue(SizeKey("cy"), height());
+}

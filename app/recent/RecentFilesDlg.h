@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QTableWidget;
+
+// The recent-files dialog: the application's recent-file list in a grid, the
+// chosen path in an edit the user may change, and buttons to open the chosen
+// file's folder or drop the file from the list. Ends with kOk or kCancel; either
+// way the edit's text is the selected path afterwards. Its size is kept from one
+// use to the next.
+class CRecentFilesDlg : public QDialog {
+public:
+    static constexpr int kDialogId = 448;
+    enum EndCode : int { kOk = 1, kCancel = 2 };
+
+    explicit CRecentFilesDlg(QWidget* parent = nullptr);
+
+    // Rebuilds the grid from the application's list, one row per entry in list
+    // order.
+    void FillList();
+    const QString& SelectedPath() const { return m_selectedPath; }
+
+    void accept() override;
+    void reject() override;
+    void done(int code) override;
+
+private:
+    void OnGridClicked();
+    void OnOpenFolder();
+    void OnRemoveFromList();
+    void EndWith(EndCode code);
+    void RestoreSize();
+    void StoreSize() const;
+
+    QTableWidget* m_grid;
+    QLineEdit* m_edit;
+    // The path of the row clicked last, or the edit's text once the dialog ended.
+    QString m_selectedPath;
+};
