@@ -4,9 +4,13 @@
 #include "app/commands/CommandStates.h"
 #include "app/commands/FrameCommands.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/WindowCommands.h"
 #include "fileio/ScoreFileParts.h"
+#include "model/MeasureInfo.h"
+#include "platform/MessageBox.h"
 #include "shell/Global.h"
+#include "shell/PathUtils.h"
 #include "texts/LangTexts.h"
 
 #include <QCloseEvent>
@@ -19,7 +23,12 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <exception>
+
 namespace {
+
+// How often the safety copies of a changed song are written.
+constexpr int kSafetyCopyMs = 5 * 60 * 1000;
 
 // The tracks window's panes as the frame's initialisation sets them.
 constexpr int kNavigatorHeight = 100;
@@ -49,12 +58,16 @@ CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDev
     : m_outPort(outputs), m_inPort(inputs), m_player(m_outPort), m_recorder(m_player, m_outPort) {}
 
 CMainFrame::~CMainFrame() {
-    if (Global::Instance().DocumentHost() == this)
-        Global::Instance().SetDocumentHost(nullptr);
+    Global& global = Global::Instance();
+    if (global.DocumentHost() == this)
+        global.SetDocumentHost(nullptr);
+    if (global.Transport() == &m_transport)
+        global.SetTransport(nullptr);
 }
 
 bool CMainFrame::Create() {
     Global::Instance().SetDocumentHost(this);
+    Global::Instance().SetTransport(&m_transport);
     m_song = std::make_unique<CMusicScore>();
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
@@ -71,6 +84,13 @@ bool CMainFrame::Create() {
     if (m_documentOpen == 0)
         return true;
     OpenCommandLineFile();
+    // A copy left by a run that did not end in order is offered back.
+    m_backup.OfferRestoredCopy(m_windowTitle, [this](const QString& path) {
+        if (ReadJpFile(path) != 1)
+            return false;
+        OnFileOpened(path);
+        return true;
+    });
     setAcceptDrops(true);
     RefreshAll();
     return true;
@@ -109,10 +129,12 @@ int CMainFrame::InitFrame() {
         FrameChildWindows{ChildFrame(CChildFrame::kTracks), ChildFrame(CChildFrame::kScroll),
                           ChildFrame(CChildFrame::kPage)},
         *m_toolWindows,
-        FrameServices{[this] { return m_documentOpen != 0; }, [this] { RefreshAll(); },
-                      [this](int view) { ShowEditingView(view); }});
-    ShowEditingView(global.Settings().startView);
+        FrameServices{[this] { return m_documentOpen != 0; }, [this] { RefreshAll(); }});
+    global.SetEditingView(global.Settings().startView);
+    global.RecentFiles().Load();
     ApplyUiTexts();
+    connect(&m_safetyTimer, &QTimer::timeout, this, [this] { WriteSafetyCopies(); });
+    m_safetyTimer.start(kSafetyCopyMs);
     return 1;
 }
 
@@ -140,18 +162,8 @@ void CMainFrame::CreateChildFrames() {
 CChildFrame* CMainFrame::ChildFrame(CChildFrame::Kind kind) const { return m_childFrames[kind]; }
 
 void CMainFrame::OpenCommandLineFile() {
-    if (m_commandLinePath.isEmpty())
+    if (m_commandLinePath.isEmpty() || !MaySongGo())
         return;
-    Global& global = Global::Instance();
-    if (global.IsModified() != 0) {
-        const platform::MsgResult answer = AskSaveChanges();
-        if (answer == platform::MsgResult::Cancel)
-            return;
-        if (answer == platform::MsgResult::Yes) {
-            StopPlayback();
-            OnFileSave();
-        }
-    }
     StopPlayback();
     if (OpenFile(m_commandLinePath) == 1)
         OnFileOpened(m_commandLinePath);
@@ -160,7 +172,7 @@ void CMainFrame::OpenCommandLineFile() {
 
 void CMainFrame::ShowStartupPanels() {
     // The tracks window and the editing view share the frame's final size.
-    ShowEditingView(Global::Instance().GetEditingView());
+    Global::Instance().SetEditingView(Global::Instance().GetEditingView());
     const UserSettings& settings = Global::Instance().Settings();
     m_toolWindows->ShowWindow(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
     QWidget* online = m_toolWindows->Get(ToolWindowId::kIeEvent);
@@ -184,19 +196,27 @@ platform::MsgResult CMainFrame::AskSaveChanges() const {
 }
 
 bool CMainFrame::CloseFrame() {
+    if (!MaySongGo())
+        return false;
+    StopPlayback();
     Global& global = Global::Instance();
-    if (global.IsModified() != 0) {
-        const platform::MsgResult answer = AskSaveChanges();
-        if (answer == platform::MsgResult::Cancel)
-            return false;
-        StopPlayback();
-        if (answer == platform::MsgResult::Yes)
-            OnFileSave();
-    } else {
-        StopPlayback();
-    }
     global.SaveSettingsOnExit();
+    global.AddRecentFile();
+    m_backup.DiscardTempCopy();
     return true;
+}
+
+void CMainFrame::OnRecentFiles() {
+    CRecentFilesDlg dialog(this);
+    if (dialog.exec() == CRecentFilesDlg::kOk && IsFileExist(dialog.SelectedPath()))
+        OpenRecentFile(dialog.SelectedPath());
+}
+
+void CMainFrame::WriteSafetyCopies() {
+    if (Global::Instance().IsModified() == 0 || Global::Instance().Settings().autoSave == 0)
+        return;
+    m_backup.WriteTempCopy();
+    m_backup.MakeBackup();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -223,20 +243,14 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 bool CMainFrame::OnDropFile(const QString& path) {
-    if (Global::Instance().IsModified() != 0) {
-        const platform::MsgResult answer = AskSaveChanges();
-        if (answer == platform::MsgResult::Cancel)
-            return false;
-        if (answer == platform::MsgResult::Yes) {
-            StopPlayback();
-            OnFileSave();
-        }
-    }
+    if (!MaySongGo())
+        return false;
     StopPlayback();
     if (OpenFile(path) == 1) {
         OnFileOpened(path);
         RefreshAll();
     }
+    Global::Instance().AddRecentFile();
     return true;
 }
 
@@ -345,12 +359,56 @@ bool CMainFrame::HandleFrameCommand(int id) {
         {kWindowTileHorizontally, &CWindowCommands::OnWindowTileHorz},
         {kWindowTileVertically, &CWindowCommands::OnWindowTileVert},
     };
+    struct TransportCommand {
+        int id;
+        void (CTransport::*handler)();
+    };
+    static constexpr TransportCommand kTransportCommands[] = {
+        {kPlayToStart, &CTransport::GoToStart}, {kPlayRewind, &CTransport::PrevMeasure},
+        {kPlayPlay, &CTransport::Play},         {kPlayPause, &CTransport::Pause},
+        {kPlayStop, &CTransport::Stop},         {kPlayForward, &CTransport::NextMeasure},
+        {kPlayToEnd, &CTransport::GoToEnd},     {kPlayRecord, &CTransport::Record},
+    };
+    for (const TransportCommand& command : kTransportCommands) {
+        if (command.id == id) {
+            (m_transport.*command.handler)();
+            return true;
+        }
+    }
     switch (id) {
     case kAppExit:
         close();
         return true;
+    case kFileNew:
+        OnFileNew();
+        return true;
+    case kFileOpen:
+        OnFileOpen();
+        return true;
     case kFileSave:
         OnFileSave();
+        return true;
+    case kFileSaveAs:
+        OnFileSaveAs();
+        return true;
+    case kFileRecentFiles:
+        OnRecentFiles();
+        return true;
+    case kFileExportMidi:
+        OnExportMidi();
+        return true;
+    case kFileImportMusicXml:
+        OnImportMusicXml();
+        return true;
+    case kFileRecordMp3:
+        m_toolWindows->ShowWindow(ToolWindowId::kKalaokCtrl, true);
+        return true;
+    case kFileFindBackups:
+        ShellOpen(GetBackupDir());
+        return true;
+    case kPlayLoop:
+        m_player.SetLoopOn(m_player.GetLoopOn() == 0 ? 1 : 0);
+        m_commands->Table().SetCheck(id, m_player.GetLoopOn() != 0);
         return true;
     case kViewStatusBar:
         m_commands->Table().SetCheck(id, m_windowCommands->OnViewStatusBar());
@@ -368,14 +426,45 @@ bool CMainFrame::HandleFrameCommand(int id) {
 }
 
 void CMainFrame::ShowEditingView(int view) {
-    Global::Instance().SetEditingView(view);
-    CChildFrame* shown = ChildFrame(view == Global::kPageView ? CChildFrame::kPage : CChildFrame::kScroll);
-    CChildFrame* hidden = ChildFrame(view == Global::kPageView ? CChildFrame::kScroll : CChildFrame::kPage);
-    hidden->hide();
-    shown->show();
-    if (m_windowCommands != nullptr)
-        m_windowCommands->ArrangeTrackPanel(false);
-    m_mdiArea->setActiveSubWindow(shown);
+    if (view == Global::kNoView) {
+        ChildFrame(CChildFrame::kScroll)->hide();
+        ChildFrame(CChildFrame::kPage)->hide();
+    } else if (view == Global::kScrollView || view == Global::kPageView) {
+        CChildFrame* shown = ChildFrame(view == Global::kPageView ? CChildFrame::kPage : CChildFrame::kScroll);
+        CChildFrame* hidden = ChildFrame(view == Global::kPageView ? CChildFrame::kScroll : CChildFrame::kPage);
+        hidden->hide();
+        shown->show();
+        if (m_windowCommands != nullptr)
+            m_windowCommands->ArrangeTrackPanel(false);
+        m_mdiArea->setActiveSubWindow(shown);
+        shown->setFocus();
+    }
+    if (m_commands != nullptr)
+        UpdateCommandUI();
+}
+
+void CMainFrame::ShowModeWindows(int mode) {
+    if (m_toolWindows == nullptr)
+        return;
+    // The mode windows: the note palette, the computer-keyboard input window and
+    // the lyric window (the symbol palettes come with the symbol tools).
+    for (ToolWindowId window : {ToolWindowId::kInputTool, ToolWindowId::kKeybordInput, ToolWindowId::kLyricWriting})
+        m_toolWindows->ShowWindow(window, false);
+    if (mode == Global::kWorkNoteInput) {
+        switch (Global::Instance().Settings().noteInputMode) {
+        case 1:
+            m_toolWindows->ShowWindow(ToolWindowId::kKeybordInput, true);
+            break;
+        case 2:
+            m_toolWindows->ShowWindow(ToolWindowId::kMidiKeyboard, true);
+            break;
+        default:
+            m_toolWindows->ShowWindow(ToolWindowId::kInputTool, true);
+            break;
+        }
+    } else if (mode == Global::kWorkLyrics) {
+        m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, true);
+    }
 }
 
 void CMainFrame::ShowTracksWindow() { ChildFrame(CChildFrame::kTracks)->show(); }
@@ -384,7 +473,21 @@ void CMainFrame::ShowTracksWindow() { ChildFrame(CChildFrame::kTracks)->show(); 
 // frame's views are redrawn as a whole.
 void CMainFrame::RelayoutPages() { m_mdiArea->update(); }
 
-void CMainFrame::RefreshScore(int) { m_mdiArea->update(); }
+void CMainFrame::RefreshScore(int analyse) {
+    // A bulk note input refreshes once at its end.
+    if (analyse != 0 && Global::Instance().GetBatchMode() != Global::kBatchNoteCodes) {
+        CMeasureInfo& grid = m_song->GetMeasureInfo();
+        try {
+            grid.UpdateMeasureCount(0, 60);
+            grid.ResetStepWidths(0);
+            grid.AnalyzeTracks(0, 1);
+            grid.UpdateMinWidths();
+            grid.UpdatePositions();
+        } catch (const std::exception& error) {
+            platform::CMessageBox::Show(QString::fromUtf8(error.what()), m_windowTitle);
+        }
+    }
+    m_mdiArea->update();
+}
 
-// The backup keeper that follows the song's changes has no copies to make yet.
-void CMainFrame::SongChanged() {}
+void CMainFrame::SongChanged() { m_backup.SetModified(1); }

@@ -2,6 +2,9 @@
 
 #include "accomp/ChordManager.h"
 #include "app/ChildFrame.h"
+#include "app/FileChooser.h"
+#include "app/Transport.h"
+#include "app/backup/ProgramException.h"
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
@@ -14,6 +17,7 @@
 #include "shell/DocumentHost.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -76,8 +80,28 @@ public:
     int ReadJpFile(const QString& path);
     int ReadMidiFile(const QString& path);
     void OnFileSave();
+    void OnFileSaveAs();
     int SaveScoreFile(const QString& path);
     int WriteScoreFile(const QString& path);
+    // The File commands.
+    void OnFileNew();
+    void OnFileOpen();
+    // Opens the path with the save prompt first, as the recent files do.
+    void OpenRecentFile(const QString& path);
+    // The recent-files dialog, then the open of the chosen file.
+    void OnRecentFiles();
+    void OnExportMidi();
+    void OnImportMusicXml();
+    // The dialogs of the open and save roads (the desktop's unless replaced; not owned).
+    void SetFileChooser(CFileChooser* chooser) { m_fileChooser = chooser; }
+    // The backup keeper of the song.
+    CProgramException& Backups() { return m_backup; }
+    // The safety copies while the song has changes: the temporary copy that a
+    // later start offers back after a crash, and a timestamped backup.
+    void WriteSafetyCopies();
+    // Whether the song has a file of its own: false for a new song and after a
+    // failed read, so that Save asks for a name.
+    bool HasFile() const { return m_documentHasFile; }
 
     // The document.
     int CloseDocument();
@@ -101,6 +125,7 @@ public:
     CToolWindows& ToolWindows() const { return *m_toolWindows; }
     midi::CMidiPlayer& Player() { return m_player; }
     midi::CMidiRecorder& Recorder() { return m_recorder; }
+    CTransport& Transport() { return m_transport; }
     midi::CMIDIOutPort& OutPort() { return m_outPort; }
     int IsDocumentOpen() const { return m_documentOpen; }
 
@@ -110,6 +135,7 @@ public:
     void RelayoutPages() override;
     void RefreshScore(int analyse) override;
     void ShowEditingView(int view) override;
+    void ShowModeWindows(int mode) override;
     void SongChanged() override;
 
 protected:
@@ -126,6 +152,13 @@ private:
     void SetChildTitles(const QString& path);
     void SetWindowTitleFromTexts();
     void StopPlayback();
+    // Asks the save prompt when the song is modified: false when the user cancelled.
+    bool MaySongGo();
+    // After a read: the path names the document only when the read succeeded.
+    void FinishRead(const QString& path, bool succeeded);
+    void SetUntitledFile();
+    // Writes the song as a score file without changing the document's path.
+    bool WriteSongCopy(const QString& path);
     void ShowTracksWindow();
     ScoreFileParts Parts();
     // Waits for a reader on its worker thread while posted calls (its message
@@ -146,6 +179,12 @@ private:
     CInstrumentGroups m_groups;
     QString m_windowTitle;
     int m_toolBarsShown[3] = {0, 0, 0};
+    bool m_documentHasFile = false;
+    CTransport m_transport{*this};
+    CQtFileChooser m_desktopFiles;
+    CFileChooser* m_fileChooser = &m_desktopFiles;
+    CProgramException m_backup{[this](const QString& path) { return WriteSongCopy(path); }};
+    QTimer m_safetyTimer;
 
     QMdiArea* m_mdiArea = nullptr;
     CChildFrame* m_childFrames[3] = {nullptr, nullptr, nullptr};

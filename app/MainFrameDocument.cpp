@@ -3,21 +3,30 @@
 
 #include "app/MainFrame.h"
 
+#include "app/ProgressWindow.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/MidiFileReader.h"
+#include "fileio/MidiFileWriter.h"
 #include "fileio/ScoreFileParts.h"
+#include "fileio/XmlDataFile.h"
+#include "symbols/ImportSlurBuilder.h"
 #include "shell/Global.h"
 #include "shell/PathUtils.h"
 #include "texts/LangTexts.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
 // "无标题.jp": the file name of a new song.
 constexpr int kUntitledRow = 341;
+
+const QString kOpenFilter = QStringLiteral("Music Files (*.jp *.mid);;Notavera File (*.jp);;MIDI File (*.mid)");
+const QString kScoreFilter = QStringLiteral("Notavera File (*.jp)");
+const QString kMidiFilter = QStringLiteral("MIDI File (*.mid)");
+const QString kMusicXmlFilter = QStringLiteral("MusicXML (*.xml *.musicxml)");
 
 bool EndsWith(const QString& path, const char* ending) {
     return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
@@ -55,20 +64,36 @@ void CMainFrame::ClearDocument() {
     m_song->SetVisibleTracks({});
     m_groups = CInstrumentGroups();
     m_chords.GetSectionPlan().clear();
+    m_backup.Reset();
     SetChildTitles(QString());
     RefreshScore(0);
 }
 
 void CMainFrame::SetUpNewDocument() {
-    Global& global = Global::Instance();
     m_song->NewSong();
     m_song->SetCurrentTrack(1, -1);
     m_song->GetMeasureInfo().ResetWidths(0);
     m_player.SetSong(m_song.get(), 0);
-    global.SetCurrentFile(JoinPath(global.Settings().projectDir, g_LangTexts().Row(kUntitledRow)));
-    SetChildTitles(global.CurrentFile());
+    SetUntitledFile();
     m_song->ShowAllTracks();
     RefreshScore(1);
+}
+
+void CMainFrame::SetUntitledFile() {
+    Global& global = Global::Instance();
+    global.SetCurrentFile(JoinPath(global.Settings().projectDir, g_LangTexts().Row(kUntitledRow)));
+    m_documentHasFile = false;
+    SetChildTitles(global.CurrentFile());
+}
+
+void CMainFrame::FinishRead(const QString& path, bool succeeded) {
+    // A song read in part must not be saved over its file by a later Save.
+    if (!succeeded) {
+        SetUntitledFile();
+        return;
+    }
+    m_documentHasFile = true;
+    SetChildTitles(path);
 }
 
 bool CMainFrame::IsJpFile(const QString& path) {
@@ -119,12 +144,19 @@ int CMainFrame::ReadJpFile(const QString& path) {
     midi::CJpFileReader reader(m_song.get(), Parts());
     reader.SetPath(ToPath(path));
     global.SetCurrentFile(path);
+    CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
+    progress.SetPosition(10);
+    reader.SetProgress([&progress](int position) { progress.PostPosition(position); });
     WaitForReader(reader);
-    if (reader.GetResult() == 0)
+    const bool succeeded = reader.GetResult() == 1;
+    if (!succeeded)
         m_song->ShowAllTracks();
+    progress.SetPosition(700);
     m_song->PrepareLoadedSong(1);
-    SetChildTitles(path);
+    progress.SetPosition(980);
+    FinishRead(path, succeeded);
     RefreshScore(0);
+    progress.SetPosition(1000);
     // The first undo step of the file; the modified flag stays as the reader left it.
     const std::int32_t modified = global.IsModified();
     m_undo.Reset();
@@ -145,13 +177,20 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     reader.SetSong(m_song.get());
     reader.SetPath(ToPath(path));
     global.SetCurrentFile(path);
+    CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
+    progress.SetPosition(10);
+    reader.SetProgress([&progress](int position) { progress.PostPosition(position); });
     WaitForReader(reader);
+    progress.SetPosition(700);
     m_song->PrepareLoadedSong(0);
+    progress.SetPosition(860);
     m_player.SetSong(m_song.get(), 0);
-    SetChildTitles(path);
+    progress.SetPosition(980);
+    FinishRead(path, reader.GetResult() == 1);
     m_song->ShowAllTracks();
     m_song->UpdateAllNotation();
     RefreshScore(1);
+    progress.SetPosition(1000);
     m_song->GetMeasureInfo().ResetBarLines();
     m_player.ResetPlayRanges();
     m_player.SetPosition(0);
@@ -175,23 +214,32 @@ void CMainFrame::OnFileOpened(const QString& path) {
 }
 
 void CMainFrame::OnFileSave() {
-    Global& global = Global::Instance();
-    QString path = global.CurrentFile();
-    if (!IsJpFile(path)) {
-        path = QFileDialog::getSaveFileName(this, QString(), global.Settings().projectDir,
-                                            QStringLiteral("Notavera File (*.jp)"));
-        if (path.isEmpty())
-            return;
-        if (!IsJpFile(path))
-            path += QStringLiteral(".jp");
+    const QString& path = Global::Instance().CurrentFile();
+    if (!m_documentHasFile || !IsJpFile(path)) {
+        OnFileSaveAs();
+        return;
     }
+    if (SaveScoreFile(path) == 1)
+        Global::Instance().SetModified(0);
+}
+
+void CMainFrame::OnFileSaveAs() {
+    Global& global = Global::Instance();
+    QString path = m_fileChooser->ChooseSaveFile(this, global.Settings().projectDir, kScoreFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jp");
     if (SaveScoreFile(path) == 1)
         global.SetModified(0);
 }
 
 int CMainFrame::SaveScoreFile(const QString& path) {
-    if (!IsJpFile(path))
-        return 1;
+    if (!IsJpFile(path)) {
+        platform::CMessageBox::Show(QStringLiteral("不能保存为所选文件,请使用JP格式的文件名!"), m_windowTitle,
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+        return 0;
+    }
     return WriteScoreFile(path);
 }
 
@@ -202,6 +250,121 @@ int CMainFrame::WriteScoreFile(const QString& path) {
     }
     midi::CJpFileWriter writer(*m_song, Parts());
     const int written = writer.SaveScoreFile(ToPath(path), m_windowTitle);
-    SetChildTitles(path);
+    if (written != 1)
+        return written;
+    // An older-form name writes the file of the same name ending in ".jp".
+    const QString target = midi::CJpFileWriter::IsOlderFormName(ToPath(path))
+                               ? GetPathWithoutExtension(path) + QStringLiteral(".jp")
+                               : path;
+    Global::Instance().SetCurrentFile(target);
+    m_documentHasFile = true;
+    SetChildTitles(target);
+    Global::Instance().AddRecentFile();
     return written;
+}
+
+bool CMainFrame::WriteSongCopy(const QString& path) {
+    if (m_song->GetTrackCount() == 0)
+        return false;
+    midi::CJpFileWriter writer(*m_song, Parts());
+    return writer.WriteFile(ToPath(path), m_windowTitle) == 1;
+}
+
+bool CMainFrame::MaySongGo() {
+    if (Global::Instance().IsModified() == 0)
+        return true;
+    const platform::MsgResult answer = AskSaveChanges();
+    if (answer == platform::MsgResult::Cancel)
+        return false;
+    StopPlayback();
+    if (answer == platform::MsgResult::Yes)
+        OnFileSave();
+    return true;
+}
+
+void CMainFrame::OnFileNew() {
+    Global& global = Global::Instance();
+    if (m_documentOpen != 0) {
+        if (global.IsModified() != 0) {
+            const platform::MsgResult answer = platform::CMessageBox::Show(
+                QStringLiteral("将改动保存到 %1 吗?").arg(global.CurrentFile()), m_windowTitle,
+                platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
+            if (answer == platform::MsgResult::Cancel)
+                return;
+            if (answer == platform::MsgResult::Yes)
+                OnFileSave();
+        }
+        CloseDocument();
+        ChildFrame(CChildFrame::kTracks)->hide();
+        global.SetEditingView(Global::kNoView);
+    }
+    SetUpNewDocument();
+    m_undo.Reset();
+    m_documentOpen = 1;
+    ShowTracksWindow();
+    global.SetEditingView(global.GetEditingView());
+    global.SetModified(0);
+    global.SetWorkMode(Global::kWorkNormal);
+    global.SetCursorTick(0);
+    RefreshAll();
+}
+
+void CMainFrame::OnFileOpen() {
+    if (!MaySongGo())
+        return;
+    StopPlayback();
+    UserSettings& settings = Global::Instance().Settings();
+    if (!IsFileExist(settings.projectDir) && IsFileExist(GetAppDir()))
+        settings.projectDir = GetAppDir();
+    const QString path = m_fileChooser->ChooseOpenFile(this, settings.projectDir, kOpenFilter);
+    if (path.isEmpty())
+        return;
+    if (OpenFile(path) == 1)
+        OnFileOpened(path);
+    Global::Instance().AddRecentFile();
+    RefreshAll();
+}
+
+void CMainFrame::OpenRecentFile(const QString& path) {
+    if (!MaySongGo())
+        return;
+    StopPlayback();
+    if (OpenFile(path) == 1)
+        OnFileOpened(path);
+    Global::Instance().AddRecentFile();
+    RefreshAll();
+}
+
+void CMainFrame::OnExportMidi() {
+    QString path = m_fileChooser->ChooseSaveFile(this, Global::Instance().Settings().projectDir, kMidiFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".mid");
+    midi::CMidiFileWriter writer(*m_song, &m_player);
+    writer.WriteSong(ToPath(path), m_windowTitle);
+}
+
+void CMainFrame::OnImportMusicXml() {
+    const QString path =
+        m_fileChooser->ChooseOpenFile(this, Global::Instance().Settings().projectDir, kMusicXmlFilter);
+    CImportSlurBuilder slurs;
+    CXmlDataFile xml;
+    Global::Instance().SetBatchMode(Global::kBatchImport);
+    ImportedSong imported = xml.ImportMusicXml(ToPath(path), m_song->GetPPQ(), slurs);
+    Global::Instance().SetBatchMode(Global::kBatchIdle);
+    if (imported.song == nullptr)
+        return;
+    // The imported song replaces the live one as a whole: its tracks belong to it,
+    // so the undo history starts again with it.
+    StopPlayback();
+    m_song = std::move(imported.song);
+    m_groups = std::move(*imported.groups);
+    m_player.SetSong(m_song.get(), 0);
+    m_recorder.Attach(*m_song, {});
+    const std::int32_t modified = Global::Instance().IsModified();
+    m_undo.Reset();
+    m_undo.AddStep(*m_song, QString());
+    Global::Instance().SetModified(modified);
+    RefreshScore(1);
 }

@@ -68,7 +68,7 @@ void CMidiPlayer::StartClock() {
     if (!m_port.IsOpen())
         m_port.OpenStoredDevice(OnTimerThread());
     m_generator.Start();
-    Global::Instance().SetWorkMode(Global::kWorkPlaying);
+    Global::Instance().StoreWorkMode(Global::kWorkPlaying);
     m_active = 1;
     m_paused = 0;
 }
@@ -115,7 +115,7 @@ void CMidiPlayer::Stop() {
         m_active = 0;
         m_paused = 1;
         m_insideLoop = 0;
-        Global::Instance().SetWorkMode(Global::kWorkNormal);
+        Global::Instance().StoreWorkMode(Global::kWorkNormal);
     } catch (const std::exception&) {
         ReportTransportError("停止播放时出错!");
     }

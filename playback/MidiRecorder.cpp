@@ -167,7 +167,7 @@ void CMidiRecorder::Start() {
             ResetMetronome(0);
         }
         m_player.GetTickGenerator().Start();
-        Global::Instance().SetWorkMode(Global::kWorkRecording);
+        Global::Instance().StoreWorkMode(Global::kWorkRecording);
         m_recording = true;
     } catch (const std::exception&) {
         ShowError("录音开始时出错!");
@@ -182,7 +182,7 @@ void CMidiRecorder::Stop() {
         // The clock has stopped, so no click starts after this one ends.
         m_metronome.Silence();
         ApplyRecorded();
-        Global::Instance().SetWorkMode(Global::kWorkNormal);
+        Global::Instance().StoreWorkMode(Global::kWorkNormal);
         Global::Instance().SetViewRefresh(1);
         RefreshViews();
     } catch (const std::exception&) {

@@ -14,8 +14,12 @@ public:
     virtual void RelayoutPages() = 0;
     // Redraws the score; with analyse set the measures are analysed again first.
     virtual void RefreshScore(int analyse) = 0;
-    // Shows the view (Global::EditingView) and gives it the focus.
+    // Shows the view (Global::EditingView) and gives it the focus, hides the
+    // other score view (both for 0), and updates the command states.
     virtual void ShowEditingView(int view) = 0;
+    // Shows the tool windows of the work mode (Global::WorkMode) and hides the
+    // other mode windows.
+    virtual void ShowModeWindows(int mode) = 0;
     // The song has changed since the last backup.
     virtual void SongChanged() = 0;
 

@@ -37,9 +37,23 @@ void Global::SetBatchMode(std::int32_t state) {
     m_state.m_batchState = state;
     if (state != kBatchImport)
         return;
-    m_state.m_editingView = kScrollView;
+    SetEditingView(kScrollView);
+}
+
+void Global::SetWorkMode(std::int32_t mode) {
+    if (mode >= kWorkNormal && mode <= kWorkDelete)
+        StoreWorkMode(mode);
     if (m_state.m_documentHost != nullptr)
-        m_state.m_documentHost->ShowEditingView(kScrollView);
+        m_state.m_documentHost->ShowModeWindows(mode);
+    if (mode != kWorkNormal)
+        m_state.m_previewMode = 0;
+}
+
+void Global::SetEditingView(std::int32_t view) {
+    if (view == kScrollView || view == kPageView)
+        m_state.m_editingView = view;
+    if (m_state.m_documentHost != nullptr)
+        m_state.m_documentHost->ShowEditingView(view);
 }
 
 void Global::SetModified(std::int32_t flag) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -17,6 +18,7 @@ class CMidiOutSink;
 class CMidiTrack;
 } // namespace midi
 class CDocumentHost;
+class CTransportControl;
 class CMeasureInfo;
 class CMusicScore;
 class CPluginHost;
@@ -84,14 +86,30 @@ public:
         kWorkPlaying = 5,
         kWorkRecording = 6
     };
-    std::int32_t GetWorkMode() const { return m_state.m_workMode; }
-    void SetWorkMode(std::int32_t mode) { m_state.m_workMode = mode; }
+    // The song player's timer thread reads the mode while the window thread sets it.
+    std::int32_t GetWorkMode() const {
+        return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(m_state.m_workMode)).load();
+    }
+    // Stores the mode alone: the player and the recorder on their threads.
+    void StoreWorkMode(std::int32_t mode) { std::atomic_ref<std::int32_t>(m_state.m_workMode).store(mode); }
+    // Switches the user's mode: modes 0 to 4 are stored, the document host shows
+    // the tool windows of the mode, and every mode but 0 ends the preview mode.
+    void SetWorkMode(std::int32_t mode);
 
-    // The view the score is edited in.
-    enum EditingView : std::int32_t { kScrollView = 1, kPageView = 2 };
+    // The view the score is edited in. Setting 1 or 2 stores it; 0 hides both
+    // score views; the document host shows the windows and updates the commands.
+    enum EditingView : std::int32_t { kNoView = 0, kScrollView = 1, kPageView = 2 };
     std::int32_t GetEditingView() const { return m_state.m_editingView; }
-    void SetEditingView(std::int32_t view) { m_state.m_editingView = view; }
+    void SetEditingView(std::int32_t view);
     bool IsPageViewActive() const { return m_state.m_editingView == kPageView; }
+    // While set, the rows hide what is not printed and draw nothing past the song's end.
+    std::int32_t PreviewMode() const { return m_state.m_previewMode; }
+    void SetPreviewMode(std::int32_t flag) { m_state.m_previewMode = flag; }
+
+    // The transport of the main frame (play, stop, record, measure steps,
+    // audition); it installs itself (not owned). Null while there is none.
+    CTransportControl* Transport() const { return m_state.m_transport; }
+    void SetTransport(CTransportControl* transport) { m_state.m_transport = transport; }
 
     // Long operations that change how the views follow each edit.
     enum BatchState : std::int32_t {
@@ -374,6 +392,7 @@ public:
         std::int32_t m_accidentalPending = 0;
         std::int32_t m_workMode = kWorkNormal;
         std::int32_t m_editingView = 0;
+        std::int32_t m_previewMode = 0;
         std::int32_t m_batchState = kBatchIdle;
         std::int32_t m_viewRefresh = 0;
         std::int32_t m_cursorTick = 0;
@@ -405,6 +424,7 @@ public:
         midi::CMidiOutSink* m_midiOutPort = nullptr;
         CPluginHost* m_pluginHost = nullptr;
         CDocumentHost* m_documentHost = nullptr;
+        CTransportControl* m_transport = nullptr;
         NotationLayout m_notationLayout;
         UserSettings m_settings;
         QString m_stylesFolder;

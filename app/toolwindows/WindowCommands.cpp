@@ -78,7 +78,6 @@ void CWindowCommands::OnSelectShownTracks() const { ShowTool(ToolWindowId::kSelT
 void CWindowCommands::SwitchEditingView(int view) const {
     Global& global = Global::Instance();
     global.SetEditingView(view);
-    m_services.showView(view);
     if (global.GetWorkMode() == Global::kWorkLyrics)
         ShowTool(ToolWindowId::kLyricWriting);
     m_services.refreshAll();

@@ -21,9 +21,6 @@ struct FrameServices {
     std::function<bool()> documentOpen;
     // Command states, work-mode buttons, tracks window and title.
     std::function<void()> refreshAll;
-    // Shows the child window of the editing view (Global::EditingView) and
-    // hides the other.
-    std::function<void(int view)> showView;
 };
 
 // The frame's commands that show tool windows, switch between the score views

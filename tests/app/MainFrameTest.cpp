@@ -5,14 +5,11 @@
 #include "app/commands/FrameCommands.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
-#include "playback/MidiInputDevice.h"
 #include "shell/Global.h"
 #include "shell/PathUtils.h"
 #include "texts/LangTexts.h"
 
-#include "tests/support/GlobalStateGuard.h"
-#include "tests/support/ProgramFolderScope.h"
-#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/app/FrameTestBench.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -47,27 +44,21 @@ std::filesystem::path MakeMidiFile() {
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-// A frame over in-memory MIDI devices, in a program folder and application state
-// of the test's own, with scripted answers to its message boxes.
-class MainFrame : public ::testing::Test {
+// A frame over the test bench, made on first use.
+class MainFrame : public ::testing::Test, protected nvtest::CFrameTestBench {
 protected:
     void TearDown() override { g_LangTexts().SetLanguage(0); }
 
     CMainFrame& Frame() {
         if (m_frame == nullptr) {
             m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+            m_frame->SetFileChooser(&m_files);
             m_frame->Create();
         }
         return *m_frame;
     }
     std::filesystem::path SettingsFile() const { return GetSettingsPath().toStdString(); }
 
-    nvtest::CProgramFolderScope m_home;
-    nvtest::CGlobalStateGuard m_state;
-    nvtest::CScriptedMessageBoxes m_boxes;
-    std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
-    midi::CLoopbackDeviceList m_outputs{m_log};
-    midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
     std::unique_ptr<CMainFrame> m_frame;
 };
 
@@ -91,6 +82,7 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
 TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
     const std::filesystem::path path = MakeMidiFile();
     m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+    m_frame->SetFileChooser(&m_files);
     m_frame->SetCommandLine(PathText(path));
     m_frame->Create();
 
@@ -146,7 +138,7 @@ TEST_P(MainFrameClose, AsksToSaveAModifiedSong) {
     const CloseCase& c = GetParam();
     CMainFrame& frame = Frame();
     const QString path = PathText(m_home.Folder() / "song.jp");
-    Global::Instance().SetCurrentFile(path);
+    frame.WriteScoreFile(path);
     std::filesystem::remove(path.toStdString());
     std::filesystem::remove(SettingsFile());
     Global::Instance().SetModified(1);

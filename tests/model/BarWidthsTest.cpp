@@ -226,7 +226,7 @@ TEST_F(BarWidths, XToGridPoint) {
 
 TEST_F(BarWidths, TickToXMovesSmoothlyWhilePlaying) {
     EXPECT_EQ(TickToX(Grid(), 390, nullptr, 100), 294) << "rounded to the next step";
-    Global::Instance().SetWorkMode(Global::kWorkPlaying);
+    Global::Instance().StoreWorkMode(Global::kWorkPlaying);
     EXPECT_EQ(TickToX(Grid(), 384, nullptr, 100), 286);
     EXPECT_EQ(TickToX(Grid(), 390, nullptr, 100), 290);
 }

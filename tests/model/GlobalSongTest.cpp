@@ -21,6 +21,7 @@ public:
     void RelayoutPages() override { calls += "relayout "; }
     void RefreshScore(int analyse) override { calls += "refresh" + std::to_string(analyse) + " "; }
     void ShowEditingView(int view) override { calls += "view" + std::to_string(view) + " "; }
+    void ShowModeWindows(int mode) override { calls += "mode" + std::to_string(mode) + " "; }
     void SongChanged() override { calls += "changed "; }
 
     CMusicScore song;
@@ -124,6 +125,7 @@ TEST_F(GlobalSong, MeasureKeysFollowTheGridAndTheTrackTransposition) {
 
 TEST_F(GlobalSong, ImportBringsTheScrollViewForward) {
     global.SetEditingView(Global::kPageView);
+    host.calls.clear();
     global.SetBatchMode(Global::kBatchNoteCodes);
     EXPECT_EQ(global.GetEditingView(), Global::kPageView);
     global.SetBatchMode(Global::kBatchImport);

@@ -120,7 +120,7 @@ TEST_F(Analysis, PlacementRoundsToTheNearestSplitUnlessPlaying) {
     Note(48 + 6, 12, 64);
     Analyze();
     EXPECT_EQ(Beat(0, 0), "r0:1 1:1 r2:3 5:1 r6:2");
-    Global::Instance().SetWorkMode(Global::kWorkPlaying);
+    Global::Instance().StoreWorkMode(Global::kWorkPlaying);
     Analyze();
     EXPECT_EQ(Beat(0, 0), "r0:1 1:1 r2:2 4:1 r5:3");
 }

@@ -23,7 +23,7 @@ protected:
 TEST_P(TickToPosition, RoundsUnlessPlaying) {
     const PositionCase& c = GetParam();
     m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
-    Global::Instance().SetWorkMode(c.workMode);
+    Global::Instance().StoreWorkMode(c.workMode);
     MeasurePos pos;
     TickToMeasurePos(m_song.GetMeasureInfo(), pos, c.tick);
     EXPECT_EQ(pos, c.position);

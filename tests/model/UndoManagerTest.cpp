@@ -137,10 +137,10 @@ TEST_F(Undo, CommandsAreOffWhilePlaying) {
     Edit(60);
     Edit(62);
     m_undo.Undo(m_song, 1);
-    Global::Instance().SetWorkMode(Global::kWorkPlaying);
+    Global::Instance().StoreWorkMode(Global::kWorkPlaying);
     EXPECT_FALSE(m_undo.IsUndoEnabled());
     EXPECT_FALSE(m_undo.IsRedoEnabled());
-    Global::Instance().SetWorkMode(Global::kWorkNormal);
+    Global::Instance().StoreWorkMode(Global::kWorkNormal);
     EXPECT_TRUE(m_undo.IsRedoEnabled());
 }
 

@@ -130,7 +130,7 @@ TEST_F(SongPlayer, AnEmptySongDoesNotStart) {
 }
 
 TEST_F(SongPlayer, RecordingKeepsThePlayerQuiet) {
-    Global::Instance().SetWorkMode(Global::kWorkRecording);
+    Global::Instance().StoreWorkMode(Global::kWorkRecording);
     m_player.OnTick(m_player.GetTickGenerator().GetTimer());
     EXPECT_FALSE(m_player.IsFinished());
 }

@@ -202,11 +202,13 @@ public:
     CUndoManager& GetUndoManager() override { return undo; }
     void RelayoutPages() override {}
     void RefreshScore(int) override {}
-    void ShowEditingView(int) override {}
+    void ShowEditingView(int view) override { shownViews.push_back(view); }
+    void ShowModeWindows(int) override {}
     void SongChanged() override {}
 
     CMusicScore song;
     CUndoManager undo;
+    std::vector<int> shownViews;
 };
 
 // A frame with its MDI area, the three child windows and every tool window,
@@ -243,13 +245,12 @@ protected:
     CToolWindows m_tools{m_frame};
     bool m_documentOpen = true;
     int m_refreshes = 0;
-    std::vector<int> m_shownViews;
+    std::vector<int>& m_shownViews = m_host.shownViews;
     CWindowCommands m_commands{m_frame,
                                *m_area,
                                {m_tracks, m_scroll, m_page},
                                m_tools,
-                               {[this] { return m_documentOpen; }, [this] { ++m_refreshes; },
-                                [this](int view) { m_shownViews.push_back(view); }}};
+                               {[this] { return m_documentOpen; }, [this] { ++m_refreshes; }}};
 };
 
 TEST_F(WindowCommands, ShowCommandsShowTheirWindow) {
@@ -290,6 +291,7 @@ TEST_F(WindowCommands, ViewCommandsDoNothingWithoutADocument) {
     m_documentOpen = false;
     Global::Instance().SetEditingView(Global::kScrollView);
     SetWorkMode(Global::kWorkLyrics);
+    m_shownViews.clear();
     m_area->setActiveSubWindow(m_page);
     m_commands.OnPageView();
     EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
@@ -341,6 +343,7 @@ TEST_F(WindowCommands, TrackViewShowsTheTracksWindowAndRefreshesOnlyWhenAddingSy
         {Global::kWorkLyrics, 0, false},
     };
     Global::Instance().SetEditingView(Global::kPageView);
+    m_shownViews.clear();
     for (const Case& c : cases) {
         SetWorkMode(c.mode);
         m_tracks->showMinimized();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPointer>
+#include <QProgressDialog>
+
+// The progress window of a read: 0 to 1000, set by the frame at the steps of the
+// open road and by the reader from its own thread.
+class CProgressWindow {
+public:
+    explicit CProgressWindow(QWidget* parent);
+    ~CProgressWindow();
+    CProgressWindow(const CProgressWindow&) = delete;
+    CProgressWindow& operator=(const CProgressWindow&) = delete;
+
+    void SetPosition(int position);
+    // From any thread: the position reaches the window on its own thread.
+    void PostPosition(int position);
+
+private:
+    QPointer<QProgressDialog> m_dialog;
+};

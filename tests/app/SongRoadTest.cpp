@@ -1,0 +1,217 @@
+// The roads of a song through the main frame, end to end with real files: open,
+// play, stop, save, open again, export; New and the save questions; the
+// transport and the work modes.
+#include "app/MainFrame.h"
+#include "app/commands/CommandIds.h"
+#include "app/commands/FrameCommands.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "fileio/MidiFileReader.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
+#include "shell/Global.h"
+
+#include "tests/app/FrameTestBench.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using platform::MsgResult;
+
+QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// Waits, handling events, until the condition holds or two seconds pass.
+bool WaitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+class SongRoad : public ::testing::Test, protected nvtest::CFrameTestBench {
+protected:
+    SongRoad() {
+        m_frame.SetFileChooser(&m_files);
+        m_frame.Create();
+    }
+    ~SongRoad() override { m_frame.Player().Stop(); }
+
+    // A MIDI file of one note track with a note on the first beat.
+    std::filesystem::path MakeMidiFile(const char* name) {
+        CMusicScore song;
+        song.NewSong();
+        song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        song.GetTrack(1)->InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 96));
+        const std::filesystem::path path = m_home.Folder() / name;
+        midi::CMidiFileWriter writer(song);
+        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+        Global::Instance().SetModified(0);
+        return path;
+    }
+    std::vector<std::uint32_t> NoteOns() const {
+        std::vector<std::uint32_t> notes;
+        for (std::uint32_t message : m_log->ShortMessages()) {
+            if ((message & 0xF0) == 0x90 && (message >> 16) != 0)
+                notes.push_back(message & 0xFFFF);
+        }
+        return notes;
+    }
+
+    CMainFrame m_frame{m_outputs, m_inputs};
+};
+
+TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
+    const std::filesystem::path midi = MakeMidiFile("melody.mid");
+    m_files.Queue(PathText(midi));
+    m_frame.OnCommand(commands::kFileOpen);
+    ASSERT_EQ(Global::Instance().CurrentFile(), PathText(midi));
+    const std::string notes = nvtest::Describe(*m_frame.GetSong().GetTrack(1));
+    EXPECT_EQ(Global::Instance().RecentFiles().Items().front().pathname, PathText(midi));
+
+    m_frame.OnCommand(commands::kPlayPlay);
+    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkPlaying);
+    EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
+    EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayStop));
+    ASSERT_TRUE(WaitFor([this] { return NoteOns().size() >= 2; })) << "the song is heard at the output";
+    EXPECT_EQ(NoteOns()[0] & 0xFF00, 60u << 8);
+    m_frame.OnCommand(commands::kPlayStop);
+    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
+    EXPECT_FALSE(m_frame.OutPort().IsOpen()) << "stopping closes the output";
+
+    const QString score = PathText(m_home.Folder() / "melody.jp");
+    m_files.Queue(score);
+    m_frame.OnCommand(commands::kFileSave);
+    EXPECT_EQ(m_files.Asked(), 2) << "a MIDI file is saved under a score name of the user's choice";
+    ASSERT_TRUE(std::filesystem::exists(score.toStdString()));
+    EXPECT_EQ(Global::Instance().CurrentFile(), score);
+
+    m_frame.OnCommand(commands::kFileNew);
+    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
+    m_files.Queue(score);
+    m_frame.OnCommand(commands::kFileOpen);
+    EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
+
+    const QString exported = PathText(m_home.Folder() / "again.mid");
+    m_files.Queue(exported);
+    m_frame.OnCommand(commands::kFileExportMidi);
+    CMusicScore back;
+    midi::CMidiFileReader reader;
+    reader.SetSong(&back);
+    reader.SetPath(exported.toStdString());
+    ASSERT_EQ(reader.ReadFile(), 1);
+    EXPECT_EQ(back.GetTrackCount(), m_frame.GetSong().GetTrackCount());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(SongRoad, SavingANewSongAsksForItsName) {
+    Global::Instance().SetModified(1);
+    m_frame.OnCommand(commands::kFileSave);
+    EXPECT_EQ(m_files.Asked(), 1);
+    EXPECT_EQ(Global::Instance().IsModified(), 1) << "a cancelled dialog saves nothing";
+    EXPECT_FALSE(m_frame.HasFile());
+
+    const QString path = PathText(m_home.Folder() / "first");
+    m_files.Queue(path);
+    m_frame.OnCommand(commands::kFileSave);
+    EXPECT_TRUE(std::filesystem::exists((path + QStringLiteral(".jp")).toStdString()));
+    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_TRUE(m_frame.HasFile());
+}
+
+TEST_F(SongRoad, ANameThatIsNoScoreFileIsRefused) {
+    m_files.Queue(PathText(m_home.Folder() / "song.txt"));
+    m_frame.OnCommand(commands::kFileSaveAs);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(m_home.Folder() / "song.txt"));
+}
+
+TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {
+    const std::filesystem::path broken = m_home.Folder() / "broken.jp";
+    std::ofstream(broken) << "not a score";
+    m_frame.OpenFile(PathText(broken));
+    EXPECT_FALSE(m_boxes.Shown().empty()) << "the reader says what went wrong";
+    EXPECT_NE(Global::Instance().CurrentFile(), PathText(broken));
+    EXPECT_FALSE(m_frame.HasFile());
+    m_frame.OnCommand(commands::kFileSave);
+    EXPECT_EQ(m_files.Asked(), 1) << "Save asks for a name instead of writing over the file";
+}
+
+TEST_F(SongRoad, NewAfterChangesAsksWithTheSpacedQuestion) {
+    m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    Global::Instance().SetModified(1);
+    m_boxes.QueueAnswer(MsgResult::Cancel);
+    m_frame.OnCommand(commands::kFileNew);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text,
+              QStringLiteral("将改动保存到 %1 吗?").arg(Global::Instance().CurrentFile()));
+    EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
+        << "Cancel keeps the song";
+
+    m_boxes.QueueAnswer(MsgResult::No);
+    m_frame.OnCommand(commands::kFileNew);
+    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
+    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_FALSE(m_frame.GetUndoManager().CanUndo());
+}
+
+TEST_F(SongRoad, MeasureStepsStayInsideTheSong) {
+    const Global& global = Global::Instance();
+    m_frame.OnCommand(commands::kPlayForward);
+    EXPECT_EQ(global.CursorTick(), 0) << "a song without measures keeps the cursor at its start";
+    m_frame.OpenFile(PathText(MakeMidiFile("steps.mid")));
+    m_frame.OnCommand(commands::kPlayRewind);
+    EXPECT_EQ(global.CursorTick(), 0) << "before the first measure there is none";
+    m_frame.OnCommand(commands::kPlayForward);
+    const int second = global.CursorTick();
+    EXPECT_GT(second, 0);
+    for (int i = 0; i < 200; ++i)
+        m_frame.OnCommand(commands::kPlayForward);
+    const int last = global.CursorTick();
+    m_frame.OnCommand(commands::kPlayForward);
+    EXPECT_EQ(global.CursorTick(), last) << "the last measure stays";
+    m_frame.OnCommand(commands::kPlayToStart);
+    EXPECT_EQ(global.CursorTick(), 0);
+}
+
+TEST_F(SongRoad, AuditionChecksItsValuesAndEndsTheNoteOnATimer) {
+    EXPECT_EQ(m_frame.Transport().AuditionPatch(128, 0, 0, 0), 0);
+    EXPECT_TRUE(m_log->ShortMessages().empty());
+
+    EXPECT_EQ(m_frame.Transport().AuditionPatch(5, 200, 0, 1), 1) << "without banks their values do not count";
+    const int channel = m_frame.GetSong().GetTrack(1)->GetChannel();
+    const std::vector<std::uint32_t> sent = m_log->ShortMessages();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], static_cast<std::uint32_t>(0xC0 | channel | 5 << 8));
+    EXPECT_EQ(sent[1], static_cast<std::uint32_t>(0x90 | channel | 60 << 8 | 127 << 16));
+    EXPECT_TRUE(WaitFor([this] { return m_log->ShortMessages().size() == 3; }));
+    EXPECT_EQ(m_log->ShortMessages()[2], static_cast<std::uint32_t>(0x90 | channel | 60 << 8));
+}
+
+TEST_F(SongRoad, NoteInputShowsTheWindowTheSettingChooses) {
+    struct Case {
+        int setting;
+        ToolWindowId shown;
+    };
+    for (const Case& c : {Case{0, ToolWindowId::kInputTool}, Case{1, ToolWindowId::kKeybordInput},
+                          Case{2, ToolWindowId::kMidiKeyboard}}) {
+        Global::Instance().Settings().noteInputMode = c.setting;
+        Global::Instance().SetWorkMode(Global::kWorkNoteInput);
+        EXPECT_FALSE(m_frame.ToolWindows().Get(c.shown)->isHidden()) << c.setting;
+        Global::Instance().SetWorkMode(Global::kWorkNormal);
+        EXPECT_TRUE(m_frame.ToolWindows().Get(ToolWindowId::kInputTool)->isHidden());
+        m_frame.ToolWindows().ShowWindow(ToolWindowId::kMidiKeyboard, false);
+    }
+    Global::Instance().SetWorkMode(Global::kWorkLyrics);
+    EXPECT_FALSE(m_frame.ToolWindows().Get(ToolWindowId::kLyricWriting)->isHidden());
+}
+
+} // namespace
