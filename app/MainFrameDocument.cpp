@@ -348,6 +348,8 @@ void CMainFrame::OnExportMidi() {
 void CMainFrame::OnImportMusicXml() {
     const QString path =
         m_fileChooser->ChooseOpenFile(this, Global::Instance().Settings().projectDir, kMusicXmlFilter);
+    if (path.isEmpty())
+        return;
     CImportSlurBuilder slurs;
     CXmlDataFile xml;
     Global::Instance().SetBatchMode(Global::kBatchImport);

@@ -31,7 +31,7 @@ struct UserSettings {
     std::int32_t showInputRule = 1; // stored only
     std::int32_t showMarks = 0;
     std::int32_t midiKeyboard = 1;  // show the on-screen MIDI keyboard window
-    std::int32_t autoSave = 1;      // stored only
+    std::int32_t autoSave = 1;      // 0 turns the safety copies of a changed song off
     std::int32_t runCount = 0;
     std::int32_t variantType = 0;   // stored only
     std::int32_t defaultStaffWidth = 18;

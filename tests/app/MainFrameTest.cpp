@@ -281,6 +281,91 @@ TEST_F(MainFrame, AStoredOutputPastTheDevicesOpensTheFirst) {
     EXPECT_FALSE(frame.OutPort().IsOpen());
 }
 
+std::size_t FileCount(const QString& folder) {
+    std::error_code error;
+    std::size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator(folder.toStdString(), error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        ++count;
+    return count;
+}
+
+// After a run that ends without an orderly close, the next start offers the
+// temporary copy back; Yes opens it, No deletes it, and neither touches the
+// timestamped backup.
+class MainFrameSafetyCopy : public MainFrame, public ::testing::WithParamInterface<MsgResult> {};
+
+TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
+    CMainFrame& frame = Frame();
+    frame.WriteSafetyCopies();
+    const QString tempCopy = frame.Backups().GetTempCopyPath();
+    EXPECT_FALSE(IsFileExist(tempCopy)) << "an unchanged song needs no copy";
+
+    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
+    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    Global::Instance().SetModified(1);
+    frame.WriteSafetyCopies();
+    ASSERT_TRUE(IsFileExist(tempCopy));
+    EXPECT_EQ(FileCount(GetBackupDir()), 1u);
+
+    m_frame.reset(); // the run ends without a close
+    m_boxes.QueueAnswer(GetParam());
+    CMainFrame& next = Frame();
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_FALSE(IsFileExist(tempCopy));
+    const bool opened = GetParam() == MsgResult::Yes;
+    EXPECT_EQ(nvtest::Describe(*next.GetSong().GetTrack(1)) == notes, opened);
+    EXPECT_EQ(next.HasFile(), opened);
+    EXPECT_EQ(IsFileExist(Global::Instance().CurrentFile()), opened) << "No deletes the restored copy";
+    EXPECT_EQ(FileCount(GetBackupDir()), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MainFrameSafetyCopy, ::testing::Values(MsgResult::Yes, MsgResult::No));
+
+TEST_F(MainFrame, SafetyCopiesAreOffWhenTheSettingsSaySo) {
+    CMainFrame& frame = Frame();
+    Global::Instance().Settings().autoSave = 0;
+    Global::Instance().SetModified(1);
+    frame.WriteSafetyCopies();
+    EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
+    EXPECT_EQ(FileCount(GetBackupDir()), 0u);
+}
+
+TEST_F(MainFrame, ClosingInOrderLeavesNoCopyToOffer) {
+    CMainFrame& frame = Frame();
+    Global::Instance().SetModified(1);
+    frame.WriteSafetyCopies();
+    Global::Instance().SetModified(0);
+    EXPECT_TRUE(frame.CloseFrame());
+    EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
+}
+
+TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
+    CMainFrame& frame = Frame();
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\"><part-list>"
+        "<score-part id=\"P1\"><part-name>Melody</part-name></score-part></part-list><part id=\"P1\">"
+        "<measure number=\"1\"><attributes><divisions>2</divisions><key><fifths>0</fifths></key>"
+        "<time><beats>4</beats><beat-type>4</beat-type></time></attributes>"
+        "<note><pitch><step>E</step><octave>4</octave></pitch><duration>8</duration><type>whole</type></note>"
+        "</measure></part></score-partwise>";
+    const std::filesystem::path path =
+        nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml");
+
+    frame.OnCommand(commands::kFileImportMusicXml);
+    EXPECT_EQ(m_files.Asked(), 1);
+    EXPECT_EQ(frame.GetSong().GetTrackCount(), 2) << "a cancelled dialog imports nothing";
+    EXPECT_TRUE(m_boxes.Shown().empty());
+
+    m_files.Queue(PathText(path));
+    frame.OnCommand(commands::kFileImportMusicXml);
+    ASSERT_GE(frame.GetSong().GetTrackCount(), 2);
+    EXPECT_NE(nvtest::Describe(*frame.GetSong().GetTrack(1)).find("on64"), std::string::npos);
+    EXPECT_EQ(Global::Instance().IsModified(), 1) << "the imported song is not saved yet";
+    EXPECT_FALSE(frame.GetUndoManager().CanUndo()) << "the history starts with the imported song";
+    EXPECT_EQ(&Global::Instance().GetMusicScore(), &frame.GetSong());
+}
+
 // While F6 or F10 is held no input is delivered; the keys themselves never are.
 TEST(FrameEventFilter, HoldingF10KeepsInputAway) {
     int idles = 0;
