@@ -41,10 +41,11 @@ void Global::SetBatchMode(std::int32_t state) {
 }
 
 void Global::SetWorkMode(std::int32_t mode) {
-    if (mode >= kWorkNormal && mode <= kWorkDelete)
+    if (mode >= kWorkNormal && mode <= kWorkDelete) {
         StoreWorkMode(mode);
-    if (m_state.m_documentHost != nullptr)
-        m_state.m_documentHost->ShowModeWindows(mode);
+        if (m_state.m_documentHost != nullptr)
+            m_state.m_documentHost->ShowModeWindows(mode);
+    }
     if (mode != kWorkNormal)
         m_state.m_previewMode = 0;
 }

@@ -92,8 +92,8 @@ public:
     }
     // Stores the mode alone: the player and the recorder on their threads.
     void StoreWorkMode(std::int32_t mode) { std::atomic_ref<std::int32_t>(m_state.m_workMode).store(mode); }
-    // Switches the user's mode: modes 0 to 4 are stored, the document host shows
-    // the tool windows of the mode, and every mode but 0 ends the preview mode.
+    // Switches the user's mode: modes 0 to 4 are stored and the document host
+    // shows the tool windows of the mode; every value but 0 ends the preview mode.
     void SetWorkMode(std::int32_t mode);
 
     // The view the score is edited in. Setting 1 or 2 stores it; 0 hides both

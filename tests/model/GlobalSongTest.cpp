@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 namespace {
 
 // The part of the main frame that the application state reaches: a real song
@@ -132,6 +135,46 @@ TEST_F(GlobalSong, ImportBringsTheScrollViewForward) {
     EXPECT_EQ(global.GetEditingView(), Global::kScrollView);
     EXPECT_FALSE(global.IsPageViewActive());
     EXPECT_EQ(host.calls, "view1 ");
+}
+
+TEST_F(GlobalSong, WorkModesZeroToFourSwitchTheWindowsAndOnlyZeroKeepsThePreview) {
+    struct Case {
+        std::int32_t mode;
+        std::int32_t storedMode;
+        const char* calls;
+        std::int32_t preview;
+    };
+    const Case cases[] = {
+        {Global::kWorkNormal, Global::kWorkNormal, "mode0 ", 1},
+        {Global::kWorkNoteInput, Global::kWorkNoteInput, "mode1 ", 0},
+        {Global::kWorkDelete, Global::kWorkDelete, "mode4 ", 0},
+        {Global::kWorkPlaying, Global::kWorkLyrics, "", 0},
+        {-1, Global::kWorkLyrics, "", 0},
+    };
+    for (const Case& c : cases) {
+        global.StoreWorkMode(Global::kWorkLyrics);
+        global.SetPreviewMode(1);
+        host.calls.clear();
+        global.SetWorkMode(c.mode);
+        EXPECT_EQ(global.GetWorkMode(), c.storedMode) << c.mode;
+        EXPECT_EQ(host.calls, c.calls) << c.mode;
+        EXPECT_EQ(global.PreviewMode(), c.preview) << c.mode;
+    }
+}
+
+TEST_F(GlobalSong, EditingViewsOneAndTwoAreStoredAndEveryValueReachesTheHost) {
+    const std::tuple<std::int32_t, std::int32_t> cases[] = {
+        {Global::kPageView, Global::kPageView},
+        {Global::kNoView, Global::kPageView},
+        {3, Global::kPageView},
+        {Global::kScrollView, Global::kScrollView},
+    };
+    for (const auto& [view, stored] : cases) {
+        host.calls.clear();
+        global.SetEditingView(view);
+        EXPECT_EQ(global.GetEditingView(), stored) << view;
+        EXPECT_EQ(host.calls, "view" + std::to_string(view) + " ");
+    }
 }
 
 TEST(GlobalState, FileKindIsTakenFromTheEndingWithItsCase) {
