@@ -157,6 +157,8 @@ private:
     // After a read: the path names the document only when the read succeeded.
     void FinishRead(const QString& path, bool succeeded);
     void SetUntitledFile();
+    // The title block's time signature after an open.
+    void ShowOpeningMeterInTitle();
     // Writes the song as a score file without changing the document's path.
     bool WriteSongCopy(const QString& path);
     void ShowTracksWindow();

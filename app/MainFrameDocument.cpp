@@ -10,9 +10,12 @@
 #include "fileio/MidiFileWriter.h"
 #include "fileio/ScoreFileParts.h"
 #include "fileio/XmlDataFile.h"
-#include "symbols/ImportSlurBuilder.h"
+#include "layout/SongPages.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
 #include "shell/Global.h"
 #include "shell/PathUtils.h"
+#include "symbols/ImportSlurBuilder.h"
 #include "texts/LangTexts.h"
 
 #include <QCoreApplication>
@@ -134,7 +137,18 @@ int CMainFrame::OpenFile(const QString& path) {
                                     platform::MsgIcon::Error);
         return 0;
     }
+    ShowOpeningMeterInTitle();
     return 1;
+}
+
+void CMainFrame::ShowOpeningMeterInTitle() {
+    // Past a pickup with a meter of its own the song's meter is the second measure's.
+    const CMeasureInfo& grid = m_song->GetMeasureInfo();
+    const int measure = grid.HasMeterKeyChanges() ? 1 : 0;
+    if (measure >= grid.GetMeasureCount())
+        return;
+    const MeasureStepInfo& info = grid.GetMeasure(measure);
+    SongPages(*m_song).GetTitle().GetMeter().SetMeter(info.numerator, info.denominator);
 }
 
 int CMainFrame::ReadJpFile(const QString& path) {
@@ -194,6 +208,10 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     m_song->GetMeasureInfo().ResetBarLines();
     m_player.ResetPlayRanges();
     m_player.SetPosition(0);
+    for (int i = 0; i < m_song->GetTrackCount(); ++i)
+        m_song->GetTrack(i)->ImportLyricEvents();
+    // Track names help only when there is more than one part to tell apart.
+    SongPages(*m_song).GetTrackName().SetShowTrackNames(m_song->GetTrackCount() > 2 ? 1 : 0);
     if (global.SmartKey() == 1)
         m_song->AutoSelectKey();
     m_song->AssignTrackChannels();

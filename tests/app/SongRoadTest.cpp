@@ -7,6 +7,7 @@
 #include "app/toolwindows/ToolWindows.h"
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "shell/Global.h"
 
@@ -110,6 +111,46 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     ASSERT_EQ(reader.ReadFile(), 1);
     EXPECT_EQ(back.GetTrackCount(), m_frame.GetSong().GetTrackCount());
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// After a MIDI file opens: the title block's meter (past a pickup, the second
+// measure's), track names only with more than one part, and verse 0 from the
+// lyric events.
+TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
+    struct Case {
+        const char* name;
+        const char* firstMeter; // time-signature data at tick 0
+        const char* laterMeter; // at the second measure, or none
+        int parts;
+        int numerator;
+        int showNames;
+    };
+    const Case cases[] = {
+        {"waltz.mid", "03 02 18 08", nullptr, 1, 3, 0},
+        {"pickup.mid", "01 02 18 08", "03 02 18 08", 2, 3, 1},
+    };
+    for (const Case& c : cases) {
+        CMusicScore song;
+        song.NewSong();
+        const int quarter = song.GetPPQ();
+        song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x58, c.firstMeter), 1);
+        if (c.laterMeter != nullptr)
+            song.GetTrack(0)->InsertEvent(quarter, nvtest::MetaEvent(0x58, c.laterMeter, quarter), 1);
+        song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, quarter));
+        song.GetTrack(1)->InsertEvent(0, nvtest::MetaEvent(0x05, "6C 61"), 1);
+        for (int i = 1; i < c.parts; ++i)
+            nvtest::AddTrack(song).AssignChannel(i);
+        const std::filesystem::path path = m_home.Folder() / c.name;
+        midi::CMidiFileWriter writer(song);
+        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+
+        ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
+        CSongPages& pages = SongPages(m_frame.GetSong());
+        EXPECT_EQ(pages.GetTitle().GetMeter().GetNumerator(), c.numerator) << c.name;
+        EXPECT_EQ(pages.GetTitle().GetMeter().GetDenominator(), 4) << c.name;
+        EXPECT_EQ(pages.GetTrackName().GetShowTrackNames(), c.showNames) << c.name;
+        EXPECT_TRUE(m_frame.GetSong().GetTrack(1)->GetVerseText(0).startsWith(QStringLiteral("la"))) << c.name;
+    }
 }
 
 TEST_F(SongRoad, SavingANewSongAsksForItsName) {
