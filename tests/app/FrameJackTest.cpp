@@ -1,49 +1,42 @@
-// A song opened in the main frame plays to a JACK MIDI input of the test, on a
-// JACK server with the dummy driver: the whole road from the Open command through
-// the frame's output port and the system's MIDI outputs.
+// A song opened in the main frame is played on a JACK server with the dummy
+// driver: the whole road from the Open command through the frame's output port
+// to a MIDI input of the test, or through the built-in synthesizer to its audio.
 #include "app/MainFrame.h"
 #include "app/commands/CommandIds.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
-#include "playback/MidiInputDevice.h"
+#include "playback/SoftSynth.h"
 #include "playback/SystemMidiOutputs.h"
 #include "shell/Global.h"
 
-#include "tests/support/GlobalStateGuard.h"
+#include "tests/app/FrameTestBench.h"
 #include "tests/support/JackServerTest.h"
-#include "tests/support/ProgramFolderScope.h"
-#include "tests/support/ScriptedFileChooser.h"
-#include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
-
-#include <QApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FrameJack : public nvtest::CJackServerTest {
+class FrameJack : public nvtest::CJackServerTest, protected nvtest::CFrameTestPlace {
 protected:
-    nvtest::CProgramFolderScope m_home;
-    nvtest::CGlobalStateGuard m_state;
-    nvtest::CScriptedMessageBoxes m_boxes;
-    nvtest::CScriptedFileChooser m_files;
     midi::CSystemMidiOutputs m_outputs;
-    midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
-};
 
-TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
-    const std::filesystem::path path = m_home.Folder() / "scale.mid";
-    const std::vector<int> keys = {60, 62, 64, 65};
-    {
+    // A MIDI file of one track playing the keys a quarter apart.
+    QString MakeMidiFile(const std::vector<int>& keys) {
+        const std::filesystem::path path = m_home.Folder() / "scale.mid";
         CMusicScore song;
         song.NewSong();
         for (std::size_t i = 0; i < keys.size(); ++i)
             song.GetTrack(1)->InsertNote(static_cast<int>(i) * 24, nvtest::NoteOnEvent(0, keys[i], 100, 20));
         midi::CMidiFileWriter writer(song);
-        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+        return QString::fromStdString(path.string());
     }
+};
+
+TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
+    const std::vector<int> keys = {60, 62, 64, 65};
+    const QString path = MakeMidiFile(keys);
     nvtest::CMidiCatcher catcher;
     ASSERT_TRUE(catcher.Open());
     const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
@@ -56,25 +49,45 @@ TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
     // store the new index.
     frame.CloseMidiOutDevice();
     frame.OutPort().SetDeviceIndex(device);
-    m_files.Queue(QString::fromStdString(path.string()));
+    m_files.Queue(path);
     frame.OnCommand(commands::kFileOpen);
     frame.OnCommand(commands::kPlayPlay);
     ASSERT_TRUE(catcher.WaitForConnection());
 
     std::vector<int> heard;
-    QElapsedTimer clock;
-    clock.start();
-    while (heard.size() < keys.size() && clock.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    nvtest::WaitFor([&] {
         heard.clear();
         for (const nvtest::CMidiCatcher::Received& message : catcher.Messages()) {
             if (message.bytes.size() == 3 && (message.bytes[0] & 0xF0) == 0x90 && message.bytes[2] > 0)
                 heard.push_back(message.bytes[1]);
         }
-    }
+        return heard.size() >= keys.size();
+    });
     frame.OnCommand(commands::kPlayStop);
     EXPECT_EQ(heard, keys);
     EXPECT_FALSE(frame.OutPort().IsOpen()) << "stopping closes the output";
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// With the settings as they come, the song sounds through the built-in
+// synthesizer, whose audio reaches the JACK server.
+TEST_F(FrameJack, ASongSoundsThroughTheBuiltInSynthesizer) {
+    if (midi::CSoftSynth::FindSoundFont().empty())
+        GTEST_SKIP() << "no General MIDI sound font is installed";
+    const QString path = MakeMidiFile({60, 64, 67, 72});
+    nvtest::CAudioCatcher ears;
+    ASSERT_TRUE(ears.Open());
+
+    CMainFrame frame(m_outputs, m_inputs);
+    frame.SetFileChooser(&m_files);
+    frame.Create();
+    m_files.Queue(path);
+    frame.OnCommand(commands::kFileOpen);
+    frame.OnCommand(commands::kPlayPlay);
+    ASSERT_EQ(frame.OutPort().GetID(), 0) << "the built-in synthesizer is the first output";
+    ASSERT_GT(ears.ConnectToPlayers(), 0) << "the synthesizer plays into the JACK server";
+    EXPECT_TRUE(nvtest::WaitFor([&] { return ears.Peak() > 0.01f; })) << "loudest sample " << ears.Peak();
+    frame.OnCommand(commands::kPlayStop);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 

@@ -8,21 +8,38 @@
 #include "tests/support/ScriptedFileChooser.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <functional>
 #include <memory>
 
 namespace nvtest {
 
 // What a main frame under test stands in: a program folder and application state
 // of the test's own, scripted answers to its message boxes and file dialogs, and
-// in-memory MIDI devices whose output is logged.
-struct CFrameTestBench {
+// an in-memory MIDI input.
+struct CFrameTestPlace {
     CProgramFolderScope m_home;
     CGlobalStateGuard m_state;
     CScriptedMessageBoxes m_boxes;
     CScriptedFileChooser m_files;
-    std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
-    midi::CLoopbackDeviceList m_outputs{m_log};
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
 };
+
+// The place with in-memory MIDI outputs whose messages are logged.
+struct CFrameTestBench : CFrameTestPlace {
+    std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
+    midi::CLoopbackDeviceList m_outputs{m_log};
+};
+
+// Handles events until the condition holds or ten seconds pass; whether it held.
+inline bool WaitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
 
 } // namespace nvtest

@@ -15,8 +15,6 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,15 +25,6 @@ namespace {
 using platform::MsgResult;
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-// Waits, handling events, until the condition holds or two seconds pass.
-bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 class SongRoad : public ::testing::Test, protected nvtest::CFrameTestBench {
 protected:
@@ -81,7 +70,7 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkPlaying);
     EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayStop));
-    ASSERT_TRUE(WaitFor([this] { return NoteOns().size() >= 2; })) << "the song is heard at the output";
+    ASSERT_TRUE(nvtest::WaitFor([this] { return NoteOns().size() >= 2; })) << "the song is heard at the output";
     EXPECT_EQ(NoteOns()[0] & 0xFF00, 60u << 8);
     m_frame.OnCommand(commands::kPlayStop);
     EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
@@ -233,7 +222,7 @@ TEST_F(SongRoad, AuditionChecksItsValuesAndEndsTheNoteOnATimer) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], static_cast<std::uint32_t>(0xC0 | channel | 5 << 8));
     EXPECT_EQ(sent[1], static_cast<std::uint32_t>(0x90 | channel | 60 << 8 | 127 << 16));
-    EXPECT_TRUE(WaitFor([this] { return m_log->ShortMessages().size() == 3; }));
+    EXPECT_TRUE(nvtest::WaitFor([this] { return m_log->ShortMessages().size() == 3; }));
     EXPECT_EQ(m_log->ShortMessages()[2], static_cast<std::uint32_t>(0x90 | channel | 60 << 8));
 }
 

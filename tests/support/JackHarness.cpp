@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -54,14 +57,25 @@ CJackServer::~CJackServer() {
     }
 }
 
-bool CMidiCatcher::Open() {
+namespace {
+
+// Opens a client of the running server with one input port, "in", of the type,
+// and activates it with the process callback.
+bool OpenInputClient(const char* name, const char* portType, JackProcessCallback process, void* self,
+                     jack_client_t*& client, jack_port_t*& port) {
     jack_status_t status{};
-    m_client = jack_client_open("nvcatcher", JackNoStartServer, &status);
-    if (m_client == nullptr)
+    client = jack_client_open(name, JackNoStartServer, &status);
+    if (client == nullptr)
         return false;
-    m_port = jack_port_register(m_client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    jack_set_process_callback(m_client, &CMidiCatcher::Process, this);
-    return m_port != nullptr && jack_activate(m_client) == 0;
+    port = jack_port_register(client, "in", portType, JackPortIsInput, 0);
+    jack_set_process_callback(client, process, self);
+    return port != nullptr && jack_activate(client) == 0;
+}
+
+} // namespace
+
+bool CMidiCatcher::Open() {
+    return OpenInputClient("nvcatcher", JACK_DEFAULT_MIDI_TYPE, &CMidiCatcher::Process, this, m_client, m_port);
 }
 
 int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs) {
@@ -104,6 +118,42 @@ int CMidiCatcher::Process(jack_nframes_t frames, void* self) {
             catcher->m_received.push_back({start + event.time, jack_get_time(),
                                            std::vector<unsigned char>(event.buffer, event.buffer + event.size)});
     }
+    return 0;
+}
+
+bool CAudioCatcher::Open() {
+    return OpenInputClient("nvears", JACK_DEFAULT_AUDIO_TYPE, &CAudioCatcher::Process, this, m_client, m_port);
+}
+
+int CAudioCatcher::ConnectToPlayers() {
+    const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    if (ports == nullptr)
+        return 0;
+    int connected = 0;
+    for (const char** port = ports; *port != nullptr; ++port) {
+        const std::string name = *port;
+        if (name.rfind("system:", 0) == 0 || name.rfind("nvears:", 0) == 0)
+            continue;
+        const int result = jack_connect(m_client, *port, jack_port_name(m_port));
+        if (result == 0 || result == EEXIST)
+            ++connected;
+    }
+    jack_free(ports);
+    return connected;
+}
+
+CAudioCatcher::~CAudioCatcher() {
+    if (m_client != nullptr)
+        jack_client_close(m_client);
+}
+
+int CAudioCatcher::Process(jack_nframes_t frames, void* self) {
+    auto* catcher = static_cast<CAudioCatcher*>(self);
+    const auto* samples = static_cast<const float*>(jack_port_get_buffer(catcher->m_port, frames));
+    float peak = catcher->m_peak.load();
+    for (jack_nframes_t i = 0; i < frames; ++i)
+        peak = std::max(peak, std::abs(samples[i]));
+    catcher->m_peak.store(peak);
     return 0;
 }
 

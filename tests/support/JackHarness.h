@@ -4,6 +4,7 @@
 
 #include <jack/jack.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -52,6 +53,25 @@ private:
     jack_port_t* m_port = nullptr;
     std::mutex m_lock;
     std::vector<Received> m_received;
+};
+
+// A JACK client with one audio input, "nvears:in", that keeps the loudest sample
+// it has heard.
+class CAudioCatcher {
+public:
+    ~CAudioCatcher();
+    bool Open();
+    // Connects every audio output of other clients (the sound card's capture
+    // ports left out) to the input; the number connected.
+    int ConnectToPlayers();
+    float Peak() const { return m_peak.load(); }
+
+private:
+    static int Process(jack_nframes_t frames, void* self);
+
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_port = nullptr;
+    std::atomic<float> m_peak{0.0f};
 };
 
 } // namespace nvtest
