@@ -1,9 +1,5 @@
 #pragma once
 
-namespace midi {
-class CMidiTrack;
-}
-
 // What the user interface asks of the song's transport: the main frame's player,
 // recorder and MIDI output. Each operation ends with the frame's refresh.
 class CTransportControl {
