@@ -1,12 +1,12 @@
 #include "app/toolwindows/ToolWindow.h"
 
-CToolWindow::CToolWindow(const ToolWindowSpec& spec, QWidget& frame)
-    : QDialog(&frame, Qt::Tool), m_spec(spec) {
-    setWindowTitle(QString::fromUtf8(spec.caption));
+CToolWindow::CToolWindow(const ToolWindowTemplate& windowTemplate, QWidget& frame)
+    : QDialog(&frame, Qt::Tool), m_template(windowTemplate) {
+    setWindowTitle(QString::fromUtf8(windowTemplate.caption));
 }
 
 void CToolWindow::Show(bool visible) {
-    if (m_spec.id == ToolWindowId::kMidiKeyboard)
+    if (m_template.id == ToolWindowId::kMidiKeyboard)
         m_shownFlag = visible;
     if (!visible) {
         hide();

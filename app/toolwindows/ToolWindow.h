@@ -9,12 +9,12 @@
 // only hides it; the frame keeps it until the frame goes.
 class CToolWindow : public QDialog {
 public:
-    CToolWindow(const ToolWindowSpec& spec, QWidget& frame);
+    CToolWindow(const ToolWindowTemplate& windowTemplate, QWidget& frame);
 
-    ToolWindowId Id() const { return m_spec.id; }
+    ToolWindowId Id() const { return m_template.id; }
     // The window's place in the frame's creation order, from 1.
-    int Number() const { return static_cast<int>(m_spec.id); }
-    int DialogId() const { return m_spec.dialogId; }
+    int Number() const { return static_cast<int>(m_template.id); }
+    int DialogId() const { return m_template.dialogId; }
 
     // Shows the window in front and active, or hides it. The MIDI keyboard
     // window also remembers the state.
@@ -23,6 +23,6 @@ public:
     bool ShownFlag() const { return m_shownFlag; }
 
 private:
-    const ToolWindowSpec& m_spec;
+    const ToolWindowTemplate& m_template;
     bool m_shownFlag = false;
 };

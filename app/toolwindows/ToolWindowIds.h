@@ -39,14 +39,14 @@ inline constexpr int kToolWindowCount = static_cast<int>(ToolWindowId::kVstEffWn
 // What a tool window is made from: its dialog resource and the caption of that
 // template (UTF-8; empty when the template has none). hiddenAtCreation marks
 // the windows the frame hides explicitly right after creating them.
-struct ToolWindowSpec {
+struct ToolWindowTemplate {
     ToolWindowId id;
     int dialogId;
     const char* caption;
     bool hiddenAtCreation;
 };
 
-inline constexpr std::array<ToolWindowSpec, kToolWindowCount> kToolWindowSpecs = {{
+inline constexpr std::array<ToolWindowTemplate, kToolWindowCount> kToolWindowTemplates = {{
     {ToolWindowId::kMeasureScaleSetting, 329, "", false},
     {ToolWindowId::kStyleEditToolbar, 429, "伴奏段落编辑", false},
     {ToolWindowId::kMidiKeyboard, 297, "MIDI 键盘", true},
@@ -75,15 +75,10 @@ inline constexpr std::array<ToolWindowSpec, kToolWindowCount> kToolWindowSpecs =
     {ToolWindowId::kVstEffWnd, 394, "VST 插件", false},
 }};
 
-constexpr bool SpecsFollowTheIds() {
-    for (std::size_t i = 0; i < kToolWindowSpecs.size(); ++i)
-        if (static_cast<std::size_t>(kToolWindowSpecs[i].id) != i + 1)
+constexpr bool TemplatesFollowTheIds() {
+    for (std::size_t i = 0; i < kToolWindowTemplates.size(); ++i)
+        if (static_cast<std::size_t>(kToolWindowTemplates[i].id) != i + 1)
             return false;
     return true;
 }
-static_assert(SpecsFollowTheIds(), "the table is indexed by the window's number");
-
-// The specification of a tool window.
-constexpr const ToolWindowSpec& SpecOf(ToolWindowId id) {
-    return kToolWindowSpecs[static_cast<std::size_t>(id) - 1];
-}
+static_assert(TemplatesFollowTheIds(), "the table is indexed by the window's number");

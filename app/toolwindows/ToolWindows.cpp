@@ -30,11 +30,11 @@ void CToolWindows::Create(ToolWindowId first, ToolWindowId last) {
             continue;
         // A window that cannot be made stays null; the frame runs without it.
         try {
-            m_windows[i] = new CToolWindow(kToolWindowSpecs[i], m_frame);
+            m_windows[i] = new CToolWindow(kToolWindowTemplates[i], m_frame);
         } catch (const std::exception&) {
             continue;
         }
-        if (kToolWindowSpecs[i].hiddenAtCreation)
+        if (kToolWindowTemplates[i].hiddenAtCreation)
             m_windows[i]->Show(false);
     }
 }

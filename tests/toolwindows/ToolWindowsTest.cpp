@@ -29,8 +29,8 @@ using Id = ToolWindowId;
 
 std::vector<Id> AllIds() {
     std::vector<Id> ids;
-    for (const ToolWindowSpec& spec : kToolWindowSpecs)
-        ids.push_back(spec.id);
+    for (const ToolWindowTemplate& windowTemplate : kToolWindowTemplates)
+        ids.push_back(windowTemplate.id);
     return ids;
 }
 
