@@ -163,6 +163,9 @@ private:
     bool WriteSongCopy(const QString& path);
     void ShowTracksWindow();
     ScoreFileParts Parts();
+    // Before a read: the old document goes (a failure is reported and the read
+    // goes on) and the path becomes the current file.
+    void StartRead(const QString& path);
     // Waits for a reader on its worker thread while posted calls (its message
     // boxes) are handled.
     static void WaitForReader(CThread& reader);

@@ -151,16 +151,20 @@ void CMainFrame::ShowOpeningMeterInTitle() {
     SongPages(*m_song).GetTitle().GetMeter().SetMeter(info.numerator, info.denominator);
 }
 
-int CMainFrame::ReadJpFile(const QString& path) {
-    Global& global = Global::Instance();
+void CMainFrame::StartRead(const QString& path) {
     if (CloseDocument() == 0)
         platform::CMessageBox::Show(QStringLiteral("没能正常关闭文件,清重新启动软件!"), QString());
+    Global::Instance().SetCurrentFile(path);
+}
+
+int CMainFrame::ReadJpFile(const QString& path) {
+    Global& global = Global::Instance();
+    StartRead(path);
     midi::CJpFileReader reader(m_song.get(), Parts());
     reader.SetPath(ToPath(path));
-    global.SetCurrentFile(path);
     CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
     progress.SetPosition(10);
-    reader.SetProgress([&progress](int position) { progress.PostPosition(position); });
+    reader.SetProgress(progress.Poster());
     WaitForReader(reader);
     const bool succeeded = reader.GetResult() == 1;
     if (!succeeded)
@@ -185,15 +189,13 @@ int CMainFrame::ReadJpFile(const QString& path) {
 
 int CMainFrame::ReadMidiFile(const QString& path) {
     Global& global = Global::Instance();
-    if (CloseDocument() == 0)
-        platform::CMessageBox::Show(QStringLiteral("没能正常关闭文件,清重新启动软件!"), QString());
+    StartRead(path);
     midi::CMidiFileReader reader;
     reader.SetSong(m_song.get());
     reader.SetPath(ToPath(path));
-    global.SetCurrentFile(path);
     CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
     progress.SetPosition(10);
-    reader.SetProgress([&progress](int position) { progress.PostPosition(position); });
+    reader.SetProgress(progress.Poster());
     WaitForReader(reader);
     progress.SetPosition(700);
     m_song->PrepareLoadedSong(0);
