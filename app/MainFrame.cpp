@@ -3,8 +3,8 @@
 #include "app/commands/CommandIds.h"
 #include "app/commands/CommandStates.h"
 #include "app/commands/FrameCommands.h"
-#include "app/toolwindows/ToolWindows.h"
 #include "app/recent/RecentFilesDlg.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/WindowCommands.h"
 #include "fileio/ScoreFileParts.h"
 #include "model/MeasureInfo.h"
@@ -164,7 +164,6 @@ CChildFrame* CMainFrame::ChildFrame(CChildFrame::Kind kind) const { return m_chi
 void CMainFrame::OpenCommandLineFile() {
     if (m_commandLinePath.isEmpty() || !MaySongGo())
         return;
-    StopPlayback();
     if (OpenFile(m_commandLinePath) == 1)
         OnFileOpened(m_commandLinePath);
     RefreshAll();
@@ -198,7 +197,6 @@ platform::MsgResult CMainFrame::AskSaveChanges() const {
 bool CMainFrame::CloseFrame() {
     if (!MaySongGo())
         return false;
-    StopPlayback();
     Global& global = Global::Instance();
     global.SaveSettingsOnExit();
     global.AddRecentFile();
@@ -245,12 +243,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 bool CMainFrame::OnDropFile(const QString& path) {
     if (!MaySongGo())
         return false;
-    StopPlayback();
-    if (OpenFile(path) == 1) {
-        OnFileOpened(path);
-        RefreshAll();
-    }
-    Global::Instance().AddRecentFile();
+    OpenAndRemember(path);
     return true;
 }
 

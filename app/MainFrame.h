@@ -152,8 +152,14 @@ private:
     void SetChildTitles(const QString& path);
     void SetWindowTitleFromTexts();
     void StopPlayback();
-    // Asks the save prompt when the song is modified: false when the user cancelled.
+    // Asks the save prompt when the song is modified, then stops playback; false
+    // (and nothing stopped) when the user cancelled.
     bool MaySongGo();
+    // Before an open by path: the save prompt, then the program folder stands in
+    // for a project folder that is gone. False when the user cancelled.
+    bool PrepareToOpen();
+    // Opens the path, adds the current file to the recent files and refreshes.
+    void OpenAndRemember(const QString& path);
     // After a read: the path names the document only when the read succeeded.
     void FinishRead(const QString& path, bool succeeded);
     void SetUntitledFile();

@@ -291,9 +291,8 @@ bool CMainFrame::WriteSongCopy(const QString& path) {
 }
 
 bool CMainFrame::MaySongGo() {
-    if (Global::Instance().IsModified() == 0)
-        return true;
-    const platform::MsgResult answer = AskSaveChanges();
+    const platform::MsgResult answer =
+        Global::Instance().IsModified() != 0 ? AskSaveChanges() : platform::MsgResult::No;
     if (answer == platform::MsgResult::Cancel)
         return false;
     StopPlayback();
@@ -329,30 +328,33 @@ void CMainFrame::OnFileNew() {
     RefreshAll();
 }
 
-void CMainFrame::OnFileOpen() {
+bool CMainFrame::PrepareToOpen() {
     if (!MaySongGo())
-        return;
-    StopPlayback();
+        return false;
     UserSettings& settings = Global::Instance().Settings();
     if (!IsFileExist(settings.projectDir) && IsFileExist(GetAppDir()))
         settings.projectDir = GetAppDir();
-    const QString path = m_fileChooser->ChooseOpenFile(this, settings.projectDir, kOpenFilter);
-    if (path.isEmpty())
-        return;
+    return true;
+}
+
+void CMainFrame::OpenAndRemember(const QString& path) {
     if (OpenFile(path) == 1)
         OnFileOpened(path);
     Global::Instance().AddRecentFile();
     RefreshAll();
 }
 
-void CMainFrame::OpenRecentFile(const QString& path) {
-    if (!MaySongGo())
+void CMainFrame::OnFileOpen() {
+    if (!PrepareToOpen())
         return;
-    StopPlayback();
-    if (OpenFile(path) == 1)
-        OnFileOpened(path);
-    Global::Instance().AddRecentFile();
-    RefreshAll();
+    const QString path = m_fileChooser->ChooseOpenFile(this, Global::Instance().Settings().projectDir, kOpenFilter);
+    if (!path.isEmpty())
+        OpenAndRemember(path);
+}
+
+void CMainFrame::OpenRecentFile(const QString& path) {
+    if (PrepareToOpen())
+        OpenAndRemember(path);
 }
 
 void CMainFrame::OnExportMidi() {
