@@ -124,6 +124,7 @@ public:
     commands::CFrameCommands& Commands() const { return *m_commands; }
     CToolWindows& ToolWindows() const { return *m_toolWindows; }
     midi::CMidiPlayer& Player() { return m_player; }
+    midi::CPlayRanges& PlayRanges() { return m_playRanges; }
     midi::CMidiRecorder& Recorder() { return m_recorder; }
     CTransport& Transport() { return m_transport; }
     midi::CMIDIOutPort& OutPort() { return m_outPort; }
@@ -183,6 +184,7 @@ private:
     int m_initialised = 0;
     std::unique_ptr<CMusicScore> m_song;
     CUndoManager m_undo;
+    midi::CPlayRanges m_playRanges;
     midi::CMidiPlayer m_player;
     midi::CMidiRecorder m_recorder;
     midi::CChordManager m_chords;

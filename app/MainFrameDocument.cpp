@@ -41,7 +41,7 @@ std::filesystem::path ToPath(const QString& path) { return std::filesystem::path
 
 } // namespace
 
-ScoreFileParts CMainFrame::Parts() { return {m_player, m_paper, m_groups, m_chords}; }
+ScoreFileParts CMainFrame::Parts() { return {m_playRanges, m_paper, m_groups, m_chords}; }
 
 void CMainFrame::WaitForReader(CThread& reader) {
     reader.Resume();
@@ -65,6 +65,7 @@ void CMainFrame::ClearDocument() {
     m_song->ClearTracks();
     m_undo.Reset();
     m_song->SetVisibleTracks({});
+    m_playRanges = midi::CPlayRanges();
     m_groups = CInstrumentGroups();
     m_chords.GetSectionPlan().clear();
     m_backup.Reset();
@@ -208,7 +209,7 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     RefreshScore(1);
     progress.SetPosition(1000);
     m_song->GetMeasureInfo().ResetBarLines();
-    m_player.ResetPlayRanges();
+    m_playRanges.Reset(*m_song);
     m_player.SetPosition(0);
     for (int i = 0; i < m_song->GetTrackCount(); ++i)
         m_song->GetTrack(i)->ImportLyricEvents();
@@ -363,7 +364,7 @@ void CMainFrame::OnExportMidi() {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".mid");
-    midi::CMidiFileWriter writer(*m_song, &m_player);
+    midi::CMidiFileWriter writer(*m_song, &m_playRanges);
     writer.WriteSong(ToPath(path), m_windowTitle);
 }
 
@@ -383,6 +384,7 @@ void CMainFrame::OnImportMusicXml() {
     // so the undo history starts again with it.
     StopPlayback();
     m_song = std::move(imported.song);
+    m_playRanges = midi::CPlayRanges();
     m_groups = std::move(*imported.groups);
     m_player.SetSong(m_song.get(), 0);
     m_recorder.Attach(*m_song, {});

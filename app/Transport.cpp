@@ -24,7 +24,11 @@ void CTransport::Play() {
     Global& global = Global::Instance();
     global.SetWorkMode(Global::kWorkNormal);
     m_frame.RefreshAll();
-    m_frame.Player().Play();
+    midi::CMidiPlayer& player = m_frame.Player();
+    // A stopped player starts from the document's ranges as they are now.
+    if (!player.IsPlaying())
+        player.SetPlayRanges(m_frame.PlayRanges().Get());
+    player.Play();
     m_frame.RefreshAll();
     m_frame.RefreshScore(0);
 }

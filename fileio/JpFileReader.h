@@ -2,7 +2,7 @@
 
 #include "fileio/ScoreFileParts.h"
 #include "model/FileOperater.h"
-#include "playback/WorkerThread.h"
+#include "platform/WorkerThread.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/FileOperater.h"
-#include "playback/WorkerThread.h"
+#include "platform/WorkerThread.h"
 
 #include <cstdint>
 #include <filesystem>

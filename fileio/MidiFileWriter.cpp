@@ -4,12 +4,14 @@
 #include "model/MidiMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "playback/MidiPlayer.h"
 
 #include <sstream>
 #include <vector>
 
 namespace midi {
+
+CMidiFileWriter::CMidiFileWriter(CMusicScore& song, const CPlayRanges* ranges)
+    : m_song(song), m_order(ranges != nullptr ? PlayOrder(ranges->Get(), song) : std::vector<PlayRange>{}) {}
 
 bool CMidiFileWriter::WriteSong(const std::filesystem::path& path, const QString& caption) {
     return fileio::WriteSongFile(path, caption, [this](std::ostream& os) {
@@ -38,14 +40,8 @@ void CMidiFileWriter::WriteHeader(std::ostream& os, bool multiTrack) const {
 void CMidiFileWriter::WriteTrackChunk(std::ostream& os, CMidiTrack& track) {
     // Every chunk starts without a running status.
     g_RunningStatus = 0;
-    std::vector<PlayRange> ranges;
-    if (m_player != nullptr) {
-        if (m_player->GetPlayRanges().size() < 2)
-            m_player->ResetPlayRanges();
-        ranges = m_player->GetPlayRanges();
-    }
     std::ostringstream events;
-    track.WriteMidiEvents(events, ranges);
+    track.WriteMidiEvents(events, m_order);
     const std::string bytes = events.str();
     WriteBytes(os, "MTrk", 4);
     WriteBigEndian32(os, static_cast<std::uint32_t>(bytes.size()));

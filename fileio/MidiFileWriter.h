@@ -1,27 +1,28 @@
 #pragma once
 
 #include "model/FileOperater.h"
+#include "model/PlayRange.h"
 
 #include <QString>
 
 #include <filesystem>
 #include <iosfwd>
+#include <vector>
 
 class CMusicScore;
 
 namespace midi {
 
-class CMidiPlayer;
 class CMidiTrack;
 
 // Writes a song as a standard MIDI file: every track as its own chunk, or the
 // whole song as one format-0 track. Only the MIDI events are written. With two or
-// more play ranges in the player, each track is written in the order they play.
-// Used once per export.
+// more play ranges, each track is written in the order they play. Used once per
+// export.
 class CMidiFileWriter : public CFileOperater {
 public:
-    // The player is optional; without one the tracks are written as they stand.
-    explicit CMidiFileWriter(CMusicScore& song, CMidiPlayer* player = nullptr) : m_song(song), m_player(player) {}
+    // Without play ranges the tracks are written as they stand.
+    explicit CMidiFileWriter(CMusicScore& song, const CPlayRanges* ranges = nullptr);
 
     // A failure is shown to the user with the caption; the old file is kept then.
     bool WriteSong(const std::filesystem::path& path, const QString& caption);
@@ -32,7 +33,8 @@ public:
 
 private:
     CMusicScore& m_song;
-    CMidiPlayer* m_player;
+    // The order the tracks are written in; empty to write them as they stand.
+    std::vector<PlayRange> m_order;
 };
 
 } // namespace midi

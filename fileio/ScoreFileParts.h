@@ -5,15 +5,14 @@ class CPageSize;
 
 namespace midi {
 class CChordManager;
-class CPlayRangeSection;
+class CPlayRanges;
 } // namespace midi
 
-// The objects outside the song whose sections a score file carries: the song
-// player's play ranges, the paper size, the instrument groups and the
-// accompaniment engine. The shell owns them; a reader fills them, a writer
-// saves them.
+// The objects outside the song whose sections a score file carries: the song's
+// play ranges, the paper size, the instrument groups and the accompaniment
+// engine. The shell owns them; a reader fills them, a writer saves them.
 struct ScoreFileParts {
-    midi::CPlayRangeSection& playRanges;
+    midi::CPlayRanges& playRanges;
     CPageSize& paper;
     CInstrumentGroups& groups;
     midi::CChordManager& chords;

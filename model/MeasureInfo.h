@@ -13,7 +13,7 @@ class CScoreRowGeometry;
 
 namespace midi {
 class CMidiTrack;
-class CPlayRangeSection;
+class CPlayRanges;
 struct AnalysisMeasure;
 }
 
@@ -202,12 +202,12 @@ public:
     // measure when the click is in its last beat, else its start) to the tool's code.
     void SetBarLineAtX(int x, const CScoreRowGeometry* row, int x0, int tool);
 
-    // The grid's section of the score file, followed by the player's play ranges.
+    // The grid's section of the score file, followed by the song's play ranges.
     // The beat gap is stored from format version 820 on: the writer gates on the
     // version it writes, the reader on the version of the file. Reading stops with
     // the stream failed when a count exceeds what the stream still holds.
-    void Write(std::ostream& os, const midi::CPlayRangeSection& player) const;
-    void Read(std::istream& is, midi::CPlayRangeSection& player);
+    void Write(std::ostream& os, const midi::CPlayRanges& ranges) const;
+    void Read(std::istream& is, midi::CPlayRanges& ranges);
 
     int TicksPerQuarter() const;
 

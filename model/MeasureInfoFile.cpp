@@ -100,7 +100,7 @@ std::uint32_t ReadBigEndianCount(std::istream& is, int recordSize) {
 
 } // namespace
 
-void CMeasureInfo::Write(std::ostream& os, const midi::CPlayRangeSection& player) const {
+void CMeasureInfo::Write(std::ostream& os, const midi::CPlayRanges& ranges) const {
     WriteBigEndian32(os, static_cast<std::uint32_t>(m_changes.size()));
     for (const MeterKeyEntry& entry : m_changes)
         WriteChange(os, entry);
@@ -117,10 +117,10 @@ void CMeasureInfo::Write(std::ostream& os, const midi::CPlayRangeSection& player
         for (std::int32_t word : {entry.measure, entry.kind, entry.mark})
             CFileOperater::WriteInt32(os, word);
     }
-    player.WritePlayRanges(os);
+    ranges.Write(os);
 }
 
-void CMeasureInfo::Read(std::istream& is, midi::CPlayRangeSection& player) {
+void CMeasureInfo::Read(std::istream& is, midi::CPlayRanges& ranges) {
     m_changes.clear();
     const std::uint32_t changes = ReadBigEndianCount(is, kChangeRecordSize);
     for (std::uint32_t i = 0; i < changes; ++i)
@@ -149,5 +149,5 @@ void CMeasureInfo::Read(std::istream& is, midi::CPlayRangeSection& player) {
         m_barLines.push_back(entry);
     }
     if (is)
-        player.ReadPlayRanges(is);
+        ranges.Read(is);
 }

@@ -14,6 +14,8 @@ struct PlayRange {
     std::int32_t startTick = 0;
     std::int32_t endTick = 0;
     std::int32_t repeatCount = 1;
+
+    friend bool operator==(const PlayRange&, const PlayRange&) = default;
 };
 
 // The whole song as one range: its bars in use, from tick 0 to the start of the
@@ -21,12 +23,34 @@ struct PlayRange {
 std::vector<PlayRange> WholeSongRanges(const CMusicScore& song);
 
 namespace midi {
-// The section the song player stores after the bar grid in the score file.
-class CPlayRangeSection {
+
+// The song's play ranges in the order they play, each a number of times. They
+// belong to the document: the score file stores them after the bar grid, the
+// player and the MIDI export take a copy.
+class CPlayRanges {
 public:
-    virtual ~CPlayRangeSection() = default;
-    virtual void WritePlayRanges(std::ostream& os) const = 0;
-    // False when the section is damaged.
-    virtual bool ReadPlayRanges(std::istream& is) = 0;
+    const std::vector<PlayRange>& Get() const { return m_ranges; }
+    // The whole song as one range.
+    void Reset(const CMusicScore& song) { m_ranges = WholeSongRanges(song); }
+    void Add(const PlayRange& range) { m_ranges.push_back(range); }
+    // An index outside the list inserts at its nearer end.
+    void Insert(int index, const PlayRange& range);
+    // Indices outside the list change nothing.
+    void Remove(int index);
+    void Set(int index, const PlayRange& range);
+
+    void Write(std::ostream& os) const;
+    // Reads the file form. A count the stream cannot hold fails the stream and
+    // leaves the list empty; ranges that end before they start or never play are
+    // dropped. False when anything was refused.
+    bool Read(std::istream& is);
+
+private:
+    std::vector<PlayRange> m_ranges;
 };
+
+// The order the song plays in: the ranges when there are two or more, else the
+// whole song.
+std::vector<PlayRange> PlayOrder(const std::vector<PlayRange>& ranges, const CMusicScore& song);
+
 } // namespace midi

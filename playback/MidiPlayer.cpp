@@ -3,22 +3,18 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/PlayLists.h"
-#include "model/RecordIo.h"
 #include "platform/MessageBox.h"
 #include "platform/TextError.h"
 #include "playback/MidiOutPort.h"
 #include "playback/TrackPlayer.h"
 #include "shell/Global.h"
 
-#include <istream>
-#include <ostream>
 
 namespace midi {
 namespace {
 
 // Every 11th tick the player checks whether all tracks have finished.
 constexpr int kFinishedCheckInterval = 10;
-constexpr int kRangeRecordSize = 20;
 
 // Shows a transport failure, unless on the timer thread, where no window may open.
 void ReportTransportError(const char* text) {
@@ -144,11 +140,10 @@ int CMidiPlayer::SetPosition(int tick) {
 }
 
 int CMidiPlayer::StartFromTick(int tick) {
-    if (m_songEndTick == 0)
+    if (m_songEndTick == 0 || m_song == nullptr)
         return 0;
     const bool hadRanges = !m_ranges.empty();
-    if (m_ranges.size() <= 1)
-        ResetPlayRanges();
+    m_ranges = PlayOrder(m_ranges, *m_song);
     m_currentRange = 0;
     if (hadRanges) {
         for (std::size_t i = 0; i < m_ranges.size(); ++i) {
@@ -263,55 +258,6 @@ void CMidiPlayer::SetLoop(int on, int rangeOnly, int start, int end) {
     m_loopRangeOnly = rangeOnly;
     m_loopStart = start;
     m_loopEnd = end;
-}
-
-void CMidiPlayer::ResetPlayRanges() {
-    m_ranges = m_song != nullptr ? WholeSongRanges(*m_song) : std::vector<PlayRange>{};
-}
-
-void CMidiPlayer::InsertPlayRange(int index, const PlayRange& range) {
-    index = std::clamp(index, 0, static_cast<int>(m_ranges.size()));
-    m_ranges.insert(m_ranges.begin() + index, range);
-}
-
-void CMidiPlayer::RemovePlayRange(int index) {
-    if (index >= 0 && index < static_cast<int>(m_ranges.size()))
-        m_ranges.erase(m_ranges.begin() + index);
-}
-
-void CMidiPlayer::SetPlayRange(int index, const PlayRange& range) {
-    if (index >= 0 && index < static_cast<int>(m_ranges.size()))
-        m_ranges[static_cast<std::size_t>(index)] = range;
-}
-
-void CMidiPlayer::WritePlayRanges(std::ostream& os) const {
-    WriteBigEndian32(os, static_cast<std::uint32_t>(m_ranges.size()));
-    for (const PlayRange& range : m_ranges) {
-        for (std::int32_t field : {range.startBar, range.endBar, range.startTick, range.endTick, range.repeatCount})
-            WriteInt32(os, field);
-    }
-}
-
-bool CMidiPlayer::ReadPlayRanges(std::istream& is) {
-    m_ranges.clear();
-    const std::uint32_t count = ReadBigEndian32(is);
-    const std::vector<std::uint8_t> block = ReadNewBlock(is, static_cast<std::int64_t>(count) * kRangeRecordSize);
-    if (!is)
-        return false;
-    bool valid = true;
-    for (std::size_t at = 0; at < block.size(); at += kRangeRecordSize) {
-        std::int32_t fields[5];
-        for (std::size_t f = 0; f < 5; ++f)
-            fields[f] = static_cast<std::int32_t>(record::LoadLE32(block.data() + at + 4 * f));
-        const PlayRange range{fields[0], fields[1], fields[2], fields[3], fields[4]};
-        // A range that ends before it starts or never plays is dropped.
-        if (range.startTick < 0 || range.endTick <= range.startTick || range.repeatCount < 1) {
-            valid = false;
-            continue;
-        }
-        m_ranges.push_back(range);
-    }
-    return valid;
 }
 
 } // namespace midi

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "model/FileOperater.h"
 #include "model/PlayRange.h"
 #include "playback/MMTimer.h"
 #include "playback/TickGenerator.h"
 
 #include <atomic>
-#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -21,7 +19,7 @@ class CTrackPlayer;
 // list of play ranges (each played a number of times) and an optional loop. It
 // owns the song's playback clock; everything that follows playback listens to
 // that clock's timer.
-class CMidiPlayer : public CMMTimerListener, public CPlayRangeSection, public CFileOperater {
+class CMidiPlayer : public CMMTimerListener {
 public:
     explicit CMidiPlayer(CMIDIOutPort& port);
     ~CMidiPlayer() override;
@@ -47,18 +45,10 @@ public:
     bool IsFinished() const { return m_finished != 0; }
     int RefreshPlayLists();
 
-    // The play ranges.
-    void ResetPlayRanges();
-    void AddPlayRange(const PlayRange& range) { m_ranges.push_back(range); }
-    void InsertPlayRange(int index, const PlayRange& range);
-    void RemovePlayRange(int index);
-    void SetPlayRange(int index, const PlayRange& range);
+    // The player's copy of the document's play ranges, which it plays in order;
+    // with fewer than two it plays the whole song.
+    void SetPlayRanges(std::vector<PlayRange> ranges) { m_ranges = std::move(ranges); }
     const std::vector<PlayRange>& GetPlayRanges() const { return m_ranges; }
-    void WritePlayRanges(std::ostream& os) const override;
-    // Reads the file form. A count the stream cannot hold fails the stream and
-    // leaves the list empty; ranges that end before they start or never play are
-    // dropped. False when anything was refused.
-    bool ReadPlayRanges(std::istream& is) override;
 
     int GetStartTick() const { return m_startTick; }
     void SetStartTick(int tick) { m_startTick = tick; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/WorkerThread.h"
+#include "platform/WorkerThread.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -8,14 +8,11 @@
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
-#include "playback/MidiOutPort.h"
-#include "playback/MidiOutputDevice.h"
-#include "playback/MidiPlayer.h"
+#include "model/PlayRange.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -23,15 +20,12 @@ std::filesystem::path BenchFile() { return std::filesystem::temp_directory_path(
 
 // The objects outside the song that a score file carries sections of.
 struct Owners {
-    std::shared_ptr<midi::CLoopbackLog> log = std::make_shared<midi::CLoopbackLog>();
-    midi::CLoopbackDeviceList devices{log};
-    midi::CMIDIOutPort port{devices};
-    midi::CMidiPlayer player{port};
+    midi::CPlayRanges ranges;
     CPageSize paper;
     CInstrumentGroups groups;
     midi::CChordManager chords;
 
-    ScoreFileParts Parts() { return {player, paper, groups, chords}; }
+    ScoreFileParts Parts() { return {ranges, paper, groups, chords}; }
 };
 
 void BM_WriteScoreFile(benchmark::State& state) {

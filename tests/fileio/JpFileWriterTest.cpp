@@ -66,7 +66,7 @@ TEST_F(JpFileWriter, ChunkLengthsCountTheirContent) {
               "4E 56 4A 50 00 00 00 08 00 01 00 02 00 60 04 B0");
 
     std::ostringstream grid;
-    m_song.GetMeasureInfo().Write(grid, m_player.player);
+    m_song.GetMeasureInfo().Write(grid, m_ranges);
     ASSERT_EQ(Find(bytes, "MANA"), 16u);
     EXPECT_EQ(BigEndianAt(bytes, 20), grid.str().size() + 32);
 

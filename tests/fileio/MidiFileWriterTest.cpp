@@ -6,7 +6,6 @@
 #include "model/MusicScore.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
-#include "tests/support/LoopbackPlayer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -119,13 +118,11 @@ TEST_F(MidiFileWriter, SingleTrackHoldsEveryEventInTickOrder) {
 }
 
 TEST_F(MidiFileWriter, TwoPlayRangesWriteTheOrderTheyPlay) {
-    nvtest::CLoopbackPlayer out;
-    midi::CMidiPlayer& player = out.player;
-    player.SetSong(&m_song, 0);
-    player.AddPlayRange({1, 2, 384, 768, 1});
-    player.AddPlayRange({0, 1, 0, 384, 1});
+    midi::CPlayRanges ranges;
+    ranges.Add({1, 2, 384, 768, 1});
+    ranges.Add({0, 1, 0, 384, 1});
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
-    ASSERT_TRUE(midi::CMidiFileWriter(m_song, &player).WriteSong(path, "Export"));
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song, &ranges).WriteSong(path, "Export"));
     const std::string events = nvtest::Describe(*ReadBack(path)->GetTrack(2));
     EXPECT_TRUE(events.starts_with("0:on64")) << "bar 1 plays first: " << events;
     EXPECT_LT(events.find("on64"), events.find("on60")) << events;

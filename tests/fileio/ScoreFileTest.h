@@ -7,9 +7,9 @@
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
+#include "model/PlayRange.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
-#include "tests/support/LoopbackPlayer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
@@ -24,7 +24,7 @@ namespace nvtest {
 // script, and reading and writing through real files.
 class ScoreFileTest : public ::testing::Test {
 protected:
-    ScoreFileParts Parts() { return {m_player.player, m_paper, m_groups, m_chords}; }
+    ScoreFileParts Parts() { return {m_ranges, m_paper, m_groups, m_chords}; }
 
     // Reads the file into the song on the reader's own thread; returns its result.
     int ReadPath(const std::filesystem::path& path, CMusicScore& song) {
@@ -55,7 +55,7 @@ protected:
 
     CGlobalStateGuard m_guard;
     CScriptedMessageBoxes m_boxes;
-    CLoopbackPlayer m_player;
+    midi::CPlayRanges m_ranges;
     CPageSize m_paper;
     CInstrumentGroups m_groups;
     midi::CChordManager m_chords;

@@ -4,7 +4,6 @@
 #include "model/MusicScore.h"
 #include "model/PlayLists.h"
 #include "playback/MidiOutPort.h"
-#include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LoopbackPlayer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -14,7 +13,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -79,16 +77,14 @@ TEST_F(SongPlayer, PlaysTheSongToItsEnd) {
 }
 
 TEST_F(SongPlayer, RangesRepeatBeforeTheNextOne) {
-    m_player.AddPlayRange({0, 1, 0, 384, 3});
-    m_player.AddPlayRange({1, 2, 384, 768, 1});
+    m_player.SetPlayRanges({{0, 1, 0, 384, 3}, {1, 2, 384, 768, 1}});
     m_player.Play();
     ASSERT_TRUE(WaitUntilFinished());
     EXPECT_EQ(NotesPlayed(), (std::vector<int>{60, 60, 60, 62}));
 }
 
 TEST_F(SongPlayer, LoopingTheListStartsAgainAfterTheLastRange) {
-    m_player.AddPlayRange({1, 2, 384, 768, 1});
-    m_player.AddPlayRange({0, 1, 0, 384, 1});
+    m_player.SetPlayRanges({{1, 2, 384, 768, 1}, {0, 1, 0, 384, 1}});
     m_player.SetLoopOn(1);
     m_player.SetStartTick(400);
     m_player.Play();
@@ -100,7 +96,7 @@ TEST_F(SongPlayer, LoopingTheListStartsAgainAfterTheLastRange) {
 }
 
 TEST_F(SongPlayer, ASingleRangeBecomesTheWholeSong) {
-    m_player.AddPlayRange({0, 1, 0, 384, 1});
+    m_player.SetPlayRanges({{0, 1, 0, 384, 1}});
     m_player.Play();
     ASSERT_TRUE(WaitUntilFinished());
     EXPECT_EQ(NotesPlayed(), (std::vector<int>{60, 62}));
@@ -171,52 +167,6 @@ TEST(SongPlayerOnTheTimerThread, AnOutputThatCannotOpenShowsNoWindowThere) {
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(player.SetPosition(0), 0);
     EXPECT_EQ(boxes.Shown().size(), 1u) << "on the user-interface thread the failure is shown";
-}
-
-TEST(PlayRanges, EditingTheList) {
-    nvtest::CLoopbackPlayer out;
-    midi::CMidiPlayer& player = out.player;
-    player.AddPlayRange({0, 1, 0, 384, 1});
-    player.InsertPlayRange(-3, {2, 3, 768, 1152, 1});
-    player.InsertPlayRange(99, {4, 5, 1536, 1920, 2});
-    ASSERT_EQ(player.GetPlayRanges().size(), 3u);
-    EXPECT_EQ(player.GetPlayRanges()[0].startBar, 2);
-    EXPECT_EQ(player.GetPlayRanges()[2].repeatCount, 2);
-    player.RemovePlayRange(-1);
-    player.RemovePlayRange(3);
-    player.SetPlayRange(3, {9, 9, 9, 9, 9});
-    EXPECT_EQ(player.GetPlayRanges().size(), 3u);
-    player.SetPlayRange(1, {1, 2, 384, 768, 4});
-    EXPECT_EQ(player.GetPlayRanges()[1].repeatCount, 4);
-    player.RemovePlayRange(0);
-    EXPECT_EQ(player.GetPlayRanges()[0].startBar, 1);
-}
-
-TEST(PlayRanges, FileFormAndItsChecks) {
-    nvtest::CLoopbackPlayer out;
-    midi::CMidiPlayer& player = out.player;
-    player.AddPlayRange({0, 1, 0, 384, 2});
-    std::ostringstream os;
-    player.WritePlayRanges(os);
-    EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)),
-              "00 00 00 01 00 00 00 00 01 00 00 00 00 00 00 00 80 01 00 00 02 00 00 00");
-    midi::CMidiPlayer reader(out.port);
-    std::istringstream is = nvtest::InputOf(nvtest::BytesOf(os));
-    EXPECT_TRUE(reader.ReadPlayRanges(is));
-    ASSERT_EQ(reader.GetPlayRanges().size(), 1u);
-    EXPECT_EQ(reader.GetPlayRanges()[0].endTick, 384);
-
-    std::istringstream huge = nvtest::InputOf(nvtest::Hex("7F FF FF FF 00 00"));
-    EXPECT_FALSE(reader.ReadPlayRanges(huge));
-    EXPECT_TRUE(huge.fail());
-    EXPECT_TRUE(reader.GetPlayRanges().empty());
-
-    std::istringstream bad = nvtest::InputOf(nvtest::Hex(
-        "00 00 00 02 00 00 00 00 01 00 00 00 80 01 00 00 00 00 00 00 01 00 00 00 "
-        "01 00 00 00 02 00 00 00 80 01 00 00 00 03 00 00 01 00 00 00"));
-    EXPECT_FALSE(reader.ReadPlayRanges(bad));
-    ASSERT_EQ(reader.GetPlayRanges().size(), 1u) << "the range that ends before it starts is dropped";
-    EXPECT_EQ(reader.GetPlayRanges()[0].endTick, 768);
 }
 
 } // namespace

@@ -2,10 +2,10 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/PlayRange.h"
 #include "shell/Global.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
-#include "tests/support/LoopbackPlayer.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ constexpr std::size_t kMeasuresStart = kChangesStart + 32 + 4;
 constexpr std::size_t kFourFourRecordSize = 214;
 
 // The bar grid of a 4/4 song with notes in measures 0 to 2, after a width reset,
-// and a song player with one play range.
+// and one play range.
 class BarGridSection : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,28 +31,27 @@ protected:
         Grid().ResetBarLines();
         Grid().UpdateMeasureCount(1, 4);
         Grid().ResetStepWidths(0);
-        m_player.AddPlayRange({0, 3, 0, 1152, 2});
+        m_ranges.Add({0, 3, 0, 1152, 2});
     }
 
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
     ByteVector Written(const CMeasureInfo& grid) {
         std::ostringstream os;
-        grid.Write(os, m_player);
+        grid.Write(os, m_ranges);
         return nvtest::BytesOf(os);
     }
-    // Reads the bytes into a fresh song's grid and player.
-    void ReadInto(CMeasureInfo& grid, midi::CMidiPlayer& player, const ByteVector& bytes) {
+    // Reads the bytes into a fresh song's grid and play ranges.
+    void ReadInto(CMeasureInfo& grid, midi::CPlayRanges& ranges, const ByteVector& bytes) {
         std::istringstream is = nvtest::InputOf(bytes);
-        grid.Read(is, player);
+        grid.Read(is, ranges);
         m_readFailed = is.fail();
     }
 
     nvtest::CGlobalStateGuard m_guard;
-    nvtest::CLoopbackPlayer m_out;
-    midi::CMidiPlayer& m_player = m_out.player;
+    midi::CPlayRanges m_ranges;
     CMusicScore m_song;
     CMusicScore m_copy;
-    midi::CMidiPlayer m_copyPlayer{m_out.port};
+    midi::CPlayRanges m_copyRanges;
     bool m_readFailed = false;
 };
 
@@ -92,14 +91,14 @@ TEST_F(BarGridSection, RoundTripIsByteExact) {
     Grid().SetLayoutMode(CMeasureInfo::kBeatMode);
     const ByteVector bytes = Written(Grid());
 
-    ReadInto(m_copy.GetMeasureInfo(), m_copyPlayer, bytes);
+    ReadInto(m_copy.GetMeasureInfo(), m_copyRanges, bytes);
     ASSERT_FALSE(m_readFailed);
     EXPECT_EQ(m_copy.GetMeasureInfo().GetChanges(), Grid().GetChanges());
     EXPECT_EQ(m_copy.GetMeasureInfo().GetBarLines(), Grid().GetBarLines());
     EXPECT_EQ(m_copy.GetMeasureInfo().GetBeatGap(), 50);
     EXPECT_EQ(m_copy.GetMeasureInfo().GetMeasure(1).beatWidths, Grid().GetMeasure(1).beatWidths);
-    ASSERT_EQ(m_copyPlayer.GetPlayRanges().size(), 1u);
-    EXPECT_EQ(m_copyPlayer.GetPlayRanges()[0].repeatCount, 2);
+    ASSERT_EQ(m_copyRanges.Get().size(), 1u);
+    EXPECT_EQ(m_copyRanges.Get()[0].repeatCount, 2);
     EXPECT_EQ(Written(m_copy.GetMeasureInfo()), bytes);
 }
 
@@ -111,11 +110,11 @@ TEST_F(BarGridSection, OlderVersionsHaveNoBeatGap) {
     ASSERT_EQ(older.size() + 4, current.size());
 
     Global::Instance().SetReadVersion(819);
-    ReadInto(m_copy.GetMeasureInfo(), m_copyPlayer, older);
+    ReadInto(m_copy.GetMeasureInfo(), m_copyRanges, older);
     ASSERT_FALSE(m_readFailed);
     EXPECT_EQ(m_copy.GetMeasureInfo().GetBeatGap(), 36) << "unchanged from construction";
     EXPECT_EQ(m_copy.GetMeasureInfo().GetBarLines(), Grid().GetBarLines()) << "the fields after it line up";
-    EXPECT_EQ(m_copyPlayer.GetPlayRanges().size(), 1u);
+    EXPECT_EQ(m_copyRanges.Get().size(), 1u);
 }
 
 TEST_F(BarGridSection, DamagedCountsFailTheStreamWithoutHugeAllocations) {
@@ -133,12 +132,12 @@ TEST_F(BarGridSection, DamagedCountsFailTheStreamWithoutHugeAllocations) {
         ByteVector damaged = bytes;
         std::copy(c.count.begin(), c.count.end(), damaged.begin() + static_cast<std::ptrdiff_t>(c.offset));
         CMusicScore song;
-        midi::CMidiPlayer player(m_out.port);
-        player.AddPlayRange({0, 1, 0, 384, 1});
-        ReadInto(song.GetMeasureInfo(), player, damaged);
+        midi::CPlayRanges ranges;
+        ranges.Add({0, 1, 0, 384, 1});
+        ReadInto(song.GetMeasureInfo(), ranges, damaged);
         EXPECT_TRUE(m_readFailed) << c.what;
         EXPECT_LE(song.GetMeasureInfo().GetMeasureCount(), Grid().GetMeasureCount()) << c.what;
-        EXPECT_EQ(player.GetPlayRanges().size(), 1u) << c.what << ": the player's section is not read";
+        EXPECT_EQ(ranges.Get().size(), 1u) << c.what << ": the play ranges are not read";
     }
 }
 
@@ -148,7 +147,7 @@ TEST_F(BarGridSection, ATruncatedSectionLeavesTheRemainingSettings) {
     bytes.resize(settingsStart + 8);
     CMeasureInfo& grid = m_copy.GetMeasureInfo();
     grid.SetMinNoteSpacing(99);
-    ReadInto(grid, m_copyPlayer, bytes);
+    ReadInto(grid, m_copyRanges, bytes);
     EXPECT_TRUE(m_readFailed);
     EXPECT_EQ(grid.GetMeasureCount(), Grid().GetMeasureCount());
     EXPECT_EQ(grid.GetMinNoteSpacing(), 99);
