@@ -98,7 +98,7 @@ midi::CMidiTrack* CMusicScore::NewSong() {
     first->InitNewTrack(QStringLiteral("%1 %2").arg(kTrackText).arg(1), -1);
     m_tracks.push_back(first);
     m_measureInfo.LoadMeterKeyFromSong();
-    ReportModified();
+    // Making the tempo track has reported the change.
     return first.get();
 }
 

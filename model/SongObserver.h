@@ -1,8 +1,9 @@
 #pragma once
 
-// Told when a song changes: the song reports its own changes and the undo
-// history reports each step it records. The window layer installs one on the live
-// song (CMusicScore::SetObserver); the undo history's snapshots have none.
+// Told when a song changes, on the thread that changes it: the song reports its
+// own changes and the undo history reports each step it records. The window layer
+// installs one on the live song (CMusicScore::SetObserver); the undo history's
+// snapshots have none.
 class CSongObserver {
 public:
     virtual void SongModified() = 0;
