@@ -240,6 +240,7 @@ int CMidiTrack::PrepareLoadedTrack() {
 
 void CMidiTrack::RebuildProgramList() {
     m_programList.clear();
+    const PatchLookup* patches = m_song != nullptr ? &m_song->GetPatchLookup() : nullptr;
     for (int i = 0; i < GetEventCount(); ++i) {
         const CMidiEvent& change = m_events[static_cast<std::size_t>(i)];
         if (!change.IsProgramChange())
@@ -259,7 +260,6 @@ void CMidiTrack::RebuildProgramList() {
             else if (event.IsBankSelectLsb())
                 info.bankLsb = event.AsChannelMessage()->GetData2();
         }
-        const PatchLookup* patches = m_song != nullptr ? &m_song->GetPatchLookup() : nullptr;
         info.instrument = m_bankMode == 1 && patches != nullptr && *patches
                               ? (*patches)(info.program, info.bankMsb, info.bankLsb)
                               : -1;
