@@ -68,7 +68,7 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::Create() {
     Global::Instance().SetDocumentHost(this);
     Global::Instance().SetTransport(&m_transport);
-    m_song = std::make_unique<CMusicScore>();
+    AdoptSong(std::make_unique<CMusicScore>());
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
@@ -100,6 +100,7 @@ int CMainFrame::InitFrame() {
     Global& global = Global::Instance();
     global.InitDefaults();
     global.LoadSettings();
+    ApplySongOptions();
     g_LangTexts().SetLanguage(global.Settings().language);
     m_initialised = 1;
     SetWindowTitleFromTexts();
@@ -484,3 +485,5 @@ void CMainFrame::RefreshScore(int analyse) {
 }
 
 void CMainFrame::SongChanged() { m_backup.SetModified(1); }
+
+void CMainFrame::SongModified() { Global::Instance().SetModified(1); }

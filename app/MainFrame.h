@@ -8,6 +8,7 @@
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
+#include "model/SongObserver.h"
 #include "model/UndoManager.h"
 #include "platform/MessageBox.h"
 #include "playback/MidiInPort.h"
@@ -36,8 +37,10 @@ class CFrameCommands;
 // its undo history, the MIDI ports, the song player and recorder, the
 // accompaniment engine, the three document windows (scroll view, page view,
 // tracks window) and the tool windows. Every other part of the program reaches
-// the song through it, as the application state's document host.
-class CMainFrame : public QMainWindow, public CDocumentHost {
+// the song through it, as the application state's document host. It watches the
+// live song, whose changes mark the document modified, and keeps the song's
+// options and patch lookup in step with the application state.
+class CMainFrame : public QMainWindow, public CDocumentHost, private CSongObserver {
 public:
     CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs);
     ~CMainFrame() override;
@@ -145,6 +148,16 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The song's changes mark the document modified.
+    void SongModified() override;
+    // Makes the song the live one, watched and given the options and the patch
+    // lookup of the application state.
+    void AdoptSong(std::unique_ptr<CMusicScore> song);
+    // The live song's options from the settings and the note-input state.
+    void ApplySongOptions();
+    // The page geometry of the paper read with a score file at the page view's
+    // zoom: stored in the application state, and the page symbols kept on the page.
+    void ApplyPaper();
     int InitFrame();
     // The commands the frame handles itself; false for the others.
     bool HandleFrameCommand(int id);

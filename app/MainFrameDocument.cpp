@@ -39,7 +39,46 @@ bool IsMidiFile(const QString& path) { return EndsWith(path, ".mid") || EndsWith
 
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
+PitchSpelling SpellingOf(std::int32_t inputAccidental) {
+    switch (inputAccidental) {
+    case Global::kInputFlat:
+        return PitchSpelling::kFlat;
+    case Global::kInputSharp:
+        return PitchSpelling::kSharp;
+    default:
+        return PitchSpelling::kDefault;
+    }
+}
+
+SongOptions SongOptionsOf(const Global& global) {
+    SongOptions options;
+    options.scoreType = global.ScoreType();
+    options.measureLimit = global.MeasureLimit();
+    options.transposedDisplay = global.TransposedDisplay() != 0;
+    options.spelling = SpellingOf(global.InputAccidental());
+    options.findTriplets = global.TripletsInUse() != 0;
+    return options;
+}
+
 } // namespace
+
+void CMainFrame::AdoptSong(std::unique_ptr<CMusicScore> song) {
+    m_song = std::move(song);
+    m_song->SetObserver(this);
+    m_song->SetPatchLookup([](int program, int bankMsb, int bankLsb) {
+        return Global::Instance().InstrumentScript().FindPatch(program, bankMsb, bankLsb);
+    });
+    ApplySongOptions();
+}
+
+void CMainFrame::ApplySongOptions() { m_song->SetOptions(SongOptionsOf(Global::Instance())); }
+
+void CMainFrame::ApplyPaper() {
+    Global& global = Global::Instance();
+    const PageGeometry geometry = m_paper.ApplyToPage(global.PageZoom());
+    global.SetPageGeometry(geometry.page, geometry.margins);
+    SongPages(*m_song).GetPagesUndo().KeepSymbolsOnPage(geometry.page);
+}
 
 ScoreFileParts CMainFrame::Parts() { return {m_playRanges, m_paper, m_groups, m_chords}; }
 
@@ -75,7 +114,8 @@ void CMainFrame::ClearDocument() {
 
 void CMainFrame::SetUpNewDocument() {
     m_song->NewSong();
-    m_song->SetCurrentTrack(1, -1);
+    m_song->SetCurrentTrack(1);
+    Global::Instance().SetRowPart(Global::kNumberedRow);
     m_song->GetMeasureInfo().ResetWidths(0);
     m_player.SetSong(m_song.get(), 0);
     SetUntitledFile();
@@ -167,6 +207,9 @@ int CMainFrame::ReadJpFile(const QString& path) {
     progress.SetPosition(10);
     reader.SetProgress(progress.Poster());
     WaitForReader(reader);
+    // The file's settings (the score type) and paper are the song's now.
+    ApplySongOptions();
+    ApplyPaper();
     const bool succeeded = reader.GetResult() == 1;
     if (!succeeded)
         m_song->ShowAllTracks();
@@ -184,7 +227,8 @@ int CMainFrame::ReadJpFile(const QString& path) {
     m_song->ApplyLoadedVerseTexts();
     m_player.SetSong(m_song.get(), 0);
     m_player.SetPosition(0);
-    m_song->SetCurrentTrack(1, -1);
+    m_song->SetCurrentTrack(1);
+    global.SetRowPart(Global::kNumberedRow);
     return 1;
 }
 
@@ -204,7 +248,9 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     m_player.SetSong(m_song.get(), 0);
     progress.SetPosition(980);
     FinishRead(path, reader.GetResult() == 1);
+    // The read song has no current track: showing every track makes track 1 current.
     m_song->ShowAllTracks();
+    global.SetRowPart(Global::kNumberedRow);
     m_song->UpdateAllNotation();
     RefreshScore(1);
     progress.SetPosition(1000);
@@ -373,24 +419,25 @@ void CMainFrame::OnImportMusicXml() {
         m_fileChooser->ChooseOpenFile(this, Global::Instance().Settings().projectDir, kMusicXmlFilter);
     if (path.isEmpty())
         return;
+    Global& global = Global::Instance();
     CImportSlurBuilder slurs;
     CXmlDataFile xml;
-    Global::Instance().SetBatchMode(Global::kBatchImport);
-    ImportedSong imported = xml.ImportMusicXml(ToPath(path), m_song->GetPPQ(), slurs);
-    Global::Instance().SetBatchMode(Global::kBatchIdle);
+    global.SetBatchMode(Global::kBatchImport);
+    ImportedSong imported = xml.ImportMusicXml(ToPath(path), m_song->GetPPQ(), m_song->GetOptions(), slurs);
+    global.SetBatchMode(Global::kBatchIdle);
     if (imported.song == nullptr)
         return;
     // The imported song replaces the live one as a whole: its tracks belong to it,
-    // so the undo history starts again with it.
+    // so the undo history starts again with it. It is not saved yet, and its first
+    // track is current.
     StopPlayback();
-    m_song = std::move(imported.song);
+    AdoptSong(std::move(imported.song));
     m_playRanges = midi::CPlayRanges();
     m_groups = std::move(*imported.groups);
     m_player.SetSong(m_song.get(), 0);
     m_recorder.Attach(*m_song, {});
-    const std::int32_t modified = Global::Instance().IsModified();
     m_undo.Reset();
     m_undo.AddStep(*m_song, QString());
-    Global::Instance().SetModified(modified);
+    global.SetRowPart(Global::kNumberedRow);
     RefreshScore(1);
 }

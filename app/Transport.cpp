@@ -79,7 +79,11 @@ void CTransport::StepMeasure(int step) {
     int measure = 0;
     int beat = 0;
     int split = 0;
-    TickToMeasureBeatStep(song.GetMeasureInfo(), Global::Instance().CursorTick(), measure, beat, split);
+    const Global& global = Global::Instance();
+    // While the song plays the cursor is the play position, which is never rounded up.
+    const GridRounding rounding =
+        global.GetWorkMode() == Global::kWorkPlaying ? GridRounding::kTruncate : GridRounding::kNearest;
+    TickToMeasureBeatStep(song.GetMeasureInfo(), global.CursorTick(), rounding, measure, beat, split);
     measure = std::clamp(measure + step, 0, std::max(song.GetBarCount() - 1, 0));
     MoveTo(MeasureBeatStepToTick(song.GetMeasureInfo(), measure, 0, 0));
     m_frame.RefreshAll();

@@ -12,7 +12,6 @@
 #include "model/NoteOnMessage.h"
 #include "model/PlayRange.h"
 #include "model/SysExMessage.h"
-#include "model/TripletGroups.h"
 #include "platform/MessageBox.h"
 #include "platform/TextError.h"
 #include "shell/Global.h"
@@ -164,7 +163,6 @@ int CJpFileReader::ReadTrackCount(std::istream& is) { return fileio::ApplyTrackC
 
 void CJpFileReader::ReadDivision(std::istream& is) {
     fileio::ApplyDivision(*m_song, ReadBigEndian16(is));
-    SetTripletLengths(m_song->GetPPQ());
 }
 
 void CJpFileReader::ReadVersion(std::istream& is) {

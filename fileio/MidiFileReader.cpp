@@ -6,7 +6,6 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/SysExMessage.h"
-#include "model/TripletGroups.h"
 #include "platform/MessageBox.h"
 #include "platform/TextError.h"
 
@@ -103,7 +102,6 @@ int CMidiFileReader::ReadFile() {
         const int ticks = RescaledTicksPerQuarter(m_song->GetPPQ());
         if (ticks != m_song->GetPPQ())
             m_song->RescaleTicks(ticks);
-        SetTripletLengths(m_song->GetPPQ());
     } catch (const std::exception&) {
         platform::CMessageBox::Show(QStringLiteral("读文件时发现出错，请打开后另存文件！"), QStringLiteral("警告"),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Warning);

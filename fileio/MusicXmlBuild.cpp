@@ -7,8 +7,8 @@
 #include "model/MusicScore.h"
 #include "model/NoteRecord.h"
 #include "model/TimeGrid.h"
-#include "model/TripletGroups.h"
 #include "platform/MessageBox.h"
+#include "shell/Global.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,7 +138,8 @@ PlacedNote ToPlacedNote(ImportedNote& note, int ticksPerQuarter) {
     const float quarters = musicxml::TypeQuarters(note.type);
     const bool belowGrid = item.duration == -1 && quarters > 0.0f;
     const int plain = belowGrid ? static_cast<int>(static_cast<float>(ticksPerQuarter) * quarters)
-                                : InputDurationTicks(item.duration, 0, ticksPerQuarter);
+                                : InputDurationTicks(item.duration, 0, ticksPerQuarter,
+                                                     Global::Instance().InputDuration());
     if (note.actualNotes != 0) {
         const auto ratio = static_cast<float>(static_cast<double>(note.normalNotes) / note.actualNotes);
         item.triplet = 1;
@@ -193,7 +194,12 @@ public:
         const int start = chord ? m_chordStart : m_cursor;
         if (place) {
             placed.item.accidental = AccidentalInKey(placed, start);
-            InsertNoteRecord(m_track, start, placed.item, m_clef, NoteRecordPairing::kLeaveToCaller);
+            Global& global = Global::Instance();
+            InsertNoteRecord(m_track, start, placed.item, m_clef,
+                             [&global](int beat) { return global.BeatVelocity(beat); },
+                             NoteRecordPairing::kLeaveToCaller);
+            global.SetCursorTick(start);
+            global.SetTripletsInUse(placed.item.triplet);
         }
         if (chord)
             return;
@@ -211,7 +217,7 @@ private:
         int measure = 0;
         int beat = 0;
         int step = 0;
-        TickToMeasureBeatStep(m_grid, tick, measure, beat, step);
+        TickToMeasureBeatStep(m_grid, tick, GridRounding::kNearest, measure, beat, step);
         const int keyAlteration = CClef::GetKeyAlteration(placed.item.step, m_grid.GetKey(measure), m_clef);
         return 2 + std::clamp(placed.alter - keyAlteration, -2, 2);
     }
@@ -470,12 +476,13 @@ int CXmlDataFile::PlaceSecondStaffNotes(midi::CMidiTrack& track, ImportedMeasure
     return 1;
 }
 
-ImportedSong CXmlDataFile::BuildImportedSong(int ticksPerQuarter, midi::CSlurBuilder& slurs) {
+ImportedSong CXmlDataFile::BuildImportedSong(int ticksPerQuarter, const SongOptions& options,
+                                             midi::CSlurBuilder& slurs) {
     try {
         auto song = std::make_unique<CMusicScore>();
+        song->SetOptions(options);
         if (!song->SetPPQ(ticksPerQuarter))
             throw std::invalid_argument("ticks per quarter the time grid cannot divide");
-        SetTripletLengths(ticksPerQuarter);
         auto groups = std::make_unique<CInstrumentGroups>();
         BuildSong(*song, *groups);
         const int count = song->GetTrackCount();

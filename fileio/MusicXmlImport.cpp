@@ -7,7 +7,7 @@
 #include <exception>
 
 ImportedSong CXmlDataFile::ImportMusicXml(const std::filesystem::path& path, int ticksPerQuarter,
-                                          midi::CSlurBuilder& slurs) {
+                                          const SongOptions& options, midi::CSlurBuilder& slurs) {
     try {
         CXmlDocument xml;
         if (!OpenMusicXml(xml, path))
@@ -23,5 +23,5 @@ ImportedSong CXmlDataFile::ImportMusicXml(const std::filesystem::path& path, int
     } catch (const std::exception&) {
         return FailImport();
     }
-    return BuildImportedSong(ticksPerQuarter, slurs);
+    return BuildImportedSong(ticksPerQuarter, options, slurs);
 }

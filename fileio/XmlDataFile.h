@@ -2,6 +2,7 @@
 
 #include "accomp/StyleFiles.h"
 #include "fileio/MusicXmlModel.h"
+#include "model/SongOptions.h"
 #include "model/TrackPluginSlots.h"
 #include "shell/Global.h"
 
@@ -49,17 +50,20 @@ struct WorkingFolderEntry {
 class CXmlDataFile {
 public:
     // The MusicXML import. Reads the "score-partwise" document at the path and
-    // builds it into a new song at the given ticks per quarter; an empty path (the
-    // user cancelled the file dialog) does nothing. The song is null when nothing
-    // was imported; a failure has been shown then.
-    ImportedSong ImportMusicXml(const std::filesystem::path& path, int ticksPerQuarter, midi::CSlurBuilder& slurs);
+    // builds it into a new song with the given ticks per quarter and options; an
+    // empty path (the user cancelled the file dialog) does nothing. The song is
+    // null when nothing was imported; a failure has been shown then. As for notes
+    // typed in, the note-input cursor and triplet input follow the notes placed,
+    // and notes take the note-input state's velocities.
+    ImportedSong ImportMusicXml(const std::filesystem::path& path, int ticksPerQuarter, const SongOptions& options,
+                                midi::CSlurBuilder& slurs);
     // Loads the document and enters its "score-partwise" root; a missing root is
     // shown. False, without a message, for an empty path.
     static bool OpenMusicXml(CXmlDocument& xml, const std::filesystem::path& path);
-    // The import's song from the document read: built into a new song at the
-    // ticks per quarter, each track's verses laid along its notes and its slur
-    // marks made into slurs. A failure is shown and gives no song.
-    ImportedSong BuildImportedSong(int ticksPerQuarter, midi::CSlurBuilder& slurs);
+    // The import's song from the document read: built into a new song with the
+    // ticks per quarter and options, each track's verses laid along its notes and
+    // its slur marks made into slurs. A failure is shown and gives no song.
+    ImportedSong BuildImportedSong(int ticksPerQuarter, const SongOptions& options, midi::CSlurBuilder& slurs);
     const musicxml::ImportedScore& Score() const { return m_score; }
     musicxml::ImportedScore& Score() { return m_score; }
 

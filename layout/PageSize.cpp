@@ -1,7 +1,5 @@
 #include "layout/PageSize.h"
 
-#include "shell/Global.h"
-
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -66,9 +64,8 @@ int CPageSize::AddPaper(const QString& name, const platform::Rect& rect) {
     return static_cast<int>(m_table.size()) - 1;
 }
 
-void CPageSize::ApplyToPage() const {
-    Global& global = Global::Instance();
-    const float scale = global.PageZoom() * m_unitsToPixels;
+PageGeometry CPageSize::ApplyToPage(float zoom) const {
+    const float scale = zoom * m_unitsToPixels;
     const platform::Rect& paper = m_table.at(static_cast<std::size_t>(m_paperIndex)).rect;
     platform::Rect page{Scaled(paper.left, scale), Scaled(paper.top, scale), Scaled(paper.right, scale),
                         Scaled(paper.bottom, scale)};
@@ -76,7 +73,7 @@ void CPageSize::ApplyToPage() const {
         std::swap(page.right, page.bottom);
     const platform::Rect margins{Scaled(m_margins.left, scale), Scaled(m_margins.top, scale),
                                  Scaled(m_margins.right, scale), Scaled(m_margins.bottom, scale)};
-    global.SetPageGeometry(page, margins);
+    return {page, margins};
 }
 
 QString CPageSize::GetSizeName(int a, int b) const {
@@ -107,5 +104,4 @@ void CPageSize::ReadFromFile(std::istream& is) {
     ReadRect(is, m_table[m_table.size() - 2].rect);
     ReadRect(is, m_table.back().rect);
     m_table.back().name = ReadString(is, false);
-    ApplyToPage();
 }

@@ -15,6 +15,15 @@ struct PaperEntry {
     platform::Rect rect;
 };
 
+// A page in pixels at a zoom: its rectangle and its left, top, right and bottom
+// margins.
+struct PageGeometry {
+    platform::Rect page;
+    platform::Rect margins;
+
+    friend bool operator==(const PageGeometry&, const PageGeometry&) = default;
+};
+
 // The paper sizes pages can take, the current paper, its orientation and the
 // margins; from them the page rectangle and margins in pixels. Every score file
 // carries these settings, and opening one replaces them.
@@ -27,9 +36,9 @@ public:
     // default margins, paper and orientation.
     void FillTable();
     int AddPaper(const QString& name, const platform::Rect& rect);
-    // Stores the page rectangle and margins at the page view's zoom in the
-    // application state. Raises std::out_of_range for a paper index outside the table.
-    void ApplyToPage() const;
+    // The page rectangle and margins of the paper at the page view's zoom. Raises
+    // std::out_of_range for a paper index outside the table.
+    PageGeometry ApplyToPage(float zoom) const;
     // The name of the row within 2 mm of the size, else "<width>x<height>" in mm.
     QString GetSizeName(int a, int b) const;
 

@@ -93,8 +93,7 @@ int CPagesUndo::GetLastFixedLine(int& startBar, int& lineIndex) const {
     return 0;
 }
 
-int CPagesUndo::KeepSymbolOnPage(CSymbolBase& symbol) {
-    const platform::Rect& page = Global::Instance().PageRect();
+int CPagesUndo::KeepSymbolOnPage(CSymbolBase& symbol, const platform::Rect& page) {
     // Without a page there is nothing to keep the symbol on.
     if (page.right <= page.left || page.bottom <= page.top)
         return 1;
@@ -118,6 +117,13 @@ int CPagesUndo::KeepSymbolOnPage(CSymbolBase& symbol) {
     }
     symbol.SetPageRect(rect);
     return 1;
+}
+
+void CPagesUndo::KeepSymbolsOnPage(const platform::Rect& page) {
+    for (PageSymbolList& list : m_pages) {
+        for (const auto& symbol : list.symbols)
+            KeepSymbolOnPage(*symbol, page);
+    }
 }
 
 void CPagesUndo::ReadFromFile(std::istream& is) {
@@ -153,7 +159,6 @@ void CPagesUndo::ReadPageSymbols(std::istream& is) {
             std::unique_ptr<CSymbolBase> symbol = ReadPageSymbol(is);
             if (!is)
                 return;
-            KeepSymbolOnPage(*symbol);
             page.symbols.push_back(std::move(symbol));
         }
     }

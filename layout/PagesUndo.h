@@ -103,8 +103,11 @@ public:
     // The bar after the last line whose break the user fixed, and that line's
     // index; 0 and -1 when no line is fixed.
     int GetLastFixedLine(int& startBar, int& lineIndex) const;
-    // Moves a page symbol's corners back inside the page view's page rectangle.
-    static int KeepSymbolOnPage(CSymbolBase& symbol);
+    // Moves a page symbol's corners back inside the page rectangle; an empty
+    // rectangle (no page yet) leaves it.
+    static int KeepSymbolOnPage(CSymbolBase& symbol, const platform::Rect& page);
+    // Every page symbol, as a song just read has them.
+    void KeepSymbolsOnPage(const platform::Rect& page);
 
     void ReadFromFile(std::istream& is);
     void WriteToFile(std::ostream& os) const;

@@ -25,12 +25,12 @@ void CMeasureInfo::ResetBarLines() {
     m_barLines.push_back({GetSongMeasureCount(), kBarLineFinal, -1});
 }
 
-void CMeasureInfo::SetBarLineAtX(int x, const CScoreRowGeometry* row, int x0, int tool) {
-    const int tick = XToTick(*this, x, row, x0);
+void CMeasureInfo::SetBarLineAtX(int x, const CScoreRowGeometry* row, int x0, const GridXScale& scale, int tool) {
+    const int tick = XToTick(*this, x, row, x0, scale);
     int measure = 0;
     int beat = 0;
     int step = 0;
-    TickToMeasureBeatStep(*this, tick, measure, beat, step);
+    TickToMeasureBeatStep(*this, tick, GridRounding::kNearest, measure, beat, step);
     const int target = IsInLastBeat(*this, tick) ? measure : measure - 1;
     if (target < 0 || target > GetSongMeasureCount() - 1)
         return;

@@ -5,7 +5,6 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <array>
@@ -49,7 +48,7 @@ int CMeasureAnalyzer::RankOf(const BeatItem& item) const {
 
 int CMeasureAnalyzer::DisplayKey(int measure) const {
     const int key = m_grid.GetKey(measure);
-    return Global::Instance().TransposedDisplay() != 0 ? m_track->GetTranspose().TransposeKey(key) : key;
+    return m_song.GetOptions().transposedDisplay ? m_track->GetTranspose().TransposeKey(key) : key;
 }
 
 int CMeasureAnalyzer::AnalyzeTrack(int index) {
@@ -135,7 +134,7 @@ void CMeasureAnalyzer::PlaceNotes() {
 void CMeasureAnalyzer::TickToBeatPosition(int tick, int length, int splitLength, int& measure, int& beat,
                                           int& split, int& splits) const {
     if (m_grid.GetMeasureCount() > 0 && tick >= 0) {
-        TickToMeasureBeatStep(m_grid, tick, measure, beat, split);
+        TickToMeasureBeatStep(m_grid, tick, GridRounding::kNearest, measure, beat, split);
         splits = static_cast<int>(static_cast<double>(length) / splitLength + 0.5);
         if (splits == 0)
             splits = 1;

@@ -3,7 +3,6 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <fstream>
@@ -226,7 +225,7 @@ int CMeasureInfo::UpdateMeasureCount(int clearFirst, int extra) {
     const int old = GetMeasureCount();
     if (m_changes.empty())
         ResetMeterKey(0, 4, 4);
-    const int limit = Global::Instance().MeasureLimit();
+    const int limit = m_song.GetOptions().measureLimit;
     const int songMeasures = GetSongMeasureCount();
     const int need = std::min(std::max(std::min(m_changes.back().nMeasureStart, limit), songMeasures),
                               kMaxMeasures);
@@ -370,7 +369,7 @@ int CMeasureInfo::GetTrackMeasureCount(const midi::CMidiTrack& track) const {
 int CMeasureInfo::GetSongMeasureCount() const {
     if (m_song.GetTrackCount() == 0)
         return 0;
-    return Global::Instance().LimitMeasureCount(GetMeasureCountForTick(m_song.GetLastTick()));
+    return m_song.GetOptions().LimitMeasureCount(GetMeasureCountForTick(m_song.GetLastTick()));
 }
 
 int CMeasureInfo::GetBeatsUpTo(int m) const {

@@ -10,6 +10,7 @@
 
 class CMusicScore;
 class CScoreRowGeometry;
+struct GridXScale;
 
 namespace midi {
 class CMidiTrack;
@@ -162,7 +163,8 @@ public:
     int GetStepWidth(int m, int beat, int step) const;
     int GetPointOffsetInMeasure(int m, int beat, int step, int kind) const;
     int GetPointOffset(int m, int beat, int step, int reference, int kind) const;
-    int GetMeasureAtX(int x) const;
+    // The measure at the scroll view's x, at the view's scale.
+    int GetMeasureAtX(int x, const GridXScale& scale) const;
     int ResetStepWidths(int first);
     void ResetWidths(int flag);
     // Analyses the current track, or every visible track, of the grid's song.
@@ -200,7 +202,7 @@ public:
     void ResetBarLines();
     // The bar-line tool: sets the bar line nearest to a click (the end of the
     // measure when the click is in its last beat, else its start) to the tool's code.
-    void SetBarLineAtX(int x, const CScoreRowGeometry* row, int x0, int tool);
+    void SetBarLineAtX(int x, const CScoreRowGeometry* row, int x0, const GridXScale& scale, int tool);
 
     // The grid's section of the score file, followed by the song's play ranges.
     // The beat gap is stored from format version 820 on: the writer gates on the

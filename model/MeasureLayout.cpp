@@ -282,14 +282,14 @@ void CMeasureInfo::LayoutSplits(int spacing) {
     }
 }
 
-int CMeasureInfo::GetMeasureAtX(int x) const {
+int CMeasureInfo::GetMeasureAtX(int x, const GridXScale& scale) const {
     constexpr int kScrollOrigin = 100;
     int i = m_originMeasure;
     const int last = GetMeasureCount() - 1;
-    if (i >= last || x <= MeasureToX(*this, i + 1, nullptr, kScrollOrigin))
+    if (i >= last || x <= MeasureToX(*this, i + 1, nullptr, kScrollOrigin, scale))
         return i;
     for (++i; i <= last; ++i) {
-        if (MeasureToX(*this, i, nullptr, kScrollOrigin) >= x)
+        if (MeasureToX(*this, i, nullptr, kScrollOrigin, scale) >= x)
             return i;
     }
     return last;

@@ -14,4 +14,12 @@ public:
     virtual void SendShortMsg(std::uint32_t message, int track, int noteOff) = 0;
 };
 
+// Where an edit lets the user hear what it changed at once: the output port (not
+// owned) and the index of the track the message is sent for. Without a port
+// nothing is sent.
+struct MidiPreview {
+    CMidiOutSink* port = nullptr;
+    int track = 0;
+};
+
 } // namespace midi

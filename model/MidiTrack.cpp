@@ -3,7 +3,6 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 
@@ -37,8 +36,13 @@ CMidiTrack::CMidiTrack(CMusicScore* song) : m_song(song) {
 
 int CMidiTrack::TicksPerQuarter() const { return m_song != nullptr ? m_song->GetPPQ() : 96; }
 
+const SongOptions& CMidiTrack::Options() const {
+    static const SongOptions kStartingOptions;
+    return m_song != nullptr ? m_song->GetOptions() : kStartingOptions;
+}
+
 int CMidiTrack::StaffGap() const {
-    const int scoreType = Global::Instance().ScoreType();
+    const int scoreType = Options().scoreType;
     if (IsAccompaniment())
         return scoreType == 1 ? 60 : 0;
     if (scoreType == 0)
@@ -78,8 +82,8 @@ void CMidiTrack::InitNewTrack(const QString& name, int accompanimentKind) {
         m_program = 0;
         RebuildProgramList();
     }
-    SetPan(64, 0, -1);
-    SetVolume(127, 0, -1);
+    SetPan(64, 0, {});
+    SetVolume(127, 0, {});
     SetName(name);
     ResetVerses();
     m_accompanimentKind = accompanimentKind;
@@ -236,6 +240,7 @@ int CMidiTrack::PrepareLoadedTrack() {
 
 void CMidiTrack::RebuildProgramList() {
     m_programList.clear();
+    const PatchLookup* patches = m_song != nullptr ? &m_song->GetPatchLookup() : nullptr;
     for (int i = 0; i < GetEventCount(); ++i) {
         const CMidiEvent& change = m_events[static_cast<std::size_t>(i)];
         if (!change.IsProgramChange())
@@ -255,8 +260,8 @@ void CMidiTrack::RebuildProgramList() {
             else if (event.IsBankSelectLsb())
                 info.bankLsb = event.AsChannelMessage()->GetData2();
         }
-        info.instrument = m_bankMode == 1
-                              ? Global::Instance().InstrumentScript().FindPatch(info.program, info.bankMsb, info.bankLsb)
+        info.instrument = m_bankMode == 1 && patches != nullptr && *patches
+                              ? (*patches)(info.program, info.bankMsb, info.bankLsb)
                               : -1;
         if (m_song != nullptr) {
             int tickInBeat = 0;
@@ -342,13 +347,13 @@ void CMidiTrack::TransposeNote(int index, int semitones) {
     CChannelMessage* noteOff = m_events[static_cast<std::size_t>(offIndex)].AsChannelMessage();
     for (CChannelMessage* message : {static_cast<CChannelMessage*>(noteOn), noteOff})
         message->SetDataBytes(std::clamp(message->GetData1() + semitones, 0, 127), message->GetData2());
-    noteOn->UpdateNotationFromPitch(noteOn->GetEntryKey());
+    noteOn->UpdateNotationFromPitch(noteOn->GetEntryKey(), Options().spelling);
 }
 
 void CMidiTrack::UpdateNotation() {
     for (const CMidiEvent& event : m_events) {
         if (CNoteOnMessage* note = NoteOnOf(event))
-            note->UpdateNotationFromPitch(note->GetDisplayKey());
+            note->UpdateNotationFromPitch(note->GetDisplayKey(), Options().spelling);
     }
 }
 

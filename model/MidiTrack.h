@@ -3,6 +3,7 @@
 #include "model/ChordBase.h"
 #include "model/Clef.h"
 #include "model/EventList.h"
+#include "model/MidiOutSink.h"
 #include "model/NotationSettings.h"
 #include "model/NotationStructure.h"
 #include "model/PlayRange.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 class CMusicScore;
+struct SongOptions;
 
 namespace midi {
 
@@ -175,7 +177,7 @@ public:
     int GetBankMode() const { return m_bankMode; }
     void SetBankMode(int mode) { m_bankMode = mode; }
 
-    // Program list.
+    // Program list; in bank mode 1 the song's patch lookup gives the instruments.
     void RebuildProgramList();
     const std::vector<ProgramChangeInfo>& GetProgramList() const { return m_programList; }
     int FindProgramChangeAt(int tick) const;
@@ -201,13 +203,15 @@ public:
     const CTrackPluginSlots& GetPluginSlots() const { return m_pluginSlots; }
 
     // Transposition: moves every note by the difference to the target; returns 1
-    // when notes changed. TransposeNote moves one note with its note off.
+    // when notes changed. TransposeNote moves one note with its note off. Notes
+    // are respelled as the song's options spell them.
     int SetTransposition(int semitones);
     void TransposeNote(int index, int semitones);
     CTrackTranspose& GetTranspose() { return m_transpose; }
     const CTrackTranspose& GetTranspose() const { return m_transpose; }
 
-    // The numbered notation of every note on, from its pitch and its display key.
+    // The numbered notation of every note on, from its pitch and its display key,
+    // spelled as the song's options say.
     void UpdateNotation();
     // The pitch of every paired note from its notation and key of entry.
     void UpdatePitchesFromNotation();
@@ -223,7 +227,8 @@ public:
     void FindEventsInRange(int a, int b, int& first, int& last) const;
     void DumpExportList(std::ostream& os) const;
 
-    // Triplet groups, found again from the note lengths by every analysis.
+    // Triplet groups, found again from the note lengths by every analysis while
+    // the song's options look for them.
     void RebuildTripletGroups();
     CTripletGroups& GetTripletGroups() { return m_tripletGroups; }
     const CTripletGroups& GetTripletGroups() const { return m_tripletGroups; }
@@ -236,12 +241,13 @@ public:
     int GetBarYOffset(int bar, int mode) const;
     int GetStaffExtent(int firstBar, int lastBar, bool above) const;
     // The rows' rectangle within a source rectangle: part 1 the numbered-notation
-    // row, 2 the staff row, 0 the rows the score type shows.
+    // row, 2 the staff row, 0 the rows the song's score type shows.
     platform::Rect GetRowRect(const platform::Rect& source, int part) const;
     platform::Rect GetRowHeaderRect(const platform::Rect& source, int part) const;
     platform::Rect GetRowBodyRect(const platform::Rect& source, int part) const;
     // The extents of the track's two rows for the instrument groups, tagged with
-    // the value; with numberedOnly only the numbered-notation half is shown.
+    // the value; with numberedOnly only the numbered-notation half is shown, else
+    // the rows the song's score type shows.
     void FillRowGeometry(TrackRowSpan& span, int numberedOnly, int value) const;
     // The colour of the numbered-notation digits.
     std::uint32_t GetNoteColor() const { return m_notation.noteFont.GetTextColor(); }
@@ -281,13 +287,15 @@ public:
     int AssignChannel(int channel);
     static int SetChannelOfMessages(int channel, EventList& events);
     int SetName(const QString& name);
-    int SetPan(int value, int position, int sendTrack);
-    int SetVolume(int value, int position, int sendTrack);
+    // The controller is sent to the preview's port at once when it has one.
+    int SetPan(int value, int position, const MidiPreview& preview);
+    int SetVolume(int value, int position, const MidiPreview& preview);
     CChannelMessage* SetProgramAt(int tick, int program, int bankMsb, int bankLsb);
     int DeleteProgramChangesAt(int tick);
     void AddDelta(int index, int ticks);
     int HasNoteOnInRange(int from, int to) const;
     int FindNoteAtTick(int tick, int mode) const;
+    // The bars up to the last event, at most the song's measure limit.
     int GetBarCount() const;
 
     // Developer dumps.
@@ -338,8 +346,8 @@ public:
     void WriteVerseToLyricEvents();
     // One syllable per note in every verse that has syllables, empty where none was.
     void RealignVerses();
-    // The first syllable at or after the cursor, or the last one.
-    int GetSyllableAtCursor(int verse) const;
+    // The first syllable at or after the cursor tick, or the last one.
+    int GetSyllableAtCursor(int verse, int cursorTick) const;
     int CountUsedVerses() const;
     void UpdateVerseCount();
 
@@ -377,13 +385,15 @@ public:
 
 private:
     int TicksPerQuarter() const;
+    // The song's options; a track without a song has the starting values.
+    const SongOptions& Options() const;
     // The channel for messages the track makes itself: its own, or 0 until it has one.
     int MessageChannel() const { return m_channel >= 0 ? m_channel : 0; }
     // The half of the staff gap above and below a staff row, by the score type.
     int StaffGap() const;
     CMetaMessage* FirstMeta(int type) const;
     CChannelMessage* FirstController(int number) const;
-    int SetController(int number, int value, int position, int sendTrack);
+    int SetController(int number, int value, int position, const MidiPreview& preview);
     // Whether the event is part of the header a shift leaves at tick 0.
     static bool IsHeaderEvent(const CMidiEvent& event);
     // The event that a shift of time at `from` moves; -1 when none.

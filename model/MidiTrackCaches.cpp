@@ -5,7 +5,6 @@
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +134,7 @@ void CMidiTrack::DumpExportList(std::ostream& os) const {
 
 void CMidiTrack::RebuildTripletGroups() {
     m_tripletGroups.SetOwner(this);
-    m_tripletGroups.Rebuild();
+    m_tripletGroups.Rebuild(Options().findTriplets);
 }
 
 int CMidiTrack::IsBarEmpty(int bar) const {
@@ -218,7 +217,7 @@ platform::Rect CMidiTrack::GetRowRect(const platform::Rect& source, int part) co
     const int staffTop = m_staffBaseline - m_staffAbove;
     const int staffBottom = staffTop + m_staffAbove + m_staffBelow;
     if (part == 0) {
-        const int scoreType = Global::Instance().ScoreType();
+        const int scoreType = Options().scoreType;
         if (scoreType == 0 || IsAccompaniment())
             part = 1;
         else if (scoreType == 1)
@@ -250,7 +249,7 @@ void CMidiTrack::FillRowGeometry(TrackRowSpan& span, int numberedOnly, int value
     const auto colour = static_cast<std::int32_t>(GetNoteColor());
     span.numbered = {value, baseline, top, baseline + 5, (top + baseline + 5) / 2, 0, 0, colour};
     span.staff = {value, m_staffBaseline, m_staffBaseline - 16, m_staffBaseline + 16, m_staffBaseline, 1, 0, colour};
-    const int scoreType = Global::Instance().ScoreType();
+    const int scoreType = Options().scoreType;
     span.numbered.shown = numberedOnly != 0 || scoreType != 1 ? 1 : 0;
     span.staff.shown = numberedOnly == 0 && (scoreType == 1 || scoreType == 2 || scoreType == 3) ? 1 : 0;
 }

@@ -7,7 +7,6 @@
 #include "model/NoteOnMessage.h"
 #include "platform/MessageBox.h"
 #include "platform/TextError.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <limits>
@@ -133,7 +132,7 @@ void CMidiTrack::SetNoteVelocity(int index, int velocity) {
     if (note == nullptr)
         return;
     note->SetDataBytes(note->GetKey(), std::clamp(velocity, 0, 127));
-    note->UpdateNotationFromPitch(note->GetEntryKey());
+    note->UpdateNotationFromPitch(note->GetEntryKey(), Options().spelling);
 }
 
 bool CMidiTrack::IsHeaderEvent(const CMidiEvent& event) {
@@ -276,7 +275,7 @@ int CMidiTrack::SetName(const QString& name) {
     return 1;
 }
 
-int CMidiTrack::SetController(int number, int value, int position, int sendTrack) {
+int CMidiTrack::SetController(int number, int value, int position, const MidiPreview& preview) {
     CChannelMessage* controller = FirstController(number);
     if (controller != nullptr) {
         controller->SetData1(number);
@@ -286,21 +285,19 @@ int CMidiTrack::SetController(int number, int value, int position, int sendTrack
         controller = message.get();
         InsertEventAt(std::min(position, GetEventCount() - 1), 0, CMidiEvent(std::move(message), 0, 0));
     }
-    if (sendTrack != -1) {
-        if (CMidiOutSink* port = Global::Instance().MidiOutPort())
-            controller->Send(*port, sendTrack);
-    }
+    if (preview.port != nullptr)
+        controller->Send(*preview.port, preview.track);
     return 1;
 }
 
-int CMidiTrack::SetPan(int value, int position, int sendTrack) {
-    SetController(CChannelMessage::kPan, value, position < 4 ? position : 2, sendTrack);
+int CMidiTrack::SetPan(int value, int position, const MidiPreview& preview) {
+    SetController(CChannelMessage::kPan, value, position < 4 ? position : 2, preview);
     m_pan = value;
     return 1;
 }
 
-int CMidiTrack::SetVolume(int value, int position, int sendTrack) {
-    SetController(CChannelMessage::kVolume, value, position < 3 ? position : 1, sendTrack);
+int CMidiTrack::SetVolume(int value, int position, const MidiPreview& preview) {
+    SetController(CChannelMessage::kVolume, value, position < 3 ? position : 1, preview);
     m_volume = value;
     return 1;
 }
@@ -369,7 +366,7 @@ int CMidiTrack::GetBarCount() const {
     const int index = std::max(GetEventCount() - 2, 0);
     const int tick = m_events.empty() ? 0 : At(m_events, index).GetTick();
     const int bar = m_song != nullptr ? m_song->GetMeasureInfo().TickToMeasure(tick) : 0;
-    return Global::Instance().LimitMeasureCount(bar + 1);
+    return Options().LimitMeasureCount(bar + 1);
 }
 
 void CMidiTrack::DumpEvents(std::ostream& os, int first, int last) const {

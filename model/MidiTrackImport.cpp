@@ -16,7 +16,7 @@ void CMidiTrack::AddImportedNote(int tick, int value, const std::vector<Imported
     int measure = 0;
     int beat = 0;
     int step = 0;
-    TickToMeasureBeatStep(m_song->GetMeasureInfo(), tick, measure, beat, step);
+    TickToMeasureBeatStep(m_song->GetMeasureInfo(), tick, GridRounding::kNearest, measure, beat, step);
     for (const ImportedLyric& lyric : lyrics) {
         const std::size_t verse = static_cast<std::size_t>(std::max(lyric.number.toInt() - 1, 0));
         if (verse < m_verses.size())

@@ -4,7 +4,6 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
-#include "shell/Global.h"
 
 #include <QStringList>
 
@@ -83,7 +82,8 @@ void CMidiTrack::ImportLyricEvents() {
         if (meta == nullptr || meta->GetType() != CMetaMessage::kLyric)
             continue;
         LyricSyllable syllable{0, 0, 0, meta->GetLyricText()};
-        TickToMeasureBeatStep(grid, event.GetTick(), syllable.measure, syllable.beat, syllable.step);
+        TickToMeasureBeatStep(grid, event.GetTick(), GridRounding::kNearest, syllable.measure, syllable.beat,
+                              syllable.step);
         syllables.push_back(std::move(syllable));
     }
 }
@@ -121,16 +121,15 @@ void CMidiTrack::RealignVerses() {
     }
 }
 
-int CMidiTrack::GetSyllableAtCursor(int verse) const {
+int CMidiTrack::GetSyllableAtCursor(int verse, int cursorTick) const {
     const std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
     if (syllables.empty())
         return 0;
     const CMeasureInfo& grid = m_song->GetMeasureInfo();
-    const int cursor = Global::Instance().CursorTick();
     for (std::size_t i = 0; i < syllables.size(); ++i) {
         const LyricSyllable& s = syllables[i];
         const int tick = IsPlaced(s) ? MeasureBeatStepToTick(grid, s.measure, s.beat, s.step) : 0;
-        if (tick >= cursor)
+        if (tick >= cursorTick)
             return static_cast<int>(i);
     }
     return static_cast<int>(syllables.size()) - 1;

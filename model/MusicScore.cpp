@@ -2,9 +2,9 @@
 
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
+#include "model/SongObserver.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <array>
@@ -51,6 +51,16 @@ void CMusicScore::SetDefaultNotation() {
 
 CMusicScore::TrackPtr CMusicScore::NewTrack() { return std::make_shared<midi::CMidiTrack>(this); }
 
+void CMusicScore::ReportModified() const {
+    if (m_observer != nullptr)
+        m_observer->SongModified();
+}
+
+void CMusicScore::StepRecorded() {
+    m_playListsDirty = true;
+    ReportModified();
+}
+
 bool CMusicScore::SetPPQ(int ticksPerQuarter) {
     if (ticksPerQuarter < kMinTicksPerQuarter || ticksPerQuarter > 0xFFFF)
         return false;
@@ -77,7 +87,6 @@ int CMusicScore::GetTrackBarCount(int index) const {
 midi::CMidiTrack* CMusicScore::NewSong() {
     ClearTracks();
     m_ticksPerQuarter = 96;
-    SetTripletLengths(m_ticksPerQuarter);
     m_format = 1;
     m_tracks.push_back(CreateTempoTrack());
     m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);
@@ -89,7 +98,7 @@ midi::CMidiTrack* CMusicScore::NewSong() {
     first->InitNewTrack(QStringLiteral("%1 %2").arg(kTrackText).arg(1), -1);
     m_tracks.push_back(first);
     m_measureInfo.LoadMeterKeyFromSong();
-    Global::Instance().SetModified(1);
+    // Making the tempo track has reported the change.
     return first.get();
 }
 
@@ -195,11 +204,10 @@ void CMusicScore::RescaleTicks(int ticksPerQuarter) {
     m_markers.Collect(*this);
 }
 
-int CMusicScore::SetCurrentTrack(int index, int rowPart) {
+int CMusicScore::SetCurrentTrack(int index) {
     if (index < 0 || index >= GetTrackCount())
         return index;
     m_currentTrack = index;
-    Global::Instance().SetRowPart(rowPart == -1 ? 1 : rowPart);
     return 0;
 }
 
@@ -210,7 +218,7 @@ void CMusicScore::ShowAllTracks() {
     if (m_visibleTracks.empty())
         return;
     if (m_currentTrack < 0 || m_currentTrack >= GetTrackCount())
-        SetCurrentTrack(1, -1);
+        SetCurrentTrack(1);
 }
 
 int CMusicScore::LastTickOf(bool ordinaryTracksOnly) const {
@@ -228,11 +236,11 @@ int CMusicScore::LastTickOf(bool ordinaryTracksOnly) const {
 int CMusicScore::GetLastTick() const { return LastTickOf(false); }
 
 int CMusicScore::GetBarCount() const {
-    return Global::Instance().LimitMeasureCount(m_measureInfo.GetMeasureCountForTick(GetLastTick())) + 1;
+    return m_options.LimitMeasureCount(m_measureInfo.GetMeasureCountForTick(GetLastTick())) + 1;
 }
 
 int CMusicScore::GetUsedBarCount() const {
-    return Global::Instance().LimitMeasureCount(m_measureInfo.GetMeasureCountForTick(LastTickOf(true)));
+    return m_options.LimitMeasureCount(m_measureInfo.GetMeasureCountForTick(LastTickOf(true)));
 }
 
 void CMusicScore::ExtendTrackBarRecords() {
@@ -247,7 +255,6 @@ void CMusicScore::ExtendTrackBarRecords() {
 CMusicScore::TrackPtr CMusicScore::CreateTempoTrack() {
     TrackPtr tempo = NewTrack();
     m_title.SetDefaults();
-    Global::Instance().SetModified(1);
     WriteTitleMetas(*tempo);
     return tempo;
 }
@@ -266,10 +273,9 @@ void CMusicScore::WriteTitleMetas(midi::CMidiTrack& track) {
         {midi::CMetaMessage::kText, CTitleTexts::kRemark},        {0x02, CTitleTexts::kRightsNotice},
         {midi::CMetaMessage::kText, CTitleTexts::kLyricist},      {midi::CMetaMessage::kText, CTitleTexts::kComposer},
         {midi::CMetaMessage::kTrackName, CTitleTexts::kSecondTitle}, {midi::CMetaMessage::kTrackName, CTitleTexts::kTitle}};
-    for (const auto& [type, item] : items) {
+    for (const auto& [type, item] : items)
         track.InsertEventAt(0, 0, TextMeta(type, m_title.GetText(item)));
-        Global::Instance().SetModified(1);
-    }
+    ReportModified();
 }
 
 void CMusicScore::ImportTitle(int noticeOnly) {
@@ -277,7 +283,7 @@ void CMusicScore::ImportTitle(int noticeOnly) {
         throw std::invalid_argument("a song without tracks has no title");
     if (noticeOnly == 0) {
         m_title.SetDefaults();
-        Global::Instance().SetModified(1);
+        ReportModified();
     }
     const midi::EventList& events = m_tracks.front()->GetEvents();
     QString notice;
@@ -405,7 +411,7 @@ int CMusicScore::SplitFormat0() {
         midi::ApplyEndOfTrackRule(events);
         track->ApplyNotationDefaults();
     }
-    Global::Instance().SetModified(1);
+    ReportModified();
     return GetTrackCount();
 }
 

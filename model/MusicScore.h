@@ -4,6 +4,7 @@
 #include "model/MeasureInfo.h"
 #include "model/NotationSettings.h"
 #include "model/PlayRange.h"
+#include "model/SongOptions.h"
 #include "model/SongPageRecords.h"
 #include "model/TempoMap.h"
 #include "model/TitleTexts.h"
@@ -20,6 +21,7 @@
 namespace midi {
 class CMidiTrack;
 }
+class CSongObserver;
 
 // The song: its tracks (track 0 is the tempo track), the title texts, the bar
 // grid, the tempo map, the markers, the default notation settings of new tracks,
@@ -28,6 +30,11 @@ class CMidiTrack;
 // Tracks are shared with the undo history's snapshots, so the song holds them by
 // shared pointer and never changes in place a track that a snapshot may hold:
 // an edit first replaces the track by a copy (CopyTrackForEdit and its kin).
+// A track reaches the song that made it for the options, the patch lookup and
+// the ticks per quarter, so the tracks of a snapshot follow the live song's.
+//
+// The options, the patch lookup and the observer belong to the song object, not
+// to its content: CopyFrom leaves them as they are.
 class CMusicScore {
 public:
     using TrackPtr = std::shared_ptr<midi::CMidiTrack>;
@@ -42,6 +49,24 @@ public:
 
     void SetDefaultNotation();
     const midi::NotationSettings& GetDefaultNotation() const { return m_defaultNotation; }
+
+    const SongOptions& GetOptions() const { return m_options; }
+    void SetOptions(const SongOptions& options) { m_options = options; }
+    // How the tracks' program lists find their instruments; without one none is found.
+    const PatchLookup& GetPatchLookup() const { return m_patchLookup; }
+    void SetPatchLookup(PatchLookup lookup) { m_patchLookup = std::move(lookup); }
+    // The observer told of each change (not owned; null for none).
+    void SetObserver(CSongObserver* observer) { m_observer = observer; }
+    // The undo history recorded the song as a step: the play lists are out of
+    // date and the observer is told.
+    void StepRecorded();
+
+    // Set when the tracks' play lists no longer match their edit lists; the song
+    // player rebuilds every play list before playing while it is set. A new
+    // song's play lists are out of date.
+    bool PlayListsDirty() const { return m_playListsDirty; }
+    void SetPlayListsDirty() { m_playListsDirty = true; }
+    void ClearPlayListsDirty() { m_playListsDirty = false; }
 
     // Empties the song and builds a tempo track and track 1; returns track 1.
     midi::CMidiTrack* NewSong();
@@ -81,18 +106,17 @@ public:
     const std::vector<int>& GetVisibleTracks() const { return m_visibleTracks; }
     void SetVisibleTracks(std::vector<int> tracks) { m_visibleTracks = std::move(tracks); }
     int GetCurrentTrack() const { return m_currentTrack; }
-    // For an index of the song: makes it current and sets the row part (1
-    // numbered notation, 2 staff; -1 for 1); returns 0. Else returns the index.
-    int SetCurrentTrack(int index, int rowPart);
+    // For an index of the song: makes it current and returns 0. Else returns the index.
+    int SetCurrentTrack(int index);
     // No track is current.
     void ClearCurrentTrack() { m_currentTrack = -1; }
     void ShowAllTracks();
 
     // The largest tick of a last event before the End of Track over all tracks.
     int GetLastTick() const;
-    // The bars the song's content needs, plus one.
+    // The bars the song's content needs (at most the options' measure limit), plus one.
     int GetBarCount() const;
-    // The bars the ordinary (not accompaniment) tracks need.
+    // The bars the ordinary (not accompaniment) tracks need, at most the measure limit.
     int GetUsedBarCount() const;
     // Appends zeroed bar records to every track that has fewer than the grid's measures.
     void ExtendTrackBarRecords();
@@ -132,8 +156,9 @@ public:
     // Song-wide operations.
     // The triplet lengths at this song's ticks per quarter.
     std::array<int, 4> GetTripletLengths() const;
-    // The triplet kind (0..3, 4 none) of the note-input duration, stored as the song's.
-    int UpdateTripletKind();
+    // The triplet kind (0..3, 4 none) of the note-input duration index (0..6, 3 a
+    // quarter note), stored as the song's.
+    int UpdateTripletKind(int inputDuration);
     int GetTripletKind() const { return m_tripletKind; }
     // The grouping that keeps the bar's triplet groups together; `starts` holds,
     // per beat (or per slot for beat units 8 and 16), the index of the track's
@@ -141,8 +166,9 @@ public:
     void GetBeatGroupsWithTriplets(const midi::CMidiTrack& track, std::vector<int>& groups, int numerator,
                                    int beatUnit, const std::vector<int>& starts) const;
     int FindMelodyTrack() const;
-    // For an imported MIDI file: the key whose numbered notation needs the fewest
-    // accidentals in the melody; returns the key shift chosen.
+    // For an imported MIDI file whose key does not come from its events: the key
+    // whose numbered notation needs the fewest accidentals in the melody; returns
+    // the key shift chosen. The caller decides whether the choice runs at all.
     int AutoSelectKey();
     int AssignTrackChannels();
     void UpdateAllNotation();
@@ -158,6 +184,7 @@ public:
 
 private:
     TrackPtr NewTrack();
+    void ReportModified() const;
     int LastTickOf(bool ordinaryTracksOnly) const;
     // A tempo track at the front when track 0 carries channel messages.
     void EnsureTempoTrack();
@@ -176,4 +203,8 @@ private:
     std::uint16_t m_ticksPerQuarter = 96;
     std::int32_t m_format = 1;
     std::int32_t m_tripletKind = 2;
+    SongOptions m_options;
+    PatchLookup m_patchLookup;
+    CSongObserver* m_observer = nullptr;
+    bool m_playListsDirty = true;
 };

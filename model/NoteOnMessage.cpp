@@ -191,15 +191,14 @@ QString CNoteOnMessage::ToString() const {
            (GetData2() != 0 ? QStringLiteral("(NoteOn)") : QStringLiteral("(NoteOff)"));
 }
 
-void CNoteOnMessage::PitchToNotation(int pitch, int& octave, int& step, int& accidental) {
+void CNoteOnMessage::PitchToNotation(int pitch, PitchSpelling spelling, int& octave, int& step, int& accidental) {
     octave = pitch / 12;
-    const int inputAccidental = Global::Instance().InputAccidental();
-    const Spelling* table = inputAccidental == Global::kInputFlat    ? kFlatSpelling
-                            : inputAccidental == Global::kInputSharp ? kSharpSpelling
-                                                                     : kDefaultSpelling;
-    const Spelling& spelling = table[((pitch % 12) + 12) % 12];
-    step = spelling.step;
-    accidental = spelling.accidental;
+    const Spelling* table = spelling == PitchSpelling::kFlat    ? kFlatSpelling
+                            : spelling == PitchSpelling::kSharp ? kSharpSpelling
+                                                                : kDefaultSpelling;
+    const Spelling& spelled = table[((pitch % 12) + 12) % 12];
+    step = spelled.step;
+    accidental = spelled.accidental;
 }
 
 int CNoteOnMessage::PitchFromNotation(int octave, int step, int accidental) {
@@ -232,11 +231,11 @@ int CNoteOnMessage::MakeWhiteKeyPitch(int octave, int semitone, bool keepBlackKe
     }
 }
 
-void CNoteOnMessage::UpdateNotationFromPitch(int key) {
+void CNoteOnMessage::UpdateNotationFromPitch(int key, PitchSpelling spelling) {
     int octave = 0;
     int step = 0;
     int accidental = 0;
-    PitchToNotation(KeyPitchToMovableDo(key, GetData1()), octave, step, accidental);
+    PitchToNotation(KeyPitchToMovableDo(key, GetData1()), spelling, octave, step, accidental);
     m_octave = static_cast<std::uint8_t>(octave);
     m_step = static_cast<std::uint8_t>(step);
     m_accidental = static_cast<std::uint8_t>(accidental);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MidiMessage.h"
+#include "model/SongOptions.h"
 #include "platform/Rect.h"
 
 #include <array>
@@ -38,15 +39,15 @@ public:
     static std::unique_ptr<CNoteOnMessage> CreateFromStream(std::istream& is, std::uint8_t command);
     static std::unique_ptr<CNoteOnMessage> LoadFromBuffer(ConstBytes buffer, int& used);
 
-    // Spells a movable-do pitch by the note-input accidental (flats, sharps, or
-    // the default C sharp, E flat, F sharp, G sharp, B flat).
-    static void PitchToNotation(int pitch, int& octave, int& step, int& accidental);
+    // Spells a movable-do pitch with flats, sharps, or the default C sharp, E
+    // flat, F sharp, G sharp, B flat.
+    static void PitchToNotation(int pitch, PitchSpelling spelling, int& octave, int& step, int& accidental);
     static int PitchFromNotation(int octave, int step, int accidental);
     static int KeyPitchToMovableDo(int key, int pitch);
     static int MovableDoToKeyPitch(int key, int pitch);
     static int MakeWhiteKeyPitch(int octave, int semitone, bool keepBlackKeys);
 
-    void UpdateNotationFromPitch(int key);
+    void UpdateNotationFromPitch(int key, PitchSpelling spelling);
     void UpdatePitchFromNotation(int key);
     // The substitute text when it replaces the digit, else the step.
     QString GetLabel() const;

@@ -6,7 +6,6 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <array>
@@ -44,9 +43,9 @@ int DottedTicks(int ticks, int dots) {
     return ticks;
 }
 
-int InputDurationTicks(int code, int dots, int ticksPerQuarter) {
+int InputDurationTicks(int code, int dots, int ticksPerQuarter, int inputDuration) {
     if (code == -1)
-        code = Global::Instance().InputDuration();
+        code = inputDuration;
     const int ticks = code >= 0 && code < static_cast<int>(kCodeEighths.size())
                           ? kCodeEighths[static_cast<std::size_t>(code)] * ticksPerQuarter / 8
                           : ticksPerQuarter;
@@ -59,27 +58,25 @@ int PitchFromNoteRecord(const NoteCodeItem& item, int key, int clef) {
 }
 
 void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& item, int clef,
-                      NoteRecordPairing pairing) {
-    Global& global = Global::Instance();
-    global.SetCursorTick(tick);
-    global.SetTripletsInUse(item.triplet);
+                      const BeatVelocity& velocity, NoteRecordPairing pairing) {
     if (item.step <= 0)
         return;
-    const CMeasureInfo& grid = track.GetSong()->GetMeasureInfo();
+    const CMusicScore& song = *track.GetSong();
+    const CMeasureInfo& grid = song.GetMeasureInfo();
     int measure = 0;
     int beat = 0;
     int step = 0;
-    TickToMeasureBeatStep(grid, tick, measure, beat, step);
+    TickToMeasureBeatStep(grid, tick, GridRounding::kNearest, measure, beat, step);
     const int key = grid.GetKey(measure);
     const int pitch = PitchFromNoteRecord(item, key, clef);
 
     auto note = std::make_unique<midi::CNoteOnMessage>(kNoteOn, std::max(track.GetChannel(), 0), pitch,
-                                                       global.BeatVelocity(beat), item.ticks);
+                                                       velocity(beat), item.ticks);
     int octave = 0;
     int scaleStep = 0;
     int accidental = 0;
-    midi::CNoteOnMessage::PitchToNotation(midi::CNoteOnMessage::KeyPitchToMovableDo(key, pitch), octave, scaleStep,
-                                          accidental);
+    midi::CNoteOnMessage::PitchToNotation(midi::CNoteOnMessage::KeyPitchToMovableDo(key, pitch),
+                                          song.GetOptions().spelling, octave, scaleStep, accidental);
     note->SetOctave(octave);
     note->SetStep(scaleStep);
     note->SetEntryKey(key);

@@ -5,16 +5,14 @@
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "platform/MessageBox.h"
-#include "shell/Global.h"
 
 #include <fstream>
 #include <limits>
 
 std::array<int, 4> CMusicScore::GetTripletLengths() const { return TripletLengthsFor(m_ticksPerQuarter); }
 
-int CMusicScore::UpdateTripletKind() {
-    const int duration = Global::Instance().InputDuration();
-    m_tripletKind = duration >= 1 && duration <= 4 ? duration - 1 : 4;
+int CMusicScore::UpdateTripletKind(int inputDuration) {
+    m_tripletKind = inputDuration >= 1 && inputDuration <= 4 ? inputDuration - 1 : 4;
     return m_tripletKind;
 }
 
@@ -106,7 +104,7 @@ int CountAccidentals(const midi::CMidiTrack& track) {
 } // namespace
 
 int CMusicScore::AutoSelectKey() {
-    if (Global::Instance().SmartKey() == 0 || m_measureInfo.IsMeterKeyFromEvents())
+    if (m_measureInfo.IsMeterKeyFromEvents())
         return 0;
     const int melodyIndex = FindMelodyTrack();
     if (melodyIndex < 0)

@@ -1,20 +1,14 @@
 #include "model/TimeGrid.h"
 
 #include "model/MeasureInfo.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
-
-bool IsPlaying() { return Global::Instance().GetWorkMode() == Global::kWorkPlaying; }
-
-} // namespace
-
-void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, int& measure, int& beat, int& step) {
+void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, GridRounding rounding, int& measure, int& beat,
+                           int& step) {
     const int ppq = grid.TicksPerQuarter();
-    const int t = IsPlaying() ? tick : static_cast<int>(tick + ppq * 0.0625);
+    const int t = rounding == GridRounding::kTruncate ? tick : static_cast<int>(tick + ppq * 0.0625);
     measure = 0;
     beat = 0;
     step = 0;
@@ -33,15 +27,15 @@ void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, int& measure, int
     step = steps % record.nSplitsPerBeat;
 }
 
-void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick) {
-    TickToMeasureBeatStep(grid, tick, pos.measure, pos.beat, pos.split);
+void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick, GridRounding rounding) {
+    TickToMeasureBeatStep(grid, tick, rounding, pos.measure, pos.beat, pos.split);
 }
 
 bool IsInLastBeat(const CMeasureInfo& grid, int tick) {
     int measure = 0;
     int beat = 0;
     int step = 0;
-    TickToMeasureBeatStep(grid, tick, measure, beat, step);
+    TickToMeasureBeatStep(grid, tick, GridRounding::kNearest, measure, beat, step);
     return measure < grid.GetMeasureCount() && beat + 1 == grid.GetMeasure(measure).numerator;
 }
 
@@ -61,50 +55,49 @@ int MeasurePosToTick(const CMeasureInfo& grid, MeasurePos pos) {
 
 int SnapTickToGrid(const CMeasureInfo& grid, int tick) {
     MeasurePos pos;
-    TickToMeasurePos(grid, pos, tick);
+    TickToMeasurePos(grid, pos, tick, GridRounding::kNearest);
     return MeasurePosToTick(grid, pos);
 }
 
 namespace {
 
 int PointToX(const CMeasureInfo& grid, int measure, int beat, int step, int kind, const CScoreRowGeometry* row,
-             int x0) {
+             int x0, const GridXScale& scale) {
     measure = std::min(measure, grid.GetMeasureCount() - 1);
     if (row != nullptr) {
         const int first = row->GetFirstBar();
         const int pos = grid.GetPointOffset(measure, beat, step, first, kind);
-        const int margin = Global::Instance().ScoreType() == 0
-                               ? 0
-                               : row->GetLeadInWidth() + (first == 0 ? row->GetFirstRowLeadIn() : 0);
+        const int margin =
+            scale.rowLeadIn ? row->GetLeadInWidth() + (first == 0 ? row->GetFirstRowLeadIn() : 0) : 0;
         const std::int32_t stretched = (row->GetRight() - row->GetLeft() - margin) * pos;
         return static_cast<int>(static_cast<float>(stretched) / row->GetLayoutWidth() +
                                 static_cast<float>(margin + row->GetLeft()));
     }
     const int pos = grid.GetPointOffset(measure, beat, step, grid.GetOriginMeasure(), kind);
-    return static_cast<int>(static_cast<float>(pos) * Global::Instance().HorizontalZoom() * grid.GetScrollScale() +
-                            static_cast<float>(x0));
+    return static_cast<int>(static_cast<float>(pos) * scale.zoom * grid.GetScrollScale() + static_cast<float>(x0));
 }
 
 } // namespace
 
 int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step, const CScoreRowGeometry* row,
-                       int x0) {
+                       int x0, const GridXScale& scale) {
     if (grid.GetMeasureCount() == 0)
         return x0;
-    return PointToX(grid, measure, beat, step, CMeasureInfo::kGridPoint, row, x0);
+    return PointToX(grid, measure, beat, step, CMeasureInfo::kGridPoint, row, x0, scale);
 }
 
-int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0) {
+int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0, const GridXScale& scale) {
     if (grid.GetMeasureCount() == 0)
         throw std::out_of_range("the bar grid has no measures");
-    return PointToX(grid, measure, 0, 0, CMeasureInfo::kMeasureEdge, row, x0);
+    return PointToX(grid, measure, 0, 0, CMeasureInfo::kMeasureEdge, row, x0, scale);
 }
 
-int TickToX(const CMeasureInfo& grid, int tick, const CScoreRowGeometry* row, int x0) {
+int TickToX(const CMeasureInfo& grid, int tick, GridRounding rounding, const CScoreRowGeometry* row, int x0,
+            const GridXScale& scale) {
     MeasurePos pos;
-    TickToMeasurePos(grid, pos, tick);
-    const int x = MeasureBeatStepToX(grid, pos.measure, pos.beat, pos.split, row, x0);
-    if (!IsPlaying() || grid.GetMeasureCount() == 0)
+    TickToMeasurePos(grid, pos, tick, rounding);
+    const int x = MeasureBeatStepToX(grid, pos.measure, pos.beat, pos.split, row, x0, scale);
+    if (rounding != GridRounding::kTruncate || grid.GetMeasureCount() == 0)
         return x;
     // While playing, move on between this grid point and the next.
     const int last = grid.GetMeasureCount() - 1;
@@ -116,26 +109,27 @@ int TickToX(const CMeasureInfo& grid, int tick, const CScoreRowGeometry* row, in
         next = {pos.measure, pos.beat + 1, 0};
     else if (pos.measure < last)
         next = {pos.measure + 1, 0, 0};
-    const int nextX = MeasureBeatStepToX(grid, next.measure, next.beat, next.split, row, x0);
+    const int nextX = MeasureBeatStepToX(grid, next.measure, next.beat, next.split, row, x0, scale);
     const int stepTicks = static_cast<int>(grid.TicksPerQuarter() * 0.125);
     return static_cast<int>(static_cast<double>((nextX - x) * (tick - MeasurePosToTick(grid, pos))) / stepTicks + x);
 }
 
-int XToMeasureBeatStep(const CMeasureInfo& grid, int x, MeasurePos& pos, const CScoreRowGeometry* row, int x0) {
+int XToMeasureBeatStep(const CMeasureInfo& grid, int x, MeasurePos& pos, const CScoreRowGeometry* row, int x0,
+                       const GridXScale& scale) {
     int measure = row != nullptr ? row->GetFirstBar() : grid.GetOriginMeasure();
-    int left = MeasureToX(grid, measure, row, x0);
+    int left = MeasureToX(grid, measure, row, x0, scale);
     pos = {measure, 0, 0};
     if (x <= left)
         return 1;
     const int last = grid.GetMeasureCount() - 1;
     for (int next = measure + 1; next <= last; ++next) {
-        const int right = MeasureToX(grid, next, row, x0);
+        const int right = MeasureToX(grid, next, row, x0, scale);
         if (left <= x && x < right) {
             pos = {measure, 0, 0};
             const MeasureStepInfo& record = grid.GetMeasure(measure);
             for (int beat = 0; beat < record.numerator; ++beat) {
                 for (int step = 0; step < record.nSplitsPerBeat; ++step) {
-                    if (MeasureBeatStepToX(grid, measure, beat, step, row, x0) <= x)
+                    if (MeasureBeatStepToX(grid, measure, beat, step, row, x0, scale) <= x)
                         pos = {measure, beat, step};
                 }
             }
@@ -148,8 +142,8 @@ int XToMeasureBeatStep(const CMeasureInfo& grid, int x, MeasurePos& pos, const C
     return 1;
 }
 
-int XToTick(const CMeasureInfo& grid, int x, const CScoreRowGeometry* row, int x0) {
+int XToTick(const CMeasureInfo& grid, int x, const CScoreRowGeometry* row, int x0, const GridXScale& scale) {
     MeasurePos pos;
-    XToMeasureBeatStep(grid, x, pos, row, x0);
+    XToMeasureBeatStep(grid, x, pos, row, x0, scale);
     return MeasurePosToTick(grid, pos);
 }

@@ -6,8 +6,11 @@ class CMeasureInfo;
 
 // Conversions between ticks and grid positions (measure, beat, 32nd step) on a
 // song's bar grid. A step is PPQ / 8 ticks; a beat holds the measure's splits per
-// beat. While the song plays positions are truncated to the step, otherwise
-// rounded to the nearest step.
+// beat.
+
+// How a tick falls onto the grid: edits round it to the nearest step; the play
+// position is truncated to its step, so that it never runs ahead of the song.
+enum class GridRounding { kNearest, kTruncate };
 
 struct MeasurePos {
     std::int32_t measure = 0;
@@ -17,13 +20,15 @@ struct MeasurePos {
     friend bool operator==(const MeasurePos&, const MeasurePos&) = default;
 };
 
-void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, int& measure, int& beat, int& step);
-void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick);
+void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, GridRounding rounding, int& measure, int& beat,
+                           int& step);
+void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick, GridRounding rounding);
 // Raises std::out_of_range on a grid without measures.
 int MeasureBeatStepToTick(const CMeasureInfo& grid, int measure, int beat, int step);
 int MeasurePosToTick(const CMeasureInfo& grid, MeasurePos pos);
+// The tick of the grid point nearest the tick.
 int SnapTickToGrid(const CMeasureInfo& grid, int tick);
-// True when the tick's grid position lies in the last beat of an existing measure.
+// True when the grid point nearest the tick lies in the last beat of an existing measure.
 bool IsInLastBeat(const CMeasureInfo& grid, int tick);
 
 // What the x conversions need of a score row of the page view: its left and right
@@ -40,15 +45,26 @@ public:
     virtual float GetLayoutWidth() const = 0;
 };
 
+// What the x conversions take from the view: the scroll view's horizontal zoom
+// (the glyph painter's), and whether score rows begin with their lead-in, as
+// they do for every score type but numbered notation alone.
+struct GridXScale {
+    float zoom = 1.0f;
+    bool rowLeadIn = true;
+};
+
 // x positions of grid points: in a score row when one is given, else in the
-// scroll view, whose x origin is x0 and whose offsets are scaled by the painter's
-// horizontal zoom and the grid's scroll scale.
+// scroll view, whose x origin is x0 and whose offsets are scaled by the zoom and
+// the grid's scroll scale.
 int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step, const CScoreRowGeometry* row,
-                       int x0);
+                       int x0, const GridXScale& scale);
 // Raises std::out_of_range on a grid without measures.
-int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0);
-// While the song plays the x moves smoothly between grid points.
-int TickToX(const CMeasureInfo& grid, int tick, const CScoreRowGeometry* row, int x0);
+int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0, const GridXScale& scale);
+// The x of the tick's grid point; the play position (kTruncate) moves on smoothly
+// between grid points.
+int TickToX(const CMeasureInfo& grid, int tick, GridRounding rounding, const CScoreRowGeometry* row, int x0,
+            const GridXScale& scale);
 // The grid point at or left of the x; returns 1.
-int XToMeasureBeatStep(const CMeasureInfo& grid, int x, MeasurePos& pos, const CScoreRowGeometry* row, int x0);
-int XToTick(const CMeasureInfo& grid, int x, const CScoreRowGeometry* row, int x0);
+int XToMeasureBeatStep(const CMeasureInfo& grid, int x, MeasurePos& pos, const CScoreRowGeometry* row, int x0,
+                       const GridXScale& scale);
+int XToTick(const CMeasureInfo& grid, int x, const CScoreRowGeometry* row, int x0, const GridXScale& scale);

@@ -5,18 +5,13 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
-#include "shell/Global.h"
 
 #include <cstdlib>
-
-std::array<int, 4> g_TripletLengths = TripletLengthsFor(96);
 
 std::array<int, 4> TripletLengthsFor(int ticksPerQuarter) {
     return {static_cast<int>(ticksPerQuarter / 6.0), static_cast<int>(ticksPerQuarter / 3.0),
             static_cast<int>(ticksPerQuarter / 1.5), static_cast<int>(ticksPerQuarter / 0.75)};
 }
-
-void SetTripletLengths(int ticksPerQuarter) { g_TripletLengths = TripletLengthsFor(ticksPerQuarter); }
 
 namespace {
 
@@ -32,7 +27,7 @@ int TickOfBeat(const CMeasureInfo& grid, int measure, int beat) { return Measure
 
 CMusicScore& CTripletGroups::Song() const { return *m_owner->GetSong(); }
 
-std::array<int, 4> CTripletGroups::Lengths() const { return TripletLengthsFor(Song().GetPPQ()); }
+std::array<int, 4> CTripletGroups::Lengths() const { return Song().GetTripletLengths(); }
 
 int CTripletGroups::Clear() {
     m_groups.clear();
@@ -52,7 +47,7 @@ void CTripletGroups::StartGroup(TripletGroup& group, int kind, int tick) {
         slot.clear();
     group.firstHalf = 1;
     MeasurePos pos;
-    TickToMeasurePos(grid, pos, tick);
+    TickToMeasurePos(grid, pos, tick, GridRounding::kNearest);
     const int beatStart = TickOfBeat(grid, pos.measure, pos.beat);
     int first = beatStart;
     if (kind == 0 && tick - beatStart >= 3 * lengths[0]) {
@@ -63,7 +58,7 @@ void CTripletGroups::StartGroup(TripletGroup& group, int kind, int tick) {
     }
     const int length = lengths[static_cast<std::size_t>(kind)];
     m_buildingSlots = {first, first + length, first + 2 * length};
-    TickToMeasurePos(grid, pos, first + 1);
+    TickToMeasurePos(grid, pos, first + 1, GridRounding::kNearest);
     group.bar = pos.measure;
     group.beat = pos.beat;
     group.kind = kind;
@@ -86,9 +81,9 @@ void CTripletGroups::AddNoteToSlot(TripletGroup& group, int slot, int event, int
     notes.push_back({0, 0, event});
 }
 
-void CTripletGroups::Rebuild() {
+void CTripletGroups::Rebuild(bool findGroups) {
     Clear();
-    if (Global::Instance().TripletsInUse() == 0 || m_owner == nullptr)
+    if (!findGroups || m_owner == nullptr)
         return;
     const std::array<int, 4> lengths = Lengths();
     const auto lengthOf = [&lengths](int kind) { return kind >= 0 && kind < 4 ? lengths[static_cast<std::size_t>(kind)] : 0; };
@@ -205,7 +200,7 @@ void CTripletGroups::SpaceTriplets() {
         std::array<int, 3> slotSplits{};
         for (std::size_t j = 0; j < 3; ++j) {
             MeasurePos pos;
-            TickToMeasurePos(grid, pos, m_buildingSlots[j]);
+            TickToMeasurePos(grid, pos, m_buildingSlots[j], GridRounding::kNearest);
             slotSplits[j] = pos.split + p * pos.beat;
             std::int32_t& width = record.splitWidths.at(static_cast<std::size_t>(slotSplits[j]));
             width = std::max(width, spacing);
@@ -242,7 +237,7 @@ void CTripletGroups::MarkEighthNeighbours() {
 int CTripletGroups::FindAt(int tick) const {
     const CMeasureInfo& grid = Song().GetMeasureInfo();
     MeasurePos pos;
-    TickToMeasurePos(grid, pos, tick);
+    TickToMeasurePos(grid, pos, tick, GridRounding::kNearest);
     const std::array<int, 4> lengths = Lengths();
     for (std::size_t i = 0; i < m_groups.size(); ++i) {
         const TripletGroup& group = m_groups[i];
@@ -260,8 +255,8 @@ int CTripletGroups::FindAt(int tick) const {
     return -1;
 }
 
-int CTripletGroups::ComputeSlotsAt(int tick) {
-    const int kind = Song().UpdateTripletKind();
+int CTripletGroups::ComputeSlotsAt(int tick, int inputDuration) {
+    const int kind = Song().UpdateTripletKind(inputDuration);
     if (kind >= kNoKind)
         return 0;
     const CMeasureInfo& grid = Song().GetMeasureInfo();
@@ -275,7 +270,7 @@ int CTripletGroups::ComputeSlotsAt(int tick) {
         start = TickOfBeat(grid, group.bar, group.beat) + (group.kind == 0 && group.firstHalf == 0 ? 3 * lengths[0] : 0);
     } else {
         MeasurePos pos;
-        TickToMeasurePos(grid, pos, tick);
+        TickToMeasurePos(grid, pos, tick, GridRounding::kNearest);
         const int beatStart = TickOfBeat(grid, pos.measure, pos.beat);
         const int measureEnd = TickOfBeat(grid, pos.measure, 0) + grid.GetMeasureTicks(std::min(pos.measure, grid.GetMeasureCount() - 1));
         if (measureEnd < beatStart + 3 * length)
@@ -290,8 +285,8 @@ int CTripletGroups::ComputeSlotsAt(int tick) {
     return 1;
 }
 
-int CTripletGroups::SnapToSlot(int tick) {
-    if (ComputeSlotsAt(tick) == 0)
+int CTripletGroups::SnapToSlot(int tick, int inputDuration) {
+    if (ComputeSlotsAt(tick, inputDuration) == 0)
         return -1;
     const int d1 = std::abs(tick - m_inputSlots[0]);
     const int d2 = std::abs(tick - m_inputSlots[1]);
@@ -336,7 +331,7 @@ int CTripletGroups::MarkGrid(int bar, int count, std::vector<std::array<int, 2>>
 
 bool IsOnTripletGrid(const CMeasureInfo& grid, int tick, TripletGridSpec spec) {
     MeasurePos pos;
-    TickToMeasurePos(grid, pos, tick);
+    TickToMeasurePos(grid, pos, tick, GridRounding::kNearest);
     const int offset = std::abs(tick - TickOfBeat(grid, pos.measure, pos.beat));
     const int e = spec.length;
     switch (spec.mode) {

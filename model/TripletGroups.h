@@ -15,11 +15,6 @@ class CMidiTrack;
 // triplet (kinds 0..3) at a ticks per quarter.
 std::array<int, 4> TripletLengthsFor(int ticksPerQuarter);
 
-// The triplet lengths of the live song; the live song's readers and the new song
-// set them. Work on another song uses that song's own lengths.
-extern std::array<int, 4> g_TripletLengths;
-void SetTripletLengths(int ticksPerQuarter);
-
 // One note of a triplet slot.
 struct TripletSlotNote {
     std::int32_t staffPosition = 0;
@@ -48,21 +43,23 @@ struct TripletGroup {
 };
 
 // A track's triplets, found again from note lengths: runs of notes of a triplet
-// length, grouped in threes on the beat grid. They are looked for only while
-// triplet input is on.
+// length, grouped in threes on the beat grid, at the lengths of the track's song.
 class CTripletGroups {
 public:
     void SetOwner(midi::CMidiTrack* track) { m_owner = track; }
     int Clear();
     void CopyFrom(const CTripletGroups& other);
 
-    void Rebuild();
+    // Finds the groups again; none are looked for unless asked (while triplet
+    // input is on).
+    void Rebuild(bool findGroups);
     // The group whose span holds the tick; -1 when none.
     int FindAt(int tick) const;
-    // The input slotNotes for a note entered at the tick; 1 when there are any.
-    int ComputeSlotsAt(int tick);
+    // The input slots for a note of the note-input duration index (0..6) entered
+    // at the tick; 1 when there are any.
+    int ComputeSlotsAt(int tick, int inputDuration);
     // The input slot nearest the tick, or -1.
-    int SnapToSlot(int tick);
+    int SnapToSlot(int tick, int inputDuration);
     // Marks the cells that the groups of the bar cover: {first, second} group
     // index per cell, -1 when none.
     int MarkGrid(int bar, int count, std::vector<std::array<int, 2>>& cells, int unit) const;

@@ -1,8 +1,6 @@
 #include "model/UndoManager.h"
 
 #include "model/MusicScore.h"
-#include "model/PlayLists.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 
@@ -14,8 +12,7 @@ CUndoManager::CUndoManager() {
 CUndoManager::~CUndoManager() = default;
 
 void CUndoManager::AddStep(CMusicScore& song, const QString& description) {
-    Global::Instance().SetModified(1);
-    midi::SetPlayListsDirty();
+    song.StepRecorded();
     if (m_current < kCapacity - 1) {
         ++m_current;
     } else {
@@ -55,12 +52,4 @@ void CUndoManager::Reset() {
         description.clear();
     m_current = -1;
     m_last = -1;
-}
-
-bool CUndoManager::IsUndoEnabled() const {
-    return m_current >= 1 && Global::Instance().GetWorkMode() != Global::kWorkPlaying;
-}
-
-bool CUndoManager::IsRedoEnabled() const {
-    return CanRedo() && Global::Instance().GetWorkMode() != Global::kWorkPlaying;
 }

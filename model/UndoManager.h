@@ -21,7 +21,8 @@ public:
     CUndoManager(const CUndoManager&) = delete;
     CUndoManager& operator=(const CUndoManager&) = delete;
 
-    // Records the live song as a new step; the steps that could be redone are dropped.
+    // Records the live song as a new step and tells the song so; the steps that
+    // could be redone are dropped.
     void AddStep(CMusicScore& song, const QString& description);
     // Copies the snapshot n steps back (or forward) into the song; 1 when the
     // song's track count changed.
@@ -29,11 +30,10 @@ public:
     int Redo(CMusicScore& song, int n);
     void Reset();
 
+    // Whether a step can be undone or redone; the command states add that the
+    // song must not be playing.
     bool CanUndo() const { return m_current > 0; }
     bool CanRedo() const { return m_current < m_last; }
-    // The Undo and Redo commands are enabled while the song does not play.
-    bool IsUndoEnabled() const;
-    bool IsRedoEnabled() const;
 
     int GetCurrent() const { return m_current; }
     int GetLast() const { return m_last; }

@@ -2,13 +2,11 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/PlayLists.h"
 #include "platform/MessageBox.h"
 #include "platform/TextError.h"
 #include "playback/MidiOutPort.h"
 #include "playback/TrackPlayer.h"
 #include "shell/Global.h"
-
 
 namespace midi {
 namespace {
@@ -40,11 +38,11 @@ void CMidiPlayer::ResetTicks(int tick) {
 }
 
 int CMidiPlayer::RefreshPlayLists() {
-    if (g_PlayListsDirty == 0 || m_song == nullptr)
+    if (m_song == nullptr || !m_song->PlayListsDirty())
         return 0;
     for (int t = 0; t < m_song->GetTrackCount(); ++t)
         m_song->GetTrack(t)->BuildPlayList();
-    g_PlayListsDirty = 0;
+    m_song->ClearPlayListsDirty();
     return 1;
 }
 

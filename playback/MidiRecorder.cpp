@@ -83,7 +83,7 @@ void CMetronome::Reset(const CMusicScore& song, int tick) {
     const CMeasureInfo& grid = song.GetMeasureInfo();
     int beat = 0;
     int step = 0;
-    TickToMeasureBeatStep(grid, tick, m_bar, beat, step);
+    TickToMeasureBeatStep(grid, tick, GridRounding::kNearest, m_bar, beat, step);
     // A tick past the grid leaves the metronome silent (Play checks the bar).
     if (m_bar >= grid.GetMeasureCount())
         return;
@@ -217,12 +217,12 @@ void CMidiRecorder::InsertNote(const RecordedNote& note) {
     int bar = 0;
     int beat = 0;
     int step = 0;
-    TickToMeasureBeatStep(grid, note.onTick, bar, beat, step);
+    TickToMeasureBeatStep(grid, note.onTick, GridRounding::kNearest, bar, beat, step);
     // The keyboard plays in movable do: every C key stands for the tonic of the bar's key.
     const int key = grid.GetKey(bar);
     auto message = std::make_unique<CNoteOnMessage>(
         0x90, TrackChannel(), CNoteOnMessage::MovableDoToKeyPitch(key, note.key), note.velocity, -1);
-    message->UpdateNotationFromPitch(key);
+    message->UpdateNotationFromPitch(key, m_song->GetOptions().spelling);
     message->SetEntryKey(key);
     if (HoldsPitchAt(bar, beat, step, *message))
         return;

@@ -75,8 +75,8 @@ public:
     std::int32_t InputAccidental() const { return m_state.m_inputAccidental; }
     void SetInputAccidental(std::int32_t accidental) { m_state.m_inputAccidental = accidental; }
 
-    // What the application is doing; the time-grid conversions neither round nor
-    // snap while the song plays.
+    // What the application is doing; while the song plays the views truncate the
+    // play position to its grid step instead of rounding it.
     enum WorkMode : std::int32_t {
         kWorkNormal = 0,
         kWorkNoteInput = 1,

@@ -1,16 +1,16 @@
 #include "symbols/ArcNCtrl.h"
 
-#include "shell/Global.h"
 #include "symbols/NewSymbolDefaults.h"
 
-CArcNCtrl::CArcNCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t shape, std::int32_t openUpward)
+CArcNCtrl::CArcNCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t shape, std::int32_t openUpward,
+                     const NewSymbolStyle& style)
     : m_font(MakePlainFont(QStringLiteral("Notavera Num3"), 16, 1.0f, true)), m_openUpward(openUpward) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolArc);
     SetShape(shape);
-    SetColor(Global::Instance().DefaultSymbolColor());
-    m_catalogueCode = Global::Instance().CurrentSymbolCode();
+    SetColor(style.colour);
+    m_catalogueCode = style.catalogueCode;
     SetMinSize(10, 6);
     SetEndTick(GetTick());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ScoreFont.h"
+#include "symbols/NewSymbolStyle.h"
 #include "symbols/RecordFields.h"
 #include "symbols/RecordSymbol.h"
 #include "symbols/SpanningSymbol.h"
@@ -19,7 +20,7 @@ public:
     enum Shape : std::int32_t { kArc = 0, kBracket = 1 };
 
     explicit CArcNCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
-                       std::int32_t shape = kArc, std::int32_t openUpward = 0);
+                       std::int32_t shape = kArc, std::int32_t openUpward = 0, const NewSymbolStyle& style = {});
 
     // Colours the number too.
     void SetColor(std::uint32_t colour) override;

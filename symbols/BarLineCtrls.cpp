@@ -1,6 +1,5 @@
 #include "symbols/BarLineCtrls.h"
 
-#include "shell/Global.h"
 #include "symbols/NewSymbolDefaults.h"
 
 namespace {
@@ -10,8 +9,8 @@ constexpr int kTextHeight = 12;
 
 } // namespace
 
-CBarLineCtrls::CBarLineCtrls(std::int32_t pageRole, std::int32_t placement)
-    : m_catalogueCode(Global::Instance().CurrentSymbolCode()), m_text(QStringLiteral("1.")),
+CBarLineCtrls::CBarLineCtrls(std::int32_t pageRole, std::int32_t placement, const NewSymbolStyle& style)
+    : m_catalogueCode(style.catalogueCode), m_text(QStringLiteral("1.")),
       m_font(MakePlainFont(QStringLiteral("宋体"), kTextHeight, 1.0f)) {
     SetPageRole(pageRole);
     SetPlacement(placement);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ScoreFont.h"
+#include "symbols/NewSymbolStyle.h"
 #include "symbols/RecordSymbol.h"
 #include "symbols/SpanningSymbol.h"
 
@@ -16,7 +17,8 @@ public:
     // Which hooks the bracket draws.
     enum BorderStyle : std::int32_t { kBothHooks = 0, kNoRightHook = 1, kNoLeftHook = 2 };
 
-    explicit CBarLineCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
+    explicit CBarLineCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
+                           const NewSymbolStyle& style = {});
 
     // Colours the line and the text together.
     void SetColor(std::uint32_t colour) override;

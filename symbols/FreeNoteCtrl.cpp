@@ -1,6 +1,5 @@
 #include "symbols/FreeNoteCtrl.h"
 
-#include "shell/Global.h"
 #include "symbols/NewSymbolDefaults.h"
 
 namespace {
@@ -12,12 +11,12 @@ std::int32_t ValidTuplet(std::int32_t flag) { return flag >= kTupletLimit || fla
 
 } // namespace
 
-CFreeNoteCtrl::CFreeNoteCtrl(std::int32_t pageRole, std::int32_t placement) {
+CFreeNoteCtrl::CFreeNoteCtrl(std::int32_t pageRole, std::int32_t placement, const NewSymbolStyle& style) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolFreeNote);
     SetColor(new_symbol::kTextColour);
-    m_group.words.catalogueCode = Global::Instance().CurrentSymbolCode();
+    m_group.words.catalogueCode = style.catalogueCode;
     m_group.rows.resize(1);
     SetMinSize(12, 12);
 }

@@ -2,6 +2,7 @@
 
 #include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
+#include "symbols/NewSymbolStyle.h"
 #include "symbols/NoteRows.h"
 #include "symbols/RecordSymbol.h"
 
@@ -29,7 +30,8 @@ struct FreeNoteRow : note_rows::NoteRowBase {
 // word is its auto-position flag.
 class CFreeNoteCtrl : public CRecordSymbol<CFreeNoteCtrl> {
 public:
-    explicit CFreeNoteCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
+    explicit CFreeNoteCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
+                           const NewSymbolStyle& style = {});
 
     // Colours the texts too.
     void SetColor(std::uint32_t colour) override;

@@ -1,13 +1,13 @@
 #include "symbols/FreeStaffNoteCtrl.h"
 
-#include "shell/Global.h"
 #include "symbols/NewSymbolDefaults.h"
 
-CFreeStaffNoteCtrl::CFreeStaffNoteCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t grace) {
+CFreeStaffNoteCtrl::CFreeStaffNoteCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t grace,
+                                       const NewSymbolStyle& style) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolFreeStaffNote);
-    m_group.words.catalogueCode = Global::Instance().CurrentSymbolCode();
+    m_group.words.catalogueCode = style.catalogueCode;
     SetColor(new_symbol::kTextColour);
     StaffNoteRow quarterC;
     quarterC.text = QStringLiteral("C");

@@ -2,6 +2,7 @@
 
 #include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
+#include "symbols/NewSymbolStyle.h"
 #include "symbols/NoteRows.h"
 #include "symbols/RecordSymbol.h"
 
@@ -41,7 +42,7 @@ struct StaffNoteRow : note_rows::NoteRowBase {
 class CFreeStaffNoteCtrl : public CRecordSymbol<CFreeStaffNoteCtrl> {
 public:
     explicit CFreeStaffNoteCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
-                                std::int32_t grace = 0);
+                                std::int32_t grace = 0, const NewSymbolStyle& style = {});
 
     // Colours both fonts too.
     void SetColor(std::uint32_t colour) override;

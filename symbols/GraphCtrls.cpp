@@ -1,6 +1,5 @@
 #include "symbols/GraphCtrls.h"
 
-#include "shell/Global.h"
 #include "symbols/NewSymbolDefaults.h"
 
 namespace {
@@ -11,14 +10,14 @@ constexpr float kHBarLineWidth = 1.6f;
 
 } // namespace
 
-CGraphCtrls::CGraphCtrls(std::int32_t pageRole, std::int32_t placement)
-    : m_catalogueCode(Global::Instance().CurrentSymbolCode()),
+CGraphCtrls::CGraphCtrls(std::int32_t pageRole, std::int32_t placement, const NewSymbolStyle& style)
+    : m_catalogueCode(style.catalogueCode),
       m_lineWidth(m_catalogueCode == kHBarCode ? kHBarLineWidth : new_symbol::kArcLineWidth),
       m_text(QStringLiteral("3")) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolGraph);
-    SetColor(Global::Instance().DefaultSymbolColor());
+    SetColor(style.colour);
     SetMinSize(10, 6);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "symbols/NewSymbolStyle.h"
 #include "symbols/RecordSymbol.h"
 #include "symbols/SpanningSymbol.h"
 
@@ -15,7 +16,8 @@ public:
     // Records hold the right-end offset from this version on.
     static constexpr int kRightEndOffsetVersion = 860;
 
-    explicit CGraphCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
+    explicit CGraphCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
+                         const NewSymbolStyle& style = {});
 
     int IsResizable() const override { return 1; }
 

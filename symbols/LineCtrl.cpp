@@ -1,6 +1,5 @@
 #include "symbols/LineCtrl.h"
 
-#include "shell/Global.h"
 #include "symbols/NewSymbolDefaults.h"
 
 namespace {
@@ -20,14 +19,14 @@ std::int32_t GlyphSizeFor(std::int32_t code) {
 
 } // namespace
 
-CLineCtrl::CLineCtrl(std::int32_t pageRole, std::int32_t placement)
-    : m_catalogueCode(Global::Instance().CurrentSymbolCode()),
+CLineCtrl::CLineCtrl(std::int32_t pageRole, std::int32_t placement, const NewSymbolStyle& style)
+    : m_catalogueCode(style.catalogueCode),
       m_lineWidth(static_cast<std::int32_t>(new_symbol::kLineWidth)),
       m_glyphSize(GlyphSizeFor(m_catalogueCode)) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolLine);
-    SetColor(Global::Instance().DefaultSymbolColor());
+    SetColor(style.colour);
     SetMinSize(-1, -1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "symbols/NewSymbolStyle.h"
 #include "symbols/RecordSymbol.h"
 #include "symbols/SpanningSymbol.h"
 
@@ -11,7 +12,8 @@
 // repeated glyphs; a glyph size of 0 or less always makes a plain line.
 class CLineCtrl : public CRecordSymbol<CLineCtrl, CSpanningSymbol> {
 public:
-    explicit CLineCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
+    explicit CLineCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
+                       const NewSymbolStyle& style = {});
 
     int IsResizable() const override { return 1; }
 

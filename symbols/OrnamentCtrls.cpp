@@ -1,6 +1,5 @@
 #include "symbols/OrnamentCtrls.h"
 
-#include "shell/Global.h"
 #include "symbols/NewSymbolDefaults.h"
 
 namespace {
@@ -19,13 +18,13 @@ std::int32_t DurationCodeOf(std::int32_t noteValue) {
 
 } // namespace
 
-COrnamentCtrls::COrnamentCtrls(std::int32_t pageRole, std::int32_t placement)
+COrnamentCtrls::COrnamentCtrls(std::int32_t pageRole, std::int32_t placement, const NewSymbolStyle& style)
     : m_digitFont(MakePlainFont(QStringLiteral("Notavera Num3"), 14, 1.0f)),
       m_ornamentFont(MakePlainFont(new_symbol::SymbolFace(), 15, 1.0f)) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolOrnament);
-    m_glyphCode = Global::Instance().CurrentSymbolCode();
+    m_glyphCode = style.catalogueCode;
     SetColor(new_symbol::kTextColour);
     m_entries[0].used = 1;
     SetMinSize(12, 12);

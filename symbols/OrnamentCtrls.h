@@ -2,6 +2,7 @@
 
 #include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
+#include "symbols/NewSymbolStyle.h"
 #include "symbols/RecordFields.h"
 #include "symbols/RecordSymbol.h"
 
@@ -35,7 +36,8 @@ public:
     // Shown as one, two or three duration lines.
     enum NoteValue : std::int32_t { kEighth = 0, kSixteenth = 1, kThirtySecond = 2 };
 
-    explicit COrnamentCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows);
+    explicit COrnamentCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
+                            const NewSymbolStyle& style = {});
 
     // Colours the digits too.
     void SetColor(std::uint32_t colour) override;

@@ -25,7 +25,7 @@ void BM_ImportMusicXml(benchmark::State& state) {
     int notes = 0;
     for (auto _ : state) {
         CXmlDataFile xml;
-        const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, slurs);
+        const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, SongOptions{}, slurs);
         notes = imported.song != nullptr ? CountNotes(*imported.song) : 0;
     }
     state.counters["notes"] = notes;

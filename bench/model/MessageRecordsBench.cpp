@@ -21,7 +21,7 @@ BENCHMARK(BM_WriteVarLen);
 
 void BM_NoteScoreRecordRoundTrip(benchmark::State& state) {
     midi::CNoteOnMessage note(0x90, 0, 60, 100, 96);
-    note.UpdateNotationFromPitch(0);
+    note.UpdateNotationFromPitch(0, PitchSpelling::kDefault);
     for (auto _ : state) {
         std::stringstream stream;
         for (int i = 0; i < 1000; ++i)

@@ -54,7 +54,7 @@ void BM_EditWithUndoStep(benchmark::State& state) {
         song.AppendTrack(std::move(track));
     }
     song.GetMeasureInfo().UpdateMeasureCount(1, 60);
-    song.SetCurrentTrack(1, -1);
+    song.SetCurrentTrack(1);
     CUndoManager undo;
     undo.AddStep(song, QString());
     std::size_t bytes = 0;

@@ -8,7 +8,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "model/PlayLists.h"
 #include "playback/MidiOutPort.h"
 #include "playback/MidiPlayer.h"
 #include "playback/SystemMidiOutputs.h"
@@ -52,7 +51,7 @@ void BuildSong(CMusicScore& song, int seconds) {
         song.AppendTrack(std::move(track));
     }
     song.GetMeasureInfo().UpdateMeasureCount(0, 60);
-    midi::SetPlayListsDirty();
+    song.SetPlayListsDirty();
 }
 
 double Percentile(std::vector<double> values, double fraction) {

@@ -124,6 +124,23 @@ TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
     EXPECT_EQ(Global::Instance().IsModified(), 0) << "a file just opened has no changes";
 }
 
+TEST_F(MainFrame, TheLiveSongTakesTheSettingsAndAScoreFilesScoreTypeAndPaper) {
+    CMainFrame& frame = Frame();
+    Global& global = Global::Instance();
+    EXPECT_EQ(frame.GetSong().GetOptions().measureLimit, global.MeasureLimit());
+    global.SetScoreType(1);
+    const QString path = PathText(nvtest::TestFilePath(".jp"));
+    ASSERT_EQ(frame.WriteScoreFile(path), 1);
+    global.SetScoreType(3);
+    global.SetRowPart(Global::kStaffRow);
+
+    ASSERT_EQ(frame.OpenFile(path), 1);
+    EXPECT_EQ(frame.GetSong().GetOptions().scoreType, 1) << "the score type the file brought";
+    EXPECT_EQ(global.PageRect(), (platform::Rect{0, 0, 793, 1122})) << "the file's A4 paper at the page view's zoom";
+    EXPECT_EQ(frame.GetSong().GetCurrentTrack(), 1);
+    EXPECT_EQ(global.RowPart(), Global::kNumberedRow) << "track 1's numbered notation has the cursor";
+}
+
 // The close with each answer of the save prompt.
 struct CloseCase {
     const char* name;

@@ -142,6 +142,27 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
     }
 }
 
+// The key of a MIDI file without key signatures is chosen from its melody only
+// while the smart-key setting is on.
+TEST_F(SongRoad, SmartKeyChoosesTheKeyOfAMidiFileWithoutKeySignatures) {
+    CMusicScore song;
+    nvtest::AddTrack(song);
+    midi::CMidiTrack& melody = nvtest::AddTrack(song);
+    melody.AssignChannel(0);
+    const int dMajor[] = {62, 64, 66, 67, 69, 71, 73, 74};
+    for (int i = 0; i < 8; ++i)
+        melody.InsertNote(i * 96, nvtest::NoteOnEvent(0, dMajor[i], 100, 96));
+    const std::filesystem::path path = m_home.Folder() / "scale.mid";
+    midi::CMidiFileWriter writer(song);
+    ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+    for (const int smartKey : {0, 1}) {
+        Global::Instance().SetSmartKey(smartKey);
+        ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
+        EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetChanges().front().key, smartKey == 1 ? 2 : 0)
+            << "smart key " << smartKey;
+    }
+}
+
 TEST_F(SongRoad, SavingANewSongAsksForItsName) {
     Global::Instance().SetModified(1);
     m_frame.OnCommand(commands::kFileSave);

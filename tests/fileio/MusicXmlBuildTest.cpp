@@ -196,6 +196,12 @@ TEST_F(MusicXmlBuild, NoteWithoutTypeTakesTheNoteInputDuration) {
               (std::vector<PlacedKey>{{0, 47, 60}, {48, 95, 62}}));
 }
 
+TEST_F(MusicXmlBuild, TheNoteInputCursorAndTripletInputFollowThePlacedNotes) {
+    PlaceMeasure({Note("quarter", "C"), Tuplet(Note("eighth", "D"), 3, 2)});
+    EXPECT_EQ(Global::Instance().CursorTick(), 96);
+    EXPECT_EQ(Global::Instance().TripletsInUse(), 1);
+}
+
 TEST_F(MusicXmlBuild, VelocityModeZeroGivesEveryNoteTheFirstEntry) {
     Global::Instance().SetVelocityMode(0);
     PlaceMeasure(FourQuarters());
@@ -465,7 +471,7 @@ TEST_F(MusicXmlBuild, FailedImportGivesNoSongAndSaysSo) {
     for (int i = 0; i < 65; ++i)
         AddPart(Part({}));
     CImportSlurBuilder slurs;
-    const ImportedSong imported = m_file.BuildImportedSong(96, slurs);
+    const ImportedSong imported = m_file.BuildImportedSong(96, SongOptions{}, slurs);
     EXPECT_EQ(imported.song, nullptr);
     EXPECT_EQ(imported.groups, nullptr);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -485,11 +491,15 @@ TEST_F(MusicXmlBuild, ImportedSongCarriesVersesAndSlurs) {
     third.slurs.back().type = QStringLiteral("stop");
     AddPart(Part({WithTime(Measure(1, {first, Note("quarter", "D"), third}), 4, 4)}));
     CImportSlurBuilder slurs;
-    const ImportedSong imported = m_file.BuildImportedSong(192, slurs);
+    SongOptions staffOnly;
+    staffOnly.scoreType = 1;
+    const ImportedSong imported = m_file.BuildImportedSong(192, staffOnly, slurs);
 
     ASSERT_NE(imported.song, nullptr);
     EXPECT_EQ(imported.song->GetPPQ(), 192);
+    EXPECT_EQ(imported.song->GetOptions(), staffOnly);
     const midi::CMidiTrack& track = *imported.song->GetTrack(1);
+    EXPECT_EQ(track.GetStaffAbove(), 60) << "the tracks were made with the song's score type";
     const std::vector<midi::LyricSyllable>& verse = track.GetVerses()[0].syllables;
     ASSERT_EQ(verse.size(), 3u);
     EXPECT_EQ(verse[0].text, QStringLiteral("la"));

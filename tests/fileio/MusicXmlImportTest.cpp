@@ -70,7 +70,7 @@ protected:
         const std::filesystem::path path =
             nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml");
         CXmlDataFile xml;
-        return xml.ImportMusicXml(path, 96, m_slurs);
+        return xml.ImportMusicXml(path, 96, SongOptions{}, m_slurs);
     }
 
     nvtest::CGlobalStateGuard m_guard;
@@ -200,13 +200,13 @@ TEST_F(MusicXmlImport, DocumentsThatAreNotPartwiseAreRefusedAndCancellingIsQuiet
         EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("注意"));
     }
     CXmlDataFile xml;
-    EXPECT_EQ(xml.ImportMusicXml({}, 96, m_slurs).song, nullptr);
+    EXPECT_EQ(xml.ImportMusicXml({}, 96, SongOptions{}, m_slurs).song, nullptr);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(MusicXmlImport, GeneratedLargeDocument) {
     CXmlDataFile xml;
-    const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, m_slurs);
+    const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, SongOptions{}, m_slurs);
     ASSERT_NE(imported.song, nullptr);
     EXPECT_TRUE(m_boxes.Shown().empty());
     // Eight parts, the first of every four on two staves.

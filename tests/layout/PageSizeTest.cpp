@@ -1,8 +1,6 @@
 #include "layout/PageSize.h"
 
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +10,6 @@ namespace {
 
 class PageSize : public ::testing::Test {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
     CPageSize m_paper;
 };
 
@@ -26,13 +23,12 @@ TEST_F(PageSize, PageAndMarginsInPixels) {
     for (const Case& c : {Case{0, 1.0f, {0, 0, 793, 1122}, 56}, Case{1, 1.0f, {0, 0, 1122, 793}, 56},
                           Case{0, 2.0f, {0, 0, 1586, 2244}, 113}}) {
         m_paper.SetOrientation(c.orientation);
-        Global::Instance().SetPageZoom(c.zoom);
-        m_paper.ApplyToPage();
-        EXPECT_EQ(Global::Instance().PageRect(), c.page) << c.orientation << " " << c.zoom;
-        EXPECT_EQ(Global::Instance().PageMargins(), (platform::Rect{c.margin, c.margin, c.margin, c.margin}));
+        const PageGeometry geometry = m_paper.ApplyToPage(c.zoom);
+        EXPECT_EQ(geometry.page, c.page) << c.orientation << " " << c.zoom;
+        EXPECT_EQ(geometry.margins, (platform::Rect{c.margin, c.margin, c.margin, c.margin}));
     }
     m_paper.SetPaperIndex(23);
-    EXPECT_THROW(m_paper.ApplyToPage(), std::out_of_range);
+    EXPECT_THROW(m_paper.ApplyToPage(1.0f), std::out_of_range);
 }
 
 TEST_F(PageSize, SizeNamesWithinTwoMillimetres) {
@@ -71,7 +67,7 @@ TEST_F(PageSize, PaperSectionRoundTripsOverTheBuiltInRows) {
     EXPECT_EQ(read.GetMargins(), (platform::Rect{1000, 1200, 1400, 1600}));
     EXPECT_EQ(read.GetTable()[21].rect, (platform::Rect{0, 0, 20000, 25000}));
     EXPECT_EQ(read.GetTable()[22].name, "Office Printer:Letter");
-    EXPECT_EQ(Global::Instance().PageRect(), (platform::Rect{0, 0, 1055, 815})) << "applied after reading";
+    EXPECT_EQ(read.ApplyToPage(1.0f).page, (platform::Rect{0, 0, 1055, 815})) << "the printer's letter page, landscape";
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +28,11 @@ protected:
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
     // A click in the scroll view on the grid point.
     void Click(int measure, int beat, int tool) {
-        Grid().SetBarLineAtX(MeasureBeatStepToX(Grid(), measure, beat, 2, nullptr, 0), nullptr, 0, tool);
+        const GridXScale scale;
+        Grid().SetBarLineAtX(MeasureBeatStepToX(Grid(), measure, beat, 2, nullptr, 0, scale), nullptr, 0, scale, tool);
     }
     std::vector<BarLineEntry> BarLines() { return Grid().GetBarLines(); }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
 };
 

@@ -3,7 +3,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,6 @@ protected:
 
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
 };
 
@@ -119,7 +117,7 @@ protected:
         nvtest::AddTrack(m_song);
         m_track = &nvtest::AddTrack(m_song);
         m_song.SetVisibleTracks({1});
-        m_song.SetCurrentTrack(1, -1);
+        m_song.SetCurrentTrack(1);
     }
 
     void Refresh() {
@@ -182,27 +180,38 @@ public:
 };
 
 TEST_F(BarWidths, ScrollViewXScalesByZoomAndScrollScale) {
-    EXPECT_EQ(MeasureBeatStepToX(Grid(), 1, 0, 0, nullptr, 100), 100 + 186);
-    Global::Instance().SetHorizontalZoom(2.0f);
-    EXPECT_EQ(MeasureBeatStepToX(Grid(), 1, 0, 0, nullptr, 100), 100 + 372);
-    EXPECT_EQ(MeasureToX(Grid(), 1, nullptr, 0), 340);
-    EXPECT_EQ(MeasureToX(Grid(), 500, nullptr, 0), 59 * 850 * 2 / 5) << "past the end is the last measure";
+    // Two views of one grid at different zooms.
+    const GridXScale plain;
+    const GridXScale doubled{2.0f, true};
+    EXPECT_EQ(MeasureBeatStepToX(Grid(), 1, 0, 0, nullptr, 100, plain), 100 + 186);
+    EXPECT_EQ(MeasureBeatStepToX(Grid(), 1, 0, 0, nullptr, 100, doubled), 100 + 372);
+    EXPECT_EQ(MeasureBeatStepToX(Grid(), 1, 0, 0, nullptr, 100, plain), 100 + 186) << "the other view keeps its zoom";
+    EXPECT_EQ(MeasureToX(Grid(), 1, nullptr, 0, doubled), 340);
+    EXPECT_EQ(MeasureToX(Grid(), 500, nullptr, 0, doubled), 59 * 850 * 2 / 5) << "past the end is the last measure";
+    EXPECT_EQ(XToTick(Grid(), 100 + 372, nullptr, 100, doubled), 384);
+    EXPECT_EQ(XToTick(Grid(), 100 + 372, nullptr, 100, plain), 2 * 384 + 3 * 12) << "measure 2's fourth step";
 }
 
 TEST_F(BarWidths, RowXStretchesOffsetsOverTheRow) {
     CTestRow row;
-    EXPECT_EQ(MeasureBeatStepToX(Grid(), 3, 0, 0, &row, 0), static_cast<int>(960.0f * 930.0f / 1700.0f + 50.0f));
+    const GridXScale withLeadIn;
+    EXPECT_EQ(MeasureBeatStepToX(Grid(), 3, 0, 0, &row, 0, withLeadIn),
+              static_cast<int>(960.0f * 930.0f / 1700.0f + 50.0f));
     row.firstBar = 0;
-    EXPECT_EQ(MeasureToX(Grid(), 0, &row, 0), 10 + 40 + 25);
-    Global::Instance().SetScoreType(0);
+    EXPECT_EQ(MeasureToX(Grid(), 0, &row, 0, withLeadIn), 10 + 40 + 25);
     row.firstBar = 2;
-    EXPECT_EQ(MeasureBeatStepToX(Grid(), 3, 0, 0, &row, 0), static_cast<int>(1000.0f * 930.0f / 1700.0f + 10.0f));
+    const GridXScale numberedOnly{1.0f, false};
+    EXPECT_EQ(MeasureBeatStepToX(Grid(), 3, 0, 0, &row, 0, numberedOnly),
+              static_cast<int>(1000.0f * 930.0f / 1700.0f + 10.0f));
+    EXPECT_EQ(MeasureBeatStepToX(Grid(), 3, 0, 0, &row, 0, GridXScale{2.0f, false}),
+              static_cast<int>(1000.0f * 930.0f / 1700.0f + 10.0f))
+        << "rows stretch over their width whatever the scroll view's zoom";
 }
 
 TEST(XConversions, EmptyGrid) {
     CMusicScore song;
-    EXPECT_EQ(MeasureBeatStepToX(song.GetMeasureInfo(), 2, 0, 0, nullptr, 77), 77);
-    EXPECT_THROW(MeasureToX(song.GetMeasureInfo(), 0, nullptr, 0), std::out_of_range);
+    EXPECT_EQ(MeasureBeatStepToX(song.GetMeasureInfo(), 2, 0, 0, nullptr, 77, GridXScale{}), 77);
+    EXPECT_THROW(MeasureToX(song.GetMeasureInfo(), 0, nullptr, 0, GridXScale{}), std::out_of_range);
 }
 
 TEST_F(BarWidths, XToGridPoint) {
@@ -214,28 +223,30 @@ TEST_F(BarWidths, XToGridPoint) {
                           {294, {1, 0, 1}}, {300, {1, 0, 2}}, {439, {1, 3, 7}}, {1000000, {59, 0, 0}}};
     for (const Case& c : cases) {
         MeasurePos pos;
-        EXPECT_EQ(XToMeasureBeatStep(Grid(), c.x, pos, nullptr, 100), 1);
+        EXPECT_EQ(XToMeasureBeatStep(Grid(), c.x, pos, nullptr, 100, GridXScale{}), 1);
         EXPECT_EQ(pos, c.pos) << "x " << c.x;
     }
-    EXPECT_EQ(XToTick(Grid(), 300, nullptr, 100), 408);
+    EXPECT_EQ(XToTick(Grid(), 300, nullptr, 100, GridXScale{}), 408);
     CTestRow row;
     MeasurePos pos;
-    XToMeasureBeatStep(Grid(), 5, pos, &row, 0);
+    XToMeasureBeatStep(Grid(), 5, pos, &row, 0, GridXScale{});
     EXPECT_EQ(pos, (MeasurePos{2, 0, 0})) << "left of the row's first measure";
 }
 
-TEST_F(BarWidths, TickToXMovesSmoothlyWhilePlaying) {
-    EXPECT_EQ(TickToX(Grid(), 390, nullptr, 100), 294) << "rounded to the next step";
-    Global::Instance().StoreWorkMode(Global::kWorkPlaying);
-    EXPECT_EQ(TickToX(Grid(), 384, nullptr, 100), 286);
-    EXPECT_EQ(TickToX(Grid(), 390, nullptr, 100), 290);
+TEST_F(BarWidths, ThePlayPositionMovesSmoothlyBetweenGridPoints) {
+    const GridXScale scale;
+    EXPECT_EQ(TickToX(Grid(), 390, GridRounding::kNearest, nullptr, 100, scale), 294) << "rounded to the next step";
+    EXPECT_EQ(TickToX(Grid(), 384, GridRounding::kTruncate, nullptr, 100, scale), 286);
+    EXPECT_EQ(TickToX(Grid(), 390, GridRounding::kTruncate, nullptr, 100, scale), 290);
 }
 
 TEST_F(BarWidths, MeasureAtScrollX) {
-    EXPECT_EQ(Grid().GetMeasureAtX(150), 0);
-    EXPECT_EQ(Grid().GetMeasureAtX(270), 0);
-    EXPECT_EQ(Grid().GetMeasureAtX(500), 3) << "the first measure whose left edge is at or right of x";
-    EXPECT_EQ(Grid().GetMeasureAtX(10000000), 59);
+    const GridXScale scale;
+    EXPECT_EQ(Grid().GetMeasureAtX(150, scale), 0);
+    EXPECT_EQ(Grid().GetMeasureAtX(270, scale), 0);
+    EXPECT_EQ(Grid().GetMeasureAtX(500, scale), 3) << "the first measure whose left edge is at or right of x";
+    EXPECT_EQ(Grid().GetMeasureAtX(10000000, scale), 59);
+    EXPECT_EQ(Grid().GetMeasureAtX(500, GridXScale{2.0f, true}), 2) << "at twice the zoom measure 2 starts at 780";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongObserver.h"
 #include "model/UndoManager.h"
 #include "shell/DocumentHost.h"
 #include "shell/Global.h"
@@ -16,9 +17,12 @@
 namespace {
 
 // The part of the main frame that the application state reaches: a real song
-// and undo history, and a record of the view services asked for.
-class CSongHost final : public CDocumentHost {
+// and undo history, and a record of the view services asked for. As the frame
+// does, it marks the application state modified when its song changes.
+class CSongHost final : public CDocumentHost, private CSongObserver {
 public:
+    CSongHost() { song.SetObserver(this); }
+
     CMusicScore& GetSong() override { return song; }
     CUndoManager& GetUndoManager() override { return undo; }
     void RelayoutPages() override { calls += "relayout "; }
@@ -26,6 +30,7 @@ public:
     void ShowEditingView(int view) override { calls += "view" + std::to_string(view) + " "; }
     void ShowModeWindows(int mode) override { calls += "mode" + std::to_string(mode) + " "; }
     void SongChanged() override { calls += "changed "; }
+    void SongModified() override { Global::Instance().SetModified(1); }
 
     CMusicScore song;
     CUndoManager undo;
@@ -53,7 +58,7 @@ TEST_F(GlobalSong, CurrentTrackIsNullAndTheIndexClearedWithoutTracks) {
     EXPECT_EQ(global.GetCurrentTrackForEdit(), nullptr);
 
     AddTracks(3);
-    host.song.SetCurrentTrack(2, 1);
+    host.song.SetCurrentTrack(2);
     EXPECT_EQ(global.GetCurrentTrack(), host.song.GetTrack(2));
 }
 
@@ -67,15 +72,15 @@ TEST_F(GlobalSong, TrackByIndexIsNullOutsideTheList) {
 TEST_F(GlobalSong, DrumTrackIsTheOneOnChannelTen) {
     AddTracks(1);
     nvtest::AddTrack(host.song).SetChannel(9);
-    host.song.SetCurrentTrack(0, 1);
+    host.song.SetCurrentTrack(0);
     EXPECT_FALSE(global.IsCurrentTrackDrum());
-    host.song.SetCurrentTrack(1, 1);
+    host.song.SetCurrentTrack(1);
     EXPECT_TRUE(global.IsCurrentTrackDrum());
 }
 
 TEST_F(GlobalSong, AnEditEndsWithAnUndoStepARelayoutAndARefresh) {
     AddTracks(2);
-    host.song.SetCurrentTrack(1, 1);
+    host.song.SetCurrentTrack(1);
     host.undo.AddStep(host.song, QString());
     const midi::CMidiTrack* before = host.song.GetTrack(1);
     host.calls.clear();
@@ -96,7 +101,7 @@ TEST_F(GlobalSong, AnEditEndsWithAnUndoStepARelayoutAndARefresh) {
 
 TEST_F(GlobalSong, CopyTracksForEditCopiesOneOrAll) {
     AddTracks(2);
-    host.song.SetCurrentTrack(0, 1);
+    host.song.SetCurrentTrack(0);
     const midi::CMidiTrack* first = host.song.GetTrack(0);
     const midi::CMidiTrack* second = host.song.GetTrack(1);
     EXPECT_EQ(global.CopyTracksForEdit(1), 1);

@@ -127,7 +127,13 @@ protected:
             track.SetNoteColor(0x100u + static_cast<std::uint32_t>(i));
         }
         m_song.GetTrack(3)->SetVisible(0);
-        Global::Instance().SetScoreType(0);
+        ShowScoreType(0);
+    }
+
+    void ShowScoreType(int type) {
+        SongOptions options = m_song.GetOptions();
+        options.scoreType = type;
+        m_song.SetOptions(options);
     }
 };
 
@@ -138,7 +144,7 @@ TEST_F(GroupSpans, RowGeometryFollowsTheScoreType) {
     };
     for (const Case& c : {Case{0, 0, 1, 0}, Case{1, 0, 0, 1}, Case{2, 0, 1, 1}, Case{3, 0, 1, 1}, Case{3, 1, 1, 0},
                           Case{7, 0, 1, 0}}) {
-        Global::Instance().SetScoreType(c.scoreType);
+        ShowScoreType(c.scoreType);
         TrackRowSpan span;
         track.FillRowGeometry(span, c.numberedOnly, 2);
         EXPECT_EQ(span.numbered.shown, c.numberedShown) << "score type " << c.scoreType;

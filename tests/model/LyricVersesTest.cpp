@@ -5,8 +5,6 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "shell/Global.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +41,6 @@ protected:
         return text;
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
 };
@@ -96,14 +93,13 @@ TEST_F(LyricVerses, RealignGivesOneSyllablePerNote) {
 }
 
 TEST_F(LyricVerses, SyllableAtTheCursor) {
-    EXPECT_EQ(m_track->GetSyllableAtCursor(0), 0);
+    EXPECT_EQ(m_track->GetSyllableAtCursor(0, 0), 0);
     m_track->SetVerseText("a/b/c/d/e", 0);
     struct Case {
         int cursor, index;
     };
     for (const Case& c : {Case{0, 0}, Case{96, 1}, Case{100, 2}, Case{432, 3}, Case{2000, 4}}) {
-        Global::Instance().SetCursorTick(c.cursor);
-        EXPECT_EQ(m_track->GetSyllableAtCursor(0), c.index) << "cursor " << c.cursor;
+        EXPECT_EQ(m_track->GetSyllableAtCursor(0, c.cursor), c.index) << "cursor " << c.cursor;
     }
 }
 

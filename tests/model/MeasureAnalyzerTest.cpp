@@ -4,7 +4,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +56,6 @@ protected:
 
     const midi::NotationStructure& Structure() const { return m_track->GetNotationStructure(); }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
 };
@@ -115,14 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         RhythmCase{"SixteenthMeterMergesAll", 3, 16, {{0, 72}}, {"0:6", "h", "h"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(Analysis, PlacementRoundsToTheNearestSplitUnlessPlaying) {
+TEST_F(Analysis, PlacementRoundsToTheNearestSplit) {
     Note(12 + 5, 12, 60);
     Note(48 + 6, 12, 64);
     Analyze();
     EXPECT_EQ(Beat(0, 0), "r0:1 1:1 r2:3 5:1 r6:2");
-    Global::Instance().StoreWorkMode(Global::kWorkPlaying);
-    Analyze();
-    EXPECT_EQ(Beat(0, 0), "r0:1 1:1 r2:2 4:1 r5:3");
 }
 
 TEST_F(Analysis, ChordsRankByKeyAndTheLowestNoteCarriesTheRhythm) {
@@ -178,7 +173,9 @@ TEST_F(Analysis, MergedPieceCoversTheChordMembers) {
 }
 
 TEST_F(Analysis, NotesPastTheGridAndSymbolNotesAreLeftOut) {
-    Global::Instance().SetMeasureLimit(3);
+    SongOptions options;
+    options.measureLimit = 3;
+    m_song.SetOptions(options);
     Note(0, 48, 60);
     midi::CMidiEvent symbolNote = nvtest::NoteOnEvent(0, 62, 100, 48);
     symbolNote.GetMessage()->SetSymbol(1);
@@ -225,7 +222,9 @@ TEST_F(Analysis, PlacedNotesGetTheKeysOfTheirMeasure) {
     EXPECT_EQ(note->GetEntryKey(), 2);
     EXPECT_EQ(note->GetKeyShift(), 2);
     EXPECT_EQ(note->GetDisplayKey(), 4) << "D major is written in E major";
-    Global::Instance().SetTransposedDisplay(0);
+    SongOptions concertPitch;
+    concertPitch.transposedDisplay = false;
+    m_song.SetOptions(concertPitch);
     Analyze();
     EXPECT_EQ(note->GetDisplayKey(), 2);
 }

@@ -4,7 +4,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +26,6 @@ class BarGrid : public ::testing::Test {
 protected:
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
 };
 
@@ -187,7 +185,9 @@ TEST_F(BarGrid, UpdateMeasureCountOnlyGrows) {
 }
 
 TEST_F(BarGrid, MeasureLimitCapsTheContentButNotTheLastChange) {
-    Global::Instance().SetMeasureLimit(4);
+    SongOptions options;
+    options.measureLimit = 4;
+    m_song.SetOptions(options);
     midi::CMidiTrack& track = nvtest::AddTrack(m_song);
     track.InsertEvent(384 * 20, nvtest::ControllerEvent(0, 7, 1), 1);
     Grid().UpdateMeasureCount(0, 60);

@@ -3,7 +3,7 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "tests/support/GlobalStateGuard.h"
+#include "shell/InstrumentScript.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -16,7 +16,6 @@ using nvtest::Describe;
 
 class MidiTrackTest : public ::testing::Test {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
 };
 
@@ -43,13 +42,14 @@ struct StaffGapCase {
 
 class StaffMetrics : public ::testing::TestWithParam<StaffGapCase> {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
 };
 
 TEST_P(StaffMetrics, FollowTheScoreTypeAndTheTrackKind) {
     const StaffGapCase& c = GetParam();
-    Global::Instance().SetScoreType(c.scoreType);
+    SongOptions options;
+    options.scoreType = c.scoreType;
+    m_song.SetOptions(options);
     CMidiTrack track(&m_song);
     track.SetAccompanimentKind(c.accompanimentKind);
     track.ApplyNotationDefaults();
@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(ScoreTypes, StaffMetrics,
                          ::testing::Values(StaffGapCase{0, -1, 82, 0}, StaffGapCase{1, -1, 142, 60},
                                            StaffGapCase{2, -1, 112, 30}, StaffGapCase{3, -1, 112, 30},
                                            StaffGapCase{1, 2, 112, 30}, StaffGapCase{3, 0, 82, 0}));
+
+TEST(StaffMetricsWithoutSong, TakeTheStartingScoreType) {
+    const CMidiTrack track(nullptr);
+    EXPECT_EQ(track.GetStaffBaseline(), 112);
+    EXPECT_EQ(track.GetStaffAbove(), 30);
+    EXPECT_EQ(track.GetBarCount(), 1);
+}
 
 TEST_F(MidiTrackTest, InitNewTrackWithoutChannelAddsHeaderButNoProgram) {
     CMidiTrack track(&m_song);
@@ -236,9 +243,13 @@ TEST_F(ProgramList, InstrumentsComeFromTheScriptInBankMode) {
                                "[creators last name]Tester\n[device manufacturer]Maker\n[device name]Keyboard\n"
                                "[script name]Test Keyboard\n[script version]1.0\n[g1]Pianos\n"
                                "[p1, 11, 0, 0]Plain\n[p1, 11, 1, 2]Bright\n[p1, 21, 9, -1]Warm\n";
-    ASSERT_EQ(Global::Instance().ReadInstrumentScript(QString::fromStdString(
+    CInstrumentScript keyboard;
+    ASSERT_EQ(keyboard.ReadInstrumentScript(QString::fromStdString(
                   nvtest::SaveTestFile(nvtest::ByteVector(script.begin(), script.end()), ".txt").string())),
               1);
+    m_song.SetPatchLookup([&keyboard](int program, int bankMsb, int bankLsb) {
+        return keyboard.FindPatch(program, bankMsb, bankLsb);
+    });
     m_track.RebuildProgramList();
     EXPECT_EQ(m_track.GetProgramList()[0].instrument, 2) << "program and both banks match";
     EXPECT_EQ(m_track.GetProgramList()[1].instrument, 3) << "program and bank LSB match";

@@ -3,7 +3,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
-#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ChangeCounter.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -16,7 +16,9 @@ using nvtest::MetaEvent;
 
 class Song : public ::testing::Test {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
+    void SetUp() override { m_song.SetObserver(&m_observer); }
+
+    nvtest::CChangeCounter m_observer;
     CMusicScore m_song;
 };
 
@@ -36,12 +38,12 @@ TEST_F(Song, NewSongHasATempoTrackAndTrackOne) {
     ASSERT_EQ(m_song.GetMeasureInfo().GetBarLines().size(), 1u);
     EXPECT_EQ(m_song.GetMeasureInfo().GetBarLines()[0].kind, kBarLineFinal);
     EXPECT_EQ(m_song.GetTempoMap().GetBpmAt(0, true), 120);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(m_observer.changes, 1);
 }
 
 TEST_F(Song, CopySharesTracksUntilOneIsCopiedForEditing) {
     m_song.NewSong();
-    m_song.SetCurrentTrack(1, -1);
+    m_song.SetCurrentTrack(1);
     CMusicScore snapshot;
     snapshot.CopyFrom(m_song);
     EXPECT_EQ(snapshot.GetTrack(0), m_song.GetTrack(0));
@@ -100,11 +102,10 @@ TEST_F(Song, ShowAllTracksShowsEveryTrackButTheTempoTrack) {
     m_song.ShowAllTracks();
     EXPECT_EQ(m_song.GetVisibleTracks(), (std::vector<int>{1, 2}));
     EXPECT_EQ(m_song.GetCurrentTrack(), 1);
-    EXPECT_EQ(m_song.SetCurrentTrack(2, 2), 0);
-    EXPECT_EQ(Global::Instance().RowPart(), 2);
+    EXPECT_EQ(m_song.SetCurrentTrack(2), 0);
     m_song.ShowAllTracks();
     EXPECT_EQ(m_song.GetCurrentTrack(), 2) << "the last track stays current";
-    EXPECT_EQ(m_song.SetCurrentTrack(7, -1), 7);
+    EXPECT_EQ(m_song.SetCurrentTrack(7), 7);
     EXPECT_EQ(m_song.GetCurrentTrack(), 2);
 }
 
@@ -163,6 +164,22 @@ TEST_F(Song, TitleMetasKeepAShortTracksName) {
     EXPECT_EQ(track.GetEventCount(), 7) << "a longer track loses its old texts";
 }
 
+TEST_F(Song, EachChangeReachesTheObserverOnceAndACopyHasNone) {
+    midi::CMidiTrack& track = nvtest::AddTrack(m_song);
+    m_song.WriteTitleMetas(track);
+    EXPECT_EQ(m_observer.changes, 1) << "six texts written, one change";
+    CMusicScore copy;
+    copy.CopyFrom(m_song);
+    copy.WriteTitleMetas(*copy.GetTrack(0));
+    copy.ImportTitle(0);
+    EXPECT_EQ(m_observer.changes, 1) << "copying the content leaves the observer behind";
+    m_song.ImportTitle(0);
+    EXPECT_EQ(m_observer.changes, 2);
+    m_song.SetObserver(nullptr);
+    m_song.WriteTitleMetas(track);
+    EXPECT_EQ(m_observer.changes, 2);
+}
+
 TEST_F(Song, ImportTitleReadsTrackZero) {
     midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
     for (const char* text : {"61", "62", "63", "64"})
@@ -201,6 +218,41 @@ TEST_F(Song, BarCountsOfThisSong) {
     EXPECT_EQ(m_song.GetUsedBarCount(), 3);
     EXPECT_EQ(m_song.GetTrackBarCount(1), 1) << "the grid has no measures yet";
     EXPECT_EQ(m_song.GetTrackBarCount(9), 0);
+}
+
+TEST_F(Song, EachSongCountsBarsUpToItsOwnMeasureLimit) {
+    CMusicScore other;
+    for (CMusicScore* song : {&m_song, &other}) {
+        nvtest::AddTrack(*song);
+        nvtest::AddTrack(*song).InsertEvent(384 * 9, nvtest::ControllerEvent(0, 7, 1), 1);
+    }
+    SongOptions limited;
+    limited.measureLimit = 4;
+    other.SetOptions(limited);
+    EXPECT_EQ(m_song.GetBarCount(), 10);
+    EXPECT_EQ(m_song.GetUsedBarCount(), 9);
+    EXPECT_EQ(m_song.GetTrack(1)->GetBarCount(), 1) << "the grid has no measures yet";
+    EXPECT_EQ(other.GetBarCount(), 5);
+    EXPECT_EQ(other.GetUsedBarCount(), 4);
+    other.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    EXPECT_EQ(other.GetTrack(1)->GetBarCount(), 4);
+    EXPECT_EQ(m_song.GetTrack(1)->GetBarCount(), 10);
+}
+
+TEST_F(Song, CopyingTheContentLeavesTheOptionsAndThePlayListsFlag) {
+    SongOptions options;
+    options.scoreType = 1;
+    m_song.SetOptions(options);
+    m_song.ClearPlayListsDirty();
+    CMusicScore other;
+    EXPECT_TRUE(other.PlayListsDirty()) << "a new song's play lists are still to be built";
+    m_song.CopyFrom(other);
+    EXPECT_EQ(m_song.GetOptions(), options);
+    EXPECT_FALSE(m_song.PlayListsDirty());
+    other.ClearPlayListsDirty();
+    m_song.SetPlayListsDirty();
+    EXPECT_FALSE(other.PlayListsDirty()) << "each song has its own flag";
 }
 
 TEST_F(Song, RemovingAccompanimentLeavesSharedTracksIntact) {

@@ -17,33 +17,29 @@ using nvtest::InputOf;
 using nvtest::ToHex;
 
 struct SpellingCase {
-    int inputAccidental;
+    PitchSpelling spelling;
     int pitch;
     int octave;
     int step;
     int accidental;
 };
 
-class PitchToNotation : public ::testing::TestWithParam<SpellingCase> {
-protected:
-    nvtest::CGlobalStateGuard m_guard;
-};
+class PitchToNotation : public ::testing::TestWithParam<SpellingCase> {};
 
 TEST_P(PitchToNotation, SpellsByTheInputAccidental) {
     const SpellingCase& c = GetParam();
-    Global::Instance().SetInputAccidental(c.inputAccidental);
     int octave = -1;
     int step = -1;
     int accidental = -1;
-    CNoteOnMessage::PitchToNotation(c.pitch, octave, step, accidental);
+    CNoteOnMessage::PitchToNotation(c.pitch, c.spelling, octave, step, accidental);
     EXPECT_EQ(octave, c.octave);
     EXPECT_EQ(step, c.step);
     EXPECT_EQ(accidental, c.accidental);
 }
 
-constexpr int kFlat = Global::kInputFlat;
-constexpr int kNone = Global::kInputNatural;
-constexpr int kSharp = Global::kInputSharp;
+constexpr PitchSpelling kFlat = PitchSpelling::kFlat;
+constexpr PitchSpelling kNone = PitchSpelling::kDefault;
+constexpr PitchSpelling kSharp = PitchSpelling::kSharp;
 
 INSTANTIATE_TEST_SUITE_P(
     Pitches, PitchToNotation,
@@ -122,7 +118,7 @@ protected:
 
 TEST_F(NoteNotation, DoInDMajor) {
     CNoteOnMessage note(0x90, 0, 62, 100, -1);
-    note.UpdateNotationFromPitch(2);
+    note.UpdateNotationFromPitch(2, PitchSpelling::kDefault);
     EXPECT_EQ(note.GetStep(), 1);
     EXPECT_EQ(note.GetOctave(), 5);
     EXPECT_EQ(note.GetAccidental(), CNoteOnMessage::kNatural);
@@ -316,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NoteScoreRecordWrite, CurrentVersionWritesEveryField) {
     nvtest::CGlobalStateGuard guard;
     CNoteOnMessage note(0x90, 1, 60, 100, 96);
-    note.UpdateNotationFromPitch(0);
+    note.UpdateNotationFromPitch(0, PitchSpelling::kDefault);
     std::ostringstream os;
     note.WriteScore(os);
     EXPECT_EQ(ToHex(BytesOf(os)),

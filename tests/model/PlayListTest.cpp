@@ -4,7 +4,6 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,6 @@ protected:
         m_track->AssignChannel(0);
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
 };
@@ -117,9 +115,9 @@ TEST_F(TrackCaches, PitchesFollowNotationOnlyForPairedNotes) {
     m_track->InsertNote(200, nvtest::NoteOnEvent(0, 64, 100, 96));
     midi::CNoteOnMessage& first = *midi::NoteOnOf(m_track->GetEvents()[0]);
     midi::CNoteOnMessage& second = *midi::NoteOnOf(m_track->GetEvents()[2]);
-    first.UpdateNotationFromPitch(0);
+    first.UpdateNotationFromPitch(0, PitchSpelling::kDefault);
     first.SetEntryKey(2);
-    second.UpdateNotationFromPitch(0);
+    second.UpdateNotationFromPitch(0, PitchSpelling::kDefault);
     second.SetEntryKey(2);
     second.SetNoteLength(50);
     m_track->UpdatePitchesFromNotation();
@@ -164,21 +162,32 @@ TEST(ChordNoteY, TheHighestMemberOrMinusOne) {
     EXPECT_EQ(midi::CMidiTrack::FindChordNoteY({}), -1);
 }
 
-TEST_F(TrackCaches, RowRectanglesFollowTheScoreType) {
-    m_track->GetNotation().numberedBaseline = 30;
-    m_track->GetNotation().numberedAbove = 20;
-    m_track->GetNotation().numberedBelow = 10;
-    // Staff: baseline 112, 30 above and below (score type 3).
+TEST_F(TrackCaches, RowRectanglesFollowTheScoreTypeOfTheTracksSong) {
+    // A song that shows numbered notation above the staff beside the fixture's
+    // song, which shows the staff above numbered notation.
+    CMusicScore other;
+    SongOptions numberedAbove;
+    numberedAbove.scoreType = 2;
+    other.SetOptions(numberedAbove);
+    nvtest::AddTrack(other);
+    midi::CMidiTrack* twin = &nvtest::AddTrack(other);
+    for (midi::CMidiTrack* track : {m_track, twin}) {
+        track->GetNotation().numberedBaseline = 30;
+        track->GetNotation().numberedAbove = 20;
+        track->GetNotation().numberedBelow = 10;
+    }
+    // Staff: baseline 112, 30 above and below (score types 2 and 3).
     const platform::Rect source{5, 0, 600, 0};
-    EXPECT_EQ(m_track->GetRowRect(source, 1), (platform::Rect{5, 10, 600, 40}));
-    EXPECT_EQ(m_track->GetRowRect(source, 2), (platform::Rect{5, 82, 600, 142}));
+    for (midi::CMidiTrack* track : {m_track, twin}) {
+        EXPECT_EQ(track->GetRowRect(source, 1), (platform::Rect{5, 10, 600, 40}));
+        EXPECT_EQ(track->GetRowRect(source, 2), (platform::Rect{5, 82, 600, 142}));
+    }
     EXPECT_EQ(m_track->GetRowRect(source, 0), (platform::Rect{5, 82, 600, 40}));
-    Global::Instance().SetScoreType(2);
-    EXPECT_EQ(m_track->GetRowRect(source, 0), (platform::Rect{5, 10, 600, 142}));
-    EXPECT_EQ(m_track->GetRowHeaderRect(source, 0).right, 100);
-    EXPECT_EQ(m_track->GetRowBodyRect(source, 0).left, 100);
-    m_track->SetAccompanimentKind(0);
-    EXPECT_EQ(m_track->GetRowRect(source, 0), (platform::Rect{5, 10, 600, 40}));
+    EXPECT_EQ(twin->GetRowRect(source, 0), (platform::Rect{5, 10, 600, 142}));
+    EXPECT_EQ(twin->GetRowHeaderRect(source, 0).right, 100);
+    EXPECT_EQ(twin->GetRowBodyRect(source, 0).left, 100);
+    twin->SetAccompanimentKind(0);
+    EXPECT_EQ(twin->GetRowRect(source, 0), (platform::Rect{5, 10, 600, 40}));
     EXPECT_EQ(m_track->GetBarYOffset(3, 0), 0);
     EXPECT_THROW(m_track->GetBarYOffset(3, 1), std::invalid_argument);
 }

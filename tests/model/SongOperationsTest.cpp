@@ -4,7 +4,6 @@
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "model/TripletGroups.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -22,21 +21,21 @@ TEST(TripletLengths, FollowTheTicksPerQuarter) {
     EXPECT_EQ(TripletLengthsFor(100), (std::array<int, 4>{16, 33, 66, 133}));
 }
 
-TEST(TripletLengths, EachSongUsesItsOwnWhateverTheLiveSongHas) {
-    SetTripletLengths(96);
+TEST(TripletLengths, EachSongHasTheLengthsOfItsOwnTicksPerQuarter) {
+    CMusicScore song;
     CMusicScore other;
     ASSERT_TRUE(other.SetPPQ(480));
+    EXPECT_EQ(song.GetTripletLengths()[1], 32);
     EXPECT_EQ(other.GetTripletLengths()[1], 160);
-    EXPECT_EQ(g_TripletLengths[1], 32);
+    song.NewSong();
+    EXPECT_EQ(other.GetTripletLengths()[1], 160) << "a new song elsewhere leaves this one";
 }
 
 TEST(TripletKind, FromTheInputDuration) {
-    nvtest::CGlobalStateGuard guard;
     CMusicScore song;
     const std::pair<int, int> cases[] = {{0, 4}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 4}};
     for (const auto& [duration, kind] : cases) {
-        Global::Instance().SetInputDuration(duration);
-        EXPECT_EQ(song.UpdateTripletKind(), kind) << duration;
+        EXPECT_EQ(song.UpdateTripletKind(duration), kind) << duration;
         EXPECT_EQ(song.GetTripletKind(), kind);
     }
 }
@@ -46,7 +45,9 @@ TEST(TripletKind, FromTheInputDuration) {
 class Groups : public ::testing::Test {
 protected:
     void SetUp() override {
-        Global::Instance().SetTripletsInUse(1);
+        SongOptions options;
+        options.findTriplets = true;
+        m_song.SetOptions(options);
         nvtest::AddTrack(m_song);
         m_track = &nvtest::AddTrack(m_song);
         for (int i = 0; i < 3; ++i) {
@@ -66,7 +67,6 @@ protected:
         return groups;
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
 };
@@ -83,7 +83,6 @@ TEST_F(Groups, BeatGroupsKeepTripletsTogether) {
 
 class SongOperations : public ::testing::Test {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
 };
 
@@ -153,11 +152,8 @@ TEST_F(AutoKey, AMelodyWithoutAccidentalsChangesNothing) {
     EXPECT_EQ(m_song.GetMeasureInfo().GetChanges()[0].key, 0);
 }
 
-TEST_F(AutoKey, OffWithoutSmartKeyOrWithKeysFromTheFile) {
+TEST_F(AutoKey, OffWithKeysFromTheFile) {
     Build({62, 66, 73});
-    Global::Instance().SetSmartKey(0);
-    EXPECT_EQ(m_song.AutoSelectKey(), 0);
-    Global::Instance().SetSmartKey(1);
     m_song.GetTrack(0)->InsertEvent(0, nvtest::MetaEvent(0x59, "00 00"), 1);
     m_song.GetMeasureInfo().LoadMeterKeyFromSong();
     EXPECT_EQ(m_song.AutoSelectKey(), 0);

@@ -2,35 +2,37 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
-#include "tests/support/GlobalStateGuard.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct PositionCase {
-    int workMode;
+    GridRounding rounding;
     int tick;
     MeasurePos position;
 };
 
 class TickToPosition : public ::testing::TestWithParam<PositionCase> {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
 };
 
-TEST_P(TickToPosition, RoundsUnlessPlaying) {
+TEST_P(TickToPosition, RoundsToTheNearestStepOrTruncatesThePlayPosition) {
     const PositionCase& c = GetParam();
     m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
-    Global::Instance().StoreWorkMode(c.workMode);
     MeasurePos pos;
-    TickToMeasurePos(m_song.GetMeasureInfo(), pos, c.tick);
+    TickToMeasurePos(m_song.GetMeasureInfo(), pos, c.tick, c.rounding);
     EXPECT_EQ(pos, c.position);
+    int measure = -1;
+    int beat = -1;
+    int step = -1;
+    TickToMeasureBeatStep(m_song.GetMeasureInfo(), c.tick, c.rounding, measure, beat, step);
+    EXPECT_EQ((MeasurePos{measure, beat, step}), c.position);
 }
 
-constexpr int kEdit = Global::kWorkNormal;
-constexpr int kPlay = Global::kWorkPlaying;
+constexpr GridRounding kEdit = GridRounding::kNearest;
+constexpr GridRounding kPlay = GridRounding::kTruncate;
 
 INSTANTIATE_TEST_SUITE_P(
     FourFourAt96, TickToPosition,
@@ -44,7 +46,6 @@ class TimeGrid : public ::testing::Test {
 protected:
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
 };
 
@@ -71,7 +72,7 @@ TEST_F(TimeGrid, SixEightBeatsAreEighths) {
     EXPECT_EQ(MeasureBeatStepToTick(Grid(), 3, 1, 0) - start, 48);
     EXPECT_EQ(MeasureBeatStepToTick(Grid(), 3, 5, 3) - start, 276);
     MeasurePos pos;
-    TickToMeasurePos(Grid(), pos, start + 276);
+    TickToMeasurePos(Grid(), pos, start + 276, GridRounding::kNearest);
     EXPECT_EQ(pos, (MeasurePos{3, 5, 3}));
 }
 
@@ -80,13 +81,13 @@ TEST_F(TimeGrid, StepsOfNonMultipleTicksPerQuarterDoNotRoundTrip) {
     Grid().UpdateMeasureCount(0, 60);
     EXPECT_EQ(MeasureBeatStepToTick(Grid(), 0, 2, 7), 287);
     MeasurePos pos;
-    TickToMeasurePos(Grid(), pos, 287);
+    TickToMeasurePos(Grid(), pos, 287, GridRounding::kNearest);
     EXPECT_EQ(pos, (MeasurePos{0, 3, 0}));
 }
 
 TEST_F(TimeGrid, EmptyGrid) {
     MeasurePos pos{5, 5, 5};
-    TickToMeasurePos(Grid(), pos, 1000);
+    TickToMeasurePos(Grid(), pos, 1000, GridRounding::kNearest);
     EXPECT_EQ(pos, (MeasurePos{0, 0, 0}));
     EXPECT_THROW(MeasureBeatStepToTick(Grid(), 0, 0, 0), std::out_of_range);
     EXPECT_EQ(MeasureBeatStepToTick(Grid(), -1, 0, 0), 0);

@@ -4,7 +4,6 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "platform/TextError.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -31,7 +30,6 @@ protected:
         return *note;
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     CMidiTrack m_track{&m_song};
 };
@@ -323,12 +321,10 @@ public:
 
 TEST_F(TrackEditing, PanAndVolumeReuseTheirControllerAndSendWhenAsked) {
     CRecordingPort port;
-    Global::Instance().SetMidiOutPort(&port);
     m_track.AssignChannel(1);
-    m_track.SetPan(64, 0, -1);
-    m_track.SetPan(30, 0, 4);
-    m_track.SetVolume(100, 9, -1);
-    Global::Instance().SetMidiOutPort(nullptr);
+    m_track.SetPan(64, 0, {});
+    m_track.SetPan(30, 0, {&port, 4});
+    m_track.SetVolume(100, 9, {nullptr, 4});
     EXPECT_EQ(Describe(m_track), "0:cc10=30 0:cc7=100 0:eot");
     EXPECT_EQ(m_track.GetPan(), 30);
     ASSERT_EQ(port.sent.size(), 1u);
@@ -358,7 +354,9 @@ TEST_F(TrackEditing, NoteQueriesAndBarCount) {
     EXPECT_EQ(m_track.FindNoteAtTick(120, 1), 0) << "the first note still sounds at 120";
     EXPECT_EQ(m_track.FindNoteAtTick(1000, 0), 2) << "no match gives the last note on";
     EXPECT_EQ(m_track.GetBarCount(), 2);
-    Global::Instance().SetMeasureLimit(1);
+    SongOptions options;
+    options.measureLimit = 1;
+    m_song.SetOptions(options);
     EXPECT_EQ(m_track.GetBarCount(), 1);
 }
 

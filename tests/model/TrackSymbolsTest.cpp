@@ -1,7 +1,6 @@
 #include "model/MidiTrack.h"
 
 #include "model/MusicScore.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +27,6 @@ protected:
         return text;
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
 };
@@ -79,7 +77,7 @@ TEST_F(TrackSymbols, ShiftMovesTheSymbolsFromTheTickWithTheirEnds) {
 
 TEST_F(TrackSymbols, PasteScalesTimesAndTakesTheCurrentTrack) {
     nvtest::AddTrack(m_song);
-    m_song.SetCurrentTrack(1, -1);
+    m_song.SetCurrentTrack(1);
     m_track->InsertSymbol(Symbol(1, 500));
     std::vector<std::unique_ptr<CSymbolBase>> clip;
     clip.push_back(Symbol(7, 1000));

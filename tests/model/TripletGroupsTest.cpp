@@ -3,7 +3,6 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,7 @@ namespace {
 class Triplets : public ::testing::Test {
 protected:
     void SetUp() override {
-        Global::Instance().SetTripletsInUse(1);
+        LookForTriplets(m_song, true);
         nvtest::AddTrack(m_song);
         m_track = &nvtest::AddTrack(m_song);
         m_song.SetVisibleTracks({1});
@@ -30,7 +29,12 @@ protected:
 
     int KeyAt(int event) const { return m_track->GetEvents()[static_cast<std::size_t>(event)].AsChannelMessage()->GetData1(); }
 
-    nvtest::CGlobalStateGuard m_guard;
+    static void LookForTriplets(CMusicScore& song, bool on) {
+        SongOptions options = song.GetOptions();
+        options.findTriplets = on;
+        song.SetOptions(options);
+    }
+
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
 };
@@ -101,7 +105,7 @@ TEST_F(Triplets, SixteenthTripletsInTheSecondHalfOfTheBeat) {
 }
 
 TEST_F(Triplets, NothingIsLookedForWithTripletInputOff) {
-    Global::Instance().SetTripletsInUse(0);
+    LookForTriplets(m_song, false);
     for (int tick : {0, 32, 64})
         Note(tick, 32);
     EXPECT_TRUE(Analyze().empty());
@@ -121,22 +125,46 @@ TEST_F(Triplets, TripletSlotsGetRoom) {
 }
 
 TEST_F(Triplets, SnapToTheNearestInputSlot) {
-    Global::Instance().SetInputDuration(2);
+    constexpr int kEighth = 2;
     Analyze();
-    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 20), 96 + 32);
+    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 20, kEighth), 96 + 32);
     EXPECT_EQ(m_track->GetTripletGroups().GetInputSlots(), (std::array<int, 3>{96, 128, 160}));
-    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 40), 96 + 32);
-    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 48), -1) << "half way between two slots";
-    Global::Instance().SetInputDuration(5);
-    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(100), -1) << "no triplet input for that duration";
+    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 40, kEighth), 96 + 32);
+    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 48, kEighth), -1) << "half way between two slots";
+    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(100, 5), -1) << "no triplet input for that duration";
 }
 
 TEST_F(Triplets, SlotsAreRefusedWhereANoteAlreadyStarts) {
-    Global::Instance().SetInputDuration(2);
+    constexpr int kEighth = 2;
     Note(100, 40);
     Analyze();
-    EXPECT_EQ(m_track->GetTripletGroups().ComputeSlotsAt(110), 0);
-    EXPECT_EQ(m_track->GetTripletGroups().ComputeSlotsAt(200), 1);
+    EXPECT_EQ(m_track->GetTripletGroups().ComputeSlotsAt(110, kEighth), 0);
+    EXPECT_EQ(m_track->GetTripletGroups().ComputeSlotsAt(200, kEighth), 1);
+}
+
+TEST_F(Triplets, EachSongFindsTripletsOfItsOwnTicksPerQuarter) {
+    // The same eighth triplet at 96 ticks per quarter here and at 480 in the
+    // other song, analysed side by side.
+    CMusicScore other;
+    ASSERT_TRUE(other.SetPPQ(480));
+    LookForTriplets(other, true);
+    nvtest::AddTrack(other);
+    midi::CMidiTrack& fine = nvtest::AddTrack(other);
+    other.SetVisibleTracks({1});
+    for (int i = 0; i < 3; ++i) {
+        Note(i * 32, 32);
+        fine.InsertNote(i * 160, nvtest::NoteOnEvent(0, 60, 100, 160));
+    }
+    other.GetMeasureInfo().UpdateMeasureCount(1, 4);
+    other.GetMeasureInfo().ResetStepWidths(0);
+    other.GetMeasureInfo().AnalyzeTracks(0, 0);
+    const std::vector<TripletGroup>& groups = Analyze();
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_EQ(fine.GetTripletGroups().GetGroups().size(), 1u);
+    EXPECT_EQ(groups[0].kind, 1);
+    EXPECT_EQ(fine.GetTripletGroups().GetGroups()[0].kind, 1);
+    EXPECT_EQ(fine.GetTripletGroups().FindAt(400), 0);
+    EXPECT_EQ(m_track->GetTripletGroups().FindAt(400), -1) << "past this song's triplet";
 }
 
 TEST_F(Triplets, GridCellsCoveredByGroups) {

@@ -2,7 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ChangeCounter.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,9 @@ private:
 class Undo : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_song.SetObserver(&m_observer);
         m_song.NewSong();
-        m_song.SetCurrentTrack(1, -1);
+        m_song.SetCurrentTrack(1);
         m_song.GetTrack(1)->GetSymbols().push_back(std::make_unique<CLifeSymbol>(m_log));
         m_undo.Reset();
     }
@@ -57,7 +58,7 @@ protected:
 
     bool IsFreed(int id) const { return m_log->freed.count(id) != 0; }
 
-    nvtest::CGlobalStateGuard m_guard;
+    nvtest::CChangeCounter m_observer;
     std::shared_ptr<CLifeSymbol::Log> m_log = std::make_shared<CLifeSymbol::Log>();
     CMusicScore m_song;
     CUndoManager m_undo;
@@ -77,7 +78,7 @@ TEST_F(Undo, UndoAndRedoCopySnapshotsBack) {
     Edit(60);
     Edit(62);
     const int before = m_song.GetTrack(1)->GetEventCount();
-    EXPECT_TRUE(m_undo.IsUndoEnabled());
+    EXPECT_TRUE(m_undo.CanUndo());
     EXPECT_EQ(m_undo.Undo(m_song, 1), 0);
     EXPECT_EQ(m_song.GetTrack(1)->GetEventCount(), before - 2);
     EXPECT_TRUE(m_undo.CanRedo());
@@ -133,17 +134,6 @@ TEST_F(Undo, UndoOfAnAddedTrackReportsTheChangedCount) {
     EXPECT_EQ(m_undo.Redo(m_song, 1), 1);
 }
 
-TEST_F(Undo, CommandsAreOffWhilePlaying) {
-    Edit(60);
-    Edit(62);
-    m_undo.Undo(m_song, 1);
-    Global::Instance().StoreWorkMode(Global::kWorkPlaying);
-    EXPECT_FALSE(m_undo.IsUndoEnabled());
-    EXPECT_FALSE(m_undo.IsRedoEnabled());
-    Global::Instance().StoreWorkMode(Global::kWorkNormal);
-    EXPECT_TRUE(m_undo.IsRedoEnabled());
-}
-
 TEST_F(Undo, ResetLetsEverySnapshotTrackGo) {
     for (int i = 0; i < 5; ++i)
         Edit(60 + i);
@@ -158,10 +148,20 @@ TEST_F(Undo, ResetLetsEverySnapshotTrackGo) {
     EXPECT_EQ(m_undo.GetSnapshot(3).GetTrackCount(), 0);
 }
 
-TEST_F(Undo, RecordingMarksTheSongModifiedAndThePlayListsOutOfDate) {
-    Global::Instance().SetModified(0);
+TEST_F(Undo, EachRecordedStepTellsTheSongOnceAndUndoingTellsNothing) {
+    CMusicScore other;
+    other.ClearPlayListsDirty();
+    m_song.ClearPlayListsDirty();
+    m_observer.changes = 0;
     Edit(60);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(m_observer.changes, 1);
+    EXPECT_TRUE(m_song.PlayListsDirty());
+    EXPECT_FALSE(other.PlayListsDirty()) << "another song's play lists are still up to date";
+    Edit(62);
+    EXPECT_EQ(m_observer.changes, 2);
+    m_undo.Undo(m_song, 1);
+    m_undo.Redo(m_song, 1);
+    EXPECT_EQ(m_observer.changes, 2) << "the snapshots have no observer, and copying back reports nothing";
 }
 
 } // namespace

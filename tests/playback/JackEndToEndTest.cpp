@@ -2,7 +2,6 @@
 // on a JACK server with the dummy driver, as the program plays to a synthesizer.
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/PlayLists.h"
 #include "playback/MidiOutPort.h"
 #include "playback/MidiPlayer.h"
 #include "playback/SystemMidiOutputs.h"
@@ -43,7 +42,7 @@ TEST(JackEndToEnd, ASongArrivesAtAJackMidiInputInOrder) {
     for (std::size_t i = 0; i < keys.size(); ++i)
         melody.InsertNote(static_cast<int>(i) * 48, nvtest::NoteOnEvent(0, keys[i], 100, 40));
     song.GetMeasureInfo().UpdateMeasureCount(0, 60);
-    midi::SetPlayListsDirty();
+    song.SetPlayListsDirty();
 
     midi::CMIDIOutPort port(outputs);
     ASSERT_EQ(port.Open(device), 1);

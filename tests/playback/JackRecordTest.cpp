@@ -114,7 +114,7 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     CMusicScore song;
     nvtest::AddTrack(song);
     nvtest::AddTrack(song).AssignChannel(0);
-    song.SetCurrentTrack(1, -1);
+    song.SetCurrentTrack(1);
     song.GetMeasureInfo().UpdateMeasureCount(0, 60);
 
     nvtest::CLoopbackPlayer output;

@@ -2,7 +2,6 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/PlayLists.h"
 #include "playback/MidiOutPort.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LoopbackPlayer.h"
@@ -30,7 +29,7 @@ protected:
         melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         melody.InsertNote(384, nvtest::NoteOnEvent(0, 62, 100, 96));
         m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
-        midi::SetPlayListsDirty();
+        m_song.SetPlayListsDirty();
         m_player.GetTickGenerator().SetSpeedFactor(4.0f);
         m_player.SetSong(&m_song, 0);
     }

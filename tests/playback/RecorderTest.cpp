@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         nvtest::AddTrack(m_song);
         nvtest::AddTrack(m_song).AssignChannel(kTrackChannel);
-        m_song.SetCurrentTrack(1, -1);
+        m_song.SetCurrentTrack(1);
         SetGrid(4, 4, 96);
         ASSERT_EQ(m_output.port.Open(0), 1);
         // So slow that the running clock never reaches a tick: every tick is the test's own.

@@ -28,6 +28,8 @@ using nvtest::ToHex;
 
 constexpr std::int32_t kCatalogueCode = 42;
 constexpr std::uint32_t kDefaultSymbolColour = 0x00123456;
+// The symbol tool's choices that the symbols made here take.
+constexpr NewSymbolStyle kToolStyle{kCatalogueCode, kDefaultSymbolColour};
 // A float of 1.0, the scale word that opens every score-font record here.
 const char* const kFontStart = "00 00 80 3F";
 
@@ -110,15 +112,8 @@ void ExpectFont(const CScoreFont& font, const char* face, int height, std::uint3
     EXPECT_EQ(font.GetScale(), 1.0f);
 }
 
-// Every test starts from known catalogue and colour choices and puts the
-// application state back afterwards.
 class NoteSymbols : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Global::Instance().SetCurrentSymbolCode(kCatalogueCode);
-        Global::Instance().SetDefaultSymbolColor(kDefaultSymbolColour);
-    }
-
     nvtest::CGlobalStateGuard m_guard;
 };
 
@@ -141,7 +136,7 @@ FreeNoteRow NoteRow(const char* text, int accidental, int octave, int dots, int 
 // Three rows, one of them a rest and one with a text outside ASCII; measured
 // heights are 0, as copies keep them.
 CFreeNoteCtrl SampleFreeNote() {
-    CFreeNoteCtrl note(kOnTick, kStaffRows);
+    CFreeNoteCtrl note(kOnTick, kStaffRows, kToolStyle);
     note.SetTick(480);
     note.SetColor(0x000000FF);
     note.SetSounds(1);
@@ -158,7 +153,7 @@ CFreeNoteCtrl SampleFreeNote() {
 using FreeNotes = NoteSymbols;
 
 TEST_F(FreeNotes, StartAsOneQuarterOneInBlack) {
-    CFreeNoteCtrl note;
+    CFreeNoteCtrl note(kOnTick, kNumberedRows, kToolStyle);
     ASSERT_EQ(note.GetRows().size(), 1u);
     ExpectSameRows(note.GetRows(), std::vector<FreeNoteRow>{FreeNoteRow{}});
     EXPECT_EQ(note.GetRows()[0].text, QStringLiteral("1"));
@@ -176,7 +171,7 @@ TEST_F(FreeNotes, StartAsOneQuarterOneInBlack) {
 }
 
 TEST_F(FreeNotes, RowIndicesAreClampedOnInsertAndCheckedOnDelete) {
-    CFreeNoteCtrl note;
+    CFreeNoteCtrl note(kOnTick, kNumberedRows, kToolStyle);
     note.InsertRow(-5, NoteRow("2", 2, 3, 0, 0, 0));
     note.InsertRow(99, NoteRow("3", 2, 3, 0, 0, 0));
     std::vector<QString> texts;
@@ -196,7 +191,7 @@ TEST_F(FreeNotes, RowIndicesAreClampedOnInsertAndCheckedOnDelete) {
 }
 
 TEST_F(FreeNotes, TupletFlagsOf100000OrMoreCountAsZero) {
-    CFreeNoteCtrl model;
+    CFreeNoteCtrl model(kOnTick, kNumberedRows, kToolStyle);
     const std::size_t tupletAt = BasePartSize(model, 1200);
     struct Case {
         std::int32_t stored;
@@ -205,7 +200,7 @@ TEST_F(FreeNotes, TupletFlagsOf100000OrMoreCountAsZero) {
     for (const Case& c : {Case{1, 1}, Case{99999, 99999}, Case{-99999, -99999}, Case{100000, 0}, Case{-100000, 0},
                           Case{0x7FFFFFFF, 0}, Case{static_cast<std::int32_t>(0x80000000), 0}}) {
         SCOPED_TRACE(c.stored);
-        CFreeNoteCtrl note;
+        CFreeNoteCtrl note(kOnTick, kNumberedRows, kToolStyle);
         note.SetTuplet(c.stored);
         EXPECT_EQ(note.GetTuplet(), c.seen);
 
@@ -242,7 +237,7 @@ TEST_F(FreeNotes, CopiesTakeRowsFlagsAndFontsButMeasureHeightsAgain) {
     EXPECT_EQ(copy->GetTextFont().GetTextColor(), 0x000000FFu);
 
     // A symbol of another class gives only the base part.
-    CFreeStaffNoteCtrl group;
+    CFreeStaffNoteCtrl group(kOnTick, kNumberedRows, 0, kToolStyle);
     group.SetTick(96);
     CFreeNoteCtrl target = SampleFreeNote();
     target.CopyFrom(group);
@@ -295,7 +290,7 @@ TEST_F(FreeNoteRecords, FontsComeBeforeTheRowsFrom961) {
 // font, the accidental font and one row with the given text, in the order of
 // the version's layout.
 std::string HandBuiltFreeNote(int version, const CScoreFont& textFont, const QString& text, bool wide) {
-    const CFreeNoteCtrl base;
+    const CFreeNoteCtrl base(kOnTick, kNumberedRows, kToolStyle);
     Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
     Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
     std::ostringstream os(std::ios::binary);
@@ -365,7 +360,7 @@ TEST_F(FreeNoteRecords, MemoryRecordRoundTripsAndHasItsSize) {
 // ---- Tuplet marks ----
 
 CArcNCtrl SampleBracket() {
-    CArcNCtrl mark;
+    CArcNCtrl mark(kOnTick, kNumberedRows, CArcNCtrl::kArc, 0, kToolStyle);
     mark.SetShape(CArcNCtrl::kBracket);
     mark.SetRightEndOffset(10);
     mark.SetOpenUpward(1);
@@ -381,7 +376,7 @@ CArcNCtrl SampleBracket() {
 using TupletMarks = NoteSymbols;
 
 TEST_F(TupletMarks, StartAsAnArcWithThreeThatEndsWhereItStarts) {
-    CArcNCtrl mark;
+    CArcNCtrl mark(kOnTick, kNumberedRows, CArcNCtrl::kArc, 0, kToolStyle);
     EXPECT_EQ(mark.GetKind(), kSymbolArc);
     EXPECT_EQ(mark.GetShape(), CArcNCtrl::kArc);
     EXPECT_EQ(mark.GetText(), QStringLiteral("3"));
@@ -464,7 +459,7 @@ TEST_F(TupletMarks, CopiesTakeTheShapeThatTheBaseCopyLeaves) {
     EXPECT_EQ(target.GetEndXOffset(), 2.5);
     EXPECT_EQ(MemoryRecord(target), MemoryRecord(sample));
 
-    CFreeNoteCtrl note;
+    CFreeNoteCtrl note(kOnTick, kNumberedRows, kToolStyle);
     note.SetTick(700);
     target.CopyFrom(note);
     EXPECT_EQ(target.GetTick(), 700);
@@ -487,7 +482,7 @@ StaffNoteRow StaffRow(const char* text, int duration, int chord, int noteHead, i
 }
 
 CFreeStaffNoteCtrl SampleStaffGroup() {
-    CFreeStaffNoteCtrl group(kOnTick, kStaffRows, 1);
+    CFreeStaffNoteCtrl group(kOnTick, kStaffRows, 1, kToolStyle);
     group.InsertRow(0, StaffRow("E", 1, 0, 0, 1));
     group.InsertRow(1, StaffRow("分隔符", 0, 0, 0, 1));
     group.InsertRow(2, StaffRow("G", 1, 1, 2, 0));
@@ -506,7 +501,7 @@ using StaffNoteGroups = NoteSymbols;
 
 TEST_F(StaffNoteGroups, StartAsOneSoundingQuarterC) {
     for (int grace : {0, 1}) {
-        CFreeStaffNoteCtrl group(kOnTick, kStaffRows, grace);
+        CFreeStaffNoteCtrl group(kOnTick, kStaffRows, grace, kToolStyle);
         StaffNoteRow quarterC;
         quarterC.text = QStringLiteral("C");
         ExpectSameRows(group.GetRows(), std::vector<StaffNoteRow>{quarterC});
@@ -522,7 +517,7 @@ TEST_F(StaffNoteGroups, StartAsOneSoundingQuarterC) {
         ExpectFont(group.GetAccidentalFont(), "Notavera Symbol", 16, 0);
         EXPECT_EQ(dynamic_cast<CFreeStaffNoteCtrl&>(*group.Clone()).GetGrace(), grace) << "a clone keeps its flavour";
     }
-    CFreeStaffNoteCtrl group;
+    CFreeStaffNoteCtrl group(kOnTick, kNumberedRows, 0, kToolStyle);
     group.SetColor(0x00ABCDEF);
     EXPECT_EQ(group.GetTextFont().GetTextColor(), 0x00ABCDEFu);
     EXPECT_EQ(group.GetAccidentalFont().GetTextColor(), 0x00ABCDEFu);
@@ -628,7 +623,7 @@ void ExpectDamagedRowsFail(const std::string& bytes, std::initializer_list<Damag
 }
 
 TEST_F(NoteSymbols, DamagedRowListsFailTheStream) {
-    const CFreeNoteCtrl note;
+    const CFreeNoteCtrl note(kOnTick, kNumberedRows, kToolStyle);
     // The free note's row count follows six words and both fonts; a row is nine words and its text.
     const std::size_t noteCount = BasePartSize(note, 1200) + 24 + 2 * 116;
     ExpectDamagedRowsFail<CFreeNoteCtrl>(FileRecord(note, 1200),
@@ -637,7 +632,7 @@ TEST_F(NoteSymbols, DamagedRowListsFailTheStream) {
                                           {"one row more than stored", noteCount, 2},
                                           {"text beyond the stream", noteCount + 4 + 36, 0x10000000}});
 
-    const CFreeStaffNoteCtrl group;
+    const CFreeStaffNoteCtrl group(kOnTick, kNumberedRows, 0, kToolStyle);
     // The staff-note group's row count follows six words; a row is fifteen words and its text.
     const std::size_t groupCount = BasePartSize(group, 1200) + 24;
     ExpectDamagedRowsFail<CFreeStaffNoteCtrl>(FileRecord(group, 1200),
@@ -649,7 +644,7 @@ TEST_F(NoteSymbols, DamagedRowListsFailTheStream) {
 // ---- Grace-note ornaments ----
 
 COrnamentCtrls SampleOrnament() {
-    COrnamentCtrls ornament;
+    COrnamentCtrls ornament(kOnTick, kNumberedRows, kToolStyle);
     ornament.SetNoteValue(COrnamentCtrls::kThirtySecond);
     ornament.SetEntry(0, GraceNoteEntry{0, 2, 3, 1, 0});
     ornament.SetEntry(1, GraceNoteEntry{2, 3, 6, 1, 1});
@@ -663,7 +658,7 @@ COrnamentCtrls SampleOrnament() {
 using Ornaments = NoteSymbols;
 
 TEST_F(Ornaments, StartWithOneSixteenthGraceNoteInFront) {
-    COrnamentCtrls ornament;
+    COrnamentCtrls ornament(kOnTick, kNumberedRows, kToolStyle);
     EXPECT_EQ(ornament.GetKind(), kSymbolOrnament);
     EXPECT_EQ(ornament.GetGlyphCode(), kCatalogueCode);
     EXPECT_EQ(ornament.GetSide(), COrnamentCtrls::kFront);
@@ -685,7 +680,7 @@ TEST_F(Ornaments, DurationCodesFollowTheNoteValue) {
     };
     for (const Case& c : {Case{COrnamentCtrls::kEighth, 2}, Case{COrnamentCtrls::kSixteenth, 1},
                           Case{COrnamentCtrls::kThirtySecond, 0}, Case{7, 1}}) {
-        COrnamentCtrls ornament;
+        COrnamentCtrls ornament(kOnTick, kNumberedRows, kToolStyle);
         ornament.SetNoteValue(c.noteValue);
         ornament.SetEntry(2, GraceNoteEntry{5, 2, 3, 3, 1});
         for (int i = 0; i < COrnamentCtrls::kEntryCount; ++i)

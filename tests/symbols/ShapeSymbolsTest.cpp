@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -25,6 +26,18 @@ using nvtest::ByteVector;
 using nvtest::Hex;
 
 using SymbolPtr = std::unique_ptr<CSymbolBase>;
+
+// The symbol tool's choices that new symbols take here.
+constexpr NewSymbolStyle kToolStyle{71, 0x00123456};
+
+// A symbol made with the tool's choices where its class takes them.
+template <class T>
+std::unique_ptr<T> MakeWithToolStyle() {
+    if constexpr (std::is_constructible_v<T, std::int32_t, std::int32_t, const NewSymbolStyle&>)
+        return std::make_unique<T>(kOnTick, kNumberedRows, kToolStyle);
+    else
+        return std::make_unique<T>();
+}
 
 ByteVector FileRecord(const CSymbolBase& symbol, int version) {
     Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
@@ -96,12 +109,11 @@ template <class T>
 SymbolCase CaseOf(std::string name, std::function<void(T&)> fill) {
     return {std::move(name),
             [fill] {
-                auto symbol = std::make_unique<T>();
+                // The blank objects take another catalogue code, so that a copy
+                // shows whether the sample's code was copied.
+                auto symbol = MakeWithToolStyle<T>();
                 PlaceOnTicks(*symbol);
                 fill(*symbol);
-                // Objects made later take another catalogue code, so that a copy
-                // shows whether the sample's code was copied.
-                Global::Instance().SetCurrentSymbolCode(Global::Instance().CurrentSymbolCode() + 1);
                 return SymbolPtr(std::move(symbol));
             },
             [](std::istream& is) -> SymbolPtr { return T::ReadFromFile(is); },
@@ -156,11 +168,6 @@ std::vector<SymbolCase> AllClasses() {
 
 class ShapeSymbols : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Global::Instance().SetCurrentSymbolCode(71);
-        Global::Instance().SetDefaultSymbolColor(0x00123456);
-    }
-
     nvtest::CGlobalStateGuard m_guard;
 };
 
@@ -314,11 +321,13 @@ TEST_F(ShapeSymbols, NewSymbolsSetTheirBase) {
         int minHeight;
         int resizable;
     };
-    const std::uint32_t defaultColour = 0x00123456;
+    const std::uint32_t defaultColour = kToolStyle.colour;
     Case cases[] = {
-        {std::make_unique<CBarLineCtrls>(kOnPage, kStaffRows), kSymbolBarLine, 0, 6, 15, 1},
-        {std::make_unique<CLineCtrl>(kOnPage, kStaffRows), kSymbolLine, defaultColour, -1, -1, 1},
-        {std::make_unique<CGraphCtrls>(kOnPage, kStaffRows), kSymbolGraph, defaultColour, 10, 6, 1},
+        {std::make_unique<CBarLineCtrls>(kOnPage, kStaffRows, kToolStyle), kSymbolBarLine, 0, 6, 15, 1},
+        {std::make_unique<CLineCtrl>(kOnPage, kStaffRows, kToolStyle), kSymbolLine, defaultColour, -1, -1, 1},
+        {std::make_unique<CGraphCtrls>(kOnPage, kStaffRows, kToolStyle), kSymbolGraph, defaultColour, 10, 6, 1},
+        {std::make_unique<CLineCtrl>(kOnPage, kStaffRows), kSymbolLine, 0, -1, -1, 1},
+        {std::make_unique<CGraphCtrls>(kOnPage, kStaffRows), kSymbolGraph, 0, 10, 6, 1},
         {std::make_unique<CSelfSymbolCtrls>(kOnPage, kStaffRows), kSymbolSelf, 0, 12, 30, 0},
         {std::make_unique<CMultBarCtrl>(kOnPage, kStaffRows), kSymbolMultiBar, 0, 5, 10, 1},
         {std::make_unique<CPictureCtrl>(kOnPage, QString(), kStaffRows), kSymbolPicture, 0, 30, 30, 1},
@@ -338,7 +347,8 @@ TEST_F(ShapeSymbols, NewSymbolsSetTheirBase) {
 }
 
 TEST_F(ShapeSymbols, NewEndingMark) {
-    const CBarLineCtrls mark;
+    EXPECT_EQ(CBarLineCtrls().GetCatalogueCode(), 0) << "the tool starts with no catalogue entry";
+    const CBarLineCtrls mark(kOnTick, kNumberedRows, kToolStyle);
     EXPECT_EQ(mark.GetCatalogueCode(), 71);
     EXPECT_EQ(mark.GetText(), QStringLiteral("1."));
     EXPECT_EQ(mark.GetBorderStyle(), CBarLineCtrls::kBothHooks);
@@ -356,7 +366,7 @@ TEST_F(ShapeSymbols, EndingMarkColoursItsLineAndTextTogether) {
 
 // Class part: spare words, code, end tick, end x offset, style, font, text.
 TEST_F(ShapeSymbols, EndingMarkFieldOrder) {
-    CBarLineCtrls mark;
+    CBarLineCtrls mark(kOnTick, kNumberedRows, kToolStyle);
     mark.SetEndTick(0x1E0);
     mark.SetEndXOffset(2.0);
     mark.SetBorderStyle(CBarLineCtrls::kNoRightHook);
@@ -384,8 +394,7 @@ TEST_F(ShapeSymbols, NewLinesByCatalogueCode) {
         int glyphSize;
     };
     for (const Case& c : {Case{57, 0}, Case{101, 0}, Case{114, 22}, Case{120, 22}}) {
-        Global::Instance().SetCurrentSymbolCode(c.code);
-        const CLineCtrl line;
+        const CLineCtrl line(kOnTick, kNumberedRows, {c.code, 0});
         EXPECT_EQ(line.GetCatalogueCode(), c.code);
         EXPECT_EQ(line.GetGlyphSize(), c.glyphSize) << c.code;
         EXPECT_EQ(line.GetLineWidth(), 1);
@@ -395,8 +404,7 @@ TEST_F(ShapeSymbols, NewLinesByCatalogueCode) {
 // The line's record order (code, width, glyph size, end tick, end x offset)
 // differs from its members' order.
 TEST_F(ShapeSymbols, LineFieldOrder) {
-    Global::Instance().SetCurrentSymbolCode(114);
-    CLineCtrl line;
+    CLineCtrl line(kOnTick, kNumberedRows, {114, 0});
     line.SetLineWidth(3);
     line.SetEndTick(960);
     line.SetEndXOffset(2.5);
@@ -417,8 +425,7 @@ TEST_F(ShapeSymbols, NewGraphsByCatalogueCode) {
         float lineWidth;
     };
     for (const Case& c : {Case{53, 0.0f}, Case{89, 1.6f}}) {
-        Global::Instance().SetCurrentSymbolCode(c.code);
-        const CGraphCtrls shape;
+        const CGraphCtrls shape(kOnTick, kNumberedRows, {c.code, 0});
         EXPECT_EQ(shape.GetCatalogueCode(), c.code);
         EXPECT_FLOAT_EQ(shape.GetLineWidth(), c.lineWidth);
         EXPECT_EQ(shape.GetText(), QStringLiteral("3"));
@@ -429,8 +436,7 @@ TEST_F(ShapeSymbols, NewGraphsByCatalogueCode) {
 // Spare words, code, width (float), end tick, end x offset, the right-end
 // offset from version 860, text.
 TEST_F(ShapeSymbols, GraphRightEndOffsetFromVersion860) {
-    Global::Instance().SetCurrentSymbolCode(53);
-    CGraphCtrls shape;
+    CGraphCtrls shape(kOnTick, kNumberedRows, {53, 0});
     shape.SetLineWidth(1.5f);
     shape.SetRightEndOffset(-3);
     const std::string head = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "

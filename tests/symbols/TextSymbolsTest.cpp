@@ -76,9 +76,6 @@ std::unique_ptr<CTextSymbol> Dressed(const Kind& kind) {
 
 class TextSymbols : public ::testing::Test {
 protected:
-    // Text symbols take the painter's black, not the main frame's symbol colour.
-    void SetUp() override { Global::Instance().SetDefaultSymbolColor(0x00123456); }
-
     nvtest::CGlobalStateGuard m_guard;
 };
 

@@ -473,7 +473,7 @@ protected:
     void SelectTrack(int part) {
         midi::CMidiTrack& track = nvtest::AddTrack(m_host.song);
         track.SetAccompanimentKind(part);
-        m_host.song.SetCurrentTrack(m_host.song.GetTrackCount() - 1, 1);
+        m_host.song.SetCurrentTrack(m_host.song.GetTrackCount() - 1);
     }
     void ShowBoth() {
         m_tools.ShowWindow(Id::kChordSelect, true);

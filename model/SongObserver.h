@@ -1,0 +1,13 @@
+#pragma once
+
+// Told when a song changes, on the thread that changes it: the song reports its
+// own changes and the undo history reports each step it records. The window layer
+// installs one on the live song (CMusicScore::SetObserver); the undo history's
+// snapshots have none.
+class CSongObserver {
+public:
+    virtual void SongModified() = 0;
+
+protected:
+    ~CSongObserver() = default;
+};
