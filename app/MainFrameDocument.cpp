@@ -8,6 +8,7 @@
 #include "fileio/JpFileWriter.h"
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/ScoreFileAppState.h"
 #include "fileio/ScoreFileParts.h"
 #include "fileio/XmlDataFile.h"
 #include "layout/SongPages.h"
@@ -39,9 +40,34 @@ bool IsMidiFile(const QString& path) { return EndsWith(path, ".mid") || EndsWith
 
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
+// What a score file stores of the application state, as it is now.
+ScoreFileAppState CurrentAppState() {
+    const Global& global = Global::Instance();
+    ScoreFileAppState state;
+    state.layout = global.GetNotationLayout();
+    state.scoreType = global.ScoreType();
+    state.zoom = global.HorizontalZoom();
+    state.octaveShift = global.InputOctaveShift();
+    state.durationIndex = global.InputDuration();
+    state.durationModifier = global.InputDurationModifier();
+    state.workMode = global.GetWorkMode();
+    return state;
+}
+
+// Takes over what a score file held of the application state; the note-input
+// state stays the user's.
+void ApplyAppState(const ScoreFileAppState& state) {
+    Global& global = Global::Instance();
+    global.SetHorizontalZoom(state.zoom);
+    global.SetNotationLayout(state.layout);
+    global.SetScoreType(state.scoreType);
+}
+
 } // namespace
 
-ScoreFileParts CMainFrame::Parts() { return {m_playRanges, m_paper, m_groups, m_chords}; }
+ScoreFileParts CMainFrame::Parts() {
+    return {m_playRanges, m_paper, m_groups, m_chords, Global::Instance().PluginHost()};
+}
 
 void CMainFrame::WaitForReader(CThread& reader) {
     reader.Resume();
@@ -161,12 +187,15 @@ void CMainFrame::StartRead(const QString& path) {
 int CMainFrame::ReadJpFile(const QString& path) {
     Global& global = Global::Instance();
     StartRead(path);
-    midi::CJpFileReader reader(m_song.get(), Parts());
+    midi::CJpFileReader reader(m_song.get(), Parts(), CurrentAppState());
     reader.SetPath(ToPath(path));
     CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
     progress.SetPosition(10);
     reader.SetProgress(progress.Poster());
     WaitForReader(reader);
+    // What the file did not hold, or a read that failed before it, left the
+    // values as they were.
+    ApplyAppState(reader.GetAppState());
     const bool succeeded = reader.GetResult() == 1;
     if (!succeeded)
         m_song->ShowAllTracks();
@@ -269,7 +298,7 @@ int CMainFrame::WriteScoreFile(const QString& path) {
         platform::CMessageBox::Show(QStringLiteral("对不起!没有可导出的数据."), QString());
         return 0;
     }
-    midi::CJpFileWriter writer(*m_song, Parts());
+    midi::CJpFileWriter writer(*m_song, Parts(), CurrentAppState());
     const int written = writer.SaveScoreFile(ToPath(path), m_windowTitle);
     if (written != 1)
         return written;
@@ -287,7 +316,7 @@ int CMainFrame::WriteScoreFile(const QString& path) {
 bool CMainFrame::WriteSongCopy(const QString& path) {
     if (m_song->GetTrackCount() == 0)
         return false;
-    midi::CJpFileWriter writer(*m_song, Parts());
+    midi::CJpFileWriter writer(*m_song, Parts(), CurrentAppState());
     return writer.WriteFile(ToPath(path), m_windowTitle) == 1;
 }
 
