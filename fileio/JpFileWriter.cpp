@@ -71,7 +71,8 @@ int CJpFileWriter::WriteFile(const std::filesystem::path& path, const QString& c
     return WriteFileInVersion(path, caption, kWriteVersion);
 }
 
-int CJpFileWriter::WriteFileInVersion(const std::filesystem::path& path, const QString& caption, std::uint16_t version) {
+int CJpFileWriter::WriteFileInVersion(const std::filesystem::path& path, const QString& caption,
+                                      std::uint16_t version) {
     FileContext context;
     context.version = version;
     context.pluginHost = m_parts.pluginHost;

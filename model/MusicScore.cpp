@@ -285,7 +285,8 @@ void CMusicScore::ImportTitle(int noticeOnly) {
         if (event.IsNoticeText()) {
             const std::vector<std::uint8_t>& data = event.AsMetaMessage()->GetData();
             const auto* bytes = reinterpret_cast<const char*>(data.data());
-            notice = platform::FromAnsi(std::string_view(bytes, strnlen(bytes, data.size())), platform::kDefaultAnsiCodePage);
+            notice = platform::FromAnsi(std::string_view(bytes, strnlen(bytes, data.size())),
+                                        platform::kDefaultAnsiCodePage);
             break;
         }
     }

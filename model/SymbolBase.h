@@ -109,7 +109,8 @@ public:
     virtual void SetExtraText(const QString& text) { m_extraText = text; }
 
     // The base part of the score-file record, with the gates of the version read.
-    // A symbol read from a track's list always hangs on a tick of the track.
+    // A symbol read in a track list's context (FileContext::ForTrackSymbols)
+    // always hangs on a tick of the track.
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
 
     SymbolKind GetKind() const { return m_kind; }

@@ -55,7 +55,8 @@ std::unique_ptr<CSymbolBase> ReadTrackSymbol(std::istream& is, const midi::FileC
     const std::uint32_t kind = CSymbolBase::PeekValue(is);
     // Only tracks hold free staff-note groups.
     std::unique_ptr<CSymbolBase> symbol =
-        kind == kSymbolFreeStaffNote ? CFreeStaffNoteCtrl::ReadFromFile(is, context) : ReadListSymbol(is, kind, context);
+        kind == kSymbolFreeStaffNote ? CFreeStaffNoteCtrl::ReadFromFile(is, context)
+                                     : ReadListSymbol(is, kind, context);
     if (symbol == nullptr)
         throw platform::CTextError("读取打谱符号时出错!请检查.JP文件的版本号是否大于V3.0");
     return symbol;

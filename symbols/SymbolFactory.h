@@ -8,6 +8,6 @@
 // The readers of symbol lists: each record's kind, looked at without being read,
 // chooses the class that reads it. A kind the list does not hold raises the
 // list's text (platform::CTextError).
-// The records are read in the context, whose symbol source the track list's reader sets.
+// A track's list is read in FileContext::ForTrackSymbols() of the file's context.
 std::unique_ptr<CSymbolBase> ReadTrackSymbol(std::istream& is, const midi::FileContext& context);
 std::unique_ptr<CSymbolBase> ReadPageSymbol(std::istream& is, const midi::FileContext& context);

@@ -203,7 +203,8 @@ TEST_F(Selection, CollectsNotesPitchBendsAndSymbols) {
         ticks.push_back(m_track->GetEvents()[static_cast<std::size_t>(index)].GetTick());
     EXPECT_EQ(ticks, (std::vector<int>{192, 384, 200, 600, 250})) << "note offs outside the range come along";
     EXPECT_TRUE(symbols.empty());
-    const int noteBytes = midi::NoteOnOf(m_track->GetEvents()[static_cast<std::size_t>(events[0])])->GetBufferSize(context);
+    const int noteBytes =
+        midi::NoteOnOf(m_track->GetEvents()[static_cast<std::size_t>(events[0])])->GetBufferSize(context);
     EXPECT_EQ(bytes, 4 * noteBytes + 4);
 
     CAboveMiddleC filter;

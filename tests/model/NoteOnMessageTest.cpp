@@ -372,7 +372,8 @@ TEST(NoteBufferRecord, TheSubstituteTextIsInTheContextsCodePage) {
     EXPECT_EQ(ToHex(nvtest::ByteVector(buffer.end() - 9, buffer.end())), "05 00 00 00 AD B5 AD 79 00");
 
     int used = 0;
-    EXPECT_EQ(CNoteOnMessage::LoadFromBuffer(buffer, used, traditional)->GetSubstituteText(), QString::fromUtf8("音軌"));
+    EXPECT_EQ(CNoteOnMessage::LoadFromBuffer(buffer, used, traditional)->GetSubstituteText(),
+              QString::fromUtf8("音軌"));
     EXPECT_NE(CNoteOnMessage::LoadFromBuffer(buffer, used, midi::FileContext())->GetSubstituteText(),
               QString::fromUtf8("音軌"));
 

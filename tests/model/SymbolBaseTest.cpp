@@ -191,7 +191,8 @@ TEST(SymbolBaseMemory, TextsAreInTheContextsCodePage) {
     ASSERT_EQ(symbol.CSymbolBase::GetMemorySize(traditional), 88 + 9 + 5);
     std::vector<std::uint8_t> buffer(102);
     ASSERT_EQ(symbol.CSymbolBase::WriteToMemory(buffer, traditional), 102);
-    EXPECT_EQ(nvtest::ToHex(nvtest::ByteVector(buffer.begin() + 88, buffer.begin() + 97)), "05 00 00 00 AD B5 AD 79 00");
+    EXPECT_EQ(nvtest::ToHex(nvtest::ByteVector(buffer.begin() + 88, buffer.begin() + 97)),
+              "05 00 00 00 AD B5 AD 79 00");
 
     CTestSymbol target(2);
     int used = 0;

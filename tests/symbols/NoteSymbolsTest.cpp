@@ -340,7 +340,8 @@ TEST_F(FreeNoteRecords, MemoryRecordRoundTripsAndHasItsSize) {
     const std::vector<std::uint8_t> buffer = MemoryRecord(sample);
     // Rows "5", "0" and "高": nine words, a count and the code-page text with its NUL.
     const int rows = (40 + 2) + (40 + 2) + (40 + 3);
-    EXPECT_EQ(buffer.size(), static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize(kClipboard) + 28 + rows + 2 * 116));
+    EXPECT_EQ(buffer.size(),
+              static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize(kClipboard) + 28 + rows + 2 * 116));
     const int rowsAt = sample.CSymbolBase::GetMemorySize(kClipboard) + 24;
     EXPECT_EQ(HexAt(buffer, static_cast<std::size_t>(rowsAt), 4), "03 00 00 00");
 
@@ -589,7 +590,8 @@ TEST_F(StaffNoteGroups, MemoryRecordKeepsEveryFlag) {
     const std::vector<std::uint8_t> buffer = MemoryRecord(sample);
     // Rows "E", "分隔符" and "G": fifteen words, a count and the code-page text.
     const int rows = (64 + 2) + (64 + 7) + (64 + 2);
-    EXPECT_EQ(buffer.size(), static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize(kClipboard) + 28 + rows + 2 * 116 + 36));
+    EXPECT_EQ(buffer.size(),
+              static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize(kClipboard) + 28 + rows + 2 * 116 + 36));
 
     CFreeStaffNoteCtrl into;
     const auto read = ReadMemory(buffer, into);

@@ -105,7 +105,9 @@ SymbolCase CaseOf(std::string name, std::function<void(T&)> fill) {
                 Global::Instance().SetCurrentSymbolCode(Global::Instance().CurrentSymbolCode() + 1);
                 return SymbolPtr(std::move(symbol));
             },
-            [](std::istream& is, const midi::FileContext& context) -> SymbolPtr { return T::ReadFromFile(is, context); },
+            [](std::istream& is, const midi::FileContext& context) -> SymbolPtr {
+                return T::ReadFromFile(is, context);
+            },
             []() -> SymbolPtr { return std::make_unique<T>(); }};
 }
 
@@ -277,7 +279,8 @@ TEST_F(ShapeSymbols, DamagedMemoryRecordsAreRefused) {
         const ByteVector bytes = MemoryRecord(*c.sample());
         for (std::size_t size = 0; size < bytes.size(); ++size) {
             int used = -1;
-            EXPECT_THROW(c.blank()->ReadFromMemory(Prefix(bytes, size), used, kClipboard), platform::CTextError) << "cut at " << size;
+            EXPECT_THROW(c.blank()->ReadFromMemory(Prefix(bytes, size), used, kClipboard), platform::CTextError)
+                << "cut at " << size;
             EXPECT_EQ(used, -1);
         }
     }
