@@ -1,7 +1,6 @@
 #include "accomp/ChordManager.h"
 
 #include "model/FileOperater.h"
-#include "shell/Global.h"
 
 #include <array>
 #include <istream>
@@ -32,19 +31,19 @@ SectionPlanEntry ReadPlanEntry(std::istream& is) {
     return entry;
 }
 
-void WriteStyleRef(std::ostream& os, const MeterStyleRef& style) {
+void WriteStyleRef(std::ostream& os, const MeterStyleRef& style, int codePage) {
     CFileOperater::WriteInt32(os, style.numerator);
     CFileOperater::WriteInt32(os, style.denominator);
-    CFileOperater::WriteString(os, style.styleFile, false);
-    CFileOperater::WriteString(os, style.second, false);
+    CFileOperater::WriteString(os, style.styleFile, false, codePage);
+    CFileOperater::WriteString(os, style.second, false, codePage);
 }
 
-MeterStyleRef ReadStyleRef(std::istream& is) {
+MeterStyleRef ReadStyleRef(std::istream& is, int codePage) {
     MeterStyleRef style;
     CFileOperater::ReadInt32(is, style.numerator);
     CFileOperater::ReadInt32(is, style.denominator);
-    style.styleFile = CFileOperater::ReadString(is, false);
-    style.second = CFileOperater::ReadString(is, false);
+    style.styleFile = CFileOperater::ReadString(is, false, codePage);
+    style.second = CFileOperater::ReadString(is, false, codePage);
     return style;
 }
 
@@ -64,33 +63,33 @@ void ReadCountedList(std::istream& is, std::vector<Entry>& list, std::int64_t mi
 
 } // namespace
 
-void CChordManager::WriteFileSection(std::ostream& os) const {
-    if (Global::Instance().WriteVersion() >= kSectionVersion)
-        WriteSectionPlanAndStyles(os);
+void CChordManager::WriteFileSection(std::ostream& os, const FileContext& context) const {
+    if (context.Holds(kSectionVersion))
+        WriteSectionPlanAndStyles(os, context);
 }
 
-int CChordManager::ReadFileSection(std::istream& is) {
-    const Global& global = Global::Instance();
-    if (global.ReadVersion() < kSectionVersion || global.VariantFile() != 0)
+int CChordManager::ReadFileSection(std::istream& is, const FileContext& context) {
+    if (!context.Holds(kSectionVersion) || context.variantFile)
         return 1;
-    return ReadSectionPlanAndStyles(is);
+    return ReadSectionPlanAndStyles(is, context);
 }
 
-void CChordManager::WriteSectionPlanAndStyles(std::ostream& os) const {
+void CChordManager::WriteSectionPlanAndStyles(std::ostream& os, const FileContext& context) const {
     CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(m_sectionPlan.size()));
     for (const SectionPlanEntry& entry : m_sectionPlan)
         WritePlanEntry(os, entry);
     CFileOperater::WriteLittleEndian32(os, static_cast<std::uint32_t>(m_styleMeterFiles.size()));
     for (const MeterStyleRef& style : m_styleMeterFiles)
-        WriteStyleRef(os, style);
+        WriteStyleRef(os, style, context.codePage);
 }
 
-int CChordManager::ReadSectionPlanAndStyles(std::istream& is) {
+int CChordManager::ReadSectionPlanAndStyles(std::istream& is, const FileContext& context) {
     m_sectionPlan.clear();
     m_styleMeterFiles.clear();
     ReadCountedList(is, m_sectionPlan, kPlanEntrySize, ReadPlanEntry);
     if (is)
-        ReadCountedList(is, m_styleMeterFiles, kMinStyleRefSize, ReadStyleRef);
+        ReadCountedList(is, m_styleMeterFiles, kMinStyleRefSize,
+                        [&context](std::istream& in) { return ReadStyleRef(in, context.codePage); });
     return is ? 1 : 0;
 }
 

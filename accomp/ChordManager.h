@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FileContext.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -48,14 +50,15 @@ public:
     // The score file's accompaniment section, from format version 900 on; files
     // of the second product variant have none. The reader returns 1, or 0 when
     // the stream failed.
-    void WriteFileSection(std::ostream& os) const;
-    int ReadFileSection(std::istream& is);
+    void WriteFileSection(std::ostream& os, const FileContext& context) const;
+    int ReadFileSection(std::istream& is, const FileContext& context);
 
     // The section's pieces: the plan entries and the style assignments, each list
-    // after its count. The reader replaces both lists, appending whole entries
-    // only; it returns 1, or 0 when the stream failed.
-    void WriteSectionPlanAndStyles(std::ostream& os) const;
-    int ReadSectionPlanAndStyles(std::istream& is);
+    // after its count, the style names in the context's code page. The reader
+    // replaces both lists, appending whole entries only; it returns 1, or 0 when
+    // the stream failed.
+    void WriteSectionPlanAndStyles(std::ostream& os, const FileContext& context) const;
+    int ReadSectionPlanAndStyles(std::istream& is, const FileContext& context);
 
 private:
     std::vector<SectionPlanEntry> m_sectionPlan;

@@ -8,6 +8,7 @@
 #include "fileio/JpFileWriter.h"
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "fileio/ScoreFileAppState.h"
 #include "fileio/ScoreFileParts.h"
 #include "fileio/XmlDataFile.h"
 #include "layout/SongPages.h"
@@ -60,6 +61,29 @@ SongOptions SongOptionsOf(const Global& global) {
     return options;
 }
 
+// What a score file stores of the application state, as it is now.
+ScoreFileAppState CurrentAppState() {
+    const Global& global = Global::Instance();
+    ScoreFileAppState state;
+    state.layout = global.GetNotationLayout();
+    state.scoreType = global.ScoreType();
+    state.zoom = global.HorizontalZoom();
+    state.octaveShift = global.InputOctaveShift();
+    state.durationIndex = global.InputDuration();
+    state.durationModifier = global.InputDurationModifier();
+    state.workMode = global.GetWorkMode();
+    return state;
+}
+
+// Takes over what a score file held of the application state; the note-input
+// state stays the user's.
+void ApplyAppState(const ScoreFileAppState& state) {
+    Global& global = Global::Instance();
+    global.SetHorizontalZoom(state.zoom);
+    global.SetNotationLayout(state.layout);
+    global.SetScoreType(state.scoreType);
+}
+
 } // namespace
 
 void CMainFrame::AdoptSong(std::unique_ptr<CMusicScore> song) {
@@ -80,7 +104,9 @@ void CMainFrame::ApplyPaper() {
     SongPages(*m_song).GetPagesUndo().KeepSymbolsOnPage(geometry.page);
 }
 
-ScoreFileParts CMainFrame::Parts() { return {m_playRanges, m_paper, m_groups, m_chords}; }
+ScoreFileParts CMainFrame::Parts() {
+    return {m_playRanges, m_paper, m_groups, m_chords, Global::Instance().PluginHost()};
+}
 
 void CMainFrame::WaitForReader(CThread& reader) {
     reader.Resume();
@@ -201,12 +227,15 @@ void CMainFrame::StartRead(const QString& path) {
 int CMainFrame::ReadJpFile(const QString& path) {
     Global& global = Global::Instance();
     StartRead(path);
-    midi::CJpFileReader reader(m_song.get(), Parts());
+    midi::CJpFileReader reader(m_song.get(), Parts(), CurrentAppState());
     reader.SetPath(ToPath(path));
     CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
     progress.SetPosition(10);
     reader.SetProgress(progress.Poster());
     WaitForReader(reader);
+    // What the file did not hold, or a read that failed before it, left the
+    // values as they were.
+    ApplyAppState(reader.GetAppState());
     // The file's settings (the score type) and paper are the song's now.
     ApplySongOptions();
     ApplyPaper();
@@ -315,7 +344,7 @@ int CMainFrame::WriteScoreFile(const QString& path) {
         platform::CMessageBox::Show(QStringLiteral("对不起!没有可导出的数据."), QString());
         return 0;
     }
-    midi::CJpFileWriter writer(*m_song, Parts());
+    midi::CJpFileWriter writer(*m_song, Parts(), CurrentAppState());
     const int written = writer.SaveScoreFile(ToPath(path), m_windowTitle);
     if (written != 1)
         return written;
@@ -333,7 +362,7 @@ int CMainFrame::WriteScoreFile(const QString& path) {
 bool CMainFrame::WriteSongCopy(const QString& path) {
     if (m_song->GetTrackCount() == 0)
         return false;
-    midi::CJpFileWriter writer(*m_song, Parts());
+    midi::CJpFileWriter writer(*m_song, Parts(), CurrentAppState());
     return writer.WriteFile(ToPath(path), m_windowTitle) == 1;
 }
 

@@ -14,7 +14,6 @@
 #include "model/SysExMessage.h"
 #include "platform/MessageBox.h"
 #include "platform/TextError.h"
-#include "shell/Global.h"
 #include "symbols/SymbolFactory.h"
 
 #include <algorithm>
@@ -69,15 +68,6 @@ bool LoadFile(const std::filesystem::path& path, std::string& file) {
     return !in.bad();
 }
 
-// The symbol-source marker is 0 only while a track's symbols are read.
-class CTrackSymbolScope {
-public:
-    CTrackSymbolScope() { Global::Instance().SetSymbolSource(0); }
-    ~CTrackSymbolScope() { Global::Instance().SetSymbolSource(-1); }
-    CTrackSymbolScope(const CTrackSymbolScope&) = delete;
-    CTrackSymbolScope& operator=(const CTrackSymbolScope&) = delete;
-};
-
 void Require(const std::istream& is, const char* text) {
     if (!is)
         throw platform::CTextError(text);
@@ -85,8 +75,8 @@ void Require(const std::istream& is, const char* text) {
 
 } // namespace
 
-CJpFileReader::CJpFileReader(CMusicScore* song, const ScoreFileParts& parts)
-    : CThread(1), m_song(song), m_parts(parts) {}
+CJpFileReader::CJpFileReader(CMusicScore* song, const ScoreFileParts& parts, const ScoreFileAppState& appState)
+    : CThread(1), m_song(song), m_parts(parts), m_appState(appState) {}
 
 CJpFileReader::~CJpFileReader() = default;
 
@@ -130,8 +120,8 @@ int CJpFileReader::ReadFile() {
         const int count = ReadTrackCount(is);
         ReadDivision(is);
         ReadVersion(is);
-        const int version = Global::Instance().ReadVersion();
-        if (!Global::CanReadVersion(version)) {
+        const int version = m_context.version;
+        if (!CanReadVersion(version)) {
             const QString question =
                 QStringLiteral("当前文件版本号为%1,大于软件本身的版本号,不能正确读取!请用高于该版本号的软件打开该文件!需要继续读取吗?")
                     .arg(version);
@@ -166,9 +156,8 @@ void CJpFileReader::ReadDivision(std::istream& is) {
 }
 
 void CJpFileReader::ReadVersion(std::istream& is) {
-    Global& global = Global::Instance();
-    global.SetReadVersion(ReadBigEndian16(is));
-    global.ApplyVersionMark();
+    m_context = FileContext::FromStoredVersion(ReadBigEndian16(is));
+    m_context.pluginHost = m_parts.pluginHost;
 }
 
 void CJpFileReader::ReadManaChunk(std::istream& is) {
@@ -179,7 +168,7 @@ void CJpFileReader::ReadManaChunk(std::istream& is) {
     m_manaEnd = length <= m_file.size() - at - jp::kChunkHead ? at + jp::kChunkHead + length : std::string::npos;
 
     is.seekg(static_cast<std::streamoff>(at + jp::kChunkHead));
-    m_song->GetMeasureInfo().Read(is, m_parts.playRanges);
+    m_song->GetMeasureInfo().Read(is, m_parts.playRanges, m_context);
     jp::ManaViewState view;
     for (std::int32_t* word : {&view.size, &view.octaveShift, &view.durationIndex, &view.durationModifier,
                                &view.workMode, &view.reserved, &view.measureScale})
@@ -187,8 +176,12 @@ void CJpFileReader::ReadManaChunk(std::istream& is) {
     ReadFloat(is, view.zoom);
     Require(is, kReadError);
     m_song->GetMeasureInfo().SetWidthResetFlag(view.measureScale);
+    m_appState.octaveShift = view.octaveShift;
+    m_appState.durationIndex = view.durationIndex;
+    m_appState.durationModifier = view.durationModifier;
+    m_appState.workMode = view.workMode;
     // The view's x conversions multiply by the zoom: keep it where the painter can put it.
-    Global::Instance().SetHorizontalZoom(std::isfinite(view.zoom) ? std::clamp(view.zoom, kMinZoom, kMaxZoom) : 1.0f);
+    m_appState.zoom = std::isfinite(view.zoom) ? std::clamp(view.zoom, kMinZoom, kMaxZoom) : 1.0f;
 }
 
 std::size_t CJpFileReader::FindTag(const char* tag, std::size_t expected, std::size_t from, std::size_t end) const {
@@ -269,7 +262,7 @@ void CJpFileReader::ReadTrackEvents(std::istream& is, int index) {
         const std::uint8_t status = ReadByte(is);
         std::unique_ptr<CMidiMessage> message;
         if (status == 0x90) {
-            message = CNoteOnMessage::CreateFromStream(is, status);
+            message = CNoteOnMessage::CreateFromStream(is, status, m_context);
         } else if (CChannelMessage::IsChannelStatus(status)) {
             message = CChannelMessage::CreateFromStream(is, status & 0xF0);
         } else if (status == 0xFF) {
@@ -305,8 +298,7 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
     if (!FindTrackVariables(is, chunkStart))
         return;
     try {
-        const Global& global = Global::Instance();
-        const int version = global.ReadVersion();
+        const int version = m_context.version;
         NotationSettings& notation = track.GetNotation();
 
         jp::TrackVariablesHeader header;
@@ -318,16 +310,16 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
             *fields[i] = header.notation[i];
         track.SetAccompanimentKind(header.accompanimentKind);
 
-        notation.lyricFont.Read(is);
-        notation.noteFont.Read(is);
-        notation.substituteFont.Read(is);
+        notation.lyricFont.Read(is, m_context);
+        notation.noteFont.Read(is, m_context);
+        notation.substituteFont.Read(is, m_context);
 
         if (header.verseEntries > 0) {
             std::vector<QString>& texts = track.GetLoadedVerseTexts();
             texts.clear();
             if (!CountFits(is, static_cast<std::uint32_t>(header.verseEntries), kMinVerseEntry))
                 throw platform::CTextError(kTrackSettingsError);
-            const bool wide = version >= jp::kVerseFontTestVersion ? notation.lyricFont.IsKoreanFont()
+            const bool wide = version >= jp::kVerseFontTestVersion ? notation.lyricFont.IsKoreanFont(version)
                                                                    : notation.lyricFont.IsVertical() != 0;
             std::vector<LyricVerse>& verses = track.GetVerses();
             for (int i = 0; i < header.verseEntries && is; ++i) {
@@ -341,19 +333,19 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
                         verses[static_cast<std::size_t>(i)].settings = settings;
                     }
                 }
-                texts.push_back(ReadString(is, wide));
+                texts.push_back(ReadString(is, m_context.StoresWide(wide), m_context.codePage));
             }
         }
         if (header.symbolCount > 0)
             ReadTrackSymbols(is, track, header.symbolCount);
 
-        const auto readPatterns = [&is](auto& patterns, std::int32_t count) {
+        const auto readPatterns = [this, &is](auto& patterns, std::int32_t count) {
             patterns.clear();
             if (count > 0 && !CountFits(is, static_cast<std::uint32_t>(count), kMinPatternRecord))
                 throw platform::CTextError(kTrackSettingsError);
             for (std::int32_t i = 0; i < count; ++i) {
                 typename std::decay_t<decltype(patterns)>::value_type pattern;
-                pattern.Read(is);
+                pattern.Read(is, m_context);
                 Require(is, kTrackSettingsError);
                 patterns.push_back(std::move(pattern));
             }
@@ -374,13 +366,13 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
         }
 
         track.GetPluginSlots().SetTrackIndex(index);
-        track.GetPluginSlots().ReadFromFile(is);
+        track.GetPluginSlots().ReadFromFile(is, m_context);
         if (version >= jp::kBankModeVersion) {
             std::int32_t mode = track.GetBankMode();
             ReadInt32(is, mode);
             track.SetBankMode(mode);
         }
-        if (version >= jp::kTrackClefVersion && global.VariantFile() == 0) {
+        if (version >= jp::kTrackClefVersion && !m_context.variantFile) {
             std::int32_t clef = 0;
             ReadInt32(is, clef);
             track.SetTrackClef(clef >= 0 && clef <= 4 ? clef : 0);
@@ -388,7 +380,7 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
         // A track of a file that never stored its clef has none set; its clef list
         // still needs a real clef.
         const int clef = track.GetTrackClef();
-        track.GetClefs().Read(is, clef >= 0 && clef <= 4 ? clef : 0);
+        track.GetClefs().Read(is, clef >= 0 && clef <= 4 ? clef : 0, m_context);
         if (version >= jp::kShowBarLinesVersion) {
             std::int32_t show = track.GetShowBarLines();
             ReadInt32(is, show);
@@ -403,9 +395,9 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
 }
 
 void CJpFileReader::ReadTrackSymbols(std::istream& is, CMidiTrack& track, int count) {
-    CTrackSymbolScope scope;
+    const FileContext context = m_context.ForTrackSymbols();
     for (int i = 0; i < count; ++i) {
-        track.GetSymbols().push_back(ReadTrackSymbol(is));
+        track.GetSymbols().push_back(ReadTrackSymbol(is, context));
         Require(is, kTrackSettingsError);
     }
 }
@@ -435,18 +427,18 @@ int CJpFileReader::ReadVisibleTracks(std::istream& is) {
 
 void CJpFileReader::ReadSections(std::istream& is) {
     CSongPages& pages = SongPages(*m_song);
-    pages.GetPagesUndo().ReadFromFile(is);
-    pages.GetTitle().ReadFromFile(is);
-    pages.GetPageNumber().ReadFromFile(is);
-    pages.GetTrackName().ReadFromFile(is);
+    pages.GetPagesUndo().ReadFromFile(is, m_context);
+    pages.GetTitle().ReadFromFile(is, m_context);
+    pages.GetPageNumber().ReadFromFile(is, m_context);
+    pages.GetTrackName().ReadFromFile(is, m_context);
     Require(is, kReadError);
     // The sections after the list are written whatever the list holds, so they
     // are read whatever it holds.
     ReadVisibleTracks(is);
-    m_parts.paper.ReadFromFile(is);
-    Global::Instance().ReadScoreSection(is);
-    m_parts.groups.Read(is);
-    m_parts.chords.ReadFileSection(is);
+    m_parts.paper.ReadFromFile(is, m_context);
+    fileio::ReadAppStateSection(is, m_appState, m_context);
+    m_parts.groups.Read(is, m_context);
+    m_parts.chords.ReadFileSection(is, m_context);
     Require(is, kReadError);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "fileio/ScoreFileAppState.h"
 #include "fileio/ScoreFileParts.h"
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "platform/WorkerThread.h"
 
@@ -24,13 +26,18 @@ class CMidiTrack;
 // page layout, the application state, the instrument groups and the accompaniment
 // engine own. A track that cannot be read is left as far as it got and the
 // others are still read; every failure is reported to the user once.
+//
+// The read runs on the reader's thread, which owns the reader, the song and the
+// parts until the read ends; it touches no application state. What the file
+// holds of the application state is kept for the caller (GetAppState).
 class CJpFileReader : public CThread, public CFileOperater {
 public:
     // The progress of the read, 0 to 500, as tracks are read.
     using ProgressSink = std::function<void(int)>;
 
-    // Without a song the reader makes its own.
-    CJpFileReader(CMusicScore* song, const ScoreFileParts& parts);
+    // Without a song the reader makes its own. What the file does not hold of the
+    // application state keeps the given values.
+    CJpFileReader(CMusicScore* song, const ScoreFileParts& parts, const ScoreFileAppState& appState);
     ~CJpFileReader() override;
 
     void SetPath(std::filesystem::path path) { m_path = std::move(path); }
@@ -41,6 +48,10 @@ public:
     // user declined to read a newer version.
     int ReadFile();
     int GetResult() const { return m_result; }
+    // What the file holds of the application state, once read.
+    const ScoreFileAppState& GetAppState() const { return m_appState; }
+    // The context of the read: the file's format version and product variant.
+    const FileContext& GetContext() const { return m_context; }
 
     // The format version the file stores, unadjusted; 0 after a failure was reported.
     static int ReadFileVersion(const std::filesystem::path& path);
@@ -78,6 +89,8 @@ private:
     CMusicScore* m_song;
     std::unique_ptr<CMusicScore> m_ownSong;
     ScoreFileParts m_parts;
+    ScoreFileAppState m_appState;
+    FileContext m_context;
     std::filesystem::path m_path;
     ProgressSink m_progress;
     std::string m_file;

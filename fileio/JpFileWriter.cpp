@@ -10,7 +10,6 @@
 #include "model/MusicScore.h"
 #include "model/PlayRange.h"
 #include "platform/MessageBox.h"
-#include "shell/Global.h"
 
 #include <QDir>
 
@@ -44,22 +43,6 @@ std::vector<int> StoredVerses(const CMidiTrack& track) {
     return verses;
 }
 
-// Restores the versions a save changed, however it ends.
-class CVersionScope {
-public:
-    CVersionScope() : m_write(Global::Instance().WriteVersion()), m_older(Global::Instance().OlderFormWriteVersion()) {}
-    ~CVersionScope() {
-        Global::Instance().SetWriteVersion(m_write);
-        Global::Instance().SetOlderFormWriteVersion(m_older);
-    }
-    CVersionScope(const CVersionScope&) = delete;
-    CVersionScope& operator=(const CVersionScope&) = delete;
-
-private:
-    std::uint16_t m_write;
-    std::uint16_t m_older;
-};
-
 } // namespace
 
 bool CJpFileWriter::IsOlderFormName(const std::filesystem::path& path) {
@@ -81,60 +64,61 @@ int CJpFileWriter::SaveScoreFile(const std::filesystem::path& path, const QStrin
             platform::MsgResult::Yes)
             return 0;
     }
-    CVersionScope versions;
-    Global::Instance().SetOlderFormWriteVersion(jp::kOlderFormVersion);
-    Global::Instance().SetWriteVersion(jp::kOlderFormVersion);
-    return WriteFile(target, caption);
+    return WriteFileInVersion(target, caption, jp::kOlderFormVersion);
 }
 
 int CJpFileWriter::WriteFile(const std::filesystem::path& path, const QString& caption) {
-    Global& global = Global::Instance();
-    // Version-decided records (string forms, font tests) decide as for this file.
-    global.SetReadVersion(global.WriteVersion());
-    const bool written = fileio::WriteSongFile(path, caption, [this](std::ostream& os) {
-        WriteHeader(os);
-        WriteManaChunk(os);
+    return WriteFileInVersion(path, caption, kWriteVersion);
+}
+
+int CJpFileWriter::WriteFileInVersion(const std::filesystem::path& path, const QString& caption,
+                                      std::uint16_t version) {
+    FileContext context;
+    context.version = version;
+    context.pluginHost = m_parts.pluginHost;
+    const bool written = fileio::WriteSongFile(path, caption, [this, &context](std::ostream& os) {
+        WriteHeader(os, context);
+        WriteManaChunk(os, context);
         for (int i = 0; i < m_song.GetTrackCount(); ++i)
-            WriteTrackChunk(os, *m_song.GetTrack(i));
-        WriteSections(os);
+            WriteTrackChunk(os, *m_song.GetTrack(i), context);
+        WriteSections(os, context);
     });
     return written ? 1 : 0;
 }
 
-void CJpFileWriter::WriteHeader(std::ostream& os) const {
+void CJpFileWriter::WriteHeader(std::ostream& os, const FileContext& context) const {
     WriteTag(os, jp::kHeaderTag);
     WriteBigEndian32(os, jp::kHeaderLength);
     WriteBigEndian16(os, static_cast<std::uint16_t>(m_song.GetFormat()));
     WriteBigEndian16(os, static_cast<std::uint16_t>(m_song.GetTrackCount()));
     WriteBigEndian16(os, static_cast<std::uint16_t>(m_song.GetPPQ()));
-    WriteBigEndian16(os, Global::Instance().WriteVersion());
+    WriteBigEndian16(os, context.version);
 }
 
-void CJpFileWriter::WriteManaChunk(std::ostream& os) const {
-    WriteChunk(os, jp::kManaTag, [this](std::ostream& chunk) {
-        m_song.GetMeasureInfo().Write(chunk, m_parts.playRanges);
-        const Global& global = Global::Instance();
-        for (std::int32_t word : {jp::ManaViewState::kSize, global.InputOctaveShift(), global.InputDuration(),
-                                  global.InputDurationModifier(), global.GetWorkMode(), 0,
+void CJpFileWriter::WriteManaChunk(std::ostream& os, const FileContext& context) const {
+    WriteChunk(os, jp::kManaTag, [this, &context](std::ostream& chunk) {
+        m_song.GetMeasureInfo().Write(chunk, m_parts.playRanges, context);
+        for (std::int32_t word : {jp::ManaViewState::kSize, m_appState.octaveShift, m_appState.durationIndex,
+                                  m_appState.durationModifier, m_appState.workMode, 0,
                                   m_song.GetMeasureInfo().GetWidthResetFlag()})
             WriteInt32(chunk, word);
-        WriteFloat(chunk, global.HorizontalZoom());
+        WriteFloat(chunk, m_appState.zoom);
     });
 }
 
-void CJpFileWriter::WriteTrackChunk(std::ostream& os, const CMidiTrack& track) const {
-    WriteChunk(os, jp::kTrackTag, [this, &track](std::ostream& chunk) {
+void CJpFileWriter::WriteTrackChunk(std::ostream& os, const CMidiTrack& track, const FileContext& context) const {
+    WriteChunk(os, jp::kTrackTag, [this, &track, &context](std::ostream& chunk) {
         // The End of Track is always the list's last event.
         for (const CMidiEvent& event : track.GetEvents()) {
             WriteBigEndian32(chunk, static_cast<std::uint32_t>(event.GetDelta()));
-            event.GetMessage()->WriteScore(chunk);
+            event.GetMessage()->WriteScore(chunk, context);
         }
-        WriteTrackVariables(chunk, track);
+        WriteTrackVariables(chunk, track, context);
     });
 }
 
-void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& track) const {
-    const int version = Global::Instance().WriteVersion();
+void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& track, const FileContext& context) const {
+    const int version = context.version;
     const NotationSettings& notation = track.GetNotation();
     const std::vector<int> verses = StoredVerses(track);
 
@@ -151,25 +135,25 @@ void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& trac
     WriteTag(os, jp::kVariablesTag);
     for (std::int32_t* word : header.Words())
         WriteInt32(os, *word);
-    notation.lyricFont.Write(os);
-    notation.noteFont.Write(os);
-    notation.substituteFont.Write(os);
+    notation.lyricFont.Write(os, context);
+    notation.noteFont.Write(os, context);
+    notation.substituteFont.Write(os, context);
 
-    const bool wide = notation.lyricFont.IsKoreanFont();
+    const bool wide = notation.lyricFont.IsKoreanFont(version);
     for (int verse : verses) {
         if (version >= jp::kVerseSettingsVersion) {
             const LyricVerse& stored = track.GetVerses()[static_cast<std::size_t>(verse)];
             WriteInt32(os, stored.offset);
             WriteInt32(os, stored.settings);
         }
-        WriteString(os, track.GetVerseText(verse), wide);
+        WriteString(os, track.GetVerseText(verse), wide, context.codePage);
     }
     for (const auto& symbol : track.GetSymbols())
-        symbol->WriteToFile(os);
+        symbol->WriteToFile(os, context);
     for (const CDrum& pattern : track.GetDrumPatterns())
-        pattern.Write(os);
+        pattern.Write(os, context);
     for (const CChord& pattern : track.GetChordPatterns())
-        pattern.Write(os);
+        pattern.Write(os, context);
 
     WriteInt32(os, static_cast<std::int32_t>(track.GetBarRecords().size()));
     for (const TrackBarRecord& record : track.GetBarRecords()) {
@@ -177,12 +161,12 @@ void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& trac
             WriteInt32(os, value);
         WriteInt32(os, record.rowOffset);
     }
-    track.GetPluginSlots().WriteToFile(os);
+    track.GetPluginSlots().WriteToFile(os, context);
     if (version >= jp::kBankModeVersion)
         WriteInt32(os, track.GetBankMode());
     if (version >= jp::kTrackClefVersion)
         WriteInt32(os, track.GetTrackClef());
-    track.GetClefs().Write(os);
+    track.GetClefs().Write(os, context);
     if (version >= jp::kShowBarLinesVersion)
         WriteInt32(os, track.GetShowBarLines());
     if (version >= jp::kTransposeVersion)
@@ -196,17 +180,17 @@ void CJpFileWriter::WriteVisibleTracks(std::ostream& os) const {
         WriteInt32(os, index);
 }
 
-void CJpFileWriter::WriteSections(std::ostream& os) const {
+void CJpFileWriter::WriteSections(std::ostream& os, const FileContext& context) const {
     CSongPages& pages = SongPages(m_song);
-    pages.GetPagesUndo().WriteToFile(os);
-    pages.GetTitle().WriteToFile(os);
-    pages.GetPageNumber().WriteToFile(os);
-    pages.GetTrackName().WriteToFile(os);
+    pages.GetPagesUndo().WriteToFile(os, context);
+    pages.GetTitle().WriteToFile(os, context);
+    pages.GetPageNumber().WriteToFile(os, context);
+    pages.GetTrackName().WriteToFile(os, context);
     WriteVisibleTracks(os);
-    m_parts.paper.WriteToFile(os);
-    Global::Instance().WriteScoreSection(os);
-    m_parts.groups.Write(os);
-    m_parts.chords.WriteFileSection(os);
+    m_parts.paper.WriteToFile(os, context);
+    fileio::WriteAppStateSection(os, m_appState, context);
+    m_parts.groups.Write(os, context);
+    m_parts.chords.WriteFileSection(os, context);
 }
 
 } // namespace midi

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "fileio/ScoreFileAppState.h"
 #include "fileio/ScoreFileParts.h"
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 
 #include <QString>
@@ -18,13 +20,15 @@ class CMidiTrack;
 // with the view state, one chunk per track with its settings part, then the
 // sections of the page layout, the title block, the application state, the
 // instrument groups and the accompaniment. Records that grew over time are written
-// as the application state's write version asks. Used once per save.
+// as the version being written asks. Used once per save.
 class CJpFileWriter : public CFileOperater {
 public:
-    CJpFileWriter(CMusicScore& song, const ScoreFileParts& parts) : m_song(song), m_parts(parts) {}
+    // The app state holds what the file stores of the application state.
+    CJpFileWriter(CMusicScore& song, const ScoreFileParts& parts, const ScoreFileAppState& appState)
+        : m_song(song), m_parts(parts), m_appState(appState) {}
 
-    // 1 when the file was written, 0 after the failure was shown with the caption;
-    // the old file is kept then.
+    // Writes the current format version. 1 when the file was written, 0 after the
+    // failure was shown with the caption; the old file is kept then.
     int WriteFile(const std::filesystem::path& path, const QString& caption);
     // The save command's write: a name ending in ".jp860" writes version 860 to the
     // same name ending in ".jp", asking first when that file exists already.
@@ -32,17 +36,18 @@ public:
     // Whether the name asks for the older form.
     static bool IsOlderFormName(const std::filesystem::path& path);
 
-    void WriteHeader(std::ostream& os) const;
-    void WriteManaChunk(std::ostream& os) const;
-    void WriteTrackChunk(std::ostream& os, const CMidiTrack& track) const;
-    void WriteTrackVariables(std::ostream& os, const CMidiTrack& track) const;
-    void WriteVisibleTracks(std::ostream& os) const;
-
 private:
-    void WriteSections(std::ostream& os) const;
+    int WriteFileInVersion(const std::filesystem::path& path, const QString& caption, std::uint16_t version);
+    void WriteHeader(std::ostream& os, const FileContext& context) const;
+    void WriteManaChunk(std::ostream& os, const FileContext& context) const;
+    void WriteTrackChunk(std::ostream& os, const CMidiTrack& track, const FileContext& context) const;
+    void WriteTrackVariables(std::ostream& os, const CMidiTrack& track, const FileContext& context) const;
+    void WriteVisibleTracks(std::ostream& os) const;
+    void WriteSections(std::ostream& os, const FileContext& context) const;
 
     CMusicScore& m_song;
     ScoreFileParts m_parts;
+    ScoreFileAppState m_appState;
 };
 
 } // namespace midi

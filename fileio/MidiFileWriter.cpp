@@ -1,7 +1,6 @@
 #include "fileio/MidiFileWriter.h"
 
 #include "fileio/SafeFileWrite.h"
-#include "model/MidiMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 
@@ -38,8 +37,6 @@ void CMidiFileWriter::WriteHeader(std::ostream& os, bool multiTrack) const {
 }
 
 void CMidiFileWriter::WriteTrackChunk(std::ostream& os, CMidiTrack& track) {
-    // Every chunk starts without a running status.
-    g_RunningStatus = 0;
     std::ostringstream events;
     track.WriteMidiEvents(events, m_order);
     const std::string bytes = events.str();

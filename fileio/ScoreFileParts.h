@@ -2,6 +2,7 @@
 
 class CInstrumentGroups;
 class CPageSize;
+class CPluginHost;
 
 namespace midi {
 class CChordManager;
@@ -10,10 +11,13 @@ class CPlayRanges;
 
 // The objects outside the song whose sections a score file carries: the song's
 // play ranges, the paper size, the instrument groups and the accompaniment
-// engine. The shell owns them; a reader fills them, a writer saves them.
+// engine; and the audio engine through which the tracks' plug-in slots save and
+// load their banks (null without one). The shell owns them; a reader fills them,
+// a writer saves them.
 struct ScoreFileParts {
     midi::CPlayRanges& playRanges;
     CPageSize& paper;
     CInstrumentGroups& groups;
     midi::CChordManager& chords;
+    CPluginHost* pluginHost = nullptr;
 };

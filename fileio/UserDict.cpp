@@ -54,7 +54,7 @@ bool VersionMatches(const Json::Value& root) {
 QString DecodeText(const std::string& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return utf8.hasError() ? platform::FromAnsi(bytes) : text;
+    return utf8.hasError() ? platform::FromAnsi(bytes, platform::kDefaultAnsiCodePage) : text;
 }
 
 QString TextOf(const Json::Value& member) { return member.isString() ? DecodeText(member.asString()) : QString(); }

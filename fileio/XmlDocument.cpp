@@ -69,9 +69,9 @@ bool CXmlDocument::XmlLoadFile(const std::filesystem::path& path) {
     if (!declared.isEmpty()) {
         QStringDecoder decoder(declared.constData());
         text = decoder.isValid() ? decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))
-                                 : platform::FromAnsi(bytes);
+                                 : platform::FromAnsi(bytes, platform::kDefaultAnsiCodePage);
     } else {
-        text = platform::FromAnsi(bytes);
+        text = platform::FromAnsi(bytes, platform::kDefaultAnsiCodePage);
     }
     const std::string converted = Utf8(text);
     return Parse(converted.data(), converted.size(), pugi::encoding_utf8);

@@ -19,14 +19,14 @@ void CPageNumber::UpdatePageLabel(CLabelCtrl& label, int pageIndex) const {
     label.SetFont(m_font);
 }
 
-void CPageNumber::ReadFromFile(std::istream& is) {
+void CPageNumber::ReadFromFile(std::istream& is, const midi::FileContext& context) {
     for (std::int32_t* word : {&m_showPageNumbers, &m_firstPageNumber, &m_pageNumberAlign, &m_pageNumberFormat})
         ReadInt32(is, *word);
-    m_font.Read(is);
+    m_font.Read(is, context);
 }
 
-void CPageNumber::WriteToFile(std::ostream& os) const {
+void CPageNumber::WriteToFile(std::ostream& os, const midi::FileContext& context) const {
     for (std::int32_t word : {m_showPageNumbers, m_firstPageNumber, m_pageNumberAlign, m_pageNumberFormat})
         WriteInt32(os, word);
-    m_font.Write(os);
+    m_font.Write(os, context);
 }

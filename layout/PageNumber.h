@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/ScoreFont.h"
 
@@ -28,8 +29,8 @@ public:
     // and font. Placing it under the page is left to the layout.
     void UpdatePageLabel(CLabelCtrl& label, int pageIndex) const;
 
-    void ReadFromFile(std::istream& is);
-    void WriteToFile(std::ostream& os) const;
+    void ReadFromFile(std::istream& is, const midi::FileContext& context);
+    void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
 
     std::int32_t GetShowPageNumbers() const { return m_showPageNumbers; }
     void SetShowPageNumbers(std::int32_t show) { m_showPageNumbers = show; }

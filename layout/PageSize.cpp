@@ -87,21 +87,21 @@ QString CPageSize::GetSizeName(int a, int b) const {
     return QStringLiteral("%1x%2").arg((a + 50) / 100).arg((b + 50) / 100);
 }
 
-void CPageSize::WriteToFile(std::ostream& os) const {
+void CPageSize::WriteToFile(std::ostream& os, const midi::FileContext& context) const {
     for (std::int32_t value : {m_paperIndex, m_usePrinterPage, m_orientation})
         WriteInt32(os, value);
     WriteRect(os, m_margins);
     WriteRect(os, m_table.at(m_table.size() - 2).rect);
     WriteRect(os, m_table.back().rect);
-    WriteString(os, m_table.back().name, false);
+    WriteString(os, m_table.back().name, false, context.codePage);
 }
 
-void CPageSize::ReadFromFile(std::istream& is) {
+void CPageSize::ReadFromFile(std::istream& is, const midi::FileContext& context) {
     FillTable();
     for (std::int32_t* value : {&m_paperIndex, &m_usePrinterPage, &m_orientation})
         ReadInt32(is, *value);
     ReadRect(is, m_margins);
     ReadRect(is, m_table[m_table.size() - 2].rect);
     ReadRect(is, m_table.back().rect);
-    m_table.back().name = ReadString(is, false);
+    m_table.back().name = ReadString(is, false, context.codePage);
 }

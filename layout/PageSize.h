@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "platform/Rect.h"
 
@@ -42,8 +43,8 @@ public:
     // The name of the row within 2 mm of the size, else "<width>x<height>" in mm.
     QString GetSizeName(int a, int b) const;
 
-    void ReadFromFile(std::istream& is);
-    void WriteToFile(std::ostream& os) const;
+    void ReadFromFile(std::istream& is, const midi::FileContext& context);
+    void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
 
     const std::vector<PaperEntry>& GetTable() const { return m_table; }
     std::vector<PaperEntry>& GetTable() { return m_table; }

@@ -126,27 +126,27 @@ void CPagesUndo::KeepSymbolsOnPage(const platform::Rect& page) {
     }
 }
 
-void CPagesUndo::ReadFromFile(std::istream& is) {
+void CPagesUndo::ReadFromFile(std::istream& is, const midi::FileContext& context) {
     m_pages.clear();
     m_lines.clear();
     m_storedSystems.clear();
     for (std::int32_t* word : m_params.Words())
         ReadInt32(is, *word);
-    ReadPageSymbols(is);
+    ReadPageSymbols(is, context);
     ReadLineTable(is);
-    ReadStoredSystems(is);
+    ReadStoredSystems(is, context);
 }
 
-void CPagesUndo::WriteToFile(std::ostream& os) const {
+void CPagesUndo::WriteToFile(std::ostream& os, const midi::FileContext& context) const {
     LayoutParams params = m_params;
     for (std::int32_t* word : params.Words())
         WriteInt32(os, *word);
-    WritePageSymbols(os);
+    WritePageSymbols(os, context);
     WriteLineTable(os);
     WriteStoredSystems(os);
 }
 
-void CPagesUndo::ReadPageSymbols(std::istream& is) {
+void CPagesUndo::ReadPageSymbols(std::istream& is, const midi::FileContext& context) {
     std::uint32_t pageCount = 0;
     if (!ReadCount(is, pageCount, 4))
         return;
@@ -156,7 +156,7 @@ void CPagesUndo::ReadPageSymbols(std::istream& is) {
         if (!ReadCount(is, count, kMinSymbolRecord))
             return;
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::unique_ptr<CSymbolBase> symbol = ReadPageSymbol(is);
+            std::unique_ptr<CSymbolBase> symbol = ReadPageSymbol(is, context);
             if (!is)
                 return;
             page.symbols.push_back(std::move(symbol));
@@ -164,12 +164,12 @@ void CPagesUndo::ReadPageSymbols(std::istream& is) {
     }
 }
 
-void CPagesUndo::WritePageSymbols(std::ostream& os) const {
+void CPagesUndo::WritePageSymbols(std::ostream& os, const midi::FileContext& context) const {
     WriteInt32(os, static_cast<std::int32_t>(m_pages.size()));
     for (const PageSymbolList& page : m_pages) {
         WriteInt32(os, static_cast<std::int32_t>(page.symbols.size()));
         for (const auto& symbol : page.symbols)
-            symbol->WriteToFile(os);
+            symbol->WriteToFile(os, context);
     }
 }
 
@@ -192,9 +192,8 @@ void CPagesUndo::WriteLineTable(std::ostream& os) const {
     }
 }
 
-void CPagesUndo::ReadStoredSystems(std::istream& is) {
-    const Global& global = Global::Instance();
-    const bool widths = global.ReadVersion() >= kSignatureWidthsVersion && global.VariantFile() == 0;
+void CPagesUndo::ReadStoredSystems(std::istream& is, const midi::FileContext& context) {
+    const bool widths = context.Holds(kSignatureWidthsVersion) && !context.variantFile;
     std::uint32_t pageCount = 0;
     if (!ReadCount(is, pageCount, 4))
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/SymbolBase.h"
 #include "platform/Rect.h"
@@ -109,12 +110,12 @@ public:
     // Every page symbol, as a song just read has them.
     void KeepSymbolsOnPage(const platform::Rect& page);
 
-    void ReadFromFile(std::istream& is);
-    void WriteToFile(std::ostream& os) const;
-    void ReadPageSymbols(std::istream& is);
+    void ReadFromFile(std::istream& is, const midi::FileContext& context);
+    void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
+    void ReadPageSymbols(std::istream& is, const midi::FileContext& context);
     void ReadLineTable(std::istream& is);
-    void ReadStoredSystems(std::istream& is);
-    void WritePageSymbols(std::ostream& os) const;
+    void ReadStoredSystems(std::istream& is, const midi::FileContext& context);
+    void WritePageSymbols(std::ostream& os, const midi::FileContext& context) const;
     void WriteLineTable(std::ostream& os) const;
     void WriteStoredSystems(std::ostream& os) const;
 

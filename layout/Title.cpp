@@ -2,7 +2,6 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
-#include "shell/Global.h"
 
 #include <istream>
 #include <ostream>
@@ -82,29 +81,29 @@ std::array<CTextSymbol*, CTitleTexts::kItemCount + 3> CTitle::Items() {
             &m_key,       &m_meter,     &m_tempo};
 }
 
-void CTitle::ReadFromFile(std::istream& is) {
+void CTitle::ReadFromFile(std::istream& is, const midi::FileContext& context) {
     for (std::int32_t* word : {&m_showKey, &m_showMeter, &m_showTempo, &m_editField})
         ReadInt32(is, *word);
     for (CTextSymbol* item : Items()) {
         if (!is)
             return;
-        item->ReadRecord(is);
+        item->ReadRecord(is, context);
     }
     for (int item = 0; item < CTitleTexts::kItemCount; ++item) {
         const auto which = static_cast<CTitleTexts::Item>(item);
         m_texts.SetText(which, m_labels[which].GetLabelText());
     }
-    if (Global::Instance().ReadVersion() <= kOldMeterFontVersion)
+    if (context.version <= kOldMeterFontVersion)
         m_meter.SetFont(CMeterCtrl().GetFont());
 }
 
-void CTitle::WriteToFile(std::ostream& os) {
+void CTitle::WriteToFile(std::ostream& os, const midi::FileContext& context) {
     ApplyTexts();
     for (std::int32_t word : {m_showKey, m_showMeter, m_showTempo, m_editField})
         WriteInt32(os, word);
     for (const CLabelCtrl& label : m_labels)
-        label.WriteToFile(os);
-    m_key.WriteToFile(os);
-    m_meter.WriteToFile(os);
-    m_tempo.WriteToFile(os);
+        label.WriteToFile(os, context);
+    m_key.WriteToFile(os, context);
+    m_meter.WriteToFile(os, context);
+    m_tempo.WriteToFile(os, context);
 }

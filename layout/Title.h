@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/TitleTexts.h"
 #include "symbols/KeyCtrl.h"
@@ -56,8 +57,8 @@ public:
     // The title section: the four words, then every item's record, the labels
     // with the song's texts. Reading stops at the first item the stream no longer
     // holds; the texts read become the song's.
-    void ReadFromFile(std::istream& is);
-    void WriteToFile(std::ostream& os);
+    void ReadFromFile(std::istream& is, const midi::FileContext& context);
+    void WriteToFile(std::ostream& os, const midi::FileContext& context);
 
 private:
     // Gives the labels the song's texts.

@@ -20,14 +20,14 @@ void CTrackName::ResetDefaults() {
     m_font = DefaultNameFont();
 }
 
-void CTrackName::ReadFromFile(std::istream& is) {
+void CTrackName::ReadFromFile(std::istream& is, const midi::FileContext& context) {
     for (std::int32_t* word : {&m_showTrackNames, &m_nameOffsetX, &m_nameOffsetY})
         ReadInt32(is, *word);
-    m_font.Read(is);
+    m_font.Read(is, context);
 }
 
-void CTrackName::WriteToFile(std::ostream& os) const {
+void CTrackName::WriteToFile(std::ostream& os, const midi::FileContext& context) const {
     for (std::int32_t word : {m_showTrackNames, m_nameOffsetX, m_nameOffsetY})
         WriteInt32(os, word);
-    m_font.Write(os);
+    m_font.Write(os, context);
 }

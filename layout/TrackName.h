@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/ScoreFont.h"
 
@@ -16,8 +17,8 @@ public:
     // Names hidden, no offsets, the default font.
     void ResetDefaults();
 
-    void ReadFromFile(std::istream& is);
-    void WriteToFile(std::ostream& os) const;
+    void ReadFromFile(std::istream& is, const midi::FileContext& context);
+    void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
 
     std::int32_t GetShowTrackNames() const { return m_showTrackNames; }
     void SetShowTrackNames(std::int32_t show) { m_showTrackNames = show; }

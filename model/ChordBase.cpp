@@ -134,10 +134,10 @@ void CChordBase::SetRoot(int root) {
         header.nRoot = static_cast<std::int8_t>(root);
 }
 
-bool CChordBase::Read(std::istream& is) {
+bool CChordBase::Read(std::istream& is, const FileContext& context) {
     CChordBase record;
-    record.strName = ReadString(is, false);
-    record.strName2 = ReadString(is, false);
+    record.strName = ReadString(is, false, context.codePage);
+    record.strName2 = ReadString(is, false, context.codePage);
     ReadHeader(is, record.header);
     // Below level 300 the level slot held the chord kind.
     if (record.header.nLevel < kCurrentLevel) {
@@ -162,9 +162,9 @@ bool CChordBase::Read(std::istream& is) {
     return true;
 }
 
-void CChordBase::Write(std::ostream& os) const {
-    WriteString(os, strName, false);
-    WriteString(os, strName2, false);
+void CChordBase::Write(std::ostream& os, const FileContext& context) const {
+    WriteString(os, strName, false, context.codePage);
+    WriteString(os, strName2, false, context.codePage);
     WriteHeader(os, header);
     WriteLittleEndian32(os, static_cast<std::uint32_t>(ArrDatas.size()));
     for (const PatternEvent& event : ArrDatas)

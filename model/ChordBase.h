@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 
 #include <QString>
@@ -119,8 +120,8 @@ public:
 
     // The stored record. Read replaces the pattern only when the whole record was
     // read, and returns whether it was; an older record is upgraded to level 300.
-    bool Read(std::istream& is);
-    void Write(std::ostream& os) const;
+    bool Read(std::istream& is, const FileContext& context);
+    void Write(std::ostream& os, const FileContext& context) const;
 
     QString strName;
     // The chord-name suffix when the chord kind is 7.

@@ -1,7 +1,6 @@
 #include "model/Clef.h"
 
 #include "model/MeasureInfo.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <array>
@@ -104,8 +103,8 @@ int CClef::CopyFrom(const CClef& other) {
     return 1;
 }
 
-void CClef::Write(std::ostream& os) const {
-    if (Global::Instance().WriteVersion() < kClefVersion)
+void CClef::Write(std::ostream& os, const midi::FileContext& context) const {
+    if (!context.Holds(kClefVersion))
         return;
     WriteLittleEndian32(os, static_cast<std::uint32_t>(m_items.size()));
     for (const ClefItem& item : m_items) {
@@ -114,9 +113,9 @@ void CClef::Write(std::ostream& os) const {
     }
 }
 
-int CClef::Read(std::istream& is, int trackClef) {
+int CClef::Read(std::istream& is, int trackClef, const midi::FileContext& context) {
     m_items.clear();
-    if (Global::Instance().ReadVersion() < kClefVersion) {
+    if (!context.Holds(kClefVersion)) {
         ClefItem item;
         item.kind = trackClef;
         m_items.push_back(item);

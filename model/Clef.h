@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 
 #include <cstdint>
@@ -44,8 +45,8 @@ public:
 
     // From format version 930 on; older files give one measure-0 item of the
     // track's clef.
-    int Read(std::istream& is, int trackClef);
-    void Write(std::ostream& os) const;
+    int Read(std::istream& is, int trackClef, const midi::FileContext& context);
+    void Write(std::ostream& os, const midi::FileContext& context) const;
 
     // The staff positions (half gaps from the middle line, positive downwards) of
     // a key signature's accidentals in a clef; returns the list's size.

@@ -4,7 +4,6 @@
 
 #include "platform/TextCodec.h"
 #include "platform/TextError.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,8 +15,6 @@
 namespace midi {
 namespace {
 
-// The first format version whose strings may be stored in the wide form.
-constexpr std::uint16_t kWideStringVersion = 950;
 // A variable-length quantity has at most four bytes in a standard MIDI file.
 constexpr int kMaxVarLenBytes = 4;
 
@@ -41,8 +38,8 @@ bool ReadBoundedCount(std::istream& is, std::uint32_t& count, std::int64_t unitS
     return is && CFileOperater::CountFits(is, count, unitSize);
 }
 
-std::string AnsiWithNul(const QString& text) {
-    std::string bytes = platform::ToAnsi(text);
+std::string AnsiWithNul(const QString& text, int codePage) {
+    std::string bytes = platform::ToAnsi(text, codePage);
     bytes += '\0';
     return bytes;
 }
@@ -53,8 +50,8 @@ std::string WideWithNul(const QString& text) {
     return bytes;
 }
 
-QString AnsiUpToNul(const char* bytes, std::size_t size) {
-    return platform::FromAnsi(std::string_view(bytes, strnlen(bytes, size)));
+QString AnsiUpToNul(const char* bytes, std::size_t size, int codePage) {
+    return platform::FromAnsi(std::string_view(bytes, strnlen(bytes, size)), codePage);
 }
 
 QString WideUpToNul(const std::uint8_t* bytes, std::size_t units) {
@@ -166,15 +163,15 @@ std::uint32_t CFileOperater::PeekValue(std::istream& is, int n) {
            static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-QString CFileOperater::ReadString(std::istream& is, bool wide) {
-    if (wide && Global::Instance().ReadVersion() >= kWideStringVersion)
+QString CFileOperater::ReadString(std::istream& is, bool wide, int codePage) {
+    if (wide)
         return ReadWideString(is);
     std::uint32_t count = 0;
     if (!ReadBoundedCount(is, count, 1))
         return {};
     std::string bytes(count, '\0');
     ReadBytes(is, bytes.data(), count);
-    return AnsiUpToNul(bytes.data(), bytes.size());
+    return AnsiUpToNul(bytes.data(), bytes.size(), codePage);
 }
 
 QString CFileOperater::ReadWideString(std::istream& is) {
@@ -237,8 +234,8 @@ void CFileOperater::WriteBytes(std::ostream& os, const void* source, std::size_t
     os.write(static_cast<const char*>(source), static_cast<std::streamsize>(n));
 }
 
-int CFileOperater::WriteString(std::ostream& os, const QString& text, bool wide) {
-    const std::string bytes = wide ? WideWithNul(text) : AnsiWithNul(text);
+int CFileOperater::WriteString(std::ostream& os, const QString& text, bool wide, int codePage) {
+    const std::string bytes = wide ? WideWithNul(text) : AnsiWithNul(text, codePage);
     const auto count = static_cast<std::uint32_t>(wide ? bytes.size() / 2 : bytes.size());
     WriteLittleEndian32(os, count);
     os.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -259,16 +256,16 @@ void CFileOperater::ReadFromBuffer(ConstBytes buffer, int& offset, void* destina
     offset += n;
 }
 
-void CFileOperater::WriteStringToBuffer(MutableBytes buffer, int& offset, const QString& text,
-                                        bool wide) {
-    const std::string bytes = wide ? WideWithNul(text) : AnsiWithNul(text);
+void CFileOperater::WriteStringToBuffer(MutableBytes buffer, int& offset, const QString& text, bool wide,
+                                        int codePage) {
+    const std::string bytes = wide ? WideWithNul(text) : AnsiWithNul(text, codePage);
     const auto count = static_cast<std::int32_t>(wide ? bytes.size() / 2 : bytes.size());
     CheckBufferRange(buffer.size(), offset, 4 + static_cast<std::int64_t>(bytes.size()));
     record::WriteLE32(buffer, offset, count);
     WriteToBuffer(buffer, offset, bytes.data(), static_cast<int>(bytes.size()));
 }
 
-QString CFileOperater::ReadStringFromBuffer(ConstBytes buffer, int& offset, bool wide) {
+QString CFileOperater::ReadStringFromBuffer(ConstBytes buffer, int& offset, bool wide, int codePage) {
     int at = offset;
     const std::int64_t count = record::ReadLE32(buffer, at);
     const std::int64_t size = wide ? count * 2 : count;
@@ -276,13 +273,13 @@ QString CFileOperater::ReadStringFromBuffer(ConstBytes buffer, int& offset, bool
     const std::uint8_t* data = buffer.data() + at;
     offset = at + static_cast<int>(size);
     return wide ? WideUpToNul(data, static_cast<std::size_t>(count))
-                : AnsiUpToNul(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count));
+                : AnsiUpToNul(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count), codePage);
 }
 
-int CFileOperater::GetAnsiLength(const QString& text) {
-    return static_cast<int>(platform::ToAnsi(text).size()) + 1;
+int CFileOperater::GetAnsiLength(const QString& text, int codePage) {
+    return static_cast<int>(platform::ToAnsi(text, codePage).size()) + 1;
 }
 
-int CFileOperater::GetAnsiRecordSize(const QString& text) { return GetAnsiLength(text) + 4; }
+int CFileOperater::GetAnsiRecordSize(const QString& text, int codePage) { return GetAnsiLength(text, codePage) + 4; }
 
 } // namespace midi

@@ -44,8 +44,9 @@ public:
     static std::vector<std::uint8_t> ReadNewBlock(std::istream& is, std::int64_t n);
     // The next n (at most 4) bytes as a little-endian word, leaving the stream where it was.
     static std::uint32_t PeekValue(std::istream& is, int n = 4);
-    // A string record; the wide form is read only from format version 950 on.
-    static QString ReadString(std::istream& is, bool wide);
+    // A string record: the wide form, or bytes in the code page. Which form a
+    // record stores is the caller's to decide (FileContext::StoresWide).
+    static QString ReadString(std::istream& is, bool wide, int codePage);
     static QString ReadWideString(std::istream& is);
 
     static void WriteByte(std::ostream& os, std::uint8_t value);
@@ -59,20 +60,20 @@ public:
     static void WriteVarLen(std::ostream& os, std::int32_t value);
     static void WriteBytes(std::ostream& os, const void* source, std::size_t n);
     // Returns the bytes written.
-    static int WriteString(std::ostream& os, const QString& text, bool wide);
+    static int WriteString(std::ostream& os, const QString& text, bool wide, int codePage);
 
     // Memory buffers with a running offset; a record that does not fit raises
     // CTextError and leaves the offset unchanged.
     static void WriteToBuffer(MutableBytes buffer, int& offset, const void* source, int n);
     static void ReadFromBuffer(ConstBytes buffer, int& offset, void* destination, int n);
-    static void WriteStringToBuffer(MutableBytes buffer, int& offset, const QString& text,
-                                    bool wide);
-    static QString ReadStringFromBuffer(ConstBytes buffer, int& offset, bool wide);
+    static void WriteStringToBuffer(MutableBytes buffer, int& offset, const QString& text, bool wide,
+                                    int codePage);
+    static QString ReadStringFromBuffer(ConstBytes buffer, int& offset, bool wide, int codePage);
 
     // Bytes of the text in the ANSI code page, terminating NUL included.
-    static int GetAnsiLength(const QString& text);
+    static int GetAnsiLength(const QString& text, int codePage);
     // Bytes of the text's ANSI record in a buffer: its length and the 4-byte count.
-    static int GetAnsiRecordSize(const QString& text);
+    static int GetAnsiRecordSize(const QString& text, int codePage);
 };
 
 } // namespace midi

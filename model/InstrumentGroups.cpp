@@ -2,7 +2,6 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <array>
@@ -142,25 +141,24 @@ int CInstrumentGroups::GetSpanBottom(const TrackRowSpan& span) {
     return bottom;
 }
 
-void CInstrumentGroups::Write(std::ostream& os) const {
-    if (Global::Instance().WriteVersion() < kGroupsVersion)
+void CInstrumentGroups::Write(std::ostream& os, const midi::FileContext& context) const {
+    if (!context.Holds(kGroupsVersion))
         return;
     WriteInt32(os, m_oneGroup);
     WriteInt32(os, static_cast<std::int32_t>(m_groups.size()));
     for (const InstrumentGroup& group : m_groups) {
         for (const std::int32_t* word : WordsBeforeNames(group))
             WriteInt32(os, *word);
-        WriteString(os, group.fullName, false);
-        WriteString(os, group.shortName, false);
+        WriteString(os, group.fullName, false, context.codePage);
+        WriteString(os, group.shortName, false, context.codePage);
         for (const std::int32_t* word : WordsAfterNames(group))
             WriteInt32(os, *word);
     }
 }
 
-int CInstrumentGroups::Read(std::istream& is) {
+int CInstrumentGroups::Read(std::istream& is, const midi::FileContext& context) {
     m_groups.clear();
-    const Global& global = Global::Instance();
-    if (global.ReadVersion() < kGroupsVersion || global.VariantFile() != 0)
+    if (!context.Holds(kGroupsVersion) || context.variantFile)
         return 1;
     ReadInt32(is, m_oneGroup);
     const std::uint32_t count = ReadLittleEndian32(is);
@@ -170,8 +168,8 @@ int CInstrumentGroups::Read(std::istream& is) {
         InstrumentGroup group;
         for (std::int32_t* word : WordsBeforeNames(group))
             ReadInt32(is, *word);
-        group.fullName = ReadString(is, false);
-        group.shortName = ReadString(is, false);
+        group.fullName = ReadString(is, false, context.codePage);
+        group.shortName = ReadString(is, false, context.codePage);
         for (std::int32_t* word : WordsAfterNames(group))
             ReadInt32(is, *word);
         if (is)

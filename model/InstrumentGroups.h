@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/TrackRowSpan.h"
 
@@ -85,8 +86,8 @@ public:
 
     // From format version 851 on; files of the second product variant and older
     // files hold no section. Group names are stored in the ANSI form.
-    void Write(std::ostream& os) const;
-    int Read(std::istream& is);
+    void Write(std::ostream& os, const midi::FileContext& context) const;
+    int Read(std::istream& is, const midi::FileContext& context);
 
     // When no group is defined, all tracks count as one group.
     int GetOneGroupFlag() const { return m_oneGroup; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 
 #include <cstdint>
@@ -208,8 +209,8 @@ public:
     // The beat gap is stored from format version 820 on: the writer gates on the
     // version it writes, the reader on the version of the file. Reading stops with
     // the stream failed when a count exceeds what the stream still holds.
-    void Write(std::ostream& os, const midi::CPlayRanges& ranges) const;
-    void Read(std::istream& is, midi::CPlayRanges& ranges);
+    void Write(std::ostream& os, const midi::CPlayRanges& ranges, const midi::FileContext& context) const;
+    void Read(std::istream& is, midi::CPlayRanges& ranges, const midi::FileContext& context);
 
     int TicksPerQuarter() const;
 

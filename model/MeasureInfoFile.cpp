@@ -1,7 +1,6 @@
 #include "model/MeasureInfo.h"
 
 #include "model/PlayRange.h"
-#include "shell/Global.h"
 
 #include <istream>
 #include <ostream>
@@ -100,7 +99,7 @@ std::uint32_t ReadBigEndianCount(std::istream& is, int recordSize) {
 
 } // namespace
 
-void CMeasureInfo::Write(std::ostream& os, const midi::CPlayRanges& ranges) const {
+void CMeasureInfo::Write(std::ostream& os, const midi::CPlayRanges& ranges, const midi::FileContext& context) const {
     WriteBigEndian32(os, static_cast<std::uint32_t>(m_changes.size()));
     for (const MeterKeyEntry& entry : m_changes)
         WriteChange(os, entry);
@@ -110,7 +109,7 @@ void CMeasureInfo::Write(std::ostream& os, const midi::CPlayRanges& ranges) cons
     for (std::int32_t setting :
          {m_layoutMode, m_showChanges, m_originMeasure, m_splitsPerWholeNote, m_fixedWidthMode, m_minNoteSpacing})
         CFileOperater::WriteInt32(os, setting);
-    if (Global::Instance().WriteVersion() >= kBeatGapVersion)
+    if (context.Holds(kBeatGapVersion))
         CFileOperater::WriteInt32(os, m_beatGap);
     WriteBigEndian32(os, static_cast<std::uint32_t>(m_barLines.size()));
     for (const BarLineEntry& entry : m_barLines) {
@@ -120,7 +119,7 @@ void CMeasureInfo::Write(std::ostream& os, const midi::CPlayRanges& ranges) cons
     ranges.Write(os);
 }
 
-void CMeasureInfo::Read(std::istream& is, midi::CPlayRanges& ranges) {
+void CMeasureInfo::Read(std::istream& is, midi::CPlayRanges& ranges, const midi::FileContext& context) {
     m_changes.clear();
     const std::uint32_t changes = ReadBigEndianCount(is, kChangeRecordSize);
     for (std::uint32_t i = 0; i < changes; ++i)
@@ -137,7 +136,7 @@ void CMeasureInfo::Read(std::istream& is, midi::CPlayRanges& ranges) {
     for (std::int32_t* setting : {&m_layoutMode, &m_showChanges, &m_originMeasure, &m_splitsPerWholeNote,
                                   &m_fixedWidthMode, &m_minNoteSpacing})
         CFileOperater::ReadInt32(is, *setting);
-    if (Global::Instance().ReadVersion() >= kBeatGapVersion)
+    if (context.Holds(kBeatGapVersion))
         CFileOperater::ReadInt32(is, m_beatGap);
 
     m_barLines.clear();

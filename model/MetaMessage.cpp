@@ -13,6 +13,8 @@ namespace midi {
 namespace {
 
 constexpr const char* kLengthError = "Meta数据长度出错!";
+// MIDI files name no code page: their texts are in the default one.
+constexpr int kTextCodePage = platform::kDefaultAnsiCodePage;
 
 bool HasValidLength(int type, int length) {
     switch (type) {
@@ -95,22 +97,22 @@ void CMetaMessage::SetData(const std::uint8_t* data, int length) {
         m_data.clear();
 }
 
-void CMetaMessage::WriteMidi(std::ostream& os) const {
+void CMetaMessage::WriteMidi(std::ostream& os, MidiWriteState& state) const {
     WriteByte(os, 0xFF);
     WriteByte(os, static_cast<std::uint8_t>(m_type));
     WriteVarLen(os, GetLength());
     WriteBytes(os, m_data.data(), m_data.size());
-    g_RunningStatus = 0;
+    state.runningStatus = 0;
 }
 
-void CMetaMessage::WriteScore(std::ostream& os) const {
+void CMetaMessage::WriteScore(std::ostream& os, const FileContext&) const {
     WriteByte(os, 0xFF);
     WriteByte(os, static_cast<std::uint8_t>(m_type));
     WriteBigEndian32(os, static_cast<std::uint32_t>(GetLength()));
     WriteBytes(os, m_data.data(), m_data.size());
 }
 
-int CMetaMessage::SaveToBuffer(MutableBytes buffer) const {
+int CMetaMessage::SaveToBuffer(MutableBytes buffer, const FileContext&) const {
     const std::uint8_t head[2] = {0xFF, static_cast<std::uint8_t>(m_type)};
     int offset = 0;
     WriteToBuffer(buffer, offset, head, sizeof head);
@@ -169,8 +171,8 @@ QString CMetaMessage::ToString() const {
                    QString::asprintf("length=%d  ", GetLength()) +
                    QString::asprintf("bSymbol=%d  ", m_bSymbol);
     if (IsTextType()) {
-        text += platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(m_data.data()),
-                                                    m_data.size())) +
+        text += platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(m_data.data()), m_data.size()),
+                                   kTextCodePage) +
                 QStringLiteral("  Meta:TextType");
     } else {
         text += QStringLiteral("  val=");
@@ -244,7 +246,7 @@ QString CMetaMessage::TextOfType(int type) const {
         return {};
     // Texts the program writes carry their terminating NUL; the text ends there.
     const auto* bytes = reinterpret_cast<const char*>(m_data.data());
-    return platform::FromAnsi(std::string_view(bytes, strnlen(bytes, m_data.size())));
+    return platform::FromAnsi(std::string_view(bytes, strnlen(bytes, m_data.size())), kTextCodePage);
 }
 
 std::unique_ptr<CMetaMessage> CMetaMessage::CreateText(int type, const QString& text) {
@@ -254,7 +256,7 @@ std::unique_ptr<CMetaMessage> CMetaMessage::CreateText(int type, const QString& 
 }
 
 void CMetaMessage::SetAnsiText(const QString& text) {
-    std::string bytes = platform::ToAnsi(text);
+    std::string bytes = platform::ToAnsi(text, kTextCodePage);
     bytes += '\0';
     SetData(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
 }

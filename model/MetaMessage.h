@@ -14,9 +14,9 @@ public:
     // time signature 4, key signature 2.
     CMetaMessage(int type, const std::uint8_t* data, int length);
 
-    void WriteMidi(std::ostream& os) const override;
-    void WriteScore(std::ostream& os) const override;
-    int SaveToBuffer(MutableBytes buffer) const override;
+    void WriteMidi(std::ostream& os, MidiWriteState& state) const override;
+    void WriteScore(std::ostream& os, const FileContext& context) const override;
+    int SaveToBuffer(MutableBytes buffer, const FileContext& context) const override;
     std::unique_ptr<CMidiMessage> Clone() const override;
     // Sends nothing: returns the tempo of a Set Tempo event, 1 for a marker, else 0.
     int Send(CMidiOutSink& port, int track) const override;

@@ -7,8 +7,6 @@
 
 namespace midi {
 
-int g_RunningStatus = 0;
-
 QString CMidiMessage::ToString() const { return QStringLiteral("CMidiMessage"); }
 
 std::uint32_t CShortMessage::PackMessage(int status, int channel, int data1, int data2) {
@@ -50,10 +48,10 @@ CChannelMessage& CChannelMessage::operator=(const CChannelMessage& other) {
     return *this;
 }
 
-void CChannelMessage::WriteMidi(std::ostream& os) const {
+void CChannelMessage::WriteMidi(std::ostream& os, MidiWriteState& state) const {
     const std::uint8_t status = GetStatus();
-    if (status != g_RunningStatus) {
-        g_RunningStatus = status;
+    if (status != state.runningStatus) {
+        state.runningStatus = status;
         WriteByte(os, status);
     }
     WriteByte(os, m_data1);
@@ -61,19 +59,21 @@ void CChannelMessage::WriteMidi(std::ostream& os) const {
         WriteByte(os, m_data2);
 }
 
-void CChannelMessage::WriteScore(std::ostream& os) const {
+void CChannelMessage::WriteScore(std::ostream& os, const FileContext&) const {
     const std::uint8_t record[4] = {static_cast<std::uint8_t>(m_command), m_channel, m_data1,
                                     m_data2};
     WriteBytes(os, record, sizeof record);
 }
 
-int CChannelMessage::SaveToBuffer(MutableBytes buffer) const {
+int CChannelMessage::SaveToBuffer(MutableBytes buffer, const FileContext&) const {
     const std::uint8_t record[4] = {static_cast<std::uint8_t>(m_command), m_channel, m_data1,
                                     m_data2};
     int offset = 0;
     WriteToBuffer(buffer, offset, record, sizeof record);
     return offset;
 }
+
+int CChannelMessage::GetBufferSize(const FileContext&) const { return 4; }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/MidiOutSink.h"
 
@@ -11,10 +12,13 @@
 
 namespace midi {
 
-// The status byte last written to the standard MIDI file being written, 0 when
-// none. The MIDI file writer clears it at every track chunk; meta and
-// system-exclusive events clear it after themselves. One file is written at a time.
-extern int g_RunningStatus;
+// What writing one track chunk of a standard MIDI file carries from message to
+// message: the status byte last written, 0 when none. A channel message whose
+// status repeats it leaves the status out (running status); meta and
+// system-exclusive events clear it after themselves.
+struct MidiWriteState {
+    int runningStatus = 0;
+};
 
 // One MIDI message of a track event. Each message writes itself as a standard
 // MIDI file record (with running status), as a score-file record and as a memory
@@ -24,10 +28,10 @@ class CMidiMessage : public CFileOperater {
 public:
     virtual ~CMidiMessage() = default;
 
-    virtual void WriteMidi(std::ostream& os) const = 0;
-    virtual void WriteScore(std::ostream& os) const = 0;
+    virtual void WriteMidi(std::ostream& os, MidiWriteState& state) const = 0;
+    virtual void WriteScore(std::ostream& os, const FileContext& context) const = 0;
     // Writes the memory record at the start of the buffer; returns its size.
-    virtual int SaveToBuffer(MutableBytes buffer) const = 0;
+    virtual int SaveToBuffer(MutableBytes buffer, const FileContext& context) const = 0;
     virtual std::unique_ptr<CMidiMessage> Clone() const = 0;
     // Plays the message through the port for the given track (-1: nowhere).
     virtual int Send(CMidiOutSink& port, int track) const = 0;
@@ -86,15 +90,15 @@ public:
     // Copies the message content and the link; the symbol and selected flags stay.
     CChannelMessage& operator=(const CChannelMessage& other);
 
-    void WriteMidi(std::ostream& os) const override;
-    void WriteScore(std::ostream& os) const override;
-    int SaveToBuffer(MutableBytes buffer) const override;
+    void WriteMidi(std::ostream& os, MidiWriteState& state) const override;
+    void WriteScore(std::ostream& os, const FileContext& context) const override;
+    int SaveToBuffer(MutableBytes buffer, const FileContext& context) const override;
     std::unique_ptr<CMidiMessage> Clone() const override;
     int Send(CMidiOutSink& port, int track) const override;
     void Dump(std::ostream& os) const override;
     QString ToString() const override;
     // Bytes of the memory record.
-    virtual int GetBufferSize() const { return 4; }
+    virtual int GetBufferSize(const FileContext& context) const;
 
     // Score-file record after its first byte (the command).
     static std::unique_ptr<CChannelMessage> CreateFromStream(std::istream& is, std::uint8_t command);

@@ -222,7 +222,8 @@ public:
     // ranges, the whole song once.
     void BuildExportList(const std::vector<PlayRange>& ranges);
     const std::vector<ExportEventRef>& GetExportList() const { return m_exportList; }
-    // The body of the track's standard MIDI file chunk.
+    // The body of the track's standard MIDI file chunk, which starts without a
+    // running status.
     void WriteMidiEvents(std::ostream& os, const std::vector<PlayRange>& ranges);
     void FindEventsInRange(int a, int b, int& first, int& last) const;
     void DumpExportList(std::ostream& os) const;
@@ -353,9 +354,9 @@ public:
 
     // The events and symbols of [from, to) for the clipboard: notes (on and off,
     // when their off is found and their key passes the filter), pitch bends and
-    // symbols. Returns the bytes their records need.
+    // symbols. Returns the bytes their records need in the context.
     int CollectSelection(int from, int to, std::vector<int>& events, std::vector<int>& symbols,
-                         const CPitchRangeFilter* filter = nullptr) const;
+                         const FileContext& context, const CPitchRangeFilter* filter = nullptr) const;
 
     // MusicXML import: the lyrics and marks of one imported note at the tick.
     void AddImportedNote(int tick, int value, const std::vector<ImportedLyric>& lyrics,

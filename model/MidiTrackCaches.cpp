@@ -110,17 +110,18 @@ void CMidiTrack::BuildExportList(const std::vector<PlayRange>& ranges) {
 }
 
 void CMidiTrack::WriteMidiEvents(std::ostream& os, const std::vector<PlayRange>& ranges) {
+    MidiWriteState state;
     if (ranges.size() < 2) {
         for (const CMidiEvent& event : m_events) {
             CFileOperater::WriteVarLen(os, event.GetDelta());
-            event.GetMessage()->WriteMidi(os);
+            event.GetMessage()->WriteMidi(os, state);
         }
         return;
     }
     BuildExportList(ranges);
     for (const ExportEventRef& entry : m_exportList) {
         CFileOperater::WriteVarLen(os, entry.delta);
-        m_events.at(static_cast<std::size_t>(entry.event)).GetMessage()->WriteMidi(os);
+        m_events.at(static_cast<std::size_t>(entry.event)).GetMessage()->WriteMidi(os, state);
     }
     m_exportList.clear();
 }

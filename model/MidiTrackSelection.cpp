@@ -5,7 +5,7 @@
 namespace midi {
 
 int CMidiTrack::CollectSelection(int from, int to, std::vector<int>& events, std::vector<int>& symbols,
-                                 const CPitchRangeFilter* filter) const {
+                                 const FileContext& context, const CPitchRangeFilter* filter) const {
     events.clear();
     symbols.clear();
     if (from == to)
@@ -24,16 +24,16 @@ int CMidiTrack::CollectSelection(int from, int to, std::vector<int>& events, std
                 continue;
             events.push_back(i);
             events.push_back(noteOff);
-            bytes += 2 * noteOn->GetBufferSize();
+            bytes += 2 * noteOn->GetBufferSize(context);
         } else if (event.IsPitchBend()) {
             events.push_back(i);
-            bytes += event.AsChannelMessage()->GetBufferSize();
+            bytes += event.AsChannelMessage()->GetBufferSize(context);
         }
     }
     FindSymbolsInRange(from, to, first, last);
     for (int i = first; first >= 0 && i <= last; ++i) {
         symbols.push_back(i);
-        bytes += m_symbols[static_cast<std::size_t>(i)]->GetMemorySize();
+        bytes += m_symbols[static_cast<std::size_t>(i)]->GetMemorySize(context);
     }
     return bytes;
 }

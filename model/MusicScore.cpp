@@ -16,7 +16,7 @@ namespace {
 const QString kTrackText = QStringLiteral("音轨");
 
 midi::CMidiEvent TextMeta(int type, const QString& text) {
-    std::string bytes = platform::ToAnsi(text);
+    std::string bytes = platform::ToAnsi(text, platform::kDefaultAnsiCodePage);
     bytes += '\0';
     return midi::CMidiEvent(std::make_unique<midi::CMetaMessage>(
                                 type, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size())),
@@ -291,7 +291,8 @@ void CMusicScore::ImportTitle(int noticeOnly) {
         if (event.IsNoticeText()) {
             const std::vector<std::uint8_t>& data = event.AsMetaMessage()->GetData();
             const auto* bytes = reinterpret_cast<const char*>(data.data());
-            notice = platform::FromAnsi(std::string_view(bytes, strnlen(bytes, data.size())));
+            notice = platform::FromAnsi(std::string_view(bytes, strnlen(bytes, data.size())),
+                                        platform::kDefaultAnsiCodePage);
             break;
         }
     }

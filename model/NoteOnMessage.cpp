@@ -93,7 +93,7 @@ std::unique_ptr<CNoteOnMessage> CNoteOnMessage::MakeNoteOff() const {
 
 void CNoteOnMessage::SetNoteOff() { SetDataBytes(GetData1(), 0); }
 
-void CNoteOnMessage::WriteScore(std::ostream& os) const {
+void CNoteOnMessage::WriteScore(std::ostream& os, const FileContext& context) const {
     const std::uint8_t head[9] = {
         static_cast<std::uint8_t>(m_command), m_channel, m_data1, m_data2, m_step, m_octave,
         m_accidental, m_accidentalDisplay, static_cast<std::uint8_t>(m_entryKey)};
@@ -103,18 +103,17 @@ void CNoteOnMessage::WriteScore(std::ostream& os) const {
     WriteBytes(os, word, sizeof word);
     WriteByte(os, static_cast<std::uint8_t>(m_showNote));
     WriteByte(os, static_cast<std::uint8_t>(m_substitute));
-    if (Global::Instance().WriteVersion() >= kNoteValuesVersion) {
+    if (context.Holds(kNoteValuesVersion)) {
         for (std::int32_t value : m_values) {
             record::StoreLE32(word, static_cast<std::uint32_t>(value));
             WriteBytes(os, word, sizeof word);
         }
     }
-    WriteString(os, m_substituteText, false);
+    WriteString(os, m_substituteText, false, context.codePage);
 }
 
-std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CreateFromStream(std::istream& is,
-                                                                 std::uint8_t command) {
-    const Global& global = Global::Instance();
+std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CreateFromStream(std::istream& is, std::uint8_t command,
+                                                                 const FileContext& context) {
     const std::uint8_t channel = ReadByte(is);
     const std::uint8_t key = ReadByte(is);
     const std::uint8_t velocity = ReadByte(is);
@@ -122,7 +121,7 @@ std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CreateFromStream(std::istream& i
     note->m_step = ReadByte(is);
     note->m_octave = ReadByte(is);
     note->m_accidental = ReadByte(is);
-    if (global.ReadVersion() >= kAccidentalDisplayVersion && global.VariantFile() == 0)
+    if (context.Holds(kAccidentalDisplayVersion) && !context.variantFile)
         note->m_accidentalDisplay = ReadByte(is);
     note->m_entryKey = static_cast<std::int8_t>(ReadByte(is));
     std::uint8_t word[4];
@@ -130,22 +129,22 @@ std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CreateFromStream(std::istream& i
     note->m_bSymbol = static_cast<std::int32_t>(record::LoadLE32(word));
     note->m_showNote = ReadByte(is);
     note->m_substitute = ReadByte(is);
-    if (global.ReadVersion() >= kNoteValuesVersion) {
+    if (context.Holds(kNoteValuesVersion)) {
         for (std::int32_t& value : note->m_values) {
             ReadBytes(is, word, sizeof word);
             value = static_cast<std::int32_t>(record::LoadLE32(word));
         }
     }
-    note->m_substituteText = ReadString(is, false);
+    note->m_substituteText = ReadString(is, false, context.codePage);
     return note;
 }
 
-int CNoteOnMessage::GetBufferSize() const {
-    m_bufferSize = kBufferHeadSize + GetAnsiRecordSize(m_substituteText);
+int CNoteOnMessage::GetBufferSize(const FileContext& context) const {
+    m_bufferSize = kBufferHeadSize + GetAnsiRecordSize(m_substituteText, context.codePage);
     return m_bufferSize;
 }
 
-int CNoteOnMessage::SaveToBuffer(MutableBytes buffer) const {
+int CNoteOnMessage::SaveToBuffer(MutableBytes buffer, const FileContext& context) const {
     int offset = 0;
     record::WriteLE32(buffer, offset, m_command);
     const std::uint8_t bytes[8] = {m_channel,  m_data1,          m_data2,
@@ -156,12 +155,13 @@ int CNoteOnMessage::SaveToBuffer(MutableBytes buffer) const {
     record::WriteLE32(buffer, offset, m_substitute);
     for (std::int32_t value : m_values)
         record::WriteLE32(buffer, offset, value);
-    WriteStringToBuffer(buffer, offset, m_substituteText, false);
+    WriteStringToBuffer(buffer, offset, m_substituteText, false, context.codePage);
     m_bufferSize = offset;
     return offset;
 }
 
-std::unique_ptr<CNoteOnMessage> CNoteOnMessage::LoadFromBuffer(ConstBytes buffer, int& used) {
+std::unique_ptr<CNoteOnMessage> CNoteOnMessage::LoadFromBuffer(ConstBytes buffer, int& used,
+                                                               const FileContext& context) {
     int offset = 0;
     const std::int32_t command = record::ReadLE32(buffer, offset);
     std::uint8_t bytes[8];
@@ -176,7 +176,7 @@ std::unique_ptr<CNoteOnMessage> CNoteOnMessage::LoadFromBuffer(ConstBytes buffer
     note->m_substitute = record::ReadLE32(buffer, offset);
     for (std::int32_t& value : note->m_values)
         value = record::ReadLE32(buffer, offset);
-    note->m_substituteText = ReadStringFromBuffer(buffer, offset, false);
+    note->m_substituteText = ReadStringFromBuffer(buffer, offset, false, context.codePage);
     used = offset;
     return note;
 }

@@ -30,14 +30,15 @@ public:
     std::unique_ptr<CNoteOnMessage> MakeNoteOff() const;
     void SetNoteOff();
 
-    void WriteScore(std::ostream& os) const override;
-    int SaveToBuffer(MutableBytes buffer) const override;
+    void WriteScore(std::ostream& os, const FileContext& context) const override;
+    int SaveToBuffer(MutableBytes buffer, const FileContext& context) const override;
     void Dump(std::ostream& os) const override;
     QString ToString() const override;
-    int GetBufferSize() const override;
+    int GetBufferSize(const FileContext& context) const override;
 
-    static std::unique_ptr<CNoteOnMessage> CreateFromStream(std::istream& is, std::uint8_t command);
-    static std::unique_ptr<CNoteOnMessage> LoadFromBuffer(ConstBytes buffer, int& used);
+    static std::unique_ptr<CNoteOnMessage> CreateFromStream(std::istream& is, std::uint8_t command,
+                                                            const FileContext& context);
+    static std::unique_ptr<CNoteOnMessage> LoadFromBuffer(ConstBytes buffer, int& used, const FileContext& context);
 
     // Spells a movable-do pitch with flats, sharps, or the default C sharp, E
     // flat, F sharp, G sharp, B flat.

@@ -1,7 +1,6 @@
 #include "model/ScoreFont.h"
 
 #include "model/RecordIo.h"
-#include "shell/Global.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -126,10 +125,9 @@ bool CScoreFont::HasKoreanFaceName() const {
     return std::any_of(std::begin(kFaces), std::end(kFaces), [&face](const QString& name) { return face.contains(name); });
 }
 
-bool CScoreFont::IsKoreanFont() const {
+bool CScoreFont::IsKoreanFont(int version) const {
     if (m_params.vertical != 0)
         return true;
-    const int version = Global::Instance().ReadVersion();
     if (version == 980 || version == 990) {
         const std::uint8_t family = m_logFont.pitchAndFamily;
         return family == 18 || family == 49 || family == 34;
@@ -144,8 +142,8 @@ bool CScoreFont::IsKoreanFont() const {
     return HasKoreanFaceName();
 }
 
-void CScoreFont::Write(std::ostream& os) const {
-    const int version = Global::Instance().WriteVersion();
+void CScoreFont::Write(std::ostream& os, const midi::FileContext& context) const {
+    const int version = context.version;
     WriteFloat(os, m_params.scale);
     WriteFloat(os, m_params.dotScale);
     WriteInt32(os, m_params.baseHeight);
@@ -160,8 +158,8 @@ void CScoreFont::Write(std::ostream& os) const {
     WriteBytes(os, record, sizeof record);
 }
 
-void CScoreFont::Read(std::istream& is) {
-    const int version = Global::Instance().ReadVersion();
+void CScoreFont::Read(std::istream& is, const midi::FileContext& context) {
+    const int version = context.version;
     ReadFloat(is, m_params.scale);
     ReadFloat(is, m_params.dotScale);
     ReadInt32(is, m_params.baseHeight);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "model/LogFont.h"
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
+#include "model/LogFont.h"
 
 #include <QFont>
 
@@ -52,14 +53,14 @@ public:
     // left without its realised font.
     void CopyFrom(CScoreFont& source);
 
-    // Whether the texts in this font are stored as UTF-16, by the format version
-    // of the data being read or written.
-    bool IsKoreanFont() const;
+    // Whether the texts in this font are stored as UTF-16 in data of the format
+    // version being read or written.
+    bool IsKoreanFont(int version) const;
     bool HasKoreanFaceName() const;
 
     // The score-file record; fields that grew later follow the format version.
-    void Read(std::istream& is);
-    void Write(std::ostream& os) const;
+    void Read(std::istream& is, const midi::FileContext& context);
+    void Write(std::ostream& os, const midi::FileContext& context) const;
     // The memory record, 116 bytes without version gates.
     void ReadFromBuffer(midi::ConstBytes buffer, int& offset);
     void WriteToBuffer(midi::MutableBytes buffer, int& offset) const;

@@ -1,7 +1,6 @@
 #include "model/SymbolBase.h"
 
 #include "model/RecordIo.h"
-#include "shell/Global.h"
 
 #include <istream>
 #include <ostream>
@@ -103,8 +102,7 @@ void CSymbolBase::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int m
     SetMaxSize(maxWidth, maxHeight);
 }
 
-void CSymbolBase::WriteToFile(std::ostream& os) const {
-    const int version = Global::Instance().WriteVersion();
+void CSymbolBase::WriteToFile(std::ostream& os, const midi::FileContext& context) const {
     for (std::int32_t word : {static_cast<std::int32_t>(m_kind), m_handleWidth, m_handleHeight, m_minWidth, m_minHeight,
                               m_maxWidth, m_maxHeight, m_pageRect.left, m_pageRect.top, m_pageRect.right,
                               m_pageRect.bottom, m_pageRole, m_trackIndex, m_tick})
@@ -113,19 +111,17 @@ void CSymbolBase::WriteToFile(std::ostream& os) const {
     for (double value : {m_xOffset, m_yOffset, m_width, m_height})
         WriteDouble(os, value);
     WriteInt32(os, m_placement);
-    if (version >= kFlagsVersion) {
+    if (context.Holds(kFlagsVersion)) {
         for (std::int32_t word : {m_sounds, m_classValue, m_reserved1, m_printable})
             WriteInt32(os, word);
     }
-    if (version >= kSecondReservedVersion)
+    if (context.Holds(kSecondReservedVersion))
         WriteInt32(os, m_reserved2);
-    WriteString(os, m_name, false);
-    WriteString(os, m_extraText, false);
+    WriteString(os, m_name, false, context.codePage);
+    WriteString(os, m_extraText, false, context.codePage);
 }
 
-void CSymbolBase::ReadFromFile(std::istream& is) {
-    const Global& global = Global::Instance();
-    const int version = global.ReadVersion();
+void CSymbolBase::ReadFromFile(std::istream& is, const midi::FileContext& context) {
     std::int32_t kind = m_kind;
     ReadInt32(is, kind);
     m_kind = static_cast<SymbolKind>(kind);
@@ -139,10 +135,10 @@ void CSymbolBase::ReadFromFile(std::istream& is) {
     for (double* value : {&m_xOffset, &m_yOffset, &m_width, &m_height})
         ReadDouble(is, *value);
 
-    if (version >= kPlacementVersion) {
+    if (context.Holds(kPlacementVersion)) {
         ReadInt32(is, m_placement);
         // Symbols of a track always hang on its ticks and are drawn in some row.
-        if (global.SymbolSource() == 0) {
+        if (context.symbolSource == midi::FileContext::kTrackSymbols) {
             if (m_pageRole != kOnTick) {
                 m_pageRole = kOnTick;
                 m_placement = kNumberedRows;
@@ -156,7 +152,7 @@ void CSymbolBase::ReadFromFile(std::istream& is) {
         m_placement = m_pageRole == kOnTick ? kNumberedRows : kNoRow;
     }
 
-    if (version >= kFlagsVersion) {
+    if (context.Holds(kFlagsVersion)) {
         for (std::int32_t* word : {&m_sounds, &m_classValue, &m_reserved1, &m_printable})
             ReadInt32(is, *word);
     } else {
@@ -165,19 +161,20 @@ void CSymbolBase::ReadFromFile(std::istream& is) {
         m_reserved1 = 0;
         m_printable = 1;
     }
-    if (version >= kSecondReservedVersion)
+    if (context.Holds(kSecondReservedVersion))
         ReadInt32(is, m_reserved2);
-    m_name = ReadString(is, false);
-    m_extraText = ReadString(is, false);
+    m_name = ReadString(is, false, context.codePage);
+    m_extraText = ReadString(is, false, context.codePage);
 }
 
-int CSymbolBase::GetBaseMemorySize() const {
-    return kMemoryFixedSize + GetAnsiRecordSize(m_name) + GetAnsiRecordSize(m_extraText);
+int CSymbolBase::GetBaseMemorySize(const midi::FileContext& context) const {
+    return kMemoryFixedSize + GetAnsiRecordSize(m_name, context.codePage) +
+           GetAnsiRecordSize(m_extraText, context.codePage);
 }
 
-int CSymbolBase::GetMemorySize() const { return GetBaseMemorySize(); }
+int CSymbolBase::GetMemorySize(const midi::FileContext& context) const { return GetBaseMemorySize(context); }
 
-void CSymbolBase::WriteBaseToMemory(midi::MutableBytes buffer, int& offset) const {
+void CSymbolBase::WriteBaseToMemory(midi::MutableBytes buffer, int& offset, const midi::FileContext& context) const {
     for (std::int32_t word : {static_cast<std::int32_t>(m_kind), m_handleWidth, m_handleHeight, m_minWidth, m_minHeight,
                               m_maxWidth, m_maxHeight, m_trackIndex, m_tick, static_cast<std::int32_t>(m_colour)})
         midi::record::WriteLE32(buffer, offset, word);
@@ -185,11 +182,11 @@ void CSymbolBase::WriteBaseToMemory(midi::MutableBytes buffer, int& offset) cons
         WriteToBuffer(buffer, offset, &value, sizeof value);
     for (std::int32_t word : {m_placement, m_sounds, m_printable, m_reserved2})
         midi::record::WriteLE32(buffer, offset, word);
-    WriteStringToBuffer(buffer, offset, m_name, false);
-    WriteStringToBuffer(buffer, offset, m_extraText, false);
+    WriteStringToBuffer(buffer, offset, m_name, false, context.codePage);
+    WriteStringToBuffer(buffer, offset, m_extraText, false, context.codePage);
 }
 
-void CSymbolBase::ReadBaseFromMemory(midi::ConstBytes buffer, int& offset) {
+void CSymbolBase::ReadBaseFromMemory(midi::ConstBytes buffer, int& offset, const midi::FileContext& context) {
     // Everything is read before anything is stored, so that a record past the
     // buffer's end leaves the symbol as it was.
     int at = offset;
@@ -202,8 +199,8 @@ void CSymbolBase::ReadBaseFromMemory(midi::ConstBytes buffer, int& offset) {
     std::int32_t flags[4];
     for (std::int32_t& word : flags)
         word = midi::record::ReadLE32(buffer, at);
-    QString name = ReadStringFromBuffer(buffer, at, false);
-    QString extraText = ReadStringFromBuffer(buffer, at, false);
+    QString name = ReadStringFromBuffer(buffer, at, false, context.codePage);
+    QString extraText = ReadStringFromBuffer(buffer, at, false, context.codePage);
 
     m_kind = static_cast<SymbolKind>(words[0]);
     m_handleWidth = words[1];
@@ -228,15 +225,16 @@ void CSymbolBase::ReadBaseFromMemory(midi::ConstBytes buffer, int& offset) {
     offset = at;
 }
 
-int CSymbolBase::WriteToMemory(midi::MutableBytes buffer) const {
+int CSymbolBase::WriteToMemory(midi::MutableBytes buffer, const midi::FileContext& context) const {
     int offset = 0;
-    WriteBaseToMemory(buffer, offset);
+    WriteBaseToMemory(buffer, offset, context);
     return offset;
 }
 
-std::unique_ptr<CSymbolBase> CSymbolBase::ReadFromMemory(midi::ConstBytes buffer, int& bytesRead) {
+std::unique_ptr<CSymbolBase> CSymbolBase::ReadFromMemory(midi::ConstBytes buffer, int& bytesRead,
+                                                         const midi::FileContext& context) {
     int offset = 0;
-    ReadBaseFromMemory(buffer, offset);
+    ReadBaseFromMemory(buffer, offset, context);
     bytesRead = offset;
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 
 #include "platform/Rect.h"
@@ -70,15 +71,17 @@ public:
     virtual ~CSymbolBase();
 
     virtual void SetColor(std::uint32_t colour) { m_colour = colour; }
-    // The clipboard record; returns the bytes written.
-    virtual int WriteToMemory(midi::MutableBytes buffer) const;
+    // The clipboard record, in the layout of the context's version; returns the
+    // bytes written.
+    virtual int WriteToMemory(midi::MutableBytes buffer, const midi::FileContext& context) const;
     // Reads the record from the start of the buffer into this object and reports
     // the bytes used. The base reads its own part and returns null; the classes
     // return a new copy of what they read.
-    virtual std::unique_ptr<CSymbolBase> ReadFromMemory(midi::ConstBytes buffer, int& bytesRead);
-    virtual int GetMemorySize() const;
+    virtual std::unique_ptr<CSymbolBase> ReadFromMemory(midi::ConstBytes buffer, int& bytesRead,
+                                                        const midi::FileContext& context);
+    virtual int GetMemorySize(const midi::FileContext& context) const;
     // The score-file record, with the gates of the version being written.
-    virtual void WriteToFile(std::ostream& os) const;
+    virtual void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
     // 1 when track, tick, offsets, size, placement and the sounds flag are equal.
     virtual int IsEqual(const CSymbolBase& other) const;
     // Symbols that sound (free notes, ornaments) add their notes to the track's play list.
@@ -106,7 +109,9 @@ public:
     virtual void SetExtraText(const QString& text) { m_extraText = text; }
 
     // The base part of the score-file record, with the gates of the version read.
-    void ReadFromFile(std::istream& is);
+    // A symbol read in a track list's context (FileContext::ForTrackSymbols)
+    // always hangs on a tick of the track.
+    void ReadFromFile(std::istream& is, const midi::FileContext& context);
 
     SymbolKind GetKind() const { return m_kind; }
     void SetKind(SymbolKind kind) { m_kind = kind; }
@@ -163,10 +168,10 @@ protected:
     CSymbolBase& operator=(const CSymbolBase&) = default;
 
     // The base memory record's size: the fixed part and the two texts.
-    int GetBaseMemorySize() const;
+    int GetBaseMemorySize(const midi::FileContext& context) const;
     // Writes or reads the base part of the memory record at the offset.
-    void WriteBaseToMemory(midi::MutableBytes buffer, int& offset) const;
-    void ReadBaseFromMemory(midi::ConstBytes buffer, int& offset);
+    void WriteBaseToMemory(midi::MutableBytes buffer, int& offset, const midi::FileContext& context) const;
+    void ReadBaseFromMemory(midi::ConstBytes buffer, int& offset, const midi::FileContext& context);
 
 private:
     SymbolKind m_kind = kSymbolSymbol;

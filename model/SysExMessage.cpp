@@ -17,20 +17,20 @@ CSysExMessage::CSysExMessage(int status, const std::uint8_t* data, int length)
         std::memcpy(m_buffer.data() + DataOffset(), data, static_cast<std::size_t>(m_length));
 }
 
-void CSysExMessage::WriteMidi(std::ostream& os) const {
+void CSysExMessage::WriteMidi(std::ostream& os, MidiWriteState& state) const {
     WriteByte(os, GetStatus());
     WriteVarLen(os, m_length);
     WriteBytes(os, GetData(), static_cast<std::size_t>(m_length));
-    g_RunningStatus = 0;
+    state.runningStatus = 0;
 }
 
-void CSysExMessage::WriteScore(std::ostream& os) const {
+void CSysExMessage::WriteScore(std::ostream& os, const FileContext&) const {
     WriteByte(os, GetStatus());
     WriteBigEndian32(os, static_cast<std::uint32_t>(m_length));
     WriteBytes(os, GetData(), static_cast<std::size_t>(m_length));
 }
 
-int CSysExMessage::SaveToBuffer(MutableBytes buffer) const {
+int CSysExMessage::SaveToBuffer(MutableBytes buffer, const FileContext&) const {
     const std::uint8_t status = GetStatus();
     int offset = 0;
     WriteToBuffer(buffer, offset, &status, 1);

@@ -13,9 +13,9 @@ class CSysExMessage : public CMidiMessage {
 public:
     CSysExMessage(int status, const std::uint8_t* data, int length);
 
-    void WriteMidi(std::ostream& os) const override;
-    void WriteScore(std::ostream& os) const override;
-    int SaveToBuffer(MutableBytes buffer) const override;
+    void WriteMidi(std::ostream& os, MidiWriteState& state) const override;
+    void WriteScore(std::ostream& os, const FileContext& context) const override;
+    int SaveToBuffer(MutableBytes buffer, const FileContext& context) const override;
     std::unique_ptr<CMidiMessage> Clone() const override;
     int Send(CMidiOutSink& port, int track) const override;
     void Dump(std::ostream& os) const override;

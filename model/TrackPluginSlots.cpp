@@ -1,7 +1,5 @@
 #include "model/TrackPluginSlots.h"
 
-#include "shell/Global.h"
-
 #include <algorithm>
 #include <istream>
 #include <ostream>
@@ -58,8 +56,7 @@ void CTrackPluginSlots::CopyFrom(const CTrackPluginSlots& other) {
     std::copy(other.m_slots.begin(), other.m_slots.end(), m_slots.begin());
 }
 
-int CTrackPluginSlots::FindPluginByTitle(const QString& path, int slot) {
-    const CPluginHost* host = Global::Instance().PluginHost();
+int CTrackPluginSlots::FindPluginByTitle(const QString& path, int slot, const CPluginHost* host) {
     if (host == nullptr || slot < 0 || slot >= kSlotCount)
         return -1;
     const std::vector<VstPluginInfo>& list = slot == 0 ? host->InstrumentList() : host->EffectList();
@@ -70,15 +67,15 @@ int CTrackPluginSlots::FindPluginByTitle(const QString& path, int slot) {
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
 }
 
-void CTrackPluginSlots::WriteToFile(std::ostream& os) const {
-    CPluginHost* host = Global::Instance().PluginHost();
+void CTrackPluginSlots::WriteToFile(std::ostream& os, const midi::FileContext& context) const {
+    CPluginHost* host = context.pluginHost;
     const CEngineStop engineStop(host);
     WriteLittleEndian32(os, static_cast<std::uint32_t>(m_slots.size()));
     for (const PluginSlot& slot : m_slots) {
         WriteInt32(os, slot.program);
         WriteInt32(os, slot.loadedIndex);
         WriteInt32(os, slot.listIndex);
-        WriteString(os, slot.path, false);
+        WriteString(os, slot.path, false, context.codePage);
         if (slot.loadedIndex < 0)
             continue;
         // The reader expects a bank chunk here: one that cannot be made is left
@@ -88,7 +85,7 @@ void CTrackPluginSlots::WriteToFile(std::ostream& os) const {
     }
 }
 
-void CTrackPluginSlots::ReadFromFile(std::istream& is) {
+void CTrackPluginSlots::ReadFromFile(std::istream& is, const midi::FileContext& context) {
     const std::uint32_t count = ReadLittleEndian32(is);
     if (!is || !CountFits(is, count, kMinSlotRecordSize))
         return;
@@ -97,19 +94,19 @@ void CTrackPluginSlots::ReadFromFile(std::istream& is) {
     m_slots.assign(std::max<std::size_t>(count, kSlotCount), PluginSlot());
     m_banks.fill({});
     for (std::uint32_t i = 0; i < count && is; ++i)
-        ReadSlot(is, static_cast<int>(i));
+        ReadSlot(is, static_cast<int>(i), context);
 }
 
-void CTrackPluginSlots::ReadSlot(std::istream& is, int index) {
+void CTrackPluginSlots::ReadSlot(std::istream& is, int index, const midi::FileContext& context) {
     PluginSlot& slot = m_slots[static_cast<std::size_t>(index)];
     ReadInt32(is, slot.program);
     ReadInt32(is, slot.loadedIndex);
     ReadInt32(is, slot.listIndex);
-    slot.path = ReadString(is, false);
+    slot.path = ReadString(is, false, context.codePage);
     if (!is || slot.loadedIndex < 0)
         return;
-    CPluginHost* host = Global::Instance().PluginHost();
-    if (host != nullptr && FindPluginByTitle(slot.path, index) >= 0) {
+    CPluginHost* host = context.pluginHost;
+    if (host != nullptr && FindPluginByTitle(slot.path, index, host) >= 0) {
         host->LoadBankFromStream(is, m_banks[static_cast<std::size_t>(index)]);
         return;
     }

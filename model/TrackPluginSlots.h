@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 
 #include <QString>
@@ -29,8 +30,9 @@ struct VstPluginInfo {
 // A plug-in bank as the bytes of its image, in the ".fxb" layout.
 using PluginBankImage = std::vector<std::uint8_t>;
 
-// What the track slots need of the audio engine. The engine installs itself in
-// Global; without it the plug-in lists are empty and no bank is made.
+// What the track slots need of the audio engine. Reads and writes reach it
+// through their FileContext; without it the plug-in lists are empty and no bank
+// is made.
 class CPluginHost {
 public:
     virtual ~CPluginHost() = default;
@@ -87,21 +89,22 @@ public:
     const PluginSlot& GetSlot(int slot) const { return m_slots.at(static_cast<std::size_t>(slot)); }
     const PluginBankImage& GetBank(int slot) const { return m_banks.at(static_cast<std::size_t>(slot)); }
 
-    // The index of the first plug-in of the slot's list (instruments for slot 0,
-    // effects for slots 1 to 4) whose path contains the file title of the given
-    // path, case-sensitively; -1 when none.
-    static int FindPluginByTitle(const QString& path, int slot);
+    // The index of the first plug-in of the host's list for the slot (instruments
+    // for slot 0, effects for slots 1 to 4) whose path contains the file title of
+    // the given path, case-sensitively; -1 when none or without a host.
+    static int FindPluginByTitle(const QString& path, int slot, const CPluginHost* host);
 
-    // The slot record of the score file. The engine is stopped while the banks
-    // are made and restarted when it was running.
-    void WriteToFile(std::ostream& os) const;
+    // The slot record of the score file, with the banks of the context's plug-in
+    // host. The engine is stopped while the banks are made and restarted when it
+    // was running.
+    void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
     // Every slot comes back without a loaded plug-in, and there are at least five.
-    // The bank of a plug-in that is no longer in the lists is skipped, and its
-    // slot's loaded index becomes -1.
-    void ReadFromFile(std::istream& is);
+    // The bank of a plug-in that is no longer in the host's lists is skipped, and
+    // its slot's loaded index becomes -1.
+    void ReadFromFile(std::istream& is, const midi::FileContext& context);
 
 private:
-    void ReadSlot(std::istream& is, int slot);
+    void ReadSlot(std::istream& is, int slot, const midi::FileContext& context);
 
     std::int32_t m_trackIndex = -1;
     std::vector<PluginSlot> m_slots;

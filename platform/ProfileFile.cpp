@@ -21,7 +21,7 @@ CProfileFile::CProfileFile(std::filesystem::path path) : m_path(std::move(path))
     std::ifstream in(m_path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Section* current = nullptr;
-    for (QString line : FromAnsi(bytes).split(QLatin1Char('\n'))) {
+    for (QString line : FromAnsi(bytes, kDefaultAnsiCodePage).split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             m_sections.push_back({line.mid(1, line.size() - 2).trimmed(), {}});
@@ -143,7 +143,7 @@ bool CProfileFile::Save() const {
         for (const Entry& entry : section.entries)
             text += entry.key + QLatin1Char('=') + entry.value + QStringLiteral("\r\n");
     }
-    return SaveFileSafely(m_path, ToAnsi(text));
+    return SaveFileSafely(m_path, ToAnsi(text, kDefaultAnsiCodePage));
 }
 
 } // namespace platform

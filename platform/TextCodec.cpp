@@ -4,12 +4,9 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <atomic>
 
 namespace platform {
 namespace {
-
-std::atomic<int> g_ansiCodePage{kDefaultAnsiCodePage};
 
 QByteArray IcuName(int codePage) { return "windows-" + QByteArray::number(codePage); }
 
@@ -30,42 +27,46 @@ std::string EncodeWith(int codePage, QStringView text) {
     if (IsAscii(text))
         return text.toLatin1().toStdString();
     QStringEncoder encoder(IcuName(codePage).constData());
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
-        return bytes.toStdString();
+    if (encoder.isValid()) {
+        QByteArray bytes = encoder.encode(text);
+        if (!encoder.hasError())
+            return bytes.toStdString();
+    }
     // The converter's own substitute differs between code pages (SUB in the
     // single-byte ones), so encode again one code point at a time.
     std::string result;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype width = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QStringView piece = text.mid(i, width);
+        i += width;
+        if (IsAscii(piece)) {
+            result += static_cast<char>(piece[0].unicode());
+            continue;
+        }
         QStringEncoder single(IcuName(codePage).constData());
-        const QByteArray piece = single.encode(text.mid(i, width));
-        if (single.hasError())
+        const QByteArray bytes = single.isValid() ? single.encode(piece) : QByteArray();
+        if (bytes.isEmpty() || single.hasError())
             result += kDefaultChar;
         else
-            result.append(piece.constData(), static_cast<std::size_t>(piece.size()));
-        i += width;
+            result.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     return result;
 }
 
 } // namespace
 
-int AnsiCodePage() { return g_ansiCodePage.load(); }
+std::string ToAnsi(QStringView text, int codePage) { return EncodeWith(codePage, text); }
 
-bool SetAnsiCodePage(int codePage) {
-    if (!QStringEncoder(IcuName(codePage).constData()).isValid())
-        return false;
-    g_ansiCodePage.store(codePage);
-    return true;
-}
-
-std::string ToAnsi(QStringView text) { return EncodeWith(AnsiCodePage(), text); }
-
-QString FromAnsi(std::string_view bytes) {
+QString FromAnsi(std::string_view bytes, int codePage) {
     if (IsAscii(bytes))
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder decoder(IcuName(AnsiCodePage()).constData());
+    QStringDecoder decoder(IcuName(codePage).constData());
+    if (!decoder.isValid()) {
+        QString text;
+        for (char c : bytes)
+            text += static_cast<unsigned char>(c) < 0x80 ? QChar(c) : QChar(QChar::ReplacementCharacter);
+        return text;
+    }
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 

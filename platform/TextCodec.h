@@ -9,19 +9,17 @@
 
 namespace platform {
 
-// The ANSI code page of saved strings: 936 (simplified Chinese) unless the
-// settings choose another. It is process-wide, like a system code page.
+// The ANSI code page of narrow strings where nothing chooses another: 936
+// (simplified Chinese). Every conversion names its code page.
 constexpr int kDefaultAnsiCodePage = 936;
 
-int AnsiCodePage();
-// Returns false, changing nothing, when the code page is not available.
-bool SetAnsiCodePage(int codePage);
-
-// Text in the current ANSI code page, without a terminating NUL. Characters the
-// code page lacks become its default character '?'.
-std::string ToAnsi(QStringView text);
-// Bytes in the current ANSI code page; invalid sequences become U+FFFD.
-QString FromAnsi(std::string_view bytes);
+// Text in the ANSI code page, without a terminating NUL. Characters the code page
+// lacks become its default character '?'; a code page the system does not know
+// holds ASCII alone.
+std::string ToAnsi(QStringView text, int codePage);
+// Bytes in the ANSI code page; invalid sequences, and every byte beyond ASCII in
+// a code page the system does not know, become U+FFFD.
+QString FromAnsi(std::string_view bytes, int codePage);
 
 // The wide form of saved strings: UTF-16 code units, little-endian.
 std::string ToUtf16LE(QStringView text);

@@ -155,7 +155,7 @@ int CMidiDevice::Open(int /*deviceId*/, mmsys::DriverCallback /*callback*/, std:
 
 int CMidiDevice::OpenByName(const QString& name, mmsys::DriverCallback /*callback*/, std::uintptr_t /*instance*/,
                             std::uint32_t /*flags*/) {
-    m_name = platform::ToAnsi(name);
+    m_name = platform::ToAnsi(name, platform::kDefaultAnsiCodePage);
     return 1;
 }
 

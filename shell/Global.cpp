@@ -1,5 +1,6 @@
 #include "shell/Global.h"
 
+#include "model/FileContext.h"
 #include "platform/AppPaths.h"
 #include "platform/ProfileFile.h"
 #include "shell/DocumentHost.h"
@@ -86,7 +87,7 @@ platform::Rect Global::GetPageContentRect() const {
 
 QString Global::MakeWebVersionTag() {
     const QString format = m_state.m_productVariant == 1 ? QStringLiteral("ssfw%1x") : QStringLiteral("snv%1x");
-    m_state.m_settings.webVersionTag = format.arg(kWriteVersion);
+    m_state.m_settings.webVersionTag = format.arg(midi::kWriteVersion);
     return m_state.m_settings.webVersionTag;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/NotationLayout.h"
 #include "platform/Rect.h"
 #include "shell/InstrumentScript.h"
 #include "shell/RecentFileList.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <iosfwd>
 #include <vector>
 
 namespace midi {
@@ -26,37 +26,12 @@ class CPluginHost;
 // The application state: one object for the process.
 class Global {
 public:
-    // The score-file format version this program writes.
-    static constexpr std::uint16_t kWriteVersion = 1200;
-    static constexpr std::uint16_t kVariantOffset = 50000;
-
     static Global& Instance();
 
     Global(const Global&) = delete;
     Global& operator=(const Global&) = delete;
 
-    // The format version of the score file being read; string readers and every
-    // version-gated record compare with it. A writer sets it to the write version.
-    std::uint16_t ReadVersion() const { return m_state.m_readVersion; }
-    void SetReadVersion(std::uint16_t version) { m_state.m_readVersion = version; }
-
-    // A stored version above 50000 marks a file of the second product variant:
-    // the real version is 50000 less and the variant flag is set. Returns 1 then.
-    int ApplyVersionMark() {
-        const bool variant = m_state.m_readVersion > kVariantOffset;
-        if (variant)
-            m_state.m_readVersion = static_cast<std::uint16_t>(m_state.m_readVersion - kVariantOffset);
-        m_state.m_variantFile = variant ? 1 : 0;
-        return m_state.m_variantFile;
-    }
-    // Whether this program can read files of the version.
-    static bool CanReadVersion(int version) { return version <= kWriteVersion; }
-
-    // The version written: 1200, or 860 while a file is saved in the older form.
-    std::uint16_t WriteVersion() const { return m_state.m_writeVersion; }
-    void SetWriteVersion(std::uint16_t version) { m_state.m_writeVersion = version; }
-
-    // 0, or 860 while a ".jp860" save runs.
+    // The form the app chose for the next save: 860 after a ".jp860" name, else 0.
     std::uint16_t OlderFormWriteVersion() const { return m_state.m_olderFormWriteVersion; }
     void SetOlderFormWriteVersion(std::uint16_t version) { m_state.m_olderFormWriteVersion = version; }
 
@@ -64,10 +39,6 @@ public:
     // whose settings and default symbols have files of their own.
     std::int32_t ProductVariant() const { return m_state.m_productVariant; }
     void SetProductVariant(std::int32_t variant) { m_state.m_productVariant = variant; }
-
-    // 1 while a file of the second product variant (stored version above 50000) is read.
-    std::int32_t VariantFile() const { return m_state.m_variantFile; }
-    void SetVariantFile(std::int32_t flag) { m_state.m_variantFile = flag; }
 
     // The note-input accidental: 1 flat, 2 none, 3 sharp. It also chooses how a
     // pitch is spelled in numbered notation.
@@ -206,11 +177,6 @@ public:
     std::int32_t RowPart() const { return m_state.m_rowPart; }
     void SetRowPart(std::int32_t part) { m_state.m_rowPart = part; }
 
-    // 0 while the score-file reader reads a track's symbols, which then always
-    // hang on ticks; -1 otherwise, when page symbols keep their page places.
-    std::int32_t SymbolSource() const { return m_state.m_symbolSource; }
-    void SetSymbolSource(std::int32_t marker) { m_state.m_symbolSource = marker; }
-
     // The colour new shape symbols (lines, graphs, tuplet marks, ...) take, and the
     // code of the symbol-catalogue entry last chosen in the palette, which new
     // symbols keep as their catalogue code.
@@ -335,44 +301,9 @@ public:
     CPluginHost* PluginHost() const { return m_state.m_pluginHost; }
     void SetPluginHost(CPluginHost* host) { m_state.m_pluginHost = host; }
 
-    // The proportions and offsets with which numbered notation draws its duration
-    // lines, dots, octave dots, chord notes, slurs, bar lines and bar numbers. "H"
-    // and "W" mark multiples of a note digit's height and width.
-    struct NotationLayout {
-        float durationLineWidth = 0.05f;     // (*H)
-        float shorteningLineSpacing = 0.18f; // (*H)
-        float shorteningLineOffsetY = 0.0f;
-        float lengtheningLineOffsetY = 0.0f;
-        float dotOffsetX = 0.3f;             // (*W)
-        float dotOffsetY = 0.45f;            // (*H)
-        float doubleDotGap = 0.3f;           // (*W)
-        float octaveDotOffsetX = 0.0f;
-        float highOctaveDotOffsetY = 0.15f;  // (*H)
-        float lowOctaveDotOffsetY = 0.0f;    // (*H)
-        float octaveDotGap = 0.25f;          // (*H)
-        float chordNoteSpaceAbove = 0.2f;    // (*H)
-        float chordNoteSpaceBelow = 0.2f;    // (*H)
-        float slurLineWidth = 0.07f;         // (*H)
-        float slurFlatness = 0.2f;           // 0.01 to 0.50
-        float slurHeightFactor = 1.0f;       // 0.9 to 1.3
-        float slurNoteGap = 3.0f;
-        float barLineLengthRatio = 1.0f;     // 0.5 to 2.0
-        float barLineWidthRatio = 1.0f;      // 0.5 to 2.0
-        std::int32_t barLineStyle = 1;       // across a system's parts: 0 separate, 1 joined
-        float barNumberSizeRatio = 1.0f;
-        float barNumberOffsetX = 0.0f;       // pixels
-        float barNumberOffsetY = 0.0f;       // pixels
-
-        friend bool operator==(const NotationLayout&, const NotationLayout&) = default;
-    };
+    // How numbered notation is drawn; score files carry it.
     const NotationLayout& GetNotationLayout() const { return m_state.m_notationLayout; }
     void SetNotationLayout(const NotationLayout& layout) { m_state.m_notationLayout = layout; }
-
-    // The score file's section of the notation layout and the score type, for the
-    // format version being written or read.
-    void WriteScoreSection(std::ostream& os) const;
-    void ReadScoreSection(std::istream& is);
-
 
     // The patches of the external keyboard's instrument script; empty until one is
     // read. Reading one and clearing it also set the script the settings name.
@@ -383,10 +314,7 @@ public:
     // Everything the application state holds, as one value: saved and restored as a
     // whole where a caller needs the state back as it was.
     struct State {
-        std::uint16_t m_readVersion = kWriteVersion;
-        std::uint16_t m_writeVersion = kWriteVersion;
         std::uint16_t m_olderFormWriteVersion = 0;
-        std::int32_t m_variantFile = 0;
         std::int32_t m_productVariant = 0;
         std::int32_t m_inputAccidental = kInputNatural;
         std::int32_t m_accidentalPending = 0;
@@ -411,7 +339,6 @@ public:
         std::int32_t m_inputX = 0;
         std::int32_t m_inputY = 0;
         std::int32_t m_rowPart = kNumberedRow;
-        std::int32_t m_symbolSource = -1;
         std::uint32_t m_defaultSymbolColor = 0;
         std::int32_t m_currentSymbolCode = 0;
         std::int32_t m_transposedDisplay = 1;

@@ -58,7 +58,7 @@ bool ReadLines(std::istream& in, std::vector<QString>& lines) {
         if (line.size() > kMaxLineLength)
             break;
         if (!line.empty())
-            lines.push_back(platform::FromAnsi(line));
+            lines.push_back(platform::FromAnsi(line, platform::kDefaultAnsiCodePage));
     }
     return !in.bad();
 }

@@ -87,11 +87,11 @@ QString MakeNumberedFileName(const QString& path, int n) {
 
 bool IsFileExist(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
 
-QString AnsiToString(std::string_view text) { return platform::FromAnsi(text); }
+QString AnsiToString(std::string_view text) { return platform::FromAnsi(text, platform::kDefaultAnsiCodePage); }
 
 QString AnsiToString(std::string_view text, int maxLength) { return AnsiToString(text).left(std::max(maxLength, 0)); }
 
-std::string WideToAnsi(const QString& text) { return platform::ToAnsi(text); }
+std::string WideToAnsi(const QString& text) { return platform::ToAnsi(text, platform::kDefaultAnsiCodePage); }
 
 int WideToAnsiBuffer(const QString& text, char* buffer, int size) {
     const std::string bytes = WideToAnsi(text);

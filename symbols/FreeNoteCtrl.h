@@ -65,7 +65,7 @@ private:
                 symbol_record::WordFields(note_rows::NoteGroupWords::Words(self.m_group.words), io);
                 io.Font(self.m_group.textFont);
                 io.Font(self.m_group.accidentalFont);
-                note_rows::RowFields(self.m_group.rows, io, self.m_group.textFont.IsKoreanFont());
+                note_rows::RowFields(self.m_group.rows, io, self.m_group.textFont.IsKoreanFont(io.Context().version));
                 return;
             }
         }

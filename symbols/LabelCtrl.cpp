@@ -26,6 +26,6 @@ void CLabelCtrl::SetFont(const CScoreFont& font) {
     SetFaceName(font.GetDescription().FaceName());
 }
 
-bool CLabelCtrl::IsTextWide(const CScoreFont& font, Record record) const {
-    return record == Record::kFile ? font.IsKoreanFont() : font.IsVertical() != 0;
+bool CLabelCtrl::IsTextWide(const CScoreFont& font, Record record, int version) const {
+    return record == Record::kFile ? font.IsKoreanFont(version) : font.IsVertical() != 0;
 }

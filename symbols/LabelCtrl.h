@@ -24,7 +24,7 @@ public:
 protected:
     // The file keeps the text wide when the font asks for it; the clipboard when
     // the text runs vertically.
-    bool IsTextWide(const CScoreFont& font, Record record) const override;
+    bool IsTextWide(const CScoreFont& font, Record record, int version) const override;
     bool LeadTextFollowsFont() const override { return true; }
 
 private:

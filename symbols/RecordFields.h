@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 
 #include <QString>
@@ -14,22 +15,35 @@ class CScoreFont;
 // The field streams through which a symbol class lists the fields of its record
 // part once: the same list writes and reads the score-file record and the
 // clipboard record, and counts the clipboard record's size. Every stream tells
-// whether it reads (kReads) and whether it is the score file (kFile). Texts are in
-// the code page unless a field asks for the wide form.
+// whether it reads (kReads) and whether it is the score file (kFile), and holds
+// the context of its read or write: the version that decides which fields belong
+// to the record, and the code page of its texts unless a field asks for the wide
+// form.
 namespace symbol_record {
 
 // Five words that open the class part of several symbols (their spare or reserved
 // words): stored in both records and copied, with no meaning of their own.
 using SpareWords = std::array<std::int32_t, 5>;
 
+// The part every field stream shares: the context of its read or write, which
+// the stream's caller keeps alive.
+class CFieldStream {
+public:
+    explicit CFieldStream(const midi::FileContext& context) : m_context(context) {}
+    const midi::FileContext& Context() const { return m_context; }
+    // Whether a field that was added in the version belongs to the record.
+    bool Holds(int version) const { return m_context.Holds(version); }
+
+protected:
+    const midi::FileContext& m_context;
+};
+
 // Writes the fields to a score-file stream under the version being written.
-class CFileWriter {
+class CFileWriter : public CFieldStream {
 public:
     static constexpr bool kReads = false;
     static constexpr bool kFile = true;
-    explicit CFileWriter(std::ostream& os) : m_os(os) {}
-    // Whether a field that was added in the version belongs to the record.
-    bool Holds(int version) const;
+    CFileWriter(std::ostream& os, const midi::FileContext& context) : CFieldStream(context), m_os(os) {}
     void Int(std::int32_t value);
     void Float(float value);
     void Double(double value);
@@ -43,12 +57,11 @@ private:
 
 // Reads the fields from a score-file stream under the version being read. Once the
 // stream has failed, the fields keep their values.
-class CFileReader {
+class CFileReader : public CFieldStream {
 public:
     static constexpr bool kReads = true;
     static constexpr bool kFile = true;
-    explicit CFileReader(std::istream& is) : m_is(is) {}
-    bool Holds(int version) const;
+    CFileReader(std::istream& is, const midi::FileContext& context) : CFieldStream(context), m_is(is) {}
     void Int(std::int32_t& value);
     void Float(float& value);
     void Double(double& value);
@@ -64,13 +77,13 @@ private:
 };
 
 // Writes the fields into a clipboard buffer at a running offset. The clipboard
-// record always has the layout of the version being written.
-class CMemoryWriter {
+// record has the layout of the context's version, the version being written.
+class CMemoryWriter : public CFieldStream {
 public:
     static constexpr bool kReads = false;
     static constexpr bool kFile = false;
-    CMemoryWriter(midi::MutableBytes buffer, int& offset) : m_buffer(buffer), m_offset(offset) {}
-    bool Holds(int version) const;
+    CMemoryWriter(midi::MutableBytes buffer, int& offset, const midi::FileContext& context)
+        : CFieldStream(context), m_buffer(buffer), m_offset(offset) {}
     void Int(std::int32_t value);
     void Float(float value);
     void Double(double value);
@@ -84,12 +97,12 @@ private:
 
 // Reads the fields from a clipboard buffer at a running offset; a field past the
 // buffer's end raises CTextError and leaves the offset where it was.
-class CMemoryReader {
+class CMemoryReader : public CFieldStream {
 public:
     static constexpr bool kReads = true;
     static constexpr bool kFile = false;
-    CMemoryReader(midi::ConstBytes buffer, int& offset) : m_buffer(buffer), m_offset(offset) {}
-    bool Holds(int version) const;
+    CMemoryReader(midi::ConstBytes buffer, int& offset, const midi::FileContext& context)
+        : CFieldStream(context), m_buffer(buffer), m_offset(offset) {}
     void Int(std::int32_t& value);
     void Float(float& value);
     void Double(double& value);
@@ -107,11 +120,11 @@ private:
 };
 
 // Counts the bytes that CMemoryWriter would write.
-class CMemorySize {
+class CMemorySize : public CFieldStream {
 public:
     static constexpr bool kReads = false;
     static constexpr bool kFile = false;
-    bool Holds(int version) const;
+    explicit CMemorySize(const midi::FileContext& context) : CFieldStream(context) {}
     void Int(std::int32_t) { m_size += 4; }
     void Float(float) { m_size += 4; }
     void Double(double) { m_size += 8; }

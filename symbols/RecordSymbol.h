@@ -17,9 +17,9 @@
 // - a field list, `template <class Self, class Io> static void Fields(Self&, Io&)`,
 //   that names the fields once in record order for every field stream of
 //   RecordFields.h (both records, both directions and the clipboard size);
-// - where a list cannot say it, the hooks WriteClassPart(os), ReadClassPart(is),
-//   WriteClassToMemory(buffer, offset), ReadClassFromMemory(buffer, offset) and
-//   GetClassMemorySize().
+// - where a list cannot say it, the hooks WriteClassPart(os, context),
+//   ReadClassPart(is, context), WriteClassToMemory(buffer, offset, context),
+//   ReadClassFromMemory(buffer, offset, context) and GetClassMemorySize(context).
 // Either way it gives CopyClassFrom(const Derived&), which runs after the base copy.
 // Derived befriends this class when these are private.
 template <class Derived, class Base = CSymbolBase>
@@ -27,70 +27,71 @@ class CRecordSymbol : public Base {
 public:
     // The class reader of the score file: reads one record into a template and
     // returns a copy of it. Callers check the stream: a damaged record leaves it failed.
-    static std::unique_ptr<Derived> ReadFromFile(std::istream& is) {
+    static std::unique_ptr<Derived> ReadFromFile(std::istream& is, const midi::FileContext& context) {
         Derived record;
-        record.ReadRecord(is);
+        record.ReadRecord(is, context);
         return FreshCopy(record);
     }
 
     // Reads a score-file record into this symbol; a failed stream ends the read.
     // For the text symbols it is also the ReadRecord the title block calls through
     // CTextSymbol.
-    void ReadRecord(std::istream& is) {
-        CSymbolBase::ReadFromFile(is);
+    void ReadRecord(std::istream& is, const midi::FileContext& context) {
+        CSymbolBase::ReadFromFile(is, context);
         if (!is)
             return;
         if constexpr (ListsFields()) {
-            symbol_record::CFileReader io(is);
+            symbol_record::CFileReader io(is, context);
             Derived::Fields(Self(), io);
         } else {
-            Self().ReadClassPart(is);
+            Self().ReadClassPart(is, context);
         }
     }
 
-    void WriteToFile(std::ostream& os) const override {
-        CSymbolBase::WriteToFile(os);
+    void WriteToFile(std::ostream& os, const midi::FileContext& context) const override {
+        CSymbolBase::WriteToFile(os, context);
         if constexpr (ListsFields()) {
-            symbol_record::CFileWriter io(os);
+            symbol_record::CFileWriter io(os, context);
             Derived::Fields(Self(), io);
         } else {
-            Self().WriteClassPart(os);
+            Self().WriteClassPart(os, context);
         }
     }
 
-    int WriteToMemory(midi::MutableBytes buffer) const override {
+    int WriteToMemory(midi::MutableBytes buffer, const midi::FileContext& context) const override {
         int offset = 0;
-        this->WriteBaseToMemory(buffer, offset);
+        this->WriteBaseToMemory(buffer, offset, context);
         if constexpr (ListsFields()) {
-            symbol_record::CMemoryWriter io(buffer, offset);
+            symbol_record::CMemoryWriter io(buffer, offset, context);
             Derived::Fields(Self(), io);
         } else {
-            Self().WriteClassToMemory(buffer, offset);
+            Self().WriteClassToMemory(buffer, offset, context);
         }
         return offset;
     }
 
     // Reads into this symbol and returns a fresh copy of it.
-    std::unique_ptr<CSymbolBase> ReadFromMemory(midi::ConstBytes buffer, int& bytesRead) override {
+    std::unique_ptr<CSymbolBase> ReadFromMemory(midi::ConstBytes buffer, int& bytesRead,
+                                                const midi::FileContext& context) override {
         int offset = 0;
-        this->ReadBaseFromMemory(buffer, offset);
+        this->ReadBaseFromMemory(buffer, offset, context);
         if constexpr (ListsFields()) {
-            symbol_record::CMemoryReader io(buffer, offset);
+            symbol_record::CMemoryReader io(buffer, offset, context);
             Derived::Fields(Self(), io);
         } else {
-            Self().ReadClassFromMemory(buffer, offset);
+            Self().ReadClassFromMemory(buffer, offset, context);
         }
         bytesRead = offset;
         return FreshCopy(Self());
     }
 
-    int GetMemorySize() const override {
+    int GetMemorySize(const midi::FileContext& context) const override {
         if constexpr (ListsFields()) {
-            symbol_record::CMemorySize io;
+            symbol_record::CMemorySize io(context);
             Derived::Fields(Self(), io);
-            return this->GetBaseMemorySize() + io.Size();
+            return this->GetBaseMemorySize(context) + io.Size();
         } else {
-            return this->GetBaseMemorySize() + Self().GetClassMemorySize();
+            return this->GetBaseMemorySize(context) + Self().GetClassMemorySize(context);
         }
     }
 

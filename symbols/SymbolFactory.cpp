@@ -18,32 +18,32 @@
 namespace {
 
 // The kinds both lists hold; null for any other.
-std::unique_ptr<CSymbolBase> ReadListSymbol(std::istream& is, std::uint32_t kind) {
+std::unique_ptr<CSymbolBase> ReadListSymbol(std::istream& is, std::uint32_t kind, const midi::FileContext& context) {
     switch (kind) {
     case kSymbolSelf:
-        return CSelfSymbolCtrls::ReadFromFile(is);
+        return CSelfSymbolCtrls::ReadFromFile(is, context);
     case kSymbolBarLine:
-        return CBarLineCtrls::ReadFromFile(is);
+        return CBarLineCtrls::ReadFromFile(is, context);
     case kSymbolGraph:
-        return CGraphCtrls::ReadFromFile(is);
+        return CGraphCtrls::ReadFromFile(is, context);
     case kSymbolLine:
-        return CLineCtrl::ReadFromFile(is);
+        return CLineCtrl::ReadFromFile(is, context);
     case kSymbolArc:
-        return CArcNCtrl::ReadFromFile(is);
+        return CArcNCtrl::ReadFromFile(is, context);
     case kSymbolLabel:
-        return CLabelCtrl::ReadFromFile(is);
+        return CLabelCtrl::ReadFromFile(is, context);
     case kSymbolFreeNote:
-        return CFreeNoteCtrl::ReadFromFile(is);
+        return CFreeNoteCtrl::ReadFromFile(is, context);
     case kSymbolOrnament:
-        return COrnamentCtrls::ReadFromFile(is);
+        return COrnamentCtrls::ReadFromFile(is, context);
     case kSymbolPicture:
-        return CPictureCtrl::ReadFromFile(is);
+        return CPictureCtrl::ReadFromFile(is, context);
     case kSymbolMultiBar:
-        return CMultBarCtrl::ReadFromFile(is);
+        return CMultBarCtrl::ReadFromFile(is, context);
     case kSymbolSymbol:
-        return CSymbolCtrls::ReadFromFile(is);
+        return CSymbolCtrls::ReadFromFile(is, context);
     case kSymbolMeter:
-        return CMeterCtrl::ReadFromFile(is);
+        return CMeterCtrl::ReadFromFile(is, context);
     default:
         return nullptr;
     }
@@ -51,18 +51,19 @@ std::unique_ptr<CSymbolBase> ReadListSymbol(std::istream& is, std::uint32_t kind
 
 } // namespace
 
-std::unique_ptr<CSymbolBase> ReadTrackSymbol(std::istream& is) {
+std::unique_ptr<CSymbolBase> ReadTrackSymbol(std::istream& is, const midi::FileContext& context) {
     const std::uint32_t kind = CSymbolBase::PeekValue(is);
     // Only tracks hold free staff-note groups.
     std::unique_ptr<CSymbolBase> symbol =
-        kind == kSymbolFreeStaffNote ? CFreeStaffNoteCtrl::ReadFromFile(is) : ReadListSymbol(is, kind);
+        kind == kSymbolFreeStaffNote ? CFreeStaffNoteCtrl::ReadFromFile(is, context)
+                                     : ReadListSymbol(is, kind, context);
     if (symbol == nullptr)
         throw platform::CTextError("读取打谱符号时出错!请检查.JP文件的版本号是否大于V3.0");
     return symbol;
 }
 
-std::unique_ptr<CSymbolBase> ReadPageSymbol(std::istream& is) {
-    std::unique_ptr<CSymbolBase> symbol = ReadListSymbol(is, CSymbolBase::PeekValue(is));
+std::unique_ptr<CSymbolBase> ReadPageSymbol(std::istream& is, const midi::FileContext& context) {
+    std::unique_ptr<CSymbolBase> symbol = ReadListSymbol(is, CSymbolBase::PeekValue(is), context);
     if (symbol == nullptr)
         throw platform::CTextError("读取打谱符号时出错!请检查.JP文件的版本号是否大于V5.20");
     return symbol;

@@ -20,7 +20,7 @@ void CTextSymbol::SetColor(std::uint32_t colour) {
     m_part.font.SetTextColor(colour);
 }
 
-bool CTextSymbol::IsTextWide(const CScoreFont&, Record) const { return false; }
+bool CTextSymbol::IsTextWide(const CScoreFont&, Record, int) const { return false; }
 
 void CTextSymbol::WriteClassWords(std::ostream&) const {}
 
@@ -31,20 +31,20 @@ void CTextSymbol::CopyClassFrom(const CTextSymbol& other) {
     m_part.font = other.m_part.font;
 }
 
-void CTextSymbol::WriteClassPart(std::ostream& os) const {
+void CTextSymbol::WriteClassPart(std::ostream& os, const midi::FileContext& context) const {
     WriteClassWords(os);
-    symbol_record::CFileWriter io(os);
+    symbol_record::CFileWriter io(os, context);
     io.Font(m_part.font);
     io.Text(LeadTextFollowsFont() ? m_part.font.GetDescription().FaceName() : m_part.leadText);
-    io.Text(m_part.text, IsTextWide(m_part.font, Record::kFile));
+    io.Text(m_part.text, IsTextWide(m_part.font, Record::kFile, context.version));
 }
 
-void CTextSymbol::ReadClassPart(std::istream& is) {
+void CTextSymbol::ReadClassPart(std::istream& is, const midi::FileContext& context) {
     ReadClassWords(is);
-    symbol_record::CFileReader io(is);
+    symbol_record::CFileReader io(is, context);
     io.Font(m_part.font);
     io.Text(m_part.leadText);
-    io.Text(m_part.text, IsTextWide(m_part.font, Record::kFile));
+    io.Text(m_part.text, IsTextWide(m_part.font, Record::kFile, context.version));
     if (LeadTextFollowsFont())
         m_part.leadText = m_part.font.GetDescription().FaceName();
 }
@@ -53,23 +53,23 @@ template <class SomePart, class Io>
 void CTextSymbol::MemoryFields(SomePart& part, Io& io) const {
     io.Font(part.font);
     io.Text(part.leadText);
-    io.Text(part.text, IsTextWide(part.font, Record::kMemory));
+    io.Text(part.text, IsTextWide(part.font, Record::kMemory, io.Context().version));
 }
 
-void CTextSymbol::WriteClassToMemory(midi::MutableBytes buffer, int& offset) const {
-    symbol_record::CMemoryWriter io(buffer, offset);
+void CTextSymbol::WriteClassToMemory(midi::MutableBytes buffer, int& offset, const midi::FileContext& context) const {
+    symbol_record::CMemoryWriter io(buffer, offset, context);
     MemoryFields(m_part, io);
 }
 
-void CTextSymbol::ReadClassFromMemory(midi::ConstBytes buffer, int& offset) {
+void CTextSymbol::ReadClassFromMemory(midi::ConstBytes buffer, int& offset, const midi::FileContext& context) {
     Part part = m_part;
-    symbol_record::CMemoryReader io(buffer, offset);
+    symbol_record::CMemoryReader io(buffer, offset, context);
     MemoryFields(part, io);
     m_part = std::move(part);
 }
 
-int CTextSymbol::GetClassMemorySize() const {
-    symbol_record::CMemorySize io;
+int CTextSymbol::GetClassMemorySize(const midi::FileContext& context) const {
+    symbol_record::CMemorySize io(context);
     MemoryFields(m_part, io);
     return io.Size();
 }

@@ -27,7 +27,7 @@ public:
     void SetColor(std::uint32_t colour) override;
     // Reads the whole file record into this object, for the title block, which
     // reads its text items in turn; each class's CRecordSymbol gives it.
-    virtual void ReadRecord(std::istream& is) = 0;
+    virtual void ReadRecord(std::istream& is, const midi::FileContext& context) = 0;
 
     const QString& GetText() const { return m_part.text; }
     const CScoreFont& GetFont() const { return m_part.font; }
@@ -40,8 +40,8 @@ protected:
 
     enum class Record { kFile, kMemory };
     // Whether the text of the record is stored in the wide form, for the font
-    // the record holds.
-    virtual bool IsTextWide(const CScoreFont& font, Record record) const;
+    // the record holds and the format version of the record.
+    virtual bool IsTextWide(const CScoreFont& font, Record record, int version) const;
     // When set, the file record's leading text is the font's face, and reading
     // the record takes the face again.
     virtual bool LeadTextFollowsFont() const { return false; }
@@ -49,12 +49,12 @@ protected:
     virtual void WriteClassWords(std::ostream& os) const;
     virtual void ReadClassWords(std::istream& is);
 
-    void WriteClassPart(std::ostream& os) const;
-    void ReadClassPart(std::istream& is);
-    void WriteClassToMemory(midi::MutableBytes buffer, int& offset) const;
+    void WriteClassPart(std::ostream& os, const midi::FileContext& context) const;
+    void ReadClassPart(std::istream& is, const midi::FileContext& context);
+    void WriteClassToMemory(midi::MutableBytes buffer, int& offset, const midi::FileContext& context) const;
     // The class part is taken only when all of it is in the buffer.
-    void ReadClassFromMemory(midi::ConstBytes buffer, int& offset);
-    int GetClassMemorySize() const;
+    void ReadClassFromMemory(midi::ConstBytes buffer, int& offset, const midi::FileContext& context);
+    int GetClassMemorySize(const midi::FileContext& context) const;
     // The text and the font of another symbol of the same class.
     void CopyClassFrom(const CTextSymbol& other);
 

@@ -32,7 +32,7 @@ void BM_WriteScoreFile(benchmark::State& state) {
     CMusicScore song;
     nvbench::BuildBenchSong(song);
     Owners owners;
-    midi::CJpFileWriter writer(song, owners.Parts());
+    midi::CJpFileWriter writer(song, owners.Parts(), ScoreFileAppState());
     for (auto _ : state)
         writer.WriteFile(BenchFile(), "bench");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
@@ -43,10 +43,10 @@ void BM_ReadScoreFile(benchmark::State& state) {
     Owners owners;
     CMusicScore source;
     nvbench::BuildBenchSong(source);
-    midi::CJpFileWriter(source, owners.Parts()).WriteFile(BenchFile(), "bench");
+    midi::CJpFileWriter(source, owners.Parts(), ScoreFileAppState()).WriteFile(BenchFile(), "bench");
     for (auto _ : state) {
         CMusicScore song;
-        midi::CJpFileReader reader(&song, owners.Parts());
+        midi::CJpFileReader reader(&song, owners.Parts(), ScoreFileAppState());
         reader.SetPath(BenchFile());
         benchmark::DoNotOptimize(reader.ReadFile());
     }

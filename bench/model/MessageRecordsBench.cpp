@@ -22,13 +22,14 @@ BENCHMARK(BM_WriteVarLen);
 void BM_NoteScoreRecordRoundTrip(benchmark::State& state) {
     midi::CNoteOnMessage note(0x90, 0, 60, 100, 96);
     note.UpdateNotationFromPitch(0, PitchSpelling::kDefault);
+    const midi::FileContext context;
     for (auto _ : state) {
         std::stringstream stream;
         for (int i = 0; i < 1000; ++i)
-            note.WriteScore(stream);
+            note.WriteScore(stream, context);
         for (int i = 0; i < 1000; ++i) {
             const std::uint8_t command = midi::CFileOperater::ReadByte(stream);
-            benchmark::DoNotOptimize(midi::CNoteOnMessage::CreateFromStream(stream, command));
+            benchmark::DoNotOptimize(midi::CNoteOnMessage::CreateFromStream(stream, command, context));
         }
     }
     state.SetItemsProcessed(state.iterations() * 1000);
@@ -40,8 +41,9 @@ void BM_TempoMidiRecord(benchmark::State& state) {
     const midi::CMetaMessage message(midi::CMetaMessage::kTempo, tempo, 3);
     for (auto _ : state) {
         std::ostringstream os;
+        midi::MidiWriteState writeState;
         for (int i = 0; i < 1000; ++i)
-            message.WriteMidi(os);
+            message.WriteMidi(os, writeState);
         benchmark::DoNotOptimize(os.str());
     }
     state.SetItemsProcessed(state.iterations() * 1000);

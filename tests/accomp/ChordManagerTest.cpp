@@ -1,8 +1,7 @@
 #include "accomp/ChordManager.h"
 
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 namespace {
 
 using midi::CChordManager;
+using midi::FileContext;
 using midi::MeterStyleRef;
 using midi::SectionPlanEntry;
 using nvtest::ByteVector;
@@ -29,9 +29,9 @@ protected:
         m_manager.GetSectionPlan() = {{3, 0, 1, 0, 0, 2}, {0, 0, 2, 0, 2, 8}};
         m_manager.GetStyleMeterFiles() = {{3, 4, QStringLiteral("pop.sty"), QString()}};
     }
-    ByteVector WrittenSection() const {
+    ByteVector WrittenSection(const FileContext& context) const {
         std::ostringstream os;
-        m_manager.WriteFileSection(os);
+        m_manager.WriteFileSection(os, context);
         return nvtest::BytesOf(os);
     }
     static CChordManager Stale() {
@@ -41,18 +41,17 @@ protected:
         return stale;
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CChordManager m_manager;
 };
 
 TEST_F(ChordManagerFile, ThePlanAndTheStylesRoundTrip) {
     std::ostringstream os;
-    m_manager.WriteSectionPlanAndStyles(os);
+    m_manager.WriteSectionPlanAndStyles(os, FileContext());
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), nvtest::ToHex(kBlock));
 
     CChordManager read = Stale();
     std::istringstream is = nvtest::InputOf(kBlock);
-    EXPECT_EQ(read.ReadSectionPlanAndStyles(is), 1);
+    EXPECT_EQ(read.ReadSectionPlanAndStyles(is, FileContext()), 1);
     EXPECT_EQ(read.GetSectionPlan(), m_manager.GetSectionPlan());
     EXPECT_EQ(read.GetStyleMeterFiles(), m_manager.GetStyleMeterFiles());
     EXPECT_EQ(is.peek(), std::char_traits<char>::eof());
@@ -64,24 +63,24 @@ TEST_F(ChordManagerFile, TheSectionIsWrittenFromVersion900) {
         ByteVector expected;
     };
     for (const Case& c : {Case{1200, kBlock}, Case{900, kBlock}, Case{899, {}}, Case{860, {}}}) {
-        Global::Instance().SetWriteVersion(c.version);
-        EXPECT_EQ(nvtest::ToHex(WrittenSection()), nvtest::ToHex(c.expected)) << c.version;
+        EXPECT_EQ(nvtest::ToHex(WrittenSection(nvtest::InVersion(c.version))), nvtest::ToHex(c.expected)) << c.version;
     }
 }
 
 TEST_F(ChordManagerFile, TheSectionIsReadFromVersion900OutsideVariantFiles) {
     struct Case {
         std::uint16_t version;
-        std::int32_t variant;
+        bool variant;
         bool read;
     };
-    for (const Case& c : {Case{1200, 0, true}, Case{900, 0, true}, Case{860, 0, false}, Case{900, 1, false}}) {
+    for (const Case& c :
+         {Case{1200, false, true}, Case{900, false, true}, Case{860, false, false}, Case{900, true, false}}) {
         SCOPED_TRACE(c.version + 50000 * c.variant);
-        Global::Instance().SetReadVersion(c.version);
-        Global::Instance().SetVariantFile(c.variant);
+        FileContext context = nvtest::InVersion(c.version);
+        context.variantFile = c.variant;
         CChordManager read = Stale();
         std::istringstream is = nvtest::InputOf(kBlock);
-        EXPECT_EQ(read.ReadFileSection(is), 1);
+        EXPECT_EQ(read.ReadFileSection(is, context), 1);
         EXPECT_EQ(static_cast<std::streamoff>(is.tellg()), c.read ? static_cast<std::streamoff>(kBlock.size()) : 0);
         EXPECT_EQ(read.GetSectionPlan(), c.read ? m_manager.GetSectionPlan() : Stale().GetSectionPlan());
         EXPECT_EQ(read.GetStyleMeterFiles(), c.read ? m_manager.GetStyleMeterFiles() : Stale().GetStyleMeterFiles());
@@ -103,7 +102,7 @@ TEST_F(ChordManagerFile, ADamagedBlockAppendsNoHalfEntry) {
         SCOPED_TRACE(nvtest::ToHex(c.bytes));
         CChordManager read = Stale();
         std::istringstream is = nvtest::InputOf(c.bytes);
-        EXPECT_EQ(read.ReadSectionPlanAndStyles(is), 0);
+        EXPECT_EQ(read.ReadSectionPlanAndStyles(is, FileContext()), 0);
         EXPECT_EQ(read.GetSectionPlan().size(), c.planEntries);
         EXPECT_TRUE(read.GetStyleMeterFiles().empty());
     }

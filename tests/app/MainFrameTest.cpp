@@ -141,6 +141,28 @@ TEST_F(MainFrame, TheLiveSongTakesTheSettingsAndAScoreFilesScoreTypeAndPaper) {
     EXPECT_EQ(global.RowPart(), Global::kNumberedRow) << "track 1's numbered notation has the cursor";
 }
 
+// A score file carries the zoom, the notation layout and the score type: the
+// frame stores them with the song and takes them over when the file is opened.
+TEST_F(MainFrame, AScoreFileBringsBackTheApplicationStateItCarries) {
+    CMainFrame& frame = Frame();
+    Global& global = Global::Instance();
+    NotationLayout layout;
+    layout.slurNoteGap = 5.0f;
+    global.SetNotationLayout(layout);
+    global.SetHorizontalZoom(1.5f);
+    global.SetScoreType(2);
+    const QString path = PathText(nvtest::TestFilePath(".jp"));
+    ASSERT_EQ(frame.WriteScoreFile(path), 1);
+
+    global.SetNotationLayout(NotationLayout());
+    global.SetHorizontalZoom(1.0f);
+    global.SetScoreType(0);
+    ASSERT_EQ(frame.OpenFile(path), 1);
+    EXPECT_EQ(global.GetNotationLayout(), layout);
+    EXPECT_FLOAT_EQ(global.HorizontalZoom(), 1.5f);
+    EXPECT_EQ(global.ScoreType(), 2);
+}
+
 // The close with each answer of the save prompt.
 struct CloseCase {
     const char* name;

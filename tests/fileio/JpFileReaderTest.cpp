@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,8 +80,8 @@ TEST_F(JpFileReader, ReadsEveryVersionByItsGates) {
         CMusicScore song;
         ASSERT_EQ(Read(TwoTrackFile(file, MelodySettings(file)), song), 1);
         EXPECT_TRUE(m_boxes.Shown().empty());
-        EXPECT_EQ(Global::Instance().ReadVersion(), c.version);
-        EXPECT_EQ(Global::Instance().VariantFile(), c.variant ? 1 : 0);
+        EXPECT_EQ(m_readContext.version, c.version);
+        EXPECT_EQ(m_readContext.variantFile, c.variant);
 
         ASSERT_EQ(song.GetTrackCount(), 2);
         const midi::CMidiTrack& melody = *song.GetTrack(1);
@@ -105,10 +107,127 @@ TEST_F(JpFileReader, ReadsEveryVersionByItsGates) {
         EXPECT_EQ(SongPages(song).GetTrackName().GetNameOffsetY(), -3);
         EXPECT_EQ(song.GetVisibleTracks(), std::vector<int>{1});
         EXPECT_EQ(m_paper.GetOrientation(), 1);
-        EXPECT_EQ(Global::Instance().ScoreType(), c.scoreType);
-        EXPECT_FLOAT_EQ(Global::Instance().HorizontalZoom(), 2.0f);
+        EXPECT_EQ(m_appState.scoreType, c.scoreType);
+        EXPECT_FLOAT_EQ(m_appState.zoom, 2.0f);
         EXPECT_EQ(song.GetPPQ(), 96);
     }
+}
+
+// A read touches no application state, so that it can run while the window
+// thread works with it; what the file holds of it is handed to the caller.
+TEST_F(JpFileReader, ReadingLeavesTheApplicationStateAsItWas) {
+    Global& global = Global::Instance();
+    global.SetHorizontalZoom(0.5f);
+    NotationLayout layout;
+    layout.slurNoteGap = 9.0f;
+    global.SetNotationLayout(layout);
+    global.SetScoreType(1);
+    global.SetModified(0);
+    const Global::State before = global.GetState();
+
+    CFileBytes file(1200);
+    ASSERT_EQ(Read(TwoTrackFile(file, MelodySettings(file)), m_song), 1);
+    const Global::State& after = global.GetState();
+    EXPECT_EQ(after.m_horizontalZoom, before.m_horizontalZoom);
+    EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
+    EXPECT_EQ(after.m_settings, before.m_settings);
+    EXPECT_EQ(after.m_modified, before.m_modified);
+    EXPECT_FLOAT_EQ(m_appState.zoom, 2.0f);
+    EXPECT_EQ(m_appState.scoreType, 2);
+}
+
+// The view block and the application-state section as the test file stores
+// them; what the file leaves out keeps the values the read started from.
+TEST_F(JpFileReader, TheApplicationStateReturnedIsWhatTheFileHolds) {
+    ScoreFileAppState start;
+    start.zoom = 0.3f;
+    start.octaveShift = 7;
+    start.durationIndex = 6;
+    start.durationModifier = 2;
+    start.workMode = 4;
+    start.scoreType = 3;
+    start.layout.barLineLengthRatio = 0.6f;
+    start.layout.barNumberSizeRatio = 0.9f;
+    for (int version : {1200, 700}) {
+        SCOPED_TRACE(version);
+        m_appState = start;
+        CFileBytes file(version);
+        ASSERT_EQ(Read(TwoTrackFile(file, {}), m_song), 1);
+        EXPECT_FLOAT_EQ(m_appState.zoom, 2.0f);
+        EXPECT_EQ(m_appState.octaveShift, 0);
+        EXPECT_EQ(m_appState.durationIndex, 3);
+        EXPECT_EQ(m_appState.durationModifier, 0);
+        EXPECT_EQ(m_appState.workMode, 0);
+        const NotationLayout& layout = m_appState.layout;
+        EXPECT_FLOAT_EQ(layout.durationLineWidth, 0.25f);
+        EXPECT_FLOAT_EQ(layout.chordNoteSpaceBelow, 3.25f);
+        EXPECT_FLOAT_EQ(layout.slurFlatness, 0.5f) << "3.75 brought into its range";
+        EXPECT_FLOAT_EQ(layout.slurNoteGap, 3.0f);
+        if (version >= 822) {
+            EXPECT_FLOAT_EQ(layout.slurHeightFactor, 1.2f);
+            EXPECT_FLOAT_EQ(layout.barLineLengthRatio, 1.5f);
+            EXPECT_FLOAT_EQ(layout.barNumberSizeRatio, 1.25f);
+            EXPECT_EQ(m_appState.scoreType, 2);
+        } else {
+            EXPECT_FLOAT_EQ(layout.slurHeightFactor, 1.0f) << "files before 760 give the default";
+            EXPECT_FLOAT_EQ(layout.barLineLengthRatio, 0.6f) << "files before 730 keep the bar values";
+            EXPECT_FLOAT_EQ(layout.barNumberSizeRatio, 0.9f);
+            EXPECT_EQ(m_appState.scoreType, 0) << "files before 822 give no score type";
+        }
+    }
+}
+
+TEST_F(JpFileReader, TheZoomIsKeptWithinItsBounds) {
+    for (const auto& [stored, read] : {std::pair{50.0f, 10.0f}, std::pair{0.01f, 0.05f}, std::pair{0.75f, 0.75f},
+                                       std::pair{std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                                       std::pair{std::numeric_limits<float>::infinity(), 1.0f}}) {
+        SCOPED_TRACE(stored);
+        CFileBytes file(1200);
+        file.Header(1, 1, 96).Mana(stored);
+        file.Track(Join({EndOfTrack(0), Settings(file, {})}));
+        file.Sections({});
+        m_appState.zoom = 3.0f;
+        ASSERT_EQ(Read(file.Bytes(), m_song), 1);
+        EXPECT_FLOAT_EQ(m_appState.zoom, read);
+    }
+}
+
+// Two files of different versions read at once, each on its reader's thread
+// into its own song and parts: each read goes by its own file's version.
+TEST_F(JpFileReader, TwoReadsAtOnceGoByTheirOwnVersions) {
+    struct Reading {
+        explicit Reading(int version) : file(version) {}
+        CFileBytes file;
+        CMusicScore song;
+        midi::CPlayRanges ranges;
+        CPageSize paper;
+        CInstrumentGroups groups;
+        midi::CChordManager chords;
+    };
+    Reading older(860);
+    Reading newer(1200);
+    const std::filesystem::path olderPath =
+        nvtest::SaveTestFile(TwoTrackFile(older.file, MelodySettings(older.file)), ".860.jp");
+    const std::filesystem::path newerPath =
+        nvtest::SaveTestFile(TwoTrackFile(newer.file, MelodySettings(newer.file)), ".1200.jp");
+    midi::CJpFileReader olderReader(&older.song, {older.ranges, older.paper, older.groups, older.chords}, {});
+    midi::CJpFileReader newerReader(&newer.song, {newer.ranges, newer.paper, newer.groups, newer.chords}, {});
+    olderReader.SetPath(olderPath);
+    newerReader.SetPath(newerPath);
+    olderReader.Resume();
+    newerReader.Resume();
+    olderReader.Wait(-1);
+    newerReader.Wait(-1);
+
+    ASSERT_EQ(olderReader.GetResult(), 1);
+    ASSERT_EQ(newerReader.GetResult(), 1);
+    EXPECT_EQ(olderReader.GetContext().version, 860);
+    EXPECT_EQ(newerReader.GetContext().version, 1200);
+    EXPECT_EQ(older.song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 0) << "860 stores no transposition";
+    EXPECT_EQ(newer.song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 3);
+    EXPECT_EQ(older.song.GetTrack(1)->GetVerses()[1].settings, 0) << "860 stores no verse settings";
+    EXPECT_EQ(newer.song.GetTrack(1)->GetVerses()[1].settings, 4);
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(JpFileReader, Utf16VersesFollowTheLyricFontFrom950) {
@@ -143,7 +262,7 @@ TEST_F(JpFileReader, EmptyVisibleListShowsEveryTrackAndReadsOn) {
     ASSERT_EQ(Read(TwoTrackFile(file, {}, {}), m_song), 1);
     EXPECT_EQ(m_song.GetVisibleTracks(), std::vector<int>{1});
     EXPECT_EQ(m_paper.GetOrientation(), 1);
-    EXPECT_EQ(Global::Instance().ScoreType(), 2);
+    EXPECT_EQ(m_appState.scoreType, 2);
 }
 
 TEST_F(JpFileReader, VisibleIndicesOutsideTheSongAreDropped) {

@@ -66,7 +66,7 @@ TEST_F(JpFileWriter, ChunkLengthsCountTheirContent) {
               "4E 56 4A 50 00 00 00 08 00 01 00 02 00 60 04 B0");
 
     std::ostringstream grid;
-    m_song.GetMeasureInfo().Write(grid, m_ranges);
+    m_song.GetMeasureInfo().Write(grid, m_ranges, midi::FileContext());
     ASSERT_EQ(Find(bytes, "MANA"), 16u);
     EXPECT_EQ(BigEndianAt(bytes, 20), grid.str().size() + 32);
 
@@ -113,19 +113,18 @@ TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
     written.replace_extension(".jp");
     std::filesystem::remove(written);
 
-    midi::CJpFileWriter writer(m_song, Parts());
+    midi::CJpFileWriter writer(m_song, Parts(), m_appState);
     ASSERT_EQ(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")), 1);
     EXPECT_FALSE(std::filesystem::exists(chosen));
     const ByteVector bytes = nvtest::LoadFile(written);
     ASSERT_GE(bytes.size(), 16u);
     EXPECT_EQ(bytes[14] << 8 | bytes[15], 860);
-    EXPECT_EQ(Global::Instance().WriteVersion(), 1200);
-    EXPECT_EQ(Global::Instance().OlderFormWriteVersion(), 0);
+    EXPECT_EQ(Global::Instance().OlderFormWriteVersion(), 0) << "the app's choice stays the app's";
 
     // Read back: what 860 cannot hold comes back as new, the rest as written.
     CMusicScore song;
     ASSERT_EQ(ReadPath(written, song), 1);
-    EXPECT_EQ(Global::Instance().ReadVersion(), 860);
+    EXPECT_EQ(m_readContext.version, 860);
     EXPECT_EQ(song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 0);
     EXPECT_EQ(song.GetTrack(1)->GetVerses()[0].settings, 0);
     EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/")});
@@ -143,7 +142,7 @@ TEST_F(JpFileWriter, OlderFormAsksBeforeReplacingAFile) {
         nvtest::SaveTestFile(before, ".jp");
         nvtest::CScriptedMessageBoxes boxes;
         boxes.QueueAnswer(answer);
-        midi::CJpFileWriter writer(m_song, Parts());
+        midi::CJpFileWriter writer(m_song, Parts(), m_appState);
         const bool yes = answer == platform::MsgResult::Yes;
         EXPECT_EQ(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")), yes ? 1 : 0);
         ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -158,7 +157,7 @@ TEST_F(JpFileWriter, OlderFormAsksBeforeReplacingAFile) {
 
 TEST_F(JpFileWriter, UnwritablePlaceIsReportedAndWritesNothing) {
     const std::filesystem::path path = nvtest::TestFilePath(".missing") / "song.jp";
-    midi::CJpFileWriter writer(m_song, Parts());
+    midi::CJpFileWriter writer(m_song, Parts(), m_appState);
     EXPECT_EQ(writer.WriteFile(path, QStringLiteral("标题")), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("写Mid文件时出错!"));
@@ -192,11 +191,21 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     SongPages(m_song).GetPagesUndo().GetLines().push_back({0, 4, 1});
     m_song.SetVisibleTracks({1});
     m_paper.SetOrientation(1);
-    Global::Instance().SetHorizontalZoom(1.5f);
+    m_appState.zoom = 1.5f;
+    m_appState.layout.slurNoteGap = 5.0f;
+    m_appState.scoreType = 1;
+    m_appState.octaveShift = 6;
+    m_appState.durationIndex = 2;
+    m_appState.durationModifier = 1;
+    m_appState.workMode = 4;
+    const ScoreFileAppState written = m_appState;
 
     const ByteVector first = Write(m_song);
+    // The reader starts from the defaults, so that what comes back is what the file holds.
+    m_appState = ScoreFileAppState();
     CMusicScore song;
     ASSERT_EQ(Read(first, song), 1);
+    EXPECT_EQ(m_appState, written);
     ASSERT_TRUE(m_boxes.Shown().empty());
     song.ApplyLoadedVerseTexts();
     EXPECT_EQ(Write(song), first);

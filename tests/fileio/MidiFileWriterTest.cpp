@@ -92,7 +92,6 @@ TEST_F(MidiFileWriter, EveryTrackIsAChunkEndingWithEndOfTrack) {
 TEST_F(MidiFileWriter, EachChunkStartsWithoutRunningStatus) {
     midi::CMidiTrack track(&m_song);
     track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
-    midi::g_RunningStatus = 0x90;
     std::ostringstream os;
     midi::CMidiFileWriter(m_song).WriteTrackChunk(os, track);
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), "4D 54 72 6B 00 00 00 0B 00 90 3C 64 60 3C 00 00 FF 2F 00");

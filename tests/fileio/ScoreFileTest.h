@@ -3,6 +3,7 @@
 #include "accomp/ChordManager.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/JpFileWriter.h"
+#include "fileio/ScoreFileAppState.h"
 #include "fileio/ScoreFileParts.h"
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
@@ -20,19 +21,24 @@
 
 namespace nvtest {
 
-// The objects a score file's sections belong to, the message boxes answered by
-// script, and reading and writing through real files.
+// The objects a score file's sections belong to, the application state it
+// carries, the message boxes answered by script, and reading and writing through
+// real files.
 class ScoreFileTest : public ::testing::Test {
 protected:
     ScoreFileParts Parts() { return {m_ranges, m_paper, m_groups, m_chords}; }
 
     // Reads the file into the song on the reader's own thread; returns its result.
+    // The reader starts from the application state, which becomes what it read,
+    // as the app takes it over; the read's context is kept.
     int ReadPath(const std::filesystem::path& path, CMusicScore& song) {
-        midi::CJpFileReader reader(&song, Parts());
+        midi::CJpFileReader reader(&song, Parts(), m_appState);
         reader.SetPath(path);
         reader.SetProgress([this](int progress) { m_progress.push_back(progress); });
         reader.Resume();
         reader.Wait(-1);
+        m_appState = reader.GetAppState();
+        m_readContext = reader.GetContext();
         return reader.GetResult();
     }
     int Read(const ByteVector& bytes, CMusicScore& song) { return ReadPath(SaveTestFile(bytes, ".jp"), song); }
@@ -40,7 +46,7 @@ protected:
     // Writes the song as a file and returns its bytes.
     ByteVector Write(CMusicScore& song) {
         const std::filesystem::path path = TestFilePath(".jp");
-        midi::CJpFileWriter writer(song, Parts());
+        midi::CJpFileWriter writer(song, Parts(), m_appState);
         EXPECT_EQ(writer.WriteFile(path, QStringLiteral("Notavera")), 1);
         return LoadFile(path);
     }
@@ -59,6 +65,8 @@ protected:
     CPageSize m_paper;
     CInstrumentGroups m_groups;
     midi::CChordManager m_chords;
+    ScoreFileAppState m_appState;
+    midi::FileContext m_readContext;
     std::vector<int> m_progress;
 };
 

@@ -1,6 +1,5 @@
 #include "fileio/UserDict.h"
 
-#include "platform/TextCodec.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +177,6 @@ TEST_F(UserDict, DeletingRemovesEveryExactMatchAndNothingElse) {
 }
 
 TEST_F(UserDict, TextsThatAreNotUtf8AreReadInTheAnsiCodePage) {
-    ASSERT_EQ(platform::AnsiCodePage(), platform::kDefaultAnsiCodePage);
     // Written by an older version: GBK bytes straight inside the JSON strings.
     Write(Document("\"user\": [{\"input\": \"\xD6\xD0\xCE\xC4\", \"script\": \"\xD2\xF4\xB7\xFB\"},"
                    " {\"input\": \"\xE4\xB8\xAD\", \"script\": \"\xE4\xB8\"}]"));

@@ -52,14 +52,14 @@ TEST_F(PageSize, PaperSectionRoundTripsOverTheBuiltInRows) {
     m_paper.GetTable()[21].rect = {0, 0, 20000, 25000};
     m_paper.GetTable()[22] = {QStringLiteral("Office Printer:Letter"), {0, 0, 21590, 27940}};
     std::ostringstream os;
-    m_paper.WriteToFile(os);
+    m_paper.WriteToFile(os, midi::FileContext());
     const nvtest::ByteVector bytes = nvtest::BytesOf(os);
     EXPECT_EQ(bytes.size(), 3 * 4 + 3 * 16 + 4 + 22u);
 
     CPageSize read;
     read.GetTable()[3].name = "changed";
     std::istringstream is = nvtest::InputOf(bytes);
-    read.ReadFromFile(is);
+    read.ReadFromFile(is, midi::FileContext());
     EXPECT_EQ(read.GetTable()[3].name, "A3(420x297mm)") << "the built-in rows are refilled";
     EXPECT_EQ(read.GetPaperIndex(), 22);
     EXPECT_EQ(read.GetOrientation(), 1);

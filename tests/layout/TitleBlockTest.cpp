@@ -21,12 +21,11 @@ using nvtest::FileRecord;
 using nvtest::FontRecord;
 using nvtest::Input;
 using nvtest::ToHex;
-using nvtest::UseVersion;
 using nvtest::Written;
 
 template <class Section>
-std::string SectionOf(Section&& section) {
-    return Written([&](std::ostream& os) { section.WriteToFile(os); });
+std::string SectionOf(Section&& section, const midi::FileContext& context = {}) {
+    return Written([&](std::ostream& os) { section.WriteToFile(os, context); });
 }
 
 // A section of words and a font: its bytes, and that they read back into a
@@ -38,7 +37,7 @@ void ExpectWordsAndFontSection(const Section& section, const char* words) {
     EXPECT_EQ(bytes.substr(nvtest::Hex(words).size()), FontRecord(section.GetFont()));
     Section read;
     std::istringstream is = Input(bytes);
-    read.ReadFromFile(is);
+    read.ReadFromFile(is, midi::FileContext());
     EXPECT_EQ(SectionOf(read), bytes);
 }
 
@@ -169,13 +168,13 @@ TEST_F(TitleBlock, SectionRoundTripsInEveryFormatVersion) {
     m_song.GetTitle().SetText(CTitleTexts::kRightsNotice, QStringLiteral("(c) 2024"));
     m_title.GetTempo().SetPageRect({10, 20, 80, 50});
     for (int version : {1200, 950, 904, 837}) {
-        UseVersion(version);
-        const std::string bytes = SectionOf(m_title);
+        const midi::FileContext context = nvtest::InVersion(version);
+        const std::string bytes = SectionOf(m_title, context);
         CTitle read(m_readTexts);
         std::istringstream is = Input(bytes);
-        read.ReadFromFile(is);
+        read.ReadFromFile(is, context);
         EXPECT_TRUE(is) << version;
-        EXPECT_EQ(SectionOf(read), bytes) << version;
+        EXPECT_EQ(SectionOf(read, context), bytes) << version;
         EXPECT_EQ(read.GetShowMeter(), 0) << version;
         EXPECT_EQ(read.GetEditField(), 4) << version;
         EXPECT_EQ(m_readTexts.GetText(CTitleTexts::kSecondTitle), QStringLiteral("副标题")) << version;
@@ -191,10 +190,10 @@ TEST_F(TitleBlock, OldFilesGiveTheTimeSignatureTheNewFont) {
         int height;
     };
     for (const Case& c : {Case{837, 60}, Case{836, 59}, Case{830, 59}}) {
-        UseVersion(c.version);
+        const midi::FileContext context = nvtest::InVersion(c.version);
         CTitle read(m_readTexts);
-        std::istringstream is = Input(SectionOf(m_title));
-        read.ReadFromFile(is);
+        std::istringstream is = Input(SectionOf(m_title, context));
+        read.ReadFromFile(is, context);
         EXPECT_EQ(read.GetMeter().GetFont().GetDescription().height, c.height) << c.version;
         EXPECT_EQ(read.GetMeter().GetFont().GetDescription().FaceName(), QStringLiteral("Notavera Staff"));
         EXPECT_EQ(read.GetMeter().GetTitleFlag(), 1) << c.version;
@@ -211,7 +210,7 @@ TEST_F(TitleBlock, ShortSectionStopsAtTheFirstMissingItem) {
     CTitle read(m_readTexts);
     read.GetTempo().SetName(QStringLiteral("Untouched"));
     std::istringstream is = Input(bytes.substr(0, throughKey + 20));
-    read.ReadFromFile(is);
+    read.ReadFromFile(is, midi::FileContext());
     EXPECT_TRUE(is.fail());
     EXPECT_EQ(read.GetLabel(CTitleTexts::kTitle).GetLabelText(), QStringLiteral("未命名"));
     EXPECT_EQ(read.GetKeyMark().GetPageRect(), (platform::Rect{1, 2, 3, 4}));

@@ -35,15 +35,16 @@ protected:
     }
 
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
-    ByteVector Written(const CMeasureInfo& grid) {
+    ByteVector Written(const CMeasureInfo& grid, const midi::FileContext& context = {}) {
         std::ostringstream os;
-        grid.Write(os, m_ranges);
+        grid.Write(os, m_ranges, context);
         return nvtest::BytesOf(os);
     }
     // Reads the bytes into a fresh song's grid and play ranges.
-    void ReadInto(CMeasureInfo& grid, midi::CPlayRanges& ranges, const ByteVector& bytes) {
+    void ReadInto(CMeasureInfo& grid, midi::CPlayRanges& ranges, const ByteVector& bytes,
+                  const midi::FileContext& context = {}) {
         std::istringstream is = nvtest::InputOf(bytes);
-        grid.Read(is, ranges);
+        grid.Read(is, ranges, context);
         m_readFailed = is.fail();
     }
 
@@ -105,12 +106,12 @@ TEST_F(BarGridSection, RoundTripIsByteExact) {
 TEST_F(BarGridSection, OlderVersionsHaveNoBeatGap) {
     Grid().SetBeatGap(50);
     const ByteVector current = Written(Grid());
-    Global::Instance().SetWriteVersion(819);
-    const ByteVector older = Written(Grid());
+    midi::FileContext v819;
+    v819.version = 819;
+    const ByteVector older = Written(Grid(), v819);
     ASSERT_EQ(older.size() + 4, current.size());
 
-    Global::Instance().SetReadVersion(819);
-    ReadInto(m_copy.GetMeasureInfo(), m_copyRanges, older);
+    ReadInto(m_copy.GetMeasureInfo(), m_copyRanges, older, v819);
     ASSERT_FALSE(m_readFailed);
     EXPECT_EQ(m_copy.GetMeasureInfo().GetBeatGap(), 36) << "unchanged from construction";
     EXPECT_EQ(m_copy.GetMeasureInfo().GetBarLines(), Grid().GetBarLines()) << "the fields after it line up";

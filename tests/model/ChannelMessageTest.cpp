@@ -104,40 +104,59 @@ TEST(ChannelMessage, AssignmentKeepsTheFlagsOfTheTarget) {
 }
 
 TEST(RunningStatus, RepeatedStatusIsLeftOutUntilAMetaEvent) {
-    midi::g_RunningStatus = 0;
+    midi::MidiWriteState state;
     std::ostringstream os;
-    CChannelMessage(0x90, 0, 60, 100).WriteMidi(os);
-    CChannelMessage(0x90, 0, 64, 100).WriteMidi(os);
-    CChannelMessage(0x90, 1, 67, 100).WriteMidi(os);
+    CChannelMessage(0x90, 0, 60, 100).WriteMidi(os, state);
+    CChannelMessage(0x90, 0, 64, 100).WriteMidi(os, state);
+    CChannelMessage(0x90, 1, 67, 100).WriteMidi(os, state);
     midi::CMetaMessage(midi::CMetaMessage::kMarker, reinterpret_cast<const std::uint8_t*>("A"), 1)
-        .WriteMidi(os);
-    CChannelMessage(0x91, 1, 67, 0).WriteMidi(os);
+        .WriteMidi(os, state);
+    CChannelMessage(0x91, 1, 67, 0).WriteMidi(os, state);
     EXPECT_EQ(ToHex(BytesOf(os)), "90 3C 64 40 64 91 43 64 FF 06 01 41 91 43 00");
 }
 
 TEST(RunningStatus, OneDataByteCommands) {
-    midi::g_RunningStatus = 0;
+    midi::MidiWriteState state;
     std::ostringstream os;
-    CChannelMessage(0xC0, 0, 5).WriteMidi(os);
-    CChannelMessage(0xC0, 0, 6).WriteMidi(os);
-    CChannelMessage(0xD0, 0, 70).WriteMidi(os);
-    CChannelMessage(0xE0, 0, 0, 64).WriteMidi(os);
+    CChannelMessage(0xC0, 0, 5).WriteMidi(os, state);
+    CChannelMessage(0xC0, 0, 6).WriteMidi(os, state);
+    CChannelMessage(0xD0, 0, 70).WriteMidi(os, state);
+    CChannelMessage(0xE0, 0, 0, 64).WriteMidi(os, state);
     EXPECT_EQ(ToHex(BytesOf(os)), "C0 05 06 D0 46 E0 00 40");
-    EXPECT_EQ(midi::g_RunningStatus, 0xE0);
+    EXPECT_EQ(state.runningStatus, 0xE0);
+}
+
+// Each write carries its own running status: two chunks written in turn never
+// leave out a status that only the other one wrote.
+TEST(RunningStatus, TwoWritesInTurnKeepTheirOwnStatus) {
+    midi::MidiWriteState first;
+    midi::MidiWriteState second;
+    std::ostringstream a;
+    std::ostringstream b;
+    CChannelMessage(0x90, 0, 60, 100).WriteMidi(a, first);
+    CChannelMessage(0x90, 0, 62, 100).WriteMidi(b, second);
+    CChannelMessage(0xB0, 0, 7, 90).WriteMidi(b, second);
+    CChannelMessage(0x90, 0, 64, 100).WriteMidi(a, first);
+    CChannelMessage(0x90, 0, 65, 100).WriteMidi(b, second);
+    EXPECT_EQ(ToHex(BytesOf(a)), "90 3C 64 40 64");
+    EXPECT_EQ(ToHex(BytesOf(b)), "90 3E 64 B0 07 5A 90 41 64");
+    EXPECT_EQ(first.runningStatus, 0x90);
+    EXPECT_EQ(second.runningStatus, 0x90);
 }
 
 TEST(ChannelMessage, ScoreAndBufferRecordsRoundTrip) {
+    const midi::FileContext context;
     CChannelMessage message(0xB0, 3, 7, 90);
     std::ostringstream os;
-    message.WriteScore(os);
+    message.WriteScore(os, context);
     EXPECT_EQ(ToHex(BytesOf(os)), "B0 03 07 5A");
 
     std::istringstream is = InputOf(Hex("03 07 5A"));
     const auto fromStream = CChannelMessage::CreateFromStream(is, 0xB0);
     EXPECT_EQ(fromStream->GetPacked(), message.GetPacked());
 
-    nvtest::ByteVector buffer(message.GetBufferSize());
-    EXPECT_EQ(message.SaveToBuffer(buffer), 4);
+    nvtest::ByteVector buffer(message.GetBufferSize(context));
+    EXPECT_EQ(message.SaveToBuffer(buffer, context), 4);
     EXPECT_EQ(ToHex(buffer), "B0 03 07 5A");
     int used = 0;
     EXPECT_EQ(CChannelMessage::LoadFromBuffer(buffer, used)->GetPacked(), message.GetPacked());
@@ -175,7 +194,7 @@ TEST(ChannelMessage, CloneKeepsTheSymbolFlagAndDropsLinkAndSelection) {
     EXPECT_EQ(copy.GetLink(), -1);
 
     nvtest::ByteVector buffer(4);
-    message.SaveToBuffer(buffer);
+    message.SaveToBuffer(buffer, midi::FileContext());
     int used = 0;
     EXPECT_EQ(CChannelMessage::LoadFromBuffer(buffer, used)->GetSymbol(), 0);
 }

@@ -49,14 +49,14 @@ ByteVector CurrentRecord() {
 
 ByteVector Written(const CChordBase& pattern) {
     std::ostringstream os;
-    pattern.Write(os);
+    pattern.Write(os, midi::FileContext());
     return nvtest::BytesOf(os);
 }
 
 TEST(PatternRecord, ReadsAndWritesTheCurrentLayoutByteForByte) {
     std::istringstream is = nvtest::InputOf(CurrentRecord());
     CDrum pattern;
-    ASSERT_TRUE(pattern.Read(is));
+    ASSERT_TRUE(pattern.Read(is, midi::FileContext()));
 
     EXPECT_EQ(pattern.strName, QStringLiteral("A"));
     EXPECT_TRUE(pattern.strName2.isEmpty());
@@ -97,7 +97,7 @@ TEST(PatternRecord, UpgradesAnOlderRecordAndLeavesTheNextRecordInPlace) {
 
     CChord pattern;
     pattern.ChannelTable.bytes[0] = 3;
-    ASSERT_TRUE(pattern.Read(is));
+    ASSERT_TRUE(pattern.Read(is, midi::FileContext()));
     EXPECT_EQ(pattern.strName, QStringLiteral("old"));
     EXPECT_EQ(pattern.nChordKind, 3);
     EXPECT_EQ(pattern.header.nLevel, 300);
@@ -106,7 +106,7 @@ TEST(PatternRecord, UpgradesAnOlderRecordAndLeavesTheNextRecordInPlace) {
     EXPECT_EQ(pattern.ChannelTable, midi::CasmChannelEntry());
 
     CChord second;
-    ASSERT_TRUE(second.Read(is));
+    ASSERT_TRUE(second.Read(is, midi::FileContext()));
     EXPECT_EQ(second.strName, QStringLiteral("N"));
     EXPECT_EQ(is.peek(), std::char_traits<char>::eof());
 }
@@ -129,7 +129,7 @@ TEST(PatternRecord, ADamagedRecordLeavesThePatternAsItWas) {
         pattern.ArrDatas.push_back({PatternEvent::kNoteOn, 1, 2, 0, 3, 4});
         const CChord before = pattern;
         std::istringstream is = nvtest::InputOf(bytes);
-        EXPECT_FALSE(pattern.Read(is));
+        EXPECT_FALSE(pattern.Read(is, midi::FileContext()));
         EXPECT_TRUE(is.fail());
         EXPECT_EQ(Written(pattern), Written(before));
     }
@@ -138,7 +138,7 @@ TEST(PatternRecord, ADamagedRecordLeavesThePatternAsItWas) {
 TEST(Pattern, CopiesKeepEverythingAndClearEmptiesOnlyNamesAndEvents) {
     std::istringstream is = nvtest::InputOf(CurrentRecord());
     CChordBase source;
-    ASSERT_TRUE(source.Read(is));
+    ASSERT_TRUE(source.Read(is, midi::FileContext()));
     source.strName2 = QStringLiteral("sus4");
 
     const CDrum drum(source);

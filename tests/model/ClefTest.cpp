@@ -6,6 +6,7 @@
 #include "shell/Global.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/Records.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -68,24 +69,43 @@ TEST_F(Clefs, TheMeasureBeforeAChangeMakesRoomForTheGlyph) {
 TEST_F(Clefs, FileFormFromVersion930) {
     List().SetClefAt(3, At(3, ClefItem::kBass));
     std::ostringstream os;
-    List().Write(os);
+    List().Write(os, nvtest::InVersion(930));
     const nvtest::ByteVector bytes = nvtest::BytesOf(os);
     EXPECT_EQ(nvtest::ToHex(nvtest::ByteVector(bytes.begin(), bytes.begin() + 4)), "02 00 00 00");
     EXPECT_EQ(bytes.size(), 44u);
 
     CClef copy;
     std::istringstream is = nvtest::InputOf(bytes);
-    copy.Read(is, ClefItem::kAlto);
+    copy.Read(is, ClefItem::kAlto, nvtest::InVersion(930));
     EXPECT_EQ(copy.GetItems(), List().GetItems());
 
-    Global::Instance().SetWriteVersion(929);
     std::ostringstream older;
-    List().Write(older);
+    List().Write(older, nvtest::InVersion(929));
     EXPECT_TRUE(older.str().empty());
-    Global::Instance().SetReadVersion(929);
     std::istringstream none;
-    copy.Read(none, ClefItem::kAlto);
+    copy.Read(none, ClefItem::kAlto, nvtest::InVersion(929));
     EXPECT_EQ(copy.GetItems(), std::vector<ClefItem>{At(0, ClefItem::kAlto)});
+}
+
+// Two reads of the same bytes that take turns, one below the version that
+// stores the list and one from it on, each give what their own version holds.
+TEST_F(Clefs, InterleavedReadsGoByTheirOwnVersions) {
+    List().SetClefAt(3, At(3, ClefItem::kBass));
+    std::ostringstream os;
+    List().Write(os, nvtest::InVersion(1200));
+    std::istringstream newer = nvtest::InputOf(nvtest::BytesOf(os));
+    std::istringstream older = nvtest::InputOf(nvtest::BytesOf(os));
+    const midi::FileContext v1200 = nvtest::InVersion(1200);
+    const midi::FileContext v929 = nvtest::InVersion(929);
+    CClef fromNewer;
+    CClef fromOlder;
+    fromOlder.Read(older, ClefItem::kTenor, v929);
+    fromNewer.Read(newer, ClefItem::kTenor, v1200);
+    fromOlder.Read(older, ClefItem::kTenor, v929);
+    EXPECT_EQ(fromNewer.GetItems(), List().GetItems());
+    EXPECT_EQ(fromOlder.GetItems(), std::vector<ClefItem>{At(0, ClefItem::kTenor)});
+    EXPECT_EQ(older.tellg(), 0) << "a version without the list reads nothing";
+    EXPECT_EQ(newer.tellg(), 44);
 }
 
 TEST(KeySignatures, AccidentalPositionsAndAlterations) {

@@ -1,8 +1,9 @@
 #include "model/FileOperater.h"
 
+#include "model/FileContext.h"
+#include "platform/TextCodec.h"
 #include "platform/TextError.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -92,28 +93,27 @@ TEST(VarLen, TruncatedQuantityFailsTheStream) {
     EXPECT_TRUE(is.fail());
 }
 
-// String records in both forms, in a stream and in a memory buffer.
+// String records in both forms, in a stream and in a memory buffer; the code
+// page of the narrow form is the caller's.
 struct StringCase {
     const char* utf8;
     bool wide;
+    int codePage;
     const char* bytes;
 };
 
-class StringRecord : public ::testing::TestWithParam<StringCase> {
-protected:
-    nvtest::CGlobalStateGuard m_guard;
-};
+class StringRecord : public ::testing::TestWithParam<StringCase> {};
 
 TEST_P(StringRecord, StreamFormWritesAndReadsBack) {
     const StringCase& c = GetParam();
     const QString text = QString::fromUtf8(c.utf8);
     std::ostringstream os;
-    const int written = CFileOperater::WriteString(os, text, c.wide);
+    const int written = CFileOperater::WriteString(os, text, c.wide, c.codePage);
     EXPECT_EQ(ToHex(BytesOf(os)), c.bytes);
     EXPECT_EQ(written, static_cast<int>(os.str().size()));
 
     std::istringstream is = InputOf(Hex(c.bytes));
-    EXPECT_EQ(CFileOperater::ReadString(is, c.wide), text);
+    EXPECT_EQ(CFileOperater::ReadString(is, c.wide, c.codePage), text);
     EXPECT_FALSE(is.fail());
     EXPECT_EQ(is.tellg(), static_cast<std::streampos>(written));
 }
@@ -124,28 +124,31 @@ TEST_P(StringRecord, BufferFormMatchesTheStreamForm) {
     const nvtest::ByteVector expected = Hex(c.bytes);
     nvtest::ByteVector buffer(expected.size() + 3, 0xEE);
     int offset = 3;
-    CFileOperater::WriteStringToBuffer(buffer, offset, text, c.wide);
+    CFileOperater::WriteStringToBuffer(buffer, offset, text, c.wide, c.codePage);
     EXPECT_EQ(offset, static_cast<int>(buffer.size()));
     EXPECT_EQ(ToHex(nvtest::ByteVector(buffer.begin() + 3, buffer.end())), c.bytes);
 
     int readOffset = 3;
-    EXPECT_EQ(CFileOperater::ReadStringFromBuffer(buffer, readOffset, c.wide), text);
+    EXPECT_EQ(CFileOperater::ReadStringFromBuffer(buffer, readOffset, c.wide, c.codePage), text);
     EXPECT_EQ(readOffset, offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, StringRecord,
-    ::testing::Values(StringCase{"", false, "01 00 00 00 00"},
-                      StringCase{"", true, "01 00 00 00 00 00"},
-                      StringCase{"音轨", false, "05 00 00 00 D2 F4 B9 EC 00"},
-                      StringCase{"音轨", true, "03 00 00 00 F3 97 68 8F 00 00"},
-                      StringCase{"Piano", false, "06 00 00 00 50 69 61 6E 6F 00"}));
+    ::testing::Values(StringCase{"", false, 936, "01 00 00 00 00"},
+                      StringCase{"", true, 936, "01 00 00 00 00 00"},
+                      StringCase{"音轨", false, 936, "05 00 00 00 D2 F4 B9 EC 00"},
+                      StringCase{"音軌", false, 950, "05 00 00 00 AD B5 AD 79 00"},
+                      StringCase{"音轨", true, 936, "03 00 00 00 F3 97 68 8F 00 00"},
+                      StringCase{"Piano", false, 936, "06 00 00 00 50 69 61 6E 6F 00"}));
 
+// A text that asks for the wide form is stored narrow before version 950.
 TEST(StringRead, WideFlagBelowVersion950ReadsTheAnsiForm) {
-    nvtest::CGlobalStateGuard guard;
-    Global::Instance().SetReadVersion(900);
+    midi::FileContext context;
+    context.version = 900;
     std::istringstream is = InputOf(Hex("05 00 00 00 D2 F4 B9 EC 00"));
-    EXPECT_EQ(CFileOperater::ReadString(is, true), QString::fromUtf8("音轨"));
+    EXPECT_EQ(CFileOperater::ReadString(is, context.StoresWide(true), context.codePage), QString::fromUtf8("音轨"));
+    EXPECT_TRUE(is.good());
 }
 
 TEST(StringRead, WideRecordKeepsTheTextBeforeTheFirstNul) {
@@ -156,7 +159,7 @@ TEST(StringRead, WideRecordKeepsTheTextBeforeTheFirstNul) {
 
 TEST(StringRead, AnsiRecordKeepsTheTextBeforeTheFirstNul) {
     std::istringstream is = InputOf(Hex("05 00 00 00 41 42 00 43 00"));
-    EXPECT_EQ(CFileOperater::ReadString(is, false), QStringLiteral("AB"));
+    EXPECT_EQ(CFileOperater::ReadString(is, false, platform::kDefaultAnsiCodePage), QStringLiteral("AB"));
     EXPECT_TRUE(is.good());
 }
 
@@ -171,7 +174,7 @@ class StringCountBeyondTheStream : public ::testing::TestWithParam<BadCountCase>
 // A damaged count must not make the reader allocate or read past the data.
 TEST_P(StringCountBeyondTheStream, FailsTheStreamWithAnEmptyString) {
     std::istringstream is = InputOf(Hex(GetParam().bytes));
-    EXPECT_TRUE(CFileOperater::ReadString(is, GetParam().wide).isEmpty());
+    EXPECT_TRUE(CFileOperater::ReadString(is, GetParam().wide, platform::kDefaultAnsiCodePage).isEmpty());
     EXPECT_TRUE(is.fail());
 }
 
@@ -229,12 +232,14 @@ TEST(MemoryBuffer, RawRecordsAdvanceTheOffset) {
 TEST(MemoryBuffer, RecordsPastTheEndAreRefusedWithoutMovingTheOffset) {
     const nvtest::ByteVector buffer = Hex("FF FF FF 7F 41 00");
     int offset = 0;
-    EXPECT_THROW(CFileOperater::ReadStringFromBuffer(buffer, offset, false), platform::CTextError);
+    EXPECT_THROW(CFileOperater::ReadStringFromBuffer(buffer, offset, false, platform::kDefaultAnsiCodePage),
+                 platform::CTextError);
     EXPECT_EQ(offset, 0);
 
     nvtest::ByteVector small(3);
-    EXPECT_THROW(CFileOperater::WriteStringToBuffer(small, offset, QStringLiteral("abc"), false),
-                 platform::CTextError);
+    EXPECT_THROW(
+        CFileOperater::WriteStringToBuffer(small, offset, QStringLiteral("abc"), false, platform::kDefaultAnsiCodePage),
+        platform::CTextError);
     EXPECT_EQ(offset, 0);
     std::uint8_t byte = 0;
     offset = 6;
@@ -243,9 +248,11 @@ TEST(MemoryBuffer, RecordsPastTheEndAreRefusedWithoutMovingTheOffset) {
 }
 
 TEST(AnsiLength, CountsCodePageBytesAndTheNul) {
-    EXPECT_EQ(CFileOperater::GetAnsiLength(QString::fromUtf8("音轨")), 5);
-    EXPECT_EQ(CFileOperater::GetAnsiRecordSize(QString::fromUtf8("音轨")), 9);
-    EXPECT_EQ(CFileOperater::GetAnsiLength(QString()), 1);
+    EXPECT_EQ(CFileOperater::GetAnsiLength(QString::fromUtf8("音轨"), 936), 5);
+    EXPECT_EQ(CFileOperater::GetAnsiRecordSize(QString::fromUtf8("音轨"), 936), 9);
+    EXPECT_EQ(CFileOperater::GetAnsiLength(QString(), 936), 1);
+    // A code page without the characters holds each as one '?'.
+    EXPECT_EQ(CFileOperater::GetAnsiLength(QString::fromUtf8("音轨"), 1252), 3);
 }
 
 } // namespace

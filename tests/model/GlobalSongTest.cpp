@@ -192,17 +192,6 @@ TEST(GlobalState, FileKindIsTakenFromTheEndingWithItsCase) {
         EXPECT_EQ(Global::GetFileKind(QString::fromUtf8(path)), kind) << path;
 }
 
-TEST(GlobalState, VersionMarkTakesTheVariantOffsetOff) {
-    nvtest::CGlobalStateGuard guard;
-    Global& global = Global::Instance();
-    global.SetReadVersion(51200);
-    EXPECT_EQ(global.ApplyVersionMark(), 1);
-    EXPECT_EQ(global.ReadVersion(), 1200);
-    global.SetReadVersion(50000);
-    EXPECT_EQ(global.ApplyVersionMark(), 0);
-    EXPECT_EQ(global.ReadVersion(), 50000);
-}
-
 TEST(GlobalState, PageContentAndLimits) {
     nvtest::CGlobalStateGuard guard;
     Global& global = Global::Instance();

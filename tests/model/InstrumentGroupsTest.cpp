@@ -22,9 +22,9 @@ protected:
         group.bottomRow = bottom;
         return group;
     }
-    nvtest::ByteVector Written() {
+    nvtest::ByteVector Written(const midi::FileContext& context = {}) {
         std::ostringstream os;
-        m_groups.Write(os);
+        m_groups.Write(os, context);
         return nvtest::BytesOf(os);
     }
 
@@ -82,37 +82,37 @@ TEST_F(InstrumentGroups, FileSectionRoundTripsWithAnsiNames) {
 
     CInstrumentGroups copy;
     std::istringstream is = nvtest::InputOf(bytes);
-    EXPECT_EQ(copy.Read(is), 1);
+    EXPECT_EQ(copy.Read(is, midi::FileContext()), 1);
     EXPECT_EQ(copy.GetOneGroupFlag(), 1);
     EXPECT_EQ(copy.GetGroups(), m_groups.GetGroups());
 }
 
 TEST_F(InstrumentGroups, OlderFilesAndTheOtherVariantHoldNoSection) {
     m_groups.AddGroup(Rows(0, 1));
-    Global::Instance().SetWriteVersion(850);
-    EXPECT_TRUE(Written().empty());
-    Global::Instance().SetWriteVersion(Global::kWriteVersion);
+    midi::FileContext context;
+    context.version = 850;
+    EXPECT_TRUE(Written(context).empty());
     const nvtest::ByteVector bytes = Written();
 
     struct Case {
         std::uint16_t version;
-        std::int32_t variant;
+        bool variant;
         std::size_t groups;
     };
-    for (const Case& c : {Case{850, 0, 0}, Case{1200, 1, 0}, Case{1200, 0, 1}}) {
-        Global::Instance().SetReadVersion(c.version);
-        Global::Instance().SetVariantFile(c.variant);
+    for (const Case& c : {Case{850, false, 0}, Case{1200, true, 0}, Case{1200, false, 1}}) {
+        context.version = c.version;
+        context.variantFile = c.variant;
         CInstrumentGroups copy;
         copy.AddGroup(Rows(4, 4));
         std::istringstream is = nvtest::InputOf(bytes);
-        EXPECT_EQ(copy.Read(is), 1);
+        EXPECT_EQ(copy.Read(is, context), 1);
         EXPECT_EQ(copy.GetGroups().size(), c.groups) << "version " << c.version << " variant " << c.variant;
     }
 }
 
 TEST_F(InstrumentGroups, ADamagedCountReadsNoGroups) {
     std::istringstream is = nvtest::InputOf(nvtest::Hex("00 00 00 00 FF FF FF 7F 00 00 00 00"));
-    EXPECT_EQ(m_groups.Read(is), 1);
+    EXPECT_EQ(m_groups.Read(is, midi::FileContext()), 1);
     EXPECT_TRUE(m_groups.GetGroups().empty());
     EXPECT_TRUE(is.fail());
 }

@@ -189,22 +189,24 @@ TEST_F(Selection, CollectsNotesPitchBendsAndSymbols) {
 
     std::vector<int> events;
     std::vector<int> symbols;
-    EXPECT_EQ(m_track->CollectSelection(96, 96, events, symbols), 0);
+    const midi::FileContext context;
+    EXPECT_EQ(m_track->CollectSelection(96, 96, events, symbols, context), 0);
     EXPECT_TRUE(events.empty());
 
-    const int bytes = m_track->CollectSelection(150, 300, events, symbols);
+    const int bytes = m_track->CollectSelection(150, 300, events, symbols, context);
     std::vector<int> ticks;
     for (int index : events)
         ticks.push_back(m_track->GetEvents()[static_cast<std::size_t>(index)].GetTick());
     EXPECT_EQ(ticks, (std::vector<int>{192, 384, 200, 600, 250})) << "note offs outside the range come along";
     EXPECT_TRUE(symbols.empty());
-    const int noteBytes = midi::NoteOnOf(m_track->GetEvents()[static_cast<std::size_t>(events[0])])->GetBufferSize();
+    const int noteBytes =
+        midi::NoteOnOf(m_track->GetEvents()[static_cast<std::size_t>(events[0])])->GetBufferSize(context);
     EXPECT_EQ(bytes, 4 * noteBytes + 4);
 
     CAboveMiddleC filter;
-    m_track->CollectSelection(150, 300, events, symbols, &filter);
+    m_track->CollectSelection(150, 300, events, symbols, context, &filter);
     EXPECT_EQ(events.size(), 3u) << "the filtered note is left out";
-    m_track->CollectSelection(0, 700, events, symbols);
+    m_track->CollectSelection(0, 700, events, symbols, context);
     EXPECT_EQ(symbols, (std::vector<int>{0, 1}));
 }
 

@@ -169,14 +169,15 @@ TEST_P(MetaRecords, AllThreeFormsAndTheirReadersAgree) {
     CMetaMessage message = Meta(c.type, c.data);
     message.SetSymbol(1);
 
-    midi::g_RunningStatus = 0x90;
+    midi::MidiWriteState state{0x90};
     std::ostringstream midiOut;
-    message.WriteMidi(midiOut);
+    message.WriteMidi(midiOut, state);
     EXPECT_EQ(ToHex(BytesOf(midiOut)), c.midi);
-    EXPECT_EQ(midi::g_RunningStatus, 0);
+    EXPECT_EQ(state.runningStatus, 0);
 
+    const midi::FileContext context;
     std::ostringstream scoreOut;
-    message.WriteScore(scoreOut);
+    message.WriteScore(scoreOut, context);
     EXPECT_EQ(ToHex(BytesOf(scoreOut)), c.score);
     std::istringstream scoreIn = InputOf(BytesOf(scoreOut));
     const std::uint8_t status = midi::CFileOperater::ReadByte(scoreIn);
@@ -186,7 +187,7 @@ TEST_P(MetaRecords, AllThreeFormsAndTheirReadersAgree) {
     EXPECT_EQ(fromScore->GetData(), message.GetData());
 
     nvtest::ByteVector buffer(Hex(c.buffer).size());
-    EXPECT_EQ(message.SaveToBuffer(buffer), static_cast<int>(buffer.size()));
+    EXPECT_EQ(message.SaveToBuffer(buffer, context), static_cast<int>(buffer.size()));
     EXPECT_EQ(ToHex(buffer), c.buffer);
     int used = 0;
     const auto fromBuffer = CMetaMessage::LoadFromBuffer(buffer, used);
@@ -212,7 +213,8 @@ TEST(MetaMessage, LongTextUsesAMultiByteLengthInMidiFiles) {
     const nvtest::ByteVector data(200, 'x');
     const CMetaMessage text(0x01, data.data(), 200);
     std::ostringstream os;
-    text.WriteMidi(os);
+    midi::MidiWriteState state;
+    text.WriteMidi(os, state);
     const nvtest::ByteVector bytes = BytesOf(os);
     ASSERT_EQ(bytes.size(), 204u);
     EXPECT_EQ(ToHex(nvtest::ByteVector(bytes.begin(), bytes.begin() + 4)), "FF 01 81 48");

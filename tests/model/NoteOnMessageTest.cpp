@@ -255,22 +255,20 @@ TEST(NoteCopies, NoteOffIsASilentCopyWithoutLength) {
 struct ScoreRecordCase {
     const char* name;
     std::uint16_t version;
-    std::int32_t variant;
+    bool variant;
     const char* record;
 };
 
-class NoteScoreRecord : public ::testing::TestWithParam<ScoreRecordCase> {
-protected:
-    nvtest::CGlobalStateGuard m_guard;
-};
+class NoteScoreRecord : public ::testing::TestWithParam<ScoreRecordCase> {};
 
 TEST_P(NoteScoreRecord, ReadsTheFieldsOfItsVersion) {
     const ScoreRecordCase& c = GetParam();
-    Global::Instance().SetReadVersion(c.version);
-    Global::Instance().SetVariantFile(c.variant);
+    midi::FileContext context;
+    context.version = c.version;
+    context.variantFile = c.variant;
     std::istringstream is = InputOf(Hex(c.record));
     const std::uint8_t command = midi::CFileOperater::ReadByte(is);
-    const auto note = CNoteOnMessage::CreateFromStream(is, command);
+    const auto note = CNoteOnMessage::CreateFromStream(is, command, context);
     EXPECT_FALSE(is.fail());
     EXPECT_EQ(is.peek(), std::char_traits<char>::eof()) << "the whole record is read";
 
@@ -283,7 +281,7 @@ TEST_P(NoteScoreRecord, ReadsTheFieldsOfItsVersion) {
     EXPECT_EQ(note->GetSubstitute(), 7);
     EXPECT_EQ(note->GetSubstituteText(), QString::fromUtf8("音"));
     EXPECT_EQ(note->GetNoteLength(), -1);
-    const bool hasDisplay = c.version >= 831 && c.variant == 0;
+    const bool hasDisplay = c.version >= 831 && !c.variant;
     EXPECT_EQ(note->GetAccidentalDisplay(), hasDisplay ? 1 : 0);
     const std::array<std::int32_t, 4> values = {-1, 0x12345678, 4, 3};
     EXPECT_EQ(note->GetValues(), (c.version >= 905 ? values : std::array<std::int32_t, 4>{}));
@@ -292,19 +290,19 @@ TEST_P(NoteScoreRecord, ReadsTheFieldsOfItsVersion) {
 INSTANTIATE_TEST_SUITE_P(
     Versions, NoteScoreRecord,
     ::testing::Values(
-        ScoreRecordCase{"V1200", 1200, 0,
+        ScoreRecordCase{"V1200", 1200, false,
                         "90 02 42 5A 04 05 03 01 FE 01 00 00 00 01 07 FF FF FF FF 78 56 34 12 04 00 "
                         "00 00 03 00 00 00 03 00 00 00 D2 F4 00"},
-        ScoreRecordCase{"V905", 905, 0,
+        ScoreRecordCase{"V905", 905, false,
                         "90 02 42 5A 04 05 03 01 FE 01 00 00 00 01 07 FF FF FF FF 78 56 34 12 04 00 "
                         "00 00 03 00 00 00 03 00 00 00 D2 F4 00"},
-        ScoreRecordCase{"V904", 904, 0,
+        ScoreRecordCase{"V904", 904, false,
                         "90 02 42 5A 04 05 03 01 FE 01 00 00 00 01 07 03 00 00 00 D2 F4 00"},
-        ScoreRecordCase{"V831", 831, 0,
+        ScoreRecordCase{"V831", 831, false,
                         "90 02 42 5A 04 05 03 01 FE 01 00 00 00 01 07 03 00 00 00 D2 F4 00"},
-        ScoreRecordCase{"V830", 830, 0,
+        ScoreRecordCase{"V830", 830, false,
                         "90 02 42 5A 04 05 03 FE 01 00 00 00 01 07 03 00 00 00 D2 F4 00"},
-        ScoreRecordCase{"Variant1200", 1200, 1,
+        ScoreRecordCase{"Variant1200", 1200, true,
                         "90 02 42 5A 04 05 03 FE 01 00 00 00 01 07 FF FF FF FF 78 56 34 12 04 00 00 "
                         "00 03 00 00 00 03 00 00 00 D2 F4 00"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
@@ -314,43 +312,44 @@ TEST(NoteScoreRecordWrite, CurrentVersionWritesEveryField) {
     CNoteOnMessage note(0x90, 1, 60, 100, 96);
     note.UpdateNotationFromPitch(0, PitchSpelling::kDefault);
     std::ostringstream os;
-    note.WriteScore(os);
+    note.WriteScore(os, midi::FileContext());
     EXPECT_EQ(ToHex(BytesOf(os)),
               "90 01 3C 64 01 05 02 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 "
               "00 00 00 00 01 00 00 00 00");
 }
 
 TEST(NoteScoreRecordWrite, OlderFormLeavesTheFourValuesOut) {
-    nvtest::CGlobalStateGuard guard;
-    Global::Instance().SetWriteVersion(860);
+    midi::FileContext context;
+    context.version = 860;
     const auto note = RichNote();
     std::ostringstream os;
-    note->WriteScore(os);
+    note->WriteScore(os, context);
     EXPECT_EQ(ToHex(BytesOf(os)), "90 02 42 5A 04 05 03 01 FE 01 00 00 00 00 01 03 00 00 00 D2 F4 00");
 }
 
 TEST(NoteScoreRecordWrite, RoundTripAtTheCurrentVersion) {
-    nvtest::CGlobalStateGuard guard;
+    const midi::FileContext context;
     const auto note = RichNote();
     std::ostringstream os;
-    note->WriteScore(os);
+    note->WriteScore(os, context);
     std::istringstream is = InputOf(BytesOf(os));
     const std::uint8_t command = midi::CFileOperater::ReadByte(is);
-    const auto read = CNoteOnMessage::CreateFromStream(is, command);
+    const auto read = CNoteOnMessage::CreateFromStream(is, command, context);
     ExpectSameNotation(*read, *note);
     EXPECT_EQ(read->GetSymbol(), 1);
 }
 
 TEST(NoteBufferRecord, RoundTripWithItsSize) {
+    const midi::FileContext context;
     const auto note = RichNote();
-    const int size = note->GetBufferSize();
+    const int size = note->GetBufferSize(context);
     EXPECT_EQ(size, 36 + 4 + 3);
     nvtest::ByteVector buffer(static_cast<std::size_t>(size));
-    EXPECT_EQ(note->SaveToBuffer(buffer), 43);
+    EXPECT_EQ(note->SaveToBuffer(buffer, context), 43);
     EXPECT_EQ(ToHex(nvtest::ByteVector(buffer.begin(), buffer.begin() + 12)),
               "90 00 00 00 02 42 5A 04 05 03 01 FE");
     int used = 0;
-    const auto loaded = CNoteOnMessage::LoadFromBuffer(buffer, used);
+    const auto loaded = CNoteOnMessage::LoadFromBuffer(buffer, used, context);
     EXPECT_EQ(used, 43);
     ExpectSameNotation(*loaded, *note);
     EXPECT_EQ(loaded->GetNoteLength(), -1);
@@ -358,13 +357,35 @@ TEST(NoteBufferRecord, RoundTripWithItsSize) {
     EXPECT_EQ(loaded->GetSelected(), 0);
 }
 
-TEST(NoteBufferRecord, TruncatedRecordIsRefused) {
+// The substitute text is stored in the context's code page, and its size counted in it.
+TEST(NoteBufferRecord, TheSubstituteTextIsInTheContextsCodePage) {
+    midi::FileContext traditional;
+    traditional.codePage = 950;
     const auto note = RichNote();
-    nvtest::ByteVector buffer(static_cast<std::size_t>(note->GetBufferSize()));
-    note->SaveToBuffer(buffer);
+    note->SetSubstituteText(QString::fromUtf8("音軌"));
+    nvtest::ByteVector buffer(static_cast<std::size_t>(note->GetBufferSize(traditional)));
+    ASSERT_EQ(note->SaveToBuffer(buffer, traditional), 36 + 4 + 5);
+    EXPECT_EQ(ToHex(nvtest::ByteVector(buffer.end() - 9, buffer.end())), "05 00 00 00 AD B5 AD 79 00");
+
+    int used = 0;
+    EXPECT_EQ(CNoteOnMessage::LoadFromBuffer(buffer, used, traditional)->GetSubstituteText(),
+              QString::fromUtf8("音軌"));
+    EXPECT_NE(CNoteOnMessage::LoadFromBuffer(buffer, used, midi::FileContext())->GetSubstituteText(),
+              QString::fromUtf8("音軌"));
+
+    midi::FileContext western;
+    western.codePage = 1252;
+    EXPECT_EQ(note->GetBufferSize(western), 36 + 4 + 3) << "each character the code page lacks is one '?'";
+}
+
+TEST(NoteBufferRecord, TruncatedRecordIsRefused) {
+    const midi::FileContext context;
+    const auto note = RichNote();
+    nvtest::ByteVector buffer(static_cast<std::size_t>(note->GetBufferSize(context)));
+    note->SaveToBuffer(buffer, context);
     buffer.resize(buffer.size() - 2);
     int used = 0;
-    EXPECT_THROW(CNoteOnMessage::LoadFromBuffer(buffer, used), platform::CTextError);
+    EXPECT_THROW(CNoteOnMessage::LoadFromBuffer(buffer, used, context), platform::CTextError);
 }
 
 TEST(NoteText, DumpAndToStringShowTheLength) {

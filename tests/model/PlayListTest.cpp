@@ -74,7 +74,6 @@ TEST_F(Export, TwoRangesRepeatNotesButNotControllers) {
     EXPECT_EQ(m_track->GetExportList()[5].delta, 288);
     EXPECT_EQ(m_track->GetExportList()[7].delta, 0);
 
-    midi::g_RunningStatus = 0;
     std::ostringstream os;
     m_track->WriteMidiEvents(os, m_ranges);
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)),
@@ -83,7 +82,6 @@ TEST_F(Export, TwoRangesRepeatNotesButNotControllers) {
 }
 
 TEST_F(Export, OneRangeWritesTheEditListAsItIs) {
-    midi::g_RunningStatus = 0;
     std::ostringstream os;
     const std::vector<PlayRange> one = {{0, 1, 0, 384, 1}};
     m_track->WriteMidiEvents(os, one);

@@ -1,9 +1,7 @@
 #include "model/ScoreFont.h"
 
 #include "platform/TextError.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 
 #include <QGuiApplication>
 
@@ -38,14 +36,17 @@ protected:
         font.SetFaceName(QString::fromUtf8(face));
         return font;
     }
+    static midi::FileContext InVersion(std::uint16_t version) {
+        midi::FileContext context;
+        context.version = version;
+        return context;
+    }
     static ByteVector Written(const CScoreFont& font, std::uint16_t version) {
-        Global::Instance().SetWriteVersion(version);
         std::ostringstream os;
-        font.Write(os);
+        font.Write(os, InVersion(version));
         return nvtest::BytesOf(os);
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     static inline std::unique_ptr<QGuiApplication> s_application;
 };
 
@@ -66,9 +67,8 @@ TEST_F(ScoreFont, RecordRoundTripsAndOlderRecordsLeaveTheirFields) {
     const ByteVector bytes = Written(font, 1200);
 
     CScoreFont copy(1.0f);
-    Global::Instance().SetReadVersion(1200);
     std::istringstream is = nvtest::InputOf(bytes);
-    copy.Read(is);
+    copy.Read(is, InVersion(1200));
     EXPECT_EQ(copy.GetDescription(), font.GetDescription());
     EXPECT_EQ(copy.GetBaseHeight(), 24);
     EXPECT_EQ(copy.GetTextColor(), 0x00FF8000u);
@@ -77,14 +77,12 @@ TEST_F(ScoreFont, RecordRoundTripsAndOlderRecordsLeaveTheirFields) {
     CScoreFont older(1.0f);
     older.SetTextColor(0x123456u);
     older.SetVertical(1);
-    Global::Instance().SetReadVersion(880);
     std::istringstream v880 = nvtest::InputOf(Written(font, 880));
-    older.Read(v880);
+    older.Read(v880, InVersion(880));
     EXPECT_EQ(older.GetTextColor(), 0u) << "records before 902 have no colour";
     older.SetVertical(0);
-    Global::Instance().SetReadVersion(809);
     std::istringstream v809 = nvtest::InputOf(Written(font, 809));
-    older.Read(v809);
+    older.Read(v809, InVersion(809));
     EXPECT_EQ(older.IsVertical(), 0) << "records up to 809 leave the vertical flag";
     EXPECT_EQ(older.GetDescription(), font.GetDescription());
 }
@@ -121,13 +119,12 @@ TEST_F(ScoreFont, KoreanTextDependsOnFaceVersionAndDirection) {
                           Case{"宋体", 0, 0, 1200, false}, Case{"宋体", 0, 0, 950, false},
                           Case{"宋体", 34, 0, 980, true}, Case{"宋体", 17, 0, 990, false},
                           Case{"Batang Old", 0, 0, 1000, true}, Case{"宋体", 0, 1, 950, true}}) {
-        Global::Instance().SetReadVersion(static_cast<std::uint16_t>(c.version));
         CScoreFont font(1.0f);
         LogFont description = Face(c.face, 16);
         description.pitchAndFamily = static_cast<std::uint8_t>(c.pitchAndFamily);
         font.CreateScaled(description, 1.0f);
         font.SetVertical(c.vertical);
-        EXPECT_EQ(font.IsKoreanFont(), c.korean) << c.face << " " << c.version;
+        EXPECT_EQ(font.IsKoreanFont(c.version), c.korean) << c.face << " " << c.version;
     }
 }
 

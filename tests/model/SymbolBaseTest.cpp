@@ -1,14 +1,14 @@
 #include "model/SymbolBase.h"
 
 #include "platform/TextError.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/Records.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -18,17 +18,15 @@ using nvtest::CTestSymbol;
 class SymbolBaseRecord : public ::testing::Test {
 protected:
     static std::string Write(const CSymbolBase& symbol, int version) {
-        Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
-        std::ostringstream os;
-        symbol.WriteToFile(os);
-        return os.str();
+        return nvtest::FileRecord(symbol, nvtest::InVersion(version));
     }
-    static CTestSymbol Read(const std::string& bytes, int version, int symbolSource = -1) {
-        Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
-        Global::Instance().SetSymbolSource(symbolSource);
+    static CTestSymbol Read(const std::string& bytes, int version,
+                            std::int32_t symbolSource = midi::FileContext::kPageSymbols) {
+        midi::FileContext context = nvtest::InVersion(version);
+        context.symbolSource = symbolSource;
         std::istringstream is(bytes);
         CTestSymbol symbol(0);
-        symbol.ReadFromFile(is);
+        symbol.ReadFromFile(is, context);
         EXPECT_FALSE(is.fail());
         EXPECT_EQ(is.tellg(), static_cast<std::streamoff>(bytes.size()));
         return symbol;
@@ -51,8 +49,6 @@ protected:
         symbol.SetSizeLimits(10, 6, 300, 200);
         return symbol;
     }
-
-    nvtest::CGlobalStateGuard m_guard;
 };
 
 TEST_F(SymbolBaseRecord, FixedPartGrowsWithTheVersion) {
@@ -100,9 +96,8 @@ TEST_F(SymbolBaseRecord, OlderRecordsGiveDefaultFlags) {
     CTestSymbol before(2);
     before.SetReservedWord2(5);
     const std::string bytes = Write(sample, 989);
-    Global::Instance().SetReadVersion(989);
     std::istringstream is(bytes);
-    before.ReadFromFile(is);
+    before.ReadFromFile(is, nvtest::InVersion(989));
     EXPECT_EQ(before.GetReservedWord2(), 5);
     EXPECT_EQ(before.GetPrintable(), 0);
 }
@@ -111,7 +106,7 @@ TEST_F(SymbolBaseRecord, OlderRecordsGiveDefaultFlags) {
 TEST_F(SymbolBaseRecord, Version830FieldIsThePageFlag) {
     CTestSymbol symbol(1);
     symbol.SetPlacement(3);
-    for (int source : {-1, 0}) {
+    for (std::int32_t source : {midi::FileContext::kPageSymbols, midi::FileContext::kTrackSymbols}) {
         const CTestSymbol read = Read(Write(symbol, 830), 830, source);
         EXPECT_EQ(read.GetPageRole(), 3);
         EXPECT_EQ(read.GetPlacement(), kNoRow);
@@ -125,18 +120,42 @@ TEST_F(SymbolBaseRecord, TrackSymbolsAlwaysHangOnTicks) {
     onPage.SetPageRole(kOnPage);
     onPage.SetPlacement(kStaffRows);
     const std::string pageBytes = Write(onPage, 1200);
-    const CTestSymbol inTrack = Read(pageBytes, 1200, 0);
+    const CTestSymbol inTrack = Read(pageBytes, 1200, midi::FileContext::kTrackSymbols);
     EXPECT_EQ(inTrack.GetPageRole(), kOnTick);
     EXPECT_EQ(inTrack.GetPlacement(), kNumberedRows);
-    const CTestSymbol onAPage = Read(pageBytes, 1200, -1);
+    const CTestSymbol onAPage = Read(pageBytes, 1200, midi::FileContext::kPageSymbols);
     EXPECT_EQ(onAPage.GetPageRole(), kOnPage);
     EXPECT_EQ(onAPage.GetPlacement(), kStaffRows);
 
     CTestSymbol noRow(2);
     noRow.SetPlacement(kNoRow);
-    const CTestSymbol bound = Read(Write(noRow, 1200), 1200, 0);
+    const CTestSymbol bound = Read(Write(noRow, 1200), 1200, midi::FileContext::kTrackSymbols);
     EXPECT_EQ(bound.GetPlacement(), kNumberedRows);
     EXPECT_EQ(bound.GetPageRole(), kOnTick);
+}
+
+// Reads of the same bytes on two threads at once, one of a track's list and one
+// of a page, each go by their own context.
+TEST_F(SymbolBaseRecord, ReadsOnTwoThreadsAtOnceKeepTheirOwnContexts) {
+    CTestSymbol onPage(1);
+    onPage.SetPageRole(kOnPage);
+    onPage.SetPlacement(kStaffRows);
+    const std::string bytes = Write(onPage, 1200);
+    constexpr int kReads = 300;
+    const auto readMany = [&bytes](std::int32_t source, std::int32_t role, int& matching) {
+        for (int i = 0; i < kReads; ++i) {
+            if (Read(bytes, 1200, source).GetPageRole() == role)
+                ++matching;
+        }
+    };
+    int onTicks = 0;
+    int onPages = 0;
+    std::thread track(readMany, midi::FileContext::kTrackSymbols, kOnTick, std::ref(onTicks));
+    std::thread page(readMany, midi::FileContext::kPageSymbols, kOnPage, std::ref(onPages));
+    track.join();
+    page.join();
+    EXPECT_EQ(onTicks, kReads);
+    EXPECT_EQ(onPages, kReads);
 }
 
 TEST(SymbolBaseMemory, EmptyTextsGiveA98ByteRecordThatReadsBack) {
@@ -144,16 +163,17 @@ TEST(SymbolBaseMemory, EmptyTextsGiveA98ByteRecordThatReadsBack) {
     symbol.SetXOffset(3.5);
     symbol.SetPageRole(kOnPage);
     symbol.SetClassValue(4);
-    ASSERT_EQ(symbol.CSymbolBase::GetMemorySize(), 98);
+    const midi::FileContext context;
+    ASSERT_EQ(symbol.CSymbolBase::GetMemorySize(context), 98);
     std::vector<std::uint8_t> buffer(98);
-    EXPECT_EQ(symbol.CSymbolBase::WriteToMemory(buffer), 98);
+    EXPECT_EQ(symbol.CSymbolBase::WriteToMemory(buffer, context), 98);
 
     // The page role and class value are not in the memory record: the target keeps its own.
     CTestSymbol target(2);
     target.SetPageRole(kTitleItem);
     target.SetClassValue(8);
     int used = 0;
-    EXPECT_EQ(target.CSymbolBase::ReadFromMemory(buffer, used), nullptr);
+    EXPECT_EQ(target.CSymbolBase::ReadFromMemory(buffer, used, context), nullptr);
     EXPECT_EQ(used, 98);
     EXPECT_EQ(target.GetKind(), kSymbolLine);
     EXPECT_EQ(target.GetTick(), 96);
@@ -162,14 +182,34 @@ TEST(SymbolBaseMemory, EmptyTextsGiveA98ByteRecordThatReadsBack) {
     EXPECT_EQ(target.GetClassValue(), 8);
 }
 
+// The texts of the clipboard record are in the context's code page.
+TEST(SymbolBaseMemory, TextsAreInTheContextsCodePage) {
+    midi::FileContext traditional;
+    traditional.codePage = 950;
+    CTestSymbol symbol(1, kSymbolLine, 96);
+    symbol.SetName(QString::fromUtf8("音軌"));
+    ASSERT_EQ(symbol.CSymbolBase::GetMemorySize(traditional), 88 + 9 + 5);
+    std::vector<std::uint8_t> buffer(102);
+    ASSERT_EQ(symbol.CSymbolBase::WriteToMemory(buffer, traditional), 102);
+    EXPECT_EQ(nvtest::ToHex(nvtest::ByteVector(buffer.begin() + 88, buffer.begin() + 97)),
+              "05 00 00 00 AD B5 AD 79 00");
+
+    CTestSymbol target(2);
+    int used = 0;
+    target.CSymbolBase::ReadFromMemory(buffer, used, traditional);
+    EXPECT_EQ(target.GetName(), QString::fromUtf8("音軌"));
+    EXPECT_EQ(used, 102);
+}
+
 TEST(SymbolBaseMemory, RecordPastTheBufferChangesNothing) {
+    const midi::FileContext context;
     CTestSymbol symbol(1, kSymbolLine, 96);
     std::vector<std::uint8_t> buffer(98);
-    symbol.CSymbolBase::WriteToMemory(buffer);
+    symbol.CSymbolBase::WriteToMemory(buffer, context);
     buffer.resize(97);
     CTestSymbol target(2, kSymbolGraph, 5);
     int used = -1;
-    EXPECT_THROW(target.CSymbolBase::ReadFromMemory(buffer, used), platform::CTextError);
+    EXPECT_THROW(target.CSymbolBase::ReadFromMemory(buffer, used, context), platform::CTextError);
     EXPECT_EQ(target.GetKind(), kSymbolGraph);
     EXPECT_EQ(target.GetTick(), 5);
     EXPECT_EQ(used, -1);

@@ -26,16 +26,16 @@ nvtest::ByteVector DataOf(const CSysExMessage& message) {
 }
 
 TEST(SysExMessage, GmOnInTheMidiFileForm) {
-    midi::g_RunningStatus = 0x90;
+    midi::MidiWriteState state{0x90};
     std::ostringstream os;
-    GmOn().WriteMidi(os);
+    GmOn().WriteMidi(os, state);
     EXPECT_EQ(ToHex(BytesOf(os)), "F0 05 7E 7F 09 01 F7");
-    EXPECT_EQ(midi::g_RunningStatus, 0);
+    EXPECT_EQ(state.runningStatus, 0);
 }
 
 TEST(SysExMessage, GmOnInTheScoreFileFormReadsBack) {
     std::ostringstream os;
-    GmOn().WriteScore(os);
+    GmOn().WriteScore(os, midi::FileContext());
     EXPECT_EQ(ToHex(BytesOf(os)), "F0 00 00 00 05 7E 7F 09 01 F7");
 
     std::istringstream is = InputOf(BytesOf(os));
@@ -48,7 +48,7 @@ TEST(SysExMessage, GmOnInTheScoreFileFormReadsBack) {
 TEST(SysExMessage, GmOnInTheBufferFormReadsBack) {
     const CSysExMessage message = GmOn();
     nvtest::ByteVector buffer(10);
-    EXPECT_EQ(message.SaveToBuffer(buffer), 10);
+    EXPECT_EQ(message.SaveToBuffer(buffer, midi::FileContext()), 10);
     EXPECT_EQ(ToHex(buffer), "F0 05 00 00 00 7E 7F 09 01 F7");
     int used = 0;
     const auto loaded = CSysExMessage::LoadFromBuffer(buffer, used);
@@ -69,7 +69,8 @@ TEST(SysExMessage, EscapeFormHoldsTheDataAlone) {
     const nvtest::ByteVector data = Hex("F8");
     const CSysExMessage escape(0xF7, data.data(), 1);
     std::ostringstream os;
-    escape.WriteMidi(os);
+    midi::MidiWriteState state;
+    escape.WriteMidi(os, state);
     EXPECT_EQ(ToHex(BytesOf(os)), "F7 01 F8");
     EXPECT_EQ(escape.ToString(), QStringLiteral("CSysExMessage  cmd=0XF7  length=1  val=F8  "));
     std::ostringstream dump;

@@ -2,7 +2,6 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
@@ -90,12 +89,12 @@ protected:
         m_host.instruments = {Plugin("C:\\VST\\Piano.dll"), Plugin("C:\\VST\\SynthPro.dll"),
                               Plugin("C:\\VST\\Synth.dll"), Plugin("/usr/lib/vst/Organ.so")};
         m_host.effects = {Plugin("C:\\FX\\Reverb.dll"), Plugin("C:\\FX\\Synth.dll")};
-        Global::Instance().SetPluginHost(&m_host);
+        m_context.pluginHost = &m_host;
     }
 
-    static ByteVector Written(const CTrackPluginSlots& places) {
+    ByteVector Written(const CTrackPluginSlots& places) const {
         std::ostringstream os;
-        places.WriteToFile(os);
+        places.WriteToFile(os, m_context);
         return nvtest::BytesOf(os);
     }
 
@@ -110,10 +109,12 @@ protected:
 
     nvtest::CGlobalStateGuard m_guard;
     CFakeHost m_host;
+    // Reads and writes reach the engine through their context.
+    midi::FileContext m_context;
 };
 
 TEST_F(TrackPluginSlots, NewSlotsAreEmptyAndWriteTheEmptyRecord) {
-    Global::Instance().SetPluginHost(nullptr);
+    m_context.pluginHost = nullptr;
     const CTrackPluginSlots places;
     EXPECT_EQ(places.GetTrackIndex(), -1);
     ASSERT_EQ(places.GetSlots().size(), 5u);
@@ -147,13 +148,12 @@ TEST_F(TrackPluginSlots, PluginsAreFoundByTheFileTitleOfTheSavedPath) {
         {"C:\\FX\\Reverb.dll", -1, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QString::fromUtf8(c.path), c.slot), c.expected)
+        EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QString::fromUtf8(c.path), c.slot, &m_host), c.expected)
             << c.path << " in slot " << c.slot;
 
     m_host.effects.clear();
-    EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QStringLiteral("C:\\FX\\Reverb.dll"), 1), -1);
-    Global::Instance().SetPluginHost(nullptr);
-    EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QStringLiteral("C:\\VST\\Piano.dll"), 0), -1);
+    EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QStringLiteral("C:\\FX\\Reverb.dll"), 1, &m_host), -1);
+    EXPECT_EQ(CTrackPluginSlots::FindPluginByTitle(QStringLiteral("C:\\VST\\Piano.dll"), 0, nullptr), -1);
 }
 
 TEST_F(TrackPluginSlots, WritingBanksStopsARunningEngineAndKeepsTheRecordReadable) {
@@ -185,7 +185,7 @@ TEST_F(TrackPluginSlots, ReadingRestoresTheSlotsWithoutLoadingAndKeepsTheBanks) 
     std::istringstream is = nvtest::InputOf(Written(written));
     CTrackPluginSlots places;
     places.SetTrackIndex(3);
-    places.ReadFromFile(is);
+    places.ReadFromFile(is, m_context);
     ASSERT_FALSE(is.fail());
     EXPECT_EQ(is.peek(), std::char_traits<char>::eof());
 
@@ -209,10 +209,10 @@ TEST_F(TrackPluginSlots, AMissingPluginsBankIsSkippedAndTheLaterFieldsStayIntact
                                       Hex("2A 00 00 00")}); // the track's next field
     for (bool withHost : {true, false}) {
         SCOPED_TRACE(withHost);
-        Global::Instance().SetPluginHost(withHost ? &m_host : nullptr);
+        m_context.pluginHost = withHost ? &m_host : nullptr;
         std::istringstream is = nvtest::InputOf(record);
         CTrackPluginSlots places;
-        places.ReadFromFile(is);
+        places.ReadFromFile(is, m_context);
 
         ASSERT_EQ(places.GetSlots().size(), 5u) << "the missing slots are empty";
         EXPECT_FALSE(places.GetSlot(2).IsInUse());
@@ -236,7 +236,7 @@ TEST_F(TrackPluginSlots, ADamagedRecordFailsTheStream) {
     for (const ByteVector& bytes : damaged) {
         std::istringstream is = nvtest::InputOf(bytes);
         CTrackPluginSlots places;
-        places.ReadFromFile(is);
+        places.ReadFromFile(is, m_context);
         EXPECT_TRUE(is.fail()) << nvtest::ToHex(bytes);
     }
 }
@@ -247,7 +247,7 @@ TEST_F(TrackPluginSlots, ATrackCopySharesTheLoadedPluginsButNotTheBanks) {
     CTrackPluginSlots written;
     FillSlots(written);
     std::istringstream is = nvtest::InputOf(Written(written));
-    track.GetPluginSlots().ReadFromFile(is);
+    track.GetPluginSlots().ReadFromFile(is, m_context);
     track.GetPluginSlots().GetSlot(0).effect = kSynth;
     ASSERT_EQ(track.GetPluginSlots().GetBank(0), Hex("AA BB"));
 

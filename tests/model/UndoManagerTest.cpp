@@ -26,7 +26,7 @@ public:
     }
     ~CLifeSymbol() override { m_log->freed.insert(m_id); }
     std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CLifeSymbol>(m_log); }
-    int GetMemorySize() const override { return 0; }
+    int GetMemorySize(const midi::FileContext&) const override { return 0; }
     int Id() const { return m_id; }
 
 private:

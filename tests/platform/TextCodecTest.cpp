@@ -8,14 +8,8 @@ namespace {
 
 using nvtest::ToHex;
 
-// Sets a code page for one test and puts the default back.
-class TextCodecTest : public ::testing::Test {
-protected:
-    void TearDown() override { platform::SetAnsiCodePage(platform::kDefaultAnsiCodePage); }
-};
-
-TEST_F(TextCodecTest, DefaultCodePageIs936) {
-    EXPECT_EQ(platform::AnsiCodePage(), 936);
+TEST(TextCodec, DefaultCodePageIs936) {
+    EXPECT_EQ(platform::kDefaultAnsiCodePage, 936);
 }
 
 struct AnsiCase {
@@ -24,16 +18,15 @@ struct AnsiCase {
     const char* ansiHex;
 };
 
-class AnsiConversion : public TextCodecTest, public ::testing::WithParamInterface<AnsiCase> {};
+class AnsiConversion : public ::testing::TestWithParam<AnsiCase> {};
 
 TEST_P(AnsiConversion, EncodesAndDecodes) {
     const AnsiCase& c = GetParam();
-    ASSERT_TRUE(platform::SetAnsiCodePage(c.codePage));
     const QString text = QString::fromUtf8(c.utf8);
-    EXPECT_EQ(ToHex(platform::ToAnsi(text)), c.ansiHex);
+    EXPECT_EQ(ToHex(platform::ToAnsi(text, c.codePage)), c.ansiHex);
     const nvtest::ByteVector bytes = nvtest::Hex(c.ansiHex);
-    EXPECT_EQ(platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                  bytes.size())),
+    EXPECT_EQ(platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                 c.codePage),
               text);
 }
 
@@ -50,28 +43,29 @@ struct UnmappableCase {
     const char* ansiHex;
 };
 
-class Unmappable : public TextCodecTest, public ::testing::WithParamInterface<UnmappableCase> {};
+class Unmappable : public ::testing::TestWithParam<UnmappableCase> {};
 
 // Windows writes the code page's default character '?' for what the code page
 // lacks, whatever the converter's own substitute would be.
 TEST_P(Unmappable, BecomesTheDefaultCharacter) {
     const UnmappableCase& c = GetParam();
-    ASSERT_TRUE(platform::SetAnsiCodePage(c.codePage));
-    EXPECT_EQ(ToHex(platform::ToAnsi(QString::fromUtf8(c.utf8))), c.ansiHex);
+    EXPECT_EQ(ToHex(platform::ToAnsi(QString::fromUtf8(c.utf8), c.codePage)), c.ansiHex);
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, Unmappable,
                          ::testing::Values(UnmappableCase{1252, "a音b", "61 3F 62"},
                                            UnmappableCase{1252, "😀", "3F"},
                                            UnmappableCase{936, "ก", "3F"},
-                                           UnmappableCase{950, "x😀y", "78 3F 79"}));
+                                           UnmappableCase{950, "x😀y", "78 3F 79"},
+                                           // A code page the system does not know holds ASCII alone.
+                                           UnmappableCase{99999, "a音b", "61 3F 62"}));
 
-TEST_F(TextCodecTest, UnknownCodePageIsRefusedAndKeepsTheCurrentOne) {
-    EXPECT_FALSE(platform::SetAnsiCodePage(99999));
-    EXPECT_EQ(platform::AnsiCodePage(), 936);
+TEST(TextCodec, BytesBeyondAsciiOfAnUnknownCodePageBecomeReplacementCharacters) {
+    EXPECT_EQ(platform::FromAnsi("a\xD2\xF4" "b", 99999), QStringLiteral("a\uFFFD\uFFFDb"));
+    EXPECT_EQ(platform::FromAnsi("Track", 99999), QStringLiteral("Track"));
 }
 
-TEST_F(TextCodecTest, Utf16LittleEndianRoundTripIncludingSurrogates) {
+TEST(TextCodec, Utf16LittleEndianRoundTripIncludingSurrogates) {
     const QString text = QString::fromUtf8("音a😀");
     const std::string bytes = platform::ToUtf16LE(text);
     EXPECT_EQ(ToHex(bytes), "F3 97 61 00 3D D8 00 DE");

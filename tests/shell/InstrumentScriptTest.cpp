@@ -269,7 +269,7 @@ TEST_F(InstrumentScriptTest, OverlongLineEndsTheReading) {
 }
 
 TEST_F(InstrumentScriptTest, ReadsNamesInTheAnsiCodePage) {
-    ASSERT_EQ(platform::AnsiCodePage(), 936);
+    ASSERT_EQ(platform::kDefaultAnsiCodePage, 936);
     const std::string piano = "\xB8\xD6\xC7\xD9"; // 钢琴 in GBK
     Lines lines = WithHeader({"[p1, 1, 0, 0]" + piano});
     lines[6] = "[script name]" + piano;

@@ -231,14 +231,14 @@ TEST_F(Settings, AnUnwritableFolderLeavesTheSettingsInMemory) {
 }
 
 TEST_F(Settings, InitDefaultsResetsTheLayoutAndColoursOnly) {
-    Global::NotationLayout layout;
+    NotationLayout layout;
     layout.slurFlatness = 0.4f;
     global.SetNotationLayout(layout);
     global.Settings().dialogColor = 1;
     global.Settings().smartKey = 0;
     global.SetOlderFormWriteVersion(860);
     global.InitDefaults();
-    EXPECT_EQ(global.GetNotationLayout(), Global::NotationLayout{});
+    EXPECT_EQ(global.GetNotationLayout(), NotationLayout{});
     EXPECT_EQ(global.Settings().dialogColor, 0x00CDB9ADu);
     EXPECT_EQ(global.SecondDialogColor(), 0x00F0F0F0u);
     EXPECT_EQ(global.Settings().smartKey, 0);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
-#include "shell/Global.h"
 
 #include <QString>
 
@@ -24,23 +24,24 @@ std::string Written(Write write) {
 
 inline std::istringstream Input(const std::string& bytes) { return std::istringstream(bytes, std::ios::binary); }
 
-inline std::string FileRecord(const CSymbolBase& symbol) {
-    return Written([&](std::ostream& os) { symbol.WriteToFile(os); });
+// The context of reading or writing records of the format version.
+inline midi::FileContext InVersion(int version) {
+    midi::FileContext context;
+    context.version = static_cast<std::uint16_t>(version);
+    return context;
 }
 
-inline std::string FontRecord(const CScoreFont& font) {
-    return Written([&](std::ostream& os) { font.Write(os); });
+inline std::string FileRecord(const CSymbolBase& symbol, const midi::FileContext& context = {}) {
+    return Written([&](std::ostream& os) { symbol.WriteToFile(os, context); });
+}
+
+inline std::string FontRecord(const CScoreFont& font, const midi::FileContext& context = {}) {
+    return Written([&](std::ostream& os) { font.Write(os, context); });
 }
 
 // A text in the code-page form of the records.
-inline std::string TextRecord(const QString& text) {
-    return Written([&](std::ostream& os) { midi::CFileOperater::WriteString(os, text, false); });
-}
-
-// Reads and writes in the given format version (restore with CGlobalStateGuard).
-inline void UseVersion(int version) {
-    Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
-    Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
+inline std::string TextRecord(const QString& text, int codePage = platform::kDefaultAnsiCodePage) {
+    return Written([&](std::ostream& os) { midi::CFileOperater::WriteString(os, text, false, codePage); });
 }
 
 // What a plain score font is described by.

@@ -25,7 +25,7 @@ public:
         SetTick(tick);
     }
     std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CTestSymbol>(*this); }
-    int GetMemorySize() const override { return 40; }
+    int GetMemorySize(const midi::FileContext&) const override { return 40; }
     int GetEndTick() const override { return m_endTick; }
     void SetEndTick(int tick) override { m_endTick = tick; }
     // Sounds a quarter note of the key at the tick.

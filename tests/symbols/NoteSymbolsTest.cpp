@@ -9,6 +9,7 @@
 #include "shell/Global.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
 
@@ -33,37 +34,34 @@ constexpr NewSymbolStyle kToolStyle{kCatalogueCode, kDefaultSymbolColour};
 // A float of 1.0, the scale word that opens every score-font record here.
 const char* const kFontStart = "00 00 80 3F";
 
-// The score-file record under a format version; a save sets the read version
-// too, which decides whether texts are wide.
+// The score-file record under a format version, which also decides whether
+// texts are wide.
 std::string FileRecord(const CSymbolBase& symbol, int version) {
-    Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
-    Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
-    std::ostringstream os(std::ios::binary);
-    symbol.WriteToFile(os);
-    return os.str();
+    return nvtest::FileRecord(symbol, nvtest::InVersion(version));
 }
 
 std::size_t BasePartSize(const CSymbolBase& symbol, int version) {
-    Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
     std::ostringstream os(std::ios::binary);
-    symbol.CSymbolBase::WriteToFile(os);
+    symbol.CSymbolBase::WriteToFile(os, nvtest::InVersion(version));
     return os.str().size();
 }
 
 // Reads with the class reader, which must take the whole record.
 template <class Symbol>
 std::unique_ptr<Symbol> ReadRecord(const std::string& bytes, int version) {
-    Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
     std::istringstream is(bytes, std::ios::binary);
-    auto symbol = Symbol::ReadFromFile(is);
+    auto symbol = Symbol::ReadFromFile(is, nvtest::InVersion(version));
     EXPECT_FALSE(is.fail());
     EXPECT_EQ(is.tellg(), static_cast<std::streamoff>(bytes.size()));
     return symbol;
 }
 
+// The clipboard records are written and read in the current version.
+const midi::FileContext kClipboard;
+
 std::vector<std::uint8_t> MemoryRecord(const CSymbolBase& symbol) {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(symbol.GetMemorySize()));
-    EXPECT_EQ(symbol.WriteToMemory(buffer), static_cast<int>(buffer.size()));
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(symbol.GetMemorySize(kClipboard)));
+    EXPECT_EQ(symbol.WriteToMemory(buffer, kClipboard), static_cast<int>(buffer.size()));
     return buffer;
 }
 
@@ -71,7 +69,7 @@ std::vector<std::uint8_t> MemoryRecord(const CSymbolBase& symbol) {
 template <class Symbol>
 std::unique_ptr<Symbol> ReadMemory(const std::vector<std::uint8_t>& buffer, Symbol& into) {
     int used = -1;
-    std::unique_ptr<CSymbolBase> read = into.ReadFromMemory(buffer, used);
+    std::unique_ptr<CSymbolBase> read = into.ReadFromMemory(buffer, used, kClipboard);
     EXPECT_EQ(used, static_cast<int>(buffer.size()));
     return std::unique_ptr<Symbol>(dynamic_cast<Symbol*>(read.release()));
 }
@@ -208,7 +206,7 @@ TEST_F(FreeNotes, TupletFlagsOf100000OrMoreCountAsZero) {
         PatchWord(bytes, tupletAt, c.stored);
         CFreeNoteCtrl record;
         std::istringstream is(bytes, std::ios::binary);
-        record.ReadRecord(is);
+        record.ReadRecord(is, nvtest::InVersion(1200));
         EXPECT_EQ(record.GetTuplet(), c.seen);
         const auto copy = ReadRecord<CFreeNoteCtrl>(bytes, 1200);
         EXPECT_EQ(HexAt(FileRecord(*copy, 1200), tupletAt, 4), HexAt(FileRecord(note, 1200), tupletAt, 4))
@@ -291,22 +289,21 @@ TEST_F(FreeNoteRecords, FontsComeBeforeTheRowsFrom961) {
 // the version's layout.
 std::string HandBuiltFreeNote(int version, const CScoreFont& textFont, const QString& text, bool wide) {
     const CFreeNoteCtrl base(kOnTick, kNumberedRows, kToolStyle);
-    Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
-    Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
+    const midi::FileContext context = nvtest::InVersion(version);
     std::ostringstream os(std::ios::binary);
-    base.CSymbolBase::WriteToFile(os);
+    base.CSymbolBase::WriteToFile(os, context);
     for (int i = 0; i < 6; ++i)
         CFileOperater::WriteInt32(os, 0);
     const auto writeRows = [&] {
         CFileOperater::WriteInt32(os, 1);
         for (std::int32_t word : {2, 3, 0, 0, 0, 0, 0, 0, 0})
             CFileOperater::WriteInt32(os, word);
-        CFileOperater::WriteString(os, text, wide);
+        CFileOperater::WriteString(os, text, wide, context.codePage);
     };
     if (version <= 960)
         writeRows();
-    textFont.Write(os);
-    base.GetAccidentalFont().Write(os);
+    textFont.Write(os, context);
+    base.GetAccidentalFont().Write(os, context);
     if (version > 960)
         writeRows();
     return os.str();
@@ -338,8 +335,9 @@ TEST_F(FreeNoteRecords, MemoryRecordRoundTripsAndHasItsSize) {
     const std::vector<std::uint8_t> buffer = MemoryRecord(sample);
     // Rows "5", "0" and "高": nine words, a count and the code-page text with its NUL.
     const int rows = (40 + 2) + (40 + 2) + (40 + 3);
-    EXPECT_EQ(buffer.size(), static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize() + 28 + rows + 2 * 116));
-    const int rowsAt = sample.CSymbolBase::GetMemorySize() + 24;
+    EXPECT_EQ(buffer.size(),
+              static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize(kClipboard) + 28 + rows + 2 * 116));
+    const int rowsAt = sample.CSymbolBase::GetMemorySize(kClipboard) + 24;
     EXPECT_EQ(HexAt(buffer, static_cast<std::size_t>(rowsAt), 4), "03 00 00 00");
 
     CFreeNoteCtrl into;
@@ -353,7 +351,7 @@ TEST_F(FreeNoteRecords, MemoryRecordRoundTripsAndHasItsSize) {
     std::vector<std::uint8_t> damaged = buffer;
     PatchWord(damaged, static_cast<std::size_t>(rowsAt), 0x7FFFFFFF);
     int used = -1;
-    EXPECT_THROW(into.ReadFromMemory(damaged, used), platform::CTextError);
+    EXPECT_THROW(into.ReadFromMemory(damaged, used, kClipboard), platform::CTextError);
     EXPECT_EQ(used, -1);
 }
 
@@ -436,7 +434,7 @@ TEST_F(TupletMarks, FileRecordLayout) {
 TEST_F(TupletMarks, MemoryRecordCarriesTheShape) {
     const CArcNCtrl sample = SampleBracket();
     const std::vector<std::uint8_t> buffer = MemoryRecord(sample);
-    const int base = sample.CSymbolBase::GetMemorySize();
+    const int base = sample.CSymbolBase::GetMemorySize(kClipboard);
     EXPECT_EQ(buffer.size(), static_cast<std::size_t>(base + 56 + 116 + 2));
     EXPECT_EQ(HexAt(buffer, static_cast<std::size_t>(base + 40), 12), "01 00 00 00 0A 00 00 00 01 00 00 00");
 
@@ -569,7 +567,7 @@ TEST_F(StaffNoteGroups, CopiesStartTheUnreadRowWordsAfresh) {
 
     CFreeStaffNoteCtrl record;
     std::istringstream is(bytes, std::ios::binary);
-    record.ReadRecord(is);
+    record.ReadRecord(is, nvtest::InVersion(1200));
     EXPECT_EQ(record.GetRows()[0].reserved24, 7);
     EXPECT_EQ(record.GetRows()[0].reserved26, 9);
 
@@ -587,7 +585,8 @@ TEST_F(StaffNoteGroups, MemoryRecordKeepsEveryFlag) {
     const std::vector<std::uint8_t> buffer = MemoryRecord(sample);
     // Rows "E", "分隔符" and "G": fifteen words, a count and the code-page text.
     const int rows = (64 + 2) + (64 + 7) + (64 + 2);
-    EXPECT_EQ(buffer.size(), static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize() + 28 + rows + 2 * 116 + 36));
+    EXPECT_EQ(buffer.size(),
+              static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize(kClipboard) + 28 + rows + 2 * 116 + 36));
 
     CFreeStaffNoteCtrl into;
     const auto read = ReadMemory(buffer, into);
@@ -616,7 +615,7 @@ void ExpectDamagedRowsFail(const std::string& bytes, std::initializer_list<Damag
         std::string damaged = bytes;
         PatchWord(damaged, damage.offset, damage.value);
         std::istringstream is(damaged, std::ios::binary);
-        const auto symbol = Symbol::ReadFromFile(is);
+        const auto symbol = Symbol::ReadFromFile(is, nvtest::InVersion(1200));
         EXPECT_TRUE(is.fail());
         EXPECT_LE(symbol->GetRows().size(), 1u);
     }
@@ -708,7 +707,7 @@ TEST_F(Ornaments, FileRecordLayoutAndRoundTrip) {
 TEST_F(Ornaments, MemoryRecordRoundTripsAndHasItsSize) {
     const COrnamentCtrls sample = SampleOrnament();
     const std::vector<std::uint8_t> buffer = MemoryRecord(sample);
-    EXPECT_EQ(buffer.size(), static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize() + 96 + 2 * 116));
+    EXPECT_EQ(buffer.size(), static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize(kClipboard) + 96 + 2 * 116));
     COrnamentCtrls into;
     const auto read = ReadMemory(buffer, into);
     ASSERT_NE(read, nullptr);

@@ -10,6 +10,7 @@
 #include "shell/Global.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +41,20 @@ std::unique_ptr<T> MakeWithToolStyle() {
 }
 
 ByteVector FileRecord(const CSymbolBase& symbol, int version) {
-    Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
     std::ostringstream os;
-    symbol.WriteToFile(os);
+    symbol.WriteToFile(os, nvtest::InVersion(version));
     return nvtest::BytesOf(os);
 }
 
 // The base part of the symbol's file record, as the base writes it.
 ByteVector BasePart(const CSymbolBase& symbol, int version) {
-    Global::Instance().SetWriteVersion(static_cast<std::uint16_t>(version));
     std::ostringstream os;
-    symbol.CSymbolBase::WriteToFile(os);
+    symbol.CSymbolBase::WriteToFile(os, nvtest::InVersion(version));
     return nvtest::BytesOf(os);
 }
 
 // The class part: what follows the base part.
-ByteVector ClassPart(const CSymbolBase& symbol, int version = Global::kWriteVersion) {
+ByteVector ClassPart(const CSymbolBase& symbol, int version = midi::kWriteVersion) {
     const ByteVector record = FileRecord(symbol, version);
     return ByteVector(record.begin() + static_cast<std::ptrdiff_t>(BasePart(symbol, version).size()), record.end());
 }
@@ -69,18 +68,20 @@ ByteVector Prefix(const ByteVector& bytes, std::size_t size) {
     return ByteVector(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
+// The clipboard records are written and read in the current version.
+const midi::FileContext kClipboard;
+
 ByteVector MemoryRecord(const CSymbolBase& symbol) {
-    ByteVector buffer(static_cast<std::size_t>(symbol.GetMemorySize()));
-    EXPECT_EQ(symbol.WriteToMemory(buffer), symbol.GetMemorySize());
+    ByteVector buffer(static_cast<std::size_t>(symbol.GetMemorySize(kClipboard)));
+    EXPECT_EQ(symbol.WriteToMemory(buffer, kClipboard), symbol.GetMemorySize(kClipboard));
     return buffer;
 }
 
 // A class reader over a whole record, which must use it up.
 template <class T>
-std::unique_ptr<T> ReadWhole(const ByteVector& bytes, int version = Global::kWriteVersion) {
-    Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
+std::unique_ptr<T> ReadWhole(const ByteVector& bytes, int version = midi::kWriteVersion) {
     std::istringstream is = nvtest::InputOf(bytes);
-    std::unique_ptr<T> symbol = T::ReadFromFile(is);
+    std::unique_ptr<T> symbol = T::ReadFromFile(is, nvtest::InVersion(version));
     EXPECT_FALSE(is.fail());
     EXPECT_EQ(is.tellg(), static_cast<std::streamoff>(bytes.size()));
     return symbol;
@@ -101,7 +102,7 @@ void PlaceOnTicks(CSymbolBase& symbol) {
 struct SymbolCase {
     std::string name;
     std::function<SymbolPtr()> sample;
-    std::function<SymbolPtr(std::istream&)> read;
+    std::function<SymbolPtr(std::istream&, const midi::FileContext&)> read;
     std::function<SymbolPtr()> blank;
 };
 
@@ -116,7 +117,9 @@ SymbolCase CaseOf(std::string name, std::function<void(T&)> fill) {
                 fill(*symbol);
                 return SymbolPtr(std::move(symbol));
             },
-            [](std::istream& is) -> SymbolPtr { return T::ReadFromFile(is); },
+            [](std::istream& is, const midi::FileContext& context) -> SymbolPtr {
+                return T::ReadFromFile(is, context);
+            },
             []() -> SymbolPtr { return std::make_unique<T>(); }};
 }
 
@@ -180,9 +183,8 @@ TEST_F(ShapeSymbols, FileRecordsReadBackAsWritten) {
         for (int version : {1200, 860, 859, 831}) {
             SCOPED_TRACE(c.name + " at " + std::to_string(version));
             const ByteVector bytes = FileRecord(*c.sample(), version);
-            Global::Instance().SetReadVersion(static_cast<std::uint16_t>(version));
             std::istringstream is = nvtest::InputOf(bytes);
-            const SymbolPtr read = c.read(is);
+            const SymbolPtr read = c.read(is, nvtest::InVersion(version));
             ASSERT_FALSE(is.fail());
             EXPECT_EQ(is.tellg(), static_cast<std::streamoff>(bytes.size()));
             EXPECT_EQ(nvtest::ToHex(FileRecord(*read, version)), nvtest::ToHex(bytes));
@@ -196,7 +198,7 @@ TEST_F(ShapeSymbols, MemoryRecordsReadBackAndRepeatTheFileFields) {
         const SymbolPtr sample = c.sample();
         const ByteVector bytes = MemoryRecord(*sample);
         int used = 0;
-        const SymbolPtr read = c.blank()->ReadFromMemory(bytes, used);
+        const SymbolPtr read = c.blank()->ReadFromMemory(bytes, used, kClipboard);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(used, static_cast<int>(bytes.size()));
         EXPECT_EQ(nvtest::ToHex(MemoryRecord(*read)), nvtest::ToHex(bytes));
@@ -205,7 +207,7 @@ TEST_F(ShapeSymbols, MemoryRecordsReadBackAndRepeatTheFileFields) {
         // Past the base part the memory record lists the same fields as the file
         // record; only the ending mark's font has a form of its own there.
         if (dynamic_cast<const CBarLineCtrls*>(sample.get()) == nullptr) {
-            const ByteVector memoryPart(bytes.begin() + sample->CSymbolBase::GetMemorySize(), bytes.end());
+            const ByteVector memoryPart(bytes.begin() + sample->CSymbolBase::GetMemorySize(kClipboard), bytes.end());
             EXPECT_EQ(nvtest::ToHex(memoryPart), nvtest::ToHex(ClassPart(*sample)));
         }
     }
@@ -227,8 +229,8 @@ TEST_F(ShapeSymbols, MemorySizesFollowTheirTexts) {
     // Texts count their NUL; the font's clipboard form is 116 bytes.
     for (const Case& c : {Case{mark, 116 + 7 + 44}, Case{line, 24}, Case{shape, 2 + 48}, Case{glyph, 40 + 6},
                           Case{bracket, 64 + 2}, Case{picture, 48 + 2 + 6}}) {
-        EXPECT_EQ(c.symbol.GetMemorySize(), c.symbol.CSymbolBase::GetMemorySize() + c.classPart);
-        EXPECT_EQ(MemoryRecord(c.symbol).size(), static_cast<std::size_t>(c.symbol.GetMemorySize()));
+        EXPECT_EQ(c.symbol.GetMemorySize(kClipboard), c.symbol.CSymbolBase::GetMemorySize(kClipboard) + c.classPart);
+        EXPECT_EQ(MemoryRecord(c.symbol).size(), static_cast<std::size_t>(c.symbol.GetMemorySize(kClipboard)));
     }
 }
 
@@ -270,10 +272,9 @@ TEST_F(ShapeSymbols, DamagedFileRecordsFailTheStream) {
     for (const SymbolCase& c : AllClasses()) {
         SCOPED_TRACE(c.name);
         const ByteVector bytes = FileRecord(*c.sample(), 1200);
-        Global::Instance().SetReadVersion(1200);
         for (std::size_t size = 0; size < bytes.size(); ++size) {
             std::istringstream is = nvtest::InputOf(Prefix(bytes, size));
-            EXPECT_NE(c.read(is), nullptr);
+            EXPECT_NE(c.read(is, nvtest::InVersion(1200)), nullptr);
             EXPECT_TRUE(is.fail()) << "cut at " << size;
         }
     }
@@ -285,7 +286,8 @@ TEST_F(ShapeSymbols, DamagedMemoryRecordsAreRefused) {
         const ByteVector bytes = MemoryRecord(*c.sample());
         for (std::size_t size = 0; size < bytes.size(); ++size) {
             int used = -1;
-            EXPECT_THROW(c.blank()->ReadFromMemory(Prefix(bytes, size), used), platform::CTextError) << "cut at " << size;
+            EXPECT_THROW(c.blank()->ReadFromMemory(Prefix(bytes, size), used, kClipboard), platform::CTextError)
+                << "cut at " << size;
             EXPECT_EQ(used, -1);
         }
     }
@@ -298,14 +300,13 @@ TEST_F(ShapeSymbols, HugeTextCountsAreRefused) {
     const CPictureCtrl picture(kOnTick, QStringLiteral("a.png"));
     const ByteVector hugePath = Hex("FF FF FF 7F 61");
     const ByteVector file = FileRecord(picture, 1200);
-    Global::Instance().SetReadVersion(1200);
     std::istringstream is = nvtest::InputOf(Concat(Prefix(file, file.size() - 10), hugePath));
-    CPictureCtrl::ReadFromFile(is);
+    CPictureCtrl::ReadFromFile(is, nvtest::InVersion(1200));
     EXPECT_TRUE(is.fail());
 
     const ByteVector memory = MemoryRecord(picture);
     int used = 0;
-    EXPECT_THROW(CPictureCtrl().ReadFromMemory(Concat(Prefix(memory, memory.size() - 10), hugePath), used),
+    EXPECT_THROW(CPictureCtrl().ReadFromMemory(Concat(Prefix(memory, memory.size() - 10), hugePath), used, kClipboard),
                  platform::CTextError);
 }
 
@@ -371,7 +372,7 @@ TEST_F(ShapeSymbols, EndingMarkFieldOrder) {
     mark.SetEndXOffset(2.0);
     mark.SetBorderStyle(CBarLineCtrls::kNoRightHook);
     std::ostringstream font;
-    mark.GetFont().Write(font);
+    mark.GetFont().Write(font, nvtest::InVersion(midi::kWriteVersion));
     const ByteVector fields = Concat(Concat(Hex("47 00 00 00 E0 01 00 00 00 00 00 00 00 00 00 40 01 00 00 00"),
                                             nvtest::BytesOf(font)),
                                      Hex("03 00 00 00 31 2E 00"));
@@ -446,11 +447,10 @@ TEST_F(ShapeSymbols, GraphRightEndOffsetFromVersion860) {
 
     // An older record has no offset: whatever the object held becomes 0.
     const ByteVector older = FileRecord(shape, 859);
-    Global::Instance().SetReadVersion(859);
     std::istringstream is = nvtest::InputOf(older);
     CGraphCtrls target;
     target.SetRightEndOffset(5);
-    target.ReadRecord(is);
+    target.ReadRecord(is, nvtest::InVersion(859));
     EXPECT_FALSE(is.fail());
     EXPECT_EQ(target.GetRightEndOffset(), 0);
     EXPECT_FLOAT_EQ(target.GetLineWidth(), 1.5f);
@@ -498,7 +498,7 @@ TEST_F(ShapeSymbols, GlyphRecordLayoutIsSharedAndKeepsTheSpareWords) {
     EXPECT_EQ(user->GetGlyphSpec(), spec);
     EXPECT_EQ(nvtest::ToHex(ClassPart(*user)), nvtest::ToHex(classPart));
     int used = 0;
-    const SymbolPtr pasted = CSelfSymbolCtrls().ReadFromMemory(MemoryRecord(*user), used);
+    const SymbolPtr pasted = CSelfSymbolCtrls().ReadFromMemory(MemoryRecord(*user), used, kClipboard);
     EXPECT_EQ(nvtest::ToHex(ClassPart(*pasted)), nvtest::ToHex(classPart));
 
     // The twins do not take each other's glyph.

@@ -4,8 +4,6 @@
 #include "symbols/LabelCtrl.h"
 #include "symbols/OrnamentCtrls.h"
 
-#include "shell/Global.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +24,20 @@ void ExpectUnreachedFieldsKept(std::ptrdiff_t cut, const std::function<void(T&)>
                                const std::function<QString(const T&)>& unreached) {
     T sample;
     dress(sample);
-    const std::string base = nvtest::Written([&](std::ostream& os) { sample.CSymbolBase::WriteToFile(os); });
+    const midi::FileContext context;
+    const std::string base = nvtest::Written([&](std::ostream& os) { sample.CSymbolBase::WriteToFile(os, context); });
     const std::string record = nvtest::FileRecord(sample);
     const auto size = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(base.size()) + cut);
     ASSERT_LT(size, record.size());
 
     std::istringstream is = nvtest::Input(record.substr(0, size));
     T target;
-    target.ReadRecord(is);
+    target.ReadRecord(is, context);
     EXPECT_TRUE(is.fail());
     EXPECT_EQ(unreached(target).toStdString(), unreached(T()).toStdString());
 }
 
 TEST(SymbolRecords, AFailedStreamLeavesTheFieldsTheReadDidNotReach) {
-    nvtest::CGlobalStateGuard guard;
-    nvtest::UseVersion(Global::kWriteVersion);
     const auto newText = [](CLabelCtrl& label) {
         label.SetLabelText(QStringLiteral("read"));
         label.SetFont(MakePlainFont(QStringLiteral("黑体"), 20, 1.0f));

@@ -24,17 +24,20 @@ using nvtest::FontRecord;
 using nvtest::Input;
 using nvtest::TextRecord;
 using nvtest::ToHex;
-using nvtest::UseVersion;
 using nvtest::Written;
+
+// Records of the current version, and the clipboard's.
+const midi::FileContext kCurrent;
 
 // What the file record holds after the base part.
 std::string ClassPart(const CSymbolBase& symbol) {
-    return FileRecord(symbol).substr(Written([&](std::ostream& os) { symbol.CSymbolBase::WriteToFile(os); }).size());
+    return FileRecord(symbol).substr(
+        Written([&](std::ostream& os) { symbol.CSymbolBase::WriteToFile(os, kCurrent); }).size());
 }
 
 std::vector<std::uint8_t> MemoryRecord(const CSymbolBase& symbol) {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(symbol.GetMemorySize()));
-    buffer.resize(static_cast<std::size_t>(symbol.WriteToMemory(buffer)));
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(symbol.GetMemorySize(kCurrent)));
+    buffer.resize(static_cast<std::size_t>(symbol.WriteToMemory(buffer, kCurrent)));
     return buffer;
 }
 
@@ -42,14 +45,19 @@ std::vector<std::uint8_t> MemoryRecord(const CSymbolBase& symbol) {
 struct Kind {
     const char* what;
     std::function<std::unique_ptr<CTextSymbol>()> make;
-    std::function<std::unique_ptr<CSymbolBase>(std::istream&)> read;
+    std::function<std::unique_ptr<CSymbolBase>(std::istream&, const midi::FileContext&)> read;
 };
 
+template <class T>
+std::unique_ptr<CSymbolBase> ReadClass(std::istream& is, const midi::FileContext& context) {
+    return T::ReadFromFile(is, context);
+}
+
 const Kind kKinds[] = {
-    {"label", [] { return std::make_unique<CLabelCtrl>(); }, [](std::istream& is) { return CLabelCtrl::ReadFromFile(is); }},
-    {"key", [] { return std::make_unique<CKeyCtrl>(); }, [](std::istream& is) { return CKeyCtrl::ReadFromFile(is); }},
-    {"meter", [] { return std::make_unique<CMeterCtrl>(); }, [](std::istream& is) { return CMeterCtrl::ReadFromFile(is); }},
-    {"tempo", [] { return std::make_unique<CTempoCtrl>(); }, [](std::istream& is) { return CTempoCtrl::ReadFromFile(is); }},
+    {"label", [] { return std::make_unique<CLabelCtrl>(); }, ReadClass<CLabelCtrl>},
+    {"key", [] { return std::make_unique<CKeyCtrl>(); }, ReadClass<CKeyCtrl>},
+    {"meter", [] { return std::make_unique<CMeterCtrl>(); }, ReadClass<CMeterCtrl>},
+    {"tempo", [] { return std::make_unique<CTempoCtrl>(); }, ReadClass<CTempoCtrl>},
 };
 
 // A symbol whose stored fields all differ from the defaults.
@@ -154,10 +162,10 @@ TEST_F(TextSymbols, LabelFontBringsItsFaceName) {
     // keeps the name as it was set.
     label.SetFaceName(QStringLiteral("Other"));
     std::istringstream is = Input(FileRecord(label));
-    EXPECT_EQ(CLabelCtrl::ReadFromFile(is)->GetFaceName(), QStringLiteral("黑体"));
+    EXPECT_EQ(CLabelCtrl::ReadFromFile(is, kCurrent)->GetFaceName(), QStringLiteral("黑体"));
     CLabelCtrl target;
     int bytesRead = 0;
-    target.ReadFromMemory(MemoryRecord(label), bytesRead);
+    target.ReadFromMemory(MemoryRecord(label), bytesRead, kCurrent);
     EXPECT_EQ(target.GetFaceName(), QStringLiteral("Other"));
 }
 
@@ -220,34 +228,35 @@ TEST_F(TextSymbols, LabelTextIsWideWhereTheFontAndTheVersionAllow) {
         {949, "宋体", 1, kCodePage},  {860, "Batang", 1, kCodePage},
     };
     for (const Case& c : cases) {
-        UseVersion(c.version);
+        const midi::FileContext context = nvtest::InVersion(c.version);
         CLabelCtrl label;
         CScoreFont font = MakePlainFont(QString::fromUtf8(c.face), 18, 1.0f);
         font.SetVertical(c.vertical);
         label.SetFont(font);
         label.SetLabelText(QStringLiteral("AB"));
-        const std::string record = FileRecord(label);
+        const std::string record = FileRecord(label, context);
         const std::string tail = record.substr(record.size() - nvtest::Hex(c.textRecord).size());
         EXPECT_EQ(ToHex(tail), c.textRecord) << c.version << " " << c.face << " " << c.vertical;
 
-        std::istringstream is = Input(record + FileRecord(CLabelCtrl()));
-        const std::unique_ptr<CLabelCtrl> read = CLabelCtrl::ReadFromFile(is);
+        std::istringstream is = Input(record + FileRecord(CLabelCtrl(), context));
+        const std::unique_ptr<CLabelCtrl> read = CLabelCtrl::ReadFromFile(is, context);
         EXPECT_EQ(read->GetLabelText(), QStringLiteral("AB")) << c.version;
         EXPECT_EQ(read->GetFont().IsVertical(), c.vertical) << c.version;
-        EXPECT_EQ(CLabelCtrl::ReadFromFile(is)->GetLabelText(), QStringLiteral("TEXT ")) << "next record, " << c.version;
+        EXPECT_EQ(CLabelCtrl::ReadFromFile(is, context)->GetLabelText(), QStringLiteral("TEXT "))
+            << "next record, " << c.version;
         EXPECT_TRUE(is) << c.version;
     }
 }
 
 TEST_F(TextSymbols, FileRecordsRoundTripInEveryFormatVersion) {
     for (int version : {1200, 990, 989, 905, 904, 860}) {
-        UseVersion(version);
+        const midi::FileContext context = nvtest::InVersion(version);
         for (const Kind& kind : kKinds) {
-            const std::string record = FileRecord(*Dressed(kind));
+            const std::string record = FileRecord(*Dressed(kind), context);
             std::istringstream is = Input(record);
-            const std::unique_ptr<CSymbolBase> read = kind.read(is);
+            const std::unique_ptr<CSymbolBase> read = kind.read(is, context);
             ASSERT_NE(read, nullptr);
-            EXPECT_EQ(FileRecord(*read), record) << kind.what << " " << version;
+            EXPECT_EQ(FileRecord(*read, context), record) << kind.what << " " << version;
             EXPECT_TRUE(is) << kind.what << " " << version;
         }
     }
@@ -259,7 +268,7 @@ TEST_F(TextSymbols, ReadersReturnTheRecordInAFreshSymbol) {
     written.SetTitleFlag(1);
     written.SetClassValue(7);
     std::istringstream is = Input(FileRecord(written));
-    const std::unique_ptr<CMeterCtrl> meter = CMeterCtrl::ReadFromFile(is);
+    const std::unique_ptr<CMeterCtrl> meter = CMeterCtrl::ReadFromFile(is, kCurrent);
     EXPECT_EQ(meter->GetNumerator(), 3);
     EXPECT_EQ(meter->GetDenominator(), 8);
     EXPECT_EQ(meter->GetTitleFlag(), 1);
@@ -281,10 +290,10 @@ TEST_F(TextSymbols, LeadingTextsOfReadRecords) {
         const std::string fontRecord = FontRecord(symbol->GetFont());
         // Class words before the font stay as written.
         const std::string words = ownPart.substr(0, ownPart.find(fontRecord));
-        const std::string base = Written([&](std::ostream& os) { symbol->CSymbolBase::WriteToFile(os); });
+        const std::string base = Written([&](std::ostream& os) { symbol->CSymbolBase::WriteToFile(os, kCurrent); });
         std::istringstream is =
             Input(base + words + fontRecord + TextRecord(QStringLiteral("Own face")) + TextRecord(QStringLiteral("T")));
-        const std::unique_ptr<CSymbolBase> read = c.kind.read(is);
+        const std::unique_ptr<CSymbolBase> read = c.kind.read(is, kCurrent);
         EXPECT_EQ(ClassPart(*read),
                   words + fontRecord + TextRecord(QString::fromUtf8(c.keptLead)) + TextRecord(QStringLiteral("T")))
             << c.kind.what;
@@ -295,11 +304,11 @@ TEST_F(TextSymbols, MemoryRecordsRoundTrip) {
     for (const Kind& kind : kKinds) {
         const std::unique_ptr<CTextSymbol> symbol = Dressed(kind);
         const std::vector<std::uint8_t> record = MemoryRecord(*symbol);
-        EXPECT_EQ(static_cast<int>(record.size()), symbol->GetMemorySize()) << kind.what;
+        EXPECT_EQ(static_cast<int>(record.size()), symbol->GetMemorySize(kCurrent)) << kind.what;
 
         const std::unique_ptr<CTextSymbol> target = kind.make();
         int bytesRead = 0;
-        const std::unique_ptr<CSymbolBase> copy = target->ReadFromMemory(record, bytesRead);
+        const std::unique_ptr<CSymbolBase> copy = target->ReadFromMemory(record, bytesRead, kCurrent);
         EXPECT_EQ(bytesRead, static_cast<int>(record.size())) << kind.what;
         ASSERT_NE(copy, nullptr);
         EXPECT_NE(copy.get(), target.get());
@@ -311,7 +320,7 @@ TEST_F(TextSymbols, MemoryRecordsRoundTrip) {
 TEST_F(TextSymbols, MemoryRecordLayout) {
     const std::unique_ptr<CTextSymbol> meter = Dressed(kKinds[2]);
     std::vector<std::uint8_t> base(512);
-    base.resize(static_cast<std::size_t>(meter->CSymbolBase::WriteToMemory(base)));
+    base.resize(static_cast<std::size_t>(meter->CSymbolBase::WriteToMemory(base, kCurrent)));
     std::vector<std::uint8_t> font(CScoreFont::kBufferSize);
     int offset = 0;
     meter->GetFont().WriteToBuffer(font, offset);
@@ -331,7 +340,7 @@ TEST_F(TextSymbols, MeterFromTheClipboardKeepsItsOwnMeter) {
     CMeterCtrl target;
     target.SetMeter(3, 4);
     int bytesRead = 0;
-    const std::unique_ptr<CSymbolBase> copy = target.ReadFromMemory(MemoryRecord(source), bytesRead);
+    const std::unique_ptr<CSymbolBase> copy = target.ReadFromMemory(MemoryRecord(source), bytesRead, kCurrent);
     const auto* meter = dynamic_cast<const CMeterCtrl*>(copy.get());
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->GetNumerator(), 3);
@@ -360,7 +369,7 @@ TEST_F(TextSymbols, VerticalLabelKeepsAWideTextInTheClipboard) {
         label.GetFont().SetVertical(c.vertical);
         label.SetLabelText(QString::fromUtf8(c.text));
         const std::vector<std::uint8_t> record = MemoryRecord(label);
-        EXPECT_EQ(label.GetMemorySize(), static_cast<int>(record.size()) + c.unusedBytes) << c.text;
+        EXPECT_EQ(label.GetMemorySize(kCurrent), static_cast<int>(record.size()) + c.unusedBytes) << c.text;
         const std::size_t tail = nvtest::Hex(c.textRecord).size();
         EXPECT_EQ(ToHex(std::vector<std::uint8_t>(record.end() - static_cast<std::ptrdiff_t>(tail), record.end())),
                   c.textRecord)
@@ -368,7 +377,7 @@ TEST_F(TextSymbols, VerticalLabelKeepsAWideTextInTheClipboard) {
 
         CLabelCtrl target;
         int bytesRead = 0;
-        target.ReadFromMemory(record, bytesRead);
+        target.ReadFromMemory(record, bytesRead, kCurrent);
         EXPECT_EQ(target.GetLabelText(), QString::fromUtf8(c.text));
     }
 }
@@ -382,7 +391,7 @@ TEST_F(TextSymbols, ShortClipboardRecordLeavesTheClassPartAlone) {
 
     CLabelCtrl target;
     int bytesRead = -1;
-    EXPECT_THROW(target.ReadFromMemory(record, bytesRead), platform::CTextError);
+    EXPECT_THROW(target.ReadFromMemory(record, bytesRead, kCurrent), platform::CTextError);
     EXPECT_EQ(bytesRead, -1);
     EXPECT_EQ(target.GetLabelText(), QStringLiteral("TEXT "));
     EXPECT_EQ(target.GetFont().GetDescription().height, 18);

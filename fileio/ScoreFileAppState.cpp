@@ -1,8 +1,6 @@
-// Global's section of the score file: the notation layout and the score type.
-// It is defined here because Global sits below the stream base.
+#include "fileio/ScoreFileAppState.h"
 
 #include "model/FileOperater.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +11,7 @@
 namespace {
 
 using midi::CFileOperater;
-using Layout = Global::NotationLayout;
+using Layout = NotationLayout;
 
 // Format versions from which the later parts of the section are stored.
 constexpr int kSlurHeightVersion = 760;
@@ -70,44 +68,46 @@ void ReadValues(std::istream& is, Layout& layout, const std::array<float Layout:
 
 } // namespace
 
-void Global::WriteScoreSection(std::ostream& os) const {
-    const Layout& layout = m_state.m_notationLayout;
-    const int version = WriteVersion();
+namespace fileio {
+
+void WriteAppStateSection(std::ostream& os, const ScoreFileAppState& state, const midi::FileContext& context) {
+    const Layout& layout = state.layout;
     WriteValues(os, layout, kLeadingValues);
-    if (version >= kSlurHeightVersion)
+    if (context.Holds(kSlurHeightVersion))
         CFileOperater::WriteFloat(os, layout.slurHeightFactor);
     CFileOperater::WriteFloat(os, layout.slurNoteGap);
-    if (version >= kBarParametersVersion) {
+    if (context.Holds(kBarParametersVersion)) {
         WriteValues(os, layout, kBarLineValues);
         CFileOperater::WriteInt32(os, layout.barLineStyle);
         WriteValues(os, layout, kBarNumberValues);
     }
-    if (version >= kScoreTypeVersion)
-        CFileOperater::WriteInt32(os, m_state.m_settings.scoreType);
+    if (context.Holds(kScoreTypeVersion))
+        CFileOperater::WriteInt32(os, state.scoreType);
 }
 
-void Global::ReadScoreSection(std::istream& is) {
+void ReadAppStateSection(std::istream& is, ScoreFileAppState& state, const midi::FileContext& context) {
     // Read into a copy, so that a damaged section changes nothing.
-    Layout layout = m_state.m_notationLayout;
+    Layout layout = state.layout;
     std::int32_t scoreType = 0;
-    const int version = ReadVersion();
     ReadValues(is, layout, kLeadingValues);
-    if (version >= kSlurHeightVersion)
+    if (context.Holds(kSlurHeightVersion))
         CFileOperater::ReadFloat(is, layout.slurHeightFactor);
     else
         layout.slurHeightFactor = kDefaultSlurHeight;
     CFileOperater::ReadFloat(is, layout.slurNoteGap);
-    if (version >= kBarParametersVersion) {
+    if (context.Holds(kBarParametersVersion)) {
         ReadValues(is, layout, kBarLineValues);
         CFileOperater::ReadInt32(is, layout.barLineStyle);
         ReadValues(is, layout, kBarNumberValues);
     }
     // Files of the second product variant carry no score type.
-    if (version >= kScoreTypeVersion && VariantFile() == 0)
+    if (context.Holds(kScoreTypeVersion) && !context.variantFile)
         CFileOperater::ReadInt32(is, scoreType);
     if (!is)
         return;
     BringIntoRange(layout, scoreType);
-    m_state.m_notationLayout = layout;
-    m_state.m_settings.scoreType = scoreType;
+    state.layout = layout;
+    state.scoreType = scoreType;
 }
+
+} // namespace fileio

@@ -1,7 +1,7 @@
+#include "fileio/ScoreFileAppState.h"
+
 #include "model/FileOperater.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -63,27 +63,29 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
     return a;
 }
 
-class GlobalScoreSection : public ::testing::Test {
+// The section of the notation layout and the score type.
+class AppStateSection : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Global::Instance().SetNotationLayout({});
-        Global::Instance().SetScoreType(3);
-    }
-    static ByteVector Written(std::uint16_t version) {
-        Global::Instance().SetWriteVersion(version);
+    void SetUp() override { m_state.scoreType = 3; }
+    ByteVector Written(std::uint16_t version) const {
+        midi::FileContext context;
+        context.version = version;
         std::ostringstream os;
-        Global::Instance().WriteScoreSection(os);
+        fileio::WriteAppStateSection(os, m_state, context);
         return nvtest::BytesOf(os);
     }
+    void Read(std::istream& is, const midi::FileContext& context = {}) {
+        fileio::ReadAppStateSection(is, m_state, context);
+    }
 
-    nvtest::CGlobalStateGuard m_guard;
+    ScoreFileAppState m_state;
 };
 
-TEST_F(GlobalScoreSection, DefaultsAreWrittenInTheirStoredOrder) {
+TEST_F(AppStateSection, DefaultsAreWrittenInTheirStoredOrder) {
     EXPECT_EQ(nvtest::ToHex(Written(1200)), nvtest::ToHex(Join(kDefaultWords)));
 }
 
-TEST_F(GlobalScoreSection, TheWrittenVersionDecidesTheValuesStored) {
+TEST_F(AppStateSection, TheWrittenVersionDecidesTheValuesStored) {
     struct Case {
         std::uint16_t version;
         std::size_t values;
@@ -100,34 +102,34 @@ TEST_F(GlobalScoreSection, TheWrittenVersionDecidesTheValuesStored) {
         << "parameter 17 follows parameter 15";
 }
 
-TEST_F(GlobalScoreSection, TheReadVersionDecidesTheValuesRead) {
+TEST_F(AppStateSection, TheReadVersionDecidesTheValuesRead) {
     struct Case {
         std::uint16_t version;
-        std::int32_t variant;
+        bool variant;
         std::vector<int> stored;
     };
     const Case cases[] = {
-        {1200, 0, Parameters(1, 24)},
-        {800, 0, Parameters(1, 23)},                                     // the score type becomes 0
-        {740, 0, Parameters(1, 15) + Parameters(17, 23)},                // the slur height becomes 1.0
-        {700, 0, Parameters(1, 15) + std::vector<int>{17}},              // bar values keep theirs
-        {900, 1, Parameters(1, 23)},                                     // stored as 50900
+        {1200, false, Parameters(1, 24)},
+        {800, false, Parameters(1, 23)},                                     // the score type becomes 0
+        {740, false, Parameters(1, 15) + Parameters(17, 23)},                // the slur height becomes 1.0
+        {700, false, Parameters(1, 15) + std::vector<int>{17}},              // bar values keep theirs
+        {900, true, Parameters(1, 23)},                                      // stored as 50900
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version + 50000 * c.variant);
-        Global::NotationLayout before;
-        before.slurHeightFactor = 1.2f;
-        Global::Instance().SetNotationLayout(before);
-        Global::Instance().SetScoreType(3);
-        Global::Instance().SetReadVersion(c.version);
-        Global::Instance().SetVariantFile(c.variant);
+        m_state.layout = NotationLayout();
+        m_state.layout.slurHeightFactor = 1.2f;
+        m_state.scoreType = 3;
+        midi::FileContext context;
+        context.version = c.version;
+        context.variantFile = c.variant;
 
         std::vector<ByteVector> words;
         for (int k : c.stored)
             words.push_back(StoredWord(k));
         words.push_back(IntWord(0x5EEDBEEF)); // the next section
         std::istringstream is = nvtest::InputOf(Join(words));
-        Global::Instance().ReadScoreSection(is);
+        Read(is, context);
         std::int32_t next = 0;
         midi::CFileOperater::ReadInt32(is, next);
         EXPECT_EQ(next, 0x5EEDBEEF);
@@ -147,14 +149,14 @@ TEST_F(GlobalScoreSection, TheReadVersionDecidesTheValuesRead) {
     }
 }
 
-TEST_F(GlobalScoreSection, ValuesReachTheirNamedParameters) {
+TEST_F(AppStateSection, ValuesReachTheirNamedParameters) {
     std::vector<ByteVector> words;
     for (int k = 1; k <= 24; ++k)
         words.push_back(StoredWord(k));
     std::istringstream is = nvtest::InputOf(Join(words));
-    Global::Instance().ReadScoreSection(is);
+    Read(is);
 
-    const Global::NotationLayout& layout = Global::Instance().GetNotationLayout();
+    const NotationLayout& layout = m_state.layout;
     EXPECT_EQ(layout.durationLineWidth, 1.5f);
     EXPECT_EQ(layout.octaveDotGap, 11.5f);
     EXPECT_EQ(layout.slurFlatness, 0.45f);
@@ -165,10 +167,10 @@ TEST_F(GlobalScoreSection, ValuesReachTheirNamedParameters) {
     EXPECT_EQ(layout.barLineStyle, 0);
     EXPECT_EQ(layout.barNumberSizeRatio, 21.5f);
     EXPECT_EQ(layout.barNumberOffsetY, 23.5f);
-    EXPECT_EQ(Global::Instance().ScoreType(), 2);
+    EXPECT_EQ(m_state.scoreType, 2);
 }
 
-TEST_F(GlobalScoreSection, ValuesOutsideTheirRangesAreBroughtIntoThem) {
+TEST_F(AppStateSection, ValuesOutsideTheirRangesAreBroughtIntoThem) {
     std::vector<ByteVector> words;
     for (int k = 1; k <= 24; ++k)
         words.push_back(StoredWord(k));
@@ -179,30 +181,32 @@ TEST_F(GlobalScoreSection, ValuesOutsideTheirRangesAreBroughtIntoThem) {
     words[19] = IntWord(7);
     words[23] = IntWord(-2);
     std::istringstream is = nvtest::InputOf(Join(words));
-    Global::Instance().ReadScoreSection(is);
+    Read(is);
 
-    const Global::NotationLayout& layout = Global::Instance().GetNotationLayout();
+    const NotationLayout& layout = m_state.layout;
     EXPECT_EQ(layout.slurFlatness, 0.5f);
     EXPECT_EQ(layout.slurHeightFactor, 1.0f) << "not a number takes the default";
     EXPECT_EQ(layout.barLineLengthRatio, 0.5f);
     EXPECT_EQ(layout.barLineWidthRatio, 0.5f);
     EXPECT_EQ(layout.barLineStyle, 1);
-    EXPECT_EQ(Global::Instance().ScoreType(), 0);
+    EXPECT_EQ(m_state.scoreType, 0);
     EXPECT_EQ(layout.slurNoteGap, 17.5f) << "values without a range stand";
 }
 
-TEST_F(GlobalScoreSection, AShortSectionChangesNothing) {
+TEST_F(AppStateSection, AShortSectionChangesNothing) {
     const ByteVector whole = Written(1200);
-    Global::NotationLayout changed;
-    changed.slurNoteGap = 9.0f;
-    Global::Instance().SetNotationLayout(changed);
-    Global::Instance().SetScoreType(1);
+    const ScoreFileAppState before = [] {
+        ScoreFileAppState state;
+        state.layout.slurNoteGap = 9.0f;
+        state.scoreType = 1;
+        return state;
+    }();
+    m_state = before;
 
     std::istringstream is = nvtest::InputOf(ByteVector(whole.begin(), whole.end() - 1));
-    Global::Instance().ReadScoreSection(is);
+    Read(is);
     EXPECT_TRUE(is.fail());
-    EXPECT_EQ(Global::Instance().GetNotationLayout(), changed);
-    EXPECT_EQ(Global::Instance().ScoreType(), 1);
+    EXPECT_EQ(m_state, before);
 }
 
 } // namespace
