@@ -1,6 +1,5 @@
 #include "layout/PagesUndo.h"
 
-#include "shell/Global.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/SymbolFactory.h"
 

@@ -2,7 +2,6 @@
 
 #include "model/MessageText.h"
 #include "model/RecordIo.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <ostream>

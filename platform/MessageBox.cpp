@@ -28,10 +28,14 @@ MsgResult DefaultAnswer(MsgButtons buttons) {
 
 MsgResult CMessageBox::Show(const QString& text, const QString& caption, MsgButtons buttons,
                             MsgIcon icon) {
+    return Show({text, caption, buttons, icon});
+}
+
+MsgResult CMessageBox::Show(const MessageBoxRequest& request) {
     if (CMessageBoxPresenter* presenter = g_presenter.load())
-        return presenter->Present({text, caption, buttons, icon});
-    std::fprintf(stderr, "[%s] %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
-    return DefaultAnswer(buttons);
+        return presenter->Present(request);
+    std::fprintf(stderr, "[%s] %s\n", request.caption.toUtf8().constData(), request.text.toUtf8().constData());
+    return DefaultAnswer(request.buttons);
 }
 
 CMessageBoxPresenter* CMessageBox::Install(CMessageBoxPresenter* presenter) {

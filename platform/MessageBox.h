@@ -8,11 +8,15 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetr
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
+// A box to show. Lower layers return one as the result of a failure, and the
+// window layer shows it, so that only the window layer ever opens a box.
 struct MessageBoxRequest {
     QString text;
     QString caption;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
+
+    friend bool operator==(const MessageBoxRequest&, const MessageBoxRequest&) = default;
 };
 
 // Whatever shows the boxes: a window in the program, a scripted answerer in tests.
@@ -28,6 +32,7 @@ class CMessageBox {
 public:
     static MsgResult Show(const QString& text, const QString& caption,
                           MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None);
+    static MsgResult Show(const MessageBoxRequest& request);
 
     // Installs the presenter (not owned) and returns the one it replaces. With no
     // presenter the box is written to standard error and its first button answers.
