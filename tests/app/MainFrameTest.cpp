@@ -38,7 +38,7 @@ std::filesystem::path MakeMidiFile() {
     song.GetTrack(2)->InsertNote(96, nvtest::NoteOnEvent(1, 64, 100, 96));
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
     midi::CMidiFileWriter writer(song);
-    EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+    EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
     return path;
 }
 

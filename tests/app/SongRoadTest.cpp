@@ -42,7 +42,7 @@ protected:
         song.GetTrack(1)->InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 96));
         const std::filesystem::path path = m_home.Folder() / name;
         midi::CMidiFileWriter writer(song);
-        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
         Global::Instance().SetModified(0);
         return path;
     }
@@ -131,7 +131,7 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
             nvtest::AddTrack(song).AssignChannel(i);
         const std::filesystem::path path = m_home.Folder() / c.name;
         midi::CMidiFileWriter writer(song);
-        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
 
         ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
         CSongPages& pages = SongPages(m_frame.GetSong());
@@ -154,7 +154,7 @@ TEST_F(SongRoad, SmartKeyChoosesTheKeyOfAMidiFileWithoutKeySignatures) {
         melody.InsertNote(i * 96, nvtest::NoteOnEvent(0, dMajor[i], 100, 96));
     const std::filesystem::path path = m_home.Folder() / "scale.mid";
     midi::CMidiFileWriter writer(song);
-    ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+    ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
     for (const int smartKey : {0, 1}) {
         Global::Instance().SetSmartKey(smartKey);
         ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
