@@ -139,6 +139,7 @@ TEST_F(JpFileWriter, OlderFormGivesTheQuestionBeforeReplacingAFile) {
     const std::filesystem::path chosen = nvtest::TestFilePath(".JP860");
     std::filesystem::path written = chosen;
     written.replace_extension(".jp");
+    std::filesystem::remove(written);
     EXPECT_EQ(midi::CJpFileWriter::ReplaceQuestion(chosen, QStringLiteral("Notavera")), std::nullopt)
         << "nothing to replace yet";
 
