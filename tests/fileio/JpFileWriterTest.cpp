@@ -220,4 +220,22 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     EXPECT_EQ(SongPages(song).GetPagesUndo().GetLines().size(), 1u);
 }
 
+// Files before version 950 hold their texts in the code page only: a vertical
+// lyric font, which asks for the wide form, must not make an 860 save write
+// UTF-16 that every reader of 860 files takes for code-page bytes.
+TEST_F(JpFileWriter, OlderFormWritesVerticalLyricsInTheCodePage) {
+    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    melody.GetNotation().lyricFont.SetVertical(1);
+    melody.SetVerseText(QStringLiteral("一/二/"), 0);
+    const std::filesystem::path chosen = nvtest::TestFilePath(".jp860");
+    std::filesystem::path written = chosen;
+    written.replace_extension(".jp");
+    std::filesystem::remove(written);
+
+    ASSERT_EQ(midi::CJpFileWriter(m_song, Parts(), m_appState).SaveScoreFile(chosen, QStringLiteral("Notavera")), 1);
+    CMusicScore song;
+    ASSERT_EQ(ReadPath(written, song), 1);
+    EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/二/")});
+}
+
 } // namespace
