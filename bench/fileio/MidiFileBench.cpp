@@ -29,9 +29,8 @@ void BM_ReadMidiFile(benchmark::State& state) {
     midi::CMidiFileWriter(source).WriteSong(BenchFile(), "bench");
     for (auto _ : state) {
         CMusicScore song;
-        midi::CMidiFileReader reader;
+        midi::CMidiFileReader reader(song);
         reader.SetPath(BenchFile());
-        reader.SetSong(&song);
         benchmark::DoNotOptimize(reader.ReadFile());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));

@@ -46,7 +46,7 @@ void BM_ReadScoreFile(benchmark::State& state) {
     midi::CJpFileWriter(source, owners.Parts(), ScoreFileAppState()).WriteFile(BenchFile(), "bench");
     for (auto _ : state) {
         CMusicScore song;
-        midi::CJpFileReader reader(&song, owners.Parts(), ScoreFileAppState());
+        midi::CJpFileReader reader(song, owners.Parts(), ScoreFileAppState());
         reader.SetPath(BenchFile());
         benchmark::DoNotOptimize(reader.ReadFile());
     }

@@ -123,7 +123,7 @@ TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
 
     // Read back: what 860 cannot hold comes back as new, the rest as written.
     CMusicScore song;
-    ASSERT_EQ(ReadPath(written, song), 1);
+    ASSERT_EQ(ReadPath(written, song), fileio::ReadStatus::kRead);
     EXPECT_EQ(m_readContext.version, 860);
     EXPECT_EQ(song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 0);
     EXPECT_EQ(song.GetTrack(1)->GetVerses()[0].settings, 0);
@@ -204,7 +204,7 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     // The reader starts from the defaults, so that what comes back is what the file holds.
     m_appState = ScoreFileAppState();
     CMusicScore song;
-    ASSERT_EQ(Read(first, song), 1);
+    ASSERT_EQ(Read(first, song), fileio::ReadStatus::kRead);
     EXPECT_EQ(m_appState, written);
     ASSERT_TRUE(m_boxes.Shown().empty());
     song.ApplyLoadedVerseTexts();
@@ -234,7 +234,7 @@ TEST_F(JpFileWriter, OlderFormWritesVerticalLyricsInTheCodePage) {
 
     ASSERT_EQ(midi::CJpFileWriter(m_song, Parts(), m_appState).SaveScoreFile(chosen, QStringLiteral("Notavera")), 1);
     CMusicScore song;
-    ASSERT_EQ(ReadPath(written, song), 1);
+    ASSERT_EQ(ReadPath(written, song), fileio::ReadStatus::kRead);
     EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/二/")});
 }
 
