@@ -23,11 +23,14 @@
 #include <filesystem>
 #include <memory>
 
-class CThread;
 class CToolWindows;
 class CWindowCommands;
 class QMdiArea;
 struct ScoreFileParts;
+struct SongContent;
+namespace fileio {
+struct ReadResult;
+}
 
 namespace commands {
 class CFrameCommands;
@@ -183,12 +186,16 @@ private:
     bool WriteSongCopy(const QString& path);
     void ShowTracksWindow();
     ScoreFileParts Parts();
-    // Before a read: the old document goes (a failure is reported and the read
-    // goes on) and the path becomes the current file.
+    // Once a read is usable: the old document goes (a failure is reported and
+    // the open goes on) and the path becomes the current file.
     void StartRead(const QString& path);
-    // Waits for a reader on its worker thread while posted calls (its message
-    // boxes) are handled.
-    static void WaitForReader(CThread& reader);
+    // Asks whether to read a score file of a newer version than this program's;
+    // false when the user declined.
+    static bool MayReadScoreFile(const QString& path);
+    // Shows what a reader reported; whether the read song can be taken over.
+    static bool ReportRead(const fileio::ReadResult& result);
+    // The old document goes and the read song with its records takes its place.
+    void TakeSong(SongContent&& content, const QString& path);
 
     midi::CMIDIOutPort m_outPort;
     midi::CMIDIInPort m_inPort;

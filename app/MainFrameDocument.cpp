@@ -10,6 +10,7 @@
 #include "fileio/MidiFileWriter.h"
 #include "fileio/ScoreFileAppState.h"
 #include "fileio/ScoreFileParts.h"
+#include "fileio/SongContent.h"
 #include "fileio/XmlDataFile.h"
 #include "layout/SongPages.h"
 #include "model/MeasureInfo.h"
@@ -93,6 +94,10 @@ void CMainFrame::AdoptSong(std::unique_ptr<CMusicScore> song) {
         return Global::Instance().InstrumentScript().FindPatch(program, bankMsb, bankLsb);
     });
     ApplySongOptions();
+    // The recorder records into the live song; the first attach comes with the
+    // frame's initialisation, which opens the devices.
+    if (m_initialised != 0)
+        m_recorder.Attach(*m_song, {});
 }
 
 void CMainFrame::ApplySongOptions() { m_song->SetOptions(SongOptionsOf(Global::Instance())); }
@@ -106,12 +111,6 @@ void CMainFrame::ApplyPaper() {
 
 ScoreFileParts CMainFrame::Parts() {
     return {m_playRanges, m_paper, m_groups, m_chords, Global::Instance().PluginHost()};
-}
-
-void CMainFrame::WaitForReader(CThread& reader) {
-    reader.Resume();
-    while (reader.Wait(10) == CThread::kWaitTimeout)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int CMainFrame::CloseDocument() {
@@ -191,19 +190,19 @@ int CMainFrame::OpenFile(const QString& path) {
         global.SetModified(0);
         global.SetWorkMode(Global::kWorkNormal);
     }
-    m_song->GetMeasureInfo().ResetWidths(0);
+    int read = 0;
     if (IsJpFile(path)) {
-        ReadJpFile(path);
+        read = ReadJpFile(path);
     } else if (IsMidiFile(path)) {
-        ReadMidiFile(path);
-        // A MIDI file carries no instrument groups.
-        m_groups = CInstrumentGroups();
+        read = ReadMidiFile(path);
     } else {
         platform::CMessageBox::Show(QStringLiteral("不能打开所选文件,请确保文件格式是MIDI格式或JP格式!"),
                                     QStringLiteral("错误:2408"), platform::MsgButtons::Ok,
                                     platform::MsgIcon::Error);
         return 0;
     }
+    if (read == 0)
+        return 0;
     ShowOpeningMeterInTitle();
     return 1;
 }
@@ -224,22 +223,51 @@ void CMainFrame::StartRead(const QString& path) {
     Global::Instance().SetCurrentFile(path);
 }
 
+bool CMainFrame::MayReadScoreFile(const QString& path) {
+    const midi::CJpFileReader::StoredVersion stored = midi::CJpFileReader::ReadFileVersion(ToPath(path));
+    // A file that cannot be read at all is reported by the read itself.
+    if (stored.failure)
+        return true;
+    const int version = midi::FileContext::FromStoredVersion(static_cast<std::uint16_t>(stored.version)).version;
+    return midi::CanReadVersion(version) ||
+           platform::CMessageBox::Show(midi::CJpFileReader::NewerVersionQuestion(version)) == platform::MsgResult::Yes;
+}
+
+bool CMainFrame::ReportRead(const fileio::ReadResult& result) {
+    for (const platform::MessageBoxRequest& message : result.messages)
+        platform::CMessageBox::Show(message);
+    return result.Usable();
+}
+
+void CMainFrame::TakeSong(SongContent&& content, const QString& path) {
+    StartRead(path);
+    AdoptSong(std::move(content.song));
+    m_playRanges = std::move(content.playRanges);
+    m_paper = std::move(content.paper);
+    m_groups = std::move(content.groups);
+    m_chords = std::move(content.chords);
+}
+
 int CMainFrame::ReadJpFile(const QString& path) {
     Global& global = Global::Instance();
-    StartRead(path);
-    midi::CJpFileReader reader(m_song.get(), Parts(), CurrentAppState());
+    if (!MayReadScoreFile(path))
+        return 0;
+    SongContent content;
+    content.song->GetMeasureInfo().ResetWidths(0);
+    midi::CJpFileReader reader(*content.song, content.Parts(global.PluginHost()), CurrentAppState());
     reader.SetPath(ToPath(path));
     CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
     progress.SetPosition(10);
-    reader.SetProgress(progress.Poster());
-    WaitForReader(reader);
-    // What the file did not hold, or a read that failed before it, left the
-    // values as they were.
+    reader.SetProgress(progress.Reporter());
+    progress.WaitFor(reader);
+    if (!ReportRead(reader.GetResult()))
+        return 0;
+    TakeSong(std::move(content), path);
     ApplyAppState(reader.GetAppState());
     // The file's settings (the score type) and paper are the song's now.
     ApplySongOptions();
     ApplyPaper();
-    const bool succeeded = reader.GetResult() == 1;
+    const bool succeeded = reader.GetResult().status == fileio::ReadStatus::kRead;
     if (!succeeded)
         m_song->ShowAllTracks();
     progress.SetPosition(700);
@@ -248,7 +276,7 @@ int CMainFrame::ReadJpFile(const QString& path) {
     FinishRead(path, succeeded);
     RefreshScore(0);
     progress.SetPosition(1000);
-    // The first undo step of the file; the modified flag stays as the reader left it.
+    // The first undo step of the file; the modified flag stays as the preparation left it.
     const std::int32_t modified = global.IsModified();
     m_undo.Reset();
     m_undo.AddStep(*m_song, QString());
@@ -263,20 +291,25 @@ int CMainFrame::ReadJpFile(const QString& path) {
 
 int CMainFrame::ReadMidiFile(const QString& path) {
     Global& global = Global::Instance();
-    StartRead(path);
-    midi::CMidiFileReader reader;
-    reader.SetSong(m_song.get());
+    SongContent content;
+    content.song->GetMeasureInfo().ResetWidths(0);
+    midi::CMidiFileReader reader(*content.song);
     reader.SetPath(ToPath(path));
     CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
     progress.SetPosition(10);
-    reader.SetProgress(progress.Poster());
-    WaitForReader(reader);
+    reader.SetProgress(progress.Reporter());
+    progress.WaitFor(reader);
+    if (!ReportRead(reader.GetResult()))
+        return 0;
+    // A MIDI file carries nothing beside the song: the paper stays the user's.
+    StartRead(path);
+    AdoptSong(std::move(content.song));
     progress.SetPosition(700);
     m_song->PrepareLoadedSong(0);
     progress.SetPosition(860);
     m_player.SetSong(m_song.get(), 0);
     progress.SetPosition(980);
-    FinishRead(path, reader.GetResult() == 1);
+    FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
     // The read song has no current track: showing every track makes track 1 current.
     m_song->ShowAllTracks();
     global.SetRowPart(Global::kNumberedRow);
@@ -475,7 +508,6 @@ void CMainFrame::OnImportMusicXml() {
     m_playRanges = midi::CPlayRanges();
     m_groups = std::move(*imported.groups);
     m_player.SetSong(m_song.get(), 0);
-    m_recorder.Attach(*m_song, {});
     m_undo.Reset();
     m_undo.AddStep(*m_song, QString());
     global.SetRowPart(Global::kNumberedRow);

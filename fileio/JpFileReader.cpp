@@ -43,9 +43,13 @@ constexpr float kMaxZoom = 10.0f;
 constexpr int kMinVerseEntry = 4;
 constexpr int kMinPatternRecord = 4 + 4 + 32 + 4;
 
-void ShowMessage(const char* text, const char* caption) {
-    platform::CMessageBox::Show(QString::fromUtf8(text), QString::fromUtf8(caption), platform::MsgButtons::Ok,
-                                platform::MsgIcon::Warning);
+platform::MessageBoxRequest Warning(const char* text) {
+    return {QString::fromUtf8(text), QStringLiteral("警告"), platform::MsgButtons::Ok, platform::MsgIcon::Warning};
+}
+
+platform::MessageBoxRequest CannotOpen(const char* caption) {
+    return {QStringLiteral("不能打开所选文件!"), QString::fromUtf8(caption), platform::MsgButtons::Ok,
+            platform::MsgIcon::Error};
 }
 
 std::uint32_t BigEndianAt(const std::string& file, std::size_t at, int size) {
@@ -75,7 +79,7 @@ void Require(const std::istream& is, const char* text) {
 
 } // namespace
 
-CJpFileReader::CJpFileReader(CMusicScore* song, const ScoreFileParts& parts, const ScoreFileAppState& appState)
+CJpFileReader::CJpFileReader(CMusicScore& song, const ScoreFileParts& parts, const ScoreFileAppState& appState)
     : CThread(1), m_song(song), m_parts(parts), m_appState(appState) {}
 
 CJpFileReader::~CJpFileReader() = default;
@@ -85,61 +89,45 @@ int CJpFileReader::Run() {
     return 1;
 }
 
-int CJpFileReader::ReadFileVersion(const std::filesystem::path& path) {
+CJpFileReader::StoredVersion CJpFileReader::ReadFileVersion(const std::filesystem::path& path) {
     std::string file;
-    if (!LoadFile(path, file)) {
-        platform::CMessageBox::Show(QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:1041"),
-                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
-        return 0;
-    }
-    if (!CheckHeader(file) || file.size() < jp::kHeaderSize) {
-        ShowMessage(kNotAScoreFile, "警告");
-        return 0;
-    }
-    return static_cast<int>(BigEndianAt(file, 14, 2));
+    if (!LoadFile(path, file))
+        return {0, CannotOpen("错误:1041")};
+    if (!CheckHeader(file))
+        return {0, Warning(kNotAScoreFile)};
+    return {static_cast<int>(BigEndianAt(file, 14, 2)), std::nullopt};
 }
 
-int CJpFileReader::ReadFile() {
-    if (!LoadFile(m_path, m_file)) {
-        platform::CMessageBox::Show(QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:662"),
-                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
-        return 0;
-    }
+platform::MessageBoxRequest CJpFileReader::NewerVersionQuestion(int version) {
+    return {QStringLiteral("当前文件版本号为%1,大于软件本身的版本号,不能正确读取!请用高于该版本号的软件打开该文件!需要继续读取吗?")
+                .arg(version),
+            QStringLiteral("注意!"), platform::MsgButtons::YesNo, platform::MsgIcon::Question};
+}
+
+fileio::ReadResult CJpFileReader::ReadFile() {
+    using fileio::ReadStatus;
+    if (!LoadFile(m_path, m_file))
+        return {ReadStatus::kFailed, {CannotOpen("错误:662")}};
     std::istringstream is(m_file);
+    // Until the tracks are read, a failure leaves nothing worth keeping.
+    ReadStatus failure = ReadStatus::kFailed;
     try {
         if (!CheckHeader(m_file))
             throw platform::CTextError(kNotAScoreFile);
-        if (m_song == nullptr) {
-            m_ownSong = std::make_unique<CMusicScore>();
-            m_song = m_ownSong.get();
-        } else {
-            m_song->ClearTracks();
-        }
         is.seekg(8);
         ReadFormat(is);
         const int count = ReadTrackCount(is);
         ReadDivision(is);
         ReadVersion(is);
-        const int version = m_context.version;
-        if (!CanReadVersion(version)) {
-            const QString question =
-                QStringLiteral("当前文件版本号为%1,大于软件本身的版本号,不能正确读取!请用高于该版本号的软件打开该文件!需要继续读取吗?")
-                    .arg(version);
-            if (platform::CMessageBox::Show(question, QStringLiteral("注意!"), platform::MsgButtons::YesNo,
-                                            platform::MsgIcon::Question) != platform::MsgResult::Yes)
-                return 0;
-        }
         ReadManaChunk(is);
-        if (ReadTracks(is, count) == 0) {
-            ShowMessage("读文件时发现错误，请打开后另存文件！", "警告");
-            return 0;
-        }
+        failure = ReadStatus::kPartial;
+        if (ReadTracks(is, count) == 0)
+            return {ReadStatus::kPartial, {Warning("读文件时发现错误，请打开后另存文件！")}};
         ReadSections(is);
     } catch (const std::exception&) {
-        ShowMessage("读乐谱参数时出错!", "警告");
-        return 0;
+        return {failure, {Warning("读乐谱参数时出错!")}};
     }
-    return 1;
+    return {ReadStatus::kRead, {}};
 }
 
 bool CJpFileReader::CheckHeader(const std::string& file) {
@@ -147,12 +135,12 @@ bool CJpFileReader::CheckHeader(const std::string& file) {
            BigEndianAt(file, 4, 4) == jp::kHeaderLength;
 }
 
-void CJpFileReader::ReadFormat(std::istream& is) { fileio::ApplyFormat(*m_song, ReadBigEndian16(is)); }
+void CJpFileReader::ReadFormat(std::istream& is) { fileio::ApplyFormat(m_song, ReadBigEndian16(is)); }
 
-int CJpFileReader::ReadTrackCount(std::istream& is) { return fileio::ApplyTrackCount(*m_song, ReadBigEndian16(is)); }
+int CJpFileReader::ReadTrackCount(std::istream& is) { return fileio::ApplyTrackCount(m_song, ReadBigEndian16(is)); }
 
 void CJpFileReader::ReadDivision(std::istream& is) {
-    fileio::ApplyDivision(*m_song, ReadBigEndian16(is));
+    fileio::ApplyDivision(m_song, ReadBigEndian16(is));
 }
 
 void CJpFileReader::ReadVersion(std::istream& is) {
@@ -168,14 +156,14 @@ void CJpFileReader::ReadManaChunk(std::istream& is) {
     m_manaEnd = length <= m_file.size() - at - jp::kChunkHead ? at + jp::kChunkHead + length : std::string::npos;
 
     is.seekg(static_cast<std::streamoff>(at + jp::kChunkHead));
-    m_song->GetMeasureInfo().Read(is, m_parts.playRanges, m_context);
+    m_song.GetMeasureInfo().Read(is, m_parts.playRanges, m_context);
     jp::ManaViewState view;
     for (std::int32_t* word : {&view.size, &view.octaveShift, &view.durationIndex, &view.durationModifier,
                                &view.workMode, &view.reserved, &view.measureScale})
         ReadInt32(is, *word);
     ReadFloat(is, view.zoom);
     Require(is, kReadError);
-    m_song->GetMeasureInfo().SetWidthResetFlag(view.measureScale);
+    m_song.GetMeasureInfo().SetWidthResetFlag(view.measureScale);
     m_appState.octaveShift = view.octaveShift;
     m_appState.durationIndex = view.durationIndex;
     m_appState.durationModifier = view.durationModifier;
@@ -250,7 +238,7 @@ int CJpFileReader::ReadTracks(std::istream& is, int count) {
 }
 
 void CJpFileReader::ReadTrackEvents(std::istream& is, int index) {
-    CMidiTrack& track = *m_song->GetTrack(index);
+    CMidiTrack& track = *m_song.GetTrack(index);
     for (;;) {
         std::uint32_t delta = ReadBigEndian32(is);
         // A track cut short is damaged; it never ends the list quietly.
@@ -294,7 +282,7 @@ bool CJpFileReader::FindTrackVariables(std::istream& is, std::size_t chunkStart)
 }
 
 void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t chunkStart) {
-    CMidiTrack& track = *m_song->GetTrack(index);
+    CMidiTrack& track = *m_song.GetTrack(index);
     if (!FindTrackVariables(is, chunkStart))
         return;
     try {
@@ -406,11 +394,11 @@ int CJpFileReader::ReadVisibleTracks(std::istream& is) {
     std::vector<int> visible;
     const auto count = static_cast<std::int32_t>(ReadLittleEndian32(is));
     Require(is, kReadError);
-    const int tracks = m_song->GetTrackCount();
+    const int tracks = m_song.GetTrackCount();
     if (count <= 0) {
         for (int i = 1; i < tracks; ++i)
             visible.push_back(i);
-        m_song->SetVisibleTracks(std::move(visible));
+        m_song.SetVisibleTracks(std::move(visible));
         return 0;
     }
     if (!CountFits(is, static_cast<std::uint32_t>(count), 4))
@@ -421,12 +409,12 @@ int CJpFileReader::ReadVisibleTracks(std::istream& is) {
         if (index >= 0 && index < tracks)
             visible.push_back(index);
     }
-    m_song->SetVisibleTracks(std::move(visible));
+    m_song.SetVisibleTracks(std::move(visible));
     return 1;
 }
 
 void CJpFileReader::ReadSections(std::istream& is) {
-    CSongPages& pages = SongPages(*m_song);
+    CSongPages& pages = SongPages(m_song);
     pages.GetPagesUndo().ReadFromFile(is, m_context);
     pages.GetTitle().ReadFromFile(is, m_context);
     pages.GetPageNumber().ReadFromFile(is, m_context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/ReadResult.h"
 #include "fileio/ScoreFileAppState.h"
 #include "fileio/ScoreFileParts.h"
 #include "model/FileContext.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,41 +22,50 @@ namespace midi {
 
 class CMidiTrack;
 
-// Reads a score file (".jp", ".jpx") into a song on a thread of its own while the
-// caller waits behind a progress window: the header, the bar grid with the view
-// state, every track chunk with its settings part, then the sections that the
+// Reads a score file (".jp", ".jpx") into a fresh song on a thread of its own while
+// the caller waits behind a progress window: the header, the bar grid with the
+// view state, every track chunk with its settings part, then the sections that the
 // page layout, the application state, the instrument groups and the accompaniment
 // engine own. A track that cannot be read is left as far as it got and the
-// others are still read; every failure is reported to the user once.
+// others are still read; every failure is reported once, in the result.
 //
 // The read runs on the reader's thread, which owns the reader, the song and the
-// parts until the read ends; it touches no application state. What the file
-// holds of the application state is kept for the caller (GetAppState).
+// parts until the read ends; it touches no application state and asks nothing.
+// What the file holds of the application state is kept for the caller
+// (GetAppState). Whether a file of a newer version is read at all is the caller's
+// question (ReadFileVersion, NewerVersionQuestion), asked before the read.
 class CJpFileReader : public CThread, public CFileOperater {
 public:
     // The progress of the read, 0 to 500, as tracks are read.
     using ProgressSink = std::function<void(int)>;
 
-    // Without a song the reader makes its own. What the file does not hold of the
-    // application state keeps the given values.
-    CJpFileReader(CMusicScore* song, const ScoreFileParts& parts, const ScoreFileAppState& appState);
+    // The song and the parts are new ones that the caller takes over after a
+    // usable read. What the file does not hold of the application state keeps the
+    // given values.
+    CJpFileReader(CMusicScore& song, const ScoreFileParts& parts, const ScoreFileAppState& appState);
     ~CJpFileReader() override;
 
     void SetPath(std::filesystem::path path) { m_path = std::move(path); }
     void SetProgress(ProgressSink progress) { m_progress = std::move(progress); }
-    CMusicScore* GetSong() const { return m_song; }
 
-    // 1 when the whole file was read; 0 after a failure was reported, or when the
-    // user declined to read a newer version.
-    int ReadFile();
-    int GetResult() const { return m_result; }
+    fileio::ReadResult ReadFile();
+    // The result of the read that Run made.
+    const fileio::ReadResult& GetResult() const { return m_result; }
     // What the file holds of the application state, once read.
     const ScoreFileAppState& GetAppState() const { return m_appState; }
     // The context of the read: the file's format version and product variant.
     const FileContext& GetContext() const { return m_context; }
 
-    // The format version the file stores, unadjusted; 0 after a failure was reported.
-    static int ReadFileVersion(const std::filesystem::path& path);
+    // The format version the file stores, unadjusted; 0 with the failure to show
+    // when the file cannot be opened or is no score file.
+    struct StoredVersion {
+        int version = 0;
+        std::optional<platform::MessageBoxRequest> failure;
+    };
+    static StoredVersion ReadFileVersion(const std::filesystem::path& path);
+    // Whether to go on reading a file of a version newer than this program's
+    // (after FileContext::FromStoredVersion): a Yes/No question.
+    static platform::MessageBoxRequest NewerVersionQuestion(int version);
 
 protected:
     int Run() override;
@@ -86,8 +97,7 @@ private:
     // Where the tag lies at `expected` or, failing that, first after `from`; npos when nowhere.
     std::size_t FindTag(const char* tag, std::size_t expected, std::size_t from, std::size_t end) const;
 
-    CMusicScore* m_song;
-    std::unique_ptr<CMusicScore> m_ownSong;
+    CMusicScore& m_song;
     ScoreFileParts m_parts;
     ScoreFileAppState m_appState;
     FileContext m_context;
@@ -96,7 +106,7 @@ private:
     std::string m_file;
     // Where the bar-grid chunk ends by its length; npos when the length is damaged.
     std::size_t m_manaEnd = std::string::npos;
-    int m_result = 0;
+    fileio::ReadResult m_result;
 };
 
 } // namespace midi

@@ -143,7 +143,7 @@ void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& trac
     notation.noteFont.Write(os, context);
     notation.substituteFont.Write(os, context);
 
-    const bool wide = notation.lyricFont.IsKoreanFont(version);
+    const bool wide = context.StoresWide(notation.lyricFont.IsKoreanFont(version));
     for (int verse : verses) {
         if (version >= jp::kVerseSettingsVersion) {
             const LyricVerse& stored = track.GetVerses()[static_cast<std::size_t>(verse)];

@@ -6,7 +6,6 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/SysExMessage.h"
-#include "platform/MessageBox.h"
 #include "platform/TextError.h"
 
 #include <algorithm>
@@ -68,7 +67,7 @@ std::unique_ptr<CMidiMessage> ReadChannelMessage(std::istream& is, int status, i
 
 } // namespace
 
-CMidiFileReader::CMidiFileReader() : CThread(1) {}
+CMidiFileReader::CMidiFileReader(CMusicScore& song) : CThread(1), m_song(song) {}
 
 CMidiFileReader::~CMidiFileReader() = default;
 
@@ -77,37 +76,36 @@ int CMidiFileReader::Run() {
     return 1;
 }
 
-int CMidiFileReader::ReadFile() {
+fileio::ReadResult CMidiFileReader::ReadFile() {
+    using fileio::ReadStatus;
     std::ifstream in(m_path, std::ios::binary);
     if (!in) {
-        platform::CMessageBox::Show(QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:390"),
-                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
-        return 0;
+        return {ReadStatus::kFailed,
+                {{QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:390"), platform::MsgButtons::Ok,
+                  platform::MsgIcon::Error}}};
     }
     const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     in.close();
+    m_warnings.clear();
+    // Until the tracks are read, a failure leaves nothing worth keeping.
+    ReadStatus failure = ReadStatus::kFailed;
     try {
         CheckHeader(file);
-        if (m_song == nullptr) {
-            m_ownSong = std::make_unique<CMusicScore>();
-            m_song = m_ownSong.get();
-        } else {
-            m_song->ClearTracks();
-        }
         ReadFormat(file);
         const int count = ReadTrackCount(file);
         ReadDivision(file);
+        failure = ReadStatus::kPartial;
         ReadTracks(file, count);
         ReadCasmChunk(file);
-        const int ticks = RescaledTicksPerQuarter(m_song->GetPPQ());
-        if (ticks != m_song->GetPPQ())
-            m_song->RescaleTicks(ticks);
+        const int ticks = RescaledTicksPerQuarter(m_song.GetPPQ());
+        if (ticks != m_song.GetPPQ())
+            m_song.RescaleTicks(ticks);
     } catch (const std::exception&) {
-        platform::CMessageBox::Show(QStringLiteral("读文件时发现出错，请打开后另存文件！"), QStringLiteral("警告"),
-                                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-        return 0;
+        m_warnings.push_back({QStringLiteral("读文件时发现出错，请打开后另存文件！"), QStringLiteral("警告"),
+                              platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+        return {failure, std::move(m_warnings)};
     }
-    return 1;
+    return {ReadStatus::kRead, std::move(m_warnings)};
 }
 
 void CMidiFileReader::CheckHeader(Bytes file) const {
@@ -116,13 +114,13 @@ void CMidiFileReader::CheckHeader(Bytes file) const {
         throw platform::CTextError(kWrongType);
 }
 
-void CMidiFileReader::ReadFormat(Bytes file) { fileio::ApplyFormat(*m_song, static_cast<int>(BigEndianAt(file, 8, 2))); }
+void CMidiFileReader::ReadFormat(Bytes file) { fileio::ApplyFormat(m_song, static_cast<int>(BigEndianAt(file, 8, 2))); }
 
 int CMidiFileReader::ReadTrackCount(Bytes file) {
-    return fileio::ApplyTrackCount(*m_song, static_cast<int>(BigEndianAt(file, 10, 2)));
+    return fileio::ApplyTrackCount(m_song, static_cast<int>(BigEndianAt(file, 10, 2)));
 }
 
-void CMidiFileReader::ReadDivision(Bytes file) { fileio::ApplyDivision(*m_song, static_cast<int>(BigEndianAt(file, 12, 2))); }
+void CMidiFileReader::ReadDivision(Bytes file) { fileio::ApplyDivision(m_song, static_cast<int>(BigEndianAt(file, 12, 2))); }
 
 void CMidiFileReader::ReadTracks(Bytes file, int count) {
     const int step = kProgressRange / count;
@@ -154,12 +152,11 @@ void CMidiFileReader::ReadTracks(Bytes file, int count) {
         at = static_cast<std::size_t>(next - file.begin());
     }
     if (found < count)
-        platform::CMessageBox::Show(QStringLiteral("音轨数错误!"), QString(), platform::MsgButtons::Ok,
-                                    platform::MsgIcon::Warning);
+        m_warnings.push_back({QStringLiteral("音轨数错误!"), QString(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
 }
 
 std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
-    CMidiTrack& track = *m_song->GetTrack(index);
+    CMidiTrack& track = *m_song.GetTrack(index);
     std::istringstream is(AsString(data));
     const auto used = [&is, &data] {
         is.clear();
@@ -214,7 +211,7 @@ void CMidiFileReader::ReadCasmChunk(Bytes file) {
     if (m_styleReader == nullptr)
         return;
     std::istringstream is(AsString(file));
-    m_styleReader->ReadCasm(is, *m_song);
+    m_styleReader->ReadCasm(is, m_song);
 }
 
 int CMidiFileReader::RescaledTicksPerQuarter(int ticksPerQuarter) {

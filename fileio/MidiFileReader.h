@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/ReadResult.h"
 #include "model/FileOperater.h"
 #include "platform/WorkerThread.h"
 
@@ -9,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <vector>
 
 class CMusicScore;
 
@@ -23,26 +25,26 @@ public:
 };
 
 // Reads a standard MIDI file (formats 0, 1 and 2, ticks-per-quarter timing) into a
-// song, on a thread of its own while the caller waits behind a progress window.
-// Fine resolutions are scaled down to what the editor works with.
+// fresh song, on a thread of its own while the caller waits behind a progress
+// window. Fine resolutions are scaled down to what the editor works with. The
+// reader's thread owns the song until the read ends; failures come back in the
+// result.
 class CMidiFileReader : public CThread, public CFileOperater {
 public:
     // The progress of the read, 0 to 500, as tracks are read.
     using ProgressSink = std::function<void(int)>;
 
-    CMidiFileReader();
+    // The song is a new one that the caller takes over after a usable read.
+    explicit CMidiFileReader(CMusicScore& song);
     ~CMidiFileReader() override;
 
     void SetPath(std::filesystem::path path) { m_path = std::move(path); }
-    // The song to fill; without one the reader makes its own.
-    void SetSong(CMusicScore* song) { m_song = song; }
-    CMusicScore* GetSong() const { return m_song; }
     void SetProgress(ProgressSink progress) { m_progress = std::move(progress); }
     void SetStyleChunkReader(CStyleChunkReader* reader) { m_styleReader = reader; }
 
-    // 1 when the file was read, 0 after a failure was reported to the user.
-    int ReadFile();
-    int GetResult() const { return m_result; }
+    fileio::ReadResult ReadFile();
+    // The result of the read that Run made.
+    const fileio::ReadResult& GetResult() const { return m_result; }
 
 protected:
     int Run() override;
@@ -61,11 +63,12 @@ private:
     static int RescaledTicksPerQuarter(int ticksPerQuarter);
 
     std::filesystem::path m_path;
-    CMusicScore* m_song = nullptr;
-    std::unique_ptr<CMusicScore> m_ownSong;
+    CMusicScore& m_song;
     ProgressSink m_progress;
     CStyleChunkReader* m_styleReader = nullptr;
-    int m_result = 0;
+    // Warnings of a read that goes on.
+    std::vector<platform::MessageBoxRequest> m_warnings;
+    fileio::ReadResult m_result;
 };
 
 } // namespace midi

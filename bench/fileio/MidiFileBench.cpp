@@ -32,9 +32,8 @@ void BM_ReadMidiFile(benchmark::State& state) {
     }
     for (auto _ : state) {
         CMusicScore song;
-        midi::CMidiFileReader reader;
+        midi::CMidiFileReader reader(song);
         reader.SetPath(BenchFile());
-        reader.SetSong(&song);
         benchmark::DoNotOptimize(reader.ReadFile());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));

@@ -49,7 +49,7 @@ void BM_ReadScoreFile(benchmark::State& state) {
     }
     for (auto _ : state) {
         CMusicScore song;
-        midi::CJpFileReader reader(&song, owners.Parts(), ScoreFileAppState());
+        midi::CJpFileReader reader(song, owners.Parts(), ScoreFileAppState());
         reader.SetPath(BenchFile());
         benchmark::DoNotOptimize(reader.ReadFile());
     }

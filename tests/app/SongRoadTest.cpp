@@ -12,6 +12,7 @@
 #include "shell/Global.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -96,10 +97,9 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     m_files.Queue(exported);
     m_frame.OnCommand(commands::kFileExportMidi);
     CMusicScore back;
-    midi::CMidiFileReader reader;
-    reader.SetSong(&back);
+    midi::CMidiFileReader reader(back);
     reader.SetPath(exported.toStdString());
-    ASSERT_EQ(reader.ReadFile(), 1);
+    ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
     EXPECT_EQ(back.GetTrackCount(), m_frame.GetSong().GetTrackCount());
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -258,6 +258,80 @@ TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {
     EXPECT_FALSE(m_frame.HasFile());
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 1) << "Save asks for a name instead of writing over the file";
+}
+
+// A file that gives nothing usable is reported, and the song that was open stays
+// open as it was, with the application state around it.
+TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
+    const std::filesystem::path midi = MakeMidiFile("kept.mid");
+    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    const CMusicScore* song = &m_frame.GetSong();
+    const std::string notes = nvtest::Describe(*song->GetTrack(1));
+    Global& global = Global::Instance();
+    global.SetModified(1);
+    global.SetHorizontalZoom(1.25f);
+    const Global::State before = global.GetState();
+
+    const std::filesystem::path broken = m_home.Folder() / "broken.jp";
+    std::ofstream(broken) << "not a score file at all";
+    EXPECT_EQ(m_frame.OpenFile(PathText(broken)), 0);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读乐谱参数时出错!"));
+
+    EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
+    EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
+    EXPECT_TRUE(m_frame.HasFile());
+    const Global::State& after = global.GetState();
+    EXPECT_EQ(after.m_currentFile, before.m_currentFile);
+    EXPECT_EQ(after.m_modified, before.m_modified);
+    EXPECT_EQ(after.m_horizontalZoom, before.m_horizontalZoom);
+    EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
+    EXPECT_EQ(after.m_settings.scoreType, before.m_settings.scoreType);
+    EXPECT_EQ(after.m_cursorTick, before.m_cursorTick);
+}
+
+// A file that failed in a track shows what could be read, as a song without a
+// file, so that Save cannot write it over the damaged one.
+TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
+    // A note, then a system common byte that no track may hold.
+    const std::filesystem::path damaged = nvtest::SaveTestFile(
+        nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 00 01 00 60 "
+                    "4D 54 72 6B 00 00 00 0A 00 90 3C 40 00 F4 00 FF 2F 00"),
+        ".mid");
+    EXPECT_EQ(m_frame.OpenFile(PathText(damaged)), 1);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读文件时发现出错，请打开后另存文件！"));
+    EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
+        << "the note before the damage was read";
+    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_NE(Global::Instance().CurrentFile(), PathText(damaged));
+}
+
+// A score file of a newer version is read only when the user says so; No leaves
+// the open song as it was.
+TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
+    m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
+    const std::filesystem::path newer = m_home.Folder() / "newer.jp";
+    ASSERT_EQ(m_frame.WriteScoreFile(PathText(newer)), 1);
+    std::fstream file(newer, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(14);
+    file.write("\x05\x14", 2); // version 1300
+    file.close();
+
+    for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        SCOPED_TRACE(answer == MsgResult::Yes ? "yes" : "no");
+        m_frame.OnCommand(commands::kFileNew);
+        const CMusicScore* song = &m_frame.GetSong();
+        const std::size_t shown = m_boxes.Shown().size();
+        m_boxes.QueueAnswer(answer);
+        EXPECT_EQ(m_frame.OpenFile(PathText(newer)), answer == MsgResult::Yes ? 1 : 0);
+        ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
+        EXPECT_TRUE(m_boxes.Shown().back().text.startsWith(QStringLiteral("当前文件版本号为1300,")));
+        const bool replaced = &m_frame.GetSong() != song;
+        EXPECT_EQ(replaced, answer == MsgResult::Yes);
+        if (replaced)
+            EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on67"), std::string::npos);
+    }
 }
 
 TEST_F(SongRoad, NewAfterChangesAsksWithTheSpacedQuestion) {

@@ -55,8 +55,13 @@ TrackSettings MelodySettings(const CFileBytes& file) {
     return settings;
 }
 
+using fileio::ReadStatus;
+
 class JpFileReader : public nvtest::ScoreFileTest {
 protected:
+    // The reader reports; only the window layer shows boxes.
+    void TearDown() override { EXPECT_TRUE(m_boxes.Shown().empty()); }
+
     std::string Events(int track) const { return nvtest::Describe(*m_song.GetTrack(track)); }
 
     CMusicScore m_song;
@@ -78,8 +83,8 @@ TEST_F(JpFileReader, ReadsEveryVersionByItsGates) {
         SCOPED_TRACE(c.version);
         CFileBytes file(c.version, c.variant);
         CMusicScore song;
-        ASSERT_EQ(Read(TwoTrackFile(file, MelodySettings(file)), song), 1);
-        EXPECT_TRUE(m_boxes.Shown().empty());
+        ASSERT_EQ(Read(TwoTrackFile(file, MelodySettings(file)), song), ReadStatus::kRead);
+        EXPECT_TRUE(m_messages.empty());
         EXPECT_EQ(m_readContext.version, c.version);
         EXPECT_EQ(m_readContext.variantFile, c.variant);
 
@@ -126,7 +131,7 @@ TEST_F(JpFileReader, ReadingLeavesTheApplicationStateAsItWas) {
     const Global::State before = global.GetState();
 
     CFileBytes file(1200);
-    ASSERT_EQ(Read(TwoTrackFile(file, MelodySettings(file)), m_song), 1);
+    ASSERT_EQ(Read(TwoTrackFile(file, MelodySettings(file)), m_song), ReadStatus::kRead);
     const Global::State& after = global.GetState();
     EXPECT_EQ(after.m_horizontalZoom, before.m_horizontalZoom);
     EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
@@ -152,7 +157,7 @@ TEST_F(JpFileReader, TheApplicationStateReturnedIsWhatTheFileHolds) {
         SCOPED_TRACE(version);
         m_appState = start;
         CFileBytes file(version);
-        ASSERT_EQ(Read(TwoTrackFile(file, {}), m_song), 1);
+        ASSERT_EQ(Read(TwoTrackFile(file, {}), m_song), ReadStatus::kRead);
         EXPECT_FLOAT_EQ(m_appState.zoom, 2.0f);
         EXPECT_EQ(m_appState.octaveShift, 0);
         EXPECT_EQ(m_appState.durationIndex, 3);
@@ -187,7 +192,7 @@ TEST_F(JpFileReader, TheZoomIsKeptWithinItsBounds) {
         file.Track(Join({EndOfTrack(0), Settings(file, {})}));
         file.Sections({});
         m_appState.zoom = 3.0f;
-        ASSERT_EQ(Read(file.Bytes(), m_song), 1);
+        ASSERT_EQ(Read(file.Bytes(), m_song), ReadStatus::kRead);
         EXPECT_FLOAT_EQ(m_appState.zoom, read);
     }
 }
@@ -210,8 +215,8 @@ TEST_F(JpFileReader, TwoReadsAtOnceGoByTheirOwnVersions) {
         nvtest::SaveTestFile(TwoTrackFile(older.file, MelodySettings(older.file)), ".860.jp");
     const std::filesystem::path newerPath =
         nvtest::SaveTestFile(TwoTrackFile(newer.file, MelodySettings(newer.file)), ".1200.jp");
-    midi::CJpFileReader olderReader(&older.song, {older.ranges, older.paper, older.groups, older.chords}, {});
-    midi::CJpFileReader newerReader(&newer.song, {newer.ranges, newer.paper, newer.groups, newer.chords}, {});
+    midi::CJpFileReader olderReader(older.song, {older.ranges, older.paper, older.groups, older.chords}, {});
+    midi::CJpFileReader newerReader(newer.song, {newer.ranges, newer.paper, newer.groups, newer.chords}, {});
     olderReader.SetPath(olderPath);
     newerReader.SetPath(newerPath);
     olderReader.Resume();
@@ -219,15 +224,14 @@ TEST_F(JpFileReader, TwoReadsAtOnceGoByTheirOwnVersions) {
     olderReader.Wait(-1);
     newerReader.Wait(-1);
 
-    ASSERT_EQ(olderReader.GetResult(), 1);
-    ASSERT_EQ(newerReader.GetResult(), 1);
+    ASSERT_EQ(olderReader.GetResult().status, ReadStatus::kRead);
+    ASSERT_EQ(newerReader.GetResult().status, ReadStatus::kRead);
     EXPECT_EQ(olderReader.GetContext().version, 860);
     EXPECT_EQ(newerReader.GetContext().version, 1200);
     EXPECT_EQ(older.song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 0) << "860 stores no transposition";
     EXPECT_EQ(newer.song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 3);
     EXPECT_EQ(older.song.GetTrack(1)->GetVerses()[1].settings, 0) << "860 stores no verse settings";
     EXPECT_EQ(newer.song.GetTrack(1)->GetVerses()[1].settings, 4);
-    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(JpFileReader, Utf16VersesFollowTheLyricFontFrom950) {
@@ -238,7 +242,7 @@ TEST_F(JpFileReader, Utf16VersesFollowTheLyricFontFrom950) {
         settings.verses = {QStringLiteral("竖/排/")};
         settings.verticalLyricFont = true;
         CMusicScore song;
-        ASSERT_EQ(Read(TwoTrackFile(file, settings), song), 1);
+        ASSERT_EQ(Read(TwoTrackFile(file, settings), song), ReadStatus::kRead);
         EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("竖/排/")});
     }
 }
@@ -247,7 +251,7 @@ TEST_F(JpFileReader, LoadedVersesArePlacedOnTheNotesInStoredOrder) {
     CFileBytes file(1200);
     TrackSettings settings;
     settings.verses = {QStringLiteral("一/"), QStringLiteral("三/")};
-    ASSERT_EQ(Read(TwoTrackFile(file, settings), m_song), 1);
+    ASSERT_EQ(Read(TwoTrackFile(file, settings), m_song), ReadStatus::kRead);
     m_song.PrepareLoadedSong(1);
     m_song.ApplyLoadedVerseTexts();
     EXPECT_EQ(m_song.GetTrack(1)->GetVerseText(0), QStringLiteral("一/"));
@@ -259,7 +263,7 @@ TEST_F(JpFileReader, LoadedVersesArePlacedOnTheNotesInStoredOrder) {
 // loses the paper size, the application state, the groups and the accompaniment.
 TEST_F(JpFileReader, EmptyVisibleListShowsEveryTrackAndReadsOn) {
     CFileBytes file(1200);
-    ASSERT_EQ(Read(TwoTrackFile(file, {}, {}), m_song), 1);
+    ASSERT_EQ(Read(TwoTrackFile(file, {}, {}), m_song), ReadStatus::kRead);
     EXPECT_EQ(m_song.GetVisibleTracks(), std::vector<int>{1});
     EXPECT_EQ(m_paper.GetOrientation(), 1);
     EXPECT_EQ(m_appState.scoreType, 2);
@@ -267,7 +271,7 @@ TEST_F(JpFileReader, EmptyVisibleListShowsEveryTrackAndReadsOn) {
 
 TEST_F(JpFileReader, VisibleIndicesOutsideTheSongAreDropped) {
     CFileBytes file(1200);
-    ASSERT_EQ(Read(TwoTrackFile(file, {}, {1, 7, -1, 0}), m_song), 1);
+    ASSERT_EQ(Read(TwoTrackFile(file, {}, {1, 7, -1, 0}), m_song), ReadStatus::kRead);
     EXPECT_EQ(m_song.GetVisibleTracks(), (std::vector<int>{1, 0}));
 }
 
@@ -276,14 +280,14 @@ TEST_F(JpFileReader, DeltasBeyondTheLimitCountOneAndANegativeDeltaEndsTheEvents)
     const ByteVector melody =
         Join({NoteOn(file, 1500000001u, 0, 60, 100, 1, 5), ChannelEvent(1500000000u, 0x80, 0, 60, 0),
               NoteOn(file, 0x80000000u, 0, 62, 100, 2, 5), Settings(file, {})});
-    ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), 1);
+    ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), ReadStatus::kRead);
     EXPECT_EQ(Events(1), "1:on60 1500000001:off60 1500000001:eot");
 }
 
 TEST_F(JpFileReader, TrackWithoutSettingsKeepsItsDefaults) {
     CFileBytes file(1200);
     const ByteVector melody = Join({NoteOn(file, 0, 0, 60, 100, 1, 5), EndOfTrack(96)});
-    ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), 1);
+    ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), ReadStatus::kRead);
     EXPECT_EQ(Events(1), "0:on60 96:eot");
     EXPECT_EQ(m_song.GetTrack(1)->GetTrackClef(), -1);
     EXPECT_EQ(m_song.GetTrack(1)->GetNotation().spacingAbove, m_song.GetDefaultNotation().spacingAbove);
@@ -295,7 +299,7 @@ TEST_F(JpFileReader, MissingTrackChunksLeaveEmptyTracks) {
     file.Track(Join({EndOfTrack(0), Settings(file, {})}));
     file.Track(Join({NoteOn(file, 0, 0, 60, 100, 1, 5), EndOfTrack(10), Settings(file, {})}));
     file.Sections({1, 2});
-    ASSERT_EQ(Read(file.Bytes(), m_song), 1);
+    ASSERT_EQ(Read(file.Bytes(), m_song), ReadStatus::kRead);
     ASSERT_EQ(m_song.GetTrackCount(), 3);
     EXPECT_EQ(Events(1), "0:on60 10:eot");
     EXPECT_EQ(Events(2), "0:eot");
@@ -308,7 +312,7 @@ TEST_F(JpFileReader, ChunksAreFoundByTheirLengths) {
     CFileBytes file(1200);
     const ByteVector melody = Join({MetaEvent(0, 0x01, "MTrkTRVAMTrk"), NoteOn(file, 0, 0, 64, 90, 3, 5),
                                     EndOfTrack(0), Settings(file, MelodySettings(file))});
-    ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), 1);
+    ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), ReadStatus::kRead);
     EXPECT_EQ(Events(1), "0:text 0:on64 0:eot");
     EXPECT_EQ(m_song.GetTrack(1)->GetTrackClef(), 1);
 
@@ -316,10 +320,11 @@ TEST_F(JpFileReader, ChunksAreFoundByTheirLengths) {
     const auto mana = std::search(damaged.begin(), damaged.end(), std::begin("MANA"), std::end("MANA") - 1);
     *(mana + 4) = 0x7F; // the bar grid's length now points past the file
     CMusicScore song;
-    ASSERT_EQ(Read(damaged, song), 1);
+    ASSERT_EQ(Read(damaged, song), ReadStatus::kRead);
     EXPECT_EQ(nvtest::Describe(*song.GetTrack(0)), "0:tempo 0:eot");
 }
 
+// Before the tracks nothing is worth keeping: the open song stays.
 TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
     struct Case {
         const char* name;
@@ -334,24 +339,24 @@ TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
         CFileBytes file(1200);
         ByteVector bytes = TwoTrackFile(file, {});
         std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.offset));
-        nvtest::CScriptedMessageBoxes boxes;
         CMusicScore song;
-        EXPECT_EQ(Read(bytes, song), 0);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].text, kReadFailure);
-        EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("警告"));
+        EXPECT_EQ(Read(bytes, song), ReadStatus::kFailed);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].text, kReadFailure);
+        EXPECT_EQ(m_messages[0].caption, QStringLiteral("警告"));
+        EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Warning);
     }
 }
 
 TEST_F(JpFileReader, MissingFileIsReported) {
-    EXPECT_EQ(ReadPath(nvtest::TestFilePath(".none.jp"), m_song), 0);
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不能打开所选文件!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误:662"));
+    EXPECT_EQ(ReadPath(nvtest::TestFilePath(".none.jp"), m_song), ReadStatus::kFailed);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("不能打开所选文件!"));
+    EXPECT_EQ(m_messages[0].caption, QStringLiteral("错误:662"));
 }
 
 // A damaged track fails alone: the tracks after it are read, the sections after
-// the tracks are not, and one box tells the user.
+// the tracks are not, and one message tells the user; the song holds what was read.
 TEST_F(JpFileReader, DamagedTrackFailsTheReadButNotTheOtherTracks) {
     struct Case {
         const char* name;
@@ -374,41 +379,45 @@ TEST_F(JpFileReader, DamagedTrackFailsTheReadButNotTheOtherTracks) {
         file.Track(c.body);
         file.Track(Join({NoteOn(file, 0, 0, 67, 80, 5, 5), EndOfTrack(0), Settings(file, {})}));
         file.Sections({1, 2});
-        nvtest::CScriptedMessageBoxes boxes;
         CMusicScore song;
         m_paper.SetOrientation(0);
-        EXPECT_EQ(Read(file.Bytes(), song), 0);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].text, kTrackFailure);
+        EXPECT_EQ(Read(file.Bytes(), song), ReadStatus::kPartial);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].text, kTrackFailure);
         EXPECT_EQ(nvtest::Describe(*song.GetTrack(2)), "0:on67 0:eot");
         EXPECT_EQ(m_paper.GetOrientation(), 0);
     }
 }
 
-TEST_F(JpFileReader, NewerVersionAsksFirst) {
-    for (platform::MsgResult answer : {platform::MsgResult::No, platform::MsgResult::Yes}) {
-        CFileBytes file(1300);
-        nvtest::CScriptedMessageBoxes boxes;
-        boxes.QueueAnswer(answer);
-        CMusicScore song;
-        EXPECT_EQ(Read(TwoTrackFile(file, {}), song), answer == platform::MsgResult::Yes ? 1 : 0);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("注意!"));
-        EXPECT_TRUE(boxes.Shown()[0].text.startsWith(QStringLiteral("当前文件版本号为1300,")));
-    }
+// Whether a newer file is read at all is asked by the window layer before the
+// read; the reader itself asks nothing and reads what it can.
+TEST_F(JpFileReader, NewerVersionsAreReadWithoutAsking) {
+    CFileBytes file(1300);
+    CMusicScore song;
+    EXPECT_EQ(Read(TwoTrackFile(file, {}), song), ReadStatus::kRead);
+    EXPECT_EQ(m_readContext.version, 1300);
+
+    const platform::MessageBoxRequest question = midi::CJpFileReader::NewerVersionQuestion(1300);
+    EXPECT_EQ(question.caption, QStringLiteral("注意!"));
+    EXPECT_EQ(question.buttons, platform::MsgButtons::YesNo);
+    EXPECT_TRUE(question.text.startsWith(QStringLiteral("当前文件版本号为1300,")));
 }
 
 TEST_F(JpFileReader, FileVersionIsTheStoredNumber) {
     CFileBytes variant(1100, true);
-    EXPECT_EQ(midi::CJpFileReader::ReadFileVersion(nvtest::SaveTestFile(TwoTrackFile(variant, {}), ".jp")), 51100);
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    const auto stored = midi::CJpFileReader::ReadFileVersion(nvtest::SaveTestFile(TwoTrackFile(variant, {}), ".jp"));
+    EXPECT_EQ(stored.version, 51100);
+    EXPECT_FALSE(stored.failure.has_value());
 
-    EXPECT_EQ(midi::CJpFileReader::ReadFileVersion(nvtest::SaveTestFile(nvtest::Hex("4D 54 68 64"), ".jp")), 0);
-    EXPECT_EQ(midi::CJpFileReader::ReadFileVersion(nvtest::TestFilePath(".none.jp")), 0);
-    ASSERT_EQ(m_boxes.Shown().size(), 2u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不是Notavera的.jp格式类型,不能读取!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("警告"));
-    EXPECT_EQ(m_boxes.Shown()[1].caption, QStringLiteral("错误:1041"));
+    const auto notScore = midi::CJpFileReader::ReadFileVersion(nvtest::SaveTestFile(nvtest::Hex("4D 54 68 64"), ".jp"));
+    EXPECT_EQ(notScore.version, 0);
+    ASSERT_TRUE(notScore.failure.has_value());
+    EXPECT_EQ(notScore.failure->text, QStringLiteral("不是Notavera的.jp格式类型,不能读取!"));
+    EXPECT_EQ(notScore.failure->caption, QStringLiteral("警告"));
+
+    const auto missing = midi::CJpFileReader::ReadFileVersion(nvtest::TestFilePath(".none.jp"));
+    ASSERT_TRUE(missing.failure.has_value());
+    EXPECT_EQ(missing.failure->caption, QStringLiteral("错误:1041"));
 }
 
 } // namespace

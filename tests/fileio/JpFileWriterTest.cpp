@@ -124,7 +124,7 @@ TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
 
     // Read back: what 860 cannot hold comes back as new, the rest as written.
     CMusicScore song;
-    ASSERT_EQ(ReadPath(written, song), 1);
+    ASSERT_EQ(ReadPath(written, song), fileio::ReadStatus::kRead);
     EXPECT_EQ(m_readContext.version, 860);
     EXPECT_EQ(song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 0);
     EXPECT_EQ(song.GetTrack(1)->GetVerses()[0].settings, 0);
@@ -207,7 +207,7 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     // The reader starts from the defaults, so that what comes back is what the file holds.
     m_appState = ScoreFileAppState();
     CMusicScore song;
-    ASSERT_EQ(Read(first, song), 1);
+    ASSERT_EQ(Read(first, song), fileio::ReadStatus::kRead);
     EXPECT_EQ(m_appState, written);
     ASSERT_TRUE(m_boxes.Shown().empty());
     song.ApplyLoadedVerseTexts();
@@ -221,6 +221,24 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     EXPECT_EQ(read.GetTranspose().GetIntervalPreset(), 5);
     EXPECT_EQ(song.GetTitle().GetText(CTitleTexts::kTitle), QStringLiteral("小河淌水"));
     EXPECT_EQ(SongPages(song).GetPagesUndo().GetLines().size(), 1u);
+}
+
+// Files before version 950 hold their texts in the code page only: a vertical
+// lyric font, which asks for the wide form, must not make an 860 save write
+// UTF-16 that every reader of 860 files takes for code-page bytes.
+TEST_F(JpFileWriter, OlderFormWritesVerticalLyricsInTheCodePage) {
+    midi::CMidiTrack& melody = *m_song.GetTrack(1);
+    melody.GetNotation().lyricFont.SetVertical(1);
+    melody.SetVerseText(QStringLiteral("一/二/"), 0);
+    const std::filesystem::path chosen = nvtest::TestFilePath(".jp860");
+    std::filesystem::path written = chosen;
+    written.replace_extension(".jp");
+    std::filesystem::remove(written);
+
+    ASSERT_EQ(midi::CJpFileWriter(m_song, Parts(), m_appState).SaveScoreFile(chosen, QStringLiteral("Notavera")), 1);
+    CMusicScore song;
+    ASSERT_EQ(ReadPath(written, song), fileio::ReadStatus::kRead);
+    EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/二/")});
 }
 
 } // namespace

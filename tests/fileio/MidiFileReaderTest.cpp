@@ -43,17 +43,23 @@ ByteVector File(int format, int tracks, int division, const std::vector<ByteVect
 
 const std::string kEnd = "00 FF 2F 00";
 
+using fileio::ReadStatus;
+
 class MidiFileReader : public ::testing::Test {
 protected:
-    // Reads the bytes as a file into the song; returns the reader's result.
-    int Read(const ByteVector& bytes) {
-        midi::CMidiFileReader reader;
+    // The reader reports; only the window layer shows boxes.
+    void TearDown() override { EXPECT_TRUE(m_boxes.Shown().empty()); }
+
+    // Reads the bytes as a file into the song on the reader's own thread; returns
+    // how far it got and keeps its messages.
+    ReadStatus Read(const ByteVector& bytes) {
+        midi::CMidiFileReader reader(m_song);
         reader.SetPath(nvtest::SaveTestFile(bytes, ".mid"));
-        reader.SetSong(&m_song);
         reader.SetProgress([this](int progress) { m_progress.push_back(progress); });
         reader.Resume();
         reader.Wait(-1);
-        return reader.GetResult();
+        m_messages = reader.GetResult().messages;
+        return reader.GetResult().status;
     }
     std::string TrackText(int index) const { return nvtest::Describe(*m_song.GetTrack(index)); }
 
@@ -61,6 +67,7 @@ protected:
     nvtest::CScriptedMessageBoxes m_boxes;
     CMusicScore m_song;
     std::vector<int> m_progress;
+    std::vector<platform::MessageBoxRequest> m_messages;
 };
 
 TEST_F(MidiFileReader, FormatOneTracksInFileOrder) {
@@ -68,7 +75,7 @@ TEST_F(MidiFileReader, FormatOneTracksInFileOrder) {
                                  {Track("00 FF 51 03 07 A1 20" + (" " + kEnd)),
                                   Track("00 C0 05 00 90 3C 40 60 80 3C 00" + (" " + kEnd)),
                                   Track("83 60 91 40 50 00 40 00 " + kEnd)});
-    ASSERT_EQ(Read(file), 1);
+    ASSERT_EQ(Read(file), ReadStatus::kRead);
     EXPECT_EQ(m_song.GetFormat(), 1);
     EXPECT_EQ(m_song.GetPPQ(), 96);
     ASSERT_EQ(m_song.GetTrackCount(), 3);
@@ -76,7 +83,7 @@ TEST_F(MidiFileReader, FormatOneTracksInFileOrder) {
     EXPECT_EQ(TrackText(1), "0:pc5 0:on60 96:off60 96:eot");
     EXPECT_EQ(TrackText(2), "480:on64 480:off64 480:eot") << "the first delta places the first event";
     EXPECT_EQ(m_progress, (std::vector<int>{166, 332, 498}));
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(MidiFileReader, RunningStatus) {
@@ -84,7 +91,7 @@ TEST_F(MidiFileReader, RunningStatus) {
     // it, then a program change under running status with its single data byte.
     const ByteVector file =
         File(0, 1, 96, {Track("00 90 3C 40 00 3E 40 00 FF 01 01 41 10 40 40 00 C1 07 10 09 " + kEnd)});
-    ASSERT_EQ(Read(file), 1);
+    ASSERT_EQ(Read(file), ReadStatus::kRead);
     EXPECT_EQ(TrackText(0), "0:on60 0:on62 0:text 16:on64 16:pc7 32:pc9 32:eot");
     EXPECT_EQ(m_song.GetTrack(0)->GetEvents()[5].AsChannelMessage()->GetChannel(), 1);
 }
@@ -95,7 +102,7 @@ TEST_F(MidiFileReader, FineResolutionsAreScaledDown) {
     };
     for (const Case& c : {Case{480, 240, 240}, Case{1920, 192, 48}, Case{1000, 360, 172}, Case{384, 384, 480}}) {
         // A note at tick 480 of the file.
-        ASSERT_EQ(Read(File(1, 1, c.division, {Track("83 60 90 3C 40 00 80 3C 00 " + kEnd)})), 1);
+        ASSERT_EQ(Read(File(1, 1, c.division, {Track("83 60 90 3C 40 00 80 3C 00 " + kEnd)})), ReadStatus::kRead);
         EXPECT_EQ(m_song.GetPPQ(), c.ticksPerQuarter) << c.division;
         EXPECT_EQ(m_song.GetTrack(0)->GetEvents()[0].GetTick(), c.noteTick) << c.division;
     }
@@ -103,10 +110,10 @@ TEST_F(MidiFileReader, FineResolutionsAreScaledDown) {
 
 TEST_F(MidiFileReader, MissingTrackChunksKeepWhatWasFound) {
     const ByteVector file = File(1, 4, 96, {Track(kEnd), Track("00 90 3C 40 " + kEnd), Track(kEnd)});
-    EXPECT_EQ(Read(file), 1);
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QString::fromUtf8("音轨数错误!"));
-    EXPECT_TRUE(m_boxes.Shown()[0].caption.isEmpty());
+    EXPECT_EQ(Read(file), ReadStatus::kRead);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QString::fromUtf8("音轨数错误!"));
+    EXPECT_TRUE(m_messages[0].caption.isEmpty());
     EXPECT_EQ(m_song.GetTrackCount(), 4);
     EXPECT_EQ(TrackText(1), "0:on60 0:eot");
     EXPECT_EQ(TrackText(3), "0:eot");
@@ -118,10 +125,10 @@ TEST_F(MidiFileReader, ChunkLengthsAreFollowedWhileTheyAreSound) {
     const ByteVector unknown = Hex("58 59 5A 57 00 00 00 02 4D 54");
     const ByteVector file = File(1, 2, 96,
                                  {Track("00 F0 05 4D 54 72 6B F7 " + kEnd), unknown, Track("00 90 3E 40 " + kEnd)});
-    ASSERT_EQ(Read(file), 1);
+    ASSERT_EQ(Read(file), ReadStatus::kRead);
     EXPECT_EQ(TrackText(0), "0:other 0:eot");
     EXPECT_EQ(TrackText(1), "0:on62 0:eot");
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(MidiFileReader, DamagedLengthsAndTruncatedTracksEndTheTrack) {
@@ -129,59 +136,55 @@ TEST_F(MidiFileReader, DamagedLengthsAndTruncatedTracksEndTheTrack) {
     // End of Track, and the next track is found after it.
     ByteVector first = Track("00 90 3C 40 10 80 3C 00 " + kEnd);
     first[7] = 0x7F;
-    ASSERT_EQ(Read(File(1, 2, 96, {first, Track("00 90 3E 40 " + kEnd)})), 1);
+    ASSERT_EQ(Read(File(1, 2, 96, {first, Track("00 90 3E 40 " + kEnd)})), ReadStatus::kRead);
     EXPECT_EQ(TrackText(0), "0:on60 16:off60 16:eot");
     EXPECT_EQ(TrackText(1), "0:on62 0:eot");
 
     // A file that ends inside an event keeps the events before it.
     ByteVector truncated = File(1, 1, 96, {Track("00 90 3C 40 10 80 3C")});
-    ASSERT_EQ(Read(truncated), 1);
+    ASSERT_EQ(Read(truncated), ReadStatus::kRead);
     EXPECT_EQ(TrackText(0), "0:on60 0:eot");
 }
 
-TEST_F(MidiFileReader, FailuresAreReportedAndLeaveResultZero) {
+// A file that fails before its tracks gives nothing to keep; one that fails in a
+// track keeps what was read before it. Either way the one warning is reported.
+TEST_F(MidiFileReader, FailuresAreReported) {
     struct Case {
         const char* what;
         ByteVector file;
+        ReadStatus status;
     };
     ByteVector wrongMagic = File(1, 1, 96, {Track(kEnd)});
     wrongMagic[0] = 'X';
     const Case cases[] = {
-        {"not a MIDI file", wrongMagic},
-        {"format 3", File(3, 1, 96, {Track(kEnd)})},
-        {"format 0 with two tracks", File(0, 2, 96, {Track(kEnd), Track(kEnd)})},
-        {"SMPTE timing", File(1, 1, 0xE728, {Track(kEnd)})},
-        {"no tracks", File(1, 0, 96, {})},
-        {"four ticks per quarter", File(1, 1, 4, {Track(kEnd)})},
-        {"system common byte", File(1, 1, 96, {Track("00 F4 " + kEnd)})},
-        {"data without running status", File(1, 1, 96, {Track("00 3C 40 " + kEnd)})},
-        {"endless quantity", File(1, 1, 96, {Track("FF FF FF FF FF 90 3C 40 " + kEnd)})},
+        {"not a MIDI file", wrongMagic, ReadStatus::kFailed},
+        {"format 3", File(3, 1, 96, {Track(kEnd)}), ReadStatus::kFailed},
+        {"format 0 with two tracks", File(0, 2, 96, {Track(kEnd), Track(kEnd)}), ReadStatus::kFailed},
+        {"SMPTE timing", File(1, 1, 0xE728, {Track(kEnd)}), ReadStatus::kFailed},
+        {"no tracks", File(1, 0, 96, {}), ReadStatus::kFailed},
+        {"four ticks per quarter", File(1, 1, 4, {Track(kEnd)}), ReadStatus::kFailed},
+        {"system common byte", File(1, 1, 96, {Track("00 F4 " + kEnd)}), ReadStatus::kPartial},
+        {"data without running status", File(1, 1, 96, {Track("00 3C 40 " + kEnd)}), ReadStatus::kPartial},
+        {"endless quantity", File(1, 1, 96, {Track("FF FF FF FF FF 90 3C 40 " + kEnd)}), ReadStatus::kPartial},
     };
     for (const Case& c : cases) {
-        nvtest::CScriptedMessageBoxes boxes;
-        EXPECT_EQ(Read(c.file), 0) << c.what;
-        ASSERT_EQ(boxes.Shown().size(), 1u) << c.what;
-        EXPECT_EQ(boxes.Shown()[0].text, QString::fromUtf8("读文件时发现出错，请打开后另存文件！")) << c.what;
-        EXPECT_EQ(boxes.Shown()[0].caption, QString::fromUtf8("警告")) << c.what;
+        EXPECT_EQ(Read(c.file), c.status) << c.what;
+        ASSERT_EQ(m_messages.size(), 1u) << c.what;
+        EXPECT_EQ(m_messages[0].text, QString::fromUtf8("读文件时发现出错，请打开后另存文件！")) << c.what;
+        EXPECT_EQ(m_messages[0].caption, QString::fromUtf8("警告")) << c.what;
+        EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Warning) << c.what;
     }
 }
 
 TEST_F(MidiFileReader, AFileThatCannotBeOpened) {
-    midi::CMidiFileReader reader;
+    midi::CMidiFileReader reader(m_song);
     reader.SetPath(std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "song.mid");
-    EXPECT_EQ(reader.ReadFile(), 0);
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QString::fromUtf8("不能打开所选文件!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QString::fromUtf8("错误:390"));
-    EXPECT_EQ(reader.GetSong(), nullptr);
-}
-
-TEST_F(MidiFileReader, WithoutASongTheReaderMakesOne) {
-    midi::CMidiFileReader reader;
-    reader.SetPath(nvtest::SaveTestFile(File(1, 1, 96, {Track("00 90 3C 40 " + kEnd)}), ".mid"));
-    EXPECT_EQ(reader.ReadFile(), 1);
-    ASSERT_NE(reader.GetSong(), nullptr);
-    EXPECT_EQ(reader.GetSong()->GetTrackCount(), 1);
+    const fileio::ReadResult result = reader.ReadFile();
+    EXPECT_EQ(result.status, ReadStatus::kFailed);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].text, QString::fromUtf8("不能打开所选文件!"));
+    EXPECT_EQ(result.messages[0].caption, QString::fromUtf8("错误:390"));
+    EXPECT_EQ(m_song.GetTrackCount(), 0);
 }
 
 } // namespace

@@ -58,10 +58,9 @@ protected:
     // Reads a written file back into a fresh song.
     std::unique_ptr<CMusicScore> ReadBack(const std::filesystem::path& path) {
         auto song = std::make_unique<CMusicScore>();
-        midi::CMidiFileReader reader;
+        midi::CMidiFileReader reader(*song);
         reader.SetPath(path);
-        reader.SetSong(song.get());
-        EXPECT_EQ(reader.ReadFile(), 1);
+        EXPECT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
         return song;
     }
 

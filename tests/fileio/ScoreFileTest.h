@@ -28,20 +28,24 @@ class ScoreFileTest : public ::testing::Test {
 protected:
     ScoreFileParts Parts() { return {m_ranges, m_paper, m_groups, m_chords}; }
 
-    // Reads the file into the song on the reader's own thread; returns its result.
-    // The reader starts from the application state, which becomes what it read,
-    // as the app takes it over; the read's context is kept.
-    int ReadPath(const std::filesystem::path& path, CMusicScore& song) {
-        midi::CJpFileReader reader(&song, Parts(), m_appState);
+    // Reads the file into the song on the reader's own thread; returns how far it
+    // got and keeps its messages. The reader starts from the application state,
+    // which becomes what it read, as the app takes it over; the read's context is
+    // kept.
+    fileio::ReadStatus ReadPath(const std::filesystem::path& path, CMusicScore& song) {
+        midi::CJpFileReader reader(song, Parts(), m_appState);
         reader.SetPath(path);
         reader.SetProgress([this](int progress) { m_progress.push_back(progress); });
         reader.Resume();
         reader.Wait(-1);
         m_appState = reader.GetAppState();
         m_readContext = reader.GetContext();
-        return reader.GetResult();
+        m_messages = reader.GetResult().messages;
+        return reader.GetResult().status;
     }
-    int Read(const ByteVector& bytes, CMusicScore& song) { return ReadPath(SaveTestFile(bytes, ".jp"), song); }
+    fileio::ReadStatus Read(const ByteVector& bytes, CMusicScore& song) {
+        return ReadPath(SaveTestFile(bytes, ".jp"), song);
+    }
 
     // Writes the song as a file and returns its bytes.
     ByteVector Write(CMusicScore& song) {
@@ -49,14 +53,6 @@ protected:
         midi::CJpFileWriter writer(song, Parts(), m_appState);
         EXPECT_TRUE(writer.WriteFile(path, QStringLiteral("Notavera")).value);
         return LoadFile(path);
-    }
-
-    // The texts of the boxes shown so far.
-    std::vector<QString> BoxTexts() const {
-        std::vector<QString> texts;
-        for (const platform::MessageBoxRequest& box : m_boxes.Shown())
-            texts.push_back(box.text);
-        return texts;
     }
 
     CGlobalStateGuard m_guard;
@@ -68,6 +64,7 @@ protected:
     ScoreFileAppState m_appState;
     midi::FileContext m_readContext;
     std::vector<int> m_progress;
+    std::vector<platform::MessageBoxRequest> m_messages;
 };
 
 } // namespace nvtest

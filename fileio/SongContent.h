@@ -1,0 +1,23 @@
+#pragma once
+
+#include "accomp/ChordManager.h"
+#include "fileio/ScoreFileParts.h"
+#include "layout/PageSize.h"
+#include "model/InstrumentGroups.h"
+#include "model/MusicScore.h"
+#include "model/PlayRange.h"
+
+#include <memory>
+
+// A song with the records that a song file carries beside it: what a reader fills
+// and what the open document holds. A reader fills a fresh one; the window layer
+// takes it over only when the read was usable.
+struct SongContent {
+    std::unique_ptr<CMusicScore> song = std::make_unique<CMusicScore>();
+    midi::CPlayRanges playRanges;
+    CPageSize paper;
+    CInstrumentGroups groups;
+    midi::CChordManager chords;
+
+    ScoreFileParts Parts(CPluginHost* pluginHost) { return {playRanges, paper, groups, chords, pluginHost}; }
+};
