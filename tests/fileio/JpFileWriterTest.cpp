@@ -235,7 +235,8 @@ TEST_F(JpFileWriter, OlderFormWritesVerticalLyricsInTheCodePage) {
     written.replace_extension(".jp");
     std::filesystem::remove(written);
 
-    ASSERT_EQ(midi::CJpFileWriter(m_song, Parts(), m_appState).SaveScoreFile(chosen, QStringLiteral("Notavera")), 1);
+    midi::CJpFileWriter writer(m_song, Parts(), m_appState);
+    ASSERT_TRUE(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")).value);
     CMusicScore song;
     ASSERT_EQ(ReadPath(written, song), fileio::ReadStatus::kRead);
     EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/二/")});
