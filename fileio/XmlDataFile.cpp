@@ -187,7 +187,8 @@ platform::Reported<int> CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInf
                                                         std::vector<VstPluginInfo>& effects) {
     try {
         CXmlDocument xml;
-        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetVstListPath()), QStringLiteral("nvvstplugin-lists"),
+        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetVstListPath()),
+                                                         QStringLiteral("nvvstplugin-lists"),
                                                          QStringLiteral("当前文件不是标准的Vst插件信息文件!"));
         if (!opened.value)
             return {0, opened.box};
@@ -291,7 +292,8 @@ platform::Reported<int> CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem
         if (!Exists(PathOf(GetRecentListPath())))
             return {0};
         CXmlDocument xml;
-        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetRecentListPath()), QStringLiteral("recentfile-lists"),
+        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetRecentListPath()),
+                                                         QStringLiteral("recentfile-lists"),
                                                          QStringLiteral("当前文件不是最近文件列表格式!"));
         if (!opened.value)
             return {0, opened.box};

@@ -97,7 +97,8 @@ TEST_F(ConfigLists, PluginItemsAreReadChildByChildInOrder) {
                                 "</nvvstplugin-lists>");
     std::vector<VstPluginInfo> instruments;
     std::vector<VstPluginInfo> effects;
-    EXPECT_EQ(m_xml.ReadVstPluginList(instruments, effects).value, 3) << "the item without a type counts but goes nowhere";
+    EXPECT_EQ(m_xml.ReadVstPluginList(instruments, effects).value, 3)
+        << "the item without a type counts but goes nowhere";
     EXPECT_TRUE(instruments.empty());
     ASSERT_EQ(effects.size(), 2u);
     EXPECT_EQ(effects[0].pathname, QString()) << "stands before the type";

@@ -474,8 +474,8 @@ TEST_F(MusicXmlBuild, FailedImportGivesNoSongAndSaysSo) {
     EXPECT_EQ(imported.song, nullptr);
     EXPECT_EQ(imported.groups, nullptr);
     EXPECT_EQ(imported.report.messages,
-              (std::vector<platform::MessageBoxRequest>{
-                  {QStringLiteral("解析出错!"), QStringLiteral("警告"), platform::MsgButtons::Ok, platform::MsgIcon::Warning}}));
+              (std::vector<platform::MessageBoxRequest>{{QStringLiteral("解析出错!"), QStringLiteral("警告"),
+                                                         platform::MsgButtons::Ok, platform::MsgIcon::Warning}}));
 }
 
 TEST_F(MusicXmlBuild, ImportedSongCarriesVersesAndSlurs) {
