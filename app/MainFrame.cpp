@@ -9,6 +9,7 @@
 #include "fileio/ScoreFileParts.h"
 #include "model/MeasureInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/Reported.h"
 #include "shell/Global.h"
 #include "shell/PathUtils.h"
 #include "texts/LangTexts.h"
@@ -132,7 +133,7 @@ int CMainFrame::InitFrame() {
         *m_toolWindows,
         FrameServices{[this] { return m_documentOpen != 0; }, [this] { RefreshAll(); }});
     global.SetEditingView(global.Settings().startView);
-    global.RecentFiles().Load();
+    platform::ShowBox(global.RecentFiles().Load());
     ApplyUiTexts();
     connect(&m_safetyTimer, &QTimer::timeout, this, [this] { WriteSafetyCopies(); });
     m_safetyTimer.start(kSafetyCopyMs);

@@ -377,26 +377,28 @@ int CMainFrame::WriteScoreFile(const QString& path) {
         platform::CMessageBox::Show(QStringLiteral("对不起!没有可导出的数据."), QString());
         return 0;
     }
+    const std::filesystem::path chosen = ToPath(path);
+    const std::optional<platform::MessageBoxRequest> question =
+        midi::CJpFileWriter::ReplaceQuestion(chosen, m_windowTitle);
+    if (question && platform::CMessageBox::Show(*question) != platform::MsgResult::Yes)
+        return 0;
     midi::CJpFileWriter writer(*m_song, Parts(), CurrentAppState());
-    const int written = writer.SaveScoreFile(ToPath(path), m_windowTitle);
-    if (written != 1)
-        return written;
+    if (!platform::ShowBox(writer.SaveScoreFile(chosen, m_windowTitle)))
+        return 0;
     // An older-form name writes the file of the same name ending in ".jp".
-    const QString target = midi::CJpFileWriter::IsOlderFormName(ToPath(path))
-                               ? GetPathWithoutExtension(path) + QStringLiteral(".jp")
-                               : path;
+    const QString target = QString::fromStdString(midi::CJpFileWriter::TargetPath(chosen).string());
     Global::Instance().SetCurrentFile(target);
     m_documentHasFile = true;
     SetChildTitles(target);
     Global::Instance().AddRecentFile();
-    return written;
+    return 1;
 }
 
 bool CMainFrame::WriteSongCopy(const QString& path) {
     if (m_song->GetTrackCount() == 0)
         return false;
     midi::CJpFileWriter writer(*m_song, Parts(), CurrentAppState());
-    return writer.WriteFile(ToPath(path), m_windowTitle) == 1;
+    return platform::ShowBox(writer.WriteFile(ToPath(path), m_windowTitle));
 }
 
 bool CMainFrame::MaySongGo() {
@@ -473,7 +475,7 @@ void CMainFrame::OnExportMidi() {
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".mid");
     midi::CMidiFileWriter writer(*m_song, &m_playRanges);
-    writer.WriteSong(ToPath(path), m_windowTitle);
+    platform::ShowBox(writer.WriteSong(ToPath(path), m_windowTitle));
 }
 
 void CMainFrame::OnImportMusicXml() {
@@ -485,8 +487,17 @@ void CMainFrame::OnImportMusicXml() {
     CImportSlurBuilder slurs;
     CXmlDataFile xml;
     global.SetBatchMode(Global::kBatchImport);
-    ImportedSong imported = xml.ImportMusicXml(ToPath(path), m_song->GetPPQ(), m_song->GetOptions(), slurs);
+    const MusicXmlNoteInput input{global.InputDuration(), [&global](int beat) { return global.BeatVelocity(beat); }};
+    ImportedSong imported = xml.ImportMusicXml(ToPath(path), m_song->GetPPQ(), m_song->GetOptions(), input, slurs);
     global.SetBatchMode(Global::kBatchIdle);
+    // As for notes typed in, the note-input cursor and triplet input follow the
+    // notes placed, even by an import that failed later.
+    if (const std::optional<ImportedNoteInput>& last = imported.report.lastNote) {
+        global.SetCursorTick(last->cursorTick);
+        global.SetTripletsInUse(last->tripletsInUse);
+    }
+    for (const platform::MessageBoxRequest& message : imported.report.messages)
+        platform::CMessageBox::Show(message);
     if (imported.song == nullptr)
         return;
     // The imported song replaces the live one as a whole: its tracks belong to it,

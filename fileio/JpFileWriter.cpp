@@ -9,7 +9,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/PlayRange.h"
-#include "platform/MessageBox.h"
 
 #include <QDir>
 
@@ -49,41 +48,46 @@ bool CJpFileWriter::IsOlderFormName(const std::filesystem::path& path) {
     return QString::fromStdString(path.extension().string()).compare(QStringLiteral(".jp860"), Qt::CaseInsensitive) == 0;
 }
 
-int CJpFileWriter::SaveScoreFile(const std::filesystem::path& path, const QString& caption) {
+std::filesystem::path CJpFileWriter::TargetPath(const std::filesystem::path& path) {
     if (!IsOlderFormName(path))
-        return WriteFile(path, caption);
+        return path;
     std::filesystem::path target = path;
-    target.replace_extension(".jp");
-    // The older form goes to a name the user did not choose: never replace a file
-    // there without asking.
-    std::error_code error;
-    if (std::filesystem::exists(target, error)) {
-        const QString question = QStringLiteral("文件%1已存在,要用V8.60格式覆盖它吗?")
-                                     .arg(QDir::toNativeSeparators(QString::fromStdString(target.string())));
-        if (platform::CMessageBox::Show(question, caption, platform::MsgButtons::YesNo, platform::MsgIcon::Question) !=
-            platform::MsgResult::Yes)
-            return 0;
-    }
-    return WriteFileInVersion(target, caption, jp::kOlderFormVersion);
+    return target.replace_extension(".jp");
 }
 
-int CJpFileWriter::WriteFile(const std::filesystem::path& path, const QString& caption) {
+std::optional<platform::MessageBoxRequest> CJpFileWriter::ReplaceQuestion(const std::filesystem::path& path,
+                                                                          const QString& caption) {
+    if (!IsOlderFormName(path))
+        return std::nullopt;
+    const std::filesystem::path target = TargetPath(path);
+    std::error_code error;
+    if (!std::filesystem::exists(target, error))
+        return std::nullopt;
+    return platform::MessageBoxRequest{QStringLiteral("文件%1已存在,要用V8.60格式覆盖它吗?")
+                                           .arg(QDir::toNativeSeparators(QString::fromStdString(target.string()))),
+                                       caption, platform::MsgButtons::YesNo, platform::MsgIcon::Question};
+}
+
+platform::Reported<bool> CJpFileWriter::SaveScoreFile(const std::filesystem::path& path, const QString& caption) {
+    return WriteFileInVersion(TargetPath(path), caption, IsOlderFormName(path) ? jp::kOlderFormVersion : kWriteVersion);
+}
+
+platform::Reported<bool> CJpFileWriter::WriteFile(const std::filesystem::path& path, const QString& caption) {
     return WriteFileInVersion(path, caption, kWriteVersion);
 }
 
-int CJpFileWriter::WriteFileInVersion(const std::filesystem::path& path, const QString& caption,
-                                      std::uint16_t version) {
+platform::Reported<bool> CJpFileWriter::WriteFileInVersion(const std::filesystem::path& path, const QString& caption,
+                                                           std::uint16_t version) {
     FileContext context;
     context.version = version;
     context.pluginHost = m_parts.pluginHost;
-    const bool written = fileio::WriteSongFile(path, caption, [this, &context](std::ostream& os) {
+    return fileio::WriteSongFile(path, caption, [this, &context](std::ostream& os) {
         WriteHeader(os, context);
         WriteManaChunk(os, context);
         for (int i = 0; i < m_song.GetTrackCount(); ++i)
             WriteTrackChunk(os, *m_song.GetTrack(i), context);
         WriteSections(os, context);
     });
-    return written ? 1 : 0;
 }
 
 void CJpFileWriter::WriteHeader(std::ostream& os, const FileContext& context) const {

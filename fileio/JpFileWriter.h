@@ -4,11 +4,13 @@
 #include "fileio/ScoreFileParts.h"
 #include "model/FileContext.h"
 #include "model/FileOperater.h"
+#include "platform/Reported.h"
 
 #include <QString>
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 
 class CMusicScore;
 
@@ -27,17 +29,27 @@ public:
     CJpFileWriter(CMusicScore& song, const ScoreFileParts& parts, const ScoreFileAppState& appState)
         : m_song(song), m_parts(parts), m_appState(appState) {}
 
-    // Writes the current format version. 1 when the file was written, 0 after the
-    // failure was shown with the caption; the old file is kept then.
-    int WriteFile(const std::filesystem::path& path, const QString& caption);
-    // The save command's write: a name ending in ".jp860" writes version 860 to the
-    // same name ending in ".jp", asking first when that file exists already.
-    int SaveScoreFile(const std::filesystem::path& path, const QString& caption);
+    // Writes the current format version; whether the file was written. A failure
+    // keeps the old file and gives the box for the user, with the caption.
+    platform::Reported<bool> WriteFile(const std::filesystem::path& path, const QString& caption);
+    // The save command's write, to the target path of the name: a name ending in
+    // ".jp860" writes version 860. It asks nothing: the caller asks the replace
+    // question first.
+    platform::Reported<bool> SaveScoreFile(const std::filesystem::path& path, const QString& caption);
     // Whether the name asks for the older form.
     static bool IsOlderFormName(const std::filesystem::path& path);
+    // The file a save to the name writes: for the older form the same name ending
+    // in ".jp", else the name itself.
+    static std::filesystem::path TargetPath(const std::filesystem::path& path);
+    // The older form goes to a name the user did not choose, so a file there is
+    // replaced only when the user answers Yes to this question (with the caption);
+    // none when the save replaces nothing the user did not choose.
+    static std::optional<platform::MessageBoxRequest> ReplaceQuestion(const std::filesystem::path& path,
+                                                                      const QString& caption);
 
 private:
-    int WriteFileInVersion(const std::filesystem::path& path, const QString& caption, std::uint16_t version);
+    platform::Reported<bool> WriteFileInVersion(const std::filesystem::path& path, const QString& caption,
+                                                std::uint16_t version);
     void WriteHeader(std::ostream& os, const FileContext& context) const;
     void WriteManaChunk(std::ostream& os, const FileContext& context) const;
     void WriteTrackChunk(std::ostream& os, const CMidiTrack& track, const FileContext& context) const;

@@ -12,7 +12,7 @@ namespace midi {
 CMidiFileWriter::CMidiFileWriter(CMusicScore& song, const CPlayRanges* ranges)
     : m_song(song), m_order(ranges != nullptr ? PlayOrder(ranges->Get(), song) : std::vector<PlayRange>{}) {}
 
-bool CMidiFileWriter::WriteSong(const std::filesystem::path& path, const QString& caption) {
+platform::Reported<bool> CMidiFileWriter::WriteSong(const std::filesystem::path& path, const QString& caption) {
     return fileio::WriteSongFile(path, caption, [this](std::ostream& os) {
         WriteHeader(os, true);
         for (int i = 0; i < m_song.GetTrackCount(); ++i)
@@ -20,7 +20,7 @@ bool CMidiFileWriter::WriteSong(const std::filesystem::path& path, const QString
     });
 }
 
-bool CMidiFileWriter::WriteSingleTrack(const std::filesystem::path& path, const QString& caption) {
+platform::Reported<bool> CMidiFileWriter::WriteSingleTrack(const std::filesystem::path& path, const QString& caption) {
     return fileio::WriteSongFile(path, caption, [this](std::ostream& os) {
         WriteHeader(os, false);
         m_song.BuildMergedTrack();

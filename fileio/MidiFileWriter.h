@@ -2,6 +2,7 @@
 
 #include "model/FileOperater.h"
 #include "model/PlayRange.h"
+#include "platform/Reported.h"
 
 #include <QString>
 
@@ -24,9 +25,10 @@ public:
     // Without play ranges the tracks are written as they stand.
     explicit CMidiFileWriter(CMusicScore& song, const CPlayRanges* ranges = nullptr);
 
-    // A failure is shown to the user with the caption; the old file is kept then.
-    bool WriteSong(const std::filesystem::path& path, const QString& caption);
-    bool WriteSingleTrack(const std::filesystem::path& path, const QString& caption);
+    // Whether the file was written; a failure keeps the old file and gives the
+    // box for the user, with the caption.
+    platform::Reported<bool> WriteSong(const std::filesystem::path& path, const QString& caption);
+    platform::Reported<bool> WriteSingleTrack(const std::filesystem::path& path, const QString& caption);
 
     void WriteHeader(std::ostream& os, bool multiTrack) const;
     void WriteTrackChunk(std::ostream& os, CMidiTrack& track);

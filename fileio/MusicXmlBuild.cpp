@@ -8,13 +8,14 @@
 #include "model/NoteRecord.h"
 #include "model/TimeGrid.h"
 #include "platform/MessageBox.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -124,7 +125,7 @@ struct PlacedNote {
     int alter = 0;
 };
 
-PlacedNote ToPlacedNote(ImportedNote& note, int ticksPerQuarter) {
+PlacedNote ToPlacedNote(ImportedNote& note, int ticksPerQuarter, int inputDuration) {
     PlacedNote placed;
     NoteCodeItem& item = placed.item;
     item.octave = note.pitch.octave + 1;
@@ -138,8 +139,7 @@ PlacedNote ToPlacedNote(ImportedNote& note, int ticksPerQuarter) {
     const float quarters = musicxml::TypeQuarters(note.type);
     const bool belowGrid = item.duration == -1 && quarters > 0.0f;
     const int plain = belowGrid ? static_cast<int>(static_cast<float>(ticksPerQuarter) * quarters)
-                                : InputDurationTicks(item.duration, 0, ticksPerQuarter,
-                                                     Global::Instance().InputDuration());
+                                : InputDurationTicks(item.duration, 0, ticksPerQuarter, inputDuration);
     if (note.actualNotes != 0) {
         const auto ratio = static_cast<float>(static_cast<double>(note.normalNotes) / note.actualNotes);
         item.triplet = 1;
@@ -169,12 +169,14 @@ PlacedNote ToPlacedNote(ImportedNote& note, int ticksPerQuarter) {
 
 // The time cursor of one pass over a measure: it starts at the measure's start
 // and follows the document order of the notes and backups. A chord note starts
-// with the note it joins and leaves the cursor where that note put it.
+// with the note it joins and leaves the cursor where that note put it. Each note
+// placed becomes the last note placed.
 class CNoteCursor {
 public:
-    CNoteCursor(midi::CMidiTrack& track, const ImportedScore& score, const ImportedMeasure& measure)
+    CNoteCursor(midi::CMidiTrack& track, const ImportedScore& score, const ImportedMeasure& measure,
+                const MusicXmlNoteInput& input, std::optional<ImportedNoteInput>& lastNote)
         : m_track(track), m_grid(track.GetSong()->GetMeasureInfo()), m_ticksPerQuarter(track.GetSong()->GetPPQ()),
-          m_divisions(DivisionsOf(score)) {
+          m_divisions(DivisionsOf(score)), m_input(input), m_lastNote(lastNote) {
         const int index = MeasureIndexOf(score, measure);
         m_cursor = MeasureBeatStepToTick(m_grid, index, 0, 0);
         m_chordStart = m_cursor;
@@ -189,17 +191,14 @@ public:
 
     // Moves over the note, inserting it into the track when it is placed.
     void Advance(ImportedNote& note, bool place) {
-        PlacedNote placed = ToPlacedNote(note, m_ticksPerQuarter);
+        PlacedNote placed = ToPlacedNote(note, m_ticksPerQuarter, m_input.durationIndex);
         const bool chord = placed.item.chordMark != 0;
         const int start = chord ? m_chordStart : m_cursor;
         if (place) {
             placed.item.accidental = AccidentalInKey(placed, start);
-            Global& global = Global::Instance();
-            InsertNoteRecord(m_track, start, placed.item, m_clef,
-                             [&global](int beat) { return global.BeatVelocity(beat); },
+            InsertNoteRecord(m_track, start, placed.item, m_clef, m_input.beatVelocity,
                              NoteRecordPairing::kLeaveToCaller);
-            global.SetCursorTick(start);
-            global.SetTripletsInUse(placed.item.triplet);
+            m_lastNote = ImportedNoteInput{start, placed.item.triplet};
         }
         if (chord)
             return;
@@ -226,6 +225,8 @@ private:
     const CMeasureInfo& m_grid;
     int m_ticksPerQuarter;
     int m_divisions;
+    const MusicXmlNoteInput& m_input;
+    std::optional<ImportedNoteInput>& m_lastNote;
     int m_cursor = 0;
     int m_chordStart = 0;
     int m_clef = -1;
@@ -330,8 +331,8 @@ void AddTempoChanges(CMusicScore& song, const ImportedScore& score) {
 // Builds the tracks of one part from song track t on; returns the track of the next part.
 class CPartBuilder {
 public:
-    CPartBuilder(CXmlDataFile& file, CMusicScore& song, CInstrumentGroups& groups)
-        : m_file(file), m_song(song), m_groups(groups) {}
+    CPartBuilder(CXmlDataFile& file, CMusicScore& song, CInstrumentGroups& groups, const MusicXmlNoteInput& input)
+        : m_file(file), m_song(song), m_groups(groups), m_input(input) {}
 
     int Build(ImportedPart& part, int t) {
         midi::CMidiTrack* track = m_song.GetTrack(t);
@@ -342,7 +343,7 @@ public:
         MergeTiedNotes(part);
         int secondStaff = 0;
         for (ImportedMeasure& measure : part.measures)
-            m_file.PlaceFirstStaffNotes(*track, measure, secondStaff);
+            m_file.PlaceFirstStaffNotes(*track, measure, m_input, secondStaff);
         // The notes are paired once the whole staff is in the track.
         track->Normalize();
         if (secondStaff == 0)
@@ -360,7 +361,7 @@ private:
         second->SetProgramAt(0, first.GetFirstProgram(), -1, -1);
         ApplyStaffClefs(*second, part, 2);
         for (ImportedMeasure& measure : part.measures)
-            m_file.PlaceSecondStaffNotes(*second, measure);
+            m_file.PlaceSecondStaffNotes(*second, measure, m_input);
         second->Normalize();
         for (int index = m_song.AppendTrack(second); index > t + 1;)
             index = m_song.MoveTrackUp(index);
@@ -375,11 +376,12 @@ private:
     CXmlDataFile& m_file;
     CMusicScore& m_song;
     CInstrumentGroups& m_groups;
+    const MusicXmlNoteInput& m_input;
 };
 
 } // namespace
 
-int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups) {
+int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const MusicXmlNoteInput& input) {
     song.ClearTracks();
     song.AppendTrack(song.CreateTempoTrack());
     CMeasureInfo& grid = song.GetMeasureInfo();
@@ -391,9 +393,9 @@ int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups) {
     AddPartTracks(song, m_score);
     BuildMeterKeyChanges(song);
     if (song.GetTrackCount() != static_cast<int>(m_score.parts.size()) + 1)
-        platform::CMessageBox::Show(QStringLiteral("音轨数不一致!"), QStringLiteral("解析出错"),
-                                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    CPartBuilder builder(*this, song, groups);
+        m_report.messages.push_back({QStringLiteral("音轨数不一致!"), QStringLiteral("解析出错"),
+                                     platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+    CPartBuilder builder(*this, song, groups, input);
     int t = 1;
     for (ImportedPart& part : m_score.parts)
         t = builder.Build(part, t);
@@ -446,8 +448,9 @@ int CXmlDataFile::BuildMeterKeyChanges(CMusicScore& song) {
     return 1;
 }
 
-int CXmlDataFile::PlaceFirstStaffNotes(midi::CMidiTrack& track, ImportedMeasure& measure, int& secondStaff) {
-    CNoteCursor cursor(track, m_score, measure);
+int CXmlDataFile::PlaceFirstStaffNotes(midi::CMidiTrack& track, ImportedMeasure& measure,
+                                       const MusicXmlNoteInput& input, int& secondStaff) {
+    CNoteCursor cursor(track, m_score, measure, input, m_report.lastNote);
     for (ImportedNote& note : measure.notes) {
         if (note.backup != 0) {
             cursor.Backup(note.backupDuration);
@@ -463,8 +466,9 @@ int CXmlDataFile::PlaceFirstStaffNotes(midi::CMidiTrack& track, ImportedMeasure&
     return 1;
 }
 
-int CXmlDataFile::PlaceSecondStaffNotes(midi::CMidiTrack& track, ImportedMeasure& measure) {
-    CNoteCursor cursor(track, m_score, measure);
+int CXmlDataFile::PlaceSecondStaffNotes(midi::CMidiTrack& track, ImportedMeasure& measure,
+                                        const MusicXmlNoteInput& input) {
+    CNoteCursor cursor(track, m_score, measure, input, m_report.lastNote);
     for (ImportedNote& note : measure.notes) {
         if (note.backup != 0)
             cursor.Backup(note.backupDuration);
@@ -477,28 +481,30 @@ int CXmlDataFile::PlaceSecondStaffNotes(midi::CMidiTrack& track, ImportedMeasure
 }
 
 ImportedSong CXmlDataFile::BuildImportedSong(int ticksPerQuarter, const SongOptions& options,
-                                             midi::CSlurBuilder& slurs) {
+                                             const MusicXmlNoteInput& input, midi::CSlurBuilder& slurs) {
     try {
         auto song = std::make_unique<CMusicScore>();
         song->SetOptions(options);
         if (!song->SetPPQ(ticksPerQuarter))
             throw std::invalid_argument("ticks per quarter the time grid cannot divide");
         auto groups = std::make_unique<CInstrumentGroups>();
-        BuildSong(*song, *groups);
+        BuildSong(*song, *groups, input);
         const int count = song->GetTrackCount();
         for (int i = 1; i < count; ++i) {
             midi::CMidiTrack& track = *song->GetTrack(i);
             track.RealignVerses();
             track.BuildImportMarkSymbols(i, slurs);
         }
-        return {std::move(song), std::move(groups)};
+        return {std::move(song), std::move(groups), std::exchange(m_report, {})};
     } catch (const std::exception&) {
         return FailImport();
     }
 }
 
 ImportedSong CXmlDataFile::FailImport() {
-    platform::CMessageBox::Show(QStringLiteral("解析出错!"), QStringLiteral("警告"), platform::MsgButtons::Ok,
-                                platform::MsgIcon::Warning);
-    return {};
+    m_report.messages.push_back(
+        {QStringLiteral("解析出错!"), QStringLiteral("警告"), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+    return NoSong();
 }
+
+ImportedSong CXmlDataFile::NoSong() { return {nullptr, nullptr, std::exchange(m_report, {})}; }

@@ -7,11 +7,16 @@
 #include <exception>
 
 ImportedSong CXmlDataFile::ImportMusicXml(const std::filesystem::path& path, int ticksPerQuarter,
-                                          const SongOptions& options, midi::CSlurBuilder& slurs) {
+                                          const SongOptions& options, const MusicXmlNoteInput& input,
+                                          midi::CSlurBuilder& slurs) {
     try {
         CXmlDocument xml;
-        if (!OpenMusicXml(xml, path))
-            return {};
+        const platform::Reported<bool> opened = OpenMusicXml(xml, path);
+        if (!opened.value) {
+            if (opened.box)
+                m_report.messages.push_back(*opened.box);
+            return NoSong();
+        }
         ReadWork(xml);
         ReadMovementNumber(xml);
         ReadMovementTitle(xml);
@@ -23,5 +28,5 @@ ImportedSong CXmlDataFile::ImportMusicXml(const std::filesystem::path& path, int
     } catch (const std::exception&) {
         return FailImport();
     }
-    return BuildImportedSong(ticksPerQuarter, options, slurs);
+    return BuildImportedSong(ticksPerQuarter, options, input, slurs);
 }

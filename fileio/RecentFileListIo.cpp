@@ -5,10 +5,9 @@
 #include "shell/Global.h"
 #include "shell/RecentFileList.h"
 
-int RecentFileList::Load() {
+std::optional<platform::MessageBoxRequest> RecentFileList::Load() {
     CXmlDataFile file;
-    file.ReadRecentFiles(m_items);
-    return 1;
+    return file.ReadRecentFiles(m_items).box;
 }
 
 int RecentFileList::Save() const {

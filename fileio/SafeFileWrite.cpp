@@ -1,6 +1,5 @@
 #include "fileio/SafeFileWrite.h"
 
-#include "platform/MessageBox.h"
 #include "platform/SafeSave.h"
 
 #include <QString>
@@ -9,8 +8,8 @@
 
 namespace fileio {
 
-bool WriteSongFile(const std::filesystem::path& path, const QString& caption,
-                   const std::function<void(std::ostream&)>& body) {
+platform::Reported<bool> WriteSongFile(const std::filesystem::path& path, const QString& caption,
+                                       const std::function<void(std::ostream&)>& body) {
     bool written = false;
     try {
         std::ostringstream os;
@@ -19,10 +18,10 @@ bool WriteSongFile(const std::filesystem::path& path, const QString& caption,
     } catch (const std::exception&) {
         written = false;
     }
-    if (!written)
-        platform::CMessageBox::Show(QStringLiteral("写Mid文件时出错!"), caption, platform::MsgButtons::Ok,
-                                    platform::MsgIcon::Error);
-    return written;
+    if (written)
+        return {true};
+    return {false, platform::MessageBoxRequest{QStringLiteral("写Mid文件时出错!"), caption, platform::MsgButtons::Ok,
+                                               platform::MsgIcon::Error}};
 }
 
 } // namespace fileio

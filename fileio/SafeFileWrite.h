@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Reported.h"
+
 #include <QString>
 
 #include <filesystem>
@@ -9,9 +11,10 @@
 namespace fileio {
 
 // Builds a song file in memory with the body and saves it through
-// platform::SaveFileSafely. Any failure, raised by the body or met while saving,
-// is shown as "写Mid文件时出错!" with the caller's caption and gives false.
-bool WriteSongFile(const std::filesystem::path& path, const QString& caption,
-                   const std::function<void(std::ostream&)>& body);
+// platform::SaveFileSafely; whether it was written. Any failure, raised by the
+// body or met while saving, leaves the old file as it was and gives the box
+// "写Mid文件时出错!" with the caller's caption.
+platform::Reported<bool> WriteSongFile(const std::filesystem::path& path, const QString& caption,
+                                       const std::function<void(std::ostream&)>& body);
 
 } // namespace fileio

@@ -4,7 +4,7 @@
 #include "platform/AppPaths.h"
 #include "shell/FindFileEx.h"
 #include "shell/PathUtils.h"
-#include "platform/MessageBox.h"
+#include "shell/RecentFileList.h"
 
 #include <QRegularExpression>
 
@@ -34,15 +34,18 @@ bool Exists(const std::filesystem::path& path) {
 
 std::filesystem::path PathOf(const QString& text) { return std::filesystem::path(text.toStdString()); }
 
-// Loads the list and enters its root; shows the kind's message when the root is missing.
-bool OpenList(CXmlDocument& xml, const std::filesystem::path& path, const QString& root, const QString& message) {
+platform::MessageBoxRequest Warning(const QString& text, const QString& caption) {
+    return {text, caption, platform::MsgButtons::Ok, platform::MsgIcon::Warning};
+}
+
+// Loads the list and enters its root; whether it did. A missing root gives the kind's message.
+platform::Reported<bool> OpenList(CXmlDocument& xml, const std::filesystem::path& path, const QString& root,
+                                  const QString& message) {
     xml.XmlLoadFile(path);
     xml.XmlRewind();
-    if (!xml.XmlFindNext(root)) {
-        platform::CMessageBox::Show(message, kCaption, platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-        return false;
-    }
-    return xml.XmlEnter();
+    if (!xml.XmlFindNext(root))
+        return {false, Warning(message, kCaption)};
+    return {xml.XmlEnter()};
 }
 
 // Reads an item's children in their order, each looked for after the last one
@@ -173,18 +176,22 @@ std::filesystem::path MovedFolder(const QString& path) {
 
 } // namespace
 
-bool CXmlDataFile::OpenMusicXml(CXmlDocument& xml, const std::filesystem::path& path) {
+platform::Reported<bool> CXmlDataFile::OpenMusicXml(CXmlDocument& xml, const std::filesystem::path& path) {
     // An empty path is a cancelled file dialog, which needs no message.
-    return !path.empty() && OpenList(xml, path, QStringLiteral("score-partwise"),
-                                     QStringLiteral("当前文件不是标准的MusicXML文件!"));
+    if (path.empty())
+        return {false};
+    return OpenList(xml, path, QStringLiteral("score-partwise"), QStringLiteral("当前文件不是标准的MusicXML文件!"));
 }
 
-int CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInfo>& instruments, std::vector<VstPluginInfo>& effects) {
+platform::Reported<int> CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInfo>& instruments,
+                                                        std::vector<VstPluginInfo>& effects) {
     try {
         CXmlDocument xml;
-        if (!OpenList(xml, PathOf(GetVstListPath()), QStringLiteral("nvvstplugin-lists"),
-                      QStringLiteral("当前文件不是标准的Vst插件信息文件!")))
-            return 0;
+        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetVstListPath()),
+                                                         QStringLiteral("nvvstplugin-lists"),
+                                                         QStringLiteral("当前文件不是标准的Vst插件信息文件!"));
+        if (!opened.value)
+            return {0, opened.box};
         const auto plugins = ReadItems<VstPluginInfo>(xml, QStringLiteral("VST_PLUGIN_INFO"),
                                                       [](CItemReader& io, VstPluginInfo& p) { PluginFields(io, p); });
         instruments.clear();
@@ -195,12 +202,10 @@ int CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInfo>& instruments, std
             else if (plugin.plugintype == VstPluginInfo::kEffect)
                 effects.push_back(plugin);
         }
-        return static_cast<int>(plugins.size());
+        return {static_cast<int>(plugins.size())};
     } catch (const std::exception&) {
-        platform::CMessageBox::Show(
-            QStringLiteral("VST插件信息读取出错!请到\"设置\"->\"音色插件设置\"选项里,更新插件!"),
-            QStringLiteral("注意!"), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-        return 0;
+        return {0, Warning(QStringLiteral("VST插件信息读取出错!请到\"设置\"->\"音色插件设置\"选项里,更新插件!"),
+                           QStringLiteral("注意!"))};
     }
 }
 
@@ -213,26 +218,29 @@ bool CXmlDataFile::WriteVstPluginList(const std::vector<VstPluginInfo>& instrume
     return list.Save(PathOf(GetVstListPath()));
 }
 
-int CXmlDataFile::ReadStyleHeadersForMeter(int beatsPerBar, int beatUnit, std::vector<midi::StyleHeaderInfo>& headers,
-                                           const midi::CStyleSummaryReader& styles) {
+platform::Reported<int> CXmlDataFile::ReadStyleHeadersForMeter(int beatsPerBar, int beatUnit,
+                                                               std::vector<midi::StyleHeaderInfo>& headers,
+                                                               const midi::CStyleSummaryReader& styles) {
     headers.clear();
     try {
         if (!Exists(PathOf(GetStyleHeadersListPath())))
             WriteStyleHeaders(styles);
         CXmlDocument xml;
-        if (!OpenList(xml, PathOf(GetStyleHeadersListPath()), QStringLiteral("nvstyheader-lists"),
-                      QStringLiteral("当前文件不是风格拍号数据文件!")))
-            return 0;
+        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetStyleHeadersListPath()),
+                                                         QStringLiteral("nvstyheader-lists"),
+                                                         QStringLiteral("当前文件不是风格拍号数据文件!"));
+        if (!opened.value)
+            return {0, opened.box};
         for (const midi::StyleHeaderInfo& header :
              ReadItems<midi::StyleHeaderInfo>(xml, QStringLiteral("STYLE_HEADER_INFOS"),
                                               [](CItemReader& io, midi::StyleHeaderInfo& h) { StyleHeaderFields(io, h); })) {
             if (header.beatsper == beatsPerBar && header.beats == beatUnit)
                 headers.push_back(header);
         }
-        return static_cast<int>(headers.size());
+        return {static_cast<int>(headers.size())};
     } catch (const std::exception&) {
         headers.clear();
-        return 0;
+        return {0};
     }
 }
 
@@ -253,11 +261,14 @@ int CXmlDataFile::WriteStyleHeaders(const midi::CStyleSummaryReader& styles) {
     return 1;
 }
 
-int CXmlDataFile::ReadFuncMoulds(const std::filesystem::path& path, std::vector<midi::FuncMouldInfo>& table) {
+platform::Reported<int> CXmlDataFile::ReadFuncMoulds(const std::filesystem::path& path,
+                                                     std::vector<midi::FuncMouldInfo>& table) {
     try {
         CXmlDocument xml;
-        if (!OpenList(xml, path, QStringLiteral("nvstyle-funcmould"), QStringLiteral("当前文件不是标准的MusicXML文件!")))
-            return 0;
+        const platform::Reported<bool> opened = OpenList(xml, path, QStringLiteral("nvstyle-funcmould"),
+                                                         QStringLiteral("当前文件不是标准的MusicXML文件!"));
+        if (!opened.value)
+            return {0, opened.box};
         const auto moulds = ReadItems<midi::FuncMouldInfo>(
             xml, QStringLiteral("FUNC_MOULD"), [&xml](CItemReader& io, midi::FuncMouldInfo& mould) {
                 io.Int("funcindex", mould.funcindex);
@@ -270,22 +281,22 @@ int CXmlDataFile::ReadFuncMoulds(const std::filesystem::path& path, std::vector<
                 mould.strinfo = xml.XmlAttributeText(QStringLiteral("strinfo"));
             });
         table = moulds;
-        return static_cast<int>(table.size());
+        return {static_cast<int>(table.size())};
     } catch (const std::exception&) {
-        platform::CMessageBox::Show(QStringLiteral("风格功能模块信息读取出错!"), QStringLiteral("警告"),
-                                    platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-        return 0;
+        return {0, Warning(QStringLiteral("风格功能模块信息读取出错!"), QStringLiteral("警告"))};
     }
 }
 
-int CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem>& files) {
+platform::Reported<int> CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem>& files) {
     try {
         if (!Exists(PathOf(GetRecentListPath())))
-            return 0;
+            return {0};
         CXmlDocument xml;
-        if (!OpenList(xml, PathOf(GetRecentListPath()), QStringLiteral("recentfile-lists"),
-                      QStringLiteral("当前文件不是最近文件列表格式!")))
-            return 0;
+        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetRecentListPath()),
+                                                         QStringLiteral("recentfile-lists"),
+                                                         QStringLiteral("当前文件不是最近文件列表格式!"));
+        if (!opened.value)
+            return {0, opened.box};
         const auto items = ReadItems<RecentFileItem>(xml, QStringLiteral("RECENT_FILES_INFO"),
                                                      [](CItemReader& io, RecentFileItem& f) { RecentFileFields(io, f); });
         files.clear();
@@ -293,9 +304,9 @@ int CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem>& files) {
             if (Exists(PathOf(item.pathname)))
                 files.push_back(item);
         }
-        return static_cast<int>(items.size());
+        return {static_cast<int>(items.size())};
     } catch (const std::exception&) {
-        return 0;
+        return {0};
     }
 }
 
@@ -306,14 +317,16 @@ bool CXmlDataFile::WriteRecentFiles(const std::vector<RecentFileItem>& files) {
     return list.Save(PathOf(GetRecentListPath()));
 }
 
-int CXmlDataFile::ReadWorkingFolders(std::vector<WorkingFolderEntry>& folders) {
+platform::Reported<int> CXmlDataFile::ReadWorkingFolders(std::vector<WorkingFolderEntry>& folders) {
     try {
         if (!Exists(PathOf(GetWorkFolderListPath())))
-            return 0;
+            return {0};
         CXmlDocument xml;
-        if (!OpenList(xml, PathOf(GetWorkFolderListPath()), QStringLiteral("workingfolder-lists"),
-                      QStringLiteral("当前文件不是歌曲库文件格式!")))
-            return 0;
+        const platform::Reported<bool> opened = OpenList(xml, PathOf(GetWorkFolderListPath()),
+                                                         QStringLiteral("workingfolder-lists"),
+                                                         QStringLiteral("当前文件不是歌曲库文件格式!"));
+        if (!opened.value)
+            return {0, opened.box};
         const auto items = ReadItems<WorkingFolderEntry>(
             xml, QStringLiteral("WOKING_FOLDER_INFO"),
             [](CItemReader& io, WorkingFolderEntry& f) { WorkingFolderFields(io, f); });
@@ -327,9 +340,9 @@ int CXmlDataFile::ReadWorkingFolders(std::vector<WorkingFolderEntry>& folders) {
             }
             folders.push_back(item);
         }
-        return folders.empty() ? 0 : 1;
+        return {folders.empty() ? 0 : 1};
     } catch (const std::exception&) {
-        return 0;
+        return {0};
     }
 }
 

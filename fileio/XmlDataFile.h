@@ -2,33 +2,62 @@
 
 #include "accomp/StyleFiles.h"
 #include "fileio/MusicXmlModel.h"
+#include "model/NoteRecord.h"
 #include "model/SongOptions.h"
 #include "model/TrackPluginSlots.h"
-#include "shell/Global.h"
+#include "platform/Reported.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CInstrumentGroups;
 class CMusicScore;
 class CXmlDocument;
+struct RecentFileItem;
 
 namespace midi {
 class CMidiTrack;
 class CSlurBuilder;
 } // namespace midi
 
-// What a MusicXML import gives its caller: the song built from the document and
-// the song's instrument groups. Both are new; the caller makes them the live ones
-// only when the import succeeded, so a failed import never leaves a half-built
-// song in place of the open one.
+// The note-input state a MusicXML import places its notes with, as note entry
+// places notes typed in: the note-input duration (its index) for notes without a
+// type, and the velocity note entry gives a note on each beat.
+struct MusicXmlNoteInput {
+    int durationIndex = 0;
+    BeatVelocity beatVelocity;
+};
+
+// The last note an import placed: the note-input cursor moves to its tick, and
+// triplet input is in use as the note was a tuplet note.
+struct ImportedNoteInput {
+    int cursorTick = 0;
+    int tripletsInUse = 0;
+
+    friend bool operator==(const ImportedNoteInput&, const ImportedNoteInput&) = default;
+};
+
+// What an import has to tell its caller besides the song: the boxes for the user
+// in the order the import met them (a warning that did not stop it comes before
+// the failure that did), and the last note it placed, if any.
+struct MusicXmlImportReport {
+    std::vector<platform::MessageBoxRequest> messages;
+    std::optional<ImportedNoteInput> lastNote;
+};
+
+// What a MusicXML import gives its caller: the song built from the document, the
+// song's instrument groups and the report. Song and groups are new; the caller
+// makes them the live ones only when the import succeeded, so a failed import
+// never leaves a half-built song in place of the open one.
 struct ImportedSong {
     std::unique_ptr<CMusicScore> song;
     std::unique_ptr<CInstrumentGroups> groups;
+    MusicXmlImportReport report;
 };
 
 // One folder of the song library: its index, the name shown and its path.
@@ -43,29 +72,32 @@ struct WorkingFolderEntry {
 
 // The object behind the program's XML files: made on the caller's stack for one
 // or two operations. Each list reader loads its file, checks the root element
-// (showing the file kind's message with the caption "注意" when it is missing),
+// (giving the file kind's message with the caption "注意" when it is missing),
 // and reads item after item, each item's children in their order; each writer
 // writes the program's prolog, the root and one element per record with one
-// child element per field.
+// child element per field. Nothing here shows a box: the readers return their
+// messages, and the window layer shows them.
 class CXmlDataFile {
 public:
     // The MusicXML import. Reads the "score-partwise" document at the path and
     // builds it into a new song with the given ticks per quarter and options; an
     // empty path (the user cancelled the file dialog) does nothing. The song is
-    // null when nothing was imported; a failure has been shown then. As for notes
-    // typed in, the note-input cursor and triplet input follow the notes placed,
-    // and notes take the note-input state's velocities.
+    // null when nothing was imported; the report says why then. Notes are placed
+    // with the note input's durations and velocities.
     ImportedSong ImportMusicXml(const std::filesystem::path& path, int ticksPerQuarter, const SongOptions& options,
-                                midi::CSlurBuilder& slurs);
-    // Loads the document and enters its "score-partwise" root; a missing root is
-    // shown. False, without a message, for an empty path.
-    static bool OpenMusicXml(CXmlDocument& xml, const std::filesystem::path& path);
+                                const MusicXmlNoteInput& input, midi::CSlurBuilder& slurs);
+    // Loads the document and enters its "score-partwise" root; whether it did. A
+    // missing root gives its message; an empty path gives none.
+    static platform::Reported<bool> OpenMusicXml(CXmlDocument& xml, const std::filesystem::path& path);
     // The import's song from the document read: built into a new song with the
     // ticks per quarter and options, each track's verses laid along its notes and
-    // its slur marks made into slurs. A failure is shown and gives no song.
-    ImportedSong BuildImportedSong(int ticksPerQuarter, const SongOptions& options, midi::CSlurBuilder& slurs);
+    // its slur marks made into slurs. A failure gives no song and its message.
+    ImportedSong BuildImportedSong(int ticksPerQuarter, const SongOptions& options, const MusicXmlNoteInput& input,
+                                   midi::CSlurBuilder& slurs);
     const musicxml::ImportedScore& Score() const { return m_score; }
     musicxml::ImportedScore& Score() { return m_score; }
+    // What the import has to tell its caller so far.
+    const MusicXmlImportReport& Report() const { return m_report; }
 
     // The score header and part list, each read forward from where the one
     // before left the position at the "score-partwise" level; found flags.
@@ -90,34 +122,41 @@ public:
     // The duration of the backup element at the position; 0 when it has none.
     static int ReadBackupDuration(CXmlDocument& xml, int& duration);
 
-    // The song from the document: tracks, bar grid, clefs, notes, tempos.
-    int BuildSong(CMusicScore& song, CInstrumentGroups& groups);
+    // The song from the document: tracks, bar grid, clefs, notes (placed with the
+    // note input), tempos. The report takes the warnings and the last note placed.
+    int BuildSong(CMusicScore& song, CInstrumentGroups& groups, const MusicXmlNoteInput& input);
     int BuildMeterKeyChanges(CMusicScore& song);
-    int PlaceFirstStaffNotes(midi::CMidiTrack& track, musicxml::ImportedMeasure& measure, int& secondStaff);
-    int PlaceSecondStaffNotes(midi::CMidiTrack& track, musicxml::ImportedMeasure& measure);
+    int PlaceFirstStaffNotes(midi::CMidiTrack& track, musicxml::ImportedMeasure& measure,
+                             const MusicXmlNoteInput& input, int& secondStaff);
+    int PlaceSecondStaffNotes(midi::CMidiTrack& track, musicxml::ImportedMeasure& measure,
+                              const MusicXmlNoteInput& input);
+
+    // Each list reader gives its count with the message of a failure, if any.
 
     // The plug-in list into the instrument list (type 1) and the effect list
-    // (type 2); returns the items read, those of another type included.
-    int ReadVstPluginList(std::vector<VstPluginInfo>& instruments, std::vector<VstPluginInfo>& effects);
+    // (type 2); the items read, those of another type included.
+    platform::Reported<int> ReadVstPluginList(std::vector<VstPluginInfo>& instruments,
+                                              std::vector<VstPluginInfo>& effects);
     bool WriteVstPluginList(const std::vector<VstPluginInfo>& instruments, const std::vector<VstPluginInfo>& effects);
 
     // The headers of the styles in the time signature, from the style-header
     // list, which is built from the styles folder first when it is missing.
-    int ReadStyleHeadersForMeter(int beatsPerBar, int beatUnit, std::vector<midi::StyleHeaderInfo>& headers,
-                                 const midi::CStyleSummaryReader& styles);
+    platform::Reported<int> ReadStyleHeadersForMeter(int beatsPerBar, int beatUnit,
+                                                     std::vector<midi::StyleHeaderInfo>& headers,
+                                                     const midi::CStyleSummaryReader& styles);
     int WriteStyleHeaders(const midi::CStyleSummaryReader& styles);
 
     // A function-mould file the user chose (empty when the choice was cancelled)
-    // into the table; returns the table's count.
-    int ReadFuncMoulds(const std::filesystem::path& path, std::vector<midi::FuncMouldInfo>& table);
+    // into the table; the table's count.
+    platform::Reported<int> ReadFuncMoulds(const std::filesystem::path& path, std::vector<midi::FuncMouldInfo>& table);
 
-    // The recent files whose file still exists; returns the items read.
-    int ReadRecentFiles(std::vector<RecentFileItem>& files);
+    // The recent files whose file still exists; the items read.
+    platform::Reported<int> ReadRecentFiles(std::vector<RecentFileItem>& files);
     bool WriteRecentFiles(const std::vector<RecentFileItem>& files);
 
     // The song-library folders that still exist, or that moved into the program's
     // "datas" folder; 1 when any folder is left.
-    int ReadWorkingFolders(std::vector<WorkingFolderEntry>& folders);
+    platform::Reported<int> ReadWorkingFolders(std::vector<WorkingFolderEntry>& folders);
     bool WriteWorkingFolders(const std::vector<WorkingFolderEntry>& folders);
 
     // The conversions of element and attribute texts: the leading integer, the
@@ -128,8 +167,11 @@ public:
     static int TextToTruncatedInt(const QString& text);
 
 private:
-    // Shows that the document could not be imported; no song.
-    static ImportedSong FailImport();
+    // No song, with the report and its last message that the document could not be imported.
+    ImportedSong FailImport();
+    // No song, with the report so far.
+    ImportedSong NoSong();
 
     musicxml::ImportedScore m_score;
+    MusicXmlImportReport m_report;
 };

@@ -14,6 +14,7 @@
 #include "model/TripletGroups.h"
 
 #include "platform/Rect.h"
+#include "platform/Reported.h"
 
 #include <QString>
 
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -279,10 +281,14 @@ public:
     void UpdateNote(int index, const CNoteOnMessage& values);
     void SetNoteVelocity(int index, int velocity);
     // Deletes what lies in [min(a, b), max(a, b)) but the track's header events;
-    // notes only when the filter (if any) lets their key pass.
-    void DeleteEventsInRange(int a, int b, int closeGap, const CPitchRangeFilter* filter = nullptr);
-    int ShiftEventsLater(int from, int ticks);
-    int ShiftEventsEarlier(int from, int ticks);
+    // notes only when the filter (if any) lets their key pass. Closing the gap
+    // shifts what follows earlier; the box of a failed shift, if any.
+    [[nodiscard]] std::optional<platform::MessageBoxRequest> DeleteEventsInRange(
+        int a, int b, int closeGap, const CPitchRangeFilter* filter = nullptr);
+    // Shift the events from the tick on by the ticks; 1 when they moved, 0 when
+    // the shift was refused. A failure while shifting gives 0 and the box.
+    platform::Reported<int> ShiftEventsLater(int from, int ticks);
+    platform::Reported<int> ShiftEventsEarlier(int from, int ticks);
     // Takes the events over, placing each at to + (tick - from) × scale.
     int PasteEvents(int to, int from, float scale, EventList&& events);
     int AssignChannel(int channel);
@@ -402,7 +408,7 @@ private:
     // Recomputes the ticks from the deltas and puts back the note offs that a
     // shift at `shiftIndex` left in front of it.
     void RepairAfterShift(int shiftIndex, int oldTick);
-    int ShiftEvents(int from, int ticks, bool later);
+    platform::Reported<int> ShiftEvents(int from, int ticks, bool later);
     // Applies the operation to every symbol in [from, to); 0 when the track has none.
     template <class Operation>
     int ForSymbolsInRange(int from, int to, Operation operation);

@@ -5,7 +5,6 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "platform/MessageBox.h"
 #include "platform/TextError.h"
 
 #include <algorithm>
@@ -140,7 +139,8 @@ bool CMidiTrack::IsHeaderEvent(const CMidiEvent& event) {
            event.IsVolume();
 }
 
-void CMidiTrack::DeleteEventsInRange(int a, int b, int closeGap, const CPitchRangeFilter* filter) {
+std::optional<platform::MessageBoxRequest> CMidiTrack::DeleteEventsInRange(int a, int b, int closeGap,
+                                                                           const CPitchRangeFilter* filter) {
     const int from = std::min(a, b);
     const int to = std::max(a, b);
     for (int i = GetEventCount() - 2; i >= 0; --i) {
@@ -156,8 +156,9 @@ void CMidiTrack::DeleteEventsInRange(int a, int b, int closeGap, const CPitchRan
             DeleteEvent(i, 0);
         }
     }
-    if (closeGap != 0)
-        ShiftEventsEarlier(to, to - from);
+    if (closeGap == 0)
+        return std::nullopt;
+    return ShiftEventsEarlier(to, to - from).box;
 }
 
 int CMidiTrack::FindShiftEvent(int from) const {
@@ -191,43 +192,42 @@ void CMidiTrack::RepairAfterShift(int shiftIndex, int oldTick) {
     Normalize();
 }
 
-int CMidiTrack::ShiftEvents(int from, int ticks, bool later) {
+platform::Reported<int> CMidiTrack::ShiftEvents(int from, int ticks, bool later) {
     try {
         const int shiftIndex = FindShiftEvent(from);
         if (shiftIndex < 0)
-            return 0;
+            return {0};
         CMidiEvent& shifted = At(m_events, shiftIndex);
         const int oldTick = shifted.GetTick();
         if (later) {
             shifted.SetDelta(shifted.GetDelta() + ticks);
         } else {
             if (shiftIndex == 0 || shiftIndex == GetEventCount() - 2)
-                return 0;
+                return {0};
             const int gap = oldTick - At(m_events, shiftIndex - 1).GetTick();
             if (gap == 0)
-                return 0;
+                return {0};
             shifted.SetDelta(shifted.GetDelta() - std::min(gap, ticks));
         }
         RepairAfterShift(shiftIndex, oldTick);
-        return 1;
+        return {1};
     } catch (const std::exception&) {
-        platform::CMessageBox::Show(later ? QStringLiteral("向后移动MIDI事件时出错!")
-                                          : QStringLiteral("向前移动MIDI事件时出错!"),
-                                    QStringLiteral("错误"), platform::MsgButtons::Ok,
-                                    platform::MsgIcon::Error);
-        return 0;
+        return {0, platform::MessageBoxRequest{later ? QStringLiteral("向后移动MIDI事件时出错!")
+                                                     : QStringLiteral("向前移动MIDI事件时出错!"),
+                                               QStringLiteral("错误"), platform::MsgButtons::Ok,
+                                               platform::MsgIcon::Error}};
     }
 }
 
-int CMidiTrack::ShiftEventsLater(int from, int ticks) {
+platform::Reported<int> CMidiTrack::ShiftEventsLater(int from, int ticks) {
     if (from < 0 || ticks < 1 || GetEventCount() < 2 || from >= At(m_events, GetEventCount() - 2).GetTick())
-        return 0;
+        return {0};
     return ShiftEvents(from, ticks, true);
 }
 
-int CMidiTrack::ShiftEventsEarlier(int from, int ticks) {
+platform::Reported<int> CMidiTrack::ShiftEventsEarlier(int from, int ticks) {
     if (ticks <= 0)
-        return 0;
+        return {0};
     return ShiftEvents(from, ticks, false);
 }
 

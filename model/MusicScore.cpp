@@ -3,7 +3,6 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/SongObserver.h"
-#include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -330,8 +329,9 @@ void CMusicScore::EnsureTempoTrack() {
 int CMusicScore::PrepareLoadedSong(int noticeOnly) {
     if (m_tracks.empty())
         return 0;
+    // The readers give a format-0 song one track, which the split never refuses.
     if (m_format == 0)
-        SplitFormat0();
+        static_cast<void>(SplitFormat0());
     EnsureTempoTrack();
     ImportTitle(noticeOnly);
     for (int i = 1; i < GetTrackCount(); ++i)
@@ -359,7 +359,7 @@ int CMusicScore::GetMeterAndTempoText(QString& meters, QString& tempos) {
     if (m_tracks.empty())
         throw std::invalid_argument("a song without tracks has no meters");
     if (m_format == 0)
-        SplitFormat0();
+        static_cast<void>(SplitFormat0());
     EnsureTempoTrack();
     m_measureInfo.LoadMeterKeyFromSong();
     meters.clear();
@@ -376,13 +376,11 @@ int CMusicScore::GetMeterAndTempoText(QString& meters, QString& tempos) {
     return 1;
 }
 
-int CMusicScore::SplitFormat0() {
-    if (m_format != 0 || m_tracks.size() > 1) {
-        platform::CMessageBox::Show(QStringLiteral("不是格式0的Midi文件不能作转换!"), QString());
-        return 0;
-    }
+platform::Reported<int> CMusicScore::SplitFormat0() {
+    if (m_format != 0 || m_tracks.size() > 1)
+        return {0, platform::MessageBoxRequest{QStringLiteral("不是格式0的Midi文件不能作转换!"), QString()}};
     if (m_tracks.empty())
-        return 0;
+        return {0};
     m_format = 1;
     TrackPtr tempo = NewTrack();
     std::array<TrackPtr, 16> channels;
@@ -413,7 +411,7 @@ int CMusicScore::SplitFormat0() {
         track->ApplyNotationDefaults();
     }
     ReportModified();
-    return GetTrackCount();
+    return {GetTrackCount()};
 }
 
 int CMusicScore::BuildMergedTrack() {

@@ -8,6 +8,7 @@
 #include "model/SongPageRecords.h"
 #include "model/TempoMap.h"
 #include "model/TitleTexts.h"
+#include "platform/Reported.h"
 
 #include <QString>
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -138,8 +140,9 @@ public:
     int GetMeterAndTempoText(QString& meters, QString& tempos);
     // Places each track's verse texts read from a score file on its notes.
     void ApplyLoadedVerseTexts();
-    // Turns a format-0 song into a tempo track and one track per used channel.
-    int SplitFormat0();
+    // Turns a format-0 song of one track into a tempo track and one track per used
+    // channel; the track count. Another song is refused with 0 and the box.
+    platform::Reported<int> SplitFormat0();
     // All tracks in one, for writing single-track MIDI files.
     int BuildMergedTrack();
     const midi::CMidiTrack* GetMergedTrack() const { return m_mergedTrack.get(); }
@@ -173,7 +176,8 @@ public:
     int AssignTrackChannels();
     void UpdateAllNotation();
     // Developer dumps of every track's events and of its export order.
-    void DumpMidiInfo(const std::filesystem::path& path) const;
+    // A file that cannot be opened gives the box.
+    [[nodiscard]] std::optional<platform::MessageBoxRequest> DumpMidiInfo(const std::filesystem::path& path) const;
     void DumpRepeatInfo(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) const;
 
     // The default grouping of a bar's beats: one group per beat for beat units 1, 2

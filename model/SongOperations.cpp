@@ -152,18 +152,17 @@ void CMusicScore::UpdateAllNotation() {
         track->UpdateNotation();
 }
 
-void CMusicScore::DumpMidiInfo(const std::filesystem::path& path) const {
+std::optional<platform::MessageBoxRequest> CMusicScore::DumpMidiInfo(const std::filesystem::path& path) const {
     std::ofstream out(path, std::ios::trunc);
-    if (!out) {
-        platform::CMessageBox::Show(QStringLiteral("Can't open file"), QString());
-        return;
-    }
+    if (!out)
+        return platform::MessageBoxRequest{QStringLiteral("Can't open file"), QString()};
     out << "\n";
     for (int t = 0; t < GetTrackCount(); ++t) {
         out << "--------------------------Track" << t << " begin--------------------------\n";
         GetTrack(t)->DumpEvents(out, -1, -1);
         out << "Track" << t << " end---\n\n";
     }
+    return std::nullopt;
 }
 
 void CMusicScore::DumpRepeatInfo(const std::filesystem::path& path, const std::vector<PlayRange>& ranges) const {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/MessageBox.h"
+
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // One entry of the recent-file list: the file's name, full path, size text
@@ -25,8 +28,10 @@ public:
     int AddFile(const QString& path);
     // Removes the path's entry; 1 when the list was not empty, else 0.
     int RemoveFile(const QString& path);
-    // Replaces the list with the stored one (files that are gone are dropped); 1.
-    int Load();
+    // Replaces the list with the stored one (files that are gone are dropped).
+    // A stored file that is no recent-file list changes nothing and gives the box
+    // for the user.
+    [[nodiscard]] std::optional<platform::MessageBoxRequest> Load();
     // Writes the whole list; 1.
     int Save() const;
 

@@ -18,7 +18,7 @@ void BM_WriteMidiFile(benchmark::State& state) {
     nvbench::BuildBenchSong(song);
     midi::CMidiFileWriter writer(song);
     for (auto _ : state)
-        writer.WriteSong(BenchFile(), "bench");
+        benchmark::DoNotOptimize(writer.WriteSong(BenchFile(), "bench").value);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
 }
 BENCHMARK(BM_WriteMidiFile)->Unit(benchmark::kMillisecond);
@@ -26,7 +26,10 @@ BENCHMARK(BM_WriteMidiFile)->Unit(benchmark::kMillisecond);
 void BM_ReadMidiFile(benchmark::State& state) {
     CMusicScore source;
     nvbench::BuildBenchSong(source);
-    midi::CMidiFileWriter(source).WriteSong(BenchFile(), "bench");
+    if (!midi::CMidiFileWriter(source).WriteSong(BenchFile(), "bench").value) {
+        state.SkipWithError("the MIDI file could not be written");
+        return;
+    }
     for (auto _ : state) {
         CMusicScore song;
         midi::CMidiFileReader reader(song);

@@ -22,10 +22,11 @@ int CountNotes(const CMusicScore& song) {
 
 void BM_ImportMusicXml(benchmark::State& state) {
     CImportSlurBuilder slurs;
+    const MusicXmlNoteInput input{0, [](int) { return 100; }};
     int notes = 0;
     for (auto _ : state) {
         CXmlDataFile xml;
-        const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, SongOptions{}, slurs);
+        const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, SongOptions{}, input, slurs);
         notes = imported.song != nullptr ? CountNotes(*imported.song) : 0;
     }
     state.counters["notes"] = notes;

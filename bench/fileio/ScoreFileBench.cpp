@@ -34,7 +34,7 @@ void BM_WriteScoreFile(benchmark::State& state) {
     Owners owners;
     midi::CJpFileWriter writer(song, owners.Parts(), ScoreFileAppState());
     for (auto _ : state)
-        writer.WriteFile(BenchFile(), "bench");
+        benchmark::DoNotOptimize(writer.WriteFile(BenchFile(), "bench").value);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(BenchFile())));
 }
 BENCHMARK(BM_WriteScoreFile)->Unit(benchmark::kMillisecond);
@@ -43,7 +43,10 @@ void BM_ReadScoreFile(benchmark::State& state) {
     Owners owners;
     CMusicScore source;
     nvbench::BuildBenchSong(source);
-    midi::CJpFileWriter(source, owners.Parts(), ScoreFileAppState()).WriteFile(BenchFile(), "bench");
+    if (!midi::CJpFileWriter(source, owners.Parts(), ScoreFileAppState()).WriteFile(BenchFile(), "bench").value) {
+        state.SkipWithError("the score file could not be written");
+        return;
+    }
     for (auto _ : state) {
         CMusicScore song;
         midi::CJpFileReader reader(song, owners.Parts(), ScoreFileAppState());

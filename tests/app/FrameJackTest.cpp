@@ -29,7 +29,7 @@ protected:
         for (std::size_t i = 0; i < keys.size(); ++i)
             song.GetTrack(1)->InsertNote(static_cast<int>(i) * 24, nvtest::NoteOnEvent(0, keys[i], 100, 20));
         midi::CMidiFileWriter writer(song);
-        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
         return QString::fromStdString(path.string());
     }
 };

@@ -5,6 +5,7 @@
 #include "app/commands/FrameCommands.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
+#include "model/NoteOnMessage.h"
 #include "shell/Global.h"
 #include "shell/PathUtils.h"
 #include "texts/LangTexts.h"
@@ -23,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,11 +42,38 @@ std::filesystem::path MakeMidiFile() {
     song.GetTrack(2)->InsertNote(96, nvtest::NoteOnEvent(1, 64, 100, 96));
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
     midi::CMidiFileWriter writer(song);
-    EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+    EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
     return path;
 }
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// A partwise document of one part whose first measure, in 4/4 with two divisions
+// per quarter, holds the notes.
+std::filesystem::path MakeMusicXmlFile(const std::string& notes) {
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\"><part-list>"
+        "<score-part id=\"P1\"><part-name>Melody</part-name></score-part></part-list><part id=\"P1\">"
+        "<measure number=\"1\"><attributes><divisions>2</divisions><key><fifths>0</fifths></key>"
+        "<time><beats>4</beats><beat-type>4</beat-type></time></attributes>" +
+        notes + "</measure></part></score-partwise>";
+    return nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml");
+}
+
+std::string XmlNote(const char* step, const char* type, const char* inside = "") {
+    return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>2</duration>" +
+           (*type != 0 ? std::string("<type>") + type + "</type>" : std::string()) + inside + "</note>";
+}
+
+// (tick, length, velocity) of each note of the track.
+std::vector<std::vector<int>> NotesWithVelocities(const midi::CMidiTrack& track) {
+    std::vector<std::vector<int>> notes;
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
+            notes.push_back({event.GetTick(), note->GetNoteLength(), note->GetVelocity()});
+    }
+    return notes;
+}
 
 // A frame over the test bench, made on first use.
 class MainFrame : public ::testing::Test, protected nvtest::CFrameTestBench {
@@ -381,15 +412,7 @@ TEST_F(MainFrame, ClosingInOrderLeavesNoCopyToOffer) {
 
 TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
     CMainFrame& frame = Frame();
-    const std::string document =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\"><part-list>"
-        "<score-part id=\"P1\"><part-name>Melody</part-name></score-part></part-list><part id=\"P1\">"
-        "<measure number=\"1\"><attributes><divisions>2</divisions><key><fifths>0</fifths></key>"
-        "<time><beats>4</beats><beat-type>4</beat-type></time></attributes>"
-        "<note><pitch><step>E</step><octave>4</octave></pitch><duration>8</duration><type>whole</type></note>"
-        "</measure></part></score-partwise>";
-    const std::filesystem::path path =
-        nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml");
+    const std::filesystem::path path = MakeMusicXmlFile(XmlNote("E", "whole"));
 
     frame.OnCommand(commands::kFileImportMusicXml);
     EXPECT_EQ(m_files.Asked(), 1);
@@ -403,6 +426,79 @@ TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
     EXPECT_EQ(Global::Instance().IsModified(), 1) << "the imported song is not saved yet";
     EXPECT_FALSE(frame.GetUndoManager().CanUndo()) << "the history starts with the imported song";
     EXPECT_EQ(&Global::Instance().GetMusicScore(), &frame.GetSong());
+}
+
+// Imported notes are placed as note entry places notes typed in: a note without a
+// type takes the note-input duration, every note the velocity the note-input
+// state gives its beat, and the note-input cursor and triplet input follow the
+// last note placed.
+TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
+    CMainFrame& frame = Frame();
+    Global& global = Global::Instance();
+    global.SetInputDuration(2);
+    global.SetTripletsInUse(0);
+    const std::filesystem::path path = MakeMusicXmlFile(
+        XmlNote("C", "") + XmlNote("D", "quarter") + XmlNote("E", "quarter") +
+        XmlNote("F", "eighth", "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+                               "</time-modification>"));
+    struct Case {
+        int velocityMode;
+        std::vector<int> velocities;
+    };
+    for (const Case& c : {Case{1, {120, 120, 100, 116}}, Case{0, {100, 100, 100, 100}}}) {
+        SCOPED_TRACE(c.velocityMode);
+        global.SetVelocityMode(c.velocityMode);
+        global.SetCursorTick(0);
+        m_files.Queue(PathText(path));
+        frame.OnCommand(commands::kFileImportMusicXml);
+        const std::vector<std::vector<int>> notes = NotesWithVelocities(*frame.GetSong().GetTrack(1));
+        ASSERT_EQ(notes.size(), 4u);
+        EXPECT_EQ(notes[0], (std::vector<int>{0, 47, c.velocities[0]}));
+        EXPECT_EQ(notes[1], (std::vector<int>{48, 95, c.velocities[1]}));
+        EXPECT_EQ(notes[2], (std::vector<int>{144, 95, c.velocities[2]}));
+        EXPECT_EQ(notes[3], (std::vector<int>{240, 32, c.velocities[3]}));
+        EXPECT_EQ(global.CursorTick(), 240);
+        EXPECT_EQ(global.TripletsInUse(), 1);
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(MainFrame, AMusicXmlDocumentThatIsNotPartwiseIsReported) {
+    CMainFrame& frame = Frame();
+    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    const std::string document = "<score-timewise><part-list/></score-timewise>";
+    m_files.Queue(PathText(nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml")));
+    frame.OnCommand(commands::kFileImportMusicXml);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0],
+              (platform::MessageBoxRequest{QStringLiteral("当前文件不是标准的MusicXML文件!"), QStringLiteral("注意"),
+                                           platform::MsgButtons::Ok, platform::MsgIcon::Warning}));
+    EXPECT_EQ(frame.GetSong().GetTrackCount(), 2);
+    EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes) << "the song is left as it was";
+}
+
+TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {
+    std::ofstream(GetRecentListPath().toStdString()) << "<nvvstplugin-lists/>";
+    Frame();
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0],
+              (platform::MessageBoxRequest{QStringLiteral("当前文件不是最近文件列表格式!"), QStringLiteral("注意"),
+                                           platform::MsgButtons::Ok, platform::MsgIcon::Warning}));
+    EXPECT_TRUE(Global::Instance().RecentFiles().Items().empty());
+}
+
+// A safety copy that cannot be written is reported as any song file that cannot
+// be written; the copies that can be written still are.
+TEST_F(MainFrame, ABackupThatCannotBeWrittenIsReported) {
+    CMainFrame& frame = Frame();
+    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
+    Global::Instance().SetModified(1);
+    std::filesystem::remove_all(GetBackupDir().toStdString());
+    frame.WriteSafetyCopies();
+    EXPECT_TRUE(IsFileExist(frame.Backups().GetTempCopyPath()));
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0], (platform::MessageBoxRequest{QStringLiteral("写Mid文件时出错!"), frame.WindowTitle(),
+                                                               platform::MsgButtons::Ok, platform::MsgIcon::Error}));
 }
 
 // While F6 or F10 is held no input is delivered; the keys themselves never are.

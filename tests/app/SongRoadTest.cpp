@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <fstream>
 
 namespace {
@@ -43,7 +45,7 @@ protected:
         song.GetTrack(1)->InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 96));
         const std::filesystem::path path = m_home.Folder() / name;
         midi::CMidiFileWriter writer(song);
-        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
         Global::Instance().SetModified(0);
         return path;
     }
@@ -131,7 +133,7 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
             nvtest::AddTrack(song).AssignChannel(i);
         const std::filesystem::path path = m_home.Folder() / c.name;
         midi::CMidiFileWriter writer(song);
-        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
 
         ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
         CSongPages& pages = SongPages(m_frame.GetSong());
@@ -154,7 +156,7 @@ TEST_F(SongRoad, SmartKeyChoosesTheKeyOfAMidiFileWithoutKeySignatures) {
         melody.InsertNote(i * 96, nvtest::NoteOnEvent(0, dMajor[i], 100, 96));
     const std::filesystem::path path = m_home.Folder() / "scale.mid";
     midi::CMidiFileWriter writer(song);
-    ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")));
+    ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
     for (const int smartKey : {0, 1}) {
         Global::Instance().SetSmartKey(smartKey);
         ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
@@ -183,6 +185,68 @@ TEST_F(SongRoad, ANameThatIsNoScoreFileIsRefused) {
     m_frame.OnCommand(commands::kFileSaveAs);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(m_home.Folder() / "song.txt"));
+}
+
+// Saving in the older form writes the score file of the same name ending in
+// ".jp", which the user did not choose: an existing one is replaced only after
+// Yes to the question, and No leaves it as it was.
+TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
+    const std::filesystem::path existing = m_home.Folder() / "old.jp";
+    const nvtest::ByteVector before = nvtest::Hex("01 02 03");
+    std::ofstream(existing, std::ios::binary).write(reinterpret_cast<const char*>(before.data()),
+                                                    static_cast<std::streamsize>(before.size()));
+    const QString chosen = PathText(m_home.Folder() / "old.jp860");
+    const platform::MessageBoxRequest question{
+        QStringLiteral("文件%1已存在,要用V8.60格式覆盖它吗?").arg(QDir::toNativeSeparators(PathText(existing))),
+        m_frame.WindowTitle(), platform::MsgButtons::YesNo, platform::MsgIcon::Question};
+    Global::Instance().SetModified(1);
+
+    m_boxes.QueueAnswer(MsgResult::No);
+    m_files.Queue(chosen);
+    m_frame.OnCommand(commands::kFileSaveAs);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0], question);
+    EXPECT_EQ(nvtest::LoadFile(existing), before) << "No writes nothing";
+    EXPECT_FALSE(std::filesystem::exists(chosen.toStdString()));
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_FALSE(m_frame.HasFile());
+
+    m_boxes.QueueAnswer(MsgResult::Yes);
+    m_files.Queue(chosen);
+    m_frame.OnCommand(commands::kFileSaveAs);
+    ASSERT_EQ(m_boxes.Shown().size(), 2u);
+    EXPECT_EQ(m_boxes.Shown()[1], question);
+    const nvtest::ByteVector written = nvtest::LoadFile(existing);
+    ASSERT_GE(written.size(), 16u);
+    EXPECT_EQ(written[14] << 8 | written[15], 860);
+    EXPECT_FALSE(std::filesystem::exists(chosen.toStdString()));
+    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(existing));
+    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_TRUE(m_frame.HasFile());
+}
+
+// A song file that cannot be written is reported with the window's title and
+// changes nothing.
+TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
+    struct Case {
+        int command;
+        const char* name;
+    };
+    const platform::MessageBoxRequest failure{QStringLiteral("写Mid文件时出错!"), m_frame.WindowTitle(),
+                                              platform::MsgButtons::Ok, platform::MsgIcon::Error};
+    Global::Instance().SetModified(1);
+    for (const Case& c : {Case{commands::kFileSaveAs, "song.jp"}, Case{commands::kFileExportMidi, "song.mid"}}) {
+        SCOPED_TRACE(c.name);
+        nvtest::CScriptedMessageBoxes boxes;
+        const std::filesystem::path path = m_home.Folder() / "no-folder" / c.name;
+        m_files.Queue(PathText(path));
+        m_frame.OnCommand(c.command);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0], failure);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_FALSE(m_frame.HasFile());
 }
 
 TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "shell/PathUtils.h"
+#include "shell/RecentFileList.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -53,6 +54,9 @@ public:
 
 class ConfigLists : public ::testing::Test {
 protected:
+    // The lists give their messages to their callers and never show a box.
+    void TearDown() override { EXPECT_TRUE(m_boxes.Shown().empty()); }
+
     nvtest::CProgramFolderScope m_home;
     nvtest::CScriptedMessageBoxes m_boxes;
     CXmlDataFile m_xml;
@@ -71,13 +75,14 @@ TEST_F(ConfigLists, PluginListRoundTripsAndFilesItemsByType) {
 
     std::vector<VstPluginInfo> readInstruments = {Plugin(1, "old", "old")};
     std::vector<VstPluginInfo> readEffects;
-    EXPECT_EQ(m_xml.ReadVstPluginList(readInstruments, readEffects), 3);
+    const platform::Reported<int> read = m_xml.ReadVstPluginList(readInstruments, readEffects);
+    EXPECT_EQ(read.value, 3);
+    EXPECT_EQ(read.box, std::nullopt);
     ASSERT_EQ(readInstruments.size(), 1u);
     EXPECT_EQ(readInstruments[0].pluginname, QStringLiteral("合成器"));
     ASSERT_EQ(readEffects.size(), 2u);
     EXPECT_EQ(readEffects[0].inUse, 0);
     EXPECT_EQ(readEffects[1].pathname, QStringLiteral("/usr/lib/lxvst/delay.so"));
-    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 // Children are looked for in their order, each after the last one found: one
@@ -92,7 +97,8 @@ TEST_F(ConfigLists, PluginItemsAreReadChildByChildInOrder) {
                                 "</nvvstplugin-lists>");
     std::vector<VstPluginInfo> instruments;
     std::vector<VstPluginInfo> effects;
-    EXPECT_EQ(m_xml.ReadVstPluginList(instruments, effects), 3) << "the item without a type counts but goes nowhere";
+    EXPECT_EQ(m_xml.ReadVstPluginList(instruments, effects).value, 3)
+        << "the item without a type counts but goes nowhere";
     EXPECT_TRUE(instruments.empty());
     ASSERT_EQ(effects.size(), 2u);
     EXPECT_EQ(effects[0].pathname, QString()) << "stands before the type";
@@ -101,8 +107,12 @@ TEST_F(ConfigLists, PluginItemsAreReadChildByChildInOrder) {
     EXPECT_EQ(effects[1].inUse, 0);
 }
 
-// A file that is not of its kind shows the kind's message and changes nothing.
-TEST_F(ConfigLists, WrongFilesShowTheirMessageAndChangeNothing) {
+platform::MessageBoxRequest ListWarning(const QString& text) {
+    return {text, QStringLiteral("注意"), platform::MsgButtons::Ok, platform::MsgIcon::Warning};
+}
+
+// A file that is not of its kind gives the kind's message and changes nothing.
+TEST_F(ConfigLists, WrongFilesGiveTheirMessageAndChangeNothing) {
     struct Case {
         const char* name;
         std::string text;
@@ -110,22 +120,20 @@ TEST_F(ConfigLists, WrongFilesShowTheirMessageAndChangeNothing) {
     const std::vector<RecentFileItem> recent = {{QStringLiteral("a.jp"), QStringLiteral("/a.jp"), {}, {}}};
     for (const Case& c : {Case{"empty", ""}, Case{"not XML", "MThd...."}, Case{"another root", "<recentfile-lists/>"}}) {
         SCOPED_TRACE(c.name);
-        nvtest::CScriptedMessageBoxes boxes;
         WriteText(PathOf(GetVstListPath()), c.text);
         std::vector<VstPluginInfo> instruments = {Plugin(1, "kept", "/kept")};
         std::vector<VstPluginInfo> effects;
-        EXPECT_EQ(m_xml.ReadVstPluginList(instruments, effects), 0);
+        const platform::Reported<int> plugins = m_xml.ReadVstPluginList(instruments, effects);
+        EXPECT_EQ(plugins.value, 0);
         EXPECT_EQ(instruments.size(), 1u);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的Vst插件信息文件!"));
-        EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("注意"));
+        EXPECT_EQ(plugins.box, ListWarning(QStringLiteral("当前文件不是标准的Vst插件信息文件!")));
 
         WriteText(PathOf(GetRecentListPath()), c.text == "<recentfile-lists/>" ? "<nvvstplugin-lists/>" : c.text);
         std::vector<RecentFileItem> files = recent;
-        EXPECT_EQ(m_xml.ReadRecentFiles(files), 0);
+        const platform::Reported<int> read = m_xml.ReadRecentFiles(files);
+        EXPECT_EQ(read.value, 0);
         EXPECT_EQ(files, recent);
-        ASSERT_EQ(boxes.Shown().size(), 2u);
-        EXPECT_EQ(boxes.Shown()[1].text, QStringLiteral("当前文件不是最近文件列表格式!"));
+        EXPECT_EQ(read.box, ListWarning(QStringLiteral("当前文件不是最近文件列表格式!")));
     }
 }
 
@@ -140,18 +148,21 @@ TEST_F(ConfigLists, RecentFilesKeepOnlyFilesThatExist) {
     ASSERT_TRUE(m_xml.WriteRecentFiles(files));
 
     std::vector<RecentFileItem> read;
-    EXPECT_EQ(m_xml.ReadRecentFiles(read), 2) << "the deleted file still counts";
+    EXPECT_EQ(m_xml.ReadRecentFiles(read).value, 2) << "the deleted file still counts";
     EXPECT_EQ(read, std::vector<RecentFileItem>{files[0]});
 }
 
 TEST_F(ConfigLists, MissingRecentAndFolderListsReadNothingQuietly) {
     std::vector<RecentFileItem> files = {{QStringLiteral("x"), QStringLiteral("/x"), {}, {}}};
     std::vector<WorkingFolderEntry> folders = {{0, QStringLiteral("x"), QStringLiteral("/x")}};
-    EXPECT_EQ(m_xml.ReadRecentFiles(files), 0);
-    EXPECT_EQ(m_xml.ReadWorkingFolders(folders), 0);
+    const platform::Reported<int> recent = m_xml.ReadRecentFiles(files);
+    const platform::Reported<int> library = m_xml.ReadWorkingFolders(folders);
+    EXPECT_EQ(recent.value, 0);
+    EXPECT_EQ(library.value, 0);
+    EXPECT_EQ(recent.box, std::nullopt);
+    EXPECT_EQ(library.box, std::nullopt);
     EXPECT_EQ(files.size(), 1u);
     EXPECT_EQ(folders.size(), 1u);
-    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 // A folder that no longer exists is looked for again by its last component under
@@ -171,7 +182,7 @@ TEST_F(ConfigLists, MovedFoldersAreFoundUnderTheSongLibraryFolder) {
     ASSERT_TRUE(m_xml.WriteWorkingFolders(folders));
 
     std::vector<WorkingFolderEntry> read;
-    EXPECT_EQ(m_xml.ReadWorkingFolders(read), 1);
+    EXPECT_EQ(m_xml.ReadWorkingFolders(read).value, 1);
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(read[0].path, folders[0].path);
     EXPECT_EQ(read[1].name, QStringLiteral("民歌"));
@@ -181,7 +192,7 @@ TEST_F(ConfigLists, MovedFoldersAreFoundUnderTheSongLibraryFolder) {
     // The repaired path is what the next write saves.
     ASSERT_TRUE(m_xml.WriteWorkingFolders(read));
     std::vector<WorkingFolderEntry> again;
-    EXPECT_EQ(m_xml.ReadWorkingFolders(again), 1);
+    EXPECT_EQ(m_xml.ReadWorkingFolders(again).value, 1);
     EXPECT_EQ(again, read);
 }
 
@@ -199,7 +210,7 @@ TEST_F(ConfigLists, StyleHeaderListIsBuiltFromTheStylesFolderWhenMissing) {
         WriteText(styles / name, "x");
 
     std::vector<midi::StyleHeaderInfo> headers;
-    EXPECT_EQ(m_xml.ReadStyleHeadersForMeter(4, 4, headers, reader), 1);
+    EXPECT_EQ(m_xml.ReadStyleHeadersForMeter(4, 4, headers, reader).value, 1);
     ASSERT_EQ(headers.size(), 1u);
     EXPECT_EQ(headers[0].stylename, QStringLiteral("Pop"));
     EXPECT_EQ(headers[0].author, QStringLiteral("NV"));
@@ -208,16 +219,17 @@ TEST_F(ConfigLists, StyleHeaderListIsBuiltFromTheStylesFolderWhenMissing) {
 
     // The list is not built again while it exists.
     reader.m_headers.clear();
-    EXPECT_EQ(m_xml.ReadStyleHeadersForMeter(3, 4, headers, reader), 1);
+    EXPECT_EQ(m_xml.ReadStyleHeadersForMeter(3, 4, headers, reader).value, 1);
     EXPECT_EQ(headers[0].stylename, QStringLiteral("华尔兹"));
 }
 
 TEST_F(ConfigLists, EmptyStylesFolderGivesAnEmptyList) {
     std::vector<midi::StyleHeaderInfo> headers = {midi::StyleHeaderInfo{}};
-    EXPECT_EQ(m_xml.ReadStyleHeadersForMeter(4, 4, headers, CTableStyleReader{}), 0);
+    const platform::Reported<int> read = m_xml.ReadStyleHeadersForMeter(4, 4, headers, CTableStyleReader{});
+    EXPECT_EQ(read.value, 0);
+    EXPECT_EQ(read.box, std::nullopt);
     EXPECT_TRUE(headers.empty());
     EXPECT_TRUE(std::filesystem::exists(PathOf(GetStyleHeadersListPath())));
-    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(ConfigLists, FunctionMouldsAndTheirInformationAttribute) {
@@ -228,17 +240,17 @@ TEST_F(ConfigLists, FunctionMouldsAndTheirInformationAttribute) {
                     "<FUNC_MOULD><funcindex>2</funcindex><mcount strinfo=\"尾\">8</mcount></FUNC_MOULD>"
                     "</nvstyle-funcmould>");
     std::vector<midi::FuncMouldInfo> table;
-    EXPECT_EQ(m_xml.ReadFuncMoulds(path, table), 2);
+    EXPECT_EQ(m_xml.ReadFuncMoulds(path, table).value, 2);
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[0], (midi::FuncMouldInfo{1, 2, 0, 4, 4, QStringLiteral("A"), QStringLiteral("主歌")}));
     EXPECT_EQ(table[1].mcount, 8);
     EXPECT_EQ(table[1].strinfo, QStringLiteral("尾")) << "of the last child found before the missing mark";
 
-    // A cancelled choice is no mould file: the box shows and the table stays.
-    EXPECT_EQ(m_xml.ReadFuncMoulds({}, table), 0);
+    // A cancelled choice is no mould file: it gives the message and the table stays.
+    const platform::Reported<int> cancelled = m_xml.ReadFuncMoulds({}, table);
+    EXPECT_EQ(cancelled.value, 0);
     EXPECT_EQ(table.size(), 2u);
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的MusicXML文件!"));
+    EXPECT_EQ(cancelled.box, ListWarning(QStringLiteral("当前文件不是标准的MusicXML文件!")));
 }
 
 } // namespace

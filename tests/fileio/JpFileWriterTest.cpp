@@ -113,8 +113,9 @@ TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
     written.replace_extension(".jp");
     std::filesystem::remove(written);
 
+    EXPECT_EQ(midi::CJpFileWriter::TargetPath(chosen), written);
     midi::CJpFileWriter writer(m_song, Parts(), m_appState);
-    ASSERT_EQ(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")), 1);
+    ASSERT_TRUE(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")).value);
     EXPECT_FALSE(std::filesystem::exists(chosen));
     const ByteVector bytes = nvtest::LoadFile(written);
     ASSERT_GE(bytes.size(), 16u);
@@ -132,36 +133,38 @@ TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
 }
 
 // The older form is written to a name the user did not choose: an existing file
-// there is replaced only when the user says so.
-TEST_F(JpFileWriter, OlderFormAsksBeforeReplacingAFile) {
+// there is replaced only when the user says so. The writer gives the question;
+// the caller asks it before the save, which itself asks nothing.
+TEST_F(JpFileWriter, OlderFormGivesTheQuestionBeforeReplacingAFile) {
     const std::filesystem::path chosen = nvtest::TestFilePath(".JP860");
     std::filesystem::path written = chosen;
     written.replace_extension(".jp");
-    for (platform::MsgResult answer : {platform::MsgResult::No, platform::MsgResult::Yes}) {
-        const ByteVector before = nvtest::Hex("01 02 03");
-        nvtest::SaveTestFile(before, ".jp");
-        nvtest::CScriptedMessageBoxes boxes;
-        boxes.QueueAnswer(answer);
-        midi::CJpFileWriter writer(m_song, Parts(), m_appState);
-        const bool yes = answer == platform::MsgResult::Yes;
-        EXPECT_EQ(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")), yes ? 1 : 0);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].buttons, platform::MsgButtons::YesNo);
-        const ByteVector after = nvtest::LoadFile(written);
-        if (yes)
-            EXPECT_EQ(after[15], 860 & 0xFF);
-        else
-            EXPECT_EQ(after, before);
-    }
+    std::filesystem::remove(written);
+    EXPECT_EQ(midi::CJpFileWriter::ReplaceQuestion(chosen, QStringLiteral("Notavera")), std::nullopt)
+        << "nothing to replace yet";
+
+    nvtest::SaveTestFile(nvtest::Hex("01 02 03"), ".jp");
+    const platform::MessageBoxRequest question{
+        QStringLiteral("文件%1已存在,要用V8.60格式覆盖它吗?").arg(QString::fromStdString(written.string())),
+        QStringLiteral("Notavera"), platform::MsgButtons::YesNo, platform::MsgIcon::Question};
+    EXPECT_EQ(midi::CJpFileWriter::ReplaceQuestion(chosen, QStringLiteral("Notavera")), question);
+    EXPECT_EQ(midi::CJpFileWriter::ReplaceQuestion(written, QStringLiteral("Notavera")), std::nullopt)
+        << "a name the user chose is replaced without a question";
+
+    midi::CJpFileWriter writer(m_song, Parts(), m_appState);
+    ASSERT_TRUE(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")).value);
+    EXPECT_EQ(nvtest::LoadFile(written)[15], 860 & 0xFF);
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(JpFileWriter, UnwritablePlaceIsReportedAndWritesNothing) {
     const std::filesystem::path path = nvtest::TestFilePath(".missing") / "song.jp";
     midi::CJpFileWriter writer(m_song, Parts(), m_appState);
-    EXPECT_EQ(writer.WriteFile(path, QStringLiteral("标题")), 0);
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("写Mid文件时出错!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("标题"));
+    const platform::Reported<bool> failed = writer.WriteFile(path, QStringLiteral("标题"));
+    EXPECT_FALSE(failed.value);
+    EXPECT_EQ(failed.box, (platform::MessageBoxRequest{QStringLiteral("写Mid文件时出错!"), QStringLiteral("标题"),
+                                                       platform::MsgButtons::Ok, platform::MsgIcon::Error}));
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "the caller shows the box";
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -232,7 +235,8 @@ TEST_F(JpFileWriter, OlderFormWritesVerticalLyricsInTheCodePage) {
     written.replace_extension(".jp");
     std::filesystem::remove(written);
 
-    ASSERT_EQ(midi::CJpFileWriter(m_song, Parts(), m_appState).SaveScoreFile(chosen, QStringLiteral("Notavera")), 1);
+    midi::CJpFileWriter writer(m_song, Parts(), m_appState);
+    ASSERT_TRUE(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")).value);
     CMusicScore song;
     ASSERT_EQ(ReadPath(written, song), fileio::ReadStatus::kRead);
     EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/二/")});

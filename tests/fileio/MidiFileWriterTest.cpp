@@ -71,7 +71,7 @@ protected:
 
 TEST_F(MidiFileWriter, EveryTrackIsAChunkEndingWithEndOfTrack) {
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
-    ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSong(path, "Export"));
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSong(path, "Export").value);
     const ByteVector file = nvtest::LoadFile(path);
     EXPECT_EQ(nvtest::ToHex(ByteVector(file.begin(), file.begin() + 14)), "4D 54 68 64 00 00 00 06 00 01 00 03 00 60");
     const std::vector<ByteVector> chunks = TrackChunks(file);
@@ -98,7 +98,7 @@ TEST_F(MidiFileWriter, EachChunkStartsWithoutRunningStatus) {
 
 TEST_F(MidiFileWriter, SingleTrackHoldsEveryEventInTickOrder) {
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
-    ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSingleTrack(path, "Export"));
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSingleTrack(path, "Export").value);
     const ByteVector file = nvtest::LoadFile(path);
     EXPECT_EQ(nvtest::ToHex(ByteVector(file.begin() + 8, file.begin() + 12)), "00 00 00 01");
     ASSERT_EQ(TrackChunks(file).size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(MidiFileWriter, TwoPlayRangesWriteTheOrderTheyPlay) {
     ranges.Add({1, 2, 384, 768, 1});
     ranges.Add({0, 1, 0, 384, 1});
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
-    ASSERT_TRUE(midi::CMidiFileWriter(m_song, &ranges).WriteSong(path, "Export"));
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song, &ranges).WriteSong(path, "Export").value);
     const std::string events = nvtest::Describe(*ReadBack(path)->GetTrack(2));
     EXPECT_TRUE(events.starts_with("0:on64")) << "bar 1 plays first: " << events;
     EXPECT_LT(events.find("on64"), events.find("on60")) << events;
@@ -128,15 +128,16 @@ TEST_F(MidiFileWriter, TwoPlayRangesWriteTheOrderTheyPlay) {
 
 TEST_F(MidiFileWriter, AFailedWriteIsReportedAndKeepsTheOldFile) {
     const std::filesystem::path missing = nvtest::TestFilePath("") / "no-folder" / "song.mid";
-    EXPECT_FALSE(midi::CMidiFileWriter(m_song).WriteSong(missing, "Export"));
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QString::fromUtf8("写Mid文件时出错!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, "Export");
+    const platform::Reported<bool> failed = midi::CMidiFileWriter(m_song).WriteSong(missing, "Export");
+    EXPECT_FALSE(failed.value);
+    EXPECT_EQ(failed.box, (platform::MessageBoxRequest{QString::fromUtf8("写Mid文件时出错!"), "Export",
+                                                       platform::MsgButtons::Ok, platform::MsgIcon::Error}));
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "the caller shows the box";
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     // A save over a longer file replaces it whole.
     const std::filesystem::path path = nvtest::SaveTestFile(ByteVector(100000, 0xEE), ".mid");
-    ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSong(path, "Export"));
+    ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSong(path, "Export").value);
     EXPECT_EQ(TrackChunks(nvtest::LoadFile(path)).size(), 3u);
 }
 

@@ -8,7 +8,6 @@
 #include "model/NoteOnMessage.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/ImportSlurBuilder.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
@@ -168,16 +167,19 @@ protected:
         m_file.Score().scoreParts.push_back(listed);
         m_file.Score().parts.push_back(std::move(part));
     }
-    void Build() { ASSERT_EQ(m_file.BuildSong(m_song, m_groups), 1); }
+    void Build() { ASSERT_EQ(m_file.BuildSong(m_song, m_groups, m_input), 1); }
     midi::CMidiTrack& Track(int index) { return *m_song.GetTrack(index); }
     // The notes of a one-measure part in 4/4 at the song's 96 ticks per quarter.
     std::vector<PlacedKey> PlaceMeasure(std::vector<ImportedNote> notes, int divisions = 1) {
         AddPart(Part({WithTime(Measure(1, std::move(notes)), 4, 4)}, divisions));
-        m_file.BuildSong(m_song, m_groups);
+        m_file.BuildSong(m_song, m_groups, m_input);
         return NotesOf(Track(1));
     }
+    // The build reports to its caller and never shows a box.
+    void TearDown() override { EXPECT_TRUE(m_boxes.Shown().empty()); }
 
-    nvtest::CGlobalStateGuard m_state;
+    // Each beat's velocity tells the beat.
+    MusicXmlNoteInput m_input{0, [](int beat) { return 100 + beat; }};
     nvtest::CScriptedMessageBoxes m_boxes;
     CXmlDataFile m_file;
     CMusicScore m_song;
@@ -187,25 +189,22 @@ protected:
 TEST_F(MusicXmlBuild, QuartersStartABeatApartOneTickShortWithTheBeatVelocities) {
     EXPECT_EQ(PlaceMeasure(FourQuarters()),
               (std::vector<PlacedKey>{{0, 95, 60}, {96, 95, 62}, {192, 95, 64}, {288, 95, 65}}));
-    EXPECT_EQ(VelocitiesOf(Track(1)), (std::vector<int>{120, 100, 116, 96}));
+    EXPECT_EQ(VelocitiesOf(Track(1)), (std::vector<int>{100, 101, 102, 103}));
 }
 
 TEST_F(MusicXmlBuild, NoteWithoutTypeTakesTheNoteInputDuration) {
-    Global::Instance().SetInputDuration(2);
+    m_input.durationIndex = 2;
     EXPECT_EQ(PlaceMeasure({Note("", "C"), Note("quarter", "D")}),
               (std::vector<PlacedKey>{{0, 47, 60}, {48, 95, 62}}));
 }
 
-TEST_F(MusicXmlBuild, TheNoteInputCursorAndTripletInputFollowThePlacedNotes) {
+// The note-input cursor and triplet input follow the notes placed: the report
+// gives the last one for the app to take over.
+TEST_F(MusicXmlBuild, TheLastPlacedNoteIsReportedForTheNoteInput) {
+    EXPECT_EQ(m_file.Report().lastNote, std::nullopt);
     PlaceMeasure({Note("quarter", "C"), Tuplet(Note("eighth", "D"), 3, 2)});
-    EXPECT_EQ(Global::Instance().CursorTick(), 96);
-    EXPECT_EQ(Global::Instance().TripletsInUse(), 1);
-}
-
-TEST_F(MusicXmlBuild, VelocityModeZeroGivesEveryNoteTheFirstEntry) {
-    Global::Instance().SetVelocityMode(0);
-    PlaceMeasure(FourQuarters());
-    EXPECT_EQ(VelocitiesOf(Track(1)), (std::vector<int>{100, 100, 100, 100}));
+    EXPECT_EQ(m_file.Report().lastNote, (ImportedNoteInput{96, 1}));
+    EXPECT_TRUE(m_file.Report().messages.empty());
 }
 
 struct PlacementCase {
@@ -350,7 +349,7 @@ TEST_F(MusicXmlBuild, TwoStavesMakeTwoGroupedTracksOnOneChannel) {
     EXPECT_EQ(group.topRow, 0);
     EXPECT_EQ(group.bottomRow, 1);
     EXPECT_EQ(group.bracket, InstrumentGroup::kBrace);
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(m_file.Report().messages.empty());
 }
 
 TEST_F(MusicXmlBuild, UpStemNotesOfTheSecondStaffKeepTheFirstStaffsTime) {
@@ -464,19 +463,19 @@ TEST_F(MusicXmlBuild, TitleComesFromTheWorkOrTheFirstCreditPage) {
 TEST_F(MusicXmlBuild, MoreThan64PartsEndTheBuild) {
     for (int i = 0; i < 65; ++i)
         AddPart(Part({}));
-    EXPECT_THROW(m_file.BuildSong(m_song, m_groups), std::invalid_argument);
+    EXPECT_THROW(m_file.BuildSong(m_song, m_groups, m_input), std::invalid_argument);
 }
 
 TEST_F(MusicXmlBuild, FailedImportGivesNoSongAndSaysSo) {
     for (int i = 0; i < 65; ++i)
         AddPart(Part({}));
     CImportSlurBuilder slurs;
-    const ImportedSong imported = m_file.BuildImportedSong(96, SongOptions{}, slurs);
+    const ImportedSong imported = m_file.BuildImportedSong(96, SongOptions{}, m_input, slurs);
     EXPECT_EQ(imported.song, nullptr);
     EXPECT_EQ(imported.groups, nullptr);
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("解析出错!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("警告"));
+    EXPECT_EQ(imported.report.messages,
+              (std::vector<platform::MessageBoxRequest>{{QStringLiteral("解析出错!"), QStringLiteral("警告"),
+                                                         platform::MsgButtons::Ok, platform::MsgIcon::Warning}}));
 }
 
 TEST_F(MusicXmlBuild, ImportedSongCarriesVersesAndSlurs) {
@@ -493,7 +492,7 @@ TEST_F(MusicXmlBuild, ImportedSongCarriesVersesAndSlurs) {
     CImportSlurBuilder slurs;
     SongOptions staffOnly;
     staffOnly.scoreType = 1;
-    const ImportedSong imported = m_file.BuildImportedSong(192, staffOnly, slurs);
+    const ImportedSong imported = m_file.BuildImportedSong(192, staffOnly, m_input, slurs);
 
     ASSERT_NE(imported.song, nullptr);
     EXPECT_EQ(imported.song->GetPPQ(), 192);
@@ -521,26 +520,34 @@ protected:
         return path;
     }
 
+    // Opening gives its message to the caller and never shows a box.
+    void TearDown() override { EXPECT_TRUE(m_boxes.Shown().empty()); }
+
     nvtest::CScriptedMessageBoxes m_boxes;
     CXmlDocument m_xml;
 };
 
 TEST_F(MusicXmlOpen, CancelledDialogOpensNothingSilently) {
-    EXPECT_FALSE(CXmlDataFile::OpenMusicXml(m_xml, {}));
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    const platform::Reported<bool> opened = CXmlDataFile::OpenMusicXml(m_xml, {});
+    EXPECT_FALSE(opened.value);
+    EXPECT_EQ(opened.box, std::nullopt);
 }
 
 TEST_F(MusicXmlOpen, TimewiseDocumentIsRefused) {
-    EXPECT_FALSE(CXmlDataFile::OpenMusicXml(m_xml, Save("<score-timewise><measure/></score-timewise>")));
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的MusicXML文件!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("注意"));
+    const platform::Reported<bool> opened =
+        CXmlDataFile::OpenMusicXml(m_xml, Save("<score-timewise><measure/></score-timewise>"));
+    EXPECT_FALSE(opened.value);
+    EXPECT_EQ(opened.box, (platform::MessageBoxRequest{QStringLiteral("当前文件不是标准的MusicXML文件!"),
+                                                       QStringLiteral("注意"), platform::MsgButtons::Ok,
+                                                       platform::MsgIcon::Warning}));
 }
 
 TEST_F(MusicXmlOpen, PartwiseDocumentIsEntered) {
-    ASSERT_TRUE(CXmlDataFile::OpenMusicXml(m_xml, Save("<score-partwise><part-list/></score-partwise>")));
+    const platform::Reported<bool> opened =
+        CXmlDataFile::OpenMusicXml(m_xml, Save("<score-partwise><part-list/></score-partwise>"));
+    ASSERT_TRUE(opened.value);
+    EXPECT_EQ(opened.box, std::nullopt);
     EXPECT_TRUE(m_xml.XmlFindNext(QStringLiteral("part-list")));
-    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "model/TempoMap.h"
 #include "symbols/ImportSlurBuilder.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
@@ -70,10 +69,12 @@ protected:
         const std::filesystem::path path =
             nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml");
         CXmlDataFile xml;
-        return xml.ImportMusicXml(path, 96, SongOptions{}, m_slurs);
+        return xml.ImportMusicXml(path, 96, SongOptions{}, m_input, m_slurs);
     }
+    // The import reports to its caller and never shows a box.
+    void TearDown() override { EXPECT_TRUE(m_boxes.Shown().empty()); }
 
-    nvtest::CGlobalStateGuard m_guard;
+    const MusicXmlNoteInput m_input{0, [](int) { return 100; }};
     nvtest::CScriptedMessageBoxes m_boxes;
     CImportSlurBuilder m_slurs;
 };
@@ -93,7 +94,8 @@ TEST_F(MusicXmlImport, TiesAcrossTheBarChordsAndTriplets) {
         Note("A", 4, "quarter") + "</measure>";
     const ImportedSong imported = Import(Score(kOnePart, Part(measures)));
     ASSERT_NE(imported.song, nullptr);
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(imported.report.messages.empty());
+    EXPECT_EQ(imported.report.lastNote, (ImportedNoteInput{480, 0})) << "the A after the tied G";
     ASSERT_EQ(imported.song->GetTrackCount(), 2);
     midi::CMidiTrack& melody = *imported.song->GetTrack(1);
     EXPECT_EQ(melody.GetName(), QStringLiteral("Melody"));
@@ -193,22 +195,25 @@ TEST_F(MusicXmlImport, DocumentsThatAreNotPartwiseAreRefusedAndCancellingIsQuiet
     for (const Case& c : {Case{"timewise", "<score-timewise><part-list/></score-timewise>"}, Case{"not XML", "MThd"},
                           Case{"empty", ""}}) {
         SCOPED_TRACE(c.name);
-        nvtest::CScriptedMessageBoxes boxes;
-        EXPECT_EQ(Import(c.document).song, nullptr);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的MusicXML文件!"));
-        EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("注意"));
+        const ImportedSong imported = Import(c.document);
+        EXPECT_EQ(imported.song, nullptr);
+        EXPECT_EQ(imported.report.messages,
+                  (std::vector<platform::MessageBoxRequest>{{QStringLiteral("当前文件不是标准的MusicXML文件!"),
+                                                             QStringLiteral("注意"), platform::MsgButtons::Ok,
+                                                             platform::MsgIcon::Warning}}));
+        EXPECT_EQ(imported.report.lastNote, std::nullopt);
     }
     CXmlDataFile xml;
-    EXPECT_EQ(xml.ImportMusicXml({}, 96, SongOptions{}, m_slurs).song, nullptr);
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    const ImportedSong cancelled = xml.ImportMusicXml({}, 96, SongOptions{}, m_input, m_slurs);
+    EXPECT_EQ(cancelled.song, nullptr);
+    EXPECT_TRUE(cancelled.report.messages.empty());
 }
 
 TEST_F(MusicXmlImport, GeneratedLargeDocument) {
     CXmlDataFile xml;
-    const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, SongOptions{}, m_slurs);
+    const ImportedSong imported = xml.ImportMusicXml(NV_LARGE_SCORE, 96, SongOptions{}, m_input, m_slurs);
     ASSERT_NE(imported.song, nullptr);
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_TRUE(imported.report.messages.empty());
     // Eight parts, the first of every four on two staves.
     ASSERT_EQ(imported.song->GetTrackCount(), 1 + 8 + 2);
     // A part of 200 measures: per measure a chord of three, three triplet eighths

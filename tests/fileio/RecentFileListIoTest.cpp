@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -24,9 +25,11 @@ protected:
     }
     static RecentFileList Loaded() {
         RecentFileList list;
-        EXPECT_EQ(list.Load(), 1);
+        EXPECT_EQ(list.Load(), std::nullopt);
         return list;
     }
+    // Loading gives its message to the caller and never shows a box.
+    void TearDown() override { EXPECT_TRUE(m_boxes.Shown().empty()); }
 
     nvtest::CProgramFolderScope m_home;
     nvtest::CScriptedMessageBoxes m_boxes;
@@ -45,14 +48,20 @@ TEST_F(RecentFileListIo, LoadKeepsStoredTextsAndDropsFilesThatAreGone) {
     MakeFile("kept.jp", 4000);
 
     EXPECT_EQ(Loaded().Items(), std::vector<RecentFileItem>{stored[0]});
-    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
-TEST_F(RecentFileListIo, AMissingListFileLeavesTheListAsItWas) {
+// A missing list file is quiet; a file of another kind gives its message.
+TEST_F(RecentFileListIo, AMissingOrForeignListFileLeavesTheListAsItWas) {
     RecentFileList list;
     list.AddFile(MakeFile("a.jp"));
     const std::vector<RecentFileItem> before = list.Items();
-    EXPECT_EQ(list.Load(), 1);
+    EXPECT_EQ(list.Load(), std::nullopt);
+    EXPECT_EQ(list.Items(), before);
+
+    std::ofstream(GetRecentListPath().toStdString()) << "<nvvstplugin-lists/>";
+    EXPECT_EQ(list.Load(), (platform::MessageBoxRequest{QStringLiteral("当前文件不是最近文件列表格式!"),
+                                                        QStringLiteral("注意"), platform::MsgButtons::Ok,
+                                                        platform::MsgIcon::Warning}));
     EXPECT_EQ(list.Items(), before);
 }
 

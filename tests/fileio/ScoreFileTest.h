@@ -51,7 +51,7 @@ protected:
     ByteVector Write(CMusicScore& song) {
         const std::filesystem::path path = TestFilePath(".jp");
         midi::CJpFileWriter writer(song, Parts(), m_appState);
-        EXPECT_EQ(writer.WriteFile(path, QStringLiteral("Notavera")), 1);
+        EXPECT_TRUE(writer.WriteFile(path, QStringLiteral("Notavera")).value);
         return LoadFile(path);
     }
 

@@ -110,7 +110,6 @@ TEST_F(Song, ShowAllTracksShowsEveryTrackButTheTempoTrack) {
 }
 
 TEST_F(Song, SplitFormatZeroMakesOneTrackPerChannel) {
-    nvtest::CScriptedMessageBoxes boxes;
     m_song.SetFormat(0);
     midi::CMidiTrack& only = nvtest::AddTrack(m_song);
     only.InsertEvent(0, MetaEvent(0x03, "41 00"), 1);
@@ -118,8 +117,9 @@ TEST_F(Song, SplitFormatZeroMakesOneTrackPerChannel) {
     only.InsertNote(10, nvtest::NoteOnEvent(0, 60, 100, 20));
     only.InsertNote(20, nvtest::NoteOnEvent(9, 36, 100, 20));
     only.InsertEvent(50, MetaEvent(0x51, "07 A1 20"), 1);
-    EXPECT_EQ(m_song.SplitFormat0(), 4);
-    EXPECT_TRUE(boxes.Shown().empty());
+    const platform::Reported<int> split = m_song.SplitFormat0();
+    EXPECT_EQ(split.value, 4);
+    EXPECT_EQ(split.box, std::nullopt);
     EXPECT_EQ(m_song.GetFormat(), 1);
     EXPECT_EQ(Describe(*m_song.GetTrack(0)), "0:name 50:tempo 50:eot");
     EXPECT_EQ(Describe(*m_song.GetTrack(1)), "0:name 10:on60 30:off60 30:eot");
@@ -134,9 +134,11 @@ TEST_F(Song, SplitFormatZeroMakesOneTrackPerChannel) {
 TEST_F(Song, SplitFormatZeroRefusesOtherSongs) {
     nvtest::CScriptedMessageBoxes boxes;
     nvtest::AddTrack(m_song);
-    EXPECT_EQ(m_song.SplitFormat0(), 0);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, QString::fromUtf8("不是格式0的Midi文件不能作转换!"));
+    const platform::Reported<int> split = m_song.SplitFormat0();
+    EXPECT_EQ(split.value, 0);
+    EXPECT_EQ(split.box, (platform::MessageBoxRequest{QString::fromUtf8("不是格式0的Midi文件不能作转换!"), QString(),
+                                                      platform::MsgButtons::Ok, platform::MsgIcon::None}));
+    EXPECT_TRUE(boxes.Shown().empty()) << "the caller shows the box";
     EXPECT_EQ(m_song.GetTrackCount(), 1);
 }
 

@@ -171,7 +171,7 @@ TEST_F(SongOperations, ChannelsGoToTracksWithoutOne) {
 TEST_F(SongOperations, MidiInfoDumpListsEveryTrack) {
     nvtest::AddTrack(m_song).InsertEvent(0, nvtest::MetaEvent(0x51, "07 A1 20"), 1);
     const std::filesystem::path path = std::filesystem::temp_directory_path() / ("nv-midiinfo-" + std::to_string(::getpid()) + ".txt");
-    m_song.DumpMidiInfo(path);
+    EXPECT_EQ(m_song.DumpMidiInfo(path), std::nullopt);
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -181,9 +181,10 @@ TEST_F(SongOperations, MidiInfoDumpListsEveryTrack) {
     EXPECT_NE(text.str().find("Track0 end---\n\n"), std::string::npos);
 
     nvtest::CScriptedMessageBoxes boxes;
-    m_song.DumpMidiInfo("/nonexistent-folder/MidiInfo.txt");
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("Can't open file"));
+    EXPECT_EQ(m_song.DumpMidiInfo("/nonexistent-folder/MidiInfo.txt"),
+              (platform::MessageBoxRequest{QStringLiteral("Can't open file"), QString(), platform::MsgButtons::Ok,
+                                           platform::MsgIcon::None}));
+    EXPECT_TRUE(boxes.Shown().empty()) << "the caller shows the box";
 }
 
 } // namespace

@@ -190,13 +190,13 @@ protected:
 
 TEST_F(RangeDeletion, KeepsHeaderEventsAndFilteredNotes) {
     CHighNotesOnly filter;
-    m_track.DeleteEventsInRange(192, 96, 0, &filter);
+    EXPECT_EQ(m_track.DeleteEventsInRange(192, 96, 0, &filter), std::nullopt);
     EXPECT_EQ(Describe(m_track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:on60 96:off60 96:on48 120:pc9 "
                                  "192:off48 192:on67 288:off67 288:eot");
 }
 
 TEST_F(RangeDeletion, ClosingTheGapMovesWhatFollows) {
-    m_track.DeleteEventsInRange(96, 192, 1);
+    EXPECT_EQ(m_track.DeleteEventsInRange(96, 192, 1), std::nullopt);
     EXPECT_EQ(Describe(m_track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:on60 96:off60 120:pc9 "
                                  "120:on67 216:off67 216:eot");
 }
@@ -205,17 +205,20 @@ TEST_F(TrackEditing, ShiftLaterMovesTheEventsFromThePointAndLeavesTheHeader) {
     m_track.InsertEvent(0, nvtest::ProgramEvent(0, 1), 1);
     m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
     m_track.InsertNote(96, NoteOnEvent(0, 62, 100, 48));
-    EXPECT_EQ(m_track.ShiftEventsLater(0, 24), 1);
+    EXPECT_EQ(m_track.ShiftEventsLater(0, 24).value, 1);
     EXPECT_EQ(Describe(m_track), "0:pc1 24:on60 72:off60 120:on62 168:off62 168:eot");
-    EXPECT_EQ(m_track.ShiftEventsLater(100, 10), 1);
+    EXPECT_EQ(m_track.ShiftEventsLater(100, 10).value, 1);
     EXPECT_EQ(Describe(m_track), "0:pc1 24:on60 72:off60 130:on62 178:off62 178:eot");
 }
 
 TEST_F(TrackEditing, ShiftLaterRefusals) {
     m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
     const std::pair<int, int> refused[] = {{-1, 10}, {48, 10}, {100, 10}, {0, 0}};
-    for (const auto& [from, ticks] : refused)
-        EXPECT_EQ(m_track.ShiftEventsLater(from, ticks), 0) << from << " by " << ticks;
+    for (const auto& [from, ticks] : refused) {
+        const platform::Reported<int> shift = m_track.ShiftEventsLater(from, ticks);
+        EXPECT_EQ(shift.value, 0) << from << " by " << ticks;
+        EXPECT_EQ(shift.box, std::nullopt) << "a refusal is no failure: " << from << " by " << ticks;
+    }
     EXPECT_EQ(Describe(m_track), "0:on60 48:off60 48:eot");
 }
 
@@ -224,19 +227,19 @@ TEST_F(TrackEditing, ShiftEarlierNeverPassesThePreviousEvent) {
     m_track.InsertEvent(50, ControllerEvent(0, 64, 2), 1);
     m_track.InsertEvent(100, ControllerEvent(0, 64, 3), 1);
     m_track.InsertEvent(200, ControllerEvent(0, 64, 4), 1);
-    EXPECT_EQ(m_track.ShiftEventsEarlier(100, 500), 1);
+    EXPECT_EQ(m_track.ShiftEventsEarlier(100, 500).value, 1);
     EXPECT_EQ(Describe(m_track), "0:cc64=1 50:cc64=2 50:cc64=3 150:cc64=4 150:eot");
-    EXPECT_EQ(m_track.ShiftEventsEarlier(150, 10), 0) << "the last event before the end is refused";
-    EXPECT_EQ(m_track.ShiftEventsEarlier(0, 10), 0) << "the first event is refused";
-    EXPECT_EQ(m_track.ShiftEventsEarlier(100, 0), 0);
-    EXPECT_EQ(m_track.ShiftEventsEarlier(500, 10), 0) << "nothing lies after the point";
+    EXPECT_EQ(m_track.ShiftEventsEarlier(150, 10).value, 0) << "the last event before the end is refused";
+    EXPECT_EQ(m_track.ShiftEventsEarlier(0, 10).value, 0) << "the first event is refused";
+    EXPECT_EQ(m_track.ShiftEventsEarlier(100, 0).value, 0);
+    EXPECT_EQ(m_track.ShiftEventsEarlier(500, 10).value, 0) << "nothing lies after the point";
 }
 
 TEST_F(TrackEditing, ShiftEarlierRefusesWithoutAGapInFrontOfTheShiftEvent) {
     m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 50));
     m_track.InsertEvent(50, ControllerEvent(0, 64, 2), 1);
     m_track.InsertEvent(100, ControllerEvent(0, 64, 3), 1);
-    EXPECT_EQ(m_track.ShiftEventsEarlier(50, 10), 0);
+    EXPECT_EQ(m_track.ShiftEventsEarlier(50, 10).value, 0);
     EXPECT_EQ(Describe(m_track), "0:on60 50:off60 50:cc64=2 100:cc64=3 100:eot");
 }
 

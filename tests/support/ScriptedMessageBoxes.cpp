@@ -1,5 +1,16 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 
+#include <ostream>
+
+namespace platform {
+
+void PrintTo(const MessageBoxRequest& request, std::ostream* os) {
+    *os << "[" << request.caption.toStdString() << "] " << request.text.toStdString() << " (buttons "
+        << static_cast<int>(request.buttons) << ", icon " << static_cast<int>(request.icon) << ")";
+}
+
+} // namespace platform
+
 namespace nvtest {
 
 CScriptedMessageBoxes::CScriptedMessageBoxes()

@@ -3,7 +3,15 @@
 #include "platform/MessageBox.h"
 
 #include <deque>
+#include <iosfwd>
 #include <vector>
+
+namespace platform {
+
+// How a box reads in a failed assertion.
+void PrintTo(const MessageBoxRequest& request, std::ostream* os);
+
+} // namespace platform
 
 namespace nvtest {
 
