@@ -329,8 +329,9 @@ TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
         EXPECT_TRUE(m_boxes.Shown().back().text.startsWith(QStringLiteral("当前文件版本号为1300,")));
         const bool replaced = &m_frame.GetSong() != song;
         EXPECT_EQ(replaced, answer == MsgResult::Yes);
-        if (replaced)
+        if (replaced) {
             EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on67"), std::string::npos);
+        }
     }
 }
 
