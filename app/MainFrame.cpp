@@ -9,9 +9,9 @@
 #include "fileio/ScoreFileParts.h"
 #include "model/MeasureInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/PathUtils.h"
 #include "platform/Reported.h"
 #include "shell/Global.h"
-#include "shell/PathUtils.h"
 #include "texts/LangTexts.h"
 
 #include <QCloseEvent>

@@ -15,8 +15,8 @@
 #include "layout/SongPages.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "platform/PathUtils.h"
 #include "shell/Global.h"
-#include "shell/PathUtils.h"
 #include "symbols/ImportSlurBuilder.h"
 #include "texts/LangTexts.h"
 

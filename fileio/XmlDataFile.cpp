@@ -2,9 +2,8 @@
 
 #include "fileio/XmlDocument.h"
 #include "platform/AppPaths.h"
-#include "shell/FindFileEx.h"
-#include "shell/PathUtils.h"
-#include "shell/RecentFileList.h"
+#include "platform/FindFileEx.h"
+#include "platform/PathUtils.h"
 
 #include <QRegularExpression>
 

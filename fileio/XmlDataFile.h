@@ -2,6 +2,7 @@
 
 #include "accomp/StyleFiles.h"
 #include "fileio/MusicXmlModel.h"
+#include "fileio/RecentFileItem.h"
 #include "model/NoteRecord.h"
 #include "model/SongOptions.h"
 #include "model/TrackPluginSlots.h"
@@ -18,7 +19,6 @@
 class CInstrumentGroups;
 class CMusicScore;
 class CXmlDocument;
-struct RecentFileItem;
 
 namespace midi {
 class CMidiTrack;

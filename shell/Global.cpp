@@ -2,9 +2,9 @@
 
 #include "model/FileContext.h"
 #include "platform/AppPaths.h"
+#include "platform/PathUtils.h"
 #include "platform/ProfileFile.h"
 #include "shell/DocumentHost.h"
-#include "shell/PathUtils.h"
 #include "shell/SettingsFile.h"
 #include "texts/LangTexts.h"
 
@@ -16,7 +16,7 @@ namespace {
 constexpr std::int32_t kMaxRunCount = 100000;
 
 platform::CProfileFile SettingsProfile() {
-    return platform::CProfileFile(GetSettingsPath().toStdString());
+    return platform::CProfileFile(GetSettingsPath(Global::Instance().ProductVariant()).toStdString());
 }
 
 } // namespace
@@ -140,4 +140,11 @@ void Global::SaveSettingsOnExit() {
         runs = 0;
     ++runs;
     SaveSettings();
+}
+
+void Global::AddRecentFileNoSave() { RecentFiles().AddFile(CurrentFile()); }
+
+void Global::AddRecentFile() {
+    AddRecentFileNoSave();
+    RecentFiles().Save();
 }

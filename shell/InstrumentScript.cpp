@@ -1,8 +1,8 @@
 #include "shell/InstrumentScript.h"
 
 #include "platform/MessageBox.h"
+#include "platform/PathUtils.h"
 #include "platform/TextCodec.h"
-#include "shell/PathUtils.h"
 
 #include <algorithm>
 #include <cstdint>

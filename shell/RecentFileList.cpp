@@ -1,7 +1,8 @@
 #include "shell/RecentFileList.h"
 
-#include "shell/FindFileEx.h"
-#include "shell/PathUtils.h"
+#include "fileio/XmlDataFile.h"
+#include "platform/FindFileEx.h"
+#include "platform/PathUtils.h"
 
 #include <algorithm>
 
@@ -21,5 +22,16 @@ int RecentFileList::RemoveFile(const QString& path) {
     // The path is the key exactly as given: no case or separator folding, so the
     // same file reached by two spellings keeps two entries.
     std::erase_if(m_items, [&path](const RecentFileItem& item) { return item.pathname == path; });
+    return 1;
+}
+
+std::optional<platform::MessageBoxRequest> RecentFileList::Load() {
+    CXmlDataFile file;
+    return file.ReadRecentFiles(m_items).box;
+}
+
+int RecentFileList::Save() const {
+    CXmlDataFile file;
+    file.WriteRecentFiles(m_items);
     return 1;
 }

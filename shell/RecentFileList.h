@@ -1,22 +1,12 @@
 #pragma once
 
+#include "fileio/RecentFileItem.h"
 #include "platform/MessageBox.h"
 
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-// One entry of the recent-file list: the file's name, full path, size text
-// ("%dKB") and last-modified text ("%04d-%02d-%02d %02d:%02d:%02d").
-struct RecentFileItem {
-    QString filename;
-    QString pathname;
-    QString filesize;
-    QString filetime;
-
-    friend bool operator==(const RecentFileItem&, const RecentFileItem&) = default;
-};
 
 // The score and MIDI files opened or saved, most recent first, at most one entry
 // per path (compared exactly). Kept across runs in the configuration list

@@ -1,11 +1,35 @@
 #include "shell/SettingsFile.h"
 
 #include "platform/AppPaths.h"
+#include "platform/PathUtils.h"
 #include "platform/ProfileFile.h"
-#include "shell/PathUtils.h"
 
 #include <algorithm>
 #include <variant>
+
+namespace {
+
+// The variant's name, or empty for a variant that has none.
+QString VariantConfigFile(std::int32_t variant, const char* first, const char* second) {
+    switch (variant) {
+    case 0:
+        return GetConfigFilePath(first);
+    case 1:
+        return GetConfigFilePath(second);
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString GetSettingsPath(std::int32_t productVariant) {
+    return VariantConfigFile(productVariant, "NvSetting.ini", "SfwSetting.ini");
+}
+
+QString GetDefaultSymbolsPath(std::int32_t productVariant) {
+    return VariantConfigFile(productVariant, "NvDefault.smbl", "SfwDefault.smbl");
+}
 
 namespace settings_file {
 namespace {

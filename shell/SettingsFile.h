@@ -6,6 +6,12 @@ namespace platform {
 class CProfileFile;
 }
 
+// The settings file and the default symbol catalogue below the program's
+// "config" folder; each product variant (0 or 1) has files of its own, any other
+// variant none (the empty string).
+QString GetSettingsPath(std::int32_t productVariant);
+QString GetDefaultSymbolsPath(std::int32_t productVariant);
+
 // What the defaults of the settings depend on.
 struct SettingsDefaults {
     QString appDir;           // the program folder

@@ -1,9 +1,9 @@
 #include "app/backup/ProgramException.h"
 
+#include "platform/FindFileEx.h"
 #include "platform/MessageBox.h"
-#include "shell/FindFileEx.h"
+#include "platform/PathUtils.h"
 #include "shell/Global.h"
-#include "shell/PathUtils.h"
 #include "texts/LangTexts.h"
 
 #include <QFile>

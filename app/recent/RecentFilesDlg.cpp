@@ -1,8 +1,8 @@
 #include "app/recent/RecentFilesDlg.h"
 
 #include "platform/MessageBox.h"
+#include "platform/PathUtils.h"
 #include "shell/Global.h"
-#include "shell/PathUtils.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>

@@ -6,8 +6,9 @@
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
+#include "platform/PathUtils.h"
 #include "shell/Global.h"
-#include "shell/PathUtils.h"
+#include "shell/SettingsFile.h"
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -88,7 +89,7 @@ protected:
         }
         return *m_frame;
     }
-    std::filesystem::path SettingsFile() const { return GetSettingsPath().toStdString(); }
+    std::filesystem::path SettingsFile() const { return GetSettingsPath(Global::Instance().ProductVariant()).toStdString(); }
 
     std::unique_ptr<CMainFrame> m_frame;
 };

@@ -1,6 +1,6 @@
 #include "app/backup/ProgramException.h"
+#include "platform/PathUtils.h"
 #include "shell/Global.h"
-#include "shell/PathUtils.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"

@@ -1,7 +1,7 @@
 #include "fileio/XmlDataFile.h"
 
 #include "platform/AppPaths.h"
-#include "shell/PathUtils.h"
+#include "platform/PathUtils.h"
 #include "shell/RecentFileList.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ProgramFolderScope.h"

@@ -3,7 +3,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -63,7 +62,6 @@ protected:
     }
     std::string TrackText(int index) const { return nvtest::Describe(*m_song.GetTrack(index)); }
 
-    nvtest::CGlobalStateGuard m_guard;
     nvtest::CScriptedMessageBoxes m_boxes;
     CMusicScore m_song;
     std::vector<int> m_progress;

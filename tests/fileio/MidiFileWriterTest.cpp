@@ -5,7 +5,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -64,7 +63,6 @@ protected:
         return song;
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     nvtest::CScriptedMessageBoxes m_boxes;
     CMusicScore m_song;
 };

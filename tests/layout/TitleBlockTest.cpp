@@ -4,9 +4,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +52,6 @@ protected:
         grid.UpdateMeasureCount(1, 8);
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     CTitle m_title{m_song.GetTitle()};
     // The texts of a title block that reads a section back.

@@ -3,9 +3,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/PlayRange.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +46,6 @@ protected:
         m_readFailed = is.fail();
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     midi::CPlayRanges m_ranges;
     CMusicScore m_song;
     CMusicScore m_copy;

@@ -3,9 +3,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/Records.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -23,7 +21,6 @@ protected:
     void SetUp() override { m_track = &nvtest::AddTrack(m_song); }
     CClef& List() { return m_track->GetClefs(); }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
 };

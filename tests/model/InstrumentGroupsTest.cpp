@@ -2,9 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +26,6 @@ protected:
         return nvtest::BytesOf(os);
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     CInstrumentGroups m_groups;
 };

@@ -3,11 +3,12 @@
 #include "model/MetaMessage.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "shell/InstrumentScript.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -238,24 +239,23 @@ TEST_F(ProgramList, CollectsBankSelectsOfTheSameTickAndTheGridPosition) {
     EXPECT_EQ(list[0].instrument, -1) << "no instrument table is loaded";
 }
 
-TEST_F(ProgramList, InstrumentsComeFromTheScriptInBankMode) {
-    const std::string script = "[cubase parse file]\n[parser version 0001]\n[creators first name]Test\n"
-                               "[creators last name]Tester\n[device manufacturer]Maker\n[device name]Keyboard\n"
-                               "[script name]Test Keyboard\n[script version]1.0\n[g1]Pianos\n"
-                               "[p1, 11, 0, 0]Plain\n[p1, 11, 1, 2]Bright\n[p1, 21, 9, -1]Warm\n";
-    CInstrumentScript keyboard;
-    ASSERT_EQ(keyboard.ReadInstrumentScript(QString::fromStdString(
-                  nvtest::SaveTestFile(nvtest::ByteVector(script.begin(), script.end()), ".txt").string())),
-              1);
-    m_song.SetPatchLookup([&keyboard](int program, int bankMsb, int bankLsb) {
-        return keyboard.FindPatch(program, bankMsb, bankLsb);
+// In bank mode each program change asks the song's patch lookup with its program
+// and the bank selects in force; otherwise no instrument is looked up.
+TEST_F(ProgramList, InstrumentsComeFromThePatchLookupInBankMode) {
+    std::vector<std::array<int, 3>> asked;
+    m_song.SetPatchLookup([&asked](int program, int bankMsb, int bankLsb) {
+        asked.push_back({program, bankMsb, bankLsb});
+        return program == 10 ? 2 : program == 20 ? 3 : -1;
     });
     m_track.RebuildProgramList();
-    EXPECT_EQ(m_track.GetProgramList()[0].instrument, 2) << "program and both banks match";
-    EXPECT_EQ(m_track.GetProgramList()[1].instrument, 3) << "program and bank LSB match";
-    EXPECT_EQ(m_track.GetProgramList()[2].instrument, -1) << "no patch has the program";
+    EXPECT_EQ(asked, (std::vector<std::array<int, 3>>{{10, 1, 2}, {20, 5, -1}, {30, -1, -1}}));
+    EXPECT_EQ(m_track.GetProgramList()[0].instrument, 2);
+    EXPECT_EQ(m_track.GetProgramList()[1].instrument, 3);
+    EXPECT_EQ(m_track.GetProgramList()[2].instrument, -1) << "the lookup found no patch";
+    asked.clear();
     m_track.SetBankMode(0);
     m_track.RebuildProgramList();
+    EXPECT_TRUE(asked.empty());
     EXPECT_EQ(m_track.GetProgramList()[0].instrument, -1);
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/TextError.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +112,6 @@ TEST(WhiteKeys, BlackKeysFallToTheWhiteKeyBelowUnlessKept) {
 
 class NoteNotation : public ::testing::Test {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
 };
 
 TEST_F(NoteNotation, DoInDMajor) {
@@ -308,7 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(NoteScoreRecordWrite, CurrentVersionWritesEveryField) {
-    nvtest::CGlobalStateGuard guard;
     CNoteOnMessage note(0x90, 1, 60, 100, 96);
     note.UpdateNotationFromPitch(0, PitchSpelling::kDefault);
     std::ostringstream os;

@@ -3,7 +3,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +106,6 @@ protected:
         places.GetSlot(2) = {nullptr, 0, 2, 1, QStringLiteral("C:\\FX\\Synth.dll")};
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CFakeHost m_host;
     // Reads and writes reach the engine through their context.
     midi::FileContext m_context;

@@ -1,7 +1,7 @@
 #include "app/recent/RecentFilesDlg.h"
 
+#include "platform/PathUtils.h"
 #include "shell/Global.h"
-#include "shell/PathUtils.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ProgramFolderScope.h"

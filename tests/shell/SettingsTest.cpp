@@ -1,6 +1,7 @@
+#include "platform/PathUtils.h"
 #include "platform/ProfileFile.h"
 #include "shell/Global.h"
-#include "shell/PathUtils.h"
+#include "shell/SettingsFile.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LocaleScope.h"
@@ -22,7 +23,7 @@ class Settings : public ::testing::Test {
 protected:
     Global& global = Global::Instance();
 
-    std::filesystem::path SettingsFile() const { return GetSettingsPath().toStdString(); }
+    std::filesystem::path SettingsFile() const { return GetSettingsPath(global.ProductVariant()).toStdString(); }
     // The settings file holding the lines under their sections.
     void StoreFile(const std::string& text) const {
         std::filesystem::create_directories(SettingsFile().parent_path());
@@ -46,6 +47,17 @@ private:
     nvtest::CProgramFolderScope m_home;
     nvtest::CGlobalStateGuard m_state;
 };
+
+// Each product variant has a settings file and a symbol catalogue of its own.
+TEST(SettingsPaths, FollowTheProductVariant) {
+    const QString config = GetAppDir() + QStringLiteral("/config/");
+    EXPECT_EQ(GetSettingsPath(0), config + QStringLiteral("NvSetting.ini"));
+    EXPECT_EQ(GetDefaultSymbolsPath(0), config + QStringLiteral("NvDefault.smbl"));
+    EXPECT_EQ(GetSettingsPath(1), config + QStringLiteral("SfwSetting.ini"));
+    EXPECT_EQ(GetDefaultSymbolsPath(1), config + QStringLiteral("SfwDefault.smbl"));
+    EXPECT_EQ(GetSettingsPath(2), QString());
+    EXPECT_EQ(GetDefaultSymbolsPath(-1), QString());
+}
 
 TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
     std::filesystem::remove_all(GetAppDir().toStdString());

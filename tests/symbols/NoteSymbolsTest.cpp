@@ -6,9 +6,7 @@
 #include "model/FileOperater.h"
 #include "model/ScoreFont.h"
 #include "platform/TextError.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +110,6 @@ void ExpectFont(const CScoreFont& font, const char* face, int height, std::uint3
 
 class NoteSymbols : public ::testing::Test {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
 };
 
 // ---- Free notes ----

@@ -7,9 +7,7 @@
 #include "symbols/SymbolCtrls.h"
 
 #include "platform/TextError.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +169,6 @@ std::vector<SymbolCase> AllClasses() {
 
 class ShapeSymbols : public ::testing::Test {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
 };
 
 // What the file record holds comes back through each class reader, in every

@@ -4,9 +4,7 @@
 #include "symbols/TempoCtrl.h"
 
 #include "platform/TextError.h"
-#include "shell/Global.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +82,6 @@ std::unique_ptr<CTextSymbol> Dressed(const Kind& kind) {
 
 class TextSymbols : public ::testing::Test {
 protected:
-    nvtest::CGlobalStateGuard m_guard;
 };
 
 TEST_F(TextSymbols, NewSymbolsTakeTheirClassDefaults) {

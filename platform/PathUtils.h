@@ -13,12 +13,10 @@
 
 // The program folder, without a trailing separator.
 QString GetAppDir();
-// Data paths below the program folder. The settings and default-symbols paths
-// follow the product variant of the application state (0 or 1); any other
-// variant gives the empty string.
+// Data paths below the program folder.
 QString GetBackupDir();
-QString GetSettingsPath();
-QString GetDefaultSymbolsPath();
+// A file of the program's "config" folder.
+QString GetConfigFilePath(const char* name);
 QString GetUserDictPath();
 QString GetVstListPath();
 QString GetRecentListPath();

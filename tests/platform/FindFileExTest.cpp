@@ -1,5 +1,5 @@
-#include "shell/DebugLog.h"
-#include "shell/FindFileEx.h"
+#include "platform/DebugLog.h"
+#include "platform/FindFileEx.h"
 
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedMessageBoxes.h"

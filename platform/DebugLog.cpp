@@ -1,4 +1,4 @@
-#include "shell/DebugLog.h"
+#include "platform/DebugLog.h"
 
 #include "platform/AppPaths.h"
 

@@ -1,5 +1,4 @@
-// Global's accessors of the live song and the steps that end every edit. They
-// are defined here because Global sits below the song model.
+// Global's accessors of the live song and the steps that end every edit.
 
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"

@@ -1,7 +1,5 @@
-#include "shell/PathUtils.h"
+#include "platform/PathUtils.h"
 
-#include "shell/Global.h"
-#include "tests/support/GlobalStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +43,12 @@ TEST(PathSplitting, NumberedFileNames) {
     EXPECT_EQ(JoinPath(QStringLiteral("/a/"), QStringLiteral("b")), QStringLiteral("/a/b"));
 }
 
-TEST(DataPaths, LieBelowTheProgramFolderByVariant) {
-    nvtest::CGlobalStateGuard guard;
+TEST(DataPaths, LieBelowTheProgramFolder) {
     const QString home = GetAppDir();
     EXPECT_EQ(home, QString::fromLocal8Bit(std::getenv("NOTAVERA_HOME")));
-    EXPECT_EQ(GetSettingsPath(), home + QStringLiteral("/config/NvSetting.ini"));
     EXPECT_EQ(GetRecentListPath(), home + QStringLiteral("/config/NvRescent.xml"));
+    EXPECT_EQ(GetConfigFilePath("x.ini"), home + QStringLiteral("/config/x.ini"));
     EXPECT_EQ(GetBackupDir(), home + QStringLiteral("/bk"));
-    Global::Instance().SetProductVariant(1);
-    EXPECT_EQ(GetSettingsPath(), home + QStringLiteral("/config/SfwSetting.ini"));
-    EXPECT_EQ(GetDefaultSymbolsPath(), home + QStringLiteral("/config/SfwDefault.smbl"));
-    Global::Instance().SetProductVariant(2);
-    EXPECT_EQ(GetSettingsPath(), QString());
 }
 
 TEST(TextNumbers, LeadingNumbersOfParts) {

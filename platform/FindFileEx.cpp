@@ -1,4 +1,4 @@
-#include "shell/FindFileEx.h"
+#include "platform/FindFileEx.h"
 
 #include "platform/MessageBox.h"
 

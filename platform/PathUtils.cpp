@@ -1,8 +1,7 @@
-#include "shell/PathUtils.h"
+#include "platform/PathUtils.h"
 
 #include "platform/AppPaths.h"
 #include "platform/TextCodec.h"
-#include "shell/Global.h"
 
 #include <QFileInfo>
 
@@ -13,20 +12,6 @@ namespace {
 
 QString Folder(std::string_view name) { return QString::fromStdString(platform::ProgramSubFolder(name).string()); }
 
-QString ConfigFile(const char* name) { return JoinPath(Folder(platform::kConfigFolder), QString::fromLatin1(name)); }
-
-// The variant-dependent name, or empty for a variant that has none.
-QString VariantConfigFile(const char* first, const char* second) {
-    switch (Global::Instance().ProductVariant()) {
-    case 0:
-        return ConfigFile(first);
-    case 1:
-        return ConfigFile(second);
-    default:
-        return QString();
-    }
-}
-
 qsizetype LastSeparator(const QString& path) {
     return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
 }
@@ -35,14 +20,15 @@ qsizetype LastSeparator(const QString& path) {
 
 QString GetAppDir() { return QString::fromStdString(platform::ProgramFolder().string()); }
 QString GetBackupDir() { return Folder(platform::kBackupFolder); }
-QString GetSettingsPath() { return VariantConfigFile("NvSetting.ini", "SfwSetting.ini"); }
-QString GetDefaultSymbolsPath() { return VariantConfigFile("NvDefault.smbl", "SfwDefault.smbl"); }
-QString GetUserDictPath() { return ConfigFile("NvUserDict.nvjn"); }
-QString GetVstListPath() { return ConfigFile("NvVstList.xml"); }
-QString GetRecentListPath() { return ConfigFile("NvRescent.xml"); }
-QString GetStyleHeadersListPath() { return ConfigFile("NvStyHeadersList.xml"); }
-QString GetStyleMeterListPath() { return ConfigFile("NvStyMeterList.xml"); }
-QString GetWorkFolderListPath() { return ConfigFile("NvWorkFolder.xml"); }
+QString GetConfigFilePath(const char* name) {
+    return JoinPath(Folder(platform::kConfigFolder), QString::fromLatin1(name));
+}
+QString GetUserDictPath() { return GetConfigFilePath("NvUserDict.nvjn"); }
+QString GetVstListPath() { return GetConfigFilePath("NvVstList.xml"); }
+QString GetRecentListPath() { return GetConfigFilePath("NvRescent.xml"); }
+QString GetStyleHeadersListPath() { return GetConfigFilePath("NvStyHeadersList.xml"); }
+QString GetStyleMeterListPath() { return GetConfigFilePath("NvStyMeterList.xml"); }
+QString GetWorkFolderListPath() { return GetConfigFilePath("NvWorkFolder.xml"); }
 
 QString JoinPath(const QString& folder, const QString& name) {
     if (folder.isEmpty())

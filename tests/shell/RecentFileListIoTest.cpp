@@ -1,6 +1,6 @@
 #include "fileio/XmlDataFile.h"
+#include "platform/PathUtils.h"
 #include "shell/Global.h"
-#include "shell/PathUtils.h"
 #include "shell/RecentFileList.h"
 
 #include "tests/support/GlobalStateGuard.h"
