@@ -77,7 +77,7 @@ void CMainFrame::SetUpNewDocument() {
     m_song->NewSong();
     m_song->SetCurrentTrack(1, -1);
     m_song->GetMeasureInfo().ResetWidths(0);
-    m_player.SetSong(m_song.get(), 0);
+    m_engine.SetSong(m_song.get(), 0);
     SetUntitledFile();
     m_song->ShowAllTracks();
     RefreshScore(1);
@@ -182,8 +182,7 @@ int CMainFrame::ReadJpFile(const QString& path) {
     m_undo.AddStep(*m_song, QString());
     global.SetModified(modified);
     m_song->ApplyLoadedVerseTexts();
-    m_player.SetSong(m_song.get(), 0);
-    m_player.SetPosition(0);
+    m_engine.SetSong(m_song.get(), 0);
     m_song->SetCurrentTrack(1, -1);
     return 1;
 }
@@ -201,7 +200,7 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     progress.SetPosition(700);
     m_song->PrepareLoadedSong(0);
     progress.SetPosition(860);
-    m_player.SetSong(m_song.get(), 0);
+    m_engine.SetSong(m_song.get(), 0);
     progress.SetPosition(980);
     FinishRead(path, reader.GetResult() == 1);
     m_song->ShowAllTracks();
@@ -210,7 +209,6 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     progress.SetPosition(1000);
     m_song->GetMeasureInfo().ResetBarLines();
     m_playRanges.Reset(*m_song);
-    m_player.SetPosition(0);
     for (int i = 0; i < m_song->GetTrackCount(); ++i)
         m_song->GetTrack(i)->ImportLyricEvents();
     // Track names help only when there is more than one part to tell apart.
@@ -386,8 +384,8 @@ void CMainFrame::OnImportMusicXml() {
     m_song = std::move(imported.song);
     m_playRanges = midi::CPlayRanges();
     m_groups = std::move(*imported.groups);
-    m_player.SetSong(m_song.get(), 0);
-    m_recorder.Attach(*m_song, {});
+    m_engine.SetSong(m_song.get(), 0);
+    m_engine.Recorder().Attach(*m_song, {});
     const std::int32_t modified = Global::Instance().IsModified();
     m_undo.Reset();
     m_undo.AddStep(*m_song, QString());
