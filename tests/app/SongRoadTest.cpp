@@ -32,7 +32,7 @@ protected:
         m_frame.SetFileChooser(&m_files);
         m_frame.Create();
     }
-    ~SongRoad() override { m_frame.Player().Stop(); }
+    ~SongRoad() override { m_frame.Engine().Stop(); }
 
     // A MIDI file of one note track with a note on the first beat.
     std::filesystem::path MakeMidiFile(const char* name) {

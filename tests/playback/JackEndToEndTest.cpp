@@ -3,8 +3,8 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/PlayLists.h"
-#include "playback/MidiOutPort.h"
-#include "playback/MidiPlayer.h"
+#include "playback/MidiInputDevice.h"
+#include "playback/PlaybackEngine.h"
 #include "playback/SystemMidiOutputs.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/JackHarness.h"
@@ -45,18 +45,19 @@ TEST(JackEndToEnd, ASongArrivesAtAJackMidiInputInOrder) {
     song.GetMeasureInfo().UpdateMeasureCount(0, 60);
     midi::SetPlayListsDirty();
 
-    midi::CMIDIOutPort port(outputs);
-    ASSERT_EQ(port.Open(device), 1);
+    midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
+    midi::CPlaybackEngine engine(outputs, inputs);
+    engine.OutPort().SetDeviceIndex(device);
+    ASSERT_EQ(engine.OpenOutput(), midi::PlaybackFault::kNone);
     ASSERT_TRUE(catcher.WaitForConnection());
-    midi::CMidiPlayer player(port);
-    player.SetSong(&song, 0);
-    player.Play();
-    for (int i = 0; i < 20000 && !player.IsFinished(); ++i)
+    engine.SetSong(&song, 0);
+    engine.Play();
+    for (int i = 0; i < 20000 && !engine.IsFinished(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(player.IsFinished());
+    ASSERT_TRUE(engine.IsFinished());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    player.Stop();
-    port.Close();
+    engine.Stop();
+    engine.OutPort().Close();
 
     std::vector<int> noteOns;
     std::vector<jack_time_t> onsets;
