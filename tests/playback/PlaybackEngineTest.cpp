@@ -10,6 +10,7 @@
 #include "tests/support/DeviceFakes.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LoopbackEngine.h"
+#include "tests/support/NoteBalance.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -28,32 +28,8 @@
 namespace {
 
 using midi::PlaybackFault;
-
-// The keys of the note-ons in the messages.
-std::vector<int> NoteOnKeys(const std::vector<std::uint32_t>& messages) {
-    std::vector<int> keys;
-    for (std::uint32_t message : messages) {
-        if ((message & 0xF0) == 0x90 && (message >> 16) != 0)
-            keys.push_back(static_cast<int>((message >> 8) & 0x7F));
-    }
-    return keys;
-}
-
-// The notes still sounding after the messages: per channel and key, each note-on
-// must be followed by a note-off.
-std::map<std::pair<int, int>, int> SoundingNotes(const std::vector<std::uint32_t>& messages) {
-    std::map<std::pair<int, int>, int> sounding;
-    for (std::uint32_t message : messages) {
-        const std::uint32_t command = message & 0xF0;
-        const std::pair<int, int> note{static_cast<int>(message & 0x0F), static_cast<int>((message >> 8) & 0x7F)};
-        if (command == 0x90 && (message >> 16) != 0)
-            ++sounding[note];
-        else if ((command == 0x80 || command == 0x90) && sounding[note] > 0)
-            --sounding[note];
-    }
-    std::erase_if(sounding, [](const auto& entry) { return entry.second == 0; });
-    return sounding;
-}
+using nvtest::NoteOnKeys;
+using nvtest::SoundingNotes;
 
 // What the engine told, as the user-interface thread would receive it.
 class CEventLog {
