@@ -44,7 +44,7 @@ CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDev
     : m_engine(outputs, inputs) {
     // What the engine finds on its threads is handled on this one.
     m_engine.SetNotifier([this](const midi::EngineEvent& event) {
-        QMetaObject::invokeMethod(this, [this, event] { m_transport.OnEngineEvent(event); }, Qt::QueuedConnection);
+        m_poster.Post([this, event] { m_transport.OnEngineEvent(event); });
     });
 }
 
@@ -109,9 +109,7 @@ int CMainFrame::InitFrame() {
         OpenMidiInDevice();
     });
     // Played input reaches the track on this thread only.
-    m_engine.Recorder().SetRecordedNotifier([this] {
-        QMetaObject::invokeMethod(this, [this] { m_engine.Recorder().ApplyRecorded(); }, Qt::QueuedConnection);
-    });
+    m_engine.Recorder().SetRecordedNotifier([this] { m_poster.Post([this] { m_engine.Recorder().ApplyRecorded(); }); });
     m_undo.AddStep(*m_song, QString());
     global.SetModified(0);
     ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorHeight, kTracksManagerWidth);

@@ -10,6 +10,7 @@
 #include "model/MusicScore.h"
 #include "model/UndoManager.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
 #include "shell/DocumentHost.h"
 
@@ -173,6 +174,8 @@ private:
     // boxes) are handled.
     static void WaitForReader(CThread& reader);
 
+    // Before the engine, so that it outlives the engine's threads that post to it.
+    platform::CUiPoster m_poster;
     midi::CPlaybackEngine m_engine;
     QString m_commandLinePath;
     int m_documentOpen = 0;
