@@ -175,6 +175,8 @@ TEST_F(SongPlayer, ASongEditedOrDroppedWhilePlayingPlaysOnAsItWasTaken) {
 
 TEST_F(SongPlayer, AClosedOutputDropsTheSongAndIsNotOpenedAgain) {
     nvtest::CScriptedMessageBoxes boxes;
+    // Fast, so that the loop comes round soon even on a loaded machine.
+    Engine().SetSpeedFactor(16.0f);
     Engine().SetLoopOn(true);
     Engine().Play();
     ASSERT_TRUE(WaitForNotes(1));
