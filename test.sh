@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test; exits non-zero on any failure.
+# runs every test; then builds the playback, recording and frame suites with
+# ThreadSanitizer and runs them. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -8,8 +9,22 @@ scripts/deps.sh
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON
 cmake --build build/asan
 
-export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(
+    export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    cd build/asan
+    ctest --output-on-failure -j "$(nproc)"
+)
 
-cd build/asan
-ctest --output-on-failure -j "$(nproc)"
+# The suites whose threads meet: the engine's timer thread, the MIDI input and
+# JACK threads, and the user-interface thread of the frame. Only they are built.
+tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests)
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=thread -DNV_BUILD_BENCHMARKS=OFF
+cmake --build build/tsan --target "${tsan_suites[@]}"
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
+# FluidSynth loads sound fonts on OpenMP threads, whose runtime is not built with
+# ThreadSanitizer: one thread does the same work with nothing to report.
+export OMP_NUM_THREADS=1
+cd build/tsan
+ctest --output-on-failure -j "$(nproc)" -L "^($(IFS='|'; echo "${tsan_suites[*]}"))\$"

@@ -3,6 +3,7 @@
 #include "app/commands/CommandIds.h"
 #include "app/commands/CommandStates.h"
 #include "app/commands/FrameCommands.h"
+#include "app/PlaybackMessages.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/WindowCommands.h"
@@ -38,27 +39,20 @@ constexpr int kTracksManagerWidth = 273;
 // The application title: row 211, or row 207 in the second product variant.
 int TitleRow() { return Global::Instance().ProductVariant() == 1 ? 207 : 211; }
 
-// Opens a port on its stored device, or on the first when the stored one is gone.
-template <class Port> int OpenStoredDevice(Port& port, const std::function<void()>& reportNoDevice) {
-    try {
-        const int count = static_cast<int>(port.GetDevices().GetNames().size());
-        if (count == 0) {
-            reportNoDevice();
-            return 0;
-        }
-        const int stored = port.GetDeviceIndex();
-        return port.Open(stored < count ? stored : 0);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
 } // namespace
 
 CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs)
-    : m_outPort(outputs), m_inPort(inputs), m_player(m_outPort), m_recorder(m_player, m_outPort) {}
+    : m_engine(outputs, inputs) {
+    // What the engine finds on its threads is handled on this one.
+    m_engine.SetNotifier([this](const midi::EngineEvent& event) {
+        m_poster.Post([this, event] { m_transport.OnEngineEvent(event); });
+    });
+}
 
 CMainFrame::~CMainFrame() {
+    // Nothing may be posted to the frame once it goes.
+    m_engine.Stop();
+    m_engine.SetNotifier({});
     Global& global = Global::Instance();
     if (global.DocumentHost() == this)
         global.SetDocumentHost(nullptr);
@@ -112,14 +106,12 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
-    m_recorder.Attach(*m_song, [this] {
+    m_engine.Recorder().Attach(*m_song, [this] {
         OpenMidiOutDevice();
         OpenMidiInDevice();
     });
     // Played input reaches the track on this thread only.
-    m_recorder.SetRecordedNotifier([this] {
-        QMetaObject::invokeMethod(this, [this] { m_recorder.ApplyRecorded(); }, Qt::QueuedConnection);
-    });
+    m_engine.Recorder().SetRecordedNotifier([this] { m_poster.Post([this] { m_engine.Recorder().ApplyRecorded(); }); });
     m_undo.AddStep(*m_song, QString());
     global.SetModified(0);
     ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorHeight, kTracksManagerWidth);
@@ -253,41 +245,35 @@ bool CMainFrame::IsToolDialog(const QWidget* window) const {
     return m_toolWindows != nullptr && m_toolWindows->IsToolDialog(window);
 }
 
-int CMainFrame::OpenMidiOutDevice() {
-    return OpenStoredDevice(m_outPort, [] {
-        platform::CMessageBox::Show(QStringLiteral("无MIDI输出设备!\n"), QString());
-    });
-}
+int CMainFrame::OpenMidiOutDevice() { return ReportPlaybackFault(m_engine.OpenOutput()) ? 1 : 0; }
 
-int CMainFrame::OpenMidiInDevice() {
-    return OpenStoredDevice(m_inPort, [] {});
-}
+int CMainFrame::OpenMidiInDevice() { return ReportPlaybackFault(m_engine.OpenInput()) ? 1 : 0; }
 
 int CMainFrame::CloseMidiOutDevice() {
-    if (m_outPort.IsOpen())
-        m_outPort.Close();
+    if (m_engine.OutPort().IsOpen())
+        m_engine.OutPort().Close();
     return 0;
 }
 
 int CMainFrame::CloseMidiInDevice() {
-    if (m_inPort.IsOpen())
-        m_inPort.Close();
+    if (m_engine.InPort().IsOpen())
+        m_engine.InPort().Close();
     return 0;
 }
 
 void CMainFrame::ShellOpen(const QString& target) { QDesktopServices::openUrl(QUrl::fromUserInput(target)); }
 
 void CMainFrame::StopPlayback() {
-    if (m_player.IsPlaying())
-        m_player.Stop();
+    if (m_engine.IsPlaying())
+        m_transport.StopPlayer();
 }
 
 void CMainFrame::UpdateCommandUI() {
     commands::CommandStateInputs inputs;
-    inputs.playing = m_player.IsPlaying();
-    inputs.paused = m_player.IsPaused();
-    inputs.recording = m_recorder.IsRecording();
-    inputs.loop = m_player.GetLoopOn() != 0;
+    inputs.playing = m_engine.IsPlaying();
+    inputs.paused = m_engine.IsPaused();
+    inputs.recording = m_engine.IsRecording();
+    inputs.loop = m_engine.IsLoopOn();
     inputs.canUndo = m_undo.CanUndo();
     inputs.canRedo = m_undo.CanRedo();
     inputs.previewAllowed = m_paper.GetUsePrinterPage() != 0;
@@ -402,8 +388,8 @@ bool CMainFrame::HandleFrameCommand(int id) {
         ShellOpen(GetBackupDir());
         return true;
     case kPlayLoop:
-        m_player.SetLoopOn(m_player.GetLoopOn() == 0 ? 1 : 0);
-        m_commands->Table().SetCheck(id, m_player.GetLoopOn() != 0);
+        m_engine.SetLoopOn(!m_engine.IsLoopOn());
+        m_commands->Table().SetCheck(id, m_engine.IsLoopOn());
         return true;
     case kViewStatusBar:
         m_commands->Table().SetCheck(id, m_windowCommands->OnViewStatusBar());

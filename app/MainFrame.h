@@ -11,10 +11,8 @@
 #include "model/SongObserver.h"
 #include "model/UndoManager.h"
 #include "platform/MessageBox.h"
-#include "playback/MidiInPort.h"
-#include "playback/MidiOutPort.h"
-#include "playback/MidiPlayer.h"
-#include "playback/MidiRecorder.h"
+#include "platform/gui/UiPoster.h"
+#include "playback/PlaybackEngine.h"
 #include "shell/DocumentHost.h"
 
 #include <QMainWindow>
@@ -37,8 +35,8 @@ class CFrameCommands;
 }
 
 // The program's main window: a multiple-document frame that owns the live song,
-// its undo history, the MIDI ports, the song player and recorder, the
-// accompaniment engine, the three document windows (scroll view, page view,
+// its undo history, the playback engine (the MIDI ports, the song player and
+// the recorder), the accompaniment engine, the three document windows (scroll view, page view,
 // tracks window) and the tool windows. Every other part of the program reaches
 // the song through it, as the application state's document host. It watches the
 // live song, whose changes mark the document modified, and keeps the song's
@@ -67,7 +65,7 @@ public:
     // Opens one dropped file; false stops the files that remain.
     bool OnDropFile(const QString& path);
     bool IsToolDialog(const QWidget* window) const;
-    // 1 when the port opened, 0 otherwise (the port reports its own failures).
+    // 1 when the port opened, 0 otherwise (a failure is shown in a box).
     int OpenMidiOutDevice();
     int OpenMidiInDevice();
     int CloseMidiOutDevice();
@@ -129,11 +127,10 @@ public:
     CChildFrame* ChildFrame(CChildFrame::Kind kind) const;
     commands::CFrameCommands& Commands() const { return *m_commands; }
     CToolWindows& ToolWindows() const { return *m_toolWindows; }
-    midi::CMidiPlayer& Player() { return m_player; }
+    midi::CPlaybackEngine& Engine() { return m_engine; }
     midi::CPlayRanges& PlayRanges() { return m_playRanges; }
-    midi::CMidiRecorder& Recorder() { return m_recorder; }
     CTransport& Transport() { return m_transport; }
-    midi::CMIDIOutPort& OutPort() { return m_outPort; }
+    midi::CMIDIOutPort& OutPort() { return m_engine.OutPort(); }
     int IsDocumentOpen() const { return m_documentOpen; }
 
     // The application state's document host.
@@ -197,16 +194,15 @@ private:
     // The old document goes and the read song with its records takes its place.
     void TakeSong(SongContent&& content, const QString& path);
 
-    midi::CMIDIOutPort m_outPort;
-    midi::CMIDIInPort m_inPort;
+    // Before the engine, so that it outlives the engine's threads that post to it.
+    platform::CUiPoster m_poster;
+    midi::CPlaybackEngine m_engine;
     QString m_commandLinePath;
     int m_documentOpen = 0;
     int m_initialised = 0;
     std::unique_ptr<CMusicScore> m_song;
     CUndoManager m_undo;
     midi::CPlayRanges m_playRanges;
-    midi::CMidiPlayer m_player;
-    midi::CMidiRecorder m_recorder;
     midi::CChordManager m_chords;
     CPageSize m_paper;
     CInstrumentGroups m_groups;

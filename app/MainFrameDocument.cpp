@@ -97,7 +97,7 @@ void CMainFrame::AdoptSong(std::unique_ptr<CMusicScore> song) {
     // The recorder records into the live song; the first attach comes with the
     // frame's initialisation, which opens the devices.
     if (m_initialised != 0)
-        m_recorder.Attach(*m_song, {});
+        m_engine.Recorder().Attach(*m_song, {});
 }
 
 void CMainFrame::ApplySongOptions() { m_song->SetOptions(SongOptionsOf(Global::Instance())); }
@@ -142,7 +142,7 @@ void CMainFrame::SetUpNewDocument() {
     m_song->SetCurrentTrack(1);
     Global::Instance().SetRowPart(Global::kNumberedRow);
     m_song->GetMeasureInfo().ResetWidths(0);
-    m_player.SetSong(m_song.get(), 0);
+    m_engine.SetSong(m_song.get(), 0);
     SetUntitledFile();
     m_song->ShowAllTracks();
     RefreshScore(1);
@@ -282,8 +282,7 @@ int CMainFrame::ReadJpFile(const QString& path) {
     m_undo.AddStep(*m_song, QString());
     global.SetModified(modified);
     m_song->ApplyLoadedVerseTexts();
-    m_player.SetSong(m_song.get(), 0);
-    m_player.SetPosition(0);
+    m_engine.SetSong(m_song.get(), 0);
     m_song->SetCurrentTrack(1);
     global.SetRowPart(Global::kNumberedRow);
     return 1;
@@ -307,7 +306,7 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     progress.SetPosition(700);
     m_song->PrepareLoadedSong(0);
     progress.SetPosition(860);
-    m_player.SetSong(m_song.get(), 0);
+    m_engine.SetSong(m_song.get(), 0);
     progress.SetPosition(980);
     FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
     // The read song has no current track: showing every track makes track 1 current.
@@ -318,7 +317,6 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     progress.SetPosition(1000);
     m_song->GetMeasureInfo().ResetBarLines();
     m_playRanges.Reset(*m_song);
-    m_player.SetPosition(0);
     for (int i = 0; i < m_song->GetTrackCount(); ++i)
         m_song->GetTrack(i)->ImportLyricEvents();
     // Track names help only when there is more than one part to tell apart.
@@ -507,7 +505,7 @@ void CMainFrame::OnImportMusicXml() {
     AdoptSong(std::move(imported.song));
     m_playRanges = midi::CPlayRanges();
     m_groups = std::move(*imported.groups);
-    m_player.SetSong(m_song.get(), 0);
+    m_engine.SetSong(m_song.get(), 0);
     m_undo.Reset();
     m_undo.AddStep(*m_song, QString());
     global.SetRowPart(Global::kNumberedRow);

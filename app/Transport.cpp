@@ -1,6 +1,7 @@
 #include "app/Transport.h"
 
 #include "app/MainFrame.h"
+#include "app/PlaybackMessages.h"
 #include "model/MidiTrack.h"
 #include "model/TimeGrid.h"
 #include "shell/Global.h"
@@ -24,49 +25,89 @@ void CTransport::Play() {
     Global& global = Global::Instance();
     global.SetWorkMode(Global::kWorkNormal);
     m_frame.RefreshAll();
-    midi::CMidiPlayer& player = m_frame.Player();
+    midi::CPlaybackEngine& engine = m_frame.Engine();
     // A stopped player starts from the document's ranges as they are now.
-    if (!player.IsPlaying())
-        player.SetPlayRanges(m_frame.PlayRanges().Get());
-    player.Play();
+    if (!engine.IsPlaying())
+        engine.SetPlayRanges(m_frame.PlayRanges().Get());
+    if (ReportPlaybackFault(engine.Play()) && engine.IsPlaying())
+        global.StoreWorkMode(Global::kWorkPlaying);
     m_frame.RefreshAll();
     m_frame.RefreshScore(0);
 }
 
 void CTransport::Pause() {
-    m_frame.Player().Pause();
+    m_frame.Engine().Pause();
     m_frame.RefreshAll();
 }
 
 void CTransport::Record() {
-    m_recordStartTick = m_frame.Player().GetStartTick();
-    m_frame.Recorder().Start();
+    Global& global = Global::Instance();
+    midi::CPlaybackEngine& engine = m_frame.Engine();
+    m_recordStartTick = engine.GetStartTick();
+    if (ReportPlaybackFault(engine.Record())) {
+        // Every view is redrawn before a recording when something asked for it.
+        if (global.ViewRefresh() != 0) {
+            global.SetViewRefresh(0);
+            m_frame.RefreshScore(0);
+        }
+        global.StoreWorkMode(Global::kWorkRecording);
+    }
     m_frame.RefreshAll();
 }
 
-void CTransport::Stop() {
+void CTransport::StopPlayer() {
+    m_frame.Engine().Stop();
+    Global::Instance().StoreWorkMode(Global::kWorkNormal);
+}
+
+void CTransport::EndWorkMode() {
     Global& global = Global::Instance();
-    midi::CMidiPlayer& player = m_frame.Player();
+    midi::CPlaybackEngine& engine = m_frame.Engine();
     const std::int32_t mode = global.GetWorkMode();
     if (mode == Global::kWorkPlaying) {
-        player.Stop();
-        global.SetCursorTick(player.GetStartTick());
+        StopPlayer();
+        global.SetCursorTick(engine.GetStartTick());
     } else if (mode == Global::kWorkRecording) {
-        m_frame.Recorder().Stop();
+        ReportPlaybackFault(engine.StopRecording());
+        global.StoreWorkMode(Global::kWorkNormal);
+        global.SetViewRefresh(1);
+        m_frame.RefreshScore(0);
         global.SetModified(1);
         m_frame.GetUndoManager().AddStep(m_frame.GetSong(), QString());
         global.SetCursorTick(m_recordStartTick);
     }
-    player.SetPosition(player.GetStartTick());
-    global.SetWorkMode(Global::kWorkNormal);
+}
+
+void CTransport::Stop() {
+    midi::CPlaybackEngine& engine = m_frame.Engine();
+    EndWorkMode();
+    engine.Seek(engine.GetStartTick());
+    Global::Instance().SetWorkMode(Global::kWorkNormal);
     m_frame.RefreshAll();
     m_frame.RefreshScore(0);
     m_frame.CloseMidiOutDevice();
 }
 
+void CTransport::OnEngineEvent(const midi::EngineEvent& event) {
+    switch (event.kind) {
+    case midi::EngineEvent::kFinished:
+        if (m_frame.Engine().IsPlaying() && m_frame.Engine().IsFinished())
+            Stop();
+        break;
+    case midi::EngineEvent::kFault:
+        ReportPlaybackFault(event.fault);
+        break;
+    case midi::EngineEvent::kError:
+        ReportPlaybackError(event.text);
+        EndWorkMode();
+        m_frame.RefreshAll();
+        break;
+    }
+}
+
 void CTransport::TogglePlayback() {
-    const midi::CMidiPlayer& player = m_frame.Player();
-    if (player.IsPlaying() && !player.IsPaused())
+    const midi::CPlaybackEngine& engine = m_frame.Engine();
+    if (engine.IsPlaying() && !engine.IsPaused())
         Pause();
     else
         Play();
@@ -94,30 +135,29 @@ void CTransport::NextMeasure() { StepMeasure(1); }
 void CTransport::PrevMeasure() { StepMeasure(-1); }
 
 void CTransport::MoveTo(int tick) {
-    midi::CMidiPlayer& player = m_frame.Player();
+    midi::CPlaybackEngine& engine = m_frame.Engine();
     Global::Instance().SetCursorTick(tick);
-    player.SetStartTick(tick);
-    player.SetPosition(tick);
+    engine.SetStartTick(tick);
+    engine.Seek(tick);
     m_frame.RefreshScore(0);
 }
 
 void CTransport::GoToStart() {
-    m_frame.Player().Stop();
+    StopPlayer();
     MoveTo(0);
     m_frame.RefreshAll();
 }
 
 void CTransport::GoToEnd() {
-    m_frame.Player().Stop();
+    StopPlayer();
     MoveTo(m_frame.GetSong().GetLastTick());
     m_frame.RefreshAll();
 }
 
 void CTransport::MoveCursor(int tick) {
-    midi::CMidiPlayer& player = m_frame.Player();
     Global::Instance().SetCursorTick(tick);
-    player.SetSong(&m_frame.GetSong(), 0);
-    player.SetPosition(player.GetStartTick());
+    // The song as it is now, from its start.
+    m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
     m_frame.RefreshScore(0);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/PlaybackEngine.h"
 #include "shell/TransportControl.h"
 
 #include <QObject>
@@ -8,9 +9,11 @@
 
 class CMainFrame;
 
-// The main frame's transport: the player and recorder started, paused and
-// stopped in the order the work modes need, the measure steps and the patch
-// audition, each ending with the frame's refresh.
+// The main frame's transport: the playback engine's player and recorder
+// started, paused and stopped in the order the work modes need, the measure
+// steps and the patch audition, each ending with the frame's refresh. The
+// application's work mode follows what the engine reports; what the engine
+// finds on its threads arrives here, on the user-interface thread.
 class CTransport : public QObject, public CTransportControl {
 public:
     explicit CTransport(CMainFrame& frame) : m_frame(frame) {}
@@ -27,10 +30,19 @@ public:
     void MoveCursor(int tick) override;
     int AuditionPatch(int program, int bankMsb, int bankLsb, int programOnly) override;
 
+    // Stops the player and leaves the playing mode.
+    void StopPlayer();
+    // The end of a song stops it as the Stop command does; a fault or a failure
+    // is shown, and a failure leaves the work mode the engine has left.
+    void OnEngineEvent(const midi::EngineEvent& event);
+
     // How long the audition's test note sounds.
     static constexpr int kTestNoteMs = 700;
 
 private:
+    // Leaves playing or recording as the work mode says; the cursor goes back
+    // to where it started.
+    void EndWorkMode();
     void StepMeasure(int step);
     void MoveTo(int tick);
     // The channel of the current track; 15 without one.

@@ -4,8 +4,13 @@ target_compile_options(nv_compile_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
 target_include_directories(nv_compile_options INTERFACE ${PROJECT_SOURCE_DIR})
 
-if(NV_SANITIZE)
+# ThreadSanitizer cannot share a build with AddressSanitizer.
+if(NV_SANITIZE STREQUAL "thread")
+    set(NV_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NV_SANITIZE)
     set(NV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+endif()
+if(NV_SANITIZER_FLAGS)
     target_compile_options(nv_compile_options INTERFACE ${NV_SANITIZER_FLAGS})
     target_link_options(nv_compile_options INTERFACE ${NV_SANITIZER_FLAGS})
 endif()

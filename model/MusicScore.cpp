@@ -73,6 +73,12 @@ midi::CMidiTrack* CMusicScore::GetTrack(int index) const {
     return m_tracks[static_cast<std::size_t>(index)].get();
 }
 
+CMusicScore::TrackPtr CMusicScore::ShareTrack(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_tracks.size()))
+        return nullptr;
+    return m_tracks[static_cast<std::size_t>(index)];
+}
+
 int CMusicScore::AppendTrack(TrackPtr track) {
     m_tracks.push_back(std::move(track));
     return static_cast<int>(m_tracks.size()) - 1;

@@ -83,6 +83,9 @@ public:
 
     int GetTrackCount() const { return static_cast<std::uint16_t>(m_tracks.size()); }
     midi::CMidiTrack* GetTrack(int index) const;
+    // The track at the index as the song holds it, for holders that must keep it
+    // alive (the player's snapshots); null outside the song.
+    TrackPtr ShareTrack(int index) const;
     // Adds a track at the end; returns its index.
     int AppendTrack(TrackPtr track);
     int GetTrackBarCount(int index) const;

@@ -42,23 +42,15 @@ CMMTimer::~CMMTimer() {
     JoinFinishedThreads();
 }
 
-void CMMTimer::AddListener(CMMTimerListener* listener) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    m_listeners.push_back(listener);
-}
+void CMMTimer::AddListener(CMMTimerListener* listener) { m_listeners.push_back(listener); }
 
-void CMMTimer::RemoveListener(CMMTimerListener* listener) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    std::erase(m_listeners, listener);
-}
+void CMMTimer::RemoveListener(CMMTimerListener* listener) { std::erase(m_listeners, listener); }
 
 void CMMTimer::SetErrorHandler(std::function<void(const std::string&)> handler) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_errorHandler = std::move(handler);
 }
 
 template <typename Call> void CMMTimer::NotifyAll(Call call) {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
     const std::vector<CMMTimerListener*> listeners = m_listeners;
     for (CMMTimerListener* listener : listeners) {
         if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
@@ -108,8 +100,6 @@ bool CMMTimer::Start(int period, int) {
 }
 
 void CMMTimer::Stop() {
-    if (!m_running)
-        return;
     m_running = false;
     ++m_generation;
     std::lock_guard<std::mutex> threads(m_threadsLock);
@@ -137,7 +127,6 @@ void CMMTimer::Run(std::uint64_t generation) {
             // A failing listener must not end the program: the timer stops and
             // the text goes to whoever shows it.
             m_running = false;
-            std::lock_guard<std::recursive_mutex> lock(m_lock);
             if (m_errorHandler)
                 m_errorHandler(error.what());
             return;

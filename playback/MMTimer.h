@@ -22,8 +22,14 @@ public:
 
 // A periodic timer on a thread of its own with absolute deadlines, and the
 // ordered list of its listeners. Every period it calls each listener's OnTimer
-// under a re-entrant lock, so listeners may add or remove listeners and stop or
-// restart the timer from inside a notification.
+// in list order; listeners may add or remove listeners and stop or restart the
+// timer from inside a notification.
+//
+// Threads: the thread that owns the timer (the user-interface thread in the
+// program) starts and stops it; Stop returns once the timer thread has ended.
+// The listener list and the error handler change only while the timer is
+// stopped or on the timer thread itself, so the timer thread takes no lock that
+// another thread could hold: Start and the join in Stop hand the list over.
 class CMMTimer {
 public:
     static constexpr int kMinPeriod = 1;
@@ -39,6 +45,8 @@ public:
 
     // Starts the periodic timer; true when it runs (also when it already ran).
     bool Start(int period, int resolution);
+    // Stops the timer and, unless called on the timer thread, joins it; also
+    // joins a thread that ended by itself after an error.
     void Stop();
     bool IsRunning() const { return m_running.load(); }
     int GetPeriod() const { return m_period; }
@@ -55,8 +63,9 @@ public:
     // The current tick, advanced by the tick generator and set by seeks.
     std::atomic<std::int32_t> tickCounter{0};
 
-    // Called on the timer thread when a listener fails; the timer has stopped.
-    // The application hands the text on to its user-interface thread.
+    // Called on the timer thread when a listener fails; the timer has stopped
+    // (IsRunning is false) and its thread ends when the handler returns. The
+    // handler hands the text on to the user-interface thread.
     void SetErrorHandler(std::function<void(const std::string&)> handler);
 
 private:
@@ -67,7 +76,6 @@ private:
     template <typename Call> void NotifyAll(Call call);
     void JoinFinishedThreads();
 
-    std::recursive_mutex m_lock;
     std::vector<CMMTimerListener*> m_listeners;
     std::atomic<bool> m_running{false};
     std::atomic<std::uint64_t> m_generation{0};

@@ -1,6 +1,5 @@
 #include "playback/MidiInPort.h"
 
-#include "platform/MessageBox.h"
 #include "platform/TextError.h"
 
 #include <algorithm>
@@ -63,11 +62,8 @@ CMIDIReceiver* CMIDIInPort::SetReceiver(CMIDIReceiver* receiver) {
 int CMIDIInPort::Open(int deviceId) {
     Close();
     std::unique_ptr<CMidiInputDevice> device = m_devices.Open(deviceId, *this);
-    if (device == nullptr) {
-        platform::CMessageBox::Show(QStringLiteral("打开MIDI输入设备时出错!使用时请尝试重新设置!"),
-                                    QStringLiteral("提示"));
+    if (device == nullptr)
         return 0;
-    }
     m_device = std::move(device);
     m_openId = deviceId;
     SetState(kOpen);

@@ -51,7 +51,7 @@ public:
 
     // Returns the previous receiver; the port calls the new one only from now on.
     CMIDIReceiver* SetReceiver(CMIDIReceiver* receiver);
-    // Closes first; reports a failure in a message box. 1 when open.
+    // Closes first; 1 when open, 0 when the device cannot be opened.
     int Open(int deviceId);
     void Start();
     void Stop();

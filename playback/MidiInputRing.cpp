@@ -1,31 +1,5 @@
 #include "playback/MidiInputRing.h"
 
-namespace {
-
-int Next(int position) {
-    return (position + 1) % CMidiInputRing::kSlots;
-}
-
-} // namespace
-
-bool CMidiInputRing::Write(const Entry& entry) {
-    const int write = m_write.load(std::memory_order_relaxed);
-    if (Next(write) == m_read.load(std::memory_order_acquire))
-        return false;
-    m_entries[static_cast<std::size_t>(write)] = entry;
-    m_write.store(Next(write), std::memory_order_release);
-    return true;
-}
-
-bool CMidiInputRing::Read(Entry& entry) {
-    const int read = m_read.load(std::memory_order_relaxed);
-    if (read == m_write.load(std::memory_order_acquire))
-        return false;
-    entry = m_entries[static_cast<std::size_t>(read)];
-    m_read.store(Next(read), std::memory_order_release);
-    return true;
-}
-
 CMidiInputDispatcher::CMidiInputDispatcher(Handler handler)
     : m_handler(std::move(handler)), m_thread([this] { Drain(); }) {}
 

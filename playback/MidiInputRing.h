@@ -1,37 +1,26 @@
 #pragma once
 
 #include "playback/SignalledThread.h"
+#include "playback/SpscRing.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
 
-// The queue between a MIDI input's driver thread and the thread that runs its
-// handlers: the driver only writes one entry and signals. One writer and one
-// reader, each moving only its own position, need no lock.
-class CMidiInputRing {
-public:
-    struct Entry {
-        std::uint32_t message;
-        std::uintptr_t param1;
-        std::uintptr_t param2;
-    };
-    // One slot always stays free, so equal positions mean an empty ring.
-    static constexpr int kSlots = 4096;
-
-    CMidiInputRing() : m_entries(kSlots) {}
-    // False, dropping the entry, when the ring is full.
-    bool Write(const Entry& entry);
-    bool Read(Entry& entry);
-
-private:
-    std::vector<Entry> m_entries;
-    std::atomic<int> m_read{0};
-    std::atomic<int> m_write{0};
+// One message of a MIDI input's driver thread: the packed message and the
+// driver's two parameters.
+struct MidiInputEntry {
+    std::uint32_t message;
+    std::uintptr_t param1;
+    std::uintptr_t param2;
 };
+
+// The queue between a MIDI input's driver thread and the thread that runs its
+// handlers: the driver only writes one entry and signals. A full ring drops the
+// entry.
+using CMidiInputRing = midi::CSpscRing<MidiInputEntry, 4096>;
 
 // A ring and the thread that drains it into a handler each time the ring's
 // writer signals.

@@ -3,8 +3,8 @@
 #include "model/MidiOutSink.h"
 #include "playback/MidiOutputDevice.h"
 
+#include <atomic>
 #include <memory>
-#include <shared_mutex>
 
 namespace midi {
 
@@ -19,8 +19,14 @@ public:
 
 // The MIDI output that carries all playback: each short message goes to the
 // plug-in engine when its track plays through a plug-in, else to the open device.
-// Several threads send through it (the timer thread, the user-interface thread,
-// the MIDI input thread); closing waits until no send is under way.
+//
+// Threads: the device opens and closes on the user-interface thread only; any
+// thread sends (the timer thread, the user-interface thread, the MIDI input
+// thread). A send never waits: it counts itself in, takes the device that is open
+// at that moment and counts itself out. Close takes the device away first, so
+// later sends drop their messages, then waits until the sends under way are done
+// before it destroys the device. A closed port drops what it is sent; it never
+// opens by itself.
 class CMIDIOutPort : public CMidiOutSink {
 public:
     explicit CMIDIOutPort(CMidiOutputDeviceList& devices) : m_devices(devices) {}
@@ -28,14 +34,13 @@ public:
     CMIDIOutPort(const CMIDIOutPort&) = delete;
     CMIDIOutPort& operator=(const CMIDIOutPort&) = delete;
 
-    // Opens the device; reports a failure in a message box unless quiet. 1 when open.
-    int Open(int deviceId, bool quiet = false);
-    // Opens the stored device, or device 0 when that index is past the devices.
-    int OpenStoredDevice(bool quiet = false);
+    // Opens the device (closing the one open first); 1 when open, 0 when the
+    // device cannot be opened.
+    int Open(int deviceId);
     void Close();
-    bool IsOpen() const;
+    bool IsOpen() const { return m_device.load() != nullptr; }
     // The device the port has open; -1 when closed.
-    int GetID() const;
+    int GetID() const { return m_openId.load(); }
     int GetDeviceIndex() const { return m_deviceIndex; }
     void SetDeviceIndex(int index) { m_deviceIndex = index; }
 
@@ -46,12 +51,16 @@ public:
     CMidiOutputDeviceList& GetDevices() { return m_devices; }
 
 private:
+    // Runs the send on the open device; true when there was none or it took the message.
+    template <typename Send> bool OnDevice(Send send);
+
     CMidiOutputDeviceList& m_devices;
-    mutable std::shared_mutex m_deviceLock;
-    std::unique_ptr<CMidiOutputDevice> m_device;
-    int m_openId = -1;
+    // Owned: made from the list's unique_ptr at Open, destroyed at Close.
+    std::atomic<CMidiOutputDevice*> m_device{nullptr};
+    std::atomic<int> m_sendsUnderWay{0};
+    std::atomic<int> m_openId{-1};
     int m_deviceIndex = 0;
-    CPluginRouter* m_router = nullptr;
+    std::atomic<CPluginRouter*> m_router{nullptr};
 };
 
 } // namespace midi

@@ -2,159 +2,127 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "platform/MessageBox.h"
 #include "platform/TextError.h"
+#include "playback/FirstFailure.h"
 #include "playback/MidiOutPort.h"
+#include "playback/TickGenerator.h"
 #include "playback/TrackPlayer.h"
-#include "shell/Global.h"
 
 namespace midi {
 namespace {
 
 // Every 11th tick the player checks whether all tracks have finished.
 constexpr int kFinishedCheckInterval = 10;
-
-// Shows a transport failure, unless on the timer thread, where no window may open.
-void ReportTransportError(const char* text) {
-    if (!CMMTimer::OnTimerThread())
-        platform::CMessageBox::Show(QString::fromUtf8(text), QStringLiteral("错误"), platform::MsgButtons::Ok,
-                                    platform::MsgIcon::Error);
-}
+constexpr int kDefaultTicksPerQuarter = 96;
 
 } // namespace
 
-CMidiPlayer::CMidiPlayer(CMIDIOutPort& port) : m_port(port) { m_generator.GetTimer().AddListener(this); }
+CMidiPlayer::CMidiPlayer(CMIDIOutPort& port, CTickGenerator& clock) : m_port(port), m_clock(clock) {}
 
-CMidiPlayer::~CMidiPlayer() {
-    m_generator.GetTimer().Stop();
-    m_trackPlayers.clear();
-    m_generator.GetTimer().RemoveListener(this);
-}
+CMidiPlayer::~CMidiPlayer() = default;
 
-bool CMidiPlayer::OnTimerThread() const { return CMMTimer::OnTimerThread(); }
-
-void CMidiPlayer::ResetTicks(int tick) {
-    m_generator.Reset(m_song != nullptr ? m_song->GetPPQ() : 96, tick);
-}
-
-int CMidiPlayer::RefreshPlayLists() {
-    if (m_song == nullptr || !m_song->PlayListsDirty())
+int CMidiPlayer::RefreshPlayLists(CMusicScore& song) {
+    if (!song.PlayListsDirty())
         return 0;
-    for (int t = 0; t < m_song->GetTrackCount(); ++t)
-        m_song->GetTrack(t)->BuildPlayList();
-    m_song->ClearPlayListsDirty();
+    for (int t = 0; t < song.GetTrackCount(); ++t)
+        song.GetTrack(t)->BuildPlayList();
+    song.ClearPlayListsDirty();
     return 1;
 }
 
-void CMidiPlayer::SetSong(CMusicScore* song, int startTick) {
-    m_song = song;
+void CMidiPlayer::SetSong(std::shared_ptr<const CSongSnapshot> song, int startTick) {
+    // The old song's notes end; the new one is set up even when they cannot.
+    CFirstFailure silence;
+    if (WantsClock())
+        silence.Try([this] { AllNotesOff(); });
+    m_song = std::move(song);
+    m_finished = 0;
     m_startTick = startTick;
-    RefreshPlayLists();
-    ResetTicks(0);
+    m_songEndTick = m_song != nullptr ? m_song->endTick : 0;
+    m_ranges = m_song != nullptr ? m_song->playOrder : std::vector<PlayRange>{};
+    m_insideLoop = 0;
     m_trackPlayers.clear();
+    m_clock.Rewind(m_song != nullptr ? m_song->ticksPerQuarter : kDefaultTicksPerQuarter, startTick);
     if (m_song == nullptr)
         return;
-    for (int t = 0; t < m_song->GetTrackCount(); ++t)
-        m_trackPlayers.push_back(std::make_unique<CTrackPlayer>(t, *m_song, m_port, m_generator));
+    for (std::size_t t = 0; t < m_song->tracks.size(); ++t)
+        m_trackPlayers.push_back(
+            std::make_unique<CTrackPlayer>(m_song->tracks[t], static_cast<int>(t), m_port, m_clock));
+    if (m_active == 0 || StartFromTick(startTick) == 0)
+        SetPosition(startTick);
+    silence.Rethrow();
 }
 
-void CMidiPlayer::StartClock() {
-    if (!m_port.IsOpen())
-        m_port.OpenStoredDevice(OnTimerThread());
-    m_generator.Start();
-    Global::Instance().StoreWorkMode(Global::kWorkPlaying);
+void CMidiPlayer::SetPlayOrder(std::vector<PlayRange> order) {
+    m_ranges = std::move(order);
+    m_currentRange = RangeAt(m_clock.GetTimer().tickCounter);
+    m_rangeEnd = m_ranges.empty() ? m_songEndTick : m_ranges[static_cast<std::size_t>(m_currentRange)].endTick;
+    m_repeatsDone = 0;
+}
+
+bool CMidiPlayer::Play() {
+    if (m_active == 0) {
+        if (m_song == nullptr)
+            return false;
+        m_finished = 0;
+        if (StartFromTick(m_startTick) == 0)
+            return false;
+        m_clock.Rewind(m_song->ticksPerQuarter, m_startTick);
+    }
     m_active = 1;
     m_paused = 0;
-}
-
-void CMidiPlayer::Play() {
-    try {
-        if (m_active == 0) {
-            if (m_song == nullptr)
-                return;
-            m_finished = 0;
-            m_songEndTick = m_song->GetLastTick();
-            if (!m_port.IsOpen())
-                m_port.OpenStoredDevice(OnTimerThread());
-            SetSong(m_song, m_startTick);
-            if (StartFromTick(m_startTick) == 0)
-                return;
-            ResetTicks(m_startTick);
-        }
-        StartClock();
-    } catch (const std::exception&) {
-        if (OnTimerThread())
-            throw;
-        ReportTransportError("播放开始时出错!");
-    }
+    return true;
 }
 
 void CMidiPlayer::Pause() {
-    try {
-        m_generator.Pause();
-        AllNotesOff();
-        m_active = 1;
-        m_paused = 1;
-    } catch (const std::exception&) {
-        ReportTransportError("暂停播放时出错!");
-    }
+    m_active = 1;
+    m_paused = 1;
+    AllNotesOff();
 }
 
 void CMidiPlayer::Stop() {
-    try {
-        m_generator.Stop();
-        for (const auto& player : m_trackPlayers)
-            player->SetNextEvent(0);
-        AllNotesOff();
-        m_active = 0;
-        m_paused = 1;
-        m_insideLoop = 0;
-        Global::Instance().StoreWorkMode(Global::kWorkNormal);
-    } catch (const std::exception&) {
-        ReportTransportError("停止播放时出错!");
-    }
+    m_active = 0;
+    m_paused = 1;
+    m_insideLoop = 0;
+    m_clock.Rewind(m_song != nullptr ? m_song->ticksPerQuarter : kDefaultTicksPerQuarter, 0);
+    m_clock.SetTempoOverride(false);
+    for (const auto& player : m_trackPlayers)
+        player->SetNextEvent(0);
+    AllNotesOff();
 }
 
 void CMidiPlayer::AllNotesOff() {
+    CFirstFailure tracks;
     for (const auto& player : m_trackPlayers)
-        player->AllNotesOff();
+        tracks.Try([&] { player->AllNotesOff(); });
+    tracks.Rethrow();
 }
 
-int CMidiPlayer::SetPosition(int tick) {
-    // On the timer thread the port opens without a message box.
-    if (!m_port.IsOpen() && m_port.OpenStoredDevice(OnTimerThread()) == 0)
-        return 0;
-    const bool running = m_active != 0 && m_paused == 0;
-    if (running) {
-        m_generator.Pause();
+void CMidiPlayer::SetPosition(int tick) {
+    if (WantsClock())
         AllNotesOff();
-    }
     for (const auto& player : m_trackPlayers)
         player->SeekTo(tick);
-    m_generator.GetTimer().tickCounter = tick;
-    if (running)
-        Play();
-    return 1;
+    m_clock.GetTimer().tickCounter = tick;
+}
+
+int CMidiPlayer::RangeAt(int tick) const {
+    for (std::size_t i = 0; i < m_ranges.size(); ++i) {
+        if (m_ranges[i].startTick <= tick && tick < m_ranges[i].endTick)
+            return static_cast<int>(i);
+    }
+    return 0;
 }
 
 int CMidiPlayer::StartFromTick(int tick) {
     if (m_songEndTick == 0 || m_song == nullptr)
         return 0;
-    const bool hadRanges = !m_ranges.empty();
-    m_ranges = PlayOrder(m_ranges, *m_song);
-    m_currentRange = 0;
-    if (hadRanges) {
-        for (std::size_t i = 0; i < m_ranges.size(); ++i) {
-            if (m_ranges[i].startTick <= tick && tick < m_ranges[i].endTick) {
-                m_currentRange = static_cast<int>(i);
-                break;
-            }
-        }
-    }
+    m_currentRange = RangeAt(tick);
     m_rangeStart = tick;
     m_rangeEnd = m_ranges.empty() ? m_songEndTick : m_ranges[static_cast<std::size_t>(m_currentRange)].endTick;
     m_repeatsDone = 0;
-    return SetPosition(tick);
+    SetPosition(tick);
+    return 1;
 }
 
 int CMidiPlayer::AdvanceRange() {
@@ -187,11 +155,15 @@ int CMidiPlayer::AdvanceRange() {
 }
 
 void CMidiPlayer::OnTick(CMMTimer& timer) {
+    if (m_recording)
+        m_finished = 0;
+    else
+        FollowRanges(timer);
+    PlayTracks(timer);
+}
+
+void CMidiPlayer::FollowRanges(CMMTimer& timer) {
     try {
-        if (Global::Instance().GetWorkMode() == Global::kWorkRecording) {
-            m_finished = 0;
-            return;
-        }
         int tick = timer.tickCounter;
         if (m_loopOn == 1 && m_loopRangeOnly == 1) {
             if (m_loopStart <= tick && tick < m_loopEnd && m_insideLoop == 0) {
@@ -227,12 +199,16 @@ void CMidiPlayer::OnTick(CMMTimer& timer) {
         m_finished = 1;
         if (m_loopOn == 1 && m_loopRangeOnly == 0) {
             SetPosition(m_startTick);
-            StartClock();
             m_finished = 0;
         }
     } catch (const std::exception&) {
         throw platform::CTextError("MidiPlayer UpdateTick error!");
     }
+}
+
+void CMidiPlayer::PlayTracks(CMMTimer& timer) {
+    for (const auto& player : m_trackPlayers)
+        player->OnTick(timer);
 }
 
 void CMidiPlayer::MuteTrack(int index, int muted) {

@@ -2,7 +2,7 @@
 
 #include "model/PlayRange.h"
 #include "playback/MMTimer.h"
-#include "playback/TickGenerator.h"
+#include "playback/SongSnapshot.h"
 
 #include <atomic>
 #include <memory>
@@ -13,29 +13,51 @@ class CMusicScore;
 namespace midi {
 
 class CMIDIOutPort;
+class CTickGenerator;
 class CTrackPlayer;
 
-// Plays the live song: one track player per track, steered through an ordered
-// list of play ranges (each played a number of times) and an optional loop. It
-// owns the song's playback clock; everything that follows playback listens to
-// that clock's timer.
+// Plays a song snapshot: one track player per track, steered through an ordered
+// list of play ranges (each played a number of times) and an optional loop, on
+// the ticks of the engine's clock.
+//
+// Threads: the engine calls it on the thread that owns the clock (see
+// CPlaybackEngine): the timer thread while the clock runs, the user-interface
+// thread while it is stopped. It reads nothing of the live song. The playing,
+// paused and finished flags are atomics that any thread may read.
 class CMidiPlayer : public CMMTimerListener {
 public:
-    explicit CMidiPlayer(CMIDIOutPort& port);
+    CMidiPlayer(CMIDIOutPort& port, CTickGenerator& clock);
     ~CMidiPlayer() override;
     CMidiPlayer(const CMidiPlayer&) = delete;
     CMidiPlayer& operator=(const CMidiPlayer&) = delete;
 
-    void SetSong(CMusicScore* song, int startTick);
-    void Play();
+    // On the user-interface thread: rebuilds every track's play list when they
+    // no longer match the tracks; 1 when it did.
+    static int RefreshPlayLists(CMusicScore& song);
+
+    // The song to play from now on, with its play order, placed at the start
+    // tick; a playing player goes on there.
+    void SetSong(std::shared_ptr<const CSongSnapshot> song, int startTick);
+    // A new play order while the song stays; the current range is the one
+    // holding the clock's tick.
+    void SetPlayOrder(std::vector<PlayRange> order);
+    // Starts from the start tick when stopped, else resumes; false when there is
+    // nothing to play.
+    bool Play();
     void Pause();
+    // Stops and rewinds to tick 0; the notes end last, so the player has stopped
+    // even when they cannot be sent.
     void Stop();
-    // Moves playback to the tick; 0 only when the output cannot be opened.
-    int SetPosition(int tick);
+    // Moves playback to the tick; sounding notes end first while playing.
+    void SetPosition(int tick);
     int StartFromTick(int tick);
     int AdvanceRange();
     void OnTick(CMMTimer& timer) override;
     void AllNotesOff();
+    // Whether the player needs the clock's ticks: playing and not paused.
+    bool WantsClock() const { return m_active != 0 && m_paused == 0; }
+    // While the recorder records, the tracks play without ranges, loop or end.
+    void SetRecording(bool on) { m_recording = on; }
 
     void MuteTrack(int index, int muted);
     void MuteAllTracks(int muted);
@@ -43,12 +65,6 @@ public:
     bool IsPlaying() const { return m_active != 0; }
     bool IsPaused() const { return m_paused != 0; }
     bool IsFinished() const { return m_finished != 0; }
-    int RefreshPlayLists();
-
-    // The player's copy of the document's play ranges, which it plays in order;
-    // with fewer than two it plays the whole song.
-    void SetPlayRanges(std::vector<PlayRange> ranges) { m_ranges = std::move(ranges); }
-    const std::vector<PlayRange>& GetPlayRanges() const { return m_ranges; }
 
     int GetStartTick() const { return m_startTick; }
     void SetStartTick(int tick) { m_startTick = tick; }
@@ -56,17 +72,16 @@ public:
     int GetLoopOn() const { return m_loopOn; }
     void SetLoopOn(int on) { m_loopOn = on; }
 
-    CTickGenerator& GetTickGenerator() { return m_generator; }
-    // Resets the clock to the song's ticks per quarter and the tick.
-    void ResetTicks(int tick);
-
 private:
-    bool OnTimerThread() const;
-    void StartClock();
+    // The ranges and the loop at the tick; may move the clock.
+    void FollowRanges(CMMTimer& timer);
+    void PlayTracks(CMMTimer& timer);
+    // The range of the play order that holds the tick; 0 when none does.
+    int RangeAt(int tick) const;
 
     CMIDIOutPort& m_port;
-    CTickGenerator m_generator;
-    CMusicScore* m_song = nullptr;
+    CTickGenerator& m_clock;
+    std::shared_ptr<const CSongSnapshot> m_song;
     std::vector<std::unique_ptr<CTrackPlayer>> m_trackPlayers;
     std::vector<PlayRange> m_ranges;
     int m_currentRange = 0;
@@ -77,10 +92,11 @@ private:
     int m_songEndTick = 0;
     int m_loopStart = 0;
     int m_loopEnd = 0;
-    std::atomic<int> m_loopOn{0};
-    std::atomic<int> m_loopRangeOnly{0};
+    int m_loopOn = 0;
+    int m_loopRangeOnly = 0;
     int m_insideLoop = 0;
     int m_savedRangeEnd = 0;
+    bool m_recording = false;
     std::atomic<int> m_active{0};
     std::atomic<int> m_paused{0};
     std::atomic<int> m_finished{0};

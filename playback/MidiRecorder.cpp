@@ -5,9 +5,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
-#include "platform/MessageBox.h"
-#include "playback/MidiPlayer.h"
-#include "shell/Global.h"
+#include "playback/TickGenerator.h"
 
 #include <memory>
 #include <stdexcept>
@@ -22,11 +20,6 @@ constexpr int kBarClickKey = 42;
 constexpr int kBarClickVelocity = 127;
 constexpr int kBeatClickKey = 44;
 constexpr int kBeatClickVelocity = 100;
-
-void ShowError(const char* text) {
-    platform::CMessageBox::Show(QString::fromUtf8(text), QStringLiteral("错误"), platform::MsgButtons::Ok,
-                                platform::MsgIcon::Error);
-}
 
 } // namespace
 
@@ -81,51 +74,58 @@ void CRecordedInputQueue::Queue(RecordedInput item) {
 
 void CMetronome::Reset(const CMusicScore& song, int tick) {
     const CMeasureInfo& grid = song.GetMeasureInfo();
+    m_bars.clear();
+    for (int m = 0; m < grid.GetMeasureCount(); ++m) {
+        const MeasureStepInfo& bar = grid.GetMeasure(m);
+        m_bars.push_back({bar.nTicks, bar.numerator, bar.denominator});
+    }
+    m_ticksPerQuarter = song.GetPPQ();
+    m_track = song.GetCurrentTrack();
     int beat = 0;
     int step = 0;
     TickToMeasureBeatStep(grid, tick, GridRounding::kNearest, m_bar, beat, step);
     // A tick past the grid leaves the metronome silent (Play checks the bar).
-    if (m_bar >= grid.GetMeasureCount())
+    if (m_bar >= static_cast<int>(m_bars.size()))
         return;
-    EnterBar(grid.GetMeasure(m_bar), song.GetPPQ());
+    EnterBar(m_bars[static_cast<std::size_t>(m_bar)]);
     m_beatsLeft -= beat;
 }
 
-void CMetronome::Play(const CMusicScore& song, int tick) {
+void CMetronome::Play(int tick) {
     Silence();
-    const CMeasureInfo& grid = song.GetMeasureInfo();
-    if (tick < m_nextClick || m_bar >= grid.GetMeasureCount())
+    const int bars = static_cast<int>(m_bars.size());
+    if (tick < m_nextClick || m_bar >= bars)
         return;
-    const int track = song.GetCurrentTrack();
-    if (m_nextClick == grid.GetMeasure(m_bar).nTicks)
-        Click(kBarClickKey, kBarClickVelocity, track);
+    if (m_nextClick == m_bars[static_cast<std::size_t>(m_bar)].startTick)
+        Click(kBarClickKey, kBarClickVelocity, m_track);
     else if (m_offBeatArmed)
-        Click(kBeatClickKey, kBeatClickVelocity, track);
+        Click(kBeatClickKey, kBeatClickVelocity, m_track);
     if (m_beatsLeft-- >= 2) {
         m_nextClick += m_ticksPerBeat;
         return;
     }
-    if (m_bar + 1 >= grid.GetMeasureCount()) {
+    if (m_bar + 1 >= bars) {
         // Past the grid's last bar the metronome falls silent.
         m_nextClick += 1;
         m_offBeatArmed = false;
         return;
     }
     ++m_bar;
-    EnterBar(grid.GetMeasure(m_bar), song.GetPPQ());
+    EnterBar(m_bars[static_cast<std::size_t>(m_bar)]);
 }
 
 void CMetronome::Silence() {
     if (m_soundingKey < 0)
         return;
-    CChannelMessage(0x80, kDrumChannel, m_soundingKey, 0).Send(m_output, m_soundingTrack);
-    m_soundingKey = -1;
+    // Forgotten first: a click that cannot be ended is not tried again.
+    const int key = std::exchange(m_soundingKey, -1);
+    CChannelMessage(0x80, kDrumChannel, key, 0).Send(m_output, m_soundingTrack);
 }
 
-void CMetronome::EnterBar(const MeasureStepInfo& bar, int ticksPerQuarter) {
+void CMetronome::EnterBar(const Bar& bar) {
     m_beatsLeft = bar.numerator;
-    m_ticksPerBeat = static_cast<int>(ticksPerQuarter * 4.0 / bar.denominator);
-    m_nextClick = bar.nTicks;
+    m_ticksPerBeat = static_cast<int>(m_ticksPerQuarter * 4.0 / bar.denominator);
+    m_nextClick = bar.startTick;
     m_offBeatArmed = true;
 }
 
@@ -135,58 +135,52 @@ void CMetronome::Click(int key, int velocity, int track) {
     m_soundingTrack = track;
 }
 
-CMidiRecorder::~CMidiRecorder() { m_player.GetTickGenerator().GetTimer().RemoveListener(this); }
-
 void CMidiRecorder::Attach(CMusicScore& song, const std::function<void()>& openDevices) {
     m_song = &song;
-    CMMTimer& timer = m_player.GetTickGenerator().GetTimer();
-    // Attached twice, the recorder would still hear every tick once.
-    timer.RemoveListener(this);
-    timer.AddListener(this);
     if (openDevices)
         openDevices();
-    m_player.GetTickGenerator().Reset(song.GetPPQ(), 0);
+    m_clock.Reset(song.GetPPQ(), 0);
     m_input.ClearPending();
 }
 
-void CMidiRecorder::Start() {
+PlaybackFault CMidiRecorder::Start() {
     try {
         const int index = m_song != nullptr ? m_song->GetCurrentTrack() : -1;
-        if (index == -1) {
-            ShowError("请先选定一个当前编辑或录音的音轨!");
-            return;
-        }
+        if (index == -1)
+            return PlaybackFault::kNoRecordingTrack;
         m_song->CopyTrackForEdit(index, true);
         m_track = m_song->GetTrack(index);
-        if (Global::Instance().ViewRefresh() != 0) {
-            Global::Instance().SetViewRefresh(0);
-            RefreshViews();
-        }
+        m_trackIndex = index;
         if (!m_recording) {
-            m_player.GetTickGenerator().Reset(m_song->GetPPQ(), 0);
+            m_clock.Reset(m_song->GetPPQ(), 0);
             ResetMetronome(0);
         }
-        m_player.GetTickGenerator().Start();
-        Global::Instance().StoreWorkMode(Global::kWorkRecording);
         m_recording = true;
     } catch (const std::exception&) {
-        ShowError("录音开始时出错!");
+        return PlaybackFault::kRecordStartFailed;
     }
+    return PlaybackFault::kNone;
 }
 
-void CMidiRecorder::Stop() {
+PlaybackFault CMidiRecorder::Stop() {
     try {
-        m_player.GetTickGenerator().Stop();
-        m_player.AllNotesOff();
+        m_clock.Stop();
         m_recording = false;
         // The clock has stopped, so no click starts after this one ends.
         m_metronome.Silence();
         ApplyRecorded();
-        Global::Instance().StoreWorkMode(Global::kWorkNormal);
-        Global::Instance().SetViewRefresh(1);
-        RefreshViews();
     } catch (const std::exception&) {
-        ShowError("停止录音时出错!");
+        return PlaybackFault::kRecordStopFailed;
+    }
+    return PlaybackFault::kNone;
+}
+
+void CMidiRecorder::Abort() {
+    m_recording = false;
+    try {
+        m_metronome.Silence();
+    } catch (const std::exception&) {
+        // The output that failed cannot end the click either.
     }
 }
 
@@ -198,7 +192,7 @@ void CMidiRecorder::OnTick(CMMTimer& timer) {
 
 void CMidiRecorder::ResetMetronome(int tick) { m_metronome.Reset(*m_song, tick); }
 
-void CMidiRecorder::PlayMetronome(int tick) { m_metronome.Play(*m_song, tick); }
+void CMidiRecorder::PlayMetronome(int tick) { m_metronome.Play(tick); }
 
 void CMidiRecorder::ApplyRecorded() {
     const std::vector<RecordedInput> played = m_input.Take();
@@ -247,10 +241,5 @@ bool CMidiRecorder::HoldsPitchAt(int bar, int beat, int step, const CNoteOnMessa
 }
 
 int CMidiRecorder::TrackChannel() const { return m_track->GetChannel() >= 0 ? m_track->GetChannel() : 0; }
-
-void CMidiRecorder::RefreshViews() {
-    if (m_refreshViews)
-        m_refreshViews();
-}
 
 } // namespace midi

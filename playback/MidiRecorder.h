@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/MMTimer.h"
+#include "playback/PlaybackFault.h"
 
 #include <array>
 #include <atomic>
@@ -11,13 +12,12 @@
 #include <vector>
 
 class CMusicScore;
-struct MeasureStepInfo;
 
 namespace midi {
 
 class CMidiOutSink;
-class CMidiPlayer;
 class CMidiTrack;
+class CTickGenerator;
 class CNoteOnMessage;
 
 // A key played and released: where it began and ended, and how hard it was struck.
@@ -72,22 +72,33 @@ private:
 // The click on every beat of the song's bar grid while recording: the drum
 // channel's closed hi-hat on a bar's first beat, the pedal hi-hat on the other
 // beats, sent for the song's current track. A click ends on the next tick played
-// after it. Runs on the timer thread.
+// after it. Reset takes what it needs of the song (its bars, ticks per quarter
+// and current track) while the clock is stopped; Play runs on the timer thread
+// and reads nothing of the song.
 class CMetronome {
 public:
     explicit CMetronome(CMidiOutSink& output) : m_output(output) {}
 
     // Clicks again from the start of the tick's bar.
     void Reset(const CMusicScore& song, int tick);
-    void Play(const CMusicScore& song, int tick);
+    void Play(int tick);
     // Ends the click that sounds, if any.
     void Silence();
 
 private:
-    void EnterBar(const MeasureStepInfo& bar, int ticksPerQuarter);
+    struct Bar {
+        int startTick;
+        int numerator;
+        int denominator;
+    };
+
+    void EnterBar(const Bar& bar);
     void Click(int key, int velocity, int track);
 
     CMidiOutSink& m_output;
+    std::vector<Bar> m_bars;
+    int m_ticksPerQuarter = 96;
+    int m_track = -1;
     int m_nextClick = 0;
     int m_bar = 0;
     int m_beatsLeft = 0;
@@ -98,18 +109,21 @@ private:
 };
 
 // Records from the MIDI keyboard into the song's current track. It follows the
-// song's clock, the song player's tick generator: the last tick notified stamps
-// what is played, and the metronome clicks on the beats.
+// engine's clock: the last tick notified stamps what is played, and the
+// metronome clicks on the beats.
 //
-// What is played is only queued (NoteOn, NoteOff, AddControlMessage may run on
-// the MIDI input thread); the track changes on the user-interface thread, in
-// ApplyRecorded, which the installed notifier has that thread call. So nothing
-// reads the track while it is half-edited. The player and the output must
-// outlive the recorder.
+// Threads: what is played is only queued (NoteOn, NoteOff, AddControlMessage
+// may run on the MIDI input thread); the track changes on the user-interface
+// thread, in ApplyRecorded, which the installed notifier has that thread call.
+// So nothing reads the track while it is half-edited. The recording track is a
+// copy made at Start, so no snapshot the timer thread plays holds it. Attach,
+// Start and Stop run on the user-interface thread while the clock is stopped
+// (CPlaybackEngine::Record and StopRecording); OnTick runs on the timer thread.
+// The recording flag and the current tick are atomics. The clock and the
+// output must outlive the recorder.
 class CMidiRecorder : public CMMTimerListener {
 public:
-    CMidiRecorder(CMidiPlayer& player, CMidiOutSink& output) : m_player(player), m_metronome(output) {}
-    ~CMidiRecorder() override;
+    CMidiRecorder(CTickGenerator& clock, CMidiOutSink& output) : m_clock(clock), m_metronome(output) {}
     CMidiRecorder(const CMidiRecorder&) = delete;
     CMidiRecorder& operator=(const CMidiRecorder&) = delete;
 
@@ -119,12 +133,13 @@ public:
     // See CRecordedInputQueue::SetNotifier: the shell posts ApplyRecorded to the
     // user-interface thread.
     void SetRecordedNotifier(std::function<void()> notifier) { m_input.SetNotifier(std::move(notifier)); }
-    // Redraws every score view.
-    void SetViewRefresher(std::function<void()> refresher) { m_refreshViews = std::move(refresher); }
 
-    // The Record and Stop commands; failures are shown in a box.
-    void Start();
-    void Stop();
+    // Starts recording into a fresh copy of the current track; the first Start
+    // rewinds the clock and the metronome to tick 0. The clock is the engine's
+    // to start.
+    PlaybackFault Start();
+    // Stops the clock and puts what is left into the track.
+    PlaybackFault Stop();
     void OnTick(CMMTimer& timer) override;
     bool IsRecording() const { return m_recording; }
     int GetCurrentTick() const { return m_currentTick; }
@@ -136,9 +151,14 @@ public:
     void AddControlMessage(std::uint32_t message, int tick) { m_input.AddControl(message, tick); }
     // On the user-interface thread: puts what was played into the recording track.
     void ApplyRecorded();
+    // The index of the track recorded into; -1 before the first Start.
+    int GetRecordingTrack() const { return m_trackIndex; }
 
     void ResetMetronome(int tick);
     void PlayMetronome(int tick);
+    // Ends the recording after a failure on the timer thread: no more clicks,
+    // the one sounding ends where it can.
+    void Abort();
 
 private:
     void InsertNote(const RecordedNote& note);
@@ -146,17 +166,16 @@ private:
     // Whether the track's notation already shows the pitch at that grid position.
     bool HoldsPitchAt(int bar, int beat, int step, const CNoteOnMessage& note) const;
     int TrackChannel() const;
-    void RefreshViews();
 
-    CMidiPlayer& m_player;
+    CTickGenerator& m_clock;
     CMusicScore* m_song = nullptr;
     CMidiTrack* m_track = nullptr;
+    int m_trackIndex = -1;
     std::atomic<bool> m_recording{false};
     std::atomic<bool> m_metronomeOn{true};
     std::atomic<int> m_currentTick{0};
     CRecordedInputQueue m_input;
     CMetronome m_metronome;
-    std::function<void()> m_refreshViews;
 };
 
 } // namespace midi

@@ -29,18 +29,22 @@ void CRecordingReceiver::OnShortMsg(std::uint32_t message, std::uint32_t) {
         m_recorder.AddControlMessage(message, tick);
 }
 
-void CRecordingReceiver::OpenDevices(CMIDIInPort& input) {
+PlaybackFault CRecordingReceiver::OpenDevices(CMIDIInPort& input) {
+    PlaybackFault fault = PlaybackFault::kNone;
     try {
-        if (!m_output.GetDevices().GetNames().empty())
-            m_output.Open(0);
+        if (!m_output.GetDevices().GetNames().empty() && m_output.Open(0) == 0)
+            fault = PlaybackFault::kOutputOpenFailed;
         if (input.GetDevices().GetNames().empty())
-            return;
+            return fault;
         input.SetReceiver(this);
         if (input.Open(0) == 1)
             input.Start();
+        else if (fault == PlaybackFault::kNone)
+            fault = PlaybackFault::kInputOpenFailed;
     } catch (const std::exception&) {
         // The keyboard still works as a display without its devices.
     }
+    return fault;
 }
 
 } // namespace midi

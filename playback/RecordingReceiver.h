@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/MidiInPort.h"
+#include "playback/PlaybackFault.h"
 
 class CMusicScore;
 
@@ -26,8 +27,9 @@ public:
 
     // Opens the output on device 0 and starts the input on device 0 with this
     // receiver, each only when such a device exists; a failure leaves that port
-    // as it is.
-    void OpenDevices(CMIDIInPort& input);
+    // as it is. The first port that could not be opened: kOutputOpenFailed or
+    // kInputOpenFailed, for the window to show; kNone otherwise.
+    PlaybackFault OpenDevices(CMIDIInPort& input);
 
 private:
     CMidiRecorder& m_recorder;

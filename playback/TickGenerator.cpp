@@ -1,7 +1,6 @@
 #include "playback/TickGenerator.h"
 
 #include "platform/TextError.h"
-#include "shell/Global.h"
 
 #include <algorithm>
 
@@ -19,6 +18,10 @@ CTickGenerator::~CTickGenerator() {
 
 void CTickGenerator::Reset(int ticksPerQuarter, int startTick) {
     m_timer.Stop();
+    Rewind(ticksPerQuarter, startTick);
+}
+
+void CTickGenerator::Rewind(int ticksPerQuarter, int startTick) {
     m_timer.tickCounter = startTick;
     m_ticksDue = 0;
     m_remainder = 0;
@@ -37,17 +40,21 @@ void CTickGenerator::Pause() { m_timer.Stop(); }
 
 void CTickGenerator::Stop() {
     m_timer.Stop();
-    m_timer.ResetCounters();
-    Global::Instance().SetTempoOverride(0);
+    m_timer.tickCounter = 0;
+    m_ticksDue = 0;
+    m_remainder = 0;
+    m_tempoOverride = false;
 }
 
 void CTickGenerator::SetTempo(int microsecondsPerQuarter, int fromTrack) {
-    if (fromTrack == 1 && Global::Instance().TempoOverride() == 1)
+    if (fromTrack == 1 && m_tempoOverride)
         return;
     m_tempo = microsecondsPerQuarter;
 }
 
 void CTickGenerator::OnTimer(CMMTimer& timer) {
+    if (m_periodHook && !m_periodHook())
+        return;
     if (m_tempo <= 0)
         m_tempo = kDefaultTempo;
     // A tempo below the speed factor would give quarters of no length at all.

@@ -2,8 +2,8 @@
 
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
-#include "model/MusicScore.h"
 #include "platform/TextError.h"
+#include "playback/FirstFailure.h"
 #include "playback/MidiOutPort.h"
 #include "playback/TickGenerator.h"
 
@@ -57,13 +57,8 @@ private:
 
 } // namespace
 
-CTrackPlayer::CTrackPlayer(int trackIndex, CMusicScore& song, CMIDIOutPort& port, CTickGenerator& generator)
-    : m_track(song.GetTrack(trackIndex)), m_trackIndex(trackIndex), m_port(port), m_generator(generator) {
-    m_generator.GetTimer().AddListener(this);
-    SeekTo(0);
-}
-
-CTrackPlayer::~CTrackPlayer() { m_generator.GetTimer().RemoveListener(this); }
+CTrackPlayer::CTrackPlayer(CMusicScore::TrackPtr track, int trackIndex, CMIDIOutPort& port, CTickGenerator& generator)
+    : m_track(std::move(track)), m_trackIndex(trackIndex), m_port(port), m_generator(generator) {}
 
 void CTrackPlayer::Send(const CChannelMessage& message) { message.Send(m_port, m_trackIndex); }
 
@@ -148,14 +143,20 @@ void CTrackPlayer::SeekTo(int tick) {
 }
 
 void CTrackPlayer::AllNotesOff() {
-    if (m_sustain != nullptr)
-        CChannelMessage(0xB0, m_sustain->GetChannel(), kSustainPedal, 0).Send(m_port, m_trackIndex);
+    CFirstFailure sends;
+    if (m_sustain != nullptr) {
+        const CChannelMessage pedalUp(0xB0, m_sustain->GetChannel(), kSustainPedal, 0);
+        sends.Try([&] { Send(pedalUp); });
+    }
     for (int key = 0; key < 128; ++key) {
-        if (const CChannelMessage* note = m_heldNotes[static_cast<std::size_t>(key)])
-            CChannelMessage(0x80, note->GetChannel(), key, 0).Send(m_port, m_trackIndex);
+        if (const CChannelMessage* note = m_heldNotes[static_cast<std::size_t>(key)]) {
+            const CChannelMessage noteOff(0x80, note->GetChannel(), key, 0);
+            sends.Try([&] { Send(noteOff); });
+        }
     }
     m_sustain = nullptr;
     m_heldNotes.fill(nullptr);
+    sends.Rethrow();
 }
 
 void CTrackPlayer::SetMute(int muted) {

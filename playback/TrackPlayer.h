@@ -1,13 +1,12 @@
 #pragma once
 
 #include "model/MidiEvent.h"
+#include "model/MusicScore.h"
 #include "playback/MMTimer.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-
-class CMusicScore;
 
 namespace midi {
 
@@ -20,17 +19,24 @@ class CTickGenerator;
 // become due, and it remembers the sounding notes and the sustain pedal so that
 // pause, stop, mute and seek can silence the track. A seek replays each
 // channel's state (program, controllers, pitch bend, pressures, tempo) up to the
-// new position.
+// new position. It holds its track for as long as it plays, so the song may drop
+// the track meanwhile; a null track plays nothing.
+//
+// Threads: the song player calls it on the thread that owns the clock (see
+// CPlaybackEngine); the mute flag may be read anywhere.
 class CTrackPlayer : public CMMTimerListener {
 public:
-    CTrackPlayer(int trackIndex, CMusicScore& song, CMIDIOutPort& port, CTickGenerator& generator);
-    ~CTrackPlayer() override;
+    // Starts before the track's first event; the song player seeks it.
+    CTrackPlayer(CMusicScore::TrackPtr track, int trackIndex, CMIDIOutPort& port, CTickGenerator& generator);
     CTrackPlayer(const CTrackPlayer&) = delete;
     CTrackPlayer& operator=(const CTrackPlayer&) = delete;
 
     void OnTick(CMMTimer& timer) override;
     void PlayEvent(const CMidiEvent& event);
     void SeekTo(int tick);
+    // Ends every sounding note and the sustain pedal. Every message is tried and
+    // the track is silent afterwards even when some fail; the first failure is
+    // thrown then.
     void AllNotesOff();
     void SetMute(int muted);
 
@@ -42,7 +48,7 @@ public:
 private:
     void Send(const CChannelMessage& message);
 
-    CMidiTrack* m_track;
+    CMusicScore::TrackPtr m_track;
     int m_trackIndex;
     CMIDIOutPort& m_port;
     CTickGenerator& m_generator;

@@ -57,11 +57,12 @@ public:
         kWorkPlaying = 5,
         kWorkRecording = 6
     };
-    // The song player's timer thread reads the mode while the window thread sets it.
+    // Set on the window thread; other threads may read it.
     std::int32_t GetWorkMode() const {
         return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(m_state.m_workMode)).load();
     }
-    // Stores the mode alone: the player and the recorder on their threads.
+    // Stores the mode alone, without the mode windows: the transport, as the
+    // playback engine reports playing or recording.
     void StoreWorkMode(std::int32_t mode) { std::atomic_ref<std::int32_t>(m_state.m_workMode).store(mode); }
     // Switches the user's mode: modes 0 to 4 are stored and the document host
     // shows the tool windows of the mode; every value but 0 ends the preview mode.
@@ -94,7 +95,7 @@ public:
     void SetBatchMode(std::int32_t state);
 
     // Set when every view has to be redrawn before the next recording starts (the
-    // recorder's Stop and the keyboard windows set it).
+    // end of a recording and the keyboard windows set it).
     std::int32_t ViewRefresh() const { return m_state.m_viewRefresh; }
     void SetViewRefresh(std::int32_t flag) { m_state.m_viewRefresh = flag; }
 
@@ -161,11 +162,6 @@ public:
     // SMART_KEY: the automatic key choice for imported MIDI files runs only when 1.
     std::int32_t SmartKey() const { return m_state.m_settings.smartKey; }
     void SetSmartKey(std::int32_t flag) { m_state.m_settings.smartKey = flag; }
-
-    // Set while the user's tempo (the views' tempo sliders) overrides the
-    // tempo changes of the tracks.
-    std::int32_t TempoOverride() const { return m_state.m_tempoOverride; }
-    void SetTempoOverride(std::int32_t flag) { m_state.m_tempoOverride = flag; }
 
     // The document-modified flag; setting it tells the document host, whose backup
     // keeper follows the changes.
@@ -325,7 +321,6 @@ public:
         std::int32_t m_viewRefresh = 0;
         std::int32_t m_cursorTick = 0;
         std::int32_t m_modified = 0;
-        std::int32_t m_tempoOverride = 0;
         std::int32_t m_inputDuration = 3;
         std::int32_t m_inputOctaveShift = 5;
         std::int32_t m_inputDurationModifier = 0;

@@ -8,8 +8,8 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "playback/MidiOutPort.h"
-#include "playback/MidiPlayer.h"
+#include "playback/MidiInputDevice.h"
+#include "playback/PlaybackEngine.h"
 #include "playback/SystemMidiOutputs.h"
 #include "tests/support/JackHarness.h"
 
@@ -77,22 +77,23 @@ void BM_PlaybackTiming(benchmark::State& state) {
     const int device = nvtest::CMidiCatcher::FindAmong(outputs);
     CMusicScore song;
     BuildSong(song, static_cast<int>(state.range(0)));
-    midi::CMIDIOutPort port(outputs);
-    if (port.Open(device) == 0 || !catcher.WaitForConnection()) {
+    midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
+    midi::CPlaybackEngine engine(outputs, inputs);
+    engine.OutPort().SetDeviceIndex(device);
+    if (engine.OpenOutput() != midi::PlaybackFault::kNone || !catcher.WaitForConnection()) {
         state.SkipWithError("the JACK output did not connect");
         return;
     }
-    midi::CMidiPlayer player(port);
     for (auto _ : state) {
-        player.SetSong(&song, 0);
+        engine.SetSong(&song, 0);
         const double cpuBefore = CpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
-        player.Play();
-        while (!player.IsFinished())
+        engine.Play();
+        while (!engine.IsFinished())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         const double cpu = CpuSeconds() - cpuBefore;
-        player.Stop();
+        engine.Stop();
         state.counters["cpu_percent"] = 100.0 * cpu / wall;
     }
     // The song sounds four notes on every sixteenth (125 ms): the i-th note-on

@@ -4,6 +4,10 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
 namespace platform {
 namespace {
 
@@ -67,10 +71,18 @@ MsgResult CQtMessageBoxPresenter::Present(const MessageBoxRequest& request) {
     // thread, which keeps handling posted calls while it waits for them.
     QCoreApplication* application = QCoreApplication::instance();
     if (application != nullptr && QThread::currentThread() != application->thread()) {
-        MsgResult result = DefaultAnswer(request.buttons);
-        QMetaObject::invokeMethod(
-            application, [this, &request, &result] { result = Present(request); }, Qt::BlockingQueuedConnection);
-        return result;
+        std::mutex lock;
+        std::condition_variable answered;
+        std::optional<MsgResult> answer;
+        m_poster.Post([&] {
+            const MsgResult result = Present(request);
+            std::lock_guard<std::mutex> guard(lock);
+            answer = result;
+            answered.notify_all();
+        });
+        std::unique_lock<std::mutex> guard(lock);
+        answered.wait(guard, [&] { return answer.has_value(); });
+        return *answer;
     }
     QMessageBox box(ToQt(request.icon), request.caption, request.text, ToQt(request.buttons),
                     m_parent);

@@ -13,6 +13,8 @@
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/DeviceFakes.h"
+#include "tests/support/NoteBalance.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -35,7 +37,7 @@ protected:
         m_frame.SetFileChooser(&m_files);
         m_frame.Create();
     }
-    ~SongRoad() override { m_frame.Player().Stop(); }
+    ~SongRoad() override { m_frame.Engine().Stop(); }
 
     // A MIDI file of one note track with a note on the first beat.
     std::filesystem::path MakeMidiFile(const char* name) {
@@ -402,6 +404,73 @@ TEST_F(SongRoad, NoteInputShowsTheWindowTheSettingChooses) {
     }
     Global::Instance().SetWorkMode(Global::kWorkLyrics);
     EXPECT_FALSE(m_frame.ToolWindows().Get(ToolWindowId::kLyricWriting)->isHidden());
+}
+
+TEST_F(SongRoad, ASongThatEndsStopsAsTheStopCommandDoes) {
+    m_files.Queue(PathText(MakeMidiFile("short.mid")));
+    m_frame.OnCommand(commands::kFileOpen);
+    m_frame.OnCommand(commands::kPlayPlay);
+    ASSERT_TRUE(m_frame.Engine().IsPlaying());
+    ASSERT_TRUE(nvtest::WaitFor([this] { return !m_frame.Engine().IsPlaying(); })) << "the end was told";
+    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_FALSE(m_frame.OutPort().IsOpen());
+    EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
+    EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 64}));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(SongRoad, RecordingSetsTheModeAndTheViewsAreRedrawnAroundIt) {
+    Global& global = Global::Instance();
+    global.SetViewRefresh(1);
+    m_frame.OnCommand(commands::kPlayRecord);
+    EXPECT_TRUE(m_frame.Engine().IsRecording());
+    EXPECT_TRUE(m_frame.Engine().IsClockRunning());
+    EXPECT_EQ(global.GetWorkMode(), Global::kWorkRecording);
+    EXPECT_EQ(global.ViewRefresh(), 0) << "the views were redrawn before the recording";
+
+    m_frame.OnCommand(commands::kPlayStop);
+    EXPECT_FALSE(m_frame.Engine().IsRecording());
+    EXPECT_FALSE(m_frame.Engine().IsClockRunning());
+    EXPECT_EQ(global.GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(global.ViewRefresh(), 1) << "the next recording redraws them again";
+    EXPECT_EQ(global.IsModified(), 1);
+    EXPECT_TRUE(m_frame.GetUndoManager().CanUndo()) << "the recording is one undo step";
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(SongRoad, RecordWithoutACurrentTrackSaysSoAndStartsNothing) {
+    m_frame.GetSong().ClearCurrentTrack();
+    m_frame.OnCommand(commands::kPlayRecord);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("请先选定一个当前编辑或录音的音轨!"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误"));
+    EXPECT_FALSE(m_frame.Engine().IsRecording());
+    EXPECT_FALSE(m_frame.Engine().IsClockRunning());
+    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+}
+
+// An output that breaks down at the note-on of key 64, on the timer thread.
+TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
+    nvtest::CFrameTestPlace place;
+    auto log = std::make_shared<midi::CLoopbackLog>();
+    nvtest::CFaultyOutputs outputs(log, nvtest::NoteOnOf(64), nvtest::CFaultyOutputs::kThrow);
+    CMainFrame frame(outputs, place.m_inputs);
+    frame.Create();
+    midi::CMidiTrack& track = *frame.GetSong().GetTrack(1);
+    track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 400));
+    track.InsertNote(24, nvtest::NoteOnEvent(0, 64, 100, 100));
+    frame.OnCommand(commands::kPlayPlay);
+    ASSERT_TRUE(nvtest::WaitFor([&] { return !place.m_boxes.Shown().empty(); }));
+    ASSERT_EQ(place.m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(place.m_boxes.Shown()[0].text, QStringLiteral("UpdateTimer error!"));
+    EXPECT_EQ(place.m_boxes.Shown()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(place.m_boxes.Shown()[0].icon, platform::MsgIcon::Error);
+    EXPECT_FALSE(frame.Engine().IsPlaying());
+    EXPECT_FALSE(frame.Engine().IsClockRunning());
+    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_TRUE(frame.Commands().Table().IsEnabled(commands::kPlayPlay));
+    EXPECT_EQ(nvtest::NoteOnKeys(log->ShortMessages()), (std::vector<int>{60}));
+    EXPECT_TRUE(nvtest::SoundingNotes(log->ShortMessages()).empty()) << "the sounding note was ended";
 }
 
 } // namespace

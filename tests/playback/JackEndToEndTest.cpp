@@ -2,10 +2,9 @@
 // on a JACK server with the dummy driver, as the program plays to a synthesizer.
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "playback/MidiOutPort.h"
-#include "playback/MidiPlayer.h"
+#include "playback/MidiInputDevice.h"
+#include "playback/PlaybackEngine.h"
 #include "playback/SystemMidiOutputs.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/JackHarness.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -24,7 +23,6 @@ TEST(JackEndToEnd, ASongArrivesAtAJackMidiInputInOrder) {
     const std::string jackd = nvtest::FindJackd();
     if (jackd.empty())
         GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK end-to-end test needs it";
-    nvtest::CGlobalStateGuard guard;
     nvtest::CJackServer server;
     ASSERT_TRUE(server.Start(jackd, kSampleRate, 1024)) << "the JACK server with the dummy driver did not start";
     nvtest::CMidiCatcher catcher;
@@ -44,18 +42,19 @@ TEST(JackEndToEnd, ASongArrivesAtAJackMidiInputInOrder) {
     song.GetMeasureInfo().UpdateMeasureCount(0, 60);
     song.SetPlayListsDirty();
 
-    midi::CMIDIOutPort port(outputs);
-    ASSERT_EQ(port.Open(device), 1);
+    midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
+    midi::CPlaybackEngine engine(outputs, inputs);
+    engine.OutPort().SetDeviceIndex(device);
+    ASSERT_EQ(engine.OpenOutput(), midi::PlaybackFault::kNone);
     ASSERT_TRUE(catcher.WaitForConnection());
-    midi::CMidiPlayer player(port);
-    player.SetSong(&song, 0);
-    player.Play();
-    for (int i = 0; i < 20000 && !player.IsFinished(); ++i)
+    engine.SetSong(&song, 0);
+    engine.Play();
+    for (int i = 0; i < 20000 && !engine.IsFinished(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(player.IsFinished());
+    ASSERT_TRUE(engine.IsFinished());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    player.Stop();
-    port.Close();
+    engine.Stop();
+    engine.OutPort().Close();
 
     std::vector<int> noteOns;
     std::vector<jack_time_t> onsets;

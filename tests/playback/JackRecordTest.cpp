@@ -8,9 +8,8 @@
 #include "playback/MidiRecorder.h"
 #include "playback/RecordingReceiver.h"
 #include "playback/SystemMidiInputs.h"
-#include "tests/support/GlobalStateGuard.h"
 #include "tests/support/JackHarness.h"
-#include "tests/support/LoopbackPlayer.h"
+#include "tests/support/LoopbackEngine.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <jack/midiport.h>
@@ -105,7 +104,6 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     const std::string jackd = nvtest::FindJackd();
     if (jackd.empty())
         GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK recording test needs it";
-    nvtest::CGlobalStateGuard guard;
     nvtest::CJackServer server;
     ASSERT_TRUE(server.Start(jackd, kSampleRate, kPeriodFrames)) << "the JACK server with the dummy driver did not start";
     CMidiSender sender;
@@ -117,9 +115,9 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     song.SetCurrentTrack(1);
     song.GetMeasureInfo().UpdateMeasureCount(0, 60);
 
-    nvtest::CLoopbackPlayer output;
+    nvtest::CLoopbackEngine output;
     ASSERT_EQ(output.port.Open(0), 1);
-    midi::CMidiRecorder recorder(output.player, output.port);
+    midi::CMidiRecorder& recorder = output.engine.Recorder();
     recorder.SetMetronomeOn(false);
     // The test's thread stands for the user-interface thread: the notifier only
     // posts, and the loops below apply what was posted.
@@ -142,7 +140,7 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     ASSERT_TRUE(input.IsStarted());
     ASSERT_TRUE(WaitFor([&] { return sender.IsConnected(); }));
 
-    recorder.Start();
+    ASSERT_EQ(output.engine.Record(), midi::PlaybackFault::kNone);
     ASSERT_TRUE(recorder.IsRecording());
     std::vector<SentNote> sent;
     for (int key : {60, 62, 64, 65}) {
@@ -164,7 +162,7 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
         return count;
     };
     EXPECT_TRUE(WaitFor([&] { applyPosted(); return noteOnCount() == static_cast<int>(sent.size()); }));
-    recorder.Stop();
+    output.engine.StopRecording();
     input.Close();
 
     std::vector<SentNote> recorded;

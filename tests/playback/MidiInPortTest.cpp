@@ -113,9 +113,7 @@ TEST_F(InPort, OpeningAgainOrDestroyingClosesTheDevice) {
 TEST_F(InPort, FailuresCarryTheirTexts) {
     nvtest::CScriptedMessageBoxes boxes;
     EXPECT_EQ(m_port.Open(1), 0);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("打开MIDI输入设备时出错!使用时请尝试重新设置!"));
-    EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("提示"));
+    EXPECT_TRUE(boxes.Shown().empty()) << "the window layer shows the box";
     EXPECT_FALSE(m_port.IsOpen());
     EXPECT_THROW(m_port.GetID(), midi::CMIDIInException);
 

@@ -5,7 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/TextError.h"
-#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/DeviceFakes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -27,12 +27,6 @@ public:
     };
     std::vector<QString> GetNames() override { return {QStringLiteral("Broken")}; }
     std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return std::make_unique<CBroken>(); }
-};
-
-class CEmptyDeviceList : public midi::CMidiOutputDeviceList {
-public:
-    std::vector<QString> GetNames() override { return {}; }
-    std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return nullptr; }
 };
 
 // Takes the messages of track 2, as a plug-in would.
@@ -74,31 +68,22 @@ TEST_F(OutPort, RoutesByTrackAndDropsWhatHasNowhereToGo) {
     EXPECT_EQ(m_port.GetID(), -1);
 }
 
-TEST_F(OutPort, FailuresAreReported) {
+TEST_F(OutPort, FailuresAreResultsForTheWindowToShow) {
     nvtest::CScriptedMessageBoxes boxes;
     EXPECT_EQ(m_port.Open(3), 0);
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("注意!"));
-    EXPECT_EQ(m_port.Open(3, true), 0);
-    EXPECT_EQ(boxes.Shown().size(), 1u) << "quiet on the timer thread";
-
-    m_port.SetDeviceIndex(7);
-    EXPECT_EQ(m_port.OpenStoredDevice(), 1) << "an index past the devices opens device 0";
-
-    CEmptyDeviceList none;
-    CMIDIOutPort nowhere(none);
-    EXPECT_EQ(nowhere.OpenStoredDevice(), 0);
-    EXPECT_EQ(boxes.Shown().back().text, QString::fromUtf8("无MIDI输出设备!\n"));
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_EQ(m_port.GetID(), -1);
 
     CBrokenDeviceList broken;
     CMIDIOutPort refusing(broken);
-    refusing.Open(0);
+    ASSERT_EQ(refusing.Open(0), 1);
     try {
         refusing.SendShortMsg(0x643C90, 1, 0);
         ADD_FAILURE() << "a refused message went unnoticed";
     } catch (const platform::CTextError& error) {
         EXPECT_STREQ(error.what(), "MIDIOut发送消息出错!");
     }
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(OutPort, ClosingWhileAnotherThreadSendsIsSafe) {
@@ -126,7 +111,7 @@ protected:
     }
     std::unique_ptr<midi::CTrackPlayer> MakePlayer() {
         m_track->BuildPlayList();
-        return std::make_unique<midi::CTrackPlayer>(0, m_song, m_port, m_generator);
+        return std::make_unique<midi::CTrackPlayer>(m_song.ShareTrack(0), 0, m_port, m_generator);
     }
     // Lets the clock reach the tick: every event before it is sent.
     void PlayUntil(midi::CTrackPlayer& player, int tick) {
@@ -134,7 +119,6 @@ protected:
         player.OnTick(m_generator.GetTimer());
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
     midi::CTickGenerator m_generator;
@@ -207,6 +191,36 @@ TEST_F(TrackPlayer, AClosedPortGetsNoStateAndTheTempoStays) {
     m_port.Open(0);
     PlayUntil(*player, 50);
     EXPECT_EQ(m_generator.GetTempo(), 500000) << "the tempo of 0 at tick 10 is ignored";
+}
+
+TEST_F(TrackPlayer, KeepsPlayingItsTrackAfterTheSongDropsIt) {
+    m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    auto player = MakePlayer();
+    m_song.ClearTracks();
+    m_track = nullptr;
+    m_log->Clear();
+    PlayUntil(*player, 200);
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x643C90, 0x003C90}));
+}
+
+TEST_F(TrackPlayer, SilencingTriesEveryNoteAndReportsTheFirstFailure) {
+    m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    m_track->InsertNote(0, nvtest::NoteOnEvent(0, 62, 100, 96));
+    m_track->InsertEvent(0, nvtest::ControllerEvent(0, 64, 127), 1);
+    nvtest::CFaultyOutputs stuck(
+        m_log, [](std::uint32_t message) { return (message & 0xFFF0) == 0x3C80; }, nvtest::CFaultyOutputs::kRefuse);
+    CMIDIOutPort port(stuck);
+    ASSERT_EQ(port.Open(0), 1);
+    m_track->BuildPlayList();
+    midi::CTrackPlayer player(m_song.ShareTrack(0), 0, port, m_generator);
+    PlayUntil(player, 10);
+    m_log->Clear();
+    EXPECT_THROW(player.AllNotesOff(), platform::CTextError);
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x0040B0, 0x003E80}))
+        << "the pedal and key 62 ended although key 60 could not";
+    m_log->Clear();
+    EXPECT_NO_THROW(player.AllNotesOff()) << "the track counts as silent";
+    EXPECT_TRUE(m_log->ShortMessages().empty());
 }
 
 } // namespace

@@ -8,8 +8,7 @@
 #include "playback/MidiInPort.h"
 #include "playback/RecordingReceiver.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/GlobalStateGuard.h"
-#include "tests/support/LoopbackPlayer.h"
+#include "tests/support/LoopbackEngine.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -43,7 +42,6 @@ protected:
         // So slow that the running clock never reaches a tick: every tick is the test's own.
         Generator().SetTempo(kStandingTempo, 0);
         m_recorder.Attach(m_song, [this] { ++m_devicesOpened; });
-        m_recorder.SetViewRefresher([this] { ++m_viewRefreshes; });
     }
 
     void SetGrid(int numerator, int denominator, int ticksPerQuarter) {
@@ -52,10 +50,7 @@ protected:
         Grid().UpdateMeasureCount(1, 60);
     }
 
-    void StartRecording() {
-        m_recorder.Start();
-        Generator().Pause();
-    }
+    void StartRecording() { ASSERT_EQ(m_recorder.Start(), midi::PlaybackFault::kNone); }
 
     void Play(int key, int onTick, int offTick, int velocity = 100) {
         m_recorder.NoteOn(key, onTick, velocity);
@@ -63,18 +58,16 @@ protected:
     }
 
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
-    midi::CTickGenerator& Generator() { return m_output.player.GetTickGenerator(); }
+    midi::CTickGenerator& Generator() { return m_output.engine.Clock(); }
     midi::CMidiTrack& Track() { return *m_song.GetTrack(1); }
     const midi::CNoteOnMessage& NoteAt(int index) {
         return static_cast<const midi::CNoteOnMessage&>(*Track().GetEvents().at(static_cast<std::size_t>(index)).GetMessage());
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     CMusicScore m_song;
-    nvtest::CLoopbackPlayer m_output;
-    midi::CMidiRecorder m_recorder{m_output.player, m_output.port};
+    nvtest::CLoopbackEngine m_output;
+    midi::CMidiRecorder& m_recorder = m_output.engine.Recorder();
     int m_devicesOpened = 0;
-    int m_viewRefreshes = 0;
 };
 
 TEST_F(Recorder, AttachingBindsToTheSongAtTickZero) {
@@ -239,36 +232,32 @@ TEST_F(Recorder, TheTrackChangesOnlyWhenWhatWasPlayedIsApplied) {
     EXPECT_EQ(notified, 2);
 }
 
-TEST_F(Recorder, RecordWithoutACurrentTrackShowsTheBoxAndStartsNothing) {
+TEST_F(Recorder, RecordWithoutACurrentTrackReportsItAndStartsNothing) {
     nvtest::CScriptedMessageBoxes boxes;
     CMusicScore untouched;
     nvtest::AddTrack(untouched);
-    midi::CMidiRecorder unattached(m_output.player, m_output.port);
-    unattached.Start();
-    midi::CMidiRecorder recorder(m_output.player, m_output.port);
+    midi::CMidiRecorder unattached(Generator(), m_output.port);
+    EXPECT_EQ(unattached.Start(), midi::PlaybackFault::kNoRecordingTrack);
+    midi::CMidiRecorder recorder(Generator(), m_output.port);
     recorder.Attach(untouched, {});
     const midi::CMidiTrack* before = untouched.GetTrack(0);
-    recorder.Start();
-    ASSERT_EQ(boxes.Shown().size(), 2u);
-    for (const platform::MessageBoxRequest& box : boxes.Shown()) {
-        EXPECT_EQ(box.text, QStringLiteral("请先选定一个当前编辑或录音的音轨!"));
-        EXPECT_EQ(box.caption, QStringLiteral("错误"));
-    }
+    EXPECT_EQ(recorder.Start(), midi::PlaybackFault::kNoRecordingTrack);
     EXPECT_FALSE(recorder.IsRecording());
-    EXPECT_FALSE(Generator().GetTimer().IsRunning());
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
     EXPECT_EQ(untouched.GetTrack(0), before) << "no copy was made";
+
+    m_song.ClearCurrentTrack();
+    EXPECT_EQ(m_output.engine.Record(), midi::PlaybackFault::kNoRecordingTrack);
+    EXPECT_FALSE(m_output.engine.IsRecording());
+    EXPECT_FALSE(m_output.engine.IsClockRunning());
+    EXPECT_TRUE(boxes.Shown().empty()) << "the window layer shows the box";
 }
 
 TEST_F(Recorder, StartCopiesTheTrackAndRewindsOnlyTheFirstTime) {
-    Global::Instance().SetViewRefresh(1);
     const midi::CMidiTrack* original = &Track();
     StartRecording();
     EXPECT_TRUE(m_recorder.IsRecording());
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkRecording);
+    EXPECT_EQ(m_recorder.GetRecordingTrack(), 1);
     EXPECT_NE(&Track(), original) << "the undo history keeps the track as it was";
-    EXPECT_EQ(Global::Instance().ViewRefresh(), 0);
-    EXPECT_EQ(m_viewRefreshes, 1);
 
     Play(60, 0, 96);
     const midi::CMidiTrack* first = &Track();
@@ -276,7 +265,6 @@ TEST_F(Recorder, StartCopiesTheTrackAndRewindsOnlyTheFirstTime) {
     StartRecording();
     EXPECT_NE(&Track(), first);
     EXPECT_EQ(Generator().GetTimer().tickCounter.load(), 50) << "a second Record goes on from where it was";
-    EXPECT_EQ(m_viewRefreshes, 1);
     m_recorder.ApplyRecorded();
     EXPECT_EQ(Describe(Track()), "0:on60 96:off60 96:eot") << "what was played goes into the new copy";
     m_recorder.Stop();
@@ -288,12 +276,9 @@ TEST_F(Recorder, StopAppliesWhatIsLeftAndLeavesNoClickSounding) {
     // Unticked while its click sounds, the metronome plays no further tick.
     m_recorder.SetMetronomeOn(false);
     Play(60, 0, 30);
-    m_recorder.Stop();
+    EXPECT_EQ(m_recorder.Stop(), midi::PlaybackFault::kNone);
     EXPECT_FALSE(m_recorder.IsRecording());
     EXPECT_FALSE(Generator().GetTimer().IsRunning());
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
-    EXPECT_EQ(Global::Instance().ViewRefresh(), 1);
-    EXPECT_EQ(m_viewRefreshes, 1);
     EXPECT_EQ(Describe(Track()), "0:on60 30:off60 30:eot");
     EXPECT_EQ(m_output.log->ShortMessages(), (std::vector<std::uint32_t>{0x7F2A99, 0x002A89}))
         << "the click at tick 0 ended";
@@ -440,7 +425,7 @@ TEST_F(RecordingInput, DevicesThatAreMissingOrFailAreLeftAlone) {
     } noInputs;
     midi::CMIDIInPort absent(noInputs);
     m_output.port.Close();
-    m_receiver.OpenDevices(absent);
+    EXPECT_EQ(m_receiver.OpenDevices(absent), midi::PlaybackFault::kNone);
     EXPECT_TRUE(m_output.port.IsOpen());
     EXPECT_FALSE(absent.IsOpen());
     EXPECT_EQ(absent.SetReceiver(nullptr), nullptr);
@@ -452,6 +437,16 @@ TEST_F(RecordingInput, DevicesThatAreMissingOrFailAreLeftAlone) {
     EXPECT_NO_THROW(m_receiver.OpenDevices(refused));
     EXPECT_TRUE(refused.IsOpen());
     EXPECT_FALSE(refused.IsStarted());
+
+    class CBrokenInputs : public midi::CMidiInputDeviceList {
+    public:
+        std::vector<QString> GetNames() override { return {QStringLiteral("Broken")}; }
+        std::unique_ptr<midi::CMidiInputDevice> Open(int, midi::CMidiInputHandler&) override { return nullptr; }
+    } brokenInputs;
+    midi::CMIDIInPort broken(brokenInputs);
+    EXPECT_EQ(m_receiver.OpenDevices(broken), midi::PlaybackFault::kInputOpenFailed)
+        << "the window says so; the output stays open";
+    EXPECT_TRUE(m_output.port.IsOpen());
     EXPECT_TRUE(boxes.Shown().empty());
 }
 

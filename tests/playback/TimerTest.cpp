@@ -2,7 +2,6 @@
 #include "playback/TickGenerator.h"
 
 #include "platform/TextError.h"
-#include "tests/support/GlobalStateGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,8 @@
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -185,7 +186,6 @@ protected:
         return result;
     }
 
-    nvtest::CGlobalStateGuard m_guard;
     midi::CTickGenerator m_generator;
     CCountingListener m_listener;
 };
@@ -218,14 +218,47 @@ TEST_F(TickGenerator, AMissingTempoBecomesTheDefault) {
 }
 
 TEST_F(TickGenerator, TheUsersTempoHoldsAgainstTheTracks) {
-    Global::Instance().SetTempoOverride(1);
+    m_generator.SetTempoOverride(true);
     m_generator.SetTempo(250000, 1);
     EXPECT_EQ(m_generator.GetTempo(), 500000);
     m_generator.SetTempo(250000, 0);
     EXPECT_EQ(m_generator.GetTempo(), 250000);
+    TickPeriods(5);
     m_generator.Stop();
-    EXPECT_EQ(Global::Instance().TempoOverride(), 0);
+    EXPECT_FALSE(m_generator.GetTempoOverride());
     EXPECT_EQ(m_generator.GetTimer().tickCounter, 0);
+    EXPECT_EQ(TickPeriods(6), (std::vector<int>{3, 6})) << "no remainder is left after a stop";
+}
+
+TEST_F(TickGenerator, EveryPeriodStartsWithTheHookWhichMayWithholdItsTicks) {
+    std::vector<std::string> calls;
+    bool ticking = true;
+    m_generator.SetPeriodHook([&] {
+        calls.push_back("period " + std::to_string(m_generator.GetTimer().tickCounter.load()));
+        return ticking;
+    });
+    m_generator.SetTempo(10000, 0);
+    struct CTickLog : CMMTimerListener {
+        explicit CTickLog(std::vector<std::string>& log) : calls(log) {}
+        void OnTick(CMMTimer& timer) override { calls.push_back("tick " + std::to_string(timer.tickCounter.load())); }
+        std::vector<std::string>& calls;
+    } ticks(calls);
+    m_generator.GetTimer().AddListener(&ticks);
+    m_generator.OnTimer(m_generator.GetTimer());
+    ticking = false;
+    m_generator.OnTimer(m_generator.GetTimer());
+    ticking = true;
+    m_generator.OnTimer(m_generator.GetTimer());
+    m_generator.GetTimer().RemoveListener(&ticks);
+    // 96 ticks a quarter of 10 ms: 9.6 ticks a period.
+    std::vector<std::string> expected = {"period 0"};
+    for (int tick = 0; tick < 9; ++tick)
+        expected.push_back("tick " + std::to_string(tick));
+    expected.push_back("period 9");
+    expected.push_back("period 9");
+    for (int tick = 9; tick < 19; ++tick)
+        expected.push_back("tick " + std::to_string(tick));
+    EXPECT_EQ(calls, expected);
 }
 
 TEST_F(TickGenerator, ResetStartsAtTheTickWithoutRemainder) {

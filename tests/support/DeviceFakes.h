@@ -1,6 +1,11 @@
 #pragma once
 
+#include "playback/MidiOutputDevice.h"
+
 #include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -46,5 +51,47 @@ private:
     bool m_open = false;
     int m_waiting = 0;
 };
+
+// One output device that logs what it takes, as the loopback does, and fails on
+// the short messages a rule picks, as a broken device would: it refuses them or
+// throws.
+class CFaultyOutputs : public midi::CMidiOutputDeviceList {
+public:
+    enum Fault { kRefuse, kThrow };
+    using Rule = std::function<bool(std::uint32_t)>;
+
+    CFaultyOutputs(std::shared_ptr<midi::CLoopbackLog> log, Rule picks, Fault fault)
+        : m_log(std::move(log)), m_picks(std::move(picks)), m_fault(fault) {}
+
+    std::vector<QString> GetNames() override { return {QStringLiteral("Faulty")}; }
+    std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return std::make_unique<CDevice>(*this); }
+
+private:
+    struct CDevice : midi::CMidiOutputDevice {
+        explicit CDevice(const CFaultyOutputs& owner) : list(owner) {}
+        bool SendShort(std::uint32_t message) override {
+            if (list.m_picks(message)) {
+                if (list.m_fault == kThrow)
+                    throw std::runtime_error("the device broke down");
+                return false;
+            }
+            list.m_log->AddShort(message);
+            return true;
+        }
+        bool SendLong(const std::uint8_t*, std::size_t) override { return true; }
+        const CFaultyOutputs& list;
+    };
+
+    std::shared_ptr<midi::CLoopbackLog> m_log;
+    Rule m_picks;
+    Fault m_fault;
+};
+
+// The rule that picks the note-ons of a key.
+inline CFaultyOutputs::Rule NoteOnOf(int key) {
+    return [key](std::uint32_t message) {
+        return (message & 0xF0) == 0x90 && static_cast<int>((message >> 8) & 0x7F) == key && (message >> 16) != 0;
+    };
+}
 
 } // namespace nvtest

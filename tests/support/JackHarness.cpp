@@ -29,7 +29,9 @@ bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFram
     const std::string name = "nvtest" + std::to_string(::getpid());
     ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    std::vector<std::string> args = {jackd, "-n", name, "--no-realtime", "-d", "dummy",
+    // Synchronous: the server waits for every client's cycle, so that a client
+    // slowed down (by a sanitizer or a loaded machine) is late rather than skipped.
+    std::vector<std::string> args = {jackd, "-n", name, "--no-realtime", "-S", "-d", "dummy",
                                      "-r", std::to_string(sampleRate), "-p", std::to_string(periodFrames)};
     std::vector<char*> argv;
     for (std::string& arg : args)

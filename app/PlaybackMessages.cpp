@@ -1,0 +1,47 @@
+#include "app/PlaybackMessages.h"
+
+namespace {
+
+using platform::MessageBoxRequest;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using midi::PlaybackFault;
+
+const QString kErrorCaption = QStringLiteral("错误");
+
+MessageBoxRequest ErrorBox(const char* text) {
+    return {QString::fromUtf8(text), kErrorCaption, MsgButtons::Ok, MsgIcon::Error};
+}
+
+void Show(const MessageBoxRequest& box) { platform::CMessageBox::Show(box.text, box.caption, box.buttons, box.icon); }
+
+} // namespace
+
+std::optional<MessageBoxRequest> PlaybackFaultBox(PlaybackFault fault) {
+    switch (fault) {
+    case PlaybackFault::kNone:
+    case PlaybackFault::kNoInputDevice: return std::nullopt;
+    case PlaybackFault::kNoOutputDevice: return MessageBoxRequest{QStringLiteral("无MIDI输出设备!\n"), QString()};
+    case PlaybackFault::kOutputOpenFailed:
+        return MessageBoxRequest{QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"),
+                                 QStringLiteral("注意!"), MsgButtons::Ok, MsgIcon::Warning};
+    case PlaybackFault::kInputOpenFailed:
+        return MessageBoxRequest{QStringLiteral("打开MIDI输入设备时出错!使用时请尝试重新设置!"),
+                                 QStringLiteral("提示")};
+    case PlaybackFault::kPlayStartFailed: return ErrorBox("播放开始时出错!");
+    case PlaybackFault::kPauseFailed: return ErrorBox("暂停播放时出错!");
+    case PlaybackFault::kStopFailed: return ErrorBox("停止播放时出错!");
+    case PlaybackFault::kNoRecordingTrack: return ErrorBox("请先选定一个当前编辑或录音的音轨!");
+    case PlaybackFault::kRecordStartFailed: return ErrorBox("录音开始时出错!");
+    case PlaybackFault::kRecordStopFailed: return ErrorBox("停止录音时出错!");
+    }
+    return std::nullopt;
+}
+
+bool ReportPlaybackFault(PlaybackFault fault) {
+    if (const std::optional<MessageBoxRequest> box = PlaybackFaultBox(fault))
+        Show(*box);
+    return fault == PlaybackFault::kNone;
+}
+
+void ReportPlaybackError(const std::string& text) { Show(ErrorBox(text.c_str())); }

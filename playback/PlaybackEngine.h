@@ -1,0 +1,178 @@
+#pragma once
+
+#include "model/PlayRange.h"
+#include "playback/EngineCommands.h"
+#include "playback/MidiInPort.h"
+#include "playback/MidiOutPort.h"
+#include "playback/MidiPlayer.h"
+#include "playback/MidiRecorder.h"
+#include "playback/PlaybackFault.h"
+#include "playback/TickGenerator.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMusicScore;
+
+namespace midi {
+
+// What the engine tells the user-interface thread.
+struct EngineEvent {
+    enum Kind {
+        kFinished,   // the song played to its end
+        kFault,      // a transport command failed: `fault` says which
+        kError,      // playback failed and stopped: `text` says why
+    };
+    Kind kind = kFinished;
+    PlaybackFault fault = PlaybackFault::kNone;
+    std::string text;
+};
+
+// The playback engine: the clock (the tick generator and its timer), the song
+// player with its track players, the recorder and the MIDI output and input
+// ports, and the one road from the user interface into them.
+//
+// Threads and what each owns:
+// - The user-interface thread calls every public function (but the state
+//   getters, which any thread may call). It owns the live song (it only reads
+//   it, to take snapshots), the ports' opening and closing, the recorder's
+//   track and input queue (see CMidiRecorder), and the settings it last asked
+//   for (start tick, loop, ranges), which it keeps for itself.
+// - The timer thread runs the clock. While it runs it owns the player, the
+//   track players, the tick generator's counters and the metronome. It reads
+//   the song only through immutable snapshots (CSongSnapshot) that hold their
+//   tracks, so the song may be edited or replaced at any time.
+// - The MIDI input thread sends to the output port and queues what is played
+//   for the recorder, whose recording flag and current tick are atomics.
+//
+// How they meet:
+// - Transport commands go into a single-producer single-consumer queue (fixed
+//   slots, two atomic positions, no lock). The timer thread applies what is
+//   queued at the start of every period, before that period's ticks. While the
+//   clock is stopped the user-interface thread owns every part and applies each
+//   command as it queues it; starting the timer thread and joining it hand the
+//   parts over. Pause and Stop wait until the timer thread has applied them,
+//   then stop the clock; Record and StopRecording stop the clock first.
+// - The state the user interface shows (playing, paused, finished, recording,
+//   the current tick) is published in atomics by whichever thread applies.
+// - Results go back through the notifier, called on the thread that found them;
+//   it must only post to the user-interface thread.
+// - The timer thread takes no lock another thread holds: the output port's
+//   sends never wait (see CMIDIOutPort), and the timer's listeners are fixed
+//   while it runs.
+// - A failure on the timer thread stops playback there (every sounding note is
+//   ended where the output allows) and reaches the notifier as kError.
+// - Snapshots handed over are kept on the user-interface thread until the timer
+//   thread has replaced them, so they are freed there and a play list is never
+//   rebuilt while the timer thread reads it.
+// - Devices open and close on the user-interface thread only; a closed output
+//   drops what it is sent.
+class CPlaybackEngine {
+public:
+    using Notifier = std::function<void(const EngineEvent&)>;
+
+    CPlaybackEngine(CMidiOutputDeviceList& outputs, CMidiInputDeviceList& inputs);
+    ~CPlaybackEngine();
+    CPlaybackEngine(const CPlaybackEngine&) = delete;
+    CPlaybackEngine& operator=(const CPlaybackEngine&) = delete;
+
+    // Set while the clock is stopped (the program sets it once, at the start).
+    void SetNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
+
+    // The ports, opened on their stored device (or the first when that one is gone).
+    PlaybackFault OpenOutput();
+    PlaybackFault OpenInput();
+    CMIDIOutPort& OutPort() { return m_outPort; }
+    CMIDIInPort& InPort() { return m_inPort; }
+
+    // The song played from now on (not owned; the caller keeps it alive until it
+    // sets another), placed at the start tick.
+    void SetSong(CMusicScore* song, int startTick);
+    // The document's play ranges, in order; a playing song follows them at once.
+    void SetPlayRanges(std::vector<PlayRange> ranges);
+    // Starts from the start tick when stopped, else resumes. Opens the output
+    // when it is closed: kNoOutputDevice or kOutputOpenFailed when it cannot.
+    PlaybackFault Play();
+    void Pause();
+    void Stop();
+    void Seek(int tick);
+    void SetStartTick(int tick);
+    int GetStartTick() const { return m_startTick; }
+    void SetLoopOn(bool on);
+    bool IsLoopOn() const { return m_loopOn; }
+    void SetLoop(bool on, bool rangeOnly, int startTick, int endTick);
+    // index -1 mutes or unmutes every track.
+    void MuteTrack(int index, bool muted);
+    void SetTempo(int microsecondsPerQuarter, bool overrideTracks);
+    void SetSpeedFactor(float factor);
+    // Recording into the song's current track (see CMidiRecorder).
+    PlaybackFault Record();
+    PlaybackFault StopRecording();
+    CMidiRecorder& Recorder() { return m_recorder; }
+
+    // Published state; any thread.
+    bool IsPlaying() const { return m_player.IsPlaying(); }
+    bool IsPaused() const { return m_player.IsPaused(); }
+    bool IsFinished() const { return m_player.IsFinished(); }
+    bool IsRecording() const { return m_recorder.IsRecording(); }
+    int GetCurrentTick() const;
+    bool IsClockRunning() const;
+
+    // The clock, for listeners added while it is stopped.
+    CTickGenerator& Clock() { return m_clock; }
+
+private:
+    struct HandedSnapshot {
+        std::uint64_t number;
+        std::shared_ptr<const CSongSnapshot> song;
+    };
+
+    // Queues the command; while the clock is stopped it is applied at once.
+    void Post(EngineCommand command);
+    // True when the clock is stopped (its thread joined): this thread owns the parts.
+    bool OwnsParts();
+    // Waits until everything queued has been applied.
+    void WaitApplied();
+    void StopClock();
+    // Starts the clock when the player or the recorder needs its ticks.
+    void StartClockIfNeeded();
+    std::shared_ptr<const CSongSnapshot> TakeSnapshot();
+    void ForgetReplacedSnapshots();
+    bool HandedOver(const CMusicScore& song) const;
+
+    // On the owner of the clock.
+    bool OnPeriodStart();
+    void ApplyQueued();
+    void Apply(EngineCommand& command);
+    void OnTimerError(const std::string& text);
+    void Notify(const EngineEvent& event) const;
+
+    CMIDIOutPort m_outPort;
+    CMIDIInPort m_inPort;
+    CTickGenerator m_clock;
+    CMidiPlayer m_player;
+    CMidiRecorder m_recorder;
+    CEngineCommandQueue m_queue;
+    Notifier m_notifier;
+
+    // The user-interface thread's.
+    CMusicScore* m_song = nullptr;
+    std::vector<PlayRange> m_ranges;
+    int m_startTick = 0;
+    bool m_loopOn = false;
+    std::uint64_t m_posted = 0;
+    std::uint64_t m_snapshotsHanded = 0;
+    std::deque<HandedSnapshot> m_handed;
+
+    // Written by the owner of the clock.
+    std::atomic<std::uint64_t> m_applied{0};
+    std::atomic<std::uint64_t> m_snapshotsApplied{0};
+    bool m_finishedTold = false;
+};
+
+} // namespace midi

@@ -1,0 +1,60 @@
+// The boxes the window layer shows for what the playback engine reports.
+#include "app/PlaybackMessages.h"
+
+#include "tests/support/ScriptedMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using midi::PlaybackFault;
+using platform::MsgIcon;
+
+TEST(PlaybackMessages, EachFaultHasItsTextCaptionAndIcon) {
+    struct Case {
+        PlaybackFault fault;
+        const char* text;
+        const char* caption;
+        MsgIcon icon;
+    };
+    const Case cases[] = {
+        {PlaybackFault::kNoOutputDevice, "无MIDI输出设备!\n", "", MsgIcon::None},
+        {PlaybackFault::kOutputOpenFailed, "打开设备时失败!请查看是否禁用了声卡中对应的播放设备!", "注意!",
+         MsgIcon::Warning},
+        {PlaybackFault::kInputOpenFailed, "打开MIDI输入设备时出错!使用时请尝试重新设置!", "提示", MsgIcon::None},
+        {PlaybackFault::kPlayStartFailed, "播放开始时出错!", "错误", MsgIcon::Error},
+        {PlaybackFault::kPauseFailed, "暂停播放时出错!", "错误", MsgIcon::Error},
+        {PlaybackFault::kStopFailed, "停止播放时出错!", "错误", MsgIcon::Error},
+        {PlaybackFault::kNoRecordingTrack, "请先选定一个当前编辑或录音的音轨!", "错误", MsgIcon::Error},
+        {PlaybackFault::kRecordStartFailed, "录音开始时出错!", "错误", MsgIcon::Error},
+        {PlaybackFault::kRecordStopFailed, "停止录音时出错!", "错误", MsgIcon::Error},
+    };
+    for (const Case& c : cases) {
+        nvtest::CScriptedMessageBoxes boxes;
+        EXPECT_FALSE(ReportPlaybackFault(c.fault));
+        ASSERT_EQ(boxes.Shown().size(), 1u) << c.text;
+        const platform::MessageBoxRequest& box = boxes.Shown()[0];
+        EXPECT_EQ(box.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(box.caption, QString::fromUtf8(c.caption)) << c.text;
+        EXPECT_EQ(box.buttons, platform::MsgButtons::Ok) << c.text;
+        EXPECT_EQ(box.icon, c.icon) << c.text;
+    }
+}
+
+TEST(PlaybackMessages, NoBoxWithoutAFaultOrForAMissingKeyboard) {
+    nvtest::CScriptedMessageBoxes boxes;
+    EXPECT_TRUE(ReportPlaybackFault(PlaybackFault::kNone));
+    EXPECT_FALSE(ReportPlaybackFault(PlaybackFault::kNoInputDevice));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST(PlaybackMessages, AFailureThatStoppedPlaybackIsAnError) {
+    nvtest::CScriptedMessageBoxes boxes;
+    ReportPlaybackError("UpdateTimer error!");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("UpdateTimer error!"));
+    EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(boxes.Shown()[0].icon, MsgIcon::Error);
+}
+
+} // namespace
