@@ -54,16 +54,19 @@ CMainFrame::~CMainFrame() {
     m_engine.Stop();
     m_engine.SetNotifier({});
     Global& global = Global::Instance();
-    if (global.DocumentHost() == this)
-        global.SetDocumentHost(nullptr);
+    if (global.Observer() == this)
+        global.SetObserver(nullptr);
+    if (global.Document() == &m_document)
+        global.SetDocument(nullptr);
     if (global.Transport() == &m_transport)
         global.SetTransport(nullptr);
 }
 
 bool CMainFrame::Create() {
-    Global::Instance().SetDocumentHost(this);
+    Global::Instance().SetDocument(&m_document);
+    Global::Instance().SetObserver(this);
     Global::Instance().SetTransport(&m_transport);
-    AdoptSong(std::make_unique<CMusicScore>());
+    SetUpSong();
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
@@ -106,13 +109,13 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
-    m_engine.Recorder().Attach(*m_song, [this] {
+    m_engine.Recorder().Attach(m_document.Song(), [this] {
         OpenMidiOutDevice();
         OpenMidiInDevice();
     });
     // Played input reaches the track on this thread only.
     m_engine.Recorder().SetRecordedNotifier([this] { m_poster.Post([this] { m_engine.Recorder().ApplyRecorded(); }); });
-    m_undo.AddStep(*m_song, QString());
+    m_document.Undo().AddStep(m_document.Song(), QString());
     global.SetModified(0);
     ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorHeight, kTracksManagerWidth);
     m_toolWindows->CreateLastGroup();
@@ -274,9 +277,9 @@ void CMainFrame::UpdateCommandUI() {
     inputs.paused = m_engine.IsPaused();
     inputs.recording = m_engine.IsRecording();
     inputs.loop = m_engine.IsLoopOn();
-    inputs.canUndo = m_undo.CanUndo();
-    inputs.canRedo = m_undo.CanRedo();
-    inputs.previewAllowed = m_paper.GetUsePrinterPage() != 0;
+    inputs.canUndo = m_document.Undo().CanUndo();
+    inputs.canRedo = m_document.Undo().CanRedo();
+    inputs.previewAllowed = m_document.Paper().GetUsePrinterPage() != 0;
     commands::UpdateCommandStates(m_commands->Table(), inputs);
 }
 
@@ -457,7 +460,7 @@ void CMainFrame::RelayoutPages() { m_mdiArea->update(); }
 void CMainFrame::RefreshScore(int analyse) {
     // A bulk note input refreshes once at its end.
     if (analyse != 0 && Global::Instance().GetBatchMode() != Global::kBatchNoteCodes) {
-        CMeasureInfo& grid = m_song->GetMeasureInfo();
+        CMeasureInfo& grid = m_document.Song().GetMeasureInfo();
         try {
             grid.UpdateMeasureCount(0, 60);
             grid.ResetStepWidths(0);
@@ -471,6 +474,18 @@ void CMainFrame::RefreshScore(int analyse) {
     m_mdiArea->update();
 }
 
-void CMainFrame::SongChanged() { m_backup.SetModified(1); }
+void CMainFrame::ModifiedChanged(bool modified) {
+    if (modified)
+        m_backup.SetModified(1);
+}
+
+void CMainFrame::SongChanged() {
+    RelayoutPages();
+    RefreshScore(1);
+}
+
+void CMainFrame::WorkModeChanged(int mode) { ShowModeWindows(mode); }
+
+void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
 
 void CMainFrame::SongModified() { Global::Instance().SetModified(1); }

@@ -13,7 +13,8 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
-#include "shell/DocumentHost.h"
+#include "shell/DocumentObserver.h"
+#include "shell/SongDocument.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -34,14 +35,15 @@ namespace commands {
 class CFrameCommands;
 }
 
-// The program's main window: a multiple-document frame that owns the live song,
-// its undo history, the playback engine (the MIDI ports, the song player and
-// the recorder), the accompaniment engine, the three document windows (scroll view, page view,
-// tracks window) and the tool windows. Every other part of the program reaches
-// the song through it, as the application state's document host. It watches the
-// live song, whose changes mark the document modified, and keeps the song's
-// options and patch lookup in step with the application state.
-class CMainFrame : public QMainWindow, public CDocumentHost, private CSongObserver {
+// The program's main window: a multiple-document frame that owns the document
+// (the live song with its undo history and records), the playback engine (the
+// MIDI ports, the song player and the recorder), the three document windows
+// (scroll view, page view, tracks window) and the tool windows. It installs the
+// document in the application state, through which every other part of the
+// program reaches the song, and observes that state to show what it asks for.
+// It watches the live song, whose changes mark the document modified, and keeps
+// the song's options and patch lookup in step with the application state.
+class CMainFrame : public QMainWindow, private CDocumentObserver, private CSongObserver {
 public:
     CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs);
     ~CMainFrame() override;
@@ -128,19 +130,23 @@ public:
     commands::CFrameCommands& Commands() const { return *m_commands; }
     CToolWindows& ToolWindows() const { return *m_toolWindows; }
     midi::CPlaybackEngine& Engine() { return m_engine; }
-    midi::CPlayRanges& PlayRanges() { return m_playRanges; }
+    midi::CPlayRanges& PlayRanges() { return m_document.PlayRanges(); }
     CTransport& Transport() { return m_transport; }
     midi::CMIDIOutPort& OutPort() { return m_engine.OutPort(); }
     int IsDocumentOpen() const { return m_documentOpen; }
 
-    // The application state's document host.
-    CMusicScore& GetSong() override { return *m_song; }
-    CUndoManager& GetUndoManager() override { return m_undo; }
-    void RelayoutPages() override;
-    void RefreshScore(int analyse) override;
-    void ShowEditingView(int view) override;
-    void ShowModeWindows(int mode) override;
-    void SongChanged() override;
+    CSongDocument& Document() { return m_document; }
+    CMusicScore& GetSong() { return m_document.Song(); }
+    CUndoManager& GetUndoManager() { return m_document.Undo(); }
+    // Lays the pages out again after an edit.
+    void RelayoutPages();
+    // Redraws the score; with analyse set the measures are analysed again first.
+    void RefreshScore(int analyse);
+    // Shows the view (1 scroll, 2 page) and gives it the focus, hides the other
+    // score view (both for 0), and updates the command states.
+    void ShowEditingView(int view);
+    // Shows the tool windows of the work mode and hides the other mode windows.
+    void ShowModeWindows(int mode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -148,11 +154,16 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // What the application state tells.
+    void ModifiedChanged(bool modified) override;
+    void SongChanged() override;
+    void WorkModeChanged(int mode) override;
+    void EditingViewChanged(int view) override;
     // The song's changes mark the document modified.
     void SongModified() override;
-    // Makes the song the live one, watched and given the options and the patch
-    // lookup of the application state.
-    void AdoptSong(std::unique_ptr<CMusicScore> song);
+    // The document's song, new or just taken over, is watched and given the
+    // options and the patch lookup of the application state.
+    void SetUpSong();
     // The live song's options from the settings and the note-input state.
     void ApplySongOptions();
     // The page geometry of the paper read with a score file at the page view's
@@ -191,7 +202,9 @@ private:
     static bool MayReadScoreFile(const QString& path);
     // Shows what a reader reported; whether the read song can be taken over.
     static bool ReportRead(const fileio::ReadResult& result);
-    // The old document goes and the read song with its records takes its place.
+    // The song with its records takes the place of the document's.
+    void TakeOver(SongContent&& content);
+    // After a usable read: the old document goes and the read song takes its place.
     void TakeSong(SongContent&& content, const QString& path);
 
     // Before the engine, so that it outlives the engine's threads that post to it.
@@ -200,12 +213,7 @@ private:
     QString m_commandLinePath;
     int m_documentOpen = 0;
     int m_initialised = 0;
-    std::unique_ptr<CMusicScore> m_song;
-    CUndoManager m_undo;
-    midi::CPlayRanges m_playRanges;
-    midi::CChordManager m_chords;
-    CPageSize m_paper;
-    CInstrumentGroups m_groups;
+    CSongDocument m_document;
     QString m_windowTitle;
     int m_toolBarsShown[3] = {0, 0, 0};
     bool m_documentHasFile = false;

@@ -87,31 +87,29 @@ void ApplyAppState(const ScoreFileAppState& state) {
 
 } // namespace
 
-void CMainFrame::AdoptSong(std::unique_ptr<CMusicScore> song) {
-    m_song = std::move(song);
-    m_song->SetObserver(this);
-    m_song->SetPatchLookup([](int program, int bankMsb, int bankLsb) {
+void CMainFrame::SetUpSong() {
+    CMusicScore& song = m_document.Song();
+    song.SetObserver(this);
+    song.SetPatchLookup([](int program, int bankMsb, int bankLsb) {
         return Global::Instance().InstrumentScript().FindPatch(program, bankMsb, bankLsb);
     });
     ApplySongOptions();
     // The recorder records into the live song; the first attach comes with the
     // frame's initialisation, which opens the devices.
     if (m_initialised != 0)
-        m_engine.Recorder().Attach(*m_song, {});
+        m_engine.Recorder().Attach(song, {});
 }
 
-void CMainFrame::ApplySongOptions() { m_song->SetOptions(SongOptionsOf(Global::Instance())); }
+void CMainFrame::ApplySongOptions() { m_document.Song().SetOptions(SongOptionsOf(Global::Instance())); }
 
 void CMainFrame::ApplyPaper() {
     Global& global = Global::Instance();
-    const PageGeometry geometry = m_paper.ApplyToPage(global.PageZoom());
+    const PageGeometry geometry = m_document.Paper().ApplyToPage(global.PageZoom());
     global.SetPageGeometry(geometry.page, geometry.margins);
-    SongPages(*m_song).GetPagesUndo().KeepSymbolsOnPage(geometry.page);
+    SongPages(m_document.Song()).GetPagesUndo().KeepSymbolsOnPage(geometry.page);
 }
 
-ScoreFileParts CMainFrame::Parts() {
-    return {m_playRanges, m_paper, m_groups, m_chords, Global::Instance().PluginHost()};
-}
+ScoreFileParts CMainFrame::Parts() { return m_document.Parts(Global::Instance().PluginHost()); }
 
 int CMainFrame::CloseDocument() {
     try {
@@ -126,25 +124,20 @@ int CMainFrame::CloseDocument() {
 
 void CMainFrame::ClearDocument() {
     StopPlayback();
-    m_song->ClearTracks();
-    m_undo.Reset();
-    m_song->SetVisibleTracks({});
-    m_playRanges = midi::CPlayRanges();
-    m_groups = CInstrumentGroups();
-    m_chords.GetSectionPlan().clear();
+    m_document.Clear();
     m_backup.Reset();
     SetChildTitles(QString());
     RefreshScore(0);
 }
 
 void CMainFrame::SetUpNewDocument() {
-    m_song->NewSong();
-    m_song->SetCurrentTrack(1);
+    m_document.Song().NewSong();
+    m_document.Song().SetCurrentTrack(1);
     Global::Instance().SetRowPart(Global::kNumberedRow);
-    m_song->GetMeasureInfo().ResetWidths(0);
-    m_engine.SetSong(m_song.get(), 0);
+    m_document.Song().GetMeasureInfo().ResetWidths(0);
+    m_engine.SetSong(&m_document.Song(), 0);
     SetUntitledFile();
-    m_song->ShowAllTracks();
+    m_document.Song().ShowAllTracks();
     RefreshScore(1);
 }
 
@@ -182,8 +175,8 @@ int CMainFrame::OpenFile(const QString& path) {
     Global& global = Global::Instance();
     if (m_documentOpen == 0) {
         SetUpNewDocument();
-        m_undo.Reset();
-        m_undo.AddStep(*m_song, QString());
+        m_document.Undo().Reset();
+        m_document.Undo().AddStep(m_document.Song(), QString());
         m_documentOpen = 1;
         ShowTracksWindow();
         ShowEditingView(global.GetEditingView());
@@ -209,12 +202,12 @@ int CMainFrame::OpenFile(const QString& path) {
 
 void CMainFrame::ShowOpeningMeterInTitle() {
     // Past a pickup with a meter of its own the song's meter is the second measure's.
-    const CMeasureInfo& grid = m_song->GetMeasureInfo();
+    const CMeasureInfo& grid = m_document.Song().GetMeasureInfo();
     const int measure = grid.HasMeterKeyChanges() ? 1 : 0;
     if (measure >= grid.GetMeasureCount())
         return;
     const MeasureStepInfo& info = grid.GetMeasure(measure);
-    SongPages(*m_song).GetTitle().GetMeter().SetMeter(info.numerator, info.denominator);
+    SongPages(m_document.Song()).GetTitle().GetMeter().SetMeter(info.numerator, info.denominator);
 }
 
 void CMainFrame::StartRead(const QString& path) {
@@ -239,13 +232,16 @@ bool CMainFrame::ReportRead(const fileio::ReadResult& result) {
     return result.Usable();
 }
 
+void CMainFrame::TakeOver(SongContent&& content) {
+    // The engine must not keep the song that goes.
+    m_engine.SetSong(nullptr, 0);
+    m_document.Replace(std::move(content));
+    SetUpSong();
+}
+
 void CMainFrame::TakeSong(SongContent&& content, const QString& path) {
     StartRead(path);
-    AdoptSong(std::move(content.song));
-    m_playRanges = std::move(content.playRanges);
-    m_paper = std::move(content.paper);
-    m_groups = std::move(content.groups);
-    m_chords = std::move(content.chords);
+    TakeOver(std::move(content));
 }
 
 int CMainFrame::ReadJpFile(const QString& path) {
@@ -269,21 +265,21 @@ int CMainFrame::ReadJpFile(const QString& path) {
     ApplyPaper();
     const bool succeeded = reader.GetResult().status == fileio::ReadStatus::kRead;
     if (!succeeded)
-        m_song->ShowAllTracks();
+        m_document.Song().ShowAllTracks();
     progress.SetPosition(700);
-    m_song->PrepareLoadedSong(1);
+    m_document.Song().PrepareLoadedSong(1);
     progress.SetPosition(980);
     FinishRead(path, succeeded);
     RefreshScore(0);
     progress.SetPosition(1000);
     // The first undo step of the file; the modified flag stays as the preparation left it.
     const std::int32_t modified = global.IsModified();
-    m_undo.Reset();
-    m_undo.AddStep(*m_song, QString());
+    m_document.Undo().Reset();
+    m_document.Undo().AddStep(m_document.Song(), QString());
     global.SetModified(modified);
-    m_song->ApplyLoadedVerseTexts();
-    m_engine.SetSong(m_song.get(), 0);
-    m_song->SetCurrentTrack(1);
+    m_document.Song().ApplyLoadedVerseTexts();
+    m_engine.SetSong(&m_document.Song(), 0);
+    m_document.Song().SetCurrentTrack(1);
     global.SetRowPart(Global::kNumberedRow);
     return 1;
 }
@@ -301,32 +297,32 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     if (!ReportRead(reader.GetResult()))
         return 0;
     // A MIDI file carries nothing beside the song: the paper stays the user's.
-    StartRead(path);
-    AdoptSong(std::move(content.song));
+    content.paper = m_document.Paper();
+    TakeSong(std::move(content), path);
     progress.SetPosition(700);
-    m_song->PrepareLoadedSong(0);
+    m_document.Song().PrepareLoadedSong(0);
     progress.SetPosition(860);
-    m_engine.SetSong(m_song.get(), 0);
+    m_engine.SetSong(&m_document.Song(), 0);
     progress.SetPosition(980);
     FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
     // The read song has no current track: showing every track makes track 1 current.
-    m_song->ShowAllTracks();
+    m_document.Song().ShowAllTracks();
     global.SetRowPart(Global::kNumberedRow);
-    m_song->UpdateAllNotation();
+    m_document.Song().UpdateAllNotation();
     RefreshScore(1);
     progress.SetPosition(1000);
-    m_song->GetMeasureInfo().ResetBarLines();
-    m_playRanges.Reset(*m_song);
-    for (int i = 0; i < m_song->GetTrackCount(); ++i)
-        m_song->GetTrack(i)->ImportLyricEvents();
+    m_document.Song().GetMeasureInfo().ResetBarLines();
+    m_document.PlayRanges().Reset(m_document.Song());
+    for (int i = 0; i < m_document.Song().GetTrackCount(); ++i)
+        m_document.Song().GetTrack(i)->ImportLyricEvents();
     // Track names help only when there is more than one part to tell apart.
-    SongPages(*m_song).GetTrackName().SetShowTrackNames(m_song->GetTrackCount() > 2 ? 1 : 0);
+    SongPages(m_document.Song()).GetTrackName().SetShowTrackNames(m_document.Song().GetTrackCount() > 2 ? 1 : 0);
     if (global.SmartKey() == 1)
-        m_song->AutoSelectKey();
-    m_song->AssignTrackChannels();
-    m_song->GetMarkers().Collect(*m_song);
-    m_undo.Reset();
-    m_undo.AddStep(*m_song, QString());
+        m_document.Song().AutoSelectKey();
+    m_document.Song().AssignTrackChannels();
+    m_document.Song().GetMarkers().Collect(m_document.Song());
+    m_document.Undo().Reset();
+    m_document.Undo().AddStep(m_document.Song(), QString());
     return 1;
 }
 
@@ -334,7 +330,7 @@ void CMainFrame::OnFileOpened(const QString& path) {
     Global& global = Global::Instance();
     if (!IsJpFile(path)) {
         global.SetModified(0);
-        m_song->GetMeasureInfo().SetLayoutMode(1);
+        m_document.Song().GetMeasureInfo().SetLayoutMode(1);
     }
     ShowEditingView(global.GetEditingView());
     RefreshScore(0);
@@ -371,7 +367,7 @@ int CMainFrame::SaveScoreFile(const QString& path) {
 }
 
 int CMainFrame::WriteScoreFile(const QString& path) {
-    if (m_song->GetTrackCount() == 0) {
+    if (m_document.Song().GetTrackCount() == 0) {
         platform::CMessageBox::Show(QStringLiteral("对不起!没有可导出的数据."), QString());
         return 0;
     }
@@ -380,7 +376,7 @@ int CMainFrame::WriteScoreFile(const QString& path) {
         midi::CJpFileWriter::ReplaceQuestion(chosen, m_windowTitle);
     if (question && platform::CMessageBox::Show(*question) != platform::MsgResult::Yes)
         return 0;
-    midi::CJpFileWriter writer(*m_song, Parts(), CurrentAppState());
+    midi::CJpFileWriter writer(m_document.Song(), Parts(), CurrentAppState());
     if (!platform::ShowBox(writer.SaveScoreFile(chosen, m_windowTitle)))
         return 0;
     // An older-form name writes the file of the same name ending in ".jp".
@@ -393,9 +389,9 @@ int CMainFrame::WriteScoreFile(const QString& path) {
 }
 
 bool CMainFrame::WriteSongCopy(const QString& path) {
-    if (m_song->GetTrackCount() == 0)
+    if (m_document.Song().GetTrackCount() == 0)
         return false;
-    midi::CJpFileWriter writer(*m_song, Parts(), CurrentAppState());
+    midi::CJpFileWriter writer(m_document.Song(), Parts(), CurrentAppState());
     return platform::ShowBox(writer.WriteFile(ToPath(path), m_windowTitle));
 }
 
@@ -427,7 +423,7 @@ void CMainFrame::OnFileNew() {
         global.SetEditingView(Global::kNoView);
     }
     SetUpNewDocument();
-    m_undo.Reset();
+    m_document.Undo().Reset();
     m_documentOpen = 1;
     ShowTracksWindow();
     global.SetEditingView(global.GetEditingView());
@@ -472,7 +468,7 @@ void CMainFrame::OnExportMidi() {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".mid");
-    midi::CMidiFileWriter writer(*m_song, &m_playRanges);
+    midi::CMidiFileWriter writer(m_document.Song(), &m_document.PlayRanges());
     platform::ShowBox(writer.WriteSong(ToPath(path), m_windowTitle));
 }
 
@@ -486,7 +482,7 @@ void CMainFrame::OnImportMusicXml() {
     CXmlDataFile xml;
     global.SetBatchMode(Global::kBatchImport);
     const MusicXmlNoteInput input{global.InputDuration(), [&global](int beat) { return global.BeatVelocity(beat); }};
-    ImportedSong imported = xml.ImportMusicXml(ToPath(path), m_song->GetPPQ(), m_song->GetOptions(), input, slurs);
+    ImportedSong imported = xml.ImportMusicXml(ToPath(path), m_document.Song().GetPPQ(), m_document.Song().GetOptions(), input, slurs);
     global.SetBatchMode(Global::kBatchIdle);
     // As for notes typed in, the note-input cursor and triplet input follow the
     // notes placed, even by an import that failed later.
@@ -502,12 +498,14 @@ void CMainFrame::OnImportMusicXml() {
     // so the undo history starts again with it. It is not saved yet, and its first
     // track is current.
     StopPlayback();
-    AdoptSong(std::move(imported.song));
-    m_playRanges = midi::CPlayRanges();
-    m_groups = std::move(*imported.groups);
-    m_engine.SetSong(m_song.get(), 0);
-    m_undo.Reset();
-    m_undo.AddStep(*m_song, QString());
+    SongContent content;
+    content.song = std::move(imported.song);
+    content.paper = m_document.Paper();
+    content.groups = std::move(*imported.groups);
+    TakeOver(std::move(content));
+    m_engine.SetSong(&m_document.Song(), 0);
+    m_document.Undo().Reset();
+    m_document.Undo().AddStep(m_document.Song(), QString());
     global.SetRowPart(Global::kNumberedRow);
     RefreshScore(1);
 }

@@ -4,7 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/PathUtils.h"
 #include "platform/ProfileFile.h"
-#include "shell/DocumentHost.h"
+#include "shell/DocumentObserver.h"
 #include "shell/SettingsFile.h"
 #include "texts/LangTexts.h"
 
@@ -44,8 +44,8 @@ void Global::SetBatchMode(std::int32_t state) {
 void Global::SetWorkMode(std::int32_t mode) {
     if (mode >= kWorkNormal && mode <= kWorkDelete) {
         StoreWorkMode(mode);
-        if (m_state.m_documentHost != nullptr)
-            m_state.m_documentHost->ShowModeWindows(mode);
+        if (m_state.m_observer != nullptr)
+            m_state.m_observer->WorkModeChanged(mode);
     }
     if (mode != kWorkNormal)
         m_state.m_previewMode = 0;
@@ -54,14 +54,14 @@ void Global::SetWorkMode(std::int32_t mode) {
 void Global::SetEditingView(std::int32_t view) {
     if (view == kScrollView || view == kPageView)
         m_state.m_editingView = view;
-    if (m_state.m_documentHost != nullptr)
-        m_state.m_documentHost->ShowEditingView(view);
+    if (m_state.m_observer != nullptr)
+        m_state.m_observer->EditingViewChanged(view);
 }
 
 void Global::SetModified(std::int32_t flag) {
     m_state.m_modified = flag;
-    if (flag != 0 && m_state.m_documentHost != nullptr)
-        m_state.m_documentHost->SongChanged();
+    if (m_state.m_observer != nullptr)
+        m_state.m_observer->ModifiedChanged(flag != 0);
 }
 
 int Global::GetFileKind(const QString& path) {

@@ -17,7 +17,8 @@ namespace midi {
 class CMidiOutSink;
 class CMidiTrack;
 } // namespace midi
-class CDocumentHost;
+class CDocumentObserver;
+class CSongDocument;
 class CTransportControl;
 class CMeasureInfo;
 class CMusicScore;
@@ -163,7 +164,7 @@ public:
     std::int32_t SmartKey() const { return m_state.m_settings.smartKey; }
     void SetSmartKey(std::int32_t flag) { m_state.m_settings.smartKey = flag; }
 
-    // The document-modified flag; setting it tells the document host, whose backup
+    // The document-modified flag; setting it tells the observer, whose backup
     // keeper follows the changes.
     std::int32_t IsModified() const { return m_state.m_modified; }
     void SetModified(std::int32_t flag);
@@ -258,11 +259,15 @@ public:
     float BeamScale() const { return m_state.m_beamScale; }
     int GetTextGap(int kind) const { return kind == 1 ? 6 : static_cast<int>(m_state.m_textGap); }
 
-    // The live song and the edit services of the main frame, which installs itself
-    // as the document host (not owned). Null while there is none.
-    CDocumentHost* DocumentHost() const { return m_state.m_documentHost; }
-    void SetDocumentHost(CDocumentHost* host) { m_state.m_documentHost = host; }
-    // The accessors below need the host and its song.
+    // The open document, which the main frame owns and installs (not owned). Null
+    // while there is none.
+    CSongDocument* Document() const { return m_state.m_document; }
+    void SetDocument(CSongDocument* document) { m_state.m_document = document; }
+    // What the window layer is told of the state's changes; the main frame
+    // installs itself (not owned). Null while there is none.
+    CDocumentObserver* Observer() const { return m_state.m_observer; }
+    void SetObserver(CDocumentObserver* observer) { m_state.m_observer = observer; }
+    // The accessors below need the document; without one they raise std::logic_error.
     CMusicScore& GetMusicScore() const;
     CMeasureInfo& GetMeasureInfo() const;
     int GetPPQ() const;
@@ -345,7 +350,8 @@ public:
         platform::Rect m_pageMargins;
         midi::CMidiOutSink* m_midiOutPort = nullptr;
         CPluginHost* m_pluginHost = nullptr;
-        CDocumentHost* m_documentHost = nullptr;
+        CSongDocument* m_document = nullptr;
+        CDocumentObserver* m_observer = nullptr;
         CTransportControl* m_transport = nullptr;
         NotationLayout m_notationLayout;
         UserSettings m_settings;

@@ -4,24 +4,25 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/UndoManager.h"
-#include "shell/DocumentHost.h"
+#include "shell/DocumentObserver.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
 
-CDocumentHost& Host(const Global& global) {
-    CDocumentHost* host = global.DocumentHost();
-    if (host == nullptr)
+CSongDocument& OpenDocument(const Global& global) {
+    CSongDocument* document = global.Document();
+    if (document == nullptr)
         throw std::logic_error("no document is open");
-    return *host;
+    return *document;
 }
 
 } // namespace
 
-CMusicScore& Global::GetMusicScore() const { return Host(*this).GetSong(); }
+CMusicScore& Global::GetMusicScore() const { return OpenDocument(*this).Song(); }
 
 CMeasureInfo& Global::GetMeasureInfo() const { return GetMusicScore().GetMeasureInfo(); }
 
@@ -70,8 +71,8 @@ int Global::CopyTracksForEdit(int which) const {
 }
 
 void Global::RecordUndoAndRefresh() const {
-    CDocumentHost& host = Host(*this);
-    host.GetUndoManager().AddStep(host.GetSong(), QString());
-    host.RelayoutPages();
-    host.RefreshScore(1);
+    CSongDocument& document = OpenDocument(*this);
+    document.Undo().AddStep(document.Song(), QString());
+    if (Observer() != nullptr)
+        Observer()->SongChanged();
 }

@@ -108,7 +108,8 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
     EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), scrollTitle + global.CurrentFile());
     EXPECT_EQ(frame.ChildFrame(CChildFrame::kTracks)->windowTitle(), tracksTitle + global.CurrentFile());
-    EXPECT_EQ(global.DocumentHost(), &frame);
+    EXPECT_EQ(global.Document(), &frame.Document());
+    EXPECT_EQ(&global.GetMusicScore(), &frame.GetSong());
 }
 
 TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {

@@ -3,8 +3,9 @@
 #include "model/MusicScore.h"
 #include "model/SongObserver.h"
 #include "model/UndoManager.h"
-#include "shell/DocumentHost.h"
+#include "shell/DocumentObserver.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
@@ -16,30 +17,31 @@
 
 namespace {
 
-// The part of the main frame that the application state reaches: a real song
-// and undo history, and a record of the view services asked for. As the frame
+// What the main frame is to the application state: the owner of a real document
+// and the observer told of the state's changes, which it records. As the frame
 // does, it marks the application state modified when its song changes.
-class CSongHost final : public CDocumentHost, private CSongObserver {
+class CDocumentOwner final : public CDocumentObserver, private CSongObserver {
 public:
-    CSongHost() { song.SetObserver(this); }
+    CDocumentOwner() { document.Song().SetObserver(this); }
 
-    CMusicScore& GetSong() override { return song; }
-    CUndoManager& GetUndoManager() override { return undo; }
-    void RelayoutPages() override { calls += "relayout "; }
-    void RefreshScore(int analyse) override { calls += "refresh" + std::to_string(analyse) + " "; }
-    void ShowEditingView(int view) override { calls += "view" + std::to_string(view) + " "; }
-    void ShowModeWindows(int mode) override { calls += "mode" + std::to_string(mode) + " "; }
-    void SongChanged() override { calls += "changed "; }
+    void ModifiedChanged(bool modified) override { calls += modified ? "changed " : "unchanged "; }
+    void SongChanged() override { calls += "edited "; }
+    void WorkModeChanged(int mode) override { calls += "mode" + std::to_string(mode) + " "; }
+    void EditingViewChanged(int view) override { calls += "view" + std::to_string(view) + " "; }
     void SongModified() override { Global::Instance().SetModified(1); }
 
-    CMusicScore song;
-    CUndoManager undo;
+    CSongDocument document;
+    CMusicScore& song = document.Song();
+    CUndoManager& undo = document.Undo();
     std::string calls;
 };
 
 class GlobalSong : public ::testing::Test {
 protected:
-    void SetUp() override { global.SetDocumentHost(&host); }
+    void SetUp() override {
+        global.SetDocument(&host.document);
+        global.SetObserver(&host);
+    }
 
     void AddTracks(int count) {
         for (int i = 0; i < count; ++i)
@@ -48,7 +50,7 @@ protected:
 
     nvtest::CGlobalStateGuard guard;
     Global& global = Global::Instance();
-    CSongHost host;
+    CDocumentOwner host;
 };
 
 TEST_F(GlobalSong, CurrentTrackIsNullAndTheIndexClearedWithoutTracks) {
@@ -93,10 +95,18 @@ TEST_F(GlobalSong, AnEditEndsWithAnUndoStepARelayoutAndARefresh) {
     global.SetModified(1);
 
     // The undo step itself marks the song changed.
-    EXPECT_EQ(host.calls, "changed relayout refresh1 changed ");
+    EXPECT_EQ(host.calls, "changed edited changed ");
     EXPECT_TRUE(host.undo.CanUndo());
     host.undo.Undo(host.song, 1);
     EXPECT_EQ(host.song.GetTrack(1), before);
+}
+
+TEST_F(GlobalSong, TheObserverIsToldOfEverySettingOfTheModifiedFlag) {
+    global.SetModified(1);
+    global.SetModified(1);
+    global.SetModified(0);
+    EXPECT_EQ(host.calls, "changed changed unchanged ");
+    EXPECT_EQ(global.IsModified(), 0);
 }
 
 TEST_F(GlobalSong, CopyTracksForEditCopiesOneOrAll) {
@@ -167,7 +177,7 @@ TEST_F(GlobalSong, WorkModesZeroToFourSwitchTheWindowsAndOnlyZeroKeepsThePreview
     }
 }
 
-TEST_F(GlobalSong, EditingViewsOneAndTwoAreStoredAndEveryValueReachesTheHost) {
+TEST_F(GlobalSong, EditingViewsOneAndTwoAreStoredAndEveryValueReachesTheObserver) {
     const std::tuple<std::int32_t, std::int32_t> cases[] = {
         {Global::kPageView, Global::kPageView},
         {Global::kNoView, Global::kPageView},
@@ -208,8 +218,9 @@ TEST(GlobalState, PageContentAndLimits) {
 
 TEST(GlobalState, AccessorsWithoutADocumentRaise) {
     nvtest::CGlobalStateGuard guard;
-    Global::Instance().SetDocumentHost(nullptr);
+    Global::Instance().SetDocument(nullptr);
     EXPECT_THROW(Global::Instance().GetCurrentTrack(), std::logic_error);
+    EXPECT_THROW(Global::Instance().RecordUndoAndRefresh(), std::logic_error);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/UndoManager.h"
-#include "shell/DocumentHost.h"
+#include "shell/DocumentObserver.h"
+#include "shell/SongDocument.h"
 #include "shell/Global.h"
 
 #include "tests/support/GlobalStateGuard.h"
@@ -195,19 +196,17 @@ TEST(ToolWindowLifetime, WindowsGoWithTheFrame) {
     EXPECT_FALSE(tools.IsToolDialog(nullptr));
 }
 
-// The part of the main frame the application state reaches: a real song.
-class CSongHost final : public CDocumentHost {
+// What the main frame is to the application state: the owner of a real document
+// and the observer, which records the editing views asked for.
+class CDocumentOwner final : public CDocumentObserver {
 public:
-    CMusicScore& GetSong() override { return song; }
-    CUndoManager& GetUndoManager() override { return undo; }
-    void RelayoutPages() override {}
-    void RefreshScore(int) override {}
-    void ShowEditingView(int view) override { shownViews.push_back(view); }
-    void ShowModeWindows(int) override {}
+    void ModifiedChanged(bool) override {}
     void SongChanged() override {}
+    void WorkModeChanged(int) override {}
+    void EditingViewChanged(int view) override { shownViews.push_back(view); }
 
-    CMusicScore song;
-    CUndoManager undo;
+    CSongDocument document;
+    CMusicScore& song = document.Song();
     std::vector<int> shownViews;
 };
 
@@ -228,7 +227,8 @@ protected:
         m_tools.CreateMiddleGroup();
         m_tools.CreatePluginNote();
         m_tools.CreateLastGroup();
-        Global::Instance().SetDocumentHost(&m_host);
+        Global::Instance().SetDocument(&m_host.document);
+        Global::Instance().SetObserver(&m_host);
     }
 
     QMdiSubWindow* AddChild() { return m_area->addSubWindow(new QWidget); }
@@ -236,7 +236,7 @@ protected:
     void SetWorkMode(std::int32_t mode) { Global::Instance().SetWorkMode(mode); }
 
     nvtest::CGlobalStateGuard m_guard;
-    CSongHost m_host;
+    CDocumentOwner m_host;
     QMainWindow m_frame;
     QMdiArea* m_area = new QMdiArea;
     QMdiSubWindow* m_tracks = AddChild();

@@ -1,0 +1,61 @@
+#include "shell/SongDocument.h"
+
+#include "model/MidiTrack.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A document whose song has a note track and an undo step, and whose records
+// hold something of their own.
+class SongDocument : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nvtest::AddTrack(m_document.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        m_document.Undo().AddStep(m_document.Song(), QString());
+        m_document.Undo().AddStep(m_document.Song(), QString());
+        m_document.PlayRanges().Add({0, 1, 0, 384, 2});
+        m_document.Paper().SetOrientation(1);
+        m_document.Groups().AddGroup(InstrumentGroup());
+        m_document.Chords().GetSectionPlan().push_back(midi::SectionPlanEntry());
+    }
+
+    CSongDocument m_document;
+};
+
+TEST_F(SongDocument, ClearingEmptiesWhatBelongsToTheSongAndKeepsThePaper) {
+    const CMusicScore* song = &m_document.Song();
+    m_document.Clear();
+    EXPECT_EQ(&m_document.Song(), song) << "the song object stays";
+    EXPECT_EQ(m_document.Song().GetTrackCount(), 0);
+    EXPECT_FALSE(m_document.Undo().CanUndo());
+    EXPECT_TRUE(m_document.PlayRanges().Get().empty());
+    EXPECT_TRUE(m_document.Groups().GetGroups().empty());
+    EXPECT_TRUE(m_document.Chords().GetSectionPlan().empty());
+    EXPECT_EQ(m_document.Paper().GetOrientation(), 1);
+}
+
+TEST_F(SongDocument, AReplacementBringsItsRecordsAndAFreshHistory) {
+    SongContent content;
+    CMusicScore* replacement = content.song.get();
+    nvtest::AddTrack(*replacement);
+    nvtest::AddTrack(*replacement);
+    content.playRanges.Add({1, 2, 384, 768, 1});
+    m_document.Replace(std::move(content));
+
+    EXPECT_EQ(&m_document.Song(), replacement);
+    EXPECT_EQ(m_document.Song().GetTrackCount(), 2);
+    EXPECT_FALSE(m_document.Undo().CanUndo()) << "the old song's steps are gone";
+    ASSERT_EQ(m_document.PlayRanges().Get().size(), 1u);
+    EXPECT_EQ(m_document.PlayRanges().Get()[0].startBar, 1);
+    EXPECT_EQ(m_document.Paper().GetOrientation(), CPageSize().GetOrientation());
+    EXPECT_TRUE(m_document.Chords().GetSectionPlan().empty());
+
+    // The parts a score file carries are the document's own.
+    ScoreFileParts parts = m_document.Parts(nullptr);
+    EXPECT_EQ(&parts.playRanges, &m_document.PlayRanges());
+    EXPECT_EQ(&parts.paper, &m_document.Paper());
+}
+
+} // namespace
