@@ -97,7 +97,7 @@ bool CMainFrame::Create() {
 int CMainFrame::InitFrame() {
     Global& global = Global::Instance();
     global.InitDefaults();
-    global.LoadSettings();
+    platform::ShowBox(global.LoadSettings().box);
     ApplySongOptions();
     g_LangTexts().SetLanguage(global.Settings().language);
     m_initialised = 1;

@@ -104,21 +104,21 @@ void Global::InitDefaults() {
     m_state.m_olderFormWriteVersion = 0;
 }
 
-int Global::LoadSettings() {
+platform::Reported<int> Global::LoadSettings() {
     SettingsDefaults defaults;
     defaults.appDir = GetAppDir();
     defaults.webVersionTag = MakeWebVersionTag();
     defaults.systemLanguage = CLangTexts::DetectLanguage();
     m_state.m_settings = settings_file::Read(SettingsProfile(), defaults);
     platform::CreateProgramFolders();
-    if (!m_state.m_settings.instrumentScriptFile.isEmpty())
-        m_state.m_instrumentScript.ReadInstrumentScript(m_state.m_settings.instrumentScriptFile);
-    return 1;
+    if (m_state.m_settings.instrumentScriptFile.isEmpty())
+        return {1, std::nullopt};
+    return {1, m_state.m_instrumentScript.ReadInstrumentScript(m_state.m_settings.instrumentScriptFile).box};
 }
 
-int Global::ReadInstrumentScript(const QString& path) {
-    const int read = m_state.m_instrumentScript.ReadInstrumentScript(path);
-    if (read != 0)
+platform::Reported<int> Global::ReadInstrumentScript(const QString& path) {
+    platform::Reported<int> read = m_state.m_instrumentScript.ReadInstrumentScript(path);
+    if (read.value != 0)
         m_state.m_settings.instrumentScriptFile = path;
     return read;
 }

@@ -2,6 +2,7 @@
 
 #include "model/NotationLayout.h"
 #include "platform/Rect.h"
+#include "platform/Reported.h"
 #include "shell/InstrumentScript.h"
 #include "shell/RecentFileList.h"
 #include "shell/UserSettings.h"
@@ -188,8 +189,9 @@ public:
     // The start-up values that the settings file does not hold.
     void InitDefaults();
     // Reads the settings file (every missing or damaged key takes its default),
-    // creates the program's data folders and reads the instrument script. Returns 1.
-    int LoadSettings();
+    // creates the program's data folders and reads the instrument script. Returns
+    // 1, with the box to show when the instrument script is damaged.
+    platform::Reported<int> LoadSettings();
     // Writes every setting; a failure is not reported and leaves the file as it was.
     void SaveSettings() const;
     // Counts this run and saves; the counter restarts outside 0..100000.
@@ -309,7 +311,7 @@ public:
     // The patches of the external keyboard's instrument script; empty until one is
     // read. Reading one and clearing it also set the script the settings name.
     const CInstrumentScript& InstrumentScript() const { return m_state.m_instrumentScript; }
-    int ReadInstrumentScript(const QString& path);
+    platform::Reported<int> ReadInstrumentScript(const QString& path);
     void ClearPatchList();
 
     // Everything the application state holds, as one value: saved and restored as a

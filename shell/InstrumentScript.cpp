@@ -1,6 +1,5 @@
 #include "shell/InstrumentScript.h"
 
-#include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "platform/TextCodec.h"
 
@@ -67,30 +66,28 @@ int MidiValueOrZero(int value) { return value >= 0 && value <= 127 ? value : 0; 
 
 } // namespace
 
-int CInstrumentScript::ReadInstrumentScript(const QString& path) {
+platform::Reported<int> CInstrumentScript::ReadInstrumentScript(const QString& path) {
     const std::filesystem::path file(path.toStdString());
     std::error_code error;
     // A folder opens as a stream here but never as a script.
     if (std::filesystem::is_directory(file, error))
-        return 0;
+        return {0, std::nullopt};
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return 0;
+        return {0, std::nullopt};
 
     m_patches.clear();
     m_loaded = false;
     std::vector<QString> lines;
     const bool read = ReadLines(in, lines);
     if (read && lines.empty())
-        return 0;
-    if (!read || !ScanHeader(lines)) {
-        platform::CMessageBox::Show(QStringLiteral("读文件时出错!"), QStringLiteral("警告"));
-        return 0;
-    }
+        return {0, std::nullopt};
+    if (!read || !ScanHeader(lines))
+        return {0, platform::MessageBoxRequest{QStringLiteral("读文件时出错!"), QStringLiteral("警告")}};
     ParseLines(lines);
     m_loaded = true;
     m_path = path;
-    return 1;
+    return {1, std::nullopt};
 }
 
 bool CInstrumentScript::ScanHeader(const std::vector<QString>& lines) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Reported.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,9 +42,9 @@ enum class ScriptHeader : std::size_t {
 class CInstrumentScript {
 public:
     // 1 when the script was read. A file that cannot be opened changes nothing;
-    // any other failure is reported in a message box and leaves the list empty,
+    // any other failure gives 0 with the box to show, and leaves the list empty,
     // the flag clear and the path as it was.
-    int ReadInstrumentScript(const QString& path);
+    platform::Reported<int> ReadInstrumentScript(const QString& path);
 
     // Parses one line into the entry, which the caller reuses from line to line:
     // a line without "[" is accepted with every field but the kind left as it

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,11 +42,22 @@ protected:
             text += line + "\r\n";
         return PathText(nvtest::SaveTestFile(nvtest::ByteVector(text.begin(), text.end()), ".txt"));
     }
-    int Read(const Lines& lines) { return m_script.ReadInstrumentScript(Write(lines)); }
+    // Reads the lines as a script; returns whether it was read and keeps the box
+    // the read leaves to show.
+    int Read(const Lines& lines) { return ReadPath(Write(lines)); }
+    int ReadPath(const QString& path) {
+        const platform::Reported<int> read = m_script.ReadInstrumentScript(path);
+        m_box = read.box;
+        return read.value;
+    }
     QString Header(ScriptHeader which) const { return m_script.Header(which); }
+
+    // The reader never shows a box itself.
+    void TearDown() override { EXPECT_TRUE(m_boxes.Shown().empty()); }
 
     nvtest::CScriptedMessageBoxes m_boxes;
     CInstrumentScript m_script;
+    std::optional<platform::MessageBoxRequest> m_box;
 };
 
 void ExpectEntry(const PatchEntry& entry, int kind, int program, int bankMsb, int bankLsb, int number,
@@ -60,7 +73,7 @@ void ExpectEntry(const PatchEntry& entry, int kind, int program, int bankMsb, in
 TEST_F(InstrumentScriptTest, ReadsHeaderGroupsAndNumberedPatches) {
     const QString path = Write(WithHeader({"[g1]Piano", "", "[p2, 1, 0, 0]Grand Piano", "[p2, 2, 0, 1]Bright Piano",
                                            "[g1]Organ", "[p2, 17, 8, 3]Drawbar"}));
-    ASSERT_EQ(m_script.ReadInstrumentScript(path), 1);
+    ASSERT_EQ(ReadPath(path), 1);
 
     EXPECT_TRUE(m_script.IsLoaded());
     EXPECT_EQ(m_script.ScriptPath(), path);
@@ -220,13 +233,13 @@ TEST_F(InstrumentScriptTest, FindPatchInAnEmptyListFindsNothing) {
 
 TEST_F(InstrumentScriptTest, TooShortScriptIsReportedAndLeavesNoPatches) {
     const QString loaded = Write(WithHeader({"[p1, 1, 0, 0]A"}));
-    ASSERT_EQ(m_script.ReadInstrumentScript(loaded), 1);
+    ASSERT_EQ(ReadPath(loaded), 1);
 
     EXPECT_EQ(Read(Lines(9, "[p1, 1, 0, 0]A")), 0);
 
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读文件时出错!"));
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("警告"));
+    ASSERT_TRUE(m_box.has_value());
+    EXPECT_EQ(m_box->text, QStringLiteral("读文件时出错!"));
+    EXPECT_EQ(m_box->caption, QStringLiteral("警告"));
     EXPECT_TRUE(m_script.Patches().empty());
     EXPECT_FALSE(m_script.IsLoaded());
     EXPECT_EQ(m_script.ScriptPath(), loaded);
@@ -236,7 +249,7 @@ TEST_F(InstrumentScriptTest, EmptyLinesDoNotCountTowardsTheHeader) {
     Lines lines(9, "[p1, 1, 0, 0]A");
     lines.insert(lines.begin() + 4, {"", "", ""});
     EXPECT_EQ(Read(lines), 0);
-    EXPECT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_TRUE(m_box.has_value());
 }
 
 TEST_F(InstrumentScriptTest, EmptyFileEmptiesTheListWithoutAMessage) {
@@ -244,16 +257,17 @@ TEST_F(InstrumentScriptTest, EmptyFileEmptiesTheListWithoutAMessage) {
     EXPECT_EQ(Read({"", ""}), 0);
     EXPECT_TRUE(m_script.Patches().empty());
     EXPECT_FALSE(m_script.IsLoaded());
-    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_FALSE(m_box.has_value());
 }
 
 TEST_F(InstrumentScriptTest, UnopenableFileLeavesTheLoadedScriptAlone) {
     const QString loaded = Write(WithHeader({"[p1, 1, 0, 0]A"}));
-    ASSERT_EQ(m_script.ReadInstrumentScript(loaded), 1);
+    ASSERT_EQ(ReadPath(loaded), 1);
     const std::filesystem::path missing = std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "kb.txt";
 
     for (const QString& path : {PathText(missing), PathText(::testing::TempDir()), QString()}) {
-        EXPECT_EQ(m_script.ReadInstrumentScript(path), 0) << path.toStdString();
+        EXPECT_EQ(ReadPath(path), 0) << path.toStdString();
+        EXPECT_FALSE(m_box.has_value());
         EXPECT_EQ(m_script.Patches().size(), 1u);
         EXPECT_TRUE(m_script.IsLoaded());
         EXPECT_EQ(m_script.ScriptPath(), loaded);

@@ -38,7 +38,7 @@ protected:
         platform::CProfileFile profile(SettingsFile());
         profile.WriteInt(section, QString::fromLatin1(key), value);
         EXPECT_TRUE(profile.Save());
-        global.LoadSettings();
+        EXPECT_FALSE(global.LoadSettings().box.has_value());
         return global.Settings();
     }
     QString AppFile(const char* relative) const { return GetAppDir() + QLatin1Char('/') + QString::fromUtf8(relative); }
@@ -61,7 +61,7 @@ TEST(SettingsPaths, FollowTheProductVariant) {
 
 TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
     std::filesystem::remove_all(GetAppDir().toStdString());
-    EXPECT_EQ(global.LoadSettings(), 1);
+    EXPECT_EQ(global.LoadSettings().value, 1);
     const UserSettings& s = global.Settings();
     EXPECT_EQ(s.projectDir, GetAppDir());
     EXPECT_EQ(s.styleFile, AppFile("styles/DefStyle.sy"));
@@ -96,7 +96,7 @@ class StoredNumber : public Settings, public ::testing::WithParamInterface<Numbe
 TEST_P(StoredNumber, IsReadWithItsDefaultAndRange) {
     const NumberCase& c = GetParam();
     StoreFile(std::string("[GLOBAL_SETING]\r\n") + c.key + "=" + c.stored + "\r\n");
-    global.LoadSettings();
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     EXPECT_EQ(global.Settings().*c.field, c.expected);
 }
 
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Settings, LanguageDefaultsToTheSystemsAndAStoredOneStands) {
     const nvtest::CLocaleScope locale("zh_TW.UTF-8");
-    global.LoadSettings();
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     EXPECT_EQ(global.Settings().language, 1);
     EXPECT_EQ(LoadWith(kGlobal, "LANG_DATA", 2).language, 2);
 }
@@ -127,7 +127,7 @@ TEST_F(Settings, LanguageDefaultsToTheSystemsAndAStoredOneStands) {
 TEST_F(Settings, EmptyTextsFallBackAsEachKeyDoes) {
     StoreFile("[PATH_SETTING]\r\nPROJECT_DIR=\r\nVUZOVEV_SCRIPT_FILE=\r\nWBSVER_TYPE=\r\nWBSCORE_DOM=\r\n"
               "STYLE_FILE=/songs/my.sy\r\n");
-    global.LoadSettings();
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     const UserSettings& s = global.Settings();
     EXPECT_EQ(s.projectDir, GetAppDir());
     EXPECT_TRUE(s.instrumentScriptFile.isEmpty()) << "an empty script name means no script";
@@ -147,7 +147,7 @@ TEST_F(Settings, VelocitiesAreSingleBytesKeptInTheMidiRange) {
     profile.WriteByte(kVelocity, QStringLiteral("BEAT_VELOCITY_2"), 200);
     profile.WriteString(kVelocity, QStringLiteral("BEAT_VELOCITY_4"), QStringLiteral("7475"));
     ASSERT_TRUE(profile.Save());
-    global.LoadSettings();
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     EXPECT_EQ(global.Settings().velocityTable[1], 1) << "velocity 0 would make a note-off";
     EXPECT_EQ(global.Settings().velocityTable[2], 127);
     EXPECT_EQ(global.Settings().velocityTable[3], 116);
@@ -155,7 +155,7 @@ TEST_F(Settings, VelocitiesAreSingleBytesKeptInTheMidiRange) {
 }
 
 TEST_F(Settings, FileWrittenReadsBackAndIsWrittenAgainByteForByte) {
-    global.LoadSettings();
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     UserSettings& s = global.Settings();
     s.projectDir = QStringLiteral("/home/user/曲谱");
     s.language = 2;
@@ -178,7 +178,7 @@ TEST_F(Settings, FileWrittenReadsBackAndIsWrittenAgainByteForByte) {
               std::string::npos);
 
     s = UserSettings{};
-    global.LoadSettings();
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     UserSettings expected = written;
     expected.startView = Global::kPageView; // the view shown was stored
     EXPECT_EQ(global.Settings(), expected);
@@ -193,24 +193,35 @@ TEST_F(Settings, TheDefaultScriptIsReadAtStartAndACleanedScriptStaysGone) {
         << "[cubase parse file]\n[parser version 0001]\n[creators first name]A\n[creators last name]B\n"
            "[device manufacturer]Maker\n[device name]Keyboard\n[script name]KB\n[script version]1\n"
            "[g1]Pianos\n[p1, 1, 0, 0]Grand\n";
-    global.LoadSettings();
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     ASSERT_TRUE(global.InstrumentScript().IsLoaded());
     EXPECT_EQ(global.InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("KB"));
 
     global.ClearPatchList();
     EXPECT_TRUE(global.Settings().instrumentScriptFile.isEmpty());
     global.SaveSettings();
-    global.ReadInstrumentScript(QStringLiteral("/nonexistent/script.txt"));
-    global.LoadSettings();
+    EXPECT_EQ(global.ReadInstrumentScript(QStringLiteral("/nonexistent/script.txt")).value, 0);
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     EXPECT_FALSE(global.InstrumentScript().IsLoaded());
     EXPECT_TRUE(global.Settings().instrumentScriptFile.isEmpty());
+}
+
+// A damaged script does not stop the start: the settings load, and the box that
+// tells of the script is the caller's to show.
+TEST_F(Settings, ADamagedDefaultScriptIsReportedForTheCallerToShow) {
+    std::ofstream(AppFile("scripts/yamaha kb291.txt").toStdString()) << "[g1]Pianos\n[p1, 1, 0, 0]Grand\n";
+    const platform::Reported<int> loaded = global.LoadSettings();
+    EXPECT_EQ(loaded.value, 1);
+    ASSERT_TRUE(loaded.box.has_value());
+    EXPECT_EQ(loaded.box->text, QStringLiteral("读文件时出错!"));
+    EXPECT_FALSE(global.InstrumentScript().IsLoaded());
 }
 
 TEST_F(Settings, OneKeyHoldsTheOpacityOfBothPlayLines) {
     global.Settings().pagePlayLine.opacity = 90;
     global.Settings().scrollPlayLine.opacity = 200;
     global.SaveSettings();
-    global.LoadSettings();
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     EXPECT_EQ(global.Settings().pagePlayLine.opacity, 200);
     EXPECT_EQ(global.Settings().scrollPlayLine.opacity, 200);
 }
@@ -226,7 +237,7 @@ TEST_P(RunCounter, CountsTheRunAndRestartsOutOfRange) {
     global.Settings().runCount = GetParam().before;
     global.SaveSettingsOnExit();
     global.Settings().runCount = 0;
-    global.LoadSettings();
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
     EXPECT_EQ(global.Settings().runCount, GetParam().after);
 }
 
