@@ -267,6 +267,10 @@ int CMainFrame::CloseMidiInDevice() {
 void CMainFrame::ShellOpen(const QString& target) { QDesktopServices::openUrl(QUrl::fromUserInput(target)); }
 
 void CMainFrame::StopPlayback() {
+    // The recorder writes into the live song's track: a recording ends before
+    // the song may go.
+    if (m_engine.IsRecording())
+        m_transport.StopRecording();
     if (m_engine.IsPlaying())
         m_transport.StopPlayer();
 }

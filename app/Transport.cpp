@@ -62,20 +62,25 @@ void CTransport::StopPlayer() {
 
 void CTransport::EndWorkMode() {
     Global& global = Global::Instance();
-    midi::CPlaybackEngine& engine = m_frame.Engine();
+    const midi::CPlaybackEngine& engine = m_frame.Engine();
     const std::int32_t mode = global.GetWorkMode();
     if (mode == Global::kWorkPlaying) {
         StopPlayer();
         global.SetCursorTick(engine.GetStartTick());
     } else if (mode == Global::kWorkRecording) {
-        ReportPlaybackFault(engine.StopRecording());
-        global.StoreWorkMode(Global::kWorkNormal);
-        global.SetViewRefresh(1);
-        m_frame.RefreshScore(0);
-        global.SetModified(1);
-        m_frame.GetUndoManager().AddStep(m_frame.GetSong(), QString());
-        global.SetCursorTick(m_recordStartTick);
+        StopRecording();
     }
+}
+
+void CTransport::StopRecording() {
+    Global& global = Global::Instance();
+    ReportPlaybackFault(m_frame.Engine().StopRecording());
+    global.StoreWorkMode(Global::kWorkNormal);
+    global.SetViewRefresh(1);
+    m_frame.RefreshScore(0);
+    global.SetModified(1);
+    m_frame.GetUndoManager().AddStep(m_frame.GetSong(), QString());
+    global.SetCursorTick(m_recordStartTick);
 }
 
 void CTransport::Stop() {

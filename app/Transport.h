@@ -32,6 +32,8 @@ public:
 
     // Stops the player and leaves the playing mode.
     void StopPlayer();
+    // Ends the recording: what was played stays in the song as one undo step.
+    void StopRecording();
     // The end of a song stops it as the Stop command does; a fault or a failure
     // is shown, and a failure leaves the work mode the engine has left.
     void OnEngineEvent(const midi::EngineEvent& event);

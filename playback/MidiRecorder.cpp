@@ -137,6 +137,8 @@ void CMetronome::Click(int key, int velocity, int track) {
 
 void CMidiRecorder::Attach(CMusicScore& song, const std::function<void()>& openDevices) {
     m_song = &song;
+    // A track of the song before is no place to record into any more.
+    m_track = nullptr;
     if (openDevices)
         openDevices();
     m_clock.Reset(song.GetPPQ(), 0);

@@ -438,6 +438,19 @@ TEST_F(SongRoad, RecordingSetsTheModeAndTheViewsAreRedrawnAroundIt) {
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+// The recorder writes into the live song's track: opening another song ends the
+// recording before the song goes.
+TEST_F(SongRoad, OpeningASongEndsARecording) {
+    const std::filesystem::path midi = MakeMidiFile("next.mid");
+    m_frame.OnCommand(commands::kPlayRecord);
+    ASSERT_TRUE(m_frame.Engine().IsRecording());
+    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    EXPECT_FALSE(m_frame.Engine().IsRecording());
+    EXPECT_FALSE(m_frame.Engine().IsClockRunning());
+    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
 TEST_F(SongRoad, RecordWithoutACurrentTrackSaysSoAndStartsNothing) {
     m_frame.GetSong().ClearCurrentTrack();
     m_frame.OnCommand(commands::kPlayRecord);
