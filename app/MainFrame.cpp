@@ -60,12 +60,15 @@ CMainFrame::~CMainFrame() {
         global.SetDocument(nullptr);
     if (global.Transport() == &m_transport)
         global.SetTransport(nullptr);
+    if (global.MidiOutPort() == &m_engine.OutPort())
+        global.SetMidiOutPort(nullptr);
 }
 
 bool CMainFrame::Create() {
     Global::Instance().SetDocument(&m_document);
     Global::Instance().SetObserver(this);
     Global::Instance().SetTransport(&m_transport);
+    Global::Instance().SetMidiOutPort(&m_engine.OutPort());
     SetUpSong();
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });

@@ -109,6 +109,7 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), scrollTitle + global.CurrentFile());
     EXPECT_EQ(frame.ChildFrame(CChildFrame::kTracks)->windowTitle(), tracksTitle + global.CurrentFile());
     EXPECT_EQ(global.Document(), &frame.Document());
+    EXPECT_EQ(global.MidiOutPort(), &frame.OutPort()) << "previews go out through the engine's port";
     EXPECT_EQ(&global.GetMusicScore(), &frame.GetSong());
 }
 
