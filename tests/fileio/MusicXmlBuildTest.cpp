@@ -145,11 +145,12 @@ ImportedPart Part(std::vector<ImportedMeasure> measures, int divisions = 1) {
     return part;
 }
 
-ImportedDirection Metronome(int measureIndex, int perMinute, float quarters = 0.0f, int offset = 0) {
+// A metronome mark in the first part, after the measure's first records.
+ImportedDirection Metronome(int measureIndex, int perMinute, int records = 0, int offset = 0) {
     ImportedDirection direction;
     direction.measureIndex = measureIndex;
     direction.perMinute = perMinute;
-    direction.quarterPosition = quarters;
+    direction.recordIndex = records;
     direction.offset = offset;
     direction.hasMetronome = 1;
     return direction;
@@ -255,10 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                        Backup(8), Note("whole", "A", 3)},
                       2,
                       {{0, 95, 60}, {0, 383, 57}, {96, 95, 62}, {192, 95, 64}, {288, 95, 65}}},
-        PlacementCase{"BackupDividesTheDurationByTheDivisionsInWholeQuarters",
+        PlacementCase{"BackupMovesBackByItsExactDuration",
                       {Note("quarter", "C"), Note("quarter", "D"), Backup(3), Note("quarter", "A", 3)},
                       2,
-                      {{0, 95, 60}, {96, 95, 62}, {96, 95, 57}}},
+                      {{0, 95, 60}, {48, 95, 57}, {96, 95, 62}}},
         PlacementCase{"DivisionsZeroCountAsOne",
                       {Note("quarter", "C"), Note("quarter", "D"), Backup(2), Note("quarter", "A", 3)},
                       0,
@@ -393,11 +394,16 @@ TEST_F(MusicXmlBuild, QuarterPickupMakesAOneQuarterFirstMeasure) {
     EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 95, 55}, {96, 95, 60}}));
 }
 
-TEST_F(MusicXmlBuild, EighthPickupIn68AddsNoChange) {
+// A pickup is as long as its notes reach, counted in the meter's beat type, and
+// the meter holds from the next measure on.
+TEST_F(MusicXmlBuild, EighthPickupIn68IsOneEighthLong) {
     AddPart(Part({Pickup(WithTime(Measure(0, {Note("eighth", "G", 3)}), 6, 8)), Measure(1, {Note("quarter", "C")})}));
     Build();
+    std::vector<std::tuple<int, int, int>> meters;
     for (const MeterKeyEntry& change : m_song.GetMeasureInfo().GetChanges())
-        EXPECT_NE(change.numerator, 6);
+        meters.emplace_back(change.nMeasureStart, change.numerator, change.denominator);
+    EXPECT_EQ(meters, (std::vector<std::tuple<int, int, int>>{{0, 1, 8}, {1, 6, 8}}));
+    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 47, 55}, {48, 95, 60}}));
 }
 
 TEST_F(MusicXmlBuild, GridHoldsEveryMeasureOfTheDocumentBeforePlacement) {
@@ -441,9 +447,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 {}},
                       TempoCase{"PerMinuteZeroGivesNoChange", {Metronome(0, 0)}, 1, {}},
-                      TempoCase{"PositionAndOffsetMoveIntoTheMeasure", {Metronome(0, 100, 2.5f, 1)}, 2,
-                                {{192 + 48 + 48, 600000}}},
-                      TempoCase{"OffsetWithDivisionsZeroCountsQuarters", {Metronome(0, 120, 1.0f, 1)}, 0,
+                      TempoCase{"PositionAndOffsetMoveIntoTheMeasure", {Metronome(0, 100, 2, 1)}, 2,
+                                {{192 + 48, 600000}}},
+                      TempoCase{"OffsetWithDivisionsZeroCountsQuarters", {Metronome(0, 120, 1, 1)}, 0,
                                 {{192, 500000}}}),
     [](const ::testing::TestParamInfo<TempoCase>& testInfo) { return std::string(testInfo.param.name); });
 
@@ -460,17 +466,21 @@ TEST_F(MusicXmlBuild, TitleComesFromTheWorkOrTheFirstCreditPage) {
     EXPECT_EQ(title.GetText(CTitleTexts::kLyricist), QStringLiteral("Poet"));
 }
 
-TEST_F(MusicXmlBuild, MoreThan64PartsEndTheBuild) {
-    for (int i = 0; i < 65; ++i)
-        AddPart(Part({}));
-    EXPECT_THROW(m_file.BuildSong(m_song, m_groups, m_input), std::invalid_argument);
+// The song takes every part, as many as its files can hold.
+TEST_F(MusicXmlBuild, MoreThan64PartsAreAllImported) {
+    for (int i = 0; i < 70; ++i)
+        AddPart(Part({Measure(1, {Note("quarter", "C")})}));
+    Build();
+    ASSERT_EQ(m_song.GetTrackCount(), 71);
+    EXPECT_EQ(NotesOf(Track(70)), (std::vector<PlacedKey>{{0, 95, 60}}));
+    EXPECT_TRUE(m_file.Report().messages.empty());
 }
 
 TEST_F(MusicXmlBuild, FailedImportGivesNoSongAndSaysSo) {
-    for (int i = 0; i < 65; ++i)
-        AddPart(Part({}));
+    AddPart(Part({Measure(1, {Note("quarter", "C")})}));
     CImportSlurBuilder slurs;
-    const ImportedSong imported = m_file.BuildImportedSong(96, SongOptions{}, m_input, slurs);
+    // No song can be built at 0 ticks per quarter.
+    const ImportedSong imported = m_file.BuildImportedSong(0, SongOptions{}, m_input, slurs);
     EXPECT_EQ(imported.song, nullptr);
     EXPECT_EQ(imported.groups, nullptr);
     EXPECT_EQ(imported.report.messages,
