@@ -2,19 +2,17 @@
 
 #include "fileio/XmlDocument.h"
 #include "model/InstrumentGroups.h"
-#include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/NoteOnMessage.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/ImportSlurBuilder.h"
+#include "tests/fileio/MusicXmlNotes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,47 +24,18 @@ using musicxml::ImportedMeasure;
 using musicxml::ImportedNote;
 using musicxml::ImportedPart;
 
-// A placed note: where it starts, how long it lasts and its key.
-struct PlacedKey {
-    int tick = 0;
-    int length = 0;
-    int key = 0;
-    friend bool operator==(const PlacedKey&, const PlacedKey&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const PlacedKey& n) {
-        return os << "{" << n.tick << ", " << n.length << ", " << n.key << "}";
-    }
-};
+using musicxmltest::NotesOf;
+using musicxmltest::TemposOf;
+using PlacedKey = musicxmltest::Placed;
 
-const midi::CNoteOnMessage* NoteOnAt(const midi::CMidiEvent& event) {
-    return event.IsNoteOn() ? dynamic_cast<const midi::CNoteOnMessage*>(event.GetMessage()) : nullptr;
-}
-
-std::vector<PlacedKey> NotesOf(const midi::CMidiTrack& track) {
-    std::vector<PlacedKey> notes;
-    for (const midi::CMidiEvent& event : track.GetEvents()) {
-        if (const midi::CNoteOnMessage* note = NoteOnAt(event))
-            notes.push_back({event.GetTick(), note->GetNoteLength(), note->GetKey()});
-    }
-    return notes;
-}
 
 std::vector<int> VelocitiesOf(const midi::CMidiTrack& track) {
     std::vector<int> velocities;
     for (const midi::CMidiEvent& event : track.GetEvents()) {
-        if (const midi::CNoteOnMessage* note = NoteOnAt(event))
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
             velocities.push_back(note->GetVelocity());
     }
     return velocities;
-}
-
-// (tick, microseconds per quarter) of every Set Tempo event of track 0.
-std::vector<std::pair<int, int>> TemposOf(const CMusicScore& song) {
-    std::vector<std::pair<int, int>> tempos;
-    for (const midi::CMidiEvent& event : song.GetTrack(0)->GetEvents()) {
-        if (event.IsTempo())
-            tempos.emplace_back(event.GetTick(), static_cast<int>(event.AsMetaMessage()->GetTempo()));
-    }
-    return tempos;
 }
 
 ImportedNote Note(const char* type, const char* step = "C", int octave = 4) {
@@ -314,7 +283,7 @@ TEST_F(MusicXmlBuild, PitchFollowsTheAlterationInAnyKey) {
     EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 95, 66}, {96, 95, 65}, {192, 95, 71}, {288, 95, 73}}));
     std::vector<int> accidentals;
     for (const midi::CMidiEvent& event : Track(1).GetEvents()) {
-        if (const midi::CNoteOnMessage* note = NoteOnAt(event))
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
             accidentals.push_back(note->GetAccidental());
     }
     EXPECT_EQ(accidentals, (std::vector<int>{2, 1, 2, 3}));

@@ -1,12 +1,11 @@
 #include "fileio/XmlDataFile.h"
 
 #include "model/InstrumentGroups.h"
-#include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/NoteOnMessage.h"
 #include "model/TempoMap.h"
 #include "symbols/ImportSlurBuilder.h"
+#include "tests/fileio/MusicXmlNotes.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
@@ -21,26 +20,14 @@
 
 namespace {
 
-// A note as it lies in the song: start tick, length and key.
-struct Placed {
-    int tick;
-    int length;
-    int key;
-    friend auto operator<=>(const Placed&, const Placed&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Placed& n) {
-        return os << "{" << n.tick << ", " << n.length << ", " << n.key << "}";
-    }
-};
+using musicxmltest::NotesOf;
+using musicxmltest::Placed;
+using musicxmltest::TemposOf;
 
-std::vector<Placed> NotesOf(const midi::CMidiTrack& track) {
-    std::vector<Placed> notes;
-    for (const midi::CMidiEvent& event : track.GetEvents()) {
-        if (event.IsNoteOn())
-            notes.push_back({event.GetTick(), static_cast<const midi::CNoteOnMessage*>(event.GetMessage())->GetNoteLength(),
-                             event.AsChannelMessage()->GetData1()});
-    }
-    return notes;
-}
+// The one message of a document that is not MusicXML.
+const std::vector<platform::MessageBoxRequest> kNotMusicXml = {{QStringLiteral("当前文件不是标准的MusicXML文件!"),
+                                                                QStringLiteral("注意"), platform::MsgButtons::Ok,
+                                                                platform::MsgIcon::Warning}};
 
 // A partwise document of one 4/4 part in C major with divisions 2, around the
 // measures given.
@@ -103,15 +90,6 @@ std::vector<Placed> SortedNotesOf(const midi::CMidiTrack& track) {
     return notes;
 }
 
-// (tick, microseconds per quarter) of every Set Tempo event of track 0.
-std::vector<std::pair<int, int>> TemposOf(const CMusicScore& song) {
-    std::vector<std::pair<int, int>> tempos;
-    for (const midi::CMidiEvent& event : song.GetTrack(0)->GetEvents()) {
-        if (event.IsTempo())
-            tempos.emplace_back(event.GetTick(), static_cast<int>(event.AsMetaMessage()->GetTempo()));
-    }
-    return tempos;
-}
 
 class MusicXmlImport : public ::testing::Test {
 protected:
@@ -247,10 +225,7 @@ TEST_F(MusicXmlImport, DocumentsThatAreNotPartwiseAreRefusedAndCancellingIsQuiet
         SCOPED_TRACE(c.name);
         const ImportedSong imported = Import(c.document);
         EXPECT_EQ(imported.song, nullptr);
-        EXPECT_EQ(imported.report.messages,
-                  (std::vector<platform::MessageBoxRequest>{{QStringLiteral("当前文件不是标准的MusicXML文件!"),
-                                                             QStringLiteral("注意"), platform::MsgButtons::Ok,
-                                                             platform::MsgIcon::Warning}}));
+        EXPECT_EQ(imported.report.messages, kNotMusicXml);
         EXPECT_EQ(imported.report.lastNote, std::nullopt);
     }
     CXmlDataFile xml;
@@ -506,10 +481,7 @@ TEST_F(MusicXmlImport, MalformedDocumentIsRefused) {
                                         whole.substr(0, whole.find("</part>")) + "</measure></score-partwise>"}) {
         const ImportedSong imported = Import(document);
         EXPECT_EQ(imported.song, nullptr);
-        EXPECT_EQ(imported.report.messages,
-                  (std::vector<platform::MessageBoxRequest>{{QStringLiteral("当前文件不是标准的MusicXML文件!"),
-                                                             QStringLiteral("注意"), platform::MsgButtons::Ok,
-                                                             platform::MsgIcon::Warning}}));
+        EXPECT_EQ(imported.report.messages, kNotMusicXml);
         EXPECT_EQ(imported.report.lastNote, std::nullopt);
     }
     EXPECT_NE(Import(whole).song, nullptr);
