@@ -482,7 +482,7 @@ public:
             throw std::invalid_argument("a part without its track");
         ApplyStaffClefs(*track, part, 1);
         MergeTiedNotes(part, states, m_song.GetPPQ(), m_input);
-        const bool percussion = track->GetChannel() == kDrumChannel;
+        const bool percussion = IsPercussionPart(part);
         int secondStaff = 0;
         for (std::size_t k = 0; k < part.measures.size(); ++k)
             m_file.PlaceFirstStaffNotes(*track, part.measures[k], PlaceOf(k, states, percussion), m_input, secondStaff);

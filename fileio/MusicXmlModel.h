@@ -295,7 +295,7 @@ struct ImportedPart {
 
 // The whole document.
 struct ImportedScore {
-    // The last divisions read; a part without its own takes them over.
+    // The last divisions of 1 or more read; a part without its own takes them over.
     std::int32_t currentDivisions = 1;
     std::vector<ImportedDirection> directions;
     QString workTitle;
