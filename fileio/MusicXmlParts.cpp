@@ -103,7 +103,7 @@ void ReadTimeModification(CXmlDocument& xml, ImportedNote& note) {
 }
 
 // A lyric at the position; the syllables before the last elision are kept
-// apart, joined by the elision marks between them.
+// apart, joined into one.
 ImportedLyric ReadLyric(CXmlDocument& xml) {
     ImportedLyric lyric;
     lyric.defaultY = IntAttribute(xml, "default-y");
