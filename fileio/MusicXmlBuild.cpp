@@ -12,39 +12,52 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <map>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 namespace {
 
 using musicxml::ImportedAttributes;
+using musicxml::ImportedDirection;
 using musicxml::ImportedMeasure;
 using musicxml::ImportedNote;
 using musicxml::ImportedPart;
 using musicxml::ImportedScore;
+using musicxml::Quarters;
 
 const QString kTrackPrefix = QStringLiteral("音轨");
 const QString kStartType = QStringLiteral("start");
 const QString kStopType = QStringLiteral("stop");
 const QString kYes = QStringLiteral("yes");
 
-// The song holds the tempo track and at most 64 more.
-constexpr int kMaxTracks = 65;
-// Pitched parts take the channels 0 to 8 and 10 to 15: 9 is the drum channel.
+// The song's track count is a 16-bit number in its files.
+constexpr int kMaxTracks = 0xFFFF;
+// Pitched parts take the channels 0 to 8 and 10 to 15: 9 is the drum channel,
+// which the parts of unpitched notes take.
 constexpr int kDrumChannel = 9;
 constexpr int kPitchedChannels = 15;
 constexpr int kSpareMeasures = 60;
-constexpr int kMicrosecondsPerMinute = 60000000;
+constexpr double kMicrosecondsPerMinute = 60000000.0;
+// The tempo range of the program's tempo settings, in quarter notes per minute.
+constexpr double kMinQuartersPerMinute = 8.0;
+constexpr double kMaxQuartersPerMinute = 1000.0;
 // Ticks stay far below the int range, so that a note's end never overflows.
 constexpr std::int64_t kMaxTick = (std::int64_t{1} << 30) - 1;
-
-int ClampTicks(double ticks) {
-    if (!(ticks > 0.0))
-        return 0;
-    return static_cast<int>(std::min(ticks, static_cast<double>(kMaxTick)));
-}
+// What a document can write is held within these: MusicXML's octaves 0 to 9 (and
+// one below), alterations up to a double sharp or flat, and transpositions far
+// beyond the keyboard; more dots than these add nothing one could hear.
+constexpr int kMinOctave = -1;
+constexpr int kMaxOctave = 9;
+constexpr int kMaxAlter = 2;
+constexpr int kMaxChromatic = 127;
+constexpr int kMaxOctaveChange = 10;
+constexpr int kMaxDots = 8;
+// Meters the bar grid holds.
+constexpr int kMaxNumerator = 99;
+constexpr int kMaxDenominator = 32;
 
 int ClampTicks(std::int64_t ticks) { return static_cast<int>(std::clamp<std::int64_t>(ticks, 0, kMaxTick)); }
 
@@ -53,191 +66,283 @@ int PartChannel(int part) {
     return slot < kDrumChannel ? slot : slot + 1;
 }
 
-// Measure indices come from the measures' numbers, one later after a pickup measure.
-int ShiftedMeasureIndex(const ImportedScore& score, std::int64_t index) {
-    return static_cast<int>(std::clamp<std::int64_t>(index + (score.pickup != 0 ? 1 : 0), INT32_MIN, INT32_MAX));
-}
+bool IsNote(const ImportedNote& record) { return record.backup == 0 && record.forward == 0; }
 
-int MeasureIndexOf(const ImportedScore& score, const ImportedMeasure& measure) {
-    return ShiftedMeasureIndex(score, std::int64_t{measure.number} - 1);
-}
-
-// A document that declares no divisions per quarter counts one.
-int DivisionsOf(const ImportedScore& score) { return std::max(score.currentDivisions, 1); }
-
-bool HasTiedMarks(const ImportedNote& note, std::initializer_list<const QString*> types) {
-    if (note.tiedMarks.size() != types.size())
-        return false;
-    return std::equal(types.begin(), types.end(), note.tiedMarks.begin(),
-                      [](const QString* type, const musicxml::ImportedTied& mark) { return mark.type == *type; });
-}
-
-bool IsTieStart(const ImportedNote& note) { return note.active != 0 && HasTiedMarks(note, {&kStartType}); }
-
-bool SamePitch(const ImportedNote& a, const ImportedNote& b) {
-    return a.pitch.step == b.pitch.step && a.pitch.octave == b.pitch.octave && a.pitch.alter == b.pitch.alter;
-}
-
-// Folds the notes that continue a tie into the note that starts it: the start
-// note gets their quarters as its extra tied quarters, and they are switched off.
-// A tie without an end note leaves its start note as it was.
-void MergeTiedNotes(ImportedPart& part) {
-    for (std::size_t m = 0; m < part.measures.size(); ++m) {
-        for (std::size_t j = 0; j < part.measures[m].notes.size(); ++j) {
-            ImportedNote& start = part.measures[m].notes[j];
-            if (!IsTieStart(start))
+// A part of unpitched notes only sounds on the drum channel; in a part that has
+// pitched notes as well, its unpitched notes are left out.
+bool IsPercussionPart(const ImportedPart& part) {
+    bool unpitched = false;
+    for (const ImportedMeasure& measure : part.measures) {
+        for (const ImportedNote& note : measure.notes) {
+            if (!IsNote(note) || note.rest != 0)
                 continue;
-            float extra = 0.0f;
-            bool ended = false;
-            for (std::size_t k = m; k < part.measures.size() && !ended; ++k) {
-                std::vector<ImportedNote>& notes = part.measures[k].notes;
-                for (std::size_t x = k == m ? j : 0; x < notes.size() && !ended; ++x) {
-                    ImportedNote& next = notes[x];
-                    if (!SamePitch(start, next))
-                        continue;
-                    if (HasTiedMarks(next, {&kStopType, &kStartType})) {
-                        extra += musicxml::NoteTypeQuarters(next);
-                        next.active = 0;
-                    } else if (HasTiedMarks(next, {&kStopType})) {
-                        start.extraTiedQuarters = extra + musicxml::NoteTypeQuarters(next);
-                        next.active = 0;
-                        ended = true;
-                    }
-                }
-            }
+            if (note.unpitched == 0)
+                return false;
+            unpitched = true;
         }
     }
+    return unpitched;
 }
 
-// A note of the document as note entry inserts it, and how far it moves the time
-// cursor. Notes are one tick shorter than their place so that the next note
-// starts apart from them; the snap to the 32nd-note grid brings the cursor back
-// to the full length. Tuplet notes keep their exact length and are not snapped,
-// and neither are notes shorter than a grid step, which move the cursor by their
-// full length. A tie start sounds on through its tied notes, but the cursor
-// moves over each of them in turn.
-struct PlacedNote {
-    NoteCodeItem item;
-    int advance = 0;
-    bool snap = true;
-    // The pitch's alteration as the document gives it (the accidental element
-    // only says how the note is printed).
-    int alter = 0;
+// What is in force at a measure of a part: the divisions of a quarter note and
+// how many semitones the part sounds above where it is written.
+struct MeasureState {
+    int divisions = 1;
+    int transpose = 0;
 };
 
-PlacedNote ToPlacedNote(ImportedNote& note, int ticksPerQuarter, int inputDuration) {
-    PlacedNote placed;
-    NoteCodeItem& item = placed.item;
-    item.octave = note.pitch.octave + 1;
-    item.dots = note.dots;
-    item.chordMark = note.pitch.chord;
-    item.triplet = 0;
-    if (note.rest != 0 && note.measureRest != 0)
-        note.type = QStringLiteral("whole");
-    item.duration = musicxml::TypeDurationCode(note.type);
-    // The 64th and the 128th have no duration code: their length is their quarters.
-    const float quarters = musicxml::TypeQuarters(note.type);
-    const bool belowGrid = item.duration == -1 && quarters > 0.0f;
-    const int plain = belowGrid ? static_cast<int>(static_cast<float>(ticksPerQuarter) * quarters)
-                                : InputDurationTicks(item.duration, 0, ticksPerQuarter, inputDuration);
-    if (note.actualNotes != 0) {
-        const auto ratio = static_cast<float>(static_cast<double>(note.normalNotes) / note.actualNotes);
-        item.triplet = 1;
-        item.ticks = ClampTicks(static_cast<double>(static_cast<float>(plain) * ratio));
-        placed.advance = item.ticks;
-        placed.snap = false;
-    } else {
-        const int length = DottedTicks(plain, note.dots);
-        const int tied = IsTieStart(note)
-                             ? ClampTicks(static_cast<double>(static_cast<float>(ticksPerQuarter) * note.extraTiedQuarters))
-                             : 0;
-        const int shortened = std::max(length - 1, 0);
-        item.ticks = ClampTicks(std::int64_t{shortened} + tied);
-        placed.advance = belowGrid ? length : shortened;
-        placed.snap = !belowGrid;
+// A divisions element takes effect from its measure on, and so does a transpose.
+std::vector<MeasureState> MeasureStates(const ImportedPart& part) {
+    std::vector<MeasureState> states;
+    states.reserve(part.measures.size());
+    MeasureState state{std::max(part.divisions, 1), 0};
+    for (const ImportedMeasure& measure : part.measures) {
+        const ImportedAttributes& attributes = measure.attributes;
+        if (attributes.divisions > 0)
+            state.divisions = attributes.divisions;
+        if (attributes.transposePresent != 0) {
+            state.transpose = std::clamp(attributes.chromatic, -kMaxChromatic, kMaxChromatic) +
+                              12 * std::clamp(attributes.octaveChange, -kMaxOctaveChange, kMaxOctaveChange);
+        }
+        states.push_back(state);
     }
-    item.step = note.rest != 0 || note.measureRest != 0 ? 0 : musicxml::StepOf(note.pitch.step);
-    placed.alter = note.pitch.alter;
-    if (musicxml::AccidentalOf(note.accidental) >= 0)
-        item.accidentalShown = 1;
-    for (const musicxml::ImportedLyric& lyric : note.lyrics)
-        item.lyrics.emplace_back(lyric.number, lyric.text);
-    for (const musicxml::ImportedSlur& slur : note.slurs)
-        item.slurs.push_back({{}, slur.type, QString(), slur.number});
-    return placed;
+    return states;
 }
 
-// The time cursor of one pass over a measure: it starts at the measure's start
-// and follows the document order of the notes and backups. A chord note starts
-// with the note it joins and leaves the cursor where that note put it. Each note
-// placed becomes the last note placed.
-class CNoteCursor {
+// How long the records of a measure last, in quarter notes. A note's type gives
+// its length, with its dots and its tuplet ratio; a note without a type of the
+// table lasts its duration; without either it takes the note-input duration.
+class CNoteLengths {
 public:
-    CNoteCursor(midi::CMidiTrack& track, const ImportedScore& score, const ImportedMeasure& measure,
-                const MusicXmlNoteInput& input, std::optional<ImportedNoteInput>& lastNote)
-        : m_track(track), m_grid(track.GetSong()->GetMeasureInfo()), m_ticksPerQuarter(track.GetSong()->GetPPQ()),
-          m_divisions(DivisionsOf(score)), m_input(input), m_lastNote(lastNote) {
-        const int index = MeasureIndexOf(score, measure);
-        m_cursor = MeasureBeatStepToTick(m_grid, index, 0, 0);
-        m_chordStart = m_cursor;
-        ClefItem clef;
-        m_clef = track.GetClefs().GetClefItemAt(std::max(index, 0), clef) != 0 ? clef.kind : ClefItem::kTreble;
-    }
+    CNoteLengths(int divisions, int ticksPerQuarter, const MusicXmlNoteInput& input)
+        : m_divisions(divisions), m_ticksPerQuarter(ticksPerQuarter), m_input(input) {}
 
-    // Back by the duration in whole quarters.
-    void Backup(int duration) {
-        m_cursor = ClampTicks(m_cursor - std::int64_t{m_ticksPerQuarter} * (duration / m_divisions));
-    }
+    // A duration in divisions; nothing moves backwards by a negative one.
+    Quarters Duration(int duration) const { return {std::max(duration, 0), m_divisions}; }
 
-    // Moves over the note, inserting it into the track when it is placed.
-    void Advance(ImportedNote& note, bool place) {
-        PlacedNote placed = ToPlacedNote(note, m_ticksPerQuarter, m_input.durationIndex);
-        const bool chord = placed.item.chordMark != 0;
-        const int start = chord ? m_chordStart : m_cursor;
-        if (place) {
-            placed.item.accidental = AccidentalInKey(placed, start);
-            InsertNoteRecord(m_track, start, placed.item, m_clef, m_input.beatVelocity,
-                             NoteRecordPairing::kLeaveToCaller);
-            m_lastNote = ImportedNoteInput{start, placed.item.triplet};
-        }
-        if (chord)
-            return;
-        m_chordStart = start;
-        m_cursor = ClampTicks(std::int64_t{start} + placed.advance);
-        if (placed.snap)
-            m_cursor = SnapTickToGrid(m_grid, m_cursor);
+    Quarters Of(const ImportedNote& note) const {
+        // A measure rest fills its measure, whatever type it names.
+        if (note.measureRest != 0)
+            return note.durationPresent != 0 ? Duration(note.duration) : Quarters(4);
+        const Quarters typed = musicxml::TypeQuarters(note.type);
+        if (!typed.IsZero())
+            return typed * Dotted(note.dots) * TupletRatio(note);
+        if (note.durationPresent != 0)
+            return Duration(note.duration);
+        const int input = InputDurationTicks(-1, 0, m_ticksPerQuarter, m_input.durationIndex);
+        return Quarters(input, m_ticksPerQuarter) * Dotted(note.dots) * TupletRatio(note);
     }
 
 private:
+    // 3/2 with one dot, 7/4 with two, and so on.
+    static Quarters Dotted(int dots) {
+        const int d = std::clamp(dots, 0, kMaxDots);
+        return {(std::int64_t{2} << d) - 1, std::int64_t{1} << d};
+    }
+
+    static Quarters TupletRatio(const ImportedNote& note) {
+        if (note.actualNotes <= 0 || note.normalNotes <= 0)
+            return 1;
+        return {note.normalNotes, note.actualNotes};
+    }
+
+    int m_divisions;
+    int m_ticksPerQuarter;
+    const MusicXmlNoteInput& m_input;
+};
+
+bool IsTuplet(const ImportedNote& note) { return note.actualNotes > 0 && note.normalNotes > 0; }
+
+// The time cursor of one measure, in exact quarters from the measure's start,
+// moved by the measure's records in document order: a note starts at the cursor
+// and moves it by its length, a chord note starts with the note it joins and
+// leaves the cursor, a grace note takes no time, and backup and forward move it
+// by their durations, never before the measure's start.
+class CMeasureCursor {
+public:
+    explicit CMeasureCursor(const CNoteLengths& lengths) : m_lengths(lengths) {}
+
+    // Moves over the record; the start of a note that takes time or joins a chord.
+    std::optional<Quarters> Step(const ImportedNote& record) {
+        if (record.backup != 0) {
+            m_position = std::max(m_position - m_lengths.Duration(record.backupDuration), Quarters());
+            return std::nullopt;
+        }
+        if (record.forward != 0) {
+            MoveTo(m_position + m_lengths.Duration(record.durationPresent != 0 ? record.duration : 0));
+            return std::nullopt;
+        }
+        if (record.grace != 0)
+            return std::nullopt;
+        if (record.pitch.chord != 0)
+            return m_chordStart;
+        m_chordStart = m_position;
+        MoveTo(m_position + m_lengths.Of(record));
+        return m_chordStart;
+    }
+
+    // Where the next record starts.
+    const Quarters& Position() const { return m_position; }
+    // How far the measure's records reach.
+    const Quarters& Furthest() const { return m_furthest; }
+
+private:
+    void MoveTo(Quarters position) {
+        m_position = std::min(position, Quarters(kMaxTick));
+        m_furthest = std::max(m_furthest, m_position);
+    }
+
+    const CNoteLengths& m_lengths;
+    Quarters m_position;
+    Quarters m_chordStart;
+    Quarters m_furthest;
+};
+
+// How far a measure's records reach, in quarters.
+Quarters MeasureLength(const ImportedMeasure& measure, const CNoteLengths& lengths) {
+    CMeasureCursor cursor(lengths);
+    for (const ImportedNote& record : measure.notes)
+        cursor.Step(record);
+    return cursor.Furthest();
+}
+
+// Where a measure's records before the index leave the cursor.
+Quarters PositionBefore(const ImportedMeasure& measure, std::size_t index, const CNoteLengths& lengths) {
+    CMeasureCursor cursor(lengths);
+    for (std::size_t i = 0; i < index && i < measure.notes.size(); ++i)
+        cursor.Step(measure.notes[i]);
+    return cursor.Position();
+}
+
+// Tied notes are matched by pitch, staff and voice.
+using TieKey = std::tuple<QString, int, int, int, int>;
+
+TieKey TieKeyOf(const ImportedNote& note) {
+    return {note.pitch.step, note.pitch.octave, note.pitch.alter, std::max(note.staff, 1), note.voice};
+}
+
+bool HasTiedMark(const ImportedNote& note, const QString& type) {
+    return std::any_of(note.tiedMarks.begin(), note.tiedMarks.end(),
+                       [&type](const musicxml::ImportedTied& mark) { return mark.type == type; });
+}
+
+// Folds the notes that continue a tie into the note that starts it: the start
+// note sounds on through them, and they are switched off. Each stop ends the tie
+// of its own pitch, staff and voice that is open, once; a note that stops and
+// starts passes the tie on. A tie whose end never comes sounds through the notes
+// it reached. Grace notes and rests take no part.
+void MergeTiedNotes(ImportedPart& part, const std::vector<MeasureState>& states, int ticksPerQuarter,
+                    const MusicXmlNoteInput& input) {
+    std::map<TieKey, ImportedNote*> open;
+    for (std::size_t m = 0; m < part.measures.size(); ++m) {
+        const CNoteLengths lengths(states[m].divisions, ticksPerQuarter, input);
+        for (ImportedNote& note : part.measures[m].notes) {
+            if (!IsNote(note) || note.grace != 0 || note.rest != 0)
+                continue;
+            const TieKey key = TieKeyOf(note);
+            const bool starts = HasTiedMark(note, kStartType);
+            if (HasTiedMark(note, kStopType)) {
+                const auto tie = open.find(key);
+                if (tie != open.end()) {
+                    tie->second->extraTiedQuarters = tie->second->extraTiedQuarters + lengths.Of(note);
+                    note.active = 0;
+                    if (!starts)
+                        open.erase(tie);
+                    continue;
+                }
+            }
+            if (starts)
+                open[key] = &note;
+        }
+    }
+}
+
+// Places the notes of one staff of a part into a track: each at the tick of its
+// exact start, rounded once, as note entry inserts it. Notes are one tick
+// shorter than their place so that the next note starts apart from them; tuplet
+// notes keep their full length. The last note placed becomes the last note of
+// the report.
+class CStaffPlacer {
+public:
+    CStaffPlacer(midi::CMidiTrack& track, const MusicXmlNoteInput& input, std::optional<ImportedNoteInput>& lastNote,
+                 int& unpitchedLeftOut)
+        : m_track(track), m_grid(track.GetSong()->GetMeasureInfo()), m_ticksPerQuarter(track.GetSong()->GetPPQ()),
+          m_input(input), m_lastNote(lastNote), m_unpitchedLeftOut(unpitchedLeftOut) {}
+
+    // Moves over the measure's records, placing the notes the filter takes.
+    template <class Filter>
+    void PlaceMeasure(const ImportedMeasure& measure, const MusicXmlMeasurePlace& place, Filter takes) {
+        const CNoteLengths lengths(place.divisions, m_ticksPerQuarter, m_input);
+        CMeasureCursor cursor(lengths);
+        const int measureTick = MeasureBeatStepToTick(m_grid, place.index, 0, 0);
+        ClefItem clef;
+        const int clefKind =
+            m_track.GetClefs().GetClefItemAt(place.index, clef) != 0 ? clef.kind : static_cast<int>(ClefItem::kTreble);
+        for (const ImportedNote& record : measure.notes) {
+            const std::optional<Quarters> start = cursor.Step(record);
+            if (!start || record.active == 0 || record.rest != 0 || !takes(record))
+                continue;
+            if (record.unpitched != 0 && !place.percussion) {
+                ++m_unpitchedLeftOut;
+                continue;
+            }
+            Place(record, measureTick, *start, lengths.Of(record), place, clefKind);
+        }
+    }
+
+private:
+    void Place(const ImportedNote& note, int measureTick, const Quarters& start, const Quarters& length,
+               const MusicXmlMeasurePlace& place, int clef) {
+        const bool tuplet = IsTuplet(note);
+        const int tick = ClampTicks(measureTick + start.ToTicks(m_ticksPerQuarter, kMaxTick));
+        const int end =
+            ClampTicks(measureTick + (start + length + note.extraTiedQuarters).ToTicks(m_ticksPerQuarter, kMaxTick));
+        NoteCodeItem item = ItemOf(note);
+        item.triplet = tuplet ? 1 : 0;
+        item.ticks = std::max(end - tick - (tuplet ? 0 : 1), 1);
+        // An unpitched note sounds where it is shown, untransposed.
+        const int alter = note.unpitched != 0 ? 0 : std::clamp(note.pitch.alter, -kMaxAlter, kMaxAlter);
+        item.accidental = AccidentalInKey(item.step, alter, tick, clef);
+        InsertNoteRecord(m_track, tick, item, clef, m_input.beatVelocity, NoteRecordPairing::kLeaveToCaller,
+                         note.unpitched != 0 ? 0 : place.transpose);
+        m_lastNote = ImportedNoteInput{tick, item.triplet};
+    }
+
+    static NoteCodeItem ItemOf(const ImportedNote& note) {
+        NoteCodeItem item;
+        item.step = musicxml::StepOf(note.pitch.step);
+        item.octave = std::clamp(note.pitch.octave, kMinOctave, kMaxOctave) + 1;
+        item.duration = musicxml::TypeDurationCode(note.type);
+        item.dots = note.dots;
+        item.chordMark = note.pitch.chord;
+        if (musicxml::AccidentalOf(note.accidental) >= 0)
+            item.accidentalShown = 1;
+        for (const musicxml::ImportedLyric& lyric : note.lyrics)
+            item.lyrics.emplace_back(lyric.number, musicxml::JoinElided(lyric.textBeforeElision, lyric.text));
+        for (const musicxml::ImportedSlur& slur : note.slurs)
+            item.slurs.push_back({{}, slur.type, QString(), slur.number});
+        return item;
+    }
+
     // The note's accidental against the key signature at the tick, as note entry
     // writes it: the key's own alteration of the step counts as none, so the
     // inserted key is the step's natural pitch plus the document's alteration.
-    int AccidentalInKey(const PlacedNote& placed, int tick) const {
+    int AccidentalInKey(int step, int alter, int tick, int clef) const {
         int measure = 0;
         int beat = 0;
-        int step = 0;
-        TickToMeasureBeatStep(m_grid, tick, GridRounding::kNearest, measure, beat, step);
-        const int keyAlteration = CClef::GetKeyAlteration(placed.item.step, m_grid.GetKey(measure), m_clef);
-        return 2 + std::clamp(placed.alter - keyAlteration, -2, 2);
+        int split = 0;
+        TickToMeasureBeatStep(m_grid, tick, GridRounding::kNearest, measure, beat, split);
+        const int keyAlteration = CClef::GetKeyAlteration(step, m_grid.GetKey(measure), clef);
+        return 2 + std::clamp(alter - keyAlteration, -2, 2);
     }
 
     midi::CMidiTrack& m_track;
     const CMeasureInfo& m_grid;
     int m_ticksPerQuarter;
-    int m_divisions;
     const MusicXmlNoteInput& m_input;
     std::optional<ImportedNoteInput>& m_lastNote;
-    int m_cursor = 0;
-    int m_chordStart = 0;
-    int m_clef = -1;
+    int& m_unpitchedLeftOut;
 };
-
-// A note of the pass's staff: a grace note takes no time; a note that continues a
-// tie moves the cursor but sounds as part of the note that starts the tie.
-void PlaceStaffNote(CNoteCursor& cursor, ImportedNote& note) {
-    if (note.grace == 0)
-        cursor.Advance(note, note.active != 0);
-}
 
 // Writes the clefs of a staff of the part (1 the first, 2 the second) into the
 // track's clef list, measure k of the part at measure k; the first item gives the
@@ -263,23 +368,27 @@ int ApplyStaffClefs(midi::CMidiTrack& track, const ImportedPart& part, int staff
     return static_cast<int>(clefs.GetItems().size());
 }
 
-// A new ordinary track at the end of the song, as the tracks manager adds one;
-// null when the song is full.
-midi::CMidiTrack* AddPartTrack(CMusicScore& song, const QString& name) {
+// A new track at the end of the song as the tracks manager adds one, on the
+// drum channel for a percussion part; raises an error when the song is full.
+void AddPartTrack(CMusicScore& song, const QString& name, bool percussion) {
     const int count = song.GetTrackCount();
     if (count >= kMaxTracks)
-        return nullptr;
+        throw std::length_error("the song holds no more tracks");
     auto track = std::make_shared<midi::CMidiTrack>(&song);
-    track->AssignChannel(PartChannel(count - 1));
+    if (percussion)
+        track->SetChannel(kDrumChannel);
+    else
+        track->AssignChannel(PartChannel(count - 1));
     track->InitNewTrack(name.isEmpty() ? QStringLiteral("%1 %2").arg(kTrackPrefix).arg(count) : name, -1);
     song.AppendTrack(track);
-    return track.get();
 }
 
 void AddPartTracks(CMusicScore& song, const ImportedScore& score) {
     for (std::size_t i = 0; i < score.parts.size(); ++i) {
-        AddPartTrack(song, i < score.scoreParts.size() ? score.scoreParts[i].partName
-                                                       : QStringLiteral("%1 %2").arg(kTrackPrefix).arg(1));
+        AddPartTrack(song,
+                     i < score.scoreParts.size() ? score.scoreParts[i].partName
+                                                 : QStringLiteral("%1 %2").arg(kTrackPrefix).arg(1),
+                     IsPercussionPart(score.parts[i]));
     }
 }
 
@@ -295,36 +404,69 @@ void FillTitle(CTitleTexts& title, const ImportedScore& score) {
     title.SetText(CTitleTexts::kSecondTitle, first.subtitle.text);
 }
 
-// The measures the bar grid must hold: every measure of every part, by its place
-// in the part and by its number (at most the grid's measure limit).
+// The measures the bar grid must hold: the longest part's.
 int DocumentMeasureCount(const ImportedScore& score) {
-    int count = 0;
-    for (const ImportedPart& part : score.parts) {
-        count = std::max(count, static_cast<int>(part.measures.size()));
-        for (const ImportedMeasure& measure : part.measures)
-            count = std::max(count, std::min(MeasureIndexOf(score, measure), CMeasureInfo::kMaxMeasures - 1) + 1);
-    }
-    return count;
+    std::size_t count = 0;
+    for (const ImportedPart& part : score.parts)
+        count = std::max(count, part.measures.size());
+    return static_cast<int>(std::min<std::size_t>(count, kMaxTick));
 }
 
-// Only metronome marks change the tempo; per minute counts quarter notes.
-void AddTempoChanges(CMusicScore& song, const ImportedScore& score) {
+// A meter that the grid can hold and that is as long as the quarters: over the
+// beat type when it can be, else over a finer one; none when the length is 0 or
+// no such meter exists.
+std::optional<std::pair<int, int>> MeterOfLength(const Quarters& length, int beatType) {
+    if (length <= Quarters())
+        return std::nullopt;
+    const bool powerOfTwo = beatType > 0 && beatType <= kMaxDenominator && (beatType & (beatType - 1)) == 0;
+    for (int denominator = powerOfTwo ? beatType : 1; denominator <= kMaxDenominator; denominator *= 2) {
+        const Quarters beats = length * Quarters(denominator, 4);
+        if (beats.Denominator() == 1 && beats.Numerator() <= kMaxNumerator)
+            return std::pair<int, int>(static_cast<int>(beats.Numerator()), denominator);
+    }
+    return std::nullopt;
+}
+
+// The tempo of a direction in microseconds per quarter: its sound's tempo, or
+// its metronome mark's rate in quarter notes per minute, within the range of the
+// tempo settings; none for a direction without either.
+std::optional<int> TempoOf(const ImportedDirection& direction) {
+    double quartersPerMinute = direction.soundTempo;
+    if (!(quartersPerMinute > 0.0)) {
+        const Quarters unit = musicxml::TypeQuarters(direction.beatUnit);
+        if (direction.hasMetronome == 0 || direction.perMinute <= 0 || unit.IsZero())
+            return std::nullopt;
+        const int dots = std::clamp(direction.beatUnitDots, 0, kMaxDots);
+        const double dotted = 2.0 - std::ldexp(1.0, -dots);
+        quartersPerMinute = direction.perMinute * dotted * static_cast<double>(unit.Numerator()) /
+                            static_cast<double>(unit.Denominator());
+    }
+    quartersPerMinute = std::clamp(quartersPerMinute, kMinQuartersPerMinute, kMaxQuartersPerMinute);
+    return static_cast<int>(std::lround(kMicrosecondsPerMinute / quartersPerMinute));
+}
+
+// Each tempo stands where the time cursor of its measure stands at its place
+// among the measure's records, moved on by its offset.
+void AddTempoChanges(CMusicScore& song, const ImportedScore& score,
+                     const std::vector<std::vector<MeasureState>>& states, const MusicXmlNoteInput& input) {
     CTempoMap& tempos = song.GetTempoMap();
     tempos.RemoveAllTempoEvents();
     const CMeasureInfo& grid = song.GetMeasureInfo();
-    const int divisions = DivisionsOf(score);
     const int ticksPerQuarter = song.GetPPQ();
-    for (const musicxml::ImportedDirection& direction : score.directions) {
-        if (direction.hasMetronome == 0 || direction.perMinute <= 0)
+    for (const ImportedDirection& direction : score.directions) {
+        const std::optional<int> tempo = TempoOf(direction);
+        if (!tempo)
             continue;
-        const float quarters = direction.quarterPosition;
-        const float whole = std::trunc(quarters);
-        const float rest = ((quarters - whole) * static_cast<float>(divisions) + static_cast<float>(direction.offset)) *
-                           static_cast<float>(ticksPerQuarter);
-        const int measureStart = MeasureBeatStepToTick(grid, ShiftedMeasureIndex(score, direction.measureIndex), 0, 0);
-        const double tick = measureStart + static_cast<double>(whole) * ticksPerQuarter +
-                            std::ceil(static_cast<double>(rest) / divisions);
-        tempos.SetTempo(ClampTicks(tick), kMicrosecondsPerMinute / direction.perMinute, 0);
+        const auto part = static_cast<std::size_t>(direction.part);
+        const auto index = static_cast<std::size_t>(direction.measureIndex);
+        const ImportedMeasure& measure = score.parts.at(part).measures.at(index);
+        const MeasureState& state = states.at(part).at(index);
+        const CNoteLengths lengths(state.divisions, ticksPerQuarter, input);
+        const Quarters position = PositionBefore(measure, static_cast<std::size_t>(direction.recordIndex), lengths) +
+                                  Quarters(direction.offset, state.divisions);
+        const std::int64_t tick = MeasureBeatStepToTick(grid, direction.measureIndex, 0, 0) +
+                                  position.ToTicks(ticksPerQuarter, kMaxTick);
+        tempos.SetTempo(ClampTicks(tick), *tempo, 0);
     }
 }
 
@@ -334,34 +476,41 @@ public:
     CPartBuilder(CXmlDataFile& file, CMusicScore& song, CInstrumentGroups& groups, const MusicXmlNoteInput& input)
         : m_file(file), m_song(song), m_groups(groups), m_input(input) {}
 
-    int Build(ImportedPart& part, int t) {
+    int Build(ImportedPart& part, const std::vector<MeasureState>& states, int t) {
         midi::CMidiTrack* track = m_song.GetTrack(t);
         if (track == nullptr)
             throw std::invalid_argument("a part without its track");
-        m_file.Score().currentDivisions = part.divisions;
         ApplyStaffClefs(*track, part, 1);
-        MergeTiedNotes(part);
+        MergeTiedNotes(part, states, m_song.GetPPQ(), m_input);
+        const bool percussion = IsPercussionPart(part);
         int secondStaff = 0;
-        for (ImportedMeasure& measure : part.measures)
-            m_file.PlaceFirstStaffNotes(*track, measure, m_input, secondStaff);
+        for (std::size_t k = 0; k < part.measures.size(); ++k)
+            m_file.PlaceFirstStaffNotes(*track, part.measures[k], PlaceOf(k, states, percussion), m_input, secondStaff);
         // The notes are paired once the whole staff is in the track.
         track->Normalize();
         if (secondStaff == 0)
             return t + 1;
-        AddSecondStaff(*track, part, t);
+        AddSecondStaff(*track, part, states, percussion, t);
         return t + 2;
     }
 
 private:
+    static MusicXmlMeasurePlace PlaceOf(std::size_t k, const std::vector<MeasureState>& states, bool percussion) {
+        return {static_cast<int>(k), states[k].divisions, states[k].transpose, percussion};
+    }
+
     // The part's staff-2 notes go into a track of their own directly after the
     // part's track, on its channel and program, grouped with it.
-    void AddSecondStaff(midi::CMidiTrack& first, ImportedPart& part, int t) {
+    void AddSecondStaff(midi::CMidiTrack& first, ImportedPart& part, const std::vector<MeasureState>& states,
+                        bool percussion, int t) {
+        if (m_song.GetTrackCount() >= kMaxTracks)
+            throw std::length_error("the song holds no more tracks");
         auto second = std::make_shared<midi::CMidiTrack>(&m_song);
-        second->AssignChannel(first.GetChannel());
+        second->SetChannel(first.GetChannel());
         second->SetProgramAt(0, first.GetFirstProgram(), -1, -1);
         ApplyStaffClefs(*second, part, 2);
-        for (ImportedMeasure& measure : part.measures)
-            m_file.PlaceSecondStaffNotes(*second, measure, m_input);
+        for (std::size_t k = 0; k < part.measures.size(); ++k)
+            m_file.PlaceSecondStaffNotes(*second, part.measures[k], PlaceOf(k, states, percussion), m_input);
         second->Normalize();
         for (int index = m_song.AppendTrack(second); index > t + 1;)
             index = m_song.MoveTrackUp(index);
@@ -391,52 +540,59 @@ int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const 
     grid.ResetBarLines();
     FillTitle(song.GetTitle(), m_score);
     AddPartTracks(song, m_score);
-    BuildMeterKeyChanges(song);
+    BuildMeterKeyChanges(song, input);
     if (song.GetTrackCount() != static_cast<int>(m_score.parts.size()) + 1)
         m_report.messages.push_back({QStringLiteral("音轨数不一致!"), QStringLiteral("解析出错"),
                                      platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+    std::vector<std::vector<MeasureState>> states;
+    for (const ImportedPart& part : m_score.parts)
+        states.push_back(MeasureStates(part));
+    m_unpitchedLeftOut = 0;
     CPartBuilder builder(*this, song, groups, input);
     int t = 1;
-    for (ImportedPart& part : m_score.parts)
-        t = builder.Build(part, t);
-    AddTempoChanges(song, m_score);
+    for (std::size_t p = 0; p < m_score.parts.size(); ++p)
+        t = builder.Build(m_score.parts[p], states[p], t);
+    AddTempoChanges(song, m_score, states, input);
+    if (m_unpitchedLeftOut > 0)
+        m_report.messages.push_back({QStringLiteral("有音高声部中的打击乐音符没有导入!"),
+                                     QStringLiteral("注意"), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
     // The notes' beat table, on which the verses and slurs of the import are laid.
     song.ShowAllTracks();
     grid.AnalyzeTracks(0, 1);
     return 1;
 }
 
-int CXmlDataFile::BuildMeterKeyChanges(CMusicScore& song) {
+int CXmlDataFile::BuildMeterKeyChanges(CMusicScore& song, const MusicXmlNoteInput& input) {
     CMeasureInfo& grid = song.GetMeasureInfo();
     while (!grid.GetChanges().empty())
         grid.RemoveMeterKey(0);
     for (std::size_t i = 0; i < m_score.parts.size(); ++i) {
         if (song.GetTrack(static_cast<int>(i) + 1) == nullptr)
             throw std::invalid_argument("a part without its track");
-        const std::vector<ImportedMeasure>& measures = m_score.parts[i].measures;
-        for (std::size_t k = 0; k < measures.size(); ++k) {
-            const ImportedAttributes& a = measures[k].attributes;
-            const int measure = static_cast<int>(k);
-            const bool signature = a.keyPresent != 0 || a.timePresent != 0;
-            if (measures[k].implicit != kYes) {
-                if (signature)
-                    grid.SetMeterKey({a.beats, a.beatType, a.timePresent, a.fifths, 0, a.keyPresent, measure, 0}, 0);
-                continue;
+        const ImportedPart& part = m_score.parts[i];
+        const std::vector<MeasureState> states = MeasureStates(part);
+        int beats = 4;
+        int beatType = 4;
+        for (std::size_t k = 0; k < part.measures.size(); ++k) {
+            const ImportedMeasure& measure = part.measures[k];
+            const ImportedAttributes& a = measure.attributes;
+            const int index = static_cast<int>(k);
+            if (a.timePresent != 0) {
+                beats = a.beats;
+                beatType = a.beatType;
             }
-            // A pickup measure: its meter is the quarters its notes fill.
-            m_score.pickup = 1;
-            float quarters = 0.0f;
-            for (const ImportedNote& note : measures[k].notes)
-                quarters += musicxml::NoteTypeQuarters(note);
-            const auto filled = static_cast<int>(std::min(quarters, static_cast<float>(kMaxTick)));
-            if (filled == 0)
+            if (a.keyPresent != 0 || a.timePresent != 0)
+                grid.SetMeterKey({a.beats, a.beatType, a.timePresent, a.fifths, 0, a.keyPresent, index, 0}, 0);
+            if (measure.implicit != kYes)
                 continue;
-            if (!signature) {
-                grid.SetMeterKey({4, 4, 0, 0, 0, 0, 0, 0}, 0);
+            // A measure that is not counted, as a pickup: as long as its records
+            // reach, and the meter in force again from the next measure on.
+            const Quarters length = MeasureLength(measure, CNoteLengths(states[k].divisions, song.GetPPQ(), input));
+            const std::optional<std::pair<int, int>> meter = MeterOfLength(length, beatType);
+            if (!meter || (beatType > 0 && length == Quarters(std::int64_t{beats} * 4, beatType)))
                 continue;
-            }
-            grid.SetMeterKey({filled, a.beatType, a.timePresent, a.fifths, 0, a.keyPresent, measure, 0}, 0);
-            grid.SetMeterKey({a.beats, a.beatType, a.timePresent, a.fifths, 0, a.keyPresent, measure + 1, 0}, 0);
+            grid.SetMeterKey({meter->first, meter->second, 1, 0, 0, 0, index, 0}, 0);
+            grid.SetMeterKey({beats, beatType, 1, 0, 0, 0, index + 1, 0}, 0);
         }
     }
     // Every measure of the document gets its record before anything is placed.
@@ -449,34 +605,22 @@ int CXmlDataFile::BuildMeterKeyChanges(CMusicScore& song) {
 }
 
 int CXmlDataFile::PlaceFirstStaffNotes(midi::CMidiTrack& track, ImportedMeasure& measure,
-                                       const MusicXmlNoteInput& input, int& secondStaff) {
-    CNoteCursor cursor(track, m_score, measure, input, m_report.lastNote);
-    for (ImportedNote& note : measure.notes) {
-        if (note.backup != 0) {
-            cursor.Backup(note.backupDuration);
-        } else if (note.staff == 2) {
-            secondStaff = 1;
-            // The second staff's up-stem notes keep the first staff's time.
-            if (note.stem == QStringLiteral("up"))
-                cursor.Advance(note, false);
-        } else {
-            PlaceStaffNote(cursor, note);
-        }
-    }
+                                       const MusicXmlMeasurePlace& place, const MusicXmlNoteInput& input,
+                                       int& secondStaff) {
+    CStaffPlacer placer(track, input, m_report.lastNote, m_unpitchedLeftOut);
+    placer.PlaceMeasure(measure, place, [&secondStaff](const ImportedNote& note) {
+        if (note.staff != 2)
+            return true;
+        secondStaff = 1;
+        return false;
+    });
     return 1;
 }
 
 int CXmlDataFile::PlaceSecondStaffNotes(midi::CMidiTrack& track, ImportedMeasure& measure,
-                                        const MusicXmlNoteInput& input) {
-    CNoteCursor cursor(track, m_score, measure, input, m_report.lastNote);
-    for (ImportedNote& note : measure.notes) {
-        if (note.backup != 0)
-            cursor.Backup(note.backupDuration);
-        else if (note.staff != 2)
-            cursor.Advance(note, false);
-        else
-            PlaceStaffNote(cursor, note);
-    }
+                                        const MusicXmlMeasurePlace& place, const MusicXmlNoteInput& input) {
+    CStaffPlacer placer(track, input, m_report.lastNote, m_unpitchedLeftOut);
+    placer.PlaceMeasure(measure, place, [](const ImportedNote& note) { return note.staff == 2; });
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileio/MusicXmlQuarters.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,19 +14,26 @@
 // readers never fill keep their initial values and are carried like the others.
 namespace musicxml {
 
-// One "direction" with its tempo.
+// One "direction" with its tempo, or a tempo the measure gives by a "sound"
+// element of its own. Where it stands is where the time cursor stands when the
+// measure's records before it have moved it.
 struct ImportedDirection {
     QString beatUnit = QStringLiteral("quarter");
+    // The dots of the beat unit.
+    std::int32_t beatUnitDots = 0;
     std::int32_t perMinute = 120;
     std::int32_t offset = 0;
     std::int32_t voice = 0;
     std::int32_t staff = 0;
-    // The measure's number minus 1.
+    // The part (its index) and the measure (its place in the part) it belongs to.
+    std::int32_t part = 0;
     std::int32_t measureIndex = 0;
-    // Quarter notes from the measure's start: the notes read before the direction.
-    float quarterPosition = 0.0f;
+    // How many records (notes, backups and forwards) of the measure come before it.
+    std::int32_t recordIndex = 0;
     // Whether the direction holds a metronome mark.
     std::int32_t hasMetronome = 0;
+    // The "tempo" of its "sound", in quarter notes per minute; 0 when it has none.
+    double soundTempo = 0.0;
 };
 
 // The "defaults" element; lengths stay in MusicXML tenths.
@@ -149,9 +158,15 @@ struct ImportedAttributes {
     std::int32_t clef2Number = 0;
     QString clef2Sign;
     std::int32_t clef2Line = 0;
+    // "transpose": how far the part sounds from where it is written, from this
+    // measure on.
+    std::int32_t transposePresent = 0;
+    std::int32_t chromatic = 0;
+    std::int32_t octaveChange = 0;
 };
 
-// The pitch of a note, and whether it joins the chord of the note before.
+// The pitch of a note, and whether it joins the chord of the note before. An
+// unpitched note keeps its display step and octave here.
 struct ImportedPitch {
     std::int32_t chord = 0;
     QString step = QStringLiteral("C");
@@ -163,7 +178,8 @@ struct ImportedPitch {
     std::int32_t further4 = 5;
 };
 
-// One "lyric" of a note; syllabic and text are the last syllable's.
+// One "lyric" of a note; syllabic and text are the last syllable's, and the text
+// before elision holds every syllable before the last elision, joined.
 struct ImportedLyric {
     std::int32_t defaultY = 0;
     std::int32_t relativeX = 0;
@@ -206,12 +222,12 @@ struct ImportedFurtherEntry {
     std::int32_t value2 = 0;
 };
 
-// One "note", or one "backup" step (backup flag set).
+// One "note", or one "backup" or "forward" step (backup or forward flag set).
 struct ImportedNote {
     // Cleared for tied continuation notes, which the song building folds into
     // their starting note.
     std::int32_t active = 1;
-    float extraTiedQuarters = 0.0f;
+    Quarters extraTiedQuarters;
     std::int32_t grace = 0;
     std::int32_t further1 = 0;
     std::int32_t further2 = 0;
@@ -220,7 +236,10 @@ struct ImportedNote {
     std::int32_t further3 = 0;
     std::int32_t rest = 0;
     std::int32_t measureRest = 0;
+    // A forward's duration too.
     std::int32_t duration = 2;
+    // Whether the note or forward has a "duration" element.
+    std::int32_t durationPresent = 0;
     QString further4;
     QString type;
     QString accidental;
@@ -228,6 +247,9 @@ struct ImportedNote {
     std::int32_t dots = 0;
     std::int32_t backup = 0;
     std::int32_t backupDuration = 0;
+    std::int32_t forward = 0;
+    // An "unpitched" note of a percussion part.
+    std::int32_t unpitched = 0;
     std::int32_t further5 = 0;
     std::int32_t further6 = 0;
     ImportedPitch pitch;
@@ -267,12 +289,13 @@ struct ImportedMeasure {
 struct ImportedPart {
     QString id;
     std::vector<ImportedMeasure> measures;
+    // The divisions in force where the part starts, until a measure declares its own.
     std::int32_t divisions = 1;
 };
 
 // The whole document.
 struct ImportedScore {
-    std::int32_t pickup = 0;
+    // The last divisions of 1 or more read; a part without its own takes them over.
     std::int32_t currentDivisions = 1;
     std::vector<ImportedDirection> directions;
     QString workTitle;

@@ -7,7 +7,8 @@
 #include "fileio/MusicXmlVocabulary.h"
 #include "fileio/XmlDocument.h"
 
-#include <limits>
+#include <initializer_list>
+#include <utility>
 
 using musicxml::ImportedAttributes;
 using musicxml::ImportedDirection;
@@ -62,11 +63,28 @@ void Inside(CXmlDocument& xml, Body body) {
     xml.XmlLeave();
 }
 
-void ReadPitch(CXmlDocument& xml, ImportedPitch& pitch) {
+// Goes into the current element and reads its children of the names given, as
+// integers, into their fields; of several children of one name the last wins.
+void ReadIntChildren(CXmlDocument& xml, std::initializer_list<std::pair<const char*, std::int32_t*>> fields) {
+    Inside(xml, [&] {
+        VisitChildren(xml, [&](const QString& tag) {
+            for (const auto& [name, field] : fields) {
+                if (Is(tag, name))
+                    *field = IntText(xml);
+            }
+        });
+    });
+}
+
+// The step, octave and alter of a "pitch", or, with the prefix "display-", the
+// display step and octave of an "unpitched", which stand for its pitch.
+void ReadPitch(CXmlDocument& xml, ImportedPitch& pitch, const QString& prefix = QString()) {
+    const QString step = prefix + QLatin1String("step");
+    const QString octave = prefix + QLatin1String("octave");
     VisitChildren(xml, [&](const QString& tag) {
-        if (Is(tag, "step"))
+        if (tag == step)
             pitch.step = xml.XmlElementText();
-        else if (Is(tag, "octave"))
+        else if (tag == octave)
             pitch.octave = IntText(xml);
         else if (Is(tag, "alter"))
             pitch.alter = IntText(xml);
@@ -84,7 +102,8 @@ void ReadTimeModification(CXmlDocument& xml, ImportedNote& note) {
     });
 }
 
-// A lyric at the position; the syllable before an elision is kept apart.
+// A lyric at the position; the syllables before the last elision are kept
+// apart, joined into one.
 ImportedLyric ReadLyric(CXmlDocument& xml) {
     ImportedLyric lyric;
     lyric.defaultY = IntAttribute(xml, "default-y");
@@ -99,7 +118,8 @@ ImportedLyric ReadLyric(CXmlDocument& xml) {
                 lyric.text = xml.XmlElementText();
             } else if (Is(tag, "elision")) {
                 lyric.syllabicBeforeElision = lyric.syllabic;
-                lyric.textBeforeElision = lyric.text;
+                lyric.textBeforeElision = musicxml::JoinElided(lyric.textBeforeElision, lyric.text);
+                lyric.text.clear();
                 lyric.elision = 1;
             }
         });
@@ -140,16 +160,15 @@ void ReadMetronome(CXmlDocument& xml, ImportedDirection& direction) {
     VisitChildren(xml, "metronome", [&](const QString& tag) {
         if (Is(tag, "beat-unit"))
             direction.beatUnit = xml.XmlElementText();
+        else if (Is(tag, "beat-unit-dot"))
+            ++direction.beatUnitDots;
         else if (Is(tag, "per-minute"))
             direction.perMinute = IntText(xml);
     });
 }
 
-// The index of a measure by its number; a number at the integer's limit stays
-// there instead of running past it.
-int MeasureIndexOf(const ImportedMeasure& measure) {
-    return measure.number > std::numeric_limits<int>::min() ? measure.number - 1 : measure.number;
-}
+// The tempo of the "sound" element at the position; 0 when it gives none.
+double SoundTempo(const CXmlDocument& xml) { return CXmlDataFile::TextToReal(Attribute(xml, "tempo")); }
 
 } // namespace
 
@@ -165,6 +184,8 @@ int CXmlDataFile::ReadParts(CXmlDocument& xml) {
 }
 
 int CXmlDataFile::ReadMeasures(CXmlDocument& xml, ImportedPart& part) {
+    // A part without its own divisions goes on with those of the part before.
+    part.divisions = m_score.currentDivisions;
     while (xml.XmlFindNext(Name("measure"))) {
         ImportedMeasure measure;
         // Without a number the measure keeps -1.
@@ -175,18 +196,25 @@ int CXmlDataFile::ReadMeasures(CXmlDocument& xml, ImportedPart& part) {
         if (!implicit.isEmpty())
             measure.implicit = implicit;
         measure.width = RealAttribute(xml, "width");
+        const std::size_t firstDirection = m_score.directions.size();
         Inside(xml, [&] { ReadMeasureContent(xml, measure); });
+        // Measures stand in document order, whatever their numbers say.
+        for (std::size_t d = firstDirection; d < m_score.directions.size(); ++d) {
+            m_score.directions[d].part = static_cast<int>(m_score.parts.size());
+            m_score.directions[d].measureIndex = static_cast<int>(part.measures.size());
+        }
         part.measures.push_back(std::move(measure));
     }
-    // A part without its own divisions goes on with those of the part before.
-    part.divisions = m_score.currentDivisions;
     return part.measures.empty() ? 0 : 1;
 }
 
 int CXmlDataFile::ReadMeasureContent(CXmlDocument& xml, ImportedMeasure& measure) {
-    // Quarter notes from the measure's start: every note read so far, whatever
-    // its voice or staff; backups do not move it back.
-    float position = 0.0f;
+    // A direction stands after the records read before it; its part and measure
+    // are the caller's to fill in.
+    const auto addDirection = [&](ImportedDirection direction) {
+        direction.recordIndex = static_cast<int>(measure.notes.size());
+        m_score.directions.push_back(std::move(direction));
+    };
     VisitChildren(xml, "measure", [&](const QString& tag) {
         if (Is(tag, "attributes")) {
             Inside(xml, [&] { ReadAttributes(xml, measure.attributes); });
@@ -195,19 +223,31 @@ int CXmlDataFile::ReadMeasureContent(CXmlDocument& xml, ImportedMeasure& measure
             backup.backup = 1;
             ReadBackupDuration(xml, backup.backupDuration);
             measure.notes.push_back(std::move(backup));
+        } else if (Is(tag, "forward")) {
+            ImportedNote forward;
+            forward.forward = 1;
+            Inside(xml, [&] {
+                if (xml.XmlFindNext(Name("duration"))) {
+                    forward.duration = IntText(xml);
+                    forward.durationPresent = 1;
+                }
+            });
+            measure.notes.push_back(std::move(forward));
         } else if (Is(tag, "note")) {
             ImportedNote note;
             note.defaultX = IntAttribute(xml, "default-x");
             note.defaultY = IntAttribute(xml, "default-y");
             Inside(xml, [&] { ReadNote(xml, note); });
-            position += musicxml::NoteTypeQuarters(note);
             measure.notes.push_back(std::move(note));
         } else if (Is(tag, "direction")) {
             ImportedDirection direction;
             ReadDirection(xml, direction);
-            direction.measureIndex = MeasureIndexOf(measure);
-            direction.quarterPosition = position;
-            m_score.directions.push_back(std::move(direction));
+            addDirection(std::move(direction));
+        } else if (Is(tag, "sound")) {
+            ImportedDirection sound;
+            sound.soundTempo = SoundTempo(xml);
+            if (sound.soundTempo > 0.0)
+                addDirection(std::move(sound));
         }
     });
     return 1;
@@ -216,9 +256,11 @@ int CXmlDataFile::ReadMeasureContent(CXmlDocument& xml, ImportedMeasure& measure
 void CXmlDataFile::ReadAttributes(CXmlDocument& xml, ImportedAttributes& attributes) {
     VisitChildren(xml, "attributes", [&](const QString& tag) {
         if (Is(tag, "divisions")) {
-            // Kept as written, 0 included; the song building decides what it means.
+            // Kept as written; a value below 1 divides nothing and leaves the
+            // divisions in force.
             attributes.divisions = IntText(xml);
-            m_score.currentDivisions = attributes.divisions;
+            if (attributes.divisions > 0)
+                m_score.currentDivisions = attributes.divisions;
         } else if (Is(tag, "key")) {
             attributes.keyPresent = 1;
             Inside(xml, [&] {
@@ -229,14 +271,7 @@ void CXmlDataFile::ReadAttributes(CXmlDocument& xml, ImportedAttributes& attribu
             });
         } else if (Is(tag, "time")) {
             attributes.timePresent = 1;
-            Inside(xml, [&] {
-                VisitChildren(xml, [&](const QString& child) {
-                    if (Is(child, "beats"))
-                        attributes.beats = IntText(xml);
-                    else if (Is(child, "beat-type"))
-                        attributes.beatType = IntText(xml);
-                });
-            });
+            ReadIntChildren(xml, {{"beats", &attributes.beats}, {"beat-type", &attributes.beatType}});
         } else if (Is(tag, "clef")) {
             const int number = IntAttribute(xml, "number");
             if (number != 0 && number != 1 && number != 2)
@@ -253,6 +288,11 @@ void CXmlDataFile::ReadAttributes(CXmlDocument& xml, ImportedAttributes& attribu
                         line = IntText(xml);
                 });
             });
+        } else if (Is(tag, "transpose")) {
+            attributes.transposePresent = 1;
+            attributes.chromatic = 0;
+            attributes.octaveChange = 0;
+            ReadIntChildren(xml, {{"chromatic", &attributes.chromatic}, {"octave-change", &attributes.octaveChange}});
         }
     });
 }
@@ -268,8 +308,12 @@ void CXmlDataFile::ReadNote(CXmlDocument& xml, ImportedNote& note) {
             note.pitch.chord = 1;
         } else if (Is(tag, "pitch")) {
             Inside(xml, [&] { ReadPitch(xml, note.pitch); });
+        } else if (Is(tag, "unpitched")) {
+            note.unpitched = 1;
+            Inside(xml, [&] { ReadPitch(xml, note.pitch, QStringLiteral("display-")); });
         } else if (Is(tag, "duration")) {
             note.duration = IntText(xml);
+            note.durationPresent = 1;
         } else if (Is(tag, "voice")) {
             note.voice = IntText(xml);
         } else if (Is(tag, "type")) {
@@ -313,6 +357,8 @@ void CXmlDataFile::ReadDirection(CXmlDocument& xml, ImportedDirection& direction
                 direction.voice = IntText(xml);
             } else if (Is(tag, "staff")) {
                 direction.staff = IntText(xml);
+            } else if (Is(tag, "sound")) {
+                direction.soundTempo = SoundTempo(xml);
             }
         });
     });

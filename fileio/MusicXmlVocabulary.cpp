@@ -7,18 +7,21 @@ namespace {
 
 struct NoteType {
     const char* name;
-    float quarters;
+    // In 128th notes, 32 to a quarter.
+    int length;
     int durationCode;
 };
 
-constexpr std::array<NoteType, 8> kNoteTypes = {{{"128th", 0.03125f, -1},
-                                                 {"64th", 0.0625f, -1},
-                                                 {"32nd", 0.125f, 0},
-                                                 {"16th", 0.25f, 1},
-                                                 {"eighth", 0.5f, 2},
-                                                 {"quarter", 1.0f, 3},
-                                                 {"half", 2.0f, 4},
-                                                 {"whole", 4.0f, 6}}};
+constexpr int k128thsPerQuarter = 32;
+
+constexpr std::array<NoteType, 8> kNoteTypes = {{{"128th", 1, -1},
+                                                 {"64th", 2, -1},
+                                                 {"32nd", 4, 0},
+                                                 {"16th", 8, 1},
+                                                 {"eighth", 16, 2},
+                                                 {"quarter", 32, 3},
+                                                 {"half", 64, 4},
+                                                 {"whole", 128, 6}}};
 
 const NoteType* FindType(const QString& type) {
     for (const NoteType& entry : kNoteTypes) {
@@ -39,25 +42,14 @@ int IndexOf(const std::array<const char*, N>& names, const QString& name) {
 
 } // namespace
 
-float TypeQuarters(const QString& type) {
+Quarters TypeQuarters(const QString& type) {
     const NoteType* entry = FindType(type);
-    return entry != nullptr ? entry->quarters : 0.0f;
+    return entry != nullptr ? Quarters(entry->length, k128thsPerQuarter) : Quarters();
 }
 
 int TypeDurationCode(const QString& type) {
     const NoteType* entry = FindType(type);
     return entry != nullptr ? entry->durationCode : -1;
-}
-
-float NoteTypeQuarters(const ImportedNote& note) {
-    if (note.measureRest != 0)
-        return 0.0f;
-    const float quarters = TypeQuarters(note.type);
-    if (note.dots == 1)
-        return quarters * 1.5f;
-    if (note.dots == 2)
-        return quarters * 1.75f;
-    return quarters;
 }
 
 int StepOf(const QString& name) {
@@ -81,6 +73,14 @@ int ClefKindOf(const QString& sign, int line) {
     if (sign == QLatin1String("C") && line == 4)
         return 3;
     return -1;
+}
+
+QString JoinElided(const QString& before, const QString& after) {
+    if (before.isEmpty())
+        return after;
+    if (after.isEmpty())
+        return before;
+    return before + QLatin1Char(' ') + after;
 }
 
 } // namespace musicxml

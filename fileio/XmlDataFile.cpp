@@ -37,14 +37,20 @@ platform::MessageBoxRequest Warning(const QString& text, const QString& caption)
     return {text, caption, platform::MsgButtons::Ok, platform::MsgIcon::Warning};
 }
 
-// Loads the list and enters its root; whether it did. A missing root gives the kind's message.
-platform::Reported<bool> OpenList(CXmlDocument& xml, const std::filesystem::path& path, const QString& root,
-                                  const QString& message) {
-    xml.XmlLoadFile(path);
+// Enters the root of the loaded document; whether it did. A missing root gives the kind's message.
+platform::Reported<bool> OpenRoot(CXmlDocument& xml, const QString& root, const QString& message) {
     xml.XmlRewind();
     if (!xml.XmlFindNext(root))
         return {false, Warning(message, kCaption)};
     return {xml.XmlEnter()};
+}
+
+// Loads the list and enters its root. Whatever of the file could be read is
+// read: the root check decides.
+platform::Reported<bool> OpenList(CXmlDocument& xml, const std::filesystem::path& path, const QString& root,
+                                  const QString& message) {
+    xml.XmlLoadFile(path);
+    return OpenRoot(xml, root, message);
 }
 
 // Reads an item's children in their order, each looked for after the last one
@@ -179,7 +185,12 @@ platform::Reported<bool> CXmlDataFile::OpenMusicXml(CXmlDocument& xml, const std
     // An empty path is a cancelled file dialog, which needs no message.
     if (path.empty())
         return {false};
-    return OpenList(xml, path, QStringLiteral("score-partwise"), QStringLiteral("当前文件不是标准的MusicXML文件!"));
+    const QString message = QStringLiteral("当前文件不是标准的MusicXML文件!");
+    // A document that is not well-formed would give only the notes before its
+    // fault: it is refused as a whole.
+    if (!xml.XmlLoadFile(path))
+        return {false, Warning(message, kCaption)};
+    return OpenRoot(xml, QStringLiteral("score-partwise"), message);
 }
 
 platform::Reported<int> CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInfo>& instruments,

@@ -33,6 +33,17 @@ struct MusicXmlNoteInput {
     BeatVelocity beatVelocity;
 };
 
+// Where the notes of a measure of a part go: the measure's place in its part and
+// what is in force there, the divisions of a quarter note and the semitones the
+// part sounds above where it is written; whether the part's unpitched notes
+// sound on the drum channel.
+struct MusicXmlMeasurePlace {
+    int index = 0;
+    int divisions = 1;
+    int transpose = 0;
+    bool percussion = false;
+};
+
 // The last note an import placed: the note-input cursor moves to its tick, and
 // triplet input is in use as the note was a tuplet note.
 struct ImportedNoteInput {
@@ -87,7 +98,8 @@ public:
     ImportedSong ImportMusicXml(const std::filesystem::path& path, int ticksPerQuarter, const SongOptions& options,
                                 const MusicXmlNoteInput& input, midi::CSlurBuilder& slurs);
     // Loads the document and enters its "score-partwise" root; whether it did. A
-    // missing root gives its message; an empty path gives none.
+    // document that is not well-formed, or a missing root, gives its message; an
+    // empty path gives none.
     static platform::Reported<bool> OpenMusicXml(CXmlDocument& xml, const std::filesystem::path& path);
     // The import's song from the document read: built into a new song with the
     // ticks per quarter and options, each track's verses laid along its notes and
@@ -125,11 +137,17 @@ public:
     // The song from the document: tracks, bar grid, clefs, notes (placed with the
     // note input), tempos. The report takes the warnings and the last note placed.
     int BuildSong(CMusicScore& song, CInstrumentGroups& groups, const MusicXmlNoteInput& input);
-    int BuildMeterKeyChanges(CMusicScore& song);
+    // The bar grid's meter and key changes from the measures' attributes; a
+    // measure that is not counted (a pickup) is as long as its notes reach.
+    int BuildMeterKeyChanges(CMusicScore& song, const MusicXmlNoteInput& input);
+    // The measure's notes that are not on staff 2 into the track; the flag is set
+    // when the measure has staff-2 notes. Every note moves the time cursor,
+    // whatever its staff.
     int PlaceFirstStaffNotes(midi::CMidiTrack& track, musicxml::ImportedMeasure& measure,
-                             const MusicXmlNoteInput& input, int& secondStaff);
+                             const MusicXmlMeasurePlace& place, const MusicXmlNoteInput& input, int& secondStaff);
+    // The measure's staff-2 notes into the track.
     int PlaceSecondStaffNotes(midi::CMidiTrack& track, musicxml::ImportedMeasure& measure,
-                              const MusicXmlNoteInput& input);
+                              const MusicXmlMeasurePlace& place, const MusicXmlNoteInput& input);
 
     // Each list reader gives its count with the message of a failure, if any.
 
@@ -174,4 +192,6 @@ private:
 
     musicxml::ImportedScore m_score;
     MusicXmlImportReport m_report;
+    // The unpitched notes of pitched parts that the build left out.
+    int m_unpitchedLeftOut = 0;
 };

@@ -305,13 +305,14 @@ void CMeasureInfo::ApplyMeterKey() {
 }
 
 int CMeasureInfo::MeasureIndexOf(int tick) const {
-    const int count = GetMeasureCount();
-    for (int m = 0; m + 1 < count; ++m) {
-        if (m_measures[static_cast<std::size_t>(m)].nTicks <= tick &&
-            tick < m_measures[static_cast<std::size_t>(m) + 1].nTicks)
-            return m;
-    }
-    return std::max(count - 1, 0);
+    // The measures' start ticks rise, so the measure is found by halving: the
+    // last one that starts at or before the tick. A tick before the first
+    // measure, like one past the last, gives the last measure.
+    const auto after = std::upper_bound(m_measures.begin(), m_measures.end(), tick,
+                                        [](int t, const MeasureStepInfo& record) { return t < record.nTicks; });
+    if (after == m_measures.begin())
+        return std::max(GetMeasureCount() - 1, 0);
+    return static_cast<int>(after - m_measures.begin()) - 1;
 }
 
 int CMeasureInfo::SetFirstMeasureByTick(int tick) {

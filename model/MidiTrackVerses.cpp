@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <map>
+#include <tuple>
+
 namespace midi {
 namespace {
 
@@ -14,10 +17,6 @@ const QString kSeparator = QStringLiteral("/");
 
 bool IsPlaced(const LyricSyllable& syllable) {
     return syllable.measure >= 0 && syllable.beat >= 0 && syllable.step >= 0;
-}
-
-bool SamePlace(const LyricSyllable& a, const LyricSyllable& b) {
-    return a.measure == b.measure && a.beat == b.beat && a.step == b.step;
 }
 
 // The positions of the notes of the notation structure that take a syllable:
@@ -105,17 +104,21 @@ void CMidiTrack::WriteVerseToLyricEvents() {
 }
 
 void CMidiTrack::RealignVerses() {
+    const std::vector<LyricSyllable> noteSlots = NoteSlots(m_notationStructure);
+    if (noteSlots.empty())
+        return;
     for (LyricVerse& verse : m_verses) {
         if (verse.syllables.empty())
             continue;
-        std::vector<LyricSyllable> places = NoteSlots(m_notationStructure);
-        if (places.empty())
-            return;
+        // The last syllable at a place gives the place its text.
+        std::map<std::tuple<int, int, int>, const QString*> texts;
+        for (const LyricSyllable& syllable : verse.syllables)
+            texts[{syllable.measure, syllable.beat, syllable.step}] = &syllable.text;
+        std::vector<LyricSyllable> places = noteSlots;
         for (LyricSyllable& place : places) {
-            for (const LyricSyllable& syllable : verse.syllables) {
-                if (SamePlace(place, syllable))
-                    place.text = syllable.text;
-            }
+            const auto text = texts.find({place.measure, place.beat, place.step});
+            if (text != texts.end())
+                place.text = *text->second;
         }
         verse.syllables = std::move(places);
     }

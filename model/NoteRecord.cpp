@@ -58,7 +58,7 @@ int PitchFromNoteRecord(const NoteCodeItem& item, int key, int clef) {
 }
 
 void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& item, int clef,
-                      const BeatVelocity& velocity, NoteRecordPairing pairing) {
+                      const BeatVelocity& velocity, NoteRecordPairing pairing, int transpose) {
     if (item.step <= 0)
         return;
     const CMusicScore& song = *track.GetSong();
@@ -68,7 +68,7 @@ void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& ite
     int step = 0;
     TickToMeasureBeatStep(grid, tick, GridRounding::kNearest, measure, beat, step);
     const int key = grid.GetKey(measure);
-    const int pitch = PitchFromNoteRecord(item, key, clef);
+    const int pitch = std::clamp(PitchFromNoteRecord(item, key, clef) + transpose, 0, 127);
 
     auto note = std::make_unique<midi::CNoteOnMessage>(kNoteOn, std::max(track.GetChannel(), 0), pitch,
                                                        velocity(beat), item.ticks);

@@ -29,10 +29,12 @@ int PitchFromNoteRecord(const NoteCodeItem& item, int key, int clef);
 // Inserts the note an imported note record describes into the track at the tick,
 // with its note off, and hands its lyrics and slur marks to the track. The key
 // signature is the bar grid's at the tick; the velocity is the one of the tick's
-// beat. A rest (step 0) inserts nothing. As for notes typed in, the caller moves
+// beat; the note sounds the given semitones above the key the record writes. A
+// rest (step 0) inserts nothing. As for notes typed in, the caller moves
 // the note-input cursor to the tick and sets triplet input as the item says. A
 // caller that inserts many notes may leave the track's normalisation to one call
 // at its end.
 enum class NoteRecordPairing { kNormalize, kLeaveToCaller };
 void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& item, int clef,
-                      const BeatVelocity& velocity, NoteRecordPairing pairing = NoteRecordPairing::kNormalize);
+                      const BeatVelocity& velocity, NoteRecordPairing pairing = NoteRecordPairing::kNormalize,
+                      int transpose = 0);

@@ -62,8 +62,8 @@ std::filesystem::path MakeMusicXmlFile(const std::string& notes) {
 }
 
 std::string XmlNote(const char* step, const char* type, const char* inside = "") {
-    return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>2</duration>" +
-           (*type != 0 ? std::string("<type>") + type + "</type>" : std::string()) + inside + "</note>";
+    return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>2</duration><type>" +
+           type + "</type>" + inside + "</note>";
 }
 
 // (tick, length, velocity) of each note of the track.
@@ -440,8 +440,10 @@ TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
     Global& global = Global::Instance();
     global.SetInputDuration(2);
     global.SetTripletsInUse(0);
+    // A note with neither type nor duration takes the note-input duration.
     const std::filesystem::path path = MakeMusicXmlFile(
-        XmlNote("C", "") + XmlNote("D", "quarter") + XmlNote("E", "quarter") +
+        "<note><pitch><step>C</step><octave>4</octave></pitch></note>" + XmlNote("D", "quarter") +
+        XmlNote("E", "quarter") +
         XmlNote("F", "eighth", "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
                                "</time-modification>"));
     struct Case {

@@ -4,16 +4,18 @@
 Usage: make_large_score.py OUTPUT [PARTS] [MEASURES]
 
 Every part has 4/4 measures of mixed notes: quarter and eighth notes, a
-three-note chord, a triplet of eighths, an eighth tied into the next measure,
-and a lyric in two verses; second staves hold a dotted half and a rest. The first part of every four
-uses two staves with a backup, and a metronome mark opens every tenth measure.
+three-note chord, a triplet of eighths under a slur, an eighth tied into the
+next measure, and a lyric in two verses; second staves hold a dotted half and a
+rest. The first part of every four uses two staves with a backup, and a
+metronome mark opens every tenth measure.
 """
 import sys
 
 STEPS = ["C", "D", "E", "F", "G", "A", "B"]
 
 
-def note(step, octave, kind, duration, extra="", staff=1, chord=False, dots=0, tie=None, lyric=None, tuplet=False):
+def note(step, octave, kind, duration, extra="", staff=1, chord=False, dots=0, tie=None, lyric=None, tuplet=False,
+         slur=None):
     parts = ["<note>"]
     if chord:
         parts.append("<chord/>")
@@ -33,6 +35,8 @@ def note(step, octave, kind, duration, extra="", staff=1, chord=False, dots=0, t
     notations = []
     if tie:
         notations.append(f'<tied type="{tie}"/>')
+    if slur:
+        notations.append(f'<slur type="{slur}" number="1"/>')
     if notations:
         parts.append("<notations>" + "".join(notations) + "</notations>")
     if lyric:
@@ -67,7 +71,7 @@ def measure(part, index, two_staves):
     body.append(note(s(5), 4, "quarter", 12, chord=True))
     body.append(note(s(0), 5, "quarter", 12, chord=True))
     for k in range(3):
-        body.append(note(s(k), 5, "eighth", 4, tuplet=True))
+        body.append(note(s(k), 5, "eighth", 4, tuplet=True, slur={0: "start", 2: "stop"}.get(k)))
     if index % 2 == 0:
         body.append(note(s(1), 5, "eighth", 6))
         body.append(note(s(6), 5, "eighth", 6, tie="start"))

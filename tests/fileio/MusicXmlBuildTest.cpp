@@ -2,19 +2,17 @@
 
 #include "fileio/XmlDocument.h"
 #include "model/InstrumentGroups.h"
-#include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/NoteOnMessage.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/ImportSlurBuilder.h"
+#include "tests/fileio/MusicXmlNotes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,47 +24,18 @@ using musicxml::ImportedMeasure;
 using musicxml::ImportedNote;
 using musicxml::ImportedPart;
 
-// A placed note: where it starts, how long it lasts and its key.
-struct PlacedKey {
-    int tick = 0;
-    int length = 0;
-    int key = 0;
-    friend bool operator==(const PlacedKey&, const PlacedKey&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const PlacedKey& n) {
-        return os << "{" << n.tick << ", " << n.length << ", " << n.key << "}";
-    }
-};
+using musicxmltest::NotesOf;
+using musicxmltest::TemposOf;
+using PlacedKey = musicxmltest::Placed;
 
-const midi::CNoteOnMessage* NoteOnAt(const midi::CMidiEvent& event) {
-    return event.IsNoteOn() ? dynamic_cast<const midi::CNoteOnMessage*>(event.GetMessage()) : nullptr;
-}
-
-std::vector<PlacedKey> NotesOf(const midi::CMidiTrack& track) {
-    std::vector<PlacedKey> notes;
-    for (const midi::CMidiEvent& event : track.GetEvents()) {
-        if (const midi::CNoteOnMessage* note = NoteOnAt(event))
-            notes.push_back({event.GetTick(), note->GetNoteLength(), note->GetKey()});
-    }
-    return notes;
-}
 
 std::vector<int> VelocitiesOf(const midi::CMidiTrack& track) {
     std::vector<int> velocities;
     for (const midi::CMidiEvent& event : track.GetEvents()) {
-        if (const midi::CNoteOnMessage* note = NoteOnAt(event))
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
             velocities.push_back(note->GetVelocity());
     }
     return velocities;
-}
-
-// (tick, microseconds per quarter) of every Set Tempo event of track 0.
-std::vector<std::pair<int, int>> TemposOf(const CMusicScore& song) {
-    std::vector<std::pair<int, int>> tempos;
-    for (const midi::CMidiEvent& event : song.GetTrack(0)->GetEvents()) {
-        if (event.IsTempo())
-            tempos.emplace_back(event.GetTick(), static_cast<int>(event.AsMetaMessage()->GetTempo()));
-    }
-    return tempos;
 }
 
 ImportedNote Note(const char* type, const char* step = "C", int octave = 4) {
@@ -145,11 +114,12 @@ ImportedPart Part(std::vector<ImportedMeasure> measures, int divisions = 1) {
     return part;
 }
 
-ImportedDirection Metronome(int measureIndex, int perMinute, float quarters = 0.0f, int offset = 0) {
+// A metronome mark in the first part, after the measure's first records.
+ImportedDirection Metronome(int measureIndex, int perMinute, int records = 0, int offset = 0) {
     ImportedDirection direction;
     direction.measureIndex = measureIndex;
     direction.perMinute = perMinute;
-    direction.quarterPosition = quarters;
+    direction.recordIndex = records;
     direction.offset = offset;
     direction.hasMetronome = 1;
     return direction;
@@ -255,10 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                        Backup(8), Note("whole", "A", 3)},
                       2,
                       {{0, 95, 60}, {0, 383, 57}, {96, 95, 62}, {192, 95, 64}, {288, 95, 65}}},
-        PlacementCase{"BackupDividesTheDurationByTheDivisionsInWholeQuarters",
+        PlacementCase{"BackupMovesBackByItsExactDuration",
                       {Note("quarter", "C"), Note("quarter", "D"), Backup(3), Note("quarter", "A", 3)},
                       2,
-                      {{0, 95, 60}, {96, 95, 62}, {96, 95, 57}}},
+                      {{0, 95, 60}, {48, 95, 57}, {96, 95, 62}}},
         PlacementCase{"DivisionsZeroCountAsOne",
                       {Note("quarter", "C"), Note("quarter", "D"), Backup(2), Note("quarter", "A", 3)},
                       0,
@@ -313,7 +283,7 @@ TEST_F(MusicXmlBuild, PitchFollowsTheAlterationInAnyKey) {
     EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 95, 66}, {96, 95, 65}, {192, 95, 71}, {288, 95, 73}}));
     std::vector<int> accidentals;
     for (const midi::CMidiEvent& event : Track(1).GetEvents()) {
-        if (const midi::CNoteOnMessage* note = NoteOnAt(event))
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
             accidentals.push_back(note->GetAccidental());
     }
     EXPECT_EQ(accidentals, (std::vector<int>{2, 1, 2, 3}));
@@ -393,11 +363,16 @@ TEST_F(MusicXmlBuild, QuarterPickupMakesAOneQuarterFirstMeasure) {
     EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 95, 55}, {96, 95, 60}}));
 }
 
-TEST_F(MusicXmlBuild, EighthPickupIn68AddsNoChange) {
+// A pickup is as long as its notes reach, counted in the meter's beat type, and
+// the meter holds from the next measure on.
+TEST_F(MusicXmlBuild, EighthPickupIn68IsOneEighthLong) {
     AddPart(Part({Pickup(WithTime(Measure(0, {Note("eighth", "G", 3)}), 6, 8)), Measure(1, {Note("quarter", "C")})}));
     Build();
+    std::vector<std::tuple<int, int, int>> meters;
     for (const MeterKeyEntry& change : m_song.GetMeasureInfo().GetChanges())
-        EXPECT_NE(change.numerator, 6);
+        meters.emplace_back(change.nMeasureStart, change.numerator, change.denominator);
+    EXPECT_EQ(meters, (std::vector<std::tuple<int, int, int>>{{0, 1, 8}, {1, 6, 8}}));
+    EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 47, 55}, {48, 95, 60}}));
 }
 
 TEST_F(MusicXmlBuild, GridHoldsEveryMeasureOfTheDocumentBeforePlacement) {
@@ -441,9 +416,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 {}},
                       TempoCase{"PerMinuteZeroGivesNoChange", {Metronome(0, 0)}, 1, {}},
-                      TempoCase{"PositionAndOffsetMoveIntoTheMeasure", {Metronome(0, 100, 2.5f, 1)}, 2,
-                                {{192 + 48 + 48, 600000}}},
-                      TempoCase{"OffsetWithDivisionsZeroCountsQuarters", {Metronome(0, 120, 1.0f, 1)}, 0,
+                      TempoCase{"PositionAndOffsetMoveIntoTheMeasure", {Metronome(0, 100, 2, 1)}, 2,
+                                {{192 + 48, 600000}}},
+                      TempoCase{"OffsetWithDivisionsZeroCountsQuarters", {Metronome(0, 120, 1, 1)}, 0,
                                 {{192, 500000}}}),
     [](const ::testing::TestParamInfo<TempoCase>& testInfo) { return std::string(testInfo.param.name); });
 
@@ -460,17 +435,21 @@ TEST_F(MusicXmlBuild, TitleComesFromTheWorkOrTheFirstCreditPage) {
     EXPECT_EQ(title.GetText(CTitleTexts::kLyricist), QStringLiteral("Poet"));
 }
 
-TEST_F(MusicXmlBuild, MoreThan64PartsEndTheBuild) {
-    for (int i = 0; i < 65; ++i)
-        AddPart(Part({}));
-    EXPECT_THROW(m_file.BuildSong(m_song, m_groups, m_input), std::invalid_argument);
+// The song takes every part, as many as its files can hold.
+TEST_F(MusicXmlBuild, MoreThan64PartsAreAllImported) {
+    for (int i = 0; i < 70; ++i)
+        AddPart(Part({Measure(1, {Note("quarter", "C")})}));
+    Build();
+    ASSERT_EQ(m_song.GetTrackCount(), 71);
+    EXPECT_EQ(NotesOf(Track(70)), (std::vector<PlacedKey>{{0, 95, 60}}));
+    EXPECT_TRUE(m_file.Report().messages.empty());
 }
 
 TEST_F(MusicXmlBuild, FailedImportGivesNoSongAndSaysSo) {
-    for (int i = 0; i < 65; ++i)
-        AddPart(Part({}));
+    AddPart(Part({Measure(1, {Note("quarter", "C")})}));
     CImportSlurBuilder slurs;
-    const ImportedSong imported = m_file.BuildImportedSong(96, SongOptions{}, m_input, slurs);
+    // No song can be built at 0 ticks per quarter.
+    const ImportedSong imported = m_file.BuildImportedSong(0, SongOptions{}, m_input, slurs);
     EXPECT_EQ(imported.song, nullptr);
     EXPECT_EQ(imported.groups, nullptr);
     EXPECT_EQ(imported.report.messages,

@@ -3,40 +3,31 @@
 #include "model/InstrumentGroups.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/NoteOnMessage.h"
 #include "model/TempoMap.h"
 #include "symbols/ImportSlurBuilder.h"
+#include "tests/fileio/MusicXmlNotes.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// A note as it lies in the song: start tick, length and key.
-struct Placed {
-    int tick;
-    int length;
-    int key;
-    friend bool operator==(const Placed&, const Placed&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Placed& n) {
-        return os << "{" << n.tick << ", " << n.length << ", " << n.key << "}";
-    }
-};
+using musicxmltest::NotesOf;
+using musicxmltest::Placed;
+using musicxmltest::TemposOf;
 
-std::vector<Placed> NotesOf(const midi::CMidiTrack& track) {
-    std::vector<Placed> notes;
-    for (const midi::CMidiEvent& event : track.GetEvents()) {
-        if (event.IsNoteOn())
-            notes.push_back({event.GetTick(), static_cast<const midi::CNoteOnMessage*>(event.GetMessage())->GetNoteLength(),
-                             event.AsChannelMessage()->GetData1()});
-    }
-    return notes;
-}
+// The one message of a document that is not MusicXML.
+const std::vector<platform::MessageBoxRequest> kNotMusicXml = {{QStringLiteral("当前文件不是标准的MusicXML文件!"),
+                                                                QStringLiteral("注意"), platform::MsgButtons::Ok,
+                                                                platform::MsgIcon::Warning}};
 
 // A partwise document of one 4/4 part in C major with divisions 2, around the
 // measures given.
@@ -50,7 +41,17 @@ std::string Score(const std::string& partList, const std::string& parts) {
            partList + "</part-list>" + parts + "</score-partwise>";
 }
 
-std::string Part(const std::string& measures) { return "<part id=\"P1\">" + measures + "</part>"; }
+std::string Part(const std::string& measures, int number = 1) {
+    return "<part id=\"P" + std::to_string(number) + "\">" + measures + "</part>";
+}
+
+// The part list of parts P1 to Pn.
+std::string PartList(int parts) {
+    std::string list;
+    for (int p = 1; p <= parts; ++p)
+        list += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part " + std::to_string(p) + "</part-name></score-part>";
+    return list;
+}
 
 const std::string kOnePart = "<score-part id=\"P1\"><part-name>Melody</part-name></score-part>";
 const std::string kFirstAttributes =
@@ -62,6 +63,33 @@ std::string Note(const char* step, int octave, const char* type, const std::stri
     return "<note>" + inside + "<pitch><step>" + step + "</step><octave>" + std::to_string(octave) +
            "</octave></pitch><duration>2</duration><type>" + type + "</type>" + after + "</note>";
 }
+
+std::string Voice(int voice) { return "<voice>" + std::to_string(voice) + "</voice>"; }
+std::string Staff(int staff) { return "<staff>" + std::to_string(staff) + "</staff>"; }
+std::string Tied(const char* type) { return std::string("<notations><tied type=\"") + type + "\"/></notations>"; }
+std::string Backup(int duration) { return "<backup><duration>" + std::to_string(duration) + "</duration></backup>"; }
+std::string Forward(int duration) { return "<forward><duration>" + std::to_string(duration) + "</duration></forward>"; }
+std::string Tuplet(int actual, int normal) {
+    return "<time-modification><actual-notes>" + std::to_string(actual) + "</actual-notes><normal-notes>" +
+           std::to_string(normal) + "</normal-notes></time-modification>";
+}
+std::string Measure(const char* number, const std::string& content, const char* attributes = "") {
+    return std::string("<measure number=\"") + number + "\"" + attributes + ">" + content + "</measure>";
+}
+std::string Metronome(const char* unit, const char* perMinute, const std::string& more = "") {
+    return std::string("<direction><direction-type><metronome><beat-unit>") + unit + "</beat-unit>" + more +
+           "<per-minute>" + perMinute + "</per-minute></metronome></direction-type></direction>";
+}
+
+// The notes of the track by tick, key and length, whatever order one tick's notes were inserted in.
+std::vector<Placed> SortedNotesOf(const midi::CMidiTrack& track) {
+    std::vector<Placed> notes = NotesOf(track);
+    std::sort(notes.begin(), notes.end(), [](const Placed& a, const Placed& b) {
+        return std::tie(a.tick, a.key, a.length) < std::tie(b.tick, b.key, b.length);
+    });
+    return notes;
+}
+
 
 class MusicXmlImport : public ::testing::Test {
 protected:
@@ -197,10 +225,7 @@ TEST_F(MusicXmlImport, DocumentsThatAreNotPartwiseAreRefusedAndCancellingIsQuiet
         SCOPED_TRACE(c.name);
         const ImportedSong imported = Import(c.document);
         EXPECT_EQ(imported.song, nullptr);
-        EXPECT_EQ(imported.report.messages,
-                  (std::vector<platform::MessageBoxRequest>{{QStringLiteral("当前文件不是标准的MusicXML文件!"),
-                                                             QStringLiteral("注意"), platform::MsgButtons::Ok,
-                                                             platform::MsgIcon::Warning}}));
+        EXPECT_EQ(imported.report.messages, kNotMusicXml);
         EXPECT_EQ(imported.report.lastNote, std::nullopt);
     }
     CXmlDataFile xml;
@@ -223,7 +248,243 @@ TEST_F(MusicXmlImport, GeneratedLargeDocument) {
     EXPECT_EQ(NotesOf(second).size(), 100u * 9 + 100u * 8);
     EXPECT_EQ(second.GetVerseText(0).count(QStringLiteral("la/")), 200);
     EXPECT_EQ(second.GetVerseText(1).count(QStringLiteral("lu/")), 200);
+    EXPECT_EQ(second.GetSymbols().size(), 200u) << "a slur over each measure's triplet";
     EXPECT_GT(imported.song->GetMeasureInfo().GetMeasureCount(), 199);
+}
+
+} // namespace
+
+namespace {
+
+// One small document per fault the import once had, checked note for note at 96
+// ticks per quarter: the notes of each track from track 1 on.
+struct DocumentCase {
+    const char* name;
+    // The part elements, P1 to Pn.
+    std::vector<std::string> parts;
+    std::vector<std::vector<Placed>> tracks;
+};
+
+class MusicXmlDocuments : public MusicXmlImport, public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(MusicXmlDocuments, PlaceEveryNote) {
+    const DocumentCase& c = GetParam();
+    std::string parts;
+    for (std::size_t p = 0; p < c.parts.size(); ++p)
+        parts += Part(c.parts[p], static_cast<int>(p) + 1);
+    const ImportedSong imported = Import(Score(PartList(static_cast<int>(c.parts.size())), parts));
+    ASSERT_NE(imported.song, nullptr);
+    EXPECT_TRUE(imported.report.messages.empty());
+    ASSERT_EQ(imported.song->GetTrackCount(), static_cast<int>(c.tracks.size()) + 1);
+    for (std::size_t t = 0; t < c.tracks.size(); ++t) {
+        SCOPED_TRACE(t + 1);
+        EXPECT_EQ(SortedNotesOf(*imported.song->GetTrack(static_cast<int>(t) + 1)), c.tracks[t]);
+    }
+}
+
+// The first measure of a 4/4 part in C major with divisions 2 (a quarter is 2).
+std::string First(const std::string& content) { return Measure("1", kFirstAttributes + content); }
+
+const std::string kDivisions4 = "<attributes><divisions>4</divisions></attributes>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MusicXmlDocuments,
+    ::testing::Values(
+        // Two voices tie the same pitch: a stop ends the tie of its own voice.
+        DocumentCase{"TiesMatchByVoice",
+                     {First(Note("G", 4, "whole", Voice(1), Tied("start")) + Backup(8) +
+                            Note("G", 4, "half", Voice(2), Tied("start")) + Note("G", 4, "half", Voice(2), Tied("stop"))) +
+                      Measure("2", Note("G", 4, "whole", Voice(1), Tied("stop")))},
+                     {{{0, 383, 67}, {0, 767, 67}}}},
+        // Each stop ends one tie, and no stop sounds again.
+        DocumentCase{"EachStopEndsOneTie",
+                     {First(Note("G", 4, "whole", Voice(1), Tied("start")) + Backup(8) +
+                            Note("G", 4, "whole", Voice(2), Tied("start"))) +
+                      Measure("2", Note("G", 4, "whole", Voice(1), Tied("stop")) + Backup(8) +
+                                       Note("G", 4, "whole", Voice(2), Tied("stop")))},
+                     {{{0, 767, 67}, {0, 767, 67}}}},
+        // A stop on the second staff does not end a tie of the first.
+        DocumentCase{"TiesMatchByStaff",
+                     {First(Note("C", 4, "whole", Staff(1), Tied("start")) + Backup(8) +
+                            Note("C", 4, "whole", Staff(2), Tied("stop"))) +
+                      Measure("2", Note("C", 4, "whole", Staff(1), Tied("stop")) + Backup(8) +
+                                       Note("E", 3, "whole", Staff(2)))},
+                     {{{0, 767, 60}}, {{0, 383, 60}, {384, 383, 52}}}},
+        DocumentCase{"ForwardMovesTheCursor",
+                     {First(Note("C", 4, "quarter") + Forward(4) + Note("D", 4, "quarter"))},
+                     {{{0, 95, 60}, {288, 95, 62}}}},
+        // Back by one and a half quarters, then forward by half a quarter.
+        DocumentCase{"BackupAndForwardMoveByTheirExactDuration",
+                     {First(Note("C", 4, "half") + Backup(3) + Note("E", 4, "quarter") + Forward(1) +
+                            Note("G", 4, "quarter"))},
+                     {{{0, 191, 60}, {48, 95, 64}, {192, 95, 67}}}},
+        // Divisions 2 in the first measure and 8 in the second: each backup goes back two quarters.
+        DocumentCase{"DivisionsTakeEffectFromTheirMeasureOn",
+                     {First(Note("C", 4, "whole") + Backup(4) + Note("E", 4, "half")) +
+                      Measure("2", "<attributes><divisions>8</divisions></attributes>" + Note("D", 4, "whole") +
+                                       Backup(16) + Note("F", 4, "half"))},
+                     {{{0, 383, 60}, {192, 191, 64}, {384, 383, 62}, {576, 191, 65}}}},
+        // Ten quintuplet sixteenths fill two quarters: each starts at its exact place, rounded once.
+        DocumentCase{"TupletRunsKeepTheirExactPlaces",
+                     {First([] {
+                          std::string run;
+                          for (int i = 0; i < 10; ++i)
+                              run += Note("C", 5, "16th", "", Tuplet(5, 4));
+                          return run + Note("D", 5, "half");
+                      }())},
+                     {{{0, 19, 72},
+                       {19, 19, 72},
+                       {38, 20, 72},
+                       {58, 19, 72},
+                       {77, 19, 72},
+                       {96, 19, 72},
+                       {115, 19, 72},
+                       {134, 20, 72},
+                       {154, 19, 72},
+                       {173, 19, 72},
+                       {192, 191, 74}}}},
+        DocumentCase{"DottedTupletNotesKeepTheirDots",
+                     {First(Note("C", 4, "eighth", "", "<dot/>" + Tuplet(3, 2)) + Note("D", 4, "16th", "", Tuplet(3, 2)) +
+                            Note("E", 4, "eighth", "", Tuplet(3, 2)) + Note("F", 4, "quarter"))},
+                     {{{0, 48, 60}, {48, 16, 62}, {64, 32, 64}, {96, 95, 65}}}},
+        DocumentCase{"NoteWithoutTypeLastsItsDuration",
+                     {First("<note><pitch><step>C</step><octave>4</octave></pitch><duration>3</duration></note>" +
+                            Note("D", 4, "quarter"))},
+                     {{{0, 143, 60}, {144, 95, 62}}}},
+        // In 3/4 a measure rest fills three quarters, and the backup after it goes back to the start.
+        DocumentCase{"MeasureRestLastsItsDuration",
+                     {Measure("1", "<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>4</beat-type>"
+                                   "</time></attributes><note><rest measure=\"yes\"/><duration>6</duration>" +
+                                       Voice(1) + "</note>" + Backup(6) + Note("E", 4, "quarter", "", Voice(2)) +
+                                       Note("G", 4, "half", "", Voice(2)))},
+                     {{{0, 95, 64}, {96, 191, 67}}}},
+        // A B-flat instrument sounds a tone lower; from the second measure on one octave lower instead.
+        DocumentCase{"TranspositionGivesTheSoundingPitch",
+                     {First("<attributes><transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>"
+                            "</attributes>" +
+                            Note("D", 5, "whole")) +
+                      Measure("2", "<attributes><transpose><chromatic>0</chromatic><octave-change>-1</octave-change>"
+                                   "</transpose></attributes>" +
+                                       Note("E", 4, "whole"))},
+                     {{{0, 383, 72}, {384, 383, 52}}}},
+        // A pickup numbered 1 and a measure numbered 2 stand one after the other.
+        DocumentCase{"PickupNumberedOneStandsBeforeTheFirstMeasure",
+                     {Measure("1", kFirstAttributes + Note("G", 4, "quarter"), " implicit=\"yes\"") +
+                      Measure("2", Note("C", 5, "whole"))},
+                     {{{0, 95, 67}, {96, 383, 72}}}},
+        DocumentCase{"RepeatedAndNonNumericMeasureNumbersStandInDocumentOrder",
+                     {First(Note("C", 4, "whole")) + Measure("1", Note("D", 4, "whole")) +
+                      Measure("A", Note("E", 4, "whole")) + Measure("B", Note("F", 4, "whole"))},
+                     {{{0, 383, 60}, {384, 383, 62}, {768, 383, 64}, {1152, 383, 65}}}},
+        // A piano pickup of one quarter on each staff is one quarter long.
+        DocumentCase{"PickupOnTwoStavesIsAsLongAsTheCursorReaches",
+                     {Measure("0", kFirstAttributes + Note("G", 4, "quarter", "", Staff(1)) + Backup(2) +
+                                       Note("G", 3, "quarter", "", Staff(2)),
+                              " implicit=\"yes\"") +
+                      Measure("1", Note("C", 5, "whole", "", Staff(1)) + Backup(8) + Note("C", 3, "whole", "", Staff(2)))},
+                     {{{0, 95, 67}, {96, 383, 72}}, {{0, 95, 55}, {96, 383, 48}}}},
+        // Octaves and alterations of any size are held at the ends of their ranges.
+        DocumentCase{"PitchesOfAnySizeSaturate",
+                     {First("<note><pitch><step>C</step><alter>2147483647</alter><octave>2147483647</octave></pitch>"
+                            "<duration>2</duration><type>quarter</type></note>"
+                            "<note><pitch><step>D</step><alter>-2147483648</alter><octave>-2147483648</octave></pitch>"
+                            "<duration>2</duration><type>quarter</type></note>"
+                            "<note><pitch><step>E</step><octave>4</octave></pitch><duration>2</duration><type>half</type>" +
+                            Tuplet(2147483647, 1) + "</note>")},
+                     {{{0, 95, 122}, {96, 95, 0}, {192, 1, 64}}}},
+        DocumentCase{"TranspositionsOfAnySizeSaturate",
+                     {First("<attributes><transpose><chromatic>-2147483648</chromatic>"
+                            "<octave-change>2147483647</octave-change></transpose></attributes>" +
+                            Note("C", 4, "whole"))},
+                     {{{0, 383, 60 - 127 + 120}}}}),
+    [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
+
+// Tempos at 96 ticks per quarter, in (tick, microseconds per quarter).
+struct TempoCase {
+    const char* name;
+    std::string content;
+    std::vector<std::pair<int, int>> tempos;
+};
+
+class MusicXmlTempos : public MusicXmlImport, public ::testing::WithParamInterface<TempoCase> {};
+
+TEST_P(MusicXmlTempos, ConvertToQuarterNotesPerMinuteAtTheCursor) {
+    const ImportedSong imported = Import(Score(kOnePart, Part(First(GetParam().content))));
+    ASSERT_NE(imported.song, nullptr);
+    EXPECT_EQ(TemposOf(*imported.song), GetParam().tempos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, MusicXmlTempos,
+    ::testing::Values(
+        TempoCase{"HalfAt60IsAQuarterAt120", Metronome("half", "60") + Note("C", 4, "whole"), {{0, 500000}}},
+        TempoCase{"DottedQuarterAt80IsAQuarterAt120", Metronome("quarter", "80", "<beat-unit-dot/>"), {{0, 500000}}},
+        TempoCase{"TheSoundsTempoCounts",
+                  "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>60</per-minute>"
+                  "</metronome></direction-type><sound tempo=\"90\"/></direction>",
+                  {{0, 666667}}},
+        TempoCase{"ASoundOfTheMeasureStandsAtTheCursor", Note("C", 4, "half") + "<sound tempo=\"150\"/>",
+                  {{192, 400000}}},
+        TempoCase{"SlowRatesAreHeldAtTheSlowestTempo", Metronome("quarter", "2"), {{0, 7500000}}},
+        TempoCase{"FastRatesAreHeldAtTheFastestTempo", Metronome("quarter", "2147483647"), {{0, 60000}}},
+        TempoCase{"AMarkAfterAChordStandsAfterTheChord",
+                  Note("C", 4, "quarter") + Note("E", 4, "quarter", "<chord/>") + Note("G", 4, "quarter", "<chord/>") +
+                      Metronome("quarter", "60"),
+                  {{96, 1000000}}},
+        TempoCase{"AMarkAfterABackupStandsWhereTheBackupLeftTheCursor",
+                  Note("C", 4, "whole") + Backup(8) + Note("E", 4, "quarter", "", Voice(2)) + Metronome("quarter", "60"),
+                  {{96, 1000000}}}),
+    [](const ::testing::TestParamInfo<TempoCase>& info) { return std::string(info.param.name); });
+
+// A part of unpitched notes sounds on the drum channel at its display pitches.
+TEST_F(MusicXmlImport, UnpitchedPartSoundsOnTheDrumChannel) {
+    const auto drum = [](const char* step, int octave) {
+        return std::string("<note><unpitched><display-step>") + step + "</display-step><display-octave>" +
+               std::to_string(octave) + "</display-octave></unpitched><duration>2</duration><type>quarter</type></note>";
+    };
+    const std::string percussion = First(drum("C", 5) + drum("E", 4) + "<note><rest/><duration>4</duration></note>");
+    const std::string flute = First(Note("A", 4, "whole"));
+    const ImportedSong imported = Import(Score(PartList(2), Part(percussion, 1) + Part(flute, 2)));
+    ASSERT_NE(imported.song, nullptr);
+    EXPECT_TRUE(imported.report.messages.empty());
+    EXPECT_EQ(imported.song->GetTrack(1)->GetChannel(), 9);
+    EXPECT_EQ(NotesOf(*imported.song->GetTrack(1)), (std::vector<Placed>{{0, 95, 72}, {96, 95, 64}}));
+    EXPECT_EQ(imported.song->GetTrack(2)->GetChannel(), 1);
+    EXPECT_EQ(NotesOf(*imported.song->GetTrack(2)), (std::vector<Placed>{{0, 383, 69}}));
+
+    // In a part of pitched notes the unpitched ones are left out, and the report says so.
+    const ImportedSong mixed = Import(Score(kOnePart, Part(First(Note("A", 4, "half") + drum("C", 5)))));
+    ASSERT_NE(mixed.song, nullptr);
+    EXPECT_NE(mixed.song->GetTrack(1)->GetChannel(), 9);
+    EXPECT_EQ(NotesOf(*mixed.song->GetTrack(1)), (std::vector<Placed>{{0, 191, 69}}));
+    EXPECT_EQ(mixed.report.messages,
+              (std::vector<platform::MessageBoxRequest>{{QStringLiteral("有音高声部中的打击乐音符没有导入!"),
+                                                         QStringLiteral("注意"), platform::MsgButtons::Ok,
+                                                         platform::MsgIcon::Warning}}));
+}
+
+// The syllables sung on one note across an elision stay on that note, joined.
+TEST_F(MusicXmlImport, ElidedSyllablesShareTheirNote) {
+    const std::string elided = Note("C", 4, "half", "",
+                                    "<lyric number=\"1\"><syllabic>single</syllabic><text>che</text><elision>‿</elision>"
+                                    "<syllabic>single</syllabic><text>a</text></lyric>");
+    const std::string plain = Note("D", 4, "half", "", "<lyric number=\"1\"><text>mo</text></lyric>");
+    const ImportedSong imported = Import(Score(kOnePart, Part(First(elided + plain))));
+    ASSERT_NE(imported.song, nullptr);
+    EXPECT_EQ(imported.song->GetTrack(1)->GetVerseText(0), QStringLiteral("che a/mo/"));
+}
+
+// A document that is not well-formed is refused as a whole, whatever of it could be read.
+TEST_F(MusicXmlImport, MalformedDocumentIsRefused) {
+    const std::string whole = Score(kOnePart, Part(First(Note("C", 4, "whole")) + Measure("2", Note("D", 4, "whole"))));
+    for (const std::string& document : {whole.substr(0, whole.find("<measure number=\"2\"") + 30),
+                                        whole.substr(0, whole.find("</part>")) + "</measure></score-partwise>"}) {
+        const ImportedSong imported = Import(document);
+        EXPECT_EQ(imported.song, nullptr);
+        EXPECT_EQ(imported.report.messages, kNotMusicXml);
+        EXPECT_EQ(imported.report.lastNote, std::nullopt);
+    }
+    EXPECT_NE(Import(whole).song, nullptr);
 }
 
 } // namespace

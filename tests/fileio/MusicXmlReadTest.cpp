@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -429,7 +428,7 @@ TEST_F(MusicXmlRead, Attributes) {
             <clef><sign>G</sign><line>2</line></clef>
             <clef number="2"><sign>F</sign><line>4</line></clef>
             <clef number="3"><sign>C</sign><line>3</line></clef>
-            <transpose><chromatic>-2</chromatic></transpose>
+            <transpose><diatonic>-1</diatonic><chromatic>-2</chromatic><octave-change>-1</octave-change></transpose>
         </attributes>)")
                                                          .attributes;
     EXPECT_EQ(attributes.divisions, 24);
@@ -445,6 +444,9 @@ TEST_F(MusicXmlRead, Attributes) {
     EXPECT_EQ(attributes.clef2Number, 2);
     EXPECT_EQ(attributes.clef2Sign, Text("F")) << "the clef numbered 3 fills nothing";
     EXPECT_EQ(attributes.clef2Line, 4);
+    EXPECT_EQ(attributes.transposePresent, 1);
+    EXPECT_EQ(attributes.chromatic, -2);
+    EXPECT_EQ(attributes.octaveChange, -1);
     EXPECT_EQ(m_file.Score().currentDivisions, 24);
 }
 
@@ -472,22 +474,28 @@ TEST_F(MusicXmlRead, AttributesEdgeValues) {
     EXPECT_EQ(plain.timePresent, 0);
     EXPECT_EQ(plain.beats, 4);
     EXPECT_EQ(plain.mode, Text("major"));
+    EXPECT_EQ(plain.transposePresent, 0);
 }
 
-// The current divisions carry from part to part; 0 is kept as written.
+// A part starts with the divisions in force after the part before it; a measure
+// keeps its own as written, and a value below 1 changes nothing in force.
 TEST_F(MusicXmlRead, DivisionsCarryToTheNextPart) {
     const ImportedScore& score = Read(R"(
-        <part id="P1"><measure number="1"><attributes><divisions>4</divisions></attributes></measure></part>
+        <part id="P1"><measure number="1"><attributes><divisions>4</divisions></attributes></measure>
+            <measure number="2"><attributes><divisions>6</divisions></attributes></measure></part>
         <part id="P2"><measure number="1"/></part>
         <part id="P3"><measure number="1"><attributes><divisions>0</divisions></attributes></measure></part>
         <part id="P4"/>)");
     ASSERT_EQ(score.parts.size(), 4u);
-    EXPECT_EQ(score.parts[0].divisions, 4);
-    EXPECT_EQ(score.parts[1].divisions, 4);
+    EXPECT_EQ(score.parts[0].divisions, 1);
+    EXPECT_EQ(score.parts[0].measures[0].attributes.divisions, 4);
+    EXPECT_EQ(score.parts[0].measures[1].attributes.divisions, 6);
+    EXPECT_EQ(score.parts[1].divisions, 6);
     EXPECT_EQ(score.parts[1].measures[0].attributes.divisions, 0);
-    EXPECT_EQ(score.parts[2].divisions, 0);
-    EXPECT_EQ(score.parts[3].divisions, 0);
-    EXPECT_EQ(score.currentDivisions, 0);
+    EXPECT_EQ(score.parts[2].divisions, 6);
+    EXPECT_EQ(score.parts[2].measures[0].attributes.divisions, 0);
+    EXPECT_EQ(score.parts[3].divisions, 6);
+    EXPECT_EQ(score.currentDivisions, 6);
 }
 
 TEST_F(MusicXmlRead, NoteChildren) {
@@ -502,13 +510,16 @@ TEST_F(MusicXmlRead, NoteChildren) {
             <notehead filled="no">diamond</notehead>
             <staff>2.7</staff><beam number="1">begin</beam>
             <lyric number="1" default-y="-80" relative-x="4" justify="left"><syllabic>begin</syllabic>
-                <text>A</text><elision/><syllabic>end</syllabic><text>men</text></lyric>
+                <text>A</text><elision/><syllabic>middle</syllabic><text>ve</text><elision>‿</elision>
+                <syllabic>end</syllabic><text>men</text></lyric>
             <lyric number="2"><text>Oh</text></lyric>
         </note>
         <note><grace slash="yes"/><chord/><pitch><alter>0.5</alter><step>D</step><octave>x</octave></pitch>
             <rest/></note>
-        <note><rest measure="yes"/><type>whole</type></note>)");
-    ASSERT_EQ(notes.size(), 3u);
+        <note><rest measure="yes"/><type>whole</type></note>
+        <note><unpitched><display-step>E</display-step><display-octave>4</display-octave></unpitched>
+            <duration>1</duration><instrument id="P1-I36"/><type>quarter</type></note>)");
+    ASSERT_EQ(notes.size(), 4u);
     const ImportedNote& note = notes[0];
     EXPECT_EQ(note.defaultX, 83);
     EXPECT_EQ(note.defaultY, -20);
@@ -517,6 +528,7 @@ TEST_F(MusicXmlRead, NoteChildren) {
     EXPECT_EQ(note.pitch.octave, 4);
     EXPECT_EQ(note.pitch.chord, 0);
     EXPECT_EQ(note.duration, 3);
+    EXPECT_EQ(note.durationPresent, 1);
     EXPECT_EQ(note.voice, 2);
     EXPECT_EQ(note.type, Text("eighth"));
     EXPECT_EQ(note.dots, 1);
@@ -540,8 +552,8 @@ TEST_F(MusicXmlRead, NoteChildren) {
     EXPECT_EQ(lyric.relativeX, 4);
     EXPECT_EQ(lyric.justify, 0) << "a word reads 0";
     EXPECT_EQ(lyric.elision, 1);
-    EXPECT_EQ(lyric.syllabicBeforeElision, Text("begin"));
-    EXPECT_EQ(lyric.textBeforeElision, Text("A"));
+    EXPECT_EQ(lyric.syllabicBeforeElision, Text("middle"));
+    EXPECT_EQ(lyric.textBeforeElision, Text("A ve")) << "every syllable before the last elision";
     EXPECT_EQ(lyric.syllabic, Text("end"));
     EXPECT_EQ(lyric.text, Text("men"));
     EXPECT_EQ(note.lyrics[1].text, Text("Oh"));
@@ -556,11 +568,19 @@ TEST_F(MusicXmlRead, NoteChildren) {
     EXPECT_EQ(grace.rest, 1);
     EXPECT_EQ(grace.measureRest, 0);
     EXPECT_EQ(grace.duration, 2) << "no duration element";
+    EXPECT_EQ(grace.durationPresent, 0);
     EXPECT_EQ(grace.staff, 0);
+    EXPECT_EQ(grace.unpitched, 0);
 
     EXPECT_EQ(notes[2].measureRest, 1);
     EXPECT_EQ(notes[2].pitch.step, Text("C")) << "no pitch";
     EXPECT_EQ(notes[2].pitch.octave, 5);
+
+    const ImportedNote& drum = notes[3];
+    EXPECT_EQ(drum.unpitched, 1);
+    EXPECT_EQ(drum.pitch.step, Text("E")) << "the display step";
+    EXPECT_EQ(drum.pitch.octave, 4);
+    EXPECT_EQ(drum.type, Text("quarter"));
 }
 
 TEST_F(MusicXmlRead, NotationsSlursTiedMarksAndDynamics) {
@@ -594,47 +614,42 @@ TEST_F(MusicXmlRead, NotationsSlursTiedMarksAndDynamics) {
     EXPECT_EQ(note.dynamicsText, QString()) << "its content is an element";
 }
 
-TEST_F(MusicXmlRead, BackupsBecomeBackupRecords) {
+TEST_F(MusicXmlRead, BackupsAndForwardsBecomeRecords) {
     const std::vector<ImportedNote>& notes = ReadNotes(R"(
         <note><type>quarter</type></note>
         <backup><duration>3</duration></backup>
         <backup/>
-        <backup><footnote>x</footnote><duration>5</duration></backup>)");
-    ASSERT_EQ(notes.size(), 4u);
+        <backup><footnote>x</footnote><duration>5</duration></backup>
+        <forward><duration>7</duration><voice>2</voice></forward>
+        <forward/>)");
+    ASSERT_EQ(notes.size(), 6u);
     EXPECT_EQ(notes[0].backup, 0);
+    EXPECT_EQ(notes[0].forward, 0);
     const int durations[] = {3, 0, 0};
     for (std::size_t i = 1; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(notes[i].backup, 1);
+        EXPECT_EQ(notes[i].forward, 0);
         EXPECT_EQ(notes[i].backupDuration, durations[i - 1]);
         EXPECT_EQ(notes[i].duration, 2);
         EXPECT_EQ(notes[i].type, QString());
     }
+    EXPECT_EQ(notes[4].forward, 1);
+    EXPECT_EQ(notes[4].backup, 0);
+    EXPECT_EQ(notes[4].duration, 7);
+    EXPECT_EQ(notes[4].durationPresent, 1);
+    EXPECT_EQ(notes[5].forward, 1);
+    EXPECT_EQ(notes[5].durationPresent, 0) << "a forward without a duration moves nothing";
 }
 
-// -- Directions and the quarter position ------------------------------------
+// -- Directions and their places ----------------------------------------------
 
-// A direction after one note stands at that note's length in quarters.
-TEST_F(MusicXmlRead, TheQuarterPositionAddsEachNotesTypedLength) {
-    struct Case {
-        const char* note;
-        float quarters;
-    };
-    for (const Case& c : {Case{"<type>quarter</type>", 1.0f}, Case{"<type>quarter</type><dot/>", 1.5f},
-                          Case{"<type>half</type><dot/><dot/>", 3.5f},
-                          Case{"<type>eighth</type><dot/><dot/><dot/>", 0.5f},
-                          Case{"<rest measure=\"yes\"/><type>whole</type>", 0.0f}, Case{"<type>breve</type>", 0.0f},
-                          Case{"<duration>4</duration>", 0.0f}}) {
-        SCOPED_TRACE(c.note);
-        ReadMeasure(std::string("<note>") + c.note + "</note><direction/>");
-        ASSERT_EQ(m_file.Score().directions.size(), 1u);
-        EXPECT_FLOAT_EQ(m_file.Score().directions[0].quarterPosition, c.quarters);
-    }
-}
-
+// A direction stands after the records before it in its measure; its measure
+// is the measure's place in its part, whatever the measure's number.
 TEST_F(MusicXmlRead, DirectionsAndTheirPositions) {
     const ImportedScore& score = Read(R"(
-        <part id="P1">
+        <part id="P1"><measure number="1"><direction/></measure></part>
+        <part id="P2">
         <measure number="3">
             <print new-system="yes"/>
             <direction placement="above"><direction-type><metronome><beat-unit>half</beat-unit>
@@ -650,38 +665,54 @@ TEST_F(MusicXmlRead, DirectionsAndTheirPositions) {
         <measure number="4">
             <note><type>half</type></note>
             <direction><direction-type><words>a tempo</words></direction-type>
-                <direction-type><metronome parentheses="no"><beat-unit>quarter</beat-unit>
+                <direction-type><metronome parentheses="no"><beat-unit>quarter</beat-unit><beat-unit-dot/>
                     <per-minute>72.5</per-minute></metronome><metronome><per-minute>90</per-minute></metronome>
                 </direction-type></direction>
         </measure>
-        <measure number="-2147483648"><direction/></measure>
+        <measure number="-2147483648"><note><type>half</type></note><sound tempo="96.5"/><sound dynamics="80"/>
+        </measure>
         </part>)");
     const std::vector<ImportedDirection>& directions = score.directions;
-    ASSERT_EQ(directions.size(), 4u);
-    EXPECT_EQ(directions[0].beatUnit, Text("half"));
-    EXPECT_EQ(directions[0].perMinute, 60);
-    EXPECT_EQ(directions[0].hasMetronome, 1);
-    EXPECT_EQ(directions[0].measureIndex, 2);
-    EXPECT_FLOAT_EQ(directions[0].quarterPosition, 0.0f);
+    ASSERT_EQ(directions.size(), 5u) << "a sound without a tempo is no direction";
+    EXPECT_EQ(directions[0].part, 0);
+    EXPECT_EQ(directions[0].measureIndex, 0);
+    EXPECT_EQ(directions[0].hasMetronome, 0);
+    EXPECT_EQ(directions[0].soundTempo, 0.0);
 
-    EXPECT_EQ(directions[1].beatUnit, Text("quarter"));
-    EXPECT_EQ(directions[1].perMinute, 120);
-    EXPECT_EQ(directions[1].hasMetronome, 0) << "words only";
-    EXPECT_EQ(directions[1].offset, -3);
-    EXPECT_EQ(directions[1].voice, 2);
-    EXPECT_EQ(directions[1].staff, 1);
-    EXPECT_FLOAT_EQ(directions[1].quarterPosition, 2.0f) << "chord notes count, forward and backup do not";
+    const ImportedDirection& metronome = directions[1];
+    EXPECT_EQ(metronome.beatUnit, Text("half"));
+    EXPECT_EQ(metronome.beatUnitDots, 0);
+    EXPECT_EQ(metronome.perMinute, 60);
+    EXPECT_EQ(metronome.hasMetronome, 1);
+    EXPECT_EQ(metronome.soundTempo, 120.0);
+    EXPECT_EQ(metronome.part, 1);
+    EXPECT_EQ(metronome.measureIndex, 0) << "the first measure of its part, numbered 3";
+    EXPECT_EQ(metronome.recordIndex, 0);
 
-    EXPECT_EQ(directions[2].perMinute, 72) << "the first metronome of the direction type";
-    EXPECT_EQ(directions[2].hasMetronome, 1);
-    EXPECT_EQ(directions[2].measureIndex, 3);
-    EXPECT_FLOAT_EQ(directions[2].quarterPosition, 2.0f) << "the position starts again in each measure";
+    const ImportedDirection& words = directions[2];
+    EXPECT_EQ(words.beatUnit, Text("quarter"));
+    EXPECT_EQ(words.perMinute, 120);
+    EXPECT_EQ(words.hasMetronome, 0) << "words only";
+    EXPECT_EQ(words.offset, -3);
+    EXPECT_EQ(words.voice, 2);
+    EXPECT_EQ(words.staff, 1);
+    EXPECT_EQ(words.recordIndex, 4) << "after the note, the forward, the backup and the chord note";
 
-    EXPECT_EQ(directions[3].measureIndex, std::numeric_limits<int>::min()) << "stays at the integer's limit";
+    EXPECT_EQ(directions[3].perMinute, 72) << "the first metronome of the direction type";
+    EXPECT_EQ(directions[3].beatUnitDots, 1);
+    EXPECT_EQ(directions[3].hasMetronome, 1);
+    EXPECT_EQ(directions[3].measureIndex, 1);
+    EXPECT_EQ(directions[3].recordIndex, 1) << "the count starts again in each measure";
 
-    const std::vector<ImportedNote>& notes = score.parts.at(0).measures.at(0).notes;
-    ASSERT_EQ(notes.size(), 3u) << "two notes and the backup; print, forward and barline add nothing";
-    EXPECT_EQ(notes[1].backup, 1);
+    EXPECT_EQ(directions[4].soundTempo, 96.5) << "a sound of the measure itself";
+    EXPECT_EQ(directions[4].hasMetronome, 0);
+    EXPECT_EQ(directions[4].measureIndex, 2);
+    EXPECT_EQ(directions[4].recordIndex, 1);
+
+    const std::vector<ImportedNote>& notes = score.parts.at(1).measures.at(0).notes;
+    ASSERT_EQ(notes.size(), 4u) << "two notes, the forward and the backup; print and barline add nothing";
+    EXPECT_EQ(notes[1].forward, 1);
+    EXPECT_EQ(notes[2].backup, 1);
 }
 
 // The children of a note are visited in any order, unlike those of the header.

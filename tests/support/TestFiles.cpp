@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,8 +11,10 @@ namespace nvtest {
 
 std::filesystem::path TestFilePath(const char* extension) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::path(::testing::TempDir()) /
-           (std::string(test->test_suite_name()) + "." + test->name() + extension);
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + extension;
+    // Parameterised tests have "/" in their names.
+    std::replace(name.begin(), name.end(), '/', '_');
+    return std::filesystem::path(::testing::TempDir()) / name;
 }
 
 std::filesystem::path SaveTestFile(const ByteVector& bytes, const char* extension) {
