@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "<octave-change>2147483647</octave-change></transpose></attributes>" +
                             Note("C", 4, "whole"))},
                      {{{0, 383, 60 - 127 + 120}}}}),
-    [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DocumentCase>& test) { return std::string(test.param.name); });
 
 // Tempos at 96 ticks per quarter, in (tick, microseconds per quarter).
 struct TempoCase {
@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
         TempoCase{"AMarkAfterABackupStandsWhereTheBackupLeftTheCursor",
                   Note("C", 4, "whole") + Backup(8) + Note("E", 4, "quarter", "", Voice(2)) + Metronome("quarter", "60"),
                   {{96, 1000000}}}),
-    [](const ::testing::TestParamInfo<TempoCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TempoCase>& test) { return std::string(test.param.name); });
 
 // A part of unpitched notes sounds on the drum channel at its display pitches.
 TEST_F(MusicXmlImport, UnpitchedPartSoundsOnTheDrumChannel) {
