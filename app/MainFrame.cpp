@@ -63,10 +63,14 @@ CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDev
 }
 
 CMainFrame::~CMainFrame() {
-    // The document windows go after the commands; the MDI area's activation
-    // changes must not reach the commands meanwhile.
+    // The document windows and the bars go after the commands; what they tell
+    // meanwhile must not reach the commands.
     if (m_mdiArea != nullptr)
         disconnect(m_mdiArea, nullptr, this, nullptr);
+    if (m_commands != nullptr) {
+        for (const int bar : commands::kFrameToolBars)
+            disconnect(m_commands->ToolBar(bar), nullptr, this, nullptr);
+    }
     // Nothing may be posted to the frame once it goes.
     m_engine.Stop();
     m_engine.SetNotifier({});

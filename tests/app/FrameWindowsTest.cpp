@@ -84,8 +84,10 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
         EXPECT_EQ(frame.Commands().Action(kFileNew)->toolTip(), Utf8("新建")) << "a tip without a row stays";
 
         // Every tool-window title.
-        for (const ToolWindowTemplate& window : kToolWindowTemplates)
-            EXPECT_EQ(frame.ToolWindows().Get(window.id)->windowTitle(), texts.RowOr(window.captionRow, window.caption));
+        for (const ToolWindowTemplate& window : kToolWindowTemplates) {
+            EXPECT_EQ(frame.ToolWindows().Get(window.id)->windowTitle(),
+                      texts.RowOr(window.captionRow, window.caption));
+        }
         EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->windowTitle(), Utf8(c.keyboardTitle));
         EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kTransportPanel)->windowTitle(), Utf8(c.panelLabel));
         EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kKalaokCtrl)->windowTitle(), Utf8(c.karaokeTitle));

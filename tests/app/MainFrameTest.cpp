@@ -654,6 +654,22 @@ TEST_F(MainFrame, AMusicXmlDocumentThatIsNotPartwiseIsReported) {
     EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes) << "the song is left as it was";
 }
 
+// A folder or a FIFO named as a MusicXML document is no document: the import
+// says so at once, and the song stays.
+TEST_F(MainFrame, AMusicXmlPathThatIsNoFileIsReported) {
+    CMainFrame& frame = Frame();
+    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    for (const nvtest::BadPath kind : {nvtest::BadPath::kFolder, nvtest::BadPath::kFifo}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        nvtest::CScriptedMessageBoxes boxes;
+        m_files.Queue(PathText(nvtest::MakeBadPath(kind, ".xml")));
+        frame.OnCommand(commands::kFileImportMusicXml);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的MusicXML文件!"));
+        EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes);
+    }
+}
+
 TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {
     std::ofstream(GetRecentListPath().toStdString()) << "<nvvstplugin-lists/>";
     Frame();
