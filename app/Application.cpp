@@ -2,6 +2,8 @@
 
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
+#include "app/ProgramIcon.h"
+#include "app/SessionEnd.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
@@ -11,6 +13,8 @@
 #include "texts/LangTexts.h"
 
 #include <QApplication>
+
+#include <optional>
 
 namespace {
 
@@ -46,6 +50,17 @@ int Run(const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs, mi
     const CMessageBoxScope boxes(&presenter);
     CFrameEventFilter filter([&frame] { frame.OnIdle(); });
     QCoreApplication::instance()->installEventFilter(&filter);
+    // The settings are written however the run ends; a signal ends it with the
+    // shell's code for that signal. Ending the event loops closes a box that is
+    // open at that moment as if it were cancelled; a signal handled before the
+    // run's own loop starts (in a box of the start-up) keeps that loop from starting.
+    std::optional<int> signalled;
+    const CSessionEnd sessionEnd([&frame] { frame.OnSessionEnd(false); },
+                                 [&frame, &signalled](int signal) {
+                                     frame.OnSessionEnd(true);
+                                     signalled = 128 + signal;
+                                     QCoreApplication::exit(*signalled);
+                                 });
     frame.SetCommandLine(commandLinePath);
     try {
         frame.Create();
@@ -58,15 +73,16 @@ int Run(const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs, mi
         frame.CloseFrame();
         return 0;
     }
-    frame.showMaximized();
+    frame.ShowAtStart();
     frame.ShowStartupPanels();
-    return QApplication::exec();
+    return signalled ? *signalled : QApplication::exec();
 }
 
 int RunApplication(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("notavera"));
     QApplication::setApplicationName(QStringLiteral("Notavera"));
+    QApplication::setWindowIcon(ProgramIcon());
     // The frame ends the run itself, with its own exit code.
     QApplication::setQuitOnLastWindowClosed(false);
     BuildSingleObjects();

@@ -1,8 +1,10 @@
 #include "app/ChildFrame.h"
 
+#include "shell/Global.h"
 #include "texts/LangTexts.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QSplitter>
 
 namespace {
@@ -64,4 +66,10 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
     if (m_mayHide && !m_mayHide())
         return;
     hide();
+}
+
+void CChildFrame::keyPressEvent(QKeyEvent* event) {
+    if (m_kind != kTracks)
+        Global::Instance().OnKeyDown(event->key(), event->isAutoRepeat());
+    QMdiSubWindow::keyPressEvent(event);
 }

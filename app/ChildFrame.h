@@ -31,6 +31,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The score windows pass their keys, and those their views leave, to the
+    // application state's key handling.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* MakeContents();

@@ -4,6 +4,7 @@
 #include "app/commands/CommandStates.h"
 #include "app/commands/FrameCommands.h"
 #include "app/PlaybackMessages.h"
+#include "app/ProgramIcon.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/WindowCommands.h"
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -39,10 +41,21 @@ constexpr int kTracksManagerWidth = 273;
 // The application title: row 211, or row 207 in the second product variant.
 int TitleRow() { return Global::Instance().ProductVariant() == 1 ? 207 : 211; }
 
+// The Window-menu commands that show a tool window, checked while it shows.
+struct ToolWindowCommand {
+    int id;
+    ToolWindowId window;
+};
+constexpr ToolWindowCommand kToolWindowCommands[] = {
+    {commands::kWindowMidiKeyboard, ToolWindowId::kMidiKeyboard},
+    {commands::kWindowOnline, ToolWindowId::kIeEvent},
+};
+
 } // namespace
 
 CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs)
     : m_engine(outputs, inputs) {
+    setWindowIcon(ProgramIcon());
     // What the engine finds on its threads is handled on this one.
     m_engine.SetNotifier([this](const midi::EngineEvent& event) {
         m_poster.Post([this, event] { m_transport.OnEngineEvent(event); });
@@ -50,6 +63,14 @@ CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDev
 }
 
 CMainFrame::~CMainFrame() {
+    // The document windows and the bars go after the commands; what they tell
+    // meanwhile must not reach the commands.
+    if (m_mdiArea != nullptr)
+        disconnect(m_mdiArea, nullptr, this, nullptr);
+    if (m_commands != nullptr) {
+        for (const int bar : commands::kFrameToolBars)
+            disconnect(m_commands->ToolBar(bar), nullptr, this, nullptr);
+    }
     // Nothing may be posted to the frame once it goes.
     m_engine.Stop();
     m_engine.SetNotifier({});
@@ -75,6 +96,10 @@ bool CMainFrame::Create() {
     m_commands->InstallMenus(menuBar(), false);
     statusBar()->showMessage(QStringLiteral("Ready"));
     m_commands->Table().SetCheck(commands::kViewStatusBar, true);
+    for (const int bar : commands::kFrameToolBars) {
+        connect(m_commands->ToolBar(bar), &QToolBar::visibilityChanged, this, [this] { FollowToolBars(); });
+    }
+    FollowToolBars();
 
     m_mdiArea = new QMdiArea(this);
     setCentralWidget(m_mdiArea);
@@ -107,6 +132,12 @@ int CMainFrame::InitFrame() {
     SetWindowTitleFromTexts();
 
     m_toolWindows = std::make_unique<CToolWindows>(*this);
+    m_toolWindows->SetVisibilityListener([this](ToolWindowId window, bool visible) {
+        for (const ToolWindowCommand& command : kToolWindowCommands) {
+            if (command.window == window)
+                m_commands->Table().SetCheck(command.id, visible);
+        }
+    });
     m_toolWindows->CreateFirstGroup();
     CreateChildFrames();
     m_toolWindows->CreateMiddleGroup();
@@ -123,7 +154,6 @@ int CMainFrame::InitFrame() {
     ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorHeight, kTracksManagerWidth);
     m_toolWindows->CreateLastGroup();
     global.SetWorkMode(Global::kWorkNormal);
-    std::fill(std::begin(m_toolBarsShown), std::end(m_toolBarsShown), 1);
     m_windowCommands = std::make_unique<CWindowCommands>(
         *this, *m_mdiArea,
         FrameChildWindows{ChildFrame(CChildFrame::kTracks), ChildFrame(CChildFrame::kScroll),
@@ -132,6 +162,8 @@ int CMainFrame::InitFrame() {
         FrameServices{[this] { return m_documentOpen != 0; }, [this] { RefreshAll(); }});
     global.SetEditingView(global.Settings().startView);
     platform::ShowBox(global.RecentFiles().Load());
+    if (!global.RecentFiles().Items().empty())
+        m_lastFolder = GetPathFolder(global.RecentFiles().Items().front().pathname);
     ApplyUiTexts();
     connect(&m_safetyTimer, &QTimer::timeout, this, [this] { WriteSafetyCopies(); });
     m_safetyTimer.start(kSafetyCopyMs);
@@ -169,18 +201,26 @@ void CMainFrame::OpenCommandLineFile() {
     RefreshAll();
 }
 
+void CMainFrame::ShowAtStart() {
+    const QRect available = screen()->availableGeometry();
+    m_commands->FitToolBars(available.width());
+    setGeometry(available);
+    showMaximized();
+}
+
 void CMainFrame::ShowStartupPanels() {
     // The tracks window and the editing view share the frame's final size.
     Global::Instance().SetEditingView(Global::Instance().GetEditingView());
+    // A window whose controls are not built yet stays closed whatever the settings say.
     const UserSettings& settings = Global::Instance().Settings();
-    m_toolWindows->ShowWindow(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
+    m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
     QWidget* online = m_toolWindows->Get(ToolWindowId::kIeEvent);
     if (online == nullptr)
         return;
     // Its right edge 32 pixels left of the frame's, its top 158 pixels below the frame's.
     const QRect frame = frameGeometry();
     online->move(frame.right() - 32 - online->frameGeometry().width(), frame.top() + 158);
-    m_toolWindows->ShowWindow(ToolWindowId::kIeEvent, settings.onlineAutoRun != 0);
+    m_toolWindows->ShowWindowWithContent(ToolWindowId::kIeEvent, settings.onlineAutoRun != 0);
 }
 
 bool CMainFrame::OnIdle() {
@@ -192,6 +232,17 @@ platform::MsgResult CMainFrame::AskSaveChanges() const {
     return platform::CMessageBox::Show(QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().CurrentFile()),
                                        m_windowTitle, platform::MsgButtons::YesNoCancel,
                                        platform::MsgIcon::Question);
+}
+
+void CMainFrame::OnSessionEnd(bool runEnds) {
+    // Before the settings were read there is nothing of this run to keep.
+    if (!IsInitialised())
+        return;
+    Global& global = Global::Instance();
+    if (runEnds)
+        global.SaveSettingsOnExit();
+    else
+        global.SaveSettings();
 }
 
 bool CMainFrame::CloseFrame() {
@@ -313,7 +364,27 @@ void CMainFrame::ApplyMenuTexts() {
     SetChildTitles(Global::Instance().CurrentFile());
 }
 
-void CMainFrame::ApplyUiTexts() { ApplyMenuTexts(); }
+void CMainFrame::ApplyUiTexts() {
+    ApplyMenuTexts();
+    m_toolWindows->ApplyTexts();
+}
+
+void CMainFrame::FollowToolBars() {
+    bool anyShown = false;
+    for (std::size_t i = 0; i < std::size(commands::kFrameToolBars); ++i) {
+        m_toolBarsShown[i] = m_commands->ToolBar(commands::kFrameToolBars[i])->isHidden() ? 0 : 1;
+        anyShown = anyShown || m_toolBarsShown[i] != 0;
+    }
+    m_commands->Table().SetCheck(commands::kViewToolBar, anyShown);
+}
+
+void CMainFrame::OnViewToolBars() {
+    // Hides the bars while any shows, else shows them all.
+    const bool show = !m_commands->Table().IsChecked(commands::kViewToolBar);
+    for (const int bar : commands::kFrameToolBars)
+        m_commands->ToolBar(bar)->setVisible(show);
+    FollowToolBars();
+}
 
 void CMainFrame::OnCommand(int id) {
     if (HandleFrameCommand(id))
@@ -403,6 +474,9 @@ bool CMainFrame::HandleFrameCommand(int id) {
         return true;
     case kViewStatusBar:
         m_commands->Table().SetCheck(id, m_windowCommands->OnViewStatusBar());
+        return true;
+    case kViewToolBar:
+        OnViewToolBars();
         return true;
     default:
         break;

@@ -56,6 +56,10 @@ public:
     void SetCommandLine(const QString& path) { m_commandLinePath = path; }
     bool Create();
     bool IsInitialised() const { return m_initialised != 0; }
+    // The first show: on the available part of the frame's screen (so it fits
+    // even where nothing maximises it), the tool bars in as many rows as that
+    // width needs, maximised.
+    void ShowAtStart();
     void ShowStartupPanels();
     // What the frame does whenever the program has nothing else to do: the
     // command states reach the tool bars.
@@ -64,6 +68,10 @@ public:
     // The close with the save prompt. True when the frame closes, false when the
     // user cancelled.
     bool CloseFrame();
+    // The session ends from outside, with nobody to answer a prompt: the settings
+    // are written; when the run ends with it (a signal), this run is counted as
+    // a close counts it.
+    void OnSessionEnd(bool runEnds);
     // Opens one dropped file; false stops the files that remain.
     bool OnDropFile(const QString& path);
     bool IsToolDialog(const QWidget* window) const;
@@ -176,6 +184,10 @@ private:
     void CreateChildFrames();
     void SetChildTitles(const QString& path);
     void SetWindowTitleFromTexts();
+    // The Tool Bar command: hides the frame's bars while any shows, else shows
+    // them; its check mark follows the bars however they change.
+    void OnViewToolBars();
+    void FollowToolBars();
     void StopPlayback();
     // Asks the save prompt when the song is modified, then stops playback; false
     // (and nothing stopped) when the user cancelled.
@@ -188,6 +200,13 @@ private:
     // After a read: the path names the document only when the read succeeded.
     void FinishRead(const QString& path, bool succeeded);
     void SetUntitledFile();
+    // After an import: the song is named after the imported document, as a new
+    // song without a file.
+    void SetImportedFile(const QString& importedPath);
+    // The open and save dialogs, started where DialogStartFolder says; a chosen
+    // path's folder is the folder used last from then on. Empty when cancelled.
+    QString ChooseFileToOpen(const QString& filter);
+    QString ChooseFileToSave(const QString& name, const QString& filter);
     // The title block's time signature after an open.
     void ShowOpeningMeterInTitle();
     // Writes the song as a score file without changing the document's path.
@@ -217,6 +236,12 @@ private:
     QString m_windowTitle;
     int m_toolBarsShown[3] = {0, 0, 0};
     bool m_documentHasFile = false;
+    // The folder of the song's file, or of the document it was imported from;
+    // empty for a new song.
+    QString m_songFolder;
+    // The folder of the last file chosen in a file dialog, at start the folder of
+    // the most recent file.
+    QString m_lastFolder;
     CTransport m_transport{*this};
     CQtFileChooser m_desktopFiles;
     CFileChooser* m_fileChooser = &m_desktopFiles;

@@ -145,7 +145,32 @@ void CMainFrame::SetUntitledFile() {
     Global& global = Global::Instance();
     global.SetCurrentFile(JoinPath(global.Settings().projectDir, g_LangTexts().Row(kUntitledRow)));
     m_documentHasFile = false;
+    m_songFolder.clear();
     SetChildTitles(global.CurrentFile());
+}
+
+void CMainFrame::SetImportedFile(const QString& importedPath) {
+    // Named after the document it came from, in its folder, but with no file of
+    // its own: the first Save asks where it goes.
+    m_songFolder = GetPathFolder(importedPath);
+    Global::Instance().SetCurrentFile(JoinPath(m_songFolder, GetPathTitle(importedPath) + QStringLiteral(".jp")));
+    m_documentHasFile = false;
+    SetChildTitles(Global::Instance().CurrentFile());
+}
+
+QString CMainFrame::ChooseFileToOpen(const QString& filter) {
+    const QString path = m_fileChooser->ChooseOpenFile(this, DialogStartFolder(m_songFolder, m_lastFolder), filter);
+    if (!path.isEmpty())
+        m_lastFolder = GetPathFolder(path);
+    return path;
+}
+
+QString CMainFrame::ChooseFileToSave(const QString& name, const QString& filter) {
+    const QString path =
+        m_fileChooser->ChooseSaveFile(this, DialogStartFolder(m_songFolder, m_lastFolder), name, filter);
+    if (!path.isEmpty())
+        m_lastFolder = GetPathFolder(path);
+    return path;
 }
 
 void CMainFrame::FinishRead(const QString& path, bool succeeded) {
@@ -155,6 +180,7 @@ void CMainFrame::FinishRead(const QString& path, bool succeeded) {
         return;
     }
     m_documentHasFile = true;
+    m_songFolder = GetPathFolder(path);
     SetChildTitles(path);
 }
 
@@ -348,7 +374,8 @@ void CMainFrame::OnFileSave() {
 
 void CMainFrame::OnFileSaveAs() {
     Global& global = Global::Instance();
-    QString path = m_fileChooser->ChooseSaveFile(this, global.Settings().projectDir, kScoreFilter);
+    // The song's own name is proposed as a score file.
+    QString path = ChooseFileToSave(GetPathTitle(global.CurrentFile()) + QStringLiteral(".jp"), kScoreFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -383,6 +410,7 @@ int CMainFrame::WriteScoreFile(const QString& path) {
     const QString target = QString::fromStdString(midi::CJpFileWriter::TargetPath(chosen).string());
     Global::Instance().SetCurrentFile(target);
     m_documentHasFile = true;
+    m_songFolder = GetPathFolder(target);
     SetChildTitles(target);
     Global::Instance().AddRecentFile();
     return 1;
@@ -452,7 +480,7 @@ void CMainFrame::OpenAndRemember(const QString& path) {
 void CMainFrame::OnFileOpen() {
     if (!PrepareToOpen())
         return;
-    const QString path = m_fileChooser->ChooseOpenFile(this, Global::Instance().Settings().projectDir, kOpenFilter);
+    const QString path = ChooseFileToOpen(kOpenFilter);
     if (!path.isEmpty())
         OpenAndRemember(path);
 }
@@ -463,7 +491,7 @@ void CMainFrame::OpenRecentFile(const QString& path) {
 }
 
 void CMainFrame::OnExportMidi() {
-    QString path = m_fileChooser->ChooseSaveFile(this, Global::Instance().Settings().projectDir, kMidiFilter);
+    QString path = ChooseFileToSave(QString(), kMidiFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -473,8 +501,11 @@ void CMainFrame::OnExportMidi() {
 }
 
 void CMainFrame::OnImportMusicXml() {
-    const QString path =
-        m_fileChooser->ChooseOpenFile(this, Global::Instance().Settings().projectDir, kMusicXmlFilter);
+    // The imported song takes the place of the open one, whose changes the user
+    // may save first, as before an open.
+    if (!MaySongGo())
+        return;
+    const QString path = ChooseFileToOpen(kMusicXmlFilter);
     if (path.isEmpty())
         return;
     Global& global = Global::Instance();
@@ -507,5 +538,6 @@ void CMainFrame::OnImportMusicXml() {
     m_document.Undo().Reset();
     m_document.Undo().AddStep(m_document.Song(), QString());
     global.SetRowPart(Global::kNumberedRow);
+    SetImportedFile(path);
     RefreshScore(1);
 }

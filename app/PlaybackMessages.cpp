@@ -1,5 +1,7 @@
 #include "app/PlaybackMessages.h"
 
+#include "texts/LangTexts.h"
+
 namespace {
 
 using platform::MessageBoxRequest;
@@ -24,7 +26,7 @@ std::optional<MessageBoxRequest> PlaybackFaultBox(PlaybackFault fault) {
     case PlaybackFault::kNoOutputDevice: return MessageBoxRequest{QStringLiteral("无MIDI输出设备!\n"), QString()};
     case PlaybackFault::kOutputOpenFailed:
         return MessageBoxRequest{QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"),
-                                 QStringLiteral("注意!"), MsgButtons::Ok, MsgIcon::Warning};
+                                 g_LangTexts().Row(CLangTexts::kNoticeCaptionRow), MsgButtons::Ok, MsgIcon::Warning};
     case PlaybackFault::kInputOpenFailed:
         return MessageBoxRequest{QStringLiteral("打开MIDI输入设备时出错!使用时请尝试重新设置!"),
                                  QStringLiteral("提示")};

@@ -13,14 +13,14 @@
 #include "model/PlayRange.h"
 #include "model/SysExMessage.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/TextError.h"
 #include "symbols/SymbolFactory.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <type_traits>
 
@@ -47,11 +47,6 @@ platform::MessageBoxRequest Warning(const char* text) {
     return {QString::fromUtf8(text), QStringLiteral("警告"), platform::MsgButtons::Ok, platform::MsgIcon::Warning};
 }
 
-platform::MessageBoxRequest CannotOpen(const char* caption) {
-    return {QStringLiteral("不能打开所选文件!"), QString::fromUtf8(caption), platform::MsgButtons::Ok,
-            platform::MsgIcon::Error};
-}
-
 std::uint32_t BigEndianAt(const std::string& file, std::size_t at, int size) {
     std::uint32_t value = 0;
     for (int i = 0; i < size; ++i)
@@ -61,15 +56,6 @@ std::uint32_t BigEndianAt(const std::string& file, std::size_t at, int size) {
 
 bool HasTag(const std::string& file, std::size_t at, const jp::Tag& tag) {
     return at + tag.size() <= file.size() && std::memcmp(file.data() + at, tag.data(), tag.size()) == 0;
-}
-
-// Opens the file whole; false when it cannot be read.
-bool LoadFile(const std::filesystem::path& path, std::string& file) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 void Require(const std::istream& is, const char* text) {
@@ -91,8 +77,8 @@ int CJpFileReader::Run() {
 
 CJpFileReader::StoredVersion CJpFileReader::ReadFileVersion(const std::filesystem::path& path) {
     std::string file;
-    if (!LoadFile(path, file))
-        return {0, CannotOpen("错误:1041")};
+    if (const auto fault = platform::ReadRegularFile(path, file); fault != platform::FileReadFault::kNone)
+        return {0, fileio::RefusedFileBox(path, fault, QStringLiteral("错误:1041"))};
     if (!CheckHeader(file))
         return {0, Warning(kNotAScoreFile)};
     return {static_cast<int>(BigEndianAt(file, 14, 2)), std::nullopt};
@@ -101,13 +87,13 @@ CJpFileReader::StoredVersion CJpFileReader::ReadFileVersion(const std::filesyste
 platform::MessageBoxRequest CJpFileReader::NewerVersionQuestion(int version) {
     return {QStringLiteral("当前文件版本号为%1,大于软件本身的版本号,不能正确读取!请用高于该版本号的软件打开该文件!需要继续读取吗?")
                 .arg(version),
-            QStringLiteral("注意!"), platform::MsgButtons::YesNo, platform::MsgIcon::Question};
+            g_LangTexts().Row(CLangTexts::kNoticeCaptionRow), platform::MsgButtons::YesNo, platform::MsgIcon::Question};
 }
 
 fileio::ReadResult CJpFileReader::ReadFile() {
     using fileio::ReadStatus;
-    if (!LoadFile(m_path, m_file))
-        return {ReadStatus::kFailed, {CannotOpen("错误:662")}};
+    if (const auto fault = platform::ReadRegularFile(m_path, m_file); fault != platform::FileReadFault::kNone)
+        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, QStringLiteral("错误:662"))}};
     std::istringstream is(m_file);
     // Until the tracks are read, a failure leaves nothing worth keeping.
     ReadStatus failure = ReadStatus::kFailed;

@@ -6,12 +6,11 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/SysExMessage.h"
+#include "platform/RegularFile.h"
 #include "platform/TextError.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,14 +77,10 @@ int CMidiFileReader::Run() {
 
 fileio::ReadResult CMidiFileReader::ReadFile() {
     using fileio::ReadStatus;
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) {
-        return {ReadStatus::kFailed,
-                {{QStringLiteral("不能打开所选文件!"), QStringLiteral("错误:390"), platform::MsgButtons::Ok,
-                  platform::MsgIcon::Error}}};
-    }
-    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    in.close();
+    std::string bytes;
+    if (const auto fault = platform::ReadRegularFile(m_path, bytes); fault != platform::FileReadFault::kNone)
+        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, QStringLiteral("错误:390"))}};
+    const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
     m_warnings.clear();
     // Until the tracks are read, a failure leaves nothing worth keeping.
     ReadStatus failure = ReadStatus::kFailed;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace fileio {
@@ -20,5 +22,12 @@ struct ReadResult {
 
     bool Usable() const { return status != ReadStatus::kFailed; }
 };
+
+// The box of a song file that was not read at all: "不能打开所选文件!" with the
+// reader's caption; a missing file also says that it does not exist, with its
+// path. An empty file gets the same box, since nothing in it can be mended by
+// saving it again.
+platform::MessageBoxRequest RefusedFileBox(const std::filesystem::path& path, platform::FileReadFault fault,
+                                           const QString& caption);
 
 } // namespace fileio

@@ -1,5 +1,6 @@
 #include "fileio/UserDict.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 
@@ -9,7 +10,7 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,14 +25,15 @@ constexpr std::string_view kVersion = "1.0.0";
 // The reader throws when arrays or objects nest deeper than its limit; a file
 // like that counts as one that does not parse.
 std::optional<Json::Value> ParseFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (platform::ReadRegularFile(path, bytes) != platform::FileReadFault::kNone)
         return std::nullopt;
     const Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
     try {
-        if (Json::parseFromStream(builder, in, &root, &errors))
+        if (reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors))
             return root;
     } catch (const Json::Exception&) {
     }

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FindFileEx.h"
 #include "platform/PathUtils.h"
+#include "texts/LangTexts.h"
 
 #include <QRegularExpression>
 
@@ -215,7 +216,7 @@ platform::Reported<int> CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInf
         return {static_cast<int>(plugins.size())};
     } catch (const std::exception&) {
         return {0, Warning(QStringLiteral("VST插件信息读取出错!请到\"设置\"->\"音色插件设置\"选项里,更新插件!"),
-                           QStringLiteral("注意!"))};
+                           g_LangTexts().Row(CLangTexts::kNoticeCaptionRow))};
     }
 }
 

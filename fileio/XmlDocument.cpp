@@ -1,13 +1,12 @@
 #include "fileio/XmlDocument.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
@@ -51,9 +50,8 @@ bool CXmlDocument::Parse(const char* data, std::size_t size, pugi::xml_encoding 
 
 bool CXmlDocument::XmlLoadFile(const std::filesystem::path& path) {
     m_prolog.clear();
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) {
+    std::string bytes;
+    if (platform::ReadRegularFile(path, bytes) != platform::FileReadFault::kNone) {
         m_document.reset();
         XmlRewind();
         return false;

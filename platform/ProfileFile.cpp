@@ -1,14 +1,12 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 
 #include <QStringList>
 
 #include <algorithm>
-
-#include <fstream>
-#include <iterator>
 
 namespace platform {
 namespace {
@@ -18,8 +16,9 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 } // namespace
 
 CProfileFile::CProfileFile(std::filesystem::path path) : m_path(std::move(path)) {
-    std::ifstream in(m_path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A file that cannot be read holds no entries.
+    std::string bytes;
+    ReadRegularFile(m_path, bytes);
     Section* current = nullptr;
     for (QString line : FromAnsi(bytes, kDefaultAnsiCodePage).split(QLatin1Char('\n'))) {
         line = line.trimmed();

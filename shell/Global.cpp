@@ -6,6 +6,7 @@
 #include "platform/ProfileFile.h"
 #include "shell/DocumentObserver.h"
 #include "shell/SettingsFile.h"
+#include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
 
 #include <algorithm>
@@ -49,6 +50,20 @@ void Global::SetWorkMode(std::int32_t mode) {
     }
     if (mode != kWorkNormal)
         m_state.m_previewMode = 0;
+}
+
+void Global::TogglePlayback() const {
+    if (m_state.m_transport != nullptr)
+        m_state.m_transport->TogglePlayback();
+}
+
+int Global::OnKeyDown(int key, bool autoRepeat) const {
+    if (autoRepeat)
+        return 0;
+    const std::int32_t mode = GetWorkMode();
+    if (key == Qt::Key_Space && (mode == kWorkNormal || mode == kWorkPlaying))
+        TogglePlayback();
+    return 0;
 }
 
 void Global::SetEditingView(std::int32_t view) {

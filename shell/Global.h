@@ -84,6 +84,13 @@ public:
     // audition); it installs itself (not owned). Null while there is none.
     CTransportControl* Transport() const { return m_state.m_transport; }
     void SetTransport(CTransportControl* transport) { m_state.m_transport = transport; }
+    // Pauses while the song plays and is not paused, else plays; nothing without
+    // a transport.
+    void TogglePlayback() const;
+    // A key pressed in a score view (a Qt::Key code), handled by the work mode:
+    // the space bar plays and pauses in normal editing and while playing. A key
+    // held down acts once. Returns 0.
+    int OnKeyDown(int key, bool autoRepeat) const;
 
     // Long operations that change how the views follow each edit.
     enum BatchState : std::int32_t {

@@ -1,12 +1,12 @@
 #include "shell/InstrumentScript.h"
 
 #include "platform/PathUtils.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -47,8 +47,8 @@ BracketedLine SplitBracketed(const QString& line) {
     return parts;
 }
 
-// The non-empty lines up to the first over-long one; false on a read error.
-bool ReadLines(std::istream& in, std::vector<QString>& lines) {
+// The non-empty lines up to the first over-long one.
+void ReadLines(std::istream& in, std::vector<QString>& lines) {
     std::string line;
     while (std::getline(in, line)) {
         // Scripts are written on Windows with CR LF line ends.
@@ -59,7 +59,6 @@ bool ReadLines(std::istream& in, std::vector<QString>& lines) {
         if (!line.empty())
             lines.push_back(platform::FromAnsi(line, platform::kDefaultAnsiCodePage));
     }
-    return !in.bad();
 }
 
 int MidiValueOrZero(int value) { return value >= 0 && value <= 127 ? value : 0; }
@@ -67,22 +66,20 @@ int MidiValueOrZero(int value) { return value >= 0 && value <= 127 ? value : 0; 
 } // namespace
 
 platform::Reported<int> CInstrumentScript::ReadInstrumentScript(const QString& path) {
-    const std::filesystem::path file(path.toStdString());
-    std::error_code error;
-    // A folder opens as a stream here but never as a script.
-    if (std::filesystem::is_directory(file, error))
-        return {0, std::nullopt};
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    const platform::FileReadFault fault = platform::ReadRegularFile(path.toStdString(), bytes);
+    // What is no readable file (a folder, a FIFO, a device) never becomes a script.
+    if (fault != platform::FileReadFault::kNone && fault != platform::FileReadFault::kEmpty)
         return {0, std::nullopt};
 
     m_patches.clear();
     m_loaded = false;
     std::vector<QString> lines;
-    const bool read = ReadLines(in, lines);
-    if (read && lines.empty())
+    std::istringstream in(bytes);
+    ReadLines(in, lines);
+    if (lines.empty())
         return {0, std::nullopt};
-    if (!read || !ScanHeader(lines))
+    if (!ScanHeader(lines))
         return {0, platform::MessageBoxRequest{QStringLiteral("读文件时出错!"), QStringLiteral("警告")}};
     ParseLines(lines);
     m_loaded = true;

@@ -52,6 +52,10 @@ void CLangTexts::LoadTexts() {
     }
 }
 
+QString CLangTexts::RowOr(int row, const char* text) const {
+    return row == kNoRow ? QString::fromUtf8(text) : Row(row);
+}
+
 void CLangTexts::FillSimplifiedChinese() { Fill(texts::SimplifiedChineseTexts()); }
 void CLangTexts::FillTraditionalChinese() { Fill(texts::TraditionalChineseTexts()); }
 void CLangTexts::FillEnglish() { Fill(texts::EnglishTexts()); }

@@ -43,6 +43,13 @@ public:
 
     // Throws std::out_of_range for a row outside 0 to 1263.
     const QString& Row(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
+    // The row's text; for kNoRow the text given (UTF-8), which then stays the
+    // same in every language.
+    static constexpr int kNoRow = -1;
+    QString RowOr(int row, const char* text) const;
+
+    // The caption "注意!" of message boxes.
+    static constexpr int kNoticeCaptionRow = 201;
 
 private:
     void Fill(std::span<const texts::RowText> texts);

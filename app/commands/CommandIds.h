@@ -123,5 +123,7 @@ inline constexpr int kMainToolBar = 128;
 inline constexpr int kWindowToolBar = 253;
 inline constexpr int kTransportToolBar = 252;
 inline constexpr int kPreviewToolBar = 254;
+// The frame's bars, in their order below the menu bar.
+inline constexpr int kFrameToolBars[] = {kMainToolBar, kWindowToolBar, kTransportToolBar};
 
 } // namespace commands

@@ -13,7 +13,8 @@ namespace {
 constexpr CommandInfo kCommands[] = {
     // File
     {.id = kFileNew, .popup = 0, .row = 239, .text = "新建(&N)", .key = "Ctrl+N", .tip = "新建", .icon = "document-new"},
-    {.id = kFileOpen, .popup = 0, .row = 240, .text = "打开(&O)", .key = "Ctrl+O", .tip = "打开", .icon = "document-open"},
+    {.id = kFileOpen, .popup = 0, .row = 240, .text = "打开(&O)", .key = "Ctrl+O", .tip = "打开", .tipRow = 649,
+     .icon = "document-open"},
     {.id = kFileRecentFiles, .popup = 0, .row = 241, .text = "最近使用的文件(&R)", .icon = "document-open-recent"},
     {.id = kFileSave, .popup = 0, .row = 242, .text = "保存(&S)", .key = "Ctrl+S", .tip = "保存", .icon = "document-save",
      .startsGroup = true},
@@ -34,13 +35,14 @@ constexpr CommandInfo kCommands[] = {
     // Edit
     {.id = kEditUndo, .popup = 1, .row = 257, .text = "撤消(&U)", .tip = "撤消", .icon = "edit-undo"},
     {.id = kEditRedo, .popup = 1, .row = 258, .text = "重复(&R)", .tip = "重做", .icon = "edit-redo"},
-    {.id = kEditSelect, .popup = 1, .row = 259, .text = "选择(&S)", .tip = "选择", .icon = "edit-select-all",
-     .startsGroup = true},
+    {.id = kEditSelect, .popup = 1, .row = 259, .text = "选择(&S)", .tip = "选择", .tipRow = 352,
+     .icon = "edit-select-all", .startsGroup = true},
     {.id = kEditCut, .popup = 1, .row = 260, .text = "剪切(&T)", .tip = "剪切", .icon = "edit-cut"},
     {.id = kEditCopy, .popup = 1, .row = 261, .text = "复制(&C)", .tip = "复制", .icon = "edit-copy"},
-    {.id = kEditPaste, .popup = 1, .row = 262, .text = "粘贴(&P)", .tip = "粘贴", .icon = "edit-paste"},
-    {.id = kEditDelete, .popup = 1, .row = 263, .text = "删除(&D)", .tip = "删除", .icon = "edit-delete"},
-    {.id = kEditInsertDurations, .popup = 1, .row = 264, .text = "插入小节(&E)", .tip = "插入时值", .startsGroup = true},
+    {.id = kEditPaste, .popup = 1, .row = 262, .text = "粘贴(&P)", .tip = "粘贴", .tipRow = 706, .icon = "edit-paste"},
+    {.id = kEditDelete, .popup = 1, .row = 263, .text = "删除(&D)", .tip = "删除", .tipRow = 501, .icon = "edit-delete"},
+    {.id = kEditInsertDurations, .popup = 1, .row = 264, .text = "插入小节(&E)", .tip = "插入时值", .tipRow = 593,
+     .startsGroup = true},
     // Score
     {.id = kScoreLayout, .popup = 2, .row = 266, .text = "页面布局(&L)"},
     {.id = kScoreType, .popup = 2, .row = 267, .text = "乐谱类型(&O)"},
@@ -59,17 +61,22 @@ constexpr CommandInfo kCommands[] = {
     {.id = kScoreBatchSymbols, .popup = 2, .row = 280, .text = "批量调整符号(&D)"},
     {.id = kScoreQuantisation, .popup = 2, .row = 281, .text = "乐谱量化(&Q)"},
     // Play
-    {.id = kPlayTransportPanel, .popup = 3, .row = 283, .text = "走带面板(&T)", .tip = "走带面板"},
-    {.id = kPlayToStart, .popup = 3, .row = 284, .text = "到开始(&B)", .tip = "到开始", .icon = "media-skip-backward",
-     .startsGroup = true},
-    {.id = kPlayRewind, .popup = 3, .row = 285, .text = "后退(&R)", .tip = "后退", .icon = "media-seek-backward"},
-    {.id = kPlayPlay, .popup = 3, .row = 286, .text = "播放(&P)", .tip = "播放", .icon = "media-playback-start"},
-    {.id = kPlayPause, .popup = 3, .row = 287, .text = "暂停(&A)", .tip = "暂停", .icon = "media-playback-pause"},
-    {.id = kPlayStop, .popup = 3, .row = 288, .text = "停止(&S)", .tip = "停止", .icon = "media-playback-stop"},
-    {.id = kPlayForward, .popup = 3, .row = 289, .text = "前进(&F)", .tip = "前进", .icon = "media-seek-forward"},
+    {.id = kPlayTransportPanel, .popup = 3, .row = 283, .text = "走带面板(&T)", .tip = "走带面板", .tipRow = 876},
+    {.id = kPlayToStart, .popup = 3, .row = 284, .text = "到开始(&B)", .tip = "到开始", .tipRow = 885,
+     .icon = "media-skip-backward", .startsGroup = true},
+    {.id = kPlayRewind, .popup = 3, .row = 285, .text = "后退(&R)", .tip = "后退", .tipRow = 884,
+     .icon = "media-seek-backward"},
+    {.id = kPlayPlay, .popup = 3, .row = 286, .text = "播放(&P)", .tip = "播放", .tipRow = 887,
+     .icon = "media-playback-start"},
+    {.id = kPlayPause, .popup = 3, .row = 287, .text = "暂停(&A)", .tip = "暂停", .tipRow = 881,
+     .icon = "media-playback-pause"},
+    {.id = kPlayStop, .popup = 3, .row = 288, .text = "停止(&S)", .tip = "停止", .tipRow = 882,
+     .icon = "media-playback-stop"},
+    {.id = kPlayForward, .popup = 3, .row = 289, .text = "前进(&F)", .tip = "前进", .tipRow = 883,
+     .icon = "media-seek-forward"},
     {.id = kPlayToEnd, .popup = 3, .row = 290, .text = "到结尾(&E)", .tip = "到最后", .icon = "media-skip-forward"},
-    {.id = kPlayLoop, .popup = 3, .row = 291, .text = "重复播放(&C)", .tip = "循环播放", .icon = "media-playlist-repeat",
-     .checkable = true, .startsGroup = true},
+    {.id = kPlayLoop, .popup = 3, .row = 291, .text = "重复播放(&C)", .tip = "循环播放", .tipRow = 891,
+     .icon = "media-playlist-repeat", .checkable = true, .startsGroup = true},
     {.id = kPlayRecord, .popup = 3, .row = 292, .text = "MIDI录音(&R)", .tip = "MIDI键盘实时录音", .icon = "media-record"},
     // Accompaniment
     {.id = kAccompConfigure, .popup = 4, .row = 294, .text = "配置伴奏(&S)"},
@@ -80,9 +87,9 @@ constexpr CommandInfo kCommands[] = {
     {.id = kAccompDrumEditor, .popup = 4, .row = 300, .text = "自定义鼓点(&R)"},
     {.id = kAccompAnalysisTool, .popup = 4, .row = 301, .text = "分析工具(&P)", .startsGroup = true},
     // Karaoke
-    {.id = kKaraokeControl, .popup = 5, .row = 303, .text = "卡拉OK控制(&C)", .tip = "卡拉OK",
+    {.id = kKaraokeControl, .popup = 5, .row = 303, .text = "卡拉OK控制(&C)", .tip = "卡拉OK", .tipRow = 855,
      .icon = "audio-input-microphone"},
-    {.id = kKaraokeSongList, .popup = 5, .row = 304, .text = "歌曲列表(&L)", .tip = "歌曲列表"},
+    {.id = kKaraokeSongList, .popup = 5, .row = 304, .text = "歌曲列表(&L)", .tip = "歌曲列表", .tipRow = 837},
     // Setting
     {.id = kSettingMidiDevices, .popup = 6, .row = 306, .text = "MIDI设备(&D)"},
     {.id = kSettingAudioDevices, .popup = 6, .row = 307, .text = "音频设备(&U)"},
@@ -97,14 +104,15 @@ constexpr CommandInfo kCommands[] = {
     {.id = kSettingGlobalParameters, .popup = 6, .row = 318, .text = "全局参数&G)"},
     {.id = kSettingSkin, .popup = 6, .row = 319, .text = "皮肤设置&C)"},
     // Window
-    {.id = kViewToolBar, .popup = 7, .row = 320, .text = "工具条(&O)"},
+    {.id = kViewToolBar, .popup = 7, .row = 320, .text = "工具条(&O)", .checkable = true},
     {.id = kViewStatusBar, .popup = 7, .row = 321, .text = "状态条(&S)", .checkable = true},
     {.id = kWindowScrollView, .popup = 7, .row = 322, .text = "卷轴窗口(&L)", .tip = "卷轴窗口", .startsGroup = true},
     {.id = kWindowPageView, .popup = 7, .row = 323, .text = "页面窗口(&P)", .tip = "页面窗口"},
     {.id = kWindowTracks, .popup = 7, .row = 324, .text = "音轨窗口(&R)", .tip = "音轨窗口"},
     {.id = kWindowMidiKeyboard, .popup = 7, .row = 325, .text = "MIDI键盘(&K)", .tip = "MIDI键盘",
-     .icon = "input-keyboard"},
-    {.id = kWindowOnline, .popup = 7, .row = 326, .text = "诺塔在线(&N)", .tip = "诺塔在线"},
+     .icon = "input-keyboard", .checkable = true},
+    {.id = kWindowOnline, .popup = 7, .row = 326, .text = "诺塔在线(&N)", .tip = "诺塔在线", .tipRow = 1138,
+     .checkable = true},
     {.id = kWindowCascade, .popup = 7, .row = 328, .text = "层叠(&T)", .startsGroup = true},
     {.id = kWindowTileHorizontally, .popup = 7, .row = 329, .text = "水平平铺(&Z)"},
     {.id = kWindowTileVertically, .popup = 7, .row = 330, .text = "垂直平铺(&V)"},
@@ -117,7 +125,7 @@ constexpr CommandInfo kCommands[] = {
     {.id = kPreviewNextPage, .tip = "下一页", .icon = "go-next"},
     {.id = kPreviewZoomIn, .tip = "放大", .icon = "zoom-in"},
     {.id = kPreviewZoomOut, .tip = "缩小", .icon = "zoom-out"},
-    {.id = kPreviewClose, .tip = "关闭", .icon = "window-close"},
+    {.id = kPreviewClose, .tip = "关闭", .tipRow = 198, .icon = "window-close"},
     // Accelerators without a menu item or button.
     {.id = kNextPane, .key = "F6"},
     {.id = kPrevPane, .key = "Shift+F6"},
@@ -128,13 +136,15 @@ constexpr PopupInfo kChildMenuPopups[] = {
     {302, "卡拉OK(&K)"}, {305, "设置(&S)"}, {327, "窗口(&W)"}, {335, "帮助(&H)"},
 };
 
-constexpr FrameMenuItem kFrameFileItems[] = {
-    {kFileNew, "新建(&N)\tCtrl+N"}, {kFileOpen, "打开(&O)...\tCtrl+O"}, {kSeparator, nullptr}, {kAppExit, "退出(&X)"}};
-constexpr FrameMenuItem kFrameViewItems[] = {{kViewToolBar, "工具栏(&T)"}, {kViewStatusBar, "状态条(&S)"}};
+constexpr FrameMenuItem kFrameFileItems[] = {{kFileNew, "新建(&N)\tCtrl+N", 239},
+                                            {kFileOpen, "打开(&O)...\tCtrl+O"},
+                                            {kSeparator, nullptr},
+                                            {kAppExit, "退出(&X)", 255}};
+constexpr FrameMenuItem kFrameViewItems[] = {{kViewToolBar, "工具栏(&T)"}, {kViewStatusBar, "状态条(&S)", 321}};
 constexpr FrameMenuItem kFrameHelpItems[] = {{kAppAbout, "&About Harrowfield..."}};
 
 constexpr FramePopup kFrameMenuPopups[] = {
-    {"文件(&F)", kFrameFileItems}, {"视图(&V)", kFrameViewItems}, {"帮助(&H)", kFrameHelpItems}};
+    {"文件(&F)", 238, kFrameFileItems}, {"视图(&V)", -1, kFrameViewItems}, {"帮助(&H)", 335, kFrameHelpItems}};
 
 constexpr int kMainBarButtons[] = {kFileNew,   kFileOpen, kFileSave,  kFileSaveAs, kSeparator,   kEditUndo,
                                    kEditRedo,  kSeparator, kEditSelect, kEditCut,   kEditCopy,    kEditPaste,

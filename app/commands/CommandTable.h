@@ -18,7 +18,8 @@ struct CommandInfo {
     int row = -1;                 // text-table row of the menu item; -1 without one
     const char* text = nullptr;   // simplified-Chinese resource text (UTF-8) without the key hint
     const char* key = nullptr;    // portable key text such as "Ctrl+N"
-    const char* tip = nullptr;    // tool tip of the tool-bar button
+    const char* tip = nullptr;    // tool tip of the tool-bar button, its label without an icon
+    int tipRow = -1;              // text-table row of the tip; -1 where the table has none
     const char* icon = nullptr;   // freedesktop theme icon name, where one fits
     bool checkable = false;       // shows a check mark that the update-UI table sets
     bool startsGroup = false;     // a separator stands before the item in its popup
@@ -29,14 +30,18 @@ struct PopupInfo {
     const char* title; // simplified-Chinese resource title (UTF-8)
 };
 
-// An item of the frame's own menu; id kSeparator marks a separator.
+// An item of the frame's own menu; id kSeparator marks a separator. The text
+// may end in a tab and the key; row is the text-table row of the text before
+// the tab, -1 where the table has none.
 struct FrameMenuItem {
     int id;
     const char* text;
+    int row = -1;
 };
 
 struct FramePopup {
     const char* title;
+    int titleRow; // -1 where the table has none
     std::span<const FrameMenuItem> items;
 };
 

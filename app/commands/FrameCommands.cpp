@@ -20,7 +20,21 @@ namespace {
 
 const QSize kButtonImageSize(16, 15);
 const QSize kPreviewButtonImageSize(38, 15);
-constexpr int kFrameBars[] = {kMainToolBar, kWindowToolBar, kTransportToolBar};
+// A button without an icon shows its tip as its text.
+void SetTip(QAction* action, const QString& tip) {
+    action->setToolTip(tip);
+    action->setIconText(tip);
+}
+
+// The item's text in the current language where the table has it; the key
+// after the tab stays.
+QString FrameItemText(const FrameMenuItem& item) {
+    const QString resource = QString::fromUtf8(item.text);
+    if (item.row < 0)
+        return resource;
+    const qsizetype tab = resource.indexOf(u'\t');
+    return g_LangTexts().Row(item.row) + (tab < 0 ? QString() : resource.mid(tab));
+}
 
 } // namespace
 
@@ -36,7 +50,7 @@ CFrameCommands::CFrameCommands(QMainWindow* frame, Dispatcher dispatch)
     for (const CommandInfo& command : Commands())
         m_actions.emplace(command.id, MakeAction(command));
     // One row of bars below the menu bar, in this order.
-    for (int bar : kFrameBars) {
+    for (int bar : kFrameToolBars) {
         QToolBar* toolBar = MakeToolBar(bar, kButtonImageSize);
         m_frame->addToolBar(Qt::TopToolBarArea, toolBar);
         m_toolBars.emplace(bar, toolBar);
@@ -57,6 +71,21 @@ QToolBar* CFrameCommands::ToolBar(int bar) const {
 
 QToolBar* CFrameCommands::MakePreviewBar() { return MakeToolBar(kPreviewToolBar, kPreviewButtonImageSize); }
 
+void CFrameCommands::FitToolBars(int width) {
+    int rowWidth = 0;
+    for (int bar : kFrameToolBars) {
+        QToolBar* toolBar = ToolBar(bar);
+        if (m_frame->toolBarBreak(toolBar))
+            m_frame->removeToolBarBreak(toolBar);
+        const int barWidth = toolBar->sizeHint().width();
+        if (rowWidth > 0 && rowWidth + barWidth > width) {
+            m_frame->insertToolBarBreak(toolBar);
+            rowWidth = 0;
+        }
+        rowWidth += barWidth;
+    }
+}
+
 void CFrameCommands::InstallMenus(QMenuBar* menuBar, bool childActive) const {
     menuBar->clear();
     for (QMenu* popup : childActive ? m_childMenu : m_frameMenu)
@@ -73,6 +102,21 @@ void CFrameCommands::ApplyMenuTexts() {
                 m_table.SetText(id, texts.Row(FindCommand(id)->row));
         }
     }
+    for (const CommandInfo& command : Commands()) {
+        if (command.tip)
+            SetTip(Action(command.id), texts.RowOr(command.tipRow, command.tip));
+    }
+    const auto framePopups = FrameMenuPopups();
+    for (int position = 0; position < static_cast<int>(framePopups.size()); ++position) {
+        const FramePopup& framePopup = framePopups[static_cast<std::size_t>(position)];
+        QMenu* popup = m_frameMenu[position];
+        popup->setTitle(texts.RowOr(framePopup.titleRow, framePopup.title));
+        // The popup holds one action per item, separators included.
+        for (std::size_t i = 0; i < framePopup.items.size(); ++i) {
+            if (framePopup.items[i].id != kSeparator)
+                popup->actions()[static_cast<qsizetype>(i)]->setText(FrameItemText(framePopup.items[i]));
+        }
+    }
 }
 
 QAction* CFrameCommands::MakeAction(const CommandInfo& command) {
@@ -84,11 +128,8 @@ QAction* CFrameCommands::MakeAction(const CommandInfo& command) {
         // active; the main window is blocked, and so are they, under a modal dialog.
         action->setShortcutContext(Qt::ApplicationShortcut);
     }
-    if (command.tip) {
-        // A button without an icon shows its tip as its text.
-        action->setToolTip(QString::fromUtf8(command.tip));
-        action->setIconText(QString::fromUtf8(command.tip));
-    }
+    if (command.tip)
+        SetTip(action, QString::fromUtf8(command.tip));
     if (command.icon)
         action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.icon)));
     ConnectToDispatcher(action, command.id);
@@ -147,8 +188,8 @@ void CFrameCommands::BuildFrameMenu() {
                 popup->addSeparator();
                 continue;
             }
-            // Items of their own: the frame menu keeps its resource texts, and the
-            // keys belong to the command's one action.
+            // Items of their own, with their resource texts until the texts of the
+            // language are applied; the keys belong to the command's one action.
             QAction* action = popup->addAction(QString::fromUtf8(item.text));
             action->setCheckable(FindCommand(item.id)->checkable);
             ConnectToDispatcher(action, item.id);

@@ -42,6 +42,10 @@ public:
     QToolBar* ToolBar(int bar) const;
     // A new print-preview bar (254), owned by the frame window, not yet placed.
     QToolBar* MakePreviewBar();
+    // Starts a new row of bars before each of bars 128, 253 and 252 that would
+    // not fit beside the bars before it in the width, so that no bar hides
+    // buttons behind its extension button.
+    void FitToolBars(int width);
 
     // The menu of the three child frames, File to Help, and the frame's own
     // menu, File, View and Help.
@@ -51,7 +55,9 @@ public:
     void InstallMenus(QMenuBar* menuBar, bool childActive) const;
 
     // The current language's popup titles into the child menu and item texts
-    // into the update-UI entries, from which the items take them when they open.
+    // into the update-UI entries, from which the items take them when they open;
+    // the tool-bar tips, and the texts of the frame's own menu, where the text
+    // table holds them.
     void ApplyMenuTexts();
 
 private:

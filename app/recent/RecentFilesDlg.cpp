@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "shell/Global.h"
+#include "texts/LangTexts.h"
 
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -28,6 +29,8 @@ constexpr int kTemplateHeight = 262;
 
 struct GridColumn {
     const char* header;
+    // The text-table row of the header; CLangTexts::kNoRow where the table has none.
+    int headerRow;
     int width;
     Qt::Alignment headerAlignment;
     Qt::Alignment cellAlignment;
@@ -38,13 +41,18 @@ struct GridColumn {
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
+// The path column has no row of its own: the one row of that text names the
+// plug-in list's paths in the other languages.
 const std::array<GridColumn, 5> kColumns = {{
-    {"序号", 50, kCentre, kCentre, nullptr},
-    {"名称", 100, kLeft, kLeft, &RecentFileItem::filename},
-    {"路径", 300, kLeft, kLeft, &RecentFileItem::pathname},
-    {"大小", 75, kLeft, kLeft, &RecentFileItem::filesize},
-    {"最后修改时间", 136, kLeft, kCentre, &RecentFileItem::filetime},
+    {"序号", 229, 50, kCentre, kCentre, nullptr},
+    {"名称", 230, 100, kLeft, kLeft, &RecentFileItem::filename},
+    {"路径", CLangTexts::kNoRow, 300, kLeft, kLeft, &RecentFileItem::pathname},
+    {"大小", CLangTexts::kNoRow, 75, kLeft, kLeft, &RecentFileItem::filesize},
+    {"最后修改时间", CLangTexts::kNoRow, 136, kLeft, kCentre, &RecentFileItem::filetime},
 }};
+// The buttons that have rows: "打开" and "取消".
+constexpr int kOpenRow = 649;
+constexpr int kCancelRow = 196;
 constexpr int kPathColumn = 2;
 
 const QColor kNumberBackground(188, 199, 216);
@@ -97,8 +105,8 @@ CRecentFilesDlg::CRecentFilesDlg(QWidget* parent)
 
     auto* openFolder = new QPushButton(QStringLiteral("打开文件夹"), this);
     auto* remove = new QPushButton(QStringLiteral("从列表删除"), this);
-    auto* ok = new QPushButton(QStringLiteral("打开"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* ok = new QPushButton(g_LangTexts().Row(kOpenRow), this);
+    auto* cancel = new QPushButton(g_LangTexts().Row(kCancelRow), this);
     ok->setDefault(true);
 
     // The grid and the edit grow with the dialog; the buttons keep to its right
@@ -139,7 +147,7 @@ void CRecentFilesDlg::FillList() {
     m_grid->setRowCount(0);
     m_grid->setColumnCount(static_cast<int>(kColumns.size()));
     for (int c = 0; c < m_grid->columnCount(); ++c) {
-        auto* header = new QTableWidgetItem(QString::fromUtf8(kColumns[c].header));
+        auto* header = new QTableWidgetItem(g_LangTexts().RowOr(kColumns[c].headerRow, kColumns[c].header));
         header->setTextAlignment(kColumns[c].headerAlignment);
         m_grid->setHorizontalHeaderItem(c, header);
         m_grid->setColumnWidth(c, kColumns[c].width);

@@ -1,8 +1,12 @@
 #include "app/toolwindows/ToolWindow.h"
 
+#include "texts/LangTexts.h"
+
+#include <QLayout>
+
 CToolWindow::CToolWindow(const ToolWindowTemplate& windowTemplate, QWidget& frame)
     : QDialog(&frame, Qt::Tool), m_template(windowTemplate) {
-    setWindowTitle(QString::fromUtf8(windowTemplate.caption));
+    ApplyTexts();
 }
 
 void CToolWindow::Show(bool visible) {
@@ -15,4 +19,22 @@ void CToolWindow::Show(bool visible) {
     show();
     raise();
     activateWindow();
+}
+
+bool CToolWindow::HasContent() const {
+    return layout() != nullptr || !findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+void CToolWindow::ApplyTexts() { setWindowTitle(g_LangTexts().RowOr(m_template.captionRow, m_template.caption)); }
+
+void CToolWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_visibilityListener)
+        m_visibilityListener(Id(), true);
+}
+
+void CToolWindow::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (m_visibilityListener)
+        m_visibilityListener(Id(), false);
 }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 // One of the main frame's modeless tool windows: a tool window of the frame,
 // made hidden, shown and hidden on demand for the rest of the run. Closing it
 // only hides it; the frame keeps it until the frame goes.
@@ -21,8 +23,20 @@ public:
     void Show(bool visible);
     // The state the MIDI keyboard window's last Show asked for.
     bool ShownFlag() const { return m_shownFlag; }
+    // Whether the window's controls are built: an empty window is no use to show.
+    bool HasContent() const;
+    // The caption in the current language.
+    void ApplyTexts();
+    // Told whenever the window is shown or hidden, by any means.
+    using VisibilityListener = std::function<void(ToolWindowId id, bool visible)>;
+    void SetVisibilityListener(VisibilityListener listener) { m_visibilityListener = std::move(listener); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     const ToolWindowTemplate& m_template;
     bool m_shownFlag = false;
+    VisibilityListener m_visibilityListener;
 };

@@ -38,41 +38,44 @@ inline constexpr int kToolWindowCount = static_cast<int>(ToolWindowId::kVstEffWn
 
 // What a tool window is made from: its dialog resource and the caption of that
 // template (UTF-8; empty when the template has none). hiddenAtCreation marks
-// the windows the frame hides explicitly right after creating them.
+// the windows the frame hides explicitly right after creating them. captionRow
+// is the text-table row the window takes its caption from in every language;
+// -1 where it keeps the template's.
 struct ToolWindowTemplate {
     ToolWindowId id;
     int dialogId;
     const char* caption;
     bool hiddenAtCreation;
+    int captionRow;
 };
 
 inline constexpr std::array<ToolWindowTemplate, kToolWindowCount> kToolWindowTemplates = {{
-    {ToolWindowId::kMeasureScaleSetting, 329, "", false},
-    {ToolWindowId::kStyleEditToolbar, 429, "伴奏段落编辑", false},
-    {ToolWindowId::kMidiKeyboard, 297, "MIDI 键盘", true},
-    {ToolWindowId::kIeEvent, 404, "诺塔在线", true},
-    {ToolWindowId::kKeybordInput, 403, "电脑键盘输入音符", true},
-    {ToolWindowId::kStyleSettingEx, 425, "配置伴奏", false},
-    {ToolWindowId::kChordDefine, 322, "和弦定义", false},
-    {ToolWindowId::kChordSelect, 327, "和弦选择(C调标记)", false},
-    {ToolWindowId::kMeterSearch, 336, "MIDI文件批量分析工具", false},
-    {ToolWindowId::kDrumDefine, 323, "鼓点定义", false},
-    {ToolWindowId::kDrumSelect, 324, "鼓点选择", false},
-    {ToolWindowId::kKalaokCtrl, 341, "卡拉OK控制", false},
-    {ToolWindowId::kSongList, 342, "歌曲库", false},
-    {ToolWindowId::kTransportPanel, 415, "Dialog", false},
-    {ToolWindowId::kInputTool, 369, "音符", false},
-    {ToolWindowId::kHelp, 446, "帮助", true},
-    {ToolWindowId::kAatest, 410, "Test", false},
-    {ToolWindowId::kMusicScoreInfo, 249, "标题栏信息", false},
-    {ToolWindowId::kVstInfo, 392, "VST INFO", false},
-    {ToolWindowId::kVstDemo, 391, "VST 测试", false},
-    {ToolWindowId::kMessageInfo, 483, "正在加载VST插件音色。。。", false},
-    {ToolWindowId::kLyricWriting, 260, "填写歌词", false},
-    {ToolWindowId::kStyleFromMidi, 420, "MIDI风格制作", false},
-    {ToolWindowId::kSelTracks, 205, "音轨显示选择", false},
-    {ToolWindowId::kInputNoteMode, 466, "", false},
-    {ToolWindowId::kVstEffWnd, 394, "VST 插件", false},
+    {ToolWindowId::kMeasureScaleSetting, 329, "", false, -1},
+    {ToolWindowId::kStyleEditToolbar, 429, "伴奏段落编辑", false, -1},
+    {ToolWindowId::kMidiKeyboard, 297, "MIDI 键盘", true, 413},
+    {ToolWindowId::kIeEvent, 404, "诺塔在线", true, 1138},
+    {ToolWindowId::kKeybordInput, 403, "电脑键盘输入音符", true, -1},
+    {ToolWindowId::kStyleSettingEx, 425, "配置伴奏", false, 1169},
+    {ToolWindowId::kChordDefine, 322, "和弦定义", false, 449},
+    {ToolWindowId::kChordSelect, 327, "和弦选择(C调标记)", false, 474},
+    {ToolWindowId::kMeterSearch, 336, "MIDI文件批量分析工具", false, 644},
+    {ToolWindowId::kDrumDefine, 323, "鼓点定义", false, 523},
+    {ToolWindowId::kDrumSelect, 324, "鼓点选择", false, 543},
+    {ToolWindowId::kKalaokCtrl, 341, "卡拉OK控制", false, 831},
+    {ToolWindowId::kSongList, 342, "歌曲库", false, 852},
+    {ToolWindowId::kTransportPanel, 415, "Dialog", false, 876},
+    {ToolWindowId::kInputTool, 369, "音符", false, -1},
+    {ToolWindowId::kHelp, 446, "帮助", true, -1},
+    {ToolWindowId::kAatest, 410, "Test", false, -1},
+    {ToolWindowId::kMusicScoreInfo, 249, "标题栏信息", false, 664},
+    {ToolWindowId::kVstInfo, 392, "VST INFO", false, -1},
+    {ToolWindowId::kVstDemo, 391, "VST 测试", false, -1},
+    {ToolWindowId::kMessageInfo, 483, "正在加载VST插件音色。。。", false, -1},
+    {ToolWindowId::kLyricWriting, 260, "填写歌词", false, 609},
+    {ToolWindowId::kStyleFromMidi, 420, "MIDI风格制作", false, 1201},
+    {ToolWindowId::kSelTracks, 205, "音轨显示选择", false, 560},
+    {ToolWindowId::kInputNoteMode, 466, "", false, -1},
+    {ToolWindowId::kVstEffWnd, 394, "VST 插件", false, -1},
 }};
 
 constexpr bool TemplatesFollowTheIds() {

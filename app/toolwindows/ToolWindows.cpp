@@ -16,6 +16,8 @@ std::size_t IndexOf(ToolWindowId id) { return static_cast<std::size_t>(id) - 1; 
 
 } // namespace
 
+CToolWindows::~CToolWindows() { SetVisibilityListener({}); }
+
 void CToolWindows::CreateFirstGroup() { Create(ToolWindowId::kMeasureScaleSetting, ToolWindowId::kStyleEditToolbar); }
 
 void CToolWindows::CreateMiddleGroup() { Create(ToolWindowId::kMidiKeyboard, ToolWindowId::kVstDemo); }
@@ -34,6 +36,7 @@ void CToolWindows::Create(ToolWindowId first, ToolWindowId last) {
         } catch (const std::exception&) {
             continue;
         }
+        m_windows[i]->SetVisibilityListener(m_visibilityListener);
         if (kToolWindowTemplates[i].hiddenAtCreation)
             m_windows[i]->Show(false);
     }
@@ -49,4 +52,24 @@ bool CToolWindows::IsToolDialog(const QWidget* window) const {
 void CToolWindows::ShowWindow(ToolWindowId id, bool visible) const {
     if (CToolWindow* window = Get(id))
         window->Show(visible);
+}
+
+void CToolWindows::ShowWindowWithContent(ToolWindowId id, bool visible) const {
+    const CToolWindow* window = Get(id);
+    ShowWindow(id, visible && window != nullptr && window->HasContent());
+}
+
+void CToolWindows::ApplyTexts() const {
+    for (CToolWindow* window : m_windows) {
+        if (window != nullptr)
+            window->ApplyTexts();
+    }
+}
+
+void CToolWindows::SetVisibilityListener(CToolWindow::VisibilityListener listener) {
+    m_visibilityListener = std::move(listener);
+    for (CToolWindow* window : m_windows) {
+        if (window != nullptr)
+            window->SetVisibilityListener(m_visibilityListener);
+    }
 }

@@ -13,6 +13,11 @@
 class CToolWindows {
 public:
     explicit CToolWindows(QWidget& frame) : m_frame(frame) {}
+    // The windows outlive this object as the frame's children; they tell nobody
+    // of their visibility from then on.
+    ~CToolWindows();
+    CToolWindows(const CToolWindows&) = delete;
+    CToolWindows& operator=(const CToolWindows&) = delete;
 
     // The measure-width editor and the style section bar.
     void CreateFirstGroup();
@@ -29,10 +34,18 @@ public:
     // their own: the editors and panels the user works in beside the score.
     bool IsToolDialog(const QWidget* window) const;
     void ShowWindow(ToolWindowId id, bool visible) const;
+    // Shows the window only when its controls are built (start-up does not open
+    // an empty window).
+    void ShowWindowWithContent(ToolWindowId id, bool visible) const;
+    // Every window's caption in the current language.
+    void ApplyTexts() const;
+    // Told when any window, made now or later, is shown or hidden.
+    void SetVisibilityListener(CToolWindow::VisibilityListener listener);
 
 private:
     void Create(ToolWindowId first, ToolWindowId last);
 
     QWidget& m_frame;
     std::array<QPointer<CToolWindow>, kToolWindowCount> m_windows;
+    CToolWindow::VisibilityListener m_visibilityListener;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/MainFrame.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
+#include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ProgramFolderScope.h"
@@ -10,6 +12,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -31,6 +35,24 @@ struct CFrameTestPlace {
 struct CFrameTestBench : CFrameTestPlace {
     std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
     midi::CLoopbackDeviceList m_outputs{m_log};
+};
+
+// A test of a main frame over the test bench, the frame made on first use; the
+// texts are simplified Chinese again afterwards.
+class CFrameTest : public ::testing::Test, protected CFrameTestBench {
+protected:
+    void TearDown() override { g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese); }
+
+    CMainFrame& Frame() {
+        if (m_frame == nullptr) {
+            m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+            m_frame->SetFileChooser(&m_files);
+            m_frame->Create();
+        }
+        return *m_frame;
+    }
+
+    std::unique_ptr<CMainFrame> m_frame;
 };
 
 // Handles events until the condition holds or ten seconds pass; whether it held.

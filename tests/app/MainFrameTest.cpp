@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/FileChooser.h"
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
 #include "app/commands/CommandIds.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,22 +78,9 @@ std::vector<std::vector<int>> NotesWithVelocities(const midi::CMidiTrack& track)
     return notes;
 }
 
-// A frame over the test bench, made on first use.
-class MainFrame : public ::testing::Test, protected nvtest::CFrameTestBench {
+class MainFrame : public nvtest::CFrameTest {
 protected:
-    void TearDown() override { g_LangTexts().SetLanguage(0); }
-
-    CMainFrame& Frame() {
-        if (m_frame == nullptr) {
-            m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
-            m_frame->SetFileChooser(&m_files);
-            m_frame->Create();
-        }
-        return *m_frame;
-    }
     std::filesystem::path SettingsFile() const { return GetSettingsPath(Global::Instance().ProductVariant()).toStdString(); }
-
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
@@ -143,6 +132,77 @@ TEST_F(MainFrame, RefusesANameThatIsNoSongFile) {
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误:2408"));
     EXPECT_EQ(Frame().GetSong().GetTrackCount(), 2) << "the song is left as it was";
 }
+
+// A path whose name says it is a song but that names no readable file.
+struct BadPathCase {
+    const char* name;
+    nvtest::BadPath kind;
+    const char* extension;
+    const char* caption; // the reader's
+};
+
+class MainFrameBadPath : public MainFrame, public ::testing::WithParamInterface<BadPathCase> {
+protected:
+    // The one box the path gives: the refused-file message, which for a missing
+    // file says so with its path and never advises saving the file again.
+    platform::MessageBoxRequest Refusal(const std::filesystem::path& path) const {
+        QString text = QStringLiteral("不能打开所选文件!");
+        if (GetParam().kind == nvtest::BadPath::kMissing)
+            text += QStringLiteral("\n文件 %1 不存在!").arg(PathText(path));
+        return {text, QString::fromUtf8(GetParam().caption), platform::MsgButtons::Ok, platform::MsgIcon::Error};
+    }
+};
+
+// Every road a path takes into the program (the command line, Open, a drop, the
+// recent files) refuses it with the reader's message; the program goes on with
+// the song it had.
+TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
+    const std::filesystem::path path = nvtest::MakeBadPath(GetParam().kind, GetParam().extension);
+    m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+    m_frame->SetFileChooser(&m_files);
+    m_frame->SetCommandLine(PathText(path));
+    m_frame->Create();
+    ASSERT_TRUE(m_frame->IsInitialised());
+    const QString untitled = Global::Instance().CurrentFile();
+    const std::string notes = nvtest::Describe(*m_frame->GetSong().GetTrack(1));
+
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"command line", [] {}},
+        {"Open",
+         [&] {
+             m_files.Queue(PathText(path));
+             m_frame->OnCommand(commands::kFileOpen);
+         }},
+        {"drop", [&] { EXPECT_TRUE(m_frame->OnDropFile(PathText(path))); }},
+        {"recent files", [&] { m_frame->OpenRecentFile(PathText(path)); }},
+    };
+    std::size_t boxes = 0;
+    for (const auto& [road, take] : roads) {
+        SCOPED_TRACE(road);
+        take();
+        ASSERT_EQ(m_boxes.Shown().size(), ++boxes);
+        EXPECT_EQ(m_boxes.Shown().back(), Refusal(path));
+        EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 2);
+        EXPECT_EQ(nvtest::Describe(*m_frame->GetSong().GetTrack(1)), notes);
+        EXPECT_EQ(Global::Instance().CurrentFile(), untitled);
+        EXPECT_FALSE(m_frame->HasFile());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MainFrameBadPath,
+    ::testing::Values(BadPathCase{"FolderMid", nvtest::BadPath::kFolder, ".mid", "错误:390"},
+                      BadPathCase{"FolderJp", nvtest::BadPath::kFolder, ".jp", "错误:662"},
+                      BadPathCase{"FifoMid", nvtest::BadPath::kFifo, ".mid", "错误:390"},
+                      BadPathCase{"FifoJp", nvtest::BadPath::kFifo, ".jp", "错误:662"},
+                      BadPathCase{"DeviceMidi", nvtest::BadPath::kDevice, ".midi", "错误:390"},
+                      BadPathCase{"UnreadableMid", nvtest::BadPath::kUnreadable, ".mid", "错误:390"},
+                      BadPathCase{"UnreadableJp", nvtest::BadPath::kUnreadable, ".jp", "错误:662"},
+                      BadPathCase{"MissingMid", nvtest::BadPath::kMissing, ".mid", "错误:390"},
+                      BadPathCase{"MissingJp", nvtest::BadPath::kMissing, ".jp", "错误:662"},
+                      BadPathCase{"EmptyMid", nvtest::BadPath::kEmpty, ".mid", "错误:390"},
+                      BadPathCase{"EmptyJp", nvtest::BadPath::kEmpty, ".jp", "错误:662"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
     CMainFrame& frame = Frame();
@@ -431,6 +491,118 @@ TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
     EXPECT_EQ(&Global::Instance().GetMusicScore(), &frame.GetSong());
 }
 
+// An imported document becomes a new song named after it, in its folder but
+// without a file of its own: Save asks where it goes, and the score file that
+// was open before the import stays as it was.
+TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
+    CMainFrame& frame = Frame();
+    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    const QString saved = PathText(nvtest::TestFilePath(".jp"));
+    ASSERT_EQ(frame.WriteScoreFile(saved), 1);
+    ASSERT_EQ(frame.OpenFile(saved), 1);
+    frame.OnFileOpened(saved);
+    ASSERT_TRUE(frame.HasFile());
+    const nvtest::ByteVector before = nvtest::LoadFile(saved.toStdString());
+
+    const std::filesystem::path xml = MakeMusicXmlFile(XmlNote("E", "whole"));
+    m_files.Queue(PathText(xml));
+    frame.OnCommand(commands::kFileImportMusicXml);
+    const QString named = PathText(xml.parent_path() / xml.stem()) + QStringLiteral(".jp");
+    EXPECT_EQ(Global::Instance().CurrentFile(), named);
+    EXPECT_FALSE(frame.HasFile());
+    EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), g_LangTexts().Row(338) + named);
+
+    frame.OnCommand(commands::kFileSave);
+    EXPECT_EQ(m_files.Asked(), 2) << "Save opens Save As";
+    EXPECT_EQ(m_files.LastFolder(), PathText(xml.parent_path()));
+    EXPECT_EQ(m_files.LastName(), GetPathFileName(named)) << "the song's name is proposed";
+    EXPECT_EQ(nvtest::LoadFile(saved.toStdString()), before);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// An import replaces the song as an open does: its changes may be saved first,
+// and Cancel keeps it.
+TEST_F(MainFrame, AnImportAsksFirstWhetherTheChangesGo) {
+    CMainFrame& frame = Frame();
+    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    Global::Instance().SetModified(1);
+    m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
+    m_boxes.QueueAnswer(MsgResult::Cancel);
+
+    frame.OnCommand(commands::kFileImportMusicXml);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().CurrentFile()));
+    EXPECT_EQ(m_files.Asked(), 0);
+    EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes);
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
+}
+
+// The open and save dialogs start in the song's folder; without one, in the
+// folder used last, which at start is the most recent file's. Save As proposes
+// the song's name.
+TEST_F(MainFrame, FileDialogsStartWhereTheSongIs) {
+    const std::filesystem::path recentFolder = m_home.Folder() / "recent";
+    const QString recent = nvtest::MakeSizedFile(recentFolder / "old.mid", 10);
+    ASSERT_EQ(Global::Instance().RecentFiles().AddFile(recent), 1);
+    Global::Instance().RecentFiles().Save();
+    CMainFrame& frame = Frame();
+
+    frame.OnCommand(commands::kFileOpen);
+    EXPECT_EQ(m_files.LastFolder(), PathText(recentFolder));
+    frame.OnCommand(commands::kFileSaveAs);
+    EXPECT_EQ(m_files.LastFolder(), PathText(recentFolder));
+    EXPECT_EQ(m_files.LastName(), g_LangTexts().Row(341)) << "a new song proposes its untitled name";
+
+    const std::filesystem::path songs = m_home.Folder() / "songs";
+    std::filesystem::create_directories(songs);
+    m_files.Queue(PathText(songs / "tune"));
+    frame.OnCommand(commands::kFileSaveAs);
+    ASSERT_TRUE(frame.HasFile());
+    frame.OnCommand(commands::kFileOpen);
+    EXPECT_EQ(m_files.LastFolder(), PathText(songs));
+    frame.OnCommand(commands::kFileSaveAs);
+    EXPECT_EQ(m_files.LastFolder(), PathText(songs));
+    EXPECT_EQ(m_files.LastName(), QStringLiteral("tune.jp"));
+
+    frame.OnCommand(commands::kFileNew);
+    frame.OnCommand(commands::kFileOpen);
+    EXPECT_EQ(m_files.LastFolder(), PathText(songs)) << "the folder used last";
+}
+
+// Sets an environment variable for a scope.
+class CEnvironmentScope {
+public:
+    CEnvironmentScope(const char* name, const QByteArray& value) : m_name(name), m_previous(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~CEnvironmentScope() { qputenv(m_name, m_previous); }
+    CEnvironmentScope(const CEnvironmentScope&) = delete;
+    CEnvironmentScope& operator=(const CEnvironmentScope&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_previous;
+};
+
+TEST(DialogStartFolder, TheSongsFolderThenTheLastThenMusicThenHome) {
+    const std::filesystem::path home = nvtest::TestFilePath("-home");
+    std::filesystem::remove_all(home);
+    const std::filesystem::path song = home / "songs";
+    const std::filesystem::path last = home / "last";
+    std::filesystem::create_directories(song);
+    std::filesystem::create_directories(last);
+    const CEnvironmentScope homeScope("HOME", QByteArray::fromStdString(home.string()));
+    const CEnvironmentScope configScope("XDG_CONFIG_HOME", QByteArray::fromStdString((home / ".config").string()));
+    const QString gone = PathText(home / "gone");
+
+    EXPECT_EQ(DialogStartFolder(PathText(song), PathText(last)), PathText(song));
+    EXPECT_EQ(DialogStartFolder(gone, PathText(last)), PathText(last));
+    EXPECT_EQ(DialogStartFolder(QString(), gone), PathText(home)) << "no music folder";
+    std::filesystem::create_directories(home / "Music");
+    EXPECT_EQ(DialogStartFolder(QString(), QString()), PathText(home / "Music"));
+}
+
 // Imported notes are placed as note entry places notes typed in: a note without a
 // type takes the note-input duration, every note the velocity the note-input
 // state gives its beat, and the note-input cursor and triplet input follow the
@@ -454,6 +626,8 @@ TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
         SCOPED_TRACE(c.velocityMode);
         global.SetVelocityMode(c.velocityMode);
         global.SetCursorTick(0);
+        // The song imported before goes without the save question.
+        global.SetModified(0);
         m_files.Queue(PathText(path));
         frame.OnCommand(commands::kFileImportMusicXml);
         const std::vector<std::vector<int>> notes = NotesWithVelocities(*frame.GetSong().GetTrack(1));
@@ -480,6 +654,22 @@ TEST_F(MainFrame, AMusicXmlDocumentThatIsNotPartwiseIsReported) {
                                            platform::MsgButtons::Ok, platform::MsgIcon::Warning}));
     EXPECT_EQ(frame.GetSong().GetTrackCount(), 2);
     EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes) << "the song is left as it was";
+}
+
+// A folder or a FIFO named as a MusicXML document is no document: the import
+// says so at once, and the song stays.
+TEST_F(MainFrame, AMusicXmlPathThatIsNoFileIsReported) {
+    CMainFrame& frame = Frame();
+    const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    for (const nvtest::BadPath kind : {nvtest::BadPath::kFolder, nvtest::BadPath::kFifo}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        nvtest::CScriptedMessageBoxes boxes;
+        m_files.Queue(PathText(nvtest::MakeBadPath(kind, ".xml")));
+        frame.OnCommand(commands::kFileImportMusicXml);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("当前文件不是标准的MusicXML文件!"));
+        EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes);
+    }
 }
 
 TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {

@@ -1,5 +1,6 @@
 // The boxes the window layer shows for what the playback engine reports.
 #include "app/PlaybackMessages.h"
+#include "texts/LangTexts.h"
 
 #include "tests/support/ScriptedMessageBoxes.h"
 
@@ -11,6 +12,7 @@ using midi::PlaybackFault;
 using platform::MsgIcon;
 
 TEST(PlaybackMessages, EachFaultHasItsTextCaptionAndIcon) {
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     struct Case {
         PlaybackFault fault;
         const char* text;

@@ -151,13 +151,15 @@ TEST(CommandTableTest, TipsBelongToTheButtons) {
     EXPECT_STREQ(FindCommand(kEditRedo)->tip, "重做");
 }
 
-TEST(CommandTableTest, OnlyLoopAndStatusBarAreCheckable) {
+// The toggles, and the Window commands whose check mark tells that their window shows.
+TEST(CommandTableTest, TheTogglesAndTheToolWindowCommandsAreCheckable) {
     std::set<int> checkable;
     for (const CommandInfo& command : Commands()) {
         if (command.checkable)
             checkable.insert(command.id);
     }
-    EXPECT_EQ(checkable, (std::set<int>{kPlayLoop, kViewStatusBar}));
+    EXPECT_EQ(checkable,
+              (std::set<int>{kPlayLoop, kViewStatusBar, kViewToolBar, kWindowMidiKeyboard, kWindowOnline}));
 }
 
 } // namespace

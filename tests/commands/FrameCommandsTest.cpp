@@ -246,13 +246,44 @@ TEST_F(FrameCommandsTest, MenuTextsFollowTheLanguage) {
     EXPECT_EQ(m_commands.Action(kFileRecordMp3)->text(), QStringLiteral("Record Au&dio MP3..."));
     EXPECT_EQ(m_commands.Action(kEditInsertDurations)->text(), g_LangTexts().Row(264));
     EXPECT_EQ(m_commands.Action(kEditInsertDurations)->text(), QStringLiteral("Insert M&easure"));
-    EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[0]->text(), Utf8("新建(&N)\tCtrl+N"));
+    EXPECT_EQ(m_commands.FrameMenu()[0]->title(), QStringLiteral("&File"));
+    EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[0]->text(), QStringLiteral("&New...\tCtrl+N"));
+    EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[1]->text(), Utf8("打开(&O)...\tCtrl+O"))
+        << "a text the table does not hold stays";
+    EXPECT_EQ(m_commands.Action(kFileOpen)->toolTip(), QStringLiteral("Open"));
+    EXPECT_EQ(m_commands.Action(kFileSave)->toolTip(), Utf8("保存"));
 
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     m_commands.ApplyMenuTexts();
     Open(file);
     EXPECT_EQ(file->title(), Utf8("文件(&F)"));
     EXPECT_EQ(m_commands.Action(kFileSave)->text(), Utf8("保存(&S)"));
+    EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[0]->text(), Utf8("新建(&N)\tCtrl+N"));
+    EXPECT_EQ(m_commands.Action(kFileOpen)->toolTip(), Utf8("打开"));
+}
+
+// The bars go to new rows where the width cannot hold them side by side.
+TEST_F(FrameCommandsTest, BarsTakeAsManyRowsAsTheWidthNeeds) {
+    const auto breaks = [this] {
+        std::vector<bool> result;
+        for (const int bar : kFrameToolBars)
+            result.push_back(m_frame.toolBarBreak(m_commands.ToolBar(bar)));
+        return result;
+    };
+    int total = 0;
+    for (const int bar : kFrameToolBars)
+        total += m_commands.ToolBar(bar)->sizeHint().width();
+    const int first = m_commands.ToolBar(kMainToolBar)->sizeHint().width();
+    const int lastTwo = total - first;
+
+    m_commands.FitToolBars(total);
+    EXPECT_EQ(breaks(), (std::vector<bool>{false, false, false}));
+    m_commands.FitToolBars(total - 1);
+    EXPECT_EQ(breaks(), (std::vector<bool>{false, false, true}));
+    m_commands.FitToolBars(first);
+    EXPECT_EQ(breaks(), (std::vector<bool>{false, true, lastTwo > first}));
+    m_commands.FitToolBars(total);
+    EXPECT_EQ(breaks(), (std::vector<bool>{false, false, false})) << "a wider screen joins them again";
 }
 
 TEST(SetMenuPopupTextTest, WritesAnExistingPositionOnly) {

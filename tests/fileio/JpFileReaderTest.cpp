@@ -349,9 +349,11 @@ TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
 }
 
 TEST_F(JpFileReader, MissingFileIsReported) {
-    EXPECT_EQ(ReadPath(nvtest::TestFilePath(".none.jp"), m_song), ReadStatus::kFailed);
+    const std::filesystem::path path = nvtest::TestFilePath(".none.jp");
+    EXPECT_EQ(ReadPath(path, m_song), ReadStatus::kFailed);
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("不能打开所选文件!"));
+    EXPECT_EQ(m_messages[0].text,
+              QStringLiteral("不能打开所选文件!\n文件 %1 不存在!").arg(QString::fromStdString(path.string())));
     EXPECT_EQ(m_messages[0].caption, QStringLiteral("错误:662"));
 }
 

@@ -176,11 +176,13 @@ TEST_F(MidiFileReader, FailuresAreReported) {
 
 TEST_F(MidiFileReader, AFileThatCannotBeOpened) {
     midi::CMidiFileReader reader(m_song);
-    reader.SetPath(std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "song.mid");
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "song.mid";
+    reader.SetPath(path);
     const fileio::ReadResult result = reader.ReadFile();
     EXPECT_EQ(result.status, ReadStatus::kFailed);
     ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_EQ(result.messages[0].text, QString::fromUtf8("不能打开所选文件!"));
+    EXPECT_EQ(result.messages[0].text,
+              QStringLiteral("不能打开所选文件!\n文件 %1 不存在!").arg(QString::fromStdString(path.string())));
     EXPECT_EQ(result.messages[0].caption, QString::fromUtf8("错误:390"));
     EXPECT_EQ(m_song.GetTrackCount(), 0);
 }

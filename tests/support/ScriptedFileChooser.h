@@ -7,13 +7,24 @@
 namespace nvtest {
 
 // Answers the file dialogs with the paths queued by the test; a dialog without an
-// answer is cancelled, so no test ever waits on a real dialog.
+// answer is cancelled, so no test ever waits on a real dialog. It keeps where the
+// last dialog started and the name it proposed.
 class CScriptedFileChooser : public CFileChooser {
 public:
     void Queue(const QString& path) { m_answers.push_back(path); }
-    QString ChooseOpenFile(QWidget*, const QString&, const QString&) override { return Next(); }
-    QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return Next(); }
+    QString ChooseOpenFile(QWidget*, const QString& folder, const QString&) override {
+        m_folder = folder;
+        m_name.clear();
+        return Next();
+    }
+    QString ChooseSaveFile(QWidget*, const QString& folder, const QString& name, const QString&) override {
+        m_folder = folder;
+        m_name = name;
+        return Next();
+    }
     int Asked() const { return m_asked; }
+    const QString& LastFolder() const { return m_folder; }
+    const QString& LastName() const { return m_name; }
 
 private:
     QString Next() {
@@ -26,6 +37,8 @@ private:
     }
     std::deque<QString> m_answers;
     int m_asked = 0;
+    QString m_folder;
+    QString m_name;
 };
 
 } // namespace nvtest

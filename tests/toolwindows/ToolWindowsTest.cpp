@@ -7,6 +7,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/SongDocument.h"
 #include "shell/Global.h"
+#include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
@@ -110,7 +111,10 @@ TEST_F(ToolWindows, CreatingAGroupAgainKeepsItsWindows) {
     EXPECT_EQ(m_frame.findChildren<CToolWindow*>().size(), 2);
 }
 
+// A window whose caption the text table holds takes it from there (the transport
+// panel's template says only "Dialog"); the others keep their template's.
 TEST_F(ToolWindows, CaptionsAndDialogsOfTheTemplates) {
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     CreateAll();
     struct Case {
         Id id;
@@ -122,7 +126,7 @@ TEST_F(ToolWindows, CaptionsAndDialogsOfTheTemplates) {
         {Id::kMeasureScaleSetting, 1, 329, ""},
         {Id::kMidiKeyboard, 3, 297, "MIDI 键盘"},
         {Id::kChordSelect, 8, 327, "和弦选择(C调标记)"},
-        {Id::kTransportPanel, 14, 415, "Dialog"},
+        {Id::kTransportPanel, 14, 415, "走带面板"},
         {Id::kMessageInfo, 21, 483, "正在加载VST插件音色。。。"},
         {Id::kSelTracks, 24, 205, "音轨显示选择"},
         {Id::kInputNoteMode, 25, 466, ""},

@@ -1,0 +1,277 @@
+// The main frame's windows as a user meets them: texts in the chosen language,
+// the Window menu's check marks, the tool windows at start, the frame's size and
+// icon, and the space bar in the score windows.
+#include "app/MainFrame.h"
+#include "app/PlaybackMessages.h"
+#include "app/commands/CommandIds.h"
+#include "app/commands/CommandTable.h"
+#include "app/commands/FrameCommands.h"
+#include "app/recent/RecentFilesDlg.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "fileio/JpFileReader.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
+#include "shell/Global.h"
+#include "texts/LangTexts.h"
+
+#include "tests/app/FrameTestBench.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace commands;
+
+class FrameWindows : public nvtest::CFrameTest {};
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The texts a user reads in one language, each from the text table.
+struct LanguageCase {
+    int language;
+    const char* openLabel;      // tool-bar label of Open
+    const char* panelLabel;     // tool-bar label of the transport panel, and its window's title
+    const char* keyboardTitle;  // the MIDI keyboard window's title
+    const char* karaokeTitle;   // the karaoke panel's title
+    const char* notice;         // a message-box caption
+    const char* fileMenu;       // the frame menu's first popup
+    const char* newItem;        // its first item
+    const char* indexColumn;    // the recent files' first column
+};
+
+TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
+    CMainFrame& frame = Frame();
+    const LanguageCase cases[] = {
+        {CLangTexts::kSimplifiedChinese, "打开", "走带面板", "MIDI 键盘", "录音控制", "注意!", "文件(&F)",
+         "新建(&N)\tCtrl+N", "序号"},
+        {CLangTexts::kEnglish, "Open", "Transport Panel", "MIDI Keyboard", "Recording Control", "Notice!", "&File",
+         "&New...\tCtrl+N", "Index"},
+        {CLangTexts::kTraditionalChinese, "打開", "走帶面板", "MIDI 鍵盤", "錄音控制", "注意!", "檔案(&F)",
+         "新增(&N)\tCtrl+N", "序號"},
+    };
+    const CLangTexts& texts = g_LangTexts();
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_LangTexts().SetLanguage(c.language);
+        frame.ApplyUiTexts();
+
+        // Every tool-bar label: the table's where it has a row, else the fixed tip.
+        for (const int bar : kFrameToolBars) {
+            for (const QAction* action : frame.Commands().ToolBar(bar)->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const CommandInfo* command = FindCommand(action->data().toInt());
+                EXPECT_EQ(action->iconText(), texts.RowOr(command->tipRow, command->tip)) << command->id;
+                EXPECT_EQ(action->toolTip(), action->iconText());
+            }
+        }
+        EXPECT_EQ(frame.Commands().Action(kFileOpen)->toolTip(), Utf8(c.openLabel));
+        EXPECT_EQ(frame.Commands().Action(kPlayTransportPanel)->iconText(), Utf8(c.panelLabel));
+        EXPECT_EQ(frame.Commands().Action(kFileNew)->toolTip(), Utf8("新建")) << "a tip without a row stays";
+
+        // Every tool-window title.
+        for (const ToolWindowTemplate& window : kToolWindowTemplates) {
+            EXPECT_EQ(frame.ToolWindows().Get(window.id)->windowTitle(),
+                      texts.RowOr(window.captionRow, window.caption));
+        }
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->windowTitle(), Utf8(c.keyboardTitle));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kTransportPanel)->windowTitle(), Utf8(c.panelLabel));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kKalaokCtrl)->windowTitle(), Utf8(c.karaokeTitle));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kInputTool)->windowTitle(), Utf8("音符"));
+
+        // Message-box captions from the table.
+        EXPECT_EQ(PlaybackFaultBox(midi::PlaybackFault::kOutputOpenFailed)->caption, Utf8(c.notice));
+        EXPECT_EQ(midi::CJpFileReader::NewerVersionQuestion(1300).caption, Utf8(c.notice));
+
+        // The frame's own menu, where the table holds its texts.
+        EXPECT_EQ(frame.Commands().FrameMenu()[0]->title(), Utf8(c.fileMenu));
+        EXPECT_EQ(frame.Commands().FrameMenu()[0]->actions()[0]->text(), Utf8(c.newItem));
+        EXPECT_EQ(frame.Commands().FrameMenu()[1]->title(), Utf8("视图(&V)")) << "no row: the menu's own text";
+
+        // The recent-files dialog's columns and buttons.
+        const CRecentFilesDlg dialog(&frame);
+        const auto* grid = dialog.findChild<QTableWidget*>();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), Utf8(c.indexColumn));
+        EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), texts.Row(230));
+        EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), Utf8("路径"));
+        QStringList buttons;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons.append(button->text());
+        EXPECT_TRUE(buttons.contains(texts.Row(649))) << buttons.join(u',').toStdString();
+        EXPECT_TRUE(buttons.contains(texts.Row(196)));
+    }
+}
+
+// Each command's check mark tells whether its window or bar shows, however it
+// came to show or to hide.
+TEST_F(FrameWindows, WindowMenuChecksFollowWhatShows) {
+    CMainFrame& frame = Frame();
+    const CUpdateUiTable& table = frame.Commands().Table();
+    const auto barsHidden = [&frame] {
+        int hidden = 0;
+        for (const int bar : kFrameToolBars)
+            hidden += frame.Commands().ToolBar(bar)->isHidden() ? 1 : 0;
+        return hidden;
+    };
+    EXPECT_TRUE(table.IsChecked(kViewToolBar));
+    frame.OnCommand(kViewToolBar);
+    EXPECT_EQ(barsHidden(), 3);
+    EXPECT_FALSE(table.IsChecked(kViewToolBar));
+    frame.OnCommand(kViewToolBar);
+    EXPECT_EQ(barsHidden(), 0);
+    EXPECT_TRUE(table.IsChecked(kViewToolBar));
+    frame.Commands().ToolBar(kMainToolBar)->hide();
+    EXPECT_TRUE(table.IsChecked(kViewToolBar)) << "two bars still show";
+    frame.OnCommand(kViewToolBar);
+    EXPECT_EQ(barsHidden(), 3);
+    EXPECT_FALSE(table.IsChecked(kViewToolBar));
+
+    struct Case {
+        int command;
+        ToolWindowId window;
+    };
+    for (const Case& c : {Case{kWindowMidiKeyboard, ToolWindowId::kMidiKeyboard},
+                          Case{kWindowOnline, ToolWindowId::kIeEvent}}) {
+        SCOPED_TRACE(c.command);
+        CToolWindow* window = frame.ToolWindows().Get(c.window);
+        EXPECT_FALSE(table.IsChecked(c.command));
+        frame.OnCommand(c.command);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(table.IsChecked(c.command));
+        frame.OnCommand(c.command);
+        EXPECT_TRUE(table.IsChecked(c.command)) << "the command shows the window again";
+        window->close();
+        EXPECT_FALSE(table.IsChecked(c.command));
+    }
+
+    // The menu items take the marks when their popup opens.
+    frame.OnCommand(kViewToolBar);
+    QMenu* windowMenu = frame.Commands().ChildMenu()[7];
+    emit windowMenu->aboutToShow();
+    EXPECT_TRUE(frame.Commands().Action(kViewToolBar)->isChecked());
+    EXPECT_FALSE(frame.Commands().Action(kWindowMidiKeyboard)->isChecked());
+    frame.OnCommand(kWindowMidiKeyboard);
+    emit windowMenu->aboutToShow();
+    EXPECT_TRUE(frame.Commands().Action(kWindowMidiKeyboard)->isChecked());
+}
+
+// The settings open the MIDI keyboard and the online panel at start, but a
+// window whose controls are not built stays closed.
+TEST_F(FrameWindows, EmptyToolWindowsStayClosedAtStart) {
+    CMainFrame& frame = Frame();
+    ASSERT_NE(Global::Instance().Settings().midiKeyboard, 0);
+    ASSERT_NE(Global::Instance().Settings().onlineAutoRun, 0);
+    frame.ShowStartupPanels();
+    EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->isHidden());
+    EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
+    EXPECT_FALSE(frame.Commands().Table().IsChecked(kWindowMidiKeyboard));
+
+    new QLabel(QStringLiteral("keys"), frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard));
+    frame.ShowStartupPanels();
+    EXPECT_FALSE(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->isHidden());
+    EXPECT_TRUE(frame.Commands().Table().IsChecked(kWindowMidiKeyboard));
+    EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
+}
+
+// The frame opens within the screen's available space, maximised, with every
+// button of its bars in sight, and carries the program's icon, as its windows do.
+TEST_F(FrameWindows, TheFrameFitsItsScreenAndCarriesTheProgramsIcon) {
+    CMainFrame& frame = Frame();
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    frame.ApplyUiTexts();
+    frame.ShowAtStart();
+    QApplication::processEvents();
+
+    const QRect available = frame.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(frame.geometry()))
+        << frame.geometry().width() << "x" << frame.geometry().height() << " in " << available.width() << "x"
+        << available.height();
+    EXPECT_TRUE(frame.isMaximized());
+    for (const int bar : kFrameToolBars) {
+        const QToolBar* toolBar = frame.Commands().ToolBar(bar);
+        const auto* extension = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_NE(extension, nullptr);
+        EXPECT_FALSE(extension->isVisible()) << "bar " << bar << " hides buttons";
+        EXPECT_LE(toolBar->geometry().right(), frame.width());
+    }
+
+    const QIcon icon = frame.windowIcon();
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+    EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->windowIcon().cacheKey(), icon.cacheKey());
+    const QImage picture = icon.pixmap(32, 32).toImage();
+    EXPECT_EQ(picture.pixelColor(16, 16).alpha(), 255) << "the tile is opaque";
+    EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0) << "its rounded corner is clear";
+}
+
+class ScoreWindowKeys : public FrameWindows {
+protected:
+    // A song of one long note, which plays for as long as the test needs.
+    void OpenLongSong() {
+        CMusicScore song;
+        song.NewSong();
+        song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96 * 400));
+        const std::filesystem::path path = nvtest::TestFilePath(".mid");
+        midi::CMidiFileWriter writer(song);
+        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
+        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+    }
+    static void PressSpace(QWidget* window, bool autoRepeat = false) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), autoRepeat);
+        QApplication::sendEvent(window, &press);
+    }
+    void TearDown() override {
+        Frame().Engine().Stop();
+        FrameWindows::TearDown();
+    }
+};
+
+TEST_F(ScoreWindowKeys, TheSpaceBarPlaysAndPausesInEveryScoreWindow) {
+    OpenLongSong();
+    const midi::CPlaybackEngine& engine = Frame().Engine();
+    for (const CChildFrame::Kind kind : {CChildFrame::kScroll, CChildFrame::kPage}) {
+        SCOPED_TRACE(kind);
+        CChildFrame* window = Frame().ChildFrame(kind);
+        PressSpace(window);
+        EXPECT_TRUE(engine.IsPlaying());
+        EXPECT_FALSE(engine.IsPaused());
+        EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkPlaying);
+        PressSpace(window, true);
+        EXPECT_FALSE(engine.IsPaused()) << "a key held down acts once";
+        PressSpace(window);
+        EXPECT_TRUE(engine.IsPaused());
+        PressSpace(window);
+        EXPECT_FALSE(engine.IsPaused()) << "Space resumes";
+        Frame().OnCommand(kPlayStop);
+        EXPECT_FALSE(engine.IsPlaying());
+    }
+}
+
+TEST_F(ScoreWindowKeys, TheSpaceBarLeavesOtherModesAndTheTracksWindowAlone) {
+    OpenLongSong();
+    PressSpace(Frame().ChildFrame(CChildFrame::kTracks));
+    EXPECT_FALSE(Frame().Engine().IsPlaying());
+    for (const int mode : {Global::kWorkNoteInput, Global::kWorkSymbols, Global::kWorkLyrics, Global::kWorkDelete}) {
+        SCOPED_TRACE(mode);
+        Global::Instance().SetWorkMode(mode);
+        PressSpace(Frame().ChildFrame(CChildFrame::kScroll));
+        EXPECT_FALSE(Frame().Engine().IsPlaying());
+    }
+}
+
+} // namespace
