@@ -275,13 +275,15 @@ TEST_F(JpFileReader, VisibleIndicesOutsideTheSongAreDropped) {
     EXPECT_EQ(m_song.GetVisibleTracks(), (std::vector<int>{1, 0}));
 }
 
+// Deltas just below the limit place an event past a song's last tick, which
+// damages the track (see DamagedTrackFailsTheReadButNotTheOtherTracks).
 TEST_F(JpFileReader, DeltasBeyondTheLimitCountOneAndANegativeDeltaEndsTheEvents) {
     CFileBytes file(1200);
     const ByteVector melody =
-        Join({NoteOn(file, 1500000001u, 0, 60, 100, 1, 5), ChannelEvent(1500000000u, 0x80, 0, 60, 0),
+        Join({NoteOn(file, 1500000001u, 0, 60, 100, 1, 5), ChannelEvent(1000, 0x80, 0, 60, 0),
               NoteOn(file, 0x80000000u, 0, 62, 100, 2, 5), Settings(file, {})});
     ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), ReadStatus::kRead);
-    EXPECT_EQ(Events(1), "1:on60 1500000001:off60 1500000001:eot");
+    EXPECT_EQ(Events(1), "1:on60 1001:off60 1001:eot");
 }
 
 TEST_F(JpFileReader, TrackWithoutSettingsKeepsItsDefaults) {

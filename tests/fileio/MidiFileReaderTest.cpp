@@ -98,8 +98,8 @@ TEST_F(MidiFileReader, FineResolutionsAreScaledDown) {
     struct Case {
         int division, ticksPerQuarter, noteTick;
     };
-    for (const Case& c : {Case{480, 240, 240}, Case{1920, 192, 48}, Case{1000, 360, 172}, Case{384, 384, 480}}) {
-        // A note at tick 480 of the file.
+    for (const Case& c : {Case{480, 240, 240}, Case{1920, 192, 48}, Case{1000, 360, 173}, Case{384, 384, 480}}) {
+        // A note at tick 480 of the file, rounded to the nearest tick.
         ASSERT_EQ(Read(File(1, 1, c.division, {Track("83 60 90 3C 40 00 80 3C 00 " + kEnd)})), ReadStatus::kRead);
         EXPECT_EQ(m_song.GetPPQ(), c.ticksPerQuarter) << c.division;
         EXPECT_EQ(m_song.GetTrack(0)->GetEvents()[0].GetTick(), c.noteTick) << c.division;
