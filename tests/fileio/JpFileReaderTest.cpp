@@ -335,7 +335,8 @@ TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
     };
     for (const Case& c : {Case{"not a score file", 0, {'N', 'V', 'J', 'Q'}}, Case{"header length", 7, {9}},
                           Case{"format 3", 8, {0, 3}}, Case{"format 0, two tracks", 8, {0, 0}},
-                          Case{"no tracks", 10, {0, 0}}, Case{"65535 tracks, no room for a tempo track", 10, {0xFF, 0xFF}},
+                          Case{"no tracks", 10, {0, 0}},
+                          Case{"65535 tracks, no room for a tempo track", 10, {0xFF, 0xFF}},
                           Case{"SMPTE", 12, {0xE7, 0x28}},
                           Case{"four ticks per quarter", 12, {0, 4}}, Case{"no grid chunk", 16, {'m'}}}) {
         SCOPED_TRACE(c.name);

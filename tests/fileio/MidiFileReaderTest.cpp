@@ -261,8 +261,8 @@ TEST_F(MidiFileReader, FailuresAreReported) {
         {"program 0x90", File(1, 1, 96, {Track("00 C0 90 " + kEnd)}), ReadStatus::kPartial},
         {"deltas summed past a song's ticks", File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 5) + kEnd)}),
          ReadStatus::kPartial},
-        {"an End of Track past a song's ticks", File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 4) + "FF FF FF 7F FF 2F 00")}),
-         ReadStatus::kPartial},
+        {"an End of Track past a song's ticks",
+         File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 4) + "FF FF FF 7F FF 2F 00")}), ReadStatus::kPartial},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.file), c.status) << c.what;

@@ -69,8 +69,11 @@ TEST_F(TrackEditing, AppendEventTakesItsTickFromTheDelta) {
 // A file's deltas may add up past the ticks a song holds: what would land there
 // is refused and the track stays as it was.
 TEST_F(TrackEditing, NothingIsAppendedPastASongsLastTick) {
-    EXPECT_TRUE(m_track.AppendEvent(CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, 5), midi::kMaxTick, 0)));
-    EXPECT_FALSE(m_track.AppendEvent(CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, 6), 1, 0)));
+    const auto controller = [](int value, int delta) {
+        return CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, value), delta, 0);
+    };
+    EXPECT_TRUE(m_track.AppendEvent(controller(5, midi::kMaxTick)));
+    EXPECT_FALSE(m_track.AppendEvent(controller(6, 1)));
     EXPECT_FALSE(m_track.SetEndOfTrackDelta(1));
     EXPECT_FALSE(m_track.SetEndOfTrackDelta(-1));
     EXPECT_TRUE(m_track.SetEndOfTrackDelta(0));
