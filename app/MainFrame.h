@@ -121,6 +121,8 @@ public:
     int CloseDocument();
     void ClearDocument();
     void SetUpNewDocument();
+    // A new song as the document, its first undo step recorded.
+    void StartNewDocument();
 
     // Command states, and the refresh most commands end with.
     void UpdateCommandUI();

@@ -197,32 +197,47 @@ bool CMainFrame::IsJpFile(const QString& path) {
     return false;
 }
 
+void CMainFrame::StartNewDocument() {
+    SetUpNewDocument();
+    m_document.Undo().Reset();
+    m_document.Undo().AddStep(m_document.Song(), QString());
+}
+
 int CMainFrame::OpenFile(const QString& path) {
     Global& global = Global::Instance();
     if (m_documentOpen == 0) {
-        SetUpNewDocument();
-        m_document.Undo().Reset();
-        m_document.Undo().AddStep(m_document.Song(), QString());
+        StartNewDocument();
         m_documentOpen = 1;
         ShowTracksWindow();
         ShowEditingView(global.GetEditingView());
         global.SetModified(0);
         global.SetWorkMode(Global::kWorkNormal);
     }
-    int read = 0;
-    if (IsJpFile(path)) {
-        read = ReadJpFile(path);
-    } else if (IsMidiFile(path)) {
-        read = ReadMidiFile(path);
-    } else {
+    const bool scoreFile = IsJpFile(path);
+    if (!scoreFile && !IsMidiFile(path)) {
         platform::CMessageBox::Show(QStringLiteral("不能打开所选文件,请确保文件格式是MIDI格式或JP格式!"),
                                     QStringLiteral("错误:2408"), platform::MsgButtons::Ok,
                                     platform::MsgIcon::Error);
         return 0;
     }
-    if (read == 0)
+    // No failure of an open goes past it: it is reported as the reader's. The
+    // song taken over from the file, when the failure came after that, was set
+    // up only in part, and a new song takes its place; else the open song stays.
+    const CMusicScore* open = &m_document.Song();
+    try {
+        if ((scoreFile ? ReadJpFile(path) : ReadMidiFile(path)) == 0)
+            return 0;
+        ShowOpeningMeterInTitle();
+    } catch (const std::exception&) {
+        platform::CMessageBox::Show(scoreFile ? midi::CJpFileReader::FailureMessage()
+                                              : midi::CMidiFileReader::FailureMessage());
+        if (&m_document.Song() != open) {
+            ClearDocument();
+            StartNewDocument();
+            global.SetModified(0);
+        }
         return 0;
-    ShowOpeningMeterInTitle();
+    }
     return 1;
 }
 

@@ -90,6 +90,8 @@ platform::MessageBoxRequest CJpFileReader::NewerVersionQuestion(int version) {
             g_LangTexts().Row(CLangTexts::kNoticeCaptionRow), platform::MsgButtons::YesNo, platform::MsgIcon::Question};
 }
 
+platform::MessageBoxRequest CJpFileReader::FailureMessage() { return Warning("读乐谱参数时出错!"); }
+
 fileio::ReadResult CJpFileReader::ReadFile() {
     using fileio::ReadStatus;
     if (const auto fault = platform::ReadRegularFile(m_path, m_file); fault != platform::FileReadFault::kNone)
@@ -111,7 +113,7 @@ fileio::ReadResult CJpFileReader::ReadFile() {
             return {ReadStatus::kPartial, {Warning("读文件时发现错误，请打开后另存文件！")}};
         ReadSections(is);
     } catch (const std::exception&) {
-        return {failure, {Warning("读乐谱参数时出错!")}};
+        return {failure, {FailureMessage()}};
     }
     return {ReadStatus::kRead, {}};
 }
@@ -243,7 +245,8 @@ void CJpFileReader::ReadTrackEvents(std::istream& is, int index) {
             const int type = ReadByte(is);
             if (type == CMetaMessage::kEndOfTrack) {
                 Require(is, kTrackDataError);
-                track.SetEndOfTrackDelta(static_cast<int>(delta));
+                if (!track.SetEndOfTrackDelta(static_cast<int>(delta)))
+                    throw platform::CTextError(kTrackDataError);
                 return;
             }
             message = CMetaMessage::CreateFromStream(is, status, type);
@@ -254,7 +257,9 @@ void CJpFileReader::ReadTrackEvents(std::istream& is, int index) {
             throw platform::CTextError(kTrackDataError);
         }
         Require(is, kTrackDataError);
-        track.AppendEvent(CMidiEvent(std::move(message), static_cast<int>(delta), 0));
+        // Deltas summed past a song's ticks come from a damaged track.
+        if (!track.AppendEvent(CMidiEvent(std::move(message), static_cast<int>(delta), 0)))
+            throw platform::CTextError(kTrackDataError);
     }
 }
 

@@ -63,6 +63,8 @@ public:
         std::optional<platform::MessageBoxRequest> failure;
     };
     static StoredVersion ReadFileVersion(const std::filesystem::path& path);
+    // What a read that failed outside the tracks tells the user.
+    static platform::MessageBoxRequest FailureMessage();
     // Whether to go on reading a file of a version newer than this program's
     // (after FileContext::FromStoredVersion): a Yes/No question.
     static platform::MessageBoxRequest NewerVersionQuestion(int version);

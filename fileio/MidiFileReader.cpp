@@ -49,16 +49,20 @@ bool IsTrackTag(std::span<const std::uint8_t> file, std::size_t at) {
     return at + 4 <= file.size() && std::equal(kTrackTag.begin(), kTrackTag.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// The channel message of a status and what follows it; null when the data ends first.
+// The channel message of a status and what follows it; null when the data ends
+// first. A byte of 0x80 or above where a data byte belongs is no valid MIDI and
+// is refused as an unknown status is.
 std::unique_ptr<CMidiMessage> ReadChannelMessage(std::istream& is, int status, int firstData) {
     const int command = status & 0xF0;
     const int channel = status & 0x0F;
     const int data1 = firstData >= 0 ? firstData : CFileOperater::ReadByte(is);
-    if (command == 0xC0 || command == 0xD0)
-        return is ? std::make_unique<CChannelMessage>(command, channel, data1) : nullptr;
-    const int data2 = CFileOperater::ReadByte(is);
+    const bool oneDataByte = command == 0xC0 || command == 0xD0;
+    const int data2 = oneDataByte ? 0 : CFileOperater::ReadByte(is);
     if (!is)
         return nullptr;
+    CChannelMessage::CheckRecordBytes(command, channel, data1, data2);
+    if (oneDataByte)
+        return std::make_unique<CChannelMessage>(command, channel, data1);
     if (command == 0x90)
         return std::make_unique<CNoteOnMessage>(command, channel, data1, data2, -1);
     return std::make_unique<CChannelMessage>(command, channel, data1, data2);
@@ -96,11 +100,15 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
         if (ticks != m_song.GetPPQ())
             m_song.RescaleTicks(ticks);
     } catch (const std::exception&) {
-        m_warnings.push_back({QStringLiteral("读文件时发现出错，请打开后另存文件！"), QStringLiteral("警告"),
-                              platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+        m_warnings.push_back(FailureMessage());
         return {failure, std::move(m_warnings)};
     }
     return {ReadStatus::kRead, std::move(m_warnings)};
+}
+
+platform::MessageBoxRequest CMidiFileReader::FailureMessage() {
+    return {QStringLiteral("读文件时发现出错，请打开后另存文件！"), QStringLiteral("警告"), platform::MsgButtons::Ok,
+            platform::MsgIcon::Warning};
 }
 
 void CMidiFileReader::CheckHeader(Bytes file) const {
@@ -159,12 +167,15 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
         return position < 0 ? data.size() : static_cast<std::size_t>(position);
     };
     int running = 0;
+    // The ticks since the last event kept: an event skipped passes its delta on.
+    std::int64_t delta = 0;
     while (is.peek() != std::istream::traits_type::eof()) {
-        const int delta = static_cast<int>(ReadVarLen(is));
+        delta += ReadVarLen(is);
         if (is.eof())
             break; // the chunk ends inside the delta
-        if (!is)
-            throw platform::CTextError(kBadEvent); // more than four bytes of a quantity
+        // More than four bytes of a quantity, or a track longer than a song's ticks.
+        if (!is || delta > kMaxTick)
+            throw platform::CTextError(kBadEvent);
         const int status = ReadByte(is);
         if (!is)
             break;
@@ -172,13 +183,18 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
         if (status == 0xFF) {
             const int type = ReadByte(is);
             if (type == CMetaMessage::kEndOfTrack) {
-                track.SetEndOfTrackDelta(delta);
+                if (!track.SetEndOfTrackDelta(static_cast<int>(delta)))
+                    throw platform::CTextError(kBadEvent);
                 return used();
             }
             const std::uint32_t length = ReadVarLen(is);
             const std::vector<std::uint8_t> bytes = ReadNewBlock(is, length);
             if (!is)
                 break;
+            // A meta event of a length its type does not take (a tempo, a time or
+            // key signature, an SMPTE offset) is skipped; the rest of the track stands.
+            if (!CMetaMessage::HasValidLength(type, static_cast<int>(bytes.size())))
+                continue;
             message = std::make_unique<CMetaMessage>(type, bytes.data(), static_cast<int>(bytes.size()));
         } else if (status == 0xF0 || status == 0xF7) {
             const std::uint32_t length = ReadVarLen(is);
@@ -197,7 +213,9 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
         }
         if (message == nullptr)
             break;
-        track.AppendEvent(CMidiEvent(std::move(message), delta, 0));
+        if (!track.AppendEvent(CMidiEvent(std::move(message), static_cast<int>(delta), 0)))
+            throw platform::CTextError(kBadEvent);
+        delta = 0;
     }
     return used();
 }

@@ -45,6 +45,8 @@ public:
     fileio::ReadResult ReadFile();
     // The result of the read that Run made.
     const fileio::ReadResult& GetResult() const { return m_result; }
+    // What a read that failed on the way tells the user.
+    static platform::MessageBoxRequest FailureMessage();
 
 protected:
     int Run() override;

@@ -22,8 +22,9 @@ void ApplyFormat(CMusicScore& song, int format) {
 }
 
 int ApplyTrackCount(CMusicScore& song, int count) {
-    // A song needs a track; a format-0 file holds exactly one.
-    if (count == 0 || (count >= 2 && song.GetFormat() == 0))
+    // A song needs a track; a format-0 file holds exactly one. The preparation of
+    // the read song may put a tempo track in front, which must still fit.
+    if (count == 0 || count >= CMusicScore::kMaxTrackCount || (count >= 2 && song.GetFormat() == 0))
         throw platform::CTextError(kInvalidFormat);
     song.ClearTracks();
     for (int i = 0; i < count; ++i)

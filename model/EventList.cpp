@@ -24,8 +24,7 @@ std::vector<int> PairNotes(EventList& events) {
         if (event.IsNote())
             event.AsChannelMessage()->SetLink(-1);
     }
-    for (std::size_t i = 1; i < events.size(); ++i)
-        events[i].SetDelta(events[i].GetTick() - events[i - 1].GetTick());
+    DeriveDeltas(events);
     std::vector<int> unpaired;
     for (int i = 0; i < Count(events); ++i) {
         CNoteOnMessage* noteOn = NoteOnOf(events[static_cast<std::size_t>(i)]);
@@ -57,6 +56,14 @@ void ApplyEndOfTrackRule(EventList& events) {
     CMidiEvent& last = events.back();
     last.SetTick(events[events.size() - 2].GetTick());
     last.SetDelta(0);
+}
+
+void DeriveDeltas(EventList& events) {
+    int previous = 0;
+    for (CMidiEvent& event : events) {
+        event.SetDelta(event.GetTick() - previous);
+        previous = event.GetTick();
+    }
 }
 
 int FindEventIndexIn(const EventList& events, int tick, int afterEqual) {

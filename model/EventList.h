@@ -30,6 +30,9 @@ int NormalizeList(EventList& events, int ticksPerQuarter);
 // The first unclaimed note off of the key after the index, which it then claims.
 int FindNoteOffForIn(EventList& events, int key, int index);
 void ApplyEndOfTrackRule(EventList& events);
+// Every delta from the ticks: the distance from the event before, the first
+// event's its own tick.
+void DeriveDeltas(EventList& events);
 
 // The note-on message of an event that is a note on, else null.
 CNoteOnMessage* NoteOnOf(const CMidiEvent& event);

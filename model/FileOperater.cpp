@@ -50,10 +50,6 @@ std::string WideWithNul(const QString& text) {
     return bytes;
 }
 
-QString AnsiUpToNul(const char* bytes, std::size_t size, int codePage) {
-    return platform::FromAnsi(std::string_view(bytes, strnlen(bytes, size)), codePage);
-}
-
 QString WideUpToNul(const std::uint8_t* bytes, std::size_t units) {
     std::size_t length = 0;
     while (length < units && (bytes[2 * length] | bytes[2 * length + 1]) != 0)
@@ -171,7 +167,14 @@ QString CFileOperater::ReadString(std::istream& is, bool wide, int codePage) {
         return {};
     std::string bytes(count, '\0');
     ReadBytes(is, bytes.data(), count);
-    return AnsiUpToNul(bytes.data(), bytes.size(), codePage);
+    return AnsiUpToNul(ConstBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), codePage);
+}
+
+QString CFileOperater::AnsiUpToNul(ConstBytes bytes, int codePage) {
+    const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+    return platform::FromAnsi(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::size_t>(end - bytes.begin())),
+                              codePage);
 }
 
 QString CFileOperater::ReadWideString(std::istream& is) {
@@ -273,7 +276,7 @@ QString CFileOperater::ReadStringFromBuffer(ConstBytes buffer, int& offset, bool
     const std::uint8_t* data = buffer.data() + at;
     offset = at + static_cast<int>(size);
     return wide ? WideUpToNul(data, static_cast<std::size_t>(count))
-                : AnsiUpToNul(reinterpret_cast<const char*>(data), static_cast<std::size_t>(count), codePage);
+                : AnsiUpToNul(ConstBytes(data, static_cast<std::size_t>(count)), codePage);
 }
 
 int CFileOperater::GetAnsiLength(const QString& text, int codePage) {

@@ -48,6 +48,8 @@ public:
     // record stores is the caller's to decide (FileContext::StoresWide).
     static QString ReadString(std::istream& is, bool wide, int codePage);
     static QString ReadWideString(std::istream& is);
+    // Text in the code page up to its first NUL, or the whole block without one.
+    static QString AnsiUpToNul(ConstBytes bytes, int codePage);
 
     static void WriteByte(std::ostream& os, std::uint8_t value);
     static void WriteBigEndian16(std::ostream& os, std::uint16_t value);

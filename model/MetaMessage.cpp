@@ -5,7 +5,6 @@
 #include "platform/TextCodec.h"
 #include "platform/TextError.h"
 
-#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -16,7 +15,9 @@ constexpr const char* kLengthError = "Meta数据长度出错!";
 // MIDI files name no code page: their texts are in the default one.
 constexpr int kTextCodePage = platform::kDefaultAnsiCodePage;
 
-bool HasValidLength(int type, int length) {
+} // namespace
+
+bool CMetaMessage::HasValidLength(int type, int length) {
     switch (type) {
     case CMetaMessage::kSequenceNumber:
         return length == 0 || length == 2;
@@ -34,6 +35,8 @@ bool HasValidLength(int type, int length) {
         return true;
     }
 }
+
+namespace {
 
 // The label that the developer dump puts after a meta event's data.
 std::string DumpLabel(int type, std::uint32_t tempo) {
@@ -244,9 +247,7 @@ void CMetaMessage::SetKeySignature(int sharpsOrFlats, int mode) {
 QString CMetaMessage::TextOfType(int type) const {
     if (m_type != type)
         return {};
-    // Texts the program writes carry their terminating NUL; the text ends there.
-    const auto* bytes = reinterpret_cast<const char*>(m_data.data());
-    return platform::FromAnsi(std::string_view(bytes, strnlen(bytes, m_data.size())), kTextCodePage);
+    return AnsiUpToNul(m_data, kTextCodePage);
 }
 
 std::unique_ptr<CMetaMessage> CMetaMessage::CreateText(int type, const QString& text) {
@@ -268,5 +269,7 @@ QString CMetaMessage::GetText() const {
 QString CMetaMessage::GetLyricText() const { return TextOfType(kLyric); }
 
 QString CMetaMessage::GetTrackNameText() const { return TextOfType(kTrackName); }
+
+QString CMetaMessage::GetNoticeText() const { return TextOfType(kNotice); }
 
 } // namespace midi

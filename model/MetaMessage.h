@@ -33,6 +33,8 @@ public:
     static std::unique_ptr<CMetaMessage> CreateText(int type, const QString& text);
     void SetAnsiText(const QString& text);
     static bool IsMetaStatus(int status) { return status == 0xFF; }
+    // Whether the type takes data of that length (see the constructor).
+    static bool HasValidLength(int type, int length);
 
     int GetType() const { return m_type; }
     int GetLength() const { return static_cast<int>(m_data.size()); }
@@ -54,10 +56,13 @@ public:
     QString GetText() const;
     QString GetLyricText() const;
     QString GetTrackNameText() const;
+    // The text of a copyright notice event (type 2).
+    QString GetNoticeText() const;
 
     enum Type : int {
         kSequenceNumber = 0x00,
         kText = 0x01,
+        kNotice = 0x02,
         kTrackName = 0x03,
         kLyric = 0x05,
         kMarker = 0x06,

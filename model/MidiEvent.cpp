@@ -4,17 +4,9 @@
 
 namespace midi {
 
-CChannelMessage* CMidiEvent::AsChannelMessage() const {
-    if (m_message == nullptr || !CChannelMessage::IsChannelStatus(m_message->GetStatus()))
-        return nullptr;
-    return static_cast<CChannelMessage*>(m_message.get());
-}
+CChannelMessage* CMidiEvent::AsChannelMessage() const { return dynamic_cast<CChannelMessage*>(m_message.get()); }
 
-CMetaMessage* CMidiEvent::AsMetaMessage() const {
-    if (m_message == nullptr || !CMetaMessage::IsMetaStatus(m_message->GetStatus()))
-        return nullptr;
-    return static_cast<CMetaMessage*>(m_message.get());
-}
+CMetaMessage* CMidiEvent::AsMetaMessage() const { return dynamic_cast<CMetaMessage*>(m_message.get()); }
 
 int CMidiEvent::GetChannel() const {
     const CChannelMessage* message = AsChannelMessage();

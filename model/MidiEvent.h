@@ -8,6 +8,11 @@ namespace midi {
 
 class CMetaMessage;
 
+// The largest tick of a song. Ticks stay far below the int range, so that a tick
+// plus a note's length or a bar never overflows; what a file places beyond it is
+// refused.
+inline constexpr int kMaxTick = (1 << 30) - 1;
+
 // One message at a position in time: its delta from the previous event of its
 // list and its absolute tick, which is the reference (deltas are recomputed from
 // ticks after every edit). The event owns its message, so an event list frees
@@ -59,7 +64,8 @@ public:
     // signature (-1 and -1 for other meta types). Other events store nothing.
     void GetTimeSignature(int& numerator, int& denominator, int& tick) const;
 
-    // The message as a channel or meta message; null when it is not one.
+    // The message as a channel or meta message; null when it is of another class,
+    // whatever its status byte says.
     CChannelMessage* AsChannelMessage() const;
     CMetaMessage* AsMetaMessage() const;
 

@@ -92,11 +92,18 @@ std::unique_ptr<CMidiMessage> CChannelMessage::Clone() const {
     return copy;
 }
 
+void CChannelMessage::CheckRecordBytes(int command, int channel, int data1, int data2) {
+    const bool secondByte = command != 0xC0 && command != 0xD0;
+    if (channel < 0 || channel > 0x0F || !IsDataByte(data1) || (secondByte && !IsDataByte(data2)))
+        throw platform::CTextError("短消息数据出错!");
+}
+
 std::unique_ptr<CChannelMessage> CChannelMessage::CreateFromStream(std::istream& is,
                                                                    std::uint8_t command) {
     const std::uint8_t channel = ReadByte(is);
     const std::uint8_t data1 = ReadByte(is);
     const std::uint8_t data2 = ReadByte(is);
+    CheckRecordBytes(command, channel, data1, data2);
     return MakeChannelMessage(command, channel, data1, data2);
 }
 
@@ -104,6 +111,7 @@ std::unique_ptr<CChannelMessage> CChannelMessage::LoadFromBuffer(ConstBytes buff
     std::uint8_t record[4];
     int offset = 0;
     ReadFromBuffer(buffer, offset, record, sizeof record);
+    CheckRecordBytes(record[0] & 0xF0, record[1], record[2], record[3]);
     used = offset;
     return MakeChannelMessage(record[0], record[1], record[2], record[3]);
 }

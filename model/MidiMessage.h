@@ -106,6 +106,12 @@ public:
     static std::unique_ptr<CChannelMessage> LoadFromBuffer(ConstBytes buffer, int& used);
 
     static bool IsChannelStatus(int status) { return status >= 0x80 && status <= 0xEF; }
+    // Keys, velocities, controllers, values and programs: 0..127.
+    static bool IsDataByte(int value) { return value >= 0 && value <= 0x7F; }
+    // A record from outside (a file, the clipboard) must hold a channel 0..15 and
+    // data bytes, the second only where the command carries one; otherwise it is
+    // damaged and raises "短消息数据出错!".
+    static void CheckRecordBytes(int command, int channel, int data1, int data2);
     static int Make14Bit(int lsb, int msb) { return msb << 7 | lsb; }
     static void Split14Bit(int value, int& lsb, int& msb) {
         lsb = value & 0x7F;

@@ -220,13 +220,14 @@ public:
 
     // The play list: the edit list and the notes the score symbols play.
     int BuildPlayList();
-    // The export order of the events over the play ranges; with fewer than two
-    // ranges, the whole song once.
-    void BuildExportList(const std::vector<PlayRange>& ranges);
+    // The export order of the events over the song's play order (PlayOrder),
+    // which the caller finds once for all tracks.
+    void BuildExportList(const std::vector<PlayRange>& order);
     const std::vector<ExportEventRef>& GetExportList() const { return m_exportList; }
     // The body of the track's standard MIDI file chunk, which starts without a
-    // running status.
-    void WriteMidiEvents(std::ostream& os, const std::vector<PlayRange>& ranges);
+    // running status: the events in the play order when it holds two or more
+    // ranges, else the edit list as it stands.
+    void WriteMidiEvents(std::ostream& os, const std::vector<PlayRange>& order);
     void FindEventsInRange(int a, int b, int& first, int& last) const;
     void DumpExportList(std::ostream& os) const;
 
@@ -267,9 +268,12 @@ public:
     int FindEventIndex(int tick, int afterEqual) const;
     int InsertEvent(int tick, CMidiEvent&& event, int afterEqual);
     int InsertEventAt(int index, int tick, CMidiEvent&& event);
-    void AppendEvent(CMidiEvent&& event);
-    // A file's End of Track follows the last event by its own delta.
-    void SetEndOfTrackDelta(int delta);
+    // Appends the event its delta after the last one (a file's events come in
+    // order); false, appending nothing, when its tick would pass kMaxTick.
+    bool AppendEvent(CMidiEvent&& event);
+    // A file's End of Track follows the last event by its own delta; false,
+    // changing nothing, when its tick would pass kMaxTick.
+    bool SetEndOfTrackDelta(int delta);
     int InsertNote(int tick, CMidiEvent&& event);
     // Notes are refused without force, and the End of Track always. Returns
     // whether the event was deleted.

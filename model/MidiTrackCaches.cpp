@@ -68,13 +68,12 @@ void AddExportEntry(std::vector<ExportEventRef>& list, int tick, int event, bool
 
 } // namespace
 
-void CMidiTrack::BuildExportList(const std::vector<PlayRange>& ranges) {
-    const std::vector<PlayRange> played = ranges.size() >= 2 || m_song == nullptr ? ranges : WholeSongRanges(*m_song);
+void CMidiTrack::BuildExportList(const std::vector<PlayRange>& order) {
     Normalize();
     m_exportList.clear();
     int offset = 0;
     int lastTick = 0;
-    for (const PlayRange& range : played) {
+    for (const PlayRange& range : order) {
         int first = -1;
         int last = -1;
         FindEventsInRange(range.startTick, range.endTick, first, last);
@@ -109,16 +108,19 @@ void CMidiTrack::BuildExportList(const std::vector<PlayRange>& ranges) {
         m_exportList[i].delta = i == 0 ? 0 : m_exportList[i].tick - m_exportList[i - 1].tick;
 }
 
-void CMidiTrack::WriteMidiEvents(std::ostream& os, const std::vector<PlayRange>& ranges) {
+void CMidiTrack::WriteMidiEvents(std::ostream& os, const std::vector<PlayRange>& order) {
     MidiWriteState state;
-    if (ranges.size() < 2) {
+    if (order.size() < 2) {
+        // Ticks are the reference: the deltas written are their distances.
+        int previous = 0;
         for (const CMidiEvent& event : m_events) {
-            CFileOperater::WriteVarLen(os, event.GetDelta());
+            CFileOperater::WriteVarLen(os, event.GetTick() - previous);
+            previous = event.GetTick();
             event.GetMessage()->WriteMidi(os, state);
         }
         return;
     }
-    BuildExportList(ranges);
+    BuildExportList(order);
     for (const ExportEventRef& entry : m_exportList) {
         CFileOperater::WriteVarLen(os, entry.delta);
         m_events.at(static_cast<std::size_t>(entry.event)).GetMessage()->WriteMidi(os, state);

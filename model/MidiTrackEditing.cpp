@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <ostream>
 
 namespace midi {
@@ -17,6 +18,14 @@ namespace {
 CMidiEvent& At(EventList& events, int index) { return events[static_cast<std::size_t>(index)]; }
 const CMidiEvent& At(const EventList& events, int index) {
     return events[static_cast<std::size_t>(index)];
+}
+
+// The tick `delta` after `tick`, when it stays within the song's ticks.
+std::optional<int> TickAfter(int tick, int delta) {
+    const std::int64_t after = std::int64_t{tick} + delta;
+    if (delta < 0 || after > kMaxTick)
+        return std::nullopt;
+    return static_cast<int>(after);
 }
 
 } // namespace
@@ -33,19 +42,26 @@ int CMidiTrack::InsertEventAt(int index, int tick, CMidiEvent&& event) {
     return InsertEventAtIndex(m_events, index, tick, std::move(event));
 }
 
-void CMidiTrack::AppendEvent(CMidiEvent&& event) {
+bool CMidiTrack::AppendEvent(CMidiEvent&& event) {
     const int endOfTrack = GetEventCount() - 1;
-    const int tick = endOfTrack > 0 ? At(m_events, endOfTrack - 1).GetTick() + event.GetDelta()
-                                    : event.GetDelta();
-    event.SetTick(tick);
+    const int last = endOfTrack > 0 ? At(m_events, endOfTrack - 1).GetTick() : 0;
+    const std::optional<int> tick = TickAfter(last, event.GetDelta());
+    if (!tick)
+        return false;
+    event.SetTick(*tick);
     m_events.insert(m_events.begin() + std::max(endOfTrack, 0), std::move(event));
     ApplyEndOfTrackRule(m_events);
+    return true;
 }
 
-void CMidiTrack::SetEndOfTrackDelta(int delta) {
+bool CMidiTrack::SetEndOfTrackDelta(int delta) {
     const int before = m_events.size() > 1 ? At(m_events, GetEventCount() - 2).GetTick() : 0;
+    const std::optional<int> tick = TickAfter(before, delta);
+    if (!tick)
+        return false;
     m_events.back().SetDelta(delta);
-    m_events.back().SetTick(before + delta);
+    m_events.back().SetTick(*tick);
+    return true;
 }
 
 int CMidiTrack::InsertNote(int tick, CMidiEvent&& event) {

@@ -80,6 +80,8 @@ CMusicScore::TrackPtr CMusicScore::ShareTrack(int index) const {
 }
 
 int CMusicScore::AppendTrack(TrackPtr track) {
+    if (!HasRoomForTrack())
+        return -1;
     m_tracks.push_back(std::move(track));
     return static_cast<int>(m_tracks.size()) - 1;
 }
@@ -198,13 +200,16 @@ void CMusicScore::DeselectVisibleSymbols() {
 }
 
 void CMusicScore::RescaleTicks(int ticksPerQuarter) {
-    const float factor = static_cast<float>(static_cast<double>(ticksPerQuarter) / m_ticksPerQuarter);
+    const std::int64_t from = m_ticksPerQuarter;
     m_ticksPerQuarter = static_cast<std::uint16_t>(ticksPerQuarter);
+    // Ticks are the reference: each goes to the nearest tick of the new
+    // resolution, computed in integers so that a beat stays on its beat, and the
+    // deltas follow from them.
     for (const TrackPtr& track : m_tracks) {
-        for (midi::CMidiEvent& event : track->GetEvents()) {
-            event.SetDelta(static_cast<int>(static_cast<float>(event.GetDelta()) * factor));
-            event.SetTick(static_cast<int>(static_cast<float>(event.GetTick()) * factor));
-        }
+        midi::EventList& events = track->GetEvents();
+        for (midi::CMidiEvent& event : events)
+            event.SetTick(static_cast<int>((event.GetTick() * std::int64_t{ticksPerQuarter} + from / 2) / from));
+        midi::DeriveDeltas(events);
     }
     m_markers.Collect(*this);
 }
@@ -291,17 +296,10 @@ void CMusicScore::ImportTitle(int noticeOnly) {
         ReportModified();
     }
     const midi::EventList& events = m_tracks.front()->GetEvents();
-    QString notice;
-    for (const midi::CMidiEvent& event : events) {
-        if (event.IsNoticeText()) {
-            const std::vector<std::uint8_t>& data = event.AsMetaMessage()->GetData();
-            const auto* bytes = reinterpret_cast<const char*>(data.data());
-            notice = platform::FromAnsi(std::string_view(bytes, strnlen(bytes, data.size())),
-                                        platform::kDefaultAnsiCodePage);
-            break;
-        }
-    }
-    m_title.SetText(CTitleTexts::kRightsNotice, notice);
+    const auto notice = std::find_if(events.begin(), events.end(),
+                                     [](const midi::CMidiEvent& event) { return event.IsNoticeText(); });
+    m_title.SetText(CTitleTexts::kRightsNotice,
+                    notice != events.end() ? notice->AsMetaMessage()->GetNoticeText() : QString());
     if (noticeOnly != 0)
         return;
     int names = 0;
@@ -326,7 +324,7 @@ void CMusicScore::ImportTitle(int noticeOnly) {
 }
 
 void CMusicScore::EnsureTempoTrack() {
-    if (m_tracks.front()->IsTempoTrack() == 0) {
+    if (m_tracks.front()->IsTempoTrack() == 0 && HasRoomForTrack()) {
         m_tracks.insert(m_tracks.begin(), CreateTempoTrack());
         m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);
     }
@@ -411,8 +409,7 @@ platform::Reported<int> CMusicScore::SplitFormat0() {
     }
     for (const TrackPtr& track : m_tracks) {
         midi::EventList& events = track->GetEvents();
-        for (std::size_t i = 0; i < events.size(); ++i)
-            events[i].SetDelta(events[i].GetTick() - (i == 0 ? 0 : events[i - 1].GetTick()));
+        midi::DeriveDeltas(events);
         midi::ApplyEndOfTrackRule(events);
         track->ApplyNotationDefaults();
     }

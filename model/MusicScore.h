@@ -43,6 +43,8 @@ public:
 
     // The fewest ticks per quarter the time grid can divide into 32nd steps.
     static constexpr int kMinTicksPerQuarter = 8;
+    // The track count is a 16-bit number: a song never holds more tracks.
+    static constexpr int kMaxTrackCount = 0xFFFF;
 
     CMusicScore();
     ~CMusicScore();
@@ -86,7 +88,8 @@ public:
     // The track at the index as the song holds it, for holders that must keep it
     // alive (the player's snapshots); null outside the song.
     TrackPtr ShareTrack(int index) const;
-    // Adds a track at the end; returns its index.
+    // Adds a track at the end; returns its index, or -1 (adding nothing) when the
+    // song already holds kMaxTrackCount tracks.
     int AppendTrack(TrackPtr track);
     int GetTrackBarCount(int index) const;
     // Drops every track from the song (a track still held elsewhere lives on);
@@ -193,8 +196,10 @@ private:
     TrackPtr NewTrack();
     void ReportModified() const;
     int LastTickOf(bool ordinaryTracksOnly) const;
-    // A tempo track at the front when track 0 carries channel messages.
+    // A tempo track at the front when track 0 carries channel messages and the
+    // song has room for one more track.
     void EnsureTempoTrack();
+    bool HasRoomForTrack() const { return m_tracks.size() < kMaxTrackCount; }
 
     CTitleTexts m_title;
     std::unique_ptr<CSongPageRecords> m_pageRecords;

@@ -116,6 +116,7 @@ std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CreateFromStream(std::istream& i
     const std::uint8_t channel = ReadByte(is);
     const std::uint8_t key = ReadByte(is);
     const std::uint8_t velocity = ReadByte(is);
+    CheckRecordBytes(command, channel, key, velocity);
     auto note = std::make_unique<CNoteOnMessage>(command, channel, key, velocity, -1);
     note->m_step = ReadByte(is);
     note->m_octave = ReadByte(is);
@@ -165,6 +166,7 @@ std::unique_ptr<CNoteOnMessage> CNoteOnMessage::LoadFromBuffer(ConstBytes buffer
     const std::int32_t command = record::ReadLE32(buffer, offset);
     std::uint8_t bytes[8];
     ReadFromBuffer(buffer, offset, bytes, sizeof bytes);
+    CheckRecordBytes(command & 0xF0, bytes[0], bytes[1], bytes[2]);
     auto note = std::make_unique<CNoteOnMessage>(command, bytes[0], bytes[1], bytes[2], -1);
     note->m_step = bytes[3];
     note->m_octave = bytes[4];

@@ -170,10 +170,11 @@ void CMusicScore::DumpRepeatInfo(const std::filesystem::path& path, const std::v
     if (!out)
         return;
     out << "\n";
+    const std::vector<PlayRange> order = midi::PlayOrder(ranges, *this);
     for (int t = 0; t < GetTrackCount(); ++t) {
         out << "--------------------------Track" << t << " begin--------------------------\n";
         midi::CMidiTrack& track = *GetTrack(t);
-        track.BuildExportList(ranges);
+        track.BuildExportList(order);
         track.DumpExportList(out);
         out << "Track" << t << " end---\n\n";
     }

@@ -14,7 +14,6 @@
 namespace midi {
 namespace {
 
-constexpr int kKeyCount = 128;
 constexpr int kDrumChannel = 9;
 constexpr int kBarClickKey = 42;
 constexpr int kBarClickVelocity = 127;
@@ -29,14 +28,14 @@ void CRecordedInputQueue::SetNotifier(std::function<void()> notifier) {
 }
 
 void CRecordedInputQueue::NoteOn(int key, int tick, int velocity) {
-    if (key < 0 || key >= kKeyCount || velocity <= 0)
+    if (!CChannelMessage::IsDataByte(key) || !CChannelMessage::IsDataByte(velocity) || velocity == 0)
         return;
     std::lock_guard<std::mutex> lock(m_lock);
     m_pending[static_cast<std::size_t>(key)] = {tick, velocity};
 }
 
 void CRecordedInputQueue::NoteOff(int key, int tick) {
-    if (key < 0 || key >= kKeyCount)
+    if (!CChannelMessage::IsDataByte(key))
         return;
     std::unique_lock<std::mutex> lock(m_lock);
     PendingNote& pending = m_pending[static_cast<std::size_t>(key)];
@@ -47,7 +46,13 @@ void CRecordedInputQueue::NoteOff(int key, int tick) {
         Queue(RecordedNote{key, played.tick, played.velocity, tick});
 }
 
-void CRecordedInputQueue::AddControl(std::uint32_t message, int tick) { Queue(RecordedControl{message, tick}); }
+void CRecordedInputQueue::AddControl(std::uint32_t message, int tick) {
+    // Only a message whose data bytes are such goes into the track.
+    const auto data1 = static_cast<int>((message >> 8) & 0xFF);
+    const auto data2 = static_cast<int>((message >> 16) & 0xFF);
+    if (CChannelMessage::IsDataByte(data1) && CChannelMessage::IsDataByte(data2))
+        Queue(RecordedControl{message, tick});
+}
 
 void CRecordedInputQueue::ClearPending() {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -20,7 +20,7 @@ public:
         if (const CChannelMessage* message = event.AsChannelMessage()) {
             switch (message->GetCommand()) {
             case 0xA0: m_keyPressure = message; break;
-            case 0xB0: m_controllers[static_cast<std::size_t>(message->GetData1())] = message; break;
+            case 0xB0: TakeController(*message); break;
             case 0xC0: m_program = message; break;
             case 0xD0: m_channelPressure = message; break;
             case 0xE0: m_pitchBend = message; break;
@@ -47,6 +47,14 @@ public:
     }
 
 private:
+    // Controller numbers are data bytes; a message that holds no such number
+    // names no slot.
+    void TakeController(const CChannelMessage& message) {
+        const auto number = static_cast<std::size_t>(message.GetData1());
+        if (number < m_controllers.size())
+            m_controllers[number] = &message;
+    }
+
     const CChannelMessage* m_channelPressure = nullptr;
     const CChannelMessage* m_keyPressure = nullptr;
     const CChannelMessage* m_program = nullptr;

@@ -309,6 +309,20 @@ TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
     EXPECT_NE(Global::Instance().CurrentFile(), PathText(damaged));
 }
 
+// A header of more tracks than a song can hold with its tempo track is refused
+// as a damaged file, and the open song stays.
+TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
+    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("kept.mid"))), 1);
+    const CMusicScore* song = &m_frame.GetSong();
+    const std::filesystem::path many = nvtest::SaveTestFile(
+        nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 FF FF 00 60 4D 54 72 6B 00 00 00 04 00 FF 2F 00"), ".mid");
+    EXPECT_EQ(m_frame.OpenFile(PathText(many)), 0);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读文件时发现出错，请打开后另存文件！"));
+    EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
+    EXPECT_TRUE(m_frame.HasFile());
+}
+
 // A score file of a newer version is read only when the user says so; No leaves
 // the open song as it was.
 TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {

@@ -275,13 +275,15 @@ TEST_F(JpFileReader, VisibleIndicesOutsideTheSongAreDropped) {
     EXPECT_EQ(m_song.GetVisibleTracks(), (std::vector<int>{1, 0}));
 }
 
+// Deltas just below the limit place an event past a song's last tick, which
+// damages the track (see DamagedTrackFailsTheReadButNotTheOtherTracks).
 TEST_F(JpFileReader, DeltasBeyondTheLimitCountOneAndANegativeDeltaEndsTheEvents) {
     CFileBytes file(1200);
     const ByteVector melody =
-        Join({NoteOn(file, 1500000001u, 0, 60, 100, 1, 5), ChannelEvent(1500000000u, 0x80, 0, 60, 0),
+        Join({NoteOn(file, 1500000001u, 0, 60, 100, 1, 5), ChannelEvent(1000, 0x80, 0, 60, 0),
               NoteOn(file, 0x80000000u, 0, 62, 100, 2, 5), Settings(file, {})});
     ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), ReadStatus::kRead);
-    EXPECT_EQ(Events(1), "1:on60 1500000001:off60 1500000001:eot");
+    EXPECT_EQ(Events(1), "1:on60 1001:off60 1001:eot");
 }
 
 TEST_F(JpFileReader, TrackWithoutSettingsKeepsItsDefaults) {
@@ -333,7 +335,9 @@ TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
     };
     for (const Case& c : {Case{"not a score file", 0, {'N', 'V', 'J', 'Q'}}, Case{"header length", 7, {9}},
                           Case{"format 3", 8, {0, 3}}, Case{"format 0, two tracks", 8, {0, 0}},
-                          Case{"no tracks", 10, {0, 0}}, Case{"SMPTE", 12, {0xE7, 0x28}},
+                          Case{"no tracks", 10, {0, 0}},
+                          Case{"65535 tracks, no room for a tempo track", 10, {0xFF, 0xFF}},
+                          Case{"SMPTE", 12, {0xE7, 0x28}},
                           Case{"four ticks per quarter", 12, {0, 4}}, Case{"no grid chunk", 16, {'m'}}}) {
         SCOPED_TRACE(c.name);
         CFileBytes file(1200);
@@ -371,9 +375,20 @@ TEST_F(JpFileReader, DamagedTrackFailsTheReadButNotTheOtherTracks) {
     withBadSymbol.symbols = {unknownKind};
     ByteVector truncated = Join({NoteOn(piece, 0, 0, 60, 100, 1, 5)});
     truncated.resize(truncated.size() - 3);
-    for (const Case& c : {Case{"unknown symbol kind", Join({EndOfTrack(0), Settings(piece, withBadSymbol)})},
-                          Case{"unknown status byte", Join({ChannelEvent(0, 0xF1, 0, 0, 0), EndOfTrack(0)})},
-                          Case{"events cut short", truncated}}) {
+    const std::uint32_t largest = midi::kMaxTick;
+    for (const Case& c :
+         {Case{"unknown symbol kind", Join({EndOfTrack(0), Settings(piece, withBadSymbol)})},
+          Case{"unknown status byte", Join({ChannelEvent(0, 0xF1, 0, 0, 0), EndOfTrack(0)})},
+          Case{"events cut short", truncated},
+          // Before the check, this record packed into status 0xFF and was taken for a meta event.
+          Case{"a channel byte of 0x4F", Join({ChannelEvent(0, 0xB0, 0x4F, 0x2F, 0), EndOfTrack(0)})},
+          Case{"a note on channel 16", Join({NoteOn(piece, 0, 16, 60, 100, 1, 5), EndOfTrack(0)})},
+          Case{"key 200", Join({NoteOn(piece, 0, 0, 200, 100, 1, 5), EndOfTrack(0)})},
+          Case{"controller 246", Join({ChannelEvent(0, 0xB0, 0, 246, 64), EndOfTrack(0)})},
+          Case{"a delta just below the limit", Join({ChannelEvent(1500000000u, 0xB0, 0, 7, 64), EndOfTrack(0)})},
+          Case{"deltas summed past a song's ticks",
+               Join({ChannelEvent(largest, 0xB0, 0, 7, 64), ChannelEvent(largest, 0xB0, 0, 7, 65), EndOfTrack(0)})},
+          Case{"an End of Track past a song's ticks", Join({ChannelEvent(largest, 0xB0, 0, 7, 64), EndOfTrack(1)})}}) {
         SCOPED_TRACE(c.name);
         CFileBytes file(1200);
         file.Header(1, 3, 96).Mana();

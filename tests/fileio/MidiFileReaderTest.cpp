@@ -2,6 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,34 @@ ByteVector File(int format, int tracks, int division, const std::vector<ByteVect
 
 const std::string kEnd = "00 FF 2F 00";
 
+std::string Repeated(const std::string& bytes, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += bytes;
+    return repeated;
+}
+
 using fileio::ReadStatus;
+
+// A note as the song holds it once prepared: its track, pitch, start and length in ticks.
+struct Note {
+    int track, pitch, start, length;
+    friend bool operator==(const Note&, const Note&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Note& n) {
+        return os << "{" << n.track << ", " << n.pitch << ", " << n.start << ", " << n.length << "}";
+    }
+};
+
+std::vector<Note> NotesOf(const CMusicScore& song) {
+    std::vector<Note> notes;
+    for (int t = 0; t < song.GetTrackCount(); ++t) {
+        for (const midi::CMidiEvent& event : song.GetTrack(t)->GetEvents()) {
+            if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
+                notes.push_back({t, note->GetKey(), event.GetTick(), note->GetNoteLength()});
+        }
+    }
+    return notes;
+}
 
 class MidiFileReader : public ::testing::Test {
 protected:
@@ -98,12 +127,72 @@ TEST_F(MidiFileReader, FineResolutionsAreScaledDown) {
     struct Case {
         int division, ticksPerQuarter, noteTick;
     };
-    for (const Case& c : {Case{480, 240, 240}, Case{1920, 192, 48}, Case{1000, 360, 172}, Case{384, 384, 480}}) {
-        // A note at tick 480 of the file.
+    for (const Case& c : {Case{480, 240, 240}, Case{1920, 192, 48}, Case{1000, 360, 173}, Case{384, 384, 480}}) {
+        // A note at tick 480 of the file, rounded to the nearest tick.
         ASSERT_EQ(Read(File(1, 1, c.division, {Track("83 60 90 3C 40 00 80 3C 00 " + kEnd)})), ReadStatus::kRead);
         EXPECT_EQ(m_song.GetPPQ(), c.ticksPerQuarter) << c.division;
         EXPECT_EQ(m_song.GetTrack(0)->GetEvents()[0].GetTick(), c.noteTick) << c.division;
     }
+}
+
+// Small files, each read and prepared as the open road prepares it, note for
+// note: the plain cases and those that once went wrong.
+TEST_F(MidiFileReader, SmallFilesNoteForNote) {
+    struct Case {
+        const char* what;
+        ByteVector file;
+        std::vector<Note> notes;
+    };
+    // A note, then a meta event of a length its type does not take, then a note
+    // after it: the meta event is skipped and its delta kept.
+    const auto withMeta = [](const std::string& meta) {
+        return File(1, 2, 96,
+                    {Track("00 FF 51 03 07 A1 20 " + kEnd),
+                     Track("00 90 3C 40 30 " + meta + " 30 80 3C 00 00 90 3E 40 60 80 3E 00 " + kEnd)});
+    };
+    const std::vector<Note> aroundMeta = {{1, 60, 0, 96}, {1, 62, 96, 96}};
+    const Case cases[] = {
+        {"two tracks", File(1, 2, 96, {Track("00 FF 51 03 07 A1 20 " + kEnd),
+                                       Track("00 90 3C 40 60 80 3C 00 00 90 3E 50 83 00 80 3E 00 " + kEnd)}),
+         {{1, 60, 0, 96}, {1, 62, 96, 384}}},
+        {"note-offs by velocity 0 under running status",
+         File(1, 1, 96, {Track("00 90 3C 40 60 3C 00 00 40 40 30 40 00 " + kEnd)}),
+         {{1, 60, 0, 96}, {1, 64, 96, 48}}},
+        {"format 0, one track per channel",
+         File(0, 1, 96, {Track("00 90 3C 40 00 99 24 64 60 80 3C 00 00 89 24 00 " + kEnd)}),
+         {{1, 60, 0, 96}, {2, 36, 0, 96}}},
+        {"a tempo of two bytes", withMeta("FF 51 02 07 A1"), aroundMeta},
+        {"a time signature of three bytes", withMeta("FF 58 03 03 02 18"), aroundMeta},
+        {"a key signature of one byte", withMeta("FF 59 01 00"), aroundMeta},
+        {"an SMPTE offset of four bytes", withMeta("FF 54 04 00 00 00 00"), aroundMeta},
+        {"480 per quarter halved", File(1, 1, 480, {Track("83 60 90 3C 40 83 60 80 3C 00 " + kEnd)}),
+         {{1, 60, 240, 240}}},
+        {"1100 per quarter keeps its beats at 360",
+         File(1, 1, 1100, {Track("88 4C 90 3C 40 88 4C 80 3C 00 00 90 3E 40 88 4C 80 3E 00 " + kEnd)}),
+         {{1, 60, 360, 360}, {1, 62, 720, 360}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMusicScore song;
+        midi::CMidiFileReader reader(song);
+        reader.SetPath(nvtest::SaveTestFile(c.file, ".mid"));
+        const fileio::ReadResult result = reader.ReadFile();
+        EXPECT_EQ(result.status, ReadStatus::kRead);
+        EXPECT_TRUE(result.messages.empty());
+        song.PrepareLoadedSong(0);
+        EXPECT_EQ(NotesOf(song), c.notes);
+    }
+}
+
+// Empty texts in track 0 give empty title lines.
+TEST_F(MidiFileReader, EmptyTextEventsGiveEmptyTitleLines) {
+    ASSERT_EQ(Read(File(1, 1, 96, {Track("00 FF 03 00 00 FF 02 00 00 FF 01 00 00 FF 01 00 00 FF 01 00 " + kEnd)})),
+              ReadStatus::kRead);
+    m_song.PrepareLoadedSong(0);
+    const CTitleTexts& title = m_song.GetTitle();
+    for (CTitleTexts::Item item : {CTitleTexts::kTitle, CTitleTexts::kRightsNotice, CTitleTexts::kComposer,
+                                   CTitleTexts::kLyricist, CTitleTexts::kRemark})
+        EXPECT_TRUE(title.GetText(item).isEmpty()) << item;
 }
 
 TEST_F(MidiFileReader, MissingTrackChunksKeepWhatWasFound) {
@@ -164,6 +253,16 @@ TEST_F(MidiFileReader, FailuresAreReported) {
         {"system common byte", File(1, 1, 96, {Track("00 F4 " + kEnd)}), ReadStatus::kPartial},
         {"data without running status", File(1, 1, 96, {Track("00 3C 40 " + kEnd)}), ReadStatus::kPartial},
         {"endless quantity", File(1, 1, 96, {Track("FF FF FF FF FF 90 3C 40 " + kEnd)}), ReadStatus::kPartial},
+        {"65535 tracks, no room for a tempo track", File(1, 0xFFFF, 96, {Track(kEnd)}), ReadStatus::kFailed},
+        {"key 200", File(1, 1, 96, {Track("00 90 C8 40 " + kEnd)}), ReadStatus::kPartial},
+        {"controller 246", File(1, 1, 96, {Track("00 B0 F6 40 " + kEnd)}), ReadStatus::kPartial},
+        {"velocity 0x80 under running status", File(1, 1, 96, {Track("00 90 3C 40 00 3E 80 " + kEnd)}),
+         ReadStatus::kPartial},
+        {"program 0x90", File(1, 1, 96, {Track("00 C0 90 " + kEnd)}), ReadStatus::kPartial},
+        {"deltas summed past a song's ticks", File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 5) + kEnd)}),
+         ReadStatus::kPartial},
+        {"an End of Track past a song's ticks",
+         File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 4) + "FF FF FF 7F FF 2F 00")}), ReadStatus::kPartial},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.file), c.status) << c.what;

@@ -94,6 +94,29 @@ TEST_F(MidiFileWriter, EachChunkStartsWithoutRunningStatus) {
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), "4D 54 72 6B 00 00 00 0B 00 90 3C 64 60 3C 00 00 FF 2F 00");
 }
 
+// Ticks are the reference of what is written: a file read at a fine resolution
+// and written at once, without the open road's preparation, keeps its onsets,
+// and a delta out of step with the ticks is not what is written.
+TEST_F(MidiFileWriter, TheTicksAreWrittenWhateverTheDeltasSay) {
+    // 1100 ticks per quarter: notes on beats 1 and 2, each a quarter long.
+    const ByteVector fine = nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 00 01 04 4C 4D 54 72 6B 00 00 00 17 "
+                                        "88 4C 90 3C 40 88 4C 80 3C 00 00 90 3E 40 88 4C 80 3E 00 00 FF 2F 00");
+    CMusicScore read;
+    midi::CMidiFileReader reader(read);
+    reader.SetPath(nvtest::SaveTestFile(fine, ".mid"));
+    ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    ASSERT_TRUE(midi::CMidiFileWriter(read).WriteSong(path, "Export").value);
+    EXPECT_EQ(nvtest::Describe(*ReadBack(path)->GetTrack(0)), "360:on60 720:off60 720:on62 1080:off62 1080:eot");
+
+    midi::CMidiTrack track(&m_song);
+    track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    track.GetEvents()[1].SetDelta(5);
+    std::ostringstream os;
+    midi::CMidiFileWriter(m_song).WriteTrackChunk(os, track);
+    EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), "4D 54 72 6B 00 00 00 0B 00 90 3C 64 60 3C 00 00 FF 2F 00");
+}
+
 TEST_F(MidiFileWriter, SingleTrackHoldsEveryEventInTickOrder) {
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
     ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSingleTrack(path, "Export").value);

@@ -199,6 +199,41 @@ TEST(ChannelMessage, CloneKeepsTheSymbolFlagAndDropsLinkAndSelection) {
     EXPECT_EQ(CChannelMessage::LoadFromBuffer(buffer, used)->GetSymbol(), 0);
 }
 
+// A record from a file or the clipboard holds a channel 0..15 and data bytes
+// (the second only where the command carries it); any other record is damaged
+// and refused, so no key, controller, program or velocity above 127 and no
+// status other than the command's enters a song.
+TEST(ChannelMessage, RecordsOutsideTheMidiRangesAreRefused) {
+    struct Case {
+        const char* what;
+        std::uint8_t command, channel, data1, data2;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"the largest values", 0xB0, 15, 127, 127, true},
+        {"a program change keeps no second byte", 0xC0, 0, 5, 0xFF, true},
+        {"channel 16", 0xB0, 16, 7, 64, false},
+        {"a channel byte that packs into status 0xFF", 0xB0, 0x4F, 7, 64, false},
+        {"controller 246", 0xB0, 0, 246, 64, false},
+        {"a controller value of 128", 0xB0, 0, 7, 128, false},
+        {"program 0x90", 0xC0, 0, 0x90, 0, false},
+        {"a pitch bend byte of 0xFF", 0xE0, 0, 0, 0xFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const nvtest::ByteVector record = {c.command, c.channel, c.data1, c.data2};
+        std::istringstream is = InputOf(nvtest::ByteVector(record.begin() + 1, record.end()));
+        int used = 0;
+        if (c.valid) {
+            EXPECT_EQ(CChannelMessage::CreateFromStream(is, c.command)->GetChannel(), c.channel);
+            EXPECT_EQ(CChannelMessage::LoadFromBuffer(record, used)->GetData1(), c.data1);
+        } else {
+            EXPECT_THROW(CChannelMessage::CreateFromStream(is, c.command), platform::CTextError);
+            EXPECT_THROW(CChannelMessage::LoadFromBuffer(record, used), platform::CTextError);
+        }
+    }
+}
+
 TEST(ChannelMessage, ShortBufferIsRefused) {
     const nvtest::ByteVector buffer = Hex("90 00 3C");
     int used = 0;

@@ -151,6 +151,18 @@ TEST(MidiEvent, TimeSignatureReaderGivesMinusOneForOtherMetaTypes) {
     EXPECT_EQ(numerator, 5);
 }
 
+// A channel message whose channel byte runs past 15 has a status that reads as
+// a meta event's; the event still takes it for the channel message it is.
+TEST(MidiEvent, AMessageIsTakenForItsClassWhateverItsStatus) {
+    const CMidiEvent event(std::make_unique<midi::CChannelMessage>(0xB0, 0x4F, 0x2F, 0), 0, 0);
+    ASSERT_EQ(event.GetMessage()->GetStatus(), 0xFF);
+    EXPECT_EQ(event.AsMetaMessage(), nullptr);
+    EXPECT_FALSE(event.IsEndOfTrack());
+    EXPECT_NE(event.AsChannelMessage(), nullptr);
+    EXPECT_EQ(SysEx().AsChannelMessage(), nullptr);
+    EXPECT_EQ(SysEx().AsMetaMessage(), nullptr);
+}
+
 TEST(MidiEvent, EventsMoveWithTheirMessage) {
     std::vector<CMidiEvent> list;
     list.push_back(Channel(0x90, 0, 60, 100));

@@ -282,6 +282,32 @@ TEST_F(Song, RescaleTicksMovesEveryEvent) {
     EXPECT_EQ(m_song.GetMarkers().GetMarkers()[0].text, QStringLiteral("A"));
 }
 
+// Ticks are the reference: each goes to the nearest tick of the new resolution,
+// so that an event on the beat stays on it, and the deltas follow from them.
+TEST_F(Song, RescaledTicksAreRoundedAndTheDeltasFollow) {
+    ASSERT_TRUE(m_song.SetPPQ(1100));
+    midi::CMidiTrack& track = nvtest::AddTrack(m_song);
+    for (int tick : {549, 1100, 2200})
+        track.InsertEvent(tick, nvtest::ControllerEvent(0, 7, 1), 1);
+    track.GetEvents()[1].SetDelta(0);
+    m_song.RescaleTicks(360);
+    EXPECT_EQ(Describe(track), "180:cc7=1 360:cc7=1 720:cc7=1 720:eot");
+    EXPECT_TRUE(nvtest::DeltasAreConsistent(track.GetEvents()));
+}
+
+// The track count is a 16-bit number: a full song takes no more tracks, and its
+// preparation puts no tempo track in front of a track 0 that holds music.
+TEST_F(Song, AFullSongTakesNoMoreTracks) {
+    for (int i = 0; i < CMusicScore::kMaxTrackCount; ++i)
+        ASSERT_EQ(m_song.AppendTrack(std::make_shared<midi::CMidiTrack>(&m_song)), i);
+    m_song.GetTrack(0)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    EXPECT_EQ(m_song.AppendTrack(std::make_shared<midi::CMidiTrack>(&m_song)), -1);
+    EXPECT_EQ(m_song.GetTrackCount(), CMusicScore::kMaxTrackCount);
+    EXPECT_EQ(m_song.PrepareLoadedSong(0), 1);
+    EXPECT_EQ(m_song.GetTrackCount(), CMusicScore::kMaxTrackCount);
+    EXPECT_EQ(Describe(*m_song.GetTrack(0)), "0:on60 96:off60 96:eot");
+}
+
 TEST_F(Song, MergedTrackHoldsCopiesOfEveryEventAndTheFirstName) {
     midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
     tempo.InsertEvent(0, MetaEvent(0x03, "41 00"), 1);

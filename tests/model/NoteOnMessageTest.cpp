@@ -375,6 +375,32 @@ TEST(NoteBufferRecord, TheSubstituteTextIsInTheContextsCodePage) {
     EXPECT_EQ(note->GetBufferSize(western), 36 + 4 + 3) << "each character the code page lacks is one '?'";
 }
 
+// A note record with a channel above 15, or a key or velocity above 127, is
+// damaged: neither form of it is taken.
+TEST(NoteRecords, KeysVelocitiesAndChannelsOutsideTheMidiRangesAreRefused) {
+    const midi::FileContext context;
+    struct Case {
+        const char* what;
+        std::size_t at; // of the byte replaced, counted behind the command
+        std::uint8_t value;
+    };
+    for (const Case& c : {Case{"channel 16", 0, 16}, Case{"key 200", 1, 200}, Case{"velocity 0x80", 2, 0x80}}) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream os;
+        RichNote()->WriteScore(os, context);
+        nvtest::ByteVector record = BytesOf(os);
+        record[1 + c.at] = c.value;
+        std::istringstream is = InputOf(nvtest::ByteVector(record.begin() + 1, record.end()));
+        EXPECT_THROW(CNoteOnMessage::CreateFromStream(is, record[0], context), platform::CTextError);
+
+        nvtest::ByteVector buffer(static_cast<std::size_t>(RichNote()->GetBufferSize(context)));
+        RichNote()->SaveToBuffer(buffer, context);
+        buffer[4 + c.at] = c.value;
+        int used = 0;
+        EXPECT_THROW(CNoteOnMessage::LoadFromBuffer(buffer, used, context), platform::CTextError);
+    }
+}
+
 TEST(NoteBufferRecord, TruncatedRecordIsRefused) {
     const midi::FileContext context;
     const auto note = RichNote();

@@ -90,7 +90,7 @@ TEST_F(Export, OneRangeWritesTheEditListAsItIs) {
 }
 
 TEST_F(Export, WithoutRangesTheWholeSongIsOneRange) {
-    m_track->BuildExportList({});
+    m_track->BuildExportList(midi::PlayOrder({}, m_song));
     ASSERT_EQ(m_track->GetExportList().size(), 6u);
     EXPECT_EQ(m_track->GetExportList().back().tick, 480);
 }

@@ -66,6 +66,20 @@ TEST_F(TrackEditing, AppendEventTakesItsTickFromTheDelta) {
     EXPECT_EQ(Describe(m_track), "30:cc7=5 50:cc7=6 50:eot");
 }
 
+// A file's deltas may add up past the ticks a song holds: what would land there
+// is refused and the track stays as it was.
+TEST_F(TrackEditing, NothingIsAppendedPastASongsLastTick) {
+    const auto controller = [](int value, int delta) {
+        return CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, value), delta, 0);
+    };
+    EXPECT_TRUE(m_track.AppendEvent(controller(5, midi::kMaxTick)));
+    EXPECT_FALSE(m_track.AppendEvent(controller(6, 1)));
+    EXPECT_FALSE(m_track.SetEndOfTrackDelta(1));
+    EXPECT_FALSE(m_track.SetEndOfTrackDelta(-1));
+    EXPECT_TRUE(m_track.SetEndOfTrackDelta(0));
+    EXPECT_EQ(Describe(m_track), "1073741823:cc7=5 1073741823:eot");
+}
+
 TEST_F(TrackEditing, NoteOffsGoBehindZeroLengthNotesAndBeforeEventsAtTheirEnd) {
     m_track.InsertEvent(480, ControllerEvent(0, 7, 1), 1);
     EXPECT_EQ(m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 480)), 0);

@@ -179,6 +179,18 @@ TEST_F(TrackPlayer, SeekingReplaysEachChannelState) {
     EXPECT_EQ(m_log->ShortMessages().size(), 2u) << "the state is sent even past the end";
 }
 
+// A controller number above 127 names none of the 128 controllers a seek
+// replays: it is passed over, and the others are replayed as ever.
+TEST_F(TrackPlayer, SeekingPassesOverControllerNumbersAbove127) {
+    m_track->InsertEvent(0, nvtest::ControllerEvent(0, 7, 90), 1);
+    m_track->InsertEvent(0, nvtest::ControllerEvent(0, 246, 64), 1);
+    m_track->InsertEvent(0, nvtest::ControllerEvent(0, 127, 1), 1);
+    auto player = MakePlayer();
+    m_log->Clear();
+    player->SeekTo(10);
+    EXPECT_EQ(m_log->ShortMessages(), (std::vector<std::uint32_t>{0x5A07B0, 0x017FB0}));
+}
+
 TEST_F(TrackPlayer, AClosedPortGetsNoStateAndTheTempoStays) {
     m_track->InsertEvent(0, nvtest::ProgramEvent(0, 5), 1);
     m_track->InsertEvent(0, nvtest::MetaEvent(0x51, "06 1A 80"), 1);

@@ -214,6 +214,26 @@ TEST_F(Recorder, ControllersGoOnTheTracksChannelAfterThoseOfTheirTick) {
     EXPECT_EQ(events[2].AsChannelMessage()->GetPacked(), 0x4000E3u);
 }
 
+// Keys, velocities and controller values are data bytes: a message with a byte
+// above 127 is no MIDI and goes into no track.
+TEST_F(Recorder, BytesAbove127AreNotRecorded) {
+    int notified = 0;
+    m_recorder.SetRecordedNotifier([&] { ++notified; });
+    StartRecording();
+    Play(60, 0, 48, 128);
+    Play(128, 0, 48);
+    m_recorder.AddControlMessage(0x8001B0, 10);
+    m_recorder.AddControlMessage(0x00F6B0, 10);
+    m_recorder.AddControlMessage(0xFF00E0, 10);
+    m_recorder.ApplyRecorded();
+    EXPECT_EQ(Describe(Track()), "0:eot");
+    EXPECT_EQ(notified, 0);
+    Play(60, 0, 48, 127);
+    m_recorder.AddControlMessage(0x7F7FE0, 10);
+    m_recorder.ApplyRecorded();
+    EXPECT_EQ(Describe(Track()), "0:on60 10:ch0x224 48:off60 48:eot") << "127 is the largest data byte";
+}
+
 TEST_F(Recorder, TheTrackChangesOnlyWhenWhatWasPlayedIsApplied) {
     std::atomic<int> notified{0};
     m_recorder.SetRecordedNotifier([&] { ++notified; });
