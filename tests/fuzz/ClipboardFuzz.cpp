@@ -1,6 +1,6 @@
 // The clipboard records of score symbols: the kind at the head of the record
 // chooses the class that reads it, as for the file records. Each symbol read is
-// written back and must read back equal, to the same bytes.
+// copied again and must read back to the same bytes.
 #include "model/SymbolBase.h"
 #include "symbols/ArcNCtrl.h"
 #include "symbols/BarLineCtrls.h"
@@ -47,10 +47,14 @@ std::uint32_t KindOf(midi::ConstBytes record) {
     return record.size() < 4 ? 0 : record[0] | record[1] << 8 | record[2] << 16 | std::uint32_t{record[3]} << 24;
 }
 
+// The record as the copy writes it into the room the symbol asks for; a wide
+// text is given room by its code-page length and may take less.
 std::vector<std::uint8_t> Record(const CSymbolBase& symbol, const midi::FileContext& context) {
     std::vector<std::uint8_t> record(static_cast<std::size_t>(symbol.GetMemorySize(context)));
-    nvfuzz::Require(symbol.WriteToMemory(record, context) == static_cast<int>(record.size()),
-                    "a symbol's clipboard record is not the size it gives");
+    const int written = symbol.WriteToMemory(record, context);
+    nvfuzz::Require(written > 0 && written <= static_cast<int>(record.size()),
+                    "a symbol's clipboard record outgrows the room it asks for");
+    record.resize(static_cast<std::size_t>(written));
     return record;
 }
 
@@ -74,13 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     nvfuzz::Require(used > 0 && used <= static_cast<int>(record.size()), "a clipboard record read past its end");
-    const std::vector<std::uint8_t> written = Record(*symbol, context);
+    // This program copies in its own version.
+    const midi::FileContext copied;
+    const std::vector<std::uint8_t> written = Record(*symbol, copied);
     const std::unique_ptr<CSymbolBase> reader = BlankOfKind(KindOf(written));
     nvfuzz::Require(reader != nullptr, "a symbol's clipboard record names another kind");
     int usedAgain = 0;
-    const std::unique_ptr<CSymbolBase> again = reader->ReadFromMemory(written, usedAgain, context);
+    const std::unique_ptr<CSymbolBase> again = reader->ReadFromMemory(written, usedAgain, copied);
     nvfuzz::Require(usedAgain == static_cast<int>(written.size()), "a clipboard record does not read back whole");
-    nvfuzz::Require(again->IsEqual(*symbol) == 1, "a symbol changed on its way back");
-    nvfuzz::Require(Record(*again, context) == written, "a symbol read back writes other bytes");
+    // The bytes compare every field; IsEqual would take a stored NaN offset for a change.
+    nvfuzz::Require(Record(*again, copied) == written, "a symbol changed on its way back");
     return 0;
 }

@@ -43,10 +43,14 @@ void CheckTrack(const midi::CMidiTrack& track) {
         const midi::CChannelMessage* note = event.AsChannelMessage();
         if (note == nullptr || note->GetSymbol() != 0)
             continue;
+        if (!event.IsNote())
+            continue;
+        Require(note->GetData1() >= 0 && note->GetData1() < 128, "a note's key is no MIDI key");
+        int& pending = sounding[static_cast<std::size_t>(note->GetData1())];
         if (event.IsNoteOn())
-            ++sounding[static_cast<std::size_t>(note->GetData1())];
-        else if (event.IsNoteOff() && sounding[static_cast<std::size_t>(note->GetData1())] > 0)
-            --sounding[static_cast<std::size_t>(note->GetData1())];
+            ++pending;
+        else if (event.IsNoteOff() && pending > 0)
+            --pending;
     }
     for (int pending : sounding)
         Require(pending == 0, "a note-on has no note-off");

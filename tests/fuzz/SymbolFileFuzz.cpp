@@ -1,6 +1,6 @@
 // The symbol lists of score and symbol files, through the symbol factory: the
 // first byte chooses a track's list (0) or a page list (any other). Each
-// symbol read is written back and must read back equal, to the same bytes.
+// symbol read is saved again and must read back to the same bytes.
 #include "model/SymbolBase.h"
 #include "symbols/SymbolFactory.h"
 #include "tests/fuzz/SymbolRecords.h"
@@ -21,14 +21,18 @@ std::string Record(const CSymbolBase& symbol, const midi::FileContext& context) 
     return os.str();
 }
 
-void RequireRoundTrip(const CSymbolBase& symbol, const midi::FileContext& context) {
-    const std::string record = Record(symbol, context);
+// The program writes symbols only in the version it saves: the record is written
+// in it and must read back in it to the same bytes.
+void RequireRoundTrip(const CSymbolBase& symbol, const midi::FileContext& read) {
+    midi::FileContext saved;
+    saved.symbolSource = read.symbolSource;
+    const std::string record = Record(symbol, saved);
     std::istringstream is(record);
-    const std::unique_ptr<CSymbolBase> again = ReadSymbol(is, context);
+    const std::unique_ptr<CSymbolBase> again = ReadSymbol(is, saved);
     nvfuzz::Require(is.good() && is.peek() == std::char_traits<char>::eof(), "a symbol's record does not read back whole");
-    nvfuzz::Require(again->GetKind() == symbol.GetKind() && again->IsEqual(symbol) == 1,
+    // The bytes compare every field; IsEqual would take a stored NaN offset for a change.
+    nvfuzz::Require(again->GetKind() == symbol.GetKind() && Record(*again, saved) == record,
                     "a symbol changed on its way back");
-    nvfuzz::Require(Record(*again, context) == record, "a symbol read back writes other bytes");
 }
 
 } // namespace
