@@ -45,7 +45,8 @@ void CDcState::PreparePainter() const {
 }
 
 void CDcState::TextOut(int x, int y, const QString& text, int code) {
-    Record({DrawCommand::Kind::Text, m_font.font.family(), code, text, {x, y}, {}, m_textColour, m_font.escapement});
+    Record({DrawCommand::Kind::Text, m_font.font.family(), code, text, {x, y}, {}, m_textColour, m_font.escapement,
+            m_font.font.bold(), m_font.font.italic()});
     if (m_painter == nullptr || text.isEmpty())
         return;
     const QFontMetrics metrics(m_font.font);
@@ -114,9 +115,7 @@ void CDcState::FillEllipse(const QRect& rect, std::uint32_t colour) {
 
 QSize CDcState::TextExtent(const QString& text) const {
     const QFontMetrics metrics(m_font.font);
-    const QSize size(metrics.horizontalAdvance(text), metrics.height());
-    const bool turned = std::abs(m_font.escapement) % 1800 == 900;
-    return turned ? size.transposed() : size;
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
 }
 
 QRect CDcState::CalcTextRect(const QString& text) const {

@@ -24,8 +24,8 @@ constexpr int kLogicalDpi = 96;
 enum BkMode : int { kTransparent = 1, kOpaque = 2 };
 
 // One drawing call, as the recording surface keeps it for tests: what was drawn
-// (a text or glyph code in a face, a line, a rectangle), where and in which
-// colour (COLORREF).
+// (a text or glyph code in a face and style, a line, a rectangle), where and
+// in which colour (COLORREF).
 struct DrawCommand {
     enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse };
     Kind kind = Kind::Text;
@@ -36,6 +36,8 @@ struct DrawCommand {
     QPoint end;
     std::uint32_t colour = 0;
     int escapement = 0;
+    bool bold = false;
+    bool italic = false;
 
     friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
@@ -93,8 +95,8 @@ public:
     void FillEllipse(const QRect& rect, std::uint32_t colour);
 
     // The extent of a text in the selected font (GetTextExtentPoint32): its
-    // advance width and the font's cell height; width and height exchange for a
-    // turned font.
+    // advance width and the font's cell height, along the text's own direction
+    // also for a turned font.
     QSize TextExtent(const QString& text) const;
     // The rectangle DrawText's calculate mode gives: (0, 0) to the widest line's
     // width and the lines' total height.
