@@ -118,7 +118,6 @@ void CNotationPainter::BeginDraw(gdi::CDcState& graphics) {
     if (m_bracketDepth > 0)
         return;
     m_bracketDepth = 1;
-    m_bracketDc = &graphics;
     m_currentDc = &graphics;
 }
 
@@ -127,7 +126,6 @@ void CNotationPainter::EndDraw(gdi::CDcState& graphics) {
         return;
     --m_bracketDepth;
     m_currentDc = nullptr;
-    m_bracketDc = nullptr;
     graphics.Flush();
 }
 

@@ -147,6 +147,8 @@ public:
 
     CScoreFont& Font(int slot) { return m_fonts.at(static_cast<std::size_t>(slot)); }
     const QFont& ChordLaneFont() const { return m_fixedsysFont; }
+    // Slot 10: the plain font of the texts of multi-track rows.
+    const QFont& MultiTrackFont() const { return m_multiTrackFont; }
     const QString& DefaultNumberedFace() const { return m_defaultFace; }
     std::int32_t GetStaffAscent() const { return m_staffAscent; }
     void SetStaffAscent(std::int32_t ascent) { m_staffAscent = ascent; }
@@ -185,7 +187,6 @@ private:
     float m_controlPageScale = 1.0f;
     float m_zoom = 1.0f;
     std::int32_t m_firstTrackTopGap = kFirstTrackTopGap;
-    gdi::CDcState* m_bracketDc = nullptr;
     gdi::CDcState* m_currentDc = nullptr;
     int m_bracketDepth = 0;
 
