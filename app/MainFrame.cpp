@@ -11,6 +11,7 @@
 #include "fileio/ScoreFileParts.h"
 #include "model/MeasureInfo.h"
 #include "platform/MessageBox.h"
+#include "render/NotationPainter.h"
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
 #include "shell/Global.h"
@@ -86,6 +87,9 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::Create() {
+    // The glyph painter adds the music fonts before any font of theirs is made.
+    g_NotationPainter().OnFrameCreated();
+    platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
     Global::Instance().SetDocument(&m_document);
     Global::Instance().SetObserver(this);
     Global::Instance().SetTransport(&m_transport);
@@ -122,10 +126,19 @@ bool CMainFrame::Create() {
     return true;
 }
 
+void CMainFrame::InitDrawingResources() {
+    UserSettings& settings = Global::Instance().Settings();
+    PlayLineSettings lines{settings.pagePlayLine.color, settings.pagePlayLine.width, settings.scrollPlayLine.color,
+                           settings.scrollPlayLine.width, settings.playLineRefresh};
+    m_resources.Init(lines);
+    settings.playLineRefresh = lines.refreshInterval;
+}
+
 int CMainFrame::InitFrame() {
     Global& global = Global::Instance();
     global.InitDefaults();
     platform::ShowBox(global.LoadSettings().box);
+    InitDrawingResources();
     ApplySongOptions();
     g_LangTexts().SetLanguage(global.Settings().language);
     m_initialised = 1;

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
+#include "render/NvRes.h"
 #include "shell/DocumentObserver.h"
 #include "shell/SongDocument.h"
 
@@ -180,6 +181,8 @@ private:
     // zoom: stored in the application state, and the page symbols kept on the page.
     void ApplyPaper();
     int InitFrame();
+    // The shared drawing resources from the play-line settings.
+    void InitDrawingResources();
     // The commands the frame handles itself; false for the others.
     bool HandleFrameCommand(int id);
     void OpenCommandLineFile();
@@ -245,6 +248,8 @@ private:
     // the most recent file.
     QString m_lastFolder;
     CTransport m_transport{*this};
+    // The drawing resources the windows share, made at frame initialisation.
+    CNvRes m_resources;
     CQtFileChooser m_desktopFiles;
     CFileChooser* m_fileChooser = &m_desktopFiles;
     CProgramException m_backup{[this](const QString& path) { return WriteSongCopy(path); }};

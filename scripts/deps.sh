@@ -19,6 +19,9 @@ PACKAGES=(
     libfluidsynth-dev timgm6mb-soundfont librtmidi-dev librtaudio-dev libjack-jackd2-dev jackd2
     # a display for machines without one, and the fonts the interface shows
     xvfb xauth fonts-noto-cjk fonts-dejavu-core
+    # the music fonts are made in the build from LilyPond's Emmentaler and the
+    # digits and letters of Noto Sans Mono (both SIL OFL)
+    python3-fontforge lilypond-fonts fonts-noto-mono
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "platform/PathUtils.h"
+#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
 #include "texts/LangTexts.h"
@@ -243,17 +244,17 @@ TEST_F(MainFrame, AScoreFileBringsBackTheApplicationStateItCarries) {
     NotationLayout layout;
     layout.slurNoteGap = 5.0f;
     global.SetNotationLayout(layout);
-    global.SetHorizontalZoom(1.5f);
+    g_NotationPainter().SetZoom(1.5f);
     global.SetScoreType(2);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.WriteScoreFile(path), 1);
 
     global.SetNotationLayout(NotationLayout());
-    global.SetHorizontalZoom(1.0f);
+    g_NotationPainter().SetZoom(1.0f);
     global.SetScoreType(0);
     ASSERT_EQ(frame.OpenFile(path), 1);
     EXPECT_EQ(global.GetNotationLayout(), layout);
-    EXPECT_FLOAT_EQ(global.HorizontalZoom(), 1.5f);
+    EXPECT_FLOAT_EQ(g_NotationPainter().GetZoom(), 1.5f);
     EXPECT_EQ(global.ScoreType(), 2);
 }
 

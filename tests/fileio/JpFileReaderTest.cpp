@@ -122,7 +122,6 @@ TEST_F(JpFileReader, ReadsEveryVersionByItsGates) {
 // thread works with it; what the file holds of it is handed to the caller.
 TEST_F(JpFileReader, ReadingLeavesTheApplicationStateAsItWas) {
     Global& global = Global::Instance();
-    global.SetHorizontalZoom(0.5f);
     NotationLayout layout;
     layout.slurNoteGap = 9.0f;
     global.SetNotationLayout(layout);
@@ -133,7 +132,6 @@ TEST_F(JpFileReader, ReadingLeavesTheApplicationStateAsItWas) {
     CFileBytes file(1200);
     ASSERT_EQ(Read(TwoTrackFile(file, MelodySettings(file)), m_song), ReadStatus::kRead);
     const Global::State& after = global.GetState();
-    EXPECT_EQ(after.m_horizontalZoom, before.m_horizontalZoom);
     EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
     EXPECT_EQ(after.m_settings, before.m_settings);
     EXPECT_EQ(after.m_modified, before.m_modified);
