@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,7 @@ bool CMainFrame::Create() {
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
     statusBar()->showMessage(QStringLiteral("Ready"));
+    m_playPosition.Install(*statusBar(), m_commands->ToolBar(commands::kTransportToolBar));
     m_commands->Table().SetCheck(commands::kViewStatusBar, true);
 
     m_mdiArea = new QMdiArea(this);
@@ -101,6 +103,7 @@ int CMainFrame::InitFrame() {
     Global& global = Global::Instance();
     global.InitDefaults();
     platform::ShowBox(global.LoadSettings().box);
+    m_engine.OutPort().SetLookAheadCycles(global.Settings().lookAheadCycles);
     ApplySongOptions();
     g_LangTexts().SetLanguage(global.Settings().language);
     m_initialised = 1;
@@ -113,7 +116,10 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
     m_engine.Recorder().Attach(m_document.Song(), [this] {
-        OpenMidiOutDevice();
+        // No box before the main window shows: a failure is told after it.
+        m_startupOutputFault = m_engine.OpenOutput();
+        m_outputFaults.Note(m_startupOutputFault);
+        m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
         OpenMidiInDevice();
     });
     // Played input reaches the track on this thread only.
@@ -170,6 +176,7 @@ void CMainFrame::OpenCommandLineFile() {
 }
 
 void CMainFrame::ShowStartupPanels() {
+    ReportOutputFault(std::exchange(m_startupOutputFault, midi::PlaybackFault::kNone));
     // The tracks window and the editing view share the frame's final size.
     Global::Instance().SetEditingView(Global::Instance().GetEditingView());
     const UserSettings& settings = Global::Instance().Settings();
@@ -251,7 +258,13 @@ bool CMainFrame::IsToolDialog(const QWidget* window) const {
     return m_toolWindows != nullptr && m_toolWindows->IsToolDialog(window);
 }
 
-int CMainFrame::OpenMidiOutDevice() { return ReportPlaybackFault(m_engine.OpenOutput()) ? 1 : 0; }
+int CMainFrame::OpenMidiOutDevice() { return ReportOutputFault(m_engine.OpenOutput()) ? 1 : 0; }
+
+bool CMainFrame::ReportOutputFault(midi::PlaybackFault fault) {
+    const bool opened = m_outputFaults.Report(fault);
+    m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
+    return opened;
+}
 
 int CMainFrame::OpenMidiInDevice() { return ReportPlaybackFault(m_engine.OpenInput()) ? 1 : 0; }
 
@@ -293,6 +306,7 @@ void CMainFrame::UpdateCommandUI() {
 void CMainFrame::RefreshAll() {
     UpdateCommandUI();
     SetWindowTitleFromTexts();
+    m_playPosition.Refresh();
 }
 
 void CMainFrame::SetWindowTitleFromTexts() {

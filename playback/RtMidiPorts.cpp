@@ -1,6 +1,6 @@
 #include "playback/RtMidiPorts.h"
 
-#include "playback/JackServer.h"
+#include "playback/JackClient.h"
 
 #include <algorithm>
 
