@@ -62,8 +62,13 @@ std::vector<std::string> CJackClient::Ports(const char* type, unsigned long flag
 }
 
 ClockTime CJackClient::Now() {
+    // JACK's estimate of the frame now lags when the server runs its cycles
+    // early; the cycle begun last is under way all the same, so nothing before
+    // its end can still be written.
+    const jack_nframes_t estimate = jack_frame_time(m_client);
+    const jack_nframes_t nextCycle = jack_last_frame_time(m_client) + jack_get_buffer_size(m_client);
+    const jack_nframes_t frame = static_cast<std::int32_t>(nextCycle - estimate) > 0 ? nextCycle : estimate;
     // JACK's frames are 32 bits wide; the clock goes on past their wrap.
-    const jack_nframes_t frame = jack_frame_time(m_client);
     const std::int64_t last = m_lastFrame.load();
     const std::int64_t now = last + static_cast<std::int32_t>(frame - static_cast<jack_nframes_t>(last));
     m_lastFrame.store(now);

@@ -11,7 +11,8 @@
 // frame at which play started; then the median error of the first and of the
 // last minute (drift). The song lasts the first argument in seconds (120 when
 // none). Goal for the program's own client: 0 lost, p99 at most 1 ms (48
-// frames), no drift.
+// frames), no drift. A second argument sets the look-ahead in cycles (the
+// setting's default when none).
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
@@ -125,7 +126,7 @@ jack_nframes_t StartFrame(const midi::ClockTime& start, const nvtest::CMidiCatch
     return static_cast<jack_nframes_t>(std::llround(static_cast<double>(start.nanos) * kSampleRate / 1e9));
 }
 
-PathResult PlayThrough(Path path, CMusicScore& song, int seconds, nvtest::CMidiCatcher& catcher) {
+PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadCycles, nvtest::CMidiCatcher& catcher) {
     PathResult result;
     result.name = path == Path::kOwnClient ? "own JACK client" : "RtMidi JACK port";
     result.sent = SongNotes(seconds);
@@ -134,6 +135,7 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, nvtest::CMidiC
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CPlaybackEngine engine(outputs, inputs);
     engine.OutPort().SetDeviceIndex(device);
+    engine.OutPort().SetLookAheadCycles(lookAheadCycles);
     if (device < 0 || engine.OpenOutput() != midi::PlaybackFault::kNone || !catcher.WaitForConnection()) {
         result.failure = "the output did not connect";
         return result;
@@ -177,11 +179,12 @@ std::vector<double> Errors(const std::vector<Onset>& onsets, double from, double
     return errors;
 }
 
-void Print(const std::vector<PathResult>& results, int seconds) {
+void Print(const std::vector<PathResult>& results, int seconds, int lookAheadCycles) {
     const auto ms = [](double frames) { return frames * 1000.0 / kSampleRate; };
     const double minute = std::min(60.0, seconds / 2.0);
-    std::printf("%d-track song of sixteenths, %d s, JACK dummy server at %d Hz with %d-frame cycles\n", kTracks, seconds,
-                kSampleRate, kCycleFrames);
+    std::printf("%d-track song of sixteenths, %d s, JACK dummy server at %d Hz with %d-frame cycles, look-ahead %d "
+                "cycles\n",
+                kTracks, seconds, kSampleRate, kCycleFrames, lookAheadCycles);
     std::printf("%-18s %6s %9s %5s %5s %18s %18s %18s %14s %14s %9s\n", "path", "sent", "received", "lost", "late",
                 "p50 frames/ms", "p99 frames/ms", "max frames/ms", "first min p50", "last min p50", "drift ms");
     for (const PathResult& result : results) {
@@ -206,6 +209,7 @@ void Print(const std::vector<PathResult>& results, int seconds) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 120;
+    const int lookAheadCycles = argc > 2 ? std::max(1, std::atoi(argv[2])) : midi::CMIDIOutPort::kDefaultLookAheadCycles;
     const std::string jackd = nvtest::FindJackd();
     if (jackd.empty()) {
         std::fprintf(stderr, "jackd is not installed (package jackd2)\n");
@@ -221,7 +225,7 @@ int main(int argc, char** argv) {
     BuildSong(song, seconds);
     std::vector<PathResult> results;
     for (Path path : {Path::kOwnClient, Path::kRtMidi})
-        results.push_back(PlayThrough(path, song, seconds, catcher));
-    Print(results, seconds);
+        results.push_back(PlayThrough(path, song, seconds, lookAheadCycles, catcher));
+    Print(results, seconds, lookAheadCycles);
     return 0;
 }
