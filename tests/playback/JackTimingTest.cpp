@@ -10,6 +10,7 @@
 #include "playback/SoftSynth.h"
 #include "playback/SystemMidiOutputs.h"
 #include "tests/support/JackHarness.h"
+#include "tests/support/TimerStall.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -51,24 +52,6 @@ std::unique_ptr<CMusicScore> MakeSong(const std::vector<Note>& notes) {
     song->SetPlayListsDirty();
     return song;
 }
-
-// A listener that blocks the timer thread once, for the time given, when the
-// clock reaches the tick.
-class CStall : public midi::CMMTimerListener {
-public:
-    CStall(int tick, std::chrono::milliseconds length) : m_tick(tick), m_length(length) {}
-    void OnTick(midi::CMMTimer& timer) override {
-        if (!m_done && timer.tickCounter >= m_tick) {
-            m_done = true;
-            std::this_thread::sleep_for(m_length);
-        }
-    }
-
-private:
-    int m_tick;
-    std::chrono::milliseconds m_length;
-    bool m_done = false;
-};
 
 // Whether frame a lies after frame b, and by how much, on JACK's wrapping counter.
 std::int32_t FramesAfter(jack_nframes_t a, jack_nframes_t b) { return static_cast<std::int32_t>(a - b); }
@@ -180,7 +163,7 @@ TEST_F(JackMidiTiming, AfterTheTimerThreadStallsTheNotesAreOnTimeAgain) {
     for (int i = 0; i < 24; ++i)
         notes.push_back({40 + i, i * 24, 12});
     constexpr int kStallTick = 96;
-    CStall stall(kStallTick, std::chrono::milliseconds(200));
+    nvtest::CTimerStall stall(kStallTick, std::chrono::milliseconds(200));
     m_engine.Clock().GetTimer().AddListener(&stall);
     std::unique_ptr<CMusicScore> song = MakeSong(notes);
     PlayToTheEnd(m_engine, *song);
