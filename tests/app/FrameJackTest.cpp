@@ -115,8 +115,9 @@ TEST_F(FrameJack, TheStatusBarWarnsWhileTheOutputFallsBehind) {
     frame.OutPort().SetDeviceIndex(device);
     m_files.Queue(path);
     frame.OnCommand(commands::kFileOpen);
-    // The timer thread stops for far longer than the output's look-ahead a beat in.
-    nvtest::CTimerStall stall(96, std::chrono::milliseconds(300));
+    // The timer thread stops a beat in until the server has run 300 ms past the
+    // output's clock then: far longer than the output's look-ahead.
+    nvtest::CTimerStall stall(96, [&] { catcher.WaitPastOutputClock(frame.OutPort(), 300000000); });
     frame.Engine().Clock().GetTimer().AddListener(&stall);
     frame.OnCommand(commands::kPlayPlay);
     EXPECT_TRUE(nvtest::WaitFor([&] { return frame.PlayStatusText().endsWith(behind); }))

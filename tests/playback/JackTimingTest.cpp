@@ -158,12 +158,13 @@ TEST_F(JackMidiTiming, EveryNoteArrivesAtItsFrame) {
 
 TEST_F(JackMidiTiming, AfterTheTimerThreadStallsTheNotesAreOnTimeAgain) {
     // A note every 24 ticks (125 ms) for three seconds; the timer thread stops
-    // for 200 ms at tick 96 (half a second in).
+    // at tick 96 (half a second in) until the server has run 200 ms past the
+    // output's clock then.
     std::vector<Note> notes;
     for (int i = 0; i < 24; ++i)
         notes.push_back({40 + i, i * 24, 12});
     constexpr int kStallTick = 96;
-    nvtest::CTimerStall stall(kStallTick, std::chrono::milliseconds(200));
+    nvtest::CTimerStall stall(kStallTick, [this] { m_catcher.WaitPastOutputClock(m_engine.OutPort(), 200000000); });
     m_engine.Clock().GetTimer().AddListener(&stall);
     std::unique_ptr<CMusicScore> song = MakeSong(notes);
     PlayToTheEnd(m_engine, *song);

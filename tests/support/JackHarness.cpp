@@ -110,6 +110,14 @@ bool CMidiCatcher::WaitForConnection() {
     return false;
 }
 
+void CMidiCatcher::WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const {
+    // The output's clock counts the server's frames in nanoseconds.
+    const double instant = static_cast<double>(output.ReadClock().now.nanos + nanos);
+    const auto frame = static_cast<jack_nframes_t>(std::llround(instant * jack_get_sample_rate(m_client) / 1e9));
+    for (int i = 0; i < 10000 && static_cast<std::int32_t>(jack_last_frame_time(m_client) - frame) < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 CMidiCatcher::~CMidiCatcher() {
     if (m_client != nullptr)
         jack_client_close(m_client);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/MidiOutputDevice.h"
+#include "playback/PlayClock.h"
 
 #include <jack/jack.h>
 
@@ -48,6 +49,10 @@ public:
     static int FindAmong(midi::CMidiOutputDeviceList& outputs, Path path = Path::kRtMidi);
     // Waits until an output is connected to the input; false when none came.
     bool WaitForConnection();
+    // Blocks until the server's cycles reach the instant the time after now on
+    // the program's JACK output clock (ten seconds at most): on a loaded machine
+    // the server's cycles fall behind that clock, which follows the system's.
+    void WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const;
     std::vector<Received> Messages();
     void Clear();
     // The frame of an instant of the system's clock (JACK's microseconds).
