@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -99,6 +100,7 @@ bool CMainFrame::Create() {
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
     statusBar()->showMessage(QStringLiteral("Ready"));
+    m_playPosition.Install(*statusBar(), m_commands->ToolBar(commands::kTransportToolBar));
     m_commands->Table().SetCheck(commands::kViewStatusBar, true);
     for (const int bar : commands::kFrameToolBars) {
         connect(m_commands->ToolBar(bar), &QToolBar::visibilityChanged, this, [this] { FollowToolBars(); });
@@ -139,6 +141,7 @@ int CMainFrame::InitFrame() {
     global.InitDefaults();
     platform::ShowBox(global.LoadSettings().box);
     InitDrawingResources();
+    m_engine.OutPort().SetLookAheadCycles(global.Settings().lookAheadCycles);
     ApplySongOptions();
     g_LangTexts().SetLanguage(global.Settings().language);
     m_initialised = 1;
@@ -157,7 +160,10 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
     m_engine.Recorder().Attach(m_document.Song(), [this] {
-        OpenMidiOutDevice();
+        // No box before the main window shows: a failure is told after it.
+        m_startupOutputFault = m_engine.OpenOutput();
+        m_outputFaults.Note(m_startupOutputFault);
+        m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
         OpenMidiInDevice();
     });
     // Played input reaches the track on this thread only.
@@ -222,6 +228,7 @@ void CMainFrame::ShowAtStart() {
 }
 
 void CMainFrame::ShowStartupPanels() {
+    ReportOutputFault(std::exchange(m_startupOutputFault, midi::PlaybackFault::kNone));
     // The tracks window and the editing view share the frame's final size.
     Global::Instance().SetEditingView(Global::Instance().GetEditingView());
     // A window whose controls are not built yet stays closed whatever the settings say.
@@ -315,7 +322,13 @@ bool CMainFrame::IsToolDialog(const QWidget* window) const {
     return m_toolWindows != nullptr && m_toolWindows->IsToolDialog(window);
 }
 
-int CMainFrame::OpenMidiOutDevice() { return ReportPlaybackFault(m_engine.OpenOutput()) ? 1 : 0; }
+int CMainFrame::OpenMidiOutDevice() { return ReportOutputFault(m_engine.OpenOutput()) ? 1 : 0; }
+
+bool CMainFrame::ReportOutputFault(midi::PlaybackFault fault) {
+    const bool opened = m_outputFaults.Report(fault);
+    m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
+    return opened;
+}
 
 int CMainFrame::OpenMidiInDevice() { return ReportPlaybackFault(m_engine.OpenInput()) ? 1 : 0; }
 
@@ -357,6 +370,7 @@ void CMainFrame::UpdateCommandUI() {
 void CMainFrame::RefreshAll() {
     UpdateCommandUI();
     SetWindowTitleFromTexts();
+    m_playPosition.Refresh();
 }
 
 void CMainFrame::SetWindowTitleFromTexts() {
