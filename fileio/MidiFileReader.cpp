@@ -124,7 +124,7 @@ void CMidiFileReader::CheckHeader(Bytes file) const {
 void CMidiFileReader::ReadFormat(Bytes file) { fileio::ApplyFormat(m_song, static_cast<int>(BigEndianAt(file, 8, 2))); }
 
 int CMidiFileReader::ReadTrackCount(Bytes file) {
-    return fileio::ApplyTrackCount(m_song, static_cast<int>(BigEndianAt(file, 10, 2)));
+    return fileio::ApplyTrackCount(m_song, static_cast<int>(BigEndianAt(file, 10, 2)), file.size() - kHeaderEnd);
 }
 
 void CMidiFileReader::ReadDivision(Bytes file) { fileio::ApplyDivision(m_song, static_cast<int>(BigEndianAt(file, 12, 2))); }

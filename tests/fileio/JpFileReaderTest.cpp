@@ -306,6 +306,17 @@ TEST_F(JpFileReader, MissingTrackChunksLeaveEmptyTracks) {
     EXPECT_EQ(m_progress, (std::vector<int>{166, 332}));
 }
 
+TEST_F(JpFileReader, ATrackCountPastTheFilesBytesMakesOnlyWhatTheyCouldHold) {
+    CFileBytes file(1200);
+    file.Header(1, 20000, 96).Mana();
+    file.Track(Join({NoteOn(file, 0, 0, 60, 100, 1, 5), EndOfTrack(10), Settings(file, {})}));
+    file.Sections({1});
+    const auto bytes = file.Bytes();
+    ASSERT_EQ(Read(bytes, m_song), ReadStatus::kRead);
+    EXPECT_EQ(m_song.GetTrackCount(), static_cast<int>((bytes.size() - 16) / 8));
+    EXPECT_EQ(Events(0), "0:on60 10:eot");
+}
+
 // Chunk lengths lead from chunk to chunk, so tag bytes inside data are never
 // taken for a chunk; a damaged length falls back to looking for the tag.
 TEST_F(JpFileReader, ChunksAreFoundByTheirLengths) {

@@ -213,6 +213,17 @@ TEST_F(MidiFileReader, MissingTrackChunksKeepWhatWasFound) {
     EXPECT_EQ(TrackText(3), "0:eot");
 }
 
+// A header promising more tracks than the file has bytes for makes no more
+// tracks than the bytes could hold.
+TEST_F(MidiFileReader, ATrackCountPastTheFilesBytesMakesOnlyWhatTheyCouldHold) {
+    const ByteVector file = File(1, 20000, 96, {Track("00 90 3C 40 " + kEnd)});
+    EXPECT_EQ(Read(file), ReadStatus::kRead);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QString::fromUtf8("音轨数错误!"));
+    EXPECT_EQ(m_song.GetTrackCount(), static_cast<int>((file.size() - 14) / 8));
+    EXPECT_EQ(TrackText(0), "0:on60 0:eot");
+}
+
 TEST_F(MidiFileReader, ChunkLengthsAreFollowedWhileTheyAreSound) {
     // The first track carries "MTrk" inside a system-exclusive message, and an
     // unknown chunk stands between the tracks.
