@@ -86,7 +86,7 @@ void CMeasureAnalyzer::RunPasses(bool accompaniment) {
     SetDurationCodes();
     m_track->RebuildTripletGroups();
     m_track->RebuildProgramList();
-    // The staff layout pass follows here once the track has its clef list.
+    LayoutStaff();
 }
 
 int CMeasureAnalyzer::BuildMeasures() {

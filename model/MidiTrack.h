@@ -33,7 +33,8 @@ namespace midi {
 
 class CMetaMessage;
 
-// One bar's notation values of a track.
+// One bar's notation values of a track: a hidden flag, the row painter's slur
+// level count, a spare value and the stem setting.
 struct TrackBarRecord {
     std::array<std::int32_t, 4> values{};
     std::int32_t rowOffset = 0;
@@ -341,6 +342,9 @@ public:
     // every ornament (kind 8: its digit font) of the track and realises it
     // again; returns how many symbols changed, 0 for any other kind.
     int ApplySymbolFont(CScoreFont& font, int kind);
+    // The bar's stem setting (values[3]): 1 stems down, 2 stems up, else
+    // automatic; 0 for a bar without a record.
+    int GetBarStemSetting(int bar) const;
     std::vector<TrackBarRecord>& GetBarRecords() { return m_barRecords; }
     const std::vector<TrackBarRecord>& GetBarRecords() const { return m_barRecords; }
     // Verse texts read from a score file, one per stored verse, until the song
