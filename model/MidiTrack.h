@@ -40,6 +40,15 @@ struct TrackBarRecord {
     std::int32_t rowOffset = 0;
 };
 
+// Where the scroll view's layout put the track's rows: the y and height of its
+// numbered-notation row and of its staff row.
+struct ScrollRowMetrics {
+    std::int32_t numberedY = 0;
+    std::int32_t numberedHeight = 0;
+    std::int32_t staffY = 0;
+    std::int32_t staffHeight = 0;
+};
+
 // One syllable of a lyric line, at the grid position of the note that carries it.
 struct LyricSyllable {
     std::int32_t measure = -1;
@@ -401,6 +410,9 @@ public:
     const CClef& GetClefs() const { return m_clefs; }
     // The clef in effect at the bar when a change is drawn there, else -1.
     int GetClefChange(int bar) const;
+    // Written by the scroll view's layout of the track rows.
+    const ScrollRowMetrics& GetScrollRowMetrics() const { return m_scrollRows; }
+    void SetScrollRowMetrics(const ScrollRowMetrics& metrics) { m_scrollRows = metrics; }
 
 private:
     int TicksPerQuarter() const;
@@ -443,6 +455,7 @@ private:
     std::int32_t m_staffLineSpacing = 8;
     std::int32_t m_trackClef = -1;
     CClef m_clefs;
+    ScrollRowMetrics m_scrollRows;
     EventList m_playList;
     EventList m_events;
     std::int32_t m_visible = 1;
