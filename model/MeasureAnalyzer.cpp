@@ -84,6 +84,8 @@ void CMeasureAnalyzer::RunPasses(bool accompaniment) {
     MergeTies();
     CopyChordToTiePieces();
     SetDurationCodes();
+    // The triplet groups place their notes on the staff by the track's clef.
+    ChooseAutomaticClef();
     m_track->RebuildTripletGroups();
     m_track->RebuildProgramList();
     LayoutStaff();
