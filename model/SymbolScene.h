@@ -9,7 +9,9 @@ class CMusicScore;
 // position, and whether pages are being printed or previewed. The window layer
 // installs its scene (not owned) and takes it away again before it goes; until
 // then symbols see no song, zoom 1, scroll position 0 and no preview.
-// User-interface thread only.
+// Installed and read on the user-interface thread; the score-file reader's
+// worker thread reads it too, when it makes symbols while the user-interface
+// thread waits for it.
 class CSymbolScene {
 public:
     virtual ~CSymbolScene() = default;
