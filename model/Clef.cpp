@@ -45,6 +45,9 @@ int CClef::SetInitialClef(int kind) {
 }
 
 int CClef::SetClefAt(int measure, const ClefItem& item) {
+    // Item 0 must stay the item of measure 0.
+    if (measure < 0)
+        return -1;
     std::size_t insertAt = 0;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i].measure == measure) {

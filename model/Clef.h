@@ -32,7 +32,8 @@ public:
     CClef& operator=(const CClef&) = default;
 
     int SetInitialClef(int kind);
-    // 1 when an item of the same measure was replaced, 0 when the item was inserted.
+    // 1 when an item of the same measure was replaced, 0 when the item was
+    // inserted, -1 (list unchanged) for a negative measure.
     int SetClefAt(int measure, const ClefItem& item);
     int RemoveClefAt(int measure);
     // The item in effect at the measure (left untouched when no item is).

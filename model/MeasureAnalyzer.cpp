@@ -84,9 +84,11 @@ void CMeasureAnalyzer::RunPasses(bool accompaniment) {
     MergeTies();
     CopyChordToTiePieces();
     SetDurationCodes();
+    // The triplet groups place their notes on the staff by the track's clef.
+    ChooseAutomaticClef();
     m_track->RebuildTripletGroups();
     m_track->RebuildProgramList();
-    // The staff layout pass follows here once the track has its clef list.
+    LayoutStaff();
 }
 
 int CMeasureAnalyzer::BuildMeasures() {

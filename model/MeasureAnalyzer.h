@@ -2,7 +2,9 @@
 
 #include "model/NotationStructure.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 class CMusicScore;
@@ -38,6 +40,28 @@ public:
     void MergeTies();
     void CopyChordToTiePieces();
     void SetDurationCodes();
+    // Chooses an automatic clef, then gives every measure its long-note and rest
+    // codes, beams, positions, stems and beam lines, and every chord its seconds
+    // and dots; last of the passes.
+    int LayoutStaff();
+
+    // One note of a beam group: the staff position at the beam's side, x, where
+    // the entry is, its line count, and the stem end the beam line gives it.
+    struct StemRecord {
+        std::int32_t y = 0;
+        std::int32_t x = 0;
+        std::int32_t beat = 0;
+        std::int32_t entry = 0;
+        std::int32_t lines = 0;
+        float result = 0.0f;
+        std::int32_t up = 1;
+    };
+    // The stem ends of a beam group (mode 0 notes, 1 grace notes, with shorter
+    // stems and flatter beams); 0 for an empty group, else 1.
+    static int BeamLine(std::vector<StemRecord>& records, int mode);
+    // The rest codes of a measure's beats from the beats that hold a whole-beat
+    // rest; -1 marks a rest covered by an earlier beat's rest.
+    static std::vector<int> GroupRests(const std::vector<bool>& flags, int denominator);
 
     // Position and length of a note in splits, by the placement rules of PlaceNotes.
     void TickToBeatPosition(int tick, int length, int splitLength, int& measure, int& beat,
@@ -81,6 +105,33 @@ private:
     static void MergeTieRunSixteenths(midi::AnalysisMeasure& measure, const TieRun& run);
 
     void RunPasses(bool accompaniment);
+
+    // Steps of the staff layout on one measure.
+    void ChooseAutomaticClef();
+    static void CopyDrawCodes(midi::AnalysisMeasure& measure);
+    static void SetLongNoteCodes(midi::AnalysisMeasure& measure);
+    void SetRestCodes(midi::AnalysisMeasure& measure, int numerator, int denominator, int splitsPerBeat) const;
+    static void RestPatternCodes(const std::vector<bool>& flags, int first, int size, std::vector<int>& codes);
+    static int ExactlyOneNote(const midi::AnalysisMeasure& measure, int firstBeat, int beatCount);
+    static void SetBeamAlone(midi::AnalysisBeat& beat, int alone);
+    static void MarkBeaming(midi::AnalysisMeasure& measure);
+    static void MarkBeamingEighths(midi::AnalysisMeasure& measure, int numerator);
+    // Index of the first entry at split 4 of length 8 or 12, -1 when none;
+    // whether at most one visible note precedes it.
+    static int FindSyncopation(const midi::AnalysisBeat& beat, bool& fewBefore);
+    static constexpr int kEvenSplitWidth = 10;
+    int GridPointX(int measure, int beat, int split) const;
+    void PositionBeat(midi::AnalysisMeasure& measure, int measureIndex, int beat, int clef) const;
+    void PositionNotes(midi::AnalysisMeasure& measure, int measureIndex) const;
+    void PositionNotesEighths(midi::AnalysisMeasure& measure, int measureIndex, int numerator) const;
+    void SetStemDirections(midi::AnalysisMeasure& measure, int measureIndex, int firstBeat, int endBeat) const;
+    // 1 up, 0 down, for a group of (highest, lowest) staff positions.
+    int StemDirection(const std::vector<std::pair<int, int>>& group, int measureIndex) const;
+    static void SetBeamLines(midi::AnalysisMeasure& measure, int firstBeat, int endBeat);
+    static void SetExtents(midi::AnalysisMeasure& measure);
+    static void DisplaceSeconds(midi::AnalysisNote& entry);
+    static void PlaceDots(midi::AnalysisNote& entry);
+    int StaffLineOf(int clef, int event) const;
 
     CMusicScore& m_song;
     CMeasureInfo& m_grid;

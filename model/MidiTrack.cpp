@@ -122,6 +122,7 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_staffLineSpacing = source.m_staffLineSpacing;
     m_trackClef = source.m_trackClef;
     m_clefs.CopyFrom(source.m_clefs);
+    m_scrollRows = source.m_scrollRows;
 
     m_verses = source.m_verses;
     for (const auto& symbol : source.m_symbols)

@@ -33,10 +33,20 @@ namespace midi {
 
 class CMetaMessage;
 
-// One bar's notation values of a track.
+// One bar's notation values of a track: a hidden flag, the row painter's slur
+// level count, a spare value and the stem setting.
 struct TrackBarRecord {
     std::array<std::int32_t, 4> values{};
     std::int32_t rowOffset = 0;
+};
+
+// Where the scroll view's layout put the track's rows: the y and height of its
+// numbered-notation row and of its staff row.
+struct ScrollRowMetrics {
+    std::int32_t numberedY = 0;
+    std::int32_t numberedHeight = 0;
+    std::int32_t staffY = 0;
+    std::int32_t staffHeight = 0;
 };
 
 // One syllable of a lyric line, at the grid position of the note that carries it.
@@ -341,6 +351,9 @@ public:
     // every ornament (kind 8: its digit font) of the track and realises it
     // again; returns how many symbols changed, 0 for any other kind.
     int ApplySymbolFont(CScoreFont& font, int kind);
+    // The bar's stem setting (values[3]): 1 stems down, 2 stems up, else
+    // automatic; 0 for a bar without a record.
+    int GetBarStemSetting(int bar) const;
     std::vector<TrackBarRecord>& GetBarRecords() { return m_barRecords; }
     const std::vector<TrackBarRecord>& GetBarRecords() const { return m_barRecords; }
     // Verse texts read from a score file, one per stored verse, until the song
@@ -397,6 +410,9 @@ public:
     const CClef& GetClefs() const { return m_clefs; }
     // The clef in effect at the bar when a change is drawn there, else -1.
     int GetClefChange(int bar) const;
+    // Written by the scroll view's layout of the track rows.
+    const ScrollRowMetrics& GetScrollRowMetrics() const { return m_scrollRows; }
+    void SetScrollRowMetrics(const ScrollRowMetrics& metrics) { m_scrollRows = metrics; }
 
 private:
     int TicksPerQuarter() const;
@@ -439,6 +455,7 @@ private:
     std::int32_t m_staffLineSpacing = 8;
     std::int32_t m_trackClef = -1;
     CClef m_clefs;
+    ScrollRowMetrics m_scrollRows;
     EventList m_playList;
     EventList m_events;
     std::int32_t m_visible = 1;

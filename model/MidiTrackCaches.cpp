@@ -200,6 +200,12 @@ int CMidiTrack::GetBarYOffset(int bar, int mode) const {
     return m_barRecords[static_cast<std::size_t>(bar)].rowOffset;
 }
 
+int CMidiTrack::GetBarStemSetting(int bar) const {
+    if (bar < 0 || bar >= static_cast<int>(m_barRecords.size()))
+        return 0;
+    return m_barRecords[static_cast<std::size_t>(bar)].values[3];
+}
+
 int CMidiTrack::GetStaffExtent(int firstBar, int lastBar, bool above) const {
     const int bars = static_cast<int>(m_notationStructure.size());
     if (bars == 0 || firstBar >= bars)

@@ -20,12 +20,6 @@ CSymbolBase::CSymbolBase() = default;
 
 CSymbolBase::~CSymbolBase() = default;
 
-void CSymbolBase::SetPlacement(std::int32_t placement) {
-    m_placement = placement;
-    if (placement == kNoRow)
-        m_trackIndex = -1;
-}
-
 int CSymbolBase::IsEqual(const CSymbolBase& other) const {
     return m_trackIndex == other.m_trackIndex && m_tick == other.m_tick && m_xOffset == other.m_xOffset &&
                    m_yOffset == other.m_yOffset && m_width == other.m_width && m_height == other.m_height &&

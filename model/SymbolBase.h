@@ -5,15 +5,25 @@
 
 #include "platform/Rect.h"
 
+#include <QCursor>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 namespace midi {
 class CMidiTrack;
 }
+namespace gdi {
+class CDcState;
+}
+class CMusicScore;
+class QObject;
+class CScoreRowGeometry;
+class CSymbolRow;
 
 // The kinds of score symbols, as stored at the head of each symbol record. The
 // key marking shares kind 6 with the text label; the title block reads it by
@@ -61,6 +71,29 @@ enum SymbolPageRole : std::int32_t {
 // 2 the staff rows.
 enum SymbolRowBinding : std::int32_t { kNoRow = 0, kNumberedRows = 1, kStaffRows = 2 };
 
+// What a point hits of a symbol: nothing, its body, or one of its handles.
+enum SymbolHitKind : int {
+    kHitNone = 0,
+    kHitBody = 1,
+    kHitTopLeft = 2,
+    kHitTop = 3,
+    kHitTopRight = 4,
+    kHitBottomLeft = 5,
+    kHitBottom = 6,
+    kHitBottomRight = 7,
+    kHitLeft = 8,
+    kHitRight = 9,
+};
+
+// How a symbol spanning an x range meets a row (ClassifySpanInRow).
+enum SymbolSpanCase : int {
+    kSpanInside = 0,     // wholly inside the row
+    kSpanStartsHere = 1, // starts in the row and goes on after it
+    kSpanThrough = 2,    // passes through the whole row
+    kSpanEndsHere = 3,   // started before the row and ends in it
+    kSpanOutside = 4,
+};
+
 // The common state of every score symbol: where it sits (on a tick of a track or
 // on the page), its size and size limits, colour, selection and two texts, with
 // the base part of its score-file record and of its clipboard record. Each symbol
@@ -103,6 +136,86 @@ public:
     virtual CScoreFont* GetTrackWideFont() { return nullptr; }
     // Moves a symbol hung on a tick by its offsets, a page symbol by its rectangle.
     virtual void MoveBy(double dx, double dy);
+
+    // Geometry in a score row, or with no row in the scroll view. A symbol hung
+    // on a tick sits at the tick's x plus its x offset and the row's base line
+    // plus its y offset; a page symbol by its page rectangle.
+    virtual platform::Rect GetBounds(const CSymbolRow* row) const;
+    // Places the symbol: a symbol hung on a tick snaps to a tick (SnapXToTick)
+    // and takes the live song's current track when it has none; with a row it
+    // keeps its size, without one it takes the rectangle's, raised to the
+    // minimum. A page symbol takes the rectangle as it is.
+    virtual void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row);
+    virtual void SetBoundsInt(int left, int top, int right, int bottom, const CSymbolRow* row);
+    // SetBounds with the bounds moved.
+    virtual void MoveBy(double dx, double dy, const CSymbolRow* row);
+    virtual double GetLeft(const CSymbolRow* row) const;
+    // In single precision.
+    virtual double GetRight(const CSymbolRow* row) const;
+    virtual double GetTop(const CSymbolRow* row) const;
+    virtual double GetBottom(const CSymbolRow* row) const;
+    // Whether the symbol (a line: one of its pixels) meets the rectangle, in the scroll view.
+    virtual int IntersectsRect(const platform::Rect& rect) const;
+    // The hit kind of a point against the bounds: a line (whose bounds hold its
+    // ends) within 1 pixel of one of its pixels, or at its end handle; any other
+    // symbol in its body or a handle, the last handle that holds the point winning.
+    virtual int HitTest(QPoint point, const platform::Rect& bounds) const;
+    virtual int HitTestPoint(QPoint point) const;
+    // Opens the class's property dialog; non-zero when accepted.
+    virtual int EditProperties(QObject* parent, int mode) {
+        (void)parent;
+        (void)mode;
+        return 1;
+    }
+    virtual void ShowContextMenu(int x, int y, int flags) {
+        (void)x;
+        (void)y;
+        (void)flags;
+    }
+    // Draws the symbol into a rectangle (previews), or at its place in the row.
+    virtual void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
+        (void)dc;
+        (void)rect;
+    }
+    virtual void Draw(gdi::CDcState& dc, const CSymbolRow* row) {
+        (void)dc;
+        (void)row;
+    }
+    // The pointing hand over the body, a sizing cursor over a handle, none elsewhere.
+    virtual std::optional<QCursor> GetHandleCursor(int hit) const;
+    virtual void DrawAtBounds(gdi::CDcState& dc, double zoom);
+    // Outlines the handles in blue, the middle ones of graphs and labels only;
+    // nothing while pages are printed or previewed.
+    virtual void DrawHandles(gdi::CDcState& dc, const platform::Rect& bounds);
+    // The handle of a hit kind, handle-sized around its point of the bounds;
+    // empty for any other kind.
+    virtual platform::Rect GetHandleRect(int hit, const platform::Rect& bounds) const;
+
+    // The base line of the symbol's row: the row's, or in the scroll view the
+    // track's row y (50 without a track). Raise std::invalid_argument for a
+    // track past the song's tracks when given a row.
+    int GetRowBaseY(const CSymbolRow* row) const;
+    int GetBarYOffset(const CSymbolRow* row) const;
+    // Where the anchor line to a dragged symbol starts.
+    QPoint GetAnchorPoint(const CSymbolRow* row) const;
+    // The tick the symbol hangs on for an x: a graph's exact tick, else the
+    // nearer split start of the current track (a tie to the earlier), never
+    // across a bar line.
+    int SnapXToTick(int x, const CScoreRowGeometry* system) const;
+    int GetTickX() const;
+    // The song's track the symbol hangs on; null on the page or without a track.
+    midi::CMidiTrack* GetTrack() const;
+    // The colour to draw in: with the state, the selection and not-printable
+    // colours; else the symbol's (or the font's) own.
+    std::uint32_t GetDrawColor(bool withState) const;
+    std::uint32_t GetFontDrawColor(const CScoreFont& font, bool withState) const;
+    // 0 for a symbol that is not printed while pages are printed or previewed.
+    int IsShownInPreview() const;
+    // How the x range [a, c] of a spanning symbol meets a row from e to f, and
+    // where the symbol is cut (-1 where it is not); a SymbolSpanCase.
+    static int ClassifySpanInRow(double a, double c, double e, double f, double& cut);
+    // A line's end handle (7), the line itself or its start handle (2), or nothing (0).
+    int HitTestLineEnds(QPoint point, int x1, int y1, int x2, int y2) const;
     virtual void SetMinSize(int width, int height);
     virtual void SetMaxSize(int width, int height);
     virtual void SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
@@ -143,8 +256,10 @@ public:
     std::int32_t GetPageRole() const { return m_pageRole; }
     void SetPageRole(std::int32_t role) { m_pageRole = role; }
     std::int32_t GetPlacement() const { return m_placement; }
-    // A symbol bound to no row belongs to no track.
-    void SetPlacement(std::int32_t placement);
+    // A symbol bound to no row belongs to no track; one bound to a row without
+    // a track takes the live song's current track. 0 (the track left as it was)
+    // when there is no song.
+    int SetPlacement(std::int32_t placement);
     std::uint32_t GetColor() const { return m_colour; }
     std::int32_t GetSounds() const { return m_sounds; }
     void SetSounds(std::int32_t sounds) { m_sounds = sounds; }
@@ -155,6 +270,10 @@ public:
     void SetReservedWord2(std::int32_t value) { m_reserved2 = value; }
     std::int32_t GetPrintable() const { return m_printable; }
     void SetPrintable(std::int32_t printable) { m_printable = printable; }
+    void SetHandleSize(int width, int height) {
+        m_handleWidth = width;
+        m_handleHeight = height;
+    }
     int GetHandleWidth() const { return m_handleWidth; }
     int GetHandleHeight() const { return m_handleHeight; }
     int GetMinWidth() const { return m_minWidth; }
@@ -179,6 +298,15 @@ protected:
     void ReadBaseFromMemory(midi::ConstBytes buffer, int& offset, const midi::FileContext& context);
 
 private:
+    static CMusicScore* LiveSong();
+    // Null without a live song; raises std::invalid_argument for an index past
+    // its tracks.
+    static midi::CMidiTrack* TrackAt(int index);
+    static double TickX(int tick, const CSymbolRow* row);
+    // The row's base line less the extra pixels, by the page zoom for staff rows.
+    int RowBaseLine(const CSymbolRow& row, float extra) const;
+    std::uint32_t StateColour(bool withState, std::uint32_t plain) const;
+
     SymbolKind m_kind = kSymbolSymbol;
     platform::Rect m_pageRect;
     std::int32_t m_sounds = 0;

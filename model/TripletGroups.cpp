@@ -4,8 +4,10 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/StaffPosition.h"
 #include "model/TimeGrid.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 std::array<int, 4> TripletLengthsFor(int ticksPerQuarter) {
@@ -138,12 +140,112 @@ void CTripletGroups::Rebuild(bool findGroups) {
     }
     if (open)
         m_groups.push_back(working);
-    for (TripletGroup& group : m_groups) {
-        for (std::size_t j = 0; j < 3; ++j)
-            group.slotFilled[j] = group.slotNotes[j].empty() ? 0 : 1;
-    }
     SpaceTriplets();
+    ComputeDrawing();
     MarkEighthNeighbours();
+}
+
+void CTripletGroups::ComputeDrawing() {
+    const int clef = m_owner->GetTrackClef();
+    const midi::EventList& events = m_owner->GetEvents();
+    for (TripletGroup& group : m_groups) {
+        int filled = 0;
+        for (std::size_t j = 0; j < 3; ++j) {
+            group.slotFilled[j] = group.slotNotes[j].empty() ? 0 : 1;
+            filled += group.slotFilled[j];
+            for (TripletSlotNote& note : group.slotNotes[j]) {
+                note.staffPosition =
+                    note.event < 0 ? 0
+                                   : NoteStaffLine(clef, m_owner, midi::NoteOnOf(events.at(static_cast<std::size_t>(note.event))));
+            }
+        }
+        SetDrawingStyle(group, filled);
+        SetSlotStems(group, filled);
+    }
+}
+
+void CTripletGroups::SetDrawingStyle(TripletGroup& group, int filled) {
+    group.headKind = 0;
+    group.beamCount = 0;
+    group.bracket = 0;
+    group.separateStems = 0;
+    if (group.kind == 0 || group.kind == 1) {
+        group.beamCount = static_cast<std::int8_t>(group.kind == 0 ? 2 : 1);
+        // A bracket shows the triplet when an outer slot is a rest.
+        group.bracket = group.slotFilled[0] == 0 || group.slotFilled[2] == 0 ? 1 : 0;
+        group.separateStems = filled == 1 ? 1 : 0;
+    } else if (group.kind == 2 || group.kind == 3) {
+        group.headKind = static_cast<std::int8_t>(group.kind == 3 ? 3 : 0);
+        group.bracket = 1;
+        group.separateStems = 1;
+    }
+}
+
+void CTripletGroups::SetSlotStems(TripletGroup& group, int filled) {
+    // Slot notes run by ascending pitch: the first is the lowest, the last the highest.
+    const auto highest = [&](std::size_t j) { return group.slotNotes[j].back().staffPosition; };
+    const auto lowest = [&](std::size_t j) { return group.slotNotes[j].front().staffPosition; };
+    std::array<int, 3> tops{};
+    std::array<int, 3> bottoms{};
+    for (std::size_t j = 0; j < 3; ++j) {
+        if (group.slotFilled[j] != 0) {
+            tops[j] = std::max(highest(j), 0);
+            bottoms[j] = std::max(-lowest(j), 0);
+        }
+    }
+    if (group.separateStems == 0) {
+        const int top = *std::max_element(tops.begin(), tops.end());
+        const int bottom = *std::max_element(bottoms.begin(), bottoms.end());
+        group.stemsUp = bottom > top ? 1 : 0;
+        group.slotStemsUp.fill(group.stemsUp);
+    } else {
+        int up = 0;
+        for (std::size_t j = 0; j < 3; ++j) {
+            group.slotStemsUp[j] = bottoms[j] > tops[j] ? 1 : 0;
+            up += group.slotStemsUp[j];
+        }
+        group.stemsUp = up >= 2 ? 1 : 0;
+    }
+    if (group.bracket == 0 && group.separateStems != 0)
+        return;
+    const float length = filled == 1 ? 7.0f : 6.0f;
+    for (std::size_t j = 0; j < 3; ++j) {
+        const bool up = group.slotStemsUp[j] != 0;
+        if (group.slotFilled[j] == 0)
+            group.slotStemEnds[j] = up ? length : -length;
+        else
+            group.slotStemEnds[j] = up ? std::max(0.0f, static_cast<float>(highest(j)) + length)
+                                       : std::min(0.0f, static_cast<float>(lowest(j)) - length);
+    }
+    std::vector<std::size_t> filledSlots;
+    for (std::size_t j = 0; j < 3; ++j) {
+        if (group.slotFilled[j] != 0)
+            filledSlots.push_back(j);
+    }
+    const auto stemSide = [&](std::size_t j) { return group.stemsUp != 0 ? highest(j) : lowest(j); };
+    if (filled == 1) {
+        group.slope = 0;
+        group.stemsUp = group.slotStemsUp[filledSlots.front()];
+    } else if (filled == 2 || filled == 3) {
+        group.slope = stemSide(filledSlots.back()) - stemSide(filledSlots.front());
+    }
+    if (group.separateStems != 0)
+        return;
+    // One beam: the ends again by the group's direction, then on a line.
+    std::array<float, 3> ends{};
+    for (std::size_t j = 0; j < 3; ++j) {
+        if (group.slotFilled[j] != 0)
+            ends[j] = group.stemsUp != 0 ? static_cast<float>(highest(j)) + length
+                                         : static_cast<float>(lowest(j)) - length;
+    }
+    const float f = group.stemsUp != 0 ? *std::max_element(ends.begin(), ends.end())
+                                       : *std::min_element(ends.begin(), ends.end());
+    if (ends[1] == ends[0] || ends[1] == ends[2] || group.slope == 0)
+        group.slotStemEnds = {f, f, f};
+    else if (group.slope > 0)
+        group.slotStemEnds = {f, f + 0.5f, f + 1.0f};
+    else
+        group.slotStemEnds = {f + 1.0f, f + 0.5f, f};
 }
 
 int CTripletGroups::SpanStart(const TripletGroup& group) const {

@@ -73,6 +73,11 @@ private:
     void StartGroup(TripletGroup& group, int kind, int tick);
     void AddNoteToSlot(TripletGroup& group, int slot, int event, int pitch) const;
     void SpaceTriplets();
+    // Staff positions of the slot notes, then how the group is drawn: head and
+    // beams, bracket, stem directions and ends, and the slope.
+    void ComputeDrawing();
+    static void SetDrawingStyle(TripletGroup& group, int filled);
+    static void SetSlotStems(TripletGroup& group, int filled);
     void MarkEighthNeighbours();
     // Start tick of the group's span (its first slot).
     int SpanStart(const TripletGroup& group) const;

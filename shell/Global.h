@@ -17,6 +17,7 @@
 namespace midi {
 class CMidiOutSink;
 class CMidiTrack;
+class CNoteOnMessage;
 } // namespace midi
 class CDocumentObserver;
 class CSongDocument;
@@ -289,6 +290,13 @@ public:
     // for an empty bar grid. The second form shows it transposed by the track's
     // transposition while transposed display is on.
     int GetMeasureKey(int measure) const;
+    // Split starts of the current track's analysis around a tick (model/SplitTicks.h).
+    int GetPrevSplitTick(int tick) const;
+    int GetNextSplitTick(int tick) const;
+    // A note's staff position in a clef, and the stem length of a mode
+    // (model/StaffPosition.h).
+    static int GetNoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMessage* note);
+    static int GetStemLength(int mode);
     int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const;
     // Every edit ends in these steps: copy what it changes (1: the current track,
     // else every track), change the copies, record the undo step and refresh, mark

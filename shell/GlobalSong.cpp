@@ -3,6 +3,8 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SplitTicks.h"
+#include "model/StaffPosition.h"
 #include "model/UndoManager.h"
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
@@ -53,6 +55,16 @@ bool Global::IsCurrentTrackDrum() const {
 int Global::GetMeasureKey(int measure) const {
     return GetMeasureInfo().GetKey(std::max(measure, 0));
 }
+
+int Global::GetPrevSplitTick(int tick) const { return PrevSplitTick(GetMusicScore(), tick); }
+
+int Global::GetNextSplitTick(int tick) const { return NextSplitTick(GetMusicScore(), tick); }
+
+int Global::GetNoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMessage* note) {
+    return NoteStaffLine(clef, track, note);
+}
+
+int Global::GetStemLength(int mode) { return StemLength(mode); }
 
 int Global::GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const {
     const int key = GetMeasureKey(measure);

@@ -8,6 +8,7 @@
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
 #include "layout/SongPages.h"
+#include "model/Clef.h"
 #include "model/MidiTrack.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
@@ -104,6 +105,60 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     reader.SetPath(exported.toStdString());
     ASSERT_EQ(reader.ReadFile().status, fileio::ReadStatus::kRead);
     EXPECT_EQ(back.GetTrackCount(), m_frame.GetSong().GetTrackCount());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// A melody below the treble staff, opened from a MIDI file: the analysis
+// chooses the bass clef, the score file keeps it, and the notes opened again
+// have their staff positions, stems and beam lines.
+TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
+    CMusicScore song;
+    song.NewSong();
+    // Two eighths (G2, B2) on the first beat, then quarters (A2, C3, D3).
+    int tick = 0;
+    for (const auto& [key, length] : {std::pair{43, 48}, {47, 48}, {45, 96}, {48, 96}, {50, 96}}) {
+        song.GetTrack(1)->InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length));
+        tick += length;
+    }
+    const std::filesystem::path midi = m_home.Folder() / "low.mid";
+    ASSERT_TRUE(midi::CMidiFileWriter(song).WriteSong(midi, QStringLiteral("test")).value);
+    m_files.Queue(PathText(midi));
+    m_frame.OnCommand(commands::kFileOpen);
+    ASSERT_EQ(Global::Instance().CurrentFile(), PathText(midi));
+    EXPECT_EQ(m_frame.GetSong().GetTrack(1)->GetTrackClef(), ClefItem::kBass);
+
+    const QString score = PathText(m_home.Folder() / "low.jp");
+    m_files.Queue(score);
+    m_frame.OnCommand(commands::kFileSave);
+    ASSERT_TRUE(std::filesystem::exists(score.toStdString()));
+    m_frame.OnCommand(commands::kFileNew);
+    ASSERT_NE(m_frame.GetSong().GetTrack(1)->GetTrackClef(), ClefItem::kBass);
+    m_files.Queue(score);
+    m_frame.OnCommand(commands::kFileOpen);
+    ASSERT_EQ(Global::Instance().CurrentFile(), score);
+
+    const midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);
+    EXPECT_EQ(track.GetTrackClef(), ClefItem::kBass);
+    EXPECT_EQ(track.GetClefChange(0), ClefItem::kBass);
+    // The analysis the score views run before they draw the staff rows.
+    m_frame.GetSong().GetMeasureInfo().AnalyzeTracks(0, 0);
+    EXPECT_EQ(track.GetTrackClef(), ClefItem::kBass);
+    const std::vector<midi::AnalysisNote>& beat = track.GetNotationStructure().at(0).beats.at(0).entries;
+    ASSERT_EQ(beat.size(), 2u);
+    // G2 and B2 lie below the bass staff's middle line: stems up under one beam
+    // 5 steps above B2, rising by one step.
+    EXPECT_EQ(beat[0].nY1hStf, -4);
+    EXPECT_EQ(beat[1].nY1hStf, -2);
+    for (const midi::AnalysisNote& eighth : beat) {
+        EXPECT_EQ(eighth.BeamAlone, 0);
+        EXPECT_EQ(eighth.StemUp, 1);
+    }
+    EXPECT_FLOAT_EQ(beat[0].StemEnd, 3.0f);
+    EXPECT_FLOAT_EQ(beat[1].StemEnd, 4.0f);
+    const midi::AnalysisNote& quarter = track.GetNotationStructure().at(0).beats.at(1).entries.at(0);
+    EXPECT_EQ(quarter.BeamAlone, 1);
+    EXPECT_EQ(quarter.nY1hStf, -3) << "A2";
+    EXPECT_FLOAT_EQ(quarter.StemEnd, 4.0f);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 

@@ -31,6 +31,14 @@ TEST_F(Clefs, ANewTrackIsTrebleThroughout) {
         EXPECT_EQ(m_track->GetClefChange(bar), ClefItem::kTreble);
 }
 
+TEST_F(Clefs, NegativeMeasureIsRefusedSoMeasureZeroStaysFirst) {
+    List().SetClefAt(4, At(4, ClefItem::kAlto));
+    const std::vector<ClefItem> before = List().GetItems();
+    EXPECT_EQ(List().SetClefAt(-1, At(-1, ClefItem::kBass)), -1);
+    EXPECT_EQ(List().GetItems(), before);
+    EXPECT_EQ(m_track->GetClefChange(0), ClefItem::kTreble);
+}
+
 TEST_F(Clefs, ChangesStaySortedAndHoldUntilTheNext) {
     EXPECT_EQ(List().SetClefAt(8, At(8, ClefItem::kBass)), 0);
     EXPECT_EQ(List().SetClefAt(4, At(4, ClefItem::kAlto)), 0);

@@ -4,6 +4,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "tests/support/AnalysisSong.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -16,26 +17,8 @@ namespace {
 
 using midi::AnalysisNote;
 
-// A song of PPQ 96 with an empty tempo track and one melody track.
-class Analysis : public ::testing::Test {
+class Analysis : public nvtest::AnalysisSong {
 protected:
-    void SetUp() override {
-        nvtest::AddTrack(m_song);
-        m_track = &nvtest::AddTrack(m_song);
-        m_track->AssignChannel(0);
-    }
-
-    void SetMeter(int numerator, int denominator) { m_song.GetMeasureInfo().ResetMeterKey(0, numerator, denominator); }
-
-    void Note(int tick, int length, int key = 60) { m_track->InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length)); }
-
-    // Analyses the melody track over a grid of two measures and more.
-    void Analyze() {
-        m_song.GetMeasureInfo().UpdateMeasureCount(1, 2);
-        CMeasureAnalyzer analyzer(m_song);
-        ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
-    }
-
     // "start:length" of every entry of a beat, hidden pieces as "h".
     std::string Beat(int measure, int beat) const {
         std::string text;
@@ -49,15 +32,6 @@ protected:
         }
         return text;
     }
-
-    const AnalysisNote& Entry(int measure, int beat, int index) const {
-        return Structure().at(static_cast<std::size_t>(measure)).beats.at(static_cast<std::size_t>(beat)).entries.at(static_cast<std::size_t>(index));
-    }
-
-    const midi::NotationStructure& Structure() const { return m_track->GetNotationStructure(); }
-
-    CMusicScore m_song;
-    midi::CMidiTrack* m_track = nullptr;
 };
 
 TEST_F(Analysis, EmptyTrackIsOneRestPerBeat) {

@@ -189,3 +189,61 @@ TEST_F(Triplets, TripletGridPositions) {
 }
 
 } // namespace
+
+namespace {
+
+// How triplet groups are drawn: staff positions (treble clef), stems and beams.
+class TripletDrawing : public Triplets {
+protected:
+    const TripletGroup& OnlyGroup(const std::vector<std::pair<int, int>>& notes, int length) {
+        m_track->SetTrackClef(0);
+        for (const auto& [tick, key] : notes)
+            Note(tick, length, key);
+        m_track->UpdateNotation();
+        const std::vector<TripletGroup>& groups = Analyze();
+        EXPECT_EQ(groups.size(), 1u);
+        return groups.at(0);
+    }
+};
+
+TEST_F(TripletDrawing, EighthTripletsRisingUnderOneBeam) {
+    // E4, G4, B4: below and on the middle line, so the stems go up; the beam
+    // starts at the highest end (B4 + 6) and rises half a step per slot.
+    const TripletGroup& group = OnlyGroup({{0, 64}, {32, 67}, {64, 71}}, 32);
+    EXPECT_EQ(group.slotNotes[0].front().staffPosition, -4);
+    EXPECT_EQ(group.slotNotes[2].front().staffPosition, 0);
+    EXPECT_EQ(group.beamCount, 1);
+    EXPECT_EQ(group.bracket, 0);
+    EXPECT_EQ(group.separateStems, 0);
+    EXPECT_EQ(group.stemsUp, 1);
+    EXPECT_EQ(group.slotStemsUp, (std::array<std::int32_t, 3>{1, 1, 1}));
+    EXPECT_EQ(group.slope, 4);
+    EXPECT_EQ(group.slotStemEnds, (std::array<float, 3>{6.0f, 6.5f, 7.0f}));
+}
+
+TEST_F(TripletDrawing, QuarterTripletsHaveOwnStemsAndABracket) {
+    // E4 (stem up), C6 (down), B4 (a tie: down); most slots point down.
+    const TripletGroup& group = OnlyGroup({{0, 64}, {64, 84}, {128, 71}}, 64);
+    EXPECT_EQ(group.beamCount, 0);
+    EXPECT_EQ(group.bracket, 1);
+    EXPECT_EQ(group.separateStems, 1);
+    EXPECT_EQ(group.slotStemsUp, (std::array<std::int32_t, 3>{1, 0, 0}));
+    EXPECT_EQ(group.stemsUp, 0);
+    // Stems reach the middle line at least: E4 up to 2, C6 down to 0, B4 down to -6.
+    EXPECT_EQ(group.slotStemEnds, (std::array<float, 3>{2.0f, 0.0f, -6.0f}));
+    EXPECT_EQ(group.slope, 4) << "lowest notes, by the group's direction";
+}
+
+TEST_F(TripletDrawing, ALoneSlotTakesTheLongerStemAndNoSlope) {
+    // One sixteenth triplet note: its own stem, 7 steps long.
+    const TripletGroup& group = OnlyGroup({{0, 64}}, 16);
+    EXPECT_EQ(group.headKind, 0);
+    EXPECT_EQ(group.beamCount, 2);
+    EXPECT_EQ(group.bracket, 1);
+    EXPECT_EQ(group.separateStems, 1);
+    EXPECT_EQ(group.slope, 0);
+    EXPECT_EQ(group.stemsUp, 1);
+    EXPECT_EQ(group.slotStemEnds, (std::array<float, 3>{3.0f, -7.0f, -7.0f}));
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#include "app/SymbolSceneHost.h"
+
+#include "model/MusicScore.h"
+#include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+
+CMusicScore* CSymbolSceneHost::GetLiveSong() const {
+    CSongDocument* document = Global::Instance().Document();
+    return document != nullptr ? &document->Song() : nullptr;
+}
+
+GridXScale CSymbolSceneHost::GetXScale() const {
+    const CMusicScore* song = GetLiveSong();
+    // Score rows begin with their lead-in unless they show numbered notation alone.
+    return {g_NotationPainter().GetZoom(), song == nullptr || song->GetOptions().scoreType != 0};
+}
+
+bool CSymbolSceneHost::IsPrintPreview() const { return Global::Instance().PreviewMode() != 0; }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/SymbolScene.h"
+
+// The scene score symbols see while the program runs: the open document's song,
+// the glyph painter's zoom, the preview flag of the application state. It
+// installs itself for its lifetime. The scroll view has no vertical scroll yet,
+// so its position is 0. User-interface thread only.
+class CSymbolSceneHost final : public CSymbolScene {
+public:
+    CSymbolSceneHost() { Install(this); }
+    ~CSymbolSceneHost() override { Install(nullptr); }
+    CSymbolSceneHost(const CSymbolSceneHost&) = delete;
+    CSymbolSceneHost& operator=(const CSymbolSceneHost&) = delete;
+
+    CMusicScore* GetLiveSong() const override;
+    GridXScale GetXScale() const override;
+    int GetScrollViewTop() const override { return 0; }
+    bool IsPrintPreview() const override;
+};

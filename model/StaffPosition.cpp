@@ -1,0 +1,85 @@
+#include "model/StaffPosition.h"
+
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+
+namespace {
+
+// Staff position of C in octave 0 of each clef, negated.
+int ClefBase(int clef) {
+    switch (clef) {
+    case 0:
+        return 42;
+    case 1:
+        return 30;
+    case 2:
+        return 36;
+    case 3:
+        return 34;
+    default:
+        return -1;
+    }
+}
+
+// Moves the position onto the letter the key signature spells: E sharp in
+// F-sharp major, C flat in G-flat major and their kin.
+int KeyCorrection(int displayKey, int pitchClass, int accidental) {
+    const bool flat = accidental == midi::CNoteOnMessage::kFlat;
+    const bool sharp = accidental == midi::CNoteOnMessage::kSharp;
+    if (displayKey >= 2 && displayKey <= 5)
+        return flat ? -1 : 0;
+    if (displayKey == 6)
+        return flat || pitchClass == 5 ? -1 : 0;
+    if (displayKey == 7)
+        return flat || pitchClass == 0 || pitchClass == 5 ? -1 : 0;
+    if (displayKey >= -5 && displayKey <= -1)
+        return sharp || pitchClass == 6 || pitchClass == 8 ? 1 : 0;
+    if (displayKey == -6)
+        return sharp || pitchClass == 11 ? 1 : 0;
+    if (displayKey == -7)
+        return sharp || pitchClass == 4 || pitchClass == 11 ? 1 : 0;
+    return 0;
+}
+
+} // namespace
+
+int NoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMessage* note) {
+    if (note == nullptr)
+        return 0;
+    if (note->GetStep() == 0)
+        return note->GetOctave() == 5 ? 0 : (note->GetOctave() >= 6 ? 6 : -6);
+    int key = note->GetKey();
+    switch (note->GetAccidental()) {
+    case midi::CNoteOnMessage::kDoubleFlat:
+        key += 2;
+        break;
+    case midi::CNoteOnMessage::kFlat:
+        key += 1;
+        break;
+    case midi::CNoteOnMessage::kSharp:
+        key -= 1;
+        break;
+    case midi::CNoteOnMessage::kDoubleSharp:
+        key -= 2;
+        break;
+    default:
+        break;
+    }
+    PitchSpelling spelling = PitchSpelling::kDefault;
+    if (track != nullptr) {
+        key = track->GetTranspose().ToWrittenPitch(key);
+        if (track->GetSong() != nullptr)
+            spelling = track->GetSong()->GetOptions().spelling;
+    }
+    const int base = ClefBase(clef);
+    if (base < 0)
+        return 0;
+    int octave = 0;
+    int step = 0;
+    int accidental = 0;
+    midi::CNoteOnMessage::PitchToNotation(key, spelling, octave, step, accidental);
+    return octave * 7 + step - base + KeyCorrection(note->GetDisplayKey(), ((key % 12) + 12) % 12, accidental);
+}
+
+int StemLength(int mode) { return mode == 1 ? 4 : 7; }

@@ -1,0 +1,19 @@
+#pragma once
+
+class CClef;
+class CSymbolRow;
+
+namespace gdi {
+class CDcState;
+}
+namespace midi {
+class CMidiTrack;
+}
+
+// Draws the clef glyph where a track's clef changes at a measure: in the staff
+// font and the track's note colour, 32 pixels left of the measure, in the space
+// at the end of the measure before. Nothing where the list has no change, at
+// the row's first bar (the row's start draws its clef), or without a row (the
+// scroll view) at the grid's origin measure. y is the staff's middle line.
+void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, const midi::CMidiTrack& track,
+                    const CSymbolRow* row);
