@@ -3,13 +3,8 @@
 // of 16 tracks × 200 bars and 64 tracks × 500 bars. Reported: the time per open
 // and the memory resident added by the opened song with its undo history and the
 // player's snapshot ("MB_added").
-#include "fileio/MidiFileReader.h"
-#include "layout/SongPages.h"
-#include "model/MeasureInfo.h"
-#include "model/MidiTrack.h"
-#include "playback/SongSnapshot.h"
-#include "shell/SongDocument.h"
 #include "tests/support/GeneratedSong.h"
+#include "tests/support/OpenPath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,38 +25,6 @@ double ResidentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-std::shared_ptr<const midi::CSongSnapshot> Open(const std::filesystem::path& path, CSongDocument& document) {
-    SongContent content;
-    content.song->GetMeasureInfo().ResetWidths(0);
-    midi::CMidiFileReader reader(*content.song);
-    reader.SetPath(path);
-    if (!reader.ReadFile().Usable())
-        return nullptr;
-    document.Replace(std::move(content));
-    CMusicScore& song = document.Song();
-    song.PrepareLoadedSong(0);
-    midi::CSongSnapshot::Take(song, {});
-    song.ShowAllTracks();
-    song.UpdateAllNotation();
-    CMeasureInfo& grid = song.GetMeasureInfo();
-    grid.UpdateMeasureCount(0, 60);
-    grid.ResetStepWidths(0);
-    grid.AnalyzeTracks(0, 1);
-    grid.UpdateMinWidths();
-    grid.UpdatePositions();
-    grid.ResetBarLines();
-    document.PlayRanges().Reset(song);
-    for (int i = 0; i < song.GetTrackCount(); ++i)
-        song.GetTrack(i)->ImportLyricEvents();
-    SongPages(song).GetTrackName().SetShowTrackNames(song.GetTrackCount() > 2 ? 1 : 0);
-    song.AutoSelectKey();
-    song.AssignTrackChannels();
-    song.GetMarkers().Collect(song);
-    document.Undo().Reset();
-    document.Undo().AddStep(song, QString());
-    return midi::CSongSnapshot::Take(song, {});
-}
-
 void BM_OpenMidiFile(benchmark::State& state) {
     const int tracks = static_cast<int>(state.range(0));
     const int bars = static_cast<int>(state.range(1));
@@ -80,7 +43,7 @@ void BM_OpenMidiFile(benchmark::State& state) {
             const double before = ResidentBytes();
             CSongDocument document;
             state.ResumeTiming();
-            const auto snapshot = Open(path, document);
+            const auto snapshot = nvtest::OpenMidiFile(path, document);
             state.PauseTiming();
             if (snapshot == nullptr) {
                 state.SkipWithError("the MIDI file could not be read");

@@ -1,18 +1,14 @@
 // The open path of a MIDI file (read, preparation, analysis, first refresh and
 // the player's hand-over) gives the same song, analysis and play lists as it
 // always did: a digest of all of them on a generated song stays the same.
-#include "shell/SongDocument.h"
 
-#include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
-#include "layout/SongPages.h"
 #include "model/MeasureInfo.h"
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
-#include "model/SysExMessage.h"
-#include "playback/SongSnapshot.h"
 #include "tests/support/GeneratedSong.h"
+#include "tests/support/OpenPath.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +17,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 namespace {
 
 // FNV-1a over every number and text fed to it.
 class CDigest {
 public:
-    void Add(std::int64_t value) {
+    template <typename Integer>
+        requires std::is_integral_v<Integer>
+    void Add(Integer value) {
+        const auto wide = static_cast<std::int64_t>(value);
         for (int i = 0; i < 8; ++i)
-            AddByte(static_cast<std::uint8_t>(value >> (8 * i)));
+            AddByte(static_cast<std::uint8_t>(wide >> (8 * i)));
     }
     // Floats to a thousandth, so that the digest does not hang on the last bit.
-    void Add(float value) { Add(static_cast<std::int64_t>(std::lround(value * 1000.0f))); }
+    void Add(float value) { Add(std::lround(value * 1000.0f)); }
     void Add(const QString& text) {
         Add(static_cast<std::int64_t>(text.size()));
         for (const QChar c : text)
@@ -157,8 +157,8 @@ std::string DigestOf(CSongDocument& document, const midi::CSongSnapshot& snapsho
     digest.Add(snapshot.endTick);
     for (const auto& track : snapshot.tracks) {
         digest.Add(static_cast<std::int64_t>(track->GetPlayList().size()));
-        for (const midi::CMidiEvent& event : track->GetPlayList())
-            AddMessage(digest, event);
+        for (const midi::CMidiEvent* event : track->GetPlayList())
+            AddMessage(digest, *event);
     }
     return digest.Hex();
 }
@@ -173,10 +173,10 @@ std::filesystem::path WriteSong(bool keySignature) {
     const auto meta = [](int type, const QString& text, int tick) {
         return midi::CMidiEvent(midi::CMetaMessage::CreateText(type, text), 0, tick);
     };
-    song.GetTrack(0)->InsertEvent(384, meta(midi::CMetaMessage::kMarker, QStringLiteral("Verse")), 0);
-    melody.InsertEvent(1536, meta(midi::CMetaMessage::kMarker, QStringLiteral("Chorus")), 0);
+    song.GetTrack(0)->InsertEvent(384, meta(midi::CMetaMessage::kMarker, QStringLiteral("Verse"), 384), 0);
+    melody.InsertEvent(1536, meta(midi::CMetaMessage::kMarker, QStringLiteral("Chorus"), 1536), 0);
     for (int bar = 0; bar < 4; ++bar)
-        melody.InsertEvent(bar * 384, meta(midi::CMetaMessage::kLyric, QStringLiteral("la")), 1);
+        melody.InsertEvent(bar * 384, meta(midi::CMetaMessage::kLyric, QStringLiteral("la"), bar * 384), 1);
     for (int key : {64, 64, 55})
         melody.InsertNote(2304 + 24, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, key, 90, 72),
                                                       0, 2304 + 24));
@@ -191,42 +191,7 @@ std::filesystem::path WriteSong(bool keySignature) {
         3072, midi::CMidiEvent(std::make_unique<midi::CMetaMessage>(midi::CMetaMessage::kTempo, slower, 3), 0, 3072),
         1);
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
-    midi::CMidiFileWriter(song).WriteSong(path, QString());
-    return path;
-}
-
-// Opens the file as the main frame opens a MIDI file, the key chosen by the
-// song's notes; returns the snapshot the player would play.
-std::shared_ptr<const midi::CSongSnapshot> Open(const std::filesystem::path& path, CSongDocument& document) {
-    SongContent content;
-    content.song->GetMeasureInfo().ResetWidths(0);
-    midi::CMidiFileReader reader(*content.song);
-    reader.SetPath(path);
-    if (!reader.ReadFile().Usable())
-        return nullptr;
-    document.Replace(std::move(content));
-    CMusicScore& song = document.Song();
-    song.PrepareLoadedSong(0);
-    midi::CSongSnapshot::Take(song, {});
-    song.ShowAllTracks();
-    song.UpdateAllNotation();
-    CMeasureInfo& grid = song.GetMeasureInfo();
-    grid.UpdateMeasureCount(0, 60);
-    grid.ResetStepWidths(0);
-    grid.AnalyzeTracks(0, 1);
-    grid.UpdateMinWidths();
-    grid.UpdatePositions();
-    grid.ResetBarLines();
-    document.PlayRanges().Reset(song);
-    for (int i = 0; i < song.GetTrackCount(); ++i)
-        song.GetTrack(i)->ImportLyricEvents();
-    SongPages(song).GetTrackName().SetShowTrackNames(song.GetTrackCount() > 2 ? 1 : 0);
-    song.AutoSelectKey();
-    song.AssignTrackChannels();
-    song.GetMarkers().Collect(song);
-    document.Undo().Reset();
-    document.Undo().AddStep(song, QString());
-    return midi::CSongSnapshot::Take(song, {});
+    return midi::CMidiFileWriter(song).WriteSong(path, QString()).value ? path : std::filesystem::path();
 }
 
 TEST(OpenPath, GivesTheSongAnalysisAndPlayListsItAlwaysGave) {
@@ -234,10 +199,10 @@ TEST(OpenPath, GivesTheSongAnalysisAndPlayListsItAlwaysGave) {
         bool keySignature;
         const char* digest;
     };
-    for (const Case& c : {Case{true, "0"}, Case{false, "0"}}) {
+    for (const Case& c : {Case{true, "71aee1cc0ca8440f"}, Case{false, "607ee2eb0b3f9b1e"}}) {
         SCOPED_TRACE(c.keySignature ? "with a key signature" : "with the key chosen");
         CSongDocument document;
-        const auto snapshot = Open(WriteSong(c.keySignature), document);
+        const auto snapshot = nvtest::OpenMidiFile(WriteSong(c.keySignature), document);
         ASSERT_NE(snapshot, nullptr);
         ASSERT_EQ(document.Song().GetMarkers().GetMarkers().size(), 2u);
         EXPECT_EQ(DigestOf(document, *snapshot), c.digest);
