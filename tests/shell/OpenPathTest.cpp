@@ -164,8 +164,8 @@ std::string DigestOf(CSongDocument& document, const midi::CSongSnapshot& snapsho
 }
 
 // A generated song with what the plain one lacks: markers, lyrics, a chord of
-// three with two notes of one key and a tempo change; a key signature when asked.
-// Without one the open chooses the key.
+// three with two notes of one key, sharps and a tempo change; a key signature
+// when asked. Without one the open chooses the key.
 std::filesystem::path WriteSong(bool keySignature) {
     CMusicScore song;
     nvtest::BuildGeneratedSong(song, 5, 24);
@@ -177,6 +177,12 @@ std::filesystem::path WriteSong(bool keySignature) {
     melody.InsertEvent(1536, meta(midi::CMetaMessage::kMarker, QStringLiteral("Chorus"), 1536), 0);
     for (int bar = 0; bar < 4; ++bar)
         melody.InsertEvent(bar * 384, meta(midi::CMetaMessage::kLyric, QStringLiteral("la"), bar * 384), 1);
+    // Sharps of D major enough to make the key chosen D, so that the open writes
+    // the tempo track's key events anew.
+    for (int bar = 0; bar < 24; ++bar)
+        melody.InsertNote(bar * 384 + 12, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(
+                                                               0x90, 0, bar % 2 == 0 ? 66 : 73, 80, 24),
+                                                           0, bar * 384 + 12));
     for (int key : {64, 64, 55})
         melody.InsertNote(2304 + 24, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, key, 90, 72),
                                                       0, 2304 + 24));
@@ -199,7 +205,7 @@ TEST(OpenPath, GivesTheSongAnalysisAndPlayListsItAlwaysGave) {
         bool keySignature;
         const char* digest;
     };
-    for (const Case& c : {Case{true, "71aee1cc0ca8440f"}, Case{false, "607ee2eb0b3f9b1e"}}) {
+    for (const Case& c : {Case{true, "e8d09a6a7dcc00f5"}, Case{false, "b68522eaf8fb2259"}}) {
         SCOPED_TRACE(c.keySignature ? "with a key signature" : "with the key chosen");
         CSongDocument document;
         const auto snapshot = nvtest::OpenMidiFile(WriteSong(c.keySignature), document);
