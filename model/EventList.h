@@ -2,7 +2,6 @@
 
 #include "model/MidiEvent.h"
 
-#include <deque>
 #include <vector>
 
 namespace midi {
