@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test; then builds the playback, recording and frame suites with
-# ThreadSanitizer and runs them. Exits non-zero on any failure.
+# runs every test; fuzzes every file reader for 20 seconds; then builds the
+# playback, recording and frame suites with ThreadSanitizer and runs them. Exits
+# non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +16,9 @@ cmake --build build/asan
     cd build/asan
     ctest --output-on-failure -j "$(nproc)"
 )
+
+# Every reader of outside bytes, fuzzed from its seed corpus (tests/fuzz/run.sh).
+tests/fuzz/run.sh 20
 
 # The suites whose threads meet: the engine's timer thread, the MIDI input and
 # JACK threads, and the user-interface thread of the frame. Only they are built.

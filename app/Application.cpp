@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
 #include "playback/SystemMidiInputs.h"
+#include "playback/SoundLibraryLogs.h"
 #include "playback/SystemMidiOutputs.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
@@ -91,7 +92,11 @@ int RunApplication(int argc, char** argv) {
             QStringLiteral("Cannot create the program folder %1")
                 .arg(QString::fromStdString(platform::ProgramFolder().string())),
             QStringLiteral("错误"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
-    midi::CSystemMidiOutputs outputs;
+    // The sound libraries report a missing server or sound card to the debug log,
+    // not on the terminal.
+    midi::RouteSoundLibraryLogs();
+    midi::CSystemMidiOutputs outputs(
+        [] { return static_cast<midi::SynthAudioDriver>(Global::Instance().Settings().synthAudioDriver); });
     midi::CSystemMidiInputs inputs;
     return Run(CommandLinePath(QApplication::arguments()), outputs, inputs);
 }

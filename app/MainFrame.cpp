@@ -11,6 +11,7 @@
 #include "fileio/ScoreFileParts.h"
 #include "model/MeasureInfo.h"
 #include "platform/MessageBox.h"
+#include "render/NotationPainter.h"
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
 #include "shell/Global.h"
@@ -28,6 +29,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -86,6 +88,9 @@ CMainFrame::~CMainFrame() {
 }
 
 bool CMainFrame::Create() {
+    // The glyph painter adds the music fonts before any font of theirs is made.
+    g_NotationPainter().OnFrameCreated();
+    platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
     Global::Instance().SetDocument(&m_document);
     Global::Instance().SetObserver(this);
     Global::Instance().SetTransport(&m_transport);
@@ -95,6 +100,7 @@ bool CMainFrame::Create() {
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
     statusBar()->showMessage(QStringLiteral("Ready"));
+    m_playPosition.Install(*statusBar(), m_commands->ToolBar(commands::kTransportToolBar));
     m_commands->Table().SetCheck(commands::kViewStatusBar, true);
     for (const int bar : commands::kFrameToolBars) {
         connect(m_commands->ToolBar(bar), &QToolBar::visibilityChanged, this, [this] { FollowToolBars(); });
@@ -122,10 +128,20 @@ bool CMainFrame::Create() {
     return true;
 }
 
+void CMainFrame::InitDrawingResources() {
+    UserSettings& settings = Global::Instance().Settings();
+    PlayLineSettings lines{settings.pagePlayLine.color, settings.pagePlayLine.width, settings.scrollPlayLine.color,
+                           settings.scrollPlayLine.width, settings.playLineRefresh};
+    m_resources.Init(lines);
+    settings.playLineRefresh = lines.refreshInterval;
+}
+
 int CMainFrame::InitFrame() {
     Global& global = Global::Instance();
     global.InitDefaults();
     platform::ShowBox(global.LoadSettings().box);
+    InitDrawingResources();
+    m_engine.OutPort().SetLookAheadCycles(global.Settings().lookAheadCycles);
     ApplySongOptions();
     g_LangTexts().SetLanguage(global.Settings().language);
     m_initialised = 1;
@@ -144,7 +160,10 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
     m_engine.Recorder().Attach(m_document.Song(), [this] {
-        OpenMidiOutDevice();
+        // No box before the main window shows: a failure is told after it.
+        m_startupOutputFault = m_engine.OpenOutput();
+        m_outputFaults.Note(m_startupOutputFault);
+        m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
         OpenMidiInDevice();
     });
     // Played input reaches the track on this thread only.
@@ -209,6 +228,7 @@ void CMainFrame::ShowAtStart() {
 }
 
 void CMainFrame::ShowStartupPanels() {
+    ReportOutputFault(std::exchange(m_startupOutputFault, midi::PlaybackFault::kNone));
     // The tracks window and the editing view share the frame's final size.
     Global::Instance().SetEditingView(Global::Instance().GetEditingView());
     // A window whose controls are not built yet stays closed whatever the settings say.
@@ -302,7 +322,13 @@ bool CMainFrame::IsToolDialog(const QWidget* window) const {
     return m_toolWindows != nullptr && m_toolWindows->IsToolDialog(window);
 }
 
-int CMainFrame::OpenMidiOutDevice() { return ReportPlaybackFault(m_engine.OpenOutput()) ? 1 : 0; }
+int CMainFrame::OpenMidiOutDevice() { return ReportOutputFault(m_engine.OpenOutput()) ? 1 : 0; }
+
+bool CMainFrame::ReportOutputFault(midi::PlaybackFault fault) {
+    const bool opened = m_outputFaults.Report(fault);
+    m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
+    return opened;
+}
 
 int CMainFrame::OpenMidiInDevice() { return ReportPlaybackFault(m_engine.OpenInput()) ? 1 : 0; }
 
@@ -344,6 +370,7 @@ void CMainFrame::UpdateCommandUI() {
 void CMainFrame::RefreshAll() {
     UpdateCommandUI();
     SetWindowTitleFromTexts();
+    m_playPosition.Refresh();
 }
 
 void CMainFrame::SetWindowTitleFromTexts() {

@@ -3,6 +3,8 @@
 #include "accomp/ChordManager.h"
 #include "app/ChildFrame.h"
 #include "app/FileChooser.h"
+#include "app/PlayPosition.h"
+#include "app/PlaybackMessages.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
 #include "layout/PageSize.h"
@@ -13,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
+#include "render/NvRes.h"
 #include "shell/DocumentObserver.h"
 #include "shell/SongDocument.h"
 
@@ -75,8 +78,13 @@ public:
     // Opens one dropped file; false stops the files that remain.
     bool OnDropFile(const QString& path);
     bool IsToolDialog(const QWidget* window) const;
-    // 1 when the port opened, 0 otherwise (a failure is shown in a box).
+    // 1 when the port opened, 0 otherwise (see ReportOutputFault).
     int OpenMidiOutDevice();
+    // The outcome of opening the MIDI output (kNone when it opened): the first
+    // failure is shown in a box, later ones only in the status bar (COutputFaults).
+    bool ReportOutputFault(midi::PlaybackFault fault);
+    // What the status bar shows of playback.
+    QString PlayStatusText() const { return m_playPosition.StatusText(); }
     int OpenMidiInDevice();
     int CloseMidiOutDevice();
     int CloseMidiInDevice();
@@ -180,6 +188,8 @@ private:
     // zoom: stored in the application state, and the page symbols kept on the page.
     void ApplyPaper();
     int InitFrame();
+    // The shared drawing resources from the play-line settings.
+    void InitDrawingResources();
     // The commands the frame handles itself; false for the others.
     bool HandleFrameCommand(int id);
     void OpenCommandLineFile();
@@ -245,6 +255,13 @@ private:
     // the most recent file.
     QString m_lastFolder;
     CTransport m_transport{*this};
+    // The drawing resources the windows share, made at frame initialisation.
+    CNvRes m_resources;
+    // After the engine and the document, whose clock and song it shows.
+    CPlayPositionDisplay m_playPosition{m_engine, m_document, m_poster};
+    COutputFaults m_outputFaults;
+    // A failure to open the output at start-up, told once the window shows.
+    midi::PlaybackFault m_startupOutputFault = midi::PlaybackFault::kNone;
     CQtFileChooser m_desktopFiles;
     CFileChooser* m_fileChooser = &m_desktopFiles;
     CProgramException m_backup{[this](const QString& path) { return WriteSongCopy(path); }};

@@ -16,6 +16,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "platform/PathUtils.h"
+#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "symbols/ImportSlurBuilder.h"
 #include "texts/LangTexts.h"
@@ -68,7 +69,7 @@ ScoreFileAppState CurrentAppState() {
     ScoreFileAppState state;
     state.layout = global.GetNotationLayout();
     state.scoreType = global.ScoreType();
-    state.zoom = global.HorizontalZoom();
+    state.zoom = g_NotationPainter().GetZoom();
     state.octaveShift = global.InputOctaveShift();
     state.durationIndex = global.InputDuration();
     state.durationModifier = global.InputDurationModifier();
@@ -80,7 +81,7 @@ ScoreFileAppState CurrentAppState() {
 // state stays the user's.
 void ApplyAppState(const ScoreFileAppState& state) {
     Global& global = Global::Instance();
-    global.SetHorizontalZoom(state.zoom);
+    g_NotationPainter().SetZoom(state.zoom);
     global.SetNotationLayout(state.layout);
     global.SetScoreType(state.scoreType);
 }

@@ -47,3 +47,30 @@ bool ReportPlaybackFault(PlaybackFault fault) {
 }
 
 void ReportPlaybackError(const std::string& text) { Show(ErrorBox(text.c_str())); }
+
+namespace {
+
+bool IsOutputFault(PlaybackFault fault) {
+    return fault == PlaybackFault::kNoOutputDevice || fault == PlaybackFault::kOutputOpenFailed;
+}
+
+} // namespace
+
+void COutputFaults::Note(PlaybackFault fault) {
+    if (fault == PlaybackFault::kNone) {
+        m_unavailable = false;
+        m_told = false;
+    } else if (IsOutputFault(fault)) {
+        m_unavailable = true;
+    }
+}
+
+bool COutputFaults::Report(PlaybackFault fault) {
+    Note(fault);
+    if (!IsOutputFault(fault))
+        return ReportPlaybackFault(fault);
+    if (!m_told)
+        ReportPlaybackFault(fault);
+    m_told = true;
+    return false;
+}

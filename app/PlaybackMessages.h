@@ -16,3 +16,22 @@ std::optional<platform::MessageBoxRequest> PlaybackFaultBox(midi::PlaybackFault 
 bool ReportPlaybackFault(midi::PlaybackFault fault);
 // A failure that stopped playback, with the text the engine gave.
 void ReportPlaybackError(const std::string& text);
+
+// Whether the MIDI output could be opened, told once: the first failure shows
+// its box, the failures after it do not (the status bar says the output is
+// unavailable instead) until the output opens again. Play stays usable, so
+// another output can be chosen.
+class COutputFaults {
+public:
+    // The outcome of opening the output (kNone when it opened); false for a
+    // failure. Other faults are shown as ReportPlaybackFault shows them.
+    bool Report(midi::PlaybackFault fault);
+    // The outcome, kept without a box until Report tells it (at start-up,
+    // before the main window shows).
+    void Note(midi::PlaybackFault fault);
+    bool IsOutputUnavailable() const { return m_unavailable; }
+
+private:
+    bool m_unavailable = false;
+    bool m_told = false;
+};

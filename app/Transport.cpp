@@ -29,7 +29,7 @@ void CTransport::Play() {
     // A stopped player starts from the document's ranges as they are now.
     if (!engine.IsPlaying())
         engine.SetPlayRanges(m_frame.PlayRanges().Get());
-    if (ReportPlaybackFault(engine.Play()) && engine.IsPlaying())
+    if (m_frame.ReportOutputFault(engine.Play()) && engine.IsPlaying())
         global.StoreWorkMode(Global::kWorkPlaying);
     m_frame.RefreshAll();
     m_frame.RefreshScore(0);

@@ -4,8 +4,15 @@ target_compile_options(nv_compile_options INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers)
 target_include_directories(nv_compile_options INTERFACE ${PROJECT_SOURCE_DIR})
 
-# ThreadSanitizer cannot share a build with AddressSanitizer.
-if(NV_SANITIZE STREQUAL "thread")
+# ThreadSanitizer cannot share a build with AddressSanitizer. A fuzzing build
+# instruments every library for libFuzzer's coverage; only its targets link the
+# fuzzer's main.
+if(NV_FUZZ)
+    set(NV_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    # clang alone asks for "override" where a template's function overrides for some bases only.
+    target_compile_options(nv_compile_options INTERFACE -O1 -g -Wno-inconsistent-missing-override)
+elseif(NV_SANITIZE STREQUAL "thread")
     set(NV_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 elseif(NV_SANITIZE)
     set(NV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -125,7 +125,9 @@ bool CJpFileReader::CheckHeader(const std::string& file) {
 
 void CJpFileReader::ReadFormat(std::istream& is) { fileio::ApplyFormat(m_song, ReadBigEndian16(is)); }
 
-int CJpFileReader::ReadTrackCount(std::istream& is) { return fileio::ApplyTrackCount(m_song, ReadBigEndian16(is)); }
+int CJpFileReader::ReadTrackCount(std::istream& is) {
+    return fileio::ApplyTrackCount(m_song, ReadBigEndian16(is), m_file.size() - jp::kHeaderSize);
+}
 
 void CJpFileReader::ReadDivision(std::istream& is) {
     fileio::ApplyDivision(m_song, ReadBigEndian16(is));

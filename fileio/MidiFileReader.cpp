@@ -87,23 +87,27 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
     const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
     m_warnings.clear();
     // Until the tracks are read, a failure leaves nothing worth keeping.
-    ReadStatus failure = ReadStatus::kFailed;
+    ReadStatus status = ReadStatus::kFailed;
     try {
         CheckHeader(file);
         ReadFormat(file);
         const int count = ReadTrackCount(file);
         ReadDivision(file);
-        failure = ReadStatus::kPartial;
+        status = ReadStatus::kPartial;
         ReadTracks(file, count);
         ReadCasmChunk(file);
-        const int ticks = RescaledTicksPerQuarter(m_song.GetPPQ());
-        if (ticks != m_song.GetPPQ())
-            m_song.RescaleTicks(ticks);
+        status = ReadStatus::kRead;
     } catch (const std::exception&) {
         m_warnings.push_back(FailureMessage());
-        return {failure, std::move(m_warnings)};
+        if (status == ReadStatus::kFailed)
+            return {status, std::move(m_warnings)};
+        status = ReadStatus::kPartial;
     }
-    return {ReadStatus::kRead, std::move(m_warnings)};
+    // A song cut short is kept too, so it must come in the resolution the editor works with.
+    const int ticks = RescaledTicksPerQuarter(m_song.GetPPQ());
+    if (ticks != m_song.GetPPQ())
+        m_song.RescaleTicks(ticks);
+    return {status, std::move(m_warnings)};
 }
 
 platform::MessageBoxRequest CMidiFileReader::FailureMessage() {
@@ -120,7 +124,7 @@ void CMidiFileReader::CheckHeader(Bytes file) const {
 void CMidiFileReader::ReadFormat(Bytes file) { fileio::ApplyFormat(m_song, static_cast<int>(BigEndianAt(file, 8, 2))); }
 
 int CMidiFileReader::ReadTrackCount(Bytes file) {
-    return fileio::ApplyTrackCount(m_song, static_cast<int>(BigEndianAt(file, 10, 2)));
+    return fileio::ApplyTrackCount(m_song, static_cast<int>(BigEndianAt(file, 10, 2)), file.size() - kHeaderEnd);
 }
 
 void CMidiFileReader::ReadDivision(Bytes file) { fileio::ApplyDivision(m_song, static_cast<int>(BigEndianAt(file, 12, 2))); }

@@ -4,12 +4,15 @@
 #include "model/MusicScore.h"
 #include "platform/TextError.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace fileio {
 namespace {
 
 constexpr const char* kInvalidType = "文件类型无效!";
+// A track chunk's tag and length.
+constexpr std::size_t kSmallestChunk = 8;
 constexpr const char* kInvalidFormat = "无效的文件格式!";
 constexpr const char* kSmpte = "对不起,该文件采用了暂时不能处理的SMPTE定时方式!";
 
@@ -21,11 +24,14 @@ void ApplyFormat(CMusicScore& song, int format) {
     song.SetFormat(format);
 }
 
-int ApplyTrackCount(CMusicScore& song, int count) {
+int ApplyTrackCount(CMusicScore& song, int count, std::size_t bytesLeft) {
     // A song needs a track; a format-0 file holds exactly one. The preparation of
     // the read song may put a tempo track in front, which must still fit.
     if (count == 0 || count >= CMusicScore::kMaxTrackCount || (count >= 2 && song.GetFormat() == 0))
         throw platform::CTextError(kInvalidFormat);
+    // Every track takes at least its chunk head in the file; a header that
+    // promises more is damaged, and the tracks past the bytes would stay empty.
+    count = static_cast<int>(std::min(static_cast<std::size_t>(count), std::max<std::size_t>(bytesLeft / kSmallestChunk, 1)));
     song.ClearTracks();
     for (int i = 0; i < count; ++i)
         song.AppendTrack(std::make_shared<midi::CMidiTrack>(&song));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class CMusicScore;
 
 // The values both song files begin with: the MIDI file format, the track count
@@ -8,8 +10,9 @@ class CMusicScore;
 namespace fileio {
 
 void ApplyFormat(CMusicScore& song, int format);
-// Empties the song and gives it that many new tracks; returns the count.
-int ApplyTrackCount(CMusicScore& song, int count);
+// Empties the song and gives it that many new tracks, but never more than the
+// file's remaining bytes can hold chunks for; returns the count made.
+int ApplyTrackCount(CMusicScore& song, int count, std::size_t bytesLeft);
 void ApplyDivision(CMusicScore& song, int division);
 
 } // namespace fileio

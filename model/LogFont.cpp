@@ -1,9 +1,37 @@
 #include "model/LogFont.h"
 
 #include "model/RecordIo.h"
+#include "platform/gdi/DcState.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// GDI's MulDiv: the product over the divisor, rounded half away from zero.
+int MulDiv(int number, int numerator, int denominator) {
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>((product >= 0 ? product + half : product - half) / denominator);
+}
+
+constexpr std::int32_t kBoldWeight = 700;
+constexpr int kTenthsPerInch = 720;
+
+} // namespace
+
+LogFont LogFont::PointFont(int tenthsOfPoint, const QString& name, bool bold, bool italic) {
+    LogFont font;
+    font.charset = kDefaultCharset;
+    font.SetFaceName(name);
+    if (bold)
+        font.weight = kBoldWeight;
+    if (italic)
+        font.italic = 1;
+    font.height = -std::abs(MulDiv(gdi::kLogicalDpi, tenthsOfPoint, kTenthsPerInch));
+    return font;
+}
 
 QString LogFont::FaceName() const {
     const auto end = std::find(face.begin(), face.end(), u'\0');

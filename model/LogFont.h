@@ -28,6 +28,11 @@ struct LogFont {
     std::uint8_t pitchAndFamily = 0;
     std::array<char16_t, kFaceUnits> face{};
 
+    // The description of a point font as CreatePointFont makes it on a 96-dpi
+    // screen: an em of the size in tenths of a point, rounded to whole pixels
+    // (a negative height), with the face cut to 31 units.
+    static LogFont PointFont(int tenthsOfPoint, const QString& face, bool bold, bool italic);
+
     QString FaceName() const;
     // Longer names are cut to 31 units so that the name stays terminated.
     void SetFaceName(const QString& name);

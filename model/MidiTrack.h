@@ -345,6 +345,10 @@ public:
     int SetSymbolSizeInRange(int from, int to, int size);
     int MoveSymbolsInRange(int from, int to, float dx, float dy);
     int SetSymbolsTrackIndex(int index);
+    // Gives a copy of the font to every free note (kind 7: its text font) or
+    // every ornament (kind 8: its digit font) of the track and realises it
+    // again; returns how many symbols changed, 0 for any other kind.
+    int ApplySymbolFont(CScoreFont& font, int kind);
     std::vector<TrackBarRecord>& GetBarRecords() { return m_barRecords; }
     const std::vector<TrackBarRecord>& GetBarRecords() const { return m_barRecords; }
     // Verse texts read from a score file, one per stored verse, until the song

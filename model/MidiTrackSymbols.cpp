@@ -106,6 +106,20 @@ int CMidiTrack::MoveSymbolsInRange(int from, int to, float dx, float dy) {
     return ForSymbolsInRange(from, to, [dx, dy](CSymbolBase& symbol) { symbol.MoveBy(dx, dy); });
 }
 
+int CMidiTrack::ApplySymbolFont(CScoreFont& font, int kind) {
+    if (kind != kSymbolFreeNote && kind != kSymbolOrnament)
+        return 0;
+    int changed = 0;
+    for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols) {
+        CScoreFont* target = symbol->GetKind() == kind ? symbol->GetTrackWideFont() : nullptr;
+        if (target == nullptr)
+            continue;
+        target->CopyFrom(font);
+        ++changed;
+    }
+    return changed;
+}
+
 int CMidiTrack::SetSymbolsTrackIndex(int index) {
     for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols)
         symbol->SetTrackIndex(index);

@@ -1,9 +1,10 @@
 #include "model/ScoreFont.h"
 
 #include "model/RecordIo.h"
+#include "platform/gdi/FontSubstitutes.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <bit>
@@ -31,12 +32,14 @@ float BitsFloat(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 CScoreFont::CScoreFont(float scale) { m_params.scale = scale; }
 
-CScoreFont::CScoreFont(const CScoreFont& other) : m_params(other.m_params), m_logFont(other.m_logFont) {}
+CScoreFont::CScoreFont(const CScoreFont& other)
+    : m_params(other.m_params), m_logFont(other.m_logFont), m_pointFont(other.m_pointFont) {}
 
 CScoreFont& CScoreFont::operator=(const CScoreFont& other) {
     m_font.reset();
     m_params = other.m_params;
     m_logFont = other.m_logFont;
+    m_pointFont = other.m_pointFont;
     return *this;
 }
 
@@ -61,14 +64,45 @@ int CScoreFont::DeleteFont() {
     return had;
 }
 
+bool CScoreFont::IsGlyphFace(const QString& face) {
+    return face == QLatin1String("Notavera Symbol") || face == QLatin1String("Notavera Staff")
+        || face == QLatin1String("Notavera Tljp");
+}
+
+namespace {
+
+// GDI's size of a font whose height is 0.
+constexpr int kDefaultPixelSize = 16;
+// The size at which a face's cell is measured to turn a cell height into an em.
+constexpr int kReferencePixelSize = 100;
+
+int EmForCellHeight(QFont font, int cellHeight) {
+    font.setPixelSize(kReferencePixelSize);
+    const qreal cell = QFontMetricsF(font).height();
+    if (cell <= 0)
+        return cellHeight;
+    return std::max(1, static_cast<int>(std::lround(cellHeight * kReferencePixelSize / cell)));
+}
+
+} // namespace
+
 QFont CScoreFont::Realise(const LogFont& description) {
-    QFont font(description.FaceName());
-    font.setPixelSize(std::max(1, std::abs(description.height)));
+    const QString face = description.FaceName();
+    const bool drawable = face.size() <= LogFont::kFaceUnits - 1 && gdi::IsFaceAvailable(face);
+    QFont font(drawable ? face : kFallbackFace);
+    if (IsGlyphFace(face))
+        font.setStyleStrategy(QFont::NoFontMerging);
     if (description.weight > 0)
         font.setWeight(static_cast<QFont::Weight>(std::clamp(description.weight, 1, 1000)));
     font.setItalic(description.italic != 0);
     font.setUnderline(description.underline != 0);
     font.setStrikeOut(description.strikeOut != 0);
+    if (description.height < 0)
+        font.setPixelSize(-description.height);
+    else if (description.height > 0)
+        font.setPixelSize(EmForCellHeight(font, description.height));
+    else
+        font.setPixelSize(kDefaultPixelSize);
     if (description.width > 0) {
         const int natural = QFontMetrics(font).averageCharWidth();
         if (natural > 0)
@@ -80,10 +114,19 @@ QFont CScoreFont::Realise(const LogFont& description) {
 void CScoreFont::Recreate() { m_font = std::make_unique<QFont>(Realise(m_logFont)); }
 
 const QFont& CScoreFont::CreateFont() {
-    const QString face = m_logFont.FaceName();
-    if (face.size() > LogFont::kFaceUnits - 1 || !QFontDatabase::hasFamily(face))
-        m_logFont.SetFaceName(kFallbackFace);
     Recreate();
+    return *m_font;
+}
+
+int CScoreFont::SetPointFont(const PointFontEntry& entry) {
+    m_pointFont = entry;
+    RecreatePointFont();
+    return 1;
+}
+
+const QFont& CScoreFont::RecreatePointFont() {
+    m_font = std::make_unique<QFont>(Realise(LogFont::PointFont(m_pointFont.pointSize * 10, m_pointFont.faceName,
+                                                                m_pointFont.bold != 0, m_pointFont.italic != 0)));
     return *m_font;
 }
 
@@ -111,8 +154,8 @@ int CScoreFont::CreateScaled(LogFont& font, float scale) {
 
 void CScoreFont::CopyFrom(CScoreFont& source) {
     m_params = source.m_params;
-    source.CreateFont();
     m_logFont = source.m_logFont;
+    m_pointFont = source.m_pointFont;
     Recreate();
     source.DeleteFont();
 }

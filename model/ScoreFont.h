@@ -10,11 +10,29 @@
 #include <iosfwd>
 #include <memory>
 
+// The point-font description a score font keeps beside its LogFont, for the
+// glyph symbols: a face at a size in points, with the glyph code it shows.
+struct PointFontEntry {
+    std::int32_t bold = 0;
+    std::int32_t italic = 0;
+    std::int32_t pointSize = 16;
+    std::int32_t glyphCode = 0;
+    QString faceName = QStringLiteral("Notavera Symbol");
+    std::int32_t reserved = 0;
+
+    friend bool operator==(const PointFontEntry&, const PointFontEntry&) = default;
+};
+
 // The font object of the score: a stored description (a LogFont with scaling and
 // colour parameters) from which the drawable font is made only while it is used,
 // so that thousands of symbols do not each hold one. It owns the font's score-file
 // record and its memory-buffer record. The realising functions need a running
 // QGuiApplication.
+//
+// A description is realised as GDI reads a LOGFONTW at 96 pixels per inch: a
+// negative height is the em in pixels, a positive one the cell (ascent plus
+// descent), a width narrows or widens the letters against the face's average
+// width, and the escapement (which the drawing surface applies) turns the text.
 class CScoreFont : public midi::CFileOperater {
 public:
     static constexpr int kBufferSize = 116;
@@ -39,9 +57,12 @@ public:
     int DeleteFont();
     void FreeHandle() { DeleteFont(); }
     bool IsRealised() const { return m_font != nullptr; }
-    // Realises the font from the description. A face that is not installed, or
-    // whose name is longer than 31 units, is replaced by "宋体" in the description.
+    // Realises the font from the description. A face that cannot be drawn here, or
+    // whose name is longer than 31 units, is drawn in "宋体"; the description keeps
+    // its face, so that a song saved again still names the fonts it was made with.
     const QFont& CreateFont();
+    // The realised font, realised first when it is not.
+    const QFont& Font() { return m_font ? *m_font : CreateFont(); }
     // The description of the realised font; the font is freed again afterwards.
     bool GetLogFont(LogFont& font);
     // Sets the squash factor, keeps the unscaled height, pins the width to the
@@ -52,6 +73,12 @@ public:
     // Takes the source's parameters and its realised description; the source is
     // left without its realised font.
     void CopyFrom(CScoreFont& source);
+
+    // The point-font fields: SetPointFont takes them and realises the point
+    // font; RecreatePointFont realises it again from them.
+    int SetPointFont(const PointFontEntry& entry);
+    const QFont& RecreatePointFont();
+    const PointFontEntry& GetPointFont() const { return m_pointFont; }
 
     // Whether the texts in this font are stored as UTF-16 in data of the format
     // version being read or written.
@@ -74,11 +101,20 @@ public:
     std::uint32_t GetTextColor() const { return m_params.textColor; }
     void SetTextColor(std::uint32_t colour) { m_params.textColor = colour; }
     float GetVertTextOffset() const { return m_params.vertTextOffset; }
+    void SetDotScale(float scale) { m_params.dotScale = scale; }
+    void SetVertTextOffset(float offset) { m_params.vertTextOffset = offset; }
+    void SetBaseHeight(std::int32_t height) { m_params.baseHeight = height; }
+    void SetScale(float scale) { m_params.scale = scale; }
     const LogFont& GetDescription() const { return m_logFont; }
 
-private:
-    // The drawable font of a description, without the face check.
+    // The drawable font of a description: the face itself when it can be drawn
+    // here (or its stand-in), else "宋体".
     static QFont Realise(const LogFont& font);
+    // Whether a face is one of the program's music fonts, whose codes must come
+    // from the face itself and never from another font.
+    static bool IsGlyphFace(const QString& face);
+
+private:
     void Recreate();
 
     // The scaling and colour words that both records carry with the description.
@@ -94,4 +130,5 @@ private:
     std::unique_ptr<QFont> m_font;
     Parameters m_params;
     LogFont m_logFont;
+    PointFontEntry m_pointFont;
 };

@@ -66,6 +66,8 @@ enum SymbolRowBinding : std::int32_t { kNoRow = 0, kNumberedRows = 1, kStaffRows
 // the base part of its score-file record and of its clipboard record. Each symbol
 // class adds its own part to both records and reads them back through a class
 // reader that fills a template object and returns a fresh copy of it.
+class CScoreFont;
+
 class CSymbolBase : public midi::CFileOperater {
 public:
     virtual ~CSymbolBase();
@@ -96,6 +98,9 @@ public:
     virtual int IsResizable() const { return 0; }
     // Glyph symbols take the size; the other classes ignore it.
     virtual void SetFontSize(int size) { (void)size; }
+    // The font a track-wide font choice replaces: the text font of a free note,
+    // the digit font of an ornament; none for the other classes.
+    virtual CScoreFont* GetTrackWideFont() { return nullptr; }
     // Moves a symbol hung on a tick by its offsets, a page symbol by its rectangle.
     virtual void MoveBy(double dx, double dy);
     virtual void SetMinSize(int width, int height);

@@ -74,6 +74,26 @@ void CTempoMap::GetTempoAt(int tick, int& index, int& tempo) const {
     }
 }
 
+std::int64_t CTempoMap::TickToMicros(int tick) const {
+    const int ticksPerQuarter = m_song.GetPPQ();
+    if (ticksPerQuarter <= 0 || tick <= 0)
+        return 0;
+    // Microsecond-ticks, divided once at the end.
+    std::int64_t sum = 0;
+    int from = 0;
+    int tempo = kDefaultTempo;
+    for (const TempoEventRef& ref : m_song.GetTempoEvents()) {
+        const int at = EventTick(ref);
+        if (at >= tick)
+            break;
+        sum += static_cast<std::int64_t>(at - from) * tempo;
+        from = at;
+        tempo = EventTempo(ref);
+    }
+    sum += static_cast<std::int64_t>(tick - from) * tempo;
+    return sum / ticksPerQuarter;
+}
+
 void CTempoMap::SetTempo(int tick, int tempo, int track) {
     if (tempo == 0)
         return;

@@ -29,6 +29,9 @@ public:
     int Collect();
     int GetBpmAt(int tick, bool collectFirst);
     void GetTempoAt(int tick, int& index, int& tempo) const;
+    // The time from the song's start to the tick at the tempos collected, in
+    // microseconds (the speed of playback left out).
+    std::int64_t TickToMicros(int tick) const;
     void SetTempo(int tick, int tempo, int track);
     void SetTempoOfEvent(int event, int tempo, int track);
     // Moves tempo events outside track 0 into track 0.

@@ -1,6 +1,7 @@
 #include "playback/MidiOutPort.h"
 
 #include "platform/TextError.h"
+#include "playback/MMTimer.h"
 
 #include <thread>
 
@@ -27,33 +28,70 @@ void CMIDIOutPort::Close() {
     m_openId = -1;
 }
 
-template <typename Send> bool CMIDIOutPort::OnDevice(Send send) {
+template <typename Call> auto CMIDIOutPort::OnDevice(Call call) {
     m_sendsUnderWay.fetch_add(1);
-    bool taken = true;
     try {
-        if (CMidiOutputDevice* device = m_device.load())
-            taken = send(*device);
+        auto result = call(m_device.load());
+        m_sendsUnderWay.fetch_sub(1);
+        return result;
     } catch (...) {
         m_sendsUnderWay.fetch_sub(1);
         throw;
     }
-    m_sendsUnderWay.fetch_sub(1);
-    return taken;
+}
+
+bool CMIDIOutPort::Routed(std::uint32_t message, int track, int noteOff) const {
+    CPluginRouter* router = m_router.load();
+    return router != nullptr && router->RouteTrackMessage(message, track, noteOff) == CPluginRouter::kHandled;
 }
 
 void CMIDIOutPort::SendShortMsg(std::uint32_t message, int track, int noteOff) {
-    if (track == -1)
+    if (track == -1 || Routed(message, track, noteOff))
         return;
-    CPluginRouter* router = m_router.load();
-    if (router != nullptr && router->RouteTrackMessage(message, track, noteOff) == CPluginRouter::kHandled)
+    if (!OnDevice([message](CMidiOutputDevice* device) { return device == nullptr || device->SendShort(message); }))
+        throw platform::CTextError("MIDIOut发送消息出错!");
+}
+
+void CMIDIOutPort::SendShortMsgAt(std::uint32_t message, int track, int noteOff, ClockTime due) {
+    if (track == -1 || Routed(message, track, noteOff))
         return;
-    if (!OnDevice([message](CMidiOutputDevice& device) { return device.SendShort(message); }))
+    const bool taken = OnDevice([this, message, due](CMidiOutputDevice* device) {
+        if (device == nullptr)
+            return true;
+        if (CTimedOutputDevice* timed = device->Timed())
+            return timed->SendShortAt(message, due);
+        if (due.clock == kMonotonicClock && MonotonicNow().nanos - due.nanos > kLateAfterNanos)
+            m_late.fetch_add(1);
+        return device->SendShort(message);
+    });
+    if (!taken)
         throw platform::CTextError("MIDIOut发送消息出错!");
 }
 
 void CMIDIOutPort::SendLongMsg(const std::uint8_t* data, std::size_t length) {
-    if (!OnDevice([data, length](CMidiOutputDevice& device) { return device.SendLong(data, length); }))
+    if (!OnDevice([data, length](CMidiOutputDevice* device) { return device == nullptr || device->SendLong(data, length); }))
         throw platform::CTextError("MIDIOut设备头发送消息出错!");
+}
+
+OutputClock CMIDIOutPort::ReadClock() {
+    return OnDevice([this](CMidiOutputDevice* device) {
+        CTimedOutputDevice* timed = device != nullptr ? device->Timed() : nullptr;
+        if (timed == nullptr)
+            return OutputClock{MonotonicNow(), 0};
+        // The timer thread wakes once a period and must have sent what a cycle
+        // needs before the cycle begins.
+        const std::int64_t period = std::int64_t{CMMTimer::GetMinPeriod()} * 1000000;
+        return OutputClock{timed->Now(), m_lookAheadCycles.load() * timed->CycleNanos() + period};
+    });
+}
+
+OutputCounts CMIDIOutPort::GetCounts() {
+    OutputCounts counts = OnDevice([](CMidiOutputDevice* device) {
+        CTimedOutputDevice* timed = device != nullptr ? device->Timed() : nullptr;
+        return timed != nullptr ? timed->Counts() : OutputCounts{};
+    });
+    counts.late += m_late.load();
+    return counts;
 }
 
 } // namespace midi

@@ -2,6 +2,7 @@
 
 #include "model/MidiOutSink.h"
 #include "playback/MidiOutputDevice.h"
+#include "playback/PlayClock.h"
 
 #include <atomic>
 #include <memory>
@@ -19,16 +20,26 @@ public:
 
 // The MIDI output that carries all playback: each short message goes to the
 // plug-in engine when its track plays through a plug-in, else to the open device.
+// It is also the clock the song follows (see CTickGenerator): the open device's
+// own when it writes messages at their due instant, read ahead by a look-ahead of
+// some of its cycles and the timer's period, else the system's monotonic clock.
 //
 // Threads: the device opens and closes on the user-interface thread only; any
 // thread sends (the timer thread, the user-interface thread, the MIDI input
-// thread). A send never waits: it counts itself in, takes the device that is open
-// at that moment and counts itself out. Close takes the device away first, so
-// later sends drop their messages, then waits until the sends under way are done
+// thread), but the timed sends (SendShortMsgAt) come only from the thread that
+// owns the engine's clock. A send never waits: it counts itself in, takes the
+// device that is open at that moment and counts itself out; reading the clock
+// and the counts does the same. Close takes the device away first, so later
+// sends drop their messages, then waits until the sends under way are done
 // before it destroys the device. A closed port drops what it is sent; it never
 // opens by itself.
-class CMIDIOutPort : public CMidiOutSink {
+class CMIDIOutPort : public CMidiOutSink, public CTimeSource {
 public:
+    // Timed messages that go out this much after their instant on an output
+    // without a clock of its own count as late.
+    static constexpr std::int64_t kLateAfterNanos = 10000000;
+    static constexpr int kDefaultLookAheadCycles = 4;
+
     explicit CMIDIOutPort(CMidiOutputDeviceList& devices) : m_devices(devices) {}
     ~CMIDIOutPort() override;
     CMIDIOutPort(const CMIDIOutPort&) = delete;
@@ -44,15 +55,28 @@ public:
     int GetDeviceIndex() const { return m_deviceIndex; }
     void SetDeviceIndex(int index) { m_deviceIndex = index; }
 
+    // At once.
     void SendShortMsg(std::uint32_t message, int track, int noteOff) override;
+    // Due at the instant; only on the thread that owns the engine's clock.
+    void SendShortMsgAt(std::uint32_t message, int track, int noteOff, ClockTime due);
     void SendLongMsg(const std::uint8_t* data, std::size_t length);
+
+    OutputClock ReadClock() override;
+    // How many cycles of a timed device its messages are sent ahead (a setting).
+    void SetLookAheadCycles(int cycles) { m_lookAheadCycles = cycles; }
+    int GetLookAheadCycles() const { return m_lookAheadCycles.load(); }
+    // The late and lost timed messages so far: the port's own (late on a device
+    // without a clock, counted over the port's life) and those of the open device.
+    OutputCounts GetCounts();
 
     void SetPluginRouter(CPluginRouter* router) { m_router = router; }
     CMidiOutputDeviceList& GetDevices() { return m_devices; }
 
 private:
-    // Runs the send on the open device; true when there was none or it took the message.
-    template <typename Send> bool OnDevice(Send send);
+    // Runs the call on the open device (null when the port is closed) and returns its result.
+    template <typename Call> auto OnDevice(Call call);
+    // Whether a plug-in took the message.
+    bool Routed(std::uint32_t message, int track, int noteOff) const;
 
     CMidiOutputDeviceList& m_devices;
     // Owned: made from the list's unique_ptr at Open, destroyed at Close.
@@ -61,6 +85,8 @@ private:
     std::atomic<int> m_openId{-1};
     int m_deviceIndex = 0;
     std::atomic<CPluginRouter*> m_router{nullptr};
+    std::atomic<int> m_lookAheadCycles{kDefaultLookAheadCycles};
+    std::atomic<std::uint64_t> m_late{0};
 };
 
 } // namespace midi

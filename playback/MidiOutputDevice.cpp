@@ -2,6 +2,14 @@
 
 namespace midi {
 
+std::size_t ShortMessageBytes(std::uint32_t message, std::uint8_t (&bytes)[3]) {
+    bytes[0] = static_cast<std::uint8_t>(message);
+    bytes[1] = static_cast<std::uint8_t>(message >> 8);
+    bytes[2] = static_cast<std::uint8_t>(message >> 16);
+    const int command = bytes[0] & 0xF0;
+    return command == 0xC0 || command == 0xD0 ? 2 : 3;
+}
+
 void CLoopbackLog::AddShort(std::uint32_t message) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_short.push_back(message);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/PlayClock.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -8,6 +10,34 @@
 #include <vector>
 
 namespace midi {
+
+// The bytes of a packed short message as they go on the wire, and their number:
+// program change and channel pressure carry one data byte.
+std::size_t ShortMessageBytes(std::uint32_t message, std::uint8_t (&bytes)[3]);
+
+// What an output has had to make of its timed messages: those written after
+// their instant, and those it could not write at all.
+struct OutputCounts {
+    std::uint64_t late = 0;
+    std::uint64_t lost = 0;
+};
+
+// The side of an output that writes each message at its due instant on a clock
+// of its own (a JACK client writes it at its frame in the cycle).
+class CTimedOutputDevice {
+public:
+    virtual ~CTimedOutputDevice() = default;
+    // The device's clock now; any thread.
+    virtual ClockTime Now() = 0;
+    // The length of one cycle of the device in nanoseconds; any thread.
+    virtual std::int64_t CycleNanos() = 0;
+    // Queues the message for its instant: at once for no instant or one of another
+    // clock, yet never before what was queued earlier. Only on the thread that owns
+    // the engine's clock (one thread at a time). False when the device failed.
+    virtual bool SendShortAt(std::uint32_t message, ClockTime due) = 0;
+    // Any thread.
+    virtual OutputCounts Counts() = 0;
+};
 
 // One open MIDI output of the system: the built-in synthesizer, a MIDI port of
 // the ALSA sequencer or of JACK, or the in-memory loopback.
@@ -18,6 +48,9 @@ public:
     // when the device refused it.
     virtual bool SendShort(std::uint32_t message) = 0;
     virtual bool SendLong(const std::uint8_t* data, std::size_t length) = 0;
+    // The timed side of a device that has one; null for a device that plays what
+    // it is sent at once.
+    virtual CTimedOutputDevice* Timed() { return nullptr; }
 };
 
 // The output devices a port can open, by index.

@@ -4,8 +4,8 @@
 #include "model/MusicScore.h"
 #include "platform/TextError.h"
 #include "playback/FirstFailure.h"
-#include "playback/MidiOutPort.h"
 #include "playback/TickGenerator.h"
+#include "playback/TimedOutput.h"
 #include "playback/TrackPlayer.h"
 
 namespace midi {
@@ -17,7 +17,7 @@ constexpr int kDefaultTicksPerQuarter = 96;
 
 } // namespace
 
-CMidiPlayer::CMidiPlayer(CMIDIOutPort& port, CTickGenerator& clock) : m_port(port), m_clock(clock) {}
+CMidiPlayer::CMidiPlayer(CTimedOutput& port, CTickGenerator& clock) : m_port(port), m_clock(clock) {}
 
 CMidiPlayer::~CMidiPlayer() = default;
 

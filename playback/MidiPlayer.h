@@ -12,8 +12,8 @@ class CMusicScore;
 
 namespace midi {
 
-class CMIDIOutPort;
 class CTickGenerator;
+class CTimedOutput;
 class CTrackPlayer;
 
 // Plays a song snapshot: one track player per track, steered through an ordered
@@ -26,7 +26,7 @@ class CTrackPlayer;
 // paused and finished flags are atomics that any thread may read.
 class CMidiPlayer : public CMMTimerListener {
 public:
-    CMidiPlayer(CMIDIOutPort& port, CTickGenerator& clock);
+    CMidiPlayer(CTimedOutput& port, CTickGenerator& clock);
     ~CMidiPlayer() override;
     CMidiPlayer(const CMidiPlayer&) = delete;
     CMidiPlayer& operator=(const CMidiPlayer&) = delete;
@@ -79,7 +79,7 @@ private:
     // The range of the play order that holds the tick; 0 when none does.
     int RangeAt(int tick) const;
 
-    CMIDIOutPort& m_port;
+    CTimedOutput& m_port;
     CTickGenerator& m_clock;
     std::shared_ptr<const CSongSnapshot> m_song;
     std::vector<std::unique_ptr<CTrackPlayer>> m_trackPlayers;

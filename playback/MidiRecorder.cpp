@@ -192,9 +192,11 @@ void CMidiRecorder::Abort() {
 }
 
 void CMidiRecorder::OnTick(CMMTimer& timer) {
-    m_currentTick = timer.tickCounter.load();
+    // What is played is stamped with the tick heard now, which an output with a
+    // look-ahead sounds later than the clock plays it; the clicks go with the clock.
+    m_currentTick = m_clock.GetSoundingTick();
     if (m_recording && m_metronomeOn)
-        PlayMetronome(m_currentTick);
+        PlayMetronome(timer.tickCounter.load());
 }
 
 void CMidiRecorder::ResetMetronome(int tick) { m_metronome.Reset(*m_song, tick); }

@@ -109,8 +109,8 @@ private:
 };
 
 // Records from the MIDI keyboard into the song's current track. It follows the
-// engine's clock: the last tick notified stamps what is played, and the
-// metronome clicks on the beats.
+// engine's clock: the tick heard at the last tick notified stamps what is
+// played, and the metronome clicks on the beats.
 //
 // Threads: what is played is only queued (NoteOn, NoteOff, AddControlMessage
 // may run on the MIDI input thread); the track changes on the user-interface

@@ -55,9 +55,11 @@ PlaybackFault FaultOf(const EngineCommand& command) {
 } // namespace
 
 CPlaybackEngine::CPlaybackEngine(CMidiOutputDeviceList& outputs, CMidiInputDeviceList& inputs)
-    : m_outPort(outputs), m_inPort(inputs), m_player(m_outPort, m_clock), m_recorder(m_clock, m_outPort) {
+    : m_outPort(outputs), m_inPort(inputs), m_timedOut(m_outPort, m_clock), m_player(m_timedOut, m_clock),
+      m_recorder(m_clock, m_timedOut) {
     // The timer is stopped: its listeners and handlers are set once, here.
     m_clock.SetPeriodHook([this] { return OnPeriodStart(); });
+    m_clock.SetTimeSource(&m_outPort);
     CMMTimer& timer = m_clock.GetTimer();
     timer.AddListener(&m_player);
     timer.AddListener(&m_recorder);
@@ -79,7 +81,7 @@ PlaybackFault CPlaybackEngine::OpenInput() {
     return OpenStoredDevice(m_inPort, PlaybackFault::kNoInputDevice, PlaybackFault::kInputOpenFailed);
 }
 
-int CPlaybackEngine::GetCurrentTick() const { return m_clock.GetTimer().tickCounter.load(); }
+int CPlaybackEngine::GetCurrentTick() const { return m_clock.GetSoundingTick(); }
 
 bool CPlaybackEngine::IsClockRunning() const { return m_clock.GetTimer().IsRunning(); }
 

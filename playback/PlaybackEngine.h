@@ -8,6 +8,7 @@
 #include "playback/MidiRecorder.h"
 #include "playback/PlaybackFault.h"
 #include "playback/TickGenerator.h"
+#include "playback/TimedOutput.h"
 
 #include <atomic>
 #include <cstdint>
@@ -65,6 +66,16 @@ struct EngineEvent {
 // - The timer thread takes no lock another thread holds: the output port's
 //   sends never wait (see CMIDIOutPort), and the timer's listeners are fixed
 //   while it runs.
+// - The song's time follows the output's clock, which the timer thread reads
+//   through the output port every period: a JACK client's frame time when the
+//   output is one of ours, else the system's monotonic clock. What the players
+//   and the metronome send is due at the instant of the tick that plays it.
+// - An output with a clock of its own (our JACK clients: the MIDI output and
+//   the built-in synthesizer's audio) receives the timed messages a look-ahead
+//   early through a single-producer single-consumer ring, written by whichever
+//   thread owns the clock and read by JACK's process thread, which writes each
+//   message at its frame. At-once messages of other threads go through a short
+//   list under a lock that the process thread only tries, never waits for.
 // - A failure on the timer thread stops playback there (every sounding note is
 //   ended where the output allows) and reaches the notifier as kError.
 // - Snapshots handed over are kept on the user-interface thread until the timer
@@ -120,8 +131,13 @@ public:
     bool IsPaused() const { return m_player.IsPaused(); }
     bool IsFinished() const { return m_player.IsFinished(); }
     bool IsRecording() const { return m_recorder.IsRecording(); }
+    // The tick heard now.
     int GetCurrentTick() const;
     bool IsClockRunning() const;
+    // Where playback last started from stopped, on the output's clock.
+    ClockTime GetStartTime() const { return m_clock.GetStartTime(); }
+    // The output's late and lost timed messages (CMIDIOutPort::GetCounts).
+    OutputCounts GetOutputCounts() { return m_outPort.GetCounts(); }
 
     // The clock, for listeners added while it is stopped.
     CTickGenerator& Clock() { return m_clock; }
@@ -155,6 +171,7 @@ private:
     CMIDIOutPort m_outPort;
     CMIDIInPort m_inPort;
     CTickGenerator m_clock;
+    CTimedOutput m_timedOut;
     CMidiPlayer m_player;
     CMidiRecorder m_recorder;
     CEngineCommandQueue m_queue;

@@ -1,6 +1,6 @@
 #include "playback/RtAudioWaveSystem.h"
 
-#include "playback/JackServer.h"
+#include "playback/JackClient.h"
 
 #include <rtaudio/RtAudio.h>
 

@@ -1,6 +1,8 @@
 #include "playback/RtMidiPorts.h"
 
-#include "playback/JackServer.h"
+#include "playback/JackClient.h"
+
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 
@@ -15,11 +17,24 @@ constexpr RtMidi::Api kApis[] = {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
 // has no ports.
 void IgnoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
 
+// Whether the ALSA sequencer opens: a machine without its device has none.
+bool IsAlsaSequencerThere() {
+    snd_seq_t* sequencer = nullptr;
+    if (snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
+        return false;
+    snd_seq_close(sequencer);
+    return true;
+}
+
 } // namespace
 
 template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api) {
     // RtMidi's JACK back end leaks its buffers when no JACK server runs.
     if (api == RtMidi::UNIX_JACK && !IsJackServerRunning())
+        return nullptr;
+    // RtMidi prints its ALSA back end's failure to start on the terminal before
+    // the error callback below can be set.
+    if (api == RtMidi::LINUX_ALSA && !IsAlsaSequencerThere())
         return nullptr;
     try {
         auto port = std::make_unique<Port>(api, "Notavera");

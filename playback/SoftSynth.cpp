@@ -1,20 +1,18 @@
 #include "playback/SoftSynth.h"
 
-#include "playback/JackServer.h"
+#include "playback/SoundLibraryLogs.h"
 
 #include <fluidsynth.h>
 
 #include <array>
-#include <string_view>
 
 namespace midi {
 
-CSoftSynth::CSoftSynth() {
-    // FluidSynth reports through its own log; the program reports failures itself.
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, nullptr, nullptr);
+CSoftSynth::CSoftSynth(int sampleRate) {
+    // The program reports failures itself; what FluidSynth says goes to the debug log.
+    RouteFluidSynthLog();
     m_settings = new_fluid_settings();
-    fluid_settings_setnum(m_settings, "synth.sample-rate", kSampleRate);
+    fluid_settings_setnum(m_settings, "synth.sample-rate", sampleRate);
     m_synth = new_fluid_synth(m_settings);
 }
 
@@ -42,19 +40,14 @@ bool CSoftSynth::LoadSoundFont(const std::filesystem::path& path) {
     return !path.empty() && fluid_synth_sfload(m_synth, path.c_str(), 1) != FLUID_FAILED;
 }
 
-bool CSoftSynth::StartAudio() {
+bool CSoftSynth::StartDriver(const char* driver) {
     if (m_audio != nullptr)
         return true;
-    for (const char* driver : {"pulseaudio", "jack", "alsa"}) {
-        // Only a JACK server that runs already: the JACK driver would start one.
-        if (std::string_view(driver) == "jack" && !IsJackServerRunning())
-            continue;
-        fluid_settings_setstr(m_settings, "audio.driver", driver);
-        m_audio = new_fluid_audio_driver(m_settings, m_synth);
-        if (m_audio != nullptr)
-            return true;
-    }
-    return false;
+    // A driver this FluidSynth was built without is no option of the setting.
+    if (fluid_settings_setstr(m_settings, "audio.driver", driver) != FLUID_OK)
+        return false;
+    m_audio = new_fluid_audio_driver(m_settings, m_synth);
+    return m_audio != nullptr;
 }
 
 bool CSoftSynth::Send(std::uint32_t message) {
@@ -89,6 +82,10 @@ bool CSoftSynth::SendSysEx(const std::uint8_t* data, std::size_t length) {
 void CSoftSynth::Render(std::vector<float>& interleaved, int frames) {
     interleaved.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
     fluid_synth_write_float(m_synth, frames, interleaved.data(), 0, 2, interleaved.data(), 1, 2);
+}
+
+void CSoftSynth::RenderStereo(float* left, float* right, int frames) {
+    fluid_synth_write_float(m_synth, frames, left, 0, 1, right, 0, 1);
 }
 
 } // namespace midi

@@ -11,12 +11,13 @@ struct _fluid_audio_driver_t;
 namespace midi {
 
 // The built-in General MIDI synthesizer: FluidSynth with the system's GM
-// SoundFont. It renders into buffers, or plays through the sound system.
+// SoundFont. It renders into buffers, or plays through one of FluidSynth's
+// audio drivers. Its messages to the debug log go there.
 class CSoftSynth {
 public:
     static constexpr int kSampleRate = 44100;
 
-    CSoftSynth();
+    explicit CSoftSynth(int sampleRate = kSampleRate);
     ~CSoftSynth();
     CSoftSynth(const CSoftSynth&) = delete;
     CSoftSynth& operator=(const CSoftSynth&) = delete;
@@ -24,14 +25,17 @@ public:
     // The GM SoundFont installed on the system; empty when there is none.
     static std::filesystem::path FindSoundFont();
     bool LoadSoundFont(const std::filesystem::path& path);
-    // Plays through the sound system; false when no audio output could be opened.
-    bool StartAudio();
+    // Plays through FluidSynth's audio driver of that name ("pulseaudio",
+    // "alsa"); false when the driver is not there or opens no output.
+    bool StartDriver(const char* driver);
 
     // A packed short message: status | channel, data 1 << 8, data 2 << 16.
     bool Send(std::uint32_t message);
     bool SendSysEx(const std::uint8_t* data, std::size_t length);
     // Renders frames of interleaved stereo samples.
     void Render(std::vector<float>& interleaved, int frames);
+    // Renders frames into two channels, on from where the last render ended.
+    void RenderStereo(float* left, float* right, int frames);
 
 private:
     _fluid_hashtable_t* m_settings = nullptr;

@@ -43,6 +43,9 @@ public:
         return true;
     }
 
+    // On either thread: whether nothing is queued at this moment.
+    bool IsEmpty() const { return m_read.load(std::memory_order_acquire) == m_write.load(std::memory_order_acquire); }
+
 private:
     static int Next(int position) { return (position + 1) % Slots; }
 

@@ -1,24 +1,33 @@
 #pragma once
 
 #include "playback/MidiOutputDevice.h"
+#include "playback/SynthOutput.h"
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace midi {
 
 // The MIDI outputs of this computer: device 0 is the built-in synthesizer, then
-// every output port of the ALSA sequencer and of JACK.
+// every output port of the ALSA sequencer and of JACK through RtMidi, then every
+// MIDI input of the JACK server's clients through a JACK client of our own,
+// which writes each message at its frame ("JACK: " and the input's name).
 class CSystemMidiOutputs : public CMidiOutputDeviceList {
 public:
     static constexpr const char* kSynthName = "Notavera GM Synth";
+    static constexpr const char* kJackPrefix = "JACK: ";
+
+    // The synthesizer plays through the sound system the setting chooses when it opens.
+    explicit CSystemMidiOutputs(std::function<SynthAudioDriver()> synthDriver = {})
+        : m_synthDriver(std::move(synthDriver)) {}
 
     std::vector<QString> GetNames() override;
     std::unique_ptr<CMidiOutputDevice> Open(int index) override;
-};
 
-// The built-in synthesizer as an output device, playing through the sound system.
-std::unique_ptr<CMidiOutputDevice> OpenSynthOutput();
+private:
+    std::function<SynthAudioDriver()> m_synthDriver;
+};
 
 } // namespace midi

@@ -4,8 +4,8 @@
 #include "model/MidiTrack.h"
 #include "platform/TextError.h"
 #include "playback/FirstFailure.h"
-#include "playback/MidiOutPort.h"
 #include "playback/TickGenerator.h"
+#include "playback/TimedOutput.h"
 
 namespace midi {
 namespace {
@@ -31,7 +31,7 @@ public:
         }
     }
 
-    void Flush(CMIDIOutPort& port, CTickGenerator& generator, int track) {
+    void Flush(CTimedOutput& port, CTickGenerator& generator, int track) {
         if (!port.IsOpen())
             return;
         for (const CChannelMessage* message : {m_channelPressure, m_keyPressure, m_program, m_pitchBend}) {
@@ -65,7 +65,7 @@ private:
 
 } // namespace
 
-CTrackPlayer::CTrackPlayer(CMusicScore::TrackPtr track, int trackIndex, CMIDIOutPort& port, CTickGenerator& generator)
+CTrackPlayer::CTrackPlayer(CMusicScore::TrackPtr track, int trackIndex, CTimedOutput& port, CTickGenerator& generator)
     : m_track(std::move(track)), m_trackIndex(trackIndex), m_port(port), m_generator(generator) {}
 
 void CTrackPlayer::Send(const CChannelMessage& message) { message.Send(m_port, m_trackIndex); }

@@ -11,9 +11,9 @@
 namespace midi {
 
 class CChannelMessage;
-class CMIDIOutPort;
 class CMidiTrack;
 class CTickGenerator;
+class CTimedOutput;
 
 // Plays one track's play list: on every tick it sends the events that have
 // become due, and it remembers the sounding notes and the sustain pedal so that
@@ -23,11 +23,12 @@ class CTickGenerator;
 // the track meanwhile; a null track plays nothing.
 //
 // Threads: the song player calls it on the thread that owns the clock (see
-// CPlaybackEngine); the mute flag may be read anywhere.
+// CPlaybackEngine); the mute flag may be read anywhere. What it sends is due at
+// the instant of the tick that plays it.
 class CTrackPlayer : public CMMTimerListener {
 public:
     // Starts before the track's first event; the song player seeks it.
-    CTrackPlayer(CMusicScore::TrackPtr track, int trackIndex, CMIDIOutPort& port, CTickGenerator& generator);
+    CTrackPlayer(CMusicScore::TrackPtr track, int trackIndex, CTimedOutput& port, CTickGenerator& generator);
     CTrackPlayer(const CTrackPlayer&) = delete;
     CTrackPlayer& operator=(const CTrackPlayer&) = delete;
 
@@ -50,7 +51,7 @@ private:
 
     CMusicScore::TrackPtr m_track;
     int m_trackIndex;
-    CMIDIOutPort& m_port;
+    CTimedOutput& m_port;
     CTickGenerator& m_generator;
     int m_nextEvent = 0;
     std::array<const CChannelMessage*, 128> m_heldNotes{};

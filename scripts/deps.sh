@@ -8,6 +8,8 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config python3
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the file readers' fuzz targets: clang with libFuzzer and the sanitizers' runtimes
+    clang libclang-rt-dev
     # user interface
     qt6-base-dev
     # XML configuration lists and MusicXML, the JSON user dictionary
@@ -17,6 +19,9 @@ PACKAGES=(
     libfluidsynth-dev timgm6mb-soundfont librtmidi-dev librtaudio-dev libjack-jackd2-dev jackd2
     # a display for machines without one, and the fonts the interface shows
     xvfb xauth fonts-noto-cjk fonts-dejavu-core
+    # the music fonts are made in the build from LilyPond's Emmentaler and the
+    # digits and letters of Noto Sans Mono (both SIL OFL)
+    python3-fontforge lilypond-fonts fonts-noto-mono
 )
 
 missing=()

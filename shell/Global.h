@@ -244,11 +244,6 @@ public:
     std::int32_t TransposedDisplay() const { return m_state.m_transposedDisplay; }
     void SetTransposedDisplay(std::int32_t flag) { m_state.m_transposedDisplay = flag; }
 
-    // The glyph painter's horizontal zoom (1.0 at start), by which the scroll view
-    // scales layout offsets.
-    float HorizontalZoom() const { return m_state.m_horizontalZoom; }
-    void SetHorizontalZoom(float zoom) { m_state.m_horizontalZoom = zoom; }
-
     // The page view's zoom (1.0 at start) and the page rectangle and margins, in
     // pixels, that the paper settings give at that zoom.
     float PageZoom() const { return m_state.m_pageZoom; }
@@ -351,7 +346,6 @@ public:
         std::uint32_t m_defaultSymbolColor = 0;
         std::int32_t m_currentSymbolCode = 0;
         std::int32_t m_transposedDisplay = 1;
-        float m_horizontalZoom = 1.0f;
         float m_pageZoom = 1.0f;
         float m_beamScale = 1.0f;
         float m_textGap = 10.0f;

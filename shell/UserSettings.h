@@ -63,6 +63,11 @@ struct UserSettings {
     std::int32_t playLineFollowsNotes = 0;   // 1: a play line moves only from note to note of the current track
     std::int32_t roundPlayLineHead = 0;      // the page view's play line has round caps
     std::int32_t accompanimentIntro = 0;     // the accompaniment's section plan starts with an intro
+    // The sound system the built-in synthesizer plays through (midi::SynthAudioDriver):
+    // 0 automatic, 1 PipeWire or PulseAudio, 2 JACK, 3 ALSA.
+    std::int32_t synthAudioDriver = 0;
+    // How many cycles of a JACK output playback sends its messages ahead of their frame.
+    std::int32_t lookAheadCycles = 4;
 
     // With velocity mode 0 every new note takes entry 0 of the table, otherwise
     // the entry of its beat in the measure (entry 1 for the first beat).

@@ -48,6 +48,7 @@ public:
     std::int32_t GetCatalogueCode() const { return m_group.words.catalogueCode; }
     // The text font's colour word is the colour of the texts.
     const CScoreFont& GetTextFont() const { return m_group.textFont; }
+    CScoreFont* GetTrackWideFont() override { return &m_group.textFont; }
     const CScoreFont& GetAccidentalFont() const { return m_group.accidentalFont; }
 
 private:

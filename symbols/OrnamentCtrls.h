@@ -55,6 +55,7 @@ public:
     std::int32_t GetNoteValue() const { return m_noteValue; }
     void SetNoteValue(std::int32_t value);
     const CScoreFont& GetDigitFont() const { return m_digitFont; }
+    CScoreFont* GetTrackWideFont() override { return &m_digitFont; }
     const CScoreFont& GetOrnamentFont() const { return m_ornamentFont; }
 
 private:

@@ -1,6 +1,6 @@
 #include "ui/BaseCtrl.h"
 
-#include "ui/ColorRef.h"
+#include "platform/gdi/ColorRef.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

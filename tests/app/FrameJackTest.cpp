@@ -8,9 +8,11 @@
 #include "playback/SoftSynth.h"
 #include "playback/SystemMidiOutputs.h"
 #include "shell/Global.h"
+#include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/JackServerTest.h"
+#include "tests/support/TimerStall.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,7 @@ class FrameJack : public nvtest::CJackServerTest, protected nvtest::CFrameTestPl
 protected:
     midi::CSystemMidiOutputs m_outputs;
 
-    // A MIDI file of one track playing the keys a quarter apart.
+    // A MIDI file of one track playing the keys a sixteenth apart.
     QString MakeMidiFile(const std::vector<int>& keys) {
         const std::filesystem::path path = m_home.Folder() / "scale.mid";
         CMusicScore song;
@@ -89,6 +91,42 @@ TEST_F(FrameJack, ASongSoundsThroughTheBuiltInSynthesizer) {
     EXPECT_TRUE(nvtest::WaitFor([&] { return ears.Peak() > 0.01f; })) << "loudest sample " << ears.Peak();
     frame.OnCommand(commands::kPlayStop);
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// The program's own JACK client counts the notes it could write only after their
+// frame: while that happens the status bar warns that the output falls behind.
+TEST_F(FrameJack, TheStatusBarWarnsWhileTheOutputFallsBehind) {
+    const QString behind = QStringLiteral("Output falling behind");
+    std::vector<int> keys;
+    for (int i = 0; i < 32; ++i)
+        keys.push_back(48 + i);
+    const QString path = MakeMidiFile(keys);
+    nvtest::CMidiCatcher catcher;
+    ASSERT_TRUE(catcher.Open());
+    const int device = nvtest::CMidiCatcher::FindAmong(m_outputs, nvtest::CMidiCatcher::Path::kOwnClient);
+    ASSERT_GE(device, 1);
+
+    CMainFrame frame(m_outputs, m_inputs);
+    frame.SetFileChooser(&m_files);
+    frame.Create();
+    const std::int32_t language = g_LangTexts().GetLanguage();
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    frame.CloseMidiOutDevice();
+    frame.OutPort().SetDeviceIndex(device);
+    m_files.Queue(path);
+    frame.OnCommand(commands::kFileOpen);
+    // The timer thread stops a beat in until the server has run 300 ms past the
+    // output's clock then: far longer than the output's look-ahead.
+    nvtest::CTimerStall stall(96, [&] { catcher.WaitPastOutputClock(frame.OutPort(), 300000000); });
+    frame.Engine().Clock().GetTimer().AddListener(&stall);
+    frame.OnCommand(commands::kPlayPlay);
+    EXPECT_TRUE(nvtest::WaitFor([&] { return frame.PlayStatusText().endsWith(behind); }))
+        << frame.PlayStatusText().toStdString();
+    frame.OnCommand(commands::kPlayStop);
+    frame.Engine().Clock().GetTimer().RemoveListener(&stall);
+    EXPECT_FALSE(frame.PlayStatusText().contains(behind)) << "stopped, nothing falls behind";
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    g_LangTexts().SetLanguage(language);
 }
 
 } // namespace

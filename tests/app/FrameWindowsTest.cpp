@@ -29,8 +29,11 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <QWidgetAction>
 
 namespace {
 
@@ -72,9 +75,11 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
         // Every tool-bar label: the table's where it has a row, else the fixed tip.
         for (const int bar : kFrameToolBars) {
             for (const QAction* action : frame.Commands().ToolBar(bar)->actions()) {
-                if (action->isSeparator())
+                // Separators and the play-position label carry no command.
+                if (action->isSeparator() || qobject_cast<const QWidgetAction*>(action) != nullptr)
                     continue;
                 const CommandInfo* command = FindCommand(action->data().toInt());
+                ASSERT_NE(command, nullptr) << action->data().toInt();
                 EXPECT_EQ(action->iconText(), texts.RowOr(command->tipRow, command->tip)) << command->id;
                 EXPECT_EQ(action->toolTip(), action->iconText());
             }

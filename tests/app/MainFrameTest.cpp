@@ -8,6 +8,7 @@
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "platform/PathUtils.h"
+#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
 #include "texts/LangTexts.h"
@@ -18,14 +19,17 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -243,17 +247,17 @@ TEST_F(MainFrame, AScoreFileBringsBackTheApplicationStateItCarries) {
     NotationLayout layout;
     layout.slurNoteGap = 5.0f;
     global.SetNotationLayout(layout);
-    global.SetHorizontalZoom(1.5f);
+    g_NotationPainter().SetZoom(1.5f);
     global.SetScoreType(2);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.WriteScoreFile(path), 1);
 
     global.SetNotationLayout(NotationLayout());
-    global.SetHorizontalZoom(1.0f);
+    g_NotationPainter().SetZoom(1.0f);
     global.SetScoreType(0);
     ASSERT_EQ(frame.OpenFile(path), 1);
     EXPECT_EQ(global.GetNotationLayout(), layout);
-    EXPECT_FLOAT_EQ(global.HorizontalZoom(), 1.5f);
+    EXPECT_FLOAT_EQ(g_NotationPainter().GetZoom(), 1.5f);
     EXPECT_EQ(global.ScoreType(), 2);
 }
 
@@ -412,6 +416,94 @@ TEST_F(MainFrame, AStoredOutputPastTheDevicesOpensTheFirst) {
     EXPECT_EQ(frame.OutPort().GetID(), 0);
     frame.CloseMidiOutDevice();
     EXPECT_FALSE(frame.OutPort().IsOpen());
+}
+
+// Device 0, the built-in synthesizer on a machine where no sound system opens,
+// does not open; device 1 is a loopback.
+class CSynthWithoutSound : public midi::CMidiOutputDeviceList {
+public:
+    explicit CSynthWithoutSound(std::shared_ptr<midi::CLoopbackLog> log) : m_loopback(std::move(log)) {}
+    std::vector<QString> GetNames() override { return {QStringLiteral("Synth"), QStringLiteral("Loopback")}; }
+    std::unique_ptr<midi::CMidiOutputDevice> Open(int index) override {
+        return index == 1 ? m_loopback.Open(0) : nullptr;
+    }
+
+private:
+    midi::CLoopbackDeviceList m_loopback;
+};
+
+bool HasNoteOn(const midi::CLoopbackLog& log) {
+    const std::vector<std::uint32_t> messages = log.ShortMessages();
+    return std::any_of(messages.begin(), messages.end(),
+                       [](std::uint32_t message) { return (message & 0xF0) == 0x90 && (message >> 16) != 0; });
+}
+
+TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAfterTheWindowShowsAndOtherOutputsStillPlay) {
+    CSynthWithoutSound outputs(m_log);
+    CMainFrame frame(outputs, m_inputs);
+    frame.SetFileChooser(&m_files);
+    frame.Create();
+    // The note speaks the interface's language.
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    frame.RefreshAll();
+    const QString unavailable = QStringLiteral("Output unavailable");
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "no box before the main window shows";
+    EXPECT_TRUE(frame.PlayStatusText().endsWith(unavailable)) << frame.PlayStatusText().toStdString();
+    frame.ShowStartupPanels();
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"));
+
+    m_files.Queue(PathText(MakeMidiFile()));
+    frame.OnCommand(commands::kFileOpen);
+    for (int i = 0; i < 2; ++i) {
+        frame.OnCommand(commands::kPlayPlay);
+        frame.OnCommand(commands::kPlayStop);
+    }
+    EXPECT_EQ(m_boxes.Shown().size(), 1u) << "neither Open nor Play tells it again";
+    EXPECT_TRUE(frame.PlayStatusText().endsWith(unavailable)) << frame.PlayStatusText().toStdString();
+
+    // Play stays usable: the song plays through another output.
+    frame.OutPort().SetDeviceIndex(1);
+    frame.OnCommand(commands::kPlayPlay);
+    EXPECT_TRUE(nvtest::WaitFor([&] { return HasNoteOn(*m_log); }));
+    EXPECT_FALSE(frame.PlayStatusText().contains(unavailable)) << frame.PlayStatusText().toStdString();
+    frame.OnCommand(commands::kPlayStop);
+    EXPECT_EQ(m_boxes.Shown().size(), 1u);
+}
+
+// While the song plays, the status bar and the transport tool bar show where,
+// updated from the clock; stopped, they show where Play starts.
+TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
+    CMusicScore song;
+    song.NewSong();
+    for (int bar = 0; bar < 4; ++bar)
+        song.GetTrack(1)->InsertNote(bar * 384, nvtest::NoteOnEvent(0, 60 + bar, 100, 300));
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    midi::CMidiFileWriter writer(song);
+    ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
+
+    CMainFrame& frame = Frame();
+    m_files.Queue(PathText(path));
+    frame.OnCommand(commands::kFileOpen);
+    const QString start = QStringLiteral("1:1  0:00.0");
+    EXPECT_EQ(frame.PlayStatusText(), start);
+    const QList<QLabel*> labels =
+        frame.Commands().ToolBar(commands::kTransportToolBar)->findChildren<QLabel*>();
+    const auto transportShows = [&labels](const QString& text) {
+        return std::any_of(labels.begin(), labels.end(), [&text](QLabel* label) { return label->text() == text; });
+    };
+    EXPECT_TRUE(transportShows(start));
+
+    frame.Engine().SetSpeedFactor(4.0f);
+    frame.OnCommand(commands::kPlayPlay);
+    // Into the second bar, with nothing on this thread but its events.
+    EXPECT_TRUE(nvtest::WaitFor([&] { return frame.PlayStatusText().startsWith(QStringLiteral("2:")); }))
+        << frame.PlayStatusText().toStdString();
+    const QString shown = frame.PlayStatusText();
+    EXPECT_TRUE(transportShows(shown)) << shown.toStdString();
+    frame.OnCommand(commands::kPlayStop);
+    EXPECT_EQ(frame.PlayStatusText(), start);
+    EXPECT_TRUE(transportShows(start));
 }
 
 std::size_t FileCount(const QString& folder) {

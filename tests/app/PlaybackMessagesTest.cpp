@@ -59,4 +59,36 @@ TEST(PlaybackMessages, AFailureThatStoppedPlaybackIsAnError) {
     EXPECT_EQ(boxes.Shown()[0].icon, MsgIcon::Error);
 }
 
+// An output that does not open is told in a box once (at start-up only when
+// the window layer reports it, after the main window shows); the failures after
+// it only keep it marked unavailable, until it opens again.
+TEST(OutputFaults, AnOutputThatDoesNotOpenIsToldOnce) {
+    nvtest::CScriptedMessageBoxes boxes;
+    COutputFaults faults;
+    faults.Note(PlaybackFault::kOutputOpenFailed);
+    EXPECT_TRUE(faults.IsOutputUnavailable());
+    EXPECT_TRUE(boxes.Shown().empty()) << "noting shows no box";
+    for (PlaybackFault fault :
+         {PlaybackFault::kOutputOpenFailed, PlaybackFault::kNoOutputDevice, PlaybackFault::kOutputOpenFailed})
+        EXPECT_FALSE(faults.Report(fault));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"));
+    EXPECT_TRUE(faults.IsOutputUnavailable());
+
+    EXPECT_TRUE(faults.Report(PlaybackFault::kNone));
+    EXPECT_FALSE(faults.IsOutputUnavailable());
+    EXPECT_FALSE(faults.Report(PlaybackFault::kNoOutputDevice)) << "a failure after the output opened is new";
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+TEST(OutputFaults, FaultsOfAnythingElseShowEveryTimeAndLeaveTheOutputAsItWas) {
+    nvtest::CScriptedMessageBoxes boxes;
+    COutputFaults faults;
+    faults.Report(PlaybackFault::kOutputOpenFailed);
+    EXPECT_FALSE(faults.Report(PlaybackFault::kPlayStartFailed));
+    EXPECT_FALSE(faults.Report(PlaybackFault::kPlayStartFailed));
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_TRUE(faults.IsOutputUnavailable());
+}
+
 } // namespace

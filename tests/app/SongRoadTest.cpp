@@ -9,6 +9,7 @@
 #include "fileio/MidiFileWriter.h"
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
+#include "render/NotationPainter.h"
 #include "shell/Global.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -271,7 +272,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     const std::string notes = nvtest::Describe(*song->GetTrack(1));
     Global& global = Global::Instance();
     global.SetModified(1);
-    global.SetHorizontalZoom(1.25f);
+    g_NotationPainter().SetZoom(1.25f);
     const Global::State before = global.GetState();
 
     const std::filesystem::path broken = m_home.Folder() / "broken.jp";
@@ -286,7 +287,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     const Global::State& after = global.GetState();
     EXPECT_EQ(after.m_currentFile, before.m_currentFile);
     EXPECT_EQ(after.m_modified, before.m_modified);
-    EXPECT_EQ(after.m_horizontalZoom, before.m_horizontalZoom);
+    EXPECT_EQ(g_NotationPainter().GetZoom(), 1.25f);
     EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
     EXPECT_EQ(after.m_settings.scoreType, before.m_settings.scoreType);
     EXPECT_EQ(after.m_cursorTick, before.m_cursorTick);

@@ -122,7 +122,6 @@ TEST_F(JpFileReader, ReadsEveryVersionByItsGates) {
 // thread works with it; what the file holds of it is handed to the caller.
 TEST_F(JpFileReader, ReadingLeavesTheApplicationStateAsItWas) {
     Global& global = Global::Instance();
-    global.SetHorizontalZoom(0.5f);
     NotationLayout layout;
     layout.slurNoteGap = 9.0f;
     global.SetNotationLayout(layout);
@@ -133,7 +132,6 @@ TEST_F(JpFileReader, ReadingLeavesTheApplicationStateAsItWas) {
     CFileBytes file(1200);
     ASSERT_EQ(Read(TwoTrackFile(file, MelodySettings(file)), m_song), ReadStatus::kRead);
     const Global::State& after = global.GetState();
-    EXPECT_EQ(after.m_horizontalZoom, before.m_horizontalZoom);
     EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
     EXPECT_EQ(after.m_settings, before.m_settings);
     EXPECT_EQ(after.m_modified, before.m_modified);
@@ -306,6 +304,17 @@ TEST_F(JpFileReader, MissingTrackChunksLeaveEmptyTracks) {
     EXPECT_EQ(Events(1), "0:on60 10:eot");
     EXPECT_EQ(Events(2), "0:eot");
     EXPECT_EQ(m_progress, (std::vector<int>{166, 332}));
+}
+
+TEST_F(JpFileReader, ATrackCountPastTheFilesBytesMakesOnlyWhatTheyCouldHold) {
+    CFileBytes file(1200);
+    file.Header(1, 20000, 96).Mana();
+    file.Track(Join({NoteOn(file, 0, 0, 60, 100, 1, 5), EndOfTrack(10), Settings(file, {})}));
+    file.Sections({1});
+    const auto bytes = file.Bytes();
+    ASSERT_EQ(Read(bytes, m_song), ReadStatus::kRead);
+    EXPECT_EQ(m_song.GetTrackCount(), static_cast<int>((bytes.size() - 16) / 8));
+    EXPECT_EQ(Events(0), "0:on60 10:eot");
 }
 
 // Chunk lengths lead from chunk to chunk, so tag bytes inside data are never

@@ -123,13 +123,20 @@ TEST_F(MidiFileReader, RunningStatus) {
     EXPECT_EQ(m_song.GetTrack(0)->GetEvents()[5].AsChannelMessage()->GetChannel(), 1);
 }
 
+// A file that breaks off after its notes is kept in part, at the editor's resolution too.
 TEST_F(MidiFileReader, FineResolutionsAreScaledDown) {
     struct Case {
         int division, ticksPerQuarter, noteTick;
+        std::string after;
+        ReadStatus status;
     };
-    for (const Case& c : {Case{480, 240, 240}, Case{1920, 192, 48}, Case{1000, 360, 173}, Case{384, 384, 480}}) {
+    const std::string broken = "00 F4 ";
+    for (const Case& c : {Case{480, 240, 240, "", ReadStatus::kRead}, Case{1920, 192, 48, "", ReadStatus::kRead},
+                          Case{1000, 360, 173, "", ReadStatus::kRead}, Case{384, 384, 480, "", ReadStatus::kRead},
+                          Case{960, 240, 120, broken, ReadStatus::kPartial},
+                          Case{24950, 360, 7, broken, ReadStatus::kPartial}}) {
         // A note at tick 480 of the file, rounded to the nearest tick.
-        ASSERT_EQ(Read(File(1, 1, c.division, {Track("83 60 90 3C 40 00 80 3C 00 " + kEnd)})), ReadStatus::kRead);
+        ASSERT_EQ(Read(File(1, 1, c.division, {Track("83 60 90 3C 40 00 80 3C 00 " + c.after + kEnd)})), c.status);
         EXPECT_EQ(m_song.GetPPQ(), c.ticksPerQuarter) << c.division;
         EXPECT_EQ(m_song.GetTrack(0)->GetEvents()[0].GetTick(), c.noteTick) << c.division;
     }
@@ -204,6 +211,17 @@ TEST_F(MidiFileReader, MissingTrackChunksKeepWhatWasFound) {
     EXPECT_EQ(m_song.GetTrackCount(), 4);
     EXPECT_EQ(TrackText(1), "0:on60 0:eot");
     EXPECT_EQ(TrackText(3), "0:eot");
+}
+
+// A header promising more tracks than the file has bytes for makes no more
+// tracks than the bytes could hold.
+TEST_F(MidiFileReader, ATrackCountPastTheFilesBytesMakesOnlyWhatTheyCouldHold) {
+    const ByteVector file = File(1, 20000, 96, {Track("00 90 3C 40 " + kEnd)});
+    EXPECT_EQ(Read(file), ReadStatus::kRead);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QString::fromUtf8("音轨数错误!"));
+    EXPECT_EQ(m_song.GetTrackCount(), static_cast<int>((file.size() - 14) / 8));
+    EXPECT_EQ(TrackText(0), "0:on60 0:eot");
 }
 
 TEST_F(MidiFileReader, ChunkLengthsAreFollowedWhileTheyAreSound) {

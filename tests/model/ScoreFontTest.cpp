@@ -3,6 +3,8 @@
 #include "platform/TextError.h"
 #include "tests/support/Bytes.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -128,19 +130,91 @@ TEST_F(ScoreFont, KoreanTextDependsOnFaceVersionAndDirection) {
     }
 }
 
-TEST_F(ScoreFont, AMissingFaceIsSavedAsTheFallback) {
+TEST_F(ScoreFont, AMissingFaceKeepsItsNameAndDrawsInTheFallback) {
     CScoreFont font(1.0f);
     LogFont description = Face("No Such Face Anywhere", 20);
     font.CreateScaled(description, 1.0f);
-    EXPECT_EQ(font.GetDescription().FaceName(), "No Such Face Anywhere") << "scaling does not check the face";
-    font.CreateFont();
-    EXPECT_EQ(font.GetDescription().FaceName(), QString::fromUtf8("宋体"));
+    const QFont& realised = font.CreateFont();
+    EXPECT_EQ(font.GetDescription().FaceName(), "No Such Face Anywhere") << "a saved song keeps its fonts";
+    EXPECT_EQ(QFontInfo(realised).family(), QFontInfo(QFont(QString::fromUtf8("宋体"))).family());
+    EXPECT_EQ(Written(font, 1200), [] {
+        CScoreFont same(1.0f);
+        LogFont named = Face("No Such Face Anywhere", 20);
+        same.CreateScaled(named, 1.0f);
+        return Written(same, 1200);
+    }()) << "realising changes nothing that is saved";
 
     CScoreFont installed(1.0f);
     LogFont dejavu = Face("DejaVu Sans", 20);
     installed.CreateScaled(dejavu, 1.0f);
-    installed.CreateFont();
-    EXPECT_EQ(installed.GetDescription().FaceName(), "DejaVu Sans");
+    EXPECT_EQ(QFontInfo(installed.CreateFont()).family(), "DejaVu Sans");
+}
+
+TEST_F(ScoreFont, WindowsFacesKeepTheirNamesAndDrawInTheirStandIns) {
+    struct Case {
+        const char* face;
+        const char* drawnIn;
+    };
+    for (const Case& c : {Case{"Arial", "DejaVu Sans"}, Case{"Fixedsys", "DejaVu Sans Mono"},
+                          Case{"宋体", "Noto Serif CJK SC"}}) {
+        CScoreFont font(1.0f);
+        font.Describe(Face(c.face, -16));
+        EXPECT_EQ(QFontInfo(font.CreateFont()).family(), QString::fromUtf8(c.drawnIn)) << c.face;
+        EXPECT_EQ(font.GetDescription().FaceName(), QString::fromUtf8(c.face));
+    }
+}
+
+TEST_F(ScoreFont, HeightsAreReadAsGdiReadsThem) {
+    CScoreFont em(1.0f);
+    em.Describe(Face("DejaVu Sans", -20));
+    EXPECT_EQ(em.CreateFont().pixelSize(), 20) << "a negative height is the em";
+
+    CScoreFont cell(1.0f);
+    cell.Describe(Face("DejaVu Sans", 20));
+    const QFontMetrics metrics(cell.CreateFont());
+    EXPECT_NEAR(metrics.height(), 20, 1) << "a positive height is the cell";
+    EXPECT_LT(cell.CreateFont().pixelSize(), 20);
+
+    CScoreFont unset(1.0f);
+    unset.Describe(Face("DejaVu Sans", 0));
+    EXPECT_EQ(unset.CreateFont().pixelSize(), 16) << "GDI's default size";
+}
+
+TEST_F(ScoreFont, WidthSquashesAndWeightAndItalicCarryOver) {
+    LogFont description = Face("DejaVu Sans", -20);
+    const int natural = CScoreFont::MeasureAverageWidth(description);
+    description.width = natural / 2;
+    description.weight = 700;
+    description.italic = 1;
+    CScoreFont font(1.0f);
+    font.Describe(description);
+    const QFont& realised = font.CreateFont();
+    EXPECT_NEAR(QFontMetrics(realised).averageCharWidth(), natural / 2, 2);
+    EXPECT_EQ(realised.weight(), QFont::Bold);
+    EXPECT_TRUE(realised.italic());
+}
+
+TEST_F(ScoreFont, PointFontsAreMadeAt96Dpi) {
+    EXPECT_EQ(LogFont::PointFont(160, QStringLiteral("Arial"), false, false).height, -21) << "21.33 px rounds down";
+    EXPECT_EQ(LogFont::PointFont(240, QStringLiteral("Arial"), false, false).height, -32);
+    const LogFont bold = LogFont::PointFont(120, QString(40, QLatin1Char('x')), true, true);
+    EXPECT_EQ(bold.FaceName().size(), 31);
+    EXPECT_EQ(bold.weight, 700);
+    EXPECT_EQ(bold.italic, 1);
+    EXPECT_EQ(bold.charset, LogFont::kDefaultCharset);
+
+    CScoreFont font(1.0f);
+    PointFontEntry entry;
+    entry.pointSize = 24;
+    entry.faceName = QStringLiteral("DejaVu Sans");
+    entry.bold = 1;
+    EXPECT_EQ(font.SetPointFont(entry), 1);
+    EXPECT_EQ(font.CreateFont().pixelSize(), 16) << "the LogFont description is not the point font";
+    EXPECT_EQ(font.RecreatePointFont().pixelSize(), 32);
+    EXPECT_EQ(font.RecreatePointFont().weight(), QFont::Bold);
+    CScoreFont copy(1.0f);
+    copy.CopyFrom(font);
+    EXPECT_EQ(copy.GetPointFont(), entry);
 }
 
 TEST_F(ScoreFont, ScalingKeepsTheBaseHeightAndPinsTheWidth) {
@@ -160,7 +234,7 @@ TEST_F(ScoreFont, ScalingKeepsTheBaseHeightAndPinsTheWidth) {
     EXPECT_EQ(font.GetDescription(), squashed);
 }
 
-TEST_F(ScoreFont, CopyTakesTheCheckedDescriptionAndFreesTheSource) {
+TEST_F(ScoreFont, CopyTakesTheDescriptionAndFreesTheSource) {
     CScoreFont source(0.8f);
     LogFont description = Face("No Such Face Anywhere", 20);
     source.CreateScaled(description, 0.8f);
@@ -169,7 +243,9 @@ TEST_F(ScoreFont, CopyTakesTheCheckedDescriptionAndFreesTheSource) {
     copy.CopyFrom(source);
     EXPECT_FALSE(source.IsRealised());
     EXPECT_TRUE(copy.IsRealised());
-    EXPECT_EQ(copy.GetDescription().FaceName(), QString::fromUtf8("宋体"));
+    EXPECT_EQ(copy.GetDescription().FaceName(), "No Such Face Anywhere");
+    EXPECT_EQ(QFontInfo(copy.Font()).family(),
+              QFontInfo(QFont(QString::fromUtf8("宋体"))).family());
     EXPECT_FLOAT_EQ(copy.GetScale(), 0.8f);
     EXPECT_EQ(copy.GetTextColor(), 0xABCDEFu);
 }

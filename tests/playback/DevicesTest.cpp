@@ -1,9 +1,13 @@
 #include "playback/SoftSynth.h"
+#include "playback/SynthOutput.h"
 #include "playback/SystemMidiOutputs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -50,6 +54,40 @@ TEST(SystemMidiOutputs, TheBuiltInSynthesizerComesFirst) {
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names[0], QStringLiteral("Notavera GM Synth"));
     EXPECT_EQ(outputs.Open(static_cast<int>(names.size()) + 5), nullptr);
+}
+
+// The sound systems a choice of the setting tries, in order, against a machine
+// where only some of them open: the first that opens plays; none, and the
+// synthesizer has no output.
+TEST(SynthAudioDriver, TheFirstDriverOfTheChoiceThatOpensPlays) {
+    using D = midi::SynthAudioDriver;
+    struct Case {
+        D choice;
+        std::vector<D> available;
+        std::vector<D> tried;
+        std::optional<D> opened;
+    };
+    const std::vector<D> all = {D::kPulseAudio, D::kJack, D::kAlsa};
+    const Case cases[] = {
+        {D::kAutomatic, all, {D::kPulseAudio}, D::kPulseAudio},
+        {D::kAutomatic, {D::kJack, D::kAlsa}, {D::kPulseAudio, D::kJack}, D::kJack},
+        {D::kAutomatic, {D::kAlsa}, all, D::kAlsa},
+        {D::kAutomatic, {}, all, std::nullopt},
+        {D::kJack, all, {D::kJack}, D::kJack},
+        {D::kAlsa, {D::kPulseAudio, D::kJack}, {D::kAlsa}, std::nullopt},
+        {D::kPulseAudio, {D::kAlsa}, {D::kPulseAudio}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "choice " << static_cast<int>(c.choice) << ", " << c.available.size()
+                                        << " available");
+        std::vector<D> tried;
+        const std::optional<D> opened = midi::OpenFirstAudioDriver(c.choice, [&](D driver) {
+            tried.push_back(driver);
+            return std::find(c.available.begin(), c.available.end(), driver) != c.available.end();
+        });
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(opened, c.opened);
+    }
 }
 
 } // namespace

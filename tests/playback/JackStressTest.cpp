@@ -53,13 +53,16 @@ std::vector<std::uint32_t> Packed(const std::vector<nvtest::CMidiCatcher::Receiv
     return messages;
 }
 
-class JackStress : public nvtest::CJackServerTest {};
+// Through RtMidi's JACK port, and through the program's own JACK client, which
+// gets its messages ahead of their time and must still end every note.
+class JackStress : public nvtest::CJackServerTest,
+                   public ::testing::WithParamInterface<nvtest::CMidiCatcher::Path> {};
 
-TEST_F(JackStress, TheTransportWorkedHardLeavesNoNoteSounding) {
+TEST_P(JackStress, TheTransportWorkedHardLeavesNoNoteSounding) {
     nvtest::CMidiCatcher catcher;
     ASSERT_TRUE(catcher.Open());
     midi::CSystemMidiOutputs outputs;
-    const int device = nvtest::CMidiCatcher::FindAmong(outputs);
+    const int device = nvtest::CMidiCatcher::FindAmong(outputs, GetParam());
     ASSERT_GE(device, 1) << "the catcher's input is listed as an output device";
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CPlaybackEngine engine(outputs, inputs);
@@ -121,5 +124,12 @@ TEST_F(JackStress, TheTransportWorkedHardLeavesNoNoteSounding) {
     for (const auto& [note, left] : sounding)
         ADD_FAILURE() << "channel " << note.first << " key " << note.second << " left sounding " << left << " times";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, JackStress,
+                         ::testing::Values(nvtest::CMidiCatcher::Path::kRtMidi,
+                                           nvtest::CMidiCatcher::Path::kOwnClient),
+                         [](const auto& testInfo) {
+                             return testInfo.param == nvtest::CMidiCatcher::Path::kRtMidi ? "RtMidi" : "OwnClient";
+                         });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "playback/MidiOutPort.h"
 #include "playback/TickGenerator.h"
+#include "playback/TimedOutput.h"
 #include "playback/TrackPlayer.h"
 
 #include "model/MidiTrack.h"
@@ -111,7 +112,7 @@ protected:
     }
     std::unique_ptr<midi::CTrackPlayer> MakePlayer() {
         m_track->BuildPlayList();
-        return std::make_unique<midi::CTrackPlayer>(m_song.ShareTrack(0), 0, m_port, m_generator);
+        return std::make_unique<midi::CTrackPlayer>(m_song.ShareTrack(0), 0, m_output, m_generator);
     }
     // Lets the clock reach the tick: every event before it is sent.
     void PlayUntil(midi::CTrackPlayer& player, int tick) {
@@ -122,6 +123,7 @@ protected:
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
     midi::CTickGenerator m_generator;
+    midi::CTimedOutput m_output{m_port, m_generator};
 };
 
 TEST_F(TrackPlayer, SendsDueEventsAndRemembersHeldNotes) {
@@ -224,7 +226,8 @@ TEST_F(TrackPlayer, SilencingTriesEveryNoteAndReportsTheFirstFailure) {
     CMIDIOutPort port(stuck);
     ASSERT_EQ(port.Open(0), 1);
     m_track->BuildPlayList();
-    midi::CTrackPlayer player(m_song.ShareTrack(0), 0, port, m_generator);
+    midi::CTimedOutput output(port, m_generator);
+    midi::CTrackPlayer player(m_song.ShareTrack(0), 0, output, m_generator);
     PlayUntil(player, 10);
     m_log->Clear();
     EXPECT_THROW(player.AllNotesOff(), platform::CTextError);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -166,10 +167,28 @@ TEST(Timer, DestroyingARunningTimerStopsIt) {
     EXPECT_EQ(listener.Timers(), count);
 }
 
+// A clock that moves on by a step at every reading (one timer period unless
+// told otherwise), with a look-ahead of its own.
+class CSteppingClock : public midi::CTimeSource {
+public:
+    static constexpr std::int64_t kPeriod = 1000000;
+
+    midi::OutputClock ReadClock() override {
+        now += step;
+        step = kPeriod;
+        return {{midi::kMonotonicClock, now}, lookAhead};
+    }
+
+    std::int64_t now = 0;
+    std::int64_t step = kPeriod;
+    std::int64_t lookAhead = 0;
+};
+
 // The tick generator's arithmetic, one period per OnTimer call.
 class TickGenerator : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_generator.SetTimeSource(&m_clock);
         m_generator.Reset(96, 0);
         m_generator.GetTimer().AddListener(&m_listener);
     }
@@ -186,6 +205,7 @@ protected:
         return result;
     }
 
+    CSteppingClock m_clock;
     midi::CTickGenerator m_generator;
     CCountingListener m_listener;
 };
@@ -273,6 +293,110 @@ TEST_F(TickGenerator, TinyTemposDoNotDivideByZero) {
     m_generator.SetSpeedFactor(4.0f);
     m_generator.OnTimer(m_generator.GetTimer());
     EXPECT_EQ(m_generator.GetTimer().tickCounter, 96000);
+}
+
+// A listener that keeps the instant each tick fell, as the players send with it.
+class CDueLog : public CMMTimerListener {
+public:
+    explicit CDueLog(const midi::CTickGenerator& generator) : m_generator(generator) {}
+    void OnTick(CMMTimer& timer) override { due[timer.tickCounter.load()] = m_generator.DueTime().nanos; }
+
+    std::map<int, std::int64_t> due;
+
+private:
+    const midi::CTickGenerator& m_generator;
+};
+
+// The periods come late by the given steps; whatever they are, the ticks stay
+// where real time puts them: 192 a second at 120 beats a minute, each due at
+// the instant it fell, 5208333 1/3 ns apart.
+TEST_F(TickGenerator, LatePeriodsBringEveryTickDueAtItsOwnInstant) {
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> lateSteps; // extra nanoseconds before some periods
+    };
+    const Case cases[] = {
+        {"on time", {}},
+        {"one 200 ms stall", {0, 0, 0, 200000000}},
+        {"ragged", {3000000, 0, 7000000, 0, 50000000, 1, 0, 999999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSteppingClock clock;
+        midi::CTickGenerator generator;
+        generator.SetTimeSource(&clock);
+        generator.Reset(96, 0);
+        CDueLog log(generator);
+        generator.GetTimer().AddListener(&log);
+        std::int64_t elapsed = 0;
+        for (int period = 0; elapsed < 1000000000; ++period) {
+            const auto extra = static_cast<std::size_t>(period) < c.lateSteps.size() ? c.lateSteps[period] : 0;
+            clock.step = CSteppingClock::kPeriod + extra;
+            elapsed += clock.step;
+            generator.OnTimer(generator.GetTimer());
+        }
+        generator.GetTimer().RemoveListener(&log);
+        // The first period starts the clock: it counts as one period whatever came before.
+        const std::int64_t origin = c.lateSteps.empty() ? 0 : c.lateSteps[0];
+        EXPECT_EQ(generator.GetTimer().tickCounter, (elapsed - origin) * 192 / 1000000000) << "never behind";
+        for (const auto& [tick, due] : log.due)
+            EXPECT_NEAR(static_cast<double>(due), static_cast<double>(origin) + (tick + 1) * 500000000.0 / 96, 1.0)
+                << "tick " << tick;
+    }
+}
+
+TEST_F(TickGenerator, ATempoChangedByATickSetsTheLengthOfTheNextInALatePeriod) {
+    struct CTempoAt : CMMTimerListener {
+        explicit CTempoAt(midi::CTickGenerator& g) : generator(g) {}
+        void OnTick(CMMTimer& timer) override {
+            if (timer.tickCounter == 9)
+                generator.SetTempo(250000, 1);
+        }
+        midi::CTickGenerator& generator;
+    } tempo(m_generator);
+    CDueLog log(m_generator);
+    m_generator.GetTimer().AddListener(&tempo);
+    m_generator.GetTimer().AddListener(&log);
+    TickPeriods(1);
+    m_clock.step = 100000000; // the next period 100 ms late: every tick due comes at once
+    m_generator.OnTimer(m_generator.GetTimer());
+    m_generator.GetTimer().RemoveListener(&log);
+    m_generator.GetTimer().RemoveListener(&tempo);
+    // Ten ticks of 5208333 1/3 ns (ticks 0 to 9, the last of them 52 ms in), then
+    // ticks of 2604166 2/3 ns up to 101 ms: 18 more.
+    EXPECT_NEAR(static_cast<double>(log.due[9] - log.due[8]), 5208333.3, 1.0);
+    EXPECT_NEAR(static_cast<double>(log.due[10] - log.due[9]), 2604166.7, 1.0);
+    EXPECT_NEAR(static_cast<double>(log.due[11] - log.due[10]), 2604166.7, 1.0);
+    EXPECT_EQ(m_generator.GetTimer().tickCounter, 28);
+}
+
+// The clock is read four ticks ahead: the ticks fall in the same periods, each
+// due four ticks' time later, and the tick heard lags four behind the counter.
+TEST_F(TickGenerator, TheLookAheadMovesTheDueInstantsAndTheTickHeard) {
+    m_clock.lookAhead = 20833334;
+    CDueLog log(m_generator);
+    m_generator.GetTimer().AddListener(&log);
+    EXPECT_EQ(TickPeriods(27), (std::vector<int>{6, 11, 16, 21, 27}));
+    m_generator.GetTimer().RemoveListener(&log);
+    EXPECT_NEAR(static_cast<double>(log.due[0]), 20833334.0 + 5208333.3, 1.0);
+    EXPECT_EQ(m_generator.GetTimer().tickCounter, 5);
+    EXPECT_EQ(m_generator.GetSoundingTick(), 1);
+    m_generator.Reset(96, 0);
+    EXPECT_EQ(m_generator.GetSoundingTick(), 0) << "never before the start";
+}
+
+TEST_F(TickGenerator, TheStartTimeIsWhereTheStartTicksEventsAreDue) {
+    m_generator.Reset(96, 50);
+    CDueLog log(m_generator);
+    m_generator.GetTimer().AddListener(&log);
+    EXPECT_FALSE(m_generator.GetStartTime().IsSet());
+    TickPeriods(20);
+    m_generator.GetTimer().RemoveListener(&log);
+    // The events of tick 50 are played by the tick after it.
+    ASSERT_TRUE(m_generator.GetStartTime().IsSet());
+    EXPECT_EQ(m_generator.GetStartTime().clock, midi::kMonotonicClock);
+    EXPECT_EQ(m_generator.GetStartTime().nanos, log.due[51]);
+    EXPECT_FALSE(m_generator.DueTime().IsSet()) << "with the timer stopped, what is sent goes at once";
 }
 
 TEST_F(TickGenerator, AListenerErrorBecomesTheGeneratorsText) {

@@ -74,6 +74,8 @@ TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
     EXPECT_EQ(s.startView, 1);
     EXPECT_EQ(s.scoreType, 3);
     EXPECT_EQ(s.velocityMode, 1);
+    EXPECT_EQ(s.synthAudioDriver, 0) << "automatic";
+    EXPECT_EQ(s.lookAheadCycles, 4);
     const Global::VelocityTable expected = {100, 120, 100, 116, 96, 100, 100, 100, 100,
                                             100, 100, 100, 100, 100, 100, 100, 100};
     EXPECT_EQ(s.velocityTable, expected);
@@ -114,7 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"ScoreTypeInRange", "SCORE_TYPE", "0900000009", &UserSettings::scoreType, 3},
                       NumberCase{"StartViewInRange", "EDITING_VIEW_STATE", "0000000000", &UserSettings::startView, 1},
                       NumberCase{"PluginCheckInRange", "VST_AUTO_CHECK", "0500000005",
-                                 &UserSettings::pluginAutoCheck, 2}),
+                                 &UserSettings::pluginAutoCheck, 2},
+                      NumberCase{"SynthDriverChosen", "SYNTH_AUDIO_DRIVER", "0200000002",
+                                 &UserSettings::synthAudioDriver, 2},
+                      NumberCase{"SynthDriverInRange", "SYNTH_AUDIO_DRIVER", "0900000009",
+                                 &UserSettings::synthAudioDriver, 3},
+                      NumberCase{"LookAheadAtLeastOneCycle", "JACK_LOOKAHEAD_CYCLES", "0000000000",
+                                 &UserSettings::lookAheadCycles, 1}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Settings, LanguageDefaultsToTheSystemsAndAStoredOneStands) {

@@ -1,5 +1,7 @@
 #include "tests/support/JackHarness.h"
 
+#include "playback/SystemMidiOutputs.h"
+
 #include <jack/midiport.h>
 #include <signal.h>
 #include <spawn.h>
@@ -80,14 +82,24 @@ bool CMidiCatcher::Open() {
     return OpenInputClient("nvcatcher", JACK_DEFAULT_MIDI_TYPE, &CMidiCatcher::Process, this, m_client, m_port);
 }
 
-int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs) {
+int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs, Path path) {
+    const QString input = QStringLiteral("nvcatcher:in");
+    const QString ownName = QString::fromLatin1(midi::CSystemMidiOutputs::kJackPrefix) + input;
     const std::vector<QString> names = outputs.GetNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].contains(QStringLiteral("nvcatcher:in")))
+        const bool own = names[i] == ownName;
+        if (names[i].contains(input) && own == (path == Path::kOwnClient))
             return static_cast<int>(i);
     }
     return -1;
 }
+
+void CMidiCatcher::Clear() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_received.clear();
+}
+
+jack_nframes_t CMidiCatcher::FrameAt(jack_time_t micros) const { return jack_time_to_frames(m_client, micros); }
 
 bool CMidiCatcher::WaitForConnection() {
     for (int i = 0; i < 500; ++i) {
@@ -96,6 +108,14 @@ bool CMidiCatcher::WaitForConnection() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+void CMidiCatcher::WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const {
+    // The output's clock counts the server's frames in nanoseconds.
+    const double instant = static_cast<double>(output.ReadClock().now.nanos + nanos);
+    const auto frame = static_cast<jack_nframes_t>(std::llround(instant * jack_get_sample_rate(m_client) / 1e9));
+    for (int i = 0; i < 10000 && static_cast<std::int32_t>(jack_last_frame_time(m_client) - frame) < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 CMidiCatcher::~CMidiCatcher() {
@@ -153,10 +173,23 @@ int CAudioCatcher::Process(jack_nframes_t frames, void* self) {
     auto* catcher = static_cast<CAudioCatcher*>(self);
     const auto* samples = static_cast<const float*>(jack_port_get_buffer(catcher->m_port, frames));
     float peak = catcher->m_peak.load();
-    for (jack_nframes_t i = 0; i < frames; ++i)
+    const jack_nframes_t start = jack_last_frame_time(catcher->m_client);
+    for (jack_nframes_t i = 0; i < frames; ++i) {
         peak = std::max(peak, std::abs(samples[i]));
+        if (peak > kLoud && !catcher->m_heard.load()) {
+            catcher->m_firstLoud = start + i;
+            catcher->m_heard = true;
+        }
+    }
     catcher->m_peak.store(peak);
     return 0;
+}
+
+bool CAudioCatcher::FirstLoudFrame(jack_nframes_t& frame) const {
+    if (!m_heard.load())
+        return false;
+    frame = m_firstLoud.load();
+    return true;
 }
 
 } // namespace nvtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/MidiOutputDevice.h"
+#include "playback/PlayClock.h"
 
 #include <jack/jack.h>
 
@@ -38,13 +39,24 @@ public:
         std::vector<unsigned char> bytes;
     };
 
+    // How the program reaches the input: through RtMidi's JACK port, or through
+    // a JACK client of its own that writes each message at its frame.
+    enum class Path { kRtMidi, kOwnClient };
+
     ~CMidiCatcher();
     bool Open();
-    // The index of the catcher's input among the output devices; -1 when absent.
-    static int FindAmong(midi::CMidiOutputDeviceList& outputs);
+    // The index of the catcher's input among the output devices by that path; -1 when absent.
+    static int FindAmong(midi::CMidiOutputDeviceList& outputs, Path path = Path::kRtMidi);
     // Waits until an output is connected to the input; false when none came.
     bool WaitForConnection();
+    // Blocks until the server's cycles reach the instant the time after now on
+    // the program's JACK output clock (ten seconds at most): on a loaded machine
+    // the server's cycles fall behind that clock, which follows the system's.
+    void WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const;
     std::vector<Received> Messages();
+    void Clear();
+    // The frame of an instant of the system's clock (JACK's microseconds).
+    jack_nframes_t FrameAt(jack_time_t micros) const;
 
 private:
     static int Process(jack_nframes_t frames, void* self);
@@ -65,6 +77,9 @@ public:
     // ports left out) to the input; the number connected.
     int ConnectToPlayers();
     float Peak() const { return m_peak.load(); }
+    // The first frame whose sample was louder than kLoud; false before one was.
+    bool FirstLoudFrame(jack_nframes_t& frame) const;
+    static constexpr float kLoud = 0.001f;
 
 private:
     static int Process(jack_nframes_t frames, void* self);
@@ -72,6 +87,8 @@ private:
     jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
     std::atomic<float> m_peak{0.0f};
+    std::atomic<bool> m_heard{false};
+    std::atomic<jack_nframes_t> m_firstLoud{0};
 };
 
 } // namespace nvtest

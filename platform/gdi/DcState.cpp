@@ -1,0 +1,139 @@
+#include "platform/gdi/DcState.h"
+
+#include "platform/gdi/ColorRef.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace gdi {
+
+CDcState::CDcState() = default;
+
+CDcState::CDcState(QPainter* painter, Recording recording)
+    : m_painter(painter), m_recording(painter == nullptr || recording == Recording::On) {}
+
+CDcState::SelectedFont CDcState::SelectFont(const QFont& font, int escapement) {
+    return std::exchange(m_font, SelectedFont{font, escapement});
+}
+
+std::uint32_t CDcState::SetTextColor(std::uint32_t colour) { return std::exchange(m_textColour, colour); }
+
+int CDcState::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
+
+std::uint32_t CDcState::SetBkColor(std::uint32_t colour) { return std::exchange(m_bkColour, colour); }
+
+QPen CDcState::SelectPen(const QPen& pen) { return std::exchange(m_pen, pen); }
+
+void CDcState::SetClip(const QRect& clip) { m_clip = clip; }
+
+void CDcState::ClearClip() { m_clip.reset(); }
+
+void CDcState::Record(DrawCommand command) {
+    if (m_recording)
+        m_commands.push_back(std::move(command));
+}
+
+void CDcState::PreparePainter() const {
+    if (m_clip)
+        m_painter->setClipRect(*m_clip);
+    else
+        m_painter->setClipping(false);
+}
+
+void CDcState::TextOut(int x, int y, const QString& text, int code) {
+    Record({DrawCommand::Kind::Text, m_font.font.family(), code, text, {x, y}, {}, m_textColour, m_font.escapement,
+            m_font.font.bold(), m_font.font.italic()});
+    if (m_painter == nullptr || text.isEmpty())
+        return;
+    const QFontMetrics metrics(m_font.font);
+    m_painter->save();
+    PreparePainter();
+    m_painter->translate(x, y);
+    // GDI turns counter-clockwise by tenths of a degree; Qt's y runs down.
+    if (m_font.escapement != 0)
+        m_painter->rotate(-m_font.escapement / 10.0);
+    if (m_bkMode == kOpaque)
+        m_painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()),
+                            ColorFromColorRef(m_bkColour));
+    m_painter->setFont(m_font.font);
+    m_painter->setPen(ColorFromColorRef(m_textColour));
+    m_painter->drawText(0, metrics.ascent(), text);
+    m_painter->restore();
+}
+
+void CDcState::DrawPlaceholder(int x, int y, int code) {
+    Record({DrawCommand::Kind::Placeholder, m_font.font.family(), code, {}, {x, y}, {}, m_textColour,
+            m_font.escapement});
+    if (m_painter == nullptr)
+        return;
+    const QFontMetrics metrics(m_font.font);
+    const int em = std::max(4, metrics.ascent());
+    m_painter->save();
+    PreparePainter();
+    m_painter->setPen(QPen(ColorFromColorRef(m_textColour), std::max(1, em / 10)));
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawRect(QRect(x + em / 8, y + metrics.ascent() - em, em * 3 / 4, em));
+    m_painter->restore();
+}
+
+void CDcState::DrawLine(int x1, int y1, int x2, int y2) {
+    Record({DrawCommand::Kind::Line, {}, -1, {}, {x1, y1}, {x2, y2}, ColorRefFromColor(m_pen.color()), 0});
+    if (m_painter == nullptr || m_pen.style() == Qt::NoPen)
+        return;
+    m_painter->save();
+    PreparePainter();
+    m_painter->setPen(m_pen);
+    m_painter->drawLine(x1, y1, x2, y2);
+    m_painter->restore();
+}
+
+void CDcState::FillRect(const QRect& rect, std::uint32_t colour) {
+    Record({DrawCommand::Kind::FillRect, {}, -1, {}, rect.topLeft(), rect.bottomRight(), colour, 0});
+    if (m_painter == nullptr)
+        return;
+    m_painter->save();
+    PreparePainter();
+    m_painter->fillRect(rect, ColorFromColorRef(colour));
+    m_painter->restore();
+}
+
+void CDcState::FillEllipse(const QRect& rect, std::uint32_t colour) {
+    Record({DrawCommand::Kind::FillEllipse, {}, -1, {}, rect.topLeft(), rect.bottomRight(), colour, 0});
+    if (m_painter == nullptr)
+        return;
+    m_painter->save();
+    PreparePainter();
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(ColorFromColorRef(colour));
+    m_painter->drawEllipse(rect);
+    m_painter->restore();
+}
+
+QSize CDcState::TextExtent(const QString& text) const {
+    const QFontMetrics metrics(m_font.font);
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+QRect CDcState::CalcTextRect(const QString& text) const {
+    const QFontMetrics metrics(m_font.font);
+    int width = 0;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return QRect(0, 0, width, metrics.height() * static_cast<int>(lines.size()));
+}
+
+int CDcState::Ascent() const { return QFontMetrics(m_font.font).ascent(); }
+
+int CDcState::AverageCharWidth() const { return QFontMetrics(m_font.font).averageCharWidth(); }
+
+void CDcState::Flush() {
+    ++m_flushes;
+    ClearClip();
+}
+
+} // namespace gdi

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QFont>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace gdi {
+
+// The fixed logical resolution of every drawing surface: point sizes become
+// pixels at 96 per inch whatever the screen says, so that a score measures the
+// same on every machine and on paper.
+constexpr int kLogicalDpi = 96;
+
+// Background modes of text drawing.
+enum BkMode : int { kTransparent = 1, kOpaque = 2 };
+
+// One drawing call, as the recording surface keeps it for tests: what was drawn
+// (a text or glyph code in a face and style, a line, a rectangle), where and
+// in which colour (COLORREF).
+struct DrawCommand {
+    enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse };
+    Kind kind = Kind::Text;
+    QString face;
+    int code = -1;
+    QString text;
+    QPoint pos;
+    QPoint end;
+    std::uint32_t colour = 0;
+    int escapement = 0;
+    bool bold = false;
+    bool italic = false;
+
+    friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
+};
+
+// The state a GDI device context carries between drawing calls, over one
+// QPainter for the length of a paint: the selected font (with its escapement,
+// -900 turning the text 90 degrees clockwise), the text colour, the background
+// mode and colour, the pen and the clip. Texts are placed as GDI places them,
+// by the top of their cell, not by their baseline.
+//
+// Without a painter the surface only records what would be drawn, through the
+// same code as the painting one, so that tests read the drawing calls.
+// User-interface thread only.
+class CDcState {
+public:
+    enum class Recording { Off, On };
+
+    // Records only.
+    CDcState();
+    // Paints on the painter (not owned), recording too when asked.
+    explicit CDcState(QPainter* painter, Recording recording = Recording::Off);
+
+    CDcState(const CDcState&) = delete;
+    CDcState& operator=(const CDcState&) = delete;
+
+    struct SelectedFont {
+        QFont font;
+        int escapement = 0;
+    };
+    // Each returns what it replaces, for the caller to restore.
+    SelectedFont SelectFont(const QFont& font, int escapement = 0);
+    SelectedFont SelectFont(const SelectedFont& font) { return SelectFont(font.font, font.escapement); }
+    const SelectedFont& CurrentFont() const { return m_font; }
+    std::uint32_t SetTextColor(std::uint32_t colour);
+    std::uint32_t GetTextColor() const { return m_textColour; }
+    int SetBkMode(int mode);
+    int GetBkMode() const { return m_bkMode; }
+    std::uint32_t SetBkColor(std::uint32_t colour);
+    QPen SelectPen(const QPen& pen);
+    const QPen& CurrentPen() const { return m_pen; }
+    void SetClip(const QRect& clip);
+    void ClearClip();
+    std::optional<QRect> Clip() const { return m_clip; }
+
+    // A text with its cell's top-left corner at (x, y). `code` names the glyph
+    // code the text stands for, when it stands for one.
+    void TextOut(int x, int y, const QString& text, int code = -1);
+    // A visible box in place of a glyph the selected font cannot show, one em
+    // high with its top at y.
+    void DrawPlaceholder(int x, int y, int code);
+    // A line in the current pen (the last point not drawn, as GDI does, is not
+    // kept: lines are drawn whole).
+    void DrawLine(int x1, int y1, int x2, int y2);
+    void FillRect(const QRect& rect, std::uint32_t colour);
+    void FillEllipse(const QRect& rect, std::uint32_t colour);
+
+    // The extent of a text in the selected font (GetTextExtentPoint32): its
+    // advance width and the font's cell height, along the text's own direction
+    // also for a turned font.
+    QSize TextExtent(const QString& text) const;
+    // The rectangle DrawText's calculate mode gives: (0, 0) to the widest line's
+    // width and the lines' total height.
+    QRect CalcTextRect(const QString& text) const;
+    int Ascent() const;
+    int AverageCharWidth() const;
+
+    // The end of a drawing bracket, where GDI drawing hands the surface back:
+    // the clip set for it is dropped. QPainter draws at once, so nothing waits.
+    void Flush();
+    int FlushCount() const { return m_flushes; }
+
+    const std::vector<DrawCommand>& Commands() const { return m_commands; }
+    void ClearCommands() { m_commands.clear(); }
+    QPainter* Painter() const { return m_painter; }
+
+private:
+    void Record(DrawCommand command);
+    // The painter in the current pen, clip and transform of a turned font.
+    void PreparePainter() const;
+
+    QPainter* m_painter = nullptr;
+    bool m_recording = true;
+    SelectedFont m_font;
+    std::uint32_t m_textColour = 0;
+    std::uint32_t m_bkColour = 0x00FFFFFF;
+    int m_bkMode = kOpaque;
+    QPen m_pen;
+    std::optional<QRect> m_clip;
+    std::vector<DrawCommand> m_commands;
+    int m_flushes = 0;
+};
+
+} // namespace gdi

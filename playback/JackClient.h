@@ -1,0 +1,67 @@
+#pragma once
+
+#include "playback/PlayClock.h"
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace midi {
+
+// A client of the JACK server that runs (asking never starts one), and its
+// clock: JACK's frame time as nanoseconds, so that instants on it turn back
+// into the frames they came from.
+//
+// Threads: made and closed on one thread; the clock is read on any thread; the
+// process callback runs on JACK's thread.
+class CJackClient {
+public:
+    // Null when no server runs or the client cannot be made.
+    static std::unique_ptr<CJackClient> Open(const char* name);
+    ~CJackClient();
+    CJackClient(const CJackClient&) = delete;
+    CJackClient& operator=(const CJackClient&) = delete;
+
+    jack_client_t* Handle() const { return m_client; }
+    // Registers the port; null when it cannot.
+    jack_port_t* RegisterPort(const char* name, const char* type, unsigned long flags);
+    // Sets the process callback and starts the client; false when it does not start.
+    bool Activate(JackProcessCallback process, void* self);
+    // Stops the process callback (before what it uses goes).
+    void Deactivate();
+    // Whether the server still serves the client.
+    bool IsAlive() const { return m_alive.load(); }
+
+    // The ports of the server of the type and flags, by full name.
+    std::vector<std::string> Ports(const char* type, unsigned long flags) const;
+
+    std::uint32_t SampleRate() const { return m_sampleRate; }
+    // The clock's id and its instant now.
+    ClockTime Now();
+    std::int64_t CycleNanos() const;
+    // The frame at an instant of the clock, and the instant a frame begins (frames
+    // wrap round at 2^32, as JACK's do).
+    jack_nframes_t FrameAt(std::int64_t nanos) const;
+    std::int64_t NanosAt(std::int64_t frame) const;
+
+private:
+    CJackClient(jack_client_t* client);
+    static void OnShutdown(void* self);
+
+    jack_client_t* m_client;
+    std::uint32_t m_sampleRate;
+    std::atomic<bool> m_alive{true};
+    bool m_active = false;
+    // The frame time read last, carried past the wrap of JACK's 32-bit frames.
+    std::atomic<std::int64_t> m_lastFrame{0};
+};
+
+// Whether a JACK server runs. Asking never starts one: clients of the sound
+// libraries would otherwise start a server of their own on the sound card.
+bool IsJackServerRunning();
+
+} // namespace midi

@@ -1,0 +1,130 @@
+#include "playback/JackMessageQueue.h"
+
+#include <chrono>
+#include <thread>
+
+namespace midi {
+namespace {
+
+// How long a sender waits for room in a full ring before the message counts as
+// lost, and how long a flush waits for the queue to empty (what is queued is due
+// within the look-ahead).
+constexpr std::chrono::seconds kFullRingPatience{1};
+constexpr std::chrono::seconds kFlushPatience{2};
+constexpr std::chrono::microseconds kWaitStep{200};
+
+// Whether frame a comes before frame b, on JACK's wrapping frame counter.
+bool Before(jack_nframes_t a, jack_nframes_t b) { return static_cast<std::int32_t>(a - b) < 0; }
+
+} // namespace
+
+CJackMessageQueue::CJackMessageQueue(CJackClient& client) : m_client(client) {
+    // The process thread never allocates: its buffers are as large as they get.
+    m_pending.reserve(kRingSlots);
+    m_cycle.reserve(kRingSlots + kAtOnceEntriesPerCycle);
+}
+
+bool CJackMessageQueue::SendAt(std::uint32_t message, ClockTime due) {
+    const ClockTime now = m_client.Now();
+    const bool onOurClock = due.clock == now.clock;
+    jack_nframes_t frame = m_client.FrameAt(onOurClock ? due.nanos : now.nanos);
+    if (!onOurClock && m_anyQueued && Before(frame, m_lastFrame))
+        frame = m_lastFrame;
+    m_lastFrame = frame;
+    m_anyQueued = true;
+    const Timed timed{message, frame, onOurClock};
+    const auto giveUp = std::chrono::steady_clock::now() + kFullRingPatience;
+    while (!m_ring.Write(timed)) {
+        if (!m_client.IsAlive())
+            return false;
+        if (std::chrono::steady_clock::now() > giveUp) {
+            m_lost.fetch_add(1);
+            return true;
+        }
+        std::this_thread::sleep_for(kWaitStep);
+    }
+    return m_client.IsAlive();
+}
+
+void CJackMessageQueue::Send(const std::uint8_t* bytes, std::size_t length) {
+    if (length == 0 || length > 0xFFFF)
+        return;
+    std::lock_guard<std::mutex> lock(m_atOnceLock);
+    m_atOnce.push_back(static_cast<std::uint8_t>(length));
+    m_atOnce.push_back(static_cast<std::uint8_t>(length >> 8));
+    m_atOnce.insert(m_atOnce.end(), bytes, bytes + length);
+}
+
+void CJackMessageQueue::TakeAtOnce() {
+    if (m_takenRead < m_taken.size())
+        return;
+    m_taken.clear();
+    m_takenRead = 0;
+    // Never waits: what the senders hold now comes in a later cycle.
+    std::unique_lock<std::mutex> lock(m_atOnceLock, std::try_to_lock);
+    if (lock.owns_lock())
+        m_taken.swap(m_atOnce);
+}
+
+void CJackMessageQueue::CollectCycle(jack_nframes_t first, jack_nframes_t frames) {
+    Timed timed{};
+    while (m_pending.size() < m_pending.capacity() && m_ring.Read(timed))
+        m_pending.push_back(timed);
+    TakeAtOnce();
+    m_cycle.clear();
+    std::uint32_t order = 0;
+    for (std::size_t at = m_takenRead; at + 2 <= m_taken.size() && m_cycle.size() < kAtOnceEntriesPerCycle;) {
+        const std::uint32_t length = m_taken[at] | static_cast<std::uint32_t>(m_taken[at + 1]) << 8;
+        m_cycle.push_back({0, order++, -1, {}, length, at + 2});
+        at += 2 + length;
+    }
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+        Timed& message = m_pending[i];
+        const auto offset = static_cast<std::int32_t>(message.frame - first);
+        if (offset >= static_cast<std::int32_t>(frames))
+            continue;
+        if (offset < 0 && message.countsLate) {
+            m_late.fetch_add(1);
+            // Counted once, even when it has to wait for yet another cycle.
+            message.countsLate = false;
+        }
+        Entry entry{offset < 0 ? 0 : static_cast<jack_nframes_t>(offset), order++,
+                    static_cast<std::int32_t>(i), {}, 0, 0};
+        entry.length = static_cast<std::uint32_t>(ShortMessageBytes(message.message, entry.shortBytes));
+        // Frame order, and the order they came in within a frame; nearly sorted already.
+        std::size_t at = m_cycle.size();
+        m_cycle.push_back(entry);
+        while (at > 0 && m_cycle[at - 1].offset > entry.offset) {
+            m_cycle[at] = m_cycle[at - 1];
+            --at;
+        }
+        m_cycle[at] = entry;
+    }
+}
+
+void CJackMessageQueue::Settle(std::size_t written) {
+    // Written at-once messages are the first of the cycle, in their order.
+    for (std::size_t i = 0; i < written; ++i) {
+        const Entry& entry = m_cycle[i];
+        if (entry.pending < 0)
+            m_takenRead = entry.takenAt + entry.length;
+        else
+            m_pending[static_cast<std::size_t>(entry.pending)].message = 0;
+    }
+    // A written timed message is marked by a message of 0, which no status byte gives.
+    std::erase_if(m_pending, [](const Timed& timed) { return timed.message == 0; });
+    m_held = m_pending.size() + (m_taken.size() - m_takenRead);
+}
+
+bool CJackMessageQueue::IsEmpty() {
+    std::lock_guard<std::mutex> lock(m_atOnceLock);
+    return m_ring.IsEmpty() && m_held.load() == 0 && m_atOnce.empty();
+}
+
+void CJackMessageQueue::Flush() {
+    const auto giveUp = std::chrono::steady_clock::now() + kFlushPatience;
+    while (!IsEmpty() && m_client.IsAlive() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(kWaitStep);
+}
+
+} // namespace midi

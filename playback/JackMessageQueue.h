@@ -1,0 +1,112 @@
+#pragma once
+
+#include "playback/JackClient.h"
+#include "playback/MidiOutputDevice.h"
+#include "playback/SpscRing.h"
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace midi {
+
+// The messages on their way to a JACK client's process callback, each written
+// at its frame of a cycle. Timed messages come a look-ahead early and wait for
+// their cycle; one that comes after its frame is written at the start of the
+// cycle and counted late. None is ever dropped while the server runs: a message
+// that does not fit into a cycle waits for the next.
+//
+// Threads: SendAt on the thread that owns the engine's clock, one thread at a
+// time (a single-producer single-consumer ring, so neither side waits); Send on
+// any thread (a list under a lock that the process callback only tries); TakeCycle
+// on JACK's process thread; Flush on the thread that closes the client, once
+// nothing sends any more.
+class CJackMessageQueue {
+public:
+    static constexpr int kRingSlots = 4096;
+    // At-once messages handed to one cycle at most.
+    static constexpr std::size_t kAtOnceEntriesPerCycle = 1024;
+
+    explicit CJackMessageQueue(CJackClient& client);
+    CJackMessageQueue(const CJackMessageQueue&) = delete;
+    CJackMessageQueue& operator=(const CJackMessageQueue&) = delete;
+
+    // Queues a short message for its instant (on the client's clock; at once,
+    // after what was queued before, for any other). False when the server is gone.
+    bool SendAt(std::uint32_t message, ClockTime due);
+    // Queues the bytes of a message (a short one or a system-exclusive one) for
+    // the next cycle.
+    void Send(const std::uint8_t* bytes, std::size_t length);
+
+    // On the process thread: hands the messages due in the cycle of `frames`
+    // frames that begins at `first` to `write(offset, bytes, length)`, in frame
+    // order (at-once messages first); a refused one (the cycle is full) and all
+    // after it wait for the next cycle.
+    template <typename Write> void TakeCycle(jack_nframes_t first, jack_nframes_t frames, Write write) {
+        CollectCycle(first, frames);
+        std::size_t written = 0;
+        for (; written < m_cycle.size(); ++written) {
+            const Entry& entry = m_cycle[written];
+            if (!write(entry.offset, entry.Bytes(m_taken), entry.length))
+                break;
+        }
+        Settle(written);
+    }
+
+    // Returns once everything queued is out at its frame, the server has gone or
+    // two seconds have passed.
+    void Flush();
+    OutputCounts Counts() const { return {m_late.load(), m_lost.load()}; }
+
+private:
+    struct Timed {
+        std::uint32_t message;
+        jack_nframes_t frame;
+        bool countsLate;
+    };
+    // A message of the cycle: from the pending timed ones or from the at-once bytes.
+    struct Entry {
+        jack_nframes_t offset;
+        std::uint32_t order;
+        std::int32_t pending; // index among the pending messages; -1 for an at-once one
+        std::uint8_t shortBytes[3];
+        std::uint32_t length;
+        std::size_t takenAt; // where the at-once bytes begin
+
+        const std::uint8_t* Bytes(const std::vector<std::uint8_t>& taken) const {
+            return pending >= 0 ? shortBytes : taken.data() + takenAt;
+        }
+    };
+
+    void CollectCycle(jack_nframes_t first, jack_nframes_t frames);
+    void TakeAtOnce();
+    // Forgets the first `written` messages of the cycle: the rest wait.
+    void Settle(std::size_t written);
+    bool IsEmpty();
+
+    CJackClient& m_client;
+    CSpscRing<Timed, kRingSlots> m_ring;
+    // The producer's: the frame of the message queued last.
+    jack_nframes_t m_lastFrame = 0;
+    bool m_anyQueued = false;
+
+    // At-once messages, each as a 16-bit length and its bytes: written by the
+    // senders under the lock; the process thread swaps the buffer for its own.
+    std::mutex m_atOnceLock;
+    std::vector<std::uint8_t> m_atOnce;
+
+    // The process thread's.
+    std::vector<Timed> m_pending;
+    std::vector<std::uint8_t> m_taken;
+    std::size_t m_takenRead = 0;
+    std::vector<Entry> m_cycle;
+
+    std::atomic<std::size_t> m_held{0};
+    std::atomic<std::uint64_t> m_late{0};
+    std::atomic<std::uint64_t> m_lost{0};
+};
+
+} // namespace midi

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "playback/JackClient.h"
+#include "playback/JackMessageQueue.h"
+#include "playback/MidiOutputDevice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace midi {
+
+// A MIDI output of a JACK client of our own, connected to one MIDI input of
+// another client: every timed message is written at its frame of the cycle.
+//
+// Threads: opened and destroyed on the user-interface thread; see
+// CJackMessageQueue for the sends; the process callback runs on JACK's thread.
+class CJackMidiOutput : public CMidiOutputDevice, public CTimedOutputDevice {
+public:
+    // Null when no JACK server runs or the input cannot be reached.
+    static std::unique_ptr<CJackMidiOutput> Open(const std::string& destination);
+    // What is queued goes out first, so no note is left sounding.
+    ~CJackMidiOutput() override;
+
+    bool SendShort(std::uint32_t message) override;
+    bool SendLong(const std::uint8_t* data, std::size_t length) override;
+    CTimedOutputDevice* Timed() override { return this; }
+
+    ClockTime Now() override { return m_client->Now(); }
+    std::int64_t CycleNanos() override { return m_client->CycleNanos(); }
+    bool SendShortAt(std::uint32_t message, ClockTime due) override { return m_queue.SendAt(message, due); }
+    OutputCounts Counts() override { return m_queue.Counts(); }
+
+private:
+    CJackMidiOutput(std::unique_ptr<CJackClient> client, jack_port_t* port);
+    static int Process(jack_nframes_t frames, void* self);
+
+    std::unique_ptr<CJackClient> m_client;
+    jack_port_t* m_port;
+    CJackMessageQueue m_queue;
+};
+
+// The MIDI inputs of the JACK server's clients, by full name; none when no
+// server runs.
+std::vector<std::string> ListJackMidiInputs();
+
+} // namespace midi

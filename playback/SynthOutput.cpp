@@ -1,0 +1,144 @@
+#include "playback/SynthOutput.h"
+
+#include <initializer_list>
+
+namespace midi {
+namespace {
+
+constexpr const char* kClientName = "Notavera Synth";
+
+std::uint32_t PackShort(const std::uint8_t* bytes, std::size_t length) {
+    std::uint32_t message = 0;
+    for (std::size_t i = 0; i < length && i < 3; ++i)
+        message |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    return message;
+}
+
+} // namespace
+
+std::vector<SynthAudioDriver> SynthAudioDrivers(SynthAudioDriver choice) {
+    if (choice == SynthAudioDriver::kAutomatic)
+        return {SynthAudioDriver::kPulseAudio, SynthAudioDriver::kJack, SynthAudioDriver::kAlsa};
+    return {choice};
+}
+
+std::optional<SynthAudioDriver> OpenFirstAudioDriver(SynthAudioDriver choice,
+                                                     const std::function<bool(SynthAudioDriver)>& open) {
+    for (SynthAudioDriver driver : SynthAudioDrivers(choice)) {
+        if (open(driver))
+            return driver;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice) {
+    const std::filesystem::path soundFont = CSoftSynth::FindSoundFont();
+    if (soundFont.empty())
+        return nullptr;
+    std::unique_ptr<CSynthOutput> output(new CSynthOutput);
+    const auto startFluidDriver = [&output](std::initializer_list<const char*> names) {
+        if (output->m_synth == nullptr)
+            output->m_synth = std::make_unique<CSoftSynth>();
+        for (const char* name : names) {
+            if (output->m_synth->StartDriver(name))
+                return true;
+        }
+        return false;
+    };
+    const std::optional<SynthAudioDriver> opened = OpenFirstAudioDriver(choice, [&](SynthAudioDriver driver) {
+        switch (driver) {
+        case SynthAudioDriver::kPulseAudio: return startFluidDriver({"pipewire", "pulseaudio"});
+        case SynthAudioDriver::kJack: return output->OpenJack();
+        case SynthAudioDriver::kAlsa: return startFluidDriver({"alsa"});
+        case SynthAudioDriver::kAutomatic: break;
+        }
+        return false;
+    });
+    if (!opened || !output->m_synth->LoadSoundFont(soundFont))
+        return nullptr;
+    if (output->m_jack != nullptr && !output->StartJack())
+        return nullptr;
+    return output;
+}
+
+bool CSynthOutput::OpenJack() {
+    std::unique_ptr<CJackClient> client = CJackClient::Open(kClientName);
+    if (client == nullptr)
+        return false;
+    m_left = client->RegisterPort("left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    m_right = client->RegisterPort("right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    if (m_left == nullptr || m_right == nullptr)
+        return false;
+    // The synthesizer renders at the server's rate.
+    m_synth = std::make_unique<CSoftSynth>(static_cast<int>(client->SampleRate()));
+    m_queue = std::make_unique<CJackMessageQueue>(*client);
+    m_jack = std::move(client);
+    return true;
+}
+
+bool CSynthOutput::StartJack() {
+    if (!m_jack->Activate(&CSynthOutput::Process, this))
+        return false;
+    // What FluidSynth's own JACK driver does with audio.jack.autoconnect: the
+    // outputs go to the system's playback ports, so they are heard.
+    const std::vector<std::string> playback =
+        m_jack->Ports(JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    jack_port_t* outputs[] = {m_left, m_right};
+    for (std::size_t i = 0; i < 2 && !playback.empty(); ++i)
+        jack_connect(m_jack->Handle(), jack_port_name(outputs[i]), playback[std::min(i, playback.size() - 1)].c_str());
+    return true;
+}
+
+CSynthOutput::~CSynthOutput() {
+    if (m_jack != nullptr) {
+        m_queue->Flush();
+        // The process callback ends before what it renders with goes.
+        m_jack->Deactivate();
+    }
+}
+
+bool CSynthOutput::SendShort(std::uint32_t message) {
+    if (m_jack == nullptr)
+        return m_synth->Send(message);
+    std::uint8_t bytes[3];
+    m_queue->Send(bytes, ShortMessageBytes(message, bytes));
+    return m_jack->IsAlive();
+}
+
+bool CSynthOutput::SendLong(const std::uint8_t* data, std::size_t length) {
+    if (m_jack == nullptr)
+        return m_synth->SendSysEx(data, length);
+    m_queue->Send(data, length);
+    return m_jack->IsAlive();
+}
+
+int CSynthOutput::Process(jack_nframes_t frames, void* self) {
+    auto* output = static_cast<CSynthOutput*>(self);
+    output->m_leftBuffer = static_cast<float*>(jack_port_get_buffer(output->m_left, frames));
+    output->m_rightBuffer = static_cast<float*>(jack_port_get_buffer(output->m_right, frames));
+    output->m_rendered = 0;
+    output->m_queue->TakeCycle(jack_last_frame_time(output->m_jack->Handle()), frames,
+                               [output](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
+                                   output->RenderTo(offset);
+                                   output->Apply(bytes, length);
+                                   return true;
+                               });
+    output->RenderTo(frames);
+    return 0;
+}
+
+void CSynthOutput::RenderTo(jack_nframes_t offset) {
+    if (offset <= m_rendered)
+        return;
+    m_synth->RenderStereo(m_leftBuffer + m_rendered, m_rightBuffer + m_rendered, static_cast<int>(offset - m_rendered));
+    m_rendered = offset;
+}
+
+void CSynthOutput::Apply(const std::uint8_t* bytes, std::size_t length) {
+    if (bytes[0] == 0xF0)
+        m_synth->SendSysEx(bytes, length);
+    else
+        m_synth->Send(PackShort(bytes, length));
+}
+
+} // namespace midi

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "playback/JackClient.h"
+#include "playback/JackMessageQueue.h"
+#include "playback/MidiOutputDevice.h"
+#include "playback/SoftSynth.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace midi {
+
+// The sound systems the built-in synthesizer can play through; the setting
+// keeps these numbers.
+enum class SynthAudioDriver : std::int32_t {
+    kAutomatic = 0,
+    kPulseAudio = 1, // PipeWire (through its own driver, or its PulseAudio service) or PulseAudio
+    kJack = 2,
+    kAlsa = 3,
+};
+
+// The drivers tried for a choice, in order: automatic tries PipeWire or
+// PulseAudio, then JACK, then ALSA; any other choice tries only itself.
+std::vector<SynthAudioDriver> SynthAudioDrivers(SynthAudioDriver choice);
+// Tries the choice's drivers in order until one opens; that one, or none.
+std::optional<SynthAudioDriver> OpenFirstAudioDriver(SynthAudioDriver choice,
+                                                     const std::function<bool(SynthAudioDriver)>& open);
+
+// The built-in synthesizer as an output device. Through JACK it is a client of
+// our own whose outputs go to the system's playback ports, and it applies every
+// timed message at its frame while it renders the cycle (to FluidSynth's
+// 64-frame block); through the other sound systems FluidSynth's own driver
+// plays and every message applies at once.
+//
+// Threads: opened and destroyed on the user-interface thread; sends as the
+// output port allows (see CJackMessageQueue on JACK); the JACK process callback
+// renders on JACK's thread and is then the only one to touch the synthesizer.
+class CSynthOutput : public CMidiOutputDevice, public CTimedOutputDevice {
+public:
+    // Null when no driver of the choice opens or there is no sound font.
+    static std::unique_ptr<CSynthOutput> Open(SynthAudioDriver choice);
+    ~CSynthOutput() override;
+
+    bool SendShort(std::uint32_t message) override;
+    bool SendLong(const std::uint8_t* data, std::size_t length) override;
+    CTimedOutputDevice* Timed() override { return m_jack != nullptr ? this : nullptr; }
+
+    ClockTime Now() override { return m_jack->Now(); }
+    std::int64_t CycleNanos() override { return m_jack->CycleNanos(); }
+    bool SendShortAt(std::uint32_t message, ClockTime due) override { return m_queue->SendAt(message, due); }
+    OutputCounts Counts() override { return m_queue->Counts(); }
+
+private:
+    CSynthOutput() = default;
+    // Our JACK client with two audio outputs; false when no server runs.
+    bool OpenJack();
+    bool StartJack();
+    static int Process(jack_nframes_t frames, void* self);
+    // On the process thread: renders the cycle up to the offset.
+    void RenderTo(jack_nframes_t offset);
+    void Apply(const std::uint8_t* bytes, std::size_t length);
+
+    std::unique_ptr<CSoftSynth> m_synth;
+    // Through JACK only.
+    std::unique_ptr<CJackClient> m_jack;
+    std::unique_ptr<CJackMessageQueue> m_queue;
+    jack_port_t* m_left = nullptr;
+    jack_port_t* m_right = nullptr;
+    // The process thread's: the cycle's buffers and how far it has rendered.
+    float* m_leftBuffer = nullptr;
+    float* m_rightBuffer = nullptr;
+    jack_nframes_t m_rendered = 0;
+};
+
+} // namespace midi

@@ -1,0 +1,188 @@
+#include "render/NotationPainter.h"
+
+#include "render/MusicFonts.h"
+#include "render/NvRes.h"
+#include "platform/DebugLog.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/gdi/FontSubstitutes.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <utility>
+
+namespace {
+
+const QString kSymbolFace = QStringLiteral("Notavera Symbol");
+const QString kStaffFace = QStringLiteral("Notavera Staff");
+const QString kTljpFace = QStringLiteral("Notavera Tljp");
+const QString kNum3Face = QStringLiteral("Notavera Num3");
+const QString kDigitFace = QStringLiteral("Notavera CHWJP4C");
+const QString kSongFace = QStringLiteral("宋体");
+
+constexpr char16_t kPrivateBase = 0xF000;
+constexpr int kDottedDash[] = {4, 3, 4, 3};
+
+template <std::size_t... Slot>
+std::array<CScoreFont, sizeof...(Slot)> UnitScaleFonts(std::index_sequence<Slot...>) {
+    return {((void)Slot, CScoreFont(1.0f))...};
+}
+
+} // namespace
+
+QString GlyphCodeToString(int code) { return QString(QChar(static_cast<char16_t>(code - 4096))); }
+
+QString CharCodeToString(int code) { return QString(QChar(static_cast<char16_t>(code))); }
+
+CNotationPainter& g_NotationPainter() {
+    static CNotationPainter painter;
+    return painter;
+}
+
+CNotationPainter::CNotationPainter()
+    : m_defaultFace(kDigitFace), m_fonts(UnitScaleFonts(std::make_index_sequence<kFontSlots>())) {
+    gdi::InstallFontSubstitutes();
+    m_fontFailure = render::AddBuiltInMusicFonts();
+    SetupFonts();
+}
+
+CNotationPainter::~CNotationPainter() = default;
+
+void CNotationPainter::MakeHeightFont(int slot, const QString& face, int height, bool italic) {
+    LogFont description = CScoreFont::PlainDescription(face, height);
+    description.italic = italic ? 1 : 0;
+    Font(slot).CreateScaled(description, 1.0f);
+}
+
+void CNotationPainter::MakePointFont(int slot, const QString& face, int tenths) {
+    CScoreFont& font = Font(slot);
+    font.DeleteFont();
+    font.Describe(LogFont::PointFont(tenths, face, false, false));
+    font.CreateFont();
+}
+
+void CNotationPainter::SetupFonts() {
+    m_firstTrackTopGap = kFirstTrackTopGap;
+    MakePointFont(kAccidentalFont, kSymbolFace, 160);
+    MakePointFont(kBarMarkFont, kSymbolFace, 200);
+    MakePointFont(kRepeatDotsFont, kDigitFace, 180);
+    MakeHeightFont(kPianoRollTextFont, m_defaultFace, 16);
+    MakeHeightFont(kViewTextFont, kDigitFace, 16);
+    MakeHeightFont(kOctaveDotFont, kTljpFace, 12);
+    MakeHeightFont(kTupletFont, kNum3Face, 16, true);
+    MakeHeightFont(kPianoKeyFont, kDigitFace, 12);
+    m_multiTrackFont = CScoreFont::Realise(CScoreFont::PlainDescription(kNum3Face, 14));
+    MakeHeightFont(kMarkerFont, kSongFace, 14);
+    Font(kMarkerFont).DeleteFont();
+    MakePointFont(kStaffFont, kStaffFace, 240);
+    MakePointFont(kSmallStaffFont, kStaffFace, 160);
+    MakePointFont(kBracketFont, kSymbolFace, 360);
+    MakeHeightFont(kLabelFont, kSongFace, 18);
+    MakeHeightFont(kFreeNoteFont, kDigitFace, 18);
+    MakeHeightFont(kOrnamentFont, kNum3Face, 14);
+    MakePointFont(kEntryGlyphFont, kTljpFace, 160);
+    m_fixedsysFont = CreatePointFont(140, QStringLiteral("Fixedsys"), false, false);
+    m_defaultTextColour = 0;
+    m_dottedPen = QPen(Qt::black, 1, Qt::CustomDashLine, Qt::RoundCap);
+    m_dottedPen.setDashPattern({kDottedDash[0], kDottedDash[1], kDottedDash[2], kDottedDash[3]});
+}
+
+bool CNotationPainter::CanShow(const QFont& font, int code, QChar& shown) {
+    const QFontMetrics metrics(font);
+    // The program's own faces carry each code also at U+F000 + code, away from
+    // the control characters of Latin-1 that text layout would not draw.
+    const bool ownFace = font.family().startsWith(QLatin1String("Notavera "));
+    shown = QChar(static_cast<char16_t>(ownFace && code <= 0xFF ? kPrivateBase + code : code & 0xFFFF));
+    if (!CScoreFont::IsGlyphFace(font.family()))
+        return true;
+    // A music face that was not loaded resolves to another family, whose
+    // letters would stand in for the music ("&" for a treble clef).
+    if (QFontInfo(font).family() == font.family() && metrics.inFont(shown))
+        return true;
+    if (m_loggedMisses.emplace(font.family(), code).second)
+        WriteDebugLog(QStringLiteral("%1 has no glyph %2").arg(font.family()).arg(code).toStdString());
+    return false;
+}
+
+void CNotationPainter::DrawGlyph(gdi::CDcState* dc, int x, int y, int code) {
+    if (dc == nullptr || code < 0)
+        return;
+    QChar shown;
+    if (CanShow(dc->CurrentFont().font, code, shown))
+        dc->TextOut(x, y, QString(shown), code);
+    else
+        dc->DrawPlaceholder(x, y, code);
+}
+
+void CNotationPainter::BeginDraw(gdi::CDcState& graphics) {
+    if (m_bracketDepth > 0)
+        return;
+    m_bracketDepth = 1;
+    m_currentDc = &graphics;
+}
+
+void CNotationPainter::EndDraw(gdi::CDcState& graphics) {
+    if (m_bracketDepth == 0)
+        return;
+    --m_bracketDepth;
+    m_currentDc = nullptr;
+    graphics.Flush();
+}
+
+void CNotationPainter::SelectLinePen(gdi::CDcState* dc, std::uint32_t colour, int width) {
+    m_linePen = QPen(ColorFromColorRef(colour), width, Qt::SolidLine, Qt::SquareCap);
+    if (dc != nullptr)
+        dc->SelectPen(m_linePen);
+}
+
+void CNotationPainter::DrawRectFrame(gdi::CDcState* dc, int left, int top, int right, int bottom,
+                                     std::uint32_t colour, int width) {
+    if (dc == nullptr)
+        return;
+    SelectLinePen(dc, colour, width);
+    dc->SetBkMode(gdi::kTransparent);
+    dc->DrawLine(left, top, right, top);
+    dc->DrawLine(left, bottom, right, bottom);
+    dc->DrawLine(left, top, left, bottom);
+    dc->DrawLine(right, top, right, bottom);
+}
+
+int CNotationPainter::GetFontAscent(gdi::CDcState* dc, CScoreFont& font) {
+    if (dc == nullptr)
+        return QFontMetrics(font.Font()).ascent();
+    dc->SelectFont(font.Font(), font.GetDescription().escapement);
+    return dc->Ascent();
+}
+
+void CNotationPainter::DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont& noteFont) {
+    CScoreFont& dotFont = Font(kOctaveDotFont);
+    const bool same = noteFont.GetScale() == m_dotNoteScale && noteFont.GetBaseHeight() == m_dotHeight
+        && noteFont.GetDotScale() == 1.0f;
+    if (!same) {
+        LogFont description = dotFont.GetDescription();
+        const auto height = static_cast<std::int32_t>(static_cast<float>(noteFont.GetBaseHeight()) * noteFont.GetDotScale());
+        description.height = height;
+        dotFont.CreateScaled(description, noteFont.GetScale());
+        m_dotNoteScale = noteFont.GetScale();
+        m_dotHeight = height;
+        ++m_dotFontBuilds;
+    }
+    if (dc == nullptr)
+        return;
+    dc->SelectFont(dotFont.Font());
+    dc->TextOut(x, y, QStringLiteral("."));
+}
+
+int CNotationPainter::ZoomIn() {
+    if (m_zoom > kMaxZoom)
+        return 0;
+    m_zoom *= kZoomStep;
+    return 1;
+}
+
+int CNotationPainter::ZoomOut() {
+    if (m_zoom < kMinZoom)
+        return 0;
+    m_zoom /= kZoomStep;
+    return 1;
+}

@@ -1,0 +1,194 @@
+// Text drawing and measurement of the glyph painter.
+#include "render/NotationPainter.h"
+
+#include "model/NoteOnMessage.h"
+#include "platform/gdi/ColorRef.h"
+#include "symbols/dialogs/FontDialogEx.h"
+#include "symbols/dialogs/FontNameCtrl.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMinRectWidth = 6;
+constexpr int kMinRectHeight = 10;
+constexpr QSize kEmptyTextSize(4, 8);
+constexpr int kTurned = -900;
+constexpr int kNormalWeight = 400;
+constexpr int kMiddleC = 60;
+constexpr std::uint32_t kKeyDotColour = 0x505050;
+
+// A copy of a realised font turned 90 degrees clockwise.
+gdi::CDcState::SelectedFont Turned(CScoreFont& font) { return {font.Font(), kTurned}; }
+
+} // namespace
+
+void CNotationPainter::MeasureTextRect(QRect& rect, gdi::CDcState* dc, CScoreFont& font, const QString& text,
+                                       int variant) {
+    rect = QRect(QPoint(0, 0), QPoint(12, 30));
+    QRect measured;
+    if (dc != nullptr) {
+        const auto previous = dc->SelectFont(font.Font(), font.GetDescription().escapement);
+        measured = dc->CalcTextRect(text);
+        dc->SelectFont(previous);
+    } else {
+        const QFont& realised = variant == 1 ? font.RecreatePointFont() : font.CreateFont();
+        gdi::CDcState display;
+        display.SelectFont(realised);
+        measured = display.CalcTextRect(text);
+    }
+    int width = measured.width();
+    int height = measured.height();
+    if (width == 0)
+        width = static_cast<int>(height * 0.5);
+    width = std::max(width, kMinRectWidth);
+    height = std::max(height, kMinRectHeight);
+    if (font.IsVertical() != 0)
+        std::swap(width, height);
+    rect = QRect(0, 0, width, height);
+}
+
+void CNotationPainter::MeasureCharSize(QSize& size, gdi::CDcState* dc, CScoreFont& font, int code) {
+    if (code == 0) {
+        size = QSize(0, 0);
+        return;
+    }
+    QRect rect;
+    MeasureTextRect(rect, dc, font, CharCodeToString(code), 0);
+    size = rect.size();
+}
+
+void CNotationPainter::GetTextSize(QSize& size, gdi::CDcState* dc, CScoreFont& font, const QString& text,
+                                   int exchange) {
+    GetTextExtent(size, dc, font.Font(), text);
+    if (exchange != 0)
+        size.transpose();
+}
+
+void CNotationPainter::GetTextExtent(QSize& size, gdi::CDcState* dc, const QFont& font, const QString& text) {
+    gdi::CDcState display;
+    gdi::CDcState& surface = dc != nullptr ? *dc : display;
+    const auto previous = surface.SelectFont(font);
+    size = surface.TextExtent(text);
+    surface.SelectFont(previous);
+    if (size.width() < 1 || size.height() < 1)
+        size = kEmptyTextSize;
+}
+
+void CNotationPainter::DrawTextGdiPlus(gdi::CDcState& graphics, int x, int y, const QString& text, CScoreFont& font,
+                                       std::uint32_t colour, int lineAlignment) {
+    const LogFont& description = font.GetDescription();
+    QFont drawn(font.Font().family());
+    drawn.setPixelSize(std::max(1, std::abs(description.height)));
+    const bool heavy = description.weight > kNormalWeight;
+    drawn.setBold(heavy && description.italic <= 1);
+    drawn.setItalic(description.italic == 1);
+    drawn.setStyleStrategy(QFont::PreferAntialias);
+    const auto previousFont = graphics.SelectFont(drawn);
+    const auto previousColour = graphics.SetTextColor(colour);
+    const auto previousMode = graphics.SetBkMode(gdi::kTransparent);
+    const int height = QFontMetrics(drawn).height();
+    const int top = lineAlignment == 1 ? y - height / 2 : lineAlignment == 2 ? y - height : y;
+    graphics.TextOut(x, top, text);
+    graphics.SetBkMode(previousMode);
+    graphics.SetTextColor(previousColour);
+    graphics.SelectFont(previousFont);
+    font.DeleteFont();
+}
+
+void CNotationPainter::DrawVerticalText(gdi::CDcState& graphics, const QRect& rect, const QString& text,
+                                        CScoreFont& font) {
+    BeginDraw(graphics);
+    const auto previousFont = graphics.SelectFont(Turned(font));
+    const auto previousColour = graphics.SetTextColor(font.GetTextColor());
+    graphics.TextOut(rect.right(), rect.top(), text);
+    graphics.SetTextColor(previousColour);
+    graphics.SelectFont(previousFont);
+    EndDraw(graphics);
+    font.DeleteFont();
+}
+
+void CNotationPainter::DrawVerticalLabel(gdi::CDcState* dc, int x, int y, const QString& text, CScoreFont& font) {
+    if (dc == nullptr)
+        return;
+    const auto previousFont = dc->SelectFont(Turned(font));
+    const auto previousColour = dc->SetTextColor(font.GetTextColor());
+    QSize extent;
+    GetTextExtent(extent, dc, font.Font(), text);
+    const int h = extent.height();
+    dc->TextOut(x + static_cast<int>(h * font.GetVertTextOffset()), y - h / 2, text);
+    dc->SetTextColor(previousColour);
+    dc->SelectFont(previousFont);
+    font.DeleteFont();
+}
+
+void CNotationPainter::DrawColoredText(gdi::CDcState* graphics, int x, int y, const QString& text, CScoreFont* font,
+                                       std::uint32_t colour) {
+    if (graphics == nullptr || font == nullptr)
+        return;
+    BeginDraw(*graphics);
+    graphics->SelectFont(font->Font(), font->GetDescription().escapement);
+    graphics->SetTextColor(colour);
+    graphics->TextOut(x, y, text);
+    EndDraw(*graphics);
+}
+
+void CNotationPainter::ScaleFontFrom(CScoreFont& font, const CScoreFont& other, float factor) {
+    if (font.GetScale() == other.GetScale() && font.GetBaseHeight() == other.GetBaseHeight())
+        return;
+    const auto height = static_cast<std::int32_t>(static_cast<float>(other.GetBaseHeight()) * factor);
+    font.SetScale(other.GetScale());
+    font.SetBaseHeight(height);
+    LogFont description = font.GetDescription();
+    description.height = height;
+    description.charset = LogFont::kDefaultCharset;
+    font.Describe(description);
+}
+
+void CNotationPainter::ChooseFontForControl(CFontNameCtrl& control, int sample) {
+    CScoreFont chosen = control.GetScoreFont();
+    CFontDialogEx dialog(chosen);
+    if (dialog.DoModal(QApplication::activeWindow()) != CFontDialogEx::kIdOk)
+        return;
+    chosen.SetTextColor(dialog.ChosenColor());
+    control.SetScoreFont(chosen, sample);
+    control.update();
+}
+
+void CNotationPainter::DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& keyRect, int key, int unpitched,
+                                         bool numberedLabels) {
+    BeginDraw(graphics);
+    CScoreFont& font = Font(kPianoKeyFont);
+    const auto previousFont = graphics.SelectFont(font.Font());
+    const QFontMetrics metrics(font.Font());
+    if (key == kMiddleC) {
+        const QString c = QStringLiteral("C");
+        graphics.TextOut(keyRect.left() + (keyRect.width() - metrics.horizontalAdvance(c)) / 2,
+                         keyRect.top() + (keyRect.height() - metrics.height()) / 2, c);
+    }
+    if (numberedLabels) {
+        if (!m_keyDigitSize)
+            m_keyDigitSize = QSize(metrics.horizontalAdvance(QLatin1Char('4')), metrics.height());
+        int octave = 5;
+        int step = 0;
+        int accidental = 0;
+        if (unpitched == 0)
+            midi::CNoteOnMessage::PitchToNotation(std::clamp(key, 0, 127), PitchSpelling::kDefault, octave, step,
+                                                  accidental);
+        const int x = keyRect.left() + static_cast<int>((keyRect.width() - m_keyDigitSize->width()) * 0.5);
+        const int bottom = keyRect.bottom() + 1;
+        graphics.TextOut(x, bottom - 10 - m_keyDigitSize->height(), QString::number(step));
+        const int dotX = x + static_cast<int>(m_keyDigitSize->width() * 0.5) - 1;
+        for (int dot = 0; dot < std::abs(octave - 5); ++dot) {
+            const int dotY = octave < 5 ? bottom - 10 + 3 * dot : bottom - 13 - m_keyDigitSize->height() - 3 * dot;
+            graphics.FillEllipse(QRect(dotX - 1, dotY - 1, 2, 2), kKeyDotColour);
+        }
+    }
+    graphics.SelectFont(previousFont);
+    EndDraw(graphics);
+}

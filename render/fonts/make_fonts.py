@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""Builds the program's music fonts from glyphs.tsv.
+
+usage: make_fonts.py TABLE OUTPUT_DIR EMMENTALER EMMENTALER_BRACE LETTERS
+
+Every glyph of the table is placed at its Latin-1 code point and at U+F000 plus
+its code, so that text code and symbol code reach the same outline. Each font's
+.notdef is a visible box: a code that a face lacks shows as that box.
+"""
+
+import os
+import sys
+
+import fontforge
+import psMat
+
+# Vertical metrics per face, in units of a 1000-unit em. The staff face fits the
+# treble clef (1.2 em above its baseline); the letter faces keep the metrics of
+# the letters they take.
+FACE_METRICS = {
+    "Staff": (1500, 800),
+    "Symbol": (1100, 500),
+    "Tljp": (800, 200),
+    "Num3": None,
+    "CHWJP4C": None,
+}
+EM = 1000
+TEXT_MARK_SCALE = 0.6
+PRIVATE_BASE = 0xF000
+
+
+def read_table(path):
+    files, glyphs = {}, []
+    with open(path, encoding="utf-8") as table:
+        for number, line in enumerate(table, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if fields[0] == "font":
+                files[fields[1]] = fields[2]
+                continue
+            if len(fields) != 4:
+                sys.exit(f"{path}:{number}: expected four tab-separated fields")
+            face, codes, source, _meaning = fields
+            first, _, last = codes.partition("-")
+            for code in range(int(first), int(last or first) + 1):
+                glyphs.append((face, code, source.split(" ")))
+    return files, glyphs
+
+
+def copied_layer(glyph):
+    """The glyph's outline with the glyphs it refers to drawn in."""
+    layer = glyph.foreground.dup()
+    layer.is_quadratic = False
+    for name, matrix, *_ in glyph.references:
+        part = copied_layer(glyph.font[name])
+        part.transform(matrix)
+        layer += part
+    return layer
+
+
+def set_side_by_side(font, names):
+    """The outlines of the named glyphs of a font, each after the one before."""
+    layer = fontforge.layer()
+    x = 0
+    for name in names:
+        part = copied_layer(font[name])
+        part.transform(psMat.translate(x, 0))
+        layer += part
+        x += font[name].width
+    return layer, x
+
+
+def box_layer(width, top, bottom, stroke):
+    """A rectangle outline: an outer contour and an inner one running the other way."""
+    def rect(x0, y0, x1, y1, clockwise):
+        contour = fontforge.contour()
+        points = [(x0, y0), (x0, y1), (x1, y1), (x1, y0)]
+        if not clockwise:
+            points.reverse()
+        for x, y in points:
+            contour += fontforge.point(x, y)
+        contour.closed = True
+        return contour
+
+    layer = fontforge.layer()
+    margin = width // 8
+    layer += rect(margin, bottom, width - margin, top, True)
+    layer += rect(margin + stroke, bottom + stroke, width - margin - stroke, top - stroke, False)
+    return layer
+
+
+def dot_layer(centre_x, centre_y, radius):
+    contour = fontforge.contour()
+    # Four cubic quarter arcs (0.5523 is the usual circle handle length).
+    k = radius * 0.5523
+    cx, cy, r = centre_x, centre_y, radius
+    contour.moveTo(cx, cy + r)
+    contour.cubicTo((cx + k, cy + r), (cx + r, cy + k), (cx + r, cy))
+    contour.cubicTo((cx + r, cy - k), (cx + k, cy - r), (cx, cy - r))
+    contour.cubicTo((cx - k, cy - r), (cx - r, cy - k), (cx - r, cy))
+    contour.cubicTo((cx - r, cy + k), (cx - k, cy + r), (cx, cy + r))
+    contour.closed = True
+    layer = fontforge.layer()
+    layer += contour
+    return layer
+
+
+def quietly_open(path):
+    """Opens a font without fontforge's notes on the tables it skips."""
+    saved = os.dup(2)
+    with open(os.devnull, "w") as devnull:
+        os.dup2(devnull.fileno(), 2)
+        try:
+            return fontforge.open(path)
+        finally:
+            os.dup2(saved, 2)
+            os.close(saved)
+
+
+class Sources:
+    def __init__(self, emmentaler, brace, letters):
+        self.emm = quietly_open(emmentaler)
+        self.brace = quietly_open(brace)
+        self.letters = quietly_open(letters)
+
+    def outline(self, face, code, source):
+        """(layer, advance width) of one table entry."""
+        kind, args = source[0], source[1:]
+        mirror = "mirror" in args
+        if kind == "emm":
+            glyph = self.emm[args[0]]
+            layer, width = copied_layer(glyph), glyph.width
+        elif kind == "brace":
+            glyph = self.brace[args[0]]
+            xmin, _, xmax, _ = glyph.boundingBox()
+            layer = copied_layer(glyph)
+            # Brace glyphs hang left of their origin; set them on it, raised so
+            # that they stand centred in the face's cell.
+            layer.transform(psMat.translate(-xmin + 20, 300))
+            width = int(xmax - xmin) + 40
+        elif kind == "dyn":
+            layer, width = set_side_by_side(self.emm, list(args[0]))
+        elif kind == "text":
+            names = [self.letters[ord(c)].glyphname for c in args[0]]
+            layer, width = set_side_by_side(self.letters, names)
+            # Words among the music symbols are set smaller than the letters.
+            layer.transform(psMat.scale(TEXT_MARK_SCALE))
+            width *= TEXT_MARK_SCALE
+        elif kind == "char":
+            glyph = self.letters[code]
+            layer, width = copied_layer(glyph), glyph.width
+        elif kind == "space":
+            layer, width = fontforge.layer(), self.letters[0x20].width
+        elif kind == "own" and args[0] == "dot":
+            layer, width = dot_layer(160, 260, 95), 320
+        else:
+            sys.exit(f"{face} {code}: unknown source {' '.join(source)}")
+        if mirror:
+            layer.transform(psMat.scale(-1, 1))
+            layer.transform(psMat.translate(width, 0))
+        return layer, width
+
+
+def new_font(face, metrics, letters):
+    font = fontforge.font()
+    font.encoding = "UnicodeFull"
+    font.em = EM
+    ascent, descent = metrics if metrics else (letters.os2_winascent, letters.os2_windescent)
+    # The em stays 1000 units (fontforge's ascent and descent make it up); the
+    # cell that text layout sees is set by the OS/2 and hhea metrics.
+    font.ascent, font.descent = EM * 4 // 5, EM // 5
+    for field in ("os2_winascent", "os2_typoascent", "hhea_ascent"):
+        setattr(font, field, ascent)
+    font.os2_windescent = descent
+    font.os2_typodescent = -descent
+    font.hhea_descent = -descent
+    font.os2_typolinegap = font.hhea_linegap = 0
+    for field in ("os2_winascent_add", "os2_windescent_add", "os2_typoascent_add",
+                  "os2_typodescent_add", "hhea_ascent_add", "hhea_descent_add"):
+        setattr(font, field, False)
+    family = "Notavera " + face
+    font.fontname = family.replace(" ", "")
+    font.familyname = family
+    font.fullname = family
+    font.weight = "Regular"
+    font.copyright = ("Copyright (c) 1996-2017 The LilyPond authors; Copyright 2015 Google LLC. "
+                      "Licensed under the SIL Open Font License, Version 1.1.")
+    font.sfnt_names = (("English (US)", "License",
+                        "This Font Software is licensed under the SIL Open Font License, Version 1.1."),
+                       ("English (US)", "License URL", "http://scripts.sil.org/OFL"))
+    notdef = font.createChar(-1, ".notdef")
+    notdef.width = 600
+    notdef.foreground = box_layer(600, ascent * 7 // 10, 0, 60)
+    return font
+
+
+def main():
+    if len(sys.argv) != 6:
+        sys.exit(__doc__)
+    table, out_dir, emmentaler, brace, letters = sys.argv[1:]
+    files, glyphs = read_table(table)
+    sources = Sources(emmentaler, brace, letters)
+    fonts = {face: new_font(face, FACE_METRICS[face], sources.letters) for face in files}
+    for face, code, source in glyphs:
+        layer, width = sources.outline(face, code, source)
+        glyph = fonts[face].createChar(code, f"g{code}")
+        glyph.foreground = layer
+        glyph.width = int(width)
+        glyph.altuni = ((PRIVATE_BASE + code, -1, 0),)
+    os.makedirs(out_dir, exist_ok=True)
+    for face, font in fonts.items():
+        font.generate(os.path.join(out_dir, files[face]))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,222 @@
+// Writes the fuzz targets' seed corpora into the folder given, one subfolder per
+// reader: files written by the program's own writers, the score files the reader
+// tests assemble by hand in every version, and small hand-made texts for the
+// readers without a writer (function moulds, instrument scripts). The MusicXML
+// seeds are documents of tests/data/make_large_score.py.
+#include "fileio/JpFileWriter.h"
+#include "fileio/SongContent.h"
+#include "fileio/MidiFileWriter.h"
+#include "fileio/UserDict.h"
+#include "fileio/XmlDataFile.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "platform/PathUtils.h"
+#include "platform/ProfileFile.h"
+#include "shell/SettingsFile.h"
+#include "symbols/ArcNCtrl.h"
+#include "symbols/BarLineCtrls.h"
+#include "symbols/FreeNoteCtrl.h"
+#include "symbols/FreeStaffNoteCtrl.h"
+#include "symbols/GraphCtrls.h"
+#include "symbols/LabelCtrl.h"
+#include "symbols/LineCtrl.h"
+#include "symbols/MeterCtrl.h"
+#include "symbols/MultBarCtrl.h"
+#include "symbols/OrnamentCtrls.h"
+#include "symbols/PictureCtrl.h"
+#include "symbols/SelfSymbolCtrls.h"
+#include "symbols/SymbolCtrls.h"
+#include "symbols/TempoCtrl.h"
+#include "tests/fileio/JpFixture.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/SymbolRecords.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_corpus;
+
+fs::path Seed(const char* reader, const char* name) {
+    fs::create_directories(g_corpus / reader);
+    return g_corpus / reader / name;
+}
+
+void SaveSeed(const char* reader, const char* name, const std::string& bytes) {
+    nvfuzz::WriteBytes(Seed(reader, name), {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+void CopySeed(const fs::path& from, const char* reader, const char* name) {
+    SaveSeed(reader, name, nvfuzz::ReadBytes(from));
+}
+
+std::vector<std::unique_ptr<CSymbolBase>> EverySymbol() {
+    std::vector<std::unique_ptr<CSymbolBase>> symbols;
+    auto label = std::make_unique<CLabelCtrl>();
+    label->SetLabelText(QStringLiteral("渐强"));
+    symbols.push_back(std::move(label));
+    symbols.push_back(std::make_unique<CSelfSymbolCtrls>());
+    symbols.push_back(std::make_unique<CBarLineCtrls>());
+    symbols.push_back(std::make_unique<CGraphCtrls>());
+    symbols.push_back(std::make_unique<CLineCtrl>());
+    symbols.push_back(std::make_unique<CArcNCtrl>());
+    symbols.push_back(std::make_unique<CFreeNoteCtrl>());
+    symbols.push_back(std::make_unique<COrnamentCtrls>());
+    symbols.push_back(std::make_unique<CPictureCtrl>());
+    symbols.push_back(std::make_unique<CMultBarCtrl>());
+    symbols.push_back(std::make_unique<CSymbolCtrls>());
+    symbols.push_back(std::make_unique<CMeterCtrl>());
+    symbols.push_back(std::make_unique<CTempoCtrl>());
+    symbols.push_back(std::make_unique<CFreeStaffNoteCtrl>());
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        symbols[i]->SetTick(static_cast<int>(96 * i));
+    return symbols;
+}
+
+// A tempo track and a melody with notes, a chord, a controller, lyrics and symbols.
+void FillSong(CMusicScore& song) {
+    song.NewSong();
+    midi::CMidiTrack& melody = *song.GetTrack(1);
+    melody.InsertEvent(0, nvtest::ProgramEvent(0, 40), 0);
+    melody.InsertEvent(0, nvtest::ControllerEvent(0, 7, 90), 0);
+    melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    melody.InsertNote(96, nvtest::NoteOnEvent(0, 64, 90, 48));
+    melody.InsertNote(96, nvtest::NoteOnEvent(0, 67, 90, 48));
+    melody.InsertNote(144, nvtest::NoteOnEvent(0, 62, 80, 240));
+    melody.InsertEvent(96, nvtest::MetaEvent(0x05, "6C 61"), 0);
+    melody.Normalize();
+    melody.SetVerseText(QStringLiteral("小/河/"), 0);
+    for (std::unique_ptr<CSymbolBase>& symbol : EverySymbol())
+        melody.InsertSymbol(std::move(symbol));
+}
+
+void WriteSongSeeds() {
+    SongContent content;
+    CMusicScore& song = *content.song;
+    FillSong(song);
+    midi::CJpFileWriter writer(song, content.Parts(nullptr), ScoreFileAppState());
+    nvfuzz::Require(writer.WriteFile(Seed("score-file", "written-1200.jp"), {}).value, "score file not written");
+    nvfuzz::Require(writer.SaveScoreFile(Seed("score-file", "written-860.jp860"), {}).value, "score file not written");
+    nvfuzz::Require(midi::CMidiFileWriter(song).WriteSong(Seed("midi-file", "written-format1.mid"), {}).value,
+                    "MIDI file not written");
+    nvfuzz::Require(midi::CMidiFileWriter(song).WriteSingleTrack(Seed("midi-file", "written-format0.mid"), {}).value,
+                    "MIDI file not written");
+}
+
+// The reader tests' two-track file, assembled by hand in the version's layout.
+void WriteHandMadeScoreFile(int version, bool variant, const char* name) {
+    using namespace nvtest::jp;
+    CFileBytes file(version, variant);
+    TrackSettings settings;
+    settings.verses = {QStringLiteral("啊/哦/")};
+    settings.symbols = {LabelRecord(file, 0, 96, QStringLiteral("词"))};
+    file.Header(1, 2, 96).Mana(2.0f);
+    file.Track(Join({MetaEvent(0, 0x51, std::string("\x07\xA1\x20", 3)), EndOfTrack(0), Settings(file, {})}));
+    file.Track(Join({NoteOn(file, 0, 0, 60, 100, 1, 5), ChannelEvent(96, 0x80, 0, 60, 0), EndOfTrack(0),
+                     Settings(file, settings)}));
+    file.Sections({1});
+    SaveSeed("score-file", name, std::string(file.Bytes().begin(), file.Bytes().end()));
+}
+
+void WriteSymbolSeeds() {
+    const struct {
+        std::uint16_t stored;
+        const char* name;
+    } versions[] = {{1200, "1200"}, {950, "950"}, {860, "860"}, {50000 + 1100, "variant-1100"}};
+    for (const auto& version : versions) {
+        const midi::FileContext context = midi::FileContext::FromStoredVersion(version.stored);
+        std::ostringstream records;
+        for (const std::unique_ptr<CSymbolBase>& symbol : EverySymbol()) {
+            // Free staff-note groups belong to tracks only.
+            if (symbol->GetKind() != kSymbolFreeStaffNote)
+                symbol->WriteToFile(records, context);
+        }
+        const std::string listed = nvfuzz::PrefixedRecords(version.stored, records.str());
+        SaveSeed("symbol-file", (std::string("page-") + version.name).c_str(), std::string(1, '\1') + listed);
+        std::ostringstream trackRecords;
+        for (const std::unique_ptr<CSymbolBase>& symbol : EverySymbol())
+            symbol->WriteToFile(trackRecords, context.ForTrackSymbols());
+        SaveSeed("symbol-file", (std::string("track-") + version.name).c_str(),
+                 std::string(1, '\0') + nvfuzz::PrefixedRecords(version.stored, trackRecords.str()));
+    }
+    const midi::FileContext current;
+    for (const std::unique_ptr<CSymbolBase>& symbol : EverySymbol()) {
+        std::string record(static_cast<std::size_t>(symbol->GetMemorySize(current)), '\0');
+        symbol->WriteToMemory({reinterpret_cast<std::uint8_t*>(record.data()), record.size()}, current);
+        const std::string name = "kind-" + std::to_string(symbol->GetKind());
+        SaveSeed("clipboard", name.c_str(), nvfuzz::PrefixedRecords(midi::kWriteVersion, record));
+    }
+}
+
+void WriteListSeeds() {
+    CXmlDataFile lists;
+    VstPluginInfo synth;
+    synth.plugintype = VstPluginInfo::kInstrument;
+    synth.pluginname = QStringLiteral("合成器");
+    synth.pathname = QStringLiteral("/usr/lib/vst/synth.so");
+    VstPluginInfo reverb;
+    reverb.plugintype = VstPluginInfo::kEffect;
+    reverb.pluginname = QStringLiteral("Reverb");
+    reverb.pathname = QStringLiteral("/usr/lib/lxvst/reverb.so");
+    reverb.inUse = 0;
+    lists.WriteVstPluginList({synth}, {reverb});
+    CopySeed(GetVstListPath().toStdString(), "config-lists", "plugins.xml");
+    lists.WriteRecentFiles({{QStringLiteral("a.jp"), QStringLiteral("/"), QStringLiteral("2KB"),
+                             QStringLiteral("2024-01-01 10:00")}});
+    CopySeed(GetRecentListPath().toStdString(), "config-lists", "recent.xml");
+    lists.WriteWorkingFolders({{0, QStringLiteral("歌曲"), QStringLiteral("/")}});
+    CopySeed(GetWorkFolderListPath().toStdString(), "config-lists", "folders.xml");
+    // The style-header list as its writer makes it, from an empty styles folder.
+    class CNoStyles : public midi::CStyleSummaryReader {
+    public:
+        bool ReadStyleSummary(const fs::path&, midi::StyleHeaderInfo&) const override { return false; }
+    };
+    lists.WriteStyleHeaders(CNoStyles());
+    CopySeed(GetStyleHeadersListPath().toStdString(), "config-lists", "style-headers.xml");
+    SaveSeed("config-lists", "moulds.xml",
+             "<nvstyle-funcmould><FUNC_MOULD><funcindex>1</funcindex><majtype>2</majtype><mstart>0</mstart>"
+             "<mcount>4</mcount><beat>4</beat><strmark strinfo=\"A\">A</strmark></FUNC_MOULD></nvstyle-funcmould>");
+}
+
+void WriteSettingsSeeds() {
+    fileio::CUserDict dict;
+    dict.InsertUserDictEntry(QStringLiteral("xh"), QStringLiteral("1 2 3"));
+    dict.InsertUserDictEntry(QStringLiteral("xh"), QStringLiteral("5 6"));
+    dict.InsertUserDictEntry(QStringLiteral("河"), QStringLiteral("3- 2"));
+    dict.SaveUserDict(Seed("user-dict", "written.json"));
+
+    platform::CProfileFile profile(Seed("settings", "written.ini"));
+    settings_file::Write(profile, UserSettings(), 1);
+    profile.Save();
+
+    SaveSeed("instrument-script", "hand-made.txt",
+             "[cubase parse file]\r\n[parser version 0001]\r\n[creators first name]Ann\r\n[creators last name]Lee\r\n"
+             "[device manufacturer]Acme\r\n[device name]KB-1\r\n[script name]Acme KB-1\r\n"
+             "[script version]version 1.00\r\n[comment]patch names\r\n[end of header]\r\n"
+             "[g1]Piano\r\n[p2, 1, 0, 0]Grand Piano\r\n[p2, 2, 0, 1]Bright Piano\r\n[g1]Strings\r\n"
+             "[p2, 49, 121, 0]Strings\r\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    g_corpus = argv[1];
+    nvfuzz::UseScratchProgramFolder();
+    WriteSongSeeds();
+    WriteHandMadeScoreFile(1200, false, "hand-made-1200.jp");
+    WriteHandMadeScoreFile(950, false, "hand-made-950.jp");
+    WriteHandMadeScoreFile(860, false, "hand-made-860.jp");
+    WriteHandMadeScoreFile(1100, true, "hand-made-variant-1100.jp");
+    WriteSymbolSeeds();
+    WriteListSeeds();
+    WriteSettingsSeeds();
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "tests/fuzz/SongChecks.h"
+
+#include "fileio/JpFileReader.h"
+#include "fileio/JpFileWriter.h"
+#include "fileio/MidiFileReader.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <array>
+#include <sstream>
+#include <string>
+
+namespace nvfuzz {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Notavera");
+
+// The message as a standard MIDI file record, without running status.
+std::string MidiBytes(const midi::CMidiMessage& message) {
+    std::ostringstream os;
+    midi::MidiWriteState state;
+    message.WriteMidi(os, state);
+    return os.str();
+}
+
+void CheckTrack(const midi::CMidiTrack& track) {
+    const midi::EventList& events = track.GetEvents();
+    // The tempo track ends at tick 0 whatever it holds.
+    const std::size_t ordered =
+        track.GetTempoTrackFlag() == 1 && !events.empty() && events.back().IsEndOfTrack() ? events.size() - 1
+                                                                                          : events.size();
+    // Pending note-ons by key: a note-off claims the first one of its key, whatever its channel.
+    std::array<int, 128> sounding{};
+    int previous = 0;
+    for (std::size_t i = 0; i < ordered; ++i) {
+        const midi::CMidiEvent& event = events[i];
+        Require(event.GetTick() >= previous, "a track's events are out of tick order");
+        previous = event.GetTick();
+        const midi::CChannelMessage* note = event.AsChannelMessage();
+        if (note == nullptr || note->GetSymbol() != 0)
+            continue;
+        if (!event.IsNote())
+            continue;
+        Require(note->GetData1() >= 0 && note->GetData1() < 128, "a note's key is no MIDI key");
+        int& pending = sounding[static_cast<std::size_t>(note->GetData1())];
+        if (event.IsNoteOn())
+            ++pending;
+        else if (event.IsNoteOff() && pending > 0)
+            --pending;
+    }
+    for (int pending : sounding)
+        Require(pending == 0, "a note-on has no note-off");
+}
+
+std::string SaveScoreFile(SongContent& content, const ScoreFileAppState& appState, const char* name) {
+    const std::filesystem::path path = ScratchPath(name);
+    midi::CJpFileWriter writer(*content.song, content.Parts(nullptr), appState);
+    Require(writer.WriteFile(path, kCaption).value, "a song read cannot be saved");
+    return ReadBytes(path);
+}
+
+} // namespace
+
+ScoreFileRead ReadScoreFile(const std::filesystem::path& path, SongContent& content) {
+    content.song->GetMeasureInfo().ResetWidths(0);
+    midi::CJpFileReader reader(*content.song, content.Parts(nullptr), ScoreFileAppState());
+    reader.SetPath(path);
+    ScoreFileRead read{reader.ReadFile(), reader.GetAppState()};
+    if (read.result.Usable()) {
+        content.song->PrepareLoadedSong(1);
+        content.song->ApplyLoadedVerseTexts();
+    }
+    return read;
+}
+
+fileio::ReadResult ReadMidiFile(const std::filesystem::path& path, SongContent& content) {
+    content.song->GetMeasureInfo().ResetWidths(0);
+    midi::CMidiFileReader reader(*content.song);
+    reader.SetPath(path);
+    fileio::ReadResult result = reader.ReadFile();
+    if (result.Usable())
+        content.song->PrepareLoadedSong(0);
+    return result;
+}
+
+void CheckSong(const CMusicScore& song) {
+    for (int i = 0; i < song.GetTrackCount(); ++i)
+        CheckTrack(*song.GetTrack(i));
+}
+
+void RequireSameSong(const CMusicScore& first, const CMusicScore& second) {
+    Require(first.GetTrackCount() == second.GetTrackCount(), "the track count changed");
+    Require(first.GetPPQ() == second.GetPPQ(), "the ticks per quarter changed");
+    for (int i = 0; i < first.GetTrackCount(); ++i) {
+        const midi::CMidiTrack& a = *first.GetTrack(i);
+        const midi::CMidiTrack& b = *second.GetTrack(i);
+        Require(a.GetEventCount() == b.GetEventCount(), "a track's event count changed");
+        Require(a.GetSymbols().size() == b.GetSymbols().size(), "a track's symbol count changed");
+        for (int e = 0; e < a.GetEventCount(); ++e) {
+            const midi::CMidiEvent& x = a.GetEvents()[static_cast<std::size_t>(e)];
+            const midi::CMidiEvent& y = b.GetEvents()[static_cast<std::size_t>(e)];
+            Require(x.GetTick() == y.GetTick(), "an event moved");
+            Require(MidiBytes(*x.GetMessage()) == MidiBytes(*y.GetMessage()), "an event changed");
+        }
+    }
+}
+
+void RequireScoreFileRoundTrip(SongContent& content, const ScoreFileAppState& appState) {
+    SaveScoreFile(content, appState, "saved.jp");
+    SongContent again;
+    const ScoreFileRead read = ReadScoreFile(ScratchPath("saved.jp"), again);
+    Require(read.result.status == fileio::ReadStatus::kRead, "a saved score file does not read back whole");
+    CheckSong(*again.song);
+    RequireSameSong(*content.song, *again.song);
+    // The first save may settle what a reader leaves unset (an unset track clef
+    // reads back as treble); from then on a save reads back to the same bytes.
+    const std::string saved = SaveScoreFile(again, read.appState, "saved-again.jp");
+    SongContent third;
+    const ScoreFileRead thirdRead = ReadScoreFile(ScratchPath("saved-again.jp"), third);
+    Require(thirdRead.result.status == fileio::ReadStatus::kRead, "a saved score file does not read back whole");
+    Require(SaveScoreFile(third, thirdRead.appState, "saved-third.jp") == saved,
+            "a score file read back saves to other bytes");
+}
+
+void RequireMidiFileRoundTrip(CMusicScore& song) {
+    const std::filesystem::path path = ScratchPath("exported.mid");
+    Require(midi::CMidiFileWriter(song).WriteSong(path, kCaption).value, "a song read cannot be exported");
+    SongContent again;
+    Require(ReadMidiFile(path, again).status == fileio::ReadStatus::kRead, "an exported MIDI file does not read back whole");
+    CheckSong(*again.song);
+    RequireSameSong(song, *again.song);
+}
+
+} // namespace nvfuzz

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (build/fuzz: clang's libFuzzer with AddressSanitizer
+# and UndefinedBehaviorSanitizer) and runs each for SECONDS on a scratch copy of
+# its seed corpus tests/fuzz/corpus/<reader>/, as many at once as there are
+# cores. Fails on any crash, sanitizer report, leak, input that takes over 5 s
+# or run that grows over 512 MB; the input that did it is left in
+# build/fuzz/findings/<reader>/, beside the run's log.
+set -euo pipefail
+seconds=${1:?usage: tests/fuzz/run.sh SECONDS}
+cd "$(dirname "$0")/../.."
+
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_FUZZ=ON \
+    -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF
+cmake --build build/fuzz
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+findings=$PWD/build/fuzz/findings
+rm -rf "$findings"
+mkdir -p "$findings"
+
+# The readers' scratch files go below the scratch folder too.
+export TMPDIR=$scratch SECONDS_EACH=$seconds FINDINGS=$findings SCRATCH=$scratch
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+run_one() {
+    local reader=$1
+    local corpus=$SCRATCH/corpus/$reader
+    mkdir -p "$corpus" "$FINDINGS/$reader"
+    cp tests/fuzz/corpus/"$reader"/* "$corpus"/
+    if build/fuzz/tests/fuzz/nv_fuzz_"${reader//-/_}" -max_total_time="$SECONDS_EACH" -timeout=5 -rss_limit_mb=512 \
+        -artifact_prefix="$FINDINGS/$reader/" "$corpus" >"$FINDINGS/$reader.log" 2>&1; then
+        echo "fuzz $reader: passed"
+    else
+        tail -n 60 "$FINDINGS/$reader.log"
+        echo "fuzz $reader: FAILED (input and log in $FINDINGS)"
+        return 1
+    fi
+}
+export -f run_one
+
+readers=()
+for folder in tests/fuzz/corpus/*/; do
+    readers+=("$(basename "$folder")")
+done
+printf '%s\n' "${readers[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one {}'
