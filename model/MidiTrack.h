@@ -20,7 +20,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -448,11 +447,12 @@ private:
     std::int32_t m_trackClef = -1;
     CClef m_clefs;
     void ClearPlayList();
+    // Keeps an event a symbol added to the play list; where it stays.
+    const CMidiEvent* KeepPlayEvent(CMidiEvent&& event);
 
     PlayList m_playList;
-    // The events the symbols added to the play list; a deque, so that they stay
-    // where the list points.
-    std::deque<CMidiEvent> m_symbolPlayEvents;
+    // The events the symbols added to the play list, each where the list points.
+    std::vector<std::unique_ptr<CMidiEvent>> m_symbolPlayEvents;
     EventList m_events;
     std::int32_t m_visible = 1;
     std::int32_t m_channel = -1;

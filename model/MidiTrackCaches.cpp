@@ -56,6 +56,10 @@ std::size_t PlayListIndex(const PlayList& list, int tick, bool afterEqual) {
 
 } // namespace
 
+const CMidiEvent* CMidiTrack::KeepPlayEvent(CMidiEvent&& event) {
+    return m_symbolPlayEvents.emplace_back(std::make_unique<CMidiEvent>(std::move(event))).get();
+}
+
 int CMidiTrack::AddPlayNote(int tick, CMidiEvent&& note) {
     const CNoteOnMessage* noteOn = NoteOnOf(note);
     if (noteOn == nullptr)
@@ -65,7 +69,7 @@ int CMidiTrack::AddPlayNote(int tick, CMidiEvent&& note) {
         event.SetTick(at);
         event.SetDelta(0);
         const std::size_t index = PlayListIndex(m_playList, at, afterEqual);
-        const CMidiEvent* added = &m_symbolPlayEvents.emplace_back(std::move(event));
+        const CMidiEvent* added = KeepPlayEvent(std::move(event));
         m_playList.insert(m_playList.begin() + static_cast<std::ptrdiff_t>(index), added);
         return index;
     };
@@ -77,8 +81,8 @@ int CMidiTrack::AddPlayNote(int tick, CMidiEvent&& note) {
     if (m_playList.size() >= 2 && m_playList.back()->IsEndOfTrack() &&
         m_playList.back()->GetTick() < m_playList[m_playList.size() - 2]->GetTick()) {
         const CMidiEvent& endOfTrack = *m_playList.back();
-        m_playList.back() = &m_symbolPlayEvents.emplace_back(endOfTrack.GetMessage()->Clone(), 0,
-                                                             m_playList[m_playList.size() - 2]->GetTick());
+        m_playList.back() =
+            KeepPlayEvent(CMidiEvent(endOfTrack.GetMessage()->Clone(), 0, m_playList[m_playList.size() - 2]->GetTick()));
     }
     return static_cast<int>(index);
 }
