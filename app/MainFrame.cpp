@@ -568,13 +568,8 @@ void CMainFrame::RelayoutPages() { m_mdiArea->update(); }
 void CMainFrame::RefreshScore(int analyse) {
     // A bulk note input refreshes once at its end.
     if (analyse != 0 && Global::Instance().GetBatchMode() != Global::kBatchNoteCodes) {
-        CMeasureInfo& grid = m_document.Song().GetMeasureInfo();
         try {
-            grid.UpdateMeasureCount(0, 60);
-            grid.ResetStepWidths(0);
-            grid.AnalyzeTracks(0, 1);
-            grid.UpdateMinWidths();
-            grid.UpdatePositions();
+            m_document.Song().GetMeasureInfo().AnalyzeAndPlace();
         } catch (const std::exception& error) {
             platform::CMessageBox::Show(QString::fromUtf8(error.what()), m_windowTitle);
         }

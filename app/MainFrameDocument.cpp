@@ -342,29 +342,17 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     content.paper = m_document.Paper();
     TakeSong(std::move(content), path);
     progress.SetPosition(700);
-    m_document.Song().PrepareLoadedSong(0);
+    m_document.PrepareReadMidiSong();
     progress.SetPosition(860);
-    m_engine.SetSong(&m_document.Song(), 0);
-    progress.SetPosition(980);
     FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
-    // The read song has no current track: showing every track makes track 1 current.
-    m_document.Song().ShowAllTracks();
     global.SetRowPart(Global::kNumberedRow);
-    m_document.Song().UpdateAllNotation();
     RefreshScore(1);
+    progress.SetPosition(980);
+    m_document.FinishReadMidiSong(global.SmartKey() == 1);
+    // The player is handed the song as the open left it: its play lists share
+    // the song's events, which the open no longer changes from here.
+    m_engine.SetSong(&m_document.Song(), 0);
     progress.SetPosition(1000);
-    m_document.Song().GetMeasureInfo().ResetBarLines();
-    m_document.PlayRanges().Reset(m_document.Song());
-    for (int i = 0; i < m_document.Song().GetTrackCount(); ++i)
-        m_document.Song().GetTrack(i)->ImportLyricEvents();
-    // Track names help only when there is more than one part to tell apart.
-    SongPages(m_document.Song()).GetTrackName().SetShowTrackNames(m_document.Song().GetTrackCount() > 2 ? 1 : 0);
-    if (global.SmartKey() == 1)
-        m_document.Song().AutoSelectKey();
-    m_document.Song().AssignTrackChannels();
-    m_document.Song().GetMarkers().Collect(m_document.Song());
-    m_document.Undo().Reset();
-    m_document.Undo().AddStep(m_document.Song(), QString());
     return 1;
 }
 

@@ -164,6 +164,9 @@ void CMidiFileReader::ReadTracks(Bytes file, int count) {
 
 std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
     CMidiTrack& track = *m_song.GetTrack(index);
+    // An event takes three bytes or more but for the one-byte messages under a
+    // running status: the events are allocated at once.
+    track.ReserveEvents(static_cast<std::size_t>(track.GetEventCount()) + data.size() / 3);
     std::istringstream is(AsString(data));
     const auto used = [&is, &data] {
         is.clear();

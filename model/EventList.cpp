@@ -45,9 +45,9 @@ std::vector<int> PairNotes(EventList& events) {
 } // namespace
 
 CNoteOnMessage* NoteOnOf(const CMidiEvent& event) {
-    if (!event.IsNoteOn())
+    if (!event.IsNoteOn() || event.GetMessage()->GetKind() != CMidiMessage::Kind::kNoteOn)
         return nullptr;
-    return dynamic_cast<CNoteOnMessage*>(event.GetMessage());
+    return static_cast<CNoteOnMessage*>(event.GetMessage());
 }
 
 void ApplyEndOfTrackRule(EventList& events) {

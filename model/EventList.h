@@ -34,6 +34,12 @@ void ApplyEndOfTrackRule(EventList& events);
 // event's its own tick.
 void DeriveDeltas(EventList& events);
 
+// What a player plays of a track, in tick order: the track's own events, shared
+// with it (a track a player holds is never changed in place), and the notes its
+// score symbols add, which the track keeps beside them. Ticks are the reference;
+// the deltas of shared events count from the track's events, not from the list's.
+using PlayList = std::vector<const CMidiEvent*>;
+
 // The note-on message of an event that is a note on, else null.
 CNoteOnMessage* NoteOnOf(const CMidiEvent& event);
 

@@ -7,7 +7,6 @@
 #include "model/TimeGrid.h"
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <stdexcept>
 
@@ -151,34 +150,41 @@ void CMeasureAnalyzer::TickToBeatPosition(int tick, int length, int splitLength,
 }
 
 void CMeasureAnalyzer::RankChordNotes() {
+    // The notes of a beat that start together form a chord, ranked from the
+    // lowest key up; of equal keys the one placed later ranks lower.
+    struct Member {
+        int start;
+        int key;
+        int placed;
+        midi::CNoteOnMessage* note;
+    };
+    constexpr int kMaxStart = 32;
     int maxChordSize = 1;
     const midi::EventList& events = m_track->GetEvents();
-    const auto noteAt = [&events](int index) {
-        return midi::NoteOnOf(events.at(static_cast<std::size_t>(index)));
-    };
+    std::vector<Member> members;
     for (WorkMeasure& work : m_work) {
         for (ItemList& items : work.beats) {
-            std::array<std::vector<int>, 32> groups;
+            members.clear();
             for (const BeatItem& item : items) {
-                if (item.event >= 0)
-                    groups.at(static_cast<std::size_t>(item.start)).push_back(item.event);
-            }
-            for (const std::vector<int>& group : groups) {
-                if (group.empty())
+                if (item.event < 0)
                     continue;
-                for (int index : group)
-                    noteAt(index)->SetChordOrder(255);
-                for (int rank = 0; rank < static_cast<int>(group.size()); ++rank) {
-                    midi::CNoteOnMessage* lowest = nullptr;
-                    for (int index : group) {
-                        midi::CNoteOnMessage* note = noteAt(index);
-                        if (note->GetChordOrder() == 255 && (lowest == nullptr || note->GetKey() <= lowest->GetKey()))
-                            lowest = note;
-                    }
-                    lowest->SetChordOrder(rank);
-                }
+                if (item.start < 0 || item.start >= kMaxStart)
+                    throw std::out_of_range("a note starts past its beat");
+                midi::CNoteOnMessage* note = midi::NoteOnOf(events.at(static_cast<std::size_t>(item.event)));
+                members.push_back({item.start, note->GetKey(), static_cast<int>(members.size()), note});
+            }
+            std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+                if (a.start != b.start)
+                    return a.start < b.start;
+                return a.key != b.key ? a.key < b.key : a.placed > b.placed;
+            });
+            for (std::size_t first = 0; first < members.size();) {
+                std::size_t end = first;
+                for (; end < members.size() && members[end].start == members[first].start; ++end)
+                    members[end].note->SetChordOrder(static_cast<int>(end - first));
                 if (!m_track->IsAccompaniment())
-                    maxChordSize = std::max(maxChordSize, static_cast<int>(group.size()));
+                    maxChordSize = std::max(maxChordSize, static_cast<int>(end - first));
+                first = end;
             }
         }
     }

@@ -170,6 +170,9 @@ public:
     void ResetWidths(int flag);
     // Analyses the current track, or every visible track, of the grid's song.
     void AnalyzeTracks(int currentOnly, int lyricPass);
+    // What a score refresh runs: the measures for the song, every visible track
+    // analysed, the widths and the positions.
+    void AnalyzeAndPlace();
     int UpdateMinWidths();
     void LayoutSplits(int spacing);
     void UpdatePositions();

@@ -190,6 +190,14 @@ void CMeasureInfo::AnalyzeTracks(int currentOnly, [[maybe_unused]] int lyricPass
         analyzer.AnalyzeTrack(index);
 }
 
+void CMeasureInfo::AnalyzeAndPlace() {
+    UpdateMeasureCount(0, 60);
+    ResetStepWidths(0);
+    AnalyzeTracks(0, 1);
+    UpdateMinWidths();
+    UpdatePositions();
+}
+
 void CMeasureInfo::RaiseWidthsFor(int m, midi::AnalysisMeasure& analysed) {
     MeasureStepInfo& record = GetMeasure(m);
     const int spb = record.nSplitsPerBeat;

@@ -87,7 +87,7 @@ QString TextLabel(int type, std::uint32_t tempo) {
 
 } // namespace
 
-CMetaMessage::CMetaMessage(int type, const std::uint8_t* data, int length) : m_type(type) {
+CMetaMessage::CMetaMessage(int type, const std::uint8_t* data, int length) : CMidiMessage(Kind::kMeta), m_type(type) {
     SetData(data, length);
 }
 

@@ -4,9 +4,14 @@
 
 namespace midi {
 
-CChannelMessage* CMidiEvent::AsChannelMessage() const { return dynamic_cast<CChannelMessage*>(m_message.get()); }
+CChannelMessage* CMidiEvent::AsChannelMessage() const {
+    return m_message != nullptr && m_message->IsChannelKind() ? static_cast<CChannelMessage*>(m_message.get()) : nullptr;
+}
 
-CMetaMessage* CMidiEvent::AsMetaMessage() const { return dynamic_cast<CMetaMessage*>(m_message.get()); }
+CMetaMessage* CMidiEvent::AsMetaMessage() const {
+    return m_message != nullptr && m_message->GetKind() == CMidiMessage::Kind::kMeta
+               ? static_cast<CMetaMessage*>(m_message.get()) : nullptr;
+}
 
 int CMidiEvent::GetChannel() const {
     const CChannelMessage* message = AsChannelMessage();

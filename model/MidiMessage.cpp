@@ -15,8 +15,11 @@ std::uint32_t CShortMessage::PackMessage(int status, int channel, int data1, int
            static_cast<std::uint32_t>(static_cast<std::uint8_t>(data2)) << 16;
 }
 
-CChannelMessage::CChannelMessage(std::uint32_t packed)
-    : m_command(static_cast<int>(packed & 0xF0)),
+CChannelMessage::CChannelMessage(std::uint32_t packed) : CChannelMessage(Kind::kChannel, packed) {}
+
+CChannelMessage::CChannelMessage(Kind kind, std::uint32_t packed)
+    : CShortMessage(kind),
+      m_command(static_cast<int>(packed & 0xF0)),
       m_channel(static_cast<std::uint8_t>(packed & 0x0F)),
       m_data1(static_cast<std::uint8_t>(packed >> 8)),
       m_data2(static_cast<std::uint8_t>(packed >> 16)) {
@@ -24,14 +27,19 @@ CChannelMessage::CChannelMessage(std::uint32_t packed)
 }
 
 CChannelMessage::CChannelMessage(int command, int channel, int data1)
-    : m_command(command),
+    : CShortMessage(Kind::kChannel),
+      m_command(command),
       m_channel(static_cast<std::uint8_t>(channel)),
       m_data1(static_cast<std::uint8_t>(data1)) {
     m_packed = PackMessage(command, channel, data1);
 }
 
 CChannelMessage::CChannelMessage(int command, int channel, int data1, int data2)
-    : m_command(command),
+    : CChannelMessage(Kind::kChannel, command, channel, data1, data2) {}
+
+CChannelMessage::CChannelMessage(Kind kind, int command, int channel, int data1, int data2)
+    : CShortMessage(kind),
+      m_command(command),
       m_channel(static_cast<std::uint8_t>(channel)),
       m_data1(static_cast<std::uint8_t>(data1)),
       m_data2(static_cast<std::uint8_t>(data2)) {

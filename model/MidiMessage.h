@@ -40,6 +40,14 @@ public:
     virtual QString ToString() const;
     virtual std::uint8_t GetStatus() const = 0;
 
+    // What the object is, fixed by the class that made it. The status byte cannot
+    // tell it: a score file may give a channel message any status byte, 0xFF too.
+    // Hot paths ask this instead of casting.
+    enum class Kind : std::uint8_t { kChannel, kNoteOn, kMeta, kSysEx };
+    Kind GetKind() const { return m_kind; }
+    // A channel message, note-on or other.
+    bool IsChannelKind() const { return m_kind == Kind::kChannel || m_kind == Kind::kNoteOn; }
+
     // Nonzero when a score symbol generated the message.
     std::int32_t GetSymbol() const { return m_bSymbol; }
     void SetSymbol(std::int32_t flag) { m_bSymbol = flag; }
@@ -47,12 +55,15 @@ public:
     void SetSelected(std::int32_t flag) { m_selected = flag; }
 
 protected:
-    CMidiMessage() = default;
+    explicit CMidiMessage(Kind kind) : m_kind(kind) {}
     CMidiMessage(const CMidiMessage&) = default;
     CMidiMessage& operator=(const CMidiMessage&) = default;
 
     std::int32_t m_bSymbol = 0;
     std::int32_t m_selected = 0;
+
+private:
+    Kind m_kind;
 };
 
 // A message that fits the packed 32-bit form of an output port's short message.
@@ -64,7 +75,7 @@ public:
     static std::uint32_t PackMessage(int status, int channel, int data1, int data2 = 0);
 
 protected:
-    CShortMessage() = default;
+    explicit CShortMessage(Kind kind) : CMidiMessage(kind) {}
     CShortMessage(const CShortMessage&) = default;
     CShortMessage& operator=(const CShortMessage&) = default;
 
@@ -143,6 +154,9 @@ public:
     bool IsPan() const { return IsController(kPan); }
 
 protected:
+    // For the subclasses: the kind they are.
+    CChannelMessage(Kind kind, std::uint32_t packed);
+    CChannelMessage(Kind kind, int command, int channel, int data1, int data2);
     CChannelMessage(const CChannelMessage& other) = default;
 
     bool HasOneDataByte() const { return m_command == 0xC0 || m_command == 0xD0; }

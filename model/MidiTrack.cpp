@@ -90,6 +90,8 @@ void CMidiTrack::InitNewTrack(const QString& name, int accompanimentKind) {
 }
 
 int CMidiTrack::Clear() {
+    // The play list shares the events.
+    ClearPlayList();
     m_events.clear();
     m_symbols.clear();
     m_notation.ReleaseFonts();
@@ -139,7 +141,7 @@ int CMidiTrack::CopyFrom(const CMidiTrack& source, bool withSymbolEvents) {
     m_transpose.CopyFrom(source.m_transpose);
     m_tripletGroups.CopyFrom(source.m_tripletGroups);
 
-    m_playList.clear();
+    ClearPlayList();
     m_programList.clear();
     return 1;
 }

@@ -228,8 +228,13 @@ public:
     // The pitch of every paired note from its notation and key of entry.
     void UpdatePitchesFromNotation();
 
-    // The play list: the edit list and the notes the score symbols play.
+    // The play list: the edit list's events, shared, and the notes the score
+    // symbols play (see PlayList); its size.
     int BuildPlayList();
+    // For a score symbol building the play list: adds a note on (and its note off,
+    // its length later) that the track keeps; the note on's index in the play
+    // list, or -1 (adding nothing) when the event is not a note on.
+    int AddPlayNote(int tick, CMidiEvent&& note);
     // The export order of the events over the song's play order (PlayOrder),
     // which the caller finds once for all tracks.
     void BuildExportList(const std::vector<PlayRange>& order);
@@ -323,9 +328,11 @@ public:
     void DumpEvents(std::ostream& os, int first, int last) const;
     static void DumpEventList(std::ostream& os, const EventList& events);
 
+    // Room for that many events, for a reader that knows about how many come.
+    void ReserveEvents(std::size_t count) { m_events.reserve(count); }
     EventList& GetEvents() { return m_events; }
     const EventList& GetEvents() const { return m_events; }
-    EventList& GetPlayList() { return m_playList; }
+    const PlayList& GetPlayList() const { return m_playList; }
 
     std::vector<std::unique_ptr<CSymbolBase>>& GetSymbols() { return m_symbols; }
     const std::vector<std::unique_ptr<CSymbolBase>>& GetSymbols() const { return m_symbols; }
@@ -456,7 +463,13 @@ private:
     std::int32_t m_trackClef = -1;
     CClef m_clefs;
     ScrollRowMetrics m_scrollRows;
-    EventList m_playList;
+    void ClearPlayList();
+    // Keeps an event a symbol added to the play list; where it stays.
+    const CMidiEvent* KeepPlayEvent(CMidiEvent&& event);
+
+    PlayList m_playList;
+    // The events the symbols added to the play list, each where the list points.
+    std::vector<std::unique_ptr<CMidiEvent>> m_symbolPlayEvents;
     EventList m_events;
     std::int32_t m_visible = 1;
     std::int32_t m_channel = -1;

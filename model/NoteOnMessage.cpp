@@ -41,10 +41,10 @@ int TonicOffset(int key) { return (key >= -7 && key <= 7) ? kTonicOffsets[key + 
 
 } // namespace
 
-CNoteOnMessage::CNoteOnMessage(std::uint32_t packed) : CChannelMessage(packed) {}
+CNoteOnMessage::CNoteOnMessage(std::uint32_t packed) : CChannelMessage(Kind::kNoteOn, packed) {}
 
 CNoteOnMessage::CNoteOnMessage(int command, int channel, int key, int velocity, int length)
-    : CChannelMessage(command, channel, key, velocity), m_length(length) {}
+    : CChannelMessage(Kind::kNoteOn, command, channel, key, velocity), m_length(length) {}
 
 CNoteOnMessage& CNoteOnMessage::CopyFrom(const CNoteOnMessage& other) {
     const std::int32_t link = m_link;

@@ -9,7 +9,7 @@
 namespace midi {
 
 CSysExMessage::CSysExMessage(int status, const std::uint8_t* data, int length)
-    : m_status(status), m_length(length > 0 ? length : 0) {
+    : CMidiMessage(Kind::kSysEx), m_status(status), m_length(length > 0 ? length : 0) {
     m_buffer.resize(static_cast<std::size_t>(DataOffset() + m_length));
     if (DataOffset() == 1)
         m_buffer[0] = 0xF0;

@@ -102,12 +102,12 @@ void CTrackPlayer::PlayEvent(const CMidiEvent& event) {
 void CTrackPlayer::OnTick(CMMTimer& timer) {
     if (m_finished != 0 || m_track == nullptr)
         return;
-    const EventList& events = m_track->GetPlayList();
+    const PlayList& events = m_track->GetPlayList();
     if (events.empty())
         return;
     try {
         while (m_nextEvent < static_cast<int>(events.size())) {
-            const CMidiEvent& event = events[static_cast<std::size_t>(m_nextEvent)];
+            const CMidiEvent& event = *events[static_cast<std::size_t>(m_nextEvent)];
             if (event.GetTick() >= timer.tickCounter)
                 return;
             PlayEvent(event);
@@ -123,20 +123,19 @@ void CTrackPlayer::SeekTo(int tick) {
     if (tick < 0 || m_track == nullptr)
         return;
     m_finished = 0;
-    const EventList& events = m_track->GetPlayList();
+    const PlayList& events = m_track->GetPlayList();
     if (events.empty())
         return;
     try {
         CChannelState state;
-        int running = 0;
         int atTick = -1;
         std::size_t i = 0;
         for (; i < events.size(); ++i) {
-            running += events[i].GetDelta();
-            if (running > tick)
+            const int eventTick = events[i]->GetTick();
+            if (eventTick > tick)
                 break;
-            state.Take(events[i]);
-            if (running == tick && atTick < 0)
+            state.Take(*events[i]);
+            if (eventTick == tick && atTick < 0)
                 atTick = static_cast<int>(i);
         }
         if (i == events.size()) {

@@ -25,6 +25,14 @@ public:
     // A read or imported song with its records takes the place of the open ones;
     // the undo history is emptied, so that it starts again with the new song.
     void Replace(SongContent&& content);
+    // Opening a MIDI file, around the first analysis, which the window layer runs
+    // between them. Before it: the read song prepared, its notation, every track
+    // shown (track 1 current).
+    void PrepareReadMidiSong();
+    // After it: the bar lines, the play ranges, the lyrics, track names when there
+    // are several parts, the key when it is to be chosen, the channels, the
+    // markers and the first undo step.
+    void FinishReadMidiSong(bool chooseKey);
     // Empties the song (the object stays), its undo history and the records that
     // belong to one song alone: play ranges, instrument groups and the accompaniment's
     // section plan. The paper stays the user's.

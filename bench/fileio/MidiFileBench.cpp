@@ -1,6 +1,6 @@
 // Reading and writing a standard MIDI file of a 16-track, 200-bar song. The
 // "bytes_per_second" counter gives the throughput; the time is per file.
-#include "bench/support/BenchSong.h"
+#include "tests/support/GeneratedSong.h"
 #include "fileio/MidiFileReader.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MusicScore.h"
@@ -15,7 +15,7 @@ std::filesystem::path BenchFile() { return std::filesystem::temp_directory_path(
 
 void BM_WriteMidiFile(benchmark::State& state) {
     CMusicScore song;
-    nvbench::BuildBenchSong(song);
+    nvtest::BuildGeneratedSong(song);
     midi::CMidiFileWriter writer(song);
     for (auto _ : state)
         benchmark::DoNotOptimize(writer.WriteSong(BenchFile(), "bench").value);
@@ -24,9 +24,7 @@ void BM_WriteMidiFile(benchmark::State& state) {
 BENCHMARK(BM_WriteMidiFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMidiFile(benchmark::State& state) {
-    CMusicScore source;
-    nvbench::BuildBenchSong(source);
-    if (!midi::CMidiFileWriter(source).WriteSong(BenchFile(), "bench").value) {
+    if (!nvtest::WriteGeneratedMidiFile(BenchFile())) {
         state.SkipWithError("the MIDI file could not be written");
         return;
     }

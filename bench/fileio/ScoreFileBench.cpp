@@ -2,7 +2,7 @@
 // song as the MIDI file benchmark. The "bytes_per_second" counter gives the
 // throughput; the time is per file.
 #include "accomp/ChordManager.h"
-#include "bench/support/BenchSong.h"
+#include "tests/support/GeneratedSong.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/JpFileWriter.h"
 #include "layout/PageSize.h"
@@ -30,7 +30,7 @@ struct Owners {
 
 void BM_WriteScoreFile(benchmark::State& state) {
     CMusicScore song;
-    nvbench::BuildBenchSong(song);
+    nvtest::BuildGeneratedSong(song);
     Owners owners;
     midi::CJpFileWriter writer(song, owners.Parts(), ScoreFileAppState());
     for (auto _ : state)
@@ -42,7 +42,7 @@ BENCHMARK(BM_WriteScoreFile)->Unit(benchmark::kMillisecond);
 void BM_ReadScoreFile(benchmark::State& state) {
     Owners owners;
     CMusicScore source;
-    nvbench::BuildBenchSong(source);
+    nvtest::BuildGeneratedSong(source);
     if (!midi::CJpFileWriter(source, owners.Parts(), ScoreFileAppState()).WriteFile(BenchFile(), "bench").value) {
         state.SkipWithError("the score file could not be written");
         return;

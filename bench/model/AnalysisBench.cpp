@@ -1,6 +1,6 @@
 // Beat analysis of every track of a 16-track, 200-bar song, as one score refresh
 // runs it. The "time_per_note" counter in microseconds is milliseconds per 1000 notes.
-#include "bench/support/BenchSong.h"
+#include "tests/support/GeneratedSong.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 void BM_AnalyzeAllTracks(benchmark::State& state) {
     CMusicScore song;
-    const int notes = nvbench::BuildBenchSong(song);
+    const int notes = nvtest::BuildGeneratedSong(song);
     for (auto _ : state)
         song.GetMeasureInfo().AnalyzeTracks(0, 0);
     state.counters["time_per_note"] = benchmark::Counter(

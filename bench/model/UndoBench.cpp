@@ -1,7 +1,12 @@
 // One editing command on a 500-bar song: copy the current track for editing,
 // insert a note, record an undo step. Reported: time per edit and bytes
-// allocated per step, for songs with more and more untouched tracks; the bytes
-// must not grow with them, since a step shares every track it does not change.
+// allocated per step.
+// - BM_EditEmptyTrackWithUndoStep edits the empty track of songs with more and
+//   more untouched tracks; the bytes must not grow with them, since a step shares
+//   every track it does not change.
+// - BM_EditFullTrack edits a track of 2000 notes in a 16-track song and analyses
+//   that track again, as the score does after an edit.
+#include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
@@ -32,6 +37,8 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 namespace {
 
 constexpr int kBars = 500;
+// The tick of the edited note in a full track, where it has no other event.
+constexpr int kEditTick = 120;
 
 void FillTrack(midi::CMidiTrack& track, int channel) {
     for (int bar = 0; bar < kBars; ++bar) {
@@ -43,10 +50,12 @@ void FillTrack(midi::CMidiTrack& track, int channel) {
     }
 }
 
-void BM_EditWithUndoStep(benchmark::State& state) {
-    const int tracks = static_cast<int>(state.range(0));
-    CMusicScore song;
+// A new song of that many tracks: the tempo track, track 1 (current, and full
+// when asked) and full tracks after it.
+void BuildSong(CMusicScore& song, int tracks, bool fullCurrentTrack) {
     song.NewSong();
+    if (fullCurrentTrack)
+        FillTrack(*song.GetTrack(1), 0);
     for (int t = 2; t < tracks; ++t) {
         auto track = std::make_shared<midi::CMidiTrack>(&song);
         track->AssignChannel(t % 16);
@@ -55,6 +64,11 @@ void BM_EditWithUndoStep(benchmark::State& state) {
     }
     song.GetMeasureInfo().UpdateMeasureCount(1, 60);
     song.SetCurrentTrack(1);
+}
+
+void BM_EditEmptyTrackWithUndoStep(benchmark::State& state) {
+    CMusicScore song;
+    BuildSong(song, static_cast<int>(state.range(0)), false);
     CUndoManager undo;
     undo.AddStep(song, QString());
     std::size_t bytes = 0;
@@ -70,6 +84,33 @@ void BM_EditWithUndoStep(benchmark::State& state) {
     }
     state.counters["bytes_per_step"] = static_cast<double>(bytes) / static_cast<double>(steps);
 }
-BENCHMARK(BM_EditWithUndoStep)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditEmptyTrackWithUndoStep)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_EditFullTrack(benchmark::State& state) {
+    CMusicScore song;
+    BuildSong(song, 16, true);
+    song.ShowAllTracks();
+    song.SetCurrentTrack(1);
+    CMeasureInfo& grid = song.GetMeasureInfo();
+    grid.ResetStepWidths(0);
+    grid.AnalyzeTracks(0, 1);
+    CUndoManager undo;
+    undo.AddStep(song, QString());
+    for (auto _ : state) {
+        midi::CMidiTrack* track = song.CopyCurrentTrackForEdit();
+        track->InsertNote(kEditTick, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, 72, 100, 48),
+                                                      0, kEditTick));
+        undo.AddStep(song, QString());
+        grid.AnalyzeTracks(1, 1);
+        // The note goes again, so that every edit meets a track of 2000 notes.
+        state.PauseTiming();
+        track = song.CopyCurrentTrackForEdit();
+        track->DeleteNote(track->FindEventIndex(kEditTick, 0));
+        undo.AddStep(song, QString());
+        state.ResumeTiming();
+    }
+    state.SetLabel("goal: under 2 ms with the analysis");
+}
+BENCHMARK(BM_EditFullTrack)->Unit(benchmark::kMicrosecond);
 
 } // namespace

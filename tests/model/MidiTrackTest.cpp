@@ -119,7 +119,7 @@ protected:
         m_source.GetBarRecords().resize(2);
         m_source.GetBarRecords()[1].rowOffset = 5;
         m_source.RebuildProgramList();
-        m_source.GetPlayList().emplace_back(nvtest::ProgramEvent(2, 1));
+        m_source.BuildPlayList();
     }
     CMidiTrack m_source{&m_song};
 };
@@ -165,7 +165,7 @@ TEST_F(TrackCopy, ClearFreesEventsAndSymbolsButKeepsTheRest) {
     m_source.Clear();
     EXPECT_EQ(m_source.GetEventCount(), 0);
     EXPECT_TRUE(m_source.GetSymbols().empty());
-    EXPECT_EQ(m_source.GetPlayList().size(), 1u);
+    EXPECT_TRUE(m_source.GetPlayList().empty()) << "the play list shared the events";
     EXPECT_EQ(m_source.GetVerses()[3].offset, 12);
 }
 

@@ -26,15 +26,26 @@ protected:
     midi::CMidiTrack* m_track = nullptr;
 };
 
-TEST_F(TrackCaches, PlayListClonesTheEditListAndAddsTheSymbolsNotes) {
+TEST_F(TrackCaches, PlayListSharesTheEditListAndAddsTheSymbolsNotes) {
     m_track->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     auto symbol = std::make_unique<nvtest::CTestSymbol>(1);
     symbol->SetSound(48, 72);
     m_track->GetSymbols().push_back(std::move(symbol));
     EXPECT_EQ(m_track->BuildPlayList(), 5);
     EXPECT_EQ(Describe(m_track->GetPlayList()), "0:on60 48:on72 96:off60 144:off72 144:eot");
-    EXPECT_NE(m_track->GetPlayList()[0].GetMessage(), m_track->GetEvents()[0].GetMessage());
+    EXPECT_EQ(m_track->GetPlayList()[0], &m_track->GetEvents()[0]) << "the track's own events are shared";
+    EXPECT_EQ(m_track->GetEvents().back().GetTick(), 96) << "the track's End of Track stays where it was";
     EXPECT_EQ(m_track->BuildPlayList(), 5) << "rebuilding starts afresh";
+}
+
+TEST_F(TrackCaches, ASymbolsNoteOffGoesBeforeANoteStartingAtItsTick) {
+    m_track->InsertNote(48, nvtest::NoteOnEvent(0, 60, 100, 48));
+    auto symbol = std::make_unique<nvtest::CTestSymbol>(1);
+    symbol->SetSound(0, 72);
+    m_track->GetSymbols().push_back(std::move(symbol));
+    m_track->BuildPlayList();
+    // The symbol's note lasts 96 ticks; its note off comes before the track's at 96.
+    EXPECT_EQ(Describe(m_track->GetPlayList()), "0:on72 48:on60 96:off72 96:off60 96:eot");
 }
 
 TEST_F(TrackCaches, EventsInRangeLeadByASixteenthOfAQuarter) {

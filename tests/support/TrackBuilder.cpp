@@ -40,7 +40,7 @@ int CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track) {
         return 1;
     midi::CMidiEvent note = NoteOnEvent(0, m_soundKey, 90, 96);
     note.GetMessage()->SetSymbol(1);
-    midi::InsertNoteInto(track.GetPlayList(), m_soundTick, std::move(note));
+    track.AddPlayNote(m_soundTick, std::move(note));
     return 1;
 }
 
@@ -82,14 +82,21 @@ std::string KindOf(const midi::CMidiEvent& event) {
 
 } // namespace
 
-std::string Describe(const midi::EventList& events) {
+std::string Describe(const midi::PlayList& events) {
     std::string text;
-    for (const midi::CMidiEvent& event : events) {
+    for (const midi::CMidiEvent* event : events) {
         if (!text.empty())
             text += ' ';
-        text += std::to_string(event.GetTick()) + ":" + KindOf(event);
+        text += std::to_string(event->GetTick()) + ":" + KindOf(*event);
     }
     return text;
+}
+
+std::string Describe(const midi::EventList& events) {
+    midi::PlayList all;
+    for (const midi::CMidiEvent& event : events)
+        all.push_back(&event);
+    return Describe(all);
 }
 
 std::string Describe(const midi::CMidiTrack& track) { return Describe(track.GetEvents()); }

@@ -57,6 +57,7 @@ midi::CMidiTrack& AddTrack(CMusicScore& song);
 // tempo, meter, key, eot for meta events, and ch0xNN for other channel messages.
 std::string Describe(const midi::CMidiTrack& track);
 std::string Describe(const midi::EventList& events);
+std::string Describe(const midi::PlayList& events);
 // Whether every delta equals the distance from the previous event (for the first
 // event, its own tick).
 bool DeltasAreConsistent(const midi::EventList& events);

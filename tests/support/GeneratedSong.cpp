@@ -1,5 +1,6 @@
-#include "bench/support/BenchSong.h"
+#include "tests/support/GeneratedSong.h"
 
+#include "fileio/MidiFileWriter.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -8,16 +9,16 @@
 #include <memory>
 #include <vector>
 
-namespace nvbench {
+namespace nvtest {
 namespace {
 
-int FillTrack(midi::CMidiTrack& track, int channel) {
+int FillTrack(midi::CMidiTrack& track, int channel, int bars) {
     int notes = 0;
     const auto add = [&](int tick, int key, int length) {
         track.InsertNote(tick, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, channel, key, 100, length), 0, tick));
         ++notes;
     };
-    for (int bar = 0; bar < kBars; ++bar) {
+    for (int bar = 0; bar < bars; ++bar) {
         const int start = bar * 384;
         for (int eighth = 0; eighth < 8; ++eighth) {
             const int tick = start + eighth * 48;
@@ -32,14 +33,14 @@ int FillTrack(midi::CMidiTrack& track, int channel) {
 
 } // namespace
 
-int BuildBenchSong(CMusicScore& song) {
+int BuildGeneratedSong(CMusicScore& song, int tracks, int bars) {
     song.AppendTrack(std::make_shared<midi::CMidiTrack>(&song));
     int notes = 0;
     std::vector<int> visible;
-    for (int t = 1; t <= kTracks; ++t) {
+    for (int t = 1; t <= tracks; ++t) {
         auto track = std::make_shared<midi::CMidiTrack>(&song);
-        track->AssignChannel(t - 1);
-        notes += FillTrack(*track, t - 1);
+        track->AssignChannel((t - 1) % 16);
+        notes += FillTrack(*track, (t - 1) % 16, bars);
         visible.push_back(song.AppendTrack(std::move(track)));
     }
     song.SetVisibleTracks(visible);
@@ -47,4 +48,10 @@ int BuildBenchSong(CMusicScore& song) {
     return notes;
 }
 
-} // namespace nvbench
+bool WriteGeneratedMidiFile(const std::filesystem::path& path, int tracks, int bars) {
+    CMusicScore song;
+    BuildGeneratedSong(song, tracks, bars);
+    return midi::CMidiFileWriter(song).WriteSong(path, "bench").value;
+}
+
+} // namespace nvtest

@@ -1,0 +1,63 @@
+// What a user waits for when opening a MIDI file: the read, the preparation, the
+// first analysis and refresh and the hand-over to the player, on generated songs
+// of 16 tracks × 200 bars and 64 tracks × 500 bars. Reported: the time per open
+// and the memory resident added by the opened song with its undo history and the
+// player's snapshot ("MB_added").
+#include "tests/support/GeneratedSong.h"
+#include "tests/support/OpenPath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Bytes resident in the process now.
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+void BM_OpenMidiFile(benchmark::State& state) {
+    const int tracks = static_cast<int>(state.range(0));
+    const int bars = static_cast<int>(state.range(1));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("notavera-open-" + std::to_string(tracks) + "x" + std::to_string(bars) + ".mid");
+    if (!nvtest::WriteGeneratedMidiFile(path, tracks, bars)) {
+        state.SkipWithError("the MIDI file could not be written");
+        return;
+    }
+    double added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            // The memory a former open freed goes back first, so that this one's shows.
+            malloc_trim(0);
+            const double before = ResidentBytes();
+            CSongDocument document;
+            state.ResumeTiming();
+            const auto snapshot = nvtest::OpenMidiFile(path, document);
+            state.PauseTiming();
+            if (snapshot == nullptr) {
+                state.SkipWithError("the MIDI file could not be read");
+                break;
+            }
+            added = std::max(added, ResidentBytes() - before);
+        }
+        state.ResumeTiming();
+    }
+    state.counters["MB_added"] = added / (1024.0 * 1024.0);
+    if (tracks == 64)
+        state.SetLabel("goal: under 80 ms and under 60 MB");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenMidiFile)->Args({16, 200})->Args({64, 500})->Unit(benchmark::kMillisecond);
+
+} // namespace

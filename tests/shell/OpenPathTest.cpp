@@ -1,0 +1,218 @@
+// The open path of a MIDI file (read, preparation, analysis, first refresh and
+// the player's hand-over) gives the same song, analysis and play lists as it
+// always did: a digest of all of them on a generated song stays the same.
+
+#include "fileio/MidiFileWriter.h"
+#include "model/MeasureInfo.h"
+#include "model/MetaMessage.h"
+#include "model/MidiTrack.h"
+#include "model/NoteOnMessage.h"
+#include "tests/support/GeneratedSong.h"
+#include "tests/support/OpenPath.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+// FNV-1a over every number and text fed to it.
+class CDigest {
+public:
+    template <typename Integer>
+        requires std::is_integral_v<Integer>
+    void Add(Integer value) {
+        const auto wide = static_cast<std::int64_t>(value);
+        for (int i = 0; i < 8; ++i)
+            AddByte(static_cast<std::uint8_t>(wide >> (8 * i)));
+    }
+    // Floats to a thousandth, so that the digest does not hang on the last bit.
+    void Add(float value) { Add(std::lround(value * 1000.0f)); }
+    void Add(const QString& text) {
+        Add(static_cast<std::int64_t>(text.size()));
+        for (const QChar c : text)
+            Add(static_cast<std::int64_t>(c.unicode()));
+    }
+    std::string Hex() const {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(m_hash));
+        return text;
+    }
+
+private:
+    void AddByte(std::uint8_t byte) {
+        m_hash ^= byte;
+        m_hash *= 0x100000001b3ull;
+    }
+
+    std::uint64_t m_hash = 0xcbf29ce484222325ull;
+};
+
+void AddMessage(CDigest& digest, const midi::CMidiEvent& event) {
+    digest.Add(event.GetTick());
+    digest.Add(event.GetMessage()->GetStatus());
+    digest.Add(event.GetMessage()->GetSymbol());
+    if (const midi::CChannelMessage* channel = event.AsChannelMessage())
+        digest.Add(channel->GetDataWord());
+    if (const midi::CMetaMessage* meta = event.AsMetaMessage()) {
+        digest.Add(meta->GetType());
+        for (std::uint8_t byte : meta->GetData())
+            digest.Add(byte);
+    }
+}
+
+void AddNote(CDigest& digest, const midi::CNoteOnMessage& note) {
+    for (int value : {note.GetNoteLength(), note.GetStep(), note.GetOctave(), note.GetAccidental(),
+                      note.GetAccidentalDisplay(), note.GetEntryKey(), note.GetKeyShift(), note.GetDisplayKey(),
+                      note.GetOctaveCorrection(), note.GetChordOrder(), note.GetShowNote(), note.GetLink()})
+        digest.Add(value);
+    for (std::int32_t value : note.GetValues())
+        digest.Add(value);
+}
+
+void AddAnalysis(CDigest& digest, const midi::NotationStructure& structure) {
+    for (const midi::AnalysisMeasure& measure : structure) {
+        digest.Add(measure.key);
+        digest.Add(measure.TopExtent);
+        digest.Add(measure.BottomExtent);
+        for (const midi::AnalysisBeat& beat : measure.beats) {
+            digest.Add(static_cast<std::int64_t>(beat.entries.size()));
+            for (const midi::AnalysisNote& entry : beat.entries) {
+                for (std::int64_t value : {entry.StartSplit, entry.DurSplit, entry.EvIndex, entry.reserved, entry.X,
+                                           entry.nY1hStf, entry.bTwoStf, entry.StemUp, entry.BeamAlone,
+                                           entry.TripletAlone})
+                    digest.Add(value);
+                for (int value : {entry.DurX, entry.Lines, entry.DrawCode, entry.DrawLines, entry.DotShift})
+                    digest.Add(value);
+                digest.Add(entry.StemEnd);
+                for (const midi::AnalysisChordNote& member : entry.members) {
+                    for (std::int64_t value : {member.UpLayer, member.DurSplit, member.EvIndex, member.nY1hStf,
+                                               member.bTwoStf})
+                        digest.Add(value);
+                    for (int value : {member.DurX, member.DrawCode, member.Lines, member.DotShift})
+                        digest.Add(value);
+                }
+            }
+        }
+    }
+}
+
+void AddTrack(CDigest& digest, const midi::CMidiTrack& track) {
+    digest.Add(track.GetEventCount());
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        AddMessage(digest, event);
+        digest.Add(event.GetDelta());
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
+            AddNote(digest, *note);
+    }
+    digest.Add(track.GetMaxChordSize());
+    AddAnalysis(digest, track.GetNotationStructure());
+}
+
+void AddGrid(CDigest& digest, const CMeasureInfo& grid) {
+    digest.Add(grid.GetMeasureCount());
+    for (int m = 0; m < grid.GetMeasureCount(); ++m) {
+        const MeasureStepInfo& record = grid.GetMeasure(m);
+        for (std::int64_t value : {std::int64_t{record.key}, std::int64_t{record.numerator},
+                                   std::int64_t{record.denominator}, std::int64_t{record.nSplitsPerBeat},
+                                   std::int64_t{record.nTicks}, std::int64_t{record.firstSplit},
+                                   std::int64_t{record.x}})
+            digest.Add(value);
+        for (std::int32_t width : record.beatWidths)
+            digest.Add(width);
+        for (std::int32_t width : record.splitWidths)
+            digest.Add(width);
+        digest.Add(record.scale);
+    }
+}
+
+// What the open left: the tracks with their analysis, the bar grid, the title,
+// the markers, the play ranges, the undo history and the play lists the player
+// was handed.
+std::string DigestOf(CSongDocument& document, const midi::CSongSnapshot& snapshot) {
+    CDigest digest;
+    const CMusicScore& song = document.Song();
+    digest.Add(song.GetTrackCount());
+    for (int t = 0; t < song.GetTrackCount(); ++t)
+        AddTrack(digest, *song.GetTrack(t));
+    AddGrid(digest, song.GetMeasureInfo());
+    for (int item = 0; item < CTitleTexts::kItemCount; ++item)
+        digest.Add(song.GetTitle().GetText(static_cast<CTitleTexts::Item>(item)));
+    for (const MarkerRef& marker : song.GetMarkers().GetMarkers()) {
+        digest.Add(marker.track);
+        digest.Add(marker.event);
+        digest.Add(marker.text);
+    }
+    for (int track : song.GetVisibleTracks())
+        digest.Add(track);
+    digest.Add(song.GetCurrentTrack());
+    for (const PlayRange& range : document.PlayRanges().Get())
+        digest.Add(range.endTick);
+    digest.Add(document.Undo().GetLast());
+    digest.Add(snapshot.endTick);
+    for (const auto& track : snapshot.tracks) {
+        digest.Add(static_cast<std::int64_t>(track->GetPlayList().size()));
+        for (const midi::CMidiEvent* event : track->GetPlayList())
+            AddMessage(digest, *event);
+    }
+    return digest.Hex();
+}
+
+// A generated song with what the plain one lacks: markers, lyrics, a chord of
+// three with two notes of one key, sharps and a tempo change; a key signature
+// when asked. Without one the open chooses the key.
+std::filesystem::path WriteSong(bool keySignature) {
+    CMusicScore song;
+    nvtest::BuildGeneratedSong(song, 5, 24);
+    midi::CMidiTrack& melody = *song.GetTrack(1);
+    const auto meta = [](int type, const QString& text, int tick) {
+        return midi::CMidiEvent(midi::CMetaMessage::CreateText(type, text), 0, tick);
+    };
+    song.GetTrack(0)->InsertEvent(384, meta(midi::CMetaMessage::kMarker, QStringLiteral("Verse"), 384), 0);
+    melody.InsertEvent(1536, meta(midi::CMetaMessage::kMarker, QStringLiteral("Chorus"), 1536), 0);
+    for (int bar = 0; bar < 4; ++bar)
+        melody.InsertEvent(bar * 384, meta(midi::CMetaMessage::kLyric, QStringLiteral("la"), bar * 384), 1);
+    // Sharps of D major enough to make the key chosen D, so that the open writes
+    // the tempo track's key events anew.
+    for (int bar = 0; bar < 24; ++bar)
+        melody.InsertNote(bar * 384 + 12, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(
+                                                               0x90, 0, bar % 2 == 0 ? 66 : 73, 80, 24),
+                                                           0, bar * 384 + 12));
+    for (int key : {64, 64, 55})
+        melody.InsertNote(2304 + 24, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, key, 90, 72),
+                                                      0, 2304 + 24));
+    melody.Normalize();
+    const std::uint8_t twoFlats[2] = {0xFE, 0};
+    if (keySignature)
+        song.GetTrack(0)->InsertEvent(
+            0, midi::CMidiEvent(std::make_unique<midi::CMetaMessage>(midi::CMetaMessage::kKeySignature, twoFlats, 2), 0, 0),
+            1);
+    const std::uint8_t slower[3] = {0x09, 0x27, 0xC0};
+    song.GetTrack(0)->InsertEvent(
+        3072, midi::CMidiEvent(std::make_unique<midi::CMetaMessage>(midi::CMetaMessage::kTempo, slower, 3), 0, 3072),
+        1);
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    return midi::CMidiFileWriter(song).WriteSong(path, QString()).value ? path : std::filesystem::path();
+}
+
+TEST(OpenPath, GivesTheSongAnalysisAndPlayListsItAlwaysGave) {
+    struct Case {
+        bool keySignature;
+        const char* digest;
+    };
+    for (const Case& c : {Case{true, "6c7370e69e736d56"}, Case{false, "592c81ae66ac98f2"}}) {
+        SCOPED_TRACE(c.keySignature ? "with a key signature" : "with the key chosen");
+        CSongDocument document;
+        const auto snapshot = nvtest::OpenMidiFile(WriteSong(c.keySignature), document);
+        ASSERT_NE(snapshot, nullptr);
+        ASSERT_EQ(document.Song().GetMarkers().GetMarkers().size(), 2u);
+        EXPECT_EQ(DigestOf(document, *snapshot), c.digest);
+    }
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#include "tests/support/OpenPath.h"
+
+#include "fileio/MidiFileReader.h"
+#include "model/MeasureInfo.h"
+
+namespace nvtest {
+
+std::shared_ptr<const midi::CSongSnapshot> OpenMidiFile(const std::filesystem::path& path, CSongDocument& document) {
+    SongContent content;
+    content.song->GetMeasureInfo().ResetWidths(0);
+    midi::CMidiFileReader reader(*content.song);
+    reader.SetPath(path);
+    if (!reader.ReadFile().Usable())
+        return nullptr;
+    document.Replace(std::move(content));
+    document.PrepareReadMidiSong();
+    document.Song().GetMeasureInfo().AnalyzeAndPlace();
+    document.FinishReadMidiSong(true);
+    return midi::CSongSnapshot::Take(document.Song(), {});
+}
+
+} // namespace nvtest
