@@ -21,17 +21,27 @@ std::string Record(const CSymbolBase& symbol, const midi::FileContext& context) 
     return os.str();
 }
 
+std::unique_ptr<CSymbolBase> ReadWhole(const std::string& record, const midi::FileContext& context) {
+    std::istringstream is(record);
+    std::unique_ptr<CSymbolBase> symbol = ReadSymbol(is, context);
+    nvfuzz::Require(is.good() && is.peek() == std::char_traits<char>::eof(), "a symbol's record does not read back whole");
+    return symbol;
+}
+
 // The program writes symbols only in the version it saves: the record is written
-// in it and must read back in it to the same bytes.
+// in it and must read back in it to the same bytes. The first save may settle
+// what an older version left open (a track symbol's page flag before 831 becomes
+// a tick's place once read as a track symbol of today), so the bytes are
+// compared from the second save on.
 void RequireRoundTrip(const CSymbolBase& symbol, const midi::FileContext& read) {
     midi::FileContext saved;
     saved.symbolSource = read.symbolSource;
-    const std::string record = Record(symbol, saved);
-    std::istringstream is(record);
-    const std::unique_ptr<CSymbolBase> again = ReadSymbol(is, saved);
-    nvfuzz::Require(is.good() && is.peek() == std::char_traits<char>::eof(), "a symbol's record does not read back whole");
+    const std::unique_ptr<CSymbolBase> again = ReadWhole(Record(symbol, saved), saved);
+    nvfuzz::Require(again->GetKind() == symbol.GetKind(), "a symbol changed its kind on its way back");
+    const std::string record = Record(*again, saved);
+    const std::unique_ptr<CSymbolBase> third = ReadWhole(record, saved);
     // The bytes compare every field; IsEqual would take a stored NaN offset for a change.
-    nvfuzz::Require(again->GetKind() == symbol.GetKind() && Record(*again, saved) == record,
+    nvfuzz::Require(third->GetKind() == symbol.GetKind() && Record(*third, saved) == record,
                     "a symbol changed on its way back");
 }
 
