@@ -18,7 +18,7 @@ cmake --build build/asan
 )
 
 # Every reader of outside bytes, fuzzed from its seed corpus (tests/fuzz/run.sh).
-tests/fuzz/run.sh 20
+tests/fuzz/run.sh 20 1
 
 # The suites whose threads meet: the engine's timer thread, the MIDI input and
 # JACK threads, and the user-interface thread of the frame. Only they are built.

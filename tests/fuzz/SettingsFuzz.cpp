@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nvfuzz::Require(profile.Save(), "the settings file cannot be written");
     nvfuzz::Require(ReadSettings(path) == settings, "the settings file changed when written back");
 
-    settings_file::Write(profile, settings, 0);
+    // The view shown is what the program writes back as the start view.
+    settings_file::Write(profile, settings, settings.startView);
     nvfuzz::Require(profile.Save(), "the settings cannot be written");
     nvfuzz::Require(ReadSettings(path) == settings, "the settings changed on their way back");
     return 0;

@@ -5,8 +5,11 @@
 # cores. Fails on any crash, sanitizer report, leak, input that takes over 5 s
 # or run that grows over 512 MB; the input that did it is left in
 # build/fuzz/findings/<reader>/, beside the run's log.
+# A SEED makes the run repeatable (the test command gives one, so that its result
+# is the same on every machine of like speed); without one each run explores anew.
 set -euo pipefail
-seconds=${1:?usage: tests/fuzz/run.sh SECONDS}
+seconds=${1:?usage: tests/fuzz/run.sh SECONDS [SEED]}
+seed=${2:-0}
 cd "$(dirname "$0")/../.."
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_FUZZ=ON \
@@ -20,7 +23,7 @@ rm -rf "$findings"
 mkdir -p "$findings"
 
 # The readers' scratch files go below the scratch folder too.
-export TMPDIR=$scratch SECONDS_EACH=$seconds FINDINGS=$findings SCRATCH=$scratch
+export TMPDIR=$scratch SECONDS_EACH=$seconds SEED=$seed FINDINGS=$findings SCRATCH=$scratch
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -29,7 +32,7 @@ run_one() {
     local corpus=$SCRATCH/corpus/$reader
     mkdir -p "$corpus" "$FINDINGS/$reader"
     cp tests/fuzz/corpus/"$reader"/* "$corpus"/
-    if build/fuzz/tests/fuzz/nv_fuzz_"${reader//-/_}" -max_total_time="$SECONDS_EACH" -timeout=5 -rss_limit_mb=512 \
+    if build/fuzz/tests/fuzz/nv_fuzz_"${reader//-/_}" -max_total_time="$SECONDS_EACH" -seed="$SEED" -timeout=5 -rss_limit_mb=512 \
         -artifact_prefix="$FINDINGS/$reader/" "$corpus" >"$FINDINGS/$reader.log" 2>&1; then
         echo "fuzz $reader: passed"
     else
