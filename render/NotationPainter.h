@@ -3,6 +3,7 @@
 #include "model/ScoreFont.h"
 #include "platform/MessageBox.h"
 #include "platform/gdi/DcState.h"
+#include "render/ScoreHost.h"
 
 #include <QFont>
 #include <QPen>
@@ -83,6 +84,19 @@ public:
     void SetupFonts();
     // The main frame tells of its window; nothing to do.
     void OnFrameCreated() {}
+
+    // The application state and the views the refresh, the queries and the
+    // marks work on (not owned; null takes them away). Until they are installed
+    // the painter sees no song and no views.
+    void SetState(CScoreState* state) { m_state = state; }
+    void SetViews(CScoreViews* views) { m_views = views; }
+    CScoreState& State() const;
+    CScoreViews& Views() const;
+    // The live song, or null.
+    CMusicScore* Song() const { return State().GetSong(); }
+    // The x scale of the scroll view: the zoom, and the lead-in of score rows
+    // for every score type but numbered notation alone.
+    GridXScale XScale() const;
 
     // The box to show when music font files could not be loaded, once.
     std::optional<platform::MessageBoxRequest> TakeFontLoadFailure() { return std::exchange(m_fontFailure, {}); }
@@ -174,6 +188,8 @@ private:
     bool CanShow(const QFont& font, int code, QChar& shown);
 
     QString m_defaultFace;
+    CScoreState* m_state = nullptr;
+    CScoreViews* m_views = nullptr;
     AnchorLine m_anchor;
     std::array<CScoreFont, kFontSlots> m_fonts;
     std::int32_t m_staffAscent = kInitialStaffAscent;

@@ -2,6 +2,7 @@
 
 #include "model/NotationLayout.h"
 #include "platform/Rect.h"
+#include "render/ScoreHost.h"
 #include "platform/Reported.h"
 #include "shell/InstrumentScript.h"
 #include "shell/RecentFileList.h"
@@ -190,6 +191,14 @@ public:
     void SetDefaultSymbolColor(std::uint32_t colour) { m_state.m_defaultSymbolColor = colour; }
     std::int32_t CurrentSymbolCode() const { return m_state.m_currentSymbolCode; }
     void SetCurrentSymbolCode(std::int32_t code) { m_state.m_currentSymbolCode = code; }
+    // The symbol group the symbol palette shows; the palette sets it.
+    const QString& SymbolPaletteGroup() const { return m_state.m_symbolPaletteGroup; }
+    void SetSymbolPaletteGroup(const QString& group) { m_state.m_symbolPaletteGroup = group; }
+
+    // The edit selection, the loop, the play position and the display options
+    // the score views show.
+    ScoreViewState& ViewState() { return m_state.m_viewState; }
+    const ScoreViewState& ViewState() const { return m_state.m_viewState; }
 
     // The settings of the settings file.
     UserSettings& Settings() { return m_state.m_settings; }
@@ -353,6 +362,8 @@ public:
         std::int32_t m_rowPart = kNumberedRow;
         std::uint32_t m_defaultSymbolColor = 0;
         std::int32_t m_currentSymbolCode = 0;
+        QString m_symbolPaletteGroup;
+        ScoreViewState m_viewState;
         std::int32_t m_transposedDisplay = 1;
         float m_pageZoom = 1.0f;
         float m_beamScale = 1.0f;

@@ -1,0 +1,68 @@
+#include "model/MusicScore.h"
+#include "render/NotationPainter.h"
+
+namespace {
+
+// What the painter sees before the application installs its state: no song,
+// nothing playing, the input state of a new program.
+class CNoScoreState final : public CScoreState {
+public:
+    CMusicScore* GetSong() const override { return nullptr; }
+    int GetBatchMode() const override { return 0; }
+    int GetMeasureLimit() const override { return 500; }
+    bool IsPlaying() const override { return false; }
+    bool IsPrintPreview() const override { return false; }
+    int GetCursorTick() const override { return m_cursorTick; }
+    void SetCursorTick(int tick) override { m_cursorTick = tick; }
+    int GetInputDuration() const override { return 3; }
+    bool IsInputSnapOn() const override { return true; }
+    bool IsTripletInput() const override { return false; }
+    int GetRowKind() const override { return m_rowKind; }
+    void SetRowKind(int kind) override { m_rowKind = kind; }
+    ScoreViewState& ViewState() override { return m_view; }
+    platform::Rect GetPageRect() const override { return {}; }
+    QString GetSymbolPaletteGroup() const override { return {}; }
+
+private:
+    int m_cursorTick = 0;
+    int m_rowKind = 1;
+    ScoreViewState m_view;
+};
+
+// Views that are not there: nothing to redraw, no width, no page layout.
+class CNoScoreViews final : public CScoreViews {
+public:
+    void RedrawScrollView() override {}
+    void RedrawPageView() override {}
+    void UpdateLineEventsView() override {}
+    void UpdatePianoRollView() override {}
+    int GetScrollClientWidth() const override { return 0; }
+    int GetScrollClientHeight() const override { return 0; }
+    int GetScrollTop() const override { return 0; }
+    void SetScrollFullRepaint(bool) override {}
+    void ScrollToMeasure(int) override {}
+    void UpdateHorizontalScroll() override {}
+    void SetPageChanged(bool) override {}
+    void RepaintPageViewNow() override {}
+    void ScrollPageIntoView(const platform::Rect&) override {}
+    float GetPageZoom() const override { return 1.0f; }
+    int GetPageScrollTop() const override { return 0; }
+    CPageLayoutAccess* GetPageLayout() override { return nullptr; }
+};
+
+} // namespace
+
+CScoreState& CNotationPainter::State() const {
+    static CNoScoreState none;
+    return m_state != nullptr ? *m_state : none;
+}
+
+CScoreViews& CNotationPainter::Views() const {
+    static CNoScoreViews none;
+    return m_views != nullptr ? *m_views : none;
+}
+
+GridXScale CNotationPainter::XScale() const {
+    const CMusicScore* song = Song();
+    return {m_zoom, song == nullptr || song->GetOptions().scoreType != 0};
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "model/TimeGrid.h"
+#include "platform/Rect.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CMusicScore;
+
+// What the views show of the edit selection, the loop and the playing song,
+// and two display options. The application state owns one; the painter reads
+// it while drawing and hit-testing.
+struct ScoreViewState {
+    // The edit selection: a tick range of one track (start = end: nothing selected).
+    std::int32_t selectionStart = 0;
+    std::int32_t selectionEnd = 0;
+    std::int32_t selectionTrack = -1;
+    // Loop play and its second flag, with the loop's ticks.
+    bool loopPlay = false;
+    bool loopSecond = false;
+    std::int32_t loopStart = 0;
+    std::int32_t loopEnd = 0;
+    // The tick the views follow while the song plays.
+    std::int32_t playPositionTick = 0;
+    bool showMarkers = true;
+    // The dotted line from a dragged symbol to its note.
+    bool showAnchor = false;
+    // The x of the current position in its page row.
+    std::int32_t currentPositionX = 0;
+};
+
+// The application state the glyph painter reads and moves: the live song and
+// the editing and input state of the program. The application installs one
+// (CNotationPainter::SetState); until then the painter sees no song.
+// User-interface thread only.
+class CScoreState {
+public:
+    virtual ~CScoreState() = default;
+    // Null while there is no song.
+    virtual CMusicScore* GetSong() const = 0;
+    // 3 while a batch operation runs: the refresh waits for its end.
+    virtual int GetBatchMode() const = 0;
+    virtual int GetMeasureLimit() const = 0;
+    virtual bool IsPlaying() const = 0;
+    virtual bool IsPrintPreview() const = 0;
+    virtual int GetCursorTick() const = 0;
+    virtual void SetCursorTick(int tick) = 0;
+    // The input duration index 0..6, the snap toggle and triplet input.
+    virtual int GetInputDuration() const = 0;
+    virtual bool IsInputSnapOn() const = 0;
+    virtual bool IsTripletInput() const = 0;
+    // The current row kind: 1 numbered notation, 2 staff.
+    virtual int GetRowKind() const = 0;
+    virtual void SetRowKind(int kind) = 0;
+    virtual ScoreViewState& ViewState() = 0;
+    // The page's drawing rectangle.
+    virtual platform::Rect GetPageRect() const = 0;
+    // The symbol group the symbol palette shows ("谱号" while clefs are placed).
+    virtual QString GetSymbolPaletteGroup() const = 0;
+};
+
+// A score row of the page layout: where its bars lie, its rectangle, its track.
+class CPageRowAccess : public CScoreRowGeometry {
+public:
+    virtual platform::Rect GetBounds() const = 0;
+    virtual int GetTrackIndex() const = 0;
+};
+
+// What the painter asks of the page layout. The page layout implements it; the
+// views hand it out.
+class CPageLayoutAccess {
+public:
+    virtual ~CPageLayoutAccess() = default;
+    // Breaks the song into rows, systems and pages again.
+    virtual void Relayout() = 0;
+    virtual int GetMeasureCount() const = 0;
+    virtual int GetPageCount() const = 0;
+    virtual int GetCurrentPage() const = 0;
+    // The row of the measure's line, or null.
+    virtual CPageRowAccess* FindRowOfMeasure(int measure) = 0;
+    // Lays out the current page row again.
+    virtual void RelayoutCurrentRow() = 0;
+    // Every track row of every system of every page lays out its symbols again.
+    virtual void RelayoutRowSymbols() = 0;
+    // The page-number object lays out its text for the page.
+    virtual void LayoutPageNumber(int page) = 0;
+    // Stores the current layout in the song's page-layout history.
+    virtual void StoreLayout() = 0;
+};
+
+// The score views and their neighbours as the painter reaches them: redraws,
+// scroll positions and the page layout. The main frame installs one
+// (CNotationPainter::SetViews); the views fill it in as they come.
+// User-interface thread only.
+class CScoreViews {
+public:
+    virtual ~CScoreViews() = default;
+    virtual void RedrawScrollView() = 0;
+    virtual void RedrawPageView() = 0;
+    // Rebuild and redraw the controller lane and the piano roll when shown.
+    virtual void UpdateLineEventsView() = 0;
+    virtual void UpdatePianoRollView() = 0;
+
+    // The scroll view's client width and height, and its vertical scroll.
+    virtual int GetScrollClientWidth() const = 0;
+    virtual int GetScrollClientHeight() const = 0;
+    virtual int GetScrollTop() const = 0;
+    // Marks the scroll view and the time ruler for a full repaint (or clears
+    // the mark of the scroll view).
+    virtual void SetScrollFullRepaint(bool full) = 0;
+    // Both take the measure as their scroll position and redraw.
+    virtual void ScrollToMeasure(int measure) = 0;
+    // The scroll view and the ruler set their horizontal scroll bars and redraw.
+    virtual void UpdateHorizontalScroll() = 0;
+
+    // The page view: whether the current page changed, an immediate repaint,
+    // scrolling the page container so that a rectangle stays in view.
+    virtual void SetPageChanged(bool changed) = 0;
+    virtual void RepaintPageViewNow() = 0;
+    virtual void ScrollPageIntoView(const platform::Rect& rect) = 0;
+    virtual float GetPageZoom() const = 0;
+    virtual int GetPageScrollTop() const = 0;
+
+    // Null until the song has a page layout.
+    virtual CPageLayoutAccess* GetPageLayout() = 0;
+};

@@ -1,0 +1,37 @@
+#include "shell/GlobalScoreState.h"
+
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+
+CMusicScore* CGlobalScoreState::GetSong() const {
+    CSongDocument* document = Global::Instance().Document();
+    return document != nullptr ? &document->Song() : nullptr;
+}
+
+int CGlobalScoreState::GetBatchMode() const { return Global::Instance().GetBatchMode(); }
+
+int CGlobalScoreState::GetMeasureLimit() const { return Global::Instance().MeasureLimit(); }
+
+bool CGlobalScoreState::IsPlaying() const { return Global::Instance().GetWorkMode() == Global::kWorkPlaying; }
+
+bool CGlobalScoreState::IsPrintPreview() const { return Global::Instance().PreviewMode() != 0; }
+
+int CGlobalScoreState::GetCursorTick() const { return Global::Instance().CursorTick(); }
+
+void CGlobalScoreState::SetCursorTick(int tick) { Global::Instance().SetCursorTick(tick); }
+
+int CGlobalScoreState::GetInputDuration() const { return Global::Instance().InputDuration(); }
+
+bool CGlobalScoreState::IsInputSnapOn() const { return Global::Instance().SnapToDuration() != 0; }
+
+bool CGlobalScoreState::IsTripletInput() const { return Global::Instance().GetTripletInput() != 0; }
+
+int CGlobalScoreState::GetRowKind() const { return Global::Instance().RowPart(); }
+
+void CGlobalScoreState::SetRowKind(int kind) { Global::Instance().SetRowPart(kind); }
+
+ScoreViewState& CGlobalScoreState::ViewState() { return Global::Instance().ViewState(); }
+
+platform::Rect CGlobalScoreState::GetPageRect() const { return Global::Instance().PageRect(); }
+
+QString CGlobalScoreState::GetSymbolPaletteGroup() const { return Global::Instance().SymbolPaletteGroup(); }

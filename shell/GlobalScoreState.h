@@ -1,0 +1,24 @@
+#pragma once
+
+#include "render/ScoreHost.h"
+
+// The glyph painter's view of the application state: the open document's song
+// and Global's editing, input and view state. User-interface thread only.
+class CGlobalScoreState final : public CScoreState {
+public:
+    CMusicScore* GetSong() const override;
+    int GetBatchMode() const override;
+    int GetMeasureLimit() const override;
+    bool IsPlaying() const override;
+    bool IsPrintPreview() const override;
+    int GetCursorTick() const override;
+    void SetCursorTick(int tick) override;
+    int GetInputDuration() const override;
+    bool IsInputSnapOn() const override;
+    bool IsTripletInput() const override;
+    int GetRowKind() const override;
+    void SetRowKind(int kind) override;
+    ScoreViewState& ViewState() override;
+    platform::Rect GetPageRect() const override;
+    QString GetSymbolPaletteGroup() const override;
+};
