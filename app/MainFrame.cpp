@@ -35,6 +35,8 @@ namespace {
 
 // How often the safety copies of a changed song are written.
 constexpr int kSafetyCopyMs = 5 * 60 * 1000;
+// "Sorry! Something Is Error, ... "File->Save As" ...".
+constexpr int kRefreshFailedRow = 217;
 
 // The tracks window's panes as the frame's initialisation sets them.
 constexpr int kNavigatorHeight = 100;
@@ -73,6 +75,8 @@ CMainFrame::~CMainFrame() {
         for (const int bar : commands::kFrameToolBars)
             disconnect(m_commands->ToolBar(bar), nullptr, this, nullptr);
     }
+    g_NotationPainter().SetViews(nullptr);
+    g_NotationPainter().SetState(nullptr);
     // Nothing may be posted to the frame once it goes.
     m_engine.Stop();
     m_engine.SetNotifier({});
@@ -156,6 +160,10 @@ int CMainFrame::InitFrame() {
     });
     m_toolWindows->CreateFirstGroup();
     CreateChildFrames();
+    m_scoreViews = std::make_unique<CFrameScoreViews>(*ChildFrame(CChildFrame::kScroll)->widget(),
+                                                      *ChildFrame(CChildFrame::kPage)->widget());
+    g_NotationPainter().SetState(&m_scoreState);
+    g_NotationPainter().SetViews(m_scoreViews.get());
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
@@ -561,20 +569,11 @@ void CMainFrame::ShowModeWindows(int mode) {
 
 void CMainFrame::ShowTracksWindow() { ChildFrame(CChildFrame::kTracks)->show(); }
 
-// The page layout and the score views have no windows of their own yet: the
-// frame's views are redrawn as a whole.
-void CMainFrame::RelayoutPages() { m_mdiArea->update(); }
-
-void CMainFrame::RefreshScore(int analyse) {
-    // A bulk note input refreshes once at its end.
-    if (analyse != 0 && Global::Instance().GetBatchMode() != Global::kBatchNoteCodes) {
-        try {
-            m_document.Song().GetMeasureInfo().AnalyzeAndPlace();
-        } catch (const std::exception& error) {
-            platform::CMessageBox::Show(QString::fromUtf8(error.what()), m_windowTitle);
-        }
-    }
-    m_mdiArea->update();
+bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
+    if (g_NotationPainter().RefreshScore(currentTrackOnly, resetGrid))
+        return true;
+    platform::CMessageBox::Show(g_LangTexts().Row(kRefreshFailedRow), QString());
+    return false;
 }
 
 void CMainFrame::ModifiedChanged(bool modified) {
@@ -582,13 +581,15 @@ void CMainFrame::ModifiedChanged(bool modified) {
         m_backup.SetModified(1);
 }
 
-void CMainFrame::SongChanged() {
-    RelayoutPages();
-    RefreshScore(1);
-}
+void CMainFrame::SongChanged() { RefreshScore(0, 0); }
 
 void CMainFrame::WorkModeChanged(int mode) { ShowModeWindows(mode); }
 
 void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
+
+void CMainFrame::InputCursorMoved(int tick) {
+    g_NotationPainter().ScrollToTick(tick);
+    g_NotationPainter().SetCurrentPosition(tick);
+}
 
 void CMainFrame::SongModified() { Global::Instance().SetModified(1); }

@@ -3,6 +3,7 @@
 #include "accomp/ChordManager.h"
 #include "app/ChildFrame.h"
 #include "app/FileChooser.h"
+#include "app/FrameScoreViews.h"
 #include "app/PlayPosition.h"
 #include "app/PlaybackMessages.h"
 #include "app/Transport.h"
@@ -17,6 +18,7 @@
 #include "playback/PlaybackEngine.h"
 #include "render/NvRes.h"
 #include "shell/DocumentObserver.h"
+#include "shell/GlobalScoreState.h"
 #include "shell/SongDocument.h"
 
 #include <QMainWindow>
@@ -156,10 +158,9 @@ public:
     CSongDocument& Document() { return m_document; }
     CMusicScore& GetSong() { return m_document.Song(); }
     CUndoManager& GetUndoManager() { return m_document.Undo(); }
-    // Lays the pages out again after an edit.
-    void RelayoutPages();
-    // Redraws the score; with analyse set the measures are analysed again first.
-    void RefreshScore(int analyse);
+    // The score refresh after a change (see CNotationPainter::RefreshScore); a
+    // refresh that failed shows the crash message. False then.
+    bool RefreshScore(int currentTrackOnly, int resetGrid);
     // Shows the view (1 scroll, 2 page) and gives it the focus, hides the other
     // score view (both for 0), and updates the command states.
     void ShowEditingView(int view);
@@ -177,6 +178,7 @@ private:
     void SongChanged() override;
     void WorkModeChanged(int mode) override;
     void EditingViewChanged(int view) override;
+    void InputCursorMoved(int tick) override;
     // The song's changes mark the document modified.
     void SongModified() override;
     // The document's song, new or just taken over, is watched and given the
@@ -269,6 +271,10 @@ private:
 
     QMdiArea* m_mdiArea = nullptr;
     CChildFrame* m_childFrames[3] = {nullptr, nullptr, nullptr};
+    // What the glyph painter reaches of the program; installed while the frame
+    // has its windows.
+    CGlobalScoreState m_scoreState;
+    std::unique_ptr<CFrameScoreViews> m_scoreViews;
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;
     std::unique_ptr<CWindowCommands> m_windowCommands;

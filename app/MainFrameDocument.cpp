@@ -89,6 +89,7 @@ void ApplyAppState(const ScoreFileAppState& state) {
 } // namespace
 
 void CMainFrame::SetUpSong() {
+    g_NotationPainter().ForgetCurrentPosition();
     CMusicScore& song = m_document.Song();
     song.SetObserver(this);
     song.SetPatchLookup([](int program, int bankMsb, int bankLsb) {
@@ -128,7 +129,8 @@ void CMainFrame::ClearDocument() {
     m_document.Clear();
     m_backup.Reset();
     SetChildTitles(QString());
-    RefreshScore(0);
+    g_NotationPainter().ForgetCurrentPosition();
+    RefreshScore(0, 1);
 }
 
 void CMainFrame::SetUpNewDocument() {
@@ -139,7 +141,7 @@ void CMainFrame::SetUpNewDocument() {
     m_engine.SetSong(&m_document.Song(), 0);
     SetUntitledFile();
     m_document.Song().ShowAllTracks();
-    RefreshScore(1);
+    RefreshScore(0, 1);
 }
 
 void CMainFrame::SetUntitledFile() {
@@ -312,7 +314,8 @@ int CMainFrame::ReadJpFile(const QString& path) {
     m_document.Song().PrepareLoadedSong(1);
     progress.SetPosition(980);
     FinishRead(path, succeeded);
-    RefreshScore(0);
+    // The file's measure records (their widths and display modes) are kept.
+    RefreshScore(0, 0);
     progress.SetPosition(1000);
     // The first undo step of the file; the modified flag stays as the preparation left it.
     const std::int32_t modified = global.IsModified();
@@ -346,7 +349,9 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     progress.SetPosition(860);
     FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
     global.SetRowPart(Global::kNumberedRow);
-    RefreshScore(1);
+    // Imported songs lay their measures out by splits.
+    m_document.Song().GetMeasureInfo().SetLayoutMode(1);
+    RefreshScore(0, 1);
     progress.SetPosition(980);
     m_document.FinishReadMidiSong(global.SmartKey() == 1);
     // The player is handed the song as the open left it: its play lists share
@@ -358,12 +363,18 @@ int CMainFrame::ReadMidiFile(const QString& path) {
 
 void CMainFrame::OnFileOpened(const QString& path) {
     Global& global = Global::Instance();
+    CMeasureInfo& grid = m_document.Song().GetMeasureInfo();
+    bool layoutChanged = false;
     if (!IsJpFile(path)) {
         global.SetModified(0);
-        m_document.Song().GetMeasureInfo().SetLayoutMode(1);
+        layoutChanged = grid.GetLayoutMode() != 1;
+        grid.SetLayoutMode(1);
     }
     ShowEditingView(global.GetEditingView());
-    RefreshScore(0);
+    if (layoutChanged)
+        RefreshScore(0, 0);
+    else
+        g_NotationPainter().RefreshMeasurePositions();
 }
 
 void CMainFrame::OnFileSave() {
@@ -543,5 +554,5 @@ void CMainFrame::OnImportMusicXml() {
     m_document.Undo().AddStep(m_document.Song(), QString());
     global.SetRowPart(Global::kNumberedRow);
     SetImportedFile(path);
-    RefreshScore(1);
+    RefreshScore(0, 1);
 }

@@ -4,6 +4,7 @@
 #include "app/PlaybackMessages.h"
 #include "model/MidiTrack.h"
 #include "model/TimeGrid.h"
+#include "render/NotationPainter.h"
 #include "shell/Global.h"
 
 #include <QTimer>
@@ -32,7 +33,7 @@ void CTransport::Play() {
     if (m_frame.ReportOutputFault(engine.Play()) && engine.IsPlaying())
         global.StoreWorkMode(Global::kWorkPlaying);
     m_frame.RefreshAll();
-    m_frame.RefreshScore(0);
+    g_NotationPainter().RefreshMeasurePositions();
 }
 
 void CTransport::Pause() {
@@ -48,7 +49,7 @@ void CTransport::Record() {
         // Every view is redrawn before a recording when something asked for it.
         if (global.ViewRefresh() != 0) {
             global.SetViewRefresh(0);
-            m_frame.RefreshScore(0);
+            g_NotationPainter().RefreshMeasurePositions();
         }
         global.StoreWorkMode(Global::kWorkRecording);
     }
@@ -77,7 +78,7 @@ void CTransport::StopRecording() {
     ReportPlaybackFault(m_frame.Engine().StopRecording());
     global.StoreWorkMode(Global::kWorkNormal);
     global.SetViewRefresh(1);
-    m_frame.RefreshScore(0);
+    g_NotationPainter().RefreshMeasurePositions();
     global.SetModified(1);
     m_frame.GetUndoManager().AddStep(m_frame.GetSong(), QString());
     global.SetCursorTick(m_recordStartTick);
@@ -89,7 +90,7 @@ void CTransport::Stop() {
     engine.Seek(engine.GetStartTick());
     Global::Instance().SetWorkMode(Global::kWorkNormal);
     m_frame.RefreshAll();
-    m_frame.RefreshScore(0);
+    g_NotationPainter().RefreshMeasurePositions();
     m_frame.CloseMidiOutDevice();
 }
 
@@ -144,7 +145,7 @@ void CTransport::MoveTo(int tick) {
     Global::Instance().SetCursorTick(tick);
     engine.SetStartTick(tick);
     engine.Seek(tick);
-    m_frame.RefreshScore(0);
+    g_NotationPainter().RefreshMeasurePositions();
 }
 
 void CTransport::GoToStart() {
@@ -163,7 +164,7 @@ void CTransport::MoveCursor(int tick) {
     Global::Instance().SetCursorTick(tick);
     // The song as it is now, from its start.
     m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
-    m_frame.RefreshScore(0);
+    g_NotationPainter().RefreshMeasurePositions();
 }
 
 int CTransport::AuditionChannel() const {

@@ -219,7 +219,7 @@ void CMeasureInfo::LoadMeterKeyFromSong() {
     NormalizeChangeFlags();
 }
 
-int CMeasureInfo::UpdateMeasureCount(int clearFirst, int extra) {
+int CMeasureInfo::UpdateMeasureCount(int clearFirst, int extra, int layoutMeasures) {
     if (clearFirst != 0)
         RemoveAllMeasures();
     const int old = GetMeasureCount();
@@ -227,8 +227,9 @@ int CMeasureInfo::UpdateMeasureCount(int clearFirst, int extra) {
         ResetMeterKey(0, 4, 4);
     const int limit = m_song.GetOptions().measureLimit;
     const int songMeasures = GetSongMeasureCount();
-    const int need = std::min(std::max(std::min(m_changes.back().nMeasureStart, limit), songMeasures),
-                              kMaxMeasures);
+    const int need =
+        std::min(std::max({std::min(m_changes.back().nMeasureStart, limit), songMeasures, layoutMeasures}),
+                 kMaxMeasures);
     const int total = need + extra;
     int result = -1;
     if (old <= total) {

@@ -121,7 +121,12 @@ public:
     const std::vector<MeterKeyEntry>& GetChanges() const { return m_changes; }
 
     // Measure records.
-    int UpdateMeasureCount(int clearFirst, int extra);
+    // Grows the grid to extra measures past the largest of the song's measures,
+    // the last meter or key change (within the measure limit) and the page
+    // layout's measures, that largest capped at kMaxMeasures. Returns the index
+    // of the first new measure (the former count, also when none was added), or
+    // -1 when the grid already holds more.
+    int UpdateMeasureCount(int clearFirst, int extra, int layoutMeasures = 0);
     void RemoveAllMeasures() { m_measures.clear(); }
     void ApplyMeterKey();
     int SetFirstMeasureByTick(int tick);
@@ -168,7 +173,9 @@ public:
     int GetMeasureAtX(int x, const GridXScale& scale) const;
     int ResetStepWidths(int first);
     void ResetWidths(int flag);
-    // Analyses the current track, or every visible track, of the grid's song.
+    // Analyses the current track, or every visible track, of the grid's song;
+    // after every visible track, the lyric pass places the verses on the notes
+    // again.
     void AnalyzeTracks(int currentOnly, int lyricPass);
     // What a score refresh runs: the measures for the song, every visible track
     // analysed, the widths and the positions.

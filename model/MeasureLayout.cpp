@@ -174,7 +174,7 @@ void CMeasureInfo::ResetWidths(int flag) {
     }
 }
 
-void CMeasureInfo::AnalyzeTracks(int currentOnly, [[maybe_unused]] int lyricPass) {
+void CMeasureInfo::AnalyzeTracks(int currentOnly, int lyricPass) {
     const std::vector<int>& visible = m_song.GetVisibleTracks();
     if (visible.empty())
         return;
@@ -184,10 +184,10 @@ void CMeasureInfo::AnalyzeTracks(int currentOnly, [[maybe_unused]] int lyricPass
             analyzer.AnalyzeTrack(m_song.GetCurrentTrack());
         return;
     }
-    // With the lyric pass the song's lyric verses would follow the notes here;
-    // the verses are placed by the lyric subsystem.
     for (int index : visible)
         analyzer.AnalyzeTrack(index);
+    if (lyricPass != 0)
+        m_song.ReapplyVerseTexts();
 }
 
 void CMeasureInfo::AnalyzeAndPlace() {

@@ -359,6 +359,16 @@ void CMusicScore::ApplyLoadedVerseTexts() {
     }
 }
 
+void CMusicScore::ReapplyVerseTexts() {
+    for (const TrackPtr& track : m_tracks) {
+        const std::vector<midi::LyricVerse>& verses = track->GetVerses();
+        for (std::size_t verse = 0; verse < verses.size(); ++verse) {
+            if (!verses[verse].syllables.empty())
+                track->SetVerseText(track->GetVerseText(static_cast<int>(verse)), static_cast<int>(verse));
+        }
+    }
+}
+
 int CMusicScore::GetMeterAndTempoText(QString& meters, QString& tempos) {
     if (m_tracks.empty())
         throw std::invalid_argument("a song without tracks has no meters");

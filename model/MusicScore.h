@@ -146,6 +146,8 @@ public:
     int GetMeterAndTempoText(QString& meters, QString& tempos);
     // Places each track's verse texts read from a score file on its notes.
     void ApplyLoadedVerseTexts();
+    // Places every track's verses on its notes again, in note order.
+    void ReapplyVerseTexts();
     // Turns a format-0 song of one track into a tempo track and one track per used
     // channel; the track count. Another song is refused with 0 and the box.
     platform::Reported<int> SplitFormat0();

@@ -175,6 +175,34 @@ public:
     std::int32_t FirstTrackTopGap() const { return m_firstTrackTopGap; }
     void SetFirstTrackTopGap(std::int32_t gap) { m_firstTrackTopGap = gap; }
 
+    // Score refresh: after a change to the song, the bar grid, the beat
+    // analysis, the measure widths and positions, the page layout and the views
+    // are brought up to it. Every variant runs on the installed state and views.
+    //
+    // The full refresh; nothing while a batch operation runs. currentTrackOnly
+    // analyses the current track alone; resetGrid builds the grid anew and places
+    // the verses again. False when it failed: the reason is in the debug log and
+    // the caller shows the crash message.
+    bool RefreshScore(int currentTrackOnly, int resetGrid);
+    // The grid, analysis of the current track, widths and positions, without
+    // page layout or redraw.
+    void RebuildMeasureLayout(int resetGrid);
+    void RefreshMeasureWidths(int currentTrackOnly);
+    void RefreshMeasurePositions();
+    void RefreshCurrentPageRow();
+    void RelayoutPageSymbols(int storeAndRedraw);
+    void RelayoutPageNumbers(int storeAndRedraw);
+    // The number of free staff-note groups of the visible tracks laid out.
+    int RelayoutStaffNoteGroups();
+    // Moves the cursor and the page view to the tick; the current page index,
+    // or 0 when the tick's measure lies in no page row.
+    int SetCurrentPosition(int tick);
+    // Scrolls the scroll view and its ruler to the tick when it lies outside.
+    void ScrollToTick(int tick);
+    void ShowAllTracks();
+    // The song was replaced: the current position forgets the old one's rows.
+    void ForgetCurrentPosition();
+
     struct AnchorLine {
         std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         std::int32_t pagePlaced = 0;
@@ -182,6 +210,9 @@ public:
     const AnchorLine& GetAnchorLine() const { return m_anchor; }
 
 private:
+    void UpdateMeasureLayout(CMusicScore& song, int currentTrackOnly, int resetGrid);
+    void RedrawBothViews();
+
     void MakeHeightFont(int slot, const QString& face, int height, bool italic = false);
     void MakePointFont(int slot, const QString& face, int tenths);
     // Whether the selected font can show the code; logs a miss once.
@@ -191,6 +222,9 @@ private:
     CScoreState* m_state = nullptr;
     CScoreViews* m_views = nullptr;
     AnchorLine m_anchor;
+    // The page row and page of the last current position.
+    const CPageRowAccess* m_positionRow = nullptr;
+    std::optional<int> m_positionPage;
     std::array<CScoreFont, kFontSlots> m_fonts;
     std::int32_t m_staffAscent = kInitialStaffAscent;
     std::uint32_t m_defaultTextColour = 0;

@@ -14,6 +14,8 @@ public:
     virtual void WorkModeChanged(int mode) = 0;
     // The editing view was chosen (1 scroll, 2 page; 0 hides both score views).
     virtual void EditingViewChanged(int view) = 0;
+    // The note-input cursor moved to the tick: the views follow it.
+    virtual void InputCursorMoved(int tick) = 0;
 
 protected:
     ~CDocumentObserver() = default;

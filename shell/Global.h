@@ -5,6 +5,7 @@
 #include "render/ScoreHost.h"
 #include "platform/Reported.h"
 #include "shell/InstrumentScript.h"
+#include "shell/LateDurationInput.h"
 #include "shell/RecentFileList.h"
 #include "shell/UserSettings.h"
 
@@ -130,6 +131,14 @@ public:
     // The next notes are entered as triplets.
     std::int32_t GetTripletInput() const { return m_state.m_tripletInput; }
     void SetTripletInput(std::int32_t on) { m_state.m_tripletInput = on; }
+    // The input note length in ticks with its dots; with triplet input on, the
+    // triplet length of durations 1 to 4. -1 for a duration without a length.
+    int GetInputDurationTicks() const;
+    // Moves the note-input cursor forward or back by the ticks (-1: one input
+    // note, which uses up its dots), not below 0, and the views follow it.
+    // Notes played into a chord on the MIDI keyboard leave it unless forced.
+    void StepInputCursor(int forward, int ticks, int force);
+    CLateDurationInput& LateDurationInput() { return m_state.m_lateDuration; }
     // Set while a flat or sharp is chosen for the next note.
     std::int32_t AccidentalPending() const { return m_state.m_accidentalPending; }
     void SetAccidentalPending(std::int32_t flag) { m_state.m_accidentalPending = flag; }
@@ -364,6 +373,7 @@ public:
         std::int32_t m_currentSymbolCode = 0;
         QString m_symbolPaletteGroup;
         ScoreViewState m_viewState;
+        CLateDurationInput m_lateDuration;
         std::int32_t m_transposedDisplay = 1;
         float m_pageZoom = 1.0f;
         float m_beamScale = 1.0f;

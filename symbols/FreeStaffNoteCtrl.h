@@ -46,6 +46,10 @@ public:
 
     // Colours both fonts too.
     void SetColor(std::uint32_t colour) override;
+    // Turns the rows into beam groups and positions their notes, as every score
+    // refresh asks; the groups are built by the staff-note layout, which is not
+    // part of the program yet, so the rows stay as they are.
+    void Layout(int) {}
 
     const std::vector<StaffNoteRow>& GetRows() const { return m_group.rows; }
     void InsertRow(int index, const StaffNoteRow& row) { note_rows::InsertRow(m_group.rows, index, row); }

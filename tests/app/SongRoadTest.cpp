@@ -5,7 +5,10 @@
 #include "app/commands/CommandIds.h"
 #include "app/commands/FrameCommands.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "fileio/JpFileReader.h"
 #include "fileio/MidiFileReader.h"
+#include "fileio/ScoreFileAppState.h"
+#include "fileio/SongContent.h"
 #include "fileio/MidiFileWriter.h"
 #include "layout/SongPages.h"
 #include "model/Clef.h"
@@ -305,6 +308,77 @@ TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
     }
     EXPECT_EQ(Global::Instance().IsModified(), 1);
     EXPECT_FALSE(m_frame.HasFile());
+}
+
+// The views a refresh redraws, failing on the page view's redraw.
+class CFailingViews final : public CScoreViews {
+public:
+    void RedrawScrollView() override {}
+    void RedrawPageView() override { throw std::runtime_error("the page view failed"); }
+    void UpdateLineEventsView() override {}
+    void UpdatePianoRollView() override {}
+    int GetScrollClientWidth() const override { return 800; }
+    int GetScrollClientHeight() const override { return 400; }
+    int GetScrollTop() const override { return 0; }
+    void SetScrollFullRepaint(bool) override {}
+    void ScrollToMeasure(int) override {}
+    void UpdateHorizontalScroll() override {}
+    void SetPageChanged(bool) override {}
+    void RepaintPageViewNow() override {}
+    void ScrollPageIntoView(const platform::Rect&) override {}
+    float GetPageZoom() const override { return 1.0f; }
+    int GetPageScrollTop() const override { return 0; }
+    CPageLayoutAccess* GetPageLayout() override { return nullptr; }
+};
+
+// Measures of the bar grid a score file holds.
+int StoredGridMeasures(const std::filesystem::path& path) {
+    SongContent content;
+    midi::CJpFileReader reader(*content.song, content.Parts(nullptr), ScoreFileAppState());
+    reader.SetPath(path);
+    EXPECT_TRUE(reader.ReadFile().Usable());
+    return content.song->GetMeasureInfo().GetMeasureCount();
+}
+
+TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
+    const std::filesystem::path midi = MakeMidiFile("grid.mid");
+    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    const CMeasureInfo& grid = m_frame.GetSong().GetMeasureInfo();
+    ASSERT_EQ(grid.GetSongMeasureCount(), 1);
+    EXPECT_EQ(grid.GetMeasureCount(), 61);
+    EXPECT_FALSE(m_frame.GetSong().GetTrack(1)->GetNotationStructure().empty()) << "the tracks are analysed";
+
+    const std::filesystem::path score = m_home.Folder() / "grid.jp";
+    m_files.Queue(PathText(score));
+    m_frame.OnCommand(commands::kFileSaveAs);
+    EXPECT_EQ(StoredGridMeasures(score), 61);
+    ASSERT_EQ(m_frame.OpenFile(PathText(score)), 1);
+    EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetMeasureCount(), 61);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) {
+    const std::filesystem::path midi = MakeMidiFile("failing.mid");
+    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    CScoreViews& frameViews = g_NotationPainter().Views();
+    CFailingViews failing;
+    g_NotationPainter().SetViews(&failing);
+    // An edit step ends with the refresh.
+    Global::Instance().RecordUndoAndRefresh();
+    g_NotationPainter().SetViews(&frameViews);
+    const platform::MessageBoxRequest crash{
+        QStringLiteral("Sorry! Something Is Error,Please Select \"File->Save As\" To Save Your Data,And Restart This "
+                       "Program!"),
+        QString(), platform::MsgButtons::Ok, platform::MsgIcon::None};
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0], crash);
+    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(midi)) << "the song stays open";
+
+    const std::filesystem::path score = m_home.Folder() / "rescued.jp";
+    m_files.Queue(PathText(score));
+    m_frame.OnCommand(commands::kFileSaveAs);
+    EXPECT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_GT(StoredGridMeasures(score), 0);
 }
 
 TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {

@@ -63,7 +63,7 @@ class SafeSave : public ::testing::Test {
 protected:
     void SetUp() override {
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::path(::testing::TempDir()) / ("safe-save." + std::string(test->name()));
+        m_folder = fs::path(::testing::TempDir()) / ("safe-save." + std::to_string(::getpid()) + "." + std::string(test->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         m_path = m_folder / "song.jp";

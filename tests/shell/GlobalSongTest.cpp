@@ -28,6 +28,7 @@ public:
     void SongChanged() override { calls += "edited "; }
     void WorkModeChanged(int mode) override { calls += "mode" + std::to_string(mode) + " "; }
     void EditingViewChanged(int view) override { calls += "view" + std::to_string(view) + " "; }
+    void InputCursorMoved(int tick) override { calls += "cursor" + std::to_string(tick) + " "; }
     void SongModified() override { Global::Instance().SetModified(1); }
 
     CSongDocument document;
@@ -224,3 +225,57 @@ TEST(GlobalState, AccessorsWithoutADocumentRaise) {
 }
 
 } // namespace
+
+// The input cursor steps by one input note (dots used up), by triplets while
+// triplet input is on, never below 0, and the views hear of it unless a batch
+// of typed notes runs.
+TEST_F(GlobalSong, TheInputCursorStepsByTheInputNote) {
+    host.song.NewSong();
+    ASSERT_EQ(global.GetPPQ(), 96);
+    struct Case {
+        int duration;
+        int dots;
+        int triplet;
+        int expectedTicks;
+    };
+    const Case cases[] = {{3, 0, 0, 96}, {3, 1, 0, 144}, {2, 2, 0, 84}, {6, 0, 0, 384}, {2, 0, 1, 32}, {0, 0, 1, -1},
+                          {7, 0, 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        global.SetInputDuration(c.duration);
+        global.SetInputDurationModifier(c.dots);
+        global.SetTripletInput(c.triplet);
+        EXPECT_EQ(global.GetInputDurationTicks(), c.expectedTicks);
+    }
+    global.SetTripletInput(0);
+    global.SetInputDuration(3);
+    global.SetInputDurationModifier(1);
+    global.SetCursorTick(0);
+    host.calls.clear();
+    global.LateDurationInput().StepCursor(0);
+    EXPECT_EQ(global.CursorTick(), 144);
+    EXPECT_EQ(global.InputDurationModifier(), 1) << "stepping by a given length leaves the dot";
+    global.StepInputCursor(1, -1, 0);
+    EXPECT_EQ(global.CursorTick(), 288);
+    EXPECT_EQ(global.InputDurationModifier(), 0) << "a dot applies to one note";
+    global.StepInputCursor(0, -1, 0);
+    EXPECT_EQ(global.CursorTick(), 192);
+    global.StepInputCursor(0, 500, 0);
+    EXPECT_EQ(global.CursorTick(), 0);
+    EXPECT_EQ(host.calls, "cursor144 cursor288 cursor192 cursor0 ");
+
+    global.SetBatchMode(Global::kBatchNoteCodes);
+    global.StepInputCursor(1, 96, 0);
+    EXPECT_EQ(global.CursorTick(), 96);
+    EXPECT_EQ(host.calls, "cursor144 cursor288 cursor192 cursor0 ") << "a batch of typed notes moves the views at its end";
+    global.SetBatchMode(Global::kBatchIdle);
+
+    // Notes played into a chord on the MIDI keyboard keep the cursor.
+    global.SetWorkMode(Global::kWorkNoteInput);
+    global.SetNoteInputMode(2);
+    global.SetChordEntry(1);
+    global.StepInputCursor(1, 96, 0);
+    EXPECT_EQ(global.CursorTick(), 96);
+    global.StepInputCursor(1, 96, 1);
+    EXPECT_EQ(global.CursorTick(), 192);
+}

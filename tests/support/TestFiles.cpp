@@ -9,11 +9,15 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 namespace nvtest {
 
 std::filesystem::path TestFilePath(const char* extension) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name() + extension;
+    // The process id keeps runs of the same test in several checkouts apart.
+    std::string name =
+        std::to_string(::getpid()) + "." + std::string(test->test_suite_name()) + "." + test->name() + extension;
     // Parameterised tests have "/" in their names.
     std::replace(name.begin(), name.end(), '/', '_');
     return std::filesystem::path(::testing::TempDir()) / name;

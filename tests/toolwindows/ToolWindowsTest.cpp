@@ -208,6 +208,7 @@ public:
     void SongChanged() override {}
     void WorkModeChanged(int) override {}
     void EditingViewChanged(int view) override { shownViews.push_back(view); }
+    void InputCursorMoved(int) override {}
 
     CSongDocument document;
     CMusicScore& song = document.Song();

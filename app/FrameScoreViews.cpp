@@ -1,0 +1,17 @@
+#include "app/FrameScoreViews.h"
+
+#include "shell/Global.h"
+
+#include <QWidget>
+
+void CFrameScoreViews::RedrawScrollView() { m_scroll.update(); }
+
+void CFrameScoreViews::RedrawPageView() { m_page.update(); }
+
+int CFrameScoreViews::GetScrollClientWidth() const { return m_scroll.width(); }
+
+int CFrameScoreViews::GetScrollClientHeight() const { return m_scroll.height(); }
+
+void CFrameScoreViews::RepaintPageViewNow() { m_page.repaint(); }
+
+float CFrameScoreViews::GetPageZoom() const { return Global::Instance().PageZoom(); }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "render/ScoreHost.h"
+
+class QWidget;
+
+// The score views as the glyph painter reaches them while the scroll view and
+// the page view are still plain document windows: a redraw repaints the window,
+// and there is no scrolling, page container or page layout yet. The main frame
+// owns it and installs it in the painter. User-interface thread only.
+class CFrameScoreViews final : public CScoreViews {
+public:
+    CFrameScoreViews(QWidget& scrollWindow, QWidget& pageWindow) : m_scroll(scrollWindow), m_page(pageWindow) {}
+
+    void RedrawScrollView() override;
+    void RedrawPageView() override;
+    // Neither the controller lane nor the piano roll has a window yet.
+    void UpdateLineEventsView() override {}
+    void UpdatePianoRollView() override {}
+    int GetScrollClientWidth() const override;
+    int GetScrollClientHeight() const override;
+    int GetScrollTop() const override { return 0; }
+    // The window is repainted whole every time.
+    void SetScrollFullRepaint(bool) override {}
+    // The scroll position is the grid's first visible measure, which the window
+    // shows when it repaints.
+    void ScrollToMeasure(int) override { RedrawScrollView(); }
+    void UpdateHorizontalScroll() override { RedrawScrollView(); }
+    void SetPageChanged(bool) override {}
+    void RepaintPageViewNow() override;
+    void ScrollPageIntoView(const platform::Rect&) override {}
+    float GetPageZoom() const override;
+    int GetPageScrollTop() const override { return 0; }
+    CPageLayoutAccess* GetPageLayout() override { return nullptr; }
+
+private:
+    QWidget& m_scroll;
+    QWidget& m_page;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace midi {
+class CMidiTrack;
+}
+
+// A note whose length is given after it was entered: the track it went into,
+// how its length is taken and the tick it starts at. Note input fills it in.
+class CLateDurationInput {
+public:
+    // Moves the note-input cursor on by one input step (force: also during
+    // chord entry from the MIDI keyboard).
+    void StepCursor(int force) const;
+
+    midi::CMidiTrack* track = nullptr;
+    std::int32_t mode = 0;
+    std::int32_t tick = 0;
+};
