@@ -6,8 +6,12 @@
 #include "render/ScoreHost.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPen>
+#include <QPointF>
+#include <QPolygonF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -18,6 +22,45 @@
 #include <utility>
 
 class CFontNameCtrl;
+
+// A crescent of two cubic Bézier curves: the outer one from left to right and
+// the inner one back, each as start, two control points and end.
+struct CurveShape {
+    std::array<QPointF, 4> outer;
+    std::array<QPointF, 4> inner;
+};
+
+// A shape and the clip it is filled through (none: the whole shape).
+struct ClippedCurve {
+    CurveShape shape;
+    std::optional<QRectF> clip;
+};
+
+// A flat slur with rounded ends, as a path, and its clip.
+struct ClippedPath {
+    QPainterPath path;
+    std::optional<QRectF> clip;
+};
+
+// A tuplet arc: its height, where its number stands and the two pieces of arc
+// left and right of the number.
+struct TupletArcLayout {
+    float height = 0.0f;
+    QPointF textPos;
+    ClippedCurve left;
+    ClippedCurve right;
+};
+
+// The bracket or brace at the left of a page system: style 0 none, 1 a thick
+// bar, 2 a bar with hooks, 3 a brace, 4 a bar with the smaller hooks, 5 a
+// square bracket of thin lines; moved right by the x offset, its top raised by
+// the top extension and its bottom by the bottom extension.
+struct SystemBracketStyle {
+    int style = 0;
+    int xOffset = 0;
+    int topExtension = 0;
+    int bottomExtension = 0;
+};
 
 // Pixel sizes derived from a track's digit size and the drawing ratios, set
 // before every row is drawn.
@@ -159,6 +202,57 @@ public:
     void DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& keyRect, int key, int unpitched,
                            bool numberedLabels);
 
+    // Curves. Colours are ARGB values (0xAARRGGBB) unless said otherwise; every
+    // shape draws nothing when its two x are equal. A height of 0 takes the
+    // slur height of the span, a thickness of 0 the default slur thickness.
+    // The curve height for a span in pixels, by the note digit height and the
+    // slur height factor.
+    float GetSlurHeight(int span) const;
+    // A slur above (or below) its base line between the two x, in either order,
+    // whose right end lies the end offset higher (lower below); part 0 whole,
+    // 1 only left of the clip x, 3 only right of it; other parts nothing.
+    std::optional<ClippedCurve> SlurShape(int x1, int baseY, int x2, int height, float thickness, bool below,
+                                          int endOffset, int clipX, int part) const;
+    void FillSlur(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness, bool below,
+                  int endOffset, std::uint32_t colour);
+    void FillSlurPart(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness, bool below,
+                      int endOffset, int clipX, int part, std::uint32_t colour);
+    // The end of a slur that a row break cuts: a window of the given width at
+    // the slur's left end (left flag) or at its right end.
+    ClippedCurve OpenTieShape(int x1, int baseY, int x2, int windowWidth, bool leftEnd, int height) const;
+    void FillOpenTie(gdi::CDcState& graphics, int x1, int baseY, int x2, int windowWidth, bool leftEnd, int height,
+                     std::uint32_t colour);
+    // A tie from (x1, baseY) over apexY to (x2, baseY): part 0 whole, 1 up to
+    // clip x2, 2 between the clip x, 3 from clip x1 (less 3) on.
+    std::optional<ClippedCurve> TieShape(float x1, float apexY, float x2, float baseY, float clipX1, float clipX2,
+                                         int part, float thickness) const;
+    void FillTie(gdi::CDcState& graphics, float x1, float apexY, float x2, float baseY, float clipX1, float clipX2,
+                 int part, float thickness, std::uint32_t colour);
+    // A flat slur with quarter-ellipse ends of the given radius, standing on y.
+    static QPainterPath RoundedSlurPath(float x1, float y, float x2, float radius, float thickness);
+    void FillRoundedSlur(gdi::CDcState& graphics, float x1, float y, float x2, float radius, float thickness,
+                         std::uint32_t colour);
+    // The same from its top to its bottom, clipped like a tie.
+    static std::optional<ClippedPath> RoundedSlurPartPath(float x1, float topY, float x2, float bottomY, float clipX1,
+                                                          float clipX2, int part, float thickness);
+    void FillRoundedSlurPart(gdi::CDcState& graphics, float x1, float topY, float x2, float bottomY, float clipX1,
+                             float clipX2, int part, float thickness, std::uint32_t colour);
+    // A tie-shaped arc over the two x with "3" (of the given size) in a gap at
+    // its middle.
+    TupletArcLayout TupletArcShape(int x1, int y, int x2, int height, QSize textSize) const;
+    void DrawTupletArc(gdi::CDcState& graphics, int x1, int y, int x2, int height, std::uint32_t colour);
+    // A square bracket open downwards with "3" over it, in the DC's pen and font.
+    void DrawTripletBracket(gdi::CDcState* dc, int x1, int x2, int y);
+    // A beam bar: the outline of a bar of the given vertical width between the
+    // two points.
+    static QPolygonF BeamPolygon(float x1, float y1, float x2, float y2, float width);
+    // A line up to width 1, else the bar.
+    void FillBeamLine(gdi::CDcState& graphics, float x1, float y1, float x2, float y2, float width,
+                      std::uint32_t colour);
+    // The bracket or brace of a page system from y1 to y2, in a COLORREF colour.
+    void DrawSystemBracket(gdi::CDcState& graphics, int x, int y1, int y2, const SystemBracketStyle& style,
+                           std::uint32_t colour);
+
     CScoreFont& Font(int slot) { return m_fonts.at(static_cast<std::size_t>(slot)); }
     const QFont& ChordLaneFont() const { return m_fixedsysFont; }
     // Slot 10: the plain font of the texts of multi-track rows.
@@ -186,6 +280,12 @@ private:
     void MakePointFont(int slot, const QString& face, int tenths);
     // Whether the selected font can show the code; logs a miss once.
     bool CanShow(const QFont& font, int code, QChar& shown);
+    // The curve shapes' parts.
+    float SlurFlatness() const;
+    void FillCurve(gdi::CDcState& graphics, const ClippedCurve& curve, std::uint32_t colour);
+    // A glyph of the bracket font (made again as the point font or the
+    // description given) in the COLORREF colour, inside a drawing bracket.
+    void DrawBracketGlyph(gdi::CDcState& graphics, const LogFont& font, int x, int y, int code, std::uint32_t colour);
 
     QString m_defaultFace;
     CScoreState* m_state = nullptr;
