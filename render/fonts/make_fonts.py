@@ -129,6 +129,8 @@ class Sources:
         """(layer, advance width) of one table entry."""
         kind, args = source[0], source[1:]
         mirror = "mirror" in args
+        # "raise=N" lifts the outline N units above where its source sets it.
+        lift = sum(int(arg[len("raise="):]) for arg in args if arg.startswith("raise="))
         if kind == "emm":
             glyph = self.emm[args[0]]
             layer, width = copied_layer(glyph), glyph.width
@@ -165,6 +167,8 @@ class Sources:
         if mirror:
             layer.transform(psMat.scale(-1, 1))
             layer.transform(psMat.translate(width, 0))
+        if lift:
+            layer.transform(psMat.translate(0, lift))
         return layer, width
 
 
