@@ -185,8 +185,6 @@ void CNotationPainter::DrawPlacedBarLine(gdi::CDcState& graphics, const BarLineP
         return;
     if (bar.kind == kBarLineNone)
         return;
-    // A bracket the caller holds open stays open.
-    const bool opened = BracketDepth() == 0;
     BeginDraw(graphics);
     gdi::CDcState* dc = CurrentDc();
     DrawBarLine(dc, bar.x, top, bottom, bar.kind, colour);
@@ -204,8 +202,7 @@ void CNotationPainter::DrawPlacedBarLine(gdi::CDcState& graphics, const BarLineP
         dc->SetTextColor(previousColour);
         dc->SelectFont(previousFont);
     }
-    if (opened)
-        EndDraw(graphics);
+    EndDraw(graphics);
 }
 
 void CNotationPainter::DrawMeasureBarLine(gdi::CDcState& graphics, int top, int bottom, const BarLinePlacement& bar,
