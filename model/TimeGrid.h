@@ -53,6 +53,9 @@ struct GridXScale {
     bool rowLeadIn = true;
 };
 
+// The x at which the scroll view's grid starts.
+constexpr int kScrollViewOriginX = 100;
+
 // x positions of grid points: in a score row when one is given, else in the
 // scroll view, whose x origin is x0 and whose offsets are scaled by the zoom and
 // the grid's scroll scale.

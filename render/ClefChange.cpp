@@ -11,33 +11,29 @@
 
 namespace {
 
-struct ClefGlyph {
-    int code;
-    // From the middle line to where the glyph's reference line stands.
-    int offset;
-};
+// Where the glyph stands left of the measure's bar line.
+constexpr int kGlyphLead = 32;
+// The line gap of the staves clef changes are drawn on.
+constexpr int kLineGap = 8;
 
-ClefGlyph GlyphOf(int clef) {
+} // namespace
+
+ClefGlyph ClefGlyphOf(int clef) {
     switch (clef) {
     case ClefItem::kTreble:
-        return {38, 8};
+        return {38, 1};
     case ClefItem::kBass:
-        return {63, -8};
+        return {63, -1};
     case ClefItem::kAlto:
         return {66, 0};
     case ClefItem::kTenor:
-        return {66, -8};
+        return {66, -1};
     case ClefItem::kPercussion:
-        return {139, 8};
+        return {139, 1};
     default:
         return {38, 0};
     }
 }
-
-// Where the glyph stands left of the measure's bar line.
-constexpr int kGlyphLead = 32;
-
-} // namespace
 
 void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, const midi::CMidiTrack& track,
                     const CSymbolRow* row) {
@@ -47,7 +43,7 @@ void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, c
     const CMeasureInfo& grid = song->GetMeasureInfo();
     if (row != nullptr ? measure == row->GetFirstBar() : measure == grid.GetOriginMeasure())
         return;
-    const int x = MeasureToX(grid, measure, row != nullptr ? row->GetSystem() : nullptr, 100,
+    const int x = MeasureToX(grid, measure, row != nullptr ? row->GetSystem() : nullptr, kScrollViewOriginX,
                              CSymbolScene::Current().GetXScale()) -
                   kGlyphLead;
     CNotationPainter& painter = g_NotationPainter();
@@ -55,7 +51,7 @@ void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, c
     const std::uint32_t previous = dc->SetTextColor(track.GetNoteColor());
     ClefItem item;
     clefs.GetClefItemAt(measure, item);
-    const ClefGlyph glyph = GlyphOf(item.change != 0 ? item.kind : -1);
-    painter.DrawGlyph(dc, x, y + glyph.offset - ascent, glyph.code);
+    const ClefGlyph glyph = ClefGlyphOf(item.change != 0 ? item.kind : -1);
+    painter.DrawGlyph(dc, x, y + glyph.gapsDown * kLineGap - ascent, glyph.code);
     dc->SetTextColor(previous);
 }

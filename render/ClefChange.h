@@ -10,6 +10,15 @@ namespace midi {
 class CMidiTrack;
 }
 
+// The staff-font glyph of a clef kind and how many line gaps below the middle
+// line its reference point stands (negative: above); an unknown kind draws the
+// treble clef on the middle line.
+struct ClefGlyph {
+    int code;
+    int gapsDown;
+};
+ClefGlyph ClefGlyphOf(int clef);
+
 // Draws the clef glyph where a track's clef changes at a measure: in the staff
 // font and the track's note colour, 32 pixels left of the measure, in the space
 // at the end of the measure before. Nothing where the list has no change, at

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "model/MeasureInfo.h"
 #include "model/ScoreFont.h"
 #include "platform/MessageBox.h"
 #include "platform/gdi/DcState.h"
 #include "render/ScoreHost.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPen>
+#include <QPointF>
+#include <QPolygonF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -15,9 +20,108 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <utility>
 
 class CFontNameCtrl;
+class CScoreRowGeometry;
+namespace midi {
+class CMidiTrack;
+class CNoteOnMessage;
+} // namespace midi
+
+// Where a bar line stands: its measure, x, kind (BarLineKind) and the mark
+// drawn with it (-1 none).
+struct BarLinePlacement {
+    int measure = 0;
+    int x = 0;
+    int kind = kBarLineSingle;
+    int mark = -1;
+};
+
+// A staff as the bar lines of its system see it: its y and whether repeat dots
+// stand on it. Each track row of a system has two.
+struct BarLineStaff {
+    int y = 0;
+    bool repeatDots = false;
+};
+using BarLineStaffPair = std::array<BarLineStaff, 2>;
+
+// A staff whose bar line is drawn alone, in its own colour (COLORREF): its top
+// and bottom line and the y the repeat dots hang from.
+struct ColoredBarStaff {
+    int top = 0;
+    int bottom = 0;
+    int dotsY = 0;
+    std::uint32_t colour = 0;
+};
+
+// A staff note or rest to draw. Steps count half line gaps up from the middle
+// line y. Value codes: 0 to 2 a filled head with 0 to 2 dots, 3 to 5 a half
+// head with 0 to 2 dots, 8 a whole head, -1 nothing. Rest codes: 0 quarter,
+// 1 eighth, 2 sixteenth, 3 thirty-second, 7 half, 8 whole, 9 a whole-bar rest
+// centred in the measure; the rest code is also the duration level of the dots.
+// A note comes with its note-on, which gives its accidental and takes the
+// rectangle its head was drawn in; without one a rest is drawn.
+struct StaffNoteDraw {
+    int x = 0;
+    int y = 0;
+    int step = 0;
+    int value = 0;
+    int rest = 0;
+    int measure = 0;
+    bool stemUp = true;
+    // A second in a chord, set beside its neighbour.
+    bool displaced = false;
+    midi::CNoteOnMessage* note = nullptr;
+    // The row system the note stands in; null in the scroll view.
+    const CScoreRowGeometry* row = nullptr;
+    int staffKind = 0;
+    std::uint32_t colour = 0;
+    // 1 moves a rest 16 pixels down, 2 eight pixels up.
+    int restShift = 0;
+    // Lifts the dots by 8 pixels a unit (half that on a line).
+    int dotShift = 0;
+};
+
+// A crescent of two cubic Bézier curves: the outer one from left to right and
+// the inner one back, each as start, two control points and end.
+struct CurveShape {
+    std::array<QPointF, 4> outer;
+    std::array<QPointF, 4> inner;
+};
+
+// A shape and the clip it is filled through (none: the whole shape).
+struct ClippedCurve {
+    CurveShape shape;
+    std::optional<QRectF> clip;
+};
+
+// A flat slur with rounded ends, as a path, and its clip.
+struct ClippedPath {
+    QPainterPath path;
+    std::optional<QRectF> clip;
+};
+
+// A tuplet arc: its height, where its number stands and the two pieces of arc
+// left and right of the number.
+struct TupletArcLayout {
+    float height = 0.0f;
+    QPointF textPos;
+    ClippedCurve left;
+    ClippedCurve right;
+};
+
+// The bracket or brace at the left of a page system: style 0 none, 1 a thick
+// bar, 2 a bar with hooks, 3 a brace, 4 a bar with the smaller hooks, 5 a
+// square bracket of thin lines; moved right by the x offset, its top raised by
+// the top extension and its bottom by the bottom extension.
+struct SystemBracketStyle {
+    int style = 0;
+    int xOffset = 0;
+    int topExtension = 0;
+    int bottomExtension = 0;
+};
 
 // Pixel sizes derived from a track's digit size and the drawing ratios, set
 // before every row is drawn.
@@ -159,6 +263,110 @@ public:
     void DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& keyRect, int key, int unpitched,
                            bool numberedLabels);
 
+    // Curves. Colours are ARGB values (0xAARRGGBB) unless said otherwise; every
+    // shape draws nothing when its two x are equal. A height of 0 takes the
+    // slur height of the span, a thickness of 0 the default slur thickness.
+    // The curve height for a span in pixels, by the note digit height and the
+    // slur height factor.
+    float GetSlurHeight(int span) const;
+    // A slur above (or below) its base line between the two x, in either order,
+    // whose right end lies the end offset higher (lower below); part 0 whole,
+    // 1 only left of the clip x, 3 only right of it; other parts nothing.
+    std::optional<ClippedCurve> SlurShape(int x1, int baseY, int x2, int height, float thickness, bool below,
+                                          int endOffset, int clipX, int part) const;
+    void FillSlur(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness, bool below,
+                  int endOffset, std::uint32_t colour);
+    void FillSlurPart(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness, bool below,
+                      int endOffset, int clipX, int part, std::uint32_t colour);
+    // The end of a slur that a row break cuts: a window of the given width at
+    // the slur's left end (left flag) or at its right end.
+    ClippedCurve OpenTieShape(int x1, int baseY, int x2, int windowWidth, bool leftEnd, int height) const;
+    void FillOpenTie(gdi::CDcState& graphics, int x1, int baseY, int x2, int windowWidth, bool leftEnd, int height,
+                     std::uint32_t colour);
+    // A tie from (x1, baseY) over apexY to (x2, baseY): part 0 whole, 1 up to
+    // clip x2, 2 between the clip x, 3 from clip x1 (less 3) on.
+    std::optional<ClippedCurve> TieShape(float x1, float apexY, float x2, float baseY, float clipX1, float clipX2,
+                                         int part, float thickness) const;
+    void FillTie(gdi::CDcState& graphics, float x1, float apexY, float x2, float baseY, float clipX1, float clipX2,
+                 int part, float thickness, std::uint32_t colour);
+    // A flat slur with quarter-ellipse ends of the given radius, standing on y.
+    static QPainterPath RoundedSlurPath(float x1, float y, float x2, float radius, float thickness);
+    void FillRoundedSlur(gdi::CDcState& graphics, float x1, float y, float x2, float radius, float thickness,
+                         std::uint32_t colour);
+    // The same from its top to its bottom, clipped like a tie.
+    static std::optional<ClippedPath> RoundedSlurPartPath(float x1, float topY, float x2, float bottomY, float clipX1,
+                                                          float clipX2, int part, float thickness);
+    void FillRoundedSlurPart(gdi::CDcState& graphics, float x1, float topY, float x2, float bottomY, float clipX1,
+                             float clipX2, int part, float thickness, std::uint32_t colour);
+    // A tie-shaped arc over the two x with "3" (of the given size) in a gap at
+    // its middle.
+    TupletArcLayout TupletArcShape(int x1, int y, int x2, int height, QSize textSize) const;
+    void DrawTupletArc(gdi::CDcState& graphics, int x1, int y, int x2, int height, std::uint32_t colour);
+    // A square bracket open downwards with "3" over it, in the DC's pen and font.
+    void DrawTripletBracket(gdi::CDcState* dc, int x1, int x2, int y);
+    // A beam bar: the outline of a bar of the given vertical width between the
+    // two points.
+    static QPolygonF BeamPolygon(float x1, float y1, float x2, float y2, float width);
+    // A line up to width 1, else the bar.
+    void FillBeamLine(gdi::CDcState& graphics, float x1, float y1, float x2, float y2, float width,
+                      std::uint32_t colour);
+    // The bracket or brace of a page system from y1 to y2, in a COLORREF colour.
+    void DrawSystemBracket(gdi::CDcState& graphics, int x, int y1, int y2, const SystemBracketStyle& style,
+                           std::uint32_t colour);
+
+    // Staff elements. Colours are COLORREF values. Glyphs are placed by the top
+    // of their cells.
+    // The bar line at the end of a measure in the song's bar grid: 190 and no
+    // mark where the grid lists none.
+    void GetMeasureBarLine(int measure, int& kind, int& mark) const;
+    // The lines of a bar line of a kind from y1 to y2 (72 and unknown kinds none).
+    void DrawBarLine(gdi::CDcState* dc, int x, int y1, int y2, int kind, std::uint32_t colour);
+    // The ":" of a repeat bar line on the side(s) it repeats.
+    void DrawRepeatDots(gdi::CDcState* dc, int x, int y, int kind);
+    // A bar line across a system from top to bottom, with repeat dots on every
+    // staff that shows them and its mark in black: below the staff for marks
+    // 198 to 200, above it for the others. While previewing, measures from the
+    // last one to draw on are left out.
+    void DrawMeasureBarLine(gdi::CDcState& graphics, int top, int bottom, const BarLinePlacement& bar,
+                            std::span<const BarLineStaffPair> staves, std::uint32_t colour);
+    // The same for one staff, all in its colour, moved up by the y offset.
+    void DrawMeasureBarLineColored(gdi::CDcState& graphics, const BarLinePlacement& bar, const ColoredBarStaff& staff,
+                                   int yOffset);
+    // Five lines around the middle line y, in the DC's pen; one line for the
+    // percussion clef (4).
+    void DrawStaffLines(gdi::CDcState* dc, int x, int y, int width, int gap, int clef);
+    // The staff lines, the clef and the key signature of the measure for the
+    // track; returns the width of the start area.
+    int DrawStaffStart(gdi::CDcState* dc, int x, int y, int width, int gap, int clef, int measure,
+                       const midi::CMidiTrack& track);
+    // The accidental of a kind (0 double flat, 1 flat, 2 natural, 3 sharp,
+    // 4 double sharp) the offset left of x. Display mode 0 hides naturals, 1
+    // shows all, 2 none.
+    void DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, CScoreFont& font, std::uint32_t colour,
+                        int mode);
+    // A note head with its accidental, ledger lines and dots, or a rest.
+    void DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw);
+    // The head glyph of a head type (0 by value, 1 cross, 2 diamond).
+    static int GetNoteheadGlyph(int headType, int value);
+    // How far a head glyph is moved for the stem's side.
+    static QPoint GetNoteheadOffset(int glyph, bool stemUp);
+    // The y of a rest glyph's cell on a staff kind.
+    int GetRestY(int staffKind, int y, int code, int gap) const;
+    // How far right of a head at x its dot stands, for a duration level (0, 1
+    // or 2), by the room the grid gives the dotted value; kept as the dot
+    // distance of the row metrics.
+    int GetDotOffset(int x, int level, const CScoreRowGeometry* row);
+    // The first of two dots: 2 pixels nearer, at least 3.
+    int GetSecondDotOffset(int x, int level, const CScoreRowGeometry* row);
+    // The room dots take beside a width.
+    static float GetDotsWidth(int count, float width);
+    // The flags of a stem end at (x, y): 1 to 5 flags, normal or small (grace
+    // notes), the small ones with a slash through them.
+    void DrawNoteFlags(gdi::CDcState* dc, int x, int y, int count, bool stemUp, bool small, bool slash);
+    // Places where a row may draw more; nothing is drawn there.
+    void DrawRowExtras(gdi::CDcState*, const platform::Rect&, bool) {}
+    void DrawMeasureMarks(gdi::CDcState*, int, int, int, CScoreFont&) {}
+
     CScoreFont& Font(int slot) { return m_fonts.at(static_cast<std::size_t>(slot)); }
     const QFont& ChordLaneFont() const { return m_fixedsysFont; }
     // Slot 10: the plain font of the texts of multi-track rows.
@@ -217,6 +425,17 @@ private:
     void MakePointFont(int slot, const QString& face, int tenths);
     // Whether the selected font can show the code; logs a miss once.
     bool CanShow(const QFont& font, int code, QChar& shown);
+    // A bar line with its dots and mark; the mark in its own colour.
+    void DrawPlacedBarLine(gdi::CDcState& graphics, const BarLinePlacement& bar, int top, int bottom,
+                           std::span<const int> dotsY, std::uint32_t colour, std::uint32_t markColour);
+    // The pixel width of a measure's beats in the row, or in the scroll view.
+    int BeatsWidthInRow(int measure, const CScoreRowGeometry* row) const;
+    // The curve shapes' parts.
+    float SlurFlatness() const;
+    void FillCurve(gdi::CDcState& graphics, const ClippedCurve& curve, std::uint32_t colour);
+    // A glyph of the bracket font (made again as the point font or the
+    // description given) in the COLORREF colour, inside a drawing bracket.
+    void DrawBracketGlyph(gdi::CDcState& graphics, const LogFont& font, int x, int y, int code, std::uint32_t colour);
 
     QString m_defaultFace;
     CScoreState* m_state = nullptr;

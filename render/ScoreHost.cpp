@@ -23,7 +23,15 @@ public:
     platform::Rect GetPageRect() const override { return {}; }
     QString GetSymbolPaletteGroup() const override { return {}; }
 
+    int GetLastMeasureToDraw() const override { return m_lastMeasure; }
+    void SetLastMeasureToDraw(int measure) override { m_lastMeasure = measure; }
+    const NotationLayout& GetNotationLayout() const override { return m_layout; }
+    int GetNoteHeadWidth() const override { return 10; }
+    int GetTrackMeasureKey(int, const midi::CMidiTrack*) const override { return 0; }
+
 private:
+    int m_lastMeasure = 0;
+    NotationLayout m_layout;
     int m_cursorTick = 0;
     int m_rowKind = 1;
     ScoreViewState m_view;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/NotationLayout.h"
 #include "model/TimeGrid.h"
 #include "platform/Rect.h"
 
@@ -8,6 +9,9 @@
 #include <cstdint>
 
 class CMusicScore;
+namespace midi {
+class CMidiTrack;
+}
 
 // What the views show of the edit selection, the loop and the playing song,
 // and two display options. The application state owns one; the painter reads
@@ -59,6 +63,19 @@ public:
     virtual platform::Rect GetPageRect() const = 0;
     // The symbol group the symbol palette shows ("谱号" while clefs are placed).
     virtual QString GetSymbolPaletteGroup() const = 0;
+
+    // What staff and curve drawing reads.
+    // While printing or previewing, bar lines of this measure and later ones are
+    // left out; the rows set it to the song's measure count before they draw.
+    virtual int GetLastMeasureToDraw() const = 0;
+    virtual void SetLastMeasureToDraw(int measure) = 0;
+    // The proportions of slurs and dots, among the other notation ratios.
+    virtual const NotationLayout& GetNotationLayout() const = 0;
+    // The width of a staff note head in pixels.
+    virtual int GetNoteHeadWidth() const = 0;
+    // The key signature a track shows at a measure (transposed with the track
+    // when transposed display is on); 0 without a song.
+    virtual int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const = 0;
 };
 
 // A score row of the page layout: where its bars lie, its rectangle, its track.

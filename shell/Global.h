@@ -82,6 +82,10 @@ public:
     // While set, the rows hide what is not printed and draw nothing past the song's end.
     std::int32_t PreviewMode() const { return m_state.m_previewMode; }
     void SetPreviewMode(std::int32_t flag) { m_state.m_previewMode = flag; }
+    // The measure from which bar lines are left out while previewing; the
+    // score rows set it to the song's measure count before they draw.
+    std::int32_t LastMeasureToDraw() const { return m_state.m_lastMeasureToDraw; }
+    void SetLastMeasureToDraw(std::int32_t measure) { m_state.m_lastMeasureToDraw = measure; }
 
     // The transport of the main frame (play, stop, record, measure steps,
     // audition); it installs itself (not owned). Null while there is none.
@@ -352,6 +356,7 @@ public:
         std::int32_t m_workMode = kWorkNormal;
         std::int32_t m_editingView = 0;
         std::int32_t m_previewMode = 0;
+        std::int32_t m_lastMeasureToDraw = 0;
         std::int32_t m_batchState = kBatchIdle;
         std::int32_t m_viewRefresh = 0;
         std::int32_t m_cursorTick = 0;

@@ -35,3 +35,16 @@ ScoreViewState& CGlobalScoreState::ViewState() { return Global::Instance().ViewS
 platform::Rect CGlobalScoreState::GetPageRect() const { return Global::Instance().PageRect(); }
 
 QString CGlobalScoreState::GetSymbolPaletteGroup() const { return Global::Instance().SymbolPaletteGroup(); }
+
+int CGlobalScoreState::GetLastMeasureToDraw() const { return Global::Instance().LastMeasureToDraw(); }
+
+void CGlobalScoreState::SetLastMeasureToDraw(int measure) { Global::Instance().SetLastMeasureToDraw(measure); }
+
+const NotationLayout& CGlobalScoreState::GetNotationLayout() const { return Global::Instance().GetNotationLayout(); }
+
+int CGlobalScoreState::GetNoteHeadWidth() const { return Global::Instance().GetTextGap(0); }
+
+int CGlobalScoreState::GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const {
+    const Global& global = Global::Instance();
+    return global.Document() != nullptr ? global.GetTrackMeasureKey(measure, track) : 0;
+}

@@ -21,4 +21,10 @@ public:
     ScoreViewState& ViewState() override;
     platform::Rect GetPageRect() const override;
     QString GetSymbolPaletteGroup() const override;
+
+    int GetLastMeasureToDraw() const override;
+    void SetLastMeasureToDraw(int measure) override;
+    const NotationLayout& GetNotationLayout() const override;
+    int GetNoteHeadWidth() const override;
+    int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const override;
 };

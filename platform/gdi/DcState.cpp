@@ -113,6 +113,36 @@ void CDcState::FillEllipse(const QRect& rect, std::uint32_t colour) {
     m_painter->restore();
 }
 
+void CDcState::FillPath(const QPainterPath& path, const QColor& colour, const std::optional<QRectF>& clip) {
+    DrawCommand command{DrawCommand::Kind::FillPath, {}, -1, {}, {}, {}, ColorRefFromColor(colour), 0};
+    command.path = path;
+    command.pathClip = clip;
+    Record(std::move(command));
+    if (m_painter == nullptr)
+        return;
+    m_painter->save();
+    PreparePainter();
+    if (clip)
+        m_painter->setClipRect(*clip, m_clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->fillPath(path, colour);
+    m_painter->restore();
+}
+
+void CDcState::StrokePath(const QPainterPath& path, const QPen& pen) {
+    DrawCommand command{DrawCommand::Kind::StrokePath, {}, -1, {}, {}, {}, ColorRefFromColor(pen.color()), 0};
+    command.path = path;
+    command.penWidth = pen.widthF();
+    Record(std::move(command));
+    if (m_painter == nullptr)
+        return;
+    m_painter->save();
+    PreparePainter();
+    m_painter->setRenderHint(QPainter::Antialiasing, true);
+    m_painter->strokePath(path, pen);
+    m_painter->restore();
+}
+
 QSize CDcState::TextExtent(const QString& text) const {
     const QFontMetrics metrics(m_font.font);
     return QSize(metrics.horizontalAdvance(text), metrics.height());

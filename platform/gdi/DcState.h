@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -24,10 +26,10 @@ constexpr int kLogicalDpi = 96;
 enum BkMode : int { kTransparent = 1, kOpaque = 2 };
 
 // One drawing call, as the recording surface keeps it for tests: what was drawn
-// (a text or glyph code in a face and style, a line, a rectangle), where and
-// in which colour (COLORREF).
+// (a text or glyph code in a face and style, a line, a rectangle, a path), where
+// and in which colour (COLORREF).
 struct DrawCommand {
-    enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse };
+    enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse, FillPath, StrokePath };
     Kind kind = Kind::Text;
     QString face;
     int code = -1;
@@ -38,6 +40,11 @@ struct DrawCommand {
     int escapement = 0;
     bool bold = false;
     bool italic = false;
+    // A filled or stroked path: its outline, the pen width of a stroke, and the
+    // clip the path was drawn through besides the DC's own.
+    QPainterPath path;
+    double penWidth = 0.0;
+    std::optional<QRectF> pathClip;
 
     friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
@@ -93,6 +100,11 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2);
     void FillRect(const QRect& rect, std::uint32_t colour);
     void FillEllipse(const QRect& rect, std::uint32_t colour);
+    // Vector shapes as GDI+ draws them, anti-aliased: a path filled with a solid
+    // colour (alpha kept), through the DC's clip and, when given, a further one;
+    // and a path stroked with a pen.
+    void FillPath(const QPainterPath& path, const QColor& colour, const std::optional<QRectF>& clip = {});
+    void StrokePath(const QPainterPath& path, const QPen& pen);
 
     // The extent of a text in the selected font (GetTextExtentPoint32): its
     // advance width and the font's cell height, along the text's own direction

@@ -129,17 +129,24 @@ class Sources:
         """(layer, advance width) of one table entry."""
         kind, args = source[0], source[1:]
         mirror = "mirror" in args
+        # "raise=N" lifts the outline N units above where its source sets it.
+        lift = sum(int(arg[len("raise="):]) for arg in args if arg.startswith("raise="))
         if kind == "emm":
             glyph = self.emm[args[0]]
             layer, width = copied_layer(glyph), glyph.width
         elif kind == "brace":
             glyph = self.brace[args[0]]
-            xmin, _, xmax, _ = glyph.boundingBox()
+            xmin, ymin, xmax, ymax = glyph.boundingBox()
             layer = copied_layer(glyph)
-            # Brace glyphs hang left of their origin; set them on it, raised so
-            # that they stand centred in the face's cell.
-            layer.transform(psMat.translate(-xmin + 20, 300))
-            width = int(xmax - xmin) + 40
+            # A brace is drawn in a font made as high as the staves it joins:
+            # it fills the face's whole cell, from the descent to the ascent,
+            # set on its origin (brace glyphs hang left of theirs).
+            ascent, descent = FACE_METRICS[face]
+            scale = (ascent + descent) / (ymax - ymin)
+            layer.transform(psMat.translate(-xmin, -ymin))
+            layer.transform(psMat.scale(scale))
+            layer.transform(psMat.translate(20, -descent))
+            width = int((xmax - xmin) * scale) + 40
         elif kind == "dyn":
             layer, width = set_side_by_side(self.emm, list(args[0]))
         elif kind == "text":
@@ -160,6 +167,8 @@ class Sources:
         if mirror:
             layer.transform(psMat.scale(-1, 1))
             layer.transform(psMat.translate(width, 0))
+        if lift:
+            layer.transform(psMat.translate(0, lift))
         return layer, width
 
 

@@ -2,6 +2,8 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "tests/render/PainterFixture.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -14,32 +16,6 @@
 namespace {
 
 using Log = std::vector<std::string>;
-
-// The state a refresh reads: a song, the batch mode, whether it plays.
-class CTestState final : public CScoreState {
-public:
-    CMusicScore* GetSong() const override { return song; }
-    int GetBatchMode() const override { return batchMode; }
-    int GetMeasureLimit() const override { return 500; }
-    bool IsPlaying() const override { return playing; }
-    bool IsPrintPreview() const override { return false; }
-    int GetCursorTick() const override { return cursorTick; }
-    void SetCursorTick(int tick) override { cursorTick = tick; }
-    int GetInputDuration() const override { return 3; }
-    bool IsInputSnapOn() const override { return true; }
-    bool IsTripletInput() const override { return false; }
-    int GetRowKind() const override { return 1; }
-    void SetRowKind(int) override {}
-    ScoreViewState& ViewState() override { return view; }
-    platform::Rect GetPageRect() const override { return {}; }
-    QString GetSymbolPaletteGroup() const override { return {}; }
-
-    CMusicScore* song = nullptr;
-    int batchMode = 0;
-    bool playing = false;
-    int cursorTick = 0;
-    ScoreViewState view;
-};
 
 // A page row holding the measures from its first bar.
 class CTestPageRow final : public CPageRowAccess {
@@ -121,36 +97,34 @@ private:
     Log& m_log;
 };
 
-// A song of PPQ 96 in 4/4 with one note track whose last note lies in the
-// given measure, and the painter working on it through recording views.
-class ScoreRefresh : public ::testing::Test {
+// A song of PPQ 96 in 4/4 with one note track, open in the application state,
+// and the painter working on it through recording views.
+class ScoreRefresh : public nvtest::PainterFixture {
 protected:
     void SetUp() override {
+        PainterFixture::SetUp();
         nvtest::AddTrack(m_song);
         m_track = &nvtest::AddTrack(m_song);
         m_track->AssignChannel(0);
         m_song.ShowAllTracks();
-        m_state.song = &m_song;
         m_views.pages = &m_pages;
-        Painter().SetState(&m_state);
-        Painter().SetViews(&m_views);
-        Painter().ForgetCurrentPosition();
+        painter.SetViews(&m_views);
+        painter.ForgetCurrentPosition();
     }
     void TearDown() override {
-        Painter().ForgetCurrentPosition();
-        Painter().SetViews(nullptr);
-        Painter().SetState(nullptr);
+        painter.ForgetCurrentPosition();
+        painter.SetViews(nullptr);
+        PainterFixture::TearDown();
     }
 
-    static CNotationPainter& Painter() { return g_NotationPainter(); }
+    CNotationPainter& Painter() { return painter; }
     void NoteInMeasure(int measure) { m_track->InsertNote(measure * kMeasureTicks, nvtest::NoteOnEvent(0, 60, 100, 96)); }
     int GridMeasures() const { return m_song.GetMeasureInfo().GetMeasureCount(); }
 
     static constexpr int kMeasureTicks = 4 * 96;
-    CMusicScore m_song;
+    CMusicScore& m_song = document.Song();
     midi::CMidiTrack* m_track = nullptr;
     Log m_log;
-    CTestState m_state;
     CRecordingPages m_pages{m_log};
     CRecordingViews m_views{m_log};
 };
@@ -171,11 +145,11 @@ TEST_F(ScoreRefresh, WaitsForTheEndOfABatchOperation) {
     const int before = GridMeasures();
     m_log.clear();
     NoteInMeasure(200);
-    m_state.batchMode = 3;
+    global.SetBatchMode(Global::kBatchNoteCodes);
     EXPECT_TRUE(Painter().RefreshScore(0, 0));
     EXPECT_EQ(GridMeasures(), before);
     EXPECT_TRUE(m_log.empty());
-    m_state.batchMode = 0;
+    global.SetBatchMode(Global::kBatchIdle);
     EXPECT_TRUE(Painter().RefreshScore(0, 0));
     EXPECT_EQ(GridMeasures(), 201 + 60);
 }
@@ -217,10 +191,10 @@ TEST_F(ScoreRefresh, TheResetGridPlacesTheVersesOnTheNotesAgain) {
 TEST_F(ScoreRefresh, TheCurrentPositionMovesThePageRowAndKeepsItsRowWhenNoneHoldsTheTick) {
     ASSERT_TRUE(Painter().RefreshScore(0, 1));
     m_pages.currentPage = 1;
-    m_state.playing = true;
+    global.StoreWorkMode(Global::kWorkPlaying);
     m_log.clear();
     EXPECT_EQ(Painter().SetCurrentPosition(5 * kMeasureTicks), 1);
-    EXPECT_EQ(m_state.cursorTick, 5 * kMeasureTicks);
+    EXPECT_EQ(global.CursorTick(), 5 * kMeasureTicks);
     EXPECT_EQ(m_song.GetMeasureInfo().GetOriginMeasure(), 4);
     EXPECT_EQ(m_log, (Log{"scroll redraw", "same page", "page scroll 100", "page redraw"}));
 
@@ -253,7 +227,7 @@ TEST_F(ScoreRefresh, ScrollingToATickOutsideTheViewMakesItsMeasureTheFirst) {
     ASSERT_LT(TickToX(grid, tick, GridRounding::kNearest, nullptr, 100, Painter().XScale()), 100);
     Painter().ScrollToTick(tick);
     EXPECT_EQ(grid.GetOriginMeasure(), 2);
-    EXPECT_EQ(m_state.cursorTick, tick);
+    EXPECT_EQ(global.CursorTick(), tick);
     EXPECT_EQ(m_log.back(), "scroll bars");
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "scroll to 2"), m_log.end());
 
@@ -267,7 +241,7 @@ TEST_F(ScoreRefresh, WithoutAPageLayoutTheCurrentPositionIsNowhere) {
     m_views.pages = nullptr;
     ASSERT_TRUE(Painter().RefreshScore(0, 1));
     EXPECT_EQ(Painter().SetCurrentPosition(96), 0);
-    EXPECT_EQ(m_state.cursorTick, 96);
+    EXPECT_EQ(global.CursorTick(), 96);
 }
 
 } // namespace

@@ -1,0 +1,453 @@
+// Bar lines with their repeat dots and marks, staff starts, accidentals, staff
+// note heads and rests with their ledger lines and dots, and stem flags.
+#include "render/NotationPainter.h"
+
+#include "model/Clef.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
+#include "platform/gdi/ColorRef.h"
+#include "render/ClefChange.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kRepeatDots = ':';
+constexpr int kDotGlyph = '.';
+// The gap between staff lines that rests are placed by.
+constexpr int kRestLineGap = 8;
+// Where the key signature's first accidental stands right of the staff's
+// start, and the room each one takes.
+constexpr int kKeyStart = 35;
+constexpr int kKeyAccidentalWidth = 8;
+constexpr int kClefX = 5;
+
+// The pens of a bar line, in its colour.
+struct BarLinePens {
+    explicit BarLinePens(std::uint32_t colour)
+        : thin(ColorFromColorRef(colour), 1, Qt::SolidLine, Qt::FlatCap),
+          thick(ColorFromColorRef(colour), 3, Qt::SolidLine, Qt::FlatCap),
+          dashed(ColorFromColorRef(colour), 1, Qt::CustomDashLine, Qt::FlatCap) {
+        dashed.setDashPattern({4, 3, 4, 3});
+    }
+    QPen thin;
+    QPen thick;
+    QPen dashed;
+};
+
+bool IsMarkBelow(int mark) { return mark >= 198 && mark <= 200; }
+
+// A glyph at a y offset from the flag's reference y.
+struct FlagGlyph {
+    int code;
+    int dy;
+};
+using FlagStack = std::vector<FlagGlyph>;
+
+// Flags by count (1 to 5), for stems up and down.
+const FlagStack& NormalFlags(int count, bool up) {
+    static const FlagStack kUp[] = {{{'j', 0}},
+                                    {{144, -2}},
+                                    {{144, -2}, {145, -9}},
+                                    {{144, -2}, {145, -9}, {145, -16}},
+                                    {{144, -2}, {145, -9}, {145, -15}, {145, -21}}};
+    static const FlagStack kDown[] = {{{'J', 2}},
+                                      {{146, 2}},
+                                      {{146, 0}, {147, 8}},
+                                      {{146, 0}, {147, 8}, {147, 15}},
+                                      {{146, 0}, {147, 8}, {147, 15}, {147, 22}}};
+    return (up ? kUp : kDown)[count - 1];
+}
+
+const FlagStack& SmallFlags(int count, bool up) {
+    static const FlagStack kUp[] = {{{'j', -36}},
+                                    {{144, -38}},
+                                    {{144, -38}, {145, -43}},
+                                    {{144, -38}, {'r', -48}},
+                                    {{144, -38}, {'r', -48}, {145, -51}}};
+    static const FlagStack kDown[] = {{{'J', -22}},
+                                      {{'R', -21}},
+                                      {{'R', -22}, {239, -19}},
+                                      {{'R', -22}, {239, -19}, {239, -15}},
+                                      {{'R', -22}, {'R', -14}, {239, -11}}};
+    return (up ? kUp : kDown)[count - 1];
+}
+
+int RestGlyph(int code) {
+    switch (code) {
+    case 0:
+        return 206;
+    case 1:
+        return 228;
+    case 2:
+        return 197;
+    case 3:
+        return 168;
+    case 7:
+        return 183;
+    case 8:
+    case 9:
+        return 238;
+    default:
+        return -1;
+    }
+}
+
+// How many dots a value code gives a note, and a rest code a rest.
+int DotCount(int value, bool rest) {
+    if (value == 1 || (!rest && value == 4))
+        return 1;
+    if (value == 2 || (!rest && value == 5))
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+void CNotationPainter::GetMeasureBarLine(int measure, int& kind, int& mark) const {
+    kind = kBarLineSingle;
+    mark = -1;
+    const CMusicScore* song = Song();
+    if (song == nullptr)
+        return;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    const int index = grid.FindBarLine(measure);
+    if (index < 0)
+        return;
+    const BarLineEntry& entry = grid.GetBarLines()[static_cast<std::size_t>(index)];
+    kind = entry.kind;
+    mark = entry.mark;
+}
+
+void CNotationPainter::DrawBarLine(gdi::CDcState* dc, int x, int y1, int y2, int kind, std::uint32_t colour) {
+    if (dc == nullptr || kind == kBarLineNone)
+        return;
+    const BarLinePens pens(colour);
+    const QPen previous = dc->CurrentPen();
+    const auto line = [&](const QPen& pen, int at) {
+        dc->SelectPen(pen);
+        dc->DrawLine(at, y1, at, y2);
+    };
+    switch (kind) {
+    case kBarLineSingle:
+        line(pens.thin, x);
+        break;
+    case kBarLineDashed:
+        line(pens.dashed, x);
+        break;
+    case kBarLineDoubleThin:
+        line(pens.thin, x - 2);
+        line(pens.thin, x + 2);
+        break;
+    case kBarLineThickThin:
+    case kBarLineStartRepeat:
+        line(pens.thick, x - 2);
+        line(pens.thin, x + 2);
+        break;
+    case kBarLineFinal:
+    case kBarLineEndRepeat:
+        line(pens.thin, x - 2);
+        line(pens.thick, x + 2);
+        break;
+    case kBarLineDoubleRepeat:
+        line(pens.thin, x - 4);
+        line(pens.thick, x);
+        line(pens.thin, x + 4);
+        break;
+    default:
+        break;
+    }
+    dc->SelectPen(previous);
+}
+
+void CNotationPainter::DrawRepeatDots(gdi::CDcState* dc, int x, int y, int kind) {
+    if (dc == nullptr || kind < kBarLineStartRepeat || kind > kBarLineDoubleRepeat)
+        return;
+    GetFontAscent(dc, Font(kRepeatDotsFont));
+    if (kind == kBarLineStartRepeat)
+        DrawGlyph(dc, x + 1, y, kRepeatDots);
+    else if (kind == kBarLineEndRepeat)
+        DrawGlyph(dc, x - 12, y, kRepeatDots);
+    else {
+        DrawGlyph(dc, x - 14, y, kRepeatDots);
+        DrawGlyph(dc, x + 3, y, kRepeatDots);
+    }
+}
+
+void CNotationPainter::DrawPlacedBarLine(gdi::CDcState& graphics, const BarLinePlacement& bar, int top, int bottom,
+                                         std::span<const int> dotsY, std::uint32_t colour,
+                                         std::uint32_t markColour) {
+    if (State().IsPrintPreview() && bar.measure >= State().GetLastMeasureToDraw())
+        return;
+    if (bar.kind == kBarLineNone)
+        return;
+    BeginDraw(graphics);
+    gdi::CDcState* dc = CurrentDc();
+    DrawBarLine(dc, bar.x, top, bottom, bar.kind, colour);
+    for (const int y : dotsY)
+        DrawRepeatDots(dc, bar.x, y - 16, bar.kind);
+    if (bar.mark != -1) {
+        const gdi::CDcState::SelectedFont previousFont = dc->SelectFont(Font(kBarMarkFont).Font());
+        const std::uint32_t previousColour = dc->SetTextColor(markColour);
+        const int previousMode = dc->SetBkMode(gdi::kTransparent);
+        const QString text = GlyphCodeToString(bar.mark);
+        const QSize size = dc->TextExtent(text);
+        const int y = IsMarkBelow(bar.mark) ? bottom + 5 : top - size.height() - 4;
+        dc->TextOut(bar.x - size.width() / 2, y, text, bar.mark);
+        dc->SetBkMode(previousMode);
+        dc->SetTextColor(previousColour);
+        dc->SelectFont(previousFont);
+    }
+    EndDraw(graphics);
+}
+
+void CNotationPainter::DrawMeasureBarLine(gdi::CDcState& graphics, int top, int bottom, const BarLinePlacement& bar,
+                                          std::span<const BarLineStaffPair> staves, std::uint32_t colour) {
+    std::vector<int> dotsY;
+    for (const BarLineStaffPair& pair : staves)
+        for (const BarLineStaff& staff : pair)
+            if (staff.repeatDots)
+                dotsY.push_back(staff.y);
+    DrawPlacedBarLine(graphics, bar, top, bottom, dotsY, colour, 0);
+}
+
+void CNotationPainter::DrawMeasureBarLineColored(gdi::CDcState& graphics, const BarLinePlacement& bar,
+                                                 const ColoredBarStaff& staff, int yOffset) {
+    const std::uint32_t previous = graphics.SetTextColor(staff.colour);
+    const int dotsY[] = {staff.dotsY - yOffset};
+    DrawPlacedBarLine(graphics, bar, staff.top - yOffset, staff.bottom - yOffset, dotsY, staff.colour, staff.colour);
+    graphics.SetTextColor(previous);
+}
+
+void CNotationPainter::DrawStaffLines(gdi::CDcState* dc, int x, int y, int width, int gap, int clef) {
+    if (dc == nullptr)
+        return;
+    if (clef == ClefItem::kPercussion) {
+        dc->DrawLine(x, y, x + width, y);
+        return;
+    }
+    if (clef < ClefItem::kTreble || clef > ClefItem::kTenor)
+        return;
+    for (int line = -2; line <= 2; ++line)
+        dc->DrawLine(x, y + line * gap, x + width, y + line * gap);
+}
+
+int CNotationPainter::DrawStaffStart(gdi::CDcState* dc, int x, int y, int width, int gap, int clef, int measure,
+                                     const midi::CMidiTrack& track) {
+    int glyph = 0;
+    std::vector<int> positions;
+    CClef::LayoutKeySignature(State().GetTrackMeasureKey(measure, &track), clef, glyph, positions);
+    const int count = static_cast<int>(positions.size());
+    const int areaWidth = count >= 2 ? kKeyAccidentalWidth * count + 42 : 50;
+    if (dc == nullptr)
+        return areaWidth;
+    GetFontAscent(dc, Font(kStaffFont));
+    dc->SetTextColor(track.GetNoteColor());
+    DrawStaffLines(dc, x, y, width, gap, clef);
+    const ClefGlyph clefGlyph = ClefGlyphOf(clef);
+    DrawGlyph(dc, x + kClefX, y + clefGlyph.gapsDown * gap - m_staffAscent, clefGlyph.code);
+    for (int i = 0; i < count; ++i) {
+        const float top = static_cast<float>(positions[static_cast<std::size_t>(i)] * gap) * 0.5f +
+                          static_cast<float>(y - m_staffAscent);
+        DrawGlyph(dc, x + kKeyStart + kKeyAccidentalWidth * i, static_cast<int>(top), glyph);
+    }
+    return areaWidth;
+}
+
+void CNotationPainter::DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, CScoreFont& font,
+                                      std::uint32_t colour, int mode) {
+    if (dc == nullptr || mode == 2 || (mode == 0 && kind == midi::CNoteOnMessage::kNatural))
+        return;
+    static constexpr int kGlyphs[] = {214, 211, 212, 210, 213};
+    // Kinds outside the five have no glyph.
+    if (kind < 0 || kind > 4)
+        return;
+    // The double flat is wider: it stands further left.
+    const float distance = kind == midi::CNoteOnMessage::kDoubleFlat ? static_cast<float>(offset) * 1.5f
+                                                                     : static_cast<float>(offset);
+    const gdi::CDcState::SelectedFont previousFont = dc->SelectFont(font.Font(), font.GetDescription().escapement);
+    const std::uint32_t previousColour = dc->SetTextColor(colour);
+    DrawGlyph(dc, static_cast<int>(static_cast<float>(x) - distance), y - 3, kGlyphs[kind]);
+    dc->SetTextColor(previousColour);
+    dc->SelectFont(previousFont);
+}
+
+int CNotationPainter::GetNoteheadGlyph(int headType, int value) {
+    switch (headType) {
+    case 0:
+        return value >= 3 && value <= 5 ? 250 : (value == 8 ? 119 : 207);
+    case 1:
+        return 192;
+    case 2:
+        return 225;
+    default:
+        return 207;
+    }
+}
+
+QPoint CNotationPainter::GetNoteheadOffset(int glyph, bool stemUp) {
+    if (stemUp) {
+        if (glyph == 192)
+            return {1, -5};
+        if (glyph == 225 || glyph == 226)
+            return {1, 0};
+    } else if (glyph == 192) {
+        return {0, 3};
+    }
+    return {0, 0};
+}
+
+int CNotationPainter::GetRestY(int staffKind, int y, int code, int gap) const {
+    const float base = static_cast<float>(y - m_staffAscent);
+    const float g = static_cast<float>(gap);
+    if (staffKind == ClefItem::kPercussion)
+        return static_cast<int>(code >= 7 && code <= 9 ? base + g * 0.5f : base);
+    switch (code) {
+    case 4:
+        return static_cast<int>(base + g);
+    case 5:
+        return static_cast<int>(base + 2.0f * g);
+    case 7:
+        return static_cast<int>(base + g * 0.5f);
+    case 8:
+    case 9:
+        return static_cast<int>(base - g * 0.5f);
+    default:
+        return static_cast<int>(base);
+    }
+}
+
+int CNotationPainter::GetDotOffset(int x, int level, const CScoreRowGeometry* row) {
+    const CMusicScore* song = Song();
+    int reach = x;
+    if (song != nullptr && song->GetMeasureInfo().GetMeasureCount() > 0) {
+        int dotted = song->GetPPQ() * 3 / 2;
+        if (level == 1)
+            dotted /= 2;
+        else if (level == 2)
+            dotted /= 4;
+        const CMeasureInfo& grid = song->GetMeasureInfo();
+        const int tick = XToTick(grid, x, row, kScrollViewOriginX, XScale());
+        reach = TickToX(grid, tick + dotted, GridRounding::kNearest, row, kScrollViewOriginX, XScale());
+    }
+    const float ratio = State().GetNotationLayout().dotOffsetX;
+    const int offset = static_cast<int>(static_cast<float>(reach - x - 10) * ratio + 10.0f);
+    m_metrics.DotXOffset = static_cast<float>(offset);
+    return offset;
+}
+
+int CNotationPainter::GetSecondDotOffset(int x, int level, const CScoreRowGeometry* row) {
+    return std::max(GetDotOffset(x, level, row) - 2, 3);
+}
+
+float CNotationPainter::GetDotsWidth(int count, float width) {
+    if (count == 1)
+        return width;
+    return count == 2 ? 1.5f * width : 0.0f;
+}
+
+int CNotationPainter::BeatsWidthInRow(int measure, const CScoreRowGeometry* row) const {
+    const CMusicScore* song = Song();
+    if (song == nullptr)
+        return 0;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    if (measure < 0 || measure + 1 >= grid.GetMeasureCount() || grid.GetMeasureWidth(measure) <= 0)
+        return 0;
+    // Rows and the scroll view stretch a measure evenly: its beats take their
+    // share of its width.
+    const int left = MeasureToX(grid, measure, row, kScrollViewOriginX, XScale());
+    const int right = MeasureToX(grid, measure + 1, row, kScrollViewOriginX, XScale());
+    return static_cast<int>(static_cast<float>(grid.GetBeatsWidth(measure)) * static_cast<float>(right - left) /
+                            static_cast<float>(grid.GetMeasureWidth(measure)));
+}
+
+void CNotationPainter::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw) {
+    if (dc == nullptr)
+        return;
+    const midi::CNoteOnMessage* note = draw.note;
+    if (note != nullptr && State().IsPrintPreview() && note->GetShowNote() == 0)
+        return;
+    const int ascent = GetFontAscent(dc, Font(kStaffFont));
+    dc->SetTextColor(draw.colour);
+    if (draw.value == -1)
+        return;
+    const int y0 = draw.y - 4 * draw.step;
+    const int glyphY = y0 - ascent;
+    if (note != nullptr) {
+        const int width = State().GetNoteHeadWidth() + (draw.value == 8 ? 3 : 0);
+        int x = draw.x;
+        if (draw.displaced)
+            x += draw.stemUp ? width : -width;
+        // The note model keeps no head type: heads follow the value.
+        const int head = GetNoteheadGlyph(0, draw.value);
+        DrawGlyph(dc, x + GetNoteheadOffset(head, draw.stemUp).x(), glyphY, head);
+        draw.note->SetStaffRect({x, y0 - width / 2, x + width, y0 + width / 2});
+        DrawAccidental(dc, x, y0 - 5, 10, note->GetAccidental(), Font(kAccidentalFont), draw.colour,
+                       note->GetAccidentalDisplay());
+        // Ledger lines above or below the staff, from the head's line or the
+        // line next to its space.
+        const auto ledgers = [&](int count, int first, int step) {
+            for (int i = 0; i < count; ++i)
+                dc->DrawLine(x - 3, first + i * step, x + width + 3, first + i * step);
+        };
+        if (draw.step >= 6)
+            ledgers((draw.step - 4) / 2, (draw.step - 4) % 2 != 0 ? y0 + 4 : y0, 8);
+        else if (draw.step <= -6)
+            ledgers(std::abs(draw.step + 4) / 2, std::abs(draw.step + 4) % 2 != 0 ? y0 - 4 : y0, -8);
+    } else {
+        const int glyph = RestGlyph(draw.rest);
+        if (glyph >= 0) {
+            int x = draw.x;
+            if (draw.rest == 9)
+                x += BeatsWidthInRow(draw.measure, draw.row) / 2 - 7;
+            int y = GetRestY(draw.staffKind, y0, draw.rest, kRestLineGap);
+            if (draw.restShift == 1)
+                y += 16;
+            else if (draw.restShift == 2)
+                y -= 8;
+            DrawGlyph(dc, x, y, glyph);
+        }
+    }
+    const int dots = DotCount(draw.value, note == nullptr);
+    if (dots == 0)
+        return;
+    int lift = -8 * draw.dotShift;
+    if (draw.step % 2 == 0)
+        lift /= 2;
+    const int dotY = glyphY + lift;
+    if (dots == 1) {
+        DrawGlyph(dc, draw.x + GetDotOffset(draw.x, draw.rest, draw.row), dotY, kDotGlyph);
+        return;
+    }
+    const int first = draw.x + GetSecondDotOffset(draw.x, draw.rest, draw.row);
+    DrawGlyph(dc, first, dotY, kDotGlyph);
+    DrawGlyph(dc, static_cast<int>(static_cast<float>(first) + m_metrics.DoubleDotSpace), dotY, kDotGlyph);
+}
+
+void CNotationPainter::DrawNoteFlags(gdi::CDcState* dc, int x, int y, int count, bool stemUp, bool small,
+                                     bool slash) {
+    if (dc == nullptr || count < 1 || count > 5)
+        return;
+    const gdi::CDcState::SelectedFont previous = dc->CurrentFont();
+    if (small) {
+        GetFontAscent(dc, Font(kSmallStaffFont));
+        for (const FlagGlyph& flag : SmallFlags(count, stemUp))
+            DrawGlyph(dc, x, y + flag.dy, flag.code);
+        if (slash) {
+            if (stemUp)
+                dc->DrawLine(x - 2, y - 1, x + 10, y - 8);
+            else
+                dc->DrawLine(x - 3, y, x + 9, y + 8);
+        }
+    } else {
+        GetFontAscent(dc, Font(kStaffFont));
+        const int y0 = y - m_staffAscent;
+        for (const FlagGlyph& flag : NormalFlags(count, stemUp))
+            DrawGlyph(dc, x, y0 + flag.dy, flag.code);
+    }
+    dc->SelectFont(previous);
+}
