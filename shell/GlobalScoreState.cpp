@@ -1,5 +1,6 @@
 #include "shell/GlobalScoreState.h"
 
+#include "layout/SongPages.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
@@ -35,3 +36,10 @@ ScoreViewState& CGlobalScoreState::ViewState() { return Global::Instance().ViewS
 platform::Rect CGlobalScoreState::GetPageRect() const { return Global::Instance().PageRect(); }
 
 QString CGlobalScoreState::GetSymbolPaletteGroup() const { return Global::Instance().SymbolPaletteGroup(); }
+
+bool CGlobalScoreState::IsTrackNamesShown() const {
+    CMusicScore* song = GetSong();
+    return song != nullptr && SongPages(*song).GetTrackName().GetShowTrackNames() != 0;
+}
+
+bool CGlobalScoreState::IsNoteInput() const { return Global::Instance().GetWorkMode() == Global::kWorkNoteInput; }

@@ -21,4 +21,6 @@ public:
     ScoreViewState& ViewState() override;
     platform::Rect GetPageRect() const override;
     QString GetSymbolPaletteGroup() const override;
+    bool IsTrackNamesShown() const override;
+    bool IsNoteInput() const override;
 };
