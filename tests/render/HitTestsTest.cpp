@@ -1,0 +1,1 @@
+#include "tests/render/PainterHost.h"
