@@ -189,7 +189,8 @@ public:
     };
     const AnchorLine& GetAnchorLine() const { return m_anchor; }
 
-    // Time-grid queries. They need a song: without one they raise
+    // Time-grid queries.
+    // They need a song: without one they raise
     // std::logic_error, and positions outside the bar grid raise the grid's
     // std::out_of_range. A system (the line a page row belongs to) gives
     // positions in that row; none gives them in the scroll view, whose x origin
@@ -232,7 +233,8 @@ public:
     // metrics; the two symbol fonts first follow the note font's size.
     void UpdateTrackFontMetrics();
 
-    // Hit tests. Points of the scroll view are in its window (its row layout
+    // Hit tests.
+    // Points of the scroll view are in its window (its row layout
     // takes the vertical scroll off), points of the page view on the page. A
     // symbol found comes with its track and its index in the track's list, both
     // -1 for symbols that belong to no track; null when none is found.
