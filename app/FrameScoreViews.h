@@ -32,6 +32,8 @@ public:
     float GetPageZoom() const override;
     int GetPageScrollTop() const override { return 0; }
     CPageLayoutAccess* GetPageLayout() override { return nullptr; }
+    // The window has no track rows of its own to lay out yet.
+    void LayoutTrackRows(int, int) override {}
 
 private:
     QWidget& m_scroll;

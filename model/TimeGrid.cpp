@@ -3,6 +3,7 @@
 #include "model/MeasureInfo.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 void TickToMeasureBeatStep(const CMeasureInfo& grid, int tick, GridRounding rounding, int& measure, int& beat,
@@ -31,12 +32,35 @@ void TickToMeasurePos(const CMeasureInfo& grid, MeasurePos& pos, int tick, GridR
     TickToMeasureBeatStep(grid, tick, rounding, pos.measure, pos.beat, pos.split);
 }
 
-bool IsInLastBeat(const CMeasureInfo& grid, int tick) {
+namespace {
+
+// The beat of the grid point nearest the tick, with the beats its measure has;
+// none past the grid.
+struct BeatPlace {
+    int beat = 0;
+    int beats = 0;
+};
+
+std::optional<BeatPlace> NearestBeat(const CMeasureInfo& grid, int tick) {
     int measure = 0;
     int beat = 0;
     int step = 0;
     TickToMeasureBeatStep(grid, tick, GridRounding::kNearest, measure, beat, step);
-    return measure < grid.GetMeasureCount() && beat + 1 == grid.GetMeasure(measure).numerator;
+    if (measure >= grid.GetMeasureCount())
+        return std::nullopt;
+    return BeatPlace{beat, grid.GetMeasure(measure).numerator};
+}
+
+} // namespace
+
+bool IsInLastBeat(const CMeasureInfo& grid, int tick) {
+    const std::optional<BeatPlace> place = NearestBeat(grid, tick);
+    return place && place->beat + 1 == place->beats;
+}
+
+bool IsInFirstBeat(const CMeasureInfo& grid, int tick) {
+    const std::optional<BeatPlace> place = NearestBeat(grid, tick);
+    return place && place->beat == 0;
 }
 
 int MeasureBeatStepToTick(const CMeasureInfo& grid, int measure, int beat, int step) {
@@ -86,10 +110,15 @@ int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step
     return PointToX(grid, measure, beat, step, CMeasureInfo::kGridPoint, row, x0, scale);
 }
 
-int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0, const GridXScale& scale) {
+int MeasurePointToX(const CMeasureInfo& grid, int measure, int kind, const CScoreRowGeometry* row, int x0,
+                    const GridXScale& scale) {
     if (grid.GetMeasureCount() == 0)
         throw std::out_of_range("the bar grid has no measures");
-    return PointToX(grid, measure, 0, 0, CMeasureInfo::kMeasureEdge, row, x0, scale);
+    return PointToX(grid, measure, 0, 0, kind, row, x0, scale);
+}
+
+int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0, const GridXScale& scale) {
+    return MeasurePointToX(grid, measure, CMeasureInfo::kMeasureEdge, row, x0, scale);
 }
 
 int TickToX(const CMeasureInfo& grid, int tick, GridRounding rounding, const CScoreRowGeometry* row, int x0,

@@ -28,8 +28,10 @@ int MeasureBeatStepToTick(const CMeasureInfo& grid, int measure, int beat, int s
 int MeasurePosToTick(const CMeasureInfo& grid, MeasurePos pos);
 // The tick of the grid point nearest the tick.
 int SnapTickToGrid(const CMeasureInfo& grid, int tick);
-// True when the grid point nearest the tick lies in the last beat of an existing measure.
+// True when the grid point nearest the tick lies in the last (first) beat of an
+// existing measure.
 bool IsInLastBeat(const CMeasureInfo& grid, int tick);
+bool IsInFirstBeat(const CMeasureInfo& grid, int tick);
 
 // What the x conversions need of a score row of the page view: its left and right
 // edges, its first bar, its lead-in width (and the extra lead-in of the song's first
@@ -61,6 +63,10 @@ constexpr int kScrollViewOriginX = 100;
 // the grid's scroll scale.
 int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step, const CScoreRowGeometry* row,
                        int x0, const GridXScale& scale);
+// The x of one of a measure's points (CMeasureInfo::PointKind). Raises
+// std::out_of_range on a grid without measures.
+int MeasurePointToX(const CMeasureInfo& grid, int measure, int kind, const CScoreRowGeometry* row, int x0,
+                    const GridXScale& scale);
 // Raises std::out_of_range on a grid without measures.
 int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0, const GridXScale& scale);
 // The x of the tick's grid point; the play position (kTruncate) moves on smoothly

@@ -11,6 +11,7 @@
 #include <QPen>
 #include <QPointF>
 #include <QPolygonF>
+#include <QPoint>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -22,6 +23,7 @@
 #include <set>
 #include <span>
 #include <utility>
+#include <vector>
 
 class CFontNameCtrl;
 class CScoreRowGeometry;
@@ -122,6 +124,12 @@ struct SystemBracketStyle {
     int topExtension = 0;
     int bottomExtension = 0;
 };
+class CSymbolBase;
+struct TripletGroup;
+namespace midi {
+class CMidiTrack;
+struct AnalysisNote;
+}
 
 // Pixel sizes derived from a track's digit size and the drawing ratios, set
 // before every row is drawn.
@@ -417,9 +425,103 @@ public:
     };
     const AnchorLine& GetAnchorLine() const { return m_anchor; }
 
+    // Time-grid queries.
+    // They need a song: without one they raise
+    // std::logic_error, and positions outside the bar grid raise the grid's
+    // std::out_of_range. A system (the line a page row belongs to) gives
+    // positions in that row; none gives them in the scroll view, whose x origin
+    // is the indent (kScrollXOrigin where none is passed).
+    static constexpr int kScrollXOrigin = 100;
+    // The tick under a scroll-view x: its grid point's tick and the ticks of the
+    // part of the split from that point to x.
+    int XToTick(int x) const;
+    // The x of a tick, between grid points in proportion.
+    int TickToXExact(int tick, const CScoreRowGeometry* system, int indent) const;
+    // The tick moved to the note-input grid: while the snap toggle is on and
+    // triplet input off, for input durations 1 to 6 odd splits 1, 3 and 5 fall
+    // back to the even split before them and split 7 goes on to split 8.
+    int SnapTickToInputGrid(int tick) const;
+    // The x of the measure's key-signature (time-signature) area; -1 when the
+    // measure shows none.
+    int GetKeyAreaX(int measure, const CScoreRowGeometry* system, int indent) const;
+    int GetMeterAreaX(int measure, const CScoreRowGeometry* system, int indent) const;
+    // Pixel widths of one beat, of all beats of a measure and of one split.
+    int GetStepWidth(int measure, int beat, const CScoreRowGeometry* system) const;
+    int GetBeatsWidth(int measure, const CScoreRowGeometry* system) const;
+    int GetSplitWidth(int measure, int beat, int split, const CScoreRowGeometry* system) const;
+    // Where in a measure an x lies (the measure and its grid point at or left
+    // of x come out too).
+    enum MeasureArea : int { kAreaBeats = 0, kAreaHead = 1, kAreaKey = 2, kAreaMeter = 3, kAreaTail = 4 };
+    int GetMeasureHitArea(int x, int& measure, int& beat, int& split, const CScoreRowGeometry* system,
+                          int indent) const;
+    // The x of an analysed note entry of the measure's beat.
+    int GetNoteX(int measure, int beat, const midi::AnalysisNote& entry, const CScoreRowGeometry* system) const;
+    // The x of the three notes of a triplet group.
+    void GetTupletNoteXs(const TripletGroup& group, int& x0, int& x1, int& x2, const CScoreRowGeometry* system) const;
+    // The key signature of the measure under a scroll-view x.
+    int GetKeyAtX(int x) const;
+    // The scroll view's header indent: wider when the rows show track names.
+    int GetRowIndent() const;
+    int GetChordDotX(int x) const;
+    bool IsInLastBeat(int tick) const;
+    bool IsInFirstBeat(int tick) const;
+    // Measures every visible track's note, lyric and symbol fonts into its row
+    // metrics; the two symbol fonts first follow the note font's size.
+    void UpdateTrackFontMetrics();
+
+    // Hit tests.
+    // Points of the scroll view are in its window (its row layout
+    // takes the vertical scroll off), points of the page view on the page. A
+    // symbol found comes with its track and its index in the track's list, both
+    // -1 for symbols that belong to no track; null when none is found.
+    // The shown numbered-notation or staff row of the current page under the point.
+    CPageRowAccess* HitTestPageRow(int x, int y);
+    // The note of the current page's row under the point; event -1 without a page.
+    bool HitTestPageNote(int x, int y, int& track, int& event);
+    // The note of the scroll view under the point, looked for among the notes
+    // within 50 pixels of x on the track row under it.
+    bool HitTestScrollNote(int x, int y, int& track, int& event);
+    // The visible track whose scroll-view rows hold the point, or -1.
+    int HitTestTrackRow(int x, int y) const;
+    // A click in the scroll view: the track whose row is under the point becomes
+    // current with that row kind; returns it, or the current track when no row is
+    // hit, or -1 without visible tracks.
+    int SelectTrackRowAt(QPoint point);
+    // The symbol under a point of the page view.
+    CSymbolBase* HitTestPageSymbol(int x, int y, int& track, int& index);
+    // The symbol under a point of the scroll view, on the track row under it.
+    CSymbolBase* HitTestTrackSymbol(int x, int y, int& track, int& index);
+    // A press in the page view: the title item under the point, else (with the
+    // system under the point selected) the first selected symbol of the page.
+    CSymbolBase* HitTestSymbol(int x, int y, int& track, int& index);
+    // The first selected symbol of the current page, its rows or the current track.
+    CSymbolBase* FindSelectedSymbol(int& track, int& index);
+    // The first selected symbol of the visible tracks, in their order.
+    CSymbolBase* FindSelectedTrackSymbol(int& track, int& index);
+    // The symbols of the track row under the point that lie near x: all of them
+    // when the track has fewer than 12; first and last -1 when there are none.
+    bool GetTrackSymbolRange(int x, int y, int& track, int& first, int& last);
+    // The indices of the track's symbols bound to the row kind that show in the
+    // scroll view's window.
+    void CollectVisibleTrackSymbols(std::vector<int>& indices, const midi::CMidiTrack& track, int rowBinding);
+    // Which part of the ruler band above a page row (or, without one, above the
+    // scroll view's rows) holds the point.
+    enum RulerBand : int { kOffRuler = 0, kLowerBand = 1, kUpperBand = 2 };
+    int HitTestRulerBand(int x, int y, const CPageRowAccess* row, int indent) const;
+    // The status text of the edit selection.
+    QString GetSelectionInfoText() const;
+
 private:
     void UpdateMeasureLayout(CMusicScore& song, int currentTrackOnly, int resetGrid);
     void RedrawBothViews();
+    // The live song's bar grid; raises std::logic_error without a song.
+    const CMeasureInfo& Grid() const;
+    // The grid position of a tick as the views see it: the nearest grid point,
+    // or while the song plays the one at or before it.
+    MeasurePos TickToGridPos(int tick) const;
+    // The track symbols near x: all of a track with fewer than 12, else those
+    // of the measures around x.
+    void NearbySymbolRange(const midi::CMidiTrack& track, int x, int& first, int& last) const;
 
     void MakeHeightFont(int slot, const QString& face, int height, bool italic = false);
     void MakePointFont(int slot, const QString& face, int tenths);

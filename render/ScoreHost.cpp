@@ -22,6 +22,8 @@ public:
     ScoreViewState& ViewState() override { return m_view; }
     platform::Rect GetPageRect() const override { return {}; }
     QString GetSymbolPaletteGroup() const override { return {}; }
+    bool IsTrackNamesShown() const override { return false; }
+    bool IsNoteInput() const override { return false; }
 
     int GetLastMeasureToDraw() const override { return m_lastMeasure; }
     void SetLastMeasureToDraw(int measure) override { m_lastMeasure = measure; }
@@ -56,6 +58,7 @@ public:
     float GetPageZoom() const override { return 1.0f; }
     int GetPageScrollTop() const override { return 0; }
     CPageLayoutAccess* GetPageLayout() override { return nullptr; }
+    void LayoutTrackRows(int, int) override {}
 };
 
 } // namespace

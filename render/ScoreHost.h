@@ -7,11 +7,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class CMusicScore;
 namespace midi {
 class CMidiTrack;
 }
+class CPageAccess;
+class CSymbolBase;
+class CSymbolRow;
 
 // What the views show of the edit selection, the loop and the playing song,
 // and two display options. The application state owns one; the painter reads
@@ -76,6 +80,11 @@ public:
     // The key signature a track shows at a measure (transposed with the track
     // when transposed display is on); 0 without a song.
     virtual int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const = 0;
+    // Hit tests and grid queries.
+    // Whether the song's score rows show their tracks' names.
+    virtual bool IsTrackNamesShown() const = 0;
+    // Whether notes are being put in (the note-input work mode).
+    virtual bool IsNoteInput() const = 0;
 };
 
 // A score row of the page layout: where its bars lie, its rectangle, its track.
@@ -83,6 +92,14 @@ class CPageRowAccess : public CScoreRowGeometry {
 public:
     virtual platform::Rect GetBounds() const = 0;
     virtual int GetTrackIndex() const = 0;
+
+    // Hit tests.
+    // The row as the symbols of its track see it.
+    virtual const CSymbolRow& AsSymbolRow() const = 0;
+    // 1 a numbered-notation row, 2 a staff row (a SymbolRowBinding).
+    virtual int GetRowKind() const = 0;
+    // The note drawn under the point: its track and edit-list event; false when none.
+    virtual bool HitTestNote(int x, int y, int& track, int& event) = 0;
 };
 
 // What the painter asks of the page layout. The page layout implements it; the
@@ -105,6 +122,12 @@ public:
     virtual void LayoutPageNumber(int page) = 0;
     // Stores the current layout in the song's page-layout history.
     virtual void StoreLayout() = 0;
+
+    // Hit tests.
+    // The page at the index, or null.
+    virtual CPageAccess* GetPage(int index) = 0;
+    // The items of the title block the first page shows.
+    virtual std::vector<CSymbolBase*> GetTitleItems() = 0;
 };
 
 // The score views and their neighbours as the painter reaches them: redraws,
@@ -142,4 +165,10 @@ public:
 
     // Null until the song has a page layout.
     virtual CPageLayoutAccess* GetPageLayout() = 0;
+
+    // Hit tests.
+    // Lays out the scroll view's track rows from the top, less the scroll
+    // position, and writes each visible track's row metrics (its rows' baselines
+    // and extents), so that its row rectangles are in the view's window.
+    virtual void LayoutTrackRows(int scrollPosition, int top) = 0;
 };

@@ -1,5 +1,6 @@
 #include "shell/GlobalScoreState.h"
 
+#include "layout/SongPages.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
@@ -48,3 +49,9 @@ int CGlobalScoreState::GetTrackMeasureKey(int measure, const midi::CMidiTrack* t
     const Global& global = Global::Instance();
     return global.Document() != nullptr ? global.GetTrackMeasureKey(measure, track) : 0;
 }
+bool CGlobalScoreState::IsTrackNamesShown() const {
+    CMusicScore* song = GetSong();
+    return song != nullptr && SongPages(*song).GetTrackName().GetShowTrackNames() != 0;
+}
+
+bool CGlobalScoreState::IsNoteInput() const { return Global::Instance().GetWorkMode() == Global::kWorkNoteInput; }

@@ -27,4 +27,6 @@ public:
     const NotationLayout& GetNotationLayout() const override;
     int GetNoteHeadWidth() const override;
     int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const override;
+    bool IsTrackNamesShown() const override;
+    bool IsNoteInput() const override;
 };

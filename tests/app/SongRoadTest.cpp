@@ -329,6 +329,7 @@ public:
     float GetPageZoom() const override { return 1.0f; }
     int GetPageScrollTop() const override { return 0; }
     CPageLayoutAccess* GetPageLayout() override { return nullptr; }
+    void LayoutTrackRows(int, int) override {}
 };
 
 // Measures of the bar grid a score file holds.

@@ -4,6 +4,7 @@
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "tests/render/PainterFixture.h"
+#include "tests/render/TestRow.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,15 @@ public:
     float GetLayoutWidth() const override { return 600.0f; }
     platform::Rect GetBounds() const override { return {0, m_top, 600, m_top + 80}; }
     int GetTrackIndex() const override { return 1; }
+    int GetBarCount() const override { return 4; }
+    const CSymbolRow& AsSymbolRow() const override { return m_symbolRow; }
+    int GetRowKind() const override { return 1; }
+    bool HitTestNote(int, int, int&, int&) override { return false; }
 
 private:
     int m_firstBar;
     int m_top;
+    nvtest::CTestSymbolRow m_symbolRow;
 };
 
 // Page layout that writes what is asked of it into the log. Rows hold four
@@ -55,6 +61,8 @@ public:
     void RelayoutRowSymbols() override { m_log.push_back("row symbols"); }
     void LayoutPageNumber(int page) override { m_log.push_back("page number " + std::to_string(page)); }
     void StoreLayout() override { m_log.push_back("store layout"); }
+    CPageAccess* GetPage(int) override { return nullptr; }
+    std::vector<CSymbolBase*> GetTitleItems() override { return {}; }
 
     int measureCount = 0;
     int currentPage = 0;
@@ -84,6 +92,7 @@ public:
     float GetPageZoom() const override { return 1.0f; }
     int GetPageScrollTop() const override { return 0; }
     CPageLayoutAccess* GetPageLayout() override { return pages; }
+    void LayoutTrackRows(int, int) override {}
 
     CPageLayoutAccess* pages = nullptr;
     std::string throwOn;

@@ -1,0 +1,407 @@
+// Hit tests of the glyph painter: which track row, note or symbol lies under a
+// point of the page view or the scroll view, which symbol is selected, and the
+// status text of the edit selection.
+#include "render/NotationPainter.h"
+
+#include "model/EventList.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/SymbolBase.h"
+#include "model/SymbolRow.h"
+#include "render/PageLayoutAccess.h"
+#include "texts/LangTexts.h"
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// How far left and right of a point the notes under it are looked for.
+constexpr int kNoteSearchReach = 50;
+// The scroll view's rows start this far below the first track's top gap.
+constexpr int kRowsBelowTopGap = 32;
+// Tracks with fewer symbols are searched whole.
+constexpr int kFewSymbols = 12;
+// The ruler band above a page row, and its upper part.
+constexpr int kRowRulerHeight = 30;
+constexpr int kRowUpperBandHeight = 12;
+// The ruler band of the scroll view: its bottom and the bottom of its upper part.
+constexpr int kScrollRulerBottom = 32;
+constexpr int kScrollUpperBandBottom = 17;
+
+// Rows of the text table.
+constexpr int kNoRangeRow = 999;
+constexpr int kSelectedTrackRow = 1000;
+constexpr int kSelectionStartRow = 1002;
+constexpr int kSelectionEndRow = 1003;
+
+bool Holds(const platform::Rect& rect, int x, int y) {
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+// A symbol placed on the page (or a title item) under the point.
+bool HitsOnPage(const CSymbolBase& symbol, QPoint point) {
+    return symbol.HitTest(point, symbol.GetBounds(nullptr)) != kHitNone;
+}
+
+// A track symbol under the point in a page row: numbered-notation rows take the
+// symbol's bounds too, staff rows only its own hit test.
+bool HitsInRow(const CSymbolBase& symbol, QPoint point, const CPageRowAccess& row) {
+    const platform::Rect bounds = symbol.GetBounds(&row.AsSymbolRow());
+    return symbol.HitTest(point, bounds) != kHitNone ||
+           (row.GetRowKind() == kNumberedRows && Holds(bounds, point.x(), point.y()));
+}
+
+bool IsSelected(const CSymbolBase& symbol) { return symbol.GetSelected() != 0; }
+
+// The first tick of a bar; past the grid, a tick past every symbol.
+int BarStartTick(const CMeasureInfo& grid, int bar) {
+    return bar >= grid.GetMeasureCount() ? midi::kMaxTick + 1 : MeasureBeatStepToTick(grid, bar, 0, 0);
+}
+
+// The first symbol from first to last of the track that passes the test, with
+// its track and index; null (both -1) when none does.
+template <class Test>
+CSymbolBase* FindTrackSymbol(const midi::CMidiTrack& track, int trackIndex, int first, int last, Test test, int& outTrack,
+                             int& outIndex) {
+    const auto& symbols = track.GetSymbols();
+    for (int i = std::max(first, 0); i <= last && i < static_cast<int>(symbols.size()); ++i) {
+        CSymbolBase& symbol = *symbols[static_cast<std::size_t>(i)];
+        if (test(symbol)) {
+            outTrack = trackIndex;
+            outIndex = i;
+            return &symbol;
+        }
+    }
+    return nullptr;
+}
+
+template <class Test>
+CSymbolBase* FindTrackSymbol(const midi::CMidiTrack& track, int trackIndex, Test test, int& outTrack, int& outIndex) {
+    return FindTrackSymbol(track, trackIndex, 0, static_cast<int>(track.GetSymbols().size()) - 1, test, outTrack,
+                           outIndex);
+}
+
+CSymbolBase* FirstOf(const std::vector<CSymbolBase*>& symbols, auto test) {
+    const auto found = std::find_if(symbols.begin(), symbols.end(), [&](CSymbolBase* s) { return s != nullptr && test(*s); });
+    return found != symbols.end() ? *found : nullptr;
+}
+
+// The objects of a page that belong to no track, in the order they are looked
+// at: the title block's items (on the first page, when asked for), the page's
+// symbols, its number label and the track-name labels of its systems' rows.
+std::vector<CSymbolBase*> TitleItems(CPageLayoutAccess& layout) {
+    return layout.GetCurrentPage() == 0 ? layout.GetTitleItems() : std::vector<CSymbolBase*>{};
+}
+
+std::vector<CSymbolBase*> PageObjects(CPageLayoutAccess& layout, CPageAccess& page, bool withTitle) {
+    std::vector<CSymbolBase*> objects = withTitle ? TitleItems(layout) : std::vector<CSymbolBase*>{};
+    const std::vector<CSymbolBase*> symbols = page.GetSymbols();
+    objects.insert(objects.end(), symbols.begin(), symbols.end());
+    objects.push_back(page.GetNumberLabel());
+    for (int s = 0; s < page.GetSystemCount(); ++s) {
+        CPageSystem& system = page.GetSystem(s);
+        for (int r = 0; r < system.GetTrackRowCount(); ++r)
+            objects.push_back(system.GetTrackRow(r).GetNameLabel());
+    }
+    return objects;
+}
+
+// The scroll view's window.
+platform::Rect ScrollClient(const CScoreViews& views) {
+    return {0, 0, views.GetScrollClientWidth(), views.GetScrollClientHeight()};
+}
+
+// The page view's layout and its current page; the page is null when there is none.
+std::pair<CPageLayoutAccess*, CPageAccess*> PageInView(CScoreViews& views) {
+    CPageLayoutAccess* layout = views.GetPageLayout();
+    return {layout, layout != nullptr ? layout->GetPage(layout->GetCurrentPage()) : nullptr};
+}
+
+// The track of a page row, or null.
+const midi::CMidiTrack* TrackOfRow(const CMusicScore* song, const CPageRowAccess* row) {
+    return row != nullptr && song != nullptr ? song->GetTrack(row->GetTrackIndex()) : nullptr;
+}
+
+// Which row kind of the track the point is in, as the score type shows the
+// rows; 0 when neither.
+int RowKindAt(const midi::CMidiTrack& track, const platform::Rect& client, int scoreType, QPoint point) {
+    const bool numbered = track.IsAccompaniment() || scoreType != 1;
+    const bool staff = !track.IsAccompaniment() && scoreType >= 1 && scoreType <= 3;
+    if (numbered && Holds(track.GetRowRect(client, kNumberedRows), point.x(), point.y()))
+        return kNumberedRows;
+    if (staff && Holds(track.GetRowRect(client, kStaffRows), point.x(), point.y()))
+        return kStaffRows;
+    return 0;
+}
+
+// The pattern with its "%d" placeholders filled in order.
+QString FillNumbers(QString pattern, std::initializer_list<int> numbers) {
+    qsizetype at = 0;
+    for (int number : numbers) {
+        at = pattern.indexOf(QStringLiteral("%d"), at);
+        if (at < 0)
+            break;
+        const QString text = QString::number(number);
+        pattern.replace(at, 2, text);
+        at += text.size();
+    }
+    return pattern;
+}
+
+} // namespace
+
+CPageRowAccess* CNotationPainter::HitTestPageRow(int x, int y) {
+    CPageAccess* page = PageInView(Views()).second;
+    if (page == nullptr)
+        return nullptr;
+    for (int s = 0; s < page->GetSystemCount(); ++s) {
+        CPageSystem& system = page->GetSystem(s);
+        for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+            CPageTrackRow& trackRow = system.GetTrackRow(r);
+            for (CPageRowAccess* row : {trackRow.GetNumberedRow(), trackRow.GetStaffRow()}) {
+                if (row != nullptr && Holds(row->GetBounds(), x, y))
+                    return row;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool CNotationPainter::HitTestPageNote(int x, int y, int& track, int& event) {
+    track = -1;
+    event = -1;
+    CPageRowAccess* row = HitTestPageRow(x, y);
+    return row != nullptr && row->HitTestNote(x, y, track, event);
+}
+
+bool CNotationPainter::HitTestScrollNote(int x, int y, int& track, int& event) {
+    track = -1;
+    event = -1;
+    try {
+        CMusicScore* song = Song();
+        const int index = HitTestTrackRow(x, y);
+        if (index < 0)
+            return false;
+        const midi::CMidiTrack& row = *song->GetTrack(index);
+        if (row.IsAccompaniment() || row.GetEventCount() <= 1)
+            return false;
+        const int from = std::max(0, XToTick(x - kNoteSearchReach));
+        const int to = XToTick(x + kNoteSearchReach);
+        const midi::EventList& events = row.GetEvents();
+        for (int i = row.FindEventIndex(from, 0); i < row.GetEventCount(); ++i) {
+            const midi::CMidiEvent& candidate = events[static_cast<std::size_t>(i)];
+            if (candidate.GetTick() > to)
+                break;
+            const midi::CNoteOnMessage* note = midi::NoteOnOf(candidate);
+            if (note != nullptr && (Holds(note->GetNumberedRect(), x, y) || Holds(note->GetStaffRect(), x, y))) {
+                track = index;
+                event = i;
+                return true;
+            }
+        }
+    } catch (const std::exception&) {
+        // A note that cannot be placed on the grid is not under the point.
+        track = -1;
+        event = -1;
+    }
+    return false;
+}
+
+int CNotationPainter::HitTestTrackRow(int x, int y) const {
+    const CMusicScore* song = Song();
+    if (song == nullptr)
+        return -1;
+    const platform::Rect client = ScrollClient(Views());
+    for (int index : song->GetVisibleTracks()) {
+        const midi::CMidiTrack* track = song->GetTrack(index);
+        if (track != nullptr && Holds(track->GetRowRect(client, 0), x, y))
+            return index;
+    }
+    return -1;
+}
+
+int CNotationPainter::SelectTrackRowAt(QPoint point) {
+    CMusicScore* song = Song();
+    if (song == nullptr || song->GetVisibleTracks().empty())
+        return -1;
+    Views().LayoutTrackRows(Views().GetScrollTop(), m_firstTrackTopGap + kRowsBelowTopGap);
+    const platform::Rect client = ScrollClient(Views());
+    for (int index : song->GetVisibleTracks()) {
+        const midi::CMidiTrack* track = song->GetTrack(index);
+        if (track == nullptr)
+            continue;
+        const int kind = RowKindAt(*track, client, song->GetOptions().scoreType, point);
+        if (kind == 0)
+            continue;
+        song->SetCurrentTrack(index);
+        // Notes are put in through the numbered-notation row whichever row was hit.
+        State().SetRowKind(State().IsNoteInput() ? kNumberedRows : kind);
+        return index;
+    }
+    return song->GetCurrentTrack();
+}
+
+CSymbolBase* CNotationPainter::HitTestPageSymbol(int x, int y, int& track, int& index) {
+    track = index = -1;
+    const auto [layout, page] = PageInView(Views());
+    if (page == nullptr)
+        return nullptr;
+    const QPoint point(x, y);
+    if (CSymbolBase* object =
+            FirstOf(PageObjects(*layout, *page, true), [&](const CSymbolBase& s) { return HitsOnPage(s, point); }))
+        return object;
+    const CPageRowAccess* row = HitTestPageRow(x, y);
+    const midi::CMidiTrack* owner = TrackOfRow(Song(), row);
+    if (owner == nullptr)
+        return nullptr;
+    return FindTrackSymbol(
+        *owner, row->GetTrackIndex(),
+        [&](const CSymbolBase& s) { return s.GetPlacement() == row->GetRowKind() && HitsInRow(s, point, *row); },
+        track, index);
+}
+
+CSymbolBase* CNotationPainter::HitTestTrackSymbol(int x, int y, int& track, int& index) {
+    track = -1;
+    index = -1;
+    int row = -1;
+    int first = -1;
+    int last = -1;
+    if (!GetTrackSymbolRange(x, y, row, first, last))
+        return nullptr;
+    const QPoint point(x, y);
+    return FindTrackSymbol(
+        *Song()->GetTrack(row), row, first, last, [&](const CSymbolBase& s) { return s.HitTestPoint(point) != kHitNone; },
+        track, index);
+}
+
+CSymbolBase* CNotationPainter::HitTestSymbol(int x, int y, int& track, int& index) {
+    track = index = -1;
+    const auto [layout, page] = PageInView(Views());
+    if (page == nullptr)
+        return nullptr;
+    const QPoint point(x, y);
+    if (CSymbolBase* item = FirstOf(TitleItems(*layout), [&](const CSymbolBase& s) { return HitsOnPage(s, point); }))
+        return item;
+    for (int s = 0; s < page->GetSystemCount(); ++s) {
+        CPageSystem& system = page->GetSystem(s);
+        if (Holds(system.GetBounds(), x, y)) {
+            system.SetSelected(1);
+            break;
+        }
+    }
+    if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, false), IsSelected))
+        return object;
+    const CPageRowAccess* row = HitTestPageRow(x, y);
+    const midi::CMidiTrack* owner = TrackOfRow(Song(), row);
+    if (owner == nullptr)
+        return nullptr;
+    const CMeasureInfo& grid = Grid();
+    int first = -1;
+    int last = -1;
+    owner->FindSymbolsInRange(BarStartTick(grid, row->AsSymbolRow().GetFirstBar()),
+                              BarStartTick(grid, row->AsSymbolRow().GetEndBar()), first, last);
+    return FindTrackSymbol(*owner, row->GetTrackIndex(), first, last, IsSelected, track, index);
+}
+
+CSymbolBase* CNotationPainter::FindSelectedSymbol(int& track, int& index) {
+    track = index = -1;
+    if (const auto [layout, page] = PageInView(Views()); page != nullptr) {
+        if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, true), IsSelected))
+            return object;
+    }
+    const CMusicScore* song = Song();
+    const midi::CMidiTrack* current = song != nullptr ? song->GetTrack(song->GetCurrentTrack()) : nullptr;
+    if (current == nullptr)
+        return nullptr;
+    return FindTrackSymbol(*current, song->GetCurrentTrack(), IsSelected, track, index);
+}
+
+CSymbolBase* CNotationPainter::FindSelectedTrackSymbol(int& track, int& index) {
+    track = -1;
+    index = -1;
+    const CMusicScore* song = Song();
+    if (song == nullptr)
+        return nullptr;
+    for (int visible : song->GetVisibleTracks()) {
+        const midi::CMidiTrack* candidate = song->GetTrack(visible);
+        if (candidate == nullptr)
+            continue;
+        if (CSymbolBase* symbol = FindTrackSymbol(*candidate, visible, IsSelected, track, index))
+            return symbol;
+    }
+    return nullptr;
+}
+
+void CNotationPainter::NearbySymbolRange(const midi::CMidiTrack& track, int x, int& first, int& last) const {
+    const int count = static_cast<int>(track.GetSymbols().size());
+    if (count < kFewSymbols) {
+        first = count > 0 ? 0 : -1;
+        last = count - 1;
+        return;
+    }
+    // The measures from two before the one under x to the one after it.
+    const CMeasureInfo& grid = Grid();
+    const int measure = grid.TickToMeasure(XToTick(x));
+    track.FindSymbolsInRange(BarStartTick(grid, measure - 2), BarStartTick(grid, measure + 2), first, last);
+}
+
+bool CNotationPainter::GetTrackSymbolRange(int x, int y, int& track, int& first, int& last) {
+    first = -1;
+    last = -1;
+    track = HitTestTrackRow(x, y);
+    if (track < 0)
+        return false;
+    NearbySymbolRange(*Song()->GetTrack(track), x, first, last);
+    return first >= 0;
+}
+
+void CNotationPainter::CollectVisibleTrackSymbols(std::vector<int>& indices, const midi::CMidiTrack& track,
+                                                  int rowBinding) {
+    indices.clear();
+    const platform::Rect client = ScrollClient(Views());
+    const auto& symbols = track.GetSymbols();
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const CSymbolBase& symbol = *symbols[i];
+        if (symbol.GetPlacement() != rowBinding)
+            continue;
+        const platform::Rect bounds = symbol.GetBounds(nullptr);
+        // The symbols come in tick order: the rest lie further right.
+        if (bounds.left > client.right)
+            break;
+        if (Holds(client, bounds.left, bounds.top) || Holds(client, bounds.right, bounds.bottom))
+            indices.push_back(static_cast<int>(i));
+    }
+}
+
+int CNotationPainter::HitTestRulerBand(int x, int y, const CPageRowAccess* row, int indent) const {
+    if (row != nullptr) {
+        const int bandTop = row->GetBounds().top - kRowRulerHeight;
+        if (y < bandTop || y >= bandTop + kRowRulerHeight)
+            return kOffRuler;
+        return y < bandTop + kRowUpperBandHeight ? kUpperBand : kLowerBand;
+    }
+    if (x <= indent || y >= kScrollRulerBottom)
+        return kOffRuler;
+    return y > kScrollUpperBandBottom ? kLowerBand : kUpperBand;
+}
+
+QString CNotationPainter::GetSelectionInfoText() const {
+    const ScoreViewState& view = State().ViewState();
+    const CLangTexts& texts = g_LangTexts();
+    if (view.selectionStart == view.selectionEnd)
+        return texts.Row(kNoRangeRow);
+    const CMusicScore* song = Song();
+    midi::CMidiTrack* track = song != nullptr ? song->GetTrack(view.selectionTrack) : nullptr;
+    const MeasurePos start = TickToGridPos(view.selectionStart);
+    const MeasurePos end = TickToGridPos(view.selectionEnd);
+    const QString lineBreaks = QStringLiteral("\r\n\r\n");
+    return texts.Row(kSelectedTrackRow) + (track != nullptr ? track->GetName() : QString()) + lineBreaks +
+           FillNumbers(texts.Row(kSelectionStartRow), {start.measure + 1, start.beat + 1}) + lineBreaks +
+           FillNumbers(texts.Row(kSelectionEndRow), {end.measure + 1, end.beat + 1});
+}
