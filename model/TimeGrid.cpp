@@ -86,6 +86,13 @@ int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step
     return PointToX(grid, measure, beat, step, CMeasureInfo::kGridPoint, row, x0, scale);
 }
 
+int MeasurePointToX(const CMeasureInfo& grid, int measure, int kind, const CScoreRowGeometry* row, int x0,
+                    const GridXScale& scale) {
+    if (grid.GetMeasureCount() == 0)
+        return x0;
+    return PointToX(grid, measure, 0, 0, kind, row, x0, scale);
+}
+
 int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0, const GridXScale& scale) {
     if (grid.GetMeasureCount() == 0)
         throw std::out_of_range("the bar grid has no measures");

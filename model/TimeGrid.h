@@ -58,6 +58,11 @@ struct GridXScale {
 // the grid's scroll scale.
 int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step, const CScoreRowGeometry* row,
                        int x0, const GridXScale& scale);
+// The x of one of a measure's points (a CMeasureInfo::PointKind: its edge, the
+// end of its left margin where its key area begins, the end of its key area
+// where its time area begins...); x0 on a grid without measures.
+int MeasurePointToX(const CMeasureInfo& grid, int measure, int kind, const CScoreRowGeometry* row, int x0,
+                    const GridXScale& scale);
 // Raises std::out_of_range on a grid without measures.
 int MeasureToX(const CMeasureInfo& grid, int measure, const CScoreRowGeometry* row, int x0, const GridXScale& scale);
 // The x of the tick's grid point; the play position (kTruncate) moves on smoothly

@@ -66,6 +66,10 @@ class CPageRowAccess : public CScoreRowGeometry {
 public:
     virtual platform::Rect GetBounds() const = 0;
     virtual int GetTrackIndex() const = 0;
+
+    // What the row ruler needs besides.
+    // The number of bars of the row's line, from its first bar.
+    virtual int GetBarCount() const = 0;
 };
 
 // What the painter asks of the page layout. The page layout implements it; the

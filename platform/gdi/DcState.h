@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QPolygon>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,9 +28,10 @@ enum BkMode : int { kTransparent = 1, kOpaque = 2 };
 
 // One drawing call, as the recording surface keeps it for tests: what was drawn
 // (a text or glyph code in a face and style, a line, a rectangle), where and
-// in which colour (COLORREF).
+// in which colour (COLORREF) at which opacity. Filled shapes keep the corners of
+// their bounding rectangle.
 struct DrawCommand {
-    enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse };
+    enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse, FillPolygon };
     Kind kind = Kind::Text;
     QString face;
     int code = -1;
@@ -38,6 +42,7 @@ struct DrawCommand {
     int escapement = 0;
     bool bold = false;
     bool italic = false;
+    int alpha = 255;
 
     friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
@@ -93,6 +98,9 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2);
     void FillRect(const QRect& rect, std::uint32_t colour);
     void FillEllipse(const QRect& rect, std::uint32_t colour);
+    void FillPolygon(const QPolygon& points, std::uint32_t colour);
+    // A fill through the colour's opacity, as GDI+ brushes fill.
+    void FillRectArgb(const QRect& rect, const QColor& colour);
 
     // The extent of a text in the selected font (GetTextExtentPoint32): its
     // advance width and the font's cell height, along the text's own direction
@@ -117,6 +125,8 @@ private:
     void Record(DrawCommand command);
     // The painter in the current pen, clip and transform of a turned font.
     void PreparePainter() const;
+    // A shape filled in the colour without an outline, when there is a painter.
+    void FillShape(std::uint32_t colour, const std::function<void(QPainter&)>& draw);
 
     QPainter* m_painter = nullptr;
     bool m_recording = true;
