@@ -240,7 +240,8 @@ public:
     int GetVisibleMeasureRange(int& first, int& last) const;
     // The measures the song uses, at most the measure limit; 0 without a song.
     int GetSongMeasureCount() const;
-    // The x of the first visible measure's first beat in the scroll view.
+    // The x of the first visible measure's first beat in the scroll view (the
+    // standard indent without a song).
     int GetFirstVisibleMeasureX() const;
 
 private:

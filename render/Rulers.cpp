@@ -148,6 +148,7 @@ void CNotationPainter::DrawRowRuler(gdi::CDcState& graphics, int top, const CPag
             for (int x : marks.signatureAreas)
                 VerticalLine(graphics, pens[1], x, top + 12, top + 23);
             VerticalLine(graphics, pens[0], marks.firstBeat, top + 1, top + 27);
+            // The measure's line, in the first-beat pen.
             graphics.DrawLine(marks.firstBeat, top + 12, MeasureToX(grid, m + 1, row, 0, scale), top + 12);
             for (const SplitMark& split : marks.splits) {
                 switch (split.kind) {
