@@ -47,6 +47,9 @@ struct ScrollRowMetrics {
     std::int32_t numberedHeight = 0;
     std::int32_t staffY = 0;
     std::int32_t staffHeight = 0;
+
+    // The base y of the numbered-notation row (kind 1) or of the staff row.
+    int BaseY(int rowKind) const { return rowKind == 1 ? numberedY : staffY; }
 };
 
 // One syllable of a lyric line, at the grid position of the note that carries it.

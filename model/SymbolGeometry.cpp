@@ -181,7 +181,7 @@ int CSymbolBase::GetRowBaseY(const CSymbolRow* row) const {
     if (m_trackIndex < 0 || song == nullptr || m_trackIndex >= song->GetTrackCount())
         return kNoRowBaseY;
     const midi::ScrollRowMetrics& metrics = song->GetTrack(m_trackIndex)->GetScrollRowMetrics();
-    return m_placement == kNumberedRows ? metrics.numberedY : metrics.staffY;
+    return metrics.BaseY(m_placement);
 }
 
 QPoint CSymbolBase::GetAnchorPoint(const CSymbolRow* row) const {

@@ -64,12 +64,12 @@ MeasurePos CNotationPainter::TickToGridPos(int tick) const {
 int CNotationPainter::XToTick(int x) const {
     const CMeasureInfo& grid = Grid();
     MeasurePos pos;
-    XToMeasureBeatStep(grid, x, pos, nullptr, kScrollXOrigin, XScale());
+    XToMeasureBeatStep(grid, x, pos, nullptr, kScrollViewOriginX, XScale());
     const int tick = MeasurePosToTick(grid, pos);
     const int width = GetSplitWidth(pos.measure, pos.beat, pos.split, nullptr);
     if (width <= 0)
         return tick;
-    const int pointX = MeasureBeatStepToX(grid, pos.measure, pos.beat, pos.split, nullptr, kScrollXOrigin, XScale());
+    const int pointX = MeasureBeatStepToX(grid, pos.measure, pos.beat, pos.split, nullptr, kScrollViewOriginX, XScale());
     return tick + grid.TicksPerQuarter() / 8 * (x - pointX) / width;
 }
 
@@ -114,22 +114,22 @@ int CNotationPainter::GetMeterAreaX(int measure, const CScoreRowGeometry* system
 int CNotationPainter::GetStepWidth(int measure, int beat, const CScoreRowGeometry* system) const {
     const CMeasureInfo& grid = Grid();
     const int splits = grid.GetMeasure(measure).nSplitsPerBeat;
-    return MeasureBeatStepToX(grid, measure, beat, splits, system, kScrollXOrigin, XScale()) -
-           MeasureBeatStepToX(grid, measure, beat, 0, system, kScrollXOrigin, XScale());
+    return MeasureBeatStepToX(grid, measure, beat, splits, system, kScrollViewOriginX, XScale()) -
+           MeasureBeatStepToX(grid, measure, beat, 0, system, kScrollViewOriginX, XScale());
 }
 
 int CNotationPainter::GetBeatsWidth(int measure, const CScoreRowGeometry* system) const {
     const CMeasureInfo& grid = Grid();
     const MeasureStepInfo& record = grid.GetMeasure(measure);
-    return MeasureBeatStepToX(grid, measure, record.numerator - 1, record.nSplitsPerBeat, system, kScrollXOrigin,
+    return MeasureBeatStepToX(grid, measure, record.numerator - 1, record.nSplitsPerBeat, system, kScrollViewOriginX,
                               XScale()) -
-           MeasureBeatStepToX(grid, measure, 0, 0, system, kScrollXOrigin, XScale());
+           MeasureBeatStepToX(grid, measure, 0, 0, system, kScrollViewOriginX, XScale());
 }
 
 int CNotationPainter::GetSplitWidth(int measure, int beat, int split, const CScoreRowGeometry* system) const {
     const CMeasureInfo& grid = Grid();
-    return MeasureBeatStepToX(grid, measure, beat, split + 1, system, kScrollXOrigin, XScale()) -
-           MeasureBeatStepToX(grid, measure, beat, split, system, kScrollXOrigin, XScale());
+    return MeasureBeatStepToX(grid, measure, beat, split + 1, system, kScrollViewOriginX, XScale()) -
+           MeasureBeatStepToX(grid, measure, beat, split, system, kScrollViewOriginX, XScale());
 }
 
 int CNotationPainter::GetMeasureHitArea(int x, int& measure, int& beat, int& split, const CScoreRowGeometry* system,
@@ -155,18 +155,18 @@ int CNotationPainter::GetMeasureHitArea(int x, int& measure, int& beat, int& spl
 
 int CNotationPainter::GetNoteX(int measure, int beat, const midi::AnalysisNote& entry,
                                const CScoreRowGeometry* system) const {
-    return MeasureBeatStepToX(Grid(), measure, beat, entry.StartSplit, system, kScrollXOrigin, XScale());
+    return MeasureBeatStepToX(Grid(), measure, beat, entry.StartSplit, system, kScrollViewOriginX, XScale());
 }
 
 void CNotationPainter::GetTupletNoteXs(const TripletGroup& group, int& x0, int& x1, int& x2,
                                        const CScoreRowGeometry* system) const {
     const CMeasureInfo& grid = Grid();
     const MeasureStepInfo& record = grid.GetMeasure(group.bar);
-    x0 = MeasureBeatStepToX(grid, group.bar, group.beat, 0, system, kScrollXOrigin, XScale());
+    x0 = MeasureBeatStepToX(grid, group.bar, group.beat, 0, system, kScrollViewOriginX, XScale());
     int width = 0;
     const bool halfBeat = (record.denominator == 2 || record.denominator == 4) && group.kind == 0;
     if (halfBeat) {
-        const int middle = MeasureBeatStepToX(grid, group.bar, group.beat, 4, system, kScrollXOrigin, XScale());
+        const int middle = MeasureBeatStepToX(grid, group.bar, group.beat, 4, system, kScrollViewOriginX, XScale());
         width = middle - x0;
         if (group.firstHalf == 0) {
             width = GetStepWidth(group.bar, group.beat, system) - width;

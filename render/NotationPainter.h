@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+class CChordLanePainter;
 class CFontNameCtrl;
 class CScoreRowGeometry;
 namespace midi {
@@ -130,6 +131,8 @@ namespace midi {
 class CMidiTrack;
 struct AnalysisNote;
 }
+class CSymbolBase;
+class CSymbolRow;
 
 // Pixel sizes derived from a track's digit size and the drawing ratios, set
 // before every row is drawn.
@@ -430,8 +433,7 @@ public:
     // std::logic_error, and positions outside the bar grid raise the grid's
     // std::out_of_range. A system (the line a page row belongs to) gives
     // positions in that row; none gives them in the scroll view, whose x origin
-    // is the indent (kScrollXOrigin where none is passed).
-    static constexpr int kScrollXOrigin = 100;
+    // is the indent (kScrollViewOriginX where none is passed).
     // The tick under a scroll-view x: its grid point's tick and the ticks of the
     // part of the split from that point to x.
     int XToTick(int x) const;
@@ -510,6 +512,64 @@ public:
     int HitTestRulerBand(int x, int y, const CPageRowAccess* row, int indent) const;
     // The status text of the edit selection.
     QString GetSelectionInfoText() const;
+    // Rulers, grids and marks.
+    // Tick positions come from the time grid: in a row when one is given, else in
+    // the scroll view from an indent, whose standard one is kScrollViewOriginX.
+    // The 28-pixel ruler strip over a score row from the top y: the edit
+    // selection in black, bar, beat and split ticks, the measure numbers and the
+    // play head. Closes an open drawing bracket. Nothing without a row.
+    void DrawRowRuler(gdi::CDcState& graphics, int top, const CPageRowAccess* row);
+    // The 32-pixel time ruler band: the selection, the loop range, the visible
+    // measures, the play head and, unless noLane, the chord lane and the markers.
+    // Leaves a 1-pixel light grey current line pen.
+    void DrawTimeRuler(gdi::CDcState& graphics, int left, int top, int right, int indent, bool noLane);
+    // One measure of the time ruler, its edge lines in the current line pen;
+    // returns the x after it (its first beat plus its width).
+    int DrawRulerMeasure(gdi::CDcState& graphics, int measure, int indent);
+    // The piano roll's bar, beat and split lines of a measure from y1 to y2;
+    // returns the x after it. The DC's pen is restored.
+    int DrawMeasureGrid(gdi::CDcState* dc, int measure, int y1, int y2, int indent);
+    // The loop band and its red end flags, only while loop play and its second
+    // flag are both on.
+    void DrawLoopRange(gdi::CDcState& graphics, int indent);
+    // The play-head triangle and line at the play position: inside the row's left
+    // and right, or without a row at y 18 from the standard indent on.
+    void DrawPlayHeadMark(gdi::CDcState& graphics, int y, const CScoreRowGeometry* row);
+    // Every marker of the song, while the marker option is on.
+    void DrawMarkers(gdi::CDcState& graphics);
+    void DrawMarkerFlag(gdi::CDcState& graphics, int x, const QString& text);
+    // The blue frame around the measure at the input cursor while the symbol
+    // palette shows the clefs: over the whole measure in the scroll view, or
+    // from the first beat in its page row. 0 when nothing is drawn.
+    int DrawInputPositionFrame(gdi::CDcState& graphics, bool wholeMeasure);
+    // Records the dotted line from a symbol to its anchor, while anchors are shown.
+    void SetAnchorLine(const CSymbolBase* symbol, const CSymbolRow* row);
+    // Draws the recorded anchor line, while anchors are shown: a page symbol's
+    // two guide lines across the page, else the line to the symbol.
+    void DrawAnchorLine(gdi::CDcState* dc);
+    // A 2 x 2 dark grey dot centred on the point: a square, which at this size
+    // is what any round dot would show (an ellipse this small leaves no pixel).
+    void DrawDot(gdi::CDcState* dc, int x, int y);
+    // Anti-alias-free lines in a colour 0xAARRGGBB: right from (x, y), y
+    // truncated, and up from (x, y).
+    void DrawHorizontalLine(gdi::CDcState& graphics, float x, float y, float length, float width, std::uint32_t argb);
+    void DrawVerticalLine(gdi::CDcState& graphics, float x, float y, float length, float width, std::uint32_t argb);
+    // A COLORREF fill at an opacity of 0 to 255.
+    void FillRectAlpha(gdi::CDcState& graphics, int left, int top, int right, int bottom, std::uint32_t colour,
+                       int alpha);
+    // The chord lane the time ruler draws (not owned; null for none).
+    void SetChordLane(CChordLanePainter* lane) { m_chordLane = lane; }
+
+    // Visible measures.
+    // The scroll view's first visible measure and the last that starts within its
+    // client width: 1, or 0 when the bar grid ends first (last is then the grid's
+    // last measure).
+    int GetVisibleMeasureRange(int& first, int& last) const;
+    // The measures the song uses, at most the measure limit; 0 without a song.
+    int GetSongMeasureCount() const;
+    // The x of the first visible measure's first beat in the scroll view (the
+    // standard indent without a song).
+    int GetFirstVisibleMeasureX() const;
 
 private:
     void UpdateMeasureLayout(CMusicScore& song, int currentTrackOnly, int resetGrid);
@@ -546,6 +606,7 @@ private:
     // The page row and page of the last current position.
     const CPageRowAccess* m_positionRow = nullptr;
     std::optional<int> m_positionPage;
+    CChordLanePainter* m_chordLane = nullptr;
     std::array<CScoreFont, kFontSlots> m_fonts;
     std::int32_t m_staffAscent = kInitialStaffAscent;
     std::uint32_t m_defaultTextColour = 0;
@@ -574,6 +635,9 @@ private:
 
 // The program's one glyph painter.
 CNotationPainter& g_NotationPainter();
+
+// The measures the live song uses: the painter's GetSongMeasureCount.
+int GetSongMeasureCount();
 
 // The one-character string of a symbol-font code inside a text: U+F000 + code
 // (the 16-bit value code - 4096).

@@ -21,7 +21,6 @@ constexpr QSize kEmptyTextSize(4, 8);
 constexpr int kTurned = -900;
 constexpr int kNormalWeight = 400;
 constexpr int kMiddleC = 60;
-constexpr std::uint32_t kKeyDotColour = 0x505050;
 
 // A copy of a realised font turned 90 degrees clockwise.
 gdi::CDcState::SelectedFont Turned(CScoreFont& font) { return {font.Font(), kTurned}; }
@@ -186,7 +185,7 @@ void CNotationPainter::DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& k
         const int dotX = x + static_cast<int>(m_keyDigitSize->width() * 0.5) - 1;
         for (int dot = 0; dot < std::abs(octave - 5); ++dot) {
             const int dotY = octave < 5 ? bottom - 10 + 3 * dot : bottom - 13 - m_keyDigitSize->height() - 3 * dot;
-            graphics.FillEllipse(QRect(dotX - 1, dotY - 1, 2, 2), kKeyDotColour);
+            DrawDot(&graphics, dotX, dotY);
         }
     }
     graphics.SelectFont(previousFont);

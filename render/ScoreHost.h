@@ -100,6 +100,9 @@ public:
     virtual int GetRowKind() const = 0;
     // The note drawn under the point: its track and edit-list event; false when none.
     virtual bool HitTestNote(int x, int y, int& track, int& event) = 0;
+    // What the row ruler needs besides.
+    // The number of bars of the row's line, from its first bar.
+    virtual int GetBarCount() const = 0;
 };
 
 // What the painter asks of the page layout. The page layout implements it; the

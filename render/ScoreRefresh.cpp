@@ -14,8 +14,6 @@ namespace {
 // The grid reaches this many measures past the song, so that the user can
 // write on.
 constexpr int kMeasuresPastSong = 60;
-// Ticks on the scroll view's left edge before its first measure.
-constexpr int kScrollIndent = 100;
 constexpr int kBatchSuppressesRefresh = 3;
 
 } // namespace
@@ -150,7 +148,7 @@ int CNotationPainter::SetCurrentPosition(int tick) {
             return 0;
         grid.SetOriginMeasure(row->GetFirstBar());
         Views().RedrawScrollView();
-        State().ViewState().currentPositionX = TickToX(grid, tick, GridRounding::kNearest, row, kScrollIndent, XScale());
+        State().ViewState().currentPositionX = TickToX(grid, tick, GridRounding::kNearest, row, kScrollViewOriginX, XScale());
         const int page = pages->GetCurrentPage();
         Views().SetPageChanged(page != m_positionPage.value_or(page));
         if (row == m_positionRow || !State().IsPlaying()) {
@@ -179,8 +177,8 @@ void CNotationPainter::ScrollToTick(int tick) {
     if (song == nullptr)
         return;
     CMeasureInfo& grid = song->GetMeasureInfo();
-    const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kScrollIndent, XScale());
-    if (x > Views().GetScrollClientWidth() || x < kScrollIndent) {
+    const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, XScale());
+    if (x > Views().GetScrollClientWidth() || x < kScrollViewOriginX) {
         grid.SetFirstMeasureByTick(tick);
         Views().SetScrollFullRepaint(true);
         Views().ScrollToMeasure(grid.GetOriginMeasure());

@@ -331,7 +331,7 @@ int CNotationPainter::GetDotOffset(int x, int level, const CScoreRowGeometry* ro
         else if (level == 2)
             dotted /= 4;
         const CMeasureInfo& grid = song->GetMeasureInfo();
-        const int tick = XToTick(grid, x, row, kScrollViewOriginX, XScale());
+        const int tick = ::XToTick(grid, x, row, kScrollViewOriginX, XScale());
         reach = TickToX(grid, tick + dotted, GridRounding::kNearest, row, kScrollViewOriginX, XScale());
     }
     const float ratio = State().GetNotationLayout().dotOffsetX;

@@ -91,25 +91,40 @@ void CDcState::DrawLine(int x1, int y1, int x2, int y2) {
     m_painter->restore();
 }
 
-void CDcState::FillRect(const QRect& rect, std::uint32_t colour) {
-    Record({DrawCommand::Kind::FillRect, {}, -1, {}, rect.topLeft(), rect.bottomRight(), colour, 0});
-    if (m_painter == nullptr)
-        return;
-    m_painter->save();
-    PreparePainter();
-    m_painter->fillRect(rect, ColorFromColorRef(colour));
-    m_painter->restore();
-}
+void CDcState::FillRect(const QRect& rect, std::uint32_t colour) { FillRectArgb(rect, ColorFromColorRef(colour)); }
 
-void CDcState::FillEllipse(const QRect& rect, std::uint32_t colour) {
-    Record({DrawCommand::Kind::FillEllipse, {}, -1, {}, rect.topLeft(), rect.bottomRight(), colour, 0});
+void CDcState::FillShape(std::uint32_t colour, const std::function<void(QPainter&)>& draw) {
     if (m_painter == nullptr)
         return;
     m_painter->save();
     PreparePainter();
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(ColorFromColorRef(colour));
-    m_painter->drawEllipse(rect);
+    draw(*m_painter);
+    m_painter->restore();
+}
+
+void CDcState::FillEllipse(const QRect& rect, std::uint32_t colour) {
+    Record({DrawCommand::Kind::FillEllipse, {}, -1, {}, rect.topLeft(), rect.bottomRight(), colour, 0});
+    FillShape(colour, [&rect](QPainter& painter) { painter.drawEllipse(rect); });
+}
+
+void CDcState::FillPolygon(const QPolygon& points, std::uint32_t colour) {
+    const QRect bounds = points.boundingRect();
+    Record({DrawCommand::Kind::FillPolygon, {}, -1, {}, bounds.topLeft(), bounds.bottomRight(), colour, 0});
+    FillShape(colour, [&points](QPainter& painter) { painter.drawPolygon(points); });
+}
+
+void CDcState::FillRectArgb(const QRect& rect, const QColor& colour) {
+    DrawCommand command{DrawCommand::Kind::FillRect, {}, -1, {}, rect.topLeft(), rect.bottomRight(),
+                        ColorRefFromColor(colour), 0};
+    command.alpha = colour.alpha();
+    Record(std::move(command));
+    if (m_painter == nullptr)
+        return;
+    m_painter->save();
+    PreparePainter();
+    m_painter->fillRect(rect, colour);
     m_painter->restore();
 }
 

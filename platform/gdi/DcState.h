@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPainterPath>
 #include <QPen>
 #include <QPoint>
+#include <QPolygon>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,9 +30,10 @@ enum BkMode : int { kTransparent = 1, kOpaque = 2 };
 
 // One drawing call, as the recording surface keeps it for tests: what was drawn
 // (a text or glyph code in a face and style, a line, a rectangle, a path), where
-// and in which colour (COLORREF).
+// and in which colour (COLORREF) at which opacity. Filled shapes keep the
+// corners of their bounding rectangle.
 struct DrawCommand {
-    enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse, FillPath, StrokePath };
+    enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse, FillPolygon, FillPath, StrokePath };
     Kind kind = Kind::Text;
     QString face;
     int code = -1;
@@ -45,6 +49,7 @@ struct DrawCommand {
     QPainterPath path;
     double penWidth = 0.0;
     std::optional<QRectF> pathClip;
+    int alpha = 255;
 
     friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
@@ -105,6 +110,9 @@ public:
     // and a path stroked with a pen.
     void FillPath(const QPainterPath& path, const QColor& colour, const std::optional<QRectF>& clip = {});
     void StrokePath(const QPainterPath& path, const QPen& pen);
+    void FillPolygon(const QPolygon& points, std::uint32_t colour);
+    // A fill through the colour's opacity, as GDI+ brushes fill.
+    void FillRectArgb(const QRect& rect, const QColor& colour);
 
     // The extent of a text in the selected font (GetTextExtentPoint32): its
     // advance width and the font's cell height, along the text's own direction
@@ -129,6 +137,8 @@ private:
     void Record(DrawCommand command);
     // The painter in the current pen, clip and transform of a turned font.
     void PreparePainter() const;
+    // A shape filled in the colour without an outline, when there is a painter.
+    void FillShape(std::uint32_t colour, const std::function<void(QPainter&)>& draw);
 
     QPainter* m_painter = nullptr;
     bool m_recording = true;

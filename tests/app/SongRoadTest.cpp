@@ -17,6 +17,7 @@
 #include "shell/Global.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/DeviceFakes.h"
 #include "tests/support/NoteBalance.h"
@@ -310,28 +311,6 @@ TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
     EXPECT_FALSE(m_frame.HasFile());
 }
 
-// The views a refresh redraws, failing on the page view's redraw.
-class CFailingViews final : public CScoreViews {
-public:
-    void RedrawScrollView() override {}
-    void RedrawPageView() override { throw std::runtime_error("the page view failed"); }
-    void UpdateLineEventsView() override {}
-    void UpdatePianoRollView() override {}
-    int GetScrollClientWidth() const override { return 800; }
-    int GetScrollClientHeight() const override { return 400; }
-    int GetScrollTop() const override { return 0; }
-    void SetScrollFullRepaint(bool) override {}
-    void ScrollToMeasure(int) override {}
-    void UpdateHorizontalScroll() override {}
-    void SetPageChanged(bool) override {}
-    void RepaintPageViewNow() override {}
-    void ScrollPageIntoView(const platform::Rect&) override {}
-    float GetPageZoom() const override { return 1.0f; }
-    int GetPageScrollTop() const override { return 0; }
-    CPageLayoutAccess* GetPageLayout() override { return nullptr; }
-    void LayoutTrackRows(int, int) override {}
-};
-
 // Measures of the bar grid a score file holds.
 int StoredGridMeasures(const std::filesystem::path& path) {
     SongContent content;
@@ -362,7 +341,8 @@ TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) 
     const std::filesystem::path midi = MakeMidiFile("failing.mid");
     ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
     CScoreViews& frameViews = g_NotationPainter().Views();
-    CFailingViews failing;
+    nvtest::CTestScoreViews failing;
+    failing.throwOn = "page redraw";
     g_NotationPainter().SetViews(&failing);
     // An edit step ends with the refresh.
     Global::Instance().RecordUndoAndRefresh();

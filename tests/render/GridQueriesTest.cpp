@@ -52,11 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PainterTest, TicksAndXGoBothWaysBetweenGridPoints) {
     // A split is 12 ticks and, at the scroll view's scale, 4 or 8 pixels wide.
     for (int tick : {0, 5, 12, 47, 100, 383, 400, 1000}) {
-        const int x = Painter().TickToXExact(tick, nullptr, CNotationPainter::kScrollXOrigin);
+        const int x = Painter().TickToXExact(tick, nullptr, kScrollViewOriginX);
         EXPECT_LE(std::abs(Painter().XToTick(x) - tick), 3) << tick;
     }
     // Exactly on a grid point both agree with the grid's own conversion.
-    EXPECT_EQ(Painter().TickToXExact(Tick(1, 2, 3), nullptr, CNotationPainter::kScrollXOrigin), X(1, 2, 3));
+    EXPECT_EQ(Painter().TickToXExact(Tick(1, 2, 3), nullptr, kScrollViewOriginX), X(1, 2, 3));
     EXPECT_EQ(Painter().XToTick(X(2, 1, 0)), Tick(2, 1, 0));
     const int middle = (X(0, 0, 1) + X(0, 0, 2)) / 2;
     EXPECT_GT(Painter().XToTick(middle), Tick(0, 0, 1)) << "between grid points";
@@ -97,7 +97,7 @@ TEST_F(PainterTest, EveryAreaOfAMeasureIsFound) {
     Grid().GetMeasure(2).keyDisplayMode = 1;
     Grid().GetMeasure(2).meterDisplayMode = 1;
     Grid().UpdatePositions();
-    const int indent = CNotationPainter::kScrollXOrigin;
+    const int indent = kScrollViewOriginX;
     const int keyX = Painter().GetKeyAreaX(2, nullptr, indent);
     const int meterX = Painter().GetMeterAreaX(2, nullptr, indent);
     const int edge = MeasureToX(Grid(), 2, nullptr, indent, Painter().XScale());

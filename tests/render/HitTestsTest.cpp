@@ -66,7 +66,7 @@ protected:
         return -1;
     }
     int TickX(int tick) {
-        return TickToX(Grid(), tick, GridRounding::kNearest, nullptr, CNotationPainter::kScrollXOrigin,
+        return TickToX(Grid(), tick, GridRounding::kNearest, nullptr, kScrollViewOriginX,
                        Painter().XScale());
     }
 };
@@ -246,20 +246,7 @@ TEST_F(PainterTest, TheRulerBandHasTwoParts) {
         int band;
     };
     // A row whose top is at 200.
-    class CTopRow final : public CPageRowAccess {
-    public:
-        int GetLeft() const override { return 0; }
-        int GetRight() const override { return 500; }
-        int GetFirstBar() const override { return 0; }
-        int GetLeadInWidth() const override { return 0; }
-        int GetFirstRowLeadIn() const override { return 0; }
-        float GetLayoutWidth() const override { return 1.0f; }
-        platform::Rect GetBounds() const override { return {0, 200, 500, 260}; }
-        int GetTrackIndex() const override { return 1; }
-        const CSymbolRow& AsSymbolRow() const override { throw std::logic_error("not asked"); }
-        int GetRowKind() const override { return kNumberedRows; }
-        bool HitTestNote(int, int, int&, int&) override { return false; }
-    } row;
+    nvtest::CTestPageRow row({0, 200, 500, 260}, kNumberedRows, 1, 0);
     for (const Case& c : {Case{101, 10, false, 2}, Case{101, 17, false, 2}, Case{101, 20, false, 1},
                           Case{101, 31, false, 1}, Case{101, 40, false, 0}, Case{100, 10, false, 0},
                           Case{50, 169, true, 0}, Case{50, 170, true, 2}, Case{50, 181, true, 2},
@@ -306,52 +293,14 @@ INSTANTIATE_TEST_SUITE_P(
                                         "当前选择的音轨是:Melody\r\n\r\n起始位置:第1小节,第2拍;    "
                                         "\r\n\r\n终止位置:第3小节,第1拍.\r\n"}));
 
-// A score row of the test's page: where it lies, its kind and track, and the
-// note its own test finds.
-class CTestPageRow final : public CPageRowAccess, public CSymbolRow {
-public:
-    CTestPageRow(platform::Rect bounds, int kind, int track, int firstBar)
-        : m_bounds(bounds), m_kind(kind), m_track(track), m_firstBar(firstBar) {}
-    int GetLeft() const override { return m_bounds.left; }
-    int GetRight() const override { return m_bounds.right; }
-    int GetFirstBar() const override { return m_firstBar; }
-    int GetLeadInWidth() const override { return 0; }
-    int GetFirstRowLeadIn() const override { return 0; }
-    float GetLayoutWidth() const override { return 1.0f; }
-    platform::Rect GetBounds() const override { return m_bounds; }
-    int GetTrackIndex() const override { return m_track; }
-    const CSymbolRow& AsSymbolRow() const override { return *this; }
-    int GetRowKind() const override { return m_kind; }
-    bool HitTestNote(int, int, int& track, int& event) override {
-        track = m_track;
-        event = noteEvent;
-        return noteEvent >= 0;
-    }
-    // The symbols' view of the row: x as in the scroll view, the base line 30
-    // above the bottom.
-    int GetBottom() const override { return m_bounds.bottom; }
-    int GetBaseLineMargin() const override { return 30; }
-    float GetPageZoom() const override { return 1.0f; }
-    const CScoreRowGeometry* GetSystem() const override { return nullptr; }
-    int GetEndBar() const override { return m_firstBar + 2; }
-
-    int noteEvent = -1;
-
-private:
-    platform::Rect m_bounds;
-    int m_kind;
-    int m_track;
-    int m_firstBar;
-};
-
 class CTestTrackRow final : public CPageTrackRow {
 public:
     CPageRowAccess* GetNumberedRow() override { return numbered.get(); }
     CPageRowAccess* GetStaffRow() override { return staff.get(); }
     CSymbolBase* GetNameLabel() override { return name.get(); }
 
-    std::unique_ptr<CTestPageRow> numbered;
-    std::unique_ptr<CTestPageRow> staff;
+    std::unique_ptr<nvtest::CTestPageRow> numbered;
+    std::unique_ptr<nvtest::CTestPageRow> staff;
     std::unique_ptr<CTestSymbol> name;
 };
 
@@ -384,27 +333,6 @@ public:
     std::unique_ptr<CTestSymbol> number;
 };
 
-class CTestPageLayout final : public CPageLayoutAccess {
-public:
-    void Relayout() override {}
-    int GetMeasureCount() const override { return 8; }
-    int GetPageCount() const override { return static_cast<int>(pages.size()); }
-    int GetCurrentPage() const override { return currentPage; }
-    CPageRowAccess* FindRowOfMeasure(int) override { return nullptr; }
-    void RelayoutCurrentRow() override {}
-    void RelayoutRowSymbols() override {}
-    void LayoutPageNumber(int) override {}
-    void StoreLayout() override {}
-    CPageAccess* GetPage(int index) override {
-        return index >= 0 && index < GetPageCount() ? &pages[static_cast<std::size_t>(index)] : nullptr;
-    }
-    std::vector<CSymbolBase*> GetTitleItems() override { return {title.get()}; }
-
-    int currentPage = 0;
-    std::vector<CTestPage> pages;
-    std::unique_ptr<CTestSymbol> title;
-};
-
 // A page object of the test, placed on the page.
 std::unique_ptr<CTestSymbol> PagePlaced(int id, const platform::Rect& rect) {
     auto symbol = std::make_unique<CTestSymbol>(id);
@@ -425,23 +353,28 @@ protected:
         nvtest::AddTrack(m_song);
         m_song.SetVisibleTracks({1});
         m_song.SetCurrentTrack(1);
-        m_layout.title = PagePlaced(1, kOver);
-        for (int p = 0; p < 2; ++p) {
-            CTestPage& page = m_layout.pages.emplace_back();
+        m_title = PagePlaced(1, kOver);
+        m_layout.titleItems = {m_title.get()};
+        m_pages.resize(2);
+        for (CTestPage& page : m_pages) {
+            m_layout.pages.push_back(&page);
             page.symbols.push_back(PagePlaced(10, {0, 0, 20, 20}));
             page.symbols.push_back(PagePlaced(2, kOver));
             page.number = PagePlaced(3, kOver);
             CTestSystem& system = page.systems.emplace_back();
             system.bounds = {0, 100, 600, 300};
             CTestTrackRow& row = system.rows.emplace_back();
-            row.numbered = std::make_unique<CTestPageRow>(platform::Rect{0, 100, 600, 180}, kNumberedRows, 1, 0);
-            row.staff = std::make_unique<CTestPageRow>(platform::Rect{0, 180, 600, 260}, kStaffRows, 1, 0);
+            row.numbered =
+                std::make_unique<nvtest::CTestPageRow>(platform::Rect{0, 100, 600, 180}, kNumberedRows, 1, 0);
+            row.staff = std::make_unique<nvtest::CTestPageRow>(platform::Rect{0, 180, 600, 260}, kStaffRows, 1, 0);
             row.name = PagePlaced(4, kOver);
         }
+        m_layout.pageCount = 2;
+        m_layout.measureCount = 8;
         m_views.pageLayout = &m_layout;
     }
 
-    CTestPage& Page(int index) { return m_layout.pages[static_cast<std::size_t>(index)]; }
+    CTestPage& Page(int index) { return m_pages.at(static_cast<std::size_t>(index)); }
     CTestTrackRow& Row(int page) { return Page(page).systems[0].rows[0]; }
     // Adds a symbol to track 1 hung at the tick in the row kind; returns its index.
     int AddTrackSymbol(int id, int tick, int kind) {
@@ -459,9 +392,9 @@ protected:
     // Every page object of both pages with the id, and the title block's.
     std::vector<CTestSymbol*> Objects(int id) {
         std::vector<CTestSymbol*> found;
-        if (m_layout.title->Id() == id)
-            found.push_back(m_layout.title.get());
-        for (CTestPage& page : m_layout.pages) {
+        if (m_title->Id() == id)
+            found.push_back(m_title.get());
+        for (CTestPage& page : m_pages) {
             for (const auto& symbol : page.symbols)
                 if (symbol->Id() == id)
                     found.push_back(symbol.get());
@@ -473,7 +406,9 @@ protected:
     }
 
     static constexpr platform::Rect kOver{140, 140, 160, 160};
-    CTestPageLayout m_layout;
+    std::vector<CTestPage> m_pages;
+    std::unique_ptr<CTestSymbol> m_title;
+    nvtest::CTestPageLayout m_layout;
 };
 
 TEST_F(PageHits, TheRowUnderThePointAndItsNote) {
@@ -497,7 +432,7 @@ TEST_F(PageHits, TheRowUnderThePointAndItsNote) {
 TEST_F(PageHits, ThePageObjectsAreTestedInTheirOrderBeforeTheRowsSymbols) {
     const int symbol = AddTrackSymbol(5, 0, kNumberedRows);
     m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(symbol)]->SetXOffset(
-        140 - Painter().TickToXExact(0, nullptr, CNotationPainter::kScrollXOrigin));
+        140 - Painter().TickToXExact(0, nullptr, kScrollViewOriginX));
     m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(symbol)]->SetYOffset(-10.0);
     // The title block, the page symbol, the number, the name label, then the
     // track's symbol in the numbered row (its base line at 150).
@@ -527,10 +462,10 @@ TEST_F(PageHits, StaffRowsTakeOnlyTheSymbolsOwnHitTest) {
     // A line 30 wide and 20 high from x 140 in each row: from (140, 140) to
     // (170, 160) in the numbered row (base line 150), from (140, 200) to
     // (170, 220) in the staff row (base line 230).
-    for (CTestSymbol* object : {m_layout.title.get(), Page(0).symbols[1].get(), Page(0).number.get(),
+    for (CTestSymbol* object : {m_title.get(), Page(0).symbols[1].get(), Page(0).number.get(),
                                 Row(0).name.get()})
         object->SetPageRect({0, 0, 1, 1});
-    const int x0 = Painter().TickToXExact(0, nullptr, CNotationPainter::kScrollXOrigin);
+    const int x0 = Painter().TickToXExact(0, nullptr, kScrollViewOriginX);
     for (int kind : {kNumberedRows, kStaffRows}) {
         auto line = std::make_unique<CTestSymbol>(kind == kNumberedRows ? 6 : 7, kSymbolLine);
         line->SetTrackIndex(1);
@@ -552,7 +487,7 @@ TEST_F(PageHits, APressFindsTheTitleItemElseTheSelectedObjectInOrder) {
     int track = 0;
     int index = 0;
     EXPECT_EQ(Id(Painter().HitTestSymbol(150, 150, track, index)), 1) << "the title item under the point";
-    m_layout.title->SetPageRect({0, 0, 1, 1});
+    m_title->SetPageRect({0, 0, 1, 1});
     EXPECT_EQ(Painter().HitTestSymbol(150, 150, track, index), nullptr);
     EXPECT_EQ(Page(0).systems[0].selected, 1) << "the system under the point is selected";
 
@@ -589,7 +524,7 @@ TEST_F(PageHits, TheSelectedSymbolOfThePageElseOfTheCurrentTrack) {
     EXPECT_EQ(Id(Painter().FindSelectedSymbol(track, index)), 4);
     Page(0).symbols[1]->SetSelected(1);
     EXPECT_EQ(Id(Painter().FindSelectedSymbol(track, index)), 2);
-    m_layout.title->SetSelected(1);
+    m_title->SetSelected(1);
     EXPECT_EQ(Id(Painter().FindSelectedSymbol(track, index)), 1);
     EXPECT_EQ(std::make_pair(track, index), std::make_pair(-1, -1));
 

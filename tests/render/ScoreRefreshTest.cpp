@@ -4,7 +4,7 @@
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "tests/render/PainterFixture.h"
-#include "tests/render/TestRow.h"
+#include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -16,95 +16,7 @@
 
 namespace {
 
-using Log = std::vector<std::string>;
-
-// A page row holding the measures from its first bar.
-class CTestPageRow final : public CPageRowAccess {
-public:
-    CTestPageRow(int firstBar, int top) : m_firstBar(firstBar), m_top(top) {}
-    int GetLeft() const override { return 0; }
-    int GetRight() const override { return 600; }
-    int GetFirstBar() const override { return m_firstBar; }
-    int GetLeadInWidth() const override { return 0; }
-    int GetFirstRowLeadIn() const override { return 0; }
-    float GetLayoutWidth() const override { return 600.0f; }
-    platform::Rect GetBounds() const override { return {0, m_top, 600, m_top + 80}; }
-    int GetTrackIndex() const override { return 1; }
-    int GetBarCount() const override { return 4; }
-    const CSymbolRow& AsSymbolRow() const override { return m_symbolRow; }
-    int GetRowKind() const override { return 1; }
-    bool HitTestNote(int, int, int&, int&) override { return false; }
-
-private:
-    int m_firstBar;
-    int m_top;
-    nvtest::CTestSymbolRow m_symbolRow;
-};
-
-// Page layout that writes what is asked of it into the log. Rows hold four
-// measures each; measures past the last row lie in none.
-class CRecordingPages final : public CPageLayoutAccess {
-public:
-    explicit CRecordingPages(Log& log) : m_log(log) {
-        for (int row = 0; row < 3; ++row)
-            m_rows.emplace_back(row * 4, row * 100);
-    }
-    void Relayout() override { m_log.push_back("relayout pages"); }
-    int GetMeasureCount() const override { return measureCount; }
-    int GetPageCount() const override { return 2; }
-    int GetCurrentPage() const override { return currentPage; }
-    CPageRowAccess* FindRowOfMeasure(int measure) override {
-        const std::size_t row = static_cast<std::size_t>(measure / 4);
-        return row < m_rows.size() ? &m_rows[row] : nullptr;
-    }
-    void RelayoutCurrentRow() override { m_log.push_back("relayout current row"); }
-    void RelayoutRowSymbols() override { m_log.push_back("row symbols"); }
-    void LayoutPageNumber(int page) override { m_log.push_back("page number " + std::to_string(page)); }
-    void StoreLayout() override { m_log.push_back("store layout"); }
-    CPageAccess* GetPage(int) override { return nullptr; }
-    std::vector<CSymbolBase*> GetTitleItems() override { return {}; }
-
-    int measureCount = 0;
-    int currentPage = 0;
-
-private:
-    Log& m_log;
-    std::vector<CTestPageRow> m_rows;
-};
-
-// Views that write every call into the log; one of them can be made to throw.
-class CRecordingViews final : public CScoreViews {
-public:
-    explicit CRecordingViews(Log& log) : m_log(log) {}
-    void RedrawScrollView() override { Note("scroll redraw"); }
-    void RedrawPageView() override { Note("page redraw"); }
-    void UpdateLineEventsView() override { Note("line events"); }
-    void UpdatePianoRollView() override { Note("piano roll"); }
-    int GetScrollClientWidth() const override { return 800; }
-    int GetScrollClientHeight() const override { return 400; }
-    int GetScrollTop() const override { return 0; }
-    void SetScrollFullRepaint(bool full) override { Note(full ? "full repaint" : "no full repaint"); }
-    void ScrollToMeasure(int measure) override { Note("scroll to " + std::to_string(measure)); }
-    void UpdateHorizontalScroll() override { Note("scroll bars"); }
-    void SetPageChanged(bool changed) override { Note(changed ? "page changed" : "same page"); }
-    void RepaintPageViewNow() override { Note("page repaint now"); }
-    void ScrollPageIntoView(const platform::Rect& rect) override { Note("page scroll " + std::to_string(rect.top)); }
-    float GetPageZoom() const override { return 1.0f; }
-    int GetPageScrollTop() const override { return 0; }
-    CPageLayoutAccess* GetPageLayout() override { return pages; }
-    void LayoutTrackRows(int, int) override {}
-
-    CPageLayoutAccess* pages = nullptr;
-    std::string throwOn;
-
-private:
-    void Note(const std::string& call) {
-        if (call == throwOn)
-            throw std::runtime_error("view failed");
-        m_log.push_back(call);
-    }
-    Log& m_log;
-};
+using Log = nvtest::CallLog;
 
 // A song of PPQ 96 in 4/4 with one note track, open in the application state,
 // and the painter working on it through recording views.
@@ -116,7 +28,15 @@ protected:
         m_track = &nvtest::AddTrack(m_song);
         m_track->AssignChannel(0);
         m_song.ShowAllTracks();
-        m_views.pages = &m_pages;
+        // Three page rows of four measures, a hundred pixels apart.
+        for (int row = 0; row < 3; ++row)
+            m_rows.emplace_back(platform::Rect{0, row * 100, 600, row * 100 + 80}, kNumberedRows, 1, row * 4, 4, 600.0f);
+        for (nvtest::CTestPageRow& row : m_rows)
+            m_pages.rows.push_back(&row);
+        m_pages.pageCount = 2;
+        m_pages.log = &m_log;
+        m_views.log = &m_log;
+        m_views.pageLayout = &m_pages;
         painter.SetViews(&m_views);
         painter.ForgetCurrentPosition();
     }
@@ -134,8 +54,9 @@ protected:
     CMusicScore& m_song = document.Song();
     midi::CMidiTrack* m_track = nullptr;
     Log m_log;
-    CRecordingPages m_pages{m_log};
-    CRecordingViews m_views{m_log};
+    std::vector<nvtest::CTestPageRow> m_rows;
+    nvtest::CTestPageLayout m_pages;
+    nvtest::CTestScoreViews m_views;
 };
 
 TEST_F(ScoreRefresh, RunsItsStepsInOrderAndGrowsTheGridPastTheSong) {
@@ -247,7 +168,7 @@ TEST_F(ScoreRefresh, ScrollingToATickOutsideTheViewMakesItsMeasureTheFirst) {
 }
 
 TEST_F(ScoreRefresh, WithoutAPageLayoutTheCurrentPositionIsNowhere) {
-    m_views.pages = nullptr;
+    m_views.pageLayout = nullptr;
     ASSERT_TRUE(Painter().RefreshScore(0, 1));
     EXPECT_EQ(Painter().SetCurrentPosition(96), 0);
     EXPECT_EQ(global.CursorTick(), 96);

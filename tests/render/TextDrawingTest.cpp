@@ -137,7 +137,8 @@ TEST(TextDrawing, MiddleCIsLabelledAndDigitsFollowTheOption) {
     painter.DrawPianoKeyLabel(high, key, 74, 0, true);
     ASSERT_EQ(high.Commands().size(), 2u);
     EXPECT_EQ(high.Commands()[0].text, QStringLiteral("2"));
-    EXPECT_EQ(high.Commands()[1].kind, DrawCommand::Kind::FillEllipse);
+    EXPECT_EQ(high.Commands()[1].kind, DrawCommand::Kind::FillRect) << "the painter's dot";
+    EXPECT_EQ(high.Commands()[1].colour, 0x505050u);
     EXPECT_LT(high.Commands()[1].pos.y(), high.Commands()[0].pos.y()) << "a high octave's dot is above the digit";
 
     gdi::CDcState drum;
