@@ -222,12 +222,17 @@ int CMidiTrack::IsTempoTrack() {
         if (CChannelMessage::IsChannelStatus(event.GetMessage()->GetStatus()))
             return 0;
     }
-    if (m_events.back().IsEndOfTrack()) {
-        m_events.back().SetDelta(0);
-        m_events.back().SetTick(0);
-    }
     m_tempoTrack = 1;
+    ApplyTempoTrackEnd();
     return 1;
+}
+
+void CMidiTrack::ApplyTempoTrackEnd() {
+    if (m_tempoTrack != 1 || m_events.empty() || !m_events.back().IsEndOfTrack())
+        return;
+    const int previous = m_events.size() > 1 ? m_events[m_events.size() - 2].GetTick() : 0;
+    m_events.back().SetTick(0);
+    m_events.back().SetDelta(-previous);
 }
 
 int CMidiTrack::PrepareLoadedTrack() {

@@ -175,7 +175,14 @@ public:
     int GetPan();
     int GetVolume();
     int GetMixerSettings(MixerSettings& settings);
+    // A track of meta and system-exclusive events alone is a tempo track: it is
+    // flagged so and ends as the rule below says.
     int IsTempoTrack();
+    // The one rule for a tempo track's End of Track wherever a song is read or
+    // prepared: it stands at tick 0 whatever the track holds, its delta leading
+    // back from the event before it, so that a song and its export read back
+    // alike. A track not flagged as a tempo track is left as it is.
+    void ApplyTempoTrackEnd();
     int PrepareLoadedTrack();
 
     int GetChannel() const { return m_channel; }

@@ -327,7 +327,17 @@ void CMusicScore::EnsureTempoTrack() {
     if (m_tracks.front()->IsTempoTrack() == 0 && HasRoomForTrack()) {
         m_tracks.insert(m_tracks.begin(), CreateTempoTrack());
         m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);
+        // Recognised as a tempo track read from a file is.
+        m_tracks.front()->IsTempoTrack();
     }
+}
+
+void CMusicScore::GatherTempoChanges() {
+    m_tempoMap.Rebuild();
+    // Moving a tempo change moves the End of Track of the track it leaves or
+    // joins; a tempo track's goes back where its rule puts it.
+    for (const TrackPtr& track : m_tracks)
+        track->ApplyTempoTrackEnd();
 }
 
 int CMusicScore::PrepareLoadedSong(int noticeOnly) {
@@ -343,7 +353,7 @@ int CMusicScore::PrepareLoadedSong(int noticeOnly) {
     m_measureInfo.LoadMeterKeyFromSong();
     for (const TrackPtr& track : m_tracks)
         track->Normalize();
-    m_tempoMap.Rebuild();
+    GatherTempoChanges();
     m_markers.Collect(*this);
     RenumberTrackSymbols();
     return 1;
@@ -380,7 +390,7 @@ int CMusicScore::GetMeterAndTempoText(QString& meters, QString& tempos) {
     for (const MeterKeyEntry& entry : m_measureInfo.GetChanges())
         meters += QStringLiteral("[%1/%2] ").arg(entry.numerator).arg(entry.denominator);
     m_tempoEvents.clear();
-    m_tempoMap.Rebuild();
+    GatherTempoChanges();
     tempos.clear();
     for (const TempoEventRef& ref : m_tempoEvents) {
         const auto tempo = static_cast<int>(

@@ -201,6 +201,9 @@ private:
     // A tempo track at the front when track 0 carries channel messages and the
     // song has room for one more track.
     void EnsureTempoTrack();
+    // Moves the tempo changes of every track into track 0; the tempo tracks
+    // keep their End of Track where their rule puts it.
+    void GatherTempoChanges();
     bool HasRoomForTrack() const { return m_tracks.size() < kMaxTrackCount; }
 
     CTitleTexts m_title;

@@ -1,5 +1,6 @@
 #include "fileio/MidiFileReader.h"
 
+#include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
@@ -71,6 +72,15 @@ std::vector<Note> NotesOf(const CMusicScore& song) {
         }
     }
     return notes;
+}
+
+// Reads the file into the song and prepares it as the open road does.
+fileio::ReadResult ReadPrepared(const std::filesystem::path& path, CMusicScore& song) {
+    midi::CMidiFileReader reader(song);
+    reader.SetPath(path);
+    fileio::ReadResult result = reader.ReadFile();
+    song.PrepareLoadedSong(0);
+    return result;
 }
 
 class MidiFileReader : public ::testing::Test {
@@ -181,13 +191,57 @@ TEST_F(MidiFileReader, SmallFilesNoteForNote) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CMusicScore song;
-        midi::CMidiFileReader reader(song);
-        reader.SetPath(nvtest::SaveTestFile(c.file, ".mid"));
-        const fileio::ReadResult result = reader.ReadFile();
+        const fileio::ReadResult result = ReadPrepared(nvtest::SaveTestFile(c.file, ".mid"), song);
         EXPECT_EQ(result.status, ReadStatus::kRead);
         EXPECT_TRUE(result.messages.empty());
-        song.PrepareLoadedSong(0);
         EXPECT_EQ(NotesOf(song), c.notes);
+    }
+}
+
+// Tempo changes of other tracks are moved into the tempo track as the song is
+// prepared. Every tempo track ends at tick 0 whatever it holds, so the song
+// read and the song read from its export hold the same tracks.
+TEST_F(MidiFileReader, TempoTracksEndAtTickZeroAndTheExportReadsBackTheSame) {
+    struct Case {
+        const char* what;
+        ByteVector file;
+    };
+    const std::string tempoTrack = "00 FF 51 03 07 A1 20 " + kEnd;
+    const std::string notes = "00 90 3C 40 60 80 3C 00 00 90 3E 40 60 80 3E 00 ";
+    const Case cases[] = {
+        {"a tempo change in an instrument track",
+         File(1, 2, 96, {Track(tempoTrack), Track("00 90 3C 40 60 80 3C 00 00 FF 51 03 07 A1 3C 00 90 3E 40 60 80 3E 00 " + kEnd)})},
+        {"a track of tempo changes alone after the instrument track",
+         File(1, 3, 96, {Track(tempoTrack), Track(notes + kEnd), Track("30 FF 01 01 41 30 FF 51 03 07 A1 3C " + kEnd)})},
+        {"no tempo track in the file",
+         File(1, 1, 96, {Track("00 C0 05 00 FF 51 03 07 A1 20 " + notes + "00 FF 51 03 07 A1 3C " + kEnd)})},
+        {"a tempo track cut short by a controller after its tempo",
+         File(1, 2, 96, {Track("00 FF 51 03 07 A1 20 30 B0 07 5A " + kEnd),
+                         Track(notes + "00 FF 51 03 07 A1 3C " + kEnd)})},
+        {"format 0", File(0, 1, 96, {Track("00 FF 51 03 07 A1 20 " + notes + "00 FF 51 03 07 A1 3C " + kEnd)})},
+    };
+    const auto tracksOf = [](const CMusicScore& song) {
+        std::vector<std::string> tracks;
+        for (int t = 0; t < song.GetTrackCount(); ++t)
+            tracks.push_back(nvtest::Describe(*song.GetTrack(t)));
+        return tracks;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMusicScore read;
+        ASSERT_EQ(ReadPrepared(nvtest::SaveTestFile(c.file, ".mid"), read).status, ReadStatus::kRead);
+        ASSERT_EQ(read.GetTrack(0)->GetTempoTrackFlag(), 1);
+        for (int t = 0; t < read.GetTrackCount(); ++t) {
+            const midi::CMidiTrack& track = *read.GetTrack(t);
+            if (track.GetTempoTrackFlag() == 1) {
+                EXPECT_EQ(track.GetEvents().back().GetTick(), 0) << "track " << t;
+            }
+        }
+        const std::filesystem::path exported = nvtest::TestFilePath(".exported.mid");
+        ASSERT_TRUE(midi::CMidiFileWriter(read).WriteSong(exported, QStringLiteral("Notavera")).value);
+        CMusicScore again;
+        ASSERT_EQ(ReadPrepared(exported, again).status, ReadStatus::kRead);
+        EXPECT_EQ(tracksOf(again), tracksOf(read));
     }
 }
 

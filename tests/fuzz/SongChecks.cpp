@@ -103,11 +103,7 @@ void RequireSameSong(const CMusicScore& first, const CMusicScore& second) {
         for (int e = 0; e < a.GetEventCount(); ++e) {
             const midi::CMidiEvent& x = a.GetEvents()[static_cast<std::size_t>(e)];
             const midi::CMidiEvent& y = b.GetEvents()[static_cast<std::size_t>(e)];
-            // The tempo track's end is put at tick 0 only where the model recognises
-            // the track again, so its tick is no part of what the song holds.
-            const bool tempoEnd = (a.GetTempoTrackFlag() == 1 || b.GetTempoTrackFlag() == 1) && x.IsEndOfTrack() &&
-                                  y.IsEndOfTrack();
-            Require(tempoEnd || x.GetTick() == y.GetTick(), "an event moved");
+            Require(x.GetTick() == y.GetTick(), "an event moved");
             Require(MidiBytes(*x.GetMessage()) == MidiBytes(*y.GetMessage()), "an event changed");
         }
     }
