@@ -176,12 +176,20 @@ TEST_F(MidiTrackTest, TempoTestPassesMetaOnlyTracksAndMovesTheirEnd) {
     EXPECT_EQ(tempo.GetEvents().back().GetTick(), 960);
     EXPECT_EQ(tempo.IsTempoTrack(), 1);
     EXPECT_EQ(tempo.GetEvents().back().GetTick(), 0);
+    EXPECT_TRUE(nvtest::DeltasAreConsistent(tempo.GetEvents())) << "the End of Track's delta leads back to tick 0";
     EXPECT_EQ(tempo.GetTempoTrackFlag(), 1);
+    // A tempo change added later moves the end; the rule puts it back.
+    tempo.InsertEvent(1920, nvtest::MetaEvent(0x51, "07 A1 20"), 1);
+    tempo.ApplyTempoTrackEnd();
+    EXPECT_EQ(tempo.GetEvents().back().GetTick(), 0);
+    EXPECT_TRUE(nvtest::DeltasAreConsistent(tempo.GetEvents()));
 
     CMidiTrack music(&m_song);
     music.InsertEvent(0, nvtest::MetaEvent(0x03, "41"), 1);
     music.InsertEvent(10, nvtest::ControllerEvent(0, 7, 100), 1);
     EXPECT_EQ(music.PrepareLoadedTrack(), 0);
+    music.ApplyTempoTrackEnd();
+    EXPECT_EQ(music.GetEvents().back().GetTick(), 10) << "only a tempo track ends at tick 0";
     EXPECT_EQ(music.GetVolume(), 100);
     EXPECT_EQ(music.GetName(), QStringLiteral("A"));
 }
