@@ -164,11 +164,14 @@ void CMidiTrack::BuildExportList(const std::vector<PlayRange>& order) {
 void CMidiTrack::WriteMidiEvents(std::ostream& os, const std::vector<PlayRange>& order) {
     MidiWriteState state;
     if (order.size() < 2) {
-        // Ticks are the reference: the deltas written are their distances.
+        // Ticks are the reference: the deltas written are their distances. An
+        // event before the one written last (the tempo track's end of track
+        // stands at tick 0) is written at its tick, as a file can only go on.
         int previous = 0;
         for (const CMidiEvent& event : m_events) {
-            CFileOperater::WriteVarLen(os, event.GetTick() - previous);
-            previous = event.GetTick();
+            const int tick = std::max(event.GetTick(), previous);
+            CFileOperater::WriteVarLen(os, tick - previous);
+            previous = tick;
             event.GetMessage()->WriteMidi(os, state);
         }
         return;

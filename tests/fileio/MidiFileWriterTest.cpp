@@ -117,6 +117,19 @@ TEST_F(MidiFileWriter, TheTicksAreWrittenWhateverTheDeltasSay) {
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)), "4D 54 72 6B 00 00 00 0B 00 90 3C 64 60 3C 00 00 FF 2F 00");
 }
 
+// The tempo track ends at tick 0 whatever it holds; in the file its end of
+// track follows its last event, as no delta can go back.
+TEST_F(MidiFileWriter, TheTempoTracksEndFollowsItsLastEvent) {
+    midi::CMidiTrack& tempo = *m_song.GetTrack(0);
+    tempo.InsertEvent(96, nvtest::MetaEvent(0x51, "07 A1 20", 96), 1);
+    ASSERT_NE(tempo.IsTempoTrack(), 0);
+    ASSERT_EQ(tempo.GetEvents().back().GetTick(), 0);
+    std::ostringstream os;
+    midi::CMidiFileWriter(m_song).WriteTrackChunk(os, tempo);
+    const std::string chunk = nvtest::ToHex(nvtest::BytesOf(os));
+    EXPECT_TRUE(chunk.ends_with("FF 51 03 07 A1 20 00 FF 2F 00")) << chunk;
+}
+
 TEST_F(MidiFileWriter, SingleTrackHoldsEveryEventInTickOrder) {
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
     ASSERT_TRUE(midi::CMidiFileWriter(m_song).WriteSingleTrack(path, "Export").value);
