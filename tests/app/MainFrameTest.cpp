@@ -499,7 +499,9 @@ TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
     // Into the second bar, with nothing on this thread but its events.
     EXPECT_TRUE(nvtest::WaitFor([&] { return frame.PlayStatusText().startsWith(QStringLiteral("2:")); }))
         << frame.PlayStatusText().toStdString();
-    const QString shown = frame.PlayStatusText();
+    // The status bar may add that the output falls behind on a loaded machine;
+    // the transport shows the position alone.
+    const QString shown = frame.PlayStatusText().section(QStringLiteral("  "), 0, 1);
     EXPECT_TRUE(transportShows(shown)) << shown.toStdString();
     frame.OnCommand(commands::kPlayStop);
     EXPECT_EQ(frame.PlayStatusText(), start);
