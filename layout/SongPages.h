@@ -19,6 +19,7 @@ public:
     void CopyFrom(const CSongPageRecords& other) override;
     // A song without tracks has no pages and hides its track names.
     void OnTracksCleared() override;
+    bool HidesBlankRows() const override { return m_pagesUndo.GetParams().bHideBlankRows != 0; }
 
     CTitle& GetTitle() { return m_title; }
     CPageNumber& GetPageNumber() { return m_pageNumber; }

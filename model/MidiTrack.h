@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+class CMeasureInfo;
 class CMusicScore;
 struct SongOptions;
 
@@ -364,6 +365,12 @@ public:
     int SetSymbolSizeInRange(int from, int to, int size);
     int MoveSymbolsInRange(int from, int to, float dx, float dy);
     int SetSymbolsTrackIndex(int index);
+    // Fills out (emptied first) with the indices of the symbols drawn in the
+    // rows of the placement whose tick span meets the measures from first to
+    // last: from the first tick of the first to the last step of the last's
+    // last beat. Nothing when last is before first or not a measure of the grid.
+    void CollectSymbolsInMeasures(std::vector<int>& out, const CMeasureInfo& grid, int firstMeasure, int lastMeasure,
+                                  int placement) const;
     // Gives a copy of the font to every free note (kind 7: its text font) or
     // every ornament (kind 8: its digit font) of the track and realises it
     // again; returns how many symbols changed, 0 for any other kind.

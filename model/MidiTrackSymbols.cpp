@@ -1,6 +1,8 @@
 #include "model/MidiTrack.h"
 
+#include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/TimeGrid.h"
 
 #include <algorithm>
 
@@ -118,6 +120,30 @@ int CMidiTrack::ApplySymbolFont(CScoreFont& font, int kind) {
         ++changed;
     }
     return changed;
+}
+
+void CMidiTrack::CollectSymbolsInMeasures(std::vector<int>& out, const CMeasureInfo& grid, int firstMeasure,
+                                          int lastMeasure, int placement) const {
+    out.clear();
+    if (lastMeasure < firstMeasure || lastMeasure < 0 || lastMeasure >= grid.GetMeasureCount())
+        return;
+    const MeasureStepInfo& last = grid.GetMeasure(lastMeasure);
+    const int start = MeasureBeatStepToTick(grid, firstMeasure, 0, 0);
+    const int end = MeasureBeatStepToTick(grid, lastMeasure, last.numerator - 1, last.nSplitsPerBeat - 1);
+    const int count = static_cast<int>(m_symbols.size());
+    for (int i = 0; i < count; ++i) {
+        const CSymbolBase& symbol = *m_symbols[static_cast<std::size_t>(i)];
+        if (symbol.GetPlacement() != placement)
+            continue;
+        const int tick = symbol.GetTick();
+        // The list is in tick order: nothing after this one meets the range.
+        if (tick > end)
+            break;
+        // Starting at or before the range's end, it meets the range unless it
+        // ends before the range starts.
+        if (symbol.GetEndTick() >= start)
+            out.push_back(i);
+    }
 }
 
 int CMidiTrack::SetSymbolsTrackIndex(int index) {

@@ -59,6 +59,9 @@ public:
     int GetStep() const { return m_step; }
     void SetStep(int step) { m_step = static_cast<std::uint8_t>(step); }
     int GetOctave() const { return m_octave; }
+    // The dots above a numbered-notation digit: one for each octave above the
+    // octave of key 60 (octave 5).
+    int GetHighOctaveDots() const { return m_octave > 5 ? m_octave - 5 : 0; }
     void SetOctave(int octave) { m_octave = static_cast<std::uint8_t>(octave); }
     int GetAccidental() const { return m_accidental; }
     void SetAccidental(int accidental) { m_accidental = static_cast<std::uint8_t>(accidental); }

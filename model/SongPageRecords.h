@@ -17,4 +17,6 @@ public:
     // Takes what an undo snapshot keeps from other records.
     virtual void CopyFrom(const CSongPageRecords& other) = 0;
     virtual void OnTracksCleared() = 0;
+    // The layout option that hides rows whose bars are all empty.
+    virtual bool HidesBlankRows() const = 0;
 };

@@ -168,10 +168,7 @@ int CSymbolBase::GetBarYOffset(const CSymbolRow* row) const {
 }
 
 int CSymbolBase::RowBaseLine(const CSymbolRow& row, float extra) const {
-    if (m_placement == kNumberedRows)
-        return row.GetBottom() - row.GetBaseLineMargin() - static_cast<int>(extra);
-    return static_cast<int>(static_cast<float>(row.GetBottom()) -
-                            static_cast<float>(row.GetBaseLineMargin()) * row.GetPageZoom() - extra);
+    return row.BaseLineY(m_placement == kNumberedRows ? kNumberedRows : kStaffRows, extra);
 }
 
 int CSymbolBase::GetRowBaseY(const CSymbolRow* row) const {

@@ -12,6 +12,9 @@ struct Rect {
     std::int32_t right = 0;
     std::int32_t bottom = 0;
 
+    // Left and top edges inside, right and bottom outside.
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -40,10 +40,6 @@ constexpr int kSelectedTrackRow = 1000;
 constexpr int kSelectionStartRow = 1002;
 constexpr int kSelectionEndRow = 1003;
 
-bool Holds(const platform::Rect& rect, int x, int y) {
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
 // A symbol placed on the page (or a title item) under the point.
 bool HitsOnPage(const CSymbolBase& symbol, QPoint point) {
     return symbol.HitTest(point, symbol.GetBounds(nullptr)) != kHitNone;
@@ -54,7 +50,7 @@ bool HitsOnPage(const CSymbolBase& symbol, QPoint point) {
 bool HitsInRow(const CSymbolBase& symbol, QPoint point, const CPageRowAccess& row) {
     const platform::Rect bounds = symbol.GetBounds(&row.AsSymbolRow());
     return symbol.HitTest(point, bounds) != kHitNone ||
-           (row.GetRowKind() == kNumberedRows && Holds(bounds, point.x(), point.y()));
+           (row.GetRowKind() == kNumberedRows && bounds.Contains(point.x(), point.y()));
 }
 
 bool IsSelected(const CSymbolBase& symbol) { return symbol.GetSelected() != 0; }
@@ -133,9 +129,9 @@ const midi::CMidiTrack* TrackOfRow(const CMusicScore* song, const CPageRowAccess
 int RowKindAt(const midi::CMidiTrack& track, const platform::Rect& client, int scoreType, QPoint point) {
     const bool numbered = track.IsAccompaniment() || scoreType != 1;
     const bool staff = !track.IsAccompaniment() && scoreType >= 1 && scoreType <= 3;
-    if (numbered && Holds(track.GetRowRect(client, kNumberedRows), point.x(), point.y()))
+    if (numbered && track.GetRowRect(client, kNumberedRows).Contains(point.x(), point.y()))
         return kNumberedRows;
-    if (staff && Holds(track.GetRowRect(client, kStaffRows), point.x(), point.y()))
+    if (staff && track.GetRowRect(client, kStaffRows).Contains(point.x(), point.y()))
         return kStaffRows;
     return 0;
 }
@@ -165,7 +161,7 @@ CPageRowAccess* CNotationPainter::HitTestPageRow(int x, int y) {
         for (int r = 0; r < system.GetTrackRowCount(); ++r) {
             CPageTrackRow& trackRow = system.GetTrackRow(r);
             for (CPageRowAccess* row : {trackRow.GetNumberedRow(), trackRow.GetStaffRow()}) {
-                if (row != nullptr && Holds(row->GetBounds(), x, y))
+                if (row != nullptr && row->GetBounds().Contains(x, y))
                     return row;
             }
         }
@@ -199,7 +195,7 @@ bool CNotationPainter::HitTestScrollNote(int x, int y, int& track, int& event) {
             if (candidate.GetTick() > to)
                 break;
             const midi::CNoteOnMessage* note = midi::NoteOnOf(candidate);
-            if (note != nullptr && (Holds(note->GetNumberedRect(), x, y) || Holds(note->GetStaffRect(), x, y))) {
+            if (note != nullptr && (note->GetNumberedRect().Contains(x, y) || note->GetStaffRect().Contains(x, y))) {
                 track = index;
                 event = i;
                 return true;
@@ -220,7 +216,7 @@ int CNotationPainter::HitTestTrackRow(int x, int y) const {
     const platform::Rect client = ScrollClient(Views());
     for (int index : song->GetVisibleTracks()) {
         const midi::CMidiTrack* track = song->GetTrack(index);
-        if (track != nullptr && Holds(track->GetRowRect(client, 0), x, y))
+        if (track != nullptr && track->GetRowRect(client, 0).Contains(x, y))
             return index;
     }
     return -1;
@@ -290,7 +286,7 @@ CSymbolBase* CNotationPainter::HitTestSymbol(int x, int y, int& track, int& inde
         return item;
     for (int s = 0; s < page->GetSystemCount(); ++s) {
         CPageSystem& system = page->GetSystem(s);
-        if (Holds(system.GetBounds(), x, y)) {
+        if (system.GetBounds().Contains(x, y)) {
             system.SetSelected(1);
             break;
         }
@@ -374,7 +370,7 @@ void CNotationPainter::CollectVisibleTrackSymbols(std::vector<int>& indices, con
         // The symbols come in tick order: the rest lie further right.
         if (bounds.left > client.right)
             break;
-        if (Holds(client, bounds.left, bounds.top) || Holds(client, bounds.right, bounds.bottom))
+        if (client.Contains(bounds.left, bounds.top) || client.Contains(bounds.right, bounds.bottom))
             indices.push_back(static_cast<int>(i));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NotationLayout.h"
+#include "model/PageRowAccess.h"
 #include "model/TimeGrid.h"
 #include "platform/Rect.h"
 
@@ -15,7 +16,6 @@ class CMidiTrack;
 }
 class CPageAccess;
 class CSymbolBase;
-class CSymbolRow;
 
 // What the views show of the edit selection, the loop and the playing song,
 // and two display options. The application state owns one; the painter reads
@@ -85,24 +85,6 @@ public:
     virtual bool IsTrackNamesShown() const = 0;
     // Whether notes are being put in (the note-input work mode).
     virtual bool IsNoteInput() const = 0;
-};
-
-// A score row of the page layout: where its bars lie, its rectangle, its track.
-class CPageRowAccess : public CScoreRowGeometry {
-public:
-    virtual platform::Rect GetBounds() const = 0;
-    virtual int GetTrackIndex() const = 0;
-
-    // Hit tests.
-    // The row as the symbols of its track see it.
-    virtual const CSymbolRow& AsSymbolRow() const = 0;
-    // 1 a numbered-notation row, 2 a staff row (a SymbolRowBinding).
-    virtual int GetRowKind() const = 0;
-    // The note drawn under the point: its track and edit-list event; false when none.
-    virtual bool HitTestNote(int x, int y, int& track, int& event) = 0;
-    // What the row ruler needs besides.
-    // The number of bars of the row's line, from its first bar.
-    virtual int GetBarCount() const = 0;
 };
 
 // What the painter asks of the page layout. The page layout implements it; the

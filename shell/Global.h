@@ -27,6 +27,7 @@ class CTransportControl;
 class CMeasureInfo;
 class CMusicScore;
 class CPluginHost;
+class CSymbolRow;
 
 // The application state: one object for the process.
 class Global {
@@ -320,6 +321,17 @@ public:
     static int GetNoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMessage* note);
     static int GetStemLength(int mode);
     int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const;
+    // The dots above the digit of the track's event: its octave above octave 5,
+    // 0 for event -1 and for an event that is no note on. Raises
+    // std::out_of_range for another index outside the edit list.
+    static int GetHighOctaveDots(const midi::CMidiTrack& track, int eventIndex);
+    // The base y of the track's row of a kind (1 numbered notation, 2 staff): in
+    // the row when one is given, else where the scroll view laid the track out.
+    static int GetRowBaseY(const midi::CMidiTrack& track, int kind, const CSymbolRow* row);
+    // The indices of the track's symbols of the placement (a SymbolRowBinding)
+    // that meet the measures (midi::CMidiTrack::CollectSymbolsInMeasures).
+    void CollectTrackSymbols(std::vector<int>& out, int firstMeasure, int lastMeasure,
+                             const midi::CMidiTrack& track, int placement) const;
     // Every edit ends in these steps: copy what it changes (1: the current track,
     // else every track), change the copies, record the undo step and refresh, mark
     // the song modified.

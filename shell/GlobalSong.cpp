@@ -3,9 +3,11 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
 #include "model/NoteRecord.h"
 #include "model/SplitTicks.h"
 #include "model/StaffPosition.h"
+#include "model/SymbolRow.h"
 #include "model/TimeGrid.h"
 #include "model/UndoManager.h"
 #include "shell/DocumentObserver.h"
@@ -73,6 +75,24 @@ int Global::GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const
     if (track == nullptr || TransposedDisplay() == 0)
         return key;
     return track->GetTranspose().TransposeKey(key);
+}
+
+int Global::GetHighOctaveDots(const midi::CMidiTrack& track, int eventIndex) {
+    if (eventIndex == -1)
+        return 0;
+    const midi::CNoteOnMessage* note = midi::NoteOnOf(track.GetEvents().at(static_cast<std::size_t>(eventIndex)));
+    return note != nullptr ? note->GetHighOctaveDots() : 0;
+}
+
+int Global::GetRowBaseY(const midi::CMidiTrack& track, int kind, const CSymbolRow* row) {
+    if (row != nullptr)
+        return row->BaseLineY(kind);
+    return track.GetScrollRowMetrics().BaseY(kind);
+}
+
+void Global::CollectTrackSymbols(std::vector<int>& out, int firstMeasure, int lastMeasure,
+                                 const midi::CMidiTrack& track, int placement) const {
+    track.CollectSymbolsInMeasures(out, GetMeasureInfo(), firstMeasure, lastMeasure, placement);
 }
 
 int Global::CopyTracksForEdit(int which) const {

@@ -7,6 +7,7 @@
 #include "model/TimeGrid.h"
 #include "platform/gdi/DcState.h"
 #include "tests/render/TestRow.h"
+#include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,8 @@
 
 namespace {
 
+using nvtest::CTestScene;
 using nvtest::CTestSymbol;
-
-// The scene of a test: its song, the scroll view at zoom 2 (so that x distances
-// come in even pixels), and a preview flag.
-class CTestScene final : public CSymbolScene {
-public:
-    explicit CTestScene(CMusicScore* song) : m_song(song) { Install(this); }
-    ~CTestScene() override { Install(nullptr); }
-    CMusicScore* GetLiveSong() const override { return m_song; }
-    GridXScale GetXScale() const override { return {2.0f, true}; }
-    int GetScrollViewTop() const override { return scrollTop; }
-    bool IsPrintPreview() const override { return preview; }
-
-    int scrollTop = 0;
-    bool preview = false;
-
-private:
-    CMusicScore* m_song;
-};
 
 // A row of a page whose bottom edge is at 400, its base line 30 above it at
 // zoom 1.5, over measures 0 and 1 of the melody track.

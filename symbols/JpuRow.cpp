@@ -1,0 +1,227 @@
+#include "symbols/JpuRow.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NotationLayout.h"
+#include "model/NoteOnMessage.h"
+#include "model/SymbolScene.h"
+#include "model/TimeGrid.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/gdi/DcState.h"
+#include "symbols/ScoreRowHost.h"
+
+#include <QPen>
+#include <QRect>
+
+#include <exception>
+
+namespace {
+
+constexpr int kRowHeight = 60;
+constexpr int kRowBaseLineMargin = 30;
+// The ruler above the current row, and how far the resize band reaches below
+// the base line.
+constexpr int kRulerGap = 30;
+constexpr float kResizeBandDepth = 8.0f;
+constexpr int kResizeBandInset = 6;
+constexpr std::uint32_t kCurrentRowFill = MakeColorRef(212, 212, 225);
+constexpr std::uint32_t kBaseLineColour = MakeColorRef(183, 189, 193);
+
+// The base line of a row at the page zoom.
+int ZoomedBaseLine(const platform::Rect& bounds, int margin, float zoom) {
+    return static_cast<int>(static_cast<float>(bounds.bottom) - static_cast<float>(margin) * zoom);
+}
+
+// The event's note on when the point lies where it was last drawn.
+bool IsNoteDrawnAt(const midi::CMidiTrack& track, int event, int x, int y) {
+    const midi::CNoteOnMessage* note = midi::NoteOnOf(track.GetEvents().at(static_cast<std::size_t>(event)));
+    return note != nullptr && note->GetNumberedRect().Contains(x, y);
+}
+
+} // namespace
+
+CJpuRow::CJpuRow() {
+    SetKind(kSymbolNumberedRow);
+    SetBaseHeight(kRowHeight);
+    SetBaseLineMargin(kRowBaseLineMargin);
+}
+
+std::unique_ptr<CSymbolBase> CJpuRow::Clone() const { return std::make_unique<CJpuRow>(*this); }
+
+int CJpuRow::CopyLayout(const CJpuRow& other) {
+    CopyRowLayout(other);
+    m_extraHeight = other.m_extraHeight;
+    return 1;
+}
+
+void CJpuRow::SetBounds(double, double top, double, double bottom, const CSymbolRow*) {
+    const float zoom = CScoreRowHost::Current().GetPageZoom();
+    SetBaseHeight(GetHeight());
+    SetCurrentRow(0);
+    platform::Rect page = GetPageRect();
+    page.top = static_cast<int>(top);
+    page.bottom = static_cast<int>(static_cast<float>(GetBaseLineMargin()) * zoom + bottom);
+    SetPageRect(page);
+    m_extraHeight = page.bottom - GetBaseHeight() - page.top;
+}
+
+int CJpuRow::HitTest(QPoint point, const platform::Rect& bounds) const {
+    const float zoom = CScoreRowHost::Current().GetPageZoom();
+    const int bandBottom = static_cast<int>(static_cast<float>(bounds.bottom) -
+                                            static_cast<float>(GetBaseLineMargin()) * zoom + kResizeBandDepth);
+    const platform::Rect band{bounds.left + kResizeBandInset, bandBottom - static_cast<int>(kResizeBandDepth),
+                              bounds.right - kResizeBandInset, bandBottom};
+    return band.Contains(point.x(), point.y()) ? kHitBottom : kHitNone;
+}
+
+int CJpuRow::EditProperties(QObject* parent, int) { return CScoreRowHost::Current().EditRowProperties(*this, parent); }
+
+bool CJpuRow::IsShown(bool blankBars) {
+    if (IsAccompanimentRow()) {
+        SetDisplayMode(kAlwaysShown);
+        return true;
+    }
+    if (GetDisplayMode() != kShownAutomatically)
+        return GetDisplayMode() != kNeverShown;
+    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+    if (song == nullptr)
+        return true;
+    // Score type 1 shows staff notation alone.
+    if (song->GetOptions().scoreType == 1)
+        return false;
+    const CSongPageRecords* pages = song->GetPageRecords();
+    return !(blankBars && pages != nullptr && pages->HidesBlankRows());
+}
+
+platform::Rect CJpuRow::GetTailRect() const {
+    const platform::Rect bounds = GetPageRect();
+    const int baseLine = bounds.bottom - GetBaseLineMargin();
+    return {bounds.right + 2, baseLine - 25, CScoreRowHost::Current().GetPageRect().right - 3, baseLine + 5};
+}
+
+int CJpuRow::GetLayerAtY(int y) const {
+    const midi::CMidiTrack* track = GetRowTrack();
+    if (track == nullptr)
+        return -1;
+    const NotationLayout& layout = CScoreRowHost::Current().GetNotationLayout();
+    const float height = static_cast<float>(track->GetNotation().noteHeight);
+    const int step = static_cast<int>(height + height * layout.chordNoteSpaceAbove +
+                                      height * layout.chordNoteSpaceBelow);
+    const platform::Rect bounds = GetPageRect();
+    int lower = bounds.bottom - GetBaseLineMargin();
+    for (int layer = 0; lower > bounds.top && step > 0; ++layer, lower -= step) {
+        const int upper = lower - static_cast<int>(height);
+        if (upper < y && y < lower)
+            return layer;
+    }
+    return -1;
+}
+
+bool CJpuRow::HitTestNote(int x, int y, int& track, int& event) {
+    track = GetTrackIndex();
+    event = -1;
+    if (track == -1)
+        return false;
+    try {
+        const midi::CMidiTrack* row = GetRowTrack();
+        if (row == nullptr || row->IsAccompaniment())
+            return false;
+        for (const TripletGroup& group : row->GetTripletGroups().GetGroups()) {
+            for (const std::vector<TripletSlotNote>& notes : group.slotNotes) {
+                for (const TripletSlotNote& note : notes) {
+                    if (note.event >= 0 && IsNoteDrawnAt(*row, note.event, x, y)) {
+                        event = note.event;
+                        return true;
+                    }
+                }
+            }
+        }
+        const CMeasureInfo& grid = CSymbolScene::Current().GetLiveSong()->GetMeasureInfo();
+        const int from = row->FindEventIndex(MeasureBeatStepToTick(grid, GetFirstBar(), 0, 0), 0);
+        for (int i = from; i < row->GetEventCount(); ++i) {
+            if (IsNoteDrawnAt(*row, i, x, y)) {
+                event = i;
+                return true;
+            }
+        }
+    } catch (const std::exception&) {
+        // A note the search cannot reach is not under the point.
+        event = -1;
+    }
+    return false;
+}
+
+void CJpuRow::Draw(gdi::CDcState& dc, const CSymbolRow*) {
+    m_symbolIndices.clear();
+    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+    midi::CMidiTrack* track = GetRowTrack();
+    if (track == nullptr)
+        return;
+    track->CollectSymbolsInMeasures(m_symbolIndices, song->GetMeasureInfo(), GetFirstBar(), GetEndBar() - 1,
+                                    kNumberedRows);
+    for (int index : m_symbolIndices)
+        track->GetSymbols()[static_cast<std::size_t>(index)]->Draw(dc, this);
+}
+
+int CJpuRow::DrawRow(gdi::CDcState& dc) {
+    const CSymbolScene& scene = CSymbolScene::Current();
+    CScoreRowHost& host = CScoreRowHost::Current();
+    const CMusicScore* song = scene.GetLiveSong();
+    const int songMeasures = song != nullptr ? song->GetMeasureInfo().GetSongMeasureCount() : 0;
+    host.SetLastMeasureToDraw(songMeasures);
+    const bool preview = scene.IsPrintPreview();
+    if (preview && GetFirstBar() >= songMeasures)
+        return 1;
+
+    const platform::Rect bounds = GetPageRect();
+    const float zoom = host.GetPageZoom();
+    if (IsCurrentRow() != 0 && !preview && !host.IsFreePagePlacement() && !host.IsPlaying()) {
+        dc.FillRect(QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top),
+                    kCurrentRowFill);
+        host.DrawRowRuler(dc, bounds.top - kRulerGap, *this);
+        const int baseLine = ZoomedBaseLine(bounds, GetBaseLineMargin(), zoom);
+        const QPen previous = dc.SelectPen(QPen(ColorFromColorRef(kBaseLineColour), 1));
+        dc.DrawLine(bounds.left, baseLine, bounds.right, baseLine);
+        dc.SelectPen(previous);
+    }
+    Draw(dc, this);
+
+    midi::CMidiTrack* track = GetRowTrack();
+    if (track == nullptr)
+        return 1;
+    // Numbered notation alone shows the key and the time signature in the
+    // title block only.
+    if (GetFirstBar() == 0 && song->GetOptions().scoreType != 0)
+        DrawSongStart(dc, *track, bounds, zoom);
+    host.DrawNumberedBars(dc, *this);
+    return 1;
+}
+
+void CJpuRow::DrawSongStart(gdi::CDcState& dc, const midi::CMidiTrack& track, const platform::Rect& bounds,
+                            float zoom) {
+    const CRowSystem* system = GetRowSystem();
+    const CSymbolScene& scene = CSymbolScene::Current();
+    const CMusicScore& song = *scene.GetLiveSong();
+    const CMeasureInfo& grid = song.GetMeasureInfo();
+    if (system == nullptr || grid.GetMeasureCount() == 0)
+        return;
+    CScoreRowHost& host = CScoreRowHost::Current();
+    const int height = track.GetNotation().noteHeight;
+    const std::uint32_t colour = track.GetNoteColor();
+    const int y = static_cast<int>(static_cast<float>(bounds.bottom) -
+                                   static_cast<float>(GetBaseLineMargin()) * zoom - static_cast<float>(height));
+    if (system->GetKeyWidth() > 0) {
+        int key = grid.GetKey(0);
+        if (song.GetOptions().transposedDisplay)
+            key = track.GetTranspose().TransposeKey(key);
+        host.DrawKeyMark(dc, bounds.left + 5, y + 3, key, height, colour);
+    }
+    // A pickup measure shows the meter of the first full measure.
+    const int meterMeasure = grid.HasPickupMeasure() ? 1 : 0;
+    if (system->GetMeterWidth() > 0 && meterMeasure < grid.GetMeasureCount()) {
+        const MeasureStepInfo& meter = grid.GetMeasure(meterMeasure);
+        const int x = MeasureToX(grid, 0, system, kScrollViewOriginX, scene.GetXScale()) - system->GetMeterWidth();
+        host.DrawTimeSignature(dc, x, y - 3, meter.numerator, meter.denominator, height + 2, colour);
+    }
+}

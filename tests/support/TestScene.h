@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/SymbolScene.h"
+
+class CMusicScore;
+
+namespace nvtest {
+
+// The scene of a test: its song, the scroll view at zoom 2 (so that x distances
+// come in even pixels), and a preview flag. Installed for its lifetime.
+class CTestScene final : public CSymbolScene {
+public:
+    explicit CTestScene(CMusicScore* song) : m_song(song) { Install(this); }
+    ~CTestScene() override { Install(nullptr); }
+    CTestScene(const CTestScene&) = delete;
+    CTestScene& operator=(const CTestScene&) = delete;
+    CMusicScore* GetLiveSong() const override { return m_song; }
+    GridXScale GetXScale() const override { return {2.0f, true}; }
+    int GetScrollViewTop() const override { return scrollTop; }
+    bool IsPrintPreview() const override { return preview; }
+
+    int scrollTop = 0;
+    bool preview = false;
+
+private:
+    CMusicScore* m_song;
+};
+
+} // namespace nvtest
