@@ -6,7 +6,6 @@
 #include "platform/gdi/ColorRef.h"
 #include "symbols/dialogs/FontNameCtrl.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 

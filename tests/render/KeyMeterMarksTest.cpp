@@ -89,8 +89,9 @@ TEST_F(KeyMeterMarks, TheKeyTextIsOneEqualsTheRaisedAccidentalAndTheLetter) {
         const int oneWidth = Width(font, QStringLiteral("1="));
         const int raise = QFontMetrics(font.Font()).height() / 2 - 1;
         EXPECT_EQ(texts.front().pos, QPoint(101, 50));
-        if (c.raised)
+        if (c.raised) {
             EXPECT_EQ(texts[1].pos, QPoint(101 + oneWidth, 50 - raise));
+        }
         EXPECT_EQ(texts.back().pos.y(), 50);
         EXPECT_EQ(texts.back().pos.x(), 101 + oneWidth + (c.raised ? Width(font, texts[1].text) : 0));
         for (const DrawCommand& text : texts)
@@ -262,6 +263,18 @@ TEST_F(KeyMeterMarks, ATimeSignatureDrawsInARectangleAtItsCorner) {
     EXPECT_EQ(Texts(dc), (std::vector<QString>{"5", "8"}));
     ASSERT_EQ(OfKind(dc, DrawCommand::Kind::Line).size(), 1u);
     EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).front().pos, QPoint(70, 92));
+}
+
+// Below the painter (no scene hands one out) the symbols draw straight on the
+// DC they are given, with no bracket to close.
+TEST(SymbolMarksWithoutAPainter, DrawStraightOnTheirDc) {
+    CKeyCtrl key;
+    CMeterCtrl meter;
+    gdi::CDcState dc;
+    key.DrawKeyAt(dc, 10, 20, 4);
+    meter.DrawMeterAt(dc, 60, 20, 3, 4);
+    EXPECT_EQ(Texts(dc), (std::vector<QString>{"1=", "E", "3", "4"}));
+    EXPECT_EQ(dc.FlushCount(), 0);
 }
 
 } // namespace
