@@ -4,6 +4,7 @@
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
+#include "symbols/dialogs/SymbolPropertyDialogs.h"
 
 CMusicScore* CSymbolSceneHost::GetLiveSong() const {
     CSongDocument* document = Global::Instance().Document();
@@ -17,3 +18,9 @@ GridXScale CSymbolSceneHost::GetXScale() const {
 }
 
 bool CSymbolSceneHost::IsPrintPreview() const { return Global::Instance().PreviewMode() != 0; }
+
+CSymbolPainter* CSymbolSceneHost::GetPainter() const { return &g_NotationPainter(); }
+
+int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
+    return OpenSymbolPropertyDialog(symbol, parent);
+}

@@ -3,15 +3,21 @@
 #include "model/TimeGrid.h"
 
 class CMusicScore;
+class CSymbolBase;
+class CSymbolPainter;
+class QObject;
 
 // What score symbols read of the program around them: the live song (its bar
 // grid, tracks and current track), the scroll view's x scale and vertical scroll
-// position, and whether pages are being printed or previewed. The window layer
-// installs its scene (not owned) and takes it away again before it goes; until
-// then symbols see no song, zoom 1, scroll position 0 and no preview.
+// position, and whether pages are being printed or previewed; and what they use
+// of the layers above them: the glyph painter they draw through and the dialogs
+// that edit them. The window layer installs its scene (not owned) and takes it
+// away again before it goes; until then symbols see no song, zoom 1, scroll
+// position 0, no preview, no painter and no dialogs.
 // Installed and read on the user-interface thread; the score-file reader's
-// worker thread reads it too, when it makes symbols while the user-interface
-// thread waits for it.
+// worker thread reads the song too, when it makes symbols while the
+// user-interface thread waits for it. The painter and the dialogs are for the
+// user-interface thread only.
 class CSymbolScene {
 public:
     virtual ~CSymbolScene() = default;
@@ -20,6 +26,25 @@ public:
     virtual GridXScale GetXScale() const = 0;
     virtual int GetScrollViewTop() const = 0;
     virtual bool IsPrintPreview() const = 0;
+
+    // The glyph painter; null where there is none, and symbols draw straight on
+    // the DC they are given.
+    virtual CSymbolPainter* GetPainter() const { return nullptr; }
+    // The dialogs, with their results. Where the scene has no such dialog
+    // nothing opens, nothing changes and the result is 1.
+    // The title block's information dialog with the field of a title item (its
+    // page role) focused.
+    virtual int OpenTitleBlockDialog(int field, QObject* parent) const {
+        (void)field;
+        (void)parent;
+        return 1;
+    }
+    // The property dialog of the symbol's class.
+    virtual int OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
+        (void)symbol;
+        (void)parent;
+        return 1;
+    }
 
     // The installed scene, or the empty one.
     static const CSymbolScene& Current();

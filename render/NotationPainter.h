@@ -2,6 +2,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/ScoreFont.h"
+#include "model/SymbolPainter.h"
 #include "platform/MessageBox.h"
 #include "platform/gdi/DcState.h"
 #include "render/ScoreHost.h"
@@ -160,8 +161,10 @@ struct RowMetrics {
 // glyphs of the music fonts and texts.
 //
 // There is one, g_NotationPainter(), made on first use after the application
-// object. User-interface thread only: it assumes one painting at a time.
-class CNotationPainter {
+// object. Score symbols draw through it as their CSymbolPainter, which the
+// window layer's symbol scene hands them. User-interface thread only: it
+// assumes one painting at a time.
+class CNotationPainter : public CSymbolPainter {
 public:
     // Score-font slots of the font table.
     enum FontSlot : int {
@@ -190,7 +193,7 @@ public:
     static constexpr float kMinZoom = 0.05f;
 
     CNotationPainter();
-    ~CNotationPainter();
+    ~CNotationPainter() override;
     CNotationPainter(const CNotationPainter&) = delete;
     CNotationPainter& operator=(const CNotationPainter&) = delete;
 
@@ -225,9 +228,9 @@ public:
     // Drawing bracket of one level: the first BeginDraw makes the paint's DC the
     // current one; a nested one does nothing; the first EndDraw closes it (and
     // flushes), a further one does nothing.
-    void BeginDraw(gdi::CDcState& graphics);
-    void EndDraw(gdi::CDcState& graphics);
-    gdi::CDcState* CurrentDc() const { return m_currentDc; }
+    void BeginDraw(gdi::CDcState& graphics) override;
+    void EndDraw(gdi::CDcState& graphics) override;
+    gdi::CDcState* CurrentDc() const override { return m_currentDc; }
     int BracketDepth() const { return m_bracketDepth; }
 
     // Replaces the current line pen by a solid, square-capped one and selects it.
@@ -350,6 +353,17 @@ public:
     // track; returns the width of the start area.
     int DrawStaffStart(gdi::CDcState* dc, int x, int y, int width, int gap, int clef, int measure,
                        const midi::CMidiTrack& track);
+    // The numbered-notation key marking "1=" and the key's tonic at (x, y), in
+    // the default numbered face of the height given (at scale 0.8) and the
+    // colour, inside a drawing bracket.
+    void DrawKeyMark(gdi::CDcState& graphics, int x, int y, int key, int fontHeight, std::uint32_t colour);
+    // A time signature in the time-signature font of the size given (at scale
+    // 0.8): with the fraction line, inside a drawing bracket; or in the staff
+    // style, the numbers stacked without a line, on the DC alone.
+    void DrawTimeSignature(gdi::CDcState& graphics, int x, int y, int numerator, int denominator, int fontSize,
+                           std::uint32_t colour);
+    void DrawTimeSignatureOnDC(gdi::CDcState* dc, int x, int y, int numerator, int denominator, int fontSize,
+                               std::uint32_t colour);
     // The accidental of a kind (0 double flat, 1 flat, 2 natural, 3 sharp,
     // 4 double sharp) the offset left of x. Display mode 0 hides naturals, 1
     // shows all, 2 none.

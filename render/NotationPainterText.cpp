@@ -2,11 +2,10 @@
 #include "render/NotationPainter.h"
 
 #include "model/NoteOnMessage.h"
+#include "model/TextMeasure.h"
 #include "platform/gdi/ColorRef.h"
-#include "symbols/dialogs/FontDialogEx.h"
 #include "symbols/dialogs/FontNameCtrl.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -15,9 +14,6 @@
 
 namespace {
 
-constexpr int kMinRectWidth = 6;
-constexpr int kMinRectHeight = 10;
-constexpr QSize kEmptyTextSize(4, 8);
 constexpr int kTurned = -900;
 constexpr int kNormalWeight = 400;
 constexpr int kMiddleC = 60;
@@ -29,27 +25,7 @@ gdi::CDcState::SelectedFont Turned(CScoreFont& font) { return {font.Font(), kTur
 
 void CNotationPainter::MeasureTextRect(QRect& rect, gdi::CDcState* dc, CScoreFont& font, const QString& text,
                                        int variant) {
-    rect = QRect(QPoint(0, 0), QPoint(12, 30));
-    QRect measured;
-    if (dc != nullptr) {
-        const auto previous = dc->SelectFont(font.Font(), font.GetDescription().escapement);
-        measured = dc->CalcTextRect(text);
-        dc->SelectFont(previous);
-    } else {
-        const QFont& realised = variant == 1 ? font.RecreatePointFont() : font.CreateFont();
-        gdi::CDcState display;
-        display.SelectFont(realised);
-        measured = display.CalcTextRect(text);
-    }
-    int width = measured.width();
-    int height = measured.height();
-    if (width == 0)
-        width = static_cast<int>(height * 0.5);
-    width = std::max(width, kMinRectWidth);
-    height = std::max(height, kMinRectHeight);
-    if (font.IsVertical() != 0)
-        std::swap(width, height);
-    rect = QRect(0, 0, width, height);
+    rect = MeasureScoreText(dc, font, text, variant);
 }
 
 void CNotationPainter::MeasureCharSize(QSize& size, gdi::CDcState* dc, CScoreFont& font, int code) {
@@ -70,13 +46,7 @@ void CNotationPainter::GetTextSize(QSize& size, gdi::CDcState* dc, CScoreFont& f
 }
 
 void CNotationPainter::GetTextExtent(QSize& size, gdi::CDcState* dc, const QFont& font, const QString& text) {
-    gdi::CDcState display;
-    gdi::CDcState& surface = dc != nullptr ? *dc : display;
-    const auto previous = surface.SelectFont(font);
-    size = surface.TextExtent(text);
-    surface.SelectFont(previous);
-    if (size.width() < 1 || size.height() < 1)
-        size = kEmptyTextSize;
+    size = MeasureTextExtent(dc, font, text);
 }
 
 void CNotationPainter::DrawTextGdiPlus(gdi::CDcState& graphics, int x, int y, const QString& text, CScoreFont& font,
@@ -149,15 +119,7 @@ void CNotationPainter::ScaleFontFrom(CScoreFont& font, const CScoreFont& other, 
     font.Describe(description);
 }
 
-void CNotationPainter::ChooseFontForControl(CFontNameCtrl& control, int sample) {
-    CScoreFont chosen = control.GetScoreFont();
-    CFontDialogEx dialog(chosen);
-    if (dialog.DoModal(QApplication::activeWindow()) != CFontDialogEx::kIdOk)
-        return;
-    chosen.SetTextColor(dialog.ChosenColor());
-    control.SetScoreFont(chosen, sample);
-    control.update();
-}
+void CNotationPainter::ChooseFontForControl(CFontNameCtrl& control, int sample) { control.ChooseScoreFont(sample); }
 
 void CNotationPainter::DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& keyRect, int key, int unpitched,
                                          bool numberedLabels) {

@@ -1,5 +1,6 @@
-// Bar lines with their repeat dots and marks, staff starts, accidentals, staff
-// note heads and rests with their ledger lines and dots, and stem flags.
+// Bar lines with their repeat dots and marks, staff starts, key and time
+// signature marks, accidentals, staff note heads and rests with their ledger
+// lines and dots, and stem flags.
 #include "render/NotationPainter.h"
 
 #include "model/Clef.h"
@@ -9,6 +10,8 @@
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/ClefChange.h"
+#include "symbols/KeyCtrl.h"
+#include "symbols/MeterCtrl.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +28,8 @@ constexpr int kRestLineGap = 8;
 constexpr int kKeyStart = 35;
 constexpr int kKeyAccidentalWidth = 8;
 constexpr int kClefX = 5;
+// The scale of the fonts of key and time signature marks.
+constexpr float kMarkFontScale = 0.8f;
 
 // The pens of a bar line, in its colour.
 struct BarLinePens {
@@ -256,6 +261,33 @@ int CNotationPainter::DrawStaffStart(gdi::CDcState* dc, int x, int y, int width,
         DrawGlyph(dc, x + kKeyStart + kKeyAccidentalWidth * i, static_cast<int>(top), glyph);
     }
     return areaWidth;
+}
+
+// The marks are drawn by the symbols that show them on the page, made for the
+// one drawing.
+void CNotationPainter::DrawKeyMark(gdi::CDcState& graphics, int x, int y, int key, int fontHeight,
+                                   std::uint32_t colour) {
+    CKeyCtrl mark(kKeyItem, fontHeight, kMarkFontScale, kNoRow);
+    mark.SetColor(colour);
+    BeginDraw(graphics);
+    mark.DrawKeyText(CurrentDc(), x, y, key);
+    EndDraw(graphics);
+}
+
+void CNotationPainter::DrawTimeSignature(gdi::CDcState& graphics, int x, int y, int numerator, int denominator,
+                                         int fontSize, std::uint32_t colour) {
+    CMeterCtrl mark(kSymbolMeter, fontSize, kMarkFontScale, kNoRow);
+    mark.SetColor(colour);
+    BeginDraw(graphics);
+    mark.DrawMeterText(CurrentDc(), x, y, numerator, denominator);
+    EndDraw(graphics);
+}
+
+void CNotationPainter::DrawTimeSignatureOnDC(gdi::CDcState* dc, int x, int y, int numerator, int denominator,
+                                             int fontSize, std::uint32_t colour) {
+    CMeterCtrl mark(kSymbolMeter, fontSize, kMarkFontScale, kNoRow);
+    mark.SetColor(colour);
+    mark.DrawStaffMeterText(dc, x, y, numerator, denominator);
 }
 
 void CNotationPainter::DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, CScoreFont& font,

@@ -1,8 +1,20 @@
 #include "symbols/KeyCtrl.h"
 
+#include "model/MusicScore.h"
+#include "model/SymbolPainter.h"
+#include "model/SymbolScene.h"
+#include "model/TextMeasure.h"
+#include "platform/gdi/DcState.h"
+
 namespace {
 
 const CTextSymbol::Setup kKeySetup{kSymbolLabel, "Key", 36, 20};
+
+// The key of the live song's first measure; C without a song.
+int FirstMeasureKey() {
+    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+    return song != nullptr ? song->GetMeasureInfo().GetKey(0) : 0;
+}
 
 } // namespace
 
@@ -24,4 +36,58 @@ int CKeyCtrl::GetKeyName(int key, QString& accidental, QString& letter) {
     else if (key >= 6)
         accidental = QStringLiteral("#");
     return accidental.isEmpty() ? 1 : 2;
+}
+
+void CKeyCtrl::DrawKeyText(gdi::CDcState* dc, int x, int y, int key) {
+    if (dc == nullptr)
+        return;
+    CScoreFont& font = GetFont();
+    dc->SelectFont(font.Font(), font.GetDescription().escapement);
+    const std::uint32_t previousColour = dc->SetTextColor(font.GetTextColor());
+    const int previousMode = dc->SetBkMode(gdi::kTransparent);
+    QString accidental;
+    QString letter;
+    GetKeyName(key, accidental, letter);
+    const QString one = QStringLiteral("1=");
+    const QSize oneSize = MeasureTextExtent(dc, font.Font(), one);
+    dc->TextOut(x + 1, y, one);
+    x += oneSize.width();
+    if (!accidental.isEmpty()) {
+        dc->TextOut(x + 1, y - oneSize.height() / 2 + 1, accidental);
+        x += MeasureTextExtent(dc, font.Font(), accidental).width();
+    }
+    dc->TextOut(x + 1, y, letter);
+    dc->SetBkMode(previousMode);
+    dc->SetTextColor(previousColour);
+    font.DeleteFont();
+}
+
+void CKeyCtrl::DrawKeyAt(gdi::CDcState& graphics, int x, int y, int key) {
+    const CSymbolDrawBracket bracket(graphics);
+    DrawKeyText(&bracket.Dc(), x, y, key);
+}
+
+void CKeyCtrl::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
+    const platform::Rect bounds = GetBounds(row);
+    if (GetSelected() != 0)
+        DrawHandles(dc, bounds);
+    DrawKeyAt(dc, bounds.left, bounds.top, FirstMeasureKey());
+}
+
+void CKeyCtrl::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
+    if (GetPageRole() == kOnTick) {
+        CTextSymbol::SetBounds(left, top, right, bottom, row);
+        return;
+    }
+    const QRect text = MeasureScoreText(nullptr, GetFont(), GetText(), 0);
+    GetFont().DeleteFont();
+    const int x = static_cast<int>(left);
+    const int y = static_cast<int>(top);
+    SetPageRect({x, y, x + text.width(), y + text.height()});
+}
+
+int CKeyCtrl::EditProperties(QObject* parent, int) {
+    const bool titleItem = GetPageRole() > kOnPage;
+    const int result = CSymbolScene::Current().OpenTitleBlockDialog(titleItem ? GetPageRole() : kKeyItem, parent);
+    return titleItem ? result : 1;
 }

@@ -27,6 +27,32 @@ public:
     void SetTitleFlag(std::int32_t flag) { m_titleFlag = flag; }
     const QString& GetFaceText() const { return GetLeadText(); }
 
+    // The numbered-notation style: the numbers centred over each other in the
+    // font and its colour, with a line W + 4 long between them at y + 12 (W the
+    // wider number's width) and each number's baseline 9 pixels off the line.
+    void DrawMeterText(gdi::CDcState* dc, int x, int y, int numerator, int denominator);
+    // The staff style: the numbers stacked without a line, their baselines 8
+    // pixels above and below y.
+    void DrawStaffMeterText(gdi::CDcState* dc, int x, int y, int numerator, int denominator);
+    // DrawMeterText inside the glyph painter's drawing bracket.
+    void DrawMeterAt(gdi::CDcState& graphics, int x, int y, int numerator, int denominator);
+    // The symbol's meter at the rectangle's top-left corner.
+    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+    // The symbol's meter at the top-left of the bounds, after the handles when
+    // selected.
+    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+
+    // On the page: the page rectangle, moved right to a left edge of 1 when its
+    // right edge lies left of the page; the stored rectangle is left as it is.
+    platform::Rect GetBounds(const CSymbolRow* row) const override;
+    // On the page the rectangle from (left, top) is 2 w wide and 3.2 w high, w
+    // the width of the stored text, moved back onto the page as GetBounds moves
+    // it; width and height stay as they were.
+    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    // The title block's time signature opens the title block's information
+    // dialog with its field focused, any other its property dialog; 1.
+    int EditProperties(QObject* parent, int mode) override;
+
 protected:
     // Title flag and meter lead the class part of the file record; the clipboard
     // record leaves them out.
@@ -35,6 +61,10 @@ protected:
 
 private:
     friend CRecordSymbol<CMeterCtrl, CTextSymbol>;
+
+    // The numbers' cells at the tops given, centred over each other from x + 2;
+    // the wider one's width.
+    int DrawNumbers(gdi::CDcState& dc, int x, int numeratorTop, int denominatorTop, int numerator, int denominator);
 
     // Title flag, meter, font, face text and text come along only from another
     // time signature.

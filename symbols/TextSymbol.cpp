@@ -20,6 +20,12 @@ void CTextSymbol::SetColor(std::uint32_t colour) {
     m_part.font.SetTextColor(colour);
 }
 
+double CTextSymbol::GetBottom(const CSymbolRow* row) const {
+    if (GetPageRole() != kOnTick)
+        return GetPageRect().bottom;
+    return CSymbolBase::GetBottom(row);
+}
+
 bool CTextSymbol::IsTextWide(const CScoreFont&, Record, int) const { return false; }
 
 void CTextSymbol::WriteClassWords(std::ostream&) const {}

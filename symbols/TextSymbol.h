@@ -25,6 +25,8 @@ public:
 
     // The symbol colour, which is also the text colour of the font.
     void SetColor(std::uint32_t colour) override;
+    // On the page: the page rectangle's bottom, whatever height the symbol keeps.
+    double GetBottom(const CSymbolRow* row) const override;
     // Reads the whole file record into this object, for the title block, which
     // reads its text items in turn; each class's CRecordSymbol gives it.
     virtual void ReadRecord(std::istream& is, const midi::FileContext& context) = 0;

@@ -16,6 +16,9 @@ public:
     // sample 1 shows "1234567", 0 the face name.
     void SetScoreFont(const CScoreFont& font, int sample);
     const CScoreFont& GetScoreFont() const { return m_font; }
+    // Opens the font dialog on the control's font; on OK the control shows the
+    // chosen font in the chosen colour, as SetScoreFont with the sample flag.
+    void ChooseScoreFont(int sample);
     void SetText(const QString& text);
     const QString& Text() const { return m_text; }
 

@@ -1,74 +1,67 @@
-// Shows every code of every music face in a grid labelled by face and code:
-// nv_glyph_sheet [--png FILE]
-#include "model/ScoreFont.h"
-#include "platform/gdi/DcState.h"
-#include "render/GlyphTable.h"
-#include "render/NotationPainter.h"
+// The glyph-sheet window: every code of every music face on its first page,
+// engraved elements on its second.
+//   nv_glyph_sheet                        shows the window
+//   nv_glyph_sheet --png FILE [--page 2]  saves a page
+//   nv_glyph_sheet --sections DIR         saves each band of the second page
+//                                         as DIR/engraving-NAME.png
+#include "tests/render/GlyphSheetPages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
+#include <QTabWidget>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kColumns = 16;
-constexpr int kCellWidth = 72;
-constexpr int kCellHeight = 96;
-constexpr int kGlyphPoints = 24;
+QScrollArea* PageView(const QImage& page) {
+    auto* view = new QScrollArea;
+    auto* picture = new QLabel;
+    picture->setPixmap(QPixmap::fromImage(page));
+    view->setWidget(picture);
+    return view;
+}
 
-QImage DrawSheet() {
-    // The painter adds the music fonts, which must be there before a font of
-    // theirs is made.
-    CNotationPainter& glyphPainter = g_NotationPainter();
-    const auto glyphs = render::MusicGlyphs();
-    const int rows = static_cast<int>((glyphs.size() + kColumns - 1) / kColumns);
-    QImage sheet(kColumns * kCellWidth, rows * kCellHeight, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    gdi::CDcState dc(&painter);
-    dc.SetBkMode(gdi::kTransparent);
-    QFont label(QStringLiteral("DejaVu Sans"));
-    label.setPixelSize(9);
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const int x = static_cast<int>(i % kColumns) * kCellWidth;
-        const int y = static_cast<int>(i / kColumns) * kCellHeight;
-        painter.setPen(Qt::lightGray);
-        painter.drawRect(x, y, kCellWidth - 1, kCellHeight - 1);
-        painter.setPen(Qt::darkBlue);
-        painter.setFont(label);
-        const QString face = QString::fromLatin1(glyphs[i].face).remove(QStringLiteral("Notavera "));
-        painter.drawText(x + 3, y + 11, QStringLiteral("%1 %2").arg(face).arg(glyphs[i].code));
-        CScoreFont font(1.0f);
-        font.Describe(LogFont::PointFont(kGlyphPoints * 10, QString::fromLatin1(glyphs[i].face), false, false));
-        dc.SelectFont(font.Font());
-        // The baseline sits two thirds down the cell, so that clefs and flags fit.
-        glyphPainter.DrawGlyph(&dc, x + 16, y + kCellHeight * 2 / 3 - dc.Ascent(), glyphs[i].code);
-    }
-    return sheet;
+// The value after an option, when the option is there.
+QString OptionValue(const QStringList& arguments, const QString& option) {
+    const qsizetype at = arguments.indexOf(option);
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: nv_glyph_sheet [--png FILE [--page 2] | --sections DIR]\n");
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const QImage sheet = DrawSheet();
     const QStringList arguments = QApplication::arguments();
-    const qsizetype png = arguments.indexOf(QStringLiteral("--png"));
-    if (png >= 0) {
-        if (png + 1 >= arguments.size() || !sheet.save(arguments[png + 1], "PNG")) {
-            std::fprintf(stderr, "usage: nv_glyph_sheet [--png FILE]\n");
-            return 1;
+    if (arguments.contains(QStringLiteral("--sections"))) {
+        const QString folder = OptionValue(arguments, QStringLiteral("--sections"));
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return Usage();
+        const QImage page = nvtest::DrawEngravingPage();
+        for (const nvtest::SheetSection& section : nvtest::EngravingSections()) {
+            if (!page.copy(section.area).save(QDir(folder).filePath(QStringLiteral("engraving-%1.png").arg(section.name))))
+                return Usage();
         }
         return 0;
     }
-    QScrollArea window;
-    auto* picture = new QLabel;
-    picture->setPixmap(QPixmap::fromImage(sheet));
-    window.setWidget(picture);
-    window.resize(sheet.width() + 24, 800);
+    if (arguments.contains(QStringLiteral("--png"))) {
+        const QString file = OptionValue(arguments, QStringLiteral("--png"));
+        const bool second = OptionValue(arguments, QStringLiteral("--page")) == QStringLiteral("2");
+        const QImage page = second ? nvtest::DrawEngravingPage() : nvtest::DrawGlyphCodesPage();
+        return !file.isEmpty() && page.save(file, "PNG") ? 0 : Usage();
+    }
+    QTabWidget window;
+    window.setWindowTitle(QStringLiteral("Glyph sheet"));
+    window.addTab(PageView(nvtest::DrawGlyphCodesPage()), QStringLiteral("Glyph codes"));
+    window.addTab(PageView(nvtest::DrawEngravingPage()), QStringLiteral("Engraving"));
+    window.resize(1200, 800);
     window.show();
     return QApplication::exec();
 }

@@ -192,8 +192,10 @@ private:
     }
 };
 
-// What symbols see of a test's song: the painter's scale. Installed for its
-// lifetime.
+// What symbols see of a test's song: the painter's scale, the painter to draw
+// through, and dialogs that note what they were opened on: the title block's
+// information dialog (its fields, answered with the result set) and the
+// property dialogs. Installed for its lifetime.
 class CTestPainterScene final : public CSymbolScene {
 public:
     explicit CTestPainterScene(CMusicScore* song) : m_song(song) { Install(this); }
@@ -204,6 +206,20 @@ public:
     GridXScale GetXScale() const override { return g_NotationPainter().XScale(); }
     int GetScrollViewTop() const override { return 0; }
     bool IsPrintPreview() const override { return false; }
+    CSymbolPainter* GetPainter() const override { return &g_NotationPainter(); }
+    int OpenTitleBlockDialog(int field, QObject*) const override {
+        titleDialogFields.push_back(field);
+        return titleDialogResult;
+    }
+
+    int OpenPropertyDialog(CSymbolBase& symbol, QObject*) const override {
+        propertyDialogSymbols.push_back(&symbol);
+        return 1;
+    }
+
+    mutable std::vector<int> titleDialogFields;
+    int titleDialogResult = 1;
+    mutable std::vector<const CSymbolBase*> propertyDialogSymbols;
 
 private:
     CMusicScore* m_song;

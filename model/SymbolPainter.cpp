@@ -1,0 +1,19 @@
+#include "model/SymbolPainter.h"
+
+#include "model/SymbolScene.h"
+
+CSymbolDrawBracket::CSymbolDrawBracket(gdi::CDcState& graphics)
+    : m_painter(CSymbolScene::Current().GetPainter()), m_graphics(graphics) {
+    if (m_painter != nullptr)
+        m_painter->BeginDraw(graphics);
+}
+
+CSymbolDrawBracket::~CSymbolDrawBracket() {
+    if (m_painter != nullptr)
+        m_painter->EndDraw(m_graphics);
+}
+
+gdi::CDcState& CSymbolDrawBracket::Dc() const {
+    gdi::CDcState* current = m_painter != nullptr ? m_painter->CurrentDc() : nullptr;
+    return current != nullptr ? *current : m_graphics;
+}

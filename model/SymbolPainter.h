@@ -1,0 +1,38 @@
+#pragma once
+
+namespace gdi {
+class CDcState;
+}
+
+// What score symbols ask of the glyph painter while they draw: its drawing
+// bracket, inside which they draw on the painter's current DC. The painter's
+// library lies above the symbols', so the painter implements this and the
+// window layer's symbol scene hands it out (CSymbolScene::GetPainter).
+// User-interface thread only.
+class CSymbolPainter {
+public:
+    virtual ~CSymbolPainter() = default;
+    // The first BeginDraw makes the DC the current one; nested ones do nothing.
+    virtual void BeginDraw(gdi::CDcState& graphics) = 0;
+    virtual void EndDraw(gdi::CDcState& graphics) = 0;
+    // Null outside a bracket.
+    virtual gdi::CDcState* CurrentDc() const = 0;
+};
+
+// A symbol's drawing inside the bracket of the scene's painter, for the
+// length of the object. Without a painter the symbol draws straight on the DC
+// it was given.
+class CSymbolDrawBracket {
+public:
+    explicit CSymbolDrawBracket(gdi::CDcState& graphics);
+    ~CSymbolDrawBracket();
+    CSymbolDrawBracket(const CSymbolDrawBracket&) = delete;
+    CSymbolDrawBracket& operator=(const CSymbolDrawBracket&) = delete;
+
+    // The painter's current DC, or the given one where there is none.
+    gdi::CDcState& Dc() const;
+
+private:
+    CSymbolPainter* m_painter;
+    gdi::CDcState& m_graphics;
+};
