@@ -4,10 +4,10 @@
 // ("time_per_note" in microseconds).
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
-#include "model/SymbolRow.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
 #include "tests/render/ScoreHostDoubles.h"
+#include "tests/render/TestRow.h"
 #include "tests/support/GeneratedSong.h"
 
 #include <QGuiApplication>
@@ -20,20 +20,6 @@ namespace {
 
 constexpr int kBarsPerRow = 4;
 constexpr int kRowHeight = 90;
-
-class BenchRow final : public CSymbolRow {
-public:
-    int GetBottom() const override { return bottom; }
-    int GetBaseLineMargin() const override { return 30; }
-    float GetPageZoom() const override { return 1.0f; }
-    const CScoreRowGeometry* GetSystem() const override { return nullptr; }
-    int GetFirstBar() const override { return firstBar; }
-    int GetEndBar() const override { return firstBar + kBarsPerRow; }
-    int GetTrackIndex() const override { return track; }
-    int bottom = kRowHeight;
-    int firstBar = 0;
-    int track = 0;
-};
 
 void BM_PaintNumberedRows(benchmark::State& state) {
     CMusicScore song;
@@ -51,7 +37,9 @@ void BM_PaintNumberedRows(benchmark::State& state) {
     g_NotationPainter().SetState(&scoreState);
     QImage image(1600, kRowHeight, QImage::Format_ARGB32_Premultiplied);
     CRowPainter painter;
-    BenchRow row;
+    nvtest::CTestSymbolRow row;
+    row.bottom = kRowHeight;
+    row.barCount = kBarsPerRow;
     int rows = 0;
     for (auto _ : state) {
         rows = 0;

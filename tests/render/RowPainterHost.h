@@ -5,6 +5,7 @@
 #include "model/NoteOnMessage.h"
 #include "render/RowPainter.h"
 #include "tests/render/PainterHost.h"
+#include "tests/render/TestRow.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <algorithm>
@@ -85,24 +86,9 @@ protected:
         return -1;
     }
 
-    class Row final : public CSymbolRow {
-    public:
-        int GetBottom() const override { return bottom; }
-        int GetBaseLineMargin() const override { return 30; }
-        float GetPageZoom() const override { return 1.0f; }
-        const CScoreRowGeometry* GetSystem() const override { return nullptr; }
-        int GetFirstBar() const override { return firstBar; }
-        int GetEndBar() const override { return firstBar + barCount; }
-        int GetTrackIndex() const override { return track; }
-        int bottom = 400;
-        int firstBar = 0;
-        int barCount = 2;
-        int track = 1;
-    };
-
     midi::CMidiTrack* m_track = nullptr;
     CRowPainter m_painter;
-    Row m_row;
+    CTestSymbolRow m_row;
     gdi::CDcState m_dc;
 };
 

@@ -13,13 +13,14 @@ public:
     float GetPageZoom() const override { return zoom; }
     const CScoreRowGeometry* GetSystem() const override { return nullptr; }
     int GetFirstBar() const override { return firstBar; }
-    int GetEndBar() const override { return firstBar + 2; }
+    int GetEndBar() const override { return firstBar + barCount; }
     int GetTrackIndex() const override { return track; }
 
     int bottom = 400;
     int margin = 30;
     float zoom = 1.0f;
     int firstBar = 0;
+    int barCount = 2;
     int track = 0;
 };
 
