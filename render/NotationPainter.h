@@ -350,6 +350,12 @@ public:
     // track; returns the width of the start area.
     int DrawStaffStart(gdi::CDcState* dc, int x, int y, int width, int gap, int clef, int measure,
                        const midi::CMidiTrack& track);
+    // The numbered-notation key marking ("1=C") and time signature (a
+    // fraction) of a font height in a COLORREF colour, at (x, y), each through
+    // a temporary symbol inside a drawing bracket.
+    void DrawKeyMark(gdi::CDcState& dc, int x, int y, int key, int fontHeight, std::uint32_t colour);
+    void DrawTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator, int fontHeight,
+                           std::uint32_t colour);
     // The accidental of a kind (0 double flat, 1 flat, 2 natural, 3 sharp,
     // 4 double sharp) the offset left of x. Display mode 0 hides naturals, 1
     // shows all, 2 none.

@@ -92,6 +92,8 @@ void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
     const int analysed = static_cast<int>(m_track->GetNotationStructure().size());
     bool logged = false;
     for (int bar = first; bar <= end; ++bar) {
+        if (bar < end)
+            DrawNumberedMarks(dc, bar, notation.noteHeight, row.GetSystem());
         const int barType = bar == first ? kFirstBar : bar == end ? kBarAfterRow : kInnerBar;
         if (notation.ShowNotes()) {
             if (bar >= gridMeasures || bar >= analysed)
@@ -113,6 +115,24 @@ void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
     if (scoreType == 0 || scoreType == 3)
         DrawRowText(dc, RowText::kLyrics, first, end);
     dc.SelectFont(previousFont);
+}
+
+void CRowPainter::DrawNumberedMarks(gdi::CDcState& dc, int measure, int digitHeight,
+                                    const CScoreRowGeometry* system) {
+    const CMeasureInfo& grid = Grid();
+    if ((Painter().State().IsPrintPreview() && measure >= Painter().State().GetLastMeasureToDraw()) || measure < 0 ||
+        measure >= grid.GetMeasureCount())
+        return;
+    const int y = m_numberedRow != nullptr ? m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin()
+                                           : m_track->GetScrollRowMetrics().numberedY;
+    const MeasureStepInfo& record = grid.GetMeasure(measure);
+    if (grid.IsKeyShown(measure))
+        Painter().DrawKeyMark(dc, Painter().GetKeyAreaX(measure, system, kScrollViewOriginX), y - digitHeight + 2,
+                              grid.GetKey(measure), digitHeight, NoteColour());
+    if (grid.IsMeterShown(measure))
+        Painter().DrawTimeSignature(dc, Painter().GetMeterAreaX(measure, system, kScrollViewOriginX),
+                                    static_cast<int>(static_cast<float>(y) - static_cast<float>(digitHeight) * 1.3f),
+                                    record.numerator, record.denominator, digitHeight, NoteColour());
 }
 
 void CRowPainter::DrawRowText(gdi::CDcState& /*dc*/, RowText /*text*/, int /*firstBar*/, int /*endBar*/) {}

@@ -73,6 +73,10 @@ public:
     // (and logged once per row); the others are drawn.
     void DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row);
 
+    // The key and time signature at the start of the measure where the bar
+    // grid shows them; while previewing, none from the last measure to draw on.
+    void DrawNumberedMarks(gdi::CDcState& dc, int measure, int digitHeight, const CScoreRowGeometry* system);
+
     // The bar walk. barType: 1 the row's first bar, 2 the bar after its last, 0
     // any other.
     void DrawNumberedBar(gdi::CDcState& dc, int measure, int barType);

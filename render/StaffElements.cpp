@@ -9,6 +9,8 @@
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/ClefChange.h"
+#include "symbols/KeyCtrl.h"
+#include "symbols/MeterCtrl.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -256,6 +258,30 @@ int CNotationPainter::DrawStaffStart(gdi::CDcState* dc, int x, int y, int width,
         DrawGlyph(dc, x + kKeyStart + kKeyAccidentalWidth * i, static_cast<int>(top), glyph);
     }
     return areaWidth;
+}
+
+namespace {
+
+// The scale of the temporary key and time signature symbols' fonts.
+constexpr float kMarkFontScale = 0.8f;
+
+} // namespace
+
+void CNotationPainter::DrawKeyMark(gdi::CDcState& dc, int x, int y, int key, int fontHeight, std::uint32_t colour) {
+    CKeyCtrl mark(18, fontHeight, kMarkFontScale, kNoRow);
+    mark.SetColor(colour);
+    BeginDraw(dc);
+    mark.DrawKeyText(*CurrentDc(), x, y, key);
+    EndDraw(dc);
+}
+
+void CNotationPainter::DrawTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator,
+                                         int fontHeight, std::uint32_t colour) {
+    CMeterCtrl meter(17, fontHeight, kMarkFontScale, kNoRow);
+    meter.SetColor(colour);
+    BeginDraw(dc);
+    meter.DrawMeterText(*CurrentDc(), x, y, numerator, denominator);
+    EndDraw(dc);
 }
 
 void CNotationPainter::DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, CScoreFont& font,

@@ -25,3 +25,25 @@ int CKeyCtrl::GetKeyName(int key, QString& accidental, QString& letter) {
         accidental = QStringLiteral("#");
     return accidental.isEmpty() ? 1 : 2;
 }
+
+void CKeyCtrl::DrawKeyText(gdi::CDcState& dc, int x, int y, int key) {
+    CScoreFont& font = GetFont();
+    const gdi::CDcState::SelectedFont previousFont = dc.SelectFont(font.Font(), font.GetDescription().escapement);
+    const std::uint32_t previousColour = dc.SetTextColor(font.GetTextColor());
+    const int previousMode = dc.SetBkMode(gdi::kTransparent);
+    const QString head = QStringLiteral("1=");
+    const QSize headSize = dc.TextExtent(head);
+    dc.TextOut(x + 1, y, head);
+    x += headSize.width();
+    QString accidental;
+    QString letter;
+    if (GetKeyName(key, accidental, letter) == 2) {
+        dc.TextOut(x + 1, y - headSize.height() / 2 + 1, accidental);
+        x += dc.TextExtent(accidental).width();
+    }
+    dc.TextOut(x + 1, y, letter);
+    dc.SetBkMode(previousMode);
+    dc.SetTextColor(previousColour);
+    dc.SelectFont(previousFont);
+    font.DeleteFont();
+}

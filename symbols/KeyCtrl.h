@@ -3,6 +3,8 @@
 #include "symbols/RecordSymbol.h"
 #include "symbols/TextSymbol.h"
 
+#include "platform/gdi/DcState.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -22,4 +24,8 @@ public:
     // given as sharps (negative for flats); 2 with an accidental, else 1. A key
     // outside -7..7 names C.
     static int GetKeyName(int key, QString& accidental, QString& letter);
+    // "1=", the tonic's accidental raised half the text's height, and its
+    // letter, with the cell's top-left at (x, y), in the marking's font and
+    // its colour.
+    void DrawKeyText(gdi::CDcState& dc, int x, int y, int key);
 };

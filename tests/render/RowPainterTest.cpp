@@ -216,6 +216,48 @@ TEST_F(RowPainterTest, BarOutsideTheAnalysisIsSkippedAndTheRestDrawn) {
     EXPECT_EQ(NoteCount(QStringLiteral("1")), 2);
 }
 
+TEST_F(RowPainterTest, KeyAndTimeSignatureStandWhereTheGridShowsThem) {
+    Note(0, kQuarter);
+    Analyze(3, 4);
+    Grid().ResetMeterKey(-2, 3, 4);
+    Grid().UpdateMeasureCount(1, 8);
+    Grid().ResetStepWidths(0);
+    Grid().UpdatePositions();
+    Grid().GetMeasure(0).keyDisplayMode = 1;
+    Grid().GetMeasure(0).meterDisplayMode = 1;
+    for (int m = 1; m < Grid().GetMeasureCount(); ++m) {
+        Grid().GetMeasure(m).keyDisplayMode = 2;
+        Grid().GetMeasure(m).meterDisplayMode = 2;
+    }
+    m_track->SetNoteColor(0x204060);
+    DrawRow(0, 2);
+    const auto head = Texts(QStringLiteral("1="));
+    ASSERT_EQ(head.size(), 1u) << "only the first bar shows a key";
+    EXPECT_EQ(head[0].colour, 0x204060u) << "in the track's note colour";
+    const auto flat = Texts(QStringLiteral("b"));
+    const auto letter = Texts(QStringLiteral("B"));
+    ASSERT_EQ(flat.size(), 1u);
+    ASSERT_EQ(letter.size(), 1u);
+    EXPECT_LT(flat[0].pos.y(), letter[0].pos.y()) << "the flat stands raised before the letter";
+    EXPECT_LT(flat[0].pos.x(), letter[0].pos.x());
+    const auto numerator = Texts(QStringLiteral("3"));
+    const auto denominator = Texts(QStringLiteral("4"));
+    ASSERT_EQ(numerator.size(), 1u);
+    ASSERT_EQ(denominator.size(), 1u);
+    EXPECT_LT(numerator[0].pos.y(), denominator[0].pos.y());
+    const auto lines = Of(Kind::Line);
+    ASSERT_EQ(lines.size(), 1u) << "the fraction line";
+    const int markY = static_cast<int>(370 - Metrics().DigitHeight * 1.3f);
+    EXPECT_EQ(lines[0].pos.y(), markY + 12) << "the fraction stands 1.3 digits above the base line";
+    EXPECT_EQ(denominator[0].pos.y() - numerator[0].pos.y(), 18);
+    EXPECT_LT(head[0].pos.x(), numerator[0].pos.x()) << "the key stands before the time signature";
+
+    m_state.preview = true;
+    m_state.lastMeasure = 0;
+    DrawRow(0, 2);
+    EXPECT_TRUE(Texts(QStringLiteral("1=")).empty()) << "previewing leaves out bars from the last measure on";
+}
+
 TEST_F(RowPainterTest, TieMemoryIsSeededFromTheBarBeforeTheRow) {
     Note(0, kQuarter);
     Note(3 * kQuarter, kQuarter, 62);
