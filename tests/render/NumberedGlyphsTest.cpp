@@ -29,7 +29,6 @@ protected:
         m_painter.DrawNumberedDigit(m_dc, kX, kY, note, kind, lines, textWidth, m_track->GetNotation().noteFont,
                                     nullptr);
     }
-    std::vector<gdi::DrawCommand> Dots() const { return Texts(QStringLiteral(".")); }
 
     std::unique_ptr<midi::CNoteOnMessage> m_note;
 };

@@ -72,6 +72,7 @@ protected:
             count += command.text.size() == 1 && command.text[0] >= u'0' && command.text[0] <= u'7' ? 1 : 0;
         return count;
     }
+    std::vector<gdi::DrawCommand> Dots() const { return Texts(QStringLiteral(".")); }
     int NoteCount(const QString& digit) const { return static_cast<int>(Texts(digit).size()); }
     const RowMetrics& Metrics() { return Painter().Metrics(); }
     midi::CNoteOnMessage* NoteOn(int event) {

@@ -216,6 +216,61 @@ TEST_F(RowPainterTest, BarOutsideTheAnalysisIsSkippedAndTheRestDrawn) {
     EXPECT_EQ(NoteCount(QStringLiteral("1")), 2);
 }
 
+TEST_F(RowPainterTest, TripletArcRisesOverHighOctaveDots) {
+    // An eighth triplet in beat 0 of bar 0 in the middle octave, and one in bar
+    // 1 an octave higher.
+    for (int bar = 0; bar < 2; ++bar)
+        for (int i = 0; i < 3; ++i)
+            Note(bar * 4 * kQuarter + i * (kQuarter / 3), kQuarter / 3, bar == 0 ? 60 : 72);
+    Analyze();
+    DrawRow(0, 2);
+    const auto threes = Texts(QStringLiteral("3"));
+    ASSERT_EQ(threes.size(), 2u);
+    EXPECT_LT(threes[1].pos.y(), threes[0].pos.y()) << "the octave dots lift the arc";
+    EXPECT_EQ(NoteCount(QStringLiteral("1")), 6);
+    EXPECT_EQ(Dots().size(), 3u) << "one high dot over each note of the upper triplet";
+    EXPECT_EQ(m_track->GetBarRecords()[0].values[1], 2) << "arc level: one note a slot, plus one";
+}
+
+TEST_F(RowPainterTest, ChordNotesStackAndTieWithTheLowest) {
+    Note(3 * kQuarter, 2 * kQuarter, 60);
+    Note(3 * kQuarter, 2 * kQuarter, 64);
+    Analyze();
+    DrawRow(0, 2);
+    const auto lows = Texts(QStringLiteral("1"));
+    const auto highs = Texts(QStringLiteral("3"));
+    ASSERT_EQ(lows.size(), 2u);
+    ASSERT_EQ(highs.size(), 2u);
+    const RowMetrics& m = Metrics();
+    const float step = m.DigitHeight + m.ChordUpSpace + m.ChordDownSpace;
+    EXPECT_EQ(highs[0].pos.x(), lows[0].pos.x());
+    EXPECT_EQ(lows[0].pos.y() - highs[0].pos.y(), static_cast<int>(370 - m.DigitHeight) -
+                                                      static_cast<int>(370 - step - m.DigitHeight));
+    const auto ties = Of(Kind::FillPath);
+    ASSERT_EQ(ties.size(), 2u) << "one tie per chord note";
+    EXPECT_LT(ties[1].path.boundingRect().bottom(), ties[0].path.boundingRect().top())
+        << "the upper note's tie stands above the lower's";
+    EXPECT_EQ(m_track->GetBarRecords()[1].values[1], 2) << "the bar's arc level counts the chord";
+}
+
+TEST_F(RowPainterTest, SplitNotePartsStandAtTheRowsOwnScale) {
+    Note(0, 4 * kQuarter);
+    Analyze(2, 2);
+    // A system twice as wide as the scroll view's grid.
+    CTestPageRow system({50, 0, 1050, 400}, 1, 1, 0, 2, 500.0f);
+    m_row.system = &system;
+    DrawRow(0, 1);
+    const auto digits = Texts(QStringLiteral("1"));
+    const auto dashes = Of(Kind::Line);
+    ASSERT_EQ(digits.size(), 2u);
+    ASSERT_EQ(dashes.size(), 2u);
+    const int rowQuarter = Painter().GetStepWidth(0, 0, &system) / 2;
+    ASSERT_NE(rowQuarter, Painter().GetStepWidth(0, 0, nullptr) / 2) << "the two scales must differ";
+    EXPECT_EQ(digits[0].pos.x(), Painter().GetNoteX(0, 0, m_track->GetNotationStructure()[0].beats[0].entries[0],
+                                                    &system));
+    EXPECT_EQ(dashes[0].pos.x() - digits[0].pos.x(), rowQuarter) << "the dash stands a quarter further in the row";
+}
+
 TEST_F(RowPainterTest, KeyAndTimeSignatureStandWhereTheGridShowsThem) {
     Note(0, kQuarter);
     Analyze(3, 4);
