@@ -403,10 +403,10 @@ const midi::AnalysisNote& CRowPainter::Entry(int measure, int beat, int note) co
 midi::CNoteOnMessage* CRowPainter::NoteAt(int event) const {
     if (event < 0)
         return nullptr;
-    const midi::CMidiMessage* message = m_track->GetEvents().at(static_cast<std::size_t>(event)).GetMessage();
+    midi::CMidiMessage* message = m_track->GetEvents().at(static_cast<std::size_t>(event)).GetMessage();
     if (message == nullptr || message->GetKind() != midi::CMidiMessage::Kind::kNoteOn)
         return nullptr;
-    return const_cast<midi::CNoteOnMessage*>(static_cast<const midi::CNoteOnMessage*>(message));
+    return static_cast<midi::CNoteOnMessage*>(message);
 }
 
 const CScoreRowGeometry* CRowPainter::System() const {
@@ -419,7 +419,7 @@ int CRowPainter::BaseY(int measure) const {
     return m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin() - m_track->GetBarYOffset(measure, 1);
 }
 
-int& CRowPainter::ArcLevel(int measure) const {
+int& CRowPainter::ArcLevel(int measure) {
     return m_track->GetBarRecords().at(static_cast<std::size_t>(measure)).values[kArcLevelWord];
 }
 

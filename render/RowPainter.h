@@ -148,7 +148,9 @@ private:
     // The base line of the measure's notes: the page row's less its bar offset,
     // or the scroll view's row of the track.
     int BaseY(int measure) const;
-    int& ArcLevel(int measure) const;
+    // The bar's arc level: how many levels of arcs its notes carry, in the
+    // track's bar record.
+    int& ArcLevel(int measure);
     float ChordStep() const;
     std::uint32_t NoteColour() const;
     void DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int first, int limit, int& textWidth,
