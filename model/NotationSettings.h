@@ -28,7 +28,13 @@ struct NotationSettings {
     CScoreFont lastFont{1.0f};
     std::int32_t lastFontSetting = 0;
     std::int32_t showLyrics = 0;
+    // Show notes, show instrument names, and the accompaniment display mode (0
+    // pattern names only, 3 names and notes, other values notes only).
     std::array<std::int32_t, 3> dialogSettings{};
+
+    bool ShowNotes() const { return dialogSettings[0] != 0; }
+    bool ShowInstrumentNames() const { return dialogSettings[1] != 0; }
+    int AccompanimentDisplayMode() const { return dialogSettings[2]; }
 
     // The row metrics.
     std::int32_t numberedBaseline = 0;

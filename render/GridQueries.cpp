@@ -1,6 +1,7 @@
 // Time-grid queries of the glyph painter: ticks and x positions, the widths and
 // areas of measures, beats and splits, and the font sizes of the track rows.
 #include "render/NotationPainter.h"
+#include "render/RowPainter.h"
 
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -21,21 +22,6 @@ constexpr int kPlainRowIndent = 10;
 constexpr int kSharpGlyph = 210;
 constexpr int kTallGlyph = 190;
 constexpr float kSecondSymbolHeightRatio = 1.4f;
-
-// How many beats of the measure a triplet group of the kind covers by the
-// time-signature denominator; 0 for a half beat (kind 0 under 2 or 4) and for
-// meters and kinds without triplets.
-int TripletBeats(int denominator, int kind) {
-    if (kind < 0 || kind > 3)
-        return 0;
-    switch (denominator) {
-    case 2:
-    case 4: return kind == 0 ? 0 : 1 << (kind - 1);
-    case 8: return 1 << kind;
-    case 16: return 2 << kind;
-    default: return 0;
-    }
-}
 
 // Gives the font the size wanted unless it has it already.
 void FollowSize(CScoreFont& font, float scale, int height) {
@@ -173,7 +159,7 @@ void CNotationPainter::GetTupletNoteXs(const TripletGroup& group, int& x0, int& 
             x0 = middle;
         }
     } else {
-        const int last = std::min(group.beat + TripletBeats(record.denominator, group.kind), int{record.numerator});
+        const int last = std::min(group.beat + CRowPainter::GetTupletBeatSpan(group.kind, record.denominator), int{record.numerator});
         for (int beat = group.beat; beat < last; ++beat)
             width += GetStepWidth(group.bar, beat, system);
     }

@@ -3,6 +3,8 @@
 #include "symbols/RecordSymbol.h"
 #include "symbols/TextSymbol.h"
 
+#include "platform/gdi/DcState.h"
+
 #include <QString>
 
 #include <cstdint>

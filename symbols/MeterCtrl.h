@@ -3,6 +3,8 @@
 #include "symbols/RecordSymbol.h"
 #include "symbols/TextSymbol.h"
 
+#include "platform/gdi/DcState.h"
+
 #include <cstdint>
 #include <iosfwd>
 
@@ -26,6 +28,10 @@ public:
     std::int32_t GetTitleFlag() const { return m_titleFlag; }
     void SetTitleFlag(std::int32_t flag) { m_titleFlag = flag; }
     const QString& GetFaceText() const { return GetLeadText(); }
+    // The numbered-notation time signature: the numerator over a fraction line
+    // over the denominator, centred on the wider of the two, from (x, y) on, in
+    // the symbol's font and its colour.
+    void DrawMeterText(gdi::CDcState& dc, int x, int y, int numerator, int denominator);
 
     // The numbered-notation style: the numbers centred over each other in the
     // font and its colour, with a line W + 4 long between them at y + 12 (W the

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{"DurationZeroChangesNothing", {0, 1, 1}, 0, true, false, {0, 1, 1}},
                       SnapCase{"SnapOffChangesNothing", {0, 1, 1}, 3, false, false, {0, 1, 1}},
                       SnapCase{"TripletInputChangesNothing", {0, 1, 7}, 3, true, true, {0, 1, 7}}),
-    [](const ::testing::TestParamInfo<SnapCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SnapCase>& test) { return std::string(test.param.name); });
 
 TEST_F(PainterTest, TicksAndXGoBothWaysBetweenGridPoints) {
     // A split is 12 ticks and, at the scroll view's scale, 4 or 8 pixels wide.

@@ -1,0 +1,75 @@
+// Paints every numbered row of a 16-track, 200-bar song, four bars a row, into
+// an image, as the page view paints them. The counters give milliseconds per
+// row ("time_per_row", in microseconds: ms per 1000 rows) and per 1000 notes
+// ("time_per_note" in microseconds).
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
+#include "render/NotationPainter.h"
+#include "render/RowPainter.h"
+#include "tests/render/ScoreHostDoubles.h"
+#include "tests/render/TestRow.h"
+#include "tests/support/GeneratedSong.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kBarsPerRow = 4;
+constexpr int kRowHeight = 90;
+
+void BM_PaintNumberedRows(benchmark::State& state) {
+    CMusicScore song;
+    const int notes = nvtest::BuildGeneratedSong(song);
+    CMeasureInfo& grid = song.GetMeasureInfo();
+    grid.UpdateMeasureCount(0, 0);
+    grid.AnalyzeTracks(0, 0);
+    grid.ResetStepWidths(0);
+    grid.UpdateMinWidths();
+    grid.UpdatePositions();
+    song.ExtendTrackBarRecords();
+    nvtest::CTestScoreState scoreState;
+    scoreState.song = &song;
+    scoreState.lastMeasure = song.GetMeasureInfo().GetMeasureCount();
+    g_NotationPainter().SetState(&scoreState);
+    QImage image(1600, kRowHeight, QImage::Format_ARGB32_Premultiplied);
+    CRowPainter painter;
+    nvtest::CTestSymbolRow row;
+    row.bottom = kRowHeight;
+    row.barCount = kBarsPerRow;
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const int track : song.GetVisibleTracks()) {
+            row.track = track;
+            for (int bar = 0; bar < nvtest::kGeneratedBars; bar += kBarsPerRow) {
+                row.firstBar = bar;
+                image.fill(Qt::white);
+                QPainter qp(&image);
+                gdi::CDcState dc(&qp);
+                painter.DrawNumberedRow(dc, row);
+                ++rows;
+            }
+        }
+    }
+    g_NotationPainter().SetState(nullptr);
+    state.counters["time_per_row"] =
+        benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_note"] =
+        benchmark::Counter(notes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PaintNumberedRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,250 @@
+// The row painter's numbered note glyphs: digits and rests with their dots,
+// note texts, triplet digits and notes drawn as chains of tied digits.
+#include "render/RowPainter.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "platform/gdi/ColorRef.h"
+#include "render/NotationPainter.h"
+
+#include <algorithm>
+
+namespace {
+
+CNotationPainter& Painter() { return g_NotationPainter(); }
+
+constexpr std::uint32_t kSelectedDigit = 0xE83824;
+constexpr std::uint32_t kSelectedUnprintableDigit = 0xF38D79;
+constexpr std::uint32_t kUnprintableDigit = 0x989898;
+constexpr std::uint32_t kSelectedText = 0xFF8000;
+constexpr std::uint32_t kUnprintableText = 0xB4A0A0;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
+constexpr int kDashKind = 3;
+// A text other than these is drawn in the alternative note font, lifted.
+constexpr int kAlternativeTextLift = 2;
+
+std::uint32_t Argb(std::uint32_t colour) { return ColorFromColorRef(colour).rgba(); }
+
+} // namespace
+
+std::optional<std::uint32_t> CRowPainter::GetNumberedNoteColour(const midi::CNoteOnMessage* note, bool text) const {
+    const std::uint32_t normal = NoteColour();
+    if (note == nullptr)
+        return normal;
+    const bool printable = note->GetShowNote() != 0;
+    const bool selected = note->GetSelected() != 0;
+    if (Painter().State().IsPrintPreview()) {
+        if (!printable)
+            return std::nullopt;
+        return text && selected ? kBlack : normal;
+    }
+    if (selected) {
+        if (printable)
+            return text ? kSelectedText : kSelectedDigit;
+        return text ? kUnprintableText : kSelectedUnprintableDigit;
+    }
+    if (!printable)
+        return text ? kUnprintableText : kUnprintableDigit;
+    return normal;
+}
+
+void CRowPainter::DrawNumberedDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind,
+                                    int lines, int& textWidth, CScoreFont& mainFont,
+                                    const CScoreRowGeometry* system) {
+    if (note != nullptr && note->GetSubstitute() != 0) {
+        DrawNoteText(dc, x, y, note, kind, lines, textWidth, system);
+        return;
+    }
+    if (kind == -1)
+        return;
+    const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note, false);
+    if (!colour)
+        return;
+    if (note == nullptr) {
+        DrawRestDigit(dc, x, y, *colour, mainFont);
+        DrawAugmentationDots(dc, x, y, kind, lines, true, system, mainFont);
+        return;
+    }
+    const RowMetrics& metrics = Painter().Metrics();
+    if (kind == kDashKind) {
+        DrawDash(dc, x, y, static_cast<float>(metrics.DigitWidth), *colour);
+        return;
+    }
+    DrawDigitBody(dc, x, y, *note, lines, *colour, note->GetChordOrder() == 0, mainFont);
+    DrawAugmentationDots(dc, x, y, kind, lines, false, system, mainFont);
+    if (note->GetShowNote() == 0)
+        dc.SetTextColor(kBlack);
+}
+
+void CRowPainter::DrawRestDigit(gdi::CDcState& dc, float x, float y, std::uint32_t colour, CScoreFont& mainFont) {
+    const auto h = static_cast<float>(Painter().Metrics().DigitHeight);
+    Painter().DrawColoredText(&dc, static_cast<int>(x), static_cast<int>(y - h), QStringLiteral("0"), &mainFont,
+                              colour);
+}
+
+void CRowPainter::DrawDash(gdi::CDcState& dc, float x, float y, float width, std::uint32_t colour) {
+    const RowMetrics& metrics = Painter().Metrics();
+    const float lift = Painter().State().GetNotationLayout().lengtheningLineOffsetY;
+    Painter().DrawHorizontalLine(dc, x, y - static_cast<float>(metrics.DigitHeight) * 0.5f - lift, width,
+                                 metrics.NoteLineWidth, Argb(colour));
+    Painter().BeginDraw(dc);
+    Painter().EndDraw(dc);
+}
+
+void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage& note, int lines,
+                                std::uint32_t colour, bool lowDotsUnderLines, CScoreFont& mainFont) {
+    const RowMetrics& metrics = Painter().Metrics();
+    const NotationLayout& layout = Painter().State().GetNotationLayout();
+    const auto h = static_cast<float>(metrics.DigitHeight);
+    const auto w = static_cast<float>(metrics.DigitWidth);
+    const int top = static_cast<int>(y - h);
+    const midi::NotationSettings& notation = m_track->GetNotation();
+    Painter().DrawAccidental(&dc, static_cast<int>(x), top, notation.symbolMetric, note.GetAccidental(),
+                             m_track->GetNotation().symbolFont, colour, note.GetAccidentalDisplay());
+    Painter().DrawColoredText(&dc, static_cast<int>(x), top, note.GetLabel(), &mainFont, colour);
+    platform::Rect rect{static_cast<int>(x), top, static_cast<int>(x + w), static_cast<int>(y)};
+    const int octaveX = static_cast<int>((w + 1.0f) * 0.5f + x + layout.octaveDotOffsetX);
+    const auto space = static_cast<float>(static_cast<int>(metrics.OctDotSpace));
+    const int above = note.GetOctave() - 5;
+    if (above > 0) {
+        const float t = (y - h) - metrics.UpOctDotOffset;
+        for (int i = 0; i < above; ++i)
+            Painter().DrawOctaveDot(&dc, octaveX, static_cast<int>(t - static_cast<float>(i) * space), mainFont);
+        rect.top = static_cast<int>(t - static_cast<float>(above - 1) * space);
+    } else if (above < 0) {
+        // Only the chord's lowest note puts its low dots under the duration lines.
+        float t = y + (lowDotsUnderLines ? static_cast<float>(lines * metrics.NoteLineSpace) : 0.0f) +
+                  metrics.DownOctDotOffset;
+        if (lines > 0)
+            t -= layout.shorteningLineOffsetY;
+        for (int i = 0; i < -above; ++i)
+            Painter().DrawOctaveDot(&dc, octaveX, static_cast<int>(t + static_cast<float>(i) * space), mainFont);
+        rect.bottom = static_cast<int>(t + static_cast<float>(-above - 1) * space);
+    }
+    note.SetNumberedRect(rect);
+}
+
+void CRowPainter::DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
+                                       const CScoreRowGeometry* system, CScoreFont& mainFont) {
+    if (kind != 1 && kind != 2)
+        return;
+    const RowMetrics& metrics = Painter().Metrics();
+    const int dotY = static_cast<int>(y - metrics.DotYOffset);
+    // Two dots of a note start nearer than one; a rest's start where one does.
+    const int offset = kind == 2 && !rest ? Painter().GetSecondDotOffset(static_cast<int>(x), lines, system)
+                                          : Painter().GetDotOffset(static_cast<int>(x), lines, system);
+    const float first = x + static_cast<float>(offset);
+    Painter().DrawOctaveDot(&dc, static_cast<int>(first), dotY, mainFont);
+    if (kind == 2)
+        Painter().DrawOctaveDot(&dc, static_cast<int>(first + metrics.DoubleDotSpace), dotY, mainFont);
+}
+
+void CRowPainter::DrawNoteText(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind, int lines,
+                               int& textWidth, const CScoreRowGeometry* system) {
+    if (note == nullptr || kind == -1)
+        return;
+    const QString text = note->GetLabel();
+    if (text.isEmpty() || text == QStringLiteral(" "))
+        return;
+    const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note, true);
+    if (!colour)
+        return;
+    midi::NotationSettings& notation = m_track->GetNotation();
+    QSize size;
+    if (kind == kDashKind) {
+        Painter().GetTextExtent(size, &dc, notation.noteFont.Font(), QStringLiteral("7"));
+        const float lift = Painter().State().GetNotationLayout().lengtheningLineOffsetY;
+        Painter().DrawHorizontalLine(dc, x, y - static_cast<float>(size.height()) * 0.5f - lift,
+                                     static_cast<float>(size.width()), 1.0f, kOpaqueBlack);
+        return;
+    }
+    const bool inNoteFont = text == QStringLiteral("x") || text == QStringLiteral("0");
+    CScoreFont& font = inNoteFont ? notation.noteFont : notation.substituteFont;
+    const int lift = inNoteFont ? 0 : kAlternativeTextLift;
+    Painter().GetTextExtent(size, &dc, font.Font(), text);
+    textWidth = std::max(textWidth, size.width());
+    Painter().DrawColoredText(&dc, static_cast<int>(x), static_cast<int>(y - static_cast<float>(size.height()) - lift),
+                              text, &font, *colour);
+    note->SetNumberedRect({static_cast<int>(x), static_cast<int>(y - static_cast<float>(size.height())),
+                           static_cast<int>(x + static_cast<float>(size.width())), static_cast<int>(y)});
+    DrawAugmentationDots(dc, x, y, kind, lines, false, system, notation.noteFont);
+}
+
+void CRowPainter::DrawTupletDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int lines,
+                                  bool dash) {
+    const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note, false);
+    if (!colour)
+        return;
+    const RowMetrics& metrics = Painter().Metrics();
+    CScoreFont& mainFont = m_track->GetNotation().noteFont;
+    if (dash) {
+        Painter().DrawHorizontalLine(dc, x, y - static_cast<float>(metrics.DigitHeight / 2),
+                                     static_cast<float>(metrics.DigitWidth), metrics.NoteLineWidth, Argb(*colour));
+        return;
+    }
+    if (note == nullptr) {
+        DrawRestDigit(dc, x, y, *colour, mainFont);
+        return;
+    }
+    DrawDigitBody(dc, x, y, *note, lines, *colour, true, mainFont);
+}
+
+void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y, midi::CNoteOnMessage* note,
+                                int durSplit, int splitWidth, int followingLines, bool main, int& textWidth) {
+    const int spb = Painter().Song()->GetMeasureInfo().GetMeasure(measure).nSplitsPerBeat;
+    // The distance between the quarter parts, at the row's own scale.
+    const float q = static_cast<float>(Painter().GetStepWidth(measure, 0, System())) * 8.0f / static_cast<float>(spb);
+    const int step = static_cast<int>(q);
+    CScoreFont& mainFont = m_track->GetNotation().noteFont;
+    DrawNumberedDigit(dc, x, y, note, 0, 0, textWidth, mainFont, System());
+    // The lines and ties take the note's colour; a note left out of the preview
+    // leaves them out too.
+    const std::optional<std::uint32_t> colour = GetNumberedNoteColour(note, false);
+    const RowMetrics& metrics = Painter().Metrics();
+    const auto w = static_cast<float>(metrics.DigitWidth);
+    const auto line = [&](float from, float to, int level) {
+        const float lineY = y + static_cast<float>(level * metrics.NoteLineSpace);
+        Painter().FillBeamLine(dc, from, lineY, to, lineY, metrics.NoteLineWidth, Argb(*colour));
+    };
+    const auto tie = [&](float from, float to) {
+        Painter().FillSlur(dc, static_cast<int>(from + w * 0.5f),
+                           static_cast<int>(y - static_cast<float>(metrics.DigitHeight) - 3.0f),
+                           static_cast<int>(to + w * 0.5f), 0, 0.0f, false, 0, Argb(*colour));
+    };
+    for (int k = 1; k <= 3; ++k) {
+        const int part = std::min(durSplit - 8 * k, 8);
+        if (part < 1)
+            break;
+        const float xk = x + static_cast<float>(k * step);
+        if (part == 8) {
+            DrawNumberedDigit(dc, xk, y, note, note != nullptr ? kDashKind : 0, 0, textWidth, mainFont, System());
+            continue;
+        }
+        const auto [dots, lines] = CMusicScore::DecodeBeatSplit(part);
+        DrawNumberedDigit(dc, xk, y, note, dots, lines, textWidth, mainFont, System());
+        const float x5 = xk + static_cast<float>(4 * splitWidth);
+        if (part == 5)
+            DrawNumberedDigit(dc, x5, y, note, 0, 3, textWidth, mainFont, System());
+        if (!colour)
+            continue;
+        if (main) {
+            const int shared = std::min(lines, followingLines);
+            const auto end = static_cast<float>(static_cast<int>(static_cast<float>(durSplit * splitWidth) + x + 1));
+            for (int level = 0; level < lines; ++level)
+                line(xk, level <= shared && shared != 0 ? end : xk + w, level);
+            if (part == 5) {
+                line(xk, end, 0);
+                for (int level = 1; level <= 2; ++level)
+                    line(x5, level <= std::min(followingLines, 3) ? end : x5 + w, level);
+            }
+        }
+        if (note != nullptr) {
+            tie(x, x + static_cast<float>(k) * q);
+            if (part == 5)
+                tie(xk, x5);
+        }
+    }
+}

@@ -1,0 +1,429 @@
+// The row painter's row and bar walk, its tie memory and its ties.
+#include "render/RowPainter.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/SymbolRow.h"
+#include "model/TripletGroups.h"
+#include "platform/DebugLog.h"
+#include "platform/gdi/ColorRef.h"
+#include "render/NotationPainter.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+CNotationPainter& Painter() { return g_NotationPainter(); }
+const CMeasureInfo& Grid() { return Painter().Song()->GetMeasureInfo(); }
+
+// The glyph kind of an extension dash.
+constexpr int kDashKind = 3;
+// The glyph kind of a length that is no single note value.
+constexpr int kSplitKind = 4;
+enum BarType : int { kInnerBar = 0, kFirstBar = 1, kBarAfterRow = 2 };
+enum TieMode : int { kWholeTie = 0, kTieIntoRow = 1, kTieOutOfRow = 2 };
+// The bar record's words: the hidden flag and the arc level.
+constexpr std::size_t kHiddenWord = 0;
+constexpr std::size_t kArcLevelWord = 1;
+
+} // namespace
+
+int GetHighOctaveDots(const midi::CNoteOnMessage* note) {
+    return note != nullptr ? note->GetHighOctaveDots() : 0;
+}
+
+int CRowPainter::SetTrack(int trackIndex) {
+    CMusicScore* song = Painter().Song();
+    const int count = song != nullptr ? song->GetTrackCount() : 0;
+    if (trackIndex < 0 || (trackIndex == 0 && count == 0)) {
+        m_track = nullptr;
+        m_isSelectionTrack = 0;
+        return 0;
+    }
+    if (trackIndex >= count)
+        throw std::out_of_range("no track at the index");
+    m_track = song->GetTrack(trackIndex);
+    m_isSelectionTrack = Painter().State().ViewState().selectionTrack == trackIndex ? 1 : 0;
+    return 1;
+}
+
+void CRowPainter::SetupRowMetrics(gdi::CDcState& dc) {
+    const NotationLayout& layout = Painter().State().GetNotationLayout();
+    const midi::NotationSettings& notation = m_track->GetNotation();
+    const auto h = static_cast<float>(notation.noteHeight);
+    const auto w = static_cast<float>(notation.noteWidth);
+    RowMetrics& metrics = Painter().Metrics();
+    metrics.DigitHeight = notation.noteHeight;
+    metrics.DigitWidth = notation.noteWidth;
+    metrics.NoteLineWidth = h * layout.durationLineWidth;
+    metrics.NoteLineSpace = static_cast<std::int32_t>(h * layout.shorteningLineSpacing);
+    metrics.DoubleDotSpace = h * layout.doubleDotGap;
+    metrics.DotXOffset = w * layout.dotOffsetX;
+    metrics.DotYOffset = h * layout.dotOffsetY;
+    metrics.UpOctDotOffset = h * layout.highOctaveDotOffsetY;
+    metrics.DownOctDotOffset = h * layout.lowOctaveDotOffsetY;
+    metrics.OctDotSpace = h * layout.octaveDotGap;
+    metrics.ChordUpSpace = h * layout.chordNoteSpaceAbove;
+    metrics.ChordDownSpace = h * layout.chordNoteSpaceBelow;
+    metrics.ArcLineWidth = h * layout.slurLineWidth;
+    const gdi::CDcState::SelectedFont previous = dc.CurrentFont();
+    Painter().SetStaffAscent(Painter().GetFontAscent(&dc, Painter().Font(CNotationPainter::kStaffFont)));
+    dc.SelectFont(previous);
+}
+
+void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
+    m_numberedRow = &row;
+    const int first = row.GetFirstBar();
+    const int end = row.GetEndBar();
+    if (end < first || Painter().Song() == nullptr || SetTrack(row.GetTrackIndex()) == 0)
+        return;
+    SetupRowMetrics(dc);
+    midi::NotationSettings& notation = m_track->GetNotation();
+    Painter().SelectLinePen(&dc, NoteColour(), 1);
+    const gdi::CDcState::SelectedFont previousFont = dc.SelectFont(notation.noteFont.Font());
+    InitTieMemory(first - 1, true);
+    const int gridMeasures = Grid().GetMeasureCount();
+    const int analysed = static_cast<int>(m_track->GetNotationStructure().size());
+    bool logged = false;
+    for (int bar = first; bar <= end; ++bar) {
+        if (bar < end)
+            DrawNumberedMarks(dc, bar, notation.noteHeight, row.GetSystem());
+        const int barType = bar == first ? kFirstBar : bar == end ? kBarAfterRow : kInnerBar;
+        if (notation.ShowNotes()) {
+            if (bar >= gridMeasures || bar >= analysed)
+                break;
+            try {
+                DrawNumberedBar(dc, bar, barType);
+            } catch (const std::logic_error& error) {
+                // A bar that the analysis (or the track's bar records) do not
+                // hold costs that bar, not the row.
+                if (!logged)
+                    WriteDebugLog("numbered row: bar " + std::to_string(bar) + " skipped: " + error.what());
+                logged = true;
+            }
+        }
+        Painter().BeginDraw(dc);
+        Painter().EndDraw(dc);
+    }
+    const int scoreType = Painter().Song()->GetOptions().scoreType;
+    if (scoreType == 0 || scoreType == 3)
+        DrawRowText(dc, RowText::kLyrics, first, end);
+    dc.SelectFont(previousFont);
+}
+
+void CRowPainter::DrawNumberedMarks(gdi::CDcState& dc, int measure, int digitHeight,
+                                    const CScoreRowGeometry* system) {
+    const CMeasureInfo& grid = Grid();
+    if ((Painter().State().IsPrintPreview() && measure >= Painter().State().GetLastMeasureToDraw()) || measure < 0 ||
+        measure >= grid.GetMeasureCount())
+        return;
+    const int y = m_numberedRow != nullptr ? m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin()
+                                           : m_track->GetScrollRowMetrics().numberedY;
+    const MeasureStepInfo& record = grid.GetMeasure(measure);
+    if (grid.IsKeyShown(measure))
+        Painter().DrawKeyMark(dc, Painter().GetKeyAreaX(measure, system, kScrollViewOriginX), y - digitHeight + 2,
+                              grid.GetKey(measure), digitHeight, NoteColour());
+    if (grid.IsMeterShown(measure))
+        Painter().DrawTimeSignature(dc, Painter().GetMeterAreaX(measure, system, kScrollViewOriginX),
+                                    static_cast<int>(static_cast<float>(y) - static_cast<float>(digitHeight) * 1.3f),
+                                    record.numerator, record.denominator, digitHeight, NoteColour());
+}
+
+void CRowPainter::DrawRowText(gdi::CDcState& /*dc*/, RowText /*text*/, int /*firstBar*/, int /*endBar*/) {}
+
+void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
+    if (m_numberedRow != nullptr) {
+        if (m_track->GetBarRecords().at(static_cast<std::size_t>(measure)).values[kHiddenWord] != 0 ||
+            measure >= Painter().State().GetLastMeasureToDraw())
+            return;
+    }
+    const midi::NotationSettings& notation = m_track->GetNotation();
+    if (m_track->IsAccompaniment()) {
+        const int mode = notation.AccompanimentDisplayMode();
+        if (mode == 0 || mode == 3) {
+            if (barType == kBarAfterRow)
+                return;
+            DrawRowText(dc, RowText::kPatternNames, measure, measure + 1);
+            if (mode == 0)
+                return;
+        }
+    }
+    const int denominator = Grid().GetMeasure(measure).denominator;
+    const auto& analysed = m_track->GetNotationStructure().at(static_cast<std::size_t>(measure));
+    const int beats = static_cast<int>(analysed.beats.size());
+    std::vector<std::array<int, 2>> pairs(static_cast<std::size_t>(beats), {-1, -1});
+    const CTripletGroups& triplets = m_track->GetTripletGroups();
+    triplets.MarkGrid(measure, beats, pairs, denominator);
+    const auto group = [&](int index) -> const TripletGroup& {
+        return triplets.GetGroups().at(static_cast<std::size_t>(index));
+    };
+    int textWidth = 0;
+    for (int c = 0; c < beats;) {
+        const auto& pair = pairs[static_cast<std::size_t>(c)];
+        int first = 0;
+        int limit = static_cast<int>(Beat(measure, c).entries.size());
+        bool firstHalfGroup = false;
+        if (pair[0] >= 0) {
+            const int before = c;
+            if (DrawNumberedTuplet(dc, group(pair[0]), barType, c, denominator) == 0) {
+                // A group of an unknown beat unit covers no beat: go on past it.
+                c = std::max(c, before + 1);
+                continue;
+            }
+            first = GetFirstNoteInSecondHalf(measure, c);
+            firstHalfGroup = true;
+        }
+        if (pair[1] >= 0) {
+            const int at = c;
+            int cursor = c;
+            const int half = DrawNumberedTuplet(dc, group(pair[1]), barType, cursor, denominator);
+            if (firstHalfGroup || half == 0) {
+                c = std::max(cursor, at + 1);
+                continue;
+            }
+            limit = GetLastNoteAtHalf(measure, c);
+        }
+        DrawBeatNotes(dc, measure, c, first, limit, textWidth, barType);
+        ++c;
+    }
+    DrawNumberedUnderlines(dc, measure, pairs, textWidth, barType);
+    if (notation.ShowInstrumentNames() && barType != kBarAfterRow)
+        DrawRowText(dc, RowText::kInstrumentNames, measure, measure + 1);
+}
+
+void CRowPainter::DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int first, int limit, int& textWidth,
+                                int barType) {
+    const int spb = Grid().GetMeasure(measure).nSplitsPerBeat;
+    const int end = std::min(limit, static_cast<int>(Beat(measure, beat).entries.size()));
+    for (int n = first; n < end; ++n) {
+        const midi::AnalysisNote& entry = Entry(measure, beat, n);
+        if (entry.DurX == -1)
+            continue;
+        const int e = entry.EvIndex;
+        const int next = GetNextEventIndex(measure, beat, n);
+        // One piece of a note that the analysis split into several entries.
+        const bool held = e == m_tie.lastEvent || e == next;
+        // A quarter piece after a whole-beat piece of the same note in the same
+        // measure is drawn as an extension dash.
+        const bool dash = m_tie.lastWholeBeat && spb == 8 && entry.DurSplit == 8 && e == m_tie.lastEvent &&
+                          measure == m_tie.lastMeasure && e != -1;
+        bool tie = true;
+        if (dash || e != m_tie.lastEvent)
+            tie = false;
+        else if ((measure == m_tie.lastMeasure && m_tie.lastWholeBeat) || e == -1)
+            tie = beat != m_tie.lastBeat && e != -1;
+        DrawNumberedNote(dc, measure, beat, n, n == end - 1, held, dash, textWidth, barType);
+        if (tie)
+            DrawNumberedTie(dc, measure, beat, n, barType);
+        RememberNote(measure, beat, n);
+    }
+}
+
+void CRowPainter::DrawNumberedNote(gdi::CDcState& dc, int measure, int beat, int note, bool last, bool held,
+                                   bool dash, int& textWidth, int barType) {
+    if (barType == kBarAfterRow)
+        return;
+    const midi::AnalysisNote& entry = Entry(measure, beat, note);
+    const auto x = static_cast<float>(Painter().GetNoteX(measure, beat, entry, System()));
+    const int kind = dash ? kDashKind : entry.DurX;
+    if (kind == -1)
+        return;
+    const auto y = static_cast<float>(BaseY(measure));
+    const midi::AnalysisBeat& cell = Beat(measure, beat);
+    const int followingLines =
+        last || note + 1 >= static_cast<int>(cell.entries.size()) ? 0 : Entry(measure, beat, note + 1).Lines;
+    const int splitWidth = Painter().GetSplitWidth(measure, beat, entry.StartSplit, System());
+    CScoreFont& mainFont = m_track->GetNotation().noteFont;
+    const auto drawOne = [&](midi::CNoteOnMessage* message, int glyphKind, int durSplit, float atY, bool main) {
+        if (glyphKind == kSplitKind)
+            DrawSplitNote(dc, measure, x, atY, message, durSplit, splitWidth, main ? followingLines : 0, main,
+                          textWidth);
+        else
+            DrawNumberedDigit(dc, x, atY, message, glyphKind, entry.Lines, textWidth, mainFont, System());
+    };
+    drawOne(NoteAt(entry.EvIndex), kind, entry.DurSplit, y, true);
+    for (const midi::AnalysisChordNote& member : entry.members) {
+        const int memberKind = held && dash ? kind : member.DurX;
+        if (memberKind == -1 || member.DurSplit == -1)
+            continue;
+        drawOne(NoteAt(member.EvIndex), memberKind, member.DurSplit,
+                y - ChordStep() * static_cast<float>(member.UpLayer), false);
+    }
+}
+
+void CRowPainter::DrawNumberedTie(gdi::CDcState& dc, int measure, int beat, int note, int barType) {
+    const bool firstNote = beat == 0 && note == 0;
+    const int mode = barType == kFirstBar && firstNote ? kTieIntoRow
+                     : barType == kBarAfterRow && firstNote ? kTieOutOfRow
+                                                            : kWholeTie;
+    // The bar after the row shows only the tie that leaves the row.
+    if (barType == kBarAfterRow && mode != kTieOutOfRow)
+        return;
+    const RowMetrics& metrics = Painter().Metrics();
+    const float halfDigit = static_cast<float>(metrics.DigitWidth) * 0.5f;
+    const midi::AnalysisNote& entry = Entry(measure, beat, note);
+    const int x = Painter().GetNoteX(measure, beat, entry, System());
+    const auto x2 = static_cast<int>(static_cast<float>(x) + halfDigit);
+    const auto x1 = static_cast<int>(static_cast<float>(m_tie.lastX) + halfDigit);
+    const int barLeft = MeasureToX(Grid(), measure, System(), kScrollViewOriginX, Painter().XScale()) + 3;
+    const float gap = Painter().State().GetNotationLayout().slurNoteGap;
+    const auto arcY = [&](const midi::CNoteOnMessage* message, float base) {
+        return static_cast<int>(base - static_cast<float>(metrics.DigitHeight) - gap -
+                                static_cast<float>(GetHighOctaveDots(message)) * metrics.OctDotSpace);
+    };
+    const auto y = static_cast<float>(BaseY(measure));
+    const std::uint32_t argb = ColorFromColorRef(NoteColour()).rgba();
+    ArcLevel(measure) = 1;
+    DrawNoteArc(dc, mode, x1, x2, barLeft, arcY(NoteAt(entry.EvIndex), y), argb);
+    for (const midi::AnalysisChordNote& member : entry.members) {
+        if (member.DurSplit == -1)
+            continue;
+        DrawNoteArc(dc, mode, x1, x2, barLeft,
+                    arcY(NoteAt(member.EvIndex), y - ChordStep() * static_cast<float>(member.UpLayer)), argb);
+        ArcLevel(measure) = member.UpLayer + 1;
+    }
+    m_tie.lastX = x;
+}
+
+void CRowPainter::DrawNoteArc(gdi::CDcState& dc, int mode, int x1, int x2, int barLeft, int y, std::uint32_t argb) {
+    switch (mode) {
+    case kTieIntoRow: {
+        // The tie comes from the previous row: it starts off the row's left.
+        const int start = x1 >= 1 ? -x1 : x1;
+        Painter().FillOpenTie(dc, start, y, x2, GetOpenTieWidth(start, x2, barLeft, true), false, 0, argb);
+        break;
+    }
+    case kTieOutOfRow:
+        Painter().FillOpenTie(dc, x1, y, x2, GetOpenTieWidth(x1, x2, barLeft, false), true, 0, argb);
+        break;
+    default: Painter().FillSlur(dc, x1, y, x2, 0, 0.0f, false, 0, argb); break;
+    }
+}
+
+int CRowPainter::GetOpenTieWidth(int x1, int x2, int barLeft, bool toRight) {
+    return std::max((toRight ? x2 - barLeft : barLeft - x1) - 4, 4);
+}
+
+void CRowPainter::RememberNote(int measure, int beat, int note) {
+    if (measure < 0) {
+        m_tie.lastEvent = -1;
+        return;
+    }
+    const midi::AnalysisNote& entry = Entry(measure, beat, note);
+    const int spb = Grid().GetMeasure(measure).nSplitsPerBeat;
+    const bool wholeBeat = entry.DurSplit == spb;
+    // A run of whole-beat pieces keeps its first piece as the tie's start.
+    if (entry.EvIndex == m_tie.lastEvent && wholeBeat && measure == m_tie.lastMeasure && m_tie.lastWholeBeat)
+        return;
+    m_tie.lastEvent = entry.EvIndex;
+    m_tie.lastMeasure = measure;
+    m_tie.lastBeat = beat;
+    m_tie.lastNote = note;
+    m_tie.lastWholeBeat = wholeBeat;
+    m_tie.lastX = Painter().GetNoteX(measure, beat, entry, System());
+}
+
+void CRowPainter::InitTieMemory(int measure, bool negate) {
+    m_tie = TieMemory{};
+    const auto& structure = m_track->GetNotationStructure();
+    if (measure < 0 || measure >= Grid().GetMeasureCount() || measure >= static_cast<int>(structure.size()))
+        return;
+    const int spb = Grid().GetMeasure(measure).nSplitsPerBeat;
+    const midi::AnalysisNote* kept = nullptr;
+    int keptBeat = 0;
+    const auto& beats = structure[static_cast<std::size_t>(measure)].beats;
+    for (int c = 0; c < static_cast<int>(beats.size()); ++c) {
+        const auto& entries = beats[static_cast<std::size_t>(c)].entries;
+        for (int n = 0; n < static_cast<int>(entries.size()); ++n) {
+            const midi::AnalysisNote& entry = entries[static_cast<std::size_t>(n)];
+            if (entry.EvIndex == m_tie.lastEvent && entry.DurSplit == spb)
+                continue;
+            m_tie.lastEvent = entry.EvIndex;
+            m_tie.lastMeasure = measure;
+            m_tie.lastBeat = c;
+            m_tie.lastNote = n;
+            m_tie.lastWholeBeat = entry.DurSplit == spb;
+            kept = &entry;
+            keptBeat = c;
+        }
+    }
+    if (kept == nullptr)
+        return;
+    const int x = Painter().GetNoteX(measure, keptBeat, *kept, System());
+    m_tie.lastX = negate ? -x : x;
+}
+
+int CRowPainter::GetNextEventIndex(int measure, int beat, int note) const {
+    const auto& structure = m_track->GetNotationStructure();
+    const auto firstOf = [](const midi::AnalysisBeat& cell) {
+        return cell.entries.empty() ? -1 : cell.entries.front().EvIndex;
+    };
+    const midi::AnalysisBeat& cell = Beat(measure, beat);
+    if (note + 1 < static_cast<int>(cell.entries.size()))
+        return cell.entries[static_cast<std::size_t>(note + 1)].EvIndex;
+    const auto& beats = structure.at(static_cast<std::size_t>(measure)).beats;
+    if (beat + 1 < static_cast<int>(beats.size()))
+        return firstOf(beats[static_cast<std::size_t>(beat + 1)]);
+    if (measure + 1 < static_cast<int>(structure.size())) {
+        const auto& next = structure[static_cast<std::size_t>(measure + 1)].beats;
+        return next.empty() ? -1 : firstOf(next.front());
+    }
+    return -1;
+}
+
+int CRowPainter::GetFirstNoteInSecondHalf(int measure, int beat) const {
+    const int half = Grid().GetMeasure(measure).nSplitsPerBeat / 2;
+    const auto& entries = Beat(measure, beat).entries;
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [half](const midi::AnalysisNote& entry) { return entry.StartSplit >= half; });
+    return static_cast<int>(found - entries.begin());
+}
+
+int CRowPainter::GetLastNoteAtHalf(int measure, int beat) const {
+    // The entries before the half end where the second half's first begins.
+    return GetFirstNoteInSecondHalf(measure, beat);
+}
+
+const midi::AnalysisBeat& CRowPainter::Beat(int measure, int beat) const {
+    return m_track->GetNotationStructure()
+        .at(static_cast<std::size_t>(measure))
+        .beats.at(static_cast<std::size_t>(beat));
+}
+
+const midi::AnalysisNote& CRowPainter::Entry(int measure, int beat, int note) const {
+    return Beat(measure, beat).entries.at(static_cast<std::size_t>(note));
+}
+
+midi::CNoteOnMessage* CRowPainter::NoteAt(int event) const {
+    if (event < 0)
+        return nullptr;
+    midi::CMidiMessage* message = m_track->GetEvents().at(static_cast<std::size_t>(event)).GetMessage();
+    if (message == nullptr || message->GetKind() != midi::CMidiMessage::Kind::kNoteOn)
+        return nullptr;
+    return static_cast<midi::CNoteOnMessage*>(message);
+}
+
+const CScoreRowGeometry* CRowPainter::System() const {
+    return m_numberedRow != nullptr ? m_numberedRow->GetSystem() : nullptr;
+}
+
+int CRowPainter::BaseY(int measure) const {
+    if (m_numberedRow == nullptr)
+        return m_track->GetScrollRowMetrics().numberedY;
+    return m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin() - m_track->GetBarYOffset(measure, 1);
+}
+
+int& CRowPainter::ArcLevel(int measure) {
+    return m_track->GetBarRecords().at(static_cast<std::size_t>(measure)).values[kArcLevelWord];
+}
+
+float CRowPainter::ChordStep() const {
+    const RowMetrics& metrics = Painter().Metrics();
+    return static_cast<float>(metrics.DigitHeight) + metrics.ChordUpSpace + metrics.ChordDownSpace;
+}
+
+std::uint32_t CRowPainter::NoteColour() const { return m_track->GetNoteColor(); }

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/gdi/DcState.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+class CMeasureInfo;
+class CScoreFont;
+class CScoreRowGeometry;
+class CSymbolRow;
+struct TripletGroup;
+namespace midi {
+class CMidiTrack;
+class CNoteOnMessage;
+struct AnalysisNote;
+struct AnalysisBeat;
+} // namespace midi
+
+// One note's place in the bar's duration lines: its x and how many lines it has.
+struct UnderlineItem {
+    int x = 0;
+    int lines = 0;
+};
+
+// What the row painter remembers of the note it drew last, so that the next
+// piece of the same note is tied to it or drawn as an extension dash.
+struct TieMemory {
+    int lastEvent = -1;
+    int lastMeasure = 0;
+    int lastBeat = 0;
+    int lastNote = 0;
+    // The x of the remembered note; negated when it came from the bar before the row.
+    int lastX = 0;
+    // The remembered entry filled its whole beat.
+    bool lastWholeBeat = false;
+};
+
+// Draws a track's numbered-notation row bar by bar from the beat analysis the
+// track holds: digits, rests, octave and augmentation dots, extension dashes,
+// ties, triplets with their arc and "3", and the duration lines of each beat
+// group. Positions come from the bar grid through the row's system; the glyph
+// painter (g_NotationPainter) draws every glyph, line and curve.
+//
+// The walk takes its geometry from a page row, or from no row for the scroll
+// view, whose base line is the track's scroll-view layout: without a row there
+// are no hidden bars, no last measure and no open ties.
+//
+// The main frame owns one for the page rows and one for the scroll view. Each
+// runs on the user-interface thread inside a paint, one row at a time.
+class CRowPainter {
+public:
+    CRowPainter() = default;
+
+    // Binds the painter to the song's track; 0 (and unbound) for a negative
+    // index or a song without tracks. An index past the track count raises
+    // std::out_of_range.
+    int SetTrack(int trackIndex);
+    midi::CMidiTrack* GetTrack() const { return m_track; }
+    // 1 when the bound track is the edit selection's.
+    int IsSelectionTrack() const { return m_isSelectionTrack; }
+
+    // The glyph painter's row metrics from the track's measured digit and the
+    // notation layout's proportions.
+    void SetupRowMetrics(gdi::CDcState& dc);
+
+    // Every bar of a numbered-notation page row, and the bar after it for the
+    // ties that leave the row. A bar that the analysis does not hold is skipped
+    // (and logged once per row); the others are drawn.
+    void DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row);
+
+    // The key and time signature at the start of the measure where the bar
+    // grid shows them; while previewing, none from the last measure to draw on.
+    void DrawNumberedMarks(gdi::CDcState& dc, int measure, int digitHeight, const CScoreRowGeometry* system);
+
+    // The bar walk. barType: 1 the row's first bar, 2 the bar after its last, 0
+    // any other.
+    void DrawNumberedBar(gdi::CDcState& dc, int measure, int barType);
+    void DrawNumberedNote(gdi::CDcState& dc, int measure, int beat, int note, bool last, bool held, bool dash,
+                          int& textWidth, int barType);
+    void DrawNumberedTie(gdi::CDcState& dc, int measure, int beat, int note, int barType);
+    // Draws the group's three notes and arc and moves the cursor past the beats it
+    // covers; 1 when the group fills only half a beat (the cursor stays).
+    int DrawNumberedTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor, int denominator);
+    void DrawTupletNote(gdi::CDcState& dc, const TripletGroup& group, int slot, int x);
+    // The base line of the group's arc; writes the bar's arc level.
+    int GetTupletArcY(const TripletGroup& group);
+    void DrawNumberedUnderlines(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs,
+                               int textWidth, int barType);
+
+    // The tie memory.
+    void RememberNote(int measure, int beat, int note);
+    // Seeds the memory from the last note of the measure (none outside the grid
+    // or the analysis).
+    void InitTieMemory(int measure, bool negate);
+    const TieMemory& GetTieMemory() const { return m_tie; }
+
+    // Queries of the walk on the bound track's analysis.
+    // The event of the entry after (beat, note): in the beat, the next beat or
+    // the next measure; -1 after the last analysed measure.
+    int GetNextEventIndex(int measure, int beat, int note) const;
+    // The first entry of the beat's second half.
+    int GetFirstNoteInSecondHalf(int measure, int beat) const;
+    // How many entries stand before the beat's half.
+    int GetLastNoteAtHalf(int measure, int beat) const;
+    // The beats a triplet of a kind covers in a beat unit.
+    static int GetTupletBeatSpan(int kind, int unit);
+    static int GetTupletLineCount(int kind);
+    // The visible width of an open tie: up to the bar's left (toRight) or from it.
+    static int GetOpenTieWidth(int x1, int x2, int barLeft, bool toRight);
+    // Up to three levels of lines under runs of items whose line counts reach
+    // the level; each item's line ends the segment width after it.
+    void DrawUnderlineRuns(gdi::CDcState& dc, std::span<const UnderlineItem> items, int segmentWidth, int y,
+                           std::uint32_t argb);
+
+    // Note glyphs. Positions are the note's left and its base line.
+    // A note or rest ("0") of a glyph kind: -1 nothing, 0 plain, 1 and 2 with
+    // dots, 3 an extension dash; with its accidental and octave dots.
+    void DrawNumberedDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind, int lines,
+                           int& textWidth, CScoreFont& mainFont, const CScoreRowGeometry* system);
+    // The note's own text in place of its digit.
+    void DrawNoteText(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int kind, int lines,
+                      int& textWidth, const CScoreRowGeometry* system);
+    // A digit of a triplet, or its extension dash.
+    void DrawTupletDigit(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage* note, int lines, bool dash);
+    // A note whose length has no single symbol: its digit and a tied digit for
+    // each further quarter part, with their duration lines (main: the chord's
+    // lowest note).
+    void DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y, midi::CNoteOnMessage* note, int durSplit,
+                       int splitWidth, int followingLines, bool main, int& textWidth);
+    // The colour (COLORREF) of a digit or of a note text; none when the note is
+    // not drawn (not printable, while previewing).
+    std::optional<std::uint32_t> GetNumberedNoteColour(const midi::CNoteOnMessage* note, bool text) const;
+
+    // What the row's texts are: drawn by the row-text operations.
+    enum class RowText { kLyrics, kPatternNames, kInstrumentNames };
+
+private:
+    const midi::AnalysisBeat& Beat(int measure, int beat) const;
+    const midi::AnalysisNote& Entry(int measure, int beat, int note) const;
+    // The note-on of an edit-list event; null for a rest or another message.
+    midi::CNoteOnMessage* NoteAt(int event) const;
+    const CScoreRowGeometry* System() const;
+    // The base line of the measure's notes: the page row's less its bar offset,
+    // or the scroll view's row of the track.
+    int BaseY(int measure) const;
+    // The bar's arc level: how many levels of arcs its notes carry, in the
+    // track's bar record.
+    int& ArcLevel(int measure);
+    float ChordStep() const;
+    std::uint32_t NoteColour() const;
+    void DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int first, int limit, int& textWidth,
+                       int barType);
+    void DrawNoteArc(gdi::CDcState& dc, int mode, int x1, int x2, int barLeft, int y, std::uint32_t argb);
+    // The digit and its accidental and octave dots, and the note's rectangle;
+    // low dots start under the duration lines when asked.
+    void DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage& note, int lines,
+                       std::uint32_t colour, bool lowDotsUnderLines, CScoreFont& mainFont);
+    void DrawRestDigit(gdi::CDcState& dc, float x, float y, std::uint32_t colour, CScoreFont& mainFont);
+    void DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
+                              const CScoreRowGeometry* system, CScoreFont& mainFont);
+    void DrawDash(gdi::CDcState& dc, float x, float y, float width, std::uint32_t colour);
+    // The beat's items of the bar's duration lines.
+    void AddBeatItems(std::vector<UnderlineItem>& items, int measure, int beat, int first, int limit) const;
+    void AddTupletItems(std::vector<UnderlineItem>& items, const TripletGroup& group, int lines) const;
+    // Hook for the row-text operations (lyrics, pattern names, instrument
+    // names): nothing is drawn until they exist.
+    void DrawRowText(gdi::CDcState& dc, RowText text, int firstBar, int endBar);
+
+    midi::CMidiTrack* m_track = nullptr;
+    int m_isSelectionTrack = 0;
+    TieMemory m_tie;
+    // The page row being drawn; null in the scroll view.
+    const CSymbolRow* m_numberedRow = nullptr;
+};
+
+// The high octave dots of a note: its octave above the middle one, none for
+// lower octaves and no note.
+int GetHighOctaveDots(const midi::CNoteOnMessage* note);

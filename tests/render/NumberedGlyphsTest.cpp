@@ -1,0 +1,163 @@
+#include "tests/render/RowPainterHost.h"
+
+#include "model/NoteOnMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nvtest {
+namespace {
+
+constexpr float kX = 200.0f;
+constexpr float kY = 370.0f;
+
+// One note glyph drawn at (kX, kY) by the painter of a melody track.
+class NumberedGlyphs : public RowPainterTest {
+protected:
+    void SetUp() override {
+        RowPainterTest::SetUp();
+        Analyze();
+        m_track->SetNoteColor(0x123456);
+        m_note = std::make_unique<midi::CNoteOnMessage>(0x90, 0, 60, 100, 96);
+        m_note->SetStep(5);
+        m_note->SetOctave(5);
+    }
+    void Draw(midi::CNoteOnMessage* note, int kind, int lines = 0) {
+        m_dc.ClearCommands();
+        int textWidth = 0;
+        m_painter.DrawNumberedDigit(m_dc, kX, kY, note, kind, lines, textWidth, m_track->GetNotation().noteFont,
+                                    nullptr);
+    }
+
+    std::unique_ptr<midi::CNoteOnMessage> m_note;
+};
+
+TEST_F(NumberedGlyphs, RestWithTwoDotsStartsItsDotsWhereOneDotStands) {
+    Draw(nullptr, 2);
+    ASSERT_EQ(NoteCount(QStringLiteral("0")), 1);
+    const auto restDots = Dots();
+    ASSERT_EQ(restDots.size(), 2u);
+    const int one = Painter().GetDotOffset(static_cast<int>(kX), 0, nullptr);
+    EXPECT_EQ(restDots[0].pos.x(), static_cast<int>(kX) + one);
+    EXPECT_EQ(restDots[1].pos.x(), static_cast<int>(kX + one + Metrics().DoubleDotSpace));
+    Draw(m_note.get(), 2);
+    const auto noteDots = Dots();
+    ASSERT_EQ(noteDots.size(), 2u);
+    EXPECT_EQ(restDots[0].pos.x() - noteDots[0].pos.x(), 2) << "a note's two dots start 2 pixels nearer";
+}
+
+TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
+    struct OctaveCase {
+        int octave;
+        int chordOrder;
+        int lines;
+        int dots;
+        int firstDotY;
+    };
+    const RowMetrics& m = Metrics();
+    const int space = static_cast<int>(m.OctDotSpace);
+    const int high = static_cast<int>(kY - m.DigitHeight - m.UpOctDotOffset);
+    const int underLines = static_cast<int>(kY + 2 * m.NoteLineSpace + m.DownOctDotOffset);
+    const int underDigit = static_cast<int>(kY + m.DownOctDotOffset);
+    for (const OctaveCase& c : {OctaveCase{7, 0, 0, 2, high}, OctaveCase{3, 0, 2, 2, underLines},
+                                OctaveCase{3, 1, 2, 2, underDigit}, OctaveCase{5, 0, 2, 0, 0}}) {
+        m_note->SetOctave(c.octave);
+        m_note->SetChordOrder(c.chordOrder);
+        Draw(m_note.get(), 0, c.lines);
+        const auto dots = Dots();
+        ASSERT_EQ(dots.size(), static_cast<std::size_t>(c.dots)) << "octave " << c.octave;
+        if (c.dots == 0)
+            continue;
+        EXPECT_EQ(dots[0].pos.y(), c.firstDotY) << "octave " << c.octave << ", chord order " << c.chordOrder;
+        const int direction = c.octave > 5 ? -1 : 1;
+        EXPECT_EQ(dots[1].pos.y() - dots[0].pos.y(), direction * space);
+        const platform::Rect rect = m_note->GetNumberedRect();
+        if (c.octave > 5)
+            EXPECT_EQ(rect.top, dots[1].pos.y()) << "the note's rectangle reaches the top dot";
+        else
+            EXPECT_EQ(rect.bottom, dots[1].pos.y()) << "the note's rectangle reaches the lowest dot";
+    }
+}
+
+TEST_F(NumberedGlyphs, NoteTextsReplaceTheDigit) {
+    struct TextCase {
+        QString text;
+        bool drawn;
+        bool inNoteFont;
+    };
+    m_note->SetSubstitute(1);
+    m_note->SetOctave(7);
+    CScoreFont& noteFont = m_track->GetNotation().noteFont;
+    CScoreFont& otherFont = m_track->GetNotation().substituteFont;
+    for (const TextCase& c : {TextCase{QStringLiteral("x"), true, true}, TextCase{QStringLiteral("Ah"), true, false},
+                              TextCase{QStringLiteral(" "), false, false}}) {
+        m_note->SetSubstituteText(c.text);
+        Draw(m_note.get(), 1);
+        if (!c.drawn) {
+            EXPECT_TRUE(m_dc.Commands().empty()) << "a blank text draws nothing, not even dots";
+            continue;
+        }
+        const auto texts = Texts(c.text);
+        ASSERT_EQ(texts.size(), 1u) << c.text.toStdString();
+        EXPECT_TRUE(Dots().size() == 1u) << "the augmentation dot and no octave dots";
+        QSize size;
+        CScoreFont& font = c.inNoteFont ? noteFont : otherFont;
+        Painter().GetTextExtent(size, &m_dc, font.Font(), c.text);
+        EXPECT_EQ(texts[0].face, font.Font().family()) << c.text.toStdString();
+        EXPECT_EQ(texts[0].pos.y(), static_cast<int>(kY - size.height()) - (c.inNoteFont ? 0 : 2));
+    }
+}
+
+TEST_F(NumberedGlyphs, ColoursFollowSelectionPrintabilityAndPreview) {
+    struct ColourCase {
+        bool selected;
+        bool printable;
+        bool preview;
+        std::optional<std::uint32_t> digit;
+        std::optional<std::uint32_t> text;
+    };
+    const std::uint32_t normal = 0x123456;
+    for (const ColourCase& c : {ColourCase{false, true, false, normal, normal},
+                                ColourCase{true, true, false, 0xE83824, 0xFF8000},
+                                ColourCase{true, false, false, 0xF38D79, 0xB4A0A0},
+                                ColourCase{false, false, false, 0x989898, 0xB4A0A0},
+                                ColourCase{true, true, true, normal, 0x000000},
+                                ColourCase{false, true, true, normal, normal},
+                                ColourCase{false, false, true, std::nullopt, std::nullopt}}) {
+        m_note->SetSelected(c.selected ? 1 : 0);
+        m_note->SetShowNote(c.printable ? 1 : 0);
+        m_state.preview = c.preview;
+        EXPECT_EQ(m_painter.GetNumberedNoteColour(m_note.get(), false), c.digit);
+        EXPECT_EQ(m_painter.GetNumberedNoteColour(m_note.get(), true), c.text);
+        Draw(m_note.get(), 0);
+        const auto digits = Texts(QStringLiteral("5"));
+        ASSERT_EQ(digits.size(), c.digit ? 1u : 0u);
+        if (c.digit) {
+            EXPECT_EQ(digits[0].colour, *c.digit);
+        }
+    }
+    EXPECT_EQ(m_painter.GetNumberedNoteColour(nullptr, false), normal) << "a rest takes the note colour";
+}
+
+TEST_F(NumberedGlyphs, TenSplitsAreTwoTiedDigitsInTheNotesColour) {
+    m_note->SetSelected(1);
+    m_dc.ClearCommands();
+    int textWidth = 0;
+    const int splitWidth = Painter().GetSplitWidth(0, 0, 0, nullptr);
+    m_painter.DrawSplitNote(m_dc, 0, kX, kY, m_note.get(), 10, splitWidth, 0, true, textWidth);
+    const auto digits = Texts(QStringLiteral("5"));
+    ASSERT_EQ(digits.size(), 2u);
+    const int quarter = Painter().GetStepWidth(0, 0, nullptr);
+    EXPECT_EQ(digits[1].pos.x() - digits[0].pos.x(), quarter) << "one quarter part further right";
+    const auto lines = Of(Kind::StrokePath);
+    ASSERT_EQ(lines.size(), 2u) << "the sixteenth part carries two lines";
+    const auto ties = Of(Kind::FillPath);
+    ASSERT_EQ(ties.size(), 1u);
+    EXPECT_EQ(lines[0].path.boundingRect().left(), digits[1].pos.x());
+    EXPECT_EQ(ties[0].colour, 0xE83824u) << "the tie takes the selected note's colour, not black";
+    EXPECT_EQ(lines[0].colour, 0xE83824u);
+}
+
+} // namespace
+} // namespace nvtest

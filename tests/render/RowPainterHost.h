@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/MeasureAnalyzer.h"
+#include "model/MidiTrack.h"
+#include "model/NoteOnMessage.h"
+#include "render/RowPainter.h"
+#include "tests/render/PainterHost.h"
+#include "tests/render/TestRow.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace nvtest {
+
+// A song of a melody track (after an empty tempo track) whose notes a test
+// puts in, analysed for real, and a row painter bound to it; the surface only
+// records what is drawn.
+class RowPainterTest : public PainterTest {
+protected:
+    void SetUp() override {
+        PainterTest::SetUp();
+        AddTrack(m_song);
+        m_track = &AddTrack(m_song);
+        m_track->AssignChannel(0);
+        m_row.track = 1;
+        m_row.bottom = 400;
+    }
+
+    void Note(int tick, int length, int key = 60) { m_track->InsertNote(tick, NoteOnEvent(0, key, 100, length)); }
+    // Analyses the melody over the grid of the given meter and makes it the
+    // painter's track.
+    void Analyze(int numerator = 4, int denominator = 4, int measures = 8) {
+        MakeGrid(numerator, denominator, measures);
+        m_track->UpdateNotation();
+        SongOptions options = m_song.GetOptions();
+        options.findTriplets = true;
+        m_song.SetOptions(options);
+        CMeasureAnalyzer analyzer(m_song);
+        ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
+        m_song.ExtendTrackBarRecords();
+        m_state.lastMeasure = Grid().GetMeasureCount();
+        ASSERT_EQ(m_painter.SetTrack(1), 1);
+        m_painter.SetupRowMetrics(m_dc);
+    }
+    // Draws the row of `count` bars from `first`.
+    void DrawRow(int first, int count) {
+        m_row.firstBar = first;
+        m_row.barCount = count;
+        m_dc.ClearCommands();
+        m_painter.DrawNumberedRow(m_dc, m_row);
+    }
+
+    using Kind = gdi::DrawCommand::Kind;
+    std::vector<gdi::DrawCommand> Of(Kind kind) const {
+        std::vector<gdi::DrawCommand> found;
+        std::copy_if(m_dc.Commands().begin(), m_dc.Commands().end(), std::back_inserter(found),
+                     [kind](const gdi::DrawCommand& command) { return command.kind == kind; });
+        return found;
+    }
+    std::vector<gdi::DrawCommand> Texts(const QString& text) const {
+        std::vector<gdi::DrawCommand> found;
+        for (const gdi::DrawCommand& command : Of(Kind::Text))
+            if (command.text == text)
+                found.push_back(command);
+        return found;
+    }
+    // Digits 1 to 7 and rests.
+    int DigitCount() const {
+        int count = 0;
+        for (const gdi::DrawCommand& command : Of(Kind::Text))
+            count += command.text.size() == 1 && command.text[0] >= u'0' && command.text[0] <= u'7' ? 1 : 0;
+        return count;
+    }
+    std::vector<gdi::DrawCommand> Dots() const { return Texts(QStringLiteral(".")); }
+    int NoteCount(const QString& digit) const { return static_cast<int>(Texts(digit).size()); }
+    const RowMetrics& Metrics() { return Painter().Metrics(); }
+    midi::CNoteOnMessage* NoteOn(int event) {
+        return static_cast<midi::CNoteOnMessage*>(m_track->GetEvents().at(static_cast<std::size_t>(event)).GetMessage());
+    }
+    // The edit-list index of the note at the tick.
+    int EventAt(int tick) const {
+        const auto& events = m_track->GetEvents();
+        for (std::size_t i = 0; i < events.size(); ++i)
+            if (events[i].GetTick() == tick && events[i].IsNoteOn())
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    midi::CMidiTrack* m_track = nullptr;
+    CRowPainter m_painter;
+    CTestSymbolRow m_row;
+    gdi::CDcState m_dc;
+};
+
+} // namespace nvtest

@@ -1,0 +1,371 @@
+#include "tests/render/RowPainterHost.h"
+
+#include "model/MusicScore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nvtest {
+namespace {
+
+constexpr int kQuarter = 96;
+constexpr int kEighth = kQuarter / 2;
+constexpr int kSixteenth = kQuarter / 4;
+constexpr int kSixteenthTriplet = kEighth / 3;
+
+struct PlacedNote {
+    int tick = 0;
+    int length = 0;
+};
+
+// A track of one bar and what its numbered row shows of it.
+struct RowCase {
+    std::string name;
+    int numerator = 4;
+    int denominator = 4;
+    std::vector<PlacedNote> notes;
+    int digits = 0;   // "1" digits of the notes
+    int dashes = 0;   // extension dashes (a half-note beat is a digit and a dash)
+    int ties = 0;     // tie arcs
+    int lines = 0;    // runs of duration lines
+    int arcs = 0;     // triplet arcs (their "3")
+};
+
+class RowCases : public RowPainterTest, public ::testing::WithParamInterface<RowCase> {};
+
+TEST_P(RowCases, DrawsTheBarsNotes) {
+    const RowCase& c = GetParam();
+    for (const PlacedNote& note : c.notes)
+        Note(note.tick, note.length);
+    Analyze(c.numerator, c.denominator);
+    DrawRow(0, 1);
+    EXPECT_EQ(NoteCount(QStringLiteral("1")), c.digits);
+    EXPECT_EQ(Of(Kind::Line).size(), static_cast<std::size_t>(c.dashes));
+    // Tie arcs and the triplet arc's two halves are filled paths.
+    EXPECT_EQ(Of(Kind::FillPath).size(), static_cast<std::size_t>(c.ties + 2 * c.arcs));
+    EXPECT_EQ(Of(Kind::StrokePath).size(), static_cast<std::size_t>(c.lines));
+    EXPECT_EQ(Texts(QStringLiteral("3")).size(), static_cast<std::size_t>(c.arcs));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, RowCases,
+    ::testing::Values(RowCase{"HalfNoteIsDigitAndDash", 4, 4, {{0, 2 * kQuarter}}, 1, 1, 0, 0, 0},
+                      RowCase{"DottedHalfIsDigitAndTwoDashes", 4, 4, {{0, 3 * kQuarter}}, 1, 2, 0, 0, 0},
+                      RowCase{"WholeInTwoTwoIsTwoTiedDigits", 2, 2, {{0, 4 * kQuarter}}, 2, 2, 1, 0, 0},
+                      RowCase{"FourSixteenthsShareTwoLines",
+                              4,
+                              4,
+                              {{0, kSixteenth}, {kSixteenth, kSixteenth}, {2 * kSixteenth, kSixteenth},
+                               {3 * kSixteenth, kSixteenth}},
+                              4,
+                              0,
+                              0,
+                              2,
+                              0},
+                      RowCase{"EighthAndTwoSixteenths",
+                              4,
+                              4,
+                              {{0, kEighth}, {kEighth, kSixteenth}, {kEighth + kSixteenth, kSixteenth}},
+                              3,
+                              0,
+                              0,
+                              2,
+                              0},
+                      RowCase{"SixteenthTripletAfterAnEighth",
+                              4,
+                              4,
+                              {{0, kEighth},
+                               {kEighth, kSixteenthTriplet},
+                               {kEighth + kSixteenthTriplet, kSixteenthTriplet},
+                               {kEighth + 2 * kSixteenthTriplet, kSixteenthTriplet}},
+                              4,
+                              0,
+                              0,
+                              2,
+                              1}),
+    [](const ::testing::TestParamInfo<RowCase>& test) { return test.param.name; });
+
+TEST_F(RowPainterTest, DurationLinesJoinTheBeatAndBreakForShorterNotes) {
+    Note(0, kEighth);
+    Note(kEighth, kSixteenth);
+    Note(kEighth + kSixteenth, kSixteenth);
+    Analyze();
+    DrawRow(0, 1);
+    const auto lines = Of(Kind::StrokePath);
+    ASSERT_EQ(lines.size(), 2u);
+    const QRectF first = lines[0].path.boundingRect();
+    const QRectF second = lines[1].path.boundingRect();
+    const int w = Metrics().DigitWidth;
+    EXPECT_EQ(first.left(), X(0, 0, 0)) << "the first line starts under the eighth";
+    EXPECT_EQ(first.right(), X(0, 0, 6) + w) << "and ends under the last sixteenth";
+    EXPECT_EQ(second.left(), X(0, 0, 4)) << "the second line carries only the sixteenths";
+    EXPECT_EQ(second.right(), first.right());
+    EXPECT_EQ(second.top() - first.top(), Metrics().NoteLineSpace);
+    EXPECT_EQ(static_cast<int>(first.top()), 370) << "on the row's base line";
+}
+
+TEST_F(RowPainterTest, HalfNoteDashStandsOnTheSecondBeat) {
+    Note(0, 2 * kQuarter);
+    Analyze();
+    DrawRow(0, 1);
+    const auto dashes = Of(Kind::Line);
+    ASSERT_EQ(dashes.size(), 1u);
+    EXPECT_EQ(dashes[0].pos.x(), X(0, 1, 0));
+    EXPECT_EQ(dashes[0].end.x() - dashes[0].pos.x(), Metrics().DigitWidth);
+    EXPECT_LT(dashes[0].pos.y(), 370) << "half way up the digit";
+    EXPECT_GT(dashes[0].pos.y(), 370 - Metrics().DigitHeight);
+}
+
+// A half note from the last beat of bar 0 over the bar line, drawn in a row of
+// two bars from the first; the filled paths drawn.
+class TiedOverTheBarLine : public RowPainterTest {
+protected:
+    std::vector<gdi::DrawCommand> DrawTies(int first) {
+        Note(3 * kQuarter, 2 * kQuarter);
+        Analyze();
+        DrawRow(first, 2);
+        return Of(Kind::FillPath);
+    }
+};
+
+TEST_F(TiedOverTheBarLine, InsideTheRowTheTieIsWhole) {
+    const auto ties = DrawTies(0);
+    ASSERT_EQ(ties.size(), 1u);
+    EXPECT_FALSE(ties[0].pathClip.has_value());
+    const QRectF box = ties[0].path.boundingRect();
+    const float half = Metrics().DigitWidth * 0.5f;
+    EXPECT_NEAR(box.left(), X(0, 3, 0) + half, 1.0);
+    EXPECT_NEAR(box.right(), X(1, 0, 0) + half, 1.0);
+    EXPECT_EQ(m_track->GetBarRecords()[1].values[1], 1) << "the bar's arc level";
+}
+
+TEST_F(TiedOverTheBarLine, FromThePreviousRowTheTieIsOpenAtTheRowStart) {
+    const auto ties = DrawTies(1);
+    ASSERT_EQ(ties.size(), 1u);
+    ASSERT_TRUE(ties[0].pathClip.has_value()) << "only the tie's end shows";
+    const float end = X(1, 0, 0) + Metrics().DigitWidth * 0.5f;
+    EXPECT_NEAR(ties[0].pathClip->right(), end, 1.0);
+    EXPECT_LT(ties[0].path.boundingRect().left(), 0.0) << "the tie starts off the row's left";
+    EXPECT_EQ(NoteCount(QStringLiteral("1")), 1);
+}
+
+TEST_F(RowPainterTest, BarAfterTheRowDrawsOnlyTheTieLeavingTheRow) {
+    // Tied into the bar after the row, and a 2-beat note held inside that bar.
+    Note(3 * kQuarter, 2 * kQuarter);
+    Note(4 * kQuarter + 2 * kQuarter, 2 * kQuarter, 62);
+    Analyze();
+    DrawRow(0, 1);
+    EXPECT_EQ(NoteCount(QStringLiteral("1")), 1) << "the bar after the row shows no digit";
+    EXPECT_EQ(NoteCount(QStringLiteral("2")), 0);
+    EXPECT_TRUE(Of(Kind::Line).empty());
+    const auto ties = Of(Kind::FillPath);
+    ASSERT_EQ(ties.size(), 1u);
+    ASSERT_TRUE(ties[0].pathClip.has_value());
+    const float start = X(0, 3, 0) + Metrics().DigitWidth * 0.5f;
+    EXPECT_NEAR(ties[0].pathClip->left(), start, 1.0) << "the tie shows from the row's last note";
+    EXPECT_LT(ties[0].pathClip->right(), X(1, 0, 0)) << "up to before the next bar";
+}
+
+TEST_F(RowPainterTest, ShowNotesOffDrawsNoNotes) {
+    Note(0, kQuarter);
+    Note(kQuarter, 2 * kQuarter);
+    Analyze();
+    m_track->GetNotation().dialogSettings[0] = 0;
+    DrawRow(0, 2);
+    EXPECT_EQ(DigitCount(), 0);
+    EXPECT_TRUE(Of(Kind::Line).empty());
+    EXPECT_TRUE(Of(Kind::FillPath).empty());
+}
+
+TEST_F(RowPainterTest, AccompanimentShowsNotesOnlyOutsideNamesOnlyMode) {
+    Note(0, kQuarter);
+    Analyze();
+    m_track->SetAccompanimentKind(0);
+    struct ModeCase {
+        int mode;
+        int digits;
+    };
+    for (const ModeCase& c : {ModeCase{0, 0}, ModeCase{3, 1}, ModeCase{1, 1}}) {
+        m_track->GetNotation().dialogSettings[2] = c.mode;
+        DrawRow(0, 1);
+        EXPECT_EQ(NoteCount(QStringLiteral("1")), c.digits) << "display mode " << c.mode;
+    }
+}
+
+TEST_F(RowPainterTest, HiddenBarsAndBarsPastTheLastMeasureAreLeftOut) {
+    Note(0, kQuarter);
+    Note(4 * kQuarter, kQuarter);
+    Note(8 * kQuarter, kQuarter);
+    Analyze();
+    m_track->GetBarRecords()[1].values[0] = 1;
+    m_state.lastMeasure = 2;
+    DrawRow(0, 3);
+    EXPECT_EQ(NoteCount(QStringLiteral("1")), 1);
+}
+
+TEST_F(RowPainterTest, BarOutsideTheAnalysisIsSkippedAndTheRestDrawn) {
+    Note(0, kQuarter);
+    Note(4 * kQuarter, kQuarter);
+    Note(8 * kQuarter, kQuarter);
+    Analyze();
+    // The analysis names an event the track does not hold.
+    m_track->GetNotationStructure()[1].beats[0].entries[0].EvIndex = 9999;
+    DrawRow(0, 3);
+    EXPECT_EQ(NoteCount(QStringLiteral("1")), 2);
+}
+
+TEST_F(RowPainterTest, TripletArcRisesOverHighOctaveDots) {
+    // An eighth triplet in beat 0 of bar 0 in the middle octave, and one in bar
+    // 1 an octave higher.
+    for (int bar = 0; bar < 2; ++bar)
+        for (int i = 0; i < 3; ++i)
+            Note(bar * 4 * kQuarter + i * (kQuarter / 3), kQuarter / 3, bar == 0 ? 60 : 72);
+    Analyze();
+    DrawRow(0, 2);
+    const auto threes = Texts(QStringLiteral("3"));
+    ASSERT_EQ(threes.size(), 2u);
+    EXPECT_LT(threes[1].pos.y(), threes[0].pos.y()) << "the octave dots lift the arc";
+    EXPECT_EQ(NoteCount(QStringLiteral("1")), 6);
+    EXPECT_EQ(Dots().size(), 3u) << "one high dot over each note of the upper triplet";
+    EXPECT_EQ(m_track->GetBarRecords()[0].values[1], 2) << "arc level: one note a slot, plus one";
+}
+
+TEST_F(RowPainterTest, ChordNotesStackAndTieWithTheLowest) {
+    Note(3 * kQuarter, 2 * kQuarter, 60);
+    Note(3 * kQuarter, 2 * kQuarter, 64);
+    Analyze();
+    DrawRow(0, 2);
+    const auto lows = Texts(QStringLiteral("1"));
+    const auto highs = Texts(QStringLiteral("3"));
+    ASSERT_EQ(lows.size(), 2u);
+    ASSERT_EQ(highs.size(), 2u);
+    const RowMetrics& m = Metrics();
+    const float step = m.DigitHeight + m.ChordUpSpace + m.ChordDownSpace;
+    EXPECT_EQ(highs[0].pos.x(), lows[0].pos.x());
+    EXPECT_EQ(lows[0].pos.y() - highs[0].pos.y(), static_cast<int>(370 - m.DigitHeight) -
+                                                      static_cast<int>(370 - step - m.DigitHeight));
+    const auto ties = Of(Kind::FillPath);
+    ASSERT_EQ(ties.size(), 2u) << "one tie per chord note";
+    EXPECT_LT(ties[1].path.boundingRect().bottom(), ties[0].path.boundingRect().top())
+        << "the upper note's tie stands above the lower's";
+    EXPECT_EQ(m_track->GetBarRecords()[1].values[1], 2) << "the bar's arc level counts the chord";
+}
+
+TEST_F(RowPainterTest, SplitNotePartsStandAtTheRowsOwnScale) {
+    Note(0, 4 * kQuarter);
+    Analyze(2, 2);
+    // A system twice as wide as the scroll view's grid.
+    CTestPageRow system({50, 0, 1050, 400}, 1, 1, 0, 2, 500.0f);
+    m_row.system = &system;
+    DrawRow(0, 1);
+    const auto digits = Texts(QStringLiteral("1"));
+    const auto dashes = Of(Kind::Line);
+    ASSERT_EQ(digits.size(), 2u);
+    ASSERT_EQ(dashes.size(), 2u);
+    const int rowQuarter = Painter().GetStepWidth(0, 0, &system) / 2;
+    ASSERT_NE(rowQuarter, Painter().GetStepWidth(0, 0, nullptr) / 2) << "the two scales must differ";
+    EXPECT_EQ(digits[0].pos.x(), Painter().GetNoteX(0, 0, m_track->GetNotationStructure()[0].beats[0].entries[0],
+                                                    &system));
+    EXPECT_EQ(dashes[0].pos.x() - digits[0].pos.x(), rowQuarter) << "the dash stands a quarter further in the row";
+}
+
+TEST_F(RowPainterTest, KeyAndTimeSignatureStandWhereTheGridShowsThem) {
+    Note(0, kQuarter);
+    Analyze(3, 4);
+    Grid().ResetMeterKey(-2, 3, 4);
+    Grid().UpdateMeasureCount(1, 8);
+    Grid().ResetStepWidths(0);
+    Grid().UpdatePositions();
+    Grid().GetMeasure(0).keyDisplayMode = 1;
+    Grid().GetMeasure(0).meterDisplayMode = 1;
+    for (int m = 1; m < Grid().GetMeasureCount(); ++m) {
+        Grid().GetMeasure(m).keyDisplayMode = 2;
+        Grid().GetMeasure(m).meterDisplayMode = 2;
+    }
+    m_track->SetNoteColor(0x204060);
+    DrawRow(0, 2);
+    const auto head = Texts(QStringLiteral("1="));
+    ASSERT_EQ(head.size(), 1u) << "only the first bar shows a key";
+    EXPECT_EQ(head[0].colour, 0x204060u) << "in the track's note colour";
+    const auto flat = Texts(QStringLiteral("b"));
+    const auto letter = Texts(QStringLiteral("B"));
+    ASSERT_EQ(flat.size(), 1u);
+    ASSERT_EQ(letter.size(), 1u);
+    EXPECT_LT(flat[0].pos.y(), letter[0].pos.y()) << "the flat stands raised before the letter";
+    EXPECT_LT(flat[0].pos.x(), letter[0].pos.x());
+    const auto numerator = Texts(QStringLiteral("3"));
+    const auto denominator = Texts(QStringLiteral("4"));
+    ASSERT_EQ(numerator.size(), 1u);
+    ASSERT_EQ(denominator.size(), 1u);
+    EXPECT_LT(numerator[0].pos.y(), denominator[0].pos.y());
+    const auto lines = Of(Kind::Line);
+    ASSERT_EQ(lines.size(), 1u) << "the fraction line";
+    const int markY = static_cast<int>(370 - Metrics().DigitHeight * 1.3f);
+    EXPECT_EQ(lines[0].pos.y(), markY + 12) << "the fraction stands 1.3 digits above the base line";
+    EXPECT_EQ(denominator[0].pos.y() - numerator[0].pos.y(), 18);
+    EXPECT_LT(head[0].pos.x(), numerator[0].pos.x()) << "the key stands before the time signature";
+
+    m_state.preview = true;
+    m_state.lastMeasure = 0;
+    DrawRow(0, 2);
+    EXPECT_TRUE(Texts(QStringLiteral("1=")).empty()) << "previewing leaves out bars from the last measure on";
+}
+
+TEST_F(RowPainterTest, TieMemoryIsSeededFromTheBarBeforeTheRow) {
+    Note(0, kQuarter);
+    Note(3 * kQuarter, kQuarter, 62);
+    Analyze();
+    m_painter.InitTieMemory(0, true);
+    const TieMemory& memory = m_painter.GetTieMemory();
+    EXPECT_EQ(memory.lastEvent, EventAt(3 * kQuarter));
+    EXPECT_EQ(memory.lastBeat, 3);
+    EXPECT_EQ(memory.lastX, -X(0, 3, 0));
+    m_painter.InitTieMemory(-1, true);
+    EXPECT_EQ(m_painter.GetTieMemory().lastEvent, -1);
+    m_painter.InitTieMemory(Grid().GetMeasureCount(), false);
+    EXPECT_EQ(m_painter.GetTieMemory().lastEvent, -1);
+}
+
+TEST_F(RowPainterTest, NextEventRunsOnIntoTheNextBeatAndMeasure) {
+    Note(0, kEighth);
+    Note(kEighth, kEighth, 62);
+    Note(4 * kQuarter, kQuarter, 64);
+    Analyze(4, 4, 2);
+    EXPECT_EQ(m_painter.GetNextEventIndex(0, 0, 0), EventAt(kEighth));
+    EXPECT_EQ(m_painter.GetNextEventIndex(0, 0, 1), -1) << "the next beat begins with a rest";
+    EXPECT_EQ(m_painter.GetNextEventIndex(0, 3, 0), EventAt(4 * kQuarter));
+    EXPECT_EQ(m_painter.GetNextEventIndex(1, 3, 0), -1) << "after the last analysed measure";
+    EXPECT_EQ(m_painter.GetFirstNoteInSecondHalf(0, 0), 1);
+    EXPECT_EQ(m_painter.GetLastNoteAtHalf(0, 0), 1);
+}
+
+TEST(RowPainterRules, TupletSpansLinesAndOpenTieWidths) {
+    struct Span {
+        int kind, unit, beats;
+    };
+    for (const Span& s : {Span{0, 4, 0}, Span{1, 4, 1}, Span{2, 4, 2}, Span{3, 2, 4}, Span{0, 8, 1}, Span{3, 8, 8},
+                          Span{0, 16, 2}, Span{3, 16, 16}, Span{1, 1, 0}})
+        EXPECT_EQ(CRowPainter::GetTupletBeatSpan(s.kind, s.unit), s.beats) << s.kind << " in " << s.unit;
+    EXPECT_EQ(CRowPainter::GetTupletLineCount(0), 2);
+    EXPECT_EQ(CRowPainter::GetTupletLineCount(1), 1);
+    EXPECT_EQ(CRowPainter::GetTupletLineCount(3), 0);
+    EXPECT_EQ(CRowPainter::GetOpenTieWidth(-50, 130, 100, true), 26);
+    EXPECT_EQ(CRowPainter::GetOpenTieWidth(50, 300, 100, false), 46);
+    EXPECT_EQ(CRowPainter::GetOpenTieWidth(98, 300, 100, false), 4) << "at least 4 pixels";
+}
+
+TEST_F(RowPainterTest, SetTrackBindsAndUnbinds) {
+    EXPECT_EQ(m_painter.SetTrack(1), 1);
+    EXPECT_EQ(m_painter.GetTrack(), m_track);
+    m_state.view.selectionTrack = 1;
+    m_painter.SetTrack(1);
+    EXPECT_EQ(m_painter.IsSelectionTrack(), 1);
+    EXPECT_EQ(m_painter.SetTrack(-1), 0);
+    EXPECT_EQ(m_painter.GetTrack(), nullptr);
+    EXPECT_THROW(m_painter.SetTrack(2), std::out_of_range);
+}
+
+} // namespace
+} // namespace nvtest
