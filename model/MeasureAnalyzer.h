@@ -94,8 +94,8 @@ private:
     // The chord rank of a placed note; 0 for a rest.
     int RankOf(const BeatItem& item) const;
     bool IsMainItem(const BeatItem& item) const { return item.event == -1 || RankOf(item) == 0; }
-    std::vector<int> ListMainItems(const ItemList& items) const;
-    static std::vector<midi::AnalysisChordNote> SortChordMembers(std::vector<midi::AnalysisChordNote> members);
+    // Orders a chord's members as the painters draw them.
+    static void SortChordMembers(std::vector<midi::AnalysisChordNote>& members);
     int DisplayKey(int measure) const;
 
     void MergeTieRun(midi::AnalysisMeasure& measure, const TieRun& run, int numerator, int denominator);
