@@ -84,7 +84,8 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
     std::string bytes;
     if (const auto fault = platform::ReadRegularFile(m_path, bytes); fault != platform::FileReadFault::kNone)
         return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, QStringLiteral("错误:390"))}};
-    const std::vector<std::uint8_t> file(bytes.begin(), bytes.end());
+    // The bytes as read, not copied: a song's file may take megabytes.
+    const Bytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     m_warnings.clear();
     // Until the tracks are read, a failure leaves nothing worth keeping.
     ReadStatus status = ReadStatus::kFailed;

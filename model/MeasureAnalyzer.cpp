@@ -91,14 +91,16 @@ void CMeasureAnalyzer::RunPasses(bool accompaniment) {
 }
 
 int CMeasureAnalyzer::BuildMeasures() {
-    m_work.clear();
-    for (int m = 0; m < m_grid.GetMeasureCount(); ++m) {
+    // The work measures of the track analysed before keep their room, so that
+    // analysing track after track allocates little.
+    m_work.resize(static_cast<std::size_t>(std::max(m_grid.GetMeasureCount(), 0)));
+    for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
         const MeasureStepInfo& record = m_grid.GetMeasure(m);
-        WorkMeasure work;
+        WorkMeasure& work = m_work[static_cast<std::size_t>(m)];
         work.key = m_grid.GetKey(m);
-        work.beats.assign(static_cast<std::size_t>(std::max<int>(record.numerator, 0)),
-                          ItemList{BeatItem{-1, 0, record.nSplitsPerBeat}});
-        m_work.push_back(std::move(work));
+        work.beats.resize(static_cast<std::size_t>(std::max<int>(record.numerator, 0)));
+        for (ItemList& items : work.beats)
+            items.assign(1, BeatItem{-1, 0, record.nSplitsPerBeat});
     }
     return static_cast<int>(m_work.size());
 }
@@ -280,51 +282,41 @@ void CMeasureAnalyzer::SplitFiveSplitNotes() {
     }
 }
 
-std::vector<int> CMeasureAnalyzer::ListMainItems(const ItemList& items) const {
-    std::vector<int> main;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (IsMainItem(items[i]))
-            main.push_back(static_cast<int>(i));
-    }
-    return main;
-}
-
-std::vector<midi::AnalysisChordNote> CMeasureAnalyzer::SortChordMembers(std::vector<midi::AnalysisChordNote> members) {
-    std::vector<midi::AnalysisChordNote> sorted;
-    std::vector<bool> taken(members.size(), false);
-    for (;;) {
-        int best = -1;
-        int bestLayer = 128;
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            if (!taken[i] && members[i].UpLayer <= bestLayer) {
-                best = static_cast<int>(i);
-                bestLayer = members[i].UpLayer;
-            }
-        }
-        if (best < 0)
-            return sorted;
-        taken[static_cast<std::size_t>(best)] = true;
-        sorted.push_back(members[static_cast<std::size_t>(best)]);
+void CMeasureAnalyzer::SortChordMembers(std::vector<midi::AnalysisChordNote>& members) {
+    // The lowest layer first; of equal layers the later member first. A chord
+    // has few members: an insertion sort, stable over the reversed order.
+    std::reverse(members.begin(), members.end());
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        const midi::AnalysisChordNote member = members[i];
+        std::size_t j = i;
+        for (; j > 0 && members[j - 1].UpLayer > member.UpLayer; --j)
+            members[j] = members[j - 1];
+        members[j] = member;
     }
 }
 
 void CMeasureAnalyzer::BuildResult() {
     m_track->ClearNotation();
     midi::NotationStructure& structure = m_track->GetNotationStructure();
+    structure.reserve(m_work.size());
     const double splitLength = m_song.GetPPQ() * 0.125;
     const midi::EventList& events = m_track->GetEvents();
     for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
+        const WorkMeasure& work = m_work[static_cast<std::size_t>(m)];
         midi::AnalysisMeasure measure;
-        for (const ItemList& items : m_work[static_cast<std::size_t>(m)].beats) {
+        measure.beats.reserve(work.beats.size());
+        for (const ItemList& items : work.beats) {
             midi::AnalysisBeat beat;
-            for (int index : ListMainItems(items)) {
-                const BeatItem& item = items[static_cast<std::size_t>(index)];
+            beat.entries.reserve(static_cast<std::size_t>(
+                std::count_if(items.begin(), items.end(), [this](const BeatItem& item) { return IsMainItem(item); })));
+            for (const BeatItem& item : items) {
+                if (!IsMainItem(item))
+                    continue;
                 midi::AnalysisNote entry;
                 entry.StartSplit = item.start;
                 entry.DurSplit = item.length;
                 entry.EvIndex = item.event;
                 if (item.event >= 0) {
-                    std::vector<midi::AnalysisChordNote> members;
                     for (const BeatItem& other : items) {
                         const int rank = RankOf(other);
                         if (other.event < 0 || other.start != item.start || rank == 0)
@@ -335,9 +327,9 @@ void CMeasureAnalyzer::BuildResult() {
                         member.DurSplit = std::max(
                             static_cast<int>((note->GetNoteLength() + splitLength / 2) / splitLength), 1);
                         member.EvIndex = other.event;
-                        members.push_back(member);
+                        entry.members.push_back(member);
                     }
-                    entry.members = SortChordMembers(std::move(members));
+                    SortChordMembers(entry.members);
                 }
                 beat.entries.push_back(std::move(entry));
             }

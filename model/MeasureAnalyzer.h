@@ -94,8 +94,8 @@ private:
     // The chord rank of a placed note; 0 for a rest.
     int RankOf(const BeatItem& item) const;
     bool IsMainItem(const BeatItem& item) const { return item.event == -1 || RankOf(item) == 0; }
-    std::vector<int> ListMainItems(const ItemList& items) const;
-    static std::vector<midi::AnalysisChordNote> SortChordMembers(std::vector<midi::AnalysisChordNote> members);
+    // Orders a chord's members as the painters draw them.
+    static void SortChordMembers(std::vector<midi::AnalysisChordNote>& members);
     int DisplayKey(int measure) const;
 
     void MergeTieRun(midi::AnalysisMeasure& measure, const TieRun& run, int numerator, int denominator);
@@ -122,12 +122,21 @@ private:
     static constexpr int kEvenSplitWidth = 10;
     int GridPointX(int measure, int beat, int split) const;
     void PositionBeat(midi::AnalysisMeasure& measure, int measureIndex, int beat, int clef) const;
-    void PositionNotes(midi::AnalysisMeasure& measure, int measureIndex) const;
-    void PositionNotesEighths(midi::AnalysisMeasure& measure, int measureIndex, int numerator) const;
-    void SetStemDirections(midi::AnalysisMeasure& measure, int measureIndex, int firstBeat, int endBeat) const;
+    // Room the stem and beam steps reuse from group to group, so that laying out
+    // a track allocates little; it holds nothing between groups.
+    struct StemScratch {
+        std::vector<midi::AnalysisNote*> notes;
+        std::vector<std::pair<int, int>> positions;
+        std::vector<StemRecord> records;
+    };
+    void PositionNotes(midi::AnalysisMeasure& measure, int measureIndex, StemScratch& scratch) const;
+    void PositionNotesEighths(midi::AnalysisMeasure& measure, int measureIndex, int numerator,
+                              StemScratch& scratch) const;
+    void SetStemDirections(midi::AnalysisMeasure& measure, int measureIndex, int firstBeat, int endBeat,
+                           StemScratch& scratch) const;
     // 1 up, 0 down, for a group of (highest, lowest) staff positions.
     int StemDirection(const std::vector<std::pair<int, int>>& group, int measureIndex) const;
-    static void SetBeamLines(midi::AnalysisMeasure& measure, int firstBeat, int endBeat);
+    static void SetBeamLines(midi::AnalysisMeasure& measure, int firstBeat, int endBeat, StemScratch& scratch);
     static void SetExtents(midi::AnalysisMeasure& measure);
     static void DisplaceSeconds(midi::AnalysisNote& entry);
     static void PlaceDots(midi::AnalysisNote& entry);

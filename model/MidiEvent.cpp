@@ -4,31 +4,9 @@
 
 namespace midi {
 
-CChannelMessage* CMidiEvent::AsChannelMessage() const {
-    return m_message != nullptr && m_message->IsChannelKind() ? static_cast<CChannelMessage*>(m_message.get()) : nullptr;
-}
-
 CMetaMessage* CMidiEvent::AsMetaMessage() const {
     return m_message != nullptr && m_message->GetKind() == CMidiMessage::Kind::kMeta
                ? static_cast<CMetaMessage*>(m_message.get()) : nullptr;
-}
-
-int CMidiEvent::GetChannel() const {
-    const CChannelMessage* message = AsChannelMessage();
-    return message != nullptr ? message->GetChannel() : -1;
-}
-
-bool CMidiEvent::HasCommand(int command) const {
-    const CChannelMessage* message = AsChannelMessage();
-    return message != nullptr && message->GetCommand() == command;
-}
-
-bool CMidiEvent::IsNote() const { return HasCommand(0x90) || HasCommand(0x80); }
-
-bool CMidiEvent::IsNoteOn() const { return HasCommand(0x90) && AsChannelMessage()->GetData2() > 0; }
-
-bool CMidiEvent::IsNoteOff() const {
-    return HasCommand(0x80) || (HasCommand(0x90) && AsChannelMessage()->GetData2() == 0);
 }
 
 bool CMidiEvent::IsProgramChange() const { return HasCommand(0xC0); }

@@ -32,10 +32,14 @@ public:
     void SetTick(int tick) { m_tick = tick; }
 
     // The channel (0..15) of a channel event, -1 for any other event.
-    int GetChannel() const;
-    bool IsNote() const;
-    bool IsNoteOn() const;
-    bool IsNoteOff() const;
+    int GetChannel() const {
+        const CChannelMessage* message = AsChannelMessage();
+        return message != nullptr ? message->GetChannel() : -1;
+    }
+    // Inline, as the passes over every event of a song ask these of each.
+    bool IsNote() const { return HasCommand(0x90) || HasCommand(0x80); }
+    bool IsNoteOn() const { return HasCommand(0x90) && AsChannelMessage()->GetData2() > 0; }
+    bool IsNoteOff() const { return HasCommand(0x80) || (HasCommand(0x90) && AsChannelMessage()->GetData2() == 0); }
     bool IsProgramChange() const;
     bool IsPitchBend() const;
     bool IsModulation() const { return IsController(CChannelMessage::kModulation); }
@@ -66,11 +70,17 @@ public:
 
     // The message as a channel or meta message; null when it is of another class,
     // whatever its status byte says.
-    CChannelMessage* AsChannelMessage() const;
+    CChannelMessage* AsChannelMessage() const {
+        return m_message != nullptr && m_message->IsChannelKind() ? static_cast<CChannelMessage*>(m_message.get())
+                                                                  : nullptr;
+    }
     CMetaMessage* AsMetaMessage() const;
 
 private:
-    bool HasCommand(int command) const;
+    bool HasCommand(int command) const {
+        const CChannelMessage* message = AsChannelMessage();
+        return message != nullptr && message->GetCommand() == command;
+    }
     bool IsController(int number) const;
     bool IsMetaType(int type) const;
 

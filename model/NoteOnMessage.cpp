@@ -41,6 +41,39 @@ int TonicOffset(int key) { return (key >= -7 && key <= 7) ? kTonicOffsets[key + 
 
 } // namespace
 
+CNoteOnMessage::ExtrasSlot& CNoteOnMessage::ExtrasSlot::operator=(const ExtrasSlot& other) {
+    if (other.m_extras == nullptr)
+        m_extras.reset();
+    else if (m_extras == nullptr)
+        m_extras = std::make_unique<Extras>(*other.m_extras);
+    else if (this != &other)
+        *m_extras = *other.m_extras;
+    return *this;
+}
+
+const CNoteOnMessage::Extras& CNoteOnMessage::ExtrasSlot::Get() const {
+    static const Extras kNone;
+    return m_extras != nullptr ? *m_extras : kNone;
+}
+
+template <class T>
+void CNoteOnMessage::ExtrasSlot::Set(T Extras::* field, const T& value) {
+    if (m_extras == nullptr) {
+        if (value == Extras().*field)
+            return;
+        m_extras = std::make_unique<Extras>();
+    }
+    (*m_extras).*field = value;
+}
+
+void CNoteOnMessage::SetSubstituteText(const QString& text) { m_extras.Set(&Extras::substituteText, text); }
+
+void CNoteOnMessage::SetValues(const std::array<std::int32_t, 4>& values) { m_extras.Set(&Extras::values, values); }
+
+void CNoteOnMessage::SetNumberedRect(const platform::Rect& rect) { m_extras.Set(&Extras::numberedRect, rect); }
+
+void CNoteOnMessage::SetStaffRect(const platform::Rect& rect) { m_extras.Set(&Extras::staffRect, rect); }
+
 CNoteOnMessage::CNoteOnMessage(std::uint32_t packed) : CChannelMessage(Kind::kNoteOn, packed) {}
 
 CNoteOnMessage::CNoteOnMessage(int command, int channel, int key, int velocity, int length)
@@ -59,8 +92,8 @@ CNoteOnMessage& CNoteOnMessage::CopyFrom(const CNoteOnMessage& other) {
     m_entryKey = other.m_entryKey;
     m_showNote = other.m_showNote;
     m_substitute = other.m_substitute;
-    m_substituteText = other.m_substituteText;
-    m_values = other.m_values;
+    SetSubstituteText(other.GetSubstituteText());
+    SetValues(other.GetValues());
     return *this;
 }
 
@@ -103,12 +136,12 @@ void CNoteOnMessage::WriteScore(std::ostream& os, const FileContext& context) co
     WriteByte(os, static_cast<std::uint8_t>(m_showNote));
     WriteByte(os, static_cast<std::uint8_t>(m_substitute));
     if (context.Holds(kNoteValuesVersion)) {
-        for (std::int32_t value : m_values) {
+        for (std::int32_t value : GetValues()) {
             record::StoreLE32(word, static_cast<std::uint32_t>(value));
             WriteBytes(os, word, sizeof word);
         }
     }
-    WriteString(os, m_substituteText, false, context.codePage);
+    WriteString(os, GetSubstituteText(), false, context.codePage);
 }
 
 std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CreateFromStream(std::istream& is, std::uint8_t command,
@@ -130,18 +163,19 @@ std::unique_ptr<CNoteOnMessage> CNoteOnMessage::CreateFromStream(std::istream& i
     note->m_showNote = ReadByte(is);
     note->m_substitute = ReadByte(is);
     if (context.Holds(kNoteValuesVersion)) {
-        for (std::int32_t& value : note->m_values) {
+        std::array<std::int32_t, 4> values{};
+        for (std::int32_t& value : values) {
             ReadBytes(is, word, sizeof word);
             value = static_cast<std::int32_t>(record::LoadLE32(word));
         }
+        note->SetValues(values);
     }
-    note->m_substituteText = ReadString(is, false, context.codePage);
+    note->SetSubstituteText(ReadString(is, false, context.codePage));
     return note;
 }
 
 int CNoteOnMessage::GetBufferSize(const FileContext& context) const {
-    m_bufferSize = kBufferHeadSize + GetAnsiRecordSize(m_substituteText, context.codePage);
-    return m_bufferSize;
+    return kBufferHeadSize + GetAnsiRecordSize(GetSubstituteText(), context.codePage);
 }
 
 int CNoteOnMessage::SaveToBuffer(MutableBytes buffer, const FileContext& context) const {
@@ -153,10 +187,9 @@ int CNoteOnMessage::SaveToBuffer(MutableBytes buffer, const FileContext& context
     WriteToBuffer(buffer, offset, bytes, sizeof bytes);
     record::WriteLE32(buffer, offset, m_showNote);
     record::WriteLE32(buffer, offset, m_substitute);
-    for (std::int32_t value : m_values)
+    for (std::int32_t value : GetValues())
         record::WriteLE32(buffer, offset, value);
-    WriteStringToBuffer(buffer, offset, m_substituteText, false, context.codePage);
-    m_bufferSize = offset;
+    WriteStringToBuffer(buffer, offset, GetSubstituteText(), false, context.codePage);
     return offset;
 }
 
@@ -175,9 +208,11 @@ std::unique_ptr<CNoteOnMessage> CNoteOnMessage::LoadFromBuffer(ConstBytes buffer
     note->m_entryKey = static_cast<std::int8_t>(bytes[7]);
     note->m_showNote = record::ReadLE32(buffer, offset);
     note->m_substitute = record::ReadLE32(buffer, offset);
-    for (std::int32_t& value : note->m_values)
+    std::array<std::int32_t, 4> values{};
+    for (std::int32_t& value : values)
         value = record::ReadLE32(buffer, offset);
-    note->m_substituteText = ReadStringFromBuffer(buffer, offset, false, context.codePage);
+    note->SetValues(values);
+    note->SetSubstituteText(ReadStringFromBuffer(buffer, offset, false, context.codePage));
     used = offset;
     return note;
 }
@@ -251,7 +286,7 @@ void CNoteOnMessage::UpdatePitchFromNotation(int key) {
 }
 
 QString CNoteOnMessage::GetLabel() const {
-    return m_substitute == 1 ? m_substituteText : QString::number(m_step);
+    return m_substitute == 1 ? GetSubstituteText() : QString::number(m_step);
 }
 
 } // namespace midi

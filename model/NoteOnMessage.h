@@ -5,6 +5,7 @@
 #include "platform/Rect.h"
 
 #include <array>
+#include <memory>
 
 namespace midi {
 
@@ -12,6 +13,10 @@ namespace midi {
 // numbered notation: movable-do step, octave and accidental relative to the key
 // signature, how the accidental is shown, the key it was entered in, its length
 // in ticks, display flags, a substitute text and where it was last drawn.
+// A song holds hundreds of thousands of these, so what few notes carry (the
+// substitute text, the four values and the drawn rectangles) is held apart,
+// allocated when first set to anything but its starting value; a note without
+// it reads empty text, zero values and empty rectangles.
 class CNoteOnMessage : public CChannelMessage {
 public:
     enum Accidental : int { kDoubleFlat = 0, kFlat = 1, kNatural = 2, kSharp = 3, kDoubleSharp = 4 };
@@ -85,14 +90,14 @@ public:
     void SetShowNote(std::int32_t show) { m_showNote = show; }
     std::int32_t GetSubstitute() const { return m_substitute; }
     void SetSubstitute(std::int32_t flag) { m_substitute = flag; }
-    const QString& GetSubstituteText() const { return m_substituteText; }
-    void SetSubstituteText(const QString& text) { m_substituteText = text; }
-    const std::array<std::int32_t, 4>& GetValues() const { return m_values; }
-    void SetValues(const std::array<std::int32_t, 4>& values) { m_values = values; }
-    const platform::Rect& GetNumberedRect() const { return m_numberedRect; }
-    void SetNumberedRect(const platform::Rect& rect) { m_numberedRect = rect; }
-    const platform::Rect& GetStaffRect() const { return m_staffRect; }
-    void SetStaffRect(const platform::Rect& rect) { m_staffRect = rect; }
+    const QString& GetSubstituteText() const { return m_extras.Get().substituteText; }
+    void SetSubstituteText(const QString& text);
+    const std::array<std::int32_t, 4>& GetValues() const { return m_extras.Get().values; }
+    void SetValues(const std::array<std::int32_t, 4>& values);
+    const platform::Rect& GetNumberedRect() const { return m_extras.Get().numberedRect; }
+    void SetNumberedRect(const platform::Rect& rect);
+    const platform::Rect& GetStaffRect() const { return m_extras.Get().staffRect; }
+    void SetStaffRect(const platform::Rect& rect);
 
 private:
     CNoteOnMessage(const CNoteOnMessage&) = default;
@@ -109,11 +114,30 @@ private:
     std::uint8_t m_chordOrder = 0;
     std::int32_t m_showNote = 1;
     std::int32_t m_substitute = 0;
-    QString m_substituteText;
-    std::array<std::int32_t, 4> m_values{};
-    platform::Rect m_numberedRect;
-    platform::Rect m_staffRect;
-    mutable std::int32_t m_bufferSize = 0;
+
+    struct Extras {
+        QString substituteText;
+        std::array<std::int32_t, 4> values{};
+        platform::Rect numberedRect;
+        platform::Rect staffRect;
+    };
+    // The note's Extras, none until one is set; copies of the note copy them.
+    class ExtrasSlot {
+    public:
+        ExtrasSlot() = default;
+        ExtrasSlot(const ExtrasSlot& other) { *this = other; }
+        ExtrasSlot& operator=(const ExtrasSlot& other);
+        // The starting values when none are held.
+        const Extras& Get() const;
+        // Sets the field to the value, holding Extras first unless the value is
+        // the field's starting value and none are held.
+        template <class T>
+        void Set(T Extras::* field, const T& value);
+
+    private:
+        std::unique_ptr<Extras> m_extras;
+    };
+    ExtrasSlot m_extras;
 };
 
 } // namespace midi

@@ -65,6 +65,7 @@ int CMeasureAnalyzer::StaffLineOf(int clef, int event) const {
 int CMeasureAnalyzer::LayoutStaff() {
     ChooseAutomaticClef();
     midi::NotationStructure& structure = m_track->GetNotationStructure();
+    StemScratch scratch;
     for (int m = 0; m < static_cast<int>(structure.size()); ++m) {
         AnalysisMeasure& measure = structure[static_cast<std::size_t>(m)];
         const MeasureStepInfo& grid = m_grid.GetMeasure(m);
@@ -76,9 +77,9 @@ int CMeasureAnalyzer::LayoutStaff() {
         else if (grid.denominator == 8)
             MarkBeamingEighths(measure, grid.numerator);
         if (grid.denominator == 2 || grid.denominator == 4 || grid.denominator == 16)
-            PositionNotes(measure, m);
+            PositionNotes(measure, m, scratch);
         else if (grid.denominator == 8)
-            PositionNotesEighths(measure, m, grid.numerator);
+            PositionNotesEighths(measure, m, grid.numerator, scratch);
     }
     for (AnalysisMeasure& measure : structure) {
         for (AnalysisBeat& beat : measure.beats) {
@@ -380,18 +381,19 @@ void CMeasureAnalyzer::PositionBeat(AnalysisMeasure& measure, int measureIndex, 
     }
 }
 
-void CMeasureAnalyzer::PositionNotes(AnalysisMeasure& measure, int measureIndex) const {
+void CMeasureAnalyzer::PositionNotes(AnalysisMeasure& measure, int measureIndex, StemScratch& scratch) const {
     const int clef = m_track->GetClefChange(measureIndex);
     const int beats = static_cast<int>(measure.beats.size());
     for (int b = 0; b < beats; ++b)
         PositionBeat(measure, measureIndex, b, clef);
     for (int b = 0; b < beats; ++b) {
-        SetStemDirections(measure, measureIndex, b, b + 1);
-        SetBeamLines(measure, b, b + 1);
+        SetStemDirections(measure, measureIndex, b, b + 1, scratch);
+        SetBeamLines(measure, b, b + 1, scratch);
     }
 }
 
-void CMeasureAnalyzer::PositionNotesEighths(AnalysisMeasure& measure, int measureIndex, int numerator) const {
+void CMeasureAnalyzer::PositionNotesEighths(AnalysisMeasure& measure, int measureIndex, int numerator,
+                                            StemScratch& scratch) const {
     const int clef = m_track->GetTrackClef();
     std::vector<int> groups;
     CMusicScore::GetBeatGroups(groups, numerator, 8, 0);
@@ -399,16 +401,16 @@ void CMeasureAnalyzer::PositionNotesEighths(AnalysisMeasure& measure, int measur
     for (const int size : groups) {
         for (int b = first; b < first + size; ++b)
             PositionBeat(measure, measureIndex, b, clef);
-        SetStemDirections(measure, measureIndex, first, first + size);
-        SetBeamLines(measure, first, first + size);
+        SetStemDirections(measure, measureIndex, first, first + size, scratch);
+        SetBeamLines(measure, first, first + size, scratch);
         first += size;
     }
 }
 
-void CMeasureAnalyzer::SetStemDirections(AnalysisMeasure& measure, int measureIndex, int firstBeat,
-                                         int endBeat) const {
-    std::vector<AnalysisNote*> notes;
-    std::vector<std::pair<int, int>> positions;
+void CMeasureAnalyzer::SetStemDirections(AnalysisMeasure& measure, int measureIndex, int firstBeat, int endBeat,
+                                         StemScratch& scratch) const {
+    std::vector<AnalysisNote*>& notes = scratch.notes;
+    std::vector<std::pair<int, int>>& positions = scratch.positions;
     const auto decide = [&] {
         const int up = StemDirection(positions, measureIndex);
         for (AnalysisNote* note : notes)
@@ -448,8 +450,8 @@ int CMeasureAnalyzer::StemDirection(const std::vector<std::pair<int, int>>& grou
     return depth > top ? 1 : 0;
 }
 
-void CMeasureAnalyzer::SetBeamLines(AnalysisMeasure& measure, int firstBeat, int endBeat) {
-    std::vector<StemRecord> records;
+void CMeasureAnalyzer::SetBeamLines(AnalysisMeasure& measure, int firstBeat, int endBeat, StemScratch& scratch) {
+    std::vector<StemRecord>& records = scratch.records;
     const auto close = [&] {
         BeamLine(records, 0);
         for (const StemRecord& record : records) {

@@ -1,6 +1,7 @@
 // What a user waits for when opening a MIDI file: the read, the preparation, the
 // first analysis and refresh and the hand-over to the player, on generated songs
-// of 16 tracks × 200 bars and 64 tracks × 500 bars. Reported: the time per open
+// of 16 tracks × 200 bars and 64 tracks × 500 bars as full as a typical song's
+// tracks (16,800 and 168,000 notes). Reported: the time per open
 // and the memory resident added by the opened song with its undo history and the
 // player's snapshot ("MB_added").
 #include "tests/support/GeneratedSong.h"
@@ -30,7 +31,7 @@ void BM_OpenMidiFile(benchmark::State& state) {
     const int bars = static_cast<int>(state.range(1));
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("notavera-open-" + std::to_string(tracks) + "x" + std::to_string(bars) + ".mid");
-    if (!nvtest::WriteGeneratedMidiFile(path, tracks, bars)) {
+    if (!nvtest::WriteGeneratedMidiFile(path, tracks, bars, nvtest::Density::kTypical)) {
         state.SkipWithError("the MIDI file could not be written");
         return;
     }

@@ -236,6 +236,31 @@ TEST(NoteCopies, CopyFromLeavesAnalysisFieldsSymbolFlagAndRectangles) {
     EXPECT_EQ(target.CopyAllFrom(nullptr), 0);
 }
 
+// The substitute text, values and rectangles are held apart from the note: a
+// copy takes them over or empties them as the source has them or not, and the
+// rectangles stay where CopyFrom leaves them.
+TEST(NoteCopies, SubstituteTextAndValuesFollowTheSourceWhereverTheyAreHeld) {
+    const auto rich = RichNote();
+    const CNoteOnMessage plain(0x90, 0, 60, 1, -1);
+    struct Case {
+        const char* name;
+        const CNoteOnMessage& target;
+        const CNoteOnMessage& source;
+    };
+    for (const Case& c : {Case{"rich from plain", *rich, plain}, Case{"plain from rich", plain, *rich},
+                          Case{"rich from rich", *rich, *rich}}) {
+        SCOPED_TRACE(c.name);
+        const auto target = c.target.CloneNote();
+        target->CopyFrom(c.source);
+        ExpectSameNotation(*target, c.source);
+        EXPECT_EQ(target->GetNumberedRect(), c.target.GetNumberedRect());
+        EXPECT_EQ(target->GetStaffRect(), c.target.GetStaffRect());
+        const auto copy = target->CloneNote();
+        ExpectSameNotation(*copy, c.source);
+        EXPECT_EQ(copy->GetStaffRect(), c.target.GetStaffRect());
+    }
+}
+
 TEST(NoteCopies, NoteOffIsASilentCopyWithoutLength) {
     const auto note = RichNote();
     const auto noteOff = note->MakeNoteOff();
