@@ -20,7 +20,7 @@ public:
     int EditRowProperties(CRgnSelCtrl&, QObject*) override { return 1; }
 
 private:
-    const NotationLayout m_layout;
+    const NotationLayout m_layout{};
 };
 
 CEmptyRowHost g_emptyHost;
