@@ -5,11 +5,13 @@
 #include "tests/app/FrameTestBench.h"
 
 #include "app/ScrollRowsWidget.h"
+#include "app/SymbolSceneHost.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "model/SongOptions.h"
+#include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
@@ -178,6 +180,55 @@ TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
     EXPECT_EQ(rows.at(2).Count(Kind::FillPath), 0);
     // The dotted note's dot and the chord's high octave dot.
     EXPECT_EQ(rows.at(1).Texts(QStringLiteral(".")), 2);
+}
+
+// Lines of two bars each.
+class CTwoBarLines final : public CLayoutLines {
+public:
+    int GetLineCount() const override { return 2; }
+    int GetLineFirstBar(int line) const override { return 2 * line; }
+    int GetLineBarCount(int) const override { return 2; }
+};
+
+TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
+    // The rows find the song as the application lets them.
+    const CSymbolSceneHost scene;
+    CTwoBarLines lines;
+    CJpuRow row;
+    row.SetTrackIndex(1);
+    row.SetPageRect({100, 200, 900, 300});
+    row.SetLine(&lines, 0);
+    row.SetCurrentRow(1);
+    Global& global = Global::Instance();
+    global.SetLastMeasureToDraw(0);
+    const auto draw = [&row] {
+        gdi::CDcState dc;
+        row.DrawRow(dc);
+        return RowDrawing{dc.Commands()};
+    };
+    const auto currentFills = [](const RowDrawing& drawing) {
+        return std::count_if(drawing.commands.begin(), drawing.commands.end(), [](const gdi::DrawCommand& c) {
+            return c.kind == Kind::FillRect && c.colour == MakeColorRef(212, 212, 225);
+        });
+    };
+
+    const RowDrawing drawn = draw();
+    EXPECT_EQ(global.LastMeasureToDraw(), Song().GetMeasureInfo().GetSongMeasureCount());
+    EXPECT_EQ(currentFills(drawn), 1) << "the current row is marked";
+    EXPECT_GT(drawn.Texts(QStringLiteral("1")), 0) << "the ruler's measure number and the bars' digits";
+    // The bars of the first two measures come from the frame's page-row painter.
+    EXPECT_EQ(drawn.Texts(QStringLiteral("2")), 3) << "the dotted note and the tied note, and the ruler's 2";
+    EXPECT_EQ(drawn.Texts(QStringLiteral("7")), 1);
+    EXPECT_EQ(drawn.Count(Kind::FillPath), 1) << "the tie leaving the row";
+
+    for (const int mode : {Global::kWorkPlaying, Global::kWorkNormal}) {
+        global.SetFreePagePlacement(mode == Global::kWorkNormal ? 1 : 0);
+        global.StoreWorkMode(mode);
+        EXPECT_EQ(currentFills(draw()), 0) << "no current-row mark while playing or placing freely";
+    }
+    global.StoreWorkMode(Global::kWorkNormal);
+    global.SetFreePagePlacement(0);
+    EXPECT_EQ(row.EditProperties(nullptr, 0), 1) << "no row dialog yet: cancelled";
 }
 
 } // namespace
