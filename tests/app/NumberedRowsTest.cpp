@@ -17,6 +17,7 @@
 #include "shell/Global.h"
 #include "symbols/JpuRow.h"
 
+#include "tests/support/ImageCompare.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -24,6 +25,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -103,12 +105,21 @@ protected:
         m_rows->resize(1400, 500);
         // Triplets found, as the user switches them on, and the key and meter
         // shown at the first measure, as the meter dialog sets them.
+        // At the program's starting zoom, whatever an earlier test left.
+        m_zoom = g_NotationPainter().GetZoom();
+        g_NotationPainter().SetZoom(1.0f);
         SongOptions options = Song().GetOptions();
         options.findTriplets = true;
         Song().SetOptions(options);
         ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 1));
         Song().GetMeasureInfo().GetMeasure(0).keyDisplayMode = 1;
         Song().GetMeasureInfo().GetMeasure(0).meterDisplayMode = 1;
+        ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 0));
+    }
+
+    void TearDown() override {
+        g_NotationPainter().SetZoom(m_zoom);
+        nvtest::CFrameTest::TearDown();
     }
 
     static void Fill(CMusicScore& song, int track, const std::vector<Placed>& notes) {
@@ -145,6 +156,7 @@ protected:
     }
 
     CScrollRowsWidget* m_rows = nullptr;
+    float m_zoom = 1.0f;
 };
 
 TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
@@ -180,6 +192,41 @@ TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
     EXPECT_EQ(rows.at(2).Count(Kind::FillPath), 0);
     // The dotted note's dot and the chord's high octave dot.
     EXPECT_EQ(rows.at(1).Texts(QStringLiteral(".")), 2);
+}
+
+// The window as it paints, against tests/data/rows/scroll-rows.png. After a
+// deliberate change of the drawing, look at the new picture and store it:
+//   NV_STORE_ROW_IMAGE=tests/data/rows/scroll-rows.png QT_QPA_PLATFORM=offscreen \
+//       build/asan/tests/nv_app_tests --gtest_filter='ScrollRows.*Stored*'
+TEST_F(ScrollRows, TheWindowLooksAsStored) {
+    QImage drawn(m_rows->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&drawn);
+        gdi::CDcState dc(&painter);
+        m_rows->PaintRows(dc);
+    }
+    if (const char* store = std::getenv("NV_STORE_ROW_IMAGE")) {
+        ASSERT_TRUE(drawn.save(QString::fromLocal8Bit(store)));
+        GTEST_SKIP() << "stored as " << store;
+    }
+    const QImage stored =
+        QImage(QStringLiteral(NV_ROW_IMAGES "/scroll-rows.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), stored.size());
+    const nvtest::ImageDifference difference = nvtest::CompareImages(drawn, stored);
+    EXPECT_GT(difference.ink, 500);
+    // Two per cent of the dark pixels may differ: less than one digit.
+    EXPECT_LE(difference.differing, difference.ink / 50)
+        << difference.differing << " of " << difference.ink << " dark pixels differ";
+
+    // The comparison tells another drawing apart: the rows without the melody.
+    Song().GetTrack(1)->GetNotation().dialogSettings[0] = 0;
+    QImage without(m_rows->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&without);
+        gdi::CDcState dc(&painter);
+        m_rows->PaintRows(dc);
+    }
+    EXPECT_GT(nvtest::CompareImages(without, stored).differing, difference.ink / 50);
 }
 
 // Lines of two bars each.
