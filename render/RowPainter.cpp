@@ -96,7 +96,7 @@ void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
         if (notation.ShowNotes()) {
             if (bar >= gridMeasures || bar >= analysed)
                 break;
-            DrawBarOrSkip(dc, bar, barType, logged);
+            DrawBarOrSkip(bar, logged, [&] { DrawNumberedBar(dc, bar, barType); });
         }
         Painter().BeginDraw(dc);
         Painter().EndDraw(dc);
@@ -107,9 +107,9 @@ void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
     dc.SelectFont(previousFont);
 }
 
-void CRowPainter::DrawBarOrSkip(gdi::CDcState& dc, int measure, int barType, bool& logged) {
+void CRowPainter::DrawBarOrSkip(int measure, bool& logged, const std::function<void()>& draw) {
     try {
-        DrawNumberedBar(dc, measure, barType);
+        draw();
     } catch (const std::logic_error& error) {
         // A bar that the analysis (or the track's bar records) do not hold
         // costs that bar, not the row.
@@ -137,7 +137,7 @@ void CRowPainter::DrawScrollNumberedRow(gdi::CDcState& dc, int firstMeasure, int
         dc.SetTextColor(NoteColour());
         DrawMarksAt(dc, m, y, Painter().State().GetTrackMeasureKey(m, m_track), notation.noteHeight, nullptr);
         if (notation.ShowNotes() && m < analysed)
-            DrawBarOrSkip(dc, m, kInnerBar, logged);
+            DrawBarOrSkip(m, logged, [&] { DrawScrollNumberedBar(dc, m); });
     }
     dc.SetTextColor(previousColour);
     dc.SelectFont(previousFont);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -168,9 +169,9 @@ private:
     // The key and time signature of the measure with their base line at y.
     void DrawMarksAt(gdi::CDcState& dc, int measure, int y, int key, int digitHeight,
                      const CScoreRowGeometry* system);
-    // The bar, or nothing but a log line (once per row, through logged) when the
-    // analysis or the track's bar records do not hold it.
-    void DrawBarOrSkip(gdi::CDcState& dc, int measure, int barType, bool& logged);
+    // Draws a bar, or nothing but a log line (once per row, through logged)
+    // when the analysis or the track's bar records do not hold it.
+    static void DrawBarOrSkip(int measure, bool& logged, const std::function<void()>& draw);
     // The base line of the measure's notes: the page row's less its bar offset,
     // or the scroll view's row of the track.
     int BaseY(int measure) const;

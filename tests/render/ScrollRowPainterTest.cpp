@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace nvtest {
 namespace {
 
@@ -104,6 +107,51 @@ TEST_F(RowPainterTest, ScrollRowShowsTheTracksTransposedKeyEvenWhilePreviewing) 
     EXPECT_EQ(Texts(QStringLiteral("C")).size(), 1u) << "B flat moved up two fifths";
     EXPECT_TRUE(Texts(QStringLiteral("b")).empty());
     EXPECT_EQ(m_dc.GetTextColor(), 0x010203u) << "the DC's text colour is given back";
+}
+
+// The per-bar variants the scroll view draws with: every bar an inner one, so
+// what a page row leaves to its neighbours (the bar after it, the open tie at
+// its start) is drawn whole.
+TEST_F(RowPainterTest, ScrollBarVariantsDrawEveryBarAsAnInnerBar) {
+    Note(3 * kQuarter, 2 * kQuarter);     // tied into bar 1
+    Note(5 * kQuarter, kQuarter, 62);     // bar 1, beat 1
+    Note(8 * kQuarter, kQuarter / 2, 64); // bar 2: an eighth pair
+    Note(8 * kQuarter + kQuarter / 2, kQuarter / 2, 65);
+    for (int i = 0; i < 3; ++i) // bar 3: an eighth triplet
+        Note(12 * kQuarter + i * (kQuarter / 3), kQuarter / 3, 67);
+    Analyze();
+    DrawScrollRow(0, -1, 300); // binds the scroll base line, draws nothing
+
+    m_dc.ClearCommands();
+    m_painter.InitScrollTieMemory(0);
+    m_painter.DrawScrollNumberedTie(m_dc, 1, 0, 0);
+    const auto ties = Of(Kind::FillPath);
+    ASSERT_EQ(ties.size(), 1u);
+    EXPECT_FALSE(ties[0].pathClip.has_value()) << "the tie into a bar is whole";
+
+    m_dc.ClearCommands();
+    int textWidth = 0;
+    m_painter.DrawScrollNumberedNote(m_dc, 1, 1, 0, true, false, false, textWidth);
+    const auto two = Texts(QStringLiteral("2"));
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].pos.x(), X(1, 1, 0));
+    EXPECT_LT(two[0].pos.y(), 300);
+
+    m_dc.ClearCommands();
+    const std::vector<std::array<int, 2>> plain(4, {-1, -1});
+    m_painter.DrawScrollUnderlines(m_dc, 2, plain, 0);
+    const auto lines = Of(Kind::StrokePath);
+    ASSERT_EQ(lines.size(), 1u) << "the eighth pair's line";
+    EXPECT_EQ(static_cast<int>(lines[0].path.boundingRect().top()), 300);
+
+    m_dc.ClearCommands();
+    const auto& groups = m_track->GetTripletGroups().GetGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    int cursor = 0;
+    EXPECT_EQ(m_painter.DrawScrollNumberedTuplet(m_dc, groups[0], cursor, 4), 0) << "a whole beat";
+    EXPECT_EQ(cursor, 1);
+    EXPECT_EQ(Texts(QStringLiteral("3")).size(), 1u);
+    EXPECT_EQ(NoteCount(QStringLiteral("5")), 3);
 }
 
 } // namespace
