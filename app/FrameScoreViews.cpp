@@ -1,5 +1,7 @@
 #include "app/FrameScoreViews.h"
 
+#include "render/NotationPainter.h"
+#include "render/ScrollTrackRows.h"
 #include "shell/Global.h"
 
 #include <QWidget>
@@ -15,3 +17,8 @@ int CFrameScoreViews::GetScrollClientHeight() const { return m_scroll.height(); 
 void CFrameScoreViews::RepaintPageViewNow() { m_page.repaint(); }
 
 float CFrameScoreViews::GetPageZoom() const { return Global::Instance().PageZoom(); }
+
+void CFrameScoreViews::LayoutTrackRows(int /*scrollPosition*/, int top) {
+    if (CMusicScore* song = g_NotationPainter().Song())
+        LayoutScrollTrackRows(*song, top);
+}

@@ -32,8 +32,8 @@ public:
     float GetPageZoom() const override;
     int GetPageScrollTop() const override { return 0; }
     CPageLayoutAccess* GetPageLayout() override { return nullptr; }
-    // The window has no track rows of its own to lay out yet.
-    void LayoutTrackRows(int, int) override {}
+    // The rows lie one under the other from top; the window does not scroll.
+    void LayoutTrackRows(int scrollPosition, int top) override;
 
 private:
     QWidget& m_scroll;

@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "app/ScrollRowsWidget.h"
+
 #include "app/commands/CommandIds.h"
 #include "app/commands/CommandStates.h"
 #include "app/commands/FrameCommands.h"
@@ -75,6 +77,7 @@ CMainFrame::~CMainFrame() {
         for (const int bar : commands::kFrameToolBars)
             disconnect(m_commands->ToolBar(bar), nullptr, this, nullptr);
     }
+    CScoreRowHost::Install(nullptr);
     g_NotationPainter().SetViews(nullptr);
     g_NotationPainter().SetState(nullptr);
     // Nothing may be posted to the frame once it goes.
@@ -164,6 +167,9 @@ int CMainFrame::InitFrame() {
                                                       *ChildFrame(CChildFrame::kPage)->widget());
     g_NotationPainter().SetState(&m_scoreState);
     g_NotationPainter().SetViews(m_scoreViews.get());
+    CScoreRowHost::Install(&m_rowHost);
+    if (auto* rows = dynamic_cast<CScrollRowsWidget*>(ChildFrame(CChildFrame::kScroll)->widget()))
+        rows->SetRowPainter(&m_scrollRowPainter);
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();

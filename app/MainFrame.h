@@ -3,6 +3,7 @@
 #include "accomp/ChordManager.h"
 #include "app/ChildFrame.h"
 #include "app/FileChooser.h"
+#include "app/FrameScoreRowHost.h"
 #include "app/FrameScoreViews.h"
 #include "app/PlayPosition.h"
 #include "app/PlaybackMessages.h"
@@ -17,6 +18,7 @@
 #include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
 #include "render/NvRes.h"
+#include "render/RowPainter.h"
 #include "shell/DocumentObserver.h"
 #include "shell/GlobalScoreState.h"
 #include "shell/SongDocument.h"
@@ -275,6 +277,11 @@ private:
     // has its windows.
     CGlobalScoreState m_scoreState;
     std::unique_ptr<CFrameScoreViews> m_scoreViews;
+    // The row painters of the page rows and of the scroll view, and the host
+    // through which the page rows reach the program.
+    CRowPainter m_pageRowPainter;
+    CRowPainter m_scrollRowPainter;
+    CFrameScoreRowHost m_rowHost{m_pageRowPainter};
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;
     std::unique_ptr<CWindowCommands> m_windowCommands;

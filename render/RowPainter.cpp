@@ -96,15 +96,7 @@ void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
         if (notation.ShowNotes()) {
             if (bar >= gridMeasures || bar >= analysed)
                 break;
-            try {
-                DrawNumberedBar(dc, bar, barType);
-            } catch (const std::logic_error& error) {
-                // A bar that the analysis (or the track's bar records) do not
-                // hold costs that bar, not the row.
-                if (!logged)
-                    WriteDebugLog("numbered row: bar " + std::to_string(bar) + " skipped: " + error.what());
-                logged = true;
-            }
+            DrawBarOrSkip(bar, logged, [&] { DrawNumberedBar(dc, bar, barType); });
         }
         Painter().BeginDraw(dc);
         Painter().EndDraw(dc);
@@ -112,6 +104,42 @@ void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
     const int scoreType = Painter().Song()->GetOptions().scoreType;
     if (scoreType == 0 || scoreType == 3)
         DrawRowText(dc, RowText::kLyrics, first, end);
+    dc.SelectFont(previousFont);
+}
+
+void CRowPainter::DrawBarOrSkip(int measure, bool& logged, const std::function<void()>& draw) {
+    try {
+        draw();
+    } catch (const std::logic_error& error) {
+        // A bar that the analysis (or the track's bar records) do not hold
+        // costs that bar, not the row.
+        if (!logged)
+            WriteDebugLog("numbered row: bar " + std::to_string(measure) + " skipped: " + error.what());
+        logged = true;
+    }
+}
+
+void CRowPainter::DrawScrollNumberedRow(gdi::CDcState& dc, int firstMeasure, int lastMeasure) {
+    LeaveRow();
+    if (m_track == nullptr || Painter().Song() == nullptr)
+        return;
+    SetupRowMetrics(dc);
+    midi::NotationSettings& notation = m_track->GetNotation();
+    const gdi::CDcState::SelectedFont previousFont = dc.SelectFont(notation.noteFont.Font());
+    const std::uint32_t previousColour = dc.SetTextColor(NoteColour());
+    Painter().SelectLinePen(&dc, NoteColour(), 1);
+    InitScrollTieMemory(firstMeasure - 1);
+    const int gridMeasures = Grid().GetMeasureCount();
+    const int analysed = static_cast<int>(m_track->GetNotationStructure().size());
+    const int y = m_track->GetScrollRowMetrics().numberedY;
+    bool logged = false;
+    for (int m = std::max(firstMeasure, 0); m <= lastMeasure && m < gridMeasures; ++m) {
+        dc.SetTextColor(NoteColour());
+        DrawMarksAt(dc, m, y, Painter().State().GetTrackMeasureKey(m, m_track), notation.noteHeight, nullptr);
+        if (notation.ShowNotes() && m < analysed)
+            DrawBarOrSkip(m, logged, [&] { DrawScrollNumberedBar(dc, m); });
+    }
+    dc.SetTextColor(previousColour);
     dc.SelectFont(previousFont);
 }
 
@@ -123,10 +151,16 @@ void CRowPainter::DrawNumberedMarks(gdi::CDcState& dc, int measure, int digitHei
         return;
     const int y = m_numberedRow != nullptr ? m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin()
                                            : m_track->GetScrollRowMetrics().numberedY;
+    DrawMarksAt(dc, measure, y, grid.GetKey(measure), digitHeight, system);
+}
+
+void CRowPainter::DrawMarksAt(gdi::CDcState& dc, int measure, int y, int key, int digitHeight,
+                              const CScoreRowGeometry* system) {
+    const CMeasureInfo& grid = Grid();
     const MeasureStepInfo& record = grid.GetMeasure(measure);
     if (grid.IsKeyShown(measure))
         Painter().DrawKeyMark(dc, Painter().GetKeyAreaX(measure, system, kScrollViewOriginX), y - digitHeight + 2,
-                              grid.GetKey(measure), digitHeight, NoteColour());
+                              key, digitHeight, NoteColour());
     if (grid.IsMeterShown(measure))
         Painter().DrawTimeSignature(dc, Painter().GetMeterAreaX(measure, system, kScrollViewOriginX),
                                     static_cast<int>(static_cast<float>(y) - static_cast<float>(digitHeight) * 1.3f),
@@ -325,6 +359,11 @@ void CRowPainter::RememberNote(int measure, int beat, int note) {
     m_tie.lastNote = note;
     m_tie.lastWholeBeat = wholeBeat;
     m_tie.lastX = Painter().GetNoteX(measure, beat, entry, System());
+}
+
+void CRowPainter::InitScrollTieMemory(int measure) {
+    LeaveRow();
+    InitTieMemory(measure, false);
 }
 
 void CRowPainter::InitTieMemory(int measure, bool negate) {

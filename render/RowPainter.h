@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -76,6 +77,25 @@ public:
     // grid shows them; while previewing, none from the last measure to draw on.
     void DrawNumberedMarks(gdi::CDcState& dc, int measure, int digitHeight, const CScoreRowGeometry* system);
 
+    // The scroll view's row of the bound track over the measures first to last
+    // (both drawn), at the track's scroll-row base line: the key (transposed
+    // with the track) and time signature where the grid shows them and, while
+    // the track shows its notes, its bars. Ties come in from the measure before
+    // first; a bar the analysis does not hold is skipped as in a page row.
+    void DrawScrollNumberedRow(gdi::CDcState& dc, int firstMeasure, int lastMeasure);
+    // The scroll view's variants of the walk: the page operations without a row
+    // (x from the scroll view's grid, every bar an inner bar, so no open ties,
+    // no hidden bars and no last measure).
+    void DrawScrollNumberedBar(gdi::CDcState& dc, int measure);
+    void DrawScrollNumberedNote(gdi::CDcState& dc, int measure, int beat, int note, bool last, bool held, bool dash,
+                                int& textWidth);
+    void DrawScrollNumberedTie(gdi::CDcState& dc, int measure, int beat, int note);
+    int DrawScrollNumberedTuplet(gdi::CDcState& dc, const TripletGroup& group, int& cursor, int denominator);
+    void DrawScrollUnderlines(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs,
+                              int textWidth);
+    // Seeds the memory from the measure's last note, its x kept as it is.
+    void InitScrollTieMemory(int measure);
+
     // The bar walk. barType: 1 the row's first bar, 2 the bar after its last, 0
     // any other.
     void DrawNumberedBar(gdi::CDcState& dc, int measure, int barType);
@@ -144,6 +164,14 @@ private:
     // The note-on of an edit-list event; null for a rest or another message.
     midi::CNoteOnMessage* NoteAt(int event) const;
     const CScoreRowGeometry* System() const;
+    // The scroll view's operations draw without a row.
+    void LeaveRow() { m_numberedRow = nullptr; }
+    // The key and time signature of the measure with their base line at y.
+    void DrawMarksAt(gdi::CDcState& dc, int measure, int y, int key, int digitHeight,
+                     const CScoreRowGeometry* system);
+    // Draws a bar, or nothing but a log line (once per row, through logged)
+    // when the analysis or the track's bar records do not hold it.
+    static void DrawBarOrSkip(int measure, bool& logged, const std::function<void()>& draw);
     // The base line of the measure's notes: the page row's less its bar offset,
     // or the scroll view's row of the track.
     int BaseY(int measure) const;

@@ -271,6 +271,10 @@ public:
     // The page view's zoom (1.0 at start) and the page rectangle and margins, in
     // pixels, that the paper settings give at that zoom.
     float PageZoom() const { return m_state.m_pageZoom; }
+    // Not 0 while new symbols go freely on the page (their page role); it also
+    // keeps the rows from marking the current one.
+    std::int32_t FreePagePlacement() const { return m_state.m_freePagePlacement; }
+    void SetFreePagePlacement(std::int32_t placement) { m_state.m_freePagePlacement = placement; }
     void SetPageZoom(float zoom) { m_state.m_pageZoom = zoom; }
     const platform::Rect& PageRect() const { return m_state.m_pageRect; }
     // Left, top, right and bottom margins.
@@ -392,6 +396,7 @@ public:
         ScoreViewState m_viewState;
         CLateDurationInput m_lateDuration;
         std::int32_t m_transposedDisplay = 1;
+        std::int32_t m_freePagePlacement = 0;
         float m_pageZoom = 1.0f;
         float m_beamScale = 1.0f;
         float m_textGap = 10.0f;

@@ -4,38 +4,16 @@
 //   QT_QPA_PLATFORM=offscreen build/asan/tests/nv_glyph_sheet --sections tests/data/glyph-sheet
 #include "render/NotationPainter.h"
 #include "tests/render/GlyphSheetPages.h"
+#include "tests/support/ImageCompare.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
-// Pixels whose grey levels differ by more than this differ; anti-aliased edges
-// that move by a fraction of a pixel stay below it.
-constexpr int kLevelTolerance = 96;
 // The share of a band's dark pixels that may differ.
 constexpr double kInkTolerance = 0.02;
-
-struct Difference {
-    int differing = 0;
-    int ink = 0;
-};
-
-Difference Compare(const QImage& drawn, const QImage& stored) {
-    Difference difference;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) {
-            const int a = qGray(drawn.pixel(x, y));
-            const int b = qGray(stored.pixel(x, y));
-            difference.ink += a < 128 || b < 128 ? 1 : 0;
-            difference.differing += std::abs(a - b) > kLevelTolerance ? 1 : 0;
-        }
-    }
-    return difference;
-}
 
 QImage Stored(const QString& name) {
     return QImage(QDir(QStringLiteral(NV_GLYPH_SHEET_DATA)).filePath(QStringLiteral("engraving-%1.png").arg(name)))
@@ -63,7 +41,7 @@ TEST_F(GlyphSheet, EveryBandOfTheEngravingPageLooksAsStored) {
         ASSERT_FALSE(stored.isNull());
         const QImage drawn = Band(section);
         ASSERT_EQ(drawn.size(), stored.size());
-        const Difference difference = Compare(drawn, stored);
+        const nvtest::ImageDifference difference = nvtest::CompareImages(drawn, stored);
         EXPECT_GT(difference.ink, 1000);
         EXPECT_LE(difference.differing, difference.ink * kInkTolerance)
             << difference.differing << " of " << difference.ink << " dark pixels differ";
@@ -78,7 +56,7 @@ TEST_F(GlyphSheet, TheComparisonTellsOneBandFromAnother) {
         SCOPED_TRACE(sections[i].name.toStdString());
         const QImage stored = Stored(sections[i + 1].name);
         const QImage drawn = Band(sections[i]).copy(0, 0, stored.width(), stored.height());
-        const Difference difference = Compare(drawn, stored);
+        const nvtest::ImageDifference difference = nvtest::CompareImages(drawn, stored);
         EXPECT_GT(difference.differing, difference.ink * kInkTolerance);
     }
 }

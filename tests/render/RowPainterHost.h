@@ -51,6 +51,16 @@ protected:
         m_painter.DrawNumberedRow(m_dc, m_row);
     }
 
+    // Draws the scroll view's row over the measures first to last, its base
+    // line at y.
+    void DrawScrollRow(int first, int last, int y = 370) {
+        midi::ScrollRowMetrics metrics;
+        metrics.numberedY = y;
+        m_track->SetScrollRowMetrics(metrics);
+        m_dc.ClearCommands();
+        m_painter.DrawScrollNumberedRow(m_dc, first, last);
+    }
+
     using Kind = gdi::DrawCommand::Kind;
     std::vector<gdi::DrawCommand> Of(Kind kind) const {
         std::vector<gdi::DrawCommand> found;

@@ -33,14 +33,32 @@ struct RowCase {
     int arcs = 0;     // triplet arcs (their "3")
 };
 
-class RowCases : public RowPainterTest, public ::testing::WithParamInterface<RowCase> {};
+class RowCases : public RowPainterTest, public ::testing::WithParamInterface<RowCase> {
+protected:
+    void AnalyzeCase(const RowCase& c) {
+        for (const PlacedNote& note : c.notes)
+            Note(note.tick, note.length);
+        Analyze(c.numerator, c.denominator);
+    }
+    void ExpectDrawn(const RowCase& c) const;
+};
 
 TEST_P(RowCases, DrawsTheBarsNotes) {
     const RowCase& c = GetParam();
-    for (const PlacedNote& note : c.notes)
-        Note(note.tick, note.length);
-    Analyze(c.numerator, c.denominator);
+    AnalyzeCase(c);
     DrawRow(0, 1);
+    ExpectDrawn(c);
+}
+
+// The scroll view walks the same bar at its own base line.
+TEST_P(RowCases, ScrollRowDrawsTheSameBar) {
+    const RowCase& c = GetParam();
+    AnalyzeCase(c);
+    DrawScrollRow(0, 0);
+    ExpectDrawn(c);
+}
+
+void RowCases::ExpectDrawn(const RowCase& c) const {
     EXPECT_EQ(NoteCount(QStringLiteral("1")), c.digits);
     EXPECT_EQ(Of(Kind::Line).size(), static_cast<std::size_t>(c.dashes));
     // Tie arcs and the triplet arc's two halves are filled paths.

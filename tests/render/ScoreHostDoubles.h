@@ -43,7 +43,7 @@ public:
     const NotationLayout& GetNotationLayout() const override { return layout; }
     int GetNoteHeadWidth() const override { return 10; }
     int GetTrackMeasureKey(int measure, const midi::CMidiTrack*) const override {
-        return song != nullptr ? song->GetMeasureInfo().GetKey(measure) : 0;
+        return song != nullptr ? song->GetMeasureInfo().GetKey(measure) + trackKeyShift : 0;
     }
     bool IsTrackNamesShown() const override { return trackNames; }
     bool IsNoteInput() const override { return noteInput; }
@@ -52,6 +52,8 @@ public:
     int batchMode = 0;
     bool playing = false;
     bool preview = false;
+    // What a track's transposition adds to the grid's key.
+    int trackKeyShift = 0;
     int cursorTick = 0;
     int inputDuration = 3;
     bool snap = true;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "symbols/ScoreRowHost.h"
+
+class CRowPainter;
+
+// The program as the score rows reach it: the application state's page zoom,
+// page, work mode, free placement and notation proportions, the glyph painter's
+// rulers and marks, and the frame's page-row painter for the bars. The main
+// frame owns it and installs it while it has its windows. User-interface thread
+// only.
+class CFrameScoreRowHost final : public CScoreRowHost {
+public:
+    explicit CFrameScoreRowHost(CRowPainter& pageRows) : m_pageRows(pageRows) {}
+
+    float GetPageZoom() const override;
+    platform::Rect GetPageRect() const override;
+    bool IsPlaying() const override;
+    bool IsFreePagePlacement() const override;
+    const NotationLayout& GetNotationLayout() const override;
+    void SetLastMeasureToDraw(int measure) override;
+    void DrawRowRuler(gdi::CDcState& dc, int top, const CPageRowAccess& row) override;
+    void DrawKeyMark(gdi::CDcState& dc, int x, int y, int key, int height, std::uint32_t colour) override;
+    void DrawTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator, int height,
+                           std::uint32_t colour) override;
+    void DrawNumberedBars(gdi::CDcState& dc, CJpuRow& row) override;
+    // The row dialog comes with the page layout; until then the rows offer none
+    // and the properties count as cancelled (1).
+    int EditRowProperties(CRgnSelCtrl& row, QObject* parent) override;
+
+private:
+    CRowPainter& m_pageRows;
+};

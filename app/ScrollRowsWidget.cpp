@@ -1,0 +1,40 @@
+#include "app/ScrollRowsWidget.h"
+
+#include "model/MusicScore.h"
+#include "platform/gdi/DcState.h"
+#include "render/NotationPainter.h"
+#include "render/RowPainter.h"
+#include "render/ScrollTrackRows.h"
+
+#include <QPainter>
+
+namespace {
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+}
+
+CScrollRowsWidget::CScrollRowsWidget(QWidget* parent) : QWidget(parent) {}
+
+void CScrollRowsWidget::PaintRows(gdi::CDcState& dc) {
+    dc.FillRect(rect(), kWhite);
+    CNotationPainter& painter = g_NotationPainter();
+    CMusicScore* song = painter.Song();
+    if (song == nullptr)
+        return;
+    painter.DrawTimeRuler(dc, 0, 0, width(), kScrollViewOriginX, false);
+    if (m_rows == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+        return;
+    int first = 0;
+    int last = 0;
+    painter.GetVisibleMeasureRange(first, last);
+    LayoutScrollTrackRows(*song, kRulerHeight);
+    for (int i = 0; i < song->GetTrackCount(); ++i) {
+        if (HasScrollTrackRow(*song, i) && m_rows->SetTrack(i) != 0)
+            m_rows->DrawScrollNumberedRow(dc, first, last);
+    }
+}
+
+void CScrollRowsWidget::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    gdi::CDcState dc(&painter);
+    PaintRows(dc);
+}

@@ -1,0 +1,281 @@
+// The tracks of an opened MIDI file in numbered notation: the scroll window's
+// rows (each track's digits, dashes, duration lines, ties, triplets, key and
+// time signature), a golden image of one row, and a page row drawn through the
+// frame's row host.
+#include "tests/app/FrameTestBench.h"
+
+#include "app/ScrollRowsWidget.h"
+#include "app/SymbolSceneHost.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
+#include "model/SongOptions.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/gdi/DcState.h"
+#include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "symbols/JpuRow.h"
+
+#include "tests/support/ImageCompare.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kQuarter = 96;
+constexpr int kEighth = kQuarter / 2;
+constexpr int kSixteenth = kQuarter / 4;
+constexpr int kTripletEighth = kQuarter / 3;
+constexpr int kBar = 4 * kQuarter;
+
+struct Placed {
+    int tick;
+    int length;
+    int key;
+};
+
+// Track 1: a half note, a dotted quarter and an eighth; an eighth pair, a
+// three-note chord (its top an octave up) and a quarter tied over the bar line;
+// an eighth triplet.
+const std::vector<Placed> kMelody = {
+    {0, 2 * kQuarter, 60},
+    {2 * kQuarter, kQuarter + kEighth, 62},
+    {3 * kQuarter + kEighth, kEighth, 67},
+    {kBar, kEighth, 69},
+    {kBar + kEighth, kEighth, 71},
+    {kBar + kQuarter, kQuarter, 60},
+    {kBar + kQuarter, kQuarter, 67},
+    {kBar + kQuarter, kQuarter, 72},
+    {kBar + 3 * kQuarter, 2 * kQuarter, 62},
+    {2 * kBar + kQuarter, kTripletEighth, 67},
+    {2 * kBar + kQuarter + kTripletEighth, kTripletEighth, 69},
+    {2 * kBar + kQuarter + 2 * kTripletEighth, kTripletEighth, 71},
+};
+// Track 2: a whole note, then four sixteenths.
+const std::vector<Placed> kBass = {
+    {0, kBar, 64},
+    {kBar, kSixteenth, 67},
+    {kBar + kSixteenth, kSixteenth, 69},
+    {kBar + 2 * kSixteenth, kSixteenth, 67},
+    {kBar + 3 * kSixteenth, kSixteenth, 69},
+};
+
+using Kind = gdi::DrawCommand::Kind;
+
+// What one track's row drew.
+struct RowDrawing {
+    std::vector<gdi::DrawCommand> commands;
+
+    int Count(Kind kind) const {
+        return static_cast<int>(std::count_if(commands.begin(), commands.end(),
+                                              [kind](const gdi::DrawCommand& c) { return c.kind == kind; }));
+    }
+    int Texts(const QString& text) const {
+        return static_cast<int>(std::count_if(commands.begin(), commands.end(), [&](const gdi::DrawCommand& c) {
+            return c.kind == Kind::Text && c.text == text;
+        }));
+    }
+};
+
+class ScrollRows : public nvtest::CFrameTest {
+protected:
+    void SetUp() override {
+        CMusicScore song;
+        song.NewSong();
+        while (song.GetTrackCount() < 3)
+            nvtest::AddTrack(song);
+        Fill(song, 1, kMelody);
+        Fill(song, 2, kBass);
+        const std::filesystem::path path = nvtest::TestFilePath(".mid");
+        midi::CMidiFileWriter writer(song);
+        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
+        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        m_rows = dynamic_cast<CScrollRowsWidget*>(Frame().findChild<QWidget*>(QStringLiteral("ScrollForm")));
+        ASSERT_NE(m_rows, nullptr);
+        m_rows->resize(1400, 500);
+        // Triplets found, as the user switches them on, and the key and meter
+        // shown at the first measure, as the meter dialog sets them.
+        // At the program's starting zoom, whatever an earlier test left.
+        m_zoom = g_NotationPainter().GetZoom();
+        g_NotationPainter().SetZoom(1.0f);
+        SongOptions options = Song().GetOptions();
+        options.findTriplets = true;
+        Song().SetOptions(options);
+        ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 1));
+        Song().GetMeasureInfo().GetMeasure(0).keyDisplayMode = 1;
+        Song().GetMeasureInfo().GetMeasure(0).meterDisplayMode = 1;
+        ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 0));
+    }
+
+    void TearDown() override {
+        g_NotationPainter().SetZoom(m_zoom);
+        nvtest::CFrameTest::TearDown();
+    }
+
+    static void Fill(CMusicScore& song, int track, const std::vector<Placed>& notes) {
+        midi::CMidiTrack* t = song.GetTrack(track);
+        t->AssignChannel(track - 1);
+        for (const Placed& note : notes)
+            t->InsertNote(note.tick, nvtest::NoteOnEvent(track - 1, note.key, 100, note.length));
+    }
+
+    CMusicScore& Song() { return *g_NotationPainter().Song(); }
+
+    // Paints the window and sorts its commands into the tracks' row bands.
+    std::map<int, RowDrawing> PaintTracks() {
+        gdi::CDcState dc;
+        m_rows->PaintRows(dc);
+        std::map<int, RowDrawing> rows;
+        int top = CScrollRowsWidget::kRulerHeight;
+        std::vector<std::pair<int, int>> bands;
+        for (int i = 0; i < Song().GetTrackCount(); ++i) {
+            const midi::ScrollRowMetrics& metrics = Song().GetTrack(i)->GetScrollRowMetrics();
+            if (metrics.numberedHeight == 0)
+                continue;
+            const int bottom = metrics.numberedY + metrics.numberedHeight;
+            for (const gdi::DrawCommand& command : dc.Commands()) {
+                const int y = command.kind == Kind::FillPath || command.kind == Kind::StrokePath
+                                  ? static_cast<int>(command.path.boundingRect().center().y())
+                                  : command.pos.y();
+                if (y >= top && y < bottom)
+                    rows[i].commands.push_back(command);
+            }
+            top = bottom;
+        }
+        return rows;
+    }
+
+    CScrollRowsWidget* m_rows = nullptr;
+    float m_zoom = 1.0f;
+};
+
+TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
+    const std::map<int, RowDrawing> rows = PaintTracks();
+    ASSERT_EQ(rows.size(), 2u) << "a row for each track with notes, none for the tempo track";
+    ASSERT_TRUE(rows.contains(1));
+    ASSERT_TRUE(rows.contains(2));
+    ASSERT_LT(Song().GetTrack(1)->GetScrollRowMetrics().numberedY, Song().GetTrack(2)->GetScrollRowMetrics().numberedY)
+        << "one under the other";
+
+    struct Expected {
+        QString text;
+        int melody;
+        int bass;
+    };
+    // Digits (the key shows through "1=" and "C", the meter as two "4"s, the
+    // triplet through its "3").
+    for (const Expected& e : {Expected{"1", 3, 0}, Expected{"2", 3, 0}, Expected{"5", 3, 2}, Expected{"6", 2, 2},
+                              Expected{"7", 2, 0}, Expected{"3", 1, 1}, Expected{"4", 2, 2}, Expected{"1=", 1, 1},
+                              Expected{"C", 1, 1}}) {
+        EXPECT_EQ(rows.at(1).Texts(e.text), e.melody) << "melody " << e.text.toStdString();
+        EXPECT_EQ(rows.at(2).Texts(e.text), e.bass) << "bass " << e.text.toStdString();
+    }
+    // Dashes and the time signature's fraction line.
+    EXPECT_EQ(rows.at(1).Count(Kind::Line), 1 + 1) << "the half note's dash";
+    EXPECT_EQ(rows.at(2).Count(Kind::Line), 3 + 1) << "the whole note's three dashes";
+    // Duration lines: under the eighth after the dotted note, the eighth pair
+    // and the triplet; two levels under the sixteenths.
+    EXPECT_EQ(rows.at(1).Count(Kind::StrokePath), 3);
+    EXPECT_EQ(rows.at(2).Count(Kind::StrokePath), 2);
+    // The tie over the bar line and the triplet arc's two halves.
+    EXPECT_EQ(rows.at(1).Count(Kind::FillPath), 1 + 2);
+    EXPECT_EQ(rows.at(2).Count(Kind::FillPath), 0);
+    // The dotted note's dot and the chord's high octave dot.
+    EXPECT_EQ(rows.at(1).Texts(QStringLiteral(".")), 2);
+}
+
+// The window as it paints, against tests/data/rows/scroll-rows.png. After a
+// deliberate change of the drawing, look at the new picture and store it:
+//   NV_STORE_ROW_IMAGE=tests/data/rows/scroll-rows.png QT_QPA_PLATFORM=offscreen \
+//       build/asan/tests/nv_app_tests --gtest_filter='ScrollRows.*Stored*'
+TEST_F(ScrollRows, TheWindowLooksAsStored) {
+    QImage drawn(m_rows->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&drawn);
+        gdi::CDcState dc(&painter);
+        m_rows->PaintRows(dc);
+    }
+    if (const char* store = std::getenv("NV_STORE_ROW_IMAGE")) {
+        ASSERT_TRUE(drawn.save(QString::fromLocal8Bit(store)));
+        GTEST_SKIP() << "stored as " << store;
+    }
+    const QImage stored =
+        QImage(QStringLiteral(NV_ROW_IMAGES "/scroll-rows.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), stored.size());
+    const nvtest::ImageDifference difference = nvtest::CompareImages(drawn, stored);
+    EXPECT_GT(difference.ink, 500);
+    // Two per cent of the dark pixels may differ: less than one digit.
+    EXPECT_LE(difference.differing, difference.ink / 50)
+        << difference.differing << " of " << difference.ink << " dark pixels differ";
+
+    // The comparison tells another drawing apart: the rows without the melody.
+    Song().GetTrack(1)->GetNotation().dialogSettings[0] = 0;
+    QImage without(m_rows->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&without);
+        gdi::CDcState dc(&painter);
+        m_rows->PaintRows(dc);
+    }
+    EXPECT_GT(nvtest::CompareImages(without, stored).differing, difference.ink / 50);
+}
+
+// Lines of two bars each.
+class CTwoBarLines final : public CLayoutLines {
+public:
+    int GetLineCount() const override { return 2; }
+    int GetLineFirstBar(int line) const override { return 2 * line; }
+    int GetLineBarCount(int) const override { return 2; }
+};
+
+TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
+    // The rows find the song as the application lets them.
+    const CSymbolSceneHost scene;
+    CTwoBarLines lines;
+    CJpuRow row;
+    row.SetTrackIndex(1);
+    row.SetPageRect({100, 200, 900, 300});
+    row.SetLine(&lines, 0);
+    row.SetCurrentRow(1);
+    Global& global = Global::Instance();
+    global.SetLastMeasureToDraw(0);
+    const auto draw = [&row] {
+        gdi::CDcState dc;
+        row.DrawRow(dc);
+        return RowDrawing{dc.Commands()};
+    };
+    const auto currentFills = [](const RowDrawing& drawing) {
+        return std::count_if(drawing.commands.begin(), drawing.commands.end(), [](const gdi::DrawCommand& c) {
+            return c.kind == Kind::FillRect && c.colour == MakeColorRef(212, 212, 225);
+        });
+    };
+
+    const RowDrawing drawn = draw();
+    EXPECT_EQ(global.LastMeasureToDraw(), Song().GetMeasureInfo().GetSongMeasureCount());
+    EXPECT_EQ(currentFills(drawn), 1) << "the current row is marked";
+    EXPECT_GT(drawn.Texts(QStringLiteral("1")), 0) << "the ruler's measure number and the bars' digits";
+    // The bars of the first two measures come from the frame's page-row painter.
+    EXPECT_EQ(drawn.Texts(QStringLiteral("2")), 3) << "the dotted note and the tied note, and the ruler's 2";
+    EXPECT_EQ(drawn.Texts(QStringLiteral("7")), 1);
+    EXPECT_EQ(drawn.Count(Kind::FillPath), 1) << "the tie leaving the row";
+
+    for (const int mode : {Global::kWorkPlaying, Global::kWorkNormal}) {
+        global.SetFreePagePlacement(mode == Global::kWorkNormal ? 1 : 0);
+        global.StoreWorkMode(mode);
+        EXPECT_EQ(currentFills(draw()), 0) << "no current-row mark while playing or placing freely";
+    }
+    global.StoreWorkMode(Global::kWorkNormal);
+    global.SetFreePagePlacement(0);
+    EXPECT_EQ(row.EditProperties(nullptr, 0), 1) << "no row dialog yet: cancelled";
+}
+
+} // namespace
