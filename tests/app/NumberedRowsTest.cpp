@@ -196,8 +196,9 @@ TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
 
 // The window as it paints, against tests/data/rows/scroll-rows.png. After a
 // deliberate change of the drawing, look at the new picture and store it:
-//   NV_STORE_ROW_IMAGE=tests/data/rows/scroll-rows.png QT_QPA_PLATFORM=offscreen \
-//       build/asan/tests/nv_app_tests --gtest_filter='ScrollRows.*Stored*'
+//   NV_STORE_ROW_IMAGE=tests/data/rows/scroll-rows.png QT_QPA_PLATFORM=offscreen
+//   build/asan/tests/nv_app_tests --gtest_filter='ScrollRows.*Stored*'
+// (one command line).
 TEST_F(ScrollRows, TheWindowLooksAsStored) {
     QImage drawn(m_rows->size(), QImage::Format_RGB32);
     {
