@@ -334,6 +334,9 @@ TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
     EXPECT_EQ(StoredGridMeasures(score), 61);
     ASSERT_EQ(m_frame.OpenFile(PathText(score)), 1);
     EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetMeasureCount(), 61);
+    const midi::NotationStructure& analysed = m_frame.GetSong().GetTrack(1)->GetNotationStructure();
+    ASSERT_FALSE(analysed.empty()) << "the score file's tracks are analysed";
+    EXPECT_FALSE(analysed.front().beats.at(0).entries.empty()) << "the first beat holds its note";
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
