@@ -167,7 +167,16 @@ void CRowPainter::DrawMarksAt(gdi::CDcState& dc, int measure, int y, int key, in
                                     record.numerator, record.denominator, digitHeight, NoteColour());
 }
 
-void CRowPainter::DrawRowText(gdi::CDcState& /*dc*/, RowText /*text*/, int /*firstBar*/, int /*endBar*/) {}
+void CRowPainter::DrawRowText(gdi::CDcState& dc, RowText text, int firstBar, int endBar) {
+    switch (text) {
+    case RowText::kLyrics:
+        DrawLyrics(dc, firstBar, endBar);
+        break;
+    case RowText::kPatternNames:
+    case RowText::kInstrumentNames:
+        break;
+    }
+}
 
 void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
     if (m_numberedRow != nullptr) {

@@ -158,6 +158,15 @@ public:
     // What the row's texts are: drawn by the row-text operations.
     enum class RowText { kLyrics, kPatternNames, kInstrumentNames };
 
+    // Row texts. The lyric verses under a numbered page row over its bars
+    // first <= m < end (hidden bars skipped), each syllable without its line
+    // breaks and drawn 0.3 of its width left of its note; nothing while the
+    // track hides its lyrics.
+    void DrawLyrics(gdi::CDcState& dc, int firstBar, int endBar);
+    // The scroll view's lyrics under the bound track's numbered row over the
+    // measures first to last (both drawn), centred on their notes.
+    void DrawScrollLyrics(gdi::CDcState& dc, int firstBar, int lastBar);
+
 private:
     const midi::AnalysisBeat& Beat(int measure, int beat) const;
     const midi::AnalysisNote& Entry(int measure, int beat, int note) const;
@@ -194,9 +203,15 @@ private:
     // The beat's items of the bar's duration lines.
     void AddBeatItems(std::vector<UnderlineItem>& items, int measure, int beat, int first, int limit) const;
     void AddTupletItems(std::vector<UnderlineItem>& items, const TripletGroup& group, int lines) const;
-    // Hook for the row-text operations (lyrics, pattern names, instrument
-    // names): nothing is drawn until they exist.
+    // The walk's row texts: the lyrics of a page row (pattern and instrument
+    // names not yet drawn).
     void DrawRowText(gdi::CDcState& dc, RowText text, int firstBar, int endBar);
+    // How a lyric syllable is placed against the x of its note.
+    enum class LyricPlacement { kShiftedLeft, kCentred };
+    // Every verse's syllables in bars first <= m < end, verse g one lyric
+    // height plus line spacing below verse g - 1; a verse ends at its first
+    // syllable past the range.
+    void DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, LyricPlacement placement);
 
     midi::CMidiTrack* m_track = nullptr;
     int m_isSelectionTrack = 0;
