@@ -173,7 +173,13 @@ void CRowPainter::DrawRowText(gdi::CDcState& dc, RowText text, int firstBar, int
         DrawLyrics(dc, firstBar, endBar);
         break;
     case RowText::kPatternNames:
+        if (m_numberedRow != nullptr)
+            DrawPatternNames(dc, firstBar);
+        else
+            DrawScrollPatternNames(dc, firstBar);
+        break;
     case RowText::kInstrumentNames:
+        DrawProgramNames(dc, firstBar);
         break;
     }
 }

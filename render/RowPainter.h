@@ -15,6 +15,7 @@ class CScoreRowGeometry;
 class CSymbolRow;
 struct TripletGroup;
 namespace midi {
+class CChordBase;
 class CMidiTrack;
 class CNoteOnMessage;
 struct AnalysisNote;
@@ -166,6 +167,23 @@ public:
     // The scroll view's lyrics under the bound track's numbered row over the
     // measures first to last (both drawn), centred on their notes.
     void DrawScrollLyrics(gdi::CDcState& dc, int firstBar, int lastBar);
+    // The indices of the bound accompaniment track's patterns that start in
+    // the measure (its first list for kind 0, its second for the others).
+    void CollectPatternsInMeasure(int measure, std::vector<int>& list) const;
+    // The chord names of the patterns that start in the measure, above the
+    // numbered page row's base line; a degree pattern is named in the key of
+    // the measure that holds its tick.
+    void DrawPatternNames(gdi::CDcState& dc, int measure);
+    // The scroll view's pattern names, and in display mode 0 a degree
+    // pattern's second text and, with the tag switch on, each pattern's
+    // "<name>" below them.
+    void DrawScrollPatternNames(gdi::CDcState& dc, int measure);
+    // Whether the scroll view's pattern names carry their "<name>" tags (off
+    // from construction).
+    void SetPatternTagsShown(bool shown) { m_patternTagsShown = shown; }
+    // The General MIDI names of the program changes in the measure, at their
+    // beats in the page row or the scroll view, above the row's base line.
+    void DrawProgramNames(gdi::CDcState& dc, int measure);
 
 private:
     const midi::AnalysisBeat& Beat(int measure, int beat) const;
@@ -203,8 +221,7 @@ private:
     // The beat's items of the bar's duration lines.
     void AddBeatItems(std::vector<UnderlineItem>& items, int measure, int beat, int first, int limit) const;
     void AddTupletItems(std::vector<UnderlineItem>& items, const TripletGroup& group, int lines) const;
-    // The walk's row texts: the lyrics of a page row (pattern and instrument
-    // names not yet drawn).
+    // The walk's row texts in the page row or, without one, the scroll view.
     void DrawRowText(gdi::CDcState& dc, RowText text, int firstBar, int endBar);
     // How a lyric syllable is placed against the x of its note.
     enum class LyricPlacement { kShiftedLeft, kCentred };
@@ -212,12 +229,19 @@ private:
     // height plus line spacing below verse g - 1; a verse ends at its first
     // syllable past the range.
     void DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, LyricPlacement placement);
+    // The bound track's pattern at an index of its kind's list.
+    const midi::CChordBase& PatternAt(int index) const;
+    int PatternCount() const;
+    // Draws the measure's pattern names at the base line y; returns the
+    // patterns drawn.
+    std::vector<int> DrawPatternNamesAt(gdi::CDcState& dc, int measure, int y);
 
     midi::CMidiTrack* m_track = nullptr;
     int m_isSelectionTrack = 0;
     TieMemory m_tie;
     // The page row being drawn; null in the scroll view.
     const CSymbolRow* m_numberedRow = nullptr;
+    bool m_patternTagsShown = false;
 };
 
 // The high octave dots of a note: its octave above the middle one, none for

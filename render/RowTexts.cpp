@@ -2,17 +2,20 @@
 // instrument names.
 #include "render/RowPainter.h"
 
+#include "model/ChordBase.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SymbolRow.h"
 #include "model/TimeGrid.h"
 #include "render/NotationPainter.h"
+#include "texts/LangTexts.h"
 
 #include <QSize>
 #include <QString>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,12 @@ const CMeasureInfo& Grid() { return Painter().Song()->GetMeasureInfo(); }
 constexpr std::size_t kHiddenWord = 0;
 // How far left of its note a page-row syllable starts, in its widths.
 constexpr float kLyricShift = 0.3f;
+// The names' distances from the numbered row's base line: pattern names stand
+// above it, a degree pattern's second text and the "<name>" tags below it.
+constexpr int kPatternNameOffset = -15;
+constexpr int kSecondTextDrop = 30;
+constexpr int kTagDrop = 50;
+constexpr int kInstrumentNameOffset = 5;
 
 // A row holds one line of lyrics: a syllable's line breaks are dropped.
 QString WithoutLineBreaks(QString text) {
@@ -84,4 +93,101 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, LyricP
             Painter().DrawTextGdiPlus(dc, left, y, text, font, colour, 0);
         }
     }
+}
+
+const midi::CChordBase& CRowPainter::PatternAt(int index) const {
+    const auto at = static_cast<std::size_t>(index);
+    if (m_track->GetAccompanimentKind() == 0)
+        return m_track->GetDrumPatterns().at(at);
+    return m_track->GetChordPatterns().at(at);
+}
+
+int CRowPainter::PatternCount() const {
+    return static_cast<int>(m_track->GetAccompanimentKind() == 0 ? m_track->GetDrumPatterns().size()
+                                                                 : m_track->GetChordPatterns().size());
+}
+
+void CRowPainter::CollectPatternsInMeasure(int measure, std::vector<int>& list) const {
+    list.clear();
+    if (m_track == nullptr || !m_track->IsAccompaniment() || measure < 0 || measure >= Grid().GetMeasureCount())
+        return;
+    const int start = MeasureBeatStepToTick(Grid(), measure, 0, 0);
+    const int end = start + Grid().GetMeasureTicks(measure);
+    const int count = PatternCount();
+    for (int i = 0; i < count; ++i) {
+        const int tick = PatternAt(i).header.nStartTick;
+        if (tick >= end)
+            break;
+        if (tick >= start)
+            list.push_back(i);
+    }
+}
+
+std::vector<int> CRowPainter::DrawPatternNamesAt(gdi::CDcState& dc, int measure, int y) {
+    std::vector<int> patterns;
+    CollectPatternsInMeasure(measure, patterns);
+    if (patterns.empty())
+        return patterns;
+    const gdi::CDcState::SelectedFont previous = dc.SelectFont(Painter().Font(CNotationPainter::kLabelFont).Font());
+    for (const int index : patterns) {
+        const midi::CChordBase& pattern = PatternAt(index);
+        const int tick = pattern.header.nStartTick;
+        const int x = TickToX(Grid(), tick, GridRounding::kNearest, System(), kScrollViewOriginX, Painter().XScale());
+        const QString name = m_track->GetAccompanimentKind() == 0
+                                 ? pattern.FormatChordName(pattern.header.nRoot)
+                                 : pattern.GetDegreeChordName(Grid().GetKey(Grid().TickToMeasure(tick)));
+        dc.TextOut(x, y, name);
+    }
+    dc.SelectFont(previous);
+    return patterns;
+}
+
+void CRowPainter::DrawPatternNames(gdi::CDcState& dc, int measure) {
+    if (m_numberedRow == nullptr)
+        return;
+    DrawPatternNamesAt(dc, measure,
+                       m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin() + kPatternNameOffset);
+}
+
+void CRowPainter::DrawScrollPatternNames(gdi::CDcState& dc, int measure) {
+    LeaveRow();
+    const int y = m_track->GetScrollRowMetrics().numberedY + kPatternNameOffset;
+    const std::vector<int> patterns = DrawPatternNamesAt(dc, measure, y);
+    if (m_track->GetNotation().AccompanimentDisplayMode() != 0)
+        return;
+    const bool chordTrack = m_track->GetAccompanimentKind() == 0;
+    for (const int index : patterns) {
+        const midi::CChordBase& pattern = PatternAt(index);
+        const int x = TickToX(Grid(), pattern.header.nStartTick, GridRounding::kNearest, nullptr, kScrollViewOriginX,
+                              Painter().XScale());
+        if (!chordTrack)
+            dc.TextOut(x - 5, y + kSecondTextDrop, pattern.strName2);
+        if (m_patternTagsShown)
+            dc.TextOut(x - 10, y + (chordTrack ? kSecondTextDrop : kTagDrop),
+                       QStringLiteral("<%1>").arg(pattern.strName));
+    }
+}
+
+void CRowPainter::DrawProgramNames(gdi::CDcState& dc, int measure) {
+    if (m_track == nullptr)
+        return;
+    const auto& programs = m_track->GetProgramList();
+    const int first = m_track->FindProgramChangeInBar(measure);
+    if (first < 0)
+        return;
+    const gdi::CDcState::SelectedFont previous = dc.CurrentFont();
+    const std::uint32_t previousColour = dc.SetTextColor(NoteColour());
+    CScoreFont& font = Painter().Font(CNotationPainter::kLabelFont);
+    for (auto i = static_cast<std::size_t>(first); i < programs.size() && programs[i].bar <= measure; ++i) {
+        const midi::ProgramChangeInfo& change = programs[i];
+        if (change.program < 0 || change.program >= CLangTexts::kProgramCount)
+            continue;
+        const int x = MeasureBeatStepToX(Grid(), change.bar, change.beat, 0, System(), kScrollViewOriginX,
+                                         Painter().XScale());
+        Painter().DrawColoredText(&dc, x, BaseY(measure) + kInstrumentNameOffset,
+                                  g_LangTexts().Row(CLangTexts::kProgramNameRow + change.program), &font,
+                                  NoteColour());
+    }
+    dc.SetTextColor(previousColour);
+    dc.SelectFont(previous);
 }

@@ -50,6 +50,10 @@ public:
 
     // The caption "注意!" of message boxes.
     static constexpr int kNoticeCaptionRow = 201;
+    // The General MIDI program names, program 0 ("1-Acoustic Grand Piano") at
+    // this row and the other 127 after it.
+    static constexpr int kProgramNameRow = 47;
+    static constexpr int kProgramCount = 128;
 
 private:
     void Fill(std::span<const texts::RowText> texts);

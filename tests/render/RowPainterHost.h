@@ -8,6 +8,8 @@
 #include "tests/render/TestRow.h"
 #include "tests/support/TrackBuilder.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -81,6 +83,13 @@ protected:
         for (const gdi::DrawCommand& command : Of(Kind::Text))
             count += command.text.size() == 1 && command.text[0] >= u'0' && command.text[0] <= u'7' ? 1 : 0;
         return count;
+    }
+    // The one text drawn with these characters (a failure when there is not
+    // exactly one).
+    gdi::DrawCommand Only(const QString& text) const {
+        const auto found = Texts(text);
+        EXPECT_EQ(found.size(), 1u) << text.toStdString();
+        return found.empty() ? gdi::DrawCommand{} : found.front();
     }
     std::vector<gdi::DrawCommand> Dots() const { return Texts(QStringLiteral(".")); }
     int NoteCount(const QString& digit) const { return static_cast<int>(Texts(digit).size()); }

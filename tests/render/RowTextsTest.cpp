@@ -1,6 +1,9 @@
 #include "tests/render/RowPainterHost.h"
 
+#include "model/ChordBase.h"
 #include "model/MusicScore.h"
+#include "model/TimeGrid.h"
+#include "texts/LangTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +57,6 @@ protected:
     }
     // The page row's base line, its bars without a vertical offset.
     int RowBase() const { return m_row.bottom - m_row.margin; }
-    gdi::DrawCommand Only(const QString& text) const {
-        const auto found = Texts(text);
-        EXPECT_EQ(found.size(), 1u) << text.toStdString();
-        return found.empty() ? gdi::DrawCommand{} : found.front();
-    }
 };
 
 // What a page row shows of a syllable's text.
@@ -181,6 +179,228 @@ TEST_F(LyricsTest, ScrollLyricsAreCentredOverTheMeasuresFirstToLast) {
     EXPECT_EQ(Only("first").pos.y(), kScrollBase + kLyricDistance);
     EXPECT_EQ(Only("below").pos.y(), kScrollBase + kLyricDistance + kLyricHeight + kLyricSpacing);
     EXPECT_TRUE(Texts("after").empty());
+}
+
+constexpr int kBar = 4 * 96;
+constexpr int kNameOffset = -15;
+
+struct PlacedPattern {
+    int tick = 0;
+    int root = 0;
+    int chordKind = 0;
+    QString second;
+};
+
+// An accompaniment track of a kind, its patterns placed, over 8 bars of 4/4.
+class PatternNamesTest : public RowPainterTest {
+protected:
+    void Accompany(int kind, const std::vector<PlacedPattern>& patterns, int mode = 0) {
+        Analyze();
+        m_track->SetAccompanimentKind(kind);
+        m_track->GetNotation().dialogSettings = {1, 0, mode};
+        for (const PlacedPattern& p : patterns) {
+            midi::CChord pattern;
+            pattern.header.nStartTick = p.tick;
+            pattern.header.nRoot = static_cast<std::int8_t>(p.root);
+            pattern.nChordKind = p.chordKind;
+            pattern.strName = QStringLiteral("P%1").arg(p.tick);
+            pattern.strName2 = p.second;
+            if (kind == 0)
+                m_track->GetDrumPatterns().emplace_back(pattern);
+            else
+                m_track->GetChordPatterns().push_back(pattern);
+        }
+    }
+    int TickX(int tick) {
+        return TickToX(Grid(), tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, Painter().XScale());
+    }
+    std::vector<int> Collected(int measure) const {
+        std::vector<int> list{-1};
+        m_painter.CollectPatternsInMeasure(measure, list);
+        return list;
+    }
+};
+
+// Which patterns start in a measure; the walk stops at the first pattern
+// past the measure.
+struct CollectCase {
+    std::string name;
+    int kind = 0;
+    std::vector<int> ticks;
+    int measure = 0;
+    std::vector<int> expected;
+};
+
+class CollectPatterns : public PatternNamesTest, public ::testing::WithParamInterface<CollectCase> {};
+
+TEST_P(CollectPatterns, FindsThePatternsStartingInTheMeasure) {
+    const CollectCase& c = GetParam();
+    std::vector<PlacedPattern> patterns;
+    for (const int tick : c.ticks)
+        patterns.push_back({tick});
+    Accompany(c.kind, patterns);
+    EXPECT_EQ(Collected(c.measure), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, CollectPatterns,
+    ::testing::Values(CollectCase{"FirstListOfAChordTrack", 0, {0, 200, kBar, kBar + 100}, 0, {0, 1}},
+                      CollectCase{"SecondListOfTheOtherKind", 1, {0, 200, kBar, kBar + 100}, 1, {2, 3}},
+                      CollectCase{"MeasureEndIsExclusive", 1, {kBar - 1, kBar}, 0, {0}},
+                      CollectCase{"WalkStopsPastTheMeasure", 0, {0, kBar + 10, 100}, 0, {0}},
+                      CollectCase{"EmptyMeasure", 0, {0, 3 * kBar}, 2, {}},
+                      CollectCase{"MeasureOutsideTheGrid", 0, {0}, 99, {}}),
+    [](const ::testing::TestParamInfo<CollectCase>& test) { return test.param.name; });
+
+TEST_F(PatternNamesTest, AMelodyTrackHasNoPatterns) {
+    Analyze();
+    EXPECT_EQ(Collected(0), std::vector<int>{});
+}
+
+TEST_F(PatternNamesTest, ChordNamesStandAboveTheBaseLineInNamesOnlyMode) {
+    Note(0, 96);
+    Accompany(0, {{0, 0, 0}, {2 * 96, 7, 3}, {kBar, 2, 0}});
+    DrawRow(0, 1);
+    const gdi::DrawCommand major = Only("C");
+    EXPECT_EQ(major.pos, QPoint(TickX(0), m_row.bottom - m_row.margin + kNameOffset));
+    EXPECT_EQ(Only("Gm").pos, QPoint(TickX(2 * 96), m_row.bottom - m_row.margin + kNameOffset));
+    EXPECT_TRUE(Texts("D").empty()) << "the bar after the row has no names";
+    EXPECT_EQ(NoteCount(QStringLiteral("1")), 0) << "names only";
+}
+
+TEST_F(PatternNamesTest, NamesAndNotesModeDrawsBoth) {
+    Note(0, 96);
+    m_track->AssignChannel(0);
+    Accompany(0, {{0, 0, 0}}, 3);
+    DrawRow(0, 1);
+    EXPECT_EQ(Texts("C").size(), 1u);
+    EXPECT_EQ(NoteCount(QStringLiteral("1")), 1);
+}
+
+// A degree pattern is named in the key of the measure that holds its tick,
+// not of the measure whose index is the pattern's.
+TEST_F(PatternNamesTest, DegreeNameTakesTheKeyOfItsTicksMeasure) {
+    constexpr int kFlats = -4;
+    Accompany(1, {{0, 0, 0, "I"}, {3 * kBar, 0, 0, "I"}});
+    for (int m = 2; m < Grid().GetMeasureCount(); ++m)
+        Grid().GetMeasure(m).key = static_cast<std::int8_t>(kFlats);
+    const midi::CChordBase& late = m_track->GetChordPatterns()[1];
+    ASSERT_NE(late.GetDegreeChordName(kFlats), late.GetDegreeChordName(0)) << "the keys name it apart";
+    m_row.firstBar = 3;
+    m_row.barCount = 1;
+    m_dc.ClearCommands();
+    m_painter.DrawNumberedRow(m_dc, m_row);
+    EXPECT_EQ(Texts(late.GetDegreeChordName(kFlats)).size(), 1u);
+    constexpr int kScrollBase = 300;
+    DrawScrollRow(0, 3, kScrollBase);
+    const gdi::DrawCommand first = Only(m_track->GetChordPatterns()[0].GetDegreeChordName(0));
+    EXPECT_EQ(first.pos, QPoint(TickX(0), kScrollBase + kNameOffset));
+    EXPECT_EQ(Only(late.GetDegreeChordName(kFlats)).pos, QPoint(TickX(3 * kBar), kScrollBase + kNameOffset));
+}
+
+TEST_F(PatternNamesTest, ScrollViewAddsSecondTextsAndTagsInNamesOnlyMode) {
+    constexpr int kScrollBase = 300;
+    struct TagCase {
+        int kind;
+        bool tags;
+        int secondTexts;
+        int tagDrop;
+    };
+    for (const TagCase& c : {TagCase{0, false, 0, 0}, TagCase{0, true, 0, 30}, TagCase{1, false, 1, 0},
+                             TagCase{1, true, 1, 50}}) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " tags " << c.tags);
+        m_track->GetDrumPatterns().clear();
+        m_track->GetChordPatterns().clear();
+        Accompany(c.kind, {{kBar, 0, 0, "second"}});
+        m_painter.SetPatternTagsShown(c.tags);
+        DrawScrollRow(1, 1, kScrollBase);
+        const int x = TickX(kBar);
+        const auto second = Texts("second");
+        ASSERT_EQ(second.size(), static_cast<std::size_t>(c.secondTexts));
+        if (c.secondTexts > 0)
+            EXPECT_EQ(second[0].pos, QPoint(x - 5, kScrollBase + kNameOffset + 30));
+        const auto tag = Texts(QStringLiteral("<P%1>").arg(kBar));
+        ASSERT_EQ(tag.size(), c.tags ? 1u : 0u);
+        if (c.tags)
+            EXPECT_EQ(tag[0].pos, QPoint(x - 10, kScrollBase + kNameOffset + c.tagDrop));
+    }
+}
+
+TEST_F(PatternNamesTest, NamesAndNotesModeHasNoSecondTexts) {
+    Accompany(1, {{0, 0, 0, "second"}}, 3);
+    m_painter.SetPatternTagsShown(true);
+    DrawScrollRow(0, 0);
+    EXPECT_TRUE(Texts("second").empty());
+    EXPECT_TRUE(Texts("<P0>").empty());
+}
+
+// A track whose instrument names show, with program changes placed.
+class ProgramNamesTest : public RowPainterTest {
+protected:
+    void SetUp() override {
+        RowPainterTest::SetUp();
+        g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    }
+    void TearDown() override {
+        g_LangTexts().SetLanguage(m_language);
+        RowPainterTest::TearDown();
+    }
+    void Program(int tick, int program) {
+        m_track->InsertEvent(tick, ProgramEvent(0, program, tick), 1);
+    }
+    void Prepare() {
+        Analyze();
+        m_track->RebuildProgramList();
+        m_track->GetNotation().dialogSettings[1] = 1;
+    }
+    std::int32_t m_language = g_LangTexts().GetLanguage();
+};
+
+// Where the names of a bar's program changes stand: at their beats, above the
+// page row's base line or the scroll row's.
+struct ProgramCase {
+    std::string name;
+    bool scroll = false;
+};
+
+class ProgramNames : public ProgramNamesTest, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramNames, StandAtTheirBeatsOverTheRow) {
+    constexpr int kScrollBase = 260;
+    constexpr int kInstrumentOffset = 5;
+    Note(0, 96);
+    Program(kBar + 2 * 96, 0);
+    Program(kBar + 3 * 96, 24);
+    Program(2 * kBar, 40);
+    Prepare();
+    int base = 0;
+    if (GetParam().scroll) {
+        DrawScrollRow(0, 1, kScrollBase);
+        base = kScrollBase;
+    } else {
+        DrawRow(0, 2);
+        base = m_row.bottom - m_row.margin;
+    }
+    const auto piano = Texts(QStringLiteral("1-Acoustic Grand Piano"));
+    ASSERT_EQ(piano.size(), 1u);
+    EXPECT_EQ(piano[0].pos, QPoint(X(1, 2, 0), base + kInstrumentOffset));
+    const auto guitar = Texts(QStringLiteral("25-Nylon Acoustic Guitar"));
+    ASSERT_EQ(guitar.size(), 1u);
+    EXPECT_EQ(guitar[0].pos, QPoint(X(1, 3, 0), base + kInstrumentOffset));
+    EXPECT_TRUE(Texts(g_LangTexts().Row(CLangTexts::kProgramNameRow + 40)).empty()) << "past the range";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProgramNames,
+                         ::testing::Values(ProgramCase{"PageRow", false}, ProgramCase{"ScrollView", true}),
+                         [](const ::testing::TestParamInfo<ProgramCase>& test) { return test.param.name; });
+
+TEST_F(ProgramNamesTest, HiddenInstrumentNamesDrawNone) {
+    Note(0, 96);
+    Program(0, 0);
+    Prepare();
+    m_track->GetNotation().dialogSettings[1] = 0;
+    DrawRow(0, 1);
+    EXPECT_TRUE(Texts(QStringLiteral("1-Acoustic Grand Piano")).empty());
 }
 
 } // namespace
