@@ -28,8 +28,10 @@ void CScrollRowsWidget::PaintRows(gdi::CDcState& dc) {
     painter.GetVisibleMeasureRange(first, last);
     LayoutScrollTrackRows(*song, kRulerHeight);
     for (int i = 0; i < song->GetTrackCount(); ++i) {
-        if (HasScrollTrackRow(*song, i) && m_rows->SetTrack(i) != 0)
+        if (HasScrollTrackRow(*song, i) && m_rows->SetTrack(i) != 0) {
             m_rows->DrawScrollNumberedRow(dc, first, last);
+            m_rows->DrawScrollLyrics(dc, first, last);
+        }
     }
 }
 

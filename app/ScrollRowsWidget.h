@@ -8,9 +8,9 @@ class CDcState;
 }
 
 // The scroll window's contents until the scroll view takes its place: the time
-// ruler on top and, under it, every visible track's numbered-notation row over
-// the measures that fit the window, one row under the other. No scrolling, no
-// staff rows, no editing. Its row painter is the frame's scroll-view one.
+// ruler on top and, under it, every visible track's numbered-notation row with
+// its lyrics over the measures that fit the window, one row under the other. No
+// scrolling, no staff rows, no editing. Its row painter is the frame's scroll-view one.
 // User-interface thread only.
 class CScrollRowsWidget final : public QWidget {
 public:

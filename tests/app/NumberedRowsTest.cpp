@@ -194,6 +194,19 @@ TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
     EXPECT_EQ(rows.at(1).Texts(QStringLiteral(".")), 2);
 }
 
+TEST_F(ScrollRows, LyricsStandUnderTheirTracksRow) {
+    midi::CMidiTrack& melody = *Song().GetTrack(1);
+    melody.GetNotation().showLyrics = 1;
+    melody.GetVerses().at(0).syllables.push_back({1, 0, 0, QStringLiteral("la")});
+    gdi::CDcState dc;
+    m_rows->PaintRows(dc);
+    std::vector<gdi::DrawCommand> drawn;
+    std::copy_if(dc.Commands().begin(), dc.Commands().end(), std::back_inserter(drawn),
+                 [](const gdi::DrawCommand& c) { return c.kind == Kind::Text && c.text == QStringLiteral("la"); });
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].pos.y(), melody.GetScrollRowMetrics().numberedY + melody.GetNotation().lyricDistance);
+}
+
 // The window as it paints, against tests/data/rows/scroll-rows.png. After a
 // deliberate change of the drawing, look at the new picture and store it:
 //   NV_STORE_ROW_IMAGE=tests/data/rows/scroll-rows.png QT_QPA_PLATFORM=offscreen
