@@ -317,12 +317,14 @@ TEST_F(PatternNamesTest, ScrollViewAddsSecondTextsAndTagsInNamesOnlyMode) {
         const int x = TickX(kBar);
         const auto second = Texts("second");
         ASSERT_EQ(second.size(), static_cast<std::size_t>(c.secondTexts));
-        if (c.secondTexts > 0)
+        if (c.secondTexts > 0) {
             EXPECT_EQ(second[0].pos, QPoint(x - 5, kScrollBase + kNameOffset + 30));
+        }
         const auto tag = Texts(QStringLiteral("<P%1>").arg(kBar));
         ASSERT_EQ(tag.size(), c.tags ? 1u : 0u);
-        if (c.tags)
+        if (c.tags) {
             EXPECT_EQ(tag[0].pos, QPoint(x - 10, kScrollBase + kNameOffset + c.tagDrop));
+        }
     }
 }
 
