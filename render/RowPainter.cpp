@@ -253,7 +253,9 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
         DrawBeatNotes(dc, measure, c, first, limit, textWidth, barType, staff);
         ++c;
     }
-    if (!staff)
+    if (staff)
+        DrawStaffBeams(dc, measure, pairs, barType);
+    else
         DrawNumberedUnderlines(dc, measure, pairs, textWidth, barType);
     if (notation.ShowInstrumentNames() && barType != kBarAfterRow)
         DrawRowText(dc, RowText::kInstrumentNames, measure, measure + 1);

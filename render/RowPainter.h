@@ -27,6 +27,17 @@ struct UnderlineItem {
     int lines = 0;
 };
 
+// One stem of a staff beat group that beams may join: its stem end in half
+// staff spaces, the note's x, its flag count and stem direction, and whether
+// it stands unbeamed.
+struct BeamItem {
+    float stemEnd = 0.0f;
+    int x = 0;
+    int lines = 0;
+    bool stemUp = true;
+    bool alone = false;
+};
+
 // What the row painter remembers of the note it drew last, so that the next
 // piece of the same note is tied to it or drawn as an extension dash.
 struct TieMemory {
@@ -102,6 +113,14 @@ public:
     void DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int note, bool dash, int barType);
     // The tie into the entry, and into each chord member, in the note's colour.
     void DrawStaffTie(gdi::CDcState& dc, int measure, int beat, int note, int barType);
+    // The beams of the bar's beat groups; triplet beats, which the staff walk
+    // passes over, break the runs.
+    void DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs, int barType);
+    // Up to three levels of beams, 1.5 half spaces apart, over runs of items
+    // whose flag counts reach the level; a run of one item gets a stub, to the
+    // left where it ends the group or stands after a deeper item, else to the
+    // right. Nothing for fewer than two items or an unbeamed first item.
+    void DrawBeamRuns(gdi::CDcState& dc, std::span<const BeamItem> items, int y0);
     // The colour (COLORREF) of a staff note; the note colour for none and while
     // previewing (the head drawer skips notes that are not printed).
     std::uint32_t GetStaffNoteColour(const midi::CNoteOnMessage* note) const;
@@ -243,6 +262,8 @@ private:
     void DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
                               const CScoreRowGeometry* system, CScoreFont& mainFont);
     void DrawDash(gdi::CDcState& dc, float x, float y, float width, std::uint32_t colour);
+    // The beat groups of the bar's meter with its triplets, in beats.
+    std::vector<int> GetBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs) const;
     // The beat's items of the bar's duration lines.
     void AddBeatItems(std::vector<UnderlineItem>& items, int measure, int beat, int first, int limit) const;
     void AddTupletItems(std::vector<UnderlineItem>& items, const TripletGroup& group, int lines) const;

@@ -10,6 +10,8 @@
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
 
+#include <algorithm>
+
 namespace {
 
 CNotationPainter& Painter() { return g_NotationPainter(); }
@@ -27,6 +29,13 @@ constexpr int kFlagOffset = 10;
 // stem is up.
 constexpr int kTieAbove = 5;
 constexpr int kTieBelow = 3;
+// A beam's thickness, and how far apart its levels stand in half spaces.
+constexpr float kBeamWidth = 4.0f;
+constexpr float kBeamLevelStep = 1.5f;
+// A stub's length against the note head's width.
+constexpr float kStubRatio = 0.7f;
+// Stem ends beyond this many half spaces are not beamed.
+constexpr float kStemEndLimit = 500.0f;
 
 } // namespace
 
@@ -137,6 +146,87 @@ void CRowPainter::DrawStaffTie(gdi::CDcState& dc, int measure, int beat, int not
     m_tie.lastX = span->x;
     Painter().BeginDraw(dc);
     Painter().EndDraw(dc);
+}
+
+void CRowPainter::DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs,
+                                 int barType) {
+    if (barType == kBarAfterRow)
+        return;
+    const int y0 = StaffBaseY(measure);
+    const int beats = static_cast<int>(pairs.size());
+    std::vector<BeamItem> items;
+    int c = 0;
+    for (const int size : GetBeatGroups(measure, pairs)) {
+        items.clear();
+        const int end = c + size;
+        for (; c < end && c < beats; ++c) {
+            const auto& pair = pairs[static_cast<std::size_t>(c)];
+            if (pair[0] >= 0 || pair[1] >= 0) {
+                DrawBeamRuns(dc, items, y0);
+                items.clear();
+                continue;
+            }
+            const auto& entries = Beat(measure, c).entries;
+            for (const midi::AnalysisNote& entry : entries) {
+                if (entry.IsRest() || entry.DrawCode == -1 || entry.DrawLines == -1 || entry.BeamAlone == 1 ||
+                    entry.StemEnd < -kStemEndLimit || entry.StemEnd > kStemEndLimit)
+                    continue;
+                items.push_back({entry.StemEnd, Painter().GetNoteX(measure, c, entry, System()), entry.DrawLines,
+                                 entry.StemUp != 0, entry.BeamAlone != 0});
+            }
+        }
+        DrawBeamRuns(dc, items, y0);
+    }
+}
+
+void CRowPainter::DrawBeamRuns(gdi::CDcState& dc, std::span<const BeamItem> items, int y0) {
+    if (items.size() < 2 || items.front().alone)
+        return;
+    const auto half = static_cast<float>(HalfSpace());
+    const int headWidth = Painter().State().GetNoteHeadWidth();
+    const auto beamX = [&](const BeamItem& item) { return item.x + (item.stemUp ? headWidth : 0); };
+    const auto beamY = [&](const BeamItem& item) { return static_cast<float>(y0) - half * item.stemEnd; };
+    const int last = static_cast<int>(items.size()) - 1;
+    const int spanX = beamX(items.back()) - beamX(items.front());
+    const float dy = beamY(items.back()) - beamY(items.front());
+    const float sign = dy > 0.0f ? 1.0f : dy < 0.0f ? -1.0f : 0.0f;
+    const auto stub = static_cast<float>(std::min(static_cast<int>(kStubRatio * static_cast<float>(headWidth)), spanX));
+    const float slope = spanX != 0 ? kBeamLevelStep * half * Painter().State().GetNotationLayout().beamSlopeFactor /
+                                         static_cast<float>(spanX)
+                                   : 0.0f;
+    // Deeper levels stand nearer the heads: lower under stems up.
+    const float levelStep = (items.front().stemUp ? 1.0f : -1.0f) * kBeamLevelStep * half;
+    const std::uint32_t argb = ColorFromColorRef(NoteColour()).rgba();
+    for (int level = 0; level < 3; ++level) {
+        const float offset = levelStep * static_cast<float>(level);
+        // Draws the run of items first..endedBy - 1.
+        const auto drawRun = [&](int first, int endedBy) {
+            const BeamItem& start = items[static_cast<std::size_t>(first)];
+            const auto x = static_cast<float>(beamX(start));
+            const float y = beamY(start) + offset;
+            if (endedBy - 1 > first) {
+                const BeamItem& finish = items[static_cast<std::size_t>(endedBy - 1)];
+                Painter().FillBeamLine(dc, x, y, static_cast<float>(beamX(finish)), beamY(finish) + offset, kBeamWidth,
+                                       argb);
+                return;
+            }
+            const bool left = endedBy > last || (endedBy >= 2 && items[static_cast<std::size_t>(endedBy)].lines <
+                                                                     items[static_cast<std::size_t>(endedBy - 2)].lines);
+            const float direction = left ? -1.0f : 1.0f;
+            Painter().FillBeamLine(dc, x, y, x + direction * stub, y + direction * sign * stub * slope, kBeamWidth,
+                                   argb);
+        };
+        int runStart = -1;
+        for (int i = 0; i <= last + 1; ++i) {
+            const bool inRun = i <= last && items[static_cast<std::size_t>(i)].lines > level;
+            if (inRun && runStart < 0)
+                runStart = i;
+            else if (!inRun && runStart >= 0) {
+                drawRun(runStart, i);
+                runStart = -1;
+            }
+        }
+    }
 }
 
 std::uint32_t CRowPainter::GetStaffNoteColour(const midi::CNoteOnMessage* note) const {

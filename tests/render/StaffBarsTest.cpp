@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,12 +30,14 @@ protected:
     }
     void DrawStaff(int first, int count) { DrawRow(first, count, true); }
     // Stems are the only vertical lines a staff bar draws.
-    int Stems() const {
-        int count = 0;
+    std::vector<int> StemXs() const {
+        std::vector<int> xs;
         for (const gdi::DrawCommand& line : Of(Kind::Line))
-            count += line.pos.x() == line.end.x() && line.pos.y() != line.end.y() ? 1 : 0;
-        return count;
+            if (line.pos.x() == line.end.x() && line.pos.y() != line.end.y())
+                xs.push_back(line.pos.x());
+        return xs;
     }
+    int Stems() const { return static_cast<int>(StemXs().size()); }
     int GlyphCount(const std::vector<int>& codes) const {
         int count = 0;
         for (const gdi::DrawCommand& text : Of(Kind::Text))
@@ -85,6 +90,70 @@ INSTANTIATE_TEST_SUITE_P(
                                     1},
                       StaffNoteCase{"RestsHaveNoStems", {{2 * kQuarter, kQuarter}}, 1, 0, 0}),
     [](const ::testing::TestParamInfo<StaffNoteCase>& test) { return test.param.name; });
+
+// One bar of 4/4 and the beams its staff shows: whole beams between two stems,
+// and stubs from one stem to the left or to the right.
+struct BeamCase {
+    std::string name;
+    std::vector<PlacedNote> notes;
+    int beams = 0;
+    int leftStubs = 0;
+    int rightStubs = 0;
+};
+
+class StaffBeamCases : public StaffBarsTest, public ::testing::WithParamInterface<BeamCase> {};
+
+TEST_P(StaffBeamCases, BeamsJoinTheStemsOfABeatGroup) {
+    const BeamCase& c = GetParam();
+    for (const PlacedNote& note : c.notes)
+        Note(note.tick, note.length, kMiddleLine);
+    Analyze();
+    SetScoreType(1);
+    DrawStaff(0, 1);
+    const std::vector<int> stems = StemXs();
+    const auto atStem = [&](double x) {
+        return std::any_of(stems.begin(), stems.end(), [x](int stem) { return std::abs(stem - x) <= 1.0; });
+    };
+    int beams = 0;
+    int left = 0;
+    int right = 0;
+    for (const gdi::DrawCommand& bar : Of(Kind::FillPath)) {
+        const QRectF box = bar.path.boundingRect();
+        const bool fromStem = atStem(box.left());
+        const bool toStem = atStem(box.right());
+        beams += fromStem && toStem ? 1 : 0;
+        left += !fromStem && toStem ? 1 : 0;
+        right += fromStem && !toStem ? 1 : 0;
+    }
+    EXPECT_EQ(beams, c.beams);
+    EXPECT_EQ(left, c.leftStubs);
+    EXPECT_EQ(right, c.rightStubs);
+    EXPECT_EQ(Flags(), 0) << "beamed notes have no flags";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, StaffBeamCases,
+    ::testing::Values(BeamCase{"TwoEighthsShareOneBeam", {{0, kEighth}, {kEighth, kEighth}}, 1, 0, 0},
+                      BeamCase{"DottedEighthAndSixteenthStubLeft",
+                               {{0, kEighth + kSixteenth}, {kEighth + kSixteenth, kSixteenth}},
+                               1,
+                               1,
+                               0},
+                      BeamCase{"SixteenthAndDottedEighthStubRight",
+                               {{0, kSixteenth}, {kSixteenth, kEighth + kSixteenth}},
+                               1,
+                               0,
+                               1},
+                      BeamCase{"FourSixteenthsShareTwoBeams",
+                               {{0, kSixteenth},
+                                {kSixteenth, kSixteenth},
+                                {2 * kSixteenth, kSixteenth},
+                                {3 * kSixteenth, kSixteenth}},
+                               2,
+                               0,
+                               0},
+                      BeamCase{"QuartersHaveNoBeams", {{0, kQuarter}, {kQuarter, kQuarter}}, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<BeamCase>& test) { return test.param.name; });
 
 // Bar-start marks by grid and score type: the meter's numbers, if any.
 struct MarksCase {
