@@ -29,6 +29,8 @@ struct NotationLayout {
     float barNumberSizeRatio = 1.0f;
     float barNumberOffsetX = 0.0f;       // pixels
     float barNumberOffsetY = 0.0f;       // pixels
+    // How steeply a beam's stub follows the beam's slope.
+    float beamSlopeFactor = 1.0f;
 
     friend bool operator==(const NotationLayout&, const NotationLayout&) = default;
 };

@@ -29,6 +29,8 @@ enum TieMode : int { kWholeTie = 0, kTieIntoRow = 1, kTieOutOfRow = 2 };
 // The bar record's words: the hidden flag and the arc level.
 constexpr std::size_t kHiddenWord = 0;
 constexpr std::size_t kArcLevelWord = 1;
+// The size of a staff row's time signatures.
+constexpr int kStaffMarkSize = 24;
 
 } // namespace
 
@@ -76,7 +78,12 @@ void CRowPainter::SetupRowMetrics(gdi::CDcState& dc) {
 }
 
 void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
+    LeaveRow();
     m_numberedRow = &row;
+    DrawPageRow(dc, row, false);
+}
+
+void CRowPainter::DrawPageRow(gdi::CDcState& dc, const CSymbolRow& row, bool staff) {
     const int first = row.GetFirstBar();
     const int end = row.GetEndBar();
     if (end < first || Painter().Song() == nullptr || SetTrack(row.GetTrackIndex()) == 0)
@@ -90,19 +97,32 @@ void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
     const int analysed = static_cast<int>(m_track->GetNotationStructure().size());
     bool logged = false;
     for (int bar = first; bar <= end; ++bar) {
-        if (bar < end)
-            DrawNumberedMarks(dc, bar, notation.noteHeight, row.GetSystem());
+        if (bar < end) {
+            if (staff)
+                DrawStaffMarks(dc, bar, kStaffMarkSize, row.GetSystem());
+            else
+                DrawNumberedMarks(dc, bar, notation.noteHeight, row.GetSystem());
+        }
         const int barType = bar == first ? kFirstBar : bar == end ? kBarAfterRow : kInnerBar;
         if (notation.ShowNotes()) {
             if (bar >= gridMeasures || bar >= analysed)
                 break;
-            DrawBarOrSkip(bar, logged, [&] { DrawNumberedBar(dc, bar, barType); });
+            DrawBarOrSkip(bar, logged, [&] {
+                if (staff)
+                    DrawStaffBar(dc, bar, barType);
+                else
+                    DrawNumberedBar(dc, bar, barType);
+            });
         }
-        Painter().BeginDraw(dc);
-        Painter().EndDraw(dc);
+        // The staff bar flushes its own drawing.
+        if (!staff) {
+            Painter().BeginDraw(dc);
+            Painter().EndDraw(dc);
+        }
     }
+    // Lyrics go under the lower row of the score type.
     const int scoreType = Painter().Song()->GetOptions().scoreType;
-    if (scoreType == 0 || scoreType == 3)
+    if (staff ? scoreType == 1 || scoreType == 2 : scoreType == 0 || scoreType == 3)
         DrawRowText(dc, RowText::kLyrics, first, end);
     dc.SelectFont(previousFont);
 }
@@ -185,7 +205,11 @@ void CRowPainter::DrawRowText(gdi::CDcState& dc, RowText text, int firstBar, int
 }
 
 void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
-    if (m_numberedRow != nullptr) {
+    DrawBar(dc, measure, barType, false);
+}
+
+void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staff) {
+    if (PageRow() != nullptr) {
         if (m_track->GetBarRecords().at(static_cast<std::size_t>(measure)).values[kHiddenWord] != 0 ||
             measure >= Painter().State().GetLastMeasureToDraw())
             return;
@@ -194,9 +218,11 @@ void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
     if (m_track->IsAccompaniment()) {
         const int mode = notation.AccompanimentDisplayMode();
         if (mode == 0 || mode == 3) {
-            if (barType == kBarAfterRow)
+            // The staff shows no pattern names: in mode 0 it shows nothing.
+            if (barType == kBarAfterRow || (staff && mode == 0))
                 return;
-            DrawRowText(dc, RowText::kPatternNames, measure, measure + 1);
+            if (!staff)
+                DrawRowText(dc, RowText::kPatternNames, measure, measure + 1);
             if (mode == 0)
                 return;
         }
@@ -211,6 +237,8 @@ void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
         return triplets.GetGroups().at(static_cast<std::size_t>(index));
     };
     int textWidth = 0;
+    // The staff passes over triplet groups (as the bar after a row does): it
+    // does not draw their notes yet.
     for (int c = 0; c < beats;) {
         const auto& pair = pairs[static_cast<std::size_t>(c)];
         int first = 0;
@@ -218,7 +246,7 @@ void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
         bool firstHalfGroup = false;
         if (pair[0] >= 0) {
             const int before = c;
-            if (DrawNumberedTuplet(dc, group(pair[0]), barType, c, denominator) == 0) {
+            if (DrawNumberedTuplet(dc, group(pair[0]), staff ? kBarAfterRow : barType, c, denominator) == 0) {
                 // A group of an unknown beat unit covers no beat: go on past it.
                 c = std::max(c, before + 1);
                 continue;
@@ -229,23 +257,27 @@ void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
         if (pair[1] >= 0) {
             const int at = c;
             int cursor = c;
-            const int half = DrawNumberedTuplet(dc, group(pair[1]), barType, cursor, denominator);
+            const int half =
+                DrawNumberedTuplet(dc, group(pair[1]), staff ? kBarAfterRow : barType, cursor, denominator);
             if (firstHalfGroup || half == 0) {
                 c = std::max(cursor, at + 1);
                 continue;
             }
             limit = GetLastNoteAtHalf(measure, c);
         }
-        DrawBeatNotes(dc, measure, c, first, limit, textWidth, barType);
+        DrawBeatNotes(dc, measure, c, first, limit, textWidth, barType, staff);
         ++c;
     }
-    DrawNumberedUnderlines(dc, measure, pairs, textWidth, barType);
+    if (staff)
+        DrawStaffBeams(dc, measure, pairs, barType);
+    else
+        DrawNumberedUnderlines(dc, measure, pairs, textWidth, barType);
     if (notation.ShowInstrumentNames() && barType != kBarAfterRow)
         DrawRowText(dc, RowText::kInstrumentNames, measure, measure + 1);
 }
 
 void CRowPainter::DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int first, int limit, int& textWidth,
-                                int barType) {
+                                int barType, bool staff) {
     const int spb = Grid().GetMeasure(measure).nSplitsPerBeat;
     const int end = std::min(limit, static_cast<int>(Beat(measure, beat).entries.size()));
     for (int n = first; n < end; ++n) {
@@ -265,9 +297,15 @@ void CRowPainter::DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int fi
             tie = false;
         else if ((measure == m_tie.lastMeasure && m_tie.lastWholeBeat) || e == -1)
             tie = beat != m_tie.lastBeat && e != -1;
-        DrawNumberedNote(dc, measure, beat, n, n == end - 1, held, dash, textWidth, barType);
-        if (tie)
-            DrawNumberedTie(dc, measure, beat, n, barType);
+        if (staff) {
+            DrawStaffNote(dc, measure, beat, n, dash, barType);
+            if (tie)
+                DrawStaffTie(dc, measure, beat, n, barType);
+        } else {
+            DrawNumberedNote(dc, measure, beat, n, n == end - 1, held, dash, textWidth, barType);
+            if (tie)
+                DrawNumberedTie(dc, measure, beat, n, barType);
+        }
         RememberNote(measure, beat, n);
     }
 }
@@ -304,21 +342,30 @@ void CRowPainter::DrawNumberedNote(gdi::CDcState& dc, int measure, int beat, int
     }
 }
 
-void CRowPainter::DrawNumberedTie(gdi::CDcState& dc, int measure, int beat, int note, int barType) {
+std::optional<TieSpan> CRowPainter::GetTieSpan(int measure, int beat, int note, int barType) const {
     const bool firstNote = beat == 0 && note == 0;
     const int mode = barType == kFirstBar && firstNote ? kTieIntoRow
                      : barType == kBarAfterRow && firstNote ? kTieOutOfRow
                                                             : kWholeTie;
     // The bar after the row shows only the tie that leaves the row.
     if (barType == kBarAfterRow && mode != kTieOutOfRow)
+        return std::nullopt;
+    const float halfDigit = static_cast<float>(Painter().Metrics().DigitWidth) * 0.5f;
+    TieSpan span;
+    span.mode = mode;
+    span.x = Painter().GetNoteX(measure, beat, Entry(measure, beat, note), System());
+    span.x1 = static_cast<int>(static_cast<float>(m_tie.lastX) + halfDigit);
+    span.x2 = static_cast<int>(static_cast<float>(span.x) + halfDigit);
+    span.barLeft = MeasureToX(Grid(), measure, System(), kScrollViewOriginX, Painter().XScale()) + 3;
+    return span;
+}
+
+void CRowPainter::DrawNumberedTie(gdi::CDcState& dc, int measure, int beat, int note, int barType) {
+    const std::optional<TieSpan> span = GetTieSpan(measure, beat, note, barType);
+    if (!span)
         return;
     const RowMetrics& metrics = Painter().Metrics();
-    const float halfDigit = static_cast<float>(metrics.DigitWidth) * 0.5f;
     const midi::AnalysisNote& entry = Entry(measure, beat, note);
-    const int x = Painter().GetNoteX(measure, beat, entry, System());
-    const auto x2 = static_cast<int>(static_cast<float>(x) + halfDigit);
-    const auto x1 = static_cast<int>(static_cast<float>(m_tie.lastX) + halfDigit);
-    const int barLeft = MeasureToX(Grid(), measure, System(), kScrollViewOriginX, Painter().XScale()) + 3;
     const float gap = Painter().State().GetNotationLayout().slurNoteGap;
     const auto arcY = [&](const midi::CNoteOnMessage* message, float base) {
         return static_cast<int>(base - static_cast<float>(metrics.DigitHeight) - gap -
@@ -327,19 +374,22 @@ void CRowPainter::DrawNumberedTie(gdi::CDcState& dc, int measure, int beat, int 
     const auto y = static_cast<float>(BaseY(measure));
     const std::uint32_t argb = ColorFromColorRef(NoteColour()).rgba();
     ArcLevel(measure) = 1;
-    DrawNoteArc(dc, mode, x1, x2, barLeft, arcY(NoteAt(entry.EvIndex), y), argb);
+    DrawNoteArc(dc, *span, arcY(NoteAt(entry.EvIndex), y), false, argb);
     for (const midi::AnalysisChordNote& member : entry.members) {
         if (member.DurSplit == -1)
             continue;
-        DrawNoteArc(dc, mode, x1, x2, barLeft,
-                    arcY(NoteAt(member.EvIndex), y - ChordStep() * static_cast<float>(member.UpLayer)), argb);
+        DrawNoteArc(dc, *span, arcY(NoteAt(member.EvIndex), y - ChordStep() * static_cast<float>(member.UpLayer)),
+                    false, argb);
         ArcLevel(measure) = member.UpLayer + 1;
     }
-    m_tie.lastX = x;
+    m_tie.lastX = span->x;
 }
 
-void CRowPainter::DrawNoteArc(gdi::CDcState& dc, int mode, int x1, int x2, int barLeft, int y, std::uint32_t argb) {
-    switch (mode) {
+void CRowPainter::DrawNoteArc(gdi::CDcState& dc, const TieSpan& span, int y, bool below, std::uint32_t argb) {
+    const int x1 = span.x1;
+    const int x2 = span.x2;
+    const int barLeft = span.barLeft;
+    switch (span.mode) {
     case kTieIntoRow: {
         // The tie comes from the previous row: it starts off the row's left.
         const int start = x1 >= 1 ? -x1 : x1;
@@ -349,7 +399,7 @@ void CRowPainter::DrawNoteArc(gdi::CDcState& dc, int mode, int x1, int x2, int b
     case kTieOutOfRow:
         Painter().FillOpenTie(dc, x1, y, x2, GetOpenTieWidth(x1, x2, barLeft, false), true, 0, argb);
         break;
-    default: Painter().FillSlur(dc, x1, y, x2, 0, 0.0f, false, 0, argb); break;
+    default: Painter().FillSlur(dc, x1, y, x2, 0, 0.0f, below, 0, argb); break;
     }
 }
 
@@ -462,7 +512,7 @@ midi::CNoteOnMessage* CRowPainter::NoteAt(int event) const {
 }
 
 const CScoreRowGeometry* CRowPainter::System() const {
-    return m_numberedRow != nullptr ? m_numberedRow->GetSystem() : nullptr;
+    return PageRow() != nullptr ? PageRow()->GetSystem() : nullptr;
 }
 
 int CRowPainter::BaseY(int measure) const {
@@ -478,6 +528,12 @@ int& CRowPainter::ArcLevel(int measure) {
 float CRowPainter::ChordStep() const {
     const RowMetrics& metrics = Painter().Metrics();
     return static_cast<float>(metrics.DigitHeight) + metrics.ChordUpSpace + metrics.ChordDownSpace;
+}
+
+void CRowPainter::DrawStaffBar(gdi::CDcState& dc, int measure, int barType) {
+    DrawBar(dc, measure, barType, true);
+    Painter().BeginDraw(dc);
+    Painter().EndDraw(dc);
 }
 
 std::uint32_t CRowPainter::NoteColour() const { return m_track->GetNoteColor(); }

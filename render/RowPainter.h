@@ -28,6 +28,17 @@ struct UnderlineItem {
     int lines = 0;
 };
 
+// One stem of a staff beat group that beams may join: its stem end in half
+// staff spaces, the note's x, its flag count and stem direction, and whether
+// it stands unbeamed.
+struct BeamItem {
+    float stemEnd = 0.0f;
+    int x = 0;
+    int lines = 0;
+    bool stemUp = true;
+    bool alone = false;
+};
+
 // What the row painter remembers of the note it drew last, so that the next
 // piece of the same note is tied to it or drawn as an extension dash.
 struct TieMemory {
@@ -41,11 +52,24 @@ struct TieMemory {
     bool lastWholeBeat = false;
 };
 
+// Where a tie into a note runs: its mode (0 whole, 1 open into the row, 2 open
+// out of it), the note's x, the two ends and the bar's left.
+struct TieSpan {
+    int mode = 0;
+    int x = 0;
+    int x1 = 0;
+    int x2 = 0;
+    int barLeft = 0;
+};
+
 // Draws a track's numbered-notation row bar by bar from the beat analysis the
 // track holds: digits, rests, octave and augmentation dots, extension dashes,
 // ties, triplets with their arc and "3", and the duration lines of each beat
 // group. Positions come from the bar grid through the row's system; the glyph
 // painter (g_NotationPainter) draws every glyph, line and curve.
+//
+// A staff row goes the same walk with staff heads, stems, flags and ties
+// (render/StaffBars.cpp).
 //
 // The walk takes its geometry from a page row, or from no row for the scroll
 // view, whose base line is the track's scroll-view layout: without a row there
@@ -73,6 +97,34 @@ public:
     // ties that leave the row. A bar that the analysis does not hold is skipped
     // (and logged once per row); the others are drawn.
     void DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row);
+
+    // Every bar of a staff page row, and the bar after it for the ties that
+    // leave the row; each bar flushes its own drawing.
+    void DrawStaffRow(gdi::CDcState& dc, const CSymbolRow& row);
+    // The staff start with clef and key where the bar grid shows a key, the
+    // time signature (a pickup bar shows the meter of the bar after it) and a
+    // clef change; nothing in the numbered-only score type, while previewing
+    // from the last measure to draw on, or outside the grid.
+    void DrawStaffMarks(gdi::CDcState& dc, int measure, int size, const CScoreRowGeometry* system);
+    // The staff variant of the bar walk.
+    void DrawStaffBar(gdi::CDcState& dc, int measure, int barType);
+    // The heads of the entry and its chord members, their stem from the
+    // entry's stem end (none for rests and whole notes) and the flags of an
+    // unbeamed note. Dash pieces are not drawn: held notes show as long values.
+    void DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int note, bool dash, int barType);
+    // The tie into the entry, and into each chord member, in the note's colour.
+    void DrawStaffTie(gdi::CDcState& dc, int measure, int beat, int note, int barType);
+    // The beams of the bar's beat groups; triplet beats, which the staff walk
+    // passes over, break the runs.
+    void DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs, int barType);
+    // Up to three levels of beams, 1.5 half spaces apart, over runs of items
+    // whose flag counts reach the level; a run of one item gets a stub, to the
+    // left where it ends the group or stands after a deeper item, else to the
+    // right. Nothing for fewer than two items or an unbeamed first item.
+    void DrawBeamRuns(gdi::CDcState& dc, std::span<const BeamItem> items, int y0);
+    // The colour (COLORREF) of a staff note; the note colour for none and while
+    // previewing (the head drawer skips notes that are not printed).
+    std::uint32_t GetStaffNoteColour(const midi::CNoteOnMessage* note) const;
 
     // The key and time signature at the start of the measure where the bar
     // grid shows them; while previewing, none from the last measure to draw on.
@@ -192,7 +244,10 @@ private:
     midi::CNoteOnMessage* NoteAt(int event) const;
     const CScoreRowGeometry* System() const;
     // The scroll view's operations draw without a row.
-    void LeaveRow() { m_numberedRow = nullptr; }
+    void LeaveRow() {
+        m_numberedRow = nullptr;
+        m_staffRow = nullptr;
+    }
     // The key and time signature of the measure with their base line at y.
     void DrawMarksAt(gdi::CDcState& dc, int measure, int y, int key, int digitHeight,
                      const CScoreRowGeometry* system);
@@ -207,9 +262,25 @@ private:
     int& ArcLevel(int measure);
     float ChordStep() const;
     std::uint32_t NoteColour() const;
+    // A page row of either notation.
+    void DrawPageRow(gdi::CDcState& dc, const CSymbolRow& row, bool staff);
+    // The bar walk of both notations.
+    void DrawBar(gdi::CDcState& dc, int measure, int barType, bool staff);
     void DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int first, int limit, int& textWidth,
-                       int barType);
-    void DrawNoteArc(gdi::CDcState& dc, int mode, int x1, int x2, int barLeft, int y, std::uint32_t argb);
+                       int barType, bool staff);
+    // The page row being drawn, numbered or staff; null in the scroll view.
+    const CSymbolRow* PageRow() const { return m_numberedRow != nullptr ? m_numberedRow : m_staffRow; }
+    // The staff's middle line in the measure: the staff row's base line less
+    // the bar's offset, or the scroll view's staff row of the track.
+    int StaffBaseY(int measure) const;
+    // Half a staff space in pixels.
+    int HalfSpace() const;
+    void DrawStem(gdi::CDcState& dc, int measure, const midi::AnalysisNote& entry, int x, std::uint32_t colour);
+    // Where the tie into an entry runs; none in the bar after the row but for
+    // the tie that leaves the row.
+    std::optional<TieSpan> GetTieSpan(int measure, int beat, int note, int barType) const;
+    // A tie of the span's mode, below its base line when asked.
+    void DrawNoteArc(gdi::CDcState& dc, const TieSpan& span, int y, bool below, std::uint32_t argb);
     // The digit and its accidental and octave dots, and the note's rectangle;
     // low dots start under the duration lines when asked.
     void DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage& note, int lines,
@@ -218,6 +289,8 @@ private:
     void DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
                               const CScoreRowGeometry* system, CScoreFont& mainFont);
     void DrawDash(gdi::CDcState& dc, float x, float y, float width, std::uint32_t colour);
+    // The beat groups of the bar's meter with its triplets, in beats.
+    std::vector<int> GetBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs) const;
     // The beat's items of the bar's duration lines.
     void AddBeatItems(std::vector<UnderlineItem>& items, int measure, int beat, int first, int limit) const;
     void AddTupletItems(std::vector<UnderlineItem>& items, const TripletGroup& group, int lines) const;
@@ -242,6 +315,8 @@ private:
     // The page row being drawn; null in the scroll view.
     const CSymbolRow* m_numberedRow = nullptr;
     bool m_patternTagsShown = false;
+    // The staff page row being drawn; null otherwise.
+    const CSymbolRow* m_staffRow = nullptr;
 };
 
 // The high octave dots of a note: its octave above the middle one, none for

@@ -127,14 +127,8 @@ void CRowPainter::DrawNumberedUnderlines(gdi::CDcState& dc, int measure,
                                          int barType) {
     if (barType == kBarAfterRow)
         return;
-    const MeasureStepInfo& record = Painter().Song()->GetMeasureInfo().GetMeasure(measure);
-    const int unit = record.denominator;
-    std::vector<int> starts;
-    starts.reserve(pairs.size());
-    for (const auto& pair : pairs)
-        starts.push_back(pair[0]);
-    std::vector<int> groups;
-    Painter().Song()->GetBeatGroupsWithTriplets(*m_track, groups, record.numerator, unit, starts);
+    const int unit = Painter().Song()->GetMeasureInfo().GetMeasure(measure).denominator;
+    const std::vector<int> groups = GetBeatGroups(measure, pairs);
     const auto& triplets = m_track->GetTripletGroups().GetGroups();
     const int beats = static_cast<int>(pairs.size());
     const int segment = textWidth != 0 ? textWidth : Painter().Metrics().DigitWidth;
@@ -171,6 +165,17 @@ void CRowPainter::DrawNumberedUnderlines(gdi::CDcState& dc, int measure,
         }
         DrawUnderlineRuns(dc, items, segment, y, argb);
     }
+}
+
+std::vector<int> CRowPainter::GetBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs) const {
+    const MeasureStepInfo& record = Painter().Song()->GetMeasureInfo().GetMeasure(measure);
+    std::vector<int> starts;
+    starts.reserve(pairs.size());
+    for (const auto& pair : pairs)
+        starts.push_back(pair[0]);
+    std::vector<int> groups;
+    Painter().Song()->GetBeatGroupsWithTriplets(*m_track, groups, record.numerator, record.denominator, starts);
+    return groups;
 }
 
 void CRowPainter::DrawUnderlineRuns(gdi::CDcState& dc, std::span<const UnderlineItem> items, int segmentWidth, int y,

@@ -45,12 +45,15 @@ protected:
         ASSERT_EQ(m_painter.SetTrack(1), 1);
         m_painter.SetupRowMetrics(m_dc);
     }
-    // Draws the row of `count` bars from `first`.
-    void DrawRow(int first, int count) {
+    // Draws the numbered (or staff) row of `count` bars from `first`.
+    void DrawRow(int first, int count, bool staff = false) {
         m_row.firstBar = first;
         m_row.barCount = count;
         m_dc.ClearCommands();
-        m_painter.DrawNumberedRow(m_dc, m_row);
+        if (staff)
+            m_painter.DrawStaffRow(m_dc, m_row);
+        else
+            m_painter.DrawNumberedRow(m_dc, m_row);
     }
 
     // Draws the scroll view's row over the measures first to last, its base

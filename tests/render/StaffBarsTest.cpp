@@ -1,0 +1,263 @@
+#include "tests/render/RowPainterHost.h"
+
+#include "model/MusicScore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nvtest {
+namespace {
+
+constexpr int kQuarter = 96;
+constexpr int kEighth = kQuarter / 2;
+constexpr int kSixteenth = kQuarter / 4;
+// B4 stands on the treble staff's middle line: no ledger lines.
+constexpr int kMiddleLine = 71;
+
+// A staff row of the melody track; the score type decides which rows a track has.
+class StaffBarsTest : public RowPainterTest {
+protected:
+    void SetScoreType(int scoreType) {
+        SongOptions options = m_song.GetOptions();
+        options.scoreType = scoreType;
+        m_song.SetOptions(options);
+    }
+    void DrawStaff(int first, int count) { DrawRow(first, count, true); }
+    // Stems are the only vertical lines a staff bar draws.
+    std::vector<int> StemXs() const {
+        std::vector<int> xs;
+        for (const gdi::DrawCommand& line : Of(Kind::Line))
+            if (line.pos.x() == line.end.x() && line.pos.y() != line.end.y())
+                xs.push_back(line.pos.x());
+        return xs;
+    }
+    int Stems() const { return static_cast<int>(StemXs().size()); }
+    int GlyphCount(const std::vector<int>& codes) const {
+        int count = 0;
+        for (const gdi::DrawCommand& text : Of(Kind::Text))
+            count += std::find(codes.begin(), codes.end(), text.code) != codes.end() ? 1 : 0;
+        return count;
+    }
+    int Flags() const { return GlyphCount({'j', 'J', 144, 145, 146, 147}); }
+    int Dots() const { return GlyphCount({'.'}); }
+};
+
+struct PlacedNote {
+    int tick = 0;
+    int length = 0;
+};
+
+// One bar of 4/4 and what its staff shows of it.
+struct StaffNoteCase {
+    std::string name;
+    std::vector<PlacedNote> notes;
+    int stems = 0;
+    int flags = 0;
+    int dots = 0;
+};
+
+class StaffNoteCases : public StaffBarsTest, public ::testing::WithParamInterface<StaffNoteCase> {};
+
+TEST_P(StaffNoteCases, DrawsHeadsStemsFlagsAndDots) {
+    const StaffNoteCase& c = GetParam();
+    for (const PlacedNote& note : c.notes)
+        Note(note.tick, note.length, kMiddleLine);
+    Analyze();
+    SetScoreType(1);
+    DrawStaff(0, 1);
+    EXPECT_EQ(Stems(), c.stems);
+    EXPECT_EQ(Flags(), c.flags);
+    EXPECT_EQ(Dots(), c.dots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, StaffNoteCases,
+    ::testing::Values(StaffNoteCase{"WholeNoteHasNoStem", {{0, 4 * kQuarter}}, 0, 0, 0},
+                      StaffNoteCase{"DottedHalfHasAStemAndADot", {{0, 3 * kQuarter}}, 1, 0, 1},
+                      StaffNoteCase{"QuarterHasAStemAndNoFlag", {{0, kQuarter}}, 1, 0, 0},
+                      StaffNoteCase{"LoneEighthHasAFlag", {{0, kEighth}}, 1, 1, 0},
+                      StaffNoteCase{"BeamedEighthsHaveNoFlags", {{0, kEighth}, {kEighth, kEighth}}, 2, 0, 0},
+                      StaffNoteCase{"DottedEighthAndSixteenthHaveNoFlags",
+                                    {{0, kEighth + kSixteenth}, {kEighth + kSixteenth, kSixteenth}},
+                                    2,
+                                    0,
+                                    1},
+                      StaffNoteCase{"RestsHaveNoStems", {{2 * kQuarter, kQuarter}}, 1, 0, 0}),
+    [](const ::testing::TestParamInfo<StaffNoteCase>& test) { return test.param.name; });
+
+// One bar of 4/4 and the beams its staff shows: whole beams between two stems,
+// and stubs from one stem to the left or to the right.
+struct BeamCase {
+    std::string name;
+    std::vector<PlacedNote> notes;
+    int beams = 0;
+    int leftStubs = 0;
+    int rightStubs = 0;
+};
+
+class StaffBeamCases : public StaffBarsTest, public ::testing::WithParamInterface<BeamCase> {};
+
+TEST_P(StaffBeamCases, BeamsJoinTheStemsOfABeatGroup) {
+    const BeamCase& c = GetParam();
+    for (const PlacedNote& note : c.notes)
+        Note(note.tick, note.length, kMiddleLine);
+    Analyze();
+    SetScoreType(1);
+    DrawStaff(0, 1);
+    const std::vector<int> stems = StemXs();
+    const auto atStem = [&](double x) {
+        return std::any_of(stems.begin(), stems.end(), [x](int stem) { return std::abs(stem - x) <= 1.0; });
+    };
+    int beams = 0;
+    int left = 0;
+    int right = 0;
+    for (const gdi::DrawCommand& bar : Of(Kind::FillPath)) {
+        const QRectF box = bar.path.boundingRect();
+        const bool fromStem = atStem(box.left());
+        const bool toStem = atStem(box.right());
+        beams += fromStem && toStem ? 1 : 0;
+        left += !fromStem && toStem ? 1 : 0;
+        right += fromStem && !toStem ? 1 : 0;
+    }
+    EXPECT_EQ(beams, c.beams);
+    EXPECT_EQ(left, c.leftStubs);
+    EXPECT_EQ(right, c.rightStubs);
+    EXPECT_EQ(Flags(), 0) << "beamed notes have no flags";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, StaffBeamCases,
+    ::testing::Values(BeamCase{"TwoEighthsShareOneBeam", {{0, kEighth}, {kEighth, kEighth}}, 1, 0, 0},
+                      BeamCase{"DottedEighthAndSixteenthStubLeft",
+                               {{0, kEighth + kSixteenth}, {kEighth + kSixteenth, kSixteenth}},
+                               1,
+                               1,
+                               0},
+                      BeamCase{"SixteenthAndDottedEighthStubRight",
+                               {{0, kSixteenth}, {kSixteenth, kEighth + kSixteenth}},
+                               1,
+                               0,
+                               1},
+                      BeamCase{"FourSixteenthsShareTwoBeams",
+                               {{0, kSixteenth},
+                                {kSixteenth, kSixteenth},
+                                {2 * kSixteenth, kSixteenth},
+                                {3 * kSixteenth, kSixteenth}},
+                               2,
+                               0,
+                               0},
+                      BeamCase{"QuartersHaveNoBeams", {{0, kQuarter}, {kQuarter, kQuarter}}, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<BeamCase>& test) { return test.param.name; });
+
+// Bar-start marks by grid and score type: the meter's numbers, if any.
+struct MarksCase {
+    std::string name;
+    bool pickup = false;
+    int scoreType = 1;
+    std::vector<QString> meter;
+};
+
+class StaffMarksCases : public StaffBarsTest, public ::testing::WithParamInterface<MarksCase> {};
+
+TEST_P(StaffMarksCases, FirstMeasureShowsTheMeterOfTheScore) {
+    const MarksCase& c = GetParam();
+    Analyze(3, 4);
+    if (c.pickup) {
+        CMeasureInfo& grid = Grid();
+        grid.InsertTimeSignatureAt(0, 3, 4);
+        grid.InsertTimeSignatureAt(3 * kQuarter, 4, 4);
+        grid.LoadMeterKeyFromSong();
+        grid.UpdateMeasureCount(1, 4);
+        grid.ResetStepWidths(0);
+        grid.UpdatePositions();
+        ASSERT_TRUE(grid.HasPickupMeasure());
+        ASSERT_EQ(grid.GetMeasure(0).numerator, 3);
+    }
+    Grid().GetMeasure(0).keyDisplayMode = 1;
+    Grid().GetMeasure(0).meterDisplayMode = 1;
+    SetScoreType(c.scoreType);
+    m_dc.ClearCommands();
+    m_painter.DrawStaffMarks(m_dc, 0, 24, nullptr);
+    std::vector<QString> numbers;
+    for (const gdi::DrawCommand& text : Of(Kind::Text))
+        if (text.text == QStringLiteral("3") || text.text == QStringLiteral("4"))
+            numbers.push_back(text.text);
+    EXPECT_EQ(numbers, c.meter);
+    // The staff start's lines come with the marks, or nothing at all.
+    EXPECT_EQ(Of(Kind::Line).empty(), c.scoreType == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, StaffMarksCases,
+    ::testing::Values(MarksCase{"PlainBarShowsItsMeter", false, 1, {"3", "4"}},
+                      MarksCase{"PickupShowsTheMeterAfterIt", true, 1, {"4", "4"}},
+                      MarksCase{"NumberedAboveStaffShowsTheMarks", false, 2, {"3", "4"}},
+                      MarksCase{"NumberedOnlyDrawsNoStaffMarks", false, 0, {}}),
+    [](const ::testing::TestParamInfo<MarksCase>& test) { return test.param.name; });
+
+TEST_F(StaffBarsTest, ChordTiedOverTheBarLineHasEveryTieInTheNoteColour) {
+    Note(3 * kQuarter, 2 * kQuarter, kMiddleLine);
+    Note(3 * kQuarter, 2 * kQuarter, kMiddleLine + 4);
+    m_track->GetNotation().noteFont.SetTextColor(0x00336699);
+    Analyze();
+    SetScoreType(1);
+    DrawStaff(0, 2);
+    const std::vector<gdi::DrawCommand> ties = Of(Kind::FillPath);
+    ASSERT_EQ(ties.size(), 2u);
+    for (const gdi::DrawCommand& tie : ties)
+        EXPECT_EQ(tie.colour, 0x00336699u);
+    EXPECT_NE(ties[0].path.boundingRect().top(), ties[1].path.boundingRect().top());
+}
+
+TEST_F(StaffBarsTest, DashPiecesAreNotDrawnOnTheStaff) {
+    // A half note is one head on the staff where the numbered row has a digit and a dash.
+    Note(0, 2 * kQuarter, kMiddleLine);
+    Analyze();
+    SetScoreType(1);
+    DrawStaff(0, 1);
+    EXPECT_EQ(Stems(), 1);
+    EXPECT_TRUE(Of(Kind::FillPath).empty());
+}
+
+// The staff note colour by selection, printing and preview.
+struct ColourCase {
+    std::string name;
+    bool selected = false;
+    bool printable = true;
+    bool preview = false;
+    std::optional<std::uint32_t> colour; // none: the track's note colour
+};
+
+class StaffColourCases : public StaffBarsTest, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(StaffColourCases, ColourFollowsTheNotesState) {
+    const ColourCase& c = GetParam();
+    Note(0, kQuarter, kMiddleLine);
+    Analyze();
+    m_track->GetNotation().noteFont.SetTextColor(0x00102030);
+    midi::CNoteOnMessage* note = NoteOn(EventAt(0));
+    ASSERT_NE(note, nullptr);
+    note->SetSelected(c.selected ? 1 : 0);
+    note->SetShowNote(c.printable ? 1 : 0);
+    m_state.preview = c.preview;
+    EXPECT_EQ(m_painter.GetStaffNoteColour(note), c.colour.value_or(0x00102030u));
+    EXPECT_EQ(m_painter.GetStaffNoteColour(nullptr), 0x00102030u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StaffColourCases,
+    ::testing::Values(ColourCase{"Plain", false, true, false, std::nullopt},
+                      ColourCase{"Selected", true, true, false, 0xE83824u},
+                      ColourCase{"SelectedNotPrinted", true, false, false, 0xF38D79u},
+                      ColourCase{"NotPrinted", false, false, false, 0x989898u},
+                      ColourCase{"PreviewKeepsTheNoteColour", true, false, true, std::nullopt}),
+    [](const ::testing::TestParamInfo<ColourCase>& test) { return test.param.name; });
+
+} // namespace
+} // namespace nvtest
