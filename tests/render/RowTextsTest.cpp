@@ -22,12 +22,7 @@ constexpr int kLyricSpacing = 6;
 constexpr int kVerseOffset = 3;
 constexpr std::uint32_t kLyricColour = 0x00336699;
 
-struct Syllable {
-    int measure = 0;
-    int beat = 0;
-    int step = 0;
-    QString text;
-};
+using Syllable = midi::LyricSyllable;
 
 // A track that shows its lyrics, over an analysed grid of 8 bars of 4/4.
 class LyricsTest : public RowPainterTest {
@@ -47,8 +42,7 @@ protected:
     void Verse(int verse, const std::vector<Syllable>& syllables, int offset = 0) {
         midi::LyricVerse& target = m_track->GetVerses().at(static_cast<std::size_t>(verse));
         target.offset = offset;
-        for (const Syllable& s : syllables)
-            target.syllables.push_back({s.measure, s.beat, s.step, s.text});
+        target.syllables.insert(target.syllables.end(), syllables.begin(), syllables.end());
     }
     int TextWidth(const QString& text) {
         QSize extent;
