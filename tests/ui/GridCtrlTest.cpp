@@ -4,14 +4,18 @@
 #include "GridVariantPrint.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +241,8 @@ TEST_F(GridCtrlTest, TooWideTextsEndInDotsAtTheLeft) {
         EXPECT_EQ(layout.topLeft.x(), rect.left()) << alignment;
         EXPECT_EQ(layout.topLeft.y(), 50 + 17 / 2 - metrics.height() / 2);
     }
+    // When nothing shorter fits, three characters stay.
+    EXPECT_EQ(LayoutCellText(metrics, QRect(0, 0, 8, 17), text, 2).text, "ABC...");
     // A text that fits keeps its alignment.
     const QRect wide(10, 0, 200, 17);
     const int width = metrics.horizontalAdvance("AB");
@@ -272,6 +278,18 @@ TEST_F(GridCtrlTest, EscapeDropsTheEditAndEnterTakesOnlyChanges) {
         EXPECT_EQ(Inner().Row(1).m_bModified, c.modified) << c.name;
         EXPECT_FALSE(Inner().Row(0).m_bModified) << c.name;
     }
+}
+
+TEST_F(GridCtrlTest, UntouchedEmptyCellsStayUnmodified) {
+    AddNameAndValueRows(0);
+    grid.AddRow();
+    OpenEditorsOn(0);
+    TextEditor(1)->setFocus();
+    QTest::keyClick(TextEditor(1), Qt::Key_Return);
+    EXPECT_FALSE(Inner().IsEditing());
+    EXPECT_FALSE(Inner().Row(0).m_bModified);
+    EXPECT_TRUE(listener.modified.empty());
+    EXPECT_EQ(grid.GetCellValue(0, 0), CGridVariant());
 }
 
 TEST_F(GridCtrlTest, EditorsOpenOnTheSelectedRowWithItsValues) {
@@ -558,6 +576,102 @@ TEST_F(GridCtrlTest, PaintsTheHeaderTheSelectionAndOwnerColours) {
     EXPECT_EQ(rows.pixel(50, 3 * kRowHeight + 5), colours.color(QPalette::Base).rgb());
     EXPECT_EQ(rows.pixel(99, 5), colours.color(QPalette::Dark).rgb());
     EXPECT_EQ(rows.pixel(50, kRowHeight - 1), colours.color(QPalette::Dark).rgb());
+}
+
+TEST_F(GridCtrlTest, ScrollingMovesWholeRowsAndTheOpenEditors) {
+    AddNameAndValueRows(30);
+    QScrollBar* vertical = Inner().verticalScrollBar();
+    const int viewHeight = Inner().viewport()->height();
+    ASSERT_EQ(viewHeight, 300 - kRowHeight);
+    EXPECT_EQ(vertical->maximum(), 30 * kRowHeight - viewHeight);
+    EXPECT_EQ(vertical->pageStep(), viewHeight - viewHeight % kRowHeight);
+
+    OpenEditorsOn(0);
+    const auto wheel = [this](int notches) {
+        const QPoint at(50, 50);
+        QWheelEvent event(at, Inner().viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Inner().viewport(), &event);
+    };
+    wheel(1);
+    const int notch = QApplication::wheelScrollLines() * kRowHeight;
+    EXPECT_EQ(vertical->value(), notch);
+    EXPECT_EQ(Editor(0)->geometry().top(), 1 - notch);
+    wheel(-1);
+    EXPECT_EQ(vertical->value(), 0);
+    QTest::keyClick(TextEditor(0), Qt::Key_Escape);
+
+    struct Step {
+        Qt::Key key;
+        int offset;
+        int selected;
+    };
+    const int page = vertical->pageStep();
+    const Step steps[] = {{Qt::Key_PageDown, page, page / kRowHeight}, {Qt::Key_End, vertical->maximum(), 29},
+        {Qt::Key_PageUp, vertical->maximum() - page, (vertical->maximum() - page) / kRowHeight},
+        {Qt::Key_Home, 0, 0}};
+    for (const Step& step : steps) {
+        QTest::keyClick(&Inner(), step.key);
+        EXPECT_EQ(vertical->value(), step.offset) << step.key;
+        EXPECT_EQ(Inner().SelectedRow(), step.selected) << step.key;
+    }
+    grid.EnsureRowVisible(20);
+    EXPECT_EQ(vertical->value(), 21 * kRowHeight - viewHeight);
+    grid.EnsureRowVisible(2);
+    EXPECT_EQ(vertical->value(), 2 * kRowHeight);
+
+    // While redrawing is off the scroll sizes stay; switching it on catches up.
+    const int maximum = vertical->maximum();
+    grid.SetRedraw(false);
+    AddRows(10);
+    EXPECT_EQ(vertical->maximum(), maximum);
+    grid.SetRedraw(true);
+    EXPECT_EQ(vertical->maximum(), maximum + 10 * kRowHeight);
+}
+
+TEST_F(GridCtrlTest, TheRowNumberColumnStandsLeftOfTheColumns) {
+    grid.SetStyle(grid.Style() | CGridCtrl::kStyleRowNumbers);
+    AddNameAndValueRows(2);
+    QTest::mouseClick(Inner().viewport(), Qt::LeftButton, {}, QPoint(10, kRowHeight + 5));
+    QTest::mouseDClick(Inner().viewport(), Qt::LeftButton, {}, QPoint(10, kRowHeight + 5));
+    ASSERT_TRUE(Inner().IsEditing());
+    EXPECT_EQ(QApplication::focusWidget(), Editor(0));
+    EXPECT_EQ(Editor(0)->geometry().left(), CGridCtrl::kRowNumberWidth + 2);
+    EXPECT_EQ(Editor(1)->geometry().left(), CGridCtrl::kRowNumberWidth + 100 + 2);
+    // The header border of the first column sits after the number column.
+    QTest::keyClick(TextEditor(0), Qt::Key_Escape);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(CGridCtrl::kRowNumberWidth + 100, 10));
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(CGridCtrl::kRowNumberWidth + 120, 10));
+    EXPECT_EQ(Inner().Column(0).m_width, 120);
+}
+
+TEST_F(GridCtrlTest, DatePickersShowAndTakeDatesOrNone) {
+    grid.AddColumn("Day", 150, CGridCtrl::kKindDate, 0, VtDate);
+    grid.AddRow();
+    grid.AddRow();
+    grid.SetCellValue(0, 0, "2024-03-05");
+    OpenEditorsOn(0);
+    auto* picker = Editor(0)->findChild<QDateTimeEdit*>();
+    auto* check = Editor(0)->findChild<QCheckBox*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(picker->date(), QDate(2024, 3, 5));
+    picker->setDate(QDate(2024, 3, 6));
+    ASSERT_EQ(listener.modified.size(), 1u);
+    EXPECT_EQ(DateTimeFromVariantDate(listener.modified[0].second.DoubleValue()).date(), QDate(2024, 3, 6));
+    ClickRow(1);
+    EXPECT_EQ(DateTimeFromVariantDate(grid.GetCellValue(0, 0).DoubleValue()).date(), QDate(2024, 3, 6));
+    // A row without a date shows none; unchecking clears a date.
+    QTest::keyClick(&Inner(), Qt::Key_Return);
+    EXPECT_FALSE(check->isChecked());
+    QTest::keyClick(&Inner(), Qt::Key_Up);
+    QTest::keyClick(&Inner(), Qt::Key_Return);
+    check->setChecked(false);
+    EXPECT_EQ(listener.modified.back().second, CGridVariant(""));
+    ClickRow(1);
+    EXPECT_EQ(grid.GetCellValue(0, 0), CGridVariant::Null());
+    EXPECT_TRUE(Inner().Row(0).m_bModified);
 }
 
 }  // namespace
