@@ -53,7 +53,7 @@ Qt::Alignment EditAlignment(int alignment) {
 
 // ---- the base: no editor ----
 
-CGridCtrl::CCell::CCell(CColumn* column, int kind) : m_kind(kind), m_column(column) {}
+CGridCtrl::CCell::CCell(CColumn* column) : m_column(column) {}
 
 CGridCtrl::CCell::~CCell() = default;
 

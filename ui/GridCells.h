@@ -16,7 +16,7 @@ class QPainter;
 // added.
 class CGridCtrl::CCell {
 public:
-    CCell(CColumn* column, int kind);
+    explicit CCell(CColumn* column);
     virtual ~CCell();
     CCell(const CCell&) = delete;
     CCell& operator=(const CCell&) = delete;
@@ -32,21 +32,19 @@ public:
     virtual CGridVariant GetEditorValue();
     void DrawText(QPainter& painter, const QRect& rect, const CGridVariant& value) const;
 
-    int Kind() const { return m_kind; }
     QWidget* Editor() const { return m_editor.get(); }
 
 protected:
     // The text of a value in a column without its own rules for it.
     QString PlainText(const CGridVariant& value) const;
 
-    int m_kind;
     std::unique_ptr<QWidget> m_editor;   // a child of the inner window; none for kind 0
     CColumn* m_column;
 };
 
 class CGridCtrl::CCellNone : public CCell {
 public:
-    explicit CCellNone(CColumn* column) : CCell(column, kKindNone) {}
+    explicit CCellNone(CColumn* column) : CCell(column) {}
 };
 
 // An edit box; a typed text is converted to the column's type when it is read.
@@ -64,7 +62,7 @@ private:
 
 class CGridCtrl::CCellText : public CCell {
 public:
-    explicit CCellText(CColumn* column) : CCell(column, kKindText) {}
+    explicit CCellText(CColumn* column) : CCell(column) {}
     void CreateEditor(const QFont& font) override;
     void SetEditorValue(const CGridVariant& value) override;
     void SetFocus() override;
@@ -92,9 +90,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-    CColumn* m_column;
-
 private:
+    CColumn* m_column;
     std::vector<CGridVariant> m_itemData;
 };
 
@@ -126,7 +123,7 @@ private:
 
 class CGridCtrl::CCellDropdownlist : public CCell {
 public:
-    explicit CCellDropdownlist(CColumn* column, int kind = kKindDropdownList) : CCell(column, kind) {}
+    explicit CCellDropdownlist(CColumn* column) : CCell(column) {}
     void CreateEditor(const QFont& font) override;
     void MoveEditor(const QRect& rect, bool show) override;
     void HideEditor() override;
@@ -140,7 +137,7 @@ protected:
 
 class CGridCtrl::CCellDropdown : public CCellDropdownlist {
 public:
-    explicit CCellDropdown(CColumn* column) : CCellDropdownlist(column, kKindDropdown) {}
+    explicit CCellDropdown(CColumn* column) : CCellDropdownlist(column) {}
     void CreateEditor(const QFont& font) override;
 };
 
@@ -162,7 +159,7 @@ private:
 
 class CGridCtrl::CCellDate : public CCell {
 public:
-    CCellDate(CColumn* column, bool time) : CCell(column, kKindDate), m_bTime(time) {}
+    CCellDate(CColumn* column, bool time) : CCell(column), m_bTime(time) {}
     void CreateEditor(const QFont& font) override;
     QString FormatText(const CGridVariant& value) const override;
     void SetEditorValue(const CGridVariant& value) override;

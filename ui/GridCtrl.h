@@ -96,8 +96,8 @@ public:
     // The row commands, as the keys and the context menu send them.
     void OnCommand(int id);
 
+    // The rows, the selection and the edit cycle.
     CGrid& Grid() { return *m_grid; }
-    const CGrid& Grid() const { return *m_grid; }
 
 protected:
     void OnDrawBackground(QPainter& painter) override;
@@ -109,8 +109,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    friend class CGrid;
-
     void DrawHeader(QPainter& painter);
     // The column whose right border lies within 2 pixels of the content x, or -1.
     int ColumnBorderAt(int contentX) const;
