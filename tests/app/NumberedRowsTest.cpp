@@ -110,6 +110,8 @@ protected:
         g_NotationPainter().SetZoom(1.0f);
         SongOptions options = Song().GetOptions();
         options.findTriplets = true;
+        // The numbered rows alone.
+        options.scoreType = 0;
         Song().SetOptions(options);
         ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 1));
         Song().GetMeasureInfo().GetMeasure(0).keyDisplayMode = 1;
