@@ -18,6 +18,9 @@ CScrollRowsWidget::CScrollRowsWidget(QWidget* parent) : QWidget(parent) {}
 
 void CScrollRowsWidget::PaintRows(gdi::CDcState& dc) {
     dc.FillRect(rect(), kWhite);
+    // Glyph cells drawn opaque would wipe the staff lines and the heads, stems
+    // and flags drawn before them.
+    dc.SetBkMode(gdi::kTransparent);
     CNotationPainter& painter = g_NotationPainter();
     CMusicScore* song = painter.Song();
     if (song == nullptr)
