@@ -69,7 +69,8 @@ struct TieSpan {
 // painter (g_NotationPainter) draws every glyph, line and curve.
 //
 // A staff row goes the same walk with staff heads, stems, flags and ties
-// (render/StaffBars.cpp).
+// (render/StaffBars.cpp); the scroll view's staff row adds its staff lines
+// (render/StaffBarsScroll.cpp).
 //
 // The walk takes its geometry from a page row, or from no row for the scroll
 // view, whose base line is the track's scroll-view layout: without a row there
