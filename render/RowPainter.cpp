@@ -29,8 +29,6 @@ enum TieMode : int { kWholeTie = 0, kTieIntoRow = 1, kTieOutOfRow = 2 };
 // The bar record's words: the hidden flag and the arc level.
 constexpr std::size_t kHiddenWord = 0;
 constexpr std::size_t kArcLevelWord = 1;
-// The size of a staff row's time signatures.
-constexpr int kStaffMarkSize = 24;
 
 } // namespace
 
@@ -190,7 +188,10 @@ void CRowPainter::DrawMarksAt(gdi::CDcState& dc, int measure, int y, int key, in
 void CRowPainter::DrawRowText(gdi::CDcState& dc, RowText text, int firstBar, int endBar) {
     switch (text) {
     case RowText::kLyrics:
-        DrawLyrics(dc, firstBar, endBar);
+        if (m_staffRow != nullptr)
+            DrawStaffLyrics(dc, firstBar, endBar);
+        else
+            DrawLyrics(dc, firstBar, endBar);
         break;
     case RowText::kPatternNames:
         if (m_numberedRow != nullptr)
@@ -218,10 +219,12 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
     if (m_track->IsAccompaniment()) {
         const int mode = notation.AccompanimentDisplayMode();
         if (mode == 0 || mode == 3) {
-            // The staff shows no pattern names: in mode 0 it shows nothing.
-            if (barType == kBarAfterRow || (staff && mode == 0))
+            if (barType == kBarAfterRow)
                 return;
-            if (!staff)
+            // A staff page row shows no pattern names: in mode 0 it shows
+            // nothing. The scroll view's staff names them at the numbered
+            // row's place.
+            if (!staff || PageRow() == nullptr)
                 DrawRowText(dc, RowText::kPatternNames, measure, measure + 1);
             if (mode == 0)
                 return;

@@ -54,13 +54,19 @@ void CRowPainter::DrawStaffMarks(gdi::CDcState& dc, int measure, int size, const
     dc.SetTextColor(NoteColour());
     if (Painter().Song()->GetOptions().scoreType == 0)
         return;
+    // A pickup bar is written in the meter of the bars after it.
+    const bool pickup = measure == 0 && grid.HasPickupMeasure() && grid.GetMeasureCount() > 1;
+    DrawStaffMarksAt(dc, measure, y, m_track->GetClefChange(measure), pickup ? 1 : measure, size, system);
+}
+
+void CRowPainter::DrawStaffMarksAt(gdi::CDcState& dc, int measure, int y, int clef, int meterMeasure, int size,
+                                   const CScoreRowGeometry* system) {
+    const CMeasureInfo& grid = Grid();
     if (grid.IsKeyShown(measure))
         Painter().DrawStaffStart(&dc, Painter().GetKeyAreaX(measure, system, kScrollViewOriginX), y, kStaffStartWidth,
-                                 kStaffStartGap, m_track->GetClefChange(measure), measure, *m_track);
+                                 kStaffStartGap, clef, measure, *m_track);
     if (grid.IsMeterShown(measure)) {
-        // A pickup bar is written in the meter of the bars after it.
-        const bool pickup = measure == 0 && grid.HasPickupMeasure() && grid.GetMeasureCount() > 1;
-        const MeasureStepInfo& record = grid.GetMeasure(pickup ? 1 : measure);
+        const MeasureStepInfo& record = grid.GetMeasure(meterMeasure);
         Painter().DrawTimeSignatureOnDC(&dc, Painter().GetMeterAreaX(measure, system, kScrollViewOriginX), y,
                                         record.numerator, record.denominator, size, NoteColour());
     }

@@ -23,21 +23,7 @@ constexpr int kMiddleLine = 71;
 // A staff row of the melody track; the score type decides which rows a track has.
 class StaffBarsTest : public RowPainterTest {
 protected:
-    void SetScoreType(int scoreType) {
-        SongOptions options = m_song.GetOptions();
-        options.scoreType = scoreType;
-        m_song.SetOptions(options);
-    }
     void DrawStaff(int first, int count) { DrawRow(first, count, true); }
-    // Stems are the only vertical lines a staff bar draws.
-    std::vector<int> StemXs() const {
-        std::vector<int> xs;
-        for (const gdi::DrawCommand& line : Of(Kind::Line))
-            if (line.pos.x() == line.end.x() && line.pos.y() != line.end.y())
-                xs.push_back(line.pos.x());
-        return xs;
-    }
-    int Stems() const { return static_cast<int>(StemXs().size()); }
     int GlyphCount(const std::vector<int>& codes) const {
         int count = 0;
         for (const gdi::DrawCommand& text : Of(Kind::Text))
@@ -168,17 +154,8 @@ class StaffMarksCases : public StaffBarsTest, public ::testing::WithParamInterfa
 TEST_P(StaffMarksCases, FirstMeasureShowsTheMeterOfTheScore) {
     const MarksCase& c = GetParam();
     Analyze(3, 4);
-    if (c.pickup) {
-        CMeasureInfo& grid = Grid();
-        grid.InsertTimeSignatureAt(0, 3, 4);
-        grid.InsertTimeSignatureAt(3 * kQuarter, 4, 4);
-        grid.LoadMeterKeyFromSong();
-        grid.UpdateMeasureCount(1, 4);
-        grid.ResetStepWidths(0);
-        grid.UpdatePositions();
-        ASSERT_TRUE(grid.HasPickupMeasure());
-        ASSERT_EQ(grid.GetMeasure(0).numerator, 3);
-    }
+    if (c.pickup)
+        MakePickupGrid();
     Grid().GetMeasure(0).keyDisplayMode = 1;
     Grid().GetMeasure(0).meterDisplayMode = 1;
     SetScoreType(c.scoreType);
