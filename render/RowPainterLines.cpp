@@ -40,6 +40,11 @@ int CRowPainter::GetTupletLineCount(int kind) { return kind == 0 ? 2 : kind == 1
 
 int CRowPainter::DrawNumberedTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor,
                                     int denominator) {
+    return DrawTuplet(dc, group, barType, cursor, denominator, false);
+}
+
+int CRowPainter::DrawTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor, int denominator,
+                            bool staff) {
     if (barType == kBarAfterRow) {
         ++cursor;
         return 0;
@@ -48,14 +53,22 @@ int CRowPainter::DrawNumberedTuplet(gdi::CDcState& dc, const TripletGroup& group
     int x1 = 0;
     int x2 = 0;
     Painter().GetTupletNoteXs(group, x0, x1, x2, System());
-    DrawTupletNote(dc, group, 0, x0);
-    DrawTupletNote(dc, group, 1, x1);
-    DrawTupletNote(dc, group, 2, x2);
-    const int y = GetTupletArcY(group);
-    const float halfDigit = static_cast<float>(Painter().Metrics().DigitWidth) * 0.5f;
-    Painter().DrawTupletArc(dc, static_cast<int>(static_cast<float>(x0 - 1) + halfDigit), y,
-                            static_cast<int>(static_cast<float>(x2 + 1) + halfDigit), 0,
-                            ColorFromColorRef(NoteColour()).rgba());
+    int slot = 0;
+    for (const int x : {x0, x1, x2}) {
+        if (staff)
+            DrawStaffTupletNote(dc, group, slot++, x);
+        else
+            DrawTupletNote(dc, group, slot++, x);
+    }
+    if (staff) {
+        DrawStaffTupletBracket(dc, group, x0, x1, x2);
+    } else {
+        const int y = GetTupletArcY(group);
+        const float halfDigit = static_cast<float>(Painter().Metrics().DigitWidth) * 0.5f;
+        Painter().DrawTupletArc(dc, static_cast<int>(static_cast<float>(x0 - 1) + halfDigit), y,
+                                static_cast<int>(static_cast<float>(x2 + 1) + halfDigit), 0,
+                                ColorFromColorRef(NoteColour()).rgba());
+    }
     cursor += GetTupletBeatSpan(group.kind, denominator);
     return IsHalfBeat(group.kind, denominator) ? 1 : 0;
 }

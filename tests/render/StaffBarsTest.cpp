@@ -19,6 +19,13 @@ constexpr int kEighth = kQuarter / 2;
 constexpr int kSixteenth = kQuarter / 4;
 // B4 stands on the treble staff's middle line: no ledger lines.
 constexpr int kMiddleLine = 71;
+// Triplet notes of an eighth and of a quarter.
+constexpr int kTripletEighth = kQuarter / 3;
+constexpr int kTripletQuarter = 2 * kQuarter / 3;
+// The staff font's filled and half heads, and its eighth rest.
+constexpr int kFilledHead = 207;
+constexpr int kHalfHead = 250;
+constexpr int kEighthRest = 228;
 
 // A staff row of the melody track; the score type decides which rows a track has.
 class StaffBarsTest : public RowPainterTest {
@@ -224,6 +231,151 @@ TEST_F(StaffBarsTest, DashPiecesAreNotDrawnOnTheStaff) {
     EXPECT_EQ(Stems(), 1);
     EXPECT_TRUE(Of(Kind::FillPath).empty());
 }
+
+// One triplet group at the start of a 4/4 bar and what its staff shows: heads,
+// rests, stems, flags, the bracket's lines (with its two hooks) and the "3".
+struct TupletCase {
+    std::string name;
+    std::vector<PlacedNote> notes;
+    std::vector<int> keys;
+    int heads = 0;
+    int rests = 0;
+    int stems = 0;
+    int flags = 0;
+    bool bracket = false;
+    bool above = false;
+};
+
+class StaffTupletCases : public StaffBarsTest, public ::testing::WithParamInterface<TupletCase> {};
+
+TEST_P(StaffTupletCases, DrawsTheGroupsNotesBracketAndThree) {
+    const TupletCase& c = GetParam();
+    for (std::size_t i = 0; i < c.notes.size(); ++i)
+        Note(c.notes[i].tick, c.notes[i].length, i < c.keys.size() ? c.keys[i] : kMiddleLine);
+    Analyze();
+    ASSERT_EQ(m_track->GetTripletGroups().GetGroups().size(), 1u);
+    SetScoreType(1);
+    DrawStaff(0, 1);
+    EXPECT_EQ(GlyphCount({kFilledHead, kHalfHead}), c.heads);
+    // The rests of the rest of the bar are longer.
+    EXPECT_EQ(GlyphCount({kEighthRest}), c.rests);
+    EXPECT_EQ(Stems(), c.stems);
+    EXPECT_EQ(Flags(), c.flags);
+    int threes = 0;
+    for (const gdi::DrawCommand& text : Texts(QStringLiteral("3")))
+        threes += text.italic ? 1 : 0;
+    EXPECT_EQ(threes, 1) << "the \"3\" in the tuplet font";
+    const std::vector<gdi::DrawCommand> lines = Of(Kind::StrokePath);
+    ASSERT_EQ(lines.size(), c.bracket ? 3u : 0u);
+    if (!c.bracket)
+        return;
+    // The hooks stand at the bracket line's ends and point towards the notes:
+    // down from a bracket above the staff.
+    const QRectF line = lines[1].path.boundingRect();
+    const QRectF left = lines[0].path.boundingRect();
+    const QRectF right = lines[2].path.boundingRect();
+    EXPECT_GT(line.width(), 0.0);
+    for (const QRectF& hook : {left, right}) {
+        EXPECT_EQ(hook.width(), 0.0);
+        EXPECT_EQ(hook.height(), 4.0);
+    }
+    EXPECT_EQ(left.left(), line.left());
+    EXPECT_EQ(right.left(), line.right());
+    EXPECT_EQ(line.center().y() < m_row.BaseLineY(2), c.above) << "the bracket stands on the stems' side";
+    for (const std::size_t hook : {0u, 2u})
+        EXPECT_EQ(lines[hook].path.elementAt(1).y > lines[hook].path.elementAt(0).y, c.above)
+            << "hooks point to the notes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, StaffTupletCases,
+    ::testing::Values(TupletCase{"EighthTripletIsBeamedWithoutABracket",
+                                 {{0, kTripletEighth}, {kTripletEighth, kTripletEighth},
+                                  {2 * kTripletEighth, kTripletEighth}},
+                                 {},
+                                 3,
+                                 0,
+                                 3,
+                                 0,
+                                 false},
+                      TupletCase{"QuarterTripletHasABracketWithHooks",
+                                 {{0, kTripletQuarter}, {kTripletQuarter, kTripletQuarter},
+                                  {2 * kTripletQuarter, kTripletQuarter}},
+                                 {},
+                                 3,
+                                 0,
+                                 3,
+                                 0,
+                                 true},
+                      TupletCase{"EmptyFirstSlotIsARestUnderABracket",
+                                 {{kTripletEighth, kTripletEighth}, {2 * kTripletEighth, kTripletEighth}},
+                                 {},
+                                 2,
+                                 1,
+                                 2,
+                                 0,
+                                 true},
+                      TupletCase{"LoneNoteIsFlaggedBetweenTwoRests",
+                                 {{kTripletEighth, kTripletEighth}},
+                                 {},
+                                 1,
+                                 2,
+                                 1,
+                                 1,
+                                 true},
+                      TupletCase{"LowNotesHaveTheBracketAbove",
+                                 {{0, kTripletQuarter}, {kTripletQuarter, kTripletQuarter},
+                                  {2 * kTripletQuarter, kTripletQuarter}},
+                                 {60, 62, 64},
+                                 3,
+                                 0,
+                                 3,
+                                 0,
+                                 true,
+                                 true}),
+    [](const ::testing::TestParamInfo<TupletCase>& test) { return test.param.name; });
+
+// A stem runs from its head, moved by the head glyph's offset for the stem's
+// side, to its stem end, which the offset leaves where it is.
+struct StemCase {
+    std::string name;
+    int key = kMiddleLine;
+    bool up = false;
+};
+
+class StaffStemCases : public StaffBarsTest, public ::testing::WithParamInterface<StemCase> {
+protected:
+    gdi::DrawCommand OnlyStem() const {
+        std::vector<gdi::DrawCommand> stems;
+        for (const gdi::DrawCommand& line : Of(Kind::Line))
+            if (line.pos.x() == line.end.x() && line.pos.y() != line.end.y())
+                stems.push_back(line);
+        EXPECT_EQ(stems.size(), 1u);
+        return stems.empty() ? gdi::DrawCommand{} : stems.front();
+    }
+};
+
+TEST_P(StaffStemCases, HeadEndFollowsTheHeadGlyphOffsetOfItsSide) {
+    const StemCase& c = GetParam();
+    Note(0, kQuarter, c.key);
+    Analyze();
+    SetScoreType(1);
+    DrawStaff(0, 1);
+    const gdi::DrawCommand plain = OnlyStem();
+    // Only the offset of the stem's own side moves the stem's head end.
+    m_state.headOffsetUp = {1, c.up ? -5 : 40};
+    m_state.headOffsetDown = {0, c.up ? 40 : 3};
+    DrawStaff(0, 1);
+    const gdi::DrawCommand moved = OnlyStem();
+    EXPECT_EQ(moved.pos, plain.pos) << "the stem end stays";
+    EXPECT_EQ(moved.end.x(), plain.end.x());
+    EXPECT_EQ(moved.end.y() - plain.end.y(), c.up ? -5 : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, StaffStemCases,
+                         ::testing::Values(StemCase{"StemDownOnTheMiddleLine", kMiddleLine, false},
+                                           StemCase{"StemUpBelowIt", 64, true}),
+                         [](const ::testing::TestParamInfo<StemCase>& test) { return test.param.name; });
 
 // The staff note colour by selection, printing and preview.
 struct ColourCase {
