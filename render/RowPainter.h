@@ -125,7 +125,9 @@ public:
     // The bracket with hooks (when the group has one) over or under the slots
     // at x0..x2, sloping with the group, and the "3" in the tuplet font.
     void DrawStaffTupletBracket(gdi::CDcState& dc, const TripletGroup& group, int x0, int x1, int x2);
-    // The beams of the bar's beat groups, with the stems of triplet slots.
+    // The beams of the bar's beat groups over their stems and the stems of
+    // triplet slots: a triplet that fills a beat joins its group's beam, one in
+    // half a beat is beamed on its own.
     void DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs, int barType);
     // Up to three levels of beams, 1.5 half spaces apart, over runs of items
     // whose flag counts reach the level; a run of one item gets a stub, to the
@@ -307,6 +309,20 @@ private:
     void DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
                               const CScoreRowGeometry* system, CScoreFont& mainFont);
     void DrawDash(gdi::CDcState& dc, float x, float y, float width, std::uint32_t colour);
+    // What a walk over the bar's beat groups meets: a triplet group (second: in
+    // a beat's second half), a beat's entries first <= n < limit, a point where
+    // a run of beams breaks, and a group's end.
+    struct BeatGroupVisitor {
+        std::function<void(const TripletGroup& group, bool second)> tuplet;
+        std::function<void(int beat, int first, int limit)> notes;
+        std::function<void()> breakRun;
+        std::function<void()> endGroup;
+    };
+    // The bar's beat groups in order, a triplet group standing for the beats
+    // it covers; runs break after a triplet that fills a beat's first half and
+    // before one in its second half.
+    void WalkBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs,
+                        const BeatGroupVisitor& visit) const;
     // The beat groups of the bar's meter with its triplets, in beats.
     std::vector<int> GetBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs) const;
     // The beat's items of the bar's duration lines.

@@ -140,17 +140,32 @@ void CRowPainter::DrawNumberedUnderlines(gdi::CDcState& dc, int measure,
                                          int barType) {
     if (barType == kBarAfterRow)
         return;
-    const int unit = Painter().Song()->GetMeasureInfo().GetMeasure(measure).denominator;
-    const std::vector<int> groups = GetBeatGroups(measure, pairs);
-    const auto& triplets = m_track->GetTripletGroups().GetGroups();
-    const int beats = static_cast<int>(pairs.size());
     const int segment = textWidth != 0 ? textWidth : Painter().Metrics().DigitWidth;
     const int y = BaseY(measure);
     const std::uint32_t argb = ColorFromColorRef(NoteColour()).rgba();
     std::vector<UnderlineItem> items;
-    int c = 0;
-    for (const int size : groups) {
+    BeatGroupVisitor visit;
+    // A triplet in a beat's second half is made of sixteenths.
+    visit.tuplet = [&](const TripletGroup& group, bool second) {
+        AddTupletItems(items, group, second ? 2 : GetTupletLineCount(group.kind));
+    };
+    visit.notes = [&](int beat, int first, int limit) { AddBeatItems(items, measure, beat, first, limit); };
+    // The lines of a group run through its triplets.
+    visit.breakRun = [] {};
+    visit.endGroup = [&] {
+        DrawUnderlineRuns(dc, items, segment, y, argb);
         items.clear();
+    };
+    WalkBeatGroups(measure, pairs, visit);
+}
+
+void CRowPainter::WalkBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs,
+                                 const BeatGroupVisitor& visit) const {
+    const int unit = Painter().Song()->GetMeasureInfo().GetMeasure(measure).denominator;
+    const auto& triplets = m_track->GetTripletGroups().GetGroups();
+    const int beats = static_cast<int>(pairs.size());
+    int c = 0;
+    for (const int size : GetBeatGroups(measure, pairs)) {
         const int end = c + size;
         while (c < end && c < beats) {
             const auto& pair = pairs[static_cast<std::size_t>(c)];
@@ -158,25 +173,27 @@ void CRowPainter::DrawNumberedUnderlines(gdi::CDcState& dc, int measure,
             bool firstHalf = false;
             if (pair[0] >= 0) {
                 const TripletGroup& group = triplets.at(static_cast<std::size_t>(pair[0]));
-                AddTupletItems(items, group, GetTupletLineCount(group.kind));
+                visit.tuplet(group, false);
                 if (!IsHalfBeat(group.kind, unit)) {
                     c += std::max(GetTupletBeatSpan(group.kind, unit), 1);
                     continue;
                 }
+                visit.breakRun();
                 first = GetFirstNoteInSecondHalf(measure, c);
                 firstHalf = true;
             }
             if (pair[1] >= 0) {
                 if (!firstHalf)
-                    AddBeatItems(items, measure, c, 0, GetLastNoteAtHalf(measure, c));
-                AddTupletItems(items, triplets.at(static_cast<std::size_t>(pair[1])), 2);
+                    visit.notes(c, 0, GetLastNoteAtHalf(measure, c));
+                visit.breakRun();
+                visit.tuplet(triplets.at(static_cast<std::size_t>(pair[1])), true);
                 ++c;
                 continue;
             }
-            AddBeatItems(items, measure, c, first, static_cast<int>(Beat(measure, c).entries.size()));
+            visit.notes(c, first, static_cast<int>(Beat(measure, c).entries.size()));
             ++c;
         }
-        DrawUnderlineRuns(dc, items, segment, y, argb);
+        visit.endGroup();
     }
 }
 

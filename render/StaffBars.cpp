@@ -275,30 +275,46 @@ void CRowPainter::DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vect
     if (barType == kBarAfterRow)
         return;
     const int y0 = StaffBaseY(measure);
-    const int beats = static_cast<int>(pairs.size());
     std::vector<BeamItem> items;
-    int c = 0;
-    for (const int size : GetBeatGroups(measure, pairs)) {
-        items.clear();
-        const int end = c + size;
-        for (; c < end && c < beats; ++c) {
-            const auto& pair = pairs[static_cast<std::size_t>(c)];
-            if (pair[0] >= 0 || pair[1] >= 0) {
-                DrawBeamRuns(dc, items, y0);
-                items.clear();
-                continue;
-            }
-            const auto& entries = Beat(measure, c).entries;
-            for (const midi::AnalysisNote& entry : entries) {
-                if (entry.IsRest() || entry.DrawCode == -1 || entry.DrawLines == -1 || entry.BeamAlone == 1 ||
-                    entry.StemEnd < -kStemEndLimit || entry.StemEnd > kStemEndLimit)
-                    continue;
-                items.push_back({entry.StemEnd, Painter().GetNoteX(measure, c, entry, System()), entry.DrawLines,
-                                 entry.StemUp != 0, entry.BeamAlone != 0});
-            }
+    const auto addItem = [&](int event, const BeamItem& item, int drawCode) {
+        if (event >= 0 && drawCode != -1 && item.lines != -1 && !item.alone && item.stemEnd >= -kStemEndLimit &&
+            item.stemEnd <= kStemEndLimit)
+            items.push_back(item);
+    };
+    BeatGroupVisitor visit;
+    visit.tuplet = [&](const TripletGroup& group, bool) {
+        int x0 = 0;
+        int x1 = 0;
+        int x2 = 0;
+        Painter().GetTupletNoteXs(group, x0, x1, x2, System());
+        const std::array<int, 3> xs{x0, x1, x2};
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            const auto& notes = group.slotNotes[slot];
+            addItem(notes.empty() ? -1 : notes.front().event,
+                    {group.slotStemEnds[slot], xs[slot], group.beamCount, group.slotStemsUp[slot] != 0,
+                     group.separateStems != 0},
+                    group.headKind);
         }
+    };
+    visit.notes = [&](int beat, int first, int limit) {
+        const auto& entries = Beat(measure, beat).entries;
+        const int end = std::min(limit, static_cast<int>(entries.size()));
+        for (int n = first; n < end; ++n) {
+            const midi::AnalysisNote& entry = entries[static_cast<std::size_t>(n)];
+            addItem(entry.EvIndex,
+                    {entry.StemEnd, Painter().GetNoteX(measure, beat, entry, System()), entry.DrawLines,
+                     entry.StemUp != 0, entry.BeamAlone == 1},
+                    entry.DrawCode);
+        }
+    };
+    // A half-beat triplet is beamed on its own, and one in a beat's second
+    // half starts a run of its own.
+    visit.breakRun = [&] {
         DrawBeamRuns(dc, items, y0);
-    }
+        items.clear();
+    };
+    visit.endGroup = visit.breakRun;
+    WalkBeatGroups(measure, pairs, visit);
 }
 
 void CRowPainter::DrawBeamRuns(gdi::CDcState& dc, std::span<const BeamItem> items, int y0) {

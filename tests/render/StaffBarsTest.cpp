@@ -22,6 +22,7 @@ constexpr int kMiddleLine = 71;
 // Triplet notes of an eighth and of a quarter.
 constexpr int kTripletEighth = kQuarter / 3;
 constexpr int kTripletQuarter = 2 * kQuarter / 3;
+constexpr int kTripletSixteenth = kQuarter / 6;
 // The staff font's filled and half heads, and its eighth rest.
 constexpr int kFilledHead = 207;
 constexpr int kHalfHead = 250;
@@ -106,6 +107,9 @@ struct BeamCase {
     int beams = 0;
     int leftStubs = 0;
     int rightStubs = 0;
+    int flags = 0;
+    int numerator = 4;
+    int denominator = 4;
 };
 
 class StaffBeamCases : public StaffBarsTest, public ::testing::WithParamInterface<BeamCase> {};
@@ -114,7 +118,7 @@ TEST_P(StaffBeamCases, BeamsJoinTheStemsOfABeatGroup) {
     const BeamCase& c = GetParam();
     for (const PlacedNote& note : c.notes)
         Note(note.tick, note.length, kMiddleLine);
-    Analyze();
+    Analyze(c.numerator, c.denominator);
     SetScoreType(1);
     DrawStaff(0, 1);
     const std::vector<int> stems = StemXs();
@@ -135,7 +139,7 @@ TEST_P(StaffBeamCases, BeamsJoinTheStemsOfABeatGroup) {
     EXPECT_EQ(beams, c.beams);
     EXPECT_EQ(left, c.leftStubs);
     EXPECT_EQ(right, c.rightStubs);
-    EXPECT_EQ(Flags(), 0) << "beamed notes have no flags";
+    EXPECT_EQ(Flags(), c.flags) << "beamed notes have no flags";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +163,42 @@ INSTANTIATE_TEST_SUITE_P(
                                2,
                                0,
                                0},
-                      BeamCase{"QuartersHaveNoBeams", {{0, kQuarter}, {kQuarter, kQuarter}}, 0, 0, 0}),
+                      BeamCase{"QuartersHaveNoBeams", {{0, kQuarter}, {kQuarter, kQuarter}}, 0, 0, 0},
+                      BeamCase{"EighthTripletSharesOneBeam",
+                               {{0, kTripletEighth}, {kTripletEighth, kTripletEighth},
+                                {2 * kTripletEighth, kTripletEighth}},
+                               1,
+                               0,
+                               0},
+                      // A triplet in half a beat is beamed apart from the
+                      // flagged eighth beside it.
+                      BeamCase{"HalfBeatTripletBeforeAnEighth",
+                               {{0, kTripletSixteenth}, {kTripletSixteenth, kTripletSixteenth},
+                                {2 * kTripletSixteenth, kTripletSixteenth}, {kEighth, kEighth}},
+                               2,
+                               0,
+                               0,
+                               1},
+                      BeamCase{"SecondHalfTripletAfterAnEighth",
+                               {{0, kEighth}, {kEighth, kTripletSixteenth},
+                                {kEighth + kTripletSixteenth, kTripletSixteenth},
+                                {kEighth + 2 * kTripletSixteenth, kTripletSixteenth}},
+                               2,
+                               0,
+                               0,
+                               1},
+                      // In 6/8 a triplet that fills a beat joins the beams of
+                      // its beat group.
+                      BeamCase{"TripletJoinsItsBeatGroupsBeam",
+                               {{0, kEighth}, {kEighth, kTripletSixteenth},
+                                {kEighth + kTripletSixteenth, kTripletSixteenth},
+                                {kEighth + 2 * kTripletSixteenth, kTripletSixteenth}, {kQuarter, kEighth}},
+                               2,
+                               0,
+                               0,
+                               0,
+                               6,
+                               8}),
     [](const ::testing::TestParamInfo<BeamCase>& test) { return test.param.name; });
 
 // Bar-start marks by grid and score type: the meter's numbers, if any.
@@ -334,6 +373,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  true,
                                  true}),
     [](const ::testing::TestParamInfo<TupletCase>& test) { return test.param.name; });
+
+TEST_F(StaffBarsTest, ScrollViewDrawsTheTripletAtItsOwnStaffRow) {
+    for (int i = 0; i < 3; ++i)
+        Note(i * kTripletQuarter, kTripletQuarter, kMiddleLine);
+    Analyze();
+    SetScoreType(1);
+    DrawStaff(0, 1);
+    const std::vector<gdi::DrawCommand> page = Of(Kind::StrokePath);
+    const int pageBase = m_row.BaseLineY(2);
+    // The same bar without a row: at the track's staff row in the scroll view.
+    midi::ScrollRowMetrics metrics;
+    metrics.staffY = pageBase - 150;
+    m_track->SetScrollRowMetrics(metrics);
+    m_painter.InitScrollTieMemory(-1);
+    m_dc.ClearCommands();
+    m_painter.DrawStaffBar(m_dc, 0, 0);
+    const std::vector<gdi::DrawCommand> scroll = Of(Kind::StrokePath);
+    ASSERT_EQ(page.size(), 3u);
+    ASSERT_EQ(scroll.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(scroll[i].path.boundingRect(), page[i].path.boundingRect().translated(0, -150)) << i;
+    EXPECT_EQ(Stems(), 3);
+}
 
 // A stem runs from its head, moved by the head glyph's offset for the stem's
 // side, to its stem end, which the offset leaves where it is.
