@@ -240,13 +240,20 @@ void CRowPainter::DrawStaffTupletBracket(gdi::CDcState& dc, const TripletGroup& 
             height = up ? std::min(height, staffTop) : std::max(height, staffBottom);
         const auto h = static_cast<float>(static_cast<int>(up ? *std::min_element(heights.begin(), heights.end())
                                                               : *std::max_element(heights.begin(), heights.end())));
-        // A slope rises or falls by one staff space, on the side away from the notes.
+        // A sloping bracket rises or falls by one staff space, its nearer end
+        // staying where the notes leave room.
         float left = h;
         float right = h;
         if (group.slope > 0) {
-            (up ? right : left) += up ? -space : space;
+            if (up)
+                right -= space;
+            else
+                left += space;
         } else if (group.slope < 0) {
-            (up ? left : right) += up ? -space : space;
+            if (up)
+                left -= space;
+            else
+                right += space;
         }
         m = group.slope == 0 ? h : h + (up ? -0.5f : 0.5f) * space;
         const float xEnd = static_cast<float>(x2 + kBracketOverhang);

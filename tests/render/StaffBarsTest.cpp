@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -373,6 +373,42 @@ INSTANTIATE_TEST_SUITE_P(
                                  true,
                                  true}),
     [](const ::testing::TestParamInfo<TupletCase>& test) { return test.param.name; });
+
+// A quarter triplet's bracket follows the line of its notes by a staff space,
+// and its "3" stands over the middle slot.
+struct SlopeCase {
+    std::string name;
+    std::array<int, 3> keys{};
+    int rise = 0; // how far the bracket's right end stands above its left
+};
+
+class StaffBracketSlopeCases : public StaffBarsTest, public ::testing::WithParamInterface<SlopeCase> {};
+
+TEST_P(StaffBracketSlopeCases, BracketSlopesWithTheNotes) {
+    const SlopeCase& c = GetParam();
+    for (int i = 0; i < 3; ++i)
+        Note(i * kTripletQuarter, kTripletQuarter, c.keys[static_cast<std::size_t>(i)]);
+    Analyze();
+    SetScoreType(1);
+    DrawStaff(0, 1);
+    const std::vector<gdi::DrawCommand> lines = Of(Kind::StrokePath);
+    ASSERT_EQ(lines.size(), 3u);
+    const QPainterPath& line = lines[1].path;
+    EXPECT_EQ(line.elementAt(0).y - line.elementAt(1).y, c.rise * m_track->GetStaffLineSpacing());
+    std::vector<int> heads;
+    for (const gdi::DrawCommand& text : Of(Kind::Text))
+        if (text.code == kFilledHead)
+            heads.push_back(text.pos.x());
+    ASSERT_EQ(heads.size(), 3u);
+    EXPECT_EQ(Texts(QStringLiteral("3")).front().pos.x(), heads[1] - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StaffBracketSlopeCases,
+    ::testing::Values(SlopeCase{"LevelNotesLevelBracket", {kMiddleLine, kMiddleLine, kMiddleLine}, 0},
+                      SlopeCase{"RisingNotesUnderTheStaff", {60, 62, 64}, 1},
+                      SlopeCase{"FallingNotesOverTheStaff", {84, 81, 77}, -1}),
+    [](const ::testing::TestParamInfo<SlopeCase>& test) { return test.param.name; });
 
 TEST_F(StaffBarsTest, ScrollViewDrawsTheTripletAtItsOwnStaffRow) {
     for (int i = 0; i < 3; ++i)
