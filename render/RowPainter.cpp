@@ -240,8 +240,6 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
         return triplets.GetGroups().at(static_cast<std::size_t>(index));
     };
     int textWidth = 0;
-    // The staff passes over triplet groups (as the bar after a row does): it
-    // does not draw their notes yet.
     for (int c = 0; c < beats;) {
         const auto& pair = pairs[static_cast<std::size_t>(c)];
         int first = 0;
@@ -249,7 +247,7 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
         bool firstHalfGroup = false;
         if (pair[0] >= 0) {
             const int before = c;
-            if (DrawNumberedTuplet(dc, group(pair[0]), staff ? kBarAfterRow : barType, c, denominator) == 0) {
+            if (DrawTuplet(dc, group(pair[0]), barType, c, denominator, staff) == 0) {
                 // A group of an unknown beat unit covers no beat: go on past it.
                 c = std::max(c, before + 1);
                 continue;
@@ -260,8 +258,7 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
         if (pair[1] >= 0) {
             const int at = c;
             int cursor = c;
-            const int half =
-                DrawNumberedTuplet(dc, group(pair[1]), staff ? kBarAfterRow : barType, cursor, denominator);
+            const int half = DrawTuplet(dc, group(pair[1]), barType, cursor, denominator, staff);
             if (firstHalfGroup || half == 0) {
                 c = std::max(cursor, at + 1);
                 continue;

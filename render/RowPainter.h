@@ -115,8 +115,20 @@ public:
     void DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int note, bool dash, int barType);
     // The tie into the entry, and into each chord member, in the note's colour.
     void DrawStaffTie(gdi::CDcState& dc, int measure, int beat, int note, int barType);
-    // The beams of the bar's beat groups; triplet beats, which the staff walk
-    // passes over, break the runs.
+    // A triplet group on the staff: its three heads (or rests) with their stems,
+    // and its bracket and "3"; moves the cursor past the beats it covers and
+    // gives 1 when it fills only half a beat (the cursor stays). The bar after
+    // the row only moves the cursor on.
+    int DrawStaffTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor, int denominator);
+    // The heads of a slot's chord at x, its stem to the slot's stem end and the
+    // flags of an unbeamed group; a rest at the middle line for an empty slot.
+    void DrawStaffTupletNote(gdi::CDcState& dc, const TripletGroup& group, int slot, int x);
+    // The bracket with hooks (when the group has one) over or under the slots
+    // at x0..x2, sloping with the group, and the "3" in the tuplet font.
+    void DrawStaffTupletBracket(gdi::CDcState& dc, const TripletGroup& group, int x0, int x1, int x2);
+    // The beams of the bar's beat groups over their stems and the stems of
+    // triplet slots: a triplet that fills a beat joins its group's beam, one in
+    // half a beat is beamed on its own.
     void DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs, int barType);
     // Up to three levels of beams, 1.5 half spaces apart, over runs of items
     // whose flag counts reach the level; a run of one item gets a stub, to the
@@ -290,6 +302,9 @@ private:
     void DrawBar(gdi::CDcState& dc, int measure, int barType, bool staff);
     void DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int first, int limit, int& textWidth,
                        int barType, bool staff);
+    // A triplet group of either notation (see DrawNumberedTuplet).
+    int DrawTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor, int denominator,
+                   bool staff);
     // The page row being drawn, numbered or staff; null in the scroll view.
     const CSymbolRow* PageRow() const { return m_numberedRow != nullptr ? m_numberedRow : m_staffRow; }
     // The staff start with the clef of a kind and the key where the bar grid
@@ -300,9 +315,14 @@ private:
     // The staff's middle line in the measure: the staff row's base line less
     // the bar's offset, or the scroll view's staff row of the track.
     int StaffBaseY(int measure) const;
-    // Half a staff space in pixels.
+    // The staff line spacing, and half of it in whole pixels.
+    float StaffSpace() const;
     int HalfSpace() const;
-    void DrawStem(gdi::CDcState& dc, int measure, const midi::AnalysisNote& entry, int x, std::uint32_t colour);
+    // The entry's stem from its head, moved by the head glyph's offset, to its
+    // stem end, with the flags of an unbeamed note.
+    void DrawStem(gdi::CDcState& dc, int measure, int beat, int note, int x, std::uint32_t colour);
+    // A stem of the head at x from headY to endY, and its flags (none: 0).
+    void DrawStemLine(gdi::CDcState& dc, int x, bool up, int headY, int endY, int flags, std::uint32_t colour);
     // Where the tie into an entry runs; none in the bar after the row but for
     // the tie that leaves the row.
     std::optional<TieSpan> GetTieSpan(int measure, int beat, int note, int barType) const;
@@ -316,6 +336,20 @@ private:
     void DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
                               const CScoreRowGeometry* system, CScoreFont& mainFont);
     void DrawDash(gdi::CDcState& dc, float x, float y, float width, std::uint32_t colour);
+    // What a walk over the bar's beat groups meets: a triplet group (second: in
+    // a beat's second half), a beat's entries first <= n < limit, a point where
+    // a run of beams breaks, and a group's end.
+    struct BeatGroupVisitor {
+        std::function<void(const TripletGroup& group, bool second)> tuplet;
+        std::function<void(int beat, int first, int limit)> notes;
+        std::function<void()> breakRun;
+        std::function<void()> endGroup;
+    };
+    // The bar's beat groups in order, a triplet group standing for the beats
+    // it covers; runs break after a triplet that fills a beat's first half and
+    // before one in its second half.
+    void WalkBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs,
+                        const BeatGroupVisitor& visit) const;
     // The beat groups of the bar's meter with its triplets, in beats.
     std::vector<int> GetBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs) const;
     // The beat's items of the bar's duration lines.
