@@ -4,6 +4,8 @@
 #include "layout/PageSize.h"
 #include "layout/SongPages.h"
 #include "layout/Title.h"
+#include "layout/TrackName.h"
+#include "model/TextMeasure.h"
 #include "tests/render/PainterHost.h"
 #include "tests/support/Records.h"
 
@@ -272,6 +274,37 @@ TEST_F(PageNumberLayout, TheNumberFollowsTheFormatAndTheFirstNumber) {
     EXPECT_EQ(m_label.GetLabelText(), QStringLiteral("第7页"));
     EXPECT_EQ(m_label.GetBounds(nullptr).left, 56);
     EXPECT_EQ(m_label.GetFaceName(), QStringLiteral("宋体"));
+}
+
+class TrackNameLayout : public nvtest::PainterTest {};
+
+TEST_F(TrackNameLayout, TheNameStandsLeftOfTheRowAndEndsBelowItsBaseLineMovedByTheOffsets) {
+    CTrackName names;
+    CScoreFont font = names.GetFont();
+    const QRect text = MeasureScoreText(nullptr, font, QStringLiteral("Piano"), 0);
+    const int w = text.width();
+    const int h = text.height();
+    const platform::Rect row{100, 200, 700, 260};
+    struct Case {
+        const char* what;
+        int offsetX, offsetY, rows;
+        int right, top;
+    };
+    const Case cases[] = {
+        {"in a system of two", 0, 0, 2, 92, 240 - h},
+        {"alone in its system", 0, 0, 1, 95, 240 - h},
+        {"moved by the offsets", 10, -4, 3, 102, 236 - h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        names.SetNameOffset(c.offsetX, c.offsetY);
+        CLabelCtrl label(kOnPage, kNoRow);
+        label.SetLabelText(QStringLiteral("Piano"));
+        const platform::Rect placed = names.PlaceNameLabel(label, row, 20, c.rows);
+        EXPECT_EQ(placed, (platform::Rect{c.right - w - 6, c.top, c.right, c.top + h + 5}));
+        EXPECT_EQ(label.GetBounds(nullptr).left, placed.left);
+        EXPECT_EQ(label.GetBounds(nullptr).top, placed.top);
+    }
 }
 
 } // namespace
