@@ -90,7 +90,7 @@ void CTitle::SetItemDefaults(const CMusicScore& song) {
 
 int CTitle::CopyFrom(const CTitle&) { return 1; }
 
-std::array<CSymbolBase*, CTitle::kShownItemCount> CTitle::ShownItems() {
+std::array<CTextSymbol*, CTitle::kShownItemCount> CTitle::ShownItems() {
     return {&m_labels[CTitleTexts::kTitle], &m_labels[CTitleTexts::kSecondTitle], &m_labels[CTitleTexts::kLyricist],
             &m_labels[CTitleTexts::kComposer], &m_key, &m_meter, &m_tempo};
 }
@@ -109,7 +109,7 @@ bool CTitle::IsShown(ShownItem item) const {
 }
 
 void CTitle::PlaceItem(ShownItem item, const PageGeometry& page) {
-    auto& symbol = static_cast<CTextSymbol&>(*ShownItems()[item]);
+    CTextSymbol& symbol = *ShownItems()[item];
     const QSize text = symbol.MeasureText();
     const int w = text.width();
     const int h = text.height();
@@ -218,7 +218,7 @@ int CTitle::EditProperties(QObject* parent) {
 }
 
 void CTitle::DeselectAll() {
-    for (CSymbolBase* item : ShownItems())
+    for (CTextSymbol* item : ShownItems())
         item->SetSelected(0);
 }
 

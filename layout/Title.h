@@ -13,8 +13,8 @@
 #include <QPoint>
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 
 class CMusicScore;
@@ -91,7 +91,7 @@ public:
     CKeyCtrl& GetKeyMark() { return m_key; }
     CMeterCtrl& GetMeter() { return m_meter; }
     CTempoCtrl& GetTempo() { return m_tempo; }
-    CSymbolBase& GetShownItem(ShownItem item) { return *ShownItems()[item]; }
+    CTextSymbol& GetShownItem(ShownItem item) { return *ShownItems()[item]; }
 
     // The title section: the four words, then every item's record, the labels
     // with the song's texts. Reading stops at the first item the stream no longer
@@ -105,7 +105,7 @@ private:
 
     // The items in the order of the section.
     std::array<CTextSymbol*, CTitleTexts::kItemCount + 3> Items();
-    std::array<CSymbolBase*, kShownItemCount> ShownItems();
+    std::array<CTextSymbol*, kShownItemCount> ShownItems();
     // Whether an item shows: the key marking, time signature and tempo mark only
     // while their flags are set.
     bool IsShown(ShownItem item) const;

@@ -48,7 +48,7 @@ protected:
         m_song.GetTitle().SetText(CTitleTexts::kSecondTitle, QStringLiteral("—— 云南民歌"));
     }
     CTitle& Title() { return SongPages(m_song).GetTitle(); }
-    CTextSymbol& Item(CTitle::ShownItem item) { return static_cast<CTextSymbol&>(Title().GetShownItem(item)); }
+    CTextSymbol& Item(CTitle::ShownItem item) { return Title().GetShownItem(item); }
     platform::Rect Bounds(CTitle::ShownItem item) { return Item(item).GetBounds(nullptr); }
     QSize Size(CTitle::ShownItem item) { return Item(item).MeasureText(); }
 };
