@@ -188,9 +188,12 @@ private:
     void SetUpSong();
     // The live song's options from the settings and the note-input state.
     void ApplySongOptions();
-    // The page geometry of the paper read with a score file at the page view's
-    // zoom: stored in the application state, and the page symbols kept on the page.
-    void ApplyPaper();
+    // The page geometry of the document's paper at the page view's zoom, stored
+    // in the application state.
+    PageGeometry ApplyPaper();
+    // A song read from a file that carries no layout: its title block at its
+    // default places on the page.
+    void ResetTitleLayout();
     int InitFrame();
     // The shared drawing resources from the play-line settings.
     void InitDrawingResources();

@@ -104,12 +104,14 @@ void CMainFrame::SetUpSong() {
 
 void CMainFrame::ApplySongOptions() { m_document.Song().SetOptions(SongOptionsOf(Global::Instance())); }
 
-void CMainFrame::ApplyPaper() {
+PageGeometry CMainFrame::ApplyPaper() {
     Global& global = Global::Instance();
     const PageGeometry geometry = m_document.Paper().ApplyToPage(global.PageZoom());
     global.SetPageGeometry(geometry.page, geometry.margins);
-    SongPages(m_document.Song()).GetPagesUndo().KeepSymbolsOnPage(geometry.page);
+    return geometry;
 }
+
+void CMainFrame::ResetTitleLayout() { SongPages(m_document.Song()).GetTitle().ResetLayout(ApplyPaper()); }
 
 ScoreFileParts CMainFrame::Parts() { return m_document.Parts(Global::Instance().PluginHost()); }
 
@@ -304,9 +306,13 @@ int CMainFrame::ReadJpFile(const QString& path) {
         return 0;
     TakeSong(std::move(content), path);
     ApplyAppState(reader.GetAppState());
-    // The file's settings (the score type) and paper are the song's now.
+    // The file's settings (the score type) and paper are the song's now; what
+    // the file placed off its page comes back onto it.
     ApplySongOptions();
-    ApplyPaper();
+    const PageGeometry page = ApplyPaper();
+    CSongPages& pages = SongPages(m_document.Song());
+    pages.GetPagesUndo().KeepSymbolsOnPage(page.page);
+    pages.GetTitle().KeepItemsOnPage(page);
     const bool succeeded = reader.GetResult().status == fileio::ReadStatus::kRead;
     if (!succeeded)
         m_document.Song().ShowAllTracks();
@@ -354,6 +360,7 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     RefreshScore(0, 1);
     progress.SetPosition(980);
     m_document.FinishReadMidiSong(global.SmartKey() == 1);
+    ResetTitleLayout();
     // The player is handed the song as the open left it: its play lists share
     // the song's events, which the open no longer changes from here.
     m_engine.SetSong(&m_document.Song(), 0);
@@ -554,5 +561,6 @@ void CMainFrame::OnImportMusicXml() {
     m_document.Undo().AddStep(m_document.Song(), QString());
     global.SetRowPart(Global::kNumberedRow);
     SetImportedFile(path);
+    ResetTitleLayout();
     RefreshScore(0, 1);
 }
