@@ -1,11 +1,10 @@
 #include "dialogs/AddTrackDlg.h"
 
+#include "dialogs/DialogButtons.h"
 #include "texts/LangTexts.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -41,22 +40,10 @@ CAddTrackDlg::CAddTrackDlg(QWidget* parent) : CDialogImpl({kDialogId}, parent) {
         box->layout()->addWidget(m_choices[i]);
         exclusive->addButton(m_choices[i], static_cast<int>(i));
     }
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    connect(ok, &QPushButton::clicked, this, &CAddTrackDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CAddTrackDlg::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(boxes[0]);
     layout->addWidget(boxes[1]);
-    layout->addLayout(buttons);
+    AddOkCancel(*this, *layout);
 }
 
 void CAddTrackDlg::LoadTexts() {

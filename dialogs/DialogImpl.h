@@ -51,6 +51,12 @@ public:
     // Dialog units in pixels of the dialog's font: a quarter of the average
     // letter width across, an eighth of the line height down.
     static QSize DialogUnitsToPixels(int width, int height, const QFontMetrics& metrics);
+    // Gives a control its id as its object name.
+    template <typename Widget>
+    static Widget* Named(Widget* control, int id) {
+        control->setObjectName(QString::number(id));
+        return control;
+    }
     // Places the window centred on its parent's (on the screen without one), kept
     // inside the available area of that screen; the size stays.
     void CenterWindow();
