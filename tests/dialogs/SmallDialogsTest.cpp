@@ -9,17 +9,21 @@
 #include "model/MusicScore.h"
 #include "model/ScoreFont.h"
 #include "shell/Global.h"
+#include "symbols/dialogs/FontDialogEx.h"
 #include "symbols/dialogs/FontNameCtrl.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -261,6 +265,28 @@ TEST_F(TrackNameDialog, TheOffsetEditsTakeNoLetters) {
     Edit(dialog, 2263)->clear();
     QTest::keyClicks(Edit(dialog, 2263), QStringLiteral("-4x2"));
     EXPECT_EQ(Edit(dialog, 2263)->text(), QStringLiteral("-42"));
+}
+
+// The font button edits the sample's font; the song takes it with OK only.
+TEST_F(TrackNameDialog, TheChosenFontReachesTheSongOnlyWithOk) {
+    for (const int button : {2, 1}) {
+        SCOPED_TRACE(button);
+        CTrknameDisplayDlg dialog(m_song);
+        dialog.show();
+        QTimer::singleShot(0, [] {
+            auto* chooser = dynamic_cast<CFontDialogEx*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            chooser->FontChooser()->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 16));
+            chooser->accept();
+        });
+        Button(dialog, 3135)->click();
+        EXPECT_EQ(dialog.FontSample()->Text(), QStringLiteral("DejaVu Serif"));
+        ExpectSongAsItWas();
+        Button(dialog, button)->click();
+    }
+    EXPECT_EQ(Names().GetFont().GetDescription().FaceName(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(Names().GetNameOffsetX(), 5);
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
 }
 
 TEST_F(TrackNameDialog, AModeOutOfRangeOpensUnchecked) {
