@@ -10,7 +10,7 @@ class QDialog;
 // as "<key>/dialog_<id>_cx" and "_cy" of the organisation "notavera". The size at
 // initialisation, before a held size is taken, is the template's: the dialog
 // cannot be made smaller. The size grip hides itself while the dialog is
-// maximised.
+// maximised. Sizes are of the window without its frame, as Qt sizes windows.
 class CDialogResizeEx {
 public:
     CDialogResizeEx(QDialog& dialog, int dialogId) : m_dialog(dialog), m_dialogId(dialogId) {}

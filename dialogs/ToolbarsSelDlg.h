@@ -21,6 +21,9 @@ public:
     // The frame's flags, one per bar (1 shown), which each click writes.
     CToolbarsSelDlg(std::span<int, kBarCount> frameFlags, ShowBar showBar, QWidget* parent = nullptr);
 
+    // The close box and Escape end the dialog with 2, Close with 1.
+    void reject() override { done(2); }
+
 protected:
     void LoadTexts() override;
     void OnInitDialog() override;

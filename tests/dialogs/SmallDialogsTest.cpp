@@ -117,6 +117,8 @@ TEST_F(ToolBarsDialog, EachClickSwitchesItsBarAtOnceAndTheNextOpeningShowsIt) {
     dialog.show();
     EXPECT_FALSE(Box(dialog, 2208)->isChecked());
     EXPECT_TRUE(Box(dialog, 2210)->isChecked());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), 2);
 }
 
 TEST_F(ToolBarsDialog, ShowsTheTextsOfTheLanguageAndAFlagOutOfRangeUnchecked) {
