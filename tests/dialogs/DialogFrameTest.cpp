@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSizeGrip>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,17 @@ TEST_F(DialogFrame, UnusableStoredSizesLeaveTheTemplateSize) {
         const auto dialog = Open(kKeyed);
         EXPECT_EQ(dialog->size(), kTemplateSize);
     }
+}
+
+TEST_F(DialogFrame, TheSizeGripHidesWhileTheDialogIsMaximised) {
+    const auto dialog = Open({kId, true});
+    const auto* grip = dialog->findChild<QSizeGrip*>();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_TRUE(grip->isVisible());
+    dialog->showMaximized();
+    EXPECT_FALSE(grip->isVisible());
+    dialog->showNormal();
+    EXPECT_TRUE(grip->isVisible());
 }
 
 // Without a key the size lives only in the object: the settings stay untouched,
