@@ -203,9 +203,12 @@ private:
     void CreateChildFrames();
     void SetChildTitles(const QString& path);
     void SetWindowTitleFromTexts();
-    // The Tool Bar command: hides the frame's bars while any shows, else shows
-    // them; its check mark follows the bars however they change.
+    // The Tool Bar command: the dialog that shows or hides each of the frame's
+    // three bars at a click, then the bars laid out again; the command's check
+    // mark follows the bars however they change.
     void OnViewToolBars();
+    // The track-name display dialog over the page view; OK refreshes the score.
+    void OnTrackNameDisplay();
     void FollowToolBars();
     void StopPlayback();
     // Asks the save prompt when the song is modified, then stops playback; false
