@@ -266,7 +266,7 @@ void CMeasureInfo::LayoutSplits(int spacing) {
             const int spb = record.nSplitsPerBeat;
             const midi::AnalysisMeasure& analysed = structure[static_cast<std::size_t>(m)];
             for (int u = 0; u < static_cast<int>(analysed.beats.size()); ++u) {
-                const std::vector<midi::AnalysisNote>& entries = analysed.beats[static_cast<std::size_t>(u)].entries;
+                const auto& entries = analysed.beats[static_cast<std::size_t>(u)].entries;
                 for (std::size_t i = 0; i < entries.size(); ++i) {
                     const midi::AnalysisNote& entry = entries[i];
                     if (entry.reserved != -1)
