@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <vector>
+
 namespace {
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 }
@@ -16,6 +18,9 @@ CScrollRowsWidget::CScrollRowsWidget(QWidget* parent) : QWidget(parent) {}
 
 void CScrollRowsWidget::PaintRows(gdi::CDcState& dc) {
     dc.FillRect(rect(), kWhite);
+    // Glyph cells drawn opaque would wipe the staff lines and the heads, stems
+    // and flags drawn before them.
+    dc.SetBkMode(gdi::kTransparent);
     CNotationPainter& painter = g_NotationPainter();
     CMusicScore* song = painter.Song();
     if (song == nullptr)
@@ -27,11 +32,21 @@ void CScrollRowsWidget::PaintRows(gdi::CDcState& dc) {
     int last = 0;
     painter.GetVisibleMeasureRange(first, last);
     LayoutScrollTrackRows(*song, kRulerHeight);
+    const std::vector<ScrollRowPart> parts = GetScrollRowParts(song->GetOptions().scoreType);
     for (int i = 0; i < song->GetTrackCount(); ++i) {
-        if (HasScrollTrackRow(*song, i) && m_rows->SetTrack(i) != 0) {
-            m_rows->DrawScrollNumberedRow(dc, first, last);
-            m_rows->DrawScrollLyrics(dc, first, last);
+        if (!HasScrollTrackRow(*song, i) || m_rows->SetTrack(i) == 0)
+            continue;
+        for (const ScrollRowPart part : parts) {
+            if (part == ScrollRowPart::kNumbered)
+                m_rows->DrawScrollNumberedRow(dc, first, last);
+            else
+                m_rows->DrawScrollStaffRow(dc, first, last);
         }
+        // The lyrics stand under the lower row.
+        if (parts.back() == ScrollRowPart::kNumbered)
+            m_rows->DrawScrollLyrics(dc, first, last);
+        else
+            m_rows->DrawScrollStaffLyrics(dc, first, last);
     }
 }
 

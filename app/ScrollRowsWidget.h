@@ -8,9 +8,10 @@ class CDcState;
 }
 
 // The scroll window's contents until the scroll view takes its place: the time
-// ruler on top and, under it, every visible track's numbered-notation row with
-// its lyrics over the measures that fit the window, one row under the other. No
-// scrolling, no staff rows, no editing. Its row painter is the frame's scroll-view one.
+// ruler on top and, under it, every visible track's rows of the song's score
+// type (numbered, staff, or both in the type's order) with the lyrics under the
+// lower one, over the measures that fit the window, one track under the other.
+// No scrolling, no editing. Its row painter is the frame's scroll-view one.
 // User-interface thread only.
 class CScrollRowsWidget final : public QWidget {
 public:

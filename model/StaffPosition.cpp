@@ -83,3 +83,28 @@ int NoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMe
 }
 
 int StemLength(int mode) { return mode == 1 ? 4 : 7; }
+
+int NoteheadGlyph(int headType, int value) {
+    switch (headType) {
+    case 0:
+        return value >= 3 && value <= 5 ? 250 : (value == 8 ? 119 : 207);
+    case 1:
+        return 192;
+    case 2:
+        return 225;
+    default:
+        return 207;
+    }
+}
+
+QPoint NoteheadOffset(int glyph, bool stemUp) {
+    if (stemUp) {
+        if (glyph == 192)
+            return {1, -5};
+        if (glyph == 225 || glyph == 226)
+            return {1, 0};
+    } else if (glyph == 192) {
+        return {0, 3};
+    }
+    return {0, 0};
+}

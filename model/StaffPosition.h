@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 namespace midi {
 class CMidiTrack;
 class CNoteOnMessage;
@@ -16,3 +18,10 @@ int NoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMe
 
 // Stem length in staff positions: 4 for grace notes (mode 1), else 7.
 int StemLength(int mode);
+
+// The head glyph of a head type (0 by value code: 250 for the half values 3 to
+// 5, 119 for a whole note, else 207; 1 a cross, 2 a diamond, another type 207).
+int NoteheadGlyph(int headType, int value);
+// How far a head glyph is moved for its stem's side (stemUp: the stem on the
+// right).
+QPoint NoteheadOffset(int glyph, bool stemUp);

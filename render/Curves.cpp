@@ -293,7 +293,8 @@ QPolygonF CNotationPainter::BeamPolygon(float x1, float y1, float x2, float y2, 
 
 void CNotationPainter::FillBeamLine(gdi::CDcState& graphics, float x1, float y1, float x2, float y2, float width,
                                     std::uint32_t colour) {
-    if (x1 == x2)
+    // Upright lines are drawn too: the hooks of a triplet bracket.
+    if (x1 == x2 && y1 == y2)
         return;
     const QColor fill = ColorFromArgb(colour);
     if (width <= 1.0f) {

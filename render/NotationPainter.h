@@ -321,7 +321,8 @@ public:
     // A beam bar: the outline of a bar of the given vertical width between the
     // two points.
     static QPolygonF BeamPolygon(float x1, float y1, float x2, float y2, float width);
-    // A line up to width 1, else the bar.
+    // A line up to width 1, else the bar; unlike the curves, upright too (but
+    // nothing when the two points are one).
     void FillBeamLine(gdi::CDcState& graphics, float x1, float y1, float x2, float y2, float width,
                       std::uint32_t colour);
     // The bracket or brace of a page system from y1 to y2, in a COLORREF colour.

@@ -29,8 +29,6 @@ enum TieMode : int { kWholeTie = 0, kTieIntoRow = 1, kTieOutOfRow = 2 };
 // The bar record's words: the hidden flag and the arc level.
 constexpr std::size_t kHiddenWord = 0;
 constexpr std::size_t kArcLevelWord = 1;
-// The size of a staff row's time signatures.
-constexpr int kStaffMarkSize = 24;
 
 } // namespace
 
@@ -190,7 +188,10 @@ void CRowPainter::DrawMarksAt(gdi::CDcState& dc, int measure, int y, int key, in
 void CRowPainter::DrawRowText(gdi::CDcState& dc, RowText text, int firstBar, int endBar) {
     switch (text) {
     case RowText::kLyrics:
-        DrawLyrics(dc, firstBar, endBar);
+        if (m_staffRow != nullptr)
+            DrawStaffLyrics(dc, firstBar, endBar);
+        else
+            DrawLyrics(dc, firstBar, endBar);
         break;
     case RowText::kPatternNames:
         if (m_numberedRow != nullptr)
@@ -218,10 +219,12 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
     if (m_track->IsAccompaniment()) {
         const int mode = notation.AccompanimentDisplayMode();
         if (mode == 0 || mode == 3) {
-            // The staff shows no pattern names: in mode 0 it shows nothing.
-            if (barType == kBarAfterRow || (staff && mode == 0))
+            if (barType == kBarAfterRow)
                 return;
-            if (!staff)
+            // A staff page row shows no pattern names: in mode 0 it shows
+            // nothing. The scroll view's staff names them at the numbered
+            // row's place.
+            if (!staff || PageRow() == nullptr)
                 DrawRowText(dc, RowText::kPatternNames, measure, measure + 1);
             if (mode == 0)
                 return;
@@ -237,8 +240,6 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
         return triplets.GetGroups().at(static_cast<std::size_t>(index));
     };
     int textWidth = 0;
-    // The staff passes over triplet groups (as the bar after a row does): it
-    // does not draw their notes yet.
     for (int c = 0; c < beats;) {
         const auto& pair = pairs[static_cast<std::size_t>(c)];
         int first = 0;
@@ -246,7 +247,7 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
         bool firstHalfGroup = false;
         if (pair[0] >= 0) {
             const int before = c;
-            if (DrawNumberedTuplet(dc, group(pair[0]), staff ? kBarAfterRow : barType, c, denominator) == 0) {
+            if (DrawTuplet(dc, group(pair[0]), barType, c, denominator, staff) == 0) {
                 // A group of an unknown beat unit covers no beat: go on past it.
                 c = std::max(c, before + 1);
                 continue;
@@ -257,8 +258,7 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
         if (pair[1] >= 0) {
             const int at = c;
             int cursor = c;
-            const int half =
-                DrawNumberedTuplet(dc, group(pair[1]), staff ? kBarAfterRow : barType, cursor, denominator);
+            const int half = DrawTuplet(dc, group(pair[1]), barType, cursor, denominator, staff);
             if (firstHalfGroup || half == 0) {
                 c = std::max(cursor, at + 1);
                 continue;

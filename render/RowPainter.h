@@ -69,7 +69,8 @@ struct TieSpan {
 // painter (g_NotationPainter) draws every glyph, line and curve.
 //
 // A staff row goes the same walk with staff heads, stems, flags and ties
-// (render/StaffBars.cpp).
+// (render/StaffBars.cpp); the scroll view's staff row adds its staff lines
+// (render/StaffBarsScroll.cpp).
 //
 // The walk takes its geometry from a page row, or from no row for the scroll
 // view, whose base line is the track's scroll-view layout: without a row there
@@ -114,8 +115,20 @@ public:
     void DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int note, bool dash, int barType);
     // The tie into the entry, and into each chord member, in the note's colour.
     void DrawStaffTie(gdi::CDcState& dc, int measure, int beat, int note, int barType);
-    // The beams of the bar's beat groups; triplet beats, which the staff walk
-    // passes over, break the runs.
+    // A triplet group on the staff: its three heads (or rests) with their stems,
+    // and its bracket and "3"; moves the cursor past the beats it covers and
+    // gives 1 when it fills only half a beat (the cursor stays). The bar after
+    // the row only moves the cursor on.
+    int DrawStaffTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor, int denominator);
+    // The heads of a slot's chord at x, its stem to the slot's stem end and the
+    // flags of an unbeamed group; a rest at the middle line for an empty slot.
+    void DrawStaffTupletNote(gdi::CDcState& dc, const TripletGroup& group, int slot, int x);
+    // The bracket with hooks (when the group has one) over or under the slots
+    // at x0..x2, sloping with the group, and the "3" in the tuplet font.
+    void DrawStaffTupletBracket(gdi::CDcState& dc, const TripletGroup& group, int x0, int x1, int x2);
+    // The beams of the bar's beat groups over their stems and the stems of
+    // triplet slots: a triplet that fills a beat joins its group's beam, one in
+    // half a beat is beamed on its own.
     void DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs, int barType);
     // Up to three levels of beams, 1.5 half spaces apart, over runs of items
     // whose flag counts reach the level; a run of one item gets a stub, to the
@@ -148,6 +161,21 @@ public:
                               int textWidth);
     // Seeds the memory from the measure's last note, its x kept as it is.
     void InitScrollTieMemory(int measure);
+    // The scroll view's staff row of the bound track over the measures first
+    // to last (both drawn; last no further than the analysis), around the
+    // track's scroll staff middle line: the staff lines in one stroke with
+    // the track's clef kind, the staff start with that clef and key and the
+    // time signature where the grid shows them (none at the song's start in
+    // the numbered-only score type), the clef changes and, whether the track
+    // shows its notes or not, its bars. Ties come in from the measure before
+    // first.
+    void DrawScrollStaffRow(gdi::CDcState& dc, int firstMeasure, int lastMeasure);
+    // The staff walk's scroll variants; the bar also names an accompaniment
+    // track's patterns at its numbered row's place, and does not flush.
+    void DrawScrollStaffBar(gdi::CDcState& dc, int measure);
+    void DrawScrollStaffNote(gdi::CDcState& dc, int measure, int beat, int note, bool dash);
+    void DrawScrollStaffTie(gdi::CDcState& dc, int measure, int beat, int note);
+    void DrawScrollStaffBeams(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs);
 
     // The bar walk. barType: 1 the row's first bar, 2 the bar after its last, 0
     // any other.
@@ -216,9 +244,15 @@ public:
     // breaks and drawn 0.3 of its width left of its note; nothing while the
     // track hides its lyrics.
     void DrawLyrics(gdi::CDcState& dc, int firstBar, int endBar);
-    // The scroll view's lyrics under the bound track's numbered row over the
-    // measures first to last (both drawn), centred on their notes.
+    // The lyric verses under a staff page row, 3.5 staff spaces under its
+    // middle line, over its bars first <= m < end (hidden bars skipped),
+    // centred on their notes; the verses' own offsets do not apply.
+    void DrawStaffLyrics(gdi::CDcState& dc, int firstBar, int endBar);
+    // The scroll view's lyrics under the bound track's numbered row, or its
+    // staff row, over the measures first to last (both drawn, hidden bars
+    // too), centred on their notes and moved by their verses' offsets.
     void DrawScrollLyrics(gdi::CDcState& dc, int firstBar, int lastBar);
+    void DrawScrollStaffLyrics(gdi::CDcState& dc, int firstBar, int lastBar);
     // The indices of the bound accompaniment track's patterns that start in
     // the measure (its first list for kind 0, its second for the others).
     void CollectPatternsInMeasure(int measure, std::vector<int>& list) const;
@@ -268,14 +302,27 @@ private:
     void DrawBar(gdi::CDcState& dc, int measure, int barType, bool staff);
     void DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int first, int limit, int& textWidth,
                        int barType, bool staff);
+    // A triplet group of either notation (see DrawNumberedTuplet).
+    int DrawTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor, int denominator,
+                   bool staff);
     // The page row being drawn, numbered or staff; null in the scroll view.
     const CSymbolRow* PageRow() const { return m_numberedRow != nullptr ? m_numberedRow : m_staffRow; }
+    // The staff start with the clef of a kind and the key where the bar grid
+    // shows a key, the time signature of the meter measure where it shows one,
+    // and the track's clef change, around the staff's middle line y.
+    void DrawStaffMarksAt(gdi::CDcState& dc, int measure, int y, int clef, int meterMeasure, int size,
+                          const CScoreRowGeometry* system);
     // The staff's middle line in the measure: the staff row's base line less
     // the bar's offset, or the scroll view's staff row of the track.
     int StaffBaseY(int measure) const;
-    // Half a staff space in pixels.
+    // The staff line spacing, and half of it in whole pixels.
+    float StaffSpace() const;
     int HalfSpace() const;
-    void DrawStem(gdi::CDcState& dc, int measure, const midi::AnalysisNote& entry, int x, std::uint32_t colour);
+    // The entry's stem from its head, moved by the head glyph's offset, to its
+    // stem end, with the flags of an unbeamed note.
+    void DrawStem(gdi::CDcState& dc, int measure, int beat, int note, int x, std::uint32_t colour);
+    // A stem of the head at x from headY to endY, and its flags (none: 0).
+    void DrawStemLine(gdi::CDcState& dc, int x, bool up, int headY, int endY, int flags, std::uint32_t colour);
     // Where the tie into an entry runs; none in the bar after the row but for
     // the tie that leaves the row.
     std::optional<TieSpan> GetTieSpan(int measure, int beat, int note, int barType) const;
@@ -289,6 +336,20 @@ private:
     void DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,
                               const CScoreRowGeometry* system, CScoreFont& mainFont);
     void DrawDash(gdi::CDcState& dc, float x, float y, float width, std::uint32_t colour);
+    // What a walk over the bar's beat groups meets: a triplet group (second: in
+    // a beat's second half), a beat's entries first <= n < limit, a point where
+    // a run of beams breaks, and a group's end.
+    struct BeatGroupVisitor {
+        std::function<void(const TripletGroup& group, bool second)> tuplet;
+        std::function<void(int beat, int first, int limit)> notes;
+        std::function<void()> breakRun;
+        std::function<void()> endGroup;
+    };
+    // The bar's beat groups in order, a triplet group standing for the beats
+    // it covers; runs break after a triplet that fills a beat's first half and
+    // before one in its second half.
+    void WalkBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs,
+                        const BeatGroupVisitor& visit) const;
     // The beat groups of the bar's meter with its triplets, in beats.
     std::vector<int> GetBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs) const;
     // The beat's items of the bar's duration lines.
@@ -296,18 +357,20 @@ private:
     void AddTupletItems(std::vector<UnderlineItem>& items, const TripletGroup& group, int lines) const;
     // The walk's row texts in the page row or, without one, the scroll view.
     void DrawRowText(gdi::CDcState& dc, RowText text, int firstBar, int endBar);
-    // How a lyric syllable is placed against the x of its note.
-    enum class LyricPlacement { kShiftedLeft, kCentred };
-    // Every verse's syllables in bars first <= m < end, verse g one lyric
-    // height plus line spacing below verse g - 1; a verse ends at its first
-    // syllable past the range.
-    void DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, LyricPlacement placement);
+    // Every verse's syllables in bars first <= m < end under the numbered or
+    // the staff row of the page or, without a page row, of the scroll view,
+    // verse g one lyric height plus line spacing below verse g - 1; a verse
+    // ends at its first syllable past the range.
+    void DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool staff);
     // The bound track's pattern at an index of its kind's list.
     const midi::CChordBase& PatternAt(int index) const;
     int PatternCount() const;
     // Draws the measure's pattern names at the base line y; returns the
     // patterns drawn.
     std::vector<int> DrawPatternNamesAt(gdi::CDcState& dc, int measure, int y);
+
+    // The size of a staff row's time signatures.
+    static constexpr int kStaffMarkSize = 24;
 
     midi::CMidiTrack* m_track = nullptr;
     int m_isSelectionTrack = 0;

@@ -40,6 +40,11 @@ int CRowPainter::GetTupletLineCount(int kind) { return kind == 0 ? 2 : kind == 1
 
 int CRowPainter::DrawNumberedTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor,
                                     int denominator) {
+    return DrawTuplet(dc, group, barType, cursor, denominator, false);
+}
+
+int CRowPainter::DrawTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor, int denominator,
+                            bool staff) {
     if (barType == kBarAfterRow) {
         ++cursor;
         return 0;
@@ -48,14 +53,22 @@ int CRowPainter::DrawNumberedTuplet(gdi::CDcState& dc, const TripletGroup& group
     int x1 = 0;
     int x2 = 0;
     Painter().GetTupletNoteXs(group, x0, x1, x2, System());
-    DrawTupletNote(dc, group, 0, x0);
-    DrawTupletNote(dc, group, 1, x1);
-    DrawTupletNote(dc, group, 2, x2);
-    const int y = GetTupletArcY(group);
-    const float halfDigit = static_cast<float>(Painter().Metrics().DigitWidth) * 0.5f;
-    Painter().DrawTupletArc(dc, static_cast<int>(static_cast<float>(x0 - 1) + halfDigit), y,
-                            static_cast<int>(static_cast<float>(x2 + 1) + halfDigit), 0,
-                            ColorFromColorRef(NoteColour()).rgba());
+    int slot = 0;
+    for (const int x : {x0, x1, x2}) {
+        if (staff)
+            DrawStaffTupletNote(dc, group, slot++, x);
+        else
+            DrawTupletNote(dc, group, slot++, x);
+    }
+    if (staff) {
+        DrawStaffTupletBracket(dc, group, x0, x1, x2);
+    } else {
+        const int y = GetTupletArcY(group);
+        const float halfDigit = static_cast<float>(Painter().Metrics().DigitWidth) * 0.5f;
+        Painter().DrawTupletArc(dc, static_cast<int>(static_cast<float>(x0 - 1) + halfDigit), y,
+                                static_cast<int>(static_cast<float>(x2 + 1) + halfDigit), 0,
+                                ColorFromColorRef(NoteColour()).rgba());
+    }
     cursor += GetTupletBeatSpan(group.kind, denominator);
     return IsHalfBeat(group.kind, denominator) ? 1 : 0;
 }
@@ -127,17 +140,32 @@ void CRowPainter::DrawNumberedUnderlines(gdi::CDcState& dc, int measure,
                                          int barType) {
     if (barType == kBarAfterRow)
         return;
-    const int unit = Painter().Song()->GetMeasureInfo().GetMeasure(measure).denominator;
-    const std::vector<int> groups = GetBeatGroups(measure, pairs);
-    const auto& triplets = m_track->GetTripletGroups().GetGroups();
-    const int beats = static_cast<int>(pairs.size());
     const int segment = textWidth != 0 ? textWidth : Painter().Metrics().DigitWidth;
     const int y = BaseY(measure);
     const std::uint32_t argb = ColorFromColorRef(NoteColour()).rgba();
     std::vector<UnderlineItem> items;
-    int c = 0;
-    for (const int size : groups) {
+    BeatGroupVisitor visit;
+    // A triplet in a beat's second half is made of sixteenths.
+    visit.tuplet = [&](const TripletGroup& group, bool second) {
+        AddTupletItems(items, group, second ? 2 : GetTupletLineCount(group.kind));
+    };
+    visit.notes = [&](int beat, int first, int limit) { AddBeatItems(items, measure, beat, first, limit); };
+    // The lines of a group run through its triplets.
+    visit.breakRun = [] {};
+    visit.endGroup = [&] {
+        DrawUnderlineRuns(dc, items, segment, y, argb);
         items.clear();
+    };
+    WalkBeatGroups(measure, pairs, visit);
+}
+
+void CRowPainter::WalkBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs,
+                                 const BeatGroupVisitor& visit) const {
+    const int unit = Painter().Song()->GetMeasureInfo().GetMeasure(measure).denominator;
+    const auto& triplets = m_track->GetTripletGroups().GetGroups();
+    const int beats = static_cast<int>(pairs.size());
+    int c = 0;
+    for (const int size : GetBeatGroups(measure, pairs)) {
         const int end = c + size;
         while (c < end && c < beats) {
             const auto& pair = pairs[static_cast<std::size_t>(c)];
@@ -145,25 +173,27 @@ void CRowPainter::DrawNumberedUnderlines(gdi::CDcState& dc, int measure,
             bool firstHalf = false;
             if (pair[0] >= 0) {
                 const TripletGroup& group = triplets.at(static_cast<std::size_t>(pair[0]));
-                AddTupletItems(items, group, GetTupletLineCount(group.kind));
+                visit.tuplet(group, false);
                 if (!IsHalfBeat(group.kind, unit)) {
                     c += std::max(GetTupletBeatSpan(group.kind, unit), 1);
                     continue;
                 }
+                visit.breakRun();
                 first = GetFirstNoteInSecondHalf(measure, c);
                 firstHalf = true;
             }
             if (pair[1] >= 0) {
                 if (!firstHalf)
-                    AddBeatItems(items, measure, c, 0, GetLastNoteAtHalf(measure, c));
-                AddTupletItems(items, triplets.at(static_cast<std::size_t>(pair[1])), 2);
+                    visit.notes(c, 0, GetLastNoteAtHalf(measure, c));
+                visit.breakRun();
+                visit.tuplet(triplets.at(static_cast<std::size_t>(pair[1])), true);
                 ++c;
                 continue;
             }
-            AddBeatItems(items, measure, c, first, static_cast<int>(Beat(measure, c).entries.size()));
+            visit.notes(c, first, static_cast<int>(Beat(measure, c).entries.size()));
             ++c;
         }
-        DrawUnderlineRuns(dc, items, segment, y, argb);
+        visit.endGroup();
     }
 }
 

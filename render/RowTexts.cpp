@@ -26,6 +26,8 @@ const CMeasureInfo& Grid() { return Painter().Song()->GetMeasureInfo(); }
 constexpr std::size_t kHiddenWord = 0;
 // How far left of its note a page-row syllable starts, in its widths.
 constexpr float kLyricShift = 0.3f;
+// How far under the staff's middle line its lyrics start, in staff spaces.
+constexpr float kLyricsUnderStaff = 3.5f;
 // The names' distances from the numbered row's base line: pattern names stand
 // above it, a degree pattern's second text and the "<name>" tags below it.
 constexpr int kPatternNameOffset = -15;
@@ -43,15 +45,28 @@ QString WithoutLineBreaks(QString text) {
 } // namespace
 
 void CRowPainter::DrawLyrics(gdi::CDcState& dc, int firstBar, int endBar) {
-    DrawVerses(dc, firstBar, endBar, LyricPlacement::kShiftedLeft);
+    DrawVerses(dc, firstBar, endBar, false);
+}
+
+void CRowPainter::DrawStaffLyrics(gdi::CDcState& dc, int firstBar, int endBar) {
+    Painter().BeginDraw(dc);
+    DrawVerses(dc, firstBar, endBar, true);
+    Painter().EndDraw(dc);
 }
 
 void CRowPainter::DrawScrollLyrics(gdi::CDcState& dc, int firstBar, int lastBar) {
     LeaveRow();
-    DrawVerses(dc, firstBar, lastBar + 1, LyricPlacement::kCentred);
+    DrawVerses(dc, firstBar, lastBar + 1, false);
 }
 
-void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, LyricPlacement placement) {
+void CRowPainter::DrawScrollStaffLyrics(gdi::CDcState& dc, int firstBar, int lastBar) {
+    LeaveRow();
+    Painter().BeginDraw(dc);
+    DrawVerses(dc, firstBar, lastBar + 1, true);
+    Painter().EndDraw(dc);
+}
+
+void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool staff) {
     if (m_track == nullptr || Painter().Song() == nullptr)
         return;
     midi::NotationSettings& notation = m_track->GetNotation();
@@ -63,15 +78,23 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, LyricP
     const int measures = Grid().GetMeasureCount();
     const auto& verses = m_track->GetVerses();
     const int count = std::min(notation.versesInUse, static_cast<int>(verses.size()));
+    const bool page = PageRow() != nullptr;
+    // A numbered page row starts its syllables left of their notes; the others
+    // centre them.
+    const bool shiftedLeft = page && !staff;
+    const int underStaff = static_cast<int>(kLyricsUnderStaff * static_cast<float>(m_track->GetStaffLineSpacing()));
+    const auto baseY = [&](int measure) { return staff ? StaffBaseY(measure) + underStaff : BaseY(measure); };
     for (int g = 0; g < count; ++g) {
         const midi::LyricVerse& verse = verses[static_cast<std::size_t>(g)];
         const int verseY = notation.lyricDistance + g * (notation.lyricHeight + notation.lyricLineSpacing);
+        // A staff page row keeps every verse on its notes.
+        const int verseOffset = page && staff ? 0 : verse.offset;
         for (const midi::LyricSyllable& syllable : verse.syllables) {
             if (syllable.measure >= endBar)
                 break;
             if (syllable.measure < firstBar || syllable.measure >= measures)
                 continue;
-            if (m_numberedRow != nullptr &&
+            if (page &&
                 m_track->GetBarRecords().at(static_cast<std::size_t>(syllable.measure)).values[kHiddenWord] != 0)
                 continue;
             const QString text = WithoutLineBreaks(syllable.text);
@@ -79,15 +102,15 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, LyricP
                 continue;
             const int x = MeasureBeatStepToX(Grid(), syllable.measure, syllable.beat, syllable.step, System(),
                                              kScrollViewOriginX, Painter().XScale()) +
-                          verse.offset;
-            const int y = BaseY(syllable.measure) + verseY;
+                          verseOffset;
+            const int y = baseY(syllable.measure) + verseY;
             if (font.IsVertical() != 0) {
                 Painter().DrawVerticalLabel(&dc, x, y, text, font);
                 continue;
             }
             QSize extent;
             Painter().GetTextExtent(extent, &dc, font.Font(), text);
-            const int left = placement == LyricPlacement::kShiftedLeft
+            const int left = shiftedLeft
                                  ? x - static_cast<int>(static_cast<float>(extent.width()) * kLyricShift)
                                  : static_cast<int>(static_cast<float>(notation.noteWidth - extent.width()) * 0.5f) + x;
             Painter().DrawTextGdiPlus(dc, left, y, text, font, colour, 0);

@@ -30,6 +30,8 @@ public:
     const NotationLayout& GetNotationLayout() const override { return m_layout; }
     int GetNoteHeadWidth() const override { return 10; }
     int GetTrackMeasureKey(int, const midi::CMidiTrack*) const override { return 0; }
+    QPoint GetNoteGlyphPos(const midi::CMidiTrack&, int, int, int, bool) const override { return {}; }
+    QPoint GetBeamGroupEndPos(const TripletGroup&, int, bool) const override { return {}; }
 
 private:
     int m_lastMeasure = 0;

@@ -5,6 +5,7 @@
 #include "model/TimeGrid.h"
 #include "platform/Rect.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -16,6 +17,7 @@ class CMidiTrack;
 }
 class CPageAccess;
 class CSymbolBase;
+struct TripletGroup;
 
 // What the views show of the edit selection, the loop and the playing song,
 // and two display options. The application state owns one; the painter reads
@@ -80,6 +82,12 @@ public:
     // The key signature a track shows at a measure (transposed with the track
     // when transposed display is on); 0 without a song.
     virtual int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const = 0;
+    // Where the head glyph of an analysed note of the track stands against its
+    // x and staff line, for a stem up (first: at the lowest note) or down (at
+    // the top chord member); the same for a slot of a triplet group.
+    virtual QPoint GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int beat, int entry,
+                                   bool first) const = 0;
+    virtual QPoint GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first) const = 0;
     // Hit tests and grid queries.
     // Whether the song's score rows show their tracks' names.
     virtual bool IsTrackNamesShown() const = 0;

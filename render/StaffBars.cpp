@@ -5,10 +5,14 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/SymbolRow.h"
+#include "model/TripletGroups.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/ClefChange.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
+
+#include <QSize>
+#include <QString>
 
 #include <algorithm>
 
@@ -36,6 +40,18 @@ constexpr float kBeamLevelStep = 1.5f;
 constexpr float kStubRatio = 0.7f;
 // Stem ends beyond this many half spaces are not beamed.
 constexpr float kStemEndLimit = 500.0f;
+// A triplet bracket keeps this far off the staff and the stem ends, and its
+// right end reaches this far past the last head; its hooks are this long.
+constexpr float kBracketClearance = 8.0f;
+constexpr int kBracketOverhang = 11;
+constexpr float kHookLength = 4.0f;
+// An unbeamed triplet's bracket clears a note by this many staff positions:
+// past its stem, or past its head when the stem points away.
+constexpr int kStemClearance = 7;
+constexpr int kHeadClearance = 1;
+// How far a triplet's "3" stands off its bracket, or off the beam.
+constexpr float kNumberClearanceBracket = 7.0f;
+constexpr float kNumberClearance = 3.0f;
 
 } // namespace
 
@@ -54,13 +70,19 @@ void CRowPainter::DrawStaffMarks(gdi::CDcState& dc, int measure, int size, const
     dc.SetTextColor(NoteColour());
     if (Painter().Song()->GetOptions().scoreType == 0)
         return;
+    // A pickup bar is written in the meter of the bars after it.
+    const bool pickup = measure == 0 && grid.HasPickupMeasure() && grid.GetMeasureCount() > 1;
+    DrawStaffMarksAt(dc, measure, y, m_track->GetClefChange(measure), pickup ? 1 : measure, size, system);
+}
+
+void CRowPainter::DrawStaffMarksAt(gdi::CDcState& dc, int measure, int y, int clef, int meterMeasure, int size,
+                                   const CScoreRowGeometry* system) {
+    const CMeasureInfo& grid = Grid();
     if (grid.IsKeyShown(measure))
         Painter().DrawStaffStart(&dc, Painter().GetKeyAreaX(measure, system, kScrollViewOriginX), y, kStaffStartWidth,
-                                 kStaffStartGap, m_track->GetClefChange(measure), measure, *m_track);
+                                 kStaffStartGap, clef, measure, *m_track);
     if (grid.IsMeterShown(measure)) {
-        // A pickup bar is written in the meter of the bars after it.
-        const bool pickup = measure == 0 && grid.HasPickupMeasure() && grid.GetMeasureCount() > 1;
-        const MeasureStepInfo& record = grid.GetMeasure(pickup ? 1 : measure);
+        const MeasureStepInfo& record = grid.GetMeasure(meterMeasure);
         Painter().DrawTimeSignatureOnDC(&dc, Painter().GetMeterAreaX(measure, system, kScrollViewOriginX), y,
                                         record.numerator, record.denominator, size, NoteColour());
     }
@@ -103,25 +125,31 @@ void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int no
     const bool unbeamed = entry.BeamAlone != 0 || entry.TripletAlone != 0;
     if (Painter().State().IsPrintPreview() && main->GetShowNote() == 0 && unbeamed)
         return;
-    DrawStem(dc, measure, entry, draw.x, GetStaffNoteColour(main));
+    DrawStem(dc, measure, beat, note, draw.x, GetStaffNoteColour(main));
 }
 
-void CRowPainter::DrawStem(gdi::CDcState& dc, int measure, const midi::AnalysisNote& entry, int x,
-                           std::uint32_t colour) {
+void CRowPainter::DrawStem(gdi::CDcState& dc, int measure, int beat, int note, int x, std::uint32_t colour) {
+    const midi::AnalysisNote& entry = Entry(measure, beat, note);
     const bool up = entry.StemUp != 0;
     const int half = HalfSpace();
     const int y0 = StaffBaseY(measure);
-    // A stem up rises from the chord's lowest note on the head's right; a stem
-    // down hangs from its top note on the left.
+    // A stem up rises from the chord's lowest note, a stem down hangs from its
+    // top note.
     const int attached =
         up || entry.members.empty() ? entry.nY1hStf : midi::CMidiTrack::FindChordNoteY(entry.members);
-    const int stemX = up ? x + Painter().State().GetNoteHeadWidth() : x;
+    const int dy = Painter().State().GetNoteGlyphPos(*m_track, measure, beat, note, up).y();
     const auto endY = static_cast<int>(static_cast<float>(y0) - static_cast<float>(half) * entry.StemEnd);
+    const bool unbeamed = entry.BeamAlone != 0 || entry.TripletAlone != 0;
+    DrawStemLine(dc, x, up, dy - half * attached + y0, endY, unbeamed ? entry.DrawLines : 0, colour);
+}
+
+void CRowPainter::DrawStemLine(gdi::CDcState& dc, int x, bool up, int headY, int endY, int flags,
+                               std::uint32_t colour) {
+    // The stem stands on the head's right when it goes up, on its left when down.
+    const int stemX = up ? x + Painter().State().GetNoteHeadWidth() : x;
     Painter().SelectLinePen(&dc, colour, 1);
-    dc.DrawLine(stemX, endY, stemX, y0 - half * attached);
-    if (entry.BeamAlone != 0 || entry.TripletAlone != 0)
-        Painter().DrawNoteFlags(&dc, stemX, endY + (up ? kFlagOffset : -kFlagOffset), entry.DrawLines, up, false,
-                                false);
+    dc.DrawLine(stemX, endY, stemX, headY);
+    Painter().DrawNoteFlags(&dc, stemX, endY + (up ? kFlagOffset : -kFlagOffset), flags, up, false, false);
 }
 
 void CRowPainter::DrawStaffTie(gdi::CDcState& dc, int measure, int beat, int note, int barType) {
@@ -148,35 +176,158 @@ void CRowPainter::DrawStaffTie(gdi::CDcState& dc, int measure, int beat, int not
     Painter().EndDraw(dc);
 }
 
+int CRowPainter::DrawStaffTuplet(gdi::CDcState& dc, const TripletGroup& group, int barType, int& cursor,
+                                 int denominator) {
+    return DrawTuplet(dc, group, barType, cursor, denominator, true);
+}
+
+void CRowPainter::DrawStaffTupletNote(gdi::CDcState& dc, const TripletGroup& group, int slot, int x) {
+    const auto index = static_cast<std::size_t>(slot);
+    const std::vector<TripletSlotNote>& notes = group.slotNotes.at(index);
+    const bool up = group.slotStemsUp.at(index) != 0;
+    StaffNoteDraw draw;
+    draw.x = x;
+    draw.y = StaffBaseY(group.bar);
+    draw.value = group.headKind;
+    draw.rest = group.beamCount;
+    draw.measure = group.bar;
+    draw.stemUp = up;
+    draw.row = System();
+    draw.staffKind = m_track->GetTrackClef();
+    if (notes.empty()) {
+        draw.colour = NoteColour();
+        Painter().DrawStaffNoteHead(&dc, draw);
+        return;
+    }
+    for (const TripletSlotNote& chordNote : notes) {
+        draw.note = NoteAt(chordNote.event);
+        draw.step = chordNote.staffPosition;
+        draw.colour = GetStaffNoteColour(draw.note);
+        Painter().DrawStaffNoteHead(&dc, draw);
+    }
+    // Slot notes run by pitch: a stem up rises from the lowest, a stem down
+    // hangs from the top one.
+    const int attached = up ? notes.front().staffPosition : notes.back().staffPosition;
+    const float half = StaffSpace() * 0.5f;
+    const auto y0 = static_cast<float>(draw.y);
+    const int dy = Painter().State().GetBeamGroupEndPos(group, slot, up).y();
+    DrawStemLine(dc, x, up, static_cast<int>(y0 - static_cast<float>(attached) * half + static_cast<float>(dy)),
+                 static_cast<int>(y0 - group.slotStemEnds.at(index) * half),
+                 group.separateStems != 0 ? group.beamCount : 0, NoteColour());
+}
+
+void CRowPainter::DrawStaffTupletBracket(gdi::CDcState& dc, const TripletGroup& group, int x0, int x1, int x2) {
+    const float space = StaffSpace();
+    const auto y0 = static_cast<float>(StaffBaseY(group.bar));
+    const auto staffTop = static_cast<float>(static_cast<int>(y0 - 2.0f * space - kBracketClearance));
+    const auto staffBottom = static_cast<float>(static_cast<int>(y0 + 2.0f * space + kBracketClearance));
+    const bool up = group.stemsUp != 0;
+    const float d = up ? kBracketClearance : -kBracketClearance;
+    const bool unbeamed = group.bracket == 1 && group.separateStems == 1;
+    // How high each slot would put the bracket: off the notes themselves when
+    // they stand alone, else off the stem ends of the beam.
+    std::array<float, 3> heights{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::vector<TripletSlotNote>& notes = group.slotNotes[i];
+        if (!unbeamed) {
+            heights[i] = y0 - group.slotStemEnds[i] * space * 0.5f - d;
+        } else if (notes.empty()) {
+            heights[i] = up ? staffTop : staffBottom;
+        } else {
+            // Clear of a stem on the bracket's side, a little off a head.
+            const int away = (group.slotStemsUp[i] != 0) == up ? kStemClearance : kHeadClearance;
+            const int p = up ? notes.back().staffPosition + away : notes.front().staffPosition - away;
+            heights[i] = y0 - static_cast<float>(p) * space * 0.5f - d;
+        }
+    }
+    float m = heights[1];
+    if (group.bracket == 1) {
+        for (float& height : heights)
+            height = up ? std::min(height, staffTop) : std::max(height, staffBottom);
+        const auto h = static_cast<float>(static_cast<int>(up ? *std::min_element(heights.begin(), heights.end())
+                                                              : *std::max_element(heights.begin(), heights.end())));
+        // A sloping bracket rises or falls by one staff space, its nearer end
+        // staying where the notes leave room.
+        float left = h;
+        float right = h;
+        if (group.slope > 0) {
+            if (up)
+                right -= space;
+            else
+                left += space;
+        } else if (group.slope < 0) {
+            if (up)
+                left -= space;
+            else
+                right += space;
+        }
+        m = group.slope == 0 ? h : h + (up ? -0.5f : 0.5f) * space;
+        const float xEnd = static_cast<float>(x2 + kBracketOverhang);
+        const float hook = up ? kHookLength : -kHookLength;
+        const std::uint32_t argb = ColorFromColorRef(NoteColour()).rgba();
+        const auto fx0 = static_cast<float>(x0);
+        Painter().FillBeamLine(dc, fx0, left, fx0, left + hook, 1.0f, argb);
+        Painter().FillBeamLine(dc, fx0, left, xEnd, right, 1.0f, argb);
+        Painter().FillBeamLine(dc, xEnd, right, xEnd, right + hook, 1.0f, argb);
+    }
+    const float k = group.bracket == 1 ? kNumberClearanceBracket : kNumberClearance;
+    const float centre = up ? std::min(staffTop, m) - k : std::max(staffBottom, m) + k;
+    const gdi::CDcState::SelectedFont previous = dc.SelectFont(Painter().Font(CNotationPainter::kTupletFont).Font());
+    const QString three = QStringLiteral("3");
+    const QSize size = dc.TextExtent(three);
+    const int previousMode = dc.SetBkMode(gdi::kTransparent);
+    const std::uint32_t previousColour = dc.SetTextColor(NoteColour());
+    dc.TextOut(x1 - 1, static_cast<int>(centre - static_cast<float>(size.height()) * 0.5f), three);
+    dc.SetTextColor(previousColour);
+    dc.SetBkMode(previousMode);
+    dc.SelectFont(previous);
+}
+
 void CRowPainter::DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs,
                                  int barType) {
     if (barType == kBarAfterRow)
         return;
     const int y0 = StaffBaseY(measure);
-    const int beats = static_cast<int>(pairs.size());
     std::vector<BeamItem> items;
-    int c = 0;
-    for (const int size : GetBeatGroups(measure, pairs)) {
-        items.clear();
-        const int end = c + size;
-        for (; c < end && c < beats; ++c) {
-            const auto& pair = pairs[static_cast<std::size_t>(c)];
-            if (pair[0] >= 0 || pair[1] >= 0) {
-                DrawBeamRuns(dc, items, y0);
-                items.clear();
-                continue;
-            }
-            const auto& entries = Beat(measure, c).entries;
-            for (const midi::AnalysisNote& entry : entries) {
-                if (entry.IsRest() || entry.DrawCode == -1 || entry.DrawLines == -1 || entry.BeamAlone == 1 ||
-                    entry.StemEnd < -kStemEndLimit || entry.StemEnd > kStemEndLimit)
-                    continue;
-                items.push_back({entry.StemEnd, Painter().GetNoteX(measure, c, entry, System()), entry.DrawLines,
-                                 entry.StemUp != 0, entry.BeamAlone != 0});
-            }
+    const auto addItem = [&](int event, const BeamItem& item, int drawCode) {
+        if (event >= 0 && drawCode != -1 && item.lines != -1 && !item.alone && item.stemEnd >= -kStemEndLimit &&
+            item.stemEnd <= kStemEndLimit)
+            items.push_back(item);
+    };
+    BeatGroupVisitor visit;
+    visit.tuplet = [&](const TripletGroup& group, bool) {
+        int x0 = 0;
+        int x1 = 0;
+        int x2 = 0;
+        Painter().GetTupletNoteXs(group, x0, x1, x2, System());
+        const std::array<int, 3> xs{x0, x1, x2};
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            const auto& notes = group.slotNotes[slot];
+            addItem(notes.empty() ? -1 : notes.front().event,
+                    {group.slotStemEnds[slot], xs[slot], group.beamCount, group.slotStemsUp[slot] != 0,
+                     group.separateStems != 0},
+                    group.headKind);
         }
+    };
+    visit.notes = [&](int beat, int first, int limit) {
+        const auto& entries = Beat(measure, beat).entries;
+        const int end = std::min(limit, static_cast<int>(entries.size()));
+        for (int n = first; n < end; ++n) {
+            const midi::AnalysisNote& entry = entries[static_cast<std::size_t>(n)];
+            addItem(entry.EvIndex,
+                    {entry.StemEnd, Painter().GetNoteX(measure, beat, entry, System()), entry.DrawLines,
+                     entry.StemUp != 0, entry.BeamAlone == 1},
+                    entry.DrawCode);
+        }
+    };
+    // A half-beat triplet is beamed on its own, and one in a beat's second
+    // half starts a run of its own.
+    visit.breakRun = [&] {
         DrawBeamRuns(dc, items, y0);
-    }
+        items.clear();
+    };
+    visit.endGroup = visit.breakRun;
+    WalkBeatGroups(measure, pairs, visit);
 }
 
 void CRowPainter::DrawBeamRuns(gdi::CDcState& dc, std::span<const BeamItem> items, int y0) {
@@ -243,6 +394,8 @@ int CRowPainter::StaffBaseY(int measure) const {
         return m_track->GetScrollRowMetrics().staffY;
     return row->BaseLineY(2) - m_track->GetBarYOffset(measure, 2);
 }
+
+float CRowPainter::StaffSpace() const { return static_cast<float>(m_track->GetStaffLineSpacing()); }
 
 int CRowPainter::HalfSpace() const {
     return static_cast<int>(static_cast<float>(m_track->GetStaffLineSpacing()) * 0.5f);

@@ -7,6 +7,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/StaffPosition.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/ClefChange.h"
@@ -308,30 +309,9 @@ void CNotationPainter::DrawAccidental(gdi::CDcState* dc, int x, int y, int offse
     dc->SelectFont(previousFont);
 }
 
-int CNotationPainter::GetNoteheadGlyph(int headType, int value) {
-    switch (headType) {
-    case 0:
-        return value >= 3 && value <= 5 ? 250 : (value == 8 ? 119 : 207);
-    case 1:
-        return 192;
-    case 2:
-        return 225;
-    default:
-        return 207;
-    }
-}
+int CNotationPainter::GetNoteheadGlyph(int headType, int value) { return NoteheadGlyph(headType, value); }
 
-QPoint CNotationPainter::GetNoteheadOffset(int glyph, bool stemUp) {
-    if (stemUp) {
-        if (glyph == 192)
-            return {1, -5};
-        if (glyph == 225 || glyph == 226)
-            return {1, 0};
-    } else if (glyph == 192) {
-        return {0, 3};
-    }
-    return {0, 0};
-}
+QPoint CNotationPainter::GetNoteheadOffset(int glyph, bool stemUp) { return NoteheadOffset(glyph, stemUp); }
 
 int CNotationPainter::GetRestY(int staffKind, int y, int code, int gap) const {
     const float base = static_cast<float>(y - m_staffAscent);

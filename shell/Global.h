@@ -9,6 +9,7 @@
 #include "shell/RecentFileList.h"
 #include "shell/UserSettings.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -28,6 +29,7 @@ class CMeasureInfo;
 class CMusicScore;
 class CPluginHost;
 class CSymbolRow;
+struct TripletGroup;
 
 // The application state: one object for the process.
 class Global {
@@ -332,6 +334,16 @@ public:
     // The base y of the track's row of a kind (1 numbered notation, 2 staff): in
     // the row when one is given, else where the scroll view laid the track out.
     static int GetRowBaseY(const midi::CMidiTrack& track, int kind, const CSymbolRow* row);
+    // Where the head glyph of an analysed note stands against its x and staff
+    // line: of the entry's lowest note with the stem up (first), else of its
+    // top chord member; {0, 0} for a note without an event. The head follows
+    // the entry's draw code (the note model keeps no head type). Raises
+    // std::out_of_range for indexes outside the analysis.
+    static QPoint GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int beat, int entry, bool first);
+    // The same for the lowest (first) or top note of one slot of a triplet
+    // group, by the group's head kind; {0, 0} for an empty slot. Raises
+    // std::out_of_range for a slot past the third.
+    static QPoint GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first);
     // The indices of the track's symbols of the placement (a SymbolRowBinding)
     // that meet the measures (midi::CMidiTrack::CollectSymbolsInMeasures).
     void CollectTrackSymbols(std::vector<int>& out, int firstMeasure, int lastMeasure,

@@ -49,6 +49,16 @@ int CGlobalScoreState::GetTrackMeasureKey(int measure, const midi::CMidiTrack* t
     const Global& global = Global::Instance();
     return global.Document() != nullptr ? global.GetTrackMeasureKey(measure, track) : 0;
 }
+
+QPoint CGlobalScoreState::GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int beat, int entry,
+                                          bool first) const {
+    return Global::GetNoteGlyphPos(track, measure, beat, entry, first);
+}
+
+QPoint CGlobalScoreState::GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first) const {
+    return Global::GetBeamGroupEndPos(group, voice, first);
+}
+
 bool CGlobalScoreState::IsTrackNamesShown() const {
     CMusicScore* song = GetSong();
     return song != nullptr && SongPages(*song).GetTrackName().GetShowTrackNames() != 0;

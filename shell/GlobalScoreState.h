@@ -27,6 +27,9 @@ public:
     const NotationLayout& GetNotationLayout() const override;
     int GetNoteHeadWidth() const override;
     int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const override;
+    QPoint GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int beat, int entry,
+                           bool first) const override;
+    QPoint GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first) const override;
     bool IsTrackNamesShown() const override;
     bool IsNoteInput() const override;
 };

@@ -9,6 +9,7 @@
 #include "model/StaffPosition.h"
 #include "model/SymbolRow.h"
 #include "model/TimeGrid.h"
+#include "model/TripletGroups.h"
 #include "model/UndoManager.h"
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
@@ -88,6 +89,34 @@ int Global::GetRowBaseY(const midi::CMidiTrack& track, int kind, const CSymbolRo
     if (row != nullptr)
         return row->BaseLineY(kind);
     return track.GetScrollRowMetrics().BaseY(kind);
+}
+
+namespace {
+
+// The offset of the head glyph of a note of the value for its stem's side;
+// {0, 0} without an event.
+QPoint HeadOffset(int event, int value, bool first) {
+    if (event < 0)
+        return {0, 0};
+    return NoteheadOffset(NoteheadGlyph(0, value), first);
+}
+
+} // namespace
+
+QPoint Global::GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int beat, int entry, bool first) {
+    const midi::AnalysisNote& note = track.GetNotationStructure()
+                                         .at(static_cast<std::size_t>(measure))
+                                         .beats.at(static_cast<std::size_t>(beat))
+                                         .entries.at(static_cast<std::size_t>(entry));
+    const int event = first || note.members.empty() ? note.EvIndex : note.members.back().EvIndex;
+    return HeadOffset(event, note.DrawCode, first);
+}
+
+QPoint Global::GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first) {
+    const std::vector<TripletSlotNote>& notes = group.slotNotes.at(static_cast<std::size_t>(voice));
+    if (notes.empty())
+        return {0, 0};
+    return HeadOffset(first ? notes.front().event : notes.back().event, group.headKind, first);
 }
 
 void Global::CollectTrackSymbols(std::vector<int>& out, int firstMeasure, int lastMeasure,

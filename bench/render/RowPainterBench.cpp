@@ -1,7 +1,8 @@
-// Paints every numbered row of a 16-track, 200-bar song, four bars a row, into
-// an image, as the page view paints them. The counters give milliseconds per
-// row ("time_per_row", in microseconds: ms per 1000 rows) and per 1000 notes
-// ("time_per_note" in microseconds).
+// Paints every row of a 16-track, 200-bar song shown as numbered notation above
+// staff notation, four bars a row, into an image, as the page view paints them;
+// the numbered and the staff rows are timed apart. The counters give
+// milliseconds per row ("time_per_row", in microseconds: ms per 1000 rows) and
+// per 1000 notes ("time_per_note" in microseconds).
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
@@ -21,9 +22,18 @@ namespace {
 constexpr int kBarsPerRow = 4;
 constexpr int kRowHeight = 90;
 
-void BM_PaintNumberedRows(benchmark::State& state) {
+enum RowKind { kNumberedRows, kStaffRows };
+// Numbered rows above staff rows.
+constexpr int kBothNotations = 2;
+
+void BM_PaintRows(benchmark::State& state) {
+    const bool staff = state.range(0) == kStaffRows;
+    state.SetLabel(staff ? "staff" : "numbered");
     CMusicScore song;
     const int notes = nvtest::BuildGeneratedSong(song);
+    SongOptions options = song.GetOptions();
+    options.scoreType = kBothNotations;
+    song.SetOptions(options);
     CMeasureInfo& grid = song.GetMeasureInfo();
     grid.UpdateMeasureCount(0, 0);
     grid.AnalyzeTracks(0, 0);
@@ -50,7 +60,10 @@ void BM_PaintNumberedRows(benchmark::State& state) {
                 image.fill(Qt::white);
                 QPainter qp(&image);
                 gdi::CDcState dc(&qp);
-                painter.DrawNumberedRow(dc, row);
+                if (staff)
+                    painter.DrawStaffRow(dc, row);
+                else
+                    painter.DrawNumberedRow(dc, row);
                 ++rows;
             }
         }
@@ -61,7 +74,7 @@ void BM_PaintNumberedRows(benchmark::State& state) {
     state.counters["time_per_note"] =
         benchmark::Counter(notes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PaintNumberedRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintRows)->Arg(kNumberedRows)->Arg(kStaffRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

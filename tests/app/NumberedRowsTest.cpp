@@ -2,31 +2,20 @@
 // rows (each track's digits, dashes, duration lines, ties, triplets, key and
 // time signature), a golden image of one row, and a page row drawn through the
 // frame's row host.
-#include "tests/app/FrameTestBench.h"
+#include "tests/app/ScrollRowsFixture.h"
 
 #include "app/ScrollRowsWidget.h"
 #include "app/SymbolSceneHost.h"
-#include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
-#include "model/SongOptions.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "symbols/JpuRow.h"
 
-#include "tests/support/ImageCompare.h"
-#include "tests/support/TestFiles.h"
-#include "tests/support/TrackBuilder.h"
-
-#include <QImage>
-#include <QPainter>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -38,16 +27,12 @@ constexpr int kSixteenth = kQuarter / 4;
 constexpr int kTripletEighth = kQuarter / 3;
 constexpr int kBar = 4 * kQuarter;
 
-struct Placed {
-    int tick;
-    int length;
-    int key;
-};
+using nvtest::PlacedNote;
 
 // Track 1: a half note, a dotted quarter and an eighth; an eighth pair, a
 // three-note chord (its top an octave up) and a quarter tied over the bar line;
 // an eighth triplet.
-const std::vector<Placed> kMelody = {
+const std::vector<PlacedNote> kMelody = {
     {0, 2 * kQuarter, 60},
     {2 * kQuarter, kQuarter + kEighth, 62},
     {3 * kQuarter + kEighth, kEighth, 67},
@@ -62,7 +47,7 @@ const std::vector<Placed> kMelody = {
     {2 * kBar + kQuarter + 2 * kTripletEighth, kTripletEighth, 71},
 };
 // Track 2: a whole note, then four sixteenths.
-const std::vector<Placed> kBass = {
+const std::vector<PlacedNote> kBass = {
     {0, kBar, 64},
     {kBar, kSixteenth, 67},
     {kBar + kSixteenth, kSixteenth, 69},
@@ -70,93 +55,20 @@ const std::vector<Placed> kBass = {
     {kBar + 3 * kSixteenth, kSixteenth, 69},
 };
 
-using Kind = gdi::DrawCommand::Kind;
+using nvtest::Kind;
+using nvtest::RowDrawing;
 
-// What one track's row drew.
-struct RowDrawing {
-    std::vector<gdi::DrawCommand> commands;
-
-    int Count(Kind kind) const {
-        return static_cast<int>(std::count_if(commands.begin(), commands.end(),
-                                              [kind](const gdi::DrawCommand& c) { return c.kind == kind; }));
-    }
-    int Texts(const QString& text) const {
-        return static_cast<int>(std::count_if(commands.begin(), commands.end(), [&](const gdi::DrawCommand& c) {
-            return c.kind == Kind::Text && c.text == text;
-        }));
-    }
-};
-
-class ScrollRows : public nvtest::CFrameTest {
+class ScrollRows : public nvtest::CScrollRowsTest {
 protected:
-    void SetUp() override {
-        CMusicScore song;
-        song.NewSong();
-        while (song.GetTrackCount() < 3)
-            nvtest::AddTrack(song);
-        Fill(song, 1, kMelody);
-        Fill(song, 2, kBass);
-        const std::filesystem::path path = nvtest::TestFilePath(".mid");
-        midi::CMidiFileWriter writer(song);
-        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
-        m_rows = dynamic_cast<CScrollRowsWidget*>(Frame().findChild<QWidget*>(QStringLiteral("ScrollForm")));
-        ASSERT_NE(m_rows, nullptr);
-        m_rows->resize(1400, 500);
-        // Triplets found, as the user switches them on, and the key and meter
-        // shown at the first measure, as the meter dialog sets them.
-        // At the program's starting zoom, whatever an earlier test left.
-        m_zoom = g_NotationPainter().GetZoom();
-        g_NotationPainter().SetZoom(1.0f);
-        SongOptions options = Song().GetOptions();
-        options.findTriplets = true;
-        Song().SetOptions(options);
-        ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 1));
-        Song().GetMeasureInfo().GetMeasure(0).keyDisplayMode = 1;
-        Song().GetMeasureInfo().GetMeasure(0).meterDisplayMode = 1;
-        ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 0));
-    }
+    void SetUp() override { OpenMidiFile({kMelody, kBass}); }
 
-    void TearDown() override {
-        g_NotationPainter().SetZoom(m_zoom);
-        nvtest::CFrameTest::TearDown();
-    }
-
-    static void Fill(CMusicScore& song, int track, const std::vector<Placed>& notes) {
-        midi::CMidiTrack* t = song.GetTrack(track);
-        t->AssignChannel(track - 1);
-        for (const Placed& note : notes)
-            t->InsertNote(note.tick, nvtest::NoteOnEvent(track - 1, note.key, 100, note.length));
-    }
-
-    CMusicScore& Song() { return *g_NotationPainter().Song(); }
-
-    // Paints the window and sorts its commands into the tracks' row bands.
+    // Paints the window and sorts its commands into the tracks' numbered rows.
     std::map<int, RowDrawing> PaintTracks() {
-        gdi::CDcState dc;
-        m_rows->PaintRows(dc);
         std::map<int, RowDrawing> rows;
-        int top = CScrollRowsWidget::kRulerHeight;
-        std::vector<std::pair<int, int>> bands;
-        for (int i = 0; i < Song().GetTrackCount(); ++i) {
-            const midi::ScrollRowMetrics& metrics = Song().GetTrack(i)->GetScrollRowMetrics();
-            if (metrics.numberedHeight == 0)
-                continue;
-            const int bottom = metrics.numberedY + metrics.numberedHeight;
-            for (const gdi::DrawCommand& command : dc.Commands()) {
-                const int y = command.kind == Kind::FillPath || command.kind == Kind::StrokePath
-                                  ? static_cast<int>(command.path.boundingRect().center().y())
-                                  : command.pos.y();
-                if (y >= top && y < bottom)
-                    rows[i].commands.push_back(command);
-            }
-            top = bottom;
-        }
+        for (auto& [row, drawing] : PaintTrackRows())
+            rows[row.track] = std::move(drawing);
         return rows;
     }
-
-    CScrollRowsWidget* m_rows = nullptr;
-    float m_zoom = 1.0f;
 };
 
 TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
@@ -207,40 +119,11 @@ TEST_F(ScrollRows, LyricsStandUnderTheirTracksRow) {
     EXPECT_EQ(drawn[0].pos.y(), melody.GetScrollRowMetrics().numberedY + melody.GetNotation().lyricDistance);
 }
 
-// The window as it paints, against tests/data/rows/scroll-rows.png. After a
-// deliberate change of the drawing, look at the new picture and store it:
-//   NV_STORE_ROW_IMAGE=tests/data/rows/scroll-rows.png QT_QPA_PLATFORM=offscreen
-//   build/asan/tests/nv_app_tests --gtest_filter='ScrollRows.*Stored*'
-// (one command line).
+// The window as it paints, against tests/data/rows/scroll-rows.png, told apart
+// from the rows without the melody.
 TEST_F(ScrollRows, TheWindowLooksAsStored) {
-    QImage drawn(m_rows->size(), QImage::Format_RGB32);
-    {
-        QPainter painter(&drawn);
-        gdi::CDcState dc(&painter);
-        m_rows->PaintRows(dc);
-    }
-    if (const char* store = std::getenv("NV_STORE_ROW_IMAGE")) {
-        ASSERT_TRUE(drawn.save(QString::fromLocal8Bit(store)));
-        GTEST_SKIP() << "stored as " << store;
-    }
-    const QImage stored =
-        QImage(QStringLiteral(NV_ROW_IMAGES "/scroll-rows.png")).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(drawn.size(), stored.size());
-    const nvtest::ImageDifference difference = nvtest::CompareImages(drawn, stored);
-    EXPECT_GT(difference.ink, 500);
-    // Two per cent of the dark pixels may differ: less than one digit.
-    EXPECT_LE(difference.differing, difference.ink / 50)
-        << difference.differing << " of " << difference.ink << " dark pixels differ";
-
-    // The comparison tells another drawing apart: the rows without the melody.
-    Song().GetTrack(1)->GetNotation().dialogSettings[0] = 0;
-    QImage without(m_rows->size(), QImage::Format_RGB32);
-    {
-        QPainter painter(&without);
-        gdi::CDcState dc(&painter);
-        m_rows->PaintRows(dc);
-    }
-    EXPECT_GT(nvtest::CompareImages(without, stored).differing, difference.ink / 50);
+    ExpectLooksAsStored(QStringLiteral("scroll-rows.png"),
+                        [this] { Song().GetTrack(1)->GetNotation().dialogSettings[0] = 0; });
 }
 
 // Lines of two bars each.

@@ -224,7 +224,8 @@ struct BeamCase {
 TEST_F(Curves, ABeamLineIsALineUpToWidthOneElseABarOfItsVerticalThickness) {
     for (const BeamCase c : {BeamCase{10, 50, 60, 50, 1.0f, DrawCommand::Kind::StrokePath, 1.0f},
                              BeamCase{10, 50, 60, 50, 4.0f, DrawCommand::Kind::FillPath, 4.0f},
-                             BeamCase{10, 50, 40, 90, 4.0f, DrawCommand::Kind::FillPath, 4.0f * 50 / 30}}) {
+                             BeamCase{10, 50, 40, 90, 4.0f, DrawCommand::Kind::FillPath, 4.0f * 50 / 30},
+                             BeamCase{30, 10, 30, 14, 1.0f, DrawCommand::Kind::StrokePath, 1.0f}}) {
         gdi::CDcState dc;
         painter.FillBeamLine(dc, c.x1, c.y1, c.x2, c.y2, c.width, kBlack);
         ASSERT_EQ(dc.Commands().size(), 1u);
@@ -241,6 +242,9 @@ TEST_F(Curves, ABeamLineIsALineUpToWidthOneElseABarOfItsVerticalThickness) {
         EXPECT_EQ(bar[4], bar[0]);
     }
     EXPECT_EQ(CNotationPainter::BeamPolygon(30, 10, 30, 40, 4.0f)[0].y() - 10, 2.0) << "upright: the width itself";
+    gdi::CDcState point;
+    painter.FillBeamLine(point, 30, 10, 30, 10, 1.0f, kBlack);
+    EXPECT_TRUE(point.Commands().empty()) << "nothing between one point and itself";
 }
 
 TEST_F(Curves, SystemBracketStyleZeroOrNoHeightDrawsNothing) {

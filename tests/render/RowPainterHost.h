@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/MeasureAnalyzer.h"
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "render/RowPainter.h"
@@ -34,6 +36,10 @@ protected:
     // painter's track.
     void Analyze(int numerator = 4, int denominator = 4, int measures = 8) {
         MakeGrid(numerator, denominator, measures);
+        AnalyzeOnGrid();
+    }
+    // Analyses the melody over the grid as it stands.
+    void AnalyzeOnGrid() {
         m_track->UpdateNotation();
         SongOptions options = m_song.GetOptions();
         options.findTriplets = true;
@@ -44,6 +50,23 @@ protected:
         m_state.lastMeasure = Grid().GetMeasureCount();
         ASSERT_EQ(m_painter.SetTrack(1), 1);
         m_painter.SetupRowMetrics(m_dc);
+    }
+    // The grid of four measures: a pickup bar of 3/4 before bars of 4/4.
+    void MakePickupGrid() {
+        CMeasureInfo& grid = Grid();
+        grid.InsertTimeSignatureAt(0, 3, 4);
+        grid.InsertTimeSignatureAt(3 * 96, 4, 4);
+        grid.LoadMeterKeyFromSong();
+        grid.UpdateMeasureCount(1, 4);
+        grid.ResetStepWidths(0);
+        grid.UpdatePositions();
+        ASSERT_TRUE(grid.HasPickupMeasure());
+        ASSERT_EQ(grid.GetMeasure(0).numerator, 3);
+    }
+    void SetScoreType(int scoreType) {
+        SongOptions options = m_song.GetOptions();
+        options.scoreType = scoreType;
+        m_song.SetOptions(options);
     }
     // Draws the numbered (or staff) row of `count` bars from `first`.
     void DrawRow(int first, int count, bool staff = false) {
@@ -79,6 +102,29 @@ protected:
             if (command.text == text)
                 found.push_back(command);
         return found;
+    }
+    // Stems are the only vertical lines a staff bar draws.
+    std::vector<int> StemXs() const {
+        std::vector<int> xs;
+        for (const gdi::DrawCommand& line : Of(Kind::Line))
+            if (line.pos.x() == line.end.x() && line.pos.y() != line.end.y())
+                xs.push_back(line.pos.x());
+        return xs;
+    }
+    int Stems() const { return static_cast<int>(StemXs().size()); }
+    // Expects one tie, drawn whole (no open tie) from the note at the
+    // measure's beat to the first note of the measure after it; its box.
+    QRectF ExpectOneWholeTie(int measure, int beat) {
+        const auto ties = Of(Kind::FillPath);
+        EXPECT_EQ(ties.size(), 1u);
+        if (ties.empty())
+            return {};
+        EXPECT_FALSE(ties[0].pathClip.has_value()) << "no open tie";
+        const QRectF box = ties[0].path.boundingRect();
+        const float half = Metrics().DigitWidth * 0.5f;
+        EXPECT_NEAR(box.left(), X(measure, beat, 0) + half, 1.0) << "from the note";
+        EXPECT_NEAR(box.right(), X(measure + 1, 0, 0) + half, 1.0);
+        return box;
     }
     // Digits 1 to 7 and rests.
     int DigitCount() const {

@@ -175,6 +175,67 @@ TEST_F(LyricsTest, ScrollLyricsAreCentredOverTheMeasuresFirstToLast) {
     EXPECT_TRUE(Texts("after").empty());
 }
 
+// The staff row's lyrics, on a page and in the scroll view: 3.5 staff spaces
+// under the staff's middle line, centred on their notes; the page row skips
+// hidden bars and leaves the verses' offsets out, the scroll view draws its
+// last measure and hidden bars and moves each verse by its offset.
+struct StaffLyricsCase {
+    std::string name;
+    bool scroll = false;
+};
+
+class StaffLyrics : public LyricsTest, public ::testing::WithParamInterface<StaffLyricsCase> {};
+
+TEST_P(StaffLyrics, StandUnderTheStaffCentredOnTheirNotes) {
+    constexpr int kStaffY = 200;
+    const bool scroll = GetParam().scroll;
+    SongOptions options = m_song.GetOptions();
+    options.scoreType = 1;
+    m_song.SetOptions(options);
+    midi::ScrollRowMetrics metrics;
+    metrics.numberedY = 320;
+    metrics.staffY = kStaffY;
+    m_track->SetScrollRowMetrics(metrics);
+    m_track->GetNotation().lyricFont.SetTextColor(kLyricColour);
+    m_track->GetBarRecords().at(2).values[0] = 1;
+    Verse(0, {{1, 2, 0, "la"}, {2, 1, 0, "hid"}, {3, 0, 0, "after"}}, kVerseOffset);
+    Verse(1, {{1, 0, 0, "below"}});
+    if (scroll) {
+        m_dc.ClearCommands();
+        m_painter.DrawScrollStaffLyrics(m_dc, 1, 2);
+    } else {
+        DrawRow(1, 2, true);
+    }
+    const int staffY = scroll ? kStaffY : m_row.bottom - m_row.margin;
+    const int base = staffY + static_cast<int>(3.5f * static_cast<float>(m_track->GetStaffLineSpacing()));
+    const int w = m_track->GetNotation().noteWidth;
+    const gdi::DrawCommand la = Only("la");
+    const int offset = scroll ? kVerseOffset : 0;
+    EXPECT_EQ(la.pos.x(), static_cast<int>(static_cast<float>(w - TextWidth("la")) * 0.5f) + X(1, 2, 0) + offset);
+    EXPECT_EQ(la.pos.y(), base + kLyricDistance);
+    EXPECT_EQ(la.colour, kLyricColour);
+    EXPECT_EQ(Only("below").pos.y(), base + kLyricDistance + kLyricHeight + kLyricSpacing);
+    EXPECT_EQ(Texts("hid").size(), scroll ? 1u : 0u) << "a hidden bar";
+    EXPECT_TRUE(Texts("after").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StaffLyrics,
+                         ::testing::Values(StaffLyricsCase{"PageRow", false}, StaffLyricsCase{"ScrollView", true}),
+                         [](const ::testing::TestParamInfo<StaffLyricsCase>& test) { return test.param.name; });
+
+// Lyrics go under the lower row of the score type: the staff in types 1 and 2.
+TEST_F(LyricsTest, StaffPageRowHasLyricsInStaffScoreTypesOnly) {
+    Verse(0, {{0, 0, 0, "la"}});
+    for (const int scoreType : {0, 1, 2, 3}) {
+        SCOPED_TRACE(scoreType);
+        SongOptions options = m_song.GetOptions();
+        options.scoreType = scoreType;
+        m_song.SetOptions(options);
+        DrawRow(0, 1, true);
+        EXPECT_EQ(Texts("la").size(), scoreType == 1 || scoreType == 2 ? 1u : 0u);
+    }
+}
+
 constexpr int kBar = 4 * 96;
 constexpr int kNameOffset = -15;
 

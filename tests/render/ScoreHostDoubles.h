@@ -45,6 +45,12 @@ public:
     int GetTrackMeasureKey(int measure, const midi::CMidiTrack*) const override {
         return song != nullptr ? song->GetMeasureInfo().GetKey(measure) + trackKeyShift : 0;
     }
+    QPoint GetNoteGlyphPos(const midi::CMidiTrack&, int, int, int, bool first) const override {
+        return first ? headOffsetUp : headOffsetDown;
+    }
+    QPoint GetBeamGroupEndPos(const TripletGroup&, int, bool first) const override {
+        return first ? headOffsetUp : headOffsetDown;
+    }
     bool IsTrackNamesShown() const override { return trackNames; }
     bool IsNoteInput() const override { return noteInput; }
 
@@ -62,6 +68,10 @@ public:
     bool trackNames = false;
     bool noteInput = false;
     int lastMeasure = 0;
+    // The head offsets for stems up and down (none by default, as for the
+    // heads the note model draws).
+    QPoint headOffsetUp;
+    QPoint headOffsetDown;
     ScoreViewState view;
     platform::Rect pageRect{0, 0, 800, 1100};
     QString paletteGroup;

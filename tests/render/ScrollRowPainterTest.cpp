@@ -38,13 +38,7 @@ TEST_F(RowPainterTest, ScrollRowTieFromTheBarBeforeTheWindowIsWhole) {
     Note(3 * kQuarter, 2 * kQuarter);
     Analyze();
     DrawScrollRow(1, 2);
-    const auto ties = Of(Kind::FillPath);
-    ASSERT_EQ(ties.size(), 1u);
-    EXPECT_FALSE(ties[0].pathClip.has_value()) << "no open tie in the scroll view";
-    const QRectF box = ties[0].path.boundingRect();
-    const float half = Metrics().DigitWidth * 0.5f;
-    EXPECT_NEAR(box.left(), X(0, 3, 0) + half, 1.0) << "from the note left of the window";
-    EXPECT_NEAR(box.right(), X(1, 0, 0) + half, 1.0);
+    ExpectOneWholeTie(0, 3);
     EXPECT_EQ(NoteCount(QStringLiteral("1")), 1) << "the note before the window is not drawn";
 }
 

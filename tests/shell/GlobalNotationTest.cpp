@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/TripletGroups.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
@@ -102,6 +103,36 @@ TEST_F(GlobalNotation, RowBaseLineIsTheRowsOrWhereTheScrollViewLaidTheTrackOut) 
     };
     for (const auto& c : cases)
         EXPECT_EQ(Global::GetRowBaseY(*track, c.kind, c.row), c.baseY) << c.kind << (c.row != nullptr);
+}
+
+TEST_F(GlobalNotation, HeadGlyphOffsetsOfAnalysedNotesAndTripletSlots) {
+    // Heads by value (the note model keeps no head type) stand where the note
+    // is placed, on either side of the stem; rests and empty slots likewise.
+    midi::AnalysisNote half;
+    half.EvIndex = 0;
+    half.DrawCode = 3;
+    half.members.push_back(midi::AnalysisChordNote{});
+    half.members.back().EvIndex = 1;
+    midi::AnalysisNote rest;
+    midi::AnalysisMeasure measure;
+    measure.beats.push_back(midi::AnalysisBeat{{half, rest}});
+    track->GetNotationStructure().push_back(measure);
+    for (const bool up : {true, false}) {
+        EXPECT_EQ(Global::GetNoteGlyphPos(*track, 0, 0, 0, up), QPoint(0, 0)) << up;
+        EXPECT_EQ(Global::GetNoteGlyphPos(*track, 0, 0, 1, up), QPoint(0, 0)) << up;
+    }
+    const struct {
+        int measure, beat, entry;
+    } outside[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 2}, {-1, 0, 0}};
+    for (const auto& c : outside)
+        EXPECT_THROW(Global::GetNoteGlyphPos(*track, c.measure, c.beat, c.entry, true), std::out_of_range)
+            << c.measure << c.beat << c.entry;
+
+    TripletGroup group;
+    group.slotNotes[0] = {TripletSlotNote{-2, 0, 0}, TripletSlotNote{2, 0, 1}};
+    EXPECT_EQ(Global::GetBeamGroupEndPos(group, 0, true), QPoint(0, 0));
+    EXPECT_EQ(Global::GetBeamGroupEndPos(group, 1, false), QPoint(0, 0)) << "an empty slot";
+    EXPECT_THROW(Global::GetBeamGroupEndPos(group, 3, true), std::out_of_range);
 }
 
 TEST_F(GlobalNotation, SymbolsThatMeetTheMeasuresOfTheirPlacementAreCollected) {
