@@ -10,6 +10,8 @@
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/WindowCommands.h"
+#include "dialogs/ToolbarsSelDlg.h"
+#include "dialogs/TrknameDisplayDlg.h"
 #include "fileio/ScoreFileParts.h"
 #include "model/MeasureInfo.h"
 #include "platform/MessageBox.h"
@@ -420,11 +422,20 @@ void CMainFrame::FollowToolBars() {
 }
 
 void CMainFrame::OnViewToolBars() {
-    // Hides the bars while any shows, else shows them all.
-    const bool show = !m_commands->Table().IsChecked(commands::kViewToolBar);
-    for (const int bar : commands::kFrameToolBars)
-        m_commands->ToolBar(bar)->setVisible(show);
+    CToolbarsSelDlg dialog(
+        m_toolBarsShown,
+        [this](int bar, bool shown) { m_commands->ToolBar(commands::kFrameToolBars[bar])->setVisible(shown); }, this);
+    dialog.exec();
     FollowToolBars();
+    m_commands->FitToolBars(width());
+}
+
+void CMainFrame::OnTrackNameDisplay() {
+    // The names show on the pages: the page view comes first.
+    m_windowCommands->OnPageView();
+    CTrknameDisplayDlg dialog(m_document.Song(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        RefreshScore(1, 0);
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -518,6 +529,9 @@ bool CMainFrame::HandleFrameCommand(int id) {
         return true;
     case kViewToolBar:
         OnViewToolBars();
+        return true;
+    case kScoreTrackNames:
+        OnTrackNameDisplay();
         return true;
     default:
         break;

@@ -188,9 +188,12 @@ private:
     void SetUpSong();
     // The live song's options from the settings and the note-input state.
     void ApplySongOptions();
-    // The page geometry of the paper read with a score file at the page view's
-    // zoom: stored in the application state, and the page symbols kept on the page.
-    void ApplyPaper();
+    // The page geometry of the document's paper at the page view's zoom, stored
+    // in the application state.
+    PageGeometry ApplyPaper();
+    // A song read from a file that carries no layout: its title block at its
+    // default places on the page.
+    void ResetTitleLayout();
     int InitFrame();
     // The shared drawing resources from the play-line settings.
     void InitDrawingResources();
@@ -200,9 +203,12 @@ private:
     void CreateChildFrames();
     void SetChildTitles(const QString& path);
     void SetWindowTitleFromTexts();
-    // The Tool Bar command: hides the frame's bars while any shows, else shows
-    // them; its check mark follows the bars however they change.
+    // The Tool Bar command: the dialog that shows or hides each of the frame's
+    // three bars at a click, then the bars laid out again; the command's check
+    // mark follows the bars however they change.
     void OnViewToolBars();
+    // The track-name display dialog over the page view; OK refreshes the score.
+    void OnTrackNameDisplay();
     void FollowToolBars();
     void StopPlayback();
     // Asks the save prompt when the song is modified, then stops playback; false

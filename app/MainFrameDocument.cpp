@@ -3,7 +3,7 @@
 
 #include "app/MainFrame.h"
 
-#include "app/ProgressWindow.h"
+#include "dialogs/ProgressDlg.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/MidiFileReader.h"
@@ -104,12 +104,14 @@ void CMainFrame::SetUpSong() {
 
 void CMainFrame::ApplySongOptions() { m_document.Song().SetOptions(SongOptionsOf(Global::Instance())); }
 
-void CMainFrame::ApplyPaper() {
+PageGeometry CMainFrame::ApplyPaper() {
     Global& global = Global::Instance();
     const PageGeometry geometry = m_document.Paper().ApplyToPage(global.PageZoom());
     global.SetPageGeometry(geometry.page, geometry.margins);
-    SongPages(m_document.Song()).GetPagesUndo().KeepSymbolsOnPage(geometry.page);
+    return geometry;
 }
+
+void CMainFrame::ResetTitleLayout() { SongPages(m_document.Song()).GetTitle().ResetLayout(ApplyPaper()); }
 
 ScoreFileParts CMainFrame::Parts() { return m_document.Parts(Global::Instance().PluginHost()); }
 
@@ -296,27 +298,33 @@ int CMainFrame::ReadJpFile(const QString& path) {
     content.song->GetMeasureInfo().ResetWidths(0);
     midi::CJpFileReader reader(*content.song, content.Parts(global.PluginHost()), CurrentAppState());
     reader.SetPath(ToPath(path));
-    CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
-    progress.SetPosition(10);
+    CProgressDlg progress;
+    progress.Create(this);
+    progress.show();
+    progress.SetPos(10);
     reader.SetProgress(progress.Reporter());
     progress.WaitFor(reader);
     if (!ReportRead(reader.GetResult()))
         return 0;
     TakeSong(std::move(content), path);
     ApplyAppState(reader.GetAppState());
-    // The file's settings (the score type) and paper are the song's now.
+    // The file's settings (the score type) and paper are the song's now; what
+    // the file placed off its page comes back onto it.
     ApplySongOptions();
-    ApplyPaper();
+    const PageGeometry page = ApplyPaper();
+    CSongPages& pages = SongPages(m_document.Song());
+    pages.GetPagesUndo().KeepSymbolsOnPage(page.page);
+    pages.GetTitle().KeepItemsOnPage(page);
     const bool succeeded = reader.GetResult().status == fileio::ReadStatus::kRead;
     if (!succeeded)
         m_document.Song().ShowAllTracks();
-    progress.SetPosition(700);
+    progress.SetPos(700);
     m_document.Song().PrepareLoadedSong(1);
-    progress.SetPosition(980);
+    progress.SetPos(980);
     FinishRead(path, succeeded);
     // The file's measure records (their widths and display modes) are kept.
     RefreshScore(0, 0);
-    progress.SetPosition(1000);
+    progress.SetPos(1000);
     // The first undo step of the file; the modified flag stays as the preparation left it.
     const std::int32_t modified = global.IsModified();
     m_document.Undo().Reset();
@@ -335,8 +343,10 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     content.song->GetMeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
     reader.SetPath(ToPath(path));
-    CProgressWindow progress(ChildFrame(CChildFrame::kScroll));
-    progress.SetPosition(10);
+    CProgressDlg progress;
+    progress.Create(this);
+    progress.show();
+    progress.SetPos(10);
     reader.SetProgress(progress.Reporter());
     progress.WaitFor(reader);
     if (!ReportRead(reader.GetResult()))
@@ -344,20 +354,21 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     // A MIDI file carries nothing beside the song: the paper stays the user's.
     content.paper = m_document.Paper();
     TakeSong(std::move(content), path);
-    progress.SetPosition(700);
+    progress.SetPos(700);
     m_document.PrepareReadMidiSong();
-    progress.SetPosition(860);
+    progress.SetPos(860);
     FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
     global.SetRowPart(Global::kNumberedRow);
     // Imported songs lay their measures out by splits.
     m_document.Song().GetMeasureInfo().SetLayoutMode(1);
     RefreshScore(0, 1);
-    progress.SetPosition(980);
+    progress.SetPos(980);
     m_document.FinishReadMidiSong(global.SmartKey() == 1);
+    ResetTitleLayout();
     // The player is handed the song as the open left it: its play lists share
     // the song's events, which the open no longer changes from here.
     m_engine.SetSong(&m_document.Song(), 0);
-    progress.SetPosition(1000);
+    progress.SetPos(1000);
     return 1;
 }
 
@@ -554,5 +565,6 @@ void CMainFrame::OnImportMusicXml() {
     m_document.Undo().AddStep(m_document.Song(), QString());
     global.SetRowPart(Global::kNumberedRow);
     SetImportedFile(path);
+    ResetTitleLayout();
     RefreshScore(0, 1);
 }

@@ -13,10 +13,24 @@ QString CPageNumber::GetPageText(int pageIndex) const {
     return QString::asprintf(kFormats[known ? m_pageNumberFormat : kPlain], pageIndex + m_firstPageNumber);
 }
 
-void CPageNumber::UpdatePageLabel(CLabelCtrl& label, int pageIndex) const {
+void CPageNumber::UpdatePageLabel(CLabelCtrl& label, int pageIndex, const PageGeometry& page) const {
+    // The label stands this far below the bottom margin.
+    constexpr int kBelowMargin = 2;
     label.SetPageRole(kPageNumberItem);
     label.SetLabelText(GetPageText(pageIndex));
     label.SetFont(m_font);
+    const QSize text = label.MeasureText();
+    const int w = text.width();
+    const platform::Rect& p = page.page;
+    const platform::Rect& m = page.margins;
+    const int top = p.bottom - p.top - m.bottom + kBelowMargin;
+    int left = m.left + (p.right - p.left - w - m.right - m.left) / 2;
+    if (m_pageNumberAlign == kLeft)
+        left = m.left;
+    else if (m_pageNumberAlign == kRight)
+        left = p.right - p.left - w - m.right;
+    label.SetPageRect({0, 0, w, text.height()});
+    label.SetBounds(left, top, left + w, top + text.height(), nullptr);
 }
 
 void CPageNumber::ReadFromFile(std::istream& is, const midi::FileContext& context) {

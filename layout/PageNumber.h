@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/PageSize.h"
 #include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/ScoreFont.h"
@@ -25,9 +26,11 @@ public:
     // The number text of the page at the index: "%d", "-%d-" or "第%d页" with
     // index + first number; a format outside those reads as "%d".
     QString GetPageText(int pageIndex) const;
-    // Makes the label the page number of the page at the index: item code, text
-    // and font. Placing it under the page is left to the layout.
-    void UpdatePageLabel(CLabelCtrl& label, int pageIndex) const;
+    // Makes the label the page number of the page at the index (item code, text
+    // and font) and places it just below the bottom margin of the page: centred
+    // between the margins, at the left margin or against the right one. An
+    // alignment the dialog never offers centres it.
+    void UpdatePageLabel(CLabelCtrl& label, int pageIndex, const PageGeometry& page) const;
 
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
     void WriteToFile(std::ostream& os, const midi::FileContext& context) const;

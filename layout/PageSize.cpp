@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kDefaultMargin = 1500;
+constexpr std::int32_t kA4Row = 4;
 constexpr float kUnitsToPixels = 0.03777905f;
 // Sizes within 2 mm count as the same paper.
 constexpr int kSizeTolerance = 200;
@@ -45,6 +46,15 @@ void ReadRect(std::istream& is, platform::Rect& rect) {
         midi::CFileOperater::ReadInt32(is, *value);
 }
 
+// A paper row read from a file; a size of no area would give a page of none,
+// so the row keeps the size it has.
+void ReadPaperRect(std::istream& is, platform::Rect& rect) {
+    platform::Rect read = rect;
+    ReadRect(is, read);
+    if (read.right - read.left > 0 && read.bottom - read.top > 0)
+        rect = read;
+}
+
 } // namespace
 
 CPageSize::CPageSize() { FillTable(); }
@@ -55,7 +65,7 @@ void CPageSize::FillTable() {
         AddPaper(QString::fromUtf8(paper.name), {0, 0, paper.width, paper.height});
     m_margins = {kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin};
     m_unitsToPixels = kUnitsToPixels;
-    m_paperIndex = 4;
+    m_paperIndex = kA4Row;
     m_orientation = 0;
 }
 
@@ -101,7 +111,10 @@ void CPageSize::ReadFromFile(std::istream& is, const midi::FileContext& context)
     for (std::int32_t* value : {&m_paperIndex, &m_usePrinterPage, &m_orientation})
         ReadInt32(is, *value);
     ReadRect(is, m_margins);
-    ReadRect(is, m_table[m_table.size() - 2].rect);
-    ReadRect(is, m_table.back().rect);
+    ReadPaperRect(is, m_table[m_table.size() - 2].rect);
+    ReadPaperRect(is, m_table.back().rect);
     m_table.back().name = ReadString(is, false, context.codePage);
+    // A paper the table does not hold would stop the page from being laid out.
+    if (m_paperIndex < 0 || m_paperIndex >= static_cast<int>(m_table.size()))
+        m_paperIndex = kA4Row;
 }

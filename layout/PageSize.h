@@ -43,6 +43,9 @@ public:
     // The name of the row within 2 mm of the size, else "<width>x<height>" in mm.
     QString GetSizeName(int a, int b) const;
 
+    // Reads the paper section over the built-in rows. A paper index outside the
+    // table reads as A4, and a custom or printer size of no area keeps the row's
+    // size.
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
     void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
 

@@ -2,7 +2,9 @@
 
 #include "model/MusicScore.h"
 
-CSongPages::CSongPages(CMusicScore& song) : m_title(song.GetTitle()) {}
+CSongPages::CSongPages(CMusicScore& song) : m_title(song.GetTitle(), m_pagesUndo.GetParams()) {
+    m_title.SetItemDefaults(song);
+}
 
 std::unique_ptr<CSongPageRecords> CSongPages::CloneFor(CMusicScore& song) const {
     auto copy = std::make_unique<CSongPages>(song);

@@ -8,8 +8,9 @@
 
 class CMusicScore;
 
-// The page-layout records of one song: its title block, page-number and
-// track-name settings and its page layout record. Undo snapshots keep only the
+// The page-layout records of one song: its title block (with the items' codes
+// and fonts from the start), page-number and track-name settings and its page
+// layout record. Undo snapshots keep only the
 // layout record; the title block and the two settings stay with the live song.
 class CSongPages : public CSongPageRecords {
 public:
@@ -27,10 +28,11 @@ public:
     CPagesUndo& GetPagesUndo() { return m_pagesUndo; }
 
 private:
+    // Before the title block, which reads its title height.
+    CPagesUndo m_pagesUndo;
     CTitle m_title;
     CPageNumber m_pageNumber;
     CTrackName m_trackName;
-    CPagesUndo m_pagesUndo;
 };
 
 // The song's page records, made the first time they are asked for.

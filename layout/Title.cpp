@@ -2,6 +2,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/SymbolScene.h"
 
 #include <istream>
 #include <ostream>
@@ -27,9 +28,26 @@ constexpr ShownTextDefault kShownTextDefaults[] = {
     {CTitleTexts::kComposer, kComposerItem, "宋体", 16},
 };
 
+// Where the default layout puts the items, against the top margin.
+constexpr int kSecondTitleTop = 36;
+constexpr int kAuthorsTop = 45;
+constexpr int kComposerTop = 77;
+constexpr int kKeyTop = 45;
+constexpr int kMeterTop = 38;
+constexpr int kTempoTop = 70;
+// Lyricist and composer stand this far inside the right margin; the key
+// marking and the tempo mark this far right of the left margin.
+constexpr int kAuthorsInset = 10;
+constexpr int kKeyInset = 8;
+constexpr int kTempoInset = 10;
+// The time signature stands this far right of the key marking.
+constexpr int kMeterGap = 20;
+// The tempo mark's box is this much taller than its text.
+constexpr int kTempoExtraHeight = 10;
+
 } // namespace
 
-CTitle::CTitle(CTitleTexts& texts) : m_texts(texts) {}
+CTitle::CTitle(CTitleTexts& texts, const LayoutParams& layout) : m_texts(texts), m_layout(layout) {}
 
 void CTitle::ApplyTexts() {
     for (int item = 0; item < CTitleTexts::kItemCount; ++item) {
@@ -40,6 +58,10 @@ void CTitle::ApplyTexts() {
 
 void CTitle::SetDefaults(const CMusicScore& song) {
     m_texts.SetDefaults();
+    SetItemDefaults(song);
+}
+
+void CTitle::SetItemDefaults(const CMusicScore& song) {
     ApplyTexts();
     for (const ShownTextDefault& shown : kShownTextDefaults) {
         CLabelCtrl& label = m_labels[shown.item];
@@ -68,12 +90,136 @@ void CTitle::SetDefaults(const CMusicScore& song) {
 
 int CTitle::CopyFrom(const CTitle&) { return 1; }
 
+std::array<CTextSymbol*, CTitle::kShownItemCount> CTitle::ShownItems() {
+    return {&m_labels[CTitleTexts::kTitle], &m_labels[CTitleTexts::kSecondTitle], &m_labels[CTitleTexts::kLyricist],
+            &m_labels[CTitleTexts::kComposer], &m_key, &m_meter, &m_tempo};
+}
+
+bool CTitle::IsShown(ShownItem item) const {
+    switch (item) {
+    case kShownKey:
+        return m_showKey != 0;
+    case kShownMeter:
+        return m_showMeter != 0;
+    case kShownTempo:
+        return m_showTempo != 0;
+    default:
+        return true;
+    }
+}
+
+void CTitle::PlaceItem(ShownItem item, const PageGeometry& page) {
+    CTextSymbol& symbol = *ShownItems()[item];
+    const QSize text = symbol.MeasureText();
+    const int w = text.width();
+    const int h = text.height();
+    const platform::Rect& p = page.page;
+    const platform::Rect& m = page.margins;
+    const int pageWidth = p.right - p.left;
+    const int centred = m.left + (pageWidth - w - m.right - m.left) / 2;
+    const int rightAligned = pageWidth - w - m.right - kAuthorsInset;
+    int left = 0;
+    int top = 0;
+    int bottom = 0;
+    switch (item) {
+    case kShownTitle:
+        left = centred;
+        top = m.top;
+        break;
+    case kShownSecondTitle:
+        left = centred;
+        top = m.top + kSecondTitleTop;
+        break;
+    case kShownLyricist:
+        left = rightAligned;
+        top = m.top + kAuthorsTop;
+        break;
+    case kShownComposer:
+        left = rightAligned;
+        top = m.top + kComposerTop;
+        break;
+    case kShownKey:
+        left = p.left + m.left + kKeyInset;
+        top = m.top + kKeyTop;
+        break;
+    case kShownMeter: {
+        const platform::Rect key = m_key.GetBounds(nullptr);
+        left = p.left + m.left + (key.right - key.left) + kMeterGap;
+        top = m.top + kMeterTop;
+        break;
+    }
+    case kShownTempo:
+        left = p.left + m.left + kTempoInset;
+        top = m.top + kTempoTop;
+        bottom = kTempoExtraHeight;
+        break;
+    default:
+        return;
+    }
+    symbol.SetBounds(left, top, left + w, top + h + bottom, nullptr);
+}
+
+void CTitle::ResetLayout(const PageGeometry& page) {
+    ApplyTexts();
+    for (int item = 0; item < kShownItemCount; ++item)
+        PlaceItem(static_cast<ShownItem>(item), page);
+}
+
+void CTitle::KeepItemsOnPage(const PageGeometry& page) {
+    ApplyTexts();
+    for (int item = 0; item < kShownItemCount; ++item) {
+        const platform::Rect bounds = ShownItems()[item]->GetBounds(nullptr);
+        if (!page.page.Contains((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2))
+            PlaceItem(static_cast<ShownItem>(item), page);
+    }
+}
+
+void CTitle::Draw(gdi::CDcState& dc) {
+    ApplyTexts();
+    for (int item = 0; item < kShownItemCount; ++item) {
+        if (IsShown(static_cast<ShownItem>(item)))
+            ShownItems()[item]->Draw(dc, nullptr);
+    }
+}
+
+CSymbolBase* CTitle::FindShownItem(const std::function<bool(CSymbolBase&)>& match) {
+    for (int item = 0; item < kShownItemCount; ++item) {
+        CSymbolBase* symbol = ShownItems()[item];
+        if (IsShown(static_cast<ShownItem>(item)) && match(*symbol))
+            return symbol;
+    }
+    return nullptr;
+}
+
+CSymbolBase* CTitle::GetSelectedItem(int& track, int& index) {
+    track = -1;
+    index = -1;
+    return FindShownItem([](CSymbolBase& symbol) { return symbol.GetSelected() != 0; });
+}
+
+CSymbolBase* CTitle::ItemAt(QPoint point, int& track, int& index) {
+    track = -1;
+    index = -1;
+    return FindShownItem(
+        [point](CSymbolBase& symbol) { return symbol.GetBounds(nullptr).Contains(point.x(), point.y()); });
+}
+
+CSymbolBase* CTitle::SelectItemAt(QPoint point, int& track, int& index) {
+    DeselectAll();
+    CSymbolBase* item = ItemAt(point, track, index);
+    if (item != nullptr)
+        item->SetSelected(1);
+    return item;
+}
+
+int CTitle::EditProperties(QObject* parent) {
+    CSymbolScene::Current().OpenTitleBlockDialog(m_editField, parent);
+    return 1;
+}
+
 void CTitle::DeselectAll() {
-    for (int item = CTitleTexts::kTitle; item <= CTitleTexts::kComposer; ++item)
-        m_labels[static_cast<CTitleTexts::Item>(item)].SetSelected(0);
-    m_key.SetSelected(0);
-    m_meter.SetSelected(0);
-    m_tempo.SetSelected(0);
+    for (CTextSymbol* item : ShownItems())
+        item->SetSelected(0);
 }
 
 std::array<CTextSymbol*, CTitleTexts::kItemCount + 3> CTitle::Items() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout/PageSize.h"
+#include "layout/PagesUndo.h"
 #include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/TitleTexts.h"
@@ -8,11 +10,18 @@
 #include "symbols/MeterCtrl.h"
 #include "symbols/TempoCtrl.h"
 
+#include <QPoint>
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 
 class CMusicScore;
+class QObject;
+namespace gdi {
+class CDcState;
+}
 
 // The title block at the top of the first page: six texts (title, second title,
 // lyricist, composer, rights notice and remark), a key marking, a time signature
@@ -20,10 +29,16 @@ class CMusicScore;
 // notice and the remark are kept and edited but never shown. The texts are the
 // song's (its CTitleTexts, which track 0 also carries as meta events); the block
 // gives them their labels, fonts and places. It saves itself as the title section
-// of the score file.
+// of the score file. The page it is placed on comes from the caller, as the
+// paper gives it at the page view's zoom; the space it takes above the first
+// system is the layout record's. User-interface thread only.
 class CTitle : public midi::CFileOperater {
 public:
-    explicit CTitle(CTitleTexts& texts);
+    // The seven items that show, in the order they are placed, drawn and hit.
+    enum ShownItem : int { kShownTitle, kShownSecondTitle, kShownLyricist, kShownComposer, kShownKey, kShownMeter,
+                           kShownTempo, kShownItemCount };
+
+    CTitle(CTitleTexts& texts, const LayoutParams& layout);
     virtual ~CTitle() = default;
     CTitle(const CTitle&) = delete;
     CTitle& operator=(const CTitle&) = delete;
@@ -32,6 +47,29 @@ public:
     // (the meter of bar 1 when the bar grid changes meter or key); positions are
     // left to the layout.
     void SetDefaults(const CMusicScore& song);
+    // SetDefaults without the texts: the song keeps the texts it has.
+    void SetItemDefaults(const CMusicScore& song);
+
+    // Puts the seven items at their default places on the page, each measured
+    // by its text in its font.
+    void ResetLayout(const PageGeometry& page);
+    // Puts back at its default place each item whose centre lies off the page.
+    void KeepItemsOnPage(const PageGeometry& page);
+    // The title, second title, lyricist and composer, then the key marking, the
+    // time signature and the tempo mark while each is shown.
+    void Draw(gdi::CDcState& dc);
+    // The first selected item that shows, in drawing order; null when none. The
+    // track and symbol index are always -1: the items belong to no list.
+    CSymbolBase* GetSelectedItem(int& track, int& index);
+    // Deselects every item, then selects the first item that shows whose bounds
+    // hold the point; null when none.
+    CSymbolBase* SelectItemAt(QPoint point, int& track, int& index);
+    // The same without touching the selection.
+    CSymbolBase* ItemAt(QPoint point, int& track, int& index);
+    // The space the layout leaves above the first system of the first page.
+    int GetTitleHeight() const { return m_layout.nTitleHeight; }
+    // The song information dialog with the edit field focused; 1.
+    virtual int EditProperties(QObject* parent);
     // Undo snapshots leave the title block alone, so copying a song copies none of it.
     int CopyFrom(const CTitle& other);
     void DeselectAll();
@@ -53,6 +91,7 @@ public:
     CKeyCtrl& GetKeyMark() { return m_key; }
     CMeterCtrl& GetMeter() { return m_meter; }
     CTempoCtrl& GetTempo() { return m_tempo; }
+    CTextSymbol& GetShownItem(ShownItem item) { return *ShownItems()[item]; }
 
     // The title section: the four words, then every item's record, the labels
     // with the song's texts. Reading stops at the first item the stream no longer
@@ -66,8 +105,17 @@ private:
 
     // The items in the order of the section.
     std::array<CTextSymbol*, CTitleTexts::kItemCount + 3> Items();
+    std::array<CTextSymbol*, kShownItemCount> ShownItems();
+    // Whether an item shows: the key marking, time signature and tempo mark only
+    // while their flags are set.
+    bool IsShown(ShownItem item) const;
+    // Places one item where the default layout puts it; the time signature
+    // stands right of the key marking's current bounds.
+    void PlaceItem(ShownItem item, const PageGeometry& page);
+    CSymbolBase* FindShownItem(const std::function<bool(CSymbolBase&)>& match);
 
     CTitleTexts& m_texts;
+    const LayoutParams& m_layout;
     std::array<CLabelCtrl, CTitleTexts::kItemCount> m_labels;
     CKeyCtrl m_key;
     CMeterCtrl m_meter;

@@ -1,6 +1,7 @@
 #include "layout/TrackName.h"
 
-#include "symbols/TextSymbol.h"
+#include "model/TextMeasure.h"
+#include "symbols/LabelCtrl.h"
 
 #include <istream>
 #include <ostream>
@@ -18,6 +19,26 @@ void CTrackName::ResetDefaults() {
     m_nameOffsetX = 0;
     m_nameOffsetY = 0;
     m_font = DefaultNameFont();
+}
+
+platform::Rect CTrackName::PlaceNameLabel(CLabelCtrl& label, const platform::Rect& row, int lowerSpace,
+                                          int trackRowCount) const {
+    // How far the name ends left of the row, with several track rows and with one.
+    constexpr int kGapInSystem = 8;
+    constexpr int kGapAlone = 5;
+    constexpr int kLeftMargin = 6;
+    constexpr int kBelowText = 5;
+    CScoreFont font = m_font;
+    const QRect text = MeasureScoreText(nullptr, font, label.GetLabelText(), 0);
+    const int gap = trackRowCount > 1 ? kGapInSystem : kGapAlone;
+    platform::Rect placed;
+    placed.right = m_nameOffsetX - gap + row.left;
+    placed.left = text.left() - kLeftMargin + (placed.right - (text.left() + text.width()));
+    placed.top = m_nameOffsetY - (text.top() + text.height()) - lowerSpace + row.bottom + text.top();
+    placed.bottom = text.top() + text.height() + kBelowText + (placed.top - text.top());
+    label.SetPageRect(placed);
+    label.SetBounds(placed.left, placed.top, placed.right, placed.bottom, nullptr);
+    return placed;
 }
 
 void CTrackName::ReadFromFile(std::istream& is, const midi::FileContext& context) {

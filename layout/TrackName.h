@@ -3,9 +3,12 @@
 #include "model/FileContext.h"
 #include "model/FileOperater.h"
 #include "model/ScoreFont.h"
+#include "platform/Rect.h"
 
 #include <cstdint>
 #include <iosfwd>
+
+class CLabelCtrl;
 
 // Whether the track rows show their tracks' names, how far the names are moved
 // and their font. It saves itself as the track-name section of the score file.
@@ -16,6 +19,14 @@ public:
 
     // Names hidden, no offsets, the default font.
     void ResetDefaults();
+
+    // Places a track row's name label left of the row whose bounds and space
+    // below its base line are given: the label's text measured in the track-name
+    // font ends 8 pixels left of the row (5 when the system has one track row),
+    // its bottom 5 pixels below the row's base line, both moved by the offsets.
+    // The rectangle is returned and given to the label.
+    platform::Rect PlaceNameLabel(CLabelCtrl& label, const platform::Rect& row, int lowerSpace,
+                                  int trackRowCount) const;
 
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
     void WriteToFile(std::ostream& os, const midi::FileContext& context) const;

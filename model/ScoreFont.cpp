@@ -30,6 +30,10 @@ float BitsFloat(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 } // namespace
 
+QFont CreatePointFont(int tenthsOfPoint, const QString& face, bool bold, bool italic) {
+    return CScoreFont::Realise(LogFont::PointFont(tenthsOfPoint, face, bold, italic));
+}
+
 CScoreFont::CScoreFont(float scale) { m_params.scale = scale; }
 
 CScoreFont::CScoreFont(const CScoreFont& other)
@@ -125,9 +129,21 @@ int CScoreFont::SetPointFont(const PointFontEntry& entry) {
 }
 
 const QFont& CScoreFont::RecreatePointFont() {
-    m_font = std::make_unique<QFont>(Realise(LogFont::PointFont(m_pointFont.pointSize * 10, m_pointFont.faceName,
-                                                                m_pointFont.bold != 0, m_pointFont.italic != 0)));
+    m_font = std::make_unique<QFont>(
+        CreatePointFont(m_pointFont.pointSize * 10, m_pointFont.faceName, m_pointFont.bold != 0, m_pointFont.italic != 0));
     return *m_font;
+}
+
+const QFont& CScoreFont::SetFromSymbolEntry(int height, int bold, int italic, const QString& face) {
+    constexpr std::int32_t kBoldWeight = 700;
+    constexpr std::int32_t kNormalWeight = 400;
+    m_logFont.height = height;
+    m_logFont.charset = LogFont::kDefaultCharset;
+    m_logFont.weight = bold != 0 ? kBoldWeight : kNormalWeight;
+    m_logFont.italic = static_cast<std::uint8_t>(italic);
+    m_logFont.SetFaceName(face);
+    m_params.baseHeight = height;
+    return CreateFont();
 }
 
 bool CScoreFont::GetLogFont(LogFont& font) {

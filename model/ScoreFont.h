@@ -23,6 +23,10 @@ struct PointFontEntry {
     friend bool operator==(const PointFontEntry&, const PointFontEntry&) = default;
 };
 
+// A GDI font of a size in tenths of a point, as on a 96-dpi screen: an em of
+// MulDiv(96, tenths, 720) pixels, the face cut to 31 units.
+QFont CreatePointFont(int tenthsOfPoint, const QString& face, bool bold, bool italic);
+
 // The font object of the score: a stored description (a LogFont with scaling and
 // colour parameters) from which the drawable font is made only while it is used,
 // so that thousands of symbols do not each hold one. It owns the font's score-file
@@ -75,9 +79,14 @@ public:
     void CopyFrom(CScoreFont& source);
 
     // The point-font fields: SetPointFont takes them and realises the point
-    // font; RecreatePointFont realises it again from them.
+    // font; RecreatePointFont realises it again from them, at the point size in
+    // tenths of a point (CreatePointFont).
     int SetPointFont(const PointFontEntry& entry);
     const QFont& RecreatePointFont();
+    // The font of a symbol-catalogue text entry: its height, weight 700 when bold
+    // else 400, its italic flag, the default character set and its face; the
+    // description's other fields stay. The height is also the unscaled height.
+    const QFont& SetFromSymbolEntry(int height, int bold, int italic, const QString& face);
     const PointFontEntry& GetPointFont() const { return m_pointFont; }
 
     // Whether the texts in this font are stored as UTF-16 in data of the format

@@ -1,6 +1,7 @@
 #include "model/SymbolPainter.h"
 
 #include "model/SymbolScene.h"
+#include "platform/gdi/DcState.h"
 
 CSymbolDrawBracket::CSymbolDrawBracket(gdi::CDcState& graphics)
     : m_painter(CSymbolScene::Current().GetPainter()), m_graphics(graphics) {
@@ -16,4 +17,11 @@ CSymbolDrawBracket::~CSymbolDrawBracket() {
 gdi::CDcState& CSymbolDrawBracket::Dc() const {
     gdi::CDcState* current = m_painter != nullptr ? m_painter->CurrentDc() : nullptr;
     return current != nullptr ? *current : m_graphics;
+}
+
+void CSymbolDrawBracket::DrawGlyph(int x, int y, int code) const {
+    if (m_painter != nullptr)
+        m_painter->DrawGlyph(&Dc(), x, y, code);
+    else if (code >= 0)
+        Dc().TextOut(x, y, QString(QChar(static_cast<char16_t>(code))), code);
 }

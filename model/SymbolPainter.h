@@ -17,6 +17,8 @@ public:
     virtual void EndDraw(gdi::CDcState& graphics) = 0;
     // Null outside a bracket.
     virtual gdi::CDcState* CurrentDc() const = 0;
+    // One glyph of the font selected into the DC, by the painter's glyph rule.
+    virtual void DrawGlyph(gdi::CDcState* dc, int x, int y, int code) = 0;
 };
 
 // A symbol's drawing inside the bracket of the scene's painter, for the
@@ -31,6 +33,9 @@ public:
 
     // The painter's current DC, or the given one where there is none.
     gdi::CDcState& Dc() const;
+    // A glyph of the font selected into Dc(): by the painter's rule, or without a
+    // painter as the character of the code.
+    void DrawGlyph(int x, int y, int code) const;
 
 private:
     CSymbolPainter* m_painter;

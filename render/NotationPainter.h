@@ -223,7 +223,7 @@ public:
     // that code; 256 and above the UTF-16 unit of the code's low 16 bits. A music
     // face that lacks the code, or could not be loaded, shows a box instead, and
     // the miss is logged once. The font must be selected into the DC already.
-    void DrawGlyph(gdi::CDcState* dc, int x, int y, int code);
+    void DrawGlyph(gdi::CDcState* dc, int x, int y, int code) override;
 
     // Drawing bracket of one level: the first BeginDraw makes the paint's DC the
     // current one; a nested one does nothing; the first EndDraw closes it (and

@@ -2,6 +2,7 @@
 #include "render/NotationPainter.h"
 
 #include "model/NoteOnMessage.h"
+#include "model/TextDraw.h"
 #include "model/TextMeasure.h"
 #include "platform/gdi/ColorRef.h"
 #include "symbols/dialogs/FontNameCtrl.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kTurned = -900;
-constexpr int kNormalWeight = 400;
 constexpr int kMiddleC = 60;
 
 // A copy of a realised font turned 90 degrees clockwise.
@@ -51,35 +51,14 @@ void CNotationPainter::GetTextExtent(QSize& size, gdi::CDcState* dc, const QFont
 
 void CNotationPainter::DrawTextGdiPlus(gdi::CDcState& graphics, int x, int y, const QString& text, CScoreFont& font,
                                        std::uint32_t colour, int lineAlignment) {
-    const LogFont& description = font.GetDescription();
-    QFont drawn(font.Font().family());
-    drawn.setPixelSize(std::max(1, std::abs(description.height)));
-    const bool heavy = description.weight > kNormalWeight;
-    drawn.setBold(heavy && description.italic <= 1);
-    drawn.setItalic(description.italic == 1);
-    drawn.setStyleStrategy(QFont::PreferAntialias);
-    const auto previousFont = graphics.SelectFont(drawn);
-    const auto previousColour = graphics.SetTextColor(colour);
-    const auto previousMode = graphics.SetBkMode(gdi::kTransparent);
-    const int height = QFontMetrics(drawn).height();
-    const int top = lineAlignment == 1 ? y - height / 2 : lineAlignment == 2 ? y - height : y;
-    graphics.TextOut(x, top, text);
-    graphics.SetBkMode(previousMode);
-    graphics.SetTextColor(previousColour);
-    graphics.SelectFont(previousFont);
-    font.DeleteFont();
+    DrawScoreText(graphics, x, y, text, font, colour, lineAlignment);
 }
 
 void CNotationPainter::DrawVerticalText(gdi::CDcState& graphics, const QRect& rect, const QString& text,
                                         CScoreFont& font) {
     BeginDraw(graphics);
-    const auto previousFont = graphics.SelectFont(Turned(font));
-    const auto previousColour = graphics.SetTextColor(font.GetTextColor());
-    graphics.TextOut(rect.right(), rect.top(), text);
-    graphics.SetTextColor(previousColour);
-    graphics.SelectFont(previousFont);
+    DrawTurnedScoreText(graphics, rect, text, font, font.GetTextColor());
     EndDraw(graphics);
-    font.DeleteFont();
 }
 
 void CNotationPainter::DrawVerticalLabel(gdi::CDcState* dc, int x, int y, const QString& text, CScoreFont& font) {

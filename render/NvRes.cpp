@@ -6,10 +6,6 @@
 
 #include <algorithm>
 
-QFont CreatePointFont(int tenthsOfPoint, const QString& face, bool bold, bool italic) {
-    return CScoreFont::Realise(LogFont::PointFont(tenthsOfPoint, face, bold, italic));
-}
-
 void CNvRes::Init(PlayLineSettings& settings) {
     // The number font is a music face: its file must be added first. A failure
     // is the glyph painter's to tell.

@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-// A GDI font of a size in tenths of a point, as on a 96-dpi screen: an em of
-// MulDiv(96, tenths, 720) pixels, the face cut to 31 units.
-QFont CreatePointFont(int tenthsOfPoint, const QString& face, bool bold, bool italic);
-
 // The play-line settings the views draw from: colour (COLORREF) and width of
 // the page view's and the scroll view's lines, and how many playback ticks pass
 // between two moves of the line.

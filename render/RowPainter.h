@@ -176,6 +176,8 @@ public:
     void DrawScrollStaffNote(gdi::CDcState& dc, int measure, int beat, int note, bool dash);
     void DrawScrollStaffTie(gdi::CDcState& dc, int measure, int beat, int note);
     void DrawScrollStaffBeams(gdi::CDcState& dc, int measure, const std::vector<std::array<int, 2>>& pairs);
+    // A triplet group at the scroll staff (see DrawStaffTuplet).
+    int DrawScrollStaffTuplet(gdi::CDcState& dc, const TripletGroup& group, int& cursor, int denominator);
 
     // The bar walk. barType: 1 the row's first bar, 2 the bar after its last, 0
     // any other.

@@ -9,8 +9,10 @@ namespace {
 constexpr int kDigitsAbove = 4;
 constexpr int kRoomBelow = 30;
 // Staff spaces from the middle line to a row's edge: the two to the outer
-// line and three for ledger lines, stems and beams beyond it.
-constexpr int kStaffSpacesAround = 5;
+// line and three for ledger lines, stems and beams beyond it; above, two more
+// for a triplet bracket and its number.
+constexpr int kStaffSpacesBelow = 5;
+constexpr int kStaffSpacesAbove = kStaffSpacesBelow + 2;
 
 // The room under a row for the track's lyric verses.
 int LyricRoom(midi::CMidiTrack& track) {
@@ -31,10 +33,9 @@ int PlacePart(midi::CMidiTrack& track, ScrollRowPart part, int top, bool lyrics,
         metrics.numberedHeight = kRoomBelow + room;
         return metrics.numberedY + metrics.numberedHeight;
     }
-    const int around = kStaffSpacesAround * track.GetStaffLineSpacing();
-    metrics.staffY = top + around;
+    metrics.staffY = top + kStaffSpacesAbove * track.GetStaffLineSpacing();
     // The staff's own lyrics start 3.5 spaces under its middle line.
-    metrics.staffHeight = around + room;
+    metrics.staffHeight = kStaffSpacesBelow * track.GetStaffLineSpacing() + room;
     return metrics.staffY + metrics.staffHeight;
 }
 

@@ -69,3 +69,8 @@ void CRowPainter::DrawScrollStaffBeams(gdi::CDcState& dc, int measure, const std
     LeaveRow();
     DrawStaffBeams(dc, measure, pairs, kInnerBar);
 }
+
+int CRowPainter::DrawScrollStaffTuplet(gdi::CDcState& dc, const TripletGroup& group, int& cursor, int denominator) {
+    LeaveRow();
+    return DrawStaffTuplet(dc, group, kInnerBar, cursor, denominator);
+}

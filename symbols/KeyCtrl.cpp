@@ -75,15 +75,7 @@ void CKeyCtrl::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
 }
 
 void CKeyCtrl::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
-    if (GetPageRole() == kOnTick) {
-        CTextSymbol::SetBounds(left, top, right, bottom, row);
-        return;
-    }
-    const QRect text = MeasureScoreText(nullptr, GetFont(), GetText(), 0);
-    GetFont().DeleteFont();
-    const int x = static_cast<int>(left);
-    const int y = static_cast<int>(top);
-    SetPageRect({x, y, x + text.width(), y + text.height()});
+    PlaceByText(left, top, right, bottom, row);
 }
 
 int CKeyCtrl::EditProperties(QObject* parent, int) {

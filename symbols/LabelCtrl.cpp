@@ -1,5 +1,11 @@
 #include "symbols/LabelCtrl.h"
 
+#include "model/SymbolPainter.h"
+#include "model/TextDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const CTextSymbol::Setup kLabelSetup{kSymbolLabel, "Label", 12, 18};
@@ -7,6 +13,9 @@ const CTextSymbol::Setup kLabelSetup{kSymbolLabel, "Label", 12, 18};
 // The glyph painter's label font, which new labels copy.
 const QString kLabelFace = QStringLiteral("宋体");
 constexpr int kLabelFontHeight = 18;
+// A label hung on a tick stays within this many pixels of it.
+constexpr double kMaxXOffset = 300.0;
+constexpr std::uint32_t kSelectedLabelColour = 0x00FF0000; // RGB(0, 0, 255)
 
 } // namespace
 
@@ -28,4 +37,46 @@ void CLabelCtrl::SetFont(const CScoreFont& font) {
 
 bool CLabelCtrl::IsTextWide(const CScoreFont& font, Record record, int version) const {
     return record == Record::kFile ? font.IsKoreanFont(version) : font.IsVertical() != 0;
+}
+
+double CLabelCtrl::GetLeft(const CSymbolRow* row) const {
+    const double left = CTextSymbol::GetLeft(row);
+    if (GetPageRole() == kOnTick && std::abs(GetXOffset()) > kMaxXOffset)
+        return left - GetXOffset();
+    return left;
+}
+
+void CLabelCtrl::SetBounds(double left, double top, double, double, const CSymbolRow* row) {
+    const QSize text = MeasureText();
+    const int w = text.width();
+    const int h = text.height();
+    if (GetPageRole() != kOnTick) {
+        PlaceByText(left, top, left + w, top + h, row);
+        SetExtent(w, h);
+        return;
+    }
+    SetPageRect({static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w + 2),
+                 static_cast<int>(top + h + 2)});
+    PlaceByText(left, top, left + w, top + h, row);
+    if (row != nullptr && std::abs(GetXOffset()) > kMaxXOffset)
+        SetXOffset(0.0);
+    SetExtent(std::max(w, GetMinWidth()), std::max(h, GetMinHeight()));
+}
+
+void CLabelCtrl::DrawText(gdi::CDcState& graphics, const platform::Rect& rect, std::uint32_t colour) {
+    const CSymbolDrawBracket bracket(graphics);
+    // The text's top stands at the rectangle's top, inside the label's bounds.
+    if (GetFont().IsVertical() != 0)
+        DrawTurnedScoreText(bracket.Dc(), QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+                            GetText(), GetFont(), colour);
+    else
+        DrawScoreText(bracket.Dc(), rect.left, rect.top, GetText(), GetFont(), colour, 0);
+}
+
+void CLabelCtrl::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
+    DrawText(dc, GetBounds(row), GetSelected() != 0 ? kSelectedLabelColour : GetFont().GetTextColor());
+}
+
+void CLabelCtrl::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
+    DrawText(dc, rect, GetFontDrawColor(GetFont(), true));
 }

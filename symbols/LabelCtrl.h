@@ -21,6 +21,18 @@ public:
     // Copies the font and takes its face as the face name.
     void SetFont(const CScoreFont& font) override;
 
+    // Hung on a tick, an x offset beyond 300 pixels either way is taken as 0.
+    double GetLeft(const CSymbolRow* row) const override;
+    // Only the left and top are taken: the size is the text's. On the page the
+    // rectangle is the text's from there; on a tick the label snaps to a tick
+    // as every symbol does, and keeps an x offset within 300 pixels in a row.
+    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    // The text at the top-left of the bounds, blue when selected, else in the
+    // font's colour; a vertical font turned. No handles.
+    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    // The text at the rectangle's top-left, in the state colour of the font.
+    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+
 protected:
     // The file keeps the text wide when the font asks for it; the clipboard when
     // the text runs vertically.
@@ -32,4 +44,5 @@ private:
 
     // Face name, text and font come along only from another label.
     void CopyClassFrom(const CLabelCtrl& label);
+    void DrawText(gdi::CDcState& graphics, const platform::Rect& rect, std::uint32_t colour);
 };

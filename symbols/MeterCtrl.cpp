@@ -128,8 +128,7 @@ void CMeterCtrl::SetBounds(double left, double top, double right, double bottom,
         CTextSymbol::SetBounds(left, top, right, bottom, row);
         return;
     }
-    const int w = MeasureScoreText(nullptr, GetFont(), GetText(), 0).width();
-    GetFont().DeleteFont();
+    const int w = MeasureText().width();
     const int x = static_cast<int>(left);
     const int y = static_cast<int>(top);
     SetPageRect(OntoPage({x, y, x + 2 * w, static_cast<int>(w * 3.2 + y)}));

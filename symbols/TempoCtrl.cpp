@@ -1,8 +1,27 @@
 #include "symbols/TempoCtrl.h"
 
+#include "model/MusicScore.h"
+#include "model/SymbolPainter.h"
+#include "model/SymbolScene.h"
+#include "model/TempoMap.h"
+#include "platform/gdi/DcState.h"
+
 namespace {
 
 const CTextSymbol::Setup kTempoSetup{kSymbolTempo, "Tempo", 36, 20};
+
+// The note sign of the symbol font, and where the number stands from it.
+constexpr int kNoteSignGlyph = 233;
+constexpr int kNumberDx = 26;
+constexpr int kNumberDy = 8;
+// How much taller than its text the mark's box is on the page.
+constexpr int kExtraHeight = 10;
+
+// The beats per minute at the live song's start; 120 without a song.
+int StartBpm() {
+    CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+    return song != nullptr ? song->GetTempoMap().GetBpmAt(0, true) : CTempoMap::kDefaultBpm;
+}
 
 } // namespace
 
@@ -14,4 +33,28 @@ CTempoCtrl::CTempoCtrl(std::int32_t pageRole, std::int32_t placement)
 void CTempoCtrl::CopyClassFrom(const CTempoCtrl& tempo) {
     CTextSymbol::CopyClassFrom(tempo);
     m_signFont = tempo.m_signFont;
+}
+
+void CTempoCtrl::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
+    PlaceByText(left, top, right, bottom, row, {kNumberDx, kExtraHeight});
+}
+
+void CTempoCtrl::Draw(gdi::CDcState& graphics, const CSymbolRow* row) {
+    const platform::Rect bounds = GetBounds(row);
+    if (GetSelected() != 0)
+        DrawHandles(graphics, bounds);
+    const CSymbolDrawBracket bracket(graphics);
+    gdi::CDcState& dc = bracket.Dc();
+    const std::uint32_t previousColour = dc.SetTextColor(GetDrawColor(true));
+    const int previousMode = dc.SetBkMode(gdi::kTransparent);
+    const auto previousFont = dc.SelectFont(m_signFont.Font(), m_signFont.GetDescription().escapement);
+    bracket.DrawGlyph(bounds.left, bounds.top, kNoteSignGlyph);
+    m_signFont.DeleteFont();
+    CScoreFont& number = GetFont();
+    dc.SelectFont(number.Font(), number.GetDescription().escapement);
+    dc.TextOut(bounds.left + kNumberDx, bounds.top + kNumberDy, QString::number(StartBpm()));
+    number.DeleteFont();
+    dc.SelectFont(previousFont);
+    dc.SetBkMode(previousMode);
+    dc.SetTextColor(previousColour);
 }

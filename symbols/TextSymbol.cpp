@@ -1,5 +1,6 @@
 #include "symbols/TextSymbol.h"
 
+#include "model/TextMeasure.h"
 #include "symbols/RecordFields.h"
 
 #include <utility>
@@ -24,6 +25,24 @@ double CTextSymbol::GetBottom(const CSymbolRow* row) const {
     if (GetPageRole() != kOnTick)
         return GetPageRect().bottom;
     return CSymbolBase::GetBottom(row);
+}
+
+QSize CTextSymbol::MeasureText() {
+    const QSize size = MeasureScoreText(nullptr, m_part.font, m_part.text, 0).size();
+    m_part.font.DeleteFont();
+    return size;
+}
+
+void CTextSymbol::PlaceByText(double left, double top, double right, double bottom, const CSymbolRow* row,
+                              QSize extra) {
+    if (GetPageRole() == kOnTick) {
+        CSymbolBase::SetBounds(left, top, right, bottom, row);
+        return;
+    }
+    const QSize text = MeasureText() + extra;
+    const int x = static_cast<int>(left);
+    const int y = static_cast<int>(top);
+    SetPageRect({x, y, x + text.width(), y + text.height()});
 }
 
 bool CTextSymbol::IsTextWide(const CScoreFont&, Record, int) const { return false; }

@@ -4,6 +4,7 @@
 #include "model/SymbolBase.h"
 #include "symbols/NewSymbolDefaults.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -32,11 +33,20 @@ public:
     virtual void ReadRecord(std::istream& is, const midi::FileContext& context) = 0;
 
     const QString& GetText() const { return m_part.text; }
+    // The size of the text in the font (CNotationPainter::MeasureTextRect on a
+    // display surface); the font is released again.
+    QSize MeasureText();
     const CScoreFont& GetFont() const { return m_part.font; }
     CScoreFont& GetFont() { return m_part.font; }
     virtual void SetFont(const CScoreFont& font) { m_part.font = font; }
 
 protected:
+    // Placing by the text: hung on a tick as every symbol is placed; on the page
+    // the rectangle from (left, top) takes the text's size and the extra, and
+    // width and height stay as they were.
+    void PlaceByText(double left, double top, double right, double bottom, const CSymbolRow* row,
+                     QSize extra = QSize(0, 0));
+
     CTextSymbol(const Setup& setup, std::int32_t pageRole, std::int32_t placement, const QString& text,
                 const CScoreFont& font);
 

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,6 +25,7 @@ namespace {
 // may be given.
 constexpr int kTemplateWidth = 511;
 constexpr int kTemplateHeight = 262;
+constexpr DialogTemplate kTemplate{CRecentFilesDlg::kDialogId, true, "RecentFilesDlg"};
 
 struct GridColumn {
     const char* header;
@@ -57,21 +57,6 @@ constexpr int kPathColumn = 2;
 
 const QColor kNumberBackground(188, 199, 216);
 
-// Where the dialog's size is kept between runs.
-const QString kSettingsOrganisation = QStringLiteral("notavera");
-
-QString SizeKey(const char* axis) {
-    return QStringLiteral("RecentFilesDlg/dialog_%1_%2").arg(CRecentFilesDlg::kDialogId).arg(QLatin1String(axis));
-}
-
-// Dialog units in pixels of the font: a quarter of the average letter width
-// across, an eighth of the line height down.
-QSize DialogUnitsToPixels(int width, int height, const QFontMetrics& metrics) {
-    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int baseX = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
-    return {width * baseX / 4, height * metrics.height() / 8};
-}
-
 // The focused row when it is selected, else the lowest selected row; -1 with none.
 int ChosenRow(const QTableWidget& grid) {
     const QItemSelectionModel& selection = *grid.selectionModel();
@@ -96,7 +81,7 @@ QTableWidgetItem* MakeCell(const QString& text, Qt::Alignment alignment, const Q
 } // namespace
 
 CRecentFilesDlg::CRecentFilesDlg(QWidget* parent)
-    : QDialog(parent), m_grid(new QTableWidget(this)), m_edit(new QLineEdit(this)) {
+    : CDialogImpl(kTemplate, parent), m_grid(new QTableWidget(this)), m_edit(new QLineEdit(this)) {
     setWindowTitle(QStringLiteral("最近使用的文件"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -134,11 +119,7 @@ CRecentFilesDlg::CRecentFilesDlg(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &CRecentFilesDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CRecentFilesDlg::reject);
 
-    setSizeGripEnabled(true);
-    const QSize templateSize = DialogUnitsToPixels(kTemplateWidth, kTemplateHeight, fontMetrics());
-    setMinimumSize(templateSize);
-    resize(templateSize);
-    RestoreSize();
+    resize(DialogUnitsToPixels(kTemplateWidth, kTemplateHeight, fontMetrics()));
     FillList();
 }
 
@@ -192,25 +173,4 @@ void CRecentFilesDlg::reject() { EndWith(kCancel); }
 void CRecentFilesDlg::EndWith(EndCode code) {
     m_selectedPath = m_edit->text();
     done(code);
-}
-
-void CRecentFilesDlg::done(int code) {
-    StoreSize();
-    QDialog::done(code);
-}
-
-void CRecentFilesDlg::RestoreSize() {
-    const QSettings settings(kSettingsOrganisation);
-    bool hasWidth = false;
-    bool hasHeight = false;
-    const int width = settings.value(SizeKey("cx")).toInt(&hasWidth);
-    const int height = settings.value(SizeKey("cy")).toInt(&hasHeight);
-    if (hasWidth && hasHeight && width > 0 && height > 0)
-        resize(width, height);
-}
-
-void CRecentFilesDlg::StoreSize() const {
-    QSettings settings(kSettingsOrganisation);
-    settings.setValue(SizeKey("cx"), width());
-    settings.setValue(SizeKey("cy"), height());
 }

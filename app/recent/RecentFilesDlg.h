@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "dialogs/DialogImpl.h"
+
 #include <QString>
 
 class QLineEdit;
@@ -11,7 +12,7 @@ class QTableWidget;
 // file's folder or drop the file from the list. Ends with kOk or kCancel; either
 // way the edit's text is the selected path afterwards. Its size is kept from one
 // use to the next.
-class CRecentFilesDlg : public QDialog {
+class CRecentFilesDlg : public CDialogImpl {
 public:
     static constexpr int kDialogId = 448;
     enum EndCode : int { kOk = 1, kCancel = 2 };
@@ -25,15 +26,12 @@ public:
 
     void accept() override;
     void reject() override;
-    void done(int code) override;
 
 private:
     void OnGridClicked();
     void OnOpenFolder();
     void OnRemoveFromList();
     void EndWith(EndCode code);
-    void RestoreSize();
-    void StoreSize() const;
 
     QTableWidget* m_grid;
     QLineEdit* m_edit;

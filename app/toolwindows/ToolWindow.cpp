@@ -5,7 +5,9 @@
 #include <QLayout>
 
 CToolWindow::CToolWindow(const ToolWindowTemplate& windowTemplate, QWidget& frame)
-    : QDialog(&frame, Qt::Tool), m_template(windowTemplate) {
+    : CDialogImpl({windowTemplate.dialogId, windowTemplate.resizable, windowTemplate.sizeKey, true}, &frame),
+      m_template(windowTemplate) {
+    setWindowFlags(Qt::Tool);
     ApplyTexts();
 }
 
@@ -25,16 +27,21 @@ bool CToolWindow::HasContent() const {
     return layout() != nullptr || !findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
 }
 
-void CToolWindow::ApplyTexts() { setWindowTitle(g_LangTexts().RowOr(m_template.captionRow, m_template.caption)); }
+void CToolWindow::ApplyTexts() {
+    LoadTexts();
+    ApplyDialogColor();
+}
+
+void CToolWindow::LoadTexts() { setWindowTitle(g_LangTexts().RowOr(m_template.captionRow, m_template.caption)); }
 
 void CToolWindow::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    CDialogImpl::showEvent(event);
     if (m_visibilityListener)
         m_visibilityListener(Id(), true);
 }
 
 void CToolWindow::hideEvent(QHideEvent* event) {
-    QDialog::hideEvent(event);
+    CDialogImpl::hideEvent(event);
     if (m_visibilityListener)
         m_visibilityListener(Id(), false);
 }

@@ -40,21 +40,24 @@ inline constexpr int kToolWindowCount = static_cast<int>(ToolWindowId::kVstEffWn
 // template (UTF-8; empty when the template has none). hiddenAtCreation marks
 // the windows the frame hides explicitly right after creating them. captionRow
 // is the text-table row the window takes its caption from in every language;
-// -1 where it keeps the template's.
+// -1 where it keeps the template's. A resizable window keeps the size it had
+// when the program closed under its size key, when it has one.
 struct ToolWindowTemplate {
     ToolWindowId id;
     int dialogId;
     const char* caption;
     bool hiddenAtCreation;
     int captionRow;
+    bool resizable = false;
+    const char* sizeKey = nullptr;
 };
 
 inline constexpr std::array<ToolWindowTemplate, kToolWindowCount> kToolWindowTemplates = {{
     {ToolWindowId::kMeasureScaleSetting, 329, "", false, -1},
     {ToolWindowId::kStyleEditToolbar, 429, "伴奏段落编辑", false, -1},
-    {ToolWindowId::kMidiKeyboard, 297, "MIDI 键盘", true, 413},
+    {ToolWindowId::kMidiKeyboard, 297, "MIDI 键盘", true, 413, true},
     {ToolWindowId::kIeEvent, 404, "诺塔在线", true, 1138},
-    {ToolWindowId::kKeybordInput, 403, "电脑键盘输入音符", true, -1},
+    {ToolWindowId::kKeybordInput, 403, "电脑键盘输入音符", true, -1, true, "KeybordInputDlg"},
     {ToolWindowId::kStyleSettingEx, 425, "配置伴奏", false, 1169},
     {ToolWindowId::kChordDefine, 322, "和弦定义", false, 449},
     {ToolWindowId::kChordSelect, 327, "和弦选择(C调标记)", false, 474},
@@ -62,16 +65,16 @@ inline constexpr std::array<ToolWindowTemplate, kToolWindowCount> kToolWindowTem
     {ToolWindowId::kDrumDefine, 323, "鼓点定义", false, 523},
     {ToolWindowId::kDrumSelect, 324, "鼓点选择", false, 543},
     {ToolWindowId::kKalaokCtrl, 341, "卡拉OK控制", false, 831},
-    {ToolWindowId::kSongList, 342, "歌曲库", false, 852},
+    {ToolWindowId::kSongList, 342, "歌曲库", false, 852, true, "SongListDlg"},
     {ToolWindowId::kTransportPanel, 415, "Dialog", false, 876},
     {ToolWindowId::kInputTool, 369, "音符", false, -1},
-    {ToolWindowId::kHelp, 446, "帮助", true, -1},
-    {ToolWindowId::kAatest, 410, "Test", false, -1},
+    {ToolWindowId::kHelp, 446, "帮助", true, -1, true, "HelpDlg"},
+    {ToolWindowId::kAatest, 410, "Test", false, -1, true},
     {ToolWindowId::kMusicScoreInfo, 249, "标题栏信息", false, 664},
     {ToolWindowId::kVstInfo, 392, "VST INFO", false, -1},
     {ToolWindowId::kVstDemo, 391, "VST 测试", false, -1},
     {ToolWindowId::kMessageInfo, 483, "正在加载VST插件音色。。。", false, -1},
-    {ToolWindowId::kLyricWriting, 260, "填写歌词", false, 609},
+    {ToolWindowId::kLyricWriting, 260, "填写歌词", false, 609, true, "LyricWritingDlg"},
     {ToolWindowId::kStyleFromMidi, 420, "MIDI风格制作", false, 1201},
     {ToolWindowId::kSelTracks, 205, "音轨显示选择", false, 560},
     {ToolWindowId::kInputNoteMode, 466, "", false, -1},

@@ -91,6 +91,24 @@ def box_layer(width, top, bottom, stroke):
     return layer
 
 
+def quarter_note_layer(emm):
+    """A quarter note with its stem up: Emmentaler's filled head resting on the
+    baseline and a stem at its right, three and a half staff spaces high."""
+    staff_space = EM // 4
+    stem_width = 30
+    head = emm["noteheads.s2"]
+    layer = copied_layer(head)
+    layer.transform(psMat.translate(0, staff_space // 2))
+    right = head.width
+    bottom, top = staff_space // 2, staff_space // 2 + staff_space * 7 // 2
+    stem = fontforge.contour()
+    for x, y in ((right - stem_width, bottom), (right - stem_width, top), (right, top), (right, bottom)):
+        stem += fontforge.point(x, y)
+    stem.closed = True
+    layer += stem
+    return layer, right
+
+
 def dot_layer(centre_x, centre_y, radius):
     contour = fontforge.contour()
     # Four cubic quarter arcs (0.5523 is the usual circle handle length).
@@ -162,6 +180,8 @@ class Sources:
             layer, width = fontforge.layer(), self.letters[0x20].width
         elif kind == "own" and args[0] == "dot":
             layer, width = dot_layer(160, 260, 95), 320
+        elif kind == "own" and args[0] == "quarter":
+            layer, width = quarter_note_layer(self.emm)
         else:
             sys.exit(f"{face} {code}: unknown source {' '.join(source)}")
         if mirror:

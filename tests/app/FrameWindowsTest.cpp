@@ -8,8 +8,11 @@
 #include "app/commands/FrameCommands.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "dialogs/ToolbarsSelDlg.h"
+#include "dialogs/TrknameDisplayDlg.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/MidiFileWriter.h"
+#include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
@@ -20,13 +23,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -126,6 +132,8 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
 // came to show or to hide.
 TEST_F(FrameWindows, WindowMenuChecksFollowWhatShows) {
     CMainFrame& frame = Frame();
+    // Bars tell of their visibility while their window shows.
+    frame.show();
     const CUpdateUiTable& table = frame.Commands().Table();
     const auto barsHidden = [&frame] {
         int hidden = 0;
@@ -134,17 +142,18 @@ TEST_F(FrameWindows, WindowMenuChecksFollowWhatShows) {
         return hidden;
     };
     EXPECT_TRUE(table.IsChecked(kViewToolBar));
-    frame.OnCommand(kViewToolBar);
+    for (const int bar : kFrameToolBars)
+        frame.Commands().ToolBar(bar)->hide();
     EXPECT_EQ(barsHidden(), 3);
     EXPECT_FALSE(table.IsChecked(kViewToolBar));
-    frame.OnCommand(kViewToolBar);
+    frame.Commands().ToolBar(kTransportToolBar)->show();
+    EXPECT_TRUE(table.IsChecked(kViewToolBar)) << "one bar shows";
+    for (const int bar : kFrameToolBars)
+        frame.Commands().ToolBar(bar)->show();
     EXPECT_EQ(barsHidden(), 0);
-    EXPECT_TRUE(table.IsChecked(kViewToolBar));
     frame.Commands().ToolBar(kMainToolBar)->hide();
     EXPECT_TRUE(table.IsChecked(kViewToolBar)) << "two bars still show";
-    frame.OnCommand(kViewToolBar);
-    EXPECT_EQ(barsHidden(), 3);
-    EXPECT_FALSE(table.IsChecked(kViewToolBar));
+    frame.Commands().ToolBar(kMainToolBar)->show();
 
     struct Case {
         int command;
@@ -165,7 +174,6 @@ TEST_F(FrameWindows, WindowMenuChecksFollowWhatShows) {
     }
 
     // The menu items take the marks when their popup opens.
-    frame.OnCommand(kViewToolBar);
     QMenu* windowMenu = frame.Commands().ChildMenu()[7];
     emit windowMenu->aboutToShow();
     EXPECT_TRUE(frame.Commands().Action(kViewToolBar)->isChecked());
@@ -173,6 +181,57 @@ TEST_F(FrameWindows, WindowMenuChecksFollowWhatShows) {
     frame.OnCommand(kWindowMidiKeyboard);
     emit windowMenu->aboutToShow();
     EXPECT_TRUE(frame.Commands().Action(kWindowMidiKeyboard)->isChecked());
+}
+
+// The Tool Bar command's dialog hides or shows a bar at each click, and opens
+// again on the bars as they are.
+TEST_F(FrameWindows, TheToolBarCommandSwitchesEachBarFromItsDialog) {
+    CMainFrame& frame = Frame();
+    bool hiddenAtOnce = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CToolbarsSelDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QCheckBox*>(QStringLiteral("2208"))->click();
+        hiddenAtOnce = frame.Commands().ToolBar(kMainToolBar)->isHidden();
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    frame.OnCommand(kViewToolBar);
+    EXPECT_TRUE(hiddenAtOnce);
+    EXPECT_TRUE(frame.Commands().ToolBar(kMainToolBar)->isHidden());
+    EXPECT_FALSE(frame.Commands().ToolBar(kWindowToolBar)->isHidden());
+    EXPECT_FALSE(frame.Commands().ToolBar(kTransportToolBar)->isHidden());
+
+    std::vector<bool> checked;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CToolbarsSelDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (const char* id : {"2208", "2210", "2211"})
+            checked.push_back(dialog->findChild<QCheckBox*>(QString::fromLatin1(id))->isChecked());
+        dialog->reject();
+    });
+    frame.OnCommand(kViewToolBar);
+    EXPECT_EQ(checked, (std::vector<bool>{false, true, true}));
+}
+
+// The track-name command shows the page view first; OK in its dialog reaches
+// the song and marks it modified.
+TEST_F(FrameWindows, TheTrackNameCommandOpensItsDialogOverThePageView) {
+    CMainFrame& frame = Frame();
+    ASSERT_NE(frame.IsDocumentOpen(), 0);
+    Global::Instance().SetModified(0);
+    frame.OnCommand(kWindowScrollView);
+    int viewInDialog = Global::kNoView;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CTrknameDisplayDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        viewInDialog = Global::Instance().GetEditingView();
+        dialog->findChild<QLineEdit*>(QStringLiteral("2263"))->setText(QStringLiteral("-9"));
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    frame.OnCommand(kScoreTrackNames);
+    EXPECT_EQ(viewInDialog, Global::kPageView);
+    EXPECT_EQ(SongPages(frame.GetSong()).GetTrackName().GetNameOffsetX(), -9);
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
 }
 
 // The settings open the MIDI keyboard and the online panel at start, but a

@@ -5,6 +5,7 @@
 #include "app/commands/CommandIds.h"
 #include "app/commands/FrameCommands.h"
 #include "fileio/MidiFileWriter.h"
+#include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "platform/PathUtils.h"
@@ -583,6 +584,23 @@ TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
     EXPECT_EQ(Global::Instance().IsModified(), 1) << "the imported song is not saved yet";
     EXPECT_FALSE(frame.GetUndoManager().CanUndo()) << "the history starts with the imported song";
     EXPECT_EQ(&Global::Instance().GetMusicScore(), &frame.GetSong());
+}
+
+// The imported song's title block is placed for the paper the user has, here
+// A4 landscape: the composer right-aligned 10 pixels inside the right margin.
+TEST_F(MainFrame, AnImportedSongsTitleBlockIsPlacedForThePaper) {
+    CMainFrame& frame = Frame();
+    Global::Instance().SetPageZoom(1.0f);
+    frame.Document().Paper().SetOrientation(1);
+    m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
+    frame.OnCommand(commands::kFileImportMusicXml);
+    CTitle& title = SongPages(frame.GetSong()).GetTitle();
+    const platform::Rect composer = title.GetShownItem(CTitle::kShownComposer).GetBounds(nullptr);
+    EXPECT_EQ(composer.right, 1122 - 56 - 10);
+    EXPECT_EQ(composer.top, 56 + 77);
+    const platform::Rect name = title.GetShownItem(CTitle::kShownTitle).GetBounds(nullptr);
+    EXPECT_NEAR((name.left + name.right) / 2, 561, 1) << "centred on the landscape page";
+    EXPECT_EQ(name.top, 56);
 }
 
 // An imported document becomes a new song named after it, in its folder but

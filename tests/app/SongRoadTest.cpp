@@ -206,6 +206,31 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
     }
 }
 
+// An opened MIDI file gets its title block placed for the paper; a score file
+// whose title items were moved off the page gets them back, while items still
+// on the page stay where the user put them.
+TEST_F(SongRoad, TheTitleBlockIsPlacedOnThePaperAndKeptOnItThroughAScoreFile) {
+    Global::Instance().SetPageZoom(1.0f);
+    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("placed.mid"))), 1);
+    CTitle& title = SongPages(m_frame.GetSong()).GetTitle();
+    CSymbolBase& name = title.GetShownItem(CTitle::kShownTitle);
+    const platform::Rect placed = name.GetBounds(nullptr);
+    EXPECT_EQ(name.GetPageRole(), kTitleItem);
+    EXPECT_EQ(placed.top, 56) << "the top margin of A4 at zoom 1";
+    EXPECT_NEAR((placed.left + placed.right) / 2, 396, 1) << "centred between the margins";
+    EXPECT_EQ(title.GetShownItem(CTitle::kShownTempo).GetBounds(nullptr).left, 66);
+
+    name.SetBounds(placed.left, 5000, 0, 0, nullptr);
+    title.GetShownItem(CTitle::kShownComposer).SetBounds(200, 300, 0, 0, nullptr);
+    const std::filesystem::path score = m_home.Folder() / "placed.jp";
+    ASSERT_EQ(m_frame.WriteScoreFile(PathText(score)), 1);
+    ASSERT_EQ(m_frame.OpenFile(PathText(score)), 1);
+    CTitle& read = SongPages(m_frame.GetSong()).GetTitle();
+    EXPECT_EQ(read.GetShownItem(CTitle::kShownTitle).GetBounds(nullptr), placed);
+    EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(nullptr).left, 200);
+    EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(nullptr).top, 300);
+}
+
 // The key of a MIDI file without key signatures is chosen from its melody only
 // while the smart-key setting is on.
 TEST_F(SongRoad, SmartKeyChoosesTheKeyOfAMidiFileWithoutKeySignatures) {

@@ -180,6 +180,23 @@ TEST_F(JpFileReader, TheApplicationStateReturnedIsWhatTheFileHolds) {
     }
 }
 
+// A paper row the table does not hold would leave the page without a size:
+// the file reads as A4 and its pages can be laid out.
+TEST_F(JpFileReader, AStalePaperIndexReadsAsA4) {
+    for (int stored : {23, -1, 1000, 21}) {
+        SCOPED_TRACE(stored);
+        CFileBytes file(1200);
+        file.Header(1, 1, 96).Mana();
+        file.Track(Join({EndOfTrack(0), Settings(file, {})}));
+        file.Sections({}, stored);
+        m_paper.SetPaperIndex(2);
+        CMusicScore song;
+        ASSERT_EQ(Read(file.Bytes(), song), ReadStatus::kRead);
+        EXPECT_EQ(m_paper.GetPaperIndex(), stored == 21 ? 21 : 4);
+        EXPECT_EQ(m_paper.ApplyToPage(1.0f).page, (platform::Rect{0, 0, 1122, 793}));
+    }
+}
+
 TEST_F(JpFileReader, TheZoomIsKeptWithinItsBounds) {
     for (const auto& [stored, read] : {std::pair{50.0f, 10.0f}, std::pair{0.01f, 0.05f}, std::pair{0.75f, 0.75f},
                                        std::pair{std::numeric_limits<float>::quiet_NaN(), 1.0f},

@@ -131,7 +131,7 @@ CFileBytes& CFileBytes::Label(int pageRole, const QString& text) {
     return Ansi(QStringLiteral("宋体")).Ansi(text);
 }
 
-CFileBytes& CFileBytes::Sections(const std::vector<int>& visible) {
+CFileBytes& CFileBytes::Sections(const std::vector<int>& visible, int paperIndex) {
     // Page layout record: the parameters, no pages, lines or stored systems.
     for (int word : {0, 4, 12, 6, 0, 0, 1, 0, 0, -12, 10, 20, 15, 1, 1, 108, 5})
         LE32(word);
@@ -150,8 +150,8 @@ CFileBytes& CFileBytes::Sections(const std::vector<int>& visible) {
     LE32(static_cast<std::int32_t>(visible.size()));
     for (int index : visible)
         LE32(index);
-    // Paper: A4 landscape.
-    LE32(4).LE32(0).LE32(1);
+    // Paper: landscape.
+    LE32(paperIndex).LE32(0).LE32(1);
     for (int word : {1500, 1500, 1500, 1500, 0, 0, 0, 0, 0, 0, 21000, 29700})
         LE32(word);
     Ansi(QString());

@@ -47,8 +47,9 @@ public:
     CFileBytes& SymbolBase(int kind, int pageRole, int tick, const std::string& name);
     // A text label record.
     CFileBytes& Label(int pageRole, const QString& text);
-    // Every section after the tracks, with `visible` as the visible-track list.
-    CFileBytes& Sections(const std::vector<int>& visible);
+    // Every section after the tracks, with `visible` as the visible-track list
+    // and the paper of the row given, landscape.
+    CFileBytes& Sections(const std::vector<int>& visible, int paperIndex = 4);
 
     // A track chunk "MTrk" with its length around the events and settings part.
     CFileBytes& Track(const ByteVector& body);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -68,6 +69,54 @@ TEST_F(PageSize, PaperSectionRoundTripsOverTheBuiltInRows) {
     EXPECT_EQ(read.GetTable()[21].rect, (platform::Rect{0, 0, 20000, 25000}));
     EXPECT_EQ(read.GetTable()[22].name, "Office Printer:Letter");
     EXPECT_EQ(read.ApplyToPage(1.0f).page, (platform::Rect{0, 0, 1055, 815})) << "the printer's letter page, landscape";
+}
+
+// The paper section of a file, with the index and the custom and printer rows
+// given.
+std::string PaperSection(int index, const platform::Rect& custom, const platform::Rect& printer) {
+    CPageSize paper;
+    paper.SetPaperIndex(index);
+    paper.GetTable()[21].rect = custom;
+    paper.GetTable()[22].rect = printer;
+    std::ostringstream os;
+    paper.WriteToFile(os, midi::FileContext());
+    return os.str();
+}
+
+TEST_F(PageSize, StaleIndicesAndSizesOfNoAreaReadAsTheBuiltIns) {
+    const platform::Rect builtIn{0, 0, 21000, 29700};
+    struct Case {
+        const char* what;
+        int index;
+        platform::Rect custom;
+        platform::Rect printer;
+        int readIndex;
+        platform::Rect readCustom;
+        platform::Rect readPrinter;
+    };
+    const Case cases[] = {
+        {"past the table", 23, builtIn, builtIn, 4, builtIn, builtIn},
+        {"negative", -1, builtIn, builtIn, 4, builtIn, builtIn},
+        {"far past", 1 << 30, builtIn, builtIn, 4, builtIn, builtIn},
+        {"the printer row", 22, builtIn, builtIn, 22, builtIn, builtIn},
+        {"custom of no width", 21, {0, 0, 0, 25000}, {0, 0, 21590, 27940}, 21, builtIn, {0, 0, 21590, 27940}},
+        {"printer turned inside out", 22, {0, 0, 20000, 25000}, {0, 0, -21590, -27940}, 22, {0, 0, 20000, 25000},
+         builtIn},
+        {"custom of no height", 21, {100, 500, 20000, 500}, builtIn, 21, builtIn, builtIn},
+        {"an offset row keeps its area", 21, {100, 100, 20000, 25000}, builtIn, 21, {100, 100, 20000, 25000},
+         builtIn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream is(PaperSection(c.index, c.custom, c.printer));
+        m_paper.ReadFromFile(is, midi::FileContext());
+        EXPECT_EQ(m_paper.GetPaperIndex(), c.readIndex);
+        EXPECT_EQ(m_paper.GetTable()[21].rect, c.readCustom);
+        EXPECT_EQ(m_paper.GetTable()[22].rect, c.readPrinter);
+        const PageGeometry geometry = m_paper.ApplyToPage(1.0f);
+        EXPECT_GT(geometry.page.right - geometry.page.left, 0);
+        EXPECT_GT(geometry.page.bottom - geometry.page.top, 0);
+    }
 }
 
 } // namespace

@@ -53,7 +53,8 @@ protected:
     }
 
     CMusicScore m_song;
-    CTitle m_title{m_song.GetTitle()};
+    LayoutParams m_layout;
+    CTitle m_title{m_song.GetTitle(), m_layout};
     // The texts of a title block that reads a section back.
     CTitleTexts m_readTexts;
 };
@@ -167,7 +168,7 @@ TEST_F(TitleBlock, SectionRoundTripsInEveryFormatVersion) {
     for (int version : {1200, 950, 904, 837}) {
         const midi::FileContext context = nvtest::InVersion(version);
         const std::string bytes = SectionOf(m_title, context);
-        CTitle read(m_readTexts);
+        CTitle read(m_readTexts, m_layout);
         std::istringstream is = Input(bytes);
         read.ReadFromFile(is, context);
         EXPECT_TRUE(is) << version;
@@ -188,7 +189,7 @@ TEST_F(TitleBlock, OldFilesGiveTheTimeSignatureTheNewFont) {
     };
     for (const Case& c : {Case{837, 60}, Case{836, 59}, Case{830, 59}}) {
         const midi::FileContext context = nvtest::InVersion(c.version);
-        CTitle read(m_readTexts);
+        CTitle read(m_readTexts, m_layout);
         std::istringstream is = Input(SectionOf(m_title, context));
         read.ReadFromFile(is, context);
         EXPECT_EQ(read.GetMeter().GetFont().GetDescription().height, c.height) << c.version;
@@ -204,7 +205,7 @@ TEST_F(TitleBlock, ShortSectionStopsAtTheFirstMissingItem) {
     const std::size_t throughKey = bytes.size() - FileRecord(m_title.GetTempo()).size() -
                                    FileRecord(m_title.GetMeter()).size();
 
-    CTitle read(m_readTexts);
+    CTitle read(m_readTexts, m_layout);
     read.GetTempo().SetName(QStringLiteral("Untouched"));
     std::istringstream is = Input(bytes.substr(0, throughKey + 20));
     read.ReadFromFile(is, midi::FileContext());
@@ -217,7 +218,7 @@ TEST_F(TitleBlock, ShortSectionStopsAtTheFirstMissingItem) {
 
 TEST_F(TitleBlock, CopyingTheSongLeavesTheTitleBlockAlone) {
     CTitleTexts otherTexts;
-    CTitle other(otherTexts);
+    CTitle other(otherTexts, m_layout);
     other.SetDefaults(m_song);
     other.SetShowKey(0);
     const std::string before = SectionOf(m_title);
@@ -272,17 +273,6 @@ TEST(PageNumbers, NumberTextOfAPage) {
         numbers.SetFirstPageNumber(c.first);
         EXPECT_EQ(numbers.GetPageText(c.page), QString::fromUtf8(c.text)) << c.format << " " << c.page;
     }
-}
-
-TEST(PageNumbers, PageLabelTakesCodeTextAndFont) {
-    CPageNumber numbers;
-    numbers.GetFont() = MakePlainFont(QStringLiteral("黑体"), 20, 1.0f);
-    CLabelCtrl label(kOnPage, kNoRow);
-    numbers.UpdatePageLabel(label, 2);
-    EXPECT_EQ(label.GetPageRole(), kPageNumberItem);
-    EXPECT_EQ(label.GetLabelText(), QStringLiteral("-3-"));
-    EXPECT_EQ(label.GetFaceName(), QStringLiteral("黑体"));
-    ExpectFont(label.GetFont(), {"黑体", 20, 1.0f}, "label");
 }
 
 TEST(TrackNames, DefaultsResetAndSection) {

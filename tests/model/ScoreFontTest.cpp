@@ -217,6 +217,39 @@ TEST_F(ScoreFont, PointFontsAreMadeAt96Dpi) {
     EXPECT_EQ(copy.GetPointFont(), entry);
 }
 
+TEST_F(ScoreFont, CatalogueTextEntriesSetTheirFieldsAndKeepTheRest) {
+    struct Case {
+        int height, bold, italic;
+        std::int32_t weight;
+        std::uint8_t italicByte;
+    };
+    for (const Case& c : {Case{24, 1, 0, 700, 0}, Case{-18, 0, 1, 400, 1}}) {
+        CScoreFont font(0.8f);
+        LogFont before = Face("DejaVu Serif", 40);
+        before.escapement = -900;
+        before.width = 7;
+        before.underline = 1;
+        before.charset = 134;
+        before.weight = 900;
+        font.Describe(before);
+        const QFont& realised = font.SetFromSymbolEntry(c.height, c.bold, c.italic, QStringLiteral("DejaVu Sans"));
+        EXPECT_TRUE(font.IsRealised());
+        EXPECT_EQ(realised.family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(realised.italic(), c.italic != 0);
+        const LogFont& after = font.GetDescription();
+        EXPECT_EQ(after.height, c.height);
+        EXPECT_EQ(after.weight, c.weight);
+        EXPECT_EQ(after.italic, c.italicByte);
+        EXPECT_EQ(after.charset, LogFont::kDefaultCharset);
+        EXPECT_EQ(after.FaceName(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(font.GetBaseHeight(), c.height);
+        EXPECT_EQ(font.GetScale(), 0.8f) << "the squash is not the entry's";
+        EXPECT_EQ(after.escapement, -900) << "fields the entry does not name stay";
+        EXPECT_EQ(after.width, 7);
+        EXPECT_EQ(after.underline, 1);
+    }
+}
+
 TEST_F(ScoreFont, ScalingKeepsTheBaseHeightAndPinsTheWidth) {
     CScoreFont font(1.0f);
     LogFont description = Face("DejaVu Sans", 30);

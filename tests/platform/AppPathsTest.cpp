@@ -1,8 +1,9 @@
 #include "platform/AppPaths.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -37,7 +38,7 @@ private:
 };
 
 fs::path FreshFolder(const std::string& name) {
-    const fs::path folder = fs::temp_directory_path() / ("nv-paths-" + std::to_string(::getpid())) / name;
+    const fs::path folder = nvtest::CScratchFolder::OfThisProgram() / name;
     fs::remove_all(folder);
     return folder;
 }

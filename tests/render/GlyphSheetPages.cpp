@@ -127,8 +127,10 @@ void Rest(CNotationPainter& painter, gdi::CDcState& dc, int x, int y, int rest, 
     painter.DrawStaffNoteHead(&dc, {.x = x, .y = y, .value = dots, .rest = rest, .measure = measure});
 }
 
-// Stems of the flag counts 1 to 5 up and down, normal, small and slashed.
+// Stems of the flag counts 1 to 5 up and down, normal, small and slashed; flags
+// are drawn 10 pixels inside the stem's end, as the staff rows draw them.
 void Flags(CNotationPainter& painter, gdi::CDcState& dc, int x, int y) {
+    constexpr int kInsideEnd = 10;
     for (const bool small : {false, true}) {
         for (const bool up : {true, false}) {
             for (int count = 1; count <= 5; ++count) {
@@ -136,10 +138,10 @@ void Flags(CNotationPainter& painter, gdi::CDcState& dc, int x, int y) {
                 dc.SelectPen(QPen(Qt::black, 1));
                 if (up) {
                     dc.DrawLine(x, y + length, x, y);
-                    painter.DrawNoteFlags(&dc, x, y, count, true, small, small && count == 1);
+                    painter.DrawNoteFlags(&dc, x, y + kInsideEnd, count, true, small, small && count == 1);
                 } else {
                     dc.DrawLine(x, y, x, y + length);
-                    painter.DrawNoteFlags(&dc, x, y + length, count, false, small, small && count == 1);
+                    painter.DrawNoteFlags(&dc, x, y + length - kInsideEnd, count, false, small, small && count == 1);
                 }
                 x += small ? 22 : 28;
             }

@@ -19,10 +19,7 @@ namespace {
 using gdi::DrawCommand;
 
 std::vector<DrawCommand> OfKind(const gdi::CDcState& dc, DrawCommand::Kind kind) {
-    std::vector<DrawCommand> found;
-    std::copy_if(dc.Commands().begin(), dc.Commands().end(), std::back_inserter(found),
-                 [kind](const DrawCommand& command) { return command.kind == kind; });
-    return found;
+    return nvtest::CommandsOfKind(dc, kind);
 }
 
 std::vector<QString> Texts(const gdi::CDcState& dc) {

@@ -7,11 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 namespace nvtest {
+
+// The drawing calls of one kind, in the order drawn.
+inline std::vector<gdi::DrawCommand> CommandsOfKind(const gdi::CDcState& dc, gdi::DrawCommand::Kind kind) {
+    std::vector<gdi::DrawCommand> found;
+    std::copy_if(dc.Commands().begin(), dc.Commands().end(), std::back_inserter(found),
+                 [kind](const gdi::DrawCommand& command) { return command.kind == kind; });
+    return found;
+}
 
 // A song of the test's own on a 4/4 grid of some measures, installed in the
 // painter (and for its symbols) for the length of one test.

@@ -197,6 +197,8 @@ TEST_F(ScrollStaffRowTest, BarVariantsDrawAtTheScrollStaff) {
     Note(3 * kQuarter, 2 * kQuarter, kMiddleLine); // tied into bar 1
     Note(4 * kQuarter + kQuarter, kEighth, kMiddleLine);
     Note(4 * kQuarter + kQuarter + kEighth, kEighth, kMiddleLine);
+    for (int i = 0; i < 3; ++i) // bar 2: an eighth triplet under the middle line, stems up
+        Note(8 * kQuarter + i * (kQuarter / 3), kQuarter / 3, kMiddleLine - 4);
     Analyze();
     PlaceRows();
     const int half = m_track->GetStaffLineSpacing() / 2;
@@ -227,6 +229,19 @@ TEST_F(ScrollStaffRowTest, BarVariantsDrawAtTheScrollStaff) {
     ASSERT_EQ(beams.size(), 1u) << "the eighth pair's beam";
     EXPECT_NEAR(beams[0].path.boundingRect().center().y(),
                 static_cast<float>(kStaffY) - static_cast<float>(half) * eighth.StemEnd, 3.0);
+
+    m_dc.ClearCommands();
+    const auto& groups = m_track->GetTripletGroups().GetGroups();
+    ASSERT_EQ(groups.size(), 1u);
+    int cursor = 0;
+    EXPECT_EQ(m_painter.DrawScrollStaffTuplet(m_dc, groups[0], cursor, 4), 0) << "a whole beat";
+    EXPECT_EQ(cursor, 1);
+    EXPECT_EQ(Stems(), 3);
+    const auto three = Texts(QStringLiteral("3"));
+    ASSERT_EQ(three.size(), 1u) << "the triplet's number";
+    // Above the scroll staff, within the room the scroll layout keeps for it.
+    EXPECT_LT(three[0].pos.y(), kStaffY - 2 * m_track->GetStaffLineSpacing());
+    EXPECT_GT(three[0].pos.y(), kStaffY - 7 * m_track->GetStaffLineSpacing());
 }
 
 } // namespace

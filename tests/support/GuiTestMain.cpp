@@ -1,6 +1,8 @@
 // The entry point of test programs that use windows: one application object for
-// the whole run, on the offscreen platform, with a program folder of its own.
+// the whole run, on the offscreen platform, with a program folder and settings
+// of its own.
 #include <QApplication>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("NOTAVERA_HOME", NV_TEST_HOME, 1);
     QApplication application(argc, argv);
+    // Remembered dialog sizes stay in the test folder, never in the user's settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral(NV_TEST_HOME "/settings"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,27 +1,18 @@
 #include "tests/support/TestFiles.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
-
 namespace nvtest {
 
-std::filesystem::path TestFilePath(const char* extension) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    // The process id keeps runs of the same test in several checkouts apart.
-    std::string name =
-        std::to_string(::getpid()) + "." + std::string(test->test_suite_name()) + "." + test->name() + extension;
-    // Parameterised tests have "/" in their names.
-    std::replace(name.begin(), name.end(), '/', '_');
-    return std::filesystem::path(::testing::TempDir()) / name;
-}
+std::filesystem::path TestFilePath(const char* extension) { return CScratchFolder::ForRunningTest("", extension); }
 
 std::filesystem::path SaveTestFile(const ByteVector& bytes, const char* extension) {
     const std::filesystem::path path = TestFilePath(extension);

@@ -7,6 +7,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/SongDocument.h"
 #include "shell/Global.h"
+#include "platform/gdi/ColorRef.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
@@ -16,6 +17,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSettings>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,42 @@ protected:
     QMainWindow m_frame;
     CToolWindows m_tools{m_frame};
 };
+
+// A change of skin reaches the windows when the frame applies its texts again,
+// shown or hidden.
+TEST_F(ToolWindows, ApplyingTheTextsAgainTakesTheDialogColour) {
+    nvtest::CGlobalStateGuard guard;
+    CreateAll();
+    m_tools.ShowWindow(Id::kTransportPanel, true);
+    Global::Instance().Settings().dialogColor = 0x00305070;
+    m_tools.ApplyTexts();
+    for (Id id : AllIds())
+        EXPECT_EQ(m_tools.Get(id)->palette().color(QPalette::Window), ColorFromColorRef(0x00305070)) << int(id);
+}
+
+// The windows with a size key keep their size from one run to the next, held
+// when the window goes with the frame; the others write nothing.
+TEST_F(ToolWindows, KeyedWindowsKeepTheirSizeAcrossRuns) {
+    QSettings(QStringLiteral("notavera")).clear();
+    {
+        QMainWindow frame;
+        CToolWindows tools(frame);
+        tools.CreateMiddleGroup();
+        tools.CreateLastGroup();
+        for (Id id : {Id::kSongList, Id::kMidiKeyboard, Id::kTransportPanel}) {
+            tools.ShowWindow(id, true);
+            tools.Get(id)->resize(640, 420);
+            tools.ShowWindow(id, false);
+        }
+    }
+    const QSettings settings(QStringLiteral("notavera"));
+    EXPECT_EQ(settings.allKeys(), (QStringList{"SongListDlg/dialog_342_cx", "SongListDlg/dialog_342_cy"}));
+    EXPECT_EQ(settings.value("SongListDlg/dialog_342_cx").toInt(), 640);
+
+    CreateAll();
+    m_tools.ShowWindow(Id::kSongList, true);
+    EXPECT_EQ(m_tools.Get(Id::kSongList)->size(), QSize(640, 420));
+}
 
 std::vector<int> Numbers(int first, int last) {
     std::vector<int> numbers;

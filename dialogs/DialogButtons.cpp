@@ -1,0 +1,22 @@
+#include "dialogs/DialogButtons.h"
+
+#include "dialogs/DialogImpl.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+DialogButtons AddOkCancel(CDialogImpl& dialog, QBoxLayout& layout) {
+    auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
+    cancel->setObjectName(QStringLiteral("2"));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout.addLayout(row);
+    return {ok, cancel};
+}

@@ -1,0 +1,74 @@
+#include "dialogs/DialogImpl.h"
+
+#include "texts/LangTexts.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
+CDialogImpl::CDialogImpl(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), CCtlColored(static_cast<QWidget&>(*this)), m_template(dialogTemplate) {
+    if (m_template.resizable)
+        m_resize.emplace(*this, m_template.id);
+}
+
+CDialogImpl::~CDialogImpl() {
+    if (m_initialised)
+        EndWindow();
+}
+
+void CDialogImpl::setVisible(bool visible) {
+    if (visible && !m_initialised)
+        InitDialog();
+    QDialog::setVisible(visible);
+}
+
+void CDialogImpl::done(int code) {
+    QDialog::done(code);
+    if (!m_template.keptForLife && m_initialised)
+        EndWindow();
+}
+
+void CDialogImpl::InitDialog() {
+    m_initialised = true;
+    CenterWindow();
+    if (m_resize) {
+        if (m_template.sizeKey != nullptr)
+            m_resize->LoadSize(m_template.sizeKey);
+        m_resize->DlgResize_InitEx();
+    }
+    LoadTexts();
+    ApplyDialogColor();
+    OnInitDialog();
+}
+
+void CDialogImpl::EndWindow() {
+    m_initialised = false;
+    if (m_resize)
+        m_resize->OnDestroy();
+}
+
+void CDialogImpl::SetCommonText(QAbstractButton& button, CommonButton text) {
+    button.setText(g_LangTexts().Row(text));
+}
+
+QSize CDialogImpl::DialogUnitsToPixels(int width, int height, const QFontMetrics& metrics) {
+    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int baseX = (metrics.horizontalAdvance(kLetters) / 26 + 1) / 2;
+    return {width * baseX / 4, height * metrics.height() / 8};
+}
+
+void CDialogImpl::CenterWindow() {
+    const QWidget* parent = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect around = parent != nullptr ? parent->frameGeometry() : area;
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(around.center());
+    placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+    placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
+    move(placed.topLeft());
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "dialogs/CtlColored.h"
+#include "dialogs/DataExchange.h"
+#include "dialogs/DialogResize.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QAbstractButton;
+class QFontMetrics;
+
+// What a dialog is made from: its resource id, whether the user may resize it,
+// the settings key of its remembered size (null for none; only resizable dialogs
+// have one), and whether its window lives as long as the object (a tool window,
+// which closing only hides) instead of ending with each modal run.
+struct DialogTemplate {
+    int id;
+    bool resizable = false;
+    const char* sizeKey = nullptr;
+    bool keptForLife = false;
+};
+
+// The base of every dialog: the dialog colour, the data exchange and, for a
+// resizable dialog, the size memory. The window initialises when it is first
+// shown (and again when it is shown after a modal run ended), in this order:
+// centred over its parent, the remembered size, the texts of the current
+// language (LoadTexts), the dialog colour, then the dialog's own set-up
+// (OnInitDialog). A dialog builds its controls in its constructor and gives each
+// control with an id that id as its object name.
+class CDialogImpl : public QDialog, public CCtlColored, public CWinDataExchange {
+public:
+    CDialogImpl(const DialogTemplate& dialogTemplate, QWidget* parent);
+    // A window still up goes here: its size is held (and written with a key).
+    ~CDialogImpl() override;
+
+    int DialogId() const { return m_template.id; }
+    // The size memory; null for a dialog that is not resizable.
+    CDialogResizeEx* Resize() { return m_resize ? &*m_resize : nullptr; }
+    bool IsInitialised() const { return m_initialised; }
+
+    void setVisible(bool visible) override;
+    // The end of a modal run: the window goes.
+    void done(int code) override;
+
+    // The common buttons' texts, rows 195 to 198 of the text table.
+    enum CommonButton { kOkButton = 195, kCancelButton, kApplyButton, kCloseButton };
+    static void SetCommonText(QAbstractButton& button, CommonButton text);
+
+    // Dialog units in pixels of the dialog's font: a quarter of the average
+    // letter width across, an eighth of the line height down.
+    static QSize DialogUnitsToPixels(int width, int height, const QFontMetrics& metrics);
+    // Gives a control its id as its object name.
+    template <typename Widget>
+    static Widget* Named(Widget* control, int id) {
+        control->setObjectName(QString::number(id));
+        return control;
+    }
+    // Places the window centred on its parent's (on the screen without one), kept
+    // inside the available area of that screen; the size stays.
+    void CenterWindow();
+
+protected:
+    // The caption and the control texts in the current language; what a dialog
+    // does not set keeps its template text.
+    virtual void LoadTexts() {}
+    // The dialog's own set-up and the loading of its controls' values.
+    virtual void OnInitDialog() {}
+
+    // The control with the id, made by the dialog; null when there is none.
+    template <typename Widget>
+    Widget* Control(int id) const {
+        return findChild<Widget*>(QString::number(id));
+    }
+
+private:
+    void InitDialog();
+    void EndWindow();
+
+    const DialogTemplate m_template;
+    std::optional<CDialogResizeEx> m_resize;
+    bool m_initialised = false;
+};

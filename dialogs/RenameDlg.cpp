@@ -1,0 +1,39 @@
+#include "dialogs/RenameDlg.h"
+
+#include "dialogs/DialogButtons.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+CRenameDlg::CRenameDlg(const QString& caption, const QString& prompt, const QString& name, QWidget* parent)
+    : CDialogImpl({kDialogId}, parent), m_name(name), m_caption(caption), m_prompt(prompt),
+      m_promptLabel(new QLabel(this)), m_edit(new QLineEdit(this)) {
+    m_promptLabel->setObjectName(QString::number(kPromptId));
+    m_edit->setObjectName(QString::number(kNameId));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_promptLabel);
+    layout->addWidget(m_edit);
+    const DialogButtons buttons = AddOkCancel(*this, *layout);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
+}
+
+void CRenameDlg::LoadTexts() {
+    setWindowTitle(m_caption);
+    m_promptLabel->setText(m_prompt);
+    SetCommonText(*m_ok, kOkButton);
+    SetCommonText(*m_cancel, kCancelButton);
+}
+
+void CRenameDlg::OnInitDialog() { DDX_Text(*m_edit, m_name, false); }
+
+void CRenameDlg::accept() {
+    DDX_Text(*m_edit, m_name, true);
+    CDialogImpl::accept();
+}
+
+void CRenameDlg::reject() {
+    DDX_Text(*m_edit, m_name, true);
+    CDialogImpl::reject();
+}

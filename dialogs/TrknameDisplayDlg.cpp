@@ -1,0 +1,144 @@
+#include "dialogs/TrknameDisplayDlg.h"
+
+#include "dialogs/DialogButtons.h"
+#include "layout/SongPages.h"
+#include "model/MusicScore.h"
+#include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "symbols/dialogs/FontNameCtrl.h"
+#include "texts/LangTexts.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <climits>
+
+namespace {
+
+constexpr int kCaptionRow = 1013;
+constexpr int kLabelXId = 3136;
+constexpr int kLabelYId = 3137;
+
+// The controls with a text of the table, and their rows.
+struct TextRow {
+    int id;
+    int row;
+};
+constexpr TextRow kTextRows[] = {{CTrknameDisplayDlg::kShowId, 1014}, {CTrknameDisplayDlg::kFontId, 1015},
+                                 {kLabelXId, 1016},                  {kLabelYId, 1017},
+                                 {CTrknameDisplayDlg::kDefaultId, 1018}};
+
+QLineEdit* SignedEdit(QWidget* parent, int id) {
+    auto* edit = CDialogImpl::Named(new QLineEdit(parent), id);
+    edit->setValidator(new QIntValidator(INT_MIN, INT_MAX, edit));
+    return edit;
+}
+
+} // namespace
+
+CTrknameDisplayDlg::CTrknameDisplayDlg(CMusicScore& song, QWidget* parent)
+    : CDialogImpl({kDialogId}, parent), m_song(song), m_show(Named(new QCheckBox(this), kShowId)),
+      m_offsetX(SignedEdit(this, kOffsetXId)), m_offsetY(SignedEdit(this, kOffsetYId)) {
+    auto* font = Named(new QPushButton(this), kFontId);
+    auto* placeholder = Named(new QLabel(this), kSampleId);
+    placeholder->setMinimumSize(160, 28);
+    auto* byDefault = Named(new QPushButton(this), kDefaultId);
+    connect(font, &QPushButton::clicked, this, &CTrknameDisplayDlg::OnFont);
+    connect(byDefault, &QPushButton::clicked, this, &CTrknameDisplayDlg::OnDefault);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(m_show, 0, 0, 1, 2);
+    grid->addWidget(font, 1, 0);
+    grid->addWidget(placeholder, 1, 1);
+    grid->addWidget(Named(new QLabel(this), kLabelXId), 2, 0);
+    grid->addWidget(m_offsetX, 2, 1);
+    grid->addWidget(Named(new QLabel(this), kLabelYId), 3, 0);
+    grid->addWidget(m_offsetY, 3, 1);
+    grid->addWidget(byDefault, 4, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    AddOkCancel(*this, *layout);
+}
+
+void CTrknameDisplayDlg::LoadTexts() {
+    setWindowTitle(g_LangTexts().Row(kCaptionRow));
+    for (const TextRow& text : kTextRows) {
+        QWidget* control = Control<QWidget>(text.id);
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(g_LangTexts().Row(text.row));
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(g_LangTexts().Row(text.row));
+    }
+    SetCommonText(*Control<QAbstractButton>(1), kOkButton);
+    SetCommonText(*Control<QAbstractButton>(2), kCancelButton);
+}
+
+void CTrknameDisplayDlg::OnInitDialog() {
+    if (m_sample == nullptr) {
+        auto* sample = new CFontNameCtrl(this);
+        if (sample->CreateInPlaceOf(Control<QWidget>(kSampleId)))
+            m_sample = sample;
+        else
+            delete sample;
+    }
+    m_working = SongPages(m_song).GetTrackName();
+    LoadControls();
+}
+
+void CTrknameDisplayDlg::LoadControls() {
+    if (m_sample != nullptr)
+        m_sample->SetScoreFont(m_working.GetFont(), 0);
+    int mode = m_working.GetShowTrackNames();
+    DDX_Check(*m_show, mode, false);
+    int x = m_working.GetNameOffsetX();
+    int y = m_working.GetNameOffsetY();
+    DDX_Int(*m_offsetX, x, false);
+    DDX_Int(*m_offsetY, y, false);
+}
+
+void CTrknameDisplayDlg::OnFont() {
+    if (m_sample != nullptr)
+        g_NotationPainter().ChooseFontForControl(*m_sample, 0);
+}
+
+void CTrknameDisplayDlg::OnDefault() {
+    // Only the working copies: Cancel still leaves the song as it was.
+    m_working.ResetDefaults();
+    m_working.SetShowTrackNames(m_song.GetVisibleTracks().size() > 1 ? 1 : 0);
+    LoadControls();
+}
+
+void CTrknameDisplayDlg::accept() {
+    int mode = 0;
+    DDX_Check(*m_show, mode, true);
+    int x = 0;
+    int y = 0;
+    if (!DDX_Int(*m_offsetX, x, true) || !DDX_Int(*m_offsetY, y, true))
+        return;
+    m_working.SetShowTrackNames(mode);
+    m_working.SetNameOffset(x, y);
+    if (m_sample != nullptr)
+        m_working.GetFont() = m_sample->GetScoreFont();
+    if (DiffersFromSong()) {
+        CTrackName& names = SongPages(m_song).GetTrackName();
+        names.SetShowTrackNames(m_working.GetShowTrackNames());
+        names.SetNameOffset(m_working.GetNameOffsetX(), m_working.GetNameOffsetY());
+        names.GetFont().CopyFrom(m_working.GetFont());
+        Global::Instance().SetModified(1);
+    }
+    CDialogImpl::accept();
+}
+
+bool CTrknameDisplayDlg::DiffersFromSong() const {
+    CTrackName& names = SongPages(m_song).GetTrackName();
+    const CScoreFont& font = m_working.GetFont();
+    return names.GetShowTrackNames() != m_working.GetShowTrackNames() ||
+           names.GetNameOffsetX() != m_working.GetNameOffsetX() ||
+           names.GetNameOffsetY() != m_working.GetNameOffsetY() ||
+           !(names.GetFont().GetDescription() == font.GetDescription()) ||
+           names.GetFont().GetTextColor() != font.GetTextColor() || names.GetFont().GetScale() != font.GetScale();
+}

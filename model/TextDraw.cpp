@@ -1,0 +1,47 @@
+#include "model/TextDraw.h"
+
+#include "model/ScoreFont.h"
+#include "platform/gdi/DcState.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kTurned = -900;
+constexpr int kNormalWeight = 400;
+
+} // namespace
+
+void DrawScoreText(gdi::CDcState& dc, int x, int y, const QString& text, CScoreFont& font, std::uint32_t colour,
+                   int lineAlignment) {
+    const LogFont& description = font.GetDescription();
+    QFont drawn(font.Font().family());
+    drawn.setPixelSize(std::max(1, std::abs(description.height)));
+    const bool heavy = description.weight > kNormalWeight;
+    drawn.setBold(heavy && description.italic <= 1);
+    drawn.setItalic(description.italic == 1);
+    drawn.setStyleStrategy(QFont::PreferAntialias);
+    const auto previousFont = dc.SelectFont(drawn);
+    const auto previousColour = dc.SetTextColor(colour);
+    const auto previousMode = dc.SetBkMode(gdi::kTransparent);
+    const int height = QFontMetrics(drawn).height();
+    const int top = lineAlignment == 1 ? y - height / 2 : lineAlignment == 2 ? y - height : y;
+    dc.TextOut(x, top, text);
+    dc.SetBkMode(previousMode);
+    dc.SetTextColor(previousColour);
+    dc.SelectFont(previousFont);
+    font.DeleteFont();
+}
+
+void DrawTurnedScoreText(gdi::CDcState& dc, const QRect& rect, const QString& text, CScoreFont& font,
+                         std::uint32_t colour) {
+    const auto previousFont = dc.SelectFont(font.Font(), kTurned);
+    const auto previousColour = dc.SetTextColor(colour);
+    dc.TextOut(rect.right(), rect.top(), text);
+    dc.SetTextColor(previousColour);
+    dc.SelectFont(previousFont);
+    font.DeleteFont();
+}
