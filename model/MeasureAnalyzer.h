@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,8 +21,7 @@ class CMidiTrack;
 // analyse several tracks of its song in turn.
 class CMeasureAnalyzer {
 public:
-    // The analyses take their arrays from the arena when there is one, else from the heap.
-    explicit CMeasureAnalyzer(CMusicScore& song, std::shared_ptr<CHugePageArena> arena = nullptr);
+    explicit CMeasureAnalyzer(CMusicScore& song);
 
     // Raises std::out_of_range for an index past the song's tracks.
     void SelectTrack(int index);
@@ -148,7 +146,6 @@ private:
     CMeasureInfo& m_grid;
     midi::CMidiTrack* m_track = nullptr;
     std::vector<WorkMeasure> m_work;
-    std::shared_ptr<CHugePageArena> m_arena;
 };
 
 // The notation structure of every track of the song, as text.

@@ -178,15 +178,12 @@ void CMeasureInfo::AnalyzeTracks(int currentOnly, int lyricPass) {
     const std::vector<int>& visible = m_song.GetVisibleTracks();
     if (visible.empty())
         return;
+    CMeasureAnalyzer analyzer(m_song);
     if (currentOnly != 0) {
         if (m_song.GetCurrentTrack() >= 0)
-            CMeasureAnalyzer(m_song).AnalyzeTrack(m_song.GetCurrentTrack());
+            analyzer.AnalyzeTrack(m_song.GetCurrentTrack());
         return;
     }
-    // The analyses of all tracks are built at once and share the huge pages of
-    // one arena, which saves page faults; one track's analysis alone is too
-    // small to fill a huge page and takes its arrays from the heap.
-    CMeasureAnalyzer analyzer(m_song, std::make_shared<CHugePageArena>());
     for (int index : visible)
         analyzer.AnalyzeTrack(index);
     if (lyricPass != 0)
