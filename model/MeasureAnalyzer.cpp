@@ -20,7 +20,8 @@ void Hide(midi::AnalysisNote& entry) {
 
 } // namespace
 
-CMeasureAnalyzer::CMeasureAnalyzer(CMusicScore& song) : m_song(song), m_grid(song.GetMeasureInfo()) {}
+CMeasureAnalyzer::CMeasureAnalyzer(CMusicScore& song, std::shared_ptr<CHugePageArena> arena)
+    : m_song(song), m_grid(song.GetMeasureInfo()), m_arena(std::move(arena)) {}
 
 void CMeasureAnalyzer::SelectTrack(int index) {
     if (index < 0 || index >= m_song.GetTrackCount())
@@ -298,6 +299,9 @@ void CMeasureAnalyzer::SortChordMembers(std::vector<midi::AnalysisChordNote>& me
 void CMeasureAnalyzer::BuildResult() {
     m_track->ClearNotation();
     midi::NotationStructure& structure = m_track->GetNotationStructure();
+    // Without an arena the analysis is built in the room it already has.
+    if (m_arena != nullptr)
+        structure.Reset(m_arena);
     std::size_t beats = 0;
     std::size_t entries = 0;
     std::size_t members = 0;

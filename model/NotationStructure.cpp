@@ -5,13 +5,13 @@
 namespace midi {
 
 template <class Owner, class T>
-void NotationStructure::EnsureRoom(std::vector<T>& items, std::size_t count, std::vector<Owner>& owners,
+void NotationStructure::EnsureRoom(Array<T>& items, std::size_t count, Array<Owner>& owners,
                                    AnalysisRange<T> Owner::*range) {
     if (count <= items.capacity())
         return;
     // Moves the elements by hand rather than letting the vector grow, so that the
     // views can be moved while the old array still stands.
-    std::vector<T> moved;
+    Array<T> moved(items.get_allocator());
     moved.reserve(std::max(count, 2 * items.capacity()));
     moved.insert(moved.end(), items.begin(), items.end());
     for (Owner& owner : owners) {
@@ -26,6 +26,13 @@ void NotationStructure::clear() {
     m_beats.clear();
     m_entries.clear();
     m_members.clear();
+}
+
+void NotationStructure::Reset(std::shared_ptr<CHugePageArena> arena) {
+    m_measures = Array<AnalysisMeasure>(ArenaAllocator<AnalysisMeasure>(arena));
+    m_beats = Array<AnalysisBeat>(ArenaAllocator<AnalysisBeat>(arena));
+    m_entries = Array<AnalysisNote>(ArenaAllocator<AnalysisNote>(arena));
+    m_members = Array<AnalysisChordNote>(ArenaAllocator<AnalysisChordNote>(std::move(arena)));
 }
 
 void NotationStructure::reserve(std::size_t measures, std::size_t beats, std::size_t entries,

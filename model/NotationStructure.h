@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/HugePageArena.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -145,6 +148,9 @@ public:
     const AnalysisMeasure& back() const { return m_measures.back(); }
 
     void clear();
+    // Empties the structure and takes its arrays from the arena from now on (from
+    // the heap without one).
+    void Reset(std::shared_ptr<CHugePageArena> arena);
     // Room for a structure of these sizes, so that building it moves nothing.
     void reserve(std::size_t measures, std::size_t beats, std::size_t entries, std::size_t members);
 
@@ -160,14 +166,16 @@ public:
     void AppendMembers(AnalysisNote& entry, std::span<const AnalysisChordNote> added);
 
 private:
-    template <class Owner, class T>
-    static void EnsureRoom(std::vector<T>& items, std::size_t count, std::vector<Owner>& owners,
-                           AnalysisRange<T> Owner::*range);
+    template <class T>
+    using Array = std::vector<T, ArenaAllocator<T>>;
 
-    std::vector<AnalysisMeasure> m_measures;
-    std::vector<AnalysisBeat> m_beats;
-    std::vector<AnalysisNote> m_entries;
-    std::vector<AnalysisChordNote> m_members;
+    template <class Owner, class T>
+    static void EnsureRoom(Array<T>& items, std::size_t count, Array<Owner>& owners, AnalysisRange<T> Owner::*range);
+
+    Array<AnalysisMeasure> m_measures;
+    Array<AnalysisBeat> m_beats;
+    Array<AnalysisNote> m_entries;
+    Array<AnalysisChordNote> m_members;
 };
 
 } // namespace midi

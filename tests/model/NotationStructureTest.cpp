@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -47,8 +51,9 @@ std::string Layout(const NotationStructure& structure) {
 }
 
 // Built without room set aside, so that every array moves several times.
-NotationStructure Build(int measures) {
+NotationStructure Build(int measures, std::shared_ptr<CHugePageArena> arena = nullptr) {
     NotationStructure structure;
+    structure.Reset(std::move(arena));
     int event = 0;
     for (int m = 0; m < measures; ++m) {
         structure.AddMeasure().key = m;
@@ -62,8 +67,14 @@ NotationStructure Build(int measures) {
     return structure;
 }
 
-TEST(NotationStructure, ViewsFollowTheArraysAsTheyGrowAndMove) {
-    NotationStructure structure = Build(40);
+// Arrays from the heap and from an arena read alike.
+class NotationStructureStorage : public ::testing::TestWithParam<bool> {
+protected:
+    std::shared_ptr<CHugePageArena> Arena() const { return GetParam() ? std::make_shared<CHugePageArena>() : nullptr; }
+};
+
+TEST_P(NotationStructureStorage, ViewsFollowTheArraysAsTheyGrowAndMove) {
+    NotationStructure structure = Build(40, Arena());
     ASSERT_EQ(structure.size(), 40u);
     EXPECT_EQ(structure[39].key, 39);
     const auto& beat = structure.back().beats.back();
@@ -79,6 +90,28 @@ TEST(NotationStructure, ViewsFollowTheArraysAsTheyGrowAndMove) {
     EXPECT_EQ(moved[39].beats[2].entries[0].members[0].EvIndex, 1120) << "a moved structure keeps its views";
     moved = Build(2);
     EXPECT_EQ(moved[1].beats[2].entries[0].members[0].EvIndex, 1006) << "and so does one moved onto another";
+}
+
+INSTANTIATE_TEST_SUITE_P(HeapAndArena, NotationStructureStorage, ::testing::Bool());
+
+TEST(HugePageArena, PiecesAreAlignedApartAndMayExceedABlock) {
+    CHugePageArena arena;
+    struct Piece {
+        std::size_t bytes;
+        std::size_t alignment;
+    };
+    const std::vector<Piece> pieces{{3, 1}, {40, 8}, {CHugePageArena::kBlockSize - 100, 16}, {24, 4},
+                                    {3 * CHugePageArena::kBlockSize, 64}, {8, 8}};
+    std::vector<std::pair<char*, char*>> spans;
+    for (const Piece& piece : pieces) {
+        char* start = static_cast<char*>(arena.Allocate(piece.bytes, piece.alignment));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % piece.alignment, 0u);
+        std::memset(start, 0x5a, piece.bytes);
+        spans.emplace_back(start, start + piece.bytes);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_LE(spans[i - 1].second, spans[i].first) << "piece " << i << " overlaps the one before";
 }
 
 TEST(NotationStructure, MembersAppendedToAnEarlierEntryStayInOrder) {
