@@ -440,15 +440,17 @@ void CMainFrame::OnTrackNameDisplay() {
 }
 
 void CMainFrame::OnMidiDevices() {
-    RunMidiDeviceCommand(
+    const std::optional<bool> outputOpen = RunMidiDeviceCommand(
         m_engine.OutPort(), m_engine.InPort(),
         [this](QWidget* parent, const QString& folder, const QString& filter) {
             return m_fileChooser->ChooseOpenFile(parent, folder, filter);
         },
         this);
-    // The status bar tells whether the output can play now; its box was shown.
-    m_outputFaults.Note(m_engine.OutPort().IsOpen() ? midi::PlaybackFault::kNone
-                                                    : midi::PlaybackFault::kOutputOpenFailed);
+    if (!outputOpen)
+        return;
+    // The status bar tells whether the chosen output can play; a failure's box
+    // was shown.
+    m_outputFaults.Note(*outputOpen ? midi::PlaybackFault::kNone : midi::PlaybackFault::kOutputOpenFailed);
     m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
 }
 

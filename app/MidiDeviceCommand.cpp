@@ -50,8 +50,9 @@ bool ReopenInput(midi::CMIDIInPort& input, int index) {
 
 } // namespace
 
-void RunMidiDeviceCommand(midi::CMIDIOutPort& output, midi::CMIDIInPort& input,
-                          const CMidiDeviceDlg::ChooseFile& chooseFile, QWidget* parent) {
+std::optional<bool> RunMidiDeviceCommand(midi::CMIDIOutPort& output, midi::CMIDIInPort& input,
+                                         const CMidiDeviceDlg::ChooseFile& chooseFile, QWidget* parent) {
+    std::optional<bool> outputOpen;
     for (;;) {
         CMidiDeviceDlg dialog(output.GetDevices(), input.GetDevices(), chooseFile, parent);
         if (output.IsOpen())
@@ -59,10 +60,10 @@ void RunMidiDeviceCommand(midi::CMIDIOutPort& output, midi::CMIDIInPort& input,
         if (input.IsOpen())
             dialog.SetInputIndex(input.GetID());
         if (dialog.exec() != QDialog::Accepted)
-            return;
-        const bool outputOpen = ReopenOutput(output, dialog.GetOutputIndex());
+            return outputOpen;
+        outputOpen = ReopenOutput(output, dialog.GetOutputIndex());
         const bool inputOpen = dialog.GetInputChanged() == 0 || ReopenInput(input, dialog.GetInputIndex());
-        if (outputOpen && inputOpen)
-            return;
+        if (*outputOpen && inputOpen)
+            return outputOpen;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "dialogs/MidiDeviceDlg.h"
 
+#include <optional>
+
 namespace midi {
 class CMIDIInPort;
 class CMIDIOutPort;
@@ -13,5 +15,7 @@ class CMIDIOutPort;
 // port that cannot be reopened, and any error on the way, is told in a
 // "设备错误!" box, and the dialog shows again until the ports open or the user
 // cancels. On the user-interface thread, which opens and closes the ports.
-void RunMidiDeviceCommand(midi::CMIDIOutPort& output, midi::CMIDIInPort& input,
+// Whether the output opened at the last OK; none when the user cancelled before
+// any.
+std::optional<bool> RunMidiDeviceCommand(midi::CMIDIOutPort& output, midi::CMIDIInPort& input,
                           const CMidiDeviceDlg::ChooseFile& chooseFile, QWidget* parent);

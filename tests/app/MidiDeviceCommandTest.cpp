@@ -253,4 +253,46 @@ TEST_F(FrameMidiDevices, TheCommandChoosesTheFramesDevicesAndScript) {
     EXPECT_EQ(frame.OutPort().GetID(), 0);
 }
 
+// The status bar says whether the output chosen in the dialog can play; a
+// dialog cancelled at once leaves it as it was.
+TEST_F(FrameMidiDevices, TheStatusBarFollowsTheOutputTheDialogOpened) {
+    nvtest::CNamedOutputs outputs{{QStringLiteral("Synth"), QStringLiteral("Port A")}, m_log};
+    outputs.broken = {0};
+    CMainFrame frame(outputs, m_inputs);
+    frame.SetFileChooser(&m_files);
+    frame.Create();
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    const QString unavailable = QStringLiteral("Output unavailable");
+    const auto statusSays = [&frame, &unavailable] { return frame.PlayStatusText().endsWith(unavailable); };
+    ASSERT_TRUE(statusSays());
+
+    {
+        CDialogScript steps({Cancel()});
+        frame.OnCommand(commands::kSettingMidiDevices);
+    }
+    EXPECT_TRUE(statusSays());
+    {
+        CDialogScript steps({Choose(1, -1)});
+        frame.OnCommand(commands::kSettingMidiDevices);
+    }
+    EXPECT_FALSE(statusSays()) << frame.PlayStatusText().toStdString();
+    EXPECT_EQ(frame.OutPort().GetID(), 1);
+    // Stopping closes the output; that makes it no less usable.
+    frame.CloseMidiOutDevice();
+    {
+        CDialogScript steps({Cancel()});
+        frame.OnCommand(commands::kSettingMidiDevices);
+    }
+    EXPECT_FALSE(statusSays()) << frame.PlayStatusText().toStdString();
+    {
+        CDialogScript steps({Choose(0, -1), Cancel()});
+        frame.OnCommand(commands::kSettingMidiDevices);
+        EXPECT_EQ(steps.Openings().size(), 2u);
+    }
+    EXPECT_TRUE(statusSays());
+    EXPECT_FALSE(frame.OutPort().IsOpen());
+    ASSERT_FALSE(m_boxes.Shown().empty());
+    EXPECT_EQ(m_boxes.Shown().back(), DeviceError(kOutputFailed));
+}
+
 } // namespace
