@@ -209,6 +209,8 @@ private:
     void OnViewToolBars();
     // The track-name display dialog over the page view; OK refreshes the score.
     void OnTrackNameDisplay();
+    // The MIDI devices command (see RunMidiDeviceCommand).
+    void OnMidiDevices();
     void FollowToolBars();
     void StopPlayback();
     // Asks the save prompt when the song is modified, then stops playback; false
