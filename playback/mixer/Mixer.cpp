@@ -345,6 +345,14 @@ void CMixer::Close() {
     m_handle = 0;
 }
 
+void CMixer::Reset() {
+    Close();
+    m_allLines.Clear();
+    m_controlledLines.Clear();
+    m_devices.Clear();
+    m_mixerId = -1;
+}
+
 int CMixer::FindDefaultMixerId() const {
     int id = 0;
     return Backend() != nullptr && Backend()->DefaultMixer(m_kind, id) == kOk ? id : 0;
@@ -440,6 +448,9 @@ void CMixers::ListDevices() {
 }
 
 int CMixers::Init(std::unique_ptr<CMixerBackend> backend) {
+    m_playback.Reset();
+    m_recording.Reset();
+    m_devices.Clear();
     m_backend = std::move(backend);
     if (m_backend == nullptr)
         return 0;

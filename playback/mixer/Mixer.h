@@ -181,6 +181,7 @@ class CMixerDetails {
 public:
     virtual ~CMixerDetails() = default;
     void Add(const CMixerDetail& detail) { m_details.push_back(detail); }
+    void Clear() { m_details.clear(); }
     int Count() const { return static_cast<int>(m_details.size()); }
     const CMixerDetail& At(int index) const { return m_details.at(static_cast<std::size_t>(index)); }
     std::vector<QString> Names() const;
@@ -220,6 +221,8 @@ public:
     int FindDefaultMixerId() const;
     // Both line lists, from the kind's destination; false when it cannot be read.
     bool LoadLines();
+    // Closes the mixer and forgets its lines and devices.
+    void Reset();
 
 private:
     void Close();
@@ -245,6 +248,7 @@ public:
 
     // Takes the backend, lists its devices and opens both mixers on their
     // default devices; the number of devices listed. An error ends it early.
+    // What an earlier backend gave is forgotten.
     int Init(std::unique_ptr<mixer::CMixerBackend> backend);
     mixer::CMixerBackend* Backend() const { return m_backend.get(); }
 

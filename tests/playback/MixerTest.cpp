@@ -131,11 +131,16 @@ TEST_F(MixerModel, WithoutARecordingDestinationThereIsNoRecordingDevice) {
     EXPECT_EQ(m_mixers.Playback().ControlledLines().Count(), 2);
 }
 
-TEST_F(MixerModel, NoBackendOrNoDeviceLeavesTheMixersEmpty) {
-    EXPECT_EQ(m_mixers.Init(nullptr), 0);
-    EXPECT_EQ(m_mixers.Init(std::make_unique<CTableMixerBackend>()), 0);
-    EXPECT_EQ(m_mixers.Playback().ControlledLines().Count(), 0);
-    EXPECT_EQ(m_mixers.Playback().GetHandle(), 0);
+TEST_F(MixerModel, ABackendWithoutDevicesLeavesNothingOfTheLastOne) {
+    Build({{"SW Synth"}, {"Microphone"}});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(m_mixers.Init(round == 0 ? nullptr : std::make_unique<CTableMixerBackend>()), 0);
+        EXPECT_EQ(m_mixers.Devices().Count(), 0);
+        EXPECT_FALSE(m_mixers.HasRecordingDevice());
+        EXPECT_EQ(m_mixers.Playback().AllLines().Count(), 0);
+        EXPECT_EQ(m_mixers.Recording().ControlledLines().Count(), 0);
+        EXPECT_EQ(m_mixers.Playback().GetHandle(), 0);
+    }
 }
 
 TEST_F(MixerModel, SlidersShowTheLouderChannelAndTheBalance) {
