@@ -11,11 +11,14 @@
 #include "playback/SystemMidiInputs.h"
 #include "playback/SoundLibraryLogs.h"
 #include "playback/SystemMidiOutputs.h"
+#include "playback/WaveDevice.h"
+#include "playback/mixer/OutputStageMixer.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
 #include <QApplication>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -97,8 +100,12 @@ int RunApplication(int argc, char** argv) {
     // The sound libraries report a missing server or sound card to the debug log,
     // not on the terminal.
     midi::RouteSoundLibraryLogs();
+    // Every volume control of the program ends at its own output stage.
+    const auto stage = std::make_shared<COutputStage>(QStringLiteral("OutputStage"));
     midi::CSystemMidiOutputs outputs(
-        [] { return static_cast<midi::SynthAudioDriver>(Global::Instance().Settings().synthAudioDriver); });
+        [] { return static_cast<midi::SynthAudioDriver>(Global::Instance().Settings().synthAudioDriver); }, stage);
+    platform::ShowBox(Global::Instance().InitMixers(
+        std::make_unique<mixer::COutputStageMixer>(stage, CWaveInDeviceList().GetNames()), stage));
     midi::CSystemMidiInputs inputs;
     return Run(CommandLinePath(QApplication::arguments()), outputs, inputs);
 }

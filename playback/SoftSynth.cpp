@@ -1,6 +1,7 @@
 #include "playback/SoftSynth.h"
 
 #include "playback/SoundLibraryLogs.h"
+#include "playback/mixer/OutputStage.h"
 
 #include <fluidsynth.h>
 
@@ -8,7 +9,7 @@
 
 namespace midi {
 
-CSoftSynth::CSoftSynth(int sampleRate) {
+CSoftSynth::CSoftSynth(int sampleRate, std::shared_ptr<const COutputStage> stage) : m_stage(std::move(stage)) {
     // The program reports failures itself; what FluidSynth says goes to the debug log.
     RouteFluidSynthLog();
     m_settings = new_fluid_settings();
@@ -46,8 +47,32 @@ bool CSoftSynth::StartDriver(const char* driver) {
     // A driver this FluidSynth was built without is no option of the setting.
     if (fluid_settings_setstr(m_settings, "audio.driver", driver) != FLUID_OK)
         return false;
-    m_audio = new_fluid_audio_driver(m_settings, m_synth);
+    m_audio = new_fluid_audio_driver2(m_settings, &CSoftSynth::RenderBlock, this);
     return m_audio != nullptr;
+}
+
+int CSoftSynth::RenderBlock(void* self, int frames, int effectCount, float* effects[], int outputCount,
+                            float* outputs[]) {
+    auto* synth = static_cast<CSoftSynth*>(self);
+    int result = FLUID_OK;
+    if (effectCount == 0) {
+        // Drivers without effect buffers: the reverb and chorus go into the dry ones.
+        float* mixed[4] = {outputs[0], outputs[1], outputs[0], outputs[1]};
+        result = fluid_synth_process(synth->m_synth, frames, 4, mixed, outputCount, outputs);
+    } else {
+        result = fluid_synth_process(synth->m_synth, frames, effectCount, effects, outputCount, outputs);
+    }
+    for (int channel = 0; channel < outputCount; ++channel)
+        synth->ApplyGain(channel, outputs[channel], frames, 1);
+    return result;
+}
+
+void CSoftSynth::ApplyGain(int channel, float* samples, int frames, int stride) const {
+    if (m_stage == nullptr)
+        return;
+    const float gain = m_stage->SynthGain(channel);
+    for (int i = 0; i < frames; ++i)
+        samples[static_cast<std::ptrdiff_t>(i) * stride] *= gain;
 }
 
 bool CSoftSynth::Send(std::uint32_t message) {
@@ -82,10 +107,14 @@ bool CSoftSynth::SendSysEx(const std::uint8_t* data, std::size_t length) {
 void CSoftSynth::Render(std::vector<float>& interleaved, int frames) {
     interleaved.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
     fluid_synth_write_float(m_synth, frames, interleaved.data(), 0, 2, interleaved.data(), 1, 2);
+    ApplyGain(0, interleaved.data(), frames, 2);
+    ApplyGain(1, interleaved.data() + 1, frames, 2);
 }
 
 void CSoftSynth::RenderStereo(float* left, float* right, int frames) {
     fluid_synth_write_float(m_synth, frames, left, 0, 1, right, 0, 1);
+    ApplyGain(0, left, frames, 1);
+    ApplyGain(1, right, frames, 1);
 }
 
 } // namespace midi

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+class COutputStage;
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -12,12 +15,13 @@ namespace midi {
 
 // The built-in General MIDI synthesizer: FluidSynth with the system's GM
 // SoundFont. It renders into buffers, or plays through one of FluidSynth's
-// audio drivers. Its messages to the debug log go there.
+// audio drivers. Its messages to the debug log go there. What it renders is
+// played at the gain the output stage gives the synthesizer, when it has one.
 class CSoftSynth {
 public:
     static constexpr int kSampleRate = 44100;
 
-    explicit CSoftSynth(int sampleRate = kSampleRate);
+    explicit CSoftSynth(int sampleRate = kSampleRate, std::shared_ptr<const COutputStage> stage = {});
     ~CSoftSynth();
     CSoftSynth(const CSoftSynth&) = delete;
     CSoftSynth& operator=(const CSoftSynth&) = delete;
@@ -38,6 +42,12 @@ public:
     void RenderStereo(float* left, float* right, int frames);
 
 private:
+    // FluidSynth's driver thread renders a block here.
+    static int RenderBlock(void* self, int frames, int effectCount, float* effects[], int outputCount, float* outputs[]);
+    // Applies the stage's gain to a channel's samples.
+    void ApplyGain(int channel, float* samples, int frames, int stride) const;
+
+    std::shared_ptr<const COutputStage> m_stage;
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;
     _fluid_audio_driver_t* m_audio = nullptr;

@@ -31,14 +31,14 @@ std::optional<SynthAudioDriver> OpenFirstAudioDriver(SynthAudioDriver choice,
     return std::nullopt;
 }
 
-std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice) {
+std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice, std::shared_ptr<const COutputStage> stage) {
     const std::filesystem::path soundFont = CSoftSynth::FindSoundFont();
     if (soundFont.empty())
         return nullptr;
     std::unique_ptr<CSynthOutput> output(new CSynthOutput);
-    const auto startFluidDriver = [&output](std::initializer_list<const char*> names) {
+    const auto startFluidDriver = [&output, &stage](std::initializer_list<const char*> names) {
         if (output->m_synth == nullptr)
-            output->m_synth = std::make_unique<CSoftSynth>();
+            output->m_synth = std::make_unique<CSoftSynth>(CSoftSynth::kSampleRate, stage);
         for (const char* name : names) {
             if (output->m_synth->StartDriver(name))
                 return true;
@@ -48,7 +48,7 @@ std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice) {
     const std::optional<SynthAudioDriver> opened = OpenFirstAudioDriver(choice, [&](SynthAudioDriver driver) {
         switch (driver) {
         case SynthAudioDriver::kPulseAudio: return startFluidDriver({"pipewire", "pulseaudio"});
-        case SynthAudioDriver::kJack: return output->OpenJack();
+        case SynthAudioDriver::kJack: return output->OpenJack(stage);
         case SynthAudioDriver::kAlsa: return startFluidDriver({"alsa"});
         case SynthAudioDriver::kAutomatic: break;
         }
@@ -61,7 +61,7 @@ std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice) {
     return output;
 }
 
-bool CSynthOutput::OpenJack() {
+bool CSynthOutput::OpenJack(const std::shared_ptr<const COutputStage>& stage) {
     std::unique_ptr<CJackClient> client = CJackClient::Open(kClientName);
     if (client == nullptr)
         return false;
@@ -70,7 +70,7 @@ bool CSynthOutput::OpenJack() {
     if (m_left == nullptr || m_right == nullptr)
         return false;
     // The synthesizer renders at the server's rate.
-    m_synth = std::make_unique<CSoftSynth>(static_cast<int>(client->SampleRate()));
+    m_synth = std::make_unique<CSoftSynth>(static_cast<int>(client->SampleRate()), stage);
     m_queue = std::make_unique<CJackMessageQueue>(*client);
     m_jack = std::move(client);
     return true;

@@ -40,8 +40,9 @@ std::optional<SynthAudioDriver> OpenFirstAudioDriver(SynthAudioDriver choice,
 // renders on JACK's thread and is then the only one to touch the synthesizer.
 class CSynthOutput : public CMidiOutputDevice, public CTimedOutputDevice {
 public:
-    // Null when no driver of the choice opens or there is no sound font.
-    static std::unique_ptr<CSynthOutput> Open(SynthAudioDriver choice);
+    // Null when no driver of the choice opens or there is no sound font. The
+    // sound is played at the stage's gain of the synthesizer, when there is a stage.
+    static std::unique_ptr<CSynthOutput> Open(SynthAudioDriver choice, std::shared_ptr<const COutputStage> stage = {});
     ~CSynthOutput() override;
 
     bool SendShort(std::uint32_t message) override;
@@ -56,7 +57,7 @@ public:
 private:
     CSynthOutput() = default;
     // Our JACK client with two audio outputs; false when no server runs.
-    bool OpenJack();
+    bool OpenJack(const std::shared_ptr<const COutputStage>& stage);
     bool StartJack();
     static int Process(jack_nframes_t frames, void* self);
     // On the process thread: renders the cycle up to the offset.

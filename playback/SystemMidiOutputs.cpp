@@ -46,7 +46,7 @@ std::vector<QString> CSystemMidiOutputs::GetNames() {
 
 std::unique_ptr<CMidiOutputDevice> CSystemMidiOutputs::Open(int index) {
     if (index == 0)
-        return CSynthOutput::Open(m_synthDriver ? m_synthDriver() : SynthAudioDriver::kAutomatic);
+        return CSynthOutput::Open(m_synthDriver ? m_synthDriver() : SynthAudioDriver::kAutomatic, m_stage);
     if (index < 1)
         return nullptr;
     const std::vector<RtMidiPortRef> ports = ListRtMidiPorts<RtMidiOut>();

@@ -19,15 +19,18 @@ public:
     static constexpr const char* kSynthName = "Notavera GM Synth";
     static constexpr const char* kJackPrefix = "JACK: ";
 
-    // The synthesizer plays through the sound system the setting chooses when it opens.
-    explicit CSystemMidiOutputs(std::function<SynthAudioDriver()> synthDriver = {})
-        : m_synthDriver(std::move(synthDriver)) {}
+    // The synthesizer plays through the sound system the setting chooses when it
+    // opens, at the stage's gain when there is a stage.
+    explicit CSystemMidiOutputs(std::function<SynthAudioDriver()> synthDriver = {},
+                                std::shared_ptr<const COutputStage> stage = {})
+        : m_synthDriver(std::move(synthDriver)), m_stage(std::move(stage)) {}
 
     std::vector<QString> GetNames() override;
     std::unique_ptr<CMidiOutputDevice> Open(int index) override;
 
 private:
     std::function<SynthAudioDriver()> m_synthDriver;
+    std::shared_ptr<const COutputStage> m_stage;
 };
 
 } // namespace midi

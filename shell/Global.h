@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NotationLayout.h"
+#include "playback/mixer/Mixer.h"
 #include "platform/Rect.h"
 #include "render/ScoreHost.h"
 #include "platform/Reported.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace midi {
@@ -364,6 +366,22 @@ public:
     CPluginHost* PluginHost() const { return m_state.m_pluginHost; }
     void SetPluginHost(CPluginHost* host) { m_state.m_pluginHost = host; }
 
+    // The Core Audio mode: while 1, every mixer line's volume and mute are the
+    // master volume's. This system has no such mode: it is 0 unless set.
+    std::int32_t CoreAudioMode() const { return m_state.m_coreAudioMode; }
+    void SetCoreAudioMode(std::int32_t mode) { m_state.m_coreAudioMode = mode; }
+    // The mixer model, built once at start-up (InitMixers), and the lines the
+    // volume controls bind to; a line that was not found is null.
+    CMixers& Mixers() { return m_mixers; }
+    CMixerLine* MasterLine() const { return m_mixerLines.master; }
+    CMixerLine* SynthLine() const { return m_mixerLines.synth; }
+    CMixerLine* RecordingLine() const { return m_mixerLines.recording; }
+    // Builds the mixer model over the backend and picks its lines. In the Core
+    // Audio mode the lines use the stage's master volume, and a missing
+    // recording device leaves a box to show.
+    platform::Reported<int> InitMixers(std::unique_ptr<mixer::CMixerBackend> backend,
+                                       std::shared_ptr<COutputStage> stage);
+
     // How numbered notation is drawn; score files carry it.
     const NotationLayout& GetNotationLayout() const { return m_state.m_notationLayout; }
     void SetNotationLayout(const NotationLayout& layout) { m_state.m_notationLayout = layout; }
@@ -412,6 +430,7 @@ public:
         CLateDurationInput m_lateDuration;
         std::int32_t m_transposedDisplay = 1;
         std::int32_t m_freePagePlacement = 0;
+        std::int32_t m_coreAudioMode = 0;
         float m_pageZoom = 1.0f;
         float m_beamScale = 1.0f;
         float m_textGap = 10.0f;
@@ -437,5 +456,15 @@ public:
 private:
     Global() = default;
 
+    struct MixerLines {
+        CMixerLine* master = nullptr;
+        CMixerLine* synth = nullptr;
+        CMixerLine* recording = nullptr;
+    };
+
     State m_state;
+    CMixers m_mixers;
+    // The output stage the master volume of the Core Audio mode works on.
+    std::shared_ptr<COutputStage> m_stage;
+    MixerLines m_mixerLines;
 };

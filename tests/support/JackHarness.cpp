@@ -172,7 +172,7 @@ CAudioCatcher::~CAudioCatcher() {
 int CAudioCatcher::Process(jack_nframes_t frames, void* self) {
     auto* catcher = static_cast<CAudioCatcher*>(self);
     const auto* samples = static_cast<const float*>(jack_port_get_buffer(catcher->m_port, frames));
-    float peak = catcher->m_peak.load();
+    float peak = catcher->m_restart.exchange(false) ? 0.0f : catcher->m_peak.load();
     const jack_nframes_t start = jack_last_frame_time(catcher->m_client);
     for (jack_nframes_t i = 0; i < frames; ++i) {
         peak = std::max(peak, std::abs(samples[i]));
@@ -182,6 +182,7 @@ int CAudioCatcher::Process(jack_nframes_t frames, void* self) {
         }
     }
     catcher->m_peak.store(peak);
+    ++catcher->m_cycles;
     return 0;
 }
 

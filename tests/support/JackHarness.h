@@ -6,6 +6,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -77,6 +78,10 @@ public:
     // ports left out) to the input; the number connected.
     int ConnectToPlayers();
     float Peak() const { return m_peak.load(); }
+    // The loudest sample starts over at the next cycle.
+    void RestartPeak() { m_restart = true; }
+    // The cycles the catcher has run.
+    std::uint64_t Cycles() const { return m_cycles.load(); }
     // The first frame whose sample was louder than kLoud; false before one was.
     bool FirstLoudFrame(jack_nframes_t& frame) const;
     static constexpr float kLoud = 0.001f;
@@ -87,6 +92,8 @@ private:
     jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
     std::atomic<float> m_peak{0.0f};
+    std::atomic<bool> m_restart{false};
+    std::atomic<std::uint64_t> m_cycles{0};
     std::atomic<bool> m_heard{false};
     std::atomic<jack_nframes_t> m_firstLoud{0};
 };
