@@ -9,6 +9,7 @@
 #include "app/ProgramIcon.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "app/toolwindows/TransportPanelDlg.h"
 #include "app/toolwindows/WindowCommands.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
@@ -162,6 +163,9 @@ int CMainFrame::InitFrame() {
             if (command.window == window)
                 m_commands->Table().SetCheck(command.id, visible);
         }
+    });
+    m_toolWindows->SetMaker(ToolWindowId::kTransportPanel, [this](const ToolWindowTemplate& panel, QWidget& frame) {
+        return new CTransportPanelDlg(panel, frame, m_engine, [this] { OnLoopChanged(); });
     });
     m_toolWindows->CreateFirstGroup();
     CreateChildFrames();
@@ -521,8 +525,7 @@ bool CMainFrame::HandleFrameCommand(int id) {
         ShellOpen(GetBackupDir());
         return true;
     case kPlayLoop:
-        m_engine.SetLoopOn(!m_engine.IsLoopOn());
-        m_commands->Table().SetCheck(id, m_engine.IsLoopOn());
+        OnLoop();
         return true;
     case kViewStatusBar:
         m_commands->Table().SetCheck(id, m_windowCommands->OnViewStatusBar());
@@ -543,6 +546,20 @@ bool CMainFrame::HandleFrameCommand(int id) {
         }
     }
     return false;
+}
+
+void CMainFrame::OnLoop() {
+    midi::LoopSettings loop = m_engine.GetLoop();
+    loop.on = !loop.on;
+    ApplyLoop(m_engine, loop);
+    if (auto* panel = dynamic_cast<CTransportPanelDlg*>(m_toolWindows->Get(ToolWindowId::kTransportPanel)))
+        panel->SetLoopCheck();
+    OnLoopChanged();
+}
+
+void CMainFrame::OnLoopChanged() {
+    UpdateCommandUI();
+    g_NotationPainter().RefreshMeasurePositions();
 }
 
 void CMainFrame::ShowEditingView(int view) {

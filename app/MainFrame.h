@@ -210,6 +210,10 @@ private:
     // The track-name display dialog over the page view; OK refreshes the score.
     void OnTrackNameDisplay();
     void FollowToolBars();
+    // The Loop command: loop on or off, the transport panel's check box after it.
+    void OnLoop();
+    // After the loop changed: its command's check mark and the views' loop range.
+    void OnLoopChanged();
     void StopPlayback();
     // Asks the save prompt when the song is modified, then stops playback; false
     // (and nothing stopped) when the user cancelled.

@@ -8,6 +8,7 @@
 #include "app/commands/FrameCommands.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "app/toolwindows/TransportPanelDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
 #include "fileio/JpFileReader.h"
@@ -232,6 +233,30 @@ TEST_F(FrameWindows, TheTrackNameCommandOpensItsDialogOverThePageView) {
     EXPECT_EQ(viewInDialog, Global::kPageView);
     EXPECT_EQ(SongPages(frame.GetSong()).GetTrackName().GetNameOffsetX(), -9);
     EXPECT_EQ(Global::Instance().IsModified(), 1);
+}
+
+// The Loop command and the transport panel show one loop: the command's check
+// mark, the panel's check box, the player and the score views follow each other.
+TEST_F(FrameWindows, TheLoopCommandAndTheTransportPanelShowOneLoop) {
+    CMainFrame& frame = Frame();
+    auto* panel = dynamic_cast<CTransportPanelDlg*>(frame.ToolWindows().Get(ToolWindowId::kTransportPanel));
+    ASSERT_NE(panel, nullptr);
+    auto* check = panel->findChild<QCheckBox*>(QStringLiteral("2254"));
+    frame.OnCommand(kPlayLoop);
+    EXPECT_TRUE(frame.Engine().IsLoopOn());
+    EXPECT_TRUE(check->isChecked());
+    frame.OnIdle();
+    EXPECT_TRUE(frame.Commands().Action(kPlayLoop)->isChecked());
+    EXPECT_TRUE(Global::Instance().ViewState().loopPlay);
+
+    frame.OnCommand(kPlayTransportPanel);
+    EXPECT_TRUE(panel->isVisible());
+    check->click();
+    EXPECT_FALSE(frame.Engine().IsLoopOn());
+    frame.OnIdle();
+    EXPECT_FALSE(frame.Commands().Action(kPlayLoop)->isChecked());
+    frame.OnCommand(kPlayLoop);
+    EXPECT_TRUE(check->isChecked());
 }
 
 // The settings open the MIDI keyboard and the online panel at start, but a
