@@ -11,6 +11,7 @@
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "app/toolwindows/WindowCommands.h"
+#include "dialogs/TempoSettingDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
 #include "fileio/ScoreFileParts.h"
@@ -442,6 +443,15 @@ void CMainFrame::OnTrackNameDisplay() {
         RefreshScore(1, 0);
 }
 
+void CMainFrame::OnTempoSetting() {
+    try {
+        CTempoSettingDlg dialog(m_document.Song(), Global::Instance().CursorTick(), this);
+        dialog.exec();
+    } catch (const std::exception& failure) {
+        platform::CMessageBox::Show(QString::fromUtf8(failure.what()), QStringLiteral("错误!"));
+    }
+}
+
 void CMainFrame::OnCommand(int id) {
     if (HandleFrameCommand(id))
         return;
@@ -535,6 +545,9 @@ bool CMainFrame::HandleFrameCommand(int id) {
         return true;
     case kScoreTrackNames:
         OnTrackNameDisplay();
+        return true;
+    case kSettingTempo:
+        OnTempoSetting();
         return true;
     default:
         break;

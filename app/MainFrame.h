@@ -209,6 +209,9 @@ private:
     void OnViewToolBars();
     // The track-name display dialog over the page view; OK refreshes the score.
     void OnTrackNameDisplay();
+    // The tempo dialog at the cursor; its exit button puts its changes into the
+    // song as one edit.
+    void OnTempoSetting();
     void FollowToolBars();
     // The Loop command: loop on or off, the transport panel's check box after it.
     void OnLoop();

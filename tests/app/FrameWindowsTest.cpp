@@ -9,6 +9,7 @@
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
+#include "dialogs/TempoSettingDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
 #include "fileio/JpFileReader.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -257,6 +259,25 @@ TEST_F(FrameWindows, TheLoopCommandAndTheTransportPanelShowOneLoop) {
     EXPECT_FALSE(frame.Commands().Action(kPlayLoop)->isChecked());
     frame.OnCommand(kPlayLoop);
     EXPECT_TRUE(check->isChecked());
+}
+
+// The tempo command opens its dialog at the cursor; its exit button puts the
+// change into the song as one undo step.
+TEST_F(FrameWindows, TheTempoCommandChangesTheSongByItsDialog) {
+    CMainFrame& frame = Frame();
+    Global::Instance().SetCursorTick(0);
+    const int stepBefore = frame.GetUndoManager().GetCurrent();
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CTempoSettingDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QSpinBox*>(QString::number(CTempoSettingDlg::kTempoSpin))->setValue(100);
+        dialog->findChild<QPushButton*>(QString::number(CTempoSettingDlg::kApply))->click();
+        dialog->findChild<QPushButton*>(QString::number(CTempoSettingDlg::kExit))->click();
+    });
+    frame.OnCommand(kSettingTempo);
+    EXPECT_EQ(frame.GetSong().GetTempoMap().GetBpmAt(0, true), 100);
+    EXPECT_EQ(frame.GetUndoManager().GetCurrent(), stepBefore + 1);
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
 }
 
 // The settings open the MIDI keyboard and the online panel at start, but a
