@@ -177,7 +177,9 @@ void CTempoSettingDlg::LoadTexts() {
         Control<QPushButton>(kExit)->setText(texts.Row(kEnglishCloseRow));
 }
 
-void CTempoSettingDlg::OnInitDialog() {
+void CTempoSettingDlg::OnInitDialog() { Guarded([this] { LoadFields(); }); }
+
+void CTempoSettingDlg::LoadFields() {
     const CMeasureInfo& grid = m_working->GetMeasureInfo();
     int bar = 0, beat = 0, tickInBeat = 0;
     grid.TickToMeasureBeatTick(m_positionTick, bar, beat, tickInBeat);

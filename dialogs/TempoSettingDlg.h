@@ -49,6 +49,8 @@ protected:
 
 private:
     void BuildControls();
+    // The fields at the opening tick, the change mode and the list shown.
+    void LoadFields();
     // Runs a handler; a failure is shown with its own text and the dialog stays.
     template <typename Handler>
     void Guarded(Handler handler);

@@ -241,4 +241,18 @@ TEST_F(TempoDialog, OpensAtTheCursorWithThePositionHeldToTheGridAndItsModeContro
     EXPECT_EQ(Button(dialog, CTempoSettingDlg::kExit)->text(), QStringLiteral("退出"));
 }
 
+// A failure inside the dialog is shown with its own text; the song stays.
+TEST_F(TempoDialog, AFailureIsShownWithItsOwnTextAndTheSongStays) {
+    SetTempos({{0, 500000}});
+    Song().GetMeasureInfo().RemoveAllMeasures();
+    CTempoSettingDlg dialog(Song(), 0);
+    dialog.show();
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误!"));
+    EXPECT_FALSE(m_boxes.Shown()[0].text.isEmpty());
+    EXPECT_NE(m_boxes.Shown()[0].text, QStringLiteral("OnSettingTempo"));
+    Button(dialog, CTempoSettingDlg::kExit)->click();
+    EXPECT_EQ(SongTempos(Song()), (Tempos{{0, 500000}}));
+}
+
 } // namespace
