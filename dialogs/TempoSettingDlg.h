@@ -40,8 +40,6 @@ public:
 
     // The tick the fields show.
     int FieldsTick() const;
-    // Whether the dialog changed its working copies.
-    bool HasChanges() const { return m_changed; }
 
 protected:
     void LoadTexts() override;
