@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/MidiDeviceCommand.h"
 #include "app/ScrollRowsWidget.h"
 
 #include "app/commands/CommandIds.h"
@@ -452,6 +453,21 @@ void CMainFrame::OnTempoSetting() {
     }
 }
 
+void CMainFrame::OnMidiDevices() {
+    const std::optional<bool> outputOpen = RunMidiDeviceCommand(
+        m_engine.OutPort(), m_engine.InPort(),
+        [this](QWidget* parent, const QString& folder, const QString& filter) {
+            return m_fileChooser->ChooseOpenFile(parent, folder, filter);
+        },
+        this);
+    if (!outputOpen)
+        return;
+    // The status bar tells whether the chosen output can play; a failure's box
+    // was shown.
+    m_outputFaults.Note(*outputOpen ? midi::PlaybackFault::kNone : midi::PlaybackFault::kOutputOpenFailed);
+    m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
+}
+
 void CMainFrame::OnCommand(int id) {
     if (HandleFrameCommand(id))
         return;
@@ -548,6 +564,9 @@ bool CMainFrame::HandleFrameCommand(int id) {
         return true;
     case kSettingTempo:
         OnTempoSetting();
+        return true;
+    case kSettingMidiDevices:
+        OnMidiDevices();
         return true;
     default:
         break;

@@ -212,6 +212,8 @@ private:
     // The tempo dialog at the cursor; its exit button puts its changes into the
     // song as one edit.
     void OnTempoSetting();
+    // The MIDI devices command (see RunMidiDeviceCommand).
+    void OnMidiDevices();
     void FollowToolBars();
     // The Loop command: loop on or off, the transport panel's check box after it.
     void OnLoop();

@@ -20,7 +20,8 @@ void Hide(midi::AnalysisNote& entry) {
 
 } // namespace
 
-CMeasureAnalyzer::CMeasureAnalyzer(CMusicScore& song) : m_song(song), m_grid(song.GetMeasureInfo()) {}
+CMeasureAnalyzer::CMeasureAnalyzer(CMusicScore& song, std::shared_ptr<CHugePageArena> arena)
+    : m_song(song), m_grid(song.GetMeasureInfo()), m_arena(std::move(arena)) {}
 
 void CMeasureAnalyzer::SelectTrack(int index) {
     if (index < 0 || index >= m_song.GetTrackCount())
@@ -298,17 +299,29 @@ void CMeasureAnalyzer::SortChordMembers(std::vector<midi::AnalysisChordNote>& me
 void CMeasureAnalyzer::BuildResult() {
     m_track->ClearNotation();
     midi::NotationStructure& structure = m_track->GetNotationStructure();
-    structure.reserve(m_work.size());
+    // Without an arena the analysis is built in the room it already has.
+    if (m_arena != nullptr)
+        structure.Reset(m_arena);
+    std::size_t beats = 0;
+    std::size_t entries = 0;
+    std::size_t members = 0;
+    for (const WorkMeasure& work : m_work) {
+        beats += work.beats.size();
+        for (const ItemList& items : work.beats) {
+            for (const BeatItem& item : items)
+                ++(IsMainItem(item) ? entries : members);
+        }
+    }
+    structure.reserve(m_work.size(), beats, entries, members);
     const double splitLength = m_song.GetPPQ() * 0.125;
     const midi::EventList& events = m_track->GetEvents();
+    std::vector<midi::AnalysisChordNote> chord;
     for (int m = 0; m < static_cast<int>(m_work.size()); ++m) {
         const WorkMeasure& work = m_work[static_cast<std::size_t>(m)];
-        midi::AnalysisMeasure measure;
-        measure.beats.reserve(work.beats.size());
+        midi::AnalysisMeasure& measure = structure.AddMeasure();
+        measure.key = m_grid.GetKey(m);
         for (const ItemList& items : work.beats) {
-            midi::AnalysisBeat beat;
-            beat.entries.reserve(static_cast<std::size_t>(
-                std::count_if(items.begin(), items.end(), [this](const BeatItem& item) { return IsMainItem(item); })));
+            structure.AddBeat();
             for (const BeatItem& item : items) {
                 if (!IsMainItem(item))
                     continue;
@@ -316,27 +329,27 @@ void CMeasureAnalyzer::BuildResult() {
                 entry.StartSplit = item.start;
                 entry.DurSplit = item.length;
                 entry.EvIndex = item.event;
-                if (item.event >= 0) {
-                    for (const BeatItem& other : items) {
-                        const int rank = RankOf(other);
-                        if (other.event < 0 || other.start != item.start || rank == 0)
-                            continue;
-                        const midi::CNoteOnMessage* note = midi::NoteOnOf(events.at(static_cast<std::size_t>(other.event)));
-                        midi::AnalysisChordNote member;
-                        member.UpLayer = rank;
-                        member.DurSplit = std::max(
-                            static_cast<int>((note->GetNoteLength() + splitLength / 2) / splitLength), 1);
-                        member.EvIndex = other.event;
-                        entry.members.push_back(member);
-                    }
-                    SortChordMembers(entry.members);
+                structure.AddEntry(entry);
+                if (item.event < 0)
+                    continue;
+                chord.clear();
+                for (const BeatItem& other : items) {
+                    const int rank = RankOf(other);
+                    if (other.event < 0 || other.start != item.start || rank == 0)
+                        continue;
+                    const midi::CNoteOnMessage* note = midi::NoteOnOf(events.at(static_cast<std::size_t>(other.event)));
+                    midi::AnalysisChordNote member;
+                    member.UpLayer = rank;
+                    member.DurSplit =
+                        std::max(static_cast<int>((note->GetNoteLength() + splitLength / 2) / splitLength), 1);
+                    member.EvIndex = other.event;
+                    chord.push_back(member);
                 }
-                beat.entries.push_back(std::move(entry));
+                SortChordMembers(chord);
+                for (const midi::AnalysisChordNote& member : chord)
+                    structure.AddMember(member);
             }
-            measure.beats.push_back(std::move(beat));
         }
-        measure.key = m_grid.GetKey(m);
-        structure.push_back(std::move(measure));
     }
 }
 
@@ -356,7 +369,7 @@ void CMeasureAnalyzer::MergeTies() {
             runEvent = -1;
         };
         const auto visitBeat = [&](int b) {
-            std::vector<midi::AnalysisNote>& entries = measure.beats.at(static_cast<std::size_t>(b)).entries;
+            const midi::AnalysisRange<midi::AnalysisNote>& entries = measure.beats.at(static_cast<std::size_t>(b)).entries;
             for (int e = 0; e < static_cast<int>(entries.size()); ++e) {
                 const midi::AnalysisNote& entry = entries[static_cast<std::size_t>(e)];
                 if (entry.IsRest() || entry.EvIndex != runEvent) {
@@ -512,15 +525,18 @@ void CMeasureAnalyzer::MergeTieRunSixteenths(midi::AnalysisMeasure& measure, con
 }
 
 void CMeasureAnalyzer::CopyChordToTiePieces() {
+    midi::NotationStructure& structure = m_track->GetNotationStructure();
     midi::AnalysisNote* previous = nullptr;
     int rememberedNote = -1;
     int previousLength = 0;
-    for (midi::AnalysisMeasure& measure : m_track->GetNotationStructure()) {
+    std::vector<midi::AnalysisChordNote> copies;
+    for (midi::AnalysisMeasure& measure : structure) {
         for (midi::AnalysisBeat& beat : measure.beats) {
             for (midi::AnalysisNote& entry : beat.entries) {
                 if (entry.IsRest()) {
                     rememberedNote = -1;
                 } else if (previous != nullptr && entry.EvIndex == rememberedNote) {
+                    copies.clear();
                     for (midi::AnalysisChordNote& member : previous->members) {
                         const int full = member.DurSplit;
                         int copyLength = 0;
@@ -538,8 +554,9 @@ void CMeasureAnalyzer::CopyChordToTiePieces() {
                         copy.UpLayer = member.UpLayer;
                         copy.DurSplit = copyLength;
                         copy.EvIndex = member.EvIndex;
-                        entry.members.push_back(copy);
+                        copies.push_back(copy);
                     }
+                    structure.AppendMembers(entry, copies);
                 } else {
                     rememberedNote = entry.EvIndex;
                 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,8 @@ class CMidiTrack;
 // analyse several tracks of its song in turn.
 class CMeasureAnalyzer {
 public:
-    explicit CMeasureAnalyzer(CMusicScore& song);
+    // The analyses take their arrays from the arena when there is one, else from the heap.
+    explicit CMeasureAnalyzer(CMusicScore& song, std::shared_ptr<CHugePageArena> arena = nullptr);
 
     // Raises std::out_of_range for an index past the song's tracks.
     void SelectTrack(int index);
@@ -146,6 +148,7 @@ private:
     CMeasureInfo& m_grid;
     midi::CMidiTrack* m_track = nullptr;
     std::vector<WorkMeasure> m_work;
+    std::shared_ptr<CHugePageArena> m_arena;
 };
 
 // The notation structure of every track of the song, as text.

@@ -178,12 +178,21 @@ void CMeasureInfo::AnalyzeTracks(int currentOnly, int lyricPass) {
     const std::vector<int>& visible = m_song.GetVisibleTracks();
     if (visible.empty())
         return;
-    CMeasureAnalyzer analyzer(m_song);
     if (currentOnly != 0) {
         if (m_song.GetCurrentTrack() >= 0)
-            analyzer.AnalyzeTrack(m_song.GetCurrentTrack());
+            CMeasureAnalyzer(m_song).AnalyzeTrack(m_song.GetCurrentTrack());
         return;
     }
+    // When no track has been analysed yet (an opened song), the analyses are
+    // built together in the huge pages of one arena, which saves page faults.
+    // Later runs analyse each track again in the room its analysis holds, so an
+    // arena lives no longer than the tracks first analysed in it: a track that
+    // an edit replaced keeps only its own analysis, as before, in the undo history.
+    const bool fresh = std::all_of(visible.begin(), visible.end(), [this](int index) {
+        const midi::CMidiTrack* track = m_song.GetTrack(index);
+        return track == nullptr || track->GetNotationStructure().empty();
+    });
+    CMeasureAnalyzer analyzer(m_song, fresh ? std::make_shared<CHugePageArena>() : nullptr);
     for (int index : visible)
         analyzer.AnalyzeTrack(index);
     if (lyricPass != 0)
@@ -266,7 +275,7 @@ void CMeasureInfo::LayoutSplits(int spacing) {
             const int spb = record.nSplitsPerBeat;
             const midi::AnalysisMeasure& analysed = structure[static_cast<std::size_t>(m)];
             for (int u = 0; u < static_cast<int>(analysed.beats.size()); ++u) {
-                const std::vector<midi::AnalysisNote>& entries = analysed.beats[static_cast<std::size_t>(u)].entries;
+                const auto& entries = analysed.beats[static_cast<std::size_t>(u)].entries;
                 for (std::size_t i = 0; i < entries.size(); ++i) {
                     const midi::AnalysisNote& entry = entries[i];
                     if (entry.reserved != -1)

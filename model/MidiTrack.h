@@ -267,7 +267,7 @@ public:
     int IsBarEmpty(int bar) const;
     int AreBarsEmpty(int firstBar, int lastBar) const;
     int BeatHasPitch(int bar, int beat, int step, const CNoteOnMessage& note) const;
-    static int FindChordNoteY(const std::vector<AnalysisChordNote>& members);
+    static int FindChordNoteY(std::span<const AnalysisChordNote> members);
     int GetBarYOffset(int bar, int mode) const;
     int GetStaffExtent(int firstBar, int lastBar, bool above) const;
     // The rows' rectangle within a source rectangle: part 1 the numbered-notation

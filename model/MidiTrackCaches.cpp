@@ -240,7 +240,7 @@ int CMidiTrack::BeatHasPitch(int bar, int beat, int step, const CNoteOnMessage& 
     return 0;
 }
 
-int CMidiTrack::FindChordNoteY(const std::vector<AnalysisChordNote>& members) {
+int CMidiTrack::FindChordNoteY(std::span<const AnalysisChordNote> members) {
     for (const AnalysisChordNote& member : members) {
         if (member.UpLayer == static_cast<int>(members.size()))
             return member.nY1hStf;

@@ -26,7 +26,7 @@ std::vector<LyricSyllable> NoteSlots(const NotationStructure& structure) {
     std::vector<LyricSyllable> places;
     int lastNote = -1;
     for (std::size_t m = 0; m < structure.size(); ++m) {
-        const std::vector<AnalysisBeat>& beats = structure[m].beats;
+        const auto& beats = structure[m].beats;
         for (std::size_t b = 0; b < beats.size(); ++b) {
             for (const AnalysisNote& entry : beats[b].entries) {
                 if (entry.IsRest() || entry.DurSplit == -1 || entry.EvIndex == lastNote)

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "model/HugePageArena.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 // The notation structure of a track, which the beat analysis builds and the row
@@ -8,6 +15,58 @@
 // single notes and chords) with start and length in 32nd steps (splits), the
 // upper chord notes, duration codes and staff layout.
 namespace midi {
+
+// A view of consecutive elements that the notation structure holds: it reads
+// like the vector it stands for. A const view gives const elements.
+template <class T>
+class AnalysisRange {
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+    using reverse_iterator = std::reverse_iterator<T*>;
+    using const_reverse_iterator = std::reverse_iterator<const T*>;
+
+    AnalysisRange() = default;
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    T* begin() { return m_first; }
+    T* end() { return m_first + m_size; }
+    const T* begin() const { return m_first; }
+    const T* end() const { return m_first + m_size; }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+    T& operator[](std::size_t i) { return m_first[i]; }
+    const T& operator[](std::size_t i) const { return m_first[i]; }
+    T& at(std::size_t i) { return m_first[Checked(i)]; }
+    const T& at(std::size_t i) const { return m_first[Checked(i)]; }
+    T& front() { return m_first[0]; }
+    const T& front() const { return m_first[0]; }
+    T& back() { return m_first[m_size - 1]; }
+    const T& back() const { return m_first[m_size - 1]; }
+
+    // Leaves the last element out of the view; the structure keeps it unseen.
+    void pop_back() { --m_size; }
+
+    operator std::span<const T>() const { return {m_first, m_size}; }
+
+private:
+    friend class NotationStructure;
+
+    std::size_t Checked(std::size_t i) const {
+        if (i >= m_size)
+            throw std::out_of_range("past the analysed elements");
+        return i;
+    }
+
+    T* m_first = nullptr;
+    std::uint32_t m_size = 0;
+};
 
 // One upper note of a chord.
 struct AnalysisChordNote {
@@ -24,7 +83,7 @@ struct AnalysisChordNote {
 
 // One rest, single note or chord.
 struct AnalysisNote {
-    std::vector<AnalysisChordNote> members;
+    AnalysisRange<AnalysisChordNote> members;
     std::int32_t StartSplit = 0;
     // -1 marks a hidden tie piece whose length was merged into an earlier piece.
     std::int32_t DurSplit = 8;
@@ -49,16 +108,74 @@ struct AnalysisNote {
 };
 
 struct AnalysisBeat {
-    std::vector<AnalysisNote> entries;
+    AnalysisRange<AnalysisNote> entries;
 };
 
 struct AnalysisMeasure {
-    std::vector<AnalysisBeat> beats;
+    AnalysisRange<AnalysisBeat> beats;
     std::int32_t key = 0;
     float TopExtent = 4.0f;
     float BottomExtent = -4.0f;
 };
 
-using NotationStructure = std::vector<AnalysisMeasure>;
+// The measures of a track's analysis. Beats, entries and chord members each lie
+// in one array of the track rather than in a vector per measure, beat and chord:
+// a track's analysis is a few allocations, not one per beat and chord. It is
+// built front to back (AddMeasure, AddBeat, AddEntry, AddMember each extend the
+// last element); the views stay valid until the next change of the structure.
+class NotationStructure {
+public:
+    NotationStructure() = default;
+    // The views point into the arrays: a copy would share them.
+    NotationStructure(const NotationStructure&) = delete;
+    NotationStructure& operator=(const NotationStructure&) = delete;
+    NotationStructure(NotationStructure&&) = default;
+    NotationStructure& operator=(NotationStructure&&) = default;
+
+    std::size_t size() const { return m_measures.size(); }
+    bool empty() const { return m_measures.empty(); }
+    AnalysisMeasure* begin() { return m_measures.data(); }
+    AnalysisMeasure* end() { return m_measures.data() + m_measures.size(); }
+    const AnalysisMeasure* begin() const { return m_measures.data(); }
+    const AnalysisMeasure* end() const { return m_measures.data() + m_measures.size(); }
+    AnalysisMeasure& operator[](std::size_t m) { return m_measures[m]; }
+    const AnalysisMeasure& operator[](std::size_t m) const { return m_measures[m]; }
+    AnalysisMeasure& at(std::size_t m) { return m_measures.at(m); }
+    const AnalysisMeasure& at(std::size_t m) const { return m_measures.at(m); }
+    AnalysisMeasure& front() { return m_measures.front(); }
+    const AnalysisMeasure& front() const { return m_measures.front(); }
+    AnalysisMeasure& back() { return m_measures.back(); }
+    const AnalysisMeasure& back() const { return m_measures.back(); }
+
+    void clear();
+    // Empties the structure and takes its arrays from the arena from now on (from
+    // the heap without one).
+    void Reset(std::shared_ptr<CHugePageArena> arena);
+    // Room for a structure of these sizes, so that building it moves nothing.
+    void reserve(std::size_t measures, std::size_t beats, std::size_t entries, std::size_t members);
+
+    AnalysisMeasure& AddMeasure();
+    // A beat at the end of the last measure.
+    AnalysisBeat& AddBeat();
+    // The entry, without chord members, at the end of the last beat.
+    AnalysisNote& AddEntry(const AnalysisNote& entry);
+    // A chord member at the end of the last entry.
+    AnalysisChordNote& AddMember(const AnalysisChordNote& member);
+    // Chord members at the end of an entry of this structure, wherever it lies;
+    // `added` must not lie in this structure.
+    void AppendMembers(AnalysisNote& entry, std::span<const AnalysisChordNote> added);
+
+private:
+    template <class T>
+    using Array = std::vector<T, ArenaAllocator<T>>;
+
+    template <class Owner, class T>
+    static void EnsureRoom(Array<T>& items, std::size_t count, Array<Owner>& owners, AnalysisRange<T> Owner::*range);
+
+    Array<AnalysisMeasure> m_measures;
+    Array<AnalysisBeat> m_beats;
+    Array<AnalysisNote> m_entries;
+    Array<AnalysisChordNote> m_members;
+};
 
 } // namespace midi

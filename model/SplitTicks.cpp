@@ -29,7 +29,7 @@ std::optional<BeatAt> FindBeat(const CMusicScore& song, int tick) {
     const midi::NotationStructure& structure = track->GetNotationStructure();
     if (at.measure < 0 || at.measure >= static_cast<int>(structure.size()))
         return std::nullopt;
-    const std::vector<midi::AnalysisBeat>& beats = structure[static_cast<std::size_t>(at.measure)].beats;
+    const auto& beats = structure[static_cast<std::size_t>(at.measure)].beats;
     if (at.beat < 0 || at.beat >= static_cast<int>(beats.size()))
         return std::nullopt;
     at.entries = &beats[static_cast<std::size_t>(at.beat)];

@@ -172,7 +172,7 @@ void CMeasureAnalyzer::SetRestCodes(AnalysisMeasure& measure, int numerator, int
     const int restLength = denominator <= 2 ? splitsPerBeat : (denominator < 8 ? 8 : 4);
     std::vector<bool> flags(measure.beats.size(), false);
     for (std::size_t b = 0; b < measure.beats.size(); ++b) {
-        const std::vector<AnalysisNote>& entries = measure.beats[b].entries;
+        const auto& entries = measure.beats[b].entries;
         flags[b] = !entries.empty() && entries.front().IsRest() && entries.front().StartSplit == 0 &&
                    entries.front().DurSplit == restLength;
     }
@@ -462,7 +462,7 @@ void CMeasureAnalyzer::SetBeamLines(AnalysisMeasure& measure, int firstBeat, int
         records.clear();
     };
     for (int b = firstBeat; b < endBeat; ++b) {
-        const std::vector<AnalysisNote>& entries = measure.beats.at(static_cast<std::size_t>(b)).entries;
+        const auto& entries = measure.beats.at(static_cast<std::size_t>(b)).entries;
         for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
             const AnalysisNote& entry = entries[static_cast<std::size_t>(i)];
             if (!IsShownNote(entry))

@@ -326,7 +326,7 @@ void CTripletGroups::MarkEighthNeighbours() {
     for (const TripletGroup& group : m_groups) {
         if (group.bar >= static_cast<int>(analysis.size()))
             return;
-        std::vector<midi::AnalysisNote>& entries =
+        auto& entries =
             analysis[static_cast<std::size_t>(group.bar)].beats.at(static_cast<std::size_t>(group.beat)).entries;
         if (entries.empty())
             continue;

@@ -143,6 +143,11 @@ void Global::ClearPatchList() {
     m_state.m_settings.instrumentScriptFile.clear();
 }
 
+void Global::SetInstrumentScript(const CInstrumentScript& script) {
+    m_state.m_instrumentScript = script;
+    m_state.m_settings.instrumentScriptFile = script.IsLoaded() ? script.ScriptPath() : QString();
+}
+
 void Global::SaveSettings() const {
     platform::CProfileFile profile = SettingsProfile();
     settings_file::Write(profile, m_state.m_settings, m_state.m_editingView);

@@ -373,6 +373,9 @@ public:
     const CInstrumentScript& InstrumentScript() const { return m_state.m_instrumentScript; }
     platform::Reported<int> ReadInstrumentScript(const QString& path);
     void ClearPatchList();
+    // Takes the script as it stands, loaded or cleared, with the setting that
+    // names it (none for a script that is not loaded).
+    void SetInstrumentScript(const CInstrumentScript& script);
 
     // Everything the application state holds, as one value: saved and restored as a
     // whole where a caller needs the state back as it was.

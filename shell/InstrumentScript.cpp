@@ -80,11 +80,15 @@ platform::Reported<int> CInstrumentScript::ReadInstrumentScript(const QString& p
     if (lines.empty())
         return {0, std::nullopt};
     if (!ScanHeader(lines))
-        return {0, platform::MessageBoxRequest{QStringLiteral("读文件时出错!"), QStringLiteral("警告")}};
+        return {0, ReadErrorBox()};
     ParseLines(lines);
     m_loaded = true;
     m_path = path;
     return {1, std::nullopt};
+}
+
+platform::MessageBoxRequest CInstrumentScript::ReadErrorBox() {
+    return {QStringLiteral("读文件时出错!"), QStringLiteral("警告")};
 }
 
 bool CInstrumentScript::ScanHeader(const std::vector<QString>& lines) {

@@ -45,6 +45,8 @@ public:
     // any other failure gives 0 with the box to show, and leaves the list empty,
     // the flag clear and the path as it was.
     platform::Reported<int> ReadInstrumentScript(const QString& path);
+    // The box that tells a script could not be read.
+    static platform::MessageBoxRequest ReadErrorBox();
 
     // Parses one line into the entry, which the caller reuses from line to line:
     // a line without "[" is accepted with every field but the kind left as it

@@ -3,6 +3,7 @@
 // to a MIDI input of the test, or through the built-in synthesizer to its audio.
 #include "app/MainFrame.h"
 #include "app/commands/CommandIds.h"
+#include "dialogs/MidiDeviceDlg.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "playback/SoftSynth.h"
@@ -14,6 +15,10 @@
 #include "tests/support/JackServerTest.h"
 #include "tests/support/TimerStall.h"
 #include "tests/support/TrackBuilder.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,43 @@ TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
     frame.OnCommand(commands::kPlayStop);
     EXPECT_EQ(heard, keys);
     EXPECT_FALSE(frame.OutPort().IsOpen()) << "stopping closes the output";
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// The devices command lists the JACK server's MIDI inputs among the outputs and
+// reopens the frame's output on the one chosen, which then hears what is played.
+TEST_F(FrameJack, TheDevicesCommandReopensTheOutputOnTheChosenJackPort) {
+    nvtest::CMidiCatcher catcher;
+    ASSERT_TRUE(catcher.Open());
+    const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
+    ASSERT_GE(device, 1);
+    const QString name = m_outputs.GetNames()[static_cast<std::size_t>(device)];
+
+    CMainFrame frame(m_outputs, m_inputs);
+    frame.SetFileChooser(&m_files);
+    frame.Create();
+    QString listed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CMidiDeviceDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* outputs = dialog->findChild<QListWidget*>(QString::number(CMidiDeviceDlg::kOutputListId));
+        outputs->setCurrentRow(device);
+        listed = outputs->currentItem()->text();
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    frame.OnCommand(commands::kSettingMidiDevices);
+    EXPECT_EQ(listed, name);
+    ASSERT_TRUE(frame.OutPort().IsOpen());
+    EXPECT_EQ(frame.OutPort().GetID(), device);
+    ASSERT_TRUE(catcher.WaitForConnection());
+    frame.OutPort().SendShortMsg(0x90 | 61 << 8 | 100 << 16, 1, 0);
+    EXPECT_TRUE(nvtest::WaitFor([&] {
+        for (const nvtest::CMidiCatcher::Received& message : catcher.Messages()) {
+            if (message.bytes == std::vector<unsigned char>{0x90, 61, 100})
+                return true;
+        }
+        return false;
+    }));
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 

@@ -147,7 +147,7 @@ TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     // The analysis the score views run before they draw the staff rows.
     m_frame.GetSong().GetMeasureInfo().AnalyzeTracks(0, 0);
     EXPECT_EQ(track.GetTrackClef(), ClefItem::kBass);
-    const std::vector<midi::AnalysisNote>& beat = track.GetNotationStructure().at(0).beats.at(0).entries;
+    const auto& beat = track.GetNotationStructure().at(0).beats.at(0).entries;
     ASSERT_EQ(beat.size(), 2u);
     // G2 and B2 lie below the bass staff's middle line: stems up under one beam
     // 5 steps above B2, rising by one step.

@@ -300,6 +300,26 @@ TEST_F(AnalysisDump, GoldenDumpOfAChord) {
               "Track1 end---\n\n");
 }
 
+TEST_F(Analysis, LaterRunsOverAllTracksAnalyseInTheRoomTheFirstGave) {
+    // The first run builds the analyses in an arena shared by all tracks; were a
+    // later run to move them to another, an old track an undo step keeps would
+    // keep a whole arena.
+    SetMeter(4, 4);
+    Note(0, 96);
+    Note(96, 48, 64);
+    m_song.ShowAllTracks();
+    CMeasureInfo& grid = m_song.GetMeasureInfo();
+    grid.UpdateMeasureCount(1, 2);
+    grid.ResetStepWidths(0);
+    grid.AnalyzeTracks(0, 0);
+    const midi::AnalysisMeasure* first = &Structure().front();
+    const std::string beats = Beat(0, 0) + "|" + Beat(0, 1);
+    EXPECT_EQ(beats, "0:8|0:4 r4:4");
+    grid.AnalyzeTracks(0, 0);
+    EXPECT_EQ(&Structure().front(), first);
+    EXPECT_EQ(Beat(0, 0) + "|" + Beat(0, 1), beats);
+}
+
 TEST_F(AnalysisDump, PathsLongerThan260BytesWork) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / std::string(120, 'a') / std::string(120, 'b');
     std::filesystem::create_directories(folder);

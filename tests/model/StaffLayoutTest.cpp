@@ -136,18 +136,21 @@ TEST_P(LongNoteCodes, FirstPieceGetsTheCodeOfTheBeatsHeld) {
     midi::NotationStructure& structure = m_track->GetNotationStructure();
     const int note = Entry(0, 0, 0).EvIndex;
     ASSERT_GE(note, 0);
-    AnalysisMeasure& measure = structure.at(0);
+    // The first measure alone, its beats holding the listed pieces.
+    structure.clear();
+    structure.AddMeasure();
     for (std::size_t b = 0; b < 4; ++b) {
         const int length = GetParam().pieces[b];
+        structure.AddBeat();
         AnalysisNote piece;
         piece.EvIndex = length != 0 ? note : -1;
         piece.DurSplit = length != 0 ? length : 8;
-        measure.beats[b].entries = {piece};
+        structure.AddEntry(piece);
         if (length == 4) {
             AnalysisNote rest;
             rest.StartSplit = 4;
             rest.DurSplit = 4;
-            measure.beats[b].entries.push_back(rest);
+            structure.AddEntry(rest);
         }
     }
     CMeasureAnalyzer analyzer(m_song);

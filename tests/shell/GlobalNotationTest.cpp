@@ -111,12 +111,14 @@ TEST_F(GlobalNotation, HeadGlyphOffsetsOfAnalysedNotesAndTripletSlots) {
     midi::AnalysisNote half;
     half.EvIndex = 0;
     half.DrawCode = 3;
-    half.members.push_back(midi::AnalysisChordNote{});
-    half.members.back().EvIndex = 1;
-    midi::AnalysisNote rest;
-    midi::AnalysisMeasure measure;
-    measure.beats.push_back(midi::AnalysisBeat{{half, rest}});
-    track->GetNotationStructure().push_back(measure);
+    midi::AnalysisChordNote member;
+    member.EvIndex = 1;
+    midi::NotationStructure& structure = track->GetNotationStructure();
+    structure.AddMeasure();
+    structure.AddBeat();
+    structure.AddEntry(half);
+    structure.AddMember(member);
+    structure.AddEntry(midi::AnalysisNote{});
     for (const bool up : {true, false}) {
         EXPECT_EQ(Global::GetNoteGlyphPos(*track, 0, 0, 0, up), QPoint(0, 0)) << up;
         EXPECT_EQ(Global::GetNoteGlyphPos(*track, 0, 0, 1, up), QPoint(0, 0)) << up;

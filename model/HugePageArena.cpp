@@ -1,0 +1,39 @@
+#include "model/HugePageArena.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+CHugePageArena::~CHugePageArena() {
+    for (const Block& block : m_blocks)
+        munmap(block.base, block.size);
+}
+
+void* CHugePageArena::Allocate(std::size_t bytes, std::size_t alignment) {
+    const auto aligned = [alignment](char* p) {
+        const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(p);
+        return reinterpret_cast<char*>((value + alignment - 1) & ~(alignment - 1));
+    };
+    char* start = m_next != nullptr ? aligned(m_next) : nullptr;
+    if (start == nullptr || bytes > static_cast<std::size_t>(m_end - start)) {
+        // A new block, of whole huge pages, on a huge-page boundary: mapped one
+        // page larger and trimmed.
+        const std::size_t size = (bytes + alignment + kBlockSize - 1) / kBlockSize * kBlockSize;
+        void* mapped = mmap(nullptr, size + kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        char* raw = static_cast<char*>(mapped);
+        char* base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kBlockSize - 1) & ~(kBlockSize - 1));
+        if (base != raw)
+            munmap(raw, static_cast<std::size_t>(base - raw));
+        munmap(base + size, kBlockSize - static_cast<std::size_t>(base - raw));
+        // Without huge pages the block still serves, with small pages.
+        madvise(base, size, MADV_HUGEPAGE);
+        m_blocks.push_back({base, size});
+        m_next = base;
+        m_end = base + size;
+        start = aligned(m_next);
+    }
+    m_next = start + bytes;
+    return start;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+// Memory for the large arrays an open builds, from blocks of 2 MB advised for
+// transparent huge pages. Each fresh 4 KB page the program touches costs a page
+// fault, which on virtual machines is dear; a huge page costs one fault for 512
+// of them. Pieces are never given back one by one: a block returns to the system
+// when the arena goes, so an arena serves arrays that live and die together.
+// One thread allocates from an arena at a time.
+class CHugePageArena {
+public:
+    static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+
+    CHugePageArena() = default;
+    CHugePageArena(const CHugePageArena&) = delete;
+    CHugePageArena& operator=(const CHugePageArena&) = delete;
+    ~CHugePageArena();
+
+    // Raises std::bad_alloc when the system gives no memory.
+    void* Allocate(std::size_t bytes, std::size_t alignment);
+
+private:
+    struct Block {
+        char* base;
+        std::size_t size;
+    };
+    std::vector<Block> m_blocks;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+};
+
+// An allocator for containers that takes from an arena, or from the heap when it
+// has none; what it takes from an arena is freed with the arena.
+template <class T>
+class ArenaAllocator {
+public:
+    using value_type = T;
+    // Containers that take another's elements take its arena with them.
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+
+    ArenaAllocator() = default;
+    explicit ArenaAllocator(std::shared_ptr<CHugePageArena> arena) : m_arena(std::move(arena)) {}
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U>& other) : m_arena(other.Arena()) {}
+
+    T* allocate(std::size_t n) {
+        if (m_arena == nullptr)
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(m_arena->Allocate(n * sizeof(T), alignof(T)));
+    }
+    void deallocate(T* p, std::size_t) {
+        if (m_arena == nullptr)
+            ::operator delete(p);
+    }
+
+    const std::shared_ptr<CHugePageArena>& Arena() const { return m_arena; }
+
+    template <class U>
+    bool operator==(const ArenaAllocator<U>& other) const { return m_arena == other.Arena(); }
+
+private:
+    std::shared_ptr<CHugePageArena> m_arena;
+};

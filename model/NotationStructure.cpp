@@ -1,0 +1,94 @@
+#include "model/NotationStructure.h"
+
+#include <algorithm>
+
+namespace midi {
+
+template <class Owner, class T>
+void NotationStructure::EnsureRoom(Array<T>& items, std::size_t count, Array<Owner>& owners,
+                                   AnalysisRange<T> Owner::*range) {
+    if (count <= items.capacity())
+        return;
+    // Moves the elements by hand rather than letting the vector grow, so that the
+    // views can be moved while the old array still stands.
+    Array<T> moved(items.get_allocator());
+    moved.reserve(std::max(count, 2 * items.capacity()));
+    moved.insert(moved.end(), items.begin(), items.end());
+    for (Owner& owner : owners) {
+        AnalysisRange<T>& view = owner.*range;
+        view.m_first = moved.data() + (view.m_first - items.data());
+    }
+    items.swap(moved);
+}
+
+void NotationStructure::clear() {
+    m_measures.clear();
+    m_beats.clear();
+    m_entries.clear();
+    m_members.clear();
+}
+
+void NotationStructure::Reset(std::shared_ptr<CHugePageArena> arena) {
+    m_measures = Array<AnalysisMeasure>(ArenaAllocator<AnalysisMeasure>(arena));
+    m_beats = Array<AnalysisBeat>(ArenaAllocator<AnalysisBeat>(arena));
+    m_entries = Array<AnalysisNote>(ArenaAllocator<AnalysisNote>(arena));
+    m_members = Array<AnalysisChordNote>(ArenaAllocator<AnalysisChordNote>(std::move(arena)));
+}
+
+void NotationStructure::reserve(std::size_t measures, std::size_t beats, std::size_t entries,
+                                std::size_t members) {
+    m_measures.reserve(measures);
+    EnsureRoom(m_beats, beats, m_measures, &AnalysisMeasure::beats);
+    EnsureRoom(m_entries, entries, m_beats, &AnalysisBeat::entries);
+    EnsureRoom(m_members, members, m_entries, &AnalysisNote::members);
+}
+
+AnalysisMeasure& NotationStructure::AddMeasure() {
+    AnalysisMeasure& measure = m_measures.emplace_back();
+    measure.beats.m_first = m_beats.data() + m_beats.size();
+    return measure;
+}
+
+AnalysisBeat& NotationStructure::AddBeat() {
+    EnsureRoom(m_beats, m_beats.size() + 1, m_measures, &AnalysisMeasure::beats);
+    AnalysisBeat& beat = m_beats.emplace_back();
+    beat.entries.m_first = m_entries.data() + m_entries.size();
+    ++m_measures.back().beats.m_size;
+    return beat;
+}
+
+AnalysisNote& NotationStructure::AddEntry(const AnalysisNote& entry) {
+    EnsureRoom(m_entries, m_entries.size() + 1, m_beats, &AnalysisBeat::entries);
+    AnalysisNote& added = m_entries.emplace_back(entry);
+    added.members = {};
+    added.members.m_first = m_members.data() + m_members.size();
+    ++m_beats.back().entries.m_size;
+    return added;
+}
+
+AnalysisChordNote& NotationStructure::AddMember(const AnalysisChordNote& member) {
+    EnsureRoom(m_members, m_members.size() + 1, m_entries, &AnalysisNote::members);
+    AnalysisChordNote& added = m_members.emplace_back(member);
+    ++m_entries.back().members.m_size;
+    return added;
+}
+
+void NotationStructure::AppendMembers(AnalysisNote& entry, std::span<const AnalysisChordNote> added) {
+    if (added.empty())
+        return;
+    const bool atEnd = entry.members.end() == m_members.data() + m_members.size();
+    EnsureRoom(m_members, m_members.size() + (atEnd ? 0 : entry.members.size()) + added.size(), m_entries,
+               &AnalysisNote::members);
+    if (!atEnd) {
+        // The entry's members move to the end, where they can grow; their old
+        // place stays unused until the structure is built anew.
+        const std::size_t first = m_members.size();
+        for (std::size_t i = 0; i < entry.members.size(); ++i)
+            m_members.push_back(entry.members[i]);
+        entry.members.m_first = m_members.data() + first;
+    }
+    m_members.insert(m_members.end(), added.begin(), added.end());
+    entry.members.m_size += static_cast<std::uint32_t>(added.size());
+}
+
+} // namespace midi
