@@ -10,7 +10,9 @@
 #include "app/ProgramIcon.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "app/toolwindows/TransportPanelDlg.h"
 #include "app/toolwindows/WindowCommands.h"
+#include "dialogs/TempoSettingDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
 #include "fileio/ScoreFileParts.h"
@@ -163,6 +165,9 @@ int CMainFrame::InitFrame() {
             if (command.window == window)
                 m_commands->Table().SetCheck(command.id, visible);
         }
+    });
+    m_toolWindows->SetMaker(ToolWindowId::kTransportPanel, [this](const ToolWindowTemplate& panel, QWidget& frame) {
+        return new CTransportPanelDlg(panel, frame, m_engine, [this] { OnLoopChanged(); });
     });
     m_toolWindows->CreateFirstGroup();
     CreateChildFrames();
@@ -439,6 +444,15 @@ void CMainFrame::OnTrackNameDisplay() {
         RefreshScore(1, 0);
 }
 
+void CMainFrame::OnTempoSetting() {
+    try {
+        CTempoSettingDlg dialog(m_document.Song(), Global::Instance().CursorTick(), this);
+        dialog.exec();
+    } catch (const std::exception& failure) {
+        platform::CMessageBox::Show(QString::fromUtf8(failure.what()), QStringLiteral("错误!"));
+    }
+}
+
 void CMainFrame::OnMidiDevices() {
     const std::optional<bool> outputOpen = RunMidiDeviceCommand(
         m_engine.OutPort(), m_engine.InPort(),
@@ -537,8 +551,7 @@ bool CMainFrame::HandleFrameCommand(int id) {
         ShellOpen(GetBackupDir());
         return true;
     case kPlayLoop:
-        m_engine.SetLoopOn(!m_engine.IsLoopOn());
-        m_commands->Table().SetCheck(id, m_engine.IsLoopOn());
+        OnLoop();
         return true;
     case kViewStatusBar:
         m_commands->Table().SetCheck(id, m_windowCommands->OnViewStatusBar());
@@ -548,6 +561,9 @@ bool CMainFrame::HandleFrameCommand(int id) {
         return true;
     case kScoreTrackNames:
         OnTrackNameDisplay();
+        return true;
+    case kSettingTempo:
+        OnTempoSetting();
         return true;
     case kSettingMidiDevices:
         OnMidiDevices();
@@ -562,6 +578,20 @@ bool CMainFrame::HandleFrameCommand(int id) {
         }
     }
     return false;
+}
+
+void CMainFrame::OnLoop() {
+    midi::LoopSettings loop = m_engine.GetLoop();
+    loop.on = !loop.on;
+    ApplyLoop(m_engine, loop);
+    if (auto* panel = dynamic_cast<CTransportPanelDlg*>(m_toolWindows->Get(ToolWindowId::kTransportPanel)))
+        panel->SetLoopCheck();
+    OnLoopChanged();
+}
+
+void CMainFrame::OnLoopChanged() {
+    UpdateCommandUI();
+    g_NotationPainter().RefreshMeasurePositions();
 }
 
 void CMainFrame::ShowEditingView(int view) {

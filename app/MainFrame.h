@@ -209,9 +209,16 @@ private:
     void OnViewToolBars();
     // The track-name display dialog over the page view; OK refreshes the score.
     void OnTrackNameDisplay();
+    // The tempo dialog at the cursor; its exit button puts its changes into the
+    // song as one edit.
+    void OnTempoSetting();
     // The MIDI devices command (see RunMidiDeviceCommand).
     void OnMidiDevices();
     void FollowToolBars();
+    // The Loop command: loop on or off, the transport panel's check box after it.
+    void OnLoop();
+    // After the loop changed: its command's check mark and the views' loop range.
+    void OnLoopChanged();
     void StopPlayback();
     // Asks the save prompt when the song is modified, then stops playback; false
     // (and nothing stopped) when the user cancelled.

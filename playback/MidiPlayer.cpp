@@ -230,6 +230,10 @@ int CMidiPlayer::IsTrackMuted(int index) const {
 void CMidiPlayer::SetLoop(int on, int rangeOnly, int start, int end) {
     m_loopOn = on;
     m_loopRangeOnly = rangeOnly;
+    if (rangeOnly == 0 && m_insideLoop == 1) {
+        m_insideLoop = 0;
+        m_rangeEnd = m_savedRangeEnd;
+    }
     m_loopStart = start;
     m_loopEnd = end;
 }

@@ -68,6 +68,8 @@ public:
 
     int GetStartTick() const { return m_startTick; }
     void SetStartTick(int tick) { m_startTick = tick; }
+    // Leaving the loop range alone (rangeOnly 0) while inside it restores the
+    // range end the loop had replaced.
     void SetLoop(int on, int rangeOnly, int start, int end);
     int GetLoopOn() const { return m_loopOn; }
     void SetLoopOn(int on) { m_loopOn = on; }

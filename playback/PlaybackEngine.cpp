@@ -130,12 +130,12 @@ void CPlaybackEngine::SetStartTick(int tick) {
 }
 
 void CPlaybackEngine::SetLoopOn(bool on) {
-    m_loopOn = on;
+    m_loop.on = on;
     Post(SetLoopOnCommand{on});
 }
 
 void CPlaybackEngine::SetLoop(bool on, bool rangeOnly, int startTick, int endTick) {
-    m_loopOn = on;
+    m_loop = {on, rangeOnly, startTick, endTick};
     Post(SetLoopCommand{on, rangeOnly, startTick, endTick});
 }
 

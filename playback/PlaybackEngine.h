@@ -23,6 +23,15 @@ class CMusicScore;
 namespace midi {
 
 // What the engine tells the user-interface thread.
+// The loop as the user interface last set it: loop on, the loop range alone
+// (else the whole play order) and the range's ticks.
+struct LoopSettings {
+    bool on = false;
+    bool rangeOnly = false;
+    int startTick = 0;
+    int endTick = 0;
+};
+
 struct EngineEvent {
     enum Kind {
         kFinished,   // the song played to its end
@@ -115,8 +124,11 @@ public:
     void SetStartTick(int tick);
     int GetStartTick() const { return m_startTick; }
     void SetLoopOn(bool on);
-    bool IsLoopOn() const { return m_loopOn; }
+    bool IsLoopOn() const { return m_loop.on; }
+    // Switching the loop range off gives a playing song back the range end the
+    // loop had replaced.
     void SetLoop(bool on, bool rangeOnly, int startTick, int endTick);
+    const LoopSettings& GetLoop() const { return m_loop; }
     // index -1 mutes or unmutes every track.
     void MuteTrack(int index, bool muted);
     void SetTempo(int microsecondsPerQuarter, bool overrideTracks);
@@ -181,7 +193,7 @@ private:
     CMusicScore* m_song = nullptr;
     std::vector<PlayRange> m_ranges;
     int m_startTick = 0;
-    bool m_loopOn = false;
+    LoopSettings m_loop;
     std::uint64_t m_posted = 0;
     std::uint64_t m_snapshotsHanded = 0;
     std::deque<HandedSnapshot> m_handed;

@@ -32,7 +32,8 @@ void CToolWindows::Create(ToolWindowId first, ToolWindowId last) {
             continue;
         // A window that cannot be made stays null; the frame runs without it.
         try {
-            m_windows[i] = new CToolWindow(kToolWindowTemplates[i], m_frame);
+            m_windows[i] = m_makers[i] ? m_makers[i](kToolWindowTemplates[i], m_frame)
+                                       : new CToolWindow(kToolWindowTemplates[i], m_frame);
         } catch (const std::exception&) {
             continue;
         }
@@ -41,6 +42,8 @@ void CToolWindows::Create(ToolWindowId first, ToolWindowId last) {
             m_windows[i]->Show(false);
     }
 }
+
+void CToolWindows::SetMaker(ToolWindowId id, Maker maker) { m_makers[IndexOf(id)] = std::move(maker); }
 
 CToolWindow* CToolWindows::Get(ToolWindowId id) const { return m_windows[IndexOf(id)]; }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 // The main frame's tool windows. The frame creates them in four groups at the
 // points of its initialisation where each group's services exist. The frame
@@ -39,6 +40,10 @@ public:
     void ShowWindowWithContent(ToolWindowId id, bool visible) const;
     // Every window's caption in the current language.
     void ApplyTexts() const;
+    // A window with controls of its own is made by its maker; the others are
+    // empty tool windows. Set before the window's group is created.
+    using Maker = std::function<CToolWindow*(const ToolWindowTemplate& windowTemplate, QWidget& frame)>;
+    void SetMaker(ToolWindowId id, Maker maker);
     // Told when any window, made now or later, is shown or hidden.
     void SetVisibilityListener(CToolWindow::VisibilityListener listener);
 
@@ -47,5 +52,6 @@ private:
 
     QWidget& m_frame;
     std::array<QPointer<CToolWindow>, kToolWindowCount> m_windows;
+    std::array<Maker, kToolWindowCount> m_makers;
     CToolWindow::VisibilityListener m_visibilityListener;
 };

@@ -1,5 +1,7 @@
 #include "app/toolwindows/WindowCommands.h"
 
+#include "app/toolwindows/TransportPanelDlg.h"
+
 #include "model/MidiTrack.h"
 #include "shell/Global.h"
 
@@ -46,7 +48,12 @@ CWindowCommands::CWindowCommands(QMainWindow& frame, QMdiArea& mdiArea, const Fr
                                  CToolWindows& tools, FrameServices services)
     : m_frame(frame), m_mdiArea(mdiArea), m_children(children), m_tools(tools), m_services(std::move(services)) {}
 
-void CWindowCommands::OnTransportPanel() const { ShowTool(ToolWindowId::kTransportPanel); }
+void CWindowCommands::OnTransportPanel() const {
+    if (auto* panel = dynamic_cast<CTransportPanelDlg*>(m_tools.Get(ToolWindowId::kTransportPanel)))
+        panel->ShowPanel(1);
+    else
+        ShowTool(ToolWindowId::kTransportPanel);
+}
 
 void CWindowCommands::OnAccompanimentSetup() const { ShowTool(ToolWindowId::kStyleSettingEx); }
 

@@ -8,6 +8,8 @@
 #include "app/commands/FrameCommands.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "app/toolwindows/TransportPanelDlg.h"
+#include "dialogs/TempoSettingDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
 #include "fileio/JpFileReader.h"
@@ -31,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -231,6 +234,49 @@ TEST_F(FrameWindows, TheTrackNameCommandOpensItsDialogOverThePageView) {
     frame.OnCommand(kScoreTrackNames);
     EXPECT_EQ(viewInDialog, Global::kPageView);
     EXPECT_EQ(SongPages(frame.GetSong()).GetTrackName().GetNameOffsetX(), -9);
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
+}
+
+// The Loop command and the transport panel show one loop: the command's check
+// mark, the panel's check box, the player and the score views follow each other.
+TEST_F(FrameWindows, TheLoopCommandAndTheTransportPanelShowOneLoop) {
+    CMainFrame& frame = Frame();
+    auto* panel = dynamic_cast<CTransportPanelDlg*>(frame.ToolWindows().Get(ToolWindowId::kTransportPanel));
+    ASSERT_NE(panel, nullptr);
+    auto* check = panel->findChild<QCheckBox*>(QStringLiteral("2254"));
+    frame.OnCommand(kPlayLoop);
+    EXPECT_TRUE(frame.Engine().IsLoopOn());
+    EXPECT_TRUE(check->isChecked());
+    frame.OnIdle();
+    EXPECT_TRUE(frame.Commands().Action(kPlayLoop)->isChecked());
+    EXPECT_TRUE(Global::Instance().ViewState().loopPlay);
+
+    frame.OnCommand(kPlayTransportPanel);
+    EXPECT_TRUE(panel->isVisible());
+    check->click();
+    EXPECT_FALSE(frame.Engine().IsLoopOn());
+    frame.OnIdle();
+    EXPECT_FALSE(frame.Commands().Action(kPlayLoop)->isChecked());
+    frame.OnCommand(kPlayLoop);
+    EXPECT_TRUE(check->isChecked());
+}
+
+// The tempo command opens its dialog at the cursor; its exit button puts the
+// change into the song as one undo step.
+TEST_F(FrameWindows, TheTempoCommandChangesTheSongByItsDialog) {
+    CMainFrame& frame = Frame();
+    Global::Instance().SetCursorTick(0);
+    const int stepBefore = frame.GetUndoManager().GetCurrent();
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CTempoSettingDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QSpinBox*>(QString::number(CTempoSettingDlg::kTempoSpin))->setValue(100);
+        dialog->findChild<QPushButton*>(QString::number(CTempoSettingDlg::kApply))->click();
+        dialog->findChild<QPushButton*>(QString::number(CTempoSettingDlg::kExit))->click();
+    });
+    frame.OnCommand(kSettingTempo);
+    EXPECT_EQ(frame.GetSong().GetTempoMap().GetBpmAt(0, true), 100);
+    EXPECT_EQ(frame.GetUndoManager().GetCurrent(), stepBefore + 1);
     EXPECT_EQ(Global::Instance().IsModified(), 1);
 }
 

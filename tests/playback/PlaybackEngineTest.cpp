@@ -241,16 +241,58 @@ TEST(PlaybackEngineDevices, OpeningReportsWhatWentWrong) {
     EXPECT_TRUE(boxes.Shown().empty()) << "the window layer shows the boxes";
 }
 
-TEST(SongPlayerAlone, RecordingKeepsThePlayerQuiet) {
-    auto log = std::make_shared<midi::CLoopbackLog>();
-    midi::CLoopbackDeviceList devices(log);
-    midi::CMIDIOutPort port(devices);
+// A song player of its own on a loopback output, its ticks given by the test.
+struct CPlayerAlone {
+    std::shared_ptr<midi::CLoopbackLog> log = std::make_shared<midi::CLoopbackLog>();
+    midi::CLoopbackDeviceList devices{log};
+    midi::CMIDIOutPort port{devices};
     midi::CTickGenerator clock;
-    midi::CTimedOutput output(port, clock);
-    midi::CMidiPlayer player(output, clock);
+    midi::CTimedOutput output{port, clock};
+    midi::CMidiPlayer player{output, clock};
+};
+
+TEST(SongPlayerAlone, RecordingKeepsThePlayerQuiet) {
+    CPlayerAlone alone;
+    midi::CMidiPlayer& player = alone.player;
+    midi::CTickGenerator& clock = alone.clock;
     player.SetRecording(true);
     player.OnTick(clock.GetTimer());
     EXPECT_FALSE(player.IsFinished());
+}
+
+// A loop range entered while playing replaces the range end; choosing the
+// whole play order again gives it back, so the song plays on past the loop.
+TEST(SongPlayerAlone, LeavingTheLoopRangeInsideItGivesBackTheRangeEnd) {
+    CMusicScore song;
+    nvtest::AddTrack(song);
+    midi::CMidiTrack& melody = nvtest::AddTrack(song);
+    melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+    melody.InsertNote(1344, nvtest::NoteOnEvent(0, 62, 100, 96));
+    song.GetMeasureInfo().UpdateMeasureCount(0, 60);
+    struct Case {
+        const char* name;
+        bool leaveRange;
+        int tickAfter;
+    };
+    const Case cases[] = {{"still inside the loop range: back to its start", false, 384},
+                          {"the whole order chosen: plays on", true, 800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayerAlone alone;
+        midi::CMidiPlayer& player = alone.player;
+        midi::CTickGenerator& clock = alone.clock;
+        player.SetSong(midi::CSongSnapshot::Take(song, {}), 0);
+        ASSERT_TRUE(player.Play());
+        player.SetLoop(1, 1, 384, 768);
+        clock.GetTimer().tickCounter = 400;
+        player.OnTick(clock.GetTimer());
+        if (c.leaveRange)
+            player.SetLoop(1, 0, 384, 768);
+        clock.GetTimer().tickCounter = 800;
+        player.OnTick(clock.GetTimer());
+        EXPECT_EQ(clock.GetTimer().tickCounter.load(), c.tickAfter);
+        EXPECT_FALSE(player.IsFinished());
+    }
 }
 
 // The queue between the user-interface thread and the timer thread.

@@ -1,0 +1,358 @@
+#include "dialogs/TempoSettingDlg.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MetaMessage.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/TempoMap.h"
+#include "platform/MessageBox.h"
+#include "shell/Global.h"
+#include "texts/LangTexts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr int kCaptionRow = 797;
+struct TextControl {
+    int id;
+    int row;
+};
+// The labels have no ids of their own; they are found by their rows.
+constexpr std::array<int, 5> kLabelRows = {798, 799, 801, 802, 800};
+constexpr int kDeleteRow = 803;
+constexpr int kToggleRow = 805;
+constexpr std::array<TextControl, 2> kModeTexts = {{{CTempoSettingDlg::kChangeMode, 806},
+                                                    {CTempoSettingDlg::kInsertMode, 807}}};
+// The apply button's text in each mode.
+constexpr std::array<int, 2> kApplyRows = {808, 809};
+constexpr std::array<int, 3> kColumnRows = {229, 232, 236};
+constexpr std::array<int, 3> kColumnWidths = {60, 60, 112};
+constexpr int kEnglishCloseRow = 198;
+
+const char* const kListShown = "速度列表<<";
+const char* const kListHidden = "速度列表>>";
+const char* const kAskDelete = "您确定要将所选的速度设置，删除吗？";
+const char* const kNoticeCaption = "注意！";
+const char* const kErrorCaption = "错误!";
+
+bool HoldsTempo(const midi::CMidiTrack& track) {
+    return std::any_of(track.GetEvents().begin(), track.GetEvents().end(),
+                       [](const midi::CMidiEvent& event) { return event.IsTempo(); });
+}
+
+} // namespace
+
+CTempoSettingDlg::CTempoSettingDlg(CMusicScore& song, int tick, QWidget* parent)
+    : CDialogImpl({kDialogId}, parent), m_song(song), m_working(std::make_unique<CMusicScore>()),
+      m_positionTick(tick) {
+    m_working->SetOptions(song.GetOptions());
+    m_working->CopyFrom(song);
+    // The tempo track takes new tempos; the others are edited where they hold one.
+    for (int t = 0; t < m_working->GetTrackCount(); ++t) {
+        if (t == 0 || HoldsTempo(*m_working->GetTrack(t))) {
+            m_working->CopyTrackForEdit(t, true);
+            m_copiedTracks.push_back(t);
+        }
+    }
+    BuildControls();
+}
+
+CTempoSettingDlg::~CTempoSettingDlg() = default;
+
+void CTempoSettingDlg::BuildControls() {
+    setWindowTitle(QStringLiteral("速度设置"));
+    auto* layout = new QVBoxLayout(this);
+    auto* fields = new QGridLayout;
+    std::array<QLabel*, kLabelRows.size()> labels{};
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i] = new QLabel(this);
+    const auto spin = [this](int id, int minimum, int maximum) {
+        auto* box = Named(new QSpinBox(this), id);
+        box->setRange(minimum, maximum);
+        return box;
+    };
+    m_bar = spin(kBarSpin, 1, 1);
+    m_beat = spin(kBeatSpin, 1, 1);
+    m_tick = spin(kTickSpin, 0, 0);
+    m_tempo = spin(kTempoSpin, kMinBpm, kMaxBpm);
+    fields->addWidget(labels[0], 0, 0);
+    fields->addWidget(m_bar, 0, 1);
+    fields->addWidget(labels[1], 0, 2);
+    fields->addWidget(m_beat, 0, 3);
+    fields->addWidget(labels[2], 0, 4);
+    fields->addWidget(m_tick, 0, 5);
+    fields->addWidget(labels[3], 0, 6);
+    fields->addWidget(labels[4], 1, 0);
+    fields->addWidget(m_tempo, 1, 1);
+    m_positionControls = {labels[0], labels[1], labels[2], labels[3], m_bar, m_beat, m_tick};
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i]->setProperty("textRow", kLabelRows[i]);
+    layout->addLayout(fields);
+
+    auto* modes = new QHBoxLayout;
+    for (std::size_t i = 0; i < m_modes.size(); ++i) {
+        m_modes[i] = Named(new QRadioButton(this), kModeTexts[i].id);
+        connect(m_modes[i], &QRadioButton::clicked, this, [this] { Guarded([this] { OnModeChanged(); }); });
+        modes->addWidget(m_modes[i]);
+    }
+    m_apply = Named(new QPushButton(this), kApply);
+    m_toggle = Named(new QPushButton(this), kListToggle);
+    modes->addWidget(m_apply);
+    modes->addWidget(m_toggle);
+    layout->addLayout(modes);
+
+    m_listPart = new QWidget(this);
+    auto* listLayout = new QVBoxLayout(m_listPart);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    m_list = Named(new QTreeWidget(m_listPart), kList);
+    m_list->setColumnCount(static_cast<int>(kColumnRows.size()));
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (std::size_t i = 0; i < kColumnWidths.size(); ++i)
+        m_list->setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
+    listLayout->addWidget(m_list);
+    auto* listButtons = new QHBoxLayout;
+    m_delete = Named(new QPushButton(m_listPart), kDelete);
+    auto* selectAll = Named(new QPushButton(QStringLiteral("全部选择"), m_listPart), kSelectAll);
+    auto* invert = Named(new QPushButton(QStringLiteral("反向选择"), m_listPart), kInvert);
+    listButtons->addWidget(m_delete);
+    listButtons->addWidget(selectAll);
+    listButtons->addWidget(invert);
+    listLayout->addLayout(listButtons);
+    layout->addWidget(m_listPart);
+
+    auto* exit = Named(new QPushButton(QStringLiteral("退出"), this), kExit);
+    layout->addWidget(exit);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+
+    connect(m_bar, &QSpinBox::valueChanged, this, [this] { Guarded([this] { OnBarChanged(); }); });
+    connect(m_apply, &QPushButton::clicked, this, [this] { Guarded([this] { OnApply(); }); });
+    connect(m_toggle, &QPushButton::clicked, this, [this] { Guarded([this] { ToggleList(); }); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { Guarded([this] { OnDelete(); }); });
+    connect(selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(); });
+    connect(invert, &QPushButton::clicked, this, [this] { OnInvertSelection(); });
+    connect(exit, &QPushButton::clicked, this, &CTempoSettingDlg::accept);
+}
+
+template <typename Handler>
+void CTempoSettingDlg::Guarded(Handler handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        platform::CMessageBox::Show(QString::fromUtf8(failure.what()), QString::fromUtf8(kErrorCaption));
+    }
+}
+
+void CTempoSettingDlg::LoadTexts() {
+    const CLangTexts& texts = g_LangTexts();
+    setWindowTitle(texts.Row(kCaptionRow));
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (const QVariant row = label->property("textRow"); row.isValid())
+            label->setText(texts.Row(row.toInt()));
+    }
+    for (std::size_t i = 0; i < m_modes.size(); ++i)
+        m_modes[i]->setText(texts.Row(kModeTexts[i].row));
+    m_delete->setText(texts.Row(kDeleteRow));
+    m_toggle->setText(texts.Row(kToggleRow));
+    QStringList headers;
+    for (const int row : kColumnRows)
+        headers << texts.Row(row);
+    m_list->setHeaderLabels(headers);
+    if (texts.GetLanguage() == CLangTexts::kEnglish)
+        Control<QPushButton>(kExit)->setText(texts.Row(kEnglishCloseRow));
+}
+
+void CTempoSettingDlg::OnInitDialog() { Guarded([this] { LoadFields(); }); }
+
+void CTempoSettingDlg::LoadFields() {
+    const CMeasureInfo& grid = m_working->GetMeasureInfo();
+    int bar = 0, beat = 0, tickInBeat = 0;
+    grid.TickToMeasureBeatTick(m_positionTick, bar, beat, tickInBeat);
+    {
+        // Setting the bar here keeps the beat and tick of the opening tick.
+        const QSignalBlocker blocker(m_bar);
+        m_bar->setRange(1, std::max(1, std::min(kMaxBar, grid.GetMeasureCount())));
+        m_bar->setValue(bar + 1);
+    }
+    const int numerator = grid.GetMeasureCount() > 0 ? grid.GetMeasure(std::clamp(bar, 0, grid.GetMeasureCount() - 1)).numerator : 4;
+    m_beat->setRange(1, numerator);
+    m_beat->setValue(beat + 1);
+    m_tick->setRange(0, m_working->GetPPQ());
+    m_tick->setValue(tickInBeat);
+    m_tempo->setValue(m_working->GetTempoMap().GetBpmAt(m_positionTick, true));
+    m_mode = 0;
+    DDX_Radio(m_modes, m_mode, false);
+    m_collapsed = true;
+    ToggleList();
+    OnModeChanged();
+}
+
+int CTempoSettingDlg::FieldsTick() const {
+    const CMeasureInfo& grid = m_working->GetMeasureInfo();
+    const MeasureStepInfo& measure = grid.GetMeasure(m_bar->value() - 1);
+    const double beatTicks = measure.nSplitsPerBeat * m_working->GetPPQ() * 0.125;
+    return static_cast<int>(measure.nTicks + (m_beat->value() - 1) * beatTicks + m_tick->value());
+}
+
+void CTempoSettingDlg::OnBarChanged() {
+    const CMeasureInfo& grid = m_working->GetMeasureInfo();
+    const MeasureStepInfo& measure = grid.GetMeasure(m_bar->value() - 1);
+    m_beat->setRange(1, measure.numerator);
+    m_tick->setRange(0, static_cast<int>(measure.nSplitsPerBeat * m_working->GetPPQ() * 0.125));
+    m_beat->setValue(1);
+    m_tick->setValue(0);
+}
+
+void CTempoSettingDlg::OnModeChanged() {
+    DDX_Radio(m_modes, m_mode, true);
+    m_apply->setText(g_LangTexts().Row(kApplyRows[m_mode == 1 ? 1 : 0]));
+    EnableControls();
+}
+
+void CTempoSettingDlg::EnableControls() {
+    for (QWidget* control : m_positionControls)
+        control->setEnabled(m_mode == 1);
+    m_delete->setEnabled(!m_collapsed && m_list->topLevelItemCount() > 0);
+}
+
+void CTempoSettingDlg::OnApply() {
+    CTempoMap& tempos = m_working->GetTempoMap();
+    const int tempo = 60000000 / m_tempo->value();
+    if (m_mode == 1)
+        m_positionTick = FieldsTick();
+    tempos.Collect();
+    int index = -1, current = 0;
+    tempos.GetTempoAt(m_positionTick, index, current);
+    m_changed = true;
+    if (m_mode == 1 || index < 0) {
+        tempos.SetTempo(m_positionTick, tempo, 0);
+        FillList();
+        return;
+    }
+    const TempoEventRef event = m_working->GetTempoEvents()[static_cast<std::size_t>(index)];
+    tempos.SetTempoOfEvent(event.event, tempo, event.track);
+    if (m_collapsed)
+        return;
+    if (QTreeWidgetItem* row = m_list->topLevelItem(index))
+        row->setText(1, QString::number(CTempoMap::TempoToBpm(tempo)));
+    m_list->setFocus();
+    SelectRow(index);
+}
+
+void CTempoSettingDlg::FillList() {
+    if (m_collapsed)
+        return;
+    m_positionTick = FieldsTick();
+    CTempoMap& tempos = m_working->GetTempoMap();
+    tempos.Collect();
+    int inForce = -1, tempo = 0;
+    tempos.GetTempoAt(m_positionTick, inForce, tempo);
+    m_list->clear();
+    const CMeasureInfo& grid = m_working->GetMeasureInfo();
+    const std::vector<TempoEventRef>& events = m_working->GetTempoEvents();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const midi::CMidiEvent& event =
+            m_working->GetTrack(events[i].track)->GetEvents().at(static_cast<std::size_t>(events[i].event));
+        int bar = 0, beat = 0, tickInBeat = 0;
+        grid.TickToMeasureBeatTick(event.GetTick(), bar, beat, tickInBeat);
+        const int bpm = CTempoMap::TempoToBpm(static_cast<int>(event.AsMetaMessage()->GetTempo()));
+        m_list->addTopLevelItem(new QTreeWidgetItem(
+            {QString::number(i), QString::number(bpm), QStringLiteral("%1:%2:%3").arg(bar + 1).arg(beat + 1).arg(tickInBeat)}));
+    }
+    m_list->setFocus();
+    SelectRow(inForce);
+    EnableControls();
+}
+
+void CTempoSettingDlg::SelectRow(int row) {
+    QTreeWidgetItem* item = m_list->topLevelItem(row);
+    if (item == nullptr)
+        return;
+    m_list->clearSelection();
+    item->setSelected(true);
+    m_list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    m_list->scrollToItem(item);
+}
+
+void CTempoSettingDlg::OnDelete() {
+    std::vector<int> rows;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        if (m_list->topLevelItem(i)->isSelected())
+            rows.push_back(i);
+    }
+    if (rows.empty())
+        return;
+    if (rows.size() >= 2 &&
+        platform::CMessageBox::Show(QString::fromUtf8(kAskDelete), QString::fromUtf8(kNoticeCaption),
+                                    platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
+        return;
+    const std::vector<TempoEventRef>& events = m_working->GetTempoEvents();
+    // From the last up, so that the events of the rows before keep their places.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const TempoEventRef event = events.at(static_cast<std::size_t>(*row));
+        m_working->GetTrack(event.track)->DeleteEvent(event.event, 0);
+    }
+    m_changed = true;
+    // The list again from the events that remain: a row's number is its place
+    // in the song's tempo list, which the next delete relies on.
+    FillList();
+}
+
+void CTempoSettingDlg::OnSelectAll() {
+    m_list->selectAll();
+    m_list->setFocus();
+}
+
+void CTempoSettingDlg::OnInvertSelection() {
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_list->topLevelItem(i);
+        item->setSelected(!item->isSelected());
+    }
+    m_list->setFocus();
+}
+
+void CTempoSettingDlg::ToggleList() {
+    m_collapsed = !m_collapsed;
+    m_listPart->setVisible(!m_collapsed);
+    m_toggle->setText(QString::fromUtf8(m_collapsed ? kListHidden : kListShown));
+    if (!m_collapsed)
+        FillList();
+    EnableControls();
+    adjustSize();
+}
+
+void CTempoSettingDlg::accept() {
+    Guarded([this] { Commit(); });
+    CDialogImpl::accept();
+}
+
+void CTempoSettingDlg::Commit() {
+    if (m_changed) {
+        // The song's own copies of the edited tracks; the tracks it had stay with
+        // the undo history.
+        for (const int t : m_copiedTracks) {
+            m_song.CopyTrackForEdit(t, true);
+            m_song.GetTrack(t)->CopyFrom(*m_working->GetTrack(t), true);
+        }
+        m_song.GetTempoMap().Collect();
+        Global& global = Global::Instance();
+        global.RecordUndoAndRefresh();
+        global.SetModified(1);
+    }
+    m_song.SetPlayListsDirty();
+}
