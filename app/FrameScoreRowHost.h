@@ -24,6 +24,13 @@ public:
     void DrawTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator, int height,
                            std::uint32_t colour) override;
     void DrawNumberedBars(gdi::CDcState& dc, CJpuRow& row) override;
+    void DrawStaffBars(gdi::CDcState& dc, CStaffRow& row) override;
+    void DrawStaffStart(gdi::CDcState& dc, int x, int y, int clef, int measure,
+                        const midi::CMidiTrack& track) override;
+    void DrawStaffTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator, int size,
+                                std::uint32_t colour) override;
+    // From the settings; both lines stand at the stored play position.
+    RowPositionLines GetPositionLines() override;
     // The row dialog comes with the page layout; until then the rows offer none
     // and the properties count as cancelled (1).
     int EditRowProperties(CRgnSelCtrl& row, QObject* parent) override;

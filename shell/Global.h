@@ -121,6 +121,9 @@ public:
     // The cursor tick shared by the views and the transport.
     std::int32_t CursorTick() const { return m_state.m_cursorTick; }
     void SetCursorTick(std::int32_t tick) { m_state.m_cursorTick = tick; }
+    // The x of the play position on the page, which the page view stores.
+    std::int32_t PagePosX() const { return m_state.m_pagePosX; }
+    void SetPagePosX(std::int32_t x) { m_state.m_pagePosX = x; }
 
     // The note-input state.
     // The duration index 0..6 (3 a quarter note).
@@ -388,6 +391,7 @@ public:
         std::int32_t m_batchState = kBatchIdle;
         std::int32_t m_viewRefresh = 0;
         std::int32_t m_cursorTick = 0;
+        std::int32_t m_pagePosX = 0;
         std::int32_t m_modified = 0;
         std::int32_t m_inputDuration = 3;
         std::int32_t m_inputOctaveShift = 5;
