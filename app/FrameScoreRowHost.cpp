@@ -1,5 +1,6 @@
 #include "app/FrameScoreRowHost.h"
 
+#include "layout/MultiRow.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
 #include "shell/Global.h"
@@ -71,3 +72,15 @@ RowPositionLines CFrameScoreRowHost::GetPositionLines() {
 }
 
 int CFrameScoreRowHost::EditRowProperties(CRgnSelCtrl& /*row*/, QObject* /*parent*/) { return 1; }
+
+platform::Rect CFrameScoreRowHost::GetPageMargins() const { return Global::Instance().PageMargins(); }
+
+int CFrameScoreRowHost::GetRowIndent() const { return g_NotationPainter().GetRowIndent(); }
+
+CScoreFont& CFrameScoreRowHost::GetBarNumberFont() { return g_NotationPainter().Font(CNotationPainter::kBarMarkFont); }
+
+QPointF CFrameScoreRowHost::GetBarNumberOffset() const {
+    return {Global::Instance().BarNumberDX(), Global::Instance().BarNumberDY()};
+}
+
+void CFrameScoreRowHost::DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) { system.DrawBarNumbers(dc); }

@@ -90,6 +90,7 @@ public:
         m_lineIndex = index;
     }
     int GetLineIndex() const { return m_lineIndex; }
+    const CLayoutLines* GetLines() const { return m_lines; }
     std::int32_t GetDisplayMode() const { return m_displayMode; }
     void SetDisplayMode(std::int32_t mode) { m_displayMode = mode; }
     // The row's own track; the symbol part of a row belongs to no track.
