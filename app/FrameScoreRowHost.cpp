@@ -1,9 +1,19 @@
 #include "app/FrameScoreRowHost.h"
 
+#include "layout/MultiRow.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
 #include "shell/Global.h"
 #include "symbols/JpuRow.h"
+#include "symbols/StaffRow.h"
+
+namespace {
+
+// The staff start's area and line gap on a page row.
+constexpr int kStaffStartWidth = 50;
+constexpr int kStaffLineGap = 8;
+
+} // namespace
 
 float CFrameScoreRowHost::GetPageZoom() const { return Global::Instance().PageZoom(); }
 
@@ -34,4 +44,43 @@ void CFrameScoreRowHost::DrawTimeSignature(gdi::CDcState& dc, int x, int y, int 
 
 void CFrameScoreRowHost::DrawNumberedBars(gdi::CDcState& dc, CJpuRow& row) { m_pageRows.DrawNumberedRow(dc, row); }
 
+void CFrameScoreRowHost::DrawStaffBars(gdi::CDcState& dc, CStaffRow& row) { m_pageRows.DrawStaffRow(dc, row); }
+
+void CFrameScoreRowHost::DrawStaffStart(gdi::CDcState& dc, int x, int y, int clef, int measure,
+                                        const midi::CMidiTrack& track) {
+    g_NotationPainter().DrawStaffStart(&dc, x, y, kStaffStartWidth, kStaffLineGap, clef, measure, track);
+}
+
+void CFrameScoreRowHost::DrawStaffTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator,
+                                                int size, std::uint32_t colour) {
+    g_NotationPainter().DrawTimeSignatureOnDC(&dc, x, y, numerator, denominator, size, colour);
+}
+
+RowPositionLines CFrameScoreRowHost::GetPositionLines() {
+    const Global& global = Global::Instance();
+    const UserSettings& settings = global.Settings();
+    RowPositionLines lines;
+    lines.inputColour = settings.inputLine.color;
+    lines.inputWidth = settings.inputLine.width;
+    lines.inputX = global.PagePosX();
+    lines.playColour = settings.pagePlayLine.color;
+    lines.playWidth = settings.pagePlayLine.width;
+    lines.playAlpha = settings.pagePlayLine.opacity;
+    lines.roundPlayHead = settings.roundPlayLineHead != 0;
+    lines.playX = global.PagePosX();
+    return lines;
+}
+
 int CFrameScoreRowHost::EditRowProperties(CRgnSelCtrl& /*row*/, QObject* /*parent*/) { return 1; }
+
+platform::Rect CFrameScoreRowHost::GetPageMargins() const { return Global::Instance().PageMargins(); }
+
+int CFrameScoreRowHost::GetRowIndent() const { return g_NotationPainter().GetRowIndent(); }
+
+CScoreFont& CFrameScoreRowHost::GetBarNumberFont() { return g_NotationPainter().Font(CNotationPainter::kBarMarkFont); }
+
+QPointF CFrameScoreRowHost::GetBarNumberOffset() const {
+    return {Global::Instance().BarNumberDX(), Global::Instance().BarNumberDY()};
+}
+
+void CFrameScoreRowHost::DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) { system.DrawBarNumbers(dc); }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "layout/SystemHost.h"
 #include "symbols/ScoreRowHost.h"
 
 class CRowPainter;
 
-// The program as the score rows reach it: the application state's page zoom,
-// page, work mode, free placement and notation proportions, the glyph painter's
-// rulers and marks, and the frame's page-row painter for the bars. The main
+// The program as the score rows and systems reach it: the application state's
+// page zoom, page and margins, work mode, free placement, notation proportions
+// and bar-number offsets, the glyph painter's rulers, marks, row indent and
+// bar-number font, and the frame's page-row painter for the bars. The main
 // frame owns it and installs it while it has its windows. User-interface thread
 // only.
-class CFrameScoreRowHost final : public CScoreRowHost {
+class CFrameScoreRowHost final : public CScoreRowHost, public CSystemHost {
 public:
     explicit CFrameScoreRowHost(CRowPainter& pageRows) : m_pageRows(pageRows) {}
 
@@ -24,9 +26,23 @@ public:
     void DrawTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator, int height,
                            std::uint32_t colour) override;
     void DrawNumberedBars(gdi::CDcState& dc, CJpuRow& row) override;
+    void DrawStaffBars(gdi::CDcState& dc, CStaffRow& row) override;
+    void DrawStaffStart(gdi::CDcState& dc, int x, int y, int clef, int measure, const midi::CMidiTrack& track) override;
+    void DrawStaffTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator, int size,
+                                std::uint32_t colour) override;
+    // From the settings; both lines stand at the stored play position.
+    RowPositionLines GetPositionLines() override;
     // The row dialog comes with the page layout; until then the rows offer none
     // and the properties count as cancelled (1).
     int EditRowProperties(CRgnSelCtrl& row, QObject* parent) override;
+
+    platform::Rect GetPageMargins() const override;
+    int GetRowIndent() const override;
+    CScoreFont& GetBarNumberFont() override;
+    QPointF GetBarNumberOffset() const override;
+    // The bar numbers; the bar lines, brackets and the joining line come with
+    // the application state's system drawing.
+    void DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) override;
 
 private:
     CRowPainter& m_pageRows;

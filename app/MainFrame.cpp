@@ -83,6 +83,7 @@ CMainFrame::~CMainFrame() {
             disconnect(m_commands->ToolBar(bar), nullptr, this, nullptr);
     }
     CScoreRowHost::Install(nullptr);
+    CSystemHost::Install(nullptr);
     g_NotationPainter().SetViews(nullptr);
     g_NotationPainter().SetState(nullptr);
     // Nothing may be posted to the frame once it goes.
@@ -176,6 +177,7 @@ int CMainFrame::InitFrame() {
     g_NotationPainter().SetState(&m_scoreState);
     g_NotationPainter().SetViews(m_scoreViews.get());
     CScoreRowHost::Install(&m_rowHost);
+    CSystemHost::Install(&m_rowHost);
     if (auto* rows = dynamic_cast<CScrollRowsWidget*>(ChildFrame(CChildFrame::kScroll)->widget()))
         rows->SetRowPainter(&m_scrollRowPainter);
     m_toolWindows->CreateMiddleGroup();

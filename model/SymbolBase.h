@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -296,6 +297,8 @@ protected:
     // Writes or reads the base part of the memory record at the offset.
     void WriteBaseToMemory(midi::MutableBytes buffer, int& offset, const midi::FileContext& context) const;
     void ReadBaseFromMemory(midi::ConstBytes buffer, int& offset, const midi::FileContext& context);
+    // Outlines the handles of the hit kinds, in that order, in blue.
+    void OutlineHandles(gdi::CDcState& dc, const platform::Rect& bounds, std::initializer_list<int> handles) const;
 
 private:
     static CMusicScore* LiveSong();

@@ -322,14 +322,20 @@ int CSymbolBase::IntersectsRect(const platform::Rect& rect) const {
 void CSymbolBase::DrawHandles(gdi::CDcState& dc, const platform::Rect& bounds) {
     if (CSymbolScene::Current().IsPrintPreview())
         return;
-    const bool middles = m_kind == kSymbolGraph || m_kind == kSymbolLabel;
-    const bool sides = m_kind == kSymbolGraph;
+    if (m_kind == kSymbolGraph)
+        OutlineHandles(dc, bounds,
+                       {kHitTopLeft, kHitTop, kHitTopRight, kHitBottomLeft, kHitBottom, kHitBottomRight, kHitRight,
+                        kHitLeft});
+    else if (m_kind == kSymbolLabel)
+        OutlineHandles(dc, bounds, {kHitTopLeft, kHitTop, kHitTopRight, kHitBottomLeft, kHitBottom, kHitBottomRight});
+    else
+        OutlineHandles(dc, bounds, {kHitTopLeft, kHitTopRight, kHitBottomLeft, kHitBottomRight});
+}
+
+void CSymbolBase::OutlineHandles(gdi::CDcState& dc, const platform::Rect& bounds,
+                                 std::initializer_list<int> handles) const {
     const QPen previous = dc.SelectPen(QPen(QColor(0, 0, 255), 1.0));
-    for (const int handle : {kHitTopLeft, kHitTop, kHitTopRight, kHitBottomLeft, kHitBottom, kHitBottomRight,
-                             kHitRight, kHitLeft}) {
-        if (((handle == kHitTop || handle == kHitBottom) && !middles) ||
-            ((handle == kHitLeft || handle == kHitRight) && !sides))
-            continue;
+    for (const int handle : handles) {
         const platform::Rect r = GetHandleRect(handle, bounds);
         dc.DrawLine(r.left, r.top, r.right, r.top);
         dc.DrawLine(r.right, r.top, r.right, r.bottom);

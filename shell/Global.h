@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/PagesManager.h"
 #include "model/NotationLayout.h"
 #include "playback/mixer/Mixer.h"
 #include "platform/Rect.h"
@@ -123,6 +124,16 @@ public:
     // The cursor tick shared by the views and the transport.
     std::int32_t CursorTick() const { return m_state.m_cursorTick; }
     void SetCursorTick(std::int32_t tick) { m_state.m_cursorTick = tick; }
+    // Added to the place of every bar number on the pages, in pixels.
+    float BarNumberDX() const { return m_state.m_barNumberDX; }
+    float BarNumberDY() const { return m_state.m_barNumberDY; }
+    void SetBarNumberOffset(float dx, float dy) {
+        m_state.m_barNumberDX = dx;
+        m_state.m_barNumberDY = dy;
+    }
+    // The x of the play position on the page, which the page view stores.
+    std::int32_t PagePosX() const { return m_state.m_pagePosX; }
+    void SetPagePosX(std::int32_t x) { m_state.m_pagePosX = x; }
 
     // The note-input state.
     // The duration index 0..6 (3 a quarter note).
@@ -409,6 +420,9 @@ public:
         std::int32_t m_batchState = kBatchIdle;
         std::int32_t m_viewRefresh = 0;
         std::int32_t m_cursorTick = 0;
+        std::int32_t m_pagePosX = 0;
+        float m_barNumberDX = 0.0f;
+        float m_barNumberDY = 0.0f;
         std::int32_t m_modified = 0;
         std::int32_t m_inputDuration = 3;
         std::int32_t m_inputOctaveShift = 5;
@@ -453,6 +467,9 @@ public:
     const State& GetState() const { return m_state; }
     void SetState(const State& state) { m_state = state; }
 
+    // The page layout of the open song.
+    CPagesManager& GetPagesManager() { return m_pagesManager; }
+
 private:
     Global() = default;
 
@@ -467,4 +484,5 @@ private:
     // The output stage the master volume of the Core Audio mode works on.
     std::shared_ptr<COutputStage> m_stage;
     MixerLines m_mixerLines;
+    CPagesManager m_pagesManager;
 };

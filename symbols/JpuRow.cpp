@@ -14,15 +14,11 @@
 #include <QPen>
 #include <QRect>
 
-#include <exception>
-
 namespace {
 
 constexpr int kRowHeight = 60;
 constexpr int kRowBaseLineMargin = 30;
-// The ruler above the current row, and how far the resize band reaches below
-// the base line.
-constexpr int kRulerGap = 30;
+// How far the resize band reaches below the base line.
 constexpr float kResizeBandDepth = 8.0f;
 constexpr int kResizeBandInset = 6;
 constexpr std::uint32_t kCurrentRowFill = MakeColorRef(212, 212, 225);
@@ -31,12 +27,6 @@ constexpr std::uint32_t kBaseLineColour = MakeColorRef(183, 189, 193);
 // The base line of a row at the page zoom.
 int ZoomedBaseLine(const platform::Rect& bounds, int margin, float zoom) {
     return static_cast<int>(static_cast<float>(bounds.bottom) - static_cast<float>(margin) * zoom);
-}
-
-// The event's note on when the point lies where it was last drawn.
-bool IsNoteDrawnAt(const midi::CMidiTrack& track, int event, int x, int y) {
-    const midi::CNoteOnMessage* note = midi::NoteOnOf(track.GetEvents().at(static_cast<std::size_t>(event)));
-    return note != nullptr && note->GetNumberedRect().Contains(x, y);
 }
 
 } // namespace
@@ -51,7 +41,6 @@ std::unique_ptr<CSymbolBase> CJpuRow::Clone() const { return std::make_unique<CJ
 
 int CJpuRow::CopyLayout(const CJpuRow& other) {
     CopyRowLayout(other);
-    m_extraHeight = other.m_extraHeight;
     return 1;
 }
 
@@ -63,7 +52,7 @@ void CJpuRow::SetBounds(double, double top, double, double bottom, const CSymbol
     page.top = static_cast<int>(top);
     page.bottom = static_cast<int>(static_cast<float>(GetBaseLineMargin()) * zoom + bottom);
     SetPageRect(page);
-    m_extraHeight = page.bottom - GetBaseHeight() - page.top;
+    SetExtraHeight(page.bottom - GetBaseHeight() - page.top);
 }
 
 int CJpuRow::HitTest(QPoint point, const platform::Rect& bounds) const {
@@ -119,50 +108,10 @@ int CJpuRow::GetLayerAtY(int y) const {
 }
 
 bool CJpuRow::HitTestNote(int x, int y, int& track, int& event) {
-    track = GetTrackIndex();
-    event = -1;
-    if (track == -1)
-        return false;
-    try {
-        const midi::CMidiTrack* row = GetRowTrack();
-        if (row == nullptr || row->IsAccompaniment())
-            return false;
-        for (const TripletGroup& group : row->GetTripletGroups().GetGroups()) {
-            for (const std::vector<TripletSlotNote>& notes : group.slotNotes) {
-                for (const TripletSlotNote& note : notes) {
-                    if (note.event >= 0 && IsNoteDrawnAt(*row, note.event, x, y)) {
-                        event = note.event;
-                        return true;
-                    }
-                }
-            }
-        }
-        const CMeasureInfo& grid = CSymbolScene::Current().GetLiveSong()->GetMeasureInfo();
-        const int from = row->FindEventIndex(MeasureBeatStepToTick(grid, GetFirstBar(), 0, 0), 0);
-        for (int i = from; i < row->GetEventCount(); ++i) {
-            if (IsNoteDrawnAt(*row, i, x, y)) {
-                event = i;
-                return true;
-            }
-        }
-    } catch (const std::exception&) {
-        // A note the search cannot reach is not under the point.
-        event = -1;
-    }
-    return false;
+    return FindDrawnNote(x, y, &midi::CNoteOnMessage::GetNumberedRect, track, event);
 }
 
-void CJpuRow::Draw(gdi::CDcState& dc, const CSymbolRow*) {
-    m_symbolIndices.clear();
-    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
-    midi::CMidiTrack* track = GetRowTrack();
-    if (track == nullptr)
-        return;
-    track->CollectSymbolsInMeasures(m_symbolIndices, song->GetMeasureInfo(), GetFirstBar(), GetEndBar() - 1,
-                                    kNumberedRows);
-    for (int index : m_symbolIndices)
-        track->GetSymbols()[static_cast<std::size_t>(index)]->Draw(dc, this);
-}
+void CJpuRow::Draw(gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kNumberedRows, m_symbolIndices); }
 
 int CJpuRow::DrawRow(gdi::CDcState& dc) {
     const CSymbolScene& scene = CSymbolScene::Current();
@@ -176,10 +125,7 @@ int CJpuRow::DrawRow(gdi::CDcState& dc) {
 
     const platform::Rect bounds = GetPageRect();
     const float zoom = host.GetPageZoom();
-    if (IsCurrentRow() != 0 && !preview && !host.IsFreePagePlacement() && !host.IsPlaying()) {
-        dc.FillRect(QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top),
-                    kCurrentRowFill);
-        host.DrawRowRuler(dc, bounds.top - kRulerGap, *this);
+    if (MarkCurrentRow(dc, kCurrentRowFill)) {
         const int baseLine = ZoomedBaseLine(bounds, GetBaseLineMargin(), zoom);
         const QPen previous = dc.SelectPen(QPen(ColorFromColorRef(kBaseLineColour), 1));
         dc.DrawLine(bounds.left, baseLine, bounds.right, baseLine);

@@ -35,13 +35,11 @@ public:
     int GetRowKind() const override { return kNumberedRows; }
     // The note drawn under the point: the notes of the track's triplets first,
     // then the notes from the row's first bar on. False (event -1) for none, for
-    // an accompaniment track and for a search that fails.
+    // an accompaniment track and without measures.
     bool HitTestNote(int x, int y, int& track, int& event) override;
 
     // Takes the other row's place in the layout and its extra height. Returns 1.
     int CopyLayout(const CJpuRow& other);
-    int GetHeight() const { return GetBaseHeight() + m_extraHeight; }
-    std::int32_t GetExtraHeight() const { return m_extraHeight; }
     // Whether the row is shown; an accompaniment track's row always is, and is
     // switched to always shown. The track row passes whether the row's bars
     // are blank, which hides an automatic row while the layout hides blank rows.
@@ -61,6 +59,5 @@ private:
     // The key and the time signature at the start of the song's first row.
     void DrawSongStart(gdi::CDcState& dc, const midi::CMidiTrack& track, const platform::Rect& bounds, float zoom);
 
-    std::int32_t m_extraHeight = 0;
     std::vector<int> m_symbolIndices;
 };

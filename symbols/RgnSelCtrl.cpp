@@ -1,9 +1,41 @@
 #include "symbols/RgnSelCtrl.h"
 
+#include "model/EventList.h"
+#include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
 #include "model/SymbolScene.h"
+#include "model/TimeGrid.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/gdi/DcState.h"
+#include "symbols/RecordFields.h"
 #include "symbols/ScoreRowHost.h"
+
+#include <QPen>
+#include <QRect>
+
+#include <algorithm>
+
+namespace {
+
+// How far the hit band of a row reaches past its right edge.
+constexpr int kBandTail = 50;
+// The input line's alpha, which the settings do not store.
+constexpr int kInputLineAlpha = 180;
+// The play line reaches above and stops short of the system.
+constexpr int kPlayLineAbove = 10;
+constexpr int kPlayLineShort = 6;
+// The ruler above the current row.
+constexpr int kRulerGap = 30;
+
+QColor WithAlpha(std::uint32_t colour, int alpha) {
+    QColor c = ColorFromColorRef(colour);
+    c.setAlpha(alpha);
+    return c;
+}
+
+} // namespace
 
 CRgnSelCtrl::CRgnSelCtrl() {
     SetPageRole(kOnPage);
@@ -17,6 +49,7 @@ void CRgnSelCtrl::CopyRowLayout(const CRgnSelCtrl& other) {
     m_rowTrack = other.m_rowTrack;
     m_currentRow = other.m_currentRow;
     m_baseHeight = other.m_baseHeight;
+    m_extraHeight = other.m_extraHeight;
     m_baseLineMargin = other.m_baseLineMargin;
     m_lines = other.m_lines;
     m_lineIndex = other.m_lineIndex;
@@ -27,6 +60,64 @@ midi::CMidiTrack* CRgnSelCtrl::GetRowTrack() const {
     if (song == nullptr || m_rowTrack < 0 || m_rowTrack >= song->GetTrackCount())
         return nullptr;
     return song->GetTrack(m_rowTrack);
+}
+
+bool CRgnSelCtrl::FindDrawnNote(int x, int y, const platform::Rect& (midi::CNoteOnMessage::*drawnRect)() const,
+                                int& track, int& event) const {
+    track = GetTrackIndex();
+    event = -1;
+    const midi::CMidiTrack* row = GetRowTrack();
+    if (row == nullptr || row->IsAccompaniment())
+        return false;
+    const auto drawnAt = [&](int index) {
+        if (index < 0 || index >= row->GetEventCount())
+            return false;
+        const midi::CNoteOnMessage* note = midi::NoteOnOf(row->GetEvents()[static_cast<std::size_t>(index)]);
+        return note != nullptr && (note->*drawnRect)().Contains(x, y);
+    };
+    for (const TripletGroup& group : row->GetTripletGroups().GetGroups()) {
+        for (const std::vector<TripletSlotNote>& notes : group.slotNotes) {
+            for (const TripletSlotNote& note : notes) {
+                if (drawnAt(note.event)) {
+                    event = note.event;
+                    return true;
+                }
+            }
+        }
+    }
+    const CMeasureInfo& grid = CSymbolScene::Current().GetLiveSong()->GetMeasureInfo();
+    if (grid.GetMeasureCount() == 0)
+        return false;
+    const int bar = std::clamp(GetFirstBar(), 0, grid.GetMeasureCount() - 1);
+    for (int i = std::max(0, row->FindEventIndex(MeasureBeatStepToTick(grid, bar, 0, 0), 0)); i < row->GetEventCount();
+         ++i) {
+        if (drawnAt(i)) {
+            event = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CRgnSelCtrl::DrawTrackSymbols(gdi::CDcState& dc, int binding, std::vector<int>& indices) {
+    indices.clear();
+    midi::CMidiTrack* track = GetRowTrack();
+    if (track == nullptr)
+        return;
+    track->CollectSymbolsInMeasures(indices, CSymbolScene::Current().GetLiveSong()->GetMeasureInfo(), GetFirstBar(),
+                                    GetEndBar() - 1, binding);
+    for (int index : indices)
+        track->GetSymbols()[static_cast<std::size_t>(index)]->Draw(dc, this);
+}
+
+bool CRgnSelCtrl::MarkCurrentRow(gdi::CDcState& dc, std::uint32_t fill) {
+    CScoreRowHost& host = CScoreRowHost::Current();
+    if (m_currentRow == 0 || CSymbolScene::Current().IsPrintPreview() || host.IsFreePagePlacement() || host.IsPlaying())
+        return false;
+    const platform::Rect bounds = GetPageRect();
+    dc.FillRect(QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top), fill);
+    host.DrawRowRuler(dc, bounds.top - kRulerGap, *this);
+    return true;
 }
 
 bool CRgnSelCtrl::IsAccompanimentRow() const {
@@ -62,3 +153,80 @@ int CRgnSelCtrl::GetFirstRowLeadIn() const { return m_system != nullptr ? m_syst
 float CRgnSelCtrl::GetLayoutWidth() const { return m_system != nullptr ? m_system->GetLayoutWidth() : 1.0f; }
 
 float CRgnSelCtrl::GetPageZoom() const { return CScoreRowHost::Current().GetPageZoom(); }
+
+int CRgnSelCtrl::WriteToMemory(midi::MutableBytes buffer, const midi::FileContext& context) const {
+    int offset = 0;
+    WriteBaseToMemory(buffer, offset, context);
+    symbol_record::CMemoryWriter io(buffer, offset, context);
+    symbol_record::WordFields(m_spareWords, io);
+    return offset;
+}
+
+std::unique_ptr<CSymbolBase> CRgnSelCtrl::ReadFromMemory(midi::ConstBytes buffer, int& bytesRead,
+                                                         const midi::FileContext& context) {
+    int offset = 0;
+    ReadBaseFromMemory(buffer, offset, context);
+    symbol_record::CMemoryReader io(buffer, offset, context);
+    symbol_record::WordFields(m_spareWords, io);
+    bytesRead = offset;
+    return Clone();
+}
+
+int CRgnSelCtrl::GetMemorySize(const midi::FileContext& context) const {
+    return CSymbolBase::GetMemorySize(context) + static_cast<int>(sizeof(std::int32_t) * m_spareWords.size());
+}
+
+void CRgnSelCtrl::WriteToFile(std::ostream& os, const midi::FileContext& context) const {
+    CSymbolBase::WriteToFile(os, context);
+    symbol_record::CFileWriter io(os, context);
+    symbol_record::WordFields(m_spareWords, io);
+}
+
+void CRgnSelCtrl::CopyFrom(const CSymbolBase& other) {
+    CSymbolBase::CopyFrom(other);
+    if (const auto* row = dynamic_cast<const CRgnSelCtrl*>(&other))
+        m_spareWords = row->m_spareWords;
+}
+
+void CRgnSelCtrl::DrawHandles(gdi::CDcState& dc, const platform::Rect& bounds) {
+    OutlineHandles(
+        dc, bounds,
+        {kHitTopLeft, kHitTop, kHitTopRight, kHitBottomLeft, kHitBottom, kHitBottomRight, kHitRight, kHitLeft});
+}
+
+bool CRgnSelCtrl::HitTestBand(QPoint point) const {
+    platform::Rect band = GetPageRect();
+    band.left = 0;
+    band.right += kBandTail;
+    return band.Contains(point.x(), point.y());
+}
+
+void CRgnSelCtrl::DrawInputPosLine(gdi::CDcState& dc) const {
+    CScoreRowHost& host = CScoreRowHost::Current();
+    const bool playing = host.IsPlaying();
+    if (CSymbolScene::Current().IsPrintPreview() && !playing)
+        return;
+    const RowPositionLines lines = host.GetPositionLines();
+    int top = GetPageRect().top;
+    int bottom = GetPageRect().bottom;
+    if (playing && m_system != nullptr) {
+        top = m_system->GetTop();
+        bottom = m_system->GetBottom();
+    }
+    dc.FillRectArgb(QRect(lines.inputX, top, lines.inputWidth, bottom - top),
+                    WithAlpha(lines.inputColour, kInputLineAlpha));
+}
+
+void CRgnSelCtrl::DrawPlayLine(gdi::CDcState& dc) const {
+    CScoreRowHost& host = CScoreRowHost::Current();
+    if (!host.IsPlaying())
+        return;
+    const RowPositionLines lines = host.GetPositionLines();
+    const int top = m_system != nullptr ? m_system->GetTop() : GetPageRect().top;
+    const int bottom = m_system != nullptr ? m_system->GetBottom() : GetPageRect().bottom;
+    QPen pen(WithAlpha(lines.playColour, lines.playAlpha), lines.playWidth);
+    pen.setCapStyle(lines.roundPlayHead ? Qt::RoundCap : Qt::FlatCap);
+    const QPen previous = dc.SelectPen(pen);
+    dc.DrawLine(lines.playX, top - kPlayLineAbove, lines.playX, bottom - kPlayLineShort);
+    dc.SelectPen(previous);
+}

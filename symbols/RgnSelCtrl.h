@@ -4,7 +4,13 @@
 #include "model/SymbolBase.h"
 #include "model/SymbolRow.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
+
+namespace midi {
+class CNoteOnMessage;
+}
 
 // The system (one line of a page) that holds a row, as its rows read it: its
 // horizontal geometry for the time-grid conversions and the room at its start
@@ -13,6 +19,11 @@ class CRowSystem : public CScoreRowGeometry {
 public:
     virtual int GetKeyWidth() const = 0;
     virtual int GetMeterWidth() const = 0;
+    // The first staff row of an automatic head widens it to what its key needs.
+    virtual void SetKeyWidth(int width) = 0;
+    // The vertical extent of the system on the page.
+    virtual int GetTop() const = 0;
+    virtual int GetBottom() const = 0;
 };
 
 // The line table of the page layout: each line a run of bars. Page layout
@@ -44,6 +55,32 @@ public:
 
     int IsResizable() const override { return 1; }
 
+    // Both records are the base symbol's followed by the five spare words; the
+    // memory reader returns a copy of the row it read into.
+    int WriteToMemory(midi::MutableBytes buffer, const midi::FileContext& context) const override;
+    std::unique_ptr<CSymbolBase> ReadFromMemory(midi::ConstBytes buffer, int& bytesRead,
+                                                const midi::FileContext& context) override;
+    int GetMemorySize(const midi::FileContext& context) const override;
+    void WriteToFile(std::ostream& os, const midi::FileContext& context) const override;
+    // The spare words come only from another row.
+    void CopyFrom(const CSymbolBase& other) override;
+    // The row's own handles, all eight, in blue.
+    void DrawHandles(gdi::CDcState& dc, const platform::Rect& bounds) override;
+
+    // The band the painter's page-row hit test takes for the row: from the page's
+    // left edge to 50 pixels past the row's right.
+    bool HitTestBand(QPoint point) const;
+    // The input position: a bar of the input line's width over the row, or over
+    // its system while the song plays; nothing while previewing or printing
+    // unless the song plays.
+    void DrawInputPosLine(gdi::CDcState& dc) const;
+    // The play line over the system, only while the song plays.
+    void DrawPlayLine(gdi::CDcState& dc) const;
+
+    using SpareWords = std::array<std::int32_t, 5>;
+    const SpareWords& GetSpareWords() const { return m_spareWords; }
+    void SetSpareWords(const SpareWords& words) { m_spareWords = words; }
+
     // The layout places the row in a system (not owned) and on a line of its
     // line table (not owned).
     void SetSystem(const CRowSystem* system) { m_system = system; }
@@ -53,6 +90,7 @@ public:
         m_lineIndex = index;
     }
     int GetLineIndex() const { return m_lineIndex; }
+    const CLayoutLines* GetLines() const { return m_lines; }
     std::int32_t GetDisplayMode() const { return m_displayMode; }
     void SetDisplayMode(std::int32_t mode) { m_displayMode = mode; }
     // The row's own track; the symbol part of a row belongs to no track.
@@ -62,6 +100,11 @@ public:
     // The height before the last resize by the user.
     std::int32_t GetBaseHeight() const { return m_baseHeight; }
     void SetBaseHeight(std::int32_t height) { m_baseHeight = height; }
+    // What the user's resizes added to the base height; the row's height is
+    // their sum.
+    std::int32_t GetExtraHeight() const { return m_extraHeight; }
+    void SetExtraHeight(std::int32_t height) { m_extraHeight = height; }
+    int GetHeight() const { return m_baseHeight + m_extraHeight; }
     void SetBaseLineMargin(std::int32_t margin) { m_baseLineMargin = margin; }
     // Whether the row's track is one the accompaniment writes.
     bool IsAccompanimentRow() const;
@@ -94,8 +137,21 @@ protected:
     CRgnSelCtrl();
     CRgnSelCtrl(const CRgnSelCtrl&) = default;
 
-    // What a row copies of another row's place in the layout.
+    // What a row copies of another row's place in the layout, with its extra
+    // height.
     void CopyRowLayout(const CRgnSelCtrl& other);
+    // The note of the row's track drawn under the point, by the rectangle the
+    // notation drew it in: the notes of the track's triplets first, then the
+    // notes from the row's first bar on. False (event -1) for none, for an
+    // accompaniment track and for indices the track no longer holds.
+    bool FindDrawnNote(int x, int y, const platform::Rect& (midi::CNoteOnMessage::*drawnRect)() const, int& track,
+                       int& event) const;
+    // Draws the symbols of the row's track bound to rows of the kind that meet
+    // the row's bars, and lists their indices.
+    void DrawTrackSymbols(gdi::CDcState& dc, int binding, std::vector<int>& indices);
+    // While the page is edited and the song does not play, the current row is
+    // filled in the colour (COLORREF) with its ruler above it; true when it was.
+    bool MarkCurrentRow(gdi::CDcState& dc, std::uint32_t fill);
     // The row's track in the live song; null without a song or for an index
     // outside its tracks.
     midi::CMidiTrack* GetRowTrack() const;
@@ -106,7 +162,10 @@ private:
     std::int32_t m_rowTrack = 0;
     std::int32_t m_currentRow = 0;
     std::int32_t m_baseHeight = 0;
+    std::int32_t m_extraHeight = 0;
     std::int32_t m_baseLineMargin = 0;
     const CLayoutLines* m_lines = nullptr;
     std::int32_t m_lineIndex = 0;
+    // Kept in the records for files that carry them; no meaning in the layout.
+    SpareWords m_spareWords{};
 };

@@ -17,6 +17,10 @@ public:
     void DrawKeyMark(gdi::CDcState&, int, int, int, int, std::uint32_t) override {}
     void DrawTimeSignature(gdi::CDcState&, int, int, int, int, int, std::uint32_t) override {}
     void DrawNumberedBars(gdi::CDcState&, CJpuRow&) override {}
+    void DrawStaffBars(gdi::CDcState&, CStaffRow&) override {}
+    void DrawStaffStart(gdi::CDcState&, int, int, int, int, const midi::CMidiTrack&) override {}
+    void DrawStaffTimeSignature(gdi::CDcState&, int, int, int, int, int, std::uint32_t) override {}
+    RowPositionLines GetPositionLines() override { return {}; }
     int EditRowProperties(CRgnSelCtrl&, QObject*) override { return 1; }
 
 private:

@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 // Two per cent of the dark pixels may differ: less than one glyph.
@@ -51,17 +49,7 @@ protected:
 
     // Compares with the stored image, or stores the drawn one when asked to.
     static void ExpectAsStored(const QImage& drawn, const QString& name) {
-        if (const char* folder = std::getenv("NV_STORE_PAGE_IMAGES")) {
-            ASSERT_TRUE(drawn.save(QDir(QString::fromLocal8Bit(folder)).filePath(name)));
-            GTEST_SKIP() << "stored " << name.toStdString();
-        }
-        const QImage stored =
-            QImage(QDir(QStringLiteral(NV_PAGE_IMAGES)).filePath(name)).convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(drawn.size(), stored.size());
-        const nvtest::ImageDifference difference = nvtest::CompareImages(drawn, stored);
-        EXPECT_GT(difference.ink, 1000);
-        EXPECT_LE(difference.differing, difference.ink / kInkShare)
-            << difference.differing << " of " << difference.ink << " dark pixels differ";
+        nvtest::ExpectImageAsStored(drawn, QStringLiteral(NV_PAGE_IMAGES), name, "NV_STORE_PAGE_IMAGES", kInkShare);
     }
 
     CPageNumber m_numbers;

@@ -1,6 +1,10 @@
 #include "tests/support/ImageCompare.h"
 
+#include <QDir>
 #include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -17,6 +21,20 @@ ImageDifference CompareImages(const QImage& drawn, const QImage& stored) {
         }
     }
     return difference;
+}
+
+void ExpectImageAsStored(const QImage& drawn, const QString& folder, const QString& name, const char* storeVariable,
+                         int inkShare) {
+    if (const char* store = std::getenv(storeVariable)) {
+        ASSERT_TRUE(drawn.save(QDir(QString::fromLocal8Bit(store)).filePath(name)));
+        GTEST_SKIP() << "stored " << name.toStdString();
+    }
+    const QImage stored = QImage(QDir(folder).filePath(name)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(drawn.size(), stored.size());
+    const ImageDifference difference = CompareImages(drawn, stored);
+    EXPECT_GT(difference.ink, 1000);
+    EXPECT_LE(difference.differing, difference.ink / inkShare)
+        << difference.differing << " of " << difference.ink << " dark pixels differ";
 }
 
 } // namespace nvtest

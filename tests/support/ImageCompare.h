@@ -1,6 +1,7 @@
 #pragma once
 
 class QImage;
+class QString;
 
 namespace nvtest {
 
@@ -16,5 +17,12 @@ struct ImageDifference {
 constexpr int kImageLevelTolerance = 96;
 
 ImageDifference CompareImages(const QImage& drawn, const QImage& stored);
+
+// Expects the drawn image to match the one of the name stored in the folder:
+// the same size, some ink, and at most one dark pixel in inkShare differing.
+// While the environment variable names a folder, stores the drawn image there
+// instead and skips the test.
+void ExpectImageAsStored(const QImage& drawn, const QString& folder, const QString& name, const char* storeVariable,
+                         int inkShare);
 
 } // namespace nvtest

@@ -1,0 +1,137 @@
+#include "layout/MonoRow.h"
+
+#include "layout/MultiRow.h"
+#include "layout/SongPages.h"
+#include "layout/TrackName.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/SymbolScene.h"
+
+namespace {
+
+// The staff row's name sits this much nearer its middle line than the
+// numbered row's does to its base line.
+constexpr int kStaffNameLift = 6;
+// The numbered half reaches below its base line, the staff half either side
+// of its middle line.
+constexpr int kNumberedBelowBase = 5;
+constexpr int kStaffHalfHeight = 16;
+
+CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
+
+} // namespace
+
+CMonoRow::CMonoRow() : m_nameLabel(kOnTick, kNumberedRows) {
+    m_nameLabel.SetPageRole(kOnPage);
+    m_nameLabel.SetPageRect({});
+    if (CMusicScore* song = LiveSong())
+        m_nameLabel.SetFont(SongPages(*song).GetTrackName().GetFont());
+}
+
+CMonoRow::CMonoRow(const CMonoRow& other) : CMonoRow() {
+    m_blankBars = other.m_blankBars;
+    m_visibleIndex = other.m_visibleIndex;
+    m_showName = other.m_showName;
+    m_nameLabel.SetPageRole(other.m_nameLabel.GetPageRole());
+    m_numberedRow.CopyLayout(other.m_numberedRow);
+    m_staffRow.CopyLayout(other.m_staffRow);
+    m_nameLabel.SetFont(other.m_nameLabel.GetFont());
+    midi::CMidiTrack* track = GetVisibleTrack();
+    m_nameLabel.SetLabelText(track != nullptr ? track->GetName() : QString());
+    m_nameLabel.SetPageRect(other.m_nameLabel.GetPageRect());
+}
+
+void CMonoRow::CopyLayout(const CMonoRow& other) {
+    m_blankBars = other.m_blankBars;
+    m_visibleIndex = other.m_visibleIndex;
+    m_numberedRow.CopyLayout(other.m_numberedRow);
+    m_staffRow.CopyLayout(other.m_staffRow);
+}
+
+midi::CMidiTrack* CMonoRow::GetVisibleTrack() const {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return nullptr;
+    const std::vector<int>& visible = song->GetVisibleTracks();
+    if (m_visibleIndex < 0 || m_visibleIndex >= static_cast<int>(visible.size()))
+        return nullptr;
+    const int track = visible[static_cast<std::size_t>(m_visibleIndex)];
+    return track >= 0 && track < song->GetTrackCount() ? song->GetTrack(track) : nullptr;
+}
+
+bool CMonoRow::ShowsARow() {
+    const bool numbered = m_numberedRow.IsShown(m_blankBars != 0);
+    const bool staff = m_staffRow.IsShown(m_blankBars != 0);
+    return numbered || staff;
+}
+
+void CMonoRow::GetLayoutInfo(TrackRowSpan& info) {
+    const int track = m_staffRow.GetTrackIndex();
+    info = TrackRowSpan{};
+    info.numbered.track = track;
+    info.staff.track = track;
+    const CMusicScore* song = LiveSong();
+    if (song == nullptr || track < 0 || track >= song->GetTrackCount())
+        return;
+    const midi::CMidiTrack& owner = *song->GetTrack(track);
+    const auto colour = static_cast<std::int32_t>(owner.GetNoteColor());
+
+    TrackRowSpan::Half& numbered = info.numbered;
+    numbered.baseline = m_numberedRow.BaseLineY(kNumberedRows);
+    numbered.top = numbered.baseline - owner.GetNotation().noteHeight;
+    numbered.bottom = numbered.baseline + kNumberedBelowBase;
+    numbered.middle = static_cast<int>((numbered.baseline + numbered.top + kNumberedBelowBase) * 0.5);
+    numbered.kind = 0;
+    numbered.shown = m_numberedRow.IsShown(m_blankBars != 0) ? 1 : 0;
+    numbered.colour = colour;
+
+    TrackRowSpan::Half& staff = info.staff;
+    staff.baseline = m_staffRow.BaseLineY(kStaffRows);
+    staff.top = staff.baseline - kStaffHalfHeight;
+    staff.bottom = staff.baseline + kStaffHalfHeight;
+    staff.middle = staff.baseline;
+    staff.kind = 1;
+    staff.shown = m_staffRow.IsShown(m_blankBars != 0) ? 1 : 0;
+    staff.colour = colour;
+}
+
+void CMonoRow::Draw(gdi::CDcState& dc, const CMultiRow& system) {
+    const bool numbered = m_numberedRow.IsShown(m_blankBars != 0);
+    const bool staff = m_staffRow.IsShown(m_blankBars != 0);
+    if (numbered)
+        m_numberedRow.DrawRow(dc);
+    if (staff)
+        m_staffRow.DrawRow(dc);
+
+    CMusicScore* song = LiveSong();
+    if (song == nullptr || SongPages(*song).GetTrackName().GetShowTrackNames() == 0 || m_showName == 0 ||
+        !(numbered || staff))
+        return;
+    const CSymbolScene& scene = CSymbolScene::Current();
+    if (scene.IsPrintPreview() && system.GetFirstBar() >= song->GetMeasureInfo().GetSongMeasureCount())
+        return;
+    const midi::CMidiTrack* track = GetVisibleTrack();
+    if (track == nullptr)
+        return;
+    CScoreFont font = m_nameLabel.GetFont();
+    font.SetTextColor(track->GetNoteColor());
+    m_nameLabel.SetFont(font);
+    platform::Rect rect = m_nameLabel.GetPageRect();
+    if (rect.right - rect.left < 1 || rect.right < 1)
+        rect = ComputeNameRect(system);
+    m_nameLabel.DrawInRect(dc, rect);
+}
+
+platform::Rect CMonoRow::ComputeNameRect(const CMultiRow& system) {
+    CMusicScore* song = LiveSong();
+    CRgnSelCtrl* row = &m_numberedRow;
+    int lower = m_numberedRow.GetBaseLineMargin();
+    if (song != nullptr && song->GetOptions().scoreType == 1) {
+        row = &m_staffRow;
+        lower = m_staffRow.GetBaseLineMargin() - kStaffNameLift;
+    }
+    if (song == nullptr)
+        return m_nameLabel.GetPageRect();
+    return SongPages(*song).GetTrackName().PlaceNameLabel(m_nameLabel, row->GetPageRect(), lower,
+                                                          system.GetTrackRowCount());
+}

@@ -1,0 +1,219 @@
+#include "symbols/StaffRow.h"
+
+#include "model/EventList.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/SongPageRecords.h"
+#include "model/SymbolScene.h"
+#include "model/TimeGrid.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/gdi/DcState.h"
+#include "symbols/ScoreRowHost.h"
+
+#include <QPen>
+#include <QRect>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRowHeight = 100;
+constexpr int kMiddleLineMargin = 30;
+// The bottom handle's band under the middle line.
+constexpr float kResizeBandDepth = 8.0f;
+constexpr int kResizeBandInset = 6;
+constexpr std::uint32_t kCurrentRowFill = MakeColorRef(212, 215, 225);
+// The side handle reaches this far above and below the middle line.
+constexpr int kSideHandleReach = 15;
+// What the head needs for a track the row cannot find.
+constexpr int kNoTrackKeyWidth = 50;
+// The head of a system sized by its first staff row.
+constexpr int kAutomaticKeyWidth = 1;
+// The staff start and the time signature at the song's start.
+constexpr int kStaffStartInset = 5;
+constexpr int kTimeSignatureSize = 24;
+// Staff-line kinds of a track: five lines, or the percussion clef's one.
+constexpr int kLastFiveLineKind = 3;
+constexpr int kOneLineKind = 4;
+constexpr float kStaffLineGap = 8.0f;
+// Past the start of the measure where a printed score stops.
+constexpr int kPrintedLineTail = 3;
+
+int ZoomedMargin(int margin, float zoom) { return static_cast<int>(static_cast<float>(margin) * zoom); }
+
+// The key of the track's bar as it is shown.
+int ShownKey(const CMusicScore& song, const midi::CMidiTrack& track, int bar) {
+    const CMeasureInfo& grid = song.GetMeasureInfo();
+    if (grid.GetMeasureCount() == 0)
+        return 0;
+    int key = grid.GetKey(std::clamp(bar, 0, grid.GetMeasureCount() - 1));
+    if (song.GetOptions().transposedDisplay)
+        key = track.GetTranspose().TransposeKey(key);
+    return key;
+}
+
+} // namespace
+
+CStaffRow::CStaffRow() {
+    SetKind(kSymbolStaffRow);
+    SetBaseHeight(kRowHeight);
+    SetBaseLineMargin(kMiddleLineMargin);
+}
+
+std::unique_ptr<CSymbolBase> CStaffRow::Clone() const { return std::make_unique<CStaffRow>(*this); }
+
+int CStaffRow::CopyLayout(const CStaffRow& other) {
+    CopyRowLayout(other);
+    return 1;
+}
+
+void CStaffRow::SetBounds(double, double top, double, double bottom, const CSymbolRow*) {
+    const float zoom = CScoreRowHost::Current().GetPageZoom();
+    SetCurrentRow(0);
+    platform::Rect page = GetPageRect();
+    page.top = static_cast<int>(top);
+    page.bottom = static_cast<int>(static_cast<float>(GetBaseLineMargin()) * zoom + bottom);
+    SetPageRect(page);
+    // The height is kept in layout units, so that the next layout at any zoom
+    // gives the row the height the user dragged.
+    const int height = zoom > 0.0f ? static_cast<int>(static_cast<float>(page.bottom - page.top) / zoom + 0.5f)
+                                   : page.bottom - page.top;
+    SetExtraHeight(height - GetBaseHeight());
+}
+
+int CStaffRow::HitTest(QPoint point, const platform::Rect& bounds) const {
+    const float zoom = CScoreRowHost::Current().GetPageZoom();
+    const int middle = bounds.bottom - ZoomedMargin(GetBaseLineMargin(), zoom);
+    const platform::Rect band{bounds.left + kResizeBandInset, middle, bounds.right - kResizeBandInset,
+                              middle + static_cast<int>(kResizeBandDepth)};
+    return band.Contains(point.x(), point.y()) ? kHitBottom : kHitNone;
+}
+
+int CStaffRow::EditProperties(QObject* parent, int) {
+    return CScoreRowHost::Current().EditRowProperties(*this, parent);
+}
+
+bool CStaffRow::IsShown(bool blankBars) {
+    if (IsAccompanimentRow()) {
+        SetDisplayMode(kNeverShown);
+        return false;
+    }
+    if (GetDisplayMode() != kShownAutomatically)
+        return GetDisplayMode() != kNeverShown;
+    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+    if (song == nullptr)
+        return true;
+    // Score type 0 shows numbered notation alone.
+    if (song->GetOptions().scoreType == 0)
+        return false;
+    const CSongPageRecords* pages = song->GetPageRecords();
+    return !(blankBars && pages != nullptr && pages->HidesBlankRows());
+}
+
+int CStaffRow::KeySigWidthFor(int accidentals) {
+    static constexpr std::array<int, 8> kWidths{35, 45, 49, 55, 64, 72, 81, 88};
+    const int n = std::abs(accidentals);
+    return n < static_cast<int>(kWidths.size()) ? kWidths[static_cast<std::size_t>(n)] : kWidths[1];
+}
+
+int CStaffRow::UpdateKeySigWidth(CRowSystem& system) const {
+    if (system.GetKeyWidth() == 0)
+        return 0;
+    const midi::CMidiTrack* track = GetRowTrack();
+    if (track == nullptr)
+        return kNoTrackKeyWidth;
+    const int width = KeySigWidthFor(ShownKey(*CSymbolScene::Current().GetLiveSong(), *track, GetFirstBar()));
+    if (system.GetKeyWidth() == kAutomaticKeyWidth || system.GetKeyWidth() < width)
+        system.SetKeyWidth(width);
+    return system.GetKeyWidth();
+}
+
+platform::Rect CStaffRow::GetSideHandleRect() const {
+    const platform::Rect bounds = GetPageRect();
+    const int middle = bounds.bottom - ZoomedMargin(GetBaseLineMargin(), CScoreRowHost::Current().GetPageZoom());
+    return {bounds.right + 2, middle - kSideHandleReach, CScoreRowHost::Current().GetPageRect().right - 3,
+            middle + kSideHandleReach};
+}
+
+bool CStaffRow::HitTestNote(int x, int y, int& track, int& event) {
+    return FindDrawnNote(x, y, &midi::CNoteOnMessage::GetStaffRect, track, event);
+}
+
+void CStaffRow::Draw(gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kStaffRows, m_symbolIndices); }
+
+int CStaffRow::DrawRow(gdi::CDcState& dc) {
+    const CSymbolScene& scene = CSymbolScene::Current();
+    CScoreRowHost& host = CScoreRowHost::Current();
+    const CMusicScore* song = scene.GetLiveSong();
+    const int songMeasures = song != nullptr ? song->GetMeasureInfo().GetSongMeasureCount() : 0;
+    host.SetLastMeasureToDraw(songMeasures);
+    const bool preview = scene.IsPrintPreview();
+    if (preview && GetFirstBar() >= songMeasures)
+        return 1;
+    midi::CMidiTrack* track = GetRowTrack();
+    if (track == nullptr)
+        return 1;
+
+    const platform::Rect bounds = GetPageRect();
+    const float zoom = host.GetPageZoom();
+    const int y0 = bounds.bottom - ZoomedMargin(GetBaseLineMargin(), zoom);
+    MarkCurrentRow(dc, kCurrentRowFill);
+    DrawStaffLines(dc, *track, bounds, y0, zoom, songMeasures);
+    DrawLineStart(dc, *track, bounds, y0);
+    host.DrawStaffBars(dc, *this);
+    Draw(dc, this);
+    return 1;
+}
+
+void CStaffRow::DrawStaffLines(gdi::CDcState& dc, const midi::CMidiTrack& track, const platform::Rect& bounds, int y0,
+                               float zoom, int songMeasures) const {
+    const int kind = track.GetTrackClef();
+    if (kind < 0 || kind > kOneLineKind)
+        return;
+    int right = bounds.right;
+    const CSymbolScene& scene = CSymbolScene::Current();
+    const CMeasureInfo& grid = scene.GetLiveSong()->GetMeasureInfo();
+    if (scene.IsPrintPreview() && GetEndBar() >= songMeasures && grid.GetMeasureCount() > 0 && GetRowSystem())
+        right =
+            MeasureToX(grid, songMeasures, GetRowSystem(), kScrollViewOriginX, scene.GetXScale()) + kPrintedLineTail;
+    QPen pen(ColorFromColorRef(track.GetNoteColor()), 1);
+    pen.setCapStyle(Qt::SquareCap);
+    const QPen previous = dc.SelectPen(pen);
+    if (kind == kOneLineKind) {
+        dc.DrawLine(bounds.left, y0, right, y0);
+    } else {
+        static_assert(kLastFiveLineKind == kOneLineKind - 1);
+        for (int line = -2; line <= 2; ++line) {
+            const int y = static_cast<int>(static_cast<float>(y0) + static_cast<float>(line) * kStaffLineGap * zoom);
+            dc.DrawLine(bounds.left, y, right, y);
+        }
+    }
+    dc.SelectPen(previous);
+}
+
+void CStaffRow::DrawLineStart(gdi::CDcState& dc, const midi::CMidiTrack& track, const platform::Rect& bounds,
+                              int y0) const {
+    const CRowSystem* system = GetRowSystem();
+    const CSymbolScene& scene = CSymbolScene::Current();
+    const CMeasureInfo& grid = scene.GetLiveSong()->GetMeasureInfo();
+    if (system == nullptr || grid.GetMeasureCount() == 0)
+        return;
+    CScoreRowHost& host = CScoreRowHost::Current();
+    const int first = GetFirstBar();
+    if (system->GetKeyWidth() > 0) {
+        const int change = track.GetClefChange(first);
+        host.DrawStaffStart(dc, bounds.left + kStaffStartInset, y0, change >= 0 ? change : track.GetTrackClef(), first,
+                            track);
+    }
+    // A pickup measure shows the meter of the first full measure.
+    const int meterMeasure = grid.HasPickupMeasure() ? 1 : 0;
+    if (system->GetMeterWidth() > 0 && first == 0 && meterMeasure < grid.GetMeasureCount()) {
+        const MeasureStepInfo& meter = grid.GetMeasure(meterMeasure);
+        const int x =
+            MeasureBeatStepToX(grid, 0, 0, 0, system, kScrollViewOriginX, scene.GetXScale()) - system->GetMeterWidth();
+        host.DrawStaffTimeSignature(dc, x, y0, meter.numerator, meter.denominator, kTimeSignatureSize,
+                                    track.GetNoteColor());
+    }
+}
