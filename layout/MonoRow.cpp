@@ -77,7 +77,7 @@ void CMonoRow::GetLayoutInfo(TrackRowSpan& info) {
     const auto colour = static_cast<std::int32_t>(owner.GetNoteColor());
 
     TrackRowSpan::Half& numbered = info.numbered;
-    numbered.baseline = m_numberedRow.BaseLineY(kNumberedRows);
+    numbered.baseline = m_numberedRow.BaseLineY();
     numbered.top = numbered.baseline - owner.GetNotation().noteHeight;
     numbered.bottom = numbered.baseline + kNumberedBelowBase;
     numbered.middle = static_cast<int>((numbered.baseline + numbered.top + kNumberedBelowBase) * 0.5);
@@ -86,7 +86,7 @@ void CMonoRow::GetLayoutInfo(TrackRowSpan& info) {
     numbered.colour = colour;
 
     TrackRowSpan::Half& staff = info.staff;
-    staff.baseline = m_staffRow.BaseLineY(kStaffRows);
+    staff.baseline = m_staffRow.BaseLineY();
     staff.top = staff.baseline - kStaffHalfHeight;
     staff.bottom = staff.baseline + kStaffHalfHeight;
     staff.middle = staff.baseline;

@@ -168,7 +168,7 @@ int CSymbolBase::GetBarYOffset(const CSymbolRow* row) const {
 }
 
 int CSymbolBase::RowBaseLine(const CSymbolRow& row, float extra) const {
-    return row.BaseLineY(m_placement == kNumberedRows ? kNumberedRows : kStaffRows, extra);
+    return row.BaseLineY(extra);
 }
 
 int CSymbolBase::GetRowBaseY(const CSymbolRow* row) const {

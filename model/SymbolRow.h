@@ -17,12 +17,10 @@ public:
     virtual int GetEndBar() const = 0;
     virtual int GetTrackIndex() const = 0;
 
-    // The base line of the row for a row kind (1 numbered notation, 2 staff),
-    // less the extra pixels: the margin counts unzoomed in numbered-notation
-    // rows and at the page zoom in staff rows.
-    int BaseLineY(int kind, float extra = 0.0f) const {
-        if (kind == 1)
-            return GetBottom() - GetBaseLineMargin() - static_cast<int>(extra);
+    // The base line of the row, less the extra pixels. The margin is in layout
+    // units, as the row's height is, so it counts at the page zoom in rows of
+    // either kind.
+    int BaseLineY(float extra = 0.0f) const {
         return static_cast<int>(static_cast<float>(GetBottom()) -
                                 static_cast<float>(GetBaseLineMargin()) * GetPageZoom() - extra);
     }

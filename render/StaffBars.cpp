@@ -392,7 +392,7 @@ int CRowPainter::StaffBaseY(int measure) const {
     const CSymbolRow* row = PageRow();
     if (row == nullptr)
         return m_track->GetScrollRowMetrics().staffY;
-    return row->BaseLineY(2) - m_track->GetBarYOffset(measure, 2);
+    return row->BaseLineY() - m_track->GetBarYOffset(measure, 2);
 }
 
 float CRowPainter::StaffSpace() const { return static_cast<float>(m_track->GetStaffLineSpacing()); }

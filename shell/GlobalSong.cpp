@@ -87,7 +87,7 @@ int Global::GetHighOctaveDots(const midi::CMidiTrack& track, int eventIndex) {
 
 int Global::GetRowBaseY(const midi::CMidiTrack& track, int kind, const CSymbolRow* row) {
     if (row != nullptr)
-        return row->BaseLineY(kind);
+        return row->BaseLineY();
     return track.GetScrollRowMetrics().BaseY(kind);
 }
 

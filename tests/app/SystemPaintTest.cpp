@@ -80,6 +80,8 @@ protected:
         image.fill(Qt::white);
         QPainter painter(&image);
         gdi::CDcState dc(&painter);
+        // As a page draws its systems.
+        dc.SetBkMode(gdi::kTransparent);
         system.DrawSystem(dc);
         return image;
     }

@@ -297,7 +297,7 @@ TEST_P(StaffTupletCases, DrawsTheGroupsNotesBracketAndThree) {
     }
     EXPECT_EQ(left.left(), line.left());
     EXPECT_EQ(right.left(), line.right());
-    EXPECT_EQ(line.center().y() < m_row.BaseLineY(2), c.above) << "the bracket stands on the stems' side";
+    EXPECT_EQ(line.center().y() < m_row.BaseLineY(), c.above) << "the bracket stands on the stems' side";
     for (const std::size_t hook : {0u, 2u})
         EXPECT_EQ(lines[hook].path.elementAt(1).y > lines[hook].path.elementAt(0).y, c.above)
             << "hooks point to the notes";
@@ -394,7 +394,7 @@ TEST_F(StaffBarsTest, ScrollViewDrawsTheTripletAtItsOwnStaffRow) {
     SetScoreType(1);
     DrawStaff(0, 1);
     const std::vector<gdi::DrawCommand> page = Of(Kind::StrokePath);
-    const int pageBase = m_row.BaseLineY(2);
+    const int pageBase = m_row.BaseLineY();
     // The same bar without a row: at the track's staff row in the scroll view.
     midi::ScrollRowMetrics metrics;
     metrics.staffY = pageBase - 150;

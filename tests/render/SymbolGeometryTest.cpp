@@ -91,10 +91,9 @@ TEST_F(SymbolGeometry, PlacingKeepsOrTakesTheSize) {
     EXPECT_EQ(withRow.GetHeight(), 30.0);
     EXPECT_EQ(withRow.GetTick(), 96);
     EXPECT_EQ(withRow.GetTrackIndex(), 1) << "bound to the current track";
-    // Numbered-notation rows keep their base line 30 above the bottom; staff
-    // rows scale the margin by the page zoom: 400 - 30 x 1.5.
-    EXPECT_EQ(withRow.GetRowBaseY(&row), 370);
-    EXPECT_EQ(withRow.GetYOffset(), 200.0 - 370.0);
+    // Rows of both kinds scale the margin by the page zoom: 400 - 30 x 1.5.
+    EXPECT_EQ(withRow.GetRowBaseY(&row), 355);
+    EXPECT_EQ(withRow.GetYOffset(), 200.0 - 355.0);
     EXPECT_EQ(withRow.GetBounds(&row), (platform::Rect{X(96), 200, X(96) + 30, 230}));
     withRow.SetPlacement(kStaffRows);
     EXPECT_EQ(withRow.GetRowBaseY(&row), 355);

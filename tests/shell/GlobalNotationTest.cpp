@@ -98,7 +98,7 @@ TEST_F(GlobalNotation, RowBaseLineIsTheRowsOrWhereTheScrollViewLaidTheTrackOut) 
     } cases[] = {
         {Global::kNumberedRow, nullptr, 120},
         {Global::kStaffRow, nullptr, 260},
-        {Global::kNumberedRow, &row, 370}, // the margin is not zoomed in numbered-notation rows
+        {Global::kNumberedRow, &row, 355}, // the margin counts at the page zoom in both kinds
         {Global::kStaffRow, &row, 355},    // 400 - 30 x 1.5
     };
     for (const auto& c : cases)
