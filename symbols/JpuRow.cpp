@@ -45,14 +45,8 @@ int CJpuRow::CopyLayout(const CJpuRow& other) {
 }
 
 void CJpuRow::SetBounds(double, double top, double, double bottom, const CSymbolRow*) {
-    const float zoom = CScoreRowHost::Current().GetPageZoom();
     SetBaseHeight(GetHeight());
-    SetCurrentRow(0);
-    platform::Rect page = GetPageRect();
-    page.top = static_cast<int>(top);
-    page.bottom = static_cast<int>(static_cast<float>(GetBaseLineMargin()) * zoom + bottom);
-    SetPageRect(page);
-    SetExtraHeight(page.bottom - GetBaseHeight() - page.top);
+    SetExtraHeight(PlaceOnPage(top, bottom, CScoreRowHost::Current().GetPageZoom()) - GetBaseHeight());
 }
 
 int CJpuRow::HitTest(QPoint point, const platform::Rect& bounds) const {

@@ -55,6 +55,16 @@ void CRgnSelCtrl::CopyRowLayout(const CRgnSelCtrl& other) {
     m_lineIndex = other.m_lineIndex;
 }
 
+int CRgnSelCtrl::PlaceOnPage(double top, double bottom, float zoom) {
+    SetCurrentRow(0);
+    platform::Rect page = GetPageRect();
+    page.top = static_cast<int>(top);
+    page.bottom = static_cast<int>(static_cast<float>(GetBaseLineMargin()) * zoom + bottom);
+    SetPageRect(page);
+    const int pixels = page.bottom - page.top;
+    return zoom > 0.0f ? static_cast<int>(static_cast<float>(pixels) / zoom + 0.5f) : pixels;
+}
+
 midi::CMidiTrack* CRgnSelCtrl::GetRowTrack() const {
     const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
     if (song == nullptr || m_rowTrack < 0 || m_rowTrack >= song->GetTrackCount())

@@ -140,6 +140,10 @@ protected:
     // What a row copies of another row's place in the layout, with its extra
     // height.
     void CopyRowLayout(const CRgnSelCtrl& other);
+    // Places the row from top to bottom (its base line) on the page at the
+    // zoom, and returns its height there in layout units, so that the next
+    // layout at any zoom gives the row the height the user dragged.
+    int PlaceOnPage(double top, double bottom, float zoom);
     // The note of the row's track drawn under the point, by the rectangle the
     // notation drew it in: the notes of the track's triplets first, then the
     // notes from the row's first bar on. False (event -1) for none, for an

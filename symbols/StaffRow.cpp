@@ -70,17 +70,7 @@ int CStaffRow::CopyLayout(const CStaffRow& other) {
 }
 
 void CStaffRow::SetBounds(double, double top, double, double bottom, const CSymbolRow*) {
-    const float zoom = CScoreRowHost::Current().GetPageZoom();
-    SetCurrentRow(0);
-    platform::Rect page = GetPageRect();
-    page.top = static_cast<int>(top);
-    page.bottom = static_cast<int>(static_cast<float>(GetBaseLineMargin()) * zoom + bottom);
-    SetPageRect(page);
-    // The height is kept in layout units, so that the next layout at any zoom
-    // gives the row the height the user dragged.
-    const int height = zoom > 0.0f ? static_cast<int>(static_cast<float>(page.bottom - page.top) / zoom + 0.5f)
-                                   : page.bottom - page.top;
-    SetExtraHeight(height - GetBaseHeight());
+    SetExtraHeight(PlaceOnPage(top, bottom, CScoreRowHost::Current().GetPageZoom()) - GetBaseHeight());
 }
 
 int CStaffRow::HitTest(QPoint point, const platform::Rect& bounds) const {

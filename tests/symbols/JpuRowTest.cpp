@@ -187,8 +187,9 @@ TEST_F(JpuRow, EachResizeKeepsThePreviousTotalAsTheBaseHeight) {
     row.SetBounds(0, 90, 0, 250, nullptr);
     EXPECT_EQ(row.GetPageRect(), (platform::Rect{100, 90, 700, 295}));
     EXPECT_EQ(row.GetBaseHeight(), 120) << "the first resize's total";
-    EXPECT_EQ(row.GetExtraHeight(), 85);
-    EXPECT_EQ(row.GetHeight(), 205);
+    // The 205 pixels dragged at zoom 1.5 are kept as 137 layout units.
+    EXPECT_EQ(row.GetExtraHeight(), 17);
+    EXPECT_EQ(row.GetHeight(), 137);
 }
 
 TEST_F(JpuRow, ChordLayersAreDigitBandsOneChordStepApart) {
