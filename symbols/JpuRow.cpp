@@ -61,20 +61,8 @@ int CJpuRow::HitTest(QPoint point, const platform::Rect& bounds) const {
 int CJpuRow::EditProperties(QObject* parent, int) { return CScoreRowHost::Current().EditRowProperties(*this, parent); }
 
 bool CJpuRow::IsShown(bool blankBars) {
-    if (IsAccompanimentRow()) {
-        SetDisplayMode(kAlwaysShown);
-        return true;
-    }
-    if (GetDisplayMode() != kShownAutomatically)
-        return GetDisplayMode() != kNeverShown;
-    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
-    if (song == nullptr)
-        return true;
     // Score type 1 shows staff notation alone.
-    if (song->GetOptions().scoreType == 1)
-        return false;
-    const CSongPageRecords* pages = song->GetPageRecords();
-    return !(blankBars && pages != nullptr && pages->HidesBlankRows());
+    return IsShownOfKind(blankBars, true, 1);
 }
 
 platform::Rect CJpuRow::GetTailRect() const {

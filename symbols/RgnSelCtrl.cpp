@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongPageRecords.h"
 #include "model/SymbolScene.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
@@ -63,6 +64,22 @@ int CRgnSelCtrl::PlaceOnPage(double top, double bottom, float zoom) {
     SetPageRect(page);
     const int pixels = page.bottom - page.top;
     return zoom > 0.0f ? static_cast<int>(static_cast<float>(pixels) / zoom + 0.5f) : pixels;
+}
+
+bool CRgnSelCtrl::IsShownOfKind(bool blankBars, bool accompanimentShown, int otherNotationOnly) {
+    if (IsAccompanimentRow()) {
+        SetDisplayMode(accompanimentShown ? kAlwaysShown : kNeverShown);
+        return accompanimentShown;
+    }
+    if (GetDisplayMode() != kShownAutomatically)
+        return GetDisplayMode() != kNeverShown;
+    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+    if (song == nullptr)
+        return true;
+    if (song->GetOptions().scoreType == otherNotationOnly)
+        return false;
+    const CSongPageRecords* pages = song->GetPageRecords();
+    return !(blankBars && pages != nullptr && pages->HidesBlankRows());
 }
 
 midi::CMidiTrack* CRgnSelCtrl::GetRowTrack() const {

@@ -144,6 +144,12 @@ protected:
     // zoom, and returns its height there in layout units, so that the next
     // layout at any zoom gives the row the height the user dragged.
     int PlaceOnPage(double top, double bottom, float zoom);
+    // Whether a row of a kind shows: an accompaniment track's row always
+    // shows or never does, as the kind says (and its mode records that); a
+    // row whose mode is set follows it; otherwise it shows unless the score
+    // type shows only the other notation, or blank rows are hidden and the
+    // bars are blank.
+    bool IsShownOfKind(bool blankBars, bool accompanimentShown, int otherNotationOnly);
     // The note of the row's track drawn under the point, by the rectangle the
     // notation drew it in: the notes of the track's triplets first, then the
     // notes from the row's first bar on. False (event -1) for none, for an

@@ -5,7 +5,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "model/SongPageRecords.h"
 #include "model/SymbolScene.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
@@ -86,20 +85,8 @@ int CStaffRow::EditProperties(QObject* parent, int) {
 }
 
 bool CStaffRow::IsShown(bool blankBars) {
-    if (IsAccompanimentRow()) {
-        SetDisplayMode(kNeverShown);
-        return false;
-    }
-    if (GetDisplayMode() != kShownAutomatically)
-        return GetDisplayMode() != kNeverShown;
-    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
-    if (song == nullptr)
-        return true;
     // Score type 0 shows numbered notation alone.
-    if (song->GetOptions().scoreType == 0)
-        return false;
-    const CSongPageRecords* pages = song->GetPageRecords();
-    return !(blankBars && pages != nullptr && pages->HidesBlankRows());
+    return IsShownOfKind(blankBars, false, 0);
 }
 
 int CStaffRow::KeySigWidthFor(int accidentals) {
