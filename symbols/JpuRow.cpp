@@ -18,9 +18,6 @@ namespace {
 
 constexpr int kRowHeight = 60;
 constexpr int kRowBaseLineMargin = 30;
-// How far the resize band reaches below the base line.
-constexpr float kResizeBandDepth = 8.0f;
-constexpr int kResizeBandInset = 6;
 constexpr std::uint32_t kCurrentRowFill = MakeColorRef(212, 212, 225);
 constexpr std::uint32_t kBaseLineColour = MakeColorRef(183, 189, 193);
 

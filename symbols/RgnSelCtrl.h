@@ -133,6 +133,11 @@ public:
     const CScoreRowGeometry* GetSystem() const override { return m_system; }
 
 protected:
+    // The band under a row's base line that resizes the row when dragged: its
+    // depth and its inset from the row's sides.
+    static constexpr float kResizeBandDepth = 8.0f;
+    static constexpr int kResizeBandInset = 6;
+
     // A row placed on the page, bound to no row, of the minimum size 10 x 10.
     CRgnSelCtrl();
     CRgnSelCtrl(const CRgnSelCtrl&) = default;

@@ -20,9 +20,6 @@ namespace {
 
 constexpr int kRowHeight = 100;
 constexpr int kMiddleLineMargin = 30;
-// The bottom handle's band under the middle line.
-constexpr float kResizeBandDepth = 8.0f;
-constexpr int kResizeBandInset = 6;
 constexpr std::uint32_t kCurrentRowFill = MakeColorRef(212, 215, 225);
 // The side handle reaches this far above and below the middle line.
 constexpr int kSideHandleReach = 15;
