@@ -123,6 +123,7 @@ public:
     void CopyFrom(const CSongPageRecords&) override {}
     void OnTracksCleared() override {}
     bool HidesBlankRows() const override { return m_hide; }
+    int GetRowSpacing() const override { return 15; }
 
 private:
     bool m_hide;
