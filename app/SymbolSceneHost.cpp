@@ -19,6 +19,8 @@ GridXScale CSymbolSceneHost::GetXScale() const {
 
 bool CSymbolSceneHost::IsPrintPreview() const { return Global::Instance().PreviewMode() != 0; }
 
+const NotationLayout& CSymbolSceneHost::GetNotationLayout() const { return Global::Instance().GetNotationLayout(); }
+
 CSymbolPainter* CSymbolSceneHost::GetPainter() const { return &g_NotationPainter(); }
 
 int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {

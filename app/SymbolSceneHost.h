@@ -3,11 +3,11 @@
 #include "model/SymbolScene.h"
 
 // The scene score symbols see while the program runs: the open document's song,
-// the glyph painter's zoom, the preview flag of the application state, the
-// glyph painter to draw through and the symbols' property dialogs (the title
-// block's information dialog comes with the song information). It installs
-// itself for its lifetime. The scroll view has no vertical scroll yet,
-// so its position is 0. User-interface thread only.
+// the glyph painter's zoom, the preview flag and the notation proportions of
+// the application state, the glyph painter to draw through and the symbols'
+// property dialogs (the title block's information dialog comes with the song
+// information). It installs itself for its lifetime. The scroll view has no
+// vertical scroll yet, so its position is 0. User-interface thread only.
 class CSymbolSceneHost final : public CSymbolScene {
 public:
     CSymbolSceneHost() { Install(this); }
@@ -19,6 +19,7 @@ public:
     GridXScale GetXScale() const override;
     int GetScrollViewTop() const override { return 0; }
     bool IsPrintPreview() const override;
+    const NotationLayout& GetNotationLayout() const override;
     CSymbolPainter* GetPainter() const override;
     int OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const override;
 };

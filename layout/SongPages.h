@@ -21,6 +21,7 @@ public:
     // A song without tracks has no pages and hides its track names.
     void OnTracksCleared() override;
     bool HidesBlankRows() const override { return m_pagesUndo.GetParams().bHideBlankRows != 0; }
+    int GetRowSpacing() const override { return m_pagesUndo.GetParams().nRowSpacing; }
 
     CTitle& GetTitle() { return m_title; }
     CPageNumber& GetPageNumber() { return m_pageNumber; }

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -37,6 +38,9 @@ class CMetaMessage;
 // One bar's notation values of a track: a hidden flag, the row painter's slur
 // level count, a spare value and the stem setting.
 struct TrackBarRecord {
+    static constexpr std::size_t kHiddenWord = 0;
+    // How many chord layers the bar's highest slur stands over, as last drawn.
+    static constexpr std::size_t kArcLevelWord = 1;
     std::array<std::int32_t, 4> values{};
     std::int32_t rowOffset = 0;
 };
@@ -270,6 +274,22 @@ public:
     static int FindChordNoteY(std::span<const AnalysisChordNote> members);
     int GetBarYOffset(int bar, int mode) const;
     int GetStaffExtent(int firstBar, int lastBar, bool above) const;
+    // What the page layout reserves for the track's rows over a bar range. The
+    // room its chords take above the numbered-notation row.
+    int GetNumberedTopExtent(int firstBar, int lastBar) const;
+    // The room above a row (mode 1 numbered notation, 2 staff): its notes' or
+    // its score symbols' of that row, whichever reach further up.
+    int GetSymbolsTopMargin(int firstBar, int lastBar, int mode) const;
+    // The room under the numbered-notation row (lyrics, symbols) and under the
+    // staff row (low notes, lyrics, symbols).
+    int GetRowTopExtent(int firstBar, int lastBar) const;
+    int GetRowBottomExtent(int firstBar, int lastBar) const;
+    // How far the symbols of the placement with ticks in [fromTick, toTick)
+    // reach from their row, graphs and lines aside; at least 0.
+    int GetSymbolsReach(int fromTick, int toTick, int placement) const;
+    // No note in the bars; a range that the table clamps to one bar, or that
+    // ends at bar 0, is never blank.
+    bool IsBarRangeBlank(int firstBar, int lastBar) const;
     // The rows' rectangle within a source rectangle: part 1 the numbered-notation
     // row, 2 the staff row, 0 the rows the song's score type shows.
     platform::Rect GetRowRect(const platform::Rect& source, int part) const;

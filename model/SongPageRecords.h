@@ -19,4 +19,6 @@ public:
     virtual void OnTracksCleared() = 0;
     // The layout option that hides rows whose bars are all empty.
     virtual bool HidesBlankRows() const = 0;
+    // The layout's spacing between a row and what follows it.
+    virtual int GetRowSpacing() const = 0;
 };

@@ -1,5 +1,7 @@
 #include "model/SymbolScene.h"
 
+#include "model/NotationLayout.h"
+
 namespace {
 
 // The scene before the window layer installs its own.
@@ -17,6 +19,11 @@ const CEmptyScene kEmptyScene;
 const CSymbolScene* g_scene = nullptr;
 
 } // namespace
+
+const NotationLayout& CSymbolScene::GetNotationLayout() const {
+    static const NotationLayout kStartingLayout;
+    return kStartingLayout;
+}
 
 const CSymbolScene& CSymbolScene::Current() { return g_scene != nullptr ? *g_scene : kEmptyScene; }
 

@@ -6,14 +6,16 @@ class CMusicScore;
 class CSymbolBase;
 class CSymbolPainter;
 class QObject;
+struct NotationLayout;
 
 // What score symbols read of the program around them: the live song (its bar
 // grid, tracks and current track), the scroll view's x scale and vertical scroll
-// position, and whether pages are being printed or previewed; and what they use
-// of the layers above them: the glyph painter they draw through and the dialogs
+// position, whether pages are being printed or previewed and the proportions
+// numbered notation is drawn with (which tracks read for their rows' room too);
+// and what they use of the layers above them: the glyph painter they draw through and the dialogs
 // that edit them. The window layer installs its scene (not owned) and takes it
 // away again before it goes; until then symbols see no song, zoom 1, scroll
-// position 0, no preview, no painter and no dialogs.
+// position 0, no preview, the starting proportions, no painter and no dialogs.
 // Installed and read on the user-interface thread; the score-file reader's
 // worker thread reads the song too, when it makes symbols while the
 // user-interface thread waits for it. The painter and the dialogs are for the
@@ -26,6 +28,8 @@ public:
     virtual GridXScale GetXScale() const = 0;
     virtual int GetScrollViewTop() const = 0;
     virtual bool IsPrintPreview() const = 0;
+    // The starting proportions where the scene keeps none.
+    virtual const NotationLayout& GetNotationLayout() const;
 
     // The glyph painter; null where there is none, and symbols draw straight on
     // the DC they are given.

@@ -26,9 +26,8 @@ constexpr int kDashKind = 3;
 constexpr int kSplitKind = 4;
 enum BarType : int { kInnerBar = 0, kFirstBar = 1, kBarAfterRow = 2 };
 enum TieMode : int { kWholeTie = 0, kTieIntoRow = 1, kTieOutOfRow = 2 };
-// The bar record's words: the hidden flag and the arc level.
-constexpr std::size_t kHiddenWord = 0;
-constexpr std::size_t kArcLevelWord = 1;
+constexpr std::size_t kHiddenWord = midi::TrackBarRecord::kHiddenWord;
+constexpr std::size_t kArcLevelWord = midi::TrackBarRecord::kArcLevelWord;
 
 } // namespace
 

@@ -22,8 +22,7 @@ namespace {
 CNotationPainter& Painter() { return g_NotationPainter(); }
 const CMeasureInfo& Grid() { return Painter().Song()->GetMeasureInfo(); }
 
-// The bar record's hidden flag.
-constexpr std::size_t kHiddenWord = 0;
+constexpr std::size_t kHiddenWord = midi::TrackBarRecord::kHiddenWord;
 // How far left of its note a page-row syllable starts, in its widths.
 constexpr float kLyricShift = 0.3f;
 // How far under the staff's middle line its lyrics start, in staff spaces.

@@ -3,10 +3,10 @@
 // The program around the page rows as a test sets it: a row host that notes
 // what the rows hand to it, a system, a line table and page records.
 
-#include "model/SongPageRecords.h"
 #include "symbols/JpuRow.h"
 #include "symbols/ScoreRowHost.h"
 #include "symbols/StaffRow.h"
+#include "tests/support/TestPageRecords.h"
 
 #include "model/NotationLayout.h"
 
@@ -111,21 +111,6 @@ public:
     int GetLineCount() const override { return 2; }
     int GetLineFirstBar(int line) const override { return 2 * line; }
     int GetLineBarCount(int) const override { return 2; }
-};
-
-// Page records that hide blank rows or not.
-class CTestPageRecords final : public CSongPageRecords {
-public:
-    explicit CTestPageRecords(bool hide) : m_hide(hide) {}
-    std::unique_ptr<CSongPageRecords> CloneFor(CMusicScore&) const override {
-        return std::make_unique<CTestPageRecords>(m_hide);
-    }
-    void CopyFrom(const CSongPageRecords&) override {}
-    void OnTracksCleared() override {}
-    bool HidesBlankRows() const override { return m_hide; }
-
-private:
-    bool m_hide;
 };
 
 } // namespace nvtest

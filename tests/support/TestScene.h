@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/NotationLayout.h"
 #include "model/SymbolScene.h"
 
 class CMusicScore;
@@ -7,7 +8,8 @@ class CMusicScore;
 namespace nvtest {
 
 // The scene of a test: its song, the scroll view at zoom 2 (so that x distances
-// come in even pixels), and a preview flag. Installed for its lifetime.
+// come in even pixels), a preview flag and the notation proportions. Installed
+// for its lifetime.
 class CTestScene final : public CSymbolScene {
 public:
     explicit CTestScene(CMusicScore* song) : m_song(song) { Install(this); }
@@ -18,9 +20,11 @@ public:
     GridXScale GetXScale() const override { return {2.0f, true}; }
     int GetScrollViewTop() const override { return scrollTop; }
     bool IsPrintPreview() const override { return preview; }
+    const NotationLayout& GetNotationLayout() const override { return layout; }
 
     int scrollTop = 0;
     bool preview = false;
+    NotationLayout layout;
 
 private:
     CMusicScore* m_song;

@@ -1,0 +1,169 @@
+// The room the page layout reserves for a track's rows over a bar range: above
+// them for chords, high notes and score symbols, under them for low notes,
+// lyric lines and score symbols.
+#include "model/MidiTrack.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
+#include "model/NotationLayout.h"
+#include "model/SymbolScene.h"
+#include "model/TimeGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace midi {
+
+namespace {
+
+// The spacing under a row in a song whose page layout has no record yet: the
+// record's starting value.
+constexpr int kStartingRowSpacing = 15;
+// The share of a slur's height over a chord's top digit that the row reserves.
+constexpr float kSlurRoomShare = 0.6f;
+
+int RowSpacing(const CMusicScore* song) {
+    const CSongPageRecords* pages = song != nullptr ? song->GetPageRecords() : nullptr;
+    return pages != nullptr ? pages->GetRowSpacing() : kStartingRowSpacing;
+}
+
+// The first tick of the bar; a bar past the grid continues its last measure's
+// length. 0 on a grid without measures.
+int BarStartTick(const CMeasureInfo& grid, int bar) {
+    const int count = grid.GetMeasureCount();
+    if (count == 0 || bar <= 0)
+        return 0;
+    if (bar < count)
+        return MeasureBeatStepToTick(grid, bar, 0, 0);
+    const int last = count - 1;
+    return MeasureBeatStepToTick(grid, last, 0, 0) + (bar - last) * grid.GetMeasureTicks(last);
+}
+
+// The number, from 1, of the last verse with a syllable of text in the bars; 0
+// when none has one.
+int LastVerseWithTextIn(const std::vector<LyricVerse>& verses, int firstBar, int lastBar) {
+    int last = 0;
+    for (std::size_t v = 0; v < verses.size(); ++v) {
+        for (const LyricSyllable& syllable : verses[v].syllables) {
+            if (syllable.measure > lastBar)
+                break;
+            if (syllable.measure >= firstBar && !syllable.text.isEmpty()) {
+                last = static_cast<int>(v) + 1;
+                break;
+            }
+        }
+    }
+    return last;
+}
+
+// The room under a row that holds that many lyric lines, the layout's spacing
+// to the next row included.
+int LyricRoom(const NotationSettings& notation, int lines, int rowSpacing) {
+    if (lines < 1)
+        return notation.lyricDistance + rowSpacing;
+    return notation.lyricDistance + lines * (notation.lyricLineSpacing + notation.lyricHeight) + rowSpacing -
+           notation.lyricLineSpacing;
+}
+
+// How far the track's symbols of the placement reach from their row in the bars.
+int SymbolsReachInBars(const CMidiTrack& track, int firstBar, int lastBar, int placement) {
+    const CMusicScore* song = track.GetSong();
+    if (song == nullptr)
+        return 0;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    return track.GetSymbolsReach(BarStartTick(grid, firstBar), BarStartTick(grid, lastBar + 1), placement);
+}
+
+} // namespace
+
+int CMidiTrack::GetNumberedTopExtent(int firstBar, int lastBar) const {
+    const int bars = static_cast<int>(m_notationStructure.size());
+    int chordSize = 1;
+    for (int bar = std::max(firstBar, 0); bar <= lastBar && bar < bars; ++bar) {
+        for (const AnalysisBeat& beat : m_notationStructure[static_cast<std::size_t>(bar)].beats) {
+            for (const AnalysisNote& entry : beat.entries)
+                chordSize = std::max(chordSize, static_cast<int>(entry.members.size()) + 1);
+        }
+    }
+    int arcLevels = 0;
+    for (int bar = std::max(firstBar, 0); bar <= lastBar; ++bar) {
+        if (bar >= static_cast<int>(m_barRecords.size())) {
+            arcLevels = 0;
+            break;
+        }
+        arcLevels =
+            std::max(arcLevels, m_barRecords[static_cast<std::size_t>(bar)].values[TrackBarRecord::kArcLevelWord]);
+    }
+    // The painter's spacings of a chord digit, for this track's digit height.
+    const NotationLayout& layout = CSymbolScene::Current().GetNotationLayout();
+    const int digit = m_notation.noteHeight;
+    const auto height = static_cast<float>(digit);
+    const int above = static_cast<int>(height * layout.chordNoteSpaceAbove);
+    const int below = static_cast<int>(height * layout.chordNoteSpaceBelow);
+    const int chords = chordSize * (above + digit + below) - below;
+    if (arcLevels < chordSize)
+        return chords;
+    // A slur stands over the top digit: room for the part of it above the chord.
+    return static_cast<int>(static_cast<float>(chords) + kSlurRoomShare * height * layout.slurHeightFactor);
+}
+
+int CMidiTrack::GetSymbolsTopMargin(int firstBar, int lastBar, int mode) const {
+    if (IsAccompaniment())
+        return m_notation.noteHeight;
+    const int notes = mode == 1 ? GetNumberedTopExtent(firstBar, lastBar) : GetStaffExtent(firstBar, lastBar, true);
+    std::vector<int> indices;
+    if (m_song != nullptr)
+        CollectSymbolsInMeasures(indices, m_song->GetMeasureInfo(), firstBar, lastBar, mode);
+    double top = 0.0;
+    for (const int index : indices) {
+        const CSymbolBase& symbol = *m_symbols[static_cast<std::size_t>(index)];
+        // A symbol of negative height reaches up from its offset.
+        const double height = symbol.GetHeight();
+        top = std::min(top, height < 0.0 ? symbol.GetYOffset() + height : symbol.GetYOffset());
+    }
+    return std::max(static_cast<int>(std::abs(top)), notes);
+}
+
+int CMidiTrack::GetRowTopExtent(int firstBar, int lastBar) const {
+    if (IsAccompaniment())
+        return m_notation.noteHeight;
+    // Lyrics go under the lower of the rows shown: under the staff when it
+    // stands below the numbered notation or alone.
+    const int scoreType = Options().scoreType;
+    const int room =
+        scoreType == 1 || scoreType == 2
+            ? m_notation.noteHeight
+            : LyricRoom(m_notation, LastVerseWithTextIn(m_verses, firstBar, lastBar), RowSpacing(m_song));
+    return std::max(room, SymbolsReachInBars(*this, firstBar, lastBar, 1));
+}
+
+int CMidiTrack::GetRowBottomExtent(int firstBar, int lastBar) const {
+    if (IsAccompaniment())
+        return 0;
+    const int notes = GetStaffExtent(firstBar, lastBar, false);
+    const int scoreType = Options().scoreType;
+    const int lines = scoreType != 0 && scoreType != 3 ? LastVerseWithTextIn(m_verses, firstBar, lastBar) : 0;
+    const int room = LyricRoom(m_notation, lines, RowSpacing(m_song)) + notes;
+    return std::max(room, SymbolsReachInBars(*this, firstBar, lastBar, 2));
+}
+
+int CMidiTrack::GetSymbolsReach(int fromTick, int toTick, int placement) const {
+    int reach = 0;
+    for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols) {
+        const int tick = symbol->GetTick();
+        // The list is in tick order.
+        if (tick > toTick)
+            break;
+        if (tick < fromTick || tick >= toTick || symbol->GetPlacement() != placement)
+            continue;
+        if (symbol->GetKind() == kSymbolGraph || symbol->GetKind() == kSymbolLine)
+            continue;
+        reach = std::max(reach, static_cast<int>(symbol->GetYOffset() + symbol->GetHeight()));
+    }
+    return reach;
+}
+
+bool CMidiTrack::IsBarRangeBlank(int firstBar, int lastBar) const { return AreBarsEmpty(firstBar, lastBar) != 0; }
+
+} // namespace midi
