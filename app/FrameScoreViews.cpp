@@ -16,6 +16,8 @@ int CFrameScoreViews::GetScrollClientHeight() const { return m_scroll.height(); 
 
 void CFrameScoreViews::RepaintPageViewNow() { m_page.repaint(); }
 
+CPageLayoutAccess* CFrameScoreViews::GetPageLayout() { return &Global::Instance().GetPagesManager(); }
+
 float CFrameScoreViews::GetPageZoom() const { return Global::Instance().PageZoom(); }
 
 void CFrameScoreViews::LayoutTrackRows(int /*scrollPosition*/, int top) {

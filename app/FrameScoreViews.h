@@ -6,7 +6,7 @@ class QWidget;
 
 // The score views as the glyph painter reaches them while the scroll view and
 // the page view are still plain document windows: a redraw repaints the window,
-// and there is no scrolling, page container or page layout yet. The main frame
+// and there is no scrolling or page container yet. The main frame
 // owns it and installs it in the painter. User-interface thread only.
 class CFrameScoreViews final : public CScoreViews {
 public:
@@ -31,7 +31,8 @@ public:
     void ScrollPageIntoView(const platform::Rect&) override {}
     float GetPageZoom() const override;
     int GetPageScrollTop() const override { return 0; }
-    CPageLayoutAccess* GetPageLayout() override { return nullptr; }
+    // The frame's page layout.
+    CPageLayoutAccess* GetPageLayout() override;
     // The rows lie one under the other from top; the window does not scroll.
     void LayoutTrackRows(int scrollPosition, int top) override;
 

@@ -183,6 +183,7 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
+    global.GetPagesManager().ResetLayoutRecord();
     m_engine.Recorder().Attach(m_document.Song(), [this] {
         // No box before the main window shows: a failure is told after it.
         m_startupOutputFault = m_engine.OpenOutput();
@@ -664,3 +665,5 @@ void CMainFrame::InputCursorMoved(int tick) {
 }
 
 void CMainFrame::SongModified() { Global::Instance().SetModified(1); }
+
+void CMainFrame::StepRecording() { Global::Instance().GetPagesManager().StoreLayout(); }

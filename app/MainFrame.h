@@ -183,6 +183,8 @@ private:
     void InputCursorMoved(int tick) override;
     // The song's changes mark the document modified.
     void SongModified() override;
+    // The page layout goes into the song before each undo step copies it.
+    void StepRecording() override;
     // The document's song, new or just taken over, is watched and given the
     // options and the patch lookup of the application state.
     void SetUpSong();

@@ -233,6 +233,7 @@ int CMainFrame::OpenFile(const QString& path) {
         if ((scoreFile ? ReadJpFile(path) : ReadMidiFile(path)) == 0)
             return 0;
         ShowOpeningMeterInTitle();
+        global.GetPagesManager().FixEmptyPageSymbols();
     } catch (const std::exception&) {
         platform::CMessageBox::Show(scoreFile ? midi::CJpFileReader::FailureMessage()
                                               : midi::CMidiFileReader::FailureMessage());

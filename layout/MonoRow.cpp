@@ -28,7 +28,14 @@ CMonoRow::CMonoRow() : m_nameLabel(kOnTick, kNumberedRows) {
         m_nameLabel.SetFont(SongPages(*song).GetTrackName().GetFont());
 }
 
-CMonoRow::CMonoRow(const CMonoRow& other) : CMonoRow() {
+CMonoRow::CMonoRow(const CMonoRow& other) : CMonoRow(other, other.VisibleTrackName()) {}
+
+QString CMonoRow::VisibleTrackName() const {
+    midi::CMidiTrack* track = GetVisibleTrack();
+    return track != nullptr ? track->GetName() : QString();
+}
+
+CMonoRow::CMonoRow(const CMonoRow& other, const QString& trackName) : CMonoRow() {
     m_blankBars = other.m_blankBars;
     m_visibleIndex = other.m_visibleIndex;
     m_showName = other.m_showName;
@@ -36,8 +43,7 @@ CMonoRow::CMonoRow(const CMonoRow& other) : CMonoRow() {
     m_numberedRow.CopyLayout(other.m_numberedRow);
     m_staffRow.CopyLayout(other.m_staffRow);
     m_nameLabel.SetFont(other.m_nameLabel.GetFont());
-    midi::CMidiTrack* track = GetVisibleTrack();
-    m_nameLabel.SetLabelText(track != nullptr ? track->GetName() : QString());
+    m_nameLabel.SetLabelText(trackName);
     m_nameLabel.SetPageRect(other.m_nameLabel.GetPageRect());
 }
 
@@ -59,10 +65,12 @@ midi::CMidiTrack* CMonoRow::GetVisibleTrack() const {
     return track >= 0 && track < song->GetTrackCount() ? song->GetTrack(track) : nullptr;
 }
 
-bool CMonoRow::ShowsARow() {
+bool CMonoRow::ShowsARow() { return ShownRowCount() > 0; }
+
+int CMonoRow::ShownRowCount() {
     const bool numbered = m_numberedRow.IsShown(m_blankBars != 0);
     const bool staff = m_staffRow.IsShown(m_blankBars != 0);
-    return numbered || staff;
+    return (numbered ? 1 : 0) + (staff ? 1 : 0);
 }
 
 void CMonoRow::GetLayoutInfo(TrackRowSpan& info) {
@@ -103,10 +111,9 @@ void CMonoRow::Draw(gdi::CDcState& dc, const CMultiRow& system) {
     if (staff)
         m_staffRow.DrawRow(dc);
 
-    CMusicScore* song = LiveSong();
-    if (song == nullptr || SongPages(*song).GetTrackName().GetShowTrackNames() == 0 || m_showName == 0 ||
-        !(numbered || staff))
+    if (!ShowsNameBeside(numbered || staff))
         return;
+    CMusicScore* song = LiveSong();
     const CSymbolScene& scene = CSymbolScene::Current();
     if (scene.IsPrintPreview() && system.GetFirstBar() >= song->GetMeasureInfo().GetSongMeasureCount())
         return;
@@ -121,6 +128,19 @@ void CMonoRow::Draw(gdi::CDcState& dc, const CMultiRow& system) {
         rect = ComputeNameRect(system);
     m_nameLabel.DrawInRect(dc, rect);
 }
+
+bool CMonoRow::ShowsNameBeside(bool rowShown) const {
+    CMusicScore* song = LiveSong();
+    return rowShown && m_showName != 0 && song != nullptr && SongPages(*song).GetTrackName().GetShowTrackNames() != 0;
+}
+
+CPageRowAccess* CMonoRow::ShownNumberedRow() {
+    return m_numberedRow.IsShown(m_blankBars != 0) ? &m_numberedRow : nullptr;
+}
+
+CPageRowAccess* CMonoRow::ShownStaffRow() { return m_staffRow.IsShown(m_blankBars != 0) ? &m_staffRow : nullptr; }
+
+CSymbolBase* CMonoRow::ShownNameLabel() { return ShowsNameBeside(ShowsARow()) ? &m_nameLabel : nullptr; }
 
 platform::Rect CMonoRow::ComputeNameRect(const CMultiRow& system) {
     CMusicScore* song = LiveSong();

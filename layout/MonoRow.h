@@ -2,9 +2,12 @@
 
 #include "model/TrackRowSpan.h"
 #include "platform/Rect.h"
+#include "render/PageLayoutAccess.h"
 #include "symbols/JpuRow.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/StaffRow.h"
+
+#include <QString>
 
 #include <cstdint>
 
@@ -21,13 +24,16 @@ class CMidiTrack;
 // hidden. The layout builds one per visible track and line at every layout and
 // copies it into its per-line arrays; a system points at it without owning it.
 // User-interface thread only.
-class CMonoRow {
+class CMonoRow : public CPageTrackRow {
 public:
     CMonoRow();
-    virtual ~CMonoRow() = default;
+    ~CMonoRow() override = default;
     // Takes the other track row's layout and label, with the current name of
     // its track; a visible index the song no longer has gives an empty name.
     CMonoRow(const CMonoRow& other);
+    // The same with the track's name as the caller read it: the layout reads
+    // each track's name once, not once per line.
+    CMonoRow(const CMonoRow& other, const QString& trackName);
     CMonoRow& operator=(const CMonoRow&) = delete;
 
     // Takes the other track row's blank-bars flag, visible index and both rows'
@@ -45,6 +51,11 @@ public:
     // the score shows staves alone) and returns its rectangle.
     platform::Rect ComputeNameRect(const CMultiRow& system);
 
+    // The track row as the painter's hit tests walk it: only what it shows.
+    CPageRowAccess* ShownNumberedRow() override;
+    CPageRowAccess* ShownStaffRow() override;
+    CSymbolBase* ShownNameLabel() override;
+
     CJpuRow& GetNumberedRow() { return m_numberedRow; }
     const CJpuRow& GetNumberedRow() const { return m_numberedRow; }
     CStaffRow& GetStaffRow() { return m_staffRow; }
@@ -56,12 +67,19 @@ public:
     void SetVisibleIndex(std::int32_t index) { m_visibleIndex = index; }
     std::int32_t ShowsName() const { return m_showName; }
     void SetShowName(std::int32_t show) { m_showName = show; }
-    // Whether either row is shown.
+    // Whether either row is shown, and how many are.
     bool ShowsARow();
+    int ShownRowCount();
     // The song's track at the visible index; null when the song has no such index.
     midi::CMidiTrack* GetVisibleTrack() const;
+    // Its name; empty without such a track.
+    QString VisibleTrackName() const;
 
 private:
+    // Whether the name stands beside the rows: the song shows names, this row
+    // does, and a row is shown.
+    bool ShowsNameBeside(bool rowShown) const;
+
     CJpuRow m_numberedRow;
     CStaffRow m_staffRow;
     std::int32_t m_blankBars = 0;

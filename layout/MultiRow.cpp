@@ -97,8 +97,7 @@ bool CMultiRow::HitTestNote(int, int, int& track, int& event) {
     return false;
 }
 
-void CMultiRow::LayoutRows(bool current) {
-    SetCurrentRow(current ? 1 : 0);
+void CMultiRow::PlaceSides() {
     const CScoreRowHost& rows = CScoreRowHost::Current();
     CSystemHost& systems = CSystemHost::Current();
     const float zoom = rows.GetPageZoom();
@@ -109,6 +108,14 @@ void CMultiRow::LayoutRows(bool current) {
     bounds.left = static_cast<int>((static_cast<float>(systems.GetRowIndent()) + m_leftIndent) * zoom + origin +
                                    static_cast<float>(margins.left));
     bounds.right = static_cast<int>(static_cast<float>(page.right - margins.right) - zoom * m_rightIndent);
+    SetPageRect(bounds);
+}
+
+void CMultiRow::LayoutRows(bool current) {
+    SetCurrentRow(current ? 1 : 0);
+    PlaceSides();
+    const float zoom = CScoreRowHost::Current().GetPageZoom();
+    platform::Rect bounds = GetPageRect();
 
     const CMusicScore* song = SceneSong();
     const bool staffFirst = song != nullptr && song->GetOptions().scoreType == 3;
@@ -282,10 +289,8 @@ CMonoRow* CMultiRow::FirstShownTrackRow() const {
 
 int CMultiRow::CountShownRows() const {
     int count = 0;
-    for (CMonoRow* row : m_rows) {
-        const bool blank = row->HasBlankBars() != 0;
-        count += (row->GetNumberedRow().IsShown(blank) ? 1 : 0) + (row->GetStaffRow().IsShown(blank) ? 1 : 0);
-    }
+    for (CMonoRow* row : m_rows)
+        count += row->ShownRowCount();
     return count;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "layout/MonoRow.h"
 #include "model/InstrumentGroups.h"
+#include "render/PageLayoutAccess.h"
 #include "symbols/RgnSelCtrl.h"
 
 #include <cstdint>
 #include <vector>
-
-class CMonoRow;
 
 // One system of a page: the track rows of one line stacked top to bottom in
 // visible-track order. It is itself a score row (kind 13) that carries the
@@ -19,7 +19,7 @@ class CMonoRow;
 // One vertical scale: heights, spacings and the top offset are layout units; a
 // pixel y is units x page zoom from the zoomed content origin.
 // User-interface thread only.
-class CMultiRow final : public CRgnSelCtrl, public CRowSystem, public CScoreSystemRows {
+class CMultiRow final : public CRgnSelCtrl, public CRowSystem, public CScoreSystemRows, public CPageSystem {
 public:
     // The indents come from the song's layout record.
     CMultiRow();
@@ -87,6 +87,15 @@ public:
     bool GetRowRange(int firstTrack, int lastTrack, int& firstRow, int& lastRow) const override;
     void GetRowSpan(int row, TrackRowSpan& span) const override;
 
+    // The system as the painter's hit tests walk it.
+    platform::Rect SystemBounds() const override { return GetPageRect(); }
+    void SelectSystem(int selected) override { SetSelected(selected); }
+    int TrackRowCount() const override { return GetTrackRowCount(); }
+    CMonoRow& TrackRowAt(int index) override { return GetTrackRow(index); }
+
+    // Where the system's sides lie on the page at the zoom, by its indents.
+    void PlaceSides();
+
     // The track rows, not owned.
     void AddTrackRow(CMonoRow* row) { m_rows.push_back(row); }
     int GetTrackRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -98,6 +107,10 @@ public:
     void SetTopOffset(float offset) { m_topOffset = offset; }
     std::int32_t HidesStaffSymbols() const { return m_hideStaffSymbols; }
     void SetHideStaffSymbols(std::int32_t hide) { m_hideStaffSymbols = hide; }
+    void SetIndents(float left, float right) {
+        m_leftIndent = left;
+        m_rightIndent = right;
+    }
     void SetTimeSigWidth(int width) { m_timeSigWidth = width; }
     int GetHitKind() const { return m_hitKind; }
     int GetHeightChange() const { return m_heightChange; }

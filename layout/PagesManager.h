@@ -1,25 +1,148 @@
 #pragma once
 
+#include "layout/MonoRow.h"
 #include "layout/PagesUndo.h"
+#include "layout/SinglePage.h"
+#include "render/ScoreHost.h"
 #include "symbols/RgnSelCtrl.h"
 
 #include <vector>
 
-// The page layout of the open song. So far it keeps the line table, the runs
-// of bars that the rows of each line show; breaking the song into lines,
-// systems and pages fills it. User-interface thread only.
-class CPagesManager final : public CLayoutLines {
+class CMusicScore;
+class CMultiRow;
+namespace gdi {
+class CDcState;
+}
+
+// The track rows of one line of the layout, in visible-track order. Systems
+// point into the array, so it is filled whole before any system is made and
+// never grows afterwards.
+struct LineRows {
+    std::vector<CMonoRow> rows;
+    int lineIndex = 0;
+};
+
+// The page layout of the live song (the one the symbol scene names): breaks
+// its bars into lines, builds one track row per visible track and line,
+// distributes the lines over pages as systems and places them between the
+// page margins. The song's layout record holds the parameters and what the
+// user fixed; every layout reads it first and stores its result back into it.
+//
+// Geometry: heights and spacings are layout units; a page's content height and
+// every y are compared and placed at zoom 1 and shown at the page zoom, so
+// that page breaks never depend on the zoom.
+//
+// One lives in the main frame. User-interface thread only; every pointer into
+// rows, systems and pages is stale after the next Relayout.
+class CPagesManager final : public CLayoutLines, public CPageLayoutAccess {
 public:
+    CPagesManager() = default;
+    ~CPagesManager() override;
+    CPagesManager(const CPagesManager&) = delete;
+    CPagesManager& operator=(const CPagesManager&) = delete;
+
+    // The line table.
     int GetLineCount() const override { return static_cast<int>(m_lines.size()); }
     // Raise std::out_of_range for a line outside the table.
     int GetLineFirstBar(int line) const override { return Line(line).nFirstBar; }
     int GetLineBarCount(int line) const override { return Line(line).nBarCount; }
-
     const std::vector<LineEntry>& GetLines() const { return m_lines; }
     void SetLines(std::vector<LineEntry> lines) { m_lines = std::move(lines); }
+    const std::vector<LineRows>& GetLineRows() const { return m_lineRows; }
+    std::vector<LineRows>& GetLineRows() { return m_lineRows; }
+
+    // The whole layout: lines, track rows, pages, their placing, and the
+    // result stored in the song's layout record. Without a live song only
+    // the rows and pages go.
+    void Relayout() override;
+    // Every track row and page goes; the line table stays.
+    void ClearRowsAndPages();
+    // Breaks the bars from the start bar on by the record's fill mode, after
+    // the stored lines up to the kept one.
+    void RebreakFrom(int startBar, int keptLine);
+    void BreakByBarCount(int startBar, int keptLine);
+    void BreakByBeats(int startBar, int keptLine);
+    void BreakByWidth(int startBar, int keptLine);
+    // The stored lines up to the kept one, then the new bar counts, numbered
+    // from bar 0; the bar grid grows to cover them.
+    void BuildLineTable(int keptLine, const std::vector<int>& barCounts);
+    void BuildTrackRows();
+    // Fixes the line's bar count in the layout record and breaks the lines
+    // after it anew; false (changing nothing) for a line outside the table, a
+    // count below 1 or the count the line has. The caller records the step
+    // and refreshes the score, which lays out again.
+    bool SetLineBarCount(int line, int barCount);
+    // The record's parameters back to their defaults, and no line fixed.
+    void ResetLayoutRecord();
+    // The bar after the last line (within the measure limit); 0 without lines.
+    int GetLayoutEndBar() const;
+    // Gives page symbols of no width or height a size the user can catch.
+    void FixEmptyPageSymbols();
+
+    // Pages.
+    void BuildPages();
+    // How far the page reaches from its first line, and its gap adjustment.
+    // The first track row is where a line split across pages would resume;
+    // lines are never split, so pages start at a line's first row.
+    void FitPage(CSinglePage& page, int firstLine, int firstRow, int& endLine, int& endRowCount);
+    bool MakePageSystems(CSinglePage& page, int firstLine, int firstRow, int endLine, int endRowCount);
+    // Places the page's systems and rows between the margins at the zoom.
+    void LayoutPage(int pageIndex);
+    // An index outside the pages becomes 0 (and is given back).
+    void GoToPage(int& pageIndex);
+    // "current/count", empty without pages.
+    QString GetPageText() const;
+    void DrawCurrentPage(gdi::CDcState& dc);
+    void DrawPage(int pageIndex, gdi::CDcState& dc);
+    void DeselectAll();
+    bool SelectCurrentRow();
+    // The system holding the bar (else the last one) becomes current; null
+    // without pages.
+    CMultiRow* SelectAtBar(int bar);
+    bool SelectRowAt(QPoint point);
+    bool SelectStaffRowAt(QPoint point);
+    void SelectTrackRow(int track);
+    void RelayoutCurrentPage();
+
+    int GetPageCount() const override { return static_cast<int>(m_pages.size()); }
+    int GetCurrentPage() const override { return m_curPage; }
+    void SetCurrentPage(int page) { m_curPage = page; }
+    int GetCurrentSystem() const { return m_curSystem; }
+    int GetCurrentTrackRow() const { return m_curTrackRow; }
+    std::vector<CSinglePage>& GetPages() { return m_pages; }
+    const std::vector<CSinglePage>& GetPages() const { return m_pages; }
+    // The current page; null without pages or with a negative index. Raises
+    // std::out_of_range for an index at or past the page count.
+    CSinglePage* GetCurrentPageRecord();
+
+    // What the glyph painter asks of the layout.
+    int GetMeasureCount() const override { return GetLayoutEndBar(); }
+    CPageRowAccess* FindRowOfMeasure(int measure) override;
+    void RelayoutCurrentRow() override { LayoutPage(m_curPage); }
+    // Every track-name label takes its place beside its rows again.
+    void RelayoutRowSymbols() override;
+    void LayoutPageNumber(int page) override;
+    void StoreLayout() override;
+    CPageAccess* GetPage(int index) override;
+    std::vector<CSymbolBase*> GetTitleItems() override;
 
 private:
     const LineEntry& Line(int line) const { return m_lines.at(static_cast<std::size_t>(line)); }
+    // The greedy fill of lines by weight shared by the beat and width modes.
+    void BreakGreedily(int startBar, int keptLine, bool byWidth);
+    // The system becomes current and selected, and so does the row of its
+    // current track row (clamped into it) of the active row kind; false when
+    // that kind is neither row.
+    bool MarkCurrentRow(CMultiRow& system);
+    // The first row of the current page whose area the test accepts becomes
+    // the current row.
+    template <class Area>
+    bool SelectRowWhere(QPoint point, bool staffFirst, Area area);
 
     std::vector<LineEntry> m_lines;
+    std::vector<LineRows> m_lineRows;
+    std::vector<CSinglePage> m_pages;
+    int m_curPage = 0;
+    int m_curSystem = 0;
+    int m_curTrackRow = 0;
 };

@@ -12,6 +12,10 @@
 #include <vector>
 
 class CLabelCtrl;
+class CPagesManager;
+namespace gdi {
+class CDcState;
+}
 
 // How lines are filled: a number of bars, of beats, or a note density per line.
 enum LineFillMode : std::int32_t { kBarsPerLine = 0, kBeatsPerLine = 1, kDensityPerLine = 2 };
@@ -104,6 +108,28 @@ public:
     // The bar after the last line whose break the user fixed, and that line's
     // index; 0 and -1 when no line is fixed.
     int GetLastFixedLine(int& startBar, int& lineIndex) const;
+    // Keeps the stored line table sound for a layout: entries of no bars go,
+    // the rest chain from bar 0, no line starts at or past the limit and none
+    // reaches further than it.
+    void BoundLineTable(int measureLimit);
+    // Copies the engine's line table and the settings of its laid-out systems
+    // and rows, and grows the page list to the engine's pages.
+    void StoreLayout(const CPagesManager& engine);
+    // Gives the engine's new track rows their stored display modes, extra
+    // heights and name flags, matched by line bars and visible index; a line
+    // left showing nothing shows its first numbered row. 0 when nothing is
+    // stored.
+    int ApplyStoredRows(CPagesManager& engine);
+    // Gives the engine's new systems their stored indents, staff-symbol flag
+    // and signature widths, matched by bars. 0 when nothing is stored.
+    int ApplyStoredSystems(CPagesManager& engine);
+    // Puts the symbol on the engine's current page, inside the page
+    // rectangle. Returns 1.
+    int AddPageSymbol(std::unique_ptr<CSymbolBase> symbol, const CPagesManager& engine, const platform::Rect& page);
+    // Deselects the symbols and number label of the engine's current page.
+    void DeselectPageSymbols(const CPagesManager& engine);
+    // The page's symbols, then its number label when numbers are shown.
+    void DrawPageSymbols(gdi::CDcState& dc, int pageIndex, bool showNumber);
     // Moves a page symbol's corners back inside the page rectangle; an empty
     // rectangle (no page yet) leaves it.
     static int KeepSymbolOnPage(CSymbolBase& symbol, const platform::Rect& page);

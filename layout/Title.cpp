@@ -182,10 +182,18 @@ void CTitle::Draw(gdi::CDcState& dc) {
     }
 }
 
-CSymbolBase* CTitle::FindShownItem(const std::function<bool(CSymbolBase&)>& match) {
+std::vector<CSymbolBase*> CTitle::VisibleItems() {
+    std::vector<CSymbolBase*> visible;
     for (int item = 0; item < kShownItemCount; ++item) {
-        CSymbolBase* symbol = ShownItems()[item];
-        if (IsShown(static_cast<ShownItem>(item)) && match(*symbol))
+        if (IsShown(static_cast<ShownItem>(item)))
+            visible.push_back(ShownItems()[item]);
+    }
+    return visible;
+}
+
+CSymbolBase* CTitle::FindShownItem(const std::function<bool(CSymbolBase&)>& match) {
+    for (CSymbolBase* symbol : VisibleItems()) {
+        if (match(*symbol))
             return symbol;
     }
     return nullptr;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <vector>
 
 class CMusicScore;
 class QObject;
@@ -58,6 +59,8 @@ public:
     // The title, second title, lyricist and composer, then the key marking, the
     // time signature and the tempo mark while each is shown.
     void Draw(gdi::CDcState& dc);
+    // The items that show, in drawing order.
+    std::vector<CSymbolBase*> VisibleItems();
     // The first selected item that shows, in drawing order; null when none. The
     // track and symbol index are always -1: the items belong to no list.
     CSymbolBase* GetSelectedItem(int& track, int& index);

@@ -56,6 +56,8 @@ void CMusicScore::ReportModified() const {
 }
 
 void CMusicScore::StepRecorded() {
+    if (m_observer != nullptr)
+        m_observer->StepRecording();
     m_playListsDirty = true;
     ReportModified();
 }

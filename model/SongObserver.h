@@ -7,6 +7,9 @@
 class CSongObserver {
 public:
     virtual void SongModified() = 0;
+    // Before the undo history copies the song into a step: what lives beside
+    // the song and is kept in it (the page layout) is stored now.
+    virtual void StepRecording() {}
 
 protected:
     ~CSongObserver() = default;

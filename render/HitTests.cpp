@@ -102,8 +102,8 @@ std::vector<CSymbolBase*> PageObjects(CPageLayoutAccess& layout, CPageAccess& pa
     objects.push_back(page.GetNumberLabel());
     for (int s = 0; s < page.GetSystemCount(); ++s) {
         CPageSystem& system = page.GetSystem(s);
-        for (int r = 0; r < system.GetTrackRowCount(); ++r)
-            objects.push_back(system.GetTrackRow(r).GetNameLabel());
+        for (int r = 0; r < system.TrackRowCount(); ++r)
+            objects.push_back(system.TrackRowAt(r).ShownNameLabel());
     }
     return objects;
 }
@@ -158,9 +158,9 @@ CPageRowAccess* CNotationPainter::HitTestPageRow(int x, int y) {
         return nullptr;
     for (int s = 0; s < page->GetSystemCount(); ++s) {
         CPageSystem& system = page->GetSystem(s);
-        for (int r = 0; r < system.GetTrackRowCount(); ++r) {
-            CPageTrackRow& trackRow = system.GetTrackRow(r);
-            for (CPageRowAccess* row : {trackRow.GetNumberedRow(), trackRow.GetStaffRow()}) {
+        for (int r = 0; r < system.TrackRowCount(); ++r) {
+            CPageTrackRow& trackRow = system.TrackRowAt(r);
+            for (CPageRowAccess* row : {trackRow.ShownNumberedRow(), trackRow.ShownStaffRow()}) {
                 if (row != nullptr && row->GetBounds().Contains(x, y))
                     return row;
             }
@@ -286,8 +286,8 @@ CSymbolBase* CNotationPainter::HitTestSymbol(int x, int y, int& track, int& inde
         return item;
     for (int s = 0; s < page->GetSystemCount(); ++s) {
         CPageSystem& system = page->GetSystem(s);
-        if (system.GetBounds().Contains(x, y)) {
-            system.SetSelected(1);
+        if (system.SystemBounds().Contains(x, y)) {
+            system.SelectSystem(1);
             break;
         }
     }

@@ -17,20 +17,20 @@ class CPageTrackRow {
 public:
     virtual ~CPageTrackRow() = default;
     // Null when the track row does not show that row.
-    virtual CPageRowAccess* GetNumberedRow() = 0;
-    virtual CPageRowAccess* GetStaffRow() = 0;
+    virtual CPageRowAccess* ShownNumberedRow() = 0;
+    virtual CPageRowAccess* ShownStaffRow() = 0;
     // Null when the track row shows no name.
-    virtual CSymbolBase* GetNameLabel() = 0;
+    virtual CSymbolBase* ShownNameLabel() = 0;
 };
 
 // One system (line) of a page: the track rows of its bars.
 class CPageSystem {
 public:
     virtual ~CPageSystem() = default;
-    virtual platform::Rect GetBounds() const = 0;
-    virtual void SetSelected(int selected) = 0;
-    virtual int GetTrackRowCount() const = 0;
-    virtual CPageTrackRow& GetTrackRow(int index) = 0;
+    virtual platform::Rect SystemBounds() const = 0;
+    virtual void SelectSystem(int selected) = 0;
+    virtual int TrackRowCount() const = 0;
+    virtual CPageTrackRow& TrackRowAt(int index) = 0;
 };
 
 // One page: its systems, the symbols placed on it and its number label.

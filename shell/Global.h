@@ -469,6 +469,20 @@ public:
 
     // The page layout of the open song.
     CPagesManager& GetPagesManager() { return m_pagesManager; }
+    // The current page; null without pages or with a negative index.
+    CSinglePage* GetCurrentPage();
+    // The first selected row of the current page (numbered before staff, in
+    // system and track-row order), the system and the track row holding it;
+    // null when none is selected.
+    CRgnSelCtrl* GetSelectedRow();
+    CMultiRow* GetSelectedMultiRow();
+    CMonoRow* GetSelectedMonoRow();
+    // The first track row of the current page with the current numbered or
+    // staff row; null for none.
+    CMonoRow* FindCurrentTrackRow();
+    // Places the symbol on the current page (inside the page), marks the song
+    // modified, records an undo step and redraws the page view.
+    void AddPageSymbol(std::unique_ptr<CSymbolBase> symbol);
 
 private:
     Global() = default;

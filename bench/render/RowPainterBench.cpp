@@ -11,7 +11,6 @@
 #include "tests/render/TestRow.h"
 #include "tests/support/GeneratedSong.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -77,12 +76,3 @@ void BM_PaintRows(benchmark::State& state) {
 BENCHMARK(BM_PaintRows)->Arg(kNumberedRows)->Arg(kStaffRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -16,6 +16,7 @@
 #include "tests/render/PainterHost.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/SystemRows.h"
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
@@ -101,5 +102,39 @@ protected:
 TEST_F(SystemPaint, TwoTracksAtZoomOne) { ExpectAsStored(DrawSystem(1.0f), QStringLiteral("system-zoom1.png")); }
 
 TEST_F(SystemPaint, TwoTracksAtZoomTwo) { ExpectAsStored(DrawSystem(2.0f), QStringLiteral("system-zoom2.png")); }
+
+// The first page of the layout, drawn as the page view will draw it, is
+// written out to be looked at (into NV_PAGE_PICTURE_DIR when set, else the
+// scratch folder); every system it places carries ink.
+TEST_F(SystemPaint, TheFirstPageDrawsEverySystemWhereTheLayoutPlacedIt) {
+    Global::Instance().SetPageZoom(1.0f);
+    Global::Instance().SetPageGeometry({0, 0, 793, 1122}, {56, 56, 56, 56});
+    CPagesManager pages;
+    pages.Relayout();
+    ASSERT_GE(pages.GetPageCount(), 1);
+    QImage image(793, 1122, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        gdi::CDcState dc(&painter);
+        pages.DrawPage(0, dc);
+    }
+    const QString folder = qEnvironmentVariable("NV_PAGE_PICTURE_DIR");
+    const QString file = folder.isEmpty()
+                             ? QString::fromStdString(nvtest::CScratchFolder::ForRunningTest("", ".png").string())
+                             : folder + QStringLiteral("/first-page.png");
+    EXPECT_TRUE(image.save(file));
+    for (const CMultiRow& system : pages.GetPages()[0].GetSystems()) {
+        const platform::Rect box = system.GetPageRect();
+        SCOPED_TRACE(box.top);
+        ASSERT_LT(box.top, box.bottom);
+        int ink = 0;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x)
+                ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        EXPECT_GT(ink, 100);
+    }
+}
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/gdi/DcState.h"
 
 #include "tests/support/RowHost.h"
+#include "tests/support/SystemHost.h"
 #include "tests/support/SystemRows.h"
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
@@ -27,28 +28,6 @@
 #include <vector>
 
 namespace {
-
-// The page's margins and indent as a test sets them, noting the systems it
-// decorates. Installed for its lifetime.
-class CTestSystemHost final : public CSystemHost {
-public:
-    CTestSystemHost() { Install(this); }
-    ~CTestSystemHost() override { Install(nullptr); }
-    CTestSystemHost(const CTestSystemHost&) = delete;
-    CTestSystemHost& operator=(const CTestSystemHost&) = delete;
-
-    platform::Rect GetPageMargins() const override { return margins; }
-    int GetRowIndent() const override { return indent; }
-    CScoreFont& GetBarNumberFont() override { return font; }
-    QPointF GetBarNumberOffset() const override { return offset; }
-    void DrawSystemDecorations(gdi::CDcState&, CMultiRow& system) override { decorated.push_back(&system); }
-
-    platform::Rect margins{56, 56, 56, 56};
-    int indent = 10;
-    CScoreFont font{1.0f};
-    QPointF offset;
-    std::vector<const CMultiRow*> decorated;
-};
 
 class SystemRows : public ::testing::Test {
 protected:
@@ -91,7 +70,7 @@ protected:
     CMusicScore song;
     nvtest::CTestScene scene{&song};
     nvtest::CTestRowHost rowHost;
-    CTestSystemHost systemHost;
+    nvtest::CTestSystemHost systemHost;
     CPagesManager lines;
     std::array<CMonoRow, 2> trackRows;
     CMultiRow system;

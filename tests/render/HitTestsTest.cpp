@@ -295,9 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class CTestTrackRow final : public CPageTrackRow {
 public:
-    CPageRowAccess* GetNumberedRow() override { return numbered.get(); }
-    CPageRowAccess* GetStaffRow() override { return staff.get(); }
-    CSymbolBase* GetNameLabel() override { return name.get(); }
+    CPageRowAccess* ShownNumberedRow() override { return numbered.get(); }
+    CPageRowAccess* ShownStaffRow() override { return staff.get(); }
+    CSymbolBase* ShownNameLabel() override { return name.get(); }
 
     std::unique_ptr<nvtest::CTestPageRow> numbered;
     std::unique_ptr<nvtest::CTestPageRow> staff;
@@ -306,10 +306,10 @@ public:
 
 class CTestSystem final : public CPageSystem {
 public:
-    platform::Rect GetBounds() const override { return bounds; }
-    void SetSelected(int value) override { selected = value; }
-    int GetTrackRowCount() const override { return static_cast<int>(rows.size()); }
-    CPageTrackRow& GetTrackRow(int index) override { return rows.at(static_cast<std::size_t>(index)); }
+    platform::Rect SystemBounds() const override { return bounds; }
+    void SelectSystem(int value) override { selected = value; }
+    int TrackRowCount() const override { return static_cast<int>(rows.size()); }
+    CPageTrackRow& TrackRowAt(int index) override { return rows.at(static_cast<std::size_t>(index)); }
 
     platform::Rect bounds;
     int selected = 0;

@@ -1,0 +1,90 @@
+// The page layout after an edit: a whole Relayout of a 16-track, 200-bar song
+// and of a 4-track song at the 5000-bar cap, and one note put in followed by
+// its undo step and the score refresh (analysis of the track and a Relayout)
+// on a 16-track, 500-bar song. The "pages" counter gives the pages made.
+#include "layout/PagesManager.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/SongOptions.h"
+#include "model/UndoManager.h"
+#include "render/NotationPainter.h"
+#include "tests/render/ScoreHostDoubles.h"
+#include "tests/support/GeneratedSong.h"
+#include "tests/support/RowHost.h"
+#include "tests/support/SystemHost.h"
+#include "tests/support/TestScene.h"
+#include "tests/support/TrackBuilder.h"
+
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Numbered rows above staff rows.
+constexpr int kBothNotations = 2;
+
+// A generated song, analysed and laid out once, with the hosts a layout reads.
+class LaidOutSong {
+public:
+    LaidOutSong(int tracks, int bars) {
+        nvtest::BuildGeneratedSong(m_song, tracks, bars, nvtest::Density::kTypical);
+        SongOptions options = m_song.GetOptions();
+        options.scoreType = kBothNotations;
+        options.measureLimit = CMeasureInfo::kMaxMeasures;
+        m_song.SetOptions(options);
+        m_state.song = &m_song;
+        m_views.pageLayout = &engine;
+        g_NotationPainter().SetState(&m_state);
+        g_NotationPainter().SetViews(&m_views);
+        g_NotationPainter().RefreshScore(0, 1);
+    }
+    ~LaidOutSong() {
+        g_NotationPainter().SetState(nullptr);
+        g_NotationPainter().SetViews(nullptr);
+    }
+    LaidOutSong(const LaidOutSong&) = delete;
+    LaidOutSong& operator=(const LaidOutSong&) = delete;
+
+    CMusicScore& Song() { return m_song; }
+    CPagesManager engine;
+
+private:
+    CMusicScore m_song;
+    nvtest::CTestScene m_scene{&m_song};
+    nvtest::CTestRowHost m_rowHost;
+    nvtest::CTestSystemHost m_systemHost;
+    nvtest::CTestScoreState m_state;
+    nvtest::CTestScoreViews m_views;
+};
+
+void BM_Relayout(benchmark::State& state) {
+    LaidOutSong song(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        song.engine.Relayout();
+    state.counters["pages"] = song.engine.GetPageCount();
+}
+BENCHMARK(BM_Relayout)->Args({16, 200})->Args({4, 5000})->Unit(benchmark::kMillisecond);
+
+void BM_NoteInsertUndoStepAndRefresh(benchmark::State& state) {
+    LaidOutSong song(16, 500);
+    CUndoManager undo;
+    undo.AddStep(song.Song(), QString());
+    CMusicScore& music = song.Song();
+    music.SetCurrentTrack(1);
+    const int bar = music.GetMeasureInfo().GetMeasure(250).nTicks;
+    int insertion = 0;
+    for (auto _ : state) {
+        midi::CMidiTrack* track = music.CopyCurrentTrackForEdit();
+        const int tick = bar + (insertion++ % 8) * 12;
+        track->InsertEvent(tick, nvtest::NoteOnEvent(0, 64, 90, 12, tick), 1);
+        track->InsertEvent(tick + 12, nvtest::NoteOffEvent(0, 64, tick + 12), 1);
+        song.engine.StoreLayout();
+        undo.AddStep(music, QString());
+        g_NotationPainter().RefreshScore(1, 0);
+    }
+    state.counters["pages"] = song.engine.GetPageCount();
+}
+BENCHMARK(BM_NoteInsertUndoStepAndRefresh)->Unit(benchmark::kMillisecond);
+
+} // namespace

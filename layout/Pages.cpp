@@ -1,0 +1,364 @@
+// The pages of the layout: the lines distributed over pages as systems, their
+// placing, the current page, system and row, drawing and navigation.
+
+#include "layout/PagesManager.h"
+
+#include "layout/SongPages.h"
+#include "layout/SystemHost.h"
+#include "model/MusicScore.h"
+#include "model/SymbolScene.h"
+#include "render/NotationPainter.h"
+
+#include <algorithm>
+
+namespace {
+
+CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
+
+const LayoutParams& Params() {
+    static const LayoutParams defaults;
+    CMusicScore* song = LiveSong();
+    return song != nullptr ? SongPages(*song).GetPagesUndo().GetParams() : defaults;
+}
+
+// The height of a page's content at zoom 1, in layout units.
+float ContentHeight() {
+    const PageLayoutGeometry geometry = PageLayoutGeometry::Current();
+    const int pixels = geometry.page.bottom - geometry.page.top - geometry.margins.top - geometry.margins.bottom;
+    return geometry.zoom > 0.0f ? static_cast<float>(pixels) / geometry.zoom : 0.0f;
+}
+
+int ShownRowCount(std::vector<CMonoRow>& rows) {
+    int count = 0;
+    for (CMonoRow& row : rows)
+        count += row.ShownRowCount();
+    return count;
+}
+
+// The vertical room one line asks of a page: its rows' heights, and its
+// spacings at their largest and smallest.
+struct LineRoom {
+    float used = 0.0f;
+    float gapsMax = 0.0f;
+    float gapsMin = 0.0f;
+    int gapCount = 0;
+
+    LineRoom& operator+=(const LineRoom& other) {
+        used += other.used;
+        gapsMax += other.gapsMax;
+        gapsMin += other.gapsMin;
+        gapCount += other.gapCount;
+        return *this;
+    }
+};
+
+LineRoom RoomOfLine(std::vector<CMonoRow>& rows, bool firstOnPage, const LayoutParams& params) {
+    LineRoom room;
+    const int shown = ShownRowCount(rows);
+    const auto addGap = [&room](int largest, int smallest) {
+        room.gapsMax += static_cast<float>(largest);
+        room.gapsMin += static_cast<float>(smallest);
+        ++room.gapCount;
+    };
+    if (shown > 1 && !firstOnPage)
+        addGap(params.nSystemSpacing, params.nMinSystemSpacing);
+    int placed = 0;
+    for (CMonoRow& row : rows) {
+        const bool blank = row.HasBlankBars() != 0;
+        const std::pair<bool, int> parts[] = {
+            {row.GetStaffRow().IsShown(blank), row.GetStaffRow().GetHeight()},
+            {row.GetNumberedRow().IsShown(blank), row.GetNumberedRow().GetHeight()},
+        };
+        for (const auto& [isShown, partHeight] : parts) {
+            if (!isShown)
+                continue;
+            ++placed;
+            if (placed > 1 || shown == 1)
+                addGap(params.nRowSpacing, params.nMinRowSpacing);
+            room.used += static_cast<float>(partHeight);
+        }
+    }
+    return room;
+}
+
+} // namespace
+
+void CPagesManager::BuildPages() {
+    m_pages.clear();
+    if (Params().bBuildPages == 0 || m_lines.empty() || m_lineRows.size() != m_lines.size())
+        return;
+    for (int line = 0; line < GetLineCount();) {
+        CSinglePage page;
+        int endLine = line;
+        int endRows = 0;
+        FitPage(page, line, 0, endLine, endRows);
+        if (MakePageSystems(page, line, 0, endLine, endRows))
+            m_pages.push_back(page);
+        line = endLine + 1;
+    }
+    for (std::size_t i = 0; i < m_pages.size(); ++i)
+        m_pages[i].SetPageIndex(static_cast<int>(i));
+    // The last page keeps its plain spacings.
+    if (!m_pages.empty())
+        m_pages.back().SetGapAdjust(0.0f);
+}
+
+void CPagesManager::FitPage(CSinglePage& page, int firstLine, int, int& endLine, int& endRowCount) {
+    const LayoutParams& params = Params();
+    const float height = ContentHeight();
+    LineRoom kept;
+    if (firstLine == 0)
+        kept.used = static_cast<float>(params.nTitleHeight);
+    endLine = firstLine;
+    for (int l = firstLine; l < GetLineCount(); ++l) {
+        LineRoom total = kept;
+        total += RoomOfLine(m_lineRows[static_cast<std::size_t>(l)].rows, l == firstLine, params);
+        const float totalMax = total.gapsMax + total.used;
+        const float totalMin = total.gapsMin + total.used;
+        if (height < totalMin) {
+            // A line taller than the page gets a page of its own at its plain spacings.
+            if (l == firstLine)
+                kept = LineRoom{};
+            break;
+        }
+        kept = total;
+        endLine = l;
+        if (totalMin < height && height < totalMax)
+            break;
+    }
+    const float totalMax = kept.gapsMax + kept.used;
+    page.SetGapAdjust(kept.gapCount > 0 ? (height - totalMax) / static_cast<float>(kept.gapCount) : 0.0f);
+    endRowCount = static_cast<int>(m_lineRows[static_cast<std::size_t>(endLine)].rows.size());
+}
+
+bool CPagesManager::MakePageSystems(CSinglePage& page, int firstLine, int firstRow, int endLine, int endRowCount) {
+    std::vector<CMultiRow>& systems = page.GetSystems();
+    systems.clear();
+    for (int l = firstLine; l <= endLine && l < static_cast<int>(m_lineRows.size()); ++l) {
+        std::vector<CMonoRow>& rows = m_lineRows[static_cast<std::size_t>(l)].rows;
+        const int from = l == firstLine ? firstRow : 0;
+        const int to = l == endLine ? std::min(endRowCount, static_cast<int>(rows.size())) : static_cast<int>(rows.size());
+        if (to <= from)
+            continue;
+        CMultiRow& system = systems.emplace_back();
+        system.SetLine(this, l);
+        for (int r = from; r < to; ++r)
+            system.AddTrackRow(&rows[static_cast<std::size_t>(r)]);
+    }
+    return !systems.empty();
+}
+
+void CPagesManager::LayoutPage(int pageIndex) {
+    if (pageIndex < 0 || pageIndex >= GetPageCount())
+        return;
+    CSinglePage& page = m_pages[static_cast<std::size_t>(pageIndex)];
+    if (page.GetSystems().empty())
+        return;
+    page.RestackFromOffsets(Params());
+}
+
+void CPagesManager::GoToPage(int& pageIndex) {
+    if (m_pages.empty())
+        return;
+    if (pageIndex < 0 || pageIndex >= GetPageCount())
+        pageIndex = 0;
+    if (pageIndex != m_curPage) {
+        m_curPage = pageIndex;
+        m_curSystem = 0;
+        m_curTrackRow = 0;
+    }
+    LayoutPage(m_curPage);
+    g_NotationPainter().Views().RedrawPageView();
+}
+
+QString CPagesManager::GetPageText() const {
+    if (m_pages.empty())
+        return {};
+    return QStringLiteral("%1/%2").arg(m_curPage + 1).arg(GetPageCount());
+}
+
+void CPagesManager::DrawCurrentPage(gdi::CDcState& dc) {
+    if (!m_pages.empty() && m_curPage >= 0)
+        DrawPage(m_curPage, dc);
+}
+
+void CPagesManager::DrawPage(int pageIndex, gdi::CDcState& dc) {
+    if (pageIndex < 0 || pageIndex >= GetPageCount())
+        return;
+    CSinglePage& page = m_pages[static_cast<std::size_t>(pageIndex)];
+    // A zoom or paper change re-places the current page only; any other page
+    // is placed for the geometry in force before it is drawn.
+    if (!page.IsLaidOutFor(PageLayoutGeometry::Current()))
+        LayoutPage(pageIndex);
+    page.Draw(dc);
+    CMusicScore* song = LiveSong();
+    if (pageIndex == 0 && song != nullptr)
+        SongPages(*song).GetTitle().Draw(dc);
+}
+
+CSinglePage* CPagesManager::GetCurrentPageRecord() {
+    if (m_pages.empty() || m_curPage < 0)
+        return nullptr;
+    return &m_pages.at(static_cast<std::size_t>(m_curPage));
+}
+
+void CPagesManager::DeselectAll() {
+    if (m_pages.empty() || m_curPage < 0 || m_curPage >= GetPageCount())
+        return;
+    for (CMultiRow& system : m_pages[static_cast<std::size_t>(m_curPage)].GetSystems()) {
+        system.SetCurrentRow(0);
+        system.SetSelected(0);
+        for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+            for (CRgnSelCtrl* row : {static_cast<CRgnSelCtrl*>(&system.GetTrackRow(r).GetNumberedRow()),
+                                     static_cast<CRgnSelCtrl*>(&system.GetTrackRow(r).GetStaffRow())}) {
+                row->SetCurrentRow(0);
+                row->SetSelected(0);
+            }
+        }
+    }
+}
+
+bool CPagesManager::MarkCurrentRow(CMultiRow& system) {
+    system.SetSelected(1);
+    system.SetCurrentRow(1);
+    const int kind = g_NotationPainter().State().GetRowKind();
+    if ((kind != kNumberedRows && kind != kStaffRows) || system.GetTrackRowCount() == 0)
+        return false;
+    m_curTrackRow = std::clamp(m_curTrackRow, 0, system.GetTrackRowCount() - 1);
+    CMonoRow& trackRow = system.GetTrackRow(m_curTrackRow);
+    CRgnSelCtrl& row = kind == kNumberedRows ? static_cast<CRgnSelCtrl&>(trackRow.GetNumberedRow())
+                                              : static_cast<CRgnSelCtrl&>(trackRow.GetStaffRow());
+    row.SetCurrentRow(1);
+    row.SetSelected(1);
+    return true;
+}
+
+bool CPagesManager::SelectCurrentRow() {
+    if (m_pages.empty())
+        return false;
+    m_curPage = std::clamp(m_curPage, 0, GetPageCount() - 1);
+    DeselectAll();
+    std::vector<CMultiRow>& systems = m_pages[static_cast<std::size_t>(m_curPage)].GetSystems();
+    if (systems.empty())
+        return false;
+    m_curSystem = std::clamp(m_curSystem, 0, static_cast<int>(systems.size()) - 1);
+    return MarkCurrentRow(systems[static_cast<std::size_t>(m_curSystem)]);
+}
+
+CMultiRow* CPagesManager::SelectAtBar(int bar) {
+    if (m_pages.empty()) {
+        m_curPage = -1;
+        return nullptr;
+    }
+    const auto page = std::find_if(m_pages.begin(), m_pages.end(), [bar](const CSinglePage& p) {
+        return !p.GetSystems().empty() && p.GetSystems().back().GetEndBar() > bar;
+    });
+    m_curPage = page != m_pages.end() ? static_cast<int>(page - m_pages.begin()) : GetPageCount() - 1;
+    std::vector<CMultiRow>& systems = m_pages[static_cast<std::size_t>(m_curPage)].GetSystems();
+    if (systems.empty())
+        return nullptr;
+    const auto holding = std::find_if(systems.begin(), systems.end(), [bar](const CMultiRow& s) {
+        return s.CRgnSelCtrl::GetFirstBar() <= bar && bar < s.GetEndBar();
+    });
+    m_curSystem = holding != systems.end() ? static_cast<int>(holding - systems.begin())
+                                           : static_cast<int>(systems.size()) - 1;
+    DeselectAll();
+    CMultiRow& system = systems[static_cast<std::size_t>(m_curSystem)];
+    MarkCurrentRow(system);
+    return &system;
+}
+
+template <class Area>
+bool CPagesManager::SelectRowWhere(QPoint point, bool staffFirst, Area area) {
+    CSinglePage* page = GetCurrentPageRecord();
+    if (page == nullptr)
+        return false;
+    std::vector<CMultiRow>& systems = page->GetSystems();
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        CMultiRow& system = systems[i];
+        for (int k = 0; k < system.GetTrackRowCount(); ++k) {
+            CMonoRow& trackRow = system.GetTrackRow(k);
+            const bool blank = trackRow.HasBlankBars() != 0;
+            const struct {
+                CRgnSelCtrl* row;
+                bool shown;
+                platform::Rect area;
+                int kind;
+            } parts[] = {
+                {&trackRow.GetNumberedRow(), trackRow.GetNumberedRow().IsShown(blank),
+                 area(trackRow.GetNumberedRow()), kNumberedRows},
+                {&trackRow.GetStaffRow(), trackRow.GetStaffRow().IsShown(blank), area(trackRow.GetStaffRow()),
+                 kStaffRows},
+            };
+            for (int p = 0; p < 2; ++p) {
+                const auto& part = parts[staffFirst ? 1 - p : p];
+                if (!part.shown || !part.area.Contains(point.x(), point.y()))
+                    continue;
+                DeselectAll();
+                part.row->SetCurrentRow(1);
+                part.row->SetSelected(1);
+                g_NotationPainter().State().SetRowKind(part.kind);
+                system.SetCurrentRow(1);
+                system.SetSelected(1);
+                m_curSystem = static_cast<int>(i);
+                m_curTrackRow = k;
+                if (CMusicScore* song = LiveSong())
+                    song->SetCurrentTrack(part.row->GetTrackIndex());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CPagesManager::SelectRowAt(QPoint point) {
+    return SelectRowWhere(point, false, [](const CRgnSelCtrl& row) { return row.GetPageRect(); });
+}
+
+bool CPagesManager::SelectStaffRowAt(QPoint point) {
+    struct SideArea {
+        platform::Rect operator()(const CJpuRow& row) const { return row.GetTailRect(); }
+        platform::Rect operator()(const CStaffRow& row) const { return row.GetSideHandleRect(); }
+    };
+    if (m_curPage < 0)
+        return false;
+    return SelectRowWhere(point, true, SideArea{});
+}
+
+void CPagesManager::SelectTrackRow(int track) {
+    CSinglePage* page = GetCurrentPageRecord();
+    if (page == nullptr)
+        return;
+    for (CMultiRow& system : page->GetSystems()) {
+        int kind = 0;
+        for (int r = 0; r < system.GetTrackRowCount() && kind == 0; ++r) {
+            if (system.GetTrackRow(r).GetNumberedRow().IsCurrentRow() != 0)
+                kind = kNumberedRows;
+            else if (system.GetTrackRow(r).GetStaffRow().IsCurrentRow() != 0)
+                kind = kStaffRows;
+        }
+        if (kind == 0)
+            continue;
+        g_NotationPainter().State().SetRowKind(kind);
+        for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+            CMonoRow& trackRow = system.GetTrackRow(r);
+            if (trackRow.GetNumberedRow().GetTrackIndex() == track) {
+                trackRow.GetNumberedRow().SetCurrentRow(kind == kNumberedRows ? 1 : 0);
+                break;
+            }
+            if (trackRow.GetStaffRow().GetTrackIndex() == track) {
+                trackRow.GetStaffRow().SetCurrentRow(kind == kStaffRows ? 1 : 0);
+                break;
+            }
+        }
+        g_NotationPainter().Views().RepaintPageViewNow();
+        return;
+    }
+}
+
+void CPagesManager::RelayoutCurrentPage() {
+    if (m_pages.empty() || m_curPage < 0)
+        return;
+    LayoutPage(m_curPage);
+    g_NotationPainter().Views().RedrawPageView();
+}

@@ -1,0 +1,330 @@
+#include "layout/PagesManager.h"
+
+#include "layout/SongPages.h"
+#include "layout/SystemHost.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/SymbolScene.h"
+#include "render/NotationPainter.h"
+#include "symbols/ScoreRowHost.h"
+
+#include <algorithm>
+
+namespace {
+
+// The bar grid reaches this many bars past the laid-out lines, so that the
+// user can write on.
+constexpr int kMeasuresPastLayout = 60;
+// The note density budget: width units per density step, and per beat of the
+// empty bars that fill up the last line.
+constexpr int kWidthPerDensity = 640;
+constexpr int kWidthPerEmptyBeat = 160;
+// A page symbol without width or height gets this much, so it can be caught.
+constexpr int kEmptySymbolSize = 20;
+
+CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
+
+// The bar's beats; a meter read from a file may say 0.
+int BeatsOf(const CMeasureInfo& grid, int bar) {
+    return std::max(1, static_cast<int>(grid.GetMeasure(bar).numerator));
+}
+
+// Grows the bar grid to cover the laid-out bars and more.
+void ExtendGrid(CMeasureInfo& grid, int layoutEndBar) {
+    const int firstNew = grid.UpdateMeasureCount(0, kMeasuresPastLayout, layoutEndBar);
+    if (firstNew >= 0) {
+        grid.ResetStepWidths(firstNew);
+        grid.UpdatePositions();
+    }
+}
+
+// The weight of every measure record for the fill mode: one per bar, its
+// beats, or its layout width.
+void WriteBarWeights(CMeasureInfo& grid, int fillMode) {
+    for (int bar = 0; bar < grid.GetMeasureCount(); ++bar) {
+        std::int32_t weight = 1;
+        if (fillMode == kBeatsPerLine)
+            weight = grid.GetMeasure(bar).numerator;
+        else if (fillMode != kBarsPerLine)
+            weight = grid.GetMeasureWidth(bar);
+        grid.GetMeasure(bar).pageWeight = weight;
+    }
+}
+
+// The row's layout for one track over a line's bars: its height from the
+// room its track needs above and below the base line.
+void SetRowMetrics(CRgnSelCtrl& row, int track, int lineIndex, const CLayoutLines& lines, int lowerSpace,
+                   int topMargin) {
+    row.SetBaseLineMargin(lowerSpace);
+    row.SetBaseHeight(topMargin + lowerSpace);
+    row.SetExtraHeight(0);
+    row.SetTrackIndex(track);
+    row.SetDisplayMode(CRgnSelCtrl::kShownAutomatically);
+    row.SetLine(&lines, lineIndex);
+}
+
+} // namespace
+
+CPagesManager::~CPagesManager() = default;
+
+void CPagesManager::ClearRowsAndPages() {
+    m_pages.clear();
+    m_lineRows.clear();
+}
+
+void CPagesManager::Relayout() {
+    const int rememberedPage = m_curPage;
+    ClearRowsAndPages();
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return;
+    g_NotationPainter().UpdateTrackFontMetrics();
+    CPagesUndo& record = SongPages(*song).GetPagesUndo();
+    CMeasureInfo& grid = song->GetMeasureInfo();
+    record.BoundLineTable(song->GetOptions().LimitMeasureCount(CMeasureInfo::kMaxMeasures));
+    if (grid.GetMeasureCount() < song->GetBarCount())
+        ExtendGrid(grid, song->GetBarCount());
+    WriteBarWeights(grid, record.GetParams().nLineFillMode);
+    int startBar = 0;
+    int keptLine = -1;
+    record.GetLastFixedLine(startBar, keptLine);
+    RebreakFrom(startBar, keptLine);
+    BuildTrackRows();
+    record.ApplyStoredRows(*this);
+    BuildPages();
+    record.ApplyStoredSystems(*this);
+    for (int page = 0; page < GetPageCount(); ++page)
+        LayoutPage(page);
+    record.StoreLayout(*this);
+    m_curPage = rememberedPage >= 0 && rememberedPage < GetPageCount() ? rememberedPage : 0;
+}
+
+void CPagesManager::RebreakFrom(int startBar, int keptLine) {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return;
+    switch (SongPages(*song).GetPagesUndo().GetParams().nLineFillMode) {
+    case kBarsPerLine:
+        BreakByBarCount(startBar, keptLine);
+        break;
+    case kBeatsPerLine:
+        BreakByBeats(startBar, keptLine);
+        break;
+    default:
+        BreakByWidth(startBar, keptLine);
+        break;
+    }
+}
+
+void CPagesManager::BreakByBarCount(int startBar, int keptLine) {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return;
+    const int perLine = std::max(1, SongPages(*song).GetPagesUndo().GetParams().nBarsPerLine);
+    const int end = song->GetBarCount();
+    std::vector<int> counts;
+    // The last line is always full, also when it holds only bars after the music.
+    if (end - 1 >= startBar)
+        counts.assign(static_cast<std::size_t>((end - startBar) / perLine + 1), perLine);
+    BuildLineTable(keptLine, counts);
+}
+
+void CPagesManager::BreakByBeats(int startBar, int keptLine) { BreakGreedily(startBar, keptLine, false); }
+
+void CPagesManager::BreakByWidth(int startBar, int keptLine) { BreakGreedily(startBar, keptLine, true); }
+
+void CPagesManager::BreakGreedily(int startBar, int keptLine, bool byWidth) {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return;
+    const LayoutParams& params = SongPages(*song).GetPagesUndo().GetParams();
+    const int budget = byWidth ? std::max(1, params.nNoteDensity) * kWidthPerDensity : std::max(1, params.nBeatsPerLine);
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    const int end = std::min(song->GetBarCount(), grid.GetMeasureCount());
+    const auto weight = [&grid](int bar) { return grid.GetMeasure(bar).pageWeight; };
+
+    std::vector<int> counts;
+    int sum = 0;
+    int inLine = 1;
+    int lineStart = startBar;
+    for (int i = startBar, j = startBar + 1; j < end; ++i, ++j) {
+        sum += weight(i);
+        if (sum > budget) {
+            // The bar alone passes the budget: it ends its line.
+            counts.push_back(inLine);
+        } else if (const int taken = sum + weight(j); taken < budget) {
+            ++inLine;
+            continue;
+        } else if (taken - budget < budget - sum) {
+            // Taking bar j overshoots by less than stopping short falls short.
+            counts.push_back(inLine + 1);
+            ++i;
+            ++j;
+        } else {
+            counts.push_back(inLine);
+        }
+        sum = 0;
+        inLine = 1;
+        lineStart = j;
+    }
+    if (lineStart <= end - 1) {
+        const int beats = BeatsOf(grid, lineStart);
+        int last = 0;
+        if (!byWidth) {
+            last = budget / beats;
+        } else {
+            int rest = 0;
+            for (int bar = lineStart; bar < end; ++bar)
+                rest += weight(bar);
+            // The remaining bars, completed with empty bars as far as the budget goes.
+            last = end - lineStart + std::max(0, (budget - rest) / (beats * kWidthPerEmptyBeat));
+        }
+        counts.push_back(std::max(1, last));
+    }
+    BuildLineTable(keptLine, counts);
+}
+
+void CPagesManager::BuildLineTable(int keptLine, const std::vector<int>& barCounts) {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return;
+    const std::vector<LineEntry>& stored = SongPages(*song).GetPagesUndo().GetLines();
+    m_lines.clear();
+    const int kept = std::min(keptLine + 1, static_cast<int>(stored.size()));
+    m_lines.assign(stored.begin(), stored.begin() + std::max(0, kept));
+    for (int count : barCounts)
+        m_lines.push_back({0, count, 0});
+    int firstBar = 0;
+    for (LineEntry& line : m_lines) {
+        line.nFirstBar = firstBar;
+        firstBar += line.nBarCount;
+    }
+    CMeasureInfo& grid = song->GetMeasureInfo();
+    if (!m_lines.empty() && grid.GetMeasureCount() <= song->GetOptions().LimitMeasureCount(firstBar))
+        ExtendGrid(grid, GetLayoutEndBar());
+}
+
+void CPagesManager::BuildTrackRows() {
+    m_lineRows.clear();
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return;
+    const std::vector<int>& visible = song->GetVisibleTracks();
+    std::vector<QString> names;
+    for (int index : visible) {
+        midi::CMidiTrack* track = song->GetTrack(index);
+        names.push_back(track != nullptr ? track->GetName() : QString());
+    }
+    m_lineRows.reserve(m_lines.size());
+    for (int l = 0; l < GetLineCount(); ++l) {
+        const int first = Line(l).nFirstBar;
+        const int last = first + Line(l).nBarCount - 1;
+        LineRows& line = m_lineRows.emplace_back();
+        line.lineIndex = l;
+        line.rows.reserve(visible.size());
+        for (int v = 0; v < static_cast<int>(visible.size()); ++v) {
+            const int index = visible[static_cast<std::size_t>(v)];
+            midi::CMidiTrack* track = song->GetTrack(index);
+            if (track == nullptr)
+                continue;
+            CMonoRow working;
+            working.SetVisibleIndex(v);
+            working.SetBlankBars(track->IsBarRangeBlank(first, last) ? 1 : 0);
+            SetRowMetrics(working.GetNumberedRow(), index, l, *this, track->GetRowTopExtent(first, last),
+                          track->GetSymbolsTopMargin(first, last, kNumberedRows));
+            SetRowMetrics(working.GetStaffRow(), index, l, *this, track->GetRowBottomExtent(first, last),
+                          track->GetSymbolsTopMargin(first, last, kStaffRows));
+            line.rows.emplace_back(working, names[static_cast<std::size_t>(v)]);
+        }
+    }
+    if (visible.empty())
+        return;
+    // No line is left empty on the page.
+    for (LineRows& line : m_lineRows) {
+        const bool shown = std::any_of(line.rows.begin(), line.rows.end(), [](CMonoRow& row) { return row.ShowsARow(); });
+        if (!shown && !line.rows.empty())
+            line.rows.front().GetNumberedRow().SetDisplayMode(CRgnSelCtrl::kAlwaysShown);
+    }
+}
+
+bool CPagesManager::SetLineBarCount(int line, int barCount) {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr || line < 0 || line >= GetLineCount() || barCount < 1 || Line(line).nBarCount == barCount)
+        return false;
+    std::vector<LineEntry>& stored = SongPages(*song).GetPagesUndo().GetLines();
+    if (static_cast<int>(stored.size()) <= line)
+        stored = m_lines;
+    LineEntry& entry = stored[static_cast<std::size_t>(line)];
+    entry.nBarCount = barCount;
+    entry.bFixed = 1;
+    RebreakFrom(entry.nFirstBar + barCount, line);
+    return true;
+}
+
+void CPagesManager::ResetLayoutRecord() {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return;
+    CPagesUndo& record = SongPages(*song).GetPagesUndo();
+    record.GetParams() = LayoutParams{};
+    record.GetLines().clear();
+}
+
+int CPagesManager::GetLayoutEndBar() const {
+    if (m_lines.empty())
+        return 0;
+    const int end = m_lines.back().nFirstBar + m_lines.back().nBarCount;
+    const CMusicScore* song = LiveSong();
+    return song != nullptr ? song->GetOptions().LimitMeasureCount(end) : end;
+}
+
+void CPagesManager::FixEmptyPageSymbols() {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return;
+    std::vector<PageSymbolList>& pages = SongPages(*song).GetPagesUndo().GetPages();
+    const int count = std::min(GetPageCount(), static_cast<int>(pages.size()));
+    for (int p = 0; p < count; ++p) {
+        for (const auto& symbol : pages[static_cast<std::size_t>(p)].symbols) {
+            platform::Rect rect = symbol->GetPageRect();
+            if (rect.right == rect.left)
+                rect.right += kEmptySymbolSize;
+            if (rect.bottom == rect.top)
+                rect.bottom += kEmptySymbolSize;
+            symbol->SetPageRect(rect);
+        }
+    }
+}
+
+CPageRowAccess* CPagesManager::FindRowOfMeasure(int measure) { return SelectAtBar(measure); }
+
+// Rows place their track's symbols as they draw them: nothing is kept between
+// draws that would need laying out again.
+void CPagesManager::RelayoutRowSymbols() {}
+
+void CPagesManager::LayoutPageNumber(int page) {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return;
+    CSongPages& records = SongPages(*song);
+    std::vector<PageSymbolList>& pages = records.GetPagesUndo().GetPages();
+    if (page < 0 || page >= static_cast<int>(pages.size()))
+        return;
+    const PageGeometry geometry{CScoreRowHost::Current().GetPageRect(), CSystemHost::Current().GetPageMargins()};
+    records.GetPageNumber().UpdatePageLabel(*pages[static_cast<std::size_t>(page)].numberLabel, page, geometry);
+}
+
+void CPagesManager::StoreLayout() {
+    if (CMusicScore* song = LiveSong())
+        SongPages(*song).GetPagesUndo().StoreLayout(*this);
+}
+
+CPageAccess* CPagesManager::GetPage(int index) {
+    return index >= 0 && index < GetPageCount() ? &m_pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::vector<CSymbolBase*> CPagesManager::GetTitleItems() {
+    CMusicScore* song = LiveSong();
+    return song != nullptr ? SongPages(*song).GetTitle().VisibleItems() : std::vector<CSymbolBase*>{};
+}

@@ -1,0 +1,154 @@
+#include "layout/SinglePage.h"
+
+#include "layout/PagesUndo.h"
+#include "layout/SongPages.h"
+#include "layout/SystemHost.h"
+#include "model/MusicScore.h"
+#include "model/SymbolScene.h"
+#include "platform/gdi/DcState.h"
+#include "render/NotationPainter.h"
+#include "symbols/LabelCtrl.h"
+#include "symbols/ScoreRowHost.h"
+
+namespace {
+
+// Text drawn on the page leaves what is under it.
+constexpr int kTransparent = 1;
+
+CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
+
+// The page's own list in the live song's layout record; null when the record
+// holds no such page.
+PageSymbolList* RecordPage(int index) {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return nullptr;
+    std::vector<PageSymbolList>& pages = SongPages(*song).GetPagesUndo().GetPages();
+    return index >= 0 && index < static_cast<int>(pages.size()) ? &pages[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// A row's place on the page: the pixel y of a y in layout units.
+struct VerticalScale {
+    float zoom;
+    float origin;
+    int operator()(float units) const { return static_cast<int>(units * zoom + origin); }
+};
+
+} // namespace
+
+PageLayoutGeometry PageLayoutGeometry::Current() {
+    const CScoreRowHost& rows = CScoreRowHost::Current();
+    return {rows.GetPageRect(), CSystemHost::Current().GetPageMargins(), rows.GetPageZoom(),
+            CSystemHost::Current().GetRowIndent(), CSymbolScene::Current().IsPrintPreview()};
+}
+
+void CSinglePage::Draw(gdi::CDcState& dc) {
+    dc.SetBkMode(kTransparent);
+    if (CMusicScore* song = LiveSong()) {
+        CSongPages& records = SongPages(*song);
+        records.GetPagesUndo().DrawPageSymbols(dc, m_pageIndex, records.GetPageNumber().GetShowPageNumbers() != 0);
+    }
+    for (CMultiRow& system : m_systems)
+        system.DrawSystem(dc);
+}
+
+bool CSinglePage::HitTestNote(QPoint point, int& track, int& event) {
+    return g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event);
+}
+
+std::unique_ptr<CSymbolBase> CSinglePage::RemoveSymbolAt(int index) {
+    PageSymbolList* page = RecordPage(m_pageIndex);
+    if (page == nullptr || index < 0 || index >= static_cast<int>(page->symbols.size()))
+        return nullptr;
+    const auto at = page->symbols.begin() + index;
+    std::unique_ptr<CSymbolBase> symbol = std::move(*at);
+    page->symbols.erase(at);
+    return symbol;
+}
+
+void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
+    const PageLayoutGeometry geometry = PageLayoutGeometry::Current();
+    const VerticalScale pixel{geometry.zoom, static_cast<float>(geometry.page.top + geometry.margins.top)};
+    const CMusicScore* song = LiveSong();
+    const bool staffFirst = song != nullptr && song->GetOptions().scoreType == 3;
+    const float systemGap = static_cast<float>(params.nSystemSpacing) + m_gapAdjust;
+    const float rowGap = static_cast<float>(params.nRowSpacing) + m_gapAdjust;
+
+    float y = m_pageIndex == 0 ? static_cast<float>(params.nTitleHeight) : 0.0f;
+    for (std::size_t i = 0; i < m_systems.size(); ++i) {
+        CMultiRow& system = m_systems[i];
+        system.PlaceSides();
+        platform::Rect bounds = system.GetPageRect();
+        const int shown = system.CountShownRows();
+        if (shown > 1 && i > 0)
+            y += systemGap;
+        float top = y;
+        int placed = 0;
+        bool staffSeen = false;
+        for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+            CMonoRow& trackRow = system.GetTrackRow(r);
+            const bool blank = trackRow.HasBlankBars() != 0;
+            CRgnSelCtrl* numbered = &trackRow.GetNumberedRow();
+            CRgnSelCtrl* staff = &trackRow.GetStaffRow();
+            const struct {
+                CRgnSelCtrl* row;
+                bool shown;
+                bool isNumbered;
+            } order[] = {
+                {numbered, trackRow.GetNumberedRow().IsShown(blank), true},
+                {staff, trackRow.GetStaffRow().IsShown(blank), false},
+            };
+            for (int k = 0; k < 2; ++k) {
+                const auto& entry = order[staffFirst ? 1 - k : k];
+                entry.row->SetSystem(&system);
+                if (!entry.shown)
+                    continue;
+                ++placed;
+                // A line showing one row stands a row spacing below the one before.
+                if (placed > 1 || shown == 1)
+                    y += rowGap;
+                if (entry.isNumbered && placed == 1)
+                    top = y;
+                const int rowTop = pixel(y);
+                y += static_cast<float>(entry.row->GetHeight());
+                entry.row->SetPageRect({bounds.left, rowTop, bounds.right, pixel(y)});
+            }
+            // From the first staff shown on, every staff row may need more room
+            // for its key at the line start.
+            staffSeen = staffSeen || order[1].shown;
+            if (staffSeen)
+                trackRow.GetStaffRow().UpdateKeySigWidth(system);
+        }
+        system.SetTopOffset(top);
+        bounds.top = pixel(top);
+        bounds.bottom = pixel(y);
+        system.SetPageRect(bounds);
+        system.UpdateWidthUnits();
+    }
+    m_laidOutFor = geometry;
+}
+
+void CSinglePage::RescaleSystems(const platform::Rect& oldPage, float ratio) {
+    const platform::Rect page = CScoreRowHost::Current().GetPageRect();
+    for (CMultiRow& system : m_systems) {
+        system.RescaleTop(oldPage, page, ratio);
+        system.LayoutRows(false);
+    }
+}
+
+std::vector<CSymbolBase*> CSinglePage::GetSymbols() {
+    std::vector<CSymbolBase*> symbols;
+    if (PageSymbolList* page = RecordPage(m_pageIndex)) {
+        for (const auto& symbol : page->symbols)
+            symbols.push_back(symbol.get());
+    }
+    return symbols;
+}
+
+CSymbolBase* CSinglePage::GetNumberLabel() {
+    CMusicScore* song = LiveSong();
+    PageSymbolList* page = RecordPage(m_pageIndex);
+    if (page == nullptr || SongPages(*song).GetPageNumber().GetShowPageNumbers() == 0)
+        return nullptr;
+    return page->numberLabel.get();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "layout/MultiRow.h"
+#include "render/PageLayoutAccess.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CPagesUndo;
+struct LayoutParams;
+namespace gdi {
+class CDcState;
+}
+
+// What a page's placing depends on besides the layout: the page rectangle and
+// margins in page-view pixels, the zoom, the indent of the rows and whether
+// the page is previewed for print.
+struct PageLayoutGeometry {
+    platform::Rect page;
+    platform::Rect margins;
+    float zoom = 1.0f;
+    int rowIndent = 0;
+    bool printPreview = false;
+
+    // The geometry in force now.
+    static PageLayoutGeometry Current();
+    friend bool operator==(const PageLayoutGeometry&, const PageLayoutGeometry&) = default;
+};
+
+// One laid-out page: its systems top to bottom, each one line of the layout,
+// and how much every spacing on it grows (or shrinks) so that the page is
+// filled. The symbols placed on the page and its number label live in the
+// song's layout record under the page's index. Copying a page copies its
+// systems, which then point their rows at the copies.
+// User-interface thread only.
+class CSinglePage final : public CPageAccess {
+public:
+    CSinglePage() = default;
+    CSinglePage(const CSinglePage& other) = default;
+    CSinglePage& operator=(const CSinglePage& other) = default;
+
+    // The page's symbols, then its systems.
+    void Draw(gdi::CDcState& dc);
+    // The note under the point in the row of the current page under it.
+    bool HitTestNote(QPoint point, int& track, int& event);
+    // Takes the symbol at the index out of the page's list and hands it to
+    // the caller; null for an index outside it.
+    std::unique_ptr<CSymbolBase> RemoveSymbolAt(int index);
+    // Places the systems one under another from the page top (below the title
+    // block on the first page), each shown row after a row spacing and each
+    // system of several rows after a system spacing, every spacing grown by
+    // the gap adjustment; y runs in layout units from the zoomed content
+    // origin. Records the geometry it placed for.
+    void RestackFromOffsets(const LayoutParams& params);
+    // Whether the page was last placed for this geometry.
+    bool IsLaidOutFor(const PageLayoutGeometry& geometry) const { return m_laidOutFor == geometry; }
+    // Moves every system with a page that changed size by the ratio, and lays
+    // out its rows again.
+    void RescaleSystems(const platform::Rect& oldPage, float ratio);
+
+    std::vector<CMultiRow>& GetSystems() { return m_systems; }
+    const std::vector<CMultiRow>& GetSystems() const { return m_systems; }
+    float GetGapAdjust() const { return m_gapAdjust; }
+    void SetGapAdjust(float adjust) { m_gapAdjust = adjust; }
+    int GetPageIndex() const { return m_pageIndex; }
+    void SetPageIndex(int index) { m_pageIndex = index; }
+
+    // The page as the painter's hit tests walk it.
+    int GetSystemCount() const override { return static_cast<int>(m_systems.size()); }
+    CMultiRow& GetSystem(int index) override { return m_systems.at(static_cast<std::size_t>(index)); }
+    std::vector<CSymbolBase*> GetSymbols() override;
+    CSymbolBase* GetNumberLabel() override;
+
+private:
+    std::vector<CMultiRow> m_systems;
+    float m_gapAdjust = 0.0f;
+    int m_pageIndex = 0;
+    std::optional<PageLayoutGeometry> m_laidOutFor;
+};

@@ -1,0 +1,409 @@
+// The page layout engine: breaking the song into lines, keeping what the user
+// fixed through layouts, files and undo, and distributing lines over pages.
+
+#include "layout/PagesManager.h"
+#include "layout/SongPages.h"
+#include "model/FileContext.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/SongOptions.h"
+#include "model/UndoManager.h"
+
+#include "tests/support/RowHost.h"
+#include "tests/support/SystemHost.h"
+#include "tests/support/TestScene.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+MeterKeyEntry Meter(int numerator, int denominator, int measure) {
+    return {numerator, denominator, 1, 0, 0, 0, measure, 0};
+}
+
+std::vector<int> BarCounts(const CPagesManager& engine) {
+    std::vector<int> counts;
+    for (const LineEntry& line : engine.GetLines())
+        counts.push_back(line.nBarCount);
+    return counts;
+}
+
+class PageLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nvtest::AddTrack(song);
+        SetScoreType(0);
+        song.SetVisibleTracks({0});
+    }
+
+    void SetScoreType(int type) {
+        SongOptions options = song.GetOptions();
+        options.scoreType = type;
+        song.SetOptions(options);
+    }
+
+    // The song reaches into its last bar of music with a note at its start.
+    void EndMusicInBar(int bar) {
+        CMeasureInfo& grid = song.GetMeasureInfo();
+        grid.UpdateMeterKeyTicks();
+        grid.UpdateMeasureCount(1, bar + 2);
+        const int tick = grid.GetMeasure(bar).nTicks;
+        midi::CMidiTrack& track = *song.GetTrack(0);
+        track.InsertEvent(tick, nvtest::NoteOnEvent(0, 60, 100, 24, tick), 1);
+        track.InsertEvent(tick + 24, nvtest::NoteOffEvent(0, 60, tick + 24), 1);
+        grid.ResetStepWidths(0);
+        grid.UpdatePositions();
+    }
+
+    void SetMeters(const std::vector<MeterKeyEntry>& meters) {
+        CMeasureInfo& grid = song.GetMeasureInfo();
+        grid.ResetMeterKey(0, 4, 4);
+        for (const MeterKeyEntry& meter : meters)
+            grid.SetMeterKey(meter, 0);
+        grid.UpdateMeterKeyTicks();
+    }
+
+    LayoutParams& Params() { return Record().GetParams(); }
+    CPagesUndo& Record() { return SongPages(song).GetPagesUndo(); }
+
+    // Every track row of every line gets the height, its staff hidden by the
+    // score type; the pages are built and placed again from them.
+    void RebuildPagesWithRowHeight(int height) {
+        for (LineRows& line : engine.GetLineRows()) {
+            for (CMonoRow& row : line.rows) {
+                row.GetNumberedRow().SetBaseHeight(height);
+                row.GetNumberedRow().SetExtraHeight(0);
+            }
+        }
+        engine.BuildPages();
+        for (int page = 0; page < engine.GetPageCount(); ++page)
+            engine.LayoutPage(page);
+    }
+
+    std::vector<int> SystemsPerPage() {
+        std::vector<int> counts;
+        for (CSinglePage& page : engine.GetPages())
+            counts.push_back(static_cast<int>(page.GetSystems().size()));
+        return counts;
+    }
+
+    CMusicScore song;
+    nvtest::CTestScene scene{&song};
+    nvtest::CTestRowHost rowHost;
+    nvtest::CTestSystemHost systemHost;
+    CPagesManager engine;
+};
+
+TEST_F(PageLayout, BreaksLinesByBarsBeatsAndWidth) {
+    struct Case {
+        const char* what;
+        int mode;
+        int perLine;
+        std::vector<MeterKeyEntry> meters;
+        int lastBar;
+        std::vector<int> expectedStart;
+    };
+    const Case cases[] = {
+        // 17 bars with the one after the music; the last line stays full.
+        {"16 bars, 4 a line", kBarsPerLine, 4, {}, 15, {4, 4, 4, 4, 4}},
+        {"a count of 0 from a file", kBarsPerLine, 0, {}, 2, {1, 1, 1, 1, 1}},
+        {"12 beats of 4/4", kBeatsPerLine, 12, {}, 8, {3, 3, 3, 3}},
+        {"12 beats of 3/4", kBeatsPerLine, 12, {Meter(3, 4, 0)}, 7, {4, 4, 4}},
+        // The last line takes as many 2/4 bars as 12 beats hold.
+        {"a 6/8 bar, then 2/4", kBeatsPerLine, 12, {Meter(6, 8, 0), Meter(2, 4, 1)}, 6, {4, 6}},
+        {"a beat count of 0 from a file", kBeatsPerLine, 0, {}, 1, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        song.GetTrack(0)->Clear();
+        SetMeters(c.meters);
+        EndMusicInBar(c.lastBar);
+        Params().nLineFillMode = c.mode;
+        (c.mode == kBarsPerLine ? Params().nBarsPerLine : Params().nBeatsPerLine) = c.perLine;
+        Record().GetLines().clear();
+        engine.Relayout();
+        EXPECT_EQ(BarCounts(engine), c.expectedStart);
+        // The lines chain from bar 0.
+        int next = 0;
+        for (const LineEntry& line : engine.GetLines()) {
+            EXPECT_EQ(line.nFirstBar, next);
+            next += line.nBarCount;
+        }
+        EXPECT_EQ(engine.GetLayoutEndBar(), next);
+    }
+}
+
+TEST_F(PageLayout, WidthModeFillsByWeightAndGivesAnOverWideBarItsOwnLine) {
+    EndMusicInBar(5);
+    Params().nLineFillMode = kDensityPerLine;
+    Params().nNoteDensity = 1;
+    CMeasureInfo& grid = song.GetMeasureInfo();
+    // The budget is 640: bar 0 alone passes it; 300 + 300 stops short by 40,
+    // and taking the next 300 would overshoot by 260, so a line of two.
+    const int weights[] = {700, 300, 300, 300, 300, 100, 100};
+    for (int bar = 0; bar < 7; ++bar)
+        grid.GetMeasure(bar).pageWeight = weights[bar];
+    engine.BreakByWidth(0, -1);
+    // The last line: bars 5 and 6 (200) and (640 - 200) / 640 = 0 empty bars.
+    EXPECT_EQ(BarCounts(engine), (std::vector<int>{1, 2, 2, 2}));
+}
+
+TEST_F(PageLayout, FixedLinesSurviveLayoutsAndLaterLinesAreBrokenAnew) {
+    EndMusicInBar(15);
+    engine.Relayout();
+    ASSERT_EQ(BarCounts(engine), (std::vector<int>{4, 4, 4, 4, 4}));
+    EXPECT_FALSE(engine.SetLineBarCount(1, 4)) << "the line has 4 bars already";
+    EXPECT_FALSE(engine.SetLineBarCount(9, 2));
+    EXPECT_FALSE(engine.SetLineBarCount(1, 0));
+    ASSERT_TRUE(engine.SetLineBarCount(1, 2));
+    EXPECT_EQ(BarCounts(engine), (std::vector<int>{4, 2, 4, 4, 4}));
+    engine.Relayout();
+    EXPECT_EQ(BarCounts(engine), (std::vector<int>{4, 2, 4, 4, 4}));
+    EXPECT_EQ(engine.GetLines()[1].bFixed, 1);
+    EXPECT_EQ(engine.GetLines()[0].bFixed, 0);
+
+    // More bars per line rebreak only the lines after the fixed one.
+    Params().nBarsPerLine = 5;
+    engine.Relayout();
+    EXPECT_EQ(BarCounts(engine), (std::vector<int>{4, 2, 5, 5, 5}));
+
+    engine.ResetLayoutRecord();
+    engine.Relayout();
+    EXPECT_EQ(BarCounts(engine), (std::vector<int>{4, 4, 4, 4, 4}));
+    EXPECT_EQ(Params(), LayoutParams{});
+}
+
+TEST_F(PageLayout, FixingTheLastLineAddsNoLines) {
+    EndMusicInBar(6);
+    engine.Relayout();
+    ASSERT_EQ(BarCounts(engine), (std::vector<int>{4, 4, 4}));
+    ASSERT_TRUE(engine.SetLineBarCount(2, 10));
+    engine.Relayout();
+    EXPECT_EQ(BarCounts(engine), (std::vector<int>{4, 4, 10}));
+}
+
+TEST_F(PageLayout, ADamagedStoredLineTableStillLaysOut) {
+    EndMusicInBar(7);
+    SongOptions options = song.GetOptions();
+    options.measureLimit = 40;
+    song.SetOptions(options);
+    // Lines that do not chain, of no or negative bars, and one far too long.
+    Record().GetLines() = {{7, 2, 1}, {0, 0, 1}, {-5, -3, 0}, {100, 3, 1}, {3, 1000000, 1}, {9, 4, 1}};
+    engine.Relayout();
+    // Chained from bar 0, stopped at the limit: the long line ends there.
+    EXPECT_EQ(BarCounts(engine), (std::vector<int>{2, 3, 35}));
+    EXPECT_EQ(engine.GetLayoutEndBar(), 40);
+}
+
+TEST_F(PageLayout, WithoutVisibleTracksThereAreLinesButNoRowsOrPages) {
+    EndMusicInBar(3);
+    song.SetVisibleTracks({});
+    engine.Relayout();
+    EXPECT_EQ(BarCounts(engine), (std::vector<int>{4, 4}));
+    ASSERT_EQ(engine.GetLineRows().size(), 2u);
+    EXPECT_TRUE(engine.GetLineRows()[0].rows.empty());
+    EXPECT_EQ(engine.GetPageCount(), 0);
+    EXPECT_EQ(engine.GetPageText(), QString());
+}
+
+TEST_F(PageLayout, EveryLineShowsARowEvenWhenEveryRowWouldHide) {
+    nvtest::AddTrack(song);
+    song.SetVisibleTracks({0, 1});
+    EndMusicInBar(3);
+    SetScoreType(2);
+    // Hide both rows of both tracks on line 0, as a stored layout would.
+    engine.Relayout();
+    std::vector<SystemLayoutEntry>& stored = Record().GetStoredSystems().at(0);
+    for (RowLayoutEntry& row : stored.at(0).rows) {
+        row.nNumberedDisplayMode = CRgnSelCtrl::kNeverShown;
+        row.nStaffDisplayMode = CRgnSelCtrl::kNeverShown;
+    }
+    engine.Relayout();
+    CMonoRow& first = engine.GetLineRows()[0].rows[0];
+    EXPECT_EQ(first.GetNumberedRow().GetDisplayMode(), CRgnSelCtrl::kAlwaysShown);
+    EXPECT_EQ(first.GetStaffRow().GetDisplayMode(), CRgnSelCtrl::kNeverShown);
+    EXPECT_EQ(engine.GetLineRows()[0].rows[1].ShownRowCount(), 0);
+    EXPECT_EQ(Record().GetStoredSystems()[0][0].rows[0].nNumberedDisplayMode, CRgnSelCtrl::kAlwaysShown);
+}
+
+// Rows 100 high, one per line: each line asks a row spacing of 15 (at least
+// 1) and its row. The content is 1100 - 2 x 56 = 988 high at any zoom.
+TEST_F(PageLayout, PagesFillWithStretchedGapsAndTheFirstHoldsTheTitle) {
+    EndMusicInBar(70);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(100);
+    // Page 1: 108 + 8 x 115 = 1028 passes 988, 108 + 8 x 101 = 916 fits.
+    // Page 2: 9 x 115 = 1035 passes, 9 x 101 = 909 fits.
+    const std::vector<int> perPage = SystemsPerPage();
+    ASSERT_GE(perPage.size(), 3u);
+    EXPECT_EQ(perPage[0], 8);
+    EXPECT_EQ(perPage[1], 9);
+    EXPECT_FLOAT_EQ(engine.GetPages()[0].GetGapAdjust(), (988.0f - 1028.0f) / 8.0f);
+    EXPECT_FLOAT_EQ(engine.GetPages()[1].GetGapAdjust(), (988.0f - 1035.0f) / 9.0f);
+    EXPECT_FLOAT_EQ(engine.GetPages().back().GetGapAdjust(), 0.0f);
+
+    // A one-row system stands a row spacing (with the adjustment) under the
+    // title and under the system before it.
+    const std::vector<CMultiRow>& systems = engine.GetPages()[1].GetSystems();
+    const float gap = 15.0f + engine.GetPages()[1].GetGapAdjust();
+    EXPECT_EQ(systems[0].GetPageRect().top, static_cast<int>(56 + gap));
+    EXPECT_EQ(systems[1].GetPageRect().top, static_cast<int>(56 + gap + 100 + gap));
+    const std::vector<CMultiRow>& first = engine.GetPages()[0].GetSystems();
+    EXPECT_EQ(first[0].GetPageRect().top, static_cast<int>(56 + 108 + 15.0f + engine.GetPages()[0].GetGapAdjust()));
+}
+
+TEST_F(PageLayout, SpareRoomStretchesTheGapsExceptOnTheLastPage) {
+    EndMusicInBar(70);
+    engine.Relayout();
+    // Rows of 300: 108 + 3 x 301 = 1011 passes 988 even at the smallest
+    // spacings, so page 1 ends with its second line and stretches its gaps.
+    RebuildPagesWithRowHeight(300);
+    ASSERT_GE(engine.GetPageCount(), 2);
+    EXPECT_EQ(SystemsPerPage()[0], 2);
+    EXPECT_FLOAT_EQ(engine.GetPages()[0].GetGapAdjust(), (988.0f - (108.0f + 2 * 315.0f)) / 2.0f);
+    EXPECT_GT(engine.GetPages()[0].GetGapAdjust(), 0.0f);
+    EXPECT_FLOAT_EQ(engine.GetPages().back().GetGapAdjust(), 0.0f);
+}
+
+TEST_F(PageLayout, ALineTallerThanThePageGetsAPageOfItsOwn) {
+    EndMusicInBar(10);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(2000);
+    EXPECT_EQ(SystemsPerPage(), (std::vector<int>{1, 1, 1, 1}));
+    for (CSinglePage& page : engine.GetPages())
+        EXPECT_FLOAT_EQ(page.GetGapAdjust(), 0.0f);
+}
+
+TEST_F(PageLayout, PageBreaksDoNotDependOnTheZoomAndPlacesScaleWithIt) {
+    EndMusicInBar(70);
+    std::vector<int> breaksAtOne;
+    int topAtOne = 0;
+    for (float zoom : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(zoom);
+        rowHost.zoom = zoom;
+        rowHost.page = {0, 0, static_cast<int>(800 * zoom), static_cast<int>(1100 * zoom)};
+        const int margin = static_cast<int>(56 * zoom);
+        systemHost.margins = {margin, margin, margin, margin};
+        engine.Relayout();
+        RebuildPagesWithRowHeight(100);
+        const int top = engine.GetPages()[1].GetSystems()[2].GetPageRect().top;
+        if (zoom == 1.0f) {
+            breaksAtOne = SystemsPerPage();
+            topAtOne = top;
+        }
+        EXPECT_EQ(SystemsPerPage(), breaksAtOne);
+        EXPECT_NEAR(top, topAtOne * zoom, 1.0);
+    }
+}
+
+TEST_F(PageLayout, AStaleZoomIsPlacedAgainBeforeAPageIsDrawn) {
+    EndMusicInBar(70);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(100);
+    const int top = engine.GetPages()[1].GetSystems()[1].GetPageRect().top;
+    rowHost.zoom = 2.0f;
+    rowHost.page = {0, 0, 1600, 2200};
+    systemHost.margins = {112, 112, 112, 112};
+    gdi::CDcState dc;
+    engine.DrawPage(1, dc);
+    EXPECT_NEAR(engine.GetPages()[1].GetSystems()[1].GetPageRect().top, top * 2, 1.0);
+}
+
+TEST_F(PageLayout, NavigationAndThePageText) {
+    EndMusicInBar(70);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(100);
+    const int count = engine.GetPageCount();
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(engine.GetPageText(), QStringLiteral("1/%1").arg(count));
+    struct Step {
+        int requested;
+        int expected;
+    };
+    // Next on the last page shows the first; an index below 0 too.
+    for (const Step& step : {Step{2, 2}, Step{count, 0}, Step{count - 1, count - 1}, Step{-1, 0}}) {
+        int page = step.requested;
+        engine.GoToPage(page);
+        EXPECT_EQ(page, step.expected);
+        EXPECT_EQ(engine.GetCurrentPage(), step.expected);
+    }
+    EXPECT_EQ(engine.GetPageText(), QStringLiteral("1/%1").arg(count));
+}
+
+TEST_F(PageLayout, WithoutPageBuildingThereAreNoPages) {
+    EndMusicInBar(10);
+    Params().bBuildPages = 0;
+    engine.Relayout();
+    EXPECT_FALSE(engine.GetLines().empty());
+    EXPECT_EQ(engine.GetPageCount(), 0);
+    EXPECT_EQ(engine.GetPageText(), QString());
+    int page = 1;
+    engine.GoToPage(page);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(engine.SelectAtBar(3), nullptr);
+    EXPECT_EQ(engine.GetCurrentPage(), -1);
+}
+
+TEST_F(PageLayout, SelectingAtABarFindsItsPageAndSystem) {
+    EndMusicInBar(70);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(100);
+    // Page 1 holds lines 0-7 (bars 0-31), page 2 lines 8-16.
+    const CMultiRow* system = engine.SelectAtBar(33);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(engine.GetCurrentPage(), 1);
+    EXPECT_EQ(engine.GetCurrentSystem(), 0);
+    EXPECT_EQ(system->CRgnSelCtrl::GetFirstBar(), 32);
+    EXPECT_EQ(system->GetSelected(), 1);
+    EXPECT_EQ(system->IsCurrentRow(), 1);
+
+    const CMultiRow* last = engine.SelectAtBar(100000);
+    EXPECT_EQ(engine.GetCurrentPage(), engine.GetPageCount() - 1);
+    EXPECT_EQ(last, &engine.GetPages().back().GetSystems().back());
+}
+
+TEST_F(PageLayout, AFixedLineAndAHiddenRowSurviveSavingOpeningAndUndo) {
+    nvtest::AddTrack(song);
+    song.SetVisibleTracks({0, 1});
+    SetScoreType(2);
+    EndMusicInBar(15);
+    engine.Relayout();
+    ASSERT_TRUE(engine.SetLineBarCount(0, 3));
+    engine.Relayout();
+    engine.GetLineRows()[1].rows[1].GetStaffRow().SetDisplayMode(CRgnSelCtrl::kNeverShown);
+    engine.GetLineRows()[1].rows[0].GetNumberedRow().SetExtraHeight(12);
+    engine.StoreLayout();
+    const auto expectKept = [this](const char* what) {
+        SCOPED_TRACE(what);
+        engine.Relayout();
+        EXPECT_EQ(BarCounts(engine), (std::vector<int>{3, 4, 4, 4, 4}));
+        EXPECT_EQ(engine.GetLines()[0].bFixed, 1);
+        EXPECT_EQ(engine.GetLineRows()[1].rows[1].GetStaffRow().GetDisplayMode(), CRgnSelCtrl::kNeverShown);
+        EXPECT_EQ(engine.GetLineRows()[1].rows[0].GetNumberedRow().GetExtraHeight(), 12);
+    };
+    expectKept("after a layout");
+
+    std::stringstream file;
+    const midi::FileContext context;
+    Record().WriteToFile(file, context);
+    CPagesUndo read;
+    read.ReadFromFile(file, context);
+    Record().CopyFrom(read);
+    expectKept("after saving and opening");
+
+    CUndoManager undo;
+    undo.AddStep(song, QString());
+    engine.ResetLayoutRecord();
+    engine.Relayout();
+    ASSERT_EQ(BarCounts(engine), (std::vector<int>{4, 4, 4, 4, 4}));
+    undo.AddStep(song, QString());
+    undo.Undo(song, 1);
+    expectKept("after undo");
+}
+
+} // namespace

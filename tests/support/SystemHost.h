@@ -1,0 +1,32 @@
+#pragma once
+
+#include "layout/SystemHost.h"
+#include "model/ScoreFont.h"
+
+#include <vector>
+
+namespace nvtest {
+
+// The page's margins and indent as a test sets them, noting the systems it
+// decorates. Installed for its lifetime.
+class CTestSystemHost final : public CSystemHost {
+public:
+    CTestSystemHost() { Install(this); }
+    ~CTestSystemHost() override { Install(nullptr); }
+    CTestSystemHost(const CTestSystemHost&) = delete;
+    CTestSystemHost& operator=(const CTestSystemHost&) = delete;
+
+    platform::Rect GetPageMargins() const override { return margins; }
+    int GetRowIndent() const override { return indent; }
+    CScoreFont& GetBarNumberFont() override { return font; }
+    QPointF GetBarNumberOffset() const override { return offset; }
+    void DrawSystemDecorations(gdi::CDcState&, CMultiRow& system) override { decorated.push_back(&system); }
+
+    platform::Rect margins{56, 56, 56, 56};
+    int indent = 10;
+    CScoreFont font{1.0f};
+    QPointF offset;
+    std::vector<const CMultiRow*> decorated;
+};
+
+} // namespace nvtest
