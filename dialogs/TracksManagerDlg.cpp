@@ -199,7 +199,6 @@ void CTracksManagerDlg::SetCurrentTrack(int row) {
                 m_propertyView->ShowTrack(row + 1);
             m_host.Song().SetCurrentTrack(row + 1);
             Global::Instance().SetRowPart(Global::kNumberedRow);
-            m_host.SelectPageTrackRow(row + 1);
         } else if (each.IsCurrent()) {
             each.SetCurrent(false);
         }
@@ -524,11 +523,8 @@ void CTracksManagerDlg::OnRowShowClicked(int row) {
 }
 
 void CTracksManagerDlg::OnRowPressed(int row) {
-    const int before = m_host.Song().GetCurrentTrack();
     SetCurrentTrack(row);
     m_host.RefreshViews();
     if (row >= 0 && row < RowCount())
         Row(row).FocusCaption();
-    if (m_host.Song().GetCurrentTrack() != before)
-        m_host.HidePluginWindow(before);
 }

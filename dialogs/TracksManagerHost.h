@@ -31,10 +31,6 @@ public:
     virtual void UpdateVScrollBar() = 0;
     virtual void UpdateToolButtons() = 0;
     virtual void ScrollToPlayPosition() = 0;
-    // The page view marks the track's row as the input row.
-    virtual void SelectPageTrackRow(int track) = 0;
-    // The plug-in window of the track, which is no longer current, is hidden.
-    virtual void HidePluginWindow(int track) = 0;
 
     // The tracks window: wide (606 pixels) or narrow (276); its navigator pane.
     virtual void ArrangeTrackPanel(bool wide) = 0;
