@@ -150,6 +150,9 @@ void CPlaybackEngine::SetLoop(bool on, bool rangeOnly, int startTick, int endTic
 }
 
 void CPlaybackEngine::MuteTrack(int index, bool muted) {
+    // Tracks added to the song since it was set keep their flags for the next start.
+    if (m_song != nullptr && static_cast<int>(m_mutes.size()) < m_song->GetTrackCount())
+        m_mutes.resize(static_cast<std::size_t>(m_song->GetTrackCount()), false);
     if (index < 0)
         std::fill(m_mutes.begin(), m_mutes.end(), muted);
     else if (index < static_cast<int>(m_mutes.size()))
