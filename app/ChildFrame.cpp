@@ -76,8 +76,12 @@ void CChildFrame::SetTrackPaneSizes(int navigatorWidth, int managerHeight) {
     if (columns == nullptr)
         return;
     columns->setSizes({navigatorWidth, std::max(columns->width() - navigatorWidth, 1)});
-    if (auto* rows = columns->findChild<QSplitter*>(QStringLiteral("TracksRows")))
+    if (auto* rows = columns->findChild<QSplitter*>(QStringLiteral("TracksRows"))) {
+        // The bar does not move: the tracks list keeps its height however the
+        // window is sized.
+        rows->widget(0)->setFixedHeight(managerHeight);
         rows->setSizes({managerHeight, std::max(rows->height() - managerHeight, 1)});
+    }
 }
 
 void CChildFrame::ShowTrackNavigator(bool shown) {

@@ -261,6 +261,8 @@ bool CMainFrame::OnTracksWindowClose() {
     ChildFrame(CChildFrame::kScroll)->hide();
     CloseDocument();
     m_documentOpen = 0;
+    // What was not saved went with the document.
+    global.SetModified(0);
     return true;
 }
 

@@ -386,7 +386,7 @@ void CTracksManagerDlg::OnAddTrack() {
     // Nothing added changes nothing: no undo step, the current row stays.
     if (added == nullptr)
         return;
-    m_host.RebindPlayer();
+    RebindPlayer();
     m_host.ScrollToPlayPosition();
     m_host.ShowAllTracks();
     m_host.RecordUndoStep();
@@ -449,7 +449,13 @@ void CTracksManagerDlg::FinishTrackChange(int currentRow) {
     m_host.RecordUndoStep();
     m_host.RefreshViews();
     m_host.UpdateToolButtons();
+    RebindPlayer();
+}
+
+void CTracksManagerDlg::RebindPlayer() {
     m_host.RebindPlayer();
+    // A new binding unmutes every track: the rows' states hold.
+    ApplyMuteStates();
 }
 
 std::vector<std::pair<const midi::CMidiTrack*, int>> CTracksManagerDlg::MuteStatesByTrack() const {

@@ -125,6 +125,8 @@ private:
     // The end of every change of the track set: the rows again, the row that
     // becomes current, one undo step and the views.
     void FinishTrackChange(int currentRow);
+    // The player takes the live song again, each track muted as its row says.
+    void RebindPlayer();
     // The mute states of the rows by their tracks, put back after the rows were
     // built again (a track keeps its mute state wherever it moves).
     std::vector<std::pair<const midi::CMidiTrack*, int>> MuteStatesByTrack() const;
