@@ -4,21 +4,17 @@
 // the close box with its save prompt.
 #include "app/MainFrame.h"
 #include "app/commands/CommandIds.h"
-#include "dialogs/AddTrackDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "shell/Global.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/AddTrackAnswer.h"
 #include "tests/support/TrackBuilder.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QSplitter>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,17 +23,6 @@ namespace {
 using platform::MsgResult;
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-// Answers the add-track dialog that opens next with the choice and OK.
-void AnswerAddTrack(int choiceId) {
-    QTimer::singleShot(0, [choiceId] {
-        auto* dialog = dynamic_cast<CAddTrackDlg*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        dialog->findChild<QRadioButton*>(QString::number(choiceId))->click();
-        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
-    });
-}
 
 class TracksWindow : public nvtest::CFrameTest {
 protected:
@@ -127,9 +112,9 @@ TEST_F(TracksWindow, AMutedTrackIsSilentAndTheButtonsChangeTheTracksOneUndoStepE
     const int steps = UndoSteps();
 
     // A normal track and a drum track through the add dialog.
-    AnswerAddTrack(2855);
+    nvtest::AnswerAddTrack(2855);
     Button(CTracksManagerDlg::kAddId)->click();
-    AnswerAddTrack(2856);
+    nvtest::AnswerAddTrack(2856);
     Button(CTracksManagerDlg::kAddId)->click();
     EXPECT_EQ(Channels(), (std::vector<int>{0, 1, 2, 3, 9}));
     EXPECT_EQ(Manager().RowCount(), 5);
@@ -192,7 +177,7 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
             Open();
         ASSERT_FALSE(TracksFrame().isHidden());
         if (c.change) {
-            AnswerAddTrack(2855);
+            nvtest::AnswerAddTrack(2855);
             Button(CTracksManagerDlg::kAddId)->click();
         }
         const int tracks = Song().GetTrackCount();

@@ -3,7 +3,6 @@
 // and the rows' own clicks.
 #include "dialogs/TracksManagerDlg.h"
 
-#include "dialogs/AddTrackDlg.h"
 #include "dialogs/TracksListContainer.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -15,14 +14,11 @@
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LoopbackEngine.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/AddTrackAnswer.h"
 #include "tests/support/TrackBuilder.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -71,17 +67,6 @@ public:
 private:
     CTracksManagerDlg& m_manager;
 };
-
-// Answers the add-track dialog that opens next with the choice and OK.
-void AnswerAddTrack(int choiceId) {
-    QTimer::singleShot(0, [choiceId] {
-        auto* dialog = dynamic_cast<CAddTrackDlg*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        dialog->findChild<QRadioButton*>(QString::number(choiceId))->click();
-        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
-    });
-}
 
 class TracksManager : public ::testing::Test {
 protected:
@@ -228,7 +213,7 @@ TEST_F(TracksManager, TheSixtyFifthTrackHasNoChannelAndTheSixtySixthIsRefused) {
 
     // Through the button the refusal is told and changes nothing.
     m_manager.SetCurrentTrack(3);
-    AnswerAddTrack(2855);
+    nvtest::AnswerAddTrack(2855);
     m_manager.OnAddTrack();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("音轨数已达上限(65个),不能再添加音轨!"));
@@ -279,7 +264,7 @@ TEST_F(TracksManager, AddTrackThroughTheDialogIsOneUndoStepWithTheLastRowCurrent
         m_host.undo.Reset();
         CAppendingPartTracks parts(m_manager);
         m_manager.SetPartTrackMaker(c.withParts ? &parts : nullptr);
-        AnswerAddTrack(c.choiceId);
+        nvtest::AnswerAddTrack(c.choiceId);
         m_manager.OnAddTrack();
         EXPECT_EQ(Song().GetTrackCount(), 2 + c.added);
         EXPECT_EQ(UndoSteps(), c.added == 1 ? 0 : -1) << "one step recorded";
