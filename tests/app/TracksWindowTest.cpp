@@ -8,6 +8,7 @@
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "shell/Global.h"
+#include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/AddTrackAnswer.h"
@@ -91,6 +92,27 @@ TEST_F(TracksWindow, TheNavigatorIsLeftOfTheTracksListWhichLiesAboveThePropertyF
     EXPECT_TRUE(columns->widget(0)->isHidden());
     Manager().OnToggleNavigator();
     EXPECT_FALSE(columns->widget(0)->isHidden());
+}
+
+TEST_F(TracksWindow, TheTextsFollowTheLanguage) {
+    struct Case {
+        CLangTexts::UiLanguage language;
+        const char* add;
+        const char* showAll;
+        const char* mute;
+        const char* show;
+    };
+    const Case cases[] = {{CLangTexts::kEnglish, "Add Track", "Display All", "Mute", "Display"},
+                          {CLangTexts::kTraditionalChinese, "添加音軌", "全部顯示", "靜音", "顯示"},
+                          {CLangTexts::kSimplifiedChinese, "添加音轨", "全部显示", "静音", "显示"}};
+    for (const Case& c : cases) {
+        g_LangTexts().SetLanguage(c.language);
+        Frame().ApplyUiTexts();
+        EXPECT_EQ(Button(CTracksManagerDlg::kAddId)->text(), QString::fromUtf8(c.add));
+        EXPECT_EQ(Button(CTracksManagerDlg::kShowAllId)->text(), QString::fromUtf8(c.showAll));
+        EXPECT_EQ(RowBox(0, CTrackCtrlDlg::kMuteId)->text(), QString::fromUtf8(c.mute));
+        EXPECT_EQ(RowBox(0, CTrackCtrlDlg::kShowId)->text(), QString::fromUtf8(c.show));
+    }
 }
 
 TEST_F(TracksWindow, AMutedTrackIsSilentAndTheButtonsChangeTheTracksOneUndoStepEach) {
