@@ -80,9 +80,12 @@ void CTrackCtrlDlg::OnInitDialog() {
 }
 
 void CTrackCtrlDlg::mousePressEvent(QMouseEvent* event) {
+    // The row's frame has passed the press to the list already.
     if (event->button() == Qt::LeftButton)
         m_owner.OnRowPressed(Row());
-    CDialogImpl::mousePressEvent(event);
+    event->accept();
 }
+
+void CTrackCtrlDlg::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 
 void CTrackCtrlDlg::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }

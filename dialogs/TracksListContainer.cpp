@@ -119,18 +119,15 @@ void CTracksListContainer::PlaceRows() {
 }
 
 void CTracksListContainer::SyncScrollBar() {
+    // Setting the value is no action of the user's: OnBarAction does not hear it.
     const CTracksListScroll::ScrollBar& bar = m_scroll.Bar();
-    m_syncing = true;
     QScrollBar* scrollBar = verticalScrollBar();
     scrollBar->setRange(0, std::max(bar.LastPosition(), 0));
     scrollBar->setPageStep(std::max(bar.page, 1));
-    scrollBar->setSliderPosition(bar.position);
-    m_syncing = false;
+    scrollBar->setValue(bar.position);
 }
 
 void CTracksListContainer::OnBarAction(int action) {
-    if (m_syncing)
-        return;
     using Action = CTracksListScroll::BarAction;
     Action done = Action::kEnd;
     switch (action) {
@@ -196,9 +193,7 @@ void CTracksListContainer::wheelEvent(QWheelEvent* event) {
     m_scroll.OnWheel(event->angleDelta().y());
     // The rows stay where the wheel's first step put them until the next layout.
     PlaceRows();
-    m_syncing = true;
-    verticalScrollBar()->setSliderPosition(m_scroll.Bar().position);
-    m_syncing = false;
+    verticalScrollBar()->setValue(m_scroll.Bar().position);
     event->accept();
 }
 
@@ -207,7 +202,6 @@ void CTracksListContainer::OnRowPress(QPoint point) { m_scroll.OnPress(point.x()
 void CTracksListContainer::OnRowDrag(QPoint point) {
     m_scroll.OnDrag(point.y());
     PlaceRows();
-    SyncScrollBar();
 }
 
 void CTracksListContainer::OnRowClicked(CTracksListCtrlBase& rowWindow) {

@@ -5,7 +5,6 @@
 #include <QAbstractScrollArea>
 #include <QWidget>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -117,5 +116,4 @@ private:
     CTracksListScroll m_scroll{kGap};
     std::vector<CTracksListCtrlBase*> m_rowWindows;
     std::vector<CTrackCtrlDlg*> m_rows;
-    bool m_syncing = false;
 };

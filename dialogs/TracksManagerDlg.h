@@ -4,6 +4,7 @@
 #include "dialogs/TrackCtrlDlg.h"
 #include "dialogs/TracksManagerHost.h"
 
+#include <utility>
 #include <vector>
 
 class CTracksListContainer;

@@ -17,7 +17,10 @@
 #include "tests/support/AddTrackAnswer.h"
 #include "tests/support/TrackBuilder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -379,6 +382,42 @@ TEST_F(TracksManager, RowsAreCollapsedWithAWhiteOutlineOnTheListColour) {
     const QImage image = row.grab().toImage();
     EXPECT_EQ(image.pixelColor(1, 1), ColorFromColorRef(CTracksListCtrlBase::kFrameColor));
     EXPECT_EQ(image.pixelColor(0, 0), ColorFromColorRef(CTracksListCtrlBase::kFillColor));
+}
+
+TEST_F(TracksManager, TheListScrollsByItsBarTheWheelAndDraggingARow) {
+    GrowTo(21);
+    m_manager.resize(300, 300);
+    QApplication::processEvents();
+    CTracksListContainer& list = m_manager.List();
+    QScrollBar& bar = *list.verticalScrollBar();
+    QWidget& row0 = *list.RowWindow(0);
+    const int page = list.Scroll().PageHeight();
+    ASSERT_GT(page, 0);
+    ASSERT_GT(list.Scroll().ContentHeight(), 2 * page);
+    const double share = static_cast<double>(list.Scroll().ContentHeight()) / page;
+
+    bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar.value(), page);
+    EXPECT_EQ(row0.y(), CTracksListContainer::kGap - page);
+
+    QWheelEvent wheel(QPointF(10, 10), list.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list.viewport(), &wheel);
+    EXPECT_EQ(row0.y(), CTracksListContainer::kGap - page + static_cast<int>(share * 30));
+    EXPECT_EQ(bar.value(), page - 40);
+
+    // A row's background dragged down moves the rows down with the pointer.
+    list.LayoutRows();
+    const int top = row0.y();
+    QWidget& dialog = m_manager.Row(5);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), dialog.mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 12), dialog.mapToGlobal(QPointF(2, 12)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &move);
+    EXPECT_EQ(row0.y(), top + static_cast<int>(share * 10));
+    EXPECT_EQ(m_manager.GetCurrentRow(), 5) << "the press made the row current as well";
 }
 
 TEST_F(TracksManager, TheButtonsThatChangeTheTracksAreOffWhileTheSongPlays) {
