@@ -305,6 +305,36 @@ TEST_F(TracksManager, ATrackSelectionShowsAndUnmutesItsRowsWithTheirShowFlags) {
         EXPECT_EQ(m_host.output.engine.IsTrackMuted(t), t != 2 && t != 4) << t;
 }
 
+TEST_F(TracksManager, ASoloAndAShowOnlyLeaveOneTrackAndTheAllOperationsGiveEveryTrackBack) {
+    GrowTo(4);
+    m_manager.RebuildTrackRows();
+    m_host.RebindPlayer();
+    midi::CMidiTrack* second = Song().GetTrack(2);
+
+    m_manager.SoloTrack(second);
+    EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(m_manager.GetCurrentRow(), 1);
+    EXPECT_FALSE(m_host.output.engine.IsTrackMuted(2));
+    m_manager.ShowOnlyTrack(second);
+    EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{2}));
+    EXPECT_EQ(ShowFlags(), (std::vector<int>{0, 1, 0}));
+
+    m_manager.UnmuteAllTracks();
+    m_manager.ShowAllTracks();
+    EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ShowFlags(), (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(Box(CTracksManagerDlg::kShowAllId)->isChecked());
+    EXPECT_FALSE(Box(CTracksManagerDlg::kMuteAllId)->isChecked());
+
+    CMusicScore other;
+    other.NewSong();
+    m_manager.SoloTrack(other.GetTrack(1));
+    m_manager.ShowOnlyTrack(nullptr);
+    EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{0, 0, 0})) << "a track of no row changes nothing";
+    EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(TracksManager, DisplayAllAndMuteAllSetEveryRow) {
     GrowTo(4);
     m_manager.RebuildTrackRows();
@@ -358,6 +388,11 @@ TEST_F(TracksManager, APressOnARowMakesItCurrentInItsOwnColourWhateverTheSkin) {
     EXPECT_EQ(Song().GetCurrentTrack(), 2);
     EXPECT_EQ(m_manager.Row(1).BkColor(), CTrackCtrlDlg::kCurrentColor);
     EXPECT_EQ(m_manager.Row(0).BkColor(), CTrackCtrlDlg::kNormalColor);
+    m_manager.SetCurrentTrack(-1);
+    EXPECT_FALSE(m_manager.Row(1).IsCurrent()) << "no row is highlighted";
+    EXPECT_EQ(m_manager.Row(1).BkColor(), CTrackCtrlDlg::kNormalColor);
+    EXPECT_EQ(m_manager.GetCurrentRow(), 1) << "the current row stays";
+    m_manager.SetCurrentTrack(1);
     EXPECT_EQ(m_manager.BkColor(), 0x00123456u) << "the manager itself takes the dialog colour";
     EXPECT_EQ(RowBox(0, CTrackCtrlDlg::kMuteId)->text(), QStringLiteral("静音"));
     EXPECT_EQ(RowBox(0, CTrackCtrlDlg::kShowId)->text(), QStringLiteral("显示"));
@@ -373,6 +408,10 @@ TEST_F(TracksManager, ARebuildNamesTheUnnamedTracksAndAppendingChecksItsTrack) {
     m_manager.AppendTrackRow(nullptr, 3);
     m_manager.AppendTrackRow(Song().GetTrack(1), 65);
     EXPECT_EQ(m_manager.RowCount(), 2);
+
+    Song().GetTrack(1)->SetName(QStringLiteral("A name of sixteen"));
+    m_manager.UpdateTrackNames();
+    EXPECT_EQ(m_manager.Row(0).Caption(), QStringLiteral(" 1: A name of ..."));
 }
 
 TEST_F(TracksManager, RowsAreCollapsedWithAWhiteOutlineOnTheListColour) {
