@@ -1,6 +1,7 @@
 #include "app/FrameTracksHost.h"
 
 #include "app/MainFrame.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "render/NotationPainter.h"
 
 CMusicScore& CFrameTracksHost::Song() { return m_frame.GetSong(); }
@@ -28,6 +29,8 @@ void CFrameTracksHost::UpdateVScrollBar() { m_frame.RefreshScore(0, 0); }
 void CFrameTracksHost::UpdateToolButtons() { m_frame.UpdateCommandUI(); }
 
 void CFrameTracksHost::ScrollToPlayPosition() { g_NotationPainter().ScrollToTick(m_frame.Engine().GetCurrentTick()); }
+
+void CFrameTracksHost::HidePluginWindow(int) { m_frame.ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, false); }
 
 void CFrameTracksHost::ArrangeTrackPanel(bool wide) { m_frame.ArrangeTrackPanel(wide); }
 

@@ -26,6 +26,8 @@ public:
     // The command states, which the tool bars show.
     void UpdateToolButtons() override;
     void ScrollToPlayPosition() override;
+    // The plug-in tool window hides.
+    void HidePluginWindow(int track) override;
     void ArrangeTrackPanel(bool wide) override;
     void ShowNavigator(bool shown) override;
 

@@ -530,8 +530,11 @@ void CTracksManagerDlg::OnRowShowClicked(int row) {
 }
 
 void CTracksManagerDlg::OnRowPressed(int row) {
+    const int before = m_host.Song().GetCurrentTrack();
     SetCurrentTrack(row);
     m_host.RefreshViews();
     if (row >= 0 && row < RowCount())
         Row(row).FocusCaption();
+    if (m_host.Song().GetCurrentTrack() != before)
+        m_host.HidePluginWindow(before);
 }

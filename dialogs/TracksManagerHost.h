@@ -31,6 +31,9 @@ public:
     virtual void UpdateVScrollBar() = 0;
     virtual void UpdateToolButtons() = 0;
     virtual void ScrollToPlayPosition() = 0;
+    // The plug-in window, which showed the track that is no longer current, is
+    // hidden; its editor stays open.
+    virtual void HidePluginWindow(int track) = 0;
 
     // The tracks window: wide (606 pixels) or narrow (276); its navigator pane.
     virtual void ArrangeTrackPanel(bool wide) = 0;

@@ -4,6 +4,7 @@
 // the close box with its save prompt.
 #include "app/MainFrame.h"
 #include "app/commands/CommandIds.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
@@ -14,7 +15,9 @@
 #include "tests/support/AddTrackAnswer.h"
 #include "tests/support/TrackBuilder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QSplitter>
 
 #include <gtest/gtest.h>
@@ -121,6 +124,14 @@ TEST_F(TracksWindow, AMutedTrackIsSilentAndTheButtonsChangeTheTracksOneUndoStepE
     ASSERT_EQ(Manager().RowCount(), 3);
     EXPECT_EQ(Manager().Row(0).Caption().left(4), QStringLiteral(" 1: "));
     EXPECT_TRUE(Manager().Row(0).IsCurrent());
+
+    // Pressing another row makes it current and hides the plug-in window.
+    Frame().ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, true);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), Manager().Row(2).mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Manager().Row(2), &press);
+    EXPECT_EQ(Song().GetCurrentTrack(), 3);
+    EXPECT_TRUE(Frame().ToolWindows().Get(ToolWindowId::kVstEffWnd)->isHidden());
 
     // Track 2 muted at its row: it stays silent, the others play.
     RowBox(1, CTrackCtrlDlg::kMuteId)->click();

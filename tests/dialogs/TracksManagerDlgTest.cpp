@@ -47,6 +47,7 @@ public:
     void UpdateVScrollBar() override {}
     void UpdateToolButtons() override {}
     void ScrollToPlayPosition() override {}
+    void HidePluginWindow(int track) override { pluginWindowHiddenFor.push_back(track); }
     void ArrangeTrackPanel(bool wide) override { panelWide = wide; }
     void ShowNavigator(bool shown) override { navigatorShown = shown; }
 
@@ -55,6 +56,7 @@ public:
     nvtest::CLoopbackEngine output;
     bool panelWide = false;
     bool navigatorShown = false;
+    std::vector<int> pluginWindowHiddenFor;
 };
 
 // The accompaniment's part track as the manager sees it: a track appended with its row.
@@ -384,6 +386,8 @@ TEST_F(TracksManager, APressOnARowMakesItCurrentInItsOwnColourWhateverTheSkin) {
     m_manager.RebuildTrackRows();
     m_manager.LoadTexts();
     QTest::mouseClick(&m_manager.Row(1), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(&m_manager.Row(1), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(m_host.pluginWindowHiddenFor, (std::vector<int>{1})) << "once, for the track that was current";
     EXPECT_EQ(m_manager.GetCurrentRow(), 1);
     EXPECT_EQ(Song().GetCurrentTrack(), 2);
     EXPECT_EQ(m_manager.Row(1).BkColor(), CTrackCtrlDlg::kCurrentColor);
