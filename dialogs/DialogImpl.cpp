@@ -9,8 +9,11 @@
 
 CDialogImpl::CDialogImpl(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), CCtlColored(static_cast<QWidget&>(*this)), m_template(dialogTemplate) {
-    if (m_template.child)
+    if (m_template.child) {
         setWindowFlags(Qt::Widget);
+        // Its own background, even inside a window painted in another role.
+        setBackgroundRole(QPalette::Window);
+    }
     if (m_template.resizable)
         m_resize.emplace(*this, m_template.id);
 }

@@ -425,6 +425,10 @@ TEST_F(TracksManager, RowsAreCollapsedWithAWhiteOutlineOnTheListColour) {
     const QImage image = row.grab().toImage();
     EXPECT_EQ(image.pixelColor(1, 1), ColorFromColorRef(CTracksListCtrlBase::kFrameColor));
     EXPECT_EQ(image.pixelColor(0, 0), ColorFromColorRef(CTracksListCtrlBase::kFillColor));
+    // Above the caption's text, inside its edge.
+    const QPoint inDialog = m_manager.Row(0).geometry().topLeft() + QPoint(50, 3);
+    EXPECT_EQ(image.pixelColor(inDialog), ColorFromColorRef(CTrackCtrlDlg::kCurrentColor))
+        << "the row dialog is painted in its own colour inside the list";
 }
 
 TEST_F(TracksManager, TheListScrollsByItsBarTheWheelAndDraggingARow) {
