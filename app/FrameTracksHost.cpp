@@ -1,5 +1,7 @@
 #include "app/FrameTracksHost.h"
 
+#include "shell/Global.h"
+
 #include "app/MainFrame.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "render/NotationPainter.h"
@@ -31,6 +33,8 @@ void CFrameTracksHost::UpdateToolButtons() { m_frame.UpdateCommandUI(); }
 void CFrameTracksHost::ScrollToPlayPosition() { g_NotationPainter().ScrollToTick(m_frame.Engine().GetCurrentTick()); }
 
 void CFrameTracksHost::HidePluginWindow(int) { m_frame.ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, false); }
+
+void CFrameTracksHost::MarkPageTrackRow(int track) { Global::Instance().GetPagesManager().SelectTrackRow(track); }
 
 void CFrameTracksHost::ArrangeTrackPanel(bool wide) { m_frame.ArrangeTrackPanel(wide); }
 

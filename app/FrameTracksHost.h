@@ -28,6 +28,7 @@ public:
     void ScrollToPlayPosition() override;
     // The plug-in tool window hides.
     void HidePluginWindow(int track) override;
+    void MarkPageTrackRow(int track) override;
     void ArrangeTrackPanel(bool wide) override;
     void ShowNavigator(bool shown) override;
 

@@ -198,6 +198,7 @@ void CTracksManagerDlg::SetCurrentTrack(int row) {
             m_currentRow = row;
             if (m_propertyView != nullptr)
                 m_propertyView->ShowTrack(row + 1);
+            m_host.MarkPageTrackRow(row + 1);
             m_host.Song().SetCurrentTrack(row + 1);
             Global::Instance().SetRowPart(Global::kNumberedRow);
         } else if (each.IsCurrent()) {

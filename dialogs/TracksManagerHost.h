@@ -34,6 +34,8 @@ public:
     // The plug-in window, which showed the track that is no longer current, is
     // hidden; its editor stays open.
     virtual void HidePluginWindow(int track) = 0;
+    // The page's current line marks the track's row as the input row.
+    virtual void MarkPageTrackRow(int track) = 0;
 
     // The tracks window: wide (606 pixels) or narrow (276); its navigator pane.
     virtual void ArrangeTrackPanel(bool wide) = 0;

@@ -48,6 +48,7 @@ public:
     void UpdateToolButtons() override {}
     void ScrollToPlayPosition() override {}
     void HidePluginWindow(int track) override { pluginWindowHiddenFor.push_back(track); }
+    void MarkPageTrackRow(int track) override { pageRowsMarked.push_back(track); }
     void ArrangeTrackPanel(bool wide) override { panelWide = wide; }
     void ShowNavigator(bool shown) override { navigatorShown = shown; }
 
@@ -57,6 +58,7 @@ public:
     bool panelWide = false;
     bool navigatorShown = false;
     std::vector<int> pluginWindowHiddenFor;
+    std::vector<int> pageRowsMarked;
 };
 
 // The accompaniment's part track as the manager sees it: a track appended with its row.
@@ -388,6 +390,8 @@ TEST_F(TracksManager, APressOnARowMakesItCurrentInItsOwnColourWhateverTheSkin) {
     QTest::mouseClick(&m_manager.Row(1), Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseClick(&m_manager.Row(1), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(m_host.pluginWindowHiddenFor, (std::vector<int>{1})) << "once, for the track that was current";
+    ASSERT_FALSE(m_host.pageRowsMarked.empty());
+    EXPECT_EQ(m_host.pageRowsMarked.back(), 2) << "the page marks the row of the track made current";
     EXPECT_EQ(m_manager.GetCurrentRow(), 1);
     EXPECT_EQ(Song().GetCurrentTrack(), 2);
     EXPECT_EQ(m_manager.Row(1).BkColor(), CTrackCtrlDlg::kCurrentColor);
