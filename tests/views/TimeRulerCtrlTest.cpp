@@ -206,7 +206,7 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
         m_global.StoreWorkMode(Global::kWorkPlaying);
         ASSERT_TRUE(nvtest::WaitUntil([this] { return Engine().IsFinished(); }));
         // Every tick of the bar was posted before any is handled: after the one
-        // that stops the song, scores are left that would scroll to the rewound clock.
+        // that stops the song, dozens are left that would scroll to the rewound clock.
         HandleTickMessages(ruler);
         if (c.songAtAttach) {
             EXPECT_FALSE(Engine().IsPlaying());
