@@ -91,7 +91,9 @@ void CTimeRulerCtrl::OnTickMessage(midi::CMMTimer& timer) {
 
 void CTimeRulerCtrl::FollowTick(midi::CMMTimer& timer) {
     g_NotationPainter().ScrollToTick(timer.tickCounter.load());
-    if (!m_engine.IsFinished()) {
+    // The engine keeps its finished flag until the next play: a song already
+    // stopped (by the transport, or by an earlier message) is not stopped again.
+    if (!m_engine.IsPlaying() || !m_engine.IsFinished()) {
         m_divider.Resume();
         return;
     }

@@ -215,6 +215,17 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
             EXPECT_EQ(m_global.CursorTick(), kBar) << "the cursor stays at the play position";
             EXPECT_EQ(Grid().GetOriginMeasure(), 1);
             EXPECT_EQ(ruler.GetHorzScrollPos(), 1);
+            // The stop left the count at 0: of the messages after it the third acts first.
+            CTickSource source(ruler);
+            std::vector<int> acting;
+            for (int message = 1; message <= 3; ++message) {
+                ASSERT_TRUE(source.Tick(2000 + message));
+                HandleTickMessages(ruler);
+                if (m_global.CursorTick() == 2000 + message)
+                    acting.push_back(message);
+            }
+            EXPECT_EQ(acting, std::vector<int>{3});
+            EXPECT_EQ(m_refreshes.count, 1) << "the engine still says finished, but the song was stopped";
         } else {
             EXPECT_TRUE(Engine().IsPlaying()) << "a ruler that joined no clock hears nothing";
             EXPECT_EQ(m_global.GetWorkMode(), Global::kWorkPlaying);
