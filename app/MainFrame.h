@@ -141,7 +141,7 @@ public:
 
     // Command states, and the refresh most commands end with.
     void UpdateCommandUI();
-    void RefreshAll();
+    void RefreshAll() override;
     // The texts of the current language on menus and windows.
     void ApplyMenuTexts();
     void ApplyUiTexts();
