@@ -2,15 +2,18 @@
 
 #include "render/ScoreHost.h"
 
+class CPageContainerCtrl;
+class CPageViewCtrl;
 class QWidget;
 
-// The score views as the glyph painter reaches them while the scroll view and
-// the page view are still plain document windows: a redraw repaints the window,
-// and there is no scrolling or page container yet. The main frame
-// owns it and installs it in the painter. User-interface thread only.
+// The score views as the glyph painter reaches them: the page view in its
+// container, and the scroll window, still a plain document window whose redraw
+// repaints it and which does not scroll. The main frame owns it and installs it
+// in the painter. User-interface thread only.
 class CFrameScoreViews final : public CScoreViews {
 public:
-    CFrameScoreViews(QWidget& scrollWindow, QWidget& pageWindow) : m_scroll(scrollWindow), m_page(pageWindow) {}
+    CFrameScoreViews(QWidget& scrollWindow, CPageViewCtrl& pageView, CPageContainerCtrl& pageContainer)
+        : m_scroll(scrollWindow), m_page(pageView), m_pageContainer(pageContainer) {}
 
     void RedrawScrollView() override;
     void RedrawPageView() override;
@@ -28,9 +31,10 @@ public:
     void UpdateHorizontalScroll() override { RedrawScrollView(); }
     void SetPageChanged(bool) override {}
     void RepaintPageViewNow() override;
-    void ScrollPageIntoView(const platform::Rect&) override {}
+    // The page container keeps the row in view.
+    void ScrollPageIntoView(const platform::Rect& rect) override;
     float GetPageZoom() const override;
-    int GetPageScrollTop() const override { return 0; }
+    int GetPageScrollTop() const override;
     // The frame's page layout.
     CPageLayoutAccess* GetPageLayout() override;
     // The rows lie one under the other from top; the window does not scroll.
@@ -38,5 +42,6 @@ public:
 
 private:
     QWidget& m_scroll;
-    QWidget& m_page;
+    CPageViewCtrl& m_page;
+    CPageContainerCtrl& m_pageContainer;
 };

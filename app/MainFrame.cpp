@@ -2,6 +2,8 @@
 
 #include "app/MidiDeviceCommand.h"
 #include "app/ScrollRowsWidget.h"
+#include "views/PageContainerCtrl.h"
+#include "views/PageViewCtrl.h"
 
 #include "app/commands/CommandIds.h"
 #include "app/commands/CommandStates.h"
@@ -174,8 +176,9 @@ int CMainFrame::InitFrame() {
     });
     m_toolWindows->CreateFirstGroup();
     CreateChildFrames();
-    m_scoreViews = std::make_unique<CFrameScoreViews>(*ChildFrame(CChildFrame::kScroll)->widget(),
-                                                      *ChildFrame(CChildFrame::kPage)->widget());
+    CreatePageView();
+    m_scoreViews = std::make_unique<CFrameScoreViews>(*ChildFrame(CChildFrame::kScroll)->widget(), *m_pageView,
+                                                      *m_pageContainer);
     g_NotationPainter().SetState(&m_scoreState);
     g_NotationPainter().SetViews(m_scoreViews.get());
     CScoreRowHost::Install(&m_rowHost);
@@ -228,6 +231,17 @@ void CMainFrame::CreateChildFrames() {
         m_childFrames[kind] = child;
     }
     CreateTrackPanes();
+}
+
+void CMainFrame::CreatePageView() {
+    QWidget& form = *ChildFrame(CChildFrame::kPage)->widget();
+    auto* layout = new QVBoxLayout(&form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pageContainer = new CPageContainerCtrl(&form);
+    layout->addWidget(m_pageContainer);
+    m_pageView = new CPageViewCtrl(m_engine);
+    m_pageContainer->SetPageView(m_pageView);
+    m_pageView->SetLayoutCallback([this] { m_pageContainer->UpdateLayout(); });
 }
 
 void CMainFrame::CreateTrackPanes() {

@@ -53,6 +53,9 @@ class CFrameCommands;
 // program reaches the song, and observes that state to show what it asks for.
 // It watches the live song, whose changes mark the document modified, and keeps
 // the song's options and patch lookup in step with the application state.
+class CPageContainerCtrl;
+class CPageViewCtrl;
+
 class CMainFrame : public QMainWindow, private CDocumentObserver, private CSongObserver {
 public:
     CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs);
@@ -211,6 +214,8 @@ private:
     bool HandleFrameCommand(int id);
     void OpenCommandLineFile();
     void CreateChildFrames();
+    // The page window's page view in its container.
+    void CreatePageView();
     // The navigator and the tracks manager in their panes of the tracks window.
     void CreateTrackPanes();
     // The close box of the tracks window: the save prompt when the song has
@@ -309,6 +314,9 @@ private:
     // What the glyph painter reaches of the program; installed while the frame
     // has its windows.
     CGlobalScoreState m_scoreState;
+    // The page view in its container, in the page window's form (Qt parents own them).
+    CPageContainerCtrl* m_pageContainer = nullptr;
+    CPageViewCtrl* m_pageView = nullptr;
     std::unique_ptr<CFrameScoreViews> m_scoreViews;
     // The row painters of the page rows and of the scroll view, and the host
     // through which the page rows reach the program.

@@ -2,6 +2,7 @@
 // a song file in and out by path.
 
 #include "app/MainFrame.h"
+#include "views/PageContainerCtrl.h"
 
 #include "dialogs/ProgressDlg.h"
 #include "dialogs/TracksManagerDlg.h"
@@ -109,6 +110,8 @@ PageGeometry CMainFrame::ApplyPaper() {
     Global& global = Global::Instance();
     const PageGeometry geometry = m_document.Paper().ApplyToPage(global.PageZoom());
     global.SetPageGeometry(geometry.page, geometry.margins);
+    if (m_pageContainer != nullptr)
+        m_pageContainer->UpdateLayout();
     return geometry;
 }
 

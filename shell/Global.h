@@ -304,6 +304,13 @@ public:
     }
     // The page rectangle less the margins.
     platform::Rect GetPageContentRect() const;
+    // How far the page container has scrolled the page, in pixels.
+    int PageScrollX() const { return m_state.m_pageScrollX; }
+    int PageScrollY() const { return m_state.m_pageScrollY; }
+    void SetPageScroll(int x, int y) {
+        m_state.m_pageScrollX = x;
+        m_state.m_pageScrollY = y;
+    }
 
     // The factor beam groups are drawn with, and the gap around texts: kind 1
     // always has 6 pixels, the others the text gap in whole pixels.
@@ -455,6 +462,8 @@ public:
         float m_textGap = 10.0f;
         platform::Rect m_pageRect;
         platform::Rect m_pageMargins;
+        std::int32_t m_pageScrollX = 0;
+        std::int32_t m_pageScrollY = 0;
         midi::CMidiOutSink* m_midiOutPort = nullptr;
         CPluginHost* m_pluginHost = nullptr;
         CSongDocument* m_document = nullptr;

@@ -1,0 +1,124 @@
+#include "views/PageViewCtrl.h"
+
+#include "layout/SongPages.h"
+#include "model/MusicScore.h"
+#include "model/TimeGrid.h"
+#include "platform/gdi/DcState.h"
+#include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kViewBackground = 0x00FAFAFA;
+const QColor kAroundThePage(144, 153, 174);
+constexpr int kShadow = 2;
+
+QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+
+} // namespace
+
+CPageViewCtrl::CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent) : CTimeRulerCtrl(engine, parent) {
+    SetBkColor(kViewBackground, false);
+}
+
+void CPageViewCtrl::Redraw() {
+    Global& global = Global::Instance();
+    if (global.GetWorkMode() != Global::kWorkPlaying && global.GetWorkMode() != Global::kWorkRecording)
+        global.GetPagesManager().SelectCurrentRow();
+    RepaintAll();
+}
+
+void CPageViewCtrl::ZoomIn() { ZoomTo(std::min(m_zoomIndex + 1, kLargestZoomIndex)); }
+
+void CPageViewCtrl::ZoomOut() { ZoomTo(std::max(m_zoomIndex - 1, 0)); }
+
+void CPageViewCtrl::ZoomTo(int index) {
+    Global& global = Global::Instance();
+    m_zoomIndex = index;
+    const float oldZoom = global.PageZoom();
+    const platform::Rect oldPage = global.PageRect();
+    const float zoom = kPageZoomSteps[static_cast<std::size_t>(index)];
+    global.SetPageZoom(zoom);
+    if (CSongDocument* document = global.Document()) {
+        const PageGeometry page = document->Paper().ApplyToPage(zoom);
+        global.SetPageGeometry(page.page, page.margins);
+    }
+    if (m_layoutChanged)
+        m_layoutChanged();
+    CPagesManager& pages = global.GetPagesManager();
+    if (pages.GetPageCount() > 0 && oldZoom > 0.0f)
+        pages.GetPages().front().RescaleSystems(oldPage, zoom / oldZoom);
+    pages.RelayoutCurrentPage();
+    Redraw();
+}
+
+void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
+    painter.fillRect(rect(), kAroundThePage);
+    const QRect page = ToQRect(Global::Instance().PageRect());
+    painter.fillRect(page, Qt::white);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(page.adjusted(0, 0, -1, -1));
+    // The shadow along the right and bottom edges.
+    painter.fillRect(page.right() + 1, page.top() + kShadow, kShadow, page.height(), Qt::black);
+    painter.fillRect(page.left() + kShadow, page.bottom() + 1, page.width(), kShadow, Qt::black);
+    gdi::CDcState dc(&painter);
+    Global::Instance().GetPagesManager().DrawCurrentPage(dc);
+}
+
+void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
+    Global& global = Global::Instance();
+    gdi::CDcState dc(&painter);
+    g_NotationPainter().SelectLinePen(&dc, 0, 1);
+    const CRgnSelCtrl* row = global.GetSelectedRow();
+    switch (global.GetWorkMode()) {
+    case Global::kWorkNormal:
+    case Global::kWorkLyrics:
+        if (row != nullptr)
+            row->DrawInputPosLine(dc);
+        g_NotationPainter().DrawAnchorLine(&dc);
+        break;
+    case Global::kWorkSymbols:
+        g_NotationPainter().DrawInputPositionFrame(dc, false);
+        g_NotationPainter().DrawAnchorLine(&dc);
+        break;
+    case Global::kWorkPlaying:
+    case Global::kWorkRecording:
+        if (row != nullptr)
+            row->DrawPlayLine(dc);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPageViewCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus();
+    Global& global = Global::Instance();
+    const QPoint at = event->position().toPoint();
+    CPagesManager& pages = global.GetPagesManager();
+    if (!pages.SelectRowAt(at) && !pages.SelectStaffRowAt(at))
+        return;
+    // The cursor follows the click inside the row's system.
+    const CMultiRow* system = global.GetSelectedMultiRow();
+    CMusicScore* song = global.Document() != nullptr ? &global.GetMusicScore() : nullptr;
+    if (system != nullptr && song != nullptr && at.x() > system->GetLeft() && at.x() < system->GetRight() &&
+        song->GetMeasureInfo().GetMeasureCount() > 0) {
+        const CRowSystem* geometry = system;
+        global.SetCursorTick(XToTick(song->GetMeasureInfo(), at.x(), geometry, kTimeAxisOffset,
+                                     g_NotationPainter().XScale()));
+        g_NotationPainter().SetCurrentPosition(global.CursorTick());
+    }
+    Redraw();
+}
+
+void CPageViewCtrl::wheelEvent(QWheelEvent* event) { event->ignore(); }
