@@ -9,6 +9,8 @@
 #include "app/PlaybackMessages.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
+#include "editing/EditSelection.h"
+#include "shell/Global.h"
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
@@ -276,6 +278,8 @@ private:
     // the most recent file.
     QString m_lastFolder;
     CTransport m_transport{*this};
+    // The one edit selection, over the application state's view range.
+    CEditSelection m_editSelection{Global::Instance().ViewState()};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.
