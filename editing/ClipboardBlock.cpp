@@ -29,6 +29,9 @@ constexpr std::int64_t kMinSymbolRecord = CSymbolBase::kMemoryFixedSize;
 
 [[noreturn]] void Refuse() { throw platform::CTextError("clipboard block refused"); }
 
+// Ticks of a song: what lies outside is refused, as for a file.
+bool IsSongTick(std::int64_t tick) { return tick >= 0 && tick <= midi::kMaxTick; }
+
 // A template of the kind's class, which reads the record; null for a kind no
 // reader takes.
 std::unique_ptr<CSymbolBase> SymbolTemplate(std::int32_t kind) {
@@ -83,7 +86,8 @@ midi::ConstBytes Rest(midi::ConstBytes block, int offset) {
 
 void CheckHeader(const ClipboardHeader& header, std::size_t blockSize) {
     const auto room = static_cast<std::int64_t>(blockSize) - ClipboardHeader::kSize;
-    if (header.eventCount < 0 || header.symbolCount < 0 || header.length < 0 || header.ticksPerQuarter <= 0)
+    if (header.eventCount < 0 || header.symbolCount < 0 || !IsSongTick(header.startTick) ||
+        !IsSongTick(header.length) || header.ticksPerQuarter <= 0)
         Refuse();
     if (header.eventCount * kMinEventRecord + header.symbolCount * kMinSymbolRecord > room)
         Refuse();
@@ -103,7 +107,7 @@ ClipboardContent DecodeOrThrow(midi::ConstBytes block, const midi::FileContext& 
         offset += used;
         const std::int32_t tick = midi::record::ReadLE32(block, offset);
         const std::int32_t delta = midi::record::ReadLE32(block, offset);
-        if (tick < 0 || tick > midi::kMaxTick)
+        if (!IsSongTick(tick))
             Refuse();
         content.events.emplace_back(std::move(message), delta, tick);
     }
@@ -114,7 +118,8 @@ ClipboardContent DecodeOrThrow(midi::ConstBytes block, const midi::FileContext& 
             Refuse();
         int used = 0;
         std::unique_ptr<CSymbolBase> symbol = reader->ReadFromMemory(Rest(block, offset), used, context);
-        if (symbol == nullptr || used <= 0)
+        if (symbol == nullptr || used <= 0 || !IsSongTick(symbol->GetTick()) ||
+            (symbol->IsSpanning() && !IsSongTick(symbol->GetEndTick())))
             Refuse();
         offset += used;
         content.symbols.push_back(std::move(symbol));

@@ -65,7 +65,7 @@ std::vector<std::uint8_t> EncodeClipboardBlock(const midi::CMidiTrack& track, co
 std::optional<ClipboardHeader> ReadClipboardHeader(midi::ConstBytes block);
 
 // Reads a whole block. Every read is bounded by the block: a count the block
-// cannot hold, a negative count, a range or ticks per quarter that cannot be, a
+// cannot hold, a negative count, a tick outside a song's, no ticks per quarter, a
 // record whose first byte or kind no reader takes, or a damaged record refuses
 // the whole block (nothing is returned, nothing read is kept).
 std::optional<ClipboardContent> DecodeClipboardBlock(midi::ConstBytes block, const midi::FileContext& context);

@@ -19,6 +19,9 @@
 
 namespace {
 
+// Where a symbol record holds its tick: after the kind, six size words and the track.
+constexpr std::size_t kSymbolTickOffset = 32;
+
 using nvtest::clipboard::Truncated;
 using nvtest::clipboard::WithByte;
 using nvtest::clipboard::WithWord;
@@ -113,6 +116,10 @@ TEST_F(ClipboardBlock, DamagedBlocksAreRefusedWhole) {
         {"a count no block can hold", WithWord(good, 0, 0x7FFFFFFF)},
         {"a negative count", WithWord(good, 4, -1)},
         {"no ticks per quarter", WithWord(good, 16, 0)},
+        {"a start before the song", WithWord(good, 8, -1)},
+        {"a length past the song", WithWord(good, 12, 0x7FFFFFFF)},
+        {"an event tick before the song", WithWord(good, firstSymbol - 8, -5)},
+        {"a symbol tick past the song", WithWord(good, firstSymbol + kSymbolTickOffset, 0x7FFFFFFF)},
         {"an event of no known first byte", WithByte(good, 20, 0x42)},
         {"a symbol of kind 11", WithWord(good, firstSymbol, kSymbolMultiBar)},
         {"a symbol of kind 17", WithWord(good, firstSymbol, kSymbolMeter)},

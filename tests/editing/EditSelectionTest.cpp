@@ -212,6 +212,18 @@ TEST_F(EditSelection, ARepeatedPastePutsTheCopiesInARow) {
     EXPECT_EQ(track->GetSymbols()[7]->GetEndTick(), 6720) << "a line's end moves with it";
 }
 
+TEST_F(EditSelection, SymbolsScaledPastTheSongsTicksAreDropped) {
+    m_song.SetPPQ(8);
+    m_track->InsertSymbol(Label(1000000000, "far"));
+    ASSERT_FALSE(Copy(1, 0, 1000000001).has_value());
+
+    midi::CMidiTrack* track = NewTarget(960);
+    CAnsweredPasteDialog dialog(PasteChoice{0, 1});
+    EXPECT_FALSE(m_selection.Paste(m_target, dialog).has_value());
+    // Scaled by 120: the far label would land past the song's last tick.
+    EXPECT_EQ(SymbolTicks(*track), (std::vector<std::string>{"0:p", "115200:f"}));
+}
+
 TEST_F(EditSelection, ACancelledPastePastesNothingAndFreesWhatWasRead) {
     ASSERT_FALSE(Copy(1, 0, 1920).has_value());
     const std::string before = Notes(*m_track);
