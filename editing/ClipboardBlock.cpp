@@ -18,6 +18,7 @@
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -91,6 +92,18 @@ void CheckHeader(const ClipboardHeader& header, std::size_t blockSize) {
         Refuse();
     if (header.eventCount * kMinEventRecord + header.symbolCount * kMinSymbolRecord > room)
         Refuse();
+}
+
+// Symbols that would land outside the song's ticks are freed, as the track
+// drops such events.
+void DropSymbolsOutsideSong(std::vector<std::unique_ptr<CSymbolBase>>& symbols, int to, int from, double scale) {
+    const auto fits = [&](int tick) {
+        const double placed = (static_cast<double>(tick) - from) * scale + to;
+        return placed >= 0.0 && placed <= midi::kMaxTick;
+    };
+    std::erase_if(symbols, [&](const std::unique_ptr<CSymbolBase>& symbol) {
+        return !fits(symbol->GetTick()) || (symbol->IsSpanning() && !fits(symbol->GetEndTick()));
+    });
 }
 
 ClipboardContent DecodeOrThrow(midi::ConstBytes block, const midi::FileContext& context) {
@@ -191,4 +204,14 @@ std::optional<ClipboardContent> DecodeClipboardBlock(midi::ConstBytes block, con
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+double PasteIntoTrack(midi::CMidiTrack& track, ClipboardContent& content, int to, int ticksPerQuarter) {
+    const ClipboardHeader& header = content.header;
+    const double scale = static_cast<double>(ticksPerQuarter) / header.ticksPerQuarter;
+    DropSymbolsOutsideSong(content.symbols, to, header.startTick, scale);
+    track.PasteEvents(to, header.startTick, static_cast<float>(scale), std::move(content.events));
+    track.PasteSymbols(to, header.startTick, static_cast<float>(scale), std::move(content.symbols));
+    content.Clear();
+    return std::floor(to + header.length * scale);
 }

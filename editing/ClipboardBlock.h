@@ -69,3 +69,9 @@ std::optional<ClipboardHeader> ReadClipboardHeader(midi::ConstBytes block);
 // record whose first byte or kind no reader takes, or a damaged record refuses
 // the whole block (nothing is returned, nothing read is kept).
 std::optional<ClipboardContent> DecodeClipboardBlock(midi::ConstBytes block, const midi::FileContext& context);
+
+// Hands the content over to the track at the tick, rescaled from the block's
+// ticks per quarter to the song's: each event and symbol goes to (tick - start)
+// x scale + to; what would land outside the song's ticks is freed. The content
+// is empty afterwards. Returns where the next copy goes: to + length x scale.
+double PasteIntoTrack(midi::CMidiTrack& track, ClipboardContent& content, int to, int ticksPerQuarter);

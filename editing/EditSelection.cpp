@@ -7,7 +7,6 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -34,18 +33,6 @@ std::optional<QByteArray> ClipboardBlock() {
 
 midi::ConstBytes BytesOf(const QByteArray& block) {
     return {reinterpret_cast<const std::uint8_t*>(block.constData()), static_cast<std::size_t>(block.size())};
-}
-
-// Symbols that would land outside the song's ticks are freed, as the track
-// drops such events.
-void DropSymbolsOutsideSong(std::vector<std::unique_ptr<CSymbolBase>>& symbols, int to, int from, double scale) {
-    const auto fits = [&](int tick) {
-        const double placed = (static_cast<double>(tick) - from) * scale + to;
-        return placed >= 0.0 && placed <= midi::kMaxTick;
-    };
-    std::erase_if(symbols, [&](const std::unique_ptr<CSymbolBase>& symbol) {
-        return !fits(symbol->GetTick()) || (symbol->IsSpanning() && !fits(symbol->GetEndTick()));
-    });
 }
 
 } // namespace
@@ -182,16 +169,9 @@ std::optional<platform::MessageBoxRequest> CEditSelection::PasteCopies(CMusicSco
             if (read.value == 0)
                 return read.box;
         }
-        const ClipboardHeader& header = m_held.header;
-        const double scale = static_cast<double>(song.GetPPQ()) / header.ticksPerQuarter;
         if (!(to >= 0.0 && to <= midi::kMaxTick))
             break;
-        const int at = static_cast<int>(to);
-        DropSymbolsOutsideSong(m_held.symbols, at, header.startTick, scale);
-        track->PasteEvents(at, header.startTick, static_cast<float>(scale), std::move(m_held.events));
-        track->PasteSymbols(at, header.startTick, static_cast<float>(scale), std::move(m_held.symbols));
-        m_held.Clear();
-        to = std::floor(at + header.length * scale);
+        to = PasteIntoTrack(*track, m_held, static_cast<int>(to), song.GetPPQ());
     }
     return std::nullopt;
 }
