@@ -10,7 +10,6 @@
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
 #include "editing/EditSelection.h"
-#include "shell/Global.h"
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
@@ -22,6 +21,7 @@
 #include "render/NvRes.h"
 #include "render/RowPainter.h"
 #include "shell/DocumentObserver.h"
+#include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
 #include "shell/SongDocument.h"
 
