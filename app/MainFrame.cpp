@@ -100,6 +100,8 @@ CMainFrame::~CMainFrame() {
         global.SetDocument(nullptr);
     if (global.Transport() == &m_transport)
         global.SetTransport(nullptr);
+    if (global.EditSelection() == &m_editSelection)
+        global.SetEditSelection(nullptr);
     if (global.MidiOutPort() == &m_engine.OutPort())
         global.SetMidiOutPort(nullptr);
 }
@@ -111,6 +113,7 @@ bool CMainFrame::Create() {
     Global::Instance().SetDocument(&m_document);
     Global::Instance().SetObserver(this);
     Global::Instance().SetTransport(&m_transport);
+    Global::Instance().SetEditSelection(&m_editSelection);
     Global::Instance().SetMidiOutPort(&m_engine.OutPort());
     SetUpSong();
 

@@ -10,6 +10,7 @@
 #include "app/PlaybackMessages.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
+#include "editing/EditSelection.h"
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
@@ -21,6 +22,7 @@
 #include "render/NvRes.h"
 #include "render/RowPainter.h"
 #include "shell/DocumentObserver.h"
+#include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
 #include "shell/SongDocument.h"
 
@@ -297,6 +299,8 @@ private:
     // the most recent file.
     QString m_lastFolder;
     CTransport m_transport{*this};
+    // The one edit selection, over the application state's view range.
+    CEditSelection m_editSelection{Global::Instance().ViewState()};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.

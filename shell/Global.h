@@ -26,6 +26,7 @@ class CMidiTrack;
 class CNoteOnMessage;
 } // namespace midi
 class CDocumentObserver;
+class CEditSelection;
 class CSongDocument;
 class CTransportControl;
 class CMeasureInfo;
@@ -325,6 +326,10 @@ public:
     // installs itself (not owned). Null while there is none.
     CDocumentObserver* Observer() const { return m_state.m_observer; }
     void SetObserver(CDocumentObserver* observer) { m_state.m_observer = observer; }
+    // The application's one edit selection and private clipboard, over the view
+    // state's range; the main frame installs it (not owned). Null while there is none.
+    CEditSelection* EditSelection() const { return m_state.m_editSelection; }
+    void SetEditSelection(CEditSelection* selection) { m_state.m_editSelection = selection; }
     // The accessors below need the document; without one they raise std::logic_error.
     CMusicScore& GetMusicScore() const;
     CMeasureInfo& GetMeasureInfo() const;
@@ -468,6 +473,7 @@ public:
         CPluginHost* m_pluginHost = nullptr;
         CSongDocument* m_document = nullptr;
         CDocumentObserver* m_observer = nullptr;
+        CEditSelection* m_editSelection = nullptr;
         CTransportControl* m_transport = nullptr;
         NotationLayout m_notationLayout;
         UserSettings m_settings;

@@ -107,6 +107,17 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     EXPECT_EQ(&global.GetMusicScore(), &frame.GetSong());
 }
 
+TEST_F(MainFrame, ItsEditSelectionIsTheApplicationsOverTheViewsRange) {
+    Frame();
+    Global& global = Global::Instance();
+    CEditSelection* selection = global.EditSelection();
+    ASSERT_NE(selection, nullptr);
+    selection->SetRange(1, 960, 480);
+    EXPECT_EQ(global.ViewState().selectionTrack, 1);
+    EXPECT_EQ(global.ViewState().selectionStart, 480) << "the views show the range the selection holds";
+    EXPECT_EQ(global.ViewState().selectionEnd, 960);
+}
+
 TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
     const std::filesystem::path path = MakeMidiFile();
     m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);

@@ -3,6 +3,7 @@
 // tests assemble by hand in every version, and small hand-made texts for the
 // readers without a writer (function moulds, instrument scripts). The MusicXML
 // seeds are documents of tests/data/make_large_score.py.
+#include "editing/ClipboardBlock.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/SongContent.h"
 #include "fileio/MidiFileWriter.h"
@@ -33,6 +34,7 @@
 #include "tests/support/TrackBuilder.h"
 
 #include <cstdio>
+#include <tuple>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -152,6 +154,22 @@ void WriteSymbolSeeds() {
     }
 }
 
+// The melody's clipboard blocks: the whole of it, and one beat of it.
+void WriteClipboardBlockSeeds() {
+    CMusicScore song;
+    FillSong(song);
+    const midi::CMidiTrack& melody = *song.GetTrack(1);
+    const midi::FileContext context;
+    for (const auto& [from, to, name] : {std::tuple{0, 2000, "melody"}, std::tuple{96, 192, "one-beat"}}) {
+        std::vector<int> events;
+        std::vector<int> symbols;
+        melody.CollectSelection(from, to, events, symbols, context);
+        const std::vector<std::uint8_t> block =
+            EncodeClipboardBlock(melody, events, symbols, from, to - from, song.GetPPQ(), context);
+        SaveSeed("clipboard-block", name, std::string(block.begin(), block.end()));
+    }
+}
+
 void WriteListSeeds() {
     CXmlDataFile lists;
     VstPluginInfo synth;
@@ -216,6 +234,7 @@ int main(int argc, char** argv) {
     WriteHandMadeScoreFile(860, false, "hand-made-860.jp");
     WriteHandMadeScoreFile(1100, true, "hand-made-variant-1100.jp");
     WriteSymbolSeeds();
+    WriteClipboardBlockSeeds();
     WriteListSeeds();
     WriteSettingsSeeds();
     return 0;
