@@ -59,9 +59,11 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
     SymbolRef under;
     under.symbol = painter.HitTestPageSymbol(point.x(), point.y(), under.track, under.index);
     if (under.symbol == nullptr) {
-        // Over empty paper: each visible track commits its first selected symbol.
+        // Over empty paper: each visible track commits its first selected
+        // symbol, one step each; the row lives until the views refresh.
         const CSymbolRow* row = EditRow();
-        for (const SymbolRef& ref : FirstSelectedOfEachTrack()) {
+        const std::vector<SymbolRef> firsts = FirstSelectedOfEachTrack();
+        for (const SymbolRef& ref : firsts) {
             platform::Rect r = ref.symbol->GetBounds(row);
             if (m_settings.snapToGrid) {
                 const int dx = SnapX(r.left) - r.left;
@@ -70,8 +72,10 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
             }
             if (CSymbolBase* symbol = TakeSymbolForEdit(ref))
                 symbol->SetBoundsInt(r.left, r.top, r.right, r.bottom, row);
-            RecordEditStep();
+            RecordEditStep(false);
         }
+        if (!firsts.empty())
+            RefreshViews();
         return;
     }
     if (under.symbol->GetSelected() == 0)
@@ -101,9 +105,9 @@ int CPageSymbolEditor::EditSymbolAt(QPoint point) {
     return 1;
 }
 
-std::optional<Qt::CursorShape> CPageSymbolEditor::GetCursorAt(int x, int y) {
+std::optional<QCursor> CPageSymbolEditor::GetCursorAt(int x, int y) {
     if (m_mode == kModeAdd)
-        return Qt::CrossCursor;
+        return QCursor(Qt::CrossCursor);
     int track = -1;
     int index = -1;
     if (const CSymbolBase* symbol = g_NotationPainter().HitTestPageSymbol(x, y, track, index)) {

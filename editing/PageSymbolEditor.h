@@ -15,7 +15,7 @@ public:
     // Opens the property dialog of the selected symbol under the point; 1 when
     // a dialog was opened, else 0 (the view then shows its context menu).
     int EditSymbolAt(QPoint point);
-    std::optional<Qt::CursorShape> GetCursorAt(int x, int y) override;
+    std::optional<QCursor> GetCursorAt(int x, int y) override;
     // The symbol under the point goes to PressOnSymbol with the row under it.
     void PickSymbolAt(int x, int y, int keyFlags) override;
     // Resizes a symbol by a handle in the row; nothing without a symbol or a

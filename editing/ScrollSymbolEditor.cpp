@@ -95,13 +95,13 @@ int CScrollSymbolEditor::EditSelectedSymbol() {
     return 1;
 }
 
-std::optional<Qt::CursorShape> CScrollSymbolEditor::GetCursorAt(int x, int y) {
+std::optional<QCursor> CScrollSymbolEditor::GetCursorAt(int x, int y) {
     if (m_mode == kModeAdd)
-        return Qt::CrossCursor;
+        return QCursor(Qt::CrossCursor);
     return GetSymbolCursorAt(x, y);
 }
 
-std::optional<Qt::CursorShape> CScrollSymbolEditor::GetSymbolCursorAt(int x, int y) {
+std::optional<QCursor> CScrollSymbolEditor::GetSymbolCursorAt(int x, int y) {
     CNotationPainter& painter = g_NotationPainter();
     int track = -1;
     int first = -1;

@@ -16,9 +16,9 @@ public:
     // was opened. A symbol of another track makes that track current first and
     // gives 0, so that the next request opens it.
     int EditSelectedSymbol();
-    std::optional<Qt::CursorShape> GetCursorAt(int x, int y) override;
+    std::optional<QCursor> GetCursorAt(int x, int y) override;
     // The cursor of the symbols of the track row under the point.
-    std::optional<Qt::CursorShape> GetSymbolCursorAt(int x, int y);
+    std::optional<QCursor> GetSymbolCursorAt(int x, int y);
     // The symbol under the point goes to PressOnSymbol; its track becomes current.
     void PickSymbolAt(int x, int y, int keyFlags) override;
     void OnLButtonUp(int keyFlags, QPoint point) override;

@@ -9,6 +9,7 @@
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
+#include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
@@ -189,9 +190,9 @@ platform::Rect CSymbolEditor::GetPageHandleRect(int handle) const {
     return {centre.x() - hw, centre.y() - hh, centre.x() + hw, centre.y() + hh};
 }
 
-std::optional<Qt::CursorShape> CSymbolEditor::GetCursorAt(int /*x*/, int /*y*/) {
+std::optional<QCursor> CSymbolEditor::GetCursorAt(int /*x*/, int /*y*/) {
     if (m_mode == kModeAdd)
-        return Qt::CrossCursor;
+        return QCursor(Qt::CrossCursor);
     return std::nullopt;
 }
 
@@ -337,29 +338,22 @@ int CSymbolEditor::ScrollVertically(int distance) {
 
 bool CSymbolEditor::OnSetCursor() {
     if (m_window != nullptr)
-        m_window->SetCursor(GetCursorAt(m_lastPoint.x(), m_lastPoint.y()).value_or(Qt::ArrowCursor));
+        m_window->SetCursor(GetCursorAt(m_lastPoint.x(), m_lastPoint.y()).value_or(QCursor(Qt::ArrowCursor)));
     return true;
 }
 
-std::optional<Qt::CursorShape> CSymbolEditor::HandleCursor(const CSymbolBase& symbol, int hit) {
-    const std::optional<QCursor> cursor = symbol.GetHandleCursor(hit);
-    if (!cursor)
-        return std::nullopt;
-    return cursor->shape();
-}
-
-std::optional<Qt::CursorShape> CSymbolEditor::CursorOverSymbol(const CSymbolBase& symbol, QPoint point,
-                                                               const platform::Rect& bounds) {
+std::optional<QCursor> CSymbolEditor::CursorOverSymbol(const CSymbolBase& symbol, QPoint point,
+                                                       const platform::Rect& bounds) {
     const int hit = symbol.HitTest(point, bounds);
     if (hit == kHitNone)
         return std::nullopt;
-    return HandleCursor(symbol, symbol.GetSelected() != 0 ? hit : kHitBody);
+    return symbol.GetHandleCursor(symbol.GetSelected() != 0 ? hit : kHitBody);
 }
 
-std::optional<Qt::CursorShape> CSymbolEditor::PageHandleCursorAt(int x, int y) const {
+std::optional<QCursor> CSymbolEditor::PageHandleCursorAt(int x, int y) const {
     const int handle = HitTestPageHandles(x, y);
     if (handle >= kHitTopLeft && m_pageHandleZone)
-        return GetSizeCursor(handle);
+        return QCursor(GetSizeCursor(handle));
     return std::nullopt;
 }
 
@@ -370,6 +364,7 @@ int CSymbolEditor::PressOnSymbol(CSymbolBase* symbol, int x, int y, int keyFlags
     const int hit = symbol->HitTest(QPoint(x, y), r);
     if (hit == kHitNone)
         return symbol->GetSelected();
+    m_pressMetSymbol = true;
     if ((keyFlags & kControlKey) != 0) {
         symbol->SetSelected(symbol->GetSelected() != 0 ? 0 : 1);
         m_mode = kModeIdle;
@@ -379,7 +374,7 @@ int CSymbolEditor::PressOnSymbol(CSymbolBase* symbol, int x, int y, int keyFlags
     symbol->SetSelected(1);
     if (hit == kHitBody) {
         if (m_window != nullptr)
-            m_window->SetCursor(HandleCursor(*symbol, kHitBody).value_or(Qt::ArrowCursor));
+            m_window->SetCursor(symbol->GetHandleCursor(kHitBody).value_or(QCursor(Qt::ArrowCursor)));
         m_mode = kModeMove;
         m_grabOffset = {x - std::min(x, r.left), y - std::min(y, r.top)};
     } else {
@@ -445,13 +440,21 @@ CSymbolBase* CSymbolEditor::TakeSymbolForEdit(const SymbolRef& ref) {
     return track->GetSymbols()[static_cast<std::size_t>(ref.index)].get();
 }
 
-void CSymbolEditor::RecordEditStep() {
+void CSymbolEditor::RecordEditStep(bool refresh) {
     Global& global = Global::Instance();
     global.SetModified(1);
-    global.RecordUndoAndRefresh();
+    if (refresh)
+        global.RecordUndoAndRefresh();
+    else if (CSongDocument* document = global.Document())
+        document->Undo().AddStep(document->Song(), QString());
     // The step now shares the copies: a later change takes them again.
     m_editedTracks.clear();
     m_unrecordedChange = false;
+}
+
+void CSymbolEditor::RefreshViews() {
+    if (CDocumentObserver* observer = Global::Instance().Observer())
+        observer->SongChanged();
 }
 
 void CSymbolEditor::EndGestureEdit() {
@@ -555,6 +558,7 @@ void CSymbolEditor::OnLButtonDown(int keyFlags, QPoint point) {
         const int y = point.y();
         if ((keyFlags & kControlKey) == 0)
             RefreshDocument(DeselectScope());
+        m_pressMetSymbol = false;
         PickSymbolAt(x, y, keyFlags);
         const QSize client = GetClientSize();
         const bool inGrip = (x >= client.width() - m_settings.gripWidth && x <= client.width()) ||
@@ -567,7 +571,7 @@ void CSymbolEditor::OnLButtonDown(int keyFlags, QPoint point) {
                 m_subMode = handle;
             }
         }
-        if (m_mode == kModeIdle) {
+        if (m_mode == kModeIdle && !m_pressMetSymbol) {
             m_band = {x, y, x, y};
             m_mode = kModeBand;
         }

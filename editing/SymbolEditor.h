@@ -2,6 +2,7 @@
 
 #include "platform/Rect.h"
 
+#include <QCursor>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -122,7 +123,7 @@ public:
     virtual int HitTestPageHandles(int x, int y) const;
     virtual platform::Rect GetPageHandleRect(int handle) const;
     // The cursor for a point; none means the arrow.
-    virtual std::optional<Qt::CursorShape> GetCursorAt(int x, int y);
+    virtual std::optional<QCursor> GetCursorAt(int x, int y);
     virtual Qt::CursorShape GetSizeCursor(int handle) const;
     virtual void SetMode(int mode, int subMode);
     virtual int GetMode() const { return m_mode; }
@@ -207,15 +208,12 @@ protected:
 
     // The resize of one symbol by a handle, with its size limits.
     void ResizeByHandleLimits(int handle, CSymbolBase& symbol, const CSymbolRow* row, double x, double y) const;
-    // The cursor a symbol's handle shows; none off the symbol.
-    static std::optional<Qt::CursorShape> HandleCursor(const CSymbolBase& symbol, int hit);
     // Over the symbol with its bounds: the cursor of the handle under the point
     // when the symbol is selected, of its body when not; none off the symbol.
-    static std::optional<Qt::CursorShape> CursorOverSymbol(const CSymbolBase& symbol, QPoint point,
-                                                           const platform::Rect& bounds);
+    static std::optional<QCursor> CursorOverSymbol(const CSymbolBase& symbol, QPoint point, const platform::Rect& bounds);
     // The size cursor of the page handle under the point, after a press in a
     // grip band; none elsewhere.
-    std::optional<Qt::CursorShape> PageHandleCursorAt(int x, int y) const;
+    std::optional<QCursor> PageHandleCursorAt(int x, int y) const;
     // Inserts an added symbol into a copy of the current track, as one undo step.
     void InsertIntoCurrentTrack(std::unique_ptr<CSymbolBase> symbol);
     // The live song, or null.
@@ -226,8 +224,11 @@ protected:
     // The symbol as it is in the track taken for editing; a symbol of no track
     // is changed where it is.
     CSymbolBase* TakeSymbolForEdit(const SymbolRef& ref);
-    // Marks the song modified and records an undo step of the gesture's changes.
-    void RecordEditStep();
+    // Marks the song modified and records an undo step of the gesture's
+    // changes; the views refresh unless a caller records more steps first and
+    // refreshes them once (rows do not survive a refresh).
+    void RecordEditStep(bool refresh = true);
+    static void RefreshViews();
     // The first selected symbol of each visible track, in track order.
     static std::vector<SymbolRef> FirstSelectedOfEachTrack();
     // Opens the property dialog of a track's symbol on a copy; on confirmation
@@ -257,6 +258,9 @@ private:
     void Redraw() const;
 
     std::unique_ptr<CSymbolBase> m_addSymbol;
+    // Whether the press met a symbol: a Ctrl-press on one toggles it and
+    // starts no band, whose release would replace the selection again.
+    bool m_pressMetSymbol = false;
     // The tracks taken for editing since the last undo step, and whether a
     // symbol was changed since then.
     std::vector<int> m_editedTracks;

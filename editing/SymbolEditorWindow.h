@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QRect>
 #include <QSize>
 #include <Qt>
@@ -28,7 +29,7 @@ public:
     virtual bool CanScrollHorizontally() const = 0;
     virtual bool CanScrollVertically() const = 0;
     virtual void Redraw() = 0;
-    virtual void SetCursor(Qt::CursorShape shape) = 0;
+    virtual void SetCursor(const QCursor& cursor) = 0;
     // The rubber band: shown at (or moved to) a normalised rectangle, or hidden.
     virtual void ShowBand(const QRect& band) = 0;
     virtual void HideBand() = 0;
