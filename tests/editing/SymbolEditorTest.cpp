@@ -557,6 +557,135 @@ TEST_F(SymbolEditing, AutoScrollMovesOnlyAsFarAsTheWindowScrolled) {
     EXPECT_EQ(scroll.AutoScroll(1500, 600), QPoint(0, 0)) << "content that fits does not scroll";
 }
 
+TEST_F(SymbolEditing, MovesAndResizesFollowTheVerticalScroll) {
+    AddShape(1, 400);
+    const platform::Rect before = SymbolOf(1, 0).GetBounds(nullptr);
+    window.maxScroll = 100;
+    window.vScroll = 20;
+
+    Drag(scroll, Centre(before), Centre(before) + QPoint(10, 0));
+
+    const platform::Rect moved = SymbolOf(1, 0).GetBounds(nullptr);
+    EXPECT_EQ(moved.left - before.left, 10);
+    EXPECT_EQ(moved.top - before.top, 20) << "the point is in the scrolled content";
+}
+
+TEST_F(SymbolEditing, KeepAddingStaysInAddModeAfterTheRelease) {
+    Song().SetCurrentTrack(1);
+    scroll.GetSettings().keepAdding = true;
+    scroll.SetAddSymbol(std::make_unique<CGraphCtrls>());
+    const QPoint at(500, TrackTop(1) + 4);
+
+    Drag(scroll, at, at + QPoint(40, 20));
+    Drag(scroll, at + QPoint(100, 0), at + QPoint(140, 20));
+
+    EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeAdd);
+    EXPECT_TRUE(scroll.IsAddArmed());
+    EXPECT_EQ(SymbolCount(1), 2);
+}
+
+TEST_F(SymbolEditing, SnappingAndClampingWhenSwitchedOn) {
+    CSymbolEditor::Settings& settings = scroll.GetSettings();
+    settings.gridStepX = 10;
+    settings.gridStepY = 8;
+    EXPECT_EQ(scroll.SnapX(14), 10);
+    EXPECT_EQ(scroll.SnapX(15), 20);
+    EXPECT_EQ(scroll.SnapY(11), 8);
+    EXPECT_EQ(scroll.SnapY(12), 16);
+
+    struct Case {
+        const char* what;
+        int clampMode;
+        QPointF point;
+        QPointF clamped;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"no clamping", 0, {-5, 600}, {-5, 600}, false},
+        {"inside the client area", 1, {-5, 600}, {0, 500}, true},
+        {"inside the margins", 2, {-5, 600}, {8, 484}, true},
+        {"a point inside stays", 2, {100, 100}, {100, 100}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.clampMode = c.clampMode;
+        double x = c.point.x();
+        double y = c.point.y();
+        scroll.ClampPoint(x, y);
+        EXPECT_EQ(QPointF(x, y), c.clamped);
+        EXPECT_EQ(scroll.IsOutsideEditArea(static_cast<int>(c.point.x()), static_cast<int>(c.point.y())), c.outside);
+    }
+    // A rectangle keeps its size and is moved inside.
+    settings.clampMode = 1;
+    double left = 1380;
+    double top = -10;
+    double right = 1440;
+    double bottom = 20;
+    scroll.ClampRect(left, top, right, bottom);
+    EXPECT_EQ(QRectF(QPointF(left, top), QPointF(right, bottom)), QRectF(QPointF(1340, 0), QPointF(1400, 30)));
+
+    // Adding outside the edit area adds nothing and leaves add mode.
+    scroll.SetAddSymbol(std::make_unique<CGraphCtrls>());
+    scroll.OnLButtonDown(0, {1500, 100});
+    EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeIdle);
+    EXPECT_EQ(SymbolCount(1) + SymbolCount(2), 0);
+}
+
+TEST_F(SymbolEditing, TheMarginGuidesAndThePageHandlesAreDrawn) {
+    CSymbolEditor::Settings& settings = scroll.GetSettings();
+    settings.marginTop = 0;
+    gdi::CDcState dc;
+    scroll.DrawMarginLines(dc, 0, 0, 400, 300, 2.0);
+    std::vector<std::pair<QPoint, QPoint>> lines;
+    for (const gdi::DrawCommand& command : dc.Commands()) {
+        ASSERT_EQ(command.kind, nvtest::Kind::Line);
+        EXPECT_EQ(command.colour, settings.marginPenColour);
+        lines.emplace_back(command.pos, command.end);
+    }
+    // Margins 8, 8 and 16 at zoom 2; the top margin of 0 draws no line.
+    const std::vector<std::pair<QPoint, QPoint>> expected = {
+        {{16, 0}, {16, 267}}, {{383, 0}, {383, 267}}, {{16, 267}, {383, 267}}};
+    EXPECT_EQ(lines, expected);
+
+    dc.ClearCommands();
+    scroll.DrawSizeHandles(dc);
+    ASSERT_EQ(dc.Commands().size(), 8u);
+    EXPECT_EQ(dc.Commands().back().kind, nvtest::Kind::FillRect);
+}
+
+TEST_F(SymbolEditing, TheScrollRowsDrawOnlyTheSymbolsOfTheirPartInTheWindow) {
+    auto label = std::make_unique<CLabelCtrl>();
+    label->SetLabelText(QStringLiteral("dolce"));
+    Add(std::move(label), 1, {400, TrackTop(1) + 5});
+    gdi::CDcState shown;
+    scroll.DrawRowPartSymbols(shown, *Song().GetTrack(1), kNumberedRows);
+    EXPECT_FALSE(shown.Commands().empty());
+
+    gdi::CDcState otherPart;
+    scroll.DrawRowPartSymbols(otherPart, *Song().GetTrack(1), kStaffRows);
+    EXPECT_TRUE(otherPart.Commands().empty());
+
+    SymbolOf(1, 0).MoveBy(2000, 0, nullptr);
+    gdi::CDcState outside;
+    scroll.DrawRowPartSymbols(outside, *Song().GetTrack(1), kNumberedRows);
+    EXPECT_TRUE(outside.Commands().empty()) << "right of the window";
+}
+
+TEST_F(SymbolEditing, ResetDropsTheSymbolToAddAndScrollsHome) {
+    window.maxScroll = 100;
+    window.hScroll = 30;
+    window.vScroll = 40;
+    scroll.SetAddSymbol(std::make_unique<CGraphCtrls>());
+
+    scroll.Reset();
+
+    EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeIdle);
+    EXPECT_FALSE(scroll.IsAddArmed());
+    EXPECT_EQ(scroll.GetAddSymbol(), nullptr);
+    EXPECT_EQ(window.hScroll, 0);
+    EXPECT_EQ(window.vScroll, 0);
+}
+
 // The page view's editor on the first page of the song.
 class PageSymbolEditing : public SymbolEditing {
 protected:
@@ -754,6 +883,35 @@ TEST_F(PageSymbolEditing, AResizeByHandleSkipsWhatHasNoRowOrStandsOnThePage) {
         if (c.symbol != nullptr)
             EXPECT_EQ(c.symbol->GetBounds(row) != before, c.changes);
     }
+}
+
+TEST_F(PageSymbolEditing, APressInTheGripBandTakesAPageHandleWhenHandlesAreOn) {
+    page.GetSettings().pageHandlesEnabled = true;
+    const QPoint corner(792, 1121);
+
+    page.OnLButtonDown(0, corner);
+
+    EXPECT_EQ(page.GetMode(), CSymbolEditor::kModeResizePage);
+    EXPECT_EQ(page.GetSubMode(), kHitBottomRight);
+    EXPECT_TRUE(page.IsInPageHandleZone());
+    EXPECT_EQ(ShapeOf(page.GetCursorAt(corner.x(), corner.y())), Qt::SizeFDiagCursor);
+    page.OnLButtonUp(0, corner);
+    EXPECT_EQ(page.GetMode(), CSymbolEditor::kModeIdle);
+
+    page.GetSettings().pageHandlesEnabled = false;
+    page.OnLButtonDown(0, corner);
+    EXPECT_EQ(page.GetMode(), CSymbolEditor::kModeBand) << "the handles are off as the program keeps them";
+    page.OnLButtonUp(0, corner);
+}
+
+TEST_F(PageSymbolEditing, TheCursorOverASymbolOfTheRow) {
+    const CSymbolBase& shape = AddRowShape(200);
+    const QPoint at = Centre(RowBounds(shape));
+
+    EXPECT_EQ(ShapeOf(page.GetCursorAt(at.x(), at.y())), Qt::PointingHandCursor);
+    EXPECT_EQ(page.GetCursorAt(10, 10), std::nullopt);
+    page.SetAddSymbol(std::make_unique<CGraphCtrls>());
+    EXPECT_EQ(ShapeOf(page.GetCursorAt(at.x(), at.y())), Qt::CrossCursor);
 }
 
 } // namespace
