@@ -98,9 +98,6 @@ void CSymbolEditor::FillOuterArea(gdi::CDcState& dc, const QRect& rect) { dc.Fil
 
 void CSymbolEditor::FillPageArea(gdi::CDcState& dc, const QRect& rect) { dc.FillRect(rect, m_settings.pageColour); }
 
-void CSymbolEditor::DrawGrid(gdi::CDcState& /*dc*/, int /*left*/, int /*top*/, int /*right*/, int /*bottom*/,
-                             double /*zoom*/) {}
-
 void CSymbolEditor::DrawMarginLines(gdi::CDcState& dc, int left, int top, int right, int bottom, double zoom) {
     const auto scaled = [zoom](int margin) { return static_cast<int>(margin * zoom + 0.5); };
     const int l = left + scaled(m_settings.marginLeft);
@@ -548,7 +545,7 @@ void CSymbolEditor::OnLButtonDown(int keyFlags, QPoint point) {
     bool pressGoesOn = m_mode == kModeIdle;
     if (m_mode == kModeAdd) {
         bool done = false;
-        PressInAddMode(keyFlags, point, done);
+        PressInAddMode(point, done);
         if (done)
             return;
         pressGoesOn = m_subMode == kSubModePlaced;
@@ -580,7 +577,7 @@ void CSymbolEditor::OnLButtonDown(int keyFlags, QPoint point) {
         Redraw();
 }
 
-void CSymbolEditor::PressInAddMode(int /*keyFlags*/, QPoint point, bool& done) {
+void CSymbolEditor::PressInAddMode(QPoint point, bool& done) {
     done = true;
     if (IsOutsideEditArea(point.x(), point.y())) {
         m_mode = kModeIdle;
@@ -686,11 +683,11 @@ void CSymbolEditor::MoveSymbol(int x, int y) {
     g_NotationPainter().SetAnchorLine(symbol, row);
 }
 
-void CSymbolEditor::OnLButtonUp(int keyFlags, QPoint point) {
+void CSymbolEditor::OnLButtonUp(int /*keyFlags*/, QPoint point) {
     switch (m_mode) {
     case kModeMove: CommitMove(point); break;
     case kModeResize: FinishResize(point); break;
-    case kModeBand: FinishBand(keyFlags); break;
+    case kModeBand: FinishBand(); break;
     default: break;
     }
     EndGestureEdit();
@@ -758,7 +755,7 @@ void CSymbolEditor::FinishResize(QPoint point) {
     }
 }
 
-void CSymbolEditor::FinishBand(int /*keyFlags*/) {
+void CSymbolEditor::FinishBand() {
     RefreshDocument(DeselectScope());
     platform::Rect band = m_band;
     NormalizeRect(band);

@@ -104,8 +104,6 @@ public:
     virtual void Paint(gdi::CDcState& dc, const QRect& rect, double zoom);
     virtual void FillOuterArea(gdi::CDcState& dc, const QRect& rect);
     virtual void FillPageArea(gdi::CDcState& dc, const QRect& rect);
-    // The grid is not drawn.
-    virtual void DrawGrid(gdi::CDcState& dc, int left, int top, int right, int bottom, double zoom);
     // A guide line for each margin that is not 0.
     virtual void DrawMarginLines(gdi::CDcState& dc, int left, int top, int right, int bottom, double zoom);
     // Every symbol of every visible track at its bounds.
@@ -249,10 +247,10 @@ protected:
     Settings m_settings;
 
 private:
-    void PressInAddMode(int keyFlags, QPoint point, bool& done);
+    void PressInAddMode(QPoint point, bool& done);
     void MoveSymbol(int x, int y);
     void FinishResize(QPoint point);
-    void FinishBand(int keyFlags);
+    void FinishBand();
     // Ends a gesture that changed tracks without an undo step of its own.
     void EndGestureEdit();
     void Redraw() const;

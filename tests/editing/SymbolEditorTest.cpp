@@ -624,6 +624,16 @@ TEST_F(SymbolEditing, SnappingAndClampingWhenSwitchedOn) {
     scroll.ClampRect(left, top, right, bottom);
     EXPECT_EQ(QRectF(QPointF(left, top), QPointF(right, bottom)), QRectF(QPointF(1340, 0), QPointF(1400, 30)));
 
+    // A client area narrower than its margins gives the drag its overhang.
+    settings.clampMode = 2;
+    window.client = {6, 12};
+    int dx = 0;
+    int dy = 0;
+    scroll.AdjustToEditArea(dx, dy);
+    EXPECT_EQ(QPoint(dx, dy), QPoint(-2, -4));
+    window.client = {1400, 500};
+    settings.clampMode = 1;
+
     // Adding outside the edit area adds nothing and leaves add mode.
     scroll.SetAddSymbol(std::make_unique<CGraphCtrls>());
     scroll.OnLButtonDown(0, {1500, 100});
@@ -880,8 +890,9 @@ TEST_F(PageSymbolEditing, AResizeByHandleSkipsWhatHasNoRowOrStandsOnThePage) {
         const platform::Rect before = c.symbol != nullptr ? c.symbol->GetBounds(row) : platform::Rect{};
         // In a row a symbol keeps its size: the top handle moves it up.
         page.ResizeByHandle(kHitTop, c.symbol, row, before.left, before.top - 10);
-        if (c.symbol != nullptr)
+        if (c.symbol != nullptr) {
             EXPECT_EQ(c.symbol->GetBounds(row) != before, c.changes);
+        }
     }
 }
 
