@@ -93,7 +93,6 @@ public:
 
     // The view gives its window when it attaches to the song (null takes it away).
     void SetWindow(CSymbolEditorWindow* window) { m_window = window; }
-    CSymbolEditorWindow* GetWindow() const { return m_window; }
     Settings& GetSettings() { return m_settings; }
 
     // Band emptied, mode 0, zoom 1, grab offset 0, add disarmed, the symbol to

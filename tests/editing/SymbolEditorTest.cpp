@@ -204,6 +204,9 @@ TEST_F(SymbolEditing, APressChoosesTheGestureAndTheFirstMoveActs) {
         EXPECT_EQ(scroll.GetMode(), c.modeAfterPress);
         EXPECT_EQ(scroll.GetSubMode(), c.subModeAfterPress);
         EXPECT_EQ(shape.GetSelected() != 0, c.selectedAfterPress);
+        if (c.modeAfterPress == CSymbolEditor::kModeMove) {
+            EXPECT_EQ(scroll.GetGrabOffset(), press - QPoint(before.left, before.top));
+        }
 
         const QPoint to = press + QPoint(24, 6);
         scroll.OnMouseMove(c.flags | kLeft, to);
