@@ -17,6 +17,10 @@ constexpr int kTitleRows[] = {340, 338, 339};
 // The score forms are painted as dialogs of the skin: RGB(100, 100, 136).
 const QColor kFormColour(100, 100, 136);
 
+// The bars of the tracks window's splitters.
+constexpr int kOuterBarWidth = 4;
+constexpr int kInnerBarWidth = 5;
+
 QWidget* Pane(const QString& name, QWidget* parent) {
     auto* pane = new QWidget(parent);
     pane->setObjectName(name);
@@ -47,28 +51,45 @@ QWidget* CChildFrame::MakeContents() {
         form->setPalette(palette);
         return form;
     }
-    auto* rows = new QSplitter(Qt::Vertical, this);
-    rows->setObjectName(QStringLiteral("TracksRows"));
-    Pane(QStringLiteral("TracksNavigator"), rows);
-    auto* columns = new QSplitter(Qt::Horizontal, rows);
+    // The navigator left of the rest, hidden until the tracks manager shows it;
+    // the tracks list above the track property form, their bar fixed.
+    auto* columns = new QSplitter(Qt::Horizontal, this);
     columns->setObjectName(QStringLiteral("TracksColumns"));
-    Pane(QStringLiteral("TracksManager"), columns);
-    Pane(QStringLiteral("TrackProperty"), columns);
-    return rows;
+    columns->setHandleWidth(kOuterBarWidth);
+    Pane(QStringLiteral("TracksNavigator"), columns)->hide();
+    auto* rows = new QSplitter(Qt::Vertical, columns);
+    rows->setObjectName(QStringLiteral("TracksRows"));
+    rows->setHandleWidth(kInnerBarWidth);
+    rows->setChildrenCollapsible(false);
+    Pane(QStringLiteral("TracksManager"), rows);
+    Pane(QStringLiteral("TrackProperty"), rows);
+    rows->handle(1)->setEnabled(false);
+    return columns;
 }
 
 void CChildFrame::SetTitle(const QString& path) {
     setWindowTitle(g_LangTexts().Row(kTitleRows[m_kind]) + path);
 }
 
-void CChildFrame::SetTrackPaneSizes(int navigatorHeight, int managerWidth) {
-    auto* rows = qobject_cast<QSplitter*>(widget());
-    if (rows == nullptr)
+void CChildFrame::SetTrackPaneSizes(int navigatorWidth, int managerHeight) {
+    auto* columns = qobject_cast<QSplitter*>(widget());
+    if (columns == nullptr)
         return;
-    rows->setSizes({navigatorHeight, std::max(rows->height() - navigatorHeight, 1)});
-    if (auto* columns = rows->findChild<QSplitter*>(QStringLiteral("TracksColumns")))
-        columns->setSizes({managerWidth, std::max(columns->width() - managerWidth, 1)});
+    columns->setSizes({navigatorWidth, std::max(columns->width() - navigatorWidth, 1)});
+    if (auto* rows = columns->findChild<QSplitter*>(QStringLiteral("TracksRows"))) {
+        // The bar does not move: the tracks list keeps its height however the
+        // window is sized.
+        rows->widget(0)->setFixedHeight(managerHeight);
+        rows->setSizes({managerHeight, std::max(rows->height() - managerHeight, 1)});
+    }
 }
+
+void CChildFrame::ShowTrackNavigator(bool shown) {
+    if (QWidget* navigator = widget()->findChild<QWidget*>(QStringLiteral("TracksNavigator")))
+        navigator->setVisible(shown);
+}
+
+QWidget* CChildFrame::TrackPane(const char* name) const { return widget()->findChild<QWidget*>(QLatin1String(name)); }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
     event->ignore();

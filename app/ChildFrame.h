@@ -25,9 +25,13 @@ public:
     using CommandHandler = std::function<bool(int id)>;
     void SetCommandHandler(CommandHandler handler) { m_commandHandler = std::move(handler); }
     bool HandleCommand(int id) const { return m_commandHandler && m_commandHandler(id); }
-    // The panes of the tracks window: the navigator above, the tracks manager
-    // and the track property form side by side below.
-    void SetTrackPaneSizes(int navigatorHeight, int managerWidth);
+    // The panes of the tracks window: the navigator ("TracksNavigator", hidden
+    // at first) left of the tracks manager ("TracksManager") above the track
+    // property form ("TrackProperty"); the bar between those two does not move.
+    void SetTrackPaneSizes(int navigatorWidth, int managerHeight);
+    void ShowTrackNavigator(bool shown);
+    // The tracks window's pane of that name; null in the other windows.
+    QWidget* TrackPane(const char* name) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

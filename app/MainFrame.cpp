@@ -14,6 +14,8 @@
 #include "app/toolwindows/WindowCommands.h"
 #include "dialogs/TempoSettingDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
+#include "dialogs/TracksManagerDlg.h"
+#include "dialogs/TracksNavigatorDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
 #include "fileio/ScoreFileParts.h"
 #include "model/MeasureInfo.h"
@@ -34,6 +36,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <exception>
 #include <utility>
@@ -45,9 +48,8 @@ constexpr int kSafetyCopyMs = 5 * 60 * 1000;
 // "Sorry! Something Is Error, ... "File->Save As" ...".
 constexpr int kRefreshFailedRow = 217;
 
-// The tracks window's panes as the frame's initialisation sets them.
-constexpr int kNavigatorHeight = 100;
-constexpr int kTracksManagerWidth = 273;
+// The navigator pane's width as the frame's initialisation sets it.
+constexpr int kNavigatorWidth = 100;
 
 // The application title: row 211, or row 207 in the second product variant.
 int TitleRow() { return Global::Instance().ProductVariant() == 1 ? 207 : 211; }
@@ -195,7 +197,7 @@ int CMainFrame::InitFrame() {
     m_engine.Recorder().SetRecordedNotifier([this] { m_poster.Post([this] { m_engine.Recorder().ApplyRecorded(); }); });
     m_document.Undo().AddStep(m_document.Song(), QString());
     global.SetModified(0);
-    ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorHeight, kTracksManagerWidth);
+    ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
     m_toolWindows->CreateLastGroup();
     global.SetWorkMode(Global::kWorkNormal);
     m_windowCommands = std::make_unique<CWindowCommands>(
@@ -218,21 +220,61 @@ void CMainFrame::CreateChildFrames() {
     const CChildFrame::Kind order[] = {CChildFrame::kTracks, CChildFrame::kScroll, CChildFrame::kPage};
     for (CChildFrame::Kind kind : order) {
         std::function<bool()> mayHide;
-        if (kind == CChildFrame::kTracks) {
-            mayHide = [this] {
-                if (Global::Instance().IsModified() == 0)
-                    return true;
-                const platform::MsgResult answer = AskSaveChanges();
-                if (answer == platform::MsgResult::Yes)
-                    OnFileSave();
-                return answer != platform::MsgResult::Cancel;
-            };
-        }
+        if (kind == CChildFrame::kTracks)
+            mayHide = [this] { return OnTracksWindowClose(); };
         auto* child = new CChildFrame(kind, std::move(mayHide));
         m_mdiArea->addSubWindow(child);
         child->show();
         m_childFrames[kind] = child;
     }
+    CreateTrackPanes();
+}
+
+void CMainFrame::CreateTrackPanes() {
+    const CChildFrame& tracks = *ChildFrame(CChildFrame::kTracks);
+    const auto fill = [](QWidget& pane, QWidget* content) {
+        auto* layout = new QVBoxLayout(&pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        content->show();
+    };
+    QWidget& navigatorPane = *tracks.TrackPane("TracksNavigator");
+    m_tracksNavigator = new CTracksNavigatorDlg(&navigatorPane);
+    fill(navigatorPane, m_tracksNavigator);
+    QWidget& managerPane = *tracks.TrackPane("TracksManager");
+    m_tracksManager = new CTracksManagerDlg(m_tracksHost, &managerPane);
+    fill(managerPane, m_tracksManager);
+}
+
+bool CMainFrame::OnTracksWindowClose() {
+    Global& global = Global::Instance();
+    if (global.IsModified() != 0) {
+        const platform::MsgResult answer = AskSaveChanges();
+        if (answer == platform::MsgResult::Cancel)
+            return false;
+        // The document goes only once its changes are in a file.
+        if (answer == platform::MsgResult::Yes) {
+            OnFileSave();
+            if (global.IsModified() != 0)
+                return false;
+        }
+    }
+    ChildFrame(CChildFrame::kScroll)->hide();
+    CloseDocument();
+    m_documentOpen = 0;
+    // What was not saved went with the document.
+    global.SetModified(0);
+    return true;
+}
+
+void CMainFrame::RebuildTrackRows() {
+    m_tracksManager->RebuildTrackRows();
+    m_tracksManager->SetCurrentTrack(0);
+}
+
+void CMainFrame::ArrangeTrackPanel(bool wide) {
+    if (m_windowCommands != nullptr)
+        m_windowCommands->ArrangeTrackPanel(wide);
 }
 
 CChildFrame* CMainFrame::ChildFrame(CChildFrame::Kind kind) const { return m_childFrames[kind]; }
@@ -394,6 +436,8 @@ void CMainFrame::UpdateCommandUI() {
 
 void CMainFrame::RefreshAll() {
     UpdateCommandUI();
+    if (m_tracksManager != nullptr)
+        m_tracksManager->EnableButtons();
     SetWindowTitleFromTexts();
     m_playPosition.Refresh();
 }
@@ -419,6 +463,7 @@ void CMainFrame::ApplyMenuTexts() {
 void CMainFrame::ApplyUiTexts() {
     ApplyMenuTexts();
     m_toolWindows->ApplyTexts();
+    m_tracksManager->LoadTexts();
 }
 
 void CMainFrame::FollowToolBars() {

@@ -5,6 +5,7 @@
 #include "app/FileChooser.h"
 #include "app/FrameScoreRowHost.h"
 #include "app/FrameScoreViews.h"
+#include "app/FrameTracksHost.h"
 #include "app/PlayPosition.h"
 #include "app/PlaybackMessages.h"
 #include "app/Transport.h"
@@ -30,6 +31,8 @@
 #include <memory>
 
 class CToolWindows;
+class CTracksManagerDlg;
+class CTracksNavigatorDlg;
 class CWindowCommands;
 class QMdiArea;
 struct ScoreFileParts;
@@ -138,7 +141,7 @@ public:
 
     // Command states, and the refresh most commands end with.
     void UpdateCommandUI();
-    void RefreshAll();
+    void RefreshAll() override;
     // The texts of the current language on menus and windows.
     void ApplyMenuTexts();
     void ApplyUiTexts();
@@ -156,6 +159,11 @@ public:
     CTransport& Transport() { return m_transport; }
     midi::CMIDIOutPort& OutPort() { return m_engine.OutPort(); }
     int IsDocumentOpen() const { return m_documentOpen; }
+    // The tracks manager in the tracks window.
+    CTracksManagerDlg& TracksManager() const { return *m_tracksManager; }
+    // The tracks window at the left of the frame, wide (606 pixels) or narrow
+    // (276), the active score view beside it.
+    void ArrangeTrackPanel(bool wide);
 
     CSongDocument& Document() { return m_document; }
     CMusicScore& GetSong() { return m_document.Song(); }
@@ -203,6 +211,14 @@ private:
     bool HandleFrameCommand(int id);
     void OpenCommandLineFile();
     void CreateChildFrames();
+    // The navigator and the tracks manager in their panes of the tracks window.
+    void CreateTrackPanes();
+    // The close box of the tracks window: the save prompt when the song has
+    // changes, then the document is closed. False keeps the window: Cancel, or
+    // a save that did not happen.
+    bool OnTracksWindowClose();
+    // After the song was replaced or emptied: a row per track, the first current.
+    void RebuildTrackRows();
     void SetChildTitles(const QString& path);
     void SetWindowTitleFromTexts();
     // The Tool Bar command: the dialog that shows or hides each of the frame's
@@ -302,4 +318,8 @@ private:
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;
     std::unique_ptr<CWindowCommands> m_windowCommands;
+    CFrameTracksHost m_tracksHost{*this};
+    // Owned by their panes of the tracks window.
+    CTracksNavigatorDlg* m_tracksNavigator = nullptr;
+    CTracksManagerDlg* m_tracksManager = nullptr;
 };

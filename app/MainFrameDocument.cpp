@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "dialogs/ProgressDlg.h"
+#include "dialogs/TracksManagerDlg.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/MidiFileReader.h"
@@ -118,6 +119,7 @@ ScoreFileParts CMainFrame::Parts() { return m_document.Parts(Global::Instance().
 int CMainFrame::CloseDocument() {
     try {
         ClearDocument();
+        m_tracksManager->RebuildTrackRows();
         ChildFrame(CChildFrame::kPage)->hide();
     } catch (const std::exception&) {
         platform::CMessageBox::Show(QStringLiteral("close err!"), QString());
@@ -137,12 +139,11 @@ void CMainFrame::ClearDocument() {
 
 void CMainFrame::SetUpNewDocument() {
     m_document.Song().NewSong();
-    m_document.Song().SetCurrentTrack(1);
-    Global::Instance().SetRowPart(Global::kNumberedRow);
     m_document.Song().GetMeasureInfo().ResetWidths(0);
     m_engine.SetSong(&m_document.Song(), 0);
     SetUntitledFile();
     m_document.Song().ShowAllTracks();
+    RebuildTrackRows();
     RefreshScore(0, 1);
 }
 
@@ -333,8 +334,7 @@ int CMainFrame::ReadJpFile(const QString& path) {
     global.SetModified(modified);
     m_document.Song().ApplyLoadedVerseTexts();
     m_engine.SetSong(&m_document.Song(), 0);
-    m_document.Song().SetCurrentTrack(1);
-    global.SetRowPart(Global::kNumberedRow);
+    RebuildTrackRows();
     return 1;
 }
 
@@ -369,6 +369,7 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     // The player is handed the song as the open left it: its play lists share
     // the song's events, which the open no longer changes from here.
     m_engine.SetSong(&m_document.Song(), 0);
+    RebuildTrackRows();
     progress.SetPos(1000);
     return 1;
 }
@@ -564,7 +565,7 @@ void CMainFrame::OnImportMusicXml() {
     m_engine.SetSong(&m_document.Song(), 0);
     m_document.Undo().Reset();
     m_document.Undo().AddStep(m_document.Song(), QString());
-    global.SetRowPart(Global::kNumberedRow);
+    RebuildTrackRows();
     SetImportedFile(path);
     ResetTitleLayout();
     RefreshScore(0, 1);

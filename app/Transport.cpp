@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/PlaybackMessages.h"
+#include "dialogs/TracksManagerDlg.h"
 #include "model/MidiTrack.h"
 #include "model/TimeGrid.h"
 #include "render/NotationPainter.h"
@@ -27,9 +28,12 @@ void CTransport::Play() {
     global.SetWorkMode(Global::kWorkNormal);
     m_frame.RefreshAll();
     midi::CPlaybackEngine& engine = m_frame.Engine();
-    // A stopped player starts from the document's ranges as they are now.
-    if (!engine.IsPlaying())
+    // A stopped player starts from the document's ranges as they are now, each
+    // track muted as its row says.
+    if (!engine.IsPlaying()) {
         engine.SetPlayRanges(m_frame.PlayRanges().Get());
+        m_frame.TracksManager().ApplyMuteStates();
+    }
     if (m_frame.ReportOutputFault(engine.Play()) && engine.IsPlaying())
         global.StoreWorkMode(Global::kWorkPlaying);
     m_frame.RefreshAll();

@@ -9,6 +9,11 @@
 
 CDialogImpl::CDialogImpl(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), CCtlColored(static_cast<QWidget&>(*this)), m_template(dialogTemplate) {
+    if (m_template.child) {
+        setWindowFlags(Qt::Widget);
+        // Its own background, even inside a window painted in another role.
+        setBackgroundRole(QPalette::Window);
+    }
     if (m_template.resizable)
         m_resize.emplace(*this, m_template.id);
 }
@@ -25,6 +30,9 @@ void CDialogImpl::setVisible(bool visible) {
 }
 
 void CDialogImpl::done(int code) {
+    // Enter or Escape in a pane must not take the pane away.
+    if (m_template.child)
+        return;
     QDialog::done(code);
     if (!m_template.keptForLife && m_initialised)
         EndWindow();
@@ -32,7 +40,8 @@ void CDialogImpl::done(int code) {
 
 void CDialogImpl::InitDialog() {
     m_initialised = true;
-    CenterWindow();
+    if (!m_template.child)
+        CenterWindow();
     if (m_resize) {
         if (m_template.sizeKey != nullptr)
             m_resize->LoadSize(m_template.sizeKey);

@@ -14,12 +14,14 @@ class QFontMetrics;
 // What a dialog is made from: its resource id, whether the user may resize it,
 // the settings key of its remembered size (null for none; only resizable dialogs
 // have one), and whether its window lives as long as the object (a tool window,
-// which closing only hides) instead of ending with each modal run.
+// which closing only hides) instead of ending with each modal run. A child
+// dialog is a pane inside another window, which places it: it is never centred.
 struct DialogTemplate {
     int id;
     bool resizable = false;
     const char* sizeKey = nullptr;
     bool keptForLife = false;
+    bool child = false;
 };
 
 // The base of every dialog: the dialog colour, the data exchange and, for a
@@ -41,7 +43,7 @@ public:
     bool IsInitialised() const { return m_initialised; }
 
     void setVisible(bool visible) override;
-    // The end of a modal run: the window goes.
+    // The end of a modal run: the window goes. A child dialog stays.
     void done(int code) override;
 
     // The common buttons' texts, rows 195 to 198 of the text table.

@@ -88,6 +88,13 @@ int CMusicScore::AppendTrack(TrackPtr track) {
     return static_cast<int>(m_tracks.size()) - 1;
 }
 
+bool CMusicScore::RemoveTrack(int index) {
+    if (index < 0 || index >= GetTrackCount())
+        return false;
+    m_tracks.erase(m_tracks.begin() + index);
+    return true;
+}
+
 int CMusicScore::GetTrackBarCount(int index) const {
     const midi::CMidiTrack* track = GetTrack(index);
     return track != nullptr ? track->GetBarCount() : 0;

@@ -91,6 +91,9 @@ public:
     // Adds a track at the end; returns its index, or -1 (adding nothing) when the
     // song already holds kMaxTrackCount tracks.
     int AppendTrack(TrackPtr track);
+    // Takes the track out of the song, the later ones moving down by one (a
+    // snapshot that holds it keeps it); false for an index outside the tracks.
+    bool RemoveTrack(int index);
     int GetTrackBarCount(int index) const;
     // Drops every track from the song (a track still held elsewhere lives on);
     // 0 when there were none.

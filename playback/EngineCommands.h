@@ -22,6 +22,8 @@ struct SetPlayOrderCommand {
 struct PlayCommand {
     // Starting from stopped: the song as it is now. Null to resume.
     std::shared_ptr<const CSongSnapshot> song;
+    // Starting from stopped: the mute flag of each track, from track 0.
+    std::vector<bool> mutes;
 };
 struct PauseCommand {};
 struct StopCommand {};

@@ -3,6 +3,7 @@
 #include "model/MusicScore.h"
 #include "playback/FirstFailure.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <thread>
@@ -88,6 +89,7 @@ bool CPlaybackEngine::IsClockRunning() const { return m_clock.GetTimer().IsRunni
 void CPlaybackEngine::SetSong(CMusicScore* song, int startTick) {
     m_song = song;
     m_startTick = startTick;
+    m_mutes.assign(song != nullptr ? static_cast<std::size_t>(song->GetTrackCount()) : 0, false);
     Post(SetSongCommand{TakeSnapshot(), startTick});
 }
 
@@ -103,8 +105,16 @@ PlaybackFault CPlaybackEngine::Play() {
         if (fault != PlaybackFault::kNone)
             return fault;
     }
-    // A stopped player starts from the song as it is now.
-    Post(PlayCommand{IsPlaying() ? nullptr : TakeSnapshot()});
+    // A stopped player starts from the song as it is now, its tracks muted as
+    // they were set, before its first tick.
+    if (IsPlaying()) {
+        Post(PlayCommand{});
+    } else {
+        std::shared_ptr<const CSongSnapshot> song = TakeSnapshot();
+        if (song != nullptr)
+            m_mutes.resize(song->tracks.size(), false);
+        Post(PlayCommand{std::move(song), m_mutes});
+    }
     if (OwnsParts())
         StartClockIfNeeded();
     return PlaybackFault::kNone;
@@ -139,7 +149,20 @@ void CPlaybackEngine::SetLoop(bool on, bool rangeOnly, int startTick, int endTic
     Post(SetLoopCommand{on, rangeOnly, startTick, endTick});
 }
 
-void CPlaybackEngine::MuteTrack(int index, bool muted) { Post(MuteCommand{index, muted}); }
+void CPlaybackEngine::MuteTrack(int index, bool muted) {
+    // Tracks added to the song since it was set keep their flags for the next start.
+    if (m_song != nullptr && static_cast<int>(m_mutes.size()) < m_song->GetTrackCount())
+        m_mutes.resize(static_cast<std::size_t>(m_song->GetTrackCount()), false);
+    if (index < 0)
+        std::fill(m_mutes.begin(), m_mutes.end(), muted);
+    else if (index < static_cast<int>(m_mutes.size()))
+        m_mutes[static_cast<std::size_t>(index)] = muted;
+    Post(MuteCommand{index, muted});
+}
+
+bool CPlaybackEngine::IsTrackMuted(int index) const {
+    return index >= 0 && index < static_cast<int>(m_mutes.size()) && m_mutes[static_cast<std::size_t>(index)];
+}
 
 void CPlaybackEngine::SetTempo(int microsecondsPerQuarter, bool overrideTracks) {
     Post(SetTempoCommand{microsecondsPerQuarter, overrideTracks});
@@ -273,8 +296,11 @@ void CPlaybackEngine::Apply(EngineCommand& command) {
                        [&](SetSongCommand& c) { install(std::move(c.song), c.startTick); },
                        [this](SetPlayOrderCommand& c) { m_player.SetPlayOrder(std::move(c.order)); },
                        [&](PlayCommand& c) {
-                           if (c.song != nullptr)
+                           if (c.song != nullptr) {
                                install(std::move(c.song), m_player.GetStartTick());
+                               for (std::size_t t = 0; t < c.mutes.size(); ++t)
+                                   m_player.MuteTrack(static_cast<int>(t), c.mutes[t] ? 1 : 0);
+                           }
                            m_player.Play();
                        },
                        [this](PauseCommand&) { m_player.Pause(); },

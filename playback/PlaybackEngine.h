@@ -129,8 +129,11 @@ public:
     // loop had replaced.
     void SetLoop(bool on, bool rangeOnly, int startTick, int endTick);
     const LoopSettings& GetLoop() const { return m_loop; }
-    // index -1 mutes or unmutes every track.
+    // index -1 mutes or unmutes every track. The flags hold until the next
+    // SetSong, which unmutes every track; a start from stopped keeps them.
     void MuteTrack(int index, bool muted);
+    // The track's mute flag as last set; false for an index outside the song.
+    bool IsTrackMuted(int index) const;
     void SetTempo(int microsecondsPerQuarter, bool overrideTracks);
     void SetSpeedFactor(float factor);
     // Recording into the song's current track (see CMidiRecorder).
@@ -191,6 +194,8 @@ private:
 
     // The user-interface thread's.
     CMusicScore* m_song = nullptr;
+    // The mute flag of every track of the song, as the player has them.
+    std::vector<bool> m_mutes;
     std::vector<PlayRange> m_ranges;
     int m_startTick = 0;
     LoopSettings m_loop;

@@ -124,6 +124,10 @@ public:
     // The cursor tick shared by the views and the transport.
     std::int32_t CursorTick() const { return m_state.m_cursorTick; }
     void SetCursorTick(std::int32_t tick) { m_state.m_cursorTick = tick; }
+    // The song's end as Go to End last found it; the views that follow playback
+    // compare the play position with it.
+    std::int32_t SongEndMarkTick() const { return m_state.m_songEndMarkTick; }
+    void SetSongEndMarkTick(std::int32_t tick) { m_state.m_songEndMarkTick = tick; }
     // Added to the place of every bar number on the pages, in pixels.
     float BarNumberDX() const { return m_state.m_barNumberDX; }
     float BarNumberDY() const { return m_state.m_barNumberDY; }
@@ -424,6 +428,7 @@ public:
         std::int32_t m_batchState = kBatchIdle;
         std::int32_t m_viewRefresh = 0;
         std::int32_t m_cursorTick = 0;
+        std::int32_t m_songEndMarkTick = 0;
         std::int32_t m_pagePosX = 0;
         float m_barNumberDX = 0.0f;
         float m_barNumberDY = 0.0f;

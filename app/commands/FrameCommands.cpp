@@ -5,6 +5,7 @@
 #include "texts/LangTexts.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -34,6 +35,21 @@ QString FrameItemText(const FrameMenuItem& item) {
         return resource;
     const qsizetype tab = resource.indexOf(u'\t');
     return g_LangTexts().Row(item.row) + (tab < 0 ? QString() : resource.mid(tab));
+}
+
+// A tool-bar tip in the program's language. A tip without a row of its own is
+// the resource's while the menu speaks the resource's language; in the other
+// languages it is the command's menu text without its mnemonic, ellipsis and key.
+QString TipText(const CLangTexts& texts, const CommandInfo& command) {
+    if (command.tipRow >= 0 || command.row < 0 || texts.Row(command.row) == QString::fromUtf8(command.text))
+        return texts.RowOr(command.tipRow, command.tip);
+    QString text = texts.Row(command.row);
+    text = text.left(text.indexOf(u'\t'));
+    static const QRegularExpression mnemonicInBrackets(QStringLiteral("\\(&.\\)"));
+    text.remove(mnemonicInBrackets).remove(u'&');
+    while (text.endsWith(u'.') || text.endsWith(QChar(0x2026)))
+        text.chop(1);
+    return text.trimmed();
 }
 
 } // namespace
@@ -104,7 +120,7 @@ void CFrameCommands::ApplyMenuTexts() {
     }
     for (const CommandInfo& command : Commands()) {
         if (command.tip)
-            SetTip(Action(command.id), texts.RowOr(command.tipRow, command.tip));
+            SetTip(Action(command.id), TipText(texts, command));
     }
     const auto framePopups = FrameMenuPopups();
     for (int position = 0; position < static_cast<int>(framePopups.size()); ++position) {
@@ -129,7 +145,7 @@ QAction* CFrameCommands::MakeAction(const CommandInfo& command) {
         action->setShortcutContext(Qt::ApplicationShortcut);
     }
     if (command.tip)
-        SetTip(action, QString::fromUtf8(command.tip));
+        SetTip(action, TipText(g_LangTexts(), command));
     if (command.icon)
         action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.icon)));
     ConnectToDispatcher(action, command.id);

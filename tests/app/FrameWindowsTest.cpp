@@ -56,6 +56,7 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 struct LanguageCase {
     int language;
     const char* openLabel;      // tool-bar label of Open
+    const char* newLabel;       // tool-bar label of New, which has no row of its own
     const char* panelLabel;     // tool-bar label of the transport panel, and its window's title
     const char* keyboardTitle;  // the MIDI keyboard window's title
     const char* karaokeTitle;   // the karaoke panel's title
@@ -68,11 +69,11 @@ struct LanguageCase {
 TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
     CMainFrame& frame = Frame();
     const LanguageCase cases[] = {
-        {CLangTexts::kSimplifiedChinese, "打开", "走带面板", "MIDI 键盘", "录音控制", "注意!", "文件(&F)",
+        {CLangTexts::kSimplifiedChinese, "打开", "新建", "走带面板", "MIDI 键盘", "录音控制", "注意!", "文件(&F)",
          "新建(&N)\tCtrl+N", "序号"},
-        {CLangTexts::kEnglish, "Open", "Transport Panel", "MIDI Keyboard", "Recording Control", "Notice!", "&File",
+        {CLangTexts::kEnglish, "Open", "New", "Transport Panel", "MIDI Keyboard", "Recording Control", "Notice!", "&File",
          "&New...\tCtrl+N", "Index"},
-        {CLangTexts::kTraditionalChinese, "打開", "走帶面板", "MIDI 鍵盤", "錄音控制", "注意!", "檔案(&F)",
+        {CLangTexts::kTraditionalChinese, "打開", "新增", "走帶面板", "MIDI 鍵盤", "錄音控制", "注意!", "檔案(&F)",
          "新增(&N)\tCtrl+N", "序號"},
     };
     const CLangTexts& texts = g_LangTexts();
@@ -81,7 +82,7 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
         g_LangTexts().SetLanguage(c.language);
         frame.ApplyUiTexts();
 
-        // Every tool-bar label: the table's where it has a row, else the fixed tip.
+        // Every tool-bar label: the table's where it has a row, else its menu text bare.
         for (const int bar : kFrameToolBars) {
             for (const QAction* action : frame.Commands().ToolBar(bar)->actions()) {
                 // Separators and the play-position label carry no command.
@@ -89,13 +90,16 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
                     continue;
                 const CommandInfo* command = FindCommand(action->data().toInt());
                 ASSERT_NE(command, nullptr) << action->data().toInt();
-                EXPECT_EQ(action->iconText(), texts.RowOr(command->tipRow, command->tip)) << command->id;
+                if (command->tipRow >= 0)
+                    EXPECT_EQ(action->iconText(), texts.Row(command->tipRow)) << command->id;
+                else
+                    EXPECT_FALSE(action->iconText().contains(u'&')) << command->id;
                 EXPECT_EQ(action->toolTip(), action->iconText());
             }
         }
         EXPECT_EQ(frame.Commands().Action(kFileOpen)->toolTip(), Utf8(c.openLabel));
         EXPECT_EQ(frame.Commands().Action(kPlayTransportPanel)->iconText(), Utf8(c.panelLabel));
-        EXPECT_EQ(frame.Commands().Action(kFileNew)->toolTip(), Utf8("新建")) << "a tip without a row stays";
+        EXPECT_EQ(frame.Commands().Action(kFileNew)->toolTip(), Utf8(c.newLabel));
 
         // Every tool-window title.
         for (const ToolWindowTemplate& window : kToolWindowTemplates) {

@@ -250,8 +250,19 @@ TEST_F(FrameCommandsTest, MenuTextsFollowTheLanguage) {
     EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[0]->text(), QStringLiteral("&New...\tCtrl+N"));
     EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[1]->text(), Utf8("打开(&O)...\tCtrl+O"))
         << "a text the table does not hold stays";
-    EXPECT_EQ(m_commands.Action(kFileOpen)->toolTip(), QStringLiteral("Open"));
-    EXPECT_EQ(m_commands.Action(kFileSave)->toolTip(), Utf8("保存"));
+    // Tips without a row of their own take the menu text, bare.
+    const struct {
+        int id;
+        const char* tip;
+    } englishTips[] = {{kFileOpen, "Open"}, {kFileSave, "Save"}, {kFileNew, "New"},
+                       {kWindowTracks, "Track Window"}, {kPlayToEnd, "Goto End"}};
+    for (const auto& expected : englishTips)
+        EXPECT_EQ(m_commands.Action(expected.id)->toolTip(), Utf8(expected.tip)) << expected.id;
+
+    g_LangTexts().SetLanguage(CLangTexts::kTraditionalChinese);
+    m_commands.ApplyMenuTexts();
+    EXPECT_EQ(m_commands.Action(kFileNew)->toolTip(), Utf8("新增"));
+    EXPECT_EQ(m_commands.Action(kWindowTracks)->toolTip(), Utf8("音軌窗口"));
 
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     m_commands.ApplyMenuTexts();
@@ -260,6 +271,7 @@ TEST_F(FrameCommandsTest, MenuTextsFollowTheLanguage) {
     EXPECT_EQ(m_commands.Action(kFileSave)->text(), Utf8("保存(&S)"));
     EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[0]->text(), Utf8("新建(&N)\tCtrl+N"));
     EXPECT_EQ(m_commands.Action(kFileOpen)->toolTip(), Utf8("打开"));
+    EXPECT_EQ(m_commands.Action(kPlayToEnd)->toolTip(), Utf8("到最后"));
 }
 
 // The bars go to new rows where the width cannot hold them side by side.

@@ -308,6 +308,21 @@ TEST_F(Song, AFullSongTakesNoMoreTracks) {
     EXPECT_EQ(Describe(*m_song.GetTrack(0)), "0:on60 96:off60 96:eot");
 }
 
+TEST_F(Song, RemovingATrackMovesTheLaterOnesDownAndLeavesItToItsOtherHolders) {
+    m_song.NewSong();
+    nvtest::AddTrack(m_song);
+    nvtest::AddTrack(m_song);
+    const CMusicScore::TrackPtr removed = m_song.ShareTrack(1);
+    const midi::CMidiTrack* later = m_song.GetTrack(2);
+    for (const int outside : {-1, 4})
+        EXPECT_FALSE(m_song.RemoveTrack(outside)) << outside;
+    EXPECT_EQ(m_song.GetTrackCount(), 4);
+    EXPECT_TRUE(m_song.RemoveTrack(1));
+    EXPECT_EQ(m_song.GetTrackCount(), 3);
+    EXPECT_EQ(m_song.GetTrack(1), later);
+    EXPECT_EQ(removed.use_count(), 1) << "the song let go of it; the holder keeps it";
+}
+
 TEST_F(Song, MergedTrackHoldsCopiesOfEveryEventAndTheFirstName) {
     midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
     tempo.InsertEvent(0, MetaEvent(0x03, "41 00"), 1);

@@ -102,6 +102,29 @@ TEST_F(SongPlayer, PlaysTheSongToItsEndAndSaysSo) {
     EXPECT_EQ(m_events.Count(midi::EngineEvent::kFinished), 1);
 }
 
+// A track muted before Play stays silent from the first tick of a start from
+// stopped; a new song unmutes every track.
+TEST_F(SongPlayer, MutesSetBeforePlayHoldFromTheFirstTickUntilANewSong) {
+    Engine().MuteTrack(1, true);
+    EXPECT_TRUE(Engine().IsTrackMuted(1));
+    EXPECT_FALSE(Engine().IsTrackMuted(0));
+    EXPECT_FALSE(Engine().IsTrackMuted(2)) << "past the song's tracks";
+    ASSERT_EQ(Engine().Play(), PlaybackFault::kNone);
+    ASSERT_TRUE(WaitUntilFinished());
+    EXPECT_TRUE(NotesPlayed().empty());
+    Engine().Stop();
+
+    Engine().SetSong(&m_song, 0);
+    EXPECT_FALSE(Engine().IsTrackMuted(1));
+    Engine().MuteTrack(-1, true);
+    EXPECT_TRUE(Engine().IsTrackMuted(0));
+    EXPECT_TRUE(Engine().IsTrackMuted(1));
+    Engine().MuteTrack(-1, false);
+    ASSERT_EQ(Engine().Play(), PlaybackFault::kNone);
+    ASSERT_TRUE(WaitUntilFinished());
+    EXPECT_EQ(NotesPlayed(), (std::vector<int>{60, 62}));
+}
+
 TEST_F(SongPlayer, RangesRepeatBeforeTheNextOne) {
     Engine().SetPlayRanges({{0, 1, 0, 384, 3}, {1, 2, 384, 768, 1}});
     Engine().Play();

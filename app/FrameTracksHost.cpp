@@ -1,0 +1,41 @@
+#include "app/FrameTracksHost.h"
+
+#include "shell/Global.h"
+
+#include "app/MainFrame.h"
+#include "app/toolwindows/ToolWindows.h"
+#include "render/NotationPainter.h"
+
+CMusicScore& CFrameTracksHost::Song() { return m_frame.GetSong(); }
+
+int CFrameTracksHost::IsTrackMuted(int track) const { return m_frame.Engine().IsTrackMuted(track) ? 1 : 0; }
+
+void CFrameTracksHost::MuteTrack(int track, int muted) { m_frame.Engine().MuteTrack(track, muted != 0); }
+
+void CFrameTracksHost::MuteAllTracks(int muted) { m_frame.Engine().MuteTrack(-1, muted != 0); }
+
+bool CFrameTracksHost::IsPlayingOrRecording() const {
+    return m_frame.Engine().IsPlaying() || m_frame.Engine().IsRecording();
+}
+
+void CFrameTracksHost::RebindPlayer() { m_frame.Engine().SetSong(&m_frame.GetSong(), 0); }
+
+void CFrameTracksHost::ShowAllTracks() { g_NotationPainter().ShowAllTracks(); }
+
+void CFrameTracksHost::RecordUndoStep() { m_frame.GetUndoManager().AddStep(m_frame.GetSong(), QString()); }
+
+void CFrameTracksHost::RefreshViews() { m_frame.RefreshScore(0, 0); }
+
+void CFrameTracksHost::UpdateVScrollBar() { m_frame.RefreshScore(0, 0); }
+
+void CFrameTracksHost::UpdateToolButtons() { m_frame.UpdateCommandUI(); }
+
+void CFrameTracksHost::ScrollToPlayPosition() { g_NotationPainter().ScrollToTick(m_frame.Engine().GetCurrentTick()); }
+
+void CFrameTracksHost::HidePluginWindow(int) { m_frame.ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, false); }
+
+void CFrameTracksHost::MarkPageTrackRow(int track) { Global::Instance().GetPagesManager().SelectTrackRow(track); }
+
+void CFrameTracksHost::ArrangeTrackPanel(bool wide) { m_frame.ArrangeTrackPanel(wide); }
+
+void CFrameTracksHost::ShowNavigator(bool shown) { m_frame.ChildFrame(CChildFrame::kTracks)->ShowTrackNavigator(shown); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dialogs/TracksManagerHost.h"
+
+class CMainFrame;
+
+// The tracks manager's road into the main frame: the frame's live song and undo
+// history, its playback engine's mute flags, the glyph painter's score refresh,
+// and the tracks window. User-interface thread only.
+class CFrameTracksHost final : public CTracksManagerHost {
+public:
+    explicit CFrameTracksHost(CMainFrame& frame) : m_frame(frame) {}
+
+    CMusicScore& Song() override;
+    int IsTrackMuted(int track) const override;
+    void MuteTrack(int track, int muted) override;
+    void MuteAllTracks(int muted) override;
+    bool IsPlayingOrRecording() const override;
+    void RebindPlayer() override;
+    void ShowAllTracks() override;
+    void RecordUndoStep() override;
+    void RefreshViews() override;
+    // The scroll window's rows follow the visible tracks once the score is
+    // refreshed; it has no scroll bar of its own yet.
+    void UpdateVScrollBar() override;
+    // The command states, which the tool bars show.
+    void UpdateToolButtons() override;
+    void ScrollToPlayPosition() override;
+    // The plug-in tool window hides.
+    void HidePluginWindow(int track) override;
+    void MarkPageTrackRow(int track) override;
+    void ArrangeTrackPanel(bool wide) override;
+    void ShowNavigator(bool shown) override;
+
+private:
+    CMainFrame& m_frame;
+};

@@ -1,0 +1,541 @@
+#include "dialogs/TracksManagerDlg.h"
+
+#include "dialogs/AddTrackDlg.h"
+#include "dialogs/TrackRowRules.h"
+#include "dialogs/TracksListContainer.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "platform/MessageBox.h"
+#include "shell/Global.h"
+#include "texts/LangTexts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+// Text rows: "Track" / "音轨" and "Drum" / "鼓点" name new tracks.
+constexpr int kTrackRow = 203;
+constexpr int kDrumRow = 204;
+constexpr int kTrackListRow = 378;
+constexpr int kPaneTitleLength = 80;
+
+struct ButtonText {
+    int id;
+    int row;
+};
+constexpr ButtonText kButtonTexts[] = {{CTracksManagerDlg::kAddId, 372},    {CTracksManagerDlg::kDeleteId, 373},
+                                       {CTracksManagerDlg::kUpId, 374},     {CTracksManagerDlg::kDownId, 375},
+                                       {CTracksManagerDlg::kMuteAllId, 376}, {CTracksManagerDlg::kShowAllId, 377}};
+// The buttons that change the set of tracks.
+constexpr int kTrackSetButtons[] = {CTracksManagerDlg::kAddId, CTracksManagerDlg::kDeleteId, CTracksManagerDlg::kUpId,
+                                    CTracksManagerDlg::kDownId};
+
+// The part numbers of the accompaniment's chord and drum tracks, and the
+// volume each starts with.
+constexpr int kChordPart = 2;
+constexpr int kDrumPart = 0;
+constexpr int kChordVolume = 93;
+constexpr int kDrumVolume = 100;
+
+// The refusal of a track past the limit, which the text table has no row for.
+QString TrackLimitText() {
+    switch (g_LangTexts().GetLanguage()) {
+    case CLangTexts::kTraditionalChinese:
+        return QStringLiteral("音軌數已達上限(65個),不能再添加音軌!");
+    case CLangTexts::kEnglish:
+        return QStringLiteral("The song already has 65 tracks: no track can be added.");
+    default:
+        // The table starts in simplified Chinese, before a language is chosen too.
+        return QStringLiteral("音轨数已达上限(65个),不能再添加音轨!");
+    }
+}
+
+} // namespace
+
+CTracksManagerDlg::CTracksManagerDlg(CTracksManagerHost& host, QWidget* parent)
+    : CDialogImpl({.id = kDialogId, .child = true}, parent), m_host(host), m_buttons(new QWidget(this)),
+      m_pane(new QWidget(this)), m_paneTitle(new QLabel(m_pane)), m_list(new CTracksListContainer(m_pane)) {
+    auto* grid = new QGridLayout(m_buttons);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->addWidget(Named(new QPushButton(QStringLiteral("添加音轨"), m_buttons), kAddId), 0, 0);
+    grid->addWidget(Named(new QPushButton(QStringLiteral("删除音轨"), m_buttons), kDeleteId), 0, 1);
+    grid->addWidget(Named(new QPushButton(QStringLiteral(">>"), m_buttons), kPanelWidthId), 0, 2);
+    grid->addWidget(Named(new QPushButton(QStringLiteral("上移音轨"), m_buttons), kUpId), 1, 0);
+    grid->addWidget(Named(new QPushButton(QStringLiteral("下移音轨"), m_buttons), kDownId), 1, 1);
+    grid->addWidget(Named(new QCheckBox(QStringLiteral("全部显示"), m_buttons), kShowAllId), 2, 0);
+    grid->addWidget(Named(new QCheckBox(QStringLiteral("全部静音"), m_buttons), kMuteAllId), 2, 1);
+    auto* navigator = Named(new QPushButton(QStringLiteral("导航窗口"), m_buttons), kNavigatorId);
+    navigator->hide();
+    m_paneTitle->setObjectName(QStringLiteral("TrackListTitle"));
+    auto* pane = new QVBoxLayout(m_pane);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(0);
+    pane->addWidget(m_paneTitle);
+    pane->addWidget(m_list, 1);
+
+    const struct {
+        int id;
+        void (CTracksManagerDlg::*handler)();
+    } commands[] = {{kAddId, &CTracksManagerDlg::OnAddTrack},          {kDeleteId, &CTracksManagerDlg::OnDeleteTrack},
+                    {kUpId, &CTracksManagerDlg::OnTrackUp},            {kDownId, &CTracksManagerDlg::OnTrackDown},
+                    {kShowAllId, &CTracksManagerDlg::OnShowAllClicked}, {kMuteAllId, &CTracksManagerDlg::OnMuteAllClicked},
+                    {kNavigatorId, &CTracksManagerDlg::OnToggleNavigator},
+                    {kPanelWidthId, &CTracksManagerDlg::OnTogglePanelWidth}};
+    for (const auto& command : commands) {
+        const auto handler = command.handler;
+        connect(Control<QAbstractButton>(command.id), &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    }
+    PutAllStates();
+}
+
+CTracksManagerDlg::~CTracksManagerDlg() = default;
+
+int CTracksManagerDlg::RowCount() const { return m_list->RowCount(); }
+
+CTrackCtrlDlg& CTracksManagerDlg::Row(int row) const { return *m_list->Row(row); }
+
+void CTracksManagerDlg::OnInitDialog() {
+    for (int i = 0; i < RowCount(); ++i)
+        m_list->RowWindow(i)->Collapse();
+    m_list->LayoutRows();
+    PutAllStates();
+}
+
+void CTracksManagerDlg::resizeEvent(QResizeEvent* event) {
+    CDialogImpl::resizeEvent(event);
+    m_buttons->setGeometry(0, 0, width(), kPaneTop);
+    m_pane->setGeometry(0, kPaneTop, width(), std::max(height() - kPaneTop, 0));
+    m_pane->show();
+}
+
+void CTracksManagerDlg::LoadTexts() {
+    const CLangTexts& texts = g_LangTexts();
+    for (const ButtonText& button : kButtonTexts)
+        Control<QAbstractButton>(button.id)->setText(texts.Row(button.row));
+    m_paneTitle->setText(texts.Row(kTrackListRow).left(kPaneTitleLength));
+    for (int i = 0; i < RowCount(); ++i)
+        Row(i).LoadTexts();
+    ApplyDialogColor();
+    update();
+    setFocus();
+}
+
+CTrackCtrlDlg& CTracksManagerDlg::AddRowFor(int number, const QString& name, bool loadTexts) {
+    auto* window = new CTracksListCtrl<CTrackCtrlDlg>(*m_list, static_cast<CTrackRowOwner&>(*this));
+    CTrackCtrlDlg& row = window->Dialog();
+    m_lastRow = &row;
+    row.m_trackNumber = number;
+    row.m_muteState = m_host.IsTrackMuted(number);
+    const midi::CMidiTrack* track = m_host.Song().GetTrack(number);
+    row.m_showState = track != nullptr ? track->GetVisible() : 0;
+    row.SetCaption(name);
+    row.PutStates();
+    if (loadTexts)
+        row.LoadTexts();
+    m_list->AddRow(window, &row);
+    return row;
+}
+
+void CTracksManagerDlg::RebuildTrackRows() {
+    for (int i = RowCount() - 1; i >= 0; --i)
+        m_list->RemoveRow(i);
+    m_list->LayoutRows();
+    m_lastRow = nullptr;
+    CMusicScore& song = m_host.Song();
+    for (int t = 1; t < song.GetTrackCount(); ++t) {
+        midi::CMidiTrack& track = *song.GetTrack(t);
+        QString name = track.GetName();
+        // After a rebuild every track carries a name.
+        if (name.isEmpty()) {
+            name = QStringLiteral("Track %1").arg(t);
+            track.SetName(name);
+        }
+        AddRowFor(t, name, false);
+        m_list->RowWindow(RowCount() - 1)->Collapse();
+        m_list->LayoutRows();
+    }
+    m_list->UpdateScrollRange();
+}
+
+void CTracksManagerDlg::AppendTrackRow(midi::CMidiTrack* track, int number) {
+    if (track == nullptr || number >= tracks::kMaxTrackCount)
+        return;
+    AddRowFor(number, track->GetName(), true);
+    m_list->UpdateScrollRange();
+    m_list->RowWindow(RowCount() - 1)->Collapse();
+    m_list->LayoutRows();
+}
+
+midi::CMidiTrack* CTracksManagerDlg::AddTrack(bool drum, const QString& name) {
+    CMusicScore& song = m_host.Song();
+    const int before = song.GetTrackCount();
+    if (before >= tracks::kMaxTrackCount)
+        return nullptr;
+    auto track = std::make_shared<midi::CMidiTrack>(&song);
+    track->SetChannel(tracks::NewTrackChannel(before, drum));
+    const QString trackName =
+        name.isEmpty() ? QStringLiteral("%1 %2").arg(g_LangTexts().Row(drum ? kDrumRow : kTrackRow)).arg(before) : name;
+    track->InitNewTrack(trackName, -1);
+    const int number = song.AppendTrack(track);
+    if (number < 0)
+        return nullptr;
+    AppendTrackRow(track.get(), number);
+    return track.get();
+}
+
+void CTracksManagerDlg::SetCurrentTrack(int row) {
+    for (int i = 0; i < RowCount(); ++i) {
+        CTrackCtrlDlg& each = Row(i);
+        if (i == row) {
+            each.SetCurrent(true);
+            m_currentRow = row;
+            if (m_propertyView != nullptr)
+                m_propertyView->ShowTrack(row + 1);
+            m_host.MarkPageTrackRow(row + 1);
+            m_host.Song().SetCurrentTrack(row + 1);
+            Global::Instance().SetRowPart(Global::kNumberedRow);
+        } else if (each.IsCurrent()) {
+            each.SetCurrent(false);
+        }
+        each.PutStates();
+    }
+}
+
+void CTracksManagerDlg::RefreshRow(CTrackCtrlDlg& row) {
+    row.PutStates();
+    row.update();
+}
+
+void CTracksManagerDlg::PutAllStates() {
+    tracks::ClampCheckState(m_showAll);
+    tracks::ClampCheckState(m_muteAll);
+    DDX_Check(*Control<QAbstractButton>(kShowAllId), m_showAll, false);
+    DDX_Check(*Control<QAbstractButton>(kMuteAllId), m_muteAll, false);
+}
+
+void CTracksManagerDlg::ReadAllStates() {
+    DDX_Check(*Control<QAbstractButton>(kShowAllId), m_showAll, true);
+    DDX_Check(*Control<QAbstractButton>(kMuteAllId), m_muteAll, true);
+}
+
+void CTracksManagerDlg::SetRowShown(int row, int shown) {
+    Row(row).m_showState = shown;
+    if (midi::CMidiTrack* track = m_host.Song().GetTrack(row + 1))
+        track->SetVisible(shown);
+}
+
+void CTracksManagerDlg::ReshowProperties(int row) {
+    if (m_propertyView != nullptr && m_propertyView->ShownTrack() == row + 1)
+        m_propertyView->ShowTrack(row + 1);
+}
+
+void CTracksManagerDlg::UpdateTrackNames() {
+    CMusicScore& song = m_host.Song();
+    for (int t = 1; t < song.GetTrackCount() && t <= RowCount(); ++t) {
+        Row(t - 1).SetCaption(song.GetTrack(t)->GetName());
+        Row(t - 1).PutStates();
+    }
+}
+
+void CTracksManagerDlg::ShowAllTracks() {
+    m_showAll = 1;
+    m_host.ShowAllTracks();
+    for (int i = 0; i < RowCount(); ++i) {
+        SetRowShown(i, 1);
+        RefreshRow(Row(i));
+    }
+    PutAllStates();
+}
+
+void CTracksManagerDlg::UnmuteAllTracks() {
+    m_muteAll = 0;
+    m_host.MuteAllTracks(0);
+    for (int i = 0; i < RowCount(); ++i) {
+        Row(i).m_muteState = 0;
+        RefreshRow(Row(i));
+    }
+    PutAllStates();
+}
+
+void CTracksManagerDlg::ShowOnlyTrack(midi::CMidiTrack* track) {
+    const int only = FindTrackRow(track);
+    if (track == nullptr || only == -1)
+        return;
+    m_host.Song().SetVisibleTracks({});
+    m_host.UpdateVScrollBar();
+    for (int i = 0; i < RowCount(); ++i) {
+        SetRowShown(i, i == only ? 1 : 0);
+        RefreshRow(Row(i));
+    }
+    CollectRowStates();
+}
+
+void CTracksManagerDlg::SoloTrack(midi::CMidiTrack* track) {
+    const int solo = FindTrackRow(track);
+    if (solo == -1)
+        return;
+    m_host.MuteAllTracks(m_muteAll);
+    for (int i = 0; i < RowCount(); ++i) {
+        CTrackCtrlDlg& row = Row(i);
+        if (i == solo) {
+            row.m_muteState = 0;
+            m_host.MuteTrack(row.m_trackNumber, 0);
+        } else {
+            row.m_muteState = 1;
+        }
+        RefreshRow(row);
+    }
+    SetCurrentTrack(solo);
+}
+
+void CTracksManagerDlg::ApplyTrackSelection() {
+    m_host.MuteAllTracks(1);
+    for (int i = 0; i < RowCount(); ++i) {
+        SetRowShown(i, 0);
+        Row(i).m_muteState = 1;
+        RefreshRow(Row(i));
+    }
+    for (const int t : m_host.Song().GetVisibleTracks()) {
+        if (t < 1 || t > RowCount())
+            continue;
+        // The track's show flag follows its row, as everywhere else.
+        SetRowShown(t - 1, 1);
+        Row(t - 1).m_muteState = 0;
+        RefreshRow(Row(t - 1));
+    }
+    PutAllStates();
+}
+
+int CTracksManagerDlg::ApplyMuteStates() {
+    for (int i = 0; i < RowCount(); ++i)
+        m_host.MuteTrack(i + 1, Row(i).m_muteState);
+    return RowCount();
+}
+
+void CTracksManagerDlg::ToggleTrackMute(int row) {
+    if (row < 0 || row >= RowCount())
+        return;
+    CTrackCtrlDlg& toggled = Row(row);
+    toggled.m_muteState = toggled.m_muteState == 0 ? 1 : 0;
+    m_host.MuteTrack(row + 1, toggled.m_muteState);
+    m_host.RefreshViews();
+    RefreshRow(toggled);
+}
+
+void CTracksManagerDlg::CollectRowStates() {
+    ReadAllStates();
+    std::vector<int> visible;
+    for (int i = 0; i < RowCount(); ++i) {
+        CTrackCtrlDlg& row = Row(i);
+        row.ReadStates();
+        SetRowShown(i, row.m_showState);
+        if (row.m_showState != 0)
+            visible.push_back(i + 1);
+    }
+    m_host.Song().SetVisibleTracks(std::move(visible));
+    m_host.UpdateVScrollBar();
+    PutAllStates();
+}
+
+int CTracksManagerDlg::FindTrackRow(const midi::CMidiTrack* track) const {
+    const CMusicScore& song = m_host.Song();
+    for (int i = 0; i < RowCount(); ++i) {
+        if (song.GetTrack(i + 1) == track)
+            return i;
+    }
+    return -1;
+}
+
+void CTracksManagerDlg::EnableButtons() {
+    const bool enabled = !m_host.IsPlayingOrRecording();
+    for (const int id : kTrackSetButtons)
+        Control<QAbstractButton>(id)->setEnabled(enabled);
+}
+
+void CTracksManagerDlg::OnAddTrack() {
+    CAddTrackDlg dialog(QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CMusicScore& song = m_host.Song();
+    const bool full = song.GetTrackCount() >= tracks::kMaxTrackCount;
+    midi::CMidiTrack* added = nullptr;
+    switch (dialog.GetChoice()) {
+    case CAddTrackDlg::kNormalTrack:
+    case CAddTrackDlg::kDrumTrack:
+        added = AddTrack(dialog.GetChoice() == CAddTrackDlg::kDrumTrack, QString());
+        if (added == nullptr && full)
+            platform::CMessageBox::Show(TrackLimitText(), g_LangTexts().Row(CLangTexts::kNoticeCaptionRow));
+        break;
+    case CAddTrackDlg::kChordTrackAuto:
+    case CAddTrackDlg::kDrumTrackAuto: {
+        const bool chords = dialog.GetChoice() == CAddTrackDlg::kChordTrackAuto;
+        added = m_partTracks != nullptr ? m_partTracks->AddPartTrack(chords ? kChordPart : kDrumPart, -1) : nullptr;
+        if (added != nullptr)
+            added->SetVolume(chords ? kChordVolume : kDrumVolume, 0, {});
+        break;
+    }
+    default:
+        break;
+    }
+    // Nothing added changes nothing: no undo step, the current row stays.
+    if (added == nullptr)
+        return;
+    RebindPlayer();
+    m_host.ScrollToPlayPosition();
+    m_host.ShowAllTracks();
+    m_host.RecordUndoStep();
+    m_host.RefreshViews();
+    m_host.UpdateToolButtons();
+    SetCurrentTrack(song.GetTrackCount() - 2);
+}
+
+void CTracksManagerDlg::OnDeleteTrack() {
+    CMusicScore& song = m_host.Song();
+    const int count = song.GetTrackCount();
+    if (count <= 2) {
+        platform::CMessageBox::Show(QStringLiteral("程序至少需要保留一个音轨,不能删除?"), QStringLiteral("注意!"));
+        return;
+    }
+    const platform::MsgResult answer = platform::CMessageBox::Show(
+        QStringLiteral("当前音轨序号为%1,需要删除吗?").arg(m_currentRow + 1), QStringLiteral("警告!"),
+        platform::MsgButtons::YesNo);
+    if (answer != platform::MsgResult::Yes || m_currentRow < 0 || m_currentRow + 1 >= count)
+        return;
+    const auto mutes = MuteStatesByTrack();
+    song.RemoveTrack(m_currentRow + 1);
+    m_host.ShowAllTracks();
+    RebuildTrackRows();
+    RestoreMuteStates(mutes);
+    FinishTrackChange(tracks::RowAfterDelete(m_currentRow));
+}
+
+void CTracksManagerDlg::OnTrackUp() {
+    CMusicScore& song = m_host.Song();
+    const int track = m_currentRow + 1;
+    if (song.GetTrackCount() == 0 || track < 2 || track > song.GetTrackCount() - 1)
+        return;
+    const auto mutes = MuteStatesByTrack();
+    if (song.MoveTrackUp(track) == -1)
+        return;
+    m_host.ShowAllTracks();
+    RebuildTrackRows();
+    RestoreMuteStates(mutes);
+    FinishTrackChange(m_currentRow - 1);
+}
+
+void CTracksManagerDlg::OnTrackDown() {
+    CMusicScore& song = m_host.Song();
+    const int track = m_currentRow + 1;
+    if (song.GetTrackCount() == 0 || track < 1 || track > song.GetTrackCount() - 2)
+        return;
+    const auto mutes = MuteStatesByTrack();
+    if (song.MoveTrackDown(track) == -1)
+        return;
+    m_host.ShowAllTracks();
+    RebuildTrackRows();
+    RestoreMuteStates(mutes);
+    FinishTrackChange(m_currentRow + 1);
+}
+
+void CTracksManagerDlg::FinishTrackChange(int currentRow) {
+    SetCurrentTrack(currentRow);
+    m_host.Song().RenumberTrackSymbols();
+    m_host.RecordUndoStep();
+    m_host.RefreshViews();
+    m_host.UpdateToolButtons();
+    RebindPlayer();
+}
+
+void CTracksManagerDlg::RebindPlayer() {
+    m_host.RebindPlayer();
+    // A new binding unmutes every track: the rows' states hold.
+    ApplyMuteStates();
+}
+
+std::vector<std::pair<const midi::CMidiTrack*, int>> CTracksManagerDlg::MuteStatesByTrack() const {
+    std::vector<std::pair<const midi::CMidiTrack*, int>> states;
+    for (int i = 0; i < RowCount(); ++i)
+        states.emplace_back(m_host.Song().GetTrack(i + 1), Row(i).m_muteState);
+    return states;
+}
+
+void CTracksManagerDlg::RestoreMuteStates(const std::vector<std::pair<const midi::CMidiTrack*, int>>& states) {
+    for (int i = 0; i < RowCount(); ++i) {
+        const midi::CMidiTrack* track = m_host.Song().GetTrack(i + 1);
+        for (const auto& [held, muted] : states) {
+            if (held == track)
+                Row(i).m_muteState = muted;
+        }
+        RefreshRow(Row(i));
+    }
+}
+
+void CTracksManagerDlg::OnShowAllClicked() {
+    ReadAllStates();
+    if (m_showAll != 0) {
+        m_host.ShowAllTracks();
+    } else {
+        m_host.Song().SetVisibleTracks({});
+        m_host.UpdateVScrollBar();
+    }
+    for (int i = 0; i < RowCount(); ++i) {
+        SetRowShown(i, m_showAll);
+        RefreshRow(Row(i));
+        ReshowProperties(i);
+    }
+}
+
+void CTracksManagerDlg::OnMuteAllClicked() {
+    ReadAllStates();
+    m_host.MuteAllTracks(m_muteAll);
+    for (int i = 0; i < RowCount(); ++i) {
+        Row(i).m_muteState = m_muteAll;
+        RefreshRow(Row(i));
+        ReshowProperties(i);
+    }
+}
+
+void CTracksManagerDlg::OnToggleNavigator() {
+    m_host.ShowNavigator(!m_navigatorHidden);
+    m_navigatorHidden = !m_navigatorHidden;
+}
+
+void CTracksManagerDlg::OnTogglePanelWidth() {
+    m_widePanel = !m_widePanel;
+    m_host.ArrangeTrackPanel(m_widePanel);
+    Control<QAbstractButton>(kPanelWidthId)->setText(m_widePanel ? QStringLiteral("<<") : QStringLiteral(">>"));
+}
+
+void CTracksManagerDlg::OnRowMuteClicked(int row) {
+    SetCurrentTrack(row);
+    if (row < 0 || row >= RowCount())
+        return;
+    Row(row).FocusCaption();
+    ToggleTrackMute(row);
+    m_host.MuteTrack(row + 1, Row(row).m_muteState);
+}
+
+void CTracksManagerDlg::OnRowShowClicked(int row) {
+    CollectRowStates();
+    SetCurrentTrack(row);
+    if (row >= 0 && row < RowCount())
+        Row(row).FocusCaption();
+    m_host.RefreshViews();
+}
+
+void CTracksManagerDlg::OnRowPressed(int row) {
+    const int before = m_host.Song().GetCurrentTrack();
+    SetCurrentTrack(row);
+    m_host.RefreshViews();
+    if (row >= 0 && row < RowCount())
+        Row(row).FocusCaption();
+    if (m_host.Song().GetCurrentTrack() != before)
+        m_host.HidePluginWindow(before);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+class CMusicScore;
+namespace midi {
+class CMidiTrack;
+}
+
+// What the tracks manager reaches of the rest of the program: the live song, the
+// song player's mute flags, the score views, the undo history and the tracks
+// window. The main frame implements it. User-interface thread only.
+class CTracksManagerHost {
+public:
+    virtual CMusicScore& Song() = 0;
+
+    // The song player keeps a mute flag per track of the song it plays.
+    virtual int IsTrackMuted(int track) const = 0;
+    virtual void MuteTrack(int track, int muted) = 0;
+    virtual void MuteAllTracks(int muted) = 0;
+    // Whether the song plays or records: the track set may not change then.
+    virtual bool IsPlayingOrRecording() const = 0;
+    // The player takes the live song again, from tick 0.
+    virtual void RebindPlayer() = 0;
+
+    // Every track but the tempo track becomes visible (the glyph painter's).
+    virtual void ShowAllTracks() = 0;
+    // The one undo step that a change of the track set ends with.
+    virtual void RecordUndoStep() = 0;
+    // The score views after a change: refreshed, their vertical scroll range,
+    // their tool buttons, the play position scrolled into view.
+    virtual void RefreshViews() = 0;
+    virtual void UpdateVScrollBar() = 0;
+    virtual void UpdateToolButtons() = 0;
+    virtual void ScrollToPlayPosition() = 0;
+    // The plug-in window, which showed the track that is no longer current, is
+    // hidden; its editor stays open.
+    virtual void HidePluginWindow(int track) = 0;
+    // The page's current line marks the track's row as the input row.
+    virtual void MarkPageTrackRow(int track) = 0;
+
+    // The tracks window: wide (606 pixels) or narrow (276); its navigator pane.
+    virtual void ArrangeTrackPanel(bool wide) = 0;
+    virtual void ShowNavigator(bool shown) = 0;
+
+protected:
+    ~CTracksManagerHost() = default;
+};
+
+// The track property form beside the tracks list, as the manager drives it.
+class CTrackPropertyView {
+public:
+    virtual void ShowTrack(int track) = 0;
+    // The track it shows; −1 for none.
+    virtual int ShownTrack() const = 0;
+
+protected:
+    ~CTrackPropertyView() = default;
+};
+
+// The accompaniment engine's making of a part track: a track of the part
+// (0 drums, 2 chords, ...) on the channel (−1 chooses), appended to the live
+// song with its row; null when none was made.
+class CPartTrackMaker {
+public:
+    virtual midi::CMidiTrack* AddPartTrack(int part, int channel) = 0;
+
+protected:
+    ~CPartTrackMaker() = default;
+};

@@ -1,0 +1,167 @@
+#include "views/TimeRulerCtrl.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
+#include "platform/MessageBox.h"
+#include "platform/gdi/DcState.h"
+#include "playback/PlaybackEngine.h"
+#include "render/NotationPainter.h"
+#include "shell/DocumentObserver.h"
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <exception>
+
+namespace {
+
+// A tick message: the timer that ticked and the generation it was posted in.
+class CTickMessageEvent final : public QEvent {
+public:
+    CTickMessageEvent(midi::CMMTimer& timer, std::uint32_t generation)
+        : QEvent(CTimeRulerCtrl::kTickMessage), m_timer(timer), m_generation(generation) {}
+
+    midi::CMMTimer& Timer() const { return m_timer; }
+    std::uint32_t Generation() const { return m_generation; }
+
+private:
+    midi::CMMTimer& m_timer;
+    std::uint32_t m_generation;
+};
+
+CMusicScore* LiveSong() {
+    CSongDocument* document = Global::Instance().Document();
+    return document != nullptr ? &document->Song() : nullptr;
+}
+
+} // namespace
+
+CTimeRulerCtrl::CTimeRulerCtrl(midi::CPlaybackEngine& engine, QWidget* parent) : CBaseCtrl(parent), m_engine(engine) {}
+
+CTimeRulerCtrl::~CTimeRulerCtrl() {
+    if (m_joined != nullptr)
+        m_joined->RemoveListener(this);
+}
+
+CMusicScore* CTimeRulerCtrl::AttachedSong() const { return m_joined != nullptr ? LiveSong() : nullptr; }
+
+void CTimeRulerCtrl::AttachToSong() {
+    CMusicScore* song = LiveSong();
+    if (song != nullptr) {
+        m_joined = &m_engine.Clock().GetTimer();
+        m_joined->AddListener(this);
+        m_following = true;
+    }
+    SetFontFaceName(QStringLiteral("Gulim"), true);
+    if (song != nullptr)
+        song->GetMeasureInfo().SetOriginMeasure(0);
+    Global::Instance().SetCursorTick(0);
+    AttachEditor();
+}
+
+void CTimeRulerCtrl::OnTick(midi::CMMTimer& timer) {
+    if (m_following.load())
+        QCoreApplication::postEvent(this, new CTickMessageEvent(timer, m_tickGeneration.load()));
+}
+
+bool CTimeRulerCtrl::event(QEvent* event) {
+    if (event->type() != kTickMessage)
+        return CBaseCtrl::event(event);
+    const auto& tick = static_cast<const CTickMessageEvent&>(*event);
+    if (tick.Generation() == m_tickGeneration.load())
+        OnTickMessage(tick.Timer());
+    return true;
+}
+
+void CTimeRulerCtrl::OnTickMessage(midi::CMMTimer& timer) {
+    if (!m_divider.Count(Global::Instance().Settings().playLineRefresh))
+        return;
+    try {
+        FollowTick(timer);
+    } catch (const std::exception&) {
+        // Reported once: every later message would fail the same way.
+        StopFollowing();
+        platform::CMessageBox::Show(QString::fromLatin1(kTickErrorText), QString(), platform::MsgButtons::Ok,
+                                    platform::MsgIcon::Error);
+    }
+}
+
+void CTimeRulerCtrl::FollowTick(midi::CMMTimer& timer) {
+    g_NotationPainter().ScrollToTick(timer.tickCounter.load());
+    // The engine keeps its finished flag until the next play: a song already
+    // stopped (by the transport, or by an earlier message) is not stopped again.
+    if (!m_engine.IsPlaying() || !m_engine.IsFinished()) {
+        m_divider.Resume();
+        return;
+    }
+    m_engine.Stop();
+    Global& global = Global::Instance();
+    global.StoreWorkMode(Global::kWorkNormal);
+    // The ticks queued while the song ran out would move the cursor off the
+    // play position again.
+    DropQueuedTicks();
+    ScrollToPlayPosition();
+    if (global.Observer() != nullptr)
+        global.Observer()->RefreshAll();
+}
+
+void CTimeRulerCtrl::StopFollowing() {
+    m_following = false;
+    DropQueuedTicks();
+}
+
+void CTimeRulerCtrl::ScrollToPlayPosition() {
+    CMusicScore* song = AttachedSong();
+    if (song == nullptr)
+        return;
+    const int start = m_engine.GetStartTick();
+    const int origin = song->GetMeasureInfo().SetFirstMeasureByTick(start);
+    Global::Instance().SetCursorTick(start);
+    m_horzScrollPos = origin;
+    update();
+}
+
+void CTimeRulerCtrl::MoveTo(int tick) {
+    m_engine.SetStartTick(tick);
+    m_engine.Seek(tick);
+    CNotationPainter& painter = g_NotationPainter();
+    painter.ScrollToTick(tick);
+    painter.SetCurrentPosition(tick);
+}
+
+void CTimeRulerCtrl::MoveToSongStart() {
+    if (AttachedSong() != nullptr)
+        MoveTo(0);
+}
+
+void CTimeRulerCtrl::MoveToSongEnd() {
+    CMusicScore* song = AttachedSong();
+    if (song == nullptr)
+        return;
+    const int end = song->GetLastTick();
+    Global::Instance().SetSongEndMarkTick(end);
+    MoveTo(end);
+}
+
+void CTimeRulerCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        CBaseCtrl::mousePressEvent(event);
+        return;
+    }
+    CMusicScore* song = AttachedSong();
+    // A song without measures has no tick under any x.
+    if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+        return;
+    const int x = static_cast<int>(event->position().x());
+    Global::Instance().SetCursorTick(
+        XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, g_NotationPainter().XScale()));
+    RepaintAll();
+}
+
+void CTimeRulerCtrl::OnDrawBackground(QPainter& painter) {
+    gdi::CDcState dc(&painter);
+    g_NotationPainter().DrawTimeRuler(dc, 0, 0, width(), kTimeAxisOffset, false);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "model/TimeGrid.h"
+#include "playback/MMTimer.h"
+#include "ui/BaseCtrl.h"
+#include "views/TickDivider.h"
+
+#include <QEvent>
+
+#include <atomic>
+#include <cstdint>
+
+class CMusicScore;
+class QMouseEvent;
+namespace midi {
+class CPlaybackEngine;
+}
+
+// The window base of the views that follow playback, and on its own the time
+// ruler band: the song's time axis with its bar and beat marks, on which a click
+// sets the cursor. It binds a view to the playback engine's clock and turns the
+// clock's ticks into messages to the window, so that no view ever draws on the
+// timer thread, and it follows the play position on every N-th message (N the
+// "PLAYPAGE_LINE_REFRESH" setting).
+//
+// The live song is looked up whenever it is needed (New and imports replace the
+// song object); the view counts as attached once AttachToSong found a song and
+// joined the clock, and what needs a song does nothing before that.
+//
+// Threads:
+// - The engine's timer thread calls OnTick (and OnTimer, which does nothing).
+//   OnTick reads only the two atomics below and posts a tick message to this
+//   window; it reads no song state and draws nothing.
+// - The user-interface thread owns everything else: the song, the player
+//   commands, the divider, the painter and the window. It handles the tick
+//   messages and reads the tick from the timer when it does, so a message
+//   always uses the newest tick.
+// - The clock's listener list belongs to the timer thread while the clock runs
+//   (see midi::CMMTimer), so AttachToSong and the destructor run while the
+//   engine's clock is stopped, as for every other listener of it. The engine
+//   outlives the view.
+class CTimeRulerCtrl : public CBaseCtrl, public midi::CMMTimerListener {
+public:
+    // The x at which the time axis starts on the band, and in the scroll view.
+    static constexpr int kTimeAxisOffset = kScrollViewOriginX;
+    // The message OnTick posts; it carries the timer that ticked.
+    static constexpr QEvent::Type kTickMessage = static_cast<QEvent::Type>(QEvent::User + 100);
+    // What a failure while a tick message is acted on is reported as.
+    static constexpr const char* kTickErrorText = "OnTick ruler error!";
+
+    // Detached: no clock joined, no song.
+    explicit CTimeRulerCtrl(midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    // Leaves the clock when it joined it; touches no timer otherwise.
+    ~CTimeRulerCtrl() override;
+    CTimeRulerCtrl(const CTimeRulerCtrl&) = delete;
+    CTimeRulerCtrl& operator=(const CTimeRulerCtrl&) = delete;
+
+    // Called once the window exists: with a live song, joins the engine's clock
+    // (again when called again: the view is then told of each tick twice) and
+    // follows playback; takes the face "Gulim" (substituted where the system
+    // lacks it) and redraws; puts the bar grid's origin and the cursor at 0;
+    // then gives the view's symbol editor this window (AttachEditor).
+    void AttachToSong();
+
+    // Timer thread: posts the tick message while the view follows playback.
+    void OnTick(midi::CMMTimer& timer) override;
+
+    // The bar grid's origin goes to the measure of the player's start tick, the
+    // cursor to that tick, the horizontal scroll position to that measure; the
+    // band is redrawn.
+    void ScrollToPlayPosition();
+    // The transport's Go to Start and Go to End: the player's start tick and
+    // position, the painter's scroll and current position go to 0, or to the
+    // song's last tick, which also becomes the song's end mark.
+    void MoveToSongStart();
+    void MoveToSongEnd();
+
+    // The index of the first visible bar, as the last scroll to the play
+    // position left it; 0 until then.
+    int GetHorzScrollPos() const { return m_horzScrollPos; }
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // The ruler band over the whole width, the time axis from kTimeAxisOffset,
+    // with the chord lane and the markers.
+    void OnDrawBackground(QPainter& painter) override;
+
+    // The every-N-th rule: a message that acts scrolls the painter to the
+    // timer's tick; when the song has finished it also stops the player, scrolls
+    // to the play position and refreshes the frame, and the messages still
+    // queued then do nothing. A failure stops following playback and is shown
+    // in a message box; the program goes on.
+    void OnTickMessage(midi::CMMTimer& timer);
+
+    // The song while attached, else null.
+    CMusicScore* AttachedSong() const;
+
+    // Hands the view's own symbol editor this window as the one it edits. The
+    // ruler itself has no editor; the views that own one do it here.
+    virtual void AttachEditor() {}
+
+private:
+    void FollowTick(midi::CMMTimer& timer);
+    // Ends following until the next AttachToSong: nothing more is posted and
+    // what is queued is dropped.
+    void StopFollowing();
+    // Drops the tick messages posted so far.
+    void DropQueuedTicks() { m_tickGeneration.fetch_add(1); }
+    void MoveTo(int tick);
+
+    midi::CPlaybackEngine& m_engine;
+    // The clock's timer once joined; the user-interface thread's.
+    midi::CMMTimer* m_joined = nullptr;
+    int m_horzScrollPos = 0;
+    CTickDivider m_divider;
+    // Written on the user-interface thread, read by OnTick: whether to post, and
+    // the number a posted message carries, so that messages posted before a
+    // stop are known as stale.
+    std::atomic<bool> m_following{false};
+    std::atomic<std::uint32_t> m_tickGeneration{0};
+};
