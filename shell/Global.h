@@ -228,6 +228,10 @@ public:
     // The symbol group the symbol palette shows; the palette sets it.
     const QString& SymbolPaletteGroup() const { return m_state.m_symbolPaletteGroup; }
     void SetSymbolPaletteGroup(const QString& group) { m_state.m_symbolPaletteGroup = group; }
+    // Set while the bar-line tool waits for its click: the views' editors stay
+    // in add mode with nothing to place, and the click sets a bar line instead.
+    std::int32_t BarLineToolArmed() const { return m_state.m_barLineToolArmed; }
+    void SetBarLineToolArmed(std::int32_t armed) { m_state.m_barLineToolArmed = armed; }
 
     // The edit selection, the loop, the play position and the display options
     // the score views show.
@@ -457,6 +461,7 @@ public:
         std::uint32_t m_defaultSymbolColor = 0;
         std::int32_t m_currentSymbolCode = 0;
         QString m_symbolPaletteGroup;
+        std::int32_t m_barLineToolArmed = 0;
         ScoreViewState m_viewState;
         CLateDurationInput m_lateDuration;
         std::int32_t m_transposedDisplay = 1;
