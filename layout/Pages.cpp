@@ -188,8 +188,10 @@ void CPagesManager::DrawPage(int pageIndex, gdi::CDcState& dc) {
     CSinglePage& page = m_pages[static_cast<std::size_t>(pageIndex)];
     // A zoom or paper change re-places the current page only; any other page
     // is placed for the geometry in force before it is drawn.
-    if (!page.IsLaidOutFor(PageLayoutGeometry::Current()))
+    if (!page.IsLaidOutFor(PageLayoutGeometry::Current())) {
         LayoutPage(pageIndex);
+        LayoutPageNumber(pageIndex);
+    }
     page.Draw(dc);
     CMusicScore* song = LiveSong();
     if (pageIndex == 0 && song != nullptr)
