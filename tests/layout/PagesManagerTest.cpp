@@ -320,6 +320,19 @@ TEST_F(PageLayout, AStaleZoomIsPlacedAgainBeforeAPageIsDrawn) {
     EXPECT_GT(number.GetPageRect().top, 2000);
 }
 
+TEST_F(PageLayout, AStaleZoomIsPlacedAgainBeforeAPositionIsTakenFromThePage) {
+    EndMusicInBar(70);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(100);
+    const int top = engine.GetPages()[1].GetSystems()[0].GetPageRect().top;
+    rowHost.zoom = 2.0f;
+    rowHost.page = {0, 0, 1600, 2200};
+    systemHost.margins = {112, 112, 112, 112};
+    const CMultiRow* system = engine.SelectAtBar(33);
+    ASSERT_NE(system, nullptr);
+    EXPECT_NEAR(system->GetPageRect().top, top * 2, 1.0);
+}
+
 TEST_F(PageLayout, NavigationAndThePageText) {
     EndMusicInBar(70);
     engine.Relayout();
