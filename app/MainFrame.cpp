@@ -93,6 +93,12 @@ CMainFrame::~CMainFrame() {
     // Nothing may be posted to the frame once it goes.
     m_engine.Stop();
     m_engine.SetNotifier({});
+    // The page view leaves the engine's clock while both are still there (Qt
+    // would delete it with the windows, after the engine).
+    if (m_pageContainer != nullptr)
+        m_pageContainer->SetPageView(nullptr);
+    delete m_pageView;
+    m_pageView = nullptr;
     Global& global = Global::Instance();
     if (global.Observer() == this)
         global.SetObserver(nullptr);
@@ -192,6 +198,8 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
     global.GetPagesManager().ResetLayoutRecord();
+    // The clock is still stopped: the page view joins it to follow playback.
+    m_pageView->AttachToSong();
     m_engine.Recorder().Attach(m_document.Song(), [this] {
         // No box before the main window shows: a failure is told after it.
         m_startupOutputFault = m_engine.OpenOutput();
@@ -676,6 +684,8 @@ void CMainFrame::ShowEditingView(int view) {
         if (view == Global::kPageView && m_initialised != 0)
             g_NotationPainter().SetCurrentPosition(Global::Instance().CursorTick());
     }
+    if (m_pageView != nullptr)
+        m_pageView->SetEditingView(view == Global::kPageView);
     if (m_commands != nullptr)
         UpdateCommandUI();
 }

@@ -5,6 +5,8 @@
 #include "model/TimeGrid.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
+#include "playback/PlaybackEngine.h"
+#include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
@@ -24,8 +26,24 @@ QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.ri
 
 } // namespace
 
-CPageViewCtrl::CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent) : CTimeRulerCtrl(engine, parent) {
+CPageViewCtrl::CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent)
+    : CTimeRulerCtrl(engine, parent), m_engine(engine) {
     SetBkColor(kViewBackground, false);
+    ActOnFirstTick();
+}
+
+void CPageViewCtrl::OnTick(midi::CMMTimer& timer) {
+    if (m_isEditingView.load())
+        CTimeRulerCtrl::OnTick(timer);
+}
+
+void CPageViewCtrl::FollowPosition(int tick) { g_NotationPainter().SetCurrentPosition(tick); }
+
+void CPageViewCtrl::OnSongFinished() {
+    g_NotationPainter().SetCurrentPosition(m_engine.GetStartTick());
+    Global& global = Global::Instance();
+    if (global.Observer() != nullptr)
+        global.Observer()->RefreshAll();
 }
 
 void CPageViewCtrl::Redraw() {

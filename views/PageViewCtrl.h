@@ -4,6 +4,7 @@
 #include "views/TimeRulerCtrl.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 // The page view: one page of the laid-out song as it will print, at a zoom,
@@ -14,7 +15,8 @@
 //
 // The page container places it and scrolls it; zooming changes the page
 // rectangle, which the container is told of through the layout callback.
-// User-interface thread only, as its base says.
+// Threads as its base says: OnTick runs on the timer thread and reads only the
+// editing-view flag; everything else is the user-interface thread's.
 class CPageViewCtrl final : public CTimeRulerCtrl {
 public:
     static constexpr std::array<float, 16> kPageZoomSteps = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f,
@@ -24,6 +26,15 @@ public:
     static constexpr int kLargestZoomIndex = 14;
 
     explicit CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+
+    // What a failure while following playback is shown with.
+    static constexpr const char* kPageTickErrorText = "OnTickByPageViewCtrl error!";
+
+    // Timer thread: posts the tick message only while the page view is the
+    // editing view.
+    void OnTick(midi::CMMTimer& timer) override;
+    // User-interface thread: whether the page view is the editing view.
+    void SetEditingView(bool shown) { m_isEditingView = shown; }
 
     // Called after the page rectangle changed (the container lays out again).
     void SetLayoutCallback(std::function<void()> callback) { m_layoutChanged = std::move(callback); }
@@ -38,6 +49,11 @@ public:
     int GetZoomIndex() const { return m_zoomIndex; }
 
 protected:
+    // While playing, the page shows the row of the tick and keeps it in view.
+    void FollowPosition(int tick) override;
+    // The position goes back to where the song started, and the frame is refreshed.
+    void OnSongFinished() override;
+    QString TickErrorText() const override { return QString::fromLatin1(kPageTickErrorText); }
     void OnDrawBackground(QPainter& painter) override;
     void OnDrawForeground(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -47,6 +63,9 @@ protected:
 private:
     void ZoomTo(int index);
 
+    midi::CPlaybackEngine& m_engine;
     int m_zoomIndex = kStartZoomIndex;
+    // Written on the user-interface thread, read by OnTick on the timer thread.
+    std::atomic<bool> m_isEditingView{false};
     std::function<void()> m_layoutChanged;
 };

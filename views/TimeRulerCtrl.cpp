@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -84,13 +85,23 @@ void CTimeRulerCtrl::OnTickMessage(midi::CMMTimer& timer) {
     } catch (const std::exception&) {
         // Reported once: every later message would fail the same way.
         StopFollowing();
-        platform::CMessageBox::Show(QString::fromLatin1(kTickErrorText), QString(), platform::MsgButtons::Ok,
-                                    platform::MsgIcon::Error);
+        platform::CMessageBox::Show(TickErrorText(), QString(), platform::MsgButtons::Ok, platform::MsgIcon::Error);
     }
 }
 
+void CTimeRulerCtrl::FollowPosition(int tick) { g_NotationPainter().ScrollToTick(tick); }
+
+void CTimeRulerCtrl::OnSongFinished() {
+    ScrollToPlayPosition();
+    Global& global = Global::Instance();
+    if (global.Observer() != nullptr)
+        global.Observer()->RefreshAll();
+}
+
+void CTimeRulerCtrl::ActOnFirstTick() { m_divider = CTickDivider(std::numeric_limits<int>::max()); }
+
 void CTimeRulerCtrl::FollowTick(midi::CMMTimer& timer) {
-    g_NotationPainter().ScrollToTick(timer.tickCounter.load());
+    FollowPosition(timer.tickCounter.load());
     // The engine keeps its finished flag until the next play: a song already
     // stopped (by the transport, or by an earlier message) is not stopped again.
     if (!m_engine.IsPlaying() || !m_engine.IsFinished()) {
@@ -103,9 +114,7 @@ void CTimeRulerCtrl::FollowTick(midi::CMMTimer& timer) {
     // The ticks queued while the song ran out would move the cursor off the
     // play position again.
     DropQueuedTicks();
-    ScrollToPlayPosition();
-    if (global.Observer() != nullptr)
-        global.Observer()->RefreshAll();
+    OnSongFinished();
 }
 
 void CTimeRulerCtrl::StopFollowing() {

@@ -99,6 +99,16 @@ protected:
     // Hands the view's own symbol editor this window as the one it edits. The
     // ruler itself has no editor; the views that own one do it here.
     virtual void AttachEditor() {}
+    // What an acting tick message does with the timer's tick: the ruler
+    // scrolls the painter to it.
+    virtual void FollowPosition(int tick);
+    // What follows a finished song once the player is stopped: the ruler
+    // scrolls to the play position and the frame is refreshed.
+    virtual void OnSongFinished();
+    // The text a failure while following is shown with.
+    virtual QString TickErrorText() const { return QString::fromLatin1(kTickErrorText); }
+    // The first tick message acts, instead of the (N + 1)-th.
+    void ActOnFirstTick();
 
 private:
     void FollowTick(midi::CMMTimer& timer);
