@@ -99,26 +99,4 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
     }
 }
 
-void CPageViewCtrl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    setFocus();
-    Global& global = Global::Instance();
-    const QPoint at = event->position().toPoint();
-    CPagesManager& pages = global.GetPagesManager();
-    if (!pages.SelectRowAt(at) && !pages.SelectStaffRowAt(at))
-        return;
-    // The cursor follows the click inside the row's system.
-    const CMultiRow* system = global.GetSelectedMultiRow();
-    CMusicScore* song = global.Document() != nullptr ? &global.GetMusicScore() : nullptr;
-    if (system != nullptr && song != nullptr && at.x() > system->GetLeft() && at.x() < system->GetRight() &&
-        song->GetMeasureInfo().GetMeasureCount() > 0) {
-        const CRowSystem* geometry = system;
-        global.SetCursorTick(XToTick(song->GetMeasureInfo(), at.x(), geometry, kTimeAxisOffset,
-                                     g_NotationPainter().XScale()));
-        g_NotationPainter().SetCurrentPosition(global.CursorTick());
-    }
-    Redraw();
-}
-
 void CPageViewCtrl::wheelEvent(QWheelEvent* event) { event->ignore(); }
