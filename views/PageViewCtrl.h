@@ -96,8 +96,8 @@ private:
     void OnRButtonDown(int keyFlags, QPoint point);
     void OnRButtonUp(QPoint point);
     void OnLButtonDblClk(QPoint point);
-    // The cursor of the work mode and the hover flags.
-    void OnSetCursor();
+    // The cursor of the work mode and the hover flags at the pointer.
+    void OnSetCursor(QPoint point);
     // Runs a handler; a failure is shown and the gesture forgotten.
     template <class Handler>
     void Guarded(Handler&& handler);

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -376,7 +377,7 @@ void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
     default:
         break;
     }
-    OnSetCursor();
+    OnSetCursor(point);
 }
 
 void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
@@ -425,14 +426,12 @@ void CPageViewCtrl::OnLButtonDblClk(QPoint point) {
     g_NotationPainter().RefreshScore(0, 0);
 }
 
-void CPageViewCtrl::OnSetCursor() {
+void CPageViewCtrl::OnSetCursor(QPoint point) {
+    const std::optional<QCursor> editorCursor = m_editor.GetCursorAt(point.x(), point.y());
     switch (Global::Instance().GetWorkMode()) {
     case Global::kWorkNormal:
     case Global::kWorkLyrics:
-        if (m_noteHover != 0)
-            setCursor(Qt::PointingHandCursor);
-        else if (!m_editor.OnSetCursor())
-            setCursor(Qt::ArrowCursor);
+        setCursor(m_noteHover != 0 ? QCursor(Qt::PointingHandCursor) : editorCursor.value_or(Qt::ArrowCursor));
         break;
     case Global::kWorkNoteInput:
         if (Global::Instance().Settings().noteInputMode == 0 && m_rowHover == 2)
@@ -441,8 +440,7 @@ void CPageViewCtrl::OnSetCursor() {
             setCursor(Qt::ArrowCursor);
         break;
     case Global::kWorkSymbols:
-        if (!m_editor.OnSetCursor())
-            setCursor(Qt::ArrowCursor);
+        setCursor(editorCursor.value_or(Qt::ArrowCursor));
         break;
     case Global::kWorkDelete:
         setCursor(MakeCursor(m_noteHover != 0 || m_symbolHover != 0 ? DrawnCursor::kEraserOverTarget
