@@ -26,6 +26,8 @@ QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.ri
 
 CPageViewCtrl::CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent) : CTimeRulerCtrl(engine, parent) {
     SetBkColor(kViewBackground, false);
+    // The hover flags and cursors follow the pointer without a button held.
+    setMouseTracking(true);
 }
 
 void CPageViewCtrl::Redraw() {

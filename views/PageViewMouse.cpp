@@ -70,10 +70,7 @@ QCursor MakeCursor(DrawnCursor kind) {
 
 } // namespace
 
-void CPageViewCtrl::AttachEditor() {
-    m_editor.SetWindow(this);
-    setMouseTracking(true);
-}
+void CPageViewCtrl::AttachEditor() { m_editor.SetWindow(this); }
 
 void CPageViewCtrl::ShowBand(const QRect& band) {
     if (m_band == nullptr)

@@ -56,10 +56,19 @@ protected:
         nvtest::CScrollRowsTest::TearDown();
     }
 
+    // Lays the pages out, selects the first row and draws the page, as the
+    // view shows it: the notes are found where they were drawn.
     static void SelectFirstRow() {
         CPagesManager& pages = Global::Instance().GetPagesManager();
         pages.Relayout();
         pages.SelectAtBar(0);
+        DrawPage();
+    }
+    // What a shown view paints after each change; the page's notes are hit
+    // where they were last drawn.
+    static void DrawPage() {
+        gdi::CDcState dc;
+        Global::Instance().GetPagesManager().DrawCurrentPage(dc);
     }
     // The selected row, looked up each time: every refresh lays the pages out anew.
     static const CRgnSelCtrl& Row() {
@@ -105,8 +114,14 @@ protected:
         QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(m_view, &event);
     }
-    void Move(QPoint at, Qt::MouseButtons held = Qt::NoButton) { Send(QEvent::MouseMove, at, Qt::NoButton, held); }
-    void Press(QPoint at) { Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void Move(QPoint at, Qt::MouseButtons held = Qt::NoButton) {
+        DrawPage();
+        Send(QEvent::MouseMove, at, Qt::NoButton, held);
+    }
+    void Press(QPoint at) {
+        DrawPage();
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    }
     void Release(QPoint at) { Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
     void Click(QPoint at) {
         Press(at);
@@ -243,6 +258,7 @@ TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
         Global::Instance().StoreWorkMode(Global::kWorkDelete);
 
         Move(at);
+        EXPECT_EQ(what == kNote ? m_view->GetNoteHover() : m_view->GetSymbolHover(), 1);
         Click(at);
 
         EXPECT_EQ(Steps(), steps + 1);
