@@ -35,6 +35,14 @@ const std::vector<nvtest::PlacedNote> kNotes = {
 
 QPoint Centre(const platform::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+// A page symbol whose hit test fails, as a damaged symbol would.
+class CFailingLabel final : public CLabelCtrl {
+public:
+    CFailingLabel() : CLabelCtrl(kOnPage) {}
+    std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CFailingLabel>(*this); }
+    int HitTest(QPoint, const platform::Rect&) const override { throw std::runtime_error("damaged symbol"); }
+};
+
 class PageViewMouse : public nvtest::CScrollRowsTest {
 protected:
     void SetUp() override {
@@ -351,6 +359,32 @@ TEST_F(PageViewMouse, TheCursorFollowsTheModeAndWhatIsUnderThePointer) {
     }
     ASSERT_EQ(deleteCursors.size(), 2u);
     EXPECT_NE(deleteCursors[0], deleteCursors[1]) << "over a note the delete cursor shows it";
+}
+
+TEST_F(PageViewMouse, AFailureInAHandlerIsShownAndTheViewGoesOn) {
+    auto label = std::make_unique<CFailingLabel>();
+    label->SetLabelText(QStringLiteral("Allegro"));
+    label->SetBoundsInt(300, 1000, 400, 1030, nullptr);
+    Global::Instance().AddPageSymbol(std::move(label));
+    SelectFirstRow();
+    Global::Instance().StoreWorkMode(Global::kWorkDelete);
+
+    Move({350, 1015});
+
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().front().text, QStringLiteral("damaged symbol"));
+    EXPECT_EQ(m_view->GetSymbolHover(), 0);
+    EXPECT_EQ(m_view->GetNoteHover(), 0);
+
+    // A click that meets no symbol still selects a row and moves the cursor.
+    Global::Instance().StoreWorkMode(Global::kWorkNormal);
+    const int firstTrack = Row().GetTrackIndex();
+    const std::optional<platform::Rect> other = OtherTrackRow(firstTrack);
+    ASSERT_TRUE(other.has_value());
+    const QPoint at((other->left * 2 + other->right) / 3, (other->top + other->bottom) / 2);
+    Click(at);
+    EXPECT_NE(Row().GetTrackIndex(), firstTrack);
+    EXPECT_EQ(Global::Instance().CursorTick(), TickAt(at.x()));
 }
 
 } // namespace
