@@ -136,6 +136,21 @@ protected:
         Release(at);
     }
 
+    // Adds a shape to the selected row's track, as an edit step; the track.
+    int AddRowShape() {
+        const CRgnSelCtrl& row = Row();
+        const int track = row.GetTrackIndex();
+        auto shape = std::make_unique<CGraphCtrls>();
+        shape->SetTrackIndex(track);
+        const platform::Rect r = row.GetBounds();
+        shape->SetBounds(r.left + 200, r.top + 4, r.left + 260, r.top + 34, &row);
+        Song().CopyTrackForEdit(track, false);
+        Song().GetTrack(track)->InsertSymbol(std::move(shape));
+        Undo().AddStep(Song(), QString());
+        SelectFirstRow();
+        return track;
+    }
+
     CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }
     int Steps() { return Undo().GetCurrent(); }
     CEditSelection& Selection() { return *Global::Instance().EditSelection(); }
@@ -240,9 +255,9 @@ TEST_F(PageViewMouse, ADragPastTheRowEndsWhereTheSystemEnds) {
 }
 
 TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
-    enum What { kNote, kPageSymbol };
-    for (const What what : {kNote, kPageSymbol}) {
-        SCOPED_TRACE(what == kNote ? "a note" : "a page symbol");
+    enum What { kNote, kPageSymbol, kTrackSymbol };
+    for (const What what : {kNote, kPageSymbol, kTrackSymbol}) {
+        SCOPED_TRACE(what == kNote ? "a note" : what == kPageSymbol ? "a page symbol" : "a track symbol");
         SelectFirstRow();
         std::vector<std::unique_ptr<CSymbolBase>>& pageSymbols = SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols;
         QPoint at;
@@ -250,6 +265,9 @@ TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
             const std::optional<QPoint> note = NotePoint();
             ASSERT_TRUE(note.has_value());
             at = *note;
+        } else if (what == kTrackSymbol) {
+            const int shapeTrack = AddRowShape();
+            at = Centre(Song().GetTrack(shapeTrack)->GetSymbols().at(0)->GetBounds(&Row()));
         } else {
             auto label = std::make_unique<CLabelCtrl>(kOnPage);
             label->SetLabelText(QStringLiteral("Allegro"));
@@ -261,24 +279,27 @@ TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
         const int track = Row().GetTrackIndex();
         const int events = Song().GetTrack(track)->GetEventCount();
         const std::size_t symbols = pageSymbols.size();
+        const std::size_t trackSymbols = Song().GetTrack(track)->GetSymbols().size();
         const int steps = Steps();
         Global::Instance().SetModified(0);
         Global::Instance().StoreWorkMode(Global::kWorkDelete);
 
         Move(at);
         EXPECT_EQ(what == kNote ? m_view->GetNoteHover() : m_view->GetSymbolHover(), 1);
+        const int expectedEvents = what == kNote ? events - 2 : events;
+        const std::size_t expectedPageSymbols = what == kPageSymbol ? symbols - 1 : symbols;
+        const std::size_t expectedTrackSymbols = what == kTrackSymbol ? trackSymbols - 1 : trackSymbols;
         Click(at);
 
         EXPECT_EQ(Steps(), steps + 1);
         EXPECT_EQ(Global::Instance().IsModified(), 1);
-        if (what == kNote) {
-            EXPECT_EQ(Song().GetTrack(track)->GetEventCount(), events - 2) << "the note with its note-off";
-        } else {
-            EXPECT_EQ(SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols.size(), symbols - 1);
-        }
+        EXPECT_EQ(Song().GetTrack(track)->GetEventCount(), expectedEvents) << "a note goes with its note-off";
+        EXPECT_EQ(SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols.size(), expectedPageSymbols);
+        EXPECT_EQ(Song().GetTrack(track)->GetSymbols().size(), expectedTrackSymbols);
         Undo().Undo(Song(), 1);
         EXPECT_EQ(Song().GetTrack(track)->GetEventCount(), events);
         EXPECT_EQ(SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols.size(), symbols);
+        EXPECT_EQ(Song().GetTrack(track)->GetSymbols().size(), trackSymbols);
         Global::Instance().StoreWorkMode(Global::kWorkNormal);
     }
 }
@@ -299,16 +320,7 @@ TEST_F(PageViewMouse, InDeleteModeAClickAwayFromNotesAndSymbolsRecordsNothing) {
 }
 
 TEST_F(PageViewMouse, DraggingASymbolIsAStepThatUndoTakesBack) {
-    const CRgnSelCtrl& row = Row();
-    const int track = row.GetTrackIndex();
-    auto shape = std::make_unique<CGraphCtrls>();
-    shape->SetTrackIndex(track);
-    const platform::Rect r = row.GetBounds();
-    shape->SetBounds(r.left + 200, r.top + 4, r.left + 260, r.top + 34, &row);
-    Song().CopyTrackForEdit(track, false);
-    Song().GetTrack(track)->InsertSymbol(std::move(shape));
-    Undo().AddStep(Song(), QString());
-    SelectFirstRow();
+    const int track = AddRowShape();
     const platform::Rect before = Song().GetTrack(track)->GetSymbols().at(0)->GetBounds(&Row());
     const QPoint from = Centre(before);
     const int steps = Steps();
