@@ -399,4 +399,36 @@ TEST_F(PageViewMouse, AFailureInAHandlerIsShownAndTheViewGoesOn) {
     EXPECT_EQ(Global::Instance().CursorTick(), TickAt(at.x()));
 }
 
+TEST_F(PageViewMouse, ThePointerPicksAKeyByScaleStepsAboveTheRowsBaseLine) {
+    struct Case {
+        const char* what;
+        int stepsUp;
+        bool drum;
+        int key;
+    };
+    const Case cases[] = {
+        {"on the base line", 0, false, 60},
+        {"a black key falls to the white key below", 1, false, 60},
+        {"two steps up", 2, false, 62},
+        {"an octave up", 12, false, 72},
+        {"below the base line", -1, false, 59},
+        {"a drum track keeps black keys", 1, true, 61},
+    };
+    Global& global = Global::Instance();
+    global.SetNumberedStepHeight(5);
+    global.SetInputOctaveShift(5);
+    const CRgnSelCtrl& row = Row();
+    Song().SetCurrentTrack(row.GetTrackIndex());
+    const int baseLine = row.GetBottom() - row.GetBaseLineMargin();
+    const int channel = global.GetCurrentTrack()->GetChannel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        global.GetCurrentTrack()->SetChannel(c.drum ? 9 : channel);
+        ASSERT_EQ(global.IsCurrentTrackDrum(), c.drum);
+        // Two pixels into the step, so that the division shows.
+        EXPECT_EQ(m_view->PitchFromInputY(baseLine - c.stepsUp * 5 - (c.stepsUp < 0 ? 0 : 2)), c.key);
+    }
+    global.GetCurrentTrack()->SetChannel(channel);
+}
+
 } // namespace
