@@ -57,17 +57,19 @@ void CFrameScoreRowHost::DrawStaffTimeSignature(gdi::CDcState& dc, int x, int y,
 }
 
 RowPositionLines CFrameScoreRowHost::GetPositionLines() {
-    const Global& global = Global::Instance();
+    Global& global = Global::Instance();
     const UserSettings& settings = global.Settings();
+    // The x of the current position in its page row, which the painter keeps.
+    const int positionX = global.ViewState().currentPositionX;
     RowPositionLines lines;
     lines.inputColour = settings.inputLine.color;
     lines.inputWidth = settings.inputLine.width;
-    lines.inputX = global.PagePosX();
+    lines.inputX = positionX;
     lines.playColour = settings.pagePlayLine.color;
     lines.playWidth = settings.pagePlayLine.width;
     lines.playAlpha = settings.pagePlayLine.opacity;
     lines.roundPlayHead = settings.roundPlayLineHead != 0;
-    lines.playX = global.PagePosX();
+    lines.playX = positionX;
     return lines;
 }
 

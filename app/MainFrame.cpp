@@ -672,6 +672,9 @@ void CMainFrame::ShowEditingView(int view) {
             m_windowCommands->ArrangeTrackPanel(false);
         m_mdiArea->setActiveSubWindow(shown);
         shown->setFocus();
+        // The page shown marks the cursor in the row that holds it.
+        if (view == Global::kPageView && m_initialised != 0)
+            g_NotationPainter().SetCurrentPosition(Global::Instance().CursorTick());
     }
     if (m_commands != nullptr)
         UpdateCommandUI();

@@ -186,14 +186,18 @@ void CPagesManager::DrawPage(int pageIndex, gdi::CDcState& dc) {
     if (pageIndex < 0 || pageIndex >= GetPageCount())
         return;
     CSinglePage& page = m_pages[static_cast<std::size_t>(pageIndex)];
-    // A zoom or paper change re-places the current page only; any other page
-    // is placed for the geometry in force before it is drawn.
-    if (!page.IsLaidOutFor(PageLayoutGeometry::Current()))
-        LayoutPage(pageIndex);
+    PlaceForCurrentGeometry(pageIndex);
     page.Draw(dc);
     CMusicScore* song = LiveSong();
     if (pageIndex == 0 && song != nullptr)
         SongPages(*song).GetTitle().Draw(dc);
+}
+
+void CPagesManager::PlaceForCurrentGeometry(int pageIndex) {
+    if (!m_pages[static_cast<std::size_t>(pageIndex)].IsLaidOutFor(PageLayoutGeometry::Current())) {
+        LayoutPage(pageIndex);
+        LayoutPageNumber(pageIndex);
+    }
 }
 
 CSinglePage* CPagesManager::GetCurrentPageRecord() {
@@ -254,6 +258,8 @@ CMultiRow* CPagesManager::SelectAtBar(int bar) {
         return !p.GetSystems().empty() && p.GetSystems().back().GetEndBar() > bar;
     });
     m_curPage = page != m_pages.end() ? static_cast<int>(page - m_pages.begin()) : GetPageCount() - 1;
+    // Positions are taken from the system: it stands where the page is drawn.
+    PlaceForCurrentGeometry(m_curPage);
     std::vector<CMultiRow>& systems = m_pages[static_cast<std::size_t>(m_curPage)].GetSystems();
     if (systems.empty())
         return nullptr;

@@ -128,6 +128,10 @@ public:
 
 private:
     const LineEntry& Line(int line) const { return m_lines.at(static_cast<std::size_t>(line)); }
+    // A zoom, paper or indent change re-places the current page only; any
+    // other page is placed for the geometry in force before it is drawn or a
+    // position is taken from it.
+    void PlaceForCurrentGeometry(int pageIndex);
     // The greedy fill of lines by weight shared by the beat and width modes.
     void BreakGreedily(int startBar, int keptLine, bool byWidth);
     // The system becomes current and selected, and so does the row of its

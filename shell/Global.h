@@ -136,9 +136,6 @@ public:
         m_state.m_barNumberDX = dx;
         m_state.m_barNumberDY = dy;
     }
-    // The x of the play position on the page, which the page view stores.
-    std::int32_t PagePosX() const { return m_state.m_pagePosX; }
-    void SetPagePosX(std::int32_t x) { m_state.m_pagePosX = x; }
 
     // The note-input state.
     // The duration index 0..6 (3 a quarter note).
@@ -441,7 +438,6 @@ public:
         std::int32_t m_viewRefresh = 0;
         std::int32_t m_cursorTick = 0;
         std::int32_t m_songEndMarkTick = 0;
-        std::int32_t m_pagePosX = 0;
         float m_barNumberDX = 0.0f;
         float m_barNumberDY = 0.0f;
         std::int32_t m_modified = 0;

@@ -306,12 +306,31 @@ TEST_F(PageLayout, AStaleZoomIsPlacedAgainBeforeAPageIsDrawn) {
     engine.Relayout();
     RebuildPagesWithRowHeight(100);
     const int top = engine.GetPages()[1].GetSystems()[1].GetPageRect().top;
+    engine.LayoutPageNumber(1);
+    const CSymbolBase& number = *Record().GetPages().at(1).numberLabel;
+    const int numberTop = number.GetPageRect().top;
+    ASSERT_GT(numberTop, 1000) << "under the bottom margin of the page";
     rowHost.zoom = 2.0f;
     rowHost.page = {0, 0, 1600, 2200};
     systemHost.margins = {112, 112, 112, 112};
     gdi::CDcState dc;
     engine.DrawPage(1, dc);
     EXPECT_NEAR(engine.GetPages()[1].GetSystems()[1].GetPageRect().top, top * 2, 1.0);
+    // The page number goes with the page.
+    EXPECT_GT(number.GetPageRect().top, 2000);
+}
+
+TEST_F(PageLayout, AStaleZoomIsPlacedAgainBeforeAPositionIsTakenFromThePage) {
+    EndMusicInBar(70);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(100);
+    const int top = engine.GetPages()[1].GetSystems()[0].GetPageRect().top;
+    rowHost.zoom = 2.0f;
+    rowHost.page = {0, 0, 1600, 2200};
+    systemHost.margins = {112, 112, 112, 112};
+    const CMultiRow* system = engine.SelectAtBar(33);
+    ASSERT_NE(system, nullptr);
+    EXPECT_NEAR(system->GetPageRect().top, top * 2, 1.0);
 }
 
 TEST_F(PageLayout, NavigationAndThePageText) {
