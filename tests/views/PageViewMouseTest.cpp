@@ -100,9 +100,10 @@ protected:
         return XToTick(Global::Instance().GetMeasureInfo(), x, system, CTimeRulerCtrl::kTimeAxisOffset,
                        g_NotationPainter().XScale());
     }
-    // A point of the selected row on which a note is drawn.
-    static std::optional<QPoint> NotePoint() {
-        const platform::Rect r = Row().GetBounds();
+    // A point of the row (the selected one without a row given) on which a
+    // note is drawn.
+    static std::optional<QPoint> NotePoint(std::optional<platform::Rect> in = std::nullopt) {
+        const platform::Rect r = in.value_or(Row().GetBounds());
         int track = -1;
         int event = -1;
         for (int y = r.top; y < r.bottom; y += 2)
@@ -429,6 +430,24 @@ TEST_F(PageViewMouse, ThePointerPicksAKeyByScaleStepsAboveTheRowsBaseLine) {
         EXPECT_EQ(m_view->PitchFromInputY(baseLine - c.stepsUp * 5 - (c.stepsUp < 0 ? 0 : 2)), c.key);
     }
     global.GetCurrentTrack()->SetChannel(channel);
+}
+
+TEST_F(PageViewMouse, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {
+    const int firstTrack = Row().GetTrackIndex();
+    Song().SetCurrentTrack(firstTrack);
+    const std::optional<platform::Rect> other = OtherTrackRow(firstTrack);
+    ASSERT_TRUE(other.has_value());
+    const std::optional<QPoint> note = NotePoint(other);
+    ASSERT_TRUE(note.has_value());
+    const int steps = Steps();
+
+    DrawPage();
+    Send(QEvent::MouseButtonPress, *note, Qt::RightButton, Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, *note, Qt::RightButton, Qt::NoButton);
+
+    EXPECT_NE(Song().GetCurrentTrack(), firstTrack);
+    EXPECT_EQ(Global::Instance().RowPart(), -1);
+    EXPECT_EQ(Steps(), steps);
 }
 
 } // namespace
