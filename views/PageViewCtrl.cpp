@@ -1,5 +1,6 @@
 #include "views/PageViewCtrl.h"
 
+#include "editing/EditSelection.h"
 #include "layout/SongPages.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
@@ -27,8 +28,10 @@ QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.ri
 } // namespace
 
 CPageViewCtrl::CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent)
-    : CTimeRulerCtrl(engine, parent), m_engine(engine) {
+    : CTimeRulerCtrl(engine, parent) {
     SetBkColor(kViewBackground, false);
+    // The hover flags and cursors follow the pointer without a button held.
+    setMouseTracking(true);
     ActOnFirstTick();
 }
 
@@ -40,7 +43,7 @@ void CPageViewCtrl::OnTick(midi::CMMTimer& timer) {
 void CPageViewCtrl::FollowPosition(int tick) { g_NotationPainter().SetCurrentPosition(tick); }
 
 void CPageViewCtrl::OnSongFinished() {
-    g_NotationPainter().SetCurrentPosition(m_engine.GetStartTick());
+    g_NotationPainter().SetCurrentPosition(Engine().GetStartTick());
     Global& global = Global::Instance();
     if (global.Observer() != nullptr)
         global.Observer()->RefreshAll();
@@ -101,6 +104,12 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
     case Global::kWorkLyrics:
         if (row != nullptr)
             row->DrawInputPosLine(dc);
+        // The range being dragged, outlined in red.
+        if (global.EditSelection() != nullptr && global.EditSelection()->IsDragging()) {
+            painter.setPen(QPen(Qt::red, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(m_rangeRect);
+        }
         g_NotationPainter().DrawAnchorLine(&dc);
         break;
     case Global::kWorkSymbols:
@@ -115,28 +124,6 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
     default:
         break;
     }
-}
-
-void CPageViewCtrl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    setFocus();
-    Global& global = Global::Instance();
-    const QPoint at = event->position().toPoint();
-    CPagesManager& pages = global.GetPagesManager();
-    if (!pages.SelectRowAt(at) && !pages.SelectStaffRowAt(at))
-        return;
-    // The cursor follows the click inside the row's system.
-    const CMultiRow* system = global.GetSelectedMultiRow();
-    CMusicScore* song = global.Document() != nullptr ? &global.GetMusicScore() : nullptr;
-    if (system != nullptr && song != nullptr && at.x() > system->GetLeft() && at.x() < system->GetRight() &&
-        song->GetMeasureInfo().GetMeasureCount() > 0) {
-        const CRowSystem* geometry = system;
-        global.SetCursorTick(XToTick(song->GetMeasureInfo(), at.x(), geometry, kTimeAxisOffset,
-                                     g_NotationPainter().XScale()));
-        g_NotationPainter().SetCurrentPosition(global.CursorTick());
-    }
-    Redraw();
 }
 
 void CPageViewCtrl::wheelEvent(QWheelEvent* event) { event->ignore(); }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "editing/PageSymbolEditor.h"
+#include "editing/SymbolEditorWindow.h"
 #include "platform/Rect.h"
 #include "views/TimeRulerCtrl.h"
+
+#include <QRect>
 
 #include <array>
 #include <atomic>
@@ -15,9 +19,11 @@
 //
 // The page container places it and scrolls it; zooming changes the page
 // rectangle, which the container is told of through the layout callback.
+class QRubberBand;
+
 // Threads as its base says: OnTick runs on the timer thread and reads only the
 // editing-view flag; everything else is the user-interface thread's.
-class CPageViewCtrl final : public CTimeRulerCtrl {
+class CPageViewCtrl final : public CTimeRulerCtrl, public CSymbolEditorWindow {
 public:
     static constexpr std::array<float, 16> kPageZoomSteps = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f,
                                                              0.875f, 1.0f,   1.25f,  1.5f, 2.0f,   3.0f,
@@ -48,6 +54,39 @@ public:
     void ZoomOut();
     int GetZoomIndex() const { return m_zoomIndex; }
 
+    // The mouse (views/PageViewMouse.cpp). Each handler acts by the work mode;
+    // a failure inside one is shown in a message box and the view goes on.
+    // What a delete-mode click removes under the point, each removal one undo
+    // step: 1 a track's or the page's symbol, 2 a note with its note-off, else 0.
+    int DeleteAt(int x, int y);
+    // The key a note-input pointer at y picks on the selected numbered row:
+    // scale steps of the pitch-detect height up from the row's base line.
+    int PitchFromInputY(int y) const;
+    // The same on a drum track, kept among the drum keys of the key at x.
+    int DrumPitchFromInputY(int x, int y) const;
+    CPageSymbolEditor& GetSymbolEditor() { return m_editor; }
+    // 2 while the pointer is over the selected row's horizontal extent, else 0.
+    int GetRowHover() const { return m_rowHover; }
+    // Whether a note (a symbol) lay under the pointer at the last move or click.
+    int GetNoteHover() const { return m_noteHover; }
+    int GetSymbolHover() const { return m_symbolHover; }
+    // The band of the range being dragged, and whether its drag has ended.
+    const QRect& GetRangeRect() const { return m_rangeRect; }
+    bool IsRangeDone() const { return m_rangeDone; }
+
+    // The window the symbol editor works in: the page view, which never scrolls.
+    QSize GetClientSize() const override { return size(); }
+    int GetHScrollPos() const override { return 0; }
+    int GetVScrollPos() const override { return 0; }
+    void SetHScrollPos(int) override {}
+    void SetVScrollPos(int) override {}
+    bool CanScrollHorizontally() const override { return false; }
+    bool CanScrollVertically() const override { return false; }
+    void SetCursor(const QCursor& cursor) override { setCursor(cursor); }
+    void ShowBand(const QRect& band) override;
+    void HideBand() override;
+    QObject* DialogParent() override { return this; }
+
 protected:
     // While playing, the page shows the row of the tick and keeps it in view.
     void FollowPosition(int tick) override;
@@ -57,13 +96,46 @@ protected:
     void OnDrawBackground(QPainter& painter) override;
     void OnDrawForeground(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void AttachEditor() override;
     // Wheel turns scroll the container.
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void ZoomTo(int index);
 
-    midi::CPlaybackEngine& m_engine;
+    void OnLButtonDown(int keyFlags, QPoint point);
+    void OnLButtonUp(int keyFlags, QPoint point);
+    void OnMouseMove(int keyFlags, QPoint point);
+    void OnRButtonDown(int keyFlags, QPoint point);
+    void OnRButtonUp(QPoint point);
+    void OnLButtonDblClk(QPoint point);
+    // The cursor of the work mode and the hover flags at the pointer.
+    void OnSetCursor(QPoint point);
+    // Runs a handler; a failure is shown and the gesture forgotten.
+    template <class Handler>
+    void Guarded(Handler&& handler);
+    // The parts the left press of several modes shares.
+    void MakeSelectedRowsTrackCurrent();
+    // A press on another row selects it and the cursor follows; off the rows
+    // (unless a symbol is under the pointer) a side handle may select one, which
+    // ends the press: true then.
+    bool SelectRowUnderPress(QPoint point);
+    void CursorFollows(int x);
+    // Whether the press lies in the ruler band above the selected row.
+    bool InRulerBand(QPoint point);
+    void SeekPlayerTo(int tick);
+
+    CPageSymbolEditor m_editor;
+    QRubberBand* m_band = nullptr;
+    int m_rowHover = 2;
+    int m_noteHover = 0;
+    int m_symbolHover = 0;
+    QRect m_rangeRect;
+    bool m_rangeDone = false;
+
     int m_zoomIndex = kStartZoomIndex;
     // Written on the user-interface thread, read by OnTick on the timer thread.
     std::atomic<bool> m_isEditingView{false};

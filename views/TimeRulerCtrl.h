@@ -95,6 +95,7 @@ protected:
 
     // The song while attached, else null.
     CMusicScore* AttachedSong() const;
+    midi::CPlaybackEngine& Engine() const { return m_engine; }
 
     // Hands the view's own symbol editor this window as the one it edits. The
     // ruler itself has no editor; the views that own one do it here.

@@ -1,0 +1,511 @@
+// The page view's mouse: what a click, a drag and the pointer do in each work
+// mode, the cursors, and deleting under the pointer.
+#include "views/PageViewCtrl.h"
+
+#include "editing/EditSelection.h"
+#include "editing/RowRangeDrag.h"
+#include "layout/MultiRow.h"
+#include "layout/PagesManager.h"
+#include "layout/SinglePage.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
+#include "platform/MessageBox.h"
+#include "playback/PlaybackEngine.h"
+#include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+#include "symbols/RgnSelCtrl.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QRubberBand>
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+namespace {
+
+// The pointer's buttons and keys as the symbol editor takes them.
+int KeyFlags(const QMouseEvent& event) {
+    int flags = 0;
+    if ((event.buttons() & Qt::LeftButton) != 0)
+        flags |= CSymbolEditor::kLeftButton;
+    if ((event.buttons() & Qt::RightButton) != 0)
+        flags |= CSymbolEditor::kRightButton;
+    if ((event.modifiers() & Qt::ShiftModifier) != 0)
+        flags |= CSymbolEditor::kShiftKey;
+    if ((event.modifiers() & Qt::ControlModifier) != 0)
+        flags |= CSymbolEditor::kControlKey;
+    return flags;
+}
+
+// The program's own cursors, drawn on a 32-pixel square with the hot spot at
+// the tip: a pen for note input, an eraser for delete mode, which shows a cross
+// while something deletable lies under it.
+enum class DrawnCursor { kPen, kEraser, kEraserOverTarget };
+
+QCursor MakeCursor(DrawnCursor kind) {
+    QPixmap image(32, 32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    if (kind == DrawnCursor::kPen) {
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(QPolygon({{0, 0}, {4, 10}, {18, 24}, {24, 18}, {10, 4}}));
+        return QCursor(image, 0, 0);
+    }
+    painter.setBrush(QColor(255, 200, 200));
+    painter.drawPolygon(QPolygon({{0, 8}, {8, 0}, {22, 14}, {14, 22}}));
+    if (kind == DrawnCursor::kEraserOverTarget) {
+        painter.setPen(QPen(Qt::red, 2));
+        painter.drawLine(20, 20, 30, 30);
+        painter.drawLine(30, 20, 20, 30);
+    }
+    return QCursor(image, 0, 8);
+}
+
+} // namespace
+
+void CPageViewCtrl::AttachEditor() { m_editor.SetWindow(this); }
+
+void CPageViewCtrl::ShowBand(const QRect& band) {
+    if (m_band == nullptr)
+        m_band = new QRubberBand(QRubberBand::Rectangle, this);
+    m_band->setGeometry(band.normalized());
+    m_band->show();
+}
+
+void CPageViewCtrl::HideBand() {
+    if (m_band != nullptr)
+        m_band->hide();
+}
+
+template <class Handler>
+void CPageViewCtrl::Guarded(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        // The gesture is forgotten so that the next one starts afresh.
+        m_symbolHover = 0;
+        m_noteHover = 0;
+        if (CEditSelection* selection = Global::Instance().EditSelection())
+            selection->SetDragging(0);
+        HideBand();
+        platform::CMessageBox::Show(QString::fromLocal8Bit(failure.what()), QStringLiteral("错误"),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    }
+}
+
+void CPageViewCtrl::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        Guarded([&] { OnLButtonDown(KeyFlags(*event), at); });
+    else if (event->button() == Qt::RightButton)
+        Guarded([&] { OnRButtonDown(KeyFlags(*event), at); });
+}
+
+void CPageViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        Guarded([&] { OnLButtonUp(KeyFlags(*event), at); });
+    else if (event->button() == Qt::RightButton)
+        Guarded([&] { OnRButtonUp(at); });
+}
+
+void CPageViewCtrl::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    Guarded([&] { OnMouseMove(KeyFlags(*event), at); });
+}
+
+void CPageViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        Guarded([&] { OnLButtonDblClk(at); });
+}
+
+void CPageViewCtrl::MakeSelectedRowsTrackCurrent() {
+    Global& global = Global::Instance();
+    const CRgnSelCtrl* row = global.GetSelectedRow();
+    CMusicScore& song = global.GetMusicScore();
+    if (row != nullptr && row->GetTrackIndex() != song.GetCurrentTrack() && song.GetTrack(row->GetTrackIndex())) {
+        song.SetCurrentTrack(row->GetTrackIndex());
+        global.SetRowPart(-1);
+    }
+}
+
+void CPageViewCtrl::CursorFollows(int x) {
+    Global& global = Global::Instance();
+    const CMultiRow* system = global.GetSelectedMultiRow();
+    const CMeasureInfo& grid = global.GetMusicScore().GetMeasureInfo();
+    if (system == nullptr || grid.GetMeasureCount() == 0 || x <= system->GetLeft() || x >= system->GetRight())
+        return;
+    const CRowSystem* geometry = system;
+    global.SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, g_NotationPainter().XScale()));
+    g_NotationPainter().SetCurrentPosition(global.CursorTick());
+}
+
+bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
+    Global& global = Global::Instance();
+    CPagesManager& pages = global.GetPagesManager();
+    const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
+    const CPageRowAccess* selected = global.GetSelectedRow();
+    if (hit != nullptr) {
+        if (hit != selected) {
+            pages.SelectRowAt(point);
+            CursorFollows(point.x());
+            Redraw();
+        }
+        return false;
+    }
+    if (m_symbolHover == 0 && pages.SelectStaffRowAt(point)) {
+        Redraw();
+        return true;
+    }
+    return false;
+}
+
+bool CPageViewCtrl::InRulerBand(QPoint point) {
+    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Global::Instance().GetSelectedRow(),
+                                                kTimeAxisOffset) > 0;
+}
+
+void CPageViewCtrl::SeekPlayerTo(int tick) {
+    Engine().Seek(tick);
+    Engine().SetStartTick(tick);
+}
+
+void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
+    Global& global = Global::Instance();
+    if (global.Document() == nullptr)
+        return;
+    CMusicScore& song = global.GetMusicScore();
+    int track = -1;
+    int event = -1;
+    switch (global.GetWorkMode()) {
+    case Global::kWorkNormal: {
+        if (global.GetSelectedRow() == nullptr)
+            return;
+        MakeSelectedRowsTrackCurrent();
+        if (CEditSelection* selection = global.EditSelection())
+            CRowRangeDrag(song, *selection).OnRangeMouseDown(*global.GetSelectedRow(), point);
+        if (SelectRowUnderPress(point))
+            return;
+        if (m_symbolHover != 0) {
+            m_editor.OnLButtonDown(keyFlags, point);
+            break;
+        }
+        m_editor.RefreshDocument(1);
+        m_symbolHover = 0;
+        m_noteHover = g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
+        if (m_noteHover == 0)
+            CursorFollows(point.x());
+        if (InRulerBand(point))
+            SeekPlayerTo(global.CursorTick());
+        m_editor.RefreshDocument(0);
+        Redraw();
+        break;
+    }
+    case Global::kWorkNoteInput:
+        MakeSelectedRowsTrackCurrent();
+        if (global.Settings().noteInputMode == 0) {
+            if (global.GetPagesManager().SelectStaffRowAt(point)) {
+                Redraw();
+                return;
+            }
+        } else if (g_NotationPainter().HitTestPageRow(point.x(), point.y()) != global.GetSelectedRow()) {
+            if (global.GetPagesManager().SelectRowAt(point) || global.GetPagesManager().SelectStaffRowAt(point))
+                Redraw();
+            return;
+        }
+        CursorFollows(point.x());
+        Redraw();
+        break;
+    case Global::kWorkSymbols:
+        MakeSelectedRowsTrackCurrent();
+        if (SelectRowUnderPress(point))
+            return;
+        if (global.BarLineToolArmed() != 0) {
+            const CMultiRow* system = global.GetSelectedMultiRow();
+            if (system != nullptr && song.GetMeasureInfo().GetMeasureCount() > 0) {
+                const CRowSystem* geometry = system;
+                song.GetMeasureInfo().SetBarLineAtX(point.x(), geometry, kTimeAxisOffset,
+                                                    g_NotationPainter().XScale(), global.CurrentSymbolCode());
+                global.SetBarLineToolArmed(0);
+                global.SetModified(1);
+                global.RecordUndoAndRefresh();
+            }
+        } else {
+            m_editor.OnLButtonDown(keyFlags, point);
+        }
+        m_noteHover = g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
+        Redraw();
+        break;
+    case Global::kWorkLyrics:
+        if (SelectRowUnderPress(point))
+            return;
+        m_noteHover = g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
+        CursorFollows(point.x());
+        Redraw();
+        return;
+    case Global::kWorkDelete:
+        if (m_noteHover == 0 && m_symbolHover == 0)
+            return;
+        if (DeleteAt(point.x(), point.y()) != 0)
+            g_NotationPainter().RefreshScore(1, 0);
+        break;
+    case Global::kWorkPlaying: {
+        const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
+        if (hit != nullptr && hit != global.GetSelectedRow())
+            global.GetPagesManager().SelectRowAt(point);
+        const CMultiRow* system = global.GetSelectedMultiRow();
+        if (system != nullptr && point.x() > system->GetLeft() && point.x() < system->GetRight()) {
+            CursorFollows(point.x());
+            SeekPlayerTo(global.CursorTick());
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    setFocus();
+}
+
+void CPageViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
+    Global& global = Global::Instance();
+    global.ViewState().showAnchor = false;
+    if (global.Document() == nullptr)
+        return;
+    switch (global.GetWorkMode()) {
+    case Global::kWorkNormal: {
+        if (m_symbolHover != 0) {
+            m_editor.OnLButtonUp(keyFlags, point);
+            m_symbolHover = 0;
+            Redraw();
+            return;
+        }
+        CEditSelection* selection = global.EditSelection();
+        // The row is looked up now: a refresh since the press made the old one stale.
+        const CRgnSelCtrl* row = global.GetSelectedRow();
+        if (selection != nullptr && selection->IsDragging() != 0 && row != nullptr) {
+            CRowRangeDrag(global.GetMusicScore(), *selection).OnRangeMouseUp(*row, point, m_editor);
+            m_rangeDone = true;
+            Redraw();
+        }
+        break;
+    }
+    case Global::kWorkSymbols:
+        m_editor.OnLButtonUp(keyFlags, point);
+        Redraw();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
+    Global& global = Global::Instance();
+    if (global.Document() == nullptr)
+        return;
+    const CRgnSelCtrl* row = global.GetSelectedRow();
+    m_rowHover = row != nullptr && point.x() >= row->GetBounds().left && point.x() <= row->GetBounds().right ? 2 : 0;
+    int track = -1;
+    int event = -1;
+    CNotationPainter& painter = g_NotationPainter();
+    switch (global.GetWorkMode()) {
+    case Global::kWorkNormal: {
+        CEditSelection* selection = global.EditSelection();
+        if (m_symbolHover != 0) {
+            m_editor.OnMouseMove(keyFlags, point);
+            Redraw();
+        } else if ((keyFlags & CSymbolEditor::kLeftButton) != 0) {
+            if (selection != nullptr && row != nullptr) {
+                m_rangeRect = CRowRangeDrag(global.GetMusicScore(), *selection).OnRangeMouseMove(*row, point);
+                m_rangeDone = false;
+                RepaintAll();
+            }
+        } else {
+            if (selection != nullptr)
+                selection->SetDragging(0);
+            if (painter.HitTestPageSymbol(point.x(), point.y(), track, event) != nullptr)
+                m_symbolHover = 1;
+            else
+                m_noteHover = painter.HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
+        }
+        break;
+    }
+    case Global::kWorkNoteInput: {
+        global.SetInputPosition(point.x(), point.y());
+        CMusicScore& song = global.GetMusicScore();
+        if (song.GetTrack(song.GetCurrentTrack()) == nullptr) {
+            if (!song.GetVisibleTracks().empty()) {
+                song.SetCurrentTrack(song.GetVisibleTracks().front());
+                global.SetRowPart(-1);
+            }
+            Redraw();
+            break;
+        }
+        if (row != nullptr && row->GetRowKind() == kNumberedRows)
+            global.SetInputPitch(global.IsCurrentTrackDrum() ? DrumPitchFromInputY(point.x(), point.y())
+                                                             : PitchFromInputY(point.y()));
+        if (global.Settings().noteInputMode == 0) {
+            // Only the marks over the cached page change.
+            SetDirtyFlag(0);
+            RepaintForeground();
+        }
+        break;
+    }
+    case Global::kWorkSymbols:
+        m_editor.OnMouseMove(keyFlags, point);
+        Redraw();
+        break;
+    case Global::kWorkLyrics:
+        m_noteHover = painter.HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
+        break;
+    case Global::kWorkDelete:
+        m_symbolHover = painter.HitTestPageSymbol(point.x(), point.y(), track, event) != nullptr ? 1 : 0;
+        if (m_symbolHover == 0)
+            m_noteHover = painter.HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
+        Redraw();
+        break;
+    default:
+        break;
+    }
+    OnSetCursor(point);
+}
+
+void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
+    Global& global = Global::Instance();
+    if (global.Document() == nullptr || global.GetSelectedMultiRow() == nullptr)
+        return;
+    CursorFollows(point.x());
+    CMusicScore& song = global.GetMusicScore();
+    int track = -1;
+    int event = -1;
+    if (g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) && event >= 0) {
+        if (track != song.GetCurrentTrack() && song.GetTrack(track) != nullptr) {
+            song.SetCurrentTrack(track);
+            global.SetRowPart(-1);
+            Redraw();
+        }
+        return;
+    }
+    const int mode = global.GetWorkMode();
+    const midi::CMidiTrack* current = global.GetCurrentTrack();
+    if (mode <= Global::kWorkLyrics && current != nullptr && !current->IsAccompaniment() && InRulerBand(point))
+        return;
+    if (mode == Global::kWorkNormal || mode == Global::kWorkSymbols) {
+        m_editor.OnRButtonDown(keyFlags, point);
+        if (mode == Global::kWorkNormal)
+            Redraw();
+    }
+}
+
+void CPageViewCtrl::OnRButtonUp(QPoint point) {
+    Global& global = Global::Instance();
+    const int mode = global.GetWorkMode();
+    if (global.Document() == nullptr || (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
+        return;
+    const midi::CMidiTrack* current = global.GetCurrentTrack();
+    if ((!InRulerBand(point) || (current != nullptr && current->IsAccompaniment())) &&
+        m_editor.EditSymbolAt(point) == 1)
+        g_NotationPainter().RefreshScore(0, 0);
+}
+
+void CPageViewCtrl::OnLButtonDblClk(QPoint point) {
+    const int mode = Global::Instance().GetWorkMode();
+    if (Global::Instance().Document() == nullptr || (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
+        return;
+    m_editor.EditSymbolAt(point);
+    g_NotationPainter().RefreshScore(0, 0);
+}
+
+void CPageViewCtrl::OnSetCursor(QPoint point) {
+    const std::optional<QCursor> editorCursor = m_editor.GetCursorAt(point.x(), point.y());
+    switch (Global::Instance().GetWorkMode()) {
+    case Global::kWorkNormal:
+    case Global::kWorkLyrics:
+        setCursor(m_noteHover != 0 ? QCursor(Qt::PointingHandCursor) : editorCursor.value_or(Qt::ArrowCursor));
+        break;
+    case Global::kWorkNoteInput:
+        if (Global::Instance().Settings().noteInputMode == 0 && m_rowHover == 2)
+            setCursor(MakeCursor(DrawnCursor::kPen));
+        else
+            setCursor(Qt::ArrowCursor);
+        break;
+    case Global::kWorkSymbols:
+        setCursor(editorCursor.value_or(Qt::ArrowCursor));
+        break;
+    case Global::kWorkDelete:
+        setCursor(MakeCursor(m_noteHover != 0 || m_symbolHover != 0 ? DrawnCursor::kEraserOverTarget
+                                                                    : DrawnCursor::kEraser));
+        break;
+    default:
+        setCursor(Qt::ArrowCursor);
+        break;
+    }
+}
+
+int CPageViewCtrl::DeleteAt(int x, int y) {
+    Global& global = Global::Instance();
+    CSongDocument* document = global.Document();
+    if (document == nullptr)
+        return 0;
+    CMusicScore& song = document->Song();
+    CNotationPainter& painter = g_NotationPainter();
+    int track = -1;
+    int index = -1;
+    CSymbolBase* symbol = painter.HitTestPageSymbol(x, y, track, index);
+    if (symbol != nullptr && song.GetTrack(track) != nullptr && index >= 0) {
+        song.SetCurrentTrack(track);
+        midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
+        if (edited == nullptr || index >= static_cast<int>(edited->GetSymbols().size()))
+            return 0;
+        edited->DeleteSymbol(index);
+        global.SetModified(1);
+        document->Undo().AddStep(song, QString());
+        return 1;
+    }
+    if (symbol != nullptr) {
+        // Only the page's own symbols are deleted; the title block, page number
+        // and track names stay.
+        CSinglePage* page = global.GetCurrentPage();
+        const std::vector<CSymbolBase*> symbols = page != nullptr ? page->GetSymbols() : std::vector<CSymbolBase*>{};
+        const auto found = std::find(symbols.begin(), symbols.end(), symbol);
+        if (found != symbols.end()) {
+            page->RemoveSymbolAt(static_cast<int>(found - symbols.begin()));
+            global.SetModified(1);
+            document->Undo().AddStep(song, QString());
+            return 1;
+        }
+    }
+    int event = -1;
+    if (!painter.HitTestPageNote(x, y, track, event) || event < 0 || song.GetTrack(track) == nullptr)
+        return 0;
+    song.SetCurrentTrack(track);
+    midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
+    if (edited == nullptr || event >= static_cast<int>(edited->GetEvents().size()))
+        return 0;
+    edited->DeleteNote(event);
+    global.SetModified(1);
+    document->Undo().AddStep(song, QString());
+    return 2;
+}
+
+int CPageViewCtrl::PitchFromInputY(int y) const {
+    Global& global = Global::Instance();
+    const CRgnSelCtrl* row = global.GetSelectedRow();
+    const int baseLine = row != nullptr ? row->GetBottom() - row->GetBaseLineMargin() : y;
+    const int stepHeight = std::clamp(global.NumberedStepHeight(), 3, 8);
+    const int steps = global.GetCurrentTrack() != nullptr ? (baseLine - y) / stepHeight : 0;
+    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.InputOctaveShift(), steps, global.IsCurrentTrackDrum());
+}
+
+int CPageViewCtrl::DrumPitchFromInputY(int x, int y) const {
+    const int key = g_NotationPainter().GetKeyAtX(x);
+    const int keyPitch = std::clamp(midi::CNoteOnMessage::MovableDoToKeyPitch(key, PitchFromInputY(y)), 35, 81);
+    return midi::CNoteOnMessage::KeyPitchToMovableDo(key, keyPitch);
+}
