@@ -1,0 +1,84 @@
+// The page view in the main frame: the page window shows page 1 as it will
+// print, and while the song plays the page follows the play position.
+#include "views/PageViewCtrl.h"
+
+#include "tests/app/ScrollRowsFixture.h"
+
+#include "app/MainFrame.h"
+#include "app/SymbolSceneHost.h"
+#include "app/commands/CommandIds.h"
+#include "layout/MultiRow.h"
+#include "layout/PagesManager.h"
+#include "layout/SinglePage.h"
+#include "playback/PlaybackEngine.h"
+#include "shell/Global.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <QImage>
+
+namespace {
+
+constexpr int kQuarter = 96;
+
+class PageViewShow : public nvtest::CScrollRowsTest {
+protected:
+    void SetUp() override {
+        std::vector<nvtest::PlacedNote> notes;
+        for (int beat = 0; beat < 32; ++beat)
+            notes.push_back({beat * kQuarter, kQuarter, 60 + beat % 8});
+        OpenMidiFile({notes});
+        Frame().OnCommand(commands::kWindowPageView);
+        for (QWidget* child : Frame().findChildren<QWidget*>()) {
+            if (m_view == nullptr)
+                m_view = dynamic_cast<CPageViewCtrl*>(child);
+        }
+        ASSERT_NE(m_view, nullptr);
+    }
+
+    // The scene the program installs at its start: its live song is the frame's.
+    const CSymbolSceneHost m_scene;
+    CPageViewCtrl* m_view = nullptr;
+};
+
+TEST_F(PageViewShow, ThePageWindowShowsPageOneWhiteWithItsMusic) {
+    ASSERT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    const QImage image = m_view->grab().toImage();
+    const QString folder = qEnvironmentVariable("NV_PAGE_PICTURE_DIR");
+    image.save(folder.isEmpty() ? QString::fromStdString(nvtest::CScratchFolder::ForRunningTest("", ".png").string())
+                                : folder + QStringLiteral("/page-view.png"));
+    const platform::Rect page = Global::Instance().PageRect();
+    ASSERT_GT(page.right - page.left, 100);
+    // Paper inside the margins, away from anything drawn on it.
+    EXPECT_EQ(image.pixelColor(page.left + 10, page.bottom - 10), QColor(Qt::white));
+    // Every system with music carries ink: its notes.
+    CSinglePage* shown = Global::Instance().GetCurrentPage();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(shown->GetSystems().empty());
+    const int songBars = Song().GetMeasureInfo().GetSongMeasureCount();
+    for (const CMultiRow& system : shown->GetSystems()) {
+        if (system.CRgnSelCtrl::GetFirstBar() >= songBars)
+            continue;
+        const platform::Rect box = system.GetPageRect();
+        int ink = 0;
+        for (int y = std::max(0, box.top); y < std::min(image.height(), box.bottom); ++y) {
+            for (int x = std::max(0, box.left); x < std::min(image.width(), box.right); ++x)
+                ink += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        }
+        EXPECT_GT(ink, 200) << box.top;
+    }
+}
+
+TEST_F(PageViewShow, WhilePlayingThePageFollowsThePlayPosition) {
+    CMainFrame& frame = Frame();
+    CPagesManager& pages = Global::Instance().GetPagesManager();
+    pages.SelectAtBar(0);
+    frame.Engine().SetSpeedFactor(8.0f);
+    frame.OnCommand(commands::kPlayPlay);
+    // The tick messages move the page's current system to the lines that play.
+    EXPECT_TRUE(nvtest::WaitFor([&] { return pages.GetCurrentSystem() > 0 || pages.GetCurrentPage() > 0; }))
+        << "the current position stays in the first line";
+    EXPECT_GT(Global::Instance().CursorTick(), 0) << "the cursor goes with the play position";
+    frame.OnCommand(commands::kPlayStop);
+}
+
+} // namespace
