@@ -11,6 +11,7 @@
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -47,6 +48,12 @@ void CPageViewCtrl::OnSongFinished() {
     Global& global = Global::Instance();
     if (global.Observer() != nullptr)
         global.Observer()->RefreshAll();
+}
+
+void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
+    Global::Instance().OnKeyDown(event->key(), event->isAutoRepeat());
+    update();
+    event->accept();
 }
 
 void CPageViewCtrl::Redraw() {

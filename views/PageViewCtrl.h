@@ -93,6 +93,9 @@ protected:
     // The position goes back to where the song started, and the frame is refreshed.
     void OnSongFinished() override;
     QString TickErrorText() const override { return QString::fromLatin1(kPageTickErrorText); }
+    // A key goes to the application state's key handling by work mode; the
+    // page is drawn again.
+    void keyPressEvent(QKeyEvent* event) override;
     void OnDrawBackground(QPainter& painter) override;
     void OnDrawForeground(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -14,7 +14,9 @@
 #include "shell/Global.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 
 namespace {
 
@@ -78,6 +80,16 @@ TEST_F(PageViewShow, WhilePlayingThePageFollowsThePlayPosition) {
     EXPECT_TRUE(nvtest::WaitFor([&] { return pages.GetCurrentSystem() > 0 || pages.GetCurrentPage() > 0; }))
         << "the current position stays in the first line";
     EXPECT_GT(Global::Instance().CursorTick(), 0) << "the cursor goes with the play position";
+    frame.OnCommand(commands::kPlayStop);
+}
+
+TEST_F(PageViewShow, TheSpaceBarInThePageViewPlaysAndPauses) {
+    CMainFrame& frame = Frame();
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view, &space);
+    EXPECT_TRUE(frame.Engine().IsPlaying());
+    QCoreApplication::sendEvent(m_view, &space);
+    EXPECT_TRUE(frame.Engine().IsPaused());
     frame.OnCommand(commands::kPlayStop);
 }
 
