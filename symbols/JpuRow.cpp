@@ -93,14 +93,10 @@ bool CJpuRow::HitTestNote(int x, int y, int& track, int& event) {
 void CJpuRow::Draw(gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kNumberedRows, m_symbolIndices); }
 
 int CJpuRow::DrawRow(gdi::CDcState& dc) {
-    const CSymbolScene& scene = CSymbolScene::Current();
-    CScoreRowHost& host = CScoreRowHost::Current();
-    const CMusicScore* song = scene.GetLiveSong();
-    const int songMeasures = song != nullptr ? song->GetMeasureInfo().GetSongMeasureCount() : 0;
-    host.SetLastMeasureToDraw(songMeasures);
-    const bool preview = scene.IsPrintPreview();
-    if (preview && GetFirstBar() >= songMeasures)
+    if (PrepareRowDrawing() < 0)
         return 1;
+    CScoreRowHost& host = CScoreRowHost::Current();
+    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
 
     const platform::Rect bounds = GetPageRect();
     const float zoom = host.GetPageZoom();

@@ -228,6 +228,14 @@ bool CRgnSelCtrl::HitTestBand(QPoint point) const {
     return band.Contains(point.x(), point.y());
 }
 
+int CRgnSelCtrl::PrepareRowDrawing() const {
+    const CSymbolScene& scene = CSymbolScene::Current();
+    const CMusicScore* song = scene.GetLiveSong();
+    const int songMeasures = song != nullptr ? song->GetMeasureInfo().GetSongMeasureCount() : 0;
+    CScoreRowHost::Current().SetLastMeasureToDraw(songMeasures);
+    return scene.IsPrintPreview() && GetFirstBar() >= songMeasures ? -1 : songMeasures;
+}
+
 void CRgnSelCtrl::DrawInputPosLine(gdi::CDcState& dc) const {
     CScoreRowHost& host = CScoreRowHost::Current();
     const bool playing = host.IsPlaying();

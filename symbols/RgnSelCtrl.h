@@ -164,6 +164,10 @@ protected:
     // Draws the symbols of the row's track bound to rows of the kind that meet
     // the row's bars, and lists their indices.
     void DrawTrackSymbols(gdi::CDcState& dc, int binding, std::vector<int>& indices);
+    // Before a row draws: the painter is told to draw bar lines up to the
+    // song's end; the song's measure count, or -1 when the row is previewed
+    // past the song's end and draws nothing.
+    int PrepareRowDrawing() const;
     // While the page is edited and the song does not play, the current row is
     // filled in the colour (COLORREF) with its ruler above it; true when it was.
     bool MarkCurrentRow(gdi::CDcState& dc, std::uint32_t fill);

@@ -118,14 +118,10 @@ bool CStaffRow::HitTestNote(int x, int y, int& track, int& event) {
 void CStaffRow::Draw(gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kStaffRows, m_symbolIndices); }
 
 int CStaffRow::DrawRow(gdi::CDcState& dc) {
-    const CSymbolScene& scene = CSymbolScene::Current();
-    CScoreRowHost& host = CScoreRowHost::Current();
-    const CMusicScore* song = scene.GetLiveSong();
-    const int songMeasures = song != nullptr ? song->GetMeasureInfo().GetSongMeasureCount() : 0;
-    host.SetLastMeasureToDraw(songMeasures);
-    const bool preview = scene.IsPrintPreview();
-    if (preview && GetFirstBar() >= songMeasures)
+    const int songMeasures = PrepareRowDrawing();
+    if (songMeasures < 0)
         return 1;
+    CScoreRowHost& host = CScoreRowHost::Current();
     midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return 1;
