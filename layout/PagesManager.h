@@ -106,9 +106,7 @@ public:
 
     int GetPageCount() const override { return static_cast<int>(m_pages.size()); }
     int GetCurrentPage() const override { return m_curPage; }
-    void SetCurrentPage(int page) { m_curPage = page; }
     int GetCurrentSystem() const { return m_curSystem; }
-    int GetCurrentTrackRow() const { return m_curTrackRow; }
     std::vector<CSinglePage>& GetPages() { return m_pages; }
     const std::vector<CSinglePage>& GetPages() const { return m_pages; }
     // The current page; null without pages or with a negative index. Raises

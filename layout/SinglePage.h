@@ -63,7 +63,6 @@ public:
     const std::vector<CMultiRow>& GetSystems() const { return m_systems; }
     float GetGapAdjust() const { return m_gapAdjust; }
     void SetGapAdjust(float adjust) { m_gapAdjust = adjust; }
-    int GetPageIndex() const { return m_pageIndex; }
     void SetPageIndex(int index) { m_pageIndex = index; }
 
     // The page as the painter's hit tests walk it.
