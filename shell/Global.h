@@ -9,6 +9,7 @@
 #include "shell/InstrumentScript.h"
 #include "shell/LateDurationInput.h"
 #include "shell/RecentFileList.h"
+#include "shell/ScoreViewPeers.h"
 #include "shell/UserSettings.h"
 
 #include <QPoint>
@@ -331,6 +332,8 @@ public:
     // state's range; the main frame installs it (not owned). Null while there is none.
     CEditSelection* EditSelection() const { return m_state.m_editSelection; }
     void SetEditSelection(CEditSelection* selection) { m_state.m_editSelection = selection; }
+    // The windows and services the score views call, each installed by its owner.
+    CScoreViewPeers& Peers() { return m_state.m_peers; }
     // The accessors below need the document; without one they raise std::logic_error.
     CMusicScore& GetMusicScore() const;
     CMeasureInfo& GetMeasureInfo() const;
@@ -475,6 +478,7 @@ public:
         CSongDocument* m_document = nullptr;
         CDocumentObserver* m_observer = nullptr;
         CEditSelection* m_editSelection = nullptr;
+        CScoreViewPeers m_peers;
         CTransportControl* m_transport = nullptr;
         NotationLayout m_notationLayout;
         UserSettings m_settings;

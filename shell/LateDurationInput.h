@@ -13,8 +13,11 @@ public:
     // Moves the note-input cursor on by one input step (force: also during
     // chord entry from the MIDI keyboard).
     void StepCursor(int force) const;
+    // In note input only: 1 says the cursor moved on after the note, and its
+    // tick is remembered.
+    void SetState(std::int32_t value);
 
     midi::CMidiTrack* track = nullptr;
-    std::int32_t mode = 0;
+    std::int32_t state = 0;
     std::int32_t tick = 0;
 };

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <memory>
+
+// The windows and services of other parts of the program that the score views
+// call. A provider installs itself in Global's CScoreViewPeers for as long as it
+// exists; a view leaves out the call of a provider that is absent.
+// User-interface thread only.
+
+class CMusicScore;
+class CRgnSelCtrl;
+class QPainter;
+class QPoint;
+class QWidget;
+namespace midi {
+class CNoteOnMessage;
+}
+
+// Note input at the cursor and the note heard while editing.
+class CNoteEntryService {
+public:
+    virtual ~CNoteEntryService() = default;
+    // A note where the pointer was clicked: its tick, -1 when it cannot be
+    // placed there, 0 without a current track or its channel.
+    virtual int InsertNoteAtClick(int x, int y, int useSelection) = 0;
+    // The key under the input y on the active staff row.
+    virtual int GetKeyAtInputY(int useSelection) = 0;
+    // The input indicator at x on the active staff row.
+    virtual void DrawInputCursor(QPainter& painter, int x, int useSelection) = 0;
+    // The first selected note becomes the preview note: its tick, 0 with no
+    // selected note.
+    virtual int GetFirstSelectedNote() = 0;
+    // The preview note with the instrument the track has at the tick.
+    virtual void AuditionTrackNote(int tick, int track) = 0;
+    // The preview note as it stands.
+    virtual void PlayInputNote() = 0;
+};
+
+// The notes clicked one after another, at which symbols are added together.
+class CSmartAddingService {
+public:
+    virtual ~CSmartAddingService() = default;
+    // Records a clicked note; the new length of the list.
+    virtual int SelectNote(int track, int event) = 0;
+    virtual void ClearSelectedNotes() = 0;
+};
+
+// The note-input windows: the note palette and the computer-keyboard input.
+class CNoteInputWindows {
+public:
+    virtual ~CNoteInputWindows() = default;
+    // The input duration one step up (shorter to longer) or down, wrapping.
+    virtual void CycleDuration(bool up) = 0;
+    // The typed-code edit takes the focus, the caret at its end.
+    virtual void FocusInput() = 0;
+};
+
+// The on-screen keyboard's computer-key map and keys.
+class CPianoKeys {
+public:
+    virtual ~CPianoKeys() = default;
+    // The note a computer key plays in the active map; false for another key.
+    virtual bool TranslateKey(int key, int& note) const = 0;
+    virtual void ReleaseKey(int note) = 0;
+};
+
+// The chord and drum dialogs of an accompaniment track.
+class CChordDialogs {
+public:
+    virtual ~CChordDialogs() = default;
+    // An open selection dialog goes to the cursor's bar and beat; 1 when one did.
+    virtual int SyncSelectDialogs() = 0;
+    virtual void RefreshDefineDialogs() = 0;
+};
+
+// The lyric-writing window.
+class CLyricCaret {
+public:
+    virtual ~CLyricCaret() = default;
+    // The caret goes to the syllable at the cursor tick.
+    virtual void MoveCaretToCursor() = 0;
+};
+
+// The floating window that sets a measure's width.
+class CMeasureWidthPopup {
+public:
+    virtual ~CMeasureWidthPopup() = default;
+    // Aims at the measure part under the point of the row's ruler band.
+    virtual void SetTarget(int x, int y, int bandPart, const CRgnSelCtrl& row) = 0;
+    // The x at which the window is placed for a point of the row.
+    virtual int GetAnchorX(int x, const CRgnSelCtrl& row) const = 0;
+    // Moves the window's top left to a point on the screen.
+    virtual void MoveTo(const QPoint& screenPoint) = 0;
+    // Shows or hides it; hiding after a width changed lays the score out again.
+    virtual void ShowPopup(bool show) = 0;
+};
+
+// The dialog that edits one note's properties.
+class CNotePropertyEditor {
+public:
+    virtual ~CNotePropertyEditor() = default;
+    // Opens on a note-on of a track; the changed note when the user confirmed a
+    // change, else null.
+    virtual std::unique_ptr<midi::CNoteOnMessage> EditNote(QWidget* parent, const CMusicScore& song, int track,
+                                                           int event) = 0;
+};
+
+// The pop-up menus of a right click in the score views.
+class CScoreContextMenu {
+public:
+    virtual ~CScoreContextMenu() = default;
+    // The kind of menu a point of the page view (the scroll view) calls for.
+    virtual int GetPageMenuKind(int x, int y) const = 0;
+    virtual int GetScrollMenuKind(int x, int y) const = 0;
+    // Opens a menu of the kind at a point of the window; kind 0 opens none.
+    virtual void ShowMenu(QWidget& window, const QPoint& point, int kind) = 0;
+};
+
+// The form that hosts a score view with its tool buttons and tempo box.
+class CScoreForm {
+public:
+    virtual ~CScoreForm() = default;
+    virtual void UpdateToolButtons() = 0;
+    // The song's tempo (microseconds per quarter) shown in beats per minute
+    // when it differs from the one shown.
+    virtual void ShowTempo(int microsecondsPerQuarter) = 0;
+};
+
+// What the score views reach of the providers above; none is owned.
+struct CScoreViewPeers {
+    CNoteEntryService* noteEntry = nullptr;
+    CSmartAddingService* smartAdding = nullptr;
+    CNoteInputWindows* noteInputWindows = nullptr;
+    CPianoKeys* pianoKeys = nullptr;
+    CChordDialogs* chordDialogs = nullptr;
+    CLyricCaret* lyricCaret = nullptr;
+    CMeasureWidthPopup* measureWidth = nullptr;
+    CNotePropertyEditor* noteProperties = nullptr;
+    CScoreContextMenu* contextMenu = nullptr;
+};
