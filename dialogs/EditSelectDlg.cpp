@@ -64,7 +64,8 @@ QString PositionText(const CMeasureInfo& grid, int row, int tick) {
     return FormatRow(row, measure + 1, beat + 1);
 }
 
-// Raises nothing between its start and its end; keeps the flag it found.
+// Marks the dialog as writing its own fields while it lives; then the flag is
+// as it was found.
 class CFillGuard {
 public:
     explicit CFillGuard(bool& filling) : m_filling(filling), m_before(filling) { m_filling = true; }
