@@ -24,15 +24,15 @@ using namespace commands;
 // The items of the two menus in order, kSeparator between the groups. Each
 // shows the text-table row of the frame's menu item of the same id.
 constexpr int kScoreSettingsItems[] = {
-    kScoreLayout,           kSettingKeyAndMeter, kScorePageNumber,        kScoreTrackNames,
-    kScoreBarsPerLine,      kSeparator,          kScoreMeasureProperties, kScoreRowProperties,
-    kScoreSystemProperties, kSeparator,          kWindowRefresh,
+    kScoreLayout, kSettingKeyAndMeter, kScorePageNumber, kScoreTrackNames, kScoreBarsPerLine, kSeparator,
+    kScoreMeasureProperties, kScoreRowProperties, kScoreSystemProperties, kSeparator,
+    kWindowRefresh,
 };
 constexpr int kEditItems[] = {
-    kEditSelect,         kEditCut,           kEditDelete,          kEditCopy,
-    kEditPaste,          kSeparator,         kEditInsertDurations, kScoreMeasureProperties,
-    kSettingKeyAndMeter, kSettingTrackSound, kSettingVelocity,     kSettingRepeats,
-    kSeparator,          kWindowRefresh,
+    kEditSelect, kEditCut, kEditDelete, kEditCopy, kEditPaste, kSeparator,
+    kEditInsertDurations, kScoreMeasureProperties, kSettingKeyAndMeter, kSettingTrackSound, kSettingVelocity,
+    kSettingRepeats, kSeparator,
+    kWindowRefresh,
 };
 
 // The commands a context menu carries out: those of its items and a few more
