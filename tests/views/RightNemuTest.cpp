@@ -6,6 +6,7 @@
 #include "views/RightNemu.h"
 
 #include "app/commands/CommandIds.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "dialogs/TempoSettingDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
 #include "layout/SongPages.h"
@@ -318,6 +319,26 @@ TEST_F(ContextMenus, OtherKindsOpenNoMenu) {
     menus.ShowMenu(*m_view, {10, 10}, kAccompanimentPanel);
     EXPECT_EQ(panels, 1);
     QApplication::processEvents();
+}
+
+// Through the frame, a right click on a chord part opens its chord selection
+// panel, on a drum part the drum panel, and hides the other.
+TEST_F(ContextMenus, TheAccompanimentKindShowsThePartsSelectionPanel) {
+    const CToolWindows& tools = Frame().ToolWindows();
+    struct Case {
+        int part;
+        ToolWindowId shown;
+        ToolWindowId hidden;
+    };
+    for (const Case& c : {Case{2, ToolWindowId::kChordSelect, ToolWindowId::kDrumSelect},
+                          Case{0, ToolWindowId::kDrumSelect, ToolWindowId::kChordSelect}}) {
+        SetCurrentPart(c.part);
+        const QPoint paper = EmptyPaper();
+        Menus().ShowMenu(*m_view, paper, Menus().GetPageMenuKind(paper.x(), paper.y()));
+        ASSERT_NE(tools.Get(c.shown), nullptr);
+        EXPECT_TRUE(tools.Get(c.shown)->isVisible()) << c.part;
+        EXPECT_FALSE(tools.Get(c.hidden)->isVisible()) << c.part;
+    }
 }
 
 // An item chosen on empty paper reaches the frame's command as its menu does:
