@@ -108,6 +108,8 @@ CMainFrame::~CMainFrame() {
         global.SetTransport(nullptr);
     if (global.EditSelection() == &m_editSelection)
         global.SetEditSelection(nullptr);
+    if (global.Peers().contextMenu == &m_contextMenu)
+        global.Peers().contextMenu = nullptr;
     if (global.MidiOutPort() == &m_engine.OutPort())
         global.SetMidiOutPort(nullptr);
 }
@@ -120,6 +122,7 @@ bool CMainFrame::Create() {
     Global::Instance().SetObserver(this);
     Global::Instance().SetTransport(&m_transport);
     Global::Instance().SetEditSelection(&m_editSelection);
+    Global::Instance().Peers().contextMenu = &m_contextMenu;
     Global::Instance().SetMidiOutPort(&m_engine.OutPort());
     SetUpSong();
 
@@ -529,6 +532,11 @@ void CMainFrame::OnTempoSetting() {
     } catch (const std::exception& failure) {
         platform::CMessageBox::Show(QString::fromUtf8(failure.what()), QStringLiteral("错误!"));
     }
+}
+
+void CMainFrame::ShowAccompanimentPanel() {
+    if (m_windowCommands != nullptr)
+        m_windowCommands->UpdateAccompanimentDialogs();
 }
 
 void CMainFrame::OnMidiDevices() {

@@ -25,6 +25,7 @@
 #include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
 #include "shell/SongDocument.h"
+#include "views/RightNemu.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -241,6 +242,8 @@ private:
     void OnTempoSetting();
     // The MIDI devices command (see RunMidiDeviceCommand).
     void OnMidiDevices();
+    // The chord or drum selection panel of the current accompaniment part track.
+    void ShowAccompanimentPanel();
     void FollowToolBars();
     // The Loop command: loop on or off, the transport panel's check box after it.
     void OnLoop();
@@ -303,6 +306,8 @@ private:
     CTransport m_transport{*this};
     // The one edit selection, over the application state's view range.
     CEditSelection m_editSelection{Global::Instance().ViewState()};
+    // The score views' context menus, whose items run the frame's commands.
+    CRightNemu m_contextMenu{m_engine, {[this](int id) { OnCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.
