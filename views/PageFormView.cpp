@@ -112,7 +112,7 @@ T* CPageFormView::Control(int id) const {
     return findChild<T*>(QString::number(id));
 }
 
-QToolButton* CPageFormView::AddButton(int id, int icon, bool checkable) {
+void CPageFormView::AddButton(int id, int icon, bool checkable) {
     auto* button = Named(new QToolButton(m_band), id);
     button->setIcon(FormIcon(icon));
     button->setIconSize(QSize(kIconSize, kIconSize));
@@ -121,7 +121,6 @@ QToolButton* CPageFormView::AddButton(int id, int icon, bool checkable) {
     // A click is a command of the form, as it is when the frame routes one here.
     connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
     m_band->layout()->addWidget(button);
-    return button;
 }
 
 CPageFormView::VolumeGroup CPageFormView::MakeVolumeGroup(int labelId, int volumeId, int balanceId, int muteId,
@@ -132,9 +131,8 @@ CPageFormView::VolumeGroup CPageFormView::MakeVolumeGroup(int labelId, int volum
     group.box->setObjectName(QStringLiteral("VolumeGroup%1").arg(volumeId));
     auto* layout = new QHBoxLayout(group.box);
     layout->setContentsMargins(0, 0, 0, 0);
-    group.controls.name = nullptr;
-    auto* label = Named(new QLabel(group.box), labelId);
-    layout->addWidget(label);
+    // The label keeps the group's own text ("主音量", "MIDI"), not the line's name.
+    layout->addWidget(Named(new QLabel(group.box), labelId));
     group.controls.volume = Named(new QSlider(Qt::Horizontal, group.box), volumeId);
     group.controls.balance = Named(new QSlider(Qt::Horizontal, group.box), balanceId);
     group.controls.balance->setRange(0, kBalanceRange);
@@ -185,14 +183,15 @@ void CPageFormView::BuildBand() {
     for (const VolumeGroup* group : {&m_master, &m_midi}) {
         const VolumeGroup& bound = *group;
         connect(bound.controls.volume, &QSlider::valueChanged, this, [this, &bound] { OnVolumeSlider(bound); });
-        connect(bound.controls.balance, &QSlider::valueChanged, this, [this, &bound] {
+        connect(bound.controls.balance, &QSlider::valueChanged, this, [&bound] {
             if (CMixerLine* line = bound.line())
                 ApplyBalanceSlider(*line, bound.controls.balance, bound.controls.balance);
         });
-        connect(bound.controls.check, &QCheckBox::clicked, this, [this, &bound] { OnMuteCheck(bound); });
+        const int muteId = bound.controls.check->objectName().toInt();
+        connect(bound.controls.check, &QCheckBox::clicked, this, [this, muteId] { OnCommand(muteId); });
     }
     m_previewCheck = Named(new QCheckBox(m_band), kPreviewCheck);
-    connect(m_previewCheck, &QCheckBox::clicked, this, [this] { OnPreviewCheck(); });
+    connect(m_previewCheck, &QCheckBox::clicked, this, [this] { OnCommand(kPreviewCheck); });
     layout->addWidget(m_previewCheck);
     layout->addStretch();
 }

@@ -12,12 +12,10 @@
 class CMixerLine;
 class CPageContainerCtrl;
 class CPageViewCtrl;
-class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
-class QToolButton;
 namespace midi {
 class CPlaybackEngine;
 }
@@ -114,7 +112,7 @@ private:
     };
 
     void BuildBand();
-    QToolButton* AddButton(int id, int icon, bool checkable);
+    void AddButton(int id, int icon, bool checkable);
     VolumeGroup MakeVolumeGroup(int labelId, int volumeId, int balanceId, int muteId, CMixerLine* (*line)());
     // The buttons' tool tips, and the current work mode's button pressed (Select
     // after start-up).
