@@ -7,6 +7,9 @@
 #include "app/MainFrame.h"
 #include "app/SymbolSceneHost.h"
 #include "app/commands/CommandIds.h"
+#include "app/commands/FrameCommands.h"
+#include "app/commands/UpdateUiTable.h"
+#include "editing/EditSelection.h"
 #include "layout/PagesManager.h"
 #include "platform/gdi/ColorRef.h"
 #include "playback/PlaybackEngine.h"
@@ -18,6 +21,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -283,6 +288,31 @@ TEST_F(PageForm, ZoomAndPlacementControls) {
     Global::Instance().SetFreePagePlacement(0);
     // Commands of other windows are not the form's.
     EXPECT_FALSE(m_form->OnCommand(commands::kFileOpen));
+}
+
+TEST_F(PageForm, TheIdleWorkEnablesPasteWhileABlockWaitsAndTheSongIsStopped) {
+    OpenSong(8);
+    CMainFrame& frame = Frame();
+    const auto pasteEnabled = [&] {
+        frame.OnIdle();
+        return frame.Commands().Table().IsEnabled(commands::kEditPaste);
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("not a block"));
+    EXPECT_FALSE(pasteEnabled());
+    CEditSelection& selection = *Global::Instance().EditSelection();
+    selection.SetRange(1, 0, 4 * kQuarter);
+    ASSERT_FALSE(selection.CopyToClipboard(Song()).has_value());
+    EXPECT_TRUE(pasteEnabled());
+    frame.OnCommand(commands::kPlayPlay);
+    ASSERT_TRUE(nvtest::WaitFor([&] { return frame.Engine().IsPlaying(); }));
+    EXPECT_FALSE(pasteEnabled());
+    frame.OnCommand(commands::kPlayPause);
+    ASSERT_TRUE(nvtest::WaitFor([&] { return frame.Engine().IsPaused(); }));
+    EXPECT_FALSE(pasteEnabled());
+    frame.OnCommand(commands::kPlayStop);
+    ASSERT_TRUE(nvtest::WaitFor([&] { return !frame.Engine().IsPlaying(); }));
+    EXPECT_TRUE(pasteEnabled());
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(PageForm, KeysTheBandLeavesReachThePageView) {
