@@ -315,6 +315,30 @@ TEST_F(PageForm, TheIdleWorkEnablesPasteWhileABlockWaitsAndTheSongIsStopped) {
     QGuiApplication::clipboard()->clear();
 }
 
+TEST_F(PageForm, TheTextsFollowTheLanguage) {
+    OpenSong(2);
+    struct Case {
+        CLangTexts::UiLanguage language;
+        const char* preview;
+        const char* mute;
+        const char* zoomOut;
+        const char* slower;
+    };
+    const Case cases[] = {
+        {CLangTexts::kSimplifiedChinese, "预览", "静音", "X向缩小", "播放速率减慢"},
+        {CLangTexts::kTraditionalChinese, "預覽", "靜音", "X向縮小", "播放速率減慢"},
+        {CLangTexts::kEnglish, "Preview", "Mute", "X Zoom Out", "Speed Slow"},
+    };
+    for (const Case& c : cases) {
+        g_LangTexts().SetLanguage(c.language);
+        Frame().ApplyUiTexts();
+        EXPECT_EQ(Control<QCheckBox>(CPageFormView::kPreviewCheck)->text(), QString::fromUtf8(c.preview));
+        EXPECT_EQ(Control<QCheckBox>(CPageFormView::kMidiMute)->text(), QString::fromUtf8(c.mute));
+        EXPECT_EQ(Control<QWidget>(CPageFormView::kZoomOut)->toolTip(), QString::fromUtf8(c.zoomOut));
+        EXPECT_EQ(Control<QWidget>(CPageFormView::kSpeedSlower)->toolTip(), QString::fromUtf8(c.slower));
+    }
+}
+
 TEST_F(PageForm, KeysTheBandLeavesReachThePageView) {
     OpenSong(8);
     CMainFrame& frame = Frame();
