@@ -80,6 +80,15 @@ TEST_F(PageForm, TheFormIsThePageViewsFormAndHoldsTheContainerBelowItsBand) {
     Frame().UpdateTempoDisplays();
     EXPECT_EQ(Control<QLabel>(CPageFormView::kTempoBox)->text(), QStringLiteral("100"));
     EXPECT_EQ(Control<QSlider>(CPageFormView::kTempoSlider)->value(), 100);
+
+    // Resizing the shown page window makes the page view the editing view.
+    Global::Instance().SetEditingView(Global::kScrollView);
+    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kPage);
+    window.show();
+    window.resize(900, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
 }
 
 TEST_F(PageForm, SpeedButtonsStepThroughTheFiveSpeeds) {
