@@ -3,6 +3,7 @@
 #include "app/MidiDeviceCommand.h"
 #include "app/ScrollRowsWidget.h"
 #include "views/PageContainerCtrl.h"
+#include "views/PageFormView.h"
 #include "views/PageViewCtrl.h"
 
 #include "app/commands/CommandIds.h"
@@ -248,14 +249,17 @@ void CMainFrame::CreateChildFrames() {
 }
 
 void CMainFrame::CreatePageView() {
-    QWidget& form = *ChildFrame(CChildFrame::kPage)->widget();
-    auto* layout = new QVBoxLayout(&form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pageContainer = new CPageContainerCtrl(&form);
-    layout->addWidget(m_pageContainer);
-    m_pageView = new CPageViewCtrl(m_engine);
-    m_pageContainer->SetPageView(m_pageView);
-    m_pageView->SetLayoutCallback([this] { m_pageContainer->UpdateLayout(); });
+    CPageFormView::FrameAccess access{[this](int id) { OnCommand(id); },
+                                      [this](int id, bool enabled) { m_commands->Table().Enable(id, enabled); }};
+    m_pageForm = new CPageFormView(m_engine, std::move(access));
+    CChildFrame& child = *ChildFrame(CChildFrame::kPage);
+    child.setWidget(m_pageForm);
+    child.SetCommandHandler([this](int id) { return m_pageForm->OnCommand(id); });
+    m_pageContainer = &m_pageForm->Container();
+    m_pageView = &m_pageForm->PageView();
+    CMixers& mixers = Global::Instance().Mixers();
+    connect(&mixers, &CMixers::LineChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
+    connect(&mixers, &CMixers::ControlChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
 }
 
 void CMainFrame::CreateTrackPanes() {
@@ -339,6 +343,8 @@ void CMainFrame::ShowStartupPanels() {
 }
 
 bool CMainFrame::OnIdle() {
+    if (m_pageForm != nullptr)
+        m_pageForm->UpdatePasteCommand();
     m_commands->Table().PushToToolBars(false);
     return false;
 }
@@ -469,6 +475,9 @@ void CMainFrame::UpdateTempoDisplays() {
 
 void CMainFrame::RefreshAll() {
     UpdateCommandUI();
+    // Playing and recording press the Select button.
+    if (m_pageForm != nullptr)
+        m_pageForm->UpdateToolButtons();
     if (m_tracksManager != nullptr)
         m_tracksManager->EnableButtons();
     SetWindowTitleFromTexts();
@@ -497,6 +506,7 @@ void CMainFrame::ApplyUiTexts() {
     ApplyMenuTexts();
     m_toolWindows->ApplyTexts();
     m_tracksManager->LoadTexts();
+    m_pageForm->ApplyTexts();
 }
 
 void CMainFrame::FollowToolBars() {
@@ -743,7 +753,18 @@ void CMainFrame::ModifiedChanged(bool modified) {
 
 void CMainFrame::SongChanged() { RefreshScore(0, 0); }
 
-void CMainFrame::WorkModeChanged(int mode) { ShowModeWindows(mode); }
+void CMainFrame::WorkModeChanged(int mode) {
+    ShowModeWindows(mode);
+    if (m_pageForm == nullptr)
+        return;
+    m_pageForm->UpdateToolButtons();
+    // Previewing belongs to normal editing; back in it, the check box's state
+    // holds again.
+    if (mode == Global::kWorkNormal)
+        m_pageForm->OnPreviewCheck();
+    else
+        m_pageForm->EnablePreviewCheck(false);
+}
 
 void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
 

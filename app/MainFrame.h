@@ -57,6 +57,7 @@ class CFrameCommands;
 // It watches the live song, whose changes mark the document modified, and keeps
 // the song's options and patch lookup in step with the application state.
 class CPageContainerCtrl;
+class CPageFormView;
 class CPageViewCtrl;
 
 class CMainFrame : public QMainWindow, private CDocumentObserver, private CSongObserver {
@@ -219,7 +220,7 @@ private:
     bool HandleFrameCommand(int id);
     void OpenCommandLineFile();
     void CreateChildFrames();
-    // The page window's page view in its container.
+    // The page window's form with the page view in its container.
     void CreatePageView();
     // The navigator and the tracks manager in their panes of the tracks window.
     void CreateTrackPanes();
@@ -325,7 +326,9 @@ private:
     // What the glyph painter reaches of the program; installed while the frame
     // has its windows.
     CGlobalScoreState m_scoreState;
-    // The page view in its container, in the page window's form (Qt parents own them).
+    // The page window's form, and the page view in its container there (Qt
+    // parents own them).
+    CPageFormView* m_pageForm = nullptr;
     CPageContainerCtrl* m_pageContainer = nullptr;
     CPageViewCtrl* m_pageView = nullptr;
     std::unique_ptr<CFrameScoreViews> m_scoreViews;
