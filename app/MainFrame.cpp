@@ -6,9 +6,9 @@
 #include "views/PageFormView.h"
 #include "views/PageViewCtrl.h"
 
-#include "app/commands/CommandIds.h"
-#include "app/commands/CommandStates.h"
-#include "app/commands/FrameCommands.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandStates.h"
+#include "commands/FrameCommands.h"
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
 #include "app/recent/RecentFilesDlg.h"

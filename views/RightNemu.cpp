@@ -1,7 +1,7 @@
 #include "views/RightNemu.h"
 
-#include "app/commands/CommandIds.h"
-#include "app/commands/CommandTable.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandTable.h"
 #include "editing/EditSelection.h"
 #include "model/MidiTrack.h"
 #include "playback/PlaybackEngine.h"

@@ -2,8 +2,8 @@
 // play, stop, save, open again, export; New and the save questions; the
 // transport and the work modes.
 #include "app/MainFrame.h"
-#include "app/commands/CommandIds.h"
-#include "app/commands/FrameCommands.h"
+#include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/MidiFileReader.h"

@@ -6,9 +6,9 @@
 
 #include "app/MainFrame.h"
 #include "app/SymbolSceneHost.h"
-#include "app/commands/CommandIds.h"
-#include "app/commands/FrameCommands.h"
-#include "app/commands/UpdateUiTable.h"
+#include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
+#include "commands/UpdateUiTable.h"
 #include "editing/EditSelection.h"
 #include "layout/PagesManager.h"
 #include "platform/gdi/ColorRef.h"

@@ -5,7 +5,7 @@
 
 #include "views/RightNemu.h"
 
-#include "app/commands/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "dialogs/TempoSettingDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
