@@ -461,6 +461,7 @@ void CMainFrame::UpdateCommandUI() {
     inputs.playing = m_engine.IsPlaying();
     inputs.paused = m_engine.IsPaused();
     inputs.recording = m_engine.IsRecording();
+    inputs.selection = m_editSelection.IsSelected() != 0;
     inputs.loop = m_engine.IsLoopOn();
     inputs.canUndo = m_document.Undo().CanUndo();
     inputs.canRedo = m_document.Undo().CanRedo();
