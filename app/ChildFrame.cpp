@@ -1,7 +1,5 @@
 #include "app/ChildFrame.h"
 
-#include "app/ScrollRowsWidget.h"
-
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
@@ -35,15 +33,8 @@ CChildFrame::CChildFrame(Kind kind, std::function<bool()> mayHide) : m_kind(kind
 }
 
 QWidget* CChildFrame::MakeContents() {
-    if (m_kind == kScroll) {
-        // A stand-in that shows the tracks' numbered rows until the scroll view
-        // replaces it.
-        auto* form = new CScrollRowsWidget(this);
-        form->setObjectName(QStringLiteral("ScrollForm"));
-        return form;
-    }
     if (m_kind != kTracks) {
-        QWidget* form = Pane(QStringLiteral("PageForm"), this);
+        QWidget* form = Pane(m_kind == kScroll ? QStringLiteral("ScrollForm") : QStringLiteral("PageForm"), this);
         form->setAutoFillBackground(true);
         QPalette palette = form->palette();
         palette.setColor(QPalette::Window, kFormColour);

@@ -26,6 +26,7 @@ protected:
         while (m_song.GetTrackCount() < 4)
             AddTrack(m_song);
         m_song.GetTrack(2)->SetVisible(0);
+        m_song.SetVisibleTracks({1, 3});
     }
     void SetScoreType(int scoreType) {
         SongOptions options = m_song.GetOptions();
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScrollTrackRowsTest, WithoutVisibleTracksTheRangeEndsAtTheTop) {
     for (int i = 0; i < m_song.GetTrackCount(); ++i)
         m_song.GetTrack(i)->SetVisible(0);
+    m_song.SetVisibleTracks({});
     EXPECT_EQ(LayoutScrollTrackRows(m_song, kTop), kTop);
 }
 
