@@ -14,7 +14,6 @@
 #include "shell/Global.h"
 #include "shell/ScoreViewPeers.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRubberBand>
@@ -117,7 +116,7 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     Painter().UpdateTrackFontMetrics();
     Global& global = Global::Instance();
     ScrollRowsFreeze freeze;
-    freeze.noteDrag = global.GetBatchMode() == Global::kBatchNoteDrag && (QApplication::mouseButtons() & Qt::LeftButton);
+    freeze.noteDrag = global.GetBatchMode() == Global::kBatchNoteDrag && m_leftHeld;
     freeze.rangeDrag = RangeDragging();
     return LayoutScrollTrackRows(*song, top, scrollPosition, freeze);
 }

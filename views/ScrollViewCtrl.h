@@ -199,6 +199,8 @@ private:
     int m_noteHover = 0;
     int m_symbolHover = 0;
     int m_playLineX = -1;
+    // The left button went down in the view and is not yet up.
+    bool m_leftHeld = false;
     bool m_settingBars = false;
     // The edge scroll while a range is dragged: the direction (+1 on, -1 back)
     // and the pointer it steps for.

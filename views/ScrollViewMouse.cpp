@@ -17,7 +17,6 @@
 #include "shell/SongDocument.h"
 #include "views/ViewMouse.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -56,16 +55,20 @@ void CScrollViewCtrl::Guarded(Handler&& handler) {
 
 void CScrollViewCtrl::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_leftHeld = true;
         Guarded([&] { OnLButtonDown(view_mouse::KeyFlags(*event), at); });
+    }
     else if (event->button() == Qt::RightButton)
         Guarded([&] { OnRButtonDown(view_mouse::KeyFlags(*event), at); });
 }
 
 void CScrollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        m_leftHeld = false;
         Guarded([&] { OnLButtonUp(view_mouse::KeyFlags(*event), at); });
+    }
     else if (event->button() == Qt::RightButton)
         Guarded([&] { OnRButtonUp(at); });
 }
@@ -433,8 +436,7 @@ void CScrollViewCtrl::EdgeScrollStep() {
 
 bool CScrollViewCtrl::RangeDraggingNow() const {
     const CEditSelection* selection = Global::Instance().EditSelection();
-    return selection != nullptr && selection->IsDragging() != 0 &&
-           (QApplication::mouseButtons() & Qt::LeftButton) != 0;
+    return selection != nullptr && selection->IsDragging() != 0 && m_leftHeld;
 }
 
 void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
