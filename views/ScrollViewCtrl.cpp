@@ -123,10 +123,6 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
 
 int CScrollViewCtrl::RowsBottom() { return LayoutTrackRows(0, Painter().FirstTrackTopGap() + kRulerBand); }
 
-int CScrollViewCtrl::VerticalLimit() const {
-    return std::max(m_vBar->maximum() + m_vBar->pageStep() - m_vBar->pageStep() - m_vBar->minimum() + 1, 0);
-}
-
 void CScrollViewCtrl::UpdateVScrollBar() {
     const int range = RowsBottom() + kRangeBelowRows;
     const int page = GetClientSize().height();

@@ -148,9 +148,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // The bottom of the rows laid out from the top, and the vertical range.
+    // The bottom of the rows laid out from the top.
     int RowsBottom();
-    int VerticalLimit() const;
     void UpdateHScrollBar();
     void OnHScrollBar(int action);
     // The foreground parts.

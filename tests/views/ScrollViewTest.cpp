@@ -240,6 +240,22 @@ TEST_F(ScrollView, AWheelNotchScrollsFortyPixelsOrABarOrZooms) {
     EXPECT_FLOAT_EQ(g_NotationPainter().GetZoom(), zoom);
 }
 
+// The active view's vertical offset is the scroll view's while it is the
+// editing view, the page container's while the page view is.
+TEST_F(ScrollView, TheActiveViewsScrollOffsetFollowsTheEditingView) {
+    Global& global = Global::Instance();
+    m_view->resize(1000, 200);
+    m_view->UpdateVScrollBar();
+    m_view->ScrollVertically(30);
+    global.SetPageScroll(0, 7);
+    global.SetEditingView(Global::kScrollView);
+    EXPECT_EQ(global.GetActiveViewScrollY(), 30);
+    global.SetEditingView(Global::kPageView);
+    EXPECT_EQ(global.GetActiveViewScrollY(), 7);
+    global.SetEditingView(Global::kScrollView);
+    global.SetPageScroll(0, 0);
+}
+
 // A click makes the track under it current and moves the cursor there.
 TEST_F(ScrollView, AClickSelectsTheTrackAndMovesTheCursor) {
     Song().SetCurrentTrack(1);
