@@ -13,6 +13,8 @@
 #include "model/UndoManager.h"
 #include "playback/MMTimer.h"
 #include "shell/SongDocument.h"
+#include "shell/ScoreViewPeers.h"
+#include "symbols/GraphCtrls.h"
 #include "symbols/LabelCtrl.h"
 
 #include <QCoreApplication>
@@ -33,6 +35,13 @@ class CFailingLabel final : public CLabelCtrl {
 public:
     std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CFailingLabel>(*this); }
     int HitTestPoint(QPoint) const override { throw std::runtime_error("damaged symbol"); }
+};
+
+// A control bar whose tempo box fails, as a broken window would.
+class CFailingForm final : public CScoreForm {
+public:
+    void UpdateToolButtons() override {}
+    void ShowTempo(int) override { throw std::runtime_error("tempo box gone"); }
 };
 
 class ScrollView : public nvtest::CScrollRowsTest {
@@ -204,6 +213,23 @@ TEST_F(ScrollView, WithARefreshOfOneThePlayLineMovesOnEveryMessage) {
     global.SetEditingView(Global::kScrollView);
 }
 
+// A failure while a tick message is acted on is shown under the view's own
+// name; following stops, and the program goes on.
+TEST_F(ScrollView, AFailedTickIsShownAsTheScrollViewsTickError) {
+    Global& global = Global::Instance();
+    global.Settings().playLineRefresh = 1;
+    global.SetEditingView(Global::kScrollView);
+    CFailingForm form;
+    m_view->SetForm(&form);
+    midi::CMMTimer timer;
+    TickMessage(timer, kQuarter);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("OnTickByScrollViewCtrl error!"));
+    TickMessage(timer, 2 * kQuarter);
+    EXPECT_EQ(m_boxes.Shown().size(), 1u) << "shown once";
+    m_view->SetForm(nullptr);
+}
+
 // The view as a picture: the ruler band, the header column and ink in the rows.
 TEST_F(ScrollView, TheViewGrabbedToAPictureShowsTheRows) {
     const QString path = QString::fromStdString(nvtest::TestFilePath(".png").string());
@@ -318,6 +344,55 @@ TEST_F(ScrollView, DeleteModeRemovesANoteAndUndoBringsItBack) {
     Global::Instance().StoreWorkMode(Global::kWorkNormal);
     Undo().Undo(Song(), 1);
     EXPECT_EQ(Song().GetTrack(2)->GetEvents().size(), events);
+}
+
+// In note input with the mouse, the pointer picks the key by scale steps of
+// the pitch-detect height above the current track's numbered row.
+TEST_F(ScrollView, InNoteInputThePointerPicksAKeyByScaleStepsAboveTheRow) {
+    Global& global = Global::Instance();
+    Song().SetCurrentTrack(1);
+    global.SetRowPart(Global::kNumberedRow);
+    global.SetNumberedStepHeight(5);
+    global.SetInputOctaveShift(5);
+    global.StoreWorkMode(Global::kWorkNoteInput);
+    const int y = Song().GetTrack(1)->GetScrollRowMetrics().numberedY;
+    struct Case {
+        int above;
+        int key;
+    };
+    // Five pixels a step from C5 (60); a black key goes down to the white one.
+    for (const Case& c : {Case{0, 60}, Case{5, 60}, Case{10, 62}, Case{20, 64}, Case{25, 65}, Case{-5, 59}}) {
+        Move({400, y - c.above});
+        EXPECT_EQ(global.InputPitch(), c.key) << c.above;
+        EXPECT_EQ(global.InputX(), 400);
+    }
+}
+
+// A shape of a track dragged in normal mode moves as one undo step.
+TEST_F(ScrollView, DraggingASymbolIsAStepThatUndoTakesBack) {
+    const midi::ScrollRowMetrics& rows = Song().GetTrack(1)->GetScrollRowMetrics();
+    auto shape = std::make_unique<CGraphCtrls>();
+    shape->SetTrackIndex(1);
+    const int top = rows.numberedY - rows.numberedMargin + 5;
+    shape->SetBounds(400, top, 440, top + 20, nullptr);
+    Song().CopyTrackForEdit(1, false);
+    Song().GetTrack(1)->InsertSymbol(std::move(shape));
+    Undo().AddStep(Song(), QString());
+    Paint();
+    const platform::Rect before = Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(nullptr);
+    const QPoint from((before.left + before.right) / 2, (before.top + before.bottom) / 2);
+    const int steps = Undo().GetCurrent();
+    Move(from);
+    ASSERT_EQ(m_view->GetSymbolHover(), 1);
+    Press(from);
+    Move(from + QPoint(30, 4), Qt::LeftButton);
+    Move(from + QPoint(50, 6), Qt::LeftButton);
+    Release(from + QPoint(50, 6));
+    EXPECT_EQ(Undo().GetCurrent(), steps + 1);
+    const platform::Rect moved = Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(nullptr);
+    EXPECT_EQ(moved.left - before.left, 50);
+    Undo().Undo(Song(), 1);
+    EXPECT_EQ(Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(nullptr), before);
 }
 
 // A failure inside a mouse handler is shown and the view goes on.
