@@ -338,9 +338,30 @@ void CScrollViewCtrl::DrawAccompanimentFrame(QPainter& painter) const {
     painter.drawRect(QRect(QPoint(left, y - kFrameAbove), QPoint(right, y + kFrameBelow)));
 }
 
+bool CScrollViewCtrl::IsPlayPositionOnNewNote() {
+    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    if (track == nullptr)
+        return false;
+    // The last note-on at or before the position; the list is in tick order.
+    const midi::EventList& events = track->GetEvents();
+    const int tick = Global::Instance().CursorTick();
+    const auto after = std::upper_bound(events.begin(), events.end(), tick,
+                                        [](int t, const midi::CMidiEvent& event) { return t < event.GetTick(); });
+    const auto note = std::find_if(std::make_reverse_iterator(after), events.rend(),
+                                   [](const midi::CMidiEvent& event) { return event.IsNoteOn(); });
+    const int index = note == events.rend() ? -1 : static_cast<int>(std::distance(events.begin(), note.base()) - 1);
+    if (index == m_playLineNote)
+        return false;
+    m_playLineNote = index;
+    return index >= 0;
+}
+
 void CScrollViewCtrl::DrawPlayLine(QPainter& painter) {
     const UserSettings& settings = Global::Instance().Settings();
-    m_playLineX = CursorX();
+    // With PLAYING_POS_MODE 1 the line moves from note to note.
+    const bool newNote = IsPlayPositionOnNewNote();
+    if (settings.playLineFollowsNotes != 1 || newNote || m_playLineX < 0)
+        m_playLineX = CursorX();
     QPen pen(PenColour(settings.scrollPlayLine.color, settings.scrollPlayLine.opacity),
              std::max(settings.scrollPlayLine.width, 1));
     pen.setCapStyle(Qt::RoundCap);

@@ -158,6 +158,9 @@ private:
     void DrawAccompanimentFrame(QPainter& painter) const;
     void DrawNumberedInputCursor(QPainter& painter) const;
     void DrawPlayLine(QPainter& painter);
+    // Whether the play position has reached a note of the current track other
+    // than the one it reached last.
+    bool IsPlayPositionOnNewNote();
     int CursorX() const;
 
     // The mouse by work mode.
@@ -198,6 +201,8 @@ private:
     int m_noteHover = 0;
     int m_symbolHover = 0;
     int m_playLineX = -1;
+    // The event of the current track's note the play line last stood at.
+    int m_playLineNote = -1;
     // The left button went down in the view and is not yet up.
     bool m_leftHeld = false;
     bool m_settingBars = false;

@@ -213,6 +213,27 @@ TEST_F(ScrollView, WithARefreshOfOneThePlayLineMovesOnEveryMessage) {
     global.SetEditingView(Global::kScrollView);
 }
 
+// With PLAYING_POS_MODE 1 the play line stands at a note until the position
+// reaches the current track's next one.
+TEST_F(ScrollView, WithThePlayLineFollowingNotesItMovesOnlyAtANewNote) {
+    Global& global = Global::Instance();
+    global.Settings().playLineRefresh = 1;
+    global.Settings().playLineFollowsNotes = 1;
+    global.SetEditingView(Global::kScrollView);
+    global.StoreWorkMode(Global::kWorkPlaying);
+    Song().SetCurrentTrack(1);
+    midi::CMMTimer timer;
+    // The notes start at ticks 0, 96, 384 and 768.
+    struct Step {
+        int tick;
+        int lineAt;
+    };
+    for (const Step& step : {Step{10, 10}, Step{50, 10}, Step{100, 100}, Step{300, 100}, Step{400, 400}}) {
+        TickMessage(timer, step.tick);
+        EXPECT_EQ(m_view->GetPlayLineX(), XOf(step.lineAt)) << step.tick;
+    }
+}
+
 // A failure while a tick message is acted on is shown under the view's own
 // name; following stops, and the program goes on.
 TEST_F(ScrollView, AFailedTickIsShownAsTheScrollViewsTickError) {
