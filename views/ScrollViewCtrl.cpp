@@ -63,12 +63,12 @@ CScrollViewCtrl::CScrollViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     ActOnFirstTick();
     m_hBar->setPageStep(kHPage);
-    m_vBar->setSingleStep(kVLine);
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnHScrollBar(action); });
     connect(m_hBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_settingBars)
             ScrollToBar(value);
     });
+    connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnVScrollBar(action); });
     connect(m_vBar, &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_settingBars)
             ScrollVertically(value);
@@ -227,6 +227,21 @@ void CScrollViewCtrl::OnHScrollBar(int action) {
     m_hBar->setSliderPosition(GetHorzScrollPos());
     m_settingBars = false;
     ScrollToBar(bar);
+}
+
+void CScrollViewCtrl::OnVScrollBar(int action) {
+    int position = m_vertPos;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: position += kVLine; break;
+    case QAbstractSlider::SliderSingleStepSub: position -= kVLine; break;
+    case QAbstractSlider::SliderPageStepAdd: position += kVPage; break;
+    case QAbstractSlider::SliderPageStepSub: position -= kVPage; break;
+    default: return;
+    }
+    m_settingBars = true;
+    m_vBar->setSliderPosition(m_vertPos);
+    m_settingBars = false;
+    ScrollVertically(position);
 }
 
 void CScrollViewCtrl::ScrollVertically(int position) {

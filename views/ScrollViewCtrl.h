@@ -151,7 +151,10 @@ private:
     // The bottom of the rows laid out from the top.
     int RowsBottom();
     void UpdateHScrollBar();
+    // The scroll bars' line and page steps: bars horizontally, kVLine and
+    // kVPage pixels vertically.
     void OnHScrollBar(int action);
+    void OnVScrollBar(int action);
     // The foreground parts.
     void DrawInputLine(QPainter& painter, int x) const;
     void DrawRubberBand(QPainter& painter) const;

@@ -8,6 +8,7 @@
 #include "tests/app/ScrollRowsFixture.h"
 
 #include "app/MainFrame.h"
+#include "app/commands/CommandIds.h"
 #include "editing/EditSelection.h"
 #include "model/TimeGrid.h"
 #include "model/UndoManager.h"
@@ -18,6 +19,8 @@
 #include "symbols/LabelCtrl.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -301,6 +304,52 @@ TEST_F(ScrollView, TheActiveViewsScrollOffsetFollowsTheEditingView) {
     EXPECT_EQ(global.GetActiveViewScrollY(), 7);
     global.SetEditingView(Global::kScrollView);
     global.SetPageScroll(0, 0);
+}
+
+// The scroll bars step by bars, and by 10 and 40 pixels.
+TEST_F(ScrollView, TheScrollBarsStepByBarsAndPixels) {
+    m_view->resize(1000, 200);
+    m_view->UpdateVScrollBar();
+    QScrollBar* vertical = nullptr;
+    QScrollBar* horizontal = nullptr;
+    for (QScrollBar* bar : m_view->findChildren<QScrollBar*>())
+        (bar->orientation() == Qt::Vertical ? vertical : horizontal) = bar;
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    vertical->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(m_view->GetVertScrollPos(), 10);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(m_view->GetVertScrollPos(), 50);
+    vertical->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(m_view->GetVertScrollPos(), 10);
+    horizontal->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(m_view->GetFirstVisibleBar(), 4);
+    horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(m_view->GetFirstVisibleBar(), 3);
+    horizontal->setValue(1);
+    EXPECT_EQ(m_view->GetFirstVisibleBar(), 1) << "the thumb gives its bar";
+}
+
+// A right press on a note of another track only makes that track current.
+TEST_F(ScrollView, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {
+    Song().SetCurrentTrack(1);
+    const std::optional<QPoint> note = NotePoint(2);
+    ASSERT_TRUE(note.has_value());
+    const int steps = Undo().GetCurrent();
+    Send(QEvent::MouseButtonPress, *note, Qt::RightButton, Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, *note, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(Song().GetCurrentTrack(), 2);
+    EXPECT_EQ(Undo().GetCurrent(), steps);
+}
+
+// Keys go to the work mode's key handling: the space bar plays and pauses.
+TEST_F(ScrollView, TheSpaceBarPlaysAndPauses) {
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_view, &space);
+    EXPECT_TRUE(Frame().Engine().IsPlaying());
+    QCoreApplication::sendEvent(m_view, &space);
+    EXPECT_TRUE(Frame().Engine().IsPaused());
+    Frame().OnCommand(commands::kPlayStop);
 }
 
 // A click makes the track under it current and moves the cursor there.
