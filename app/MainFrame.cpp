@@ -468,6 +468,11 @@ void CMainFrame::UpdateCommandUI() {
     commands::UpdateCommandStates(m_commands->Table(), inputs);
 }
 
+void CMainFrame::UpdateTempoDisplays() {
+    if (m_pageView != nullptr)
+        m_pageView->UpdateTempoDisplay();
+}
+
 void CMainFrame::RefreshAll() {
     UpdateCommandUI();
     if (m_tracksManager != nullptr)

@@ -148,6 +148,8 @@ public:
     // Command states, and the refresh most commands end with.
     void UpdateCommandUI();
     void RefreshAll() override;
+    // The score views' forms show the song's tempo as it stands.
+    void UpdateTempoDisplays();
     // The texts of the current language on menus and windows.
     void ApplyMenuTexts();
     void ApplyUiTexts();

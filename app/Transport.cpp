@@ -93,6 +93,7 @@ void CTransport::Stop() {
     EndWorkMode();
     engine.Seek(engine.GetStartTick());
     Global::Instance().SetWorkMode(Global::kWorkNormal);
+    m_frame.UpdateTempoDisplays();
     m_frame.RefreshAll();
     g_NotationPainter().RefreshMeasurePositions();
     m_frame.CloseMidiOutDevice();
@@ -155,12 +156,14 @@ void CTransport::MoveTo(int tick) {
 void CTransport::GoToStart() {
     StopPlayer();
     MoveTo(0);
+    m_frame.UpdateTempoDisplays();
     m_frame.RefreshAll();
 }
 
 void CTransport::GoToEnd() {
     StopPlayer();
     MoveTo(m_frame.GetSong().GetLastTick());
+    m_frame.UpdateTempoDisplays();
     m_frame.RefreshAll();
 }
 

@@ -33,6 +33,8 @@ public:
     int IsDragging() const { return m_dragging; }
     void SetDragging(int dragging) { m_dragging = dragging; }
     int IsSelected() const { return m_selected; }
+    // Set by whoever sets a range: 1 when it is not empty and marked.
+    void SetSelected(int selected) { m_selected = selected; }
     // The header last written or read.
     const ClipboardHeader& GetClipboardHeader() const { return m_held.header; }
     // What the last read holds until a paste hands it to a track.

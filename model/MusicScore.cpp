@@ -4,6 +4,7 @@
 #include "model/MidiTrack.h"
 #include "model/SongObserver.h"
 #include "platform/TextCodec.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -511,4 +512,11 @@ std::pair<int, int> CMusicScore::DecodeBeatSplit(int splits) {
     case 14: return {2, 0};
     default: return {4, 0};
     }
+}
+
+QString CMusicScore::GetDrumKeyLabel(int key) {
+    if (key < CLangTexts::kFirstDrumKey || key > CLangTexts::kLastDrumKey)
+        return {};
+    const QString& name = g_LangTexts().Row(CLangTexts::kDrumNameRow + key - CLangTexts::kFirstDrumKey);
+    return QStringLiteral("(%1 %2)").arg(key).arg(name);
 }

@@ -193,6 +193,9 @@ public:
 
     // The default grouping of a bar's beats: one group per beat for beat units 1, 2
     // and 4, fixed groupings of twos and threes of eighth or sixteenth slots.
+    // "(key name)" with the General MIDI percussion name of keys 35..81 in the
+    // interface language; empty for other keys.
+    static QString GetDrumKeyLabel(int key);
     static void GetBeatGroups(std::vector<int>& groups, int numerator, int beatUnit, int variant);
     // The augmentation dots and duration lines of a length in splits.
     static std::pair<int, int> DecodeBeatSplit(int splits);

@@ -50,6 +50,10 @@ public:
 
     // The caption "注意!" of message boxes.
     static constexpr int kNoticeCaptionRow = 201;
+    // The General MIDI percussion names, key 35 at row 0 and the 46 keys after it.
+    static constexpr int kDrumNameRow = 0;
+    static constexpr int kFirstDrumKey = 35;
+    static constexpr int kLastDrumKey = 81;
     // The General MIDI program names, program 0 ("1-Acoustic Grand Piano") at
     // this row and the other 127 after it.
     static constexpr int kProgramNameRow = 47;

@@ -2,14 +2,18 @@
 
 #include "editing/EditSelection.h"
 #include "layout/SongPages.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "playback/PlaybackEngine.h"
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
+#include "shell/ScoreViewPeers.h"
 #include "shell/SongDocument.h"
+#include "symbols/RgnSelCtrl.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,7 +45,15 @@ void CPageViewCtrl::OnTick(midi::CMMTimer& timer) {
         CTimeRulerCtrl::OnTick(timer);
 }
 
-void CPageViewCtrl::FollowPosition(int tick) { g_NotationPainter().SetCurrentPosition(tick); }
+void CPageViewCtrl::FollowPosition(int tick) {
+    g_NotationPainter().SetCurrentPosition(tick);
+    UpdateTempoDisplay();
+}
+
+void CPageViewCtrl::UpdateTempoDisplay() {
+    if (m_form != nullptr)
+        m_form->ShowTempo(Engine().Clock().GetTempo());
+}
 
 void CPageViewCtrl::OnSongFinished() {
     g_NotationPainter().SetCurrentPosition(Engine().GetStartTick());
@@ -54,6 +66,21 @@ void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
     Global::Instance().OnKeyDown(event->key(), event->isAutoRepeat());
     update();
     event->accept();
+}
+
+void CPageViewCtrl::keyReleaseEvent(QKeyEvent* event) {
+    Global& global = Global::Instance();
+    CPianoKeys* piano = global.Peers().pianoKeys;
+    int note = 0;
+    if (global.GetWorkMode() == Global::kWorkSymbols || global.Document() == nullptr || piano == nullptr ||
+        !piano->TranslateKey(event->key(), note)) {
+        event->ignore();
+        return;
+    }
+    const int measure = global.GetMeasureInfo().TickToMeasure(global.CursorTick());
+    piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(global.GetMeasureKey(measure), note));
+    g_NotationPainter().RefreshScore(1, 0);
+    g_NotationPainter().SetCurrentPosition(global.CursorTick());
 }
 
 void CPageViewCtrl::Redraw() {
@@ -108,7 +135,7 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
     const CRgnSelCtrl* row = global.GetSelectedRow();
     switch (global.GetWorkMode()) {
     case Global::kWorkNormal:
-    case Global::kWorkLyrics:
+    case Global::kWorkLyrics: {
         if (row != nullptr)
             row->DrawInputPosLine(dc);
         // The range being dragged, outlined in red.
@@ -117,7 +144,25 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(m_rangeRect);
         }
+        const midi::CMidiTrack* current = global.Document() != nullptr ? global.GetCurrentTrack() : nullptr;
+        if (global.GetWorkMode() == Global::kWorkNormal && row != nullptr && current != nullptr &&
+            current->IsAccompaniment())
+            DrawAccompanimentMeasureFrame(painter, *row);
         g_NotationPainter().DrawAnchorLine(&dc);
+        break;
+    }
+    case Global::kWorkNoteInput:
+        if (row == nullptr)
+            break;
+        if (global.Settings().noteInputMode == 1 || global.Settings().noteInputMode == 2) {
+            row->DrawInputPosLine(dc);
+        } else if (m_rowHover == 2) {
+            row->DrawInputPosLine(dc);
+            if (row->GetRowKind() == kNumberedRows)
+                DrawNumberedInputMark(painter);
+            else if (CNoteEntryService* entry = global.Peers().noteEntry)
+                entry->DrawInputCursor(painter, global.InputX(), 1);
+        }
         break;
     case Global::kWorkSymbols:
         g_NotationPainter().DrawInputPositionFrame(dc, false);
@@ -130,6 +175,68 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
         break;
     default:
         break;
+    }
+}
+
+void CPageViewCtrl::DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const {
+    const CMeasureInfo& grid = Global::Instance().GetMeasureInfo();
+    if (grid.GetMeasureCount() == 0)
+        return;
+    const int measure = grid.TickToMeasure(Global::Instance().CursorTick());
+    const GridXScale& scale = g_NotationPainter().XScale();
+    // From the first beats of the measure and of the next one (the row's end after the last).
+    const int left = MeasureBeatStepToX(grid, measure, 0, 0, row.GetRowSystem(), kTimeAxisOffset, scale) - 3;
+    const int right = measure + 1 < grid.GetMeasureCount()
+                          ? MeasureBeatStepToX(grid, measure + 1, 0, 0, row.GetRowSystem(), kTimeAxisOffset, scale) - 3
+                          : row.GetBounds().right;
+    const int baseLine = row.GetBottom() - row.GetBaseLineMargin();
+    painter.setPen(QPen(Qt::red, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(QPoint(left, baseLine - 18), QPoint(right, baseLine + 18)));
+}
+
+void CPageViewCtrl::DrawNumberedInputMark(QPainter& painter) {
+    Global& global = Global::Instance();
+    midi::CMidiTrack* track = global.Document() != nullptr ? global.GetCurrentTrack() : nullptr;
+    if (global.GetWorkMode() != Global::kWorkNoteInput || global.InputY() == 0 || track == nullptr)
+        return;
+    global.SetInputPitch(global.InputPitch());
+    const int pitch = global.InputPitch();
+    const int x = global.InputX();
+    const int y = global.InputY();
+    int octave = 0;
+    int step = 0;
+    int accidental = 0;
+    midi::CNoteOnMessage::PitchToNotation(pitch, PitchSpelling::kDefault, octave, step, accidental);
+
+    CNotationPainter& notation = g_NotationPainter();
+    CScoreFont& font = track->GetNotation().noteFont;
+    gdi::CDcState dc(&painter);
+    dc.SetBkMode(gdi::kTransparent);
+    notation.DrawAccidental(&dc, x - 1, y - 14, 0, accidental, font, 0, 0);
+    notation.DrawColoredText(&dc, x, y - 14, QString::number(step), &font, 0);
+
+    painter.setPen(QPen(Qt::black, 1));
+    const int duration = global.InputDuration();
+    // Shorter than a quarter: underlines; longer: dashes after the digit.
+    const int underlines = duration < 3 ? 3 - duration : 0;
+    const int dashes = duration > 3 ? duration - 3 : 0;
+    for (int i = 0; i < underlines; ++i)
+        painter.drawLine(x, y + 3 * (i + 1), x + 8, y + 3 * (i + 1));
+    for (int i = 0; i < dashes; ++i)
+        painter.drawLine(x + 9 + 9 * i, y - 7, x + 9 + 9 * i + 6, y - 7);
+    const int dotX = x + 9 * dashes + 9;
+    for (int i = 0; i < global.InputDurationModifier() && i < 2; ++i)
+        painter.fillRect(dotX + 3 * i, y - 7, 2, 2, Qt::black);
+    for (int i = 0; i < octave - 5; ++i)
+        painter.fillRect(x + 3, y - 17 - 3 * i, 2, 2, Qt::black);
+    const int belowShift = duration < 3 ? 3 * (3 - duration) : 0;
+    for (int i = 0; i < 5 - octave; ++i)
+        painter.fillRect(x + 3, y + 3 + 3 * i + belowShift, 2, 2, Qt::black);
+
+    if (global.IsCurrentTrackDrum()) {
+        const int key = midi::CNoteOnMessage::MovableDoToKeyPitch(notation.GetKeyAtX(x), pitch);
+        notation.DrawColoredText(&dc, x + 12, y - 14, CMusicScore::GetDrumKeyLabel(key), &font, 0);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QRect>
 
+#include <memory>
+
 #include <array>
 #include <atomic>
 #include <functional>
@@ -19,6 +21,8 @@
 //
 // The page container places it and scrolls it; zooming changes the page
 // rectangle, which the container is told of through the layout callback.
+class CRgnSelCtrl;
+class CScoreForm;
 class QRubberBand;
 
 // Threads as its base says: OnTick runs on the timer thread and reads only the
@@ -41,6 +45,11 @@ public:
     void OnTick(midi::CMMTimer& timer) override;
     // User-interface thread: whether the page view is the editing view.
     void SetEditingView(bool shown) { m_isEditingView = shown; }
+
+    // The form around the view, whose tool buttons and tempo box follow it (not owned).
+    void SetForm(CScoreForm* form) { m_form = form; }
+    // The song's tempo shown in the form.
+    void UpdateTempoDisplay();
 
     // Called after the page rectangle changed (the container lays out again).
     void SetLayoutCallback(std::function<void()> callback) { m_layoutChanged = std::move(callback); }
@@ -96,6 +105,9 @@ protected:
     // A key goes to the application state's key handling by work mode; the
     // page is drawn again.
     void keyPressEvent(QKeyEvent* event) override;
+    // Outside symbol adding, a released key of the on-screen keyboard's map
+    // releases its note there.
+    void keyReleaseEvent(QKeyEvent* event) override;
     void OnDrawBackground(QPainter& painter) override;
     void OnDrawForeground(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -115,6 +127,28 @@ private:
     void OnRButtonDown(int keyFlags, QPoint point);
     void OnRButtonUp(QPoint point);
     void OnLButtonDblClk(QPoint point);
+    // The note under a press: the hover flag, and the list of clicked notes
+    // (kept on without a note while Ctrl is held).
+    struct NoteHit {
+        bool found = false;
+        int track = -1;
+        int event = -1;
+    };
+    NoteHit TakeClickedNote(int keyFlags, QPoint point);
+    void AuditionClickedNote(int track);
+    void PlayPreviewNote();
+    void UpdateToolButtons();
+    // The note's property dialog; a confirmed change is one undo step.
+    void EditNoteProperties(int track, int event);
+    // The measure-width window aimed at the measure of the ruler band under the
+    // point, shown just below it.
+    void ShowMeasureScalePopup(QPoint point);
+    void ShowContextMenu(QPoint point);
+    // The digit, duration marks and octave dots of the note a palette click
+    // would enter on a numbered row, at the input position.
+    void DrawNumberedInputMark(QPainter& painter);
+    // In normal mode on an accompaniment track: the cursor's measure framed in red.
+    void DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const;
     // The cursor of the work mode and the hover flags at the pointer.
     void OnSetCursor(QPoint point);
     // Runs a handler; a failure is shown and the gesture forgotten.
@@ -132,6 +166,7 @@ private:
     void SeekPlayerTo(int tick);
 
     CPageSymbolEditor m_editor;
+    CScoreForm* m_form = nullptr;
     QRubberBand* m_band = nullptr;
     int m_rowHover = 2;
     int m_noteHover = 0;

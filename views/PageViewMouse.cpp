@@ -7,6 +7,7 @@
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "layout/SinglePage.h"
+#include "model/MidiEvent.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
@@ -14,6 +15,7 @@
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "shell/ScoreViewPeers.h"
 #include "shell/SongDocument.h"
 #include "symbols/RgnSelCtrl.h"
 
@@ -183,8 +185,6 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
     if (global.Document() == nullptr)
         return;
     CMusicScore& song = global.GetMusicScore();
-    int track = -1;
-    int event = -1;
     switch (global.GetWorkMode()) {
     case Global::kWorkNormal: {
         if (global.GetSelectedRow() == nullptr)
@@ -200,9 +200,15 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         }
         m_editor.RefreshDocument(1);
         m_symbolHover = 0;
-        m_noteHover = g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
-        if (m_noteHover == 0)
+        const NoteHit hit = TakeClickedNote(keyFlags, point);
+        if (hit.found)
+            AuditionClickedNote(hit.track);
+        else
             CursorFollows(point.x());
+        if (CChordDialogs* dialogs = global.Peers().chordDialogs) {
+            dialogs->SyncSelectDialogs();
+            dialogs->RefreshDefineDialogs();
+        }
         if (InRulerBand(point))
             SeekPlayerTo(global.CursorTick());
         m_editor.RefreshDocument(0);
@@ -216,12 +222,19 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
                 Redraw();
                 return;
             }
+            if (CNoteEntryService* entry = global.Peers().noteEntry) {
+                entry->InsertNoteAtClick(point.x(), point.y(), 1);
+                g_NotationPainter().RefreshScore(1, 0);
+            }
+            CursorFollows(point.x());
         } else if (g_NotationPainter().HitTestPageRow(point.x(), point.y()) != global.GetSelectedRow()) {
             if (global.GetPagesManager().SelectRowAt(point) || global.GetPagesManager().SelectStaffRowAt(point))
                 Redraw();
             return;
+        } else {
+            CursorFollows(point.x());
+            global.LateDurationInput().SetState(1);
         }
-        CursorFollows(point.x());
         Redraw();
         break;
     case Global::kWorkSymbols:
@@ -241,16 +254,25 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         } else {
             m_editor.OnLButtonDown(keyFlags, point);
         }
-        m_noteHover = g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
+        TakeClickedNote(keyFlags, point);
         Redraw();
         break;
-    case Global::kWorkLyrics:
+    case Global::kWorkLyrics: {
         if (SelectRowUnderPress(point))
             return;
-        m_noteHover = g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
-        CursorFollows(point.x());
-        Redraw();
-        return;
+        const NoteHit hit = TakeClickedNote(keyFlags, point);
+        if (hit.found)
+            AuditionClickedNote(hit.track);
+        const CMultiRow* system = global.GetSelectedMultiRow();
+        if (system != nullptr && point.x() > system->GetLeft() && point.x() < system->GetRight()) {
+            CursorFollows(point.x());
+            if (CLyricCaret* lyrics = global.Peers().lyricCaret)
+                lyrics->MoveCaretToCursor();
+            Redraw();
+            return;
+        }
+        break;
+    }
     case Global::kWorkDelete:
         if (m_noteHover == 0 && m_symbolHover == 0)
             return;
@@ -271,7 +293,39 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
     default:
         return;
     }
+    UpdateTempoDisplay();
     setFocus();
+    if (global.GetWorkMode() == Global::kWorkNoteInput && global.Settings().noteInputMode == 1)
+        if (CNoteInputWindows* windows = global.Peers().noteInputWindows)
+            windows->FocusInput();
+}
+
+CPageViewCtrl::NoteHit CPageViewCtrl::TakeClickedNote(int keyFlags, QPoint point) {
+    NoteHit hit;
+    hit.found = g_NotationPainter().HitTestPageNote(point.x(), point.y(), hit.track, hit.event);
+    m_noteHover = hit.found ? 1 : 0;
+    if (CSmartAddingService* smartAdding = Global::Instance().Peers().smartAdding) {
+        if (hit.found)
+            smartAdding->SelectNote(hit.track, hit.event);
+        else if ((keyFlags & CSymbolEditor::kControlKey) == 0)
+            smartAdding->ClearSelectedNotes();
+    }
+    return hit;
+}
+
+void CPageViewCtrl::AuditionClickedNote(int track) {
+    if (CNoteEntryService* entry = Global::Instance().Peers().noteEntry)
+        entry->AuditionTrackNote(entry->GetFirstSelectedNote(), track);
+}
+
+void CPageViewCtrl::PlayPreviewNote() {
+    if (CNoteEntryService* entry = Global::Instance().Peers().noteEntry)
+        entry->PlayInputNote();
+}
+
+void CPageViewCtrl::UpdateToolButtons() {
+    if (m_form != nullptr)
+        m_form->UpdateToolButtons();
 }
 
 void CPageViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
@@ -287,6 +341,8 @@ void CPageViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
             Redraw();
             return;
         }
+        if (m_noteHover != 0)
+            PlayPreviewNote();
         CEditSelection* selection = global.EditSelection();
         // The row is looked up now: a refresh since the press made the old one stale.
         const CRgnSelCtrl* row = global.GetSelectedRow();
@@ -294,12 +350,29 @@ void CPageViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
             CRowRangeDrag(global.GetMusicScore(), *selection).OnRangeMouseUp(*row, point, m_editor);
             m_rangeDone = true;
             Redraw();
+            return;
         }
+        // A click without a drag leaves no range selected.
+        if (selection != nullptr)
+            selection->SetSelected(0);
+        UpdateToolButtons();
         break;
     }
+    case Global::kWorkNoteInput:
+        PlayPreviewNote();
+        UpdateToolButtons();
+        break;
     case Global::kWorkSymbols:
         m_editor.OnLButtonUp(keyFlags, point);
         Redraw();
+        UpdateToolButtons();
+        break;
+    case Global::kWorkLyrics:
+        if (m_noteHover != 0)
+            PlayPreviewNote();
+        break;
+    case Global::kWorkDelete:
+        UpdateToolButtons();
         break;
     default:
         break;
@@ -315,6 +388,9 @@ void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
     int track = -1;
     int event = -1;
     CNotationPainter& painter = g_NotationPainter();
+    if (global.GetWorkMode() <= Global::kWorkLyrics)
+        if (CMeasureWidthPopup* popup = global.Peers().measureWidth)
+            popup->ShowPopup(false);
     switch (global.GetWorkMode()) {
     case Global::kWorkNormal: {
         CEditSelection* selection = global.EditSelection();
@@ -348,9 +424,13 @@ void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
             Redraw();
             break;
         }
-        if (row != nullptr && row->GetRowKind() == kNumberedRows)
+        if (row != nullptr && row->GetRowKind() == kNumberedRows) {
             global.SetInputPitch(global.IsCurrentTrackDrum() ? DrumPitchFromInputY(point.x(), point.y())
                                                              : PitchFromInputY(point.y()));
+        } else if (row != nullptr) {
+            if (CNoteEntryService* entry = global.Peers().noteEntry)
+                global.SetInputPitch(entry->GetKeyAtInputY(1));
+        }
         if (global.Settings().noteInputMode == 0) {
             // Only the marks over the cached page change.
             SetDirtyFlag(0);
@@ -386,7 +466,9 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     int track = -1;
     int event = -1;
     if (g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) && event >= 0) {
-        if (track != song.GetCurrentTrack() && song.GetTrack(track) != nullptr) {
+        if (track == song.GetCurrentTrack())
+            EditNoteProperties(track, event);
+        else if (song.GetTrack(track) != nullptr) {
             song.SetCurrentTrack(track);
             global.SetRowPart(-1);
             Redraw();
@@ -395,24 +477,87 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     }
     const int mode = global.GetWorkMode();
     const midi::CMidiTrack* current = global.GetCurrentTrack();
-    if (mode <= Global::kWorkLyrics && current != nullptr && !current->IsAccompaniment() && InRulerBand(point))
+    if (mode <= Global::kWorkLyrics && current != nullptr && !current->IsAccompaniment() && InRulerBand(point)) {
+        ShowMeasureScalePopup(point);
         return;
-    if (mode == Global::kWorkNormal || mode == Global::kWorkSymbols) {
-        m_editor.OnRButtonDown(keyFlags, point);
-        if (mode == Global::kWorkNormal)
-            Redraw();
     }
+    switch (mode) {
+    case Global::kWorkNormal:
+    case Global::kWorkSymbols:
+        m_editor.OnRButtonDown(keyFlags, point);
+        UpdateToolButtons();
+        if (mode == Global::kWorkNormal) {
+            Redraw();
+            if (CChordDialogs* dialogs = global.Peers().chordDialogs)
+                dialogs->SyncSelectDialogs();
+        }
+        break;
+    case Global::kWorkNoteInput:
+        if (CNoteInputWindows* windows = global.Peers().noteInputWindows) {
+            windows->CycleDuration((keyFlags & CSymbolEditor::kShiftKey) == 0);
+            Redraw();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CPageViewCtrl::EditNoteProperties(int track, int event) {
+    Global& global = Global::Instance();
+    CNotePropertyEditor* editor = global.Peers().noteProperties;
+    CSongDocument* document = global.Document();
+    const midi::CMidiTrack* shown = global.GetTrack(track);
+    if (editor == nullptr || document == nullptr || shown == nullptr ||
+        event >= static_cast<int>(shown->GetEvents().size()) || !shown->GetEvents()[event].IsNoteOn())
+        return;
+    const std::unique_ptr<midi::CNoteOnMessage> changed = editor->EditNote(this, document->Song(), track, event);
+    if (changed == nullptr)
+        return;
+    midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
+    if (edited == nullptr)
+        return;
+    edited->UpdateNote(event, *changed);
+    global.SetModified(1);
+    document->Undo().AddStep(document->Song(), QString());
+    g_NotationPainter().RefreshScore(1, 0);
+}
+
+void CPageViewCtrl::ShowMeasureScalePopup(QPoint point) {
+    Global& global = Global::Instance();
+    CMeasureWidthPopup* popup = global.Peers().measureWidth;
+    const CRgnSelCtrl* row = global.GetSelectedRow();
+    if (popup == nullptr || row == nullptr)
+        return;
+    const int bandPart = g_NotationPainter().HitTestRulerBand(point.x(), point.y(), row, kTimeAxisOffset);
+    popup->SetTarget(point.x(), point.y(), bandPart, *row);
+    popup->MoveTo(mapToGlobal(QPoint(popup->GetAnchorX(point.x(), *row), point.y() - 3)));
+    popup->ShowPopup(true);
+}
+
+void CPageViewCtrl::ShowContextMenu(QPoint point) {
+    if (CScoreContextMenu* menu = Global::Instance().Peers().contextMenu)
+        menu->ShowMenu(*this, point, menu->GetPageMenuKind(point.x(), point.y()));
 }
 
 void CPageViewCtrl::OnRButtonUp(QPoint point) {
     Global& global = Global::Instance();
-    const int mode = global.GetWorkMode();
-    if (global.Document() == nullptr || (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
+    if (global.Document() == nullptr)
         return;
+    const int mode = global.GetWorkMode();
+    if (mode != Global::kWorkNormal && mode != Global::kWorkSymbols) {
+        ShowContextMenu(point);
+        return;
+    }
     const midi::CMidiTrack* current = global.GetCurrentTrack();
-    if ((!InRulerBand(point) || (current != nullptr && current->IsAccompaniment())) &&
-        m_editor.EditSymbolAt(point) == 1)
+    if (InRulerBand(point) && (current == nullptr || !current->IsAccompaniment()))
+        return;
+    if (m_editor.EditSymbolAt(point) == 1) {
         g_NotationPainter().RefreshScore(0, 0);
+        UpdateToolButtons();
+    } else {
+        ShowContextMenu(point);
+    }
 }
 
 void CPageViewCtrl::OnLButtonDblClk(QPoint point) {
@@ -421,6 +566,7 @@ void CPageViewCtrl::OnLButtonDblClk(QPoint point) {
         return;
     m_editor.EditSymbolAt(point);
     g_NotationPainter().RefreshScore(0, 0);
+    UpdateToolButtons();
 }
 
 void CPageViewCtrl::OnSetCursor(QPoint point) {

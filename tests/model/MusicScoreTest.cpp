@@ -6,6 +6,7 @@
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "texts/LangTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +362,28 @@ TEST_F(Song, SymbolsOfVisibleTracksAreDeselected) {
     m_song.ShowAllTracks();
     m_song.DeselectVisibleSymbols();
     EXPECT_EQ(track.GetSymbols().front()->GetSelected(), 0);
+}
+
+TEST(DrumKeyLabel, NamesTheGeneralMidiPercussionKeysInTheInterfaceLanguage) {
+    CLangTexts& texts = g_LangTexts();
+    const std::int32_t language = texts.GetLanguage();
+    texts.SetLanguage(CLangTexts::kEnglish);
+    const struct {
+        int key;
+        QString label;
+    } cases[] = {
+        {34, QString()},
+        {35, QStringLiteral("(35 35 Acoustic Bass Drum)")},
+        {38, QStringLiteral("(38 38 Acoustic Snare)")},
+        {81, QStringLiteral("(81 Open Triangle)")},
+        {82, QString()},
+        {-1, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMusicScore::GetDrumKeyLabel(c.key), c.label) << c.key;
+    texts.SetLanguage(CLangTexts::kSimplifiedChinese);
+    EXPECT_EQ(CMusicScore::GetDrumKeyLabel(35), QStringLiteral("(35 低音鼓)"));
+    texts.SetLanguage(language);
 }
 
 } // namespace

@@ -229,6 +229,35 @@ TEST(GlobalState, AccessorsWithoutADocumentRaise) {
 // The input cursor steps by one input note (dots used up), by triplets while
 // triplet input is on, never below 0, and the views hear of it unless a batch
 // of typed notes runs.
+TEST(GlobalState, TheLateDurationStateIsTakenOnlyInNoteInput) {
+    Global& global = Global::Instance();
+    const std::int32_t mode = global.GetWorkMode();
+    const struct {
+        std::int32_t mode;
+        std::int32_t state;
+        std::int32_t expectedState;
+        std::int32_t expectedTick;
+    } cases[] = {
+        {Global::kWorkNoteInput, 1, 1, 480},
+        {Global::kWorkNoteInput, 2, 2, -1},
+        {Global::kWorkNormal, 1, 0, -1},
+        {Global::kWorkSymbols, 1, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.state);
+        CLateDurationInput& late = global.LateDurationInput();
+        late.state = 0;
+        late.tick = -1;
+        global.StoreWorkMode(c.mode);
+        global.SetCursorTick(480);
+        late.SetState(c.state);
+        EXPECT_EQ(late.state, c.expectedState);
+        EXPECT_EQ(late.tick, c.expectedTick);
+    }
+    global.StoreWorkMode(mode);
+    global.SetCursorTick(0);
+}
+
 TEST_F(GlobalSong, TheInputCursorStepsByTheInputNote) {
     host.song.NewSong();
     ASSERT_EQ(global.GetPPQ(), 96);

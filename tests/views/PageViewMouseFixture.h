@@ -1,0 +1,154 @@
+#pragma once
+
+// A song of two tracks opened through the main frame, its page laid out with
+// the first row selected, and the page view found in the frame, with the
+// pointer's gestures sent to it.
+#include "views/PageViewCtrl.h"
+
+#include "tests/app/ScrollRowsFixture.h"
+
+#include "app/MainFrame.h"
+#include "app/SymbolSceneHost.h"
+#include "editing/EditSelection.h"
+#include "layout/MultiRow.h"
+#include "layout/PagesManager.h"
+#include "layout/SinglePage.h"
+#include "model/TimeGrid.h"
+#include "model/UndoManager.h"
+#include "shell/SongDocument.h"
+#include "symbols/GraphCtrls.h"
+#include "symbols/RgnSelCtrl.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <optional>
+#include <stdexcept>
+
+namespace nvtest {
+
+constexpr int kQuarter = 96;
+const std::vector<PlacedNote> kNotes = {
+    {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}, {8 * kQuarter, kQuarter, 65}};
+
+inline QPoint Centre(const platform::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+class PageViewMouse : public CScrollRowsTest {
+protected:
+    void SetUp() override {
+        OpenMidiFile({kNotes, kNotes});
+        // The view declares no meta-object of its own, so it is found by its type.
+        for (QWidget* child : Frame().findChildren<QWidget*>())
+            if (m_view == nullptr)
+                m_view = dynamic_cast<CPageViewCtrl*>(child);
+        ASSERT_NE(m_view, nullptr);
+        // What attaching to the song gives the editor, without joining the
+        // engine's clock, which the frame destroys before its windows.
+        m_view->GetSymbolEditor().SetWindow(m_view);
+        m_view->resize(900, 1200);
+        SelectFirstRow();
+    }
+    void TearDown() override {
+        Global::Instance().StoreWorkMode(Global::kWorkNormal);
+        Global::Instance().Settings().noteInputMode = 0;
+        CScrollRowsTest::TearDown();
+    }
+
+    // Lays the pages out, selects the first row and draws the page, as the
+    // view shows it: the notes are found where they were drawn.
+    static void SelectFirstRow() {
+        CPagesManager& pages = Global::Instance().GetPagesManager();
+        pages.Relayout();
+        pages.SelectAtBar(0);
+        DrawPage();
+    }
+    // What a shown view paints after each change; the page's notes are hit
+    // where they were last drawn.
+    static void DrawPage() {
+        gdi::CDcState dc;
+        Global::Instance().GetPagesManager().DrawCurrentPage(dc);
+    }
+    // The selected row, looked up each time: every refresh lays the pages out anew.
+    static const CRgnSelCtrl& Row() {
+        const CRgnSelCtrl* row = Global::Instance().GetSelectedRow();
+        if (row == nullptr)
+            throw std::logic_error("no row is selected");
+        return *row;
+    }
+    // The first shown row of the first system that belongs to another track.
+    static std::optional<platform::Rect> OtherTrackRow(int track) {
+        for (CMultiRow& system : Global::Instance().GetCurrentPage()->GetSystems())
+            for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+                const CRgnSelCtrl& row = system.GetTrackRow(r).GetNumberedRow();
+                if (row.GetTrackIndex() != track && row.GetBounds().bottom > row.GetBounds().top)
+                    return row.GetBounds();
+            }
+        return std::nullopt;
+    }
+    static int TickAt(int x) {
+        const CRowSystem* system = Global::Instance().GetSelectedMultiRow();
+        return XToTick(Global::Instance().GetMeasureInfo(), x, system, CTimeRulerCtrl::kTimeAxisOffset,
+                       g_NotationPainter().XScale());
+    }
+    // A point of the row (the selected one without a row given) on which a
+    // note is drawn.
+    static std::optional<QPoint> NotePoint(std::optional<platform::Rect> in = std::nullopt) {
+        const platform::Rect r = in.value_or(Row().GetBounds());
+        int track = -1;
+        int event = -1;
+        for (int y = r.top; y < r.bottom; y += 2)
+            for (int x = r.left; x < r.right; x += 2)
+                if (g_NotationPainter().HitTestPageNote(x, y, track, event) && event >= 0)
+                    return QPoint(x, y);
+        return std::nullopt;
+    }
+    static bool Empty(QPoint at) {
+        int track = -1;
+        int index = -1;
+        return g_NotationPainter().HitTestPageSymbol(at.x(), at.y(), track, index) == nullptr &&
+               !g_NotationPainter().HitTestPageNote(at.x(), at.y(), track, index);
+    }
+
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), button, held, keys);
+        QCoreApplication::sendEvent(m_view, &event);
+    }
+    void Move(QPoint at, Qt::MouseButtons held = Qt::NoButton) {
+        DrawPage();
+        Send(QEvent::MouseMove, at, Qt::NoButton, held);
+    }
+    void Press(QPoint at) {
+        DrawPage();
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    }
+    void Release(QPoint at) { Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void Click(QPoint at) {
+        Press(at);
+        Release(at);
+    }
+
+    // Adds a shape to the selected row's track, as an edit step; the track.
+    int AddRowShape() {
+        const CRgnSelCtrl& row = Row();
+        const int track = row.GetTrackIndex();
+        auto shape = std::make_unique<CGraphCtrls>();
+        shape->SetTrackIndex(track);
+        const platform::Rect r = row.GetBounds();
+        shape->SetBounds(r.left + 200, r.top + 4, r.left + 260, r.top + 34, &row);
+        Song().CopyTrackForEdit(track, false);
+        Song().GetTrack(track)->InsertSymbol(std::move(shape));
+        Undo().AddStep(Song(), QString());
+        SelectFirstRow();
+        return track;
+    }
+
+    CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }
+    int Steps() { return Undo().GetCurrent(); }
+    CEditSelection& Selection() { return *Global::Instance().EditSelection(); }
+
+    const CSymbolSceneHost m_scene;
+    CPageViewCtrl* m_view = nullptr;
+};
+
+} // namespace nvtest

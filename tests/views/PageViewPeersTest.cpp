@@ -1,0 +1,402 @@
+// What the page view asks of the windows and services around it: the notes a
+// click records and sounds, note input, the note property dialog, the
+// measure-width window, the duration cycle, the context menu, the on-screen
+// keyboard and the form's tool buttons and tempo, each through its interface.
+#include "tests/views/PageViewMouseFixture.h"
+
+#include "model/MidiTrack.h"
+#include "model/NoteOnMessage.h"
+#include "playback/PlaybackEngine.h"
+#include "shell/ScoreViewPeers.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nvtest::kQuarter;
+using nvtest::PageViewMouse;
+
+// Every call a provider gets, in order, as "Name(arguments)".
+class CRecordedPeers final : public CNoteEntryService,
+                             public CSmartAddingService,
+                             public CNoteInputWindows,
+                             public CPianoKeys,
+                             public CChordDialogs,
+                             public CLyricCaret,
+                             public CMeasureWidthPopup,
+                             public CNotePropertyEditor,
+                             public CScoreContextMenu,
+                             public CScoreForm {
+public:
+    std::vector<std::string> calls;
+    // What the note property dialog answers: a new velocity, or none (cancelled).
+    int editedVelocity = -1;
+    int firstSelectedTick = 192;
+
+    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    bool CalledStartingWith(const std::string& prefix) const {
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.starts_with(prefix); });
+    }
+
+    int InsertNoteAtClick(int x, int y, int useSelection) override {
+        Log("InsertNoteAtClick", x, y, useSelection);
+        return 0;
+    }
+    int GetKeyAtInputY(int useSelection) override {
+        Log("GetKeyAtInputY", useSelection);
+        return 67;
+    }
+    void DrawInputCursor(QPainter&, int x, int useSelection) override { Log("DrawInputCursor", x, useSelection); }
+    int GetFirstSelectedNote() override {
+        Log("GetFirstSelectedNote");
+        return firstSelectedTick;
+    }
+    void AuditionTrackNote(int tick, int track) override { Log("AuditionTrackNote", tick, track); }
+    void PlayInputNote() override { Log("PlayInputNote"); }
+    int SelectNote(int track, int event) override {
+        Log("SelectNote", track, event);
+        return 1;
+    }
+    void ClearSelectedNotes() override { Log("ClearSelectedNotes"); }
+    void CycleDuration(bool up) override { Log("CycleDuration", up ? 1 : 0); }
+    void FocusInput() override { Log("FocusInput"); }
+    bool TranslateKey(int key, int& note) const override {
+        note = 60;
+        return key == Qt::Key_A;
+    }
+    void ReleaseKey(int note) override { Log("ReleaseKey", note); }
+    int SyncSelectDialogs() override {
+        Log("SyncSelectDialogs");
+        return 0;
+    }
+    void RefreshDefineDialogs() override { Log("RefreshDefineDialogs"); }
+    void MoveCaretToCursor() override { Log("MoveCaretToCursor"); }
+    void SetTarget(int, int, int bandPart, const CRgnSelCtrl&) override { Log("SetTarget", bandPart > 0 ? 1 : 0); }
+    int GetAnchorX(int x, const CRgnSelCtrl&) const override { return x; }
+    void MoveTo(const QPoint&) override { Log("MoveTo"); }
+    void ShowPopup(bool show) override { Log("ShowPopup", show ? 1 : 0); }
+    std::unique_ptr<midi::CNoteOnMessage> EditNote(QWidget*, const CMusicScore& song, int track, int event) override {
+        Log("EditNote", track, event);
+        if (editedVelocity < 0)
+            return nullptr;
+        const auto* shown = dynamic_cast<const midi::CNoteOnMessage*>(song.GetTrack(track)->GetEvents()[event].GetMessage());
+        auto changed = shown->CloneNote();
+        changed->SetData2(editedVelocity);
+        return changed;
+    }
+    int GetPageMenuKind(int, int) const override { return 7; }
+    int GetScrollMenuKind(int, int) const override { return 8; }
+    void ShowMenu(QWidget&, const QPoint&, int kind) override { Log("ShowMenu", kind); }
+    void UpdateToolButtons() override { Log("UpdateToolButtons"); }
+    void ShowTempo(int microsecondsPerQuarter) override { Log("ShowTempo", microsecondsPerQuarter); }
+
+private:
+    template <class... Args>
+    void Log(const char* name, Args... args) {
+        std::string call = std::string(name) + "(";
+        const char* separator = "";
+        ((call += separator + std::to_string(args), separator = ","), ...);
+        calls.push_back(call + ")");
+    }
+};
+
+class PageViewPeers : public PageViewMouse {
+protected:
+    void SetUp() override {
+        PageViewMouse::SetUp();
+        CScoreViewPeers& peers = Global::Instance().Peers();
+        peers = {&m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers};
+        m_view->SetForm(&m_peers);
+    }
+    void TearDown() override {
+        Global::Instance().Peers() = {};
+        m_view->SetForm(nullptr);
+        PageViewMouse::TearDown();
+    }
+
+    // A point inside the selected row with no note or symbol under it.
+    QPoint EmptyPoint() {
+        const platform::Rect r = Row().GetBounds();
+        for (int x = r.left + 40; x < r.right; x += 3)
+            if (const QPoint at(x, r.bottom - 3); Empty(at))
+                return at;
+        throw std::logic_error("the row has no empty place");
+    }
+    // A point of the ruler band above the selected row.
+    std::optional<QPoint> RulerBandPoint() {
+        const platform::Rect r = Row().GetBounds();
+        const int x = (r.left * 2 + r.right) / 3;
+        for (int y = r.top - 40; y < r.bottom; ++y)
+            if (g_NotationPainter().HitTestRulerBand(x, y, &Row(), CTimeRulerCtrl::kTimeAxisOffset) > 0)
+                return QPoint(x, y);
+        return std::nullopt;
+    }
+    void RightClick(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        DrawPage();
+        Send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton, keys);
+        Send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton, keys);
+    }
+    QImage Grab() {
+        DrawPage();
+        return m_view->grab().toImage();
+    }
+
+    CRecordedPeers m_peers;
+};
+
+TEST_F(PageViewPeers, AClickOnANoteRecordsItAndSoundsItAndABlankClickForgetsTheNotesUnlessCtrlIsHeld) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool onNote;
+        Qt::KeyboardModifiers keys;
+        bool selects;
+        bool clears;
+        bool auditions;
+    };
+    const Case cases[] = {
+        {"normal editing on a note", Global::kWorkNormal, true, Qt::NoModifier, true, false, true},
+        {"normal editing beside the notes", Global::kWorkNormal, false, Qt::NoModifier, false, true, false},
+        {"Ctrl keeps the list", Global::kWorkNormal, false, Qt::ControlModifier, false, false, false},
+        {"symbol adding records without sounding", Global::kWorkSymbols, true, Qt::NoModifier, true, false, false},
+        {"lyric writing on a note", Global::kWorkLyrics, true, Qt::NoModifier, true, false, true},
+        {"lyric writing beside the notes", Global::kWorkLyrics, false, Qt::NoModifier, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Global::Instance().StoreWorkMode(c.mode);
+        SelectFirstRow();
+        const std::optional<QPoint> note = NotePoint();
+        ASSERT_TRUE(note.has_value());
+        const QPoint at = c.onNote ? *note : EmptyPoint();
+        int track = -1;
+        int event = -1;
+        g_NotationPainter().HitTestPageNote(at.x(), at.y(), track, event);
+        m_peers.calls.clear();
+
+        DrawPage();
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, c.keys);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, c.keys);
+
+        EXPECT_EQ(m_peers.Called("SelectNote(" + std::to_string(track) + "," + std::to_string(event) + ")"),
+                  c.selects);
+        EXPECT_EQ(m_peers.Called("ClearSelectedNotes()"), c.clears);
+        EXPECT_EQ(m_peers.Called("AuditionTrackNote(192," + std::to_string(track) + ")"), c.auditions);
+        EXPECT_EQ(m_peers.Called("PlayInputNote()"), c.onNote && c.mode != Global::kWorkSymbols);
+    }
+}
+
+TEST_F(PageViewPeers, ANormalClickFollowsTheChordDialogsTheToolButtonsAndTheTempo) {
+    Frame().Engine().Clock().SetTempo(600000, 0);
+    Click(EmptyPoint());
+    for (const char* call : {"SyncSelectDialogs()", "RefreshDefineDialogs()", "ShowTempo(600000)",
+                             "UpdateToolButtons()"})
+        EXPECT_TRUE(m_peers.Called(call)) << call;
+    Frame().Engine().Clock().SetTempo(midi::CTickGenerator::kDefaultTempo, 0);
+}
+
+TEST_F(PageViewPeers, ALyricClickMovesTheLyricCaretToTheCursor) {
+    Global::Instance().StoreWorkMode(Global::kWorkLyrics);
+    const QPoint at = EmptyPoint();
+    Click(at);
+    EXPECT_EQ(Global::Instance().CursorTick(), TickAt(at.x()));
+    EXPECT_TRUE(m_peers.Called("MoveCaretToCursor()"));
+}
+
+TEST_F(PageViewPeers, NoteInputEntersAClickedNoteOrRemembersTheCursorForALateDuration) {
+    Global& global = Global::Instance();
+    global.StoreWorkMode(Global::kWorkNoteInput);
+    const QPoint at = EmptyPoint();
+
+    global.Settings().noteInputMode = 0;
+    Click(at);
+    EXPECT_TRUE(m_peers.Called("InsertNoteAtClick(" + std::to_string(at.x()) + "," + std::to_string(at.y()) + ",1)"));
+    EXPECT_TRUE(m_peers.Called("PlayInputNote()"));
+    EXPECT_FALSE(m_peers.Called("FocusInput()"));
+
+    const struct {
+        int inputMode;
+        bool focuses;
+    } keyboards[] = {{1, true}, {2, false}};
+    for (const auto& k : keyboards) {
+        SCOPED_TRACE(k.inputMode);
+        global.Settings().noteInputMode = k.inputMode;
+        global.LateDurationInput().state = 0;
+        m_peers.calls.clear();
+        SelectFirstRow();
+        Click(at);
+        EXPECT_FALSE(m_peers.CalledStartingWith("InsertNoteAtClick"));
+        EXPECT_EQ(global.LateDurationInput().state, 1);
+        EXPECT_EQ(global.LateDurationInput().tick, TickAt(at.x()));
+        EXPECT_EQ(m_peers.Called("FocusInput()"), k.focuses);
+    }
+}
+
+TEST_F(PageViewPeers, ARightPressOnANoteOfTheCurrentTrackEditsItAsOneUndoStep) {
+    const std::optional<QPoint> note = NotePoint();
+    ASSERT_TRUE(note.has_value());
+    int track = -1;
+    int event = -1;
+    ASSERT_TRUE(g_NotationPainter().HitTestPageNote(note->x(), note->y(), track, event));
+    Song().SetCurrentTrack(track);
+    const auto velocity = [&] { return Song().GetTrack(track)->GetEvents()[event].AsChannelMessage()->GetData2(); };
+    const int before = velocity();
+    const int steps = Steps();
+
+    m_peers.editedVelocity = -1;
+    RightClick(*note);
+    EXPECT_TRUE(m_peers.Called("EditNote(" + std::to_string(track) + "," + std::to_string(event) + ")"));
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(velocity(), before);
+
+    m_peers.editedVelocity = 33;
+    SelectFirstRow();
+    RightClick(*note);
+    EXPECT_EQ(velocity(), 33);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    Undo().Undo(Song(), 1);
+    EXPECT_EQ(velocity(), before);
+}
+
+TEST_F(PageViewPeers, ARightPressInTheRulerBandAimsTheMeasureWidthWindowAndAMoveHidesIt) {
+    const std::optional<QPoint> band = RulerBandPoint();
+    ASSERT_TRUE(band.has_value());
+    Song().SetCurrentTrack(Row().GetTrackIndex());
+    RightClick(*band);
+    EXPECT_TRUE(m_peers.Called("SetTarget(1)"));
+    EXPECT_TRUE(m_peers.Called("ShowPopup(1)"));
+    EXPECT_FALSE(m_peers.CalledStartingWith("ShowMenu"));
+
+    m_peers.calls.clear();
+    Move(EmptyPoint());
+    EXPECT_TRUE(m_peers.Called("ShowPopup(0)"));
+
+    // An accompaniment track has no measure widths to set there.
+    Global::Instance().GetCurrentTrack()->SetAccompanimentKind(0);
+    m_peers.calls.clear();
+    SelectFirstRow();
+    RightClick(*band);
+    EXPECT_FALSE(m_peers.Called("ShowPopup(1)"));
+    Global::Instance().GetCurrentTrack()->SetAccompanimentKind(-1);
+}
+
+TEST_F(PageViewPeers, ARightPressInNoteInputStepsTheDurationAndOtherModesOpenTheContextMenu) {
+    const struct {
+        const char* what;
+        int mode;
+        Qt::KeyboardModifiers keys;
+        const char* call;
+    } cases[] = {
+        {"note input steps up", Global::kWorkNoteInput, Qt::NoModifier, "CycleDuration(1)"},
+        {"Shift steps down", Global::kWorkNoteInput, Qt::ShiftModifier, "CycleDuration(0)"},
+        {"note input opens the menu of the point", Global::kWorkNoteInput, Qt::NoModifier, "ShowMenu(7)"},
+        {"lyric writing opens the menu", Global::kWorkLyrics, Qt::NoModifier, "ShowMenu(7)"},
+        {"delete mode opens the menu", Global::kWorkDelete, Qt::NoModifier, "ShowMenu(7)"},
+        {"normal editing beside any symbol opens the menu", Global::kWorkNormal, Qt::NoModifier, "ShowMenu(7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Global::Instance().StoreWorkMode(c.mode);
+        SelectFirstRow();
+        m_peers.calls.clear();
+        RightClick(EmptyPoint(), c.keys);
+        EXPECT_TRUE(m_peers.Called(c.call));
+    }
+}
+
+TEST_F(PageViewPeers, AClickWithoutADragLeavesNoRangeSelected) {
+    Selection().SetSelected(1);
+    Click(EmptyPoint());
+    EXPECT_EQ(Selection().IsSelected(), 0);
+    EXPECT_EQ(Selection().GetStart(), Selection().GetEnd());
+}
+
+TEST_F(PageViewPeers, AReleasedKeyOfTheKeyboardMapReleasesItsNoteOutsideSymbolAdding) {
+    const struct {
+        int mode;
+        int key;
+        bool releases;
+    } cases[] = {
+        {Global::kWorkNormal, Qt::Key_A, true},
+        {Global::kWorkNoteInput, Qt::Key_A, true},
+        {Global::kWorkSymbols, Qt::Key_A, false},
+        {Global::kWorkNormal, Qt::Key_B, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Global::Instance().StoreWorkMode(c.mode);
+        m_peers.calls.clear();
+        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view, &release);
+        // The song is in C: the note of the key map is the key itself.
+        EXPECT_EQ(m_peers.Called("ReleaseKey(60)"), c.releases);
+    }
+}
+
+// The number of pixels that differ between two grabs inside a rectangle.
+int Differences(const QImage& a, const QImage& b, const QRect& area) {
+    int count = 0;
+    for (int y = std::max(area.top(), 0); y <= area.bottom() && y < a.height(); ++y)
+        for (int x = std::max(area.left(), 0); x <= area.right() && x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+// The frame's line may be smoothed: strong red, little green or blue.
+int RedPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qRed(pixel) > 200 && qGreen(pixel) < 120 && qBlue(pixel) < 120 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST_F(PageViewPeers, ThePaletteMarkFollowsThePointerOnlyOverTheSelectedRow) {
+    Global& global = Global::Instance();
+    global.StoreWorkMode(Global::kWorkNoteInput);
+    global.Settings().noteInputMode = 0;
+    global.SetInputDuration(1);
+    global.SetInputDurationModifier(1);
+    const platform::Rect r = Row().GetBounds();
+    const QPoint inside((r.left + r.right) / 2, r.bottom - Row().GetBaseLineMargin() - 10);
+    const QRect markArea(inside.x() - 12, inside.y() - 30, 50, 50);
+
+    Move({r.right + 20, inside.y()});
+    ASSERT_EQ(m_view->GetRowHover(), 0);
+    const QImage away = Grab();
+    Move(inside);
+    ASSERT_EQ(m_view->GetRowHover(), 2);
+    const QImage over = Grab();
+    EXPECT_GT(Differences(away, over, markArea), 20);
+
+    // Outside the row's extent the mark is gone again.
+    Move({r.right + 20, inside.y()});
+    EXPECT_EQ(Differences(away, Grab(), markArea), 0);
+}
+
+TEST_F(PageViewPeers, AnAccompanimentTrackFramesTheCursorsMeasureInRed) {
+    Song().SetCurrentTrack(Row().GetTrackIndex());
+    const QImage plain = Grab();
+    Global::Instance().GetCurrentTrack()->SetAccompanimentKind(0);
+    const QImage framed = Grab();
+    Global::Instance().GetCurrentTrack()->SetAccompanimentKind(-1);
+    EXPECT_EQ(RedPixels(plain), 0);
+    EXPECT_GT(RedPixels(framed), 40);
+    // The frame starts just left of the cursor measure's first beat, past the
+    // row's key and time signatures.
+    const CMeasureInfo& grid = Global::Instance().GetMeasureInfo();
+    const int firstBeat = MeasureBeatStepToX(grid, 0, 0, 0, Row().GetRowSystem(), CTimeRulerCtrl::kTimeAxisOffset,
+                                             g_NotationPainter().XScale());
+    const int y = Row().GetBottom() - Row().GetBaseLineMargin();
+    EXPECT_GT(RedPixels(framed.copy(firstBeat - 5, y - 10, 4, 20)), 0);
+    EXPECT_EQ(RedPixels(framed.copy(Row().GetBounds().left, y - 10, firstBeat - 8 - Row().GetBounds().left, 20)), 0);
+}
+
+} // namespace
