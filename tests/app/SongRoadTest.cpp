@@ -569,7 +569,7 @@ TEST_F(SongRoad, ASongThatEndsStopsAsTheStopCommandDoes) {
     EXPECT_FALSE(m_frame.OutPort().IsOpen());
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 64}));
-    EXPECT_TRUE(m_boxes.Shown().empty()) << (m_boxes.Shown().empty() ? std::string() : m_boxes.Shown()[0].text.toStdString());
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(SongRoad, RecordingSetsTheModeAndTheViewsAreRedrawnAroundIt) {
