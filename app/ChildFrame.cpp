@@ -12,9 +12,6 @@ namespace {
 // The window-text rows: "音轨窗口  ", "卷轴窗口  ", "页面窗口  ".
 constexpr int kTitleRows[] = {340, 338, 339};
 
-// The score forms are painted as dialogs of the skin: RGB(100, 100, 136).
-const QColor kFormColour(100, 100, 136);
-
 // The bars of the tracks window's splitters.
 constexpr int kOuterBarWidth = 4;
 constexpr int kInnerBarWidth = 5;
@@ -28,20 +25,18 @@ QWidget* Pane(const QString& name, QWidget* parent) {
 } // namespace
 
 CChildFrame::CChildFrame(Kind kind, std::function<bool()> mayHide) : m_kind(kind), m_mayHide(std::move(mayHide)) {
-    setWidget(MakeContents());
+    if (QWidget* contents = MakeContents())
+        setWidget(contents);
     SetTitle(QString());
 }
 
 QWidget* CChildFrame::MakeContents() {
-    if (m_kind != kTracks) {
-        QWidget* form = Pane(m_kind == kScroll ? QStringLiteral("ScrollForm") : QStringLiteral("PageForm"), this);
-        form->setAutoFillBackground(true);
-        QPalette palette = form->palette();
-        palette.setColor(QPalette::Window, kFormColour);
-        palette.setColor(QPalette::WindowText, Qt::black);
-        form->setPalette(palette);
-        return form;
-    }
+    // The page window's form comes with the page view (SetWidget by the frame).
+    if (m_kind == kPage)
+        return nullptr;
+    // The scroll view fills the scroll window's form (the frame's CreateScrollView).
+    if (m_kind == kScroll)
+        return Pane(QStringLiteral("ScrollForm"), this);
     // The navigator left of the rest, hidden until the tracks manager shows it;
     // the tracks list above the track property form, their bar fixed.
     auto* columns = new QSplitter(Qt::Horizontal, this);

@@ -2,12 +2,13 @@
 
 #include "app/MidiDeviceCommand.h"
 #include "views/PageContainerCtrl.h"
+#include "views/PageFormView.h"
 #include "views/PageViewCtrl.h"
 #include "views/ScrollViewCtrl.h"
 
-#include "app/commands/CommandIds.h"
-#include "app/commands/CommandStates.h"
-#include "app/commands/FrameCommands.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandStates.h"
+#include "commands/FrameCommands.h"
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
 #include "app/recent/RecentFilesDlg.h"
@@ -110,6 +111,8 @@ CMainFrame::~CMainFrame() {
         global.SetTransport(nullptr);
     if (global.EditSelection() == &m_editSelection)
         global.SetEditSelection(nullptr);
+    if (global.Peers().contextMenu == &m_contextMenu)
+        global.Peers().contextMenu = nullptr;
     if (global.MidiOutPort() == &m_engine.OutPort())
         global.SetMidiOutPort(nullptr);
 }
@@ -122,6 +125,7 @@ bool CMainFrame::Create() {
     Global::Instance().SetObserver(this);
     Global::Instance().SetTransport(&m_transport);
     Global::Instance().SetEditSelection(&m_editSelection);
+    Global::Instance().Peers().contextMenu = &m_contextMenu;
     Global::Instance().SetMidiOutPort(&m_engine.OutPort());
     SetUpSong();
 
@@ -246,14 +250,17 @@ void CMainFrame::CreateChildFrames() {
 }
 
 void CMainFrame::CreatePageView() {
-    QWidget& form = *ChildFrame(CChildFrame::kPage)->widget();
-    auto* layout = new QVBoxLayout(&form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pageContainer = new CPageContainerCtrl(&form);
-    layout->addWidget(m_pageContainer);
-    m_pageView = new CPageViewCtrl(m_engine);
-    m_pageContainer->SetPageView(m_pageView);
-    m_pageView->SetLayoutCallback([this] { m_pageContainer->UpdateLayout(); });
+    CPageFormView::FrameAccess access{[this](int id) { OnCommand(id); },
+                                      [this](int id, bool enabled) { m_commands->Table().Enable(id, enabled); }};
+    m_pageForm = new CPageFormView(m_engine, std::move(access));
+    CChildFrame& child = *ChildFrame(CChildFrame::kPage);
+    child.setWidget(m_pageForm);
+    child.SetCommandHandler([this](int id) { return m_pageForm->OnCommand(id); });
+    m_pageContainer = &m_pageForm->Container();
+    m_pageView = &m_pageForm->PageView();
+    CMixers& mixers = Global::Instance().Mixers();
+    connect(&mixers, &CMixers::LineChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
+    connect(&mixers, &CMixers::ControlChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
 }
 
 void CMainFrame::CreateScrollView() {
@@ -345,6 +352,8 @@ void CMainFrame::ShowStartupPanels() {
 }
 
 bool CMainFrame::OnIdle() {
+    if (m_pageForm != nullptr)
+        m_pageForm->UpdatePasteCommand();
     m_commands->Table().PushToToolBars(false);
     return false;
 }
@@ -461,6 +470,7 @@ void CMainFrame::UpdateCommandUI() {
     inputs.playing = m_engine.IsPlaying();
     inputs.paused = m_engine.IsPaused();
     inputs.recording = m_engine.IsRecording();
+    inputs.selection = m_editSelection.IsSelected() != 0;
     inputs.loop = m_engine.IsLoopOn();
     inputs.canUndo = m_document.Undo().CanUndo();
     inputs.canRedo = m_document.Undo().CanRedo();
@@ -475,6 +485,9 @@ void CMainFrame::UpdateTempoDisplays() {
 
 void CMainFrame::RefreshAll() {
     UpdateCommandUI();
+    // Playing and recording press the Select button.
+    if (m_pageForm != nullptr)
+        m_pageForm->UpdateToolButtons();
     if (m_tracksManager != nullptr)
         m_tracksManager->EnableButtons();
     SetWindowTitleFromTexts();
@@ -503,6 +516,7 @@ void CMainFrame::ApplyUiTexts() {
     ApplyMenuTexts();
     m_toolWindows->ApplyTexts();
     m_tracksManager->LoadTexts();
+    m_pageForm->ApplyTexts();
 }
 
 void CMainFrame::FollowToolBars() {
@@ -538,6 +552,11 @@ void CMainFrame::OnTempoSetting() {
     } catch (const std::exception& failure) {
         platform::CMessageBox::Show(QString::fromUtf8(failure.what()), QStringLiteral("错误!"));
     }
+}
+
+void CMainFrame::ShowAccompanimentPanel() {
+    if (m_windowCommands != nullptr)
+        m_windowCommands->UpdateAccompanimentDialogs();
 }
 
 void CMainFrame::OnMidiDevices() {
@@ -746,7 +765,18 @@ void CMainFrame::ModifiedChanged(bool modified) {
 
 void CMainFrame::SongChanged() { RefreshScore(0, 0); }
 
-void CMainFrame::WorkModeChanged(int mode) { ShowModeWindows(mode); }
+void CMainFrame::WorkModeChanged(int mode) {
+    ShowModeWindows(mode);
+    if (m_pageForm == nullptr)
+        return;
+    m_pageForm->UpdateToolButtons();
+    // Previewing belongs to normal editing; back in it, the check box's state
+    // holds again.
+    if (mode == Global::kWorkNormal)
+        m_pageForm->OnPreviewCheck();
+    else
+        m_pageForm->EnablePreviewCheck(false);
+}
 
 void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
 

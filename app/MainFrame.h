@@ -25,6 +25,7 @@
 #include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
 #include "shell/SongDocument.h"
+#include "views/RightNemu.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -56,6 +57,7 @@ class CFrameCommands;
 // It watches the live song, whose changes mark the document modified, and keeps
 // the song's options and patch lookup in step with the application state.
 class CPageContainerCtrl;
+class CPageFormView;
 class CPageViewCtrl;
 class CScrollViewCtrl;
 
@@ -219,7 +221,7 @@ private:
     bool HandleFrameCommand(int id);
     void OpenCommandLineFile();
     void CreateChildFrames();
-    // The page window's page view in its container.
+    // The page window's form with the page view in its container.
     void CreatePageView();
     void CreateScrollView();
     // The navigator and the tracks manager in their panes of the tracks window.
@@ -243,6 +245,8 @@ private:
     void OnTempoSetting();
     // The MIDI devices command (see RunMidiDeviceCommand).
     void OnMidiDevices();
+    // The chord or drum selection panel of the current accompaniment part track.
+    void ShowAccompanimentPanel();
     void FollowToolBars();
     // The Loop command: loop on or off, the transport panel's check box after it.
     void OnLoop();
@@ -305,6 +309,8 @@ private:
     CTransport m_transport{*this};
     // The one edit selection, over the application state's view range.
     CEditSelection m_editSelection{Global::Instance().ViewState()};
+    // The score views' context menus, whose items run the frame's commands.
+    CRightNemu m_contextMenu{m_engine, {[this](int id) { OnCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.
@@ -322,7 +328,9 @@ private:
     // What the glyph painter reaches of the program; installed while the frame
     // has its windows.
     CGlobalScoreState m_scoreState;
-    // The page view in its container, in the page window's form (Qt parents own them).
+    // The page window's form, and the page view in its container there (Qt
+    // parents own them).
+    CPageFormView* m_pageForm = nullptr;
     CPageContainerCtrl* m_pageContainer = nullptr;
     CPageViewCtrl* m_pageView = nullptr;
     // The scroll view in the scroll window's form.

@@ -18,6 +18,8 @@ elseif(NV_SANITIZE)
     set(NV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 endif()
 if(NV_SANITIZER_FLAGS)
+    # The checkers see objects only when each comes from the heap by itself.
+    target_compile_definitions(nv_compile_options INTERFACE NV_SANITIZED=1)
     target_compile_options(nv_compile_options INTERFACE ${NV_SANITIZER_FLAGS})
     target_link_options(nv_compile_options INTERFACE ${NV_SANITIZER_FLAGS})
 endif()

@@ -4,6 +4,22 @@
 
 #include <cstdint>
 
+char* MapHugePageBlock(std::size_t& size) {
+    constexpr std::size_t kPage = CHugePageArena::kBlockSize;
+    size = (size + kPage - 1) / kPage * kPage;
+    // Mapped one page larger and trimmed to the boundary.
+    void* mapped = mmap(nullptr, size + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    char* raw = static_cast<char*>(mapped);
+    char* base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kPage - 1) & ~(kPage - 1));
+    if (base != raw)
+        munmap(raw, static_cast<std::size_t>(base - raw));
+    munmap(base + size, kPage - static_cast<std::size_t>(base - raw));
+    madvise(base, size, MADV_HUGEPAGE);
+    return base;
+}
+
 CHugePageArena::~CHugePageArena() {
     for (const Block& block : m_blocks)
         munmap(block.base, block.size);
@@ -16,19 +32,8 @@ void* CHugePageArena::Allocate(std::size_t bytes, std::size_t alignment) {
     };
     char* start = m_next != nullptr ? aligned(m_next) : nullptr;
     if (start == nullptr || bytes > static_cast<std::size_t>(m_end - start)) {
-        // A new block, of whole huge pages, on a huge-page boundary: mapped one
-        // page larger and trimmed.
-        const std::size_t size = (bytes + alignment + kBlockSize - 1) / kBlockSize * kBlockSize;
-        void* mapped = mmap(nullptr, size + kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
-        char* raw = static_cast<char*>(mapped);
-        char* base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kBlockSize - 1) & ~(kBlockSize - 1));
-        if (base != raw)
-            munmap(raw, static_cast<std::size_t>(base - raw));
-        munmap(base + size, kBlockSize - static_cast<std::size_t>(base - raw));
-        // Without huge pages the block still serves, with small pages.
-        madvise(base, size, MADV_HUGEPAGE);
+        std::size_t size = bytes + alignment;
+        char* base = MapHugePageBlock(size);
         m_blocks.push_back({base, size});
         m_next = base;
         m_end = base + size;

@@ -6,6 +6,12 @@
 #include <type_traits>
 #include <vector>
 
+// Maps a block of whole 2 MB pages on a 2 MB boundary, advised for transparent
+// huge pages (without them it serves with small pages); the size is rounded up
+// to whole huge pages. Raises std::bad_alloc when the system gives no memory.
+// munmap gives it back.
+char* MapHugePageBlock(std::size_t& size);
+
 // Memory for the large arrays an open builds, from blocks of 2 MB advised for
 // transparent huge pages. Each fresh 4 KB page the program touches costs a page
 // fault, which on virtual machines is dear; a huge page costs one fault for 512

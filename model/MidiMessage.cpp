@@ -1,11 +1,28 @@
 #include "model/MidiMessage.h"
 
+#include "model/MessagePool.h"
 #include "model/MessageText.h"
 #include "platform/TextError.h"
 
 #include <ostream>
 
 namespace midi {
+
+void* CMidiMessage::operator new(std::size_t bytes) {
+#ifdef NV_SANITIZED
+    return ::operator new(bytes);
+#else
+    return CMessagePool::Shared().Allocate(bytes);
+#endif
+}
+
+void CMidiMessage::operator delete(void* message, std::size_t bytes) {
+#ifdef NV_SANITIZED
+    ::operator delete(message, bytes);
+#else
+    CMessagePool::Shared().Free(message, bytes);
+#endif
+}
 
 QString CMidiMessage::ToString() const { return QStringLiteral("CMidiMessage"); }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -27,6 +28,11 @@ struct MidiWriteState {
 class CMidiMessage : public CFileOperater {
 public:
     virtual ~CMidiMessage() = default;
+
+    // Messages come from the message pool (model/MessagePool.h); in sanitizer
+    // builds each comes from the heap, where the checkers follow it.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* message, std::size_t bytes);
 
     virtual void WriteMidi(std::ostream& os, MidiWriteState& state) const = 0;
     virtual void WriteScore(std::ostream& os, const FileContext& context) const = 0;

@@ -93,6 +93,10 @@ public:
     // While set, the rows hide what is not printed and draw nothing past the song's end.
     std::int32_t PreviewMode() const { return m_state.m_previewMode; }
     void SetPreviewMode(std::int32_t flag) { m_state.m_previewMode = flag; }
+    // The page form's preview check box as the user left it; the preview mode
+    // follows it whenever the form reads the box again.
+    std::int32_t SavedPreview() const { return m_state.m_savedPreview; }
+    void SetSavedPreview(std::int32_t flag) { m_state.m_savedPreview = flag; }
     // The measure from which bar lines are left out while previewing; the
     // score rows set it to the song's measure count before they draw.
     std::int32_t LastMeasureToDraw() const { return m_state.m_lastMeasureToDraw; }
@@ -439,6 +443,7 @@ public:
         std::int32_t m_workMode = kWorkNormal;
         std::int32_t m_editingView = 0;
         std::int32_t m_previewMode = 0;
+        std::int32_t m_savedPreview = 0;
         std::int32_t m_lastMeasureToDraw = 0;
         std::int32_t m_batchState = kBatchIdle;
         std::int32_t m_viewRefresh = 0;

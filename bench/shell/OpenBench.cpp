@@ -7,6 +7,8 @@
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/OpenPath.h"
 
+#include "model/MessagePool.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -41,6 +43,7 @@ void BM_OpenMidiFile(benchmark::State& state) {
         {
             // The memory a former open freed goes back first, so that this one's shows.
             malloc_trim(0);
+            CMessagePool::Shared().Trim();
             const double before = ResidentBytes();
             CSongDocument document;
             state.ResumeTiming();

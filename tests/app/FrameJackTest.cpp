@@ -2,7 +2,7 @@
 // driver: the whole road from the Open command through the frame's output port
 // to a MIDI input of the test, or through the built-in synthesizer to its audio.
 #include "app/MainFrame.h"
-#include "app/commands/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "dialogs/MidiDeviceDlg.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"

@@ -3,9 +3,9 @@
 // icon, and the space bar in the score windows.
 #include "app/MainFrame.h"
 #include "app/PlaybackMessages.h"
-#include "app/commands/CommandIds.h"
-#include "app/commands/CommandTable.h"
-#include "app/commands/FrameCommands.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandTable.h"
+#include "commands/FrameCommands.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"

@@ -2,7 +2,7 @@
 // preset from the open ports, the ports reopened on the choice, and the dialog
 // shown again after every failure until the ports open or the user cancels.
 #include "app/MidiDeviceCommand.h"
-#include "app/commands/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "playback/MidiInPort.h"
 #include "playback/MidiOutPort.h"
 #include "shell/Global.h"

@@ -2,8 +2,9 @@
 // play, stop, save, open again, export; New and the save questions; the
 // transport and the work modes.
 #include "app/MainFrame.h"
-#include "app/commands/CommandIds.h"
-#include "app/commands/FrameCommands.h"
+#include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
+#include "editing/EditSelection.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/MidiFileReader.h"
@@ -68,6 +69,29 @@ protected:
 
     CMainFrame m_frame{m_outputs, m_inputs};
 };
+
+TEST_F(SongRoad, CutCopyAndDeleteFollowTheEditSelectionWhileStopped) {
+    m_files.Queue(PathText(MakeMidiFile("melody.mid")));
+    m_frame.OnCommand(commands::kFileOpen);
+    CEditSelection& selection = *Global::Instance().EditSelection();
+    const auto enabled = [this] {
+        m_frame.UpdateCommandUI();
+        const commands::CUpdateUiTable& table = m_frame.Commands().Table();
+        const bool cut = table.IsEnabled(commands::kEditCut);
+        EXPECT_EQ(table.IsEnabled(commands::kEditCopy), cut);
+        EXPECT_EQ(table.IsEnabled(commands::kEditDelete), cut);
+        return cut;
+    };
+    EXPECT_FALSE(enabled()) << "no range";
+    selection.SetRange(1, 0, 96);
+    selection.SetSelected(1);
+    EXPECT_TRUE(enabled());
+    m_frame.OnCommand(commands::kPlayPlay);
+    EXPECT_FALSE(enabled()) << "not while playing";
+    m_frame.OnCommand(commands::kPlayStop);
+    selection.SetSelected(0);
+    EXPECT_FALSE(enabled());
+}
 
 TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     const std::filesystem::path midi = MakeMidiFile("melody.mid");

@@ -5,7 +5,7 @@
 // track's lower row; golden images of the staff rows and of score type 2.
 #include "tests/app/ScrollRowsFixture.h"
 
-#include "app/commands/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "render/ScrollTrackRows.h"
 
 #include "tests/support/Bytes.h"

@@ -3,7 +3,7 @@
 // deleted through the buttons and their dialogs, each change one undo step, and
 // the close box with its save prompt.
 #include "app/MainFrame.h"
-#include "app/commands/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/MidiFileWriter.h"

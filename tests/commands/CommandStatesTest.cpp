@@ -1,7 +1,7 @@
-#include "app/commands/CommandStates.h"
+#include "commands/CommandStates.h"
 
-#include "app/commands/CommandIds.h"
-#include "app/commands/UpdateUiTable.h"
+#include "commands/CommandIds.h"
+#include "commands/UpdateUiTable.h"
 
 #include <QAction>
 

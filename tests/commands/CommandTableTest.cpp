@@ -1,7 +1,7 @@
-#include "app/commands/CommandTable.h"
+#include "commands/CommandTable.h"
 
-#include "app/commands/CommandIds.h"
-#include "app/commands/UpdateUiTable.h"
+#include "commands/CommandIds.h"
+#include "commands/UpdateUiTable.h"
 #include "texts/LangTexts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/commands/UpdateUiTable.h"
+#include "commands/UpdateUiTable.h"
 
-#include "app/commands/CommandIds.h"
+#include "commands/CommandIds.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 
 #include "app/MainFrame.h"
 #include "app/SymbolSceneHost.h"
-#include "app/commands/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "layout/SinglePage.h"

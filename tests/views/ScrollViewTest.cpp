@@ -8,7 +8,7 @@
 #include "tests/app/ScrollRowsFixture.h"
 
 #include "app/MainFrame.h"
-#include "app/commands/CommandIds.h"
+#include "commands/CommandIds.h"
 #include "editing/EditSelection.h"
 #include "model/TimeGrid.h"
 #include "model/UndoManager.h"

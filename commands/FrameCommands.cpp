@@ -1,7 +1,7 @@
-#include "app/commands/FrameCommands.h"
+#include "commands/FrameCommands.h"
 
-#include "app/commands/CommandIds.h"
-#include "app/commands/CommandTable.h"
+#include "commands/CommandIds.h"
+#include "commands/CommandTable.h"
 #include "texts/LangTexts.h"
 
 #include <QAction>

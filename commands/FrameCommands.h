@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/commands/UpdateUiTable.h"
+#include "commands/UpdateUiTable.h"
 
 #include <QList>
 #include <QObject>

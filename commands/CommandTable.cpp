@@ -1,6 +1,6 @@
-#include "app/commands/CommandTable.h"
+#include "commands/CommandTable.h"
 
-#include "app/commands/CommandIds.h"
+#include "commands/CommandIds.h"
 
 #include <algorithm>
 #include <iterator>

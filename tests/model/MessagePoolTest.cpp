@@ -1,0 +1,119 @@
+// The message pool: pieces by size class, reuse of freed pieces, trimming of
+// wholly free blocks, and use from two threads at once.
+#include "model/MessagePool.h"
+
+#include "model/HugePageArena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t BlockOf(const void* p) { return Address(p) & ~(CHugePageArena::kBlockSize - 1); }
+
+TEST(MessagePool, PiecesAreAlignedApartAndAFreedOneServesTheNextOfItsSize) {
+    CMessagePool pool;
+    void* a = pool.Allocate(72);
+    void* b = pool.Allocate(72);
+    void* c = pool.Allocate(40);
+    for (void* p : {a, b, c})
+        EXPECT_EQ(Address(p) % CMessagePool::kGrain, 0u);
+    EXPECT_GE(Address(b) - Address(a), 72u);
+    std::memset(a, 0xAB, 72);
+    std::memset(b, 0xCD, 72);
+    EXPECT_EQ(static_cast<unsigned char*>(a)[71], 0xAB);
+
+    pool.Free(a, 72);
+    EXPECT_NE(pool.Allocate(40), a) << "another size takes another list";
+    EXPECT_EQ(pool.Allocate(70), a) << "sizes of one grain share a list";
+    pool.Free(nullptr, 72);
+
+    // Larger sizes come from the heap and leave the blocks alone.
+    const std::size_t blocks = pool.BlockCount();
+    void* large = pool.Allocate(CMessagePool::kLargest + 1);
+    std::memset(large, 0, CMessagePool::kLargest + 1);
+    pool.Free(large, CMessagePool::kLargest + 1);
+    EXPECT_EQ(pool.BlockCount(), blocks);
+}
+
+TEST(MessagePool, TrimGivesBackOnlyBlocksWithNoPieceInUseAndServesFromThemAgain) {
+    CMessagePool pool;
+    constexpr std::size_t kSize = CMessagePool::kLargest;
+    // Three blocks' worth of pieces.
+    std::vector<void*> pieces;
+    while (pool.BlockCount() < 3)
+        pieces.push_back(pool.Allocate(kSize));
+    const std::uintptr_t first = BlockOf(pieces.front());
+    const std::uintptr_t last = BlockOf(pieces.back());
+    std::uintptr_t second = 0;
+    void* kept = nullptr;
+    for (void* p : pieces) {
+        if (BlockOf(p) != first && BlockOf(p) != last && kept == nullptr) {
+            second = BlockOf(p);
+            kept = p;
+        } else if (BlockOf(p) != last) {
+            pool.Free(p, kSize);
+        }
+    }
+    ASSERT_NE(kept, nullptr);
+
+    pool.Trim();
+    EXPECT_EQ(pool.BlockCount(), 3u);
+    EXPECT_EQ(pool.BlocksInUse(), 2u) << "the first block goes; the second holds a piece, the last is being cut";
+    pool.Trim();
+    EXPECT_EQ(pool.BlocksInUse(), 2u);
+
+    // The free pieces left are the second block's; then the last block is cut
+    // on, then the trimmed block serves again before any new one is mapped.
+    std::set<std::uintptr_t> blocksServed;
+    std::vector<void*> again;
+    while (pool.BlocksInUse() < 3) {
+        void* p = pool.Allocate(kSize);
+        std::memset(p, 0x5A, kSize);
+        blocksServed.insert(BlockOf(p));
+        again.push_back(p);
+    }
+    EXPECT_EQ(pool.BlockCount(), 3u);
+    EXPECT_TRUE(blocksServed.contains(second));
+    EXPECT_TRUE(blocksServed.contains(first)) << "the trimmed block is used again";
+    EXPECT_EQ(BlockOf(again.back()), first);
+}
+
+TEST(MessagePool, TwoThreadsAllocateAndFreeWithoutSharingAPiece) {
+    CMessagePool pool;
+    constexpr int kRounds = 20000;
+    const auto work = [&pool](unsigned char mark) {
+        std::vector<unsigned char*> held;
+        bool intact = true;
+        for (int i = 0; i < kRounds; ++i) {
+            auto* piece = static_cast<unsigned char*>(pool.Allocate(72));
+            std::memset(piece, mark, 72);
+            held.push_back(piece);
+            if (i % 3 == 2) {
+                for (unsigned char* p : held)
+                    intact = intact && p[0] == mark && p[71] == mark;
+                for (unsigned char* p : held)
+                    pool.Free(p, 72);
+                held.clear();
+            }
+        }
+        for (unsigned char* p : held)
+            pool.Free(p, 72);
+        return intact;
+    };
+    bool firstIntact = false;
+    bool secondIntact = false;
+    std::thread other([&] { secondIntact = work(0x11); });
+    firstIntact = work(0x22);
+    other.join();
+    EXPECT_TRUE(firstIntact);
+    EXPECT_TRUE(secondIntact);
+}
+
+} // namespace

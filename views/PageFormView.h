@@ -1,0 +1,153 @@
+#pragma once
+
+#include "dialogs/CtlColored.h"
+#include "shell/ScoreViewPeers.h"
+#include "ui/MixerControls.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class CMixerLine;
+class CPageContainerCtrl;
+class CPageViewCtrl;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+namespace midi {
+class CPlaybackEngine;
+}
+
+// The page window's form: a band of controls along its top (work modes, zoom,
+// the frame's score commands, playback speed, page steps, tempo, the master and
+// MIDI volume groups, the preview check box) over the page container with the
+// page view. It is the page view's score form. User-interface thread only.
+class CPageFormView final : public QWidget, public CScoreForm {
+public:
+    // What the form asks of the main frame: to run one of its commands, and to
+    // enable or disable one in the frame's command states.
+    struct FrameAccess {
+        std::function<void(int id)> runCommand;
+        std::function<void(int id, bool enabled)> enableCommand;
+    };
+
+    // The control ids.
+    enum : int {
+        kModeSelect = 2571, kModeNotes = 2572, kModeSymbols = 2573, kModeLyrics = 2574, kModeDelete = 2575,
+        kZoomOut = 2589, kZoomIn = 2590, kTrackSelection = 2588, kTrackSettings = 3030, kRulerMode = 3029,
+        kTempoSetting = 3031, kSpeedSlower = 3033, kSpeedFaster = 3032,
+        kFirstPage = 1005, kPreviousPage = 1002, kNextPage = 1003, kLastPage = 1004, kPageText = 2988,
+        kTempoBox = 2593, kTempoSlider = 3017, kSpeedText = 2597,
+        kMasterLabel = 3127, kMasterVolume = 2599, kMasterBalance = 2600, kMasterMute = 3022,
+        kMidiLabel = 3285, kMidiVolume = 3016, kMidiBalance = 2601, kMidiMute = 3023,
+        kPreviewCheck = 3024,
+        // Ids of the band that only switch symbol placement to the page.
+        kFirstPlacementId = 2576, kLastPlacementId = 2602
+    };
+    // How far down the page container starts.
+    static constexpr int kBandHeight = 60;
+    // The tempo slider's range in beats per minute.
+    static constexpr int kMinBpm = 1;
+    static constexpr int kMaxBpm = 300;
+    // Playback speed steps and the step after initialisation.
+    static constexpr std::array<float, 5> kSpeedFactors = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
+    static constexpr std::array<const char*, 5> kSpeedTexts = {"0.25X", "0.5X", "1X", "2X", "4X"};
+    static constexpr int kStartSpeedStep = 2;
+
+    CPageFormView(midi::CPlaybackEngine& engine, FrameAccess frame, QWidget* parent = nullptr);
+    CPageFormView(const CPageFormView&) = delete;
+    CPageFormView& operator=(const CPageFormView&) = delete;
+
+    // The page view, which lives as a child of the container unless its owner
+    // deletes it first (the main frame does, before the playback engine goes).
+    CPageViewCtrl& PageView() const { return *m_view; }
+    CPageContainerCtrl& Container() const { return *m_container; }
+
+    // What a control (or a command routed to the page window) does, by id; false
+    // for an id the form does not handle.
+    bool OnCommand(int id);
+    // The tempo slider moved to the position (beats per minute): the user's tempo
+    // overrides the song's tempo events from now on.
+    void OnTempoSlider(int position);
+    void OnSpeedFaster();
+    void OnSpeedSlower();
+    int GetSpeedStep() const { return m_speedStep; }
+    // The check box's state becomes the saved preview flag and the preview mode
+    // that drawing reads; the box is enabled.
+    void OnPreviewCheck();
+
+    // CScoreForm: exactly the current work mode's button pressed (playing and
+    // recording press Select).
+    void UpdateToolButtons() override;
+    // The song's tempo in the tempo box and on the slider, when it changed.
+    void ShowTempo(int microsecondsPerQuarter) override;
+
+    void EnablePreviewCheck(bool enable);
+    // The texts of the current language, and the dialog colour.
+    void ApplyTexts();
+    // Idle work: the Paste command's state, and the page text.
+    void UpdatePasteCommand();
+    // Each mixer line that exists shows its state in its group again.
+    void RefreshMixerControls();
+    // A key sent to the window that takes the form's keys (the page view);
+    // whether it took it.
+    bool RouteKeys(QKeyEvent* event);
+
+protected:
+    // The container fills the form below the band; resizing the shown form
+    // makes the page view the editing view.
+    void resizeEvent(QResizeEvent* event) override;
+    // Keys the form's controls leave go where RouteKeys sends them, once.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    // The controls of a volume group and the line it shows.
+    struct VolumeGroup {
+        QWidget* box = nullptr;
+        MixerControlGroup controls;
+        CMixerLine* (*line)() = nullptr;
+    };
+
+    void BuildBand();
+    void AddButton(int id, int icon, bool checkable);
+    VolumeGroup MakeVolumeGroup(int labelId, int volumeId, int balanceId, int muteId, CMixerLine* (*line)());
+    // The buttons' tool tips, and the current work mode's button pressed (Select
+    // after start-up).
+    void SetupButtons();
+    void ApplyToolTips();
+    void OnInitDialog();
+    void OnWorkModeButton(int id);
+    void OnPageButton(int id);
+    void ApplySpeed(int step);
+    void OnVolumeSlider(const VolumeGroup& group);
+    void OnMuteCheck(const VolumeGroup& group);
+    void FillVolumeGroup(const VolumeGroup& group);
+    // Playing or paused.
+    bool IsPlayerStarted() const;
+    void ShowPageText();
+    template <class T>
+    T* Control(int id) const;
+
+    midi::CPlaybackEngine& m_engine;
+    FrameAccess m_frame;
+    CCtlColored m_colours{*this};
+    QWidget* m_band = nullptr;
+    CPageContainerCtrl* m_container = nullptr;
+    CPageViewCtrl* m_view = nullptr;
+    QLineEdit* m_pageText = nullptr;
+    QLabel* m_tempoBox = nullptr;
+    QSlider* m_tempoSlider = nullptr;
+    QLabel* m_speedText = nullptr;
+    QCheckBox* m_previewCheck = nullptr;
+    VolumeGroup m_master;
+    VolumeGroup m_midi;
+    // The tempo shown, in microseconds per quarter; 0 before the first is shown.
+    int m_tempo = 0;
+    int m_speedStep = kStartSpeedStep;
+    // Set while a key is being sent on, so that one the page view leaves is not
+    // sent to it again on its way up.
+    bool m_routingKey = false;
+};

@@ -1,0 +1,143 @@
+#include "views/RightNemu.h"
+
+#include "commands/CommandIds.h"
+#include "commands/CommandTable.h"
+#include "editing/EditSelection.h"
+#include "model/MidiTrack.h"
+#include "playback/PlaybackEngine.h"
+#include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "texts/LangTexts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include <algorithm>
+#include <span>
+#include <utility>
+
+namespace {
+
+using namespace commands;
+
+// The items of the two menus in order, kSeparator between the groups. Each
+// shows the text-table row of the frame's menu item of the same id.
+constexpr int kScoreSettingsItems[] = {
+    kScoreLayout, kSettingKeyAndMeter, kScorePageNumber, kScoreTrackNames, kScoreBarsPerLine, kSeparator,
+    kScoreMeasureProperties, kScoreRowProperties, kScoreSystemProperties, kSeparator,
+    kWindowRefresh,
+};
+constexpr int kEditItems[] = {
+    kEditSelect, kEditCut, kEditDelete, kEditCopy, kEditPaste, kSeparator,
+    kEditInsertDurations, kScoreMeasureProperties, kSettingKeyAndMeter, kSettingTrackSound, kSettingVelocity,
+    kSettingRepeats, kSeparator,
+    kWindowRefresh,
+};
+
+// The commands a context menu carries out: those of its items and a few more
+// that the frame's menu holds.
+constexpr int kRunnableCommands[] = {
+    kSettingMidiDevices, kSettingTempo, kEditDelete, kEditInsertDurations, kSettingRepeats, kSettingTrackSound,
+    kSettingProject, kEditSelect, kScoreLayout, kScoreBarsPerLine, kScoreRulerMode, kScoreTrackSettings,
+    kScoreTrackSelection, kScoreMeasureProperties, kScoreSystemProperties, kSettingVelocity, kScoreRowProperties,
+    kScoreTitleInfo, kScorePageNumber, kScoreTrackNames, kSettingKeyAndMeter, kSettingAudioDevices,
+    kSettingGlobalParameters, kWindowRefresh, kSettingMarks, kEditCopy, kEditCut, kEditPaste, kEditUndo, kEditRedo,
+};
+
+std::span<const int> MenuItems(int kind) {
+    if (kind == kScoreSettingsMenu)
+        return kScoreSettingsItems;
+    if (kind == kScoreEditMenu)
+        return kEditItems;
+    return {};
+}
+
+// The accompaniment part number of the current track: -1 for an ordinary
+// track, and without a song or a track.
+int CurrentPart() {
+    const Global& global = Global::Instance();
+    if (global.Document() == nullptr)
+        return -1;
+    const midi::CMidiTrack* track = global.GetCurrentTrack();
+    return track != nullptr ? track->GetAccompanimentKind() : -1;
+}
+
+// The kind a point calls for: an accompaniment part track's wherever the point
+// is, else none on a note or symbol and the view's menu elsewhere.
+template <class Hit>
+int KindAt(int viewMenu, Hit onNoteOrSymbol) {
+    if (const int part = CurrentPart(); part != -1)
+        return part < -1 ? part : kAccompanimentPanel;
+    int track = -1;
+    int index = -1;
+    return onNoteOrSymbol(g_NotationPainter(), track, index) ? kNoScoreMenu : viewMenu;
+}
+
+} // namespace
+
+CRightNemu::CRightNemu(const midi::CPlaybackEngine& engine, FrameHooks hooks)
+    : m_engine(engine), m_hooks(std::move(hooks)) {}
+
+int CRightNemu::GetPageMenuKind(int x, int y) const {
+    return KindAt(kScoreSettingsMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
+        return painter.HitTestPageNote(x, y, track, index) || painter.HitTestPageSymbol(x, y, track, index) != nullptr;
+    });
+}
+
+int CRightNemu::GetScrollMenuKind(int x, int y) const {
+    return KindAt(kScoreEditMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
+        return painter.HitTestScrollNote(x, y, track, index) || painter.HitTestTrackSymbol(x, y, track, index) != nullptr;
+    });
+}
+
+void CRightNemu::ShowMenu(QWidget& window, const QPoint& point, int kind) {
+    if (kind == kNoScoreMenu)
+        return;
+    if (kind != kScoreSettingsMenu && kind != kScoreEditMenu) {
+        if (CurrentPart() != -1 && m_hooks.showAccompanimentPanel)
+            m_hooks.showAccompanimentPanel();
+        return;
+    }
+    int chosen = 0;
+    {
+        QMenu menu(&window);
+        FillMenu(menu, kind);
+        if (const QAction* action = menu.exec(MenuPoint(window, point)))
+            chosen = action->data().toInt();
+    }
+    // The menu is gone before the command opens its dialogs.
+    RunCommand(chosen);
+}
+
+void CRightNemu::FillMenu(QMenu& menu, int kind) const {
+    // The clipboard commands wait while the song plays or is paused.
+    CEditSelection* selection = Global::Instance().EditSelection();
+    const bool idle = IsTransportIdle() && selection != nullptr;
+    for (const int id : MenuItems(kind)) {
+        if (id == kSeparator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* item = menu.addAction(g_LangTexts().Row(FindCommand(id)->row));
+        item->setData(id);
+        if (id == kEditCut || id == kEditDelete || id == kEditCopy)
+            item->setEnabled(idle && selection->IsSelected() != 0);
+        else if (id == kEditPaste)
+            item->setEnabled(idle && selection->IsPasteAvailable());
+    }
+}
+
+void CRightNemu::RunCommand(int id) const {
+    if (std::find(std::begin(kRunnableCommands), std::end(kRunnableCommands), id) == std::end(kRunnableCommands))
+        return;
+    if (m_hooks.runCommand)
+        m_hooks.runCommand(id);
+}
+
+QPoint CRightNemu::MenuPoint(const QWidget& window, const QPoint& point) {
+    const QPoint screen = window.mapToGlobal(point);
+    return screen.x() < 1 && screen.y() < 1 ? QPoint(10, 10) : screen;
+}
+
+bool CRightNemu::IsTransportIdle() const { return !m_engine.IsPlaying() && !m_engine.IsPaused(); }
