@@ -160,6 +160,34 @@ TEST_F(ScrollView, PaintsAHeaderAndRowsForEveryListedTrackButTheTempoTrack) {
     }
 }
 
+// The current track's headers are filled, its active part's a shade apart
+// with a red mark along its left edge; the other track's header is not.
+TEST_F(ScrollView, TheCurrentTracksHeaderShowsItsActivePart) {
+    SetScoreType(2);
+    Song().SetCurrentTrack(2);
+    Global::Instance().SetRowPart(Global::kStaffRow);
+    Paint();
+    const auto fills = [this](std::uint32_t colour) {
+        std::vector<QRect> rects;
+        for (const gdi::DrawCommand& c : m_painted.Commands())
+            if (c.kind == nvtest::Kind::FillRect && c.colour == colour)
+                rects.emplace_back(c.pos, c.end);
+        return rects;
+    };
+    const std::uint32_t current = 0x00DEDCD7;  // RGB 215, 220, 222
+    const std::uint32_t active = 0x00DED7D7;   // RGB 215, 215, 222
+    const midi::ScrollRowMetrics& rows = Song().GetTrack(2)->GetScrollRowMetrics();
+    ASSERT_EQ(fills(current).size(), 2u) << "the numbered and the staff header";
+    const std::vector<QRect> activeFill = fills(active);
+    ASSERT_EQ(activeFill.size(), 1u);
+    EXPECT_EQ(activeFill[0].top(), rows.staffY - rows.staffMargin) << "the staff part is active";
+    EXPECT_EQ(activeFill[0].left(), 0);
+    int marks = 0;
+    for (const gdi::DrawCommand& c : m_painted.Commands())
+        marks += c.kind == nvtest::Kind::Line && c.colour == 0x006A6AFF && c.pos.x() == 0 ? 1 : 0;
+    EXPECT_EQ(marks, 1);
+}
+
 TEST_F(ScrollView, AHeaderNameIsCutAfterTwelveCharactersWhenLongerThanFourteen) {
     EXPECT_EQ(CScrollRowPainter::HeaderName(3, QStringLiteral("Fourteen chars")), QStringLiteral("3:Fourteen chars"));
     EXPECT_EQ(CScrollRowPainter::HeaderName(3, QStringLiteral("Fifteen chars!!")),
