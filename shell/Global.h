@@ -87,6 +87,9 @@ public:
     std::int32_t GetEditingView() const { return m_state.m_editingView; }
     void SetEditingView(std::int32_t view);
     bool IsPageViewActive() const { return m_state.m_editingView == kPageView; }
+    // The vertical scroll offset of the editing view: the page container's, or
+    // the scroll view's as the glyph painter reaches it.
+    int GetActiveViewScrollY() const;
     // While set, the rows hide what is not printed and draw nothing past the song's end.
     std::int32_t PreviewMode() const { return m_state.m_previewMode; }
     void SetPreviewMode(std::int32_t flag) { m_state.m_previewMode = flag; }
