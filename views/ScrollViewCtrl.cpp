@@ -1,5 +1,7 @@
 #include "views/ScrollViewCtrl.h"
 
+#include "views/NumberedInputMark.h"
+
 #include "editing/EditSelection.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -35,7 +37,6 @@ constexpr int kFrameBelow = 8;
 // The mouse line of note input by mouse and palette.
 constexpr int kMouseInputMode = 0;
 // The digit of the note-input cursor.
-constexpr int kInputDigitHeight = 16;
 
 CNotationPainter& Painter() { return g_NotationPainter(); }
 
@@ -422,7 +423,7 @@ void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
                     if (CNoteEntryService* entry = global.Peers().noteEntry)
                         entry->DrawInputCursor(painter, global.InputX(), 0);
                 } else {
-                    DrawNumberedInputCursor(painter);
+                    DrawNumberedInputMark(painter, kScrollMarkStyle);
                 }
             }
         } else {
@@ -446,54 +447,6 @@ void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
     }
 }
 
-void CScrollViewCtrl::DrawNumberedInputCursor(QPainter& painter) const {
-    Global& global = Global::Instance();
-    midi::CMidiTrack* track = global.GetCurrentTrack();
-    if (global.InputY() == 0 || track == nullptr)
-        return;
-    int octave = 0;
-    int step = 0;
-    int accidental = 0;
-    const CMusicScore* song = Painter().Song();
-    midi::CNoteOnMessage::PitchToNotation(std::clamp(global.InputPitch(), 0, 127), song->GetOptions().spelling, octave,
-                                          step, accidental);
-    const int x = global.InputX();
-    const int y = global.InputY();
-    {
-        gdi::CDcState dc(&painter);
-        // A double flat stands further left; a natural shows none.
-        Painter().DrawAccidental(&dc, accidental == 0 ? x - 10 : x - 7, y - 17, 0, accidental,
-                                 track->GetNotation().noteFont, 0, 0);
-        dc.Flush();
-    }
-    painter.setPen(QPen(Qt::black, 1));
-    QFont digitFont = painter.font();
-    digitFont.setPixelSize(kInputDigitHeight);
-    painter.setFont(digitFont);
-    painter.drawText(QRect(x, y - 14, kInputDigitHeight, kInputDigitHeight), Qt::AlignLeft | Qt::AlignTop,
-                     QString::number(step));
-    // Duration lines under the digit for the short values, dashes after it for
-    // the long ones.
-    const int duration = global.InputDuration();
-    int dotX = x;
-    if (duration <= 2) {
-        for (int line = 0; line < 3 - duration; ++line)
-            painter.drawLine(x, y + 3 * (line + 1), x + 8, y + 3 * (line + 1));
-    }
-    for (int dash = 0; dash < duration - 3; ++dash) {
-        dotX = x + 9 + 9 * dash;
-        painter.drawLine(dotX, y - 7, dotX + 6, y - 7);
-    }
-    painter.setBrush(Qt::black);
-    for (int dot = 0; dot < std::clamp(global.InputDurationModifier(), 0, 2); ++dot)
-        painter.drawEllipse(QPoint(dotX + 10 + 4 * dot, y - 7), 1, 1);
-    // Octave dots: below the digit under octave 5, above it over it.
-    const int below = duration <= 2 ? 9 - 3 * duration : 0;
-    for (int dot = 0; dot < 5 - octave; ++dot)
-        painter.drawEllipse(QPoint(x + 3, y + 4 + below + 4 * dot), 1, 1);
-    for (int dot = 0; dot < octave - 5; ++dot)
-        painter.drawEllipse(QPoint(x + 3, y - 18 - 4 * dot), 1, 1);
-}
 
 void CScrollViewCtrl::ShowBand(const QRect& band) {
     if (m_symbolBand == nullptr)

@@ -159,7 +159,7 @@ private:
     void DrawInputLine(QPainter& painter, int x) const;
     void DrawRubberBand(QPainter& painter) const;
     void DrawAccompanimentFrame(QPainter& painter) const;
-    void DrawNumberedInputCursor(QPainter& painter) const;
+
     void DrawPlayLine(QPainter& painter);
     // Whether the play position has reached a note of the current track other
     // than the one it reached last.

@@ -3,6 +3,8 @@
 // pointer and the pitch a note-input pointer picks.
 #include "views/ScrollViewCtrl.h"
 
+#include "views/ProgramCursors.h"
+
 #include "editing/EditSelection.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -538,10 +540,14 @@ void CScrollViewCtrl::OnSetCursor(QPoint point) {
         setCursor(m_editor.GetCursorAt(point.x(), point.y()).value_or(Qt::ArrowCursor));
         break;
     case Global::kWorkNoteInput:
-        setCursor(Global::Instance().Settings().noteInputMode == 0 ? Qt::CrossCursor : Qt::ArrowCursor);
+        if (Global::Instance().Settings().noteInputMode == 0)
+            setCursor(MakeProgramCursor(ProgramCursor::kPen));
+        else
+            setCursor(Qt::ArrowCursor);
         break;
     case Global::kWorkDelete:
-        setCursor(m_noteHover != 0 || m_symbolHover != 0 ? Qt::ForbiddenCursor : Qt::ArrowCursor);
+        setCursor(MakeProgramCursor(m_noteHover != 0 || m_symbolHover != 0 ? ProgramCursor::kEraserOverTarget
+                                                                           : ProgramCursor::kEraser));
         break;
     default:
         break;
