@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
-#include <set>
+#include <tuple>
 #include <stdexcept>
 
 namespace {
@@ -135,24 +135,30 @@ int PlannedTick(const CMeasureInfo& grid, const QuantizeRecord& record) {
     return MeasureBeatStepToTick(grid, record.newMeasure, record.newBeat, record.newStep);
 }
 
-// The note's present index, looked for outward from where it stood when planned.
-int FindNote(const midi::CMidiTrack& track, const midi::CMidiMessage* note, int plannedIndex) {
-    const midi::EventList& events = track.GetEvents();
-    const int count = track.GetEventCount();
-    for (int distance = 0; distance < count; ++distance) {
-        for (const int index : {plannedIndex - distance, plannedIndex + distance}) {
-            if (index >= 0 && index < count && events[static_cast<std::size_t>(index)].GetMessage() == note)
-                return index;
-        }
-    }
-    return -1;
-}
-
-struct Rewrite {
-    const midi::CMidiMessage* note;
-    int plannedIndex;
+// Where an event goes in the rewritten list: by tick; at one tick the new note
+// offs come first, then the events kept, then the new note ons (and the offs of
+// notes without length), each group in its own order. This is the order that
+// deleting each note and inserting its copy, from the last note back, gives:
+// a note on goes after the events of its tick, a note off before them.
+struct Placement {
     int tick;
-    std::unique_ptr<midi::CNoteOnMessage> copy;
+    int group;
+    int order;
+    midi::CMidiEvent* event;
+
+    bool operator<(const Placement& other) const {
+        return std::tie(tick, group, order) < std::tie(other.tick, other.group, other.order);
+    }
+};
+
+enum Group : int { kNewOffs = 0, kKept = 1, kNewOns = 2 };
+
+// The note's copy at its new place and its note off, made before the track is touched.
+struct Rewrite {
+    int noteOn;   // index in the edit list
+    int noteOff;  // -1 when the note has none
+    midi::CMidiEvent on;
+    midi::CMidiEvent off;
 };
 
 } // namespace
@@ -201,24 +207,60 @@ void PlanQuantization(const midi::CMidiTrack& track, const CMeasureInfo& grid, c
 
 int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const std::vector<QuantizeRecord>& list) {
     const int stepTicks = static_cast<int>(grid.TicksPerQuarter() * 0.125);
+    midi::EventList& events = track.GetEvents();
     std::vector<Rewrite> rewrites;
-    std::set<const midi::CMidiMessage*> planned;
+    std::vector<char> replaced(events.size(), 0);
     for (const QuantizeRecord& record : list) {
         if (record.changed != 1)
             continue;
         const midi::CNoteOnMessage& note = NoteAt(track, record.event);
-        if (!planned.insert(&note).second)
+        char& mark = replaced[static_cast<std::size_t>(record.event)];
+        if (mark != 0)
             throw std::invalid_argument("the quantisation list names a note twice");
+        mark = 1;
+        const int noteOff = track.FindNoteOff(note, record.event);
+        if (noteOff >= 0)
+            replaced[static_cast<std::size_t>(noteOff)] = 1;
         std::unique_ptr<midi::CNoteOnMessage> copy = note.CloneNote();
         copy->SetNoteLength(record.newLength * stepTicks - 1);
-        rewrites.push_back({&note, record.event, PlannedTick(grid, record), std::move(copy)});
+        const int tick = PlannedTick(grid, record);
+        const int offTick = tick + copy->GetNoteLength();
+        std::unique_ptr<midi::CMidiMessage> off = copy->MakeNoteOff();
+        rewrites.push_back({record.event, noteOff, midi::CMidiEvent(std::move(copy), 0, tick),
+                            midi::CMidiEvent(std::move(off), 0, offTick)});
     }
-    // From the last note back, so that most notes are still found where they were.
-    for (auto it = rewrites.rbegin(); it != rewrites.rend(); ++it) {
-        track.DeleteNote(FindNote(track, it->note, it->plannedIndex));
-        track.InsertNote(it->tick, midi::CMidiEvent(std::move(it->copy), 0, it->tick));
+    if (rewrites.empty())
+        return 0;
+
+    // Every place is known and every buffer made before the first event moves.
+    const int count = track.GetEventCount();
+    const int rewriteCount = static_cast<int>(rewrites.size());
+    std::vector<Placement> order;
+    order.reserve(static_cast<std::size_t>(count + 2 * rewriteCount));
+    for (int i = 0; i < count - 1; ++i) {
+        if (replaced[static_cast<std::size_t>(i)] == 0)
+            order.push_back({events[static_cast<std::size_t>(i)].GetTick(), kKept, i, &events[static_cast<std::size_t>(i)]});
     }
-    if (!rewrites.empty())
-        track.Normalize();
-    return static_cast<int>(rewrites.size());
+    for (int r = 0; r < rewriteCount; ++r) {
+        Rewrite& rewrite = rewrites[static_cast<std::size_t>(r)];
+        const int fromTheBack = 2 * (rewriteCount - 1 - r);
+        order.push_back({rewrite.on.GetTick(), kNewOns, fromTheBack, &rewrite.on});
+        const bool hasLength = rewrite.off.GetTick() > rewrite.on.GetTick();
+        order.push_back({rewrite.off.GetTick(), hasLength ? kNewOffs : kNewOns, hasLength ? r : fromTheBack + 1,
+                         &rewrite.off});
+    }
+    std::sort(order.begin(), order.end());
+    midi::EventList rewritten;
+    rewritten.reserve(order.size() + 1);
+
+    for (const Placement& place : order) {
+        place.event->SetTick(place.tick);
+        rewritten.push_back(std::move(*place.event));
+    }
+    rewritten.push_back(std::move(events.back()));
+    events.swap(rewritten);
+    midi::DeriveDeltas(events);
+    midi::ApplyEndOfTrackRule(events);
+    track.Normalize();
+    return rewriteCount;
 }

@@ -53,9 +53,11 @@ void PlanQuantization(const midi::CMidiTrack& track, const CMeasureInfo& grid, c
                       std::vector<QuantizeRecord>& list);
 
 // Rewrites every changed note at its new place with new length × (PPQ / 8) − 1
-// ticks, keeping its key, velocity and notation. Each planned note is found by
-// the note itself, so that re-inserting one never redirects the next to another
-// note. Every place is worked out before the track is touched: a failure
-// (std::invalid_argument for a record that is not a note on of the track)
-// leaves the track as it was. Returns the number of notes rewritten.
+// ticks, keeping its key, velocity and notation. Every note is taken by the
+// index the list was built with, before any event moves, so that re-inserting
+// one note never redirects the rewrite of another; the track is then rebuilt in
+// one pass, in the order that deleting and re-inserting the notes from the last
+// back gives. A failure (std::invalid_argument for a record that names no note
+// on of the track, or a note twice) comes before the track is touched and
+// leaves it as it was. Returns the number of notes rewritten.
 int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const std::vector<QuantizeRecord>& list);

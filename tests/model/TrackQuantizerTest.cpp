@@ -146,6 +146,18 @@ TEST_F(Quantizer, RewritesEachPlannedNoteAsItself) {
     EXPECT_EQ(Notes(), (std::vector<Note>{{48, 64, 95}, {48, 62, 95}, {192, 67, 8 * kStep}}));
 }
 
+// At a shared tick a rewritten note's on follows the events kept there and its
+// off precedes them, as re-inserting the note would place them.
+TEST_F(Quantizer, RewrittenNotesTakeTheirPlaceAmongEventsOfTheSameTick) {
+    Grid().UpdateMeasureCount(0, 4);
+    AddNote(48, 67, 8 * kStep);   // a quarter on step 4: kept
+    AddNote(49, 62, 7 * kStep);   // becomes a quarter at 48, its off at 143
+    AddNote(143, 69, 8 * kStep);  // kept
+    Quantize(kDefaults);
+    EXPECT_EQ(nvtest::Describe(m_track), "48:on67 48:on62 143:off62 143:on69 144:off67 239:off69 239:eot");
+    EXPECT_TRUE(nvtest::DeltasAreConsistent(m_track.GetEvents()));
+}
+
 TEST_F(Quantizer, NoteBeyondTheGridFailsBeforeAnythingChanges) {
     Grid().UpdateMeasureCount(0, 1);
     AddNote(0, 60, 7 * kStep);
