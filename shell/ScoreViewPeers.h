@@ -85,14 +85,18 @@ public:
 class CMeasureWidthPopup {
 public:
     virtual ~CMeasureWidthPopup() = default;
-    // Aims at the measure part under the point of the row's ruler band.
-    virtual void SetTarget(int x, int y, int bandPart, const CRgnSelCtrl& row) = 0;
-    // The x at which the window is placed for a point of the row.
-    virtual int GetAnchorX(int x, const CRgnSelCtrl& row) const = 0;
+    // Aims at the measure part under the point of a ruler band: a page row's,
+    // or the scroll view's (no row).
+    virtual void SetTarget(int x, int y, int bandPart, const CRgnSelCtrl* row) = 0;
+    // The x at which the window is placed for the point.
+    virtual int GetAnchorX(int x, const CRgnSelCtrl* row) const = 0;
     // Moves the window's top left to a point on the screen.
     virtual void MoveTo(const QPoint& screenPoint) = 0;
     // Shows or hides it; hiding after a width changed lays the score out again.
     virtual void ShowPopup(bool show) = 0;
+    // A width changed since the window showed becomes one undo step, and the
+    // views are refreshed; nothing without a change.
+    virtual void CommitPendingChange() = 0;
 };
 
 // The dialog that edits one note's properties.

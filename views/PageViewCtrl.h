@@ -138,11 +138,6 @@ private:
     void AuditionClickedNote(int track);
     void PlayPreviewNote();
     void UpdateToolButtons();
-    // The note's property dialog; a confirmed change is one undo step.
-    void EditNoteProperties(int track, int event);
-    // The measure-width window aimed at the measure of the ruler band under the
-    // point, shown just below it.
-    void ShowMeasureScalePopup(QPoint point);
     void ShowContextMenu(QPoint point);
     // In normal mode on an accompaniment track: the cursor's measure framed in red.
     void DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const;

@@ -3,6 +3,7 @@
 #include "views/PageViewCtrl.h"
 
 #include "views/ProgramCursors.h"
+#include "views/ScoreViewActions.h"
 #include "views/ViewMouse.h"
 
 #include "editing/EditSelection.h"
@@ -422,9 +423,10 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     int track = -1;
     int event = -1;
     if (g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) && event >= 0) {
-        if (track == song.GetCurrentTrack())
-            EditNoteProperties(track, event);
-        else if (song.GetTrack(track) != nullptr) {
+        if (track == song.GetCurrentTrack()) {
+            if (score_view::EditNoteProperties(*this, track, event))
+                g_NotationPainter().RefreshScore(1, 0);
+        } else if (song.GetTrack(track) != nullptr) {
             song.SetCurrentTrack(track);
             global.SetRowPart(-1);
             Redraw();
@@ -434,7 +436,11 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     const int mode = global.GetWorkMode();
     const midi::CMidiTrack* current = global.GetCurrentTrack();
     if (mode <= Global::kWorkLyrics && current != nullptr && !current->IsAccompaniment() && InRulerBand(point)) {
-        ShowMeasureScalePopup(point);
+        score_view::ShowMeasureWidthPopup(*this, point,
+                                          g_NotationPainter().HitTestRulerBand(point.x(), point.y(),
+                                                                               global.GetSelectedRow(),
+                                                                               kTimeAxisOffset),
+                                          global.GetSelectedRow());
         return;
     }
     switch (mode) {
@@ -457,38 +463,6 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     default:
         break;
     }
-}
-
-void CPageViewCtrl::EditNoteProperties(int track, int event) {
-    Global& global = Global::Instance();
-    CNotePropertyEditor* editor = global.Peers().noteProperties;
-    CSongDocument* document = global.Document();
-    const midi::CMidiTrack* shown = global.GetTrack(track);
-    if (editor == nullptr || document == nullptr || shown == nullptr ||
-        event >= static_cast<int>(shown->GetEvents().size()) || !shown->GetEvents()[event].IsNoteOn())
-        return;
-    const std::unique_ptr<midi::CNoteOnMessage> changed = editor->EditNote(this, document->Song(), track, event);
-    if (changed == nullptr)
-        return;
-    midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
-    if (edited == nullptr)
-        return;
-    edited->UpdateNote(event, *changed);
-    global.SetModified(1);
-    document->Undo().AddStep(document->Song(), QString());
-    g_NotationPainter().RefreshScore(1, 0);
-}
-
-void CPageViewCtrl::ShowMeasureScalePopup(QPoint point) {
-    Global& global = Global::Instance();
-    CMeasureWidthPopup* popup = global.Peers().measureWidth;
-    const CRgnSelCtrl* row = global.GetSelectedRow();
-    if (popup == nullptr || row == nullptr)
-        return;
-    const int bandPart = g_NotationPainter().HitTestRulerBand(point.x(), point.y(), row, kTimeAxisOffset);
-    popup->SetTarget(point.x(), point.y(), bandPart, *row);
-    popup->MoveTo(mapToGlobal(QPoint(popup->GetAnchorX(point.x(), *row), point.y() - 3)));
-    popup->ShowPopup(true);
 }
 
 void CPageViewCtrl::ShowContextMenu(QPoint point) {

@@ -4,6 +4,7 @@
 #include "views/ScrollViewCtrl.h"
 
 #include "views/ProgramCursors.h"
+#include "views/ScoreViewActions.h"
 
 #include "editing/EditSelection.h"
 #include "model/MeasureInfo.h"
@@ -315,8 +316,10 @@ void CScrollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
     CMeasureWidthPopup* widthPopup = global.Peers().measureWidth;
     switch (global.GetWorkMode()) {
     case Global::kWorkNormal:
-        if (widthPopup != nullptr)
+        if (widthPopup != nullptr) {
             widthPopup->ShowPopup(false);
+            widthPopup->CommitPendingChange();
+        }
         if (m_symbolHover != 0 && (keyFlags & CSymbolEditor::kLeftButton) != 0) {
             m_editor.OnMouseMove(keyFlags, point);
             Redraw();
@@ -457,26 +460,18 @@ void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
             }
             return;
         }
-        CNotePropertyEditor* editor = global.Peers().noteProperties;
-        if (editor == nullptr)
-            return;
-        std::unique_ptr<midi::CNoteOnMessage> note = editor->EditNote(this, *song, track, event);
-        if (note == nullptr)
-            return;
-        midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
-        if (edited == nullptr || event >= static_cast<int>(edited->GetEvents().size()))
-            return;
-        edited->UpdateNote(event, *note);
-        global.SetModified(1);
-        global.Document()->Undo().AddStep(*song, QString());
-        Painter().RefreshScore(0, 0);
+        if (score_view::EditNoteProperties(*this, track, event))
+            Painter().RefreshScore(0, 0);
         return;
     }
     const int mode = global.GetWorkMode();
     if (mode > Global::kWorkLyrics)
         return;
-    if (Painter().HitTestRulerBand(point.x(), point.y(), nullptr, kTimeAxisOffset) > 0)
+    if (const int bandPart = Painter().HitTestRulerBand(point.x(), point.y(), nullptr, kTimeAxisOffset);
+        bandPart > 0) {
+        score_view::ShowMeasureWidthPopup(*this, point, bandPart, nullptr);
         return;
+    }
     if (mode == Global::kWorkNoteInput) {
         if (CNoteInputWindows* windows = global.Peers().noteInputWindows)
             windows->CycleDuration((keyFlags & CSymbolEditor::kShiftKey) == 0);

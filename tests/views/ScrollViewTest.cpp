@@ -6,6 +6,7 @@
 #include "views/ScrollViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/views/RecordedPeers.h"
 
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
@@ -368,6 +369,37 @@ TEST_F(ScrollView, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {
     Send(QEvent::MouseButtonRelease, *note, Qt::RightButton, Qt::NoButton);
     EXPECT_EQ(Song().GetCurrentTrack(), 2);
     EXPECT_EQ(Undo().GetCurrent(), steps);
+}
+
+// A right press opens the note property dialog on a note of the current track
+// (a confirmed change is one undo step) and the measure-width window in the
+// ruler band, whose pending change a later move commits.
+TEST_F(ScrollView, ARightPressEditsANoteOrAimsTheMeasureWidthWindow) {
+    nvtest::CRecordedPeers peers;
+    Global::Instance().Peers().noteProperties = &peers;
+    Global::Instance().Peers().measureWidth = &peers;
+    Song().SetCurrentTrack(1);
+    const std::optional<QPoint> note = NotePoint(1);
+    ASSERT_TRUE(note.has_value());
+    int track = -1;
+    int event = -1;
+    ASSERT_TRUE(g_NotationPainter().HitTestScrollNote(note->x(), note->y(), track, event));
+    const int steps = Undo().GetCurrent();
+    peers.editedVelocity = 41;
+    Send(QEvent::MouseButtonPress, *note, Qt::RightButton, Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, *note, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(Song().GetTrack(1)->GetEvents()[event].AsChannelMessage()->GetData2(), 41);
+    EXPECT_EQ(Undo().GetCurrent(), steps + 1);
+
+    const QPoint band(XOf(4 * kQuarter) + 5, 10);
+    ASSERT_GT(g_NotationPainter().HitTestRulerBand(band.x(), band.y(), nullptr, CTimeRulerCtrl::kTimeAxisOffset), 0);
+    Send(QEvent::MouseButtonPress, band, Qt::RightButton, Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, band, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(peers.Called("SetTarget(1,0)")) << "the scroll view's ruler has no row";
+    EXPECT_TRUE(peers.Called("ShowPopup(1)"));
+    Move(InRow(1, 300));
+    EXPECT_TRUE(peers.Called("CommitPendingChange()"));
+    Global::Instance().Peers() = {};
 }
 
 // Keys go to the work mode's key handling: the space bar plays and pauses.

@@ -1,0 +1,106 @@
+#pragma once
+
+// A provider of every score-view interface that records each call it gets.
+#include "model/MidiEvent.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "shell/ScoreViewPeers.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nvtest {
+
+// Every call a provider gets, in order, as "Name(arguments)".
+class CRecordedPeers final : public CNoteEntryService,
+                             public CSmartAddingService,
+                             public CNoteInputWindows,
+                             public CPianoKeys,
+                             public CChordDialogs,
+                             public CLyricCaret,
+                             public CMeasureWidthPopup,
+                             public CNotePropertyEditor,
+                             public CScoreContextMenu,
+                             public CScoreForm {
+public:
+    std::vector<std::string> calls;
+    // What the note property dialog answers: a new velocity, or none (cancelled).
+    int editedVelocity = -1;
+    int firstSelectedTick = 192;
+
+    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
+    bool CalledStartingWith(const std::string& prefix) const {
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.starts_with(prefix); });
+    }
+
+    int InsertNoteAtClick(int x, int y, int useSelection) override {
+        Log("InsertNoteAtClick", x, y, useSelection);
+        return 0;
+    }
+    int GetKeyAtInputY(int useSelection) override {
+        Log("GetKeyAtInputY", useSelection);
+        return 67;
+    }
+    void DrawInputCursor(QPainter&, int x, int useSelection) override { Log("DrawInputCursor", x, useSelection); }
+    int GetFirstSelectedNote() override {
+        Log("GetFirstSelectedNote");
+        return firstSelectedTick;
+    }
+    void AuditionTrackNote(int tick, int track) override { Log("AuditionTrackNote", tick, track); }
+    void PlayInputNote() override { Log("PlayInputNote"); }
+    int SelectNote(int track, int event) override {
+        Log("SelectNote", track, event);
+        return 1;
+    }
+    void ClearSelectedNotes() override { Log("ClearSelectedNotes"); }
+    void CycleDuration(bool up) override { Log("CycleDuration", up ? 1 : 0); }
+    void FocusInput() override { Log("FocusInput"); }
+    bool TranslateKey(int key, int& note) const override {
+        note = 60;
+        return key == Qt::Key_A;
+    }
+    void ReleaseKey(int note) override { Log("ReleaseKey", note); }
+    int SyncSelectDialogs() override {
+        Log("SyncSelectDialogs");
+        return 0;
+    }
+    void RefreshDefineDialogs() override { Log("RefreshDefineDialogs"); }
+    void MoveCaretToCursor() override { Log("MoveCaretToCursor"); }
+    void SetTarget(int, int, int bandPart, const CRgnSelCtrl* row) override {
+        Log("SetTarget", bandPart > 0 ? 1 : 0, row != nullptr ? 1 : 0);
+    }
+    int GetAnchorX(int x, const CRgnSelCtrl*) const override { return x; }
+    void CommitPendingChange() override { Log("CommitPendingChange"); }
+    void MoveTo(const QPoint&) override { Log("MoveTo"); }
+    void ShowPopup(bool show) override { Log("ShowPopup", show ? 1 : 0); }
+    std::unique_ptr<midi::CNoteOnMessage> EditNote(QWidget*, const CMusicScore& song, int track, int event) override {
+        Log("EditNote", track, event);
+        if (editedVelocity < 0)
+            return nullptr;
+        const auto* shown = dynamic_cast<const midi::CNoteOnMessage*>(song.GetTrack(track)->GetEvents()[event].GetMessage());
+        auto changed = shown->CloneNote();
+        changed->SetData2(editedVelocity);
+        return changed;
+    }
+    int GetPageMenuKind(int, int) const override { return 7; }
+    int GetScrollMenuKind(int, int) const override { return 8; }
+    void ShowMenu(QWidget&, const QPoint&, int kind) override { Log("ShowMenu", kind); }
+    void UpdateToolButtons() override { Log("UpdateToolButtons"); }
+    void ShowTempo(int microsecondsPerQuarter) override { Log("ShowTempo", microsecondsPerQuarter); }
+
+private:
+    template <class... Args>
+    void Log(const char* name, Args... args) {
+        std::string call = std::string(name) + "(";
+        const char* separator = "";
+        ((call += separator + std::to_string(args), separator = ","), ...);
+        calls.push_back(call + ")");
+    }
+};
+
+} // namespace nvtest
