@@ -3,7 +3,9 @@
 // undo, redo, save and open again; what records an undo step and what does not.
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
 #include "dialogs/DeleteOrCutDlg.h"
+#include "dialogs/TracksManagerDlg.h"
 #include "dialogs/PasteParaDlg.h"
 #include "editing/EditSelection.h"
 #include "fileio/MidiFileWriter.h"
@@ -25,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,19 @@ namespace {
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-// A spanning symbol whose end cannot be moved: a deletion that closes the gap
-// before it fails.
-class CUnmovableLine : public nvtest::CTestSymbol {
+// The insert-durations dialog's answer, fixed by the test.
+class CAnsweredInsertDialog : public CInsertDurationDialog {
 public:
-    explicit CUnmovableLine(int tick) : CTestSymbol(99, kSymbolLine, tick) {}
-    std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CUnmovableLine>(*this); }
-    void SetEndTick(int) override { throw std::runtime_error("unmovable"); }
+    explicit CAnsweredInsertDialog(std::optional<InsertDurationChoice> answer) : m_answer(answer) {}
+    std::optional<InsertDurationChoice> Ask(CMusicScore&, int cursorTick) override {
+        m_cursorTick = cursorTick;
+        return m_answer;
+    }
+    int CursorTick() const { return m_cursorTick; }
+
+private:
+    std::optional<InsertDurationChoice> m_answer;
+    int m_cursorTick = -1;
 };
 
 class EditCommands : public ::testing::Test, protected nvtest::CFrameTestBench {
@@ -232,7 +239,7 @@ TEST_F(EditCommands, ACutWithoutATrackTakesTheCurrentTrack) {
 TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
     OpenSong();
     m_frame.GetSong().CopyTrackForEdit(1, true);
-    m_frame.GetSong().GetTrack(1)->InsertSymbol(std::make_unique<CUnmovableLine>(4 * kBar));
+    m_frame.GetSong().GetTrack(1)->InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
     Global::Instance().SetModified(0);
     const std::vector<std::string> opened = Notes(1);
     const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
@@ -249,6 +256,72 @@ TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
     EXPECT_EQ(Notes(1), opened);
     EXPECT_EQ(UndoStep(), step);
     EXPECT_EQ(Global::Instance().IsModified(), 0);
+}
+
+TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
+    OpenSong();
+    const std::vector<std::string> opened = Notes(1);
+    const int step = UndoStep();
+    Global::Instance().SetCursorTick(kPpq);
+
+    CAnsweredInsertDialog cancelled(std::nullopt);
+    m_frame.OnEditInsertDuration(cancelled);
+    EXPECT_EQ(cancelled.CursorTick(), kPpq);
+    CAnsweredInsertDialog nothing(InsertDurationChoice{false, kBar, 0});
+    m_frame.OnEditInsertDuration(nothing);
+    EXPECT_EQ(UndoStep(), step);
+    EXPECT_EQ(Notes(1), opened);
+
+    CAnsweredInsertDialog beat(InsertDurationChoice{false, kBar, kPpq});
+    m_frame.OnEditInsertDuration(beat);
+    EXPECT_EQ(UndoStep(), step + 1);
+    const std::vector<std::string> inserted = Notes(1);
+    EXPECT_EQ(inserted[3], opened[3]);
+    EXPECT_EQ(inserted[4], std::to_string(kBar + kPpq) + ":61");
+
+    m_frame.GetSong().CopyTrackForEdit(1, true);
+    m_frame.GetSong().GetTrack(1)->InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
+    const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
+    CAnsweredInsertDialog failing(InsertDurationChoice{true, kBar, kPpq});
+    m_frame.OnEditInsertDuration(failing);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(370));
+    EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
+    EXPECT_EQ(Notes(1), inserted);
+    EXPECT_EQ(UndoStep(), step + 1);
+}
+
+TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {
+    OpenSong();
+    nvtest::AddTrack(m_frame.GetSong());
+    Global::Instance().RecordUndoAndRefresh();
+    m_frame.TracksManager().RebuildTrackRows();
+    ASSERT_EQ(m_frame.TracksManager().RowCount(), 3);
+
+    m_frame.OnCommand(commands::kEditUndo);
+    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
+    EXPECT_EQ(m_frame.TracksManager().RowCount(), 2);
+    m_frame.OnCommand(commands::kEditRedo);
+    EXPECT_EQ(m_frame.TracksManager().RowCount(), 3);
+    // Beyond the last step nothing moves.
+    m_frame.OnCommand(commands::kEditRedo);
+    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 3);
+    EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kEditRedo));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(EditCommands, ACancelledSelectDialogClearsTheSelection) {
+    OpenSong();
+    Select(1, 0, kBar);
+    Answer({}, 2);
+    m_frame.OnCommand(commands::kEditSelect);
+    EXPECT_EQ(m_dialogs, 1);
+    const CEditSelection& selection = *Global::Instance().EditSelection();
+    EXPECT_EQ(selection.GetStart(), 0);
+    EXPECT_EQ(selection.GetEnd(), 0);
+    EXPECT_EQ(selection.IsSelected(), 0);
+    EXPECT_EQ(selection.GetTrack(), 1);
+    EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kEditCopy));
 }
 
 } // namespace

@@ -8,21 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 using nvtest::Describe;
-
-// A spanning symbol whose end cannot be moved: an edit that reaches it fails.
-class CUnmovableLine : public nvtest::CTestSymbol {
-public:
-    explicit CUnmovableLine(int tick) : CTestSymbol(99, kSymbolLine, tick) {}
-    std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CUnmovableLine>(*this); }
-    void SetEndTick(int) override { throw std::runtime_error("unmovable"); }
-};
 
 // "tick" or "tick-end" of each symbol.
 std::string SymbolTicks(const midi::CMidiTrack& track) {
@@ -161,7 +152,7 @@ TEST_F(RangeEditor, ASelectionWithoutATrackTakesTheCurrentOne) {
 TEST_F(RangeEditor, AFailureMidwayPutsTheSongsOwnTracksBack) {
     auto& other = nvtest::AddTrack(m_song);
     other.InsertNote(1000, nvtest::NoteOnEvent(1, 50, 100, 100));
-    other.InsertSymbol(std::make_unique<CUnmovableLine>(3000));
+    other.InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(3000));
     std::vector<CMusicScore::TrackPtr> own;
     std::vector<std::string> before;
     for (int i = 0; i < m_song.GetTrackCount(); ++i) {
