@@ -296,13 +296,14 @@ TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {
     nvtest::AddTrack(m_frame.GetSong());
     Global::Instance().RecordUndoAndRefresh();
     m_frame.TracksManager().RebuildTrackRows();
-    ASSERT_EQ(m_frame.TracksManager().RowCount(), 3);
+    // A row for each track but the tempo track.
+    ASSERT_EQ(m_frame.TracksManager().RowCount(), 2);
 
     m_frame.OnCommand(commands::kEditUndo);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
-    EXPECT_EQ(m_frame.TracksManager().RowCount(), 2);
+    EXPECT_EQ(m_frame.TracksManager().RowCount(), 1);
     m_frame.OnCommand(commands::kEditRedo);
-    EXPECT_EQ(m_frame.TracksManager().RowCount(), 3);
+    EXPECT_EQ(m_frame.TracksManager().RowCount(), 2);
     // Beyond the last step nothing moves.
     m_frame.OnCommand(commands::kEditRedo);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 3);
