@@ -1,7 +1,5 @@
 #include "app/ChildFrame.h"
 
-#include "app/ScrollRowsWidget.h"
-
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
@@ -33,16 +31,12 @@ CChildFrame::CChildFrame(Kind kind, std::function<bool()> mayHide) : m_kind(kind
 }
 
 QWidget* CChildFrame::MakeContents() {
-    if (m_kind == kScroll) {
-        // A stand-in that shows the tracks' numbered rows until the scroll view
-        // replaces it.
-        auto* form = new CScrollRowsWidget(this);
-        form->setObjectName(QStringLiteral("ScrollForm"));
-        return form;
-    }
     // The page window's form comes with the page view (SetWidget by the frame).
     if (m_kind == kPage)
         return nullptr;
+    // The scroll view fills the scroll window's form (the frame's CreateScrollView).
+    if (m_kind == kScroll)
+        return Pane(QStringLiteral("ScrollForm"), this);
     // The navigator left of the rest, hidden until the tracks manager shows it;
     // the tracks list above the track property form, their bar fixed.
     auto* columns = new QSplitter(Qt::Horizontal, this);

@@ -1,20 +1,25 @@
 #include "app/FrameScoreViews.h"
 
-#include "render/NotationPainter.h"
-#include "render/ScrollTrackRows.h"
 #include "shell/Global.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
+#include "views/ScrollViewCtrl.h"
 
-#include <QWidget>
-
-void CFrameScoreViews::RedrawScrollView() { m_scroll.update(); }
+void CFrameScoreViews::RedrawScrollView() { m_scroll.Redraw(); }
 
 void CFrameScoreViews::RedrawPageView() { m_page.Redraw(); }
 
-int CFrameScoreViews::GetScrollClientWidth() const { return m_scroll.width(); }
+int CFrameScoreViews::GetScrollClientWidth() const { return m_scroll.GetClientSize().width(); }
 
-int CFrameScoreViews::GetScrollClientHeight() const { return m_scroll.height(); }
+int CFrameScoreViews::GetScrollClientHeight() const { return m_scroll.GetClientSize().height(); }
+
+int CFrameScoreViews::GetScrollTop() const { return m_scroll.GetVertScrollPos(); }
+
+void CFrameScoreViews::SetScrollFullRepaint(bool full) { m_scroll.SetFullRepaint(full); }
+
+void CFrameScoreViews::ScrollToMeasure(int measure) { m_scroll.ShowFromBar(measure); }
+
+void CFrameScoreViews::UpdateHorizontalScroll() { m_scroll.ShowFromBar(m_scroll.GetFirstVisibleBar()); }
 
 void CFrameScoreViews::RepaintPageViewNow() { m_page.repaint(); }
 
@@ -28,7 +33,4 @@ CPageLayoutAccess* CFrameScoreViews::GetPageLayout() { return &Global::Instance(
 
 float CFrameScoreViews::GetPageZoom() const { return Global::Instance().PageZoom(); }
 
-void CFrameScoreViews::LayoutTrackRows(int /*scrollPosition*/, int top) {
-    if (CMusicScore* song = g_NotationPainter().Song())
-        LayoutScrollTrackRows(*song, top);
-}
+void CFrameScoreViews::LayoutTrackRows(int scrollPosition, int top) { m_scroll.LayoutTrackRows(scrollPosition, top); }

@@ -4,16 +4,15 @@
 
 class CPageContainerCtrl;
 class CPageViewCtrl;
-class QWidget;
+class CScrollViewCtrl;
 
 // The score views as the glyph painter reaches them: the page view in its
-// container, and the scroll window, still a plain document window whose redraw
-// repaints it and which does not scroll. The main frame owns it and installs it
-// in the painter. User-interface thread only.
+// container, and the scroll view. The main frame owns it and installs it in the
+// painter. User-interface thread only.
 class CFrameScoreViews final : public CScoreViews {
 public:
-    CFrameScoreViews(QWidget& scrollWindow, CPageViewCtrl& pageView, CPageContainerCtrl& pageContainer)
-        : m_scroll(scrollWindow), m_page(pageView), m_pageContainer(pageContainer) {}
+    CFrameScoreViews(CScrollViewCtrl& scrollView, CPageViewCtrl& pageView, CPageContainerCtrl& pageContainer)
+        : m_scroll(scrollView), m_page(pageView), m_pageContainer(pageContainer) {}
 
     void RedrawScrollView() override;
     void RedrawPageView() override;
@@ -22,13 +21,10 @@ public:
     void UpdatePianoRollView() override {}
     int GetScrollClientWidth() const override;
     int GetScrollClientHeight() const override;
-    int GetScrollTop() const override { return 0; }
-    // The window is repainted whole every time.
-    void SetScrollFullRepaint(bool) override {}
-    // The scroll position is the grid's first visible measure, which the window
-    // shows when it repaints.
-    void ScrollToMeasure(int) override { RedrawScrollView(); }
-    void UpdateHorizontalScroll() override { RedrawScrollView(); }
+    int GetScrollTop() const override;
+    void SetScrollFullRepaint(bool full) override;
+    void ScrollToMeasure(int measure) override;
+    void UpdateHorizontalScroll() override;
     void SetPageChanged(bool) override {}
     void RepaintPageViewNow() override;
     // The page container keeps the row in view.
@@ -37,11 +33,11 @@ public:
     int GetPageScrollTop() const override;
     // The frame's page layout.
     CPageLayoutAccess* GetPageLayout() override;
-    // The rows lie one under the other from top; the window does not scroll.
+    // The scroll view's one row layout.
     void LayoutTrackRows(int scrollPosition, int top) override;
 
 private:
-    QWidget& m_scroll;
+    CScrollViewCtrl& m_scroll;
     CPageViewCtrl& m_page;
     CPageContainerCtrl& m_pageContainer;
 };

@@ -1,10 +1,10 @@
 #include "app/MainFrame.h"
 
 #include "app/MidiDeviceCommand.h"
-#include "app/ScrollRowsWidget.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
 #include "views/PageViewCtrl.h"
+#include "views/ScrollViewCtrl.h"
 
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
@@ -100,6 +100,8 @@ CMainFrame::~CMainFrame() {
         m_pageContainer->SetPageView(nullptr);
     delete m_pageView;
     m_pageView = nullptr;
+    delete m_scrollView;
+    m_scrollView = nullptr;
     Global& global = Global::Instance();
     if (global.Observer() == this)
         global.SetObserver(nullptr);
@@ -190,20 +192,19 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreateFirstGroup();
     CreateChildFrames();
     CreatePageView();
-    m_scoreViews = std::make_unique<CFrameScoreViews>(*ChildFrame(CChildFrame::kScroll)->widget(), *m_pageView,
-                                                      *m_pageContainer);
+    CreateScrollView();
+    m_scoreViews = std::make_unique<CFrameScoreViews>(*m_scrollView, *m_pageView, *m_pageContainer);
     g_NotationPainter().SetState(&m_scoreState);
     g_NotationPainter().SetViews(m_scoreViews.get());
     CScoreRowHost::Install(&m_rowHost);
     CSystemHost::Install(&m_rowHost);
-    if (auto* rows = dynamic_cast<CScrollRowsWidget*>(ChildFrame(CChildFrame::kScroll)->widget()))
-        rows->SetRowPainter(&m_scrollRowPainter);
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
     global.GetPagesManager().ResetLayoutRecord();
-    // The clock is still stopped: the page view joins it to follow playback.
+    // The clock is still stopped: the views join it to follow playback.
     m_pageView->AttachToSong();
+    m_scrollView->AttachToSong();
     m_engine.Recorder().Attach(m_document.Song(), [this] {
         // No box before the main window shows: a failure is told after it.
         m_startupOutputFault = m_engine.OpenOutput();
@@ -260,6 +261,14 @@ void CMainFrame::CreatePageView() {
     CMixers& mixers = Global::Instance().Mixers();
     connect(&mixers, &CMixers::LineChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
     connect(&mixers, &CMixers::ControlChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
+}
+
+void CMainFrame::CreateScrollView() {
+    QWidget& form = *ChildFrame(CChildFrame::kScroll)->widget();
+    auto* layout = new QVBoxLayout(&form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scrollView = new CScrollViewCtrl(m_engine, &form);
+    layout->addWidget(m_scrollView);
 }
 
 void CMainFrame::CreateTrackPanes() {
@@ -712,6 +721,8 @@ void CMainFrame::ShowEditingView(int view) {
     }
     if (m_pageView != nullptr)
         m_pageView->SetEditingView(view == Global::kPageView);
+    if (m_scrollView != nullptr)
+        m_scrollView->SetEditingView(view == Global::kScrollView);
     if (m_commands != nullptr)
         UpdateCommandUI();
 }

@@ -61,6 +61,7 @@ class CFrameCommands;
 class CPageContainerCtrl;
 class CPageFormView;
 class CPageViewCtrl;
+class CScrollViewCtrl;
 
 class CMainFrame : public QMainWindow, private CDocumentObserver, private CSongObserver {
 public:
@@ -247,6 +248,7 @@ private:
     void CreateChildFrames();
     // The page window's form with the page view in its container.
     void CreatePageView();
+    void CreateScrollView();
     // The navigator and the tracks manager in their panes of the tracks window.
     void CreateTrackPanes();
     // The close box of the tracks window: the save prompt when the song has
@@ -356,11 +358,12 @@ private:
     CPageFormView* m_pageForm = nullptr;
     CPageContainerCtrl* m_pageContainer = nullptr;
     CPageViewCtrl* m_pageView = nullptr;
+    // The scroll view in the scroll window's form.
+    CScrollViewCtrl* m_scrollView = nullptr;
     std::unique_ptr<CFrameScoreViews> m_scoreViews;
-    // The row painters of the page rows and of the scroll view, and the host
-    // through which the page rows reach the program.
+    // The row painter of the page rows, and the host through which the page
+    // rows reach the program.
     CRowPainter m_pageRowPainter;
-    CRowPainter m_scrollRowPainter;
     CFrameScoreRowHost m_rowHost{m_pageRowPainter};
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;

@@ -18,7 +18,8 @@ void* CMidiMessage::operator new(std::size_t bytes) {
 
 void CMidiMessage::operator delete(void* message, std::size_t bytes) {
 #ifdef NV_SANITIZED
-    ::operator delete(message, bytes);
+    static_cast<void>(bytes);
+    ::operator delete(message);
 #else
     CMessagePool::Shared().Free(message, bytes);
 #endif

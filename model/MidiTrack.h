@@ -45,13 +45,16 @@ struct TrackBarRecord {
     std::int32_t rowOffset = 0;
 };
 
-// Where the scroll view's layout put the track's rows: the y and height of its
-// numbered-notation row and of its staff row.
+// Where the scroll view's layout put the track's rows: the y and height below
+// it of its numbered-notation row and of its staff row, and the room each
+// keeps above its y.
 struct ScrollRowMetrics {
     std::int32_t numberedY = 0;
     std::int32_t numberedHeight = 0;
     std::int32_t staffY = 0;
     std::int32_t staffHeight = 0;
+    std::int32_t numberedMargin = 0;
+    std::int32_t staffMargin = 0;
 
     // The base y of the numbered-notation row (kind 1) or of the staff row.
     int BaseY(int rowKind) const { return rowKind == 1 ? numberedY : staffY; }
@@ -457,6 +460,9 @@ public:
     // Written by the scroll view's layout of the track rows.
     const ScrollRowMetrics& GetScrollRowMetrics() const { return m_scrollRows; }
     void SetScrollRowMetrics(const ScrollRowMetrics& metrics) { m_scrollRows = metrics; }
+    // The scroll view's layout: the metrics, and the rows' rectangles
+    // (GetRowRect) from the same y, margins and heights.
+    void PlaceScrollRows(const ScrollRowMetrics& metrics);
 
 private:
     int TicksPerQuarter() const;

@@ -296,6 +296,16 @@ platform::Rect CMidiTrack::GetRowRect(const platform::Rect& source, int part) co
                      : platform::Rect{source.left, staffTop, source.right, staffBottom};
 }
 
+void CMidiTrack::PlaceScrollRows(const ScrollRowMetrics& metrics) {
+    m_scrollRows = metrics;
+    m_notation.numberedBaseline = metrics.numberedY;
+    m_notation.numberedAbove = metrics.numberedMargin;
+    m_notation.numberedBelow = metrics.numberedHeight;
+    m_staffBaseline = metrics.staffY;
+    m_staffAbove = metrics.staffMargin;
+    m_staffBelow = metrics.staffHeight;
+}
+
 platform::Rect CMidiTrack::GetRowHeaderRect(const platform::Rect& source, int part) const {
     platform::Rect rect = GetRowRect(source, part);
     rect.right = 100;

@@ -3,6 +3,8 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 
+#include <algorithm>
+
 namespace {
 // Above the base line: the digit and two chord notes over it with their dots
 // and arcs; below it: the duration lines and low octave dots.
@@ -25,19 +27,73 @@ int LyricRoom(midi::CMidiTrack& track) {
     return notation.lyricDistance + notation.versesInUse * (notation.lyricHeight + notation.lyricLineSpacing);
 }
 
-// Places a row part from top into the metrics; returns the y under it.
-int PlacePart(midi::CMidiTrack& track, ScrollRowPart part, int top, bool lyrics, midi::ScrollRowMetrics& metrics) {
-    const int room = lyrics ? LyricRoom(track) : 0;
-    if (part == ScrollRowPart::kNumbered) {
-        metrics.numberedY = top + kDigitsAbove * track.GetNotation().noteHeight;
-        metrics.numberedHeight = kRoomBelow + room;
-        return metrics.numberedY + metrics.numberedHeight;
+// Lays out one track's rows into its metrics.
+class CTrackRowsPlacer {
+public:
+    CTrackRowsPlacer(midi::CMidiTrack& track, int bars, int scoreType, ScrollRowsFreeze freeze)
+        : m_track(track), m_bars(bars), m_scoreType(scoreType), m_freeze(freeze),
+          m_metrics(track.GetScrollRowMetrics()) {}
+
+    // A row the track does not show stands without height where its rows
+    // begin; the margins stay for a frozen layout.
+    void Begin(int top) {
+        m_metrics.numberedY = top;
+        m_metrics.staffY = top;
+        m_metrics.numberedHeight = 0;
+        m_metrics.staffHeight = 0;
     }
-    metrics.staffY = top + kStaffSpacesAbove * track.GetStaffLineSpacing();
-    // The staff's own lyrics start 3.5 spaces under its middle line.
-    metrics.staffHeight = kStaffSpacesBelow * track.GetStaffLineSpacing() + room;
-    return metrics.staffY + metrics.staffHeight;
-}
+    // Places the part from top; returns the y under it.
+    int Place(ScrollRowPart part, int top, bool lower) {
+        return part == ScrollRowPart::kNumbered ? PlaceNumbered(top, lower) : PlaceStaff(top, lower);
+    }
+    const midi::ScrollRowMetrics& Metrics() const { return m_metrics; }
+
+private:
+    int PlaceNumbered(int top, bool lower) {
+        // More bars than a row holds: the row stays where it was and takes no
+        // room, so the next row starts where this one would have.
+        if (m_bars > kMaxScrollRowBars)
+            return top;
+        if (!m_freeze.noteDrag)
+            m_metrics.numberedMargin = std::max(kDigitsAbove * m_track.GetNotation().noteHeight,
+                                                m_track.GetSymbolsTopMargin(0, m_bars, 1));
+        m_metrics.numberedY = top + m_metrics.numberedMargin;
+        m_metrics.numberedHeight = kRoomBelow + (lower ? LyricRoom(m_track) : 0);
+        return m_metrics.numberedY + m_metrics.numberedHeight;
+    }
+
+    int PlaceStaff(int top, bool lower) {
+        if (m_track.IsAccompaniment()) {
+            if (m_scoreType != 1) {
+                m_metrics.staffMargin = 0;
+                m_metrics.staffHeight = 0;
+                m_metrics.staffY = top;
+                return top;
+            }
+            const int bottom = PlaceNumbered(top, lower);
+            m_metrics.staffMargin = m_metrics.numberedMargin;
+            m_metrics.staffY = m_metrics.numberedY;
+            m_metrics.staffHeight = m_metrics.numberedHeight;
+            return bottom;
+        }
+        if (!m_freeze.noteDrag) {
+            const int margin = std::max(kStaffSpacesAbove * m_track.GetStaffLineSpacing(),
+                                        m_track.GetSymbolsTopMargin(0, m_bars, 2));
+            if (!m_freeze.rangeDrag || margin < m_metrics.staffMargin)
+                m_metrics.staffMargin = margin;
+        }
+        m_metrics.staffY = top + m_metrics.staffMargin;
+        // The staff's own lyrics start 3.5 spaces under its middle line.
+        m_metrics.staffHeight = kStaffSpacesBelow * m_track.GetStaffLineSpacing() + (lower ? LyricRoom(m_track) : 0);
+        return m_metrics.staffY + m_metrics.staffHeight;
+    }
+
+    midi::CMidiTrack& m_track;
+    int m_bars;
+    int m_scoreType;
+    ScrollRowsFreeze m_freeze;
+    midi::ScrollRowMetrics m_metrics;
+};
 
 } // namespace
 
@@ -50,26 +106,22 @@ std::vector<ScrollRowPart> GetScrollRowParts(int scoreType) {
     }
 }
 
-bool HasScrollTrackRow(const CMusicScore& song, int trackIndex) {
-    const midi::CMidiTrack* track = song.GetTrack(trackIndex);
-    return track != nullptr && track->GetVisible() != 0 && track->GetTempoTrackFlag() == 0;
-}
-
-int LayoutScrollTrackRows(CMusicScore& song, int top) {
-    const std::vector<ScrollRowPart> parts = GetScrollRowParts(song.GetOptions().scoreType);
-    int y = top;
-    int bottom = top;
-    for (int i = 0; i < song.GetTrackCount(); ++i) {
-        if (!HasScrollTrackRow(song, i))
+int LayoutScrollTrackRows(CMusicScore& song, int top, int scrollPosition, ScrollRowsFreeze freeze) {
+    const int scoreType = song.GetOptions().scoreType;
+    const std::vector<ScrollRowPart> parts = GetScrollRowParts(scoreType);
+    const int bars = song.GetBarCount();
+    int y = top - scrollPosition;
+    int bottom = y;
+    for (const int index : song.GetVisibleTracks()) {
+        midi::CMidiTrack* track = song.GetTrack(index);
+        if (track == nullptr)
             continue;
-        midi::CMidiTrack& track = *song.GetTrack(i);
-        // A row the track does not show stands without height where it begins.
-        midi::ScrollRowMetrics metrics;
-        metrics.numberedY = y;
-        metrics.staffY = y;
+        CTrackRowsPlacer placer(*track, bars, scoreType, freeze);
+        placer.Begin(y);
         for (std::size_t p = 0; p < parts.size(); ++p)
-            y = PlacePart(track, parts[p], y, p + 1 == parts.size(), metrics);
-        track.SetScrollRowMetrics(metrics);
+            y = placer.Place(parts[p], y, p + 1 == parts.size());
+        track->PlaceScrollRows(placer.Metrics());
+        const midi::ScrollRowMetrics& metrics = placer.Metrics();
         bottom = parts.back() == ScrollRowPart::kNumbered ? metrics.numberedY + metrics.numberedHeight
                                                           : metrics.staffY + metrics.staffHeight;
     }

@@ -12,15 +12,28 @@ enum class ScrollRowPart { kNumbered, kStaff };
 // above numbered. The lyrics go under the last.
 std::vector<ScrollRowPart> GetScrollRowParts(int scoreType);
 
-// The scroll view's track rows: every visible track (the tempo track has no
-// row) gets the rows of the song's score type one under the other from top,
-// written as the track's scroll-row metrics (a row it does not show has no
-// height). A numbered row has room for its chord notes and arcs above the base
-// line and its duration lines and low octave dots below it; a staff row room
-// for stems and ledger lines on both sides; the lower row room for the lyric
-// verses. Returns the bottom of the last track's last row (its numbered row in
-// types 0 and 3, its staff row in 1 and 2), or top with no visible track.
-int LayoutScrollTrackRows(CMusicScore& song, int top);
+// What keeps the rows still while the pointer drags: while notes are dragged
+// with the left button held every row keeps the margin above it; while a range
+// is dragged a staff row's margin may only shrink.
+struct ScrollRowsFreeze {
+    bool noteDrag = false;
+    bool rangeDrag = false;
+};
 
-// Whether the scroll view shows a row for the track at the index.
-bool HasScrollTrackRow(const CMusicScore& song, int trackIndex);
+// The scroll view's one row layout. Every position of the song's visible-track
+// list (an index that names no track is skipped; the tempo track takes its room
+// like any other, though the view never draws it) gets the rows of the song's
+// score type one under the other from top less the scroll position, written as
+// the track's scroll-row metrics and row rectangles. A row keeps room above its
+// y for the row's own notes and the track's score symbols, and under it for
+// what hangs below; the lower row also for the track's lyric verses. An
+// accompaniment track has no staff: under score type 1 its row is laid out as a
+// numbered row in the staff's place, otherwise its staff row has no height.
+// Past kMaxScrollRowBars bars a numbered row is not placed (the rows after it
+// go on from where it would have begun). Returns the bottom of the last
+// track's last row (its numbered row in types 0 and 3, its staff row in 1 and
+// 2), or top less the scroll position without visible tracks.
+int LayoutScrollTrackRows(CMusicScore& song, int top, int scrollPosition = 0, ScrollRowsFreeze freeze = {});
+
+// The most bars the layout places a numbered row over.
+inline constexpr int kMaxScrollRowBars = 2000;

@@ -2,6 +2,7 @@
 
 #include "layout/PagesManager.h"
 #include "model/NotationLayout.h"
+#include "model/TrackQuantizer.h"
 #include "playback/mixer/Mixer.h"
 #include "platform/Rect.h"
 #include "render/ScoreHost.h"
@@ -87,6 +88,9 @@ public:
     std::int32_t GetEditingView() const { return m_state.m_editingView; }
     void SetEditingView(std::int32_t view);
     bool IsPageViewActive() const { return m_state.m_editingView == kPageView; }
+    // The vertical scroll offset of the editing view: the page container's, or
+    // the scroll view's as the glyph painter reaches it.
+    int GetActiveViewScrollY() const;
     // While set, the rows hide what is not printed and draw nothing past the song's end.
     std::int32_t PreviewMode() const { return m_state.m_previewMode; }
     void SetPreviewMode(std::int32_t flag) { m_state.m_previewMode = flag; }
@@ -272,9 +276,36 @@ public:
     // The background of dialogs that the skin does not set, not stored.
     ColorRef SecondDialogColor() const { return m_state.m_secondDialogColor; }
     // The options of score quantisation.
-    using QuantiseOptions = std::array<std::int32_t, 6>;
+    using QuantiseOptions = QuantizeSwitches;
     const QuantiseOptions& GetQuantiseOptions() const { return m_state.m_quantiseOptions; }
     void SetQuantiseOptions(const QuantiseOptions& options) { m_state.m_quantiseOptions = options; }
+    // Quantises the track's notes with the quantise options (model/TrackQuantizer.h);
+    // an accompaniment part is left alone. The caller copies the tracks first and
+    // records the undo step and refreshes after. Raises std::invalid_argument,
+    // leaving the track as it was, for a note beyond the bar grid. Returns 0.
+    int QuantizeTrack(midi::CMidiTrack& track);
+    // Its two steps over the quantisation list: the list of the track's notes
+    // (returns its count), then the plan of every note.
+    int BuildQuantizeList(const midi::CMidiTrack& track);
+    void ClassifyQuantizeNotes(const midi::CMidiTrack& track);
+    const std::vector<QuantizeRecord>& QuantizeList() const { return m_quantizeList; }
+
+    // Track-wide edits for dialogs and palettes; none records an undo step or
+    // marks the song modified: the calling command does.
+    // Gives the notes of the edit selection's track in [start, end) their beat's
+    // velocity (BeatVelocity). 1 when a note was given one, else 0.
+    int ApplyVelocityTable();
+    // The size of the signs (kinds 1 and 12), or the place of every symbol moved
+    // by dx, dy, in [from, to) of the track, or with allTracks of every track but
+    // the tempo track. 1 when a track had symbols to look at, else 0.
+    int SetSymbolSizeInRange(int track, int from, int to, int value, bool allTracks);
+    int MoveSymbolsInRange(int track, int from, int to, int dx, int dy, bool allTracks);
+    // Sets (clefs 0 to 3) or removes (4) the current track's clef change at the
+    // cursor's measure and updates the measure's head width. 1 when a change
+    // there was replaced, else 0.
+    int SetClefAtCursor(int clef);
+    // The largest numerator of the grid's meter changes; 4 without one.
+    int GetMaxMeterNumerator() const;
 
     // The files opened and saved, most recent first.
     RecentFileList& RecentFiles() { return m_state.m_recentFiles; }
@@ -529,4 +560,6 @@ private:
     std::shared_ptr<COutputStage> m_stage;
     MixerLines m_mixerLines;
     CPagesManager m_pagesManager;
+    // The notes of the track being quantised, rebuilt for every track.
+    std::vector<QuantizeRecord> m_quantizeList;
 };

@@ -64,3 +64,7 @@ void Global::AddPageSymbol(std::unique_ptr<CSymbolBase> symbol) {
     document->Undo().AddStep(document->Song(), QString());
     g_NotationPainter().Views().RedrawPageView();
 }
+
+int Global::GetActiveViewScrollY() const {
+    return IsPageViewActive() ? PageScrollY() : g_NotationPainter().Views().GetScrollTop();
+}

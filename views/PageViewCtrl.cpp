@@ -1,5 +1,7 @@
 #include "views/PageViewCtrl.h"
 
+#include "views/NumberedInputMark.h"
+
 #include "editing/EditSelection.h"
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
@@ -159,7 +161,7 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
         } else if (m_rowHover == 2) {
             row->DrawInputPosLine(dc);
             if (row->GetRowKind() == kNumberedRows)
-                DrawNumberedInputMark(painter);
+                DrawNumberedInputMark(painter, kPageMarkStyle);
             else if (CNoteEntryService* entry = global.Peers().noteEntry)
                 entry->DrawInputCursor(painter, global.InputX(), 1);
         }
@@ -195,49 +197,5 @@ void CPageViewCtrl::DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnS
     painter.drawRect(QRect(QPoint(left, baseLine - 18), QPoint(right, baseLine + 18)));
 }
 
-void CPageViewCtrl::DrawNumberedInputMark(QPainter& painter) {
-    Global& global = Global::Instance();
-    midi::CMidiTrack* track = global.Document() != nullptr ? global.GetCurrentTrack() : nullptr;
-    if (global.GetWorkMode() != Global::kWorkNoteInput || global.InputY() == 0 || track == nullptr)
-        return;
-    global.SetInputPitch(global.InputPitch());
-    const int pitch = global.InputPitch();
-    const int x = global.InputX();
-    const int y = global.InputY();
-    int octave = 0;
-    int step = 0;
-    int accidental = 0;
-    midi::CNoteOnMessage::PitchToNotation(pitch, PitchSpelling::kDefault, octave, step, accidental);
-
-    CNotationPainter& notation = g_NotationPainter();
-    CScoreFont& font = track->GetNotation().noteFont;
-    gdi::CDcState dc(&painter);
-    dc.SetBkMode(gdi::kTransparent);
-    notation.DrawAccidental(&dc, x - 1, y - 14, 0, accidental, font, 0, 0);
-    notation.DrawColoredText(&dc, x, y - 14, QString::number(step), &font, 0);
-
-    painter.setPen(QPen(Qt::black, 1));
-    const int duration = global.InputDuration();
-    // Shorter than a quarter: underlines; longer: dashes after the digit.
-    const int underlines = duration < 3 ? 3 - duration : 0;
-    const int dashes = duration > 3 ? duration - 3 : 0;
-    for (int i = 0; i < underlines; ++i)
-        painter.drawLine(x, y + 3 * (i + 1), x + 8, y + 3 * (i + 1));
-    for (int i = 0; i < dashes; ++i)
-        painter.drawLine(x + 9 + 9 * i, y - 7, x + 9 + 9 * i + 6, y - 7);
-    const int dotX = x + 9 * dashes + 9;
-    for (int i = 0; i < global.InputDurationModifier() && i < 2; ++i)
-        painter.fillRect(dotX + 3 * i, y - 7, 2, 2, Qt::black);
-    for (int i = 0; i < octave - 5; ++i)
-        painter.fillRect(x + 3, y - 17 - 3 * i, 2, 2, Qt::black);
-    const int belowShift = duration < 3 ? 3 * (3 - duration) : 0;
-    for (int i = 0; i < 5 - octave; ++i)
-        painter.fillRect(x + 3, y + 3 + 3 * i + belowShift, 2, 2, Qt::black);
-
-    if (global.IsCurrentTrackDrum()) {
-        const int key = midi::CNoteOnMessage::MovableDoToKeyPitch(notation.GetKeyAtX(x), pitch);
-        notation.DrawColoredText(&dc, x + 12, y - 14, CMusicScore::GetDrumKeyLabel(key), &font, 0);
-    }
-}
 
 void CPageViewCtrl::wheelEvent(QWheelEvent* event) { event->ignore(); }

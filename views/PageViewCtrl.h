@@ -144,9 +144,6 @@ private:
     // point, shown just below it.
     void ShowMeasureScalePopup(QPoint point);
     void ShowContextMenu(QPoint point);
-    // The digit, duration marks and octave dots of the note a palette click
-    // would enter on a numbered row, at the input position.
-    void DrawNumberedInputMark(QPainter& painter);
     // In normal mode on an accompaniment track: the cursor's measure framed in red.
     void DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const;
     // The cursor of the work mode and the hover flags at the pointer.

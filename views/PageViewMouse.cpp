@@ -2,6 +2,9 @@
 // mode, the cursors, and deleting under the pointer.
 #include "views/PageViewCtrl.h"
 
+#include "views/ProgramCursors.h"
+#include "views/ViewMouse.h"
+
 #include "editing/EditSelection.h"
 #include "editing/RowRangeDrag.h"
 #include "layout/MultiRow.h"
@@ -20,57 +23,11 @@
 #include "symbols/RgnSelCtrl.h"
 
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QRubberBand>
 
 #include <algorithm>
 #include <exception>
 #include <optional>
-
-namespace {
-
-// The pointer's buttons and keys as the symbol editor takes them.
-int KeyFlags(const QMouseEvent& event) {
-    int flags = 0;
-    if ((event.buttons() & Qt::LeftButton) != 0)
-        flags |= CSymbolEditor::kLeftButton;
-    if ((event.buttons() & Qt::RightButton) != 0)
-        flags |= CSymbolEditor::kRightButton;
-    if ((event.modifiers() & Qt::ShiftModifier) != 0)
-        flags |= CSymbolEditor::kShiftKey;
-    if ((event.modifiers() & Qt::ControlModifier) != 0)
-        flags |= CSymbolEditor::kControlKey;
-    return flags;
-}
-
-// The program's own cursors, drawn on a 32-pixel square with the hot spot at
-// the tip: a pen for note input, an eraser for delete mode, which shows a cross
-// while something deletable lies under it.
-enum class DrawnCursor { kPen, kEraser, kEraserOverTarget };
-
-QCursor MakeCursor(DrawnCursor kind) {
-    QPixmap image(32, 32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1));
-    if (kind == DrawnCursor::kPen) {
-        painter.setBrush(Qt::white);
-        painter.drawPolygon(QPolygon({{0, 0}, {4, 10}, {18, 24}, {24, 18}, {10, 4}}));
-        return QCursor(image, 0, 0);
-    }
-    painter.setBrush(QColor(255, 200, 200));
-    painter.drawPolygon(QPolygon({{0, 8}, {8, 0}, {22, 14}, {14, 22}}));
-    if (kind == DrawnCursor::kEraserOverTarget) {
-        painter.setPen(QPen(Qt::red, 2));
-        painter.drawLine(20, 20, 30, 30);
-        painter.drawLine(30, 20, 20, 30);
-    }
-    return QCursor(image, 0, 8);
-}
-
-} // namespace
 
 void CPageViewCtrl::AttachEditor() { m_editor.SetWindow(this); }
 
@@ -97,30 +54,29 @@ void CPageViewCtrl::Guarded(Handler&& handler) {
         if (CEditSelection* selection = Global::Instance().EditSelection())
             selection->SetDragging(0);
         HideBand();
-        platform::CMessageBox::Show(QString::fromLocal8Bit(failure.what()), QStringLiteral("错误"),
-                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+        view_mouse::ShowFailure(failure);
     }
 }
 
 void CPageViewCtrl::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        Guarded([&] { OnLButtonDown(KeyFlags(*event), at); });
+        Guarded([&] { OnLButtonDown(view_mouse::KeyFlags(*event), at); });
     else if (event->button() == Qt::RightButton)
-        Guarded([&] { OnRButtonDown(KeyFlags(*event), at); });
+        Guarded([&] { OnRButtonDown(view_mouse::KeyFlags(*event), at); });
 }
 
 void CPageViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        Guarded([&] { OnLButtonUp(KeyFlags(*event), at); });
+        Guarded([&] { OnLButtonUp(view_mouse::KeyFlags(*event), at); });
     else if (event->button() == Qt::RightButton)
         Guarded([&] { OnRButtonUp(at); });
 }
 
 void CPageViewCtrl::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    Guarded([&] { OnMouseMove(KeyFlags(*event), at); });
+    Guarded([&] { OnMouseMove(view_mouse::KeyFlags(*event), at); });
 }
 
 void CPageViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -578,7 +534,7 @@ void CPageViewCtrl::OnSetCursor(QPoint point) {
         break;
     case Global::kWorkNoteInput:
         if (Global::Instance().Settings().noteInputMode == 0 && m_rowHover == 2)
-            setCursor(MakeCursor(DrawnCursor::kPen));
+            setCursor(MakeProgramCursor(ProgramCursor::kPen));
         else
             setCursor(Qt::ArrowCursor);
         break;
@@ -586,8 +542,8 @@ void CPageViewCtrl::OnSetCursor(QPoint point) {
         setCursor(editorCursor.value_or(Qt::ArrowCursor));
         break;
     case Global::kWorkDelete:
-        setCursor(MakeCursor(m_noteHover != 0 || m_symbolHover != 0 ? DrawnCursor::kEraserOverTarget
-                                                                    : DrawnCursor::kEraser));
+        setCursor(MakeProgramCursor(m_noteHover != 0 || m_symbolHover != 0 ? ProgramCursor::kEraserOverTarget
+                                                                           : ProgramCursor::kEraser));
         break;
     default:
         setCursor(Qt::ArrowCursor);

@@ -9,6 +9,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
+#include "shell/TransportControl.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -108,8 +109,13 @@ void CTimeRulerCtrl::FollowTick(midi::CMMTimer& timer) {
         m_divider.Resume();
         return;
     }
-    m_engine.Stop();
+    // The song stops as the Stop command stops it (the output closes with it)
+    // where the program has a transport; else the player alone.
     Global& global = Global::Instance();
+    if (global.Transport() != nullptr)
+        global.Transport()->Stop();
+    else
+        m_engine.Stop();
     global.StoreWorkMode(Global::kWorkNormal);
     // The ticks queued while the song ran out would move the cursor off the
     // play position again.

@@ -110,6 +110,7 @@ protected:
     virtual QString TickErrorText() const { return QString::fromLatin1(kTickErrorText); }
     // The first tick message acts, instead of the (N + 1)-th.
     void ActOnFirstTick();
+    void SetHorzScrollPos(int bar) { m_horzScrollPos = bar; }
 
 private:
     void FollowTick(midi::CMMTimer& timer);

@@ -4,7 +4,6 @@
 // frame's row host.
 #include "tests/app/ScrollRowsFixture.h"
 
-#include "app/ScrollRowsWidget.h"
 #include "app/SymbolSceneHost.h"
 #include "model/MidiTrack.h"
 #include "model/MeasureInfo.h"
@@ -111,7 +110,7 @@ TEST_F(ScrollRows, LyricsStandUnderTheirTracksRow) {
     melody.GetNotation().showLyrics = 1;
     melody.GetVerses().at(0).syllables.push_back({1, 0, 0, QStringLiteral("la")});
     gdi::CDcState dc;
-    m_rows->PaintRows(dc);
+    m_rows->PaintBackground(dc);
     std::vector<gdi::DrawCommand> drawn;
     std::copy_if(dc.Commands().begin(), dc.Commands().end(), std::back_inserter(drawn),
                  [](const gdi::DrawCommand& c) { return c.kind == Kind::Text && c.text == QStringLiteral("la"); });

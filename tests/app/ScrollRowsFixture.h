@@ -2,7 +2,6 @@
 
 #include "tests/app/FrameTestBench.h"
 
-#include "app/ScrollRowsWidget.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -11,6 +10,7 @@
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "render/ScrollTrackRows.h"
+#include "views/ScrollViewCtrl.h"
 
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TestFiles.h"
@@ -71,7 +71,16 @@ struct TrackRow {
     friend auto operator<=>(const TrackRow&, const TrackRow&) = default;
 };
 
-// A main frame whose scroll window shows a song the test opened through the
+// The frame's scroll view.
+inline CScrollViewCtrl* FindScrollView(QWidget& frame) {
+    for (QWidget* child : frame.findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<CScrollViewCtrl*>(child))
+            return view;
+    }
+    return nullptr;
+}
+
+// A main frame whose scroll view shows a song the test opened through the
 // program, at the program's starting zoom (whatever an earlier test left), its
 // triplets found as the user switches them on and the key and meter shown at
 // the first measure as the meter dialog sets them.
@@ -105,7 +114,7 @@ protected:
     // Readies the scroll window for the song just opened, its rows those of the
     // score type.
     void ShowOpenedSong(int scoreType = 0) {
-        m_rows = dynamic_cast<CScrollRowsWidget*>(Frame().findChild<QWidget*>(QStringLiteral("ScrollForm")));
+        m_rows = FindScrollView(Frame());
         ASSERT_NE(m_rows, nullptr);
         m_rows->resize(1400, 500);
         g_NotationPainter().SetZoom(1.0f);
@@ -126,16 +135,43 @@ protected:
         Song().SetOptions(options);
     }
 
-    // Paints the window and sorts its commands into the bands of the tracks'
-    // rows, each from the bottom of the row above to its own bottom.
+    // Whether a command is the view's own rather than a row's notes: the header
+    // column (left of the time axis), the line along each numbered row and the
+    // bar lines across the rows.
+    bool IsViewFrame(const gdi::DrawCommand& command) const {
+        const int x = command.kind == Kind::FillPath || command.kind == Kind::StrokePath
+                          ? static_cast<int>(command.path.boundingRect().left())
+                          : command.pos.x();
+        if (x < CScrollViewCtrl::kTimeAxisOffset)
+            return true;
+        if (command.kind != Kind::Line)
+            return false;
+        if (command.pos.y() == command.end.y() && command.colour == kRowLineColour)
+            return true;
+        if (command.pos.x() != command.end.x())
+            return false;
+        const CMeasureInfo& grid = g_NotationPainter().Song()->GetMeasureInfo();
+        for (int m = grid.GetOriginMeasure(); m < grid.GetMeasureCount(); ++m) {
+            // A double bar line stands 2 pixels either side of the bar's x.
+            const int bar = MeasureToX(grid, m + 1, nullptr, CScrollViewCtrl::kTimeAxisOffset,
+                                       g_NotationPainter().XScale());
+            if (std::abs(command.pos.x() - bar) <= 2)
+                return true;
+        }
+        return false;
+    }
+
+    // Paints the view's rows and sorts the commands of the rows' notes into the
+    // bands of the tracks' rows, each from the bottom of the row above to its
+    // own bottom.
     std::map<TrackRow, RowDrawing> PaintTrackRows() {
         gdi::CDcState dc;
-        m_rows->PaintRows(dc);
+        m_rows->PaintBackground(dc);
         std::map<TrackRow, RowDrawing> rows;
-        int top = CScrollRowsWidget::kRulerHeight;
+        int top = CScrollViewCtrl::kRulerBand;
         const std::vector<ScrollRowPart> parts = GetScrollRowParts(Song().GetOptions().scoreType);
-        for (int i = 0; i < Song().GetTrackCount(); ++i) {
-            if (!HasScrollTrackRow(Song(), i))
+        for (const int i : Song().GetVisibleTracks()) {
+            if (i <= 0 || i >= Song().GetTrackCount())
                 continue;
             const midi::ScrollRowMetrics& metrics = Song().GetTrack(i)->GetScrollRowMetrics();
             for (const ScrollRowPart part : parts) {
@@ -146,7 +182,7 @@ protected:
                     const int y = command.kind == Kind::FillPath || command.kind == Kind::StrokePath
                                       ? static_cast<int>(command.path.boundingRect().center().y())
                                       : command.pos.y();
-                    if (y >= top && y < bottom)
+                    if (y >= top && y < bottom && !IsViewFrame(command))
                         drawing.commands.push_back(command);
                 }
                 top = bottom;
@@ -157,10 +193,11 @@ protected:
 
     // The window as it paints.
     QImage PaintImage() {
-        QImage drawn(m_rows->size(), QImage::Format_RGB32);
+        QImage drawn(m_rows->GetClientSize(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
         QPainter painter(&drawn);
         gdi::CDcState dc(&painter);
-        m_rows->PaintRows(dc);
+        m_rows->PaintBackground(dc);
         return drawn;
     }
 
@@ -188,7 +225,10 @@ protected:
         EXPECT_GT(CompareImages(PaintImage(), stored).differing, difference.ink / 50) << "another drawing";
     }
 
-    CScrollRowsWidget* m_rows = nullptr;
+    // The colour (COLORREF) of the line along each numbered row.
+    static constexpr std::uint32_t kRowLineColour = 0x00D8C7BC;
+
+    CScrollViewCtrl* m_rows = nullptr;
     float m_zoom = g_NotationPainter().GetZoom();
 };
 

@@ -105,19 +105,10 @@ protected:
         nvtest::CScrollRowsTest::TearDown();
     }
 
-    // The scroll view lays its track rows out one under the other, and the row
-    // hit tests find them there.
+    // The scroll view lays its track rows out one under the other, where the
+    // row hit tests find them.
     void LayOutScrollRows() {
-        int top = CScrollRowsWidget::kRulerHeight;
-        LayoutScrollTrackRows(Song(), top);
-        for (int t = 1; t < Song().GetTrackCount(); ++t) {
-            midi::CMidiTrack& track = *Song().GetTrack(t);
-            const midi::ScrollRowMetrics& rows = track.GetScrollRowMetrics();
-            track.GetNotation().numberedBaseline = rows.numberedY;
-            track.GetNotation().numberedAbove = rows.numberedY - top;
-            track.GetNotation().numberedBelow = rows.numberedHeight;
-            top = rows.numberedY + rows.numberedHeight;
-        }
+        LayoutScrollTrackRows(Song(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
     }
 
     CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }

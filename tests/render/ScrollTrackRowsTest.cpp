@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SongOptions.h"
+#include "platform/Rect.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ protected:
         while (m_song.GetTrackCount() < 4)
             AddTrack(m_song);
         m_song.GetTrack(2)->SetVisible(0);
+        m_song.SetVisibleTracks({1, 3});
     }
     void SetScoreType(int scoreType) {
         SongOptions options = m_song.GetOptions();
@@ -90,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScrollTrackRowsTest, WithoutVisibleTracksTheRangeEndsAtTheTop) {
     for (int i = 0; i < m_song.GetTrackCount(); ++i)
         m_song.GetTrack(i)->SetVisible(0);
+    m_song.SetVisibleTracks({});
     EXPECT_EQ(LayoutScrollTrackRows(m_song, kTop), kTop);
 }
 
@@ -120,6 +123,106 @@ TEST_F(ScrollTrackRowsTest, TheLowerRowMakesRoomForTheLyrics) {
         }
         EXPECT_EQ(Rows(3).numberedY, nextWithout + room) << "the next track moves down";
     }
+}
+
+// An accompaniment track has no staff: under score type 1 its row is a
+// numbered row in the staff's place, otherwise its staff row takes no room.
+struct AccompanimentCase {
+    std::string name;
+    int scoreType = 0;
+    bool staffIsNumbered = false;
+};
+
+class AccompanimentRows : public ScrollTrackRowsTest, public ::testing::WithParamInterface<AccompanimentCase> {};
+
+TEST_P(AccompanimentRows, HaveNoStaffOfTheirOwn) {
+    const AccompanimentCase& c = GetParam();
+    m_song.GetTrack(1)->SetAccompanimentKind(0);
+    SetScoreType(c.scoreType);
+    LayoutScrollTrackRows(m_song, kTop);
+    const midi::ScrollRowMetrics& rows = Rows(1);
+    if (c.staffIsNumbered) {
+        EXPECT_GT(rows.staffHeight, 0);
+        EXPECT_EQ(rows.staffY, rows.numberedY);
+        EXPECT_EQ(rows.staffHeight, rows.numberedHeight);
+        EXPECT_EQ(rows.staffMargin, rows.numberedMargin);
+    } else {
+        EXPECT_EQ(rows.staffHeight, 0);
+        EXPECT_EQ(rows.staffMargin, 0);
+    }
+    // The next track stands under what the accompaniment track took.
+    EXPECT_GE(std::min(Rows(3).numberedY, Rows(3).staffY), std::max(NumberedBottom(rows), StaffBottom(rows)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, AccompanimentRows,
+                         ::testing::Values(AccompanimentCase{"NumberedOnly", 0, false},
+                                           AccompanimentCase{"StaffOnly", 1, true},
+                                           AccompanimentCase{"NumberedAboveStaff", 2, false},
+                                           AccompanimentCase{"StaffAboveNumbered", 3, false}),
+                         [](const ::testing::TestParamInfo<AccompanimentCase>& test) { return test.param.name; });
+
+// The tempo track takes its room when the list holds it; the rows move up by
+// the scroll position; the row rectangles the hit tests use are the rows.
+TEST_F(ScrollTrackRowsTest, TheListPlacesEveryTrackItNamesLessTheScrollPosition) {
+    SetScoreType(0);
+    LayoutScrollTrackRows(m_song, kTop);
+    const int withoutTempo = Rows(1).numberedY;
+    m_song.SetVisibleTracks({0, 1, 3});
+    LayoutScrollTrackRows(m_song, kTop);
+    EXPECT_GT(Rows(1).numberedY, withoutTempo);
+    EXPECT_EQ(Rows(0).numberedY - Rows(0).numberedMargin, kTop);
+    const midi::ScrollRowMetrics unscrolled = Rows(3);
+    const int bottom = LayoutScrollTrackRows(m_song, kTop, 30);
+    EXPECT_EQ(Rows(3).numberedY, unscrolled.numberedY - 30);
+    EXPECT_EQ(bottom, NumberedBottom(Rows(3)));
+    const platform::Rect row = m_song.GetTrack(3)->GetRowRect({0, 0, 500, 500}, 1);
+    EXPECT_EQ(row.top, Rows(3).numberedY - Rows(3).numberedMargin);
+    EXPECT_EQ(row.bottom, NumberedBottom(Rows(3)));
+}
+
+// While notes are dragged the margins stay; while a range is dragged a staff's
+// margin may shrink but not grow.
+TEST_F(ScrollTrackRowsTest, ADragFreezesTheMargins) {
+    SetScoreType(2);
+    LayoutScrollTrackRows(m_song, kTop);
+    const midi::ScrollRowMetrics computed = Rows(1);
+    midi::ScrollRowMetrics stored = computed;
+    stored.numberedMargin = 7;
+    stored.staffMargin = 5;
+    m_song.GetTrack(1)->SetScrollRowMetrics(stored);
+    LayoutScrollTrackRows(m_song, kTop, 0, {true, false});
+    EXPECT_EQ(Rows(1).numberedMargin, 7);
+    EXPECT_EQ(Rows(1).staffMargin, 5);
+    EXPECT_EQ(Rows(1).numberedY, kTop + 7);
+    LayoutScrollTrackRows(m_song, kTop, 0, {false, true});
+    EXPECT_EQ(Rows(1).numberedMargin, computed.numberedMargin) << "the numbered row is not frozen by a range";
+    EXPECT_EQ(Rows(1).staffMargin, 5) << "a larger margin waits for the range's end";
+    stored = Rows(1);
+    stored.staffMargin = 500;
+    m_song.GetTrack(1)->SetScrollRowMetrics(stored);
+    LayoutScrollTrackRows(m_song, kTop, 0, {false, true});
+    EXPECT_EQ(Rows(1).staffMargin, computed.staffMargin) << "a smaller one is taken at once";
+    LayoutScrollTrackRows(m_song, kTop);
+    EXPECT_EQ(Rows(1).staffMargin, computed.staffMargin);
+}
+
+// Past the bars a numbered row holds, it takes no room, and the rows after it
+// go on from where it began instead of from y 0.
+TEST_F(ScrollTrackRowsTest, PastTheBarLimitTheRowsStillStandOneUnderTheOther) {
+    SongOptions options = m_song.GetOptions();
+    options.scoreType = 2;
+    options.measureLimit = 3000;
+    m_song.SetOptions(options);
+    midi::CMidiTrack& track = *m_song.GetTrack(1);
+    track.AssignChannel(0);
+    const int tick = (kMaxScrollRowBars + 10) * 4 * m_song.GetPPQ();
+    track.InsertNote(tick, NoteOnEvent(0, 60, 100, 96));
+    ASSERT_GT(m_song.GetBarCount(), kMaxScrollRowBars);
+    const int bottom = LayoutScrollTrackRows(m_song, kTop);
+    EXPECT_EQ(Rows(1).numberedHeight, 0);
+    EXPECT_GT(Rows(1).staffY, kTop);
+    EXPECT_GE(Rows(3).staffY - Rows(3).staffMargin, StaffBottom(Rows(1))) << "the second track under the first";
+    EXPECT_EQ(bottom, StaffBottom(Rows(3)));
 }
 
 } // namespace

@@ -407,15 +407,10 @@ TEST_F(ContextMenus, ThePageMenuKindOfAPoint) {
 
 TEST_F(ContextMenus, TheScrollMenuKindOfAPoint) {
     // The painter finds a track's row in the scroll view by its numbered-notation
-    // extent: it is given the band in which the scroll window drew the notes.
+    // extent, which the scroll view's row layout gives it as it paints.
     PaintTrackRows();
     const int track = Song().GetCurrentTrack();
     midi::CMidiTrack& current = *Song().GetTrack(track);
-    const midi::ScrollRowMetrics metrics = current.GetScrollRowMetrics();
-    midi::NotationSettings& notation = current.GetNotation();
-    notation.numberedBaseline = metrics.numberedY;
-    notation.numberedAbove = metrics.numberedY - CScrollRowsWidget::kRulerHeight;
-    notation.numberedBelow = metrics.numberedHeight;
     const platform::Rect row = current.GetRowRect({0, 0, m_rows->width(), m_rows->height()}, kNumberedRows);
     // A shape near the row's right end, past the notes.
     auto shape = std::make_unique<CGraphCtrls>();

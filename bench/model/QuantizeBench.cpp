@@ -1,0 +1,54 @@
+// Score quantisation of one generated track of 20,000 notes played a little off
+// the grid (starts up to two ticks early or late, lengths a step short or long),
+// so that most notes are rewritten. Reported in milliseconds per track.
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/TrackQuantizer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kNotes = 20000;
+constexpr int kEighth = 48;  // at 96 ticks per quarter
+
+void FillTrack(midi::CMidiTrack& track) {
+    track.Clear();
+    for (int i = 0; i < kNotes; ++i) {
+        const int tick = 2 + i * kEighth + (i % 5) - 2;
+        const int length = kEighth + ((i % 3) - 1) * 12;
+        track.InsertNote(tick, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, 60 + i % 12, 100,
+                                                                                       length),
+                                                0, tick));
+    }
+    track.Normalize();
+}
+
+void BM_QuantizeTrack(benchmark::State& state) {
+    CMusicScore song;
+    auto owned = std::make_shared<midi::CMidiTrack>(&song);
+    midi::CMidiTrack& track = *owned;
+    song.AppendTrack(std::move(owned));
+    CMeasureInfo& grid = song.GetMeasureInfo();
+    grid.UpdateMeasureCount(0, kNotes * kEighth / 384 + 2);
+    const QuantizeSwitches switches = {1, 1, 1, 1, 1, 0};
+    std::vector<QuantizeRecord> list;
+    int rewritten = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillTrack(track);
+        state.ResumeTiming();
+        CollectQuantizeNotes(track, grid, list);
+        PlanQuantization(track, grid, switches, list);
+        rewritten = ApplyQuantization(track, grid, list);
+    }
+    state.counters["notes_rewritten"] = rewritten;
+}
+BENCHMARK(BM_QuantizeTrack)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,88 @@
+// The scroll view's repaint on a 16-track, 200-bar song at zoom 1 in a 1280 x
+// 800 view, numbered rows above staff rows: the cached background rebuilt (the
+// header column, the rows and the ruler band) with the foreground over it, and
+// the foreground alone over the cached background, as a mouse move or a play
+// line step repaints it. Each iteration is one paint.
+#include "model/MusicScore.h"
+#include "model/SongOptions.h"
+#include "playback/MidiInputDevice.h"
+#include "playback/PlaybackEngine.h"
+#include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+#include "tests/render/ScoreHostDoubles.h"
+#include "tests/support/GeneratedSong.h"
+#include "tests/support/TestScene.h"
+#include "views/ScrollViewCtrl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kBothNotations = 2;
+
+// The view over a generated song, painted once.
+class ShownSong {
+public:
+    ShownSong() {
+        // The view reads the current track through the application state.
+        Global::Instance().SetDocument(&m_document);
+        nvtest::BuildGeneratedSong(m_song, 16, 200, nvtest::Density::kTypical);
+        SongOptions options = m_song.GetOptions();
+        options.scoreType = kBothNotations;
+        m_song.SetOptions(options);
+        m_song.ShowAllTracks();
+        m_state.song = &m_song;
+        m_views.width = 1280;
+        m_views.height = 800;
+        g_NotationPainter().SetState(&m_state);
+        g_NotationPainter().SetViews(&m_views);
+        g_NotationPainter().SetZoom(1.0f);
+        g_NotationPainter().RefreshScore(0, 1);
+        view.resize(1280, 800);
+        view.grab();
+    }
+    ~ShownSong() {
+        Global::Instance().SetDocument(nullptr);
+        g_NotationPainter().SetState(nullptr);
+        g_NotationPainter().SetViews(nullptr);
+    }
+    ShownSong(const ShownSong&) = delete;
+    ShownSong& operator=(const ShownSong&) = delete;
+
+private:
+    CSongDocument m_document;
+    CMusicScore& m_song = m_document.Song();
+    nvtest::CTestScene m_scene{&m_song};
+    nvtest::CTestScoreState m_state;
+    nvtest::CTestScoreViews m_views;
+    std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
+    midi::CLoopbackDeviceList m_devices{m_log};
+    midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
+    midi::CPlaybackEngine m_engine{m_devices, m_inputs};
+
+public:
+    CScrollViewCtrl view{m_engine};
+};
+
+void BM_ScrollViewBackground(benchmark::State& state) {
+    ShownSong song;
+    for (auto _ : state) {
+        song.view.SetFullRepaint(true);
+        benchmark::DoNotOptimize(song.view.grab());
+    }
+}
+BENCHMARK(BM_ScrollViewBackground)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollViewForeground(benchmark::State& state) {
+    ShownSong song;
+    for (auto _ : state) {
+        song.view.SetFullRepaint(false);
+        benchmark::DoNotOptimize(song.view.grab());
+    }
+}
+BENCHMARK(BM_ScrollViewForeground)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,103 @@
+// Track-wide edit services and score quantisation of the application state.
+
+#include "shell/Global.h"
+
+#include "model/Clef.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+
+#include <algorithm>
+
+namespace {
+
+// The track, or with allTracks every track but the tempo track; 1 when the
+// operation found symbols in one of them.
+template <class Operation>
+int ForTracks(const CMusicScore& song, int track, bool allTracks, Operation operation) {
+    int result = 0;
+    const int first = allTracks ? 1 : track;
+    const int last = allTracks ? song.GetTrackCount() - 1 : track;
+    for (int i = std::max(first, 0); i <= last && i < song.GetTrackCount(); ++i)
+        result |= operation(*song.GetTrack(i));
+    return result;
+}
+
+} // namespace
+
+int Global::QuantizeTrack(midi::CMidiTrack& track) {
+    if (track.IsAccompaniment())
+        return 0;
+    if (BuildQuantizeList(track) == 0)
+        return 0;
+    ClassifyQuantizeNotes(track);
+    ApplyQuantization(track, GetMeasureInfo(), m_quantizeList);
+    return 0;
+}
+
+int Global::BuildQuantizeList(const midi::CMidiTrack& track) {
+    return CollectQuantizeNotes(track, GetMeasureInfo(), m_quantizeList);
+}
+
+void Global::ClassifyQuantizeNotes(const midi::CMidiTrack& track) {
+    PlanQuantization(track, GetMeasureInfo(), GetQuantiseOptions(), m_quantizeList);
+}
+
+int Global::ApplyVelocityTable() {
+    const ScoreViewState& view = ViewState();
+    midi::CMidiTrack* track = GetTrack(view.selectionTrack);
+    if (track == nullptr)
+        return 0;
+    const CMeasureInfo& grid = GetMeasureInfo();
+    int changed = 0;
+    for (int i = 0; i < track->GetEventCount(); ++i) {
+        const midi::CMidiEvent& event = track->GetEvents()[static_cast<std::size_t>(i)];
+        if (!event.IsNoteOn() || event.GetTick() < view.selectionStart || event.GetTick() >= view.selectionEnd)
+            continue;
+        int measure = 0;
+        int beat = 0;
+        int tickInBeat = 0;
+        grid.TickToMeasureBeatTick(event.GetTick(), measure, beat, tickInBeat);
+        track->SetNoteVelocity(i, BeatVelocity(beat));
+        changed = 1;
+    }
+    return changed;
+}
+
+int Global::SetSymbolSizeInRange(int track, int from, int to, int value, bool allTracks) {
+    return ForTracks(GetMusicScore(), track, allTracks,
+                     [&](midi::CMidiTrack& each) { return each.SetSymbolSizeInRange(from, to, value); });
+}
+
+int Global::MoveSymbolsInRange(int track, int from, int to, int dx, int dy, bool allTracks) {
+    return ForTracks(GetMusicScore(), track, allTracks, [&](midi::CMidiTrack& each) {
+        return each.MoveSymbolsInRange(from, to, static_cast<float>(dx), static_cast<float>(dy));
+    });
+}
+
+int Global::SetClefAtCursor(int clef) {
+    midi::CMidiTrack* track = GetCurrentTrack();
+    if (track == nullptr || clef < ClefItem::kTreble || clef > ClefItem::kPercussion)
+        return 0;
+    CMeasureInfo& grid = GetMeasureInfo();
+    const int measure = grid.TickToMeasure(CursorTick());
+    CClef& clefs = track->GetClefs();
+    int replaced = 0;
+    if (clef == ClefItem::kPercussion)
+        clefs.RemoveClefAt(measure);
+    else
+        replaced = clefs.SetClefAt(measure, ClefItem{measure, clef, 0, 1, 0}) == 1 ? 1 : 0;
+    // The measure-0 item always carries the track's own clef; an automatic
+    // track keeps the one it has.
+    const int initial = track->GetTrackClef();
+    clefs.SetInitialClef(initial != -1 || clefs.GetItems().empty() ? initial : clefs.GetItems().front().kind);
+    clefs.UpdateMeasureHeadWidth(grid, measure);
+    return replaced;
+}
+
+int Global::GetMaxMeterNumerator() const {
+    int largest = 0;
+    for (const MeterKeyEntry& change : GetMeasureInfo().GetChanges())
+        largest = std::max(largest, change.numerator);
+    return largest == 0 ? 4 : largest;
+}

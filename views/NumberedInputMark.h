@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPoint>
+
+class QPainter;
+
+// The note a pointer click would enter, drawn at the input position on a
+// numbered row: its accidental, scale-step digit, duration underlines or
+// dashes, dots, octave dots and, on a drum track, the drum key's name. The page
+// view and the scroll view place its parts a little apart.
+struct NumberedMarkStyle {
+    // Where the accidental stands from the input position; a double flat's own.
+    QPoint accidental;
+    QPoint doubleFlat;
+    // The duration dots: the first this far right of x (or of the last dash),
+    // the second this much further.
+    int firstDot;
+    int dotGap;
+    // Octave dots: the first above (below) the digit this far from y, then
+    // one every gap.
+    int firstDotAbove;
+    int firstDotBelow;
+    int octaveDotGap;
+};
+
+inline constexpr NumberedMarkStyle kPageMarkStyle{{-1, -14}, {-1, -14}, 9, 3, 17, 3, 3};
+inline constexpr NumberedMarkStyle kScrollMarkStyle{{-7, -17}, {-10, -17}, 10, 4, 18, 4, 4};
+
+// Draws the mark from the application state's input pitch, position, duration
+// and dots for the current track; nothing while the input y is 0.
+void DrawNumberedInputMark(QPainter& painter, const NumberedMarkStyle& style);

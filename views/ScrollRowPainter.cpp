@@ -1,0 +1,249 @@
+#include "views/ScrollRowPainter.h"
+
+#include "editing/SymbolEditor.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/TimeGrid.h"
+#include "render/NotationPainter.h"
+#include "render/ScrollTrackRows.h"
+#include "shell/Global.h"
+#include "views/ScrollViewCtrl.h"
+
+#include <QColor>
+#include <QPen>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kHeaderColumn = QColor::fromRgba(0xFFA5B4C3);
+const QColor kHeaderRowLine = QColor::fromRgba(0xFFDCDCDC);
+const QColor kRowLine = QColor::fromRgba(0xFFBCC7D8);
+const QColor kCurrentHeader(215, 220, 222);
+const QColor kActivePartHeader(215, 215, 222);
+const QColor kActivePartMark(255, 106, 106);
+constexpr int kMarkSize = 18;
+constexpr int kStaffMeterSize = 24;
+// The time signature stands right of a wide key's marking.
+constexpr int kMeterX = 50;
+constexpr int kWideKeyMeterX = 60;
+// A staff-only track's name stands under its staff.
+constexpr int kStaffNameBelow = 30;
+
+CNotationPainter& Painter() { return g_NotationPainter(); }
+
+QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+
+// Whether the score type shows the part (1 numbered, 2 staff) of the track.
+bool ShowsPart(const midi::CMidiTrack& track, int scoreType, int part) {
+    if (track.IsAccompaniment())
+        return part == 1;
+    switch (scoreType) {
+    case 1: return part == 2;
+    case 2:
+    case 3: return true;
+    default: return part == 1;
+    }
+}
+
+} // namespace
+
+QString CScrollRowPainter::HeaderName(int index, const QString& name) {
+    const QString shown = name.size() > kNameLimit ? name.left(kNameKept) + QStringLiteral("...") : name;
+    return QString::number(index) + QLatin1Char(':') + shown;
+}
+
+bool CScrollRowPainter::IsTrackRowVisible(const midi::CMidiTrack& track, int scoreType, int clientHeight) {
+    const midi::ScrollRowMetrics& rows = track.GetScrollRowMetrics();
+    int top = clientHeight + 1;
+    int bottom = 0;
+    if (ShowsPart(track, scoreType, 1)) {
+        top = rows.numberedY - rows.numberedMargin;
+        bottom = rows.numberedY + rows.numberedHeight;
+    }
+    if (ShowsPart(track, scoreType, 2)) {
+        top = std::min(top, rows.staffY - rows.staffMargin);
+        bottom = std::max(bottom, rows.staffY + rows.staffHeight);
+    }
+    return bottom > CScrollViewCtrl::kRulerBand - 1 && top <= clientHeight;
+}
+
+void CScrollRowPainter::FindVisibleTracks(const CMusicScore& song, int clientHeight) {
+    const std::vector<int>& list = song.GetVisibleTracks();
+    const int scoreType = song.GetOptions().scoreType;
+    const auto visible = [&](int position) {
+        const midi::CMidiTrack* track = song.GetTrack(list[static_cast<std::size_t>(position)]);
+        return track != nullptr && IsTrackRowVisible(*track, scoreType, clientHeight);
+    };
+    const int count = static_cast<int>(list.size());
+    m_firstTrack = -1;
+    m_lastTrack = -1;
+    for (int p = 0; p < count && m_firstTrack < 0; ++p) {
+        if (visible(p))
+            m_firstTrack = p;
+    }
+    for (int p = count - 1; p >= 0 && m_lastTrack < 0; --p) {
+        if (visible(p))
+            m_lastTrack = p;
+    }
+}
+
+void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymbolEditor& editor,
+                                 const QFont& nameFont) {
+    const QSize client = view.GetClientSize();
+    dc.FillRectArgb(QRect(0, -1, kHeaderWidth, client.height() + 1), kHeaderColumn);
+    m_drawnTracks = 0;
+    CMusicScore* song = Painter().Song();
+    if (song == nullptr)
+        return;
+    view.LayoutTrackRows(view.GetVertScrollPos(), Painter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+    CMeasureInfo& grid = song->GetMeasureInfo();
+    if (grid.GetMeasureCount() == 0)
+        return;
+    grid.SetOriginMeasure(std::clamp(view.GetFirstVisibleBar(), 0, grid.GetMeasureCount() - 1));
+    // Glyph cells drawn opaque would wipe the staff lines and the heads, stems
+    // and flags drawn before them.
+    dc.SetBkMode(gdi::kTransparent);
+    m_firstBar = grid.GetOriginMeasure();
+    m_endBar = std::min(grid.GetMeasureAtX(client.width(), Painter().XScale()) + 1, grid.GetMeasureCount());
+    FindVisibleTracks(*song, client.height());
+    if (m_firstTrack < 0)
+        return;
+    const int scoreType = song->GetOptions().scoreType;
+    const std::vector<int>& list = song->GetVisibleTracks();
+    for (int p = m_firstTrack; p <= m_lastTrack; ++p) {
+        const int index = list[static_cast<std::size_t>(p)];
+        // Track 0 holds the tempo map: it takes its room but shows no row.
+        if (index <= 0 || index >= song->GetTrackCount() || m_painter.SetTrack(index) == 0)
+            continue;
+        ++m_drawnTracks;
+        const midi::CMidiTrack& track = *song->GetTrack(index);
+        DrawCurrentTrackHeader(dc, track, scoreType, client);
+        for (const ScrollRowPart part : GetScrollRowParts(scoreType)) {
+            if (part == ScrollRowPart::kNumbered)
+                DrawNumberedRow(dc, index, editor, nameFont, client.width());
+            else
+                DrawStaffRow(dc, index, editor, nameFont, client.width());
+        }
+    }
+    DrawBarLines(dc, *song, scoreType);
+}
+
+void CScrollRowPainter::DrawCurrentTrackHeader(gdi::CDcState& dc, const midi::CMidiTrack& track, int scoreType,
+                                               QSize client) {
+    const CMusicScore* song = Painter().Song();
+    if (song->GetTrack(song->GetCurrentTrack()) != &track)
+        return;
+    const platform::Rect source{0, 0, client.width(), client.height()};
+    for (const int part : {1, 2}) {
+        if (ShowsPart(track, scoreType, part))
+            dc.FillRectArgb(ToQRect(track.GetRowHeaderRect(source, part)), kCurrentHeader);
+    }
+    const int active = Global::Instance().RowPart() == Global::kStaffRow ? 2 : 1;
+    if (!ShowsPart(track, scoreType, active))
+        return;
+    const QRect header = ToQRect(track.GetRowHeaderRect(source, active));
+    dc.FillRectArgb(header, kActivePartHeader);
+    const QPen previous = dc.SelectPen(QPen(kActivePartMark, 2));
+    dc.DrawLine(header.left(), header.top(), header.left(), header.bottom());
+    dc.SelectPen(previous);
+}
+
+void CScrollRowPainter::DrawName(gdi::CDcState& dc, int index, int y, const QFont& nameFont) {
+    midi::CMidiTrack& track = *m_painter.GetTrack();
+    const gdi::CDcState::SelectedFont previous = dc.SelectFont(nameFont);
+    dc.SetTextColor(0);
+    dc.TextOut(0, y, HeaderName(index, track.GetName()));
+    dc.SelectFont(previous);
+}
+
+void CScrollRowPainter::DrawNumberedRow(gdi::CDcState& dc, int index, CSymbolEditor& editor, const QFont& nameFont,
+                                        int width) {
+    midi::CMidiTrack& track = *m_painter.GetTrack();
+    CMusicScore& song = *Painter().Song();
+    CMeasureInfo& grid = song.GetMeasureInfo();
+    const int origin = grid.GetOriginMeasure();
+    if (origin >= song.GetBarCount()) {
+        grid.SetOriginMeasure(std::max(song.GetBarCount() - 1, 0));
+        return;
+    }
+    const int h = track.GetNotation().lyricHeight;
+    const int y = track.GetScrollRowMetrics().numberedY;
+    const std::uint32_t colour = track.GetNoteColor();
+    Painter().SelectLinePen(&dc, colour, 1);
+    const int key = Painter().State().GetTrackMeasureKey(origin, &track);
+    Painter().DrawKeyMark(dc, 0, y - 2 * h - 10, key, kMarkSize, colour);
+    const MeasureStepInfo& measure = grid.GetMeasure(origin);
+    Painter().DrawTimeSignature(dc, CMeasureInfo::IsWideKey(grid.GetKey(origin)) ? kWideKeyMeterX : kMeterX,
+                                y - 2 * h - 16, measure.numerator, measure.denominator, kMarkSize, colour);
+    DrawName(dc, index, y - h - 2, nameFont);
+    QPen previous = dc.SelectPen(QPen(kHeaderRowLine, 1));
+    dc.DrawLine(0, y, kHeaderWidth, y);
+    dc.SelectPen(QPen(kRowLine, 1));
+    dc.DrawLine(kHeaderWidth, y, width, y);
+    dc.SelectPen(previous);
+    editor.DrawRowPartSymbols(dc, track, 1);
+    // While a file is imported the whole track is drawn, bar by bar as it comes.
+    const bool importing = Global::Instance().GetBatchMode() == Global::kBatchImport;
+    const int first = importing ? 0 : m_firstBar;
+    const int last = importing ? track.GetBarCount() - 1 : m_endBar - 1;
+    m_painter.DrawScrollNumberedRow(dc, first, last);
+    const int scoreType = song.GetOptions().scoreType;
+    if (scoreType != 1 && scoreType != 2)
+        m_painter.DrawScrollLyrics(dc, first, last);
+}
+
+void CScrollRowPainter::DrawStaffRow(gdi::CDcState& dc, int index, CSymbolEditor& editor, const QFont& nameFont,
+                                     int width) {
+    midi::CMidiTrack& track = *m_painter.GetTrack();
+    CMusicScore& song = *Painter().Song();
+    const int scoreType = song.GetOptions().scoreType;
+    if (track.IsAccompaniment()) {
+        if (scoreType == 1)
+            DrawNumberedRow(dc, index, editor, nameFont, width);
+        return;
+    }
+    const CMeasureInfo& grid = song.GetMeasureInfo();
+    const int origin = grid.GetOriginMeasure();
+    const int y = track.GetScrollRowMetrics().staffY;
+    const std::uint32_t colour = track.GetNoteColor();
+    Painter().SelectLinePen(&dc, colour, 1);
+    const int change = track.GetClefChange(origin);
+    const int clef = change >= 0 ? change : track.GetTrackClef();
+    const int startWidth = Painter().DrawStaffStart(&dc, 0, y, kHeaderWidth, track.GetStaffLineSpacing(), clef,
+                                                    origin, track);
+    const MeasureStepInfo& measure = grid.GetMeasure(origin);
+    Painter().DrawTimeSignatureOnDC(&dc, startWidth, y, measure.numerator, measure.denominator, kStaffMeterSize,
+                                    colour);
+    if (scoreType == 1)
+        DrawName(dc, index, y + kStaffNameBelow, nameFont);
+    editor.DrawRowPartSymbols(dc, track, 2);
+    m_painter.DrawScrollStaffRow(dc, m_firstBar, m_endBar - 1);
+    if (scoreType == 1 || scoreType == 2)
+        m_painter.DrawScrollStaffLyrics(dc, m_firstBar, m_endBar - 1);
+}
+
+void CScrollRowPainter::DrawBarLines(gdi::CDcState& dc, const CMusicScore& song, int scoreType) {
+    const CMeasureInfo& grid = song.GetMeasureInfo();
+    const std::vector<int>& list = song.GetVisibleTracks();
+    for (int p = m_firstTrack; p <= m_lastTrack; ++p) {
+        const int index = list[static_cast<std::size_t>(p)];
+        const midi::CMidiTrack* track = index > 0 ? song.GetTrack(index) : nullptr;
+        if (track == nullptr)
+            continue;
+        const midi::ScrollRowMetrics& rows = track->GetScrollRowMetrics();
+        const int digit = track->GetNotation().noteHeight;
+        const int half = 2 * track->GetStaffLineSpacing();
+        for (int m = m_firstBar; m < m_endBar; ++m) {
+            const int x = MeasureToX(grid, m + 1, nullptr, CScrollRowPainter::kHeaderWidth, Painter().XScale());
+            int kind = 0;
+            int mark = -1;
+            Painter().GetMeasureBarLine(m, kind, mark);
+            if (ShowsPart(*track, scoreType, 1))
+                Painter().DrawBarLine(&dc, x, rows.numberedY - digit, rows.numberedY + 4, kind, track->GetNoteColor());
+            if (ShowsPart(*track, scoreType, 2))
+                Painter().DrawBarLine(&dc, x, rows.staffY - half, rows.staffY + half, kind, track->GetNoteColor());
+        }
+    }
+}

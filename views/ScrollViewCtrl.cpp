@@ -1,0 +1,461 @@
+#include "views/ScrollViewCtrl.h"
+
+#include "views/NumberedInputMark.h"
+
+#include "editing/EditSelection.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
+#include "platform/gdi/DcState.h"
+#include "playback/PlaybackEngine.h"
+#include "render/NotationPainter.h"
+#include "render/ScrollTrackRows.h"
+#include "shell/DocumentObserver.h"
+#include "shell/Global.h"
+#include "shell/ScoreViewPeers.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kViewBackground = 0x00FAFAFA;
+// Room under the last row of the vertical range.
+constexpr int kRangeBelowRows = 100;
+// The accompaniment frame: from 3 pixels left of the bar, 25 above to 8 below
+// the numbered row's y.
+constexpr int kFrameLeft = 3;
+constexpr int kFrameAbove = 25;
+constexpr int kFrameBelow = 8;
+// The mouse line of note input by mouse and palette.
+constexpr int kMouseInputMode = 0;
+// The digit of the note-input cursor.
+
+CNotationPainter& Painter() { return g_NotationPainter(); }
+
+// A COLORREF with an opacity as a pen colour.
+QColor PenColour(std::uint32_t colourRef, int opacity) {
+    return QColor(static_cast<int>(colourRef & 0xFF), static_cast<int>((colourRef >> 8) & 0xFF),
+                  static_cast<int>((colourRef >> 16) & 0xFF), std::clamp(opacity, 0, 255));
+}
+
+// The edit selection's drag flag.
+bool RangeDragging() {
+    const CEditSelection* selection = Global::Instance().EditSelection();
+    return selection != nullptr && selection->IsDragging() != 0;
+}
+
+} // namespace
+
+CScrollViewCtrl::CScrollViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent)
+    : CTimeRulerCtrl(engine, parent), m_hBar(new QScrollBar(Qt::Horizontal, this)),
+      m_vBar(new QScrollBar(Qt::Vertical, this)) {
+    SetBkColor(kViewBackground, false);
+    // The hover flags, the input cursor and the mouse line follow the pointer
+    // without a button held.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    ActOnFirstTick();
+    m_hBar->setPageStep(kHPage);
+    connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnHScrollBar(action); });
+    connect(m_hBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_settingBars)
+            ScrollToBar(value);
+    });
+    connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnVScrollBar(action); });
+    connect(m_vBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_settingBars)
+            ScrollVertically(value);
+    });
+    m_edgeTimer.setInterval(kEdgeScrollMs);
+    connect(&m_edgeTimer, &QTimer::timeout, this, [this] { EdgeScrollStep(); });
+}
+
+void CScrollViewCtrl::AttachEditor() { m_editor.SetWindow(this); }
+
+void CScrollViewCtrl::OnTick(midi::CMMTimer& timer) {
+    if (m_isEditingView.load())
+        CTimeRulerCtrl::OnTick(timer);
+}
+
+void CScrollViewCtrl::FollowPosition(int tick) {
+    Painter().ScrollToTick(tick);
+    UpdateTempoDisplay();
+}
+
+void CScrollViewCtrl::OnSongFinished() {
+    Painter().ScrollToTick(Engine().GetStartTick());
+    if (CDocumentObserver* observer = Global::Instance().Observer())
+        observer->RefreshAll();
+}
+
+QSize CScrollViewCtrl::GetClientSize() const {
+    return {std::max(width() - m_vBar->sizeHint().width(), 0), std::max(height() - m_hBar->sizeHint().height(), 0)};
+}
+
+bool CScrollViewCtrl::CanScrollVertically() const { return m_vBar->maximum() > m_vBar->minimum(); }
+
+void CScrollViewCtrl::resizeEvent(QResizeEvent* event) {
+    const QSize client = GetClientSize();
+    m_hBar->setGeometry(0, client.height(), client.width(), height() - client.height());
+    m_vBar->setGeometry(client.width(), 0, width() - client.width(), client.height());
+    CTimeRulerCtrl::resizeEvent(event);
+    UpdateVScrollBar();
+}
+
+int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
+    CMusicScore* song = Painter().Song();
+    if (song == nullptr)
+        return 0;
+    Painter().UpdateTrackFontMetrics();
+    Global& global = Global::Instance();
+    ScrollRowsFreeze freeze;
+    freeze.noteDrag = global.GetBatchMode() == Global::kBatchNoteDrag && m_leftHeld;
+    freeze.rangeDrag = RangeDragging();
+    return LayoutScrollTrackRows(*song, top, scrollPosition, freeze);
+}
+
+int CScrollViewCtrl::RowsBottom() { return LayoutTrackRows(0, Painter().FirstTrackTopGap() + kRulerBand); }
+
+void CScrollViewCtrl::UpdateVScrollBar() {
+    const int range = RowsBottom() + kRangeBelowRows;
+    const int page = GetClientSize().height();
+    m_settingBars = true;
+    m_vBar->setPageStep(std::max(page, 1));
+    // A Windows range of 0..range with a page shows positions 0..range - page + 1.
+    m_vBar->setRange(0, std::max(range - page + 1, 0));
+    m_vertPos = std::clamp(m_vertPos, 0, m_vBar->maximum());
+    m_vBar->setValue(m_vertPos);
+    m_settingBars = false;
+    // The rows stand where the vertical position puts them.
+    LayoutTrackRows(m_vertPos, Painter().FirstTrackTopGap() + kRulerBand);
+}
+
+void CScrollViewCtrl::UpdateHScrollBar() {
+    CMusicScore* song = Painter().Song();
+    const int bars = song != nullptr ? song->GetMeasureInfo().GetMeasureCount() : 0;
+    m_settingBars = true;
+    // A Windows range of 0..bars with a page of 4 shows positions 0..bars - 3.
+    m_hBar->setRange(0, std::max(bars - kHPage + 1, 0));
+    m_hBar->setValue(GetHorzScrollPos());
+    m_settingBars = false;
+}
+
+void CScrollViewCtrl::Redraw() {
+    RepaintAll();
+    if (CMusicScore* song = Painter().Song())
+        SetHorzScrollPos(song->GetMeasureInfo().GetOriginMeasure());
+    UpdateHScrollBar();
+    UpdateVScrollBar();
+    SetDirtyFlag(0);
+}
+
+void CScrollViewCtrl::RefreshAllViews(int currentOnly) { Painter().RefreshScore(currentOnly, 0); }
+
+void CScrollViewCtrl::ScrollToPosition(int bar, int beat, int step, int refresh) {
+    CMusicScore* song = AttachedSong();
+    if (bar < 0 || beat < 0 || step < 0 || song == nullptr)
+        return;
+    CMeasureInfo& grid = song->GetMeasureInfo();
+    if (bar >= grid.GetMeasureCount())
+        return;
+    const int tick = MeasureBeatStepToTick(grid, bar, beat, step);
+    Global::Instance().SetCursorTick(tick);
+    const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kTimeAxisOffset, Painter().XScale());
+    if (x < kTimeAxisOffset || x > GetClientSize().width() - 50) {
+        grid.SetOriginMeasure(bar);
+        SetHorzScrollPos(bar);
+    }
+    if (refresh != 0)
+        Painter().RefreshScore(1, 0);
+    SetHorzScrollPos(grid.GetOriginMeasure());
+    UpdateHScrollBar();
+}
+
+void CScrollViewCtrl::ResetVScroll() {
+    m_vertPos = 0;
+    UpdateVScrollBar();
+    RepaintAll();
+}
+
+void CScrollViewCtrl::UpdateTempoDisplay() {
+    if (m_form != nullptr)
+        m_form->ShowTempo(Engine().Clock().GetTempo());
+}
+
+void CScrollViewCtrl::ScrollToBar(int bar) {
+    CMusicScore* song = Painter().Song();
+    if (song == nullptr)
+        return;
+    CMeasureInfo& grid = song->GetMeasureInfo();
+    const int limit = std::min(m_hBar->maximum(), grid.GetMeasureCount() - 1);
+    const int first = std::clamp(bar, 0, std::max(limit, 0));
+    SetHorzScrollPos(first);
+    grid.SetOriginMeasure(first);
+    UpdateHScrollBar();
+    RepaintAll();
+    Painter().Views().UpdateLineEventsView();
+}
+
+void CScrollViewCtrl::ShowFromBar(int bar) {
+    SetHorzScrollPos(bar);
+    UpdateHScrollBar();
+    if (GetDirtyFlag() != 0)
+        RepaintAll();
+    else
+        RepaintForeground();
+}
+
+void CScrollViewCtrl::OnHScrollBar(int action) {
+    // Lines and pages are bars; the thumb gives its bar.
+    int bar = GetHorzScrollPos();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: ++bar; break;
+    case QAbstractSlider::SliderSingleStepSub: --bar; break;
+    case QAbstractSlider::SliderPageStepAdd: bar += kHPage; break;
+    case QAbstractSlider::SliderPageStepSub: bar -= kHPage; break;
+    default: return;
+    }
+    // The bar sets the slider back itself.
+    m_settingBars = true;
+    m_hBar->setSliderPosition(GetHorzScrollPos());
+    m_settingBars = false;
+    ScrollToBar(bar);
+}
+
+void CScrollViewCtrl::OnVScrollBar(int action) {
+    int position = m_vertPos;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: position += kVLine; break;
+    case QAbstractSlider::SliderSingleStepSub: position -= kVLine; break;
+    case QAbstractSlider::SliderPageStepAdd: position += kVPage; break;
+    case QAbstractSlider::SliderPageStepSub: position -= kVPage; break;
+    default: return;
+    }
+    m_settingBars = true;
+    m_vBar->setSliderPosition(m_vertPos);
+    m_settingBars = false;
+    ScrollVertically(position);
+}
+
+void CScrollViewCtrl::ScrollVertically(int position) {
+    m_vertPos = std::clamp(position, 0, m_vBar->maximum());
+    m_settingBars = true;
+    m_vBar->setValue(m_vertPos);
+    m_settingBars = false;
+    RepaintAll();
+}
+
+void CScrollViewCtrl::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    event->accept();
+    if (delta == 0)
+        return;
+    // A turn towards the user is a negative delta.
+    const bool towardsUser = delta < 0;
+    if ((event->modifiers() & Qt::ShiftModifier) != 0) {
+        ScrollToBar(GetHorzScrollPos() + (towardsUser ? 1 : -1));
+        return;
+    }
+    if ((event->modifiers() & Qt::ControlModifier) != 0) {
+        const int changed = towardsUser ? Painter().ZoomOut() : Painter().ZoomIn();
+        if (changed != 0) {
+            Redraw();
+            Painter().Views().UpdateLineEventsView();
+            Painter().Views().UpdatePianoRollView();
+        }
+        return;
+    }
+    ScrollVertically(m_vertPos - delta / 3);
+}
+
+void CScrollViewCtrl::keyPressEvent(QKeyEvent* event) {
+    Global::Instance().OnKeyDown(event->key(), event->isAutoRepeat());
+    RepaintAll();
+    event->accept();
+}
+
+void CScrollViewCtrl::keyReleaseEvent(QKeyEvent* event) {
+    CPianoKeys* keys = Global::Instance().Peers().pianoKeys;
+    int note = 0;
+    if (keys != nullptr && keys->TranslateKey(event->key(), note)) {
+        Global& global = Global::Instance();
+        int measure = 0;
+        int beat = 0;
+        int step = 0;
+        TickToMeasureBeatStep(global.GetMeasureInfo(), global.CursorTick(), GridRounding::kNearest, measure, beat,
+                              step);
+        keys->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(global.GetMeasureKey(measure), note));
+    }
+    event->accept();
+}
+
+void CScrollViewCtrl::PaintBackground(gdi::CDcState& dc) {
+    m_rows.DrawRows(dc, *this, m_editor, font());
+    Painter().DrawTimeRuler(dc, 0, 0, GetClientSize().width(), kTimeAxisOffset, false);
+}
+
+void CScrollViewCtrl::OnDrawBackground(QPainter& painter) {
+    gdi::CDcState dc(&painter);
+    PaintBackground(dc);
+}
+
+int CScrollViewCtrl::CursorX() const {
+    const CMusicScore* song = Painter().Song();
+    if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+        return kTimeAxisOffset;
+    return TickToX(song->GetMeasureInfo(), Global::Instance().CursorTick(), GridRounding::kNearest, nullptr,
+                   kTimeAxisOffset, Painter().XScale());
+}
+
+void CScrollViewCtrl::DrawInputLine(QPainter& painter, int x) const {
+    const UserSettings::LineStyle& line = Global::Instance().Settings().inputLine;
+    QPen pen(PenColour(line.color, 180), std::max(line.width, 1));
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(x, 0, x, GetClientSize().height());
+}
+
+void CScrollViewCtrl::DrawRubberBand(QPainter& painter) const {
+    QRect band = GetRubberBand().normalized();
+    band.setLeft(std::max(band.left(), kTimeAxisOffset));
+    band.setRight(std::max(band.right(), kTimeAxisOffset));
+    painter.setPen(QPen(Qt::red, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(band);
+}
+
+void CScrollViewCtrl::DrawAccompanimentFrame(QPainter& painter) const {
+    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    const CMusicScore* song = Painter().Song();
+    if (track == nullptr || !track->IsAccompaniment() || song == nullptr)
+        return;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    if (grid.GetMeasureCount() == 0)
+        return;
+    int measure = 0;
+    int beat = 0;
+    int step = 0;
+    TickToMeasureBeatStep(grid, Global::Instance().CursorTick(), GridRounding::kNearest, measure, beat, step);
+    const int left =
+        std::max(MeasureToX(grid, measure, nullptr, kTimeAxisOffset, Painter().XScale()) - kFrameLeft, kTimeAxisOffset);
+    const int right = std::max(MeasureToX(grid, measure + 1, nullptr, kTimeAxisOffset, Painter().XScale()) - kFrameLeft,
+                               kTimeAxisOffset);
+    const int y = track->GetScrollRowMetrics().numberedY;
+    painter.setPen(QPen(Qt::red, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(QPoint(left, y - kFrameAbove), QPoint(right, y + kFrameBelow)));
+}
+
+bool CScrollViewCtrl::IsPlayPositionOnNewNote() {
+    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    if (track == nullptr)
+        return false;
+    // The last note-on at or before the position; the list is in tick order.
+    const midi::EventList& events = track->GetEvents();
+    const int tick = Global::Instance().CursorTick();
+    const auto after = std::upper_bound(events.begin(), events.end(), tick,
+                                        [](int t, const midi::CMidiEvent& event) { return t < event.GetTick(); });
+    const auto note = std::find_if(std::make_reverse_iterator(after), events.rend(),
+                                   [](const midi::CMidiEvent& event) { return event.IsNoteOn(); });
+    const int index = note == events.rend() ? -1 : static_cast<int>(std::distance(events.begin(), note.base()) - 1);
+    if (index == m_playLineNote)
+        return false;
+    m_playLineNote = index;
+    return index >= 0;
+}
+
+void CScrollViewCtrl::DrawPlayLine(QPainter& painter) {
+    const UserSettings& settings = Global::Instance().Settings();
+    // With PLAYING_POS_MODE 1 the line moves from note to note.
+    const bool newNote = IsPlayPositionOnNewNote();
+    if (settings.playLineFollowsNotes != 1 || newNote || m_playLineX < 0)
+        m_playLineX = CursorX();
+    QPen pen(PenColour(settings.scrollPlayLine.color, settings.scrollPlayLine.opacity),
+             std::max(settings.scrollPlayLine.width, 1));
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(m_playLineX, 0, m_playLineX, GetClientSize().height());
+}
+
+void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
+    Global& global = Global::Instance();
+    CMusicScore* song = Painter().Song();
+    if (song == nullptr)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    gdi::CDcState dc(&painter);
+    const bool hasTracks = song->GetTrackCount() > 1;
+    switch (global.GetWorkMode()) {
+    case Global::kWorkNormal:
+    case Global::kWorkLyrics:
+        global.ViewState().currentPositionX = CursorX();
+        if (RangeDragging())
+            DrawRubberBand(painter);
+        if (global.GetWorkMode() == Global::kWorkNormal && hasTracks)
+            DrawAccompanimentFrame(painter);
+        Painter().DrawAnchorLine(&dc);
+        DrawInputLine(painter, CursorX());
+        break;
+    case Global::kWorkNoteInput: {
+        const midi::CMidiTrack* track = global.GetCurrentTrack();
+        if (track == nullptr)
+            break;
+        if (track->IsAccompaniment()) {
+            DrawInputLine(painter, CursorX());
+            if (hasTracks)
+                DrawAccompanimentFrame(painter);
+        } else if (global.Settings().noteInputMode == kMouseInputMode) {
+            const int firstBarX =
+                MeasureToX(song->GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset, Painter().XScale());
+            painter.setPen(QPen(Qt::black, 1));
+            const int x = std::max(firstBarX, global.InputX());
+            painter.drawLine(x, 0, x, GetClientSize().height());
+            if (m_mouseZone == kZoneScore) {
+                if (global.RowPart() == Global::kStaffRow) {
+                    if (CNoteEntryService* entry = global.Peers().noteEntry)
+                        entry->DrawInputCursor(painter, global.InputX(), 0);
+                } else {
+                    DrawNumberedInputMark(painter, kScrollMarkStyle);
+                }
+            }
+        } else {
+            DrawInputLine(painter, CursorX());
+        }
+        break;
+    }
+    case Global::kWorkSymbols:
+        Painter().DrawInputPositionFrame(dc, true);
+        Painter().DrawAnchorLine(&dc);
+        break;
+    case Global::kWorkPlaying:
+        global.ViewState().currentPositionX = CursorX();
+        DrawPlayLine(painter);
+        break;
+    case Global::kWorkRecording:
+        global.ViewState().currentPositionX = CursorX();
+        break;
+    default:
+        break;
+    }
+}
+
+
+void CScrollViewCtrl::ShowBand(const QRect& band) {
+    if (m_symbolBand == nullptr)
+        m_symbolBand = new QRubberBand(QRubberBand::Rectangle, this);
+    m_symbolBand->setGeometry(band.normalized());
+    m_symbolBand->show();
+}
+
+void CScrollViewCtrl::HideBand() {
+    if (m_symbolBand != nullptr)
+        m_symbolBand->hide();
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "editing/ScrollSymbolEditor.h"
+#include "editing/SymbolEditorWindow.h"
+#include "views/ScrollRowPainter.h"
+#include "views/TimeRulerCtrl.h"
+
+#include <QRect>
+#include <QTimer>
+
+#include <atomic>
+
+class CScoreForm;
+class QRubberBand;
+class QScrollBar;
+
+// The scroll view: the song as one continuous strip. Every visible track is a
+// row (numbered notation, staff, or both stacked, by the score type) and the
+// rows stand one under the other in the order of the visible-track list, bars
+// running left to right from the first visible bar. The time ruler band lies
+// across the top (y below kRulerBand) and a header column with each track's
+// number, name, key and time signature along the left edge (x below
+// kTimeAxisOffset). It is where notes are put in, symbols placed, notes
+// selected and deleted, and where a play line follows playback.
+//
+// Horizontally it scrolls in bars (the first visible bar, mirrored in the bar
+// grid's origin), vertically in pixels; the two scroll bars are its own, along
+// its right and bottom edges, outside its client area.
+//
+// Threads as its base says: OnTick runs on the timer thread and reads only the
+// editing-view flag; everything else is the user-interface thread's.
+class CScrollViewCtrl final : public CTimeRulerCtrl, public CSymbolEditorWindow {
+public:
+    // The ruler band's height.
+    static constexpr int kRulerBand = 32;
+    // What a failure while following playback is shown with.
+    static constexpr const char* kScrollTickErrorText = "OnTickByScrollViewCtrl error!";
+    // Pixels per wheel notch, per line and per page of the vertical scroll bar.
+    static constexpr int kWheelStep = 40;
+    static constexpr int kVLine = 10;
+    static constexpr int kVPage = 40;
+    // Bars per page of the horizontal scroll bar.
+    static constexpr int kHPage = 4;
+    // How close to the right edge the pointer drags a range on into the next bar.
+    static constexpr int kEdgeZone = 20;
+    // Milliseconds between two bars of the edge scroll.
+    static constexpr int kEdgeScrollMs = 100;
+
+    // Where the pointer is: the header column under the ruler band, the band,
+    // or the score area.
+    enum MouseZone : int { kZoneHeader = 0, kZoneRuler = 1, kZoneScore = 2 };
+
+    explicit CScrollViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+
+    // Timer thread: posts the tick message only while the scroll view is the
+    // editing view.
+    void OnTick(midi::CMMTimer& timer) override;
+    // User-interface thread: whether the scroll view is the editing view.
+    void SetEditingView(bool shown) { m_isEditingView = shown; }
+    // The form that hosts the view, for its tool buttons and tempo box; null
+    // for none (not owned).
+    void SetForm(CScoreForm* form) { m_form = form; }
+
+    // The rows and ruler drawn again whole at once; the scroll bars follow the
+    // grid's bar count and the rows' height, and the first visible bar the
+    // grid's origin, which the painting may have clamped.
+    void Redraw();
+    // The refresh after an edit: the current track's analysis (1) or every
+    // visible track's (0), then both views.
+    void RefreshAllViews(int currentOnly);
+    // Puts the cursor at (bar, beat, step); when its x falls outside the view
+    // the bar becomes the first visible one. Nothing at all when any of the
+    // three is negative.
+    void ScrollToPosition(int bar, int beat, int step, int refresh);
+    // Back to the top.
+    void ResetVScroll();
+    // The vertical range for the rows as they are laid out, without a repaint.
+    void UpdateVScrollBar();
+    // The song's tempo to the form's tempo box.
+    void UpdateTempoDisplay();
+    // The one row layout (see LayoutScrollTrackRows), with the rows frozen while
+    // notes or a range are dragged; returns the bottom of the rows.
+    int LayoutTrackRows(int scrollPosition, int top);
+
+    // The cached background: the header column, the rows and the ruler band.
+    void PaintBackground(gdi::CDcState& dc);
+    // The row painter, with the visible bars and tracks of the last painting.
+    const CScrollRowPainter& GetRowPainter() const { return m_rows; }
+
+    // The first visible bar and the vertical position in pixels.
+    int GetFirstVisibleBar() const { return GetHorzScrollPos(); }
+    int GetVertScrollPos() const { return m_vertPos; }
+    // A bar scroll as the scroll bar makes it: to the bar, held in 0 .. range
+    // less 3 and below the bar count.
+    void ScrollToBar(int bar);
+    // A pixel scroll, held in the vertical range.
+    void ScrollVertically(int position);
+    // Following the play position: whether the next repaint rebuilds the rows,
+    // and the strip shown from the bar (the grid's origin already there).
+    void SetFullRepaint(bool full) { SetDirtyFlag(full ? 1 : 0); }
+    void ShowFromBar(int bar);
+
+    // The mouse (views/ScrollViewMouse.cpp).
+    // What a delete-mode click removes under the point, each removal one undo
+    // step: 1 a track symbol, 2 a note with its note-off, else 0.
+    int DeleteAt(int x, int y);
+    // The key a note-input pointer at y picks on the current track's numbered
+    // row: scale steps of the pitch-detect height up from the row's y.
+    int GetDetectedPitch(int y);
+    CScrollSymbolEditor& GetSymbolEditor() { return m_editor; }
+    int GetMouseZone() const { return m_mouseZone; }
+    int GetNoteHover() const { return m_noteHover; }
+    int GetSymbolHover() const { return m_symbolHover; }
+    // The rubber band of a range drag: the x of the range's start, the press y,
+    // and the pointer.
+    QRect GetRubberBand() const { return QRect(QPoint(m_band[0], m_band[1]), QPoint(m_band[2], m_band[3])); }
+    // The x the play line was last drawn at.
+    int GetPlayLineX() const { return m_playLineX; }
+    bool IsEdgeScrolling() const { return m_edgeTimer.isActive(); }
+
+    // The window the symbol editor works in.
+    QSize GetClientSize() const override;
+    int GetHScrollPos() const override { return GetHorzScrollPos(); }
+    int GetVScrollPos() const override { return m_vertPos; }
+    void SetHScrollPos(int pos) override { ScrollToBar(pos); }
+    void SetVScrollPos(int pos) override { ScrollVertically(pos); }
+    bool CanScrollHorizontally() const override { return true; }
+    bool CanScrollVertically() const override;
+    void SetCursor(const QCursor& cursor) override { setCursor(cursor); }
+    void ShowBand(const QRect& band) override;
+    void HideBand() override;
+    QObject* DialogParent() override { return this; }
+
+protected:
+    void FollowPosition(int tick) override;
+    void OnSongFinished() override;
+    QString TickErrorText() const override { return QString::fromLatin1(kScrollTickErrorText); }
+    void AttachEditor() override;
+    void OnDrawBackground(QPainter& painter) override;
+    void OnDrawForeground(QPainter& painter) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // The bottom of the rows laid out from the top.
+    int RowsBottom();
+    void UpdateHScrollBar();
+    // The scroll bars' line and page steps: bars horizontally, kVLine and
+    // kVPage pixels vertically.
+    void OnHScrollBar(int action);
+    void OnVScrollBar(int action);
+    // The foreground parts.
+    void DrawInputLine(QPainter& painter, int x) const;
+    void DrawRubberBand(QPainter& painter) const;
+    void DrawAccompanimentFrame(QPainter& painter) const;
+
+    void DrawPlayLine(QPainter& painter);
+    // Whether the play position has reached a note of the current track other
+    // than the one it reached last.
+    bool IsPlayPositionOnNewNote();
+    int CursorX() const;
+
+    // The mouse by work mode.
+    void OnLButtonDown(int keyFlags, QPoint point);
+    void OnLButtonUp(int keyFlags, QPoint point);
+    void OnMouseMove(int keyFlags, QPoint point);
+    void OnRButtonDown(int keyFlags, QPoint point);
+    void OnRButtonUp(QPoint point);
+    void OnLButtonDblClk(QPoint point);
+    void OnSetCursor(QPoint point);
+    template <class Handler>
+    void Guarded(Handler&& handler);
+    // The track row under the point becomes current; the view repaints.
+    void SelectTrackAt(QPoint point);
+    // The note under the point into the note hover flag; with smart adding a
+    // hit note joins the selected notes and a miss without Ctrl clears them.
+    bool HitNoteAt(QPoint point, int keyFlags);
+    void CursorToX(int x);
+    void SeekPlayerTo(int tick);
+    // The range drag of normal mode and its edge scroll.
+    void DragRange(QPoint point);
+    void EdgeScrollStep();
+    // A range is dragged with the left button still held.
+    bool RangeDraggingNow() const;
+    void UpdateHoverFlags(QPoint point);
+    void UpdateToolButtons();
+
+    CScrollSymbolEditor m_editor;
+    CScrollRowPainter m_rows;
+    QScrollBar* m_hBar;
+    QScrollBar* m_vBar;
+    QRubberBand* m_symbolBand = nullptr;
+    CScoreForm* m_form = nullptr;
+    int m_vertPos = 0;
+    int m_mouseZone = kZoneScore;
+    int m_pressY = 0;
+    int m_band[4] = {0, 0, 0, 0};
+    int m_noteHover = 0;
+    int m_symbolHover = 0;
+    int m_playLineX = -1;
+    // The event of the current track's note the play line last stood at.
+    int m_playLineNote = -1;
+    // The left button went down in the view and is not yet up.
+    bool m_leftHeld = false;
+    bool m_settingBars = false;
+    // The edge scroll while a range is dragged: the direction (+1 on, -1 back)
+    // and the pointer it steps for.
+    QTimer m_edgeTimer;
+    int m_edgeDirection = 0;
+    QPoint m_edgePoint;
+    // Written on the user-interface thread, read by OnTick on the timer thread.
+    std::atomic<bool> m_isEditingView{false};
+};
