@@ -4,52 +4,36 @@
 
 #include "app/MainFrame.h"
 
-#include "app/FrameScoreViews.h"
 #include "commands/CommandIds.h"
-#include "dialogs/BarPosition.h"
 #include "dialogs/DeleteOrCutDlg.h"
 #include "dialogs/EditSelectDlg.h"
 #include "dialogs/PasteParaDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "editing/RangeEditor.h"
 #include "platform/Reported.h"
-#include "render/NotationPainter.h"
 #include "texts/LangTexts.h"
 #include "views/PageFormView.h"
+#include "views/ScrollViewCtrl.h"
 
-#include <functional>
-#include <utility>
 
 namespace {
 
 constexpr int kDeleteFailedRow = 369;
 constexpr int kInsertFailedRow = 370;
 
-// What the selection dialog moves and redraws: the input cursor and the score
-// views of the frame.
+// The selection dialog moves the cursor in and redraws the scroll view.
 class CFrameSelectRangeView final : public CSelectRangeView {
 public:
-    CFrameSelectRangeView(CMainFrame& frame, std::function<void()> redraw)
-        : m_frame(frame), m_redraw(std::move(redraw)) {}
+    explicit CFrameSelectRangeView(CScrollViewCtrl& view) : m_view(view) {}
 
     void ScrollToPosition(int bar, int beat, int step, int refresh) override {
-        if (bar < 0 || beat < 0 || step < 0)
-            return;
-        const CMusicScore& song = m_frame.GetSong();
-        // A step is a 32nd of the grid.
-        const int tick = BarBeatTick(song.GetMeasureInfo(), bar + 1, beat + 1) + step * (song.GetPPQ() / 8);
-        Global::Instance().SetCursorTick(tick);
-        g_NotationPainter().ScrollToTick(tick);
-        g_NotationPainter().SetCurrentPosition(tick);
-        if (refresh != 0)
-            m_frame.RefreshScore(1, 0);
+        m_view.ScrollToPosition(bar, beat, step, refresh);
     }
-    void RefreshAllViews(int currentOnly) override { m_frame.RefreshScore(currentOnly, 0); }
-    void Redraw() override { m_redraw(); }
+    void RefreshAllViews(int currentOnly) override { m_view.RefreshAllViews(currentOnly); }
+    void Redraw() override { m_view.Redraw(); }
 
 private:
-    CMainFrame& m_frame;
-    std::function<void()> m_redraw;
+    CScrollViewCtrl& m_view;
 };
 
 } // namespace
@@ -160,10 +144,7 @@ void CMainFrame::OnEditPaste() {
 }
 
 void CMainFrame::OnEditSelect() {
-    CFrameSelectRangeView view(*this, [this] {
-        if (m_scoreViews != nullptr)
-            m_scoreViews->RedrawScrollView();
-    });
+    CFrameSelectRangeView view(*m_scrollView);
     CEditSelectDlg dialog(m_document.Song(), m_editSelection, view, this);
     if (dialog.exec() != QDialog::Accepted) {
         dialog.SelectRange(0, 0);
