@@ -619,6 +619,8 @@ bool CMainFrame::HandleFrameCommand(int id) {
         {kPlayStop, &CTransport::Stop},         {kPlayForward, &CTransport::NextMeasure},
         {kPlayToEnd, &CTransport::GoToEnd},     {kPlayRecord, &CTransport::Record},
     };
+    if (HandleEditCommand(id))
+        return true;
     for (const TransportCommand& command : kTransportCommands) {
         if (command.id == id) {
             (m_transport.*command.handler)();

@@ -11,6 +11,7 @@
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
 #include "editing/EditSelection.h"
+#include "editing/InsertDurationDialog.h"
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
@@ -34,6 +35,7 @@
 #include <memory>
 
 class CToolWindows;
+struct RangeEditResult;
 class CTracksManagerDlg;
 class CTracksNavigatorDlg;
 class CWindowCommands;
@@ -187,6 +189,20 @@ public:
     // Shows the tool windows of the work mode and hides the other mode windows.
     void ShowModeWindows(int mode);
 
+    // The Edit commands over the edit selection. A change ends with the song
+    // marked modified, an undo step and the score refreshed; a failure shows its
+    // box and leaves the song as it was. Undo and Redo rebuild the track rows when
+    // the track count changed.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDelete();
+    void OnEditSelect();
+    void OnEditUndo();
+    void OnEditRedo();
+    // Inserts the time the dialog asks for at its position.
+    void OnEditInsertDuration(CInsertDurationDialog& dialog);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -219,6 +235,15 @@ private:
     void InitDrawingResources();
     // The commands the frame handles itself; false for the others.
     bool HandleFrameCommand(int id);
+    bool HandleEditCommand(int id);
+    // Cut (copying first) or Delete, by the CDeleteOrCutDlg mode.
+    void DeleteOrCut(int mode);
+    // A range edit's result: the edit end after a change, the failure's box (or
+    // the text row) after a failure.
+    void EndRangeEdit(const RangeEditResult& result, int failedRow);
+    // The song marked modified, its undo step and the score refreshed.
+    void EndEdit();
+    void StepThroughHistory(bool redo);
     void OpenCommandLineFile();
     void CreateChildFrames();
     // The page window's form with the page view in its container.

@@ -140,24 +140,26 @@ platform::Reported<int> CEditSelection::ReadClipboard() {
     return {m_held.header.eventCount >= 1 || m_held.header.symbolCount >= 1 ? 1 : 0};
 }
 
-std::optional<platform::MessageBoxRequest> CEditSelection::PasteWithDialog(CMusicScore& song, CPasteDialog& dialog) {
+platform::Reported<int> CEditSelection::PasteWithDialog(CMusicScore& song, CPasteDialog& dialog) {
     if (m_held.IsEmpty())
-        return std::nullopt;
+        return {0};
     const std::optional<PasteChoice> choice = dialog.Ask(song, m_pasteTick);
-    std::optional<platform::MessageBoxRequest> box;
+    platform::Reported<int> result{0};
     if (choice) {
         try {
-            box = PasteCopies(song, *choice);
+            result.box = PasteCopies(song, *choice, result.value);
         } catch (const std::exception&) {
-            box = ErrorBox(QStringLiteral("粘贴操作时出错!"));
+            result.box = ErrorBox(QStringLiteral("粘贴操作时出错!"));
         }
     }
     // Whatever no track took is freed here.
     m_held.Clear();
-    return box;
+    result.value = result.value > 0 ? 1 : 0;
+    return result;
 }
 
-std::optional<platform::MessageBoxRequest> CEditSelection::PasteCopies(CMusicScore& song, const PasteChoice& choice) {
+std::optional<platform::MessageBoxRequest> CEditSelection::PasteCopies(CMusicScore& song, const PasteChoice& choice,
+                                                                       int& pasted) {
     midi::CMidiTrack* track = song.GetTrack(song.GetCurrentTrack());
     if (track == nullptr)
         return std::nullopt;
@@ -171,16 +173,17 @@ std::optional<platform::MessageBoxRequest> CEditSelection::PasteCopies(CMusicSco
         }
         if (!(to >= 0.0 && to <= midi::kMaxTick))
             break;
+        ++pasted;
         to = PasteIntoTrack(*track, m_held, static_cast<int>(to), song.GetPPQ());
     }
     return std::nullopt;
 }
 
-std::optional<platform::MessageBoxRequest> CEditSelection::Paste(CMusicScore& song, CPasteDialog& dialog) {
+platform::Reported<int> CEditSelection::Paste(CMusicScore& song, CPasteDialog& dialog) {
     platform::Reported<int> read = ReadClipboard();
     if (read.value == 0) {
         m_held.Clear();
-        return read.box;
+        return {0, read.box};
     }
     return PasteWithDialog(song, dialog);
 }

@@ -60,9 +60,10 @@ public:
     platform::Reported<int> ReadClipboard();
     // Asks where and how often, then pastes the held content into the song's
     // current track, scaled to its ticks per quarter; what is not pasted is freed.
-    std::optional<platform::MessageBoxRequest> PasteWithDialog(CMusicScore& song, CPasteDialog& dialog);
+    // 1 when something went into the track (a failure after a first copy too).
+    platform::Reported<int> PasteWithDialog(CMusicScore& song, CPasteDialog& dialog);
     // Reads the clipboard and pastes it; the held lists are empty afterwards.
-    std::optional<platform::MessageBoxRequest> Paste(CMusicScore& song, CPasteDialog& dialog);
+    platform::Reported<int> Paste(CMusicScore& song, CPasteDialog& dialog);
 
     bool IsInPitchRange(const midi::CChannelMessage& message) const override;
     void GetPitchFilter(int& on, int& highest, int& lowest) const;
@@ -71,8 +72,10 @@ public:
 private:
     // The selection's track when it is one of the song's, else null.
     midi::CMidiTrack* SelectionTrack(const CMusicScore& song) const;
-    // Pastes the held content count times, reading fresh copies between them.
-    std::optional<platform::MessageBoxRequest> PasteCopies(CMusicScore& song, const PasteChoice& choice);
+    // Pastes the held content count times, reading fresh copies between them;
+    // counts the copies that went in.
+    std::optional<platform::MessageBoxRequest> PasteCopies(CMusicScore& song, const PasteChoice& choice,
+                                                           int& pasted);
 
     ScoreViewState& m_view;
     std::int32_t m_pasteTick = 0;

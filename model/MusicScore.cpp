@@ -82,6 +82,13 @@ CMusicScore::TrackPtr CMusicScore::ShareTrack(int index) const {
     return m_tracks[static_cast<std::size_t>(index)];
 }
 
+bool CMusicScore::PutTrackBack(int index, TrackPtr track) {
+    if (index < 0 || index >= static_cast<int>(m_tracks.size()) || track == nullptr)
+        return false;
+    m_tracks[static_cast<std::size_t>(index)] = std::move(track);
+    return true;
+}
+
 int CMusicScore::AppendTrack(TrackPtr track) {
     if (!HasRoomForTrack())
         return -1;

@@ -88,6 +88,9 @@ public:
     // The track at the index as the song holds it, for holders that must keep it
     // alive (the player's snapshots); null outside the song.
     TrackPtr ShareTrack(int index) const;
+    // Puts a track this song shared back at the index (an edit that failed
+    // returns to the track it copied); false, changing nothing, outside the song.
+    bool PutTrackBack(int index, TrackPtr track);
     // Adds a track at the end; returns its index, or -1 (adding nothing) when the
     // song already holds kMaxTrackCount tracks.
     int AppendTrack(TrackPtr track);

@@ -232,7 +232,7 @@ TEST_F(PasteDialog, ThePasteOfTheSelectionTakesTheDialogsPositionAndRepeats) {
         Button(dialog, 2)->click();
     });
     ASSERT_EQ(selection.ReadClipboard().value, 1);
-    EXPECT_FALSE(selection.PasteWithDialog(m_song, m_dialog).has_value());
+    EXPECT_FALSE(selection.PasteWithDialog(m_song, m_dialog).box.has_value());
     EXPECT_EQ(Notes(*m_track), "0:60 192:64 ");
 
     // Bar 3, beat 2, tick 48, twice.
@@ -244,7 +244,7 @@ TEST_F(PasteDialog, ThePasteOfTheSelectionTakesTheDialogsPositionAndRepeats) {
         Button(dialog, 1)->click();
     });
     ASSERT_EQ(selection.ReadClipboard().value, 1);
-    EXPECT_FALSE(selection.PasteWithDialog(m_song, m_dialog).has_value());
+    EXPECT_FALSE(selection.PasteWithDialog(m_song, m_dialog).box.has_value());
     EXPECT_EQ(Notes(*m_track), "0:60 192:64 912:60 1104:64 1296:60 1488:64 ");
     EXPECT_TRUE(selection.GetHeld().IsEmpty());
 }

@@ -187,7 +187,7 @@ TEST_F(EditSelection, APasteRescalesToTheSongsTicksPerQuarter) {
     midi::CMidiTrack* track = NewTarget(96);
     CAnsweredPasteDialog dialog(PasteChoice{192, 1});
     m_selection.SetPasteTick(77);
-    EXPECT_FALSE(m_selection.Paste(m_target, dialog).has_value());
+    EXPECT_FALSE(m_selection.Paste(m_target, dialog).box.has_value());
     EXPECT_EQ(dialog.StartTick(), 77);
     // (tick - 480) x 0.2 + 192.
     EXPECT_EQ(Notes(*track), kNewTrackHead + "192:on62 288:off62 384:on70 576:off70 576:eot");
@@ -205,7 +205,9 @@ TEST_F(EditSelection, ARepeatedPastePutsTheCopiesInARow) {
 
     midi::CMidiTrack* track = NewTarget(480);
     CAnsweredPasteDialog dialog(PasteChoice{1920, 3});
-    EXPECT_FALSE(m_selection.Paste(m_target, dialog).has_value());
+    const platform::Reported<int> pasted = m_selection.Paste(m_target, dialog);
+    EXPECT_FALSE(pasted.box.has_value());
+    EXPECT_EQ(pasted.value, 1);
     EXPECT_EQ(Notes(*track), kNewTrackHead + "2400:on62 2880:off62 4320:on62 4800:off62 6240:on62 6720:off62 6720:eot");
     EXPECT_EQ(SymbolTicks(*track), (std::vector<std::string>{"1920:p", "2400:line", "2880:f", "3840:p", "4320:line",
                                                              "4800:f", "5760:p", "6240:line", "6720:f"}));
@@ -219,7 +221,7 @@ TEST_F(EditSelection, SymbolsScaledPastTheSongsTicksAreDropped) {
 
     midi::CMidiTrack* track = NewTarget(960);
     CAnsweredPasteDialog dialog(PasteChoice{0, 1});
-    EXPECT_FALSE(m_selection.Paste(m_target, dialog).has_value());
+    EXPECT_FALSE(m_selection.Paste(m_target, dialog).box.has_value());
     // Scaled by 120: the far label would land past the song's last tick.
     EXPECT_EQ(SymbolTicks(*track), (std::vector<std::string>{"0:p", "115200:f"}));
 }
@@ -228,7 +230,9 @@ TEST_F(EditSelection, ACancelledPastePastesNothingAndFreesWhatWasRead) {
     ASSERT_FALSE(Copy(1, 0, 1920).has_value());
     const std::string before = Notes(*m_track);
     CAnsweredPasteDialog dialog(std::nullopt);
-    EXPECT_FALSE(m_selection.Paste(m_song, dialog).has_value());
+    const platform::Reported<int> pasted = m_selection.Paste(m_song, dialog);
+    EXPECT_FALSE(pasted.box.has_value());
+    EXPECT_EQ(pasted.value, 0) << "nothing went in";
     EXPECT_EQ(dialog.Asked(), 1);
     EXPECT_EQ(Notes(*m_track), before);
     EXPECT_EQ(m_track->GetSymbols().size(), 2u);
@@ -245,7 +249,9 @@ TEST_F(EditSelection, ABlockThatCannotBeReadWholeIsRefusedAndNothingIsPasted) {
           nvtest::clipboard::WithByte(good, 20, 0x00)}) {
         PutOnClipboard(bad);
         CAnsweredPasteDialog dialog(PasteChoice{0, 1});
-        const std::optional<platform::MessageBoxRequest> box = m_selection.Paste(m_song, dialog);
+        const platform::Reported<int> pasted = m_selection.Paste(m_song, dialog);
+        EXPECT_EQ(pasted.value, 0);
+        const std::optional<platform::MessageBoxRequest>& box = pasted.box;
         ASSERT_TRUE(box.has_value());
         EXPECT_EQ(box->text, QStringLiteral("从剪贴板缓冲中获取数据时出错!"));
         EXPECT_EQ(box->caption, QStringLiteral("错误"));

@@ -3,6 +3,7 @@
 #include "model/MidiTrack.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class CMusicScore;
@@ -44,6 +45,15 @@ private:
     int m_endTick = 0;
     int m_soundTick = -1;
     int m_soundKey = 0;
+};
+
+// A line whose end cannot be moved: an edit that moves it throws, as a failing
+// edit would.
+class CUnmovableLine : public CTestSymbol {
+public:
+    explicit CUnmovableLine(int tick) : CTestSymbol(99, kSymbolLine, tick) {}
+    std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CUnmovableLine>(*this); }
+    void SetEndTick(int) override { throw std::runtime_error("unmovable"); }
 };
 
 // A new symbol of the kind at the tick; a spanning kind ends at endTick.

@@ -1,0 +1,328 @@
+// The Edit commands of the main frame, with their real dialogs answered as a
+// user would, on songs opened from files made here: cut with the time removed,
+// undo, redo, save and open again; what records an undo step and what does not.
+#include "app/MainFrame.h"
+#include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
+#include "dialogs/DeleteOrCutDlg.h"
+#include "dialogs/TracksManagerDlg.h"
+#include "dialogs/PasteParaDlg.h"
+#include "editing/EditSelection.h"
+#include "fileio/MidiFileWriter.h"
+#include "model/MidiTrack.h"
+#include "model/NoteOnMessage.h"
+#include "shell/Global.h"
+#include "texts/LangTexts.h"
+
+#include "tests/app/FrameTestBench.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// The insert-durations dialog's answer, fixed by the test.
+class CAnsweredInsertDialog : public CInsertDurationDialog {
+public:
+    explicit CAnsweredInsertDialog(std::optional<InsertDurationChoice> answer) : m_answer(answer) {}
+    std::optional<InsertDurationChoice> Ask(CMusicScore&, int cursorTick) override {
+        m_cursorTick = cursorTick;
+        return m_answer;
+    }
+    int CursorTick() const { return m_cursorTick; }
+
+private:
+    std::optional<InsertDurationChoice> m_answer;
+    int m_cursorTick = -1;
+};
+
+class EditCommands : public ::testing::Test, protected nvtest::CFrameTestBench {
+protected:
+    static constexpr int kPpq = 240;
+    static constexpr int kBar = 4 * kPpq;
+
+    EditCommands() {
+        m_frame.SetFileChooser(&m_files);
+        m_frame.Create();
+    }
+    ~EditCommands() override { m_frame.Engine().Stop(); }
+
+    // A MIDI file of five 4/4 bars on track 1, a quarter note on each beat; the
+    // notes of bar b have key 60 + b.
+    std::filesystem::path MakeSongFile() {
+        CMusicScore song;
+        song.NewSong();
+        song.SetPPQ(kPpq);
+        for (int bar = 0; bar < 5; ++bar) {
+            for (int beat = 0; beat < 4; ++beat)
+                song.GetTrack(1)->InsertNote(bar * kBar + beat * kPpq, nvtest::NoteOnEvent(0, 60 + bar, 100, kPpq / 2));
+        }
+        const std::filesystem::path path = m_home.Folder() / "five bars.mid";
+        midi::CMidiFileWriter writer(song);
+        EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
+        return path;
+    }
+    void OpenSong() {
+        ASSERT_EQ(m_frame.OpenFile(PathText(MakeSongFile())), 1);
+        ASSERT_EQ(m_frame.GetSong().GetPPQ(), kPpq);
+        m_frame.GetSong().SetCurrentTrack(1);
+        Global::Instance().SetModified(0);
+    }
+    // "tick:key" of each note-on of the track.
+    std::vector<std::string> Notes(int track) {
+        std::vector<std::string> notes;
+        for (const midi::CMidiEvent& event : m_frame.GetSong().GetTrack(track)->GetEvents()) {
+            if (const auto* on = dynamic_cast<const midi::CNoteOnMessage*>(event.GetMessage());
+                on != nullptr && on->GetVelocity() > 0)
+                notes.push_back(std::to_string(event.GetTick()) + ":" + std::to_string(on->GetData1()));
+        }
+        return notes;
+    }
+    void Select(int track, int start, int end) {
+        CEditSelection& selection = *Global::Instance().EditSelection();
+        selection.SetRange(track, start, end);
+        selection.SetSelected(start < end ? 1 : 0);
+    }
+    // Answers the next modal dialog: the check boxes are clicked, then the
+    // button (1 OK, 2 Cancel). The dialogs answered are counted.
+    void Answer(std::vector<int> clicks, int button) {
+        QTimer::singleShot(0, qApp, [this, clicks, button] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            ++m_dialogs;
+            for (int id : clicks)
+                QTest::mouseClick(dialog->findChild<QAbstractButton*>(QString::number(id)), Qt::LeftButton);
+            dialog->findChild<QAbstractButton*>(QString::number(button))->click();
+        });
+    }
+    int UndoStep() { return m_frame.GetUndoManager().GetCurrent(); }
+
+    CMainFrame m_frame{m_outputs, m_inputs};
+    int m_dialogs = 0;
+};
+
+TEST_F(EditCommands, CutTwoBarsWithTheirTimeThenUndoRedoSaveAndOpenAgain) {
+    OpenSong();
+    const std::vector<std::string> opened = Notes(1);
+    ASSERT_EQ(opened.size(), 20u);
+    const int step = UndoStep();
+
+    Select(1, kBar, 3 * kBar);
+    Answer({CDeleteOrCutDlg::kDurations}, 1);
+    m_frame.OnCommand(commands::kEditCut);
+
+    EXPECT_EQ(m_dialogs, 1);
+    EXPECT_TRUE(Global::Instance().EditSelection()->IsPasteAvailable()) << "the cut bars are on the clipboard";
+    std::vector<std::string> cut(opened.begin(), opened.begin() + 4);
+    for (int bar = 3; bar < 5; ++bar) {
+        for (int beat = 0; beat < 4; ++beat)
+            cut.push_back(std::to_string((bar - 2) * kBar + beat * kPpq) + ":" + std::to_string(60 + bar));
+    }
+    EXPECT_EQ(Notes(1), cut) << "bars 4 and 5 moved back by two bars";
+    EXPECT_EQ(UndoStep(), step + 1);
+    EXPECT_NE(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().EditSelection()->GetStart(), kBar) << "the range stays";
+
+    m_frame.OnCommand(commands::kEditUndo);
+    EXPECT_EQ(Notes(1), opened);
+    m_frame.OnCommand(commands::kEditRedo);
+    EXPECT_EQ(Notes(1), cut);
+
+    const QString score = PathText(m_home.Folder() / "cut.jp");
+    m_files.Queue(score);
+    m_frame.OnCommand(commands::kFileSaveAs);
+    m_files.Queue(score);
+    m_frame.OnCommand(commands::kFileOpen);
+    EXPECT_EQ(Global::Instance().CurrentFile(), score);
+    EXPECT_EQ(Notes(1), cut);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(EditCommands, WhatChangesNothingRecordsNoStep) {
+    OpenSong();
+    const std::vector<std::string> opened = Notes(1);
+    struct Case {
+        const char* name;
+        int command;
+        int start;
+        int end;
+        std::vector<int> clicks;
+        int button;
+        int dialogs;
+    };
+    const Case cases[] = {
+        {"an empty range asks nothing", commands::kEditDelete, kBar, kBar, {}, 1, 0},
+        {"an empty range to cut asks nothing", commands::kEditCut, kBar, kBar, {}, 1, 0},
+        {"cancelled", commands::kEditDelete, kBar, 2 * kBar, {}, 2, 1},
+        {"every option off",
+         commands::kEditCut,
+         kBar,
+         2 * kBar,
+         {CDeleteOrCutDlg::kEvents, CDeleteOrCutDlg::kSymbols},
+         1,
+         1},
+        {"only durations",
+         commands::kEditDelete,
+         kBar,
+         2 * kBar,
+         {CDeleteOrCutDlg::kEvents, CDeleteOrCutDlg::kSymbols, CDeleteOrCutDlg::kDurations},
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dialogs = 0;
+        const int step = UndoStep();
+        Select(1, c.start, c.end);
+        Answer(c.clicks, c.button);
+        m_frame.OnCommand(c.command);
+        QApplication::processEvents();
+        EXPECT_EQ(m_dialogs, c.dialogs);
+        EXPECT_EQ(UndoStep(), step);
+        EXPECT_EQ(Global::Instance().IsModified(), 0);
+        EXPECT_EQ(Notes(1), opened);
+    }
+}
+
+TEST_F(EditCommands, APasteRecordsAStepOnlyWhenItInsertedSomething) {
+    OpenSong();
+    QApplication::clipboard()->setText(QStringLiteral("no notes"));
+    const int step = UndoStep();
+    m_frame.OnCommand(commands::kEditPaste);
+    EXPECT_EQ(UndoStep(), step) << "an empty clipboard";
+    EXPECT_EQ(Global::Instance().IsModified(), 0);
+
+    Select(1, 0, kBar);
+    m_frame.OnCommand(commands::kEditCopy);
+    Global::Instance().SetCursorTick(5 * kBar);
+    Answer({}, 2);
+    m_frame.OnCommand(commands::kEditPaste);
+    EXPECT_EQ(m_dialogs, 1);
+    EXPECT_EQ(UndoStep(), step) << "a cancelled paste";
+    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Notes(1).size(), 20u);
+
+    Answer({}, 1);
+    m_frame.OnCommand(commands::kEditPaste);
+    EXPECT_EQ(UndoStep(), step + 1);
+    EXPECT_NE(Global::Instance().IsModified(), 0);
+    const std::vector<std::string> notes = Notes(1);
+    ASSERT_EQ(notes.size(), 24u);
+    EXPECT_EQ(notes.back(), std::to_string(5 * kBar + 3 * kPpq) + ":60") << "at the cursor";
+}
+
+TEST_F(EditCommands, ACutWithoutATrackTakesTheCurrentTrack) {
+    OpenSong();
+    Select(-1, 0, kBar);
+    Answer({}, 1);
+    m_frame.OnCommand(commands::kEditCut);
+    EXPECT_EQ(Global::Instance().EditSelection()->GetTrack(), 1);
+    EXPECT_TRUE(Global::Instance().EditSelection()->IsPasteAvailable());
+    EXPECT_EQ(Notes(1).size(), 16u);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
+    OpenSong();
+    m_frame.GetSong().CopyTrackForEdit(1, true);
+    m_frame.GetSong().GetTrack(1)->InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
+    Global::Instance().SetModified(0);
+    const std::vector<std::string> opened = Notes(1);
+    const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
+    const int step = UndoStep();
+
+    Select(1, kBar, 3 * kBar);
+    Answer({CDeleteOrCutDlg::kDurations, CDeleteOrCutDlg::kAllTracks}, 1);
+    m_frame.OnCommand(commands::kEditDelete);
+
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(369));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QString());
+    EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
+    EXPECT_EQ(Notes(1), opened);
+    EXPECT_EQ(UndoStep(), step);
+    EXPECT_EQ(Global::Instance().IsModified(), 0);
+}
+
+TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
+    OpenSong();
+    const std::vector<std::string> opened = Notes(1);
+    const int step = UndoStep();
+    Global::Instance().SetCursorTick(kPpq);
+
+    CAnsweredInsertDialog cancelled(std::nullopt);
+    m_frame.OnEditInsertDuration(cancelled);
+    EXPECT_EQ(cancelled.CursorTick(), kPpq);
+    CAnsweredInsertDialog nothing(InsertDurationChoice{false, kBar, 0});
+    m_frame.OnEditInsertDuration(nothing);
+    EXPECT_EQ(UndoStep(), step);
+    EXPECT_EQ(Notes(1), opened);
+
+    CAnsweredInsertDialog beat(InsertDurationChoice{false, kBar, kPpq});
+    m_frame.OnEditInsertDuration(beat);
+    EXPECT_EQ(UndoStep(), step + 1);
+    const std::vector<std::string> inserted = Notes(1);
+    EXPECT_EQ(inserted[3], opened[3]);
+    EXPECT_EQ(inserted[4], std::to_string(kBar + kPpq) + ":61");
+
+    m_frame.GetSong().CopyTrackForEdit(1, true);
+    m_frame.GetSong().GetTrack(1)->InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
+    const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
+    CAnsweredInsertDialog failing(InsertDurationChoice{true, kBar, kPpq});
+    m_frame.OnEditInsertDuration(failing);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(370));
+    EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
+    EXPECT_EQ(Notes(1), inserted);
+    EXPECT_EQ(UndoStep(), step + 1);
+}
+
+TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {
+    OpenSong();
+    nvtest::AddTrack(m_frame.GetSong());
+    Global::Instance().RecordUndoAndRefresh();
+    m_frame.TracksManager().RebuildTrackRows();
+    // A row for each track but the tempo track.
+    ASSERT_EQ(m_frame.TracksManager().RowCount(), 2);
+
+    m_frame.OnCommand(commands::kEditUndo);
+    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
+    EXPECT_EQ(m_frame.TracksManager().RowCount(), 1);
+    m_frame.OnCommand(commands::kEditRedo);
+    EXPECT_EQ(m_frame.TracksManager().RowCount(), 2);
+    // Beyond the last step nothing moves.
+    m_frame.OnCommand(commands::kEditRedo);
+    EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 3);
+    EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kEditRedo));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(EditCommands, ACancelledSelectDialogClearsTheSelection) {
+    OpenSong();
+    Select(1, 0, kBar);
+    Answer({}, 2);
+    m_frame.OnCommand(commands::kEditSelect);
+    EXPECT_EQ(m_dialogs, 1);
+    const CEditSelection& selection = *Global::Instance().EditSelection();
+    EXPECT_EQ(selection.GetStart(), 0);
+    EXPECT_EQ(selection.GetEnd(), 0);
+    EXPECT_EQ(selection.IsSelected(), 0);
+    EXPECT_EQ(selection.GetTrack(), 1);
+    EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kEditCopy));
+}
+
+} // namespace
