@@ -9,14 +9,11 @@
 #include "views/PageViewCtrl.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QToolButton>
 
 namespace {
@@ -284,6 +281,7 @@ void CPageFormView::UpdatePasteCommand() {
 }
 
 bool CPageFormView::RouteKeys(QKeyEvent* event) { return m_controls.RouteKeys(event, m_view); }
+
 void CPageFormView::keyPressEvent(QKeyEvent* event) {
     if (!m_controls.TakeFormKey(event, m_view))
         QWidget::keyPressEvent(event);
