@@ -16,6 +16,14 @@ constexpr int kTitleRows[] = {340, 338, 339};
 constexpr int kOuterBarWidth = 4;
 constexpr int kInnerBarWidth = 5;
 
+// The scroll window's smallest panes: the form over the lower area, and the
+// piano roll over the lanes.
+constexpr int kOuterMinimumPane = 50;
+constexpr int kInnerMinimumPane = 75;
+
+// The lower-pane modes.
+enum LowerPanes { kFormOnly, kLowerOnly, kFormAndLower, kRollOnly, kLaneOnly, kRollAndLane };
+
 QWidget* Pane(const QString& name, QWidget* parent) {
     auto* pane = new QWidget(parent);
     pane->setObjectName(name);
@@ -36,7 +44,7 @@ QWidget* CChildFrame::MakeContents() {
         return nullptr;
     // The scroll view fills the scroll window's form (the frame's CreateScrollView).
     if (m_kind == kScroll)
-        return Pane(QStringLiteral("ScrollForm"), this);
+        return MakeScrollContents();
     // The navigator left of the rest, hidden until the tracks manager shows it;
     // the tracks list above the track property form, their bar fixed.
     auto* columns = new QSplitter(Qt::Horizontal, this);
@@ -51,6 +59,64 @@ QWidget* CChildFrame::MakeContents() {
     Pane(QStringLiteral("TrackProperty"), rows);
     rows->handle(1)->setEnabled(false);
     return columns;
+}
+
+QWidget* CChildFrame::MakeScrollContents() {
+    // The lower panes stay empty until the piano roll and the lanes fill them.
+    auto* outer = new QSplitter(Qt::Vertical, this);
+    outer->setObjectName(QStringLiteral("ScrollSplitter"));
+    outer->setOpaqueResize(false);
+    outer->setChildrenCollapsible(false);
+    auto* inner = new QSplitter(Qt::Vertical, outer);
+    inner->setObjectName(QStringLiteral("LowerSplitter"));
+    inner->setOpaqueResize(false);
+    inner->setChildrenCollapsible(false);
+    inner->setMinimumHeight(kOuterMinimumPane);
+    for (const char* name : {"PianoRollPane", "LanePane"})
+        Pane(QLatin1String(name), inner)->setMinimumHeight(kInnerMinimumPane);
+    return outer;
+}
+
+void CChildFrame::SetScrollForm(QWidget* form) {
+    auto* outer = qobject_cast<QSplitter*>(widget());
+    if (outer == nullptr)
+        return;
+    form->setMinimumHeight(kOuterMinimumPane);
+    outer->insertWidget(0, form);
+    ShowLowerPanes(kFormOnly);
+}
+
+void CChildFrame::ShowLowerPanes(int mode) {
+    auto* outer = qobject_cast<QSplitter*>(widget());
+    if (outer == nullptr || outer->count() < 2)
+        return;
+    auto* inner = static_cast<QSplitter*>(outer->widget(1));
+    Global& global = Global::Instance();
+    switch (mode) {
+    case kFormOnly:
+        global.SetPianoRollShown(0);
+        global.SetLaneShown(0);
+        outer->widget(0)->show();
+        inner->hide();
+        break;
+    case kLowerOnly:
+    case kFormAndLower:
+        global.SetPianoRollShown(1);
+        outer->widget(0)->setVisible(mode == kFormAndLower);
+        inner->show();
+        break;
+    case kRollOnly:
+    case kLaneOnly:
+    case kRollAndLane:
+        global.SetPianoRollShown(mode != kLaneOnly ? 1 : 0);
+        global.SetLaneShown(mode != kRollOnly ? 1 : 0);
+        inner->widget(0)->setVisible(mode != kLaneOnly);
+        inner->widget(1)->setVisible(mode != kRollOnly);
+        break;
+    default:
+        return;
+    }
+    update();
 }
 
 void CChildFrame::SetTitle(const QString& path) {

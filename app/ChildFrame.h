@@ -32,6 +32,13 @@ public:
     void ShowTrackNavigator(bool shown);
     // The tracks window's pane of that name; null in the other windows.
     QWidget* TrackPane(const char* name) const;
+    // The scroll window: its control-bar form goes over the lower panes (the
+    // piano roll, "PianoRollPane", over the controller lanes, "LanePane").
+    void SetScrollForm(QWidget* form);
+    // Which panes of the scroll window show: 0 the form only, 1 the lower area
+    // only, 2 both; 3 the piano roll only, 4 the lanes only, 5 both in the
+    // lower area. The application state's two pane flags follow.
+    void ShowLowerPanes(int mode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,6 +48,7 @@ protected:
 
 private:
     QWidget* MakeContents();
+    QWidget* MakeScrollContents();
 
     Kind m_kind;
     std::function<bool()> m_mayHide;

@@ -3,6 +3,7 @@
 #include "app/MidiDeviceCommand.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
+#include "views/ScrollFormView.h"
 #include "views/PageViewCtrl.h"
 #include "views/ScrollViewCtrl.h"
 
@@ -264,11 +265,15 @@ void CMainFrame::CreatePageView() {
 }
 
 void CMainFrame::CreateScrollView() {
-    QWidget& form = *ChildFrame(CChildFrame::kScroll)->widget();
-    auto* layout = new QVBoxLayout(&form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_scrollView = new CScrollViewCtrl(m_engine, &form);
-    layout->addWidget(m_scrollView);
+    CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
+    CScrollFormView::FrameAccess access{[this](int id) { OnCommand(id); },
+                                        [this](int id, bool enabled) { m_commands->Table().Enable(id, enabled); }};
+    m_scrollForm = new CScrollFormView(m_engine, std::move(access), [&child](int mode) { child.ShowLowerPanes(mode); });
+    child.SetScrollForm(m_scrollForm);
+    child.SetCommandHandler([this](int id) { return m_scrollForm->OnCommand(id); });
+    m_scrollView = &m_scrollForm->ScrollView();
+    CMixers& mixers = Global::Instance().Mixers();
+    connect(&mixers, &CMixers::LineChanged, m_scrollForm, [this] { m_scrollForm->RefreshMixerControls(); });
 }
 
 void CMainFrame::CreateTrackPanes() {
@@ -354,6 +359,8 @@ void CMainFrame::ShowStartupPanels() {
 bool CMainFrame::OnIdle() {
     if (m_pageForm != nullptr)
         m_pageForm->UpdatePasteCommand();
+    if (m_scrollForm != nullptr)
+        m_scrollForm->UpdatePasteCommand();
     m_commands->Table().PushToToolBars(false);
     return false;
 }
@@ -481,6 +488,8 @@ void CMainFrame::UpdateCommandUI() {
 void CMainFrame::UpdateTempoDisplays() {
     if (m_pageView != nullptr)
         m_pageView->UpdateTempoDisplay();
+    if (m_scrollView != nullptr)
+        m_scrollView->UpdateTempoDisplay();
 }
 
 void CMainFrame::RefreshAll() {
@@ -488,6 +497,8 @@ void CMainFrame::RefreshAll() {
     // Playing and recording press the Select button.
     if (m_pageForm != nullptr)
         m_pageForm->UpdateToolButtons();
+    if (m_scrollForm != nullptr)
+        m_scrollForm->UpdateToolButtons();
     if (m_tracksManager != nullptr)
         m_tracksManager->EnableButtons();
     SetWindowTitleFromTexts();
@@ -517,6 +528,7 @@ void CMainFrame::ApplyUiTexts() {
     m_toolWindows->ApplyTexts();
     m_tracksManager->LoadTexts();
     m_pageForm->ApplyTexts();
+    m_scrollForm->ApplyTexts();
 }
 
 void CMainFrame::FollowToolBars() {
@@ -769,6 +781,8 @@ void CMainFrame::SongChanged() { RefreshScore(0, 0); }
 
 void CMainFrame::WorkModeChanged(int mode) {
     ShowModeWindows(mode);
+    if (m_scrollForm != nullptr)
+        m_scrollForm->UpdateToolButtons();
     if (m_pageForm == nullptr)
         return;
     m_pageForm->UpdateToolButtons();

@@ -60,6 +60,7 @@ class CFrameCommands;
 // the song's options and patch lookup in step with the application state.
 class CPageContainerCtrl;
 class CPageFormView;
+class CScrollFormView;
 class CPageViewCtrl;
 class CScrollViewCtrl;
 
@@ -359,6 +360,7 @@ private:
     CPageContainerCtrl* m_pageContainer = nullptr;
     CPageViewCtrl* m_pageView = nullptr;
     // The scroll view in the scroll window's form.
+    CScrollFormView* m_scrollForm = nullptr;
     CScrollViewCtrl* m_scrollView = nullptr;
     std::unique_ptr<CFrameScoreViews> m_scoreViews;
     // The row painter of the page rows, and the host through which the page

@@ -176,6 +176,11 @@ public:
     // Mouse positions snap to the input duration's grid.
     std::int32_t SnapToDuration() const { return m_state.m_snapToDuration; }
     void SetSnapToDuration(std::int32_t flag) { m_state.m_snapToDuration = flag; }
+    // Whether the scroll window shows its piano-roll pane and its controller-lane pane.
+    std::int32_t PianoRollShown() const { return m_state.m_pianoRollShown; }
+    void SetPianoRollShown(std::int32_t flag) { m_state.m_pianoRollShown = flag; }
+    std::int32_t LaneShown() const { return m_state.m_laneShown; }
+    void SetLaneShown(std::int32_t flag) { m_state.m_laneShown = flag; }
     // While set, entered notes stack at the cursor instead of advancing it.
     std::int32_t ChordEntry() const { return m_state.m_chordEntry; }
     void SetChordEntry(std::int32_t flag) { m_state.m_chordEntry = flag; }
@@ -486,6 +491,8 @@ public:
         std::int32_t m_tripletsInUse = 0;
         std::int32_t m_tripletInput = 0;
         std::int32_t m_snapToDuration = 1;
+        std::int32_t m_pianoRollShown = 0;
+        std::int32_t m_laneShown = 0;
         std::int32_t m_chordEntry = 0;
         std::int32_t m_paletteVelocity = 100;
         std::int32_t m_numberedStepHeight = 5;

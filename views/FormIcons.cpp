@@ -131,15 +131,44 @@ void DrawTriangles(QPainter& p, bool right) {
 void DrawSlower(QPainter& p) { DrawTriangles(p, false); }
 void DrawFaster(QPainter& p) { DrawTriangles(p, true); }
 
+void DrawPianoRoll(QPainter& p) {
+    // Keys on the left, note bars to their right.
+    p.drawRect(2, 3, 5, 14);
+    for (int y = 6; y <= 14; y += 4)
+        p.drawLine(2, y, 7, y);
+    p.setBrush(kAccent);
+    p.drawRect(9, 4, 6, 2);
+    p.drawRect(11, 9, 7, 2);
+    p.drawRect(9, 14, 4, 2);
+}
+
+void DrawSmartPosition(QPainter& p) {
+    // A note head snapping onto a grid line.
+    for (int x = 4; x <= 16; x += 6)
+        p.drawLine(x, 3, x, 17);
+    DrawNoteHead(p, {10, 15});
+}
+
+void DrawPitchDetect(QPainter& p) {
+    // Steps going up.
+    QPainterPath steps;
+    steps.moveTo(2, 17);
+    for (int i = 0; i < 4; ++i) {
+        steps.lineTo(2 + 4 * i, 17 - 4 * i);
+        steps.lineTo(6 + 4 * i, 17 - 4 * i);
+    }
+    p.drawPath(steps);
+}
+
 struct IconPainter {
     int resource;
     void (*draw)(QPainter&);
 };
-constexpr std::array<IconPainter, 13> kPainters = {{
+constexpr std::array<IconPainter, 16> kPainters = {{
     {280, DrawArrow},        {281, DrawNote},          {282, DrawSymbol}, {283, DrawLyric},
     {284, DrawDelete},       {230, DrawZoomOut},       {231, DrawZoomIn}, {232, DrawShownTracks},
     {1091, DrawTrackSettings}, {1092, DrawRuler},      {1095, DrawSlower}, {1096, DrawTempo},
-    {1097, DrawFaster},
+    {1097, DrawFaster},      {381, DrawPianoRoll},     {337, DrawSmartPosition}, {1093, DrawPitchDetect},
 }};
 
 } // namespace

@@ -2,20 +2,15 @@
 
 #include "dialogs/CtlColored.h"
 #include "shell/ScoreViewPeers.h"
-#include "ui/MixerControls.h"
+#include "views/FormControls.h"
 
 #include <QWidget>
 
-#include <array>
-#include <functional>
 
-class CMixerLine;
 class CPageContainerCtrl;
 class CPageViewCtrl;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QSlider;
 namespace midi {
 class CPlaybackEngine;
 }
@@ -28,10 +23,7 @@ class CPageFormView final : public QWidget, public CScoreForm {
 public:
     // What the form asks of the main frame: to run one of its commands, and to
     // enable or disable one in the frame's command states.
-    struct FrameAccess {
-        std::function<void(int id)> runCommand;
-        std::function<void(int id, bool enabled)> enableCommand;
-    };
+    using FrameAccess = CFormControls::FrameAccess;
 
     // The control ids.
     enum : int {
@@ -48,13 +40,6 @@ public:
     };
     // How far down the page container starts.
     static constexpr int kBandHeight = 60;
-    // The tempo slider's range in beats per minute.
-    static constexpr int kMinBpm = 1;
-    static constexpr int kMaxBpm = 300;
-    // Playback speed steps and the step after initialisation.
-    static constexpr std::array<float, 5> kSpeedFactors = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
-    static constexpr std::array<const char*, 5> kSpeedTexts = {"0.25X", "0.5X", "1X", "2X", "4X"};
-    static constexpr int kStartSpeedStep = 2;
 
     CPageFormView(midi::CPlaybackEngine& engine, FrameAccess frame, QWidget* parent = nullptr);
     CPageFormView(const CPageFormView&) = delete;
@@ -70,10 +55,10 @@ public:
     bool OnCommand(int id);
     // The tempo slider moved to the position (beats per minute): the user's tempo
     // overrides the song's tempo events from now on.
-    void OnTempoSlider(int position);
-    void OnSpeedFaster();
-    void OnSpeedSlower();
-    int GetSpeedStep() const { return m_speedStep; }
+    void OnTempoSlider(int position) { m_controls.OnTempoSlider(position); }
+    void OnSpeedFaster() { m_controls.OnSpeedFaster(); }
+    void OnSpeedSlower() { m_controls.OnSpeedSlower(); }
+    int GetSpeedStep() const { return m_controls.GetSpeedStep(); }
     // The check box's state becomes the saved preview flag and the preview mode
     // that drawing reads; the box is enabled.
     void OnPreviewCheck();
@@ -82,7 +67,7 @@ public:
     // recording press Select).
     void UpdateToolButtons() override;
     // The song's tempo in the tempo box and on the slider, when it changed.
-    void ShowTempo(int microsecondsPerQuarter) override;
+    void ShowTempo(int microsecondsPerQuarter) override { m_controls.ShowTempo(microsecondsPerQuarter); }
 
     void EnablePreviewCheck(bool enable);
     // The texts of the current language, and the dialog colour.
@@ -90,7 +75,7 @@ public:
     // Idle work: the Paste command's state, and the page text.
     void UpdatePasteCommand();
     // Each mixer line that exists shows its state in its group again.
-    void RefreshMixerControls();
+    void RefreshMixerControls() { m_controls.RefreshMixerControls(); }
     // A key sent to the window that takes the form's keys (the page view);
     // whether it took it.
     bool RouteKeys(QKeyEvent* event);
@@ -104,16 +89,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    // The controls of a volume group and the line it shows.
-    struct VolumeGroup {
-        QWidget* box = nullptr;
-        MixerControlGroup controls;
-        CMixerLine* (*line)() = nullptr;
-    };
-
     void BuildBand();
     void AddButton(int id, int icon, bool checkable);
-    VolumeGroup MakeVolumeGroup(int labelId, int volumeId, int balanceId, int muteId, CMixerLine* (*line)());
     // The buttons' tool tips, and the current work mode's button pressed (Select
     // after start-up).
     void SetupButtons();
@@ -121,33 +98,15 @@ private:
     void OnInitDialog();
     void OnWorkModeButton(int id);
     void OnPageButton(int id);
-    void ApplySpeed(int step);
-    void OnVolumeSlider(const VolumeGroup& group);
-    void OnMuteCheck(const VolumeGroup& group);
-    void FillVolumeGroup(const VolumeGroup& group);
-    // Playing or paused.
-    bool IsPlayerStarted() const;
     void ShowPageText();
     template <class T>
     T* Control(int id) const;
 
-    midi::CPlaybackEngine& m_engine;
-    FrameAccess m_frame;
+    CFormControls m_controls;
     CCtlColored m_colours{*this};
     QWidget* m_band = nullptr;
     CPageContainerCtrl* m_container = nullptr;
     CPageViewCtrl* m_view = nullptr;
     QLineEdit* m_pageText = nullptr;
-    QLabel* m_tempoBox = nullptr;
-    QSlider* m_tempoSlider = nullptr;
-    QLabel* m_speedText = nullptr;
     QCheckBox* m_previewCheck = nullptr;
-    VolumeGroup m_master;
-    VolumeGroup m_midi;
-    // The tempo shown, in microseconds per quarter; 0 before the first is shown.
-    int m_tempo = 0;
-    int m_speedStep = kStartSpeedStep;
-    // Set while a key is being sent on, so that one the page view leaves is not
-    // sent to it again on its way up.
-    bool m_routingKey = false;
 };

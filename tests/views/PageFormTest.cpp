@@ -181,8 +181,8 @@ TEST_F(PageForm, PageButtonsStepThroughThreePages) {
 TEST_F(PageForm, TheTempoSliderSetsTheUsersTempoOverTheSongs) {
     OpenSong(2);
     auto* slider = Control<QSlider>(CPageFormView::kTempoSlider);
-    EXPECT_EQ(slider->minimum(), CPageFormView::kMinBpm);
-    EXPECT_EQ(slider->maximum(), CPageFormView::kMaxBpm);
+    EXPECT_EQ(slider->minimum(), CFormControls::kMinBpm);
+    EXPECT_EQ(slider->maximum(), CFormControls::kMaxBpm);
     midi::CTickGenerator& clock = Frame().Engine().Clock();
     struct Case {
         int position;
