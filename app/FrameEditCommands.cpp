@@ -166,6 +166,5 @@ void CMainFrame::StepThroughHistory(bool redo) {
     InputCursorMoved(Global::Instance().CursorTick());
     RefreshScore(1, 0);
     UpdateCommandUI();
-    if (m_pageForm != nullptr)
-        m_pageForm->UpdateToolButtons();
+    UpdateFormButtons();
 }

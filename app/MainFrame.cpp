@@ -492,13 +492,17 @@ void CMainFrame::UpdateTempoDisplays() {
         m_scrollView->UpdateTempoDisplay();
 }
 
-void CMainFrame::RefreshAll() {
-    UpdateCommandUI();
-    // Playing and recording press the Select button.
+void CMainFrame::UpdateFormButtons() {
     if (m_pageForm != nullptr)
         m_pageForm->UpdateToolButtons();
     if (m_scrollForm != nullptr)
         m_scrollForm->UpdateToolButtons();
+}
+
+void CMainFrame::RefreshAll() {
+    UpdateCommandUI();
+    // Playing and recording press the Select button.
+    UpdateFormButtons();
     if (m_tracksManager != nullptr)
         m_tracksManager->EnableButtons();
     SetWindowTitleFromTexts();

@@ -155,6 +155,8 @@ public:
     void RefreshAll() override;
     // The score views' forms show the song's tempo as it stands.
     void UpdateTempoDisplays();
+    // Both forms' work-mode and tool buttons follow the state.
+    void UpdateFormButtons();
     // The texts of the current language on menus and windows.
     void ApplyMenuTexts();
     void ApplyUiTexts();
