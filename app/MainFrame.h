@@ -205,6 +205,9 @@ public:
     void OnEditRedo();
     // Inserts the time the dialog asks for at its position.
     void OnEditInsertDuration(CInsertDurationDialog& dialog);
+    // Refresh: the score, page symbols of no width or height made catchable
+    // again, and the play lists rebuilt at the next playback.
+    void OnRefresh();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -239,6 +242,7 @@ private:
     // The commands the frame handles itself; false for the others.
     bool HandleFrameCommand(int id);
     bool HandleEditCommand(int id);
+    bool HandleScoreCommand(int id);
     // Cut (copying first) or Delete, by the CDeleteOrCutDlg mode.
     void DeleteOrCut(int mode);
     // A range edit's result: the edit end after a change, the failure's box (or

@@ -20,6 +20,7 @@
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "shell/MeterKeyRebuild.h"
 #include "symbols/ImportSlurBuilder.h"
 #include "texts/LangTexts.h"
 
@@ -251,15 +252,7 @@ int CMainFrame::OpenFile(const QString& path) {
     return 1;
 }
 
-void CMainFrame::ShowOpeningMeterInTitle() {
-    // Past a pickup with a meter of its own the song's meter is the second measure's.
-    const CMeasureInfo& grid = m_document.Song().GetMeasureInfo();
-    const int measure = grid.HasMeterKeyChanges() ? 1 : 0;
-    if (measure >= grid.GetMeasureCount())
-        return;
-    const MeasureStepInfo& info = grid.GetMeasure(measure);
-    SongPages(m_document.Song()).GetTitle().GetMeter().SetMeter(info.numerator, info.denominator);
-}
+void CMainFrame::ShowOpeningMeterInTitle() { ShowSongMeterInTitle(m_document.Song()); }
 
 void CMainFrame::StartRead(const QString& path) {
     if (CloseDocument() == 0)

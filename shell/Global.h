@@ -269,6 +269,10 @@ public:
     // Which notations the score rows show (UserSettings::scoreType).
     std::int32_t ScoreType() const { return m_state.m_settings.scoreType; }
     void SetScoreType(std::int32_t type) { m_state.m_settings.scoreType = type; }
+    // The score type dialog's choice: numbered notation alone (0) also makes
+    // all tracks one instrument group when none is defined; the settings file is
+    // written at once. The caller refreshes the score.
+    void ApplyScoreType(std::int32_t type);
     // The most measures a song's content is counted to.
     std::int32_t MeasureLimit() const { return m_state.m_settings.measureLimit; }
     void SetMeasureLimit(std::int32_t limit) { m_state.m_settings.measureLimit = limit; }

@@ -1,5 +1,6 @@
 // Global's accessors of the live song and the steps that end every edit.
 
+#include "model/InstrumentGroups.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -122,6 +123,13 @@ QPoint Global::GetBeamGroupEndPos(const TripletGroup& group, int voice, bool fir
 void Global::CollectTrackSymbols(std::vector<int>& out, int firstMeasure, int lastMeasure,
                                  const midi::CMidiTrack& track, int placement) const {
     track.CollectSymbolsInMeasures(out, GetMeasureInfo(), firstMeasure, lastMeasure, placement);
+}
+
+void Global::ApplyScoreType(std::int32_t type) {
+    SetScoreType(type);
+    if (type == 0 && Document() != nullptr)
+        Document()->Groups().SetOneGroupFlag(1);
+    SaveSettings();
 }
 
 int Global::CopyTracksForEdit(int which) const {

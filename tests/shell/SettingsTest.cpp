@@ -1,7 +1,9 @@
 #include "platform/PathUtils.h"
+#include "model/InstrumentGroups.h"
 #include "platform/ProfileFile.h"
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
+#include "shell/SongDocument.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LocaleScope.h"
@@ -279,3 +281,32 @@ TEST_F(Settings, InitDefaultsResetsTheLayoutAndColoursOnly) {
 }
 
 } // namespace
+
+struct ScoreTypeCase {
+    int type;
+    int oneGroupAfter;
+};
+
+class ScoreTypeChoice : public Settings, public ::testing::WithParamInterface<ScoreTypeCase> {};
+
+// Numbered notation alone makes the tracks one group when none is defined; the
+// other types leave the option as it was. The choice is in the file at once.
+TEST_P(ScoreTypeChoice, IsStoredAtOnceAndOnlyNumberedNotationGroupsAllTracks) {
+    const ScoreTypeCase& c = GetParam();
+    CSongDocument document;
+    global.SetDocument(&document);
+    document.Groups().SetOneGroupFlag(0);
+    global.SetScoreType(c.type == 3 ? 1 : 3);
+
+    global.ApplyScoreType(c.type);
+
+    EXPECT_EQ(document.Groups().GetOneGroupFlag(), c.oneGroupAfter);
+    global.SetScoreType(-1);
+    EXPECT_FALSE(global.LoadSettings().box.has_value());
+    EXPECT_EQ(global.ScoreType(), c.type);
+    global.SetDocument(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ScoreTypeChoice,
+                         ::testing::Values(ScoreTypeCase{0, 1}, ScoreTypeCase{1, 0}, ScoreTypeCase{2, 0},
+                                           ScoreTypeCase{3, 0}));

@@ -1,0 +1,57 @@
+#include "shell/MeterKeyRebuild.h"
+
+#include "layout/SongPages.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "shell/SongDocument.h"
+
+namespace {
+
+constexpr int kDrumChannel = 9;
+constexpr int kExtraMeasures = 60;
+
+void RebuildGrid(CMeasureInfo& grid) {
+    grid.UpdateMeterKeyTicks();
+    grid.SetOriginMeasure(0);
+    grid.UpdateMeasureCount(1, kExtraMeasures);
+    grid.ApplyMeterKey();
+    grid.ResetStepWidths(0);
+    // Gives every note of the visible tracks the key of its measure.
+    grid.AnalyzeTracks(0, 1);
+    grid.WriteMeterKeyEvents();
+}
+
+void FollowNewKeys(CMusicScore& song) {
+    for (int t = 0; t < song.GetTrackCount(); ++t) {
+        midi::CMidiTrack& track = *song.GetTrack(t);
+        if (track.IsAccompaniment())
+            continue;
+        if (track.GetChannel() == kDrumChannel)
+            track.UpdateNotation();
+        else
+            track.UpdatePitchesFromNotation();
+    }
+}
+
+} // namespace
+
+void ShowSongMeterInTitle(CMusicScore& song) {
+    const CMeasureInfo& grid = song.GetMeasureInfo();
+    const int measure = grid.HasMeterKeyChanges() ? 1 : 0;
+    if (measure >= grid.GetMeasureCount())
+        return;
+    const MeasureStepInfo& record = grid.GetMeasure(measure);
+    SongPages(song).GetTitle().GetMeter().SetMeter(record.numerator, record.denominator);
+}
+
+void RebuildMeterKey(CSongDocument& document, const std::function<void()>& refreshScore) {
+    CMusicScore& song = document.Song();
+    song.CopyAllTracksForEdit();
+    RebuildGrid(song.GetMeasureInfo());
+    FollowNewKeys(song);
+    ShowSongMeterInTitle(song);
+    if (refreshScore)
+        refreshScore();
+    document.Undo().AddStep(song, QString());
+}
