@@ -1,5 +1,7 @@
 #include "views/FormControls.h"
 
+#include <QResizeEvent>
+
 #include "editing/EditSelection.h"
 #include "model/TempoMap.h"
 #include "playback/PlaybackEngine.h"
@@ -196,4 +198,10 @@ bool CFormControls::TakeFormKey(QKeyEvent* event, QWidget* view) {
     RouteKeys(event, view);
     event->accept();
     return true;
+}
+
+void CFormControls::FollowUserResize(const QWidget& form, const QResizeEvent& event, int view) {
+    Global& global = Global::Instance();
+    if (event.oldSize().isValid() && form.isVisible() && global.GetEditingView() != view)
+        global.SetEditingView(view);
 }

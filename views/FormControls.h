@@ -22,6 +22,8 @@ class CPlaybackEngine;
 // steps with their read-out, the tempo read-out and slider, the master and MIDI
 // volume groups, the Paste command's idle state and the keys sent on to the
 // view. Each form owns one. User-interface thread only.
+class QResizeEvent;
+
 class CFormControls {
 public:
     // What a form asks of the main frame: to run one of its commands, and to
@@ -46,6 +48,10 @@ public:
 
     // The tempo slider's range in beats per minute; it starts at 1, so that the
     // conversion to microseconds per quarter never divides by zero.
+    // A resize of a shown form by the user (the first sizing comes with the
+    // window's creation) makes its view the editing view.
+    static void FollowUserResize(const QWidget& form, const QResizeEvent& event, int view);
+
     static constexpr int kMinBpm = 1;
     static constexpr int kMaxBpm = 300;
     // Playback speed steps and the step after initialisation.

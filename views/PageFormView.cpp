@@ -297,9 +297,5 @@ void CPageFormView::resizeEvent(QResizeEvent* event) {
     m_band->setGeometry(0, 0, width(), kBandHeight);
     m_container->setGeometry(0, kBandHeight, width(), std::max(height() - kBandHeight, 0));
     m_container->UpdateLayout();
-    // The first sizing comes with the window's creation; later ones are the
-    // user's, in the page window.
-    Global& global = Global::Instance();
-    if (event->oldSize().isValid() && isVisible() && global.GetEditingView() != Global::kPageView)
-        global.SetEditingView(Global::kPageView);
+    CFormControls::FollowUserResize(*this, *event, Global::kPageView);
 }

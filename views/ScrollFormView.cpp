@@ -282,9 +282,5 @@ void CScrollFormView::resizeEvent(QResizeEvent* event) {
     m_band->setGeometry(0, 0, width(), kBandHeight);
     m_view->setGeometry(0, kBandHeight, width(), std::max(height() - kBandHeight, 0));
     m_view->Redraw();
-    // The first sizing comes with the window's creation; later ones are the
-    // user's, in the scroll window.
-    Global& global = Global::Instance();
-    if (event->oldSize().isValid() && isVisible() && global.GetEditingView() != Global::kScrollView)
-        global.SetEditingView(Global::kScrollView);
+    CFormControls::FollowUserResize(*this, *event, Global::kScrollView);
 }
