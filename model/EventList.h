@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BulkAllocator.h"
 #include "model/MidiEvent.h"
 
 #include <vector>
@@ -12,7 +13,7 @@ class CNoteOnMessage;
 // event. Absolute ticks are the reference: every operation here repairs the
 // deltas after it and keeps the End of Track last, at the tick of the event
 // before it (the End of Track rule).
-using EventList = std::vector<CMidiEvent>;
+using EventList = std::vector<CMidiEvent, BulkAllocator<CMidiEvent>>;
 
 // The index at which an event of the tick belongs: after the events of the same
 // tick (afterEqual 1) or before them (any other value).
@@ -38,7 +39,7 @@ void DeriveDeltas(EventList& events);
 // with it (a track a player holds is never changed in place), and the notes its
 // score symbols add, which the track keeps beside them. Ticks are the reference;
 // the deltas of shared events count from the track's events, not from the list's.
-using PlayList = std::vector<const CMidiEvent*>;
+using PlayList = std::vector<const CMidiEvent*, BulkAllocator<const CMidiEvent*>>;
 
 // The note-on message of an event that is a note on, else null.
 CNoteOnMessage* NoteOnOf(const CMidiEvent& event);

@@ -1,6 +1,6 @@
 #include "model/MidiMessage.h"
 
-#include "model/MessagePool.h"
+#include "model/BlockPool.h"
 #include "model/MessageText.h"
 #include "platform/TextError.h"
 

@@ -29,7 +29,7 @@ class CMidiMessage : public CFileOperater {
 public:
     virtual ~CMidiMessage() = default;
 
-    // Messages come from the message pool (model/MessagePool.h); in sanitizer
+    // Messages come from the message pool (model/BlockPool.h); in sanitizer
     // builds each comes from the heap, where the checkers follow it.
     static void* operator new(std::size_t bytes);
     static void operator delete(void* message, std::size_t bytes);

@@ -3,15 +3,17 @@
 // of 16 tracks × 200 bars and 64 tracks × 500 bars as full as a typical song's
 // tracks (16,800 and 168,000 notes). Reported: the time per open
 // and the memory resident added by the opened song with its undo history and the
-// player's snapshot ("MB_added").
+// player's snapshot ("MB_added"), and the page faults of its first touches of
+// fresh memory ("page_faults").
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/OpenPath.h"
 
-#include "model/MessagePool.h"
+#include "model/BlockPool.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -28,6 +30,13 @@ double ResidentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// Minor page faults of the process so far: each first touch of fresh memory.
+double PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 void BM_OpenMidiFile(benchmark::State& state) {
     const int tracks = static_cast<int>(state.range(0));
     const int bars = static_cast<int>(state.range(1));
@@ -38,17 +47,21 @@ void BM_OpenMidiFile(benchmark::State& state) {
         return;
     }
     double added = 0;
+    double faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             // The memory a former open freed goes back first, so that this one's shows.
             malloc_trim(0);
             CMessagePool::Shared().Trim();
+            CBulkPool::Shared().Trim();
             const double before = ResidentBytes();
             CSongDocument document;
+            const double faultsBefore = PageFaults();
             state.ResumeTiming();
             const auto snapshot = nvtest::OpenMidiFile(path, document);
             state.PauseTiming();
+            faults += PageFaults() - faultsBefore;
             if (snapshot == nullptr) {
                 state.SkipWithError("the MIDI file could not be read");
                 break;
@@ -58,6 +71,7 @@ void BM_OpenMidiFile(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["MB_added"] = added / (1024.0 * 1024.0);
+    state.counters["page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
     if (tracks == 64)
         state.SetLabel("goal: under 80 ms and under 60 MB");
     std::filesystem::remove(path);

@@ -226,8 +226,9 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
             EXPECT_EQ(m_boxes.Shown().back().text, question);
             EXPECT_EQ(m_boxes.Shown().back().buttons, platform::MsgButtons::YesNoCancel);
         }
-        if (c.saveAs != nullptr)
+        if (c.saveAs != nullptr) {
             EXPECT_TRUE(std::filesystem::exists(m_home.Folder() / c.saveAs));
+        }
         EXPECT_EQ(TracksFrame().isHidden(), c.closed);
         EXPECT_EQ(Frame().IsDocumentOpen(), c.closed ? 0 : 1);
         if (c.closed) {

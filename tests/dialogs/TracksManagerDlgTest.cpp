@@ -276,8 +276,9 @@ TEST_F(TracksManager, AddTrackThroughTheDialogIsOneUndoStepWithTheLastRowCurrent
         EXPECT_EQ(Song().GetTrackCount(), 2 + c.added);
         EXPECT_EQ(UndoSteps(), c.added == 1 ? 0 : -1) << "one step recorded";
         EXPECT_EQ(m_manager.GetCurrentRow(), c.added);
-        if (c.added == 1)
+        if (c.added == 1) {
             EXPECT_EQ(Song().GetTrack(2)->GetVolume(), c.volume);
+        }
     }
     m_manager.SetPartTrackMaker(nullptr);
     EXPECT_TRUE(m_boxes.Shown().empty());

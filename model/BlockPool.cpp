@@ -1,4 +1,4 @@
-#include "model/MessagePool.h"
+#include "model/BlockPool.h"
 
 #include "model/HugePageArena.h"
 
@@ -36,16 +36,19 @@ char* BlockOf(const void* piece) {
 
 } // namespace
 
-CMessagePool::~CMessagePool() {
+template <class Classes>
+CBlockPool<Classes>::~CBlockPool() {
     for (char* block : m_blocks)
         munmap(block, kBlockSize);
 }
 
-CMessagePool::BlockHeader& CMessagePool::HeaderOf(void* piece) {
+template <class Classes>
+typename CBlockPool<Classes>::BlockHeader& CBlockPool<Classes>::HeaderOf(void* piece) {
     return *reinterpret_cast<BlockHeader*>(BlockOf(piece));
 }
 
-void CMessagePool::StartBlock() {
+template <class Classes>
+void CBlockPool<Classes>::StartBlock() {
     char* block = nullptr;
     if (!m_trimmed.empty()) {
         block = m_trimmed.back();
@@ -60,16 +63,17 @@ void CMessagePool::StartBlock() {
     m_end = block + kBlockSize;
 }
 
-void* CMessagePool::Allocate(std::size_t bytes) {
-    if (bytes > kLargest)
+template <class Classes>
+void* CBlockPool<Classes>::Allocate(std::size_t bytes) {
+    if (!Classes::Pooled(bytes))
         return ::operator new(bytes);
-    const std::size_t sizeClass = SizeClass(bytes);
+    const std::size_t sizeClass = Classes::ClassOf(bytes);
     const CSpinGuard guard(m_lock);
     void* piece = m_free[sizeClass];
     if (piece != nullptr) {
         m_free[sizeClass] = m_free[sizeClass]->next;
     } else {
-        const std::size_t size = sizeClass * kGrain;
+        const std::size_t size = Classes::SizeOf(sizeClass);
         if (m_next == nullptr || size > static_cast<std::size_t>(m_end - m_next))
             StartBlock();
         piece = m_next;
@@ -79,20 +83,22 @@ void* CMessagePool::Allocate(std::size_t bytes) {
     return piece;
 }
 
-void CMessagePool::Free(void* piece, std::size_t bytes) {
+template <class Classes>
+void CBlockPool<Classes>::Free(void* piece, std::size_t bytes) {
     if (piece == nullptr)
         return;
-    if (bytes > kLargest) {
+    if (!Classes::Pooled(bytes)) {
         ::operator delete(piece);
         return;
     }
-    const std::size_t sizeClass = SizeClass(bytes);
+    const std::size_t sizeClass = Classes::ClassOf(bytes);
     const CSpinGuard guard(m_lock);
     --HeaderOf(piece).live;
     m_free[sizeClass] = new (piece) FreePiece{m_free[sizeClass]};
 }
 
-void CMessagePool::Trim() {
+template <class Classes>
+void CBlockPool<Classes>::Trim() {
     const CSpinGuard guard(m_lock);
     char* const current = m_next != nullptr ? BlockOf(m_next - 1) : nullptr;
     // A trimmed block's header is not read: that would fault its page in again.
@@ -121,17 +127,23 @@ void CMessagePool::Trim() {
     }
 }
 
-std::size_t CMessagePool::BlockCount() const {
+template <class Classes>
+std::size_t CBlockPool<Classes>::BlockCount() const {
     const CSpinGuard guard(m_lock);
     return m_blocks.size();
 }
 
-std::size_t CMessagePool::BlocksInUse() const {
+template <class Classes>
+std::size_t CBlockPool<Classes>::BlocksInUse() const {
     const CSpinGuard guard(m_lock);
     return m_blocks.size() - m_trimmed.size();
 }
 
-CMessagePool& CMessagePool::Shared() {
-    static CMessagePool* const pool = new CMessagePool;
+template <class Classes>
+CBlockPool<Classes>& CBlockPool<Classes>::Shared() {
+    static CBlockPool* const pool = new CBlockPool;
     return *pool;
 }
+
+template class CBlockPool<MessageSizeClasses>;
+template class CBlockPool<BulkSizeClasses>;

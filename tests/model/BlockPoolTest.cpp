@@ -1,6 +1,8 @@
-// The message pool: pieces by size class, reuse of freed pieces, trimming of
-// wholly free blocks, and use from two threads at once.
-#include "model/MessagePool.h"
+// The block pools: pieces by size class, reuse of freed pieces, trimming of
+// wholly free blocks, use from two threads at once, and the bulk classes of the
+// per-track lists.
+#include "model/BlockPool.h"
+#include "model/BulkAllocator.h"
 
 #include "model/HugePageArena.h"
 
@@ -23,7 +25,7 @@ TEST(MessagePool, PiecesAreAlignedApartAndAFreedOneServesTheNextOfItsSize) {
     void* b = pool.Allocate(72);
     void* c = pool.Allocate(40);
     for (void* p : {a, b, c})
-        EXPECT_EQ(Address(p) % CMessagePool::kGrain, 0u);
+        EXPECT_EQ(Address(p) % MessageSizeClasses::kGrain, 0u);
     EXPECT_GE(Address(b) - Address(a), 72u);
     std::memset(a, 0xAB, 72);
     std::memset(b, 0xCD, 72);
@@ -36,15 +38,15 @@ TEST(MessagePool, PiecesAreAlignedApartAndAFreedOneServesTheNextOfItsSize) {
 
     // Larger sizes come from the heap and leave the blocks alone.
     const std::size_t blocks = pool.BlockCount();
-    void* large = pool.Allocate(CMessagePool::kLargest + 1);
-    std::memset(large, 0, CMessagePool::kLargest + 1);
-    pool.Free(large, CMessagePool::kLargest + 1);
+    void* large = pool.Allocate(MessageSizeClasses::kLargest + 1);
+    std::memset(large, 0, MessageSizeClasses::kLargest + 1);
+    pool.Free(large, MessageSizeClasses::kLargest + 1);
     EXPECT_EQ(pool.BlockCount(), blocks);
 }
 
 TEST(MessagePool, TrimGivesBackOnlyBlocksWithNoPieceInUseAndServesFromThemAgain) {
     CMessagePool pool;
-    constexpr std::size_t kSize = CMessagePool::kLargest;
+    constexpr std::size_t kSize = MessageSizeClasses::kLargest;
     // Three blocks' worth of pieces.
     std::vector<void*> pieces;
     while (pool.BlockCount() < 3)
@@ -114,6 +116,48 @@ TEST(MessagePool, TwoThreadsAllocateAndFreeWithoutSharingAPiece) {
     other.join();
     EXPECT_TRUE(firstIntact);
     EXPECT_TRUE(secondIntact);
+}
+
+TEST(BulkPool, ListsFromSixteenKilobytesToHalfAMegabyteTakeThePowerOfTwoAboveThem) {
+    constexpr std::size_t kK = 1024;
+    struct Case {
+        std::size_t bytes;
+        bool pooled;
+        std::size_t pieceSize;
+    };
+    const Case cases[] = {
+        {16 * kK - 1, false, 0}, {16 * kK, true, 16 * kK},   {16 * kK + 1, true, 32 * kK},
+        {32 * kK, true, 32 * kK}, {100 * kK, true, 128 * kK}, {512 * kK, true, 512 * kK},
+        {512 * kK + 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BulkSizeClasses::Pooled(c.bytes), c.pooled) << c.bytes;
+        if (c.pooled) {
+            EXPECT_EQ(BulkSizeClasses::SizeOf(BulkSizeClasses::ClassOf(c.bytes)), c.pieceSize) << c.bytes;
+            EXPECT_LT(BulkSizeClasses::ClassOf(c.bytes), BulkSizeClasses::kCount) << c.bytes;
+        }
+    }
+}
+
+TEST(BulkPool, AGrowingListKeepsItsItemsAndAFreedPieceServesTheNextListOfItsClass) {
+    CBulkPool pool;
+    constexpr std::size_t kBytes = 40 * 1024;
+    void* first = pool.Allocate(kBytes);
+    std::memset(first, 0x3C, kBytes);
+    void* second = pool.Allocate(kBytes);
+    EXPECT_GE(Address(second) - Address(first), 64u * 1024) << "pieces of one class do not overlap";
+    pool.Free(first, kBytes);
+    EXPECT_EQ(pool.Allocate(60 * 1024), first) << "sizes of one class share a list";
+    EXPECT_EQ(pool.BlockCount(), 1u);
+
+    // A list on the program's pool keeps its items across every class it grows through.
+    std::vector<int, BulkAllocator<int>> list;
+    for (int i = 0; i < 200000; ++i)
+        list.push_back(i);
+    bool intact = true;
+    for (int i = 0; i < 200000; ++i)
+        intact = intact && list[static_cast<std::size_t>(i)] == i;
+    EXPECT_TRUE(intact);
 }
 
 } // namespace
