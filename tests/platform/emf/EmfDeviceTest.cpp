@@ -5,6 +5,7 @@
 #include "platform/emf/EmfFormat.h"
 #include "platform/emf/EmfReader.h"
 
+#include "tests/platform/emf/OfficeRender.h"
 #include "tests/platform/emf/SamplePicture.h"
 
 #include <QFont>
@@ -267,6 +268,48 @@ TEST(EmfDevice, EachPaintMakesAPictureOfItsOwn) {
         EXPECT_EQ(read.picture->Count(emf::kPolyline16), lines);
         EXPECT_TRUE(read.picture->objectFaults.empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EmfDevice, AnOfficeSuiteDrawsThePictureAsQPainterPaintsIt) {
+    const QString office = nvtest::OfficeProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << nvtest::kNoOfficeSuite;
+    emf::CEmfDevice device(nvtest::kSamplePage);
+    {
+        QPainter painter(&device);
+        nvtest::PaintSamplePicture(painter);
+    }
+    QImage painted(nvtest::kSamplePage, QImage::Format_RGB32);
+    {
+        QPainter painter(&painted);
+        nvtest::PaintSamplePicture(painter);
+    }
+    nvtest::ExpectOfficeDrawsAsPainted(office, device.Bytes(), painted);
+}
+
+} // namespace
+
+namespace {
+
+// The comparison the office check rests on: a shift of a pixel passes, a
+// shape left out does not.
+TEST(EmfDevice, TheInkComparisonTellsAMissingShapeFromAShiftedOne) {
+    const auto paint = [](QPoint shift, bool withTitle) {
+        QImage image(nvtest::kSamplePage, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.translate(shift);
+        nvtest::PaintSamplePicture(painter);
+        if (!withTitle)
+            painter.fillRect(QRect(0, 60, nvtest::kSamplePage.width(), 60), Qt::white);
+        return image;
+    };
+    const QImage painted = paint({0, 0}, true);
+    EXPECT_TRUE(nvtest::MostCellsAgree(nvtest::CompareInkPerCell(paint({1, 1}, true), painted)));
+    EXPECT_FALSE(nvtest::MostCellsAgree(nvtest::CompareInkPerCell(paint({0, 0}, false), painted)));
 }
 
 } // namespace
