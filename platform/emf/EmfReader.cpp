@@ -155,10 +155,13 @@ public:
     }
     void Select(std::uint32_t handle) {
         if ((handle & kStockObject) != 0) {
-            if (handle == kStockNullPen)
+            if (handle == kStockNullPen) {
                 m_pen = std::nullopt;
-            else if (handle == kStockNullBrush)
+                m_selectedPen = 0;
+            } else if (handle == kStockNullBrush) {
                 m_brush = std::nullopt;
+                m_selectedBrush = 0;
+            }
             return;
         }
         const auto found = m_live.find(handle);
@@ -178,9 +181,8 @@ public:
         ++m_picture.objectsDeleted;
         if (m_live.erase(handle) == 0)
             Fault(handle, "deleted without being created");
-        if ((m_pen && handle == m_selectedPen) || (m_brush && handle == m_selectedBrush))
+        if (handle != 0 && (handle == m_selectedPen || handle == m_selectedBrush))
             Fault(handle, "deleted while selected");
-        // Deleting a selected object leaves the selection unknown.
         if (handle == m_selectedPen)
             m_selectedPen = 0;
         if (handle == m_selectedBrush)
