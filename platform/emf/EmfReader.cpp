@@ -294,8 +294,16 @@ public:
             break;
         }
         case kSelectClipPath:
-            m_path.clear();
+        case kExtSelectClipRgn: {
+            // A clip is kept as a drawing of its own: the path it clips to,
+            // none when the clip goes back to the whole page.
+            EmfDrawing clip;
+            clip.type = type;
+            if (type == kSelectClipPath)
+                clip.points = std::exchange(m_path, {});
+            m_picture.drawings.push_back(std::move(clip));
             break;
+        }
         case kStretchDibits:
             ReadStretchDibits(in, record, size);
             break;

@@ -30,6 +30,8 @@ struct EmfHeader {
 // One thing drawn: the record that drew it, its points in logical units (a
 // path's points with its curves' control points), the pen and brush selected
 // then (none for a null one) and, for a bitmap, where it went and its pixels.
+// A change of the clip is one too: the path clipped to, or no points when the
+// clip goes back to the whole page.
 struct EmfDrawing {
     std::uint32_t type = 0;
     std::vector<QPoint> points;

@@ -100,8 +100,9 @@ TEST_F(EmfPage, AScorePageReadsBackWithItsMappingObjectsAndShapes) {
     // stays on the page.
     QRect drawn;
     for (const emf::EmfDrawing& drawing : picture.drawings) {
-        // The white page itself is no ink.
-        if (drawing.brush == emf::LogBrush{qRgb(255, 255, 255)} && !drawing.pen)
+        // The white page itself is no ink, nor is a clip.
+        const bool clip = drawing.type == emf::kSelectClipPath || drawing.type == emf::kExtSelectClipRgn;
+        if (clip || (drawing.brush == emf::LogBrush{qRgb(255, 255, 255)} && !drawing.pen))
             continue;
         for (QPoint p : drawing.points)
             drawn |= QRect(p, QSize(1, 1));

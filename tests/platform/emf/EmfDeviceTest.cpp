@@ -168,6 +168,64 @@ TEST(EmfDevice, ShapesLandWhereTheyWereDrawnWithTheirPenAndBrush) {
     }
 }
 
+// The clip as QPainter keeps it: set, narrowed, dropped, and restored with
+// the painter's state. Each change is written once, in page units.
+TEST(EmfDevice, ClipsFollowThePainter) {
+    // The corners each clip path reaches; none when the clip goes back to the page.
+    const QRect outer(QPoint(10, 10), QPoint(60, 60));
+    const QRect moved(QPoint(110, 210), QPoint(160, 260));
+    const QRect none;
+    struct Case {
+        const char* name;
+        std::function<void(QPainter&)> draw;
+        std::vector<QRect> clips;
+    };
+    const std::vector<Case> cases = {
+        {"a clip rectangle", [](QPainter& p) { p.setClipRect(10, 10, 50, 50); p.drawLine(0, 0, 5, 5); }, {outer}},
+        {"a clip set under a transform",
+         [](QPainter& p) {
+             p.translate(100, 200);
+             p.setClipRect(10, 10, 50, 50);
+             p.drawLine(0, 0, 5, 5);
+         },
+         {moved}},
+        {"a clip narrowed by a second",
+         [](QPainter& p) {
+             p.setClipRect(10, 10, 50, 50);
+             p.setClipRect(QRect(40, 0, 100, 30), Qt::IntersectClip);
+             p.drawLine(0, 0, 5, 5);
+         },
+         {outer, QRect(QPoint(40, 10), QPoint(60, 30))}},
+        {"clipping switched off",
+         [](QPainter& p) {
+             p.setClipRect(10, 10, 50, 50);
+             p.drawLine(0, 0, 5, 5);
+             p.setClipping(false);
+             p.drawLine(0, 0, 5, 5);
+         },
+         {outer, none}},
+        {"a clip ended with the painter's state",
+         [](QPainter& p) {
+             p.save();
+             p.setClipRect(10, 10, 50, 50);
+             p.drawLine(0, 0, 5, 5);
+             p.restore();
+             p.drawLine(0, 0, 5, 5);
+         },
+         {outer, none}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EmfPicture picture = Paint(QSize(400, 400), c.draw);
+        std::vector<QRect> clips;
+        for (const EmfDrawing& drawn : picture.drawings) {
+            if (drawn.type == emf::kSelectClipPath || drawn.type == emf::kExtSelectClipRgn)
+                clips.push_back(BoundsOf(drawn.points));
+        }
+        EXPECT_EQ(clips, c.clips);
+    }
+}
+
 TEST(EmfDevice, CoordinatesBeyondSixteenBitsUseThirtyTwoBitRecords) {
     struct Case {
         QPoint far;
