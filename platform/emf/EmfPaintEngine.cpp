@@ -152,9 +152,8 @@ void CEmfPaintEngine::Use(ObjectSlot<Log>& slot, const std::optional<Log>& wante
 void CEmfPaintEngine::UsePen(bool stroke) {
     std::optional<LogPen> wanted;
     if (stroke) {
-        const double width = m_pen.widthF() == 0.0 || m_pen.isCosmetic()
-                                 ? m_pen.widthF()
-                                 : m_pen.widthF() * LengthScale(m_transform);
+        // A cosmetic pen (width 0 among them) is as wide on the page whatever the transform.
+        const double width = m_pen.isCosmetic() ? m_pen.widthF() : m_pen.widthF() * LengthScale(m_transform);
         wanted = LogPen{PenStyle(m_pen.style()), static_cast<std::int32_t>(std::lround(width)), m_pen.color().rgb()};
     }
     Use(m_penSlot, wanted, kStockNullPen, [this](const LogPen& pen) { return m_writer->CreatePen(pen); });
