@@ -25,6 +25,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
+#include "shell/ScoreSettingCommands.h"
 #include "shell/SongDocument.h"
 #include "views/RightNemu.h"
 
@@ -208,6 +209,17 @@ public:
     // Refresh: the score, page symbols of no width or height made catchable
     // again, and the play lists rebuilt at the next playback.
     void OnRefresh();
+    // The Score and Setting commands over the page's selected rows, the current
+    // track and the markers (shell/ScoreSettingCommands.h), with the dialogs of
+    // them that exist (not owned); a command whose dialog is absent does nothing.
+    void SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs) { m_scoreDialogs = dialogs; }
+    void OnBarsPerLine();
+    // Bars per line without the page view first, as the page view's own menu asks.
+    void ShowBarsPerLineDialog();
+    void OnMultiRowProperty();
+    void OnRowProperty();
+    void OnTrackScoreSetting();
+    void OnMarkSetting();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -377,6 +389,7 @@ private:
     std::unique_ptr<CToolWindows> m_toolWindows;
     std::unique_ptr<CWindowCommands> m_windowCommands;
     CFrameTracksHost m_tracksHost{*this};
+    ScoreSettingDialogs m_scoreDialogs;
     // Owned by their panes of the tracks window.
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;
     CTracksManagerDlg* m_tracksManager = nullptr;
