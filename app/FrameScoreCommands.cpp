@@ -5,6 +5,7 @@
 
 #include "app/toolwindows/WindowCommands.h"
 #include "commands/CommandIds.h"
+#include "dialogs/ScoreQuantizationDlg.h"
 #include "dialogs/TempoSettingDlg.h"
 #include "platform/MessageBox.h"
 #include "shell/Global.h"
@@ -48,6 +49,9 @@ bool CMainFrame::HandleScoreCommand(int id) {
         return true;
     case kSettingMarks:
         OnMarkSetting();
+        return true;
+    case kScoreQuantisation:
+        OnScoreQuantization();
         return true;
     default:
         return false;
@@ -102,4 +106,9 @@ void CMainFrame::OnTempoSetting() {
 void CMainFrame::OnMarkSetting() {
     if (CMarkSettingDialog* dialog = m_scoreDialogs.marks)
         RunReportingFailure([&] { dialog->Run(this, m_document.Song(), Global::Instance().CursorTick()); });
+}
+
+void CMainFrame::OnScoreQuantization() {
+    CScoreQuantizationDlg dialog(m_document.Song(), m_quantizer, this);
+    dialog.exec();
 }

@@ -25,6 +25,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
+#include "shell/ScoreQuantizer.h"
 #include "shell/ScoreSettingCommands.h"
 #include "shell/SongDocument.h"
 #include "views/RightNemu.h"
@@ -220,6 +221,7 @@ public:
     void OnRowProperty();
     void OnTrackScoreSetting();
     void OnMarkSetting();
+    void OnScoreQuantization();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -390,6 +392,8 @@ private:
     std::unique_ptr<CWindowCommands> m_windowCommands;
     CFrameTracksHost m_tracksHost{*this};
     ScoreSettingDialogs m_scoreDialogs;
+    // Quantises the document's song; the backup warning once per run.
+    CScoreQuantizer m_quantizer{Global::Instance(), m_document, [this] { RefreshScore(0, 0); }};
     // Owned by their panes of the tracks window.
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;
     CTracksManagerDlg* m_tracksManager = nullptr;

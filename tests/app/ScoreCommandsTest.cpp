@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
+#include "dialogs/ScoreQuantizationDlg.h"
 #include "layout/MultiRow.h"
 #include "layout/SinglePage.h"
 #include "layout/SongPages.h"
@@ -14,6 +15,10 @@
 #include "symbols/ScoreRowHost.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +367,28 @@ TEST_F(ScoreCommands, CommandsWithoutTheirDialogDoNothing) {
         Frame().OnCommand(id);
     EXPECT_TRUE(m_boxes.Shown().empty());
     EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps);
+}
+
+// The quantisation dialog over the frame's song: each quantisation is one undo
+// step, and the backup warning comes once in the run, not once a dialog.
+TEST_F(ScoreCommands, QuantisationWarnsOnceARunAcrossItsDialogs) {
+    const int steps = Frame().GetUndoManager().GetLast();
+    m_boxes.QueueAnswer(platform::MsgResult::Yes);
+    for (int run = 0; run < 2; ++run) {
+        std::vector<int> checked;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CScoreQuantizationDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            checked = dialog->GetCheckedTracks();
+            dialog->findChild<QAbstractButton*>(QString::number(CScoreQuantizationDlg::kQuantize))->click();
+            dialog->accept();
+        });
+        Frame().OnCommand(commands::kScoreQuantisation);
+        EXPECT_EQ(checked, std::vector<int>{Frame().GetSong().GetCurrentTrack()}) << run;
+    }
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("量化"));
+    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 2);
 }
 
 } // namespace
