@@ -58,6 +58,13 @@ bool CMainFrame::HandleScoreCommand(int id) {
     }
 }
 
+void CMainFrame::OnContextCommand(int id) {
+    if (id == commands::kScoreBarsPerLine)
+        ShowBarsPerLineDialog();
+    else
+        OnCommand(id);
+}
+
 void CMainFrame::OnRefresh() {
     RefreshScore(1, 0);
     // Page symbols that lost their width or height could no longer be caught.

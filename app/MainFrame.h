@@ -257,6 +257,9 @@ private:
     bool HandleFrameCommand(int id);
     bool HandleEditCommand(int id);
     bool HandleScoreCommand(int id);
+    // A command chosen in a score view's context menu: bars per line stays in the
+    // page view the menu was opened in; the others run as the frame's menu runs them.
+    void OnContextCommand(int id);
     // Cut (copying first) or Delete, by the CDeleteOrCutDlg mode.
     void DeleteOrCut(int mode);
     // A range edit's result: the edit end after a change, the failure's box (or
@@ -356,7 +359,8 @@ private:
     // The one edit selection, over the application state's view range.
     CEditSelection m_editSelection{Global::Instance().ViewState()};
     // The score views' context menus, whose items run the frame's commands.
-    CRightNemu m_contextMenu{m_engine, {[this](int id) { OnCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
+    CRightNemu m_contextMenu{m_engine,
+                             {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.

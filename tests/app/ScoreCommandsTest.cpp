@@ -13,6 +13,7 @@
 #include "shell/ScoreSettingCommands.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/ScoreRowHost.h"
+#include "views/RightNemu.h"
 
 #include "tests/app/ScrollRowsFixture.h"
 
@@ -259,6 +260,26 @@ TEST_F(ScoreCommands, RowCommandsShowThePageViewFirst) {
     ASSERT_EQ(recorder.rows.size(), 1u);
     EXPECT_EQ(recorder.rows[0], Global::Instance().GetSelectedRow());
     EXPECT_EQ(recorder.parents[0], &Frame());
+}
+
+// The page view's menu runs the dialog alone; its other items run as the
+// frame's menu runs them.
+TEST_F(ScoreCommands, TheContextMenuAsksForBarsPerLineWithoutSwitchingViews) {
+    auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Peers().contextMenu);
+    ASSERT_NE(menus, nullptr);
+    CRecordedBarsPerLine dialog;
+    Frame().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
+    StartInScrollView();
+    SelectRow(1, Part::kStaff);
+    menus->RunCommand(commands::kScoreBarsPerLine);
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+    ASSERT_EQ(dialog.systems.size(), 1u);
+    EXPECT_EQ(dialog.systems[0], &FirstSystem());
+
+    CRowPropertiesRecorder recorder;
+    menus->RunCommand(commands::kScoreRowProperties);
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    EXPECT_EQ(recorder.rows.size(), 1u);
 }
 
 TEST_F(ScoreCommands, RowPropertiesOpenForTheSelectedPartNumberedFirst) {
