@@ -16,7 +16,6 @@
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "app/toolwindows/WindowCommands.h"
-#include "dialogs/TempoSettingDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "dialogs/TracksNavigatorDlg.h"
@@ -559,15 +558,6 @@ void CMainFrame::OnTrackNameDisplay() {
     CTrknameDisplayDlg dialog(m_document.Song(), this);
     if (dialog.exec() == QDialog::Accepted)
         RefreshScore(1, 0);
-}
-
-void CMainFrame::OnTempoSetting() {
-    try {
-        CTempoSettingDlg dialog(m_document.Song(), Global::Instance().CursorTick(), this);
-        dialog.exec();
-    } catch (const std::exception& failure) {
-        platform::CMessageBox::Show(QString::fromUtf8(failure.what()), QStringLiteral("错误!"));
-    }
 }
 
 void CMainFrame::ShowAccompanimentPanel() {

@@ -25,6 +25,8 @@
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
+#include "shell/ScoreQuantizer.h"
+#include "shell/ScoreSettingCommands.h"
 #include "shell/SongDocument.h"
 #include "views/RightNemu.h"
 
@@ -208,6 +210,18 @@ public:
     // Refresh: the score, page symbols of no width or height made catchable
     // again, and the play lists rebuilt at the next playback.
     void OnRefresh();
+    // The Score and Setting commands over the page's selected rows, the current
+    // track and the markers (shell/ScoreSettingCommands.h), with the dialogs of
+    // them that exist (not owned); a command whose dialog is absent does nothing.
+    void SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs) { m_scoreDialogs = dialogs; }
+    void OnBarsPerLine();
+    // Bars per line without the page view first, as the page view's own menu asks.
+    void ShowBarsPerLineDialog();
+    void OnMultiRowProperty();
+    void OnRowProperty();
+    void OnTrackScoreSetting();
+    void OnMarkSetting();
+    void OnScoreQuantization();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -243,6 +257,9 @@ private:
     bool HandleFrameCommand(int id);
     bool HandleEditCommand(int id);
     bool HandleScoreCommand(int id);
+    // A command chosen in a score view's context menu: bars per line stays in the
+    // page view the menu was opened in; the others run as the frame's menu runs them.
+    void OnContextCommand(int id);
     // Cut (copying first) or Delete, by the CDeleteOrCutDlg mode.
     void DeleteOrCut(int mode);
     // A range edit's result: the edit end after a change, the failure's box (or
@@ -342,7 +359,8 @@ private:
     // The one edit selection, over the application state's view range.
     CEditSelection m_editSelection{Global::Instance().ViewState()};
     // The score views' context menus, whose items run the frame's commands.
-    CRightNemu m_contextMenu{m_engine, {[this](int id) { OnCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
+    CRightNemu m_contextMenu{m_engine,
+                             {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.
@@ -377,6 +395,9 @@ private:
     std::unique_ptr<CToolWindows> m_toolWindows;
     std::unique_ptr<CWindowCommands> m_windowCommands;
     CFrameTracksHost m_tracksHost{*this};
+    ScoreSettingDialogs m_scoreDialogs;
+    // Quantises the document's song; the backup warning once per run.
+    CScoreQuantizer m_quantizer{Global::Instance(), m_document, [this] { RefreshScore(0, 0); }};
     // Owned by their panes of the tracks window.
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;
     CTracksManagerDlg* m_tracksManager = nullptr;

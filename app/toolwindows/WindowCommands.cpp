@@ -1,5 +1,6 @@
 #include "app/toolwindows/WindowCommands.h"
 
+#include "app/toolwindows/PatternSelectPanel.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 
 #include "model/MidiTrack.h"
@@ -58,9 +59,9 @@ void CWindowCommands::OnTransportPanel() const {
 
 void CWindowCommands::OnAccompanimentSetup() const { ShowTool(ToolWindowId::kStyleSettingEx); }
 
-void CWindowCommands::OnChordSelect() const { ShowTool(ToolWindowId::kChordSelect); }
+void CWindowCommands::OnChordSelect() const { ShowAtCursor(ToolWindowId::kChordSelect); }
 
-void CWindowCommands::OnDrumSelect() const { ShowTool(ToolWindowId::kDrumSelect); }
+void CWindowCommands::OnDrumSelect() const { ShowAtCursor(ToolWindowId::kDrumSelect); }
 
 void CWindowCommands::OnChordDefine() const { ShowTool(ToolWindowId::kChordDefine); }
 
@@ -82,6 +83,12 @@ void CWindowCommands::OnMidiKeyboard() const {
 void CWindowCommands::OnOnlineLibrary() const { ShowTool(ToolWindowId::kIeEvent); }
 
 void CWindowCommands::OnSelectShownTracks() const { ShowTool(ToolWindowId::kSelTracks); }
+
+void CWindowCommands::ShowAtCursor(ToolWindowId id) const {
+    if (auto* panel = dynamic_cast<CPatternSelectPanel*>(m_tools.Get(id)))
+        panel->SetPosition(Global::Instance().CursorTick());
+    ShowTool(id);
+}
 
 void CWindowCommands::SwitchEditingView(int view) const {
     Global& global = Global::Instance();
@@ -153,12 +160,12 @@ int CWindowCommands::UpdateAccompanimentDialogs() const {
     const int part = track != nullptr ? track->GetAccompanimentKind() : -1;
     if (part == 0) {
         m_tools.ShowWindow(ToolWindowId::kChordSelect, false);
-        ShowTool(ToolWindowId::kDrumSelect);
+        ShowAtCursor(ToolWindowId::kDrumSelect);
         return 1;
     }
     if (part > 0) {
         m_tools.ShowWindow(ToolWindowId::kDrumSelect, false);
-        ShowTool(ToolWindowId::kChordSelect);
+        ShowAtCursor(ToolWindowId::kChordSelect);
         return 1;
     }
     m_tools.ShowWindow(ToolWindowId::kChordSelect, false);

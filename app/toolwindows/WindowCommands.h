@@ -68,13 +68,16 @@ public:
     // same place. Called when the tracks list changes width.
     void ArrangeTrackPanel(bool expanded) const;
     // Shows the chord or the drum selection panel for the current track's
-    // accompaniment part and hides the other; an ordinary track hides both.
+    // accompaniment part at the cursor tick and hides the other; an ordinary
+    // track hides both.
     // Returns 1 when a panel was shown.
     int UpdateAccompanimentDialogs() const;
 
 private:
     void SwitchEditingView(int view) const;
     void ShowTool(ToolWindowId id) const { m_tools.ShowWindow(id, true); }
+    // A chord or drum selection window: set to the cursor tick, then shown.
+    void ShowAtCursor(ToolWindowId id) const;
 
     QMainWindow& m_frame;
     QMdiArea& m_mdiArea;

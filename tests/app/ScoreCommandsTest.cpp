@@ -3,16 +3,28 @@
 #include "app/MainFrame.h"
 #include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
+#include "dialogs/ScoreQuantizationDlg.h"
+#include "layout/MultiRow.h"
+#include "layout/SinglePage.h"
 #include "layout/SongPages.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "shell/Global.h"
+#include "shell/ScoreSettingCommands.h"
 #include "symbols/LabelCtrl.h"
+#include "symbols/ScoreRowHost.h"
+#include "views/RightNemu.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -37,8 +49,132 @@ protected:
         return added;
     }
 
+    // A track row's part of the current page's first system.
+    enum class Part { kNone, kNumbered, kStaff, kBoth };
+    struct RowCase {
+        const char* name;
+        int trackRow;
+        Part part;
+    };
+    CMonoRow& TrackRow(int row) { return FirstSystem().GetTrackRow(row); }
+    CMultiRow& FirstSystem() { return Global::Instance().GetCurrentPage()->GetSystems().at(0); }
+    // Clears every selection of the page, then selects the part of a track row.
+    void SelectRow(int row, Part part) {
+        for (CMultiRow& system : Global::Instance().GetCurrentPage()->GetSystems()) {
+            system.SetSelected(0);
+            for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+                system.GetTrackRow(r).GetNumberedRow().SetSelected(0);
+                system.GetTrackRow(r).GetStaffRow().SetSelected(0);
+            }
+        }
+        if (part == Part::kNumbered || part == Part::kBoth)
+            TrackRow(row).GetNumberedRow().SetSelected(1);
+        if (part == Part::kStaff || part == Part::kBoth)
+            TrackRow(row).GetStaffRow().SetSelected(1);
+    }
+    // The commands over pages switch to the page view first.
+    void StartInScrollView() { Frame().OnCommand(commands::kWindowScrollView); }
+    const QString kNoRowText = QStringLiteral("请先选中设置小节数的行，然后再操作！");
+
     // The pages are laid out for the song the scene shows.
     const CSymbolSceneHost m_scene;
+};
+
+// The bars-per-line dialog, recording the systems it was run for.
+class CRecordedBarsPerLine final : public CBarsPerLineDialog {
+public:
+    void Run(QObject* parent, CMultiRow& system) override {
+        systems.push_back(&system);
+        parents.push_back(parent);
+    }
+    std::vector<const CMultiRow*> systems;
+    std::vector<const QObject*> parents;
+};
+
+// The installed row host with the row property dialogs recorded: the rows they
+// were asked for. Everything else is the program's own host.
+class CRowPropertiesRecorder final : public CScoreRowHost {
+public:
+    CRowPropertiesRecorder() : m_host(CScoreRowHost::Current()) { Install(this); }
+    ~CRowPropertiesRecorder() override { Install(&m_host); }
+    CRowPropertiesRecorder(const CRowPropertiesRecorder&) = delete;
+    CRowPropertiesRecorder& operator=(const CRowPropertiesRecorder&) = delete;
+
+    int EditRowProperties(CRgnSelCtrl& row, QObject* parent) override {
+        rows.push_back(&row);
+        parents.push_back(parent);
+        return 1;
+    }
+    std::vector<const CRgnSelCtrl*> rows;
+    std::vector<const QObject*> parents;
+
+    float GetPageZoom() const override { return m_host.GetPageZoom(); }
+    platform::Rect GetPageRect() const override { return m_host.GetPageRect(); }
+    bool IsPlaying() const override { return m_host.IsPlaying(); }
+    bool IsFreePagePlacement() const override { return m_host.IsFreePagePlacement(); }
+    const NotationLayout& GetNotationLayout() const override { return m_host.GetNotationLayout(); }
+    void SetLastMeasureToDraw(int measure) override { m_host.SetLastMeasureToDraw(measure); }
+    void DrawRowRuler(gdi::CDcState& dc, int top, const CPageRowAccess& row) override {
+        m_host.DrawRowRuler(dc, top, row);
+    }
+    void DrawKeyMark(gdi::CDcState& dc, int x, int y, int key, int height, std::uint32_t colour) override {
+        m_host.DrawKeyMark(dc, x, y, key, height, colour);
+    }
+    void DrawTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator, int height,
+                           std::uint32_t colour) override {
+        m_host.DrawTimeSignature(dc, x, y, numerator, denominator, height, colour);
+    }
+    void DrawNumberedBars(gdi::CDcState& dc, CJpuRow& row) override { m_host.DrawNumberedBars(dc, row); }
+    void DrawStaffBars(gdi::CDcState& dc, CStaffRow& row) override { m_host.DrawStaffBars(dc, row); }
+    void DrawStaffStart(gdi::CDcState& dc, int x, int y, int clef, int measure,
+                        const midi::CMidiTrack& track) override {
+        m_host.DrawStaffStart(dc, x, y, clef, measure, track);
+    }
+    void DrawStaffTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator, int size,
+                                std::uint32_t colour) override {
+        m_host.DrawStaffTimeSignature(dc, x, y, numerator, denominator, size, colour);
+    }
+    RowPositionLines GetPositionLines() override { return m_host.GetPositionLines(); }
+
+private:
+    CScoreRowHost& m_host;
+};
+
+// The track drawing dialog with the user's answer fixed by the test, recording
+// what it was opened for and what it applied to.
+class CAnsweredTrackDrawing final : public CTrackDrawingDialog {
+public:
+    explicit CAnsweredTrackDrawing(bool ok) : m_ok(ok) {}
+    bool Run(QObject*, const midi::CMidiTrack& track, bool firstVisible) override {
+        opened = &track;
+        openedAsFirst = firstVisible;
+        return m_ok;
+    }
+    void ApplyToTrack(midi::CMidiTrack& track) override { applied = &track; }
+
+    const midi::CMidiTrack* opened = nullptr;
+    bool openedAsFirst = false;
+    const midi::CMidiTrack* applied = nullptr;
+
+private:
+    bool m_ok;
+};
+
+// The marker dialog, failing with a text of its own when the test gives one.
+class CMarkSettingRun final : public CMarkSettingDialog {
+public:
+    explicit CMarkSettingRun(const char* failure = nullptr) : m_failure(failure) {}
+    void Run(QObject*, CMusicScore& runSong, int runTick) override {
+        song = &runSong;
+        tick = runTick;
+        if (m_failure != nullptr)
+            throw std::runtime_error(m_failure);
+    }
+    const CMusicScore* song = nullptr;
+    int tick = -1;
+
+private:
+    const char* m_failure;
 };
 
 TEST_F(ScoreCommands, RefreshWidensCollapsedPageSymbolsAndMarksThePlayListsDirty) {
@@ -68,6 +204,212 @@ TEST_F(ScoreCommands, RefreshWidensCollapsedPageSymbolsAndMarksThePlayListsDirty
         EXPECT_EQ(rect.bottom, cases[i].after.bottom);
     }
     EXPECT_TRUE(Frame().GetSong().PlayListsDirty()) << "the next playback rebuilds the play lists";
+}
+
+// The dialog alone, as the page view's own menu asks for it: for the system of
+// the selected row, in the view the user is in; without a selected row it asks
+// for one.
+TEST_F(ScoreCommands, BarsPerLineRunsForTheSystemOfTheSelectedRowElseAsksForARow) {
+    const RowCase cases[] = {
+        {"nothing selected", 0, Part::kNone},
+        {"the first track's numbered row", 0, Part::kNumbered},
+        {"the second track's staff row", 1, Part::kStaff},
+    };
+    CRecordedBarsPerLine dialog;
+    Frame().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
+    StartInScrollView();
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.systems.clear();
+        SelectRow(c.trackRow, c.part);
+        const std::size_t boxes = m_boxes.Shown().size();
+
+        Frame().ShowBarsPerLineDialog();
+
+        EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+        if (c.part == Part::kNone) {
+            EXPECT_TRUE(dialog.systems.empty());
+            ASSERT_EQ(m_boxes.Shown().size(), boxes + 1);
+            EXPECT_EQ(m_boxes.Shown().back(), (platform::MessageBoxRequest{kNoRowText, Frame().WindowTitle()}));
+        } else {
+            EXPECT_EQ(m_boxes.Shown().size(), boxes);
+            ASSERT_EQ(dialog.systems.size(), 1u);
+            EXPECT_EQ(dialog.systems[0], &FirstSystem());
+            EXPECT_EQ(dialog.parents[0], &Frame());
+        }
+    }
+}
+
+// The menu commands over rows switch to the page view first, which selects the
+// current row; their dialogs open for it.
+TEST_F(ScoreCommands, RowCommandsShowThePageViewFirst) {
+    CRecordedBarsPerLine barsPerLine;
+    Frame().SetScoreSettingDialogs({&barsPerLine, nullptr, nullptr});
+    StartInScrollView();
+    SelectRow(0, Part::kNone);
+    Frame().OnCommand(commands::kScoreBarsPerLine);
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    ASSERT_EQ(barsPerLine.systems.size(), 1u);
+    EXPECT_EQ(barsPerLine.systems[0], Global::Instance().GetSelectedMultiRow());
+
+    StartInScrollView();
+    SelectRow(0, Part::kNone);
+    CRowPropertiesRecorder recorder;
+    Frame().OnCommand(commands::kScoreRowProperties);
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    ASSERT_EQ(recorder.rows.size(), 1u);
+    EXPECT_EQ(recorder.rows[0], Global::Instance().GetSelectedRow());
+    EXPECT_EQ(recorder.parents[0], &Frame());
+}
+
+// The page view's menu runs the dialog alone; its other items run as the
+// frame's menu runs them.
+TEST_F(ScoreCommands, TheContextMenuAsksForBarsPerLineWithoutSwitchingViews) {
+    auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Peers().contextMenu);
+    ASSERT_NE(menus, nullptr);
+    CRecordedBarsPerLine dialog;
+    Frame().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
+    StartInScrollView();
+    SelectRow(1, Part::kStaff);
+    menus->RunCommand(commands::kScoreBarsPerLine);
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+    ASSERT_EQ(dialog.systems.size(), 1u);
+    EXPECT_EQ(dialog.systems[0], &FirstSystem());
+
+    CRowPropertiesRecorder recorder;
+    menus->RunCommand(commands::kScoreRowProperties);
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    EXPECT_EQ(recorder.rows.size(), 1u);
+}
+
+TEST_F(ScoreCommands, RowPropertiesOpenForTheSelectedPartNumberedFirst) {
+    const RowCase cases[] = {
+        {"nothing selected", 0, Part::kNone},
+        {"a numbered row", 1, Part::kNumbered},
+        {"a staff row", 0, Part::kStaff},
+        {"both parts", 1, Part::kBoth},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectRow(c.trackRow, c.part);
+        CRowPropertiesRecorder recorder;
+
+        EXPECT_EQ(EditSelectedRowProperties(Global::Instance(), &Frame()), c.part != Part::kNone);
+
+        if (c.part == Part::kNone) {
+            EXPECT_TRUE(recorder.rows.empty());
+            continue;
+        }
+        const CRgnSelCtrl* expected = c.part == Part::kStaff
+                                          ? static_cast<const CRgnSelCtrl*>(&TrackRow(c.trackRow).GetStaffRow())
+                                          : static_cast<const CRgnSelCtrl*>(&TrackRow(c.trackRow).GetNumberedRow());
+        ASSERT_EQ(recorder.rows.size(), 1u);
+        EXPECT_EQ(recorder.rows[0], expected);
+    }
+}
+
+TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkWithoutAStep) {
+    struct Case {
+        const char* name;
+        std::vector<int> visible;
+        int current;  // -1: none
+        bool ok;
+        bool opened;
+        bool asFirst;
+    };
+    const Case cases[] = {
+        {"the first visible track", {1, 2}, 1, true, true, true},
+        {"a later visible track", {1, 2}, 2, true, true, false},
+        {"a track shown first out of order", {2, 1}, 2, true, true, true},
+        {"cancelled", {1, 2}, 1, false, true, true},
+        {"no visible track", {}, 1, true, false, false},
+        {"no current track", {1, 2}, -1, true, false, false},
+    };
+    CMusicScore& song = Frame().GetSong();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnsweredTrackDrawing dialog(c.ok);
+        Frame().SetScoreSettingDialogs({nullptr, &dialog, nullptr});
+        song.SetVisibleTracks(c.visible);
+        if (c.current < 0)
+            song.ClearCurrentTrack();
+        else
+            song.SetCurrentTrack(c.current);
+        const int steps = Frame().GetUndoManager().GetLast();
+
+        Frame().OnCommand(commands::kScoreTrackSettings);
+
+        const midi::CMidiTrack* current = c.opened ? song.GetTrack(c.current) : nullptr;
+        EXPECT_EQ(dialog.opened, current);
+        EXPECT_EQ(dialog.openedAsFirst, c.asFirst);
+        EXPECT_EQ(dialog.applied, c.ok ? current : nullptr);
+        EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps);
+    }
+}
+
+TEST_F(ScoreCommands, TheMarkDialogOpensAtTheCursorAndShowsItsOwnFailure) {
+    struct Case {
+        const char* name;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"closed normally", nullptr},
+        {"failed inside", "标记位置超出乐曲范围"},
+    };
+    Global::Instance().SetCursorTick(1152);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMarkSettingRun dialog(c.failure);
+        Frame().SetScoreSettingDialogs({nullptr, nullptr, &dialog});
+        const std::size_t boxes = m_boxes.Shown().size();
+
+        Frame().OnCommand(commands::kSettingMarks);
+
+        EXPECT_EQ(dialog.song, &Frame().GetSong());
+        EXPECT_EQ(dialog.tick, 1152);
+        if (c.failure == nullptr) {
+            EXPECT_EQ(m_boxes.Shown().size(), boxes);
+            continue;
+        }
+        ASSERT_EQ(m_boxes.Shown().size(), boxes + 1);
+        EXPECT_EQ(m_boxes.Shown().back(),
+                  (platform::MessageBoxRequest{QString::fromUtf8(c.failure), QStringLiteral("错误!"),
+                                               platform::MsgButtons::Ok, platform::MsgIcon::Error}));
+    }
+}
+
+// Without their dialogs (not made in this build, or not made at all) the
+// commands change nothing and show nothing.
+TEST_F(ScoreCommands, CommandsWithoutTheirDialogDoNothing) {
+    Frame().SetScoreSettingDialogs({});
+    SelectRow(0, Part::kNumbered);
+    const int steps = Frame().GetUndoManager().GetLast();
+    for (const int id : {commands::kScoreBarsPerLine, commands::kScoreTrackSettings, commands::kSettingMarks})
+        Frame().OnCommand(id);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps);
+}
+
+// The quantisation dialog over the frame's song: each quantisation is one undo
+// step, and the backup warning comes once in the run, not once a dialog.
+TEST_F(ScoreCommands, QuantisationWarnsOnceARunAcrossItsDialogs) {
+    const int steps = Frame().GetUndoManager().GetLast();
+    m_boxes.QueueAnswer(platform::MsgResult::Yes);
+    for (int run = 0; run < 2; ++run) {
+        std::vector<int> checked;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CScoreQuantizationDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            checked = dialog->GetCheckedTracks();
+            dialog->findChild<QAbstractButton*>(QString::number(CScoreQuantizationDlg::kQuantize))->click();
+            dialog->accept();
+        });
+        Frame().OnCommand(commands::kScoreQuantisation);
+        EXPECT_EQ(checked, std::vector<int>{Frame().GetSong().GetCurrentTrack()}) << run;
+    }
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("量化"));
+    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 2);
 }
 
 } // namespace

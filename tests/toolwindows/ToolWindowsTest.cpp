@@ -1,3 +1,4 @@
+#include "app/toolwindows/PatternSelectPanel.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/WindowCommands.h"
 
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -266,12 +268,15 @@ protected:
             child->resize(300, 200);
             child->show();
         }
+        Global::Instance().SetDocument(&m_host.document);
+        Global::Instance().SetObserver(&m_host);
+    }
+    // The tool windows are made here, after a fixture's makers are set.
+    void SetUp() override {
         m_tools.CreateFirstGroup();
         m_tools.CreateMiddleGroup();
         m_tools.CreatePluginNote();
         m_tools.CreateLastGroup();
-        Global::Instance().SetDocument(&m_host.document);
-        Global::Instance().SetObserver(&m_host);
     }
 
     QMdiSubWindow* AddChild() { return m_area->addSubWindow(new QWidget); }
@@ -549,6 +554,86 @@ TEST_F(AccompanimentPanels, ASongWithoutTracksHidesBoth) {
     ShowBoth();
     EXPECT_EQ(m_commands.UpdateAccompanimentDialogs(), 0);
     EXPECT_TRUE(ShownWindows(m_tools).empty());
+}
+
+// A selection window as the chord and drum selection windows are: it records
+// the tick it was set to and whether it was shown at that moment.
+class CRecordingPatternPanel final : public CToolWindow, public CPatternSelectPanel {
+public:
+    using CToolWindow::CToolWindow;
+    void SetPosition(int tick) override {
+        position = tick;
+        shownWhenSet = isVisible();
+    }
+    int position = -1;
+    bool shownWhenSet = false;
+};
+
+class PatternPanels : public AccompanimentPanels {
+protected:
+    void SetUp() override {
+        for (Id id : {Id::kChordSelect, Id::kDrumSelect})
+            m_tools.SetMaker(id, [](const ToolWindowTemplate& windowTemplate, QWidget& frame) {
+                return new CRecordingPatternPanel(windowTemplate, frame);
+            });
+        AccompanimentPanels::SetUp();
+    }
+    CRecordingPatternPanel& Panel(Id id) { return dynamic_cast<CRecordingPatternPanel&>(*m_tools.Get(id)); }
+};
+
+// Each way of showing a selection window sets it to the cursor tick first; the
+// commands do so whatever the current track is.
+TEST_F(PatternPanels, OpenAtTheCursorTick) {
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        Id window;
+    };
+    const Case cases[] = {
+        {"chord selection on an ordinary track", [this] {
+             SelectTrack(-1);
+             m_commands.OnChordSelect();
+         },
+         Id::kChordSelect},
+        {"drum selection on an ordinary track", [this] {
+             SelectTrack(-1);
+             m_commands.OnDrumSelect();
+         },
+         Id::kDrumSelect},
+        {"the drum part's panel", [this] {
+             SelectTrack(0);
+             m_commands.UpdateAccompanimentDialogs();
+         },
+         Id::kDrumSelect},
+        {"a chord part's panel", [this] {
+             SelectTrack(3);
+             m_commands.UpdateAccompanimentDialogs();
+         },
+         Id::kChordSelect},
+    };
+    int tick = 480;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tick += 960;
+        Global::Instance().SetCursorTick(tick);
+        for (Id id : {Id::kChordSelect, Id::kDrumSelect}) {
+            m_tools.ShowWindow(id, false);
+            Panel(id).position = -1;
+        }
+        c.show();
+        EXPECT_EQ(ShownWindows(m_tools), std::set<Id>{c.window});
+        EXPECT_EQ(Panel(c.window).position, tick);
+        EXPECT_FALSE(Panel(c.window).shownWhenSet) << "set before it shows";
+    }
+}
+
+// An ordinary track hides both panels without moving them.
+TEST_F(PatternPanels, AnOrdinaryTrackLeavesThePanelsWhereTheyWere) {
+    SelectTrack(-1);
+    Global::Instance().SetCursorTick(1920);
+    m_commands.UpdateAccompanimentDialogs();
+    EXPECT_EQ(Panel(Id::kChordSelect).position, -1);
+    EXPECT_EQ(Panel(Id::kDrumSelect).position, -1);
 }
 
 } // namespace
