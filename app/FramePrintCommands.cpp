@@ -73,15 +73,13 @@ void CMainFrame::OnPrintPreview() {
     if (IsPreviewing() || m_document.Paper().GetUsePrinterPage() == 0)
         return;
     Global& global = Global::Instance();
-    if (!m_print.StartPreview(this)) {
+    // Over the document windows, which the editing view switched off hides.
+    if (!m_print.StartPreview(m_mdiArea)) {
         platform::CMessageBox::Show(QString::fromUtf8(kNoPrinterText), QString::fromUtf8(kNoPrinterCaption));
         return;
     }
     m_previewModeBefore = global.PreviewMode();
     global.SetPreviewMode(1);
-    // The preview takes the frame's client; the document windows wait behind it.
-    takeCentralWidget();
-    setCentralWidget(m_print.Preview());
     m_print.Preview()->show();
     m_print.Preview()->raise();
     global.SetEditingView(Global::kNoView);
@@ -101,10 +99,7 @@ void CMainFrame::OnPreviewClose() {
         return;
     Global& global = Global::Instance();
     global.SetPreviewMode(m_previewModeBefore);
-    takeCentralWidget();
     m_print.EndPreview();
-    setCentralWidget(m_mdiArea);
-    m_mdiArea->show();
     // The preview hid the views without changing which one edits.
     global.SetEditingView(global.GetEditingView());
 

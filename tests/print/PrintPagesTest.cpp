@@ -231,7 +231,11 @@ TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndB
     Frame().Commands().ToolBar(commands::kWindowToolBar)->hide();
     Frame().OnCommand(commands::kFilePrintPreview);
     ASSERT_TRUE(Frame().IsPreviewing());
-    EXPECT_EQ(Frame().centralWidget(), static_cast<QWidget*>(Printing().Preview()));
+    EXPECT_EQ(Printing().Preview()->geometry(), Frame().MdiArea()->rect()) << "the preview fills the client";
+    EXPECT_FALSE(Printing().Preview()->isHidden());
+    Frame().resize(Frame().width() + 40, Frame().height() + 30);
+    QApplication::processEvents();
+    EXPECT_EQ(Printing().Preview()->geometry(), Frame().MdiArea()->rect()) << "and follows its size";
     EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kPage)->isHidden());
     EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
     EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView) << "hidden, not changed";
@@ -242,7 +246,6 @@ TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndB
     EXPECT_EQ(Previews(), 1) << "a second preview command changes nothing";
 
     Frame().OnCommand(commands::kPreviewClose);
-    EXPECT_EQ(Frame().centralWidget(), static_cast<QWidget*>(Frame().MdiArea()));
     EXPECT_EQ(Previews(), 0);
     EXPECT_FALSE(Frame().ChildFrame(CChildFrame::kPage)->isHidden());
     EXPECT_EQ(Frame().findChildren<QToolBar*>().size(), std::size(commands::kFrameToolBars));
