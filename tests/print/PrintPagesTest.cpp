@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMdiArea>
 #include <QPainter>
@@ -181,6 +182,33 @@ TEST_F(PrintPages, APdfHoldsEveryLaidOutPageWithTheTitleAndStaffLinesOnTheFirst)
         << "ink in the title band";
     EXPECT_GE(StaffLineRows(first), 5) << "staff lines across the page";
     EXPECT_GE(StaffLineRows(pages.back()), 5);
+}
+
+TEST_F(PrintPages, ThePrintCommandPrintsEveryPageThroughThePrintDialogAndCancelPrintsNothing) {
+    const QString pdf = QString::fromStdString((m_folder.Path() / "command.pdf").string());
+    Printing().Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printing().Printer().setOutputFileName(pdf);
+    const auto answer = [](bool print) {
+        QTimer::singleShot(0, [print] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            print ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(false);
+    Frame().OnCommand(commands::kFilePrint);
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << "cancelled";
+
+    const PageState before = PageState::Now();
+    answer(true);
+    Frame().OnCommand(commands::kFilePrint);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(PageState::Now(), before);
+    QString reason;
+    const std::vector<QImage> pages = RenderPdf(pdf, kRenderDpi, reason);
+    if (pages.empty())
+        GTEST_SKIP() << reason.toStdString();
+    EXPECT_EQ(static_cast<int>(pages.size()), Pages());
 }
 
 TEST_F(PrintPages, ThePageViewsZoomDoesNotScaleWhatIsPrinted) {
