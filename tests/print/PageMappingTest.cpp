@@ -5,7 +5,10 @@
 #include "print/PageMapping.h"
 #include "print/PrintCtrl.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QTimer>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -64,6 +67,32 @@ TEST(PageMapping, AHundredUnitLineIsSixHundredTwentyFivePixelsAtSixHundredDpi) {
     for (int x = 0; x < image.width(); ++x)
         dark += qGray(image.pixel(x, 15)) < 128 ? 1 : 0;
     EXPECT_EQ(dark, 625);
+}
+
+TEST(PrinterPageSetup, ThePdfPrintersDialogHandsBackThePageWithItsNameAndCancelKeepsThePrinter) {
+    const CPageSize paper;
+    print::CPrintCtrl printing(paper);
+    printing.Printer().setOutputFormat(QPrinter::PdfFormat);
+    const QPageLayout before = printing.Printer().pageLayout();
+    print::PrinterPage page;
+    page.width = 21000;
+    page.height = 29700;
+    page.margins = {1500, 1000, 1500, 2000};
+    page.description = QStringLiteral("unchanged");
+
+    QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    EXPECT_EQ(printing.ShowPageSetupDialog(page, nullptr), 0);
+    EXPECT_EQ(page.description, QStringLiteral("unchanged"));
+    EXPECT_TRUE(printing.Printer().pageLayout().isEquivalentTo(before)) << "Cancel leaves the printer's page";
+
+    page.landscape = 1;
+    QTimer::singleShot(0, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->accept(); });
+    ASSERT_EQ(printing.ShowPageSetupDialog(page, nullptr), 1);
+    EXPECT_EQ(page.landscape, 1);
+    EXPECT_EQ(page.width, 29700);
+    EXPECT_EQ(page.height, 21000);
+    EXPECT_EQ(page.margins, (platform::Rect{1500, 1000, 1500, 2000}));
+    EXPECT_EQ(page.description, QStringLiteral("PDF:") + paper.GetSizeName(29700, 21000));
 }
 
 } // namespace
