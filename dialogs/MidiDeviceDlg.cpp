@@ -21,9 +21,9 @@ namespace {
 constexpr int kCaptionRow = 658;
 
 // The controls with a text of the table, and their rows.
-constexpr CDialogImpl::ControlText kTextRows[] = {{CMidiDeviceDlg::kInputLabelId, 659}, {CMidiDeviceDlg::kOutputLabelId, 660},
-                                 {CMidiDeviceDlg::kScriptLabelId, 661}, {CMidiDeviceDlg::kImportId, 662},
-                                 {CMidiDeviceDlg::kClearId, 663}};
+constexpr CDialogImpl::ControlText kTextRows[] = {
+    {CMidiDeviceDlg::kInputLabelId, 659}, {CMidiDeviceDlg::kOutputLabelId, 660},
+    {CMidiDeviceDlg::kScriptLabelId, 661}, {CMidiDeviceDlg::kImportId, 662}, {CMidiDeviceDlg::kClearId, 663}};
 
 const QString kScriptFilter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
 

@@ -24,9 +24,9 @@ constexpr int kLabelXId = 3136;
 constexpr int kLabelYId = 3137;
 
 // The controls with a text of the table, and their rows.
-constexpr CDialogImpl::ControlText kTextRows[] = {{CTrknameDisplayDlg::kShowId, 1014}, {CTrknameDisplayDlg::kFontId, 1015},
-                                 {kLabelXId, 1016},                  {kLabelYId, 1017},
-                                 {CTrknameDisplayDlg::kDefaultId, 1018}};
+constexpr CDialogImpl::ControlText kTextRows[] = {
+    {CTrknameDisplayDlg::kShowId, 1014}, {CTrknameDisplayDlg::kFontId, 1015}, {kLabelXId, 1016},
+    {kLabelYId, 1017},                   {CTrknameDisplayDlg::kDefaultId, 1018}};
 
 QLineEdit* SignedEdit(QWidget* parent, int id) {
     auto* edit = CDialogImpl::Named(new QLineEdit(parent), id);

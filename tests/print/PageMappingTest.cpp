@@ -47,7 +47,8 @@ TEST(PageMapping, ScalesByTheResolutionAsAFractionAndMapsMarginsAndPrintableArea
 }
 
 TEST(PageMapping, ADeviceWithoutASizeGetsNoMargins) {
-    const print::PageMapping mapping = print::SetupPageMapping({600, 600, 4960, 7016, 0, 4960, 7016}, {2000, 2000, 2000, 2000});
+    const print::PageMapping mapping =
+        print::SetupPageMapping({600, 600, 4960, 7016, 0, 4960, 7016}, {2000, 2000, 2000, 2000});
     EXPECT_EQ(mapping.pageMargins, (platform::Rect{}));
 }
 

@@ -119,6 +119,10 @@ protected:
             count += dynamic_cast<CPrintPreviewEx*>(child) != nullptr ? 1 : 0;
         return count;
     }
+    // The first system of the first page, where the page view placed it.
+    static platform::Rect FirstSystem() {
+        return Global::Instance().GetPagesManager().GetPages().front().GetSystems().front().GetPageRect();
+    }
     static int Pages() { return Global::Instance().GetPagesManager().GetPageCount(); }
     print::CPrintCtrl& Printing() { return Frame().PrintCtrl(); }
 
@@ -233,13 +237,13 @@ TEST_F(PrintPages, ThePageViewsZoomDoesNotScaleWhatIsPrinted) {
 TEST_F(PrintPages, PrintingAndThePreviewGiveBackThePageStateOfTheView) {
     ZoomPageViewToTwo();
     const PageState before = PageState::Now();
-    const platform::Rect viewSystem = Global::Instance().GetPagesManager().GetPages().front().GetSystems().front().GetPageRect();
+    const platform::Rect viewSystem = FirstSystem();
 
     DrawPage(1, 300);
     EXPECT_EQ(PageState::Now(), before) << "after one page";
     PrintToPdf("state.pdf");
     EXPECT_EQ(PageState::Now(), before) << "after a print job";
-    EXPECT_EQ(Global::Instance().GetPagesManager().GetPages().front().GetSystems().front().GetPageRect(), viewSystem)
+    EXPECT_EQ(FirstSystem(), viewSystem)
         << "the view's page is placed for the view again";
 
     UsePrinterPage();
@@ -330,7 +334,7 @@ TEST_F(PrintPages, PreviewPagesStopAtTheFirstAndTheLast) {
 
 TEST_F(PrintPages, PageSetupOkLaysThePagesOutOnTheNewPaper) {
     const int a5 = 5;
-    const int rightBefore = Global::Instance().GetPagesManager().GetPages().front().GetSystems().front().GetRight();
+    const int rightBefore = FirstSystem().right;
     QTimer::singleShot(0, [a5] {
         auto* dialog = dynamic_cast<CPageSetupDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -343,7 +347,7 @@ TEST_F(PrintPages, PageSetupOkLaysThePagesOutOnTheNewPaper) {
     EXPECT_EQ(Global::Instance().PageRect(), expected.page);
     EXPECT_EQ(Global::Instance().PageMargins(), expected.margins);
     EXPECT_GT(Pages(), 1);
-    const int rightAfter = Global::Instance().GetPagesManager().GetPages().front().GetSystems().front().GetRight();
+    const int rightAfter = FirstSystem().right;
     EXPECT_LT(rightAfter, rightBefore) << "the systems end on the narrower page";
     EXPECT_LE(rightAfter, expected.page.right - expected.margins.right);
 }
