@@ -56,13 +56,13 @@ bool CMainFrame::HandlePrintCommand(int id) {
 }
 
 void CMainFrame::OnFilePrint() {
-    const int pages = Global::Instance().GetPagesManager().GetPageCount();
-    if (pages == 0)
+    if (Global::Instance().GetPagesManager().GetPageCount() == 0)
         return;
     QPrinter& printer = m_print.Printer();
     m_print.MatchPdfPaper(printer);
     QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, pages);
+    // Every page goes, as one document: no range to choose.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_print.PrintAllPages(printer);
