@@ -625,7 +625,7 @@ bool CMainFrame::HandleFrameCommand(int id) {
         {kPlayStop, &CTransport::Stop},         {kPlayForward, &CTransport::NextMeasure},
         {kPlayToEnd, &CTransport::GoToEnd},     {kPlayRecord, &CTransport::Record},
     };
-    if (HandleEditCommand(id) || HandleScoreCommand(id))
+    if (HandleEditCommand(id) || HandleScoreCommand(id) || HandlePrintCommand(id))
         return true;
     for (const TransportCommand& command : kTransportCommands) {
         if (command.id == id) {

@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
+#include "print/PrintCtrl.h"
 #include "render/NvRes.h"
 #include "render/RowPainter.h"
 #include "shell/DocumentObserver.h"
@@ -33,6 +34,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -223,6 +225,19 @@ public:
     void OnMarkSetting();
     void OnScoreQuantization();
 
+    // Printing (app/FramePrintCommands.cpp). Print: every page through the
+    // print dialog. Print Preview, while the pages use the printer's paper: the
+    // preview fills the frame with its own tool bar, the score views hidden, the
+    // printing content on; closing it gives back the views, the bars and the
+    // printing-content flag as they were. Page Setup: the paper dialog, then
+    // the pages laid out again.
+    void OnFilePrint();
+    void OnPrintPreview();
+    void OnPreviewClose();
+    void OnPageSetup();
+    print::CPrintCtrl& PrintCtrl() { return m_print; }
+    bool IsPreviewing() const { return m_print.Preview() != nullptr; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -260,6 +275,7 @@ private:
     // A command chosen in a score view's context menu: bars per line stays in the
     // page view the menu was opened in; the others run as the frame's menu runs them.
     void OnContextCommand(int id);
+    bool HandlePrintCommand(int id);
     // Cut (copying first) or Delete, by the CDeleteOrCutDlg mode.
     void DeleteOrCut(int mode);
     // A range edit's result: the edit end after a change, the failure's box (or
@@ -346,6 +362,13 @@ private:
     int m_documentOpen = 0;
     int m_initialised = 0;
     CSongDocument m_document;
+    // The printer and the print preview, over the document's paper.
+    print::CPrintCtrl m_print{m_document.Paper()};
+    // While the preview shows: its tool bar (the frame's child), which of the
+    // frame's bars showed before, and the printing-content flag before.
+    QToolBar* m_previewBar = nullptr;
+    std::array<bool, 3> m_barsBeforePreview{};
+    std::int32_t m_previewModeBefore = 0;
     QString m_windowTitle;
     int m_toolBarsShown[3] = {0, 0, 0};
     bool m_documentHasFile = false;

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -60,6 +62,24 @@ void CDialogImpl::EndWindow() {
 
 void CDialogImpl::SetCommonText(QAbstractButton& button, CommonButton text) {
     button.setText(g_LangTexts().Row(text));
+}
+
+void CDialogImpl::LoadControlTexts(int captionRow, std::span<const ControlText> texts) {
+    const CLangTexts& table = g_LangTexts();
+    setWindowTitle(table.Row(captionRow));
+    for (const ControlText& text : texts) {
+        QWidget* control = Control<QWidget>(text.id);
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(table.Row(text.row));
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(table.Row(text.row));
+        else if (auto* box = qobject_cast<QGroupBox*>(control))
+            box->setTitle(table.Row(text.row));
+    }
+    if (auto* ok = Control<QAbstractButton>(1))
+        SetCommonText(*ok, kOkButton);
+    if (auto* cancel = Control<QAbstractButton>(2))
+        SetCommonText(*cancel, kCancelButton);
 }
 
 QSize CDialogImpl::DialogUnitsToPixels(int width, int height, const QFontMetrics& metrics) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <span>
 
 class QAbstractButton;
 class QFontMetrics;
@@ -49,6 +50,11 @@ public:
     // The common buttons' texts, rows 195 to 198 of the text table.
     enum CommonButton { kOkButton = 195, kCancelButton, kApplyButton, kCloseButton };
     static void SetCommonText(QAbstractButton& button, CommonButton text);
+    // A control's id and the row of its text in the text table.
+    struct ControlText {
+        int id;
+        int row;
+    };
 
     // Dialog units in pixels of the dialog's font: a quarter of the average
     // letter width across, an eighth of the line height down.
@@ -69,6 +75,9 @@ protected:
     virtual void LoadTexts() {}
     // The dialog's own set-up and the loading of its controls' values.
     virtual void OnInitDialog() {}
+    // The caption, the texts of the buttons, labels and group boxes, and OK
+    // (id 1) and Cancel (id 2) from the text table.
+    void LoadControlTexts(int captionRow, std::span<const ControlText> texts);
 
     // The control with the id, made by the dialog; null when there is none.
     template <typename Widget>

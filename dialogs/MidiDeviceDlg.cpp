@@ -21,13 +21,9 @@ namespace {
 constexpr int kCaptionRow = 658;
 
 // The controls with a text of the table, and their rows.
-struct TextRow {
-    int id;
-    int row;
-};
-constexpr TextRow kTextRows[] = {{CMidiDeviceDlg::kInputLabelId, 659}, {CMidiDeviceDlg::kOutputLabelId, 660},
-                                 {CMidiDeviceDlg::kScriptLabelId, 661}, {CMidiDeviceDlg::kImportId, 662},
-                                 {CMidiDeviceDlg::kClearId, 663}};
+constexpr CDialogImpl::ControlText kTextRows[] = {
+    {CMidiDeviceDlg::kInputLabelId, 659}, {CMidiDeviceDlg::kOutputLabelId, 660},
+    {CMidiDeviceDlg::kScriptLabelId, 661}, {CMidiDeviceDlg::kImportId, 662}, {CMidiDeviceDlg::kClearId, 663}};
 
 const QString kScriptFilter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
 
@@ -95,19 +91,7 @@ void CMidiDeviceDlg::ShowDeviceError(const QString& text) {
     platform::CMessageBox::Show(text, QStringLiteral("设备错误!"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
 }
 
-void CMidiDeviceDlg::LoadTexts() {
-    const CLangTexts& texts = g_LangTexts();
-    setWindowTitle(texts.Row(kCaptionRow));
-    for (const TextRow& text : kTextRows) {
-        QWidget* control = Control<QWidget>(text.id);
-        if (auto* button = qobject_cast<QAbstractButton*>(control))
-            button->setText(texts.Row(text.row));
-        else if (auto* label = qobject_cast<QLabel*>(control))
-            label->setText(texts.Row(text.row));
-    }
-    SetCommonText(*Control<QAbstractButton>(1), kOkButton);
-    SetCommonText(*Control<QAbstractButton>(2), kCancelButton);
-}
+void CMidiDeviceDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTextRows); }
 
 void CMidiDeviceDlg::OnInitDialog() {
     FillList(*m_outputList, m_outputs, m_outputIndex);

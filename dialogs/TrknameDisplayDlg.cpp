@@ -24,13 +24,9 @@ constexpr int kLabelXId = 3136;
 constexpr int kLabelYId = 3137;
 
 // The controls with a text of the table, and their rows.
-struct TextRow {
-    int id;
-    int row;
-};
-constexpr TextRow kTextRows[] = {{CTrknameDisplayDlg::kShowId, 1014}, {CTrknameDisplayDlg::kFontId, 1015},
-                                 {kLabelXId, 1016},                  {kLabelYId, 1017},
-                                 {CTrknameDisplayDlg::kDefaultId, 1018}};
+constexpr CDialogImpl::ControlText kTextRows[] = {
+    {CTrknameDisplayDlg::kShowId, 1014}, {CTrknameDisplayDlg::kFontId, 1015}, {kLabelXId, 1016},
+    {kLabelYId, 1017},                   {CTrknameDisplayDlg::kDefaultId, 1018}};
 
 QLineEdit* SignedEdit(QWidget* parent, int id) {
     auto* edit = CDialogImpl::Named(new QLineEdit(parent), id);
@@ -64,18 +60,7 @@ CTrknameDisplayDlg::CTrknameDisplayDlg(CMusicScore& song, QWidget* parent)
     AddOkCancel(*this, *layout);
 }
 
-void CTrknameDisplayDlg::LoadTexts() {
-    setWindowTitle(g_LangTexts().Row(kCaptionRow));
-    for (const TextRow& text : kTextRows) {
-        QWidget* control = Control<QWidget>(text.id);
-        if (auto* button = qobject_cast<QAbstractButton*>(control))
-            button->setText(g_LangTexts().Row(text.row));
-        else if (auto* label = qobject_cast<QLabel*>(control))
-            label->setText(g_LangTexts().Row(text.row));
-    }
-    SetCommonText(*Control<QAbstractButton>(1), kOkButton);
-    SetCommonText(*Control<QAbstractButton>(2), kCancelButton);
-}
+void CTrknameDisplayDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTextRows); }
 
 void CTrknameDisplayDlg::OnInitDialog() {
     if (m_sample == nullptr) {

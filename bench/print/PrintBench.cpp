@@ -1,0 +1,272 @@
+// What a user waits for when printing a song to PDF: the read of the MIDI file,
+// the analysis of its tracks, the page layout and the rendering of every page
+// into a PDF file, each timed once, with the pages per second of the rendering.
+// Without arguments it writes a 16-track, 200-bar standard MIDI file of its own
+// (4/4, 480 ticks a quarter, eighths, quarters and sixteenths, a tempo change
+// every 16 bars, program changes and controllers) into a scratch folder;
+//   nv_print_bench FILE.mid [OUT.pdf]
+// runs the same stages on the given file and also prints the whole run from the
+// start of the process. A benchmark program, not a feature of the editor.
+#include "app/MainFrame.h"
+#include "app/SymbolSceneHost.h"
+#include "commands/CommandIds.h"
+#include "fileio/MidiFileReader.h"
+#include "model/MeasureAnalyzer.h"
+#include "model/MusicScore.h"
+#include "platform/AppPaths.h"
+#include "playback/MidiInputDevice.h"
+#include "playback/MidiOutputDevice.h"
+#include "shell/Global.h"
+
+#include <QApplication>
+#include <QPrinter>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kTracks = 16;
+constexpr int kBars = 200;
+constexpr int kDivision = 480;
+constexpr int kBarTicks = 4 * kDivision;
+constexpr int kTempoEvery = 16;
+
+// One event of a track: its tick, the order among events of one tick (note
+// offs first) and its bytes after the delta time.
+struct TrackEvent {
+    int tick;
+    int order;
+    std::vector<std::uint8_t> bytes;
+};
+
+void PutVariable(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    std::uint8_t buffer[4];
+    int count = 0;
+    do {
+        buffer[count++] = static_cast<std::uint8_t>(value & 0x7f);
+        value >>= 7;
+    } while (value != 0);
+    while (count > 1)
+        out.push_back(static_cast<std::uint8_t>(buffer[--count] | 0x80));
+    out.push_back(buffer[0]);
+}
+
+void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+std::vector<std::uint8_t> TrackChunk(std::vector<TrackEvent> events) {
+    std::stable_sort(events.begin(), events.end(), [](const TrackEvent& a, const TrackEvent& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    });
+    std::vector<std::uint8_t> data;
+    int last = 0;
+    for (const TrackEvent& event : events) {
+        PutVariable(data, static_cast<std::uint32_t>(event.tick - last));
+        data.insert(data.end(), event.bytes.begin(), event.bytes.end());
+        last = event.tick;
+    }
+    PutVariable(data, 0);
+    data.insert(data.end(), {0xff, 0x2f, 0x00});
+    std::vector<std::uint8_t> chunk = {'M', 'T', 'r', 'k'};
+    PutBigEndian(chunk, static_cast<std::uint32_t>(data.size()), 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    return chunk;
+}
+
+std::vector<TrackEvent> TempoTrack() {
+    std::vector<TrackEvent> events = {{0, 0, {0xff, 0x58, 0x04, 4, 2, 24, 8}}};
+    const int bpms[] = {120, 96, 140, 108};
+    for (int bar = 0; bar < kBars; bar += kTempoEvery) {
+        const std::uint32_t perQuarter = 60000000u / static_cast<std::uint32_t>(bpms[(bar / kTempoEvery) % 4]);
+        events.push_back({bar * kBarTicks, 1,
+                          {0xff, 0x51, 0x03, static_cast<std::uint8_t>(perQuarter >> 16),
+                           static_cast<std::uint8_t>(perQuarter >> 8), static_cast<std::uint8_t>(perQuarter)}});
+    }
+    return events;
+}
+
+// A bar of a quarter, two eighths, four sixteenths and a quarter; the keys move
+// with the bar and the track.
+std::vector<TrackEvent> NoteTrack(int track) {
+    const auto channel = static_cast<std::uint8_t>(track % 16);
+    std::vector<TrackEvent> events;
+    const auto control = [&](int tick, int number, int value) {
+        events.push_back({tick, 1, {static_cast<std::uint8_t>(0xb0 | channel), static_cast<std::uint8_t>(number),
+                                    static_cast<std::uint8_t>(value)}});
+    };
+    const auto program = [&](int tick, int number) {
+        events.push_back({tick, 1, {static_cast<std::uint8_t>(0xc0 | channel), static_cast<std::uint8_t>(number)}});
+    };
+    control(0, 7, 100);
+    control(0, 10, (track * 8) % 128);
+    const int q = kDivision;
+    const int lengths[] = {q, q / 2, q / 2, q / 4, q / 4, q / 4, q / 4, q};
+    for (int bar = 0; bar < kBars; ++bar) {
+        const int start = bar * kBarTicks;
+        if (bar % 64 == 0)
+            program(start, (track * 5 + bar / 64) % 128);
+        control(start, 11, 80 + bar % 40);
+        if (bar % 4 == 0)
+            control(start, 64, 127);
+        if (bar % 4 == 3)
+            control(start + 3 * q, 64, 0);
+        int tick = start;
+        for (int i = 0; i < 8; ++i) {
+            const auto key = static_cast<std::uint8_t>(48 + (bar + track * 3 + i * 2) % 36);
+            events.push_back({tick, 2, {static_cast<std::uint8_t>(0x90 | channel), key, 90}});
+            events.push_back({tick + lengths[i], 0, {static_cast<std::uint8_t>(0x80 | channel), key, 0}});
+            tick += lengths[i];
+        }
+    }
+    return events;
+}
+
+bool WriteBenchMidiFile(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+    PutBigEndian(file, kTracks + 1, 2);
+    PutBigEndian(file, kDivision, 2);
+    const std::vector<std::uint8_t> tempo = TrackChunk(TempoTrack());
+    file.insert(file.end(), tempo.begin(), tempo.end());
+    for (int track = 0; track < kTracks; ++track) {
+        const std::vector<std::uint8_t> chunk = TrackChunk(NoteTrack(track));
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(out);
+}
+
+double Milliseconds(const std::function<void()>& stage) {
+    const auto start = std::chrono::steady_clock::now();
+    stage();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// How long the process has run, from the kernel's start time of it.
+double MillisecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command's closing parenthesis; the start time is the 22nd field.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index) {
+    }
+    const double startSeconds = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - startSeconds) * 1000.0;
+}
+
+// A home folder of the run's own, so that the user's settings stay untouched.
+class CBenchHome {
+public:
+    CBenchHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "nv-print-bench.XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_folder = pattern;
+        ::setenv("NOTAVERA_HOME", m_folder.c_str(), 1);
+        platform::CreateProgramFolders();
+    }
+    ~CBenchHome() {
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+    CBenchHome(const CBenchHome&) = delete;
+    CBenchHome& operator=(const CBenchHome&) = delete;
+    const std::filesystem::path& Folder() const { return m_folder; }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pdf) {
+    CMusicScore read;
+    bool readOk = false;
+    const double readMs = Milliseconds([&] {
+        midi::CMidiFileReader reader(read);
+        reader.SetPath(midi);
+        readOk = reader.ReadFile().Usable();
+    });
+    if (!readOk) {
+        std::fprintf(stderr, "cannot read %s\n", midi.c_str());
+        return 1;
+    }
+
+    midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
+    midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
+    const CSymbolSceneHost scene;
+    CMainFrame frame(outputs, inputs);
+    frame.Create();
+    const double openMs = Milliseconds([&] { frame.OpenFile(QString::fromStdString(midi.string())); });
+    frame.OnCommand(commands::kWindowPageView);
+
+    CMusicScore& song = frame.GetSong();
+    const double analysisMs = Milliseconds([&] {
+        CMeasureAnalyzer analyzer(song);
+        for (int track = 1; track < song.GetTrackCount(); ++track)
+            analyzer.AnalyzeTrack(track);
+    });
+    CPagesManager& pages = Global::Instance().GetPagesManager();
+    const double layoutMs = Milliseconds([&] { pages.Relayout(); });
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    frame.PrintCtrl().MatchPdfPaper(printer);
+    bool printed = false;
+    const double renderMs = Milliseconds([&] { printed = frame.PrintCtrl().PrintAllPages(printer); });
+    if (!printed) {
+        std::fprintf(stderr, "cannot print to %s\n", pdf.c_str());
+        return 1;
+    }
+    std::error_code error;
+    const auto pdfBytes = std::filesystem::file_size(pdf, error);
+
+    std::printf("file:        %s (%d tracks)\n", midi.c_str(), song.GetTrackCount() - 1);
+    std::printf("read:        %9.1f ms\n", readMs);
+    std::printf("open:        %9.1f ms (read, analysis and layout in the frame)\n", openMs);
+    std::printf("analysis:    %9.1f ms\n", analysisMs);
+    std::printf("layout:      %9.1f ms (%d pages)\n", layoutMs, pages.GetPageCount());
+    std::printf("render:      %9.1f ms (PDF written: %s, %llu bytes)\n", renderMs, pdf.c_str(),
+                static_cast<unsigned long long>(pdfBytes));
+    std::printf("pages/s:     %9.1f\n", renderMs > 0 ? pages.GetPageCount() * 1000.0 / renderMs : 0.0);
+    frame.hide();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const CBenchHome home;
+    int result = 0;
+    if (argc >= 2) {
+        const std::filesystem::path pdf = argc >= 3 ? std::filesystem::path(argv[2]) : home.Folder() / "print.pdf";
+        result = RunStages(argv[1], pdf);
+        std::printf("whole run:   %9.1f ms from process start\n", MillisecondsSinceProcessStart());
+    } else {
+        const std::filesystem::path midi = home.Folder() / "generated-16x200.mid";
+        if (!WriteBenchMidiFile(midi)) {
+            std::fprintf(stderr, "cannot write %s\n", midi.c_str());
+            return 1;
+        }
+        result = RunStages(midi, home.Folder() / "generated-16x200.pdf");
+    }
+    return result;
+}

@@ -1,0 +1,194 @@
+#include "print/PrintCtrl.h"
+
+#include "layout/PageSize.h"
+#include "platform/gdi/DcState.h"
+#include "shell/Global.h"
+
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace print {
+
+namespace {
+
+// What drawing a page for the printer changes of the application state, given
+// back when the page is done; the page view's current page is then placed for
+// its own geometry again.
+class CPrintStateScope {
+public:
+    CPrintStateScope()
+        : m_previewMode(Global::Instance().PreviewMode()), m_zoom(Global::Instance().PageZoom()),
+          m_pageRect(Global::Instance().PageRect()), m_pageMargins(Global::Instance().PageMargins()) {}
+    ~CPrintStateScope() {
+        Global& global = Global::Instance();
+        global.SetPreviewMode(m_previewMode);
+        global.SetPageZoom(m_zoom);
+        global.SetPageGeometry(m_pageRect, m_pageMargins);
+        global.GetPagesManager().RelayoutCurrentPage();
+    }
+    CPrintStateScope(const CPrintStateScope&) = delete;
+    CPrintStateScope& operator=(const CPrintStateScope&) = delete;
+
+private:
+    std::int32_t m_previewMode;
+    float m_zoom;
+    platform::Rect m_pageRect;
+    platform::Rect m_pageMargins;
+};
+
+std::unique_ptr<QPrinter> MakePrinter() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull())
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    return printer;
+}
+
+int Hundredths(double millimetres) { return static_cast<int>(std::lround(millimetres * 100.0)); }
+
+// The page as the printer's page layout, sizes portrait with the orientation apart.
+void ApplyPage(QPrinter& printer, const PrinterPage& page) {
+    if (page.width > 0 && page.height > 0) {
+        const QSizeF portrait(std::min(page.width, page.height) / 100.0, std::max(page.width, page.height) / 100.0);
+        printer.setPageSize(QPageSize(portrait, QPageSize::Millimeter));
+    }
+    printer.setPageOrientation(page.landscape != 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const platform::Rect& m = page.margins;
+    printer.setPageMargins(QMarginsF(m.left / 100.0, m.top / 100.0, m.right / 100.0, m.bottom / 100.0),
+                           QPageLayout::Millimeter);
+}
+
+} // namespace
+
+CPrintCtrl::CPrintCtrl(const CPageSize& paper) : m_paper(paper), m_printer(MakePrinter()) {}
+
+CPrintCtrl::~CPrintCtrl() { EndPreview(); }
+
+QString CPrintCtrl::PrinterName() const {
+    return IsPdfPrinter() ? QString::fromLatin1(kPdfPrinterName) : m_printer->printerName();
+}
+
+PageMapping CPrintCtrl::SetupPageMapping(QPainter& painter, const DeviceMetrics& device) const {
+    const PageMapping mapping = print::SetupPageMapping(device, m_paper.GetMargins());
+    painter.scale(mapping.scaleX, mapping.scaleY);
+    return mapping;
+}
+
+bool CPrintCtrl::PrintPage(int page, QPainter& painter, const DeviceMetrics& device) {
+    const CPrintStateScope state;
+    Global& global = Global::Instance();
+    painter.save();
+    const PageMapping mapping = SetupPageMapping(painter, device);
+    global.SetPageZoom(1.0f);
+    global.SetPageGeometry(mapping.pageRect, mapping.pageMargins);
+    global.SetPreviewMode(1);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    gdi::CDcState dc(&painter);
+    global.GetPagesManager().DrawPage(page, dc);
+    painter.restore();
+    return true;
+}
+
+bool CPrintCtrl::PrintAllPages(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const DeviceMetrics device = DeviceMetrics::Of(printer);
+    const int count = Global::Instance().GetPagesManager().GetPageCount();
+    for (int page = 0; page < count; ++page) {
+        if (page > 0 && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        PrintPage(page, painter, device);
+    }
+    return painter.end();
+}
+
+void CPrintCtrl::MatchPdfPaper(QPrinter& printer) const {
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return;
+    const std::vector<PaperEntry>& table = m_paper.GetTable();
+    const int index = m_paper.GetPaperIndex();
+    if (index < 0 || index >= static_cast<int>(table.size()))
+        return;
+    const platform::Rect& rect = table[static_cast<std::size_t>(index)].rect;
+    PrinterPage page;
+    page.width = rect.right - rect.left;
+    page.height = rect.bottom - rect.top;
+    page.landscape = m_paper.GetOrientation() == 1 ? 1 : 0;
+    // The page view's page is the whole paper; the song's margins are inside it.
+    ApplyPage(printer, page);
+}
+
+int CPrintCtrl::ShowPageSetupDialog(PrinterPage& page, QWidget* parent) {
+    if (!m_printer->isValid())
+        return 0;
+    const QPageLayout before = m_printer->pageLayout();
+    ApplyPage(*m_printer, page);
+    QPageSetupDialog dialog(m_printer.get(), parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        m_printer->setPageLayout(before);
+        return 0;
+    }
+    const QPageLayout chosen = m_printer->pageLayout();
+    const QSizeF size = chosen.fullRect(QPageLayout::Millimeter).size();
+    const QMarginsF margins = chosen.margins(QPageLayout::Millimeter);
+    page.width = Hundredths(size.width());
+    page.height = Hundredths(size.height());
+    page.landscape = page.height < page.width ? 1 : 0;
+    page.margins = {Hundredths(margins.left()), Hundredths(margins.top()), Hundredths(margins.right()),
+                    Hundredths(margins.bottom())};
+    page.description = PrinterName() + QLatin1Char(':') + m_paper.GetSizeName(page.width, page.height);
+    return 1;
+}
+
+bool CPrintCtrl::StartPreview(QWidget* parent) {
+    if (!m_printer->isValid())
+        return false;
+    EndPreview();
+    MatchPdfPaper(*m_printer);
+    m_preview = new CPrintPreviewEx(*m_printer, parent);
+    QObject::connect(m_preview, &QPrintPreviewWidget::paintRequested, m_preview,
+                     [this](QPrinter* printer) { PrintAllPages(*printer); });
+    ApplyPreviewZoom();
+    m_preview->updatePreview();
+    return true;
+}
+
+void CPrintCtrl::NextPreviewPage() {
+    if (m_preview != nullptr && m_preview->CurrentPage() < m_preview->PageCount() - 1)
+        m_preview->ShowPage(m_preview->CurrentPage() + 1);
+}
+
+void CPrintCtrl::PrevPreviewPage() {
+    if (m_preview != nullptr && m_preview->CurrentPage() > 0)
+        m_preview->ShowPage(m_preview->CurrentPage() - 1);
+}
+
+void CPrintCtrl::PreviewZoomIn() {
+    m_previewZoom = std::min(m_previewZoom * kPreviewZoomStep, kMaxPreviewZoom);
+    ApplyPreviewZoom();
+}
+
+void CPrintCtrl::PreviewZoomOut() {
+    m_previewZoom = std::max(m_previewZoom / kPreviewZoomStep, kMinPreviewZoom);
+    ApplyPreviewZoom();
+}
+
+void CPrintCtrl::ApplyPreviewZoom() {
+    if (m_preview != nullptr)
+        m_preview->ZoomTo(m_previewZoom);
+}
+
+void CPrintCtrl::EndPreview() {
+    delete m_preview.data();
+    m_preview = nullptr;
+}
+
+} // namespace print

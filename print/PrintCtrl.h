@@ -1,0 +1,88 @@
+#pragma once
+
+#include "print/PageMapping.h"
+#include "print/PrintPreviewEx.h"
+#include "print/PrinterPage.h"
+
+#include <QPointer>
+#include <QPrinter>
+
+#include <memory>
+
+class CPageSize;
+class QPainter;
+
+namespace print {
+
+// The program's printing controller: holds the printer (the system's default
+// printer, else a PDF printer named "PDF", so that printing, the preview and the
+// page set-up always have one) and draws laid-out pages of the application
+// state's layout onto it or any other paint device, one page at a time, in the
+// units of the page view at zoom 1 (1/96 inch).
+//
+// A page is drawn with the printing content on (`PreviewMode`), the page
+// rectangle and margins of the device and the page zoom at 1, so that the
+// page view's zoom never scales what is printed; all three, and the zoom, are
+// given back after every page, and the page view's current page is placed for
+// its own geometry again.
+//
+// The paper (not owned) gives the margins and the names of paper sizes. One
+// lives in the main frame. User-interface thread only.
+class CPrintCtrl final : public CPrinterPageSource {
+public:
+    static constexpr float kMinPreviewZoom = 1.0f;
+    static constexpr float kMaxPreviewZoom = 2.4f;
+    static constexpr float kPreviewZoomStep = 1.1f;
+    // The name the PDF printer goes by in page descriptions.
+    static constexpr const char* kPdfPrinterName = "PDF";
+
+    explicit CPrintCtrl(const CPageSize& paper);
+    ~CPrintCtrl() override;
+    CPrintCtrl(const CPrintCtrl&) = delete;
+    CPrintCtrl& operator=(const CPrintCtrl&) = delete;
+
+    QPrinter& Printer() { return *m_printer; }
+    // Whether the printer writes PDF files instead of going to a print queue.
+    bool IsPdfPrinter() const { return m_printer->outputFormat() == QPrinter::PdfFormat; }
+    QString PrinterName() const;
+    bool IsPrinterValid() const { return m_printer->isValid(); }
+
+    // The device's mapping with the paper's margins, applied to the painter.
+    PageMapping SetupPageMapping(QPainter& painter, const DeviceMetrics& device) const;
+    // Draws page `page` of the layout on the painter of a device with these
+    // metrics; the state comes back as the class comment says. True.
+    bool PrintPage(int page, QPainter& painter, const DeviceMetrics& device);
+    // Every page of the layout, 0 to the page count - 1, as one document on the
+    // printer; false when the printer could not be painted on.
+    bool PrintAllPages(QPrinter& printer);
+    // The PDF printer takes the song's paper and orientation, so that its pages
+    // are the pages as laid out; a real printer keeps its own.
+    void MatchPdfPaper(QPrinter& printer) const;
+
+    int ShowPageSetupDialog(PrinterPage& page, QWidget* parent) override;
+
+    // The print preview: a window over the printer fed by PrintAllPages; false
+    // (and no window) when the printer is not valid. The preview keeps its zoom
+    // from one preview to the next.
+    bool StartPreview(QWidget* parent);
+    CPrintPreviewEx* Preview() const { return m_preview; }
+    void NextPreviewPage();
+    void PrevPreviewPage();
+    // The zoom times or by 1.1, within 1.0 to 2.4.
+    void PreviewZoomIn();
+    void PreviewZoomOut();
+    float PreviewZoom() const { return m_previewZoom; }
+    // The preview window goes.
+    void EndPreview();
+
+private:
+    void ApplyPreviewZoom();
+
+    const CPageSize& m_paper;
+    std::unique_ptr<QPrinter> m_printer;
+    // Owned by its parent window while it exists; EndPreview deletes it.
+    QPointer<CPrintPreviewEx> m_preview;
+    float m_previewZoom = kMinPreviewZoom;
+};
+
+} // namespace print

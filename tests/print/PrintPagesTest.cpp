@@ -1,0 +1,355 @@
+// Printing a generated three-track song: to a PDF file rendered back to pictures
+// (by pdftoppm, else Ghostscript; skipped without either), page by page into
+// images at the zoom of the page view, the print preview's commands through the
+// main frame, and the page set-up command.
+#include "app/MainFrame.h"
+#include "app/SymbolSceneHost.h"
+#include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
+#include "dialogs/PageSetupDlg.h"
+#include "layout/SongPages.h"
+#include "print/PrintCtrl.h"
+#include "print/PrintPreviewEx.h"
+#include "shell/Global.h"
+#include "views/PageViewCtrl.h"
+
+#include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/GeneratedSong.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMdiArea>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kTracks = 3;
+constexpr int kBars = 48;
+constexpr int kRenderDpi = 75;
+constexpr double kMetresPerInch = 0.0254;
+
+// What the state of the application holds of the page geometry.
+struct PageState {
+    std::int32_t previewMode;
+    float zoom;
+    platform::Rect pageRect;
+    platform::Rect pageMargins;
+
+    static PageState Now() {
+        const Global& global = Global::Instance();
+        return {global.PreviewMode(), global.PageZoom(), global.PageRect(), global.PageMargins()};
+    }
+    friend bool operator==(const PageState&, const PageState&) = default;
+};
+
+// The pages of a PDF file as pictures at the resolution, in page order; empty
+// (with the reason) when no renderer is installed or it failed.
+std::vector<QImage> RenderPdf(const QString& pdf, int dpi, QString& reason) {
+    const QString folder = pdf + QStringLiteral(".pages");
+    QDir().mkpath(folder);
+    QProcess process;
+    if (const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm")); !pdftoppm.isEmpty()) {
+        process.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf,
+                                 folder + QStringLiteral("/page")});
+    } else if (const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs")); !gs.isEmpty()) {
+        process.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                           QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=png16m"),
+                           QStringLiteral("-r%1").arg(dpi),
+                           QStringLiteral("-sOutputFile=%1/page-%03d.png").arg(folder), pdf});
+    } else {
+        reason = QStringLiteral("neither pdftoppm nor gs is installed");
+        return {};
+    }
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        reason = QStringLiteral("the renderer failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+        return {};
+    }
+    std::vector<QImage> pages;
+    // Both renderers number the pages with leading zeros of one width, so the
+    // names sort in page order.
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+        pages.emplace_back(folder + QLatin1Char('/') + name);
+    return pages;
+}
+
+int DarkPixels(const QImage& image, const QRect& area) {
+    int dark = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return dark;
+}
+
+// Rows dark across more than half the image's width: staff lines.
+int StaffLineRows(const QImage& image) {
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        rows += DarkPixels(image, QRect(0, y, image.width(), 1)) > image.width() / 2 ? 1 : 0;
+    return rows;
+}
+
+class PrintPages : public nvtest::CScrollRowsTest {
+protected:
+    void SetUp() override {
+        const std::filesystem::path path = nvtest::TestFilePath(".mid");
+        ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, kTracks, kBars, nvtest::Density::kTypical));
+        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ShowOpenedSong(2);
+        Frame().OnCommand(commands::kWindowPageView);
+        ASSERT_GT(Pages(), 1);
+    }
+
+    int Previews() {
+        int count = 0;
+        for (QWidget* child : Frame().findChildren<QWidget*>())
+            count += dynamic_cast<CPrintPreviewEx*>(child) != nullptr ? 1 : 0;
+        return count;
+    }
+    // The first system of the first page, where the page view placed it.
+    static platform::Rect FirstSystem() {
+        return Global::Instance().GetPagesManager().GetPages().front().GetSystems().front().GetPageRect();
+    }
+    static int Pages() { return Global::Instance().GetPagesManager().GetPageCount(); }
+    print::CPrintCtrl& Printing() { return Frame().PrintCtrl(); }
+
+    // The page view zoomed to 2 (from 1: 1.25, 1.5, 2).
+    void ZoomPageViewToTwo() {
+        CPageViewCtrl* view = nullptr;
+        for (QWidget* child : Frame().findChildren<QWidget*>()) {
+            if (auto* page = dynamic_cast<CPageViewCtrl*>(child))
+                view = page;
+        }
+        ASSERT_NE(view, nullptr);
+        for (int step = 0; step < 3; ++step)
+            view->ZoomIn();
+        ASSERT_FLOAT_EQ(Global::Instance().PageZoom(), 2.0f);
+    }
+
+    // Page `page` drawn for a device of the paper's size at the resolution.
+    QImage DrawPage(int page, int dpi) {
+        const double dotsPerMetre = dpi / kMetresPerInch;
+        QImage image(static_cast<int>(210 / 25.4 * dpi), static_cast<int>(297 / 25.4 * dpi), QImage::Format_RGB32);
+        image.setDotsPerMeterX(static_cast<int>(dotsPerMetre + 0.5));
+        image.setDotsPerMeterY(static_cast<int>(dotsPerMetre + 0.5));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Printing().PrintPage(page, painter, print::DeviceMetrics::Of(image));
+        return image;
+    }
+
+    QString PrintToPdf(const char* name) {
+        const QString pdf = QString::fromStdString((m_folder.Path() / name).string());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        Printing().MatchPdfPaper(printer);
+        EXPECT_TRUE(Printing().PrintAllPages(printer));
+        return pdf;
+    }
+
+    void UsePrinterPage() {
+        Frame().Document().Paper().SetUsePrinterPage(1);
+        Frame().UpdateCommandUI();
+    }
+
+    const CSymbolSceneHost m_scene;
+    nvtest::CScratchFolder m_folder;
+};
+
+TEST_F(PrintPages, APdfHoldsEveryLaidOutPageWithTheTitleAndStaffLinesOnTheFirst) {
+    const QString pdf = PrintToPdf("song.pdf");
+    QString reason;
+    const std::vector<QImage> pages = RenderPdf(pdf, kRenderDpi, reason);
+    if (pages.empty())
+        GTEST_SKIP() << reason.toStdString();
+    ASSERT_EQ(static_cast<int>(pages.size()), Pages());
+    const QImage& first = pages.front();
+    // The title band: from the top margin (15 mm) down the layout's title height.
+    const double pixelsPerUnit = kRenderDpi / 96.0;
+    const int top = static_cast<int>(15 / 25.4 * kRenderDpi);
+    const int titleHeight = SongPages(Frame().GetSong()).GetPagesUndo().GetParams().nTitleHeight;
+    EXPECT_GT(DarkPixels(first, QRect(0, top, first.width(), static_cast<int>(titleHeight * pixelsPerUnit))), 50)
+        << "ink in the title band";
+    EXPECT_GE(StaffLineRows(first), 5) << "staff lines across the page";
+    EXPECT_GE(StaffLineRows(pages.back()), 5);
+}
+
+TEST_F(PrintPages, ThePrintCommandPrintsEveryPageThroughThePrintDialogAndCancelPrintsNothing) {
+    const QString pdf = QString::fromStdString((m_folder.Path() / "command.pdf").string());
+    Printing().Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printing().Printer().setOutputFileName(pdf);
+    const auto answer = [](bool print) {
+        QTimer::singleShot(0, [print] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            print ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(false);
+    Frame().OnCommand(commands::kFilePrint);
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << "cancelled";
+
+    const PageState before = PageState::Now();
+    answer(true);
+    Frame().OnCommand(commands::kFilePrint);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(PageState::Now(), before);
+    QString reason;
+    const std::vector<QImage> pages = RenderPdf(pdf, kRenderDpi, reason);
+    if (pages.empty())
+        GTEST_SKIP() << reason.toStdString();
+    EXPECT_EQ(static_cast<int>(pages.size()), Pages());
+}
+
+TEST_F(PrintPages, ThePageViewsZoomDoesNotScaleWhatIsPrinted) {
+    const QImage atOne = DrawPage(0, 150);
+    EXPECT_GE(StaffLineRows(atOne), 5);
+    const QString pdfAtOne = PrintToPdf("zoom1.pdf");
+    ZoomPageViewToTwo();
+    const QImage atTwo = DrawPage(0, 150);
+    EXPECT_TRUE(atOne == atTwo) << "page 1 drawn for the printer at page-view zoom 1 and 2";
+
+    const QString pdfAtTwo = PrintToPdf("zoom2.pdf");
+    QString reason;
+    const std::vector<QImage> one = RenderPdf(pdfAtOne, kRenderDpi, reason);
+    const std::vector<QImage> two = RenderPdf(pdfAtTwo, kRenderDpi, reason);
+    if (one.empty() || two.empty())
+        GTEST_SKIP() << reason.toStdString();
+    ASSERT_EQ(one.size(), two.size());
+    for (std::size_t page = 0; page < one.size(); ++page)
+        EXPECT_TRUE(one[page] == two[page]) << "page " << page + 1;
+}
+
+TEST_F(PrintPages, PrintingAndThePreviewGiveBackThePageStateOfTheView) {
+    ZoomPageViewToTwo();
+    const PageState before = PageState::Now();
+    const platform::Rect viewSystem = FirstSystem();
+
+    DrawPage(1, 300);
+    EXPECT_EQ(PageState::Now(), before) << "after one page";
+    PrintToPdf("state.pdf");
+    EXPECT_EQ(PageState::Now(), before) << "after a print job";
+    EXPECT_EQ(FirstSystem(), viewSystem)
+        << "the view's page is placed for the view again";
+
+    UsePrinterPage();
+    Frame().OnCommand(commands::kFilePrintPreview);
+    ASSERT_TRUE(Frame().IsPreviewing());
+    EXPECT_EQ(Global::Instance().PreviewMode(), 1);
+    Frame().OnCommand(commands::kPreviewClose);
+    EXPECT_FALSE(Frame().IsPreviewing());
+    EXPECT_EQ(PageState::Now(), before) << "after the preview";
+}
+
+TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndBars) {
+    Frame().OnCommand(commands::kFilePrintPreview);
+    EXPECT_FALSE(Frame().IsPreviewing()) << "not while the pages use a paper of their own";
+
+    UsePrinterPage();
+    Frame().Commands().ToolBar(commands::kWindowToolBar)->hide();
+    Frame().OnCommand(commands::kFilePrintPreview);
+    ASSERT_TRUE(Frame().IsPreviewing());
+    EXPECT_EQ(Printing().Preview()->geometry(), Frame().MdiArea()->rect()) << "the preview fills the client";
+    EXPECT_FALSE(Printing().Preview()->isHidden());
+    Frame().resize(Frame().width() + 40, Frame().height() + 30);
+    QApplication::processEvents();
+    EXPECT_EQ(Printing().Preview()->geometry(), Frame().MdiArea()->rect()) << "and follows its size";
+    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kPage)->isHidden());
+    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
+    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView) << "hidden, not changed";
+    for (const int bar : commands::kFrameToolBars)
+        EXPECT_TRUE(Frame().Commands().ToolBar(bar)->isHidden()) << bar;
+    EXPECT_EQ(Frame().findChildren<QToolBar*>().size(), std::size(commands::kFrameToolBars) + 1);
+    Frame().OnCommand(commands::kFilePrintPreview);
+    EXPECT_EQ(Previews(), 1) << "a second preview command changes nothing";
+
+    Frame().OnCommand(commands::kPreviewClose);
+    EXPECT_EQ(Previews(), 0);
+    EXPECT_FALSE(Frame().ChildFrame(CChildFrame::kPage)->isHidden());
+    EXPECT_EQ(Frame().findChildren<QToolBar*>().size(), std::size(commands::kFrameToolBars));
+    EXPECT_FALSE(Frame().Commands().ToolBar(commands::kMainToolBar)->isHidden());
+    EXPECT_TRUE(Frame().Commands().ToolBar(commands::kWindowToolBar)->isHidden()) << "hidden before, hidden after";
+    EXPECT_FALSE(Frame().Commands().ToolBar(commands::kTransportToolBar)->isHidden());
+}
+
+TEST_F(PrintPages, PreviewZoomStepsByATenthWithinOneAndTwoPointFour) {
+    UsePrinterPage();
+    Frame().OnCommand(commands::kFilePrintPreview);
+    ASSERT_TRUE(Frame().IsPreviewing());
+    const float zoomingIn[] = {1.1f, 1.21f, 1.331f, 1.4641f, 1.61051f, 1.771561f, 1.9487171f, 2.1435888f, 2.3579477f,
+                               2.4f, 2.4f};
+    for (const float expected : zoomingIn) {
+        Frame().OnCommand(commands::kPreviewZoomIn);
+        EXPECT_NEAR(Printing().PreviewZoom(), expected, 1e-4);
+        EXPECT_NEAR(Printing().Preview()->zoomFactor(), expected, 1e-4);
+    }
+    float last = Printing().PreviewZoom();
+    for (int step = 0; step < 12; ++step) {
+        Frame().OnCommand(commands::kPreviewZoomOut);
+        EXPECT_LE(Printing().PreviewZoom(), last);
+        EXPECT_GE(Printing().PreviewZoom(), 1.0f);
+        last = Printing().PreviewZoom();
+    }
+    EXPECT_FLOAT_EQ(Printing().PreviewZoom(), 1.0f);
+    Frame().OnCommand(commands::kPreviewZoomIn);
+    Frame().OnCommand(commands::kPreviewClose);
+    Frame().OnCommand(commands::kFilePrintPreview);
+    EXPECT_NEAR(Printing().Preview()->zoomFactor(), 1.1, 1e-4) << "the zoom stays for the next preview";
+    Frame().OnCommand(commands::kPreviewClose);
+}
+
+TEST_F(PrintPages, PreviewPagesStopAtTheFirstAndTheLast) {
+    UsePrinterPage();
+    Frame().OnCommand(commands::kFilePrintPreview);
+    ASSERT_TRUE(Frame().IsPreviewing());
+    CPrintPreviewEx& preview = *Printing().Preview();
+    ASSERT_EQ(preview.PageCount(), Pages());
+    EXPECT_EQ(preview.CurrentPage(), 0);
+    Frame().OnCommand(commands::kPreviewPrevPage);
+    EXPECT_EQ(preview.CurrentPage(), 0);
+    for (int page = 1; page < Pages(); ++page) {
+        Frame().OnCommand(commands::kPreviewNextPage);
+        EXPECT_EQ(preview.CurrentPage(), page);
+    }
+    Frame().OnCommand(commands::kPreviewNextPage);
+    EXPECT_EQ(preview.CurrentPage(), Pages() - 1);
+    Frame().OnCommand(commands::kPreviewPrevPage);
+    EXPECT_EQ(preview.CurrentPage(), Pages() - 2);
+    Frame().OnCommand(commands::kPreviewClose);
+}
+
+TEST_F(PrintPages, PageSetupOkLaysThePagesOutOnTheNewPaper) {
+    const int a5 = 5;
+    const int rightBefore = FirstSystem().right;
+    QTimer::singleShot(0, [a5] {
+        auto* dialog = dynamic_cast<CPageSetupDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QComboBox*>(QString::number(CPageSetupDlg::kPaperListId))->setCurrentIndex(a5);
+        dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    Frame().OnCommand(commands::kFilePageSetup);
+    EXPECT_EQ(Frame().Document().Paper().GetPaperIndex(), a5);
+    const PageGeometry expected = Frame().Document().Paper().ApplyToPage(Global::Instance().PageZoom());
+    EXPECT_EQ(Global::Instance().PageRect(), expected.page);
+    EXPECT_EQ(Global::Instance().PageMargins(), expected.margins);
+    EXPECT_GT(Pages(), 1);
+    const int rightAfter = FirstSystem().right;
+    EXPECT_LT(rightAfter, rightBefore) << "the systems end on the narrower page";
+    EXPECT_LE(rightAfter, expected.page.right - expected.margins.right);
+}
+
+} // namespace
