@@ -13,6 +13,8 @@
 #include "model/NoteOnMessage.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
+#include "views/PageViewCtrl.h"
+#include "views/ScrollViewCtrl.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TrackBuilder.h"
@@ -323,6 +325,52 @@ TEST_F(EditCommands, ACancelledSelectDialogClearsTheSelection) {
     EXPECT_EQ(selection.IsSelected(), 0);
     EXPECT_EQ(selection.GetTrack(), 1);
     EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kEditCopy));
+}
+
+} // namespace
+
+namespace {
+
+template <class View>
+View* FindView(QWidget& frame) {
+    for (QWidget* child : frame.findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<View*>(child))
+            return view;
+    }
+    return nullptr;
+}
+
+TEST_F(EditCommands, KeysOfBothScoreViewsRunTheEditCommandsOfTheWorkMode) {
+    OpenSong();
+    const std::vector<std::string> opened = Notes(1);
+    auto* scrollView = FindView<CScrollViewCtrl>(m_frame);
+    auto* pageView = FindView<CPageViewCtrl>(m_frame);
+    ASSERT_NE(scrollView, nullptr);
+    ASSERT_NE(pageView, nullptr);
+    Global& global = Global::Instance();
+    global.SetWorkMode(Global::kWorkNormal);
+    const int step = UndoStep();
+
+    Select(1, kBar, 2 * kBar);
+    Answer({CDeleteOrCutDlg::kDurations}, 1);
+    QTest::keyClick(scrollView, Qt::Key_Delete);
+    EXPECT_EQ(m_dialogs, 1);
+    EXPECT_EQ(Notes(1).size(), 16u) << "one bar deleted with its time";
+    EXPECT_EQ(UndoStep(), step + 1);
+
+    QTest::keyClick(pageView, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Notes(1), opened);
+    QTest::keyClick(scrollView, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Notes(1).size(), 16u);
+
+    // While the song plays the edit keys do nothing.
+    global.StoreWorkMode(Global::kWorkPlaying);
+    QTest::keyClick(scrollView, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(scrollView, Qt::Key_Delete);
+    EXPECT_EQ(Notes(1).size(), 16u);
+    EXPECT_EQ(m_dialogs, 1);
+    global.StoreWorkMode(Global::kWorkNormal);
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 } // namespace
