@@ -373,4 +373,32 @@ TEST_F(EditCommands, KeysOfBothScoreViewsRunTheEditCommandsOfTheWorkMode) {
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
+    OpenSong();
+    auto* scrollView = FindView<CScrollViewCtrl>(m_frame);
+    ASSERT_NE(scrollView, nullptr);
+    m_frame.GetSong().CopyTrackForEdit(1, true);
+    midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);
+    track.InsertSymbol(std::make_unique<nvtest::CTestSymbol>(1, kSymbolLabel, kBar));
+    CSymbolBase& symbol = *track.GetSymbols().back();
+    symbol.SetSelected(1);
+    Global& global = Global::Instance();
+    global.SetEditingView(Global::kScrollView);
+    global.SetWorkMode(Global::kWorkSymbols);
+
+    const platform::Rect before = symbol.GetBounds(nullptr);
+    QTest::keyClick(scrollView, Qt::Key_Down);
+    QTest::keyClick(scrollView, Qt::Key_Down);
+    QTest::keyClick(scrollView, Qt::Key_Up);
+    const platform::Rect after = symbol.GetBounds(nullptr);
+    EXPECT_EQ(after.top, before.top + 1);
+    EXPECT_EQ(after.bottom, before.bottom + 1);
+    EXPECT_EQ(after.left, before.left);
+
+    symbol.SetSelected(0);
+    QTest::keyClick(scrollView, Qt::Key_Down);
+    EXPECT_EQ(symbol.GetBounds(nullptr).top, after.top) << "nothing selected, nothing moves";
+    global.SetWorkMode(Global::kWorkNormal);
+}
+
 } // namespace
