@@ -38,7 +38,8 @@ int Global::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
     const int bits = ModifierBits(modifiers);
     using Action = ScoreKeyAction;
     using Command = CScoreKeyCommands::Command;
-    switch (MapScoreKey({GetWorkMode(), key, bits, autoRepeat})) {
+    const Action action = MapScoreKey({GetWorkMode(), key, bits, autoRepeat});
+    switch (action) {
     case Action::kNone:
         break;
     case Action::kCopy:
@@ -108,7 +109,7 @@ int Global::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
     case Action::kDurationDown:
     case Action::kDurationUp:
         if (CNoteInputWindows* windows = Peers().noteInputWindows)
-            windows->CycleDuration(key == Qt::Key_Right);
+            windows->CycleDuration(action == Action::kDurationUp);
         break;
     case Action::kNoteInputKey:
         HandleNoteInputKey(key, (bits & kKeyKeypad) != 0);
