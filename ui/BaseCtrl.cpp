@@ -58,8 +58,10 @@ void CBaseCtrl::SetFontFaceName(const QString& face, bool redraw) {
 }
 
 void CBaseCtrl::paintEvent(QPaintEvent*) {
-    if (m_bDirty != 0 || rect() != m_rcClient || m_bForceRebuild != 0)
+    if (m_bDirty != 0 || rect() != m_rcClient || m_bForceRebuild != 0) {
         RebuildBackground();
+        m_bForceRebuild = 0;
+    }
     QPixmap frame = m_background.copy();
     {
         QPainter painter(&frame);
@@ -96,6 +98,11 @@ void CBaseCtrl::RepaintAll() {
     m_bForceRebuild = 1;
     repaint();
     m_bForceRebuild = 0;
+}
+
+void CBaseCtrl::InvalidateAll() {
+    m_bForceRebuild = 1;
+    update();
 }
 
 QColor CBaseCtrl::TextColor() const {

@@ -63,6 +63,10 @@ protected:
     // A synchronous repaint that rebuilds the background even if the dirty flag
     // was cleared.
     void RepaintAll();
+    // The same rebuild on the next paint Qt schedules. Inside a resize a
+    // synchronous repaint draws into a backing store about to be replaced, and
+    // the newly exposed area stays blank on screen.
+    void InvalidateAll();
 
     int GetDirtyFlag() const { return m_bDirty; }
     void SetDirtyFlag(int dirty) { m_bDirty = dirty; }

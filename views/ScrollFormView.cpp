@@ -281,6 +281,6 @@ void CScrollFormView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_band->setGeometry(0, 0, width(), kBandHeight);
     m_view->setGeometry(0, kBandHeight, width(), std::max(height() - kBandHeight, 0));
-    m_view->Redraw();
+    m_view->RedrawLater();
     CFormControls::FollowUserResize(*this, *event, Global::kScrollView);
 }

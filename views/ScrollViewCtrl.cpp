@@ -150,11 +150,20 @@ void CScrollViewCtrl::UpdateHScrollBar() {
 
 void CScrollViewCtrl::Redraw() {
     RepaintAll();
+    SyncScrollBars();
+    SetDirtyFlag(0);
+}
+
+void CScrollViewCtrl::RedrawLater() {
+    InvalidateAll();
+    SyncScrollBars();
+}
+
+void CScrollViewCtrl::SyncScrollBars() {
     if (CMusicScore* song = Painter().Song())
         SetHorzScrollPos(song->GetMeasureInfo().GetOriginMeasure());
     UpdateHScrollBar();
     UpdateVScrollBar();
-    SetDirtyFlag(0);
 }
 
 void CScrollViewCtrl::RefreshAllViews(int currentOnly) { Painter().RefreshScore(currentOnly, 0); }

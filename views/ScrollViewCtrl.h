@@ -65,6 +65,8 @@ public:
     // grid's bar count and the rows' height, and the first visible bar the
     // grid's origin, which the painting may have clamped.
     void Redraw();
+    // The same on the next paint, for resizes (see CBaseCtrl::InvalidateAll).
+    void RedrawLater();
     // The refresh after an edit: the current track's analysis (1) or every
     // visible track's (0), then both views.
     void RefreshAllViews(int currentOnly);
@@ -148,6 +150,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The first visible bar from the grid's origin, both scroll bars to match.
+    void SyncScrollBars();
     // The bottom of the rows laid out from the top.
     int RowsBottom();
     void UpdateHScrollBar();

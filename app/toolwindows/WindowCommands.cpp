@@ -5,6 +5,7 @@
 #include "model/MidiTrack.h"
 #include "shell/Global.h"
 
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -125,11 +126,15 @@ bool CWindowCommands::OnViewStatusBar() const {
 }
 
 void CWindowCommands::ArrangeTrackPanel(bool expanded) const {
-    const QRect client = m_frame.rect();
+    // The space the menu, tool and status bars leave, whatever their heights;
+    // the frame's layout brought up to date first, as it is not yet before the
+    // frame first shows.
+    m_frame.layout()->activate();
+    const QRect client = m_mdiArea.contentsRect();
     const int left = client.left();
     const int top = client.top();
     const int right = client.left() + client.width();
-    const int bottom = client.top() + client.height() - kBarsHeight;
+    const int bottom = client.top() + client.height();
     const int width = expanded ? kExpandedTrackPanelWidth : kNarrowTrackPanelWidth;
     const QRect viewPlace(width, top, right - width, bottom - top);
     const bool scrollActive = Global::Instance().GetEditingView() == Global::kScrollView;

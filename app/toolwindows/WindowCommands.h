@@ -27,11 +27,9 @@ struct FrameServices {
 // and the tracks window, arrange the child windows and toggle the status bar.
 class CWindowCommands {
 public:
-    // The tracks list's width beside the active view, expanded and narrow, and
-    // the height the frame's bars take from its client area.
+    // The tracks list's width beside the active view, expanded and narrow.
     static constexpr int kExpandedTrackPanelWidth = 606;
     static constexpr int kNarrowTrackPanelWidth = 276;
-    static constexpr int kBarsHeight = 73;
 
     CWindowCommands(QMainWindow& frame, QMdiArea& mdiArea, const FrameChildWindows& children, CToolWindows& tools,
                     FrameServices services);

@@ -491,8 +491,9 @@ TEST_F(WindowCommands, TheTracksPanelTakesTheLeftAndTheActiveViewTheRest) {
         {false, Global::kPageView, 276},
         {true, Global::kPageView, 606},
     };
-    const int width = m_frame.width();
-    const int height = m_frame.height() - 73;
+    // The windows fill the space the bars leave, so none reaches under the status bar.
+    const int width = m_area->viewport()->width();
+    const int height = m_area->viewport()->height();
     for (const Case& c : cases) {
         Global::Instance().SetEditingView(c.view);
         QMdiSubWindow* active = c.view == Global::kScrollView ? m_scroll : m_page;

@@ -128,10 +128,9 @@ public:
 private:
     template <class... Args>
     void Log(const char* name, Args... args) {
-        std::string call = std::string(name) + "(";
-        const char* separator = "";
-        ((call += separator + std::to_string(args), separator = ","), ...);
-        calls.push_back(call + ")");
+        std::string list;
+        ((list += (list.empty() ? "" : ",") + std::to_string(args)), ...);
+        calls.push_back(std::string(name) + "(" + list + ")");
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QSlider>
 #include <QSplitter>
 
@@ -69,6 +70,28 @@ TEST_F(ScrollForm, TheFormIsTheScrollViewsFormAndHoldsTheViewBelowItsBand) {
     window.resize(900, 600);
     QCoreApplication::processEvents();
     EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+}
+
+TEST_F(ScrollForm, AWindowGrownOnScreenShowsTheViewOverItsNewArea) {
+    OpenSong(8);
+    Frame().resize(1600, 1200);
+    Frame().show();
+    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kScroll);
+    window.move(0, 0);
+    window.resize(360, 400);
+    QCoreApplication::processEvents();
+    window.resize(1000, 700);
+    QCoreApplication::processEvents();
+    // What reached the screen beyond the old size is what the view paints there.
+    CScrollViewCtrl& view = m_form->ScrollView();
+    const QImage screen = Frame().screen()->grabWindow(Frame().winId()).toImage();
+    const QImage painted = view.grab().toImage();
+    for (const QPoint at : {QPoint(700, 300), QPoint(600, 20), QPoint(500, 500)}) {
+        ASSERT_TRUE(view.rect().contains(at));
+        const QPoint onScreen = view.mapTo(&Frame(), at) * Frame().devicePixelRatioF();
+        ASSERT_TRUE(screen.rect().contains(onScreen));
+        EXPECT_EQ(screen.pixelColor(onScreen), painted.pixelColor(at * view.devicePixelRatioF())) << at.x() << "," << at.y();
+    }
 }
 
 TEST_F(ScrollForm, SpeedButtonsAreHeldWithinTheFiveSpeeds) {
@@ -187,8 +210,9 @@ TEST_F(ScrollForm, LowerPanesFollowTheSixModes) {
             EXPECT_EQ(!lane->isHidden(), c.lane) << c.mode;
         }
         EXPECT_EQ(global.PianoRollShown(), c.rollFlag) << c.mode;
-        if (c.mode != 1 && c.mode != 2)
+        if (c.mode != 1 && c.mode != 2) {
             EXPECT_EQ(global.LaneShown(), c.laneFlag) << c.mode;
+        }
     }
     // The bar's button toggles between both areas and the form alone.
     Click(CScrollFormView::kLowerPanes);
