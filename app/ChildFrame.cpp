@@ -152,6 +152,6 @@ void CChildFrame::closeEvent(QCloseEvent* event) {
 
 void CChildFrame::keyPressEvent(QKeyEvent* event) {
     if (m_kind != kTracks)
-        Global::Instance().OnKeyDown(event->key(), event->isAutoRepeat());
+        Global::Instance().OnKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
     QMdiSubWindow::keyPressEvent(event);
 }

@@ -113,6 +113,8 @@ CMainFrame::~CMainFrame() {
         global.SetEditSelection(nullptr);
     if (global.Peers().contextMenu == &m_contextMenu)
         global.Peers().contextMenu = nullptr;
+    if (global.Peers().scoreKeys == &m_scoreKeys)
+        global.Peers().scoreKeys = nullptr;
     if (global.MidiOutPort() == &m_engine.OutPort())
         global.SetMidiOutPort(nullptr);
 }
@@ -126,6 +128,7 @@ bool CMainFrame::Create() {
     Global::Instance().SetTransport(&m_transport);
     Global::Instance().SetEditSelection(&m_editSelection);
     Global::Instance().Peers().contextMenu = &m_contextMenu;
+    Global::Instance().Peers().scoreKeys = &m_scoreKeys;
     Global::Instance().SetMidiOutPort(&m_engine.OutPort());
     SetUpSong();
 

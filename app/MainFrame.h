@@ -3,6 +3,7 @@
 #include "accomp/ChordManager.h"
 #include "app/ChildFrame.h"
 #include "app/FileChooser.h"
+#include "app/FrameScoreKeys.h"
 #include "app/FrameScoreRowHost.h"
 #include "app/FrameScoreViews.h"
 #include "app/FrameTracksHost.h"
@@ -384,6 +385,7 @@ private:
     // The score views' context menus, whose items run the frame's commands.
     CRightNemu m_contextMenu{m_engine,
                              {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
+    CFrameScoreKeys m_scoreKeys{[this](int id) { OnCommand(id); }};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.

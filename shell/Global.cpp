@@ -57,15 +57,6 @@ void Global::TogglePlayback() const {
         m_state.m_transport->TogglePlayback();
 }
 
-int Global::OnKeyDown(int key, bool autoRepeat) const {
-    if (autoRepeat)
-        return 0;
-    const std::int32_t mode = GetWorkMode();
-    if (key == Qt::Key_Space && (mode == kWorkNormal || mode == kWorkPlaying))
-        TogglePlayback();
-    return 0;
-}
-
 void Global::SetEditingView(std::int32_t view) {
     if (view == kScrollView || view == kPageView)
         m_state.m_editingView = view;

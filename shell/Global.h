@@ -1,7 +1,9 @@
 #pragma once
 
 #include "layout/PagesManager.h"
+#include "model/MidiTrack.h"
 #include "model/NotationLayout.h"
+#include "model/TimeGrid.h"
 #include "model/TrackQuantizer.h"
 #include "playback/mixer/Mixer.h"
 #include "platform/Rect.h"
@@ -110,10 +112,20 @@ public:
     // Pauses while the song plays and is not paused, else plays; nothing without
     // a transport.
     void TogglePlayback() const;
-    // A key pressed in a score view (a Qt::Key code), handled by the work mode:
-    // the space bar plays and pauses in normal editing and while playing. A key
-    // held down acts once. Returns 0.
-    int OnKeyDown(int key, bool autoRepeat) const;
+    // A key pressed in a score view (a Qt::Key code with the event's modifiers),
+    // carried out as the work mode's key map says (shell/ScoreKeyMap.h). A key
+    // held down acts once. The result of Undo and Redo, else 0.
+    int OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+    // The note-input keys: durations, accidentals, dots, triplets, chords and
+    // rests; a keypad key by the keypad's table.
+    void HandleNoteInputKey(int key, bool keypad);
+    // In symbol-adding mode: the palette's shortcut key, and the chosen symbol
+    // added to the selected notes on Space or its shortcut. Failures are ignored.
+    void HandleSymbolKey(int key);
+    // The selected symbol of the editing view by dx, dy pixels.
+    void MoveSelectedSymbol(int dx, int dy);
+    // The notes selected in the piano roll by the semitones.
+    void TransposeRollSelection(int semitones);
 
     // Long operations that change how the views follow each edit.
     enum BatchState : std::int32_t {
@@ -396,13 +408,54 @@ public:
     // for an empty bar grid. The second form shows it transposed by the track's
     // transposition while transposed display is on.
     int GetMeasureKey(int measure) const;
-    // Split starts of the current track's analysis around a tick (model/SplitTicks.h).
-    int GetPrevSplitTick(int tick) const;
-    int GetNextSplitTick(int tick) const;
+    // Cursor navigation over the current track's beat analysis. Each query
+    // returns 0 without a current track, and the tick itself when its measure
+    // or beat lies beyond the analysis.
+    // The start of the entry before (after) the tick: its note's own tick, or
+    // its grid point for a rest. Backward, the search ends at the song's start.
+    int GetPrevNoteTick(int tick) const;
+    int GetNextNoteTick(int tick) const;
+    // The grid tick of the entry start at or before the tick within its beat,
+    // and of the next one after it (model/SplitTicks.h).
+    int GetNoteStartAt(int tick) const;
+    int GetNextNoteStart(int tick) const;
+    // A bar-grid position a beat (to a beat's first step) or a 32nd step back or
+    // forward in a grid of measureCount measures; 0 where it cannot move.
+    int StepPositionBeat(MeasurePos& pos, int measureCount, bool backward) const;
+    int StepPositionStep(MeasurePos& pos, int measureCount, bool backward) const;
+    // The cursor to the previous (next) note; the selected notes become those
+    // at the new cursor when collect is set, else none. Their count.
+    int MoveCursorToPrevNote(bool collect);
+    int MoveCursorToNextNote(bool collect);
+    // The cursor to the previous or next half beat (step 0 or 4), or a 32nd step.
+    int StepCursorHalfBeat(bool backward);
+    int StepCursorByStep(bool backward);
+
+    // The selected notes: note-ons of the song's tracks that commands act on.
+    const std::vector<midi::NoteRef>& SelectedNotes() const { return m_state.m_selectedNotes; }
+    // The note-ons of the edit selection's track in its range (the larger tick
+    // excluded); the count.
+    int CollectSelectedNotes();
+    // The note at the cursor in the current track, with its chord when asked; the count.
+    int CollectNotesAtCursor(bool withChord);
+    // Deletes the selected notes with their note-offs as one undo step and
+    // empties the list. Returns 1.
+    int DeleteCollectedNotes();
+    // The first selected note that still exists is copied into the preview
+    // note; its tick, 0 when there is none.
+    int GetFirstSelectedNote(midi::CNoteOnMessage& previewNote) const;
+    // On a numbered-notation row: the selected notes (the edit selection's when
+    // none are) show the text in place of their digit, or their digit again.
+    // Whether a note changed.
+    bool SetSelectedNotesText(bool set, const QString& text);
+    // Sets or clears the selected flag of a note-on.
+    void SelectNoteEvent(int track, int event, bool selected);
     // A note's staff position in a clef, and the stem length of a mode
     // (model/StaffPosition.h).
     static int GetNoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMessage* note);
     static int GetStemLength(int mode);
+    // The staff steps a beam spans on a row of the kind: 4 numbered notation, else 7.
+    static int GetRowKindSpan(int kind) { return kind == kNumberedRow ? 4 : 7; }
     int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const;
     // The dots above the digit of the track's event: its octave above octave 5,
     // 0 for event -1 and for an event that is no note on. Raises
@@ -509,6 +562,7 @@ public:
         QString m_symbolPaletteGroup;
         std::int32_t m_barLineToolArmed = 0;
         ScoreViewState m_viewState;
+        std::vector<midi::NoteRef> m_selectedNotes;
         CLateDurationInput m_lateDuration;
         std::int32_t m_transposedDisplay = 1;
         std::int32_t m_freePagePlacement = 0;

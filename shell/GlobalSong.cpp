@@ -6,7 +6,6 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/NoteRecord.h"
-#include "model/SplitTicks.h"
 #include "model/StaffPosition.h"
 #include "model/SymbolRow.h"
 #include "model/TimeGrid.h"
@@ -61,10 +60,6 @@ bool Global::IsCurrentTrackDrum() const {
 int Global::GetMeasureKey(int measure) const {
     return GetMeasureInfo().GetKey(std::max(measure, 0));
 }
-
-int Global::GetPrevSplitTick(int tick) const { return PrevSplitTick(GetMusicScore(), tick); }
-
-int Global::GetNextSplitTick(int tick) const { return NextSplitTick(GetMusicScore(), tick); }
 
 int Global::GetNoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMessage* note) {
     return NoteStaffLine(clef, track, note);

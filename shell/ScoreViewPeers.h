@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 // The windows and services of other parts of the program that the score views
 // call. A provider installs itself in Global's CScoreViewPeers for as long as it
@@ -14,6 +15,7 @@ class QPoint;
 class QWidget;
 namespace midi {
 class CNoteOnMessage;
+struct NoteRef;
 }
 
 // Note input at the cursor and the note heard while editing.
@@ -34,6 +36,12 @@ public:
     virtual void AuditionTrackNote(int tick, int track) = 0;
     // The preview note as it stands.
     virtual void PlayInputNote() = 0;
+    // The dots: kind 1 one dot, 2 two, each off again when it is set; any
+    // other kind none. The active view is redrawn.
+    virtual void ToggleInputDots(int kind) = 0;
+    // The accidental: button 1 flat, 2 sharp, each off again when it is set;
+    // any other button none.
+    virtual void ToggleInputAccidental(int button) = 0;
 };
 
 // The notes clicked one after another, at which symbols are added together.
@@ -53,6 +61,43 @@ public:
     virtual void CycleDuration(bool up) = 0;
     // The typed-code edit takes the focus, the caret at its end.
     virtual void FocusInput() = 0;
+    // The MIDI keyboard window enters a rest at the cursor.
+    virtual void EnterRest() = 0;
+    // The palette's duration, dot, triplet and accidental buttons and the
+    // keyboard window's chord box show the input state.
+    virtual void UpdateInputButtons() = 0;
+};
+
+// What keys of the score views reach in the main frame: its edit commands and
+// the selected symbol of the editing view.
+class CScoreKeyCommands {
+public:
+    enum Command { kCopy, kPaste, kCut, kUndo, kRedo, kDelete };
+    virtual ~CScoreKeyCommands() = default;
+    // The command's handler runs; its result (0 for those without one).
+    virtual int RunEditCommand(Command command) = 0;
+    // The selected symbol of the editing view moves by dx, dy pixels.
+    virtual void MoveSelectedSymbol(int dx, int dy) = 0;
+};
+
+// The piano roll's selected notes.
+class CPianoRollSelection {
+public:
+    virtual ~CPianoRollSelection() = default;
+    // Rebuilt from the current track, the selected notes move by the semitones.
+    virtual void TransposeSelection(int semitones) = 0;
+};
+
+// The symbol palette's shortcut keys and the catalogue behind it.
+class CSymbolPaletteKeys {
+public:
+    virtual ~CSymbolPaletteKeys() = default;
+    // The palette chooses the symbol whose shortcut the key is.
+    virtual void HandleKey(int key) = 0;
+    // The chosen entry's shortcut key and kind; false when none is chosen.
+    virtual bool GetChosenEntry(int& shortcutKey, int& kind) const = 0;
+    // The catalogue adds the chosen symbol to the notes.
+    virtual void AddChosenToNotes(const std::vector<midi::NoteRef>& notes) = 0;
 };
 
 // The on-screen keyboard's computer-key map and keys.
@@ -141,4 +186,7 @@ struct CScoreViewPeers {
     CMeasureWidthPopup* measureWidth = nullptr;
     CNotePropertyEditor* noteProperties = nullptr;
     CScoreContextMenu* contextMenu = nullptr;
+    CScoreKeyCommands* scoreKeys = nullptr;
+    CPianoRollSelection* pianoRoll = nullptr;
+    CSymbolPaletteKeys* symbolPalette = nullptr;
 };

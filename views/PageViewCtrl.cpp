@@ -65,7 +65,7 @@ void CPageViewCtrl::OnSongFinished() {
 }
 
 void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
-    Global::Instance().OnKeyDown(event->key(), event->isAutoRepeat());
+    Global::Instance().OnKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
     update();
     event->accept();
 }

@@ -286,7 +286,7 @@ void CScrollViewCtrl::wheelEvent(QWheelEvent* event) {
 }
 
 void CScrollViewCtrl::keyPressEvent(QKeyEvent* event) {
-    Global::Instance().OnKeyDown(event->key(), event->isAutoRepeat());
+    Global::Instance().OnKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
     RepaintAll();
     event->accept();
 }

@@ -13,6 +13,8 @@
 #include "model/NoteOnMessage.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
+#include "views/PageViewCtrl.h"
+#include "views/ScrollViewCtrl.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TrackBuilder.h"
@@ -323,6 +325,80 @@ TEST_F(EditCommands, ACancelledSelectDialogClearsTheSelection) {
     EXPECT_EQ(selection.IsSelected(), 0);
     EXPECT_EQ(selection.GetTrack(), 1);
     EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kEditCopy));
+}
+
+} // namespace
+
+namespace {
+
+template <class View>
+View* FindView(QWidget& frame) {
+    for (QWidget* child : frame.findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<View*>(child))
+            return view;
+    }
+    return nullptr;
+}
+
+TEST_F(EditCommands, KeysOfBothScoreViewsRunTheEditCommandsOfTheWorkMode) {
+    OpenSong();
+    const std::vector<std::string> opened = Notes(1);
+    auto* scrollView = FindView<CScrollViewCtrl>(m_frame);
+    auto* pageView = FindView<CPageViewCtrl>(m_frame);
+    ASSERT_NE(scrollView, nullptr);
+    ASSERT_NE(pageView, nullptr);
+    Global& global = Global::Instance();
+    global.SetWorkMode(Global::kWorkNormal);
+    const int step = UndoStep();
+
+    Select(1, kBar, 2 * kBar);
+    Answer({CDeleteOrCutDlg::kDurations}, 1);
+    QTest::keyClick(scrollView, Qt::Key_Delete);
+    EXPECT_EQ(m_dialogs, 1);
+    EXPECT_EQ(Notes(1).size(), 16u) << "one bar deleted with its time";
+    EXPECT_EQ(UndoStep(), step + 1);
+
+    QTest::keyClick(pageView, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Notes(1), opened);
+    QTest::keyClick(scrollView, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Notes(1).size(), 16u);
+
+    // While the song plays the edit keys do nothing.
+    global.StoreWorkMode(Global::kWorkPlaying);
+    QTest::keyClick(scrollView, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(scrollView, Qt::Key_Delete);
+    EXPECT_EQ(Notes(1).size(), 16u);
+    EXPECT_EQ(m_dialogs, 1);
+    global.StoreWorkMode(Global::kWorkNormal);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
+    OpenSong();
+    auto* scrollView = FindView<CScrollViewCtrl>(m_frame);
+    ASSERT_NE(scrollView, nullptr);
+    m_frame.GetSong().CopyTrackForEdit(1, true);
+    midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);
+    track.InsertSymbol(std::make_unique<nvtest::CTestSymbol>(1, kSymbolLabel, kBar));
+    CSymbolBase& symbol = *track.GetSymbols().back();
+    symbol.SetSelected(1);
+    Global& global = Global::Instance();
+    global.SetEditingView(Global::kScrollView);
+    global.SetWorkMode(Global::kWorkSymbols);
+
+    const platform::Rect before = symbol.GetBounds(nullptr);
+    QTest::keyClick(scrollView, Qt::Key_Down);
+    QTest::keyClick(scrollView, Qt::Key_Down);
+    QTest::keyClick(scrollView, Qt::Key_Up);
+    const platform::Rect after = symbol.GetBounds(nullptr);
+    EXPECT_EQ(after.top, before.top + 1);
+    EXPECT_EQ(after.bottom, before.bottom + 1);
+    EXPECT_EQ(after.left, before.left);
+
+    symbol.SetSelected(0);
+    QTest::keyClick(scrollView, Qt::Key_Down);
+    EXPECT_EQ(symbol.GetBounds(nullptr).top, after.top) << "nothing selected, nothing moves";
+    global.SetWorkMode(Global::kWorkNormal);
 }
 
 } // namespace

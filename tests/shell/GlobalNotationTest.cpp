@@ -105,6 +105,12 @@ TEST_F(GlobalNotation, RowBaseLineIsTheRowsOrWhereTheScrollViewLaidTheTrackOut) 
         EXPECT_EQ(Global::GetRowBaseY(*track, c.kind, c.row), c.baseY) << c.kind << (c.row != nullptr);
 }
 
+TEST(GlobalNotationSpan, BeamsSpanFourStepsOnNumberedRowsAndSevenElsewhere) {
+    const std::pair<int, int> cases[] = {{Global::kNumberedRow, 4}, {Global::kStaffRow, 7}, {0, 7}, {3, 7}};
+    for (const auto& [kind, span] : cases)
+        EXPECT_EQ(Global::GetRowKindSpan(kind), span) << "kind " << kind;
+}
+
 TEST_F(GlobalNotation, HeadGlyphOffsetsOfAnalysedNotesAndTripletSlots) {
     // Heads by value (the note model keeps no head type) stand where the note
     // is placed, on either side of the stem; rests and empty slots likewise.

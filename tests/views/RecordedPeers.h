@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,20 @@ class CRecordedPeers final : public CNoteEntryService,
                              public CMeasureWidthPopup,
                              public CNotePropertyEditor,
                              public CScoreContextMenu,
-                             public CScoreForm {
+                             public CScoreForm,
+                             public CScoreKeyCommands,
+                             public CPianoRollSelection,
+                             public CSymbolPaletteKeys {
 public:
     std::vector<std::string> calls;
     // What the note property dialog answers: a new velocity, or none (cancelled).
     int editedVelocity = -1;
     int firstSelectedTick = 192;
+    // The symbol palette's chosen entry (none while the kind is -1), and whether
+    // its key handling fails.
+    int chosenShortcut = 0;
+    int chosenKind = -1;
+    bool paletteThrows = false;
 
     bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
     bool CalledStartingWith(const std::string& prefix) const {
@@ -53,6 +62,8 @@ public:
     }
     void AuditionTrackNote(int tick, int track) override { Log("AuditionTrackNote", tick, track); }
     void PlayInputNote() override { Log("PlayInputNote"); }
+    void ToggleInputDots(int kind) override { Log("ToggleInputDots", kind); }
+    void ToggleInputAccidental(int button) override { Log("ToggleInputAccidental", button); }
     int SelectNote(int track, int event) override {
         Log("SelectNote", track, event);
         return 1;
@@ -60,6 +71,8 @@ public:
     void ClearSelectedNotes() override { Log("ClearSelectedNotes"); }
     void CycleDuration(bool up) override { Log("CycleDuration", up ? 1 : 0); }
     void FocusInput() override { Log("FocusInput"); }
+    void EnterRest() override { Log("EnterRest"); }
+    void UpdateInputButtons() override { Log("UpdateInputButtons"); }
     bool TranslateKey(int key, int& note) const override {
         note = 60;
         return key == Qt::Key_A;
@@ -92,6 +105,25 @@ public:
     void ShowMenu(QWidget&, const QPoint&, int kind) override { Log("ShowMenu", kind); }
     void UpdateToolButtons() override { Log("UpdateToolButtons"); }
     void ShowTempo(int microsecondsPerQuarter) override { Log("ShowTempo", microsecondsPerQuarter); }
+    int RunEditCommand(Command command) override {
+        Log("RunEditCommand", static_cast<int>(command));
+        return 0;
+    }
+    void MoveSelectedSymbol(int dx, int dy) override { Log("MoveSelectedSymbol", dx, dy); }
+    void TransposeSelection(int semitones) override { Log("TransposeSelection", semitones); }
+    void HandleKey(int key) override {
+        Log("HandleKey", key);
+        if (paletteThrows)
+            throw std::runtime_error("palette failed");
+    }
+    bool GetChosenEntry(int& shortcutKey, int& kind) const override {
+        shortcutKey = chosenShortcut;
+        kind = chosenKind;
+        return chosenKind != -1;
+    }
+    void AddChosenToNotes(const std::vector<midi::NoteRef>& notes) override {
+        Log("AddChosenToNotes", static_cast<int>(notes.size()));
+    }
 
 private:
     template <class... Args>

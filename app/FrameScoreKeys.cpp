@@ -1,0 +1,33 @@
+#include "app/FrameScoreKeys.h"
+
+#include "commands/CommandIds.h"
+#include "model/SymbolBase.h"
+#include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "symbols/RgnSelCtrl.h"
+
+int CFrameScoreKeys::RunEditCommand(Command command) {
+    using namespace commands;
+    static constexpr int kIds[] = {kEditCopy, kEditPaste, kEditCut, kEditUndo, kEditRedo, kEditDelete};
+    m_runCommand(kIds[command]);
+    return 0;
+}
+
+void CFrameScoreKeys::MoveSelectedSymbol(int dx, int dy) {
+    Global& global = Global::Instance();
+    CNotationPainter& painter = g_NotationPainter();
+    int track = 0;
+    int index = 0;
+    CSymbolBase* symbol = nullptr;
+    const CSymbolRow* row = nullptr;
+    if (global.IsPageViewActive()) {
+        symbol = painter.FindSelectedSymbol(track, index);
+        row = global.GetSelectedRow();
+    } else {
+        symbol = painter.FindSelectedTrackSymbol(track, index);
+    }
+    if (symbol == nullptr)
+        return;
+    const platform::Rect bounds = symbol->GetBounds(row);
+    symbol->SetBounds(bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy, row);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shell/ScoreViewPeers.h"
+
+#include <functional>
+
+// The main frame's side of the score views' keys: edit commands run through the
+// frame's command table, and the selected symbol of the editing view moves.
+// User-interface thread only.
+class CFrameScoreKeys final : public CScoreKeyCommands {
+public:
+    explicit CFrameScoreKeys(std::function<void(int)> runCommand) : m_runCommand(std::move(runCommand)) {}
+
+    int RunEditCommand(Command command) override;
+    // The page view's selected symbol of the current page with the selected
+    // row, else the first selected symbol of the visible tracks. The view
+    // redraws itself; the score is not laid out again.
+    void MoveSelectedSymbol(int dx, int dy) override;
+
+private:
+    std::function<void(int)> m_runCommand;
+};

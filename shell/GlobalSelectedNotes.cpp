@@ -1,0 +1,137 @@
+// Global's selected-note list: filled from the edit selection or the cursor,
+// consumed by the commands that act on notes.
+
+#include "model/EventList.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NotationStructure.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
+#include "shell/Global.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The note-on a listed note names; null when its track or event is gone or
+// the event is no note-on.
+midi::CNoteOnMessage* ListedNote(const Global& global, const midi::NoteRef& ref) {
+    const midi::CMidiTrack* track = global.GetTrack(ref.track);
+    if (track == nullptr || ref.eventIndex < 0 || ref.eventIndex >= track->GetEventCount())
+        return nullptr;
+    return midi::NoteOnOf(track->GetEvents()[static_cast<std::size_t>(ref.eventIndex)]);
+}
+
+} // namespace
+
+int Global::CollectSelectedNotes() {
+    std::vector<midi::NoteRef>& list = m_state.m_selectedNotes;
+    list.clear();
+    const ScoreViewState& selection = ViewState();
+    if (selection.selectionStart == selection.selectionEnd || selection.selectionTrack < 0)
+        return 0;
+    const midi::CMidiTrack* track = GetTrack(selection.selectionTrack);
+    if (track == nullptr)
+        return 0;
+    const int from = std::min(selection.selectionStart, selection.selectionEnd);
+    const int to = std::max(selection.selectionStart, selection.selectionEnd);
+    const midi::EventList& events = track->GetEvents();
+    for (int i = 0; i < track->GetEventCount(); ++i) {
+        const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
+        if (event.IsNoteOn() && event.GetTick() >= from && event.GetTick() < to)
+            list.push_back({selection.selectionTrack, i});
+    }
+    return static_cast<int>(list.size());
+}
+
+int Global::CollectNotesAtCursor(bool withChord) {
+    std::vector<midi::NoteRef>& list = m_state.m_selectedNotes;
+    list.clear();
+    const midi::CMidiTrack* track = GetCurrentTrack();
+    if (track == nullptr)
+        return 0;
+    const CMusicScore& song = GetMusicScore();
+    const int trackIndex = std::clamp(song.GetCurrentTrack(), 0, song.GetTrackCount() - 1);
+    MeasurePos p;
+    TickToMeasurePos(GetMeasureInfo(), p, CursorTick(), GridRounding::kTruncate);
+    const midi::NotationStructure& structure = track->GetNotationStructure();
+    if (p.measure >= static_cast<int>(structure.size()))
+        return 0;
+    const auto& beats = structure[static_cast<std::size_t>(p.measure)].beats;
+    if (p.beat >= static_cast<int>(beats.size()))
+        return 0;
+    for (const midi::AnalysisNote& entry : beats[static_cast<std::size_t>(p.beat)].entries) {
+        if (entry.StartSplit != p.split)
+            continue;
+        // A rest has no note to list.
+        if (entry.EvIndex >= 0)
+            list.push_back({trackIndex, entry.EvIndex});
+        if (withChord) {
+            for (const midi::AnalysisChordNote& member : entry.members) {
+                if (member.EvIndex >= 0)
+                    list.push_back({trackIndex, member.EvIndex});
+            }
+        }
+        break;
+    }
+    return static_cast<int>(list.size());
+}
+
+int Global::DeleteCollectedNotes() {
+    std::vector<midi::NoteRef> notes = m_state.m_selectedNotes;
+    m_state.m_selectedNotes.clear();
+    // Highest index first within a track, so that no deletion moves a note
+    // still to be deleted; a note listed twice goes once.
+    std::sort(notes.begin(), notes.end(), [](const midi::NoteRef& a, const midi::NoteRef& b) {
+        return a.track != b.track ? a.track < b.track : a.eventIndex > b.eventIndex;
+    });
+    notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
+    CMusicScore& song = GetMusicScore();
+    // Every track that loses notes is copied first: the undo history keeps the old ones.
+    std::set<int> copied;
+    for (const midi::NoteRef& ref : notes) {
+        if (ListedNote(*this, ref) == nullptr)
+            continue;
+        if (copied.insert(ref.track).second)
+            song.CopyTrackForEdit(ref.track, false);
+        song.GetTrack(ref.track)->DeleteNote(ref.eventIndex);
+    }
+    RecordUndoAndRefresh();
+    return 1;
+}
+
+int Global::GetFirstSelectedNote(midi::CNoteOnMessage& previewNote) const {
+    // A note whose track is gone is passed over, as the text command does.
+    for (const midi::NoteRef& ref : m_state.m_selectedNotes) {
+        const midi::CNoteOnMessage* note = ListedNote(*this, ref);
+        if (note == nullptr)
+            continue;
+        previewNote.CopyAllFrom(note);
+        return GetTrack(ref.track)->GetEvents()[static_cast<std::size_t>(ref.eventIndex)].GetTick();
+    }
+    return 0;
+}
+
+bool Global::SetSelectedNotesText(bool set, const QString& text) {
+    if (RowPart() != kNumberedRow)
+        return false;
+    if (m_state.m_selectedNotes.empty())
+        CollectSelectedNotes();
+    bool changed = false;
+    for (const midi::NoteRef& ref : m_state.m_selectedNotes) {
+        midi::CNoteOnMessage* note = ListedNote(*this, ref);
+        if (note == nullptr)
+            continue;
+        note->SetSubstituteText(set ? text : QString());
+        note->SetSubstitute(set ? 1 : 0);
+        changed = true;
+    }
+    return changed;
+}
+
+void Global::SelectNoteEvent(int track, int event, bool selected) {
+    if (midi::CNoteOnMessage* note = ListedNote(*this, {track, event}))
+        note->SetSelected(selected ? 1 : 0);
+}

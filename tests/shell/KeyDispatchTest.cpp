@@ -1,0 +1,186 @@
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+#include "shell/TransportControl.h"
+
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+#include "tests/views/RecordedPeers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The transport as the keys reach it: each operation recorded by name.
+class CRecordedTransport final : public CTransportControl {
+public:
+    void Play() override { calls.push_back("Play"); }
+    void Pause() override { calls.push_back("Pause"); }
+    void Stop() override { calls.push_back("Stop"); }
+    void Record() override { calls.push_back("Record"); }
+    void NextMeasure() override { calls.push_back("NextMeasure"); }
+    void PrevMeasure() override { calls.push_back("PrevMeasure"); }
+    void GoToStart() override { calls.push_back("GoToStart"); }
+    void GoToEnd() override { calls.push_back("GoToEnd"); }
+    void TogglePlayback() override { calls.push_back("TogglePlayback"); }
+    void MoveCursor(int) override { calls.push_back("MoveCursor"); }
+    int AuditionPatch(int, int, int, int) override { return 1; }
+
+    std::vector<std::string> calls;
+};
+
+using Strings = std::vector<std::string>;
+
+// Keys pressed in a score view over a song with one melody track at PPQ 96.
+class KeyDispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        global.SetDocument(&document);
+        global.SetTransport(&transport);
+        nvtest::AddTrack(document.Song());
+        nvtest::AddTrack(document.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        document.Song().SetCurrentTrack(1);
+        document.Song().GetMeasureInfo().UpdateMeasureCount(1, 4);
+        CScoreViewPeers& peers = global.Peers();
+        peers.noteEntry = &recorded;
+        peers.noteInputWindows = &recorded;
+        peers.scoreKeys = &recorded;
+        peers.pianoRoll = &recorded;
+        peers.symbolPalette = &recorded;
+    }
+    void TearDown() override {
+        global.Peers() = {};
+        global.SetTransport(nullptr);
+    }
+
+    // The calls one key in a work mode gives.
+    Strings Press(int mode, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
+        global.StoreWorkMode(mode);
+        recorded.calls.clear();
+        transport.calls.clear();
+        global.OnKeyDown(key, modifiers, repeat);
+        Strings calls = recorded.calls;
+        calls.insert(calls.end(), transport.calls.begin(), transport.calls.end());
+        return calls;
+    }
+
+    nvtest::CGlobalStateGuard guard;
+    Global& global = Global::Instance();
+    CSongDocument document;
+    CRecordedTransport transport;
+    nvtest::CRecordedPeers recorded;
+};
+
+TEST_F(KeyDispatch, KeysReachTheCommandsOfTheirMode) {
+    struct Case {
+        int mode;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Strings calls;
+    };
+    const Case cases[] = {
+        {Global::kWorkNormal, Qt::Key_Up, Qt::ShiftModifier, {"TransposeSelection(12)"}},
+        {Global::kWorkNormal, Qt::Key_Up, Qt::NoModifier, {"TransposeSelection(1)", "MoveSelectedSymbol(0,-1)"}},
+        {Global::kWorkNormal, Qt::Key_Down, Qt::NoModifier, {"TransposeSelection(-1)", "MoveSelectedSymbol(0,1)"}},
+        {Global::kWorkNormal, Qt::Key_Left, Qt::NoModifier, {"MoveSelectedSymbol(-1,0)"}},
+        {Global::kWorkNormal, Qt::Key_Z, Qt::ControlModifier, {"RunEditCommand(3)"}},
+        {Global::kWorkNormal, Qt::Key_Space, Qt::NoModifier, {"TogglePlayback"}},
+        {Global::kWorkNoteInput, Qt::Key_Delete, Qt::NoModifier, {"RunEditCommand(5)"}},
+        {Global::kWorkNoteInput, Qt::Key_Right, Qt::NoModifier, {"CycleDuration(1)"}},
+        {Global::kWorkNoteInput, Qt::Key_Left, Qt::NoModifier, {"CycleDuration(0)"}},
+        {Global::kWorkNoteInput, Qt::Key_Period, Qt::NoModifier, {"ToggleInputDots(1)", "UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_Semicolon, Qt::NoModifier, {"ToggleInputDots(2)", "UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_8, Qt::KeypadModifier, {"ToggleInputAccidental(2)", "UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_9, Qt::KeypadModifier, {"ToggleInputAccidental(1)", "UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_7, Qt::KeypadModifier, {"ToggleInputAccidental(0)", "UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_0, Qt::NoModifier, {"EnterRest()"}},
+        {Global::kWorkNoteInput, Qt::Key_A, Qt::NoModifier, {}},
+        {Global::kWorkSymbols, Qt::Key_C, Qt::ControlModifier, {}},
+        {Global::kWorkSymbols, Qt::Key_Right, Qt::ShiftModifier, {"MoveSelectedSymbol(1,0)"}},
+        {Global::kWorkPlaying, Qt::Key_Delete, Qt::NoModifier, {}},
+        {Global::kWorkPlaying, Qt::Key_Left, Qt::NoModifier, {"PrevMeasure"}},
+        {Global::kWorkPlaying, Qt::Key_Right, Qt::NoModifier, {"NextMeasure"}},
+        {Global::kWorkPlaying, Qt::Key_Up, Qt::NoModifier, {"GoToStart"}},
+        {Global::kWorkPlaying, Qt::Key_Down, Qt::NoModifier, {"GoToEnd"}},
+        {Global::kWorkLyrics, Qt::Key_Delete, Qt::NoModifier, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key);
+        EXPECT_EQ(Press(c.mode, c.key, c.modifiers), c.calls);
+    }
+    EXPECT_EQ(Press(Global::kWorkNormal, Qt::Key_Space, Qt::NoModifier, true), Strings{}) << "a held key acts once";
+}
+
+TEST_F(KeyDispatch, NoteInputKeysSetTheInputState) {
+    global.SetInputDuration(3);
+    global.SetInputDurationModifier(1);
+    Press(Global::kWorkNoteInput, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(global.InputDuration(), 5) << "keypad 5 with a dot: the dotted half";
+    EXPECT_EQ(global.InputDurationModifier(), 0);
+    Press(Global::kWorkNoteInput, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(global.InputDuration(), 4);
+    EXPECT_EQ(Press(Global::kWorkNoteInput, Qt::Key_5), Strings{}) << "the main keyboard's 5 is no duration";
+    EXPECT_EQ(global.InputDuration(), 4);
+    Press(Global::kWorkNoteInput, Qt::Key_T);
+    EXPECT_EQ(global.InputDuration(), 2);
+
+    global.SetTripletInput(0);
+    Press(Global::kWorkNoteInput, Qt::Key_S);
+    EXPECT_EQ(global.GetTripletInput(), 1);
+    Press(Global::kWorkNoteInput, Qt::Key_S);
+    EXPECT_EQ(global.GetTripletInput(), 0);
+    global.SetChordEntry(0);
+    Press(Global::kWorkNoteInput, Qt::Key_BracketLeft);
+    EXPECT_EQ(global.ChordEntry(), 1);
+    Press(Global::kWorkNoteInput, Qt::Key_Z);
+    EXPECT_EQ(global.ChordEntry(), 0);
+}
+
+TEST_F(KeyDispatch, SpaceAndBackspaceStepTheCursorByTheInputDuration) {
+    global.SetInputDuration(3);
+    global.SetInputDurationModifier(0);
+    global.SetCursorTick(0);
+    Press(Global::kWorkNoteInput, Qt::Key_Space);
+    EXPECT_EQ(global.CursorTick(), 96);
+    // Chord entry from the MIDI keyboard keeps the cursor, but not against Space.
+    global.SetNoteInputMode(2);
+    global.SetChordEntry(1);
+    Press(Global::kWorkNoteInput, Qt::Key_Space);
+    EXPECT_EQ(global.CursorTick(), 192);
+    global.SetChordEntry(0);
+    Press(Global::kWorkNoteInput, Qt::Key_Backspace);
+    EXPECT_EQ(global.CursorTick(), 96);
+}
+
+TEST_F(KeyDispatch, SymbolKeysAddTheChosenSymbolToSelectedNotes) {
+    recorded.chosenShortcut = Qt::Key_A;
+    recorded.chosenKind = 3;
+    // No selected note: the palette sees the key, nothing is added.
+    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)"}));
+
+    ScoreViewState& view = global.ViewState();
+    view.selectionStart = 0;
+    view.selectionEnd = 96;
+    view.selectionTrack = 1;
+    ASSERT_EQ(global.CollectSelectedNotes(), 1);
+    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)", "AddChosenToNotes(1)"}));
+    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_Space), (Strings{"HandleKey(32)", "AddChosenToNotes(1)"}));
+    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_B), (Strings{"HandleKey(66)"})) << "not the entry's key";
+    recorded.chosenKind = 1;
+    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)"})) << "kind 1 is never added";
+    recorded.chosenKind = 3;
+    recorded.paletteThrows = true;
+    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)"})) << "a failure is swallowed";
+    // Outside symbol adding the palette is not asked.
+    global.StoreWorkMode(Global::kWorkNormal);
+    recorded.calls.clear();
+    global.HandleSymbolKey(Qt::Key_A);
+    EXPECT_TRUE(recorded.calls.empty());
+}
+
+} // namespace
