@@ -114,6 +114,8 @@ CMainFrame::~CMainFrame() {
         global.SetEditSelection(nullptr);
     if (global.Peers().contextMenu == &m_contextMenu)
         global.Peers().contextMenu = nullptr;
+    if (global.Peers().noteEntry == &m_noteEntry)
+        global.Peers().noteEntry = nullptr;
     if (global.MidiOutPort() == &m_engine.OutPort())
         global.SetMidiOutPort(nullptr);
 }
@@ -127,6 +129,7 @@ bool CMainFrame::Create() {
     Global::Instance().SetTransport(&m_transport);
     Global::Instance().SetEditSelection(&m_editSelection);
     Global::Instance().Peers().contextMenu = &m_contextMenu;
+    Global::Instance().Peers().noteEntry = &m_noteEntry;
     Global::Instance().SetMidiOutPort(&m_engine.OutPort());
     SetUpSong();
 

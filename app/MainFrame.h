@@ -25,6 +25,7 @@
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
+#include "shell/NoteEntry.h"
 #include "shell/SongDocument.h"
 #include "views/RightNemu.h"
 
@@ -343,6 +344,8 @@ private:
     CEditSelection m_editSelection{Global::Instance().ViewState()};
     // The score views' context menus, whose items run the frame's commands.
     CRightNemu m_contextMenu{m_engine, {[this](int id) { OnCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
+    // Note input for the score views; its refusals show in boxes.
+    CNoteEntry m_noteEntry{[](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.

@@ -53,6 +53,9 @@ public:
     virtual void CycleDuration(bool up) = 0;
     // The typed-code edit takes the focus, the caret at its end.
     virtual void FocusInput() = 0;
+    // The palette shows the note-input state again at once: duration, dots,
+    // triplet and accidental buttons and the preview of the last note entered.
+    virtual void ShowInputState() = 0;
 };
 
 // The on-screen keyboard's computer-key map and keys.
@@ -62,6 +65,8 @@ public:
     // The note a computer key plays in the active map; false for another key.
     virtual bool TranslateKey(int key, int& note) const = 0;
     virtual void ReleaseKey(int note) = 0;
+    // Whether the keyboard window is shown.
+    virtual bool IsShown() const = 0;
 };
 
 // The chord and drum dialogs of an accompaniment track.

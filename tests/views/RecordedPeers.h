@@ -32,6 +32,8 @@ public:
     // What the note property dialog answers: a new velocity, or none (cancelled).
     int editedVelocity = -1;
     int firstSelectedTick = 192;
+    // Whether the on-screen keyboard window counts as shown.
+    bool keyboardShown = false;
 
     bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
     bool CalledStartingWith(const std::string& prefix) const {
@@ -60,11 +62,13 @@ public:
     void ClearSelectedNotes() override { Log("ClearSelectedNotes"); }
     void CycleDuration(bool up) override { Log("CycleDuration", up ? 1 : 0); }
     void FocusInput() override { Log("FocusInput"); }
+    void ShowInputState() override { Log("ShowInputState"); }
     bool TranslateKey(int key, int& note) const override {
         note = 60;
         return key == Qt::Key_A;
     }
     void ReleaseKey(int note) override { Log("ReleaseKey", note); }
+    bool IsShown() const override { return keyboardShown; }
     int SyncSelectDialogs() override {
         Log("SyncSelectDialogs");
         return 0;
