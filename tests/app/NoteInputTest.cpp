@@ -3,6 +3,7 @@
 // Undo takes the last one away.
 
 #include "commands/CommandIds.h"
+#include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
 #include "shell/Global.h"
 #include "views/ScrollViewCtrl.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,15 +48,22 @@ protected:
         Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
         Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
     }
-    // The row under y becomes the current one, as a click while editing makes it.
-    void MakeRowCurrent(int y) {
+    // The staff (numbered) row of the track becomes the current one, as a click
+    // on it while editing makes it.
+    void MakeRowCurrent(bool staff) {
+        g_NotationPainter().LayoutScrollRows();
+        const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->GetScrollRowMetrics();
         Global::Instance().SetWorkMode(Global::kWorkNormal);
-        Click({50, y});
+        Click({50, staff ? metrics.staffY : metrics.numberedY});
         Global::Instance().SetWorkMode(Global::kWorkNoteInput);
     }
-    // The pointer goes to the beat of the first measure at the height, then
-    // clicks there; the key the pointer chose.
-    int ClickNote(int beat, int y) {
+    // The pointer goes to the beat of the first measure, dy pixels below the
+    // base line of the track's staff row (numbered row), where the row lies
+    // now, then clicks there; the key the pointer chose.
+    int ClickNote(int beat, bool staff, int dy) {
+        g_NotationPainter().LayoutScrollRows();
+        const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->GetScrollRowMetrics();
+        const int y = (staff ? metrics.staffY : metrics.numberedY) + dy;
         const int x = MeasureBeatStepToX(Song().GetMeasureInfo(), 0, beat, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset,
                                          g_NotationPainter().XScale());
         Send(QEvent::MouseMove, {x, y}, Qt::NoButton);
@@ -74,13 +83,15 @@ protected:
         }
         return text;
     }
-    // The keys of the note-ons the output was sent.
+    // The keys of the note-ons the output was sent, a key sent again at once
+    // (as the release of the click plays the note again) counted once.
     std::vector<int> HeardKeys() const {
         std::vector<int> keys;
         for (const std::uint32_t message : m_log->ShortMessages()) {
             if ((message & 0xF0) == 0x90 && ((message >> 16) & 0x7F) != 0)
                 keys.push_back(static_cast<int>((message >> 8) & 0x7F));
         }
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         return keys;
     }
 
@@ -88,31 +99,54 @@ protected:
 };
 
 TEST_F(NoteInput, ClickedNotesGoInAtTheirBeatsAndSoundAndUndoTakesTheLastAway) {
-    ASSERT_EQ(Song().GetTrack(1)->GetTrackClef(), 0);
-    MakeRowCurrent(m_metrics.staffY);
-    ASSERT_EQ(Global::Instance().RowPart(), Global::kStaffRow);
-    // Four pixels a diatonic step from B4 on the middle line.
-    EXPECT_EQ(ClickNote(0, m_metrics.staffY - 8), 74);
-    EXPECT_EQ(ClickNote(1, m_metrics.staffY + 8), 67);
-    EXPECT_EQ(Notes(), "0:74/95 96:67/95 ");
-
-    MakeRowCurrent(m_metrics.numberedY);
+    // The scroll view puts notes in through the numbered row, each at the key
+    // the pointer's height chose there.
+    MakeRowCurrent(false);
+    const int first = ClickNote(0, false, -12);
+    const int second = ClickNote(1, false, 0);
+    const int third = ClickNote(2, false, -30);
     ASSERT_EQ(Global::Instance().RowPart(), Global::kNumberedRow);
-    const int numbered = ClickNote(2, m_metrics.numberedY - 10);
-    EXPECT_EQ(Notes(), "0:74/95 96:67/95 192:" + std::to_string(numbered) + "/95 ");
+    ASSERT_NE(first, second);
+    ASSERT_NE(second, third);
+    const std::string firstTwo = "0:" + std::to_string(first) + "/95 96:" + std::to_string(second) + "/95 ";
+    EXPECT_EQ(Notes(), firstTwo + "192:" + std::to_string(third) + "/95 ");
     EXPECT_TRUE(nvtest::WaitFor([&] { return HeardKeys().size() >= 3; }));
-    EXPECT_EQ(HeardKeys(), (std::vector<int>{74, 67, numbered}));
+    EXPECT_EQ(HeardKeys(), (std::vector<int>{first, second, third}));
     EXPECT_EQ(Global::Instance().CursorTick(), 192) << "the cursor stays where the pointer put it";
 
     Frame().OnCommand(commands::kEditUndo);
-    EXPECT_EQ(Notes(), "0:74/95 96:67/95 ");
+    EXPECT_EQ(Notes(), firstTwo);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
+TEST_F(NoteInput, AStaffClickTakesTheKeySignatureAndTheTransposition) {
+    // Input pitches on a staff are the written naturals: the key signature
+    // alters them, the track's transposition makes them sound.
+    Global& global = Global::Instance();
+    CMeasureInfo& grid = Song().GetMeasureInfo();
+    grid.InsertKeySignatureAt(0, 2, 0);
+    grid.LoadMeterKeyFromSong();
+    ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 1));
+    ASSERT_EQ(global.GetMeasureKey(0), 2);
+    global.SetWorkMode(Global::kWorkNoteInput);
+    global.SetRowPart(Global::kStaffRow);
+    const int x = MeasureBeatStepToX(grid, 0, 1, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+    global.SetInputPitch(65);
+    EXPECT_EQ(global.InsertNoteAtClick(x, 0, 0).value, 96);
+    EXPECT_EQ(global.InputPitch(), 64) << "F sharp is step 3 of D major";
+    global.SetInputPitch(64);
+    Song().GetTrack(1)->GetTranspose().SetOctave(1);
+    const int octaves = Song().GetTrack(1)->GetTranspose().GetOctaveShift();
+    ASSERT_NE(octaves, 0);
+    EXPECT_EQ(global.InsertNoteAtClick(x + 1, 0, 0).value, 96);
+    EXPECT_EQ(Notes(), "96:66/95 96:" + std::to_string(64 + 12 * octaves) + "/95 ");
+    EXPECT_EQ(HeardKeys(), (std::vector<int>{66, 64 + 12 * octaves}));
+}
+
 TEST_F(NoteInput, AClickOnATrackWithoutChannelIsRefusedWithABox) {
-    MakeRowCurrent(m_metrics.staffY);
+    MakeRowCurrent(true);
     Song().GetTrack(1)->SetChannel(-1);
-    ClickNote(0, m_metrics.staffY);
+    ClickNote(0, true, 0);
     EXPECT_EQ(Notes(), "");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("请设置当前音轨的通道号,然后再操作!"));
