@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/PagesManager.h"
+#include "model/MidiTrack.h"
 #include "model/NotationLayout.h"
 #include "model/NoteCodeItem.h"
 #include "model/TrackQuantizer.h"
@@ -21,7 +22,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace midi {
@@ -42,8 +42,8 @@ namespace gdi {
 class CDcState;
 }
 
-// A note message held by value: copying the holder copies the note. Empty
-// until a note is set.
+// A note message held by value: copying the holder copies the note. A silent
+// note (key 60, velocity 0) until another is set.
 class CHeldNote {
 public:
     CHeldNote();
@@ -51,7 +51,7 @@ public:
     CHeldNote(const CHeldNote& other);
     CHeldNote& operator=(const CHeldNote& other);
     void Set(const midi::CNoteOnMessage& note);
-    midi::CNoteOnMessage* Get() const { return m_note.get(); }
+    midi::CNoteOnMessage& Get() const { return *m_note; }
 
 private:
     std::unique_ptr<midi::CNoteOnMessage> m_note;
@@ -245,15 +245,14 @@ public:
     // The note of the input pitch and duration drawn in grey at x, with its
     // ledger lines and dots, while note input has an input position.
     void DrawInputCursor(gdi::CDcState& dc, int x, int useSelection);
-    // The note being entered: the last one placed or chosen (empty until then).
-    midi::CNoteOnMessage* PreviewNote() const { return m_state.m_previewNote.Get(); }
+    // The note being entered: the last one placed or chosen (silent until then).
+    midi::CNoteOnMessage& PreviewNote() const { return m_state.m_previewNote.Get(); }
     void SetPreviewNote(const midi::CNoteOnMessage& note) { m_state.m_previewNote.Set(note); }
-    // The selected-note list: {track index, event index} of note-ons.
-    using SelectedNote = std::pair<int, int>;
-    std::vector<SelectedNote>& SelectedNotes() { return m_state.m_selectedNotes; }
-    // The first listed note that still exists becomes the preview note: its
-    // tick; 0 when there is none.
-    int GetFirstSelectedNote();
+    // The selected notes: note-ons of the song's tracks that commands act on.
+    const std::vector<midi::NoteRef>& SelectedNotes() const { return m_state.m_selectedNotes; }
+    // The first selected note that still exists is copied into the preview
+    // note; its tick, 0 when there is none.
+    int GetFirstSelectedNote(midi::CNoteOnMessage& previewNote) const;
     // Sounds the preview note through the MIDI output (not while its velocity is 0).
     void PlayInputNote();
     // Sounds the preview note as it stands with the instrument the track has at
@@ -598,7 +597,7 @@ public:
         std::int32_t m_paletteDigit = 1;
         std::int32_t m_lastChordLength = 0;
         CHeldNote m_previewNote;
-        std::vector<SelectedNote> m_selectedNotes;
+        std::vector<midi::NoteRef> m_selectedNotes;
         std::int32_t m_numberedStepHeight = 5;
         std::int32_t m_inputPitch = 0;
         std::int32_t m_inputX = 0;

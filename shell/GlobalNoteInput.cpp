@@ -113,13 +113,13 @@ std::unique_ptr<midi::CNoteOnMessage> BuildTypedNote(const NoteCodeItem& item, i
 
 } // namespace
 
-CHeldNote::CHeldNote() = default;
+CHeldNote::CHeldNote() : m_note(std::make_unique<midi::CNoteOnMessage>(kNoteOn, 0, 60, 0, -1)) {}
 CHeldNote::~CHeldNote() = default;
 CHeldNote::CHeldNote(const CHeldNote& other) { *this = other; }
 
 CHeldNote& CHeldNote::operator=(const CHeldNote& other) {
     if (this != &other)
-        m_note = other.m_note != nullptr ? other.m_note->CloneNote() : nullptr;
+        m_note = other.m_note->CloneNote();
     return *this;
 }
 
@@ -519,30 +519,15 @@ void Global::DrawInputCursor(gdi::CDcState& dc, int x, int useSelection) {
     }
 }
 
-int Global::GetFirstSelectedNote() {
-    // A listed note whose track or event is gone is passed over.
-    for (const auto& [trackIndex, eventIndex] : SelectedNotes()) {
-        const midi::CMidiTrack* track = GetTrack(trackIndex);
-        if (track == nullptr || eventIndex < 0 || eventIndex >= static_cast<int>(track->GetEvents().size()))
-            continue;
-        const midi::CMidiEvent& event = track->GetEvents()[static_cast<std::size_t>(eventIndex)];
-        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event)) {
-            SetPreviewNote(*note);
-            return event.GetTick();
-        }
-    }
-    return 0;
-}
-
 void Global::PlayInputNote() {
-    midi::CNoteOnMessage* note = PreviewNote();
-    if (note == nullptr || note->GetVelocity() == 0)
+    midi::CNoteOnMessage& note = PreviewNote();
+    if (note.GetVelocity() == 0)
         return;
     if (Transport() != nullptr)
         Transport()->OpenMidiOutput();
-    note->SetDataBytes(note->GetKey(), note->GetVelocity());
+    note.SetDataBytes(note.GetKey(), note.GetVelocity());
     if (MidiOutPort() != nullptr)
-        note->Send(*MidiOutPort(), GetMusicScore().GetCurrentTrack());
+        note.Send(*MidiOutPort(), GetMusicScore().GetCurrentTrack());
 }
 
 void Global::AuditionTrackNote(int tick, int track) {
@@ -557,8 +542,8 @@ void Global::AuditionTrackNote(int tick, int track) {
             midi::CChannelMessage(kProgramChange, std::max(source->GetChannel(), 0), program).Send(*port, current);
         }
     }
-    if (const midi::CNoteOnMessage* note = PreviewNote(); note != nullptr && port != nullptr)
-        note->Send(*port, current);
+    if (port != nullptr)
+        PreviewNote().Send(*port, current);
 }
 
 void Global::ShowNoteInPalette(const midi::CNoteOnMessage& note) {

@@ -5,7 +5,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "model/NoteRecord.h"
 #include "model/SplitTicks.h"
 #include "model/StaffPosition.h"
 #include "model/SymbolRow.h"

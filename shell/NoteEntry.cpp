@@ -17,7 +17,10 @@ void CNoteEntry::DrawInputCursor(QPainter& painter, int x, int useSelection) {
     Global::Instance().DrawInputCursor(dc, x, useSelection);
 }
 
-int CNoteEntry::GetFirstSelectedNote() { return Global::Instance().GetFirstSelectedNote(); }
+int CNoteEntry::GetFirstSelectedNote() {
+    Global& global = Global::Instance();
+    return global.GetFirstSelectedNote(global.PreviewNote());
+}
 
 void CNoteEntry::AuditionTrackNote(int tick, int track) { Global::Instance().AuditionTrackNote(tick, track); }
 

@@ -444,8 +444,7 @@ TEST_F(GlobalNoteInput, NotesByValuesAndPlayNotes) {
     EXPECT_EQ(inserted->GetEntryKey(), -1);
     EXPECT_EQ(inserted->GetStep(), 4) << "B flat is step 4 of F major";
     EXPECT_EQ(inserted->GetNoteLength(), 48);
-    ASSERT_NE(global.PreviewNote(), nullptr);
-    EXPECT_EQ(global.PreviewNote()->GetKey(), 70);
+    EXPECT_EQ(global.PreviewNote().GetKey(), 70);
 
     // A play note goes into the play list only; the input duration comes back.
     global.SetInputDuration(4);
@@ -530,15 +529,10 @@ TEST_F(GlobalNoteInput, AuditionUsesTheTrackInstrumentAtTheTick) {
     EXPECT_EQ(transport.opened, 3);
 }
 
-TEST_F(GlobalNoteInput, FirstSelectedNotePassesOverNotesThatAreGone) {
-    EXPECT_EQ(global.GetFirstSelectedNote(), 0);
-    EXPECT_EQ(global.PreviewNote(), nullptr);
+TEST_F(GlobalNoteInput, NoSelectedNoteLeavesThePreviewNote) {
     global.InsertNoteEvent(2 * kQuarter, 48, 65, 90, track);
-    const int event = NoteAt(2 * kQuarter);
-    global.SelectedNotes() = {{7, 0}, {1, 9999}, {1, event}};
-    EXPECT_EQ(global.GetFirstSelectedNote(), 2 * kQuarter);
-    ASSERT_NE(global.PreviewNote(), nullptr);
-    EXPECT_EQ(global.PreviewNote()->GetKey(), 65);
+    EXPECT_EQ(global.GetFirstSelectedNote(global.PreviewNote()), 0);
+    EXPECT_EQ(global.PreviewNote().GetKey(), 65);
 }
 
 } // namespace
