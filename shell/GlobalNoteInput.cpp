@@ -270,8 +270,15 @@ platform::Reported<int> Global::InsertNoteCodeItem(const NoteCodeItem& item, mid
     int place = cursor;
     bool covered = false;
     if (GetTripletInput() != 0) {
-        const bool onSlot = groups.ComputeSlotsAt(cursor, InputDuration()) != 0 &&
-                            std::ranges::find(groups.GetInputSlots(), cursor) != groups.GetInputSlots().end();
+        // Sixteenth to quarter triplets go on their beat's triplet positions,
+        // whether or not the notes before them have made a group yet; half
+        // triplets on the slots of the group that would hold them.
+        const int code = InputDuration();
+        const bool onSlot =
+            code >= 1 && code <= 3
+                ? IsOnTripletGrid(grid, cursor, {code, GetTripletDuration()})
+                : groups.ComputeSlotsAt(cursor, code) != 0 &&
+                      std::ranges::find(groups.GetInputSlots(), cursor) != groups.GetInputSlots().end();
         place = onSlot ? cursor : -1;
     } else {
         covered = groups.FindAt(place) >= 0;

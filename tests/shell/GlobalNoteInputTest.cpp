@@ -389,6 +389,24 @@ TEST_F(GlobalNoteInput, RefusedTypedNotesSayWhyAndKeepTheCursor) {
     EXPECT_EQ(Notes(), "0:60 0:64 ");
 }
 
+TEST_F(GlobalNoteInput, TypedTripletNotesGoOnlyOnTheTripletSlots) {
+    NoteCodeItem triplet = Typed(1, 5, 2);
+    triplet.triplet = 1;
+    triplet.ticks = 32;
+    EXPECT_FALSE(global.InsertNoteCodeItem(triplet, track).box);
+    EXPECT_EQ(global.GetTripletInput(), 1) << "triplet input follows the item";
+    EXPECT_EQ(global.CursorTick(), 32);
+    EXPECT_FALSE(global.InsertNoteCodeItem(triplet, track).box) << "the group's second slot";
+    EXPECT_EQ(Notes(), "0:60 32:60 ");
+
+    global.SetCursorTick(kQuarter + 10);
+    const platform::Reported<int> offSlot = global.InsertNoteCodeItem(triplet, track);
+    ASSERT_TRUE(offSlot.box);
+    EXPECT_EQ(offSlot.box->text, QStringLiteral("当前位置不能插入三连音!"));
+    EXPECT_EQ(global.CursorTick(), kQuarter + 10);
+    EXPECT_EQ(Notes(), "0:60 32:60 ");
+}
+
 TEST_F(GlobalNoteInput, TypedNotesGoInOnlyWhereTheInputWindowTakesThem) {
     struct Case {
         int mode;
