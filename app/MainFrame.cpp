@@ -115,6 +115,8 @@ CMainFrame::~CMainFrame() {
         global.Peers().contextMenu = nullptr;
     if (global.Peers().scoreKeys == &m_scoreKeys)
         global.Peers().scoreKeys = nullptr;
+    if (global.Peers().noteEntry == &m_noteEntry)
+        global.Peers().noteEntry = nullptr;
     if (global.MidiOutPort() == &m_engine.OutPort())
         global.SetMidiOutPort(nullptr);
 }
@@ -129,6 +131,7 @@ bool CMainFrame::Create() {
     Global::Instance().SetEditSelection(&m_editSelection);
     Global::Instance().Peers().contextMenu = &m_contextMenu;
     Global::Instance().Peers().scoreKeys = &m_scoreKeys;
+    Global::Instance().Peers().noteEntry = &m_noteEntry;
     Global::Instance().SetMidiOutPort(&m_engine.OutPort());
     SetUpSong();
 

@@ -29,6 +29,7 @@
 #include "shell/GlobalScoreState.h"
 #include "shell/ScoreQuantizer.h"
 #include "shell/ScoreSettingCommands.h"
+#include "shell/NoteEntry.h"
 #include "shell/SongDocument.h"
 #include "views/RightNemu.h"
 
@@ -386,6 +387,8 @@ private:
     CRightNemu m_contextMenu{m_engine,
                              {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
     CFrameScoreKeys m_scoreKeys{[this](int id) { OnCommand(id); }};
+    // Note input for the score views; its refusals show in boxes.
+    CNoteEntry m_noteEntry{[](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.

@@ -183,11 +183,15 @@ void CTransport::Send(std::uint32_t message) {
     m_frame.OutPort().SendShortMsg(message, m_frame.GetSong().GetCurrentTrack(), 0);
 }
 
+void CTransport::OpenMidiOutput() {
+    if (!m_frame.OutPort().IsOpen())
+        m_frame.OpenMidiOutDevice();
+}
+
 int CTransport::AuditionPatch(int program, int bankMsb, int bankLsb, int programOnly) {
     if (!IsDataByte(program) || (programOnly == 0 && (!IsDataByte(bankMsb) || !IsDataByte(bankLsb))))
         return 0;
-    if (!m_frame.OutPort().IsOpen())
-        m_frame.OpenMidiOutDevice();
+    OpenMidiOutput();
     const int channel = AuditionChannel();
     if (programOnly == 0) {
         Send(ShortMessage(0xB0 | channel, 0, bankMsb));

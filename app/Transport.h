@@ -29,6 +29,7 @@ public:
     void TogglePlayback() override;
     void MoveCursor(int tick) override;
     int AuditionPatch(int program, int bankMsb, int bankLsb, int programOnly) override;
+    void OpenMidiOutput() override;
 
     // Stops the player and leaves the playing mode.
     void StopPlayer();

@@ -18,6 +18,9 @@ constexpr int kNoteOn = 0x90;
 
 // The quarters of duration codes 0 to 6, in eighths of a quarter.
 constexpr std::array<int, 7> kCodeEighths = {1, 2, 4, 8, 16, 24, 32};
+// Typed notes lengthened by dashes: code - 2 quarters.
+constexpr int kFirstDashedCode = 7;
+constexpr int kLastDashedCode = 12;
 
 std::vector<midi::ImportedLyric> LyricsOf(const NoteCodeItem& item) {
     std::vector<midi::ImportedLyric> lyrics;
@@ -46,10 +49,40 @@ int DottedTicks(int ticks, int dots) {
 int InputDurationTicks(int code, int dots, int ticksPerQuarter, int inputDuration) {
     if (code == -1)
         code = inputDuration;
-    const int ticks = code >= 0 && code < static_cast<int>(kCodeEighths.size())
-                          ? kCodeEighths[static_cast<std::size_t>(code)] * ticksPerQuarter / 8
-                          : ticksPerQuarter;
+    int ticks = ticksPerQuarter;
+    if (code >= 0 && code < static_cast<int>(kCodeEighths.size()))
+        ticks = kCodeEighths[static_cast<std::size_t>(code)] * ticksPerQuarter / 8;
+    else if (code >= kFirstDashedCode && code <= kLastDashedCode)
+        ticks = (code - 2) * ticksPerQuarter;
     return DottedTicks(ticks, dots);
+}
+
+int TripletCodeTicks(int code, const std::array<int, 4>& tripletLengths) {
+    if (code < 1 || code > 4)
+        return -1;
+    return tripletLengths[static_cast<std::size_t>(code - 1)];
+}
+
+int CalcTupletNoteTicks(int value, int n, int base) {
+    // A tuplet of no notes has no note length (and no quotient to take).
+    if (n < 1)
+        return 0;
+    int factor = 1;
+    if (n == 4)
+        factor = 3;
+    else if (n >= 5 && n <= 7)
+        factor = 2;
+    else if (n == 8)
+        factor = 6;
+    else if (n >= 9 && n <= 11)
+        factor = 4;
+    // The quotient is kept in single precision, as the lengths always were.
+    const float quotient = static_cast<float>(static_cast<double>(base) * factor / n);
+    static constexpr std::array<float, 6> kValueScales = {2.0f, 1.0f, 0.5f, 0.25f, 0.125f, 0.0625f};
+    const float scale = value >= 0 && value < static_cast<int>(kValueScales.size())
+                            ? kValueScales[static_cast<std::size_t>(value)]
+                            : 1.0f;
+    return static_cast<int>(quotient * scale);
 }
 
 int PitchFromNoteRecord(const NoteCodeItem& item, int key, int clef) {

@@ -222,11 +222,15 @@ int CNotationPainter::HitTestTrackRow(int x, int y) const {
     return -1;
 }
 
+void CNotationPainter::LayoutScrollRows() {
+    Views().LayoutTrackRows(Views().GetScrollTop(), m_firstTrackTopGap + kRowsBelowTopGap);
+}
+
 int CNotationPainter::SelectTrackRowAt(QPoint point) {
     CMusicScore* song = Song();
     if (song == nullptr || song->GetVisibleTracks().empty())
         return -1;
-    Views().LayoutTrackRows(Views().GetScrollTop(), m_firstTrackTopGap + kRowsBelowTopGap);
+    LayoutScrollRows();
     const platform::Rect client = ScrollClient(Views());
     for (int index : song->GetVisibleTracks()) {
         const midi::CMidiTrack* track = song->GetTrack(index);

@@ -504,6 +504,9 @@ public:
     // current with that row kind; returns it, or the current track when no row is
     // hit, or -1 without visible tracks.
     int SelectTrackRowAt(QPoint point);
+    // The scroll view lays out its track rows where it shows them now, so that
+    // every track's row metrics hold its rows' window positions.
+    void LayoutScrollRows();
     // The symbol under a point of the page view.
     CSymbolBase* HitTestPageSymbol(int x, int y, int& track, int& index);
     // The symbol under a point of the scroll view, on the track row under it.

@@ -4,6 +4,7 @@
 #include "model/MidiTrack.h"
 #include "model/NotationLayout.h"
 #include "model/TimeGrid.h"
+#include "model/NoteCodeItem.h"
 #include "model/TrackQuantizer.h"
 #include "playback/mixer/Mixer.h"
 #include "platform/Rect.h"
@@ -38,6 +39,24 @@ class CMusicScore;
 class CPluginHost;
 class CSymbolRow;
 struct TripletGroup;
+namespace gdi {
+class CDcState;
+}
+
+// A note message held by value: copying the holder copies the note. A silent
+// note (key 60, velocity 0) until another is set.
+class CHeldNote {
+public:
+    CHeldNote();
+    ~CHeldNote();
+    CHeldNote(const CHeldNote& other);
+    CHeldNote& operator=(const CHeldNote& other);
+    void Set(const midi::CNoteOnMessage& note);
+    midi::CNoteOnMessage& Get() const { return *m_note; }
+
+private:
+    std::unique_ptr<midi::CNoteOnMessage> m_note;
+};
 
 // The application state: one object for the process.
 class Global {
@@ -177,10 +196,80 @@ public:
     // The input note length in ticks with its dots; with triplet input on, the
     // triplet length of durations 1 to 4. -1 for a duration without a length.
     int GetInputDurationTicks() const;
+    // The length of the duration index (-1: the input duration) with the dots,
+    // which it uses up: dots apply to one note, and the palette shows them gone.
+    int UseInputDuration(int index);
+    // The triplet length of input durations 1 to 4, else -1.
+    int GetTripletDuration() const;
+    // The length of a typed note: its note-value code with its dots, or with its
+    // triplet flag the triplet length of codes 1 to 4.
+    int GetDurationTicks(const NoteCodeItem& item) const;
+    // The velocity a new note at the tick takes (BeatVelocity of its beat).
+    int GetInputVelocity(int tick) const;
+    // A typed note's movable-do pitch: octave code x 12 plus its step's offset.
+    static int StepOctaveToPitch(const NoteCodeItem& item);
+    // A movable-do pitch in the key signature of the cursor's measure.
+    int ApplyKeyAtCursor(int pitch) const;
+    // A natural pitch raised or lowered as the key signature (-7..7) alters its
+    // letter in clefs 0 to 3; other pitches, key 0 and other clefs keep it.
+    static int ApplyKeySignature(int key, int clef, int pitch);
+    // The typed code of a movable-do pitch: accidental prefix, scale step and
+    // octave marks, black keys spelled with sharps ("#1" for 61). Any thread.
+    static QString PitchToNoteCode(int pitch);
     // Moves the note-input cursor forward or back by the ticks (-1: one input
     // note, which uses up its dots), not below 0, and the views follow it.
     // Notes played into a chord on the MIDI keyboard leave it unless forced.
     void StepInputCursor(int forward, int ticks, int force);
+    // Dots kind 1 or 2 switched on, or off when already set; another kind
+    // clears them. The editing view shows it at once.
+    void ToggleInputDots(int kind);
+    // Button 1 switches the flat, 2 the sharp (on, or back to none); another
+    // button chooses none. In note input the accidental then waits for a note.
+    void ToggleInputAccidental(int button);
+
+    // Note input into the track. A typed note goes in at the input cursor, which
+    // moves on by its length (a rest moves it alone); chord flags switch chord
+    // entry. A note refused gives the box to show: one of the same key in the
+    // beat, or a place where no (triplet) note may go. 1 when a note or rest
+    // went in, else 0.
+    platform::Reported<int> InsertNoteCodeItem(const NoteCodeItem& item, midi::CMidiTrack* track);
+    // A note of the input pitch where the mouse was clicked, one undo step,
+    // heard at once. Its tick; -1 (silently) where it cannot be placed; 0 with
+    // no current track, or with the box to show when the track has no channel.
+    platform::Reported<int> InsertNoteAtClick(int x, int y, int useSelection);
+    // A note by its values (the piano roll); nothing for a bad tick, length or key.
+    void InsertNoteEvent(int tick, int length, int key, int velocity, midi::CMidiTrack* track);
+    // A note read from a MusicXML file at the tick, written as the item says
+    // (the extra accidental of the import included); no undo step.
+    void InsertNoteRecord(int tick, const NoteCodeItem& item, midi::CMidiTrack* track, int extra);
+    // A note the track's score symbols sound, into its play list (key 0 when
+    // ignoreKey is 1). The input duration, restored.
+    int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack* track, int ignoreKey);
+    // The note InsertInputNote would build, copied into out; nothing is
+    // inserted and a rest builds nothing. Returns 1.
+    int MakeInputNoteMessage(midi::CMidiTrack* track, int tick, const NoteCodeItem& item, midi::CNoteOnMessage& out,
+                             int ignoreKey);
+    // The key under the input y on the current track's staff row (the selected
+    // row's when useSelection is set): 4 pixels a diatonic step; 71 on a
+    // percussion staff.
+    int GetKeyAtInputY(int useSelection);
+    // The note of the input pitch and duration drawn in grey at x, with its
+    // ledger lines and dots, while note input has an input position.
+    void DrawInputCursor(gdi::CDcState& dc, int x, int useSelection);
+    // The note being entered: the last one placed or chosen (silent until then).
+    midi::CNoteOnMessage& PreviewNote() const { return m_state.m_previewNote.Get(); }
+    void SetPreviewNote(const midi::CNoteOnMessage& note) { m_state.m_previewNote.Set(note); }
+    // Sounds the preview note through the MIDI output (not while its velocity is 0).
+    void PlayInputNote();
+    // Sounds the preview note as it stands with the instrument the track has at
+    // the tick.
+    void AuditionTrackNote(int tick, int track);
+    // The note palette shows the step and velocity of the note just entered.
+    void ShowNoteInPalette(const midi::CNoteOnMessage& note);
+    // The scale step (1..7) the note palette shows.
+    std::int32_t PaletteDigit() const { return m_state.m_paletteDigit; }
+    // The length of the last note entered while chord entry was on.
+    std::int32_t LastChordLength() const { return m_state.m_lastChordLength; }
     CLateDurationInput& LateDurationInput() { return m_state.m_lateDuration; }
     // Set while a flat or sharp is chosen for the next note.
     std::int32_t AccidentalPending() const { return m_state.m_accidentalPending; }
@@ -552,6 +641,9 @@ public:
         std::int32_t m_laneShown = 0;
         std::int32_t m_chordEntry = 0;
         std::int32_t m_paletteVelocity = 100;
+        std::int32_t m_paletteDigit = 1;
+        std::int32_t m_lastChordLength = 0;
+        CHeldNote m_previewNote;
         std::int32_t m_numberedStepHeight = 5;
         std::int32_t m_inputPitch = 0;
         std::int32_t m_inputX = 0;

@@ -148,13 +148,11 @@ void Global::HandleNoteInputKey(int key, bool keypad) {
     case K::kNatural:
     case K::kToggleSharp:
     case K::kToggleFlat:
-        if (entry != nullptr)
-            entry->ToggleInputAccidental(input.action == K::kToggleFlat ? 1 : input.action == K::kToggleSharp ? 2 : 0);
+        ToggleInputAccidental(input.action == K::kToggleFlat ? 1 : input.action == K::kToggleSharp ? 2 : 0);
         break;
     case K::kToggleDot:
     case K::kToggleDoubleDot:
-        if (entry != nullptr)
-            entry->ToggleInputDots(input.action == K::kToggleDot ? 1 : 2);
+        ToggleInputDots(input.action == K::kToggleDot ? 1 : 2);
         break;
     case K::kToggleTriplet:
         SetTripletInput(GetTripletInput() == 0 ? 1 : 0);

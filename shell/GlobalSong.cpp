@@ -5,7 +5,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
-#include "model/NoteRecord.h"
 #include "model/StaffPosition.h"
 #include "model/SymbolRow.h"
 #include "model/TimeGrid.h"
@@ -141,36 +140,4 @@ void Global::RecordUndoAndRefresh() const {
     document.Undo().AddStep(document.Song(), QString());
     if (Observer() != nullptr)
         Observer()->SongChanged();
-}
-
-int Global::GetInputDurationTicks() const {
-    const int index = InputDuration();
-    if (GetTripletInput() != 0) {
-        if (index < 1 || index > 4)
-            return -1;
-        return GetMusicScore().GetTripletLengths()[static_cast<std::size_t>(index - 1)];
-    }
-    if (index < 0 || index > 6)
-        return -1;
-    return InputDurationTicks(-1, InputDurationModifier(), GetPPQ(), index);
-}
-
-void Global::StepInputCursor(int forward, int ticks, int force) {
-    // Notes played into a chord on the MIDI keyboard stay at the cursor.
-    if (ChordEntry() != 0 && force == 0 && GetWorkMode() == kWorkNoteInput && Settings().noteInputMode == 2)
-        return;
-    if (ticks == -1) {
-        ticks = GetInputDurationTicks();
-        // Dots apply to one note only.
-        if (GetTripletInput() == 0)
-            SetInputDurationModifier(0);
-    }
-    if (ticks < 0)
-        return;
-    const int tick = std::max(CursorTick() + (forward != 0 ? ticks : -ticks), 0);
-    SetCursorTick(tick);
-    if (GetBatchMode() == kBatchNoteCodes)
-        return;
-    if (Observer() != nullptr)
-        Observer()->InputCursorMoved(tick);
 }

@@ -16,8 +16,14 @@ public:
     // In note input only: 1 says the cursor moved on after the note, and its
     // tick is remembered.
     void SetState(std::int32_t value);
+    // The note just entered: its track and its event index there.
+    void SetNote(midi::CMidiTrack* noteTrack, int noteEvent) {
+        track = noteTrack;
+        event = noteEvent;
+    }
 
     midi::CMidiTrack* track = nullptr;
+    std::int32_t event = -1;
     std::int32_t state = 0;
     std::int32_t tick = 0;
 };

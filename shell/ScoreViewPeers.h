@@ -36,12 +36,6 @@ public:
     virtual void AuditionTrackNote(int tick, int track) = 0;
     // The preview note as it stands.
     virtual void PlayInputNote() = 0;
-    // The dots: kind 1 one dot, 2 two, each off again when it is set; any
-    // other kind none. The active view is redrawn.
-    virtual void ToggleInputDots(int kind) = 0;
-    // The accidental: button 1 flat, 2 sharp, each off again when it is set;
-    // any other button none.
-    virtual void ToggleInputAccidental(int button) = 0;
 };
 
 // The notes clicked one after another, at which symbols are added together.
@@ -63,8 +57,9 @@ public:
     virtual void FocusInput() = 0;
     // The MIDI keyboard window enters a rest at the cursor.
     virtual void EnterRest() = 0;
-    // The palette's duration, dot, triplet and accidental buttons and the
-    // keyboard window's chord box show the input state.
+    // The palette's duration, dot, triplet and accidental buttons, its preview
+    // of the last note entered and the keyboard window's chord box show the
+    // input state again at once.
     virtual void UpdateInputButtons() = 0;
 };
 
@@ -107,6 +102,8 @@ public:
     // The note a computer key plays in the active map; false for another key.
     virtual bool TranslateKey(int key, int& note) const = 0;
     virtual void ReleaseKey(int note) = 0;
+    // Whether the keyboard window is shown.
+    virtual bool IsShown() const = 0;
 };
 
 // The chord and drum dialogs of an accompaniment track.

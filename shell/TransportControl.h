@@ -19,6 +19,9 @@ public:
     // Sounds an instrument: bank select (unless programOnly) and program change,
     // then a test note. 0 when a value is out of range.
     virtual int AuditionPatch(int program, int bankMsb, int bankLsb, int programOnly) = 0;
+    // Opens the MIDI output port when it is closed; a failure is reported by the
+    // frame, and sends then go nowhere.
+    virtual void OpenMidiOutput() = 0;
 
 protected:
     ~CTransportControl() = default;

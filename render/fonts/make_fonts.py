@@ -109,6 +109,28 @@ def quarter_note_layer(emm):
     return layer, right
 
 
+def stemmed_note_layer(emm, head_name, flag_name):
+    """A note with its stem up and its head centred on the baseline, as the
+    staff's own heads sit: Emmentaler's head, a stem at its right three and a
+    half staff spaces high and, for short notes, Emmentaler's flag at its top."""
+    staff_space = EM // 4
+    stem_width = 30
+    head = emm[head_name]
+    layer = copied_layer(head)
+    right = head.width
+    top = staff_space * 7 // 2
+    stem = fontforge.contour()
+    for x, y in ((right - stem_width, 0), (right - stem_width, top), (right, top), (right, 0)):
+        stem += fontforge.point(x, y)
+    stem.closed = True
+    layer += stem
+    if flag_name:
+        flag = copied_layer(emm[flag_name])
+        flag.transform(psMat.translate(right - stem_width, top))
+        layer += flag
+    return layer, right
+
+
 def dot_layer(centre_x, centre_y, radius):
     contour = fontforge.contour()
     # Four cubic quarter arcs (0.5523 is the usual circle handle length).
@@ -182,6 +204,8 @@ class Sources:
             layer, width = dot_layer(160, 260, 95), 320
         elif kind == "own" and args[0] == "quarter":
             layer, width = quarter_note_layer(self.emm)
+        elif kind == "own" and args[0] == "note":
+            layer, width = stemmed_note_layer(self.emm, args[1], args[2] if len(args) > 2 else None)
         else:
             sys.exit(f"{face} {code}: unknown source {' '.join(source)}")
         if mirror:

@@ -30,6 +30,7 @@ public:
     void TogglePlayback() override { calls.push_back("TogglePlayback"); }
     void MoveCursor(int) override { calls.push_back("MoveCursor"); }
     int AuditionPatch(int, int, int, int) override { return 1; }
+    void OpenMidiOutput() override { calls.push_back("OpenMidiOutput"); }
 
     std::vector<std::string> calls;
 };
@@ -93,11 +94,11 @@ TEST_F(KeyDispatch, KeysReachTheCommandsOfTheirMode) {
         {Global::kWorkNoteInput, Qt::Key_Delete, Qt::NoModifier, {"RunEditCommand(5)"}},
         {Global::kWorkNoteInput, Qt::Key_Right, Qt::NoModifier, {"CycleDuration(1)"}},
         {Global::kWorkNoteInput, Qt::Key_Left, Qt::NoModifier, {"CycleDuration(0)"}},
-        {Global::kWorkNoteInput, Qt::Key_Period, Qt::NoModifier, {"ToggleInputDots(1)", "UpdateInputButtons()"}},
-        {Global::kWorkNoteInput, Qt::Key_Semicolon, Qt::NoModifier, {"ToggleInputDots(2)", "UpdateInputButtons()"}},
-        {Global::kWorkNoteInput, Qt::Key_8, Qt::KeypadModifier, {"ToggleInputAccidental(2)", "UpdateInputButtons()"}},
-        {Global::kWorkNoteInput, Qt::Key_9, Qt::KeypadModifier, {"ToggleInputAccidental(1)", "UpdateInputButtons()"}},
-        {Global::kWorkNoteInput, Qt::Key_7, Qt::KeypadModifier, {"ToggleInputAccidental(0)", "UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_Period, Qt::NoModifier, {"UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_Semicolon, Qt::NoModifier, {"UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_8, Qt::KeypadModifier, {"UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_9, Qt::KeypadModifier, {"UpdateInputButtons()"}},
+        {Global::kWorkNoteInput, Qt::Key_7, Qt::KeypadModifier, {"UpdateInputButtons()"}},
         {Global::kWorkNoteInput, Qt::Key_0, Qt::NoModifier, {"EnterRest()"}},
         {Global::kWorkNoteInput, Qt::Key_A, Qt::NoModifier, {}},
         {Global::kWorkSymbols, Qt::Key_C, Qt::ControlModifier, {}},
@@ -139,6 +140,31 @@ TEST_F(KeyDispatch, NoteInputKeysSetTheInputState) {
     EXPECT_EQ(global.ChordEntry(), 1);
     Press(Global::kWorkNoteInput, Qt::Key_Z);
     EXPECT_EQ(global.ChordEntry(), 0);
+
+    // Dots and accidentals, each key again taking its own choice off.
+    struct Toggle {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int dots;
+        int accidental;
+    };
+    global.SetInputDurationModifier(0);
+    global.SetInputAccidental(Global::kInputNatural);
+    const Toggle toggles[] = {
+        {Qt::Key_Period, Qt::NoModifier, 1, Global::kInputNatural},
+        {Qt::Key_Semicolon, Qt::NoModifier, 2, Global::kInputNatural},
+        {Qt::Key_Semicolon, Qt::NoModifier, 0, Global::kInputNatural},
+        {Qt::Key_8, Qt::KeypadModifier, 0, Global::kInputSharp},
+        {Qt::Key_9, Qt::KeypadModifier, 0, Global::kInputFlat},
+        {Qt::Key_9, Qt::KeypadModifier, 0, Global::kInputNatural},
+        {Qt::Key_8, Qt::KeypadModifier, 0, Global::kInputSharp},
+        {Qt::Key_7, Qt::KeypadModifier, 0, Global::kInputNatural},
+    };
+    for (const Toggle& t : toggles) {
+        Press(Global::kWorkNoteInput, t.key, t.modifiers);
+        EXPECT_EQ(global.InputDurationModifier(), t.dots) << t.key;
+        EXPECT_EQ(global.InputAccidental(), t.accidental) << t.key;
+    }
 }
 
 TEST_F(KeyDispatch, SpaceAndBackspaceStepTheCursorByTheInputDuration) {

@@ -88,6 +88,7 @@ const RowCase kRowCases[] = {
     {1147, "Number... To Staff Score", "简线对照谱", "間譜线譜對照譜"},
     {1241, "Other", "其他", "其他"},
     {1263, "No Thanks", "以后再说", "以後再說"},
+    {1264, "This note is already in the beat!", "该拍中已有此音!", "該拍中已有此音!"},
 };
 
 constexpr const char* kRow228 = "一线谱鼓谱号";
@@ -118,10 +119,11 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
     }
 }
 
-TEST_F(LangTexts, HoldsRowsZeroTo1263) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1264);
+TEST_F(LangTexts, HoldsRowsZeroTo1264) {
+    EXPECT_EQ(CLangTexts::kRowCount, 1265);
     EXPECT_EQ(Text(1263), "以后再说");
-    EXPECT_THROW(m_table.Row(1264), std::out_of_range);
+    EXPECT_EQ(Text(1264), "该拍中已有此音!");
+    EXPECT_THROW(m_table.Row(1265), std::out_of_range);
     EXPECT_THROW(m_table.Row(-1), std::out_of_range);
 }
 

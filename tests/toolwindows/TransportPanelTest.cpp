@@ -51,6 +51,7 @@ public:
     void TogglePlayback() override {}
     void MoveCursor(int) override {}
     int AuditionPatch(int, int, int, int) override { return 0; }
+    void OpenMidiOutput() override { calls += "open "; }
     std::string calls;
 };
 

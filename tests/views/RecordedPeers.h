@@ -41,6 +41,8 @@ public:
     int chosenShortcut = 0;
     int chosenKind = -1;
     bool paletteThrows = false;
+    // Whether the on-screen keyboard window counts as shown.
+    bool keyboardShown = false;
 
     bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
     bool CalledStartingWith(const std::string& prefix) const {
@@ -62,8 +64,6 @@ public:
     }
     void AuditionTrackNote(int tick, int track) override { Log("AuditionTrackNote", tick, track); }
     void PlayInputNote() override { Log("PlayInputNote"); }
-    void ToggleInputDots(int kind) override { Log("ToggleInputDots", kind); }
-    void ToggleInputAccidental(int button) override { Log("ToggleInputAccidental", button); }
     int SelectNote(int track, int event) override {
         Log("SelectNote", track, event);
         return 1;
@@ -78,6 +78,7 @@ public:
         return key == Qt::Key_A;
     }
     void ReleaseKey(int note) override { Log("ReleaseKey", note); }
+    bool IsShown() const override { return keyboardShown; }
     int SyncSelectDialogs() override {
         Log("SyncSelectDialogs");
         return 0;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+#include "shell/ScoreViewPeers.h"
+
+#include <functional>
+
+// Note input for the score views over the application state: the notes clicked
+// in, the key under the pointer, the input indicator and the note heard. A box
+// that a refused note leaves goes to the window layer's presenter, given at
+// construction. User-interface thread only.
+class CNoteEntry final : public CNoteEntryService {
+public:
+    using BoxPresenter = std::function<void(const platform::MessageBoxRequest&)>;
+    explicit CNoteEntry(BoxPresenter presentBox) : m_presentBox(std::move(presentBox)) {}
+
+    int InsertNoteAtClick(int x, int y, int useSelection) override;
+    int GetKeyAtInputY(int useSelection) override;
+    void DrawInputCursor(QPainter& painter, int x, int useSelection) override;
+    int GetFirstSelectedNote() override;
+    void AuditionTrackNote(int tick, int track) override;
+    void PlayInputNote() override;
+
+private:
+    BoxPresenter m_presentBox;
+};

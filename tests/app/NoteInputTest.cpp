@@ -1,0 +1,231 @@
+// Note input with the mouse in the running frame: clicks on the staff and the
+// numbered row of a track put notes in, each heard through the MIDI output, and
+// Undo takes the last one away.
+
+#include "commands/CommandIds.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
+#include "shell/Global.h"
+#include "views/ScrollViewCtrl.h"
+
+#include "tests/app/ScrollRowsFixture.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nvtest::PlacedNote;
+
+class NoteInput : public nvtest::CScrollRowsTest {
+protected:
+    void SetUp() override {
+        // One note far right, high enough for the treble clef.
+        OpenMidiFile({{PlacedNote{3 * 384, 96, 72}}});
+        ShowOpenedSong(2);
+        Song().SetCurrentTrack(1);
+        Global& global = Global::Instance();
+        global.Settings().noteInputMode = 0;
+        global.SetInputDuration(3);
+        global.SetInputDurationModifier(0);
+        global.SetTripletInput(0);
+        g_NotationPainter().LayoutScrollRows();
+        m_metrics = Song().GetTrack(1)->GetScrollRowMetrics();
+        m_log->Clear();
+    }
+
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent event(type, QPointF(at), m_rows->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(m_rows, &event);
+    }
+    void Click(QPoint at) {
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    }
+    // The staff (numbered) row of the track becomes the current one, as a click
+    // on it while editing makes it.
+    void MakeRowCurrent(bool staff) {
+        g_NotationPainter().LayoutScrollRows();
+        const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->GetScrollRowMetrics();
+        Global::Instance().SetWorkMode(Global::kWorkNormal);
+        Click({50, staff ? metrics.staffY : metrics.numberedY});
+        Global::Instance().SetWorkMode(Global::kWorkNoteInput);
+    }
+    // The pointer goes to the beat of the first measure, dy pixels below the
+    // base line of the track's staff row (numbered row), where the row lies
+    // now, then clicks there; the key the pointer chose.
+    int ClickNote(int beat, bool staff, int dy) {
+        g_NotationPainter().LayoutScrollRows();
+        const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->GetScrollRowMetrics();
+        const int y = (staff ? metrics.staffY : metrics.numberedY) + dy;
+        const int x = MeasureBeatStepToX(Song().GetMeasureInfo(), 0, beat, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset,
+                                         g_NotationPainter().XScale());
+        Send(QEvent::MouseMove, {x, y}, Qt::NoButton);
+        const int chosen = Global::Instance().InputPitch();
+        Click({x, y});
+        return chosen;
+    }
+
+    // "tick:key/length" of every note of the track before the far one.
+    std::string Notes() {
+        std::string text;
+        for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
+            const midi::CNoteOnMessage* note = midi::NoteOnOf(event);
+            if (note != nullptr && note->GetVelocity() > 0 && event.GetTick() < 3 * 384)
+                text += std::to_string(event.GetTick()) + ":" + std::to_string(note->GetKey()) + "/" +
+                        std::to_string(note->GetNoteLength()) + " ";
+        }
+        return text;
+    }
+    // The keys of the note-ons the output was sent, a key sent again at once
+    // (as the release of the click plays the note again) counted once.
+    std::vector<int> HeardKeys() const {
+        std::vector<int> keys;
+        for (const std::uint32_t message : m_log->ShortMessages()) {
+            if ((message & 0xF0) == 0x90 && ((message >> 16) & 0x7F) != 0)
+                keys.push_back(static_cast<int>((message >> 8) & 0x7F));
+        }
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        return keys;
+    }
+
+    midi::ScrollRowMetrics m_metrics;
+};
+
+TEST_F(NoteInput, ClickedNotesGoInAtTheirBeatsAndSoundAndUndoTakesTheLastAway) {
+    // The scroll view puts notes in through the numbered row, each at the key
+    // the pointer's height chose there.
+    MakeRowCurrent(false);
+    const int first = ClickNote(0, false, -12);
+    const int second = ClickNote(1, false, 0);
+    const int third = ClickNote(2, false, -30);
+    ASSERT_EQ(Global::Instance().RowPart(), Global::kNumberedRow);
+    ASSERT_NE(first, second);
+    ASSERT_NE(second, third);
+    const std::string firstTwo = "0:" + std::to_string(first) + "/95 96:" + std::to_string(second) + "/95 ";
+    EXPECT_EQ(Notes(), firstTwo + "192:" + std::to_string(third) + "/95 ");
+    EXPECT_TRUE(nvtest::WaitFor([&] { return HeardKeys().size() >= 3; }));
+    EXPECT_EQ(HeardKeys(), (std::vector<int>{first, second, third}));
+    EXPECT_EQ(Global::Instance().CursorTick(), 192) << "the cursor stays where the pointer put it";
+
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(Notes(), firstTwo);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(NoteInput, AStaffClickTakesTheKeySignatureAndTheTransposition) {
+    // Input pitches on a staff are the written naturals: the key signature
+    // alters them, the track's transposition makes them sound.
+    Global& global = Global::Instance();
+    CMeasureInfo& grid = Song().GetMeasureInfo();
+    grid.InsertKeySignatureAt(0, 2, 0);
+    grid.LoadMeterKeyFromSong();
+    ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 1));
+    ASSERT_EQ(global.GetMeasureKey(0), 2);
+    global.SetWorkMode(Global::kWorkNoteInput);
+    global.SetRowPart(Global::kStaffRow);
+    const int x = MeasureBeatStepToX(grid, 0, 1, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+    global.SetInputPitch(65);
+    EXPECT_EQ(global.InsertNoteAtClick(x, 0, 0).value, 96);
+    EXPECT_EQ(global.InputPitch(), 64) << "F sharp is step 3 of D major";
+    global.SetInputPitch(64);
+    Song().GetTrack(1)->GetTranspose().SetOctave(1);
+    const int octaves = Song().GetTrack(1)->GetTranspose().GetOctaveShift();
+    ASSERT_NE(octaves, 0);
+    EXPECT_EQ(global.InsertNoteAtClick(x + 1, 0, 0).value, 96);
+    EXPECT_EQ(Notes(), "96:66/95 96:" + std::to_string(64 + 12 * octaves) + "/95 ");
+    EXPECT_EQ(HeardKeys(), (std::vector<int>{66, 64 + 12 * octaves}));
+}
+
+TEST_F(NoteInput, AClickOnATrackWithoutChannelIsRefusedWithABox) {
+    MakeRowCurrent(true);
+    Song().GetTrack(1)->SetChannel(-1);
+    ClickNote(0, true, 0);
+    EXPECT_EQ(Notes(), "");
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("请设置当前音轨的通道号,然后再操作!"));
+    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("注意"));
+    EXPECT_TRUE(HeardKeys().empty());
+}
+
+TEST_F(NoteInput, KeyUnderThePointerPerClef) {
+    // Offsets from the middle line of the laid-out staff row.
+    struct Case {
+        int clef;
+        int dy;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, 71},  {0, -8, 74}, {0, -4, 72}, {0, 3, 71}, {0, 8, 67}, // treble: B4 on the middle line
+        {1, 0, 50},  {1, -16, 57}, {1, -28, 62},                       // bass: D3
+        {2, 0, 60},  {3, 0, 57},                                       // alto C4, tenor A3
+        {4, -80, 71}, {4, 100, 71},                                    // percussion: always 71
+        {0, 2000, 1}, {0, -2000, 119},                                 // limits of the range
+    };
+    Global& global = Global::Instance();
+    midi::CMidiTrack& track = *Song().GetTrack(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clef << " " << c.dy);
+        track.SetTrackClef(c.clef);
+        global.SetInputPosition(300, m_metrics.staffY + c.dy);
+        EXPECT_EQ(global.GetKeyAtInputY(0), c.expected);
+    }
+}
+
+TEST_F(NoteInput, TheIndicatorShowsTheInputNoteWithLedgerLinesAndDots) {
+    using Kind = gdi::DrawCommand::Kind;
+    Global& global = Global::Instance();
+    global.SetWorkMode(Global::kWorkNoteInput);
+    const int base = m_metrics.staffY;
+    struct Case {
+        int duration;
+        int dots;
+        int key;
+        int inputY;
+        int glyph;
+        int ledgerLines;
+        std::vector<std::uint32_t> dotColours;
+    };
+    const std::vector<Case> cases = {
+        {3, 0, 71, base, 113, 0, {}},                          // quarter on the middle line
+        {0, 1, 60, base + 24, 120, 1, {0x9E9E9E}},              // middle C: one ledger line below
+        {2, 2, 84, base - 32, 101, 2, {0x808080, 0x808080}},    // C6: two above
+        {4, 0, 36, base + 200, 104, 6, {}},                     // far below: lines down to base + 64
+        {6, 0, 96, base - 200, 119, 6, {}},                     // far above: at most six
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        global.SetInputDuration(c.duration);
+        global.SetInputDurationModifier(c.dots);
+        global.SetInputPitch(c.key);
+        global.SetInputPosition(300, c.inputY);
+        gdi::CDcState dc;
+        global.DrawInputCursor(dc, 300, 0);
+        int ledgers = 0;
+        int glyph = -1;
+        std::vector<std::uint32_t> dots;
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            if (command.kind == Kind::Line && command.pos.y() == command.end.y())
+                ++ledgers;
+            else if (command.kind == Kind::Text || command.kind == Kind::Placeholder)
+                glyph = command.code;
+            else if (command.kind == Kind::FillRect)
+                dots.push_back(command.colour);
+        }
+        EXPECT_EQ(glyph, c.glyph);
+        EXPECT_EQ(ledgers, c.ledgerLines);
+        EXPECT_EQ(dots, c.dotColours);
+    }
+    global.SetInputPosition(300, 0);
+    gdi::CDcState nothing;
+    global.DrawInputCursor(nothing, 300, 0);
+    EXPECT_TRUE(nothing.Commands().empty()) << "no input position, no indicator";
+}
+
+} // namespace
