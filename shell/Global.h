@@ -12,6 +12,7 @@
 #include "platform/Reported.h"
 #include "shell/InstrumentScript.h"
 #include "shell/LateDurationInput.h"
+#include "shell/PreviewSound.h"
 #include "shell/RecentFileList.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/UserSettings.h"
@@ -576,7 +577,13 @@ public:
     // The MIDI output port that previews and controller changes are sent through;
     // the main frame installs it (not owned). Null while there is none.
     midi::CMidiOutSink* MidiOutPort() const { return m_state.m_midiOutPort; }
-    void SetMidiOutPort(midi::CMidiOutSink* port) { m_state.m_midiOutPort = port; }
+    // A preview note sounding on the output before is forgotten: the frame sets
+    // the output once and takes it away only as it closes it.
+    void SetMidiOutPort(midi::CMidiOutSink* port) {
+        if (port != m_state.m_midiOutPort)
+            m_previewSound.Forget();
+        m_state.m_midiOutPort = port;
+    }
 
     // The audio engine with its plug-in lists; it installs itself (not owned).
     // Null while there is none.
@@ -713,6 +720,8 @@ private:
 
     State m_state;
     CMixers m_mixers;
+    // The preview note sounding, through the output the frame installed.
+    CPreviewSound m_previewSound{[this] { return MidiOutPort(); }};
     // The output stage the master volume of the Core Audio mode works on.
     std::shared_ptr<COutputStage> m_stage;
     MixerLines m_mixerLines;

@@ -123,7 +123,6 @@ int Global::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 
 void Global::HandleNoteInputKey(int key, bool keypad) {
     const NoteInputKey input = MapNoteInputKey(key, keypad);
-    CNoteEntryService* entry = Peers().noteEntry;
     CNoteInputWindows* windows = Peers().noteInputWindows;
     using K = NoteInputKeyAction;
     switch (input.action) {

@@ -533,8 +533,7 @@ void Global::PlayInputNote() {
     if (Transport() != nullptr)
         Transport()->OpenMidiOutput();
     note.SetDataBytes(note.GetKey(), note.GetVelocity());
-    if (MidiOutPort() != nullptr)
-        note.Send(*MidiOutPort(), GetMusicScore().GetCurrentTrack());
+    m_previewSound.Sound(note, GetMusicScore().GetCurrentTrack());
 }
 
 void Global::AuditionTrackNote(int tick, int track) {
@@ -549,8 +548,7 @@ void Global::AuditionTrackNote(int tick, int track) {
             midi::CChannelMessage(kProgramChange, std::max(source->GetChannel(), 0), program).Send(*port, current);
         }
     }
-    if (port != nullptr)
-        PreviewNote().Send(*port, current);
+    m_previewSound.Sound(PreviewNote(), current);
 }
 
 void Global::ShowNoteInPalette(const midi::CNoteOnMessage& note) {

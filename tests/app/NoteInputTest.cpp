@@ -112,6 +112,15 @@ TEST_F(NoteInput, ClickedNotesGoInAtTheirBeatsAndSoundAndUndoTakesTheLastAway) {
     EXPECT_EQ(Notes(), firstTwo + "192:" + std::to_string(third) + "/95 ");
     EXPECT_TRUE(nvtest::WaitFor([&] { return HeardKeys().size() >= 3; }));
     EXPECT_EQ(HeardKeys(), (std::vector<int>{first, second, third}));
+    // The last note heard stops on its own; each before it stopped as the next began.
+    const auto stopped = [&](int key) {
+        const std::vector<std::uint32_t> sent = m_log->ShortMessages();
+        return std::any_of(sent.begin(), sent.end(), [key](std::uint32_t message) {
+            return (message & 0xF0) == 0x80 && static_cast<int>((message >> 8) & 0x7F) == key;
+        });
+    };
+    EXPECT_TRUE(nvtest::WaitFor([&] { return stopped(third); }));
+    EXPECT_TRUE(stopped(first) && stopped(second));
     EXPECT_EQ(Global::Instance().CursorTick(), 192) << "the cursor stays where the pointer put it";
 
     Frame().OnCommand(commands::kEditUndo);

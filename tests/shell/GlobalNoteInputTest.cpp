@@ -352,12 +352,12 @@ TEST_F(GlobalNoteInput, ChordBracketsKeepTheCursorUntilTheyClose) {
     global.SetCursorTick(kQuarter);
     EXPECT_EQ(global.InsertNoteCodeItem(bracket, track).value, 0);
     EXPECT_EQ(global.ChordEntry(), 1);
-    global.InsertNoteCodeItem(Typed(1, 5, 2), track);
-    global.InsertNoteCodeItem(Typed(3, 5, 2), track);
-    global.InsertNoteCodeItem(Typed(5, 5, 2), track);
+    EXPECT_FALSE(global.InsertNoteCodeItem(Typed(1, 5, 2), track).box) << __LINE__;
+    EXPECT_FALSE(global.InsertNoteCodeItem(Typed(3, 5, 2), track).box) << __LINE__;
+    EXPECT_FALSE(global.InsertNoteCodeItem(Typed(5, 5, 2), track).box) << __LINE__;
     EXPECT_EQ(global.CursorTick(), kQuarter);
     EXPECT_EQ(global.LastChordLength(), 48);
-    global.InsertNoteCodeItem(bracket, track);
+    EXPECT_FALSE(global.InsertNoteCodeItem(bracket, track).box) << __LINE__;
     EXPECT_EQ(global.ChordEntry(), 0);
     EXPECT_EQ(global.CursorTick(), kQuarter + 48) << "the closing bracket moves on by the chord";
     EXPECT_EQ(global.LastChordLength(), 0);
@@ -365,7 +365,7 @@ TEST_F(GlobalNoteInput, ChordBracketsKeepTheCursorUntilTheyClose) {
 }
 
 TEST_F(GlobalNoteInput, RefusedTypedNotesSayWhyAndKeepTheCursor) {
-    global.InsertNoteCodeItem(Typed(1), track);
+    EXPECT_FALSE(global.InsertNoteCodeItem(Typed(1), track).box) << __LINE__;
     Analyze();
     global.SetCursorTick(0);
     const platform::Reported<int> duplicate = global.InsertNoteCodeItem(Typed(1), track);
@@ -524,6 +524,21 @@ TEST_F(GlobalNoteInput, PreviewNotePlaysThroughTheOutput) {
     EXPECT_EQ(transport.opened, 1);
     EXPECT_EQ(sent.messages, std::vector<std::uint32_t>{Packed(0x92, 64, 77)});
     EXPECT_EQ(sent.tracks, std::vector<int>{1});
+
+    // The next preview stops the one sounding; without an output nothing is
+    // sent, and one sounding on an output taken away is forgotten.
+    midi::CNoteOnMessage next(0x90, 2, 67, 77, 10);
+    global.SetPreviewNote(next);
+    global.PlayInputNote();
+    EXPECT_EQ(sent.messages,
+              (std::vector<std::uint32_t>{Packed(0x92, 64, 77), Packed(0x82, 64, 0), Packed(0x92, 67, 77)}));
+    global.SetMidiOutPort(nullptr);
+    global.PlayInputNote();
+    global.SetMidiOutPort(&sent);
+    global.PlayInputNote();
+    EXPECT_EQ(sent.messages,
+              (std::vector<std::uint32_t>{Packed(0x92, 64, 77), Packed(0x82, 64, 0), Packed(0x92, 67, 77),
+                                          Packed(0x92, 67, 77)}));
 }
 
 TEST_F(GlobalNoteInput, AuditionUsesTheTrackInstrumentAtTheTick) {
@@ -539,11 +554,14 @@ TEST_F(GlobalNoteInput, AuditionUsesTheTrackInstrumentAtTheTick) {
     EXPECT_EQ(sent.messages, (std::vector<std::uint32_t>{Packed(0xC0, 0, 0), Packed(0x90, 67, 90)}));
     sent.messages.clear();
     global.AuditionTrackNote(3 * kQuarter, 1);
-    EXPECT_EQ(sent.messages, (std::vector<std::uint32_t>{Packed(0xC0, 40, 0), Packed(0x90, 67, 90)}));
+    EXPECT_EQ(sent.messages,
+              (std::vector<std::uint32_t>{Packed(0xC0, 40, 0), Packed(0x80, 67, 0), Packed(0x90, 67, 90)}))
+        << "the note before stops first";
     sent.messages.clear();
     global.AuditionTrackNote(0, 2);
-    EXPECT_EQ(sent.messages, std::vector<std::uint32_t>{Packed(0x90, 67, 90)}) << "a track without an instrument";
-    EXPECT_EQ(sent.tracks, std::vector<int>(5, 1)) << "all for the current track";
+    EXPECT_EQ(sent.messages, (std::vector<std::uint32_t>{Packed(0x80, 67, 0), Packed(0x90, 67, 90)}))
+        << "a track without an instrument";
+    EXPECT_EQ(sent.tracks, std::vector<int>(7, 1)) << "all for the current track";
     EXPECT_EQ(transport.opened, 3);
 }
 
