@@ -20,20 +20,6 @@
 
 namespace {
 
-// A tick message: the timer that ticked and the generation it was posted in.
-class CTickMessageEvent final : public QEvent {
-public:
-    CTickMessageEvent(midi::CMMTimer& timer, std::uint32_t generation)
-        : QEvent(CTimeRulerCtrl::kTickMessage), m_timer(timer), m_generation(generation) {}
-
-    midi::CMMTimer& Timer() const { return m_timer; }
-    std::uint32_t Generation() const { return m_generation; }
-
-private:
-    midi::CMMTimer& m_timer;
-    std::uint32_t m_generation;
-};
-
 CMusicScore* LiveSong() {
     CSongDocument* document = Global::Instance().Document();
     return document != nullptr ? &document->Song() : nullptr;
@@ -65,16 +51,28 @@ void CTimeRulerCtrl::AttachToSong() {
 }
 
 void CTimeRulerCtrl::OnTick(midi::CMMTimer& timer) {
-    if (m_following.load())
-        QCoreApplication::postEvent(this, new CTickMessageEvent(timer, m_tickGeneration.load()));
+    if (!m_following.load())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_tickLock);
+        m_pendingTicks.push_back({&timer, m_tickGeneration.load()});
+    }
+    QCoreApplication::postEvent(this, new QEvent(kTickMessage));
 }
 
 bool CTimeRulerCtrl::event(QEvent* event) {
     if (event->type() != kTickMessage)
         return CBaseCtrl::event(event);
-    const auto& tick = static_cast<const CTickMessageEvent&>(*event);
-    if (tick.Generation() == m_tickGeneration.load())
-        OnTickMessage(tick.Timer());
+    PendingTick tick{};
+    {
+        const std::lock_guard<std::mutex> lock(m_tickLock);
+        if (m_pendingTicks.empty())
+            return true;
+        tick = m_pendingTicks.front();
+        m_pendingTicks.pop_front();
+    }
+    if (tick.generation == m_tickGeneration.load())
+        OnTickMessage(*tick.timer);
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 
 class CMusicScore;
 class QMouseEvent;
@@ -29,8 +31,11 @@ class CPlaybackEngine;
 //
 // Threads:
 // - The engine's timer thread calls OnTick (and OnTimer, which does nothing).
-//   OnTick reads only the two atomics below and posts a tick message to this
-//   window; it reads no song state and draws nothing.
+//   OnTick reads only the two atomics below, appends the tick to the pending
+//   list under its lock and posts a tick message to this window, which takes
+//   one entry from the list; it reads no song state and draws nothing. The
+//   message itself carries nothing: Qt's event queue locks in code the thread
+//   checker cannot see, the list's lock is one it sees.
 // - The user-interface thread owns everything else: the song, the player
 //   commands, the divider, the painter and the window. It handles the tick
 //   messages and reads the tick from the timer when it does, so a message
@@ -131,4 +136,12 @@ private:
     // stop are known as stale.
     std::atomic<bool> m_following{false};
     std::atomic<std::uint32_t> m_tickGeneration{0};
+    // The ticks posted and not yet handled, oldest first: appended by the timer
+    // thread, taken by the user-interface thread, both under m_tickLock.
+    struct PendingTick {
+        midi::CMMTimer* timer;
+        std::uint32_t generation;
+    };
+    std::mutex m_tickLock;
+    std::deque<PendingTick> m_pendingTicks;
 };
