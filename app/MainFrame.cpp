@@ -346,9 +346,10 @@ void CMainFrame::ShowAtStart() {
 }
 
 void CMainFrame::ShowStartupPanels() {
-    ReportOutputFault(std::exchange(m_startupOutputFault, midi::PlaybackFault::kNone));
-    // The tracks window and the editing view share the frame's final size.
+    // The tracks window and the editing view share the frame's final size, before
+    // a failed output's box shows over them.
     Global::Instance().SetEditingView(Global::Instance().GetEditingView());
+    ReportOutputFault(std::exchange(m_startupOutputFault, midi::PlaybackFault::kNone));
     // A window whose controls are not built yet stays closed whatever the settings say.
     const UserSettings& settings = Global::Instance().Settings();
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
