@@ -4,6 +4,17 @@
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
+#include "symbols/ArcNCtrl.h"
+#include "symbols/BarLineCtrls.h"
+#include "symbols/FreeNoteCtrl.h"
+#include "symbols/FreeStaffNoteCtrl.h"
+#include "symbols/GraphCtrls.h"
+#include "symbols/LabelCtrl.h"
+#include "symbols/LineCtrl.h"
+#include "symbols/OrnamentCtrls.h"
+#include "symbols/PictureCtrl.h"
+#include "symbols/SelfSymbolCtrls.h"
+#include "symbols/SymbolCtrls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -362,4 +373,58 @@ int CSymbolsLibrary::WriteFile(const QString& path) {
         return 0;
     }
     return 1;
+}
+
+NewToolSymbol CSymbolsLibrary::CreateSymbol(int tool, const SymbolToolContext& context) {
+    const std::int32_t placement = context.rowKind == kStaffRows ? kStaffRows : kNumberedRows;
+    const std::int32_t role = context.pageRole;
+    const NewSymbolStyle& style = context.style;
+    NewToolSymbol made;
+    switch (tool) {
+    case kEntryGlyph + 1:
+        made.symbol = std::make_unique<CSelfSymbolCtrls>(role, placement);
+        break;
+    case kEntryBarLine + 1:
+        if (style.catalogueCode == kEndingMarkCode)
+            made.symbol = std::make_unique<CBarLineCtrls>(kOnTick, kNumberedRows, style);
+        else
+            made.armsBarLineTool = true;
+        break;
+    case kEntryGraph + 1:
+        made.symbol = std::make_unique<CGraphCtrls>(role, placement, style);
+        break;
+    case kEntryLine + 1:
+        made.symbol = std::make_unique<CLineCtrl>(role, placement, style);
+        break;
+    case kEntryTuplet + 1:
+        made.symbol = std::make_unique<CArcNCtrl>(role, placement, 0, 0, style);
+        break;
+    case kEntryLabel + 1:
+    case kEntryText + 1:
+        made.symbol = std::make_unique<CLabelCtrl>(role, placement);
+        break;
+    case kEntryFreeNote + 1:
+        if (placement == kStaffRows)
+            made.symbol = std::make_unique<CFreeStaffNoteCtrl>(role, placement, 0, style);
+        else
+            made.symbol = std::make_unique<CFreeNoteCtrl>(role, placement, style);
+        break;
+    case kEntryOrnament + 1:
+        made.symbol = std::make_unique<COrnamentCtrls>(role, placement, style);
+        break;
+    case kEntryPicture + 1:
+        if (context.pictures != nullptr) {
+            if (const std::optional<QString> file = context.pictures->ChoosePictureFile())
+                made.symbol = std::make_unique<CPictureCtrl>(role, *file, placement);
+        }
+        break;
+    case kEntrySymbol + 1:
+        made.symbol = std::make_unique<CSymbolCtrls>(role, placement);
+        break;
+    default:
+        // Time signatures and multi-bar rests are placed by the click tools
+        // only; other types make nothing.
+        break;
+    }
+    return made;
 }

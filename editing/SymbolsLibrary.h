@@ -1,10 +1,14 @@
 #pragma once
 
 #include "model/FileOperater.h"
+#include "model/SymbolBase.h"
+#include "symbols/NewSymbolStyle.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // What a catalogue entry is; a tool's id is its type + 1.
@@ -60,6 +64,30 @@ struct SymbolGroup {
     friend bool operator==(const SymbolGroup&, const SymbolGroup&) = default;
 };
 
+// Asks the user for the image file of a new picture symbol; nothing when the
+// user cancels.
+class CPictureFileSource {
+public:
+    virtual ~CPictureFileSource() = default;
+    virtual std::optional<QString> ChoosePictureFile() = 0;
+};
+
+// What a new symbol of a tool is made with.
+struct SymbolToolContext {
+    std::int32_t rowKind = kNumberedRows;  // the rows being edited (kStaffRows for staves)
+    std::int32_t pageRole = kOnTick;       // kOnPage while page symbols are being added
+    NewSymbolStyle style;                  // the tool's current code and shape colour
+    CPictureFileSource* pictures = nullptr; // none: no picture can be made
+};
+
+// A tool's new symbol, or none. The bar-line tool of a bar-line kind makes no
+// symbol: it asks for the view to stay adding, so that the next click sets the
+// bar line under it.
+struct NewToolSymbol {
+    std::unique_ptr<CSymbolBase> symbol;
+    bool armsBarLineTool = false;
+};
+
 // The user's library of ready-made symbols and its ".smbl" files. The palette
 // shows and edits it; its questions and failures go through the message boxes.
 // User-interface thread only.
@@ -103,6 +131,13 @@ public:
     // The whole catalogue in the second form, written through a temporary file
     // so that a failure keeps the old file: 1 on success.
     int WriteFile(const QString& path);
+
+    // The symbol of an entry type + 1 (1 to 61); the caller owns it.
+    static NewToolSymbol CreateSymbol(int tool, const SymbolToolContext& context);
+
+    // The bar-line tool's code of the ending mark, the one bar-line entry that
+    // makes a symbol.
+    static constexpr std::int32_t kEndingMarkCode = 71;
 
     static constexpr std::uint32_t kFirstFormTag = 0x4D53564E;   // "NVSM"
     static constexpr std::uint32_t kSecondFormTag = 0x5453564E;  // "NVST"

@@ -1,5 +1,17 @@
 #include "editing/SymbolsLibrary.h"
 
+#include "symbols/ArcNCtrl.h"
+#include "symbols/BarLineCtrls.h"
+#include "symbols/FreeNoteCtrl.h"
+#include "symbols/FreeStaffNoteCtrl.h"
+#include "symbols/GraphCtrls.h"
+#include "symbols/LabelCtrl.h"
+#include "symbols/LineCtrl.h"
+#include "symbols/OrnamentCtrls.h"
+#include "symbols/PictureCtrl.h"
+#include "symbols/SelfSymbolCtrls.h"
+#include "symbols/SymbolCtrls.h"
+
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
@@ -7,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <typeindex>
 
 using platform::MessageBoxRequest;
 using platform::MsgButtons;
@@ -279,6 +292,69 @@ TEST(SymbolsLibraryTest, AddAndMoveGroups) {
     single.Groups() = {GroupOf("A", 0, {})};
     EXPECT_EQ(single.MoveGroupUp(0), 0);
     EXPECT_EQ(single.MoveGroupDown(0), 0);
+}
+
+class CFixedPicture final : public CPictureFileSource {
+public:
+    explicit CFixedPicture(std::optional<QString> path) : m_path(std::move(path)) {}
+    std::optional<QString> ChoosePictureFile() override { return m_path; }
+
+private:
+    std::optional<QString> m_path;
+};
+
+TEST(SymbolsLibraryTest, CreateSymbolMakesEachEntryTypesSymbol) {
+    struct Case {
+        const char* what;
+        int tool;
+        std::int32_t rowKind;
+        std::int32_t code;
+        std::optional<std::type_index> made; // none: no symbol
+        bool barLineTool;
+    };
+    const std::type_index none = typeid(void);
+    const Case cases[] = {
+        {"glyph", 1, kNumberedRows, 0, typeid(CSelfSymbolCtrls), false},
+        {"ending mark", 2, kNumberedRows, 71, typeid(CBarLineCtrls), false},
+        {"bar-line kind", 2, kNumberedRows, 190, std::nullopt, true},
+        {"graph", 3, kNumberedRows, 53, typeid(CGraphCtrls), false},
+        {"line", 4, kStaffRows, 57, typeid(CLineCtrl), false},
+        {"tuplet", 5, kNumberedRows, 50, typeid(CArcNCtrl), false},
+        {"label", 6, kNumberedRows, 51, typeid(CLabelCtrl), false},
+        {"free note, numbered rows", 7, kNumberedRows, 52, typeid(CFreeNoteCtrl), false},
+        {"free note, staff rows", 7, kStaffRows, 52, typeid(CFreeStaffNoteCtrl), false},
+        {"ornament in staff rows too", 8, kStaffRows, 78, typeid(COrnamentCtrls), false},
+        {"picture", 9, kNumberedRows, 56, typeid(CPictureCtrl), false},
+        {"time signature: click tool only", 10, kNumberedRows, 79, std::nullopt, false},
+        {"multi-bar rest: click tool only", 11, kNumberedRows, 167, std::nullopt, false},
+        {"glyph symbol", 12, kNumberedRows, 215, typeid(CSymbolCtrls), false},
+        {"no type", 13, kNumberedRows, 0, std::nullopt, false},
+        {"text entry", 61, kNumberedRows, 50, typeid(CLabelCtrl), false},
+        {"command entry", 62, kNumberedRows, 0, std::nullopt, false},
+        {"nothing below 1", 0, kNumberedRows, 0, std::nullopt, false},
+    };
+    CFixedPicture picture(QStringLiteral("/p.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SymbolToolContext context{c.rowKind, kOnPage, NewSymbolStyle{c.code, 0x00FF00}, &picture};
+        const NewToolSymbol made = CSymbolsLibrary::CreateSymbol(c.tool, context);
+        EXPECT_EQ(made.symbol ? std::type_index(typeid(*made.symbol)) : none, c.made.value_or(none));
+        EXPECT_EQ(made.armsBarLineTool, c.barLineTool);
+        if (made.symbol && c.tool != 2) {
+            EXPECT_EQ(made.symbol->GetPlacement(), c.rowKind);
+            EXPECT_EQ(made.symbol->GetPageRole(), kOnPage);
+        }
+    }
+    // The ending mark hangs on a tick of the numbered rows wherever it is made.
+    const NewToolSymbol ending =
+        CSymbolsLibrary::CreateSymbol(2, SymbolToolContext{kStaffRows, kOnPage, NewSymbolStyle{71, 0}, nullptr});
+    ASSERT_NE(ending.symbol, nullptr);
+    EXPECT_EQ(ending.symbol->GetPageRole(), kOnTick);
+    EXPECT_EQ(ending.symbol->GetPlacement(), kNumberedRows);
+    EXPECT_EQ(CSymbolsLibrary::CreateSymbol(9, SymbolToolContext{}).symbol, nullptr) << "no chooser, no picture";
+    CFixedPicture cancelled(std::nullopt);
+    EXPECT_EQ(CSymbolsLibrary::CreateSymbol(9, SymbolToolContext{kNumberedRows, kOnTick, {}, &cancelled}).symbol,
+              nullptr);
 }
 
 // Little-endian words and narrow strings, as the files hold them.
