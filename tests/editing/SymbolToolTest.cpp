@@ -85,12 +85,13 @@ protected:
             QCoreApplication::sendEvent(m_scroll, &event);
         }
     }
+    int SymbolCount(int track) { return static_cast<int>(Song().GetTrack(track)->GetSymbols().size()); }
     std::vector<std::unique_ptr<CSymbolBase>>& PageSymbols() {
         return SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols;
     }
     // Saves the song, opens the saved file and shows it again.
     void SaveAndReopen() {
-        const QString path = QString::fromStdString(nvtest::TestFilePath(".jpw").string());
+        const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
         ASSERT_EQ(Frame().SaveScoreFile(path), 1);
         ASSERT_EQ(Frame().OpenFile(path), 1);
         ShowOpenedSong();
