@@ -1,6 +1,10 @@
 #include "editing/SymbolsLibrary.h"
 
+#include "model/ScoreFont.h"
+#include "model/SymbolPainter.h"
 #include "platform/MessageBox.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/gdi/DcState.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
@@ -373,6 +377,27 @@ int CSymbolsLibrary::WriteFile(const QString& path) {
         return 0;
     }
     return 1;
+}
+
+void CSymbolsLibrary::DrawEntry(gdi::CDcState& dc, int x, int y, const SymbolEntry& entry, bool selected) {
+    constexpr std::uint32_t kWhite = MakeColorRef(255, 255, 255);
+    constexpr std::uint32_t kToolRed = MakeColorRef(255, 36, 36);
+    constexpr int kInset = 8;
+    const gdi::CDcState::SelectedFont previous = dc.CurrentFont();
+    const std::uint32_t previousColour = dc.GetTextColor();
+    if (entry.type == kEntryText) {
+        CScoreFont font(1.0f);
+        dc.SelectFont(font.SetFromSymbolEntry(entry.size, entry.bold, entry.italic, entry.face));
+        dc.SetTextColor(0);
+        dc.TextOut(x + kInset, y + kInset, entry.text);
+    } else {
+        dc.SelectFont(CreatePointFont(entry.size * 10, entry.face, entry.bold != 0, entry.italic != 0));
+        dc.SetTextColor(entry.type > kEntryGlyph ? kToolRed : selected ? kWhite : 0);
+        const CSymbolDrawBracket bracket(dc);
+        bracket.DrawGlyph(x + kInset, y + kInset, entry.code);
+    }
+    dc.SetTextColor(previousColour);
+    dc.SelectFont(previous);
 }
 
 NewToolSymbol CSymbolsLibrary::CreateSymbol(int tool, const SymbolToolContext& context) {

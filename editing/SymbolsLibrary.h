@@ -11,6 +11,10 @@
 #include <optional>
 #include <vector>
 
+namespace gdi {
+class CDcState;
+}
+
 // What a catalogue entry is; a tool's id is its type + 1.
 enum SymbolEntryType : std::int32_t {
     kEntryGlyph = 0,      // a glyph of a font
@@ -131,6 +135,11 @@ public:
     // The whole catalogue in the second form, written through a temporary file
     // so that a failure keeps the old file: 1 on success.
     int WriteFile(const QString& path);
+
+    // One entry as the palette grid shows it, its glyph or text at (x + 8, y + 8):
+    // white when selected, else black, a tool in red; a text entry's text in
+    // black in the font of its entry. The DC keeps its font.
+    static void DrawEntry(gdi::CDcState& dc, int x, int y, const SymbolEntry& entry, bool selected);
 
     // The symbol of an entry type + 1 (1 to 61); the caller owns it.
     static NewToolSymbol CreateSymbol(int tool, const SymbolToolContext& context);

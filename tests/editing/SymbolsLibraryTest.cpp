@@ -12,6 +12,8 @@
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
 
+#include "platform/gdi/DcState.h"
+
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
@@ -355,6 +357,48 @@ TEST(SymbolsLibraryTest, CreateSymbolMakesEachEntryTypesSymbol) {
     CFixedPicture cancelled(std::nullopt);
     EXPECT_EQ(CSymbolsLibrary::CreateSymbol(9, SymbolToolContext{kNumberedRows, kOnTick, {}, &cancelled}).symbol,
               nullptr);
+}
+
+TEST(SymbolsLibraryTest, DrawEntryColoursAndFonts) {
+    struct Case {
+        const char* what;
+        std::int32_t type;
+        bool selected;
+        std::uint32_t colour;
+        QString text; // drawn
+    };
+    const Case cases[] = {
+        {"glyph", kEntryGlyph, false, 0x000000, QStringLiteral("&")},
+        {"selected glyph", kEntryGlyph, true, 0xFFFFFF, QStringLiteral("&")},
+        {"tool", kEntryGraph, false, 0x2424FF, QStringLiteral("&")},
+        {"selected command", kEntryCommand, true, 0x2424FF, QStringLiteral("&")},
+        {"text entry", kEntryText, true, 0x000000, QStringLiteral("渐慢")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SymbolEntry entry;
+        entry.type = c.type;
+        entry.code = 38;
+        entry.size = 20;
+        entry.bold = 1;
+        entry.face = QStringLiteral("DejaVu Sans");
+        entry.text = QStringLiteral("渐慢");
+        gdi::CDcState dc;
+        const QFont before(QStringLiteral("DejaVu Serif"));
+        dc.SelectFont(before);
+        dc.SetTextColor(0x123456);
+
+        CSymbolsLibrary::DrawEntry(dc, 10, 20, entry, c.selected);
+
+        ASSERT_EQ(dc.Commands().size(), 1u);
+        const gdi::DrawCommand& drawn = dc.Commands()[0];
+        EXPECT_EQ(drawn.text, c.text);
+        EXPECT_EQ(drawn.colour, c.colour);
+        EXPECT_EQ(drawn.face, QStringLiteral("DejaVu Sans"));
+        EXPECT_TRUE(drawn.bold);
+        EXPECT_EQ(dc.CurrentFont().font, before) << "the DC keeps its font";
+        EXPECT_EQ(dc.GetTextColor(), 0x123456u);
+    }
 }
 
 // Little-endian words and narrow strings, as the files hold them.
