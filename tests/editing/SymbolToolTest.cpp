@@ -3,6 +3,8 @@
 // the test, saved and opened again.
 #include "tests/views/PageViewMouseFixture.h"
 
+#include "tests/editing/SymbolToolCases.h"
+
 #include "editing/SymbolStateManager.h"
 #include "layout/SongPages.h"
 #include "symbols/ArcNCtrl.h"
@@ -22,21 +24,10 @@
 #include <QFile>
 #include <QFontDatabase>
 
-#include <typeindex>
 
 namespace {
 
 using nvtest::kNotes;
-
-// A picture chooser that answers with its path, or cancels without one.
-class CFixedPicture final : public CPictureFileSource {
-public:
-    explicit CFixedPicture(std::optional<QString> path) : m_path(std::move(path)) {}
-    std::optional<QString> ChoosePictureFile() override { return m_path; }
-
-private:
-    std::optional<QString> m_path;
-};
 
 // The palette's chosen entry, as the palette would give it.
 class CChosenEntry final : public CChosenEntrySource {
@@ -103,16 +94,7 @@ protected:
 };
 
 TEST_F(SymbolTools, EachToolArmsTheEditingViewWithItsSymbol) {
-    struct Case {
-        const char* what;
-        int tool;
-        std::int32_t rowPart;
-        std::int32_t code;
-        std::optional<std::type_index> made; // none: no symbol
-        bool barLineTool;
-    };
-    const std::type_index none = typeid(void);
-    const Case cases[] = {
+    const nvtest::ToolCase cases[] = {
         {"glyph", 1, Global::kNumberedRow, 0, typeid(CSelfSymbolCtrls), false},
         {"ending mark", 2, Global::kNumberedRow, 71, typeid(CBarLineCtrls), false},
         {"bar-line kind", 2, Global::kNumberedRow, 192, std::nullopt, true},
@@ -133,14 +115,13 @@ TEST_F(SymbolTools, EachToolArmsTheEditingViewWithItsSymbol) {
     };
     Global& global = Global::Instance();
     global.SetEditingView(Global::kScrollView);
-    for (const Case& c : cases) {
+    for (const nvtest::ToolCase& c : cases) {
         SCOPED_TRACE(c.what);
         global.SetBarLineToolArmed(0);
-        global.SetRowPart(c.rowPart);
+        global.SetRowPart(c.rowKind);
         global.SetCurrentSymbolCode(c.code);
         State().CreateToolSymbol(c.tool);
-        const CSymbolBase* symbol = ScrollEditor().GetAddSymbol();
-        EXPECT_EQ(symbol != nullptr ? std::type_index(typeid(*symbol)) : none, c.made.value_or(none));
+        EXPECT_EQ(nvtest::ClassOf(ScrollEditor().GetAddSymbol()), nvtest::ClassOf(c));
         EXPECT_EQ(global.BarLineToolArmed(), c.barLineTool ? 1 : 0);
         EXPECT_EQ(ScrollEditor().GetMode(), c.made || c.barLineTool ? CSymbolEditor::kModeAdd : CSymbolEditor::kModeIdle);
         EXPECT_EQ(PageEditor().GetAddSymbol(), nullptr) << "the page view is not the editing view";
@@ -185,13 +166,13 @@ TEST_F(SymbolTools, ToolSymbolsTakeTheToolState) {
 
 TEST_F(SymbolTools, PictureAndTextToolsAskTheirSources) {
     Global::Instance().SetEditingView(Global::kScrollView);
-    CFixedPicture cancelled(std::nullopt);
+    nvtest::CFixedPicture cancelled(std::nullopt);
     State().SetPictureFileSource(&cancelled);
     State().CreateToolSymbol(9);
     EXPECT_EQ(ScrollEditor().GetAddSymbol(), nullptr);
     EXPECT_EQ(ScrollEditor().GetMode(), CSymbolEditor::kModeIdle);
 
-    CFixedPicture chosen(QStringLiteral("/pictures/logo.png"));
+    nvtest::CFixedPicture chosen(QStringLiteral("/pictures/logo.png"));
     State().SetPictureFileSource(&chosen);
     State().CreateToolSymbol(9);
     const auto* picture = dynamic_cast<const CPictureCtrl*>(ScrollEditor().GetAddSymbol());

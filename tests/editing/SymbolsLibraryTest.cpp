@@ -14,6 +14,7 @@
 
 #include "platform/gdi/DcState.h"
 
+#include "tests/editing/SymbolToolCases.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
 
@@ -21,7 +22,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <typeindex>
 
 using platform::MessageBoxRequest;
 using platform::MsgButtons;
@@ -296,26 +296,8 @@ TEST(SymbolsLibraryTest, AddAndMoveGroups) {
     EXPECT_EQ(single.MoveGroupDown(0), 0);
 }
 
-class CFixedPicture final : public CPictureFileSource {
-public:
-    explicit CFixedPicture(std::optional<QString> path) : m_path(std::move(path)) {}
-    std::optional<QString> ChoosePictureFile() override { return m_path; }
-
-private:
-    std::optional<QString> m_path;
-};
-
 TEST(SymbolsLibraryTest, CreateSymbolMakesEachEntryTypesSymbol) {
-    struct Case {
-        const char* what;
-        int tool;
-        std::int32_t rowKind;
-        std::int32_t code;
-        std::optional<std::type_index> made; // none: no symbol
-        bool barLineTool;
-    };
-    const std::type_index none = typeid(void);
-    const Case cases[] = {
+    const nvtest::ToolCase cases[] = {
         {"glyph", 1, kNumberedRows, 0, typeid(CSelfSymbolCtrls), false},
         {"ending mark", 2, kNumberedRows, 71, typeid(CBarLineCtrls), false},
         {"bar-line kind", 2, kNumberedRows, 190, std::nullopt, true},
@@ -335,12 +317,12 @@ TEST(SymbolsLibraryTest, CreateSymbolMakesEachEntryTypesSymbol) {
         {"command entry", 62, kNumberedRows, 0, std::nullopt, false},
         {"nothing below 1", 0, kNumberedRows, 0, std::nullopt, false},
     };
-    CFixedPicture picture(QStringLiteral("/p.png"));
-    for (const Case& c : cases) {
+    nvtest::CFixedPicture picture(QStringLiteral("/p.png"));
+    for (const nvtest::ToolCase& c : cases) {
         SCOPED_TRACE(c.what);
         SymbolToolContext context{c.rowKind, kOnPage, NewSymbolStyle{c.code, 0x00FF00}, &picture};
         const NewToolSymbol made = CSymbolsLibrary::CreateSymbol(c.tool, context);
-        EXPECT_EQ(made.symbol ? std::type_index(typeid(*made.symbol)) : none, c.made.value_or(none));
+        EXPECT_EQ(nvtest::ClassOf(made.symbol.get()), nvtest::ClassOf(c));
         EXPECT_EQ(made.armsBarLineTool, c.barLineTool);
         if (made.symbol && c.tool != 2) {
             EXPECT_EQ(made.symbol->GetPlacement(), c.rowKind);
@@ -354,7 +336,7 @@ TEST(SymbolsLibraryTest, CreateSymbolMakesEachEntryTypesSymbol) {
     EXPECT_EQ(ending.symbol->GetPageRole(), kOnTick);
     EXPECT_EQ(ending.symbol->GetPlacement(), kNumberedRows);
     EXPECT_EQ(CSymbolsLibrary::CreateSymbol(9, SymbolToolContext{}).symbol, nullptr) << "no chooser, no picture";
-    CFixedPicture cancelled(std::nullopt);
+    nvtest::CFixedPicture cancelled(std::nullopt);
     EXPECT_EQ(CSymbolsLibrary::CreateSymbol(9, SymbolToolContext{kNumberedRows, kOnTick, {}, &cancelled}).symbol,
               nullptr);
 }
