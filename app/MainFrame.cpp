@@ -224,6 +224,7 @@ int CMainFrame::InitFrame() {
     global.SetModified(0);
     ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
     m_toolWindows->CreateLastGroup();
+    m_symbolState.Init(GetAppDir(), m_scrollView->GetSymbolEditor(), m_pageView->GetSymbolEditor());
     global.SetWorkMode(Global::kWorkNormal);
     m_windowCommands = std::make_unique<CWindowCommands>(
         *this, *m_mdiArea,

@@ -13,6 +13,7 @@
 #include "app/backup/ProgramException.h"
 #include "editing/EditSelection.h"
 #include "editing/InsertDurationDialog.h"
+#include "editing/SymbolStateManager.h"
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
@@ -175,6 +176,8 @@ public:
     CChildFrame* ChildFrame(CChildFrame::Kind kind) const;
     commands::CFrameCommands& Commands() const { return *m_commands; }
     CToolWindows& ToolWindows() const { return *m_toolWindows; }
+    // What the next new symbol of a tool takes, and which view places it.
+    CSymbolStateManager& SymbolState() { return m_symbolState; }
     midi::CPlaybackEngine& Engine() { return m_engine; }
     midi::CPlayRanges& PlayRanges() { return m_document.PlayRanges(); }
     CTransport& Transport() { return m_transport; }
@@ -429,4 +432,5 @@ private:
     // Owned by their panes of the tracks window.
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;
     CTracksManagerDlg* m_tracksManager = nullptr;
+    CSymbolStateManager m_symbolState;
 };

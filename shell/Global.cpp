@@ -1,5 +1,6 @@
 #include "shell/Global.h"
 
+#include "editing/catalogue/DefaultCatalogueFiles.h"
 #include "model/FileContext.h"
 #include "platform/AppPaths.h"
 #include "platform/PathUtils.h"
@@ -117,6 +118,9 @@ platform::Reported<int> Global::LoadSettings() {
     defaults.systemLanguage = CLangTexts::DetectLanguage();
     m_state.m_settings = settings_file::Read(SettingsProfile(), defaults);
     platform::CreateProgramFolders();
+    // A failed copy shows later, as the palette cannot read the catalogue.
+    default_catalogue::InstallMissing(
+        QString::fromStdString(platform::ProgramSubFolder(platform::kConfigFolder).string()));
     if (m_state.m_settings.instrumentScriptFile.isEmpty())
         return {1, std::nullopt};
     return {1, m_state.m_instrumentScript.ReadInstrumentScript(m_state.m_settings.instrumentScriptFile).box};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/SymbolsLibrary.h"
 #include "layout/PagesManager.h"
 #include "model/MidiTrack.h"
 #include "model/NotationLayout.h"
@@ -709,6 +710,9 @@ public:
     // modified, records an undo step and redraws the page view.
     void AddPageSymbol(std::unique_ptr<CSymbolBase> symbol);
 
+    // The symbol catalogue the palette shows; it lives for the whole run.
+    CSymbolsLibrary& SymbolsLibrary() { return m_symbolsLibrary; }
+
 private:
     Global() = default;
 
@@ -728,4 +732,5 @@ private:
     CPagesManager m_pagesManager;
     // The notes of the track being quantised, rebuilt for every track.
     std::vector<QuantizeRecord> m_quantizeList;
+    CSymbolsLibrary m_symbolsLibrary;
 };

@@ -1,0 +1,104 @@
+#include "editing/SymbolStateManager.h"
+
+#include "editing/SymbolEditor.h"
+#include "shell/Global.h"
+#include "symbols/FreeStaffNoteCtrl.h"
+#include "symbols/LabelCtrl.h"
+#include "symbols/MeterCtrl.h"
+#include "symbols/MultBarCtrl.h"
+#include "symbols/SelfSymbolCtrls.h"
+#include "symbols/SymbolCtrls.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+namespace {
+
+// The tools whose symbols differ from the catalogue's symbol of the same id.
+constexpr int kStaffGraceTool = kEntryOrnament + 1;
+constexpr int kMeterTool = kEntryMeter + 1;
+constexpr int kMultiBarTool = kEntryMultiBar + 1;
+constexpr int kChosenTextTool = kEntryText + 1;
+
+// The time signature of the tool: the meter font's size and scale.
+constexpr int kMeterFontSize = 18;
+constexpr float kMeterFontScale = 0.8f;
+
+} // namespace
+
+CSymbolStateManager::~CSymbolStateManager() {
+    for (int id : m_fontIds)
+        QFontDatabase::removeApplicationFont(id);
+}
+
+void CSymbolStateManager::Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor) {
+    m_scrollEditor = &scrollEditor;
+    m_pageEditor = &pageEditor;
+    if (m_fontFiles.empty()) {
+        for (const char* name : {"Notavera.ttf", "NotaveraFont1.ttf"}) {
+            const QString path = QDir(programFolder).filePath(QString::fromLatin1(name));
+            m_fontFiles.push_back(path);
+            // A file that cannot be loaded leaves the faces to the built-in fonts.
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id >= 0)
+                m_fontIds.push_back(id);
+        }
+    }
+    Global::Instance().SetWorkMode(Global::kWorkNormal);
+}
+
+void CSymbolStateManager::CreateToolSymbol(int tool) {
+    Global& global = Global::Instance();
+    NewToolSymbol made = MakeToolSymbol(tool);
+    if (made.armsBarLineTool)
+        global.SetBarLineToolArmed(1);
+    CSymbolEditor* editor = global.IsPageViewActive() ? m_pageEditor : m_scrollEditor;
+    if (editor != nullptr)
+        editor->SetAddSymbol(std::move(made.symbol));
+}
+
+NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
+    const Global& global = Global::Instance();
+    SymbolToolContext context;
+    context.rowKind = global.RowPart();
+    context.pageRole = global.FreePagePlacement();
+    context.style = NewSymbolStyle{global.CurrentSymbolCode(), global.DefaultSymbolColor()};
+    context.pictures = m_pictures;
+    const bool staff = context.rowKind == Global::kStaffRow;
+    const std::int32_t placement = staff ? kStaffRows : kNumberedRows;
+
+    NewToolSymbol made;
+    if (tool == kStaffGraceTool && staff)
+        made.symbol = std::make_unique<CFreeStaffNoteCtrl>(context.pageRole, placement, 1, context.style);
+    else if (tool == kMeterTool)
+        made.symbol = std::make_unique<CMeterCtrl>(context.pageRole, kMeterFontSize, kMeterFontScale, placement);
+    else if (tool == kMultiBarTool)
+        made.symbol = std::make_unique<CMultBarCtrl>(context.pageRole, placement);
+    else if (tool == kChosenTextTool)
+        made.symbol = MakeChosenText();
+    else
+        made = CSymbolsLibrary::CreateSymbol(tool, context);
+
+    // Glyph symbols take the tool's glyph, size and colour.
+    if (auto* self = dynamic_cast<CSelfSymbolCtrls*>(made.symbol.get()))
+        self->SetGlyphSpec(m_selfGlyph, m_symbolColour);
+    if (auto* glyph = dynamic_cast<CSymbolCtrls*>(made.symbol.get())) {
+        glyph->SetFontSize(m_symbolSize);
+        glyph->SetColor(m_symbolColour);
+    }
+    return made;
+}
+
+std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeChosenText() {
+    const SymbolEntry* entry = m_chosenEntries != nullptr ? m_chosenEntries->GetSelectedEntry() : nullptr;
+    if (entry == nullptr || entry->type != kEntryText)
+        return nullptr;
+    const Global& global = Global::Instance();
+    const std::int32_t placement = global.RowPart() == Global::kStaffRow ? kStaffRows : kNumberedRows;
+    auto label = std::make_unique<CLabelCtrl>(global.FreePagePlacement(), placement);
+    label->SetLabelText(entry->text);
+    CScoreFont font = label->GetFont();
+    font.SetFromSymbolEntry(entry->size, entry->bold, entry->italic, entry->face);
+    label->SetFont(font);
+    return label;
+}

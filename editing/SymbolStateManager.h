@@ -1,0 +1,76 @@
+#pragma once
+
+#include "editing/SymbolsLibrary.h"
+#include "symbols/GlyphSymbol.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CSymbolEditor;
+
+// The entry the symbol palette has chosen, made the tool's current symbol as it
+// is given; null when there is none.
+class CChosenEntrySource {
+public:
+    virtual ~CChosenEntrySource() = default;
+    virtual const SymbolEntry* GetSelectedEntry() = 0;
+};
+
+// The state of the symbol tools: what glyph, size, face and colours the next new
+// symbol takes, and which view's editor places it. One per main frame, which
+// builds it, calls Init once its views exist, and destroys it with itself.
+// The palette and the pickers write the state; the current code, the shape
+// colour and the bar-line tool flag are kept by the application state, where
+// the views read them at their clicks. User-interface thread only.
+class CSymbolStateManager {
+public:
+    CSymbolStateManager() = default;
+    // Removes the fonts Init loaded.
+    ~CSymbolStateManager();
+    CSymbolStateManager(const CSymbolStateManager&) = delete;
+    CSymbolStateManager& operator=(const CSymbolStateManager&) = delete;
+
+    // Loads the program folder's "Notavera.ttf" and "NotaveraFont1.ttf" (a file
+    // that cannot be loaded is passed over), takes the views' editors (not
+    // owned) and sets work mode 0. Once.
+    void Init(const QString& programFolder, CSymbolEditor& scrollEditor, CSymbolEditor& pageEditor);
+    // Hands the symbol of a tool (an entry type + 1, or 61 for the chosen text
+    // entry) to the editing view's editor, which places it at the next click; no
+    // symbol ends adding unless the bar-line tool is armed.
+    void CreateToolSymbol(int tool);
+
+    // The palette that answers for tool 61, and the picture chooser of tool 9 (not owned).
+    void SetChosenEntrySource(CChosenEntrySource* source) { m_chosenEntries = source; }
+    void SetPictureFileSource(CPictureFileSource* source) { m_pictures = source; }
+
+    // The face, size and colour of new glyph symbols.
+    const QString& Face() const { return m_face; }
+    std::int32_t SymbolSize() const { return m_symbolSize; }
+    void SetSymbolSize(std::int32_t size) { m_symbolSize = size; }
+    std::uint32_t SymbolColour() const { return m_symbolColour; }
+    void SetSymbolColour(std::uint32_t colour) { m_symbolColour = colour; }
+    // The glyph new user-defined glyph symbols copy.
+    const GlyphFontSpec& SelfGlyph() const { return m_selfGlyph; }
+    void SetSelfGlyph(const GlyphFontSpec& glyph) { m_selfGlyph = glyph; }
+    // The font files Init loaded.
+    const std::vector<QString>& FontFiles() const { return m_fontFiles; }
+    // The application-font ids of those that could be loaded.
+    const std::vector<int>& LoadedFonts() const { return m_fontIds; }
+
+private:
+    NewToolSymbol MakeToolSymbol(int tool);
+    std::unique_ptr<CSymbolBase> MakeChosenText();
+
+    QString m_face = QStringLiteral("Notavera Symbol");
+    std::int32_t m_symbolSize = 16;
+    std::uint32_t m_symbolColour = 0;
+    GlyphFontSpec m_selfGlyph{0, 0, 16, 34, QStringLiteral("Notavera Symbol")};
+    std::vector<QString> m_fontFiles;
+    std::vector<int> m_fontIds;
+    CSymbolEditor* m_scrollEditor = nullptr;
+    CSymbolEditor* m_pageEditor = nullptr;
+    CChosenEntrySource* m_chosenEntries = nullptr;
+    CPictureFileSource* m_pictures = nullptr;
+};

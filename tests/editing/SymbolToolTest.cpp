@@ -1,0 +1,298 @@
+// The symbol tools of the main frame: the symbol each tool arms the editing
+// view with, and the symbols added with a click in the views of a song saved in
+// the test, saved and opened again.
+#include "tests/views/PageViewMouseFixture.h"
+
+#include "tests/editing/SymbolToolCases.h"
+
+#include "editing/SymbolStateManager.h"
+#include "layout/SongPages.h"
+#include "symbols/ArcNCtrl.h"
+#include "symbols/BarLineCtrls.h"
+#include "symbols/FreeNoteCtrl.h"
+#include "symbols/FreeStaffNoteCtrl.h"
+#include "symbols/LabelCtrl.h"
+#include "symbols/LineCtrl.h"
+#include "symbols/MeterCtrl.h"
+#include "symbols/MultBarCtrl.h"
+#include "symbols/OrnamentCtrls.h"
+#include "symbols/PictureCtrl.h"
+#include "symbols/SelfSymbolCtrls.h"
+#include "symbols/SymbolCtrls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+
+
+namespace {
+
+using nvtest::kNotes;
+
+// The palette's chosen entry, as the palette would give it.
+class CChosenEntry final : public CChosenEntrySource {
+public:
+    const SymbolEntry* GetSelectedEntry() override { return entry ? &*entry : nullptr; }
+    std::optional<SymbolEntry> entry;
+};
+
+class SymbolTools : public nvtest::PageViewMouse {
+protected:
+    void SetUp() override {
+        nvtest::PageViewMouse::SetUp();
+        m_scroll = nvtest::FindScrollView(Frame());
+        ASSERT_NE(m_scroll, nullptr);
+        m_scroll->GetSymbolEditor().SetWindow(m_scroll);
+        m_scroll->resize(1400, 500);
+        State().SetChosenEntrySource(&m_chosen);
+        Global::Instance().StoreWorkMode(Global::kWorkSymbols);
+    }
+    void TearDown() override {
+        Global& global = Global::Instance();
+        State().SetChosenEntrySource(nullptr);
+        State().SetPictureFileSource(nullptr);
+        global.SetBarLineToolArmed(0);
+        global.SetFreePagePlacement(0);
+        global.SetRowPart(Global::kNumberedRow);
+        global.SetCurrentSymbolCode(0);
+        nvtest::PageViewMouse::TearDown();
+    }
+
+    CSymbolStateManager& State() { return Frame().SymbolState(); }
+    CSymbolEditor& ScrollEditor() { return m_scroll->GetSymbolEditor(); }
+    CSymbolEditor& PageEditor() { return m_view->GetSymbolEditor(); }
+
+    // The top of the track's row in the scroll view, its rows laid out as the
+    // view lays them out.
+    int TrackTop(int track) {
+        LayoutScrollTrackRows(Song(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+        const midi::CMidiTrack& row = *Song().GetTrack(track);
+        return row.GetNotation().numberedBaseline - row.GetNotation().numberedAbove;
+    }
+    void ClickScroll(QPoint at) {
+        for (auto [type, button, held] : {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton},
+                                          std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton}}) {
+            QMouseEvent event(type, QPointF(at), m_scroll->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_scroll, &event);
+        }
+    }
+    int SymbolCount(int track) { return static_cast<int>(Song().GetTrack(track)->GetSymbols().size()); }
+    std::vector<std::unique_ptr<CSymbolBase>>& PageSymbols() {
+        return SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols;
+    }
+    // Saves the song, opens the saved file and shows it again.
+    void SaveAndReopen() {
+        const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
+        ASSERT_EQ(Frame().SaveScoreFile(path), 1);
+        ASSERT_EQ(Frame().OpenFile(path), 1);
+        ShowOpenedSong();
+        Global::Instance().StoreWorkMode(Global::kWorkSymbols);
+    }
+
+    CScrollViewCtrl* m_scroll = nullptr;
+    CChosenEntry m_chosen;
+};
+
+TEST_F(SymbolTools, EachToolArmsTheEditingViewWithItsSymbol) {
+    const nvtest::ToolCase cases[] = {
+        {"glyph", 1, Global::kNumberedRow, 0, typeid(CSelfSymbolCtrls), false},
+        {"ending mark", 2, Global::kNumberedRow, 71, typeid(CBarLineCtrls), false},
+        {"bar-line kind", 2, Global::kNumberedRow, 192, std::nullopt, true},
+        {"graph", 3, Global::kNumberedRow, 53, typeid(CGraphCtrls), false},
+        {"line", 4, Global::kNumberedRow, 57, typeid(CLineCtrl), false},
+        {"tuplet", 5, Global::kNumberedRow, 50, typeid(CArcNCtrl), false},
+        {"label", 6, Global::kNumberedRow, 51, typeid(CLabelCtrl), false},
+        {"free note, numbered rows", 7, Global::kNumberedRow, 52, typeid(CFreeNoteCtrl), false},
+        {"free note, staff rows", 7, Global::kStaffRow, 52, typeid(CFreeStaffNoteCtrl), false},
+        {"ornament, numbered rows", 8, Global::kNumberedRow, 78, typeid(COrnamentCtrls), false},
+        {"grace notes, staff rows", 8, Global::kStaffRow, 78, typeid(CFreeStaffNoteCtrl), false},
+        {"picture without a chooser", 9, Global::kNumberedRow, 56, std::nullopt, false},
+        {"time signature", 10, Global::kNumberedRow, 79, typeid(CMeterCtrl), false},
+        {"multi-bar rest", 11, Global::kNumberedRow, 167, typeid(CMultBarCtrl), false},
+        {"glyph symbol", 12, Global::kNumberedRow, 215, typeid(CSymbolCtrls), false},
+        {"no tool", 13, Global::kNumberedRow, 0, std::nullopt, false},
+        {"text without a chosen entry", 61, Global::kNumberedRow, 0, std::nullopt, false},
+    };
+    Global& global = Global::Instance();
+    global.SetEditingView(Global::kScrollView);
+    for (const nvtest::ToolCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        global.SetBarLineToolArmed(0);
+        global.SetRowPart(c.rowKind);
+        global.SetCurrentSymbolCode(c.code);
+        State().CreateToolSymbol(c.tool);
+        EXPECT_EQ(nvtest::ClassOf(ScrollEditor().GetAddSymbol()), nvtest::ClassOf(c));
+        EXPECT_EQ(global.BarLineToolArmed(), c.barLineTool ? 1 : 0);
+        EXPECT_EQ(ScrollEditor().GetMode(), c.made || c.barLineTool ? CSymbolEditor::kModeAdd : CSymbolEditor::kModeIdle);
+        EXPECT_EQ(PageEditor().GetAddSymbol(), nullptr) << "the page view is not the editing view";
+    }
+}
+
+TEST_F(SymbolTools, ToolSymbolsTakeTheToolState) {
+    Global& global = Global::Instance();
+    global.SetEditingView(Global::kScrollView);
+    global.SetRowPart(Global::kStaffRow);
+    global.SetCurrentSymbolCode(53);
+
+    State().CreateToolSymbol(3);
+    const auto* graph = dynamic_cast<const CGraphCtrls*>(ScrollEditor().GetAddSymbol());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetPlacement(), kStaffRows);
+    EXPECT_EQ(graph->GetPageRole(), kOnTick);
+
+    const GlyphFontSpec glyph{1, 0, 20, 40, QStringLiteral("Notavera Tljp")};
+    State().SetSelfGlyph(glyph);
+    State().SetSymbolColour(0x0000FF);
+    State().CreateToolSymbol(1);
+    const auto* self = dynamic_cast<const CSelfSymbolCtrls*>(ScrollEditor().GetAddSymbol());
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->GetGlyphSpec(), glyph);
+    EXPECT_EQ(self->GetColor(), 0x0000FFu);
+
+    State().SetSymbolSize(24);
+    State().CreateToolSymbol(12);
+    const auto* symbol = dynamic_cast<const CSymbolCtrls*>(ScrollEditor().GetAddSymbol());
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->GetGlyphSpec().pointSize, 24);
+    EXPECT_EQ(symbol->GetColor(), 0x0000FFu);
+
+    // Page symbols go to the page view's editor while it is the editing view.
+    global.SetEditingView(Global::kPageView);
+    global.SetFreePagePlacement(1);
+    State().CreateToolSymbol(4);
+    ASSERT_NE(PageEditor().GetAddSymbol(), nullptr);
+    EXPECT_EQ(PageEditor().GetAddSymbol()->GetPageRole(), kOnPage);
+}
+
+TEST_F(SymbolTools, PictureAndTextToolsAskTheirSources) {
+    Global::Instance().SetEditingView(Global::kScrollView);
+    nvtest::CFixedPicture cancelled(std::nullopt);
+    State().SetPictureFileSource(&cancelled);
+    State().CreateToolSymbol(9);
+    EXPECT_EQ(ScrollEditor().GetAddSymbol(), nullptr);
+    EXPECT_EQ(ScrollEditor().GetMode(), CSymbolEditor::kModeIdle);
+
+    nvtest::CFixedPicture chosen(QStringLiteral("/pictures/logo.png"));
+    State().SetPictureFileSource(&chosen);
+    State().CreateToolSymbol(9);
+    const auto* picture = dynamic_cast<const CPictureCtrl*>(ScrollEditor().GetAddSymbol());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetImagePath(), QStringLiteral("/pictures/logo.png"));
+
+    SymbolEntry glyph;
+    glyph.code = 38;
+    m_chosen.entry = glyph;
+    State().CreateToolSymbol(61);
+    EXPECT_EQ(ScrollEditor().GetAddSymbol(), nullptr) << "a glyph entry gives no text";
+    EXPECT_EQ(ScrollEditor().GetMode(), CSymbolEditor::kModeIdle) << "and ends adding";
+
+    SymbolEntry text;
+    text.type = kEntryText;
+    text.code = 50;
+    text.size = 22;
+    text.bold = 1;
+    text.italic = 1;
+    text.face = QStringLiteral("DejaVu Sans");
+    text.text = QStringLiteral("渐慢");
+    m_chosen.entry = text;
+    State().CreateToolSymbol(61);
+    const auto* label = dynamic_cast<const CLabelCtrl*>(ScrollEditor().GetAddSymbol());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), QStringLiteral("渐慢"));
+    const LogFont& font = label->GetFont().GetDescription();
+    EXPECT_EQ(font.height, 22);
+    EXPECT_EQ(font.weight, 700);
+    EXPECT_EQ(font.italic, 1);
+    EXPECT_EQ(font.FaceName(), QStringLiteral("DejaVu Sans"));
+}
+
+TEST_F(SymbolTools, AClickInTheScrollViewAddsTheArmedSymbolAsOneStep) {
+    Global& global = Global::Instance();
+    global.SetEditingView(Global::kScrollView);
+    Song().SetCurrentTrack(1);
+    global.SetCurrentSymbolCode(53);
+    State().CreateToolSymbol(3);
+    const int steps = Steps();
+    const int before = SymbolCount(1);
+
+    ClickScroll({500, TrackTop(1) + 20});
+
+    EXPECT_EQ(SymbolCount(1), before + 1);
+    EXPECT_EQ(Steps(), steps + 1);
+    SaveAndReopen();
+    ASSERT_EQ(SymbolCount(1), before + 1);
+    const auto* graph = dynamic_cast<const CGraphCtrls*>(Song().GetTrack(1)->GetSymbols().back().get());
+    ASSERT_NE(graph, nullptr) << "the graph was saved";
+}
+
+TEST_F(SymbolTools, TheBarLineToolSetsTheBarLineUnderTheClick) {
+    Global& global = Global::Instance();
+    global.SetEditingView(Global::kScrollView);
+    global.SetCurrentSymbolCode(kBarLineDoubleThin);
+    State().CreateToolSymbol(2);
+    ASSERT_EQ(global.BarLineToolArmed(), 1);
+    const int steps = Steps();
+    const CMeasureInfo& grid = Song().GetMeasureInfo();
+    const int bar = MeasureToX(grid, 1, nullptr, CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+
+    ClickScroll({bar, TrackTop(1) + 20});
+
+    EXPECT_EQ(global.BarLineToolArmed(), 0);
+    EXPECT_EQ(Steps(), steps + 1);
+    SaveAndReopen();
+    const std::vector<BarLineEntry>& bars = Song().GetMeasureInfo().GetBarLines();
+    EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [](const BarLineEntry& b) { return b.kind == kBarLineDoubleThin; }),
+              1)
+        << "the bar line was saved";
+}
+
+TEST_F(SymbolTools, AClickOnThePageAddsThePageSymbolAsOneStep) {
+    Global& global = Global::Instance();
+    global.SetEditingView(Global::kPageView);
+    global.SetFreePagePlacement(1);
+    PageSymbols().clear();
+    State().CreateToolSymbol(12);
+    const int steps = Steps();
+
+    Click({400, 300});
+
+    ASSERT_EQ(PageSymbols().size(), 1u);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_NE(dynamic_cast<const CSymbolCtrls*>(PageSymbols().front().get()), nullptr);
+    global.SetFreePagePlacement(0);
+    SaveAndReopen();
+    ASSERT_EQ(PageSymbols().size(), 1u);
+    EXPECT_NE(dynamic_cast<const CSymbolCtrls*>(PageSymbols().front().get()), nullptr);
+}
+
+TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) {
+    const QString folder = QString::fromStdString(nvtest::TestFilePath(".fonts").string());
+    QDir().mkpath(folder);
+    for (const char* name : {"Notavera.ttf", "NotaveraFont1.ttf"}) {
+        QFile::remove(QDir(folder).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/notavera/fonts/") + QString::fromLatin1(name),
+                                QDir(folder).filePath(QString::fromLatin1(name))));
+    }
+    std::vector<int> loaded;
+    {
+        CSymbolStateManager state;
+        state.Init(folder, ScrollEditor(), PageEditor());
+        EXPECT_EQ(state.FontFiles(), (std::vector<QString>{QDir(folder).filePath(QStringLiteral("Notavera.ttf")),
+                                                           QDir(folder).filePath(QStringLiteral("NotaveraFont1.ttf"))}));
+        loaded = state.LoadedFonts();
+        ASSERT_EQ(loaded.size(), 2u);
+        EXPECT_EQ(QFontDatabase::applicationFontFamilies(loaded[0]), QStringList{QStringLiteral("Notavera Symbol")});
+        EXPECT_EQ(QFontDatabase::applicationFontFamilies(loaded[1]), QStringList{QStringLiteral("Notavera Tljp")});
+        EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    }
+    for (int id : loaded)
+        EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).isEmpty()) << id;
+
+    // Missing files are passed over.
+    CSymbolStateManager missing;
+    missing.Init(folder + QStringLiteral("/none"), ScrollEditor(), PageEditor());
+    EXPECT_TRUE(missing.LoadedFonts().empty());
+    EXPECT_EQ(missing.FontFiles().size(), 2u);
+}
+
+} // namespace
