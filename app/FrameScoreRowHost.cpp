@@ -85,4 +85,7 @@ QPointF CFrameScoreRowHost::GetBarNumberOffset() const {
     return {Global::Instance().BarNumberDX(), Global::Instance().BarNumberDY()};
 }
 
-void CFrameScoreRowHost::DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) { system.DrawBarNumbers(dc); }
+void CFrameScoreRowHost::DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) {
+    Global::Instance().DrawSystemGroupBarLines(dc, system);
+    system.DrawBarNumbers(dc);
+}

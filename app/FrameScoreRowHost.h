@@ -40,8 +40,8 @@ public:
     int GetRowIndent() const override;
     CScoreFont& GetBarNumberFont() override;
     QPointF GetBarNumberOffset() const override;
-    // The bar numbers; the bar lines, brackets and the joining line come with
-    // the application state's system drawing.
+    // The groups' bar lines, brackets and names, the line that joins the
+    // rows, then the bar numbers.
     void DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) override;
 
 private:

@@ -13,6 +13,7 @@
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
 #include "app/recent/RecentFilesDlg.h"
+#include "app/toolwindows/MessageInfoDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "app/toolwindows/WindowCommands.h"
@@ -205,6 +206,9 @@ int CMainFrame::InitFrame() {
     CScoreRowHost::Install(&m_rowHost);
     CSystemHost::Install(&m_rowHost);
     m_toolWindows->CreateMiddleGroup();
+    m_toolWindows->SetMaker(ToolWindowId::kMessageInfo, [](const ToolWindowTemplate& note, QWidget& frame) {
+        return new CMessageInfoDlg(note, frame);
+    });
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
     global.GetPagesManager().ResetLayoutRecord();

@@ -337,6 +337,8 @@ int CMainFrame::ReadJpFile(const QString& path) {
 int CMainFrame::ReadMidiFile(const QString& path) {
     Global& global = Global::Instance();
     SongContent content;
+    // A MIDI file has no groups: the option to bracket all tracks stays as it was.
+    content.groups.SetOneGroupFlag(m_document.Groups().GetOneGroupFlag());
     content.song->GetMeasureInfo().ResetWidths(0);
     midi::CMidiFileReader reader(*content.song);
     reader.SetPath(ToPath(path));

@@ -6,6 +6,7 @@
 #include "platform/PathUtils.h"
 #include "platform/ProfileFile.h"
 #include "shell/DocumentObserver.h"
+#include "shell/SongDocument.h"
 #include "shell/SettingsFile.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
@@ -109,6 +110,9 @@ void Global::InitDefaults() {
     m_state.m_secondDialogColor = 0x00F0F0F0;
     m_state.m_quantiseOptions = {1, 0, 1, 0, 0, 0};
     m_state.m_olderFormWriteVersion = 0;
+    // Without groups of its own, a song's systems bracket all its tracks.
+    if (Document() != nullptr)
+        Document()->Groups().SetOneGroupFlag(1);
 }
 
 platform::Reported<int> Global::LoadSettings() {

@@ -38,6 +38,7 @@ class CSongDocument;
 class CTransportControl;
 class CMeasureInfo;
 class CMusicScore;
+class CMultiRow;
 class CPluginHost;
 class CSymbolRow;
 struct TripletGroup;
@@ -569,6 +570,13 @@ public:
     // that meet the measures (midi::CMidiTrack::CollectSymbolsInMeasures).
     void CollectTrackSymbols(std::vector<int>& out, int firstMeasure, int lastMeasure,
                              const midi::CMidiTrack& track, int placement) const;
+    // The bar lines of the instrument groups. In the scroll view, over the
+    // visible bars [firstBar, endBar): a group of kind 1 gets one line through
+    // all its tracks, every other track its own. On a page system also the
+    // group brackets and names and the line that joins the system's rows;
+    // nothing while previewing a system that starts past the song's end.
+    void DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBar, int endBar) const;
+    void DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& system) const;
     // Every edit ends in these steps: copy what it changes (1: the current track,
     // else every track), change the copies, record the undo step and refresh, mark
     // the song modified.

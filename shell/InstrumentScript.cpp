@@ -11,8 +11,6 @@
 
 namespace {
 
-// A longer line ends the reading; the rest of the file is ignored.
-constexpr std::size_t kMaxLineLength = 999;
 // The header keys are looked for among this many first non-empty lines.
 constexpr std::size_t kHeaderLines = 10;
 
@@ -47,15 +45,13 @@ BracketedLine SplitBracketed(const QString& line) {
     return parts;
 }
 
-// The non-empty lines up to the first over-long one.
+// The non-empty lines, each whole however long.
 void ReadLines(std::istream& in, std::vector<QString>& lines) {
     std::string line;
     while (std::getline(in, line)) {
         // Scripts are written on Windows with CR LF line ends.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.size() > kMaxLineLength)
-            break;
         if (!line.empty())
             lines.push_back(platform::FromAnsi(line, platform::kDefaultAnsiCodePage));
     }
@@ -79,8 +75,8 @@ platform::Reported<int> CInstrumentScript::ReadInstrumentScript(const QString& p
     ReadLines(in, lines);
     if (lines.empty())
         return {0, std::nullopt};
-    if (!ScanHeader(lines))
-        return {0, ReadErrorBox()};
+    // A script may have fewer lines than the header could take.
+    ScanHeader(lines);
     ParseLines(lines);
     m_loaded = true;
     m_path = path;
@@ -91,7 +87,7 @@ platform::MessageBoxRequest CInstrumentScript::ReadErrorBox() {
     return {QStringLiteral("读文件时出错!"), QStringLiteral("警告")};
 }
 
-bool CInstrumentScript::ScanHeader(const std::vector<QString>& lines) {
+void CInstrumentScript::ScanHeader(const std::vector<QString>& lines) {
     for (QString& header : m_headers)
         header.clear();
     m_headers[static_cast<std::size_t>(ScriptHeader::SecondDeviceName)] = QStringLiteral("无");
@@ -105,7 +101,6 @@ bool CInstrumentScript::ScanHeader(const std::vector<QString>& lines) {
                 m_headers[static_cast<std::size_t>(header.field)] = parts.value;
         }
     }
-    return lines.size() >= kHeaderLines;
 }
 
 void CInstrumentScript::ParseLines(const std::vector<QString>& lines) {
@@ -134,15 +129,16 @@ bool CInstrumentScript::ParsePatchLine(const QString& line, PatchEntry& entry) {
         return true;
     }
 
-    // Level, program, bank MSB, bank LSB.
+    // Level, program, bank MSB, bank LSB: a line without all four is no patch,
+    // rather than one with numbers left from the line before.
     const QStringList fields = parts.key.split(u',');
-    if (fields.size() < 2)
+    if (fields.size() < 4)
         return false;
     if (fields[0].startsWith(u'p', Qt::CaseInsensitive))
         entry.kind = 1;
-    int* const numbers[] = {&entry.program, &entry.bankMsb, &entry.bankLsb};
-    for (qsizetype i = 1; i < fields.size() && i <= 3; ++i)
-        *numbers[i - 1] = StringToInt(fields[i]);
+    entry.program = StringToInt(fields[1]);
+    entry.bankMsb = StringToInt(fields[2]);
+    entry.bankLsb = StringToInt(fields[3]);
     return true;
 }
 

@@ -41,17 +41,18 @@ enum class ScriptHeader : std::size_t {
 // program, bank MSB, bank LSB, name).
 class CInstrumentScript {
 public:
-    // 1 when the script was read. A file that cannot be opened changes nothing;
-    // any other failure gives 0 with the box to show, and leaves the list empty,
-    // the flag clear and the path as it was.
+    // 1 when the script was read: any file with a non-empty line. A file that
+    // cannot be opened changes nothing; one without such a line gives 0 and
+    // leaves the list empty, the flag clear and the path as it was. The reader
+    // leaves no box to show.
     platform::Reported<int> ReadInstrumentScript(const QString& path);
-    // The box that tells a script could not be read.
+    // The box that tells a script could not be read, for its callers to show.
     static platform::MessageBoxRequest ReadErrorBox();
 
     // Parses one line into the entry, which the caller reuses from line to line:
     // a line without "[" is accepted with every field but the kind left as it
-    // was, and a patch line with fewer than three commas keeps the previous
-    // values of the numbers it has no field for. Whether the line is accepted.
+    // was; a bracketed list line needs its four fields. Whether the line is
+    // accepted.
     static bool ParsePatchLine(const QString& line, PatchEntry& entry);
 
     // Forgets the script, its path included, so that the settings name none.
@@ -81,9 +82,8 @@ public:
     const QString& Header(ScriptHeader which) const { return m_headers[static_cast<std::size_t>(which)]; }
 
 private:
-    // Resets the header values and sets them from the first lines; false when
-    // there are fewer lines than the header takes.
-    bool ScanHeader(const std::vector<QString>& lines);
+    // Resets the header values and sets them from the first lines.
+    void ScanHeader(const std::vector<QString>& lines);
     void ParseLines(const std::vector<QString>& lines);
 
     std::vector<PatchEntry> m_patches;

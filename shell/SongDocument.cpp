@@ -13,7 +13,8 @@ void CSongDocument::Clear() {
     Song().SetVisibleTracks({});
     m_undo.Reset();
     m_content.playRanges = midi::CPlayRanges();
-    m_content.groups = CInstrumentGroups();
+    // The option to bracket all tracks outlives the song's groups.
+    m_content.groups.Clear();
     m_content.chords.GetSectionPlan().clear();
 }
 

@@ -4,7 +4,6 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/TimeGrid.h"
 #include "render/NotationPainter.h"
 #include "render/ScrollTrackRows.h"
 #include "shell/Global.h"
@@ -127,7 +126,7 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
                 DrawStaffRow(dc, index, editor, nameFont, client.width());
         }
     }
-    DrawBarLines(dc, *song, scoreType);
+    Global::Instance().DrawScrollGroupBarLines(dc, m_firstBar, m_endBar);
 }
 
 void CScrollRowPainter::DrawCurrentTrackHeader(gdi::CDcState& dc, const midi::CMidiTrack& track, int scoreType,
@@ -222,28 +221,4 @@ void CScrollRowPainter::DrawStaffRow(gdi::CDcState& dc, int index, CSymbolEditor
     m_painter.DrawScrollStaffRow(dc, m_firstBar, m_endBar - 1);
     if (scoreType == 1 || scoreType == 2)
         m_painter.DrawScrollStaffLyrics(dc, m_firstBar, m_endBar - 1);
-}
-
-void CScrollRowPainter::DrawBarLines(gdi::CDcState& dc, const CMusicScore& song, int scoreType) {
-    const CMeasureInfo& grid = song.GetMeasureInfo();
-    const std::vector<int>& list = song.GetVisibleTracks();
-    for (int p = m_firstTrack; p <= m_lastTrack; ++p) {
-        const int index = list[static_cast<std::size_t>(p)];
-        const midi::CMidiTrack* track = index > 0 ? song.GetTrack(index) : nullptr;
-        if (track == nullptr)
-            continue;
-        const midi::ScrollRowMetrics& rows = track->GetScrollRowMetrics();
-        const int digit = track->GetNotation().noteHeight;
-        const int half = 2 * track->GetStaffLineSpacing();
-        for (int m = m_firstBar; m < m_endBar; ++m) {
-            const int x = MeasureToX(grid, m + 1, nullptr, CScrollRowPainter::kHeaderWidth, Painter().XScale());
-            int kind = 0;
-            int mark = -1;
-            Painter().GetMeasureBarLine(m, kind, mark);
-            if (ShowsPart(*track, scoreType, 1))
-                Painter().DrawBarLine(&dc, x, rows.numberedY - digit, rows.numberedY + 4, kind, track->GetNoteColor());
-            if (ShowsPart(*track, scoreType, 2))
-                Painter().DrawBarLine(&dc, x, rows.staffY - half, rows.staffY + half, kind, track->GetNoteColor());
-        }
-    }
 }

@@ -15,7 +15,7 @@ class CMidiTrack;
 
 // Paints the scroll view's cached background below the ruler band: the header
 // column, and for every visible track (the tempo track, track 0, never) its
-// header and rows over the visible bars, then the bar lines across them. The
+// header and rows over the visible bars, then the instrument groups' bar lines. The
 // notes are drawn by the row painter of render/; this class adds what only the
 // scroll view shows: the header column with each track's number, name, key and
 // time signature, the current track's header marks and the row lines.
@@ -53,7 +53,6 @@ private:
     void DrawNumberedRow(gdi::CDcState& dc, int index, CSymbolEditor& editor, const QFont& nameFont, int width);
     void DrawStaffRow(gdi::CDcState& dc, int index, CSymbolEditor& editor, const QFont& nameFont, int width);
     void DrawName(gdi::CDcState& dc, int index, int y, const QFont& nameFont);
-    void DrawBarLines(gdi::CDcState& dc, const CMusicScore& song, int scoreType);
 
     CRowPainter m_painter;
     int m_firstBar = 0;

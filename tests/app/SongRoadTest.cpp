@@ -16,6 +16,7 @@
 #include "model/MidiTrack.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/render/ScoreHostDoubles.h"
@@ -228,6 +229,18 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
         EXPECT_EQ(pages.GetTrackName().GetShowTrackNames(), c.showNames) << c.name;
         EXPECT_TRUE(m_frame.GetSong().GetTrack(1)->GetVerseText(0).startsWith(QStringLiteral("la"))) << c.name;
     }
+}
+
+// The start-up option to bracket all tracks of a song without groups holds for
+// an opened MIDI file, which has no groups of its own, and after a close.
+TEST_F(SongRoad, AnOpenedMidiFileKeepsTheOptionToBracketAllTracks) {
+    CInstrumentGroups& groups = Global::Instance().Document()->Groups();
+    ASSERT_EQ(groups.GetOneGroupFlag(), 1);
+    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("bracketed.mid"))), 1);
+    EXPECT_EQ(Global::Instance().Document()->Groups().GetOneGroupFlag(), 1);
+    groups.SetOneGroupFlag(0);
+    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("unbracketed.mid"))), 1);
+    EXPECT_EQ(Global::Instance().Document()->Groups().GetOneGroupFlag(), 0);
 }
 
 // An opened MIDI file gets its title block placed for the paper; a score file

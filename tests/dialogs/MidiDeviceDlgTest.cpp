@@ -207,7 +207,6 @@ TEST_F(MidiDeviceDialog, AFailedImportKeepsThePreviousScript) {
         bool told;
     };
     const Case cases[] = {
-        {"a header too short", WriteFile("short.txt", "[cubase parse file]\n[g1]Pianos\n[p1, 1, 0, 0]Grand\n"), true},
         {"an empty file", WriteFile("empty.txt", ""), true},
         {"a file that is gone", QString::fromStdString((m_home.Folder() / "gone.txt").string()), true},
         {"a folder", QString::fromStdString(m_home.Folder().string()), true},

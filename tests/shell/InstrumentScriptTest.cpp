@@ -148,8 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"[x1, 4, 5, 6]Other", true, {0, 4, 5, 6, 7, QStringLiteral("Other")}},
         ParseCase{"[g1]Piano", true, {0, 0, 0, 0, 7, QStringLiteral("Piano")}},
         ParseCase{"[G2]Strings", true, {0, 0, 0, 0, 7, QStringLiteral("Strings")}},
-        // Numbers without a field keep the earlier line's.
-        ParseCase{"[p1, 5]Short", true, {1, 5, 9, 9, 7, QStringLiteral("Short")}},
+        // A list line needs all four fields; its name stays in the reused entry.
+        ParseCase{"[p1, 5]Short", false, {0, 9, 9, 9, 7, QStringLiteral("Short")}},
+        ParseCase{"[p1, 5, 6]Shorter", false, {0, 9, 9, 9, 7, QStringLiteral("Shorter")}},
         // A line without "[" copies the earlier entry as a non-patch.
         ParseCase{"just text", true, {0, 9, 9, 9, 7, QStringLiteral("earlier")}},
         // Rejected lines still leave their name in the reused entry.
@@ -231,25 +232,28 @@ TEST_F(InstrumentScriptTest, FindPatchInAnEmptyListFindsNothing) {
     EXPECT_EQ(m_script.FindPatch(0, 0, 0), -1);
 }
 
-TEST_F(InstrumentScriptTest, TooShortScriptIsReportedAndLeavesNoPatches) {
-    const QString loaded = Write(WithHeader({"[p1, 1, 0, 0]A"}));
-    ASSERT_EQ(ReadPath(loaded), 1);
-
-    EXPECT_EQ(Read(Lines(9, "[p1, 1, 0, 0]A")), 0);
-
-    ASSERT_TRUE(m_box.has_value());
-    EXPECT_EQ(m_box->text, QStringLiteral("读文件时出错!"));
-    EXPECT_EQ(m_box->caption, QStringLiteral("警告"));
-    EXPECT_TRUE(m_script.Patches().empty());
-    EXPECT_FALSE(m_script.IsLoaded());
-    EXPECT_EQ(m_script.ScriptPath(), loaded);
+// A script needs no full header: any non-empty line makes one, empty lines
+// counting for nothing.
+TEST_F(InstrumentScriptTest, AScriptShorterThanAHeaderIsRead) {
+    Lines spread(9, "[p1, 1, 0, 0]A");
+    spread.insert(spread.begin() + 4, {"", "", ""});
+    for (const Lines& lines : {Lines(9, "[p1, 1, 0, 0]A"), spread}) {
+        const QString path = Write(lines);
+        ASSERT_EQ(ReadPath(path), 1);
+        EXPECT_FALSE(m_box.has_value());
+        EXPECT_EQ(m_script.Patches().size(), 9u);
+        EXPECT_EQ(m_script.Patches().back().number, 9);
+        EXPECT_TRUE(m_script.IsLoaded());
+        EXPECT_EQ(m_script.ScriptPath(), path);
+    }
 }
 
-TEST_F(InstrumentScriptTest, EmptyLinesDoNotCountTowardsTheHeader) {
-    Lines lines(9, "[p1, 1, 0, 0]A");
-    lines.insert(lines.begin() + 4, {"", "", ""});
-    EXPECT_EQ(Read(lines), 0);
-    EXPECT_TRUE(m_box.has_value());
+// A short patch line adds nothing, and the lines after it keep their own numbers.
+TEST_F(InstrumentScriptTest, AShortPatchLineIsLeftOut) {
+    ASSERT_EQ(Read(WithHeader({"[p1, 5, 6, 7]Five", "[p1, 9]Short", "[p1, 3, 0, 0]Three"})), 1);
+    ASSERT_EQ(m_script.Patches().size(), 2u);
+    ExpectEntry(m_script.Patches()[0], 1, 5, 6, 7, 1, QStringLiteral("Five"));
+    ExpectEntry(m_script.Patches()[1], 1, 3, 0, 0, 2, QStringLiteral("Three"));
 }
 
 TEST_F(InstrumentScriptTest, EmptyFileEmptiesTheListWithoutAMessage) {
@@ -275,11 +279,13 @@ TEST_F(InstrumentScriptTest, UnopenableFileLeavesTheLoadedScriptAlone) {
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
-TEST_F(InstrumentScriptTest, OverlongLineEndsTheReading) {
-    const std::string longest = "[p1, 2, 0, 0]" + std::string(999 - 13, 'n');
-    ASSERT_EQ(Read(WithHeader({"[p1, 1, 0, 0]A", longest, longest + "n", "[p1, 3, 0, 0]C"})), 1);
-    ASSERT_EQ(m_script.Patches().size(), 2u);
-    EXPECT_EQ(m_script.Patches()[1].program, 2);
+// However long a line is, it is read whole and the reading goes on after it.
+TEST_F(InstrumentScriptTest, LongLinesAreReadWhole) {
+    const std::string name(5000, 'n');
+    ASSERT_EQ(Read(WithHeader({"[p1, 1, 0, 0]A", "[p1, 2, 0, 0]" + name, "[p1, 3, 0, 0]C"})), 1);
+    ASSERT_EQ(m_script.Patches().size(), 3u);
+    ExpectEntry(m_script.Patches()[1], 1, 2, 0, 0, 2, QString::fromStdString(name));
+    ExpectEntry(m_script.Patches()[2], 1, 3, 0, 0, 3, QStringLiteral("C"));
 }
 
 TEST_F(InstrumentScriptTest, ReadsNamesInTheAnsiCodePage) {

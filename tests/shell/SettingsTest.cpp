@@ -216,15 +216,14 @@ TEST_F(Settings, TheDefaultScriptIsReadAtStartAndACleanedScriptStaysGone) {
     EXPECT_TRUE(global.Settings().instrumentScriptFile.isEmpty());
 }
 
-// A damaged script does not stop the start: the settings load, and the box that
-// tells of the script is the caller's to show.
-TEST_F(Settings, ADamagedDefaultScriptIsReportedForTheCallerToShow) {
+// A default script shorter than a header is read at start like any other.
+TEST_F(Settings, AShortDefaultScriptIsReadAtStart) {
     std::ofstream(AppFile("scripts/yamaha kb291.txt").toStdString()) << "[g1]Pianos\n[p1, 1, 0, 0]Grand\n";
     const platform::Reported<int> loaded = global.LoadSettings();
     EXPECT_EQ(loaded.value, 1);
-    ASSERT_TRUE(loaded.box.has_value());
-    EXPECT_EQ(loaded.box->text, QStringLiteral("读文件时出错!"));
-    EXPECT_FALSE(global.InstrumentScript().IsLoaded());
+    EXPECT_FALSE(loaded.box.has_value());
+    EXPECT_TRUE(global.InstrumentScript().IsLoaded());
+    EXPECT_EQ(global.InstrumentScript().Patches().size(), 2u);
 }
 
 TEST_F(Settings, OneKeyHoldsTheOpacityOfBothPlayLines) {
