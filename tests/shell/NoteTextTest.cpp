@@ -46,6 +46,7 @@ protected:
             nvtest::AddTrack(Song()).AssignChannel(channel);
         Song().SetCurrentTrack(1);
         Song().GetMeasureInfo().UpdateMeasureCount(1, 8);
+        Song().GetMeasureInfo().ResetStepWidths(0);
     }
 
     CMusicScore& Song() { return document.Song(); }
@@ -142,6 +143,32 @@ INSTANTIATE_TEST_SUITE_P(
                   {4 * kBar + 2 * kQuarter, 3 * kQuarter, 67}, {5 * kBar + kQuarter, 3 * kQuarter, 69}},
                  "\n1---  | 2---  | 3---  | 4---  | 0 0 5--  | \n6--  | \n\n"},
         SongCase{"Chord", {{0, kQuarter, 60}, {0, kQuarter, 64}, {0, kQuarter, 67}}, "\n[135] 0 0 0  | \n\n"}),
+    [](const ::testing::TestParamInfo<SongCase>& param) { return param.param.name; });
+
+// Triplet groups found in the notes: each note of a group is written with
+// the triplet mark after the length of its kind, in place of the beat's entries.
+class NoteTextTriplets : public NoteTextSongs {};
+
+TEST_P(NoteTextTriplets, WriteTheGroupsNotes) {
+    AddNotes(1, GetParam().notes);
+    // As while triplet input is on: the analysis finds the groups.
+    SongOptions options = Song().GetOptions();
+    options.findTriplets = true;
+    Song().SetOptions(options);
+    EXPECT_EQ(Export({1}), GetParam().text);
+    EXPECT_FALSE(Track(1).GetTripletGroups().GetGroups().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoteTextTriplets,
+    ::testing::Values(
+        SongCase{"Eighths", {{0, 32, 67}, {32, 32, 69}, {64, 32, 71}, {kQuarter, kQuarter, 72}},
+                 "\n5TS 6TS 7TS 1' 0 0  | \n\n"},
+        SongCase{"Quarters", {{0, 64, 67}, {64, 64, 69}, {128, 64, 71}, {2 * kQuarter, 2 * kQuarter, 72}},
+                 "\n5S 6S 7S 1'-  | \n\n"},
+        SongCase{"SixteenthsInTheFirstHalf", {{0, 16, 67}, {16, 16, 69}, {32, 16, 71}, {48, 48, 72},
+                                                {kQuarter, 3 * kQuarter, 60}},
+                 "\n5FS 6FS 7FS 1'T 1--  | \n\n"}),
     [](const ::testing::TestParamInfo<SongCase>& param) { return param.param.name; });
 
 // Single items, each followed by the track's closing separator.
