@@ -11,7 +11,6 @@ public:
     // Clears the list and collects into it the song's index of every checked
     // track; the list (empty without a current track).
     const std::vector<int>& GetCheckedTracks();
-    const std::vector<int>& CheckedTracks() const { return m_tracks; }
 
 private:
     std::vector<int> m_tracks;

@@ -24,8 +24,10 @@ struct NoteTextItem {
 };
 
 // The items of a track from its beat analysis and triplet groups, measure by
-// measure up to its bar count, with the pieces of a note cut at beats merged
-// into one item of their summed length.
+// measure up to its bar count (less a bar that only its last note's end
+// reaches), with the pieces of a note or chord cut at beats and bar lines
+// merged into one item of their summed length. Hidden tie pieces of the
+// analysis add nothing; their length is already in the piece before them.
 std::vector<NoteTextItem> CollectNoteTextItems(const midi::CMidiTrack& track, const CMeasureInfo& grid);
 
 // The typed code of one note and its length, without the separating blank.
