@@ -670,6 +670,12 @@ bool CMainFrame::HandleFrameCommand(int id) {
     case kFileImportMusicXml:
         OnImportMusicXml();
         return true;
+    case kFileExportNoteText:
+        ExportNoteText();
+        return true;
+    case kFileExportPictures:
+        OnOutputPicture();
+        return true;
     case kFileRecordMp3:
         m_toolWindows->ShowWindow(ToolWindowId::kKalaokCtrl, true);
         return true;

@@ -11,6 +11,7 @@
 #include "app/PlaybackMessages.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
+#include "dialogs/SelTracksDlg.h"
 #include "editing/EditSelection.h"
 #include "editing/InsertDurationDialog.h"
 #include "editing/SymbolStateManager.h"
@@ -139,6 +140,10 @@ public:
     void OnRecentFiles();
     void OnExportMidi();
     void OnImportMusicXml();
+    // The note text of the tracks the track-selection panel checks, to a file.
+    void ExportNoteText();
+    // The pages as pictures, once the page view has painted them.
+    void OnOutputPicture();
     // The dialogs of the open and save roads (the desktop's unless replaced; not owned).
     void SetFileChooser(CFileChooser* chooser) { m_fileChooser = chooser; }
     // The backup keeper of the song.
@@ -426,6 +431,7 @@ private:
     std::unique_ptr<CToolWindows> m_toolWindows;
     std::unique_ptr<CWindowCommands> m_windowCommands;
     CFrameTracksHost m_tracksHost{*this};
+    CSelTracksDlg m_selTracks;
     ScoreSettingDialogs m_scoreDialogs;
     // Quantises the document's song; the backup warning once per run.
     CScoreQuantizer m_quantizer{Global::Instance(), m_document, [this] { RefreshScore(0, 0); }};

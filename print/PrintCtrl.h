@@ -42,6 +42,7 @@ public:
     CPrintCtrl& operator=(const CPrintCtrl&) = delete;
 
     QPrinter& Printer() { return *m_printer; }
+    const CPageSize& Paper() const { return m_paper; }
     // Whether the printer writes PDF files instead of going to a print queue.
     bool IsPdfPrinter() const { return m_printer->outputFormat() == QPrinter::PdfFormat; }
     QString PrinterName() const;

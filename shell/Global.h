@@ -628,6 +628,15 @@ public:
     // names it (none for a script that is not loaded).
     void SetInstrumentScript(const CInstrumentScript& script);
 
+    // The note text of the listed tracks (song indices, shell/NoteText.h), one
+    // block each with its header when more than one is listed, lengths times
+    // the scale, written to the file whole. 1 when written; 0 with the box
+    // naming the file when it could not be.
+    platform::Reported<int> ExportNoteText(const QString& path, const std::vector<int>& trackIndices, float scale);
+    // The whole text file in the ANSI code page, line ends as single line
+    // feeds; empty when it cannot be read.
+    static QString ReadTextFile(const QString& path);
+
     // Everything the application state holds, as one value: saved and restored as a
     // whole where a caller needs the state back as it was.
     struct State {

@@ -44,6 +44,8 @@ public:
     bool SetFont(const QFont& font, bool redraw);
     // The control font with another face, same size and weight.
     void SetFontFaceName(const QString& face, bool redraw);
+    // Whether the control has painted: it holds a background surface.
+    bool HasSurface() const { return !m_background.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -331,20 +331,11 @@ TEST_F(EditCommands, ACancelledSelectDialogClearsTheSelection) {
 
 namespace {
 
-template <class View>
-View* FindView(QWidget& frame) {
-    for (QWidget* child : frame.findChildren<QWidget*>()) {
-        if (auto* view = dynamic_cast<View*>(child))
-            return view;
-    }
-    return nullptr;
-}
-
 TEST_F(EditCommands, KeysOfBothScoreViewsRunTheEditCommandsOfTheWorkMode) {
     OpenSong();
     const std::vector<std::string> opened = Notes(1);
-    auto* scrollView = FindView<CScrollViewCtrl>(m_frame);
-    auto* pageView = FindView<CPageViewCtrl>(m_frame);
+    auto* scrollView = nvtest::FindView<CScrollViewCtrl>(m_frame);
+    auto* pageView = nvtest::FindView<CPageViewCtrl>(m_frame);
     ASSERT_NE(scrollView, nullptr);
     ASSERT_NE(pageView, nullptr);
     Global& global = Global::Instance();
@@ -375,7 +366,7 @@ TEST_F(EditCommands, KeysOfBothScoreViewsRunTheEditCommandsOfTheWorkMode) {
 
 TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     OpenSong();
-    auto* scrollView = FindView<CScrollViewCtrl>(m_frame);
+    auto* scrollView = nvtest::FindView<CScrollViewCtrl>(m_frame);
     ASSERT_NE(scrollView, nullptr);
     m_frame.GetSong().CopyTrackForEdit(1, true);
     midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);

@@ -55,6 +55,16 @@ protected:
     std::unique_ptr<CMainFrame> m_frame;
 };
 
+// The frame's first window of the class; null when it has none.
+template <class View>
+View* FindView(QWidget& frame) {
+    for (QWidget* child : frame.findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<View*>(child))
+            return view;
+    }
+    return nullptr;
+}
+
 // Handles events until the condition holds or ten seconds pass; whether it held.
 inline bool WaitFor(const std::function<bool()>& condition) {
     QElapsedTimer clock;
