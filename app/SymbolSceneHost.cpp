@@ -26,3 +26,14 @@ CSymbolPainter* CSymbolSceneHost::GetPainter() const { return &g_NotationPainter
 int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
     return OpenSymbolPropertyDialog(symbol, parent);
 }
+
+const CScoreFont* CSymbolSceneHost::GetNewLabelFont() const {
+    return &g_NotationPainter().Font(CNotationPainter::kLabelFont);
+}
+
+std::uint32_t CSymbolSceneHost::GetNewTextColour() const { return g_NotationPainter().DefaultTextColor(); }
+
+void CSymbolSceneHost::SetNewLabelStyle(const CScoreFont& font, std::uint32_t colour) const {
+    g_NotationPainter().Font(CNotationPainter::kLabelFont) = font;
+    g_NotationPainter().SetDefaultTextColor(colour);
+}

@@ -22,4 +22,8 @@ public:
     const NotationLayout& GetNotationLayout() const override;
     CSymbolPainter* GetPainter() const override;
     int OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const override;
+    // The glyph painter's label font and default text colour.
+    const CScoreFont* GetNewLabelFont() const override;
+    std::uint32_t GetNewTextColour() const override;
+    void SetNewLabelStyle(const CScoreFont& font, std::uint32_t colour) const override;
 };

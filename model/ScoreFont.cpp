@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <array>
 #include <istream>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <ostream>
 
 namespace {
@@ -88,30 +92,88 @@ int EmForCellHeight(QFont font, int cellHeight) {
     return std::max(1, static_cast<int>(std::lround(cellHeight * kReferencePixelSize / cell)));
 }
 
+// What realising a description finds out, which asks the font database and
+// measures the face: kept per description, so that a symbol drawn again and
+// again makes only a cheap font object from it. Any thread may realise a font
+// (the score-file reader measures glyph symbols on its worker thread), so the
+// table is locked; it is emptied when it grows past its bound.
+class RealisedFontTable {
+public:
+    struct Realised {
+        QString family;
+        int pixelSize = kDefaultPixelSize;
+        int stretch = 0;
+    };
+
+    static RealisedFontTable& Instance() {
+        static RealisedFontTable table;
+        return table;
+    }
+
+    Realised Find(const LogFont& description) {
+        std::array<std::uint8_t, LogFont::kRecordSize> key{};
+        description.Store(key.data());
+        const std::string bytes(key.begin(), key.end());
+        {
+            const std::lock_guard lock(m_mutex);
+            if (const auto found = m_table.find(bytes); found != m_table.end())
+                return found->second;
+        }
+        Realised realised = Measure(description);
+        const std::lock_guard lock(m_mutex);
+        if (m_table.size() >= kBound)
+            m_table.clear();
+        m_table.emplace(bytes, realised);
+        return realised;
+    }
+
+    // A font of the family in the description's style, without its size.
+    static QFont Styled(const LogFont& description, const QString& family) {
+        QFont font(family);
+        if (CScoreFont::IsGlyphFace(description.FaceName()))
+            font.setStyleStrategy(QFont::NoFontMerging);
+        if (description.weight > 0)
+            font.setWeight(static_cast<QFont::Weight>(std::clamp(description.weight, 1, 1000)));
+        font.setItalic(description.italic != 0);
+        font.setUnderline(description.underline != 0);
+        font.setStrikeOut(description.strikeOut != 0);
+        return font;
+    }
+
+private:
+    static constexpr std::size_t kBound = 512;
+
+    static Realised Measure(const LogFont& description) {
+        const QString face = description.FaceName();
+        const bool drawable = face.size() <= LogFont::kFaceUnits - 1 && gdi::IsFaceAvailable(face);
+        Realised realised;
+        realised.family = drawable ? face : kFallbackFace;
+        QFont font = Styled(description, realised.family);
+        if (description.height < 0)
+            realised.pixelSize = -description.height;
+        else if (description.height > 0)
+            realised.pixelSize = EmForCellHeight(font, description.height);
+        font.setPixelSize(realised.pixelSize);
+        if (description.width > 0) {
+            const int natural = QFontMetrics(font).averageCharWidth();
+            if (natural > 0)
+                realised.stretch = std::clamp(100 * description.width / natural, 1, 4000);
+        }
+        return realised;
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Realised> m_table;
+};
+
 } // namespace
 
 QFont CScoreFont::Realise(const LogFont& description) {
-    const QString face = description.FaceName();
-    const bool drawable = face.size() <= LogFont::kFaceUnits - 1 && gdi::IsFaceAvailable(face);
-    QFont font(drawable ? face : kFallbackFace);
-    if (IsGlyphFace(face))
-        font.setStyleStrategy(QFont::NoFontMerging);
-    if (description.weight > 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(description.weight, 1, 1000)));
-    font.setItalic(description.italic != 0);
-    font.setUnderline(description.underline != 0);
-    font.setStrikeOut(description.strikeOut != 0);
-    if (description.height < 0)
-        font.setPixelSize(-description.height);
-    else if (description.height > 0)
-        font.setPixelSize(EmForCellHeight(font, description.height));
-    else
-        font.setPixelSize(kDefaultPixelSize);
-    if (description.width > 0) {
-        const int natural = QFontMetrics(font).averageCharWidth();
-        if (natural > 0)
-            font.setStretch(std::clamp(100 * description.width / natural, 1, 4000));
-    }
+    const RealisedFontTable::Realised realised = RealisedFontTable::Instance().Find(description);
+    QFont font = RealisedFontTable::Styled(description, realised.family);
+    font.setPixelSize(realised.pixelSize);
+    if (realised.stretch > 0)
+        font.setStretch(realised.stretch);
     return font;
 }
 
@@ -122,7 +184,7 @@ const QFont& CScoreFont::CreateFont() {
     return *m_font;
 }
 
-int CScoreFont::SetPointFont(const PointFontEntry& entry) {
+int CScoreFont::SetPointFont(const GlyphFontSpec& entry) {
     m_pointFont = entry;
     RecreatePointFont();
     return 1;

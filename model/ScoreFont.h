@@ -10,17 +10,19 @@
 #include <iosfwd>
 #include <memory>
 
-// The point-font description a score font keeps beside its LogFont, for the
-// glyph symbols: a face at a size in points, with the glyph code it shows.
-struct PointFontEntry {
+// The font record of one glyph, which the glyph symbol, the user-defined glyph
+// symbol and the symbol tool share, and which a score font keeps beside its
+// LogFont: a face at a size in points, with the character code it shows. The
+// last word is never stored.
+struct GlyphFontSpec {
     std::int32_t bold = 0;
     std::int32_t italic = 0;
     std::int32_t pointSize = 16;
     std::int32_t glyphCode = 0;
     QString faceName = QStringLiteral("Notavera Symbol");
-    std::int32_t reserved = 0;
+    std::int32_t lastWord = 0;
 
-    friend bool operator==(const PointFontEntry&, const PointFontEntry&) = default;
+    friend bool operator==(const GlyphFontSpec&, const GlyphFontSpec&) = default;
 };
 
 // A GDI font of a size in tenths of a point, as on a 96-dpi screen: an em of
@@ -81,13 +83,13 @@ public:
     // The point-font fields: SetPointFont takes them and realises the point
     // font; RecreatePointFont realises it again from them, at the point size in
     // tenths of a point (CreatePointFont).
-    int SetPointFont(const PointFontEntry& entry);
+    int SetPointFont(const GlyphFontSpec& entry);
     const QFont& RecreatePointFont();
     // The font of a symbol-catalogue text entry: its height, weight 700 when bold
     // else 400, its italic flag, the default character set and its face; the
     // description's other fields stay. The height is also the unscaled height.
     const QFont& SetFromSymbolEntry(int height, int bold, int italic, const QString& face);
-    const PointFontEntry& GetPointFont() const { return m_pointFont; }
+    const GlyphFontSpec& GetPointFont() const { return m_pointFont; }
 
     // Whether the texts in this font are stored as UTF-16 in data of the format
     // version being read or written.
@@ -139,5 +141,5 @@ private:
     std::unique_ptr<QFont> m_font;
     Parameters m_params;
     LogFont m_logFont;
-    PointFontEntry m_pointFont;
+    GlyphFontSpec m_pointFont;
 };

@@ -1,6 +1,7 @@
 #include "model/SymbolPainter.h"
 
 #include "model/SymbolScene.h"
+#include "model/TextMeasure.h"
 #include "platform/gdi/DcState.h"
 
 CSymbolDrawBracket::CSymbolDrawBracket(gdi::CDcState& graphics)
@@ -23,5 +24,5 @@ void CSymbolDrawBracket::DrawGlyph(int x, int y, int code) const {
     if (m_painter != nullptr)
         m_painter->DrawGlyph(&Dc(), x, y, code);
     else if (code >= 0)
-        Dc().TextOut(x, y, QString(QChar(static_cast<char16_t>(code))), code);
+        Dc().TextOut(x, y, CharCodeToString(code), code);
 }

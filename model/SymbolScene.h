@@ -2,7 +2,10 @@
 
 #include "model/TimeGrid.h"
 
+#include <cstdint>
+
 class CMusicScore;
+class CScoreFont;
 class CSymbolBase;
 class CSymbolPainter;
 class QObject;
@@ -48,6 +51,22 @@ public:
         (void)symbol;
         (void)parent;
         return 1;
+    }
+    // The page-number dialog; 1 when it closed with OK.
+    virtual int OpenPageNumberDialog(QObject* parent) const {
+        (void)parent;
+        return 1;
+    }
+
+    // The font and colour new labels start with, which the glyph painter keeps;
+    // null where the scene keeps none and labels take their own.
+    virtual const CScoreFont* GetNewLabelFont() const { return nullptr; }
+    virtual std::uint32_t GetNewTextColour() const { return 0; }
+    // Makes a font and a colour the ones new labels start with; nothing where
+    // the scene keeps none.
+    virtual void SetNewLabelStyle(const CScoreFont& font, std::uint32_t colour) const {
+        (void)font;
+        (void)colour;
     }
 
     // The installed scene, or the empty one.

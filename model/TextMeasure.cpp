@@ -3,6 +3,8 @@
 #include "model/ScoreFont.h"
 #include "platform/gdi/DcState.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <utility>
 
@@ -36,6 +38,8 @@ QRect MeasureScoreText(gdi::CDcState* dc, CScoreFont& font, const QString& text,
         std::swap(width, height);
     return {0, 0, width, height};
 }
+
+QString CharCodeToString(int code) { return QString(QChar(static_cast<char16_t>(code))); }
 
 QSize MeasureTextExtent(gdi::CDcState* dc, const QFont& font, const QString& text) {
     gdi::CDcState display;

@@ -5,7 +5,7 @@
 
 class CScoreFont;
 class QFont;
-class QString;
+#include <QString>
 namespace gdi {
 class CDcState;
 }
@@ -18,6 +18,9 @@ class CDcState;
 // half its height wide for a text of no width, turned for a vertical font.
 // Variant 1 measures the font's point font.
 QRect MeasureScoreText(gdi::CDcState* dc, CScoreFont& font, const QString& text, int variant);
+
+// The one-character string of a 16-bit character code.
+QString CharCodeToString(int code);
 
 // The advance width and cell height of a text; 4 by 8 for a text of no extent.
 QSize MeasureTextExtent(gdi::CDcState* dc, const QFont& font, const QString& text);

@@ -32,8 +32,6 @@ std::array<CScoreFont, sizeof...(Slot)> UnitScaleFonts(std::index_sequence<Slot.
 
 QString GlyphCodeToString(int code) { return QString(QChar(static_cast<char16_t>(code - 4096))); }
 
-QString CharCodeToString(int code) { return QString(QChar(static_cast<char16_t>(code))); }
-
 CNotationPainter& g_NotationPainter() {
     static CNotationPainter painter;
     return painter;

@@ -3,6 +3,7 @@
 #include "model/MeasureInfo.h"
 #include "model/ScoreFont.h"
 #include "model/SymbolPainter.h"
+#include "model/TextMeasure.h"
 #include "platform/MessageBox.h"
 #include "platform/gdi/DcState.h"
 #include "render/ScoreHost.h"
@@ -660,5 +661,3 @@ int GetSongMeasureCount();
 // The one-character string of a symbol-font code inside a text: U+F000 + code
 // (the 16-bit value code - 4096).
 QString GlyphCodeToString(int code);
-// The one-character string of a 16-bit character code.
-QString CharCodeToString(int code);

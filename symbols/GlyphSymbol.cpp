@@ -1,5 +1,29 @@
 #include "symbols/GlyphSymbol.h"
 
+#include "model/MusicScore.h"
+#include "model/SymbolPainter.h"
+#include "model/SymbolRow.h"
+#include "model/SymbolScene.h"
+#include "model/TextMeasure.h"
+#include "platform/gdi/DcState.h"
+
+#include <cmath>
+
+namespace {
+
+// A glyph hung on a tick stays within this many pixels of it where the class limits it.
+constexpr double kMaxXOffset = 300.0;
+constexpr std::uint32_t kSelectedGlyphColour = 0x00FF0000; // RGB(0, 0, 255)
+
+// The point font of a glyph record, realised.
+CScoreFont PointFontOf(const GlyphFontSpec& spec) {
+    CScoreFont font(1.0f);
+    font.SetPointFont(spec);
+    return font;
+}
+
+} // namespace
+
 CGlyphSymbol::CGlyphSymbol(std::int32_t pageRole, std::int32_t placement, SymbolKind kind, std::int32_t glyphCode) {
     SetPageRole(pageRole);
     SetPlacement(placement);
@@ -11,4 +35,75 @@ CGlyphSymbol::CGlyphSymbol(std::int32_t pageRole, std::int32_t placement, Symbol
 void CGlyphSymbol::CopyClassFrom(const CGlyphSymbol& glyph) {
     m_spare = glyph.m_spare;
     m_spec = glyph.m_spec;
+}
+
+QSize CGlyphSymbol::MeasureGlyph() const {
+    CScoreFont font = PointFontOf(m_spec);
+    return MeasureScoreText(nullptr, font, CharCodeToString(m_spec.glyphCode), 1).size();
+}
+
+double CGlyphSymbol::ShownXOffset() const {
+    const double offset = GetXOffset();
+    return LimitsXOffset() && std::abs(offset) > kMaxXOffset ? 0.0 : offset;
+}
+
+double CGlyphSymbol::GetLeft(const CSymbolRow* row) const {
+    if (GetPageRole() != kOnTick)
+        return GetPageRect().left;
+    // The base's left is the tick's x plus the stored offset.
+    return CSymbolBase::GetLeft(row) - GetXOffset() + ShownXOffset() - GetWidth() / 2;
+}
+
+double CGlyphSymbol::GetBottom(const CSymbolRow* row) const {
+    if (GetPageRole() != kOnTick)
+        return GetPageRect().bottom;
+    return CSymbolBase::GetBottom(row);
+}
+
+void CGlyphSymbol::PlaceOnPage(int left, int top, QSize glyph) {
+    SetPageRect({left, top, left + glyph.width(), top + glyph.height()});
+}
+
+void CGlyphSymbol::SetBounds(double left, double top, double, double, const CSymbolRow* row) {
+    const QSize glyph = MeasureGlyph();
+    if (GetPageRole() != kOnTick) {
+        PlaceOnPage(static_cast<int>(left), static_cast<int>(top), glyph);
+        return;
+    }
+    const double w = glyph.width();
+    const double h = glyph.height();
+    // The base snaps the tick from the given left: hand it the centre.
+    const double centre = left + w / 2;
+    CSymbolBase::SetBounds(static_cast<int>(centre), top, static_cast<int>(centre) + w, top + h, row);
+    double offset = centre - (CSymbolBase::GetLeft(row) - GetXOffset());
+    if (row != nullptr && LimitsXOffset() && std::abs(offset) > kMaxXOffset)
+        offset = 0.0;
+    SetXOffset(offset);
+    SetExtent(w, h);
+}
+
+int CGlyphSymbol::HitTest(QPoint point, const platform::Rect& bounds) const {
+    return point.x() >= bounds.left && point.x() < bounds.right && point.y() >= bounds.top && point.y() < bounds.bottom
+               ? kHitBody
+               : kHitNone;
+}
+
+void CGlyphSymbol::DrawAt(gdi::CDcState& graphics, int x, int y) {
+    const CSymbolDrawBracket bracket(graphics);
+    gdi::CDcState& dc = bracket.Dc();
+    CScoreFont font = PointFontOf(m_spec);
+    const std::uint32_t colour = GetSelected() != 0 ? kSelectedGlyphColour : GetDrawColor(true);
+    const std::uint32_t previousColour = dc.SetTextColor(colour);
+    const int previousMode = dc.SetBkMode(gdi::kTransparent);
+    const auto previousFont = dc.SelectFont(font.Font());
+    bracket.DrawGlyph(x, y, m_spec.glyphCode);
+    dc.SelectFont(previousFont);
+    dc.SetBkMode(previousMode);
+    dc.SetTextColor(previousColour);
+}
+
+void CGlyphSymbol::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) { DrawAt(dc, rect.left, rect.top); }
+
+void CGlyphSymbol::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
+    DrawAt(dc, static_cast<int>(GetLeft(row)), static_cast<int>(GetTop(row)));
 }

@@ -1,39 +1,53 @@
 #pragma once
 
+#include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
 #include "symbols/NewSymbolDefaults.h"
 #include "symbols/RecordFields.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
 
-// The font record of one glyph: the glyph symbol, the user-defined glyph symbol
-// and the symbol tool share it. The glyph is the character of the code in a point
-// font of the face.
-struct GlyphFontSpec {
-    std::int32_t bold = 0;
-    std::int32_t italic = 0;
-    std::int32_t pointSize = new_symbol::kToolPointSize;
-    std::int32_t glyphCode = 0;
-    QString faceName = new_symbol::SymbolFace();
-
-    friend bool operator==(const GlyphFontSpec&, const GlyphFontSpec&) = default;
-};
-
 // What the glyph symbol and the user-defined glyph symbol share: the glyph they
-// show and the spare words, with one record layout for both and the copy of both.
-// Their size is the glyph's, so the user moves them but cannot stretch them.
+// show and the spare words, with one record layout for both and the copy of both,
+// and the glyph's measuring, placing and drawing. Their size is the glyph's, so
+// the user moves them but cannot stretch them. Hung on a tick, a glyph's tick is
+// the tick of its horizontal centre and its x offset runs from the tick to that
+// centre. Neither keeps a realised font: each measuring and drawing realises the
+// point font of the spec, which the score font's table of realised fonts makes cheap.
 class CGlyphSymbol : public CSymbolBase {
 public:
     const GlyphFontSpec& GetGlyphSpec() const { return m_spec; }
+
+    // The size of the glyph in its point font, at least 6 x 10.
+    QSize MeasureGlyph() const;
+
+    double GetLeft(const CSymbolRow* row) const override;
+    double GetBottom(const CSymbolRow* row) const override;
+    // Places the glyph from its left and top: the size is the measured glyph's,
+    // whatever right and bottom are given.
+    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    // The body only: glyphs have no sizing handles.
+    int HitTest(QPoint point, const platform::Rect& bounds) const override;
+    // The glyph's top-left corner at the rectangle's top-left corner.
+    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+    // The glyph at (GetLeft, GetTop) in the row.
+    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
 
 protected:
     // Symbols made by the symbol tool take its current colour.
     CGlyphSymbol(std::int32_t pageRole, std::int32_t placement, SymbolKind kind, std::int32_t glyphCode);
 
+    // Hung on a tick, whether an x offset beyond 300 pixels either way is taken
+    // as 0: in GetLeft, and in SetBounds with a row.
+    virtual bool LimitsXOffset() const = 0;
+
     void SetSpec(const GlyphFontSpec& spec) { m_spec = spec; }
     void SetPointSize(std::int32_t size) { m_spec.pointSize = size; }
+    // On the page: the rectangle from (left, top) of the measured glyph's size.
+    void PlaceOnPage(int left, int top, QSize glyph);
 
     template <class Self, class Io>
     static void Fields(Self& self, Io& io) {
@@ -47,6 +61,10 @@ protected:
     void CopyClassFrom(const CGlyphSymbol& glyph);
 
 private:
+    // The x offset the glyph is drawn with.
+    double ShownXOffset() const;
+    void DrawAt(gdi::CDcState& dc, int x, int y);
+
     GlyphFontSpec m_spec;
     symbol_record::SpareWords m_spare{};
 };

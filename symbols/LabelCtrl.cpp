@@ -1,6 +1,7 @@
 #include "symbols/LabelCtrl.h"
 
 #include "model/SymbolPainter.h"
+#include "model/SymbolScene.h"
 #include "model/TextDraw.h"
 
 #include <algorithm>
@@ -23,6 +24,20 @@ CLabelCtrl::CLabelCtrl(std::int32_t pageRole, std::int32_t placement)
     : CRecordSymbol(kLabelSetup, pageRole, placement, QStringLiteral("TEXT "),
                     MakePlainFont(kLabelFace, kLabelFontHeight, 1.0f)) {
     SetLeadText(kLabelFace);
+    const CSymbolScene& scene = CSymbolScene::Current();
+    if (const CScoreFont* font = scene.GetNewLabelFont())
+        SetFont(*font);
+    SetColor(scene.GetNewTextColour());
+}
+
+int CLabelCtrl::EditProperties(QObject* parent, int) {
+    const CSymbolScene& scene = CSymbolScene::Current();
+    const std::int32_t role = GetPageRole();
+    if (role >= kTitleItem && role <= kTempoItem)
+        return scene.OpenTitleBlockDialog(role, parent);
+    if (role == kPageNumberItem)
+        return scene.OpenPageNumberDialog(parent);
+    return scene.OpenPropertyDialog(*this, parent);
 }
 
 void CLabelCtrl::CopyClassFrom(const CLabelCtrl& label) {

@@ -32,6 +32,11 @@ public:
     void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
     // The text at the rectangle's top-left, in the state colour of the font.
     void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+    // By the page role: a title-block item opens the title block's information
+    // dialog on its field, a page number the page-number dialog, any other
+    // label the scene's text dialog; the answer is the dialog's, non-zero when
+    // the label changed.
+    int EditProperties(QObject* parent, int mode) override;
 
 protected:
     // The file keeps the text wide when the font asks for it; the clipboard when

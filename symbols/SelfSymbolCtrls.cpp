@@ -1,5 +1,7 @@
 #include "symbols/SelfSymbolCtrls.h"
 
+#include "model/SymbolScene.h"
+
 namespace {
 
 constexpr int kBoxWidth = 12;
@@ -26,6 +28,18 @@ void CSelfSymbolCtrls::SetGlyphSpec(const GlyphFontSpec& spec, std::uint32_t col
     SetSpec(spec);
     SetColor(colour);
     ResetBox();
+}
+
+void CSelfSymbolCtrls::SetBoundsInt(int left, int top, int right, int bottom, const CSymbolRow* row) {
+    if (GetPageRole() == kOnTick)
+        SetBounds(left, top, right, bottom, row);
+    else
+        PlaceOnPage(left, top, QSize(kBoxWidth, kBoxHeight));
+}
+
+int CSelfSymbolCtrls::EditProperties(QObject* parent, int) {
+    CSymbolScene::Current().OpenPropertyDialog(*this, parent);
+    return 1;
 }
 
 void CSelfSymbolCtrls::ResetBox() {

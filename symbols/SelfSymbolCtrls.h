@@ -19,6 +19,14 @@ public:
     void SetFontSize(int size) override;
     // Applies an edited glyph and colour to the symbol.
     void SetGlyphSpec(const GlyphFontSpec& spec, std::uint32_t colour);
+    // Hung on a tick as SetBounds places it; on the page the 12 x 30 box from
+    // (left, top), unmeasured.
+    void SetBoundsInt(int left, int top, int right, int bottom, const CSymbolRow* row) override;
+    // The symbol properties dialog of the scene; 1 whatever it answers.
+    int EditProperties(QObject* parent, int mode) override;
+
+protected:
+    bool LimitsXOffset() const override { return false; }
 
 private:
     void ResetBox();

@@ -14,6 +14,9 @@ const CTextSymbol::Setup kTempoSetup{kSymbolTempo, "Tempo", 36, 20};
 constexpr int kNoteSignGlyph = 233;
 constexpr int kNumberDx = 26;
 constexpr int kNumberDy = 8;
+// The field of the title block's information dialog that a tempo mark
+// outside the title block opens on.
+constexpr int kTempoInfoField = 5;
 // How much taller than its text the mark's box is on the page.
 constexpr int kExtraHeight = 10;
 
@@ -37,6 +40,12 @@ void CTempoCtrl::CopyClassFrom(const CTempoCtrl& tempo) {
 
 void CTempoCtrl::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
     PlaceByText(left, top, right, bottom, row, {kNumberDx, kExtraHeight});
+}
+
+int CTempoCtrl::EditProperties(QObject* parent, int) {
+    const bool titleItem = GetPageRole() > kOnPage;
+    const int result = CSymbolScene::Current().OpenTitleBlockDialog(titleItem ? GetPageRole() : kTempoInfoField, parent);
+    return titleItem ? result : 1;
 }
 
 void CTempoCtrl::Draw(gdi::CDcState& graphics, const CSymbolRow* row) {

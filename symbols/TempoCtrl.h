@@ -22,6 +22,9 @@ public:
     // right of it, at the top-left of the bounds, after the handles when
     // selected.
     void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    // The title block's information dialog: on the mark's own field for a title
+    // item, answering the dialog's result, else on the tempo field, answering 1.
+    int EditProperties(QObject* parent, int mode) override;
 
 private:
     friend CRecordSymbol<CTempoCtrl, CTextSymbol>;

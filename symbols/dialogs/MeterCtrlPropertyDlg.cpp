@@ -1,6 +1,7 @@
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
 
 #include "symbols/MeterCtrl.h"
+#include "symbols/dialogs/DialogControls.h"
 #include "symbols/dialogs/FontNameCtrl.h"
 
 #include <QComboBox>
@@ -30,11 +31,7 @@ int DenominatorOfItem(int item) {
                                                                       : kDenominators[kDefaultDenominatorItem];
 }
 
-template <class Widget>
-Widget* Named(Widget* widget, int id) {
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
+using symbol_dialogs::Named;
 
 } // namespace
 
@@ -78,11 +75,7 @@ CMeterCtrlPropertyDlg::CMeterCtrlPropertyDlg(CMeterCtrl& meter, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-int CMeterCtrlPropertyDlg::DoModal(QWidget* parent) {
-    if (parentWidget() == nullptr && parent != nullptr)
-        setParent(parent, windowFlags());
-    return exec() == QDialog::Accepted ? kIdOk : kIdCancel;
-}
+int CMeterCtrlPropertyDlg::DoModal(QWidget* parent) { return symbol_dialogs::RunModal(*this, parent); }
 
 void CMeterCtrlPropertyDlg::accept() {
     m_meter->SetMeter(m_numerator, m_denominator);

@@ -1,6 +1,8 @@
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
+#include "symbols/LabelCtrl.h"
 #include "symbols/MeterCtrl.h"
+#include "symbols/dialogs/InputTextDlg.h"
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
 
 #include <QWidget>
@@ -10,6 +12,11 @@ int OpenSymbolPropertyDialog(CSymbolBase& symbol, QObject* parent) {
     if (auto* meter = dynamic_cast<CMeterCtrl*>(&symbol)) {
         CMeterCtrlPropertyDlg dialog(*meter, window);
         return dialog.DoModal(window);
+    }
+    if (auto* label = dynamic_cast<CLabelCtrl*>(&symbol)) {
+        // Cancel changes nothing, so it leaves no edit step either.
+        CInputTextDlg dialog(*label, window);
+        return dialog.DoModal(window) == CInputTextDlg::kIdOk ? dialog.Apply() : 0;
     }
     return 1;
 }

@@ -204,7 +204,7 @@ TEST_F(ScoreFont, PointFontsAreMadeAt96Dpi) {
     EXPECT_EQ(bold.charset, LogFont::kDefaultCharset);
 
     CScoreFont font(1.0f);
-    PointFontEntry entry;
+    GlyphFontSpec entry;
     entry.pointSize = 24;
     entry.faceName = QStringLiteral("DejaVu Sans");
     entry.bold = 1;

@@ -194,4 +194,23 @@ TEST_F(LabelTempoMarks, ASelectedTempoMarkShowsItsHandlesAndTheSelectionColour) 
     }
 }
 
+TEST_F(LabelTempoMarks, TheTempoMarkOpensTheTitleBlockDialog) {
+    struct Case {
+        std::int32_t pageRole;
+        int dialogResult;
+        int field;
+        int result;
+    };
+    // A title item answers the dialog's result; any other mark opens the tempo field and answers 1.
+    for (const Case& c : {Case{kTempoItem, 0, kTempoItem, 0}, Case{kTempoItem, 1, kTempoItem, 1},
+                          Case{kOnTick, 0, 5, 1}, Case{kOnPage, 0, 5, 1}}) {
+        SCOPED_TRACE(c.pageRole);
+        m_scene.titleDialogFields.clear();
+        m_scene.titleDialogResult = c.dialogResult;
+        CTempoCtrl tempo(c.pageRole, kNoRow);
+        EXPECT_EQ(tempo.EditProperties(nullptr, 1), c.result);
+        EXPECT_EQ(m_scene.titleDialogFields, std::vector<int>{c.field});
+    }
+}
+
 } // namespace
