@@ -115,6 +115,8 @@ TEST_F(PageSymbolsEdit, ALabelsTextChangesOnOkAsOneStepAndNotOnCancel) {
     } cases[] = {{"Cancel", CInputTextDlg::kIdCancel, "Allegro", 0}, {"Ok", CInputTextDlg::kIdOk, "Andante", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Symbols are picked for editing in the symbol mode.
+        Global::Instance().StoreWorkMode(Global::kWorkSymbols);
         const int steps = Steps();
         m_answered = 0;
         Answer(QStringLiteral("Andante"), c.button);
