@@ -535,6 +535,7 @@ void CSymbolEditor::ResizeByHandleLimits(int handle, CSymbolBase& symbol, const 
 }
 
 void CSymbolEditor::OnLButtonDown(int keyFlags, QPoint point) {
+    m_pressPoint = point;
     m_editedTracks.clear();
     m_unrecordedChange = false;
     if (m_mode != kModeAdd) {
@@ -685,7 +686,12 @@ void CSymbolEditor::MoveSymbol(int x, int y) {
 
 void CSymbolEditor::OnLButtonUp(int /*keyFlags*/, QPoint point) {
     switch (m_mode) {
-    case kModeMove: CommitMove(point); break;
+    case kModeMove:
+        // A click that moved nothing (one that selects, or the release of a
+        // one-click add over the new symbol) leaves no step.
+        if (m_unrecordedChange || point != m_pressPoint)
+            CommitMove(point);
+        break;
     case kModeResize: FinishResize(point); break;
     case kModeBand: FinishBand(); break;
     default: break;

@@ -240,6 +240,7 @@ protected:
     bool m_addArmed = false;
     bool m_pageHandleZone = false;
     QPoint m_lastPoint;
+    QPoint m_pressPoint;
     double m_zoom = 1.0;
     platform::Rect m_band;
     QPoint m_grabOffset;

@@ -827,6 +827,20 @@ TEST_F(PageSymbolEditing, ReleasingAMoveOverEmptyPaperCommitsTheFirstSelectedSym
     EXPECT_EQ(Global::Instance().IsModified(), 1);
 }
 
+TEST_F(PageSymbolEditing, AClickThatMovesNothingRecordsNoStep) {
+    AddRowShape(200);
+    SelectFirstRow();
+    const int steps = Steps();
+    const QPoint centre = Centre(RowBounds(SymbolOf(Row().GetTrackIndex(), 0)));
+
+    page.OnLButtonDown(0, centre);
+    ASSERT_EQ(page.GetMode(), CSymbolEditor::kModeMove);
+    page.OnLButtonUp(0, centre);
+
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_NE(SymbolOf(Row().GetTrackIndex(), 0).GetSelected(), 0) << "the click still selects";
+}
+
 TEST_F(PageSymbolEditing, OnlyASelectedSymbolUnderThePointOpensItsDialog) {
     auto script = std::make_shared<DialogScript>();
     script->answer = 0;
