@@ -96,6 +96,8 @@ void CMainFrame::OnTrackScoreSetting() {
     if (m_scoreDialogs.trackDrawing == nullptr ||
         !EditTrackScoreSettings(m_document.Song(), *m_scoreDialogs.trackDrawing, this))
         return;
+    Global::Instance().RecordUndoAndRefresh();
+    Global::Instance().SetModified(1);
     // The new look shows at once in the view being edited.
     if (Global::Instance().GetEditingView() == Global::kScrollView)
         m_scrollView->Redraw();

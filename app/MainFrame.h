@@ -11,6 +11,7 @@
 #include "app/PlaybackMessages.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
+#include "dialogs/DrawingSettingDlg.h"
 #include "dialogs/SelTracksDlg.h"
 #include "editing/EditSelection.h"
 #include "editing/InsertDurationDialog.h"
@@ -432,7 +433,8 @@ private:
     std::unique_ptr<CWindowCommands> m_windowCommands;
     CFrameTracksHost m_tracksHost{*this};
     CSelTracksDlg m_selTracks;
-    ScoreSettingDialogs m_scoreDialogs;
+    CDrawingSettingCommand m_drawingSetting;
+    ScoreSettingDialogs m_scoreDialogs{nullptr, &m_drawingSetting, nullptr};
     // Quantises the document's song; the backup warning once per run.
     CScoreQuantizer m_quantizer{Global::Instance(), m_document, [this] { RefreshScore(0, 0); }};
     // Owned by their panes of the tracks window.

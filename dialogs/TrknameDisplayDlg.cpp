@@ -5,7 +5,7 @@
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
-#include "symbols/dialogs/FontNameCtrl.h"
+#include "ui/FontNameCtrl.h"
 #include "texts/LangTexts.h"
 
 #include <QCheckBox>

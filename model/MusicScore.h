@@ -53,6 +53,10 @@ public:
 
     void SetDefaultNotation();
     const midi::NotationSettings& GetDefaultNotation() const { return m_defaultNotation; }
+    // New tracks take the settings part of the given ones, fonts included.
+    void SetDefaultNotationFrom(const midi::NotationSettings& settings) {
+        m_defaultNotation.CopySettingsFrom(settings);
+    }
 
     const SongOptions& GetOptions() const { return m_options; }
     void SetOptions(const SongOptions& options) { m_options = options; }

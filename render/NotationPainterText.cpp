@@ -5,7 +5,8 @@
 #include "model/TextDraw.h"
 #include "model/TextMeasure.h"
 #include "platform/gdi/ColorRef.h"
-#include "symbols/dialogs/FontNameCtrl.h"
+#include "symbols/dialogs/FontDialogEx.h"
+#include "ui/FontNameCtrl.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -98,7 +99,9 @@ void CNotationPainter::ScaleFontFrom(CScoreFont& font, const CScoreFont& other, 
     font.Describe(description);
 }
 
-void CNotationPainter::ChooseFontForControl(CFontNameCtrl& control, int sample) { control.ChooseScoreFont(sample); }
+void CNotationPainter::ChooseFontForControl(CFontNameCtrl& control, int sample) {
+    ChooseSampleFont(control, sample);
+}
 
 void CNotationPainter::DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& keyRect, int key, int unpitched,
                                          bool numberedLabels) {

@@ -44,8 +44,8 @@ bool EditTrackScoreSettings(CMusicScore& song, CTrackDrawingDialog& dialog, QObj
     midi::CMidiTrack* track = song.GetTrack(current);
     if (visible.empty() || track == nullptr)
         return false;
-    if (!dialog.Run(parent, *track, visible.front() == current))
+    if (!dialog.Run(parent, song, current, visible.front() == current))
         return false;
-    dialog.ApplyToTrack(*track);
+    dialog.ApplyToTrack(*song.CopyCurrentTrackForEdit());
     return true;
 }

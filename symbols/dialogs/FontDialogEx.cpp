@@ -3,7 +3,9 @@
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "texts/LangTexts.h"
+#include "ui/FontNameCtrl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -171,4 +173,15 @@ void CFontDialogEx::accept() {
     ReadExtraRow();
     Commit();
     QDialog::accept();
+}
+
+bool ChooseSampleFont(CFontNameCtrl& sample, int showSample) {
+    CScoreFont chosen = sample.GetScoreFont();
+    CFontDialogEx dialog(chosen);
+    if (dialog.DoModal(QApplication::activeWindow()) != CFontDialogEx::kIdOk)
+        return false;
+    chosen.SetTextColor(dialog.ChosenColor());
+    sample.SetScoreFont(chosen, showSample);
+    sample.update();
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CFontNameCtrl;
 class QCheckBox;
 class QDialogButtonBox;
 class QFontDialog;
@@ -69,3 +70,8 @@ private:
     QLineEdit* m_offsetEdit = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
 };
+
+// Opens the font dialog on the sample's font over the active window; on OK the
+// sample shows the chosen font in the chosen colour (sample 1 the digits, 0 the
+// face name). True on OK.
+bool ChooseSampleFont(CFontNameCtrl& sample, int showSample);

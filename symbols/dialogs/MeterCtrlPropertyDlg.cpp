@@ -2,7 +2,8 @@
 
 #include "symbols/MeterCtrl.h"
 #include "symbols/dialogs/DialogControls.h"
-#include "symbols/dialogs/FontNameCtrl.h"
+#include "symbols/dialogs/FontDialogEx.h"
+#include "ui/FontNameCtrl.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -70,7 +71,7 @@ CMeterCtrlPropertyDlg::CMeterCtrlPropertyDlg(CMeterCtrl& meter, QWidget* parent)
     connect(m_numeratorList, &QComboBox::currentIndexChanged, this, [this](int item) { m_numerator = item + 1; });
     connect(m_denominatorList, &QComboBox::currentIndexChanged, this,
             [this](int item) { m_denominator = DenominatorOfItem(item); });
-    connect(m_fontButton, &QPushButton::clicked, this, [this] { m_sample->ChooseScoreFont(0); });
+    connect(m_fontButton, &QPushButton::clicked, this, [this] { ChooseSampleFont(*m_sample, 0); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

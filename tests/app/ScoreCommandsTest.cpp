@@ -145,8 +145,8 @@ private:
 class CAnsweredTrackDrawing final : public CTrackDrawingDialog {
 public:
     explicit CAnsweredTrackDrawing(bool ok) : m_ok(ok) {}
-    bool Run(QObject*, const midi::CMidiTrack& track, bool firstVisible) override {
-        opened = &track;
+    bool Run(QObject*, CMusicScore& song, int track, bool firstVisible) override {
+        opened = song.GetTrack(track);
         openedAsFirst = firstVisible;
         return m_ok;
     }
@@ -308,7 +308,7 @@ TEST_F(ScoreCommands, RowPropertiesOpenForTheSelectedPartNumberedFirst) {
     }
 }
 
-TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkWithoutAStep) {
+TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkToItsCopyAsOneStep) {
     struct Case {
         const char* name;
         std::vector<int> visible;
@@ -336,14 +336,19 @@ TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkWithou
         else
             song.SetCurrentTrack(c.current);
         const int steps = Frame().GetUndoManager().GetLast();
+        const midi::CMidiTrack* before = c.opened ? song.GetTrack(c.current) : nullptr;
 
         Frame().OnCommand(commands::kScoreTrackSettings);
 
-        const midi::CMidiTrack* current = c.opened ? song.GetTrack(c.current) : nullptr;
-        EXPECT_EQ(dialog.opened, current);
+        const bool applied = c.opened && c.ok;
+        EXPECT_EQ(dialog.opened, before);
         EXPECT_EQ(dialog.openedAsFirst, c.asFirst);
-        EXPECT_EQ(dialog.applied, c.ok ? current : nullptr);
-        EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps);
+        // OK applies to a fresh copy of the track, so the undo history keeps the old one.
+        EXPECT_EQ(dialog.applied, applied ? song.GetTrack(c.current) : nullptr);
+        if (applied) {
+            EXPECT_NE(dialog.applied, before);
+        }
+        EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + (applied ? 1 : 0));
     }
 }
 

@@ -10,7 +10,7 @@
 #include "model/ScoreFont.h"
 #include "shell/Global.h"
 #include "symbols/dialogs/FontDialogEx.h"
-#include "symbols/dialogs/FontNameCtrl.h"
+#include "ui/FontNameCtrl.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"

@@ -1,5 +1,5 @@
 #include "symbols/dialogs/FontDialogEx.h"
-#include "symbols/dialogs/FontNameCtrl.h"
+#include "ui/FontNameCtrl.h"
 
 #include "texts/LangTexts.h"
 

@@ -1,7 +1,7 @@
 // The time signature's dialog: what it opens on, what OK writes back and what
 // Cancel leaves alone.
 #include "symbols/MeterCtrl.h"
-#include "symbols/dialogs/FontNameCtrl.h"
+#include "ui/FontNameCtrl.h"
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
 
 #include <QComboBox>

@@ -1,7 +1,6 @@
-#include "symbols/dialogs/FontNameCtrl.h"
+#include "ui/FontNameCtrl.h"
 
 #include "platform/gdi/ColorRef.h"
-#include "symbols/dialogs/FontDialogEx.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -18,16 +17,6 @@ void CFontNameCtrl::SetScoreFont(const CScoreFont& font, int sample) {
     m_font = font;
     m_text = sample != 0 ? QStringLiteral("1234567") : font.GetDescription().FaceName();
     RepaintAll();
-}
-
-void CFontNameCtrl::ChooseScoreFont(int sample) {
-    CScoreFont chosen = m_font;
-    CFontDialogEx dialog(chosen);
-    if (dialog.DoModal(QApplication::activeWindow()) != CFontDialogEx::kIdOk)
-        return;
-    chosen.SetTextColor(dialog.ChosenColor());
-    SetScoreFont(chosen, sample);
-    update();
 }
 
 void CFontNameCtrl::SetText(const QString& text) {

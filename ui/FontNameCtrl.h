@@ -8,6 +8,7 @@
 // The font sample of the dialogs: shows a score font by its face name or by the
 // sample "1234567", in the font and its colour. It keeps a copy of the font,
 // which the dialogs read back; their colour buttons take the font's colour.
+// Choosing another font is the owner's: the font dialog lives above this layer.
 class CFontNameCtrl : public CBaseCtrl {
 public:
     // The font starts as the system's default interface font.
@@ -16,9 +17,6 @@ public:
     // sample 1 shows "1234567", 0 the face name.
     void SetScoreFont(const CScoreFont& font, int sample);
     const CScoreFont& GetScoreFont() const { return m_font; }
-    // Opens the font dialog on the control's font; on OK the control shows the
-    // chosen font in the chosen colour, as SetScoreFont with the sample flag.
-    void ChooseScoreFont(int sample);
     void SetText(const QString& text);
     const QString& Text() const { return m_text; }
 
