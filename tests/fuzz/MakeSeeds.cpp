@@ -4,6 +4,7 @@
 // readers without a writer (function moulds, instrument scripts). The MusicXML
 // seeds are documents of tests/data/make_large_score.py.
 #include "editing/ClipboardBlock.h"
+#include "editing/SymbolsLibrary.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/SongContent.h"
 #include "fileio/MidiFileWriter.h"
@@ -219,6 +220,48 @@ void WriteSettingsSeeds() {
              "[p2, 49, 121, 0]Strings\r\n");
 }
 
+void WriteCatalogueSeeds() {
+    CSymbolsLibrary library;
+    library.Groups().resize(2);
+    library.Groups()[0].name = QStringLiteral("常用符号");
+    library.Groups()[0].required = 1;
+    SymbolEntry glyph;
+    glyph.code = 65;
+    glyph.shortcutKey = u'K';
+    glyph.xOffset = 5;
+    glyph.yOffset = -3;
+    SymbolEntry text;
+    text.type = kEntryText;
+    text.text = QStringLiteral("rit.");
+    library.Groups()[0].entries = {glyph, text};
+    library.Groups()[1].name = QStringLiteral("Lines");
+    SymbolEntry line;
+    line.type = 3;
+    line.code = 57;
+    line.commandId = 1001;
+    library.Groups()[1].entries = {line};
+    library.WriteFile(QString::fromStdString(Seed("symbol-catalogue", "written.smbl").string()));
+
+    // The older form: no command or further words, offsets twice.
+    std::string first;
+    const auto word = [&first](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            first.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    word(CSymbolsLibrary::kFirstFormTag);
+    word(1);
+    first.append("G", 2);
+    word(1), word(0), word(1);
+    for (std::uint32_t value : {3u, 57u, 18u, 1u, 1u})
+        word(value);
+    first.append("Q\0", 2);
+    for (std::uint32_t value : {1u, 0u, 1u, 2u, 1u, 2u})
+        word(value);
+    first.append("Notavera Tljp", 14);
+    first.append("line", 5);
+    SaveSeed("symbol-catalogue", "hand-made-first-form.smbl", first);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -237,5 +280,6 @@ int main(int argc, char** argv) {
     WriteClipboardBlockSeeds();
     WriteListSeeds();
     WriteSettingsSeeds();
+    WriteCatalogueSeeds();
     return 0;
 }
