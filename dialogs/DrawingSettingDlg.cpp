@@ -1,6 +1,7 @@
 #include "dialogs/DrawingSettingDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/ScoreFont.h"
@@ -130,7 +131,8 @@ CDrawingSettingDlg::CDrawingSettingDlg(CMusicScore& song, int track, bool showTo
     } buttons[] = {{kDefaultId, &CDrawingSettingDlg::OnDefault, nullptr},
                    {kApplyToAllId, &CDrawingSettingDlg::OnApplyToAll, nullptr},
                    {kApplyId, &CDrawingSettingDlg::OnApply, nullptr},
-                   {kTrackColourId, &CDrawingSettingDlg::OnTrackColour, "当前轨符号与音符颜色设为一致"}};
+                   {kTrackColourId, &CDrawingSettingDlg::OnTrackColour, "当前轨符号与音符颜色设为一致"},
+                   {kPageColourId, &CDrawingSettingDlg::OnPageColour, "页面符号与当前轨音符颜色一致"}};
     auto* commands = new QGridLayout;
     int column = 0;
     for (const auto& entry : buttons) {
@@ -307,6 +309,24 @@ void CDrawingSettingDlg::OnTrackColour() {
     midi::CMidiTrack& track = *Track();
     track.SetNoteColor(colour);
     track.SetSymbolColorInRange(0, m_song.GetLastTick(), colour);
+    Commit();
+}
+
+void CDrawingSettingDlg::OnPageColour() {
+    if (Track() == nullptr || m_noteSample == nullptr)
+        return;
+    const std::uint32_t colour = m_noteSample->GetScoreFont().GetTextColor();
+    m_song.CopyTrackForEdit(m_track, false);
+    Track()->SetNoteColor(colour);
+    // The page records are the song's own; the undo step keeps a copy of them.
+    CSongPages& pages = SongPages(m_song);
+    for (CSymbolBase* item : pages.GetTitle().VisibleItems())
+        item->SetColor(colour);
+    pages.GetPageNumber().GetFont().SetTextColor(colour);
+    for (PageSymbolList& page : pages.GetPagesUndo().GetPages()) {
+        for (const std::unique_ptr<CSymbolBase>& symbol : page.symbols)
+            symbol->SetColor(colour);
+    }
     Commit();
 }
 

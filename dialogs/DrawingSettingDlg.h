@@ -89,6 +89,7 @@ private:
     void OnApply();
     void OnApplyToAll();
     void OnTrackColour();
+    void OnPageColour();
     // The song changed: one undo step, the score refreshed, the song modified.
     void Commit() const;
     midi::CMidiTrack* Track() const;

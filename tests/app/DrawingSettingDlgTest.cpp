@@ -5,11 +5,13 @@
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "dialogs/DrawingSettingDlg.h"
+#include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/ScoreFont.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "symbols/LabelCtrl.h"
 #include "texts/LangTexts.h"
 #include "ui/FontNameCtrl.h"
 
@@ -251,6 +253,68 @@ TEST_F(DrawingSetting, ApplyAndOkEachTakeOneStepAndOnlyTheFirstTrackSetsTheTopGa
         EXPECT_EQ(g_NotationPainter().FirstTrackTopGap(), c.gapShown ? m_topGap + 25 : m_topGap);
         Frame().OnCommand(commands::kEditUndo);
         EXPECT_EQ(Score().GetTrack(c.track)->GetNotation().spacingBelow, 61) << "OK's step undone alone";
+    }
+}
+
+// The two colour buttons give the note sample's colour to the track's notes and
+// symbols, or to the track's notes and everything on the pages; each is one
+// undo step that brings the old colours back.
+TEST_F(DrawingSetting, TheColourButtonsColourTheTrackOrThePagesAsOneStep) {
+    constexpr std::uint32_t kRed = 0x000000FF;
+    Score().CopyTrackForEdit(2, true);
+    Score().GetTrack(2)->InsertSymbol(std::make_unique<CLabelCtrl>());
+    // Recorded with the track's symbol: the step the buttons' undo returns to.
+    Global::Instance().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage));
+    CSongPages& pages = SongPages(Score());
+    ASSERT_FALSE(pages.GetPagesUndo().GetPages().empty());
+    ASSERT_FALSE(pages.GetPagesUndo().GetPages().front().symbols.empty());
+    ASSERT_FALSE(pages.GetTitle().VisibleItems().empty());
+    // The title block and the page number stand outside the undo history, as
+    // every change of theirs does; the page symbols are in it.
+    const auto titleColours = [&] {
+        std::vector<std::uint32_t> colours;
+        for (CSymbolBase* item : SongPages(Score()).GetTitle().VisibleItems())
+            colours.push_back(item->GetColor());
+        colours.push_back(SongPages(Score()).GetPageNumber().GetFont().GetTextColor());
+        return colours;
+    };
+    const auto pageSymbolColours = [&] {
+        std::vector<std::uint32_t> colours;
+        for (const PageSymbolList& page : SongPages(Score()).GetPagesUndo().GetPages()) {
+            for (const auto& symbol : page.symbols)
+                colours.push_back(symbol->GetColor());
+        }
+        return colours;
+    };
+    const auto trackSymbolColour = [&] { return Score().GetTrack(2)->GetSymbols().back()->GetColor(); };
+    const auto noteColour = [&] { return Score().GetTrack(2)->GetNotation().noteFont.GetTextColor(); };
+    const std::vector<std::uint32_t> titleBefore = titleColours();
+    const std::vector<std::uint32_t> pageSymbolsBefore = pageSymbolColours();
+    const std::uint32_t symbolBefore = trackSymbolColour();
+    const std::uint32_t noteBefore = noteColour();
+    ASSERT_NE(noteBefore, kRed);
+    const auto allRed = [&](const std::vector<std::uint32_t>& like) { return std::vector<std::uint32_t>(like.size(), kRed); };
+
+    for (const int button : {Dlg::kTrackColourId, Dlg::kPageColourId}) {
+        SCOPED_TRACE(button);
+        const int step = Step();
+        const auto dialog = Open(2, false);
+        CScoreFont red = dialog->Sample(Dlg::kNoteSampleId)->GetScoreFont();
+        red.SetTextColor(kRed);
+        dialog->Sample(Dlg::kNoteSampleId)->SetScoreFont(red, 1);
+
+        Button(*dialog, button)->click();
+
+        EXPECT_EQ(Step(), step + 1);
+        EXPECT_EQ(noteColour(), kRed);
+        const bool pagesToo = button == Dlg::kPageColourId;
+        EXPECT_EQ(trackSymbolColour(), pagesToo ? symbolBefore : kRed);
+        EXPECT_EQ(titleColours(), pagesToo ? allRed(titleBefore) : titleBefore);
+        EXPECT_EQ(pageSymbolColours(), pagesToo ? allRed(pageSymbolsBefore) : pageSymbolsBefore);
+        Frame().OnCommand(commands::kEditUndo);
+        EXPECT_EQ(noteColour(), noteBefore);
+        EXPECT_EQ(trackSymbolColour(), symbolBefore);
+        EXPECT_EQ(pageSymbolColours(), pageSymbolsBefore);
     }
 }
 
