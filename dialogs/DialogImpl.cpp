@@ -95,6 +95,10 @@ void CDialogImpl::CenterWindow() {
         return;
     const QRect area = screen->availableGeometry();
     const QRect around = parent != nullptr ? parent->frameGeometry() : area;
+    // A dialog laid out by its layout and not yet shown has no size of its own
+    // yet: centring it by the default size would put it off the parent's centre.
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
     QRect placed(QPoint(0, 0), size());
     placed.moveCenter(around.center());
     placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSizeGrip>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,29 @@ TEST_F(DialogFrame, InitialisesInOrderAtEveryRun) {
     dialog.accept();
     dialog.show();
     EXPECT_EQ(dialog.steps.size(), 4u);
+}
+
+// A dialog its layout sizes opens centred over its parent at its laid-out size,
+// not at the size an unshown widget has.
+TEST_F(DialogFrame, ALaidOutDialogOpensCentredOverItsParent) {
+    QWidget parent;
+    parent.setGeometry(0, 0, 1000, 800);
+    parent.show();
+    class CLaidOutDlg : public CDialogImpl {
+    public:
+        explicit CLaidOutDlg(QWidget* owner) : CDialogImpl({kId}, owner) {
+            auto* layout = new QVBoxLayout(this);
+            auto* body = new QLabel(QStringLiteral("body"), this);
+            body->setMinimumSize(300, 500);
+            layout->addWidget(body);
+        }
+    } dialog(&parent);
+
+    dialog.show();
+
+    EXPECT_GE(dialog.height(), 500);
+    const QPoint offset = dialog.frameGeometry().center() - parent.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
 }
 
 // The background, labels and buttons wear the dialog colour of the settings as
