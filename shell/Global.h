@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -540,8 +541,37 @@ public:
     // none are) show the text in place of their digit, or their digit again.
     // Whether a note changed.
     bool SetSelectedNotesText(bool set, const QString& text);
+    // The note-on a listed note names; null when its indices no longer name
+    // one, as after an edit that removed or moved it.
+    midi::CNoteOnMessage* GetListedNote(const midi::NoteRef& ref) const;
     // Sets or clears the selected flag of a note-on.
     void SelectNoteEvent(int track, int event, bool selected);
+
+    // Smart adding: the notes clicked one after another (all of one track, in
+    // click order), at which catalogue entries are then placed together.
+    const std::vector<midi::NoteRef>& SmartAddNoteList() const { return m_state.m_smartAddNotes; }
+    // Marks and lists a clicked note: with appending (Ctrl held) after the listed
+    // ones, else in place of them; a note of another track starts the list
+    // afresh. The list's new length; 0 for a negative track.
+    int SelectNote(int track, int event, bool appending);
+    // Unmarks and forgets the listed notes; with none listed, the current
+    // track's events lose their selected flag.
+    void ClearSelectedNotes();
+    // The drawn rectangle of a listed note in the active row kind; empty when
+    // the note is gone or the row kind is neither.
+    platform::Rect GetNoteRect(int index) const;
+    // Where an entry's glyph goes next to a note's rectangle, by its placement
+    // and offsets.
+    static platform::Rect PlaceAtNote(const platform::Rect& note, const SymbolEntry& entry);
+    // The symbols of a glyph or text entry, one by the maker for every listed
+    // note, placed at it, selected and added to the notes' track as one undo
+    // step. A listed note that is no longer a note-on is passed over. The
+    // number of symbols added.
+    using SymbolMaker = std::function<std::unique_ptr<CSymbolBase>()>;
+    int AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make);
+    // Bends a slur's rectangle to follow the height difference (slope) of its
+    // two notes; other shapes only forget their slope.
+    static void FitSlurToSlope(CSymbolBase& symbol, platform::Rect& rect, int slope);
     // A note's staff position in a clef, and the stem length of a mode
     // (model/StaffPosition.h).
     static int GetNoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMessage* note);
@@ -680,6 +710,7 @@ public:
         std::int32_t m_barLineToolArmed = 0;
         ScoreViewState m_viewState;
         std::vector<midi::NoteRef> m_selectedNotes;
+        std::vector<midi::NoteRef> m_smartAddNotes;
         CLateDurationInput m_lateDuration;
         std::int32_t m_transposedDisplay = 1;
         std::int32_t m_freePagePlacement = 0;

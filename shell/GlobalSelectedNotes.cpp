@@ -13,18 +13,12 @@
 #include <algorithm>
 #include <set>
 
-namespace {
-
-// The note-on a listed note names; null when its track or event is gone or
-// the event is no note-on.
-midi::CNoteOnMessage* ListedNote(const Global& global, const midi::NoteRef& ref) {
-    const midi::CMidiTrack* track = global.GetTrack(ref.track);
+midi::CNoteOnMessage* Global::GetListedNote(const midi::NoteRef& ref) const {
+    const midi::CMidiTrack* track = GetTrack(ref.track);
     if (track == nullptr || ref.eventIndex < 0 || ref.eventIndex >= track->GetEventCount())
         return nullptr;
     return midi::NoteOnOf(track->GetEvents()[static_cast<std::size_t>(ref.eventIndex)]);
 }
-
-} // namespace
 
 int Global::CollectSelectedNotes() {
     std::vector<midi::NoteRef>& list = m_state.m_selectedNotes;
@@ -92,7 +86,7 @@ int Global::DeleteCollectedNotes() {
     // Every track that loses notes is copied first: the undo history keeps the old ones.
     std::set<int> copied;
     for (const midi::NoteRef& ref : notes) {
-        if (ListedNote(*this, ref) == nullptr)
+        if (GetListedNote(ref) == nullptr)
             continue;
         if (copied.insert(ref.track).second)
             song.CopyTrackForEdit(ref.track, false);
@@ -105,7 +99,7 @@ int Global::DeleteCollectedNotes() {
 int Global::GetFirstSelectedNote(midi::CNoteOnMessage& previewNote) const {
     // A note whose track is gone is passed over, as the text command does.
     for (const midi::NoteRef& ref : m_state.m_selectedNotes) {
-        const midi::CNoteOnMessage* note = ListedNote(*this, ref);
+        const midi::CNoteOnMessage* note = GetListedNote(ref);
         if (note == nullptr)
             continue;
         previewNote.CopyAllFrom(note);
@@ -121,7 +115,7 @@ bool Global::SetSelectedNotesText(bool set, const QString& text) {
         CollectSelectedNotes();
     bool changed = false;
     for (const midi::NoteRef& ref : m_state.m_selectedNotes) {
-        midi::CNoteOnMessage* note = ListedNote(*this, ref);
+        midi::CNoteOnMessage* note = GetListedNote(ref);
         if (note == nullptr)
             continue;
         note->SetSubstituteText(set ? text : QString());
@@ -132,6 +126,6 @@ bool Global::SetSelectedNotesText(bool set, const QString& text) {
 }
 
 void Global::SelectNoteEvent(int track, int event, bool selected) {
-    if (midi::CNoteOnMessage* note = ListedNote(*this, {track, event}))
+    if (midi::CNoteOnMessage* note = GetListedNote({track, event}))
         note->SetSelected(selected ? 1 : 0);
 }

@@ -1,0 +1,187 @@
+// Smart adding: the notes clicked one after another, and the catalogue
+// entries placed at them together.
+
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/ScoreFont.h"
+#include "platform/gdi/DcState.h"
+#include "symbols/RgnSelCtrl.h"
+#include "shell/Global.h"
+#include "symbols/GraphCtrls.h"
+
+#include <cstdlib>
+
+namespace {
+
+void UnmarkCurrentTrack(const Global& global) {
+    midi::CMidiTrack* track = global.GetCurrentTrack();
+    if (track == nullptr)
+        return;
+    for (const midi::CMidiEvent& event : track->GetEvents())
+        if (midi::CMidiMessage* message = event.GetMessage())
+            message->SetSelected(0);
+}
+
+// How far style 53 moves a bent slur down for its depth.
+int Style53Drop(int depth) {
+    if ((depth >= 1 && depth <= 4) || (depth >= 7 && depth <= 10))
+        return depth;
+    if (depth == 5 || depth == 6)
+        return depth - 2;
+    if (depth == 11 || depth == 12)
+        return depth + 3;
+    if (depth >= 13 && depth <= 16)
+        return depth + 6;
+    if (depth >= 17 && depth <= 24)
+        return depth + 9;
+    if (depth >= 25 && depth <= 32)
+        return depth + 12;
+    return depth + 15;
+}
+
+// The share of the slope a slur's curve follows: less for steeper slopes.
+double SlopeFactor(int slope) {
+    struct Step {
+        int upTo;
+        double factor;
+    };
+    static constexpr Step kSteps[] = {{4, 0.85}, {8, 0.75}, {12, 0.65}, {16, 0.55}, {20, 0.5},
+                                      {24, 0.48}, {28, 0.46}, {36, 0.43}};
+    for (const Step& step : kSteps)
+        if (slope <= step.upTo)
+            return step.factor;
+    return 0.4;
+}
+
+} // namespace
+
+int Global::SelectNote(int track, int event, bool appending) {
+    if (track < 0)
+        return 0;
+    std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
+    if (!appending)
+        ClearSelectedNotes();
+    SelectNoteEvent(track, event, true);
+    if (!list.empty() && list.front().track != track) {
+        list.assign(1, midi::NoteRef{track, event});
+        return 1;
+    }
+    list.push_back(midi::NoteRef{track, event});
+    return static_cast<int>(list.size());
+}
+
+void Global::ClearSelectedNotes() {
+    std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
+    if (list.empty()) {
+        UnmarkCurrentTrack(*this);
+        return;
+    }
+    for (const midi::NoteRef& ref : list)
+        SelectNoteEvent(ref.track, ref.eventIndex, false);
+    list.clear();
+}
+
+platform::Rect Global::GetNoteRect(int index) const {
+    const std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return {};
+    const midi::CNoteOnMessage* note = GetListedNote(list[static_cast<std::size_t>(index)]);
+    if (note == nullptr)
+        return {};
+    if (RowPart() == kNumberedRow)
+        return note->GetNumberedRect();
+    if (RowPart() == kStaffRow)
+        return note->GetStaffRect();
+    return {};
+}
+
+platform::Rect Global::PlaceAtNote(const platform::Rect& note, const SymbolEntry& entry) {
+    gdi::CDcState dc;
+    dc.SelectFont(CreatePointFont(entry.size * 10, entry.face, entry.bold != 0, entry.italic != 0));
+    const QSize extent = dc.TextExtent(QString(QChar(static_cast<char16_t>(entry.code))));
+    const int cx = extent.width();
+    const int cy = extent.height();
+    const int dx = entry.xOffset;
+    const int dy = entry.yOffset;
+    int x = 0;
+    int y = 0;
+    switch (entry.placement) {
+    case 0:  // above
+        x = note.left + dx;
+        y = note.top - dy - cy - 3;
+        break;
+    case 1:  // below
+        x = note.left + dx;
+        y = note.bottom - dy + 3;
+        break;
+    case 2:  // left
+        x = note.left + dx - cx - 3;
+        y = note.top - dy - 3;
+        break;
+    case 3:  // right
+        x = note.right + dx + 3;
+        y = note.top - dy - 3;
+        break;
+    default:
+        break;
+    }
+    return {x, y, x + cx, y + cy};
+}
+
+int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make) {
+    const std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
+    if (list.empty() || (entry.type != kEntryGlyph && entry.type != kEntryText))
+        return 0;
+    // The symbols belong to the notes' track, whichever track is current.
+    const int trackIndex = list.front().track;
+    if (GetTrack(trackIndex) == nullptr)
+        return 0;
+    const CSymbolRow* row = IsPageViewActive() ? GetSelectedRow() : nullptr;
+    const int scrollY = GetActiveViewScrollY();
+    midi::CMidiTrack* track = nullptr;
+    int added = 0;
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        if (GetListedNote(list[static_cast<std::size_t>(i)]) == nullptr)
+            continue;
+        std::unique_ptr<CSymbolBase> symbol = make();
+        if (symbol == nullptr)
+            continue;
+        if (track == nullptr) {
+            GetMusicScore().CopyTrackForEdit(trackIndex, false);
+            track = GetTrack(trackIndex);
+        }
+        platform::Rect note = GetNoteRect(i);
+        note.top += scrollY;
+        note.bottom += scrollY;
+        const platform::Rect placed = PlaceAtNote(note, entry);
+        // Placed against the notes' track: a symbol without one would take the current track's rows.
+        symbol->SetTrackIndex(trackIndex);
+        symbol->SetBoundsInt(placed.left, placed.top, placed.right, placed.bottom, row);
+        symbol->SetSelected(1);
+        track->InsertSymbol(std::move(symbol));
+        ++added;
+    }
+    if (added > 0)
+        RecordUndoAndRefresh();
+    return added;
+}
+
+void Global::FitSlurToSlope(CSymbolBase& symbol, platform::Rect& rect, int slope) {
+    auto* graph = dynamic_cast<CGraphCtrls*>(&symbol);
+    if (graph == nullptr || slope == 0)
+        return;
+    const int style = graph->GetCatalogueCode();
+    if (style != 53 && style != 59) {
+        graph->SetRightEndOffset(0);
+        return;
+    }
+    graph->SetRightEndOffset(slope);
+    const int steepness = std::abs(slope);
+    const int depth = static_cast<int>(steepness * SlopeFactor(steepness));
+    const int e = std::abs(depth);
+    const int drop = style == 59 ? -5 : Style53Drop(e);
+    rect.bottom += depth;
+    rect.top += drop;
+    rect.bottom += drop;
+}

@@ -1,0 +1,283 @@
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/ScoreFont.h"
+#include "model/UndoManager.h"
+#include "shell/DocumentObserver.h"
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+#include "symbols/GraphCtrls.h"
+#include "symbols/LabelCtrl.h"
+
+#include "tests/support/GlobalStateGuard.h"
+#include "tests/support/TrackBuilder.h"
+
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class CEditCounter final : public CDocumentObserver {
+public:
+    void ModifiedChanged(bool) override {}
+    void SongChanged() override { ++edits; }
+    void WorkModeChanged(int) override {}
+    void EditingViewChanged(int) override {}
+    void InputCursorMoved(int) override {}
+    int edits = 0;
+};
+
+// A tempo track and two melody tracks of four notes each, the first current.
+// Note k of a track is its event 2k (each note-on followed by its note-off),
+// drawn at x = 100 k in both row kinds, numbered rows at y 50, staves at y 200.
+class SmartAdding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        global.SetDocument(&document);
+        global.SetObserver(&observer);
+        nvtest::AddTrack(Song());
+        for (int t = 1; t <= 2; ++t) {
+            midi::CMidiTrack& track = nvtest::AddTrack(Song());
+            track.AssignChannel(0);
+            for (int k = 0; k < 4; ++k)
+                track.InsertNote(k * 96, nvtest::NoteOnEvent(0, 60 + k, 100, 48));
+        }
+        Song().SetCurrentTrack(1);
+        for (int t = 1; t <= 2; ++t)
+            for (int k = 0; k < 4; ++k) {
+                midi::CNoteOnMessage* note = Note(t, k);
+                ASSERT_NE(note, nullptr);
+                note->SetNumberedRect({100 * k, 50, 100 * k + 10, 62});
+                note->SetStaffRect({100 * k, 200 + k, 100 * k + 12, 210 + k});
+            }
+        // the song as opened: the step an edit goes back to
+        document.Undo().AddStep(Song(), QString());
+    }
+
+    CMusicScore& Song() { return document.Song(); }
+    midi::CNoteOnMessage* Note(int track, int k) {
+        return midi::NoteOnOf(Song().GetTrack(track)->GetEvents()[static_cast<std::size_t>(2 * k)]);
+    }
+    bool Marked(int track, int k) { return Note(track, k)->GetSelected() != 0; }
+
+    nvtest::CGlobalStateGuard guard;
+    Global& global = Global::Instance();
+    CSongDocument document;
+    CEditCounter observer;
+};
+
+TEST_F(SmartAdding, CtrlAppendsAPlainClickRestartsAnotherTrackResets) {
+    EXPECT_EQ(global.SelectNote(1, 0, false), 1);
+    EXPECT_EQ(global.SelectNote(1, 2, true), 2);
+    EXPECT_EQ(global.SelectNote(1, 4, true), 3);
+    EXPECT_EQ(global.SelectNote(1, 4, true), 4);  // listed again, as clicked
+    EXPECT_TRUE(Marked(1, 0) && Marked(1, 1) && Marked(1, 2));
+
+    // a note of another track, Ctrl held: the only listed note
+    EXPECT_EQ(global.SelectNote(2, 6, true), 1);
+    EXPECT_EQ(global.SmartAddNoteList(), (std::vector<midi::NoteRef>{{2, 6}}));
+    EXPECT_TRUE(Marked(2, 3));
+
+    // a plain click unmarks the listed notes and starts afresh
+    EXPECT_EQ(global.SelectNote(1, 2, false), 1);
+    EXPECT_FALSE(Marked(2, 3));
+    EXPECT_EQ(global.SmartAddNoteList(), (std::vector<midi::NoteRef>{{1, 2}}));
+
+    EXPECT_EQ(global.SelectNote(-1, 0, true), 0);
+    EXPECT_EQ(global.SmartAddNoteList().size(), 1U);
+}
+
+TEST_F(SmartAdding, ClearingUnmarksTheListOrElseTheCurrentTrack) {
+    global.SelectNote(2, 0, false);
+    global.SelectNote(2, 2, true);
+    Note(1, 3)->SetSelected(1);
+    global.ClearSelectedNotes();
+    EXPECT_TRUE(global.SmartAddNoteList().empty());
+    EXPECT_FALSE(Marked(2, 0) || Marked(2, 1));
+    EXPECT_TRUE(Marked(1, 3));  // the current track is left while notes were listed
+
+    global.ClearSelectedNotes();
+    EXPECT_FALSE(Marked(1, 3));
+}
+
+TEST_F(SmartAdding, TheNoteRectFollowsTheRowKind) {
+    global.SelectNote(1, 2, false);
+    global.SelectNote(1, 99, true);  // no such event
+    global.SelectNote(1, 1, true);   // a note-off
+    struct Case {
+        std::int32_t rowKind;
+        int index;
+        platform::Rect rect;
+    };
+    const Case cases[] = {
+        {Global::kNumberedRow, 0, {100, 50, 110, 62}},
+        {Global::kStaffRow, 0, {100, 201, 112, 211}},
+        {0, 0, {}},
+        {Global::kNumberedRow, 1, {}},
+        {Global::kNumberedRow, 2, {}},
+        {Global::kNumberedRow, 3, {}},
+        {Global::kNumberedRow, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row kind " << c.rowKind << ", index " << c.index);
+        global.SetRowPart(c.rowKind);
+        EXPECT_EQ(global.GetNoteRect(c.index), c.rect);
+    }
+}
+
+TEST_F(SmartAdding, PlacesAGlyphByItsPlacementAndOffsets) {
+    SymbolEntry entry;
+    entry.code = 'W';
+    entry.size = 20;
+    entry.xOffset = 4;
+    entry.yOffset = 7;
+    const QFontMetrics metrics(CreatePointFont(200, entry.face, false, false));
+    const int cx = metrics.horizontalAdvance(QStringLiteral("W"));
+    const int cy = metrics.height();
+    ASSERT_GT(cx, 0);
+    const platform::Rect note{100, 50, 112, 62};
+    struct Case {
+        std::int32_t placement;
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {0, 100 + 4, 50 - 7 - cy - 3},  // above
+        {1, 100 + 4, 62 - 7 + 3},       // below
+        {2, 100 + 4 - cx - 3, 50 - 7 - 3},
+        {3, 112 + 4 + 3, 50 - 7 - 3},   // right
+        {4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placement);
+        entry.placement = c.placement;
+        EXPECT_EQ(Global::PlaceAtNote(note, entry), (platform::Rect{c.x, c.y, c.x + cx, c.y + cy}));
+    }
+}
+
+class SmartAddingEntries : public SmartAdding {
+protected:
+    // Labels placed on the page, where their bounds are kept as given.
+    Global::SymbolMaker Labels(int& made) {
+        return [&made]() -> std::unique_ptr<CSymbolBase> {
+            ++made;
+            return std::make_unique<CLabelCtrl>(kOnPage, kNumberedRows);
+        };
+    }
+    std::size_t SymbolCount(int track) { return Song().GetTrack(track)->GetSymbols().size(); }
+};
+
+TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneStep) {
+    global.SetRowPart(Global::kNumberedRow);
+    global.SelectNote(2, 0, false);
+    global.SelectNote(2, 2, true);
+    global.SelectNote(2, 4, true);
+    const midi::CMidiTrack* before = Song().GetTrack(2);
+    SymbolEntry entry;
+    entry.type = kEntryGlyph;
+    entry.code = 'W';
+    int made = 0;
+    EXPECT_EQ(global.AddAtSelectedNotes(entry, Labels(made)), 3);
+
+    EXPECT_NE(Song().GetTrack(2), before);  // taken for editing: the undo step keeps the old one
+    ASSERT_EQ(SymbolCount(2), 3U);
+    EXPECT_EQ(SymbolCount(1), 0U);  // not the current track
+    EXPECT_EQ(observer.edits, 1);
+    EXPECT_EQ(document.Undo().GetCurrent(), 1);
+    // each label's corner where the glyph goes above its note (a label sizes
+    // itself by its text)
+    std::vector<QPoint> corners;
+    std::vector<QPoint> expected;
+    for (int k = 0; k < 3; ++k) {
+        const CSymbolBase& symbol = *Song().GetTrack(2)->GetSymbols()[static_cast<std::size_t>(k)];
+        EXPECT_EQ(symbol.GetSelected(), 1);
+        EXPECT_EQ(symbol.GetTrackIndex(), 2);
+        corners.emplace_back(symbol.GetBounds(nullptr).left, symbol.GetBounds(nullptr).top);
+        const platform::Rect placed = Global::PlaceAtNote({100 * k, 50, 100 * k + 10, 62}, entry);
+        expected.emplace_back(placed.left, placed.top);
+    }
+    const auto byX = [](QPoint a, QPoint b) { return a.x() < b.x(); };
+    std::sort(corners.begin(), corners.end(), byX);
+    EXPECT_EQ(corners, expected);
+    document.Undo().Undo(Song(), 1);
+    EXPECT_EQ(SymbolCount(2), 0U);
+    // the list stays for the next entry
+    EXPECT_EQ(global.SmartAddNoteList().size(), 3U);
+}
+
+TEST_F(SmartAddingEntries, ANoteNoLongerThereIsPassedOver) {
+    global.SelectNote(1, 0, false);
+    global.SelectNote(1, 99, true);
+    global.SelectNote(1, 3, true);  // a note-off
+    global.SelectNote(1, 6, true);
+    SymbolEntry entry;
+    entry.type = kEntryText;
+    int made = 0;
+    EXPECT_EQ(global.AddAtSelectedNotes(entry, Labels(made)), 2);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(SymbolCount(1), 2U);
+}
+
+TEST_F(SmartAddingEntries, NothingIsAddedOrRecordedWithoutASymbol) {
+    SymbolEntry entry;
+    int made = 0;
+    // no listed note
+    EXPECT_EQ(global.AddAtSelectedNotes(entry, Labels(made)), 0);
+    global.SelectNote(1, 0, false);
+    // the maker gives nothing
+    EXPECT_EQ(global.AddAtSelectedNotes(entry, [] { return std::unique_ptr<CSymbolBase>(); }), 0);
+    // a bar line is no entry for the notes
+    entry.type = kEntryBarLine;
+    EXPECT_EQ(global.AddAtSelectedNotes(entry, Labels(made)), 0);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(observer.edits, 0);
+    EXPECT_EQ(document.Undo().GetCurrent(), 0);
+}
+
+struct SlopeCase {
+    const char* what;
+    std::int32_t style;
+    int slope;
+    platform::Rect rect;
+    std::int32_t storedSlope;
+};
+
+TEST(SlurSlope, TheSlurFollowsTheSlopeOfItsNotes) {
+    const platform::Rect start{0, 100, 80, 120};
+    const SlopeCase cases[] = {
+        // depth trunc(10 x 0.65) = 6, moved down 6 - 2
+        {"style 53, 10 pixels", 53, 10, {0, 104, 80, 130}, 10},
+        {"style 53, falling", 53, -10, {0, 104, 80, 130}, -10},
+        {"style 53, 3 pixels", 53, 3, {0, 102, 80, 124}, 3},     // depth 2, moved 2
+        {"style 53, 12 pixels", 53, 12, {0, 107, 80, 134}, 12},  // depth 7, moved 7
+        {"style 53, 16 pixels", 53, 16, {0, 108, 80, 136}, 16},  // depth 8, moved 8
+        {"style 53, 18 pixels", 53, 18, {0, 109, 80, 138}, 18},  // depth 9, moved 9
+        {"style 53, 24 pixels", 53, 24, {0, 114, 80, 145}, 24},  // depth 11, moved 14
+        {"style 53, 40 pixels", 53, 40, {0, 122, 80, 158}, 40},  // depth 16, moved 22
+        {"style 53, 60 pixels", 53, 60, {0, 133, 80, 177}, 60},  // depth 24, moved 33
+        {"style 53, 1 pixel", 53, 1, {0, 115, 80, 135}, 1},      // depth 0, moved 15
+        {"style 59, 10 pixels", 59, 10, {0, 95, 80, 121}, 10},   // depth 6, moved up 5
+        {"numbered rows: no slope", 53, 0, start, 77},
+        {"another shape forgets its slope", 54, 10, start, 0},
+    };
+    for (const SlopeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGraphCtrls slur;
+        slur.SetCatalogueCode(c.style);
+        slur.SetRightEndOffset(77);
+        platform::Rect rect = start;
+        Global::FitSlurToSlope(slur, rect, c.slope);
+        EXPECT_EQ(rect, c.rect);
+        EXPECT_EQ(slur.GetRightEndOffset(), c.storedSlope);
+    }
+    CLabelCtrl label;
+    platform::Rect rect = start;
+    Global::FitSlurToSlope(label, rect, 10);
+    EXPECT_EQ(rect, start);
+}
+
+} // namespace
