@@ -6,7 +6,6 @@
 #include "model/TextMeasure.h"
 #include "platform/gdi/ColorRef.h"
 #include "symbols/dialogs/FontDialogEx.h"
-#include "ui/FontNameCtrl.h"
 
 #include <QFontMetrics>
 #include <QPainter>

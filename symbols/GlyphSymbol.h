@@ -16,7 +16,8 @@
 // the user moves them but cannot stretch them. Hung on a tick, a glyph's tick is
 // the tick of its horizontal centre and its x offset runs from the tick to that
 // centre. Neither keeps a realised font: each measuring and drawing realises the
-// point font of the spec, which the score font's table of realised fonts makes cheap.
+// point font its glyph description gives, which the score font's table of
+// realised fonts makes cheap.
 class CGlyphSymbol : public CSymbolBase {
 public:
     const GlyphFontSpec& GetGlyphSpec() const { return m_spec; }
