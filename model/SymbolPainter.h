@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 namespace gdi {
 class CDcState;
 }
@@ -19,6 +22,23 @@ public:
     virtual gdi::CDcState* CurrentDc() const = 0;
     // One glyph of the font selected into the DC, by the painter's glyph rule.
     virtual void DrawGlyph(gdi::CDcState* dc, int x, int y, int code) = 0;
+
+    // The painter's curves, for the shapes drawn as slurs; colours are ARGB.
+    // Parts and clips as the painter defines them: part 0 whole, 1 the left
+    // piece, 2 the middle, 3 the right.
+    virtual void FillSlur(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness,
+                          bool below, int endOffset, std::uint32_t colour) = 0;
+    virtual void FillSlurPart(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness,
+                              bool below, int endOffset, int clipX, int part, std::uint32_t colour) = 0;
+    virtual void FillTie(gdi::CDcState& graphics, float x1, float apexY, float x2, float baseY, float clipX1,
+                         float clipX2, int part, float thickness, std::uint32_t colour) = 0;
+    virtual void FillRoundedSlur(gdi::CDcState& graphics, float x1, float y, float x2, float radius,
+                                 float thickness, std::uint32_t colour) = 0;
+    virtual void FillRoundedSlurPart(gdi::CDcState& graphics, float x1, float topY, float x2, float bottomY,
+                                     float clipX1, float clipX2, int part, float thickness,
+                                     std::uint32_t colour) = 0;
+    // The default slur thickness of the rows being drawn.
+    virtual float DefaultSlurThickness() const = 0;
 };
 
 // A symbol's drawing inside the bracket of the scene's painter, for the
@@ -36,6 +56,12 @@ public:
     // A glyph of the font selected into Dc(): by the painter's rule, or without a
     // painter as the character of the code.
     void DrawGlyph(int x, int y, int code) const;
+    // Glyphs one after another, the first with its baseline's start at (x, y),
+    // along the direction of the selected font's escapement, each advanced by
+    // its own width.
+    void DrawGlyphsOnBaseline(int x, int y, const std::vector<int>& codes) const;
+    // The painter, when there is one.
+    CSymbolPainter* Painter() const { return m_painter; }
 
 private:
     CSymbolPainter* m_painter;

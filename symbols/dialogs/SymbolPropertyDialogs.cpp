@@ -1,9 +1,12 @@
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
+#include "symbols/GraphCtrls.h"
 #include "symbols/LabelCtrl.h"
+#include "symbols/LineCtrl.h"
 #include "symbols/MeterCtrl.h"
 #include "symbols/dialogs/InputTextDlg.h"
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
+#include "symbols/dialogs/ShapePropertyDlgs.h"
 
 #include <QWidget>
 
@@ -17,6 +20,15 @@ int OpenSymbolPropertyDialog(CSymbolBase& symbol, QObject* parent) {
         // Cancel changes nothing, so it leaves no edit step either.
         CInputTextDlg dialog(*label, window);
         return dialog.DoModal(window) == CInputTextDlg::kIdOk ? dialog.Apply() : 0;
+    }
+    // Lines and shapes take the values on OK only; Cancel leaves no edit step.
+    if (auto* line = dynamic_cast<CLineCtrl*>(&symbol)) {
+        CLinePropertyDlg dialog(*line, window);
+        return dialog.DoModal(window) == CLinePropertyDlg::kIdOk ? 1 : 0;
+    }
+    if (auto* shape = dynamic_cast<CGraphCtrls*>(&symbol)) {
+        CGraphPropertyDlg dialog(*shape, window);
+        return dialog.DoModal(window) == CGraphPropertyDlg::kIdOk ? 1 : 0;
     }
     return 1;
 }
