@@ -56,6 +56,19 @@ std::uint32_t Argb(std::uint32_t colour) { return ColorFromColorRef(colour).rgba
 int OpeningSpread(const Corners& r, int x) { return static_cast<int>((x - r.x1) * r.h() * 0.5 / r.w()); }
 int ClosingSpread(const Corners& r, int x) { return static_cast<int>(r.h() * (r.x2 - x) * 0.5 / r.w()); }
 
+// The two legs of an opening or closing hairpin between left and right; an
+// end cut by the row stands at the legs' spread there.
+void DrawHairpin(gdi::CDcState& dc, const Corners& r, int left, int right, bool opening) {
+    const int m = r.m();
+    const auto spread = [&](int x) { return opening ? OpeningSpread(r, x) : ClosingSpread(r, x); };
+    for (const int sign : {-1, 1}) {
+        const int edge = sign < 0 ? r.y1 : r.y2;
+        const int from = left == r.x1 ? (opening ? m : edge) : m + sign * spread(left);
+        const int to = right == r.x2 ? (opening ? edge : m) : m + sign * spread(right);
+        dc.DrawLine(left, from, right, to);
+    }
+}
+
 // One leg of a hairpin pair, from xa to xb (xa < xb), drawn only where it lies
 // in [left, right]; a cut end takes the leg's y there.
 struct PairLeg {
@@ -244,22 +257,8 @@ void CGraphCtrls::DrawShape(gdi::CDcState& dc, const platform::Rect& rect, const
         break;
     }
     case kHairpinPair: DrawPairLegs(dc, r, left, right); break;
-    case kOpeningHairpin:
-        for (const int sign : {-1, 1}) {
-            const int edge = sign < 0 ? y1 : y2;
-            const int from = left == x1 ? m : m + sign * OpeningSpread(r, left);
-            const int to = right == x2 ? edge : m + sign * OpeningSpread(r, right);
-            dc.DrawLine(left, from, right, to);
-        }
-        break;
-    case kClosingHairpin:
-        for (const int sign : {-1, 1}) {
-            const int edge = sign < 0 ? y1 : y2;
-            const int from = left == x1 ? edge : m + sign * ClosingSpread(r, left);
-            const int to = right == x2 ? m : m + sign * ClosingSpread(r, right);
-            dc.DrawLine(left, from, right, to);
-        }
-        break;
+    case kOpeningHairpin: DrawHairpin(dc, r, left, right, true); break;
+    case kClosingHairpin: DrawHairpin(dc, r, left, right, false); break;
     case kHBar:
         dc.SelectPen(QPen(ColorFromColorRef(colour), kHBarPenWidth));
         dc.DrawLine(x1, m, x2, m);
