@@ -141,6 +141,10 @@ void CGraphCtrls::SetBounds(double x1, double y1, double x2, double y2, const CS
         SetPageRect({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2)});
         SetExtent(width, height);
     } else {
+        // The right edge comes from the end tick: it moves out with a width
+        // raised to the minimum, so that the shape is as wide as it says.
+        if (width < GetMinWidth())
+            x2 = x1 + (x2 < x1 ? -1 : 1) * GetMinWidth();
         PlaceSpan(x1, y1, x2, row);
         SetExtent(std::max(width, static_cast<double>(GetMinWidth())),
                   std::max(height, static_cast<double>(GetMinHeight())));

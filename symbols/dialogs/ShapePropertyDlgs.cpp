@@ -23,6 +23,15 @@ namespace {
 
 constexpr int kOkRow = 195;
 constexpr int kCancelRow = 196;
+// The texts of the line's dialog: caption, width, colour, defaults.
+constexpr int kLineCaptionRow = 605;
+constexpr int kLineWidthRow = 606;
+constexpr int kLineColourRow = 607;
+constexpr int kLineDefaultsRow = 608;
+// The texts of the shape's dialog: caption, width, colour.
+constexpr int kGraphCaptionRow = 577;
+constexpr int kGraphWidthRow = 578;
+constexpr int kGraphColourRow = 579;
 // The slurs are the shapes whose right end can be moved.
 constexpr std::int32_t kSlurCodes[] = {53, 59};
 
@@ -81,11 +90,11 @@ void CShapePropertyDlg::ChooseColour() {
 }
 
 CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, QWidget* parent)
-    : CShapePropertyDlg({605, 606, 607, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour}, line.GetDrawColor(false),
+    : CShapePropertyDlg({kLineCaptionRow, kLineWidthRow, kLineColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour}, line.GetDrawColor(false),
                         parent),
       m_line(&line) {
     WidthEdit()->setText(QString::number(line.GetLineWidth()));
-    m_defaultButton = Named(new QPushButton(g_LangTexts().Row(608), this), kIdMakeDefault);
+    m_defaultButton = Named(new QPushButton(g_LangTexts().Row(kLineDefaultsRow), this), kIdMakeDefault);
     Grid()->addWidget(m_defaultButton, 1, 3);
     AddButtons();
     connect(m_defaultButton, &QPushButton::clicked, this, &CLinePropertyDlg::MakeDefault);
@@ -107,7 +116,7 @@ void CLinePropertyDlg::accept() {
 }
 
 CGraphPropertyDlg::CGraphPropertyDlg(CGraphCtrls& shape, QWidget* parent)
-    : CShapePropertyDlg({577, 578, 579, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour}, shape.GetDrawColor(false),
+    : CShapePropertyDlg({kGraphCaptionRow, kGraphWidthRow, kGraphColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour}, shape.GetDrawColor(false),
                         parent),
       m_shape(&shape) {
     WidthEdit()->setText(QString::asprintf("%.3f", static_cast<double>(shape.GetLineWidth())));

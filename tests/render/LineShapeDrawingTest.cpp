@@ -312,6 +312,15 @@ TEST_F(LineShapeDrawing, TheHBarIsSixteenHighWhenMadePlacedOrRead) {
               (std::vector<Segment>{{{100, 308}, {200, 308}}, {{100, 300}, {100, 316}}, {{200, 300}, {200, 316}}}));
 }
 
+// A shape placed smaller than its minimum reaches as far as its minimum width,
+// as a click that adds one places it at a point.
+TEST_F(LineShapeDrawing, AShapePlacedAtAPointIsAsWideAsItsMinimum) {
+    CGraphCtrls box(kOnTick, kNumberedRows, {54, 0});
+    const int x = X(1, 0, 0) + 3;
+    box.SetBounds(x, 320, x, 320, &m_rows[0]);
+    EXPECT_EQ(box.GetBounds(&m_rows[0]), (platform::Rect{x, 320, x + 10, 326}));
+}
+
 TEST_F(LineShapeDrawing, PlacingKeepsTheAxisOfHorizontalAndVerticalKinds) {
     struct Case {
         const char* what;
