@@ -140,7 +140,9 @@ void CLineCtrl::SetBounds(double x1, double y1, double x2, double y2, const CSym
     SetExtent(x2 - x1, y2 - y1);
 }
 
-int CLineCtrl::EditProperties(QObject* parent, int) { return CSymbolScene::Current().OpenPropertyDialog(*this, parent); }
+int CLineCtrl::EditProperties(QObject* parent, int) {
+    return CSymbolScene::Current().OpenPropertyDialog(*this, parent);
+}
 
 void CLineCtrl::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
     DrawLine(dc, rect, std::nullopt);

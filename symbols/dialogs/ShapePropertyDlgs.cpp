@@ -90,8 +90,9 @@ void CShapePropertyDlg::ChooseColour() {
 }
 
 CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, QWidget* parent)
-    : CShapePropertyDlg({kLineCaptionRow, kLineWidthRow, kLineColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour}, line.GetDrawColor(false),
-                        parent),
+    : CShapePropertyDlg(
+          {kLineCaptionRow, kLineWidthRow, kLineColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour},
+          line.GetDrawColor(false), parent),
       m_line(&line) {
     WidthEdit()->setText(QString::number(line.GetLineWidth()));
     m_defaultButton = Named(new QPushButton(g_LangTexts().Row(kLineDefaultsRow), this), kIdMakeDefault);
@@ -116,8 +117,9 @@ void CLinePropertyDlg::accept() {
 }
 
 CGraphPropertyDlg::CGraphPropertyDlg(CGraphCtrls& shape, QWidget* parent)
-    : CShapePropertyDlg({kGraphCaptionRow, kGraphWidthRow, kGraphColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour}, shape.GetDrawColor(false),
-                        parent),
+    : CShapePropertyDlg(
+          {kGraphCaptionRow, kGraphWidthRow, kGraphColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour},
+          shape.GetDrawColor(false), parent),
       m_shape(&shape) {
     WidthEdit()->setText(QString::asprintf("%.3f", static_cast<double>(shape.GetLineWidth())));
     m_offsetLabel = Named(new QLabel(QStringLiteral("右端偏移:"), this), kIdOffsetLabel);
