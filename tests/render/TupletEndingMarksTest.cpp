@@ -124,7 +124,8 @@ protected:
 
 // Half the length beside the number, as the mark cuts its arc.
 int HalfLength(const CArcNCtrl& mark, const platform::Rect& bounds) {
-    const QSize text = MeasureTextExtent(nullptr, mark.GetFont().Font(), mark.GetText());
+    CScoreFont font = mark.GetFont();
+    const QSize text = MeasureTextExtent(nullptr, font.Font(), mark.GetText());
     return static_cast<int>((bounds.right - bounds.left) * 0.5 - text.width() * 0.5 - 2);
 }
 
@@ -373,8 +374,11 @@ TEST_F(TupletEndingMarks, AWholeEndingDrawsItsStyleAndItsOwnFont) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].face, c.drawnFace);
         EXPECT_EQ(texts[0].colour, c.colour);
-        for (const DrawCommand& line : nvtest::CommandsOfKind(dc, DrawCommand::Kind::Line))
-            EXPECT_EQ(line.colour, 0x00000080u) << "the lines keep the mark's colour";
+        // The bracket's three lines come first, the handles of a selected mark after them.
+        const auto lines = nvtest::CommandsOfKind(dc, DrawCommand::Kind::Line);
+        ASSERT_EQ(lines.size(), c.selected != 0 ? 3u + 16u : 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(lines[i].colour, 0x00000080u) << "the lines keep the mark's colour";
     }
 }
 
