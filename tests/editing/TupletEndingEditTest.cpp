@@ -23,7 +23,6 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -50,7 +49,7 @@ protected:
     CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }
     int Steps() { return Undo().GetCurrent(); }
 
-    // Puts the mark on track 1, alone selected, as the song holds it.
+    // Puts the mark on track 1, alone selected, as one undo step.
     void Place(std::unique_ptr<CSymbolBase> mark) {
         for (const auto& symbol : Song().GetTrack(1)->GetSymbols())
             symbol->SetSelected(0);
@@ -61,13 +60,15 @@ protected:
         mark->SetSelected(1);
         Song().CopyTrackForEdit(1, false);
         Song().GetTrack(1)->InsertSymbol(std::move(mark));
+        Undo().AddStep(Song(), QString());
     }
+    // The first mark of the class on track 1, or null.
     template <class Mark>
-    const Mark& Find(const CMusicScore& song) {
+    static const Mark* Find(const CMusicScore& song) {
         for (const auto& symbol : song.GetTrack(1)->GetSymbols())
             if (const auto* mark = dynamic_cast<const Mark*>(symbol.get()))
-                return *mark;
-        throw std::logic_error("no such mark on track 1");
+                return mark;
+        return nullptr;
     }
 
     // The program's scene, which opens the symbols' own dialogs.
@@ -86,7 +87,8 @@ TEST_F(TupletEndingEdit, EachOkIsOneUndoStepCancelNoneAndAFileKeepsTheValues) {
     });
     EXPECT_EQ(scroll.EditSelectedSymbol(), 1);
     EXPECT_EQ(Steps(), start) << "cancelled: no step";
-    EXPECT_EQ(Find<CArcNCtrl>(Song()).GetText(), QStringLiteral("3"));
+    ASSERT_NE(Find<CArcNCtrl>(Song()), nullptr);
+    EXPECT_EQ(Find<CArcNCtrl>(Song())->GetText(), QStringLiteral("3"));
 
     CScoreFont chosen(1.0f);
     chosen.Describe(CScoreFont::PlainDescription(QStringLiteral("DejaVu Serif"), 18));
@@ -100,7 +102,8 @@ TEST_F(TupletEndingEdit, EachOkIsOneUndoStepCancelNoneAndAFileKeepsTheValues) {
     });
     EXPECT_EQ(scroll.EditSelectedSymbol(), 1);
     EXPECT_EQ(Steps(), start + 1);
-    EXPECT_EQ(Find<CArcNCtrl>(Undo().GetSnapshot(start)).GetText(), QStringLiteral("3"))
+    ASSERT_NE(Find<CArcNCtrl>(Undo().GetSnapshot(start)), nullptr);
+    EXPECT_EQ(Find<CArcNCtrl>(Undo().GetSnapshot(start))->GetText(), QStringLiteral("3"))
         << "the step before keeps the old mark";
     EXPECT_EQ(CArcNCtrl().GetFont().GetDescription().FaceName(), QStringLiteral("DejaVu Serif"))
         << "new tuplet marks start with the font made the default";
@@ -119,13 +122,15 @@ TEST_F(TupletEndingEdit, EachOkIsOneUndoStepCancelNoneAndAFileKeepsTheValues) {
     const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
     ASSERT_EQ(Frame().WriteScoreFile(path), 1);
     ASSERT_EQ(Frame().OpenFile(path), 1);
-    const CArcNCtrl& tuplet = Find<CArcNCtrl>(Song());
+    ASSERT_NE(Find<CArcNCtrl>(Song()), nullptr);
+    const CArcNCtrl& tuplet = *Find<CArcNCtrl>(Song());
     EXPECT_EQ(tuplet.GetText(), QStringLiteral("5"));
     EXPECT_EQ(tuplet.GetShape(), CArcNCtrl::kBracket);
     EXPECT_EQ(tuplet.GetRightEndOffset(), 10);
     EXPECT_EQ(tuplet.GetHeight(), 20);
     EXPECT_EQ(tuplet.GetFont().GetDescription().FaceName(), QStringLiteral("DejaVu Serif"));
-    const CBarLineCtrls& ending = Find<CBarLineCtrls>(Song());
+    ASSERT_NE(Find<CBarLineCtrls>(Song()), nullptr);
+    const CBarLineCtrls& ending = *Find<CBarLineCtrls>(Song());
     EXPECT_EQ(ending.GetText(), QStringLiteral("1.2."));
     EXPECT_EQ(ending.GetBorderStyle(), CBarLineCtrls::kNoRightHook);
     EXPECT_EQ(ending.GetEndTick(), 4 * kQuarter);
