@@ -135,6 +135,10 @@ TEST_F(TupletEndingMarks, AnArcDrawsThePiecesOfEachRowItMeets) {
     CArcNCtrl across = Tuplet(Tick(1, 2, 0), Tick(4, 1, 0));
     across.SetLineWidth(3);
     CArcNCtrl inside = Tuplet(Tick(0, 1, 0), Tick(1, 2, 0));
+    // Marks over one line break whose number stands in the first row, and in
+    // the second.
+    CArcNCtrl mostlyFirst = Tuplet(Tick(0, 0, 0), Tick(2, 1, 0));
+    CArcNCtrl mostlySecond = Tuplet(Tick(1, 3, 0), Tick(3, 2, 0));
 
     struct Case {
         const char* what;
@@ -156,6 +160,10 @@ TEST_F(TupletEndingMarks, AnArcDrawsThePiecesOfEachRowItMeets) {
          [](int, int, int w, int v, int L, int R) { return std::vector<ClipRange>{{L, w}, {v, R}}; }, true},
         {"last row: the right half from the row's start", &across, 2,
          [](int, int r, int, int, int L, int) { return std::vector<ClipRange>{{L - 3, r}}; }, false},
+        {"first row holding the number: the right half cut at the row's end", &mostlyFirst, 0,
+         [](int l, int, int w, int v, int, int R) { return std::vector<ClipRange>{{l, w}, {v, R}}; }, true},
+        {"last row holding the number: the left half from the row's start", &mostlySecond, 1,
+         [](int, int r, int w, int v, int L, int) { return std::vector<ClipRange>{{L, w}, {v - 3, r}}; }, true},
         {"outside", &inside, 2, [](int, int, int, int, int, int) { return std::vector<ClipRange>{}; }, false},
     };
     for (const Case& c : cases) {
