@@ -37,3 +37,11 @@ void CSymbolSceneHost::SetNewLabelStyle(const CScoreFont& font, std::uint32_t co
     g_NotationPainter().Font(CNotationPainter::kLabelFont) = font;
     g_NotationPainter().SetDefaultTextColor(colour);
 }
+
+const CScoreFont* CSymbolSceneHost::GetNewTupletFont() const {
+    return &g_NotationPainter().Font(CNotationPainter::kTupletFont);
+}
+
+void CSymbolSceneHost::SetNewTupletFont(const CScoreFont& font) const {
+    g_NotationPainter().Font(CNotationPainter::kTupletFont) = font;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace gdi {
 class CDcState;
 }
@@ -19,6 +21,15 @@ public:
     virtual gdi::CDcState* CurrentDc() const = 0;
     // One glyph of the font selected into the DC, by the painter's glyph rule.
     virtual void DrawGlyph(gdi::CDcState* dc, int x, int y, int code) = 0;
+
+    // The default slur thickness of the row last drawn, which tuplet arcs and
+    // ending brackets take.
+    virtual float GetArcLineWidth() const = 0;
+    // A piece of the tie crescent over x1 to x2 from its base up to its apex
+    // (part 0 whole, 1 up to clip x2, 2 between the clip x, 3 from clip x1 on),
+    // in a colour 0xAARRGGBB.
+    virtual void FillTie(gdi::CDcState& graphics, float x1, float apexY, float x2, float baseY, float clipX1,
+                         float clipX2, int part, float thickness, std::uint32_t colour) = 0;
 };
 
 // A symbol's drawing inside the bracket of the scene's painter, for the
@@ -36,6 +47,11 @@ public:
     // A glyph of the font selected into Dc(): by the painter's rule, or without a
     // painter as the character of the code.
     void DrawGlyph(int x, int y, int code) const;
+    // The painter's slur thickness; 0 without a painter.
+    float ArcLineWidth() const;
+    // A piece of a tie crescent, as the painter fills it; nothing without a painter.
+    void FillTie(float x1, float apexY, float x2, float baseY, float clipX1, float clipX2, int part, float thickness,
+                 std::uint32_t colour) const;
 
 private:
     CSymbolPainter* m_painter;

@@ -68,6 +68,12 @@ public:
         (void)font;
         (void)colour;
     }
+    // The number font new tuplet marks start with, which the glyph painter
+    // keeps; null where the scene keeps none and marks take their own.
+    virtual const CScoreFont* GetNewTupletFont() const { return nullptr; }
+    // Makes a font the one new tuplet marks start with; nothing where the
+    // scene keeps none.
+    virtual void SetNewTupletFont(const CScoreFont& font) const { (void)font; }
 
     // The installed scene, or the empty one.
     static const CSymbolScene& Current();

@@ -303,7 +303,7 @@ public:
     std::optional<ClippedCurve> TieShape(float x1, float apexY, float x2, float baseY, float clipX1, float clipX2,
                                          int part, float thickness) const;
     void FillTie(gdi::CDcState& graphics, float x1, float apexY, float x2, float baseY, float clipX1, float clipX2,
-                 int part, float thickness, std::uint32_t colour);
+                 int part, float thickness, std::uint32_t colour) override;
     // A flat slur with quarter-ellipse ends of the given radius, standing on y.
     static QPainterPath RoundedSlurPath(float x1, float y, float x2, float radius, float thickness);
     void FillRoundedSlur(gdi::CDcState& graphics, float x1, float y, float x2, float radius, float thickness,
@@ -402,6 +402,7 @@ public:
     std::int32_t GetStaffAscent() const { return m_staffAscent; }
     void SetStaffAscent(std::int32_t ascent) { m_staffAscent = ascent; }
     RowMetrics& Metrics() { return m_metrics; }
+    float GetArcLineWidth() const override { return m_metrics.ArcLineWidth; }
     std::uint32_t DefaultTextColor() const { return m_defaultTextColour; }
     void SetDefaultTextColor(std::uint32_t colour) { m_defaultTextColour = colour; }
     float DefaultLineWidth() const { return m_defaultLineWidth; }

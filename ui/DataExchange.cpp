@@ -1,4 +1,4 @@
-#include "dialogs/DataExchange.h"
+#include "ui/DataExchange.h"
 
 #include "platform/MessageBox.h"
 
