@@ -175,8 +175,8 @@ void Global::HandleSymbolKey(int key) {
         int kind = 0;
         if (!palette->GetChosenEntry(shortcut, kind))
             return;
-        if ((key == Qt::Key_Space || key == shortcut) && !SelectedNotes().empty() && kind != 1)
-            palette->AddChosenToNotes(SelectedNotes());
+        if ((key == Qt::Key_Space || key == shortcut) && !SmartAddNoteList().empty() && kind != 1)
+            palette->AddChosenToNotes();
     } catch (const std::exception&) {
     }
 }
