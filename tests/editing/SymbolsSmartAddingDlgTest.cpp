@@ -476,8 +476,14 @@ TEST_F(SymbolsSmartAddingDlgTest, PageSymbolGroupSetsPlacementWhileStopped) {
     EXPECT_TRUE(palette->isHidden());
     EXPECT_FALSE(palette->IsShown());
 
-    // While the song plays neither the group nor closing changes it.
+    // Shown again in the page view, the listed group sets it again.
+    global.SetEditingView(Global::kPageView);
     palette->Show(true);
+    EXPECT_EQ(global.FreePagePlacement(), 1);
+    EXPECT_TRUE(palette->isVisible());
+
+    // While the song plays neither the group nor closing changes it.
+    global.SetFreePagePlacement(0);
     global.StoreWorkMode(Global::kWorkPlaying);
     ChooseGroup(0);
     ChooseGroup(1);
@@ -538,7 +544,39 @@ TEST_F(SymbolsSmartAddingDlgTest, SlurEntryAndClefGroup) {
     EXPECT_EQ(palette->GetSlurEntry(), nullptr);
 }
 
+// The font symbol window and the entry dialog as far as the palette reaches them.
+class CRecordedEntryWindows final : public CCatalogueGlyphPicker, public CCatalogueEntryEditor {
+public:
+    void ShowForGroup(int group) override { shownFor.push_back(group); }
+    void FollowGroup(int group) override { followed.push_back(group); }
+    bool EditEntry(QWidget*, SymbolEntry& entry) override {
+        entry.text = QStringLiteral("edited");
+        return true;
+    }
+    std::vector<int> shownFor;
+    std::vector<int> followed;
+};
+
 TEST_F(SymbolsSmartAddingDlgTest, PickerAndEditorButtonsNeedTheirWindows) {
+    EXPECT_FALSE(Control(3244)->isEnabled());
+    EXPECT_FALSE(Control(3241)->isEnabled());
+
+    CRecordedEntryWindows windows;
+    palette->SetGlyphPicker(&windows);
+    palette->SetEntryEditor(&windows);
+    ASSERT_TRUE(Control(3244)->isEnabled());
+    ASSERT_TRUE(Control(3241)->isEnabled());
+    ChooseGroup(2);
+    Click(3244);
+    EXPECT_EQ(windows.shownFor, std::vector<int>{2});
+    EXPECT_EQ(windows.followed, std::vector<int>{2});
+    ClickEntry(1);
+    Click(3241);
+    EXPECT_EQ(library.Groups()[2].entries[1].text, QStringLiteral("edited"));
+    EXPECT_EQ(library.Groups()[2].entries[0].text, QStringLiteral("glyph 65"));
+
+    palette->SetGlyphPicker(nullptr);
+    palette->SetEntryEditor(nullptr);
     EXPECT_FALSE(Control(3244)->isEnabled());
     EXPECT_FALSE(Control(3241)->isEnabled());
 }
