@@ -93,12 +93,40 @@ std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeChosenText() {
     const SymbolEntry* entry = m_chosenEntries != nullptr ? m_chosenEntries->GetSelectedEntry() : nullptr;
     if (entry == nullptr || entry->type != kEntryText)
         return nullptr;
+    return MakeTextSymbol(*entry);
+}
+
+std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeTextSymbol(const SymbolEntry& entry) {
     const Global& global = Global::Instance();
     const std::int32_t placement = global.RowPart() == Global::kStaffRow ? kStaffRows : kNumberedRows;
     auto label = std::make_unique<CLabelCtrl>(global.FreePagePlacement(), placement);
-    label->SetLabelText(entry->text);
+    label->SetLabelText(entry.text);
     CScoreFont font = label->GetFont();
-    font.SetFromSymbolEntry(entry->size, entry->bold, entry->italic, entry->face);
+    font.SetFromSymbolEntry(entry.size, entry.bold, entry.italic, entry.face);
     label->SetFont(font);
     return label;
+}
+
+void CSymbolStateManager::TakeEntry(const SymbolEntry& entry) {
+    m_selfGlyph.bold = entry.bold;
+    m_selfGlyph.italic = entry.italic;
+    m_selfGlyph.pointSize = entry.size;
+    m_selfGlyph.faceName = entry.face;
+    m_selfGlyph.glyphCode = entry.code;
+    m_symbolColour = 0;
+    Global::Instance().SetCurrentSymbolCode(entry.code);
+}
+
+bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry) {
+    Global& global = Global::Instance();
+    if (global.SmartAddNoteList().empty() || entry.type == kEntryBarLine)
+        return false;
+    TakeEntry(entry);
+    const Global::SymbolMaker make = [this, &entry]() -> std::unique_ptr<CSymbolBase> {
+        if (entry.type == kEntryText)
+            return MakeTextSymbol(entry);
+        return MakeToolSymbol(entry.type + 1).symbol;
+    };
+    global.AddAtSelectedNotes(entry, make);
+    return true;
 }

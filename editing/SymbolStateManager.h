@@ -40,6 +40,14 @@ public:
     // entry) to the editing view's editor, which places it at the next click; no
     // symbol ends adding unless the bar-line tool is armed.
     void CreateToolSymbol(int tool);
+    // The entry becomes the current symbol: new glyph symbols take its glyph
+    // and font, in black, and the tools its code.
+    void TakeEntry(const SymbolEntry& entry);
+    // Smart adding: the entry's symbols at the notes listed for it (a glyph or
+    // a text at every note, any other entry spanning the first and the last),
+    // as one undo step. False, with nothing done, when no note is listed or
+    // the entry is the bar-line tool.
+    bool AddEntryAtListedNotes(const SymbolEntry& entry);
 
     // The palette that answers for tool 61, and the picture chooser of tool 9 (not owned).
     void SetChosenEntrySource(CChosenEntrySource* source) { m_chosenEntries = source; }
@@ -62,6 +70,7 @@ public:
 private:
     NewToolSymbol MakeToolSymbol(int tool);
     std::unique_ptr<CSymbolBase> MakeChosenText();
+    static std::unique_ptr<CSymbolBase> MakeTextSymbol(const SymbolEntry& entry);
 
     QString m_face = QStringLiteral("Notavera Symbol");
     std::int32_t m_symbolSize = 16;

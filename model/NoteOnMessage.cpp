@@ -70,6 +70,12 @@ void CNoteOnMessage::SetSubstituteText(const QString& text) { m_extras.Set(&Extr
 
 void CNoteOnMessage::SetValues(const std::array<std::int32_t, 4>& values) { m_extras.Set(&Extras::values, values); }
 
+void CNoteOnMessage::SetHeadType(std::int32_t type) {
+    std::array<std::int32_t, 4> values = GetValues();
+    values[0] = type;
+    SetValues(values);
+}
+
 void CNoteOnMessage::SetNumberedRect(const platform::Rect& rect) { m_extras.Set(&Extras::numberedRect, rect); }
 
 void CNoteOnMessage::SetStaffRect(const platform::Rect& rect) { m_extras.Set(&Extras::staffRect, rect); }

@@ -94,6 +94,10 @@ public:
     void SetSubstituteText(const QString& text);
     const std::array<std::int32_t, 4>& GetValues() const { return m_extras.Get().values; }
     void SetValues(const std::array<std::int32_t, 4>& values);
+    // The staff note head: 0 by the note value, 1 a cross, 2 a diamond. Kept
+    // as the first of the four values, which files and copies carry.
+    std::int32_t GetHeadType() const { return GetValues()[0]; }
+    void SetHeadType(std::int32_t type);
     const platform::Rect& GetNumberedRect() const { return m_extras.Get().numberedRect; }
     void SetNumberedRect(const platform::Rect& rect);
     const platform::Rect& GetStaffRect() const { return m_extras.Get().staffRect; }

@@ -394,8 +394,7 @@ void CNotationPainter::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw&
         int x = draw.x;
         if (draw.displaced)
             x += draw.stemUp ? width : -width;
-        // The note model keeps no head type: heads follow the value.
-        const int head = GetNoteheadGlyph(0, draw.value);
+        const int head = GetNoteheadGlyph(note->GetHeadType(), draw.value);
         DrawGlyph(dc, x + GetNoteheadOffset(head, draw.stemUp).x(), glyphY, head);
         draw.note->SetStaffRect({x, y0 - width / 2, x + width, y0 + width / 2});
         DrawAccidental(dc, x, y0 - 5, 10, note->GetAccidental(), Font(kAccidentalFont), draw.colour,

@@ -524,8 +524,10 @@ public:
     int StepCursorHalfBeat(bool backward);
     int StepCursorByStep(bool backward);
 
-    // The selected notes: note-ons of the song's tracks that commands act on.
-    const std::vector<midi::NoteRef>& SelectedNotes() const { return m_state.m_selectedNotes; }
+    // The selected notes: note-ons of one track that commands act on and
+    // symbols are added at, listed in click order (or event order when
+    // collected). One list, also the one smart adding fills (SelectNote).
+    const std::vector<midi::NoteRef>& SmartAddNoteList() const { return m_state.m_smartAddNotes; }
     // The note-ons of the edit selection's track in its range (the larger tick
     // excluded); the count.
     int CollectSelectedNotes();
@@ -541,15 +543,18 @@ public:
     // none are) show the text in place of their digit, or their digit again.
     // Whether a note changed.
     bool SetSelectedNotesText(bool set, const QString& text);
+    // On a staff row: the selected notes (the edit selection's when none are)
+    // take the head type (0 by the value, 1 a cross, 2 a diamond). Whether a
+    // note changed.
+    bool SetSelectedNotesHeadType(std::int32_t type);
     // The note-on a listed note names; null when its indices no longer name
     // one, as after an edit that removed or moved it.
     midi::CNoteOnMessage* GetListedNote(const midi::NoteRef& ref) const;
     // Sets or clears the selected flag of a note-on.
     void SelectNoteEvent(int track, int event, bool selected);
 
-    // Smart adding: the notes clicked one after another (all of one track, in
-    // click order), at which catalogue entries are then placed together.
-    const std::vector<midi::NoteRef>& SmartAddNoteList() const { return m_state.m_smartAddNotes; }
+    // Smart adding: catalogue entries placed together at the notes clicked one
+    // after another (the selected-note list above).
     // Marks and lists a clicked note: with appending (Ctrl held) after the listed
     // ones, else in place of them; a note of another track starts the list
     // afresh. The list's new length; 0 for a negative track.
@@ -565,10 +570,20 @@ public:
     static platform::Rect PlaceAtNote(const platform::Rect& note, const SymbolEntry& entry);
     // The symbols of a glyph or text entry, one by the maker for every listed
     // note, placed at it, selected and added to the notes' track as one undo
-    // step. A listed note that is no longer a note-on is passed over. The
-    // number of symbols added.
+    // step. A listed note that is no longer a note-on is passed over. Any
+    // other entry but the bar-line tool spans the first and the last listed
+    // note. The number of symbols added.
     using SymbolMaker = std::function<std::unique_ptr<CSymbolBase>()>;
     int AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make);
+    // One symbol by the maker spanning two listed notes (list indices, either
+    // order), shaped by the entry: slurs bend to follow the notes' height
+    // difference. Placed, selected and added to the notes' track as one undo
+    // step. False, with nothing added, for an index outside the list, a listed
+    // note that is gone or no symbol.
+    bool AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make, int first, int last);
+    // The same for an importer that has just listed the notes: no undo step,
+    // the track not copied, the symbol left unselected.
+    bool AddSpanningSymbolQuietly(const SymbolEntry& entry, const SymbolMaker& make, int first, int last);
     // Bends a slur's rectangle to follow the height difference (slope) of its
     // two notes; other shapes only forget their slope.
     static void FitSlurToSlope(CSymbolBase& symbol, platform::Rect& rect, int slope);
@@ -709,7 +724,6 @@ public:
         QString m_symbolPaletteGroup;
         std::int32_t m_barLineToolArmed = 0;
         ScoreViewState m_viewState;
-        std::vector<midi::NoteRef> m_selectedNotes;
         std::vector<midi::NoteRef> m_smartAddNotes;
         CLateDurationInput m_lateDuration;
         std::int32_t m_transposedDisplay = 1;
@@ -763,6 +777,11 @@ public:
 
 private:
     Global() = default;
+
+    // The change on every selected note while the row kind is active, the
+    // edit selection's notes listed first when none are. Whether one changed.
+    template <class Change>
+    bool ChangeSelectedNotes(std::int32_t rowKind, const Change& change);
 
     struct MixerLines {
         CMixerLine* master = nullptr;

@@ -249,11 +249,11 @@ int MoveCursorToNote(Global& global, int tick, bool collect, std::vector<midi::N
 } // namespace
 
 int Global::MoveCursorToPrevNote(bool collect) {
-    return MoveCursorToNote(*this, GetPrevNoteTick(CursorTick()), collect, m_state.m_selectedNotes);
+    return MoveCursorToNote(*this, GetPrevNoteTick(CursorTick()), collect, m_state.m_smartAddNotes);
 }
 
 int Global::MoveCursorToNextNote(bool collect) {
-    return MoveCursorToNote(*this, GetNextNoteTick(CursorTick()), collect, m_state.m_selectedNotes);
+    return MoveCursorToNote(*this, GetNextNoteTick(CursorTick()), collect, m_state.m_smartAddNotes);
 }
 
 int Global::StepCursorHalfBeat(bool backward) {

@@ -21,7 +21,7 @@ midi::CNoteOnMessage* Global::GetListedNote(const midi::NoteRef& ref) const {
 }
 
 int Global::CollectSelectedNotes() {
-    std::vector<midi::NoteRef>& list = m_state.m_selectedNotes;
+    std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
     list.clear();
     const ScoreViewState& selection = ViewState();
     if (selection.selectionStart == selection.selectionEnd || selection.selectionTrack < 0)
@@ -41,7 +41,7 @@ int Global::CollectSelectedNotes() {
 }
 
 int Global::CollectNotesAtCursor(bool withChord) {
-    std::vector<midi::NoteRef>& list = m_state.m_selectedNotes;
+    std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
     list.clear();
     const midi::CMidiTrack* track = GetCurrentTrack();
     if (track == nullptr)
@@ -74,8 +74,8 @@ int Global::CollectNotesAtCursor(bool withChord) {
 }
 
 int Global::DeleteCollectedNotes() {
-    std::vector<midi::NoteRef> notes = m_state.m_selectedNotes;
-    m_state.m_selectedNotes.clear();
+    std::vector<midi::NoteRef> notes = m_state.m_smartAddNotes;
+    m_state.m_smartAddNotes.clear();
     // Highest index first within a track, so that no deletion moves a note
     // still to be deleted; a note listed twice goes once.
     std::sort(notes.begin(), notes.end(), [](const midi::NoteRef& a, const midi::NoteRef& b) {
@@ -98,7 +98,7 @@ int Global::DeleteCollectedNotes() {
 
 int Global::GetFirstSelectedNote(midi::CNoteOnMessage& previewNote) const {
     // A note whose track is gone is passed over, as the text command does.
-    for (const midi::NoteRef& ref : m_state.m_selectedNotes) {
+    for (const midi::NoteRef& ref : m_state.m_smartAddNotes) {
         const midi::CNoteOnMessage* note = GetListedNote(ref);
         if (note == nullptr)
             continue;
@@ -108,21 +108,32 @@ int Global::GetFirstSelectedNote(midi::CNoteOnMessage& previewNote) const {
     return 0;
 }
 
-bool Global::SetSelectedNotesText(bool set, const QString& text) {
-    if (RowPart() != kNumberedRow)
+template <class Change>
+bool Global::ChangeSelectedNotes(std::int32_t rowKind, const Change& change) {
+    if (RowPart() != rowKind)
         return false;
-    if (m_state.m_selectedNotes.empty())
+    if (m_state.m_smartAddNotes.empty())
         CollectSelectedNotes();
     bool changed = false;
-    for (const midi::NoteRef& ref : m_state.m_selectedNotes) {
+    for (const midi::NoteRef& ref : m_state.m_smartAddNotes) {
         midi::CNoteOnMessage* note = GetListedNote(ref);
         if (note == nullptr)
             continue;
-        note->SetSubstituteText(set ? text : QString());
-        note->SetSubstitute(set ? 1 : 0);
+        change(*note);
         changed = true;
     }
     return changed;
+}
+
+bool Global::SetSelectedNotesText(bool set, const QString& text) {
+    return ChangeSelectedNotes(kNumberedRow, [&](midi::CNoteOnMessage& note) {
+        note.SetSubstituteText(set ? text : QString());
+        note.SetSubstitute(set ? 1 : 0);
+    });
+}
+
+bool Global::SetSelectedNotesHeadType(std::int32_t type) {
+    return ChangeSelectedNotes(kStaffRow, [type](midi::CNoteOnMessage& note) { note.SetHeadType(type); });
 }
 
 void Global::SelectNoteEvent(int track, int event, bool selected) {

@@ -6,10 +6,14 @@
 #include "model/NoteOnMessage.h"
 #include "model/ScoreFont.h"
 #include "platform/gdi/DcState.h"
+#include "render/NotationPainter.h"
 #include "symbols/RgnSelCtrl.h"
+#include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "symbols/GraphCtrls.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -52,6 +56,68 @@ double SlopeFactor(int slope) {
         if (slope <= step.upTo)
             return step.factor;
     return 0.4;
+}
+
+// A listed note's drawn rectangle moved into the active view's scrolled
+// coordinates.
+platform::Rect ScrolledNoteRect(const Global& global, int index, int scrollY) {
+    platform::Rect rect = global.GetNoteRect(index);
+    rect.top += scrollY;
+    rect.bottom += scrollY;
+    return rect;
+}
+
+// The symbol of an entry spanning two listed notes, placed but not yet in a
+// track; null when an index is outside the list, a note is gone or the maker
+// gives nothing.
+std::unique_ptr<CSymbolBase> MakeSpanningSymbol(Global& global, const SymbolEntry& entry,
+                                                const Global::SymbolMaker& make, int first, int last) {
+    const std::vector<midi::NoteRef>& list = global.SmartAddNoteList();
+    const int count = static_cast<int>(list.size());
+    if (first < 0 || first >= count || last < 0 || last >= count)
+        return nullptr;
+    const midi::NoteRef& firstNote = list[static_cast<std::size_t>(first)];
+    const midi::NoteRef& lastNote = list[static_cast<std::size_t>(last)];
+    if (global.GetListedNote(firstNote) == nullptr || global.GetListedNote(lastNote) == nullptr)
+        return nullptr;
+    std::unique_ptr<CSymbolBase> symbol = make();
+    if (symbol == nullptr)
+        return nullptr;
+    const int scrollY = global.GetActiveViewScrollY();
+    // The note earlier in the track is the left end, whichever was clicked first.
+    const bool firstIsLeft = firstNote.eventIndex <= lastNote.eventIndex;
+    const platform::Rect left = ScrolledNoteRect(global, firstIsLeft ? first : last, scrollY);
+    const platform::Rect right = ScrolledNoteRect(global, firstIsLeft ? last : first, scrollY);
+    const platform::Rect placed = Global::PlaceAtNote(left, entry);
+    const int x2 = right.right - static_cast<int>((right.right - right.left) * 0.5);
+
+    double height = 10;
+    if (entry.code == 53 || entry.code == 59)
+        height = std::trunc(2 * g_NotationPainter().GetSlurHeight(x2 - placed.left));
+    // Numbered rows stand on one line: only staff notes give a slope.
+    int slope = 0;
+    if (global.RowPart() != Global::kNumberedRow) {
+        slope = left.top - right.top;
+        if (slope != 0)
+            height *= 0.6;
+    }
+    platform::Rect rect{placed.left, 0, x2, 0};
+    if (entry.placement == 1) {  // below
+        rect.top = std::abs(13 - entry.yOffset) + std::min(left.bottom, right.bottom);
+        rect.bottom = static_cast<int>(rect.top + height);
+    } else {
+        rect.bottom = std::min(left.top, right.top) - entry.yOffset - 5;
+        rect.top = static_cast<int>(rect.bottom - height);
+    }
+    if (rect.right < rect.left) {
+        std::swap(rect.left, rect.right);
+        slope = -slope;
+    }
+    Global::FitSlurToSlope(*symbol, rect, slope);
+    const CSymbolRow* row = global.IsPageViewActive() ? global.GetSelectedRow() : nullptr;
+    symbol->SetTrackIndex(firstNote.track);
+    symbol->SetBoundsInt(rect.left, rect.top, rect.right, rect.bottom, row);
+    return symbol;
 }
 
 } // namespace
@@ -131,8 +197,10 @@ platform::Rect Global::PlaceAtNote(const platform::Rect& note, const SymbolEntry
 
 int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make) {
     const std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
-    if (list.empty() || (entry.type != kEntryGlyph && entry.type != kEntryText))
+    if (list.empty() || entry.type == kEntryBarLine)
         return 0;
+    if (entry.type != kEntryGlyph && entry.type != kEntryText)
+        return AddSpanningSymbol(entry, make, 0, static_cast<int>(list.size()) - 1) ? 1 : 0;
     // The symbols belong to the notes' track, whichever track is current.
     const int trackIndex = list.front().track;
     if (GetTrack(trackIndex) == nullptr)
@@ -151,10 +219,7 @@ int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make
             GetMusicScore().CopyTrackForEdit(trackIndex, false);
             track = GetTrack(trackIndex);
         }
-        platform::Rect note = GetNoteRect(i);
-        note.top += scrollY;
-        note.bottom += scrollY;
-        const platform::Rect placed = PlaceAtNote(note, entry);
+        const platform::Rect placed = PlaceAtNote(ScrolledNoteRect(*this, i, scrollY), entry);
         // Placed against the notes' track: a symbol without one would take the current track's rows.
         symbol->SetTrackIndex(trackIndex);
         symbol->SetBoundsInt(placed.left, placed.top, placed.right, placed.bottom, row);
@@ -165,6 +230,29 @@ int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make
     if (added > 0)
         RecordUndoAndRefresh();
     return added;
+}
+
+bool Global::AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(*this, entry, make, first, last);
+    if (symbol == nullptr)
+        return false;
+    const int trackIndex = symbol->GetTrackIndex();
+    GetMusicScore().CopyTrackForEdit(trackIndex, false);
+    symbol->SetSelected(1);
+    GetTrack(trackIndex)->InsertSymbol(std::move(symbol));
+    RecordUndoAndRefresh();
+    return true;
+}
+
+bool Global::AddSpanningSymbolQuietly(const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(*this, entry, make, first, last);
+    if (symbol == nullptr)
+        return false;
+    symbol->SetSelected(0);
+    GetTrack(symbol->GetTrackIndex())->InsertSymbol(std::move(symbol));
+    if (Observer() != nullptr)
+        Observer()->SongChanged();
+    return true;
 }
 
 void Global::FitSlurToSlope(CSymbolBase& symbol, platform::Rect& rect, int slope) {

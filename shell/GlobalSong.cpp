@@ -88,12 +88,15 @@ int Global::GetRowBaseY(const midi::CMidiTrack& track, int kind, const CSymbolRo
 
 namespace {
 
-// The offset of the head glyph of a note of the value for its stem's side;
-// {0, 0} without an event.
-QPoint HeadOffset(int event, int value, bool first) {
+// The offset of the head glyph of a note of the value for its stem's side (of
+// the note's own head type when the track is known); {0, 0} without an event.
+QPoint HeadOffset(const midi::CMidiTrack* track, int event, int value, bool first) {
     if (event < 0)
         return {0, 0};
-    return NoteheadOffset(NoteheadGlyph(0, value), first);
+    const midi::CNoteOnMessage* note = nullptr;
+    if (track != nullptr && event < static_cast<int>(track->GetEvents().size()))
+        note = midi::NoteOnOf(track->GetEvents()[static_cast<std::size_t>(event)]);
+    return NoteheadOffset(NoteheadGlyph(note != nullptr ? note->GetHeadType() : 0, value), first);
 }
 
 } // namespace
@@ -104,14 +107,14 @@ QPoint Global::GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int b
                                          .beats.at(static_cast<std::size_t>(beat))
                                          .entries.at(static_cast<std::size_t>(entry));
     const int event = first || note.members.empty() ? note.EvIndex : note.members.back().EvIndex;
-    return HeadOffset(event, note.DrawCode, first);
+    return HeadOffset(&track, event, note.DrawCode, first);
 }
 
 QPoint Global::GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first) {
     const std::vector<TripletSlotNote>& notes = group.slotNotes.at(static_cast<std::size_t>(voice));
     if (notes.empty())
         return {0, 0};
-    return HeadOffset(first ? notes.front().event : notes.back().event, group.headKind, first);
+    return HeadOffset(nullptr, first ? notes.front().event : notes.back().event, group.headKind, first);
 }
 
 void Global::CollectTrackSymbols(std::vector<int>& out, int firstMeasure, int lastMeasure,

@@ -38,15 +38,6 @@ public:
     virtual void PlayInputNote() = 0;
 };
 
-// The notes clicked one after another, at which symbols are added together.
-class CSmartAddingService {
-public:
-    virtual ~CSmartAddingService() = default;
-    // Records a clicked note; the new length of the list.
-    virtual int SelectNote(int track, int event) = 0;
-    virtual void ClearSelectedNotes() = 0;
-};
-
 // The note-input windows: the note palette and the computer-keyboard input.
 class CNoteInputWindows {
 public:
@@ -175,7 +166,6 @@ public:
 // What the score views reach of the providers above; none is owned.
 struct CScoreViewPeers {
     CNoteEntryService* noteEntry = nullptr;
-    CSmartAddingService* smartAdding = nullptr;
     CNoteInputWindows* noteInputWindows = nullptr;
     CPianoKeys* pianoKeys = nullptr;
     CChordDialogs* chordDialogs = nullptr;

@@ -261,12 +261,12 @@ CPageViewCtrl::NoteHit CPageViewCtrl::TakeClickedNote(int keyFlags, QPoint point
     NoteHit hit;
     hit.found = g_NotationPainter().HitTestPageNote(point.x(), point.y(), hit.track, hit.event);
     m_noteHover = hit.found ? 1 : 0;
-    if (CSmartAddingService* smartAdding = Global::Instance().Peers().smartAdding) {
-        if (hit.found)
-            smartAdding->SelectNote(hit.track, hit.event);
-        else if ((keyFlags & CSymbolEditor::kControlKey) == 0)
-            smartAdding->ClearSelectedNotes();
-    }
+    Global& global = Global::Instance();
+    const bool ctrl = (keyFlags & CSymbolEditor::kControlKey) != 0;
+    if (hit.found)
+        global.SelectNote(hit.track, hit.event, ctrl);
+    else if (!ctrl)
+        global.ClearSelectedNotes();
     return hit;
 }
 

@@ -96,12 +96,12 @@ bool CScrollViewCtrl::HitNoteAt(QPoint point, int keyFlags) {
     int track = -1;
     int event = -1;
     m_noteHover = Painter().HitTestScrollNote(point.x(), point.y(), track, event) ? 1 : 0;
-    if (CSmartAddingService* smart = Global::Instance().Peers().smartAdding) {
-        if (m_noteHover != 0)
-            smart->SelectNote(track, event);
-        else if ((keyFlags & CSymbolEditor::kControlKey) == 0)
-            smart->ClearSelectedNotes();
-    }
+    Global& global = Global::Instance();
+    const bool ctrl = (keyFlags & CSymbolEditor::kControlKey) != 0;
+    if (m_noteHover != 0)
+        global.SelectNote(track, event, ctrl);
+    else if (!ctrl)
+        global.ClearSelectedNotes();
     return m_noteHover != 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/PaletteCommands.h"
 #include "editing/SymbolStateManager.h"
 #include "editing/SymbolsLibrary.h"
 #include "editing/dialogs/MemDC.h"
@@ -19,22 +20,6 @@ public:
     virtual bool AddAtListedNotes(const SymbolEntry& entry) = 0;
     // Arms the active score view to add one symbol of the tool.
     virtual void CreateToolSymbol(int tool) = 0;
-};
-
-// What the command entries of the palette act on: the listed notes, the clef
-// at the input cursor, and the drum-score conversion.
-class CPaletteCommandTarget {
-public:
-    virtual ~CPaletteCommandTarget() = default;
-    // The listed notes show the text in place of their digit, or (set false)
-    // their digit again.
-    virtual void SetNotesText(bool set, const QString& text) = 0;
-    // Head type 0, 1 or 2 for every listed note.
-    virtual void SetNotesHeadType(int head) = 0;
-    // Clefs 0 to 3 at the input cursor of the current track; 4 removes the change.
-    virtual void SetClefAtCursor(int clef) = 0;
-    // The drum-score conversion dialog, modal.
-    virtual void RunDrumScoreDialog() = 0;
 };
 
 // The grid of the palette: one 40 x 40 cell per entry of one catalogue group,

@@ -40,15 +40,6 @@ namespace {
 using platform::MessageBoxRequest;
 using platform::MsgResult;
 
-// The command entries' target; no test here runs a command entry.
-class CNoCommands final : public CPaletteCommandTarget {
-public:
-    void SetNotesText(bool, const QString&) override {}
-    void SetNotesHeadType(int) override {}
-    void SetClefAtCursor(int) override {}
-    void RunDrumScoreDialog() override {}
-};
-
 SymbolEntry Glyph(int code, char16_t key = 0) {
     SymbolEntry entry;
     entry.code = code;
@@ -147,7 +138,7 @@ protected:
     Global& global = Global::Instance();
     CSymbolsLibrary library;
     CSymbolStateManager state;
-    CNoCommands commands;
+    CPaletteCommands commands;
     CRenameDlgPrompt names;
     QStringList asked;
     std::unique_ptr<CSymbolsSmartAddingDlg> palette;
@@ -621,12 +612,7 @@ TEST_F(PaletteSmartAdding, DoubleClickAddsTheGlyphAtEveryListedNote) {
 
 TEST_F(PaletteSmartAdding, SpaceAddsOnlyAtListedNotes) {
     ChooseGroup(0);
-    // Notes of the edit selection are not listed notes.
-    ScoreViewState& view = global.ViewState();
-    view.selectionStart = 0;
-    view.selectionEnd = 300;
-    view.selectionTrack = 1;
-    ASSERT_EQ(global.CollectSelectedNotes(), 3);
+    ASSERT_TRUE(global.SmartAddNoteList().empty());
     global.HandleSymbolKey(Qt::Key_Space);
     EXPECT_EQ(Symbols(), 0U);
 

@@ -348,8 +348,9 @@ TEST_F(StaffNotes, LedgerLinesRunFromTheHeadsLineOrTheLineNextToItsSpace) {
     }
 }
 
-TEST_F(StaffNotes, HeadsFollowTheValueAndKeepTheirRectangle) {
+TEST_F(StaffNotes, HeadsFollowTheValueAndTheHeadTypeAndKeepTheirRectangle) {
     struct HeadCase {
+        int head;
         int value;
         bool displaced;
         bool up;
@@ -357,9 +358,13 @@ TEST_F(StaffNotes, HeadsFollowTheValueAndKeepTheirRectangle) {
         int x;
         int width;
     };
-    for (const HeadCase c : {HeadCase{0, false, true, 207, 100, 10}, HeadCase{4, false, true, 250, 100, 10},
-                             HeadCase{8, false, true, 119, 100, 13}, HeadCase{0, true, true, 207, 110, 10},
-                             HeadCase{0, true, false, 207, 90, 10}}) {
+    // a cross or diamond head sits one pixel right with the stem up
+    for (const HeadCase c :
+         {HeadCase{0, 0, false, true, 207, 100, 10}, HeadCase{0, 4, false, true, 250, 100, 10},
+          HeadCase{0, 8, false, true, 119, 100, 13}, HeadCase{0, 0, true, true, 207, 110, 10},
+          HeadCase{0, 0, true, false, 207, 90, 10}, HeadCase{1, 4, false, true, 192, 101, 10},
+          HeadCase{2, 8, false, true, 225, 101, 13}, HeadCase{1, 0, false, false, 192, 100, 10}}) {
+        m_note.SetHeadType(c.head);
         StaffNoteDraw draw = Note(2, c.value);
         draw.displaced = c.displaced;
         draw.stemUp = c.up;
@@ -370,7 +375,8 @@ TEST_F(StaffNotes, HeadsFollowTheValueAndKeepTheirRectangle) {
         EXPECT_EQ(glyphs[0].code, c.code);
         EXPECT_EQ(glyphs[0].pos, QPoint(c.x, 192 - Ascent(CNotationPainter::kStaffFont)));
         EXPECT_EQ(glyphs[0].colour, 0x00102030u);
-        EXPECT_EQ(m_note.GetStaffRect(), (platform::Rect{c.x, 192 - c.width / 2, c.x + c.width, 192 + c.width / 2}))
+        const int left = c.x - (c.head != 0 && c.up ? 1 : 0);
+        EXPECT_EQ(m_note.GetStaffRect(), (platform::Rect{left, 192 - c.width / 2, left + c.width, 192 + c.width / 2}))
             << c.value;
     }
 }

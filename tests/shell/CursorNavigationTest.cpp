@@ -177,7 +177,7 @@ TEST_F(NoteNavigation, CursorCommandsMoveTheCursorAndCollectItsNotes) {
     EXPECT_EQ(global.CursorTick(), kMeasure);
     EXPECT_EQ(global.MoveCursorToPrevNote(false), 0);
     EXPECT_EQ(global.CursorTick(), 192);
-    EXPECT_TRUE(global.SelectedNotes().empty());
+    EXPECT_TRUE(global.SmartAddNoteList().empty());
     EXPECT_EQ(observer.cursorMoves, (std::vector<int>{kMeasure, 192}));
 
     struct Case {
@@ -248,7 +248,7 @@ TEST_F(NoteNavigation, SelectionCollectsTheNoteOnsOfItsRange) {
         view.selectionEnd = c.end;
         view.selectionTrack = c.track;
         EXPECT_EQ(global.CollectSelectedNotes(), c.count);
-        EXPECT_EQ(static_cast<int>(global.SelectedNotes().size()), c.count);
+        EXPECT_EQ(static_cast<int>(global.SmartAddNoteList().size()), c.count);
     }
     view.selectionStart = 192;
     view.selectionEnd = 96;
@@ -266,7 +266,7 @@ TEST_F(NoteNavigation, ChordAtTheCursorIsDeletedAsOneUndoStep) {
     EXPECT_EQ(global.CollectNotesAtCursor(true), 3);
     const midi::CMidiTrack* before = &Track();
     EXPECT_EQ(global.DeleteCollectedNotes(), 1);
-    EXPECT_TRUE(global.SelectedNotes().empty());
+    EXPECT_TRUE(global.SmartAddNoteList().empty());
     EXPECT_EQ(Keys(), (std::vector<int>{60, 62, 64, 65}));
     EXPECT_NE(&Track(), before) << "the edit changes a copy of the track";
     EXPECT_EQ(observer.edits, 1);
@@ -301,7 +301,7 @@ TEST_F(NoteNavigation, NoteTextOnlyOnNumberedRows) {
     EXPECT_FALSE(global.SetSelectedNotesText(true, QStringLiteral("x")));
     global.SetRowPart(Global::kNumberedRow);
     EXPECT_TRUE(global.SetSelectedNotesText(true, QStringLiteral("x")));
-    const midi::CNoteOnMessage* note = midi::NoteOnOf(Track().GetEvents()[static_cast<std::size_t>(global.SelectedNotes()[0].eventIndex)]);
+    const midi::CNoteOnMessage* note = midi::NoteOnOf(Track().GetEvents()[static_cast<std::size_t>(global.SmartAddNoteList()[0].eventIndex)]);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->GetSubstituteText(), QStringLiteral("x"));
     EXPECT_EQ(note->GetSubstitute(), 1);
@@ -309,9 +309,9 @@ TEST_F(NoteNavigation, NoteTextOnlyOnNumberedRows) {
     EXPECT_TRUE(note->GetSubstituteText().isEmpty());
     EXPECT_EQ(note->GetSubstitute(), 0);
 
-    global.SelectNoteEvent(1, global.SelectedNotes()[0].eventIndex, true);
+    global.SelectNoteEvent(1, global.SmartAddNoteList()[0].eventIndex, true);
     EXPECT_EQ(note->GetSelected(), 1);
-    global.SelectNoteEvent(1, global.SelectedNotes()[0].eventIndex, false);
+    global.SelectNoteEvent(1, global.SmartAddNoteList()[0].eventIndex, false);
     EXPECT_EQ(note->GetSelected(), 0);
     global.SelectNoteEvent(1, 9999, true);  // an index out of range is left alone
 }

@@ -183,20 +183,17 @@ TEST_F(KeyDispatch, SpaceAndBackspaceStepTheCursorByTheInputDuration) {
     EXPECT_EQ(global.CursorTick(), 96);
 }
 
-TEST_F(KeyDispatch, SymbolKeysAddTheChosenSymbolToListedNotes) {
+TEST_F(KeyDispatch, SymbolKeysAddTheChosenSymbolToSelectedNotes) {
     recorded.chosenShortcut = Qt::Key_A;
     recorded.chosenKind = 3;
-    // No listed note: the palette sees the key, nothing is added.
+    // No selected note: the palette sees the key, nothing is added.
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)"}));
-    // Notes of the edit selection are not the notes clicked for smart adding.
+
     ScoreViewState& view = global.ViewState();
     view.selectionStart = 0;
     view.selectionEnd = 96;
     view.selectionTrack = 1;
     ASSERT_EQ(global.CollectSelectedNotes(), 1);
-    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_Space), (Strings{"HandleKey(32)"}));
-
-    ASSERT_EQ(global.SelectNote(1, global.SelectedNotes().front().eventIndex, false), 1);
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)", "AddChosenToNotes()"}));
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_Space), (Strings{"HandleKey(32)", "AddChosenToNotes()"}));
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_B), (Strings{"HandleKey(66)"})) << "not the entry's key";

@@ -3,72 +3,27 @@
 #include "model/NoteOnMessage.h"
 #include "model/ScoreFont.h"
 #include "model/UndoManager.h"
+#include "render/NotationPainter.h"
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/LabelCtrl.h"
 
-#include "tests/support/GlobalStateGuard.h"
-#include "tests/support/TrackBuilder.h"
+#include "tests/shell/ListedNotesFixture.h"
 
 #include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
 
-class CEditCounter final : public CDocumentObserver {
-public:
-    void ModifiedChanged(bool) override {}
-    void SongChanged() override { ++edits; }
-    void WorkModeChanged(int) override {}
-    void EditingViewChanged(int) override {}
-    void InputCursorMoved(int) override {}
-    int edits = 0;
-};
-
-// A tempo track and two melody tracks of four notes each, the first current.
-// Note k of a track is its event 2k (each note-on followed by its note-off),
-// drawn at x = 100 k in both row kinds, numbered rows at y 50, staves at y 200.
-class SmartAdding : public ::testing::Test {
-protected:
-    void SetUp() override {
-        global.SetDocument(&document);
-        global.SetObserver(&observer);
-        nvtest::AddTrack(Song());
-        for (int t = 1; t <= 2; ++t) {
-            midi::CMidiTrack& track = nvtest::AddTrack(Song());
-            track.AssignChannel(0);
-            for (int k = 0; k < 4; ++k)
-                track.InsertNote(k * 96, nvtest::NoteOnEvent(0, 60 + k, 100, 48));
-        }
-        Song().SetCurrentTrack(1);
-        for (int t = 1; t <= 2; ++t)
-            for (int k = 0; k < 4; ++k) {
-                midi::CNoteOnMessage* note = Note(t, k);
-                ASSERT_NE(note, nullptr);
-                note->SetNumberedRect({100 * k, 50, 100 * k + 10, 62});
-                note->SetStaffRect({100 * k, 200 + k, 100 * k + 12, 210 + k});
-            }
-        // the song as opened: the step an edit goes back to
-        document.Undo().AddStep(Song(), QString());
-    }
-
-    CMusicScore& Song() { return document.Song(); }
-    midi::CNoteOnMessage* Note(int track, int k) {
-        return midi::NoteOnOf(Song().GetTrack(track)->GetEvents()[static_cast<std::size_t>(2 * k)]);
-    }
-    bool Marked(int track, int k) { return Note(track, k)->GetSelected() != 0; }
-
-    nvtest::CGlobalStateGuard guard;
-    Global& global = Global::Instance();
-    CSongDocument document;
-    CEditCounter observer;
-};
+// Smart adding on the listed-notes fixture.
+using SmartAdding = nvtest::ListedNotes;
 
 TEST_F(SmartAdding, CtrlAppendsAPlainClickRestartsAnotherTrackResets) {
     EXPECT_EQ(global.SelectNote(1, 0, false), 1);
@@ -236,6 +191,139 @@ TEST_F(SmartAddingEntries, NothingIsAddedOrRecordedWithoutASymbol) {
     EXPECT_EQ(made, 0);
     EXPECT_EQ(observer.edits, 0);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
+}
+
+// Spanning symbols between two listed staff notes: note 0 of track 2 drawn at
+// (0, 200, 12, 210) and note 1 moved to (100, 190, 112, 200), 10 pixels higher.
+class SmartAddingSpans : public SmartAddingEntries {
+protected:
+    void SetUp() override {
+        SmartAddingEntries::SetUp();
+        Note(2, 1)->SetStaffRect({100, 190, 112, 200});
+        global.SetRowPart(Global::kStaffRow);
+    }
+    // Shapes placed on the page, where their bounds are kept as given.
+    static Global::SymbolMaker Shapes(std::int32_t code) {
+        return [code]() -> std::unique_ptr<CSymbolBase> {
+            auto shape = std::make_unique<CGraphCtrls>(kOnPage, kStaffRows);
+            shape->SetCatalogueCode(code);
+            return shape;
+        };
+    }
+    static SymbolEntry Entry(std::int32_t code, std::int32_t placement = 0, std::int32_t dx = 0,
+                             std::int32_t dy = 0) {
+        SymbolEntry entry;
+        entry.type = kEntryGraph;
+        entry.code = code;
+        entry.placement = placement;
+        entry.xOffset = dx;
+        entry.yOffset = dy;
+        return entry;
+    }
+    const CGraphCtrls& Shape(int track, std::size_t index) {
+        return dynamic_cast<const CGraphCtrls&>(*Song().GetTrack(track)->GetSymbols().at(index));
+    }
+    // Twice the painter's slur height for a span, as a slur entry takes it.
+    static double SlurHeight(int span) { return std::trunc(2 * g_NotationPainter().GetSlurHeight(span)); }
+};
+
+TEST_F(SmartAddingSpans, ASlurBetweenTwoStaffNotesBendsWithTheirSlope) {
+    global.SelectNote(2, 0, false);
+    global.SelectNote(2, 2, true);
+    const midi::CMidiTrack* before = Song().GetTrack(2);
+    ASSERT_TRUE(global.AddSpanningSymbol(Entry(53), Shapes(53), 0, 1));
+
+    // from the left note's corner to the right note's centre (106), above the
+    // higher note: bottom 190 - 5, the height 0.6 x twice the slur height;
+    // the 10-pixel slope deepens it by 6 and moves it down by 4
+    const int top = static_cast<int>(185 - SlurHeight(106) * 0.6);
+    EXPECT_EQ(Shape(2, 0).GetBounds(nullptr), (platform::Rect{0, top + 4, 106, 195}));
+    EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), 10);
+    EXPECT_EQ(Shape(2, 0).GetSelected(), 1);
+    EXPECT_EQ(Shape(2, 0).GetTrackIndex(), 2);
+    EXPECT_NE(Song().GetTrack(2), before);
+    EXPECT_TRUE(Song().GetTrack(1)->GetSymbols().empty());
+    EXPECT_EQ(observer.edits, 1);
+    EXPECT_EQ(document.Undo().GetCurrent(), 1);
+}
+
+TEST_F(SmartAddingSpans, TheShapeOfTheSpanFollowsTheEntryAndTheRows) {
+    struct Case {
+        const char* what;
+        SymbolEntry entry;
+        bool numbered;
+        bool clickedRightToLeft;
+        platform::Rect expected;  // top and bottom relative to the reference y
+        std::int32_t slope;
+    };
+    // Above: up from 190 - 5; below: down from |13 - dy| + 200; in numbered
+    // rows the right note's centre is 105 and the notes stand at 50.
+    const int slur = static_cast<int>(SlurHeight(105));
+    const Case cases[] = {
+        {"a box is 10 high, deepened like no slur", Entry(54), false, false, {0, 185 - 6, 106, 185}, 0},
+        {"clicked right to left: the same span", Entry(54), false, true, {0, 185 - 6, 106, 185}, 0},
+        {"below with a y offset", Entry(54, 1, 0, 3), false, false, {0, 210, 106, 216}, 0},
+        {"numbered rows: flat, full height", Entry(53), true, false, {0, 45 - slur, 105, 45}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        global.ClearSelectedNotes();
+        global.SetRowPart(c.numbered ? Global::kNumberedRow : Global::kStaffRow);
+        global.SelectNote(2, c.clickedRightToLeft ? 2 : 0, false);
+        global.SelectNote(2, c.clickedRightToLeft ? 0 : 2, true);
+        ASSERT_TRUE(global.AddSpanningSymbol(c.entry, Shapes(c.entry.code), 0, 1));
+        ASSERT_EQ(SymbolCount(2), 1U);
+        EXPECT_EQ(Shape(2, 0).GetBounds(nullptr), c.expected);
+        EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), c.slope);
+        document.Undo().Undo(Song(), 1);
+    }
+}
+
+TEST_F(SmartAddingSpans, ARightEndLeftOfTheStartTurnsTheSpanAndItsSlope) {
+    global.SelectNote(2, 0, false);
+    global.SelectNote(2, 2, true);
+    // moved 200 pixels right, the left end lies past the right note's centre
+    ASSERT_TRUE(global.AddSpanningSymbol(Entry(54, 0, 200), Shapes(53), 0, 1));
+    const platform::Rect bounds = Shape(2, 0).GetBounds(nullptr);
+    EXPECT_EQ(bounds.left, 106);
+    EXPECT_EQ(bounds.right, 200);
+    EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), -10);
+}
+
+TEST_F(SmartAddingSpans, AGraphEntryAtTheListedNotesSpansTheFirstAndTheLast) {
+    global.SelectNote(2, 0, false);
+    global.SelectNote(2, 4, true);
+    global.SelectNote(2, 2, true);
+    EXPECT_EQ(global.AddAtSelectedNotes(Entry(54), Shapes(54)), 1);
+    ASSERT_EQ(SymbolCount(2), 1U);
+    // from note 0 to note 1, the last listed
+    EXPECT_EQ(Shape(2, 0).GetBounds(nullptr).right, 106);
+}
+
+TEST_F(SmartAddingSpans, NothingIsAddedForIndicesOutsideTheListOrAGoneNote) {
+    global.SelectNote(2, 0, false);
+    global.SelectNote(2, 99, true);
+    EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), Shapes(53), 0, 2));
+    EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), Shapes(53), -1, 0));
+    EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), Shapes(53), 0, 1));
+    EXPECT_FALSE(global.AddSpanningSymbolQuietly(Entry(53), Shapes(53), 0, 1));
+    EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
+    EXPECT_EQ(SymbolCount(2), 0U);
+    EXPECT_EQ(observer.edits, 0);
+    EXPECT_EQ(document.Undo().GetCurrent(), 0);
+}
+
+TEST_F(SmartAddingSpans, TheQuietPathAddsWithoutCopyOrUndoStepAndUnselected) {
+    global.SelectNote(2, 0, false);
+    global.SelectNote(2, 2, true);
+    const midi::CMidiTrack* before = Song().GetTrack(2);
+    ASSERT_TRUE(global.AddSpanningSymbolQuietly(Entry(53), Shapes(53), 0, 1));
+    EXPECT_EQ(Song().GetTrack(2), before);
+    ASSERT_EQ(SymbolCount(2), 1U);
+    EXPECT_EQ(Shape(2, 0).GetSelected(), 0);
+    EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), 10);
+    EXPECT_EQ(document.Undo().GetCurrent(), 0);
+    EXPECT_EQ(observer.edits, 1);  // the views are refreshed
 }
 
 struct SlopeCase {

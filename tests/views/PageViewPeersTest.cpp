@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         PageViewMouse::SetUp();
         CScoreViewPeers& peers = Global::Instance().Peers();
-        peers = {&m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers};
+        peers = {&m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers};
         m_view->SetForm(&m_peers);
     }
     void TearDown() override {
@@ -91,16 +91,22 @@ TEST_F(PageViewPeers, AClickOnANoteRecordsItAndSoundsItAndABlankClickForgetsTheN
         const QPoint at = c.onNote ? *note : EmptyPoint();
         int track = -1;
         int event = -1;
-        g_NotationPainter().HitTestPageNote(at.x(), at.y(), track, event);
+        g_NotationPainter().HitTestPageNote(note->x(), note->y(), track, event);
+        // another event of the track listed before the click
+        Global& global = Global::Instance();
+        const midi::NoteRef before{track, event + 2};
+        global.SelectNote(before.track, before.eventIndex, false);
         m_peers.calls.clear();
 
         DrawPage();
         Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, c.keys);
         Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, c.keys);
 
-        EXPECT_EQ(m_peers.Called("SelectNote(" + std::to_string(track) + "," + std::to_string(event) + ")"),
-                  c.selects);
-        EXPECT_EQ(m_peers.Called("ClearSelectedNotes()"), c.clears);
+        const std::vector<midi::NoteRef>& listed = global.SmartAddNoteList();
+        if (c.clears)
+            EXPECT_TRUE(listed.empty());
+        else
+            EXPECT_EQ(listed, (std::vector<midi::NoteRef>{c.selects ? midi::NoteRef{track, event} : before}));
         EXPECT_EQ(m_peers.Called("AuditionTrackNote(192," + std::to_string(track) + ")"), c.auditions);
         EXPECT_EQ(m_peers.Called("PlayInputNote()"), c.onNote && c.mode != Global::kWorkSymbols);
     }

@@ -19,7 +19,6 @@ namespace nvtest {
 
 // Every call a provider gets, in order, as "Name(arguments)".
 class CRecordedPeers final : public CNoteEntryService,
-                             public CSmartAddingService,
                              public CNoteInputWindows,
                              public CPianoKeys,
                              public CChordDialogs,
@@ -64,11 +63,6 @@ public:
     }
     void AuditionTrackNote(int tick, int track) override { Log("AuditionTrackNote", tick, track); }
     void PlayInputNote() override { Log("PlayInputNote"); }
-    int SelectNote(int track, int event) override {
-        Log("SelectNote", track, event);
-        return 1;
-    }
-    void ClearSelectedNotes() override { Log("ClearSelectedNotes"); }
     void CycleDuration(bool up) override { Log("CycleDuration", up ? 1 : 0); }
     void FocusInput() override { Log("FocusInput"); }
     void EnterRest() override { Log("EnterRest"); }
