@@ -46,3 +46,11 @@ void CSymbolSceneHost::SetNewLineStyle(float width, std::uint32_t colour) const 
 void CSymbolSceneHost::SetNewShapeColour(std::uint32_t colour) const {
     Global::Instance().SetDefaultSymbolColor(colour);
 }
+
+const CScoreFont* CSymbolSceneHost::GetNewTupletFont() const {
+    return &g_NotationPainter().Font(CNotationPainter::kTupletFont);
+}
+
+void CSymbolSceneHost::SetNewTupletFont(const CScoreFont& font) const {
+    g_NotationPainter().Font(CNotationPainter::kTupletFont) = font;
+}

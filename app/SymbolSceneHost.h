@@ -30,4 +30,7 @@ public:
     // symbol colour.
     void SetNewLineStyle(float width, std::uint32_t colour) const override;
     void SetNewShapeColour(std::uint32_t colour) const override;
+    // The glyph painter's tuplet-number font.
+    const CScoreFont* GetNewTupletFont() const override;
+    void SetNewTupletFont(const CScoreFont& font) const override;
 };

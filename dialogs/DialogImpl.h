@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dialogs/CtlColored.h"
-#include "dialogs/DataExchange.h"
 #include "dialogs/DialogResize.h"
+#include "ui/DataExchange.h"
 
 #include <QDialog>
 

@@ -37,3 +37,11 @@ void CRenameDlg::reject() {
     DDX_Text(*m_edit, m_name, true);
     CDialogImpl::reject();
 }
+
+std::optional<QString> CRenameDlgPrompt::AskName(QWidget* parent, const QString& caption, const QString& prompt,
+                                                 const QString& name) {
+    CRenameDlg dialog(caption, prompt, name, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Name();
+}

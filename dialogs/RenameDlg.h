@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/DialogImpl.h"
+#include "ui/NamePrompt.h"
 
 #include <QString>
 
@@ -34,4 +35,11 @@ private:
     QLineEdit* m_edit;
     QAbstractButton* m_ok;
     QAbstractButton* m_cancel;
+};
+
+// Names asked through the rename dialog, run modally over the parent.
+class CRenameDlgPrompt : public CNamePrompt {
+public:
+    std::optional<QString> AskName(QWidget* parent, const QString& caption, const QString& prompt,
+                                   const QString& name) override;
 };

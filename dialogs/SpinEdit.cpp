@@ -1,6 +1,6 @@
 #include "dialogs/SpinEdit.h"
 
-#include "dialogs/DataExchange.h"
+#include "ui/DataExchange.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

@@ -43,3 +43,11 @@ void CSymbolDrawBracket::DrawGlyphsOnBaseline(int x, int y, const std::vector<in
         along += dc.TextExtent(CharCodeToString(code)).width();
     }
 }
+
+float CSymbolDrawBracket::ArcLineWidth() const { return m_painter != nullptr ? m_painter->GetArcLineWidth() : 0.0f; }
+
+void CSymbolDrawBracket::FillTie(float x1, float apexY, float x2, float baseY, float clipX1, float clipX2, int part,
+                                 float thickness, std::uint32_t colour) const {
+    if (m_painter != nullptr)
+        m_painter->FillTie(Dc(), x1, apexY, x2, baseY, clipX1, clipX2, part, thickness, colour);
+}

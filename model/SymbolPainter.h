@@ -30,6 +30,12 @@ public:
                           bool below, int endOffset, std::uint32_t colour) = 0;
     virtual void FillSlurPart(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness,
                               bool below, int endOffset, int clipX, int part, std::uint32_t colour) = 0;
+    // The default slur thickness of the row last drawn, which tuplet arcs and
+    // ending brackets take.
+    virtual float GetArcLineWidth() const = 0;
+    // A piece of the tie crescent over x1 to x2 from its base up to its apex
+    // (part 0 whole, 1 up to clip x2, 2 between the clip x, 3 from clip x1 on),
+    // in a colour 0xAARRGGBB.
     virtual void FillTie(gdi::CDcState& graphics, float x1, float apexY, float x2, float baseY, float clipX1,
                          float clipX2, int part, float thickness, std::uint32_t colour) = 0;
     virtual void FillRoundedSlur(gdi::CDcState& graphics, float x1, float y, float x2, float radius,
@@ -37,8 +43,6 @@ public:
     virtual void FillRoundedSlurPart(gdi::CDcState& graphics, float x1, float topY, float x2, float bottomY,
                                      float clipX1, float clipX2, int part, float thickness,
                                      std::uint32_t colour) = 0;
-    // The default slur thickness of the rows being drawn.
-    virtual float DefaultSlurThickness() const = 0;
 };
 
 // A symbol's drawing inside the bracket of the scene's painter, for the
@@ -62,6 +66,11 @@ public:
     void DrawGlyphsOnBaseline(int x, int y, const std::vector<int>& codes) const;
     // The painter, when there is one.
     CSymbolPainter* Painter() const { return m_painter; }
+    // The painter's slur thickness; 0 without a painter.
+    float ArcLineWidth() const;
+    // A piece of a tie crescent, as the painter fills it; nothing without a painter.
+    void FillTie(float x1, float apexY, float x2, float baseY, float clipX1, float clipX2, int part, float thickness,
+                 std::uint32_t colour) const;
 
 private:
     CSymbolPainter* m_painter;

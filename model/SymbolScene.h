@@ -68,6 +68,12 @@ public:
         (void)font;
         (void)colour;
     }
+    // The number font new tuplet marks start with, which the glyph painter
+    // keeps; null where the scene keeps none and marks take their own.
+    virtual const CScoreFont* GetNewTupletFont() const { return nullptr; }
+    // Makes a font the one new tuplet marks start with; nothing where the
+    // scene keeps none.
+    virtual void SetNewTupletFont(const CScoreFont& font) const { (void)font; }
 
     // Makes a width and a colour the ones new lines start with (the colour
     // also that of every new shape symbol); nothing where the scene keeps none.

@@ -402,7 +402,7 @@ public:
     std::int32_t GetStaffAscent() const { return m_staffAscent; }
     void SetStaffAscent(std::int32_t ascent) { m_staffAscent = ascent; }
     RowMetrics& Metrics() { return m_metrics; }
-    float DefaultSlurThickness() const override { return m_metrics.ArcLineWidth; }
+    float GetArcLineWidth() const override { return m_metrics.ArcLineWidth; }
     std::uint32_t DefaultTextColor() const { return m_defaultTextColour; }
     void SetDefaultTextColor(std::uint32_t colour) { m_defaultTextColour = colour; }
     float DefaultLineWidth() const { return m_defaultLineWidth; }

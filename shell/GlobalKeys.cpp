@@ -176,7 +176,7 @@ void Global::HandleSymbolKey(int key) {
         if (!palette->GetChosenEntry(shortcut, kind))
             return;
         if ((key == Qt::Key_Space || key == shortcut) && !SmartAddNoteList().empty() && kind != 1)
-            palette->AddChosenToNotes(SmartAddNoteList());
+            palette->AddChosenToNotes();
     } catch (const std::exception&) {
     }
 }

@@ -58,15 +58,6 @@ double SlopeFactor(int slope) {
     return 0.4;
 }
 
-// A listed note's drawn rectangle moved into the active view's scrolled
-// coordinates.
-platform::Rect ScrolledNoteRect(const Global& global, int index, int scrollY) {
-    platform::Rect rect = global.GetNoteRect(index);
-    rect.top += scrollY;
-    rect.bottom += scrollY;
-    return rect;
-}
-
 // The symbol of an entry spanning two listed notes, placed but not yet in a
 // track; null when an index is outside the list, a note is gone or the maker
 // gives nothing.
@@ -83,11 +74,12 @@ std::unique_ptr<CSymbolBase> MakeSpanningSymbol(Global& global, const SymbolEntr
     std::unique_ptr<CSymbolBase> symbol = make();
     if (symbol == nullptr)
         return nullptr;
-    const int scrollY = global.GetActiveViewScrollY();
+    // Notes are drawn where the views place symbols (the page view is a whole
+    // page, the scroll view lays its rows out scrolled): no offset to add.
     // The note earlier in the track is the left end, whichever was clicked first.
     const bool firstIsLeft = firstNote.eventIndex <= lastNote.eventIndex;
-    const platform::Rect left = ScrolledNoteRect(global, firstIsLeft ? first : last, scrollY);
-    const platform::Rect right = ScrolledNoteRect(global, firstIsLeft ? last : first, scrollY);
+    const platform::Rect left = global.GetNoteRect(firstIsLeft ? first : last);
+    const platform::Rect right = global.GetNoteRect(firstIsLeft ? last : first);
     const platform::Rect placed = Global::PlaceAtNote(left, entry);
     const int x2 = right.right - static_cast<int>((right.right - right.left) * 0.5);
 
@@ -206,7 +198,6 @@ int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make
     if (GetTrack(trackIndex) == nullptr)
         return 0;
     const CSymbolRow* row = IsPageViewActive() ? GetSelectedRow() : nullptr;
-    const int scrollY = GetActiveViewScrollY();
     midi::CMidiTrack* track = nullptr;
     int added = 0;
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
@@ -219,7 +210,7 @@ int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make
             GetMusicScore().CopyTrackForEdit(trackIndex, false);
             track = GetTrack(trackIndex);
         }
-        const platform::Rect placed = PlaceAtNote(ScrolledNoteRect(*this, i, scrollY), entry);
+        const platform::Rect placed = PlaceAtNote(GetNoteRect(i), entry);
         // Placed against the notes' track: a symbol without one would take the current track's rows.
         symbol->SetTrackIndex(trackIndex);
         symbol->SetBoundsInt(placed.left, placed.top, placed.right, placed.bottom, row);

@@ -82,8 +82,8 @@ public:
     virtual void HandleKey(int key) = 0;
     // The chosen entry's shortcut key and kind; false when none is chosen.
     virtual bool GetChosenEntry(int& shortcutKey, int& kind) const = 0;
-    // The catalogue adds the chosen symbol to the notes.
-    virtual void AddChosenToNotes(const std::vector<midi::NoteRef>& notes) = 0;
+    // The chosen symbol goes to the notes listed for smart adding.
+    virtual void AddChosenToNotes() = 0;
 };
 
 // The on-screen keyboard's computer-key map and keys.

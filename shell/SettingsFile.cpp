@@ -31,6 +31,10 @@ QString GetDefaultSymbolsPath(std::int32_t productVariant) {
     return VariantConfigFile(productVariant, "NvDefault.smbl", "SfwDefault.smbl");
 }
 
+QString GetInitialSymbolsPath(std::int32_t productVariant) {
+    return VariantConfigFile(productVariant, "NvDefault0.smbl", "SfwDefault0.smbl");
+}
+
 namespace settings_file {
 namespace {
 

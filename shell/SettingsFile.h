@@ -11,6 +11,9 @@ class CProfileFile;
 // variant none (the empty string).
 QString GetSettingsPath(std::int32_t productVariant);
 QString GetDefaultSymbolsPath(std::int32_t productVariant);
+// The catalogue as installed, which "restore" reads: "NvDefault0.smbl" in the
+// config folder ("SfwDefault0.smbl" for variant 1; empty for another).
+QString GetInitialSymbolsPath(std::int32_t productVariant);
 
 // What the defaults of the settings depend on.
 struct SettingsDefaults {

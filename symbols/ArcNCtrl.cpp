@@ -1,6 +1,32 @@
 #include "symbols/ArcNCtrl.h"
 
+#include "model/SymbolPainter.h"
+#include "model/SymbolRow.h"
+#include "model/SymbolScene.h"
+#include "model/TextMeasure.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/gdi/DcState.h"
 #include "symbols/NewSymbolDefaults.h"
+#include "symbols/SymbolGrid.h"
+
+#include <QPen>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A bracket's hooks are kept longer than this many pixels.
+constexpr int kShortestHook = 3;
+constexpr int kHookGrowth = 3;
+
+// The tie parts of the glyph painter: up to the second clip x, between the
+// clip x, from the first clip x on.
+enum TiePart : int { kLeftPart = 1, kMiddlePart = 2, kRightPart = 3 };
+
+std::uint32_t OpaqueArgb(std::uint32_t colourRef) { return 0xFF000000u | ColorFromColorRef(colourRef).rgb(); }
+
+} // namespace
 
 CArcNCtrl::CArcNCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t shape, std::int32_t openUpward,
                      const NewSymbolStyle& style)
@@ -9,6 +35,11 @@ CArcNCtrl::CArcNCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t
     SetPlacement(placement);
     SetKind(kSymbolArc);
     SetShape(shape);
+    const CSymbolScene& scene = CSymbolScene::Current();
+    if (const CScoreFont* font = scene.GetNewTupletFont())
+        m_font = *font;
+    if (const CSymbolPainter* painter = scene.GetPainter())
+        m_lineWidth = static_cast<std::int32_t>(painter->GetArcLineWidth());
     SetColor(style.colour);
     m_catalogueCode = style.catalogueCode;
     SetMinSize(10, 6);
@@ -18,6 +49,11 @@ CArcNCtrl::CArcNCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t
 void CArcNCtrl::SetColor(std::uint32_t colour) {
     CSymbolBase::SetColor(colour);
     m_font.SetTextColor(colour);
+}
+
+void CArcNCtrl::SetFont(const CScoreFont& font) {
+    m_font = font;
+    m_font.SetTextColor(GetColor());
 }
 
 void CArcNCtrl::CopyClassFrom(const CArcNCtrl& source) {
@@ -30,4 +66,203 @@ void CArcNCtrl::CopyClassFrom(const CArcNCtrl& source) {
     m_lineWidth = source.m_lineWidth;
     m_text = source.m_text;
     m_font = source.m_font;
+}
+
+double CArcNCtrl::GetRight(const CSymbolRow* row) const {
+    if (GetPageRole() != kOnTick)
+        return GetPageRect().right;
+    return CSymbolGrid(row).TickToX(GetEndTick()) + GetEndXOffset();
+}
+
+void CArcNCtrl::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
+    CSymbolBase::SetBounds(left, top, right, bottom, row);
+    if (GetPageRole() == kOnTick) {
+        const CSymbolGrid grid(row);
+        SetEndTick(grid.XToTick(static_cast<int>(right)));
+        SetEndXOffset(right - grid.TickToX(GetEndTick()));
+    }
+    SetExtent(std::max(std::abs(right - left), static_cast<double>(GetMinWidth())),
+              std::max(std::abs(bottom - top), static_cast<double>(GetMinHeight())));
+    RaiseForHooks();
+}
+
+void CArcNCtrl::RaiseForHooks() {
+    if (GetShape() == kArc)
+        return;
+    const int offset = std::abs(m_rightEndOffset);
+    double height = GetHeight();
+    while (static_cast<int>(height) - offset <= kShortestHook)
+        height += kHookGrowth;
+    if (height == GetHeight())
+        return;
+    if (GetPageRole() != kOnTick) {
+        platform::Rect rect = GetPageRect();
+        rect.bottom += static_cast<int>(height - GetHeight());
+        SetPageRect(rect);
+    }
+    SetExtent(GetWidth(), height);
+}
+
+int CArcNCtrl::EditProperties(QObject* parent, int) {
+    return CSymbolScene::Current().OpenPropertyDialog(*this, parent);
+}
+
+QSize CArcNCtrl::MeasureNumber(gdi::CDcState& dc) {
+    const QSize size = MeasureTextExtent(&dc, m_font.Font(), m_text);
+    m_font.DeleteFont();
+    return size;
+}
+
+int CArcNCtrl::HalfLength(int left, int right, QSize text) const {
+    return static_cast<int>((right - left) * 0.5 - text.width() * 0.5 - 2);
+}
+
+void CArcNCtrl::DrawNumber(gdi::CDcState& dc, int left, int right, int y, QSize text) {
+    const CSymbolDrawBracket bracket(dc);
+    gdi::CDcState& target = bracket.Dc();
+    const auto previousFont = target.SelectFont(m_font.Font(), m_font.GetDescription().escapement);
+    const std::uint32_t previousColour = target.SetTextColor(GetColor());
+    const int previousMode = target.SetBkMode(gdi::kTransparent);
+    target.TextOut(static_cast<int>((left + right) / 2 - text.width() * 0.64), y, m_text);
+    target.SetBkMode(previousMode);
+    target.SetTextColor(previousColour);
+    target.SelectFont(previousFont);
+    m_font.DeleteFont();
+}
+
+void CArcNCtrl::DrawArc(gdi::CDcState& dc, const platform::Rect& bounds) {
+    const auto [l, t, r, b] = bounds;
+    const QSize text = MeasureNumber(dc);
+    const int m = HalfLength(l, r, text);
+    const CSymbolDrawBracket bracket(dc);
+    const std::uint32_t colour = OpaqueArgb(GetColor());
+    const auto lineWidth = static_cast<float>(m_lineWidth);
+    bracket.FillTie(l, t, r, b, l + 1, l + m, kLeftPart, lineWidth, colour);
+    bracket.FillTie(l, t, r, b, r - m, r - 1, kRightPart, lineWidth, colour);
+    DrawNumber(dc, l, r, static_cast<int>(t - text.height() * 0.2), text);
+}
+
+void CArcNCtrl::DrawArcInRow(gdi::CDcState& dc, const platform::Rect& bounds, const CSymbolRow& row) {
+    const auto [l, t, r, b] = bounds;
+    const CSymbolGrid grid(&row);
+    const int rowLeft = grid.FirstPointX(row.GetFirstBar());
+    const int rowRight = grid.MeasureToX(row.GetEndBar()) - 1;
+    double cutAt = -1.0;
+    const int span = ClassifySpanInRow(l, r, rowLeft, rowRight, cutAt);
+    if (span == kSpanOutside)
+        return;
+    if (span == kSpanInside) {
+        DrawArc(dc, bounds);
+        return;
+    }
+    const QSize text = MeasureNumber(dc);
+    const int m = HalfLength(l, r, text);
+    const int w = l + m;
+    const int v = r - m;
+    const auto cut = static_cast<int>(cutAt);
+    const CSymbolDrawBracket bracket(dc);
+    const std::uint32_t colour = OpaqueArgb(GetColor());
+    const auto lineWidth = static_cast<float>(m_lineWidth);
+    const auto piece = [&](int from, int to, int part) {
+        bracket.FillTie(l, t, r, b, from, to, part, lineWidth, colour);
+    };
+    const auto number = [&] { DrawNumber(dc, l, r, static_cast<int>(t - text.height() * 0.2), text); };
+    switch (span) {
+    case kSpanStartsHere:
+        if (w >= cut) {
+            piece(l, cut, kLeftPart);
+            break;
+        }
+        piece(l + 1, w, kLeftPart);
+        number();
+        if (v < cut)
+            piece(v, cut, kMiddlePart);
+        break;
+    case kSpanThrough:
+        if (rowRight <= w || rowLeft > v) {
+            piece(rowLeft, rowRight, kMiddlePart);
+            break;
+        }
+        // The row holds the number's gap: the arc up to it, the number, and
+        // the arc from it on.
+        if (rowLeft < w)
+            piece(rowLeft, w, kMiddlePart);
+        number();
+        if (v < rowRight)
+            piece(v, rowRight, kMiddlePart);
+        break;
+    case kSpanEndsHere:
+        if (w >= cut) {
+            piece(cut, w, kMiddlePart);
+            number();
+        } else if (v >= cut) {
+            number();
+        } else {
+            piece(cut, r - 1, kRightPart);
+            break;
+        }
+        piece(v, r - 1, kRightPart);
+        break;
+    default:
+        break;
+    }
+}
+
+void CArcNCtrl::DrawBracket(gdi::CDcState& dc, const platform::Rect& bounds) {
+    const auto [l, t, r, b] = bounds;
+    const QSize text = MeasureNumber(dc);
+    const int m = HalfLength(l, r, text);
+    const int o = m_rightEndOffset;
+    const int lift = std::abs(o);
+    // The line's ends and where the hooks end, by the orientation and the tilt.
+    int lineLeft = 0;
+    int lineRight = 0;
+    int leftHookEnd = 0;
+    int rightHookEnd = 0;
+    if (m_openUpward != 0) {
+        lineLeft = o >= 0 ? b : b - lift;
+        lineRight = o >= 0 ? b - o : b;
+        leftHookEnd = o >= 0 ? t + o : t;
+        rightHookEnd = o >= 0 ? t : t + lift;
+    } else {
+        lineLeft = o >= 0 ? t + o : t;
+        lineRight = o >= 0 ? t : t + lift;
+        leftHookEnd = o >= 0 ? b : b - lift;
+        rightHookEnd = o >= 0 ? b - o : b;
+    }
+    const auto lineY = [&](int x) {
+        return r == l ? lineLeft : lineLeft + (lineRight - lineLeft) * (x - l) / (r - l);
+    };
+    {
+        const CSymbolDrawBracket bracket(dc);
+        gdi::CDcState& target = bracket.Dc();
+        const QPen previous = target.SelectPen(QPen(ColorFromColorRef(GetColor()), 1.0));
+        target.DrawLine(l, lineLeft, l + m, lineY(l + m));
+        target.DrawLine(r - m, lineY(r - m), r, lineRight);
+        target.DrawLine(l, lineLeft, l, leftHookEnd);
+        target.DrawLine(r, lineRight, r, rightHookEnd);
+        target.SelectPen(previous);
+    }
+    DrawNumber(dc, l, r, static_cast<int>(lineY(l + m) - text.height() * 0.5), text);
+}
+
+void CArcNCtrl::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
+    const platform::Rect bounds = GetBounds(row);
+    if (GetShape() != kArc)
+        DrawBracket(dc, bounds);
+    else if (row != nullptr)
+        DrawArcInRow(dc, bounds, *row);
+    else
+        DrawArc(dc, bounds);
+    if (GetSelected() != 0)
+        DrawHandles(dc, bounds);
+}
+
+void CArcNCtrl::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
+    if (GetShape() != kArc)
+        DrawBracket(dc, rect);
+    else
+        DrawArc(dc, rect);
+    if (GetSelected() != 0)
+        DrawHandles(dc, rect);
 }

@@ -6,6 +6,7 @@
 #include "symbols/RecordSymbol.h"
 #include "symbols/SpanningSymbol.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +27,22 @@ public:
     void SetColor(std::uint32_t colour) override;
     int IsResizable() const override { return 1; }
 
+    // The right edge is the end tick's x plus the end x offset.
+    double GetRight(const CSymbolRow* row) const override;
+    // Hung on a tick, the mark snaps its start to a note's tick and takes the
+    // grid point under the right edge as its end tick; either way it takes the
+    // rectangle's size, raised to the minimum and, for a bracket, to room for
+    // its hooks.
+    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    // Runs the mark's dialog; 1 when it closed with OK and the mark took its
+    // values, 0 when it was cancelled and nothing changed.
+    int EditProperties(QObject* parent, int mode) override;
+    // A bracket whole, an arc as the part of it within the row's bars; then
+    // the handles when selected. Always in the mark's own colour.
+    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    // The whole mark in the rectangle; the handles when selected.
+    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+
     std::int32_t GetShape() const { return GetClassValue(); }
     void SetShape(std::int32_t shape) { SetClassValue(shape); }
     // The thickness of the arc; a bracket's lines are always 1 pixel wide.
@@ -41,6 +58,11 @@ public:
     void SetOpenUpward(std::int32_t flag) { m_openUpward = flag; }
     std::int32_t GetCatalogueCode() const { return m_catalogueCode; }
     const CScoreFont& GetFont() const { return m_font; }
+    // Keeps the symbol's colour in the font's colour word.
+    void SetFont(const CScoreFont& font);
+    // Grows a bracket's height by 3 pixels at a time until its hooks are longer
+    // than 3 pixels.
+    void RaiseForHooks();
 
 private:
     friend CRecordSymbol<CArcNCtrl, CSpanningSymbol>;
@@ -74,6 +96,15 @@ private:
     }
     // Copies the shape as well, which the base copy leaves.
     void CopyClassFrom(const CArcNCtrl& source);
+
+    // Half the length of the arc or the line beside the number.
+    int HalfLength(int left, int right, QSize text) const;
+    QSize MeasureNumber(gdi::CDcState& dc);
+    // The number, centred over the middle at its y.
+    void DrawNumber(gdi::CDcState& dc, int left, int right, int y, QSize text);
+    void DrawArc(gdi::CDcState& dc, const platform::Rect& bounds);
+    void DrawArcInRow(gdi::CDcState& dc, const platform::Rect& bounds, const CSymbolRow& row);
+    void DrawBracket(gdi::CDcState& dc, const platform::Rect& bounds);
 
     symbol_record::SpareWords m_reserved{};
     std::int32_t m_catalogueCode = 0;

@@ -1,17 +1,41 @@
 #include "symbols/BarLineCtrls.h"
 
+#include "model/MusicScore.h"
+#include "model/SymbolPainter.h"
+#include "model/SymbolRow.h"
+#include "model/SymbolScene.h"
+#include "model/TextDraw.h"
+#include "platform/gdi/ColorRef.h"
+#include "platform/gdi/DcState.h"
 #include "symbols/NewSymbolDefaults.h"
+#include "symbols/SymbolGrid.h"
+
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
 // The text font of new marks: SimSun, 12 pixels high.
+const QString kTextFace = QStringLiteral("宋体");
 constexpr int kTextHeight = 12;
+// The default font draws this much higher than the slur thickness.
+constexpr int kDrawnHeightOverThickness = 11;
+constexpr std::uint32_t kSelectedTextColour = 0x00FF0000; // RGB(0, 0, 255)
+// The hooks stop this far above the bracket's bottom; the text stands this far
+// (plus the pen width) above it.
+constexpr int kHookGap = 4;
+constexpr int kTextLift = 13;
+constexpr int kTextIndent = 3;
+constexpr int kCentredLine = 1;
 
 } // namespace
 
 CBarLineCtrls::CBarLineCtrls(std::int32_t pageRole, std::int32_t placement, const NewSymbolStyle& style)
     : m_catalogueCode(style.catalogueCode), m_text(QStringLiteral("1.")),
-      m_font(MakePlainFont(QStringLiteral("宋体"), kTextHeight, 1.0f)) {
+      m_font(MakePlainFont(kTextFace, kTextHeight, 1.0f)) {
     SetPageRole(pageRole);
     SetPlacement(placement);
     SetKind(kSymbolBarLine);
@@ -31,4 +55,131 @@ void CBarLineCtrls::CopyClassFrom(const CBarLineCtrls& mark) {
     m_text = mark.m_text;
     CopySpanFrom(mark);
     m_borderStyle = mark.m_borderStyle;
+}
+
+bool CBarLineCtrls::HasDefaultFont() const {
+    return m_font.GetScale() == 1.0f && m_font.GetDescription() == CScoreFont::PlainDescription(kTextFace, kTextHeight);
+}
+
+double CBarLineCtrls::GetLeft(const CSymbolRow* row) const {
+    if (GetPageRole() != kOnTick)
+        return GetPageRect().left;
+    const CSymbolGrid grid(row);
+    const double x = grid.TickToX(GetTick());
+    const MeasurePos pos = grid.TickToPos(GetTick());
+    const double offset = pos.beat == 0 && pos.split == 0 && !grid.IsEmpty() ? grid.MeasureToX(pos.measure) - x
+                                                                             : GetXOffset();
+    return x + offset + 1;
+}
+
+double CBarLineCtrls::GetRight(const CSymbolRow* row) const {
+    if (GetPageRole() != kOnTick)
+        return GetPageRect().right;
+    const CSymbolGrid grid(row);
+    const double x = grid.TickToX(GetEndTick());
+    const MeasurePos pos = grid.TickToPos(GetEndTick());
+    double offset = GetEndXOffset();
+    if (!grid.IsEmpty() && pos.beat == 0 && pos.split == 0)
+        offset = grid.MeasureToX(pos.measure) - x;
+    if (grid.IsMeasureEnd(pos))
+        offset = grid.MeasureToX(pos.measure + 1) - x;
+    return x + offset - 1;
+}
+
+void CBarLineCtrls::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
+    if (GetPageRole() != kOnTick) {
+        CSymbolBase::SetBounds(left, top, right, bottom, row);
+        return;
+    }
+    if (GetTrackIndex() == -1) {
+        if (const CMusicScore* song = CSymbolScene::Current().GetLiveSong())
+            SetTrackIndex(song->GetCurrentTrack());
+    }
+    const CSymbolGrid grid(row);
+    SetTick(grid.XToTick(static_cast<int>(left)));
+    SetEndTick(grid.XToTick(static_cast<int>(right)));
+    SetXOffset(left - grid.TickToX(GetTick()));
+    SetEndXOffset(right - grid.TickToX(GetEndTick()));
+    SetYOffset(top - GetRowBaseY(row));
+    SetExtent(std::max(std::abs(right - left), static_cast<double>(GetMinWidth())),
+              std::max(std::abs(bottom - top), static_cast<double>(GetMinHeight())));
+}
+
+int CBarLineCtrls::EditProperties(QObject* parent, int) {
+    if (m_catalogueCode != kEndingCode)
+        return 0;
+    return CSymbolScene::Current().OpenPropertyDialog(*this, parent);
+}
+
+CBarLineCtrls::Piece CBarLineCtrls::WholePiece(const platform::Rect& bounds) const {
+    return {bounds.left, bounds.right, m_borderStyle != kNoLeftHook, bounds.left, m_borderStyle != kNoRightHook,
+            bounds.right, true};
+}
+
+void CBarLineCtrls::DrawPiece(gdi::CDcState& dc, const platform::Rect& bounds, const Piece& piece) {
+    const CSymbolDrawBracket bracket(dc);
+    gdi::CDcState& target = bracket.Dc();
+    const float thickness = bracket.ArcLineWidth();
+    const int p = static_cast<int>(thickness * 0.55f + 1.0f);
+    const int y1 = bounds.top;
+    const int y2 = bounds.bottom;
+    const QPen previous = target.SelectPen(QPen(ColorFromColorRef(GetColor()), p));
+    if (piece.leftHook)
+        target.DrawLine(piece.leftHookX, y1 - p / 2, piece.leftHookX, y2 - kHookGap);
+    target.DrawLine(piece.lineFrom, y1, piece.lineTo, y1);
+    if (piece.rightHook)
+        target.DrawLine(piece.rightHookX, y1 - p / 2, piece.rightHookX, y2 - kHookGap);
+    target.SelectPen(previous);
+    if (!piece.text)
+        return;
+    const std::uint32_t colour = GetSelected() != 0 ? kSelectedTextColour : m_font.GetTextColor();
+    CScoreFont shown = HasDefaultFont()
+                           ? MakePlainFont(kTextFace, static_cast<int>(thickness) + kDrawnHeightOverThickness, 1.0f)
+                           : m_font;
+    DrawScoreText(target, bounds.left + kTextIndent, y2 - p - kTextLift, m_text, shown, colour, kCentredLine);
+}
+
+std::optional<CBarLineCtrls::Piece> CBarLineCtrls::PieceInRow(const platform::Rect& bounds,
+                                                              const CSymbolRow& row) const {
+    const CSymbolGrid grid(&row);
+    const int rowLeft = grid.MeasureToX(row.GetFirstBar());
+    const int rowRight = grid.MeasureToX(row.GetEndBar());
+    Piece piece = WholePiece(bounds);
+    double cut = -1.0;
+    switch (ClassifySpanInRow(bounds.left, bounds.right, rowLeft, rowRight, cut)) {
+    case kSpanInside:
+        return piece;
+    case kSpanStartsHere:
+        piece.lineTo = rowRight;
+        piece.leftHookX = std::max(bounds.left, rowLeft);
+        piece.rightHook = false;
+        return piece;
+    case kSpanThrough:
+        return Piece{rowLeft, rowRight, false, 0, false, 0, false};
+    case kSpanEndsHere:
+        piece.lineFrom = rowLeft;
+        piece.leftHook = false;
+        piece.rightHookX = std::min(bounds.right, rowRight);
+        piece.text = false;
+        return piece;
+    default:
+        return std::nullopt;
+    }
+}
+
+void CBarLineCtrls::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
+    const platform::Rect bounds = GetBounds(row);
+    if (m_catalogueCode == kEndingCode) {
+        if (const std::optional<Piece> piece = row != nullptr ? PieceInRow(bounds, *row) : WholePiece(bounds))
+            DrawPiece(dc, bounds, *piece);
+    }
+    if (GetSelected() != 0)
+        DrawHandles(dc, bounds);
+}
+
+void CBarLineCtrls::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
+    if (m_catalogueCode == kEndingCode)
+        DrawPiece(dc, rect, WholePiece(rect));
+    if (GetSelected() != 0)
+        DrawHandles(dc, rect);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The ending (volta) bracket over bars of a track: a line from its tick to its end
 // tick with a hook down at either end and a short text such as "1." under the line
@@ -20,9 +21,30 @@ public:
     explicit CBarLineCtrls(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
                            const NewSymbolStyle& style = {});
 
+    // The code of the catalogue entry of ending marks, the only ones that
+    // draw and edit.
+    static constexpr std::int32_t kEndingCode = 71;
+
     // Colours the line and the text together.
     void SetColor(std::uint32_t colour) override;
     int IsResizable() const override { return 1; }
+
+    // Hung on a tick, the edges stand 1 pixel inside the bar line where a tick
+    // is a measure start (or the end tick the last split of its measure),
+    // whatever x offsets are stored; otherwise at the ticks' x plus the offsets.
+    double GetLeft(const CSymbolRow* row) const override;
+    double GetRight(const CSymbolRow* row) const override;
+    // Hung on a tick, both ticks are the grid points under the edges, unsnapped
+    // to notes; the size is the rectangle's, raised to the minimum.
+    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    // Runs the ending's dialog for an ending mark; 1 when it closed with OK
+    // and the mark took its values, otherwise 0 and nothing changed.
+    int EditProperties(QObject* parent, int mode) override;
+    // The bracket's piece in the row: whole, the first piece, the line across
+    // or the last piece; then the handles when selected.
+    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    // The whole bracket in the rectangle; then the handles when selected.
+    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
 
     // The code of the catalogue entry the mark was made from; only the ending
     // entry's marks draw and edit.
@@ -33,6 +55,9 @@ public:
     void SetFont(const CScoreFont& font) { m_font = font; }
     std::int32_t GetBorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(std::int32_t style) { m_borderStyle = style; }
+    // The font new marks start with, which draws at the painter's slur
+    // thickness plus 11 pixels.
+    bool HasDefaultFont() const;
 
 private:
     friend CRecordSymbol<CBarLineCtrls, CSpanningSymbol>;
@@ -47,6 +72,22 @@ private:
         io.Text(self.m_text);
     }
     void CopyClassFrom(const CBarLineCtrls& mark);
+
+    // Which parts of the bracket a piece draws, at which x.
+    struct Piece {
+        int lineFrom = 0;
+        int lineTo = 0;
+        bool leftHook = false;
+        int leftHookX = 0;
+        bool rightHook = false;
+        int rightHookX = 0;
+        bool text = false;
+    };
+    void DrawPiece(gdi::CDcState& dc, const platform::Rect& bounds, const Piece& piece);
+    // The whole bracket over the rectangle's width.
+    Piece WholePiece(const platform::Rect& bounds) const;
+    // What of the bracket meets the row's bars; nothing when it lies outside.
+    std::optional<Piece> PieceInRow(const platform::Rect& bounds, const CSymbolRow& row) const;
 
     std::int32_t m_catalogueCode;
     QString m_text;

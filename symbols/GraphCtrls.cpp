@@ -276,7 +276,7 @@ void CGraphCtrls::DrawShape(gdi::CDcState& dc, const platform::Rect& rect, const
         DrawBracketGlyph(dc, x2, y1, false);
         break;
     case kBracketRight: {
-        const float thickness = painter != nullptr ? painter->DefaultSlurThickness() : new_symbol::kArcLineWidth;
+        const float thickness = painter != nullptr ? painter->GetArcLineWidth() : new_symbol::kArcLineWidth;
         const int p = static_cast<int>(thickness * 0.55f + 1);
         dc.DrawLine(x1, y1, x2, y1);
         dc.DrawLine(x2, y1 - p / 2, x2, y2);

@@ -48,6 +48,9 @@ public:
     int RunCommandEntry(const SymbolEntry& entry);
 
     int SelectedIndex() const { return m_selectedIndex; }
+    // The palette's choice after it inserted or deleted an entry; shown at the
+    // next RecalcLayout.
+    void SetSelectedIndex(int index) { m_selectedIndex = index; }
     int GroupIndex() const { return m_groupIndex; }
     int Columns() const { return m_columns; }
     int Rows() const { return m_rows; }

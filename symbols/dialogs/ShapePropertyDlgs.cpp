@@ -7,7 +7,6 @@
 #include "symbols/dialogs/DialogControls.h"
 #include "texts/LangTexts.h"
 #include "ui/ColorStatic.h"
-#include "ui/DataExchangeError.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -36,18 +35,6 @@ constexpr int kGraphColourRow = 579;
 constexpr std::int32_t kSlurCodes[] = {53, 59};
 
 using symbol_dialogs::Named;
-
-// The width text as a decimal number; reported and refused when it is none.
-bool ReadDecimal(QLineEdit& edit, double& value) {
-    bool ok = false;
-    const double read = edit.text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(read)) {
-        data_exchange::ReportError(edit);
-        return false;
-    }
-    value = read;
-    return true;
-}
 
 } // namespace
 
@@ -78,6 +65,17 @@ void CShapePropertyDlg::AddButtons() {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+bool CShapePropertyDlg::ReadDecimal(QLineEdit& edit, double& value) {
+    bool ok = false;
+    const double read = edit.text().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(read)) {
+        OnDataExchangeError(edit, true);
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 int CShapePropertyDlg::DoModal(QWidget* parent) { return symbol_dialogs::RunModal(*this, parent); }
 
 void CShapePropertyDlg::ChooseColour() {
@@ -103,13 +101,13 @@ CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, QWidget* parent)
 
 void CLinePropertyDlg::MakeDefault() {
     int width = 0;
-    if (data_exchange::ReadInt(*WidthEdit(), width))
+    if (DDX_Int(*WidthEdit(), width, true))
         CSymbolScene::Current().SetNewLineStyle(static_cast<float>(width), WorkingColour());
 }
 
 void CLinePropertyDlg::accept() {
     int width = 0;
-    if (!data_exchange::ReadInt(*WidthEdit(), width))
+    if (!DDX_Int(*WidthEdit(), width, true))
         return;
     m_line->SetLineWidth(width);
     m_line->SetColor(WorkingColour());
@@ -136,7 +134,7 @@ CGraphPropertyDlg::CGraphPropertyDlg(CGraphCtrls& shape, QWidget* parent)
 void CGraphPropertyDlg::accept() {
     int offset = 0;
     double width = 0.0;
-    if (!data_exchange::ReadInt(*m_offsetEdit, offset) || !ReadDecimal(*WidthEdit(), width))
+    if (!DDX_Int(*m_offsetEdit, offset, true) || !ReadDecimal(*WidthEdit(), width))
         return;
     m_shape->SetLineWidth(static_cast<float>(width));
     m_shape->SetRightEndOffset(offset);

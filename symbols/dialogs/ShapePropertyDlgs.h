@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DataExchange.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -18,7 +20,7 @@ class QPushButton;
 // worked on apart from the symbol, which takes them only on OK; a width or an
 // offset that is no number is refused with the data-exchange box and the dialog
 // stays open. Controls carry their ids as object names.
-class CShapePropertyDlg : public QDialog {
+class CShapePropertyDlg : public QDialog, protected CWinDataExchange {
 public:
     static constexpr int kIdOk = 1;
     static constexpr int kIdCancel = 2;
@@ -42,6 +44,8 @@ protected:
     QGridLayout* Grid() const { return m_grid; }
     // Puts OK and Cancel in the grid's next row.
     void AddButtons();
+    // The edit's decimal number; refused as the data exchange refuses.
+    bool ReadDecimal(QLineEdit& edit, double& value);
 
 private:
     void ChooseColour();

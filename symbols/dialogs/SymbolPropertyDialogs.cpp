@@ -1,9 +1,13 @@
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
+#include "symbols/ArcNCtrl.h"
+#include "symbols/BarLineCtrls.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/LineCtrl.h"
 #include "symbols/MeterCtrl.h"
+#include "symbols/dialogs/ArcNPropertyDlg.h"
+#include "symbols/dialogs/BarEndSkipDlg.h"
 #include "symbols/dialogs/InputTextDlg.h"
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
 #include "symbols/dialogs/ShapePropertyDlgs.h"
@@ -20,6 +24,15 @@ int OpenSymbolPropertyDialog(CSymbolBase& symbol, QObject* parent) {
         // Cancel changes nothing, so it leaves no edit step either.
         CInputTextDlg dialog(*label, window);
         return dialog.DoModal(window) == CInputTextDlg::kIdOk ? dialog.Apply() : 0;
+    }
+    // The tuplet mark and the ending mark take the values on OK only.
+    if (auto* tuplet = dynamic_cast<CArcNCtrl*>(&symbol)) {
+        CArcNPropertyDlg dialog(*tuplet, window);
+        return dialog.DoModal(window) == CArcNPropertyDlg::kIdOk ? 1 : 0;
+    }
+    if (auto* ending = dynamic_cast<CBarLineCtrls*>(&symbol)) {
+        CBarEndSkipDlg dialog(*ending, window);
+        return dialog.DoModal(window) == CBarEndSkipDlg::kIdOk ? 1 : 0;
     }
     // Lines and shapes take the values on OK only; Cancel leaves no edit step.
     if (auto* line = dynamic_cast<CLineCtrl*>(&symbol)) {

@@ -7,6 +7,7 @@
 
 #include "editing/SymbolStateManager.h"
 #include "layout/SongPages.h"
+#include "model/NoteOnMessage.h"
 #include "symbols/ArcNCtrl.h"
 #include "symbols/BarLineCtrls.h"
 #include "symbols/FreeNoteCtrl.h"
@@ -263,6 +264,106 @@ TEST_F(SymbolTools, AClickOnThePageAddsThePageSymbolAsOneStep) {
     SaveAndReopen();
     ASSERT_EQ(PageSymbols().size(), 1u);
     EXPECT_NE(dynamic_cast<const CSymbolCtrls*>(PageSymbols().front().get()), nullptr);
+}
+
+// Smart adding in the page view: notes Ctrl-clicked on the first row, then
+// catalogue entries added at them.
+class SmartAddingInThePage : public SymbolTools {
+protected:
+    void SetUp() override {
+        SymbolTools::SetUp();
+        Global& global = Global::Instance();
+        global.SetEditingView(Global::kPageView);
+        global.StoreWorkMode(Global::kWorkNormal);
+        SelectFirstRow();
+        m_track = Row().GetTrackIndex();
+    }
+    // Clicks the first notes of the selected row, one by one, Ctrl held after
+    // the first; the events listed.
+    std::vector<int> ClickNotes(std::size_t count) {
+        const platform::Rect r = Row().GetBounds();
+        std::vector<int> events;
+        for (int x = r.left; x < r.right && events.size() < count; ++x)
+            for (int y = r.top; y < r.bottom; ++y) {
+                int track = -1;
+                int event = -1;
+                if (!g_NotationPainter().HitTestPageNote(x, y, track, event) || event < 0 ||
+                    std::find(events.begin(), events.end(), event) != events.end())
+                    continue;
+                const Qt::KeyboardModifiers keys = events.empty() ? Qt::NoModifier : Qt::ControlModifier;
+                Send(QEvent::MouseButtonPress, {x, y}, Qt::LeftButton, Qt::LeftButton, keys);
+                Send(QEvent::MouseButtonRelease, {x, y}, Qt::LeftButton, Qt::NoButton, keys);
+                DrawPage();
+                events.push_back(event);
+                break;
+            }
+        return events;
+    }
+    int m_track = -1;
+};
+
+TEST_F(SmartAddingInThePage, AGlyphEntryGoesAboveEveryClickedNoteAsOneStep) {
+    const std::vector<int> events = ClickNotes(3);
+    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(Global::Instance().SmartAddNoteList().size(), 3u);
+    const int symbols = SymbolCount(m_track);
+    const int steps = Steps();
+    SymbolEntry entry;
+    entry.type = kEntryGlyph;
+    entry.code = 0x6D;
+    entry.face = QStringLiteral("Notavera Symbol");
+    // the page scrolled in its window: notes and symbols keep page coordinates
+    Global::Instance().SetPageScroll(0, 40);
+    const bool added = State().AddEntryAtListedNotes(entry);
+    Global::Instance().SetPageScroll(0, 0);
+    ASSERT_TRUE(added);
+
+    EXPECT_EQ(SymbolCount(m_track), symbols + 3);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(Global::Instance().CurrentSymbolCode(), 0x6D);  // the entry became the current symbol
+    // each above its note, the row laid out again with room for them
+    DrawPage();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const midi::CNoteOnMessage* note = Global::Instance().GetListedNote({m_track, events[i]});
+        ASSERT_NE(note, nullptr);
+        const int noteTop = note->GetNumberedRect().top;
+        bool above = false;
+        for (const auto& symbol : Song().GetTrack(m_track)->GetSymbols())
+            if (dynamic_cast<const CSelfSymbolCtrls*>(symbol.get()) != nullptr ||
+                dynamic_cast<const CSymbolCtrls*>(symbol.get()) != nullptr)
+                above = above || symbol->GetBounds(&Row()).bottom <= noteTop;
+        EXPECT_TRUE(above) << i;
+    }
+    SaveAndReopen();
+    EXPECT_EQ(SymbolCount(m_track), symbols + 3);
+}
+
+TEST_F(SmartAddingInThePage, ATextEntryAddsLabelsAndASlurEntrySpansTheNotes) {
+    ASSERT_EQ(ClickNotes(2).size(), 2u);
+    const int symbols = SymbolCount(m_track);
+    SymbolEntry text;
+    text.type = kEntryText;
+    text.code = 50;
+    text.text = QStringLiteral("rit.");
+    ASSERT_TRUE(State().AddEntryAtListedNotes(text));
+    int labels = 0;
+    for (const auto& symbol : Song().GetTrack(m_track)->GetSymbols())
+        if (const auto* label = dynamic_cast<const CLabelCtrl*>(symbol.get()))
+            labels += label->GetLabelText() == text.text ? 1 : 0;
+    EXPECT_EQ(labels, 2);
+
+    SymbolEntry slur;
+    slur.type = kEntryGraph;
+    slur.code = 53;
+    ASSERT_TRUE(State().AddEntryAtListedNotes(slur));
+    EXPECT_EQ(SymbolCount(m_track), symbols + 3);
+    // the bar-line tool never goes to the notes, nor anything without notes
+    SymbolEntry barLine;
+    barLine.type = kEntryBarLine;
+    EXPECT_FALSE(State().AddEntryAtListedNotes(barLine));
+    Global::Instance().ClearSelectedNotes();
+    EXPECT_FALSE(State().AddEntryAtListedNotes(text));
+    EXPECT_EQ(SymbolCount(m_track), symbols + 3);
 }
 
 TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) {

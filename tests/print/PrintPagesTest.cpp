@@ -11,6 +11,8 @@
 #include "print/PrintCtrl.h"
 #include "print/PrintPreviewEx.h"
 #include "shell/Global.h"
+#include "symbols/ArcNCtrl.h"
+#include "symbols/BarLineCtrls.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/LineCtrl.h"
 #include "views/PageViewCtrl.h"
@@ -222,6 +224,34 @@ TEST_F(PrintPages, LinesAndShapesOfEveryKindPrintInTheirColour) {
     }
     EXPECT_GT(RedPixels(DrawPage(0, kRenderDpi)), before + 200) << "the shapes are on the first page";
     PrintToPdf("shapes.pdf");
+}
+
+TEST_F(PrintPages, TupletAndEndingMarksAcrossALineBreakShowOnThePrintedPage) {
+    const QImage before = DrawPage(0, kRenderDpi);
+    CMusicScore& song = Frame().GetSong();
+    const int end = MeasureBeatStepToTick(song.GetMeasureInfo(), 7, 0, 0);
+    song.CopyTrackForEdit(1, false);
+    // Marks of both row kinds, so that the rows the score type shows draw some.
+    for (const std::int32_t rows : {kNumberedRows, kStaffRows}) {
+        std::vector<std::unique_ptr<CSymbolBase>> marks;
+        marks.push_back(std::make_unique<CArcNCtrl>(kOnTick, rows));
+        marks.push_back(std::make_unique<CBarLineCtrls>(kOnTick, rows, NewSymbolStyle{CBarLineCtrls::kEndingCode, 0}));
+        auto bracket = std::make_unique<CArcNCtrl>(kOnTick, rows, CArcNCtrl::kBracket);
+        bracket->SetTick(MeasureBeatStepToTick(song.GetMeasureInfo(), 1, 0, 0));
+        marks.push_back(std::move(bracket));
+        for (auto& mark : marks) {
+            mark->SetTrackIndex(1);
+            mark->SetTick(std::max(mark->GetTick(), 0));
+            mark->SetEndTick(end);
+            mark->SetYOffset(-50);
+            mark->SetExtent(60, 20);
+            song.GetTrack(1)->InsertSymbol(std::move(mark));
+        }
+    }
+    EXPECT_NE(DrawPage(0, kRenderDpi), before) << "the marks add to the first page";
+
+    const QString pdf = PrintToPdf("marks.pdf");
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 
 TEST_F(PrintPages, ThePrintCommandPrintsEveryPageThroughThePrintDialogAndCancelPrintsNothing) {

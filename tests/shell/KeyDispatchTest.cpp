@@ -194,8 +194,8 @@ TEST_F(KeyDispatch, SymbolKeysAddTheChosenSymbolToSelectedNotes) {
     view.selectionEnd = 96;
     view.selectionTrack = 1;
     ASSERT_EQ(global.CollectSelectedNotes(), 1);
-    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)", "AddChosenToNotes(1)"}));
-    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_Space), (Strings{"HandleKey(32)", "AddChosenToNotes(1)"}));
+    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)", "AddChosenToNotes()"}));
+    EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_Space), (Strings{"HandleKey(32)", "AddChosenToNotes()"}));
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_B), (Strings{"HandleKey(66)"})) << "not the entry's key";
     recorded.chosenKind = 1;
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)"})) << "kind 1 is never added";

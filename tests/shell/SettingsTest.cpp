@@ -59,6 +59,9 @@ TEST(SettingsPaths, FollowTheProductVariant) {
     EXPECT_EQ(GetDefaultSymbolsPath(1), config + QStringLiteral("SfwDefault.smbl"));
     EXPECT_EQ(GetSettingsPath(2), QString());
     EXPECT_EQ(GetDefaultSymbolsPath(-1), QString());
+    EXPECT_EQ(GetInitialSymbolsPath(0), config + QStringLiteral("NvDefault0.smbl"));
+    EXPECT_EQ(GetInitialSymbolsPath(1), config + QStringLiteral("SfwDefault0.smbl"));
+    EXPECT_EQ(GetInitialSymbolsPath(2), QString());
 }
 
 TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {

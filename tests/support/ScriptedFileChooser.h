@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FileChooser.h"
+#include "platform/gui/FileChooser.h"
 
 #include <deque>
 

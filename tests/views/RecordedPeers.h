@@ -116,9 +116,7 @@ public:
         kind = chosenKind;
         return chosenKind != -1;
     }
-    void AddChosenToNotes(const std::vector<midi::NoteRef>& notes) override {
-        Log("AddChosenToNotes", static_cast<int>(notes.size()));
-    }
+    void AddChosenToNotes() override { Log("AddChosenToNotes"); }
 
 private:
     template <class... Args>

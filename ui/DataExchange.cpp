@@ -1,6 +1,6 @@
-#include "dialogs/DataExchange.h"
+#include "ui/DataExchange.h"
 
-#include "ui/DataExchangeError.h"
+#include "platform/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -59,6 +59,10 @@ void CWinDataExchange::DDX_Radio(std::span<QAbstractButton* const> group, int& v
         group[i]->setChecked(static_cast<int>(i) == value);
 }
 
-unsigned CWinDataExchange::ControlId(const QWidget& control) { return data_exchange::ControlId(control); }
+unsigned CWinDataExchange::ControlId(const QWidget& control) { return control.objectName().toUInt(); }
 
-void CWinDataExchange::OnDataExchangeError(QWidget& control, bool) { data_exchange::ReportError(control); }
+void CWinDataExchange::OnDataExchangeError(QWidget& control, bool) {
+    platform::CMessageBox::Show(QStringLiteral("DDX error during exchange with control: %1").arg(ControlId(control)),
+                                QStringLiteral("DovizezEredo1"), platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    control.setFocus();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The file dialogs of the open and save roads; windows ask through this, so
+// that the roads run with any way of choosing.
+class CFileChooser {
+public:
+    virtual ~CFileChooser() = default;
+    // The chosen path; empty when the user cancelled. The dialogs start in the
+    // folder; the save dialog proposes the name (none when it is empty).
+    virtual QString ChooseOpenFile(QWidget* parent, const QString& folder, const QString& filter) = 0;
+    virtual QString ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name,
+                                   const QString& filter) = 0;
+};
+
+// The desktop's file dialogs.
+class CQtFileChooser : public CFileChooser {
+public:
+    QString ChooseOpenFile(QWidget* parent, const QString& folder, const QString& filter) override;
+    QString ChooseSaveFile(QWidget* parent, const QString& folder, const QString& name,
+                           const QString& filter) override;
+};
