@@ -64,8 +64,6 @@ public:
     // along the direction of the selected font's escapement, each advanced by
     // its own width.
     void DrawGlyphsOnBaseline(int x, int y, const std::vector<int>& codes) const;
-    // The painter, when there is one.
-    CSymbolPainter* Painter() const { return m_painter; }
     // The painter's slur thickness; 0 without a painter.
     float ArcLineWidth() const;
     // A piece of a tie crescent, as the painter fills it; nothing without a painter.
