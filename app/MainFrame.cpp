@@ -118,6 +118,8 @@ CMainFrame::~CMainFrame() {
         global.Peers().scoreKeys = nullptr;
     if (global.Peers().noteEntry == &m_noteEntry)
         global.Peers().noteEntry = nullptr;
+    if (m_symbolPalette != nullptr && global.Peers().symbolPalette == m_symbolPalette.get())
+        global.Peers().symbolPalette = nullptr;
     if (global.MidiOutPort() == &m_engine.OutPort())
         global.SetMidiOutPort(nullptr);
 }
@@ -229,6 +231,11 @@ int CMainFrame::InitFrame() {
     ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
     m_toolWindows->CreateLastGroup();
     m_symbolState.Init(GetAppDir(), m_scrollView->GetSymbolEditor(), m_pageView->GetSymbolEditor());
+    m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(global.SymbolsLibrary(), m_symbolState,
+                                                               m_paletteCommands, m_namePrompt, this);
+    m_symbolPalette->SetFileChooser(m_fileChooser);
+    m_symbolPalette->Show(false);
+    global.Peers().symbolPalette = m_symbolPalette.get();
     global.SetWorkMode(Global::kWorkNormal);
     m_windowCommands = std::make_unique<CWindowCommands>(
         *this, *m_mdiArea,
@@ -541,6 +548,8 @@ void CMainFrame::ApplyMenuTexts() {
 void CMainFrame::ApplyUiTexts() {
     ApplyMenuTexts();
     m_toolWindows->ApplyTexts();
+    if (m_symbolPalette != nullptr)
+        m_symbolPalette->SetTexts();
     m_tracksManager->LoadTexts();
     m_pageForm->ApplyTexts();
     m_scrollForm->ApplyTexts();
@@ -791,8 +800,16 @@ void CMainFrame::ModifiedChanged(bool modified) {
 
 void CMainFrame::SongChanged() { RefreshScore(0, 0); }
 
+void CMainFrame::SetFileChooser(CFileChooser* chooser) {
+    m_fileChooser = chooser;
+    if (m_symbolPalette != nullptr)
+        m_symbolPalette->SetFileChooser(chooser);
+}
+
 void CMainFrame::WorkModeChanged(int mode) {
     ShowModeWindows(mode);
+    if (m_symbolPalette != nullptr)
+        m_symbolPalette->Show(mode == Global::kWorkSymbols);
     if (m_scrollForm != nullptr)
         m_scrollForm->UpdateToolButtons();
     if (m_pageForm == nullptr)

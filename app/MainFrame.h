@@ -15,7 +15,10 @@
 #include "dialogs/SelTracksDlg.h"
 #include "editing/EditSelection.h"
 #include "editing/InsertDurationDialog.h"
+#include "dialogs/RenameDlg.h"
+#include "editing/PaletteCommands.h"
 #include "editing/SymbolStateManager.h"
+#include "editing/dialogs/SymbolsSmartAddingDlg.h"
 #include "layout/PageSize.h"
 #include "model/InstrumentGroups.h"
 #include "model/MusicScore.h"
@@ -146,7 +149,7 @@ public:
     // The pages as pictures, once the page view has painted them.
     void OnOutputPicture();
     // The dialogs of the open and save roads (the desktop's unless replaced; not owned).
-    void SetFileChooser(CFileChooser* chooser) { m_fileChooser = chooser; }
+    void SetFileChooser(CFileChooser* chooser);
     // The backup keeper of the song.
     CProgramException& Backups() { return m_backup; }
     // The safety copies while the song has changes: the temporary copy that a
@@ -441,4 +444,9 @@ private:
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;
     CTracksManagerDlg* m_tracksManager = nullptr;
     CSymbolStateManager m_symbolState;
+    CPaletteCommands m_paletteCommands;
+    CRenameDlgPrompt m_namePrompt;
+    // Shown in symbol adding; goes before the tool state, whose chosen-entry
+    // source it is.
+    std::unique_ptr<CSymbolsSmartAddingDlg> m_symbolPalette;
 };

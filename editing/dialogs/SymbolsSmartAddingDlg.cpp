@@ -204,9 +204,15 @@ void CSymbolsSmartAddingDlg::Refresh(std::optional<int> group) {
         const QSignalBlocker blocker(m_groupList);
         m_groupList->setCurrentRow(m_grid->GroupIndex());
     }
-    Global::Instance().SetSymbolPaletteGroup(GroupCaption());
+    PublishGroup();
     UpdateCaption();
     m_grid->RecalcLayout();
+}
+
+void CSymbolsSmartAddingDlg::PublishGroup() const {
+    // The painter frames where a clef would go only while the clef group is
+    // shown for adding.
+    Global::Instance().SetSymbolPaletteGroup(m_shown ? GroupCaption() : QString());
 }
 
 void CSymbolsSmartAddingDlg::UpdateCaption() {
@@ -295,6 +301,7 @@ void CSymbolsSmartAddingDlg::FollowPagePlacement(int pageSymbols) {
 
 void CSymbolsSmartAddingDlg::Show(bool show) {
     m_shown = show;
+    PublishGroup();
     if (show) {
         if (Global::Instance().GetEditingView() == Global::kPageView) {
             const int group = ListedGroup();
@@ -322,7 +329,7 @@ void CSymbolsSmartAddingDlg::OnGroupChosen() {
     if (group < 0)
         return;
     FollowPagePlacement(m_grid->SetGroup(group));
-    Global::Instance().SetSymbolPaletteGroup(GroupCaption());
+    PublishGroup();
     UpdateCaption();
     m_grid->RecalcLayout();
     const SymbolGroup& shown = *GroupAt(group);

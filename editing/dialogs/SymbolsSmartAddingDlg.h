@@ -137,6 +137,8 @@ private:
     void FollowPagePlacement(int pageSymbols);
     const SymbolEntry* TakeEntry(const SymbolGroup& group, int index);
     QString GroupCaption() const;
+    // The shown group's name for the application state; none while hidden.
+    void PublishGroup() const;
     void UpdateCaption();
 
     void OnClose();

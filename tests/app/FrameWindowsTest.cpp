@@ -12,6 +12,7 @@
 #include "dialogs/TempoSettingDlg.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TrknameDisplayDlg.h"
+#include "editing/dialogs/SymbolsSmartAddingDlg.h"
 #include "fileio/JpFileReader.h"
 #include "fileio/MidiFileWriter.h"
 #include "layout/SongPages.h"
@@ -300,6 +301,28 @@ TEST_F(FrameWindows, EmptyToolWindowsStayClosedAtStart) {
     EXPECT_FALSE(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->isHidden());
     EXPECT_TRUE(frame.Commands().Table().IsChecked(kWindowMidiKeyboard));
     EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
+}
+
+TEST_F(FrameWindows, TheSymbolPaletteShowsWhileAddingSymbolsAndItsCloseEndsAdding) {
+    Global& global = Global::Instance();
+    CSymbolsSmartAddingDlg* palette = nullptr;
+    for (QDialog* dialog : Frame().findChildren<QDialog*>())
+        if (auto* found = dynamic_cast<CSymbolsSmartAddingDlg*>(dialog))
+            palette = found;
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->isHidden());
+    EXPECT_EQ(global.Peers().symbolPalette, static_cast<CSymbolPaletteKeys*>(palette));
+
+    global.SetWorkMode(Global::kWorkSymbols);
+    EXPECT_FALSE(palette->isHidden());
+    palette->findChild<QPushButton*>(QStringLiteral("1"))->click();  // "关闭"
+    EXPECT_EQ(global.GetWorkMode(), Global::kWorkNormal);
+    EXPECT_TRUE(palette->isHidden());
+
+    global.SetWorkMode(Global::kWorkSymbols);
+    global.SetWorkMode(Global::kWorkNoteInput);
+    EXPECT_TRUE(palette->isHidden());
+    global.SetWorkMode(Global::kWorkNormal);
 }
 
 // The frame opens within the screen's available space, maximised, with every
