@@ -38,6 +38,15 @@ void CSymbolSceneHost::SetNewLabelStyle(const CScoreFont& font, std::uint32_t co
     g_NotationPainter().SetDefaultTextColor(colour);
 }
 
+void CSymbolSceneHost::SetNewLineStyle(float width, std::uint32_t colour) const {
+    g_NotationPainter().SetDefaultLineWidth(width);
+    SetNewShapeColour(colour);
+}
+
+void CSymbolSceneHost::SetNewShapeColour(std::uint32_t colour) const {
+    Global::Instance().SetDefaultSymbolColor(colour);
+}
+
 const CScoreFont* CSymbolSceneHost::GetNewTupletFont() const {
     return &g_NotationPainter().Font(CNotationPainter::kTupletFont);
 }

@@ -26,6 +26,10 @@ public:
     const CScoreFont* GetNewLabelFont() const override;
     std::uint32_t GetNewTextColour() const override;
     void SetNewLabelStyle(const CScoreFont& font, std::uint32_t colour) const override;
+    // The glyph painter's default line width and the main frame's default
+    // symbol colour.
+    void SetNewLineStyle(float width, std::uint32_t colour) const override;
+    void SetNewShapeColour(std::uint32_t colour) const override;
     // The glyph painter's tuplet-number font.
     const CScoreFont* GetNewTupletFont() const override;
     void SetNewTupletFont(const CScoreFont& font) const override;

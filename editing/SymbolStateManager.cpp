@@ -1,6 +1,7 @@
 #include "editing/SymbolStateManager.h"
 
 #include "editing/SymbolEditor.h"
+#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 #include "symbols/LabelCtrl.h"
@@ -62,7 +63,8 @@ NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
     SymbolToolContext context;
     context.rowKind = global.RowPart();
     context.pageRole = global.FreePagePlacement();
-    context.style = NewSymbolStyle{global.CurrentSymbolCode(), global.DefaultSymbolColor()};
+    context.style =
+        NewSymbolStyle{global.CurrentSymbolCode(), global.DefaultSymbolColor(), g_NotationPainter().DefaultLineWidth()};
     context.pictures = m_pictures;
     const bool staff = context.rowKind == Global::kStaffRow;
     const std::int32_t placement = staff ? kStaffRows : kNumberedRows;

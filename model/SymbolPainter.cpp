@@ -4,6 +4,9 @@
 #include "model/TextMeasure.h"
 #include "platform/gdi/DcState.h"
 
+#include <cmath>
+#include <numbers>
+
 CSymbolDrawBracket::CSymbolDrawBracket(gdi::CDcState& graphics)
     : m_painter(CSymbolScene::Current().GetPainter()), m_graphics(graphics) {
     if (m_painter != nullptr)
@@ -25,6 +28,20 @@ void CSymbolDrawBracket::DrawGlyph(int x, int y, int code) const {
         m_painter->DrawGlyph(&Dc(), x, y, code);
     else if (code >= 0)
         Dc().TextOut(x, y, CharCodeToString(code), code);
+}
+
+void CSymbolDrawBracket::DrawGlyphsOnBaseline(int x, int y, const std::vector<int>& codes) const {
+    gdi::CDcState& dc = Dc();
+    // The turn as the DC draws it: escapement counts counter-clockwise, y runs down.
+    const double turn = -dc.CurrentFont().escapement / 10.0 * std::numbers::pi / 180.0;
+    const double ascent = dc.Ascent();
+    double along = 0.0;
+    for (const int code : codes) {
+        const double left = x + along * std::cos(turn) + ascent * std::sin(turn);
+        const double top = y + along * std::sin(turn) - ascent * std::cos(turn);
+        DrawGlyph(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), code);
+        along += dc.TextExtent(CharCodeToString(code)).width();
+    }
 }
 
 float CSymbolDrawBracket::ArcLineWidth() const { return m_painter != nullptr ? m_painter->GetArcLineWidth() : 0.0f; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace gdi {
 class CDcState;
@@ -22,6 +23,13 @@ public:
     // One glyph of the font selected into the DC, by the painter's glyph rule.
     virtual void DrawGlyph(gdi::CDcState* dc, int x, int y, int code) = 0;
 
+    // The painter's curves, for the shapes drawn as slurs; colours are ARGB.
+    // Parts and clips as the painter defines them: part 0 whole, 1 the left
+    // piece, 2 the middle, 3 the right.
+    virtual void FillSlur(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness,
+                          bool below, int endOffset, std::uint32_t colour) = 0;
+    virtual void FillSlurPart(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness,
+                              bool below, int endOffset, int clipX, int part, std::uint32_t colour) = 0;
     // The default slur thickness of the row last drawn, which tuplet arcs and
     // ending brackets take.
     virtual float GetArcLineWidth() const = 0;
@@ -30,6 +38,11 @@ public:
     // in a colour 0xAARRGGBB.
     virtual void FillTie(gdi::CDcState& graphics, float x1, float apexY, float x2, float baseY, float clipX1,
                          float clipX2, int part, float thickness, std::uint32_t colour) = 0;
+    virtual void FillRoundedSlur(gdi::CDcState& graphics, float x1, float y, float x2, float radius,
+                                 float thickness, std::uint32_t colour) = 0;
+    virtual void FillRoundedSlurPart(gdi::CDcState& graphics, float x1, float topY, float x2, float bottomY,
+                                     float clipX1, float clipX2, int part, float thickness,
+                                     std::uint32_t colour) = 0;
 };
 
 // A symbol's drawing inside the bracket of the scene's painter, for the
@@ -47,6 +60,10 @@ public:
     // A glyph of the font selected into Dc(): by the painter's rule, or without a
     // painter as the character of the code.
     void DrawGlyph(int x, int y, int code) const;
+    // Glyphs one after another, the first with its baseline's start at (x, y),
+    // along the direction of the selected font's escapement, each advanced by
+    // its own width.
+    void DrawGlyphsOnBaseline(int x, int y, const std::vector<int>& codes) const;
     // The painter's slur thickness; 0 without a painter.
     float ArcLineWidth() const;
     // A piece of a tie crescent, as the painter fills it; nothing without a painter.

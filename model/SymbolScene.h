@@ -75,6 +75,15 @@ public:
     // scene keeps none.
     virtual void SetNewTupletFont(const CScoreFont& font) const { (void)font; }
 
+    // Makes a width and a colour the ones new lines start with (the colour
+    // also that of every new shape symbol); nothing where the scene keeps none.
+    virtual void SetNewLineStyle(float width, std::uint32_t colour) const {
+        (void)width;
+        (void)colour;
+    }
+    // Makes a colour the one new shape symbols start with.
+    virtual void SetNewShapeColour(std::uint32_t colour) const { (void)colour; }
+
     // The installed scene, or the empty one.
     static const CSymbolScene& Current();
     // Null takes the installed scene away.

@@ -290,9 +290,9 @@ public:
     std::optional<ClippedCurve> SlurShape(int x1, int baseY, int x2, int height, float thickness, bool below,
                                           int endOffset, int clipX, int part) const;
     void FillSlur(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness, bool below,
-                  int endOffset, std::uint32_t colour);
+                  int endOffset, std::uint32_t colour) override;
     void FillSlurPart(gdi::CDcState& graphics, int x1, int baseY, int x2, int height, float thickness, bool below,
-                      int endOffset, int clipX, int part, std::uint32_t colour);
+                      int endOffset, int clipX, int part, std::uint32_t colour) override;
     // The end of a slur that a row break cuts: a window of the given width at
     // the slur's left end (left flag) or at its right end.
     ClippedCurve OpenTieShape(int x1, int baseY, int x2, int windowWidth, bool leftEnd, int height) const;
@@ -307,12 +307,12 @@ public:
     // A flat slur with quarter-ellipse ends of the given radius, standing on y.
     static QPainterPath RoundedSlurPath(float x1, float y, float x2, float radius, float thickness);
     void FillRoundedSlur(gdi::CDcState& graphics, float x1, float y, float x2, float radius, float thickness,
-                         std::uint32_t colour);
+                         std::uint32_t colour) override;
     // The same from its top to its bottom, clipped like a tie.
     static std::optional<ClippedPath> RoundedSlurPartPath(float x1, float topY, float x2, float bottomY, float clipX1,
                                                           float clipX2, int part, float thickness);
     void FillRoundedSlurPart(gdi::CDcState& graphics, float x1, float topY, float x2, float bottomY, float clipX1,
-                             float clipX2, int part, float thickness, std::uint32_t colour);
+                             float clipX2, int part, float thickness, std::uint32_t colour) override;
     // A tie-shaped arc over the two x with "3" (of the given size) in a gap at
     // its middle.
     TupletArcLayout TupletArcShape(int x1, int y, int x2, int height, QSize textSize) const;

@@ -22,7 +22,7 @@ public:
     int IsResizable() const override { return 1; }
 
     std::int32_t GetCatalogueCode() const { return m_catalogueCode; }
-    void SetCatalogueCode(std::int32_t code) { m_catalogueCode = code; }
+    void SetCatalogueCode(std::int32_t code);
     // The pen width of the shape and the thickness of its slurs.
     float GetLineWidth() const { return m_lineWidth; }
     void SetLineWidth(float width) { m_lineWidth = width; }
@@ -31,6 +31,15 @@ public:
     // How far a slur's right end is moved.
     std::int32_t GetRightEndOffset() const { return m_rightEndOffset; }
     void SetRightEndOffset(std::int32_t offset) { m_rightEndOffset = offset; }
+
+    double GetRight(const CSymbolRow* row) const override { return GetSpanRight(row); }
+    // The start on the exact tick under x1, the end on the tick under x2; the
+    // size is raised to the minimum, except on the page.
+    void SetBounds(double x1, double y1, double x2, double y2, const CSymbolRow* row) override;
+    int EditProperties(QObject* parent, int mode) override;
+    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+    // The shape's piece in the row; the H-bar and the brackets always whole.
+    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
 
 private:
     friend CRecordSymbol<CGraphCtrls, CSpanningSymbol>;
@@ -46,8 +55,15 @@ private:
         else if constexpr (Io::kReads)
             self.m_rightEndOffset = 0;
         io.Text(self.m_text);
+        if constexpr (Io::kReads)
+            self.KeepBarHeight();
     }
     void CopyClassFrom(const CGraphCtrls& shape);
+    // The H-shaped bar is always of the same height.
+    void KeepBarHeight();
+    // With a row's bars, only the shape's piece in that row.
+    void DrawShape(gdi::CDcState& graphics, const platform::Rect& rect, const std::optional<RowBars>& bars);
+    void DrawBracketGlyph(gdi::CDcState& graphics, int x, int y, bool beforeLeft);
 
     std::int32_t m_catalogueCode;
     float m_lineWidth;

@@ -28,8 +28,6 @@ inline constexpr std::uint32_t kTextColour = 0;
 // The glyph painter's default slur thickness before any row is drawn; curve and
 // bracket symbols take it as their line width.
 inline constexpr float kArcLineWidth = 0.0f;
-// The glyph painter's default width of new lines.
-inline constexpr float kLineWidth = 1.0f;
 
 // The symbol tool's current glyph code, point size, colour and line colour.
 inline constexpr std::int32_t kToolGlyphCode = 0;

@@ -2,6 +2,15 @@
 
 #include "model/SymbolBase.h"
 
+#include <optional>
+
+// The x range of a score row where its bars lie: from the first bar's start to
+// the pixel before the bar after its last.
+struct RowBars {
+    int left = 0;
+    int right = 0;
+};
+
 // A symbol that runs from its tick to an end tick (tuplet marks, ending marks,
 // lines, graphs, staff brackets, pictures, beams): the right edge is the x of the
 // end tick plus an end x offset. Each class stores the two in its own record.
@@ -12,6 +21,9 @@ public:
     double GetEndXOffset() const { return m_endXOffset; }
     void SetEndXOffset(double offset) { m_endXOffset = offset; }
 
+    // None without a row (the scroll view), a song or bars.
+    static std::optional<RowBars> RowBarExtent(const CSymbolRow* row);
+
 protected:
     CSpanningSymbol() = default;
 
@@ -19,6 +31,14 @@ protected:
         m_endTick = other.m_endTick;
         m_endXOffset = other.m_endXOffset;
     }
+
+    // The x of the end tick in the row (or the scroll view) plus the end x offset.
+    double GetSpanRight(const CSymbolRow* row) const;
+    // Hangs the symbol between two points of a row: the start by SnapXToTick,
+    // the end on the tick under x2 (unsnapped), each with the rest as its x
+    // offset, the y offset from the row's base line; a symbol without a track
+    // takes the live song's current track. The size is the caller's.
+    void PlaceSpan(double x1, double y1, double x2, const CSymbolRow* row);
 
 private:
     std::int32_t m_endTick = 0;

@@ -2,12 +2,15 @@
 
 #include "symbols/ArcNCtrl.h"
 #include "symbols/BarLineCtrls.h"
+#include "symbols/GraphCtrls.h"
 #include "symbols/LabelCtrl.h"
+#include "symbols/LineCtrl.h"
 #include "symbols/MeterCtrl.h"
 #include "symbols/dialogs/ArcNPropertyDlg.h"
 #include "symbols/dialogs/BarEndSkipDlg.h"
 #include "symbols/dialogs/InputTextDlg.h"
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
+#include "symbols/dialogs/ShapePropertyDlgs.h"
 
 #include <QWidget>
 
@@ -30,6 +33,15 @@ int OpenSymbolPropertyDialog(CSymbolBase& symbol, QObject* parent) {
     if (auto* ending = dynamic_cast<CBarLineCtrls*>(&symbol)) {
         CBarEndSkipDlg dialog(*ending, window);
         return dialog.DoModal(window) == CBarEndSkipDlg::kIdOk ? 1 : 0;
+    }
+    // Lines and shapes take the values on OK only; Cancel leaves no edit step.
+    if (auto* line = dynamic_cast<CLineCtrl*>(&symbol)) {
+        CLinePropertyDlg dialog(*line, window);
+        return dialog.DoModal(window) == CLinePropertyDlg::kIdOk ? 1 : 0;
+    }
+    if (auto* shape = dynamic_cast<CGraphCtrls*>(&symbol)) {
+        CGraphPropertyDlg dialog(*shape, window);
+        return dialog.DoModal(window) == CGraphPropertyDlg::kIdOk ? 1 : 0;
     }
     return 1;
 }

@@ -13,6 +13,8 @@
 #include "shell/Global.h"
 #include "symbols/ArcNCtrl.h"
 #include "symbols/BarLineCtrls.h"
+#include "symbols/GraphCtrls.h"
+#include "symbols/LineCtrl.h"
 #include "views/PageViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
@@ -188,6 +190,40 @@ TEST_F(PrintPages, APdfHoldsEveryLaidOutPageWithTheTitleAndStaffLinesOnTheFirst)
         << "ink in the title band";
     EXPECT_GE(StaffLineRows(first), 5) << "staff lines across the page";
     EXPECT_GE(StaffLineRows(pages.back()), 5);
+}
+
+// Red pixels of a page picture.
+int RedPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += pixel.red() > 180 && pixel.green() < 100 && pixel.blue() < 100 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST_F(PrintPages, LinesAndShapesOfEveryKindPrintInTheirColour) {
+    const int before = RedPixels(DrawPage(0, kRenderDpi));
+    constexpr std::uint32_t kRed = 0x000000FF;
+    std::vector<std::unique_ptr<CSymbolBase>> symbols;
+    for (const int code : {57, 114, 115, 116, 117, 118, 119, 120})
+        symbols.push_back(std::make_unique<CLineCtrl>(kOnTick, kNumberedRows, NewSymbolStyle{code, kRed, 2.0f}));
+    for (const int code : {53, 54, 55, 58, 59, 86, 87, 88, 89, 100, 121, 122})
+        symbols.push_back(std::make_unique<CGraphCtrls>(kOnTick, kNumberedRows, NewSymbolStyle{code, kRed}));
+    Song().CopyTrackForEdit(1, false);
+    int x = 140;
+    for (std::unique_ptr<CSymbolBase>& symbol : symbols) {
+        symbol->SetTrackIndex(1);
+        const int base = symbol->GetRowBaseY(nullptr);
+        symbol->SetBounds(x, base - 70, x + 60, base - 40, nullptr);
+        if (auto* shape = dynamic_cast<CGraphCtrls*>(symbol.get()))
+            shape->SetLineWidth(2.0f);
+        Song().GetTrack(1)->InsertSymbol(std::move(symbol));
+        x += 30;
+    }
+    EXPECT_GT(RedPixels(DrawPage(0, kRenderDpi)), before + 200) << "the shapes are on the first page";
+    PrintToPdf("shapes.pdf");
 }
 
 TEST_F(PrintPages, TupletAndEndingMarksAcrossALineBreakShowOnThePrintedPage) {

@@ -1,0 +1,270 @@
+// The dialogs of lines and shapes, opened from the scroll view on a song of
+// the test: what OK, Cancel and the defaults button change, the data-exchange
+// refusals, and the values after saving and opening the song again.
+#include "tests/views/PageViewMouseFixture.h"
+
+#include "editing/SymbolStateManager.h"
+#include "platform/gdi/ColorRef.h"
+#include "symbols/GraphCtrls.h"
+#include "symbols/LineCtrl.h"
+#include "symbols/dialogs/ShapePropertyDlgs.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "ui/ColorStatic.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+constexpr std::uint32_t kRed = 0x000000FF;
+
+using DialogSteps = std::function<void(CShapePropertyDlg&)>;
+
+// Presses the colour button and picks red in the colour dialog.
+void ChooseRed(CShapePropertyDlg& dialog) {
+    QTimer::singleShot(0, [] {
+        auto* colours = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(colours, nullptr);
+        colours->setCurrentColor(Qt::red);
+        colours->accept();
+    });
+    dialog.ColourButton()->click();
+}
+
+// Runs the steps inside the modal dialog that opens next.
+void InNextDialog(const DialogSteps& steps) {
+    QTimer::singleShot(0, [steps] {
+        auto* dialog = dynamic_cast<CShapePropertyDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        steps(*dialog);
+        // A refused OK leaves the dialog open: the steps close it then.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void PressOk(CShapePropertyDlg& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("1"))->click(); }
+void PressCancel(CShapePropertyDlg& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("2"))->click(); }
+
+class ShapeDialogs : public nvtest::PageViewMouse {
+protected:
+    void SetUp() override {
+        nvtest::PageViewMouse::SetUp();
+        m_scroll = nvtest::FindScrollView(Frame());
+        ASSERT_NE(m_scroll, nullptr);
+        m_scroll->GetSymbolEditor().SetWindow(m_scroll);
+        Song().SetCurrentTrack(1);
+    }
+    void TearDown() override {
+        g_NotationPainter().SetDefaultLineWidth(1.0f);
+        Global::Instance().SetDefaultSymbolColor(0);
+        Global::Instance().SetCurrentSymbolCode(0);
+        nvtest::PageViewMouse::TearDown();
+    }
+
+    // Adds the symbol to track 1 in the scroll view as one step, selected.
+    template <class Symbol>
+    Symbol& Add(std::unique_ptr<Symbol> symbol) {
+        symbol->SetTrackIndex(1);
+        symbol->SetBounds(400, 120, 520, 150, nullptr);
+        symbol->SetSelected(1);
+        Song().CopyTrackForEdit(1, false);
+        Symbol* added = symbol.get();
+        Song().GetTrack(1)->InsertSymbol(std::move(symbol));
+        Undo().AddStep(Song(), QString());
+        return *added;
+    }
+    // Opens the selected symbol's dialog through the editor, with the steps.
+    int Edit(const DialogSteps& steps) {
+        InNextDialog(steps);
+        return m_scroll->GetSymbolEditor().EditSelectedSymbol();
+    }
+    template <class Symbol>
+    const Symbol& Only() {
+        const auto& symbols = Song().GetTrack(1)->GetSymbols();
+        EXPECT_EQ(symbols.size(), 1u);
+        const auto* symbol = dynamic_cast<const Symbol*>(symbols.back().get());
+        EXPECT_NE(symbol, nullptr);
+        return *symbol;
+    }
+    template <class Symbol>
+    const Symbol& InStepBefore() {
+        return dynamic_cast<const Symbol&>(*Undo().GetSnapshot(Steps() - 1).GetTrack(1)->GetSymbols().back());
+    }
+    void SaveAndReopen() {
+        const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
+        ASSERT_EQ(Frame().SaveScoreFile(path), 1);
+        ASSERT_EQ(Frame().OpenFile(path), 1);
+        ShowOpenedSong();
+    }
+
+    CScrollViewCtrl* m_scroll = nullptr;
+};
+
+TEST_F(ShapeDialogs, OkOnALineIsOneStepThatSavingKeeps) {
+    Add(std::make_unique<CLineCtrl>(kOnTick, kNumberedRows, NewSymbolStyle{57, 0}));
+    const int steps = Steps();
+    Edit([](CShapePropertyDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), g_LangTexts().Row(605));
+        EXPECT_EQ(dialog.WidthEdit()->text(), QStringLiteral("1"));
+        dialog.WidthEdit()->setText(QStringLiteral("3"));
+        ChooseRed(dialog);
+        EXPECT_EQ(dialog.Swatch()->GetColor(), kRed);
+        PressOk(dialog);
+    });
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(Only<CLineCtrl>().GetLineWidth(), 3);
+    EXPECT_EQ(Only<CLineCtrl>().GetColor(), kRed);
+    EXPECT_EQ(InStepBefore<CLineCtrl>().GetLineWidth(), 1) << "the step before keeps the old line";
+
+    SaveAndReopen();
+    EXPECT_EQ(Only<CLineCtrl>().GetLineWidth(), 3);
+    EXPECT_EQ(Only<CLineCtrl>().GetColor(), kRed);
+}
+
+TEST_F(ShapeDialogs, OkOnASlurIsOneStepThatSavingKeeps) {
+    Add(std::make_unique<CGraphCtrls>(kOnTick, kNumberedRows, NewSymbolStyle{53, 0}));
+    const int steps = Steps();
+    Edit([](CShapePropertyDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), g_LangTexts().Row(577));
+        auto& graph = dynamic_cast<CGraphPropertyDlg&>(dialog);
+        EXPECT_EQ(graph.WidthEdit()->text(), QStringLiteral("0.000"));
+        graph.WidthEdit()->setText(QStringLiteral("2.5"));
+        graph.OffsetEdit()->setText(QStringLiteral("-4"));
+        PressOk(dialog);
+    });
+    EXPECT_EQ(Steps(), steps + 1);
+    SaveAndReopen();
+    EXPECT_FLOAT_EQ(Only<CGraphCtrls>().GetLineWidth(), 2.5f);
+    EXPECT_EQ(Only<CGraphCtrls>().GetRightEndOffset(), -4);
+}
+
+TEST_F(ShapeDialogs, CancelChangesNothingAndLeavesNoStep) {
+    const CLineCtrl& line = Add(std::make_unique<CLineCtrl>(kOnTick, kNumberedRows, NewSymbolStyle{57, 0}));
+    const int steps = Steps();
+    Edit([](CShapePropertyDlg& dialog) {
+        dialog.WidthEdit()->setText(QStringLiteral("5"));
+        ChooseRed(dialog);
+        PressCancel(dialog);
+    });
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(line.GetLineWidth(), 1);
+    EXPECT_EQ(line.GetColor(), 0u);
+}
+
+// What is no number is refused with the data-exchange box, the dialog stays
+// open and nothing is stored.
+TEST_F(ShapeDialogs, AValueThatIsNoNumberIsRefusedAndTheDialogStaysOpen) {
+    struct Case {
+        const char* what;
+        int code;
+        bool line;
+        int control;
+        QString text;
+    };
+    const Case cases[] = {
+        {"line width", 57, true, CLinePropertyDlg::kIdWidth, QStringLiteral("abc")},
+        {"shape width", 53, false, CGraphPropertyDlg::kIdWidth, QStringLiteral("1,5x")},
+        {"slur offset", 53, false, CGraphPropertyDlg::kIdOffset, QStringLiteral("zwei")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nvtest::CScriptedMessageBoxes boxes;
+        if (c.line)
+            Add(std::make_unique<CLineCtrl>(kOnTick, kNumberedRows, NewSymbolStyle{c.code, 0}));
+        else
+            Add(std::make_unique<CGraphCtrls>(kOnTick, kNumberedRows, NewSymbolStyle{c.code, 0}));
+        const int steps = Steps();
+        bool stayedOpen = false;
+        Edit([&](CShapePropertyDlg& dialog) {
+            dialog.findChild<QLineEdit*>(QString::number(c.control))->setText(c.text);
+            ChooseRed(dialog);
+            PressOk(dialog);
+            stayedOpen = dialog.isVisible();
+        });
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("DDX error during exchange with control: %1").arg(c.control));
+        EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("DovizezEredo1"));
+        EXPECT_EQ(Steps(), steps);
+        const CSymbolBase& symbol = *Song().GetTrack(1)->GetSymbols().back();
+        EXPECT_EQ(symbol.GetColor(), 0u) << "nothing stored";
+        if (c.line)
+            EXPECT_EQ(dynamic_cast<const CLineCtrl&>(symbol).GetLineWidth(), 1);
+        else
+            EXPECT_EQ(dynamic_cast<const CGraphCtrls&>(symbol).GetRightEndOffset(), 0);
+        Song().CopyTrackForEdit(1, false);
+        Song().GetTrack(1)->DeleteSymbol(0);
+    }
+}
+
+// The defaults button gives new lines the width and colour; the line being
+// edited changes only on OK.
+TEST_F(ShapeDialogs, MakeDefaultsGivesTheNextLineTheWidthAndColour) {
+    const CLineCtrl& line = Add(std::make_unique<CLineCtrl>(kOnTick, kNumberedRows, NewSymbolStyle{57, 0}));
+    Edit([](CShapePropertyDlg& dialog) {
+        dialog.WidthEdit()->setText(QStringLiteral("3"));
+        ChooseRed(dialog);
+        dynamic_cast<CLinePropertyDlg&>(dialog).MakeDefaultButton()->click();
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        PressCancel(dialog);
+    });
+    EXPECT_EQ(line.GetLineWidth(), 1);
+    EXPECT_EQ(line.GetColor(), 0u);
+
+    Global::Instance().SetEditingView(Global::kScrollView);
+    Global::Instance().SetCurrentSymbolCode(57);
+    Frame().SymbolState().CreateToolSymbol(4);
+    const auto* next = dynamic_cast<const CLineCtrl*>(m_scroll->GetSymbolEditor().GetAddSymbol());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetLineWidth(), 3);
+    EXPECT_EQ(next->GetColor(), kRed);
+}
+
+TEST_F(ShapeDialogs, TheOffsetShowsOnlyForSlurs) {
+    for (const int code : {53, 59, 54, 55, 58, 87, 89}) {
+        SCOPED_TRACE(code);
+        CGraphCtrls shape(kOnTick, kNumberedRows, {code, 0});
+        CGraphPropertyDlg dialog(shape);
+        const bool slur = code == 53 || code == 59;
+        EXPECT_EQ(dialog.OffsetEdit()->isVisibleTo(&dialog), slur);
+        EXPECT_EQ(dialog.OffsetLabel()->isVisibleTo(&dialog), slur);
+        EXPECT_EQ(dialog.OffsetLabel()->text(), QStringLiteral("右端偏移:"));
+    }
+}
+
+// A shape that counts the colours it is given.
+class CCountingShape final : public CGraphCtrls {
+public:
+    CCountingShape() : CGraphCtrls(kOnTick, kNumberedRows, {54, 0}) { calls = 0; }
+    void SetColor(std::uint32_t colour) override {
+        ++calls;
+        CGraphCtrls::SetColor(colour);
+    }
+    int calls = 0;
+};
+
+TEST_F(ShapeDialogs, OkWithTheColourUnchangedGivesNoColour) {
+    for (const bool chooseRed : {false, true}) {
+        SCOPED_TRACE(chooseRed);
+        CCountingShape shape;
+        CGraphPropertyDlg dialog(shape);
+        InNextDialog([chooseRed](CShapePropertyDlg& opened) {
+            opened.WidthEdit()->setText(QStringLiteral("2"));
+            if (chooseRed)
+                ChooseRed(opened);
+            PressOk(opened);
+        });
+        EXPECT_EQ(dialog.DoModal(nullptr), CGraphPropertyDlg::kIdOk);
+        EXPECT_EQ(shape.calls, chooseRed ? 1 : 0);
+        EXPECT_FLOAT_EQ(shape.GetLineWidth(), 2.0f);
+    }
+}
+
+} // namespace
