@@ -90,6 +90,16 @@ void Place(QWidget& control, int x, int y, int width, int height) {
     control.show();
 }
 
+// The width a control's text needs with its margins, at least the layout's
+// 80 pixels, so that no language cuts its texts off.
+constexpr int kNarrowest = 80;
+int TextWidth(const QWidget& control, const QString& text) {
+    constexpr int kTextMargins = 12;
+    return control.fontMetrics().horizontalAdvance(text) + kTextMargins;
+}
+int FittingWidth(const QAbstractButton& control) { return std::max(kNarrowest, TextWidth(control, control.text())); }
+int FittingWidth(const QLabel& control) { return std::max(kNarrowest, TextWidth(control, control.text())); }
+
 QString NoticeCaption() { return g_LangTexts().Row(CLangTexts::kNoticeCaptionRow); }
 
 } // namespace
@@ -232,11 +242,23 @@ void CSymbolsSmartAddingDlg::SetTexts() {
         Button(button.id)->setText(texts.Row(button.row));
 }
 
+int CSymbolsSmartAddingDlg::ListWidth() const { return FittingWidth(*m_groupLabel); }
+
+int CSymbolsSmartAddingDlg::ColumnWidth() const {
+    const QPushButton& up = *Button(kIdMoveUp);
+    const QPushButton& down = *Button(kIdMoveDown);
+    int widest = 2 * std::max(TextWidth(up, up.text()), TextWidth(down, down.text())) + 6;
+    for (const ColumnButton& button : kColumn)
+        widest = std::max(widest, FittingWidth(*Button(button.id)));
+    return widest;
+}
+
 void CSymbolsSmartAddingDlg::LayoutControls(bool extended) {
     const int gridWidth = m_grid->width();
     const bool listShown = extended || m_showGroups;
     // The margins around the grid: the button column, the group list, or neither.
-    const int margins = extended ? 200 : listShown ? 110 : 20;
+    const int gridLeft = ListWidth() + 20;
+    const int margins = extended ? gridLeft + ColumnWidth() + 20 : listShown ? gridLeft + 10 : 20;
     setMinimumSize(extended ? QSize(300, 380) : QSize(margins + CFontSmartViewerCtrl::kCell, 100));
     resize(gridWidth + margins, height());
     SetTexts();
@@ -248,31 +270,38 @@ void CSymbolsSmartAddingDlg::PlaceControls() {
     const bool listShown = extended || m_showGroups;
     const int right = width();
     const int bottom = height();
+    const int list = ListWidth();
+    const int switchWidth = FittingWidth(*m_layoutSwitch);
     if (listShown) {
-        Place(*m_groupLabel, 10, 10, 80, 24);
-        Place(*m_layoutSwitch, 100, 6, 80, 24);
-        Place(*m_groupList, 10, 36, 80, bottom - 30 - 36);
+        Place(*m_groupLabel, 10, 10, list, 24);
+        Place(*m_layoutSwitch, list + 20, 6, switchWidth, 24);
+        Place(*m_groupList, 10, 36, list, bottom - 30 - 36);
     } else {
         Hide(*m_groupLabel);
         Hide(*m_groupList);
-        Place(*m_layoutSwitch, 10, 6, 80, 24);
+        Place(*m_layoutSwitch, 10, 6, switchWidth, 24);
     }
-    const int gridLeft = listShown ? 100 : 10;
-    const int gridRight = extended ? right - 100 : right - 10;
+    const int buttonWidth = ColumnWidth();
+    const int gridLeft = listShown ? list + 20 : 10;
+    const int gridRight = extended ? right - buttonWidth - 20 : right - 10;
     Place(*m_grid, gridLeft, 36, gridRight - gridLeft, bottom - 30 - 36);
     Place(*m_descriptionLabel, 10, bottom - 27, right - 20, 24);
 
-    const int column = right - 90;
+    const int column = right - buttonWidth - 10;
     for (const ColumnButton& button : kColumn) {
         if (extended)
-            Place(*Button(button.id), column, button.top, 80, kButtonHeight);
+            Place(*Button(button.id), column, button.top, buttonWidth, kButtonHeight);
         else
             Hide(*Button(button.id));
     }
     if (extended) {
-        Place(*m_showGroupsBox, 190, 6, 100, 24);
-        Place(*Button(kIdMoveUp), column, kMovePairTop, 38, kButtonHeight);
-        Place(*Button(kIdMoveDown), column + 44, kMovePairTop, 36, kButtonHeight);
+        // Room for the box's indicator besides its text.
+        const int boxWidth = std::max(100, TextWidth(*m_showGroupsBox, m_showGroupsBox->text()) + 24);
+        Place(*m_showGroupsBox, list + switchWidth + 30, 6, boxWidth, 24);
+        // The pair splits the column: 38 and 36 of the narrowest 80.
+        const int half = buttonWidth / 2;
+        Place(*Button(kIdMoveUp), column, kMovePairTop, half - 2, kButtonHeight);
+        Place(*Button(kIdMoveDown), column + half + 4, kMovePairTop, half - 4, kButtonHeight);
     } else {
         Hide(*m_showGroupsBox);
         Hide(*Button(kIdMoveUp));

@@ -127,6 +127,10 @@ private:
     QPushButton* Button(int id) const;
     // The controls placed for the client size and the catalogue's layout.
     void PlaceControls();
+    // The widths of the group list and of the button column: the layout's 80
+    // pixels, or what the current language's texts need.
+    int ListWidth() const;
+    int ColumnWidth() const;
     // The list's selected group; -1 when none is selected.
     int ListedGroup() const;
     const SymbolGroup* GroupAt(int group) const;

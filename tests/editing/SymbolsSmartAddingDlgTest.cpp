@@ -189,14 +189,21 @@ TEST_F(SymbolsSmartAddingDlgTest, TheThreeLayouts) {
     const QList<int> columnButtons = {1, 3244, 3251, 3241, 3242, 3247, 3245, 3248, 3249, 3250, 3252, 3253, 3256, 3255};
     CFontSmartViewerCtrl& grid = palette->Grid();
     const int gridWidth = grid.width();
-    // Extended: the button column at the right, the grid between it and the list.
+    // Extended: the button column at the right, the grid between it and the
+    // list; the column is 80 wide or as wide as its longest text needs.
     int right = palette->width();
-    EXPECT_EQ(right, gridWidth + 200);
-    EXPECT_EQ(grid.geometry(), QRect(QPoint(100, 36), QPoint(right - 100 - 1, palette->height() - 30 - 1)));
-    EXPECT_EQ(Control(1)->geometry(), QRect(right - 90, 5, 80, 24));
-    EXPECT_EQ(Control(3255)->geometry(), QRect(right - 90, 333, 80, 24));
-    EXPECT_EQ(Control(3249)->geometry(), QRect(right - 90, 226, 38, 24));
-    EXPECT_EQ(Control(3250)->geometry(), QRect(right - 46, 226, 36, 24));
+    const int column = Control(1)->width();
+    EXPECT_GE(column, 80);
+    for (int id : columnButtons) {
+        SCOPED_TRACE(id);
+        auto* button = Control<QAbstractButton>(id);
+        EXPECT_GT(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << "text cut off";
+    }
+    EXPECT_EQ(right, gridWidth + 100 + column + 20);
+    EXPECT_EQ(grid.geometry(), QRect(QPoint(100, 36), QPoint(right - column - 20 - 1, palette->height() - 30 - 1)));
+    EXPECT_EQ(Control(3255)->geometry(), QRect(right - column - 10, 333, column, 24));
+    EXPECT_EQ(Control(3249)->geometry(), QRect(right - column - 10, 226, column / 2 - 2, 24));
+    EXPECT_EQ(Control(3250)->geometry(), QRect(right - column - 10 + column / 2 + 4, 226, column / 2 - 4, 24));
     EXPECT_EQ(Control(CSymbolsSmartAddingDlg::kIdDescription)->geometry(),
               QRect(10, palette->height() - 27, right - 20, 24));
     EXPECT_EQ(Control<QAbstractButton>(3257)->text(), QStringLiteral("简化窗口"));
@@ -221,7 +228,7 @@ TEST_F(SymbolsSmartAddingDlgTest, TheThreeLayouts) {
     // "显示符号组" cleared in the extended layout, then simplified: no list, and
     // the group's name as the caption.
     Click(3257);
-    EXPECT_EQ(palette->width(), gridWidth + 200);
+    EXPECT_EQ(palette->width(), gridWidth + 100 + column + 20);
     Control<QCheckBox>(CSymbolsSmartAddingDlg::kIdShowGroups)->click();
     Click(3257);
     EXPECT_TRUE(List()->isHidden());
