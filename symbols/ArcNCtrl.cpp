@@ -131,7 +131,10 @@ void CArcNCtrl::DrawNumber(gdi::CDcState& dc, int left, int right, int y, QSize 
 }
 
 void CArcNCtrl::DrawArc(gdi::CDcState& dc, const platform::Rect& bounds) {
-    const auto [l, t, r, b] = bounds;
+    const int l = bounds.left;
+    const int t = bounds.top;
+    const int r = bounds.right;
+    const int b = bounds.bottom;
     const QSize text = MeasureNumber(dc);
     const int m = HalfLength(l, r, text);
     const CSymbolDrawBracket bracket(dc);
@@ -143,7 +146,10 @@ void CArcNCtrl::DrawArc(gdi::CDcState& dc, const platform::Rect& bounds) {
 }
 
 void CArcNCtrl::DrawArcInRow(gdi::CDcState& dc, const platform::Rect& bounds, const CSymbolRow& row) {
-    const auto [l, t, r, b] = bounds;
+    const int l = bounds.left;
+    const int t = bounds.top;
+    const int r = bounds.right;
+    const int b = bounds.bottom;
     const CSymbolGrid grid(&row);
     const int rowLeft = grid.FirstPointX(row.GetFirstBar());
     const int rowRight = grid.MeasureToX(row.GetEndBar()) - 1;
@@ -209,7 +215,10 @@ void CArcNCtrl::DrawArcInRow(gdi::CDcState& dc, const platform::Rect& bounds, co
 }
 
 void CArcNCtrl::DrawBracket(gdi::CDcState& dc, const platform::Rect& bounds) {
-    const auto [l, t, r, b] = bounds;
+    const int l = bounds.left;
+    const int t = bounds.top;
+    const int r = bounds.right;
+    const int b = bounds.bottom;
     const QSize text = MeasureNumber(dc);
     const int m = HalfLength(l, r, text);
     const int o = m_rightEndOffset;

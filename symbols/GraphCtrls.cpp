@@ -192,7 +192,10 @@ void CGraphCtrls::DrawBracketGlyph(gdi::CDcState& graphics, int x, int y, bool b
 
 void CGraphCtrls::DrawShape(gdi::CDcState& dc, const platform::Rect& rect, const std::optional<RowBars>& bars) {
     const Corners r{rect.left, rect.top, rect.right, rect.bottom};
-    const auto [x1, y1, x2, y2] = r;
+    const int x1 = r.x1;
+    const int y1 = r.y1;
+    const int x2 = r.x2;
+    const int y2 = r.y2;
     const int m = r.m();
     const int h = r.h();
     double cut = -1.0;
