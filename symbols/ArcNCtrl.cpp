@@ -131,10 +131,7 @@ void CArcNCtrl::DrawNumber(gdi::CDcState& dc, int left, int right, int y, QSize 
 }
 
 void CArcNCtrl::DrawArc(gdi::CDcState& dc, const platform::Rect& bounds) {
-    const int l = bounds.left;
-    const int t = bounds.top;
-    const int r = bounds.right;
-    const int b = bounds.bottom;
+    const auto [l, t, r, b] = bounds;
     const QSize text = MeasureNumber(dc);
     const int m = HalfLength(l, r, text);
     const CSymbolDrawBracket bracket(dc);
