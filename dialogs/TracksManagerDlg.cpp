@@ -149,15 +149,10 @@ void CTracksManagerDlg::RebuildTrackRows() {
     m_list->LayoutRows();
     m_lastRow = nullptr;
     CMusicScore& song = m_host.Song();
+    // After a rebuild every track carries a name.
+    song.NameUnnamedTracks();
     for (int t = 1; t < song.GetTrackCount(); ++t) {
-        midi::CMidiTrack& track = *song.GetTrack(t);
-        QString name = track.GetName();
-        // After a rebuild every track carries a name.
-        if (name.isEmpty()) {
-            name = QStringLiteral("Track %1").arg(t);
-            track.SetName(name);
-        }
-        AddRowFor(t, name, false);
+        AddRowFor(t, song.GetTrack(t)->GetName(), false);
         m_list->RowWindow(RowCount() - 1)->Collapse();
         m_list->LayoutRows();
     }

@@ -192,6 +192,10 @@ public:
     // the key shift chosen. The caller decides whether the choice runs at all.
     int AutoSelectKey();
     int AssignTrackChannels();
+    // Gives every track without a name (the tempo track aside) "Track N", N its
+    // index. A name is an event at the track's start, which moves every later
+    // event's index: name before the measures are analysed. How many were named.
+    int NameUnnamedTracks();
     void UpdateAllNotation();
     // Developer dumps of every track's events and of its export order.
     // A file that cannot be opened gives the box.

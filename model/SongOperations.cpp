@@ -147,6 +147,16 @@ int CMusicScore::AssignTrackChannels() {
     return changed;
 }
 
+int CMusicScore::NameUnnamedTracks() {
+    int named = 0;
+    for (int t = 1; t < GetTrackCount(); ++t) {
+        midi::CMidiTrack& track = *GetTrack(t);
+        if (track.GetName().isEmpty())
+            named += track.SetName(QStringLiteral("Track %1").arg(t));
+    }
+    return named;
+}
+
 void CMusicScore::UpdateAllNotation() {
     for (const TrackPtr& track : m_tracks)
         track->UpdateNotation();

@@ -22,6 +22,9 @@ void CSongDocument::PrepareReadMidiSong() {
     CMusicScore& song = Song();
     song.PrepareLoadedSong(0);
     song.ShowAllTracks();
+    // The tracks window names unnamed tracks; named now, the analysis that
+    // follows sees the events where they stay.
+    song.NameUnnamedTracks();
     song.UpdateAllNotation();
 }
 

@@ -3,11 +3,14 @@
 // time signature), a golden image of one row, and a page row drawn through the
 // frame's row host.
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include "app/SymbolSceneHost.h"
 #include "model/MidiTrack.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/NotationStructure.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
@@ -15,6 +18,9 @@
 #include "symbols/JpuRow.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -172,6 +178,52 @@ TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
     global.StoreWorkMode(Global::kWorkNormal);
     global.SetFreePagePlacement(0);
     EXPECT_EQ(row.EditProperties(nullptr, 0), 1) << "no row dialog yet: cancelled";
+}
+
+} // namespace
+namespace {
+
+// A standard MIDI file whose tracks carry no names, as many do: a tempo track
+// and one melody of quarter notes from tick 0, note-offs as 0x80 messages.
+std::string UnnamedTracksMidi() {
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        const auto n = static_cast<std::uint32_t>(data.size());
+        return type + std::string{char(n >> 24), char(n >> 16 & 0xFF), char(n >> 8 & 0xFF), char(n & 0xFF)} + data;
+    };
+    const std::string end("\x00\xFF\x2F\x00", 4);
+    const std::string tempo = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7) + end;
+    std::string melody;
+    for (const int key : {60, 62, 64, 65, 67, 69, 71, 72})
+        melody += std::string{'\x00', '\x90', char(key), 90, '\x60', '\x80', char(key), 0};
+    melody += end;
+    const std::string header("\x00\x01\x00\x02\x00\x60", 6);
+    return chunk("MThd", header) + chunk("MTrk", tempo) + chunk("MTrk", melody);
+}
+
+class UnnamedTracks : public nvtest::CScrollRowsTest {};
+
+TEST_F(UnnamedTracks, NamingThemAtTheOpenKeepsTheAnalysisOnTheNotes) {
+    const std::filesystem::path path = nvtest::TestFilePath(".mid");
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << UnnamedTracksMidi();
+    }
+    ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+    midi::CMidiTrack& track = *Global::Instance().GetMusicScore().GetTrack(1);
+    EXPECT_EQ(track.GetName(), QStringLiteral("Track 1"));
+    // every beat of the first two measures holds a note, and the analysis
+    // names its note-on
+    std::vector<int> steps;
+    for (int m = 0; m < 2; ++m)
+        for (const midi::AnalysisBeat& beat : track.GetNotationStructure().at(static_cast<std::size_t>(m)).beats)
+            for (const midi::AnalysisNote& entry : beat.entries) {
+                ASSERT_GE(entry.EvIndex, 0);
+                const midi::CNoteOnMessage* note =
+                    midi::NoteOnOf(track.GetEvents().at(static_cast<std::size_t>(entry.EvIndex)));
+                ASSERT_NE(note, nullptr) << "entry " << steps.size() << " names no note-on";
+                steps.push_back(note->GetStep());
+            }
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1}));
 }
 
 } // namespace
