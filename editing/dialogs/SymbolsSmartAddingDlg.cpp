@@ -93,12 +93,15 @@ void Place(QWidget& control, int x, int y, int width, int height) {
 // The width a control's text needs with its margins, at least the layout's
 // 80 pixels, so that no language cuts its texts off.
 constexpr int kNarrowest = 80;
-int TextWidth(const QWidget& control, const QString& text) {
+template <class Control>
+int TextWidth(const Control& control) {
     constexpr int kTextMargins = 12;
-    return control.fontMetrics().horizontalAdvance(text) + kTextMargins;
+    return control.fontMetrics().horizontalAdvance(control.text()) + kTextMargins;
 }
-int FittingWidth(const QAbstractButton& control) { return std::max(kNarrowest, TextWidth(control, control.text())); }
-int FittingWidth(const QLabel& control) { return std::max(kNarrowest, TextWidth(control, control.text())); }
+template <class Control>
+int FittingWidth(const Control& control) {
+    return std::max(kNarrowest, TextWidth(control));
+}
 
 QString NoticeCaption() { return g_LangTexts().Row(CLangTexts::kNoticeCaptionRow); }
 
@@ -247,7 +250,7 @@ int CSymbolsSmartAddingDlg::ListWidth() const { return FittingWidth(*m_groupLabe
 int CSymbolsSmartAddingDlg::ColumnWidth() const {
     const QPushButton& up = *Button(kIdMoveUp);
     const QPushButton& down = *Button(kIdMoveDown);
-    int widest = 2 * std::max(TextWidth(up, up.text()), TextWidth(down, down.text())) + 6;
+    int widest = 2 * std::max(TextWidth(up), TextWidth(down)) + 6;
     for (const ColumnButton& button : kColumn)
         widest = std::max(widest, FittingWidth(*Button(button.id)));
     return widest;
@@ -296,7 +299,7 @@ void CSymbolsSmartAddingDlg::PlaceControls() {
     }
     if (extended) {
         // Room for the box's indicator besides its text.
-        const int boxWidth = std::max(100, TextWidth(*m_showGroupsBox, m_showGroupsBox->text()) + 24);
+        const int boxWidth = std::max(100, TextWidth(*m_showGroupsBox) + 24);
         Place(*m_showGroupsBox, list + switchWidth + 30, 6, boxWidth, 24);
         // The pair splits the column: 38 and 36 of the narrowest 80.
         const int half = buttonWidth / 2;
