@@ -19,7 +19,8 @@ class CMidiTrack;
 // bar grid, ranks chord notes, cuts notes at beats, fills gaps with rests, merges
 // tied pieces that one note value can express and stores the result, the
 // track's notation structure, in the track. One analyser serves one run and may
-// analyse several tracks of its song in turn.
+// analyse several tracks of its song in turn; it keeps the x of the bar grid's
+// points, so the grid's widths must not change while it lives.
 class CMeasureAnalyzer {
 public:
     // The analyses take their arrays from the arena when there is one, else from the heap.
@@ -122,8 +123,14 @@ private:
     // whether at most one visible note precedes it.
     static int FindSyncopation(const midi::AnalysisBeat& beat, bool& fewBefore);
     static constexpr int kEvenSplitWidth = 10;
+    bool HasLaidOutWidths(int measure) const;
     int GridPointX(int measure, int beat, int split) const;
-    void PositionBeat(midi::AnalysisMeasure& measure, int measureIndex, int beat, int clef) const;
+    // GridPointX of every grid point of the measure (index beat × splits per beat
+    // + split), computed together once per analysis; empty before the widths are
+    // laid out.
+    const std::vector<int>& GridPointXs(int measure);
+    void PositionBeat(midi::AnalysisMeasure& measure, int measureIndex, int beat, int clef,
+                      const std::vector<int>& pointXs) const;
     // Room the stem and beam steps reuse from group to group, so that laying out
     // a track allocates little; it holds nothing between groups.
     struct StemScratch {
@@ -131,9 +138,10 @@ private:
         std::vector<std::pair<int, int>> positions;
         std::vector<StemRecord> records;
     };
-    void PositionNotes(midi::AnalysisMeasure& measure, int measureIndex, StemScratch& scratch) const;
+    void PositionNotes(midi::AnalysisMeasure& measure, int measureIndex, const std::vector<int>& pointXs,
+                       StemScratch& scratch) const;
     void PositionNotesEighths(midi::AnalysisMeasure& measure, int measureIndex, int numerator,
-                              StemScratch& scratch) const;
+                              const std::vector<int>& pointXs, StemScratch& scratch) const;
     void SetStemDirections(midi::AnalysisMeasure& measure, int measureIndex, int firstBeat, int endBeat,
                            StemScratch& scratch) const;
     // 1 up, 0 down, for a group of (highest, lowest) staff positions.
@@ -148,6 +156,7 @@ private:
     CMeasureInfo& m_grid;
     midi::CMidiTrack* m_track = nullptr;
     std::vector<WorkMeasure> m_work;
+    std::vector<std::vector<int>> m_gridPointXs;
     std::shared_ptr<CHugePageArena> m_arena;
 };
 

@@ -169,6 +169,13 @@ public:
     int GetStepWidth(int m, int beat, int step) const;
     int GetPointOffsetInMeasure(int m, int beat, int step, int kind) const;
     int GetPointOffset(int m, int beat, int step, int reference, int kind) const;
+    // The offset of a point of measure m, given by its offset in the measure, from
+    // the left edge of the reference measure.
+    int OffsetFromReference(int m, int inMeasure, int reference) const;
+    // The in-measure offsets of every grid point of measure m, at index
+    // beat × splits per beat + split, in one pass over the widths: asked point by
+    // point, each sums the widths before it again.
+    void GetGridPointOffsets(int m, std::vector<int>& offsets) const;
     // The measure at the scroll view's x, at the view's scale.
     int GetMeasureAtX(int x, const GridXScale& scale) const;
     int ResetStepWidths(int first);
@@ -231,6 +238,10 @@ private:
     // Sum of the widths of the first `splits` splits of a measure (in beat mode of
     // whole beats), each term scaled by the width factor.
     int SumWidths(const MeasureStepInfo& record, int count) const;
+    // The running sum above with its next term, the width at index `index`.
+    int AddWidth(const MeasureStepInfo& record, int sum, int index) const;
+    // Room of the margin and the shown key and meter before the first grid point.
+    int GridLeadWidth(int m) const;
     // Raises the widths of measure m to what the entries of one analysed measure need.
     void RaiseWidthsFor(int m, midi::AnalysisMeasure& analysed);
 

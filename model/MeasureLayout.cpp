@@ -37,6 +37,12 @@ int MinimumWidth(int splits, int layoutMode) {
     }
 }
 
+// In beat mode, the offset of a step within its beat.
+int BeatStepOffset(const MeasureStepInfo& record, int beat, int step) {
+    return static_cast<int>(static_cast<float>(step * record.beatWidths.at(static_cast<std::size_t>(beat))) *
+                            record.widthFactor);
+}
+
 bool IsShown(int displayMode, int showChanges, int changed) {
     return displayMode == 1 || (displayMode == 0 && showChanges == 1 && changed != 0);
 }
@@ -53,19 +59,43 @@ bool CMeasureInfo::IsMeterShown(int m) const {
     return IsShown(record.meterDisplayMode, m_showChanges, record.meterChanged);
 }
 
+int CMeasureInfo::AddWidth(const MeasureStepInfo& record, int sum, int index) const {
+    const std::size_t at = static_cast<std::size_t>(index);
+    const float width = m_layoutMode == kBeatMode
+                            ? static_cast<float>(record.nSplitsPerBeat * record.beatWidths.at(at))
+                            : static_cast<float>(record.splitWidths.at(at));
+    return static_cast<int>(static_cast<float>(sum) + width * record.widthFactor);
+}
+
 int CMeasureInfo::SumWidths(const MeasureStepInfo& record, int count) const {
     int sum = 0;
-    if (m_layoutMode == kBeatMode) {
-        for (int b = 0; b < count; ++b)
-            sum = static_cast<int>(static_cast<float>(sum) +
-                                   static_cast<float>(record.nSplitsPerBeat * record.beatWidths.at(static_cast<std::size_t>(b))) *
-                                       record.widthFactor);
-    } else {
-        for (int s = 0; s < count; ++s)
-            sum = static_cast<int>(static_cast<float>(sum) +
-                                   static_cast<float>(record.splitWidths.at(static_cast<std::size_t>(s))) * record.widthFactor);
-    }
+    for (int index = 0; index < count; ++index)
+        sum = AddWidth(record, sum, index);
     return sum;
+}
+
+int CMeasureInfo::GridLeadWidth(int m) const {
+    const MeasureStepInfo& record = GetMeasure(m);
+    return record.leftMargin + (IsKeyShown(m) ? record.keySteps : 0) + (IsMeterShown(m) ? record.meterSteps : 0);
+}
+
+void CMeasureInfo::GetGridPointOffsets(int m, std::vector<int>& offsets) const {
+    const MeasureStepInfo& record = GetMeasure(m);
+    const int lead = GridLeadWidth(m);
+    offsets.clear();
+    int sum = 0;
+    for (int beat = 0; beat < record.numerator; ++beat) {
+        for (int step = 0; step < record.nSplitsPerBeat; ++step) {
+            if (m_layoutMode == kBeatMode) {
+                offsets.push_back(lead + sum + BeatStepOffset(record, beat, step));
+                continue;
+            }
+            offsets.push_back(lead + sum);
+            sum = AddWidth(record, sum, beat * record.nSplitsPerBeat + step);
+        }
+        if (m_layoutMode == kBeatMode)
+            sum = AddWidth(record, sum, beat);
+    }
 }
 
 int CMeasureInfo::GetSplitCount(int m) const {
@@ -80,8 +110,7 @@ int CMeasureInfo::GetBeatsWidth(int m) const {
 
 int CMeasureInfo::GetMeasureWidth(int m) const {
     const MeasureStepInfo& record = GetMeasure(m);
-    return record.leftMargin + (IsKeyShown(m) ? record.keySteps : 0) + (IsMeterShown(m) ? record.meterSteps : 0) +
-           GetBeatsWidth(m) + record.rightMargin;
+    return GridLeadWidth(m) + GetBeatsWidth(m) + record.rightMargin;
 }
 
 int CMeasureInfo::GetBeatWidth(int m, int beat) const {
@@ -106,15 +135,10 @@ int CMeasureInfo::GetStepWidth(int m, int beat, int step) const {
 int CMeasureInfo::GetPointOffsetInMeasure(int m, int beat, int step, int kind) const {
     const MeasureStepInfo& record = GetMeasure(m);
     switch (kind) {
-    case kGridPoint: {
-        int offset = record.leftMargin + (IsKeyShown(m) ? record.keySteps : 0) +
-                     (IsMeterShown(m) ? record.meterSteps : 0);
+    case kGridPoint:
         if (m_layoutMode == kBeatMode)
-            return offset + SumWidths(record, beat) +
-                   static_cast<int>(static_cast<float>(step * record.beatWidths.at(static_cast<std::size_t>(beat))) *
-                                    record.widthFactor);
-        return offset + SumWidths(record, beat * record.nSplitsPerBeat + step);
-    }
+            return GridLeadWidth(m) + SumWidths(record, beat) + BeatStepOffset(record, beat, step);
+        return GridLeadWidth(m) + SumWidths(record, beat * record.nSplitsPerBeat + step);
     case kMeasureEdge:
         return 0;
     case kAfterMargin:
@@ -129,7 +153,10 @@ int CMeasureInfo::GetPointOffsetInMeasure(int m, int beat, int step, int kind) c
 }
 
 int CMeasureInfo::GetPointOffset(int m, int beat, int step, int reference, int kind) const {
-    const int inMeasure = GetPointOffsetInMeasure(m, beat, step, kind);
+    return OffsetFromReference(m, GetPointOffsetInMeasure(m, beat, step, kind), reference);
+}
+
+int CMeasureInfo::OffsetFromReference(int m, int inMeasure, int reference) const {
     if (m_fixedWidthMode != 0)
         return static_cast<int>(static_cast<float>(inMeasure) * GetMeasure(m).scale +
                                 static_cast<float>(static_cast<int>(static_cast<float>(m - reference) * m_fixedWidth)));

@@ -77,9 +77,9 @@ int CMeasureAnalyzer::LayoutStaff() {
         else if (grid.denominator == 8)
             MarkBeamingEighths(measure, grid.numerator);
         if (grid.denominator == 2 || grid.denominator == 4 || grid.denominator == 16)
-            PositionNotes(measure, m, scratch);
+            PositionNotes(measure, m, GridPointXs(m), scratch);
         else if (grid.denominator == 8)
-            PositionNotesEighths(measure, m, grid.numerator, scratch);
+            PositionNotesEighths(measure, m, grid.numerator, GridPointXs(m), scratch);
     }
     for (AnalysisMeasure& measure : structure) {
         for (AnalysisBeat& beat : measure.beats) {
@@ -360,19 +360,42 @@ void CMeasureAnalyzer::MarkBeamingEighths(AnalysisMeasure& measure, int numerato
     }
 }
 
+bool CMeasureAnalyzer::HasLaidOutWidths(int measure) const {
+    const MeasureStepInfo& record = m_grid.GetMeasure(measure);
+    const std::size_t beats = static_cast<std::size_t>(std::max<int>(record.numerator, 0));
+    return record.beatWidths.size() >= beats &&
+           record.splitWidths.size() >= beats * static_cast<std::size_t>(record.nSplitsPerBeat);
+}
+
 int CMeasureAnalyzer::GridPointX(int measure, int beat, int split) const {
     // Only the proportions of x matter to the beam slopes: the scroll view's grid
     // at zoom 1. Before the bar widths are first laid out, even splits stand in.
-    const MeasureStepInfo& record = m_grid.GetMeasure(measure);
-    const std::size_t beats = static_cast<std::size_t>(std::max<int>(record.numerator, 0));
-    if (record.beatWidths.size() < beats || record.splitWidths.size() < beats * static_cast<std::size_t>(record.nSplitsPerBeat))
-        return 100 + (beat * record.nSplitsPerBeat + split) * kEvenSplitWidth;
+    if (!HasLaidOutWidths(measure))
+        return 100 + (beat * SplitsPerBeat(measure) + split) * kEvenSplitWidth;
     return MeasureBeatStepToX(m_grid, measure, beat, split, nullptr, 100, GridXScale{});
 }
 
-void CMeasureAnalyzer::PositionBeat(AnalysisMeasure& measure, int measureIndex, int beat, int clef) const {
+const std::vector<int>& CMeasureAnalyzer::GridPointXs(int measure) {
+    // Every track of one analysis shares the grid, which the analysis leaves as it is.
+    if (m_gridPointXs.size() != static_cast<std::size_t>(m_grid.GetMeasureCount()))
+        m_gridPointXs.assign(static_cast<std::size_t>(m_grid.GetMeasureCount()), {});
+    std::vector<int>& xs = m_gridPointXs.at(static_cast<std::size_t>(measure));
+    if (xs.empty() && HasLaidOutWidths(measure)) {
+        m_grid.GetGridPointOffsets(measure, xs);
+        for (int& x : xs)
+            x = MeasureOffsetToX(m_grid, measure, x, nullptr, 100, GridXScale{});
+    }
+    return xs;
+}
+
+void CMeasureAnalyzer::PositionBeat(AnalysisMeasure& measure, int measureIndex, int beat, int clef,
+                                    const std::vector<int>& pointXs) const {
+    const int splits = SplitsPerBeat(measureIndex);
     for (AnalysisNote& entry : measure.beats.at(static_cast<std::size_t>(beat)).entries) {
-        entry.X = GridPointX(measureIndex, beat, entry.StartSplit);
+        const std::size_t point = static_cast<std::size_t>(beat * splits + entry.StartSplit);
+        entry.X = entry.StartSplit >= 0 && entry.StartSplit < splits && point < pointXs.size()
+                      ? pointXs[point]
+                      : GridPointX(measureIndex, beat, entry.StartSplit);
         entry.nY1hStf = StaffLineOf(clef, entry.EvIndex);
         if (entry.EvIndex == -1)
             continue;
@@ -381,11 +404,12 @@ void CMeasureAnalyzer::PositionBeat(AnalysisMeasure& measure, int measureIndex, 
     }
 }
 
-void CMeasureAnalyzer::PositionNotes(AnalysisMeasure& measure, int measureIndex, StemScratch& scratch) const {
+void CMeasureAnalyzer::PositionNotes(AnalysisMeasure& measure, int measureIndex, const std::vector<int>& pointXs,
+                                     StemScratch& scratch) const {
     const int clef = m_track->GetClefChange(measureIndex);
     const int beats = static_cast<int>(measure.beats.size());
     for (int b = 0; b < beats; ++b)
-        PositionBeat(measure, measureIndex, b, clef);
+        PositionBeat(measure, measureIndex, b, clef, pointXs);
     for (int b = 0; b < beats; ++b) {
         SetStemDirections(measure, measureIndex, b, b + 1, scratch);
         SetBeamLines(measure, b, b + 1, scratch);
@@ -393,14 +417,14 @@ void CMeasureAnalyzer::PositionNotes(AnalysisMeasure& measure, int measureIndex,
 }
 
 void CMeasureAnalyzer::PositionNotesEighths(AnalysisMeasure& measure, int measureIndex, int numerator,
-                                            StemScratch& scratch) const {
+                                            const std::vector<int>& pointXs, StemScratch& scratch) const {
     const int clef = m_track->GetTrackClef();
     std::vector<int> groups;
     CMusicScore::GetBeatGroups(groups, numerator, 8, 0);
     int first = 0;
     for (const int size : groups) {
         for (int b = first; b < first + size; ++b)
-            PositionBeat(measure, measureIndex, b, clef);
+            PositionBeat(measure, measureIndex, b, clef, pointXs);
         SetStemDirections(measure, measureIndex, first, first + size, scratch);
         SetBeamLines(measure, first, first + size, scratch);
         first += size;

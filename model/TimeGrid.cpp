@@ -88,20 +88,25 @@ namespace {
 int PointToX(const CMeasureInfo& grid, int measure, int beat, int step, int kind, const CScoreRowGeometry* row,
              int x0, const GridXScale& scale) {
     measure = std::min(measure, grid.GetMeasureCount() - 1);
+    return MeasureOffsetToX(grid, measure, grid.GetPointOffsetInMeasure(measure, beat, step, kind), row, x0, scale);
+}
+
+} // namespace
+
+int MeasureOffsetToX(const CMeasureInfo& grid, int measure, int inMeasure, const CScoreRowGeometry* row, int x0,
+                     const GridXScale& scale) {
     if (row != nullptr) {
         const int first = row->GetFirstBar();
-        const int pos = grid.GetPointOffset(measure, beat, step, first, kind);
+        const int pos = grid.OffsetFromReference(measure, inMeasure, first);
         const int margin =
             scale.rowLeadIn ? row->GetLeadInWidth() + (first == 0 ? row->GetFirstRowLeadIn() : 0) : 0;
         const std::int32_t stretched = (row->GetRight() - row->GetLeft() - margin) * pos;
         return static_cast<int>(static_cast<float>(stretched) / row->GetLayoutWidth() +
                                 static_cast<float>(margin + row->GetLeft()));
     }
-    const int pos = grid.GetPointOffset(measure, beat, step, grid.GetOriginMeasure(), kind);
+    const int pos = grid.OffsetFromReference(measure, inMeasure, grid.GetOriginMeasure());
     return static_cast<int>(static_cast<float>(pos) * scale.zoom * grid.GetScrollScale() + static_cast<float>(x0));
 }
-
-} // namespace
 
 int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step, const CScoreRowGeometry* row,
                        int x0, const GridXScale& scale) {

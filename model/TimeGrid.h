@@ -63,6 +63,9 @@ constexpr int kScrollViewOriginX = 100;
 // the grid's scroll scale.
 int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step, const CScoreRowGeometry* row,
                        int x0, const GridXScale& scale);
+// The x of a point of the measure given by its offset in the measure, as above.
+int MeasureOffsetToX(const CMeasureInfo& grid, int measure, int inMeasure, const CScoreRowGeometry* row, int x0,
+                     const GridXScale& scale);
 // The x of one of a measure's points (CMeasureInfo::PointKind). Raises
 // std::out_of_range on a grid without measures.
 int MeasurePointToX(const CMeasureInfo& grid, int measure, int kind, const CScoreRowGeometry* row, int x0,

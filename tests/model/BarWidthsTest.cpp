@@ -111,6 +111,27 @@ TEST_F(BarWidths, WidthFactorScalesEveryTermWithTruncation) {
     EXPECT_EQ(Grid().GetBeatsWidth(2), expected);
 }
 
+TEST_F(BarWidths, OnePassGridPointsMatchPointByPointOffsets) {
+    MeasureStepInfo& record = Grid().GetMeasure(2);
+    record.widthFactor = 1.05f;
+    record.keyDisplayMode = 1;
+    record.splitWidths[5] = 37;
+    record.beatWidths[1] = 33;
+    for (const int mode : {CMeasureInfo::kSplitMode, CMeasureInfo::kBeatMode}) {
+        SCOPED_TRACE(mode);
+        Grid().SetLayoutMode(mode);
+        std::vector<int> offsets;
+        Grid().GetGridPointOffsets(2, offsets);
+        ASSERT_EQ(offsets.size(), 32u);
+        for (int beat = 0; beat < 4; ++beat) {
+            for (int split = 0; split < 8; ++split)
+                EXPECT_EQ(offsets[static_cast<std::size_t>(beat * 8 + split)],
+                          Grid().GetPointOffsetInMeasure(2, beat, split, CMeasureInfo::kGridPoint))
+                    << beat << "." << split;
+        }
+    }
+}
+
 class MinimumWidths : public BarWidths {
 protected:
     void SetUp() override {
