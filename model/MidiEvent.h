@@ -1,12 +1,11 @@
 #pragma once
 
+#include "model/MetaMessage.h"
 #include "model/MidiMessage.h"
 
 #include <memory>
 
 namespace midi {
-
-class CMetaMessage;
 
 // The largest tick of a song. Ticks stay far below the int range, so that a tick
 // plus a note's length or a bar never overflows; what a file places beyond it is
@@ -40,8 +39,8 @@ public:
     bool IsNote() const { return HasCommand(0x90) || HasCommand(0x80); }
     bool IsNoteOn() const { return HasCommand(0x90) && AsChannelMessage()->GetData2() > 0; }
     bool IsNoteOff() const { return HasCommand(0x80) || (HasCommand(0x90) && AsChannelMessage()->GetData2() == 0); }
-    bool IsProgramChange() const;
-    bool IsPitchBend() const;
+    bool IsProgramChange() const { return HasCommand(0xC0); }
+    bool IsPitchBend() const { return HasCommand(0xE0); }
     bool IsModulation() const { return IsController(CChannelMessage::kModulation); }
     bool IsVolume() const { return IsController(CChannelMessage::kVolume); }
     bool IsPan() const { return IsController(CChannelMessage::kPan); }
@@ -74,7 +73,11 @@ public:
         return m_message != nullptr && m_message->IsChannelKind() ? static_cast<CChannelMessage*>(m_message.get())
                                                                   : nullptr;
     }
-    CMetaMessage* AsMetaMessage() const;
+    CMetaMessage* AsMetaMessage() const {
+        return m_message != nullptr && m_message->GetKind() == CMidiMessage::Kind::kMeta
+                   ? static_cast<CMetaMessage*>(m_message.get())
+                   : nullptr;
+    }
 
 private:
     bool HasCommand(int command) const {
@@ -82,7 +85,10 @@ private:
         return message != nullptr && message->GetCommand() == command;
     }
     bool IsController(int number) const;
-    bool IsMetaType(int type) const;
+    bool IsMetaType(int type) const {
+        const CMetaMessage* message = AsMetaMessage();
+        return message != nullptr && message->GetType() == type;
+    }
 
     std::unique_ptr<CMidiMessage> m_message;
     std::int32_t m_delta;
