@@ -218,9 +218,9 @@ int CMainFrame::InitFrame() {
     m_pageView->AttachToSong();
     m_scrollView->AttachToSong();
     m_engine.Recorder().Attach(m_document.Song(), [this] {
-        // No box before the main window shows: a failure is told after it.
-        m_startupOutputFault = m_engine.OpenOutput();
-        m_outputFaults.Note(m_startupOutputFault);
+        // No box at start-up: the status bar says the output is unavailable, and
+        // the first Play tells why.
+        m_outputFaults.Note(m_engine.OpenOutput());
         m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
         OpenMidiInDevice();
     });
@@ -358,10 +358,8 @@ void CMainFrame::ShowAtStart() {
 }
 
 void CMainFrame::ShowStartupPanels() {
-    // The tracks window and the editing view share the frame's final size, before
-    // a failed output's box shows over them.
+    // The tracks window and the editing view share the frame's final size.
     Global::Instance().SetEditingView(Global::Instance().GetEditingView());
-    ReportOutputFault(std::exchange(m_startupOutputFault, midi::PlaybackFault::kNone));
     // A window whose controls are not built yet stays closed whatever the settings say.
     const UserSettings& settings = Global::Instance().Settings();
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());

@@ -406,8 +406,6 @@ private:
     // After the engine and the document, whose clock and song it shows.
     CPlayPositionDisplay m_playPosition{m_engine, m_document, m_poster};
     COutputFaults m_outputFaults;
-    // A failure to open the output at start-up, told once the window shows.
-    midi::PlaybackFault m_startupOutputFault = midi::PlaybackFault::kNone;
     CQtFileChooser m_desktopFiles;
     CFileChooser* m_fileChooser = &m_desktopFiles;
     CProgramException m_backup{[this](const QString& path) { return WriteSongCopy(path); }};

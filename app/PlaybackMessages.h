@@ -27,7 +27,7 @@ public:
     // failure. Other faults are shown as ReportPlaybackFault shows them.
     bool Report(midi::PlaybackFault fault);
     // The outcome, kept without a box until Report tells it (at start-up,
-    // before the main window shows).
+    // where the first Play tells it).
     void Note(midi::PlaybackFault fault);
     bool IsOutputUnavailable() const { return m_unavailable; }
 

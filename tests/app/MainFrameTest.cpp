@@ -450,7 +450,7 @@ bool HasNoteOn(const midi::CLoopbackLog& log) {
                        [](std::uint32_t message) { return (message & 0xF0) == 0x90 && (message >> 16) != 0; });
 }
 
-TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAfterTheWindowShowsAndOtherOutputsStillPlay) {
+TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputsStillPlay) {
     CSynthWithoutSound outputs(m_log);
     CMainFrame frame(outputs, m_inputs);
     frame.SetFileChooser(&m_files);
@@ -459,19 +459,19 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAfterTheWindowShowsAndOtherOu
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     frame.RefreshAll();
     const QString unavailable = QStringLiteral("Output unavailable");
-    EXPECT_TRUE(m_boxes.Shown().empty()) << "no box before the main window shows";
-    EXPECT_TRUE(frame.PlayStatusText().endsWith(unavailable)) << frame.PlayStatusText().toStdString();
     frame.ShowStartupPanels();
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"));
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "no box at start-up";
+    EXPECT_TRUE(frame.PlayStatusText().endsWith(unavailable)) << frame.PlayStatusText().toStdString();
 
     m_files.Queue(PathText(MakeMidiFile()));
     frame.OnCommand(commands::kFileOpen);
+    EXPECT_TRUE(m_boxes.Shown().empty()) << "nor at an open";
     for (int i = 0; i < 2; ++i) {
         frame.OnCommand(commands::kPlayPlay);
         frame.OnCommand(commands::kPlayStop);
     }
-    EXPECT_EQ(m_boxes.Shown().size(), 1u) << "neither Open nor Play tells it again";
+    ASSERT_EQ(m_boxes.Shown().size(), 1u) << "the first Play tells it, the second not again";
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"));
     EXPECT_TRUE(frame.PlayStatusText().endsWith(unavailable)) << frame.PlayStatusText().toStdString();
 
     // Play stays usable: the song plays through another output.
