@@ -49,6 +49,19 @@ namespace {
 
 // How often the safety copies of a changed song are written.
 constexpr int kSafetyCopyMs = 5 * 60 * 1000;
+
+// The status bar's text while nothing else is shown, which has no row in the
+// text table, in the interface's language.
+QString IdleMessage() {
+    switch (g_LangTexts().GetLanguage()) {
+    case CLangTexts::kSimplifiedChinese:
+        return QStringLiteral("就绪");
+    case CLangTexts::kTraditionalChinese:
+        return QStringLiteral("就緒");
+    default:
+        return QStringLiteral("Ready");
+    }
+}
 // "Sorry! Something Is Error, ... "File->Save As" ...".
 constexpr int kRefreshFailedRow = 217;
 
@@ -140,7 +153,6 @@ bool CMainFrame::Create() {
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
-    statusBar()->showMessage(QStringLiteral("Ready"));
     m_playPosition.Install(*statusBar(), m_commands->ToolBar(commands::kTransportToolBar));
     m_commands->Table().SetCheck(commands::kViewStatusBar, true);
     for (const int bar : commands::kFrameToolBars) {
@@ -545,6 +557,7 @@ void CMainFrame::ApplyMenuTexts() {
 
 void CMainFrame::ApplyUiTexts() {
     ApplyMenuTexts();
+    statusBar()->showMessage(IdleMessage());
     m_toolWindows->ApplyTexts();
     if (m_symbolPalette != nullptr)
         m_symbolPalette->SetTexts();

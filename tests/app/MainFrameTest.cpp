@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -390,10 +391,11 @@ TEST_F(MainFrame, MenusSpeakEachLanguage) {
         const char* file;
         const char* save;
         const char* help;
+        const char* idle;
     };
-    const Case cases[] = {{0, "文件(&F)", "保存(&S)", "帮助(&H)"},
-                          {2, "&File", "&Save", "&Help"},
-                          {1, "檔案(&F)", "存儲檔案(&S)", "說明(&H)"}};
+    const Case cases[] = {{0, "文件(&F)", "保存(&S)", "帮助(&H)", "就绪"},
+                          {2, "&File", "&Save", "&Help", "Ready"},
+                          {1, "檔案(&F)", "存儲檔案(&S)", "說明(&H)", "就緒"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         g_LangTexts().SetLanguage(c.language);
@@ -403,6 +405,7 @@ TEST_F(MainFrame, MenusSpeakEachLanguage) {
         EXPECT_EQ(texts.titles.front(), QString::fromUtf8(c.file));
         EXPECT_EQ(texts.titles.back(), QString::fromUtf8(c.help));
         EXPECT_EQ(texts.save, QString::fromUtf8(c.save));
+        EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8(c.idle));
         EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
         EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(),
                   g_LangTexts().Row(338) + Global::Instance().CurrentFile());
