@@ -50,17 +50,9 @@ namespace {
 // How often the safety copies of a changed song are written.
 constexpr int kSafetyCopyMs = 5 * 60 * 1000;
 
-// The status bar's text while nothing else is shown, which has no row in the
-// text table, in the interface's language.
+// The status bar's text while nothing else is shown.
 QString IdleMessage() {
-    switch (g_LangTexts().GetLanguage()) {
-    case CLangTexts::kSimplifiedChinese:
-        return QStringLiteral("就绪");
-    case CLangTexts::kTraditionalChinese:
-        return QStringLiteral("就緒");
-    default:
-        return QStringLiteral("Ready");
-    }
+    return g_LangTexts().Phrase(QStringLiteral("就绪"), QStringLiteral("就緒"), QStringLiteral("Ready"));
 }
 // "Sorry! Something Is Error, ... "File->Save As" ...".
 constexpr int kRefreshFailedRow = 217;

@@ -23,18 +23,13 @@ constexpr int kWarningMs = 1500;
 
 enum class OutputState { kUnavailable, kBehind };
 
-// The words of the states, which have no row in the text table, in the
-// interface's language.
+// The words of the states, in the interface's language.
 QString StateWords(OutputState state) {
-    const bool unavailable = state == OutputState::kUnavailable;
-    switch (g_LangTexts().GetLanguage()) {
-    case CLangTexts::kSimplifiedChinese:
-        return unavailable ? QStringLiteral("输出设备不可用") : QStringLiteral("输出跟不上");
-    case CLangTexts::kTraditionalChinese:
-        return unavailable ? QStringLiteral("輸出裝置無法使用") : QStringLiteral("輸出跟不上");
-    default:
-        return unavailable ? QStringLiteral("Output unavailable") : QStringLiteral("Output falling behind");
-    }
+    const CLangTexts& texts = g_LangTexts();
+    if (state == OutputState::kUnavailable)
+        return texts.Phrase(QStringLiteral("输出设备不可用"), QStringLiteral("輸出裝置無法使用"),
+                            QStringLiteral("Output unavailable"));
+    return texts.Phrase(QStringLiteral("输出跟不上"), QStringLiteral("輸出跟不上"), QStringLiteral("Output falling behind"));
 }
 
 } // namespace

@@ -44,17 +44,11 @@ constexpr int kDrumPart = 0;
 constexpr int kChordVolume = 93;
 constexpr int kDrumVolume = 100;
 
-// The refusal of a track past the limit, which the text table has no row for.
+// The refusal of a track past the limit.
 QString TrackLimitText() {
-    switch (g_LangTexts().GetLanguage()) {
-    case CLangTexts::kTraditionalChinese:
-        return QStringLiteral("音軌數已達上限(65個),不能再添加音軌!");
-    case CLangTexts::kEnglish:
-        return QStringLiteral("The song already has 65 tracks: no track can be added.");
-    default:
-        // The table starts in simplified Chinese, before a language is chosen too.
-        return QStringLiteral("音轨数已达上限(65个),不能再添加音轨!");
-    }
+    return g_LangTexts().Phrase(QStringLiteral("音轨数已达上限(65个),不能再添加音轨!"),
+                                QStringLiteral("音軌數已達上限(65個),不能再添加音軌!"),
+                                QStringLiteral("The song already has 65 tracks: no track can be added."));
 }
 
 } // namespace

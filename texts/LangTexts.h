@@ -47,6 +47,10 @@ public:
     // same in every language.
     static constexpr int kNoRow = -1;
     QString RowOr(int row, const char* text) const;
+    // A text the table has no row for, in the interface's language; in simplified
+    // Chinese, as the rows start, before a language is chosen and for the
+    // Japanese code page, which fills no rows.
+    QString Phrase(const QString& simplified, const QString& traditional, const QString& english) const;
 
     // The caption "注意!" of message boxes.
     static constexpr int kNoticeCaptionRow = 201;

@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -183,6 +184,23 @@ TEST_F(LangTexts, TheJapaneseCodePageKeepsEveryRow) {
     m_table.SetLanguage(CLangTexts::kJapaneseCodePage);
     EXPECT_EQ(m_table.GetLanguage(), CLangTexts::kJapaneseCodePage);
     EXPECT_EQ(Rows(m_table), traditional);
+}
+
+TEST_F(LangTexts, APhraseWithoutARowFollowsTheRowsLanguage) {
+    const auto phrase = [this] {
+        return m_table.Phrase(QStringLiteral("简"), QStringLiteral("繁"), QStringLiteral("en")).toStdString();
+    };
+    EXPECT_EQ(phrase(), "简") << "automatic, before the texts load";
+    const std::pair<int, const char*> cases[] = {{CLangTexts::kSimplifiedChinese, "简"},
+                                                 {CLangTexts::kTraditionalChinese, "繁"},
+                                                 {CLangTexts::kEnglish, "en"},
+                                                 {CLangTexts::kJapaneseCodePage, "简"},
+                                                 {7, "en"}};
+    for (const auto& [language, expected] : cases) {
+        SCOPED_TRACE(language);
+        m_table.SetLanguage(language);
+        EXPECT_EQ(phrase(), expected);
+    }
 }
 
 struct DetectCase {
