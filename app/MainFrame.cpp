@@ -49,11 +49,6 @@ namespace {
 
 // How often the safety copies of a changed song are written.
 constexpr int kSafetyCopyMs = 5 * 60 * 1000;
-
-// The status bar's text while nothing else is shown.
-QString IdleMessage() {
-    return g_LangTexts().Phrase(QStringLiteral("就绪"), QStringLiteral("就緒"), QStringLiteral("Ready"));
-}
 // "Sorry! Something Is Error, ... "File->Save As" ...".
 constexpr int kRefreshFailedRow = 217;
 
@@ -62,6 +57,11 @@ constexpr int kNavigatorWidth = 100;
 
 // The application title: row 211, or row 207 in the second product variant.
 int TitleRow() { return Global::Instance().ProductVariant() == 1 ? 207 : 211; }
+
+// The status bar's text while nothing else is shown.
+QString IdleMessage() {
+    return g_LangTexts().Phrase(QStringLiteral("就绪"), QStringLiteral("就緒"), QStringLiteral("Ready"));
+}
 
 // The Window-menu commands that show a tool window, checked while it shows.
 struct ToolWindowCommand {

@@ -88,10 +88,10 @@ void CMeasureInfo::GetGridPointOffsets(int m, std::vector<int>& offsets) const {
         for (int step = 0; step < record.nSplitsPerBeat; ++step) {
             if (m_layoutMode == kBeatMode) {
                 offsets.push_back(lead + sum + BeatStepOffset(record, beat, step));
-                continue;
+            } else {
+                offsets.push_back(lead + sum);
+                sum = AddWidth(record, sum, beat * record.nSplitsPerBeat + step);
             }
-            offsets.push_back(lead + sum);
-            sum = AddWidth(record, sum, beat * record.nSplitsPerBeat + step);
         }
         if (m_layoutMode == kBeatMode)
             sum = AddWidth(record, sum, beat);

@@ -371,8 +371,8 @@ int CMeasureAnalyzer::GridPointX(int measure, int beat, int split) const {
     // Only the proportions of x matter to the beam slopes: the scroll view's grid
     // at zoom 1. Before the bar widths are first laid out, even splits stand in.
     if (!HasLaidOutWidths(measure))
-        return 100 + (beat * SplitsPerBeat(measure) + split) * kEvenSplitWidth;
-    return MeasureBeatStepToX(m_grid, measure, beat, split, nullptr, 100, GridXScale{});
+        return kScrollViewOriginX + (beat * SplitsPerBeat(measure) + split) * kEvenSplitWidth;
+    return MeasureBeatStepToX(m_grid, measure, beat, split, nullptr, kScrollViewOriginX, GridXScale{});
 }
 
 const std::vector<int>& CMeasureAnalyzer::GridPointXs(int measure) {
@@ -383,7 +383,7 @@ const std::vector<int>& CMeasureAnalyzer::GridPointXs(int measure) {
     if (xs.empty() && HasLaidOutWidths(measure)) {
         m_grid.GetGridPointOffsets(measure, xs);
         for (int& x : xs)
-            x = MeasureOffsetToX(m_grid, measure, x, nullptr, 100, GridXScale{});
+            x = MeasureOffsetToX(m_grid, measure, x, nullptr, kScrollViewOriginX, GridXScale{});
     }
     return xs;
 }
