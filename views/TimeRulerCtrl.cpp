@@ -11,12 +11,12 @@
 #include "shell/SongDocument.h"
 #include "shell/TransportControl.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -53,31 +53,38 @@ void CTimeRulerCtrl::AttachToSong() {
 void CTimeRulerCtrl::OnTick(midi::CMMTimer& timer) {
     if (!m_following.load())
         return;
+    const std::uint32_t generation = m_tickGeneration.load();
+    bool post = false;
     {
         const std::lock_guard<std::mutex> lock(m_tickLock);
-        m_pendingTicks.push_back({&timer, m_tickGeneration.load()});
+        // Ticks of an older generation are stale: a message for them is on
+        // its way and will find these instead.
+        if (m_pendingTicks.generation != generation)
+            m_pendingTicks = {nullptr, generation, 0};
+        m_pendingTicks.timer = &timer;
+        post = m_pendingTicks.count++ == 0;
     }
-    QCoreApplication::postEvent(this, new QEvent(kTickMessage));
+    if (post)
+        m_poster.Post([this] { TakePendingTicks(); });
 }
 
-bool CTimeRulerCtrl::event(QEvent* event) {
-    if (event->type() != kTickMessage)
-        return CBaseCtrl::event(event);
-    PendingTick tick{};
+void CTimeRulerCtrl::TakePendingTicks() {
+    PendingTicks ticks;
     {
         const std::lock_guard<std::mutex> lock(m_tickLock);
-        if (m_pendingTicks.empty())
-            return true;
-        tick = m_pendingTicks.front();
-        m_pendingTicks.pop_front();
+        std::swap(ticks, m_pendingTicks);
+        m_pendingTicks.generation = ticks.generation;
     }
-    if (tick.generation == m_tickGeneration.load())
-        OnTickMessage(*tick.timer);
-    return true;
+    if (ticks.count > 0 && ticks.generation == m_tickGeneration.load())
+        OnTickMessage(*ticks.timer, ticks.count);
 }
 
-void CTimeRulerCtrl::OnTickMessage(midi::CMMTimer& timer) {
-    if (!m_divider.Count(Global::Instance().Settings().playLineRefresh))
+void CTimeRulerCtrl::OnTickMessage(midi::CMMTimer& timer, int ticks) {
+    const int n = Global::Instance().Settings().playLineRefresh;
+    bool acts = false;
+    for (int i = 0; i < ticks && !acts; ++i)
+        acts = m_divider.Count(n);
+    if (!acts)
         return;
     try {
         FollowTick(timer);

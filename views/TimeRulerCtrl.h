@@ -1,15 +1,13 @@
 #pragma once
 
 #include "model/TimeGrid.h"
+#include "platform/gui/UiPoster.h"
 #include "playback/MMTimer.h"
 #include "ui/BaseCtrl.h"
 #include "views/TickDivider.h"
 
-#include <QEvent>
-
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 
 class CMusicScore;
@@ -31,11 +29,14 @@ class CPlaybackEngine;
 //
 // Threads:
 // - The engine's timer thread calls OnTick (and OnTimer, which does nothing).
-//   OnTick reads only the two atomics below, appends the tick to the pending
-//   list under its lock and posts a tick message to this window, which takes
-//   one entry from the list; it reads no song state and draws nothing. The
-//   message itself carries nothing: Qt's event queue locks in code the thread
-//   checker cannot see, the list's lock is one it sees.
+//   OnTick reads only the two atomics below and counts the tick in the pending
+//   record under its lock; only when nothing was pending does it post a tick
+//   message (a call through this view's poster, whose list lock and wake-up
+//   descriptor the thread checker sees, unlike Qt's own event queue), which
+//   takes every tick counted since. So at most one message waits, however far
+//   the window falls behind the clock: a message for every tick would pile up
+//   while the machine is busy and starve the window's other events. It reads no
+//   song state and draws nothing.
 // - The user-interface thread owns everything else: the song, the player
 //   commands, the divider, the painter and the window. It handles the tick
 //   messages and reads the tick from the timer when it does, so a message
@@ -48,8 +49,6 @@ class CTimeRulerCtrl : public CBaseCtrl, public midi::CMMTimerListener {
 public:
     // The x at which the time axis starts on the band, and in the scroll view.
     static constexpr int kTimeAxisOffset = kScrollViewOriginX;
-    // The message OnTick posts; it carries the timer that ticked.
-    static constexpr QEvent::Type kTickMessage = static_cast<QEvent::Type>(QEvent::User + 100);
     // What a failure while a tick message is acted on is reported as.
     static constexpr const char* kTickErrorText = "OnTick ruler error!";
 
@@ -67,7 +66,8 @@ public:
     // then gives the view's symbol editor this window (AttachEditor).
     void AttachToSong();
 
-    // Timer thread: posts the tick message while the view follows playback.
+    // Timer thread: counts the tick, and posts the tick message when none is
+    // pending, while the view follows playback.
     void OnTick(midi::CMMTimer& timer) override;
 
     // The bar grid's origin goes to the measure of the player's start tick, the
@@ -85,18 +85,19 @@ public:
     int GetHorzScrollPos() const { return m_horzScrollPos; }
 
 protected:
-    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // The ruler band over the whole width, the time axis from kTimeAxisOffset,
     // with the chord lane and the markers.
     void OnDrawBackground(QPainter& painter) override;
 
-    // The every-N-th rule: a message that acts scrolls the painter to the
-    // timer's tick; when the song has finished it also stops the player, scrolls
+    // The every-N-th rule, over the ticks one message brings (each counts as a
+    // message; as an acting one reads the newest tick, a message acts at most
+    // once and the ticks after the acting one are dropped): a message that
+    // acts scrolls the painter to the timer's tick; when the song has finished it also stops the player, scrolls
     // to the play position and refreshes the frame, and the messages still
     // queued then do nothing. A failure stops following playback and is shown
     // in a message box; the program goes on.
-    void OnTickMessage(midi::CMMTimer& timer);
+    void OnTickMessage(midi::CMMTimer& timer, int ticks);
 
     // The song while attached, else null.
     CMusicScore* AttachedSong() const;
@@ -118,6 +119,8 @@ protected:
     void SetHorzScrollPos(int bar) { m_horzScrollPos = bar; }
 
 private:
+    // The tick message: takes the ticks counted since it was posted.
+    void TakePendingTicks();
     void FollowTick(midi::CMMTimer& timer);
     // Ends following until the next AttachToSong: nothing more is posted and
     // what is queued is dropped.
@@ -136,12 +139,15 @@ private:
     // stop are known as stale.
     std::atomic<bool> m_following{false};
     std::atomic<std::uint32_t> m_tickGeneration{0};
-    // The ticks posted and not yet handled, oldest first: appended by the timer
-    // thread, taken by the user-interface thread, both under m_tickLock.
-    struct PendingTick {
-        midi::CMMTimer* timer;
-        std::uint32_t generation;
+    // The ticks counted and not yet handled, all of one generation: counted by
+    // the timer thread, taken by the user-interface thread, both under
+    // m_tickLock. A message is posted when the count leaves 0.
+    struct PendingTicks {
+        midi::CMMTimer* timer = nullptr;
+        std::uint32_t generation = 0;
+        int count = 0;
     };
     std::mutex m_tickLock;
-    std::deque<PendingTick> m_pendingTicks;
+    PendingTicks m_pendingTicks;
+    platform::CUiPoster m_poster;
 };

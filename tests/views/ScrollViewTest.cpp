@@ -123,7 +123,7 @@ protected:
     void TickMessage(midi::CMMTimer& timer, int tick) {
         timer.tickCounter = tick;
         m_view->OnTick(timer);
-        QCoreApplication::sendPostedEvents(m_view, CTimeRulerCtrl::kTickMessage);
+        QCoreApplication::processEvents();
         m_view->grab();
     }
 

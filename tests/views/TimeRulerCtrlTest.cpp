@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -103,7 +104,8 @@ protected:
     }
 };
 
-void HandleTickMessages(CTimeRulerCtrl& ruler) { QCoreApplication::sendPostedEvents(&ruler, CTimeRulerCtrl::kTickMessage); }
+// The tick messages posted so far reach the window as its event loop runs.
+void HandleTickMessages() { QCoreApplication::processEvents(); }
 
 // The open document holds a song that plays fast (600 beats per minute at four
 // times the speed: a 4/4 bar of PPQ 96 lasts a tenth of a second) with a note
@@ -174,7 +176,7 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
         for (int message = 1; message <= c.messages; ++message) {
             m_global.SetCursorTick(-1);
             ASSERT_TRUE(source.Tick(1000 + message));
-            HandleTickMessages(ruler);
+            HandleTickMessages();
             // An acting message scrolls the painter to the timer's tick, which moves the cursor there.
             if (m_global.CursorTick() == 1000 + message)
                 acting.push_back(message);
@@ -183,6 +185,36 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
         }
         EXPECT_EQ(acting, c.acting);
     }
+}
+
+// While the window is busy the ticks wait as one message: a message that acts
+// acts once, on the newest tick, and the every-N-th rule goes on from it.
+TEST_F(TimeRuler, TicksThatWaitForTheWindowActAsOneMessage) {
+    SetRefreshEvery(6);
+    CTimeRulerCtrl ruler(Engine());
+    ruler.AttachToSong();
+    CTickSource source(ruler);
+    // Every action scrolls the views' bars once.
+    nvtest::CallLog calls;
+    nvtest::CTestScoreViews views;
+    views.log = &calls;
+    g_NotationPainter().SetViews(&views);
+    const auto scrolls = [&calls] { return std::count(calls.begin(), calls.end(), std::string("scroll bars")); };
+    for (int tick = 1; tick <= 20; ++tick)
+        ASSERT_TRUE(source.Tick(tick));
+    m_global.SetCursorTick(-1);
+    HandleTickMessages();
+    EXPECT_EQ(m_global.CursorTick(), 20) << "the newest tick";
+    EXPECT_EQ(scrolls(), 1) << "one action for the twenty ticks";
+    std::vector<int> acting;
+    for (int message = 1; message <= 7; ++message) {
+        ASSERT_TRUE(source.Tick(100 + message));
+        HandleTickMessages();
+        if (m_global.CursorTick() == 100 + message)
+            acting.push_back(message);
+    }
+    EXPECT_EQ(acting, std::vector<int>{6}) << "the acting message counts as the first of the next six";
+    EXPECT_EQ(scrolls(), 2);
 }
 
 TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) {
@@ -205,9 +237,9 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
         ASSERT_EQ(Engine().Play(), PlaybackFault::kNone);
         m_global.StoreWorkMode(Global::kWorkPlaying);
         ASSERT_TRUE(nvtest::WaitUntil([this] { return Engine().IsFinished(); }));
-        // Every tick of the bar was posted before any is handled: after the one
+        // Every tick of the bar was counted before any is handled: after the one
         // that stops the song, dozens are left that would scroll to the rewound clock.
-        HandleTickMessages(ruler);
+        HandleTickMessages();
         if (c.songAtAttach) {
             EXPECT_FALSE(Engine().IsPlaying());
             EXPECT_EQ(m_global.GetWorkMode(), Global::kWorkNormal);
@@ -220,7 +252,7 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
             std::vector<int> acting;
             for (int message = 1; message <= 3; ++message) {
                 ASSERT_TRUE(source.Tick(2000 + message));
-                HandleTickMessages(ruler);
+                HandleTickMessages();
                 if (m_global.CursorTick() == 2000 + message)
                     acting.push_back(message);
             }
@@ -250,18 +282,18 @@ TEST_F(TimeRuler, AFailedTickIsShownOnceAndFollowingStopsUntilTheNextAttach) {
     m_global.SetCursorTick(5);
     ASSERT_TRUE(source.Tick(100));
     ASSERT_TRUE(source.Tick(200));
-    HandleTickMessages(ruler);
+    HandleTickMessages();
     ASSERT_EQ(m_boxes.Shown().size(), 1u) << "the second queued message is dropped";
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("OnTick ruler error!"));
     EXPECT_EQ(m_boxes.Shown()[0].icon, platform::MsgIcon::Error);
     ASSERT_TRUE(source.Tick(300));
-    HandleTickMessages(ruler);
+    HandleTickMessages();
     EXPECT_EQ(m_boxes.Shown().size(), 1u) << "nothing more is posted";
 
     views.throwOn.clear();
     ruler.AttachToSong();
     ASSERT_TRUE(source.Tick(400));
-    HandleTickMessages(ruler);
+    HandleTickMessages();
     EXPECT_EQ(m_global.CursorTick(), 400) << "attached again, it follows again";
     EXPECT_EQ(m_boxes.Shown().size(), 1u);
 }
