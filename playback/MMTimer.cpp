@@ -105,6 +105,10 @@ void CMMTimer::Stop() {
     std::lock_guard<std::mutex> threads(m_threadsLock);
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
+    // A thread that restarted the timer from its own notification may still be
+    // finishing that notification: the listeners are the caller's again only
+    // once it has ended too.
+    JoinFinishedThreads();
 }
 
 void CMMTimer::Run(std::uint64_t generation) {

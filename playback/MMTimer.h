@@ -46,7 +46,8 @@ public:
     // Starts the periodic timer; true when it runs (also when it already ran).
     bool Start(int period, int resolution);
     // Stops the timer and, unless called on the timer thread, joins it; also
-    // joins a thread that ended by itself after an error.
+    // joins a thread that ended by itself after an error, and the thread of an
+    // earlier run that restarted the timer from inside its notification.
     void Stop();
     bool IsRunning() const { return m_running.load(); }
     int GetPeriod() const { return m_period; }

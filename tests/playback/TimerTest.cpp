@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -129,6 +131,30 @@ TEST(Timer, StopAndRestartFromInsideANotification) {
     timer.Start(1, 1000);
     EXPECT_TRUE(listener.WaitForTimers(5)) << "the timer runs on after its restart";
     timer.Stop();
+}
+
+// The thread that restarted the timer finishes its notification on its own;
+// Stop waits for it too, so the listener is the caller's once Stop returns.
+TEST(Timer, StopWaitsForTheThreadThatRestartedTheTimer) {
+    CMMTimer timer;
+    CCountingListener listener;
+    bool restarted = false;
+    std::atomic<bool> restartingThreadDone{false};
+    listener.action = [&](CMMTimer& t) {
+        if (restarted)
+            return;
+        restarted = true;
+        t.Stop();
+        t.Start(1, 1000);
+        // Still in its notification while the new run's periods go on.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        restartingThreadDone = true;
+    };
+    timer.AddListener(&listener);
+    timer.Start(1, 1000);
+    ASSERT_TRUE(listener.WaitForTimers(2));
+    timer.Stop();
+    EXPECT_TRUE(restartingThreadDone.load());
 }
 
 TEST(Timer, AFailingListenerStopsTheTimerAndIsReported) {
