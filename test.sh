@@ -5,6 +5,8 @@
 # non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
+# The whole run's time, also when a step fails.
+trap 'echo "test.sh took $((SECONDS / 60)) min $((SECONDS % 60)) s on $(nproc) cores"' EXIT
 
 scripts/deps.sh
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON

@@ -5,6 +5,7 @@
 #include "playback/MidiOutputDevice.h"
 #include "texts/LangTexts.h"
 
+#include "tests/support/DeviceFakes.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ProgramFolderScope.h"
 #include "tests/support/ScriptedFileChooser.h"
@@ -65,11 +66,12 @@ View* FindView(QWidget& frame) {
     return nullptr;
 }
 
-// Handles events until the condition holds or ten seconds pass; whether it held.
+// Handles events until the condition holds or the tests' wait limit passes;
+// whether it held.
 inline bool WaitFor(const std::function<bool()>& condition) {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < 10000)
+    while (!condition() && clock.elapsed() < std::chrono::milliseconds(kEventWaitLimit).count())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
 }

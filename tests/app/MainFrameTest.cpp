@@ -489,10 +489,12 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputs
 // While the song plays, the status bar and the transport tool bar show where,
 // updated from the clock; stopped, they show where Play starts.
 TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
+    // Forty bars, twenty seconds at four times the speed: a window stalled for
+    // seconds on a busy machine still sees the song playing.
     CMusicScore song;
     song.NewSong();
-    for (int bar = 0; bar < 4; ++bar)
-        song.GetTrack(1)->InsertNote(bar * 384, nvtest::NoteOnEvent(0, 60 + bar, 100, 300));
+    for (int bar = 0; bar < 40; ++bar)
+        song.GetTrack(1)->InsertNote(bar * 384, nvtest::NoteOnEvent(0, 60 + bar % 12, 100, 300));
     const std::filesystem::path path = nvtest::TestFilePath(".mid");
     midi::CMidiFileWriter writer(song);
     ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
@@ -511,8 +513,8 @@ TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
 
     frame.Engine().SetSpeedFactor(4.0f);
     frame.OnCommand(commands::kPlayPlay);
-    // Into the second bar, with nothing on this thread but its events.
-    EXPECT_TRUE(nvtest::WaitFor([&] { return frame.PlayStatusText().startsWith(QStringLiteral("2:")); }))
+    // Past the first bar, with nothing on this thread but its events.
+    EXPECT_TRUE(nvtest::WaitFor([&] { return frame.PlayStatusText().section(QLatin1Char(':'), 0, 0).toInt() > 1; }))
         << frame.PlayStatusText().toStdString();
     // The status bar may add that the output falls behind on a loaded machine;
     // the transport shows the position alone.

@@ -13,14 +13,21 @@
 
 namespace nvtest {
 
-// Polls until the condition holds; false when it did not within a few seconds.
+// How long the tests wait for something another thread does before they call
+// it a failure: long enough for a busy machine under ThreadSanitizer, whose
+// first report of a library's suppressed race alone can stall a thread for
+// seconds. Only a failing test waits that long.
+inline constexpr std::chrono::seconds kEventWaitLimit{30};
+
+// Polls until the condition holds; false when it did not within the limit.
 inline bool WaitUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 5000; ++i) {
-        if (condition())
-            return true;
+    const auto deadline = std::chrono::steady_clock::now() + kEventWaitLimit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return condition();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return condition();
+    return true;
 }
 
 // A gate that threads wait at until the test opens it.

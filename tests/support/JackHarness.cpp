@@ -19,6 +19,14 @@ extern char** environ;
 
 namespace nvtest {
 
+namespace {
+
+// util-linux's, on every Debian system: starts a program that gets a signal
+// when the thread that started it ends.
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+} // namespace
+
 std::string FindJackd() {
     for (const char* candidate : {"/usr/bin/jackd", "/usr/local/bin/jackd"}) {
         if (::access(candidate, X_OK) == 0)
@@ -33,13 +41,16 @@ bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFram
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     // Synchronous: the server waits for every client's cycle, so that a client
     // slowed down (by a sanitizer or a loaded machine) is late rather than skipped.
-    std::vector<std::string> args = {jackd, "-n", name, "--no-realtime", "-S", "-d", "dummy",
-                                     "-r", std::to_string(sampleRate), "-p", std::to_string(periodFrames)};
+    // The server ends with the test process, also when a sanitizer ends it
+    // without running destructors: an orphaned server would keep the test's
+    // output open, and CTest would wait for it for ever.
+    std::vector<std::string> args = {kSetpriv, "--pdeathsig", "TERM", "--", jackd, "-n", name, "--no-realtime", "-S",
+                                     "-d", "dummy", "-r", std::to_string(sampleRate), "-p", std::to_string(periodFrames)};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    if (::posix_spawn(&m_pid, jackd.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    if (::posix_spawn(&m_pid, kSetpriv, nullptr, nullptr, argv.data(), environ) != 0) {
         m_pid = -1;
         return false;
     }

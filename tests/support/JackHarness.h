@@ -18,7 +18,9 @@ namespace nvtest {
 std::string FindJackd();
 
 // A JACK server of the caller's own, with the dummy driver and no sound card.
-// Clients of this process connect to it (JACK_DEFAULT_SERVER is set to it).
+// Clients of this process connect to it (JACK_DEFAULT_SERVER is set to it). It
+// ends with the destructor, or with the thread that started it when the process
+// ends without destructors.
 class CJackServer {
 public:
     ~CJackServer();
