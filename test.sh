@@ -6,9 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 # The whole run's time, also when a step fails.
-trap 'echo "test.sh took $((SECONDS / 60)) min $((SECONDS % 60)) s on $(nproc) cores"' EXIT
+cores=$(nproc)
+trap 'echo "test.sh took $((SECONDS / 60)) min $((SECONDS % 60)) s on $cores cores"' EXIT
 
 scripts/deps.sh
+# A clone in another folder finds the compiler cache's results of this one.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON
 cmake --build build/asan
 
@@ -16,7 +19,7 @@ cmake --build build/asan
     export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     cd build/asan
-    ctest --output-on-failure -j "$(nproc)"
+    ctest --output-on-failure -j "$cores"
 )
 
 # Every reader of outside bytes, fuzzed from its seed corpus (tests/fuzz/run.sh).
@@ -33,4 +36,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/t
 # ThreadSanitizer: one thread does the same work with nothing to report.
 export OMP_NUM_THREADS=1
 cd build/tsan
-ctest --output-on-failure -j "$(nproc)" -L "^($(IFS='|'; echo "${tsan_suites[*]}"))\$"
+ctest --output-on-failure -j "$cores" -L "^($(IFS='|'; echo "${tsan_suites[*]}"))\$"
