@@ -79,7 +79,7 @@ void CMainFrame::OnEditDelete() { DeleteOrCut(CDeleteOrCutDlg::kDelete); }
 
 void CMainFrame::DeleteOrCut(int mode) {
     CMusicScore& song = m_document.Song();
-    CRangeEditor editor(song);
+    CRangeEditor editor(song, m_document);
     if (mode == CDeleteOrCutDlg::kCut) {
         // What a cut deletes is on the clipboard first, from the same track the
         // deletion takes.
@@ -104,42 +104,27 @@ void CMainFrame::OnEditInsertDuration(CInsertDurationDialog& dialog) {
     const std::optional<InsertDurationChoice> choice = dialog.Ask(song, Global::Instance().CursorTick());
     if (!choice)
         return;
-    EndRangeEdit(CRangeEditor(song).InsertDuration(*choice), kInsertFailedRow);
+    EndRangeEdit(CRangeEditor(song, m_document).InsertDuration(*choice), kInsertFailedRow);
 }
 
 void CMainFrame::EndRangeEdit(const RangeEditResult& result, int failedRow) {
-    switch (result.outcome) {
-    case RangeEditResult::kChanged:
-        EndEdit();
-        break;
-    case RangeEditResult::kFailed:
-        if (result.box)
-            platform::ShowBox(result.box);
-        else
-            platform::CMessageBox::Show(g_LangTexts().Row(failedRow), QString());
-        break;
-    case RangeEditResult::kUnchanged:
-        break;
-    }
-}
-
-void CMainFrame::EndEdit() {
-    Global& global = Global::Instance();
-    global.SetModified(1);
-    if (global.IsModified() != 0)
-        global.RecordUndoAndRefresh();
+    if (result.outcome != RangeEditResult::kFailed)
+        return;
+    if (result.box)
+        platform::ShowBox(result.box);
+    else
+        platform::CMessageBox::Show(g_LangTexts().Row(failedRow), QString());
 }
 
 void CMainFrame::OnEditPaste() {
-    CMusicScore& song = m_document.Song();
     m_editSelection.SetPasteTick(Global::Instance().CursorTick());
-    song.CopyTrackForEdit(song.GetCurrentTrack(), true);
+    CSongEdit edit = m_document.Edit();
     CPasteParaDlg dialog(this);
-    const platform::Reported<int> pasted = m_editSelection.Paste(song, dialog);
-    platform::ShowBox(pasted.box);
+    const platform::Reported<int> pasted = m_editSelection.Paste(edit, dialog);
     // An empty clipboard or a cancelled paste changed nothing.
     if (pasted.value != 0)
-        EndEdit();
+        edit.Commit();
+    platform::ShowBox(pasted.box);
     UpdateCommandUI();
 }
 

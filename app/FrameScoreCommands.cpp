@@ -94,10 +94,8 @@ void CMainFrame::OnRowProperty() {
 
 void CMainFrame::OnTrackScoreSetting() {
     if (m_scoreDialogs.trackDrawing == nullptr ||
-        !EditTrackScoreSettings(m_document.Song(), *m_scoreDialogs.trackDrawing, this))
+        !EditTrackScoreSettings(m_document, *m_scoreDialogs.trackDrawing, this))
         return;
-    Global::Instance().RecordUndoAndRefresh();
-    Global::Instance().SetModified(1);
     // The new look shows at once in the view being edited.
     if (Global::Instance().GetEditingView() == Global::kScrollView)
         m_scrollView->Redraw();
@@ -107,7 +105,7 @@ void CMainFrame::OnTrackScoreSetting() {
 
 void CMainFrame::OnTempoSetting() {
     RunReportingFailure([this] {
-        CTempoSettingDlg dialog(m_document.Song(), Global::Instance().CursorTick(), this);
+        CTempoSettingDlg dialog(m_document, Global::Instance().CursorTick(), this);
         dialog.exec();
     });
 }

@@ -1,6 +1,7 @@
 #include "app/FrameTracksHost.h"
 
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 
 #include "app/MainFrame.h"
 #include "app/toolwindows/ToolWindows.h"
@@ -22,7 +23,7 @@ void CFrameTracksHost::RebindPlayer() { m_frame.Engine().SetSong(&m_frame.GetSon
 
 void CFrameTracksHost::ShowAllTracks() { g_NotationPainter().ShowAllTracks(); }
 
-void CFrameTracksHost::RecordUndoStep() { m_frame.GetUndoManager().AddStep(m_frame.GetSong(), QString()); }
+CSongEdit CFrameTracksHost::EditSong() { return m_frame.Document().Edit(); }
 
 void CFrameTracksHost::RefreshViews() { m_frame.RefreshScore(0, 0); }
 

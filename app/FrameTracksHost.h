@@ -18,7 +18,7 @@ public:
     bool IsPlayingOrRecording() const override;
     void RebindPlayer() override;
     void ShowAllTracks() override;
-    void RecordUndoStep() override;
+    CSongEdit EditSong() override;
     void RefreshViews() override;
     // The scroll window's rows follow the visible tracks once the score is
     // refreshed; it has no scroll bar of its own yet.

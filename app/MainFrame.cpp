@@ -108,6 +108,7 @@ CMainFrame::~CMainFrame() {
     m_pageView = nullptr;
     delete m_scrollView;
     m_scrollView = nullptr;
+    m_document.SetObserver(nullptr);
     Global& global = Global::Instance();
     if (global.Observer() == this)
         global.SetObserver(nullptr);
@@ -134,6 +135,7 @@ bool CMainFrame::Create() {
     g_NotationPainter().OnFrameCreated();
     platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
     Global::Instance().SetDocument(&m_document);
+    m_document.SetObserver(this);
     Global::Instance().SetObserver(this);
     Global::Instance().SetTransport(&m_transport);
     Global::Instance().SetEditSelection(&m_editSelection);
@@ -221,7 +223,7 @@ int CMainFrame::InitFrame() {
     // The clock is still stopped: the views join it to follow playback.
     m_pageView->AttachToSong();
     m_scrollView->AttachToSong();
-    m_engine.Recorder().Attach(m_document.Song(), [this] {
+    m_engine.Recorder().Attach(m_document.Song(), m_document, [this] {
         // No box at start-up: the status bar says the output is unavailable, and
         // the first Play tells why.
         m_outputFaults.Note(m_engine.OpenOutput());
@@ -230,7 +232,7 @@ int CMainFrame::InitFrame() {
     });
     // Played input reaches the track on this thread only.
     m_engine.Recorder().SetRecordedNotifier([this] { m_poster.Post([this] { m_engine.Recorder().ApplyRecorded(); }); });
-    m_document.Undo().AddStep(m_document.Song(), QString());
+    m_document.StartHistory();
     global.SetModified(0);
     ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
     m_toolWindows->CreateLastGroup();
@@ -579,9 +581,8 @@ void CMainFrame::OnViewToolBars() {
 void CMainFrame::OnTrackNameDisplay() {
     // The names show on the pages: the page view comes first.
     m_windowCommands->OnPageView();
-    CTrknameDisplayDlg dialog(m_document.Song(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        RefreshScore(1, 0);
+    CTrknameDisplayDlg dialog(m_document, this);
+    dialog.exec();
 }
 
 void CMainFrame::ShowAccompanimentPanel() {
@@ -801,7 +802,9 @@ void CMainFrame::ModifiedChanged(bool modified) {
         m_backup.SetModified(1);
 }
 
-void CMainFrame::SongChanged() { RefreshScore(0, 0); }
+void CMainFrame::SongEdited(const SongEditScope& scope) {
+    RefreshScore(scope.OnlyTrack(m_document.Song().GetCurrentTrack()) ? 1 : 0, 0);
+}
 
 void CMainFrame::SetFileChooser(CFileChooser* chooser) {
     m_fileChooser = chooser;

@@ -260,7 +260,7 @@ protected:
 private:
     // What the application state tells.
     void ModifiedChanged(bool modified) override;
-    void SongChanged() override;
+    void SongEdited(const SongEditScope& scope) override;
     void WorkModeChanged(int mode) override;
     void EditingViewChanged(int view) override;
     void InputCursorMoved(int tick) override;
@@ -292,11 +292,9 @@ private:
     bool HandlePrintCommand(int id);
     // Cut (copying first) or Delete, by the CDeleteOrCutDlg mode.
     void DeleteOrCut(int mode);
-    // A range edit's result: the edit end after a change, the failure's box (or
-    // the text row) after a failure.
+    // A range edit's failure: its box, or the text row.
     void EndRangeEdit(const RangeEditResult& result, int failedRow);
-    // The song marked modified, its undo step and the score refreshed.
-    void EndEdit();
+    // Undo or Redo one step, the score refreshed.
     void StepThroughHistory(bool redo);
     void OpenCommandLineFile();
     void CreateChildFrames();
@@ -437,7 +435,7 @@ private:
     CDrawingSettingCommand m_drawingSetting;
     ScoreSettingDialogs m_scoreDialogs{nullptr, &m_drawingSetting, nullptr};
     // Quantises the document's song; the backup warning once per run.
-    CScoreQuantizer m_quantizer{Global::Instance(), m_document, [this] { RefreshScore(0, 0); }};
+    CScoreQuantizer m_quantizer{Global::Instance(), m_document};
     // Owned by their panes of the tracks window.
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;
     CTracksManagerDlg* m_tracksManager = nullptr;

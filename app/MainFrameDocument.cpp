@@ -102,7 +102,7 @@ void CMainFrame::SetUpSong() {
     // The recorder records into the live song; the first attach comes with the
     // frame's initialisation, which opens the devices.
     if (m_initialised != 0)
-        m_engine.Recorder().Attach(song, {});
+        m_engine.Recorder().Attach(song, m_document, {});
 }
 
 void CMainFrame::ApplySongOptions() { m_document.Song().SetOptions(SongOptionsOf(Global::Instance())); }
@@ -209,8 +209,7 @@ bool CMainFrame::IsJpFile(const QString& path) {
 
 void CMainFrame::StartNewDocument() {
     SetUpNewDocument();
-    m_document.Undo().Reset();
-    m_document.Undo().AddStep(m_document.Song(), QString());
+    m_document.StartHistory();
 }
 
 int CMainFrame::OpenFile(const QString& path) {
@@ -279,6 +278,7 @@ bool CMainFrame::ReportRead(const fileio::ReadResult& result) {
 void CMainFrame::TakeOver(SongContent&& content) {
     // The engine must not keep the song that goes.
     m_engine.SetSong(nullptr, 0);
+    m_engine.Recorder().Detach();
     m_document.Replace(std::move(content));
     SetUpSong();
 }
@@ -324,10 +324,7 @@ int CMainFrame::ReadJpFile(const QString& path) {
     RefreshScore(0, 0);
     progress.SetPos(1000);
     // The first undo step of the file; the modified flag stays as the preparation left it.
-    const std::int32_t modified = global.IsModified();
-    m_document.Undo().Reset();
-    m_document.Undo().AddStep(m_document.Song(), QString());
-    global.SetModified(modified);
+    m_document.StartHistory();
     m_document.Song().ApplyLoadedVerseTexts();
     m_engine.SetSong(&m_document.Song(), 0);
     RebuildTrackRows();
@@ -561,8 +558,8 @@ void CMainFrame::OnImportMusicXml() {
     content.groups = std::move(*imported.groups);
     TakeOver(std::move(content));
     m_engine.SetSong(&m_document.Song(), 0);
-    m_document.Undo().Reset();
-    m_document.Undo().AddStep(m_document.Song(), QString());
+    m_document.StartHistory();
+    m_document.SetModified(true);
     RebuildTrackRows();
     SetImportedFile(path);
     ResetTitleLayout();

@@ -83,8 +83,6 @@ void CTransport::StopRecording() {
     global.StoreWorkMode(Global::kWorkNormal);
     global.SetViewRefresh(1);
     g_NotationPainter().RefreshMeasurePositions();
-    global.SetModified(1);
-    m_frame.GetUndoManager().AddStep(m_frame.GetSong(), QString());
     global.SetCursorTick(m_recordStartTick);
 }
 

@@ -7,6 +7,7 @@
 #include "model/ScoreFont.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 #include "ui/FontNameCtrl.h"
 
 #include <QCheckBox>
@@ -83,8 +84,9 @@ CScoreFont PlainFont(const QString& face) {
 
 } // namespace
 
-CDrawingSettingDlg::CDrawingSettingDlg(CMusicScore& song, int track, bool showTopGap, QWidget* parent)
-    : CDialogImpl({kDialogId}, parent), m_song(song), m_track(track), m_showTopGap(showTopGap),
+CDrawingSettingDlg::CDrawingSettingDlg(CSongDocument& document, int track, bool showTopGap, QWidget* parent)
+    : CDialogImpl({kDialogId}, parent), m_document(document), m_song(document.Song()), m_track(track),
+      m_showTopGap(showTopGap),
       m_topGap(NumberEdit(this, kTopGapId)), m_spaceAbove(NumberEdit(this, kSpaceAboveId)),
       m_spaceBelow(NumberEdit(this, kSpaceBelowId)), m_lyricDistance(NumberEdit(this, kLyricDistanceId)),
       m_lyricRow(NumberEdit(this, kLyricRowId)), m_nameLabel(Named(new QLabel(this), kNameId)),
@@ -285,41 +287,41 @@ void CDrawingSettingDlg::OnDefault() {
 void CDrawingSettingDlg::OnApply() {
     if (Track() == nullptr || !ReadControls())
         return;
-    m_song.CopyTrackForEdit(m_track, true);
-    ApplyToTrack(*Track());
-    Commit();
+    CSongEdit edit = m_document.Edit();
+    ApplyToTrack(*edit.Track(m_track));
+    edit.Commit();
 }
 
 void CDrawingSettingDlg::OnApplyToAll() {
     if (!ReadControls())
         return;
-    m_song.CopyAllTracksForEdit();
+    CSongEdit edit = m_document.Edit();
     for (int i = 0; i < m_song.GetTrackCount(); ++i)
-        StoreValues(*m_song.GetTrack(i));
+        StoreValues(*edit.Track(i));
     if (const midi::CMidiTrack* first = m_song.GetTrack(0))
-        m_song.SetDefaultNotationFrom(first->GetNotation());
-    Commit();
+        edit.Song().SetDefaultNotationFrom(first->GetNotation());
+    edit.Commit();
 }
 
 void CDrawingSettingDlg::OnTrackColour() {
     if (Track() == nullptr || m_noteSample == nullptr)
         return;
     const std::uint32_t colour = m_noteSample->GetScoreFont().GetTextColor();
-    m_song.CopyTrackForEdit(m_track, true);
-    midi::CMidiTrack& track = *Track();
+    CSongEdit edit = m_document.Edit();
+    midi::CMidiTrack& track = *edit.Track(m_track);
     track.SetNoteColor(colour);
     track.SetSymbolColorInRange(0, m_song.GetLastTick(), colour);
-    Commit();
+    edit.Commit();
 }
 
 void CDrawingSettingDlg::OnPageColour() {
     if (Track() == nullptr || m_noteSample == nullptr)
         return;
     const std::uint32_t colour = m_noteSample->GetScoreFont().GetTextColor();
-    m_song.CopyTrackForEdit(m_track, false);
-    Track()->SetNoteColor(colour);
+    CSongEdit edit = m_document.Edit();
+    edit.Track(m_track, false)->SetNoteColor(colour);
     // The page records are the song's own; the undo step keeps a copy of them.
-    CSongPages& pages = SongPages(m_song);
+    CSongPages& pages = SongPages(edit.Song());
     for (CSymbolBase* item : pages.GetTitle().VisibleItems())
         item->SetColor(colour);
     pages.GetPageNumber().GetFont().SetTextColor(colour);
@@ -327,13 +329,7 @@ void CDrawingSettingDlg::OnPageColour() {
         for (const std::unique_ptr<CSymbolBase>& symbol : page.symbols)
             symbol->SetColor(colour);
     }
-    Commit();
-}
-
-void CDrawingSettingDlg::Commit() const {
-    Global& global = Global::Instance();
-    global.RecordUndoAndRefresh();
-    global.SetModified(1);
+    edit.Commit();
 }
 
 void CDrawingSettingDlg::accept() {
@@ -342,8 +338,8 @@ void CDrawingSettingDlg::accept() {
     CDialogImpl::accept();
 }
 
-bool CDrawingSettingCommand::Run(QObject* parent, CMusicScore& song, int track, bool firstVisible) {
-    m_dialog = std::make_unique<CDrawingSettingDlg>(song, track, firstVisible, qobject_cast<QWidget*>(parent));
+bool CDrawingSettingCommand::Run(QObject* parent, CSongDocument& document, int track, bool firstVisible) {
+    m_dialog = std::make_unique<CDrawingSettingDlg>(document, track, firstVisible, qobject_cast<QWidget*>(parent));
     return m_dialog->exec() == QDialog::Accepted;
 }
 

@@ -8,6 +8,7 @@
 
 class CFontNameCtrl;
 class CMusicScore;
+class CSongDocument;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -49,8 +50,9 @@ public:
     static constexpr int kTrackColourId = 1151;
     static constexpr int kPageColourId = 1152;
 
-    // The track at the index of the song; showTopGap offers the first-row gap.
-    CDrawingSettingDlg(CMusicScore& song, int track, bool showTopGap, QWidget* parent = nullptr);
+    // The track at the index of the document's song; showTopGap offers the
+    // first-row gap. Its buttons that change the song each make one edit of it.
+    CDrawingSettingDlg(CSongDocument& document, int track, bool showTopGap, QWidget* parent = nullptr);
 
     // The dialog's values into the track, the first-row gap excluded.
     void StoreValues(midi::CMidiTrack& track) const;
@@ -90,10 +92,9 @@ private:
     void OnApplyToAll();
     void OnTrackColour();
     void OnPageColour();
-    // The song changed: one undo step, the score refreshed, the song modified.
-    void Commit() const;
     midi::CMidiTrack* Track() const;
 
+    CSongDocument& m_document;
     CMusicScore& m_song;
     int m_track;
     bool m_showTopGap;
@@ -116,7 +117,7 @@ private:
 // The frame's track drawing command: the dialog above, run for the song's track.
 class CDrawingSettingCommand final : public CTrackDrawingDialog {
 public:
-    bool Run(QObject* parent, CMusicScore& song, int track, bool firstVisible) override;
+    bool Run(QObject* parent, CSongDocument& document, int track, bool firstVisible) override;
     void ApplyToTrack(midi::CMidiTrack& track) override;
 
 private:

@@ -56,7 +56,7 @@ CPasteParaDlg::CPasteParaDlg(QWidget* parent)
     AddOkCancel(*this, *layout);
 }
 
-std::optional<PasteChoice> CPasteParaDlg::Ask(CMusicScore& song, int startTick) {
+std::optional<PasteChoice> CPasteParaDlg::Ask(const CMusicScore& song, int startTick) {
     m_song = &song;
     m_startTick = startTick;
     const int result = exec();

@@ -23,7 +23,7 @@ public:
     explicit CPasteParaDlg(QWidget* parent = nullptr);
 
     // Runs the dialog modal on the song, opened at the tick; the choice on OK.
-    std::optional<PasteChoice> Ask(CMusicScore& song, int startTick) override;
+    std::optional<PasteChoice> Ask(const CMusicScore& song, int startTick) override;
 
     void accept() override;
 
@@ -32,7 +32,7 @@ protected:
     void OnInitDialog() override;
 
 private:
-    CMusicScore* m_song = nullptr;
+    const CMusicScore* m_song = nullptr;
     int m_startTick = 0;
     CSpinEdit m_bar;
     CSpinEdit m_beat;

@@ -7,6 +7,7 @@
 #include "model/TempoMap.h"
 #include "platform/MessageBox.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
 
 #include <QGridLayout>
@@ -55,15 +56,18 @@ bool HoldsTempo(const midi::CMidiTrack& track) {
 
 } // namespace
 
-CTempoSettingDlg::CTempoSettingDlg(CMusicScore& song, int tick, QWidget* parent)
-    : CDialogImpl({kDialogId}, parent), m_song(song), m_working(std::make_unique<CMusicScore>()),
-      m_positionTick(tick) {
-    m_working->SetOptions(song.GetOptions());
-    m_working->CopyFrom(song);
-    // The tempo track takes new tempos; the others are edited where they hold one.
+CTempoSettingDlg::CTempoSettingDlg(CSongDocument& document, int tick, QWidget* parent)
+    : CDialogImpl({kDialogId}, parent), m_document(document), m_song(document.Song()),
+      m_working(std::make_unique<CMusicScore>()), m_positionTick(tick) {
+    m_working->SetOptions(m_song.GetOptions());
+    m_working->CopyFrom(m_song);
+    // The tempo track takes new tempos; the others are edited where they hold
+    // one: the working song gets copies of its own of them.
     for (int t = 0; t < m_working->GetTrackCount(); ++t) {
         if (t == 0 || HoldsTempo(*m_working->GetTrack(t))) {
-            m_working->CopyTrackForEdit(t, true);
+            auto own = std::make_shared<midi::CMidiTrack>(m_working.get());
+            own->CopyFrom(*m_working->GetTrack(t), true);
+            m_working->PutTrackBack(t, std::move(own));
             m_copiedTracks.push_back(t);
         }
     }
@@ -343,16 +347,11 @@ void CTempoSettingDlg::accept() {
 
 void CTempoSettingDlg::Commit() {
     if (m_changed) {
-        // The song's own copies of the edited tracks; the tracks it had stay with
-        // the undo history.
-        for (const int t : m_copiedTracks) {
-            m_song.CopyTrackForEdit(t, true);
-            m_song.GetTrack(t)->CopyFrom(*m_working->GetTrack(t), true);
-        }
+        CSongEdit edit = m_document.Edit();
+        for (const int t : m_copiedTracks)
+            edit.Track(t)->CopyFrom(*m_working->GetTrack(t), true);
         m_song.GetTempoMap().Collect();
-        Global& global = Global::Instance();
-        global.RecordUndoAndRefresh();
-        global.SetModified(1);
+        edit.Commit();
     }
     m_song.SetPlayListsDirty();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CMusicScore;
+class CSongDocument;
 class QAbstractButton;
 class QPushButton;
 class QSpinBox;
@@ -33,7 +34,7 @@ public:
     static constexpr int kMaxBar = 500;
 
     // The song's tempos at the tick (the input cursor's).
-    CTempoSettingDlg(CMusicScore& song, int tick, QWidget* parent = nullptr);
+    CTempoSettingDlg(CSongDocument& document, int tick, QWidget* parent = nullptr);
     ~CTempoSettingDlg() override;
 
     void accept() override;
@@ -65,6 +66,7 @@ private:
     // Puts the working tracks into the song as one edit.
     void Commit();
 
+    CSongDocument& m_document;
     CMusicScore& m_song;
     // The song as the dialog edits it: it shares the song's tracks but those it
     // copied for its edits.

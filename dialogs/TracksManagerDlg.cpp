@@ -9,6 +9,7 @@
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -352,7 +353,8 @@ void CTracksManagerDlg::OnAddTrack() {
     CAddTrackDlg dialog(QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    CMusicScore& song = m_host.Song();
+    CSongEdit edit = m_host.EditSong();
+    CMusicScore& song = edit.Song();
     const bool full = song.GetTrackCount() >= tracks::kMaxTrackCount;
     midi::CMidiTrack* added = nullptr;
     switch (dialog.GetChoice()) {
@@ -379,8 +381,7 @@ void CTracksManagerDlg::OnAddTrack() {
     RebindPlayer();
     m_host.ScrollToPlayPosition();
     m_host.ShowAllTracks();
-    m_host.RecordUndoStep();
-    m_host.RefreshViews();
+    edit.Commit();
     m_host.UpdateToolButtons();
     SetCurrentTrack(song.GetTrackCount() - 2);
 }
@@ -398,11 +399,12 @@ void CTracksManagerDlg::OnDeleteTrack() {
     if (answer != platform::MsgResult::Yes || m_currentRow < 0 || m_currentRow + 1 >= count)
         return;
     const auto mutes = MuteStatesByTrack();
-    song.RemoveTrack(m_currentRow + 1);
+    CSongEdit edit = m_host.EditSong();
+    edit.Song().RemoveTrack(m_currentRow + 1);
     m_host.ShowAllTracks();
     RebuildTrackRows();
     RestoreMuteStates(mutes);
-    FinishTrackChange(tracks::RowAfterDelete(m_currentRow));
+    FinishTrackChange(edit, tracks::RowAfterDelete(m_currentRow));
 }
 
 void CTracksManagerDlg::OnTrackUp() {
@@ -411,12 +413,13 @@ void CTracksManagerDlg::OnTrackUp() {
     if (song.GetTrackCount() == 0 || track < 2 || track > song.GetTrackCount() - 1)
         return;
     const auto mutes = MuteStatesByTrack();
-    if (song.MoveTrackUp(track) == -1)
+    CSongEdit edit = m_host.EditSong();
+    if (edit.Song().MoveTrackUp(track) == -1)
         return;
     m_host.ShowAllTracks();
     RebuildTrackRows();
     RestoreMuteStates(mutes);
-    FinishTrackChange(m_currentRow - 1);
+    FinishTrackChange(edit, m_currentRow - 1);
 }
 
 void CTracksManagerDlg::OnTrackDown() {
@@ -425,19 +428,28 @@ void CTracksManagerDlg::OnTrackDown() {
     if (song.GetTrackCount() == 0 || track < 1 || track > song.GetTrackCount() - 2)
         return;
     const auto mutes = MuteStatesByTrack();
-    if (song.MoveTrackDown(track) == -1)
+    CSongEdit edit = m_host.EditSong();
+    if (edit.Song().MoveTrackDown(track) == -1)
         return;
     m_host.ShowAllTracks();
     RebuildTrackRows();
     RestoreMuteStates(mutes);
-    FinishTrackChange(m_currentRow + 1);
+    FinishTrackChange(edit, m_currentRow + 1);
 }
 
-void CTracksManagerDlg::FinishTrackChange(int currentRow) {
+void CTracksManagerDlg::FinishTrackChange(CSongEdit& edit, int currentRow) {
     SetCurrentTrack(currentRow);
-    m_host.Song().RenumberTrackSymbols();
-    m_host.RecordUndoStep();
-    m_host.RefreshViews();
+    // The symbols carry their track's number: a track whose number changed is
+    // renumbered on a copy, so that the undo history keeps the old numbers with
+    // the old order.
+    CMusicScore& song = edit.Song();
+    for (int t = 0; t < song.GetTrackCount(); ++t) {
+        const auto& symbols = song.GetTrack(t)->GetSymbols();
+        if (std::any_of(symbols.begin(), symbols.end(), [t](const auto& symbol) { return symbol->GetTrackIndex() != t; }))
+            edit.Track(t);
+    }
+    song.RenumberTrackSymbols();
+    edit.Commit();
     m_host.UpdateToolButtons();
     RebindPlayer();
 }

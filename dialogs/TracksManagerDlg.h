@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class CSongEdit;
 class CTracksListContainer;
 class CTracksListCtrlBase;
 class QCheckBox;
@@ -56,8 +57,8 @@ public:
     // nothing for a null track or a number above 64.
     void AppendTrackRow(midi::CMidiTrack* track, int number);
     // Creates a track (channel: see tracks::NewTrackChannel; an empty name is
-    // "Track n" or "Drum n"), appends it to the song and its row. Null when the
-    // song already holds 65 tracks.
+    // "Track n" or "Drum n"), appends it to the song and its row, inside the
+    // caller's edit of the song. Null when the song already holds 65 tracks.
     midi::CMidiTrack* AddTrack(bool drum, const QString& name);
     // Makes the row's track current and highlights the row; a row outside the
     // rows only clears every highlight.
@@ -125,7 +126,7 @@ private:
     void ReshowProperties(int row);
     // The end of every change of the track set: the rows again, the row that
     // becomes current, one undo step and the views.
-    void FinishTrackChange(int currentRow);
+    void FinishTrackChange(CSongEdit& edit, int currentRow);
     // The player takes the live song again, each track muted as its row says.
     void RebindPlayer();
     // The mute states of the rows by their tracks, put back after the rows were

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SongEdit.h"
+
 class CMusicScore;
 namespace midi {
 class CMidiTrack;
@@ -23,8 +25,9 @@ public:
 
     // Every track but the tempo track becomes visible (the glyph painter's).
     virtual void ShowAllTracks() = 0;
-    // The one undo step that a change of the track set ends with.
-    virtual void RecordUndoStep() = 0;
+    // An edit of the live song: a change of the track set is one, committed
+    // as its undo step.
+    virtual CSongEdit EditSong() = 0;
     // The score views after a change: refreshed, their vertical scroll range,
     // their tool buttons, the play position scrolled into view.
     virtual void RefreshViews() = 0;

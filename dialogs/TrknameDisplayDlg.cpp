@@ -4,7 +4,7 @@
 #include "layout/SongPages.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/SongDocument.h"
 #include "ui/FontNameCtrl.h"
 #include "texts/LangTexts.h"
 
@@ -36,8 +36,9 @@ QLineEdit* SignedEdit(QWidget* parent, int id) {
 
 } // namespace
 
-CTrknameDisplayDlg::CTrknameDisplayDlg(CMusicScore& song, QWidget* parent)
-    : CDialogImpl({kDialogId}, parent), m_song(song), m_show(Named(new QCheckBox(this), kShowId)),
+CTrknameDisplayDlg::CTrknameDisplayDlg(CSongDocument& document, QWidget* parent)
+    : CDialogImpl({kDialogId}, parent), m_document(document), m_song(document.Song()),
+      m_show(Named(new QCheckBox(this), kShowId)),
       m_offsetX(SignedEdit(this, kOffsetXId)), m_offsetY(SignedEdit(this, kOffsetYId)) {
     auto* font = Named(new QPushButton(this), kFontId);
     auto* placeholder = Named(new QLabel(this), kSampleId);
@@ -109,11 +110,12 @@ void CTrknameDisplayDlg::accept() {
     if (m_sample != nullptr)
         m_working.GetFont() = m_sample->GetScoreFont();
     if (DiffersFromSong()) {
-        CTrackName& names = SongPages(m_song).GetTrackName();
+        CSongEdit edit = m_document.Edit();
+        CTrackName& names = SongPages(edit.Song()).GetTrackName();
         names.SetShowTrackNames(m_working.GetShowTrackNames());
         names.SetNameOffset(m_working.GetNameOffsetX(), m_working.GetNameOffsetY());
         names.GetFont().CopyFrom(m_working.GetFont());
-        Global::Instance().SetModified(1);
+        edit.Commit();
     }
     CDialogImpl::accept();
 }

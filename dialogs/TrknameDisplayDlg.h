@@ -5,6 +5,7 @@
 
 class CFontNameCtrl;
 class CMusicScore;
+class CSongDocument;
 class QCheckBox;
 class QLineEdit;
 
@@ -23,7 +24,8 @@ public:
     static constexpr int kOffsetYId = 2264;
     static constexpr int kDefaultId = 3139;
 
-    explicit CTrknameDisplayDlg(CMusicScore& song, QWidget* parent = nullptr);
+    // OK changes the document song's track-name settings as one edit of it.
+    explicit CTrknameDisplayDlg(CSongDocument& document, QWidget* parent = nullptr);
 
     // The font sample made in place of its placeholder; null before the dialog
     // initialised.
@@ -43,6 +45,7 @@ private:
     // Whether the working copies differ from the song's settings.
     bool DiffersFromSong() const;
 
+    CSongDocument& m_document;
     CMusicScore& m_song;
     CTrackName m_working;
     CFontNameCtrl* m_sample = nullptr;

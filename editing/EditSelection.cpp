@@ -1,6 +1,7 @@
 #include "editing/EditSelection.h"
 
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -140,14 +141,14 @@ platform::Reported<int> CEditSelection::ReadClipboard() {
     return {m_held.header.eventCount >= 1 || m_held.header.symbolCount >= 1 ? 1 : 0};
 }
 
-platform::Reported<int> CEditSelection::PasteWithDialog(CMusicScore& song, CPasteDialog& dialog) {
+platform::Reported<int> CEditSelection::PasteWithDialog(CSongEdit& edit, CPasteDialog& dialog) {
     if (m_held.IsEmpty())
         return {0};
-    const std::optional<PasteChoice> choice = dialog.Ask(song, m_pasteTick);
+    const std::optional<PasteChoice> choice = dialog.Ask(edit.ReadSong(), m_pasteTick);
     platform::Reported<int> result{0};
     if (choice) {
         try {
-            result.box = PasteCopies(song, *choice, result.value);
+            result.box = PasteCopies(edit, *choice, result.value);
         } catch (const std::exception&) {
             result.box = ErrorBox(QStringLiteral("粘贴操作时出错!"));
         }
@@ -158,9 +159,9 @@ platform::Reported<int> CEditSelection::PasteWithDialog(CMusicScore& song, CPast
     return result;
 }
 
-std::optional<platform::MessageBoxRequest> CEditSelection::PasteCopies(CMusicScore& song, const PasteChoice& choice,
+std::optional<platform::MessageBoxRequest> CEditSelection::PasteCopies(CSongEdit& edit, const PasteChoice& choice,
                                                                        int& pasted) {
-    midi::CMidiTrack* track = song.GetTrack(song.GetCurrentTrack());
+    midi::CMidiTrack* track = edit.CurrentTrack(true);
     if (track == nullptr)
         return std::nullopt;
     double to = choice.tick;
@@ -174,18 +175,18 @@ std::optional<platform::MessageBoxRequest> CEditSelection::PasteCopies(CMusicSco
         if (!(to >= 0.0 && to <= midi::kMaxTick))
             break;
         ++pasted;
-        to = PasteIntoTrack(*track, m_held, static_cast<int>(to), song.GetPPQ());
+        to = PasteIntoTrack(*track, m_held, static_cast<int>(to), edit.ReadSong().GetPPQ());
     }
     return std::nullopt;
 }
 
-platform::Reported<int> CEditSelection::Paste(CMusicScore& song, CPasteDialog& dialog) {
+platform::Reported<int> CEditSelection::Paste(CSongEdit& edit, CPasteDialog& dialog) {
     platform::Reported<int> read = ReadClipboard();
     if (read.value == 0) {
         m_held.Clear();
         return {0, read.box};
     }
-    return PasteWithDialog(song, dialog);
+    return PasteWithDialog(edit, dialog);
 }
 
 bool CEditSelection::IsInPitchRange(const midi::CChannelMessage& message) const {

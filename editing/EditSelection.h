@@ -11,6 +11,7 @@
 #include <optional>
 
 class CMusicScore;
+class CSongEdit;
 
 // The application's one edit selection: a tick range [start, end) on one track,
 // whose ticks and track are the views' (ScoreViewState), and the private
@@ -58,12 +59,13 @@ public:
     // Reads the clipboard's block into the held lists: 1 when it held a record.
     // A block that cannot be read whole is refused with its box, nothing held.
     platform::Reported<int> ReadClipboard();
-    // Asks where and how often, then pastes the held content into the song's
-    // current track, scaled to its ticks per quarter; what is not pasted is freed.
-    // 1 when something went into the track (a failure after a first copy too).
-    platform::Reported<int> PasteWithDialog(CMusicScore& song, CPasteDialog& dialog);
+    // Asks where and how often, then pastes the held content into the edited
+    // song's current track, scaled to its ticks per quarter; what is not pasted
+    // is freed. 1 when something went into the track (a failure after a first
+    // copy too): the caller commits the edit then.
+    platform::Reported<int> PasteWithDialog(CSongEdit& edit, CPasteDialog& dialog);
     // Reads the clipboard and pastes it; the held lists are empty afterwards.
-    platform::Reported<int> Paste(CMusicScore& song, CPasteDialog& dialog);
+    platform::Reported<int> Paste(CSongEdit& edit, CPasteDialog& dialog);
 
     bool IsInPitchRange(const midi::CChannelMessage& message) const override;
     void GetPitchFilter(int& on, int& highest, int& lowest) const;
@@ -74,8 +76,7 @@ private:
     midi::CMidiTrack* SelectionTrack(const CMusicScore& song) const;
     // Pastes the held content count times, reading fresh copies between them;
     // counts the copies that went in.
-    std::optional<platform::MessageBoxRequest> PasteCopies(CMusicScore& song, const PasteChoice& choice,
-                                                           int& pasted);
+    std::optional<platform::MessageBoxRequest> PasteCopies(CSongEdit& edit, const PasteChoice& choice, int& pasted);
 
     ScoreViewState& m_view;
     std::int32_t m_pasteTick = 0;

@@ -6,6 +6,7 @@
 #include "model/SymbolBase.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 #include "symbols/RgnSelCtrl.h"
 
 const CSymbolRow* CPageSymbolEditor::RowAt(QPoint point) {
@@ -60,7 +61,11 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
     under.symbol = painter.HitTestPageSymbol(point.x(), point.y(), under.track, under.index);
     if (under.symbol == nullptr) {
         // Over empty paper: each visible track commits its first selected
-        // symbol, one step each; the row lives until the views refresh.
+        // symbol, one step each; the row lives until the views refresh, once.
+        CSongDocument* document = Global::Instance().Document();
+        if (document == nullptr)
+            return;
+        const CSongDocument::CNotifyOnce refreshOnce(*document);
         const CSymbolRow* row = EditRow();
         const std::vector<SymbolRef> firsts = FirstSelectedOfEachTrack();
         for (const SymbolRef& ref : firsts) {
@@ -72,10 +77,8 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
             }
             if (CSymbolBase* symbol = TakeSymbolForEdit(ref))
                 symbol->SetBoundsInt(r.left, r.top, r.right, r.bottom, row);
-            RecordEditStep(false);
+            RecordEditStep();
         }
-        if (!firsts.empty())
-            RefreshViews();
         return;
     }
     if (under.symbol->GetSelected() == 0)
@@ -83,7 +86,6 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
     if (under.track >= 0)
         TakeTrackForEdit(under.track);
     RecordEditStep();
-    painter.RefreshScore(1, 0);
 }
 
 int CPageSymbolEditor::EditSymbolAt(QPoint point) {

@@ -1,44 +1,53 @@
 #include "editing/PaletteCommands.h"
 
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 
 namespace {
 
 // Lists the edit selection's notes when none are listed and takes their track
-// for editing; false when there is no note to act on.
-bool TakeListedNotesForEdit(Global& global) {
+// into the edit; false when there is no note to act on.
+bool TakeListedNotesForEdit(Global& global, CSongEdit& edit) {
     if (global.SmartAddNoteList().empty())
         global.CollectSelectedNotes();
     if (global.SmartAddNoteList().empty())
         return false;
-    return global.GetMusicScore().CopyTrackForEdit(global.SmartAddNoteList().front().track, false) != 0;
+    return edit.Track(global.SmartAddNoteList().front().track, false) != nullptr;
+}
+
+// Runs the change of the listed notes as one edit, kept when it changed a note.
+template <class Change>
+void ChangeListedNotes(int rowKind, const Change& change) {
+    Global& global = Global::Instance();
+    CSongDocument* document = global.Document();
+    if (document == nullptr || global.RowPart() != rowKind)
+        return;
+    CSongEdit edit = document->Edit();
+    if (TakeListedNotesForEdit(global, edit) && change(global))
+        edit.Commit();
 }
 
 } // namespace
 
 void CPaletteCommands::SetNotesText(bool set, const QString& text) {
-    Global& global = Global::Instance();
-    if (global.RowPart() != Global::kNumberedRow || !TakeListedNotesForEdit(global))
-        return;
-    if (global.SetSelectedNotesText(set, text))
-        global.RecordUndoAndRefresh();
+    ChangeListedNotes(Global::kNumberedRow,
+                      [&](Global& global) { return global.SetSelectedNotesText(set, text); });
 }
 
 void CPaletteCommands::SetNotesHeadType(int head) {
-    Global& global = Global::Instance();
-    if (global.RowPart() != Global::kStaffRow || !TakeListedNotesForEdit(global))
-        return;
-    if (global.SetSelectedNotesHeadType(head))
-        global.RecordUndoAndRefresh();
+    ChangeListedNotes(Global::kStaffRow, [head](Global& global) { return global.SetSelectedNotesHeadType(head); });
 }
 
 void CPaletteCommands::SetClefAtCursor(int clef) {
     Global& global = Global::Instance();
-    if (global.GetCurrentTrackForEdit() == nullptr)
+    CSongDocument* document = global.Document();
+    if (document == nullptr)
         return;
-    global.SetClefAtCursor(clef);
-    global.RecordUndoAndRefresh();
+    CSongEdit edit = document->Edit();
+    global.SetClefAtCursor(edit, clef);
+    edit.Commit();
 }
 
 void CPaletteCommands::RunDrumScoreDialog() {

@@ -16,5 +16,5 @@ struct PasteChoice {
 class CPasteDialog {
 public:
     virtual ~CPasteDialog() = default;
-    virtual std::optional<PasteChoice> Ask(CMusicScore& song, int startTick) = 0;
+    virtual std::optional<PasteChoice> Ask(const CMusicScore& song, int startTick) = 0;
 };

@@ -20,14 +20,11 @@ template <class Edit>
 RangeEditResult CRangeEditor::EditTracks(const std::vector<int>& tracks, Edit edit) {
     if (tracks.empty())
         return {};
-    std::vector<std::pair<int, CMusicScore::TrackPtr>> own;
-    own.reserve(tracks.size());
+    CSongEdit songEdit(m_song, m_recorder);
     RangeEditResult result{RangeEditResult::kChanged, std::nullopt};
     try {
         for (const int index : tracks) {
-            own.emplace_back(index, m_song.ShareTrack(index));
-            m_song.CopyTrackForEdit(index, true);
-            result.box = edit(*m_song.GetTrack(index));
+            result.box = edit(*songEdit.Track(index));
             if (result.box)
                 break;
         }
@@ -37,10 +34,8 @@ RangeEditResult CRangeEditor::EditTracks(const std::vector<int>& tracks, Edit ed
     }
     if (result.box)
         result.outcome = RangeEditResult::kFailed;
-    if (result.outcome == RangeEditResult::kFailed) {
-        for (auto& [index, track] : own)
-            m_song.PutTrackBack(index, std::move(track));
-    }
+    if (result.outcome == RangeEditResult::kChanged)
+        songEdit.Commit();
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "editing/InsertDurationDialog.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 #include "platform/MessageBox.h"
 
 #include <optional>
@@ -28,13 +29,12 @@ struct RangeEditResult {
 };
 
 // The edits of the Edit menu that change tracks over a tick range: deleting the
-// edit selection's range and inserting time. Every track is copied before it
-// changes (the undo history keeps the old ones), and an edit that fails midway
-// puts the song's own tracks back, so nothing half done remains. The caller
-// records the undo step of a change. User-interface thread only.
+// edit selection's range and inserting time. Each is one song edit: committed
+// to the recorder when it changed something, and when it fails midway the song
+// keeps its own tracks, so nothing half done remains. User-interface thread only.
 class CRangeEditor {
 public:
-    explicit CRangeEditor(CMusicScore& song) : m_song(song) {}
+    CRangeEditor(CMusicScore& song, CEditRecorder& recorder) : m_song(song), m_recorder(recorder) {}
 
     // Deletes in [start, end) of the selection's track, or of every track: the
     // events but the header ones (a note with its note-off; notes only when the
@@ -51,10 +51,11 @@ public:
 private:
     // The tracks to edit: all of them, or the one index when it is the song's.
     std::vector<int> TracksToEdit(bool allTracks, int track) const;
-    // Runs the edit on a copy of each track; a failure (an exception, or a box
-    // the edit returns) puts every track back as it was.
+    // Runs the edit on each track of one song edit, committed when every track
+    // took it; a failure (an exception, or a box the edit returns) commits nothing.
     template <class Edit>
     RangeEditResult EditTracks(const std::vector<int>& tracks, Edit edit);
 
     CMusicScore& m_song;
+    CEditRecorder& m_recorder;
 };

@@ -5,11 +5,11 @@
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 #include "model/SymbolBase.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
-#include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
@@ -414,50 +414,49 @@ QPoint CSymbolEditor::PlacementCorner(const CSymbolBase& symbol, QPoint point) c
     return {point.x() - static_cast<int>(symbol.GetWidth()) / 2, point.y() - static_cast<int>(symbol.GetHeight()) / 2};
 }
 
-midi::CMidiTrack* CSymbolEditor::TakeTrackForEdit(int track) {
-    CMusicScore* song = Song();
-    if (song == nullptr || song->GetTrack(track) == nullptr)
-        return nullptr;
-    if (std::find(m_editedTracks.begin(), m_editedTracks.end(), track) == m_editedTracks.end()) {
-        song->CopyTrackForEdit(track, false);
-        m_editedTracks.push_back(track);
+CSongEdit* CSymbolEditor::GestureEdit() {
+    if (m_edit == nullptr) {
+        CSongDocument* document = Global::Instance().Document();
+        if (document == nullptr)
+            return nullptr;
+        m_edit = std::make_unique<CSongEdit>(document->Song(), *document);
     }
-    return song->GetTrack(track);
+    return m_edit.get();
+}
+
+midi::CMidiTrack* CSymbolEditor::TakeTrackForEdit(int track) {
+    CSongEdit* edit = GestureEdit();
+    return edit != nullptr ? edit->Track(track, false) : nullptr;
 }
 
 CSymbolBase* CSymbolEditor::TakeSymbolForEdit(const SymbolRef& ref) {
     if (ref.symbol == nullptr)
         return nullptr;
     m_unrecordedChange = true;
-    if (ref.track < 0)
+    if (ref.track < 0) {
+        // A page's symbol belongs to the song's page records.
+        if (CSongEdit* edit = GestureEdit())
+            edit->Song();
         return ref.symbol;
+    }
     midi::CMidiTrack* track = TakeTrackForEdit(ref.track);
     if (track == nullptr || ref.index < 0 || ref.index >= static_cast<int>(track->GetSymbols().size()))
         return nullptr;
     return track->GetSymbols()[static_cast<std::size_t>(ref.index)].get();
 }
 
-void CSymbolEditor::RecordEditStep(bool refresh) {
-    Global& global = Global::Instance();
-    global.SetModified(1);
-    if (refresh)
-        global.RecordUndoAndRefresh();
-    else if (CSongDocument* document = global.Document())
-        document->Undo().AddStep(document->Song(), QString());
+void CSymbolEditor::RecordEditStep() {
     // The step now shares the copies: a later change takes them again.
-    m_editedTracks.clear();
+    if (m_edit != nullptr)
+        m_edit->Commit();
+    m_edit.reset();
     m_unrecordedChange = false;
-}
-
-void CSymbolEditor::RefreshViews() {
-    if (CDocumentObserver* observer = Global::Instance().Observer())
-        observer->SongChanged();
 }
 
 void CSymbolEditor::EndGestureEdit() {
     if (m_unrecordedChange)
         RecordEditStep();
-    m_editedTracks.clear();
+    m_edit.reset();
 }
 
 std::vector<CSymbolEditor::SymbolRef> CSymbolEditor::FirstSelectedOfEachTrack() {
@@ -479,7 +478,7 @@ std::vector<CSymbolEditor::SymbolRef> CSymbolEditor::FirstSelectedOfEachTrack() 
 }
 
 void CSymbolEditor::InsertIntoCurrentTrack(std::unique_ptr<CSymbolBase> symbol) {
-    midi::CMidiTrack* track = Song() != nullptr ? Global::Instance().GetCurrentTrackForEdit() : nullptr;
+    midi::CMidiTrack* track = Song() != nullptr ? TakeTrackForEdit(Song()->GetCurrentTrack()) : nullptr;
     if (track == nullptr)
         return;
     track->InsertSymbol(std::move(symbol));
@@ -493,7 +492,7 @@ bool CSymbolEditor::EditOnCopy(const SymbolRef& ref) {
     QObject* parent = m_window != nullptr ? m_window->DialogParent() : nullptr;
     if (copy->EditProperties(parent, 1) == 0)
         return false;
-    m_editedTracks.clear();
+    m_edit.reset();
     if (CSymbolBase* target = TakeSymbolForEdit(ref)) {
         target->CopyFrom(*copy);
         RecordEditStep();
@@ -536,7 +535,7 @@ void CSymbolEditor::ResizeByHandleLimits(int handle, CSymbolBase& symbol, const 
 
 void CSymbolEditor::OnLButtonDown(int keyFlags, QPoint point) {
     m_pressPoint = point;
-    m_editedTracks.clear();
+    m_edit.reset();
     m_unrecordedChange = false;
     if (m_mode != kModeAdd) {
         m_mode = kModeIdle;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CMusicScore;
+class CSongEdit;
 class CSymbolBase;
 class CSymbolEditorWindow;
 class CSymbolRow;
@@ -219,13 +220,12 @@ protected:
     // replaces it by a copy for editing. Null for an index outside the song.
     midi::CMidiTrack* TakeTrackForEdit(int track);
     // The symbol as it is in the track taken for editing; a symbol of no track
-    // is changed where it is.
+    // is changed where it is, as a change of the song's pages.
     CSymbolBase* TakeSymbolForEdit(const SymbolRef& ref);
-    // Marks the song modified and records an undo step of the gesture's
-    // changes; the views refresh unless a caller records more steps first and
-    // refreshes them once (rows do not survive a refresh).
-    void RecordEditStep(bool refresh = true);
-    static void RefreshViews();
+    // Commits the gesture's edit: one undo step, the song modified, the views
+    // refreshed (at once, or when the caller's notify-once batch ends: rows do
+    // not survive a refresh).
+    void RecordEditStep();
     // The first selected symbol of each visible track, in track order.
     static std::vector<SymbolRef> FirstSelectedOfEachTrack();
     // Opens the property dialog of a track's symbol on a copy; on confirmation
@@ -259,8 +259,9 @@ private:
     // Whether the press met a symbol: a Ctrl-press on one toggles it and
     // starts no band, whose release would replace the selection again.
     bool m_pressMetSymbol = false;
-    // The tracks taken for editing since the last undo step, and whether a
-    // symbol was changed since then.
-    std::vector<int> m_editedTracks;
+    // The gesture's edit of the open song, made on its first change; null
+    // between gestures. Whether a symbol was changed since the last step.
+    CSongEdit* GestureEdit();
+    std::unique_ptr<CSongEdit> m_edit;
     bool m_unrecordedChange = false;
 };

@@ -31,7 +31,7 @@ class CSongObserver;
 //
 // Tracks are shared with the undo history's snapshots, so the song holds them by
 // shared pointer and never changes in place a track that a snapshot may hold:
-// an edit first replaces the track by a copy (CopyTrackForEdit and its kin).
+// an edit (CSongEdit, the only road) first replaces the track by a copy.
 // A track reaches the song that made it for the options, the patch lookup and
 // the ticks per quarter, so the tracks of a snapshot follow the live song's.
 //
@@ -106,12 +106,6 @@ public:
     // 0 when there were none.
     int ClearTracks();
     void RemoveAccompanimentTracks();
-
-    // Copy-on-write: the track at the index is replaced by a fresh copy, which is
-    // returned or changed by the caller; the old object stays with its other holders.
-    int CopyTrackForEdit(int index, bool withSymbolEvents);
-    midi::CMidiTrack* CopyCurrentTrackForEdit();
-    int CopyAllTracksForEdit();
 
     int MoveTrackDown(int index);
     int MoveTrackUp(int index);
@@ -212,6 +206,15 @@ public:
     static std::pair<int, int> DecodeBeatSplit(int splits);
 
 private:
+    friend class CSongEdit;
+
+    // Copy-on-write, for an edit: the track at the index is replaced by a fresh
+    // copy, which is returned or changed by the edit; the old object stays with
+    // its other holders.
+    int CopyTrackForEdit(int index, bool withSymbolEvents);
+    midi::CMidiTrack* CopyCurrentTrackForEdit();
+    int CopyAllTracksForEdit();
+
     TrackPtr NewTrack();
     void ReportModified() const;
     int LastTickOf(bool ordinaryTracksOnly) const;

@@ -4,6 +4,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongEdit.h"
 #include "model/TimeGrid.h"
 #include "playback/TickGenerator.h"
 
@@ -140,10 +141,14 @@ void CMetronome::Click(int key, int velocity, int track) {
     m_soundingTrack = track;
 }
 
-void CMidiRecorder::Attach(CMusicScore& song, const std::function<void()>& openDevices) {
+CMidiRecorder::CMidiRecorder(CTickGenerator& clock, CMidiOutSink& output) : m_clock(clock), m_metronome(output) {}
+
+CMidiRecorder::~CMidiRecorder() = default;
+
+void CMidiRecorder::Attach(CMusicScore& song, CEditRecorder& history, const std::function<void()>& openDevices) {
+    Detach();
     m_song = &song;
-    // A track of the song before is no place to record into any more.
-    m_track = nullptr;
+    m_history = &history;
     if (openDevices)
         openDevices();
     m_clock.Reset(song.GetPPQ(), 0);
@@ -155,8 +160,9 @@ PlaybackFault CMidiRecorder::Start() {
         const int index = m_song != nullptr ? m_song->GetCurrentTrack() : -1;
         if (index == -1)
             return PlaybackFault::kNoRecordingTrack;
-        m_song->CopyTrackForEdit(index, true);
-        m_track = m_song->GetTrack(index);
+        if (m_edit == nullptr)
+            m_edit = std::make_unique<CSongEdit>(*m_song, *m_history);
+        m_track = m_edit->Track(index);
         m_trackIndex = index;
         if (!m_recording) {
             m_clock.Reset(m_song->GetPPQ(), 0);
@@ -176,10 +182,25 @@ PlaybackFault CMidiRecorder::Stop() {
         // The clock has stopped, so no click starts after this one ends.
         m_metronome.Silence();
         ApplyRecorded();
+        EndEdit();
     } catch (const std::exception&) {
         return PlaybackFault::kRecordStopFailed;
     }
     return PlaybackFault::kNone;
+}
+
+void CMidiRecorder::Detach() {
+    EndEdit();
+    m_song = nullptr;
+    m_history = nullptr;
+}
+
+void CMidiRecorder::EndEdit() {
+    // The track now belongs to the undo history: nothing more goes into it.
+    m_track = nullptr;
+    if (m_edit != nullptr)
+        m_edit->Commit();
+    m_edit.reset();
 }
 
 void CMidiRecorder::Abort() {
@@ -199,7 +220,10 @@ void CMidiRecorder::OnTick(CMMTimer& timer) {
         PlayMetronome(timer.tickCounter.load());
 }
 
-void CMidiRecorder::ResetMetronome(int tick) { m_metronome.Reset(*m_song, tick); }
+void CMidiRecorder::ResetMetronome(int tick) {
+    if (m_song != nullptr)
+        m_metronome.Reset(*m_song, tick);
+}
 
 void CMidiRecorder::PlayMetronome(int tick) { m_metronome.Play(tick); }
 

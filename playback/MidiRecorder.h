@@ -7,11 +7,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <variant>
 #include <vector>
 
+class CEditRecorder;
 class CMusicScore;
+class CSongEdit;
 
 namespace midi {
 
@@ -123,22 +126,30 @@ private:
 // output must outlive the recorder.
 class CMidiRecorder : public CMMTimerListener {
 public:
-    CMidiRecorder(CTickGenerator& clock, CMidiOutSink& output) : m_clock(clock), m_metronome(output) {}
+    CMidiRecorder(CTickGenerator& clock, CMidiOutSink& output);
+    // A recording not stopped leaves the song as it was.
+    ~CMidiRecorder() override;
     CMidiRecorder(const CMidiRecorder&) = delete;
     CMidiRecorder& operator=(const CMidiRecorder&) = delete;
 
-    // Binds the recorder to the song and its clock at tick 0; openDevices is the
-    // MIDI keyboard's opening of the output and the input.
-    void Attach(CMusicScore& song, const std::function<void()>& openDevices);
+    // Binds the recorder to the song, whose edits go to the history, and to its
+    // clock at tick 0; openDevices is the MIDI keyboard's opening of the output
+    // and the input.
+    void Attach(CMusicScore& song, CEditRecorder& history, const std::function<void()>& openDevices);
+    // Before the song goes (the owner calls it then, before it attaches the
+    // next): what was recorded into it is kept as its edit, and nothing more
+    // goes into it.
+    void Detach();
     // See CRecordedInputQueue::SetNotifier: the shell posts ApplyRecorded to the
     // user-interface thread.
     void SetRecordedNotifier(std::function<void()> notifier) { m_input.SetNotifier(std::move(notifier)); }
 
-    // Starts recording into a fresh copy of the current track; the first Start
-    // rewinds the clock and the metronome to tick 0. The clock is the engine's
-    // to start.
+    // Starts recording into the current track, taken into the recording's edit
+    // of the song; the first Start rewinds the clock and the metronome to tick 0.
+    // The clock is the engine's to start.
     PlaybackFault Start();
-    // Stops the clock and puts what is left into the track.
+    // Stops the clock, puts what is left into the track and commits the
+    // recording's edit: one undo step.
     PlaybackFault Stop();
     void OnTick(CMMTimer& timer) override;
     bool IsRecording() const { return m_recording; }
@@ -167,8 +178,14 @@ private:
     bool HoldsPitchAt(int bar, int beat, int step, const CNoteOnMessage& note) const;
     int TrackChannel() const;
 
+    // Commits the recording's edit, when there is one.
+    void EndEdit();
+
     CTickGenerator& m_clock;
     CMusicScore* m_song = nullptr;
+    CEditRecorder* m_history = nullptr;
+    // The recording's edit while it records, and the track it took.
+    std::unique_ptr<CSongEdit> m_edit;
     CMidiTrack* m_track = nullptr;
     int m_trackIndex = -1;
     std::atomic<bool> m_recording{false};

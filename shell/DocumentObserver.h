@@ -1,5 +1,7 @@
 #pragma once
 
+struct SongEditScope;
+
 // What the application state tells the window layer, which installs one
 // (Global::SetObserver): notifications only, on the user-interface thread, so
 // that nothing below the window layer calls up into a window.
@@ -8,8 +10,8 @@ public:
     // The modified flag was set (every change of the song sets it again) or cleared.
     virtual void ModifiedChanged(bool modified) = 0;
     // An edit of the song was recorded as an undo step: the pages are laid out
-    // again and the score is redrawn with its measures analysed again.
-    virtual void SongChanged() = 0;
+    // again and the score is redrawn with the measures of what changed analysed again.
+    virtual void SongEdited(const SongEditScope& scope) = 0;
     // The user's work mode (0 to 4) was switched: the tool windows of the mode show.
     virtual void WorkModeChanged(int mode) = 0;
     // The editing view was chosen (1 scroll, 2 page; 0 hides both score views).

@@ -66,10 +66,11 @@ void Global::SetEditingView(std::int32_t view) {
         m_state.m_observer->EditingViewChanged(view);
 }
 
+std::int32_t Global::IsModified() const { return Document() != nullptr && Document()->IsModified() ? 1 : 0; }
+
 void Global::SetModified(std::int32_t flag) {
-    m_state.m_modified = flag;
-    if (m_state.m_observer != nullptr)
-        m_state.m_observer->ModifiedChanged(flag != 0);
+    if (Document() != nullptr)
+        Document()->SetModified(flag != 0);
 }
 
 int Global::GetFileKind(const QString& path) {

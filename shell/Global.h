@@ -36,6 +36,7 @@ class CNoteOnMessage;
 class CDocumentObserver;
 class CEditSelection;
 class CSongDocument;
+class CSongEdit;
 class CTransportControl;
 class CMeasureInfo;
 class CMusicScore;
@@ -324,9 +325,9 @@ public:
     std::int32_t SmartKey() const { return m_state.m_settings.smartKey; }
     void SetSmartKey(std::int32_t flag) { m_state.m_settings.smartKey = flag; }
 
-    // The document-modified flag; setting it tells the observer, whose backup
-    // keeper follows the changes.
-    std::int32_t IsModified() const { return m_state.m_modified; }
+    // The open document's modified flag (CSongDocument::IsModified); 0 and
+    // ignored while no document is installed.
+    std::int32_t IsModified() const;
     void SetModified(std::int32_t flag);
 
     // Which part of a track row has the cursor: 1 numbered notation, 2 staff.
@@ -404,20 +405,20 @@ public:
     void ClassifyQuantizeNotes(const midi::CMidiTrack& track);
     const std::vector<QuantizeRecord>& QuantizeList() const { return m_quantizeList; }
 
-    // Track-wide edits for dialogs and palettes; none records an undo step or
-    // marks the song modified: the calling command does.
+    // Track-wide edits for dialogs and palettes, into the calling command's
+    // edit, which the command commits.
     // Gives the notes of the edit selection's track in [start, end) their beat's
     // velocity (BeatVelocity). 1 when a note was given one, else 0.
-    int ApplyVelocityTable();
+    int ApplyVelocityTable(CSongEdit& edit);
     // The size of the signs (kinds 1 and 12), or the place of every symbol moved
     // by dx, dy, in [from, to) of the track, or with allTracks of every track but
     // the tempo track. 1 when a track had symbols to look at, else 0.
-    int SetSymbolSizeInRange(int track, int from, int to, int value, bool allTracks);
-    int MoveSymbolsInRange(int track, int from, int to, int dx, int dy, bool allTracks);
+    int SetSymbolSizeInRange(CSongEdit& edit, int track, int from, int to, int value, bool allTracks);
+    int MoveSymbolsInRange(CSongEdit& edit, int track, int from, int to, int dx, int dy, bool allTracks);
     // Sets (clefs 0 to 3) or removes (4) the current track's clef change at the
     // cursor's measure and updates the measure's head width. 1 when a change
     // there was replaced, else 0.
-    int SetClefAtCursor(int clef);
+    int SetClefAtCursor(CSongEdit& edit, int clef);
     // The largest numerator of the grid's meter changes; 4 without one.
     int GetMaxMeterNumerator() const;
 
@@ -492,9 +493,6 @@ public:
     midi::CMidiTrack* GetCurrentTrack() const;
     // Null for an index outside the track list.
     midi::CMidiTrack* GetTrack(int index) const;
-    // Replaces the current track by a fresh copy, which the edit then changes, so
-    // that the undo history keeps the old one. Null without a current track.
-    midi::CMidiTrack* GetCurrentTrackForEdit() const;
     // Whether the current track plays on channel 10.
     bool IsCurrentTrackDrum() const;
     // The key signature (-7..7) of a measure; past the end the last measure's, 0
@@ -581,9 +579,10 @@ public:
     // step. False, with nothing added, for an index outside the list, a listed
     // note that is gone or no symbol.
     bool AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make, int first, int last);
-    // The same for an importer that has just listed the notes: no undo step,
-    // the track not copied, the symbol left unselected.
-    bool AddSpanningSymbolQuietly(const SymbolEntry& entry, const SymbolMaker& make, int first, int last);
+    // The same inside an importer's edit, which records the one undo step of
+    // the import: the symbol left unselected.
+    bool AddSpanningSymbolQuietly(CSongEdit& edit, const SymbolEntry& entry, const SymbolMaker& make, int first,
+                                  int last);
     // Bends a slur's rectangle to follow the height difference (slope) of its
     // two notes; other shapes only forget their slope.
     static void FitSlurToSlope(CSymbolBase& symbol, platform::Rect& rect, int slope);
@@ -622,11 +621,6 @@ public:
     // nothing while previewing a system that starts past the song's end.
     void DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBar, int endBar) const;
     void DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& system) const;
-    // Every edit ends in these steps: copy what it changes (1: the current track,
-    // else every track), change the copies, record the undo step and refresh, mark
-    // the song modified.
-    int CopyTracksForEdit(int which) const;
-    void RecordUndoAndRefresh() const;
 
     // The MIDI output port that previews and controller changes are sent through;
     // the main frame installs it (not owned). Null while there is none.
@@ -700,7 +694,6 @@ public:
         std::int32_t m_songEndMarkTick = 0;
         float m_barNumberDX = 0.0f;
         float m_barNumberDY = 0.0f;
-        std::int32_t m_modified = 0;
         std::int32_t m_inputDuration = 3;
         std::int32_t m_inputOctaveShift = 5;
         std::int32_t m_inputDurationModifier = 0;

@@ -15,6 +15,7 @@
 #include "render/NotationPainter.h"
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
+#include "shell/OpenDocument.h"
 #include "shell/TransportControl.h"
 #include "symbols/RgnSelCtrl.h"
 #include "texts/LangTexts.h"
@@ -366,14 +367,14 @@ platform::Reported<int> Global::InsertNoteAtClick(int x, [[maybe_unused]] int y,
         return {-1, {}};
     note->SetNoteLength(length);
 
-    midi::CMidiTrack* edited = GetCurrentTrackForEdit();
+    CSongEdit edit = OpenDocument(*this).Edit();
+    midi::CMidiTrack* edited = edit.CurrentTrack();
     SetPreviewNote(*note);
     ShowNoteInPalette(*note);
     edited->InsertNote(place, midi::CMidiEvent(std::move(note), 0, place));
     edited->Normalize();
     AuditionTrackNote(place, song.GetCurrentTrack());
-    RecordUndoAndRefresh();
-    SetModified(1);
+    edit.Commit();
     return {place, {}};
 }
 

@@ -59,10 +59,9 @@ void Global::AddPageSymbol(std::unique_ptr<CSymbolBase> symbol) {
     CSongDocument* document = Document();
     if (document == nullptr || symbol == nullptr)
         return;
-    SongPages(document->Song()).GetPagesUndo().AddPageSymbol(std::move(symbol), m_pagesManager, PageRect());
-    SetModified(1);
-    document->Undo().AddStep(document->Song(), QString());
-    g_NotationPainter().Views().RedrawPageView();
+    CSongEdit edit = document->Edit();
+    SongPages(edit.Song()).GetPagesUndo().AddPageSymbol(std::move(symbol), m_pagesManager, PageRect());
+    edit.Commit();
 }
 
 int Global::GetActiveViewScrollY() const {

@@ -9,9 +9,9 @@
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
 #include "shell/Global.h"
+#include "shell/OpenDocument.h"
 
 #include <algorithm>
-#include <set>
 
 midi::CNoteOnMessage* Global::GetListedNote(const midi::NoteRef& ref) const {
     const midi::CMidiTrack* track = GetTrack(ref.track);
@@ -82,17 +82,12 @@ int Global::DeleteCollectedNotes() {
         return a.track != b.track ? a.track < b.track : a.eventIndex > b.eventIndex;
     });
     notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
-    CMusicScore& song = GetMusicScore();
-    // Every track that loses notes is copied first: the undo history keeps the old ones.
-    std::set<int> copied;
+    CSongEdit edit = OpenDocument(*this).Edit();
     for (const midi::NoteRef& ref : notes) {
-        if (GetListedNote(ref) == nullptr)
-            continue;
-        if (copied.insert(ref.track).second)
-            song.CopyTrackForEdit(ref.track, false);
-        song.GetTrack(ref.track)->DeleteNote(ref.eventIndex);
+        if (GetListedNote(ref) != nullptr)
+            edit.Track(ref.track, false)->DeleteNote(ref.eventIndex);
     }
-    RecordUndoAndRefresh();
+    edit.Commit();
     return 1;
 }
 

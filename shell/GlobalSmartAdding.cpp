@@ -3,13 +3,14 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 #include "model/NoteOnMessage.h"
 #include "model/ScoreFont.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "symbols/RgnSelCtrl.h"
-#include "shell/DocumentObserver.h"
 #include "shell/Global.h"
+#include "shell/OpenDocument.h"
 #include "symbols/GraphCtrls.h"
 
 #include <algorithm>
@@ -198,7 +199,7 @@ int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make
     if (GetTrack(trackIndex) == nullptr)
         return 0;
     const CSymbolRow* row = IsPageViewActive() ? GetSelectedRow() : nullptr;
-    midi::CMidiTrack* track = nullptr;
+    CSongEdit edit = OpenDocument(*this).Edit();
     int added = 0;
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
         if (GetListedNote(list[static_cast<std::size_t>(i)]) == nullptr)
@@ -206,20 +207,15 @@ int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make
         std::unique_ptr<CSymbolBase> symbol = make();
         if (symbol == nullptr)
             continue;
-        if (track == nullptr) {
-            GetMusicScore().CopyTrackForEdit(trackIndex, false);
-            track = GetTrack(trackIndex);
-        }
         const platform::Rect placed = PlaceAtNote(GetNoteRect(i), entry);
         // Placed against the notes' track: a symbol without one would take the current track's rows.
         symbol->SetTrackIndex(trackIndex);
         symbol->SetBoundsInt(placed.left, placed.top, placed.right, placed.bottom, row);
         symbol->SetSelected(1);
-        track->InsertSymbol(std::move(symbol));
+        edit.Track(trackIndex, false)->InsertSymbol(std::move(symbol));
         ++added;
     }
-    if (added > 0)
-        RecordUndoAndRefresh();
+    edit.Commit();
     return added;
 }
 
@@ -227,22 +223,24 @@ bool Global::AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make
     std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(*this, entry, make, first, last);
     if (symbol == nullptr)
         return false;
+    CSongEdit edit = OpenDocument(*this).Edit();
     const int trackIndex = symbol->GetTrackIndex();
-    GetMusicScore().CopyTrackForEdit(trackIndex, false);
     symbol->SetSelected(1);
-    GetTrack(trackIndex)->InsertSymbol(std::move(symbol));
-    RecordUndoAndRefresh();
+    edit.Track(trackIndex, false)->InsertSymbol(std::move(symbol));
+    edit.Commit();
     return true;
 }
 
-bool Global::AddSpanningSymbolQuietly(const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
+bool Global::AddSpanningSymbolQuietly(CSongEdit& edit, const SymbolEntry& entry, const SymbolMaker& make, int first,
+                                      int last) {
     std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(*this, entry, make, first, last);
     if (symbol == nullptr)
         return false;
     symbol->SetSelected(0);
-    GetTrack(symbol->GetTrackIndex())->InsertSymbol(std::move(symbol));
-    if (Observer() != nullptr)
-        Observer()->SongChanged();
+    midi::CMidiTrack* track = edit.Track(symbol->GetTrackIndex(), false);
+    if (track == nullptr)
+        return false;
+    track->InsertSymbol(std::move(symbol));
     return true;
 }
 

@@ -12,21 +12,11 @@
 #include "model/UndoManager.h"
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
+#include "shell/OpenDocument.h"
 #include "shell/SongDocument.h"
 
 #include <algorithm>
 #include <stdexcept>
-
-namespace {
-
-CSongDocument& OpenDocument(const Global& global) {
-    CSongDocument* document = global.Document();
-    if (document == nullptr)
-        throw std::logic_error("no document is open");
-    return *document;
-}
-
-} // namespace
 
 CMusicScore& Global::GetMusicScore() const { return OpenDocument(*this).Song(); }
 
@@ -48,8 +38,6 @@ midi::CMidiTrack* Global::GetTrack(int index) const {
     const CMusicScore& song = GetMusicScore();
     return index < 0 || index >= song.GetTrackCount() ? nullptr : song.GetTrack(index);
 }
-
-midi::CMidiTrack* Global::GetCurrentTrackForEdit() const { return GetMusicScore().CopyCurrentTrackForEdit(); }
 
 bool Global::IsCurrentTrackDrum() const {
     const midi::CMidiTrack* track = GetCurrentTrack();
@@ -129,18 +117,3 @@ void Global::ApplyScoreType(std::int32_t type) {
     SaveSettings();
 }
 
-int Global::CopyTracksForEdit(int which) const {
-    CMusicScore& song = GetMusicScore();
-    if (which == 1)
-        song.CopyCurrentTrackForEdit();
-    else
-        song.CopyAllTracksForEdit();
-    return 1;
-}
-
-void Global::RecordUndoAndRefresh() const {
-    CSongDocument& document = OpenDocument(*this);
-    document.Undo().AddStep(document.Song(), QString());
-    if (Observer() != nullptr)
-        Observer()->SongChanged();
-}

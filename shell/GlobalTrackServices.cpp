@@ -6,20 +6,22 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 
 #include <algorithm>
 
 namespace {
 
-// The track, or with allTracks every track but the tempo track; 1 when the
-// operation found symbols in one of them.
+// The track, or with allTracks every track but the tempo track, taken into the
+// edit; 1 when the operation found symbols in one of them.
 template <class Operation>
-int ForTracks(const CMusicScore& song, int track, bool allTracks, Operation operation) {
+int ForTracks(CSongEdit& edit, int track, bool allTracks, Operation operation) {
     int result = 0;
+    const int count = edit.ReadSong().GetTrackCount();
     const int first = allTracks ? 1 : track;
-    const int last = allTracks ? song.GetTrackCount() - 1 : track;
-    for (int i = std::max(first, 0); i <= last && i < song.GetTrackCount(); ++i)
-        result |= operation(*song.GetTrack(i));
+    const int last = allTracks ? count - 1 : track;
+    for (int i = std::max(first, 0); i <= last && i < count; ++i)
+        result |= operation(*edit.Track(i));
     return result;
 }
 
@@ -43,11 +45,11 @@ void Global::ClassifyQuantizeNotes(const midi::CMidiTrack& track) {
     PlanQuantization(track, GetMeasureInfo(), GetQuantiseOptions(), m_quantizeList);
 }
 
-int Global::ApplyVelocityTable() {
+int Global::ApplyVelocityTable(CSongEdit& edit) {
     const ScoreViewState& view = ViewState();
-    midi::CMidiTrack* track = GetTrack(view.selectionTrack);
-    if (track == nullptr)
+    if (GetTrack(view.selectionTrack) == nullptr)
         return 0;
+    midi::CMidiTrack* track = edit.Track(view.selectionTrack);
     const CMeasureInfo& grid = GetMeasureInfo();
     int changed = 0;
     for (int i = 0; i < track->GetEventCount(); ++i) {
@@ -64,20 +66,22 @@ int Global::ApplyVelocityTable() {
     return changed;
 }
 
-int Global::SetSymbolSizeInRange(int track, int from, int to, int value, bool allTracks) {
-    return ForTracks(GetMusicScore(), track, allTracks,
+int Global::SetSymbolSizeInRange(CSongEdit& edit, int track, int from, int to, int value, bool allTracks) {
+    return ForTracks(edit, track, allTracks,
                      [&](midi::CMidiTrack& each) { return each.SetSymbolSizeInRange(from, to, value); });
 }
 
-int Global::MoveSymbolsInRange(int track, int from, int to, int dx, int dy, bool allTracks) {
-    return ForTracks(GetMusicScore(), track, allTracks, [&](midi::CMidiTrack& each) {
+int Global::MoveSymbolsInRange(CSongEdit& edit, int track, int from, int to, int dx, int dy, bool allTracks) {
+    return ForTracks(edit, track, allTracks, [&](midi::CMidiTrack& each) {
         return each.MoveSymbolsInRange(from, to, static_cast<float>(dx), static_cast<float>(dy));
     });
 }
 
-int Global::SetClefAtCursor(int clef) {
-    midi::CMidiTrack* track = GetCurrentTrack();
-    if (track == nullptr || clef < ClefItem::kTreble || clef > ClefItem::kPercussion)
+int Global::SetClefAtCursor(CSongEdit& edit, int clef) {
+    if (clef < ClefItem::kTreble || clef > ClefItem::kPercussion)
+        return 0;
+    midi::CMidiTrack* track = edit.CurrentTrack();
+    if (track == nullptr)
         return 0;
     CMeasureInfo& grid = GetMeasureInfo();
     const int measure = grid.TickToMeasure(CursorTick());

@@ -4,7 +4,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "shell/SongDocument.h"
+#include "model/SongEdit.h"
 
 namespace {
 
@@ -45,13 +45,11 @@ void ShowSongMeterInTitle(CMusicScore& song) {
     SongPages(song).GetTitle().GetMeter().SetMeter(record.numerator, record.denominator);
 }
 
-void RebuildMeterKey(CSongDocument& document, const std::function<void()>& refreshScore) {
-    CMusicScore& song = document.Song();
-    song.CopyAllTracksForEdit();
+void RebuildMeterKey(CSongEdit& edit) {
+    edit.AllTracks();
+    CMusicScore& song = edit.Song();
     RebuildGrid(song.GetMeasureInfo());
     FollowNewKeys(song);
     ShowSongMeterInTitle(song);
-    if (refreshScore)
-        refreshScore();
-    document.Undo().AddStep(song, QString());
+    edit.Commit();
 }

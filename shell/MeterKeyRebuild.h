@@ -1,17 +1,16 @@
 #pragma once
 
-#include <functional>
-
 class CMusicScore;
-class CSongDocument;
+class CSongEdit;
 
 // The title's time signature takes the song's meter: past a pickup with a meter
 // of its own (more than one change) the second measure's, else the first's.
 void ShowSongMeterInTitle(CMusicScore& song);
 
 // What follows an accepted key and time-signature dialog, which has changed the
-// song's list of meter and key changes itself. One undo step:
-// - every track is replaced by a copy for the edit;
+// song's list of meter and key changes itself inside the edit. The edit is
+// committed, one undo step:
+// - every track is taken into the edit;
 // - the bar grid is built again from the changes (origin measure 0, 60 measures
 //   past the content) and the tempo track's time and key signatures are written
 //   from them;
@@ -19,7 +18,5 @@ void ShowSongMeterInTitle(CMusicScore& song);
 //   keys; ordinary tracks on the drum channel keep their pitches and get their
 //   notation anew; accompaniment parts stay as they are;
 // - the title's time signature shows the song's meter (ShowSongMeterInTitle);
-// - refreshScore runs (the score refreshed with the measure records rebuilt),
-//   then the undo step is recorded, so that it holds the refreshed pages.
 // User-interface thread only, as the document.
-void RebuildMeterKey(CSongDocument& document, const std::function<void()>& refreshScore);
+void RebuildMeterKey(CSongEdit& edit);

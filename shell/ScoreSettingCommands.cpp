@@ -3,6 +3,7 @@
 #include "layout/MultiRow.h"
 #include "model/MusicScore.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 
 namespace {
 
@@ -38,14 +39,16 @@ bool EditSelectedRowProperties(Global& global, QObject* parent) {
     return true;
 }
 
-bool EditTrackScoreSettings(CMusicScore& song, CTrackDrawingDialog& dialog, QObject* parent) {
+bool EditTrackScoreSettings(CSongDocument& document, CTrackDrawingDialog& dialog, QObject* parent) {
+    const CMusicScore& song = document.Song();
     const std::vector<int>& visible = song.GetVisibleTracks();
     const int current = song.GetCurrentTrack();
-    midi::CMidiTrack* track = song.GetTrack(current);
-    if (visible.empty() || track == nullptr)
+    if (visible.empty() || song.GetTrack(current) == nullptr)
         return false;
-    if (!dialog.Run(parent, song, current, visible.front() == current))
+    if (!dialog.Run(parent, document, current, visible.front() == current))
         return false;
-    dialog.ApplyToTrack(*song.CopyCurrentTrackForEdit());
+    CSongEdit edit = document.Edit();
+    dialog.ApplyToTrack(*edit.CurrentTrack());
+    edit.Commit();
     return true;
 }

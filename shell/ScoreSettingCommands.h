@@ -8,6 +8,7 @@
 
 class CMultiRow;
 class CMusicScore;
+class CSongDocument;
 class Global;
 class QObject;
 namespace midi {
@@ -26,13 +27,13 @@ public:
 class CTrackDrawingDialog {
 public:
     virtual ~CTrackDrawingDialog() = default;
-    // Runs modally for the song's track at the index; the gap above the first
-    // row is offered only for the first visible track. What the dialog applies
-    // while it runs goes through the song's copies of the tracks it edits, each
-    // time as one undo step. True on OK.
-    virtual bool Run(QObject* parent, CMusicScore& song, int track, bool firstVisible) = 0;
-    // Writes the confirmed values into the track, which the caller has copied
-    // for the edit.
+    // Runs modally for the document song's track at the index; the gap above
+    // the first row is offered only for the first visible track. What the
+    // dialog applies while it runs is an edit of the document each time. True
+    // on OK.
+    virtual bool Run(QObject* parent, CSongDocument& document, int track, bool firstVisible) = 0;
+    // Writes the confirmed values into the track, which the caller has taken
+    // into its edit.
     virtual void ApplyToTrack(midi::CMidiTrack& track) = 0;
 };
 
@@ -63,6 +64,6 @@ bool EditSelectedSystemProperties(Global& global, QObject* parent);
 // part when it is selected, else the staff part; false without one.
 bool EditSelectedRowProperties(Global& global, QObject* parent);
 // The current track's drawing settings; nothing when the song shows no track
-// or has no current track. On OK the current track is replaced by a copy that
-// takes the values; true then, and the caller records the undo step.
-bool EditTrackScoreSettings(CMusicScore& song, CTrackDrawingDialog& dialog, QObject* parent);
+// or has no current track. On OK the current track takes the values as one
+// edit of the document; true then.
+bool EditTrackScoreSettings(CSongDocument& document, CTrackDrawingDialog& dialog, QObject* parent);

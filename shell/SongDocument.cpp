@@ -2,6 +2,60 @@
 
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
+#include "shell/DocumentObserver.h"
+
+#include <algorithm>
+
+void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const SongEditScope& scope) {
+    if (m_notifyOnceDepth == 0) {
+        // The views show the edit first, so that the step holds the song as shown
+        // (the page layout it keeps among it).
+        if (m_observer != nullptr)
+            m_observer->SongEdited(scope);
+        m_undo.AddStep(song, what);
+        SetModified(true);
+        return;
+    }
+    m_undo.AddStep(song, what);
+    SetModified(true);
+    if (!m_pendingScope) {
+        m_pendingScope = scope;
+        return;
+    }
+    m_pendingScope->wholeSong = m_pendingScope->wholeSong || scope.wholeSong;
+    for (const int track : scope.tracks) {
+        if (std::find(m_pendingScope->tracks.begin(), m_pendingScope->tracks.end(), track) ==
+            m_pendingScope->tracks.end())
+            m_pendingScope->tracks.push_back(track);
+    }
+}
+
+CSongDocument::CNotifyOnce::CNotifyOnce(CSongDocument& document) : m_document(document) {
+    ++m_document.m_notifyOnceDepth;
+}
+
+CSongDocument::CNotifyOnce::~CNotifyOnce() {
+    if (--m_document.m_notifyOnceDepth > 0 || !m_document.m_pendingScope)
+        return;
+    const SongEditScope scope = std::move(*m_document.m_pendingScope);
+    m_document.m_pendingScope.reset();
+    if (m_document.m_observer != nullptr)
+        m_document.m_observer->SongEdited(scope);
+}
+
+void CSongDocument::StartHistory() {
+    const bool modified = m_modified;
+    m_undo.Reset();
+    m_undo.AddStep(Song(), QString());
+    // Recording the step tells the song's observer of a change; this is none.
+    SetModified(modified);
+}
+
+void CSongDocument::SetModified(bool modified) {
+    m_modified = modified;
+    if (m_observer != nullptr)
+        m_observer->ModifiedChanged(modified);
+}
 
 void CSongDocument::Replace(SongContent&& content) {
     m_content = std::move(content);
@@ -41,6 +95,5 @@ void CSongDocument::FinishReadMidiSong(bool chooseKey) {
     if (chooseKey && song.AutoSelectKey() != 0)
         song.GetMarkers().Collect(song);
     song.AssignTrackChannels();
-    m_undo.Reset();
-    m_undo.AddStep(song, QString());
+    StartHistory();
 }

@@ -1,16 +1,48 @@
 #pragma once
 
 #include "fileio/SongContent.h"
+#include "model/SongEdit.h"
 #include "model/UndoManager.h"
 
 #include <memory>
+#include <optional>
+
+class CDocumentObserver;
 
 // The open song with everything that belongs to it: the records its file carries
 // beside it (play ranges, paper, instrument groups, accompaniment) and its undo
 // history. The main frame owns the one document and installs it in the
 // application state, whose song accessors reach it. User-interface thread only.
-class CSongDocument {
+//
+// Every change of the song is an edit of the document (Edit): committed, it is
+// one undo step and the observer is told once, with what changed.
+class CSongDocument final : public CEditRecorder {
 public:
+    // An edit of the song, for the caller to take tracks from and commit.
+    CSongEdit Edit(QString what = QString()) { return CSongEdit(Song(), *this, std::move(what)); }
+    // Told after every committed edit and of the modified flag (not owned; null for none).
+    void SetObserver(CDocumentObserver* observer) { m_observer = observer; }
+    // While one lives, committed edits are recorded step by step and the
+    // observer is told once, when the last one ends, of all they changed: for
+    // a command that records several steps over rows a refresh would rebuild.
+    class CNotifyOnce {
+    public:
+        explicit CNotifyOnce(CSongDocument& document);
+        ~CNotifyOnce();
+        CNotifyOnce(const CNotifyOnce&) = delete;
+        CNotifyOnce& operator=(const CNotifyOnce&) = delete;
+
+    private:
+        CSongDocument& m_document;
+    };
+    // The observer told (the score refreshed), then one undo step and the song
+    // modified.
+    void RecordEdit(CMusicScore& song, const QString& what, const SongEditScope& scope) override;
+    // Whether the song changed since it was opened, made or saved; setting it
+    // tells the observer, whose backup keeper follows the changes.
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified);
+
     CMusicScore& Song() { return *m_content.song; }
     const CMusicScore& Song() const { return *m_content.song; }
     CUndoManager& Undo() { return m_undo; }
@@ -25,6 +57,9 @@ public:
     // A read or imported song with its records takes the place of the open ones;
     // the undo history is emptied, so that it starts again with the new song.
     void Replace(SongContent&& content);
+    // The undo history starts again, with the song as it is now as its first
+    // step (a new, opened or imported song); the modified flag stays as it is.
+    void StartHistory();
     // Opening a MIDI file, around the first analysis, which the window layer runs
     // between them. Before it: the read song prepared, its notation, every track
     // shown (track 1 current).
@@ -41,4 +76,9 @@ public:
 private:
     SongContent m_content;
     CUndoManager m_undo;
+    CDocumentObserver* m_observer = nullptr;
+    bool m_modified = false;
+    // The notify-once batches alive, and what their edits changed so far.
+    int m_notifyOnceDepth = 0;
+    std::optional<SongEditScope> m_pendingScope;
 };

@@ -202,11 +202,11 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
             const CMultiRow* system = global.GetSelectedMultiRow();
             if (system != nullptr && song.GetMeasureInfo().GetMeasureCount() > 0) {
                 const CRowSystem* geometry = system;
-                song.GetMeasureInfo().SetBarLineAtX(point.x(), geometry, kTimeAxisOffset,
-                                                    g_NotationPainter().XScale(), global.CurrentSymbolCode());
+                CSongEdit edit = global.Document()->Edit();
+                edit.Song().GetMeasureInfo().SetBarLineAtX(point.x(), geometry, kTimeAxisOffset,
+                                                           g_NotationPainter().XScale(), global.CurrentSymbolCode());
                 global.SetBarLineToolArmed(0);
-                global.SetModified(1);
-                global.RecordUndoAndRefresh();
+                edit.Commit();
             }
         } else {
             m_editor.OnLButtonDown(keyFlags, point);
@@ -233,8 +233,7 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
     case Global::kWorkDelete:
         if (m_noteHover == 0 && m_symbolHover == 0)
             return;
-        if (DeleteAt(point.x(), point.y()) != 0)
-            g_NotationPainter().RefreshScore(1, 0);
+        DeleteAt(point.x(), point.y());
         break;
     case Global::kWorkPlaying: {
         const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
@@ -535,14 +534,14 @@ int CPageViewCtrl::DeleteAt(int x, int y) {
     int track = -1;
     int index = -1;
     CSymbolBase* symbol = painter.HitTestPageSymbol(x, y, track, index);
+    CSongEdit edit = document->Edit();
     if (symbol != nullptr && song.GetTrack(track) != nullptr && index >= 0) {
         song.SetCurrentTrack(track);
-        midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
+        midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || index >= static_cast<int>(edited->GetSymbols().size()))
             return 0;
         edited->DeleteSymbol(index);
-        global.SetModified(1);
-        document->Undo().AddStep(song, QString());
+        edit.Commit();
         return 1;
     }
     if (symbol != nullptr) {
@@ -552,9 +551,9 @@ int CPageViewCtrl::DeleteAt(int x, int y) {
         const std::vector<CSymbolBase*> symbols = page != nullptr ? page->GetSymbols() : std::vector<CSymbolBase*>{};
         const auto found = std::find(symbols.begin(), symbols.end(), symbol);
         if (found != symbols.end()) {
+            edit.Song();
             page->RemoveSymbolAt(static_cast<int>(found - symbols.begin()));
-            global.SetModified(1);
-            document->Undo().AddStep(song, QString());
+            edit.Commit();
             return 1;
         }
     }
@@ -562,12 +561,11 @@ int CPageViewCtrl::DeleteAt(int x, int y) {
     if (!painter.HitTestPageNote(x, y, track, event) || event < 0 || song.GetTrack(track) == nullptr)
         return 0;
     song.SetCurrentTrack(track);
-    midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
+    midi::CMidiTrack* edited = edit.CurrentTrack();
     if (edited == nullptr || event >= static_cast<int>(edited->GetEvents().size()))
         return 0;
     edited->DeleteNote(event);
-    global.SetModified(1);
-    document->Undo().AddStep(song, QString());
+    edit.Commit();
     return 2;
 }
 

@@ -22,12 +22,12 @@ bool EditNoteProperties(QWidget& view, int track, int event) {
     const std::unique_ptr<midi::CNoteOnMessage> changed = editor->EditNote(&view, document->Song(), track, event);
     if (changed == nullptr)
         return false;
-    midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
+    CSongEdit edit = document->Edit();
+    midi::CMidiTrack* edited = edit.CurrentTrack();
     if (edited == nullptr)
         return false;
     edited->UpdateNote(event, *changed);
-    global.SetModified(1);
-    document->Undo().AddStep(document->Song(), QString());
+    edit.Commit();
     return true;
 }
 

@@ -188,11 +188,11 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
             return;
         }
         if (global.BarLineToolArmed() != 0 && song.GetMeasureInfo().GetMeasureCount() > 0) {
-            song.GetMeasureInfo().SetBarLineAtX(point.x(), nullptr, kTimeAxisOffset, Painter().XScale(),
-                                                global.CurrentSymbolCode());
+            CSongEdit edit = global.Document()->Edit();
+            edit.Song().GetMeasureInfo().SetBarLineAtX(point.x(), nullptr, kTimeAxisOffset, Painter().XScale(),
+                                                       global.CurrentSymbolCode());
             global.SetBarLineToolArmed(0);
-            global.SetModified(1);
-            global.RecordUndoAndRefresh();
+            edit.Commit();
         } else {
             m_editor.OnLButtonDown(keyFlags, point);
         }
@@ -217,8 +217,7 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         }
         if (m_noteHover == 0 && m_symbolHover == 0)
             return;
-        if (DeleteAt(point.x(), point.y()) != 0)
-            Painter().RefreshScore(1, 0);
+        DeleteAt(point.x(), point.y());
         break;
     case Global::kWorkPlaying:
         if (Engine().IsPaused())
@@ -559,16 +558,17 @@ int CScrollViewCtrl::DeleteAt(int x, int y) {
     int track = -1;
     int index = -1;
     int result = 0;
+    CSongEdit edit = document->Edit();
     if (painter.HitTestTrackSymbol(x, y, track, index) != nullptr && song.GetTrack(track) != nullptr && index >= 0) {
         song.SetCurrentTrack(track);
-        midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
+        midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || index >= static_cast<int>(edited->GetSymbols().size()))
             return 0;
         edited->DeleteSymbol(index);
         result = 1;
     } else if (painter.HitTestScrollNote(x, y, track, index) && index >= 0 && song.GetTrack(track) != nullptr) {
         song.SetCurrentTrack(track);
-        midi::CMidiTrack* edited = global.GetCurrentTrackForEdit();
+        midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || index >= static_cast<int>(edited->GetEvents().size()))
             return 0;
         edited->DeleteNote(index);
@@ -576,8 +576,7 @@ int CScrollViewCtrl::DeleteAt(int x, int y) {
     } else {
         return 0;
     }
-    global.SetModified(1);
-    document->Undo().AddStep(song, QString());
+    edit.Commit();
     return result;
 }
 

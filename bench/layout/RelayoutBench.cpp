@@ -15,6 +15,7 @@
 #include "tests/support/SystemHost.h"
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 
 
 #include <benchmark/benchmark.h>
@@ -68,19 +69,20 @@ BENCHMARK(BM_Relayout)->Args({16, 200})->Args({4, 5000})->Unit(benchmark::kMilli
 
 void BM_NoteInsertUndoStepAndRefresh(benchmark::State& state) {
     LaidOutSong song(16, 500);
-    CUndoManager undo;
-    undo.AddStep(song.Song(), QString());
+    nvtest::CUndoRecorder history;
+    history.undo.AddStep(song.Song(), QString());
     CMusicScore& music = song.Song();
     music.SetCurrentTrack(1);
     const int bar = music.GetMeasureInfo().GetMeasure(250).nTicks;
     int insertion = 0;
     for (auto _ : state) {
-        midi::CMidiTrack* track = music.CopyCurrentTrackForEdit();
+        CSongEdit edit(music, history);
+        midi::CMidiTrack* track = edit.CurrentTrack();
         const int tick = bar + (insertion++ % 8) * 12;
         track->InsertEvent(tick, nvtest::NoteOnEvent(0, 64, 90, 12, tick), 1);
         track->InsertEvent(tick + 12, nvtest::NoteOffEvent(0, 64, tick + 12), 1);
         song.engine.StoreLayout();
-        undo.AddStep(music, QString());
+        edit.Commit();
         g_NotationPainter().RefreshScore(1, 0);
     }
     state.counters["pages"] = song.engine.GetPageCount();

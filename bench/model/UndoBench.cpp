@@ -10,7 +10,9 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "model/SongEdit.h"
 #include "model/UndoManager.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,16 +71,17 @@ void BuildSong(CMusicScore& song, int tracks, bool fullCurrentTrack) {
 void BM_EditEmptyTrackWithUndoStep(benchmark::State& state) {
     CMusicScore song;
     BuildSong(song, static_cast<int>(state.range(0)), false);
-    CUndoManager undo;
-    undo.AddStep(song, QString());
+    nvtest::CUndoRecorder history;
+    history.undo.AddStep(song, QString());
     std::size_t bytes = 0;
     std::int64_t steps = 0;
     for (auto _ : state) {
         const std::size_t before = g_allocatedBytes.load(std::memory_order_relaxed);
-        midi::CMidiTrack* track = song.CopyCurrentTrackForEdit();
+        CSongEdit edit(song, history);
+        midi::CMidiTrack* track = edit.CurrentTrack();
         track->InsertNote(96, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, 72, 100, 48), 0, 96));
         track->DeleteNote(track->FindEventIndex(96, 0));
-        undo.AddStep(song, QString());
+        edit.Commit();
         bytes += g_allocatedBytes.load(std::memory_order_relaxed) - before;
         ++steps;
     }
@@ -94,19 +97,22 @@ void BM_EditFullTrack(benchmark::State& state) {
     CMeasureInfo& grid = song.GetMeasureInfo();
     grid.ResetStepWidths(0);
     grid.AnalyzeTracks(0, 1);
-    CUndoManager undo;
-    undo.AddStep(song, QString());
+    nvtest::CUndoRecorder history;
+    history.undo.AddStep(song, QString());
     for (auto _ : state) {
-        midi::CMidiTrack* track = song.CopyCurrentTrackForEdit();
-        track->InsertNote(kEditTick, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, 72, 100, 48),
-                                                      0, kEditTick));
-        undo.AddStep(song, QString());
+        {
+            CSongEdit edit(song, history);
+            edit.CurrentTrack()->InsertNote(
+                kEditTick, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, 72, 100, 48), 0, kEditTick));
+            edit.Commit();
+        }
         grid.AnalyzeTracks(1, 1);
         // The note goes again, so that every edit meets a track of 2000 notes.
         state.PauseTiming();
-        track = song.CopyCurrentTrackForEdit();
+        CSongEdit edit(song, history);
+        midi::CMidiTrack* track = edit.CurrentTrack();
         track->DeleteNote(track->FindEventIndex(kEditTick, 0));
-        undo.AddStep(song, QString());
+        edit.Commit();
         state.ResumeTiming();
     }
     state.SetLabel("goal: under 2 ms with the analysis");

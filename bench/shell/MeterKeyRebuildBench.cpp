@@ -25,7 +25,8 @@ void BM_RebuildMeterKey(benchmark::State& state) {
     for (auto _ : state) {
         key = key == 0 ? 2 : 0;
         song.GetMeasureInfo().SetKeyOfAllChanges(key);
-        RebuildMeterKey(document, {});
+        CSongEdit edit = document.Edit();
+        RebuildMeterKey(edit);
     }
 }
 

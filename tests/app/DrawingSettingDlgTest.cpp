@@ -16,6 +16,7 @@
 #include "ui/FontNameCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongEdits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,9 +70,10 @@ protected:
         const std::vector<nvtest::PlacedNote> notes = {{0, 96, 60}, {384, 96, 62}};
         OpenMidiFile({notes, notes, notes});
         // A layout of its own on the second track, which the score file keeps.
-        Score().CopyTrackForEdit(2, true);
-        Score().GetTrack(2)->GetNotation().spacingBelow = 80;
-        Score().GetTrack(2)->GetNotation().lyricDistance = 14;
+        nvtest::EditTrack(Frame().Document(), 2, [](midi::CMidiTrack& track) {
+            track.GetNotation().spacingBelow = 80;
+            track.GetNotation().lyricDistance = 14;
+        });
         const QString score = QString::fromStdString((m_home.Folder() / "layout.jp").string());
         m_files.Queue(score);
         Frame().OnCommand(commands::kFileSaveAs);
@@ -97,7 +99,7 @@ protected:
     }
     // The dialog for a track, shown without a modal run.
     std::unique_ptr<Dlg> Open(int track, bool first) {
-        auto dialog = std::make_unique<Dlg>(Score(), track, first, &Frame());
+        auto dialog = std::make_unique<Dlg>(Frame().Document(), track, first, &Frame());
         dialog->show();
         return dialog;
     }
@@ -261,8 +263,8 @@ TEST_F(DrawingSetting, ApplyAndOkEachTakeOneStepAndOnlyTheFirstTrackSetsTheTopGa
 // undo step that brings the old colours back.
 TEST_F(DrawingSetting, TheColourButtonsColourTheTrackOrThePagesAsOneStep) {
     constexpr std::uint32_t kRed = 0x000000FF;
-    Score().CopyTrackForEdit(2, true);
-    Score().GetTrack(2)->InsertSymbol(std::make_unique<CLabelCtrl>());
+    nvtest::EditTrack(Frame().Document(), 2,
+                      [](midi::CMidiTrack& track) { track.InsertSymbol(std::make_unique<CLabelCtrl>()); });
     // Recorded with the track's symbol: the step the buttons' undo returns to.
     Global::Instance().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage));
     CSongPages& pages = SongPages(Score());

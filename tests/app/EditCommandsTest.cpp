@@ -4,19 +4,26 @@
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
+#include "dialogs/AddTrackDlg.h"
 #include "dialogs/DeleteOrCutDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "dialogs/PasteParaDlg.h"
 #include "editing/EditSelection.h"
+#include "editing/PaletteCommands.h"
 #include "fileio/MidiFileWriter.h"
+#include "layout/PagesUndo.h"
+#include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "shell/Global.h"
+#include "symbols/LabelCtrl.h"
 #include "texts/LangTexts.h"
 #include "views/PageViewCtrl.h"
 #include "views/ScrollViewCtrl.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/AddTrackAnswer.h"
+#include "tests/support/SongEdits.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QAbstractButton>
@@ -112,6 +119,12 @@ protected:
         });
     }
     int UndoStep() { return m_frame.GetUndoManager().GetCurrent(); }
+    std::size_t PageSymbolCount() {
+        std::size_t count = 0;
+        for (const PageSymbolList& page : SongPages(m_frame.GetSong()).GetPagesUndo().GetPages())
+            count += page.symbols.size();
+        return count;
+    }
 
     CMainFrame m_frame{m_outputs, m_inputs};
     int m_dialogs = 0;
@@ -240,8 +253,9 @@ TEST_F(EditCommands, ACutWithoutATrackTakesTheCurrentTrack) {
 
 TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
     OpenSong();
-    m_frame.GetSong().CopyTrackForEdit(1, true);
-    m_frame.GetSong().GetTrack(1)->InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
+    nvtest::EditTrack(m_frame.Document(), 1, [](midi::CMidiTrack& track) {
+        track.InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
+    });
     Global::Instance().SetModified(0);
     const std::vector<std::string> opened = Notes(1);
     const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
@@ -281,22 +295,27 @@ TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
     EXPECT_EQ(inserted[3], opened[3]);
     EXPECT_EQ(inserted[4], std::to_string(kBar + kPpq) + ":61");
 
-    m_frame.GetSong().CopyTrackForEdit(1, true);
-    m_frame.GetSong().GetTrack(1)->InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
+    nvtest::EditTrack(m_frame.Document(), 1, [](midi::CMidiTrack& track) {
+        track.InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
+    });
     const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
+    const int withSymbol = UndoStep();
     CAnsweredInsertDialog failing(InsertDurationChoice{true, kBar, kPpq});
     m_frame.OnEditInsertDuration(failing);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(370));
     EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
     EXPECT_EQ(Notes(1), inserted);
-    EXPECT_EQ(UndoStep(), step + 1);
+    EXPECT_EQ(UndoStep(), withSymbol);
 }
 
 TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {
     OpenSong();
-    nvtest::AddTrack(m_frame.GetSong());
-    Global::Instance().RecordUndoAndRefresh();
+    {
+        CSongEdit edit = m_frame.Document().Edit();
+        nvtest::AddTrack(edit.Song());
+        edit.Commit();
+    }
     m_frame.TracksManager().RebuildTrackRows();
     // A row for each track but the tempo track.
     ASSERT_EQ(m_frame.TracksManager().RowCount(), 2);
@@ -368,9 +387,10 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     OpenSong();
     auto* scrollView = nvtest::FindView<CScrollViewCtrl>(m_frame);
     ASSERT_NE(scrollView, nullptr);
-    m_frame.GetSong().CopyTrackForEdit(1, true);
+    nvtest::EditTrack(m_frame.Document(), 1, [](midi::CMidiTrack& edited) {
+        edited.InsertSymbol(std::make_unique<nvtest::CTestSymbol>(1, kSymbolLabel, kBar));
+    });
     midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);
-    track.InsertSymbol(std::make_unique<nvtest::CTestSymbol>(1, kSymbolLabel, kBar));
     CSymbolBase& symbol = *track.GetSymbols().back();
     symbol.SetSelected(1);
     Global& global = Global::Instance();
@@ -390,6 +410,76 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     QTest::keyClick(scrollView, Qt::Key_Down);
     EXPECT_EQ(symbol.GetBounds(nullptr).top, after.top) << "nothing selected, nothing moves";
     global.SetWorkMode(Global::kWorkNormal);
+}
+
+} // namespace
+
+namespace {
+
+// Every road by which the user changes the song, as the frame runs it: each is
+// one edit of the document, so it leaves exactly one undo step, marks the song
+// modified, refreshes the score once, and the step takes it back whole.
+TEST_F(EditCommands, EveryEditPathLeavesExactlyOneUndoStep) {
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"deleting a range", [this] {
+             Select(1, kBar, 2 * kBar);
+             Answer({}, 1);
+             m_frame.OnCommand(commands::kEditDelete);
+         }},
+        {"pasting", [this] {
+             Select(1, 0, kBar);
+             m_frame.OnCommand(commands::kEditCopy);
+             Global::Instance().SetCursorTick(3 * kBar);
+             Answer({}, 1);
+             m_frame.OnCommand(commands::kEditPaste);
+         }},
+        {"inserting time", [this] {
+             CAnsweredInsertDialog beat(InsertDurationChoice{false, kBar, kPpq});
+             m_frame.OnEditInsertDuration(beat);
+         }},
+        {"deleting the notes at the cursor", [] {
+             Global& global = Global::Instance();
+             global.SetCursorTick(kPpq);
+             ASSERT_GT(global.CollectNotesAtCursor(false), 0);
+             global.DeleteCollectedNotes();
+         }},
+        {"a clef change from the palette", [] {
+             Global::Instance().SetCursorTick(2 * kBar);
+             CPaletteCommands().SetClefAtCursor(1);
+         }},
+        {"a symbol on the page", [] {
+             Global::Instance().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage));
+         }},
+        {"a track added", [this] {
+             nvtest::AnswerAddTrack(2855);
+             m_frame.TracksManager().findChild<QAbstractButton*>(QString::number(CTracksManagerDlg::kAddId))->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSong();
+        std::vector<std::string> before;
+        for (int t = 0; t < m_frame.GetSong().GetTrackCount(); ++t)
+            before.push_back(nvtest::Describe(*m_frame.GetSong().GetTrack(t)));
+        const std::size_t pageSymbols = PageSymbolCount();
+        const int step = UndoStep();
+
+        c.edit();
+
+        EXPECT_EQ(UndoStep(), step + 1);
+        EXPECT_EQ(Global::Instance().IsModified(), 1);
+        m_frame.OnCommand(commands::kEditUndo);
+        std::vector<std::string> after;
+        for (int t = 0; t < m_frame.GetSong().GetTrackCount(); ++t)
+            after.push_back(nvtest::Describe(*m_frame.GetSong().GetTrack(t)));
+        EXPECT_EQ(after, before) << "the step takes the edit back";
+        EXPECT_EQ(PageSymbolCount(), pageSymbols);
+        EXPECT_TRUE(m_boxes.Shown().empty());
+    }
 }
 
 } // namespace

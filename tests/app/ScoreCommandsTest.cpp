@@ -10,6 +10,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 #include "shell/ScoreSettingCommands.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/ScoreRowHost.h"
@@ -145,8 +146,8 @@ private:
 class CAnsweredTrackDrawing final : public CTrackDrawingDialog {
 public:
     explicit CAnsweredTrackDrawing(bool ok) : m_ok(ok) {}
-    bool Run(QObject*, CMusicScore& song, int track, bool firstVisible) override {
-        opened = song.GetTrack(track);
+    bool Run(QObject*, CSongDocument& document, int track, bool firstVisible) override {
+        opened = document.Song().GetTrack(track);
         openedAsFirst = firstVisible;
         return m_ok;
     }

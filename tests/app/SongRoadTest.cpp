@@ -409,8 +409,12 @@ TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) 
     nvtest::CTestScoreViews failing;
     failing.throwOn = "page redraw";
     g_NotationPainter().SetViews(&failing);
-    // An edit step ends with the refresh.
-    Global::Instance().RecordUndoAndRefresh();
+    // An edit is shown as it is recorded.
+    {
+        CSongEdit edit = m_frame.Document().Edit();
+        edit.CurrentTrack();
+        edit.Commit();
+    }
     g_NotationPainter().SetViews(&frameViews);
     const platform::MessageBoxRequest crash{
         QStringLiteral("Sorry! Something Is Error,Please Select \"File->Save As\" To Save Your Data,And Restart This "
@@ -461,7 +465,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     EXPECT_TRUE(m_frame.HasFile());
     const Global::State& after = global.GetState();
     EXPECT_EQ(after.m_currentFile, before.m_currentFile);
-    EXPECT_EQ(after.m_modified, before.m_modified);
+    EXPECT_EQ(global.IsModified(), 1);
     EXPECT_EQ(g_NotationPainter().GetZoom(), 1.25f);
     EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
     EXPECT_EQ(after.m_settings.scoreType, before.m_settings.scoreType);

@@ -13,6 +13,7 @@
 
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -105,6 +106,7 @@ protected:
     LanguageScope m_language;
     nvtest::CScriptedMessageBoxes m_boxes;
     CMusicScore m_song;
+    nvtest::CUndoRecorder m_history;
     midi::CMidiTrack* m_track = nullptr;
     CPasteParaDlg m_dialog;
 };
@@ -232,8 +234,11 @@ TEST_F(PasteDialog, ThePasteOfTheSelectionTakesTheDialogsPositionAndRepeats) {
         Button(dialog, 2)->click();
     });
     ASSERT_EQ(selection.ReadClipboard().value, 1);
-    EXPECT_FALSE(selection.PasteWithDialog(m_song, m_dialog).box.has_value());
-    EXPECT_EQ(Notes(*m_track), "0:60 192:64 ");
+    {
+        CSongEdit edit(m_song, m_history);
+        EXPECT_FALSE(selection.PasteWithDialog(edit, m_dialog).box.has_value());
+    }
+    EXPECT_EQ(Notes(*m_song.GetTrack(1)), "0:60 192:64 ");
 
     // Bar 3, beat 2, tick 48, twice.
     Answer(m_dialog, [](QDialog& dialog) {
@@ -244,8 +249,12 @@ TEST_F(PasteDialog, ThePasteOfTheSelectionTakesTheDialogsPositionAndRepeats) {
         Button(dialog, 1)->click();
     });
     ASSERT_EQ(selection.ReadClipboard().value, 1);
-    EXPECT_FALSE(selection.PasteWithDialog(m_song, m_dialog).box.has_value());
-    EXPECT_EQ(Notes(*m_track), "0:60 192:64 912:60 1104:64 1296:60 1488:64 ");
+    {
+        CSongEdit edit(m_song, m_history);
+        EXPECT_FALSE(selection.PasteWithDialog(edit, m_dialog).box.has_value());
+        edit.Commit();
+    }
+    EXPECT_EQ(Notes(*m_song.GetTrack(1)), "0:60 192:64 912:60 1104:64 1296:60 1488:64 ");
     EXPECT_TRUE(selection.GetHeld().IsEmpty());
 }
 

@@ -78,8 +78,7 @@ protected:
     nvtest::CGlobalStateGuard m_guard;
     nvtest::CScriptedMessageBoxes m_boxes;
     CSongDocument m_document;
-    int m_refreshes = 0;
-    CScoreQuantizer m_quantizer{Global::Instance(), m_document, [this] { ++m_refreshes; }};
+    CScoreQuantizer m_quantizer{Global::Instance(), m_document};
     CScoreQuantizationDlg m_dialog{Song(), m_quantizer};
 };
 

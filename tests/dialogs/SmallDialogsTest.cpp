@@ -9,6 +9,7 @@
 #include "model/MusicScore.h"
 #include "model/ScoreFont.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 #include "symbols/dialogs/FontDialogEx.h"
 #include "ui/FontNameCtrl.h"
 #include "texts/LangTexts.h"
@@ -142,6 +143,7 @@ TEST_F(ToolBarsDialog, ShowsTheTextsOfTheLanguageAndAFlagOutOfRangeUnchecked) {
 class TrackNameDialog : public SmallDialogs {
 protected:
     TrackNameDialog() {
+        Global::Instance().SetDocument(&m_document);
         CTrackName& names = Names();
         names.SetShowTrackNames(1);
         names.SetNameOffset(5, 7);
@@ -161,12 +163,13 @@ protected:
         Edit(dialog, id)->setText(text);
     }
 
-    CMusicScore m_song;
+    CSongDocument m_document;
+    CMusicScore& m_song = m_document.Song();
 };
 
 TEST_F(TrackNameDialog, OpensOnTheSongsSettings) {
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
-    CTrknameDisplayDlg dialog(m_song);
+    CTrknameDisplayDlg dialog(m_document);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Track Name Display"));
     EXPECT_EQ(Box(dialog, 2254)->text(), QStringLiteral("Display Track Name"));
@@ -185,7 +188,7 @@ TEST_F(TrackNameDialog, OpensOnTheSongsSettings) {
 TEST_F(TrackNameDialog, DefaultReachesTheSongOnlyWithOk) {
     for (const int button : {2, 1}) {
         SCOPED_TRACE(button);
-        CTrknameDisplayDlg dialog(m_song);
+        CTrknameDisplayDlg dialog(m_document);
         dialog.show();
         Button(dialog, 3139)->click();
         EXPECT_TRUE(Box(dialog, 2254)->isChecked()) << "two tracks show";
@@ -205,14 +208,14 @@ TEST_F(TrackNameDialog, DefaultReachesTheSongOnlyWithOk) {
 
 TEST_F(TrackNameDialog, DefaultWithOneTrackShownHidesTheNames) {
     m_song.SetVisibleTracks({1});
-    CTrknameDisplayDlg dialog(m_song);
+    CTrknameDisplayDlg dialog(m_document);
     dialog.show();
     Button(dialog, 3139)->click();
     EXPECT_FALSE(Box(dialog, 2254)->isChecked());
 }
 
 TEST_F(TrackNameDialog, OkStoresSignedOffsetsAndMarksTheSongModified) {
-    CTrknameDisplayDlg dialog(m_song);
+    CTrknameDisplayDlg dialog(m_document);
     dialog.show();
     Type(dialog, 2263, QStringLiteral("-12"));
     Box(dialog, 2254)->click();
@@ -226,7 +229,7 @@ TEST_F(TrackNameDialog, OkStoresSignedOffsetsAndMarksTheSongModified) {
 }
 
 TEST_F(TrackNameDialog, OkWithoutAChangeLeavesTheSongUnmodified) {
-    CTrknameDisplayDlg dialog(m_song);
+    CTrknameDisplayDlg dialog(m_document);
     dialog.show();
     Button(dialog, 1)->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -243,7 +246,7 @@ TEST_F(TrackNameDialog, AnUnreadableOffsetIsRefused) {
     };
     for (const Case& c : {Case{"ab", "3", 2263}, Case{"3", "y1", 2264}, Case{"-", "3", 2263}, Case{"", "", 2263}}) {
         SCOPED_TRACE(c.refused);
-        CTrknameDisplayDlg dialog(m_song);
+        CTrknameDisplayDlg dialog(m_document);
         dialog.show();
         Type(dialog, 2263, QString::fromLatin1(c.x));
         Type(dialog, 2264, QString::fromLatin1(c.y));
@@ -262,7 +265,7 @@ TEST_F(TrackNameDialog, AnUnreadableOffsetIsRefused) {
 }
 
 TEST_F(TrackNameDialog, TheOffsetEditsTakeNoLetters) {
-    CTrknameDisplayDlg dialog(m_song);
+    CTrknameDisplayDlg dialog(m_document);
     dialog.show();
     Edit(dialog, 2263)->clear();
     QTest::keyClicks(Edit(dialog, 2263), QStringLiteral("-4x2"));
@@ -273,7 +276,7 @@ TEST_F(TrackNameDialog, TheOffsetEditsTakeNoLetters) {
 TEST_F(TrackNameDialog, TheChosenFontReachesTheSongOnlyWithOk) {
     for (const int button : {2, 1}) {
         SCOPED_TRACE(button);
-        CTrknameDisplayDlg dialog(m_song);
+        CTrknameDisplayDlg dialog(m_document);
         dialog.show();
         QTimer::singleShot(0, [] {
             auto* chooser = dynamic_cast<CFontDialogEx*>(QApplication::activeModalWidget());
@@ -293,7 +296,7 @@ TEST_F(TrackNameDialog, TheChosenFontReachesTheSongOnlyWithOk) {
 
 TEST_F(TrackNameDialog, AModeOutOfRangeOpensUnchecked) {
     Names().SetShowTrackNames(9);
-    CTrknameDisplayDlg dialog(m_song);
+    CTrknameDisplayDlg dialog(m_document);
     dialog.show();
     EXPECT_FALSE(Box(dialog, 2254)->isChecked());
 }

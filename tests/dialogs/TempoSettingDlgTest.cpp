@@ -106,7 +106,7 @@ TEST_F(TempoDialog, ApplyChangesTheTempoInForceOrInsertsAndTheExitPutsItIntoTheS
         SetTempos(c.before);
         Global::Instance().SetModified(0);
         const int stepBefore = m_document.Undo().GetCurrent();
-        CTempoSettingDlg dialog(Song(), c.cursor);
+        CTempoSettingDlg dialog(m_document, c.cursor);
         dialog.show();
         Button(dialog, c.mode)->click();
         if (c.mode == CTempoSettingDlg::kInsertMode) {
@@ -133,7 +133,7 @@ TEST_F(TempoDialog, CancelAfterApplyAndDeleteLeavesTheSong) {
     SetTempos({{0, 500000}, {kBar, 600000}, {2 * kBar, 400000}});
     const midi::CMidiTrack* tempoTrack = Song().GetTrack(0);
     const int stepBefore = m_document.Undo().GetCurrent();
-    CTempoSettingDlg dialog(Song(), kBar);
+    CTempoSettingDlg dialog(m_document, kBar);
     dialog.show();
     Spin(dialog, CTempoSettingDlg::kTempoSpin)->setValue(60);
     Button(dialog, CTempoSettingDlg::kApply)->click();
@@ -152,7 +152,7 @@ TEST_F(TempoDialog, CancelAfterApplyAndDeleteLeavesTheSong) {
 TEST_F(TempoDialog, DeletingAsksForTwoRowsOrMoreAndEachDeleteTakesTheRowsItShows) {
     const Tempos four = {{0, 500000}, {kBar, 600000}, {2 * kBar, 400000}, {3 * kBar, 300000}};
     SetTempos(four);
-    CTempoSettingDlg dialog(Song(), 0);
+    CTempoSettingDlg dialog(m_document, 0);
     dialog.show();
     ASSERT_EQ(List(dialog)->topLevelItemCount(), 4);
     EXPECT_EQ(List(dialog)->topLevelItem(1)->text(0), QStringLiteral("1"));
@@ -200,7 +200,7 @@ TEST_F(TempoDialog, DeletingAsksForTwoRowsOrMoreAndEachDeleteTakesTheRowsItShows
 TEST_F(TempoDialog, OpensAtTheCursorWithThePositionHeldToTheGridAndItsModeControls) {
     SetTempos({{0, 400000}});
     g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
-    CTempoSettingDlg dialog(Song(), 2 * kBar + kBeat + 5);
+    CTempoSettingDlg dialog(m_document, 2 * kBar + kBeat + 5);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("速度设置"));
     QSpinBox* bar = Spin(dialog, CTempoSettingDlg::kBarSpin);
@@ -245,7 +245,7 @@ TEST_F(TempoDialog, OpensAtTheCursorWithThePositionHeldToTheGridAndItsModeContro
 TEST_F(TempoDialog, AFailureIsShownWithItsOwnTextAndTheSongStays) {
     SetTempos({{0, 500000}});
     Song().GetMeasureInfo().RemoveAllMeasures();
-    CTempoSettingDlg dialog(Song(), 0);
+    CTempoSettingDlg dialog(m_document, 0);
     dialog.show();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误!"));

@@ -9,6 +9,7 @@
 #include "model/UndoManager.h"
 #include "platform/gdi/ColorRef.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
@@ -34,6 +35,7 @@ using platform::MsgResult;
 class CSongTracksHost final : public CTracksManagerHost {
 public:
     CMusicScore& Song() override { return song; }
+    CSongEdit EditSong() override { return document.Edit(); }
     int IsTrackMuted(int track) const override { return output.engine.IsTrackMuted(track) ? 1 : 0; }
     void MuteTrack(int track, int muted) override { output.engine.MuteTrack(track, muted != 0); }
     void MuteAllTracks(int muted) override { output.engine.MuteTrack(-1, muted != 0); }
@@ -42,7 +44,6 @@ public:
     }
     void RebindPlayer() override { output.engine.SetSong(&song, 0); }
     void ShowAllTracks() override { song.ShowAllTracks(); }
-    void RecordUndoStep() override { undo.AddStep(song, QString()); }
     void RefreshViews() override {}
     void UpdateVScrollBar() override {}
     void UpdateToolButtons() override {}
@@ -52,8 +53,9 @@ public:
     void ArrangeTrackPanel(bool wide) override { panelWide = wide; }
     void ShowNavigator(bool shown) override { navigatorShown = shown; }
 
-    CMusicScore song;
-    CUndoManager undo;
+    CSongDocument document;
+    CMusicScore& song = document.Song();
+    CUndoManager& undo = document.Undo();
     nvtest::CLoopbackEngine output;
     bool panelWide = false;
     bool navigatorShown = false;

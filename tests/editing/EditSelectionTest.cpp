@@ -3,11 +3,13 @@
 #include "editing/EditSelection.h"
 
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 #include "model/NoteOnMessage.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/LineCtrl.h"
 #include "tests/editing/ClipboardTestSupport.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,7 +31,7 @@ const std::string kNewTrackHead = "0:name 0:cc7=127 0:cc10=64 0:pc0 ";
 class CAnsweredPasteDialog : public CPasteDialog {
 public:
     explicit CAnsweredPasteDialog(std::optional<PasteChoice> answer) : m_answer(answer) {}
-    std::optional<PasteChoice> Ask(CMusicScore&, int startTick) override {
+    std::optional<PasteChoice> Ask(const CMusicScore&, int startTick) override {
         m_startTick = startTick;
         ++m_asked;
         return m_answer;
@@ -100,16 +102,26 @@ protected:
 
     std::string Notes(const midi::CMidiTrack& track) const { return nvtest::Describe(track); }
 
-    // A new song of the ticks per quarter to paste into; its current track.
-    midi::CMidiTrack* NewTarget(int ticksPerQuarter) {
-        midi::CMidiTrack* track = m_target.NewSong();
+    // A new song of the ticks per quarter to paste into, track 1 current.
+    void NewTarget(int ticksPerQuarter) {
+        m_target.NewSong();
         m_target.SetPPQ(ticksPerQuarter);
         m_target.SetCurrentTrack(1);
-        return track;
+    }
+    const midi::CMidiTrack& Target() const { return *m_target.GetTrack(1); }
+    // Pastes into the song as the Paste command does: one edit, kept when
+    // something went in.
+    platform::Reported<int> Paste(CMusicScore& song, CPasteDialog& dialog) {
+        CSongEdit edit(song, m_history);
+        platform::Reported<int> pasted = m_selection.Paste(edit, dialog);
+        if (pasted.value != 0)
+            edit.Commit();
+        return pasted;
     }
 
     CMusicScore m_song;
     CMusicScore m_target;
+    nvtest::CUndoRecorder m_history;
     midi::CMidiTrack* m_track = nullptr;
     ScoreViewState m_view;
     CEditSelection m_selection{m_view};
@@ -184,14 +196,14 @@ TEST_F(EditSelection, APasteRescalesToTheSongsTicksPerQuarter) {
     // [480, 1920) holds the notes at 480 and 1440 and the label at 960.
     ASSERT_FALSE(Copy(1, 480, 1920).has_value());
 
-    midi::CMidiTrack* track = NewTarget(96);
+    NewTarget(96);
     CAnsweredPasteDialog dialog(PasteChoice{192, 1});
     m_selection.SetPasteTick(77);
-    EXPECT_FALSE(m_selection.Paste(m_target, dialog).box.has_value());
+    EXPECT_FALSE(Paste(m_target, dialog).box.has_value());
     EXPECT_EQ(dialog.StartTick(), 77);
     // (tick - 480) x 0.2 + 192.
-    EXPECT_EQ(Notes(*track), kNewTrackHead + "192:on62 288:off62 384:on70 576:off70 576:eot");
-    EXPECT_EQ(SymbolTicks(*track), (std::vector<std::string>{"288:f"}));
+    EXPECT_EQ(Notes(Target()), kNewTrackHead + "192:on62 288:off62 384:on70 576:off70 576:eot");
+    EXPECT_EQ(SymbolTicks(Target()), (std::vector<std::string>{"288:f"}));
     EXPECT_TRUE(m_selection.GetHeld().IsEmpty());
 }
 
@@ -203,15 +215,15 @@ TEST_F(EditSelection, ARepeatedPastePutsTheCopiesInARow) {
     m_selection.SetPitchFilter(1, 62, 62);
     ASSERT_FALSE(Copy(1, 0, 1920).has_value());
 
-    midi::CMidiTrack* track = NewTarget(480);
+    NewTarget(480);
     CAnsweredPasteDialog dialog(PasteChoice{1920, 3});
-    const platform::Reported<int> pasted = m_selection.Paste(m_target, dialog);
+    const platform::Reported<int> pasted = Paste(m_target, dialog);
     EXPECT_FALSE(pasted.box.has_value());
     EXPECT_EQ(pasted.value, 1);
-    EXPECT_EQ(Notes(*track), kNewTrackHead + "2400:on62 2880:off62 4320:on62 4800:off62 6240:on62 6720:off62 6720:eot");
-    EXPECT_EQ(SymbolTicks(*track), (std::vector<std::string>{"1920:p", "2400:line", "2880:f", "3840:p", "4320:line",
+    EXPECT_EQ(Notes(Target()), kNewTrackHead + "2400:on62 2880:off62 4320:on62 4800:off62 6240:on62 6720:off62 6720:eot");
+    EXPECT_EQ(SymbolTicks(Target()), (std::vector<std::string>{"1920:p", "2400:line", "2880:f", "3840:p", "4320:line",
                                                              "4800:f", "5760:p", "6240:line", "6720:f"}));
-    EXPECT_EQ(track->GetSymbols()[7]->GetEndTick(), 6720) << "a line's end moves with it";
+    EXPECT_EQ(Target().GetSymbols()[7]->GetEndTick(), 6720) << "a line's end moves with it";
 }
 
 TEST_F(EditSelection, SymbolsScaledPastTheSongsTicksAreDropped) {
@@ -219,18 +231,18 @@ TEST_F(EditSelection, SymbolsScaledPastTheSongsTicksAreDropped) {
     m_track->InsertSymbol(Label(1000000000, "far"));
     ASSERT_FALSE(Copy(1, 0, 1000000001).has_value());
 
-    midi::CMidiTrack* track = NewTarget(960);
+    NewTarget(960);
     CAnsweredPasteDialog dialog(PasteChoice{0, 1});
-    EXPECT_FALSE(m_selection.Paste(m_target, dialog).box.has_value());
+    EXPECT_FALSE(Paste(m_target, dialog).box.has_value());
     // Scaled by 120: the far label would land past the song's last tick.
-    EXPECT_EQ(SymbolTicks(*track), (std::vector<std::string>{"0:p", "115200:f"}));
+    EXPECT_EQ(SymbolTicks(Target()), (std::vector<std::string>{"0:p", "115200:f"}));
 }
 
 TEST_F(EditSelection, ACancelledPastePastesNothingAndFreesWhatWasRead) {
     ASSERT_FALSE(Copy(1, 0, 1920).has_value());
     const std::string before = Notes(*m_track);
     CAnsweredPasteDialog dialog(std::nullopt);
-    const platform::Reported<int> pasted = m_selection.Paste(m_song, dialog);
+    const platform::Reported<int> pasted = Paste(m_song, dialog);
     EXPECT_FALSE(pasted.box.has_value());
     EXPECT_EQ(pasted.value, 0) << "nothing went in";
     EXPECT_EQ(dialog.Asked(), 1);
@@ -249,7 +261,7 @@ TEST_F(EditSelection, ABlockThatCannotBeReadWholeIsRefusedAndNothingIsPasted) {
           nvtest::clipboard::WithByte(good, 20, 0x00)}) {
         PutOnClipboard(bad);
         CAnsweredPasteDialog dialog(PasteChoice{0, 1});
-        const platform::Reported<int> pasted = m_selection.Paste(m_song, dialog);
+        const platform::Reported<int> pasted = Paste(m_song, dialog);
         EXPECT_EQ(pasted.value, 0);
         const std::optional<platform::MessageBoxRequest>& box = pasted.box;
         ASSERT_TRUE(box.has_value());

@@ -5,6 +5,7 @@
 #include "model/MusicScore.h"
 #include "render/ScoreHost.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ protected:
     }
 
     CMusicScore m_song;
+    nvtest::CUndoRecorder m_history;
     ScoreViewState m_view;
     CEditSelection m_selection{m_view};
 };
@@ -105,7 +107,7 @@ TEST_F(RangeEditor, DeletesByTheRules) {
         const std::string tempoBefore = Describe(*m_song.GetTrack(0));
         const CMusicScore::TrackPtr own = m_song.ShareTrack(1);
 
-        const RangeEditResult result = CRangeEditor(m_song).DeleteRange(m_selection, c.choices);
+        const RangeEditResult result = CRangeEditor(m_song, m_history).DeleteRange(m_selection, c.choices);
 
         EXPECT_EQ(result.outcome, RangeEditResult::kChanged);
         EXPECT_NE(m_song.ShareTrack(1), own) << "the track is edited as a copy";
@@ -125,7 +127,7 @@ TEST_F(RangeEditor, WithoutEventsOrSymbolsChosenNothingIsTouched) {
     for (const DeleteChoices choices : {DeleteChoices{false, false, false, false}, DeleteChoices{false, false, true, false},
                                         DeleteChoices{false, false, true, true}}) {
         const CMusicScore::TrackPtr own = m_song.ShareTrack(1);
-        const RangeEditResult result = CRangeEditor(m_song).DeleteRange(m_selection, choices);
+        const RangeEditResult result = CRangeEditor(m_song, m_history).DeleteRange(m_selection, choices);
         EXPECT_EQ(result.outcome, RangeEditResult::kUnchanged);
         EXPECT_EQ(m_song.ShareTrack(1), own) << "not even copied";
     }
@@ -133,17 +135,17 @@ TEST_F(RangeEditor, WithoutEventsOrSymbolsChosenNothingIsTouched) {
 
 TEST_F(RangeEditor, AnEmptyRangeOrNoTrackChangesNothing) {
     m_selection.SetRange(1, 960, 960);
-    EXPECT_EQ(CRangeEditor(m_song).DeleteRange(m_selection, {}).outcome, RangeEditResult::kUnchanged);
+    EXPECT_EQ(CRangeEditor(m_song, m_history).DeleteRange(m_selection, {}).outcome, RangeEditResult::kUnchanged);
 
     m_selection.SetRange(-1, 960, 2880);
     m_song.ClearCurrentTrack();
-    EXPECT_EQ(CRangeEditor(m_song).DeleteRange(m_selection, {}).outcome, RangeEditResult::kUnchanged);
+    EXPECT_EQ(CRangeEditor(m_song, m_history).DeleteRange(m_selection, {}).outcome, RangeEditResult::kUnchanged);
     EXPECT_EQ(m_selection.GetTrack(), -1);
 }
 
 TEST_F(RangeEditor, ASelectionWithoutATrackTakesTheCurrentOne) {
     m_selection.SetRange(-1, 960, 2880);
-    const RangeEditResult result = CRangeEditor(m_song).DeleteRange(m_selection, {});
+    const RangeEditResult result = CRangeEditor(m_song, m_history).DeleteRange(m_selection, {});
     EXPECT_EQ(result.outcome, RangeEditResult::kChanged);
     EXPECT_EQ(m_selection.GetTrack(), 1);
     EXPECT_EQ(Describe(*m_song.GetTrack(1)).find("1920:on62"), std::string::npos);
@@ -161,10 +163,11 @@ TEST_F(RangeEditor, AFailureMidwayPutsTheSongsOwnTracksBack) {
     }
 
     // Tracks 0 and 1 are done when track 2's line refuses to move.
-    const RangeEditResult result = CRangeEditor(m_song).DeleteRange(m_selection, {true, true, true, true});
+    const RangeEditResult result = CRangeEditor(m_song, m_history).DeleteRange(m_selection, {true, true, true, true});
 
     EXPECT_EQ(result.outcome, RangeEditResult::kFailed);
     EXPECT_FALSE(result.box.has_value()) << "the caller tells it";
+    EXPECT_TRUE(m_history.scopes.empty()) << "no undo step";
     for (int i = 0; i < m_song.GetTrackCount(); ++i) {
         EXPECT_EQ(m_song.ShareTrack(i), own[static_cast<std::size_t>(i)]) << i;
         EXPECT_EQ(Describe(*m_song.GetTrack(i)), before[static_cast<std::size_t>(i)]) << i;
@@ -173,7 +176,7 @@ TEST_F(RangeEditor, AFailureMidwayPutsTheSongsOwnTracksBack) {
 
 TEST_F(RangeEditor, InsertingTimeMovesWhatFollowsLater) {
     const CMusicScore::TrackPtr tempo = m_song.ShareTrack(0);
-    const RangeEditResult result = CRangeEditor(m_song).InsertDuration({false, 2880, 480});
+    const RangeEditResult result = CRangeEditor(m_song, m_history).InsertDuration({false, 2880, 480});
     EXPECT_EQ(result.outcome, RangeEditResult::kChanged);
     const std::string events = Describe(*m_song.GetTrack(1));
     // A note held over the position is held the longer.
@@ -183,10 +186,11 @@ TEST_F(RangeEditor, InsertingTimeMovesWhatFollowsLater) {
     EXPECT_EQ(SymbolTicks(*m_song.GetTrack(1)), "960 3360 3480-3980 ");
     EXPECT_EQ(m_song.ShareTrack(0), tempo) << "only the current track";
 
-    EXPECT_EQ(CRangeEditor(m_song).InsertDuration({true, 0, 0}).outcome, RangeEditResult::kUnchanged);
-    EXPECT_EQ(CRangeEditor(m_song).InsertDuration({true, 1500, 480}).outcome, RangeEditResult::kChanged);
+    EXPECT_EQ(CRangeEditor(m_song, m_history).InsertDuration({true, 0, 0}).outcome, RangeEditResult::kUnchanged);
+    EXPECT_EQ(CRangeEditor(m_song, m_history).InsertDuration({true, 1500, 480}).outcome, RangeEditResult::kChanged);
     EXPECT_NE(m_song.ShareTrack(0), tempo);
     EXPECT_NE(Describe(*m_song.GetTrack(0)).find("2400:tempo"), std::string::npos) << Describe(*m_song.GetTrack(0));
+    EXPECT_EQ(m_history.scopes.size(), 2u) << "one undo step for each change";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "symbols/LineCtrl.h"
 #include "symbols/dialogs/ShapePropertyDlgs.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SongEdits.h"
 #include "ui/ColorStatic.h"
 
 #include <QApplication>
@@ -74,10 +75,8 @@ protected:
         symbol->SetTrackIndex(1);
         symbol->SetBounds(400, 120, 520, 150, nullptr);
         symbol->SetSelected(1);
-        Song().CopyTrackForEdit(1, false);
         Symbol* added = symbol.get();
-        Song().GetTrack(1)->InsertSymbol(std::move(symbol));
-        Undo().AddStep(Song(), QString());
+        nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(symbol)); });
         return *added;
     }
     // Opens the selected symbol's dialog through the editor, with the steps.
@@ -199,8 +198,7 @@ TEST_F(ShapeDialogs, AValueThatIsNoNumberIsRefusedAndTheDialogStaysOpen) {
             EXPECT_EQ(dynamic_cast<const CLineCtrl&>(symbol).GetLineWidth(), 1);
         else
             EXPECT_EQ(dynamic_cast<const CGraphCtrls&>(symbol).GetRightEndOffset(), 0);
-        Song().CopyTrackForEdit(1, false);
-        Song().GetTrack(1)->DeleteSymbol(0);
+        nvtest::EditTrack(1, [](midi::CMidiTrack& track) { track.DeleteSymbol(0); });
     }
 }
 

@@ -2,6 +2,7 @@
 // gestures of the scroll view's and the page view's editors, what they select,
 // move, resize and add, and what they leave in the undo history.
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongEdits.h"
 
 #include "app/SymbolSceneHost.h"
 #include "editing/PageSymbolEditor.h"
@@ -124,10 +125,8 @@ protected:
     CSymbolBase& Add(std::unique_ptr<CSymbolBase> shape, int track, QPoint at, const CSymbolRow* row = nullptr) {
         shape->SetTrackIndex(track);
         shape->SetBounds(at.x(), at.y(), at.x() + kShapeWidth, at.y() + kShapeHeight, row);
-        Song().CopyTrackForEdit(track, false);
         CSymbolBase* added = shape.get();
-        Song().GetTrack(track)->InsertSymbol(std::move(shape));
-        Undo().AddStep(Song(), QString());
+        nvtest::EditTrack(track, [&](midi::CMidiTrack& edited) { edited.InsertSymbol(std::move(shape)); });
         return *added;
     }
     CSymbolBase& AddShape(int track, int x, std::shared_ptr<DialogScript> script = std::make_shared<DialogScript>()) {
@@ -478,8 +477,7 @@ TEST_F(SymbolEditing, ThePropertyDialogEditsACopyAndOnlyAConfirmationIsAStep) {
         EXPECT_EQ(SymbolOf(1, 0).GetColor(), c.colourAfter);
         EXPECT_EQ(Undo().GetSnapshot(steps).GetTrack(1)->GetSymbols().at(0)->GetColor(), 0u)
             << "the step before keeps the old content";
-        Song().CopyTrackForEdit(1, false);
-        Song().GetTrack(1)->DeleteSymbol(0);
+        nvtest::EditTrack(1, [](midi::CMidiTrack& track) { track.DeleteSymbol(0); });
     }
 }
 

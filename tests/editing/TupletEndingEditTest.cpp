@@ -2,6 +2,7 @@
 // opened: each OK is one undo step, Cancel none, and the song keeps the marks'
 // new values through a score file.
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongEdits.h"
 
 #include "app/SymbolSceneHost.h"
 #include "editing/ScrollSymbolEditor.h"
@@ -58,9 +59,7 @@ protected:
         mark->SetEndTick(4 * kQuarter);
         mark->SetExtent(80, 20);
         mark->SetSelected(1);
-        Song().CopyTrackForEdit(1, false);
-        Song().GetTrack(1)->InsertSymbol(std::move(mark));
-        Undo().AddStep(Song(), QString());
+        nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(mark)); });
     }
     // The first mark of the class on track 1, or null.
     template <class Mark>

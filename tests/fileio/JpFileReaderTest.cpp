@@ -4,6 +4,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "shell/Global.h"
+#include "shell/SongDocument.h"
 #include "symbols/LabelCtrl.h"
 #include "tests/fileio/JpFixture.h"
 #include "tests/fileio/ScoreFileTest.h"
@@ -126,6 +127,9 @@ TEST_F(JpFileReader, ReadingLeavesTheApplicationStateAsItWas) {
     layout.slurNoteGap = 9.0f;
     global.SetNotationLayout(layout);
     global.SetScoreType(1);
+    // An open document, whose modified flag the read must leave alone.
+    CSongDocument document;
+    global.SetDocument(&document);
     global.SetModified(0);
     const Global::State before = global.GetState();
 
@@ -134,7 +138,8 @@ TEST_F(JpFileReader, ReadingLeavesTheApplicationStateAsItWas) {
     const Global::State& after = global.GetState();
     EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
     EXPECT_EQ(after.m_settings, before.m_settings);
-    EXPECT_EQ(after.m_modified, before.m_modified);
+    EXPECT_EQ(global.IsModified(), 0);
+    global.SetDocument(nullptr);
     EXPECT_FLOAT_EQ(m_appState.zoom, 2.0f);
     EXPECT_EQ(m_appState.scoreType, 2);
 }

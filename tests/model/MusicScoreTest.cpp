@@ -1,4 +1,5 @@
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
@@ -6,6 +7,7 @@
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 #include "texts/LangTexts.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +51,9 @@ TEST_F(Song, CopySharesTracksUntilOneIsCopiedForEditing) {
     snapshot.CopyFrom(m_song);
     EXPECT_EQ(snapshot.GetTrack(0), m_song.GetTrack(0));
     EXPECT_EQ(snapshot.GetTrack(1), m_song.GetTrack(1));
-    midi::CMidiTrack* copy = m_song.CopyCurrentTrackForEdit();
+    nvtest::CUndoRecorder history;
+    CSongEdit edit(m_song, history);
+    midi::CMidiTrack* copy = edit.CurrentTrack();
     ASSERT_NE(copy, nullptr);
     copy->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     EXPECT_NE(snapshot.GetTrack(1), m_song.GetTrack(1));
@@ -59,12 +63,18 @@ TEST_F(Song, CopySharesTracksUntilOneIsCopiedForEditing) {
 }
 
 TEST_F(Song, CopyForEditRefusesIndicesOutsideTheSong) {
-    EXPECT_EQ(m_song.CopyAllTracksForEdit(), 0);
-    EXPECT_EQ(m_song.CopyCurrentTrackForEdit(), nullptr);
+    nvtest::CUndoRecorder history;
+    {
+        CSongEdit edit(m_song, history);
+        edit.AllTracks();
+        EXPECT_EQ(edit.CurrentTrack(), nullptr);
+        EXPECT_FALSE(edit.HasChanges()) << "a song without tracks";
+    }
     m_song.NewSong();
-    EXPECT_EQ(m_song.CopyTrackForEdit(2, true), 0);
+    CSongEdit edit(m_song, history);
+    EXPECT_EQ(edit.Track(2), nullptr);
     const midi::CMidiTrack* before = m_song.GetTrack(0);
-    EXPECT_EQ(m_song.CopyAllTracksForEdit(), 1);
+    edit.AllTracks();
     EXPECT_NE(m_song.GetTrack(0), before);
     EXPECT_EQ(m_song.GetTrack(0)->GetEventCount(), 10);
 }

@@ -2,8 +2,10 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +48,10 @@ protected:
 
     // One editing command: copy the current track, change it, record a step.
     void Edit(int key) {
-        midi::CMidiTrack* track = m_song.CopyCurrentTrackForEdit();
+        CSongEdit edit(m_song, m_history);
+        midi::CMidiTrack* track = edit.CurrentTrack();
         track->InsertNote(track->GetEventCount() * 10, nvtest::NoteOnEvent(0, key, 100, 5));
-        m_undo.AddStep(m_song, QString());
+        edit.Commit();
     }
 
     // The number of the symbol in the live song's current track.
@@ -61,7 +64,8 @@ protected:
     nvtest::CChangeCounter m_observer;
     std::shared_ptr<CLifeSymbol::Log> m_log = std::make_shared<CLifeSymbol::Log>();
     CMusicScore m_song;
-    CUndoManager m_undo;
+    nvtest::CUndoRecorder m_history;
+    CUndoManager& m_undo = m_history.undo;
 };
 
 TEST_F(Undo, EmptyHistoryCannotUndoOrRedo) {

@@ -11,6 +11,7 @@
 #include "tests/support/JackHarness.h"
 #include "tests/support/LoopbackEngine.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <jack/midiport.h>
 
@@ -110,6 +111,7 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     ASSERT_TRUE(sender.Open());
 
     CMusicScore song;
+    nvtest::CUndoRecorder history;
     nvtest::AddTrack(song);
     nvtest::AddTrack(song).AssignChannel(0);
     song.SetCurrentTrack(1);
@@ -130,7 +132,7 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
     midi::CRecordingReceiver receiver(recorder, output.port, song);
     midi::CSystemMidiInputs inputs;
     midi::CMIDIInPort input(inputs);
-    recorder.Attach(song, {});
+    recorder.Attach(song, history, {});
 
     const int device = FindSender(inputs);
     ASSERT_GE(device, 0) << "the sender's output is listed as an input device";

@@ -5,12 +5,14 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/SongEdit.h"
 #include "playback/SpscRing.h"
 #include "tests/support/DeviceFakes.h"
 #include "tests/support/LoopbackEngine.h"
 #include "tests/support/NoteBalance.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -186,8 +188,10 @@ TEST_F(SongPlayer, ASongEditedOrDroppedWhilePlayingPlaysOnAsItWasTaken) {
     Engine().Play();
     ASSERT_TRUE(WaitForNotes(1));
     // The editing road: the track is replaced by a copy, which changes.
-    m_song.CopyTrackForEdit(1, true);
-    m_song.GetTrack(1)->DeleteNote(0);
+    nvtest::CUndoRecorder history;
+    CSongEdit edit(m_song, history);
+    edit.Track(1)->DeleteNote(0);
+    edit.Commit();
     m_song.ClearTracks();
     ASSERT_TRUE(WaitUntilFinished());
     EXPECT_EQ(NotesPlayed(), (std::vector<int>{60, 62}));

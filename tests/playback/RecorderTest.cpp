@@ -11,6 +11,7 @@
 #include "tests/support/LoopbackEngine.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
         ASSERT_EQ(m_output.port.Open(0), 1);
         // So slow that the running clock never reaches a tick: every tick is the test's own.
         Generator().SetTempo(kStandingTempo, 0);
-        m_recorder.Attach(m_song, [this] { ++m_devicesOpened; });
+        m_recorder.Attach(m_song, m_history, [this] { ++m_devicesOpened; });
     }
 
     void SetGrid(int numerator, int denominator, int ticksPerQuarter) {
@@ -65,6 +66,7 @@ protected:
     }
 
     CMusicScore m_song;
+    nvtest::CUndoRecorder m_history;
     nvtest::CLoopbackEngine m_output;
     midi::CMidiRecorder& m_recorder = m_output.engine.Recorder();
     int m_devicesOpened = 0;
@@ -74,7 +76,7 @@ TEST_F(Recorder, AttachingBindsToTheSongAtTickZero) {
     EXPECT_EQ(m_devicesOpened, 1);
     m_recorder.NoteOn(60, 0, 100);
     Generator().GetTimer().tickCounter = 99;
-    m_recorder.Attach(m_song, [this] { ++m_devicesOpened; });
+    m_recorder.Attach(m_song, m_history, [this] { ++m_devicesOpened; });
     EXPECT_EQ(Generator().GetTimer().tickCounter.load(), 0);
     StartRecording();
     m_recorder.NoteOff(60, 96);
@@ -259,7 +261,7 @@ TEST_F(Recorder, RecordWithoutACurrentTrackReportsItAndStartsNothing) {
     midi::CMidiRecorder unattached(Generator(), m_output.port);
     EXPECT_EQ(unattached.Start(), midi::PlaybackFault::kNoRecordingTrack);
     midi::CMidiRecorder recorder(Generator(), m_output.port);
-    recorder.Attach(untouched, {});
+    recorder.Attach(untouched, m_history, {});
     const midi::CMidiTrack* before = untouched.GetTrack(0);
     EXPECT_EQ(recorder.Start(), midi::PlaybackFault::kNoRecordingTrack);
     EXPECT_FALSE(recorder.IsRecording());
@@ -283,10 +285,10 @@ TEST_F(Recorder, StartCopiesTheTrackAndRewindsOnlyTheFirstTime) {
     const midi::CMidiTrack* first = &Track();
     Generator().GetTimer().tickCounter = 50;
     StartRecording();
-    EXPECT_NE(&Track(), first);
+    EXPECT_EQ(&Track(), first) << "the recording's edit keeps its copy";
     EXPECT_EQ(Generator().GetTimer().tickCounter.load(), 50) << "a second Record goes on from where it was";
     m_recorder.ApplyRecorded();
-    EXPECT_EQ(Describe(Track()), "0:on60 96:off60 96:eot") << "what was played goes into the new copy";
+    EXPECT_EQ(Describe(Track()), "0:on60 96:off60 96:eot") << "what was played goes into the copy";
     m_recorder.Stop();
 }
 

@@ -211,7 +211,7 @@ TEST_F(PrintPages, LinesAndShapesOfEveryKindPrintInTheirColour) {
         symbols.push_back(std::make_unique<CLineCtrl>(kOnTick, kNumberedRows, NewSymbolStyle{code, kRed, 2.0f}));
     for (const int code : {53, 54, 55, 58, 59, 86, 87, 88, 89, 100, 121, 122})
         symbols.push_back(std::make_unique<CGraphCtrls>(kOnTick, kNumberedRows, NewSymbolStyle{code, kRed}));
-    Song().CopyTrackForEdit(1, false);
+    CSongEdit edit = Frame().Document().Edit();
     int x = 140;
     for (std::unique_ptr<CSymbolBase>& symbol : symbols) {
         symbol->SetTrackIndex(1);
@@ -219,9 +219,10 @@ TEST_F(PrintPages, LinesAndShapesOfEveryKindPrintInTheirColour) {
         symbol->SetBounds(x, base - 70, x + 60, base - 40, nullptr);
         if (auto* shape = dynamic_cast<CGraphCtrls*>(symbol.get()))
             shape->SetLineWidth(2.0f);
-        Song().GetTrack(1)->InsertSymbol(std::move(symbol));
+        edit.Track(1, false)->InsertSymbol(std::move(symbol));
         x += 30;
     }
+    edit.Commit();
     EXPECT_GT(RedPixels(DrawPage(0, kRenderDpi)), before + 200) << "the shapes are on the first page";
     PrintToPdf("shapes.pdf");
 }
@@ -230,7 +231,7 @@ TEST_F(PrintPages, TupletAndEndingMarksAcrossALineBreakShowOnThePrintedPage) {
     const QImage before = DrawPage(0, kRenderDpi);
     CMusicScore& song = Frame().GetSong();
     const int end = MeasureBeatStepToTick(song.GetMeasureInfo(), 7, 0, 0);
-    song.CopyTrackForEdit(1, false);
+    CSongEdit edit = Frame().Document().Edit();
     // Marks of both row kinds, so that the rows the score type shows draw some.
     for (const std::int32_t rows : {kNumberedRows, kStaffRows}) {
         std::vector<std::unique_ptr<CSymbolBase>> marks;
@@ -245,9 +246,10 @@ TEST_F(PrintPages, TupletAndEndingMarksAcrossALineBreakShowOnThePrintedPage) {
             mark->SetEndTick(end);
             mark->SetYOffset(-50);
             mark->SetExtent(60, 20);
-            song.GetTrack(1)->InsertSymbol(std::move(mark));
+            edit.Track(1, false)->InsertSymbol(std::move(mark));
         }
     }
+    edit.Commit();
     EXPECT_NE(DrawPage(0, kRenderDpi), before) << "the marks add to the first page";
 
     const QString pdf = PrintToPdf("marks.pdf");

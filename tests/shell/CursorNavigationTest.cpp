@@ -23,7 +23,7 @@ namespace {
 class CCursorObserver final : public CDocumentObserver {
 public:
     void ModifiedChanged(bool) override {}
-    void SongChanged() override { ++edits; }
+    void SongEdited(const SongEditScope&) override { ++edits; }
     void WorkModeChanged(int) override {}
     void EditingViewChanged(int) override {}
     void InputCursorMoved(int tick) override { cursorMoves.push_back(tick); }
@@ -41,6 +41,7 @@ protected:
     void SetUp() override {
         global.SetDocument(&document);
         global.SetObserver(&observer);
+        document.SetObserver(&observer);
         nvtest::AddTrack(Song());
         m_track = &nvtest::AddTrack(Song());
         m_track->AssignChannel(0);

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -25,7 +26,10 @@ public:
     CDocumentOwner() { document.Song().SetObserver(this); }
 
     void ModifiedChanged(bool modified) override { calls += modified ? "changed " : "unchanged "; }
-    void SongChanged() override { calls += "edited "; }
+    void SongEdited(const SongEditScope& scope) override {
+        calls += "edited ";
+        edited = scope;
+    }
     void WorkModeChanged(int mode) override { calls += "mode" + std::to_string(mode) + " "; }
     void EditingViewChanged(int view) override { calls += "view" + std::to_string(view) + " "; }
     void InputCursorMoved(int tick) override { calls += "cursor" + std::to_string(tick) + " "; }
@@ -35,6 +39,7 @@ public:
     CMusicScore& song = document.Song();
     CUndoManager& undo = document.Undo();
     std::string calls;
+    SongEditScope edited;
 };
 
 class GlobalSong : public ::testing::Test {
@@ -42,6 +47,7 @@ protected:
     void SetUp() override {
         global.SetDocument(&host.document);
         global.SetObserver(&host);
+        host.document.SetObserver(&host);
     }
 
     void AddTracks(int count) {
@@ -58,7 +64,6 @@ TEST_F(GlobalSong, CurrentTrackIsNullAndTheIndexClearedWithoutTracks) {
     EXPECT_EQ(global.GetCurrentTrack(), nullptr);
     EXPECT_EQ(host.song.GetCurrentTrack(), -1);
     EXPECT_FALSE(global.IsCurrentTrackDrum());
-    EXPECT_EQ(global.GetCurrentTrackForEdit(), nullptr);
 
     AddTracks(3);
     host.song.SetCurrentTrack(2);
@@ -81,25 +86,52 @@ TEST_F(GlobalSong, DrumTrackIsTheOneOnChannelTen) {
     EXPECT_TRUE(global.IsCurrentTrackDrum());
 }
 
-TEST_F(GlobalSong, AnEditEndsWithAnUndoStepARelayoutAndARefresh) {
+// A committed edit of the document: the views are told first (the score shows
+// the edit, so that the step holds the song as shown), then the undo step, which
+// the frame's song observer reports as a change, and the document marks itself
+// modified.
+TEST_F(GlobalSong, AnEditOfTheDocumentIsShownThenRecordedAsOneStep) {
     AddTracks(2);
     host.song.SetCurrentTrack(1);
     host.undo.AddStep(host.song, QString());
     const midi::CMidiTrack* before = host.song.GetTrack(1);
+    global.SetModified(0);
     host.calls.clear();
 
-    midi::CMidiTrack* copy = global.GetCurrentTrackForEdit();
+    CSongEdit edit = host.document.Edit();
+    midi::CMidiTrack* copy = edit.CurrentTrack();
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, before) << "the undo history must keep the old track";
     copy->InsertNote(0, nvtest::NoteOnEvent(1, 60, 100, 96));
-    global.RecordUndoAndRefresh();
-    global.SetModified(1);
+    edit.Commit();
 
-    // The undo step itself marks the song changed.
-    EXPECT_EQ(host.calls, "changed edited changed ");
+    EXPECT_EQ(host.calls, "edited changed changed ");
+    EXPECT_EQ(global.IsModified(), 1);
     EXPECT_TRUE(host.undo.CanUndo());
     host.undo.Undo(host.song, 1);
     EXPECT_EQ(host.song.GetTrack(1), before);
+}
+
+// Steps recorded inside a notify-once batch tell the views once, at its end,
+// of everything they changed.
+TEST_F(GlobalSong, EditsInsideANotifyOnceBatchAreShownOnce) {
+    AddTracks(3);
+    host.undo.AddStep(host.song, QString());
+    const int steps = host.undo.GetLast();
+    host.calls.clear();
+    {
+        const CSongDocument::CNotifyOnce once(host.document);
+        for (const int track : {1, 2, 1}) {
+            CSongEdit edit = host.document.Edit();
+            edit.Track(track)->InsertNote(0, nvtest::NoteOnEvent(1, 60, 100, 96));
+            edit.Commit();
+        }
+        EXPECT_EQ(host.calls.find("edited"), std::string::npos) << host.calls;
+    }
+    EXPECT_EQ(host.undo.GetLast(), steps + 3) << "one step each";
+    EXPECT_EQ(host.calls.substr(host.calls.size() - 7), "edited ") << "told once, last";
+    EXPECT_EQ(host.edited.tracks, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(host.edited.wholeSong);
 }
 
 TEST_F(GlobalSong, TheObserverIsToldOfEverySettingOfTheModifiedFlag) {
@@ -108,18 +140,6 @@ TEST_F(GlobalSong, TheObserverIsToldOfEverySettingOfTheModifiedFlag) {
     global.SetModified(0);
     EXPECT_EQ(host.calls, "changed changed unchanged ");
     EXPECT_EQ(global.IsModified(), 0);
-}
-
-TEST_F(GlobalSong, CopyTracksForEditCopiesOneOrAll) {
-    AddTracks(2);
-    host.song.SetCurrentTrack(0);
-    const midi::CMidiTrack* first = host.song.GetTrack(0);
-    const midi::CMidiTrack* second = host.song.GetTrack(1);
-    EXPECT_EQ(global.CopyTracksForEdit(1), 1);
-    EXPECT_NE(host.song.GetTrack(0), first);
-    EXPECT_EQ(host.song.GetTrack(1), second);
-    global.CopyTracksForEdit(0);
-    EXPECT_NE(host.song.GetTrack(1), second);
 }
 
 TEST_F(GlobalSong, MeasureKeysFollowTheGridAndTheTrackTransposition) {
@@ -221,7 +241,7 @@ TEST(GlobalState, AccessorsWithoutADocumentRaise) {
     nvtest::CGlobalStateGuard guard;
     Global::Instance().SetDocument(nullptr);
     EXPECT_THROW(Global::Instance().GetCurrentTrack(), std::logic_error);
-    EXPECT_THROW(Global::Instance().RecordUndoAndRefresh(), std::logic_error);
+    EXPECT_THROW(Global::Instance().DeleteCollectedNotes(), std::logic_error);
 }
 
 } // namespace

@@ -75,7 +75,8 @@ TEST_P(VelocityTable, GivesTheSelectedNotesTheirBeatsVelocity) {
     for (const int tick : {0, 96, 384, 384 + 96})
         AddNote(tick);
     Select(c.start, c.end, c.track);
-    EXPECT_EQ(global.ApplyVelocityTable(), c.result);
+    CSongEdit edit = document.Edit();
+    EXPECT_EQ(global.ApplyVelocityTable(edit), c.result);
     EXPECT_EQ(Velocities(), c.velocities);
 }
 
@@ -94,19 +95,20 @@ TEST_F(GlobalTrackServices, SymbolsOfEveryTrackButTheTempoTrack) {
         Track(t).InsertSymbol(nvtest::Symbol(t, 96, kSymbolSymbol));
     const auto size = [&](int t) { return static_cast<nvtest::CTestSymbol&>(*Track(t).GetSymbols()[0]).Size(); };
     const auto x = [&](int t) { return Track(t).GetSymbols()[0]->GetXOffset(); };
+    CSongEdit edit = document.Edit();
 
-    EXPECT_EQ(global.SetSymbolSizeInRange(2, 0, 96, 30, false), 1);
+    EXPECT_EQ(global.SetSymbolSizeInRange(edit, 2, 0, 96, 30, false), 1);
     EXPECT_EQ(size(2), 0) << "the range ends before the symbol";
-    EXPECT_EQ(global.SetSymbolSizeInRange(2, 0, 97, 30, false), 1);
+    EXPECT_EQ(global.SetSymbolSizeInRange(edit, 2, 0, 97, 30, false), 1);
     EXPECT_EQ((std::vector<int>{size(0), size(1), size(2)}), (std::vector<int>{0, 0, 30}));
-    EXPECT_EQ(global.SetSymbolSizeInRange(0, 0, 97, 24, true), 1);
+    EXPECT_EQ(global.SetSymbolSizeInRange(edit, 0, 0, 97, 24, true), 1);
     EXPECT_EQ((std::vector<int>{size(0), size(1), size(2)}), (std::vector<int>{0, 24, 24}));
 
-    EXPECT_EQ(global.MoveSymbolsInRange(0, 96, 97, 3, -2, true), 1);
+    EXPECT_EQ(global.MoveSymbolsInRange(edit, 0, 96, 97, 3, -2, true), 1);
     EXPECT_DOUBLE_EQ(x(0), 0.0);
     EXPECT_DOUBLE_EQ(x(1), 3.0);
     EXPECT_DOUBLE_EQ(Track(2).GetSymbols()[0]->GetYOffset(), -2.0);
-    EXPECT_EQ(global.MoveSymbolsInRange(9, 0, 97, 1, 1, false), 0) << "no such track";
+    EXPECT_EQ(global.MoveSymbolsInRange(edit, 9, 0, 97, 1, 1, false), 0) << "no such track";
 }
 
 TEST_F(GlobalTrackServices, ClefChangesAtTheCursorsMeasure) {
@@ -114,18 +116,19 @@ TEST_F(GlobalTrackServices, ClefChangesAtTheCursorsMeasure) {
     Track(1).GetClefs().SetInitialClef(ClefItem::kTreble);
     global.SetCursorTick(2 * 384 + 100);
     const std::vector<ClefItem> before = Track(1).GetClefs().GetItems();
+    CSongEdit edit = document.Edit();
 
-    EXPECT_EQ(global.SetClefAtCursor(ClefItem::kPercussion), 0);
+    EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kPercussion), 0);
     EXPECT_EQ(Track(1).GetClefs().GetItems(), before) << "no change to remove";
 
-    EXPECT_EQ(global.SetClefAtCursor(ClefItem::kBass), 0) << "inserted";
+    EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kBass), 0) << "inserted";
     EXPECT_EQ(Track(1).GetClefs().IsClefChangeAt(2), 1);
-    EXPECT_EQ(global.SetClefAtCursor(ClefItem::kAlto), 1) << "replaced";
+    EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kAlto), 1) << "replaced";
     ClefItem item;
     Track(1).GetClefs().GetClefItemAt(2, item);
     EXPECT_EQ(item.kind, ClefItem::kAlto);
 
-    EXPECT_EQ(global.SetClefAtCursor(ClefItem::kPercussion), 0);
+    EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kPercussion), 0);
     EXPECT_EQ(Track(1).GetClefs().GetItems(), before);
 }
 

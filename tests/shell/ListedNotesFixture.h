@@ -18,7 +18,7 @@ namespace nvtest {
 class CEditCounter final : public CDocumentObserver {
 public:
     void ModifiedChanged(bool) override {}
-    void SongChanged() override { ++edits; }
+    void SongEdited(const SongEditScope&) override { ++edits; }
     void WorkModeChanged(int) override {}
     void EditingViewChanged(int) override {}
     void InputCursorMoved(int) override {}
@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         global.SetDocument(&document);
         global.SetObserver(&observer);
+        document.SetObserver(&observer);
         nvtest::AddTrack(Song());
         for (int t = 1; t <= 2; ++t) {
             midi::CMidiTrack& track = nvtest::AddTrack(Song());

@@ -8,6 +8,7 @@
 #include "model/NoteOnMessage.h"
 #include "shell/SongDocument.h"
 
+#include "tests/support/EditObserver.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,10 @@ protected:
         Track().UpdateNotation();
     }
 
+    void Rebuild() {
+        CSongEdit edit = document.Edit();
+        RebuildMeterKey(edit);
+    }
     CMeasureInfo& Grid() { return song.GetMeasureInfo(); }
     midi::CMidiTrack& Track() { return *song.GetTrack(1); }
     std::vector<WrittenNote> Notes() {
@@ -96,7 +101,7 @@ TEST_P(KeyRebuild, FollowsTheNewKeyAsTheTrackKindSays) {
     Track().SetChannel(c.channel);
     Track().SetAccompanimentKind(c.accompanimentKind);
     Grid().SetKeyOfAllChanges(c.newKey);
-    RebuildMeterKey(document, {});
+    Rebuild();
     EXPECT_EQ(Notes(), c.notes);
     std::vector<int> pitches;
     for (const WrittenNote& note : c.notes)
@@ -120,7 +125,11 @@ TEST_F(MeterKeyRebuild, WritesTheKeyIntoTheTempoTrackAndRecordsOneStep) {
     const int stepsBefore = document.Undo().GetCurrent();
     int stepsAtRefresh = -1;
     Grid().SetKeyOfAllChanges(2);
-    RebuildMeterKey(document, [&] { stepsAtRefresh = document.Undo().GetCurrent(); });
+    nvtest::CEditObserver observer;
+    observer.onEdit = [&] { stepsAtRefresh = document.Undo().GetCurrent(); };
+    document.SetObserver(&observer);
+    Rebuild();
+    document.SetObserver(nullptr);
 
     // The refresh comes before the step, which then holds the refreshed song.
     EXPECT_EQ(stepsAtRefresh, stepsBefore);
@@ -152,7 +161,7 @@ TEST_P(TitleMeter, ShowsTheMeterAfterAnyPickup) {
         entry.nMeasureStart = c.changes[i].first;
         Grid().SetMeterKey(entry, 0);
     }
-    RebuildMeterKey(document, {});
+    Rebuild();
     CMeterCtrl& meter = SongPages(song).GetTitle().GetMeter();
     EXPECT_EQ(meter.GetNumerator(), c.titleNumerator);
     EXPECT_EQ(meter.GetDenominator(), c.titleDenominator);

@@ -8,6 +8,7 @@
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
+#include "tests/support/EditObserver.h"
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -28,6 +29,7 @@ protected:
 
     void SetUp() override {
         global.SetDocument(&document);
+        document.SetObserver(&observer);
         global.SetQuantiseOptions({1, 0, 1, 0, 0, 0});
         nvtest::AddTrack(song);
         for (int t = 1; t <= 2; ++t) {
@@ -45,8 +47,8 @@ protected:
     Global& global = Global::Instance();
     CSongDocument document;
     CMusicScore& song = document.Song();
-    int refreshes = 0;
-    CScoreQuantizer quantizer{global, document, [this] { ++refreshes; }};
+    nvtest::CEditObserver observer;
+    CScoreQuantizer quantizer{global, document};
 };
 
 TEST_F(ScoreQuantizer, QuantisesTheChosenTracksAsOneStepAfterTheRefresh) {
@@ -54,7 +56,8 @@ TEST_F(ScoreQuantizer, QuantisesTheChosenTracksAsOneStepAfterTheRefresh) {
     quantizer.Quantize({2});
     EXPECT_EQ(FirstLength(2), kQuantisedQuarter);
     EXPECT_EQ(FirstLength(1), kShortQuarter) << "a track not chosen";
-    EXPECT_EQ(refreshes, 1);
+    ASSERT_EQ(observer.edits.size(), 1u);
+    EXPECT_EQ(observer.edits[0].tracks, std::vector<int>{2}) << "the score refreshes the quantised track";
     EXPECT_EQ(document.Undo().GetLast(), steps + 1);
 
     document.Undo().Undo(song, 1);
@@ -84,7 +87,7 @@ TEST_F(ScoreQuantizer, AFailureLeavesTheSongAndItsHistoryAsTheyWere) {
         EXPECT_EQ((std::vector<const midi::CMidiTrack*>{&Track(0), &Track(1), &Track(2)}), before);
         EXPECT_EQ(nvtest::Describe(Track(1)), described);
         EXPECT_EQ(document.Undo().GetLast(), steps);
-        EXPECT_EQ(refreshes, 0);
+        EXPECT_TRUE(observer.edits.empty());
     }
 }
 

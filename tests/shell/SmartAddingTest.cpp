@@ -306,24 +306,32 @@ TEST_F(SmartAddingSpans, NothingIsAddedForIndicesOutsideTheListOrAGoneNote) {
     EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), Shapes(53), 0, 2));
     EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), Shapes(53), -1, 0));
     EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), Shapes(53), 0, 1));
-    EXPECT_FALSE(global.AddSpanningSymbolQuietly(Entry(53), Shapes(53), 0, 1));
+    {
+        CSongEdit edit = document.Edit();
+        EXPECT_FALSE(global.AddSpanningSymbolQuietly(edit, Entry(53), Shapes(53), 0, 1));
+        edit.Commit();
+    }
     EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
     EXPECT_EQ(SymbolCount(2), 0U);
     EXPECT_EQ(observer.edits, 0);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
 }
 
-TEST_F(SmartAddingSpans, TheQuietPathAddsWithoutCopyOrUndoStepAndUnselected) {
+// An importer adds its spans inside its own edit: no step of their own, the
+// symbols unselected, the one step and refresh the import's.
+TEST_F(SmartAddingSpans, TheQuietPathAddsInsideTheCallersEditUnselected) {
     global.SelectNote(2, 0, false);
     global.SelectNote(2, 2, true);
-    const midi::CMidiTrack* before = Song().GetTrack(2);
-    ASSERT_TRUE(global.AddSpanningSymbolQuietly(Entry(53), Shapes(53), 0, 1));
-    EXPECT_EQ(Song().GetTrack(2), before);
+    CSongEdit edit = document.Edit();
+    ASSERT_TRUE(global.AddSpanningSymbolQuietly(edit, Entry(53), Shapes(53), 0, 1));
     ASSERT_EQ(SymbolCount(2), 1U);
     EXPECT_EQ(Shape(2, 0).GetSelected(), 0);
     EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), 10);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
-    EXPECT_EQ(observer.edits, 1);  // the views are refreshed
+    EXPECT_EQ(observer.edits, 0);
+    edit.Commit();
+    EXPECT_EQ(document.Undo().GetCurrent(), 1);
+    EXPECT_EQ(observer.edits, 1);
 }
 
 struct SlopeCase {

@@ -245,7 +245,7 @@ TEST(ToolWindowLifetime, WindowsGoWithTheFrame) {
 class CDocumentOwner final : public CDocumentObserver {
 public:
     void ModifiedChanged(bool) override {}
-    void SongChanged() override {}
+    void SongEdited(const SongEditScope&) override {}
     void WorkModeChanged(int) override {}
     void EditingViewChanged(int view) override { shownViews.push_back(view); }
     void InputCursorMoved(int) override {}

@@ -6,6 +6,7 @@
 #include "views/PageViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/SongEdits.h"
 
 #include "app/MainFrame.h"
 #include "app/SymbolSceneHost.h"
@@ -136,9 +137,7 @@ protected:
         shape->SetTrackIndex(track);
         const platform::Rect r = row.GetBounds();
         shape->SetBounds(r.left + 200, r.top + 4, r.left + 260, r.top + 34, &row);
-        Song().CopyTrackForEdit(track, false);
-        Song().GetTrack(track)->InsertSymbol(std::move(shape));
-        Undo().AddStep(Song(), QString());
+        nvtest::EditTrack(track, [&](midi::CMidiTrack& edited) { edited.InsertSymbol(std::move(shape)); });
         SelectFirstRow();
         return track;
     }

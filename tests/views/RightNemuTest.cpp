@@ -2,6 +2,7 @@
 // which menu a point calls for, the menus' texts and grey states, where a menu
 // opens, and what a choice runs.
 #include "tests/views/PageViewMouseFixture.h"
+#include "tests/support/SongEdits.h"
 
 #include "views/RightNemu.h"
 
@@ -416,8 +417,7 @@ TEST_F(ContextMenus, TheScrollMenuKindOfAPoint) {
     auto shape = std::make_unique<CGraphCtrls>();
     shape->SetTrackIndex(track);
     shape->SetBounds(row.right - 200, row.top + 4, row.right - 140, row.bottom - 4, nullptr);
-    Song().CopyTrackForEdit(track, false);
-    Song().GetTrack(track)->InsertSymbol(std::move(shape));
+    nvtest::EditTrack(track, [&](midi::CMidiTrack& edited) { edited.InsertSymbol(std::move(shape)); });
     const QPoint symbol(row.right - 170, (row.top + row.bottom) / 2);
     int found = -1;
     int index = -1;

@@ -7,6 +7,7 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/views/RecordedPeers.h"
+#include "tests/support/SongEdits.h"
 
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
@@ -505,9 +506,7 @@ TEST_F(ScrollView, DraggingASymbolIsAStepThatUndoTakesBack) {
     shape->SetTrackIndex(1);
     const int top = rows.numberedY - rows.numberedMargin + 5;
     shape->SetBounds(400, top, 440, top + 20, nullptr);
-    Song().CopyTrackForEdit(1, false);
-    Song().GetTrack(1)->InsertSymbol(std::move(shape));
-    Undo().AddStep(Song(), QString());
+    nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(shape)); });
     Paint();
     const platform::Rect before = Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(nullptr);
     const QPoint from((before.left + before.right) / 2, (before.top + before.bottom) / 2);
@@ -530,8 +529,7 @@ TEST_F(ScrollView, AFailureInAHandlerIsShownAndTheViewGoesOn) {
     auto label = std::make_unique<CFailingLabel>();
     label->SetTrackIndex(1);
     label->SetTick(0);
-    Song().CopyTrackForEdit(1, false);
-    Song().GetTrack(1)->InsertSymbol(std::move(label));
+    nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(label)); });
     Global::Instance().StoreWorkMode(Global::kWorkDelete);
     Move(InRow(1, 150));
     ASSERT_EQ(m_boxes.Shown().size(), 1u);

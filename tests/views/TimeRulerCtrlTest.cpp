@@ -40,7 +40,7 @@ using midi::PlaybackFault;
 class CFrameRefreshes final : public CDocumentObserver {
 public:
     void ModifiedChanged(bool) override {}
-    void SongChanged() override {}
+    void SongEdited(const SongEditScope&) override {}
     void WorkModeChanged(int) override {}
     void EditingViewChanged(int) override {}
     void InputCursorMoved(int) override {}

@@ -1,0 +1,101 @@
+#include "model/SongEdit.h"
+
+#include "model/MidiTrack.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+CSongEdit::CSongEdit(CMusicScore& song, CEditRecorder& recorder, QString what)
+    : m_song(song), m_recorder(recorder), m_what(std::move(what)) {}
+
+CSongEdit::~CSongEdit() {
+    if (m_done)
+        return;
+    if (m_before != nullptr) {
+        m_song.CopyFrom(*m_before);
+        return;
+    }
+    for (auto& [index, track] : m_originals)
+        m_song.PutTrackBack(index, std::move(track));
+}
+
+void CSongEdit::RequireOpen() const {
+    if (m_done)
+        throw std::logic_error("a committed song edit changes nothing more");
+}
+
+bool CSongEdit::IsCopy(const midi::CMidiTrack* track) const {
+    return std::find(m_copies.begin(), m_copies.end(), track) != m_copies.end();
+}
+
+void CSongEdit::KeepOriginal(int index) {
+    // Once the whole song is kept, the track list it keeps puts every track back.
+    if (m_before == nullptr)
+        m_originals.emplace_back(index, m_song.ShareTrack(index));
+}
+
+midi::CMidiTrack* CSongEdit::Track(int index, bool withSymbolEvents) {
+    RequireOpen();
+    midi::CMidiTrack* held = m_song.ShareTrack(index).get();
+    if (held == nullptr || IsCopy(held))
+        return held;
+    KeepOriginal(index);
+    m_song.CopyTrackForEdit(index, withSymbolEvents);
+    m_copies.push_back(m_song.GetTrack(index));
+    return m_copies.back();
+}
+
+midi::CMidiTrack* CSongEdit::CurrentTrack(bool withSymbolEvents) {
+    RequireOpen();
+    const int index = m_song.GetCurrentTrack();
+    const midi::CMidiTrack* held = m_song.ShareTrack(index).get();
+    if (withSymbolEvents || held == nullptr || IsCopy(held))
+        return Track(index, withSymbolEvents);
+    KeepOriginal(index);
+    m_copies.push_back(m_song.CopyCurrentTrackForEdit());
+    return m_copies.back();
+}
+
+void CSongEdit::AllTracks() {
+    RequireOpen();
+    if (!m_copies.empty()) {
+        for (int i = 0; i < m_song.GetTrackCount(); ++i)
+            Track(i, true);
+        return;
+    }
+    for (int i = 0; i < m_song.GetTrackCount(); ++i)
+        KeepOriginal(i);
+    m_song.CopyAllTracksForEdit();
+    for (int i = 0; i < m_song.GetTrackCount(); ++i)
+        m_copies.push_back(m_song.GetTrack(i));
+}
+
+CMusicScore& CSongEdit::Song() {
+    RequireOpen();
+    if (m_before == nullptr) {
+        m_before = std::make_unique<CMusicScore>();
+        m_before->CopyFrom(m_song);
+        // The tracks copied so far go back as the song held them before.
+        for (auto& [index, track] : m_originals)
+            m_before->PutTrackBack(index, std::move(track));
+        m_originals.clear();
+    }
+    return m_song;
+}
+
+void CSongEdit::Commit() {
+    if (m_done || !HasChanges())
+        return;
+    m_done = true;
+    SongEditScope scope;
+    scope.wholeSong = m_before != nullptr;
+    for (int i = 0; i < m_song.GetTrackCount(); ++i) {
+        if (IsCopy(m_song.GetTrack(i)))
+            scope.tracks.push_back(i);
+    }
+    // What the song was is no longer needed; the undo history keeps it.
+    m_before.reset();
+    m_originals.clear();
+    m_copies.clear();
+    m_recorder.RecordEdit(m_song, m_what, scope);
+}
