@@ -21,4 +21,9 @@ struct CommandStateInputs {
 // state to the tool bars. Commands it does not name keep their states.
 void UpdateCommandStates(CUpdateUiTable& table, const CommandStateInputs& inputs);
 
+// The rules many commands share. Always enables a command again whatever
+// disabled it before.
+inline bool Always(const CommandStateInputs&) { return true; }
+inline bool NotPlaying(const CommandStateInputs& inputs) { return !inputs.playing; }
+
 } // namespace commands
