@@ -1,7 +1,12 @@
-#include "commands/CommandStates.h"
-
+// The main frame's command states: the rules its commands registered with,
+// applied to tables of the tests' own.
+#include "app/MainFrame.h"
 #include "commands/CommandIds.h"
+#include "commands/CommandRegistry.h"
+#include "commands/CommandStates.h"
 #include "commands/UpdateUiTable.h"
+
+#include "tests/app/FrameTestBench.h"
 
 #include <QAction>
 
@@ -51,13 +56,23 @@ void ForEveryState(Check check) {
     }
 }
 
+// A frame whose registered rules the tests apply to their own tables.
+class CFrameRulesTest : public nvtest::CFrameTest {
+protected:
+    void UpdateCommandStates(CUpdateUiTable& table, const CommandStateInputs& inputs) {
+        Frame().CommandRegistry().ApplyRules(table, inputs);
+    }
+};
+
+class CommandStatesTest : public CFrameRulesTest {};
+
 struct TransportCase {
     const char* name;
     CommandStateInputs inputs;
     bool toStart, play, pause, stop, toEnd, record, insertDurations, stoppedOnly;
 };
 
-class TransportMatrixTest : public ::testing::TestWithParam<TransportCase> {};
+class TransportMatrixTest : public CFrameRulesTest, public ::testing::WithParamInterface<TransportCase> {};
 
 TEST_P(TransportMatrixTest, EnablesTheTransportForTheState) {
     const TransportCase& c = GetParam();
@@ -90,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false, false}),
     [](const ::testing::TestParamInfo<TransportCase>& state) { return std::string(state.param.name); });
 
-TEST(CommandStatesTest, CutCopyAndDeleteNeedASelectionAndAStoppedPlayer) {
+TEST_F(CommandStatesTest, CutCopyAndDeleteNeedASelectionAndAStoppedPlayer) {
     struct Case {
         bool selection;
         bool playing;
@@ -108,7 +123,7 @@ TEST(CommandStatesTest, CutCopyAndDeleteNeedASelectionAndAStoppedPlayer) {
     }
 }
 
-TEST(CommandStatesTest, UndoAndRedoFollowTheHistoryWhileStopped) {
+TEST_F(CommandStatesTest, UndoAndRedoFollowTheHistoryWhileStopped) {
     struct Case {
         bool canUndo;
         bool canRedo;
@@ -129,8 +144,8 @@ TEST(CommandStatesTest, UndoAndRedoFollowTheHistoryWhileStopped) {
     }
 }
 
-TEST(CommandStatesTest, SaveAndTheOtherAlwaysCommandsAreEnabledInEveryState) {
-    ForEveryState([](const CommandStateInputs& inputs) {
+TEST_F(CommandStatesTest, SaveAndTheOtherAlwaysCommandsAreEnabledInEveryState) {
+    ForEveryState([this](const CommandStateInputs& inputs) {
         CUpdateUiTable table;
         for (int id : kAlwaysEnabled)
             table.Enable(id, false);
@@ -141,7 +156,7 @@ TEST(CommandStatesTest, SaveAndTheOtherAlwaysCommandsAreEnabledInEveryState) {
     });
 }
 
-TEST(CommandStatesTest, CommandsItDoesNotNameKeepTheirState) {
+TEST_F(CommandStatesTest, CommandsItDoesNotNameKeepTheirState) {
     for (const bool playing : {false, true}) {
         CUpdateUiTable table;
         const auto unnamed = {kFileNew, kFileOpen, kEditPaste, kScoreType, kPlayRewind, kWindowScrollView};
@@ -159,8 +174,8 @@ TEST(CommandStatesTest, CommandsItDoesNotNameKeepTheirState) {
     }
 }
 
-TEST(CommandStatesTest, LoopIsCheckedWithTheFlagAndPreviewFollowsThePageSetup) {
-    ForEveryState([](const CommandStateInputs& inputs) {
+TEST_F(CommandStatesTest, LoopIsCheckedWithTheFlagAndPreviewFollowsThePageSetup) {
+    ForEveryState([this](const CommandStateInputs& inputs) {
         CUpdateUiTable table;
         UpdateCommandStates(table, inputs);
         EXPECT_EQ(table.IsChecked(kPlayLoop), inputs.loop);
@@ -168,7 +183,7 @@ TEST(CommandStatesTest, LoopIsCheckedWithTheFlagAndPreviewFollowsThePageSetup) {
     });
 }
 
-TEST(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
+TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
     CUpdateUiTable table;
     QAction newSong;
     QAction stop;
