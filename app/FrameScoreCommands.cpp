@@ -65,6 +65,13 @@ void CMainFrame::RegisterSettingCommands() {
         m_registry.Add(id, {.enabled = NotPlaying});
 }
 
+void CMainFrame::SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs) {
+    m_scoreDialogs = dialogs;
+    // Their commands are available exactly while their dialogs are there.
+    if (m_commands != nullptr)
+        UpdateCommandUI();
+}
+
 void CMainFrame::OnContextCommand(int id) {
     if (id == commands::kScoreBarsPerLine)
         ShowBarsPerLineDialog();

@@ -503,6 +503,7 @@ void CMainFrame::UpdateCommandUI() {
     inputs.canUndo = m_document.Undo().CanUndo();
     inputs.canRedo = m_document.Undo().CanRedo();
     inputs.previewAllowed = m_document.Paper().GetUsePrinterPage() != 0;
+    m_commands->SetAvailability([this](int id) { return m_registry.IsAvailable(id); });
     m_registry.ApplyRules(m_commands->Table(), inputs);
 }
 

@@ -232,8 +232,9 @@ public:
     void OnRefresh();
     // The Score and Setting commands over the page's selected rows, the current
     // track and the markers (shell/ScoreSettingCommands.h), with the dialogs of
-    // them that exist (not owned); a command whose dialog is absent does nothing.
-    void SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs) { m_scoreDialogs = dialogs; }
+    // them that exist (not owned); a command whose dialog is absent does nothing
+    // and is not available.
+    void SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs);
     void OnBarsPerLine();
     // Bars per line without the page view first, as the page view's own menu asks.
     void ShowBarsPerLineDialog();

@@ -1,19 +1,29 @@
 // The main frame's command states: the rules its commands registered with,
-// applied to tables of the tests' own.
+// applied to tables of the tests' own, and on the frame's own menus and bars
+// which commands are available.
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandRegistry.h"
 #include "commands/CommandStates.h"
+#include "commands/FrameCommands.h"
 #include "commands/UpdateUiTable.h"
+#include "shell/ScoreSettingCommands.h"
+#include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -197,6 +207,152 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
     EXPECT_FALSE(stop.isEnabled());
     for (int id : CUpdateUiTable::EntryIds())
         EXPECT_FALSE(table.IsDirty(id)) << id;
+}
+
+// The commands of the menus and bars that the program does not offer yet: no
+// handler, or no dialog for it.
+constexpr int kNotOffered[] = {
+    kFileImportNoteText, kFileGetVersion, kEditInsertDurations, kScoreLayout, kScoreType, kScoreTitleInfo,
+    kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreMeasureProperties, kScoreSystemProperties,
+    kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
+    kSettingKeyAndMeter, kSettingTrackSound, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject,
+    kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
+};
+
+// The frame's menus and bars: the child menu, the frame's own menu, the three
+// bars and a print-preview bar.
+class FrameCommandAvailability : public nvtest::CFrameTest {
+protected:
+    // Every item and button that carries a command, each popup opened first so
+    // that its items take the states of the moment.
+    std::vector<QAction*> OpenedCommandActions() {
+        CFrameCommands& commands = Frame().Commands();
+        if (m_previewBar == nullptr)
+            m_previewBar.reset(commands.MakePreviewBar());
+        std::vector<const QWidget*> holders;
+        for (QMenu* popup : commands.ChildMenu() + commands.FrameMenu()) {
+            emit popup->aboutToShow();
+            holders.push_back(popup);
+        }
+        for (const int bar : kFrameToolBars)
+            holders.push_back(commands.ToolBar(bar));
+        holders.push_back(m_previewBar.get());
+        std::vector<QAction*> actions;
+        for (const QWidget* holder : holders) {
+            for (QAction* action : holder->actions()) {
+                bool hasId = false;
+                action->data().toInt(&hasId);
+                if (hasId && !action->isSeparator())
+                    actions.push_back(action);
+            }
+        }
+        return actions;
+    }
+
+    // Whether choosing the command does something: the registered handler, or
+    // a document window's that takes it.
+    bool IsCarriedOut(int id) {
+        if (Frame().CommandRegistry().IsAvailable(id))
+            return true;
+        for (const CChildFrame::Kind kind : {CChildFrame::kTracks, CChildFrame::kScroll, CChildFrame::kPage}) {
+            if (Frame().ChildFrame(kind)->HandleCommand(id))
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<QToolBar> m_previewBar;
+};
+
+TEST_F(FrameCommandAvailability, EveryEnabledCommandOfTheMenusAndBarsIsCarriedOutInEveryState) {
+    CMainFrame& frame = Frame();
+    ForEveryState([&](const CommandStateInputs& inputs) {
+        frame.CommandRegistry().ApplyRules(frame.Commands().Table(), inputs);
+        const std::vector<QAction*> actions = OpenedCommandActions();
+        ASSERT_GT(actions.size(), CUpdateUiTable::EntryIds().size());
+        for (const QAction* action : actions) {
+            const int id = action->data().toInt();
+            if (action->isEnabled()) {
+                EXPECT_TRUE(IsCarriedOut(id)) << id << " playing " << inputs.playing << " recording "
+                                              << inputs.recording;
+            }
+        }
+    });
+}
+
+TEST_F(FrameCommandAvailability, CommandsNotOfferedYetAreDisabledAndSaySoInTheLanguage) {
+    struct Case {
+        CLangTexts::UiLanguage language;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {CLangTexts::kSimplifiedChinese, "尚未提供此功能"},
+        {CLangTexts::kTraditionalChinese, "尚未提供此功能"},
+        {CLangTexts::kEnglish, "Not available yet"},
+    };
+    CMainFrame& frame = Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        g_LangTexts().SetLanguage(c.language);
+        frame.ApplyUiTexts();
+
+        std::set<int> saySo;
+        for (const QAction* action : OpenedCommandActions()) {
+            const int id = action->data().toInt();
+            if (action->statusTip().isEmpty())
+                continue;
+            EXPECT_EQ(action->statusTip().toStdString(), c.tip) << id;
+            EXPECT_FALSE(action->isEnabled()) << id;
+            saySo.insert(id);
+        }
+        EXPECT_EQ(saySo, std::set<int>(std::begin(kNotOffered), std::end(kNotOffered)));
+    }
+}
+
+// The dialogs of the score settings, doing nothing.
+class CIdleBarsPerLine final : public CBarsPerLineDialog {
+public:
+    void Run(QObject*, CMultiRow&) override {}
+};
+class CIdleTrackDrawing final : public CTrackDrawingDialog {
+public:
+    bool Run(QObject*, CMusicScore&, int, bool) override { return false; }
+    void ApplyToTrack(midi::CMidiTrack&) override {}
+};
+class CIdleMarkSetting final : public CMarkSettingDialog {
+public:
+    void Run(QObject*, CMusicScore&, int) override {}
+};
+
+TEST_F(FrameCommandAvailability, ACommandIsOfferedExactlyWhileItsDialogIsThere) {
+    CIdleBarsPerLine barsPerLine;
+    CIdleTrackDrawing trackDrawing;
+    CIdleMarkSetting marks;
+    struct Case {
+        const char* name;
+        int id;
+        ScoreSettingDialogs dialogs;
+    };
+    const Case cases[] = {
+        {"bars per line", kScoreBarsPerLine, {&barsPerLine, nullptr, nullptr}},
+        {"track drawing", kScoreTrackSettings, {nullptr, &trackDrawing, nullptr}},
+        {"marks", kSettingMarks, {nullptr, nullptr, &marks}},
+    };
+    CMainFrame& frame = Frame();
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    frame.ApplyUiTexts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QAction* action = frame.Commands().Action(c.id);
+
+        frame.SetScoreSettingDialogs(c.dialogs);
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_EQ(action->statusTip().toStdString(), "");
+
+        frame.SetScoreSettingDialogs({});
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_EQ(action->statusTip().toStdString(), "Not available yet");
+    }
 }
 
 } // namespace
