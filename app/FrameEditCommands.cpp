@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 
 #include "commands/CommandIds.h"
+#include "commands/CommandStates.h"
 #include "dialogs/DeleteOrCutDlg.h"
 #include "dialogs/EditSelectDlg.h"
 #include "dialogs/PasteParaDlg.h"
@@ -38,33 +39,24 @@ private:
 
 } // namespace
 
-bool CMainFrame::HandleEditCommand(int id) {
+void CMainFrame::RegisterEditCommands() {
     using namespace commands;
-    switch (id) {
-    case kEditCopy:
-        OnEditCopy();
-        return true;
-    case kEditCut:
-        OnEditCut();
-        return true;
-    case kEditPaste:
-        OnEditPaste();
-        return true;
-    case kEditDelete:
-        OnEditDelete();
-        return true;
-    case kEditSelect:
-        OnEditSelect();
-        return true;
-    case kEditUndo:
-        OnEditUndo();
-        return true;
-    case kEditRedo:
-        OnEditRedo();
-        return true;
-    default:
-        return false;
-    }
+    // The range edits need a selection and, like the history, a stopped player.
+    const auto rangeEdit = [](const CommandStateInputs& in) { return in.selection && !in.playing; };
+    m_registry.Add(kEditUndo, {.run = [this] { OnEditUndo(); },
+                               .enabled = [](const CommandStateInputs& in) { return in.canUndo && !in.playing; }});
+    m_registry.Add(kEditRedo, {.run = [this] { OnEditRedo(); },
+                               .enabled = [](const CommandStateInputs& in) { return in.canRedo && !in.playing; }});
+    m_registry.Add(kEditSelect, {.run = [this] { OnEditSelect(); }});
+    m_registry.Add(kEditCut, {.run = [this] { OnEditCut(); }, .enabled = rangeEdit});
+    m_registry.Add(kEditCopy, {.run = [this] { OnEditCopy(); }, .enabled = rangeEdit});
+    // Its state follows the clipboard while the program is idle (the score forms' UpdatePasteCommand).
+    m_registry.Add(kEditPaste, {.run = [this] { OnEditPaste(); }});
+    m_registry.Add(kEditDelete, {.run = [this] { OnEditDelete(); }, .enabled = rangeEdit});
+    // No dialog asks for the time to insert yet: not offered, its rule kept for
+    // the handler OnEditInsertDuration once one does.
+    m_registry.Add(kEditInsertDurations,
+                   {.enabled = [](const CommandStateInputs& in) { return !in.playing && !in.recording; }});
 }
 
 void CMainFrame::OnEditCopy() {

@@ -1,10 +1,11 @@
-// The printing commands of the main frame: printing every page, the print
-// preview with its own tool bar, and the page set-up. The drawing of pages for
-// a printer is the print controller's.
+// The printing commands of the main frame and their registration: printing
+// every page, the print preview with its own tool bar, and the page set-up. The
+// drawing of pages for a printer is the print controller's.
 
 #include "app/MainFrame.h"
 
 #include "commands/CommandIds.h"
+#include "commands/CommandStates.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/PageSetupDlg.h"
 #include "platform/MessageBox.h"
@@ -23,36 +24,18 @@ constexpr const char* kNoPrinterCaption = "错误";
 
 } // namespace
 
-bool CMainFrame::HandlePrintCommand(int id) {
+void CMainFrame::RegisterPrintCommands() {
     using namespace commands;
-    switch (id) {
-    case kFilePrint:
-        OnFilePrint();
-        return true;
-    case kFilePrintPreview:
-        OnPrintPreview();
-        return true;
-    case kFilePageSetup:
-        OnPageSetup();
-        return true;
-    case kPreviewPrevPage:
-        m_print.PrevPreviewPage();
-        return true;
-    case kPreviewNextPage:
-        m_print.NextPreviewPage();
-        return true;
-    case kPreviewZoomIn:
-        m_print.PreviewZoomIn();
-        return true;
-    case kPreviewZoomOut:
-        m_print.PreviewZoomOut();
-        return true;
-    case kPreviewClose:
-        OnPreviewClose();
-        return true;
-    default:
-        return false;
-    }
+    m_registry.Add(kFilePrint, {.run = [this] { OnFilePrint(); }});
+    m_registry.Add(kFilePrintPreview, {.run = [this] { OnPrintPreview(); },
+                                       .enabled = [](const CommandStateInputs& in) { return in.previewAllowed; }});
+    m_registry.Add(kFilePageSetup, {.run = [this] { OnPageSetup(); }});
+    // The preview's own bar.
+    m_registry.Add(kPreviewPrevPage, {.run = [this] { m_print.PrevPreviewPage(); }});
+    m_registry.Add(kPreviewNextPage, {.run = [this] { m_print.NextPreviewPage(); }});
+    m_registry.Add(kPreviewZoomIn, {.run = [this] { m_print.PreviewZoomIn(); }});
+    m_registry.Add(kPreviewZoomOut, {.run = [this] { m_print.PreviewZoomOut(); }});
+    m_registry.Add(kPreviewClose, {.run = [this] { OnPreviewClose(); }});
 }
 
 void CMainFrame::OnFilePrint() {

@@ -1,10 +1,12 @@
-// The Score and song-setting commands of the main frame that have logic of
-// their own; the work of their dialogs belongs to the dialogs.
+// The Score and Setting commands of the main frame as they register, and the
+// handlers of those with logic of their own; the work of their dialogs belongs
+// to the dialogs.
 
 #include "app/MainFrame.h"
 
 #include "app/toolwindows/WindowCommands.h"
 #include "commands/CommandIds.h"
+#include "commands/CommandStates.h"
 #include "dialogs/ScoreQuantizationDlg.h"
 #include "dialogs/TempoSettingDlg.h"
 #include "platform/MessageBox.h"
@@ -29,33 +31,45 @@ void RunReportingFailure(Run run) {
 
 } // namespace
 
-bool CMainFrame::HandleScoreCommand(int id) {
+void CMainFrame::RegisterScoreCommands() {
     using namespace commands;
-    switch (id) {
-    case kWindowRefresh:
-        OnRefresh();
-        return true;
-    case kScoreBarsPerLine:
-        OnBarsPerLine();
-        return true;
-    case kScoreSystemProperties:
-        OnMultiRowProperty();
-        return true;
-    case kScoreRowProperties:
-        OnRowProperty();
-        return true;
-    case kScoreTrackSettings:
-        OnTrackScoreSetting();
-        return true;
-    case kSettingMarks:
-        OnMarkSetting();
-        return true;
-    case kScoreQuantisation:
-        OnScoreQuantization();
-        return true;
-    default:
-        return false;
-    }
+    m_registry.Add(kScoreTrackNames, {.run = [this] { OnTrackNameDisplay(); }, .enabled = NotPlaying});
+    m_registry.Add(kScoreBarsPerLine, {.run = [this] { OnBarsPerLine(); },
+                                       .ready = [this] { return m_scoreDialogs.barsPerLine != nullptr; },
+                                       .enabled = NotPlaying});
+    m_registry.Add(kScoreTrackSettings, {.run = [this] { OnTrackScoreSetting(); },
+                                         .ready = [this] { return m_scoreDialogs.trackDrawing != nullptr; },
+                                         .enabled = Always});
+    m_registry.Add(kScoreRowProperties, {.run = [this] { OnRowProperty(); }, .enabled = NotPlaying});
+    // A system opens no property dialog yet (CMultiRow::EditProperties).
+    m_registry.Add(kScoreSystemProperties,
+                   {.run = [this] { OnMultiRowProperty(); }, .ready = [] { return false; }, .enabled = NotPlaying});
+    m_registry.Add(kScoreQuantisation, {.run = [this] { OnScoreQuantization(); }});
+    // Not offered yet: no handler, their rules kept for the handlers to come.
+    for (const int id : {kScoreLayout, kScoreTitleInfo, kScorePageNumber})
+        m_registry.Add(id, {.enabled = NotPlaying});
+    for (const int id : {kScoreRulerMode, kScoreMeasureProperties})
+        m_registry.Add(id, {.enabled = Always});
+}
+
+void CMainFrame::RegisterSettingCommands() {
+    using namespace commands;
+    m_registry.Add(kSettingMidiDevices, {.run = [this] { OnMidiDevices(); }, .enabled = NotPlaying});
+    m_registry.Add(kSettingTempo, {.run = [this] { OnTempoSetting(); }, .enabled = NotPlaying});
+    m_registry.Add(kSettingMarks, {.run = [this] { OnMarkSetting(); },
+                                   .ready = [this] { return m_scoreDialogs.marks != nullptr; },
+                                   .enabled = NotPlaying});
+    // Not offered yet: no handler, their rule kept for the handlers to come.
+    for (const int id :
+         {kSettingAudioDevices, kSettingPlugins, kSettingTrackSound, kSettingRepeats, kSettingKeyAndMeter})
+        m_registry.Add(id, {.enabled = NotPlaying});
+}
+
+void CMainFrame::SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs) {
+    m_scoreDialogs = dialogs;
+    // Their commands are available exactly while their dialogs are there.
+    if (m_commands != nullptr)
+        UpdateCommandUI();
 }
 
 void CMainFrame::OnContextCommand(int id) {

@@ -78,6 +78,7 @@ constexpr ToolWindowCommand kToolWindowCommands[] = {
 CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs)
     : m_engine(outputs, inputs) {
     setWindowIcon(ProgramIcon());
+    RegisterCommands();
     // What the engine finds on its threads is handled on this one.
     m_engine.SetNotifier([this](const midi::EngineEvent& event) {
         m_poster.Post([this, event] { m_transport.OnEngineEvent(event); });
@@ -504,7 +505,8 @@ void CMainFrame::UpdateCommandUI() {
     inputs.canUndo = m_document.Undo().CanUndo();
     inputs.canRedo = m_document.Undo().CanRedo();
     inputs.previewAllowed = m_document.Paper().GetUsePrinterPage() != 0;
-    commands::UpdateCommandStates(m_commands->Table(), inputs);
+    m_commands->SetAvailability([this](int id) { return m_registry.IsAvailable(id); });
+    m_registry.ApplyRules(m_commands->Table(), inputs);
 }
 
 void CMainFrame::UpdateTempoDisplays() {
@@ -605,124 +607,22 @@ void CMainFrame::OnMidiDevices() {
     m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
 }
 
+void CMainFrame::RegisterCommands() {
+    RegisterFileCommands();
+    RegisterEditCommands();
+    RegisterScoreCommands();
+    RegisterSettingCommands();
+    RegisterPlayCommands();
+    RegisterViewCommands();
+    RegisterWindowCommands();
+    RegisterPrintCommands();
+}
+
 void CMainFrame::OnCommand(int id) {
-    if (HandleFrameCommand(id))
+    if (m_registry.Run(id))
         return;
     if (auto* active = dynamic_cast<CChildFrame*>(m_mdiArea->activeSubWindow()))
         active->HandleCommand(id);
-}
-
-bool CMainFrame::HandleFrameCommand(int id) {
-    using namespace commands;
-    using Handler = void (CWindowCommands::*)() const;
-    struct WindowCommand {
-        int id;
-        Handler handler;
-    };
-    static constexpr WindowCommand kWindowCommands[] = {
-        {kPlayTransportPanel, &CWindowCommands::OnTransportPanel},
-        {kAccompConfigure, &CWindowCommands::OnAccompanimentSetup},
-        {kAccompChordSelect, &CWindowCommands::OnChordSelect},
-        {kAccompDrumSelect, &CWindowCommands::OnDrumSelect},
-        {kAccompChordEditor, &CWindowCommands::OnChordDefine},
-        {kAccompDrumEditor, &CWindowCommands::OnDrumDefine},
-        {kAccompStyleFromMidi, &CWindowCommands::OnStyleFromMidi},
-        {kAccompAnalysisTool, &CWindowCommands::OnAnalysisTool},
-        {kKaraokeControl, &CWindowCommands::OnKaraokeControl},
-        {kKaraokeSongList, &CWindowCommands::OnSongList},
-        {kWindowMidiKeyboard, &CWindowCommands::OnMidiKeyboard},
-        {kWindowOnline, &CWindowCommands::OnOnlineLibrary},
-        {kScoreTrackSelection, &CWindowCommands::OnSelectShownTracks},
-        {kWindowPageView, &CWindowCommands::OnPageView},
-        {kWindowScrollView, &CWindowCommands::OnScrollView},
-        {kWindowTracks, &CWindowCommands::OnTrackView},
-        {kWindowCascade, &CWindowCommands::OnWindowCascade},
-        {kWindowTileHorizontally, &CWindowCommands::OnWindowTileHorz},
-        {kWindowTileVertically, &CWindowCommands::OnWindowTileVert},
-    };
-    struct TransportCommand {
-        int id;
-        void (CTransport::*handler)();
-    };
-    static constexpr TransportCommand kTransportCommands[] = {
-        {kPlayToStart, &CTransport::GoToStart}, {kPlayRewind, &CTransport::PrevMeasure},
-        {kPlayPlay, &CTransport::Play},         {kPlayPause, &CTransport::Pause},
-        {kPlayStop, &CTransport::Stop},         {kPlayForward, &CTransport::NextMeasure},
-        {kPlayToEnd, &CTransport::GoToEnd},     {kPlayRecord, &CTransport::Record},
-    };
-    if (HandleEditCommand(id) || HandleScoreCommand(id) || HandlePrintCommand(id))
-        return true;
-    for (const TransportCommand& command : kTransportCommands) {
-        if (command.id == id) {
-            (m_transport.*command.handler)();
-            return true;
-        }
-    }
-    switch (id) {
-    case kAppExit:
-        close();
-        return true;
-    case kFileNew:
-        OnFileNew();
-        return true;
-    case kFileOpen:
-        OnFileOpen();
-        return true;
-    case kFileSave:
-        OnFileSave();
-        return true;
-    case kFileSaveAs:
-        OnFileSaveAs();
-        return true;
-    case kFileRecentFiles:
-        OnRecentFiles();
-        return true;
-    case kFileExportMidi:
-        OnExportMidi();
-        return true;
-    case kFileImportMusicXml:
-        OnImportMusicXml();
-        return true;
-    case kFileExportNoteText:
-        ExportNoteText();
-        return true;
-    case kFileExportPictures:
-        OnOutputPicture();
-        return true;
-    case kFileRecordMp3:
-        m_toolWindows->ShowWindow(ToolWindowId::kKalaokCtrl, true);
-        return true;
-    case kFileFindBackups:
-        ShellOpen(GetBackupDir());
-        return true;
-    case kPlayLoop:
-        OnLoop();
-        return true;
-    case kViewStatusBar:
-        m_commands->Table().SetCheck(id, m_windowCommands->OnViewStatusBar());
-        return true;
-    case kViewToolBar:
-        OnViewToolBars();
-        return true;
-    case kScoreTrackNames:
-        OnTrackNameDisplay();
-        return true;
-    case kSettingTempo:
-        OnTempoSetting();
-        return true;
-    case kSettingMidiDevices:
-        OnMidiDevices();
-        return true;
-    default:
-        break;
-    }
-    for (const WindowCommand& command : kWindowCommands) {
-        if (command.id == id) {
-            (m_windowCommands.get()->*command.handler)();
-            return true;
-        }
-    }
-    return false;
 }
 
 void CMainFrame::OnLoop() {

@@ -11,6 +11,7 @@
 #include "app/PlaybackMessages.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
+#include "commands/CommandRegistry.h"
 #include "dialogs/DrawingSettingDlg.h"
 #include "dialogs/SelTracksDlg.h"
 #include "editing/EditSelection.h"
@@ -176,9 +177,12 @@ public:
     // The texts of the current language on menus and windows.
     void ApplyMenuTexts();
     void ApplyUiTexts();
-    // Routes a command of a menu, tool bar or key: the frame's own commands first,
-    // the rest to the active document window.
+    // Routes a command of a menu, tool bar or key: the handler registered for
+    // it, else the active document window's.
     void OnCommand(int id);
+    // The frame's commands with their handlers and state rules, registered when
+    // the frame is made.
+    const commands::CCommandRegistry& CommandRegistry() const { return m_registry; }
 
     const QString& WindowTitle() const { return m_windowTitle; }
     QMdiArea* MdiArea() const { return m_mdiArea; }
@@ -228,8 +232,9 @@ public:
     void OnRefresh();
     // The Score and Setting commands over the page's selected rows, the current
     // track and the markers (shell/ScoreSettingCommands.h), with the dialogs of
-    // them that exist (not owned); a command whose dialog is absent does nothing.
-    void SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs) { m_scoreDialogs = dialogs; }
+    // them that exist (not owned); a command whose dialog is absent does nothing
+    // and is not available.
+    void SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs);
     void OnBarsPerLine();
     // Bars per line without the page view first, as the page view's own menu asks.
     void ShowBarsPerLineDialog();
@@ -282,14 +287,20 @@ private:
     int InitFrame();
     // The shared drawing resources from the play-line settings.
     void InitDrawingResources();
-    // The commands the frame handles itself; false for the others.
-    bool HandleFrameCommand(int id);
-    bool HandleEditCommand(int id);
-    bool HandleScoreCommand(int id);
+    // The commands' handlers and state rules into the registry, by area
+    // (app/Frame*Commands.cpp); the Help commands are not offered yet.
+    void RegisterCommands();
+    void RegisterFileCommands();
+    void RegisterEditCommands();
+    void RegisterScoreCommands();
+    void RegisterSettingCommands();
+    void RegisterPlayCommands();
+    void RegisterViewCommands();
+    void RegisterWindowCommands();
+    void RegisterPrintCommands();
     // A command chosen in a score view's context menu: bars per line stays in the
     // page view the menu was opened in; the others run as the frame's menu runs them.
     void OnContextCommand(int id);
-    bool HandlePrintCommand(int id);
     // Cut (copying first) or Delete, by the CDeleteOrCutDlg mode.
     void DeleteOrCut(int mode);
     // A range edit's failure: its box, or the text row.
@@ -427,6 +438,7 @@ private:
     // rows reach the program.
     CRowPainter m_pageRowPainter;
     CFrameScoreRowHost m_rowHost{m_pageRowPainter};
+    commands::CCommandRegistry m_registry;
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;
     std::unique_ptr<CWindowCommands> m_windowCommands;

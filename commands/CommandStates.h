@@ -2,8 +2,6 @@
 
 namespace commands {
 
-class CUpdateUiTable;
-
 // What the command states depend on, as the frame reads it from the player,
 // the recorder, the edit selection, the undo history and the page set-up.
 struct CommandStateInputs {
@@ -17,8 +15,9 @@ struct CommandStateInputs {
     bool previewAllowed = false; // the page set-up uses the printer's page
 };
 
-// Enables and checks the commands that depend on the inputs, then pushes every
-// state to the tool bars. Commands it does not name keep their states.
-void UpdateCommandStates(CUpdateUiTable& table, const CommandStateInputs& inputs);
+// The rules many commands share. Always enables a command again whatever
+// disabled it before.
+inline bool Always(const CommandStateInputs&) { return true; }
+inline bool NotPlaying(const CommandStateInputs& inputs) { return !inputs.playing; }
 
 } // namespace commands

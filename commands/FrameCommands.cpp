@@ -52,6 +52,12 @@ QString TipText(const CLangTexts& texts, const CommandInfo& command) {
     return text.trimmed();
 }
 
+// The status tip of a command the program does not offer yet.
+QString NotAvailableTip() {
+    return g_LangTexts().Phrase(QStringLiteral("尚未提供此功能"), QStringLiteral("尚未提供此功能"),
+                                QStringLiteral("Not available yet"));
+}
+
 } // namespace
 
 bool SetMenuPopupText(const QList<QMenu*>& menu, int position, const QString& text) {
@@ -131,6 +137,28 @@ void CFrameCommands::ApplyMenuTexts() {
         for (std::size_t i = 0; i < framePopup.items.size(); ++i) {
             if (framePopup.items[i].id != kSeparator)
                 popup->actions()[static_cast<qsizetype>(i)]->setText(FrameItemText(framePopup.items[i]));
+        }
+    }
+    ShowAvailabilityTips();
+}
+
+void CFrameCommands::SetAvailability(const std::function<bool(int id)>& available) {
+    for (int id : CUpdateUiTable::EntryIds())
+        m_table.SetAvailable(id, available(id));
+    ShowAvailabilityTips();
+}
+
+void CFrameCommands::ShowAvailabilityTips() {
+    const QString notAvailable = NotAvailableTip();
+    const auto showTip = [&](QAction* action, int id) {
+        action->setStatusTip(m_table.IsAvailable(id) ? QString() : notAvailable);
+    };
+    for (const auto& [id, action] : m_actions)
+        showTip(action, id);
+    for (const QMenu* popup : m_frameMenu) {
+        for (QAction* item : popup->actions()) {
+            if (!item->isSeparator())
+                showTip(item, item->data().toInt());
         }
     }
 }

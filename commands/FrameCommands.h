@@ -56,9 +56,14 @@ public:
 
     // The current language's popup titles into the child menu and item texts
     // into the update-UI entries, from which the items take them when they open;
-    // the tool-bar tips, and the texts of the frame's own menu, where the text
-    // table holds them.
+    // the tool-bar tips, the texts of the frame's own menu, where the text table
+    // holds them, and the status tips of the commands that are not available.
     void ApplyMenuTexts();
+
+    // Marks each command of the update-UI table available or not as the
+    // predicate says. The menu items and buttons of a command that is not
+    // available carry a status tip that says so; their tool tips stay their labels.
+    void SetAvailability(const std::function<bool(int id)>& available);
 
 private:
     QAction* MakeAction(const CommandInfo& command);
@@ -70,6 +75,9 @@ private:
     QToolBar* MakeToolBar(int bar, const QSize& iconSize);
     void BuildChildMenu();
     void BuildFrameMenu();
+    // The status tips of every action that carries a command, in both menus,
+    // after the commands' availability in the table.
+    void ShowAvailabilityTips();
 
     QMainWindow* m_frame;
     Dispatcher m_dispatch;

@@ -72,13 +72,19 @@ void CUpdateUiTable::Change(int id, T Entry::*field, const T& value) {
     entry->dirty = true;
 }
 
+void CUpdateUiTable::SetAvailable(int id, bool available) { Change(id, &Entry::available, available); }
 void CUpdateUiTable::Enable(int id, bool enabled) { Change(id, &Entry::enabled, enabled); }
 void CUpdateUiTable::SetCheck(int id, bool checked) { Change(id, &Entry::checked, checked); }
 void CUpdateUiTable::SetText(int id, const QString& text) { Change(id, &Entry::text, text); }
 
+bool CUpdateUiTable::IsAvailable(int id) const {
+    const Entry* entry = Find(id);
+    return !entry || entry->available;
+}
+
 bool CUpdateUiTable::IsEnabled(int id) const {
     const Entry* entry = Find(id);
-    return !entry || entry->enabled;
+    return !entry || entry->Shown();
 }
 
 bool CUpdateUiTable::IsChecked(int id) const {
@@ -108,7 +114,7 @@ void CUpdateUiTable::PushToToolBars(bool force) {
         for (QAction* action : entry.actions) {
             if (!action)
                 continue;
-            action->setEnabled(entry.enabled);
+            action->setEnabled(entry.Shown());
             action->setChecked(entry.checked);
         }
         entry.dirty = false;
@@ -121,7 +127,7 @@ void CUpdateUiTable::ApplyToMenu(QMenu* popup, MenuTexts texts) const {
         const Entry* entry = Find(item->data().toInt(&hasId));
         if (!hasId || !entry)
             continue;
-        item->setEnabled(entry->enabled);
+        item->setEnabled(entry->Shown());
         item->setChecked(entry->checked);
         if (texts == MenuTexts::kApply && !entry->text.isEmpty())
             item->setText(entry->text);

@@ -61,6 +61,38 @@ TEST_F(UpdateUiTableTest, OnlyAChangeMarksTheEntryDirty) {
     EXPECT_TRUE(m_table.IsDirty(kFileSave));
 }
 
+// A command that is not available shows disabled on its buttons and menu items
+// whatever its enabled state, which shows again once the command is available.
+TEST_F(UpdateUiTableTest, AnUnavailableEntryShowsDisabledAndKeepsItsEnabledStateForLater) {
+    struct Case {
+        bool available;
+        bool enabled;
+        bool shown;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                         Case{false, false, false}}) {
+        CUpdateUiTable table;
+        QAction button;
+        table.Register(kScoreLayout, &button);
+        m_menu.clear();
+        QAction* item = AddItem(kScoreLayout);
+
+        table.SetAvailable(kScoreLayout, c.available);
+        table.Enable(kScoreLayout, c.enabled);
+        table.PushToToolBars(false);
+        table.ApplyToMenu(&m_menu);
+
+        EXPECT_EQ(table.IsAvailable(kScoreLayout), c.available);
+        EXPECT_EQ(table.IsEnabled(kScoreLayout), c.shown);
+        EXPECT_EQ(button.isEnabled(), c.shown);
+        EXPECT_EQ(item->isEnabled(), c.shown);
+
+        table.SetAvailable(kScoreLayout, true);
+        table.PushToToolBars(false);
+        EXPECT_EQ(button.isEnabled(), c.enabled) << "available " << c.available << " enabled " << c.enabled;
+    }
+}
+
 TEST_F(UpdateUiTableTest, AnIdWithoutAnEntryIsIgnored) {
     QAction action;
     action.setCheckable(true);
