@@ -316,7 +316,7 @@ public:
 };
 class CIdleTrackDrawing final : public CTrackDrawingDialog {
 public:
-    bool Run(QObject*, CMusicScore&, int, bool) override { return false; }
+    bool Run(QObject*, CSongDocument&, int, bool) override { return false; }
     void ApplyToTrack(midi::CMidiTrack&) override {}
 };
 class CIdleMarkSetting final : public CMarkSettingDialog {
