@@ -240,7 +240,8 @@ void WriteCatalogueSeeds() {
     line.code = 57;
     line.commandId = 1001;
     library.Groups()[1].entries = {line};
-    library.WriteFile(QString::fromStdString(Seed("symbol-catalogue", "written.smbl").string()));
+    const QString written = QString::fromStdString(Seed("symbol-catalogue", "written.smbl").string());
+    nvfuzz::Require(library.WriteFile(written).value == 1, "catalogue not written");
 
     // The older form: no command or further words, offsets twice.
     std::string first;
