@@ -1,6 +1,6 @@
 // The symbol catalogue's ".smbl" files, which users import from anywhere: a file
 // is read whole or not at all, and what is read is written and read back alike.
-#include "editing/SymbolsLibrary.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "editing/SymbolsLibrary.h"
-#include "editing/catalogue/DefaultCatalogueFiles.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
+#include "symbols/catalogue/DefaultCatalogueFiles.h"
 #include "render/GlyphTable.h"
 
 #include "tests/support/ScriptedMessageBoxes.h"

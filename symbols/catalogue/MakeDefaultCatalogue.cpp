@@ -1,6 +1,6 @@
 // Writes the shipped catalogue files from the committed table:
 //   nv_make_catalogue <table.tsv> <output.smbl>...
-#include "editing/SymbolsLibrary.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "editing/SymbolsLibrary.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 
 #include "symbols/ArcNCtrl.h"
 #include "symbols/BarLineCtrls.h"

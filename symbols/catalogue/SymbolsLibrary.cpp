@@ -1,4 +1,4 @@
-#include "editing/SymbolsLibrary.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 
 #include "model/ScoreFont.h"
 #include "model/SymbolPainter.h"
