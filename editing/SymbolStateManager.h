@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/SymbolsLibrary.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 #include "symbols/GlyphSymbol.h"
 
 #include <QString>

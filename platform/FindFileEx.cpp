@@ -1,7 +1,5 @@
 #include "platform/FindFileEx.h"
 
-#include "platform/MessageBox.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -22,12 +20,14 @@ QString SizeText(std::int64_t bytes) {
 
 } // namespace
 
-bool CFindFileEx::FindFile(const QString& path, const QString& includes, const QString& excludes, int regExMode) {
+platform::Reported<bool> CFindFileEx::FindFile(const QString& path, const QString& includes, const QString& excludes,
+                                               int regExMode) {
     m_listing.clear();
     m_passing.clear();
     m_current = -1;
+    m_patternError.reset();
     if (path.isEmpty())
-        return false;
+        return {false};
     m_regExMode = regExMode;
     const QFileInfo target(path);
     m_filter = !(includes.isEmpty() && excludes.isEmpty()) && target.isDir();
@@ -56,7 +56,7 @@ bool CFindFileEx::FindFile(const QString& path, const QString& includes, const Q
         if (Passes(m_listing[i]))
             m_passing.push_back(i);
     }
-    return !m_passing.empty();
+    return {!m_passing.empty(), m_patternError};
 }
 
 bool CFindFileEx::FindNextFile() {
@@ -114,8 +114,10 @@ bool CFindFileEx::Matches(const QString& pattern, const QString& name) {
     const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
     if (!expression.isValid()) {
         m_lastError = kUnexpectedSyntax;
-        platform::CMessageBox::Show(QStringLiteral("Error on regex %1:%2").arg(pattern, GetLastErrorText()),
-                                    QStringLiteral("错误！"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+        if (!m_patternError)
+            m_patternError = platform::MessageBoxRequest{
+                QStringLiteral("Error on regex %1:%2").arg(pattern, GetLastErrorText()), QStringLiteral("错误！"),
+                platform::MsgButtons::Ok, platform::MsgIcon::Error};
         return false;
     }
     return expression.match(name).hasMatch();
@@ -149,7 +151,8 @@ QString CFindFileEx::WildcardToRegex(const QString& pattern) {
 
 QString CFindFileEx::GetFileSizeText(const QString& path) {
     CFindFileEx search;
-    if (!search.FindFile(path, QString(), QString(), 0) || search.IsDirectory())
+    // Without patterns nothing is parsed, so there is no box to give.
+    if (!search.FindFile(path, QString(), QString(), 0).value || search.IsDirectory())
         return QStringLiteral("0KB");
     return SizeText(search.GetFileSize());
 }
@@ -175,20 +178,28 @@ QString CFindFileEx::GetFileTimeText(const QString& path, int kind) {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-void CFindFileEx::FindByExtensions(const QString& folder, const std::vector<QString>& extensions,
-                                   std::vector<FoundFileItem>& results, int recursive, int oneLevel) {
+std::optional<platform::MessageBoxRequest> CFindFileEx::FindByExtensions(const QString& folder,
+                                                                         const std::vector<QString>& extensions,
+                                                                         std::vector<FoundFileItem>& results,
+                                                                         int recursive, int oneLevel) {
     QString includes;
     for (const QString& extension : extensions)
         includes += (includes.isEmpty() ? QStringLiteral("*.") : QStringLiteral("|*.")) + extension;
     CFindFileEx search;
-    if (!search.FindFile(folder, includes, QString(), 0))
-        return;
+    const platform::Reported<bool> found = search.FindFile(folder, includes, QString(), 0);
+    std::optional<platform::MessageBoxRequest> error = found.box;
+    if (!found.value)
+        return error;
     const QString self = QDir(folder).absolutePath();
     for (bool more = true; more;) {
         more = search.FindNextFile();
         if (search.IsDirectory()) {
-            if (recursive == 1 && !search.IsDots() && search.GetFilePath() != self)
-                FindByExtensions(search.GetFilePath(), extensions, results, oneLevel == 1 ? 0 : 1, 0);
+            if (recursive == 1 && !search.IsDots() && search.GetFilePath() != self) {
+                std::optional<platform::MessageBoxRequest> inner =
+                    FindByExtensions(search.GetFilePath(), extensions, results, oneLevel == 1 ? 0 : 1, 0);
+                if (!error)
+                    error = std::move(inner);
+            }
             continue;
         }
         const QString path = search.GetFilePath();
@@ -198,9 +209,11 @@ void CFindFileEx::FindByExtensions(const QString& folder, const std::vector<QStr
                 results.push_back({QString(), SizeText(search.GetFileSize()), path});
         }
     }
+    return error;
 }
 
 void CFindFileEx::FindStyleFiles(const QString& folder, std::vector<FoundFileItem>& results) {
+    // Plain extensions always make valid patterns: there is never a box.
     FindByExtensions(folder,
                      {QStringLiteral("sy"), QStringLiteral("syx"), QStringLiteral("sty"), QStringLiteral("prs"),
                       QStringLiteral("sst"), QStringLiteral("bcs")},

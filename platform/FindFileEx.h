@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Reported.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -19,6 +21,9 @@ struct FoundFileItem {
 // file by its path. Folders always pass, so that callers can descend into them;
 // the "." and ".." entries are listed like the others and callers skip them.
 //
+// A pattern that does not parse matches nothing; FindFile returns the error box
+// of the first one it met, for the window layer to show.
+//
 // Protocol: FindFile; when it returns true, FindNextFile and read the current
 // entry, until FindNextFile has returned false (the entry it made current is still
 // read). Right after FindFile the current entry is the listing's first, which is
@@ -28,7 +33,8 @@ public:
     virtual ~CFindFileEx() = default;
 
     // Whether an entry passes.
-    virtual bool FindFile(const QString& path, const QString& includes, const QString& excludes, int regExMode);
+    virtual platform::Reported<bool> FindFile(const QString& path, const QString& includes, const QString& excludes,
+                                              int regExMode);
     // Makes the next passing entry current; whether a further one follows.
     virtual bool FindNextFile();
 
@@ -49,8 +55,11 @@ public:
 
     // Appends every file of the folder whose extension (lower case, no dot) is in
     // the list; recursive descends into sub-folders, one level only with oneLevel.
-    void FindByExtensions(const QString& folder, const std::vector<QString>& extensions,
-                          std::vector<FoundFileItem>& results, int recursive, int oneLevel);
+    // The error box of an extension that makes no valid pattern, if any.
+    std::optional<platform::MessageBoxRequest> FindByExtensions(const QString& folder,
+                                                                const std::vector<QString>& extensions,
+                                                                std::vector<FoundFileItem>& results, int recursive,
+                                                                int oneLevel);
     // The accompaniment style files of the folder alone.
     void FindStyleFiles(const QString& folder, std::vector<FoundFileItem>& results);
 
@@ -79,4 +88,6 @@ private:
     std::vector<QString> m_includes;
     std::vector<QString> m_excludes;
     int m_lastError = 0;
+    // The error box of the first pattern that failed to parse in this search.
+    std::optional<platform::MessageBoxRequest> m_patternError;
 };

@@ -58,7 +58,9 @@ struct EngineEvent {
 //   the song only through immutable snapshots (CSongSnapshot) that hold their
 //   tracks, so the song may be edited or replaced at any time.
 // - The MIDI input thread sends to the output port and queues what is played
-//   for the recorder, whose recording flag and current tick are atomics.
+//   for the recorder, whose recording flag and current tick are atomics. It
+//   reads nothing of the song: the track it plays through for is an atomic the
+//   user-interface thread sets (see CRecordingReceiver).
 //
 // How they meet:
 // - Transport commands go into a single-producer single-consumer queue (fixed

@@ -1,6 +1,5 @@
 #include "playback/RecordingReceiver.h"
 
-#include "model/MusicScore.h"
 #include "playback/MidiOutPort.h"
 #include "playback/MidiRecorder.h"
 
@@ -17,7 +16,7 @@ void CRecordingReceiver::OnShortMsg(std::uint32_t message, std::uint32_t) {
     const int data2 = static_cast<int>((message >> 16) & 0xFF);
     const bool noteOn = command == 0x90 && data2 > 0;
     const bool noteOff = command == 0x80 || (command == 0x90 && data2 == 0);
-    m_output.SendShortMsg(message, m_song.GetCurrentTrack(), noteOff ? 1 : 0);
+    m_output.SendShortMsg(message, m_playThroughTrack.load(), noteOff ? 1 : 0);
     if (!m_recorder.IsRecording())
         return;
     const int tick = m_recorder.GetCurrentTick();

@@ -3,7 +3,7 @@
 #include "playback/MidiInPort.h"
 #include "playback/PlaybackFault.h"
 
-class CMusicScore;
+#include <atomic>
 
 namespace midi {
 
@@ -11,13 +11,22 @@ class CMIDIOutPort;
 class CMidiRecorder;
 
 // What the MIDI keyboard window does with MIDI input, apart from showing it:
-// every short message is played through to the output for the song's current
+// every short message is played through to the output for the play-through
 // track, and while the recorder records, notes, pitch bends and modulation go to
-// it, stamped with its current tick. Runs on the MIDI input thread.
+// it, stamped with its current tick.
+//
+// Threads: OnShortMsg runs on the MIDI input thread and reads nothing of the
+// song, which belongs to the user-interface thread and may be replaced at any
+// time; it only sends to the output port and queues for the recorder. The
+// user-interface thread tells it the track to play through for (the song's
+// current track) whenever that changes; the track is kept in an atomic.
 class CRecordingReceiver : public CMIDIReceiver {
 public:
-    CRecordingReceiver(CMidiRecorder& recorder, CMIDIOutPort& output, const CMusicScore& song)
-        : m_recorder(recorder), m_output(output), m_song(song) {}
+    CRecordingReceiver(CMidiRecorder& recorder, CMIDIOutPort& output) : m_recorder(recorder), m_output(output) {}
+
+    // The track whose routing plays the input through; -1, the start, plays
+    // nothing through.
+    void SetPlayThroughTrack(int track) { m_playThroughTrack.store(track); }
 
     void OnShortMsg(std::uint32_t message, std::uint32_t timeStamp) override;
     // System-exclusive input is not used; an invalid message is the window's to show.
@@ -34,7 +43,7 @@ public:
 private:
     CMidiRecorder& m_recorder;
     CMIDIOutPort& m_output;
-    const CMusicScore& m_song;
+    std::atomic<int> m_playThroughTrack{-1};
 };
 
 } // namespace midi

@@ -1,6 +1,5 @@
 #include "shell/Global.h"
 
-#include "editing/catalogue/DefaultCatalogueFiles.h"
 #include "model/FileContext.h"
 #include "platform/AppPaths.h"
 #include "platform/PathUtils.h"
@@ -9,6 +8,7 @@
 #include "shell/SongDocument.h"
 #include "shell/SettingsFile.h"
 #include "shell/TransportControl.h"
+#include "symbols/catalogue/DefaultCatalogueFiles.h"
 #include "texts/LangTexts.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editing/SymbolsLibrary.h"
 #include "layout/PagesManager.h"
 #include "model/MidiTrack.h"
 #include "model/NotationLayout.h"
@@ -17,6 +16,7 @@
 #include "shell/RecentFileList.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/UserSettings.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 
 #include <QPoint>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "platform/FindFileEx.h"
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
+#include "platform/Reported.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
@@ -22,7 +23,7 @@ const QString kScoreExtension = QStringLiteral(".jp");
 // The first "~$*.jp" file directly in the folder; empty when there is none.
 QString FindTempCopy(const QString& folder) {
     CFindFileEx search;
-    if (!search.FindFile(folder, QStringLiteral("*") + kScoreExtension, QString(), 0))
+    if (!platform::ShowBox(search.FindFile(folder, QStringLiteral("*") + kScoreExtension, QString(), 0)))
         return QString();
     for (bool more = true; more;) {
         more = search.FindNextFile();

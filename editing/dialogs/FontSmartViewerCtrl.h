@@ -2,8 +2,8 @@
 
 #include "editing/PaletteCommands.h"
 #include "editing/SymbolStateManager.h"
-#include "editing/SymbolsLibrary.h"
 #include "editing/dialogs/MemDC.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 
 #include <QAbstractScrollArea>
 #include <QRect>

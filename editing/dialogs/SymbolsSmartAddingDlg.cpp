@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
+#include "platform/Reported.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
@@ -105,6 +106,12 @@ int FittingWidth(const Control& control) {
 
 QString NoticeCaption() { return g_LangTexts().Row(CLangTexts::kNoticeCaptionRow); }
 
+// The user's answer to the box the catalogue asks to show before a deletion;
+// Cancel when it has none, so that nothing is deleted.
+MsgResult Answer(const std::optional<platform::MessageBoxRequest>& box) {
+    return box ? CMessageBox::Show(*box) : MsgResult::Cancel;
+}
+
 } // namespace
 
 CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CSymbolsLibrary& library, CSymbolStateManager& state,
@@ -147,7 +154,7 @@ CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CSymbolsLibrary& library, CSymbol
     // file (a first run) leaves the built-in catalogue without a word.
     const QString defaultFile = GetDefaultSymbolsPath(Global::Instance().ProductVariant());
     if (!defaultFile.isEmpty() && QFileInfo::exists(defaultFile))
-        m_library.Import(defaultFile);
+        platform::ShowBox(m_library.Import(defaultFile));
     m_grid->setGeometry(100, 36, 7 * CFontSmartViewerCtrl::kCell, 9 * CFontSmartViewerCtrl::kCell);
     resize(width(), 9 * CFontSmartViewerCtrl::kCell + 66);
     Refresh(0);
@@ -499,7 +506,7 @@ void CSymbolsSmartAddingDlg::OnDeleteEntry() {
     if (group < 0)
         return;
     int index = m_grid->SelectedIndex();
-    m_library.DeleteEntry(group, index);
+    m_library.DeleteEntry(group, index, Answer(m_library.DeleteEntryBox(group, index)));
     m_grid->SetSelectedIndex(index);
     m_grid->RecalcLayout();
 }
@@ -530,7 +537,7 @@ void CSymbolsSmartAddingDlg::RenameGroup() {
 void CSymbolsSmartAddingDlg::OnDeleteGroup() {
     const int group = ListedGroup();
     if (group >= 0)
-        Refresh(m_library.DeleteGroup(group));
+        Refresh(m_library.DeleteGroup(group, Answer(m_library.DeleteGroupBox(group))));
 }
 
 void CSymbolsSmartAddingDlg::OnMoveGroup(bool up) {
@@ -560,26 +567,26 @@ void CSymbolsSmartAddingDlg::ExportGroups() {
         path += QStringLiteral(".smbl");
     if (QFileInfo::exists(path) && !Agreed(g_LangTexts().Row(kReplaceFileRow)))
         return;
-    m_library.WriteFile(path);
+    platform::ShowBox(m_library.WriteFile(path));
 }
 
 void CSymbolsSmartAddingDlg::ImportGroups() {
     const QString path = ChooseFile(false);
     if (path.isEmpty() || !Agreed(g_LangTexts().Row(kImportQuestionRow)))
         return;
-    m_library.Import(path);
+    platform::ShowBox(m_library.Import(path));
     Refresh();
 }
 
 void CSymbolsSmartAddingDlg::SaveAsDefault() {
     if (Agreed(g_LangTexts().Row(kSaveDefaultQuestionRow)))
-        m_library.WriteFile(GetDefaultSymbolsPath(Global::Instance().ProductVariant()));
+        platform::ShowBox(m_library.WriteFile(GetDefaultSymbolsPath(Global::Instance().ProductVariant())));
 }
 
 void CSymbolsSmartAddingDlg::RestoreInitialGroups() {
     if (!Agreed(g_LangTexts().Row(kRestoreQuestionRow)))
         return;
-    m_library.Import(GetInitialSymbolsPath(Global::Instance().ProductVariant()));
+    platform::ShowBox(m_library.Import(GetInitialSymbolsPath(Global::Instance().ProductVariant())));
     Refresh();
 }
 

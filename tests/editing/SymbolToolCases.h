@@ -2,7 +2,7 @@
 
 // What the tests of the symbol tools share: a picture chooser with a fixed
 // answer and the rows of their tables of tools.
-#include "editing/SymbolsLibrary.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 
 #include <cstdint>
 #include <optional>

@@ -341,6 +341,31 @@ TEST_F(SymbolsSmartAddingDlgTest, DeletingAnEntryKeepsTheSelectionInTheGroup) {
     EXPECT_EQ(palette->Grid().SelectedIndex(), 0);
 }
 
+// The catalogue's notice for what it keeps and its question, in the order the
+// user meets them; the answer to a notice deletes nothing.
+TEST_F(SymbolsSmartAddingDlgTest, DeletingShowsTheCataloguesNoticeOrQuestion) {
+    library.Groups()[0].required = 1;
+    library.Groups()[2].entries[1].type = kEntryLine;
+    ChooseGroup(0);
+    Click(CSymbolsSmartAddingDlg::kIdDeleteGroup);
+    EXPECT_EQ(GroupNames(), (QStringList{"音符", "页面符号", "谱号"}));
+    EXPECT_EQ(List()->currentRow(), 0);
+
+    ChooseGroup(2);
+    ClickEntry(1);
+    Click(CSymbolsSmartAddingDlg::kIdDeleteEntry);
+    EXPECT_EQ(library.Groups()[2].entries.size(), 2U) << "a tool entry stays";
+    ClickEntry(0);
+    boxes.QueueAnswer(MsgResult::No);
+    Click(CSymbolsSmartAddingDlg::kIdDeleteEntry);
+    EXPECT_EQ(library.Groups()[2].entries.size(), 2U);
+
+    const MessageBoxRequest notice{QStringLiteral("当前符号组,是软件必须用的,不能删除!"), QStringLiteral("注意!")};
+    const MessageBoxRequest question{QStringLiteral("删除当前选中的符号,删除吗?"), QStringLiteral("注意!"),
+                                     platform::MsgButtons::YesNo};
+    EXPECT_EQ(boxes.Shown(), (std::vector<MessageBoxRequest>{notice, notice, question}));
+}
+
 // ---- files ----
 
 TEST_F(SymbolsSmartAddingDlgTest, ExportThenImportRoundTrips) {
@@ -378,7 +403,7 @@ TEST_F(SymbolsSmartAddingDlgTest, ImportOfFewerGroupsClampsTheGroup) {
     CSymbolsLibrary small;
     small.Groups() = {Group(QStringLiteral("唯一"), 2)};
     const QString path = QString::fromStdString((home.Folder() / "one.smbl").string());
-    ASSERT_EQ(small.WriteFile(path), 1);
+    ASSERT_EQ(small.WriteFile(path).value, 1);
     ChooseGroup(2);
     files.Queue(path);
     boxes.QueueAnswer(MsgResult::Yes);
@@ -409,7 +434,7 @@ TEST_F(SymbolsSmartAddingDlgTest, ExportOverAnExistingFileAsksFirst) {
     boxes.QueueAnswer(MsgResult::Yes);
     Click(3252);
     CSymbolsLibrary reread;
-    ASSERT_EQ(reread.Import(path), 1);
+    ASSERT_EQ(reread.Import(path).value, 1);
     EXPECT_EQ(reread.Groups(), library.Groups());
 }
 
@@ -448,10 +473,13 @@ TEST_F(SymbolsSmartAddingDlgTest, RestoreInitialGroups) {
     EXPECT_EQ(library.Groups(), before);
     ASSERT_EQ(boxes.Shown().size(), 3U);
     EXPECT_EQ(boxes.Shown()[1].text, QStringLiteral("该操作将恢复软件安装时的初始符号组,会清除当前的所有符号组,恢复吗?"));
+    EXPECT_EQ(boxes.Shown()[2], (MessageBoxRequest{QStringLiteral("不能打开自定义符号文件,请核实是否已删除该文件!"),
+                                                   QStringLiteral("错误")}))
+        << "the catalogue's failure, shown after the question";
 
     CSymbolsLibrary initial;
     initial.Groups() = {Group(QStringLiteral("初始"), 4)};
-    ASSERT_EQ(initial.WriteFile(ConfigFile("NvDefault0.smbl")), 1);
+    ASSERT_EQ(initial.WriteFile(ConfigFile("NvDefault0.smbl")).value, 1);
     boxes.QueueAnswer(MsgResult::Yes);
     Click(3255);
     EXPECT_EQ(library.Groups(), initial.Groups());

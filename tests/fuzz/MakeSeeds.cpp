@@ -4,7 +4,6 @@
 // readers without a writer (function moulds, instrument scripts). The MusicXML
 // seeds are documents of tests/data/make_large_score.py.
 #include "editing/ClipboardBlock.h"
-#include "editing/SymbolsLibrary.h"
 #include "fileio/JpFileWriter.h"
 #include "fileio/SongContent.h"
 #include "fileio/MidiFileWriter.h"
@@ -17,6 +16,7 @@
 #include "shell/SettingsFile.h"
 #include "symbols/ArcNCtrl.h"
 #include "symbols/BarLineCtrls.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 #include "symbols/GraphCtrls.h"
@@ -240,7 +240,8 @@ void WriteCatalogueSeeds() {
     line.code = 57;
     line.commandId = 1001;
     library.Groups()[1].entries = {line};
-    library.WriteFile(QString::fromStdString(Seed("symbol-catalogue", "written.smbl").string()));
+    const QString written = QString::fromStdString(Seed("symbol-catalogue", "written.smbl").string());
+    nvfuzz::Require(library.WriteFile(written).value == 1, "catalogue not written");
 
     // The older form: no command or further words, offsets twice.
     std::string first;

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -29,7 +30,9 @@ protected:
     std::vector<QString> Found(const QString& includes, const QString& excludes = QString()) {
         std::vector<QString> names;
         CFindFileEx search;
-        if (!search.FindFile(Root(), includes, excludes, 0))
+        const platform::Reported<bool> found = search.FindFile(Root(), includes, excludes, 0);
+        EXPECT_EQ(found.box, std::nullopt);
+        if (!found.value)
             return names;
         for (bool more = true; more;) {
             more = search.FindNextFile();
@@ -58,7 +61,7 @@ TEST_F(FindFileEx, PatternsChooseTheEntries) {
 TEST_F(FindFileEx, AFolderOfOtherFilesListsOnlyItsDots) {
     MakeFile(QStringLiteral("notes.txt"));
     CFindFileEx search;
-    ASSERT_TRUE(search.FindFile(Root(), QStringLiteral("*.jp"), QString(), 0));
+    ASSERT_TRUE(search.FindFile(Root(), QStringLiteral("*.jp"), QString(), 0).value);
     EXPECT_TRUE(Found(QStringLiteral("*.jp")).empty());
 }
 
@@ -94,19 +97,32 @@ TEST_F(FindFileEx, ExtensionSearchDescendsAsAsked) {
     EXPECT_TRUE(oneLevel[1].path.endsWith(QStringLiteral("/sub/c.sy")));
 }
 
+// The error comes back for the window layer to show; the search shows nothing.
 TEST_F(FindFileEx, ABadPatternIsReportedAndNeverMatches) {
     MakeFile(QStringLiteral("a.mid"));
+    MakeFile(QStringLiteral("b.mid"));
     CFindFileEx search;
-    // Folders still pass; the file does not.
-    ASSERT_TRUE(search.FindFile(Root(), QStringLiteral("(unclosed"), QString(), 1));
+    // Folders still pass; the files do not.
+    const platform::Reported<bool> found = search.FindFile(Root(), QStringLiteral("(unclosed"), QString(), 1);
+    ASSERT_TRUE(found.value);
     for (bool more = true; more;) {
         more = search.FindNextFile();
         EXPECT_TRUE(search.IsDots()) << search.GetFileName().toStdString();
     }
-    ASSERT_FALSE(m_boxes.Shown().empty());
-    EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误！"));
-    EXPECT_TRUE(m_boxes.Shown()[0].text.startsWith(QStringLiteral("Error on regex (unclosed:")));
+    const platform::MessageBoxRequest error{QStringLiteral("Error on regex (unclosed:Unexpected syntax"),
+                                            QStringLiteral("错误！"), platform::MsgButtons::Ok, platform::MsgIcon::Error};
+    EXPECT_EQ(found.box, error) << "one box for the search, not one per file";
     EXPECT_EQ(search.GetLastErrorText(), QStringLiteral("Unexpected syntax"));
+
+    std::vector<FoundFileItem> items;
+    const std::optional<platform::MessageBoxRequest> extensionError =
+        CFindFileEx().FindByExtensions(Root(), {QStringLiteral("mid(")}, items, 0, 0);
+    ASSERT_TRUE(extensionError.has_value()) << "an extension that makes no pattern";
+    EXPECT_TRUE(extensionError->text.startsWith(QStringLiteral("Error on regex ^.*?\\.mid($:")));
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(CFindFileEx().FindByExtensions(Root(), {QStringLiteral("mid")}, items, 0, 0), std::nullopt);
+    EXPECT_EQ(items.size(), 2U);
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(FindFileEx, DebugLogAppendsLinesBelowTheProgramFolder) {

@@ -129,7 +129,8 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
         if (posted.exchange(false))
             recorder.ApplyRecorded();
     };
-    midi::CRecordingReceiver receiver(recorder, output.port, song);
+    midi::CRecordingReceiver receiver(recorder, output.port);
+    receiver.SetPlayThroughTrack(song.GetCurrentTrack());
     midi::CSystemMidiInputs inputs;
     midi::CMIDIInPort input(inputs);
     recorder.Attach(song, history, {});

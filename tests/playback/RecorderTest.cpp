@@ -8,6 +8,7 @@
 #include "playback/MidiInPort.h"
 #include "playback/RecordingReceiver.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/DeviceFakes.h"
 #include "tests/support/LoopbackEngine.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
@@ -15,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -398,6 +403,7 @@ class RecordingInput : public Recorder {
 protected:
     void SetUp() override {
         Recorder::SetUp();
+        m_receiver.SetPlayThroughTrack(m_song.GetCurrentTrack());
         m_receiver.OpenDevices(m_input);
         m_recorder.SetMetronomeOn(false);
     }
@@ -410,7 +416,7 @@ protected:
 
     std::shared_ptr<midi::CMemoryMidiSource> m_source = std::make_shared<midi::CMemoryMidiSource>();
     midi::CMemoryInputDeviceList m_inputs{m_source};
-    midi::CRecordingReceiver m_receiver{m_recorder, m_output.port, m_song};
+    midi::CRecordingReceiver m_receiver{m_recorder, m_output.port};
     midi::CMIDIInPort m_input{m_inputs};
 };
 
@@ -430,12 +436,72 @@ TEST_F(RecordingInput, EchoesEverythingAndRecordsNotesBendsAndModulation) {
         << "volume and clock are not recorded; nothing before Record";
 }
 
-TEST_F(RecordingInput, NothingIsEchoedWithoutACurrentTrack) {
-    CMusicScore noCurrent;
-    midi::CRecordingReceiver receiver(m_recorder, m_output.port, noCurrent);
+TEST_F(RecordingInput, NothingIsEchoedWithoutAPlayThroughTrack) {
+    midi::CRecordingReceiver unset(m_recorder, m_output.port);
     m_output.log->Clear();
-    receiver.OnShortMsg(0x643C90, 0);
-    EXPECT_TRUE(m_output.log->ShortMessages().empty());
+    unset.OnShortMsg(0x643C90, 0);
+    EXPECT_TRUE(m_output.log->ShortMessages().empty()) << "no track was set";
+    m_receiver.SetPlayThroughTrack(-1);
+    m_source->Play(nvtest::Hex("90 3C 64"));
+    EXPECT_TRUE(m_output.log->ShortMessages().empty()) << "the song has no current track any more";
+}
+
+// The tracks the output is sent messages for, each run of one track once: the
+// MIDI input thread adds to it while the test reads it.
+class CTrackRuns : public midi::CPluginRouter {
+public:
+    Route RouteTrackMessage(std::uint32_t, int track, int) override {
+        std::lock_guard lock(m_lock);
+        if (m_runs.empty() || m_runs.back() != track)
+            m_runs.push_back(track);
+        return kToDevice;
+    }
+    std::vector<int> Runs() const {
+        std::lock_guard lock(m_lock);
+        return m_runs;
+    }
+    bool Saw(int track) const {
+        const std::vector<int> runs = Runs();
+        return std::find(runs.begin(), runs.end(), track) != runs.end();
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<int> m_runs;
+};
+
+TEST(RecordingReceiver, PlaysThroughForTheTrackTheInterfaceThreadSets) {
+    nvtest::CLoopbackEngine output;
+    ASSERT_EQ(output.port.Open(0), 1);
+    CTrackRuns runs;
+    output.port.SetPluginRouter(&runs);
+    midi::CRecordingReceiver receiver(output.engine.Recorder(), output.port);
+    auto source = std::make_shared<midi::CMemoryMidiSource>();
+    midi::CMemoryInputDeviceList inputs{source};
+    midi::CMIDIInPort input{inputs};
+    ASSERT_EQ(receiver.OpenDevices(input), midi::PlaybackFault::kNone);
+    ASSERT_TRUE(input.IsStarted());
+
+    // Stands for the MIDI input thread: a keyboard played on and on while the
+    // test's thread, the user-interface thread, changes the track.
+    std::atomic<bool> playing{true};
+    std::thread keyboard([&] {
+        while (playing.load()) {
+            source->Play(nvtest::Hex("90 3C 64"));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    receiver.SetPlayThroughTrack(1);
+    const bool sawFirst = nvtest::WaitUntil([&] { return runs.Saw(1); });
+    receiver.SetPlayThroughTrack(2);
+    const bool sawSecond = nvtest::WaitUntil([&] { return runs.Saw(2); });
+    playing = false;
+    keyboard.join();
+    output.port.SetPluginRouter(nullptr);
+
+    EXPECT_TRUE(sawFirst);
+    EXPECT_TRUE(sawSecond) << "messages played after the change go for the new track";
+    EXPECT_EQ(runs.Runs(), (std::vector<int>{1, 2})) << "nothing before a track was set, nothing for the old track after";
 }
 
 TEST_F(RecordingInput, DevicesThatAreMissingOrFailAreLeftAlone) {

@@ -1,5 +1,5 @@
-#include "editing/SymbolsLibrary.h"
-#include "editing/catalogue/DefaultCatalogueFiles.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
+#include "symbols/catalogue/DefaultCatalogueFiles.h"
 #include "render/GlyphTable.h"
 
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -18,7 +18,7 @@ namespace {
 
 CSymbolsLibrary ShippedCatalogue() {
     CSymbolsLibrary library;
-    EXPECT_EQ(library.Import(QStringLiteral(NV_DEFAULT_CATALOGUE)), 1);
+    EXPECT_EQ(library.Import(QStringLiteral(NV_DEFAULT_CATALOGUE)).value, 1);
     return library;
 }
 
@@ -105,7 +105,7 @@ TEST(DefaultCatalogueTest, InstallWritesOnlyTheMissingFiles) {
         EXPECT_EQ(nvtest::LoadFile(folder / name), shipped) << name;
     nvtest::CScriptedMessageBoxes boxes;
     CSymbolsLibrary library;
-    EXPECT_EQ(library.Import(QString::fromStdString((folder / "NvDefault0.smbl").string())), 1);
+    EXPECT_EQ(library.Import(QString::fromStdString((folder / "NvDefault0.smbl").string())).value, 1);
 }
 
 TEST(DefaultCatalogueTest, InstallReportsAFolderItCannotWrite) {

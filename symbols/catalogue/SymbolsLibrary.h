@@ -2,6 +2,7 @@
 
 #include "model/FileOperater.h"
 #include "model/SymbolBase.h"
+#include "platform/Reported.h"
 #include "symbols/NewSymbolStyle.h"
 
 #include <QString>
@@ -93,8 +94,8 @@ struct NewToolSymbol {
 };
 
 // The user's library of ready-made symbols and its ".smbl" files. The palette
-// shows and edits it; its questions and failures go through the message boxes.
-// User-interface thread only.
+// shows and edits it, and shows the boxes it returns: the questions it asks
+// before a deletion and the failures of its files. User-interface thread only.
 class CSymbolsLibrary : public midi::CFileOperater {
 public:
     // Holds the built-in groups.
@@ -109,13 +110,19 @@ public:
     void BuildDefaultGroups();
     void RemoveAllGroups();
 
-    // After the user agrees: the index to select next, or -1 when nothing was
-    // deleted on a No or for an index out of range; a required group is kept
-    // and its own index returned.
-    int DeleteGroup(int group);
-    // After the user agrees, for glyph and text entries only; the caller's
-    // index is then brought into the shortened group.
-    void DeleteEntry(int group, int& entry);
+    // A deletion asks the user first: the box to show before it is the Yes/No
+    // question, or the notice that a required group or a tool entry cannot be
+    // deleted; nothing for an index out of range. The deletion is then given the
+    // answer to that box and deletes only on a Yes to the question.
+    std::optional<platform::MessageBoxRequest> DeleteGroupBox(int group) const;
+    std::optional<platform::MessageBoxRequest> DeleteEntryBox(int group, int entry) const;
+    // The index to select next, or -1 when nothing was deleted on another answer
+    // or for an index out of range; a required group is kept and its own index
+    // returned.
+    int DeleteGroup(int group, platform::MsgResult answer);
+    // For glyph and text entries only; the caller's index is then brought into
+    // the shortened group.
+    void DeleteEntry(int group, int& entry, platform::MsgResult answer);
     // A copy after index `after` (clamped to the last; -1 or an empty group
     // inserts at 0): the new index, or 0 when the group does not exist.
     int InsertEntry(int group, int after, const SymbolEntry& entry);
@@ -125,16 +132,17 @@ public:
     int MoveGroupDown(int group);
 
     // Reads a file of either form in place of the catalogue: 1 when the whole file
-    // was read; else 0 with the catalogue as it was.
-    int Import(const QString& path);
+    // was read; else 0 with the catalogue as it was, and the box that tells why
+    // when the file could not be read or is damaged.
+    platform::Reported<int> Import(const QString& path);
     // The first four bytes as a little-endian value; 0 when there are fewer, or
     // (with the open-failure box) when the file cannot be read.
-    int ReadFileTag(const QString& path);
-    int ReadFirstForm(const QString& path);
-    int ReadSecondForm(const QString& path);
+    platform::Reported<int> ReadFileTag(const QString& path);
+    platform::Reported<int> ReadFirstForm(const QString& path);
+    platform::Reported<int> ReadSecondForm(const QString& path);
     // The whole catalogue in the second form, written through a temporary file
-    // so that a failure keeps the old file: 1 on success.
-    int WriteFile(const QString& path);
+    // so that a failure keeps the old file: 1 on success, else 0 with its box.
+    platform::Reported<int> WriteFile(const QString& path);
 
     // One entry as the palette grid shows it, its glyph or text at (x + 8, y + 8):
     // white when selected, else black, a tool in red; a text entry's text in
@@ -153,7 +161,10 @@ public:
     static constexpr std::int32_t kWrittenVersion = 1001;
 
 private:
-    int ReadForm(const QString& path, bool secondForm);
+    // Null for an index out of range.
+    const SymbolGroup* GroupAt(int group) const;
+    const SymbolEntry* EntryAt(int group, int entry) const;
+    platform::Reported<int> ReadForm(const QString& path, bool secondForm);
 
     std::vector<SymbolGroup> m_groups;
     std::int32_t m_extendedLayout = 0;

@@ -1,6 +1,6 @@
 // Writes the shipped catalogue files from the committed table:
 //   nv_make_catalogue <table.tsv> <output.smbl>...
-#include "editing/SymbolsLibrary.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 
 #include <QFile>
 #include <QStringList>
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (!error.isEmpty())
         return Fail(error);
     for (int i = 2; i < argc; ++i) {
-        if (library.WriteFile(QString::fromLocal8Bit(argv[i])) != 1)
+        if (library.WriteFile(QString::fromLocal8Bit(argv[i])).value != 1)
             return Fail(QStringLiteral("cannot write %1").arg(QString::fromLocal8Bit(argv[i])));
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "editing/SymbolsLibrary.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 
 #include "symbols/ArcNCtrl.h"
 #include "symbols/BarLineCtrls.h"
@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using platform::MessageBoxRequest;
 using platform::MsgButtons;
@@ -142,27 +143,27 @@ TEST(SymbolsLibraryTest, DeleteGroupRules) {
     struct Case {
         const char* name;
         int index;
-        std::optional<MsgResult> answer; // none: no question asked
+        std::optional<MessageBoxRequest> box; // what the user is shown first
+        MsgResult answer;
         int result;
         std::vector<const char*> left;
-        std::vector<MessageBoxRequest> boxes;
     };
     const Case cases[] = {
-        {"required group refused", 0, std::nullopt, 0, {"必须", "甲", "乙"}, {kRequiredBox}},
-        {"last of several goes back one", 2, MsgResult::Yes, 1, {"必须", "甲"}, {kDeleteGroupBox}},
-        {"middle keeps its index", 1, MsgResult::Yes, 1, {"必须", "乙"}, {kDeleteGroupBox}},
-        {"no keeps the group", 2, MsgResult::No, -1, {"必须", "甲", "乙"}, {kDeleteGroupBox}},
-        {"out of range", 3, std::nullopt, -1, {"必须", "甲", "乙"}, {}},
-        {"negative", -1, std::nullopt, -1, {"必须", "甲", "乙"}, {}},
+        {"required group refused", 0, kRequiredBox, MsgResult::Ok, 0, {"必须", "甲", "乙"}},
+        {"required group kept even on a yes", 0, kRequiredBox, MsgResult::Yes, 0, {"必须", "甲", "乙"}},
+        {"last of several goes back one", 2, kDeleteGroupBox, MsgResult::Yes, 1, {"必须", "甲"}},
+        {"middle keeps its index", 1, kDeleteGroupBox, MsgResult::Yes, 1, {"必须", "乙"}},
+        {"no keeps the group", 2, kDeleteGroupBox, MsgResult::No, -1, {"必须", "甲", "乙"}},
+        {"out of range", 3, std::nullopt, MsgResult::Yes, -1, {"必须", "甲", "乙"}},
+        {"negative", -1, std::nullopt, MsgResult::Yes, -1, {"必须", "甲", "乙"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nvtest::CScriptedMessageBoxes boxes;
-        if (c.answer)
-            boxes.QueueAnswer(*c.answer);
         CSymbolsLibrary library;
         library.Groups() = {GroupOf("必须", 1, {}), GroupOf("甲", 0, {}), GroupOf("乙", 0, {})};
-        EXPECT_EQ(library.DeleteGroup(c.index), c.result);
+        EXPECT_EQ(library.DeleteGroupBox(c.index), c.box);
+        EXPECT_EQ(library.DeleteGroup(c.index, c.answer), c.result);
         std::vector<QString> names;
         for (const SymbolGroup& group : library.Groups())
             names.push_back(group.name);
@@ -170,7 +171,7 @@ TEST(SymbolsLibraryTest, DeleteGroupRules) {
         for (const char* name : c.left)
             expected.push_back(QString::fromUtf8(name));
         EXPECT_EQ(names, expected);
-        EXPECT_EQ(boxes.Shown(), c.boxes);
+        EXPECT_TRUE(boxes.Shown().empty()) << "the palette shows the box";
     }
 }
 
@@ -194,34 +195,32 @@ TEST(SymbolsLibraryTest, DeleteEntryRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nvtest::CScriptedMessageBoxes boxes;
-        boxes.QueueAnswer(c.answer);
         CSymbolsLibrary library;
         library.Groups() = {GroupOf("组", 0, {kEntryGlyph, kEntryBarLine, kEntryText, kEntryCommand})};
+        EXPECT_EQ(library.DeleteEntryBox(0, c.index), c.box);
         int index = c.index;
-        library.DeleteEntry(0, index);
+        library.DeleteEntry(0, index, c.answer);
         EXPECT_EQ(library.Groups()[0].entries.size(), c.deleted ? 3u : 4u);
         EXPECT_EQ(index, c.indexAfter);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0], c.box);
+        EXPECT_TRUE(boxes.Shown().empty()) << "the palette shows the box";
     }
 }
 
 TEST(SymbolsLibraryTest, DeletingTheLastEntryLowersTheIndex) {
-    nvtest::CScriptedMessageBoxes boxes;
-    boxes.QueueAnswer(MsgResult::Yes);
-    boxes.QueueAnswer(MsgResult::Yes);
     CSymbolsLibrary library;
     library.Groups() = {GroupOf("组", 0, {0, 0})};
     int index = 1;
-    library.DeleteEntry(0, index);
+    library.DeleteEntry(0, index, MsgResult::Yes);
     EXPECT_EQ(index, 0);
-    library.DeleteEntry(0, index);
+    library.DeleteEntry(0, index, MsgResult::Yes);
     EXPECT_EQ(index, 0);
     EXPECT_TRUE(library.Groups()[0].entries.empty());
-    // Nothing left to delete: no question.
-    library.DeleteEntry(0, index);
-    library.DeleteEntry(5, index);
-    EXPECT_EQ(boxes.Shown().size(), 2u);
+    // Nothing left to delete: no question, and nothing happens.
+    EXPECT_EQ(library.DeleteEntryBox(0, index), std::nullopt);
+    EXPECT_EQ(library.DeleteEntryBox(5, index), std::nullopt);
+    library.DeleteEntry(0, index, MsgResult::Yes);
+    library.DeleteEntry(5, index, MsgResult::Yes);
+    EXPECT_EQ(index, 0);
 }
 
 TEST(SymbolsLibraryTest, InsertEntryPlaces) {
@@ -406,32 +405,39 @@ public:
     nvtest::ByteVector bytes;
 };
 
+// The file functions return their failure boxes; none is shown while they run.
 class SymbolsLibraryFileTest : public ::testing::Test {
 protected:
+    void TearDown() override { EXPECT_TRUE(m_boxes.Shown().empty()) << "the palette shows the boxes"; }
+
     // Imports the bytes into a catalogue of three groups, which must stay as it was.
-    void ExpectImportRefused(const nvtest::ByteVector& bytes, std::vector<MessageBoxRequest> expectedBoxes) {
-        nvtest::CScriptedMessageBoxes boxes;
+    void ExpectImportRefused(const nvtest::ByteVector& bytes, const std::optional<MessageBoxRequest>& expectedBox) {
         CSymbolsLibrary library = SampleCatalogue();
         const auto before = library.Groups();
-        EXPECT_EQ(library.Import(ToQString(nvtest::SaveTestFile(bytes, ".smbl"))), 0);
+        const platform::Reported<int> read = library.Import(ToQString(nvtest::SaveTestFile(bytes, ".smbl")));
+        EXPECT_EQ(read.value, 0);
+        EXPECT_EQ(read.box, expectedBox);
         EXPECT_EQ(library.Groups(), before);
-        EXPECT_EQ(boxes.Shown(), expectedBoxes);
     }
 
     nvtest::ByteVector WrittenSample() {
         const std::filesystem::path path = nvtest::TestFilePath(".smbl");
         CSymbolsLibrary library = SampleCatalogue();
-        EXPECT_EQ(library.WriteFile(ToQString(path)), 1);
+        EXPECT_EQ(library.WriteFile(ToQString(path)).value, 1);
         return nvtest::LoadFile(path);
     }
+
+    nvtest::CScriptedMessageBoxes m_boxes;
 };
 
 TEST_F(SymbolsLibraryFileTest, SecondFormRoundTripKeepsEveryField) {
     const std::filesystem::path path = nvtest::TestFilePath(".smbl");
     const CSymbolsLibrary written = SampleCatalogue();
-    ASSERT_EQ(CSymbolsLibrary(written).WriteFile(ToQString(path)), 1);
+    ASSERT_EQ(CSymbolsLibrary(written).WriteFile(ToQString(path)).value, 1);
     CSymbolsLibrary read;
-    ASSERT_EQ(read.Import(ToQString(path)), 1);
+    const platform::Reported<int> imported = read.Import(ToQString(path));
+    ASSERT_EQ(imported.value, 1);
+    EXPECT_EQ(imported.box, std::nullopt);
     EXPECT_EQ(read.Groups(), written.Groups());
 }
 
@@ -459,9 +465,8 @@ TEST_F(SymbolsLibraryFileTest, FirstFormReadsWithoutCommandAndExtras) {
     file.Word(3).Word(57).Word(18).Word(1).Word(1).Unit(u'Q').Word(1).Word(0);
     file.Word(1).Word(2).Word(6).Word(static_cast<std::uint32_t>(-4));
     file.Ascii("Notavera Tljp").Ascii("line");
-    nvtest::CScriptedMessageBoxes boxes;
     CSymbolsLibrary library;
-    ASSERT_EQ(library.Import(ToQString(nvtest::SaveTestFile(file.bytes, ".smbl"))), 1);
+    ASSERT_EQ(library.Import(ToQString(nvtest::SaveTestFile(file.bytes, ".smbl"))).value, 1);
     ASSERT_EQ(library.Groups().size(), 1u);
     const SymbolGroup& group = library.Groups()[0];
     EXPECT_EQ(group.name, QStringLiteral("G"));
@@ -484,14 +489,13 @@ TEST_F(SymbolsLibraryFileTest, FirstFormReadsWithoutCommandAndExtras) {
     EXPECT_EQ(entry.yOffset, -4);
     EXPECT_EQ(entry.face, QStringLiteral("Notavera Tljp"));
     EXPECT_EQ(entry.text, QStringLiteral("line"));
-    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(SymbolsLibraryFileTest, RefusedFilesLeaveTheCatalogue) {
     struct Case {
         const char* name;
         CFileBytes file;
-        std::vector<MessageBoxRequest> boxes;
+        std::optional<MessageBoxRequest> box;
     };
     CFileBytes unknownTag, noGroups, firstNoGroups, hugeString, hugeGroups, hugeEntries, noNul, shortTag;
     unknownTag.Word(0x58585858).Word(1001).Word(1);
@@ -517,7 +521,7 @@ TEST_F(SymbolsLibraryFileTest, RefusedFilesLeaveTheCatalogue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectImportRefused(c.file.bytes, c.boxes);
+        ExpectImportRefused(c.file.bytes, c.box);
     }
 }
 
@@ -530,44 +534,48 @@ TEST_F(SymbolsLibraryFileTest, EveryTruncationLeavesTheCatalogue) {
     }
 }
 
-TEST_F(SymbolsLibraryFileTest, MissingFileShowsTheOpenFailureOnce) {
-    nvtest::CScriptedMessageBoxes boxes;
+TEST_F(SymbolsLibraryFileTest, MissingFileReportsTheOpenFailure) {
+    const QString missing = ToQString(nvtest::MakeBadPath(nvtest::BadPath::kMissing, ".smbl"));
     CSymbolsLibrary library = SampleCatalogue();
     const auto before = library.Groups();
-    EXPECT_EQ(library.Import(ToQString(nvtest::MakeBadPath(nvtest::BadPath::kMissing, ".smbl"))), 0);
+    const platform::Reported<int> read = library.Import(missing);
+    EXPECT_EQ(read.value, 0);
+    EXPECT_EQ(read.box, kOpenErrorBox);
     EXPECT_EQ(library.Groups(), before);
-    EXPECT_EQ(boxes.Shown(), std::vector<MessageBoxRequest>{kOpenErrorBox});
+    const platform::Reported<int> tag = library.ReadFileTag(missing);
+    EXPECT_EQ(tag.value, 0);
+    EXPECT_EQ(tag.box, kOpenErrorBox);
 }
 
 TEST_F(SymbolsLibraryFileTest, FirstFormReaderChecksItsTag) {
-    nvtest::CScriptedMessageBoxes boxes;
     CSymbolsLibrary library = SampleCatalogue();
     const auto before = library.Groups();
-    EXPECT_EQ(library.ReadFirstForm(ToQString(nvtest::SaveTestFile(WrittenSample(), ".smbl"))), 0);
+    const QString secondForm = ToQString(nvtest::SaveTestFile(WrittenSample(), ".smbl"));
+    const platform::Reported<int> read = library.ReadFirstForm(secondForm);
+    EXPECT_EQ(read.value, 0);
     EXPECT_EQ(library.Groups(), before);
     const MessageBoxRequest wrongType{QStringLiteral("对不起,您打开的文件不是符号组数据类型,不能导入!"),
                                       QStringLiteral("提示")};
-    EXPECT_EQ(boxes.Shown(), std::vector<MessageBoxRequest>{wrongType});
+    EXPECT_EQ(read.box, wrongType);
 }
 
 TEST_F(SymbolsLibraryFileTest, FailedWritesReportAndKeepTheOldFile) {
-    nvtest::CScriptedMessageBoxes boxes;
     const std::filesystem::path existing = nvtest::SaveTestFile(nvtest::ByteVector{1, 2, 3}, ".smbl");
 
     CSymbolsLibrary empty;
     empty.RemoveAllGroups();
-    EXPECT_EQ(empty.WriteFile(ToQString(existing)), 0);
+    const platform::Reported<int> nothing = empty.WriteFile(ToQString(existing));
+    EXPECT_EQ(nothing.value, 0);
+    EXPECT_EQ(nothing.box,
+              (MessageBoxRequest{QStringLiteral("对不起,没有检测到对应当符号组数据,不能导出!"), QStringLiteral("提示")}));
     EXPECT_EQ(nvtest::LoadFile(existing), (nvtest::ByteVector{1, 2, 3}));
 
     CSymbolsLibrary library = SampleCatalogue();
     const std::filesystem::path noFolder = existing.parent_path() / "no-such-folder" / "x.smbl";
-    EXPECT_EQ(library.WriteFile(ToQString(noFolder)), 0);
+    const platform::Reported<int> unsaved = library.WriteFile(ToQString(noFolder));
+    EXPECT_EQ(unsaved.value, 0);
+    EXPECT_EQ(unsaved.box, (MessageBoxRequest{QStringLiteral("保存文件时出错！"), QStringLiteral("错误")}));
     EXPECT_FALSE(std::filesystem::exists(noFolder));
-
-    const std::vector<MessageBoxRequest> expected{
-        {QStringLiteral("对不起,没有检测到对应当符号组数据,不能导出!"), QStringLiteral("提示")},
-        {QStringLiteral("保存文件时出错！"), QStringLiteral("错误")}};
-    EXPECT_EQ(boxes.Shown(), expected);
 }
 
 } // namespace

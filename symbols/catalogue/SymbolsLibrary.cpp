@@ -1,8 +1,7 @@
-#include "editing/SymbolsLibrary.h"
+#include "symbols/catalogue/SymbolsLibrary.h"
 
 #include "model/ScoreFont.h"
 #include "model/SymbolPainter.h"
-#include "platform/MessageBox.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "platform/RegularFile.h"
@@ -27,14 +26,14 @@
 #include <sstream>
 #include <utility>
 
-using platform::CMessageBox;
+using platform::MessageBoxRequest;
 using platform::MsgButtons;
 using platform::MsgResult;
+using platform::Reported;
 
 namespace {
 
 const QString kNoticeCaption = QStringLiteral("注意!");
-const QString kRequiredGroupText = QStringLiteral("当前符号组,是软件必须用的,不能删除!");
 
 // Codes first to last of one face, in ascending order.
 struct CodeRun {
@@ -80,27 +79,22 @@ const DefaultGroup kDefaultGroups[] = {
     {"自定义", 0, 0, {{kSymbol, 33, 34}}},
 };
 
-bool Confirmed(const QString& text) {
-    return CMessageBox::Show(text, kNoticeCaption, MsgButtons::YesNo) == MsgResult::Yes;
-}
+MessageBoxRequest DeletionQuestion(const QString& text) { return {text, kNoticeCaption, MsgButtons::YesNo}; }
 
-void ShowOpenFailure() {
-    CMessageBox::Show(QStringLiteral("不能打开自定义符号文件,请核实是否已删除该文件!"), QStringLiteral("错误"));
-}
+MessageBoxRequest RequiredNotice() { return {QStringLiteral("当前符号组,是软件必须用的,不能删除!"), kNoticeCaption}; }
 
-void ShowReadFailure() { CMessageBox::Show(QStringLiteral("读文件时出错!"), QStringLiteral("警告")); }
+bool IsDeletable(const SymbolEntry& entry) { return entry.type <= kEntryGlyph || entry.type == kEntryText; }
 
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
-// The file's bytes, or nothing (with the open-failure box) when it cannot be read.
-std::optional<std::string> ReadWholeFile(const QString& path) {
+// The file's bytes, or nothing with the open-failure box when it cannot be read.
+Reported<std::optional<std::string>> ReadWholeFile(const QString& path) {
     std::string bytes;
     const platform::FileReadFault fault = platform::ReadRegularFile(ToPath(path), bytes);
-    if (fault != platform::FileReadFault::kNone && fault != platform::FileReadFault::kEmpty) {
-        ShowOpenFailure();
-        return std::nullopt;
-    }
-    return bytes;
+    if (fault != platform::FileReadFault::kNone && fault != platform::FileReadFault::kEmpty)
+        return {std::nullopt,
+                MessageBoxRequest{QStringLiteral("不能打开自定义符号文件,请核实是否已删除该文件!"), QStringLiteral("错误")}};
+    return {std::move(bytes)};
 }
 
 // Reads a catalogue file front to back. Every count and length is checked
@@ -230,32 +224,50 @@ void CSymbolsLibrary::BuildDefaultGroups() {
 
 void CSymbolsLibrary::RemoveAllGroups() { m_groups.clear(); }
 
-int CSymbolsLibrary::DeleteGroup(int group) {
-    if (group < 0 || group >= static_cast<int>(m_groups.size()))
+const SymbolGroup* CSymbolsLibrary::GroupAt(int group) const {
+    return group >= 0 && group < static_cast<int>(m_groups.size()) ? &m_groups[static_cast<std::size_t>(group)]
+                                                                    : nullptr;
+}
+
+const SymbolEntry* CSymbolsLibrary::EntryAt(int group, int entry) const {
+    const SymbolGroup* found = GroupAt(group);
+    if (found == nullptr || entry < 0 || entry >= static_cast<int>(found->entries.size()))
+        return nullptr;
+    return &found->entries[static_cast<std::size_t>(entry)];
+}
+
+std::optional<MessageBoxRequest> CSymbolsLibrary::DeleteGroupBox(int group) const {
+    const SymbolGroup* found = GroupAt(group);
+    if (found == nullptr)
+        return std::nullopt;
+    return found->required == 1 ? RequiredNotice()
+                                : DeletionQuestion(QStringLiteral("删除当前选中的符号组,删除吗?"));
+}
+
+std::optional<MessageBoxRequest> CSymbolsLibrary::DeleteEntryBox(int group, int entry) const {
+    const SymbolEntry* found = EntryAt(group, entry);
+    if (found == nullptr)
+        return std::nullopt;
+    return IsDeletable(*found) ? DeletionQuestion(QStringLiteral("删除当前选中的符号,删除吗?")) : RequiredNotice();
+}
+
+int CSymbolsLibrary::DeleteGroup(int group, MsgResult answer) {
+    const SymbolGroup* found = GroupAt(group);
+    if (found == nullptr)
         return -1;
-    if (m_groups[static_cast<std::size_t>(group)].required == 1) {
-        CMessageBox::Show(kRequiredGroupText, kNoticeCaption);
+    if (found->required == 1)
         return group;
-    }
-    if (!Confirmed(QStringLiteral("删除当前选中的符号组,删除吗?")))
+    if (answer != MsgResult::Yes)
         return -1;
     m_groups.erase(m_groups.begin() + group);
     return group < static_cast<int>(m_groups.size()) ? group : group - 1;
 }
 
-void CSymbolsLibrary::DeleteEntry(int group, int& entry) {
-    if (group < 0 || group >= static_cast<int>(m_groups.size()))
+void CSymbolsLibrary::DeleteEntry(int group, int& entry, MsgResult answer) {
+    const SymbolEntry* found = EntryAt(group, entry);
+    if (found == nullptr || !IsDeletable(*found) || answer != MsgResult::Yes)
         return;
     std::vector<SymbolEntry>& entries = m_groups[static_cast<std::size_t>(group)].entries;
-    if (entry < 0 || entry >= static_cast<int>(entries.size()))
-        return;
-    const std::int32_t type = entries[static_cast<std::size_t>(entry)].type;
-    if (type > kEntryGlyph && type != kEntryText) {
-        CMessageBox::Show(kRequiredGroupText, kNoticeCaption);
-        return;
-    }
-    if (!Confirmed(QStringLiteral("删除当前选中的符号,删除吗?")))
-        return;
     entries.erase(entries.begin() + entry);
     entry = std::max(0, std::min(entry, static_cast<int>(entries.size()) - 1));
 }
@@ -294,45 +306,45 @@ int CSymbolsLibrary::MoveGroupDown(int group) {
     return group + 1;
 }
 
-int CSymbolsLibrary::ReadFileTag(const QString& path) {
-    const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes || bytes->size() < 4)
-        return 0;
-    CCatalogueReader reader(*bytes);
-    return static_cast<int>(reader.Word());
+Reported<int> CSymbolsLibrary::ReadFileTag(const QString& path) {
+    const Reported<std::optional<std::string>> bytes = ReadWholeFile(path);
+    if (!bytes.value || bytes.value->size() < 4)
+        return {0, bytes.box};
+    CCatalogueReader reader(*bytes.value);
+    return {static_cast<int>(reader.Word())};
 }
 
-int CSymbolsLibrary::Import(const QString& path) {
-    switch (static_cast<std::uint32_t>(ReadFileTag(path))) {
+Reported<int> CSymbolsLibrary::Import(const QString& path) {
+    const Reported<int> tag = ReadFileTag(path);
+    switch (static_cast<std::uint32_t>(tag.value)) {
     case kFirstFormTag:
         return ReadFirstForm(path);
     case kSecondFormTag:
         return ReadSecondForm(path);
     default:
-        return 0;
+        return {0, tag.box};
     }
 }
 
-int CSymbolsLibrary::ReadFirstForm(const QString& path) { return ReadForm(path, false); }
+Reported<int> CSymbolsLibrary::ReadFirstForm(const QString& path) { return ReadForm(path, false); }
 
-int CSymbolsLibrary::ReadSecondForm(const QString& path) { return ReadForm(path, true); }
+Reported<int> CSymbolsLibrary::ReadSecondForm(const QString& path) { return ReadForm(path, true); }
 
-int CSymbolsLibrary::ReadForm(const QString& path, bool secondForm) {
-    const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes)
-        return 0;
-    CCatalogueReader reader(*bytes);
+Reported<int> CSymbolsLibrary::ReadForm(const QString& path, bool secondForm) {
+    const Reported<std::optional<std::string>> bytes = ReadWholeFile(path);
+    if (!bytes.value)
+        return {0, bytes.box};
+    CCatalogueReader reader(*bytes.value);
     const std::uint32_t tag = reader.Word();
-    if (!secondForm && !reader.Failed() && tag != kFirstFormTag) {
-        CMessageBox::Show(QStringLiteral("对不起,您打开的文件不是符号组数据类型,不能导入!"), QStringLiteral("提示"));
-        return 0;
-    }
+    if (!secondForm && !reader.Failed() && tag != kFirstFormTag)
+        return {0, MessageBoxRequest{QStringLiteral("对不起,您打开的文件不是符号组数据类型,不能导入!"),
+                                     QStringLiteral("提示")}};
     if (secondForm)
         reader.Word(); // the version, not checked
     const std::size_t minEntry = EntryFixedSize(secondForm) + 2 * CCatalogueReader::kMinString;
     const std::uint32_t groupCount = reader.Count(CCatalogueReader::kMinString + 12);
     if (!reader.Failed() && groupCount == 0)
-        return 0;
+        return {0};
 
     // Read into a catalogue of its own, which replaces this one only once the
     // whole file has been read.
@@ -347,19 +359,16 @@ int CSymbolsLibrary::ReadForm(const QString& path, bool secondForm) {
         if (reader.Failed())
             break;
     }
-    if (reader.Failed()) {
-        ShowReadFailure();
-        return 0;
-    }
+    if (reader.Failed())
+        return {0, MessageBoxRequest{QStringLiteral("读文件时出错!"), QStringLiteral("警告")}};
     m_groups = std::move(groups);
-    return 1;
+    return {1};
 }
 
-int CSymbolsLibrary::WriteFile(const QString& path) {
-    if (m_groups.empty()) {
-        CMessageBox::Show(QStringLiteral("对不起,没有检测到对应当符号组数据,不能导出!"), QStringLiteral("提示"));
-        return 0;
-    }
+Reported<int> CSymbolsLibrary::WriteFile(const QString& path) {
+    if (m_groups.empty())
+        return {0, MessageBoxRequest{QStringLiteral("对不起,没有检测到对应当符号组数据,不能导出!"),
+                                     QStringLiteral("提示")}};
     std::ostringstream os;
     WriteLittleEndian32(os, kSecondFormTag);
     WriteInt32(os, kWrittenVersion);
@@ -372,11 +381,9 @@ int CSymbolsLibrary::WriteFile(const QString& path) {
         for (const SymbolEntry& entry : group.entries)
             WriteEntry(os, entry);
     }
-    if (!os || !platform::SaveFileSafely(ToPath(path), os.view())) {
-        CMessageBox::Show(QStringLiteral("保存文件时出错！"), QStringLiteral("错误"));
-        return 0;
-    }
-    return 1;
+    if (!os || !platform::SaveFileSafely(ToPath(path), os.view()))
+        return {0, MessageBoxRequest{QStringLiteral("保存文件时出错！"), QStringLiteral("错误")}};
+    return {1};
 }
 
 void CSymbolsLibrary::DrawEntry(gdi::CDcState& dc, int x, int y, const SymbolEntry& entry, bool selected) {

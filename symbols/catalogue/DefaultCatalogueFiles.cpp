@@ -1,4 +1,4 @@
-#include "editing/catalogue/DefaultCatalogueFiles.h"
+#include "symbols/catalogue/DefaultCatalogueFiles.h"
 
 #include "platform/SafeSave.h"
 
