@@ -26,8 +26,9 @@ cmake --build build/asan
 tests/fuzz/run.sh 20 1
 
 # The suites whose threads meet: the engine's timer thread, the MIDI input and
-# JACK threads, and the user-interface thread of the frame. Only they are built.
-tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests)
+# JACK threads, the user-interface thread of the frame and of the views that
+# follow the clock. Only they are built.
+tsan_suites=(nv_playback_tests nv_jack_tests nv_app_tests nv_app_jack_tests nv_views_tests)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=thread -DNV_BUILD_BENCHMARKS=OFF
 cmake --build build/tsan --target "${tsan_suites[@]}"
 
