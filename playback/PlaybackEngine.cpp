@@ -19,6 +19,8 @@ constexpr std::chrono::microseconds kWaitStep{100};
 template <typename... Calls> struct Overloaded : Calls... {
     using Calls::operator()...;
 };
+// Spelled out for compilers without aggregate deduction.
+template <typename... Calls> Overloaded(Calls...) -> Overloaded<Calls...>;
 
 // Opens a port on its stored device, or on the first when the stored one is gone.
 template <class Port> PlaybackFault OpenStoredDevice(Port& port, PlaybackFault noDevice, PlaybackFault failed) {
