@@ -77,12 +77,13 @@ constexpr int kPreviewRow = 371;
 
 } // namespace
 
-CPageFormView::CPageFormView(midi::CPlaybackEngine& engine, FrameAccess frame, QWidget* parent)
+CPageFormView::CPageFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
+                             QWidget* parent)
     : QWidget(parent), m_controls(engine, std::move(frame)) {
     setObjectName(QStringLiteral("PageForm"));
     BuildBand();
     m_container = new CPageContainerCtrl(this);
-    m_view = new CPageViewCtrl(engine);
+    m_view = new CPageViewCtrl(engine, tools);
     m_container->SetPageView(m_view);
     m_view->SetLayoutCallback([this] { m_container->UpdateLayout(); });
     m_view->SetForm(this);

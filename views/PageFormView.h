@@ -9,6 +9,7 @@
 
 class CPageContainerCtrl;
 class CPageViewCtrl;
+class CScoreTools;
 class QCheckBox;
 class QLineEdit;
 namespace midi {
@@ -41,7 +42,9 @@ public:
     // How far down the page container starts.
     static constexpr int kBandHeight = 60;
 
-    CPageFormView(midi::CPlaybackEngine& engine, FrameAccess frame, QWidget* parent = nullptr);
+    // The page view hosts the tools, which outlive the form.
+    CPageFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
+                  QWidget* parent = nullptr);
     CPageFormView(const CPageFormView&) = delete;
     CPageFormView& operator=(const CPageFormView&) = delete;
 

@@ -67,12 +67,12 @@ constexpr int kMainVolumeRow = 344;
 
 } // namespace
 
-CScrollFormView::CScrollFormView(midi::CPlaybackEngine& engine, FrameAccess frame,
+CScrollFormView::CScrollFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
                                  std::function<void(int mode)> showLowerPanes, QWidget* parent)
     : QWidget(parent), m_controls(engine, std::move(frame)), m_showLowerPanes(std::move(showLowerPanes)) {
     setObjectName(QStringLiteral("ScrollForm"));
     BuildBand();
-    m_view = new CScrollViewCtrl(engine, this);
+    m_view = new CScrollViewCtrl(engine, tools, this);
     m_view->SetForm(this);
     OnInitDialog();
 }

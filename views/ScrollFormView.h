@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CScoreTools;
 class CScrollViewCtrl;
 class QLabel;
 namespace midi {
@@ -41,9 +42,10 @@ public:
     static constexpr int kTopPaneOnly = 0;
     static constexpr int kBothAreas = 2;
 
-    // showLowerPanes is the child frame's ShowLowerPanes.
-    CScrollFormView(midi::CPlaybackEngine& engine, FrameAccess frame, std::function<void(int mode)> showLowerPanes,
-                    QWidget* parent = nullptr);
+    // showLowerPanes is the child frame's ShowLowerPanes; the scroll view
+    // hosts the tools, which outlive the form.
+    CScrollFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
+                    std::function<void(int mode)> showLowerPanes, QWidget* parent = nullptr);
     CScrollFormView(const CScrollFormView&) = delete;
     CScrollFormView& operator=(const CScrollFormView&) = delete;
 
