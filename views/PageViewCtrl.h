@@ -105,7 +105,7 @@ public:
     // Inside the selected system.
     bool OnTimeAxis(int x) override;
     bool SeekBandAt(QPoint point) override { return OnTimeAxis(point.x()); }
-    std::optional<const CRowSystem*> TimeAxis() override;
+    std::optional<ScoreTimeAxis> TimeAxis() override;
     bool InHeaderColumn(QPoint) override { return false; }
     bool BeforeFirstBar(QPoint) override { return false; }
     std::optional<int> InputPitchAt(QPoint point) override;
@@ -129,6 +129,7 @@ public:
     void ShowCursorPosition() override {}
     void SeekTo(int tick) override;
     bool PlayerPaused() const override;
+    void RefreshScore(int currentTrackOnly) override;
     void RepaintWhole() override { RepaintAll(); }
     void RepaintMarks() override;
     void SymbolReleased() override { Redraw(); }

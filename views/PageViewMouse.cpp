@@ -111,11 +111,12 @@ bool CPageViewCtrl::OnTimeAxis(int x) {
     return system != nullptr && x > system->GetLeft() && x < system->GetRight();
 }
 
-std::optional<const CRowSystem*> CPageViewCtrl::TimeAxis() {
+std::optional<ScoreTimeAxis> CPageViewCtrl::TimeAxis() {
     const CMultiRow* system = Global::Instance().GetSelectedMultiRow();
     if (system == nullptr)
         return std::nullopt;
-    return static_cast<const CRowSystem*>(system);
+    const CRowSystem* geometry = system;
+    return ScoreTimeAxis{geometry, kTimeAxisOffset, g_NotationPainter().XScale()};
 }
 
 std::optional<int> CPageViewCtrl::InputPitchAt(QPoint point) {
@@ -220,6 +221,8 @@ void CPageViewCtrl::SeekTo(int tick) {
     Engine().Seek(tick);
     Engine().SetStartTick(tick);
 }
+
+void CPageViewCtrl::RefreshScore(int currentTrackOnly) { g_NotationPainter().RefreshScore(currentTrackOnly, 0); }
 
 bool CPageViewCtrl::PlayerPaused() const { return Engine().IsPaused(); }
 

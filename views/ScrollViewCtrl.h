@@ -140,7 +140,7 @@ public:
     bool RightReleaseInRulerBand(QPoint point) override { return InRulerBand(point); }
     bool OnTimeAxis(int) override { return true; }
     bool SeekBandAt(QPoint point) override { return InRulerBand(point); }
-    std::optional<const CRowSystem*> TimeAxis() override { return nullptr; }
+    std::optional<ScoreTimeAxis> TimeAxis() override;
     bool InHeaderColumn(QPoint point) override { return point.x() < kTimeAxisOffset; }
     bool BeforeFirstBar(QPoint point) override { return point.x() < FirstBarX(); }
     std::optional<int> InputPitchAt(QPoint point) override;
@@ -160,6 +160,7 @@ public:
     void ShowCursorPosition() override;
     void SeekTo(int tick) override;
     bool PlayerPaused() const override;
+    void RefreshScore(int currentTrackOnly) override;
     void RepaintWhole() override { RepaintAll(); }
     void RepaintMarks() override;
     // The symbol editor redraws what it changed itself.

@@ -153,6 +153,12 @@ void CScrollViewCtrl::SeekTo(int tick) {
     Painter().Views().UpdateLineEventsView();
 }
 
+std::optional<ScoreTimeAxis> CScrollViewCtrl::TimeAxis() {
+    return ScoreTimeAxis{nullptr, kTimeAxisOffset, Painter().XScale()};
+}
+
+void CScrollViewCtrl::RefreshScore(int currentTrackOnly) { Painter().RefreshScore(currentTrackOnly, 0); }
+
 bool CScrollViewCtrl::PlayerPaused() const { return Engine().IsPaused(); }
 
 void CScrollViewCtrl::RepaintMarks() {

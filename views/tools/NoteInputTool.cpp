@@ -1,7 +1,6 @@
 #include "views/tools/NoteInputTool.h"
 
 #include "model/MusicScore.h"
-#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/ScoreViewPeers.h"
 #include "views/ProgramCursors.h"
@@ -38,7 +37,7 @@ CScoreTool::PressEnd CNoteInputTool::Pressed(CScoreToolHost& host, const ScoreMo
     if (MouseInput()) {
         if (CNoteEntryService* entry = m_global.Peers().noteEntry)
             entry->InsertNoteAtClick(x, event.point.y(), host.InputOnSelectedRow() ? 1 : 0);
-        g_NotationPainter().RefreshScore(1, 0);
+        host.RefreshScore(1);
         if (!leads)
             host.CursorToX(x);
     } else {

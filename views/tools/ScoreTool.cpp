@@ -1,7 +1,6 @@
 #include "views/tools/ScoreTool.h"
 
 #include "model/MusicScore.h"
-#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/ScoreViewPeers.h"
 #include "views/ScoreViewActions.h"
@@ -190,7 +189,7 @@ bool CScoreTool::AimMeasureWidth(CScoreToolHost& host, QPoint point) const {
 
 void CScoreTool::OpenSymbolDialog(CScoreToolHost& host, QPoint point) {
     host.EditSymbolAt(point);
-    g_NotationPainter().RefreshScore(0, 0);
+    host.RefreshScore(0);
     host.UpdateToolButtons();
 }
 
@@ -198,7 +197,7 @@ void CScoreTool::EditSymbolOrOpenMenu(CScoreToolHost& host, QPoint point, bool m
     if (host.RightReleaseInRulerBand(point))
         return;
     if (host.EditSymbolAt(point) == 1) {
-        g_NotationPainter().RefreshScore(0, 0);
+        host.RefreshScore(0);
         host.UpdateToolButtons();
     } else if (menu) {
         host.ShowContextMenu(point);
@@ -212,7 +211,7 @@ bool CScoreTool::EditOrPickNote(CScoreToolHost& host, QPoint point) const {
     CMusicScore& song = m_global.GetMusicScore();
     if (note.track == song.GetCurrentTrack()) {
         if (score_view::EditNoteProperties(host.Window(), note.track, note.index))
-            g_NotationPainter().RefreshScore(host.Habits().noteEditRefreshesCurrentTrack ? 1 : 0, 0);
+            host.RefreshScore(host.Habits().noteEditRefreshesCurrentTrack ? 1 : 0);
     } else if (song.GetTrack(note.track) != nullptr) {
         song.SetCurrentTrack(note.track);
         m_global.SetRowPart(host.Habits().rowPartOfPickedTrack);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "model/TimeGrid.h"
+
 #include <QPoint>
 
 #include <optional>
 
 class CRgnSelCtrl;
-class CRowSystem;
 class CSongEdit;
 class CSymbolBase;
 class CSymbolEditor;
@@ -19,6 +20,15 @@ struct ScoreHit {
     int track = -1;
     int index = -1;
     CSymbolBase* symbol = nullptr;
+};
+
+// Where a view's x positions lie on the bar grid: in a row of a page (none
+// along the scroll view's strip), from the time axis's x, at the view's
+// horizontal scale.
+struct ScoreTimeAxis {
+    const CScoreRowGeometry* row = nullptr;
+    int x0 = 0;
+    GridXScale scale;
 };
 
 // What lay under the pointer at the last move or press, kept by the view
@@ -125,10 +135,9 @@ public:
     virtual bool OnTimeAxis(int x) = 0;
     // Whether a press there seeks while playing.
     virtual bool SeekBandAt(QPoint point) = 0;
-    // The system the view's x positions are measured in for the bar grid: the
-    // selected system of a page, null along the scroll view's strip; none when
-    // the page has no selected system.
-    virtual std::optional<const CRowSystem*> TimeAxis() = 0;
+    // The bar grid under the view's x positions: on a page the selected
+    // system's, none without one.
+    virtual std::optional<ScoreTimeAxis> TimeAxis() = 0;
     // The scroll view's header column, and the part left of its first bar.
     virtual bool InHeaderColumn(QPoint point) = 0;
     virtual bool BeforeFirstBar(QPoint point) = 0;
@@ -175,6 +184,9 @@ public:
     virtual void ShowCursorPosition() = 0;
     virtual void SeekTo(int tick) = 0;
     virtual bool PlayerPaused() const = 0;
+    // The score analysed again after an edit, the current track's only (1) or
+    // every visible track's (0), and the views refreshed.
+    virtual void RefreshScore(int currentTrackOnly) = 0;
     // The view drawn again as its own redraw does it; repainted with its
     // cached drawing rebuilt and nothing more; only the marks over its cached
     // drawing repainted.

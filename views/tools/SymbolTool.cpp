@@ -3,11 +3,9 @@
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "model/SongEdit.h"
-#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/SongDocument.h"
-#include "views/TimeRulerCtrl.h"
 
 #include <exception>
 
@@ -87,13 +85,13 @@ void CSymbolTool::OnPaletteKey(int key) const {
 }
 
 void CBarLineTool::PlaceAt(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    const std::optional<const CRowSystem*> axis = host.TimeAxis();
+    const std::optional<ScoreTimeAxis> axis = host.TimeAxis();
     CSongDocument* document = m_global.Document();
     if (!axis.has_value() || document == nullptr || document->Song().GetMeasureInfo().GetMeasureCount() == 0)
         return;
     CSongEdit edit = document->Edit();
-    edit.Song().GetMeasureInfo().SetBarLineAtX(event.point.x(), *axis, CTimeRulerCtrl::kTimeAxisOffset,
-                                               g_NotationPainter().XScale(), m_global.CurrentSymbolCode());
+    edit.Song().GetMeasureInfo().SetBarLineAtX(event.point.x(), axis->row, axis->x0, axis->scale,
+                                               m_global.CurrentSymbolCode());
     m_global.SetBarLineToolArmed(0);
     edit.Commit();
 }
