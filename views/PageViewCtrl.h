@@ -106,12 +106,9 @@ public:
     bool OnTimeAxis(int x) override;
     bool SeekBandAt(QPoint point) override { return OnTimeAxis(point.x()); }
     std::optional<ScoreTimeAxis> TimeAxis() override;
-    bool InHeaderColumn(QPoint) override { return false; }
-    bool BeforeFirstBar(QPoint) override { return false; }
     std::optional<int> InputPitchAt(QPoint point) override;
     bool InputOnSelectedRow() const override { return true; }
     bool PointerOnInputRow() const override { return m_rowHover == 2; }
-    std::optional<QCursor> OffScoreCursor() const override { return std::nullopt; }
     bool HasRowForPress() override;
     void MakeSelectedRowCurrent() override;
     bool SelectRowUnderPress(QPoint point) override;
@@ -122,11 +119,8 @@ public:
     // The current page's own symbols; the title block, page number and track
     // names stay.
     bool RemoveOwnSymbol(const CSymbolBase& symbol, CSongEdit& edit) override;
-    bool SelectTrackUnderPress(QPoint) override { return false; }
-    void LetGo() override {}
     // Inside the selected system; the painter's current position follows.
     void CursorToX(int x) override;
-    void ShowCursorPosition() override {}
     void SeekTo(int tick) override;
     bool PlayerPaused() const override;
     void RefreshScore(int currentTrackOnly) override;
@@ -135,7 +129,6 @@ public:
     void SymbolReleased() override { Redraw(); }
     void HoverChanged() override { Redraw(); }
     void TrackPointer(QPoint point) override;
-    void SetPointerCursor(const QCursor& cursor) override { setCursor(cursor); }
     void UpdateToolButtons() override;
     int EditSymbolAt(QPoint point) override { return m_editor.EditSymbolAt(point); }
     void EditorRightPress(int keyFlags, QPoint point) override { m_editor.OnRButtonDown(keyFlags, point); }

@@ -35,14 +35,6 @@ constexpr ScoreViewHabits kPageHabits{
     .cursorInEveryMode = true,
     .contextMenuInEveryMode = true,
     .noteEditRefreshesCurrentTrack = true,
-    .rowPartOfPickedTrack = -1,
-    .commitsMeasureWidthOnMove = false,
-    .symbolClickMovesCursor = false,
-    .cursorLeadsNoteInput = false,
-    .pausedPressMovesCursor = false,
-    .seekSyncsChords = false,
-    .selectRightPressMovesCursor = false,
-    .buttonsFollowEveryRelease = false,
 };
 
 } // namespace

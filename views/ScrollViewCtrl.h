@@ -136,7 +136,6 @@ public:
     int SoundingTrack(const ScoreHit& note) override;
     bool InRulerBand(QPoint point) override { return point.y() < kRulerBand; }
     int MeasureWidthBandAt(QPoint point) override;
-    const CRgnSelCtrl* RulerRow() override { return nullptr; }
     bool RightReleaseInRulerBand(QPoint point) override { return InRulerBand(point); }
     bool OnTimeAxis(int) override { return true; }
     bool SeekBandAt(QPoint point) override { return InRulerBand(point); }
@@ -144,16 +143,7 @@ public:
     bool InHeaderColumn(QPoint point) override { return point.x() < kTimeAxisOffset; }
     bool BeforeFirstBar(QPoint point) override { return point.x() < FirstBarX(); }
     std::optional<int> InputPitchAt(QPoint point) override;
-    bool InputOnSelectedRow() const override { return false; }
-    bool PointerOnInputRow() const override { return true; }
     std::optional<QCursor> OffScoreCursor() const override;
-    bool HasRowForPress() override { return true; }
-    void MakeSelectedRowCurrent() override {}
-    bool SelectRowUnderPress(QPoint) override { return false; }
-    bool SelectInputRowUnderPress(QPoint, bool) override { return false; }
-    void FollowRowUnderPress(QPoint) override {}
-    bool PrepareRightPress(QPoint) override { return true; }
-    bool RemoveOwnSymbol(const CSymbolBase&, CSongEdit&) override { return false; }
     bool SelectTrackUnderPress(QPoint point) override;
     void LetGo() override;
     void CursorToX(int x) override;
@@ -163,12 +153,7 @@ public:
     void RefreshScore(int currentTrackOnly) override;
     void RepaintWhole() override { RepaintAll(); }
     void RepaintMarks() override;
-    // The symbol editor redraws what it changed itself.
-    void SymbolReleased() override {}
-    // The hover shows in the cursor alone.
-    void HoverChanged() override {}
     void TrackPointer(QPoint point) override;
-    void SetPointerCursor(const QCursor& cursor) override { setCursor(cursor); }
     void UpdateToolButtons() override;
     void UpdateTempoDisplay() override;
     int EditSymbolAt(QPoint) override { return m_editor.EditSelectedSymbol(); }

@@ -32,13 +32,6 @@ constexpr int kHighestDrum = 81;
 // The strip's ways: its clicks end where they happened, its right clicks open
 // the menu only in normal editing.
 constexpr ScoreViewHabits kScrollHabits{
-    .settlesSymbolPress = false,
-    .refreshesPageOnClick = false,
-    .refreshesChordDefinitions = false,
-    .editorFollowsHover = false,
-    .cursorInEveryMode = false,
-    .contextMenuInEveryMode = false,
-    .noteEditRefreshesCurrentTrack = false,
     .rowPartOfPickedTrack = Global::kNumberedRow,
     .commitsMeasureWidthOnMove = true,
     .symbolClickMovesCursor = true,

@@ -36,7 +36,7 @@ void CScoreTool::Move(CScoreToolHost& host, const ScoreMouseEvent& event) const 
     if (!cursor)
         cursor = CursorAt(host, event.point);
     if (cursor)
-        host.SetPointerCursor(*cursor);
+        host.Window().setCursor(*cursor);
 }
 
 void CScoreTool::RightPress(CScoreToolHost& host, const ScoreMouseEvent& event) const {

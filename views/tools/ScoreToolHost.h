@@ -2,6 +2,7 @@
 
 #include "model/TimeGrid.h"
 
+#include <QCursor>
 #include <QPoint>
 
 #include <optional>
@@ -10,7 +11,6 @@ class CRgnSelCtrl;
 class CSongEdit;
 class CSymbolBase;
 class CSymbolEditor;
-class QCursor;
 class QWidget;
 
 // A note or a symbol found under a point of a view: its track and its index
@@ -39,8 +39,8 @@ struct ScorePointer {
 };
 
 // The small steps in which one view's gestures go otherwise than another's,
-// beyond where their rows lie. The page view's are all true but the row part;
-// the scroll view's all false but the row part.
+// beyond where their rows lie; a view sets those it takes. The page view
+// takes the first seven, the scroll view the row part and the rest.
 struct ScoreViewHabits {
     // A press on a symbol ends like any other press: the tempo shown again and
     // the view focused.
@@ -101,10 +101,10 @@ protected:
 
 // What the score tools need of the view they work in: hit tests in its
 // geometry, its symbol editor, the cursor by x, redrawing, seeking, the
-// context menu. Where the views place rows otherwise (page rows that a press
-// selects, the scroll view's strip with its header column and ruler band),
-// the difference lives in each view's side of this interface; a step that a
-// view does not have is nothing there.
+// context menu. The steps only some views have (page rows that a press
+// selects, the scroll view's header column, track rows and edge scroll) do
+// nothing here unless a view has them, so that a view implements the core
+// and what it has of the rest.
 // User-interface thread only.
 class CScoreToolHost {
 public:
@@ -115,7 +115,7 @@ public:
     virtual const ScoreViewHabits& Habits() const = 0;
     virtual CSymbolEditor& Editor() = 0;
     virtual CScoreRangeDrag& RangeDrag() = 0;
-    // The window, for dialogs, menus and the focus.
+    // The window, for dialogs, menus, the focus and the pointer's cursor.
     virtual QWidget& Window() = 0;
 
     // --- Hit tests and geometry, in the view's coordinates.
@@ -126,62 +126,64 @@ public:
     // Whether a press there seeks the player (the ruler band over the rows).
     virtual bool InRulerBand(QPoint point) = 0;
     // The part of a measure in the ruler band whose width a right press there
-    // sets (0 for none), and the row the band belongs to (null for the scroll view's).
+    // sets (0 for none), and the row the band belongs to (none for a band
+    // across the view).
     virtual int MeasureWidthBandAt(QPoint point) = 0;
-    virtual const CRgnSelCtrl* RulerRow() = 0;
+    virtual const CRgnSelCtrl* RulerRow() { return nullptr; }
     // Whether a right release there is the ruler band's, which opens nothing.
     virtual bool RightReleaseInRulerBand(QPoint point) = 0;
     // Whether x lies on the time axis that the cursor follows.
     virtual bool OnTimeAxis(int x) = 0;
     // Whether a press there seeks while playing.
     virtual bool SeekBandAt(QPoint point) = 0;
-    // The bar grid under the view's x positions: on a page the selected
-    // system's, none without one.
+    // The bar grid under the view's x positions; none while the view has no
+    // row to measure in.
     virtual std::optional<ScoreTimeAxis> TimeAxis() = 0;
-    // The scroll view's header column, and the part left of its first bar.
-    virtual bool InHeaderColumn(QPoint point) = 0;
-    virtual bool BeforeFirstBar(QPoint point) = 0;
+    // A header column left of the rows, and the part left of the first bar
+    // shown.
+    virtual bool InHeaderColumn(QPoint) { return false; }
+    virtual bool BeforeFirstBar(QPoint) { return false; }
     // The key that note input at the pointer picks; none off an input row.
     virtual std::optional<int> InputPitchAt(QPoint point) = 0;
     // Whether note input works on the selected row (the page's) rather than
     // the current track's row part.
-    virtual bool InputOnSelectedRow() const = 0;
+    virtual bool InputOnSelectedRow() const { return false; }
     // Whether the last move left the pointer over the row that takes input.
-    virtual bool PointerOnInputRow() const = 0;
-    // The cursor off the score area (the scroll view's header and band); none
-    // where the tools choose.
-    virtual std::optional<QCursor> OffScoreCursor() const = 0;
+    virtual bool PointerOnInputRow() const { return true; }
+    // The cursor off the score area (a header and a ruler band); none where
+    // the tools choose.
+    virtual std::optional<QCursor> OffScoreCursor() const { return std::nullopt; }
 
-    // --- Rows a press selects (the page view's; nothing in the scroll view).
+    // --- Rows a press selects, where the view has them (the page's).
     // Whether a press finds a selected row to work in.
-    virtual bool HasRowForPress() = 0;
+    virtual bool HasRowForPress() { return true; }
     // The selected row's track becomes the current track.
-    virtual void MakeSelectedRowCurrent() = 0;
+    virtual void MakeSelectedRowCurrent() {}
     // A press on another row selects it and the cursor follows; a press that
     // selected a row beside them ends there: true then.
-    virtual bool SelectRowUnderPress(QPoint point) = 0;
+    virtual bool SelectRowUnderPress(QPoint) { return false; }
     // The same for note input, by its kind; true when the press ends there.
-    virtual bool SelectInputRowUnderPress(QPoint point, bool mouseInput) = 0;
+    virtual bool SelectInputRowUnderPress(QPoint, bool /*mouseInput*/) { return false; }
     // While playing: the row under the press becomes the selected one.
-    virtual void FollowRowUnderPress(QPoint point) = 0;
+    virtual void FollowRowUnderPress(QPoint) {}
     // Before a right press: false when the view has no row to work in; the
     // cursor may go to the point.
-    virtual bool PrepareRightPress(QPoint point) = 0;
+    virtual bool PrepareRightPress(QPoint) { return true; }
     // A symbol of the view beside the tracks' (a page's own) taken away in the
     // edit; false when the symbol is not one.
-    virtual bool RemoveOwnSymbol(const CSymbolBase& symbol, CSongEdit& edit) = 0;
+    virtual bool RemoveOwnSymbol(const CSymbolBase&, CSongEdit&) { return false; }
 
-    // --- The scroll view's press and release (nothing on a page).
+    // --- Track rows a press picks, where the view has them (the scroll view's).
     // The track under a press becomes current; whether the current track changed.
-    virtual bool SelectTrackUnderPress(QPoint point) = 0;
+    virtual bool SelectTrackUnderPress(QPoint) { return false; }
     // The button is up: what a drag held ends.
-    virtual void LetGo() = 0;
+    virtual void LetGo() {}
 
     // --- What the view does.
     virtual void CursorToX(int x) = 0;
     // The painter's current position follows the cursor, where the cursor
     // alone does not take it along.
-    virtual void ShowCursorPosition() = 0;
+    virtual void ShowCursorPosition() {}
     virtual void SeekTo(int tick) = 0;
     virtual bool PlayerPaused() const = 0;
     // The score analysed again after an edit, the current track's only (1) or
@@ -194,17 +196,17 @@ public:
     virtual void RepaintWhole() = 0;
     virtual void RepaintMarks() = 0;
     // After the symbol editor let a symbol go, and after the hover flags of
-    // erasing were set: what the view shows of it.
-    virtual void SymbolReleased() = 0;
-    virtual void HoverChanged() = 0;
+    // erasing were set: what the view shows of it, where the editor and the
+    // cursor do not show it.
+    virtual void SymbolReleased() {}
+    virtual void HoverChanged() {}
     // The view's own record of where the pointer is, at a move.
-    virtual void TrackPointer(QPoint point) = 0;
-    virtual void SetPointerCursor(const QCursor& cursor) = 0;
+    virtual void TrackPointer(QPoint) {}
     // The form's work-mode buttons and tempo box.
     virtual void UpdateToolButtons() = 0;
     virtual void UpdateTempoDisplay() = 0;
-    // The symbol editor's dialog of the symbol at the point (the scroll view's
-    // of its selected symbol); 1 when one was opened.
+    // The symbol editor's dialog of the symbol at the point (or of its
+    // selected symbol); 1 when one was opened.
     virtual int EditSymbolAt(QPoint point) = 0;
     virtual void EditorRightPress(int keyFlags, QPoint point) = 0;
     virtual void ShowContextMenu(QPoint point) = 0;
