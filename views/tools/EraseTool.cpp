@@ -20,10 +20,10 @@ CScoreTool::PressEnd CEraseTool::Pressed(CScoreToolHost& host, const ScoreMouseE
     return PressEnd::kSettled;
 }
 
-int CEraseTool::EraseAt(CScoreToolHost& host, QPoint point) const {
+void CEraseTool::EraseAt(CScoreToolHost& host, QPoint point) const {
     CSongDocument* document = m_global.Document();
     if (document == nullptr)
-        return 0;
+        return;
     CMusicScore& song = document->Song();
     const ScoreHit symbol = host.SymbolAt(point);
     CSongEdit edit = document->Edit();
@@ -31,25 +31,24 @@ int CEraseTool::EraseAt(CScoreToolHost& host, QPoint point) const {
         song.SetCurrentTrack(symbol.track);
         midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || symbol.index >= static_cast<int>(edited->GetSymbols().size()))
-            return 0;
+            return;
         edited->DeleteSymbol(symbol.index);
         edit.Commit();
-        return 1;
+        return;
     }
     if (symbol.symbol != nullptr && host.RemoveOwnSymbol(*symbol.symbol, edit)) {
         edit.Commit();
-        return 1;
+        return;
     }
     const ScoreHit note = host.NoteAt(point);
     if (!note.found || note.index < 0 || song.GetTrack(note.track) == nullptr)
-        return 0;
+        return;
     song.SetCurrentTrack(note.track);
     midi::CMidiTrack* edited = edit.CurrentTrack();
     if (edited == nullptr || note.index >= static_cast<int>(edited->GetEvents().size()))
-        return 0;
+        return;
     edited->DeleteNote(note.index);
     edit.Commit();
-    return 2;
 }
 
 void CEraseTool::Released(CScoreToolHost& host, const ScoreMouseEvent&) const { host.UpdateToolButtons(); }

@@ -8,13 +8,14 @@ class CEraseTool final : public CScoreTool {
 public:
     using CScoreTool::CScoreTool;
 
-    // What a click removes under the point: 1 a track's symbol or the view's
-    // own, 2 a note, else 0.
-    int EraseAt(CScoreToolHost& host, QPoint point) const;
-
 protected:
     PressEnd Pressed(CScoreToolHost& host, const ScoreMouseEvent& event, bool trackChanged) const override;
     void Released(CScoreToolHost& host, const ScoreMouseEvent& event) const override;
     void Moved(CScoreToolHost& host, const ScoreMouseEvent& event) const override;
     std::optional<QCursor> CursorAt(CScoreToolHost& host, QPoint point) const override;
+
+private:
+    // A track's symbol or the view's own under the point removed, else the
+    // note there.
+    void EraseAt(CScoreToolHost& host, QPoint point) const;
 };
