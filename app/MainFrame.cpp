@@ -125,6 +125,8 @@ CMainFrame::~CMainFrame() {
         global.Peers().scoreKeys = nullptr;
     if (global.Peers().noteEntry == &m_noteEntry)
         global.Peers().noteEntry = nullptr;
+    if (global.Peers().keyTools == &m_keyTools)
+        global.Peers().keyTools = nullptr;
     if (m_symbolPalette != nullptr && global.Peers().symbolPalette == m_symbolPalette.get())
         global.Peers().symbolPalette = nullptr;
     if (global.MidiOutPort() == &m_engine.OutPort())
@@ -143,6 +145,7 @@ bool CMainFrame::Create() {
     Global::Instance().Peers().contextMenu = &m_contextMenu;
     Global::Instance().Peers().scoreKeys = &m_scoreKeys;
     Global::Instance().Peers().noteEntry = &m_noteEntry;
+    Global::Instance().Peers().keyTools = &m_keyTools;
     Global::Instance().SetMidiOutPort(&m_engine.OutPort());
     SetUpSong();
 
@@ -277,7 +280,7 @@ void CMainFrame::CreateChildFrames() {
 void CMainFrame::CreatePageView() {
     CPageFormView::FrameAccess access{[this](int id) { OnCommand(id); },
                                       [this](int id, bool enabled) { m_commands->Table().Enable(id, enabled); }};
-    m_pageForm = new CPageFormView(m_engine, std::move(access));
+    m_pageForm = new CPageFormView(m_engine, m_tools, std::move(access));
     CChildFrame& child = *ChildFrame(CChildFrame::kPage);
     child.setWidget(m_pageForm);
     child.SetCommandHandler([this](int id) { return m_pageForm->OnCommand(id); });
@@ -292,7 +295,8 @@ void CMainFrame::CreateScrollView() {
     CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     CScrollFormView::FrameAccess access{[this](int id) { OnCommand(id); },
                                         [this](int id, bool enabled) { m_commands->Table().Enable(id, enabled); }};
-    m_scrollForm = new CScrollFormView(m_engine, std::move(access), [&child](int mode) { child.ShowLowerPanes(mode); });
+    m_scrollForm =
+        new CScrollFormView(m_engine, m_tools, std::move(access), [&child](int mode) { child.ShowLowerPanes(mode); });
     child.SetScrollForm(m_scrollForm);
     child.SetCommandHandler([this](int id) { return m_scrollForm->OnCommand(id); });
     m_scrollView = &m_scrollForm->ScrollView();

@@ -39,6 +39,8 @@
 #include "shell/NoteEntry.h"
 #include "shell/SongDocument.h"
 #include "views/RightNemu.h"
+#include "views/tools/ScoreKeyDispatcher.h"
+#include "views/tools/ScoreTools.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -192,6 +194,8 @@ public:
     // What the next new symbol of a tool takes, and which view places it.
     CSymbolStateManager& SymbolState() { return m_symbolState; }
     midi::CPlaybackEngine& Engine() { return m_engine; }
+    // The tools of the work modes that the score views host.
+    const CScoreTools& Tools() const { return m_tools; }
     midi::CPlayRanges& PlayRanges() { return m_document.PlayRanges(); }
     CTransport& Transport() { return m_transport; }
     midi::CMIDIOutPort& OutPort() { return m_engine.OutPort(); }
@@ -408,6 +412,10 @@ private:
     CRightNemu m_contextMenu{m_engine,
                              {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
     CFrameScoreKeys m_scoreKeys{[this](int id) { OnCommand(id); }};
+    // The tools of the work modes, which both score views host, and the keys
+    // of the score views handed to them.
+    CScoreTools m_tools{Global::Instance()};
+    CScoreKeyDispatcher m_keyTools{m_tools};
     // Note input for the score views; its refusals show in boxes.
     CNoteEntry m_noteEntry{[](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }};
     // The drawing resources the windows share, made at frame initialisation.

@@ -137,19 +137,10 @@ public:
     // a transport.
     void TogglePlayback() const;
     // A key pressed in a score view (a Qt::Key code with the event's modifiers),
-    // carried out as the work mode's key map says (shell/ScoreKeyMap.h). A key
-    // held down acts once. The result of Undo and Redo, else 0.
+    // carried out by the work mode's tool as the key map says
+    // (shell/ScoreKeyMap.h), through the tools the peers name; nothing without
+    // them. A key held down acts once. The result of Undo and Redo, else 0.
     int OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
-    // The note-input keys: durations, accidentals, dots, triplets, chords and
-    // rests; a keypad key by the keypad's table.
-    void HandleNoteInputKey(int key, bool keypad);
-    // In symbol-adding mode: the palette's shortcut key, and the chosen symbol
-    // added to the selected notes on Space or its shortcut. Failures are ignored.
-    void HandleSymbolKey(int key);
-    // The selected symbol of the editing view by dx, dy pixels.
-    void MoveSelectedSymbol(int dx, int dy);
-    // The notes selected in the piano roll by the semitones.
-    void TransposeRollSelection(int semitones);
 
     // Long operations that change how the views follow each edit.
     enum BatchState : std::int32_t {

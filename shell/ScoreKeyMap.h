@@ -1,8 +1,8 @@
 #pragma once
 
 // What a key pressed in a score view does, by the work mode: a pure table over
-// Qt's key codes, so that the dispatcher (Global::OnKeyDown) only carries the
-// chosen action out. Qt reports no key state besides the event's own: a keypad
+// Qt's key codes, so that the tool of the work mode, to which the score views'
+// key dispatcher hands the action, only carries it out. Qt reports no key state besides the event's own: a keypad
 // key is told by the event's keypad modifier, a held key by its auto-repeat.
 
 // The modifiers the table looks at, as bits.

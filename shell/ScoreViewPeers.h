@@ -10,6 +10,7 @@
 
 class CMusicScore;
 class CRgnSelCtrl;
+struct ScoreKeyPress;
 class QPainter;
 class QPoint;
 class QWidget;
@@ -64,6 +65,14 @@ public:
     virtual int RunEditCommand(Command command) = 0;
     // The selected symbol of the editing view moves by dx, dy pixels.
     virtual void MoveSelectedSymbol(int dx, int dy) = 0;
+};
+
+// The score views' keys carried out by the tool of the work mode.
+class CScoreKeyTarget {
+public:
+    virtual ~CScoreKeyTarget() = default;
+    // A key pressed in a score view; the result of Undo and Redo, else 0.
+    virtual int OnScoreKey(const ScoreKeyPress& press) = 0;
 };
 
 // The piano roll's selected notes.
@@ -176,4 +185,5 @@ struct CScoreViewPeers {
     CScoreKeyCommands* scoreKeys = nullptr;
     CPianoRollSelection* pianoRoll = nullptr;
     CSymbolPaletteKeys* symbolPalette = nullptr;
+    CScoreKeyTarget* keyTools = nullptr;
 };

@@ -4,60 +4,20 @@
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
-#include "views/FormIcons.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
+
+#include <array>
 
 namespace {
 
-// The frame's commands some buttons run.
-constexpr int kSelectShownTracksCommand = 32982;
-constexpr int kTrackDrawingCommand = 32980;
-constexpr int kNoteDisplayModeCommand = 32978;
-constexpr int kTempoDialogCommand = 32820;
-
-// A picture button: its id, icon and tool-tip row.
-struct PictureButton {
-    int id;
-    int icon;
-    int tipRow;
-};
-constexpr std::array<PictureButton, 5> kModeButtons = {{
-    {CPageFormView::kModeSelect, 280, 352},
-    {CPageFormView::kModeNotes, 281, 353},
-    {CPageFormView::kModeSymbols, 282, 354},
-    {CPageFormView::kModeLyrics, 283, 355},
-    {CPageFormView::kModeDelete, 284, 356},
-}};
-constexpr std::array<PictureButton, 8> kToolButtons = {{
-    {CPageFormView::kZoomOut, 230, 347},
-    {CPageFormView::kZoomIn, 231, 348},
-    {CPageFormView::kTrackSelection, 232, 351},
-    {CPageFormView::kTrackSettings, 1091, 350},
-    {CPageFormView::kRulerMode, 1092, 357},
-    {CPageFormView::kTempoSetting, 1096, 364},
-    {CPageFormView::kSpeedSlower, 1095, 365},
-    {CPageFormView::kSpeedFaster, 1097, 366},
-}};
-
-// The buttons that run a frame command, whatever the player does.
-struct FrameCommandButton {
-    int id;
-    int command;
-};
-constexpr std::array<FrameCommandButton, 3> kFrameCommandButtons = {{
-    {CPageFormView::kTrackSelection, kSelectShownTracksCommand},
-    {CPageFormView::kTrackSettings, kTrackDrawingCommand},
-    {CPageFormView::kRulerMode, kNoteDisplayModeCommand},
-}};
+using Tool = CScoreControlBar::Tool;
 
 // The page buttons with their fixed texts.
 struct PageButton {
@@ -71,126 +31,79 @@ constexpr std::array<PageButton, 4> kPageButtons = {{
     {CPageFormView::kLastPage, "->|"},
 }};
 
-constexpr int kMuteRow = 342;
-constexpr int kMainVolumeRow = 344;
 constexpr int kPreviewRow = 371;
 
 } // namespace
 
-CPageFormView::CPageFormView(midi::CPlaybackEngine& engine, FrameAccess frame, QWidget* parent)
-    : QWidget(parent), m_controls(engine, std::move(frame)) {
+CPageFormView::CPageFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
+                             QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("PageForm"));
+    m_bar = new CScoreControlBar(*this, engine, std::move(frame),
+                                 {[this](int id) { return OnCommand(id); }, [this] { m_view->Redraw(); },
+                                  [this](bool in) { in ? m_view->ZoomIn() : m_view->ZoomOut(); }},
+                                 CScoreControlBar::ModeWhilePlaying::kRefused);
+    m_bar->setObjectName(QStringLiteral("PageFormBand"));
     BuildBand();
     m_container = new CPageContainerCtrl(this);
-    m_view = new CPageViewCtrl(engine);
+    m_view = new CPageViewCtrl(engine, tools);
     m_container->SetPageView(m_view);
     m_view->SetLayoutCallback([this] { m_container->UpdateLayout(); });
-    m_view->SetForm(this);
-    OnInitDialog();
-}
-
-template <class T>
-T* CPageFormView::Control(int id) const {
-    return findChild<T*>(QString::number(id));
-}
-
-void CPageFormView::AddButton(int id, int icon, bool checkable) {
-    // A click is a command of the form, as it is when the frame routes one here.
-    CFormControls::MakeButton(m_band, id, icon, checkable, [this, id] { OnCommand(id); });
+    m_view->SetForm(m_bar);
+    m_bar->SetKeyTarget(m_view);
+    m_bar->Init();
+    m_previewCheck->setChecked(Global::Instance().SavedPreview() != 0);
+    ApplyTexts();
 }
 
 void CPageFormView::BuildBand() {
-    m_band = new QWidget(this);
-    m_band->setObjectName(QStringLiteral("PageFormBand"));
-    auto* layout = new QHBoxLayout(m_band);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(2);
-    for (const PictureButton& button : kModeButtons)
-        AddButton(button.id, button.icon, true);
-    for (const PictureButton& button : kToolButtons)
-        AddButton(button.id, button.icon, false);
-    m_controls.MakeSpeedText(m_band, kSpeedText);
+    QWidget* row = m_bar->AddRow();
+    m_bar->AddButtons(row, {{Tool::kSelect, kModeSelect},
+                            {Tool::kNotes, kModeNotes},
+                            {Tool::kSymbols, kModeSymbols},
+                            {Tool::kLyrics, kModeLyrics},
+                            {Tool::kDelete, kModeDelete},
+                            {Tool::kZoomOut, kZoomOut},
+                            {Tool::kZoomIn, kZoomIn},
+                            {Tool::kTrackSelection, kTrackSelection},
+                            {Tool::kTrackSettings, kTrackSettings},
+                            {Tool::kRulerMode, kRulerMode},
+                            {Tool::kTempoSetting, kTempoSetting},
+                            {Tool::kSpeedSlower, kSpeedSlower},
+                            {Tool::kSpeedFaster, kSpeedFaster}});
+    CFormControls& controls = m_bar->Controls();
+    controls.MakeSpeedText(row, kSpeedText);
     for (const PageButton& page : kPageButtons) {
-        auto* button = NamedControl(new QPushButton(QString::fromLatin1(page.text), m_band), page.id);
+        auto* button = NamedControl(new QPushButton(QString::fromLatin1(page.text), row), page.id);
         button->setAutoDefault(false);
         button->setMaximumWidth(32);
         const int id = page.id;
         connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-        layout->addWidget(button);
+        row->layout()->addWidget(button);
     }
-    m_pageText = NamedControl(new QLineEdit(m_band), kPageText);
+    m_pageText = NamedControl(new QLineEdit(row), kPageText);
     m_pageText->setReadOnly(true);
     m_pageText->setMaximumWidth(60);
-    layout->addWidget(m_pageText);
-    m_controls.MakeTempoBox(m_band, kTempoBox);
-    m_controls.MakeTempoSlider(m_band, kTempoSlider);
-    m_controls.MakeMasterGroup(m_band, {kMasterLabel, kMasterVolume, kMasterBalance, kMasterMute});
-    m_controls.MakeMidiGroup(m_band, {kMidiLabel, kMidiVolume, kMidiBalance, kMidiMute});
-    for (const int muteId : {kMasterMute, kMidiMute})
-        connect(Control<QCheckBox>(muteId), &QCheckBox::clicked, this, [this, muteId] { OnCommand(muteId); });
-    m_previewCheck = NamedControl(new QCheckBox(m_band), kPreviewCheck);
+    row->layout()->addWidget(m_pageText);
+    controls.MakeTempoBox(row, kTempoBox);
+    controls.MakeTempoSlider(row, kTempoSlider);
+    m_bar->AddMasterGroup(row, {kMasterLabel, kMasterVolume, kMasterBalance, kMasterMute});
+    m_bar->AddMidiGroup(row, {kMidiLabel, kMidiVolume, kMidiBalance, kMidiMute});
+    m_previewCheck = NamedControl(new QCheckBox(row), kPreviewCheck);
     connect(m_previewCheck, &QCheckBox::clicked, this, [this] { OnCommand(kPreviewCheck); });
-    layout->addWidget(m_previewCheck);
-    layout->addStretch();
-}
-
-void CPageFormView::OnInitDialog() {
-    m_controls.Init();
-    m_previewCheck->setChecked(Global::Instance().SavedPreview() != 0);
-    ApplyTexts();
-    SetupButtons();
-}
-
-void CPageFormView::SetupButtons() {
-    ApplyToolTips();
-    UpdateToolButtons();
-}
-
-void CPageFormView::ApplyToolTips() {
-    const CLangTexts& texts = g_LangTexts();
-    for (const PictureButton& button : kModeButtons)
-        Control<QToolButton>(button.id)->setToolTip(texts.Row(button.tipRow));
-    for (const PictureButton& button : kToolButtons)
-        Control<QToolButton>(button.id)->setToolTip(texts.Row(button.tipRow));
+    row->layout()->addWidget(m_previewCheck);
+    CScoreControlBar::EndRow(row);
 }
 
 void CPageFormView::ApplyTexts() {
-    const CLangTexts& texts = g_LangTexts();
-    m_controls.ApplyMuteTexts(texts.Row(kMuteRow));
-    Control<QLabel>(kMasterLabel)->setText(texts.Row(kMainVolumeRow));
-    m_previewCheck->setText(texts.Row(kPreviewRow));
-    ApplyToolTips();
-    m_colours.ApplyDialogColor();
+    m_previewCheck->setText(g_LangTexts().Row(kPreviewRow));
+    m_bar->ApplyTexts();
 }
 
 bool CPageFormView::OnCommand(int id) {
-    if (id >= kModeSelect && id <= kModeDelete) {
-        OnWorkModeButton(id);
+    if (m_bar->OnCommand(id))
         return true;
-    }
-    for (const FrameCommandButton& button : kFrameCommandButtons) {
-        if (button.id == id) {
-            m_controls.RunFrameCommand(button.command);
-            return true;
-        }
-    }
     switch (id) {
-    case kZoomOut:
-        m_view->ZoomOut();
-        return true;
-    case kZoomIn:
-        m_view->ZoomIn();
-        return true;
-    case kTempoSetting:
-        if (!m_controls.IsPlayerStarted())
-            m_controls.RunFrameCommand(kTempoDialogCommand);
-        return true;
-    case kSpeedSlower:
-        OnSpeedSlower();
-        return true;
-    case kSpeedFaster:
-        OnSpeedFaster();
-        return true;
     case kFirstPage:
     case kPreviousPage:
     case kNextPage:
@@ -200,42 +113,17 @@ bool CPageFormView::OnCommand(int id) {
     case kPreviewCheck:
         OnPreviewCheck();
         return true;
-    case kMasterMute:
-        m_controls.OnMuteCheck(m_controls.Master());
-        return true;
-    case kMidiMute:
-        m_controls.OnMuteCheck(m_controls.Midi());
-        return true;
     default:
         break;
     }
     if (id >= kFirstPlacementId && id <= kLastPlacementId) {
-        if (!m_controls.IsPlayerStarted()) {
+        if (!m_bar->Controls().IsPlayerStarted()) {
             Global::Instance().SetFreePagePlacement(1);
             m_view->Redraw();
         }
         return true;
     }
     return false;
-}
-
-void CPageFormView::OnWorkModeButton(int id) {
-    if (m_controls.IsPlayerStarted() || m_controls.Engine().IsRecording()) {
-        // The button's own click must not leave it pressed.
-        UpdateToolButtons();
-        return;
-    }
-    Global::Instance().SetWorkMode(id - kModeSelect);
-    UpdateToolButtons();
-    m_view->Redraw();
-}
-
-void CPageFormView::UpdateToolButtons() {
-    int mode = Global::Instance().GetWorkMode();
-    if (mode < Global::kWorkNormal || mode > Global::kWorkDelete)
-        mode = Global::kWorkNormal;
-    for (const PictureButton& button : kModeButtons)
-        Control<QToolButton>(button.id)->setChecked(button.id - kModeSelect == mode);
 }
 
 void CPageFormView::OnPageButton(int id) {
@@ -276,25 +164,23 @@ void CPageFormView::OnPreviewCheck() {
 void CPageFormView::EnablePreviewCheck(bool enable) { m_previewCheck->setEnabled(enable); }
 
 void CPageFormView::UpdatePasteCommand() {
-    m_controls.UpdatePasteCommand();
+    m_bar->Controls().UpdatePasteCommand();
     ShowPageText();
 }
 
-bool CPageFormView::RouteKeys(QKeyEvent* event) { return m_controls.RouteKeys(event, m_view); }
-
 void CPageFormView::keyPressEvent(QKeyEvent* event) {
-    if (!m_controls.TakeFormKey(event, m_view))
+    if (!m_bar->TakeFormKey(event))
         QWidget::keyPressEvent(event);
 }
 
 void CPageFormView::keyReleaseEvent(QKeyEvent* event) {
-    if (!m_controls.TakeFormKey(event, m_view))
+    if (!m_bar->TakeFormKey(event))
         QWidget::keyReleaseEvent(event);
 }
 
 void CPageFormView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_band->setGeometry(0, 0, width(), kBandHeight);
+    m_bar->setGeometry(0, 0, width(), kBandHeight);
     m_container->setGeometry(0, kBandHeight, width(), std::max(height() - kBandHeight, 0));
     m_container->UpdateLayout();
     CFormControls::FollowUserResize(*this, *event, Global::kPageView);

@@ -1,29 +1,27 @@
 #pragma once
 
-#include "dialogs/CtlColored.h"
-#include "shell/ScoreViewPeers.h"
-#include "views/FormControls.h"
+#include "views/ScoreControlBar.h"
 
 #include <QWidget>
 
-
 class CPageContainerCtrl;
 class CPageViewCtrl;
+class CScoreTools;
 class QCheckBox;
 class QLineEdit;
 namespace midi {
 class CPlaybackEngine;
 }
 
-// The page window's form: a band of controls along its top (work modes, zoom,
-// the frame's score commands, playback speed, page steps, tempo, the master and
-// MIDI volume groups, the preview check box) over the page container with the
-// page view. It is the page view's score form. User-interface thread only.
-class CPageFormView final : public QWidget, public CScoreForm {
+// The page window's form: the score control bar along its top (work modes,
+// zoom, the frame's score commands, playback speed, page steps, tempo, the
+// master and MIDI volume groups, the preview check box) over the page
+// container with the page view. User-interface thread only.
+class CPageFormView final : public QWidget {
 public:
     // What the form asks of the main frame: to run one of its commands, and to
     // enable or disable one in the frame's command states.
-    using FrameAccess = CFormControls::FrameAccess;
+    using FrameAccess = CScoreControlBar::FrameAccess;
 
     // The control ids.
     enum : int {
@@ -39,9 +37,11 @@ public:
         kFirstPlacementId = 2576, kLastPlacementId = 2602
     };
     // How far down the page container starts.
-    static constexpr int kBandHeight = 60;
+    static constexpr int kBandHeight = CScoreControlBar::kHeight;
 
-    CPageFormView(midi::CPlaybackEngine& engine, FrameAccess frame, QWidget* parent = nullptr);
+    // The page view hosts the tools, which outlive the form.
+    CPageFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
+                  QWidget* parent = nullptr);
     CPageFormView(const CPageFormView&) = delete;
     CPageFormView& operator=(const CPageFormView&) = delete;
 
@@ -55,19 +55,15 @@ public:
     bool OnCommand(int id);
     // The tempo slider moved to the position (beats per minute): the user's tempo
     // overrides the song's tempo events from now on.
-    void OnTempoSlider(int position) { m_controls.OnTempoSlider(position); }
-    void OnSpeedFaster() { m_controls.OnSpeedFaster(); }
-    void OnSpeedSlower() { m_controls.OnSpeedSlower(); }
-    int GetSpeedStep() const { return m_controls.GetSpeedStep(); }
+    void OnTempoSlider(int position) { m_bar->Controls().OnTempoSlider(position); }
+    int GetSpeedStep() const { return m_bar->Controls().GetSpeedStep(); }
     // The check box's state becomes the saved preview flag and the preview mode
     // that drawing reads; the box is enabled.
     void OnPreviewCheck();
 
-    // CScoreForm: exactly the current work mode's button pressed (playing and
-    // recording press Select).
-    void UpdateToolButtons() override;
-    // The song's tempo in the tempo box and on the slider, when it changed.
-    void ShowTempo(int microsecondsPerQuarter) override { m_controls.ShowTempo(microsecondsPerQuarter); }
+    // Exactly the current work mode's button pressed (playing and recording
+    // press Select).
+    void UpdateToolButtons() { m_bar->UpdateToolButtons(); }
 
     void EnablePreviewCheck(bool enable);
     // The texts of the current language, and the dialog colour.
@@ -75,10 +71,10 @@ public:
     // Idle work: the Paste command's state, and the page text.
     void UpdatePasteCommand();
     // Each mixer line that exists shows its state in its group again.
-    void RefreshMixerControls() { m_controls.RefreshMixerControls(); }
+    void RefreshMixerControls() { m_bar->Controls().RefreshMixerControls(); }
     // A key sent to the window that takes the form's keys (the page view);
     // whether it took it.
-    bool RouteKeys(QKeyEvent* event);
+    bool RouteKeys(QKeyEvent* event) { return m_bar->RouteKeys(event); }
 
 protected:
     // The container fills the form below the band; resizing the shown form
@@ -90,21 +86,10 @@ protected:
 
 private:
     void BuildBand();
-    void AddButton(int id, int icon, bool checkable);
-    // The buttons' tool tips, and the current work mode's button pressed (Select
-    // after start-up).
-    void SetupButtons();
-    void ApplyToolTips();
-    void OnInitDialog();
-    void OnWorkModeButton(int id);
     void OnPageButton(int id);
     void ShowPageText();
-    template <class T>
-    T* Control(int id) const;
 
-    CFormControls m_controls;
-    CCtlColored m_colours{*this};
-    QWidget* m_band = nullptr;
+    CScoreControlBar* m_bar = nullptr;
     CPageContainerCtrl* m_container = nullptr;
     CPageViewCtrl* m_view = nullptr;
     QLineEdit* m_pageText = nullptr;

@@ -34,8 +34,8 @@ QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.ri
 
 } // namespace
 
-CPageViewCtrl::CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent)
-    : CTimeRulerCtrl(engine, parent) {
+CPageViewCtrl::CPageViewCtrl(midi::CPlaybackEngine& engine, const CScoreTools& tools, QWidget* parent)
+    : CTimeRulerCtrl(engine, parent), m_rangeDrag(Global::Instance(), *this), m_mouse(tools, *this) {
     SetBkColor(kViewBackground, false);
     // The hover flags and cursors follow the pointer without a button held.
     setMouseTracking(true);
@@ -144,7 +144,7 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
         if (global.EditSelection() != nullptr && global.EditSelection()->IsDragging()) {
             painter.setPen(QPen(Qt::red, 1));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(m_rangeRect);
+            painter.drawRect(m_rangeDrag.Band());
         }
         const midi::CMidiTrack* current = global.Document() != nullptr ? global.GetCurrentTrack() : nullptr;
         if (global.GetWorkMode() == Global::kWorkNormal && row != nullptr && current != nullptr &&

@@ -3,7 +3,10 @@
 #include "editing/PageSymbolEditor.h"
 #include "editing/SymbolEditorWindow.h"
 #include "platform/Rect.h"
+#include "views/PageRangeDrag.h"
 #include "views/TimeRulerCtrl.h"
+#include "views/tools/ScoreToolHost.h"
+#include "views/tools/ScoreToolMouse.h"
 
 #include <QRect>
 
@@ -16,18 +19,20 @@
 // The page view: one page of the laid-out song as it will print, at a zoom,
 // exactly as large as the page with a 2-pixel shadow. It draws the page into
 // its cached background (grey around a white page, the page's systems, title
-// block, page symbols and number) and the work mode's marks over it, and a
-// click selects the row under the pointer and moves the cursor there.
+// block, page symbols and number) and the work mode's marks over it. The
+// mouse goes to the tool of the work mode, which the view hosts: a click
+// selects the row under the pointer and moves the cursor there.
 //
 // The page container places it and scrolls it; zooming changes the page
 // rectangle, which the container is told of through the layout callback.
 class CRgnSelCtrl;
 class CScoreForm;
+class CScoreTools;
 class QRubberBand;
 
 // Threads as its base says: OnTick runs on the timer thread and reads only the
 // editing-view flag; everything else is the user-interface thread's.
-class CPageViewCtrl final : public CTimeRulerCtrl, public CSymbolEditorWindow {
+class CPageViewCtrl final : public CTimeRulerCtrl, public CSymbolEditorWindow, public CScoreToolHost {
 public:
     static constexpr std::array<float, 16> kPageZoomSteps = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f,
                                                              0.875f, 1.0f,   1.25f,  1.5f, 2.0f,   3.0f,
@@ -35,7 +40,8 @@ public:
     static constexpr int kStartZoomIndex = 7;
     static constexpr int kLargestZoomIndex = 14;
 
-    explicit CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    // The tools the mouse goes to outlive the view.
+    CPageViewCtrl(midi::CPlaybackEngine& engine, const CScoreTools& tools, QWidget* parent = nullptr);
 
     // What a failure while following playback is shown with.
     static constexpr const char* kPageTickErrorText = "OnTickByPageViewCtrl error!";
@@ -49,25 +55,21 @@ public:
     // The form around the view, whose tool buttons and tempo box follow it (not owned).
     void SetForm(CScoreForm* form) { m_form = form; }
     // The song's tempo shown in the form.
-    void UpdateTempoDisplay();
+    void UpdateTempoDisplay() override;
 
     // Called after the page rectangle changed (the container lays out again).
     void SetLayoutCallback(std::function<void()> callback) { m_layoutChanged = std::move(callback); }
 
     // The page drawn again whole; unless the song plays, the layout marks its
     // current system and row first.
-    void Redraw();
+    void Redraw() override;
     // One zoom step in or out (within 0.125 and 8): the page rectangle and its
     // systems follow, and the current page is placed again.
     void ZoomIn();
     void ZoomOut();
     int GetZoomIndex() const { return m_zoomIndex; }
 
-    // The mouse (views/PageViewMouse.cpp). Each handler acts by the work mode;
-    // a failure inside one is shown in a message box and the view goes on.
-    // What a delete-mode click removes under the point, each removal one undo
-    // step: 1 a track's or the page's symbol, 2 a note with its note-off, else 0.
-    int DeleteAt(int x, int y);
+    // The mouse (views/PageViewMouse.cpp).
     // The key a note-input pointer at y picks on the selected numbered row:
     // scale steps of the pitch-detect height up from the row's base line.
     int PitchFromInputY(int y) const;
@@ -77,11 +79,61 @@ public:
     // 2 while the pointer is over the selected row's horizontal extent, else 0.
     int GetRowHover() const { return m_rowHover; }
     // Whether a note (a symbol) lay under the pointer at the last move or click.
-    int GetNoteHover() const { return m_noteHover; }
-    int GetSymbolHover() const { return m_symbolHover; }
+    int GetNoteHover() const { return m_pointer.noteHover; }
+    int GetSymbolHover() const { return m_pointer.symbolHover; }
     // The band of the range being dragged, and whether its drag has ended.
-    const QRect& GetRangeRect() const { return m_rangeRect; }
-    bool IsRangeDone() const { return m_rangeDone; }
+    const QRect& GetRangeRect() const { return m_rangeDrag.Band(); }
+    bool IsRangeDone() const { return m_rangeDrag.IsDone(); }
+
+    // CScoreToolHost: the current page, whose rows a press selects.
+    bool HasSong() const override;
+    ScorePointer& Pointer() override { return m_pointer; }
+    const ScoreViewHabits& Habits() const override;
+    CSymbolEditor& Editor() override { return m_editor; }
+    CScoreRangeDrag& RangeDrag() override { return m_rangeDrag; }
+    QWidget& Window() override { return *this; }
+    ScoreHit NoteAt(QPoint point) override;
+    ScoreHit SymbolAt(QPoint point) override;
+    // The note's own track.
+    int SoundingTrack(const ScoreHit& note) override { return note.track; }
+    // The ruler band above the selected row.
+    bool InRulerBand(QPoint point) override;
+    // An accompaniment track has no measure widths to set.
+    int MeasureWidthBandAt(QPoint point) override;
+    const CRgnSelCtrl* RulerRow() override;
+    bool RightReleaseInRulerBand(QPoint point) override;
+    // Inside the selected system.
+    bool OnTimeAxis(int x) override;
+    bool SeekBandAt(QPoint point) override { return OnTimeAxis(point.x()); }
+    std::optional<ScoreTimeAxis> TimeAxis() override;
+    std::optional<int> InputPitchAt(QPoint point) override;
+    bool InputOnSelectedRow() const override { return true; }
+    bool PointerOnInputRow() const override { return m_rowHover == 2; }
+    bool HasRowForPress() override;
+    void MakeSelectedRowCurrent() override;
+    bool SelectRowUnderPress(QPoint point) override;
+    bool SelectInputRowUnderPress(QPoint point, bool mouseInput) override;
+    void FollowRowUnderPress(QPoint point) override;
+    // Only with a selected system; the cursor goes to the point.
+    bool PrepareRightPress(QPoint point) override;
+    // The current page's own symbols; the title block, page number and track
+    // names stay.
+    bool RemoveOwnSymbol(const CSymbolBase& symbol, CSongEdit& edit) override;
+    // Inside the selected system; the painter's current position follows.
+    void CursorToX(int x) override;
+    void SeekTo(int tick) override;
+    bool PlayerPaused() const override;
+    void RefreshScore(int currentTrackOnly) override;
+    void RepaintWhole() override { RepaintAll(); }
+    void RepaintMarks() override;
+    void SymbolReleased() override { Redraw(); }
+    void HoverChanged() override { Redraw(); }
+    void TrackPointer(QPoint point) override;
+    void UpdateToolButtons() override;
+    int EditSymbolAt(QPoint point) override { return m_editor.EditSymbolAt(point); }
+    void EditorRightPress(int keyFlags, QPoint point) override { m_editor.OnRButtonDown(keyFlags, point); }
+    void ShowContextMenu(QPoint point) override;
+    void ForgetGesture() override { HideBand(); }
 
     // The window the symbol editor works in: the page view, which never scrolls.
     QSize GetClientSize() const override { return size(); }
@@ -121,50 +173,16 @@ protected:
 private:
     void ZoomTo(int index);
 
-    void OnLButtonDown(int keyFlags, QPoint point);
-    void OnLButtonUp(int keyFlags, QPoint point);
-    void OnMouseMove(int keyFlags, QPoint point);
-    void OnRButtonDown(int keyFlags, QPoint point);
-    void OnRButtonUp(QPoint point);
-    void OnLButtonDblClk(QPoint point);
-    // The note under a press: the hover flag, and the list of clicked notes
-    // (kept on without a note while Ctrl is held).
-    struct NoteHit {
-        bool found = false;
-        int track = -1;
-        int event = -1;
-    };
-    NoteHit TakeClickedNote(int keyFlags, QPoint point);
-    void AuditionClickedNote(int track);
-    void PlayPreviewNote();
-    void UpdateToolButtons();
-    void ShowContextMenu(QPoint point);
     // In normal mode on an accompaniment track: the cursor's measure framed in red.
     void DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const;
-    // The cursor of the work mode and the hover flags at the pointer.
-    void OnSetCursor(QPoint point);
-    // Runs a handler; a failure is shown and the gesture forgotten.
-    template <class Handler>
-    void Guarded(Handler&& handler);
-    // The parts the left press of several modes shares.
-    void MakeSelectedRowsTrackCurrent();
-    // A press on another row selects it and the cursor follows; off the rows
-    // (unless a symbol is under the pointer) a side handle may select one, which
-    // ends the press: true then.
-    bool SelectRowUnderPress(QPoint point);
-    void CursorFollows(int x);
-    // Whether the press lies in the ruler band above the selected row.
-    bool InRulerBand(QPoint point);
-    void SeekPlayerTo(int tick);
 
     CPageSymbolEditor m_editor;
+    ScorePointer m_pointer;
+    CPageRangeDrag m_rangeDrag;
+    CScoreToolMouse m_mouse;
     CScoreForm* m_form = nullptr;
     QRubberBand* m_band = nullptr;
     int m_rowHover = 2;
-    int m_noteHover = 0;
-    int m_symbolHover = 0;
-    QRect m_rangeRect;
-    bool m_rangeDone = false;
 
     int m_zoomIndex = kStartZoomIndex;
     // Written on the user-interface thread, read by OnTick on the timer thread.

@@ -1,26 +1,26 @@
 #pragma once
 
-#include "dialogs/CtlColored.h"
-#include "shell/ScoreViewPeers.h"
-#include "views/FormControls.h"
+#include "views/ScoreControlBar.h"
 
 #include <QWidget>
 
 #include <functional>
 
+class CScoreTools;
 class CScrollViewCtrl;
 class QLabel;
+class QToolButton;
 namespace midi {
 class CPlaybackEngine;
 }
 
-// The scroll window's control bar: a band of controls along its top (work
-// modes, the lower panes, the frame's score commands, speed, the pitch-detect
-// step, smart positioning, zoom, tempo, the master and MIDI volume groups) over
-// the scroll view. It is the scroll view's score form. User-interface thread only.
-class CScrollFormView final : public QWidget, public CScoreForm {
+// The scroll window's form: the score control bar along its top, in two rows
+// (work modes, the lower panes, the frame's score commands, speed, the
+// pitch-detect step, smart positioning, zoom, tempo, the master and MIDI
+// volume groups), over the scroll view. User-interface thread only.
+class CScrollFormView final : public QWidget {
 public:
-    using FrameAccess = CFormControls::FrameAccess;
+    using FrameAccess = CScoreControlBar::FrameAccess;
 
     // The control ids.
     enum : int {
@@ -33,7 +33,7 @@ public:
         kMidiVolume = 1026, kMidiMute = 1048, kMidiLabel = 3284, kMidiBalance = 1025
     };
     // How far down the scroll view starts.
-    static constexpr int kBandHeight = 60;
+    static constexpr int kBandHeight = CScoreControlBar::kHeight;
     // The pitch-detect step's range, in pixels per scale step.
     static constexpr int kMinPitchStep = 3;
     static constexpr int kMaxPitchStep = 8;
@@ -41,9 +41,10 @@ public:
     static constexpr int kTopPaneOnly = 0;
     static constexpr int kBothAreas = 2;
 
-    // showLowerPanes is the child frame's ShowLowerPanes.
-    CScrollFormView(midi::CPlaybackEngine& engine, FrameAccess frame, std::function<void(int mode)> showLowerPanes,
-                    QWidget* parent = nullptr);
+    // showLowerPanes is the child frame's ShowLowerPanes; the scroll view
+    // hosts the tools, which outlive the form.
+    CScrollFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
+                    std::function<void(int mode)> showLowerPanes, QWidget* parent = nullptr);
     CScrollFormView(const CScrollFormView&) = delete;
     CScrollFormView& operator=(const CScrollFormView&) = delete;
 
@@ -54,23 +55,20 @@ public:
     // What a control (or a command routed to the scroll window) does, by id;
     // false for an id the form does not handle.
     bool OnCommand(int id);
-    void OnTempoSlider(int position) { m_controls.OnTempoSlider(position); }
-    int GetSpeedStep() const { return m_controls.GetSpeedStep(); }
+    void OnTempoSlider(int position) { m_bar->Controls().OnTempoSlider(position); }
+    int GetSpeedStep() const { return m_bar->Controls().GetSpeedStep(); }
 
-    // CScoreForm: exactly the current work mode's button pressed.
-    void UpdateToolButtons() override;
-    void ShowTempo(int microsecondsPerQuarter) override { m_controls.ShowTempo(microsecondsPerQuarter); }
+    // Exactly the current work mode's button pressed.
+    void UpdateToolButtons() { m_bar->UpdateToolButtons(); }
 
     // The texts of the current language, then the colours and the pitch-detect step.
     void ApplyTexts();
-    // The dialog colour on the form and its controls.
-    void ApplyColors();
     // Idle work: the Paste command's state.
-    void UpdatePasteCommand() { m_controls.UpdatePasteCommand(); }
-    void RefreshMixerControls() { m_controls.RefreshMixerControls(); }
+    void UpdatePasteCommand() { m_bar->Controls().UpdatePasteCommand(); }
+    void RefreshMixerControls() { m_bar->Controls().RefreshMixerControls(); }
     // A key sent to the window that takes the form's keys (the scroll view);
     // whether it took it.
-    bool RouteKeys(QKeyEvent* event);
+    bool RouteKeys(QKeyEvent* event) { return m_bar->RouteKeys(event); }
 
 protected:
     // The scroll view fills the form below the band; resizing the shown form
@@ -81,24 +79,15 @@ protected:
 
 private:
     void BuildBand();
-    QWidget* AddRow(QWidget* band);
-    void OnInitDialog();
-    // Icons and tool tips, the initial checks, and the work mode set to Select.
-    void SetupButtons();
-    void ApplyToolTips();
-    void OnWorkModeButton(int id);
     void OnPitchDetectStep();
     void ShowPitchDetectStep();
     void OnSmartPositioning();
     void OnLowerPanes();
     void OnZoom(bool in);
-    template <class T>
-    T* Control(int id) const;
+    QToolButton* Button(int id) const;
 
-    CFormControls m_controls;
     std::function<void(int mode)> m_showLowerPanes;
-    CCtlColored m_colours{*this};
-    QWidget* m_band = nullptr;
+    CScoreControlBar* m_bar = nullptr;
     CScrollViewCtrl* m_view = nullptr;
     QLabel* m_pitchText = nullptr;
     // Copied from and to the application state's step.

@@ -54,9 +54,9 @@ bool RangeDragging() {
 
 } // namespace
 
-CScrollViewCtrl::CScrollViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent)
-    : CTimeRulerCtrl(engine, parent), m_hBar(new QScrollBar(Qt::Horizontal, this)),
-      m_vBar(new QScrollBar(Qt::Vertical, this)) {
+CScrollViewCtrl::CScrollViewCtrl(midi::CPlaybackEngine& engine, const CScoreTools& tools, QWidget* parent)
+    : CTimeRulerCtrl(engine, parent), m_rangeDrag(Global::Instance(), *this), m_mouse(tools, *this),
+      m_hBar(new QScrollBar(Qt::Horizontal, this)), m_vBar(new QScrollBar(Qt::Vertical, this)) {
     SetBkColor(kViewBackground, false);
     // The hover flags, the input cursor and the mouse line follow the pointer
     // without a button held.
@@ -74,8 +74,6 @@ CScrollViewCtrl::CScrollViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent)
         if (!m_settingBars)
             ScrollVertically(value);
     });
-    m_edgeTimer.setInterval(kEdgeScrollMs);
-    connect(&m_edgeTimer, &QTimer::timeout, this, [this] { EdgeScrollStep(); });
 }
 
 void CScrollViewCtrl::AttachEditor() { m_editor.SetWindow(this); }

@@ -2,15 +2,18 @@
 
 #include "editing/ScrollSymbolEditor.h"
 #include "editing/SymbolEditorWindow.h"
+#include "views/ScrollRangeDrag.h"
 #include "views/ScrollRowPainter.h"
 #include "views/TimeRulerCtrl.h"
+#include "views/tools/ScoreToolHost.h"
+#include "views/tools/ScoreToolMouse.h"
 
 #include <QRect>
-#include <QTimer>
 
 #include <atomic>
 
 class CScoreForm;
+class CScoreTools;
 class QRubberBand;
 class QScrollBar;
 
@@ -27,9 +30,11 @@ class QScrollBar;
 // grid's origin), vertically in pixels; the two scroll bars are its own, along
 // its right and bottom edges, outside its client area.
 //
+// The mouse goes to the tool of the work mode, which the view hosts.
+//
 // Threads as its base says: OnTick runs on the timer thread and reads only the
 // editing-view flag; everything else is the user-interface thread's.
-class CScrollViewCtrl final : public CTimeRulerCtrl, public CSymbolEditorWindow {
+class CScrollViewCtrl final : public CTimeRulerCtrl, public CSymbolEditorWindow, public CScoreToolHost {
 public:
     // The ruler band's height.
     static constexpr int kRulerBand = 32;
@@ -41,16 +46,13 @@ public:
     static constexpr int kVPage = 40;
     // Bars per page of the horizontal scroll bar.
     static constexpr int kHPage = 4;
-    // How close to the right edge the pointer drags a range on into the next bar.
-    static constexpr int kEdgeZone = 20;
-    // Milliseconds between two bars of the edge scroll.
-    static constexpr int kEdgeScrollMs = 100;
 
     // Where the pointer is: the header column under the ruler band, the band,
     // or the score area.
     enum MouseZone : int { kZoneHeader = 0, kZoneRuler = 1, kZoneScore = 2 };
 
-    explicit CScrollViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    // The tools the mouse goes to outlive the view.
+    CScrollViewCtrl(midi::CPlaybackEngine& engine, const CScoreTools& tools, QWidget* parent = nullptr);
 
     // Timer thread: posts the tick message only while the scroll view is the
     // editing view.
@@ -64,7 +66,7 @@ public:
     // The rows and ruler drawn again whole at once; the scroll bars follow the
     // grid's bar count and the rows' height, and the first visible bar the
     // grid's origin, which the painting may have clamped.
-    void Redraw();
+    void Redraw() override;
     // The same on the next paint, for resizes (see CBaseCtrl::InvalidateAll).
     void RedrawLater();
     // The refresh after an edit: the current track's analysis (1) or every
@@ -78,8 +80,6 @@ public:
     void ResetVScroll();
     // The vertical range for the rows as they are laid out, without a repaint.
     void UpdateVScrollBar();
-    // The song's tempo to the form's tempo box.
-    void UpdateTempoDisplay();
     // The one row layout (see LayoutScrollTrackRows), with the rows frozen while
     // notes or a range are dragged; returns the bottom of the rows.
     int LayoutTrackRows(int scrollPosition, int top);
@@ -103,22 +103,63 @@ public:
     void ShowFromBar(int bar);
 
     // The mouse (views/ScrollViewMouse.cpp).
-    // What a delete-mode click removes under the point, each removal one undo
-    // step: 1 a track symbol, 2 a note with its note-off, else 0.
-    int DeleteAt(int x, int y);
     // The key a note-input pointer at y picks on the current track's numbered
     // row: scale steps of the pitch-detect height up from the row's y.
     int GetDetectedPitch(int y);
     CScrollSymbolEditor& GetSymbolEditor() { return m_editor; }
     int GetMouseZone() const { return m_mouseZone; }
-    int GetNoteHover() const { return m_noteHover; }
-    int GetSymbolHover() const { return m_symbolHover; }
+    int GetNoteHover() const { return m_pointer.noteHover; }
+    int GetSymbolHover() const { return m_pointer.symbolHover; }
     // The rubber band of a range drag: the x of the range's start, the press y,
     // and the pointer.
-    QRect GetRubberBand() const { return QRect(QPoint(m_band[0], m_band[1]), QPoint(m_band[2], m_band[3])); }
+    QRect GetRubberBand() const { return m_rangeDrag.Band(); }
     // The x the play line was last drawn at.
     int GetPlayLineX() const { return m_playLineX; }
-    bool IsEdgeScrolling() const { return m_edgeTimer.isActive(); }
+    bool IsEdgeScrolling() const { return m_rangeDrag.IsEdgeScrolling(); }
+    // The left button went down in the view and is not yet up.
+    bool IsLeftHeld() const { return m_leftHeld; }
+    // The strip one bar on at the edge of a range drag: the first visible bar
+    // and the grid's origin, the score refreshed.
+    void StepStripTo(int bar);
+
+    // CScoreToolHost: the strip of track rows under the ruler band, right of
+    // the header column.
+    bool HasSong() const override;
+    ScorePointer& Pointer() override { return m_pointer; }
+    const ScoreViewHabits& Habits() const override;
+    CSymbolEditor& Editor() override { return m_editor; }
+    CScoreRangeDrag& RangeDrag() override { return m_rangeDrag; }
+    QWidget& Window() override { return *this; }
+    ScoreHit NoteAt(QPoint point) override;
+    ScoreHit SymbolAt(QPoint point) override;
+    // The current track, which the press made the row's.
+    int SoundingTrack(const ScoreHit& note) override;
+    bool InRulerBand(QPoint point) override { return point.y() < kRulerBand; }
+    int MeasureWidthBandAt(QPoint point) override;
+    bool RightReleaseInRulerBand(QPoint point) override { return InRulerBand(point); }
+    bool OnTimeAxis(int) override { return true; }
+    bool SeekBandAt(QPoint point) override { return InRulerBand(point); }
+    std::optional<ScoreTimeAxis> TimeAxis() override;
+    bool InHeaderColumn(QPoint point) override { return point.x() < kTimeAxisOffset; }
+    bool BeforeFirstBar(QPoint point) override { return point.x() < FirstBarX(); }
+    std::optional<int> InputPitchAt(QPoint point) override;
+    std::optional<QCursor> OffScoreCursor() const override;
+    bool SelectTrackUnderPress(QPoint point) override;
+    void LetGo() override;
+    void CursorToX(int x) override;
+    void ShowCursorPosition() override;
+    void SeekTo(int tick) override;
+    bool PlayerPaused() const override;
+    void RefreshScore(int currentTrackOnly) override;
+    void RepaintWhole() override { RepaintAll(); }
+    void RepaintMarks() override;
+    void TrackPointer(QPoint point) override;
+    void UpdateToolButtons() override;
+    void UpdateTempoDisplay() override;
+    int EditSymbolAt(QPoint) override { return m_editor.EditSelectedSymbol(); }
+    void EditorRightPress(int keyFlags, QPoint point) override { m_editor.OnRButtonDown(keyFlags, point); }
+    void ShowContextMenu(QPoint point) override;
+    void ForgetGesture() override;
 
     // The window the symbol editor works in.
     QSize GetClientSize() const override;
@@ -170,32 +211,13 @@ private:
     bool IsPlayPositionOnNewNote();
     int CursorX() const;
 
-    // The mouse by work mode.
-    void OnLButtonDown(int keyFlags, QPoint point);
-    void OnLButtonUp(int keyFlags, QPoint point);
-    void OnMouseMove(int keyFlags, QPoint point);
-    void OnRButtonDown(int keyFlags, QPoint point);
-    void OnRButtonUp(QPoint point);
-    void OnLButtonDblClk(QPoint point);
-    void OnSetCursor(QPoint point);
-    template <class Handler>
-    void Guarded(Handler&& handler);
-    // The track row under the point becomes current; the view repaints.
-    void SelectTrackAt(QPoint point);
-    // The note under the point into the note hover flag; with smart adding a
-    // hit note joins the selected notes and a miss without Ctrl clears them.
-    bool HitNoteAt(QPoint point, int keyFlags);
-    void CursorToX(int x);
-    void SeekPlayerTo(int tick);
-    // The range drag of normal mode and its edge scroll.
-    void DragRange(QPoint point);
-    void EdgeScrollStep();
-    // A range is dragged with the left button still held.
-    bool RangeDraggingNow() const;
-    void UpdateHoverFlags(QPoint point);
-    void UpdateToolButtons();
+    // The x of the first visible bar.
+    int FirstBarX() const;
 
     CScrollSymbolEditor m_editor;
+    ScorePointer m_pointer;
+    CScrollRangeDrag m_rangeDrag;
+    CScoreToolMouse m_mouse;
     CScrollRowPainter m_rows;
     QScrollBar* m_hBar;
     QScrollBar* m_vBar;
@@ -203,21 +225,11 @@ private:
     CScoreForm* m_form = nullptr;
     int m_vertPos = 0;
     int m_mouseZone = kZoneScore;
-    int m_pressY = 0;
-    int m_band[4] = {0, 0, 0, 0};
-    int m_noteHover = 0;
-    int m_symbolHover = 0;
     int m_playLineX = -1;
     // The event of the current track's note the play line last stood at.
     int m_playLineNote = -1;
-    // The left button went down in the view and is not yet up.
     bool m_leftHeld = false;
     bool m_settingBars = false;
-    // The edge scroll while a range is dragged: the direction (+1 on, -1 back)
-    // and the pointer it steps for.
-    QTimer m_edgeTimer;
-    int m_edgeDirection = 0;
-    QPoint m_edgePoint;
     // Written on the user-interface thread, read by OnTick on the timer thread.
     std::atomic<bool> m_isEditingView{false};
 };

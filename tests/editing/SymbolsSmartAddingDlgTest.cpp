@@ -12,6 +12,8 @@
 #include "symbols/dialogs/FontDialogEx.h"
 #include "symbols/dialogs/InputTextDlg.h"
 #include "texts/LangTexts.h"
+#include "views/tools/ScoreKeyDispatcher.h"
+#include "views/tools/ScoreTools.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/ProgramFolderScope.h"
@@ -626,12 +628,17 @@ protected:
         document.Undo().AddStep(document.Song(), QString());
         SymbolsSmartAddingDlgTest::SetUp();
         global.Peers().symbolPalette = palette.get();
+        global.Peers().keyTools = &keys;
         global.StoreWorkMode(Global::kWorkSymbols);
         global.SetEditingView(Global::kPageView);
     }
     std::size_t Symbols() { return document.Song().GetTrack(1)->GetSymbols().size(); }
+    // A key pressed in a score view in symbol adding.
+    void PressKey(int key) { global.OnKeyDown(key, Qt::NoModifier, false); }
 
     CSongDocument document;
+    const CScoreTools tools{global};
+    CScoreKeyDispatcher keys{tools};
 };
 
 TEST_F(PaletteSmartAdding, DoubleClickAddsTheGlyphAtEveryListedNote) {
@@ -648,14 +655,14 @@ TEST_F(PaletteSmartAdding, DoubleClickAddsTheGlyphAtEveryListedNote) {
 TEST_F(PaletteSmartAdding, SpaceAddsOnlyAtListedNotes) {
     ChooseGroup(0);
     ASSERT_TRUE(global.SmartAddNoteList().empty());
-    global.HandleSymbolKey(Qt::Key_Space);
+    PressKey(Qt::Key_Space);
     EXPECT_EQ(Symbols(), 0U);
 
     global.SelectNote(1, 2, false);
-    global.HandleSymbolKey(Qt::Key_Space);
+    PressKey(Qt::Key_Space);
     EXPECT_EQ(Symbols(), 1U);
     // The shortcut of the second entry chooses it and adds it.
-    global.HandleSymbolKey(u'B');
+    PressKey(Qt::Key_B);
     EXPECT_EQ(palette->Grid().SelectedIndex(), 1);
     EXPECT_EQ(Symbols(), 2U);
 }

@@ -4,6 +4,7 @@
 #include "views/PageContainerCtrl.h"
 #include "views/PageContainerLayout.h"
 #include "views/PageViewCtrl.h"
+#include "views/tools/ScoreTools.h"
 
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
@@ -86,10 +87,11 @@ protected:
     Global& m_global = Global::Instance();
     CSongDocument m_document;
     nvtest::CLoopbackEngine m_output;
+    const CScoreTools m_tools{m_global};
 };
 
 TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
-    CPageViewCtrl view(m_output.engine);
+    CPageViewCtrl view(m_output.engine, m_tools);
     int layouts = 0;
     view.SetLayoutCallback([&layouts] { ++layouts; });
     std::vector<float> in;
@@ -101,7 +103,7 @@ TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
     EXPECT_EQ(view.GetZoomIndex(), CPageViewCtrl::kLargestZoomIndex);
     EXPECT_EQ(layouts, 8);
 
-    CPageViewCtrl fresh(m_output.engine);
+    CPageViewCtrl fresh(m_output.engine, m_tools);
     m_global.SetPageZoom(1.0f);
     std::vector<float> out;
     for (int i = 0; i < 9; ++i) {
@@ -118,7 +120,7 @@ TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
 
 TEST_F(PageView, TheContainerHoldsThePageViewCentredAndScrollsWithTheWheel) {
     CPageContainerCtrl container;
-    auto* view = new CPageViewCtrl(m_output.engine);
+    auto* view = new CPageViewCtrl(m_output.engine, m_tools);
     container.SetPageView(view);
     container.resize(1200, 500);
     m_global.SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});

@@ -35,26 +35,21 @@ const std::vector<PlacedNote> kNotes = {
 inline QPoint Centre(const platform::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 class PageViewMouse : public CScrollRowsTest {
-protected:
-    void SetUp() override {
-        OpenMidiFile({kNotes, kNotes});
+public:
+    // The frame's page view, as large as the tests lay the page out in, with
+    // the first row selected; null when the frame has none.
+    static CPageViewCtrl* ReadyPageView(CMainFrame& frame) {
         // The view declares no meta-object of its own, so it is found by its type.
-        for (QWidget* child : Frame().findChildren<QWidget*>())
-            if (m_view == nullptr)
-                m_view = dynamic_cast<CPageViewCtrl*>(child);
-        ASSERT_NE(m_view, nullptr);
+        auto* view = FindView<CPageViewCtrl>(frame);
+        if (view == nullptr)
+            return nullptr;
         // What attaching to the song gives the editor, without joining the
         // engine's clock, which the frame destroys before its windows.
-        m_view->GetSymbolEditor().SetWindow(m_view);
-        m_view->resize(900, 1200);
+        view->GetSymbolEditor().SetWindow(view);
+        view->resize(900, 1200);
         SelectFirstRow();
+        return view;
     }
-    void TearDown() override {
-        Global::Instance().StoreWorkMode(Global::kWorkNormal);
-        Global::Instance().Settings().noteInputMode = 0;
-        CScrollRowsTest::TearDown();
-    }
-
     // Lays the pages out, selects the first row and draws the page, as the
     // view shows it: the notes are found where they were drawn.
     static void SelectFirstRow() {
@@ -109,6 +104,30 @@ protected:
         return g_NotationPainter().HitTestPageSymbol(at.x(), at.y(), track, index) == nullptr &&
                !g_NotationPainter().HitTestPageNote(at.x(), at.y(), track, index);
     }
+    // Adds a shape to the selected row's track, as an edit step; the track.
+    static int AddRowShape() {
+        const CRgnSelCtrl& row = Row();
+        const int track = row.GetTrackIndex();
+        auto shape = std::make_unique<CGraphCtrls>();
+        shape->SetTrackIndex(track);
+        const platform::Rect r = row.GetBounds();
+        shape->SetBounds(r.left + 200, r.top + 4, r.left + 260, r.top + 34, &row);
+        nvtest::EditTrack(track, [&](midi::CMidiTrack& edited) { edited.InsertSymbol(std::move(shape)); });
+        SelectFirstRow();
+        return track;
+    }
+
+protected:
+    void SetUp() override {
+        OpenMidiFile({kNotes, kNotes});
+        m_view = ReadyPageView(Frame());
+        ASSERT_NE(m_view, nullptr);
+    }
+    void TearDown() override {
+        Global::Instance().StoreWorkMode(Global::kWorkNormal);
+        Global::Instance().Settings().noteInputMode = 0;
+        CScrollRowsTest::TearDown();
+    }
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
               Qt::KeyboardModifiers keys = Qt::NoModifier) {
@@ -127,19 +146,6 @@ protected:
     void Click(QPoint at) {
         Press(at);
         Release(at);
-    }
-
-    // Adds a shape to the selected row's track, as an edit step; the track.
-    int AddRowShape() {
-        const CRgnSelCtrl& row = Row();
-        const int track = row.GetTrackIndex();
-        auto shape = std::make_unique<CGraphCtrls>();
-        shape->SetTrackIndex(track);
-        const platform::Rect r = row.GetBounds();
-        shape->SetBounds(r.left + 200, r.top + 4, r.left + 260, r.top + 34, &row);
-        nvtest::EditTrack(track, [&](midi::CMidiTrack& edited) { edited.InsertSymbol(std::move(shape)); });
-        SelectFirstRow();
-        return track;
     }
 
     CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }

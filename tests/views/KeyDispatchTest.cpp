@@ -4,6 +4,8 @@
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "shell/TransportControl.h"
+#include "views/tools/ScoreKeyDispatcher.h"
+#include "views/tools/ScoreTools.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/TrackBuilder.h"
@@ -53,6 +55,7 @@ protected:
         peers.scoreKeys = &recorded;
         peers.pianoRoll = &recorded;
         peers.symbolPalette = &recorded;
+        peers.keyTools = &keys;
     }
     void TearDown() override {
         global.Peers() = {};
@@ -75,6 +78,8 @@ protected:
     CSongDocument document;
     CRecordedTransport transport;
     nvtest::CRecordedPeers recorded;
+    const CScoreTools tools{global};
+    CScoreKeyDispatcher keys{tools};
 };
 
 TEST_F(KeyDispatch, KeysReachTheCommandsOfTheirMode) {
@@ -203,10 +208,7 @@ TEST_F(KeyDispatch, SymbolKeysAddTheChosenSymbolToSelectedNotes) {
     recorded.paletteThrows = true;
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)"})) << "a failure is swallowed";
     // Outside symbol adding the palette is not asked.
-    global.StoreWorkMode(Global::kWorkNormal);
-    recorded.calls.clear();
-    global.HandleSymbolKey(Qt::Key_A);
-    EXPECT_TRUE(recorded.calls.empty());
+    EXPECT_EQ(Press(Global::kWorkNormal, Qt::Key_A), Strings{});
 }
 
 } // namespace

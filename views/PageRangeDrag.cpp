@@ -1,0 +1,44 @@
+#include "views/PageRangeDrag.h"
+
+#include "editing/EditSelection.h"
+#include "editing/RowRangeDrag.h"
+#include "shell/Global.h"
+#include "symbols/RgnSelCtrl.h"
+
+void CPageRangeDrag::Press(QPoint point) {
+    CEditSelection* selection = m_global.EditSelection();
+    const CRgnSelCtrl* row = m_global.GetSelectedRow();
+    if (selection != nullptr && row != nullptr)
+        CRowRangeDrag(m_global.GetMusicScore(), *selection).OnRangeMouseDown(*row, point);
+}
+
+void CPageRangeDrag::Drag(QPoint point) {
+    CEditSelection* selection = m_global.EditSelection();
+    const CRgnSelCtrl* row = m_global.GetSelectedRow();
+    if (selection == nullptr || row == nullptr)
+        return;
+    m_band = CRowRangeDrag(m_global.GetMusicScore(), *selection).OnRangeMouseMove(*row, point);
+    m_done = false;
+    m_view.RepaintWhole();
+}
+
+void CPageRangeDrag::PointerFree() {
+    if (CEditSelection* selection = m_global.EditSelection())
+        selection->SetDragging(0);
+}
+
+bool CPageRangeDrag::Release(QPoint point) {
+    CEditSelection* selection = m_global.EditSelection();
+    // The row is looked up now: a refresh since the press made the old one stale.
+    const CRgnSelCtrl* row = m_global.GetSelectedRow();
+    if (selection != nullptr && selection->IsDragging() != 0 && row != nullptr) {
+        CRowRangeDrag(m_global.GetMusicScore(), *selection).OnRangeMouseUp(*row, point, m_view.Editor());
+        m_done = true;
+        m_view.Redraw();
+        return true;
+    }
+    // A click without a drag leaves no range selected.
+    if (selection != nullptr)
+        selection->SetSelected(0);
+    return false;
+}

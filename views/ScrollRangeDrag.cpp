@@ -1,0 +1,91 @@
+#include "views/ScrollRangeDrag.h"
+
+#include "editing/EditSelection.h"
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
+#include "model/TimeGrid.h"
+#include "render/NotationPainter.h"
+#include "shell/Global.h"
+#include "views/ScrollViewCtrl.h"
+
+#include <algorithm>
+
+CScrollRangeDrag::CScrollRangeDrag(Global& global, CScrollViewCtrl& view) : m_global(global), m_view(view) {
+    m_edgeTimer.setInterval(kEdgeScrollMs);
+    QObject::connect(&m_edgeTimer, &QTimer::timeout, &m_edgeTimer, [this] { EdgeScrollStep(); });
+}
+
+void CScrollRangeDrag::Anchor(QPoint point) {
+    if (CEditSelection* selection = m_global.EditSelection())
+        selection->BeginAtCursor(m_global.GetMusicScore(), m_global.CursorTick());
+    m_pressY = point.y();
+}
+
+void CScrollRangeDrag::Drag(QPoint point) {
+    CEditSelection* selection = m_global.EditSelection();
+    CMusicScore* song = g_NotationPainter().Song();
+    if (selection == nullptr || song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+        return;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    const GridXScale& scale = g_NotationPainter().XScale();
+    selection->SetDragging(1);
+    const int startX = TickToX(grid, selection->GetStart(), GridRounding::kNearest, nullptr,
+                               CScrollViewCtrl::kTimeAxisOffset, scale);
+    m_band[0] = startX;
+    m_band[1] = m_pressY;
+    m_band[2] = point.x();
+    m_band[3] = point.y();
+    m_edgePoint = point;
+    const int firstBar = m_view.GetFirstVisibleBar();
+    const int firstBarX = MeasureToX(grid, firstBar, nullptr, CScrollViewCtrl::kTimeAxisOffset, scale);
+    // At an edge the strip moves a bar per interval while the pointer stays there.
+    if (point.x() > m_view.GetClientSize().width() - kEdgeZone && firstBar < song->GetBarCount() - 1)
+        m_edgeDirection = 1;
+    else if (point.x() < firstBarX - 5 && point.x() > startX && firstBar > 0)
+        m_edgeDirection = -1;
+    else
+        m_edgeDirection = 0;
+    if (m_edgeDirection == 0) {
+        m_edgeTimer.stop();
+        m_view.RepaintMarks();
+    } else if (!m_edgeTimer.isActive()) {
+        m_edgeTimer.start();
+    }
+}
+
+void CScrollRangeDrag::EdgeScrollStep() {
+    CMusicScore* song = g_NotationPainter().Song();
+    const CEditSelection* selection = m_global.EditSelection();
+    const bool dragging = selection != nullptr && selection->IsDragging() != 0 && m_view.IsLeftHeld();
+    if (m_edgeDirection == 0 || song == nullptr || !dragging) {
+        m_edgeTimer.stop();
+        return;
+    }
+    const int bar = m_view.GetFirstVisibleBar() + m_edgeDirection;
+    if (bar < 0 || bar >= song->GetBarCount() - 1 + (m_edgeDirection < 0 ? 1 : 0)) {
+        m_edgeTimer.stop();
+        return;
+    }
+    m_view.StepStripTo(bar);
+    // The band follows the range's start as the strip moves under it.
+    Drag(m_edgePoint);
+}
+
+bool CScrollRangeDrag::Release(QPoint point) {
+    CEditSelection* selection = m_global.EditSelection();
+    if (selection == nullptr)
+        return false;
+    CMusicScore& song = m_global.GetMusicScore();
+    const int wasDragging = selection->IsDragging();
+    int tick = m_global.CursorTick();
+    if (song.GetMeasureInfo().GetMeasureCount() > 0)
+        tick = XToTick(song.GetMeasureInfo(), std::max(point.x(), CScrollViewCtrl::kTimeAxisOffset), nullptr,
+                       CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+    if (wasDragging != 0 && selection->EndDrag(song, tick) != 0) {
+        m_view.RepaintWhole();
+        return true;
+    }
+    m_view.RepaintWhole();
+    g_NotationPainter().Views().UpdatePianoRollView();
+    return false;
+}
