@@ -14,6 +14,7 @@
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/TestScene.h"
 #include "views/ScrollViewCtrl.h"
+#include "views/tools/ScoreTools.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,8 +64,10 @@ private:
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
     midi::CPlaybackEngine m_engine{m_devices, m_inputs};
 
+    CScoreTools m_tools{Global::Instance()};
+
 public:
-    CScrollViewCtrl view{m_engine};
+    CScrollViewCtrl view{m_engine, m_tools};
 };
 
 void BM_ScrollViewBackground(benchmark::State& state) {
