@@ -389,7 +389,7 @@ void CSymbolEditor::SelectSymbolsInRange(int from, int to) {
         return;
     int first = -1;
     int last = -1;
-    track->FindSymbolsInRange(from, to, first, last);
+    track->Symbols().FindInRange(from, to, first, last);
     for (int i = std::max(first, 0); i <= last; ++i)
         track->GetSymbols()[static_cast<std::size_t>(i)]->SetSelected(1);
 }

@@ -540,7 +540,7 @@ int CPageViewCtrl::DeleteAt(int x, int y) {
         midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || index >= static_cast<int>(edited->GetSymbols().size()))
             return 0;
-        edited->DeleteSymbol(index);
+        edited->Symbols().Delete(index);
         edit.Commit();
         return 1;
     }
@@ -564,7 +564,7 @@ int CPageViewCtrl::DeleteAt(int x, int y) {
     midi::CMidiTrack* edited = edit.CurrentTrack();
     if (edited == nullptr || event >= static_cast<int>(edited->GetEvents().size()))
         return 0;
-    edited->DeleteNote(event);
+    edited->Events().DeleteNote(event);
     edit.Commit();
     return 2;
 }

@@ -564,14 +564,14 @@ int CScrollViewCtrl::DeleteAt(int x, int y) {
         midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || index >= static_cast<int>(edited->GetSymbols().size()))
             return 0;
-        edited->DeleteSymbol(index);
+        edited->Symbols().Delete(index);
         result = 1;
     } else if (painter.HitTestScrollNote(x, y, track, index) && index >= 0 && song.GetTrack(track) != nullptr) {
         song.SetCurrentTrack(track);
         midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || index >= static_cast<int>(edited->GetEvents().size()))
             return 0;
-        edited->DeleteNote(index);
+        edited->Events().DeleteNote(index);
         result = 2;
     } else {
         return 0;
@@ -585,7 +585,7 @@ int CScrollViewCtrl::GetDetectedPitch(int y) {
     LayoutTrackRows(m_vertPos, Painter().FirstTrackTopGap() + kRulerBand);
     const midi::CMidiTrack* track = global.GetCurrentTrack();
     const int stepHeight = std::clamp(global.NumberedStepHeight(), kMinStepHeight, kMaxStepHeight);
-    const int steps = track != nullptr ? (track->GetScrollRowMetrics().numberedY - y) / stepHeight : 0;
+    const int steps = track != nullptr ? (track->Settings().GetScrollRowMetrics().numberedY - y) / stepHeight : 0;
     const bool keepBlack = global.AccidentalPending() != 0 || global.IsCurrentTrackDrum();
     return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.InputOctaveShift(), steps, keepBlack);
 }

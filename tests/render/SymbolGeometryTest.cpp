@@ -126,7 +126,7 @@ TEST_F(SymbolGeometry, MovingPlacesTheSymbolAgain) {
 }
 
 TEST_F(SymbolGeometry, ScrollViewBaseLineAndAnchorComeFromTheTrackRows) {
-    m_track->SetScrollRowMetrics({120, 40, 260, 80});
+    m_track->Settings().SetScrollRowMetrics({120, 40, 260, 80});
     m_scene.scrollTop = 30;
     CTestSymbol numbered(1);
     numbered.SetTrackIndex(1);
