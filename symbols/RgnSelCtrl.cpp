@@ -41,7 +41,7 @@ QColor WithAlpha(std::uint32_t colour, int alpha) {
 CRgnSelCtrl::CRgnSelCtrl() {
     SetPageRole(kOnPage);
     SetPlacement(kNoRow);
-    SetSizeLimits(10, 10, -1, -1);
+    SizeLimits().SetSizeLimits(10, 10, -1, -1);
 }
 
 void CRgnSelCtrl::CopyRowLayout(const CRgnSelCtrl& other) {

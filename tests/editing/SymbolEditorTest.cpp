@@ -260,7 +260,7 @@ TEST_F(SymbolEditing, AResizeIsOneUndoStepAndMarksTheSongModified) {
 
 TEST_F(SymbolEditing, AResizeStopsAtTheMinimumSize) {
     CSymbolBase& shape = AddShape(1, 400);
-    shape.SetSizeLimits(20, 12, -1, -1);
+    shape.SizeLimits().SetSizeLimits(20, 12, -1, -1);
     const platform::Rect before = shape.GetBounds(nullptr);
 
     Drag(scroll, {before.right, before.bottom}, {before.left - 50, before.top - 50});
@@ -402,7 +402,7 @@ TEST_F(SymbolEditing, AnAddedGlyphIsCentredOnTheClickAndThePressGoesOnAsASelecti
     Song().SetCurrentTrack(1);
     auto glyph = std::make_unique<CSymbolCtrls>();
     // Placed with a size of nothing, a glyph takes its minimum size.
-    glyph->SetSizeLimits(static_cast<int>(glyph->GetWidth()), static_cast<int>(glyph->GetHeight()), -1, -1);
+    glyph->SizeLimits().SetSizeLimits(static_cast<int>(glyph->GetWidth()), static_cast<int>(glyph->GetHeight()), -1, -1);
     const int w = static_cast<int>(glyph->GetWidth());
     const int h = static_cast<int>(glyph->GetHeight());
     scroll.SetAddSymbol(std::move(glyph));

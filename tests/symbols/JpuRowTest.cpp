@@ -101,7 +101,7 @@ TEST_F(JpuRow, IsARowOfSixtyPixelsWithItsBaseLineThirtyAboveTheBottom) {
     EXPECT_EQ(row.GetPlacement(), kNoRow);
     EXPECT_EQ(row.GetHeight(), 60);
     EXPECT_EQ(row.GetBaseLineMargin(), 30);
-    EXPECT_EQ(row.GetMinWidth(), 10);
+    EXPECT_EQ(row.SizeLimits().minWidth, 10);
     EXPECT_EQ(row.GetRowKind(), kNumberedRows);
 }
 

@@ -86,7 +86,7 @@ TEST_F(StaffRow, IsARowOfAHundredUnitsWithItsMiddleLineThirtyAboveTheBottom) {
     EXPECT_EQ(row.GetPlacement(), kNoRow);
     EXPECT_EQ(row.GetHeight(), 100);
     EXPECT_EQ(row.GetBaseLineMargin(), 30);
-    EXPECT_EQ(row.GetMinWidth(), 10);
+    EXPECT_EQ(row.SizeLimits().minWidth, 10);
     EXPECT_EQ(row.GetRowKind(), kStaffRows);
     EXPECT_EQ(row.IsResizable(), 1);
 }
