@@ -205,7 +205,7 @@ void CDrawingSettingDlg::LoadFromTrack() {
     m_values.lyricRow = n.lyricLineSpacing;
     m_values.showLyrics = n.showLyrics;
     m_values.showNotes = n.dialogSettings[0];
-    m_values.showBars = track->GetShowBarLines();
+    m_values.showBars = track->Settings().GetShowBarLines();
     if (m_lyricSample != nullptr) {
         m_lyricSample->SetScoreFont(n.lyricFont, kShowFace);
         m_noteSample->SetScoreFont(n.noteFont, kShowDigits);
@@ -246,7 +246,7 @@ void CDrawingSettingDlg::StoreValues(midi::CMidiTrack& track) const {
     n.lyricLineSpacing = m_values.lyricRow;
     n.showLyrics = m_values.showLyrics;
     n.dialogSettings[0] = m_values.showNotes;
-    track.SetShowBarLines(m_values.showBars);
+    track.Settings().SetShowBarLines(m_values.showBars);
     if (m_lyricSample != nullptr) {
         n.lyricFont = m_lyricSample->GetScoreFont();
         n.noteFont = m_noteSample->GetScoreFont();
@@ -309,8 +309,8 @@ void CDrawingSettingDlg::OnTrackColour() {
     const std::uint32_t colour = m_noteSample->GetScoreFont().GetTextColor();
     CSongEdit edit = m_document.Edit();
     midi::CMidiTrack& track = *edit.Track(m_track);
-    track.SetNoteColor(colour);
-    track.SetSymbolColorInRange(0, m_song.GetLastTick(), colour);
+    track.Settings().SetNoteColor(colour);
+    track.Symbols().SetColorInRange(0, m_song.GetLastTick(), colour);
     edit.Commit();
 }
 
@@ -319,7 +319,7 @@ void CDrawingSettingDlg::OnPageColour() {
         return;
     const std::uint32_t colour = m_noteSample->GetScoreFont().GetTextColor();
     CSongEdit edit = m_document.Edit();
-    edit.Track(m_track, false)->SetNoteColor(colour);
+    edit.Track(m_track, false)->Settings().SetNoteColor(colour);
     // The page records are the song's own; the undo step keeps a copy of them.
     CSongPages& pages = SongPages(edit.Song());
     for (CSymbolBase* item : pages.GetTitle().VisibleItems())

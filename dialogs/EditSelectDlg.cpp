@@ -204,7 +204,7 @@ void CEditSelectDlg::FillTrackCombo() {
     int chosen = 0;
     for (int t = 0; t < m_song.GetTrackCount(); ++t) {
         midi::CMidiTrack* track = m_song.GetTrack(t);
-        if (track->IsAccompaniment() || track->IsTempoTrack() != 0)
+        if (track->IsAccompaniment() || track->Properties().IsTempoTrack() != 0)
             continue;
         if (t == m_song.GetCurrentTrack())
             chosen = static_cast<int>(m_listedTracks.size());

@@ -309,7 +309,7 @@ void CTempoSettingDlg::OnDelete() {
     // From the last up, so that the events of the rows before keep their places.
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         const TempoEventRef event = events.at(static_cast<std::size_t>(*row));
-        m_working->GetTrack(event.track)->DeleteEvent(event.event, 0);
+        m_working->GetTrack(event.track)->Events().DeleteEvent(event.event, 0);
     }
     m_changed = true;
     // The list again from the events that remain: a row's number is its place

@@ -129,7 +129,7 @@ CTrackCtrlDlg& CTracksManagerDlg::AddRowFor(int number, const QString& name, boo
     row.m_trackNumber = number;
     row.m_muteState = m_host.IsTrackMuted(number);
     const midi::CMidiTrack* track = m_host.Song().GetTrack(number);
-    row.m_showState = track != nullptr ? track->GetVisible() : 0;
+    row.m_showState = track != nullptr ? track->Settings().GetVisible() : 0;
     row.SetCaption(name);
     row.PutStates();
     if (loadTexts)
@@ -169,7 +169,7 @@ midi::CMidiTrack* CTracksManagerDlg::AddTrack(bool drum, const QString& name) {
     if (before >= tracks::kMaxTrackCount)
         return nullptr;
     auto track = std::make_shared<midi::CMidiTrack>(&song);
-    track->SetChannel(tracks::NewTrackChannel(before, drum));
+    track->Properties().SetChannel(tracks::NewTrackChannel(before, drum));
     const QString trackName =
         name.isEmpty() ? QStringLiteral("%1 %2").arg(g_LangTexts().Row(drum ? kDrumRow : kTrackRow)).arg(before) : name;
     track->InitNewTrack(trackName, -1);
@@ -218,7 +218,7 @@ void CTracksManagerDlg::ReadAllStates() {
 void CTracksManagerDlg::SetRowShown(int row, int shown) {
     Row(row).m_showState = shown;
     if (midi::CMidiTrack* track = m_host.Song().GetTrack(row + 1))
-        track->SetVisible(shown);
+        track->Settings().SetVisible(shown);
 }
 
 void CTracksManagerDlg::ReshowProperties(int row) {
@@ -369,7 +369,7 @@ void CTracksManagerDlg::OnAddTrack() {
         const bool chords = dialog.GetChoice() == CAddTrackDlg::kChordTrackAuto;
         added = m_partTracks != nullptr ? m_partTracks->AddPartTrack(chords ? kChordPart : kDrumPart, -1) : nullptr;
         if (added != nullptr)
-            added->SetVolume(chords ? kChordVolume : kDrumVolume, 0, {});
+            added->Properties().SetVolume(chords ? kChordVolume : kDrumVolume, 0, {});
         break;
     }
     default:

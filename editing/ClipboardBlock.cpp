@@ -211,7 +211,7 @@ double PasteIntoTrack(midi::CMidiTrack& track, ClipboardContent& content, int to
     const double scale = static_cast<double>(ticksPerQuarter) / header.ticksPerQuarter;
     DropSymbolsOutsideSong(content.symbols, to, header.startTick, scale);
     track.PasteEvents(to, header.startTick, static_cast<float>(scale), std::move(content.events));
-    track.PasteSymbols(to, header.startTick, static_cast<float>(scale), std::move(content.symbols));
+    track.Symbols().Paste(to, header.startTick, static_cast<float>(scale), std::move(content.symbols));
     content.Clear();
     return std::floor(to + header.length * scale);
 }

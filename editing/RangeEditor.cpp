@@ -55,11 +55,11 @@ RangeEditResult CRangeEditor::DeleteRange(CEditSelection& selection, const Delet
     return EditTracks(TracksToEdit(choices.allTracks, selection.GetTrack()),
                       [&](midi::CMidiTrack& track) -> std::optional<platform::MessageBoxRequest> {
                           if (choices.events) {
-                              if (auto box = track.DeleteEventsInRange(start, end, closeGap, &selection))
+                              if (auto box = track.Events().DeleteEventsInRange(start, end, closeGap, &selection))
                                   return box;
                           }
                           if (choices.symbols)
-                              track.DeleteSymbolsInRange(start, end, closeGap);
+                              track.Symbols().DeleteInRange(start, end, closeGap);
                           return std::nullopt;
                       });
 }
@@ -69,10 +69,10 @@ RangeEditResult CRangeEditor::InsertDuration(const InsertDurationChoice& choice)
         return {};
     return EditTracks(TracksToEdit(choice.allTracks, m_song.GetCurrentTrack()),
                       [&](midi::CMidiTrack& track) -> std::optional<platform::MessageBoxRequest> {
-                          platform::Reported<int> shifted = track.ShiftEventsLater(choice.tick, choice.length);
+                          platform::Reported<int> shifted = track.Events().ShiftEventsLater(choice.tick, choice.length);
                           if (shifted.box)
                               return shifted.box;
-                          track.ShiftSymbolsLater(choice.tick, choice.length);
+                          track.Symbols().ShiftLater(choice.tick, choice.length);
                           return std::nullopt;
                       });
 }

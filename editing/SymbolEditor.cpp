@@ -389,7 +389,7 @@ void CSymbolEditor::SelectSymbolsInRange(int from, int to) {
         return;
     int first = -1;
     int last = -1;
-    track->FindSymbolsInRange(from, to, first, last);
+    track->Symbols().FindInRange(from, to, first, last);
     for (int i = std::max(first, 0); i <= last; ++i)
         track->GetSymbols()[static_cast<std::size_t>(i)]->SetSelected(1);
 }
@@ -511,13 +511,13 @@ void CSymbolEditor::ResizeByHandleLimits(int handle, CSymbolBase& symbol, const 
     const double h = symbol.GetHeight();
     if (symbol.GetKind() != kSymbolSystemRow) {
         if (MovesBottom(handle))
-            y = LimitExtent(y, t, 1, symbol.GetMinHeight(), symbol.GetMaxHeight());
+            y = LimitExtent(y, t, 1, symbol.SizeLimits().minHeight, symbol.SizeLimits().maxHeight);
         if (MovesTop(handle))
-            y = LimitExtent(y, b, -1, symbol.GetMinHeight(), symbol.GetMaxHeight());
+            y = LimitExtent(y, b, -1, symbol.SizeLimits().minHeight, symbol.SizeLimits().maxHeight);
         if (MovesRight(handle))
-            x = LimitExtent(x, l, 1, symbol.GetMinWidth(), symbol.GetMaxWidth());
+            x = LimitExtent(x, l, 1, symbol.SizeLimits().minWidth, symbol.SizeLimits().maxWidth);
         if (MovesLeft(handle))
-            x = LimitExtent(x, r, -1, symbol.GetMinWidth(), symbol.GetMaxWidth());
+            x = LimitExtent(x, r, -1, symbol.SizeLimits().minWidth, symbol.SizeLimits().maxWidth);
     }
     ClampPoint(x, y);
     switch (handle) {
@@ -746,12 +746,12 @@ void CSymbolEditor::FinishResize(QPoint point) {
     int r = static_cast<int>(ref.symbol->GetRight(row));
     int b = static_cast<int>(ref.symbol->GetBottom(row));
     bool grown = false;
-    if (r - l < ref.symbol->GetMinWidth()) {
-        r = l + ref.symbol->GetMinWidth();
+    if (r - l < ref.symbol->SizeLimits().minWidth) {
+        r = l + ref.symbol->SizeLimits().minWidth;
         grown = true;
     }
-    if (b - t < ref.symbol->GetMinHeight()) {
-        b = t + ref.symbol->GetMinHeight();
+    if (b - t < ref.symbol->SizeLimits().minHeight) {
+        b = t + ref.symbol->SizeLimits().minHeight;
         grown = true;
     }
     if (grown) {

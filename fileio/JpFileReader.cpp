@@ -247,7 +247,7 @@ void CJpFileReader::ReadTrackEvents(std::istream& is, int index) {
             const int type = ReadByte(is);
             if (type == CMetaMessage::kEndOfTrack) {
                 Require(is, kTrackDataError);
-                if (!track.SetEndOfTrackDelta(static_cast<int>(delta)))
+                if (!track.Events().SetEndOfTrackDelta(static_cast<int>(delta)))
                     throw platform::CTextError(kTrackDataError);
                 return;
             }
@@ -260,7 +260,7 @@ void CJpFileReader::ReadTrackEvents(std::istream& is, int index) {
         }
         Require(is, kTrackDataError);
         // Deltas summed past a song's ticks come from a damaged track.
-        if (!track.AppendEvent(CMidiEvent(std::move(message), static_cast<int>(delta), 0)))
+        if (!track.Events().AppendEvent(CMidiEvent(std::move(message), static_cast<int>(delta), 0)))
             throw platform::CTextError(kTrackDataError);
     }
 }
@@ -289,20 +289,20 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
         const auto fields = jp::HeaderNotationFields(notation);
         for (std::size_t i = 0; i < fields.size(); ++i)
             *fields[i] = header.notation[i];
-        track.SetAccompanimentKind(header.accompanimentKind);
+        track.Accompaniment().SetKind(header.accompanimentKind);
 
         notation.lyricFont.Read(is, m_context);
         notation.noteFont.Read(is, m_context);
         notation.substituteFont.Read(is, m_context);
 
         if (header.verseEntries > 0) {
-            std::vector<QString>& texts = track.GetLoadedVerseTexts();
+            std::vector<QString>& texts = track.Lyrics().GetLoadedVerseTexts();
             texts.clear();
             if (!CountFits(is, static_cast<std::uint32_t>(header.verseEntries), kMinVerseEntry))
                 throw platform::CTextError(kTrackSettingsError);
             const bool wide = version >= jp::kVerseFontTestVersion ? notation.lyricFont.IsKoreanFont(version)
                                                                    : notation.lyricFont.IsVertical() != 0;
-            std::vector<LyricVerse>& verses = track.GetVerses();
+            std::vector<LyricVerse>& verses = track.Lyrics().GetVerses();
             for (int i = 0; i < header.verseEntries && is; ++i) {
                 if (version >= jp::kVerseSettingsVersion) {
                     std::int32_t offset = 0;
@@ -331,10 +331,10 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
                 patterns.push_back(std::move(pattern));
             }
         };
-        readPatterns(track.GetDrumPatterns(), header.drumCount);
-        readPatterns(track.GetChordPatterns(), header.chordCount);
+        readPatterns(track.Accompaniment().GetDrumPatterns(), header.drumCount);
+        readPatterns(track.Accompaniment().GetChordPatterns(), header.chordCount);
 
-        std::vector<TrackBarRecord>& bars = track.GetBarRecords();
+        std::vector<TrackBarRecord>& bars = track.Settings().GetBarRecords();
         bars.clear();
         const std::uint32_t barCount = ReadLittleEndian32(is);
         if (!is || !CountFits(is, barCount, jp::kBarRecordSize))
@@ -349,23 +349,23 @@ void CJpFileReader::ReadTrackVariables(std::istream& is, int index, std::size_t 
         track.GetPluginSlots().SetTrackIndex(index);
         track.GetPluginSlots().ReadFromFile(is, m_context);
         if (version >= jp::kBankModeVersion) {
-            std::int32_t mode = track.GetBankMode();
+            std::int32_t mode = track.Properties().GetBankMode();
             ReadInt32(is, mode);
-            track.SetBankMode(mode);
+            track.Properties().SetBankMode(mode);
         }
         if (version >= jp::kTrackClefVersion && !m_context.variantFile) {
             std::int32_t clef = 0;
             ReadInt32(is, clef);
-            track.SetTrackClef(clef >= 0 && clef <= 4 ? clef : 0);
+            track.Settings().SetTrackClef(clef >= 0 && clef <= 4 ? clef : 0);
         }
         // A track of a file that never stored its clef has none set; its clef list
         // still needs a real clef.
-        const int clef = track.GetTrackClef();
-        track.GetClefs().Read(is, clef >= 0 && clef <= 4 ? clef : 0, m_context);
+        const int clef = track.Settings().GetTrackClef();
+        track.Settings().GetClefs().Read(is, clef >= 0 && clef <= 4 ? clef : 0, m_context);
         if (version >= jp::kShowBarLinesVersion) {
-            std::int32_t show = track.GetShowBarLines();
+            std::int32_t show = track.Settings().GetShowBarLines();
             ReadInt32(is, show);
-            track.SetShowBarLines(show);
+            track.Settings().SetShowBarLines(show);
         }
         if (version >= jp::kTransposeVersion)
             track.GetTranspose().Read(is);

@@ -34,7 +34,7 @@ void WriteChunk(std::ostream& os, const jp::Tag& tag, Body body) {
 // Verses that hold at least one syllable, among those the file keeps.
 std::vector<int> StoredVerses(const CMidiTrack& track) {
     std::vector<int> verses;
-    const auto& all = track.GetVerses();
+    const auto& all = track.Lyrics().GetVerses();
     for (int i = 0; i < jp::kStoredVerses && i < static_cast<int>(all.size()); ++i) {
         if (!all[static_cast<std::size_t>(i)].syllables.empty())
             verses.push_back(i);
@@ -132,9 +132,9 @@ void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& trac
     for (std::size_t i = 0; i < fields.size(); ++i)
         header.notation[i] = *fields[i];
     header.verseEntries = static_cast<std::int32_t>(verses.size());
-    header.accompanimentKind = track.GetAccompanimentKind();
-    header.drumCount = static_cast<std::int32_t>(track.GetDrumPatterns().size());
-    header.chordCount = static_cast<std::int32_t>(track.GetChordPatterns().size());
+    header.accompanimentKind = track.Accompaniment().GetKind();
+    header.drumCount = static_cast<std::int32_t>(track.Accompaniment().GetDrumPatterns().size());
+    header.chordCount = static_cast<std::int32_t>(track.Accompaniment().GetChordPatterns().size());
 
     WriteTag(os, jp::kVariablesTag);
     for (std::int32_t* word : header.Words())
@@ -146,33 +146,33 @@ void CJpFileWriter::WriteTrackVariables(std::ostream& os, const CMidiTrack& trac
     const bool wide = context.StoresWide(notation.lyricFont.IsKoreanFont(version));
     for (int verse : verses) {
         if (version >= jp::kVerseSettingsVersion) {
-            const LyricVerse& stored = track.GetVerses()[static_cast<std::size_t>(verse)];
+            const LyricVerse& stored = track.Lyrics().GetVerses()[static_cast<std::size_t>(verse)];
             WriteInt32(os, stored.offset);
             WriteInt32(os, stored.settings);
         }
-        WriteString(os, track.GetVerseText(verse), wide, context.codePage);
+        WriteString(os, track.Lyrics().GetVerseText(verse), wide, context.codePage);
     }
     for (const auto& symbol : track.GetSymbols())
         symbol->WriteToFile(os, context);
-    for (const CDrum& pattern : track.GetDrumPatterns())
+    for (const CDrum& pattern : track.Accompaniment().GetDrumPatterns())
         pattern.Write(os, context);
-    for (const CChord& pattern : track.GetChordPatterns())
+    for (const CChord& pattern : track.Accompaniment().GetChordPatterns())
         pattern.Write(os, context);
 
-    WriteInt32(os, static_cast<std::int32_t>(track.GetBarRecords().size()));
-    for (const TrackBarRecord& record : track.GetBarRecords()) {
+    WriteInt32(os, static_cast<std::int32_t>(track.Settings().GetBarRecords().size()));
+    for (const TrackBarRecord& record : track.Settings().GetBarRecords()) {
         for (std::int32_t value : record.values)
             WriteInt32(os, value);
         WriteInt32(os, record.rowOffset);
     }
     track.GetPluginSlots().WriteToFile(os, context);
     if (version >= jp::kBankModeVersion)
-        WriteInt32(os, track.GetBankMode());
+        WriteInt32(os, track.Properties().GetBankMode());
     if (version >= jp::kTrackClefVersion)
-        WriteInt32(os, track.GetTrackClef());
-    track.GetClefs().Write(os, context);
+        WriteInt32(os, track.Settings().GetTrackClef());
+    track.Settings().GetClefs().Write(os, context);
     if (version >= jp::kShowBarLinesVersion)
-        WriteInt32(os, track.GetShowBarLines());
+        WriteInt32(os, track.Settings().GetShowBarLines());
     if (version >= jp::kTransposeVersion)
         track.GetTranspose().Write(os);
 }

@@ -167,7 +167,7 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
     CMidiTrack& track = *m_song.GetTrack(index);
     // An event takes three bytes or more but for the one-byte messages under a
     // running status: the events are allocated at once.
-    track.ReserveEvents(static_cast<std::size_t>(track.GetEventCount()) + data.size() / 3);
+    track.Events().Reserve(static_cast<std::size_t>(track.GetEventCount()) + data.size() / 3);
     std::istringstream is(AsString(data));
     const auto used = [&is, &data] {
         is.clear();
@@ -191,7 +191,7 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
         if (status == 0xFF) {
             const int type = ReadByte(is);
             if (type == CMetaMessage::kEndOfTrack) {
-                if (!track.SetEndOfTrackDelta(static_cast<int>(delta)))
+                if (!track.Events().SetEndOfTrackDelta(static_cast<int>(delta)))
                     throw platform::CTextError(kBadEvent);
                 return used();
             }
@@ -221,7 +221,7 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
         }
         if (message == nullptr)
             break;
-        if (!track.AppendEvent(CMidiEvent(std::move(message), static_cast<int>(delta), 0)))
+        if (!track.Events().AppendEvent(CMidiEvent(std::move(message), static_cast<int>(delta), 0)))
             throw platform::CTextError(kBadEvent);
         delta = 0;
     }

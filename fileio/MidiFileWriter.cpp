@@ -38,7 +38,7 @@ void CMidiFileWriter::WriteHeader(std::ostream& os, bool multiTrack) const {
 
 void CMidiFileWriter::WriteTrackChunk(std::ostream& os, CMidiTrack& track) {
     std::ostringstream events;
-    track.WriteMidiEvents(events, m_order);
+    track.Export().Write(events, m_order);
     const std::string bytes = events.str();
     WriteBytes(os, "MTrk", 4);
     WriteBigEndian32(os, static_cast<std::uint32_t>(bytes.size()));

@@ -276,8 +276,9 @@ public:
         CMeasureCursor cursor(lengths);
         const int measureTick = MeasureBeatStepToTick(m_grid, place.index, 0, 0);
         ClefItem clef;
-        const int clefKind =
-            m_track.GetClefs().GetClefItemAt(place.index, clef) != 0 ? clef.kind : static_cast<int>(ClefItem::kTreble);
+        const int clefKind = m_track.Settings().GetClefs().GetClefItemAt(place.index, clef) != 0
+                                 ? clef.kind
+                                 : static_cast<int>(ClefItem::kTreble);
         for (const ImportedNote& record : measure.notes) {
             const std::optional<Quarters> start = cursor.Step(record);
             if (!start || record.active == 0 || record.rest != 0 || !takes(record))
@@ -348,7 +349,7 @@ private:
 // track's clef list, measure k of the part at measure k; the first item gives the
 // track's initial clef. Returns the list's item count.
 int ApplyStaffClefs(midi::CMidiTrack& track, const ImportedPart& part, int staff) {
-    CClef& clefs = track.GetClefs();
+    CClef& clefs = track.Settings().GetClefs();
     CMeasureInfo& grid = track.GetSong()->GetMeasureInfo();
     for (std::size_t k = 0; k < part.measures.size(); ++k) {
         const ImportedAttributes& attributes = part.measures[k].attributes;
@@ -363,7 +364,7 @@ int ApplyStaffClefs(midi::CMidiTrack& track, const ImportedPart& part, int staff
         clefs.UpdateMeasureHeadWidth(grid, measure);
     }
     const int initial = clefs.GetItems().empty() ? ClefItem::kTreble : clefs.GetItems().front().kind;
-    track.SetTrackClef(initial);
+    track.Settings().SetTrackClef(initial);
     clefs.SetInitialClef(initial);
     return static_cast<int>(clefs.GetItems().size());
 }
@@ -376,7 +377,7 @@ void AddPartTrack(CMusicScore& song, const QString& name, bool percussion) {
         throw std::length_error("the song holds no more tracks");
     auto track = std::make_shared<midi::CMidiTrack>(&song);
     if (percussion)
-        track->SetChannel(kDrumChannel);
+        track->Properties().SetChannel(kDrumChannel);
     else
         track->AssignChannel(PartChannel(count - 1));
     track->InitNewTrack(name.isEmpty() ? QStringLiteral("%1 %2").arg(kTrackPrefix).arg(count) : name, -1);
@@ -487,7 +488,7 @@ public:
         for (std::size_t k = 0; k < part.measures.size(); ++k)
             m_file.PlaceFirstStaffNotes(*track, part.measures[k], PlaceOf(k, states, percussion), m_input, secondStaff);
         // The notes are paired once the whole staff is in the track.
-        track->Normalize();
+        track->Events().Normalize();
         if (secondStaff == 0)
             return t + 1;
         AddSecondStaff(*track, part, states, percussion, t);
@@ -506,12 +507,12 @@ private:
         if (m_song.GetTrackCount() >= kMaxTracks)
             throw std::length_error("the song holds no more tracks");
         auto second = std::make_shared<midi::CMidiTrack>(&m_song);
-        second->SetChannel(first.GetChannel());
-        second->SetProgramAt(0, first.GetFirstProgram(), -1, -1);
+        second->Properties().SetChannel(first.GetChannel());
+        second->Properties().SetProgramAt(0, first.Properties().GetFirstProgram(), -1, -1);
         ApplyStaffClefs(*second, part, 2);
         for (std::size_t k = 0; k < part.measures.size(); ++k)
             m_file.PlaceSecondStaffNotes(*second, part.measures[k], PlaceOf(k, states, percussion), m_input);
-        second->Normalize();
+        second->Events().Normalize();
         for (int index = m_song.AppendTrack(second); index > t + 1;)
             index = m_song.MoveTrackUp(index);
         InstrumentGroup group;
@@ -636,8 +637,8 @@ ImportedSong CXmlDataFile::BuildImportedSong(int ticksPerQuarter, const SongOpti
         const int count = song->GetTrackCount();
         for (int i = 1; i < count; ++i) {
             midi::CMidiTrack& track = *song->GetTrack(i);
-            track.RealignVerses();
-            track.BuildImportMarkSymbols(i, slurs);
+            track.Lyrics().RealignVerses();
+            track.Import().BuildImportMarkSymbols(i, slurs);
         }
         return {std::move(song), std::move(groups), std::exchange(m_report, {})};
     } catch (const std::exception&) {

@@ -82,7 +82,7 @@ void CMonoRow::GetLayoutInfo(TrackRowSpan& info) {
     if (song == nullptr || track < 0 || track >= song->GetTrackCount())
         return;
     const midi::CMidiTrack& owner = *song->GetTrack(track);
-    const auto colour = static_cast<std::int32_t>(owner.GetNoteColor());
+    const auto colour = static_cast<std::int32_t>(owner.Settings().GetNoteColor());
 
     TrackRowSpan::Half& numbered = info.numbered;
     numbered.baseline = m_numberedRow.BaseLineY();
@@ -121,7 +121,7 @@ void CMonoRow::Draw(gdi::CDcState& dc, const CMultiRow& system) {
     if (track == nullptr)
         return;
     CScoreFont font = m_nameLabel.GetFont();
-    font.SetTextColor(track->GetNoteColor());
+    font.SetTextColor(track->Settings().GetNoteColor());
     m_nameLabel.SetFont(font);
     platform::Rect rect = m_nameLabel.GetPageRect();
     if (rect.right - rect.left < 1 || rect.right < 1)

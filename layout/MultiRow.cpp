@@ -338,5 +338,5 @@ void CMultiRow::GetRowsSpan(int& top, int& bottom) const {
 std::uint32_t CMultiRow::GetFirstShownTrackColor() const {
     const CMonoRow* first = FirstShownTrackRow();
     const midi::CMidiTrack* track = first != nullptr ? first->GetVisibleTrack() : nullptr;
-    return track != nullptr ? track->GetNoteColor() : 0;
+    return track != nullptr ? track->Settings().GetNoteColor() : 0;
 }

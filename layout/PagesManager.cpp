@@ -230,11 +230,11 @@ void CPagesManager::BuildTrackRows() {
                 continue;
             CMonoRow working;
             working.SetVisibleIndex(v);
-            working.SetBlankBars(track->IsBarRangeBlank(first, last) ? 1 : 0);
-            SetRowMetrics(working.GetNumberedRow(), index, l, *this, track->GetRowTopExtent(first, last),
-                          track->GetSymbolsTopMargin(first, last, kNumberedRows));
-            SetRowMetrics(working.GetStaffRow(), index, l, *this, track->GetRowBottomExtent(first, last),
-                          track->GetSymbolsTopMargin(first, last, kStaffRows));
+            working.SetBlankBars(track->Analysis().IsBarRangeBlank(first, last) ? 1 : 0);
+            SetRowMetrics(working.GetNumberedRow(), index, l, *this, track->RowExtents().GetRowTopExtent(first, last),
+                          track->RowExtents().GetSymbolsTopMargin(first, last, kNumberedRows));
+            SetRowMetrics(working.GetStaffRow(), index, l, *this, track->RowExtents().GetRowBottomExtent(first, last),
+                          track->RowExtents().GetSymbolsTopMargin(first, last, kStaffRows));
             line.rows.emplace_back(working, names[static_cast<std::size_t>(v)]);
         }
     }

@@ -146,4 +146,11 @@ int NormalizeList(EventList& events, int ticksPerQuarter) {
     return 1;
 }
 
+void SetChannelOfMessages(int channel, EventList& events) {
+    for (CMidiEvent& event : events) {
+        if (CChannelMessage* message = event.AsChannelMessage())
+            message->SetChannel(channel);
+    }
+}
+
 } // namespace midi

@@ -34,6 +34,8 @@ void ApplyEndOfTrackRule(EventList& events);
 // Every delta from the ticks: the distance from the event before, the first
 // event's its own tick.
 void DeriveDeltas(EventList& events);
+// Puts every channel message of the list on the channel.
+void SetChannelOfMessages(int channel, EventList& events);
 
 // What a player plays of a track, in tick order: the track's own events, shared
 // with it (a track a player holds is never changed in place), and the notes its

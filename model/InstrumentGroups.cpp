@@ -33,7 +33,7 @@ int FirstTrack(const InstrumentGroup& g) { return std::min(g.topRow, g.bottomRow
 int LastTrack(const InstrumentGroup& g) { return std::max(g.topRow, g.bottomRow) + 1; }
 
 void FillTrackSpan(const midi::CMidiTrack& track, int index, TrackRowSpan& span) {
-    track.FillRowGeometry(span, track.IsAccompaniment() ? 1 : 0, index);
+    track.Settings().FillRowGeometry(span, track.IsAccompaniment() ? 1 : 0, index);
 }
 
 void SetOuterEdges(GroupSpanList& list) {
@@ -73,10 +73,10 @@ int CInstrumentGroups::CollectGroupSpans(const CMusicScore& song, int group, Gro
     const InstrumentGroup& g = m_groups.at(static_cast<std::size_t>(group));
     for (int i = FirstTrack(g); i <= LastTrack(g); ++i) {
         const midi::CMidiTrack* track = song.GetTrack(i);
-        if (track == nullptr || track->GetVisible() == 0)
+        if (track == nullptr || track->Settings().GetVisible() == 0)
             continue;
         if (list.spans.empty())
-            colour = track->GetNoteColor();
+            colour = track->Settings().GetNoteColor();
         FillTrackSpan(*track, i, list.spans.emplace_back());
     }
     SetOuterEdges(list);

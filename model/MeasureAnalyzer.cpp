@@ -58,7 +58,7 @@ int CMeasureAnalyzer::AnalyzeTrack(int index) {
         SelectTrack(index);
         if (m_track == nullptr)
             return 0;
-        RunPasses(m_track->GetAccompanimentKind() >= 0);
+        RunPasses(m_track->Accompaniment().GetKind() >= 0);
         return 1;
     } catch (const std::exception&) {
         return 0;
@@ -73,8 +73,8 @@ void CMeasureAnalyzer::RunPasses(bool accompaniment) {
     if (accompaniment) {
         // Accompaniment parts show their notes as written: no cutting, merging or rests.
         BuildResult();
-        m_track->UpdateNotation();
-        m_track->RebuildProgramList();
+        m_track->Events().UpdateNotation();
+        m_track->Properties().RebuildProgramList();
         return;
     }
     SplitAtBeats();
@@ -86,8 +86,8 @@ void CMeasureAnalyzer::RunPasses(bool accompaniment) {
     SetDurationCodes();
     // The triplet groups place their notes on the staff by the track's clef.
     ChooseAutomaticClef();
-    m_track->RebuildTripletGroups();
-    m_track->RebuildProgramList();
+    m_track->Analysis().RebuildTripletGroups();
+    m_track->Properties().RebuildProgramList();
     LayoutStaff();
 }
 
@@ -191,7 +191,7 @@ void CMeasureAnalyzer::RankChordNotes() {
             }
         }
     }
-    m_track->SetMaxChordSize(maxChordSize);
+    m_track->Analysis().SetMaxChordSize(maxChordSize);
 }
 
 void CMeasureAnalyzer::TrimOverlaps() {
@@ -297,7 +297,7 @@ void CMeasureAnalyzer::SortChordMembers(std::vector<midi::AnalysisChordNote>& me
 }
 
 void CMeasureAnalyzer::BuildResult() {
-    m_track->ClearNotation();
+    m_track->Analysis().Clear();
     midi::NotationStructure& structure = m_track->GetNotationStructure();
     // Without an arena the analysis is built in the room it already has.
     if (m_arena != nullptr)

@@ -413,7 +413,7 @@ void CMeasureInfo::WriteMeterKeyEvents() {
     for (int i = tempoTrack->GetEventCount() - 1; i >= 0; --i) {
         const midi::CMidiEvent& event = tempoTrack->GetEvents()[static_cast<std::size_t>(i)];
         if (event.IsTimeSignature() || event.IsKeySignature())
-            tempoTrack->DeleteEvent(i, 0);
+            tempoTrack->Events().DeleteEvent(i, 0);
     }
     for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) {
         const MeterKeyEntry entry = *it;

@@ -270,7 +270,7 @@ int CMeasureInfo::UpdateMinWidths() {
     }
     for (int index : m_song.GetVisibleTracks()) {
         midi::CMidiTrack* track = m_song.GetTrack(index);
-        if (track == nullptr || track->GetAccompanimentKind() >= 0)
+        if (track == nullptr || track->Accompaniment().GetKind() >= 0)
             continue;
         midi::NotationStructure& structure = track->GetNotationStructure();
         const int measures = std::min(GetMeasureCount(), static_cast<int>(structure.size()));
@@ -294,7 +294,7 @@ void CMeasureInfo::LayoutSplits(int spacing) {
     const double gap = m_beatGap;
     for (int index : m_song.GetVisibleTracks()) {
         const midi::CMidiTrack* track = m_song.GetTrack(index);
-        if (track == nullptr || track->GetAccompanimentKind() >= 0)
+        if (track == nullptr || track->Accompaniment().GetKind() >= 0)
             continue;
         const midi::NotationStructure& structure = track->GetNotationStructure();
         for (int m = 0; m < std::min(GetMeasureCount(), static_cast<int>(structure.size())); ++m) {

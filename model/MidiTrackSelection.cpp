@@ -13,13 +13,13 @@ int CMidiTrack::CollectSelection(int from, int to, std::vector<int>& events, std
     int bytes = 0;
     int first = -1;
     int last = -1;
-    FindEventsInRange(from, to, first, last);
+    m_events.FindEventsInRange(from, to, first, last);
     for (int i = first; first >= 0 && i <= last; ++i) {
-        const CMidiEvent& event = m_events[static_cast<std::size_t>(i)];
+        const CMidiEvent& event = m_events.List()[static_cast<std::size_t>(i)];
         if (const CNoteOnMessage* noteOn = NoteOnOf(event)) {
             if (filter != nullptr && !filter->IsInPitchRange(*noteOn))
                 continue;
-            const int noteOff = FindNoteOff(*noteOn, i);
+            const int noteOff = m_events.FindNoteOff(*noteOn, i);
             if (noteOff < 0)
                 continue;
             events.push_back(i);
@@ -30,10 +30,10 @@ int CMidiTrack::CollectSelection(int from, int to, std::vector<int>& events, std
             bytes += event.AsChannelMessage()->GetBufferSize(context);
         }
     }
-    FindSymbolsInRange(from, to, first, last);
+    m_symbols.FindInRange(from, to, first, last);
     for (int i = first; first >= 0 && i <= last; ++i) {
         symbols.push_back(i);
-        bytes += m_symbols[static_cast<std::size_t>(i)]->GetMemorySize(context);
+        bytes += m_symbols.List()[static_cast<std::size_t>(i)]->GetMemorySize(context);
     }
     return bytes;
 }

@@ -105,7 +105,7 @@ bool CMusicScore::RemoveTrack(int index) {
 
 int CMusicScore::GetTrackBarCount(int index) const {
     const midi::CMidiTrack* track = GetTrack(index);
-    return track != nullptr ? track->GetBarCount() : 0;
+    return track != nullptr ? track->Events().GetBarCount() : 0;
 }
 
 midi::CMidiTrack* CMusicScore::NewSong() {
@@ -160,7 +160,7 @@ void CMusicScore::RemoveAccompanimentTracks() {
     if (m_tracks.empty())
         return;
     // The tracks are only let go, never emptied: undo snapshots may still hold them.
-    std::erase_if(m_tracks, [](const TrackPtr& track) { return track->GetAccompanimentKind() >= 0; });
+    std::erase_if(m_tracks, [](const TrackPtr& track) { return track->Accompaniment().GetKind() >= 0; });
     ShowAllTracks();
 }
 
@@ -203,7 +203,7 @@ int CMusicScore::MoveTrackUp(int index) {
 
 int CMusicScore::RenumberTrackSymbols() {
     for (int i = 0; i < GetTrackCount(); ++i)
-        m_tracks[static_cast<std::size_t>(i)]->SetSymbolsTrackIndex(i);
+        m_tracks[static_cast<std::size_t>(i)]->Symbols().SetTrackIndex(i);
     return GetTrackCount();
 }
 
@@ -251,7 +251,7 @@ void CMusicScore::ShowAllTracks() {
 int CMusicScore::LastTickOf(bool ordinaryTracksOnly) const {
     int last = 0;
     for (const TrackPtr& track : m_tracks) {
-        if (ordinaryTracksOnly && track->GetAccompanimentKind() >= 0)
+        if (ordinaryTracksOnly && track->Accompaniment().GetKind() >= 0)
             continue;
         const midi::EventList& events = track->GetEvents();
         if (events.size() >= 2)
@@ -273,7 +273,7 @@ int CMusicScore::GetUsedBarCount() const {
 void CMusicScore::ExtendTrackBarRecords() {
     const std::size_t measures = static_cast<std::size_t>(m_measureInfo.GetMeasureCount());
     for (const TrackPtr& track : m_tracks) {
-        std::vector<midi::TrackBarRecord>& records = track->GetBarRecords();
+        std::vector<midi::TrackBarRecord>& records = track->Settings().GetBarRecords();
         if (records.size() < measures)
             records.resize(measures);
     }
@@ -291,7 +291,7 @@ void CMusicScore::WriteTitleMetas(midi::CMidiTrack& track) {
         for (int i = track.GetEventCount() - 1; i >= 0; --i) {
             const midi::CMidiEvent& event = track.GetEvents()[static_cast<std::size_t>(i)];
             if (event.IsText() || event.IsTrackName() || event.IsNoticeText())
-                track.DeleteEvent(i, 0);
+                track.Events().DeleteEvent(i, 0);
         }
     }
     // Each goes to the very front, so the track begins title, second title,
@@ -301,7 +301,7 @@ void CMusicScore::WriteTitleMetas(midi::CMidiTrack& track) {
         {midi::CMetaMessage::kText, CTitleTexts::kLyricist},      {midi::CMetaMessage::kText, CTitleTexts::kComposer},
         {midi::CMetaMessage::kTrackName, CTitleTexts::kSecondTitle}, {midi::CMetaMessage::kTrackName, CTitleTexts::kTitle}};
     for (const auto& [type, item] : items)
-        track.InsertEventAt(0, 0, TextMeta(type, m_title.GetText(item)));
+        track.Events().InsertEventAt(0, 0, TextMeta(type, m_title.GetText(item)));
     ReportModified();
 }
 
@@ -341,11 +341,11 @@ void CMusicScore::ImportTitle(int noticeOnly) {
 }
 
 void CMusicScore::EnsureTempoTrack() {
-    if (m_tracks.front()->IsTempoTrack() == 0 && HasRoomForTrack()) {
+    if (m_tracks.front()->Properties().IsTempoTrack() == 0 && HasRoomForTrack()) {
         m_tracks.insert(m_tracks.begin(), CreateTempoTrack());
         m_tempoMap.SetTempo(0, CTempoMap::kDefaultTempo, 0);
         // Recognised as a tempo track read from a file is.
-        m_tracks.front()->IsTempoTrack();
+        m_tracks.front()->Properties().IsTempoTrack();
     }
 }
 
@@ -354,7 +354,7 @@ void CMusicScore::GatherTempoChanges() {
     // Moving a tempo change moves the End of Track of the track it leaves or
     // joins; a tempo track's goes back where its rule puts it.
     for (const TrackPtr& track : m_tracks)
-        track->ApplyTempoTrackEnd();
+        track->Properties().ApplyTempoTrackEnd();
 }
 
 int CMusicScore::PrepareLoadedSong(int noticeOnly) {
@@ -366,10 +366,10 @@ int CMusicScore::PrepareLoadedSong(int noticeOnly) {
     EnsureTempoTrack();
     ImportTitle(noticeOnly);
     for (int i = 1; i < GetTrackCount(); ++i)
-        m_tracks[static_cast<std::size_t>(i)]->PrepareLoadedTrack();
+        m_tracks[static_cast<std::size_t>(i)]->Properties().PrepareLoadedTrack();
     m_measureInfo.LoadMeterKeyFromSong();
     for (const TrackPtr& track : m_tracks)
-        track->Normalize();
+        track->Events().Normalize();
     GatherTempoChanges();
     m_markers.Collect(*this);
     RenumberTrackSymbols();
@@ -378,20 +378,22 @@ int CMusicScore::PrepareLoadedSong(int noticeOnly) {
 
 void CMusicScore::ApplyLoadedVerseTexts() {
     for (const TrackPtr& track : m_tracks) {
-        std::vector<QString>& texts = track->GetLoadedVerseTexts();
-        const int count = std::min(static_cast<int>(texts.size()), midi::CMidiTrack::kVerseCount);
+        std::vector<QString>& texts = track->Lyrics().GetLoadedVerseTexts();
+        const int count = std::min(static_cast<int>(texts.size()), midi::CTrackLyrics::kVerseCount);
         for (int i = 0; i < count; ++i)
-            track->SetVerseText(texts[static_cast<std::size_t>(i)], i);
+            track->Lyrics().SetVerseText(texts[static_cast<std::size_t>(i)], i);
         texts.clear();
     }
 }
 
 void CMusicScore::ReapplyVerseTexts() {
     for (const TrackPtr& track : m_tracks) {
-        const std::vector<midi::LyricVerse>& verses = track->GetVerses();
+        const std::vector<midi::LyricVerse>& verses = track->Lyrics().GetVerses();
         for (std::size_t verse = 0; verse < verses.size(); ++verse) {
-            if (!verses[verse].syllables.empty())
-                track->SetVerseText(track->GetVerseText(static_cast<int>(verse)), static_cast<int>(verse));
+            if (!verses[verse].syllables.empty()) {
+                midi::CTrackLyrics& lyrics = track->Lyrics();
+                lyrics.SetVerseText(lyrics.GetVerseText(static_cast<int>(verse)), static_cast<int>(verse));
+            }
         }
     }
 }
@@ -440,7 +442,7 @@ platform::Reported<int> CMusicScore::SplitFormat0() {
     for (std::size_t i = 0; i < channels.size(); ++i) {
         // A channel with a single event (a lone program change) keeps its track.
         if (channels[i]->GetEventCount() >= 2) {
-            channels[i]->SetName(QStringLiteral("F0Track%1").arg(i + 1));
+            channels[i]->Properties().SetName(QStringLiteral("F0Track%1").arg(i + 1));
             m_tracks.push_back(channels[i]);
         }
     }
@@ -458,7 +460,7 @@ int CMusicScore::BuildMergedTrack() {
     m_mergedTrack = std::make_unique<midi::CMidiTrack>(this);
     bool haveName = false;
     for (const TrackPtr& track : m_tracks) {
-        m_mergedTrack->SetChannel(track->GetChannel());
+        m_mergedTrack->Properties().SetChannel(track->GetChannel());
         for (const midi::CMidiEvent& event : track->GetEvents()) {
             if (event.IsEndOfTrack())
                 break;

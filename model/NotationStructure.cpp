@@ -91,4 +91,12 @@ void NotationStructure::AppendMembers(AnalysisNote& entry, std::span<const Analy
     entry.members.m_size += static_cast<std::uint32_t>(added.size());
 }
 
+int FindChordNoteY(std::span<const AnalysisChordNote> members) {
+    for (const AnalysisChordNote& member : members) {
+        if (member.UpLayer == static_cast<int>(members.size()))
+            return member.nY1hStf;
+    }
+    return -1;
+}
+
 } // namespace midi

@@ -107,6 +107,10 @@ struct AnalysisNote {
     bool IsRest() const { return EvIndex == -1; }
 };
 
+// The staff y of the chord's top note: the member whose layer is the chord's
+// size; -1 when none is.
+int FindChordNoteY(std::span<const AnalysisChordNote> members);
+
 struct AnalysisBeat {
     AnalysisRange<AnalysisNote> entries;
 };

@@ -118,6 +118,6 @@ void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& ite
         note->SetAccidentalDisplay(1);
     track.InsertNote(tick, midi::CMidiEvent(std::move(note), 0, tick));
     if (pairing == NoteRecordPairing::kNormalize)
-        track.Normalize();
-    track.AddImportedNote(tick, pitch, LyricsOf(item), MarksOf(item));
+        track.Events().Normalize();
+    track.Import().AddImportedNote(tick, pitch, LyricsOf(item), MarksOf(item));
 }

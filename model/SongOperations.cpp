@@ -19,7 +19,7 @@ int CMusicScore::UpdateTripletKind(int inputDuration) {
 void CMusicScore::GetBeatGroupsWithTriplets(const midi::CMidiTrack& track, std::vector<int>& groups, int numerator,
                                             int beatUnit, const std::vector<int>& starts) const {
     groups.clear();
-    const std::vector<TripletGroup>& triplets = track.GetTripletGroups().GetGroups();
+    const std::vector<TripletGroup>& triplets = track.Analysis().GetTripletGroups().GetGroups();
     // A start list shorter than the bar counts as no triplet where it ends.
     const auto kindAt = [&](int i) {
         if (i < 0 || i >= static_cast<int>(starts.size()))
@@ -86,8 +86,8 @@ namespace {
 
 // Transposes the track and respells its notes when they moved.
 void TransposeAndRespell(midi::CMidiTrack& track, int semitones) {
-    if (track.SetTransposition(semitones) != 0)
-        track.UpdateNotation();
+    if (track.Properties().SetTransposition(semitones) != 0)
+        track.Events().UpdateNotation();
 }
 
 int CountAccidentals(const midi::CMidiTrack& track) {
@@ -133,9 +133,9 @@ int CMusicScore::AutoSelectKey() {
     m_measureInfo.WriteMeterKeyEvents();
     for (const TrackPtr& track : m_tracks) {
         if (track->GetChannel() == 9)
-            track->UpdateNotation();
+            track->Events().UpdateNotation();
         else
-            track->UpdatePitchesFromNotation();
+            track->Events().UpdatePitchesFromNotation();
     }
     return -best;
 }
@@ -152,14 +152,14 @@ int CMusicScore::NameUnnamedTracks() {
     for (int t = 1; t < GetTrackCount(); ++t) {
         midi::CMidiTrack& track = *GetTrack(t);
         if (track.GetName().isEmpty())
-            named += track.SetName(QStringLiteral("Track %1").arg(t));
+            named += track.Properties().SetName(QStringLiteral("Track %1").arg(t));
     }
     return named;
 }
 
 void CMusicScore::UpdateAllNotation() {
     for (const TrackPtr& track : m_tracks)
-        track->UpdateNotation();
+        track->Events().UpdateNotation();
 }
 
 std::optional<platform::MessageBoxRequest> CMusicScore::DumpMidiInfo(const std::filesystem::path& path) const {
@@ -169,7 +169,7 @@ std::optional<platform::MessageBoxRequest> CMusicScore::DumpMidiInfo(const std::
     out << "\n";
     for (int t = 0; t < GetTrackCount(); ++t) {
         out << "--------------------------Track" << t << " begin--------------------------\n";
-        GetTrack(t)->DumpEvents(out, -1, -1);
+        GetTrack(t)->Events().DumpEvents(out, -1, -1);
         out << "Track" << t << " end---\n\n";
     }
     return std::nullopt;
@@ -184,8 +184,8 @@ void CMusicScore::DumpRepeatInfo(const std::filesystem::path& path, const std::v
     for (int t = 0; t < GetTrackCount(); ++t) {
         out << "--------------------------Track" << t << " begin--------------------------\n";
         midi::CMidiTrack& track = *GetTrack(t);
-        track.BuildExportList(order);
-        track.DumpExportList(out);
+        track.Export().Build(order);
+        track.Export().Dump(out);
         out << "Track" << t << " end---\n\n";
     }
 }

@@ -38,7 +38,7 @@ int LongNoteCode(double beats) {
 
 // The highest note of an entry: its top chord member, else its own note.
 int HighestNote(const AnalysisNote& entry) {
-    return entry.members.empty() ? entry.nY1hStf : midi::CMidiTrack::FindChordNoteY(entry.members);
+    return entry.members.empty() ? entry.nY1hStf : midi::FindChordNoteY(entry.members);
 }
 
 // Extra stem length of a beamed group by its largest line count.
@@ -97,7 +97,7 @@ int CMeasureAnalyzer::LayoutStaff() {
 }
 
 void CMeasureAnalyzer::ChooseAutomaticClef() {
-    if (m_track->GetTrackClef() != -1)
+    if (m_track->Settings().GetTrackClef() != -1)
         return;
     int below = 0;
     int others = 0;
@@ -108,8 +108,8 @@ void CMeasureAnalyzer::ChooseAutomaticClef() {
     }
     const int clef = below > others ? ClefItem::kBass : ClefItem::kTreble;
     // The choice stays with the track, and its clef list starts with it.
-    m_track->SetTrackClef(clef);
-    m_track->GetClefs().SetInitialClef(clef);
+    m_track->Settings().SetTrackClef(clef);
+    m_track->Settings().GetClefs().SetInitialClef(clef);
 }
 
 void CMeasureAnalyzer::CopyDrawCodes(AnalysisMeasure& measure) {
@@ -406,7 +406,7 @@ void CMeasureAnalyzer::PositionBeat(AnalysisMeasure& measure, int measureIndex, 
 
 void CMeasureAnalyzer::PositionNotes(AnalysisMeasure& measure, int measureIndex, const std::vector<int>& pointXs,
                                      StemScratch& scratch) const {
-    const int clef = m_track->GetClefChange(measureIndex);
+    const int clef = m_track->Settings().GetClefChange(measureIndex);
     const int beats = static_cast<int>(measure.beats.size());
     for (int b = 0; b < beats; ++b)
         PositionBeat(measure, measureIndex, b, clef, pointXs);
@@ -418,7 +418,7 @@ void CMeasureAnalyzer::PositionNotes(AnalysisMeasure& measure, int measureIndex,
 
 void CMeasureAnalyzer::PositionNotesEighths(AnalysisMeasure& measure, int measureIndex, int numerator,
                                             const std::vector<int>& pointXs, StemScratch& scratch) const {
-    const int clef = m_track->GetTrackClef();
+    const int clef = m_track->Settings().GetTrackClef();
     std::vector<int> groups;
     CMusicScore::GetBeatGroups(groups, numerator, 8, 0);
     int first = 0;
@@ -460,10 +460,10 @@ void CMeasureAnalyzer::SetStemDirections(AnalysisMeasure& measure, int measureIn
 }
 
 int CMeasureAnalyzer::StemDirection(const std::vector<std::pair<int, int>>& group, int measureIndex) const {
-    const int setting = m_track->GetBarStemSetting(measureIndex);
+    const int setting = m_track->Settings().GetBarStemSetting(measureIndex);
     if (setting == 1)
         return 0;
-    if (setting == 2 || m_track->GetTrackClef() == ClefItem::kPercussion)
+    if (setting == 2 || m_track->Settings().GetTrackClef() == ClefItem::kPercussion)
         return 1;
     int top = 0;
     int depth = 0;
@@ -517,7 +517,7 @@ void CMeasureAnalyzer::SetExtents(AnalysisMeasure& measure) {
                 continue;
             take(static_cast<float>(entry.nY1hStf));
             take(entry.StemUp != 0 ? entry.StemEnd
-                                   : static_cast<float>(midi::CMidiTrack::FindChordNoteY(entry.members)));
+                                   : static_cast<float>(midi::FindChordNoteY(entry.members)));
         }
     }
     measure.TopExtent = top;

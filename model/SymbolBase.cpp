@@ -38,18 +38,15 @@ int CSymbolBase::GetEndTick() const { return m_tick; }
 void CSymbolBase::SetEndTick(int tick) { (void)tick; }
 
 void CSymbolBase::Reset() {
-    m_handleWidth = 6;
-    m_handleHeight = 6;
-    SetSizeLimits(1, 1, -1, -1);
+    m_sizeLimits.SetHandleSize(6, 6);
+    m_sizeLimits.SetSizeLimits(1, 1, -1, -1);
     m_selected = 0;
     m_extraText.clear();
 }
 
 void CSymbolBase::CopyFrom(const CSymbolBase& other) {
     Reset();
-    m_handleWidth = other.m_handleWidth;
-    m_handleHeight = other.m_handleHeight;
-    SetSizeLimits(other.m_minWidth, other.m_minHeight, other.m_maxWidth, other.m_maxHeight);
+    m_sizeLimits = other.m_sizeLimits;
     SetSelected(other.GetSelected());
     m_kind = other.m_kind;
     SetName(other.GetName());
@@ -81,25 +78,11 @@ void CSymbolBase::MoveBy(double dx, double dy) {
     m_yOffset += dy;
 }
 
-void CSymbolBase::SetMinSize(int width, int height) {
-    m_minWidth = width;
-    m_minHeight = height;
-}
-
-void CSymbolBase::SetMaxSize(int width, int height) {
-    m_maxWidth = width;
-    m_maxHeight = height;
-}
-
-void CSymbolBase::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
-    SetMinSize(minWidth, minHeight);
-    SetMaxSize(maxWidth, maxHeight);
-}
-
 void CSymbolBase::WriteToFile(std::ostream& os, const midi::FileContext& context) const {
-    for (std::int32_t word : {static_cast<std::int32_t>(m_kind), m_handleWidth, m_handleHeight, m_minWidth, m_minHeight,
-                              m_maxWidth, m_maxHeight, m_pageRect.left, m_pageRect.top, m_pageRect.right,
-                              m_pageRect.bottom, m_pageRole, m_trackIndex, m_tick})
+    const SymbolSizeLimits& limits = m_sizeLimits;
+    for (std::int32_t word : {static_cast<std::int32_t>(m_kind), limits.handleWidth, limits.handleHeight,
+                              limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight, m_pageRect.left,
+                              m_pageRect.top, m_pageRect.right, m_pageRect.bottom, m_pageRole, m_trackIndex, m_tick})
         WriteInt32(os, word);
     WriteLittleEndian32(os, m_colour);
     for (double value : {m_xOffset, m_yOffset, m_width, m_height})
@@ -119,9 +102,10 @@ void CSymbolBase::ReadFromFile(std::istream& is, const midi::FileContext& contex
     std::int32_t kind = m_kind;
     ReadInt32(is, kind);
     m_kind = static_cast<SymbolKind>(kind);
-    for (std::int32_t* word : {&m_handleWidth, &m_handleHeight, &m_minWidth, &m_minHeight, &m_maxWidth, &m_maxHeight,
-                               &m_pageRect.left, &m_pageRect.top, &m_pageRect.right, &m_pageRect.bottom, &m_pageRole,
-                               &m_trackIndex, &m_tick})
+    SymbolSizeLimits& limits = m_sizeLimits;
+    for (std::int32_t* word : {&limits.handleWidth, &limits.handleHeight, &limits.minWidth, &limits.minHeight,
+                               &limits.maxWidth, &limits.maxHeight, &m_pageRect.left, &m_pageRect.top,
+                               &m_pageRect.right, &m_pageRect.bottom, &m_pageRole, &m_trackIndex, &m_tick})
         ReadInt32(is, *word);
     std::int32_t colour = static_cast<std::int32_t>(m_colour);
     ReadInt32(is, colour);
@@ -169,8 +153,10 @@ int CSymbolBase::GetBaseMemorySize(const midi::FileContext& context) const {
 int CSymbolBase::GetMemorySize(const midi::FileContext& context) const { return GetBaseMemorySize(context); }
 
 void CSymbolBase::WriteBaseToMemory(midi::MutableBytes buffer, int& offset, const midi::FileContext& context) const {
-    for (std::int32_t word : {static_cast<std::int32_t>(m_kind), m_handleWidth, m_handleHeight, m_minWidth, m_minHeight,
-                              m_maxWidth, m_maxHeight, m_trackIndex, m_tick, static_cast<std::int32_t>(m_colour)})
+    const SymbolSizeLimits& limits = m_sizeLimits;
+    for (std::int32_t word : {static_cast<std::int32_t>(m_kind), limits.handleWidth, limits.handleHeight,
+                              limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight, m_trackIndex,
+                              m_tick, static_cast<std::int32_t>(m_colour)})
         midi::record::WriteLE32(buffer, offset, word);
     for (double value : {m_xOffset, m_yOffset, m_width, m_height})
         WriteToBuffer(buffer, offset, &value, sizeof value);
@@ -197,12 +183,7 @@ void CSymbolBase::ReadBaseFromMemory(midi::ConstBytes buffer, int& offset, const
     QString extraText = ReadStringFromBuffer(buffer, at, false, context.codePage);
 
     m_kind = static_cast<SymbolKind>(words[0]);
-    m_handleWidth = words[1];
-    m_handleHeight = words[2];
-    m_minWidth = words[3];
-    m_minHeight = words[4];
-    m_maxWidth = words[5];
-    m_maxHeight = words[6];
+    m_sizeLimits = {words[1], words[2], words[3], words[4], words[5], words[6]};
     m_trackIndex = words[7];
     m_tick = words[8];
     m_colour = static_cast<std::uint32_t>(words[9]);

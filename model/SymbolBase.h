@@ -2,6 +2,7 @@
 
 #include "model/FileContext.h"
 #include "model/FileOperater.h"
+#include "model/SymbolSizeLimits.h"
 
 #include "platform/Rect.h"
 
@@ -94,6 +95,10 @@ enum SymbolSpanCase : int {
     kSpanEndsHere = 3,   // started before the row and ends in it
     kSpanOutside = 4,
 };
+
+// How the x range [a, c] of a spanning symbol meets a row from e to f, and
+// where the symbol is cut (-1 where it is not); a SymbolSpanCase.
+int ClassifySpanInRow(double a, double c, double e, double f, double& cut);
 
 // The common state of every score symbol: where it sits (on a tick of a track or
 // on the page), its size and size limits, colour, selection and two texts, with
@@ -212,14 +217,8 @@ public:
     std::uint32_t GetFontDrawColor(const CScoreFont& font, bool withState) const;
     // 0 for a symbol that is not printed while pages are printed or previewed.
     int IsShownInPreview() const;
-    // How the x range [a, c] of a spanning symbol meets a row from e to f, and
-    // where the symbol is cut (-1 where it is not); a SymbolSpanCase.
-    static int ClassifySpanInRow(double a, double c, double e, double f, double& cut);
     // A line's end handle (7), the line itself or its start handle (2), or nothing (0).
     int HitTestLineEnds(QPoint point, int x1, int y1, int x2, int y2) const;
-    virtual void SetMinSize(int width, int height);
-    virtual void SetMaxSize(int width, int height);
-    virtual void SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
     virtual void SetSelected(int selected) { m_selected = selected; }
     virtual int GetSelected() const { return m_selected; }
     virtual QString GetName() const { return m_name; }
@@ -271,16 +270,8 @@ public:
     void SetReservedWord2(std::int32_t value) { m_reserved2 = value; }
     std::int32_t GetPrintable() const { return m_printable; }
     void SetPrintable(std::int32_t printable) { m_printable = printable; }
-    void SetHandleSize(int width, int height) {
-        m_handleWidth = width;
-        m_handleHeight = height;
-    }
-    int GetHandleWidth() const { return m_handleWidth; }
-    int GetHandleHeight() const { return m_handleHeight; }
-    int GetMinWidth() const { return m_minWidth; }
-    int GetMinHeight() const { return m_minHeight; }
-    int GetMaxWidth() const { return m_maxWidth; }
-    int GetMaxHeight() const { return m_maxHeight; }
+    SymbolSizeLimits& SizeLimits() { return m_sizeLimits; }
+    const SymbolSizeLimits& SizeLimits() const { return m_sizeLimits; }
 
     // Sizes of the fixed parts of the base records.
     static constexpr int kMemoryFixedSize = 88;
@@ -301,11 +292,6 @@ protected:
     void OutlineHandles(gdi::CDcState& dc, const platform::Rect& bounds, std::initializer_list<int> handles) const;
 
 private:
-    static CMusicScore* LiveSong();
-    // Null without a live song; raises std::invalid_argument for an index past
-    // its tracks.
-    static midi::CMidiTrack* TrackAt(int index);
-    static double TickX(int tick, const CSymbolRow* row);
     // The row's base line less the extra pixels, by the page zoom for staff rows.
     int RowBaseLine(const CSymbolRow& row, float extra) const;
     std::uint32_t StateColour(bool withState, std::uint32_t plain) const;
@@ -326,12 +312,7 @@ private:
     std::uint32_t m_colour = 0;
     std::int32_t m_reserved2 = 0;
     std::int32_t m_printable = 1;
-    std::int32_t m_handleWidth = 6;
-    std::int32_t m_handleHeight = 6;
-    std::int32_t m_minWidth = 8;
-    std::int32_t m_minHeight = 8;
-    std::int32_t m_maxWidth = -1;
-    std::int32_t m_maxHeight = -1;
+    SymbolSizeLimits m_sizeLimits;
     std::int32_t m_selected = 0;
     QString m_name;
     QString m_extraText;

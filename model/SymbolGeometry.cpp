@@ -81,9 +81,28 @@ QCursor SizingCursor() {
     return QCursor(pixmap, 16, 16);
 }
 
-} // namespace
+CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
 
-CMusicScore* CSymbolBase::LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
+// Null without a live song; raises std::invalid_argument for an index past its
+// tracks.
+midi::CMidiTrack* TrackAt(int index) {
+    CMusicScore* song = LiveSong();
+    if (song == nullptr)
+        return nullptr;
+    if (index >= song->GetTrackCount())
+        throw std::invalid_argument("the symbol's track is not in the song");
+    return song->GetTrack(index);
+}
+
+double TickX(int tick, const CSymbolRow* row) {
+    const CMusicScore* song = LiveSong();
+    if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+        return 0.0;
+    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, SystemOf(row), kXOrigin,
+                   CSymbolScene::Current().GetXScale());
+}
+
+} // namespace
 
 int CSymbolBase::SetPlacement(std::int32_t placement) {
     m_placement = placement;
@@ -103,23 +122,6 @@ midi::CMidiTrack* CSymbolBase::GetTrack() const {
     if (m_pageRole != kOnTick || m_trackIndex < 0)
         return nullptr;
     return TrackAt(m_trackIndex);
-}
-
-midi::CMidiTrack* CSymbolBase::TrackAt(int index) {
-    CMusicScore* song = LiveSong();
-    if (song == nullptr)
-        return nullptr;
-    if (index >= song->GetTrackCount())
-        throw std::invalid_argument("the symbol's track is not in the song");
-    return song->GetTrack(index);
-}
-
-double CSymbolBase::TickX(int tick, const CSymbolRow* row) {
-    const CMusicScore* song = LiveSong();
-    if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
-        return 0.0;
-    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, SystemOf(row), kXOrigin,
-                   CSymbolScene::Current().GetXScale());
 }
 
 int CSymbolBase::GetTickX() const { return static_cast<int>(TickX(m_tick, nullptr)); }
@@ -162,9 +164,9 @@ int CSymbolBase::GetBarYOffset(const CSymbolRow* row) const {
     int beat = 0;
     int step = 0;
     TickToMeasureBeatStep(grid, m_tick, GridRounding::kNearest, measure, beat, step);
-    if (measure < 0 || measure >= static_cast<int>(track->GetBarRecords().size()))
+    if (measure < 0 || measure >= static_cast<int>(track->Settings().GetBarRecords().size()))
         return 0;
-    return track->GetBarYOffset(measure, m_placement);
+    return track->Settings().GetBarYOffset(measure, m_placement);
 }
 
 int CSymbolBase::RowBaseLine(const CSymbolRow& row, float extra) const {
@@ -177,7 +179,7 @@ int CSymbolBase::GetRowBaseY(const CSymbolRow* row) const {
     const CMusicScore* song = LiveSong();
     if (m_trackIndex < 0 || song == nullptr || m_trackIndex >= song->GetTrackCount())
         return kNoRowBaseY;
-    const midi::ScrollRowMetrics& metrics = song->GetTrack(m_trackIndex)->GetScrollRowMetrics();
+    const midi::ScrollRowMetrics& metrics = song->GetTrack(m_trackIndex)->Settings().GetScrollRowMetrics();
     return metrics.BaseY(m_placement);
 }
 
@@ -195,7 +197,7 @@ QPoint CSymbolBase::GetAnchorPoint(const CSymbolRow* row) const {
     const CMusicScore* song = LiveSong();
     if (m_trackIndex < 0 || song == nullptr || m_trackIndex >= song->GetTrackCount())
         return {kNoRowBaseY, 0};
-    const midi::ScrollRowMetrics& metrics = song->GetTrack(m_trackIndex)->GetScrollRowMetrics();
+    const midi::ScrollRowMetrics& metrics = song->GetTrack(m_trackIndex)->Settings().GetScrollRowMetrics();
     const int y = numbered ? metrics.numberedY - 22 : metrics.staffY - 16;
     return {static_cast<int>(TickX(m_tick, nullptr)) + 1, y - CSymbolScene::Current().GetScrollViewTop()};
 }
@@ -242,10 +244,10 @@ void CSymbolBase::SetBounds(double left, double top, double right, double bottom
         m_width = std::abs(right - left);
         m_height = std::abs(bottom - top);
     }
-    if (m_minWidth > m_width)
-        m_width = m_minWidth;
-    if (m_minHeight > m_height)
-        m_height = m_minHeight;
+    if (m_sizeLimits.minWidth > m_width)
+        m_width = m_sizeLimits.minWidth;
+    if (m_sizeLimits.minHeight > m_height)
+        m_height = m_sizeLimits.minHeight;
 }
 
 void CSymbolBase::SetBoundsInt(int left, int top, int right, int bottom, const CSymbolRow* row) {
@@ -269,8 +271,8 @@ platform::Rect CSymbolBase::GetHandleRect(int hit, const platform::Rect& bounds)
     const std::array<int, 2>& anchor = kAnchors[static_cast<std::size_t>(hit - kHitTopLeft)];
     const int cx = along(anchor[0], bounds.left, bounds.right);
     const int cy = along(anchor[1], bounds.top, bounds.bottom);
-    const int hw = m_handleWidth / 2;
-    const int hh = m_handleHeight / 2;
+    const int hw = m_sizeLimits.handleWidth / 2;
+    const int hh = m_sizeLimits.handleHeight / 2;
     return {cx - hw, cy - hh, cx + hw, cy + hh};
 }
 
@@ -376,7 +378,7 @@ int CSymbolBase::IsShownInPreview() const {
     return CSymbolScene::Current().IsPrintPreview() && m_printable == 0 ? 0 : 1;
 }
 
-int CSymbolBase::ClassifySpanInRow(double a, double c, double e, double f, double& cut) {
+int ClassifySpanInRow(double a, double c, double e, double f, double& cut) {
     cut = -1.0;
     if (e <= a && c <= f)
         return kSpanInside;

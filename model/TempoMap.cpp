@@ -101,7 +101,7 @@ void CTempoMap::SetTempo(int tick, int tempo, int track) {
         throw std::invalid_argument("tempo for a track outside the song");
     midi::CMidiTrack& target = *m_song.GetTrack(track);
     const midi::EventList& events = target.GetEvents();
-    for (int i = target.FindEventIndex(tick, 0); i < static_cast<int>(events.size()); ++i) {
+    for (int i = target.Events().FindEventIndex(tick, 0); i < static_cast<int>(events.size()); ++i) {
         const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
         if (event.GetTick() != tick)
             break;
@@ -143,7 +143,7 @@ void CTempoMap::RemoveAllTempoEvents() {
         midi::CMidiTrack& track = *m_song.GetTrack(t);
         for (int i = track.GetEventCount() - 2; i >= 0; --i) {
             if (track.GetEvents()[static_cast<std::size_t>(i)].IsTempo())
-                track.DeleteEvent(i, 0);
+                track.Events().DeleteEvent(i, 0);
         }
     }
 }

@@ -218,7 +218,7 @@ int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const s
         if (mark != 0)
             throw std::invalid_argument("the quantisation list names a note twice");
         mark = 1;
-        const int noteOff = track.FindNoteOff(note, record.event);
+        const int noteOff = track.Events().FindNoteOff(note, record.event);
         if (noteOff >= 0)
             replaced[static_cast<std::size_t>(noteOff)] = 1;
         std::unique_ptr<midi::CNoteOnMessage> copy = note.CloneNote();
@@ -261,6 +261,6 @@ int ApplyQuantization(midi::CMidiTrack& track, const CMeasureInfo& grid, const s
     events.swap(rewritten);
     midi::DeriveDeltas(events);
     midi::ApplyEndOfTrackRule(events);
-    track.Normalize();
+    track.Events().Normalize();
     return rewriteCount;
 }

@@ -1,9 +1,7 @@
-// The room the page layout reserves for a track's rows over a bar range: above
-// them for chords, high notes and score symbols, under them for low notes,
-// lyric lines and score symbols.
-#include "model/MidiTrack.h"
+#include "model/TrackRowExtents.h"
 
 #include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NotationLayout.h"
 #include "model/SymbolScene.h"
@@ -66,38 +64,30 @@ int LyricRoom(const NotationSettings& notation, int lines, int rowSpacing) {
            notation.lyricLineSpacing;
 }
 
-// How far the track's symbols of the placement reach from their row in the bars.
-int SymbolsReachInBars(const CMidiTrack& track, int firstBar, int lastBar, int placement) {
-    const CMusicScore* song = track.GetSong();
-    if (song == nullptr)
-        return 0;
-    const CMeasureInfo& grid = song->GetMeasureInfo();
-    return track.GetSymbolsReach(BarStartTick(grid, firstBar), BarStartTick(grid, lastBar + 1), placement);
-}
-
 } // namespace
 
-int CMidiTrack::GetNumberedTopExtent(int firstBar, int lastBar) const {
-    const int bars = static_cast<int>(m_notationStructure.size());
+int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar) const {
+    const NotationStructure& structure = m_track.Analysis().GetStructure();
+    const std::vector<TrackBarRecord>& records = m_track.Settings().GetBarRecords();
+    const int bars = static_cast<int>(structure.size());
     int chordSize = 1;
     for (int bar = std::max(firstBar, 0); bar <= lastBar && bar < bars; ++bar) {
-        for (const AnalysisBeat& beat : m_notationStructure[static_cast<std::size_t>(bar)].beats) {
+        for (const AnalysisBeat& beat : structure[static_cast<std::size_t>(bar)].beats) {
             for (const AnalysisNote& entry : beat.entries)
                 chordSize = std::max(chordSize, static_cast<int>(entry.members.size()) + 1);
         }
     }
     int arcLevels = 0;
     for (int bar = std::max(firstBar, 0); bar <= lastBar; ++bar) {
-        if (bar >= static_cast<int>(m_barRecords.size())) {
+        if (bar >= static_cast<int>(records.size())) {
             arcLevels = 0;
             break;
         }
-        arcLevels =
-            std::max(arcLevels, m_barRecords[static_cast<std::size_t>(bar)].values[TrackBarRecord::kArcLevelWord]);
+        arcLevels = std::max(arcLevels, records[static_cast<std::size_t>(bar)].values[TrackBarRecord::kArcLevelWord]);
     }
     // The painter's spacings of a chord digit, for this track's digit height.
     const NotationLayout& layout = CSymbolScene::Current().GetNotationLayout();
-    const int digit = m_notation.noteHeight;
+    const int digit = m_track.GetNotation().noteHeight;
     const auto height = static_cast<float>(digit);
     const int above = static_cast<int>(height * layout.chordNoteSpaceAbove);
     const int below = static_cast<int>(height * layout.chordNoteSpaceBelow);
@@ -108,16 +98,40 @@ int CMidiTrack::GetNumberedTopExtent(int firstBar, int lastBar) const {
     return static_cast<int>(static_cast<float>(chords) + kSlurRoomShare * height * layout.slurHeightFactor);
 }
 
-int CMidiTrack::GetSymbolsTopMargin(int firstBar, int lastBar, int mode) const {
-    if (IsAccompaniment())
-        return m_notation.noteHeight;
+int CTrackRowExtents::GetStaffExtent(int firstBar, int lastBar, bool above) const {
+    const NotationStructure& structure = m_track.Analysis().GetStructure();
+    const int bars = static_cast<int>(structure.size());
+    if (bars == 0 || firstBar >= bars)
+        return 21;
+    lastBar = std::min(lastBar, bars - 1);
+    const int half = static_cast<int>(m_track.Settings().GetStaffLineSpacing() * 0.5);
+    float extent = above ? 4.0f : -4.0f;
+    for (int bar = std::max(firstBar, 0); bar <= lastBar; ++bar) {
+        const AnalysisMeasure& measure = structure[static_cast<std::size_t>(bar)];
+        extent = above ? std::max(extent, measure.TopExtent) : std::min(extent, measure.BottomExtent);
+    }
+    return std::abs(static_cast<int>(static_cast<float>(half) * extent)) + (above ? 5 : 2);
+}
+
+int CTrackRowExtents::SymbolsReachInBars(int firstBar, int lastBar, int placement) const {
+    const CMusicScore* song = m_track.GetSong();
+    if (song == nullptr)
+        return 0;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    return m_track.Symbols().GetReach(BarStartTick(grid, firstBar), BarStartTick(grid, lastBar + 1), placement);
+}
+
+int CTrackRowExtents::GetSymbolsTopMargin(int firstBar, int lastBar, int mode) const {
+    if (m_track.IsAccompaniment())
+        return m_track.GetNotation().noteHeight;
     const int notes = mode == 1 ? GetNumberedTopExtent(firstBar, lastBar) : GetStaffExtent(firstBar, lastBar, true);
+    const CTrackSymbols& symbols = m_track.Symbols();
     std::vector<int> indices;
-    if (m_song != nullptr)
-        CollectSymbolsInMeasures(indices, m_song->GetMeasureInfo(), firstBar, lastBar, mode);
+    if (const CMusicScore* song = m_track.GetSong())
+        symbols.CollectInMeasures(indices, song->GetMeasureInfo(), firstBar, lastBar, mode);
     double top = 0.0;
     for (const int index : indices) {
-        const CSymbolBase& symbol = *m_symbols[static_cast<std::size_t>(index)];
+        const CSymbolBase& symbol = *symbols.List()[static_cast<std::size_t>(index)];
         // A symbol of negative height reaches up from its offset.
         const double height = symbol.GetHeight();
         top = std::min(top, height < 0.0 ? symbol.GetYOffset() + height : symbol.GetYOffset());
@@ -125,45 +139,29 @@ int CMidiTrack::GetSymbolsTopMargin(int firstBar, int lastBar, int mode) const {
     return std::max(static_cast<int>(std::abs(top)), notes);
 }
 
-int CMidiTrack::GetRowTopExtent(int firstBar, int lastBar) const {
-    if (IsAccompaniment())
-        return m_notation.noteHeight;
+int CTrackRowExtents::GetRowTopExtent(int firstBar, int lastBar) const {
+    const NotationSettings& notation = m_track.GetNotation();
+    if (m_track.IsAccompaniment())
+        return notation.noteHeight;
     // Lyrics go under the lower of the rows shown: under the staff when it
     // stands below the numbered notation or alone.
-    const int scoreType = Options().scoreType;
-    const int room =
-        scoreType == 1 || scoreType == 2
-            ? m_notation.noteHeight
-            : LyricRoom(m_notation, LastVerseWithTextIn(m_verses, firstBar, lastBar), RowSpacing(m_song));
-    return std::max(room, SymbolsReachInBars(*this, firstBar, lastBar, 1));
+    const int scoreType = m_track.Options().scoreType;
+    const int room = scoreType == 1 || scoreType == 2
+                         ? notation.noteHeight
+                         : LyricRoom(notation, LastVerseWithTextIn(m_track.Lyrics().GetVerses(), firstBar, lastBar),
+                                     RowSpacing(m_track.GetSong()));
+    return std::max(room, SymbolsReachInBars(firstBar, lastBar, 1));
 }
 
-int CMidiTrack::GetRowBottomExtent(int firstBar, int lastBar) const {
-    if (IsAccompaniment())
+int CTrackRowExtents::GetRowBottomExtent(int firstBar, int lastBar) const {
+    if (m_track.IsAccompaniment())
         return 0;
     const int notes = GetStaffExtent(firstBar, lastBar, false);
-    const int scoreType = Options().scoreType;
-    const int lines = scoreType != 0 && scoreType != 3 ? LastVerseWithTextIn(m_verses, firstBar, lastBar) : 0;
-    const int room = LyricRoom(m_notation, lines, RowSpacing(m_song)) + notes;
-    return std::max(room, SymbolsReachInBars(*this, firstBar, lastBar, 2));
+    const int scoreType = m_track.Options().scoreType;
+    const int lines =
+        scoreType != 0 && scoreType != 3 ? LastVerseWithTextIn(m_track.Lyrics().GetVerses(), firstBar, lastBar) : 0;
+    const int room = LyricRoom(m_track.GetNotation(), lines, RowSpacing(m_track.GetSong())) + notes;
+    return std::max(room, SymbolsReachInBars(firstBar, lastBar, 2));
 }
-
-int CMidiTrack::GetSymbolsReach(int fromTick, int toTick, int placement) const {
-    int reach = 0;
-    for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols) {
-        const int tick = symbol->GetTick();
-        // The list is in tick order.
-        if (tick > toTick)
-            break;
-        if (tick < fromTick || tick >= toTick || symbol->GetPlacement() != placement)
-            continue;
-        if (symbol->GetKind() == kSymbolGraph || symbol->GetKind() == kSymbolLine)
-            continue;
-        reach = std::max(reach, static_cast<int>(symbol->GetYOffset() + symbol->GetHeight()));
-    }
-    return reach;
-}
-
-bool CMidiTrack::IsBarRangeBlank(int firstBar, int lastBar) const { return AreBarsEmpty(firstBar, lastBar) != 0; }
 
 } // namespace midi

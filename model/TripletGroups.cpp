@@ -119,7 +119,7 @@ void CTripletGroups::Rebuild(bool findGroups) {
         }
         if (!open) {
             StartGroup(working, kind, tick + 3);
-            if (m_owner->HasNoteOnInRange(m_buildingSlots[0], tick) != 0) {
+            if (m_owner->Events().HasNoteOnInRange(m_buildingSlots[0], tick) != 0) {
                 nextFree = m_buildingSlots[2] + lengthOf(kind);
                 continue;
             }
@@ -146,7 +146,7 @@ void CTripletGroups::Rebuild(bool findGroups) {
 }
 
 void CTripletGroups::ComputeDrawing() {
-    const int clef = m_owner->GetTrackClef();
+    const int clef = m_owner->Settings().GetTrackClef();
     const midi::EventList& events = m_owner->GetEvents();
     for (TripletGroup& group : m_groups) {
         int filled = 0;
@@ -380,7 +380,7 @@ int CTripletGroups::ComputeSlotsAt(int tick, int inputDuration) {
         start = beatStart;
         if (kind == 0 && tick - beatStart >= 3 * lengths[0])
             start += 3 * lengths[0];
-        if (m_owner->HasNoteOnInRange(start, start + 3 * length) != 0)
+        if (m_owner->Events().HasNoteOnInRange(start, start + 3 * length) != 0)
             return 0;
     }
     m_inputSlots = {start, start + length, start + 2 * length};

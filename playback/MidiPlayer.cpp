@@ -25,7 +25,7 @@ int CMidiPlayer::RefreshPlayLists(CMusicScore& song) {
     if (!song.PlayListsDirty())
         return 0;
     for (int t = 0; t < song.GetTrackCount(); ++t)
-        song.GetTrack(t)->BuildPlayList();
+        song.GetTrack(t)->Playback().Build();
     song.ClearPlayListsDirty();
     return 1;
 }

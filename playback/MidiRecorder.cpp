@@ -255,7 +255,7 @@ void CMidiRecorder::InsertNote(const RecordedNote& note) {
         return;
     message->SetNoteLength(note.offTick - note.onTick);
     m_track->InsertNote(note.onTick, CMidiEvent(std::move(message), 0, note.onTick));
-    m_track->Normalize();
+    m_track->Events().Normalize();
 }
 
 void CMidiRecorder::InsertControl(const RecordedControl& control) {
@@ -266,7 +266,7 @@ void CMidiRecorder::InsertControl(const RecordedControl& control) {
 
 bool CMidiRecorder::HoldsPitchAt(int bar, int beat, int step, const CNoteOnMessage& note) const {
     try {
-        return m_track->BeatHasPitch(bar, beat, step, note) != 0;
+        return m_track->Analysis().BeatHasPitch(bar, beat, step, note) != 0;
     } catch (const std::out_of_range&) {
         // The notation was analysed before the bar grid changed: it shows no such beat.
         return false;

@@ -102,7 +102,7 @@ void CTrackPlayer::PlayEvent(const CMidiEvent& event) {
 void CTrackPlayer::OnTick(CMMTimer& timer) {
     if (m_finished != 0 || m_track == nullptr)
         return;
-    const PlayList& events = m_track->GetPlayList();
+    const PlayList& events = m_track->Playback().List();
     if (events.empty())
         return;
     try {
@@ -123,7 +123,7 @@ void CTrackPlayer::SeekTo(int tick) {
     if (tick < 0 || m_track == nullptr)
         return;
     m_finished = 0;
-    const PlayList& events = m_track->GetPlayList();
+    const PlayList& events = m_track->Playback().List();
     if (events.empty())
         return;
     try {

@@ -48,7 +48,7 @@ void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, c
                   kGlyphLead;
     CNotationPainter& painter = g_NotationPainter();
     const int ascent = painter.GetFontAscent(dc, painter.Font(CNotationPainter::kStaffFont));
-    const std::uint32_t previous = dc->SetTextColor(track.GetNoteColor());
+    const std::uint32_t previous = dc->SetTextColor(track.Settings().GetNoteColor());
     ClefItem item;
     clefs.GetClefItemAt(measure, item);
     const ClefGlyph glyph = ClefGlyphOf(item.change != 0 ? item.kind : -1);

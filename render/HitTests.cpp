@@ -129,9 +129,9 @@ const midi::CMidiTrack* TrackOfRow(const CMusicScore* song, const CPageRowAccess
 int RowKindAt(const midi::CMidiTrack& track, const platform::Rect& client, int scoreType, QPoint point) {
     const bool numbered = track.IsAccompaniment() || scoreType != 1;
     const bool staff = !track.IsAccompaniment() && scoreType >= 1 && scoreType <= 3;
-    if (numbered && track.GetRowRect(client, kNumberedRows).Contains(point.x(), point.y()))
+    if (numbered && track.Settings().GetRowRect(client, kNumberedRows).Contains(point.x(), point.y()))
         return kNumberedRows;
-    if (staff && track.GetRowRect(client, kStaffRows).Contains(point.x(), point.y()))
+    if (staff && track.Settings().GetRowRect(client, kStaffRows).Contains(point.x(), point.y()))
         return kStaffRows;
     return 0;
 }
@@ -190,7 +190,7 @@ bool CNotationPainter::HitTestScrollNote(int x, int y, int& track, int& event) {
         const int from = std::max(0, XToTick(x - kNoteSearchReach));
         const int to = XToTick(x + kNoteSearchReach);
         const midi::EventList& events = row.GetEvents();
-        for (int i = row.FindEventIndex(from, 0); i < row.GetEventCount(); ++i) {
+        for (int i = row.Events().FindEventIndex(from, 0); i < row.GetEventCount(); ++i) {
             const midi::CMidiEvent& candidate = events[static_cast<std::size_t>(i)];
             if (candidate.GetTick() > to)
                 break;
@@ -216,7 +216,7 @@ int CNotationPainter::HitTestTrackRow(int x, int y) const {
     const platform::Rect client = ScrollClient(Views());
     for (int index : song->GetVisibleTracks()) {
         const midi::CMidiTrack* track = song->GetTrack(index);
-        if (track != nullptr && track->GetRowRect(client, 0).Contains(x, y))
+        if (track != nullptr && track->Settings().GetRowRect(client, 0).Contains(x, y))
             return index;
     }
     return -1;
@@ -304,8 +304,8 @@ CSymbolBase* CNotationPainter::HitTestSymbol(int x, int y, int& track, int& inde
     const CMeasureInfo& grid = Grid();
     int first = -1;
     int last = -1;
-    owner->FindSymbolsInRange(BarStartTick(grid, row->AsSymbolRow().GetFirstBar()),
-                              BarStartTick(grid, row->AsSymbolRow().GetEndBar()), first, last);
+    owner->Symbols().FindInRange(BarStartTick(grid, row->AsSymbolRow().GetFirstBar()),
+                                 BarStartTick(grid, row->AsSymbolRow().GetEndBar()), first, last);
     return FindTrackSymbol(*owner, row->GetTrackIndex(), first, last, IsSelected, track, index);
 }
 
@@ -348,7 +348,7 @@ void CNotationPainter::NearbySymbolRange(const midi::CMidiTrack& track, int x, i
     // The measures from two before the one under x to the one after it.
     const CMeasureInfo& grid = Grid();
     const int measure = grid.TickToMeasure(XToTick(x));
-    track.FindSymbolsInRange(BarStartTick(grid, measure - 2), BarStartTick(grid, measure + 2), first, last);
+    track.Symbols().FindInRange(BarStartTick(grid, measure - 2), BarStartTick(grid, measure + 2), first, last);
 }
 
 bool CNotationPainter::GetTrackSymbolRange(int x, int y, int& track, int& first, int& last) {

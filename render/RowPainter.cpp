@@ -148,7 +148,7 @@ void CRowPainter::DrawScrollNumberedRow(gdi::CDcState& dc, int firstMeasure, int
     InitScrollTieMemory(firstMeasure - 1);
     const int gridMeasures = Grid().GetMeasureCount();
     const int analysed = static_cast<int>(m_track->GetNotationStructure().size());
-    const int y = m_track->GetScrollRowMetrics().numberedY;
+    const int y = m_track->Settings().GetScrollRowMetrics().numberedY;
     bool logged = false;
     for (int m = std::max(firstMeasure, 0); m <= lastMeasure && m < gridMeasures; ++m) {
         dc.SetTextColor(NoteColour());
@@ -167,7 +167,7 @@ void CRowPainter::DrawNumberedMarks(gdi::CDcState& dc, int measure, int digitHei
         measure >= grid.GetMeasureCount())
         return;
     const int y = m_numberedRow != nullptr ? m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin()
-                                           : m_track->GetScrollRowMetrics().numberedY;
+                                           : m_track->Settings().GetScrollRowMetrics().numberedY;
     DrawMarksAt(dc, measure, y, grid.GetKey(measure), digitHeight, system);
 }
 
@@ -210,7 +210,7 @@ void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
 
 void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staff) {
     if (PageRow() != nullptr) {
-        if (m_track->GetBarRecords().at(static_cast<std::size_t>(measure)).values[kHiddenWord] != 0 ||
+        if (m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(measure)).values[kHiddenWord] != 0 ||
             measure >= Painter().State().GetLastMeasureToDraw())
             return;
     }
@@ -233,7 +233,7 @@ void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staf
     const auto& analysed = m_track->GetNotationStructure().at(static_cast<std::size_t>(measure));
     const int beats = static_cast<int>(analysed.beats.size());
     std::vector<std::array<int, 2>> pairs(static_cast<std::size_t>(beats), {-1, -1});
-    const CTripletGroups& triplets = m_track->GetTripletGroups();
+    const CTripletGroups& triplets = m_track->Analysis().GetTripletGroups();
     triplets.MarkGrid(measure, beats, pairs, denominator);
     const auto group = [&](int index) -> const TripletGroup& {
         return triplets.GetGroups().at(static_cast<std::size_t>(index));
@@ -516,12 +516,13 @@ const CScoreRowGeometry* CRowPainter::System() const {
 
 int CRowPainter::BaseY(int measure) const {
     if (m_numberedRow == nullptr)
-        return m_track->GetScrollRowMetrics().numberedY;
-    return m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin() - m_track->GetBarYOffset(measure, 1);
+        return m_track->Settings().GetScrollRowMetrics().numberedY;
+    return m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin() -
+           m_track->Settings().GetBarYOffset(measure, 1);
 }
 
 int& CRowPainter::ArcLevel(int measure) {
-    return m_track->GetBarRecords().at(static_cast<std::size_t>(measure)).values[kArcLevelWord];
+    return m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(measure)).values[kArcLevelWord];
 }
 
 float CRowPainter::ChordStep() const {
@@ -535,4 +536,4 @@ void CRowPainter::DrawStaffBar(gdi::CDcState& dc, int measure, int barType) {
     Painter().EndDraw(dc);
 }
 
-std::uint32_t CRowPainter::NoteColour() const { return m_track->GetNoteColor(); }
+std::uint32_t CRowPainter::NoteColour() const { return m_track->Settings().GetNoteColor(); }

@@ -162,7 +162,7 @@ void CRowPainter::DrawNumberedUnderlines(gdi::CDcState& dc, int measure,
 void CRowPainter::WalkBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs,
                                  const BeatGroupVisitor& visit) const {
     const int unit = Painter().Song()->GetMeasureInfo().GetMeasure(measure).denominator;
-    const auto& triplets = m_track->GetTripletGroups().GetGroups();
+    const auto& triplets = m_track->Analysis().GetTripletGroups().GetGroups();
     const int beats = static_cast<int>(pairs.size());
     int c = 0;
     for (const int size : GetBeatGroups(measure, pairs)) {

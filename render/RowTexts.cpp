@@ -71,17 +71,18 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
     midi::NotationSettings& notation = m_track->GetNotation();
     if (notation.showLyrics == 0)
         return;
-    m_track->UpdateVerseCount();
+    m_track->Lyrics().UpdateVerseCount();
     CScoreFont& font = notation.lyricFont;
     const std::uint32_t colour = font.GetTextColor();
     const int measures = Grid().GetMeasureCount();
-    const auto& verses = m_track->GetVerses();
+    const auto& verses = m_track->Lyrics().GetVerses();
     const int count = std::min(notation.versesInUse, static_cast<int>(verses.size()));
     const bool page = PageRow() != nullptr;
     // A numbered page row starts its syllables left of their notes; the others
     // centre them.
     const bool shiftedLeft = page && !staff;
-    const int underStaff = static_cast<int>(kLyricsUnderStaff * static_cast<float>(m_track->GetStaffLineSpacing()));
+    const int underStaff =
+        static_cast<int>(kLyricsUnderStaff * static_cast<float>(m_track->Settings().GetStaffLineSpacing()));
     const auto baseY = [&](int measure) { return staff ? StaffBaseY(measure) + underStaff : BaseY(measure); };
     for (int g = 0; g < count; ++g) {
         const midi::LyricVerse& verse = verses[static_cast<std::size_t>(g)];
@@ -93,8 +94,8 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
                 break;
             if (syllable.measure < firstBar || syllable.measure >= measures)
                 continue;
-            if (page &&
-                m_track->GetBarRecords().at(static_cast<std::size_t>(syllable.measure)).values[kHiddenWord] != 0)
+            if (page && m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(syllable.measure))
+                                .values[kHiddenWord] != 0)
                 continue;
             const QString text = WithoutLineBreaks(syllable.text);
             if (text.isEmpty())
@@ -119,14 +120,14 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
 
 const midi::CChordBase& CRowPainter::PatternAt(int index) const {
     const auto at = static_cast<std::size_t>(index);
-    if (m_track->GetAccompanimentKind() == 0)
-        return m_track->GetDrumPatterns().at(at);
-    return m_track->GetChordPatterns().at(at);
+    if (m_track->Accompaniment().GetKind() == 0)
+        return m_track->Accompaniment().GetDrumPatterns().at(at);
+    return m_track->Accompaniment().GetChordPatterns().at(at);
 }
 
 int CRowPainter::PatternCount() const {
-    return static_cast<int>(m_track->GetAccompanimentKind() == 0 ? m_track->GetDrumPatterns().size()
-                                                                 : m_track->GetChordPatterns().size());
+    return static_cast<int>(m_track->Accompaniment().GetKind() == 0 ? m_track->Accompaniment().GetDrumPatterns().size()
+                                                                 : m_track->Accompaniment().GetChordPatterns().size());
 }
 
 void CRowPainter::CollectPatternsInMeasure(int measure, std::vector<int>& list) const {
@@ -155,7 +156,7 @@ std::vector<int> CRowPainter::DrawPatternNamesAt(gdi::CDcState& dc, int measure,
         const midi::CChordBase& pattern = PatternAt(index);
         const int tick = pattern.header.nStartTick;
         const int x = TickToX(Grid(), tick, GridRounding::kNearest, System(), kScrollViewOriginX, Painter().XScale());
-        const QString name = m_track->GetAccompanimentKind() == 0
+        const QString name = m_track->Accompaniment().GetKind() == 0
                                  ? pattern.FormatChordName(pattern.header.nRoot)
                                  : pattern.GetDegreeChordName(Grid().GetKey(Grid().TickToMeasure(tick)));
         dc.TextOut(x, y, name);
@@ -173,11 +174,11 @@ void CRowPainter::DrawPatternNames(gdi::CDcState& dc, int measure) {
 
 void CRowPainter::DrawScrollPatternNames(gdi::CDcState& dc, int measure) {
     LeaveRow();
-    const int y = m_track->GetScrollRowMetrics().numberedY + kPatternNameOffset;
+    const int y = m_track->Settings().GetScrollRowMetrics().numberedY + kPatternNameOffset;
     const std::vector<int> patterns = DrawPatternNamesAt(dc, measure, y);
     if (m_track->GetNotation().AccompanimentDisplayMode() != 0)
         return;
-    const bool chordTrack = m_track->GetAccompanimentKind() == 0;
+    const bool chordTrack = m_track->Accompaniment().GetKind() == 0;
     for (const int index : patterns) {
         const midi::CChordBase& pattern = PatternAt(index);
         const int x = TickToX(Grid(), pattern.header.nStartTick, GridRounding::kNearest, nullptr, kScrollViewOriginX,
@@ -193,8 +194,8 @@ void CRowPainter::DrawScrollPatternNames(gdi::CDcState& dc, int measure) {
 void CRowPainter::DrawProgramNames(gdi::CDcState& dc, int measure) {
     if (m_track == nullptr)
         return;
-    const auto& programs = m_track->GetProgramList();
-    const int first = m_track->FindProgramChangeInBar(measure);
+    const auto& programs = m_track->Properties().GetProgramList();
+    const int first = m_track->Properties().FindProgramChangeInBar(measure);
     if (first < 0)
         return;
     const gdi::CDcState::SelectedFont previous = dc.CurrentFont();

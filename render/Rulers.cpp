@@ -334,7 +334,7 @@ int CNotationPainter::DrawInputPositionFrame(gdi::CDcState& graphics, bool whole
     const int left = MeasureBeatStepToX(grid, m, 0, 0, row, x0, XScale());
     const int right = MeasureToX(grid, m + 1, row, x0, XScale());
     const int kind = State().GetRowKind();
-    const int y = track->GetScrollRowMetrics().BaseY(kind);
+    const int y = track->Settings().GetScrollRowMetrics().BaseY(kind);
     DrawRectFrame(&graphics, left - 3, y - 32, right - 3, kind == kStaffRowKind ? y + 32 : y + 14, kFrameBlue, 1);
     return 1;
 }

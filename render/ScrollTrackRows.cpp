@@ -21,7 +21,7 @@ int LyricRoom(midi::CMidiTrack& track) {
     midi::NotationSettings& notation = track.GetNotation();
     if (notation.showLyrics == 0)
         return 0;
-    track.UpdateVerseCount();
+    track.Lyrics().UpdateVerseCount();
     if (notation.versesInUse <= 0)
         return 0;
     return notation.lyricDistance + notation.versesInUse * (notation.lyricHeight + notation.lyricLineSpacing);
@@ -32,7 +32,7 @@ class CTrackRowsPlacer {
 public:
     CTrackRowsPlacer(midi::CMidiTrack& track, int bars, int scoreType, ScrollRowsFreeze freeze)
         : m_track(track), m_bars(bars), m_scoreType(scoreType), m_freeze(freeze),
-          m_metrics(track.GetScrollRowMetrics()) {}
+          m_metrics(track.Settings().GetScrollRowMetrics()) {}
 
     // A row the track does not show stands without height where its rows
     // begin; the margins stay for a frozen layout.
@@ -56,7 +56,7 @@ private:
             return top;
         if (!m_freeze.noteDrag)
             m_metrics.numberedMargin = std::max(kDigitsAbove * m_track.GetNotation().noteHeight,
-                                                m_track.GetSymbolsTopMargin(0, m_bars, 1));
+                                                m_track.RowExtents().GetSymbolsTopMargin(0, m_bars, 1));
         m_metrics.numberedY = top + m_metrics.numberedMargin;
         m_metrics.numberedHeight = kRoomBelow + (lower ? LyricRoom(m_track) : 0);
         return m_metrics.numberedY + m_metrics.numberedHeight;
@@ -77,14 +77,15 @@ private:
             return bottom;
         }
         if (!m_freeze.noteDrag) {
-            const int margin = std::max(kStaffSpacesAbove * m_track.GetStaffLineSpacing(),
-                                        m_track.GetSymbolsTopMargin(0, m_bars, 2));
+            const int margin = std::max(kStaffSpacesAbove * m_track.Settings().GetStaffLineSpacing(),
+                                        m_track.RowExtents().GetSymbolsTopMargin(0, m_bars, 2));
             if (!m_freeze.rangeDrag || margin < m_metrics.staffMargin)
                 m_metrics.staffMargin = margin;
         }
         m_metrics.staffY = top + m_metrics.staffMargin;
         // The staff's own lyrics start 3.5 spaces under its middle line.
-        m_metrics.staffHeight = kStaffSpacesBelow * m_track.GetStaffLineSpacing() + (lower ? LyricRoom(m_track) : 0);
+        m_metrics.staffHeight =
+            kStaffSpacesBelow * m_track.Settings().GetStaffLineSpacing() + (lower ? LyricRoom(m_track) : 0);
         return m_metrics.staffY + m_metrics.staffHeight;
     }
 
@@ -120,7 +121,7 @@ int LayoutScrollTrackRows(CMusicScore& song, int top, int scrollPosition, Scroll
         placer.Begin(y);
         for (std::size_t p = 0; p < parts.size(); ++p)
             y = placer.Place(parts[p], y, p + 1 == parts.size());
-        track->PlaceScrollRows(placer.Metrics());
+        track->Settings().PlaceScrollRows(placer.Metrics());
         const midi::ScrollRowMetrics& metrics = placer.Metrics();
         bottom = parts.back() == ScrollRowPart::kNumbered ? metrics.numberedY + metrics.numberedHeight
                                                           : metrics.staffY + metrics.staffHeight;

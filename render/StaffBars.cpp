@@ -72,7 +72,7 @@ void CRowPainter::DrawStaffMarks(gdi::CDcState& dc, int measure, int size, const
         return;
     // A pickup bar is written in the meter of the bars after it.
     const bool pickup = measure == 0 && grid.HasPickupMeasure() && grid.GetMeasureCount() > 1;
-    DrawStaffMarksAt(dc, measure, y, m_track->GetClefChange(measure), pickup ? 1 : measure, size, system);
+    DrawStaffMarksAt(dc, measure, y, m_track->Settings().GetClefChange(measure), pickup ? 1 : measure, size, system);
 }
 
 void CRowPainter::DrawStaffMarksAt(gdi::CDcState& dc, int measure, int y, int clef, int meterMeasure, int size,
@@ -86,7 +86,7 @@ void CRowPainter::DrawStaffMarksAt(gdi::CDcState& dc, int measure, int y, int cl
         Painter().DrawTimeSignatureOnDC(&dc, Painter().GetMeterAreaX(measure, system, kScrollViewOriginX), y,
                                         record.numerator, record.denominator, size, NoteColour());
     }
-    DrawClefChange(&dc, m_track->GetClefs(), measure, y, *m_track, PageRow());
+    DrawClefChange(&dc, m_track->Settings().GetClefs(), measure, y, *m_track, PageRow());
 }
 
 void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int note, bool dash, int barType) {
@@ -103,8 +103,8 @@ void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int no
     draw.measure = measure;
     draw.stemUp = entry.StemUp != 0;
     draw.row = System();
-    draw.staffKind = m_track->GetTrackClef();
-    draw.restShift = m_track->GetBarStemSetting(measure);
+    draw.staffKind = m_track->Settings().GetTrackClef();
+    draw.restShift = m_track->Settings().GetBarStemSetting(measure);
     const auto drawHead = [&](midi::CNoteOnMessage* message, int step, int twoStaff, int dotShift) {
         draw.note = message;
         draw.step = step;
@@ -136,7 +136,7 @@ void CRowPainter::DrawStem(gdi::CDcState& dc, int measure, int beat, int note, i
     // A stem up rises from the chord's lowest note, a stem down hangs from its
     // top note.
     const int attached =
-        up || entry.members.empty() ? entry.nY1hStf : midi::CMidiTrack::FindChordNoteY(entry.members);
+        up || entry.members.empty() ? entry.nY1hStf : midi::FindChordNoteY(entry.members);
     const int dy = Painter().State().GetNoteGlyphPos(*m_track, measure, beat, note, up).y();
     const auto endY = static_cast<int>(static_cast<float>(y0) - static_cast<float>(half) * entry.StemEnd);
     const bool unbeamed = entry.BeamAlone != 0 || entry.TripletAlone != 0;
@@ -193,7 +193,7 @@ void CRowPainter::DrawStaffTupletNote(gdi::CDcState& dc, const TripletGroup& gro
     draw.measure = group.bar;
     draw.stemUp = up;
     draw.row = System();
-    draw.staffKind = m_track->GetTrackClef();
+    draw.staffKind = m_track->Settings().GetTrackClef();
     if (notes.empty()) {
         draw.colour = NoteColour();
         Painter().DrawStaffNoteHead(&dc, draw);
@@ -391,12 +391,12 @@ std::uint32_t CRowPainter::GetStaffNoteColour(const midi::CNoteOnMessage* note) 
 int CRowPainter::StaffBaseY(int measure) const {
     const CSymbolRow* row = PageRow();
     if (row == nullptr)
-        return m_track->GetScrollRowMetrics().staffY;
-    return row->BaseLineY() - m_track->GetBarYOffset(measure, 2);
+        return m_track->Settings().GetScrollRowMetrics().staffY;
+    return row->BaseLineY() - m_track->Settings().GetBarYOffset(measure, 2);
 }
 
-float CRowPainter::StaffSpace() const { return static_cast<float>(m_track->GetStaffLineSpacing()); }
+float CRowPainter::StaffSpace() const { return static_cast<float>(m_track->Settings().GetStaffLineSpacing()); }
 
 int CRowPainter::HalfSpace() const {
-    return static_cast<int>(static_cast<float>(m_track->GetStaffLineSpacing()) * 0.5f);
+    return static_cast<int>(static_cast<float>(m_track->Settings().GetStaffLineSpacing()) * 0.5f);
 }

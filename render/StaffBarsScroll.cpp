@@ -34,8 +34,8 @@ void CRowPainter::DrawScrollStaffRow(gdi::CDcState& dc, int firstMeasure, int la
     const int y = StaffBaseY(first);
     const int left = MeasureToX(Grid(), first, nullptr, kScrollViewOriginX, Painter().XScale());
     const int right = MeasureToX(Grid(), last + 1, nullptr, kScrollViewOriginX, Painter().XScale());
-    const int clef = m_track->GetTrackClef();
-    Painter().DrawStaffLines(&dc, left, y, right - left, m_track->GetStaffLineSpacing(), clef);
+    const int clef = m_track->Settings().GetTrackClef();
+    Painter().DrawStaffLines(&dc, left, y, right - left, m_track->Settings().GetStaffLineSpacing(), clef);
     // The numbered-only score type shows no staff start at the song's start.
     const bool marksAtStart = Painter().Song()->GetOptions().scoreType != 0;
     const int gridMeasures = Grid().GetMeasureCount();

@@ -252,7 +252,7 @@ int CNotationPainter::DrawStaffStart(gdi::CDcState* dc, int x, int y, int width,
     if (dc == nullptr)
         return areaWidth;
     GetFontAscent(dc, Font(kStaffFont));
-    dc->SetTextColor(track.GetNoteColor());
+    dc->SetTextColor(track.Settings().GetNoteColor());
     DrawStaffLines(dc, x, y, width, gap, clef);
     const ClefGlyph clefGlyph = ClefGlyphOf(clef);
     DrawGlyph(dc, x + kClefX, y + clefGlyph.gapsDown * gap - m_staffAscent, clefGlyph.code);

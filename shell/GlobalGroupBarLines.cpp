@@ -72,9 +72,9 @@ void DrawGroupBarLine(gdi::CDcState& graphics, const BarLinePlacement& bar, cons
 int FirstTrackOf(const InstrumentGroup& group) { return std::min(group.topRow, group.bottomRow) + 1; }
 
 const midi::TrackBarRecord* BarRecordOf(const midi::CMidiTrack* track, int bar) {
-    if (track == nullptr || bar < 0 || bar >= static_cast<int>(track->GetBarRecords().size()))
+    if (track == nullptr || bar < 0 || bar >= static_cast<int>(track->Settings().GetBarRecords().size()))
         return nullptr;
-    return &track->GetBarRecords()[static_cast<std::size_t>(bar)];
+    return &track->Settings().GetBarRecords()[static_cast<std::size_t>(bar)];
 }
 
 bool IsBarHidden(const midi::CMidiTrack* track, int bar) {
@@ -84,7 +84,7 @@ bool IsBarHidden(const midi::CMidiTrack* track, int bar) {
 
 // How far the bar's numbered notation stands moved; 0 for a bar without a record.
 int NumberedBarOffset(const midi::CMidiTrack* track, int bar) {
-    return BarRecordOf(track, bar) != nullptr ? track->GetBarYOffset(bar, 1) : 0;
+    return BarRecordOf(track, bar) != nullptr ? track->Settings().GetBarYOffset(bar, 1) : 0;
 }
 
 // The bracket of a group at the system's left edge, unless the group shows one
@@ -115,7 +115,7 @@ void Global::DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBar, int 
         const int index = groups.GetUngroupedTracks()[static_cast<std::size_t>(n)];
         const midi::CMidiTrack* track = song.GetTrack(index);
         TrackRowSpan span;
-        if (index <= 0 || track == nullptr || track->GetVisible() == 0 ||
+        if (index <= 0 || track == nullptr || track->Settings().GetVisible() == 0 ||
             groups.GetUngroupedTrackSpan(song, n, span) == 0)
             continue;
         for (const BarLinePlacement& bar : bars)
@@ -149,7 +149,7 @@ void Global::DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& system)
     for (const int index : groups.GetUngroupedTracks()) {
         const int row = system.FindTrackRow(index);
         const midi::CMidiTrack* track = song.GetTrack(index);
-        if (row < 0 || track == nullptr || track->GetVisible() == 0)
+        if (row < 0 || track == nullptr || track->Settings().GetVisible() == 0)
             continue;
         TrackRowSpan span;
         system.GetRowSpan(row, span);

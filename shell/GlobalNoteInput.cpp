@@ -267,7 +267,7 @@ platform::Reported<int> Global::InsertNoteCodeItem(const NoteCodeItem& item, mid
         BuildTypedNote(item, track->GetChannel(), key, velocity, song.GetOptions().spelling);
     const int length = note->GetNoteLength();
 
-    CTripletGroups& groups = track->GetTripletGroups();
+    CTripletGroups& groups = track->Analysis().GetTripletGroups();
     int place = cursor;
     bool covered = false;
     if (GetTripletInput() != 0) {
@@ -286,7 +286,7 @@ platform::Reported<int> Global::InsertNoteCodeItem(const NoteCodeItem& item, mid
     }
     if (place >= 0)
         pos = PositionOf(grid, place);
-    if (item.step > 0 && place >= 0 && track->BeatHasPitch(pos.measure, pos.beat, pos.split, *note) != 0)
+    if (item.step > 0 && place >= 0 && track->Analysis().BeatHasPitch(pos.measure, pos.beat, pos.split, *note) != 0)
         return {0, RefusalBox(g_LangTexts().Row(kDuplicateKeyRow))};
     if (length == -1 || place == -1 || covered)
         return {0, TripletRefusal()};
@@ -294,7 +294,7 @@ platform::Reported<int> Global::InsertNoteCodeItem(const NoteCodeItem& item, mid
     if (item.step > 0) {
         ShowNoteInPalette(*note);
         const int event = track->InsertNote(place, midi::CMidiEvent(std::move(note), 0, place));
-        track->Normalize();
+        track->Events().Normalize();
         LateDurationInput().SetNote(track, event);
     }
     StepInputCursor(1, length, 0);
@@ -329,7 +329,7 @@ platform::Reported<int> Global::InsertNoteAtClick(int x, [[maybe_unused]] int y,
     int pitch = 0;
     if (rowKind == kStaffRow) {
         const int shownKey = GetTrackMeasureKey(pos.measure, track);
-        const int written = ApplyKeySignature(shownKey, track->GetTrackClef(), InputPitch());
+        const int written = ApplyKeySignature(shownKey, track->Settings().GetTrackClef(), InputPitch());
         SetInputPitch(midi::CNoteOnMessage::KeyPitchToMovableDo(shownKey, written));
         pitch = std::clamp(track->GetTranspose().ToSoundingPitch(
                                midi::CNoteOnMessage::MovableDoToKeyPitch(shownKey, InputPitch())),
@@ -353,7 +353,7 @@ platform::Reported<int> Global::InsertNoteAtClick(int x, [[maybe_unused]] int y,
     int length = 0;
     int place = tick;
     bool covered = false;
-    CTripletGroups& groups = track->GetTripletGroups();
+    CTripletGroups& groups = track->Analysis().GetTripletGroups();
     if (GetTripletInput() != 0) {
         length = GetTripletDuration() - 1;
         place = groups.SnapToSlot(tick, InputDuration());
@@ -363,7 +363,7 @@ platform::Reported<int> Global::InsertNoteAtClick(int x, [[maybe_unused]] int y,
     }
     const MeasurePos placePos = place >= 0 ? PositionOf(grid, place) : pos;
     if (length < 0 || place < 0 || covered ||
-        track->BeatHasPitch(placePos.measure, placePos.beat, placePos.split, *note) != 0)
+        track->Analysis().BeatHasPitch(placePos.measure, placePos.beat, placePos.split, *note) != 0)
         return {-1, {}};
     note->SetNoteLength(length);
 
@@ -372,7 +372,7 @@ platform::Reported<int> Global::InsertNoteAtClick(int x, [[maybe_unused]] int y,
     SetPreviewNote(*note);
     ShowNoteInPalette(*note);
     edited->InsertNote(place, midi::CMidiEvent(std::move(note), 0, place));
-    edited->Normalize();
+    edited->Events().Normalize();
     AuditionTrackNote(place, song.GetCurrentTrack());
     edit.Commit();
     return {place, {}};
@@ -390,7 +390,7 @@ void Global::InsertNoteEvent(int tick, int length, int key, int velocity, midi::
     note->SetSelected(1);
     SetPreviewNote(*note);
     track->InsertNote(tick, midi::CMidiEvent(std::move(note), 0, tick));
-    track->Normalize();
+    track->Events().Normalize();
 }
 
 void Global::InsertNoteRecord(int tick, const NoteCodeItem& item, midi::CMidiTrack* track, int extra) {
@@ -425,7 +425,8 @@ int Global::InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack
     const CInputDurationScope duration(*this, item.duration);
     SetCursorTick(tick);
     if (item.step >= 1) {
-        const int event = track->AddPlayNote(tick, midi::CMidiEvent(BuildInputNote(*this, *track, tick, item, ignoreKey), 0, tick));
+        const int event = track->Playback().AddPlayNote(
+            tick, midi::CMidiEvent(BuildInputNote(*this, *track, tick, item, ignoreKey), 0, tick));
         LateDurationInput().SetNote(track, event);
     }
     return duration.Saved();
@@ -449,7 +450,7 @@ int Global::GetKeyAtInputY(int useSelection) {
     const midi::CMidiTrack* track = GetCurrentTrack();
     if (track == nullptr)
         return InputPitch();
-    const int clef = track->GetTrackClef();
+    const int clef = track->Settings().GetTrackClef();
     if (clef == kPercussionClef)
         return kPercussionKey;
     const CSymbolRow* row = useSelection != 0 ? GetSelectedRow() : nullptr;
@@ -498,7 +499,7 @@ void Global::DrawInputCursor(gdi::CDcState& dc, int x, int useSelection) {
 
     // The head sits on the line of the pitch in the track's clef, as the staff
     // draws its notes.
-    const int clef = track->GetTrackClef();
+    const int clef = track->Settings().GetTrackClef();
     const int middle = clef >= 0 && clef < kPercussionClef ? kMiddleLineSteps[static_cast<std::size_t>(clef)]
                                                            : kMiddleLineSteps[0];
     const int headY = base - (octave * 7 + step - middle) * kPixelsPerStep;
@@ -543,9 +544,9 @@ void Global::AuditionTrackNote(int tick, int track) {
     midi::CMidiOutSink* port = MidiOutPort();
     const int current = GetMusicScore().GetCurrentTrack();
     if (const midi::CMidiTrack* source = GetTrack(track); source != nullptr && port != nullptr) {
-        const int found = source->FindProgramChangeAt(tick);
+        const int found = source->Properties().FindProgramChangeAt(tick);
         if (found >= 0) {
-            const int program = source->GetProgramList()[static_cast<std::size_t>(found)].program;
+            const int program = source->Properties().GetProgramList()[static_cast<std::size_t>(found)].program;
             midi::CChannelMessage(kProgramChange, std::max(source->GetChannel(), 0), program).Send(*port, current);
         }
     }

@@ -85,7 +85,7 @@ int Global::DeleteCollectedNotes() {
     CSongEdit edit = OpenDocument(*this).Edit();
     for (const midi::NoteRef& ref : notes) {
         if (GetListedNote(ref) != nullptr)
-            edit.Track(ref.track, false)->DeleteNote(ref.eventIndex);
+            edit.Track(ref.track, false)->Events().DeleteNote(ref.eventIndex);
     }
     edit.Commit();
     return 1;

@@ -71,7 +71,7 @@ int Global::GetHighOctaveDots(const midi::CMidiTrack& track, int eventIndex) {
 int Global::GetRowBaseY(const midi::CMidiTrack& track, int kind, const CSymbolRow* row) {
     if (row != nullptr)
         return row->BaseLineY();
-    return track.GetScrollRowMetrics().BaseY(kind);
+    return track.Settings().GetScrollRowMetrics().BaseY(kind);
 }
 
 namespace {
@@ -107,7 +107,7 @@ QPoint Global::GetBeamGroupEndPos(const TripletGroup& group, int voice, bool fir
 
 void Global::CollectTrackSymbols(std::vector<int>& out, int firstMeasure, int lastMeasure,
                                  const midi::CMidiTrack& track, int placement) const {
-    track.CollectSymbolsInMeasures(out, GetMeasureInfo(), firstMeasure, lastMeasure, placement);
+    track.Symbols().CollectInMeasures(out, GetMeasureInfo(), firstMeasure, lastMeasure, placement);
 }
 
 void Global::ApplyScoreType(std::int32_t type) {

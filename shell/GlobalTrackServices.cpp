@@ -60,7 +60,7 @@ int Global::ApplyVelocityTable(CSongEdit& edit) {
         int beat = 0;
         int tickInBeat = 0;
         grid.TickToMeasureBeatTick(event.GetTick(), measure, beat, tickInBeat);
-        track->SetNoteVelocity(i, BeatVelocity(beat));
+        track->Events().SetNoteVelocity(i, BeatVelocity(beat));
         changed = 1;
     }
     return changed;
@@ -68,12 +68,12 @@ int Global::ApplyVelocityTable(CSongEdit& edit) {
 
 int Global::SetSymbolSizeInRange(CSongEdit& edit, int track, int from, int to, int value, bool allTracks) {
     return ForTracks(edit, track, allTracks,
-                     [&](midi::CMidiTrack& each) { return each.SetSymbolSizeInRange(from, to, value); });
+                     [&](midi::CMidiTrack& each) { return each.Symbols().SetSizeInRange(from, to, value); });
 }
 
 int Global::MoveSymbolsInRange(CSongEdit& edit, int track, int from, int to, int dx, int dy, bool allTracks) {
     return ForTracks(edit, track, allTracks, [&](midi::CMidiTrack& each) {
-        return each.MoveSymbolsInRange(from, to, static_cast<float>(dx), static_cast<float>(dy));
+        return each.Symbols().MoveInRange(from, to, static_cast<float>(dx), static_cast<float>(dy));
     });
 }
 
@@ -85,7 +85,7 @@ int Global::SetClefAtCursor(CSongEdit& edit, int clef) {
         return 0;
     CMeasureInfo& grid = GetMeasureInfo();
     const int measure = grid.TickToMeasure(CursorTick());
-    CClef& clefs = track->GetClefs();
+    CClef& clefs = track->Settings().GetClefs();
     int replaced = 0;
     if (clef == ClefItem::kPercussion)
         clefs.RemoveClefAt(measure);
@@ -93,7 +93,7 @@ int Global::SetClefAtCursor(CSongEdit& edit, int clef) {
         replaced = clefs.SetClefAt(measure, ClefItem{measure, clef, 0, 1, 0}) == 1 ? 1 : 0;
     // The measure-0 item always carries the track's own clef; an automatic
     // track keeps the one it has.
-    const int initial = track->GetTrackClef();
+    const int initial = track->Settings().GetTrackClef();
     clefs.SetInitialClef(initial != -1 || clefs.GetItems().empty() ? initial : clefs.GetItems().front().kind);
     clefs.UpdateMeasureHeadWidth(grid, measure);
     return replaced;

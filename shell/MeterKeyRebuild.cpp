@@ -28,9 +28,9 @@ void FollowNewKeys(CMusicScore& song) {
         if (track.IsAccompaniment())
             continue;
         if (track.GetChannel() == kDrumChannel)
-            track.UpdateNotation();
+            track.Events().UpdateNotation();
         else
-            track.UpdatePitchesFromNotation();
+            track.Events().UpdatePitchesFromNotation();
     }
 }
 

@@ -54,7 +54,7 @@ void CollectMeasure(const midi::CMidiTrack& track, const CMeasureInfo& grid, int
     const MeasureStepInfo& step = grid.GetMeasure(m);
     const int halfBeat = step.nSplitsPerBeat / 2;
     std::vector<std::array<int, 2>> cells(static_cast<std::size_t>(beats), {-1, -1});
-    const CTripletGroups& triplets = track.GetTripletGroups();
+    const CTripletGroups& triplets = track.Analysis().GetTripletGroups();
     triplets.MarkGrid(m, beats, cells, step.denominator);
     const auto group = [&](int index) -> const TripletGroup& {
         return triplets.GetGroups().at(static_cast<std::size_t>(index));
@@ -195,7 +195,7 @@ void AppendItemCode(const midi::CMidiTrack& track, const NoteTextItem& item, std
 // The track's bar count, less the bar that starts where its last note ends: a
 // note ending on a bar line leaves nothing to write in the bar after it.
 int WrittenBarCount(const midi::CMidiTrack& track, const CMeasureInfo& grid) {
-    const int bars = track.GetBarCount();
+    const int bars = track.Events().GetBarCount();
     const midi::EventList& events = track.GetEvents();
     if (events.size() < 2)
         return bars;

@@ -87,7 +87,7 @@ void CSongDocument::FinishReadMidiSong(bool chooseKey) {
     song.GetMeasureInfo().ResetBarLines();
     m_content.playRanges.Reset(song);
     for (int i = 0; i < song.GetTrackCount(); ++i)
-        song.GetTrack(i)->ImportLyricEvents();
+        song.GetTrack(i)->Lyrics().ImportLyricEvents();
     // Track names help only when there is more than one part to tell apart.
     SongPages(song).GetTrackName().SetShowTrackNames(song.GetTrackCount() > 2 ? 1 : 0);
     // The preparation collected the markers; a key chosen writes the tempo

@@ -42,7 +42,7 @@ CArcNCtrl::CArcNCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t
         m_lineWidth = static_cast<std::int32_t>(painter->GetArcLineWidth());
     SetColor(style.colour);
     m_catalogueCode = style.catalogueCode;
-    SetMinSize(10, 6);
+    SizeLimits().SetMinSize(10, 6);
     SetEndTick(GetTick());
 }
 
@@ -81,8 +81,8 @@ void CArcNCtrl::SetBounds(double left, double top, double right, double bottom, 
         SetEndTick(grid.XToTick(static_cast<int>(right)));
         SetEndXOffset(right - grid.TickToX(GetEndTick()));
     }
-    SetExtent(std::max(std::abs(right - left), static_cast<double>(GetMinWidth())),
-              std::max(std::abs(bottom - top), static_cast<double>(GetMinHeight())));
+    SetExtent(std::max(std::abs(right - left), static_cast<double>(SizeLimits().minWidth)),
+              std::max(std::abs(bottom - top), static_cast<double>(SizeLimits().minHeight)));
     RaiseForHooks();
 }
 

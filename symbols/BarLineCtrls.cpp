@@ -40,7 +40,7 @@ CBarLineCtrls::CBarLineCtrls(std::int32_t pageRole, std::int32_t placement, cons
     SetPlacement(placement);
     SetKind(kSymbolBarLine);
     SetColor(new_symbol::kTextColour);
-    SetMinSize(6, 15);
+    SizeLimits().SetMinSize(6, 15);
 }
 
 void CBarLineCtrls::SetColor(std::uint32_t colour) {
@@ -101,8 +101,8 @@ void CBarLineCtrls::SetBounds(double left, double top, double right, double bott
     SetXOffset(left - grid.TickToX(GetTick()));
     SetEndXOffset(right - grid.TickToX(GetEndTick()));
     SetYOffset(top - GetRowBaseY(row));
-    SetExtent(std::max(std::abs(right - left), static_cast<double>(GetMinWidth())),
-              std::max(std::abs(bottom - top), static_cast<double>(GetMinHeight())));
+    SetExtent(std::max(std::abs(right - left), static_cast<double>(SizeLimits().minWidth)),
+              std::max(std::abs(bottom - top), static_cast<double>(SizeLimits().minHeight)));
 }
 
 int CBarLineCtrls::EditProperties(QObject* parent, int) {

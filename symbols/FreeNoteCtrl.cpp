@@ -18,7 +18,7 @@ CFreeNoteCtrl::CFreeNoteCtrl(std::int32_t pageRole, std::int32_t placement, cons
     SetColor(new_symbol::kTextColour);
     m_group.words.catalogueCode = style.catalogueCode;
     m_group.rows.resize(1);
-    SetMinSize(12, 12);
+    SizeLimits().SetMinSize(12, 12);
 }
 
 void CFreeNoteCtrl::SetColor(std::uint32_t colour) {

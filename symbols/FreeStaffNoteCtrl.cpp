@@ -13,7 +13,7 @@ CFreeStaffNoteCtrl::CFreeStaffNoteCtrl(std::int32_t pageRole, std::int32_t place
     quarterC.text = QStringLiteral("C");
     m_group.rows.push_back(quarterC);
     m_flags.grace = grace;
-    SetMinSize(12, 12);
+    SizeLimits().SetMinSize(12, 12);
     SetSounds(1);
 }
 

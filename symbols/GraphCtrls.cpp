@@ -111,7 +111,7 @@ CGraphCtrls::CGraphCtrls(std::int32_t pageRole, std::int32_t placement, const Ne
     SetPlacement(placement);
     SetKind(kSymbolGraph);
     SetColor(style.colour);
-    SetMinSize(10, 6);
+    SizeLimits().SetMinSize(10, 6);
     KeepBarHeight();
 }
 
@@ -143,11 +143,11 @@ void CGraphCtrls::SetBounds(double x1, double y1, double x2, double y2, const CS
     } else {
         // The right edge comes from the end tick: it moves out with a width
         // raised to the minimum, so that the shape is as wide as it says.
-        if (width < GetMinWidth())
-            x2 = x1 + (x2 < x1 ? -1 : 1) * GetMinWidth();
+        if (width < SizeLimits().minWidth)
+            x2 = x1 + (x2 < x1 ? -1 : 1) * SizeLimits().minWidth;
         PlaceSpan(x1, y1, x2, row);
-        SetExtent(std::max(width, static_cast<double>(GetMinWidth())),
-                  std::max(height, static_cast<double>(GetMinHeight())));
+        SetExtent(std::max(width, static_cast<double>(SizeLimits().minWidth)),
+                  std::max(height, static_cast<double>(SizeLimits().minHeight)));
     }
     KeepBarHeight();
 }

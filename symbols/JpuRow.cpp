@@ -129,7 +129,7 @@ void CJpuRow::DrawSongStart(gdi::CDcState& dc, const midi::CMidiTrack& track, co
         return;
     CScoreRowHost& host = CScoreRowHost::Current();
     const int height = track.GetNotation().noteHeight;
-    const std::uint32_t colour = track.GetNoteColor();
+    const std::uint32_t colour = track.Settings().GetNoteColor();
     const int y = static_cast<int>(static_cast<float>(bounds.bottom) -
                                    static_cast<float>(GetBaseLineMargin()) * zoom - static_cast<float>(height));
     if (system->GetKeyWidth() > 0) {

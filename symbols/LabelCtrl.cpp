@@ -75,7 +75,7 @@ void CLabelCtrl::SetBounds(double left, double top, double, double, const CSymbo
     PlaceByText(left, top, left + w, top + h, row);
     if (row != nullptr && std::abs(GetXOffset()) > kMaxXOffset)
         SetXOffset(0.0);
-    SetExtent(std::max(w, GetMinWidth()), std::max(h, GetMinHeight()));
+    SetExtent(std::max(w, SizeLimits().minWidth), std::max(h, SizeLimits().minHeight));
 }
 
 void CLabelCtrl::DrawText(gdi::CDcState& graphics, const platform::Rect& rect, std::uint32_t colour) {

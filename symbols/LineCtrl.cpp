@@ -115,7 +115,7 @@ CLineCtrl::CLineCtrl(std::int32_t pageRole, std::int32_t placement, const NewSym
     SetPlacement(placement);
     SetKind(kSymbolLine);
     SetColor(style.colour);
-    SetMinSize(-1, -1);
+    SizeLimits().SetMinSize(-1, -1);
 }
 
 void CLineCtrl::CopyClassFrom(const CLineCtrl& line) {

@@ -2,7 +2,7 @@
 
 CMultBarCtrl::CMultBarCtrl(std::int32_t pageRole, std::int32_t placement)
     : CRecordSymbol(pageRole, placement, kSymbolMultiBar) {
-    SetMinSize(5, 10);
+    SizeLimits().SetMinSize(5, 10);
 }
 
 void CMultBarCtrl::CopyClassFrom(const CMultBarCtrl& bracket) {

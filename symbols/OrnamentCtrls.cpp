@@ -27,7 +27,7 @@ COrnamentCtrls::COrnamentCtrls(std::int32_t pageRole, std::int32_t placement, co
     m_glyphCode = style.catalogueCode;
     SetColor(new_symbol::kTextColour);
     m_entries[0].used = 1;
-    SetMinSize(12, 12);
+    SizeLimits().SetMinSize(12, 12);
 }
 
 void COrnamentCtrls::SetColor(std::uint32_t colour) {

@@ -2,7 +2,7 @@
 
 CPictureCtrl::CPictureCtrl(std::int32_t pageRole, const QString& imagePath, std::int32_t placement)
     : CRecordSymbol(pageRole, placement, kSymbolPicture), m_imagePath(imagePath) {
-    SetMinSize(30, 30);
+    SizeLimits().SetMinSize(30, 30);
 }
 
 void CPictureCtrl::CopyClassFrom(const CPictureCtrl& picture) {

@@ -41,7 +41,7 @@ QColor WithAlpha(std::uint32_t colour, int alpha) {
 CRgnSelCtrl::CRgnSelCtrl() {
     SetPageRole(kOnPage);
     SetPlacement(kNoRow);
-    SetSizeLimits(10, 10, -1, -1);
+    SizeLimits().SetSizeLimits(10, 10, -1, -1);
 }
 
 void CRgnSelCtrl::CopyRowLayout(const CRgnSelCtrl& other) {
@@ -102,7 +102,7 @@ bool CRgnSelCtrl::FindDrawnNote(int x, int y, const platform::Rect& (midi::CNote
         const midi::CNoteOnMessage* note = midi::NoteOnOf(row->GetEvents()[static_cast<std::size_t>(index)]);
         return note != nullptr && (note->*drawnRect)().Contains(x, y);
     };
-    for (const TripletGroup& group : row->GetTripletGroups().GetGroups()) {
+    for (const TripletGroup& group : row->Analysis().GetTripletGroups().GetGroups()) {
         for (const std::vector<TripletSlotNote>& notes : group.slotNotes) {
             for (const TripletSlotNote& note : notes) {
                 if (drawnAt(note.event)) {
@@ -116,8 +116,8 @@ bool CRgnSelCtrl::FindDrawnNote(int x, int y, const platform::Rect& (midi::CNote
     if (grid.GetMeasureCount() == 0)
         return false;
     const int bar = std::clamp(GetFirstBar(), 0, grid.GetMeasureCount() - 1);
-    for (int i = std::max(0, row->FindEventIndex(MeasureBeatStepToTick(grid, bar, 0, 0), 0)); i < row->GetEventCount();
-         ++i) {
+    const int first = row->Events().FindEventIndex(MeasureBeatStepToTick(grid, bar, 0, 0), 0);
+    for (int i = std::max(0, first); i < row->GetEventCount(); ++i) {
         if (drawnAt(i)) {
             event = i;
             return true;
@@ -131,8 +131,8 @@ void CRgnSelCtrl::DrawTrackSymbols(gdi::CDcState& dc, int binding, std::vector<i
     midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return;
-    track->CollectSymbolsInMeasures(indices, CSymbolScene::Current().GetLiveSong()->GetMeasureInfo(), GetFirstBar(),
-                                    GetEndBar() - 1, binding);
+    track->Symbols().CollectInMeasures(indices, CSymbolScene::Current().GetLiveSong()->GetMeasureInfo(),
+                                       GetFirstBar(), GetEndBar() - 1, binding);
     for (int index : indices)
         track->GetSymbols()[static_cast<std::size_t>(index)]->Draw(dc, this);
 }

@@ -44,5 +44,5 @@ int CSelfSymbolCtrls::EditProperties(QObject* parent, int) {
 
 void CSelfSymbolCtrls::ResetBox() {
     SetExtent(kBoxWidth, kBoxHeight);
-    SetMinSize(kBoxWidth, kBoxHeight);
+    SizeLimits().SetMinSize(kBoxWidth, kBoxHeight);
 }

@@ -139,7 +139,7 @@ int CStaffRow::DrawRow(gdi::CDcState& dc) {
 
 void CStaffRow::DrawStaffLines(gdi::CDcState& dc, const midi::CMidiTrack& track, const platform::Rect& bounds, int y0,
                                float zoom, int songMeasures) const {
-    const int kind = track.GetTrackClef();
+    const int kind = track.Settings().GetTrackClef();
     if (kind < 0 || kind > kOneLineKind)
         return;
     int right = bounds.right;
@@ -148,7 +148,7 @@ void CStaffRow::DrawStaffLines(gdi::CDcState& dc, const midi::CMidiTrack& track,
     if (scene.IsPrintPreview() && GetEndBar() >= songMeasures && grid.GetMeasureCount() > 0 && GetRowSystem())
         right =
             MeasureToX(grid, songMeasures, GetRowSystem(), kScrollViewOriginX, scene.GetXScale()) + kPrintedLineTail;
-    QPen pen(ColorFromColorRef(track.GetNoteColor()), 1);
+    QPen pen(ColorFromColorRef(track.Settings().GetNoteColor()), 1);
     pen.setCapStyle(Qt::SquareCap);
     const QPen previous = dc.SelectPen(pen);
     if (kind == kOneLineKind) {
@@ -173,9 +173,9 @@ void CStaffRow::DrawLineStart(gdi::CDcState& dc, const midi::CMidiTrack& track, 
     CScoreRowHost& host = CScoreRowHost::Current();
     const int first = GetFirstBar();
     if (system->GetKeyWidth() > 0) {
-        const int change = track.GetClefChange(first);
-        host.DrawStaffStart(dc, bounds.left + kStaffStartInset, y0, change >= 0 ? change : track.GetTrackClef(), first,
-                            track);
+        const int change = track.Settings().GetClefChange(first);
+        host.DrawStaffStart(dc, bounds.left + kStaffStartInset, y0,
+                            change >= 0 ? change : track.Settings().GetTrackClef(), first, track);
     }
     // A pickup measure shows the meter of the first full measure.
     const int meterMeasure = grid.HasPickupMeasure() ? 1 : 0;
@@ -184,6 +184,6 @@ void CStaffRow::DrawLineStart(gdi::CDcState& dc, const midi::CMidiTrack& track, 
         const int x =
             MeasureBeatStepToX(grid, 0, 0, 0, system, kScrollViewOriginX, scene.GetXScale()) - system->GetMeterWidth();
         host.DrawStaffTimeSignature(dc, x, y0, meter.numerator, meter.denominator, kTimeSignatureSize,
-                                    track.GetNoteColor());
+                                    track.Settings().GetNoteColor());
     }
 }

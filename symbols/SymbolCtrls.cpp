@@ -30,7 +30,7 @@ void CSymbolCtrls::UpdateGlyphSize() {
     const int width = std::max(glyph.width(), kMinGlyphWidth);
     const int height = std::max(glyph.height(), kMinGlyphHeight);
     SetExtent(width, height);
-    SetMinSize(width, height);
+    SizeLimits().SetMinSize(width, height);
 }
 
 void CSymbolCtrls::SetBoundsInt(int left, int top, int right, int bottom, const CSymbolRow* row) {

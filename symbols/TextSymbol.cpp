@@ -12,7 +12,7 @@ CTextSymbol::CTextSymbol(const Setup& setup, std::int32_t pageRole, std::int32_t
     SetPlacement(placement);
     SetKind(setup.kind);
     SetColor(new_symbol::kTextColour);
-    SetMinSize(setup.minWidth, setup.minHeight);
+    SizeLimits().SetMinSize(setup.minWidth, setup.minHeight);
     SetName(QString::fromUtf8(setup.name));
 }
 

@@ -60,7 +60,7 @@ int CurrentPart() {
     if (global.Document() == nullptr)
         return -1;
     const midi::CMidiTrack* track = global.GetCurrentTrack();
-    return track != nullptr ? track->GetAccompanimentKind() : -1;
+    return track != nullptr ? track->Accompaniment().GetKind() : -1;
 }
 
 // The kind a point calls for: an accompaniment part track's wherever the point

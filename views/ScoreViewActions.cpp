@@ -26,7 +26,7 @@ bool EditNoteProperties(QWidget& view, int track, int event) {
     midi::CMidiTrack* edited = edit.CurrentTrack();
     if (edited == nullptr)
         return false;
-    edited->UpdateNote(event, *changed);
+    edited->Events().UpdateNote(event, *changed);
     edit.Commit();
     return true;
 }

@@ -54,7 +54,7 @@ QString CScrollRowPainter::HeaderName(int index, const QString& name) {
 }
 
 bool CScrollRowPainter::IsTrackRowVisible(const midi::CMidiTrack& track, int scoreType, int clientHeight) {
-    const midi::ScrollRowMetrics& rows = track.GetScrollRowMetrics();
+    const midi::ScrollRowMetrics& rows = track.Settings().GetScrollRowMetrics();
     int top = clientHeight + 1;
     int bottom = 0;
     if (ShowsPart(track, scoreType, 1)) {
@@ -137,12 +137,12 @@ void CScrollRowPainter::DrawCurrentTrackHeader(gdi::CDcState& dc, const midi::CM
     const platform::Rect source{0, 0, client.width(), client.height()};
     for (const int part : {1, 2}) {
         if (ShowsPart(track, scoreType, part))
-            dc.FillRectArgb(ToQRect(track.GetRowHeaderRect(source, part)), kCurrentHeader);
+            dc.FillRectArgb(ToQRect(track.Settings().GetRowHeaderRect(source, part)), kCurrentHeader);
     }
     const int active = Global::Instance().RowPart() == Global::kStaffRow ? 2 : 1;
     if (!ShowsPart(track, scoreType, active))
         return;
-    const QRect header = ToQRect(track.GetRowHeaderRect(source, active));
+    const QRect header = ToQRect(track.Settings().GetRowHeaderRect(source, active));
     dc.FillRectArgb(header, kActivePartHeader);
     const QPen previous = dc.SelectPen(QPen(kActivePartMark, 2));
     dc.DrawLine(header.left(), header.top(), header.left(), header.bottom());
@@ -168,8 +168,8 @@ void CScrollRowPainter::DrawNumberedRow(gdi::CDcState& dc, int index, CSymbolEdi
         return;
     }
     const int h = track.GetNotation().lyricHeight;
-    const int y = track.GetScrollRowMetrics().numberedY;
-    const std::uint32_t colour = track.GetNoteColor();
+    const int y = track.Settings().GetScrollRowMetrics().numberedY;
+    const std::uint32_t colour = track.Settings().GetNoteColor();
     Painter().SelectLinePen(&dc, colour, 1);
     const int key = Painter().State().GetTrackMeasureKey(origin, &track);
     Painter().DrawKeyMark(dc, 0, y - 2 * h - 10, key, kMarkSize, colour);
@@ -186,7 +186,7 @@ void CScrollRowPainter::DrawNumberedRow(gdi::CDcState& dc, int index, CSymbolEdi
     // While a file is imported the whole track is drawn, bar by bar as it comes.
     const bool importing = Global::Instance().GetBatchMode() == Global::kBatchImport;
     const int first = importing ? 0 : m_firstBar;
-    const int last = importing ? track.GetBarCount() - 1 : m_endBar - 1;
+    const int last = importing ? track.Events().GetBarCount() - 1 : m_endBar - 1;
     m_painter.DrawScrollNumberedRow(dc, first, last);
     const int scoreType = song.GetOptions().scoreType;
     if (scoreType != 1 && scoreType != 2)
@@ -205,13 +205,13 @@ void CScrollRowPainter::DrawStaffRow(gdi::CDcState& dc, int index, CSymbolEditor
     }
     const CMeasureInfo& grid = song.GetMeasureInfo();
     const int origin = grid.GetOriginMeasure();
-    const int y = track.GetScrollRowMetrics().staffY;
-    const std::uint32_t colour = track.GetNoteColor();
+    const int y = track.Settings().GetScrollRowMetrics().staffY;
+    const std::uint32_t colour = track.Settings().GetNoteColor();
     Painter().SelectLinePen(&dc, colour, 1);
-    const int change = track.GetClefChange(origin);
-    const int clef = change >= 0 ? change : track.GetTrackClef();
-    const int startWidth = Painter().DrawStaffStart(&dc, 0, y, kHeaderWidth, track.GetStaffLineSpacing(), clef,
-                                                    origin, track);
+    const int change = track.Settings().GetClefChange(origin);
+    const int clef = change >= 0 ? change : track.Settings().GetTrackClef();
+    const int startWidth =
+        Painter().DrawStaffStart(&dc, 0, y, kHeaderWidth, track.Settings().GetStaffLineSpacing(), clef, origin, track);
     const MeasureStepInfo& measure = grid.GetMeasure(origin);
     Painter().DrawTimeSignatureOnDC(&dc, startWidth, y, measure.numerator, measure.denominator, kStaffMeterSize,
                                     colour);

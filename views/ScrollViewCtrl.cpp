@@ -355,7 +355,7 @@ void CScrollViewCtrl::DrawAccompanimentFrame(QPainter& painter) const {
         std::max(MeasureToX(grid, measure, nullptr, kTimeAxisOffset, Painter().XScale()) - kFrameLeft, kTimeAxisOffset);
     const int right = std::max(MeasureToX(grid, measure + 1, nullptr, kTimeAxisOffset, Painter().XScale()) - kFrameLeft,
                                kTimeAxisOffset);
-    const int y = track->GetScrollRowMetrics().numberedY;
+    const int y = track->Settings().GetScrollRowMetrics().numberedY;
     painter.setPen(QPen(Qt::red, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(QPoint(left, y - kFrameAbove), QPoint(right, y + kFrameBelow)));

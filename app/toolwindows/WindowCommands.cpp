@@ -157,7 +157,7 @@ void CWindowCommands::ArrangeTrackPanel(bool expanded) const {
 
 int CWindowCommands::UpdateAccompanimentDialogs() const {
     const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
-    const int part = track != nullptr ? track->GetAccompanimentKind() : -1;
+    const int part = track != nullptr ? track->Accompaniment().GetKind() : -1;
     if (part == 0) {
         m_tools.ShowWindow(ToolWindowId::kChordSelect, false);
         ShowAtCursor(ToolWindowId::kDrumSelect);

@@ -26,7 +26,7 @@ void FillTrack(midi::CMidiTrack& track) {
                                                                                        length),
                                                 0, tick));
     }
-    track.Normalize();
+    track.Events().Normalize();
 }
 
 void BM_QuantizeTrack(benchmark::State& state) {

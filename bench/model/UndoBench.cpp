@@ -80,7 +80,7 @@ void BM_EditEmptyTrackWithUndoStep(benchmark::State& state) {
         CSongEdit edit(song, history);
         midi::CMidiTrack* track = edit.CurrentTrack();
         track->InsertNote(96, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, 72, 100, 48), 0, 96));
-        track->DeleteNote(track->FindEventIndex(96, 0));
+        track->Events().DeleteNote(track->Events().FindEventIndex(96, 0));
         edit.Commit();
         bytes += g_allocatedBytes.load(std::memory_order_relaxed) - before;
         ++steps;
@@ -111,7 +111,7 @@ void BM_EditFullTrack(benchmark::State& state) {
         state.PauseTiming();
         CSongEdit edit(song, history);
         midi::CMidiTrack* track = edit.CurrentTrack();
-        track->DeleteNote(track->FindEventIndex(kEditTick, 0));
+        track->Events().DeleteNote(track->Events().FindEventIndex(kEditTick, 0));
         edit.Commit();
         state.ResumeTiming();
     }

@@ -57,7 +57,7 @@ struct Layout {
         : above(track.GetNotation().spacingAbove), below(track.GetNotation().spacingBelow),
           lyricDistance(track.GetNotation().lyricDistance), lyricRow(track.GetNotation().lyricLineSpacing),
           showLyrics(track.GetNotation().showLyrics), showNotes(track.GetNotation().dialogSettings[0]),
-          showBars(track.GetShowBarLines()), lyricFace(track.GetNotation().lyricFont.GetDescription().FaceName()),
+          showBars(track.Settings().GetShowBarLines()), lyricFace(track.GetNotation().lyricFont.GetDescription().FaceName()),
           noteFace(track.GetNotation().noteFont.GetDescription().FaceName()),
           substituteFace(track.GetNotation().substituteFont.GetDescription().FaceName()) {}
     friend bool operator==(const Layout&, const Layout&) = default;

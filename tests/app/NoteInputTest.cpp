@@ -35,7 +35,7 @@ protected:
         global.SetInputDurationModifier(0);
         global.SetTripletInput(0);
         g_NotationPainter().LayoutScrollRows();
-        m_metrics = Song().GetTrack(1)->GetScrollRowMetrics();
+        m_metrics = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
         m_log->Clear();
     }
 
@@ -52,7 +52,7 @@ protected:
     // on it while editing makes it.
     void MakeRowCurrent(bool staff) {
         g_NotationPainter().LayoutScrollRows();
-        const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->GetScrollRowMetrics();
+        const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
         Global::Instance().SetWorkMode(Global::kWorkNormal);
         Click({50, staff ? metrics.staffY : metrics.numberedY});
         Global::Instance().SetWorkMode(Global::kWorkNoteInput);
@@ -62,7 +62,7 @@ protected:
     // now, then clicks there; the key the pointer chose.
     int ClickNote(int beat, bool staff, int dy) {
         g_NotationPainter().LayoutScrollRows();
-        const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->GetScrollRowMetrics();
+        const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
         const int y = (staff ? metrics.staffY : metrics.numberedY) + dy;
         const int x = MeasureBeatStepToX(Song().GetMeasureInfo(), 0, beat, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset,
                                          g_NotationPainter().XScale());
@@ -154,7 +154,7 @@ TEST_F(NoteInput, AStaffClickTakesTheKeySignatureAndTheTransposition) {
 
 TEST_F(NoteInput, AClickOnATrackWithoutChannelIsRefusedWithABox) {
     MakeRowCurrent(true);
-    Song().GetTrack(1)->SetChannel(-1);
+    Song().GetTrack(1)->Properties().SetChannel(-1);
     ClickNote(0, true, 0);
     EXPECT_EQ(Notes(), "");
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(NoteInput, KeyUnderThePointerPerClef) {
     midi::CMidiTrack& track = *Song().GetTrack(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clef << " " << c.dy);
-        track.SetTrackClef(c.clef);
+        track.Settings().SetTrackClef(c.clef);
         global.SetInputPosition(300, m_metrics.staffY + c.dy);
         EXPECT_EQ(global.GetKeyAtInputY(0), c.expected);
     }

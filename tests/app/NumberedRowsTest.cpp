@@ -81,7 +81,8 @@ TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
     ASSERT_EQ(rows.size(), 2u) << "a row for each track with notes, none for the tempo track";
     ASSERT_TRUE(rows.contains(1));
     ASSERT_TRUE(rows.contains(2));
-    ASSERT_LT(Song().GetTrack(1)->GetScrollRowMetrics().numberedY, Song().GetTrack(2)->GetScrollRowMetrics().numberedY)
+    ASSERT_LT(Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY,
+              Song().GetTrack(2)->Settings().GetScrollRowMetrics().numberedY)
         << "one under the other";
 
     struct Expected {
@@ -114,14 +115,14 @@ TEST_F(ScrollRows, EveryTrackShowsItsNotesInNumberedNotation) {
 TEST_F(ScrollRows, LyricsStandUnderTheirTracksRow) {
     midi::CMidiTrack& melody = *Song().GetTrack(1);
     melody.GetNotation().showLyrics = 1;
-    melody.GetVerses().at(0).syllables.push_back({1, 0, 0, QStringLiteral("la")});
+    melody.Lyrics().GetVerses().at(0).syllables.push_back({1, 0, 0, QStringLiteral("la")});
     gdi::CDcState dc;
     m_rows->PaintBackground(dc);
     std::vector<gdi::DrawCommand> drawn;
     std::copy_if(dc.Commands().begin(), dc.Commands().end(), std::back_inserter(drawn),
                  [](const gdi::DrawCommand& c) { return c.kind == Kind::Text && c.text == QStringLiteral("la"); });
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].pos.y(), melody.GetScrollRowMetrics().numberedY + melody.GetNotation().lyricDistance);
+    EXPECT_EQ(drawn[0].pos.y(), melody.Settings().GetScrollRowMetrics().numberedY + melody.GetNotation().lyricDistance);
 }
 
 // The window as it paints, against tests/data/rows/scroll-rows.png, told apart

@@ -173,7 +173,7 @@ protected:
         for (const int i : Song().GetVisibleTracks()) {
             if (i <= 0 || i >= Song().GetTrackCount())
                 continue;
-            const midi::ScrollRowMetrics& metrics = Song().GetTrack(i)->GetScrollRowMetrics();
+            const midi::ScrollRowMetrics& metrics = Song().GetTrack(i)->Settings().GetScrollRowMetrics();
             for (const ScrollRowPart part : parts) {
                 const int bottom = part == ScrollRowPart::kNumbered ? metrics.numberedY + metrics.numberedHeight
                                                                     : metrics.staffY + metrics.staffHeight;

@@ -154,24 +154,24 @@ TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     m_files.Queue(PathText(midi));
     m_frame.OnCommand(commands::kFileOpen);
     ASSERT_EQ(Global::Instance().CurrentFile(), PathText(midi));
-    EXPECT_EQ(m_frame.GetSong().GetTrack(1)->GetTrackClef(), ClefItem::kBass);
+    EXPECT_EQ(m_frame.GetSong().GetTrack(1)->Settings().GetTrackClef(), ClefItem::kBass);
 
     const QString score = PathText(m_home.Folder() / "low.jp");
     m_files.Queue(score);
     m_frame.OnCommand(commands::kFileSave);
     ASSERT_TRUE(std::filesystem::exists(score.toStdString()));
     m_frame.OnCommand(commands::kFileNew);
-    ASSERT_NE(m_frame.GetSong().GetTrack(1)->GetTrackClef(), ClefItem::kBass);
+    ASSERT_NE(m_frame.GetSong().GetTrack(1)->Settings().GetTrackClef(), ClefItem::kBass);
     m_files.Queue(score);
     m_frame.OnCommand(commands::kFileOpen);
     ASSERT_EQ(Global::Instance().CurrentFile(), score);
 
     const midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);
-    EXPECT_EQ(track.GetTrackClef(), ClefItem::kBass);
-    EXPECT_EQ(track.GetClefChange(0), ClefItem::kBass);
+    EXPECT_EQ(track.Settings().GetTrackClef(), ClefItem::kBass);
+    EXPECT_EQ(track.Settings().GetClefChange(0), ClefItem::kBass);
     // The analysis the score views run before they draw the staff rows.
     m_frame.GetSong().GetMeasureInfo().AnalyzeTracks(0, 0);
-    EXPECT_EQ(track.GetTrackClef(), ClefItem::kBass);
+    EXPECT_EQ(track.Settings().GetTrackClef(), ClefItem::kBass);
     const auto& beat = track.GetNotationStructure().at(0).beats.at(0).entries;
     ASSERT_EQ(beat.size(), 2u);
     // G2 and B2 lie below the bass staff's middle line: stems up under one beam
@@ -227,7 +227,7 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
         EXPECT_EQ(pages.GetTitle().GetMeter().GetNumerator(), c.numerator) << c.name;
         EXPECT_EQ(pages.GetTitle().GetMeter().GetDenominator(), 4) << c.name;
         EXPECT_EQ(pages.GetTrackName().GetShowTrackNames(), c.showNames) << c.name;
-        EXPECT_TRUE(m_frame.GetSong().GetTrack(1)->GetVerseText(0).startsWith(QStringLiteral("la"))) << c.name;
+        EXPECT_TRUE(m_frame.GetSong().GetTrack(1)->Lyrics().GetVerseText(0).startsWith(QStringLiteral("la"))) << c.name;
     }
 }
 

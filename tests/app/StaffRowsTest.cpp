@@ -132,7 +132,7 @@ TEST_F(StaffRows, EachScoreTypeShowsItsRowsInItsOrder) {
         }
         EXPECT_EQ(staffLines, Shows(type, ScrollRowPart::kStaff) ? 10 : 0);
         EXPECT_EQ(keyMarks, Shows(type, ScrollRowPart::kNumbered) ? 2 : 0);
-        const midi::ScrollRowMetrics& last = Song().GetTrack(2)->GetScrollRowMetrics();
+        const midi::ScrollRowMetrics& last = Song().GetTrack(2)->Settings().GetScrollRowMetrics();
         if (type.parts.size() == 2) {
             EXPECT_EQ(last.numberedY < last.staffY, type.parts.front() == ScrollRowPart::kNumbered);
         }
@@ -183,17 +183,17 @@ TEST_F(StaffRows, MusicXmlLyricsStandUnderTheLowerRowAndTripletsShow) {
                    "</measure><measure number=\"2\">" + SungNote("G", 24, "whole", "fa") + "</measure>");
     ShowOpenedSong();
     midi::CMidiTrack& voice = *Song().GetTrack(1);
-    ASSERT_EQ(voice.GetVerseText(0), QStringLiteral("la/li/do/re/mi/so/fa/"));
+    ASSERT_EQ(voice.Lyrics().GetVerseText(0), QStringLiteral("la/li/do/re/mi/so/fa/"));
     const midi::NotationSettings& notation = voice.GetNotation();
     ASSERT_NE(notation.showLyrics, 0);
     for (const ScoreTypeRows& type : kScoreTypes) {
         SCOPED_TRACE(type.scoreType);
         SetScoreType(type.scoreType);
         const std::map<TrackRow, RowDrawing> rows = PaintTrackRows();
-        const midi::ScrollRowMetrics& metrics = voice.GetScrollRowMetrics();
+        const midi::ScrollRowMetrics& metrics = voice.Settings().GetScrollRowMetrics();
         const RowDrawing& lower = rows.at({1, type.parts.back()});
         // 3.5 staff spaces under the staff's middle line.
-        const int underStaff = static_cast<int>(3.5f * static_cast<float>(voice.GetStaffLineSpacing()));
+        const int underStaff = static_cast<int>(3.5f * static_cast<float>(voice.Settings().GetStaffLineSpacing()));
         const int base =
             type.parts.back() == ScrollRowPart::kNumbered ? metrics.numberedY : metrics.staffY + underStaff;
         for (const QString& syllable : {QStringLiteral("la"), QStringLiteral("do"), QStringLiteral("fa")}) {
@@ -243,7 +243,7 @@ TEST_P(StoredStaffRows, LooksAsStored) {
     for (const midi::LyricSyllable& syllable : {midi::LyricSyllable{0, 0, 0, QStringLiteral("sing")},
                                                 midi::LyricSyllable{0, 2, 0, QStringLiteral("a")},
                                                 midi::LyricSyllable{1, 0, 0, QStringLiteral("song")}})
-        melody.GetVerses().at(0).syllables.push_back(syllable);
+        melody.Lyrics().GetVerses().at(0).syllables.push_back(syllable);
     m_rows->resize(900, 500);
     SetScoreType(c.scoreType);
     ExpectLooksAsStored(QString::fromLatin1(c.file), [&] { SetScoreType(c.otherType); });

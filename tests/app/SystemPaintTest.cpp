@@ -41,11 +41,11 @@ protected:
         for (int track = 0; track < 2; ++track) {
             midi::CMidiTrack& added = nvtest::AddTrack(m_song);
             added.AssignChannel(track);
-            added.SetTrackClef(0);
+            added.Settings().SetTrackClef(0);
             for (int beat = 0; beat < 16; ++beat)
                 added.InsertNote(beat * kQuarter,
                                  nvtest::NoteOnEvent(track, 60 + (beat % 8) - 12 * track, 100, kQuarter));
-            added.UpdateNotation();
+            added.Events().UpdateNotation();
         }
         m_song.SetVisibleTracks({0, 1});
         SongOptions options = m_song.GetOptions();

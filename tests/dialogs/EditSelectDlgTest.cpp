@@ -69,7 +69,7 @@ class SelectDialog : public ::testing::Test {
 protected:
     SelectDialog() {
         m_melody = m_song.NewSong();
-        m_melody->SetName(QStringLiteral("Melody"));
+        m_melody->Properties().SetName(QStringLiteral("Melody"));
         int tick = 0;
         for (const int key : kKeys) {
             m_melody->InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, kBeat));
@@ -80,10 +80,10 @@ protected:
         m_melody->InsertSymbol(nvtest::Symbol(2, 1000));
         midi::CMidiTrack& accompaniment = nvtest::AddTrack(m_song);
         accompaniment.InsertNote(0, nvtest::NoteOnEvent(1, 40, 100, kBeat));
-        accompaniment.SetAccompanimentKind(0);
+        accompaniment.Accompaniment().SetKind(0);
         midi::CMidiTrack& bass = nvtest::AddTrack(m_song);
         bass.InsertNote(0, nvtest::NoteOnEvent(2, 36, 100, 4 * kBar));
-        bass.SetName(QStringLiteral("Bass"));
+        bass.Properties().SetName(QStringLiteral("Bass"));
         m_song.GetMeasureInfo().UpdateMeasureCount(0, 20);
         m_song.SetCurrentTrack(1);
         Global::Instance().SetCursorTick(kCursorTick);

@@ -81,7 +81,7 @@ protected:
     PasteDialog() {
         m_track = m_song.NewSong();
         m_song.SetCurrentTrack(1);
-        m_track->SetName(QStringLiteral("Lead"));
+        m_track->Properties().SetName(QStringLiteral("Lead"));
         m_song.GetMeasureInfo().UpdateMeasureCount(0, 600);
     }
 

@@ -44,9 +44,9 @@ protected:
         nvtest::AddTrack(Song());
         for (int t = 1; t <= 3; ++t) {
             midi::CMidiTrack& track = nvtest::AddTrack(Song());
-            track.SetName(QStringLiteral("Part %1").arg(t));
+            track.Properties().SetName(QStringLiteral("Part %1").arg(t));
             track.InsertNote(0, nvtest::NoteOnEvent(t, 60, 100, kShortQuarter));
-            track.UpdateChannel();
+            track.Properties().UpdateChannel();
         }
         Song().GetMeasureInfo().UpdateMeasureCount(0, 8);
         Song().SetCurrentTrack(2);

@@ -110,7 +110,7 @@ protected:
     std::vector<int> ShowFlags() {
         std::vector<int> flags;
         for (int t = 1; t < Song().GetTrackCount(); ++t)
-            flags.push_back(Song().GetTrack(t)->GetVisible());
+            flags.push_back(Song().GetTrack(t)->Settings().GetVisible());
         return flags;
     }
 
@@ -279,7 +279,7 @@ TEST_F(TracksManager, AddTrackThroughTheDialogIsOneUndoStepWithTheLastRowCurrent
         EXPECT_EQ(UndoSteps(), c.added == 1 ? 0 : -1) << "one step recorded";
         EXPECT_EQ(m_manager.GetCurrentRow(), c.added);
         if (c.added == 1) {
-            EXPECT_EQ(Song().GetTrack(2)->GetVolume(), c.volume);
+            EXPECT_EQ(Song().GetTrack(2)->Properties().GetVolume(), c.volume);
         }
     }
     m_manager.SetPartTrackMaker(nullptr);
@@ -420,7 +420,7 @@ TEST_F(TracksManager, ARebuildNamesTheUnnamedTracksAndAppendingChecksItsTrack) {
     m_manager.AppendTrackRow(Song().GetTrack(1), 65);
     EXPECT_EQ(m_manager.RowCount(), 2);
 
-    Song().GetTrack(1)->SetName(QStringLiteral("A name of sixteen"));
+    Song().GetTrack(1)->Properties().SetName(QStringLiteral("A name of sixteen"));
     m_manager.UpdateTrackNames();
     EXPECT_EQ(m_manager.Row(0).Caption(), QStringLiteral(" 1: A name of ..."));
 }

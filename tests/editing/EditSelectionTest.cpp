@@ -160,7 +160,7 @@ TEST_F(EditSelection, CopiesNothingOfAnEmptyRangeNoTrackOrAnAccompanimentTrack) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_track->SetAccompanimentKind(c.accompaniment ? 1 : -1);
+        m_track->Accompaniment().SetKind(c.accompaniment ? 1 : -1);
         EXPECT_FALSE(Copy(c.track, c.start, c.end).has_value());
         EXPECT_FALSE(ClipboardHoldsBlock());
         EXPECT_EQ(QGuiApplication::clipboard()->text(), kOtherText);
@@ -294,7 +294,7 @@ TEST_F(EditSelection, ADragEndsInAnOrderedMarkedRange) {
 
     m_selection.BeginAtCursor(m_song, 0);
     EXPECT_EQ(m_track->GetSymbols()[1]->GetSelected(), 0) << "the old range is unmarked";
-    m_track->SetAccompanimentKind(2);
+    m_track->Accompaniment().SetKind(2);
     m_selection.SetDragging(1);
     m_view.selectionEnd = 480;
     EXPECT_EQ(m_selection.EndDrag(m_song, 960), 0);

@@ -96,7 +96,7 @@ TEST_F(PaletteCommands, AClefChangeAtTheCursorIsOneUndoStep) {
     commands.SetClefAtCursor(ClefItem::kBass);
 
     const auto clefAt = [&](int m) {
-        for (const ClefItem& item : Song().GetTrack(1)->GetClefs().GetItems())
+        for (const ClefItem& item : Song().GetTrack(1)->Settings().GetClefs().GetItems())
             if (item.measure == m)
                 return item.kind;
         return -1;

@@ -198,7 +198,7 @@ TEST_F(ShapeDialogs, AValueThatIsNoNumberIsRefusedAndTheDialogStaysOpen) {
             EXPECT_EQ(dynamic_cast<const CLineCtrl&>(symbol).GetLineWidth(), 1);
         else
             EXPECT_EQ(dynamic_cast<const CGraphCtrls&>(symbol).GetRightEndOffset(), 0);
-        nvtest::EditTrack(1, [](midi::CMidiTrack& track) { track.DeleteSymbol(0); });
+        nvtest::EditTrack(1, [](midi::CMidiTrack& track) { track.Symbols().Delete(0); });
     }
 }
 

@@ -131,7 +131,7 @@ protected:
     }
     CSymbolBase& AddShape(int track, int x, std::shared_ptr<DialogScript> script = std::make_shared<DialogScript>()) {
         CSymbolBase& shape = Add(std::make_unique<CScriptedShape>(std::move(script)), track, {x, TrackTop(track) + 5});
-        const platform::Rect row = Song().GetTrack(track)->GetRowRect({0, 0, 1400, 500}, kNumberedRows);
+        const platform::Rect row = Song().GetTrack(track)->Settings().GetRowRect({0, 0, 1400, 500}, kNumberedRows);
         const platform::Rect bounds = shape.GetBounds(nullptr);
         EXPECT_TRUE(row.top < bounds.top && bounds.bottom + 3 < row.bottom) << "the shape and its handles lie in the row";
         return shape;
@@ -214,7 +214,7 @@ TEST_F(SymbolEditing, APressChoosesTheGestureAndTheFirstMoveActs) {
         scroll.OnLButtonUp(c.flags, to);
         EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeIdle);
         EXPECT_FALSE(window.band.has_value());
-        Song().GetTrack(1)->DeleteSymbol(0);
+        Song().GetTrack(1)->Symbols().Delete(0);
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(SymbolEditing, AResizeIsOneUndoStepAndMarksTheSongModified) {
 
 TEST_F(SymbolEditing, AResizeStopsAtTheMinimumSize) {
     CSymbolBase& shape = AddShape(1, 400);
-    shape.SetSizeLimits(20, 12, -1, -1);
+    shape.SizeLimits().SetSizeLimits(20, 12, -1, -1);
     const platform::Rect before = shape.GetBounds(nullptr);
 
     Drag(scroll, {before.right, before.bottom}, {before.left - 50, before.top - 50});
@@ -402,7 +402,7 @@ TEST_F(SymbolEditing, AnAddedGlyphIsCentredOnTheClickAndThePressGoesOnAsASelecti
     Song().SetCurrentTrack(1);
     auto glyph = std::make_unique<CSymbolCtrls>();
     // Placed with a size of nothing, a glyph takes its minimum size.
-    glyph->SetSizeLimits(static_cast<int>(glyph->GetWidth()), static_cast<int>(glyph->GetHeight()), -1, -1);
+    glyph->SizeLimits().SetSizeLimits(static_cast<int>(glyph->GetWidth()), static_cast<int>(glyph->GetHeight()), -1, -1);
     const int w = static_cast<int>(glyph->GetWidth());
     const int h = static_cast<int>(glyph->GetHeight());
     scroll.SetAddSymbol(std::move(glyph));
@@ -477,7 +477,7 @@ TEST_F(SymbolEditing, ThePropertyDialogEditsACopyAndOnlyAConfirmationIsAStep) {
         EXPECT_EQ(SymbolOf(1, 0).GetColor(), c.colourAfter);
         EXPECT_EQ(Undo().GetSnapshot(steps).GetTrack(1)->GetSymbols().at(0)->GetColor(), 0u)
             << "the step before keeps the old content";
-        nvtest::EditTrack(1, [](midi::CMidiTrack& track) { track.DeleteSymbol(0); });
+        nvtest::EditTrack(1, [](midi::CMidiTrack& track) { track.Symbols().Delete(0); });
     }
 }
 

@@ -92,21 +92,21 @@ TEST_F(JpFileReader, ReadsEveryVersionByItsGates) {
         ASSERT_EQ(song.GetTrackCount(), 2);
         const midi::CMidiTrack& melody = *song.GetTrack(1);
         EXPECT_EQ(nvtest::Describe(melody), "0:on60 96:off60 96:eot");
-        EXPECT_EQ(melody.GetTrackClef(), c.trackClef);
+        EXPECT_EQ(melody.Settings().GetTrackClef(), c.trackClef);
         // Before the stored clef list, the list is the track's clef from measure 0.
-        ASSERT_EQ(melody.GetClefs().GetItems().size(), 1u);
-        EXPECT_EQ(melody.GetClefs().GetItems()[0].kind, 1);
+        ASSERT_EQ(melody.Settings().GetClefs().GetItems().size(), 1u);
+        EXPECT_EQ(melody.Settings().GetClefs().GetItems()[0].kind, 1);
         EXPECT_EQ(melody.GetTranspose().GetIntervalPreset(), c.transpose);
-        EXPECT_EQ(melody.GetShowBarLines(), c.showBarLines);
-        EXPECT_EQ(melody.GetBankMode(), 1);
+        EXPECT_EQ(melody.Settings().GetShowBarLines(), c.showBarLines);
+        EXPECT_EQ(melody.Properties().GetBankMode(), 1);
         ASSERT_EQ(melody.GetSymbols().size(), 1u);
         EXPECT_EQ(melody.GetSymbols()[0]->GetKind(), kSymbolLabel);
         EXPECT_EQ(melody.GetSymbols()[0]->GetTick(), 96);
         EXPECT_EQ(dynamic_cast<const CLabelCtrl&>(*melody.GetSymbols()[0]).GetLabelText(), QStringLiteral("词"));
-        EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(),
+        EXPECT_EQ(song.GetTrack(1)->Lyrics().GetLoadedVerseTexts(),
                   (std::vector<QString>{QStringLiteral("啊/哦/"), QStringLiteral("la/")}));
         // The verse settings words exist from 960.
-        EXPECT_EQ(melody.GetVerses()[1].settings, c.version >= 960 ? 4 : 0);
+        EXPECT_EQ(melody.Lyrics().GetVerses()[1].settings, c.version >= 960 ? 4 : 0);
 
         EXPECT_EQ(song.GetTitle().GetText(CTitleTexts::kTitle), QStringLiteral("小河"));
         EXPECT_EQ(SongPages(song).GetPageNumber().GetFirstPageNumber(), 7);
@@ -250,8 +250,8 @@ TEST_F(JpFileReader, TwoReadsAtOnceGoByTheirOwnVersions) {
     EXPECT_EQ(newerReader.GetContext().version, 1200);
     EXPECT_EQ(older.song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 0) << "860 stores no transposition";
     EXPECT_EQ(newer.song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 3);
-    EXPECT_EQ(older.song.GetTrack(1)->GetVerses()[1].settings, 0) << "860 stores no verse settings";
-    EXPECT_EQ(newer.song.GetTrack(1)->GetVerses()[1].settings, 4);
+    EXPECT_EQ(older.song.GetTrack(1)->Lyrics().GetVerses()[1].settings, 0) << "860 stores no verse settings";
+    EXPECT_EQ(newer.song.GetTrack(1)->Lyrics().GetVerses()[1].settings, 4);
 }
 
 TEST_F(JpFileReader, Utf16VersesFollowTheLyricFontFrom950) {
@@ -263,7 +263,7 @@ TEST_F(JpFileReader, Utf16VersesFollowTheLyricFontFrom950) {
         settings.verticalLyricFont = true;
         CMusicScore song;
         ASSERT_EQ(Read(TwoTrackFile(file, settings), song), ReadStatus::kRead);
-        EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("竖/排/")});
+        EXPECT_EQ(song.GetTrack(1)->Lyrics().GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("竖/排/")});
     }
 }
 
@@ -274,9 +274,9 @@ TEST_F(JpFileReader, LoadedVersesArePlacedOnTheNotesInStoredOrder) {
     ASSERT_EQ(Read(TwoTrackFile(file, settings), m_song), ReadStatus::kRead);
     m_song.PrepareLoadedSong(1);
     m_song.ApplyLoadedVerseTexts();
-    EXPECT_EQ(m_song.GetTrack(1)->GetVerseText(0), QStringLiteral("一/"));
-    EXPECT_EQ(m_song.GetTrack(1)->GetVerseText(1), QStringLiteral("三/"));
-    EXPECT_TRUE(m_song.GetTrack(1)->GetLoadedVerseTexts().empty());
+    EXPECT_EQ(m_song.GetTrack(1)->Lyrics().GetVerseText(0), QStringLiteral("一/"));
+    EXPECT_EQ(m_song.GetTrack(1)->Lyrics().GetVerseText(1), QStringLiteral("三/"));
+    EXPECT_TRUE(m_song.GetTrack(1)->Lyrics().GetLoadedVerseTexts().empty());
 }
 
 // The sections after the list are always written, so an empty list no longer
@@ -311,7 +311,7 @@ TEST_F(JpFileReader, TrackWithoutSettingsKeepsItsDefaults) {
     const ByteVector melody = Join({NoteOn(file, 0, 0, 60, 100, 1, 5), EndOfTrack(96)});
     ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), ReadStatus::kRead);
     EXPECT_EQ(Events(1), "0:on60 96:eot");
-    EXPECT_EQ(m_song.GetTrack(1)->GetTrackClef(), -1);
+    EXPECT_EQ(m_song.GetTrack(1)->Settings().GetTrackClef(), -1);
     EXPECT_EQ(m_song.GetTrack(1)->GetNotation().spacingAbove, m_song.GetDefaultNotation().spacingAbove);
 }
 
@@ -347,7 +347,7 @@ TEST_F(JpFileReader, ChunksAreFoundByTheirLengths) {
                                     EndOfTrack(0), Settings(file, MelodySettings(file))});
     ASSERT_EQ(Read(TwoTrackFile(file, {}, {1}, melody), m_song), ReadStatus::kRead);
     EXPECT_EQ(Events(1), "0:text 0:on64 0:eot");
-    EXPECT_EQ(m_song.GetTrack(1)->GetTrackClef(), 1);
+    EXPECT_EQ(m_song.GetTrack(1)->Settings().GetTrackClef(), 1);
 
     ByteVector damaged = file.Bytes();
     const auto mana = std::search(damaged.begin(), damaged.end(), std::begin("MANA"), std::end("MANA") - 1);

@@ -43,7 +43,7 @@ protected:
         midi::CMidiTrack& melody = *m_song.GetTrack(1);
         melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         melody.InsertNote(96, nvtest::NoteOnEvent(0, 62, 100, 96));
-        melody.Normalize();
+        melody.Events().Normalize();
     }
 
     // The words of the track's settings header, found after its tag.
@@ -90,8 +90,8 @@ TEST_F(JpFileWriter, SettingsHeaderCountsWhatFollows) {
     EXPECT_EQ(SettingsHeader(Write(m_song), 1), (std::vector<std::int32_t>{0, 50, 50, 10, 5, 3, 1, 0, -1, 0, 0}));
 
     // Verses 1 and 3 only: two entries, the first for verse 1, the second for verse 3.
-    melody.SetVerseText(QStringLiteral("一/"), 0);
-    melody.SetVerseText(QStringLiteral("三/"), 2);
+    melody.Lyrics().SetVerseText(QStringLiteral("一/"), 0);
+    melody.Lyrics().SetVerseText(QStringLiteral("三/"), 2);
     auto label = std::make_unique<CLabelCtrl>(0, 1);
     label->SetTick(96);
     melody.InsertSymbol(std::move(label));
@@ -105,8 +105,8 @@ TEST_F(JpFileWriter, SettingsHeaderCountsWhatFollows) {
 
 TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
     midi::CMidiTrack& melody = *m_song.GetTrack(1);
-    melody.SetVerseText(QStringLiteral("一/"), 0);
-    melody.GetVerses()[0].settings = 9;
+    melody.Lyrics().SetVerseText(QStringLiteral("一/"), 0);
+    melody.Lyrics().GetVerses()[0].settings = 9;
     melody.GetTranspose().SetInterval(3);
     const std::filesystem::path chosen = nvtest::TestFilePath(".jp860");
     std::filesystem::path written = chosen;
@@ -127,8 +127,8 @@ TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
     ASSERT_EQ(ReadPath(written, song), fileio::ReadStatus::kRead);
     EXPECT_EQ(m_readContext.version, 860);
     EXPECT_EQ(song.GetTrack(1)->GetTranspose().GetIntervalPreset(), 0);
-    EXPECT_EQ(song.GetTrack(1)->GetVerses()[0].settings, 0);
-    EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/")});
+    EXPECT_EQ(song.GetTrack(1)->Lyrics().GetVerses()[0].settings, 0);
+    EXPECT_EQ(song.GetTrack(1)->Lyrics().GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/")});
     EXPECT_EQ(nvtest::Describe(*song.GetTrack(1)), nvtest::Describe(melody));
 }
 
@@ -172,15 +172,15 @@ TEST_F(JpFileWriter, UnwritablePlaceIsReportedAndWritesNothing) {
 // writer puts out, the reader takes in whole.
 TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
     midi::CMidiTrack& melody = *m_song.GetTrack(1);
-    melody.SetVerseText(QStringLiteral("小/河/"), 0);
-    melody.GetVerses()[0].offset = 12;
-    melody.SetTrackClef(1);
+    melody.Lyrics().SetVerseText(QStringLiteral("小/河/"), 0);
+    melody.Lyrics().GetVerses()[0].offset = 12;
+    melody.Settings().SetTrackClef(1);
     // An unset clef (-1) reads back as treble; every track has one here.
-    m_song.GetTrack(0)->SetTrackClef(0);
-    melody.SetShowBarLines(0);
+    m_song.GetTrack(0)->Settings().SetTrackClef(0);
+    melody.Settings().SetShowBarLines(0);
     melody.GetTranspose().SetInterval(5);
-    melody.GetBarRecords().resize(3);
-    melody.GetBarRecords()[2].rowOffset = 17;
+    melody.Settings().GetBarRecords().resize(3);
+    melody.Settings().GetBarRecords()[2].rowOffset = 17;
     auto label = std::make_unique<CLabelCtrl>(0, 1);
     label->SetTick(96);
     label->SetLabelText(QStringLiteral("渐强"));
@@ -215,8 +215,8 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
 
     const midi::CMidiTrack& read = *song.GetTrack(1);
     EXPECT_EQ(nvtest::Describe(read), nvtest::Describe(melody));
-    EXPECT_EQ(read.GetVerseText(0), QStringLiteral("小/河/"));
-    EXPECT_EQ(read.GetVerses()[0].offset, 12);
+    EXPECT_EQ(read.Lyrics().GetVerseText(0), QStringLiteral("小/河/"));
+    EXPECT_EQ(read.Lyrics().GetVerses()[0].offset, 12);
     EXPECT_EQ(read.GetSymbols().size(), 2u);
     EXPECT_EQ(read.GetTranspose().GetIntervalPreset(), 5);
     EXPECT_EQ(song.GetTitle().GetText(CTitleTexts::kTitle), QStringLiteral("小河淌水"));
@@ -229,7 +229,7 @@ TEST_F(JpFileWriter, ReadingBackGivesTheSameSong) {
 TEST_F(JpFileWriter, OlderFormWritesVerticalLyricsInTheCodePage) {
     midi::CMidiTrack& melody = *m_song.GetTrack(1);
     melody.GetNotation().lyricFont.SetVertical(1);
-    melody.SetVerseText(QStringLiteral("一/二/"), 0);
+    melody.Lyrics().SetVerseText(QStringLiteral("一/二/"), 0);
     const std::filesystem::path chosen = nvtest::TestFilePath(".jp860");
     std::filesystem::path written = chosen;
     written.replace_extension(".jp");
@@ -239,7 +239,7 @@ TEST_F(JpFileWriter, OlderFormWritesVerticalLyricsInTheCodePage) {
     ASSERT_TRUE(writer.SaveScoreFile(chosen, QStringLiteral("Notavera")).value);
     CMusicScore song;
     ASSERT_EQ(ReadPath(written, song), fileio::ReadStatus::kRead);
-    EXPECT_EQ(song.GetTrack(1)->GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/二/")});
+    EXPECT_EQ(song.GetTrack(1)->Lyrics().GetLoadedVerseTexts(), std::vector<QString>{QStringLiteral("一/二/")});
 }
 
 } // namespace

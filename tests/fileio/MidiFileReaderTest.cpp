@@ -230,10 +230,10 @@ TEST_F(MidiFileReader, TempoTracksEndAtTickZeroAndTheExportReadsBackTheSame) {
         SCOPED_TRACE(c.what);
         CMusicScore read;
         ASSERT_EQ(ReadPrepared(nvtest::SaveTestFile(c.file, ".mid"), read).status, ReadStatus::kRead);
-        ASSERT_EQ(read.GetTrack(0)->GetTempoTrackFlag(), 1);
+        ASSERT_EQ(read.GetTrack(0)->Properties().GetTempoTrackFlag(), 1);
         for (int t = 0; t < read.GetTrackCount(); ++t) {
             const midi::CMidiTrack& track = *read.GetTrack(t);
-            if (track.GetTempoTrackFlag() == 1) {
+            if (track.Properties().GetTempoTrackFlag() == 1) {
                 EXPECT_EQ(track.GetEvents().back().GetTick(), 0) << "track " << t;
             }
         }

@@ -122,7 +122,7 @@ TEST_F(MidiFileWriter, TheTicksAreWrittenWhateverTheDeltasSay) {
 TEST_F(MidiFileWriter, TheTempoTracksEndFollowsItsLastEvent) {
     midi::CMidiTrack& tempo = *m_song.GetTrack(0);
     tempo.InsertEvent(96, nvtest::MetaEvent(0x51, "07 A1 20", 96), 1);
-    ASSERT_NE(tempo.IsTempoTrack(), 0);
+    ASSERT_NE(tempo.Properties().IsTempoTrack(), 0);
     ASSERT_EQ(tempo.GetEvents().back().GetTick(), 0);
     std::ostringstream os;
     midi::CMidiFileWriter(m_song).WriteTrackChunk(os, tempo);

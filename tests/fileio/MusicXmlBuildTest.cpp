@@ -307,13 +307,13 @@ TEST_F(MusicXmlBuild, TwoStavesMakeTwoGroupedTracksOnOneChannel) {
     EXPECT_EQ(Track(2).GetName(), QString());
     EXPECT_EQ(Track(3).GetName(), QStringLiteral("Flute"));
     EXPECT_EQ(Track(2).GetChannel(), Track(1).GetChannel());
-    EXPECT_EQ(Track(2).GetFirstProgram(), Track(1).GetFirstProgram());
+    EXPECT_EQ(Track(2).Properties().GetFirstProgram(), Track(1).Properties().GetFirstProgram());
     EXPECT_EQ(Track(3).GetChannel(), 1);
     EXPECT_EQ(NotesOf(Track(1)), (std::vector<PlacedKey>{{0, 191, 60}, {192, 191, 62}}));
     EXPECT_EQ(NotesOf(Track(2)), (std::vector<PlacedKey>{{0, 383, 48}}));
     EXPECT_EQ(NotesOf(Track(3)), (std::vector<PlacedKey>{{0, 95, 64}}));
-    EXPECT_EQ(Track(1).GetTrackClef(), ClefItem::kTreble);
-    EXPECT_EQ(Track(2).GetTrackClef(), ClefItem::kBass);
+    EXPECT_EQ(Track(1).Settings().GetTrackClef(), ClefItem::kTreble);
+    EXPECT_EQ(Track(2).Settings().GetTrackClef(), ClefItem::kBass);
     ASSERT_EQ(m_groups.GetGroups().size(), 1u);
     const InstrumentGroup& group = m_groups.GetGroups().front();
     EXPECT_EQ(group.topRow, 0);
@@ -477,8 +477,8 @@ TEST_F(MusicXmlBuild, ImportedSongCarriesVersesAndSlurs) {
     EXPECT_EQ(imported.song->GetPPQ(), 192);
     EXPECT_EQ(imported.song->GetOptions(), staffOnly);
     const midi::CMidiTrack& track = *imported.song->GetTrack(1);
-    EXPECT_EQ(track.GetStaffAbove(), 60) << "the tracks were made with the song's score type";
-    const std::vector<midi::LyricSyllable>& verse = track.GetVerses()[0].syllables;
+    EXPECT_EQ(track.Settings().GetStaffAbove(), 60) << "the tracks were made with the song's score type";
+    const std::vector<midi::LyricSyllable>& verse = track.Lyrics().GetVerses()[0].syllables;
     ASSERT_EQ(verse.size(), 3u);
     EXPECT_EQ(verse[0].text, QStringLiteral("la"));
     EXPECT_EQ(verse[1].text, QString());

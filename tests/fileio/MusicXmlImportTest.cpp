@@ -168,7 +168,7 @@ TEST_F(MusicXmlImport, TwoStavesBecomeTwoTracks) {
     ASSERT_EQ(imported.song->GetTrackCount(), 3);
     EXPECT_EQ(NotesOf(*imported.song->GetTrack(1)), (std::vector<Placed>{{0, 383, 76}}));
     EXPECT_EQ(NotesOf(*imported.song->GetTrack(2)), (std::vector<Placed>{{0, 383, 48}}));
-    EXPECT_EQ(imported.song->GetTrack(2)->GetTrackClef(), ClefItem::kBass);
+    EXPECT_EQ(imported.song->GetTrack(2)->Settings().GetTrackClef(), ClefItem::kBass);
     ASSERT_NE(imported.groups, nullptr);
     EXPECT_EQ(imported.groups->GetGroups().size(), 1u);
 }
@@ -207,8 +207,8 @@ TEST_F(MusicXmlImport, LyricsInTwoVersesAndSlursReachTheTrack) {
     ImportedSong imported = Import(Score(kOnePart, Part(measures)));
     ASSERT_NE(imported.song, nullptr);
     const midi::CMidiTrack& melody = *imported.song->GetTrack(1);
-    EXPECT_EQ(melody.GetVerseText(0), QStringLiteral("小/河/淌/水/"));
-    EXPECT_EQ(melody.GetVerseText(1), QStringLiteral("山/上/月/亮/"));
+    EXPECT_EQ(melody.Lyrics().GetVerseText(0), QStringLiteral("小/河/淌/水/"));
+    EXPECT_EQ(melody.Lyrics().GetVerseText(1), QStringLiteral("山/上/月/亮/"));
     ASSERT_EQ(melody.GetSymbols().size(), 1u);
     EXPECT_EQ(melody.GetSymbols()[0]->GetKind(), kSymbolGraph);
     EXPECT_EQ(melody.GetSymbols()[0]->GetTick(), 0);
@@ -246,8 +246,8 @@ TEST_F(MusicXmlImport, GeneratedLargeDocument) {
     // whose continuation sounds as part of it.
     const midi::CMidiTrack& second = *imported.song->GetTrack(3);
     EXPECT_EQ(NotesOf(second).size(), 100u * 9 + 100u * 8);
-    EXPECT_EQ(second.GetVerseText(0).count(QStringLiteral("la/")), 200);
-    EXPECT_EQ(second.GetVerseText(1).count(QStringLiteral("lu/")), 200);
+    EXPECT_EQ(second.Lyrics().GetVerseText(0).count(QStringLiteral("la/")), 200);
+    EXPECT_EQ(second.Lyrics().GetVerseText(1).count(QStringLiteral("lu/")), 200);
     EXPECT_EQ(second.GetSymbols().size(), 200u) << "a slur over each measure's triplet";
     EXPECT_GT(imported.song->GetMeasureInfo().GetMeasureCount(), 199);
 }
@@ -471,7 +471,7 @@ TEST_F(MusicXmlImport, ElidedSyllablesShareTheirNote) {
     const std::string plain = Note("D", 4, "half", "", "<lyric number=\"1\"><text>mo</text></lyric>");
     const ImportedSong imported = Import(Score(kOnePart, Part(First(elided + plain))));
     ASSERT_NE(imported.song, nullptr);
-    EXPECT_EQ(imported.song->GetTrack(1)->GetVerseText(0), QStringLiteral("che a/mo/"));
+    EXPECT_EQ(imported.song->GetTrack(1)->Lyrics().GetVerseText(0), QStringLiteral("che a/mo/"));
 }
 
 // A document that is not well-formed is refused as a whole, whatever of it could be read.

@@ -91,8 +91,8 @@ void FillSong(CMusicScore& song) {
     melody.InsertNote(96, nvtest::NoteOnEvent(0, 67, 90, 48));
     melody.InsertNote(144, nvtest::NoteOnEvent(0, 62, 80, 240));
     melody.InsertEvent(96, nvtest::MetaEvent(0x05, "6C 61"), 0);
-    melody.Normalize();
-    melody.SetVerseText(QStringLiteral("小/河/"), 0);
+    melody.Events().Normalize();
+    melody.Lyrics().SetVerseText(QStringLiteral("小/河/"), 0);
     for (std::unique_ptr<CSymbolBase>& symbol : EverySymbol())
         melody.InsertSymbol(std::move(symbol));
 }

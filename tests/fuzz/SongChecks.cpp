@@ -30,9 +30,8 @@ std::string MidiBytes(const midi::CMidiMessage& message) {
 void CheckTrack(const midi::CMidiTrack& track) {
     const midi::EventList& events = track.GetEvents();
     // The tempo track ends at tick 0 whatever it holds.
-    const std::size_t ordered =
-        track.GetTempoTrackFlag() == 1 && !events.empty() && events.back().IsEndOfTrack() ? events.size() - 1
-                                                                                          : events.size();
+    const bool tempoTrackEnd = track.Properties().GetTempoTrackFlag() == 1 && !events.empty() && events.back().IsEndOfTrack();
+    const std::size_t ordered = tempoTrackEnd ? events.size() - 1 : events.size();
     // Pending note-ons by key: a note-off claims the first one of its key, whatever its channel.
     std::array<int, 128> sounding{};
     int previous = 0;

@@ -15,9 +15,9 @@ TEST(SongPages, TrackRowsTakeTheirSpacingFromTheLayoutRecord) {
     nvtest::AddTrack(song);
     midi::CMidiTrack& track = nvtest::AddTrack(song);
     track.GetNotation().lyricDistance = 6;
-    EXPECT_EQ(track.GetRowTopExtent(0, 0), 6 + 15) << "no record yet: its starting spacing";
+    EXPECT_EQ(track.RowExtents().GetRowTopExtent(0, 0), 6 + 15) << "no record yet: its starting spacing";
     SongPages(song).GetPagesUndo().GetParams().nRowSpacing = 30;
-    EXPECT_EQ(track.GetRowTopExtent(0, 0), 6 + 30);
+    EXPECT_EQ(track.RowExtents().GetRowTopExtent(0, 0), 6 + 30);
 }
 
 } // namespace

@@ -289,7 +289,7 @@ TEST_F(SystemRows, RowQueriesFindTracksAndSpans) {
     EXPECT_EQ(first.staff.baseline, trackRows[0].GetStaffRow().GetPageRect().bottom - 30);
     EXPECT_EQ(first.staff.top, first.staff.baseline - 16);
     EXPECT_EQ(first.numbered.baseline, trackRows[0].GetNumberedRow().GetPageRect().bottom - 30);
-    EXPECT_EQ(system.GetFirstShownTrackColor(), song.GetTrack(0)->GetNoteColor());
+    EXPECT_EQ(system.GetFirstShownTrackColor(), song.GetTrack(0)->Settings().GetNoteColor());
 }
 
 TEST_F(SystemRows, LayoutInfoOfAMissingTrackKeepsOnlyTheTrack) {
@@ -324,7 +324,7 @@ TEST_F(SystemRows, ACopyPointsTheRowsAtItself) {
 }
 
 TEST_F(SystemRows, ATrackRowCopyTakesTheCurrentNameAndAStaleIndexNone) {
-    song.GetTrack(1)->SetName(QStringLiteral("长笛"));
+    song.GetTrack(1)->Properties().SetName(QStringLiteral("长笛"));
     trackRows[1].GetStaffRow().SetExtraHeight(25);
     const CMonoRow copy(trackRows[1]);
     EXPECT_EQ(copy.GetStaffRow().GetHeight(), 125);

@@ -182,7 +182,7 @@ TEST_F(MinimumWidths, BeatCountMismatchIsRepairedWithoutABox) {
 }
 
 TEST_F(MinimumWidths, AccompanimentTracksDoNotWiden) {
-    m_track->SetAccompanimentKind(0);
+    m_track->Accompaniment().SetKind(0);
     m_track->InsertNote(12, nvtest::NoteOnEvent(0, 36, 100, 12));
     Refresh();
     EXPECT_EQ(Grid().GetStepWidth(0, 0, 1), 20);

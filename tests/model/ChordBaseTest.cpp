@@ -264,21 +264,21 @@ protected:
 
 TEST_F(PartTrackPatterns, PatternNamesAreFoundAtTheBarStart) {
     ASSERT_EQ(BarTick(2), 768);
-    m_track->SetAccompanimentKind(2);
-    m_track->GetChordPatterns() = {Named<CChord>("one", BarTick(1)), Named<CChord>("two", BarTick(2)),
-                                   Named<CChord>("off the bar", BarTick(3) + 96)};
-    m_track->GetDrumPatterns() = {Named<CDrum>("drums", BarTick(2))};
+    m_track->Accompaniment().SetKind(2);
+    m_track->Accompaniment().GetChordPatterns() = {Named<CChord>("one", BarTick(1)), Named<CChord>("two", BarTick(2)),
+                                                   Named<CChord>("off the bar", BarTick(3) + 96)};
+    m_track->Accompaniment().GetDrumPatterns() = {Named<CDrum>("drums", BarTick(2))};
 
-    EXPECT_EQ(m_track->GetPatternNameAt(1), QStringLiteral("one"));
-    EXPECT_EQ(m_track->GetPatternNameAt(2), QStringLiteral("two"));
-    EXPECT_EQ(m_track->GetPatternNameAt(0), QString());
-    EXPECT_EQ(m_track->GetPatternNameAt(3), QString());
-    EXPECT_EQ(m_track->GetPatternNameAt(-1), QString());
-    EXPECT_EQ(m_track->GetPatternNameAt(m_song.GetMeasureInfo().GetMeasureCount()), QString());
+    EXPECT_EQ(m_track->Accompaniment().GetPatternNameAt(1), QStringLiteral("one"));
+    EXPECT_EQ(m_track->Accompaniment().GetPatternNameAt(2), QStringLiteral("two"));
+    EXPECT_EQ(m_track->Accompaniment().GetPatternNameAt(0), QString());
+    EXPECT_EQ(m_track->Accompaniment().GetPatternNameAt(3), QString());
+    EXPECT_EQ(m_track->Accompaniment().GetPatternNameAt(-1), QString());
+    EXPECT_EQ(m_track->Accompaniment().GetPatternNameAt(m_song.GetMeasureInfo().GetMeasureCount()), QString());
 
-    m_track->SetChannel(9);
-    EXPECT_EQ(m_track->GetPatternNameAt(2), QStringLiteral("drums"));
-    EXPECT_EQ(m_track->GetPatternNameAt(1), QString());
+    m_track->Properties().SetChannel(9);
+    EXPECT_EQ(m_track->Accompaniment().GetPatternNameAt(2), QStringLiteral("drums"));
+    EXPECT_EQ(m_track->Accompaniment().GetPatternNameAt(1), QString());
 }
 
 TEST_F(PartTrackPatterns, ACopyTakesThePatternsOfItsPartKind) {
@@ -288,19 +288,19 @@ TEST_F(PartTrackPatterns, ACopyTakesThePatternsOfItsPartKind) {
         std::size_t chords;
     };
     for (const Case& c : {Case{0, 1, 0}, Case{3, 0, 2}, Case{-1, 0, 0}}) {
-        m_track->SetAccompanimentKind(c.kind);
-        m_track->GetDrumPatterns() = {Named<CDrum>("drums", 0)};
-        m_track->GetChordPatterns() = {Named<CChord>("a", 0), Named<CChord>("b", BarTick(1))};
+        m_track->Accompaniment().SetKind(c.kind);
+        m_track->Accompaniment().GetDrumPatterns() = {Named<CDrum>("drums", 0)};
+        m_track->Accompaniment().GetChordPatterns() = {Named<CChord>("a", 0), Named<CChord>("b", BarTick(1))};
         midi::CMidiTrack copy(&m_song);
-        copy.GetChordPatterns() = {Named<CChord>("stale", 0)};
-        copy.GetDrumPatterns() = {Named<CDrum>("stale", 0)};
+        copy.Accompaniment().GetChordPatterns() = {Named<CChord>("stale", 0)};
+        copy.Accompaniment().GetDrumPatterns() = {Named<CDrum>("stale", 0)};
 
         copy.CopyFrom(*m_track, true);
-        EXPECT_EQ(copy.GetAccompanimentKind(), c.kind);
-        EXPECT_EQ(copy.GetDrumPatterns().size(), c.drums) << c.kind;
-        EXPECT_EQ(copy.GetChordPatterns().size(), c.chords) << c.kind;
+        EXPECT_EQ(copy.Accompaniment().GetKind(), c.kind);
+        EXPECT_EQ(copy.Accompaniment().GetDrumPatterns().size(), c.drums) << c.kind;
+        EXPECT_EQ(copy.Accompaniment().GetChordPatterns().size(), c.chords) << c.kind;
         if (c.chords == 2) {
-            EXPECT_EQ(copy.GetPatternNameAt(1), QStringLiteral("b"));
+            EXPECT_EQ(copy.Accompaniment().GetPatternNameAt(1), QStringLiteral("b"));
         }
     }
 }
@@ -308,17 +308,17 @@ TEST_F(PartTrackPatterns, ACopyTakesThePatternsOfItsPartKind) {
 TEST_F(PartTrackPatterns, ResettingAPartEmptiesItsPatternsAndNotes) {
     m_track->InsertEvent(0, nvtest::ProgramEvent(10, 33), 1);
     m_track->InsertNote(0, nvtest::NoteOnEvent(10, 36, 100, 48));
-    m_track->GetChordPatterns() = {Named<CChord>("a", 0)};
+    m_track->Accompaniment().GetChordPatterns() = {Named<CChord>("a", 0)};
 
-    EXPECT_EQ(m_track->ResetAccompanimentPart(), 0) << "an ordinary track keeps everything";
-    EXPECT_EQ(m_track->GetChordPatterns().size(), 1u);
+    EXPECT_EQ(m_track->Accompaniment().ResetPart(), 0) << "an ordinary track keeps everything";
+    EXPECT_EQ(m_track->Accompaniment().GetChordPatterns().size(), 1u);
     EXPECT_EQ(nvtest::Describe(*m_track), "0:pc33 0:on36 48:off36 48:eot");
 
-    m_track->SetAccompanimentKind(1);
-    m_track->GetDrumPatterns() = {Named<CDrum>("drums", 0)};
-    EXPECT_EQ(m_track->ResetAccompanimentPart(), 1);
-    EXPECT_TRUE(m_track->GetChordPatterns().empty());
-    EXPECT_TRUE(m_track->GetDrumPatterns().empty());
+    m_track->Accompaniment().SetKind(1);
+    m_track->Accompaniment().GetDrumPatterns() = {Named<CDrum>("drums", 0)};
+    EXPECT_EQ(m_track->Accompaniment().ResetPart(), 1);
+    EXPECT_TRUE(m_track->Accompaniment().GetChordPatterns().empty());
+    EXPECT_TRUE(m_track->Accompaniment().GetDrumPatterns().empty());
     EXPECT_EQ(nvtest::Describe(*m_track), "0:pc33 0:eot");
 }
 

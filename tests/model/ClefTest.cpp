@@ -19,7 +19,7 @@ ClefItem At(int measure, int kind) { return {measure, kind, 0, 1, 0}; }
 class Clefs : public ::testing::Test {
 protected:
     void SetUp() override { m_track = &nvtest::AddTrack(m_song); }
-    CClef& List() { return m_track->GetClefs(); }
+    CClef& List() { return m_track->Settings().GetClefs(); }
 
     CMusicScore m_song;
     midi::CMidiTrack* m_track = nullptr;
@@ -28,7 +28,7 @@ protected:
 TEST_F(Clefs, ANewTrackIsTrebleThroughout) {
     EXPECT_EQ(List().GetItems(), std::vector<ClefItem>{At(0, ClefItem::kTreble)});
     for (int bar : {0, 5, 400})
-        EXPECT_EQ(m_track->GetClefChange(bar), ClefItem::kTreble);
+        EXPECT_EQ(m_track->Settings().GetClefChange(bar), ClefItem::kTreble);
 }
 
 TEST_F(Clefs, NegativeMeasureIsRefusedSoMeasureZeroStaysFirst) {
@@ -36,7 +36,7 @@ TEST_F(Clefs, NegativeMeasureIsRefusedSoMeasureZeroStaysFirst) {
     const std::vector<ClefItem> before = List().GetItems();
     EXPECT_EQ(List().SetClefAt(-1, At(-1, ClefItem::kBass)), -1);
     EXPECT_EQ(List().GetItems(), before);
-    EXPECT_EQ(m_track->GetClefChange(0), ClefItem::kTreble);
+    EXPECT_EQ(m_track->Settings().GetClefChange(0), ClefItem::kTreble);
 }
 
 TEST_F(Clefs, ChangesStaySortedAndHoldUntilTheNext) {
@@ -47,15 +47,15 @@ TEST_F(Clefs, ChangesStaySortedAndHoldUntilTheNext) {
     for (const ClefItem& item : List().GetItems())
         measures.push_back(item.measure);
     EXPECT_EQ(measures, (std::vector<int>{0, 4, 8}));
-    EXPECT_EQ(m_track->GetClefChange(6), ClefItem::kTenor);
-    EXPECT_EQ(m_track->GetClefChange(9), ClefItem::kBass);
+    EXPECT_EQ(m_track->Settings().GetClefChange(6), ClefItem::kTenor);
+    EXPECT_EQ(m_track->Settings().GetClefChange(9), ClefItem::kBass);
 
     EXPECT_EQ(List().RemoveClefAt(8), 1);
     EXPECT_EQ(List().RemoveClefAt(8), 0);
-    EXPECT_EQ(m_track->GetClefChange(9), ClefItem::kTenor);
+    EXPECT_EQ(m_track->Settings().GetClefChange(9), ClefItem::kTenor);
 
     List().SetInitialClef(ClefItem::kBass);
-    EXPECT_EQ(m_track->GetClefChange(2), ClefItem::kBass);
+    EXPECT_EQ(m_track->Settings().GetClefChange(2), ClefItem::kBass);
 }
 
 TEST_F(Clefs, TheMeasureBeforeAChangeMakesRoomForTheGlyph) {

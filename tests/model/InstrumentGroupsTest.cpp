@@ -121,9 +121,9 @@ protected:
         for (int i = 0; i < 6; ++i) {
             midi::CMidiTrack& track = nvtest::AddTrack(m_song);
             track.GetNotation().numberedBaseline = 100 * i;
-            track.SetNoteColor(0x100u + static_cast<std::uint32_t>(i));
+            track.Settings().SetNoteColor(0x100u + static_cast<std::uint32_t>(i));
         }
-        m_song.GetTrack(3)->SetVisible(0);
+        m_song.GetTrack(3)->Settings().SetVisible(0);
         ShowScoreType(0);
     }
 
@@ -143,12 +143,12 @@ TEST_F(GroupSpans, RowGeometryFollowsTheScoreType) {
                           Case{7, 0, 1, 0}}) {
         ShowScoreType(c.scoreType);
         TrackRowSpan span;
-        track.FillRowGeometry(span, c.numberedOnly, 2);
+        track.Settings().FillRowGeometry(span, c.numberedOnly, 2);
         EXPECT_EQ(span.numbered.shown, c.numberedShown) << "score type " << c.scoreType;
         EXPECT_EQ(span.staff.shown, c.staffShown) << "score type " << c.scoreType;
     }
     TrackRowSpan span;
-    track.FillRowGeometry(span, 0, 2);
+    track.Settings().FillRowGeometry(span, 0, 2);
     EXPECT_EQ(span.numbered.track, 2);
     EXPECT_EQ(span.numbered.top, 200 - 25);
     EXPECT_EQ(span.numbered.bottom, 205);

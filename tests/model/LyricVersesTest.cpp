@@ -23,7 +23,7 @@ protected:
         nvtest::AddTrack(m_song);
         m_track = &nvtest::AddTrack(m_song);
         m_track->AssignChannel(0);
-        m_track->ResetVerses();
+        m_track->Lyrics().Reset();
         for (auto [tick, length] : {std::pair{0, 96}, {96, 96}, {192, 192}, {432, 48}})
             m_track->InsertNote(tick, nvtest::NoteOnEvent(0, 60, 100, length));
         m_song.GetMeasureInfo().UpdateMeasureCount(1, 2);
@@ -34,7 +34,7 @@ protected:
     // "text@measure:beat:step" per syllable.
     std::string Syllables(int verse) const {
         std::string text;
-        for (const midi::LyricSyllable& s : m_track->GetVerses().at(static_cast<std::size_t>(verse)).syllables) {
+        for (const midi::LyricSyllable& s : m_track->Lyrics().GetVerses().at(static_cast<std::size_t>(verse)).syllables) {
             text += (text.empty() ? "" : " ") + s.text.toStdString() + "@" + std::to_string(s.measure) + ":" +
                     std::to_string(s.beat) + ":" + std::to_string(s.step);
         }
@@ -55,60 +55,60 @@ TEST_F(LyricVerses, TextsSplitAtSlashesAndPlaceOnTheNotes) {
                           Case{"one", "one@0:0:0"},
                           Case{"/", "@0:0:0"},
                           Case{"1/2/3/4/5/6", "1@0:0:0 2@0:1:0 3@0:2:0 4@1:0:4 5@-1:-1:-1 6@-1:-1:-1"}}) {
-        m_track->SetVerseText(QString::fromUtf8(c.text), 2);
+        m_track->Lyrics().SetVerseText(QString::fromUtf8(c.text), 2);
         EXPECT_EQ(Syllables(2), c.syllables) << c.text;
     }
 }
 
 TEST_F(LyricVerses, TextOfAVerseRoundTrips) {
-    m_track->SetVerseText(QString::fromUtf8("你/好"), 1);
-    EXPECT_EQ(m_track->GetVerseText(1), QString::fromUtf8("你/好/"));
-    EXPECT_EQ(m_track->GetVerseTextPart(1, 1), QString::fromUtf8("你/"));
-    m_track->SetVerseText(m_track->GetVerseText(1), 1);
+    m_track->Lyrics().SetVerseText(QString::fromUtf8("你/好"), 1);
+    EXPECT_EQ(m_track->Lyrics().GetVerseText(1), QString::fromUtf8("你/好/"));
+    EXPECT_EQ(m_track->Lyrics().GetVerseTextPart(1, 1), QString::fromUtf8("你/"));
+    m_track->Lyrics().SetVerseText(m_track->Lyrics().GetVerseText(1), 1);
     EXPECT_EQ(Syllables(1), "你@0:0:0 好@0:1:0");
-    EXPECT_THROW(m_track->GetVerseText(25), std::out_of_range);
+    EXPECT_THROW(m_track->Lyrics().GetVerseText(25), std::out_of_range);
 }
 
 TEST_F(LyricVerses, LyricEventsToVerseZeroAndBack) {
     m_track->InsertEvent(96, midi::CMidiEvent(midi::CMetaMessage::CreateText(midi::CMetaMessage::kLyric, "old"), 0, 96), 1);
-    m_track->ImportLyricEvents();
+    m_track->Lyrics().ImportLyricEvents();
     EXPECT_EQ(Syllables(0), "old@0:1:0");
 
-    m_track->SetVerseText(QString::fromUtf8("甲/乙/丙/丁/戊"), 0);
-    m_track->WriteVerseToLyricEvents();
+    m_track->Lyrics().SetVerseText(QString::fromUtf8("甲/乙/丙/丁/戊"), 0);
+    m_track->Lyrics().WriteVerseToLyricEvents();
     const std::string events = Describe(*m_track);
     EXPECT_EQ(events.find("96:lyric"), events.rfind("96:lyric")) << "the old lyric is replaced: " << events;
 
-    m_track->ImportLyricEvents();
+    m_track->Lyrics().ImportLyricEvents();
     EXPECT_EQ(Syllables(0), "甲@0:0:0 乙@0:1:0 丙@0:2:0 丁@1:0:4") << "the unplaced syllable is left out";
 }
 
 TEST_F(LyricVerses, RealignGivesOneSyllablePerNote) {
-    m_track->GetVerses()[0].syllables = {{0, 1, 0, "x"}, {1, 0, 4, "y"}, {1, 0, 4, "z"}, {3, 0, 0, "lost"}};
-    m_track->GetVerses()[3].syllables = {{0, 0, 0, "w"}};
-    m_track->RealignVerses();
+    m_track->Lyrics().GetVerses()[0].syllables = {{0, 1, 0, "x"}, {1, 0, 4, "y"}, {1, 0, 4, "z"}, {3, 0, 0, "lost"}};
+    m_track->Lyrics().GetVerses()[3].syllables = {{0, 0, 0, "w"}};
+    m_track->Lyrics().RealignVerses();
     EXPECT_EQ(Syllables(0), "@0:0:0 x@0:1:0 @0:2:0 z@1:0:4");
     EXPECT_EQ(Syllables(3), "w@0:0:0 @0:1:0 @0:2:0 @1:0:4");
     EXPECT_EQ(Syllables(1), "") << "verses without syllables stay empty";
 }
 
 TEST_F(LyricVerses, SyllableAtTheCursor) {
-    EXPECT_EQ(m_track->GetSyllableAtCursor(0, 0), 0);
-    m_track->SetVerseText("a/b/c/d/e", 0);
+    EXPECT_EQ(m_track->Lyrics().GetSyllableAtCursor(0, 0), 0);
+    m_track->Lyrics().SetVerseText("a/b/c/d/e", 0);
     struct Case {
         int cursor, index;
     };
     for (const Case& c : {Case{0, 0}, Case{96, 1}, Case{100, 2}, Case{432, 3}, Case{2000, 4}}) {
-        EXPECT_EQ(m_track->GetSyllableAtCursor(0, c.cursor), c.index) << "cursor " << c.cursor;
+        EXPECT_EQ(m_track->Lyrics().GetSyllableAtCursor(0, c.cursor), c.index) << "cursor " << c.cursor;
     }
 }
 
 TEST_F(LyricVerses, UsedVerses) {
-    EXPECT_EQ(m_track->CountUsedVerses(), 0);
-    m_track->SetVerseText("a", 1);
-    m_track->SetVerseText("b", 4);
-    EXPECT_EQ(m_track->CountUsedVerses(), 2);
-    m_track->UpdateVerseCount();
+    EXPECT_EQ(m_track->Lyrics().CountUsedVerses(), 0);
+    m_track->Lyrics().SetVerseText("a", 1);
+    m_track->Lyrics().SetVerseText("b", 4);
+    EXPECT_EQ(m_track->Lyrics().CountUsedVerses(), 2);
+    m_track->Lyrics().UpdateVerseCount();
     EXPECT_EQ(m_track->GetNotation().versesInUse, 5);
 }
 
@@ -137,13 +137,13 @@ protected:
         }
         return -1;
     }
-    void Mark(int tick, const char* kind) { m_track->AddImportedNote(tick, 7, {}, {{kind, "1", 0}}); }
+    void Mark(int tick, const char* kind) { m_track->Import().AddImportedNote(tick, 7, {}, {{kind, "1", 0}}); }
 
     CArcBuilder m_slurs;
 };
 
 TEST_F(ImportedNotes, LyricsGoToTheVerseOfTheirNumber) {
-    m_track->AddImportedNote(96, 0, {{"2", "la"}, {"x", "da"}, {"26", "lost"}}, {});
+    m_track->Import().AddImportedNote(96, 0, {{"2", "la"}, {"x", "da"}, {"26", "lost"}}, {});
     EXPECT_EQ(Syllables(1), "la@0:1:0");
     EXPECT_EQ(Syllables(0), "da@0:1:0");
 }
@@ -154,21 +154,21 @@ TEST_F(ImportedNotes, StartAndStopMarksPairIntoSlurs) {
     Mark(192, "stop");
     Mark(96, "start");  // no later stop with a note
     Mark(432, "start");
-    ASSERT_EQ(m_track->GetImportMarks().size(), 5u);
-    EXPECT_EQ(m_track->GetImportMarks()[2].value, 7);
-    EXPECT_EQ(m_track->FindEventIndexAtMark(m_track->GetImportMarks()[1]), -1);
-    EXPECT_EQ(m_track->FindEventIndexAtMark({0, 9, 0, 0, 0, "start", "1", 0}), -1) << "beyond the notation";
+    ASSERT_EQ(m_track->Import().GetImportMarks().size(), 5u);
+    EXPECT_EQ(m_track->Import().GetImportMarks()[2].value, 7);
+    EXPECT_EQ(m_track->Import().FindEventIndexAtMark(m_track->Import().GetImportMarks()[1]), -1);
+    EXPECT_EQ(m_track->Import().FindEventIndexAtMark({0, 9, 0, 0, 0, "start", "1", 0}), -1) << "beyond the notation";
 
-    m_track->BuildImportMarkSymbols(1, m_slurs);
-    ASSERT_EQ(m_track->GetMarkPairs().size(), 1u);
-    EXPECT_EQ(m_track->GetMarkPairs()[0], (midi::NotePair{{1, NoteAt(0)}, {1, NoteAt(192)}}));
+    m_track->Import().BuildImportMarkSymbols(1, m_slurs);
+    ASSERT_EQ(m_track->Import().GetMarkPairs().size(), 1u);
+    EXPECT_EQ(m_track->Import().GetMarkPairs()[0], (midi::NotePair{{1, NoteAt(0)}, {1, NoteAt(192)}}));
     ASSERT_EQ(m_track->GetSymbols().size(), 1u);
     const CSymbolBase& slur = *m_track->GetSymbols()[0];
     EXPECT_EQ(slur.GetKind(), kSymbolArc);
     EXPECT_EQ(slur.GetTick(), 0);
     EXPECT_EQ(slur.GetEndTick(), 192);
-    EXPECT_EQ(m_track->GetImportMarks()[1].paired, 0);
-    EXPECT_EQ(m_track->GetImportMarks()[3].paired, 1) << "a start on a note is marked even without a stop";
+    EXPECT_EQ(m_track->Import().GetImportMarks()[1].paired, 0);
+    EXPECT_EQ(m_track->Import().GetImportMarks()[3].paired, 1) << "a start on a note is marked even without a stop";
 }
 
 // A selection of the melody with a pitch bend, a controller and two symbols.

@@ -105,7 +105,7 @@ TEST_F(Analysis, ChordsRankByKeyAndTheLowestNoteCarriesTheRhythm) {
     EXPECT_EQ(chord.members[0].UpLayer, 1);
     EXPECT_EQ(chord.members[0].DurSplit, 4) << "the 64 lasts an eighth";
     EXPECT_EQ(chord.members[1].UpLayer, 2);
-    EXPECT_EQ(m_track->GetMaxChordSize(), 3);
+    EXPECT_EQ(m_track->Analysis().GetMaxChordSize(), 3);
 }
 
 TEST_F(Analysis, NotesOfTheSameKeyRankTheLaterOneLower) {
@@ -164,11 +164,11 @@ TEST_F(Analysis, NotesPastTheGridAndSymbolNotesAreLeftOut) {
 }
 
 TEST_F(Analysis, AccompanimentTracksKeepTheirNotesAsPlaced) {
-    m_track->SetAccompanimentKind(1);
+    m_track->Accompaniment().SetKind(1);
     Note(24, 192, 60);
     Note(24, 192, 64);
     Analyze();
-    EXPECT_EQ(m_track->GetMaxChordSize(), 1);
+    EXPECT_EQ(m_track->Analysis().GetMaxChordSize(), 1);
     EXPECT_EQ(Beat(0, 0), "2:16") << "no rests, no cut at the beat";
     EXPECT_EQ(Beat(0, 1), "r0:8");
     EXPECT_EQ(Entry(0, 0, 0).DurX, 0);
@@ -206,8 +206,8 @@ TEST_F(Analysis, PlacedNotesGetTheKeysOfTheirMeasure) {
 TEST_F(Analysis, ProgramListIsRebuilt) {
     m_track->InsertEvent(400, nvtest::ProgramEvent(0, 7), 1);
     Analyze();
-    ASSERT_EQ(m_track->GetProgramList().size(), 1u);
-    EXPECT_EQ(m_track->GetProgramList()[0].bar, 1);
+    ASSERT_EQ(m_track->Properties().GetProgramList().size(), 1u);
+    EXPECT_EQ(m_track->Properties().GetProgramList()[0].bar, 1);
 }
 
 TEST_F(Analysis, MissingTrackOrTooFewTicksFail) {

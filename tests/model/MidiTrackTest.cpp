@@ -24,11 +24,11 @@ TEST_F(MidiTrackTest, NewTrackHoldsOnlyItsEndOfTrack) {
     const CMidiTrack track(&m_song);
     EXPECT_EQ(Describe(track), "0:eot");
     EXPECT_EQ(track.GetChannel(), -1);
-    EXPECT_EQ(track.GetProgram(), -1);
-    EXPECT_EQ(track.GetAccompanimentKind(), -1);
-    EXPECT_EQ(track.GetVisible(), 1);
-    ASSERT_EQ(track.GetVerses().size(), 25u);
-    for (const midi::LyricVerse& verse : track.GetVerses())
+    EXPECT_EQ(track.Properties().GetProgram(), -1);
+    EXPECT_EQ(track.Accompaniment().GetKind(), -1);
+    EXPECT_EQ(track.Settings().GetVisible(), 1);
+    ASSERT_EQ(track.Lyrics().GetVerses().size(), 25u);
+    for (const midi::LyricVerse& verse : track.Lyrics().GetVerses())
         EXPECT_TRUE(verse.syllables.empty());
     EXPECT_EQ(track.GetNotation().spacingAbove, 50) << "settings come from the song's defaults";
     EXPECT_EQ(track.GetNotation().noteHeight, 18);
@@ -52,12 +52,12 @@ TEST_P(StaffMetrics, FollowTheScoreTypeAndTheTrackKind) {
     options.scoreType = c.scoreType;
     m_song.SetOptions(options);
     CMidiTrack track(&m_song);
-    track.SetAccompanimentKind(c.accompanimentKind);
+    track.Accompaniment().SetKind(c.accompanimentKind);
     track.ApplyNotationDefaults();
-    EXPECT_EQ(track.GetStaffBaseline(), c.baseline);
-    EXPECT_EQ(track.GetStaffAbove(), c.half);
-    EXPECT_EQ(track.GetStaffBelow(), c.half);
-    EXPECT_EQ(track.GetStaffLineSpacing(), 8);
+    EXPECT_EQ(track.Settings().GetStaffBaseline(), c.baseline);
+    EXPECT_EQ(track.Settings().GetStaffAbove(), c.half);
+    EXPECT_EQ(track.Settings().GetStaffBelow(), c.half);
+    EXPECT_EQ(track.Settings().GetStaffLineSpacing(), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScoreTypes, StaffMetrics,
@@ -67,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(ScoreTypes, StaffMetrics,
 
 TEST(StaffMetricsWithoutSong, TakeTheStartingScoreType) {
     const CMidiTrack track(nullptr);
-    EXPECT_EQ(track.GetStaffBaseline(), 112);
-    EXPECT_EQ(track.GetStaffAbove(), 30);
-    EXPECT_EQ(track.GetBarCount(), 1);
+    EXPECT_EQ(track.Settings().GetStaffBaseline(), 112);
+    EXPECT_EQ(track.Settings().GetStaffAbove(), 30);
+    EXPECT_EQ(track.Events().GetBarCount(), 1);
 }
 
 TEST_F(MidiTrackTest, InitNewTrackWithoutChannelAddsHeaderButNoProgram) {
@@ -87,16 +87,16 @@ TEST_F(MidiTrackTest, InitNewTrackWithChannelBeginsWithNameVolumePanProgram) {
     track.InitNewTrack(QString::fromUtf8("音轨 1"), 2);
     EXPECT_EQ(Describe(track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:eot");
     EXPECT_EQ(track.GetEvents()[3].GetChannel(), 3);
-    EXPECT_EQ(track.GetProgram(), 0);
-    EXPECT_EQ(track.GetAccompanimentKind(), 2);
+    EXPECT_EQ(track.Properties().GetProgram(), 0);
+    EXPECT_EQ(track.Accompaniment().GetKind(), 2);
     EXPECT_EQ(track.GetName(), QString::fromUtf8("音轨 1"));
-    ASSERT_EQ(track.GetProgramList().size(), 1u);
+    ASSERT_EQ(track.Properties().GetProgramList().size(), 1u);
 }
 
 TEST_F(MidiTrackTest, InitNewTrackResetsAnExistingProgramToZero) {
     CMidiTrack track(&m_song);
     track.InsertEvent(0, nvtest::ProgramEvent(0, 40), 1);
-    track.UpdateChannel();
+    track.Properties().UpdateChannel();
     track.InitNewTrack(QStringLiteral("Strings"), -1);
     EXPECT_EQ(Describe(track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:eot");
 }
@@ -110,16 +110,16 @@ protected:
         midi::CMidiEvent symbolNote = nvtest::NoteOnEvent(2, 64, 100, 48);
         symbolNote.GetMessage()->SetSymbol(1);
         m_source.InsertNote(96, std::move(symbolNote));
-        m_source.Normalize();
+        m_source.Events().Normalize();
         m_source.GetSymbols().push_back(std::make_unique<nvtest::CTestSymbol>(7));
-        m_source.GetVerses()[3].offset = 12;
-        m_source.GetVerses()[3].syllables.push_back({1, 0, 0, QStringLiteral("la")});
+        m_source.Lyrics().GetVerses()[3].offset = 12;
+        m_source.Lyrics().GetVerses()[3].syllables.push_back({1, 0, 0, QStringLiteral("la")});
         m_source.GetNotation().symbolMetric = 40;
         m_source.GetNotation().noteWidth = 33;
-        m_source.GetBarRecords().resize(2);
-        m_source.GetBarRecords()[1].rowOffset = 5;
-        m_source.RebuildProgramList();
-        m_source.BuildPlayList();
+        m_source.Settings().GetBarRecords().resize(2);
+        m_source.Settings().GetBarRecords()[1].rowOffset = 5;
+        m_source.Properties().RebuildProgramList();
+        m_source.Playback().Build();
     }
     CMidiTrack m_source{&m_song};
 };
@@ -149,24 +149,24 @@ TEST_F(TrackCopy, CopiesSettingsVersesSymbolsAndBarRecordsButNoDerivedLists) {
     EXPECT_EQ(copy.GetChannel(), 2);
     EXPECT_EQ(copy.GetNotation().noteWidth, 33);
     EXPECT_EQ(copy.GetNotation().symbolMetric, 11) << "the painter measures symbol metrics anew";
-    ASSERT_EQ(copy.GetVerses().size(), 25u);
-    EXPECT_EQ(copy.GetVerses()[3].offset, 12);
-    ASSERT_EQ(copy.GetVerses()[3].syllables.size(), 1u);
-    EXPECT_EQ(copy.GetVerses()[3].syllables[0].text, QStringLiteral("la"));
+    ASSERT_EQ(copy.Lyrics().GetVerses().size(), 25u);
+    EXPECT_EQ(copy.Lyrics().GetVerses()[3].offset, 12);
+    ASSERT_EQ(copy.Lyrics().GetVerses()[3].syllables.size(), 1u);
+    EXPECT_EQ(copy.Lyrics().GetVerses()[3].syllables[0].text, QStringLiteral("la"));
     ASSERT_EQ(copy.GetSymbols().size(), 1u);
     EXPECT_NE(copy.GetSymbols()[0].get(), m_source.GetSymbols()[0].get());
     EXPECT_EQ(static_cast<nvtest::CTestSymbol&>(*copy.GetSymbols()[0]).Id(), 7);
-    EXPECT_EQ(copy.GetBarRecords()[1].rowOffset, 5);
-    EXPECT_TRUE(copy.GetPlayList().empty());
-    EXPECT_TRUE(copy.GetProgramList().empty());
+    EXPECT_EQ(copy.Settings().GetBarRecords()[1].rowOffset, 5);
+    EXPECT_TRUE(copy.Playback().List().empty());
+    EXPECT_TRUE(copy.Properties().GetProgramList().empty());
 }
 
 TEST_F(TrackCopy, ClearFreesEventsAndSymbolsButKeepsTheRest) {
     m_source.Clear();
     EXPECT_EQ(m_source.GetEventCount(), 0);
     EXPECT_TRUE(m_source.GetSymbols().empty());
-    EXPECT_TRUE(m_source.GetPlayList().empty()) << "the play list shared the events";
-    EXPECT_EQ(m_source.GetVerses()[3].offset, 12);
+    EXPECT_TRUE(m_source.Playback().List().empty()) << "the play list shared the events";
+    EXPECT_EQ(m_source.Lyrics().GetVerses()[3].offset, 12);
 }
 
 TEST_F(MidiTrackTest, TempoTestPassesMetaOnlyTracksAndMovesTheirEnd) {
@@ -174,23 +174,23 @@ TEST_F(MidiTrackTest, TempoTestPassesMetaOnlyTracksAndMovesTheirEnd) {
     tempo.InsertEvent(0, nvtest::MetaEvent(0x51, "07 A1 20"), 1);
     tempo.InsertEvent(960, nvtest::MetaEvent(0x51, "06 1A 80"), 1);
     EXPECT_EQ(tempo.GetEvents().back().GetTick(), 960);
-    EXPECT_EQ(tempo.IsTempoTrack(), 1);
+    EXPECT_EQ(tempo.Properties().IsTempoTrack(), 1);
     EXPECT_EQ(tempo.GetEvents().back().GetTick(), 0);
     EXPECT_TRUE(nvtest::DeltasAreConsistent(tempo.GetEvents())) << "the End of Track's delta leads back to tick 0";
-    EXPECT_EQ(tempo.GetTempoTrackFlag(), 1);
+    EXPECT_EQ(tempo.Properties().GetTempoTrackFlag(), 1);
     // A tempo change added later moves the end; the rule puts it back.
     tempo.InsertEvent(1920, nvtest::MetaEvent(0x51, "07 A1 20"), 1);
-    tempo.ApplyTempoTrackEnd();
+    tempo.Properties().ApplyTempoTrackEnd();
     EXPECT_EQ(tempo.GetEvents().back().GetTick(), 0);
     EXPECT_TRUE(nvtest::DeltasAreConsistent(tempo.GetEvents()));
 
     CMidiTrack music(&m_song);
     music.InsertEvent(0, nvtest::MetaEvent(0x03, "41"), 1);
     music.InsertEvent(10, nvtest::ControllerEvent(0, 7, 100), 1);
-    EXPECT_EQ(music.PrepareLoadedTrack(), 0);
-    music.ApplyTempoTrackEnd();
+    EXPECT_EQ(music.Properties().PrepareLoadedTrack(), 0);
+    music.Properties().ApplyTempoTrackEnd();
     EXPECT_EQ(music.GetEvents().back().GetTick(), 10) << "only a tempo track ends at tick 0";
-    EXPECT_EQ(music.GetVolume(), 100);
+    EXPECT_EQ(music.Properties().GetVolume(), 100);
     EXPECT_EQ(music.GetName(), QStringLiteral("A"));
 }
 
@@ -201,12 +201,12 @@ TEST_F(MidiTrackTest, CachedValuesComeFromTheFirstEvents) {
     track.InsertEvent(5, nvtest::ControllerEvent(4, 10, 90), 1);
     track.InsertNote(10, nvtest::NoteOnEvent(6, 60, 100, 10));
     track.InsertEvent(20, nvtest::ProgramEvent(4, 1), 1);
-    EXPECT_EQ(track.UpdateChannel(), 4) << "a program change before any note gives the channel";
-    EXPECT_EQ(track.GetFirstProgram(), 33);
-    EXPECT_EQ(track.GetPan(), 20);
-    EXPECT_EQ(track.GetVolume(), -1);
+    EXPECT_EQ(track.Properties().UpdateChannel(), 4) << "a program change before any note gives the channel";
+    EXPECT_EQ(track.Properties().GetFirstProgram(), 33);
+    EXPECT_EQ(track.Properties().GetPan(), 20);
+    EXPECT_EQ(track.Properties().GetVolume(), -1);
     midi::MixerSettings mixer;
-    EXPECT_EQ(track.GetMixerSettings(mixer), 1);
+    EXPECT_EQ(track.Properties().GetMixerSettings(mixer), 1);
     EXPECT_EQ(mixer.enabled, 1);
     EXPECT_EQ(mixer.program, 33);
     EXPECT_EQ(mixer.pan, 20);
@@ -218,20 +218,20 @@ protected:
     void SetUp() override {
         m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
         m_track.AssignChannel(0);
-        m_track.SetBankMode(1);
+        m_track.Properties().SetBankMode(1);
         m_track.InsertEvent(0, nvtest::ControllerEvent(0, 0, 1), 1);
         m_track.InsertEvent(0, nvtest::ControllerEvent(0, 32, 2), 1);
         m_track.InsertEvent(0, nvtest::ProgramEvent(0, 10), 1);
         m_track.InsertEvent(480, nvtest::ProgramEvent(0, 20), 1);
         m_track.InsertEvent(480, nvtest::ControllerEvent(0, 0, 5), 1);
         m_track.InsertEvent(800, nvtest::ProgramEvent(0, 30), 1);
-        m_track.RebuildProgramList();
+        m_track.Properties().RebuildProgramList();
     }
     CMidiTrack m_track{&m_song};
 };
 
 TEST_F(ProgramList, CollectsBankSelectsOfTheSameTickAndTheGridPosition) {
-    const auto& list = m_track.GetProgramList();
+    const auto& list = m_track.Properties().GetProgramList();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].eventIndex, 2);
     EXPECT_EQ(list[0].program, 10);
@@ -255,26 +255,26 @@ TEST_F(ProgramList, InstrumentsComeFromThePatchLookupInBankMode) {
         asked.push_back({program, bankMsb, bankLsb});
         return program == 10 ? 2 : program == 20 ? 3 : -1;
     });
-    m_track.RebuildProgramList();
+    m_track.Properties().RebuildProgramList();
     EXPECT_EQ(asked, (std::vector<std::array<int, 3>>{{10, 1, 2}, {20, 5, -1}, {30, -1, -1}}));
-    EXPECT_EQ(m_track.GetProgramList()[0].instrument, 2);
-    EXPECT_EQ(m_track.GetProgramList()[1].instrument, 3);
-    EXPECT_EQ(m_track.GetProgramList()[2].instrument, -1) << "the lookup found no patch";
+    EXPECT_EQ(m_track.Properties().GetProgramList()[0].instrument, 2);
+    EXPECT_EQ(m_track.Properties().GetProgramList()[1].instrument, 3);
+    EXPECT_EQ(m_track.Properties().GetProgramList()[2].instrument, -1) << "the lookup found no patch";
     asked.clear();
-    m_track.SetBankMode(0);
-    m_track.RebuildProgramList();
+    m_track.Properties().SetBankMode(0);
+    m_track.Properties().RebuildProgramList();
     EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(m_track.GetProgramList()[0].instrument, -1);
+    EXPECT_EQ(m_track.Properties().GetProgramList()[0].instrument, -1);
 }
 
 TEST_F(ProgramList, LookupByTickAndBar) {
     const std::pair<int, int> byTick[] = {{-5, -1}, {0, 0}, {479, 0}, {480, 1}, {799, 1}, {5000, 2}};
     for (const auto& [tick, index] : byTick)
-        EXPECT_EQ(m_track.FindProgramChangeAt(tick), index) << "tick " << tick;
-    EXPECT_EQ(m_track.FindProgramChangeInBar(1), 1);
-    EXPECT_EQ(m_track.FindProgramChangeInBar(3), -1);
+        EXPECT_EQ(m_track.Properties().FindProgramChangeAt(tick), index) << "tick " << tick;
+    EXPECT_EQ(m_track.Properties().FindProgramChangeInBar(1), 1);
+    EXPECT_EQ(m_track.Properties().FindProgramChangeInBar(3), -1);
     CMidiTrack empty(&m_song);
-    EXPECT_EQ(empty.FindProgramChangeAt(100), -1);
+    EXPECT_EQ(empty.Properties().FindProgramChangeAt(100), -1);
 }
 
 TEST_F(MidiTrackTest, RemoveGeneratedNotesOnlyOnAccompanimentTracks) {
@@ -283,10 +283,10 @@ TEST_F(MidiTrackTest, RemoveGeneratedNotesOnlyOnAccompanimentTracks) {
     track.InsertNote(0, nvtest::NoteOnEvent(0, 36, 100, 48));
     track.InsertEvent(10, midi::CMidiEvent(std::make_unique<midi::CChannelMessage>(0xE0, 0, 0, 70), 0, 0), 1);
     track.InsertEvent(20, nvtest::ControllerEvent(0, 7, 90), 1);
-    EXPECT_EQ(track.RemoveGeneratedNotes(), 0);
+    EXPECT_EQ(track.Accompaniment().RemoveGeneratedNotes(), 0);
     EXPECT_EQ(track.GetEventCount(), 6);
-    track.SetAccompanimentKind(0);
-    EXPECT_EQ(track.RemoveGeneratedNotes(), 1);
+    track.Accompaniment().SetKind(0);
+    EXPECT_EQ(track.Accompaniment().RemoveGeneratedNotes(), 1);
     EXPECT_EQ(Describe(track), "0:pc3 20:cc7=90 20:eot");
 }
 
@@ -295,7 +295,7 @@ TEST_F(MidiTrackTest, NormalizeUsesTheOwningSongsTicksPerQuarter) {
     ASSERT_TRUE(other.SetPPQ(120));
     CMidiTrack track(&other);
     track.InsertEvent(0, nvtest::NoteOnEvent(0, 60, 100, 0), 1);
-    track.Normalize();
+    track.Events().Normalize();
     EXPECT_EQ(Describe(track), "0:on60 240:off60 240:eot");
 }
 

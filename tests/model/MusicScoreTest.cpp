@@ -224,7 +224,7 @@ TEST_F(Song, BarCountsOfThisSong) {
     midi::CMidiTrack& accompaniment = nvtest::AddTrack(m_song);
     EXPECT_EQ(m_song.GetLastTick(), 0);
     melody.InsertEvent(384 * 2 + 5, nvtest::ControllerEvent(0, 7, 1), 1);
-    accompaniment.SetAccompanimentKind(1);
+    accompaniment.Accompaniment().SetKind(1);
     accompaniment.InsertEvent(384 * 6, nvtest::ControllerEvent(0, 7, 1), 1);
     EXPECT_EQ(m_song.GetLastTick(), 384 * 6);
     EXPECT_EQ(m_song.GetBarCount(), 7);
@@ -244,13 +244,13 @@ TEST_F(Song, EachSongCountsBarsUpToItsOwnMeasureLimit) {
     other.SetOptions(limited);
     EXPECT_EQ(m_song.GetBarCount(), 10);
     EXPECT_EQ(m_song.GetUsedBarCount(), 9);
-    EXPECT_EQ(m_song.GetTrack(1)->GetBarCount(), 1) << "the grid has no measures yet";
+    EXPECT_EQ(m_song.GetTrack(1)->Events().GetBarCount(), 1) << "the grid has no measures yet";
     EXPECT_EQ(other.GetBarCount(), 5);
     EXPECT_EQ(other.GetUsedBarCount(), 4);
     other.GetMeasureInfo().UpdateMeasureCount(0, 60);
     m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
-    EXPECT_EQ(other.GetTrack(1)->GetBarCount(), 4);
-    EXPECT_EQ(m_song.GetTrack(1)->GetBarCount(), 10);
+    EXPECT_EQ(other.GetTrack(1)->Events().GetBarCount(), 4);
+    EXPECT_EQ(m_song.GetTrack(1)->Events().GetBarCount(), 10);
 }
 
 TEST_F(Song, CopyingTheContentLeavesTheOptionsAndThePlayListsFlag) {
@@ -271,7 +271,7 @@ TEST_F(Song, CopyingTheContentLeavesTheOptionsAndThePlayListsFlag) {
 TEST_F(Song, RemovingAccompanimentLeavesSharedTracksIntact) {
     m_song.NewSong();
     midi::CMidiTrack& part = nvtest::AddTrack(m_song);
-    part.SetAccompanimentKind(0);
+    part.Accompaniment().SetKind(0);
     part.InsertNote(0, nvtest::NoteOnEvent(9, 36, 100, 48));
     CMusicScore snapshot;
     snapshot.CopyFrom(m_song);

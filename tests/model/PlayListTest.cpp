@@ -31,11 +31,11 @@ TEST_F(TrackCaches, PlayListSharesTheEditListAndAddsTheSymbolsNotes) {
     auto symbol = std::make_unique<nvtest::CTestSymbol>(1);
     symbol->SetSound(48, 72);
     m_track->GetSymbols().push_back(std::move(symbol));
-    EXPECT_EQ(m_track->BuildPlayList(), 5);
-    EXPECT_EQ(Describe(m_track->GetPlayList()), "0:on60 48:on72 96:off60 144:off72 144:eot");
-    EXPECT_EQ(m_track->GetPlayList()[0], &m_track->GetEvents()[0]) << "the track's own events are shared";
+    EXPECT_EQ(m_track->Playback().Build(), 5);
+    EXPECT_EQ(Describe(m_track->Playback().List()), "0:on60 48:on72 96:off60 144:off72 144:eot");
+    EXPECT_EQ(m_track->Playback().List()[0], &m_track->GetEvents()[0]) << "the track's own events are shared";
     EXPECT_EQ(m_track->GetEvents().back().GetTick(), 96) << "the track's End of Track stays where it was";
-    EXPECT_EQ(m_track->BuildPlayList(), 5) << "rebuilding starts afresh";
+    EXPECT_EQ(m_track->Playback().Build(), 5) << "rebuilding starts afresh";
 }
 
 TEST_F(TrackCaches, ASymbolsNoteOffGoesBeforeANoteStartingAtItsTick) {
@@ -43,9 +43,9 @@ TEST_F(TrackCaches, ASymbolsNoteOffGoesBeforeANoteStartingAtItsTick) {
     auto symbol = std::make_unique<nvtest::CTestSymbol>(1);
     symbol->SetSound(0, 72);
     m_track->GetSymbols().push_back(std::move(symbol));
-    m_track->BuildPlayList();
+    m_track->Playback().Build();
     // The symbol's note lasts 96 ticks; its note off comes before the track's at 96.
-    EXPECT_EQ(Describe(m_track->GetPlayList()), "0:on72 48:on60 96:off72 96:off60 96:eot");
+    EXPECT_EQ(Describe(m_track->Playback().List()), "0:on72 48:on60 96:off72 96:off60 96:eot");
 }
 
 TEST_F(TrackCaches, EventsInRangeLeadByASixteenthOfAQuarter) {
@@ -53,10 +53,10 @@ TEST_F(TrackCaches, EventsInRangeLeadByASixteenthOfAQuarter) {
         m_track->InsertEvent(tick, nvtest::ControllerEvent(0, 7, 1), 1);
     int first = 0;
     int last = 0;
-    m_track->FindEventsInRange(384, 0, first, last);
+    m_track->Events().FindEventsInRange(384, 0, first, last);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, 2) << "380 is at or past 384 - 6";
-    m_track->FindEventsInRange(600, 700, first, last);
+    m_track->Events().FindEventsInRange(600, 700, first, last);
     EXPECT_EQ(first, -1);
     EXPECT_EQ(last, -1);
 }
@@ -75,35 +75,35 @@ protected:
 };
 
 TEST_F(Export, TwoRangesRepeatNotesButNotControllers) {
-    m_track->BuildExportList(m_ranges);
+    m_track->Export().Build(m_ranges);
     std::vector<std::pair<int, int>> entries;
-    for (const midi::ExportEventRef& entry : m_track->GetExportList())
+    for (const midi::ExportEventRef& entry : m_track->Export().List())
         entries.emplace_back(entry.tick, entry.event);
     const std::vector<std::pair<int, int>> expected = {{0, 0},   {0, 1},   {96, 2},  {384, 3},
                                                        {480, 4}, {768, 1}, {864, 2}, {864, 5}};
     EXPECT_EQ(entries, expected);
-    EXPECT_EQ(m_track->GetExportList()[5].delta, 288);
-    EXPECT_EQ(m_track->GetExportList()[7].delta, 0);
+    EXPECT_EQ(m_track->Export().List()[5].delta, 288);
+    EXPECT_EQ(m_track->Export().List()[7].delta, 0);
 
     std::ostringstream os;
-    m_track->WriteMidiEvents(os, m_ranges);
+    m_track->Export().Write(os, m_ranges);
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)),
               "00 B0 07 64 00 90 3C 64 60 3C 00 82 20 3E 64 60 3E 00 82 20 3C 64 60 3C 00 00 FF 2F 00");
-    EXPECT_TRUE(m_track->GetExportList().empty()) << "the export list lives only while writing";
+    EXPECT_TRUE(m_track->Export().List().empty()) << "the export list lives only while writing";
 }
 
 TEST_F(Export, OneRangeWritesTheEditListAsItIs) {
     std::ostringstream os;
     const std::vector<PlayRange> one = {{0, 1, 0, 384, 1}};
-    m_track->WriteMidiEvents(os, one);
+    m_track->Export().Write(os, one);
     EXPECT_EQ(nvtest::ToHex(nvtest::BytesOf(os)),
               "00 B0 07 64 00 90 3C 64 60 3C 00 82 20 3E 64 60 3E 00 00 FF 2F 00");
 }
 
 TEST_F(Export, WithoutRangesTheWholeSongIsOneRange) {
-    m_track->BuildExportList(midi::PlayOrder({}, m_song));
-    ASSERT_EQ(m_track->GetExportList().size(), 6u);
-    EXPECT_EQ(m_track->GetExportList().back().tick, 480);
+    m_track->Export().Build(midi::PlayOrder({}, m_song));
+    ASSERT_EQ(m_track->Export().List().size(), 6u);
+    EXPECT_EQ(m_track->Export().List().back().tick, 480);
 }
 
 TEST_F(Export, ANoteWithoutItsNoteOffIsLeftOut) {
@@ -111,12 +111,12 @@ TEST_F(Export, ANoteWithoutItsNoteOffIsLeftOut) {
     midi::CMidiEvent symbolNote = nvtest::NoteOnEvent(0, 72, 100, 48);
     symbolNote.GetMessage()->SetSymbol(1);
     m_track->InsertNote(192, std::move(symbolNote));
-    m_track->BuildExportList(m_ranges);
-    for (const midi::ExportEventRef& entry : m_track->GetExportList()) {
+    m_track->Export().Build(m_ranges);
+    for (const midi::ExportEventRef& entry : m_track->Export().List()) {
         const midi::CMidiEvent& event = m_track->GetEvents()[static_cast<std::size_t>(entry.event)];
         EXPECT_NE(event.AsChannelMessage() != nullptr ? event.AsChannelMessage()->GetData1() : -1, 72);
     }
-    EXPECT_EQ(m_track->GetExportList().size(), 8u);
+    EXPECT_EQ(m_track->Export().List().size(), 8u);
 }
 
 TEST_F(TrackCaches, PitchesFollowNotationOnlyForPairedNotes) {
@@ -129,37 +129,37 @@ TEST_F(TrackCaches, PitchesFollowNotationOnlyForPairedNotes) {
     second.UpdateNotationFromPitch(0, PitchSpelling::kDefault);
     second.SetEntryKey(2);
     second.SetNoteLength(50);
-    m_track->UpdatePitchesFromNotation();
+    m_track->Events().UpdatePitchesFromNotation();
     EXPECT_EQ(first.GetKey(), 62) << "do in D";
     EXPECT_EQ(m_track->GetEvents()[1].AsChannelMessage()->GetData1(), 62);
     EXPECT_EQ(second.GetKey(), 64) << "its note off lies at another distance";
 }
 
 TEST_F(TrackCaches, BeatTableQueries) {
-    EXPECT_EQ(m_track->IsBarEmpty(0), 0) << "no table yet";
-    EXPECT_EQ(m_track->GetStaffExtent(0, 3, true), 21);
+    EXPECT_EQ(m_track->Analysis().IsBarEmpty(0), 0) << "no table yet";
+    EXPECT_EQ(m_track->RowExtents().GetStaffExtent(0, 3, true), 21);
     m_track->InsertNote(384, nvtest::NoteOnEvent(0, 60, 100, 96));
     m_track->InsertNote(384, nvtest::NoteOnEvent(0, 67, 100, 96));
     m_song.GetMeasureInfo().UpdateMeasureCount(1, 3);
     m_song.SetVisibleTracks({1});
     CMeasureAnalyzer(m_song).AnalyzeTrack(1);
-    EXPECT_EQ(m_track->IsBarEmpty(0), 1);
-    EXPECT_EQ(m_track->IsBarEmpty(1), 0);
-    EXPECT_EQ(m_track->IsBarEmpty(99), 0);
-    EXPECT_EQ(m_track->AreBarsEmpty(2, 3), 1);
-    EXPECT_EQ(m_track->AreBarsEmpty(0, 1), 0);
-    EXPECT_EQ(m_track->AreBarsEmpty(2, 2), 0);
+    EXPECT_EQ(m_track->Analysis().IsBarEmpty(0), 1);
+    EXPECT_EQ(m_track->Analysis().IsBarEmpty(1), 0);
+    EXPECT_EQ(m_track->Analysis().IsBarEmpty(99), 0);
+    EXPECT_EQ(m_track->Analysis().AreBarsEmpty(2, 3), 1);
+    EXPECT_EQ(m_track->Analysis().AreBarsEmpty(0, 1), 0);
+    EXPECT_EQ(m_track->Analysis().AreBarsEmpty(2, 2), 0);
     const midi::CNoteOnMessage probe(0x90, 0, 67, 1, 0);
-    EXPECT_EQ(m_track->BeatHasPitch(1, 0, 0, probe), 1) << "the chord member";
-    EXPECT_EQ(m_track->BeatHasPitch(1, 0, 1, probe), 0);
-    EXPECT_EQ(m_track->BeatHasPitch(50, 0, 0, probe), 0);
+    EXPECT_EQ(m_track->Analysis().BeatHasPitch(1, 0, 0, probe), 1) << "the chord member";
+    EXPECT_EQ(m_track->Analysis().BeatHasPitch(1, 0, 1, probe), 0);
+    EXPECT_EQ(m_track->Analysis().BeatHasPitch(50, 0, 0, probe), 0);
 
     midi::AnalysisMeasure& bar = m_track->GetNotationStructure()[1];
     bar.TopExtent = 9.0f;
     bar.BottomExtent = -7.5f;
-    EXPECT_EQ(m_track->GetStaffExtent(0, 10, true), 4 * 9 + 5);
-    EXPECT_EQ(m_track->GetStaffExtent(0, 10, false), 30 + 2);
-    EXPECT_EQ(m_track->GetStaffExtent(2, 3, true), 4 * 4 + 5);
+    EXPECT_EQ(m_track->RowExtents().GetStaffExtent(0, 10, true), 4 * 9 + 5);
+    EXPECT_EQ(m_track->RowExtents().GetStaffExtent(0, 10, false), 30 + 2);
+    EXPECT_EQ(m_track->RowExtents().GetStaffExtent(2, 3, true), 4 * 4 + 5);
 }
 
 TEST(ChordNoteY, TheHighestMemberOrMinusOne) {
@@ -167,8 +167,8 @@ TEST(ChordNoteY, TheHighestMemberOrMinusOne) {
     members[0].UpLayer = 2;
     members[0].nY1hStf = 7;
     members[1].UpLayer = 1;
-    EXPECT_EQ(midi::CMidiTrack::FindChordNoteY(members), 7);
-    EXPECT_EQ(midi::CMidiTrack::FindChordNoteY({}), -1);
+    EXPECT_EQ(midi::FindChordNoteY(members), 7);
+    EXPECT_EQ(midi::FindChordNoteY({}), -1);
 }
 
 TEST_F(TrackCaches, RowRectanglesFollowTheScoreTypeOfTheTracksSong) {
@@ -188,17 +188,17 @@ TEST_F(TrackCaches, RowRectanglesFollowTheScoreTypeOfTheTracksSong) {
     // Staff: baseline 112, 30 above and below (score types 2 and 3).
     const platform::Rect source{5, 0, 600, 0};
     for (midi::CMidiTrack* track : {m_track, twin}) {
-        EXPECT_EQ(track->GetRowRect(source, 1), (platform::Rect{5, 10, 600, 40}));
-        EXPECT_EQ(track->GetRowRect(source, 2), (platform::Rect{5, 82, 600, 142}));
+        EXPECT_EQ(track->Settings().GetRowRect(source, 1), (platform::Rect{5, 10, 600, 40}));
+        EXPECT_EQ(track->Settings().GetRowRect(source, 2), (platform::Rect{5, 82, 600, 142}));
     }
-    EXPECT_EQ(m_track->GetRowRect(source, 0), (platform::Rect{5, 82, 600, 40}));
-    EXPECT_EQ(twin->GetRowRect(source, 0), (platform::Rect{5, 10, 600, 142}));
-    EXPECT_EQ(twin->GetRowHeaderRect(source, 0).right, 100);
-    EXPECT_EQ(twin->GetRowBodyRect(source, 0).left, 100);
-    twin->SetAccompanimentKind(0);
-    EXPECT_EQ(twin->GetRowRect(source, 0), (platform::Rect{5, 10, 600, 40}));
-    EXPECT_EQ(m_track->GetBarYOffset(3, 0), 0);
-    EXPECT_THROW(m_track->GetBarYOffset(3, 1), std::invalid_argument);
+    EXPECT_EQ(m_track->Settings().GetRowRect(source, 0), (platform::Rect{5, 82, 600, 40}));
+    EXPECT_EQ(twin->Settings().GetRowRect(source, 0), (platform::Rect{5, 10, 600, 142}));
+    EXPECT_EQ(twin->Settings().GetRowHeaderRect(source, 0).right, 100);
+    EXPECT_EQ(twin->Settings().GetRowBodyRect(source, 0).left, 100);
+    twin->Accompaniment().SetKind(0);
+    EXPECT_EQ(twin->Settings().GetRowRect(source, 0), (platform::Rect{5, 10, 600, 40}));
+    EXPECT_EQ(m_track->Settings().GetBarYOffset(3, 0), 0);
+    EXPECT_THROW(m_track->Settings().GetBarYOffset(3, 1), std::invalid_argument);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ protected:
         m_song.GetMeasureInfo().UpdateMeasureCount(1, 4);
         m_song.SetVisibleTracks({1});
         m_song.GetMeasureInfo().AnalyzeTracks(0, 0);
-        ASSERT_EQ(m_track->GetTripletGroups().GetGroups().size(), 3u);
+        ASSERT_EQ(m_track->Analysis().GetTripletGroups().GetGroups().size(), 3u);
     }
 
     std::vector<int> GroupsOf(int numerator, int unit, const std::vector<int>& starts) const {
@@ -90,7 +90,7 @@ TEST_F(SongOperations, MelodyIsTheTrackWithMostNotesOffTheDrums) {
     nvtest::AddTrack(m_song);
     midi::CMidiTrack& drums = nvtest::AddTrack(m_song);
     drums.InsertNote(0, nvtest::NoteOnEvent(9, 36, 100, 10));
-    drums.UpdateChannel();
+    drums.Properties().UpdateChannel();
     EXPECT_EQ(m_song.FindMelodyTrack(), -1);
     midi::CMidiTrack& a = nvtest::AddTrack(m_song);
     midi::CMidiTrack& b = nvtest::AddTrack(m_song);
@@ -115,7 +115,7 @@ protected:
         m_song.GetMeasureInfo().LoadMeterKeyFromSong();
         m_song.GetMeasureInfo().UpdateMeasureCount(1, 60);
         m_song.ShowAllTracks();
-        m_melody->UpdateNotation();
+        m_melody->Events().UpdateNotation();
     }
     std::vector<int> Keys() const {
         std::vector<int> keys;
@@ -148,7 +148,7 @@ TEST_F(AutoKey, ADMajorMelodyGetsTheKeyOfD) {
 TEST_F(AutoKey, AMelodyWithoutAccidentalsChangesNothing) {
     Build({60, 62, 64, 65});
     EXPECT_EQ(m_song.AutoSelectKey(), 0);
-    EXPECT_EQ(m_melody->GetTransposition(), 0);
+    EXPECT_EQ(m_melody->Properties().GetTransposition(), 0);
     EXPECT_EQ(m_song.GetMeasureInfo().GetChanges()[0].key, 0);
 }
 

@@ -21,7 +21,7 @@ using midi::AnalysisNote;
 class StaffLayout : public nvtest::AnalysisSong {
 protected:
     void Analyze() {
-        m_track->UpdateNotation();
+        m_track->Events().UpdateNotation();
         AnalysisSong::Analyze();
     }
 
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, LongNoteCodes,
 
 TEST_F(StaffLayout, FourSixteenthsShareOneBeamLine) {
     SetMeter(4, 4);
-    m_track->SetTrackClef(0);
+    m_track->Settings().SetTrackClef(0);
     const int keys[] = {72, 74, 76, 77};
     for (int i = 0; i < 4; ++i)
         Note(i * 24, 24, keys[i]);
@@ -205,7 +205,7 @@ class SingleStems : public StaffLayout, public ::testing::WithParamInterface<Ste
 
 TEST_P(SingleStems, LoneStemsAreSevenStepsAndReachTheMiddleLine) {
     SetMeter(4, 4);
-    m_track->SetTrackClef(0);
+    m_track->Settings().SetTrackClef(0);
     Note(0, 96, GetParam().key);
     Analyze();
     const AnalysisNote& entry = Entry(0, 0, 0);
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Notes, SingleStems,
 
 TEST_F(StaffLayout, TwoEighthsBelowTheMiddleRiseUnderOneBeam) {
     SetMeter(4, 4);
-    m_track->SetTrackClef(0);
+    m_track->Settings().SetTrackClef(0);
     Note(0, 48, 64);
     Note(48, 48, 67);
     Analyze();
@@ -237,10 +237,10 @@ TEST_F(StaffLayout, TwoEighthsBelowTheMiddleRiseUnderOneBeam) {
 
 TEST_F(StaffLayout, BarStemSettingOverridesTheDirection) {
     SetMeter(4, 4);
-    m_track->SetTrackClef(0);
+    m_track->Settings().SetTrackClef(0);
     Note(0, 96, 64);
     m_song.GetMeasureInfo().UpdateMeasureCount(1, 2);
-    m_track->GetBarRecords().at(0).values[3] = 1;
+    m_track->Settings().GetBarRecords().at(0).values[3] = 1;
     Analyze();
     EXPECT_EQ(Entry(0, 0, 0).StemUp, 0);
     EXPECT_FLOAT_EQ(Entry(0, 0, 0).StemEnd, -11.0f);
@@ -258,7 +258,7 @@ class Seconds : public StaffLayout, public ::testing::WithParamInterface<Seconds
 
 TEST_P(Seconds, StemUpChordsDisplaceTheUpperNoteOfASecond) {
     SetMeter(4, 4);
-    m_track->SetTrackClef(0);
+    m_track->Settings().SetTrackClef(0);
     for (const int key : GetParam().keys)
         Note(0, 96, key);
     Analyze();
@@ -293,10 +293,10 @@ TEST_P(AutomaticClef, MostNotesBelowTheTrebleStaffChooseBass) {
         Note(tick, 96, key);
         tick += 96;
     }
-    ASSERT_EQ(m_track->GetTrackClef(), -1);
+    ASSERT_EQ(m_track->Settings().GetTrackClef(), -1);
     Analyze();
-    EXPECT_EQ(m_track->GetTrackClef(), GetParam().clef);
-    EXPECT_EQ(m_track->GetClefChange(0), GetParam().clef);
+    EXPECT_EQ(m_track->Settings().GetTrackClef(), GetParam().clef);
+    EXPECT_EQ(m_track->Settings().GetClefChange(0), GetParam().clef);
 }
 
 INSTANTIATE_TEST_SUITE_P(Melodies, AutomaticClef,
@@ -306,10 +306,10 @@ INSTANTIATE_TEST_SUITE_P(Melodies, AutomaticClef,
                          [](const ::testing::TestParamInfo<ClefCase>& param) { return param.param.name; });
 
 TEST_F(StaffLayout, ChosenClefIsKept) {
-    m_track->SetTrackClef(0);
+    m_track->Settings().SetTrackClef(0);
     Note(0, 96, 40);
     Analyze();
-    EXPECT_EQ(m_track->GetTrackClef(), 0);
+    EXPECT_EQ(m_track->Settings().GetTrackClef(), 0);
 }
 
 TEST(BeamLine, GraceGroupsHaveShorterStemsAndFlatterBeams) {

@@ -46,7 +46,7 @@ protected:
         symbol.SetPrintable(0);
         symbol.SetReservedWord2(77);
         symbol.SetPageRect({1, 2, 3, 4});
-        symbol.SetSizeLimits(10, 6, 300, 200);
+        symbol.SizeLimits().SetSizeLimits(10, 6, 300, 200);
         return symbol;
     }
 };
@@ -73,7 +73,7 @@ TEST_F(SymbolBaseRecord, RoundTripsEveryStoredField) {
     EXPECT_EQ(read.GetPrintable(), 0);
     EXPECT_EQ(read.GetReservedWord2(), 77);
     EXPECT_EQ(read.GetPageRect(), (platform::Rect{1, 2, 3, 4}));
-    EXPECT_EQ(read.GetMaxWidth(), 300);
+    EXPECT_EQ(read.SizeLimits().maxWidth, 300);
     EXPECT_EQ(read.GetName(), QStringLiteral("Meter"));
     EXPECT_EQ(read.GetExtraText(), QStringLiteral("附加"));
 }

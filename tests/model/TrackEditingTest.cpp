@@ -45,12 +45,12 @@ TEST_F(TrackEditing, AfterEqualChoosesTheSideOfEventsOfTheSameTick) {
 }
 
 TEST_F(TrackEditing, FindEventIndexOnShortLists) {
-    EXPECT_EQ(m_track.FindEventIndex(50, 1), 0);
+    EXPECT_EQ(m_track.Events().FindEventIndex(50, 1), 0);
     m_track.InsertEvent(100, ControllerEvent(0, 7, 1), 1);
-    EXPECT_EQ(m_track.FindEventIndex(-5, 1), 1) << "a negative tick lands at the End of Track";
-    EXPECT_EQ(m_track.FindEventIndex(50, 1), 0);
-    EXPECT_EQ(m_track.FindEventIndex(100, 0), 0);
-    EXPECT_EQ(m_track.FindEventIndex(100, 1), 1);
+    EXPECT_EQ(m_track.Events().FindEventIndex(-5, 1), 1) << "a negative tick lands at the End of Track";
+    EXPECT_EQ(m_track.Events().FindEventIndex(50, 1), 0);
+    EXPECT_EQ(m_track.Events().FindEventIndex(100, 0), 0);
+    EXPECT_EQ(m_track.Events().FindEventIndex(100, 1), 1);
 }
 
 TEST_F(TrackEditing, InsertingBeyondTheEndMovesTheEndOfTrack) {
@@ -61,8 +61,8 @@ TEST_F(TrackEditing, InsertingBeyondTheEndMovesTheEndOfTrack) {
 }
 
 TEST_F(TrackEditing, AppendEventTakesItsTickFromTheDelta) {
-    m_track.AppendEvent(CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, 5), 30, 0));
-    m_track.AppendEvent(CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, 6), 20, 0));
+    m_track.Events().AppendEvent(CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, 5), 30, 0));
+    m_track.Events().AppendEvent(CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, 6), 20, 0));
     EXPECT_EQ(Describe(m_track), "30:cc7=5 50:cc7=6 50:eot");
 }
 
@@ -72,11 +72,11 @@ TEST_F(TrackEditing, NothingIsAppendedPastASongsLastTick) {
     const auto controller = [](int value, int delta) {
         return CMidiEvent(std::make_unique<midi::CChannelMessage>(0xB0, 0, 7, value), delta, 0);
     };
-    EXPECT_TRUE(m_track.AppendEvent(controller(5, midi::kMaxTick)));
-    EXPECT_FALSE(m_track.AppendEvent(controller(6, 1)));
-    EXPECT_FALSE(m_track.SetEndOfTrackDelta(1));
-    EXPECT_FALSE(m_track.SetEndOfTrackDelta(-1));
-    EXPECT_TRUE(m_track.SetEndOfTrackDelta(0));
+    EXPECT_TRUE(m_track.Events().AppendEvent(controller(5, midi::kMaxTick)));
+    EXPECT_FALSE(m_track.Events().AppendEvent(controller(6, 1)));
+    EXPECT_FALSE(m_track.Events().SetEndOfTrackDelta(1));
+    EXPECT_FALSE(m_track.Events().SetEndOfTrackDelta(-1));
+    EXPECT_TRUE(m_track.Events().SetEndOfTrackDelta(0));
     EXPECT_EQ(Describe(m_track), "1073741823:cc7=5 1073741823:eot");
 }
 
@@ -101,7 +101,7 @@ TEST_F(TrackEditing, NormalizePairsOverlappingNotesInOrder) {
     m_track.InsertEvent(10, NoteOnEvent(0, 60, 100, -1), 1);
     m_track.InsertEvent(20, nvtest::NoteOffEvent(0, 60), 1);
     m_track.InsertEvent(40, nvtest::NoteOffEvent(0, 60), 1);
-    EXPECT_EQ(m_track.Normalize(), 1);
+    EXPECT_EQ(m_track.Events().Normalize(), 1);
     EXPECT_EQ(NoteAt(0).GetNoteLength(), 20);
     EXPECT_EQ(NoteAt(1).GetNoteLength(), 30);
     EXPECT_EQ(m_track.GetEvents()[2].AsChannelMessage()->GetLink(), 20);
@@ -111,7 +111,7 @@ TEST_F(TrackEditing, NormalizePairsOverlappingNotesInOrder) {
 TEST_F(TrackEditing, NormalizeGivesEveryUnpairedNoteItsOwnNoteOff) {
     m_track.InsertEvent(100, NoteOnEvent(0, 60, 100, -1), 1);
     m_track.InsertEvent(150, NoteOnEvent(0, 60, 100, -1), 1);
-    m_track.Normalize();
+    m_track.Events().Normalize();
     EXPECT_EQ(Describe(m_track), "100:on60 150:on60 292:off60 342:off60 342:eot");
     EXPECT_EQ(NoteAt(0).GetNoteLength(), 192);
     EXPECT_EQ(NoteAt(1).GetNoteLength(), 192);
@@ -123,40 +123,40 @@ TEST_F(TrackEditing, NormalizeSkipsNoteOffsOfScoreSymbols) {
     symbolOff.GetMessage()->SetSymbol(1);
     m_track.InsertEvent(30, std::move(symbolOff), 1);
     m_track.InsertEvent(60, nvtest::NoteOffEvent(0, 60), 1);
-    m_track.Normalize();
+    m_track.Events().Normalize();
     EXPECT_EQ(NoteAt(0).GetNoteLength(), 60);
 }
 
 TEST_F(TrackEditing, DeleteEventRefusesNotesWithoutForceAndTheEndOfTrack) {
     m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
     m_track.InsertEvent(10, ControllerEvent(0, 7, 1), 1);
-    EXPECT_FALSE(m_track.DeleteEvent(2, 0));
-    EXPECT_FALSE(m_track.DeleteEvent(0, 0));
-    EXPECT_FALSE(m_track.DeleteEvent(3, 1));
-    EXPECT_FALSE(m_track.DeleteEvent(9, 1));
+    EXPECT_FALSE(m_track.Events().DeleteEvent(2, 0));
+    EXPECT_FALSE(m_track.Events().DeleteEvent(0, 0));
+    EXPECT_FALSE(m_track.Events().DeleteEvent(3, 1));
+    EXPECT_FALSE(m_track.Events().DeleteEvent(9, 1));
     EXPECT_EQ(m_track.GetEventCount(), 4);
-    EXPECT_TRUE(m_track.DeleteEvent(1, 0));
+    EXPECT_TRUE(m_track.Events().DeleteEvent(1, 0));
     EXPECT_EQ(Describe(m_track), "0:on60 48:off60 48:eot");
 }
 
 TEST_F(TrackEditing, DeleteNoteRemovesItsNoteOffOnlyWhenTheLengthMatches) {
     m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
     m_track.InsertNote(100, NoteOnEvent(0, 62, 100, 48));
-    m_track.DeleteNote(0);
+    m_track.Events().DeleteNote(0);
     EXPECT_EQ(Describe(m_track), "100:on62 148:off62 148:eot");
     NoteAt(0).SetNoteLength(40);
-    m_track.DeleteNote(0);
+    m_track.Events().DeleteNote(0);
     EXPECT_EQ(Describe(m_track), "148:off62 148:eot");
 }
 
 TEST_F(TrackEditing, FindNoteOffComparesKeyAndLengthButNotChannel) {
     m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
     m_track.InsertEvent(20, nvtest::NoteOffEvent(5, 60), 1);
-    EXPECT_EQ(m_track.FindNoteOff(NoteAt(0), 0), 2);
+    EXPECT_EQ(m_track.Events().FindNoteOff(NoteAt(0), 0), 2);
     NoteAt(0).SetNoteLength(20);
-    EXPECT_EQ(m_track.FindNoteOff(NoteAt(0), 0), 1);
+    EXPECT_EQ(m_track.Events().FindNoteOff(NoteAt(0), 0), 1);
     NoteAt(0).SetNoteLength(10);
-    EXPECT_EQ(m_track.FindNoteOff(NoteAt(0), 0), -1);
+    EXPECT_EQ(m_track.Events().FindNoteOff(NoteAt(0), 0), -1);
 }
 
 TEST_F(TrackEditing, UpdateNoteMovesTheNoteOffToTheNewLength) {
@@ -164,20 +164,20 @@ TEST_F(TrackEditing, UpdateNoteMovesTheNoteOffToTheNewLength) {
     m_track.InsertEvent(96, ControllerEvent(0, 7, 1), 1);
     midi::CNoteOnMessage values(0x90, 0, 64, 90, 96);
     values.SetStep(3);
-    m_track.UpdateNote(0, values);
+    m_track.Events().UpdateNote(0, values);
     EXPECT_EQ(Describe(m_track), "0:on64 96:off64 96:cc7=1 96:eot");
     EXPECT_EQ(NoteAt(0).GetVelocity(), 90);
     EXPECT_EQ(NoteAt(0).GetStep(), 3);
 
     const midi::CMidiMessage* before = m_track.GetEvents()[1].GetMessage();
-    m_track.UpdateNote(0, NoteAt(0));
+    m_track.Events().UpdateNote(0, NoteAt(0));
     EXPECT_EQ(m_track.GetEvents()[1].GetMessage(), before) << "nothing differs, nothing changes";
 }
 
 TEST_F(TrackEditing, SetNoteVelocityClampsAndRespellsInTheEntryKey) {
     m_track.InsertNote(0, NoteOnEvent(0, 62, 100, 48));
     NoteAt(0).SetEntryKey(2);
-    m_track.SetNoteVelocity(0, 300);
+    m_track.Events().SetNoteVelocity(0, 300);
     EXPECT_EQ(NoteAt(0).GetVelocity(), 127);
     EXPECT_EQ(NoteAt(0).GetStep(), 1) << "D is do in D major";
 }
@@ -204,13 +204,13 @@ protected:
 
 TEST_F(RangeDeletion, KeepsHeaderEventsAndFilteredNotes) {
     CHighNotesOnly filter;
-    EXPECT_EQ(m_track.DeleteEventsInRange(192, 96, 0, &filter), std::nullopt);
+    EXPECT_EQ(m_track.Events().DeleteEventsInRange(192, 96, 0, &filter), std::nullopt);
     EXPECT_EQ(Describe(m_track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:on60 96:off60 96:on48 120:pc9 "
                                  "192:off48 192:on67 288:off67 288:eot");
 }
 
 TEST_F(RangeDeletion, ClosingTheGapMovesWhatFollows) {
-    EXPECT_EQ(m_track.DeleteEventsInRange(96, 192, 1), std::nullopt);
+    EXPECT_EQ(m_track.Events().DeleteEventsInRange(96, 192, 1), std::nullopt);
     EXPECT_EQ(Describe(m_track), "0:name 0:cc7=127 0:cc10=64 0:pc0 0:on60 96:off60 120:pc9 "
                                  "120:on67 216:off67 216:eot");
 }
@@ -219,9 +219,9 @@ TEST_F(TrackEditing, ShiftLaterMovesTheEventsFromThePointAndLeavesTheHeader) {
     m_track.InsertEvent(0, nvtest::ProgramEvent(0, 1), 1);
     m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
     m_track.InsertNote(96, NoteOnEvent(0, 62, 100, 48));
-    EXPECT_EQ(m_track.ShiftEventsLater(0, 24).value, 1);
+    EXPECT_EQ(m_track.Events().ShiftEventsLater(0, 24).value, 1);
     EXPECT_EQ(Describe(m_track), "0:pc1 24:on60 72:off60 120:on62 168:off62 168:eot");
-    EXPECT_EQ(m_track.ShiftEventsLater(100, 10).value, 1);
+    EXPECT_EQ(m_track.Events().ShiftEventsLater(100, 10).value, 1);
     EXPECT_EQ(Describe(m_track), "0:pc1 24:on60 72:off60 130:on62 178:off62 178:eot");
 }
 
@@ -229,7 +229,7 @@ TEST_F(TrackEditing, ShiftLaterRefusals) {
     m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 48));
     const std::pair<int, int> refused[] = {{-1, 10}, {48, 10}, {100, 10}, {0, 0}};
     for (const auto& [from, ticks] : refused) {
-        const platform::Reported<int> shift = m_track.ShiftEventsLater(from, ticks);
+        const platform::Reported<int> shift = m_track.Events().ShiftEventsLater(from, ticks);
         EXPECT_EQ(shift.value, 0) << from << " by " << ticks;
         EXPECT_EQ(shift.box, std::nullopt) << "a refusal is no failure: " << from << " by " << ticks;
     }
@@ -241,19 +241,19 @@ TEST_F(TrackEditing, ShiftEarlierNeverPassesThePreviousEvent) {
     m_track.InsertEvent(50, ControllerEvent(0, 64, 2), 1);
     m_track.InsertEvent(100, ControllerEvent(0, 64, 3), 1);
     m_track.InsertEvent(200, ControllerEvent(0, 64, 4), 1);
-    EXPECT_EQ(m_track.ShiftEventsEarlier(100, 500).value, 1);
+    EXPECT_EQ(m_track.Events().ShiftEventsEarlier(100, 500).value, 1);
     EXPECT_EQ(Describe(m_track), "0:cc64=1 50:cc64=2 50:cc64=3 150:cc64=4 150:eot");
-    EXPECT_EQ(m_track.ShiftEventsEarlier(150, 10).value, 0) << "the last event before the end is refused";
-    EXPECT_EQ(m_track.ShiftEventsEarlier(0, 10).value, 0) << "the first event is refused";
-    EXPECT_EQ(m_track.ShiftEventsEarlier(100, 0).value, 0);
-    EXPECT_EQ(m_track.ShiftEventsEarlier(500, 10).value, 0) << "nothing lies after the point";
+    EXPECT_EQ(m_track.Events().ShiftEventsEarlier(150, 10).value, 0) << "the last event before the end is refused";
+    EXPECT_EQ(m_track.Events().ShiftEventsEarlier(0, 10).value, 0) << "the first event is refused";
+    EXPECT_EQ(m_track.Events().ShiftEventsEarlier(100, 0).value, 0);
+    EXPECT_EQ(m_track.Events().ShiftEventsEarlier(500, 10).value, 0) << "nothing lies after the point";
 }
 
 TEST_F(TrackEditing, ShiftEarlierRefusesWithoutAGapInFrontOfTheShiftEvent) {
     m_track.InsertNote(0, NoteOnEvent(0, 60, 100, 50));
     m_track.InsertEvent(50, ControllerEvent(0, 64, 2), 1);
     m_track.InsertEvent(100, ControllerEvent(0, 64, 3), 1);
-    EXPECT_EQ(m_track.ShiftEventsEarlier(50, 10).value, 0);
+    EXPECT_EQ(m_track.Events().ShiftEventsEarlier(50, 10).value, 0);
     EXPECT_EQ(Describe(m_track), "0:on60 50:off60 50:cc64=2 100:cc64=3 100:eot");
 }
 
@@ -308,24 +308,24 @@ TEST_F(TrackEditing, AssignChannelRefusesNegativeChannels) {
 
 TEST_F(TrackEditing, SetNameReplacesTheFirstTrackNameOrAddsOneFirst) {
     m_track.InsertEvent(0, ControllerEvent(0, 7, 1), 1);
-    m_track.SetName(QString::fromUtf8("音轨"));
+    m_track.Properties().SetName(QString::fromUtf8("音轨"));
     EXPECT_EQ(Describe(m_track), "0:name 0:cc7=1 0:eot");
     const auto* name = m_track.GetEvents()[0].AsMetaMessage();
     EXPECT_EQ(name->GetLength(), 5) << "the code-page bytes with their NUL";
-    m_track.SetName(QStringLiteral("Bass"));
+    m_track.Properties().SetName(QStringLiteral("Bass"));
     EXPECT_EQ(m_track.GetEventCount(), 3);
     EXPECT_EQ(m_track.GetName(), QStringLiteral("Bass"));
 }
 
 TEST_F(TrackEditing, SetProgramAtGoesBehindTheTrackNameAndReplacesThoseAtTheTick) {
     m_track.AssignChannel(2);
-    m_track.SetName(QStringLiteral("T"));
+    m_track.Properties().SetName(QStringLiteral("T"));
     m_track.InsertEvent(0, nvtest::ProgramEvent(2, 5), 1);
-    m_track.SetBankMode(1);
-    const midi::CChannelMessage* program = m_track.SetProgramAt(0, 40, 3, 4);
+    m_track.Properties().SetBankMode(1);
+    const midi::CChannelMessage* program = m_track.Properties().SetProgramAt(0, 40, 3, 4);
     EXPECT_EQ(Describe(m_track), "0:name 0:cc0=3 0:cc32=4 0:pc40 0:eot");
     EXPECT_EQ(program, m_track.GetEvents()[3].GetMessage());
-    m_track.SetProgramAt(0, 41, -1, 4);
+    m_track.Properties().SetProgramAt(0, 41, -1, 4);
     EXPECT_EQ(Describe(m_track), "0:name 0:pc41 0:eot");
 }
 
@@ -339,22 +339,22 @@ public:
 TEST_F(TrackEditing, PanAndVolumeReuseTheirControllerAndSendWhenAsked) {
     CRecordingPort port;
     m_track.AssignChannel(1);
-    m_track.SetPan(64, 0, {});
-    m_track.SetPan(30, 0, {&port, 4});
-    m_track.SetVolume(100, 9, {nullptr, 4});
+    m_track.Properties().SetPan(64, 0, {});
+    m_track.Properties().SetPan(30, 0, {&port, 4});
+    m_track.Properties().SetVolume(100, 9, {nullptr, 4});
     EXPECT_EQ(Describe(m_track), "0:cc10=30 0:cc7=100 0:eot");
-    EXPECT_EQ(m_track.GetPan(), 30);
+    EXPECT_EQ(m_track.Properties().GetPan(), 30);
     ASSERT_EQ(port.sent.size(), 1u);
     EXPECT_EQ(port.sent[0].first, 0x1E0AB1u);
     EXPECT_EQ(port.sent[0].second, 4);
 }
 
 TEST_F(TrackEditing, AddDeltaOutsideTheTrackRaisesItsText) {
-    m_track.AddDelta(0, 5);
+    m_track.Events().AddDelta(0, 5);
     EXPECT_EQ(m_track.GetEvents()[0].GetDelta(), 5);
-    m_track.AddDelta(0, -5);
+    m_track.Events().AddDelta(0, -5);
     try {
-        m_track.AddDelta(1, 5);
+        m_track.Events().AddDelta(1, 5);
         ADD_FAILURE() << "accepted an index past the end";
     } catch (const platform::CTextError& error) {
         EXPECT_STREQ(error.what(), "Index into track out of range.");
@@ -365,23 +365,23 @@ TEST_F(TrackEditing, NoteQueriesAndBarCount) {
     m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
     m_track.InsertNote(100, NoteOnEvent(0, 60, 100, 50));
     m_track.InsertNote(400, NoteOnEvent(0, 62, 100, 50));
-    EXPECT_EQ(m_track.HasNoteOnInRange(0, 100), 0);
-    EXPECT_EQ(m_track.HasNoteOnInRange(100, 101), 1);
-    EXPECT_EQ(m_track.FindNoteAtTick(120, 0), 2);
-    EXPECT_EQ(m_track.FindNoteAtTick(120, 1), 0) << "the first note still sounds at 120";
-    EXPECT_EQ(m_track.FindNoteAtTick(1000, 0), 2) << "no match gives the last note on";
-    EXPECT_EQ(m_track.GetBarCount(), 2);
+    EXPECT_EQ(m_track.Events().HasNoteOnInRange(0, 100), 0);
+    EXPECT_EQ(m_track.Events().HasNoteOnInRange(100, 101), 1);
+    EXPECT_EQ(m_track.Events().FindNoteAtTick(120, 0), 2);
+    EXPECT_EQ(m_track.Events().FindNoteAtTick(120, 1), 0) << "the first note still sounds at 120";
+    EXPECT_EQ(m_track.Events().FindNoteAtTick(1000, 0), 2) << "no match gives the last note on";
+    EXPECT_EQ(m_track.Events().GetBarCount(), 2);
     SongOptions options;
     options.measureLimit = 1;
     m_song.SetOptions(options);
-    EXPECT_EQ(m_track.GetBarCount(), 1);
+    EXPECT_EQ(m_track.Events().GetBarCount(), 1);
 }
 
 TEST_F(TrackEditing, DumpWritesOneLinePerEventWithItsGridPosition) {
     m_song.GetMeasureInfo().UpdateMeasureCount(0, 60);
     m_track.InsertEvent(500, ControllerEvent(0, 7, 1), 1);
     std::ostringstream os;
-    m_track.DumpEvents(os, -1, -1);
+    m_track.Events().DumpEvents(os, -1, -1);
     EXPECT_EQ(os.str(),
               "index=0  cmd=0x   B0ch=       0Data1=     7Data2=     1bSymbol=     0  ticks=500  tick=500  M:B:T  2:2:20\n"
               "index=1  cmd=0xFF   Id=0x2F    length=0    val=\t  Meta:EndOfTrack   ticks=500  tick=0  M:B:T  2:2:20\n");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -28,7 +29,7 @@ protected:
         Note(384, 96, 67);
         Analyze();
         ASSERT_EQ(Structure().size(), 4u);
-        ASSERT_EQ(m_track->GetBarRecords().size(), 4u);
+        ASSERT_EQ(m_track->Settings().GetBarRecords().size(), 4u);
         // Every bar's notes within the staff: it needs 4 x 4 + 5 above and
         // 4 x 4 + 2 below (4 for half a line spacing of 8).
         for (midi::AnalysisMeasure& bar : m_track->GetNotationStructure()) {
@@ -60,7 +61,7 @@ protected:
     }
 
     void AddSyllable(int verse, int measure, const char* text) {
-        m_track->GetVerses().at(static_cast<std::size_t>(verse)).syllables.push_back({measure, 0, 0, text});
+        m_track->Lyrics().GetVerses().at(static_cast<std::size_t>(verse)).syllables.push_back({measure, 0, 0, text});
     }
 
     // A query over a range (of bars or ticks) and a row (mode or placement).
@@ -68,15 +69,15 @@ protected:
         const char* what;
         int from, to, row, expected;
     };
-    using RowRangeQuery = int (midi::CMidiTrack::*)(int, int, int) const;
-    void ExpectEach(std::span<const RowRangeCase> cases, RowRangeQuery query) const {
+    using RowRangeQuery = std::function<int(int, int, int)>;
+    void ExpectEach(std::span<const RowRangeCase> cases, const RowRangeQuery& query) const {
         for (const RowRangeCase& c : cases)
-            EXPECT_EQ((m_track->*query)(c.from, c.to, c.row), c.expected) << c.what;
+            EXPECT_EQ(query(c.from, c.to, c.row), c.expected) << c.what;
     }
 
     void SetArcLevel(int bar, int levels) {
-        m_track->GetBarRecords().at(static_cast<std::size_t>(bar)).values[midi::TrackBarRecord::kArcLevelWord] =
-            levels;
+        midi::TrackBarRecord& record = m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(bar));
+        record.values[midi::TrackBarRecord::kArcLevelWord] = levels;
     }
 };
 
@@ -100,7 +101,7 @@ TEST_F(RowExtents, NumberedTopExtentStacksTheTallestChordAndRoomForASlurOverIt) 
     for (const Case& c : cases) {
         SetArcLevel(0, c.arcBar0);
         SetArcLevel(1, c.arcBar1);
-        EXPECT_EQ(m_track->GetNumberedTopExtent(c.first, c.last), c.expected) << c.what;
+        EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(c.first, c.last), c.expected) << c.what;
     }
 }
 
@@ -109,9 +110,9 @@ TEST_F(RowExtents, NumberedTopExtentTakesTheScenesProportions) {
     scene.layout.chordNoteSpaceAbove = 0.5f;  // 9
     scene.layout.chordNoteSpaceBelow = 0.25f; // 4.5, truncated
     scene.layout.slurHeightFactor = 1.3f;     // 0.6 x 18 x 1.3 = 14.04
-    EXPECT_EQ(m_track->GetNumberedTopExtent(1, 1), 3 * 31 - 4);
+    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1), 3 * 31 - 4);
     SetArcLevel(1, 3);
-    EXPECT_EQ(m_track->GetNumberedTopExtent(1, 1), 3 * 31 - 4 + 14);
+    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1), 3 * 31 - 4 + 14);
 }
 
 TEST_F(RowExtents, SymbolsTopMarginIsTheHigherOfNotesAndSymbolsAboveTheRow) {
@@ -131,7 +132,9 @@ TEST_F(RowExtents, SymbolsTopMarginIsTheHigherOfNotesAndSymbolsAboveTheRow) {
         {"the staff's notes", 0, 0, 2, 41},
         {"the staff's empty bars", 2, 3, 2, 21},
     };
-    ExpectEach(cases, &midi::CMidiTrack::GetSymbolsTopMargin);
+    ExpectEach(cases, [this](int first, int last, int mode) {
+        return m_track->RowExtents().GetSymbolsTopMargin(first, last, mode);
+    });
 }
 
 TEST_F(RowExtents, SymbolsReachTakesOnePlacementInTheTickRangeButGraphsAndLines) {
@@ -149,7 +152,8 @@ TEST_F(RowExtents, SymbolsReachTakesOnePlacementInTheTickRangeButGraphsAndLines)
         {"a symbol above its row reaches nothing", 768, 1152, 1, 0},
         {"nothing in the range", 1152, 2000, 1, 0},
     };
-    ExpectEach(cases, &midi::CMidiTrack::GetSymbolsReach);
+    ExpectEach(cases,
+               [this](int from, int to, int placement) { return m_track->Symbols().GetReach(from, to, placement); });
 }
 
 // Verses for the lyric cases: verse 1 has text in bars 0 and 1; verse 2 an
@@ -195,7 +199,7 @@ TEST_F(RowLyricExtents, RowTopExtentMakesRoomForTheLyricLinesOfTheBars) {
         SetScoreType(c.scoreType);
         m_song.SetPageRecords(c.rowSpacing != 0 ? std::make_unique<nvtest::CTestPageRecords>(false, c.rowSpacing)
                                                 : nullptr);
-        EXPECT_EQ(m_track->GetRowTopExtent(c.first, c.last), c.expected) << c.what;
+        EXPECT_EQ(m_track->RowExtents().GetRowTopExtent(c.first, c.last), c.expected) << c.what;
     }
 }
 
@@ -214,28 +218,28 @@ TEST_F(RowLyricExtents, RowBottomExtentAddsTheLowNotesAndLyricsUnderTheStaff) {
     };
     for (const Case& c : cases) {
         SetScoreType(c.scoreType);
-        EXPECT_EQ(m_track->GetRowBottomExtent(c.first, c.last), c.expected) << c.what;
+        EXPECT_EQ(m_track->RowExtents().GetRowBottomExtent(c.first, c.last), c.expected) << c.what;
     }
 }
 
 TEST_F(RowLyricExtents, AnAccompanimentTrackReservesItsDigitHeightAboveAndNothingBelow) {
-    m_track->SetAccompanimentKind(0);
+    m_track->Accompaniment().SetKind(0);
     m_track->GetNotation().noteHeight = 22;
     for (int mode : {1, 2})
-        EXPECT_EQ(m_track->GetSymbolsTopMargin(0, 3, mode), 22) << mode;
-    EXPECT_EQ(m_track->GetRowTopExtent(0, 3), 22);
-    EXPECT_EQ(m_track->GetRowBottomExtent(0, 3), 0);
+        EXPECT_EQ(m_track->RowExtents().GetSymbolsTopMargin(0, 3, mode), 22) << mode;
+    EXPECT_EQ(m_track->RowExtents().GetRowTopExtent(0, 3), 22);
+    EXPECT_EQ(m_track->RowExtents().GetRowBottomExtent(0, 3), 0);
 }
 
 TEST_F(RowExtents, ATrackWithoutBeatTableHasTheEmptyRowsRoom) {
     midi::CMidiTrack& fresh = nvtest::AddTrack(m_song);
     SetLyricMetrics(fresh);
-    EXPECT_EQ(fresh.GetNumberedTopExtent(0, 3), 21);
-    EXPECT_EQ(fresh.GetSymbolsTopMargin(0, 3, 1), 21);
-    EXPECT_EQ(fresh.GetSymbolsTopMargin(0, 3, 2), 21);
-    EXPECT_EQ(fresh.GetRowTopExtent(0, 3), 6 + 15);
-    EXPECT_EQ(fresh.GetRowBottomExtent(0, 3), 21 + 6 + 15);
-    EXPECT_FALSE(fresh.IsBarRangeBlank(0, 3)) << "a track without a table is never blank";
+    EXPECT_EQ(fresh.RowExtents().GetNumberedTopExtent(0, 3), 21);
+    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 1), 21);
+    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 2), 21);
+    EXPECT_EQ(fresh.RowExtents().GetRowTopExtent(0, 3), 6 + 15);
+    EXPECT_EQ(fresh.RowExtents().GetRowBottomExtent(0, 3), 21 + 6 + 15);
+    EXPECT_FALSE(fresh.Analysis().IsBarRangeBlank(0, 3)) << "a track without a table is never blank";
 }
 
 TEST_F(RowExtents, BarRangeBlankOnlyForEmptyBarsOfTwoOrMoreAfterTheFirst) {
@@ -255,7 +259,7 @@ TEST_F(RowExtents, BarRangeBlankOnlyForEmptyBarsOfTwoOrMoreAfterTheFirst) {
         {"past the table", 50, 60, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(m_track->IsBarRangeBlank(c.first, c.last), c.expected) << c.what;
+        EXPECT_EQ(m_track->Analysis().IsBarRangeBlank(c.first, c.last), c.expected) << c.what;
 }
 
 } // namespace

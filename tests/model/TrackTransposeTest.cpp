@@ -72,31 +72,31 @@ protected:
 TEST_F(TrackTransposition, MovesEveryNoteAndClampsAtTheRange) {
     m_track.InsertNote(0, nvtest::NoteOnEvent(0, 5, 100, 48));
     m_track.InsertNote(48, nvtest::NoteOnEvent(0, 60, 100, 48));
-    m_track.UpdateChannel();
-    EXPECT_EQ(m_track.SetTransposition(-12), 1);
+    m_track.Properties().UpdateChannel();
+    EXPECT_EQ(m_track.Properties().SetTransposition(-12), 1);
     EXPECT_EQ(nvtest::Describe(m_track), "0:on0 48:off0 48:on48 96:off48 96:eot");
-    EXPECT_EQ(m_track.GetTransposition(), -12);
-    EXPECT_EQ(m_track.SetTransposition(-12), 0);
-    EXPECT_EQ(m_track.SetTransposition(0), 1);
+    EXPECT_EQ(m_track.Properties().GetTransposition(), -12);
+    EXPECT_EQ(m_track.Properties().SetTransposition(-12), 0);
+    EXPECT_EQ(m_track.Properties().SetTransposition(0), 1);
     EXPECT_EQ(nvtest::Describe(m_track), "0:on12 48:off12 48:on60 96:off60 96:eot");
 }
 
 TEST_F(TrackTransposition, DrumsAndEmptyTracksDoNotMove) {
-    EXPECT_EQ(m_track.SetTransposition(3), 0);
-    EXPECT_EQ(m_track.GetTransposition(), 0);
+    EXPECT_EQ(m_track.Properties().SetTransposition(3), 0);
+    EXPECT_EQ(m_track.Properties().GetTransposition(), 0);
     m_track.InsertNote(0, nvtest::NoteOnEvent(9, 36, 100, 48));
-    m_track.UpdateChannel();
-    EXPECT_EQ(m_track.SetTransposition(5), 0);
+    m_track.Properties().UpdateChannel();
+    EXPECT_EQ(m_track.Properties().SetTransposition(5), 0);
     EXPECT_EQ(nvtest::Describe(m_track), "0:on36 48:off36 48:eot");
 }
 
 TEST_F(TrackTransposition, TransposeNoteMovesItsNoteOffAndRespells) {
     m_track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 48));
-    m_track.TransposeNote(0, 2);
+    m_track.Events().TransposeNote(0, 2);
     EXPECT_EQ(nvtest::Describe(m_track), "0:on62 48:off62 48:eot");
     EXPECT_EQ(midi::NoteOnOf(m_track.GetEvents()[0])->GetStep(), 2);
     midi::NoteOnOf(m_track.GetEvents()[0])->SetNoteLength(10);
-    m_track.TransposeNote(0, 2);
+    m_track.Events().TransposeNote(0, 2);
     EXPECT_EQ(nvtest::Describe(m_track), "0:on62 48:off62 48:eot") << "without its note off nothing moves";
 }
 

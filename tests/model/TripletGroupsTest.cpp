@@ -24,7 +24,7 @@ protected:
         m_song.GetMeasureInfo().UpdateMeasureCount(1, 4);
         m_song.GetMeasureInfo().ResetStepWidths(0);
         m_song.GetMeasureInfo().AnalyzeTracks(0, 0);
-        return m_track->GetTripletGroups().GetGroups();
+        return m_track->Analysis().GetTripletGroups().GetGroups();
     }
 
     int KeyAt(int event) const { return m_track->GetEvents()[static_cast<std::size_t>(event)].AsChannelMessage()->GetData1(); }
@@ -100,8 +100,8 @@ TEST_F(Triplets, SixteenthTripletsInTheSecondHalfOfTheBeat) {
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].kind, 0);
     EXPECT_EQ(groups[0].firstHalf, 0);
-    EXPECT_EQ(m_track->GetTripletGroups().FindAt(50), 0);
-    EXPECT_EQ(m_track->GetTripletGroups().FindAt(40), -1);
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().FindAt(50), 0);
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().FindAt(40), -1);
 }
 
 TEST_F(Triplets, NothingIsLookedForWithTripletInputOff) {
@@ -127,19 +127,19 @@ TEST_F(Triplets, TripletSlotsGetRoom) {
 TEST_F(Triplets, SnapToTheNearestInputSlot) {
     constexpr int kEighth = 2;
     Analyze();
-    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 20, kEighth), 96 + 32);
-    EXPECT_EQ(m_track->GetTripletGroups().GetInputSlots(), (std::array<int, 3>{96, 128, 160}));
-    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 40, kEighth), 96 + 32);
-    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(96 + 48, kEighth), -1) << "half way between two slots";
-    EXPECT_EQ(m_track->GetTripletGroups().SnapToSlot(100, 5), -1) << "no triplet input for that duration";
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().SnapToSlot(96 + 20, kEighth), 96 + 32);
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().GetInputSlots(), (std::array<int, 3>{96, 128, 160}));
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().SnapToSlot(96 + 40, kEighth), 96 + 32);
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().SnapToSlot(96 + 48, kEighth), -1) << "half way between two slots";
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().SnapToSlot(100, 5), -1) << "no triplet input for that duration";
 }
 
 TEST_F(Triplets, SlotsAreRefusedWhereANoteAlreadyStarts) {
     constexpr int kEighth = 2;
     Note(100, 40);
     Analyze();
-    EXPECT_EQ(m_track->GetTripletGroups().ComputeSlotsAt(110, kEighth), 0);
-    EXPECT_EQ(m_track->GetTripletGroups().ComputeSlotsAt(200, kEighth), 1);
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().ComputeSlotsAt(110, kEighth), 0);
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().ComputeSlotsAt(200, kEighth), 1);
 }
 
 TEST_F(Triplets, EachSongFindsTripletsOfItsOwnTicksPerQuarter) {
@@ -160,11 +160,11 @@ TEST_F(Triplets, EachSongFindsTripletsOfItsOwnTicksPerQuarter) {
     other.GetMeasureInfo().AnalyzeTracks(0, 0);
     const std::vector<TripletGroup>& groups = Analyze();
     ASSERT_EQ(groups.size(), 1u);
-    ASSERT_EQ(fine.GetTripletGroups().GetGroups().size(), 1u);
+    ASSERT_EQ(fine.Analysis().GetTripletGroups().GetGroups().size(), 1u);
     EXPECT_EQ(groups[0].kind, 1);
-    EXPECT_EQ(fine.GetTripletGroups().GetGroups()[0].kind, 1);
-    EXPECT_EQ(fine.GetTripletGroups().FindAt(400), 0);
-    EXPECT_EQ(m_track->GetTripletGroups().FindAt(400), -1) << "past this song's triplet";
+    EXPECT_EQ(fine.Analysis().GetTripletGroups().GetGroups()[0].kind, 1);
+    EXPECT_EQ(fine.Analysis().GetTripletGroups().FindAt(400), 0);
+    EXPECT_EQ(m_track->Analysis().GetTripletGroups().FindAt(400), -1) << "past this song's triplet";
 }
 
 TEST_F(Triplets, GridCellsCoveredByGroups) {
@@ -172,7 +172,7 @@ TEST_F(Triplets, GridCellsCoveredByGroups) {
         Note(tick, 64);
     Analyze();
     std::vector<std::array<int, 2>> cells(4, {-1, -1});
-    m_track->GetTripletGroups().MarkGrid(0, 4, cells, 4);
+    m_track->Analysis().GetTripletGroups().MarkGrid(0, 4, cells, 4);
     EXPECT_EQ(cells[0][0], 0);
     EXPECT_EQ(cells[1][0], 0);
     EXPECT_EQ(cells[2][0], -1);
@@ -196,10 +196,10 @@ namespace {
 class TripletDrawing : public Triplets {
 protected:
     const TripletGroup& OnlyGroup(const std::vector<std::pair<int, int>>& notes, int length) {
-        m_track->SetTrackClef(0);
+        m_track->Settings().SetTrackClef(0);
         for (const auto& [tick, key] : notes)
             Note(tick, length, key);
-        m_track->UpdateNotation();
+        m_track->Events().UpdateNotation();
         const std::vector<TripletGroup>& groups = Analyze();
         EXPECT_EQ(groups.size(), 1u);
         return groups.at(0);

@@ -190,7 +190,7 @@ TEST_F(SongPlayer, ASongEditedOrDroppedWhilePlayingPlaysOnAsItWasTaken) {
     // The editing road: the track is replaced by a copy, which changes.
     nvtest::CUndoRecorder history;
     CSongEdit edit(m_song, history);
-    edit.Track(1)->DeleteNote(0);
+    edit.Track(1)->Events().DeleteNote(0);
     edit.Commit();
     m_song.ClearTracks();
     ASSERT_TRUE(WaitUntilFinished());

@@ -111,7 +111,7 @@ protected:
         m_port.Open(0);
     }
     std::unique_ptr<midi::CTrackPlayer> MakePlayer() {
-        m_track->BuildPlayList();
+        m_track->Playback().Build();
         return std::make_unique<midi::CTrackPlayer>(m_song.ShareTrack(0), 0, m_output, m_generator);
     }
     // Lets the clock reach the tick: every event before it is sent.
@@ -225,7 +225,7 @@ TEST_F(TrackPlayer, SilencingTriesEveryNoteAndReportsTheFirstFailure) {
         m_log, [](std::uint32_t message) { return (message & 0xFFF0) == 0x3C80; }, nvtest::CFaultyOutputs::kRefuse);
     CMIDIOutPort port(stuck);
     ASSERT_EQ(port.Open(0), 1);
-    m_track->BuildPlayList();
+    m_track->Playback().Build();
     midi::CTimedOutput output(port, m_generator);
     midi::CTrackPlayer player(m_song.ShareTrack(0), 0, output, m_generator);
     PlayUntil(player, 10);

@@ -151,7 +151,7 @@ TEST_F(Recorder, RecordsNothingWithoutAHeldKeyOrALength) {
 TEST_F(Recorder, APitchTheNotationAlreadyShowsIsNotRecordedAgain) {
     StartRecording();
     Track().InsertNote(0, nvtest::NoteOnEvent(kTrackChannel, 60, 100, 96));
-    Track().Normalize();
+    Track().Events().Normalize();
     ASSERT_EQ(CMeasureAnalyzer(m_song).AnalyzeTrack(1), 1);
     Play(60, 3, 90);
     Play(64, 3, 90);
@@ -163,7 +163,7 @@ TEST_F(Recorder, APitchTheNotationAlreadyShowsIsNotRecordedAgain) {
 TEST_F(Recorder, ANotationOlderThanTheGridHidesNothing) {
     StartRecording();
     Track().InsertNote(0, nvtest::NoteOnEvent(kTrackChannel, 60, 100, 96));
-    Track().Normalize();
+    Track().Events().Normalize();
     Grid().ResetMeterKey(0, 3, 4);
     Grid().UpdateMeasureCount(1, 60);
     ASSERT_EQ(CMeasureAnalyzer(m_song).AnalyzeTrack(1), 1);
@@ -205,7 +205,7 @@ TEST_F(Recorder, TheKeyboardPlaysInMovableDoInTheBarsKey) {
         EXPECT_EQ(note.GetOctave(), c.octave) << "bar " << c.bar << " key " << c.played;
         EXPECT_EQ(note.GetAccidental(), c.accidental) << "bar " << c.bar << " key " << c.played;
         EXPECT_EQ(note.GetEntryKey(), Grid().GetKey(c.bar));
-        Track().DeleteNote(0);
+        Track().Events().DeleteNote(0);
     }
 }
 

@@ -18,17 +18,17 @@ class ClefChange : public ::testing::Test {
 protected:
     void SetUp() override {
         m_track = &nvtest::AddTrack(m_song);
-        m_track->SetNoteColor(0x00336699);
+        m_track->Settings().SetNoteColor(0x00336699);
         m_song.GetMeasureInfo().UpdateMeasureCount(1, 8);
         m_song.GetMeasureInfo().ResetStepWidths(0);
         m_song.GetMeasureInfo().UpdatePositions();
     }
 
-    void SetClef(int measure, int kind) { m_track->GetClefs().SetClefAt(measure, {measure, kind, 0, 1, 0}); }
+    void SetClef(int measure, int kind) { m_track->Settings().GetClefs().SetClefAt(measure, {measure, kind, 0, 1, 0}); }
 
     std::vector<gdi::DrawCommand> Draw(int measure, const CSymbolRow* row) {
         gdi::CDcState dc;
-        DrawClefChange(&dc, m_track->GetClefs(), measure, kMiddleLine, *m_track, row);
+        DrawClefChange(&dc, m_track->Settings().GetClefs(), measure, kMiddleLine, *m_track, row);
         return dc.Commands();
     }
 
@@ -72,7 +72,7 @@ TEST_F(ClefChange, NothingWithoutAChangeOrAtTheRowsFirstBar) {
     EXPECT_TRUE(Draw(4, &row).empty()) << "the bass clef holds on, but no change is drawn";
     row.firstBar = 3;
     EXPECT_TRUE(Draw(3, &row).empty()) << "the row's start draws its own clef";
-    m_track->GetClefs().SetClefAt(5, {5, ClefItem::kAlto, 0, 0, 0});
+    m_track->Settings().GetClefs().SetClefAt(5, {5, ClefItem::kAlto, 0, 0, 0});
     row.firstBar = 0;
     EXPECT_TRUE(Draw(5, &row).empty()) << "an item without the change flag";
 }

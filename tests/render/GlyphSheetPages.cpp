@@ -65,7 +65,7 @@ struct SheetSong {
         grid.UpdatePositions();
         auto owned = std::make_shared<midi::CMidiTrack>(&song);
         track = owned.get();
-        track->SetNoteColor(kBlack);
+        track->Settings().SetNoteColor(kBlack);
         song.AppendTrack(std::move(owned));
         state.song = &song;
     }

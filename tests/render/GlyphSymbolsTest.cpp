@@ -79,18 +79,18 @@ TEST_F(GlyphSymbols, TheGlyphSymbolIsItsMeasuredGlyphAtLeastSixByTen) {
         EXPECT_GE(size.height(), 10);
         EXPECT_EQ(glyph->GetWidth(), size.width());
         EXPECT_EQ(glyph->GetHeight(), size.height());
-        EXPECT_EQ(glyph->GetMinWidth(), size.width());
-        EXPECT_EQ(glyph->GetMinHeight(), size.height());
+        EXPECT_EQ(glyph->SizeLimits().minWidth, size.width());
+        EXPECT_EQ(glyph->SizeLimits().minHeight, size.height());
     }
 }
 
 TEST_F(GlyphSymbols, ALargerPointSizeMeasuresTheGlyphAgain) {
     CSymbolCtrls glyph;
-    const int small = glyph.GetMinHeight();
+    const int small = glyph.SizeLimits().minHeight;
     glyph.SetFontSize(24);
-    EXPECT_EQ(glyph.GetMinHeight(), GlyphSize(glyph.GetGlyphSpec()).height());
-    EXPECT_GT(glyph.GetMinHeight(), small);
-    EXPECT_EQ(glyph.GetHeight(), glyph.GetMinHeight());
+    EXPECT_EQ(glyph.SizeLimits().minHeight, GlyphSize(glyph.GetGlyphSpec()).height());
+    EXPECT_GT(glyph.SizeLimits().minHeight, small);
+    EXPECT_EQ(glyph.GetHeight(), glyph.SizeLimits().minHeight);
 }
 
 TEST_F(GlyphSymbols, OnThePageTheGlyphKeepsItsMeasuredSizeWhateverRectangleIsGiven) {

@@ -54,7 +54,7 @@ protected:
         for (int track = 1; track <= 3; ++track) {
             midi::ScrollRowMetrics rows;
             rows.staffY = kStaffY[static_cast<std::size_t>(track - 1)];
-            Song().GetTrack(track)->PlaceScrollRows(rows);
+            Song().GetTrack(track)->Settings().PlaceScrollRows(rows);
         }
     }
 
@@ -115,7 +115,7 @@ TEST_F(GroupBarLines, TheScrollViewDrawsOnlyTheVisibleBarsAndShownTracks) {
     gdi::CDcState all;
     global.DrawScrollGroupBarLines(all, 0, kMeasures);
     const auto allByX = UprightLinesByX(all);
-    Song().GetTrack(2)->SetVisible(0);
+    Song().GetTrack(2)->Settings().SetVisible(0);
     gdi::CDcState some;
     global.DrawScrollGroupBarLines(some, 2, 5);
     const auto someByX = UprightLinesByX(some);
@@ -187,7 +187,7 @@ TEST_F(SystemGroupBarLines, AJoinedGroupDrawsOneLinePerBarFromItsFirstTrackToIts
 TEST_F(SystemGroupBarLines, AHiddenBarGetsNoLineInItsTrack) {
     gdi::CDcState shown;
     global.DrawSystemGroupBarLines(shown, m_system);
-    Song().GetTrack(2)->GetBarRecords()[4].values[midi::TrackBarRecord::kHiddenWord] = 1;
+    Song().GetTrack(2)->Settings().GetBarRecords()[4].values[midi::TrackBarRecord::kHiddenWord] = 1;
     gdi::CDcState hidden;
     global.DrawSystemGroupBarLines(hidden, m_system);
     const auto before = UprightLinesByX(shown);

@@ -102,7 +102,7 @@ TEST_F(ScrollHits, ANoteIsFoundOnlyNearThePoint) {
     EXPECT_FALSE(Painter().HitTestScrollNote(point.x(), point.y() + 100, track, event)) << "the other track's row";
     EXPECT_FALSE(Painter().HitTestScrollNote(point.x(), 140, track, event)) << "between the rows";
 
-    Track(1).SetAccompanimentKind(1);
+    Track(1).Accompaniment().SetKind(1);
     EXPECT_FALSE(Painter().HitTestScrollNote(point.x(), point.y(), track, event)) << "accompaniment parts";
 }
 
@@ -160,7 +160,7 @@ TEST_F(ScrollHits, AClickLaysTheRowsOutAndMakesTheTrackCurrent) {
 TEST_F(ScrollHits, TrackSymbolsUnderThePointAndNearX) {
     // Symbols hang 5 pixels below the top of track 1's row.
     midi::CMidiTrack& track = Track(1);
-    track.SetScrollRowMetrics({75, 40, 0, 0});
+    track.Settings().SetScrollRowMetrics({75, 40, 0, 0});
     for (int measure = 0; measure < 5; ++measure) {
         auto symbol = nvtest::Symbol(measure, Tick(measure, 1, 0));
         symbol->SetTrackIndex(1);
@@ -204,7 +204,7 @@ TEST_F(ScrollHits, TrackSymbolsUnderThePointAndNearX) {
 
 TEST_F(ScrollHits, VisibleSymbolsStopAtTheRightEdgeAndSelectionGoesByTrackOrder) {
     midi::CMidiTrack& track = Track(1);
-    track.SetScrollRowMetrics({75, 40, 150, 40});
+    track.Settings().SetScrollRowMetrics({75, 40, 150, 40});
     for (int measure = 0; measure < 8; ++measure) {
         auto symbol = nvtest::Symbol(measure, Tick(measure, 0, 0));
         symbol->SetTrackIndex(1);
@@ -275,7 +275,7 @@ TEST_P(SelectionText, TellsTheTrackAndTheMeasuresAndBeats) {
     const SelectionTextCase& c = GetParam();
     g_LangTexts().SetLanguage(c.language);
     nvtest::AddTrack(m_song);
-    nvtest::AddTrack(m_song).SetName(QStringLiteral("Melody"));
+    nvtest::AddTrack(m_song).Properties().SetName(QStringLiteral("Melody"));
     ScoreViewState& view = m_state.ViewState();
     view.selectionTrack = 1;
     view.selectionStart = view.selectionEnd = Tick(0, 1, 0);

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         RowPainterTest::SetUp();
         Analyze();
-        m_track->SetNoteColor(0x123456);
+        m_track->Settings().SetNoteColor(0x123456);
         m_note = std::make_unique<midi::CNoteOnMessage>(0x90, 0, 60, 100, 96);
         m_note->SetStep(5);
         m_note->SetOctave(5);

@@ -40,7 +40,7 @@ protected:
     }
     // Analyses the melody over the grid as it stands.
     void AnalyzeOnGrid() {
-        m_track->UpdateNotation();
+        m_track->Events().UpdateNotation();
         SongOptions options = m_song.GetOptions();
         options.findTriplets = true;
         m_song.SetOptions(options);
@@ -84,7 +84,7 @@ protected:
     void DrawScrollRow(int first, int last, int y = 370) {
         midi::ScrollRowMetrics metrics;
         metrics.numberedY = y;
-        m_track->SetScrollRowMetrics(metrics);
+        m_track->Settings().SetScrollRowMetrics(metrics);
         m_dc.ClearCommands();
         m_painter.DrawScrollNumberedRow(m_dc, first, last);
     }

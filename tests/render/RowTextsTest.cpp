@@ -40,7 +40,7 @@ protected:
         notation.lyricLineSpacing = kLyricSpacing;
     }
     void Verse(int verse, const std::vector<Syllable>& syllables, int offset = 0) {
-        midi::LyricVerse& target = m_track->GetVerses().at(static_cast<std::size_t>(verse));
+        midi::LyricVerse& target = m_track->Lyrics().GetVerses().at(static_cast<std::size_t>(verse));
         target.offset = offset;
         target.syllables.insert(target.syllables.end(), syllables.begin(), syllables.end());
     }
@@ -137,7 +137,7 @@ TEST_F(LyricsTest, StaffScoreTypesLeaveTheNumberedRowWithoutLyrics) {
 }
 
 TEST_F(LyricsTest, HiddenBarsOfAPageRowHaveNoLyrics) {
-    m_track->GetBarRecords().at(1).values[0] = 1;
+    m_track->Settings().GetBarRecords().at(1).values[0] = 1;
     Verse(0, {{0, 0, 0, "shown"}, {1, 0, 0, "hidden"}});
     DrawRow(0, 2);
     EXPECT_EQ(Texts("shown").size(), 1u);
@@ -159,8 +159,8 @@ TEST_F(LyricsTest, ScrollLyricsAreCentredOverTheMeasuresFirstToLast) {
     constexpr int kScrollBase = 250;
     midi::ScrollRowMetrics metrics;
     metrics.numberedY = kScrollBase;
-    m_track->SetScrollRowMetrics(metrics);
-    m_track->GetBarRecords().at(2).values[0] = 1;
+    m_track->Settings().SetScrollRowMetrics(metrics);
+    m_track->Settings().GetBarRecords().at(2).values[0] = 1;
     Verse(0, {{1, 0, 0, "first"}, {2, 1, 0, "last"}, {3, 0, 0, "after"}}, kVerseOffset);
     Verse(1, {{1, 0, 0, "below"}});
     m_dc.ClearCommands();
@@ -195,9 +195,9 @@ TEST_P(StaffLyrics, StandUnderTheStaffCentredOnTheirNotes) {
     midi::ScrollRowMetrics metrics;
     metrics.numberedY = 320;
     metrics.staffY = kStaffY;
-    m_track->SetScrollRowMetrics(metrics);
+    m_track->Settings().SetScrollRowMetrics(metrics);
     m_track->GetNotation().lyricFont.SetTextColor(kLyricColour);
-    m_track->GetBarRecords().at(2).values[0] = 1;
+    m_track->Settings().GetBarRecords().at(2).values[0] = 1;
     Verse(0, {{1, 2, 0, "la"}, {2, 1, 0, "hid"}, {3, 0, 0, "after"}}, kVerseOffset);
     Verse(1, {{1, 0, 0, "below"}});
     if (scroll) {
@@ -207,7 +207,7 @@ TEST_P(StaffLyrics, StandUnderTheStaffCentredOnTheirNotes) {
         DrawRow(1, 2, true);
     }
     const int staffY = scroll ? kStaffY : m_row.bottom - m_row.margin;
-    const int base = staffY + static_cast<int>(3.5f * static_cast<float>(m_track->GetStaffLineSpacing()));
+    const int base = staffY + static_cast<int>(3.5f * static_cast<float>(m_track->Settings().GetStaffLineSpacing()));
     const int w = m_track->GetNotation().noteWidth;
     const gdi::DrawCommand la = Only("la");
     const int offset = scroll ? kVerseOffset : 0;
@@ -251,7 +251,7 @@ class PatternNamesTest : public RowPainterTest {
 protected:
     void Accompany(int kind, const std::vector<PlacedPattern>& patterns, int mode = 0) {
         Analyze();
-        m_track->SetAccompanimentKind(kind);
+        m_track->Accompaniment().SetKind(kind);
         m_track->GetNotation().dialogSettings = {1, 0, mode};
         for (const PlacedPattern& p : patterns) {
             midi::CChord pattern;
@@ -261,9 +261,9 @@ protected:
             pattern.strName = QStringLiteral("P%1").arg(p.tick);
             pattern.strName2 = p.second;
             if (kind == 0)
-                m_track->GetDrumPatterns().emplace_back(pattern);
+                m_track->Accompaniment().GetDrumPatterns().emplace_back(pattern);
             else
-                m_track->GetChordPatterns().push_back(pattern);
+                m_track->Accompaniment().GetChordPatterns().push_back(pattern);
         }
     }
     int TickX(int tick) {
@@ -339,7 +339,7 @@ TEST_F(PatternNamesTest, DegreeNameTakesTheKeyOfItsTicksMeasure) {
     Accompany(1, {{0, 0, 0, "I"}, {3 * kBar, 0, 0, "I"}});
     for (int m = 2; m < Grid().GetMeasureCount(); ++m)
         Grid().GetMeasure(m).key = static_cast<std::int8_t>(kFlats);
-    const midi::CChordBase& late = m_track->GetChordPatterns()[1];
+    const midi::CChordBase& late = m_track->Accompaniment().GetChordPatterns()[1];
     ASSERT_NE(late.GetDegreeChordName(kFlats), late.GetDegreeChordName(0)) << "the keys name it apart";
     m_row.firstBar = 3;
     m_row.barCount = 1;
@@ -348,7 +348,7 @@ TEST_F(PatternNamesTest, DegreeNameTakesTheKeyOfItsTicksMeasure) {
     EXPECT_EQ(Texts(late.GetDegreeChordName(kFlats)).size(), 1u);
     constexpr int kScrollBase = 300;
     DrawScrollRow(0, 3, kScrollBase);
-    const gdi::DrawCommand first = Only(m_track->GetChordPatterns()[0].GetDegreeChordName(0));
+    const gdi::DrawCommand first = Only(m_track->Accompaniment().GetChordPatterns()[0].GetDegreeChordName(0));
     EXPECT_EQ(first.pos, QPoint(TickX(0), kScrollBase + kNameOffset));
     EXPECT_EQ(Only(late.GetDegreeChordName(kFlats)).pos, QPoint(TickX(3 * kBar), kScrollBase + kNameOffset));
 }
@@ -364,8 +364,8 @@ TEST_F(PatternNamesTest, ScrollViewAddsSecondTextsAndTagsInNamesOnlyMode) {
     for (const TagCase& c : {TagCase{0, false, 0, 0}, TagCase{0, true, 0, 30}, TagCase{1, false, 1, 0},
                              TagCase{1, true, 1, 50}}) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " tags " << c.tags);
-        m_track->GetDrumPatterns().clear();
-        m_track->GetChordPatterns().clear();
+        m_track->Accompaniment().GetDrumPatterns().clear();
+        m_track->Accompaniment().GetChordPatterns().clear();
         Accompany(c.kind, {{kBar, 0, 0, "second"}});
         m_painter.SetPatternTagsShown(c.tags);
         DrawScrollRow(1, 1, kScrollBase);
@@ -407,7 +407,7 @@ protected:
     }
     void Prepare() {
         Analyze();
-        m_track->RebuildProgramList();
+        m_track->Properties().RebuildProgramList();
         m_track->GetNotation().dialogSettings[1] = 1;
     }
     std::int32_t m_language = g_LangTexts().GetLanguage();

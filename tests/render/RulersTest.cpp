@@ -255,7 +255,7 @@ TEST_F(Rulers, ThePlayHeadShowsFromTheIndentOnWithoutARowAndInsideARowWithOne) {
 }
 
 TEST_F(Rulers, TheInputFrameMarksTheCursorMeasureOnlyWhileClefsArePlaced) {
-    m_track->SetScrollRowMetrics({60, 30, 70, 40});
+    m_track->Settings().SetScrollRowMetrics({60, 30, 70, 40});
     m_state.cursorTick = kMeasureTicks + 100;
     CTestPageRow row = RowOver(Grid(), 1, 2, 200, 700, 0);
     CTestPageLayout layout;
@@ -305,7 +305,7 @@ TEST_F(Rulers, TheInputFrameMarksTheCursorMeasureOnlyWhileClefsArePlaced) {
 
 TEST_F(Rulers, TheAnchorLineIsRecordedAndDrawnOnlyWhileAnchorsAreShown) {
     const nvtest::CTestPainterScene scene(&m_song);
-    m_track->SetScrollRowMetrics({200, 30, 260, 40});
+    m_track->Settings().SetScrollRowMetrics({200, 30, 260, 40});
     m_views.pageScrollTop = 5;
     m_state.view.showAnchor = true;
     struct Case {

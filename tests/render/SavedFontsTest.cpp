@@ -60,7 +60,7 @@ TEST_F(SavedFonts, ATrackFontGoesToEverySymbolOfItsKind) {
         int changed;
     };
     for (const Case& c : {Case{kSymbolFreeNote, 2}, Case{kSymbolOrnament, 1}, Case{kSymbolLabel, 0}, Case{99, 0}})
-        EXPECT_EQ(track.ApplySymbolFont(chosen, c.kind), c.changed) << c.kind;
+        EXPECT_EQ(track.Symbols().ApplyFont(chosen, c.kind), c.changed) << c.kind;
     for (const auto& symbol : track.GetSymbols()) {
         if (const auto* note = dynamic_cast<const CFreeNoteCtrl*>(symbol.get())) {
             EXPECT_EQ(note->GetTextFont().GetBaseHeight(), 22);
@@ -75,10 +75,10 @@ TEST_F(SavedFonts, ATracksNoteFontDrawsInTheNoteColour) {
     CMusicScore song;
     song.NewSong();
     midi::CMidiTrack& track = *song.GetTrack(1);
-    track.SetNoteColor(0x00C08040);
+    track.Settings().SetNoteColor(0x00C08040);
     gdi::CDcState graphics;
     CScoreFont& noteFont = track.GetNotation().noteFont;
-    g_NotationPainter().DrawColoredText(&graphics, 0, 0, QStringLiteral("1"), &noteFont, track.GetNoteColor());
+    g_NotationPainter().DrawColoredText(&graphics, 0, 0, QStringLiteral("1"), &noteFont, track.Settings().GetNoteColor());
     ASSERT_EQ(graphics.Commands().size(), 1u);
     EXPECT_EQ(graphics.Commands()[0].face, noteFont.GetDescription().FaceName());
     EXPECT_EQ(QFontInfo(noteFont.Font()).family(), noteFont.GetDescription().FaceName()) << "the face is there to draw";

@@ -106,13 +106,13 @@ TEST_F(ScoreRefresh, TheResetGridPlacesTheVersesOnTheNotesAgain) {
     NoteInMeasure(0);
     NoteInMeasure(1);
     ASSERT_TRUE(Painter().RefreshScore(0, 1));
-    m_track->SetVerseText(QStringLiteral("la/lu/"), 0);
+    m_track->Lyrics().SetVerseText(QStringLiteral("la/lu/"), 0);
     // A note between the two: the second syllable belongs on it now.
     m_track->InsertNote(2 * 96, nvtest::NoteOnEvent(0, 62, 100, 96));
     ASSERT_TRUE(Painter().RefreshScore(0, 0));
-    EXPECT_EQ(m_track->GetVerses().at(0).syllables.at(1).measure, 1) << "an extending refresh leaves the verses";
+    EXPECT_EQ(m_track->Lyrics().GetVerses().at(0).syllables.at(1).measure, 1) << "an extending refresh leaves the verses";
     ASSERT_TRUE(Painter().RefreshScore(0, 1));
-    const auto& syllables = m_track->GetVerses().at(0).syllables;
+    const auto& syllables = m_track->Lyrics().GetVerses().at(0).syllables;
     EXPECT_EQ(syllables.at(0).measure, 0);
     EXPECT_EQ(syllables.at(1).measure, 0);
     EXPECT_EQ(syllables.at(1).beat, 2);

@@ -54,7 +54,7 @@ TEST_F(RowPainterTest, ScrollRowDrawsHiddenBarsAndBarsPastTheLastMeasure) {
     for (int bar = 0; bar < 3; ++bar)
         Note(bar * 4 * kQuarter, kQuarter);
     Analyze();
-    m_track->GetBarRecords()[1].values[0] = 1;
+    m_track->Settings().GetBarRecords()[1].values[0] = 1;
     m_state.lastMeasure = 2;
     DrawScrollRow(0, 2);
     EXPECT_EQ(NoteCount(QStringLiteral("1")), 3);
@@ -92,7 +92,7 @@ TEST_F(RowPainterTest, ScrollRowShowsTheTracksTransposedKeyEvenWhilePreviewing) 
     m_state.trackKeyShift = 2;
     m_state.preview = true;
     m_state.lastMeasure = 0;
-    m_track->SetNoteColor(0x204060);
+    m_track->Settings().SetNoteColor(0x204060);
     m_dc.SetTextColor(0x010203);
     DrawScrollRow(0, 0);
     const auto head = Texts(QStringLiteral("1="));
@@ -139,7 +139,7 @@ TEST_F(RowPainterTest, ScrollBarVariantsDrawEveryBarAsAnInnerBar) {
     EXPECT_EQ(static_cast<int>(lines[0].path.boundingRect().top()), 300);
 
     m_dc.ClearCommands();
-    const auto& groups = m_track->GetTripletGroups().GetGroups();
+    const auto& groups = m_track->Analysis().GetTripletGroups().GetGroups();
     ASSERT_EQ(groups.size(), 1u);
     int cursor = 0;
     EXPECT_EQ(m_painter.DrawScrollNumberedTuplet(m_dc, groups[0], cursor, 4), 0) << "a whole beat";

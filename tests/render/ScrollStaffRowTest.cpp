@@ -33,7 +33,7 @@ protected:
         midi::ScrollRowMetrics metrics;
         metrics.numberedY = kNumberedY;
         metrics.staffY = kStaffY;
-        m_track->SetScrollRowMetrics(metrics);
+        m_track->Settings().SetScrollRowMetrics(metrics);
     }
     void DrawScrollStaff(int first, int last) {
         PlaceRows();
@@ -68,11 +68,11 @@ class ScrollStaffLines : public ScrollStaffRowTest, public ::testing::WithParamI
 TEST_P(ScrollStaffLines, RunAcrossTheVisibleMeasuresInOneStroke) {
     Note(0, kQuarter, kMiddleLine);
     Analyze();
-    m_track->SetTrackClef(GetParam().clef);
+    m_track->Settings().SetTrackClef(GetParam().clef);
     DrawScrollStaff(2, 4);
     std::vector<int> expected;
     for (const int gap : GetParam().gaps)
-        expected.push_back(kStaffY + gap * m_track->GetStaffLineSpacing());
+        expected.push_back(kStaffY + gap * m_track->Settings().GetStaffLineSpacing());
     EXPECT_EQ(LinesBetween(MeasureX(2), MeasureX(5)), expected);
 }
 
@@ -103,8 +103,8 @@ TEST_F(ScrollStaffRowTest, TieFromOutsideTheWindowIsDrawnWhole) {
     SetScoreType(1);
     DrawScrollStaff(1, 2);
     const QRectF box = ExpectOneWholeTie(0, 3);
-    EXPECT_GT(box.top(), kStaffY - 4 * m_track->GetStaffLineSpacing());
-    EXPECT_LT(box.bottom(), kStaffY + 4 * m_track->GetStaffLineSpacing());
+    EXPECT_GT(box.top(), kStaffY - 4 * m_track->Settings().GetStaffLineSpacing());
+    EXPECT_LT(box.bottom(), kStaffY + 4 * m_track->Settings().GetStaffLineSpacing());
     EXPECT_EQ(Stems(), 1) << "only the visible piece's stem";
 }
 
@@ -118,7 +118,7 @@ TEST_F(ScrollStaffRowTest, ShowsItsNotesWhateverTheNumberedRowShows) {
     Grid().GetMeasure(0).keyDisplayMode = 1;
     Grid().GetMeasure(0).meterDisplayMode = 1;
     m_track->GetNotation().dialogSettings[0] = 0;
-    m_track->GetBarRecords()[1].values[0] = 1;
+    m_track->Settings().GetBarRecords()[1].values[0] = 1;
     m_state.lastMeasure = 1;
     DrawScrollStaff(0, 2);
     EXPECT_EQ(Stems(), 3);
@@ -175,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScrollStaffRowTest, AccompanimentStaffNamesItsPatterns) {
     Note(0, kQuarter, kMiddleLine);
     Analyze();
-    m_track->SetAccompanimentKind(0);
+    m_track->Accompaniment().SetKind(0);
     midi::CChord pattern;
     pattern.header.nStartTick = 0;
-    m_track->GetDrumPatterns().emplace_back(pattern);
+    m_track->Accompaniment().GetDrumPatterns().emplace_back(pattern);
     for (const int mode : {0, 3}) {
         SCOPED_TRACE(mode);
         m_track->GetNotation().dialogSettings = {1, 0, mode};
@@ -201,7 +201,7 @@ TEST_F(ScrollStaffRowTest, BarVariantsDrawAtTheScrollStaff) {
         Note(8 * kQuarter + i * (kQuarter / 3), kQuarter / 3, kMiddleLine - 4);
     Analyze();
     PlaceRows();
-    const int half = m_track->GetStaffLineSpacing() / 2;
+    const int half = m_track->Settings().GetStaffLineSpacing() / 2;
 
     m_dc.ClearCommands();
     m_painter.InitScrollTieMemory(0);
@@ -231,7 +231,7 @@ TEST_F(ScrollStaffRowTest, BarVariantsDrawAtTheScrollStaff) {
                 static_cast<float>(kStaffY) - static_cast<float>(half) * eighth.StemEnd, 3.0);
 
     m_dc.ClearCommands();
-    const auto& groups = m_track->GetTripletGroups().GetGroups();
+    const auto& groups = m_track->Analysis().GetTripletGroups().GetGroups();
     ASSERT_EQ(groups.size(), 1u);
     int cursor = 0;
     EXPECT_EQ(m_painter.DrawScrollStaffTuplet(m_dc, groups[0], cursor, 4), 0) << "a whole beat";
@@ -240,8 +240,8 @@ TEST_F(ScrollStaffRowTest, BarVariantsDrawAtTheScrollStaff) {
     const auto three = Texts(QStringLiteral("3"));
     ASSERT_EQ(three.size(), 1u) << "the triplet's number";
     // Above the scroll staff, within the room the scroll layout keeps for it.
-    EXPECT_LT(three[0].pos.y(), kStaffY - 2 * m_track->GetStaffLineSpacing());
-    EXPECT_GT(three[0].pos.y(), kStaffY - 7 * m_track->GetStaffLineSpacing());
+    EXPECT_LT(three[0].pos.y(), kStaffY - 2 * m_track->Settings().GetStaffLineSpacing());
+    EXPECT_GT(three[0].pos.y(), kStaffY - 7 * m_track->Settings().GetStaffLineSpacing());
 }
 
 } // namespace

@@ -26,7 +26,7 @@ protected:
         m_song.NewSong();
         while (m_song.GetTrackCount() < 4)
             AddTrack(m_song);
-        m_song.GetTrack(2)->SetVisible(0);
+        m_song.GetTrack(2)->Settings().SetVisible(0);
         m_song.SetVisibleTracks({1, 3});
     }
     void SetScoreType(int scoreType) {
@@ -34,7 +34,9 @@ protected:
         options.scoreType = scoreType;
         m_song.SetOptions(options);
     }
-    const midi::ScrollRowMetrics& Rows(int track) const { return m_song.GetTrack(track)->GetScrollRowMetrics(); }
+    const midi::ScrollRowMetrics& Rows(int track) const {
+        return m_song.GetTrack(track)->Settings().GetScrollRowMetrics();
+    }
     static int NumberedBottom(const midi::ScrollRowMetrics& rows) { return rows.numberedY + rows.numberedHeight; }
     static int StaffBottom(const midi::ScrollRowMetrics& rows) { return rows.staffY + rows.staffHeight; }
 
@@ -62,7 +64,7 @@ TEST_P(ScrollRowsByScoreType, StandInTheTypesOrderAndEndTheRangeAtTheLowerRow) {
         EXPECT_EQ(rows.numberedHeight > 0, numbered);
         EXPECT_EQ(rows.staffHeight > 0, staff);
         // The staff's top line and the digits' tops stay inside the track's band.
-        const int spacing = m_song.GetTrack(track)->GetStaffLineSpacing();
+        const int spacing = m_song.GetTrack(track)->Settings().GetStaffLineSpacing();
         if (staff && numbered) {
             if (c.parts.front() == ScrollRowPart::kNumbered)
                 EXPECT_LE(NumberedBottom(rows), rows.staffY - 2 * spacing) << "the staff under the numbered row";
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScrollTrackRowsTest, WithoutVisibleTracksTheRangeEndsAtTheTop) {
     for (int i = 0; i < m_song.GetTrackCount(); ++i)
-        m_song.GetTrack(i)->SetVisible(0);
+        m_song.GetTrack(i)->Settings().SetVisible(0);
     m_song.SetVisibleTracks({});
     EXPECT_EQ(LayoutScrollTrackRows(m_song, kTop), kTop);
 }
@@ -103,13 +105,13 @@ TEST_F(ScrollTrackRowsTest, TheLowerRowMakesRoomForTheLyrics) {
     for (const int scoreType : {2, 3}) {
         SCOPED_TRACE(scoreType);
         SetScoreType(scoreType);
-        track.GetVerses().at(0).syllables.clear();
-        track.GetVerses().at(1).syllables.clear();
+        track.Lyrics().GetVerses().at(0).syllables.clear();
+        track.Lyrics().GetVerses().at(1).syllables.clear();
         LayoutScrollTrackRows(m_song, kTop);
         const midi::ScrollRowMetrics without = Rows(1);
         const int nextWithout = Rows(3).numberedY;
-        track.GetVerses().at(0).syllables.push_back({0, 0, 0, QStringLiteral("la")});
-        track.GetVerses().at(1).syllables.push_back({0, 0, 0, QStringLiteral("li")});
+        track.Lyrics().GetVerses().at(0).syllables.push_back({0, 0, 0, QStringLiteral("la")});
+        track.Lyrics().GetVerses().at(1).syllables.push_back({0, 0, 0, QStringLiteral("li")});
         LayoutScrollTrackRows(m_song, kTop);
         const midi::ScrollRowMetrics& with = Rows(1);
         const midi::NotationSettings& notation = track.GetNotation();
@@ -137,7 +139,7 @@ class AccompanimentRows : public ScrollTrackRowsTest, public ::testing::WithPara
 
 TEST_P(AccompanimentRows, HaveNoStaffOfTheirOwn) {
     const AccompanimentCase& c = GetParam();
-    m_song.GetTrack(1)->SetAccompanimentKind(0);
+    m_song.GetTrack(1)->Accompaniment().SetKind(0);
     SetScoreType(c.scoreType);
     LayoutScrollTrackRows(m_song, kTop);
     const midi::ScrollRowMetrics& rows = Rows(1);
@@ -175,7 +177,7 @@ TEST_F(ScrollTrackRowsTest, TheListPlacesEveryTrackItNamesLessTheScrollPosition)
     const int bottom = LayoutScrollTrackRows(m_song, kTop, 30);
     EXPECT_EQ(Rows(3).numberedY, unscrolled.numberedY - 30);
     EXPECT_EQ(bottom, NumberedBottom(Rows(3)));
-    const platform::Rect row = m_song.GetTrack(3)->GetRowRect({0, 0, 500, 500}, 1);
+    const platform::Rect row = m_song.GetTrack(3)->Settings().GetRowRect({0, 0, 500, 500}, 1);
     EXPECT_EQ(row.top, Rows(3).numberedY - Rows(3).numberedMargin);
     EXPECT_EQ(row.bottom, NumberedBottom(Rows(3)));
 }
@@ -189,7 +191,7 @@ TEST_F(ScrollTrackRowsTest, ADragFreezesTheMargins) {
     midi::ScrollRowMetrics stored = computed;
     stored.numberedMargin = 7;
     stored.staffMargin = 5;
-    m_song.GetTrack(1)->SetScrollRowMetrics(stored);
+    m_song.GetTrack(1)->Settings().SetScrollRowMetrics(stored);
     LayoutScrollTrackRows(m_song, kTop, 0, {true, false});
     EXPECT_EQ(Rows(1).numberedMargin, 7);
     EXPECT_EQ(Rows(1).staffMargin, 5);
@@ -199,7 +201,7 @@ TEST_F(ScrollTrackRowsTest, ADragFreezesTheMargins) {
     EXPECT_EQ(Rows(1).staffMargin, 5) << "a larger margin waits for the range's end";
     stored = Rows(1);
     stored.staffMargin = 500;
-    m_song.GetTrack(1)->SetScrollRowMetrics(stored);
+    m_song.GetTrack(1)->Settings().SetScrollRowMetrics(stored);
     LayoutScrollTrackRows(m_song, kTop, 0, {false, true});
     EXPECT_EQ(Rows(1).staffMargin, computed.staffMargin) << "a smaller one is taken at once";
     LayoutScrollTrackRows(m_song, kTop);

@@ -269,7 +269,7 @@ TEST_P(StaffTupletCases, DrawsTheGroupsNotesBracketAndThree) {
     for (std::size_t i = 0; i < c.notes.size(); ++i)
         Note(c.notes[i].tick, c.notes[i].length, i < c.keys.size() ? c.keys[i] : kMiddleLine);
     Analyze();
-    ASSERT_EQ(m_track->GetTripletGroups().GetGroups().size(), 1u);
+    ASSERT_EQ(m_track->Analysis().GetTripletGroups().GetGroups().size(), 1u);
     SetScoreType(1);
     DrawStaff(0, 1);
     EXPECT_EQ(GlyphCount({kFilledHead, kHalfHead}), c.heads);
@@ -371,7 +371,7 @@ TEST_P(StaffBracketSlopeCases, BracketSlopesWithTheNotes) {
     const std::vector<gdi::DrawCommand> lines = Of(Kind::StrokePath);
     ASSERT_EQ(lines.size(), 3u);
     const QPainterPath& line = lines[1].path;
-    EXPECT_EQ(line.elementAt(0).y - line.elementAt(1).y, c.rise * m_track->GetStaffLineSpacing());
+    EXPECT_EQ(line.elementAt(0).y - line.elementAt(1).y, c.rise * m_track->Settings().GetStaffLineSpacing());
     std::vector<int> heads;
     for (const gdi::DrawCommand& text : Of(Kind::Text))
         if (text.code == kFilledHead)
@@ -398,7 +398,7 @@ TEST_F(StaffBarsTest, ScrollViewDrawsTheTripletAtItsOwnStaffRow) {
     // The same bar without a row: at the track's staff row in the scroll view.
     midi::ScrollRowMetrics metrics;
     metrics.staffY = pageBase - 150;
-    m_track->SetScrollRowMetrics(metrics);
+    m_track->Settings().SetScrollRowMetrics(metrics);
     m_painter.InitScrollTieMemory(-1);
     m_dc.ClearCommands();
     m_painter.DrawStaffBar(m_dc, 0, 0);

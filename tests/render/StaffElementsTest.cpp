@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         PainterFixture::SetUp();
         m_track = &nvtest::AddTrack(Song());
-        m_track->SetNoteColor(0x00224466);
+        m_track->Settings().SetNoteColor(0x00224466);
         SetKey(0);
     }
 

@@ -111,7 +111,7 @@ TEST_F(SymbolGeometry, PlacingKeepsOrTakesTheSize) {
     EXPECT_EQ(onPage.GetHeight(), 2.0);
 
     CTestSymbol line(4, kSymbolLine);
-    line.SetMinSize(-1, -1);
+    line.SizeLimits().SetMinSize(-1, -1);
     line.SetBounds(X(96), 200, X(96), 200, nullptr);
     EXPECT_EQ(line.GetWidth(), 0.0);
     EXPECT_EQ(line.GetHeight(), 0.0);
@@ -126,7 +126,7 @@ TEST_F(SymbolGeometry, MovingPlacesTheSymbolAgain) {
 }
 
 TEST_F(SymbolGeometry, ScrollViewBaseLineAndAnchorComeFromTheTrackRows) {
-    m_track->SetScrollRowMetrics({120, 40, 260, 80});
+    m_track->Settings().SetScrollRowMetrics({120, 40, 260, 80});
     m_scene.scrollTop = 30;
     CTestSymbol numbered(1);
     numbered.SetTrackIndex(1);
@@ -206,7 +206,7 @@ TEST(SymbolHandles, RectanglesFollowTheHandleSize) {
     EXPECT_EQ(symbol.GetHandleRect(kHitTopLeft, bounds), (platform::Rect{97, 97, 103, 103}));
     EXPECT_EQ(symbol.GetHandleRect(kHitRight, bounds), (platform::Rect{157, 112, 163, 118}));
     EXPECT_EQ(symbol.GetHandleRect(kHitBody, bounds), platform::Rect{});
-    symbol.SetHandleSize(7, 7);
+    symbol.SizeLimits().SetHandleSize(7, 7);
     const platform::Rect odd = symbol.GetHandleRect(kHitBottom, bounds);
     EXPECT_EQ(odd.right - odd.left, 6);
     EXPECT_EQ(odd, (platform::Rect{127, 127, 133, 133}));
@@ -317,7 +317,7 @@ class SpanInRow : public ::testing::TestWithParam<SpanCase> {};
 TEST_P(SpanInRow, CaseAndCut) {
     const SpanCase& s = GetParam();
     double cut = 0.0;
-    EXPECT_EQ(CSymbolBase::ClassifySpanInRow(s.a, s.c, s.e, s.f, cut), s.kind);
+    EXPECT_EQ(ClassifySpanInRow(s.a, s.c, s.e, s.f, cut), s.kind);
     EXPECT_EQ(cut, s.cut);
 }
 

@@ -86,7 +86,7 @@ TEST_F(GlobalNotation, RowBaseLineIsTheRowsOrWhereTheScrollViewLaidTheTrackOut) 
     midi::ScrollRowMetrics metrics;
     metrics.numberedY = 120;
     metrics.staffY = 260;
-    track->SetScrollRowMetrics(metrics);
+    track->Settings().SetScrollRowMetrics(metrics);
     nvtest::CTestSymbolRow row;
     row.bottom = 400;
     row.margin = 30;

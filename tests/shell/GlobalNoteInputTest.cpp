@@ -439,7 +439,7 @@ TEST_F(GlobalNoteInput, ClickedNotesNeedATrackWithAChannel) {
     EXPECT_EQ(global.InsertNoteAtClick(300, 200, 0).value, 0);
     global.SetDocument(&document);
 
-    track->SetChannel(-1);
+    track->Properties().SetChannel(-1);
     const platform::Reported<int> result = global.InsertNoteAtClick(300, 200, 0);
     EXPECT_EQ(result.value, 0);
     ASSERT_TRUE(result.box);
@@ -466,13 +466,13 @@ TEST_F(GlobalNoteInput, NotesByValuesAndPlayNotes) {
 
     // A play note goes into the play list only; the input duration comes back.
     global.SetInputDuration(4);
-    track->BuildPlayList();
-    const std::size_t played = track->GetPlayList().size();
+    track->Playback().Build();
+    const std::size_t played = track->Playback().List().size();
     NoteCodeItem item = Typed(2, 5, 2);
     EXPECT_EQ(global.InsertInputNote(2 * kQuarter, item, track, 0), 4);
     EXPECT_EQ(global.InputDuration(), 4);
     EXPECT_EQ(global.CursorTick(), 2 * kQuarter);
-    EXPECT_EQ(track->GetPlayList().size(), played + 2);
+    EXPECT_EQ(track->Playback().List().size(), played + 2);
     EXPECT_EQ(Notes(), "96:70 ");
     item.skip = 1;
     EXPECT_EQ(global.InsertInputNote(2 * kQuarter, item, track, 0), 0);
@@ -544,7 +544,7 @@ TEST_F(GlobalNoteInput, PreviewNotePlaysThroughTheOutput) {
 TEST_F(GlobalNoteInput, AuditionUsesTheTrackInstrumentAtTheTick) {
     // A new song's track starts with program 0; program 40 from beat 2.
     track->InsertEvent(2 * kQuarter, nvtest::ProgramEvent(0, 40, 2 * kQuarter), 0);
-    track->RebuildProgramList();
+    track->Properties().RebuildProgramList();
     midi::CMidiTrack& bare = nvtest::AddTrack(song);
     bare.AssignChannel(5);
     midi::CNoteOnMessage note(0x90, 0, 67, 90, 10);

@@ -79,7 +79,7 @@ TEST_F(GlobalSong, TrackByIndexIsNullOutsideTheList) {
 
 TEST_F(GlobalSong, DrumTrackIsTheOneOnChannelTen) {
     AddTracks(1);
-    nvtest::AddTrack(host.song).SetChannel(9);
+    nvtest::AddTrack(host.song).Properties().SetChannel(9);
     host.song.SetCurrentTrack(0);
     EXPECT_FALSE(global.IsCurrentTrackDrum());
     host.song.SetCurrentTrack(1);

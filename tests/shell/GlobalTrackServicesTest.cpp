@@ -112,24 +112,24 @@ TEST_F(GlobalTrackServices, SymbolsOfEveryTrackButTheTempoTrack) {
 }
 
 TEST_F(GlobalTrackServices, ClefChangesAtTheCursorsMeasure) {
-    Track(1).SetTrackClef(ClefItem::kTreble);
-    Track(1).GetClefs().SetInitialClef(ClefItem::kTreble);
+    Track(1).Settings().SetTrackClef(ClefItem::kTreble);
+    Track(1).Settings().GetClefs().SetInitialClef(ClefItem::kTreble);
     global.SetCursorTick(2 * 384 + 100);
-    const std::vector<ClefItem> before = Track(1).GetClefs().GetItems();
+    const std::vector<ClefItem> before = Track(1).Settings().GetClefs().GetItems();
     CSongEdit edit = document.Edit();
 
     EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kPercussion), 0);
-    EXPECT_EQ(Track(1).GetClefs().GetItems(), before) << "no change to remove";
+    EXPECT_EQ(Track(1).Settings().GetClefs().GetItems(), before) << "no change to remove";
 
     EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kBass), 0) << "inserted";
-    EXPECT_EQ(Track(1).GetClefs().IsClefChangeAt(2), 1);
+    EXPECT_EQ(Track(1).Settings().GetClefs().IsClefChangeAt(2), 1);
     EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kAlto), 1) << "replaced";
     ClefItem item;
-    Track(1).GetClefs().GetClefItemAt(2, item);
+    Track(1).Settings().GetClefs().GetClefItemAt(2, item);
     EXPECT_EQ(item.kind, ClefItem::kAlto);
 
     EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kPercussion), 0);
-    EXPECT_EQ(Track(1).GetClefs().GetItems(), before);
+    EXPECT_EQ(Track(1).Settings().GetClefs().GetItems(), before);
 }
 
 TEST_F(GlobalTrackServices, LargestMeterNumerator) {
@@ -151,11 +151,11 @@ TEST_F(GlobalTrackServices, QuantisesWithTheOptionsAndKeepsTheListPerTrack) {
     EXPECT_EQ(midi::NoteOnOf(Track(1).GetEvents()[1])->GetNoteLength(), 7 * 12) << "every switch off";
 
     global.SetQuantiseOptions({1, 0, 1, 0, 0, 0});
-    Track(1).SetAccompanimentKind(0);
+    Track(1).Accompaniment().SetKind(0);
     global.QuantizeTrack(Track(1));
     EXPECT_EQ(midi::NoteOnOf(Track(1).GetEvents()[1])->GetNoteLength(), 7 * 12) << "an accompaniment part";
 
-    Track(1).SetAccompanimentKind(-1);
+    Track(1).Accompaniment().SetKind(-1);
     global.QuantizeTrack(Track(1));
     EXPECT_EQ(midi::NoteOnOf(Track(1).GetEvents()[1])->GetNoteLength(), 95);
     EXPECT_EQ(global.QuantizeList()[1].changed, 1);

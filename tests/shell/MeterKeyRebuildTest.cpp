@@ -53,7 +53,7 @@ protected:
         Grid().UpdateMeasureCount(1, 8);
         Grid().ApplyMeterKey();
         Grid().AnalyzeTracks(0, 0);
-        Track().UpdateNotation();
+        Track().Events().UpdateNotation();
     }
 
     void Rebuild() {
@@ -98,8 +98,8 @@ class KeyRebuild : public MeterKeyRebuild, public ::testing::WithParamInterface<
 
 TEST_P(KeyRebuild, FollowsTheNewKeyAsTheTrackKindSays) {
     const KeyCase& c = GetParam();
-    Track().SetChannel(c.channel);
-    Track().SetAccompanimentKind(c.accompanimentKind);
+    Track().Properties().SetChannel(c.channel);
+    Track().Accompaniment().SetKind(c.accompanimentKind);
     Grid().SetKeyOfAllChanges(c.newKey);
     Rebuild();
     EXPECT_EQ(Notes(), c.notes);

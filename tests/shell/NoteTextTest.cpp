@@ -156,7 +156,7 @@ TEST_P(NoteTextTriplets, WriteTheGroupsNotes) {
     options.findTriplets = true;
     Song().SetOptions(options);
     EXPECT_EQ(Export({1}), GetParam().text);
-    EXPECT_FALSE(Track(1).GetTripletGroups().GetGroups().empty());
+    EXPECT_FALSE(Track(1).Analysis().GetTripletGroups().GetGroups().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -110,7 +110,7 @@ void AddTrack(CDigest& digest, const midi::CMidiTrack& track) {
         if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
             AddNote(digest, *note);
     }
-    digest.Add(track.GetMaxChordSize());
+    digest.Add(track.Analysis().GetMaxChordSize());
     AddAnalysis(digest, track.GetNotationStructure());
 }
 
@@ -156,8 +156,8 @@ std::string DigestOf(CSongDocument& document, const midi::CSongSnapshot& snapsho
     digest.Add(document.Undo().GetLast());
     digest.Add(snapshot.endTick);
     for (const auto& track : snapshot.tracks) {
-        digest.Add(static_cast<std::int64_t>(track->GetPlayList().size()));
-        for (const midi::CMidiEvent* event : track->GetPlayList())
+        digest.Add(static_cast<std::int64_t>(track->Playback().List().size()));
+        for (const midi::CMidiEvent* event : track->Playback().List())
             AddMessage(digest, *event);
     }
     return digest.Hex();
@@ -186,7 +186,7 @@ std::filesystem::path WriteSong(bool keySignature) {
     for (int key : {64, 64, 55})
         melody.InsertNote(2304 + 24, midi::CMidiEvent(std::make_unique<midi::CNoteOnMessage>(0x90, 0, key, 90, 72),
                                                       0, 2304 + 24));
-    melody.Normalize();
+    melody.Events().Normalize();
     const std::uint8_t twoFlats[2] = {0xFE, 0};
     if (keySignature)
         song.GetTrack(0)->InsertEvent(

@@ -51,7 +51,7 @@ int FillTrack(midi::CMidiTrack& track, int channel, int bars, Density density) {
             ++notes;
         }
     }
-    track.Normalize();
+    track.Events().Normalize();
     return notes;
 }
 

@@ -40,7 +40,7 @@ int CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track) {
         return 1;
     midi::CMidiEvent note = NoteOnEvent(0, m_soundKey, 90, 96);
     note.GetMessage()->SetSymbol(1);
-    track.AddPlayNote(m_soundTick, std::move(note));
+    track.Playback().AddPlayNote(m_soundTick, std::move(note));
     return 1;
 }
 

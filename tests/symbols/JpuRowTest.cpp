@@ -57,7 +57,7 @@ protected:
         grid.UpdateMeasureCount(0, 4);
         ASSERT_GE(grid.GetMeasureCount(), 4);
         ASSERT_EQ(grid.GetMeasure(1).nTicks, 384);
-        host.noteColour = melody->GetNoteColor();
+        host.noteColour = melody->Settings().GetNoteColor();
         host.rowSeen = &row;
         row.SetPageRect({100, 200, 700, 300});
         row.SetSystem(&system);
@@ -101,7 +101,7 @@ TEST_F(JpuRow, IsARowOfSixtyPixelsWithItsBaseLineThirtyAboveTheBottom) {
     EXPECT_EQ(row.GetPlacement(), kNoRow);
     EXPECT_EQ(row.GetHeight(), 60);
     EXPECT_EQ(row.GetBaseLineMargin(), 30);
-    EXPECT_EQ(row.GetMinWidth(), 10);
+    EXPECT_EQ(row.SizeLimits().minWidth, 10);
     EXPECT_EQ(row.GetRowKind(), kNumberedRows);
 }
 
@@ -141,7 +141,7 @@ TEST_F(JpuRow, ShownByItsDisplayModeTheScoreTypeAndBlankRows) {
         {false, CRgnSelCtrl::kShownAutomatically, 3, false, true, true, CRgnSelCtrl::kShownAutomatically},
     };
     for (const auto& c : cases) {
-        melody->SetAccompanimentKind(c.accompaniment ? 1 : -1);
+        melody->Accompaniment().SetKind(c.accompaniment ? 1 : -1);
         SetScoreType(c.scoreType);
         song.SetPageRecords(std::make_unique<CTestPageRecords>(c.hideBlankRows));
         row.SetDisplayMode(c.mode);
@@ -227,13 +227,13 @@ TEST_F(JpuRow, NoteHitsLookAtTripletNotesFirstThenTheRowsNotes) {
     }
     // The first note the groups list.
     int tripletNote = -1;
-    for (const TripletGroup& group : tuplets.GetTripletGroups().GetGroups()) {
+    for (const TripletGroup& group : tuplets.Analysis().GetTripletGroups().GetGroups()) {
         for (const std::vector<TripletSlotNote>& notes : group.slotNotes) {
             if (tripletNote < 0 && !notes.empty())
                 tripletNote = notes.front().event;
         }
     }
-    ASSERT_GT(tripletNote, tuplets.FindEventIndex(0, 0)) << "a triplet note after the quarter note";
+    ASSERT_GT(tripletNote, tuplets.Events().FindEventIndex(0, 0)) << "a triplet note after the quarter note";
 
     row.SetTrackIndex(1);
     int track = -2;
@@ -266,7 +266,7 @@ TEST_F(JpuRow, NoNoteHitsOnAnAccompanimentTrackOrWithoutATrack) {
     } cases[] = {{0, true, 0}, {-1, false, -1}, {5, false, 5}};
     for (const auto& c : cases) {
         row.SetTrackIndex(c.trackIndex);
-        melody->SetAccompanimentKind(c.accompaniment ? 1 : -1);
+        melody->Accompaniment().SetKind(c.accompaniment ? 1 : -1);
         int track = -2;
         int event = -2;
         EXPECT_FALSE(row.HitTestNote(305, 250, track, event)) << c.trackIndex;

@@ -155,8 +155,8 @@ TEST_F(FreeNotes, StartAsOneQuarterOneInBlack) {
     EXPECT_EQ(note.GetKind(), kSymbolFreeNote);
     EXPECT_EQ(note.GetColor(), 0u);
     EXPECT_EQ(note.GetCatalogueCode(), kCatalogueCode);
-    EXPECT_EQ(note.GetMinWidth(), 12);
-    EXPECT_EQ(note.GetMinHeight(), 12);
+    EXPECT_EQ(note.SizeLimits().minWidth, 12);
+    EXPECT_EQ(note.SizeLimits().minHeight, 12);
     ExpectFont(note.GetTextFont(), "Notavera CHWJP4C", 18, 0);
     ExpectFont(note.GetAccidentalFont(), "Notavera Symbol", 16, 0);
 
@@ -379,8 +379,8 @@ TEST_F(TupletMarks, StartAsAnArcWithThreeThatEndsWhereItStarts) {
     EXPECT_EQ(mark.GetColor(), kDefaultSymbolColour);
     EXPECT_EQ(mark.GetCatalogueCode(), kCatalogueCode);
     EXPECT_EQ(mark.IsResizable(), 1);
-    EXPECT_EQ(mark.GetMinWidth(), 10);
-    EXPECT_EQ(mark.GetMinHeight(), 6);
+    EXPECT_EQ(mark.SizeLimits().minWidth, 10);
+    EXPECT_EQ(mark.SizeLimits().minHeight, 6);
     ExpectFont(mark.GetFont(), "Notavera Num3", 16, kDefaultSymbolColour);
     EXPECT_EQ(mark.GetFont().GetDescription().italic, 1);
 
@@ -507,7 +507,7 @@ TEST_F(StaffNoteGroups, StartAsOneSoundingQuarterC) {
         EXPECT_EQ(group.GetKind(), kSymbolFreeStaffNote);
         EXPECT_EQ(group.GetCatalogueCode(), kCatalogueCode);
         EXPECT_EQ(group.GetColor(), 0u);
-        EXPECT_EQ(group.GetMinWidth(), 12);
+        EXPECT_EQ(group.SizeLimits().minWidth, 12);
         ExpectFont(group.GetTextFont(), "Notavera CHWJP4C", 18, 0);
         ExpectFont(group.GetAccidentalFont(), "Notavera Symbol", 16, 0);
         EXPECT_EQ(dynamic_cast<CFreeStaffNoteCtrl&>(*group.Clone()).GetGrace(), grace) << "a clone keeps its flavour";
@@ -664,7 +664,7 @@ TEST_F(Ornaments, StartWithOneSixteenthGraceNoteInFront) {
         EXPECT_EQ(ornament.GetEntry(i), (GraceNoteEntry{0, 2, 3, 1, 0})) << i;
     EXPECT_THROW(ornament.GetEntry(4), std::out_of_range);
     EXPECT_EQ(ornament.GetColor(), 0u);
-    EXPECT_EQ(ornament.GetMinWidth(), 12);
+    EXPECT_EQ(ornament.SizeLimits().minWidth, 12);
     ExpectFont(ornament.GetDigitFont(), "Notavera Num3", 14, 0);
     ExpectFont(ornament.GetOrnamentFont(), "Notavera Symbol", 15, 0);
 }

@@ -336,9 +336,9 @@ TEST_F(ShapeSymbols, NewSymbolsSetTheirBase) {
         EXPECT_EQ(c.symbol->GetPageRole(), kOnPage);
         EXPECT_EQ(c.symbol->GetPlacement(), kStaffRows);
         EXPECT_EQ(c.symbol->GetColor(), c.colour);
-        EXPECT_EQ(c.symbol->GetMinWidth(), c.minWidth);
-        EXPECT_EQ(c.symbol->GetMinHeight(), c.minHeight);
-        EXPECT_EQ(c.symbol->GetMaxWidth(), -1);
+        EXPECT_EQ(c.symbol->SizeLimits().minWidth, c.minWidth);
+        EXPECT_EQ(c.symbol->SizeLimits().minHeight, c.minHeight);
+        EXPECT_EQ(c.symbol->SizeLimits().maxWidth, -1);
         EXPECT_EQ(c.symbol->IsResizable(), c.resizable);
         EXPECT_EQ(c.symbol->GetEndTick(), c.symbol->GetTick());
     }
@@ -474,8 +474,8 @@ TEST_F(ShapeSymbols, NewGlyphSymbols) {
     EXPECT_EQ(user.GetGlyphSpec(), (GlyphFontSpec{0, 0, 16, 34, QStringLiteral("Notavera Symbol")}));
     EXPECT_EQ(user.GetWidth(), 12.0);
     EXPECT_EQ(user.GetHeight(), 30.0);
-    EXPECT_EQ(user.GetMinWidth(), 12);
-    EXPECT_EQ(user.GetMinHeight(), 30);
+    EXPECT_EQ(user.SizeLimits().minWidth, 12);
+    EXPECT_EQ(user.SizeLimits().minHeight, 30);
 }
 
 // Both glyph classes store spare words 2 to 6, bold, italic, point size, glyph
@@ -512,13 +512,13 @@ TEST_F(ShapeSymbols, GlyphFontSizes) {
     // The user-defined box goes back to 12 x 30 until the symbol is placed again.
     CSelfSymbolCtrls user;
     user.SetExtent(40.0, 44.0);
-    user.SetMinSize(40, 44);
+    user.SizeLimits().SetMinSize(40, 44);
     user.SetFontSize(28);
     EXPECT_EQ(user.GetGlyphSpec().pointSize, 28);
     EXPECT_EQ(user.GetWidth(), 12.0);
     EXPECT_EQ(user.GetHeight(), 30.0);
-    EXPECT_EQ(user.GetMinWidth(), 12);
-    EXPECT_EQ(user.GetMinHeight(), 30);
+    EXPECT_EQ(user.SizeLimits().minWidth, 12);
+    EXPECT_EQ(user.SizeLimits().minHeight, 30);
 
     user.SetExtent(40.0, 44.0);
     const GlyphFontSpec spec{0, 1, 18, 0x41, QStringLiteral("Arial")};

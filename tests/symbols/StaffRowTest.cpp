@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         melody = &nvtest::AddTrack(song);
         SetKey(0);
-        host.noteColour = melody->GetNoteColor();
+        host.noteColour = melody->Settings().GetNoteColor();
         host.rowSeen = &row;
         row.SetPageRect({100, 200, 700, 300});
         row.SetSystem(&system);
@@ -86,7 +86,7 @@ TEST_F(StaffRow, IsARowOfAHundredUnitsWithItsMiddleLineThirtyAboveTheBottom) {
     EXPECT_EQ(row.GetPlacement(), kNoRow);
     EXPECT_EQ(row.GetHeight(), 100);
     EXPECT_EQ(row.GetBaseLineMargin(), 30);
-    EXPECT_EQ(row.GetMinWidth(), 10);
+    EXPECT_EQ(row.SizeLimits().minWidth, 10);
     EXPECT_EQ(row.GetRowKind(), kStaffRows);
     EXPECT_EQ(row.IsResizable(), 1);
 }
@@ -117,7 +117,7 @@ TEST_F(StaffRow, ShownByItsDisplayModeTheScoreTypeAndBlankRows) {
         {false, CRgnSelCtrl::kShownAutomatically, 3, false, false, true, CRgnSelCtrl::kShownAutomatically},
     };
     for (const auto& c : cases) {
-        melody->SetAccompanimentKind(c.accompaniment ? 1 : -1);
+        melody->Accompaniment().SetKind(c.accompaniment ? 1 : -1);
         SetScoreType(c.scoreType);
         song.SetPageRecords(std::make_unique<CTestPageRecords>(c.hideBlankRows));
         row.SetDisplayMode(c.mode);
@@ -230,8 +230,8 @@ TEST_F(StaffRow, NoteHitsSkipStaleTripletIndicesAndAccompaniment) {
         tuplets.InsertNote(tick, nvtest::NoteOnEvent(0, 62, 100, 32));
     song.SetVisibleTracks({1});
     song.GetMeasureInfo().AnalyzeTracks(0, 0);
-    ASSERT_FALSE(tuplets.GetTripletGroups().GetGroups().empty());
-    const int note = tuplets.FindEventIndex(0, 0);
+    ASSERT_FALSE(tuplets.Analysis().GetTripletGroups().GetGroups().empty());
+    const int note = tuplets.Events().FindEventIndex(0, 0);
     ASSERT_GE(note, 0);
     tuplets.GetEvents().erase(tuplets.GetEvents().begin() + note + 1, tuplets.GetEvents().end());
     midi::NoteOnOf(tuplets.GetEvents()[static_cast<std::size_t>(note)])->SetStaffRect({300, 240, 312, 258});
@@ -241,7 +241,7 @@ TEST_F(StaffRow, NoteHitsSkipStaleTripletIndicesAndAccompaniment) {
     EXPECT_TRUE(row.HitTestNote(305, 250, track, event));
     EXPECT_EQ(event, note);
 
-    tuplets.SetAccompanimentKind(1);
+    tuplets.Accompaniment().SetKind(1);
     EXPECT_FALSE(row.HitTestNote(305, 250, track, event));
     EXPECT_EQ(event, -1);
     row.SetTrackIndex(3);
@@ -250,7 +250,7 @@ TEST_F(StaffRow, NoteHitsSkipStaleTripletIndicesAndAccompaniment) {
 }
 
 TEST_F(StaffRow, DrawsItsLinesHeadMeterBarsAndSymbolsInOrder) {
-    melody->SetTrackClef(0);
+    melody->Settings().SetTrackClef(0);
     row.SetCurrentRow(1);
     const int barsStart =
         MeasureBeatStepToX(song.GetMeasureInfo(), 0, 0, 0, &system, kScrollViewOriginX, scene.GetXScale());
@@ -276,7 +276,7 @@ TEST_F(StaffRow, OneLineForThePercussionKindAndNoneForOthers) {
         std::size_t lines;
     } cases[] = {{0, 5}, {3, 5}, {4, 1}, {5, 0}, {-1, 0}};
     for (const auto& c : cases) {
-        melody->SetTrackClef(c.kind);
+        melody->Settings().SetTrackClef(c.kind);
         gdi::CDcState dc;
         row.DrawRow(dc);
         std::size_t count = 0;

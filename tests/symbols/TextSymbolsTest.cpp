@@ -118,8 +118,8 @@ TEST_F(TextSymbols, NewSymbolsTakeTheirClassDefaults) {
         EXPECT_EQ(symbol->GetName(), QString::fromUtf8(c.name)) << c.what;
         EXPECT_EQ(symbol->GetPageRole(), c.pageRole) << c.what;
         EXPECT_EQ(symbol->GetPlacement(), c.placement) << c.what;
-        EXPECT_EQ(symbol->GetMinWidth(), c.minWidth) << c.what;
-        EXPECT_EQ(symbol->GetMinHeight(), c.minHeight) << c.what;
+        EXPECT_EQ(symbol->SizeLimits().minWidth, c.minWidth) << c.what;
+        EXPECT_EQ(symbol->SizeLimits().minHeight, c.minHeight) << c.what;
         EXPECT_EQ(symbol->GetText(), QString::fromUtf8(c.text)) << c.what;
         EXPECT_EQ(symbol->GetColor(), 0u) << c.what;
         EXPECT_EQ(symbol->GetFont().GetTextColor(), 0u) << c.what;

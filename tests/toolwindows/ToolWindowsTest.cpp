@@ -521,7 +521,7 @@ protected:
     // Makes a track of the accompaniment part (-1 an ordinary track) current.
     void SelectTrack(int part) {
         midi::CMidiTrack& track = nvtest::AddTrack(m_host.song);
-        track.SetAccompanimentKind(part);
+        track.Accompaniment().SetKind(part);
         m_host.song.SetCurrentTrack(m_host.song.GetTrackCount() - 1);
     }
     void ShowBoth() {

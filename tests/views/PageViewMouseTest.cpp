@@ -84,7 +84,7 @@ TEST_F(PageViewMouse, ARangeDragMarksTheRangeAndAnAccompanimentTrackCollapsesIt)
         EXPECT_EQ(m_view->GetRangeRect().right(), to.x()) << "the band reaches the pointer";
         EXPECT_LT(m_view->GetRangeRect().left(), to.x());
         EXPECT_FALSE(m_view->IsRangeDone());
-        Song().GetTrack(Song().GetCurrentTrack())->SetAccompanimentKind(accompaniment ? 1 : -1);
+        Song().GetTrack(Song().GetCurrentTrack())->Accompaniment().SetKind(accompaniment ? 1 : -1);
         Release(to);
 
         EXPECT_EQ(Selection().IsDragging(), 0);
@@ -97,7 +97,7 @@ TEST_F(PageViewMouse, ARangeDragMarksTheRangeAndAnAccompanimentTrackCollapsesIt)
             EXPECT_EQ(Selection().IsSelected(), 1);
             EXPECT_TRUE(m_view->IsRangeDone());
         }
-        Song().GetTrack(Song().GetCurrentTrack())->SetAccompanimentKind(-1);
+        Song().GetTrack(Song().GetCurrentTrack())->Accompaniment().SetKind(-1);
     }
 }
 
@@ -288,12 +288,12 @@ TEST_F(PageViewMouse, ThePointerPicksAKeyByScaleStepsAboveTheRowsBaseLine) {
     const int channel = global.GetCurrentTrack()->GetChannel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        global.GetCurrentTrack()->SetChannel(c.drum ? 9 : channel);
+        global.GetCurrentTrack()->Properties().SetChannel(c.drum ? 9 : channel);
         ASSERT_EQ(global.IsCurrentTrackDrum(), c.drum);
         // Two pixels into the step, so that the division shows.
         EXPECT_EQ(m_view->PitchFromInputY(baseLine - c.stepsUp * 5 - (c.stepsUp < 0 ? 0 : 2)), c.key);
     }
-    global.GetCurrentTrack()->SetChannel(channel);
+    global.GetCurrentTrack()->Properties().SetChannel(channel);
 }
 
 TEST_F(PageViewMouse, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {

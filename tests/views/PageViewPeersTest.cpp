@@ -199,12 +199,12 @@ TEST_F(PageViewPeers, ARightPressInTheRulerBandAimsTheMeasureWidthWindowAndAMove
     EXPECT_TRUE(m_peers.Called("ShowPopup(0)"));
 
     // An accompaniment track has no measure widths to set there.
-    Global::Instance().GetCurrentTrack()->SetAccompanimentKind(0);
+    Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(0);
     m_peers.calls.clear();
     SelectFirstRow();
     RightClick(*band);
     EXPECT_FALSE(m_peers.Called("ShowPopup(1)"));
-    Global::Instance().GetCurrentTrack()->SetAccompanimentKind(-1);
+    Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(-1);
 }
 
 TEST_F(PageViewPeers, ARightPressInNoteInputStepsTheDurationAndOtherModesOpenTheContextMenu) {
@@ -306,9 +306,9 @@ TEST_F(PageViewPeers, ThePaletteMarkFollowsThePointerOnlyOverTheSelectedRow) {
 TEST_F(PageViewPeers, AnAccompanimentTrackFramesTheCursorsMeasureInRed) {
     Song().SetCurrentTrack(Row().GetTrackIndex());
     const QImage plain = Grab();
-    Global::Instance().GetCurrentTrack()->SetAccompanimentKind(0);
+    Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(0);
     const QImage framed = Grab();
-    Global::Instance().GetCurrentTrack()->SetAccompanimentKind(-1);
+    Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(-1);
     EXPECT_EQ(RedPixels(plain), 0);
     EXPECT_GT(RedPixels(framed), 40);
     // The frame starts just left of the cursor measure's first beat, past the

@@ -84,7 +84,7 @@ protected:
     void TearDown() override {
         Frame().OnCommand(kPlayStop);
         if (midi::CMidiTrack* track = Global::Instance().GetCurrentTrack())
-            track->SetAccompanimentKind(-1);
+            track->Accompaniment().SetKind(-1);
         QApplication::clipboard()->clear();
         Selection().SetSelected(0);
         PageViewMouse::TearDown();
@@ -117,7 +117,7 @@ protected:
         EXPECT_TRUE(Empty(point));
         return point;
     }
-    static void SetCurrentPart(int part) { Global::Instance().GetCurrentTrack()->SetAccompanimentKind(part); }
+    static void SetCurrentPart(int part) { Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(part); }
 
     // A point of a view, with the current track's accompaniment part number,
     // and the kind of menu it calls for.
@@ -412,7 +412,7 @@ TEST_F(ContextMenus, TheScrollMenuKindOfAPoint) {
     PaintTrackRows();
     const int track = Song().GetCurrentTrack();
     midi::CMidiTrack& current = *Song().GetTrack(track);
-    const platform::Rect row = current.GetRowRect({0, 0, m_rows->width(), m_rows->height()}, kNumberedRows);
+    const platform::Rect row = current.Settings().GetRowRect({0, 0, m_rows->width(), m_rows->height()}, kNumberedRows);
     // A shape near the row's right end, past the notes.
     auto shape = std::make_unique<CGraphCtrls>();
     shape->SetTrackIndex(track);

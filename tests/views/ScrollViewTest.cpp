@@ -88,12 +88,12 @@ protected:
     }
     // The middle of the track's numbered row, at x.
     QPoint InRow(int track, int x) {
-        const midi::ScrollRowMetrics& rows = Song().GetTrack(track)->GetScrollRowMetrics();
+        const midi::ScrollRowMetrics& rows = Song().GetTrack(track)->Settings().GetScrollRowMetrics();
         return {x, rows.numberedY - rows.numberedMargin / 2};
     }
     // A point of the track's row on which a note lies.
     std::optional<QPoint> NotePoint(int track) {
-        const midi::ScrollRowMetrics& rows = Song().GetTrack(track)->GetScrollRowMetrics();
+        const midi::ScrollRowMetrics& rows = Song().GetTrack(track)->Settings().GetScrollRowMetrics();
         int hitTrack = -1;
         int event = -1;
         for (int y = rows.numberedY - rows.numberedMargin; y < rows.numberedY + rows.numberedHeight; y += 2)
@@ -142,12 +142,12 @@ TEST_F(ScrollView, PaintsAHeaderAndRowsForEveryListedTrackButTheTempoTrack) {
     EXPECT_EQ(m_view->GetRowPainter().DrawnTracks(), 2);
     EXPECT_EQ(Texts(QStringLiteral("1:") + Song().GetTrack(1)->GetName()), 1);
     EXPECT_EQ(Texts(QStringLiteral("2:") + Song().GetTrack(2)->GetName()), 1);
-    const int firstRow = Song().GetTrack(1)->GetScrollRowMetrics().numberedY;
+    const int firstRow = Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY;
 
     Song().SetVisibleTracks({0, 1, 2});
     Paint();
     EXPECT_EQ(m_view->GetRowPainter().DrawnTracks(), 2);
-    EXPECT_GT(Song().GetTrack(1)->GetScrollRowMetrics().numberedY, firstRow) << "the tempo track takes its room";
+    EXPECT_GT(Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY, firstRow) << "the tempo track takes its room";
     for (const gdi::DrawCommand& c : m_painted.Commands())
         EXPECT_FALSE(c.text.startsWith(QStringLiteral("0:"))) << "the tempo track has no header";
 
@@ -178,7 +178,7 @@ TEST_F(ScrollView, TheCurrentTracksHeaderShowsItsActivePart) {
     };
     const std::uint32_t current = 0x00DEDCD7;  // RGB 215, 220, 222
     const std::uint32_t active = 0x00DED7D7;   // RGB 215, 215, 222
-    const midi::ScrollRowMetrics& rows = Song().GetTrack(2)->GetScrollRowMetrics();
+    const midi::ScrollRowMetrics& rows = Song().GetTrack(2)->Settings().GetScrollRowMetrics();
     ASSERT_EQ(fills(current).size(), 2u) << "the numbered and the staff header";
     const std::vector<QRect> activeFill = fills(active);
     ASSERT_EQ(activeFill.size(), 1u);
@@ -290,7 +290,7 @@ TEST_F(ScrollView, TheViewGrabbedToAPictureShowsTheRows) {
     ASSERT_TRUE(m_view->grab().save(path));
     const QImage image(path);
     ASSERT_FALSE(image.isNull());
-    const midi::ScrollRowMetrics& rows = Song().GetTrack(1)->GetScrollRowMetrics();
+    const midi::ScrollRowMetrics& rows = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
     int ink = 0;
     for (int y = rows.numberedY - rows.numberedMargin; y < rows.numberedY + rows.numberedHeight; ++y)
         for (int x = CTimeRulerCtrl::kTimeAxisOffset; x < m_view->GetClientSize().width(); ++x)
@@ -486,7 +486,7 @@ TEST_F(ScrollView, InNoteInputThePointerPicksAKeyByScaleStepsAboveTheRow) {
     global.SetNumberedStepHeight(5);
     global.SetInputOctaveShift(5);
     global.StoreWorkMode(Global::kWorkNoteInput);
-    const int y = Song().GetTrack(1)->GetScrollRowMetrics().numberedY;
+    const int y = Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY;
     struct Case {
         int above;
         int key;
@@ -501,7 +501,7 @@ TEST_F(ScrollView, InNoteInputThePointerPicksAKeyByScaleStepsAboveTheRow) {
 
 // A shape of a track dragged in normal mode moves as one undo step.
 TEST_F(ScrollView, DraggingASymbolIsAStepThatUndoTakesBack) {
-    const midi::ScrollRowMetrics& rows = Song().GetTrack(1)->GetScrollRowMetrics();
+    const midi::ScrollRowMetrics& rows = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
     auto shape = std::make_unique<CGraphCtrls>();
     shape->SetTrackIndex(1);
     const int top = rows.numberedY - rows.numberedMargin + 5;

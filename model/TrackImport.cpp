@@ -1,6 +1,7 @@
-#include "model/MidiTrack.h"
+#include "model/TrackImport.h"
 
 #include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
 
@@ -11,22 +12,25 @@ const QString kStartMark = QStringLiteral("start");
 
 } // namespace
 
-void CMidiTrack::AddImportedNote(int tick, int value, const std::vector<ImportedLyric>& lyrics,
-                                 const std::vector<ImportedMark>& marks) {
+CTrackImport::CTrackImport(CMidiTrack& track) : m_track(track) {}
+
+void CTrackImport::AddImportedNote(int tick, int value, const std::vector<ImportedLyric>& lyrics,
+                                   const std::vector<ImportedMark>& marks) {
     int measure = 0;
     int beat = 0;
     int step = 0;
-    TickToMeasureBeatStep(m_song->GetMeasureInfo(), tick, GridRounding::kNearest, measure, beat, step);
+    TickToMeasureBeatStep(m_track.GetSong()->GetMeasureInfo(), tick, GridRounding::kNearest, measure, beat, step);
+    std::vector<LyricVerse>& verses = m_track.Lyrics().GetVerses();
     for (const ImportedLyric& lyric : lyrics) {
         const std::size_t verse = static_cast<std::size_t>(std::max(lyric.number.toInt() - 1, 0));
-        if (verse < m_verses.size())
-            m_verses[verse].syllables.push_back({measure, beat, step, lyric.text});
+        if (verse < verses.size())
+            verses[verse].syllables.push_back({measure, beat, step, lyric.text});
     }
     for (const ImportedMark& mark : marks)
         m_importMarks.push_back({0, measure, beat, step, value, mark.kind, mark.number, mark.extra});
 }
 
-void CMidiTrack::BuildImportMarkSymbols(int trackIndex, CSlurBuilder& slurs) {
+void CTrackImport::BuildImportMarkSymbols(int trackIndex, CSlurBuilder& slurs) {
     m_markPairs.clear();
     for (std::size_t i = 0; i < m_importMarks.size(); ++i) {
         ImportMark& start = m_importMarks[i];
@@ -49,13 +53,14 @@ void CMidiTrack::BuildImportMarkSymbols(int trackIndex, CSlurBuilder& slurs) {
         }
     }
     for (const NotePair& pair : m_markPairs)
-        InsertSymbol(slurs.BuildSlur(*this, pair));
+        m_track.Symbols().Insert(slurs.BuildSlur(m_track, pair));
 }
 
-int CMidiTrack::FindEventIndexAtMark(const ImportMark& mark) const {
-    if (mark.measure < 0 || mark.measure >= static_cast<int>(m_notationStructure.size()))
+int CTrackImport::FindEventIndexAtMark(const ImportMark& mark) const {
+    const NotationStructure& structure = m_track.Analysis().GetStructure();
+    if (mark.measure < 0 || mark.measure >= static_cast<int>(structure.size()))
         return -1;
-    const AnalysisBeat& beat = m_notationStructure[static_cast<std::size_t>(mark.measure)].beats.at(
+    const AnalysisBeat& beat = structure[static_cast<std::size_t>(mark.measure)].beats.at(
         static_cast<std::size_t>(mark.beat));
     for (const AnalysisNote& entry : beat.entries) {
         if (entry.StartSplit == mark.step && !entry.IsRest())

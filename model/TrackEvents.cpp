@@ -1,14 +1,14 @@
-// Every change to a track's events: inserting, deleting, pairing notes, moving
-// time, pasting, and the header events that hold name, pan, volume and program.
-#include "model/MidiTrack.h"
+#include "model/TrackEvents.h"
 
 #include "model/MetaMessage.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "platform/TextError.h"
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -28,22 +28,39 @@ std::optional<int> TickAfter(int tick, int delta) {
     return static_cast<int>(after);
 }
 
+std::unique_ptr<CMetaMessage> NewEndOfTrack() {
+    return std::make_unique<CMetaMessage>(CMetaMessage::kEndOfTrack, nullptr, 0);
+}
+
 } // namespace
 
-int CMidiTrack::FindEventIndex(int tick, int afterEqual) const {
+CTrackEvents::CTrackEvents(const CMidiTrack& track) : m_track(track) {
+    m_events.emplace_back(NewEndOfTrack(), 0, 0);
+}
+
+void CTrackEvents::CopyFrom(const CTrackEvents& source, bool withSymbolEvents) {
+    m_events.clear();
+    for (const CMidiEvent& event : source.m_events) {
+        if (withSymbolEvents || event.GetMessage()->GetSymbol() == 0)
+            m_events.emplace_back(event.GetMessage()->Clone(), event.GetDelta(), event.GetTick());
+    }
+    Normalize();
+}
+
+int CTrackEvents::FindEventIndex(int tick, int afterEqual) const {
     return FindEventIndexIn(m_events, tick, afterEqual);
 }
 
-int CMidiTrack::InsertEvent(int tick, CMidiEvent&& event, int afterEqual) {
+int CTrackEvents::InsertEvent(int tick, CMidiEvent&& event, int afterEqual) {
     return InsertEventInto(m_events, tick, std::move(event), afterEqual);
 }
 
-int CMidiTrack::InsertEventAt(int index, int tick, CMidiEvent&& event) {
+int CTrackEvents::InsertEventAt(int index, int tick, CMidiEvent&& event) {
     return InsertEventAtIndex(m_events, index, tick, std::move(event));
 }
 
-bool CMidiTrack::AppendEvent(CMidiEvent&& event) {
-    const int endOfTrack = GetEventCount() - 1;
+bool CTrackEvents::AppendEvent(CMidiEvent&& event) {
+    const int endOfTrack = Count() - 1;
     const int last = endOfTrack > 0 ? At(m_events, endOfTrack - 1).GetTick() : 0;
     const std::optional<int> tick = TickAfter(last, event.GetDelta());
     if (!tick)
@@ -54,8 +71,8 @@ bool CMidiTrack::AppendEvent(CMidiEvent&& event) {
     return true;
 }
 
-bool CMidiTrack::SetEndOfTrackDelta(int delta) {
-    const int before = m_events.size() > 1 ? At(m_events, GetEventCount() - 2).GetTick() : 0;
+bool CTrackEvents::SetEndOfTrackDelta(int delta) {
+    const int before = m_events.size() > 1 ? At(m_events, Count() - 2).GetTick() : 0;
     const std::optional<int> tick = TickAfter(before, delta);
     if (!tick)
         return false;
@@ -64,12 +81,12 @@ bool CMidiTrack::SetEndOfTrackDelta(int delta) {
     return true;
 }
 
-int CMidiTrack::InsertNote(int tick, CMidiEvent&& event) {
+int CTrackEvents::InsertNote(int tick, CMidiEvent&& event) {
     return InsertNoteInto(m_events, tick, std::move(event));
 }
 
-bool CMidiTrack::DeleteEvent(int index, int force) {
-    if (index < 0 || index >= GetEventCount() - 1)
+bool CTrackEvents::DeleteEvent(int index, int force) {
+    if (index < 0 || index >= Count() - 1)
         return false;
     if (force == 0 && At(m_events, index).IsNote())
         return false;
@@ -80,7 +97,7 @@ bool CMidiTrack::DeleteEvent(int index, int force) {
     return true;
 }
 
-void CMidiTrack::DeleteNote(int index) {
+void CTrackEvents::DeleteNote(int index) {
     const CNoteOnMessage* noteOn = NoteOnOf(At(m_events, index));
     if (noteOn == nullptr)
         return;
@@ -90,9 +107,9 @@ void CMidiTrack::DeleteNote(int index) {
     DeleteEvent(index, 1);
 }
 
-int CMidiTrack::FindNoteOff(const CNoteOnMessage& noteOn, int index) const {
+int CTrackEvents::FindNoteOff(const CNoteOnMessage& noteOn, int index) const {
     const int noteOnTick = At(m_events, index).GetTick();
-    for (int i = index + 1; i < GetEventCount(); ++i) {
+    for (int i = index + 1; i < Count(); ++i) {
         const CMidiEvent& event = At(m_events, i);
         if (!event.IsNoteOff())
             continue;
@@ -108,11 +125,11 @@ int CMidiTrack::FindNoteOff(const CNoteOnMessage& noteOn, int index) const {
     return -1;
 }
 
-int CMidiTrack::FindNoteOffFor(int key, int index) { return FindNoteOffForIn(m_events, key, index); }
+int CTrackEvents::FindNoteOffFor(int key, int index) { return FindNoteOffForIn(m_events, key, index); }
 
-int CMidiTrack::Normalize() { return NormalizeList(m_events, TicksPerQuarter()); }
+int CTrackEvents::Normalize() { return NormalizeList(m_events, m_track.TicksPerQuarter()); }
 
-void CMidiTrack::UpdateNote(int index, const CNoteOnMessage& values) {
+void CTrackEvents::UpdateNote(int index, const CNoteOnMessage& values) {
     CNoteOnMessage* note = NoteOnOf(At(m_events, index));
     if (note == nullptr)
         return;
@@ -142,24 +159,106 @@ void CMidiTrack::UpdateNote(int index, const CNoteOnMessage& values) {
     InsertEvent(tick, CMidiEvent(note->MakeNoteOff(), 0, tick), note->GetNoteLength() > 0 ? 0 : 1);
 }
 
-void CMidiTrack::SetNoteVelocity(int index, int velocity) {
+void CTrackEvents::SetNoteVelocity(int index, int velocity) {
     CNoteOnMessage* note = NoteOnOf(At(m_events, index));
     if (note == nullptr)
         return;
     note->SetDataBytes(note->GetKey(), std::clamp(velocity, 0, 127));
-    note->UpdateNotationFromPitch(note->GetEntryKey(), Options().spelling);
+    note->UpdateNotationFromPitch(note->GetEntryKey(), m_track.Options().spelling);
 }
 
-bool CMidiTrack::IsHeaderEvent(const CMidiEvent& event) {
+void CTrackEvents::TransposeNote(int index, int semitones) {
+    CNoteOnMessage* noteOn = NoteOnOf(m_events.at(static_cast<std::size_t>(index)));
+    if (noteOn == nullptr)
+        return;
+    const int offIndex = FindNoteOff(*noteOn, index);
+    if (offIndex < 0)
+        return;
+    CChannelMessage* noteOff = At(m_events, offIndex).AsChannelMessage();
+    for (CChannelMessage* message : {static_cast<CChannelMessage*>(noteOn), noteOff})
+        message->SetDataBytes(std::clamp(message->GetData1() + semitones, 0, 127), message->GetData2());
+    noteOn->UpdateNotationFromPitch(noteOn->GetEntryKey(), m_track.Options().spelling);
+}
+
+bool CTrackEvents::ShiftAllPitches(int semitones) {
+    bool anyNote = false;
+    for (const CMidiEvent& event : m_events) {
+        if (CChannelMessage* note = event.IsNote() ? event.AsChannelMessage() : nullptr) {
+            note->SetDataBytes(std::clamp(note->GetData1() + semitones, 0, 127), note->GetData2());
+            anyNote = true;
+        }
+    }
+    return anyNote;
+}
+
+void CTrackEvents::UpdateNotation() {
+    for (const CMidiEvent& event : m_events) {
+        if (CNoteOnMessage* note = NoteOnOf(event))
+            note->UpdateNotationFromPitch(note->GetDisplayKey(), m_track.Options().spelling);
+    }
+}
+
+void CTrackEvents::UpdatePitchesFromNotation() {
+    for (int i = 0; i < Count(); ++i) {
+        CNoteOnMessage* note = NoteOnOf(At(m_events, i));
+        if (note == nullptr)
+            continue;
+        const int offIndex = FindNoteOff(*note, i);
+        if (offIndex < 0)
+            continue;
+        note->UpdatePitchFromNotation(note->GetEntryKey());
+        At(m_events, offIndex).AsChannelMessage()->SetData1(note->GetKey());
+    }
+}
+
+CMetaMessage* CTrackEvents::FirstMeta(int type) const {
+    for (const CMidiEvent& event : m_events) {
+        if (CMetaMessage* meta = event.AsMetaMessage(); meta != nullptr && meta->GetType() == type)
+            return meta;
+    }
+    return nullptr;
+}
+
+CChannelMessage* CTrackEvents::FirstController(int number) const {
+    for (const CMidiEvent& event : m_events) {
+        CChannelMessage* message = event.AsChannelMessage();
+        if (message != nullptr && message->GetCommand() == 0xB0 && message->GetData1() == number)
+            return message;
+    }
+    return nullptr;
+}
+
+void CTrackEvents::FindEventsInRange(int a, int b, int& first, int& last) const {
+    const int slack = m_track.TicksPerQuarter() / 16;
+    const int lower = std::min(a, b) - slack;
+    const int upper = std::max(a, b) - slack;
+    first = -1;
+    last = -1;
+    for (int i = 0; i < Count(); ++i) {
+        const int tick = At(m_events, i).GetTick();
+        if (tick >= lower && tick < upper) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        return;
+    for (int i = first; i < Count() - 1; ++i) {
+        if (At(m_events, i).GetTick() < upper)
+            last = i;
+    }
+}
+
+bool CTrackEvents::IsHeaderEvent(const CMidiEvent& event) {
     return event.IsProgramChange() || event.IsTrackName() || event.IsText() || event.IsPan() ||
            event.IsVolume();
 }
 
-std::optional<platform::MessageBoxRequest> CMidiTrack::DeleteEventsInRange(int a, int b, int closeGap,
-                                                                           const CPitchRangeFilter* filter) {
+std::optional<platform::MessageBoxRequest> CTrackEvents::DeleteEventsInRange(int a, int b, int closeGap,
+                                                                             const CPitchRangeFilter* filter) {
     const int from = std::min(a, b);
     const int to = std::max(a, b);
-    for (int i = GetEventCount() - 2; i >= 0; --i) {
+    for (int i = Count() - 2; i >= 0; --i) {
         const CMidiEvent& event = At(m_events, i);
         if (event.GetTick() >= to)
             continue;
@@ -177,8 +276,8 @@ std::optional<platform::MessageBoxRequest> CMidiTrack::DeleteEventsInRange(int a
     return ShiftEventsEarlier(to, to - from).box;
 }
 
-int CMidiTrack::FindShiftEvent(int from) const {
-    for (int i = 0; i < GetEventCount() - 1; ++i) {
+int CTrackEvents::FindShiftEvent(int from) const {
+    for (int i = 0; i < Count() - 1; ++i) {
         const CMidiEvent& event = At(m_events, i);
         if (event.GetTick() < from || event.IsNoteOff())
             continue;
@@ -189,7 +288,7 @@ int CMidiTrack::FindShiftEvent(int from) const {
     return -1;
 }
 
-void CMidiTrack::RepairAfterShift(int shiftIndex, int oldTick) {
+void CTrackEvents::RepairAfterShift(int shiftIndex, int oldTick) {
     // The first event's delta is its distance from tick 0.
     for (std::size_t i = 0; i < m_events.size(); ++i)
         m_events[i].SetTick((i == 0 ? 0 : m_events[i - 1].GetTick()) + m_events[i].GetDelta());
@@ -208,7 +307,7 @@ void CMidiTrack::RepairAfterShift(int shiftIndex, int oldTick) {
     Normalize();
 }
 
-platform::Reported<int> CMidiTrack::ShiftEvents(int from, int ticks, bool later) {
+platform::Reported<int> CTrackEvents::ShiftEvents(int from, int ticks, bool later) {
     try {
         const int shiftIndex = FindShiftEvent(from);
         if (shiftIndex < 0)
@@ -218,7 +317,7 @@ platform::Reported<int> CMidiTrack::ShiftEvents(int from, int ticks, bool later)
         if (later) {
             shifted.SetDelta(shifted.GetDelta() + ticks);
         } else {
-            if (shiftIndex == 0 || shiftIndex == GetEventCount() - 2)
+            if (shiftIndex == 0 || shiftIndex == Count() - 2)
                 return {0};
             const int gap = oldTick - At(m_events, shiftIndex - 1).GetTick();
             if (gap == 0)
@@ -235,20 +334,19 @@ platform::Reported<int> CMidiTrack::ShiftEvents(int from, int ticks, bool later)
     }
 }
 
-platform::Reported<int> CMidiTrack::ShiftEventsLater(int from, int ticks) {
-    if (from < 0 || ticks < 1 || GetEventCount() < 2 || from >= At(m_events, GetEventCount() - 2).GetTick())
+platform::Reported<int> CTrackEvents::ShiftEventsLater(int from, int ticks) {
+    if (from < 0 || ticks < 1 || Count() < 2 || from >= At(m_events, Count() - 2).GetTick())
         return {0};
     return ShiftEvents(from, ticks, true);
 }
 
-platform::Reported<int> CMidiTrack::ShiftEventsEarlier(int from, int ticks) {
+platform::Reported<int> CTrackEvents::ShiftEventsEarlier(int from, int ticks) {
     if (ticks <= 0)
         return {0};
     return ShiftEvents(from, ticks, false);
 }
 
-int CMidiTrack::PasteEvents(int to, int from, float scale, EventList&& events) {
-    const int channel = UpdateChannel();
+int CTrackEvents::PasteEvents(int to, int from, float scale, EventList&& events, int channel) {
     // A track without a channel leaves the pasted messages on their own channels.
     if (channel >= 0)
         SetChannelOfMessages(channel, events);
@@ -266,94 +364,14 @@ int CMidiTrack::PasteEvents(int to, int from, float scale, EventList&& events) {
     return 1;
 }
 
-int CMidiTrack::SetChannelOfMessages(int channel, EventList& events) {
-    for (CMidiEvent& event : events) {
-        if (CChannelMessage* message = event.AsChannelMessage())
-            message->SetChannel(channel);
-    }
-    return 1;
-}
-
-int CMidiTrack::AssignChannel(int channel) {
-    if (channel < 0 || m_channel != -1)
-        return 0;
-    m_channel = channel == 9 ? 10 : std::min(channel, 15);
-    SetChannelOfMessages(m_channel, m_events);
-    return 1;
-}
-
-int CMidiTrack::SetName(const QString& name) {
-    if (CMetaMessage* trackName = FirstMeta(CMetaMessage::kTrackName))
-        trackName->SetAnsiText(name);
-    else
-        InsertEventAt(0, 0, CMidiEvent(CMetaMessage::CreateText(CMetaMessage::kTrackName, name), 0, 0));
-    m_name = name;
-    return 1;
-}
-
-int CMidiTrack::SetController(int number, int value, int position, const MidiPreview& preview) {
-    CChannelMessage* controller = FirstController(number);
-    if (controller != nullptr) {
-        controller->SetData1(number);
-        controller->SetData2(value);
-    } else {
-        auto message = std::make_unique<CChannelMessage>(0xB0, MessageChannel(), number, value);
-        controller = message.get();
-        InsertEventAt(std::min(position, GetEventCount() - 1), 0, CMidiEvent(std::move(message), 0, 0));
-    }
-    if (preview.port != nullptr)
-        controller->Send(*preview.port, preview.track);
-    return 1;
-}
-
-int CMidiTrack::SetPan(int value, int position, const MidiPreview& preview) {
-    SetController(CChannelMessage::kPan, value, position < 4 ? position : 2, preview);
-    m_pan = value;
-    return 1;
-}
-
-int CMidiTrack::SetVolume(int value, int position, const MidiPreview& preview) {
-    SetController(CChannelMessage::kVolume, value, position < 3 ? position : 1, preview);
-    m_volume = value;
-    return 1;
-}
-
-int CMidiTrack::DeleteProgramChangesAt(int tick) {
-    for (int i = GetEventCount() - 2; i >= 0; --i) {
-        const CMidiEvent& event = At(m_events, i);
-        if (event.GetTick() == tick &&
-            (event.IsProgramChange() || event.IsBankSelectMsb() || event.IsBankSelectLsb()))
-            DeleteEvent(i, 0);
-    }
-    return 1;
-}
-
-CChannelMessage* CMidiTrack::SetProgramAt(int tick, int program, int bankMsb, int bankLsb) {
-    DeleteProgramChangesAt(tick);
-    int index = FindEventIndex(tick, 0);
-    if (tick == 0 && GetEventCount() > 1 && At(m_events, 0).IsTrackName())
-        index = 1;
-    if (m_bankMode == 1 && bankMsb != -1 && bankLsb != -1) {
-        InsertEventAt(index, tick,
-                      CMidiEvent(std::make_unique<CChannelMessage>(0xB0, MessageChannel(), CChannelMessage::kBankSelectMsb, bankMsb), 0, tick));
-        InsertEventAt(index + 1, tick,
-                      CMidiEvent(std::make_unique<CChannelMessage>(0xB0, MessageChannel(), CChannelMessage::kBankSelectLsb, bankLsb), 0, tick));
-        index += 2;
-    }
-    auto message = std::make_unique<CChannelMessage>(0xC0, MessageChannel(), program);
-    CChannelMessage* result = message.get();
-    InsertEventAt(index, tick, CMidiEvent(std::move(message), 0, tick));
-    return result;
-}
-
-void CMidiTrack::AddDelta(int index, int ticks) {
-    if (index < 0 || index >= GetEventCount())
+void CTrackEvents::AddDelta(int index, int ticks) {
+    if (index < 0 || index >= Count())
         throw platform::CTextError("Index into track out of range.");
     CMidiEvent& event = At(m_events, index);
     event.SetDelta(event.GetDelta() + ticks);
 }
 
-int CMidiTrack::HasNoteOnInRange(int from, int to) const {
+int CTrackEvents::HasNoteOnInRange(int from, int to) const {
     for (const CMidiEvent& event : m_events) {
         if (event.IsNoteOn() && event.GetTick() >= from && event.GetTick() < to)
             return 1;
@@ -361,9 +379,9 @@ int CMidiTrack::HasNoteOnInRange(int from, int to) const {
     return 0;
 }
 
-int CMidiTrack::FindNoteAtTick(int tick, int mode) const {
+int CTrackEvents::FindNoteAtTick(int tick, int mode) const {
     int last = 0;
-    for (int i = 0; i < GetEventCount() - 1; ++i) {
+    for (int i = 0; i < Count() - 1; ++i) {
         const CNoteOnMessage* noteOn = NoteOnOf(At(m_events, i));
         if (noteOn == nullptr)
             continue;
@@ -378,40 +396,30 @@ int CMidiTrack::FindNoteAtTick(int tick, int mode) const {
     return last;
 }
 
-int CMidiTrack::GetBarCount() const {
-    const int index = std::max(GetEventCount() - 2, 0);
+int CTrackEvents::GetBarCount() const {
+    const int index = std::max(Count() - 2, 0);
     const int tick = m_events.empty() ? 0 : At(m_events, index).GetTick();
-    const int bar = m_song != nullptr ? m_song->GetMeasureInfo().TickToMeasure(tick) : 0;
-    return Options().LimitMeasureCount(bar + 1);
+    const int bar = m_track.GetSong() != nullptr ? m_track.GetSong()->GetMeasureInfo().TickToMeasure(tick) : 0;
+    return m_track.Options().LimitMeasureCount(bar + 1);
 }
 
-void CMidiTrack::DumpEvents(std::ostream& os, int first, int last) const {
+void CTrackEvents::DumpEvents(std::ostream& os, int first, int last) const {
     if (first == -1 || last == -1) {
         first = 0;
-        last = GetEventCount() - 1;
+        last = Count() - 1;
     }
-    for (int i = std::max(first, 0); i <= last && i < GetEventCount(); ++i) {
+    for (int i = std::max(first, 0); i <= last && i < Count(); ++i) {
         const CMidiEvent& event = At(m_events, i);
         int bar = 0;
         int beat = 0;
         int tickInBeat = 0;
-        if (m_song != nullptr)
-            m_song->GetMeasureInfo().TickToMeasureBeatTick(event.GetTick(), bar, beat, tickInBeat);
+        if (const CMusicScore* song = m_track.GetSong())
+            song->GetMeasureInfo().TickToMeasureBeatTick(event.GetTick(), bar, beat, tickInBeat);
         os << "index=" << i << "  ";
         event.GetMessage()->Dump(os);
         os << "  ticks=" << event.GetTick() << "  tick=" << event.GetDelta() << "  M:B:T  "
            << bar + 1 << ":" << beat + 1 << ":" << tickInBeat << "\n";
         if ((i - first + 1) % 10 == 0)
-            os << "\n";
-    }
-}
-
-void CMidiTrack::DumpEventList(std::ostream& os, const EventList& events) {
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        os << "index=" << i << "  ";
-        events[i].GetMessage()->Dump(os);
-        os << "  ticks=" << events[i].GetTick() << "  tick=" << events[i].GetDelta() << "\n";
-        if ((i + 1) % 10 == 0)
             os << "\n";
     }
 }

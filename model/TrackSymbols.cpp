@@ -1,6 +1,7 @@
-#include "model/MidiTrack.h"
+#include "model/TrackSymbols.h"
 
 #include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
 
@@ -8,7 +9,15 @@
 
 namespace midi {
 
-int CMidiTrack::InsertSymbol(std::unique_ptr<CSymbolBase> symbol) {
+CTrackSymbols::CTrackSymbols(const CMidiTrack& track) : m_track(track) {}
+
+void CTrackSymbols::CopyFrom(const CTrackSymbols& source) {
+    m_symbols.clear();
+    for (const auto& symbol : source.m_symbols)
+        m_symbols.push_back(symbol->Clone());
+}
+
+int CTrackSymbols::Insert(std::unique_ptr<CSymbolBase> symbol) {
     const int tick = symbol->GetTick();
     const auto at = std::find_if(m_symbols.begin(), m_symbols.end(),
                                  [tick](const std::unique_ptr<CSymbolBase>& s) { return s->GetTick() >= tick; });
@@ -16,9 +25,9 @@ int CMidiTrack::InsertSymbol(std::unique_ptr<CSymbolBase> symbol) {
     return 1;
 }
 
-void CMidiTrack::DeleteSymbol(int index) { m_symbols.erase(m_symbols.begin() + index); }
+void CTrackSymbols::Delete(int index) { m_symbols.erase(m_symbols.begin() + index); }
 
-void CMidiTrack::FindSymbolsInRange(int from, int to, int& first, int& last) const {
+void CTrackSymbols::FindInRange(int from, int to, int& first, int& last) const {
     first = -1;
     last = -1;
     const int count = static_cast<int>(m_symbols.size());
@@ -36,7 +45,7 @@ void CMidiTrack::FindSymbolsInRange(int from, int to, int& first, int& last) con
         ++last;
 }
 
-void CMidiTrack::DeleteSymbolsInRange(int a, int b, int closeGap) {
+void CTrackSymbols::DeleteInRange(int a, int b, int closeGap) {
     const int from = std::min(a, b);
     const int to = std::max(a, b);
     std::erase_if(m_symbols, [from, to](const std::unique_ptr<CSymbolBase>& s) {
@@ -54,7 +63,7 @@ void CMidiTrack::DeleteSymbolsInRange(int a, int b, int closeGap) {
     }
 }
 
-void CMidiTrack::ShiftSymbolsLater(int from, int ticks) {
+void CTrackSymbols::ShiftLater(int from, int ticks) {
     if (ticks < 1)
         return;
     for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols) {
@@ -66,24 +75,24 @@ void CMidiTrack::ShiftSymbolsLater(int from, int ticks) {
     }
 }
 
-int CMidiTrack::PasteSymbols(int to, int from, float scale, std::vector<std::unique_ptr<CSymbolBase>> symbols) {
+int CTrackSymbols::Paste(int to, int from, float scale, SymbolList symbols) {
     const auto place = [to, from, scale](int tick) {
         return static_cast<int>(static_cast<float>(tick - from) * scale + static_cast<float>(to));
     };
-    const int currentTrack = m_song != nullptr ? m_song->GetCurrentTrack() : -1;
+    const int currentTrack = m_track.GetSong() != nullptr ? m_track.GetSong()->GetCurrentTrack() : -1;
     for (std::unique_ptr<CSymbolBase>& symbol : symbols) {
         symbol->SetTick(place(symbol->GetTick()));
         if (currentTrack >= 0)
             symbol->SetTrackIndex(currentTrack);
         if (symbol->IsSpanning())
             symbol->SetEndTick(place(symbol->GetEndTick()));
-        InsertSymbol(std::move(symbol));
+        Insert(std::move(symbol));
     }
     return 1;
 }
 
 template <class Operation>
-int CMidiTrack::ForSymbolsInRange(int from, int to, Operation operation) {
+int CTrackSymbols::ForSymbolsInRange(int from, int to, Operation operation) {
     if (m_symbols.empty())
         return 0;
     for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols) {
@@ -93,22 +102,22 @@ int CMidiTrack::ForSymbolsInRange(int from, int to, Operation operation) {
     return 1;
 }
 
-int CMidiTrack::SetSymbolColorInRange(int from, int to, std::uint32_t colour) {
+int CTrackSymbols::SetColorInRange(int from, int to, std::uint32_t colour) {
     return ForSymbolsInRange(from, to, [colour](CSymbolBase& symbol) { symbol.SetColor(colour); });
 }
 
-int CMidiTrack::SetSymbolSizeInRange(int from, int to, int size) {
+int CTrackSymbols::SetSizeInRange(int from, int to, int size) {
     return ForSymbolsInRange(from, to, [size](CSymbolBase& symbol) {
         if (symbol.GetKind() == kSymbolSelf || symbol.GetKind() == kSymbolSymbol)
             symbol.SetFontSize(size);
     });
 }
 
-int CMidiTrack::MoveSymbolsInRange(int from, int to, float dx, float dy) {
+int CTrackSymbols::MoveInRange(int from, int to, float dx, float dy) {
     return ForSymbolsInRange(from, to, [dx, dy](CSymbolBase& symbol) { symbol.MoveBy(dx, dy); });
 }
 
-int CMidiTrack::ApplySymbolFont(CScoreFont& font, int kind) {
+int CTrackSymbols::ApplyFont(CScoreFont& font, int kind) {
     if (kind != kSymbolFreeNote && kind != kSymbolOrnament)
         return 0;
     int changed = 0;
@@ -122,8 +131,8 @@ int CMidiTrack::ApplySymbolFont(CScoreFont& font, int kind) {
     return changed;
 }
 
-void CMidiTrack::CollectSymbolsInMeasures(std::vector<int>& out, const CMeasureInfo& grid, int firstMeasure,
-                                          int lastMeasure, int placement) const {
+void CTrackSymbols::CollectInMeasures(std::vector<int>& out, const CMeasureInfo& grid, int firstMeasure,
+                                      int lastMeasure, int placement) const {
     out.clear();
     if (lastMeasure < firstMeasure || lastMeasure < 0 || lastMeasure >= grid.GetMeasureCount())
         return;
@@ -146,10 +155,26 @@ void CMidiTrack::CollectSymbolsInMeasures(std::vector<int>& out, const CMeasureI
     }
 }
 
-int CMidiTrack::SetSymbolsTrackIndex(int index) {
+int CTrackSymbols::SetTrackIndex(int index) {
     for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols)
         symbol->SetTrackIndex(index);
     return static_cast<int>(m_symbols.size());
+}
+
+int CTrackSymbols::GetReach(int fromTick, int toTick, int placement) const {
+    int reach = 0;
+    for (const std::unique_ptr<CSymbolBase>& symbol : m_symbols) {
+        const int tick = symbol->GetTick();
+        // The list is in tick order.
+        if (tick > toTick)
+            break;
+        if (tick < fromTick || tick >= toTick || symbol->GetPlacement() != placement)
+            continue;
+        if (symbol->GetKind() == kSymbolGraph || symbol->GetKind() == kSymbolLine)
+            continue;
+        reach = std::max(reach, static_cast<int>(symbol->GetYOffset() + symbol->GetHeight()));
+    }
+    return reach;
 }
 
 } // namespace midi

@@ -1,7 +1,8 @@
-#include "model/MidiTrack.h"
+#include "model/TrackLyrics.h"
 
 #include "model/MeasureInfo.h"
 #include "model/MetaMessage.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
 
@@ -41,11 +42,13 @@ std::vector<LyricSyllable> NoteSlots(const NotationStructure& structure) {
 
 } // namespace
 
-QString CMidiTrack::GetVerseText(int verse) const {
+CTrackLyrics::CTrackLyrics(CMidiTrack& track) : m_track(track) {}
+
+QString CTrackLyrics::GetVerseText(int verse) const {
     return GetVerseTextPart(verse, static_cast<int>(m_verses.at(static_cast<std::size_t>(verse)).syllables.size()));
 }
 
-QString CMidiTrack::GetVerseTextPart(int verse, int count) const {
+QString CTrackLyrics::GetVerseTextPart(int verse, int count) const {
     const std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
     QString text;
     for (int i = 0; i < count && i < static_cast<int>(syllables.size()); ++i)
@@ -53,7 +56,7 @@ QString CMidiTrack::GetVerseTextPart(int verse, int count) const {
     return text;
 }
 
-void CMidiTrack::SetVerseText(const QString& text, int verse) {
+void CTrackLyrics::SetVerseText(const QString& text, int verse) {
     std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
     syllables.clear();
     QStringList pieces = text.split(kSeparator);
@@ -64,7 +67,7 @@ void CMidiTrack::SetVerseText(const QString& text, int verse) {
     for (const QString& piece : pieces)
         syllables.push_back({-1, -1, -1, piece});
 
-    const std::vector<LyricSyllable> places = NoteSlots(m_notationStructure);
+    const std::vector<LyricSyllable> places = NoteSlots(m_track.Analysis().GetStructure());
     for (std::size_t i = 0; i < syllables.size() && i < places.size(); ++i) {
         syllables[i].measure = places[i].measure;
         syllables[i].beat = places[i].beat;
@@ -72,11 +75,11 @@ void CMidiTrack::SetVerseText(const QString& text, int verse) {
     }
 }
 
-void CMidiTrack::ImportLyricEvents() {
+void CTrackLyrics::ImportLyricEvents() {
     std::vector<LyricSyllable>& syllables = m_verses.at(0).syllables;
     syllables.clear();
-    const CMeasureInfo& grid = m_song->GetMeasureInfo();
-    for (const CMidiEvent& event : m_events) {
+    const CMeasureInfo& grid = m_track.GetSong()->GetMeasureInfo();
+    for (const CMidiEvent& event : m_track.Events().List()) {
         const CMetaMessage* meta = event.AsMetaMessage();
         if (meta == nullptr || meta->GetType() != CMetaMessage::kLyric)
             continue;
@@ -87,24 +90,25 @@ void CMidiTrack::ImportLyricEvents() {
     }
 }
 
-void CMidiTrack::WriteVerseToLyricEvents() {
-    for (int i = GetEventCount() - 1; i >= 0; --i) {
-        const CMetaMessage* meta = m_events[static_cast<std::size_t>(i)].AsMetaMessage();
+void CTrackLyrics::WriteVerseToLyricEvents() {
+    CTrackEvents& events = m_track.Events();
+    for (int i = events.Count() - 1; i >= 0; --i) {
+        const CMetaMessage* meta = events.List()[static_cast<std::size_t>(i)].AsMetaMessage();
         if (meta != nullptr && meta->GetType() == CMetaMessage::kLyric)
-            DeleteEvent(i, 1);
+            events.DeleteEvent(i, 1);
     }
-    const CMeasureInfo& grid = m_song->GetMeasureInfo();
+    const CMeasureInfo& grid = m_track.GetSong()->GetMeasureInfo();
     const std::vector<LyricSyllable>& syllables = m_verses.at(0).syllables;
     for (auto it = syllables.rbegin(); it != syllables.rend(); ++it) {
         if (!IsPlaced(*it))
             continue;
         const int tick = MeasureBeatStepToTick(grid, it->measure, it->beat, it->step);
-        InsertEvent(tick, CMidiEvent(CMetaMessage::CreateText(CMetaMessage::kLyric, it->text), 0, tick), 1);
+        events.InsertEvent(tick, CMidiEvent(CMetaMessage::CreateText(CMetaMessage::kLyric, it->text), 0, tick), 1);
     }
 }
 
-void CMidiTrack::RealignVerses() {
-    const std::vector<LyricSyllable> noteSlots = NoteSlots(m_notationStructure);
+void CTrackLyrics::RealignVerses() {
+    const std::vector<LyricSyllable> noteSlots = NoteSlots(m_track.Analysis().GetStructure());
     if (noteSlots.empty())
         return;
     for (LyricVerse& verse : m_verses) {
@@ -124,11 +128,11 @@ void CMidiTrack::RealignVerses() {
     }
 }
 
-int CMidiTrack::GetSyllableAtCursor(int verse, int cursorTick) const {
+int CTrackLyrics::GetSyllableAtCursor(int verse, int cursorTick) const {
     const std::vector<LyricSyllable>& syllables = m_verses.at(static_cast<std::size_t>(verse)).syllables;
     if (syllables.empty())
         return 0;
-    const CMeasureInfo& grid = m_song->GetMeasureInfo();
+    const CMeasureInfo& grid = m_track.GetSong()->GetMeasureInfo();
     for (std::size_t i = 0; i < syllables.size(); ++i) {
         const LyricSyllable& s = syllables[i];
         const int tick = IsPlaced(s) ? MeasureBeatStepToTick(grid, s.measure, s.beat, s.step) : 0;
@@ -138,20 +142,20 @@ int CMidiTrack::GetSyllableAtCursor(int verse, int cursorTick) const {
     return static_cast<int>(syllables.size()) - 1;
 }
 
-int CMidiTrack::CountUsedVerses() const {
+int CTrackLyrics::CountUsedVerses() const {
     int used = 0;
     for (std::size_t v = 0; v < m_verses.size() && v < kVerseCount; ++v)
         used += m_verses[v].syllables.empty() ? 0 : 1;
     return used;
 }
 
-void CMidiTrack::UpdateVerseCount() {
+void CTrackLyrics::UpdateVerseCount() {
     int last = 0;
     for (std::size_t v = 0; v < m_verses.size() && v < kVerseCount; ++v) {
         if (!m_verses[v].syllables.empty())
             last = static_cast<int>(v) + 1;
     }
-    m_notation.versesInUse = last;
+    m_track.GetNotation().versesInUse = last;
 }
 
 } // namespace midi
