@@ -192,7 +192,7 @@ int CScrollViewCtrl::GetDetectedPitch(int y) {
     LayoutTrackRows(m_vertPos, Painter().FirstTrackTopGap() + kRulerBand);
     const midi::CMidiTrack* track = global.GetCurrentTrack();
     const int stepHeight = std::clamp(global.NumberedStepHeight(), kMinStepHeight, kMaxStepHeight);
-    const int steps = track != nullptr ? (track->GetScrollRowMetrics().numberedY - y) / stepHeight : 0;
+    const int steps = track != nullptr ? (track->Settings().GetScrollRowMetrics().numberedY - y) / stepHeight : 0;
     const bool keepBlack = global.AccidentalPending() != 0 || global.IsCurrentTrackDrum();
     return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.InputOctaveShift(), steps, keepBlack);
 }

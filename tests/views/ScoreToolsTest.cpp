@@ -245,12 +245,12 @@ public:
     }
     int WorkingTrack() override { return kWorking; }
     QPoint RowPoint(int track, int tick) override {
-        const midi::ScrollRowMetrics& rows = Song().GetTrack(track)->GetScrollRowMetrics();
+        const midi::ScrollRowMetrics& rows = Song().GetTrack(track)->Settings().GetScrollRowMetrics();
         return {XOf(tick), rows.numberedY - rows.numberedMargin / 2};
     }
     QPoint SeekPoint(int tick) override { return {XOf(tick), CScrollViewCtrl::kRulerBand / 3}; }
     std::optional<QPoint> NotePoint() override {
-        const midi::ScrollRowMetrics& rows = Song().GetTrack(kWorking)->GetScrollRowMetrics();
+        const midi::ScrollRowMetrics& rows = Song().GetTrack(kWorking)->Settings().GetScrollRowMetrics();
         int track = -1;
         int event = -1;
         for (int y = rows.numberedY - rows.numberedMargin; y < rows.numberedY + rows.numberedHeight; y += 2)
@@ -265,7 +265,7 @@ public:
                        g_NotationPainter().XScale());
     }
     void AddShape() override {
-        const midi::ScrollRowMetrics& rows = Song().GetTrack(kWorking)->GetScrollRowMetrics();
+        const midi::ScrollRowMetrics& rows = Song().GetTrack(kWorking)->Settings().GetScrollRowMetrics();
         auto shape = std::make_unique<CGraphCtrls>();
         shape->SetTrackIndex(kWorking);
         const int top = rows.numberedY - rows.numberedMargin + 5;

@@ -32,7 +32,7 @@ void CEraseTool::EraseAt(CScoreToolHost& host, QPoint point) const {
         midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || symbol.index >= static_cast<int>(edited->GetSymbols().size()))
             return;
-        edited->DeleteSymbol(symbol.index);
+        edited->Symbols().Delete(symbol.index);
         edit.Commit();
         return;
     }
@@ -47,7 +47,7 @@ void CEraseTool::EraseAt(CScoreToolHost& host, QPoint point) const {
     midi::CMidiTrack* edited = edit.CurrentTrack();
     if (edited == nullptr || note.index >= static_cast<int>(edited->GetEvents().size()))
         return;
-    edited->DeleteNote(note.index);
+    edited->Events().DeleteNote(note.index);
     edit.Commit();
 }
 
