@@ -231,10 +231,11 @@ void CPagesManager::BuildTrackRows() {
             CMonoRow working;
             working.SetVisibleIndex(v);
             working.SetBlankBars(track->Analysis().IsBarRangeBlank(first, last) ? 1 : 0);
-            SetRowMetrics(working.GetNumberedRow(), index, l, *this, track->RowExtents().GetRowTopExtent(first, last),
-                          track->RowExtents().GetSymbolsTopMargin(first, last, kNumberedRows));
-            SetRowMetrics(working.GetStaffRow(), index, l, *this, track->RowExtents().GetRowBottomExtent(first, last),
-                          track->RowExtents().GetSymbolsTopMargin(first, last, kStaffRows));
+            const midi::CTrackRowExtents extents = track->RowExtents();
+            SetRowMetrics(working.GetNumberedRow(), index, l, *this, extents.GetRowTopExtent(first, last),
+                          extents.GetSymbolsTopMargin(first, last, kNumberedRows));
+            SetRowMetrics(working.GetStaffRow(), index, l, *this, extents.GetRowBottomExtent(first, last),
+                          extents.GetSymbolsTopMargin(first, last, kStaffRows));
             line.rows.emplace_back(working, names[static_cast<std::size_t>(v)]);
         }
     }

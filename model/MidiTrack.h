@@ -2,7 +2,6 @@
 
 #include "model/EventList.h"
 #include "model/FileContext.h"
-#include "model/NoteRef.h"
 #include "model/TrackAccompaniment.h"
 #include "model/TrackAnalysis.h"
 #include "model/TrackEvents.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -159,6 +160,46 @@ TEST_F(TrackCopy, CopiesSettingsVersesSymbolsAndBarRecordsButNoDerivedLists) {
     EXPECT_EQ(copy.Settings().GetBarRecords()[1].rowOffset, 5);
     EXPECT_TRUE(copy.Playback().List().empty());
     EXPECT_TRUE(copy.Properties().GetProgramList().empty());
+}
+
+// Each part copies its own values: one value of each, away from a new track's.
+TEST_F(TrackCopy, TakesTheValuesOfEveryPart) {
+    struct PartCase {
+        const char* what;
+        std::function<void(CMidiTrack&)> set;
+        std::function<int(const CMidiTrack&)> read;
+        int expected;
+    };
+    const PartCase cases[] = {
+        {"bank mode", [](CMidiTrack& t) { t.Properties().SetBankMode(1); },
+         [](const CMidiTrack& t) { return t.Properties().GetBankMode(); }, 1},
+        {"transposition", [](CMidiTrack& t) { t.Properties().SetTransposition(3); },
+         [](const CMidiTrack& t) { return t.Properties().GetTransposition(); }, 3},
+        {"program of the header", [](CMidiTrack&) {}, [](const CMidiTrack& t) { return t.Properties().GetProgram(); },
+         0},
+        {"hidden", [](CMidiTrack& t) { t.Settings().SetVisible(0); },
+         [](const CMidiTrack& t) { return t.Settings().GetVisible(); }, 0},
+        {"bar lines", [](CMidiTrack& t) { t.Settings().SetShowBarLines(0); },
+         [](const CMidiTrack& t) { return t.Settings().GetShowBarLines(); }, 0},
+        {"track clef", [](CMidiTrack& t) { t.Settings().SetTrackClef(2); },
+         [](const CMidiTrack& t) { return t.Settings().GetTrackClef(); }, 2},
+        {"clef change", [](CMidiTrack& t) { t.Settings().GetClefs().SetClefAt(3, {3, ClefItem::kBass}); },
+         [](const CMidiTrack& t) { return t.Settings().GetClefs().IsClefChangeAt(3); }, 1},
+        {"staff row", [](CMidiTrack& t) { t.Settings().PlaceScrollRows({0, 0, 300, 40, 0, 12}); },
+         [](const CMidiTrack& t) { return t.Settings().GetStaffBaseline() + t.Settings().GetStaffAbove(); }, 312},
+        {"scroll rows", [](CMidiTrack& t) { t.Settings().SetScrollRowMetrics({70, 0, 0, 0, 0, 0}); },
+         [](const CMidiTrack& t) { return t.Settings().GetScrollRowMetrics().numberedY; }, 70},
+        {"accompaniment", [](CMidiTrack& t) { t.Accompaniment().SetKind(0); },
+         [](const CMidiTrack& t) { return t.Accompaniment().GetKind(); }, 0},
+        {"written interval", [](CMidiTrack& t) { t.GetTranspose().SetInterval(3); },
+         [](const CMidiTrack& t) { return t.GetTranspose().GetIntervalPreset(); }, 3},
+    };
+    for (const PartCase& c : cases) {
+        c.set(m_source);
+        CMidiTrack copy(&m_song);
+        copy.CopyFrom(m_source, false);
+        EXPECT_EQ(c.read(copy), c.expected) << c.what;
+    }
 }
 
 TEST_F(TrackCopy, ClearFreesEventsAndSymbolsButKeepsTheRest) {
