@@ -103,8 +103,9 @@ int RunApplication(int argc, char** argv) {
     // Every volume control of the program ends at its own output stage.
     const auto stage = std::make_shared<COutputStage>(QStringLiteral("OutputStage"));
     midi::CSystemMidiOutputs outputs(
-        [] { return static_cast<midi::SynthAudioDriver>(Global::Instance().Settings().synthAudioDriver); }, stage);
-    platform::ShowBox(Global::Instance().InitMixers(
+        [] { return static_cast<midi::SynthAudioDriver>(Global::Instance().Settings().User().synthAudioDriver); },
+        stage);
+    platform::ShowBox(Global::Instance().Devices().InitMixers(
         std::make_unique<mixer::COutputStageMixer>(stage, CWaveInDeviceList().GetNames()), stage));
     midi::CSystemMidiInputs inputs;
     return Run(CommandLinePath(QApplication::arguments()), outputs, inputs);

@@ -94,22 +94,22 @@ void CChildFrame::ShowLowerPanes(int mode) {
     Global& global = Global::Instance();
     switch (mode) {
     case kFormOnly:
-        global.SetPianoRollShown(0);
-        global.SetLaneShown(0);
+        global.Work().SetPianoRollShown(0);
+        global.Work().SetLaneShown(0);
         outer->widget(0)->show();
         inner->hide();
         break;
     case kLowerOnly:
     case kFormAndLower:
-        global.SetPianoRollShown(1);
+        global.Work().SetPianoRollShown(1);
         outer->widget(0)->setVisible(mode == kFormAndLower);
         inner->show();
         break;
     case kRollOnly:
     case kLaneOnly:
     case kRollAndLane:
-        global.SetPianoRollShown(mode != kLaneOnly ? 1 : 0);
-        global.SetLaneShown(mode != kRollOnly ? 1 : 0);
+        global.Work().SetPianoRollShown(mode != kLaneOnly ? 1 : 0);
+        global.Work().SetLaneShown(mode != kRollOnly ? 1 : 0);
         inner->widget(0)->setVisible(mode != kLaneOnly);
         inner->widget(1)->setVisible(mode != kRollOnly);
         break;

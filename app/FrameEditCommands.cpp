@@ -93,7 +93,7 @@ void CMainFrame::DeleteOrCut(int mode) {
 
 void CMainFrame::OnEditInsertDuration(CInsertDurationDialog& dialog) {
     CMusicScore& song = m_document.Song();
-    const std::optional<InsertDurationChoice> choice = dialog.Ask(song, Global::Instance().CursorTick());
+    const std::optional<InsertDurationChoice> choice = dialog.Ask(song, Global::Instance().Work().CursorTick());
     if (!choice)
         return;
     EndRangeEdit(CRangeEditor(song, m_document).InsertDuration(*choice), kInsertFailedRow);
@@ -109,7 +109,7 @@ void CMainFrame::EndRangeEdit(const RangeEditResult& result, int failedRow) {
 }
 
 void CMainFrame::OnEditPaste() {
-    m_editSelection.SetPasteTick(Global::Instance().CursorTick());
+    m_editSelection.SetPasteTick(Global::Instance().Work().CursorTick());
     CSongEdit edit = m_document.Edit();
     CPasteParaDlg dialog(this);
     const platform::Reported<int> pasted = m_editSelection.Paste(edit, dialog);
@@ -140,7 +140,7 @@ void CMainFrame::StepThroughHistory(bool redo) {
     const int trackCountChanged = redo ? history.Redo(song, 1) : history.Undo(song, 1);
     if (trackCountChanged != 0)
         m_tracksManager->RebuildTrackRows();
-    InputCursorMoved(Global::Instance().CursorTick());
+    InputCursorMoved(Global::Instance().Work().CursorTick());
     RefreshScore(1, 0);
     UpdateCommandUI();
     UpdateFormButtons();

@@ -6,6 +6,7 @@
 #include "dialogs/OutputPictureDlg.h"
 #include "platform/PathUtils.h"
 #include "print/PagePictures.h"
+#include "shell/NoteText.h"
 #include "views/PageViewCtrl.h"
 
 #include <QFileInfo>
@@ -27,7 +28,7 @@ void CMainFrame::ExportNoteText() {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
-    platform::ShowBox(Global::Instance().ExportNoteText(path, tracks, 1.0f));
+    platform::ShowBox(::ExportNoteText(Global::Instance().Song().GetMusicScore(), path, tracks, 1.0f));
 }
 
 void CMainFrame::OnOutputPicture() {
@@ -41,7 +42,7 @@ void CMainFrame::OnOutputPicture() {
     const bool metafile = dialog.GetFormat() == COutputPictureDlg::kEmf;
     const int range = dialog.GetPageChoice() == COutputPictureDlg::kAllPages ? print::kAllPages : print::kCurrentPage;
     const QString path =
-        ChooseFileToSave(GetPathTitle(Global::Instance().CurrentFile()), metafile ? kEmfFilter : kBmpFilter);
+        ChooseFileToSave(GetPathTitle(Global::Instance().Song().CurrentFile()), metafile ? kEmfFilter : kBmpFilter);
     if (path.isEmpty())
         return;
     platform::ShowBox(metafile ? print::ExportPagesAsMetafiles(m_print, path, range)

@@ -39,7 +39,7 @@ void CMainFrame::RegisterPrintCommands() {
 }
 
 void CMainFrame::OnFilePrint() {
-    if (Global::Instance().GetPagesManager().GetPageCount() == 0)
+    if (Global::Instance().Pages().GetPagesManager().GetPageCount() == 0)
         return;
     QPrinter& printer = m_print.Printer();
     m_print.MatchPdfPaper(printer);
@@ -61,11 +61,11 @@ void CMainFrame::OnPrintPreview() {
         platform::CMessageBox::Show(QString::fromUtf8(kNoPrinterText), QString::fromUtf8(kNoPrinterCaption));
         return;
     }
-    m_previewModeBefore = global.PreviewMode();
-    global.SetPreviewMode(1);
+    m_previewModeBefore = global.Work().PreviewMode();
+    global.Work().SetPreviewMode(1);
     m_print.Preview()->show();
     m_print.Preview()->raise();
-    global.SetEditingView(Global::kNoView);
+    global.Work().SetEditingView(Global::kNoView);
 
     m_previewBar = m_commands->MakePreviewBar();
     addToolBarBreak(Qt::TopToolBarArea);
@@ -81,10 +81,10 @@ void CMainFrame::OnPreviewClose() {
     if (!IsPreviewing())
         return;
     Global& global = Global::Instance();
-    global.SetPreviewMode(m_previewModeBefore);
+    global.Work().SetPreviewMode(m_previewModeBefore);
     m_print.EndPreview();
     // The preview hid the views without changing which one edits.
-    global.SetEditingView(global.GetEditingView());
+    global.Work().SetEditingView(global.Work().GetEditingView());
 
     removeToolBarBreak(m_previewBar);
     removeToolBar(m_previewBar);
@@ -92,7 +92,7 @@ void CMainFrame::OnPreviewClose() {
     m_previewBar = nullptr;
     for (std::size_t i = 0; i < m_barsBeforePreview.size(); ++i)
         m_commands->ToolBar(commands::kFrameToolBars[i])->setVisible(m_barsBeforePreview[i]);
-    if (global.IsPageViewActive()) {
+    if (global.Work().IsPageViewActive()) {
         RefreshScore(1, 0);
         m_pageContainer->UpdateLayout();
         RefreshScore(1, 0);

@@ -82,7 +82,7 @@ void CMainFrame::OnContextCommand(int id) {
 void CMainFrame::OnRefresh() {
     RefreshScore(1, 0);
     // Page symbols that lost their width or height could no longer be caught.
-    Global::Instance().GetPagesManager().FixEmptyPageSymbols();
+    Global::Instance().Pages().GetPagesManager().FixEmptyPageSymbols();
     m_document.Song().SetPlayListsDirty();
 }
 
@@ -92,18 +92,18 @@ void CMainFrame::OnBarsPerLine() {
 }
 
 void CMainFrame::ShowBarsPerLineDialog() {
-    if (!EditBarsPerLine(Global::Instance(), m_scoreDialogs.barsPerLine, this))
+    if (!EditBarsPerLine(Global::Instance().Pages(), m_scoreDialogs.barsPerLine, this))
         platform::CMessageBox::Show(QStringLiteral("请先选中设置小节数的行，然后再操作！"), m_windowTitle);
 }
 
 void CMainFrame::OnMultiRowProperty() {
     m_windowCommands->OnPageView();
-    EditSelectedSystemProperties(Global::Instance(), this);
+    EditSelectedSystemProperties(Global::Instance().Pages(), this);
 }
 
 void CMainFrame::OnRowProperty() {
     m_windowCommands->OnPageView();
-    EditSelectedRowProperties(Global::Instance(), this);
+    EditSelectedRowProperties(Global::Instance().Pages(), this);
 }
 
 void CMainFrame::OnTrackScoreSetting() {
@@ -111,7 +111,7 @@ void CMainFrame::OnTrackScoreSetting() {
         !EditTrackScoreSettings(m_document, *m_scoreDialogs.trackDrawing, this))
         return;
     // The new look shows at once in the view being edited.
-    if (Global::Instance().GetEditingView() == Global::kScrollView)
+    if (Global::Instance().Work().GetEditingView() == Global::kScrollView)
         m_scrollView->Redraw();
     else
         m_pageView->Redraw();
@@ -119,14 +119,14 @@ void CMainFrame::OnTrackScoreSetting() {
 
 void CMainFrame::OnTempoSetting() {
     RunReportingFailure([this] {
-        CTempoSettingDlg dialog(m_document, Global::Instance().CursorTick(), this);
+        CTempoSettingDlg dialog(m_document, Global::Instance().Work().CursorTick(), this);
         dialog.exec();
     });
 }
 
 void CMainFrame::OnMarkSetting() {
     if (CMarkSettingDialog* dialog = m_scoreDialogs.marks)
-        RunReportingFailure([&] { dialog->Run(this, m_document.Song(), Global::Instance().CursorTick()); });
+        RunReportingFailure([&] { dialog->Run(this, m_document.Song(), Global::Instance().Work().CursorTick()); });
 }
 
 void CMainFrame::OnScoreQuantization() {

@@ -20,9 +20,9 @@ void CFrameScoreKeys::MoveSelectedSymbol(int dx, int dy) {
     int index = 0;
     CSymbolBase* symbol = nullptr;
     const CSymbolRow* row = nullptr;
-    if (global.IsPageViewActive()) {
+    if (global.Work().IsPageViewActive()) {
         symbol = painter.FindSelectedSymbol(track, index);
-        row = global.GetSelectedRow();
+        row = global.Pages().GetSelectedRow();
     } else {
         symbol = painter.FindSelectedTrackSymbol(track, index);
     }

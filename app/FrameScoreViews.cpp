@@ -27,10 +27,10 @@ void CFrameScoreViews::ScrollPageIntoView(const platform::Rect& rect) {
     m_pageContainer.EnsureRowVisible(rect.top, rect.bottom);
 }
 
-int CFrameScoreViews::GetPageScrollTop() const { return Global::Instance().PageScrollY(); }
+int CFrameScoreViews::GetPageScrollTop() const { return Global::Instance().Pages().PageScrollY(); }
 
-CPageLayoutAccess* CFrameScoreViews::GetPageLayout() { return &Global::Instance().GetPagesManager(); }
+CPageLayoutAccess* CFrameScoreViews::GetPageLayout() { return &Global::Instance().Pages().GetPagesManager(); }
 
-float CFrameScoreViews::GetPageZoom() const { return Global::Instance().PageZoom(); }
+float CFrameScoreViews::GetPageZoom() const { return Global::Instance().Pages().PageZoom(); }
 
 void CFrameScoreViews::LayoutTrackRows(int scrollPosition, int top) { m_scroll.LayoutTrackRows(scrollPosition, top); }

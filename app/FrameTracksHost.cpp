@@ -35,7 +35,9 @@ void CFrameTracksHost::ScrollToPlayPosition() { g_NotationPainter().ScrollToTick
 
 void CFrameTracksHost::HidePluginWindow(int) { m_frame.ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, false); }
 
-void CFrameTracksHost::MarkPageTrackRow(int track) { Global::Instance().GetPagesManager().SelectTrackRow(track); }
+void CFrameTracksHost::MarkPageTrackRow(int track) {
+    Global::Instance().Pages().GetPagesManager().SelectTrackRow(track);
+}
 
 void CFrameTracksHost::ArrangeTrackPanel(bool wide) { m_frame.ArrangeTrackPanel(wide); }
 

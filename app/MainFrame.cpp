@@ -56,7 +56,7 @@ constexpr int kRefreshFailedRow = 217;
 constexpr int kNavigatorWidth = 100;
 
 // The application title: row 211, or row 207 in the second product variant.
-int TitleRow() { return Global::Instance().ProductVariant() == 1 ? 207 : 211; }
+int TitleRow() { return Global::Instance().Settings().ProductVariant() == 1 ? 207 : 211; }
 
 // The status bar's text while nothing else is shown.
 QString IdleMessage() {
@@ -111,39 +111,39 @@ CMainFrame::~CMainFrame() {
     m_scrollView = nullptr;
     m_document.SetObserver(nullptr);
     Global& global = Global::Instance();
-    if (global.Observer() == this)
-        global.SetObserver(nullptr);
-    if (global.Document() == &m_document)
-        global.SetDocument(nullptr);
-    if (global.Transport() == &m_transport)
-        global.SetTransport(nullptr);
-    if (global.EditSelection() == &m_editSelection)
-        global.SetEditSelection(nullptr);
-    if (global.Peers().contextMenu == &m_contextMenu)
-        global.Peers().contextMenu = nullptr;
-    if (global.Peers().scoreKeys == &m_scoreKeys)
-        global.Peers().scoreKeys = nullptr;
-    if (global.Peers().noteEntry == &m_noteEntry)
-        global.Peers().noteEntry = nullptr;
-    if (m_symbolPalette != nullptr && global.Peers().symbolPalette == m_symbolPalette.get())
-        global.Peers().symbolPalette = nullptr;
-    if (global.MidiOutPort() == &m_engine.OutPort())
-        global.SetMidiOutPort(nullptr);
+    if (global.Links().Observer() == this)
+        global.Links().SetObserver(nullptr);
+    if (global.Song().Document() == &m_document)
+        global.Song().SetDocument(nullptr);
+    if (global.Links().Transport() == &m_transport)
+        global.Links().SetTransport(nullptr);
+    if (global.Links().EditSelection() == &m_editSelection)
+        global.Links().SetEditSelection(nullptr);
+    if (global.Links().Peers().contextMenu == &m_contextMenu)
+        global.Links().Peers().contextMenu = nullptr;
+    if (global.Links().Peers().scoreKeys == &m_scoreKeys)
+        global.Links().Peers().scoreKeys = nullptr;
+    if (global.Links().Peers().noteEntry == &m_noteEntry)
+        global.Links().Peers().noteEntry = nullptr;
+    if (m_symbolPalette != nullptr && global.Links().Peers().symbolPalette == m_symbolPalette.get())
+        global.Links().Peers().symbolPalette = nullptr;
+    if (global.Devices().MidiOutPort() == &m_engine.OutPort())
+        global.Devices().SetMidiOutPort(nullptr);
 }
 
 bool CMainFrame::Create() {
     // The glyph painter adds the music fonts before any font of theirs is made.
     g_NotationPainter().OnFrameCreated();
     platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
-    Global::Instance().SetDocument(&m_document);
+    Global::Instance().Song().SetDocument(&m_document);
     m_document.SetObserver(this);
-    Global::Instance().SetObserver(this);
-    Global::Instance().SetTransport(&m_transport);
-    Global::Instance().SetEditSelection(&m_editSelection);
-    Global::Instance().Peers().contextMenu = &m_contextMenu;
-    Global::Instance().Peers().scoreKeys = &m_scoreKeys;
-    Global::Instance().Peers().noteEntry = &m_noteEntry;
-    Global::Instance().SetMidiOutPort(&m_engine.OutPort());
+    Global::Instance().Links().SetObserver(this);
+    Global::Instance().Links().SetTransport(&m_transport);
+    Global::Instance().Links().SetEditSelection(&m_editSelection);
+    Global::Instance().Links().Peers().contextMenu = &m_contextMenu;
+    Global::Instance().Links().Peers().scoreKeys = &m_scoreKeys;
+    Global::Instance().Links().Peers().noteEntry = &m_noteEntry;
+    Global::Instance().Devices().SetMidiOutPort(&m_engine.OutPort());
     SetUpSong();
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
@@ -177,7 +177,7 @@ bool CMainFrame::Create() {
 }
 
 void CMainFrame::InitDrawingResources() {
-    UserSettings& settings = Global::Instance().Settings();
+    UserSettings& settings = Global::Instance().Settings().User();
     PlayLineSettings lines{settings.pagePlayLine.color, settings.pagePlayLine.width, settings.scrollPlayLine.color,
                            settings.scrollPlayLine.width, settings.playLineRefresh};
     m_resources.Init(lines);
@@ -187,11 +187,11 @@ void CMainFrame::InitDrawingResources() {
 int CMainFrame::InitFrame() {
     Global& global = Global::Instance();
     global.InitDefaults();
-    platform::ShowBox(global.LoadSettings().box);
+    platform::ShowBox(global.Settings().LoadSettings().box);
     InitDrawingResources();
-    m_engine.OutPort().SetLookAheadCycles(global.Settings().lookAheadCycles);
+    m_engine.OutPort().SetLookAheadCycles(global.Settings().User().lookAheadCycles);
     ApplySongOptions();
-    g_LangTexts().SetLanguage(global.Settings().language);
+    g_LangTexts().SetLanguage(global.Settings().User().language);
     m_initialised = 1;
     SetWindowTitleFromTexts();
 
@@ -220,7 +220,7 @@ int CMainFrame::InitFrame() {
     });
     m_toolWindows->CreatePluginNote();
     SetUpNewDocument();
-    global.GetPagesManager().ResetLayoutRecord();
+    global.Pages().GetPagesManager().ResetLayoutRecord();
     // The clock is still stopped: the views join it to follow playback.
     m_pageView->AttachToSong();
     m_scrollView->AttachToSong();
@@ -234,26 +234,26 @@ int CMainFrame::InitFrame() {
     // Played input reaches the track on this thread only.
     m_engine.Recorder().SetRecordedNotifier([this] { m_poster.Post([this] { m_engine.Recorder().ApplyRecorded(); }); });
     m_document.StartHistory();
-    global.SetModified(0);
+    global.Song().SetModified(0);
     ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
     m_toolWindows->CreateLastGroup();
     m_symbolState.Init(GetAppDir(), m_scrollView->GetSymbolEditor(), m_pageView->GetSymbolEditor());
-    m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(global.SymbolsLibrary(), m_symbolState,
+    m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(global.SymbolTools().SymbolsLibrary(), m_symbolState,
                                                                m_paletteCommands, m_namePrompt, this);
     m_symbolPalette->SetFileChooser(m_fileChooser);
     m_symbolPalette->Show(false);
-    global.Peers().symbolPalette = m_symbolPalette.get();
-    global.SetWorkMode(Global::kWorkNormal);
+    global.Links().Peers().symbolPalette = m_symbolPalette.get();
+    global.Work().SetWorkMode(Global::kWorkNormal);
     m_windowCommands = std::make_unique<CWindowCommands>(
         *this, *m_mdiArea,
         FrameChildWindows{ChildFrame(CChildFrame::kTracks), ChildFrame(CChildFrame::kScroll),
                           ChildFrame(CChildFrame::kPage)},
         *m_toolWindows,
         FrameServices{[this] { return m_documentOpen != 0; }, [this] { RefreshAll(); }});
-    global.SetEditingView(global.Settings().startView);
-    platform::ShowBox(global.RecentFiles().Load());
-    if (!global.RecentFiles().Items().empty())
-        m_lastFolder = GetPathFolder(global.RecentFiles().Items().front().pathname);
+    global.Work().SetEditingView(global.Settings().User().startView);
+    platform::ShowBox(global.Settings().RecentFiles().Load());
+    if (!global.Settings().RecentFiles().Items().empty())
+        m_lastFolder = GetPathFolder(global.Settings().RecentFiles().Items().front().pathname);
     ApplyUiTexts();
     connect(&m_safetyTimer, &QTimer::timeout, this, [this] { WriteSafetyCopies(); });
     m_safetyTimer.start(kSafetyCopyMs);
@@ -283,7 +283,7 @@ void CMainFrame::CreatePageView() {
     child.SetCommandHandler([this](int id) { return m_pageForm->OnCommand(id); });
     m_pageContainer = &m_pageForm->Container();
     m_pageView = &m_pageForm->PageView();
-    CMixers& mixers = Global::Instance().Mixers();
+    CMixers& mixers = Global::Instance().Devices().Mixers();
     connect(&mixers, &CMixers::LineChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
     connect(&mixers, &CMixers::ControlChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
 }
@@ -296,7 +296,7 @@ void CMainFrame::CreateScrollView() {
     child.SetScrollForm(m_scrollForm);
     child.SetCommandHandler([this](int id) { return m_scrollForm->OnCommand(id); });
     m_scrollView = &m_scrollForm->ScrollView();
-    CMixers& mixers = Global::Instance().Mixers();
+    CMixers& mixers = Global::Instance().Devices().Mixers();
     connect(&mixers, &CMixers::LineChanged, m_scrollForm, [this] { m_scrollForm->RefreshMixerControls(); });
 }
 
@@ -318,14 +318,14 @@ void CMainFrame::CreateTrackPanes() {
 
 bool CMainFrame::OnTracksWindowClose() {
     Global& global = Global::Instance();
-    if (global.IsModified() != 0) {
+    if (global.Song().IsModified() != 0) {
         const platform::MsgResult answer = AskSaveChanges();
         if (answer == platform::MsgResult::Cancel)
             return false;
         // The document goes only once its changes are in a file.
         if (answer == platform::MsgResult::Yes) {
             OnFileSave();
-            if (global.IsModified() != 0)
+            if (global.Song().IsModified() != 0)
                 return false;
         }
     }
@@ -333,7 +333,7 @@ bool CMainFrame::OnTracksWindowClose() {
     CloseDocument();
     m_documentOpen = 0;
     // What was not saved went with the document.
-    global.SetModified(0);
+    global.Song().SetModified(0);
     return true;
 }
 
@@ -366,9 +366,9 @@ void CMainFrame::ShowAtStart() {
 
 void CMainFrame::ShowStartupPanels() {
     // The tracks window and the editing view share the frame's final size.
-    Global::Instance().SetEditingView(Global::Instance().GetEditingView());
+    Global::Instance().Work().SetEditingView(Global::Instance().Work().GetEditingView());
     // A window whose controls are not built yet stays closed whatever the settings say.
-    const UserSettings& settings = Global::Instance().Settings();
+    const UserSettings& settings = Global::Instance().Settings().User();
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
     QWidget* online = m_toolWindows->Get(ToolWindowId::kIeEvent);
     if (online == nullptr)
@@ -389,9 +389,8 @@ bool CMainFrame::OnIdle() {
 }
 
 platform::MsgResult CMainFrame::AskSaveChanges() const {
-    return platform::CMessageBox::Show(QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().CurrentFile()),
-                                       m_windowTitle, platform::MsgButtons::YesNoCancel,
-                                       platform::MsgIcon::Question);
+    return platform::CMessageBox::Show(QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().Song().CurrentFile()),
+                                       m_windowTitle, platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
 }
 
 void CMainFrame::OnSessionEnd(bool runEnds) {
@@ -400,17 +399,17 @@ void CMainFrame::OnSessionEnd(bool runEnds) {
         return;
     Global& global = Global::Instance();
     if (runEnds)
-        global.SaveSettingsOnExit();
+        global.Settings().SaveSettingsOnExit();
     else
-        global.SaveSettings();
+        global.Settings().SaveSettings();
 }
 
 bool CMainFrame::CloseFrame() {
     if (!MaySongGo())
         return false;
     Global& global = Global::Instance();
-    global.SaveSettingsOnExit();
-    global.AddRecentFile();
+    global.Settings().SaveSettingsOnExit();
+    global.Settings().AddRecentFile(global.Song().CurrentFile());
     m_backup.DiscardTempCopy();
     return true;
 }
@@ -422,7 +421,7 @@ void CMainFrame::OnRecentFiles() {
 }
 
 void CMainFrame::WriteSafetyCopies() {
-    if (Global::Instance().IsModified() == 0 || Global::Instance().Settings().autoSave == 0)
+    if (Global::Instance().Song().IsModified() == 0 || Global::Instance().Settings().User().autoSave == 0)
         return;
     m_backup.WriteTempCopy();
     m_backup.MakeBackup();
@@ -548,7 +547,7 @@ void CMainFrame::SetChildTitles(const QString& path) {
 void CMainFrame::ApplyMenuTexts() {
     m_commands->ApplyMenuTexts();
     SetWindowTitleFromTexts();
-    SetChildTitles(Global::Instance().CurrentFile());
+    SetChildTitles(Global::Instance().Song().CurrentFile());
 }
 
 void CMainFrame::ApplyUiTexts() {
@@ -654,7 +653,7 @@ void CMainFrame::ShowEditingView(int view) {
         shown->setFocus();
         // The page shown marks the cursor in the row that holds it.
         if (view == Global::kPageView && m_initialised != 0)
-            g_NotationPainter().SetCurrentPosition(Global::Instance().CursorTick());
+            g_NotationPainter().SetCurrentPosition(Global::Instance().Work().CursorTick());
     }
     if (m_pageView != nullptr)
         m_pageView->SetEditingView(view == Global::kPageView);
@@ -672,7 +671,7 @@ void CMainFrame::ShowModeWindows(int mode) {
     for (ToolWindowId window : {ToolWindowId::kInputTool, ToolWindowId::kKeybordInput, ToolWindowId::kLyricWriting})
         m_toolWindows->ShowWindow(window, false);
     if (mode == Global::kWorkNoteInput) {
-        switch (Global::Instance().Settings().noteInputMode) {
+        switch (Global::Instance().Settings().User().noteInputMode) {
         case 1:
             m_toolWindows->ShowWindow(ToolWindowId::kKeybordInput, true);
             break;
@@ -736,6 +735,6 @@ void CMainFrame::InputCursorMoved(int tick) {
     g_NotationPainter().SetCurrentPosition(tick);
 }
 
-void CMainFrame::SongModified() { Global::Instance().SetModified(1); }
+void CMainFrame::SongModified() { Global::Instance().Song().SetModified(1); }
 
-void CMainFrame::StepRecording() { Global::Instance().GetPagesManager().StoreLayout(); }
+void CMainFrame::StepRecording() { Global::Instance().Pages().GetPagesManager().StoreLayout(); }

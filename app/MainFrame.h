@@ -403,13 +403,14 @@ private:
     QString m_lastFolder;
     CTransport m_transport{*this};
     // The one edit selection, over the application state's view range.
-    CEditSelection m_editSelection{Global::Instance().ViewState()};
+    CEditSelection m_editSelection{Global::Instance().Work().ViewState()};
     // The score views' context menus, whose items run the frame's commands.
     CRightNemu m_contextMenu{m_engine,
                              {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
     CFrameScoreKeys m_scoreKeys{[this](int id) { OnCommand(id); }};
     // Note input for the score views; its refusals show in boxes.
-    CNoteEntry m_noteEntry{[](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }};
+    CNoteEntry m_noteEntry{Global::Instance(),
+                           [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.
@@ -447,7 +448,7 @@ private:
     CDrawingSettingCommand m_drawingSetting;
     ScoreSettingDialogs m_scoreDialogs{nullptr, &m_drawingSetting, nullptr};
     // Quantises the document's song; the backup warning once per run.
-    CScoreQuantizer m_quantizer{Global::Instance(), m_document};
+    CScoreQuantizer m_quantizer{Global::Instance().Quantization(), m_document};
     // Owned by their panes of the tracks window.
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;
     CTracksManagerDlg* m_tracksManager = nullptr;

@@ -58,11 +58,11 @@ PitchSpelling SpellingOf(std::int32_t inputAccidental) {
 
 SongOptions SongOptionsOf(const Global& global) {
     SongOptions options;
-    options.scoreType = global.ScoreType();
-    options.measureLimit = global.MeasureLimit();
-    options.transposedDisplay = global.TransposedDisplay() != 0;
-    options.spelling = SpellingOf(global.InputAccidental());
-    options.findTriplets = global.TripletsInUse() != 0;
+    options.scoreType = global.Settings().ScoreType();
+    options.measureLimit = global.Settings().MeasureLimit();
+    options.transposedDisplay = global.Drawing().TransposedDisplay() != 0;
+    options.spelling = SpellingOf(global.NoteInput().InputAccidental());
+    options.findTriplets = global.NoteInput().TripletsInUse() != 0;
     return options;
 }
 
@@ -70,13 +70,13 @@ SongOptions SongOptionsOf(const Global& global) {
 ScoreFileAppState CurrentAppState() {
     const Global& global = Global::Instance();
     ScoreFileAppState state;
-    state.layout = global.GetNotationLayout();
-    state.scoreType = global.ScoreType();
+    state.layout = global.Drawing().GetNotationLayout();
+    state.scoreType = global.Settings().ScoreType();
     state.zoom = g_NotationPainter().GetZoom();
-    state.octaveShift = global.InputOctaveShift();
-    state.durationIndex = global.InputDuration();
-    state.durationModifier = global.InputDurationModifier();
-    state.workMode = global.GetWorkMode();
+    state.octaveShift = global.NoteInput().InputOctaveShift();
+    state.durationIndex = global.NoteInput().InputDuration();
+    state.durationModifier = global.NoteInput().InputDurationModifier();
+    state.workMode = global.Work().GetWorkMode();
     return state;
 }
 
@@ -85,8 +85,8 @@ ScoreFileAppState CurrentAppState() {
 void ApplyAppState(const ScoreFileAppState& state) {
     Global& global = Global::Instance();
     g_NotationPainter().SetZoom(state.zoom);
-    global.SetNotationLayout(state.layout);
-    global.SetScoreType(state.scoreType);
+    global.Drawing().SetNotationLayout(state.layout);
+    global.Settings().SetScoreType(state.scoreType);
 }
 
 } // namespace
@@ -96,7 +96,7 @@ void CMainFrame::SetUpSong() {
     CMusicScore& song = m_document.Song();
     song.SetObserver(this);
     song.SetPatchLookup([](int program, int bankMsb, int bankLsb) {
-        return Global::Instance().InstrumentScript().FindPatch(program, bankMsb, bankLsb);
+        return Global::Instance().Settings().InstrumentScript().FindPatch(program, bankMsb, bankLsb);
     });
     ApplySongOptions();
     // The recorder records into the live song; the first attach comes with the
@@ -109,8 +109,8 @@ void CMainFrame::ApplySongOptions() { m_document.Song().SetOptions(SongOptionsOf
 
 PageGeometry CMainFrame::ApplyPaper() {
     Global& global = Global::Instance();
-    const PageGeometry geometry = m_document.Paper().ApplyToPage(global.PageZoom());
-    global.SetPageGeometry(geometry.page, geometry.margins);
+    const PageGeometry geometry = m_document.Paper().ApplyToPage(global.Pages().PageZoom());
+    global.Pages().SetPageGeometry(geometry.page, geometry.margins);
     if (m_pageContainer != nullptr)
         m_pageContainer->UpdateLayout();
     return geometry;
@@ -118,7 +118,7 @@ PageGeometry CMainFrame::ApplyPaper() {
 
 void CMainFrame::ResetTitleLayout() { SongPages(m_document.Song()).GetTitle().ResetLayout(ApplyPaper()); }
 
-ScoreFileParts CMainFrame::Parts() { return m_document.Parts(Global::Instance().PluginHost()); }
+ScoreFileParts CMainFrame::Parts() { return m_document.Parts(Global::Instance().Devices().PluginHost()); }
 
 int CMainFrame::CloseDocument() {
     try {
@@ -153,19 +153,20 @@ void CMainFrame::SetUpNewDocument() {
 
 void CMainFrame::SetUntitledFile() {
     Global& global = Global::Instance();
-    global.SetCurrentFile(JoinPath(global.Settings().projectDir, g_LangTexts().Row(kUntitledRow)));
+    global.Song().SetCurrentFile(JoinPath(global.Settings().User().projectDir, g_LangTexts().Row(kUntitledRow)));
     m_documentHasFile = false;
     m_songFolder.clear();
-    SetChildTitles(global.CurrentFile());
+    SetChildTitles(global.Song().CurrentFile());
 }
 
 void CMainFrame::SetImportedFile(const QString& importedPath) {
     // Named after the document it came from, in its folder, but with no file of
     // its own: the first Save asks where it goes.
     m_songFolder = GetPathFolder(importedPath);
-    Global::Instance().SetCurrentFile(JoinPath(m_songFolder, GetPathTitle(importedPath) + QStringLiteral(".jp")));
+    Global::Instance().Song().SetCurrentFile(
+        JoinPath(m_songFolder, GetPathTitle(importedPath) + QStringLiteral(".jp")));
     m_documentHasFile = false;
-    SetChildTitles(Global::Instance().CurrentFile());
+    SetChildTitles(Global::Instance().Song().CurrentFile());
 }
 
 QString CMainFrame::ChooseFileToOpen(const QString& filter) {
@@ -197,11 +198,11 @@ void CMainFrame::FinishRead(const QString& path, bool succeeded) {
 bool CMainFrame::IsJpFile(const QString& path) {
     Global& global = Global::Instance();
     if (EndsWith(path, ".jp") || EndsWith(path, ".jpx")) {
-        global.SetOlderFormWriteVersion(0);
+        global.Song().SetOlderFormWriteVersion(0);
         return true;
     }
     if (EndsWith(path, ".jp860")) {
-        global.SetOlderFormWriteVersion(860);
+        global.Song().SetOlderFormWriteVersion(860);
         return true;
     }
     return false;
@@ -218,9 +219,9 @@ int CMainFrame::OpenFile(const QString& path) {
         StartNewDocument();
         m_documentOpen = 1;
         ShowTracksWindow();
-        ShowEditingView(global.GetEditingView());
-        global.SetModified(0);
-        global.SetWorkMode(Global::kWorkNormal);
+        ShowEditingView(global.Work().GetEditingView());
+        global.Song().SetModified(0);
+        global.Work().SetWorkMode(Global::kWorkNormal);
     }
     const bool scoreFile = IsJpFile(path);
     if (!scoreFile && !IsMidiFile(path)) {
@@ -237,14 +238,14 @@ int CMainFrame::OpenFile(const QString& path) {
         if ((scoreFile ? ReadJpFile(path) : ReadMidiFile(path)) == 0)
             return 0;
         ShowOpeningMeterInTitle();
-        global.GetPagesManager().FixEmptyPageSymbols();
+        global.Pages().GetPagesManager().FixEmptyPageSymbols();
     } catch (const std::exception&) {
         platform::CMessageBox::Show(scoreFile ? midi::CJpFileReader::FailureMessage()
                                               : midi::CMidiFileReader::FailureMessage());
         if (&m_document.Song() != open) {
             ClearDocument();
             StartNewDocument();
-            global.SetModified(0);
+            global.Song().SetModified(0);
         }
         return 0;
     }
@@ -256,7 +257,7 @@ void CMainFrame::ShowOpeningMeterInTitle() { ShowSongMeterInTitle(m_document.Son
 void CMainFrame::StartRead(const QString& path) {
     if (CloseDocument() == 0)
         platform::CMessageBox::Show(QStringLiteral("没能正常关闭文件,清重新启动软件!"), QString());
-    Global::Instance().SetCurrentFile(path);
+    Global::Instance().Song().SetCurrentFile(path);
 }
 
 bool CMainFrame::MayReadScoreFile(const QString& path) {
@@ -294,7 +295,7 @@ int CMainFrame::ReadJpFile(const QString& path) {
         return 0;
     SongContent content;
     content.song->GetMeasureInfo().ResetWidths(0);
-    midi::CJpFileReader reader(*content.song, content.Parts(global.PluginHost()), CurrentAppState());
+    midi::CJpFileReader reader(*content.song, content.Parts(global.Devices().PluginHost()), CurrentAppState());
     reader.SetPath(ToPath(path));
     CProgressDlg progress;
     progress.Create(this);
@@ -354,12 +355,12 @@ int CMainFrame::ReadMidiFile(const QString& path) {
     m_document.PrepareReadMidiSong();
     progress.SetPos(860);
     FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
-    global.SetRowPart(Global::kNumberedRow);
+    global.Work().SetRowPart(Global::kNumberedRow);
     // Imported songs lay their measures out by splits.
     m_document.Song().GetMeasureInfo().SetLayoutMode(1);
     RefreshScore(0, 1);
     progress.SetPos(980);
-    m_document.FinishReadMidiSong(global.SmartKey() == 1);
+    m_document.FinishReadMidiSong(global.Settings().SmartKey() == 1);
     ResetTitleLayout();
     // The player is handed the song as the open left it: its play lists share
     // the song's events, which the open no longer changes from here.
@@ -374,11 +375,11 @@ void CMainFrame::OnFileOpened(const QString& path) {
     CMeasureInfo& grid = m_document.Song().GetMeasureInfo();
     bool layoutChanged = false;
     if (!IsJpFile(path)) {
-        global.SetModified(0);
+        global.Song().SetModified(0);
         layoutChanged = grid.GetLayoutMode() != 1;
         grid.SetLayoutMode(1);
     }
-    ShowEditingView(global.GetEditingView());
+    ShowEditingView(global.Work().GetEditingView());
     if (layoutChanged)
         RefreshScore(0, 0);
     else
@@ -386,25 +387,25 @@ void CMainFrame::OnFileOpened(const QString& path) {
 }
 
 void CMainFrame::OnFileSave() {
-    const QString& path = Global::Instance().CurrentFile();
+    const QString& path = Global::Instance().Song().CurrentFile();
     if (!m_documentHasFile || !IsJpFile(path)) {
         OnFileSaveAs();
         return;
     }
     if (SaveScoreFile(path) == 1)
-        Global::Instance().SetModified(0);
+        Global::Instance().Song().SetModified(0);
 }
 
 void CMainFrame::OnFileSaveAs() {
     Global& global = Global::Instance();
     // The song's own name is proposed as a score file.
-    QString path = ChooseFileToSave(GetPathTitle(global.CurrentFile()) + QStringLiteral(".jp"), kScoreFilter);
+    QString path = ChooseFileToSave(GetPathTitle(global.Song().CurrentFile()) + QStringLiteral(".jp"), kScoreFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jp");
     if (SaveScoreFile(path) == 1)
-        global.SetModified(0);
+        global.Song().SetModified(0);
 }
 
 int CMainFrame::SaveScoreFile(const QString& path) {
@@ -431,11 +432,11 @@ int CMainFrame::WriteScoreFile(const QString& path) {
         return 0;
     // An older-form name writes the file of the same name ending in ".jp".
     const QString target = QString::fromStdString(midi::CJpFileWriter::TargetPath(chosen).string());
-    Global::Instance().SetCurrentFile(target);
+    Global::Instance().Song().SetCurrentFile(target);
     m_documentHasFile = true;
     m_songFolder = GetPathFolder(target);
     SetChildTitles(target);
-    Global::Instance().AddRecentFile();
+    Global::Instance().Settings().AddRecentFile(Global::Instance().Song().CurrentFile());
     return 1;
 }
 
@@ -448,7 +449,7 @@ bool CMainFrame::WriteSongCopy(const QString& path) {
 
 bool CMainFrame::MaySongGo() {
     const platform::MsgResult answer =
-        Global::Instance().IsModified() != 0 ? AskSaveChanges() : platform::MsgResult::No;
+        Global::Instance().Song().IsModified() != 0 ? AskSaveChanges() : platform::MsgResult::No;
     if (answer == platform::MsgResult::Cancel)
         return false;
     StopPlayback();
@@ -460,9 +461,9 @@ bool CMainFrame::MaySongGo() {
 void CMainFrame::OnFileNew() {
     Global& global = Global::Instance();
     if (m_documentOpen != 0) {
-        if (global.IsModified() != 0) {
+        if (global.Song().IsModified() != 0) {
             const platform::MsgResult answer = platform::CMessageBox::Show(
-                QStringLiteral("将改动保存到 %1 吗?").arg(global.CurrentFile()), m_windowTitle,
+                QStringLiteral("将改动保存到 %1 吗?").arg(global.Song().CurrentFile()), m_windowTitle,
                 platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
             if (answer == platform::MsgResult::Cancel)
                 return;
@@ -471,23 +472,23 @@ void CMainFrame::OnFileNew() {
         }
         CloseDocument();
         ChildFrame(CChildFrame::kTracks)->hide();
-        global.SetEditingView(Global::kNoView);
+        global.Work().SetEditingView(Global::kNoView);
     }
     SetUpNewDocument();
     m_document.Undo().Reset();
     m_documentOpen = 1;
     ShowTracksWindow();
-    global.SetEditingView(global.GetEditingView());
-    global.SetModified(0);
-    global.SetWorkMode(Global::kWorkNormal);
-    global.SetCursorTick(0);
+    global.Work().SetEditingView(global.Work().GetEditingView());
+    global.Song().SetModified(0);
+    global.Work().SetWorkMode(Global::kWorkNormal);
+    global.Work().SetCursorTick(0);
     RefreshAll();
 }
 
 bool CMainFrame::PrepareToOpen() {
     if (!MaySongGo())
         return false;
-    UserSettings& settings = Global::Instance().Settings();
+    UserSettings& settings = Global::Instance().Settings().User();
     if (!IsFileExist(settings.projectDir) && IsFileExist(GetAppDir()))
         settings.projectDir = GetAppDir();
     return true;
@@ -496,7 +497,7 @@ bool CMainFrame::PrepareToOpen() {
 void CMainFrame::OpenAndRemember(const QString& path) {
     if (OpenFile(path) == 1)
         OnFileOpened(path);
-    Global::Instance().AddRecentFile();
+    Global::Instance().Settings().AddRecentFile(Global::Instance().Song().CurrentFile());
     RefreshAll();
 }
 
@@ -534,15 +535,16 @@ void CMainFrame::OnImportMusicXml() {
     Global& global = Global::Instance();
     CImportSlurBuilder slurs;
     CXmlDataFile xml;
-    global.SetBatchMode(Global::kBatchImport);
-    const MusicXmlNoteInput input{global.InputDuration(), [&global](int beat) { return global.BeatVelocity(beat); }};
+    global.Work().SetBatchMode(Global::kBatchImport);
+    const MusicXmlNoteInput input{global.NoteInput().InputDuration(),
+                                  [&global](int beat) { return global.Settings().BeatVelocity(beat); }};
     ImportedSong imported = xml.ImportMusicXml(ToPath(path), m_document.Song().GetPPQ(), m_document.Song().GetOptions(), input, slurs);
-    global.SetBatchMode(Global::kBatchIdle);
+    global.Work().SetBatchMode(Global::kBatchIdle);
     // As for notes typed in, the note-input cursor and triplet input follow the
     // notes placed, even by an import that failed later.
     if (const std::optional<ImportedNoteInput>& last = imported.report.lastNote) {
-        global.SetCursorTick(last->cursorTick);
-        global.SetTripletsInUse(last->tripletsInUse);
+        global.Work().SetCursorTick(last->cursorTick);
+        global.NoteInput().SetTripletsInUse(last->tripletsInUse);
     }
     for (const platform::MessageBoxRequest& message : imported.report.messages)
         platform::CMessageBox::Show(message);

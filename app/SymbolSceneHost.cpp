@@ -7,7 +7,7 @@
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
 CMusicScore* CSymbolSceneHost::GetLiveSong() const {
-    CSongDocument* document = Global::Instance().Document();
+    CSongDocument* document = Global::Instance().Song().Document();
     return document != nullptr ? &document->Song() : nullptr;
 }
 
@@ -17,9 +17,11 @@ GridXScale CSymbolSceneHost::GetXScale() const {
     return {g_NotationPainter().GetZoom(), song == nullptr || song->GetOptions().scoreType != 0};
 }
 
-bool CSymbolSceneHost::IsPrintPreview() const { return Global::Instance().PreviewMode() != 0; }
+bool CSymbolSceneHost::IsPrintPreview() const { return Global::Instance().Work().PreviewMode() != 0; }
 
-const NotationLayout& CSymbolSceneHost::GetNotationLayout() const { return Global::Instance().GetNotationLayout(); }
+const NotationLayout& CSymbolSceneHost::GetNotationLayout() const {
+    return Global::Instance().Drawing().GetNotationLayout();
+}
 
 CSymbolPainter* CSymbolSceneHost::GetPainter() const { return &g_NotationPainter(); }
 
@@ -44,7 +46,7 @@ void CSymbolSceneHost::SetNewLineStyle(float width, std::uint32_t colour) const 
 }
 
 void CSymbolSceneHost::SetNewShapeColour(std::uint32_t colour) const {
-    Global::Instance().SetDefaultSymbolColor(colour);
+    Global::Instance().SymbolTools().SetDefaultSymbolColor(colour);
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewTupletFont() const {

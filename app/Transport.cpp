@@ -25,7 +25,7 @@ bool IsDataByte(int value) { return value >= 0 && value <= 127; }
 
 void CTransport::Play() {
     Global& global = Global::Instance();
-    global.SetWorkMode(Global::kWorkNormal);
+    global.Work().SetWorkMode(Global::kWorkNormal);
     m_frame.RefreshAll();
     midi::CPlaybackEngine& engine = m_frame.Engine();
     // A stopped player starts from the document's ranges as they are now, each
@@ -35,7 +35,7 @@ void CTransport::Play() {
         m_frame.TracksManager().ApplyMuteStates();
     }
     if (m_frame.ReportOutputFault(engine.Play()) && engine.IsPlaying())
-        global.StoreWorkMode(Global::kWorkPlaying);
+        global.Work().StoreWorkMode(Global::kWorkPlaying);
     m_frame.RefreshAll();
     g_NotationPainter().RefreshMeasurePositions();
 }
@@ -51,27 +51,27 @@ void CTransport::Record() {
     m_recordStartTick = engine.GetStartTick();
     if (ReportPlaybackFault(engine.Record())) {
         // Every view is redrawn before a recording when something asked for it.
-        if (global.ViewRefresh() != 0) {
-            global.SetViewRefresh(0);
+        if (global.Work().ViewRefresh() != 0) {
+            global.Work().SetViewRefresh(0);
             g_NotationPainter().RefreshMeasurePositions();
         }
-        global.StoreWorkMode(Global::kWorkRecording);
+        global.Work().StoreWorkMode(Global::kWorkRecording);
     }
     m_frame.RefreshAll();
 }
 
 void CTransport::StopPlayer() {
     m_frame.Engine().Stop();
-    Global::Instance().StoreWorkMode(Global::kWorkNormal);
+    Global::Instance().Work().StoreWorkMode(Global::kWorkNormal);
 }
 
 void CTransport::EndWorkMode() {
     Global& global = Global::Instance();
     const midi::CPlaybackEngine& engine = m_frame.Engine();
-    const std::int32_t mode = global.GetWorkMode();
+    const std::int32_t mode = global.Work().GetWorkMode();
     if (mode == Global::kWorkPlaying) {
         StopPlayer();
-        global.SetCursorTick(engine.GetStartTick());
+        global.Work().SetCursorTick(engine.GetStartTick());
     } else if (mode == Global::kWorkRecording) {
         StopRecording();
     }
@@ -80,17 +80,17 @@ void CTransport::EndWorkMode() {
 void CTransport::StopRecording() {
     Global& global = Global::Instance();
     ReportPlaybackFault(m_frame.Engine().StopRecording());
-    global.StoreWorkMode(Global::kWorkNormal);
-    global.SetViewRefresh(1);
+    global.Work().StoreWorkMode(Global::kWorkNormal);
+    global.Work().SetViewRefresh(1);
     g_NotationPainter().RefreshMeasurePositions();
-    global.SetCursorTick(m_recordStartTick);
+    global.Work().SetCursorTick(m_recordStartTick);
 }
 
 void CTransport::Stop() {
     midi::CPlaybackEngine& engine = m_frame.Engine();
     EndWorkMode();
     engine.Seek(engine.GetStartTick());
-    Global::Instance().SetWorkMode(Global::kWorkNormal);
+    Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
     m_frame.UpdateTempoDisplays();
     m_frame.RefreshAll();
     g_NotationPainter().RefreshMeasurePositions();
@@ -132,8 +132,8 @@ void CTransport::StepMeasure(int step) {
     const Global& global = Global::Instance();
     // While the song plays the cursor is the play position, which is never rounded up.
     const GridRounding rounding =
-        global.GetWorkMode() == Global::kWorkPlaying ? GridRounding::kTruncate : GridRounding::kNearest;
-    TickToMeasureBeatStep(song.GetMeasureInfo(), global.CursorTick(), rounding, measure, beat, split);
+        global.Work().GetWorkMode() == Global::kWorkPlaying ? GridRounding::kTruncate : GridRounding::kNearest;
+    TickToMeasureBeatStep(song.GetMeasureInfo(), global.Work().CursorTick(), rounding, measure, beat, split);
     measure = std::clamp(measure + step, 0, std::max(song.GetBarCount() - 1, 0));
     MoveTo(MeasureBeatStepToTick(song.GetMeasureInfo(), measure, 0, 0));
     m_frame.RefreshAll();
@@ -145,7 +145,7 @@ void CTransport::PrevMeasure() { StepMeasure(-1); }
 
 void CTransport::MoveTo(int tick) {
     midi::CPlaybackEngine& engine = m_frame.Engine();
-    Global::Instance().SetCursorTick(tick);
+    Global::Instance().Work().SetCursorTick(tick);
     engine.SetStartTick(tick);
     engine.Seek(tick);
     g_NotationPainter().RefreshMeasurePositions();
@@ -166,14 +166,14 @@ void CTransport::GoToEnd() {
 }
 
 void CTransport::MoveCursor(int tick) {
-    Global::Instance().SetCursorTick(tick);
+    Global::Instance().Work().SetCursorTick(tick);
     // The song as it is now, from its start.
     m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
     g_NotationPainter().RefreshMeasurePositions();
 }
 
 int CTransport::AuditionChannel() const {
-    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    const midi::CMidiTrack* track = Global::Instance().Song().GetCurrentTrack();
     return track != nullptr ? track->GetChannel() : 15;
 }
 

@@ -218,7 +218,7 @@ void CEditSelectDlg::FillPositionFields() {
     const CFillGuard guard(m_filling);
     const CMeasureInfo& grid = m_song.GetMeasureInfo();
     int measure = 0, beat = 0, tickInBeat = 0;
-    grid.TickToMeasureBeatTick(Global::Instance().CursorTick(), measure, beat, tickInBeat);
+    grid.TickToMeasureBeatTick(Global::Instance().Work().CursorTick(), measure, beat, tickInBeat);
     const int bars = m_song.GetTrackBarCount(m_song.GetCurrentTrack());
     const int beats = BarNumerator(grid, measure + 1);
     for (const Position position : {kStart, kEnd, kCursor}) {

@@ -58,7 +58,8 @@ bool TakeSelection(const QListWidget& list, int& index) {
 CMidiDeviceDlg::CMidiDeviceDlg(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs,
                                ChooseFile chooseFile, QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_outputs(outputs), m_inputs(inputs), m_chooseFile(std::move(chooseFile)),
-      m_script(Global::Instance().InstrumentScript()), m_outputList(Named(new QListWidget(this), kOutputListId)),
+      m_script(Global::Instance().Settings().InstrumentScript()),
+      m_outputList(Named(new QListWidget(this), kOutputListId)),
       m_inputList(Named(new QListWidget(this), kInputListId)),
       m_scriptNameEdit(Named(new QLineEdit(this), kScriptNameId)) {
     setWindowTitle(QStringLiteral("MIDI设备"));
@@ -133,6 +134,6 @@ void CMidiDeviceDlg::accept() {
     if (TakeSelection(*m_inputList, m_inputIndex))
         m_inputChanged = 1;
     if (m_scriptChanged)
-        Global::Instance().SetInstrumentScript(m_script);
+        Global::Instance().Settings().SetInstrumentScript(m_script);
     CDialogImpl::accept();
 }

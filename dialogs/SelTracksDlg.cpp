@@ -6,7 +6,7 @@
 const std::vector<int>& CSelTracksDlg::GetCheckedTracks() {
     m_tracks.clear();
     const Global& global = Global::Instance();
-    if (global.Document() != nullptr && global.GetCurrentTrack() != nullptr)
-        m_tracks.push_back(global.GetMusicScore().GetCurrentTrack());
+    if (global.Song().Document() != nullptr && global.Song().GetCurrentTrack() != nullptr)
+        m_tracks.push_back(global.Song().GetMusicScore().GetCurrentTrack());
     return m_tracks;
 }

@@ -190,7 +190,7 @@ void CTracksManagerDlg::SetCurrentTrack(int row) {
                 m_propertyView->ShowTrack(row + 1);
             m_host.MarkPageTrackRow(row + 1);
             m_host.Song().SetCurrentTrack(row + 1);
-            Global::Instance().SetRowPart(Global::kNumberedRow);
+            Global::Instance().Work().SetRowPart(Global::kNumberedRow);
         } else if (each.IsCurrent()) {
             each.SetCurrent(false);
         }

@@ -24,7 +24,7 @@ QPoint CScrollSymbolEditor::DragPoint(QPoint point) const {
 
 CSymbolEditor::SymbolRef CScrollSymbolEditor::SymbolToMove(QPoint /*point*/) {
     // The view follows a drag as it follows dragged notes.
-    Global::Instance().SetBatchMode(Global::kBatchNoteDrag);
+    Global::Instance().Work().SetBatchMode(Global::kBatchNoteDrag);
     return FirstSelectedSymbol();
 }
 
@@ -46,7 +46,7 @@ void CScrollSymbolEditor::OnLButtonUp(int keyFlags, QPoint point) {
     const bool moved = m_mode == kModeMove;
     CSymbolEditor::OnLButtonUp(keyFlags, point);
     if (moved)
-        Global::Instance().SetBatchMode(Global::kBatchIdle);
+        Global::Instance().Work().SetBatchMode(Global::kBatchIdle);
 }
 
 void CScrollSymbolEditor::BandMoved() {

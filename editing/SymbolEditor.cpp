@@ -63,7 +63,7 @@ CSymbolEditor::CSymbolEditor() = default;
 CSymbolEditor::~CSymbolEditor() = default;
 
 CMusicScore* CSymbolEditor::Song() {
-    CSongDocument* document = Global::Instance().Document();
+    CSongDocument* document = Global::Instance().Song().Document();
     return document != nullptr ? &document->Song() : nullptr;
 }
 
@@ -134,7 +134,7 @@ void CSymbolEditor::SetSymbolRect(CSymbolBase& symbol, const platform::Rect& rec
 
 void CSymbolEditor::SetAddSymbol(std::unique_ptr<CSymbolBase> symbol) {
     m_addSymbol = std::move(symbol);
-    const bool armed = m_addSymbol != nullptr || Global::Instance().BarLineToolArmed() != 0;
+    const bool armed = m_addSymbol != nullptr || Global::Instance().SymbolTools().BarLineToolArmed() != 0;
     m_addArmed = armed;
     m_mode = armed ? kModeAdd : kModeIdle;
 }
@@ -151,7 +151,7 @@ void CSymbolEditor::RefreshDocument(int withPage) {
     song->DeselectVisibleSymbols();
     if (withPage == 0)
         return;
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
     for (CSymbolBase* item : pages.GetTitleItems())
         item->SetSelected(0);
     SongPages(*song).GetPagesUndo().DeselectPageSymbols(pages);
@@ -416,7 +416,7 @@ QPoint CSymbolEditor::PlacementCorner(const CSymbolBase& symbol, QPoint point) c
 
 CSongEdit* CSymbolEditor::GestureEdit() {
     if (m_edit == nullptr) {
-        CSongDocument* document = Global::Instance().Document();
+        CSongDocument* document = Global::Instance().Song().Document();
         if (document == nullptr)
             return nullptr;
         m_edit = std::make_unique<CSongEdit>(document->Song(), *document);

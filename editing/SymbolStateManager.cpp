@@ -45,15 +45,15 @@ void CSymbolStateManager::Init(const QString& programFolder, CSymbolEditor& scro
                 m_fontIds.push_back(id);
         }
     }
-    Global::Instance().SetWorkMode(Global::kWorkNormal);
+    Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
 }
 
 void CSymbolStateManager::CreateToolSymbol(int tool) {
     Global& global = Global::Instance();
     NewToolSymbol made = MakeToolSymbol(tool);
     if (made.armsBarLineTool)
-        global.SetBarLineToolArmed(1);
-    CSymbolEditor* editor = global.IsPageViewActive() ? m_pageEditor : m_scrollEditor;
+        global.SymbolTools().SetBarLineToolArmed(1);
+    CSymbolEditor* editor = global.Work().IsPageViewActive() ? m_pageEditor : m_scrollEditor;
     if (editor != nullptr)
         editor->SetAddSymbol(std::move(made.symbol));
 }
@@ -61,10 +61,10 @@ void CSymbolStateManager::CreateToolSymbol(int tool) {
 NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
     const Global& global = Global::Instance();
     SymbolToolContext context;
-    context.rowKind = global.RowPart();
-    context.pageRole = global.FreePagePlacement();
-    context.style =
-        NewSymbolStyle{global.CurrentSymbolCode(), global.DefaultSymbolColor(), g_NotationPainter().DefaultLineWidth()};
+    context.rowKind = global.Work().RowPart();
+    context.pageRole = global.Pages().FreePagePlacement();
+    context.style = NewSymbolStyle{global.SymbolTools().CurrentSymbolCode(), global.SymbolTools().DefaultSymbolColor(),
+                                   g_NotationPainter().DefaultLineWidth()};
     context.pictures = m_pictures;
     const bool staff = context.rowKind == Global::kStaffRow;
     const std::int32_t placement = staff ? kStaffRows : kNumberedRows;
@@ -100,8 +100,8 @@ std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeChosenText() {
 
 std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeTextSymbol(const SymbolEntry& entry) {
     const Global& global = Global::Instance();
-    const std::int32_t placement = global.RowPart() == Global::kStaffRow ? kStaffRows : kNumberedRows;
-    auto label = std::make_unique<CLabelCtrl>(global.FreePagePlacement(), placement);
+    const std::int32_t placement = global.Work().RowPart() == Global::kStaffRow ? kStaffRows : kNumberedRows;
+    auto label = std::make_unique<CLabelCtrl>(global.Pages().FreePagePlacement(), placement);
     label->SetLabelText(entry.text);
     CScoreFont font = label->GetFont();
     font.SetFromSymbolEntry(entry.size, entry.bold, entry.italic, entry.face);
@@ -116,19 +116,19 @@ void CSymbolStateManager::TakeEntry(const SymbolEntry& entry) {
     m_selfGlyph.faceName = entry.face;
     m_selfGlyph.glyphCode = entry.code;
     m_symbolColour = 0;
-    Global::Instance().SetCurrentSymbolCode(entry.code);
+    Global::Instance().SymbolTools().SetCurrentSymbolCode(entry.code);
 }
 
 bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry) {
     Global& global = Global::Instance();
-    if (global.SmartAddNoteList().empty() || entry.type == kEntryBarLine)
+    if (global.SelectedNotes().SmartAddNoteList().empty() || entry.type == kEntryBarLine)
         return false;
     TakeEntry(entry);
-    const Global::SymbolMaker make = [this, &entry]() -> std::unique_ptr<CSymbolBase> {
+    const CSmartAdding::SymbolMaker make = [this, &entry]() -> std::unique_ptr<CSymbolBase> {
         if (entry.type == kEntryText)
             return MakeTextSymbol(entry);
         return MakeToolSymbol(entry.type + 1).symbol;
     };
-    global.AddAtSelectedNotes(entry, make);
+    global.SmartAdding().AddAtSelectedNotes(entry, make);
     return true;
 }

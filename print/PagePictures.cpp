@@ -36,7 +36,7 @@ platform::Reported<bool> Written(bool written, const QString& path) {
 }
 
 platform::Reported<bool> ExportPages(CPrintCtrl& print, const QString& path, int range, PageSaver save) {
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
     if (range == kCurrentPage)
         return save(print, path, pages.GetCurrentPage());
     if (range != kAllPages)

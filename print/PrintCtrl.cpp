@@ -21,14 +21,14 @@ namespace {
 class CPrintStateScope {
 public:
     CPrintStateScope()
-        : m_previewMode(Global::Instance().PreviewMode()), m_zoom(Global::Instance().PageZoom()),
-          m_pageRect(Global::Instance().PageRect()), m_pageMargins(Global::Instance().PageMargins()) {}
+        : m_previewMode(Global::Instance().Work().PreviewMode()), m_zoom(Global::Instance().Pages().PageZoom()),
+          m_pageRect(Global::Instance().Pages().PageRect()), m_pageMargins(Global::Instance().Pages().PageMargins()) {}
     ~CPrintStateScope() {
         Global& global = Global::Instance();
-        global.SetPreviewMode(m_previewMode);
-        global.SetPageZoom(m_zoom);
-        global.SetPageGeometry(m_pageRect, m_pageMargins);
-        global.GetPagesManager().RelayoutCurrentPage();
+        global.Work().SetPreviewMode(m_previewMode);
+        global.Pages().SetPageZoom(m_zoom);
+        global.Pages().SetPageGeometry(m_pageRect, m_pageMargins);
+        global.Pages().GetPagesManager().RelayoutCurrentPage();
     }
     CPrintStateScope(const CPrintStateScope&) = delete;
     CPrintStateScope& operator=(const CPrintStateScope&) = delete;
@@ -84,12 +84,12 @@ bool CPrintCtrl::PrintPage(int page, QPainter& painter, const DeviceMetrics& dev
     Global& global = Global::Instance();
     painter.save();
     const PageMapping mapping = SetupPageMapping(painter, device);
-    global.SetPageZoom(1.0f);
-    global.SetPageGeometry(mapping.pageRect, mapping.pageMargins);
-    global.SetPreviewMode(1);
+    global.Pages().SetPageZoom(1.0f);
+    global.Pages().SetPageGeometry(mapping.pageRect, mapping.pageMargins);
+    global.Work().SetPreviewMode(1);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     gdi::CDcState dc(&painter);
-    global.GetPagesManager().DrawPage(page, dc);
+    global.Pages().GetPagesManager().DrawPage(page, dc);
     painter.restore();
     return true;
 }
@@ -99,7 +99,7 @@ bool CPrintCtrl::PrintAllPages(QPrinter& printer) {
     if (!painter.begin(&printer))
         return false;
     const DeviceMetrics device = DeviceMetrics::Of(printer);
-    const int count = Global::Instance().GetPagesManager().GetPageCount();
+    const int count = Global::Instance().Pages().GetPagesManager().GetPageCount();
     for (int page = 0; page < count; ++page) {
         if (page > 0 && !printer.newPage()) {
             painter.end();

@@ -23,12 +23,12 @@ int ModifierBits(Qt::KeyboardModifiers modifiers) {
 }
 
 int RunEditCommand(Global& global, CScoreKeyCommands::Command command) {
-    CScoreKeyCommands* commands = global.Peers().scoreKeys;
+    CScoreKeyCommands* commands = global.Links().Peers().scoreKeys;
     return commands != nullptr ? commands->RunEditCommand(command) : 0;
 }
 
 void RunTransport(const Global& global, void (CTransportControl::*operation)()) {
-    if (CTransportControl* transport = global.Transport())
+    if (CTransportControl* transport = global.Links().Transport())
         (transport->*operation)();
 }
 
@@ -38,7 +38,7 @@ int Global::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
     const int bits = ModifierBits(modifiers);
     using Action = ScoreKeyAction;
     using Command = CScoreKeyCommands::Command;
-    const Action action = MapScoreKey({GetWorkMode(), key, bits, autoRepeat});
+    const Action action = MapScoreKey({Work().GetWorkMode(), key, bits, autoRepeat});
     switch (action) {
     case Action::kNone:
         break;
@@ -59,7 +59,7 @@ int Global::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
         RunEditCommand(*this, Command::kDelete);
         break;
     case Action::kTogglePlay:
-        TogglePlayback();
+        RunTransport(*this, &CTransportControl::TogglePlayback);
         break;
     case Action::kPrevMeasure:
         RunTransport(*this, &CTransportControl::PrevMeasure);
@@ -100,15 +100,15 @@ int Global::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
         TransposeRollSelection(-12);
         break;
     case Action::kCursorBack:
-        StepInputCursor(0, -1, 0);
+        NoteInput().StepInputCursor(0, -1, 0);
         break;
     case Action::kCursorForward:
         // Also while chord entry keeps the cursor for played notes.
-        StepInputCursor(1, -1, 1);
+        NoteInput().StepInputCursor(1, -1, 1);
         break;
     case Action::kDurationDown:
     case Action::kDurationUp:
-        if (CNoteInputWindows* windows = Peers().noteInputWindows)
+        if (CNoteInputWindows* windows = Links().Peers().noteInputWindows)
             windows->CycleDuration(action == Action::kDurationUp);
         break;
     case Action::kNoteInputKey:
@@ -123,7 +123,7 @@ int Global::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 
 void Global::HandleNoteInputKey(int key, bool keypad) {
     const NoteInputKey input = MapNoteInputKey(key, keypad);
-    CNoteInputWindows* windows = Peers().noteInputWindows;
+    CNoteInputWindows* windows = Links().Peers().noteInputWindows;
     using K = NoteInputKeyAction;
     switch (input.action) {
     case K::kNone:
@@ -133,31 +133,31 @@ void Global::HandleNoteInputKey(int key, bool keypad) {
             windows->EnterRest();
         return;
     case K::kDuration:
-        SetInputDuration(input.value);
+        NoteInput().SetInputDuration(input.value);
         break;
     case K::kHalfOrDotted:
         // The dotted half is a duration of its own: the dot is used up.
-        if (InputDurationModifier() == 1) {
-            SetInputDuration(5);
-            SetInputDurationModifier(0);
+        if (NoteInput().InputDurationModifier() == 1) {
+            NoteInput().SetInputDuration(5);
+            NoteInput().SetInputDurationModifier(0);
         } else {
-            SetInputDuration(input.value);
+            NoteInput().SetInputDuration(input.value);
         }
         break;
     case K::kNatural:
     case K::kToggleSharp:
     case K::kToggleFlat:
-        ToggleInputAccidental(input.action == K::kToggleFlat ? 1 : input.action == K::kToggleSharp ? 2 : 0);
+        NoteInput().ToggleInputAccidental(input.action == K::kToggleFlat ? 1 : input.action == K::kToggleSharp ? 2 : 0);
         break;
     case K::kToggleDot:
     case K::kToggleDoubleDot:
-        ToggleInputDots(input.action == K::kToggleDot ? 1 : 2);
+        NoteInput().ToggleInputDots(input.action == K::kToggleDot ? 1 : 2);
         break;
     case K::kToggleTriplet:
-        SetTripletInput(GetTripletInput() == 0 ? 1 : 0);
+        NoteInput().SetTripletInput(NoteInput().GetTripletInput() == 0 ? 1 : 0);
         break;
     case K::kToggleChord:
-        SetChordEntry(ChordEntry() == 0 ? 1 : 0);
+        NoteInput().SetChordEntry(NoteInput().ChordEntry() == 0 ? 1 : 0);
         break;
     }
     if (windows != nullptr)
@@ -165,8 +165,8 @@ void Global::HandleNoteInputKey(int key, bool keypad) {
 }
 
 void Global::HandleSymbolKey(int key) {
-    CSymbolPaletteKeys* palette = Peers().symbolPalette;
-    if (GetWorkMode() != kWorkSymbols || palette == nullptr)
+    CSymbolPaletteKeys* palette = Links().Peers().symbolPalette;
+    if (Work().GetWorkMode() != kWorkSymbols || palette == nullptr)
         return;
     // A palette or catalogue failure leaves the key without effect.
     try {
@@ -175,18 +175,18 @@ void Global::HandleSymbolKey(int key) {
         int kind = 0;
         if (!palette->GetChosenEntry(shortcut, kind))
             return;
-        if ((key == Qt::Key_Space || key == shortcut) && !SmartAddNoteList().empty() && kind != 1)
+        if ((key == Qt::Key_Space || key == shortcut) && !SelectedNotes().SmartAddNoteList().empty() && kind != 1)
             palette->AddChosenToNotes();
     } catch (const std::exception&) {
     }
 }
 
 void Global::MoveSelectedSymbol(int dx, int dy) {
-    if (CScoreKeyCommands* commands = Peers().scoreKeys)
+    if (CScoreKeyCommands* commands = Links().Peers().scoreKeys)
         commands->MoveSelectedSymbol(dx, dy);
 }
 
 void Global::TransposeRollSelection(int semitones) {
-    if (CPianoRollSelection* roll = Peers().pianoRoll)
+    if (CPianoRollSelection* roll = Links().Peers().pianoRoll)
         roll->TransposeSelection(semitones);
 }

@@ -22,8 +22,8 @@ namespace {
 // The balance trackbars' range before a mixer line sets its own.
 constexpr int kBalanceRange = 128;
 
-CMixerLine* MasterLine() { return Global::Instance().MasterLine(); }
-CMixerLine* MidiLine() { return Global::Instance().SynthLine(); }
+CMixerLine* MasterLine() { return Global::Instance().Devices().MasterLine(); }
+CMixerLine* MidiLine() { return Global::Instance().Devices().SynthLine(); }
 
 } // namespace
 
@@ -176,7 +176,7 @@ bool CFormControls::IsPlayerStarted() const {
 }
 
 void CFormControls::UpdatePasteCommand() const {
-    CEditSelection* selection = Global::Instance().EditSelection();
+    CEditSelection* selection = Global::Instance().Links().EditSelection();
     const bool available = selection != nullptr && selection->IsPasteAvailable();
     if (m_frame.enableCommand)
         m_frame.enableCommand(kPasteCommand, available && !IsPlayerStarted());
@@ -202,6 +202,6 @@ bool CFormControls::TakeFormKey(QKeyEvent* event, QWidget* view) {
 
 void CFormControls::FollowUserResize(const QWidget& form, const QResizeEvent& event, int view) {
     Global& global = Global::Instance();
-    if (event.oldSize().isValid() && form.isVisible() && global.GetEditingView() != view)
-        global.SetEditingView(view);
+    if (event.oldSize().isValid() && form.isVisible() && global.Work().GetEditingView() != view)
+        global.Work().SetEditingView(view);
 }

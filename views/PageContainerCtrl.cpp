@@ -15,12 +15,12 @@ const QColor kGreyArea(144, 158, 178);
 const QColor kEdgeLine(119, 134, 150);
 
 int PageWidth() {
-    const platform::Rect& page = Global::Instance().PageRect();
+    const platform::Rect& page = Global::Instance().Pages().PageRect();
     return page.right - page.left;
 }
 
 int PageHeight() {
-    const platform::Rect& page = Global::Instance().PageRect();
+    const platform::Rect& page = Global::Instance().Pages().PageRect();
     return page.bottom - page.top;
 }
 
@@ -61,13 +61,13 @@ void CPageContainerCtrl::UpdateLayout() {
     // The page and 40 pixels round it scroll; a page that fits shows from its start.
     const int rangeX = PageWidth() + 2 * page_container::kMargin;
     const int rangeY = PageHeight() + 2 * page_container::kMargin;
-    int scrollX = page_container::ClampScroll(global.PageScrollX(), rangeX, client.width());
-    int scrollY = page_container::ClampScroll(global.PageScrollY(), rangeY, client.height());
+    int scrollX = page_container::ClampScroll(global.Pages().PageScrollX(), rangeX, client.width());
+    int scrollY = page_container::ClampScroll(global.Pages().PageScrollY(), rangeY, client.height());
     if (rangeX < client.width())
         scrollX = 0;
     if (rangeY < client.height())
         scrollY = 0;
-    global.SetPageScroll(scrollX, scrollY);
+    global.Pages().SetPageScroll(scrollX, scrollY);
 
     m_placing = true;
     m_horizontal->setRange(0, page_container::MaxScroll(rangeX, client.width()));
@@ -78,17 +78,17 @@ void CPageContainerCtrl::UpdateLayout() {
     m_vertical->setValue(scrollY);
     m_placing = false;
     if (m_view != nullptr)
-        m_view->setGeometry(page_container::ViewGeometry(global.PageRect(), client, scrollX, scrollY));
+        m_view->setGeometry(page_container::ViewGeometry(global.Pages().PageRect(), client, scrollX, scrollY));
     update();
 }
 
 void CPageContainerCtrl::EnsureRowVisible(int top, int bottom) {
     Global& global = Global::Instance();
     const int scrollY =
-        page_container::KeepRowVisible(top, bottom, global.PageScrollY(), ClientSize().height(), PageHeight());
-    if (scrollY == global.PageScrollY())
+        page_container::KeepRowVisible(top, bottom, global.Pages().PageScrollY(), ClientSize().height(), PageHeight());
+    if (scrollY == global.Pages().PageScrollY())
         return;
-    global.SetPageScroll(global.PageScrollX(), scrollY);
+    global.Pages().SetPageScroll(global.Pages().PageScrollX(), scrollY);
     UpdateLayout();
 }
 
@@ -97,9 +97,9 @@ void CPageContainerCtrl::OnScrolled(Qt::Orientation orientation, int position) {
         return;
     Global& global = Global::Instance();
     if (orientation == Qt::Horizontal)
-        global.SetPageScroll(position, global.PageScrollY());
+        global.Pages().SetPageScroll(position, global.Pages().PageScrollY());
     else
-        global.SetPageScroll(global.PageScrollX(), position);
+        global.Pages().SetPageScroll(global.Pages().PageScrollX(), position);
     UpdateLayout();
 }
 
@@ -122,7 +122,8 @@ void CPageContainerCtrl::wheelEvent(QWheelEvent* event) {
         m_horizontal->setValue(m_horizontal->value() + step);
     } else {
         const int rangeY = PageHeight() + 2 * page_container::kMargin;
-        m_vertical->setValue(page_container::WheelScroll(global.PageScrollY(), delta, rangeY, ClientSize().height()));
+        m_vertical->setValue(
+            page_container::WheelScroll(global.Pages().PageScrollY(), delta, rangeY, ClientSize().height()));
     }
     event->accept();
 }
@@ -132,7 +133,7 @@ void CPageContainerCtrl::mousePressEvent(QMouseEvent* event) {
         return;
     const QPoint at = event->position().toPoint();
     const int x =
-        page_container::GreyClickX(at.x(), Global::Instance().PageScrollX(), ClientSize().width(), PageWidth());
+        page_container::GreyClickX(at.x(), Global::Instance().Pages().PageScrollX(), ClientSize().width(), PageWidth());
     QMouseEvent forwarded(QEvent::MouseButtonPress, QPointF(x, at.y()), event->globalPosition(), event->button(),
                           event->buttons(), event->modifiers());
     QApplication::sendEvent(m_view, &forwarded);

@@ -136,7 +136,7 @@ void CPageFormView::BuildBand() {
 
 void CPageFormView::OnInitDialog() {
     m_controls.Init();
-    m_previewCheck->setChecked(Global::Instance().SavedPreview() != 0);
+    m_previewCheck->setChecked(Global::Instance().Work().SavedPreview() != 0);
     ApplyTexts();
     SetupButtons();
 }
@@ -211,7 +211,7 @@ bool CPageFormView::OnCommand(int id) {
     }
     if (id >= kFirstPlacementId && id <= kLastPlacementId) {
         if (!m_controls.IsPlayerStarted()) {
-            Global::Instance().SetFreePagePlacement(1);
+            Global::Instance().Pages().SetFreePagePlacement(1);
             m_view->Redraw();
         }
         return true;
@@ -225,13 +225,13 @@ void CPageFormView::OnWorkModeButton(int id) {
         UpdateToolButtons();
         return;
     }
-    Global::Instance().SetWorkMode(id - kModeSelect);
+    Global::Instance().Work().SetWorkMode(id - kModeSelect);
     UpdateToolButtons();
     m_view->Redraw();
 }
 
 void CPageFormView::UpdateToolButtons() {
-    int mode = Global::Instance().GetWorkMode();
+    int mode = Global::Instance().Work().GetWorkMode();
     if (mode < Global::kWorkNormal || mode > Global::kWorkDelete)
         mode = Global::kWorkNormal;
     for (const PictureButton& button : kModeButtons)
@@ -239,7 +239,7 @@ void CPageFormView::UpdateToolButtons() {
 }
 
 void CPageFormView::OnPageButton(int id) {
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
     int index = pages.GetCurrentPage();
     switch (id) {
     case kFirstPage:
@@ -261,14 +261,14 @@ void CPageFormView::OnPageButton(int id) {
     ShowPageText();
 }
 
-void CPageFormView::ShowPageText() { m_pageText->setText(Global::Instance().GetPagesManager().GetPageText()); }
+void CPageFormView::ShowPageText() { m_pageText->setText(Global::Instance().Pages().GetPagesManager().GetPageText()); }
 
 void CPageFormView::OnPreviewCheck() {
     m_previewCheck->setEnabled(true);
     const int checked = m_previewCheck->isChecked() ? 1 : 0;
     Global& global = Global::Instance();
-    global.SetSavedPreview(checked);
-    global.SetPreviewMode(checked);
+    global.Work().SetSavedPreview(checked);
+    global.Work().SetPreviewMode(checked);
     g_NotationPainter().Views().RedrawScrollView();
     g_NotationPainter().Views().RedrawPageView();
 }

@@ -60,8 +60,8 @@ void CPageViewCtrl::UpdateTempoDisplay() {
 void CPageViewCtrl::OnSongFinished() {
     g_NotationPainter().SetCurrentPosition(Engine().GetStartTick());
     Global& global = Global::Instance();
-    if (global.Observer() != nullptr)
-        global.Observer()->RefreshAll();
+    if (global.Links().Observer() != nullptr)
+        global.Links().Observer()->RefreshAll();
 }
 
 void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
@@ -72,23 +72,23 @@ void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
 
 void CPageViewCtrl::keyReleaseEvent(QKeyEvent* event) {
     Global& global = Global::Instance();
-    CPianoKeys* piano = global.Peers().pianoKeys;
+    CPianoKeys* piano = global.Links().Peers().pianoKeys;
     int note = 0;
-    if (global.GetWorkMode() == Global::kWorkSymbols || global.Document() == nullptr || piano == nullptr ||
-        !piano->TranslateKey(event->key(), note)) {
+    if (global.Work().GetWorkMode() == Global::kWorkSymbols || global.Song().Document() == nullptr ||
+        piano == nullptr || !piano->TranslateKey(event->key(), note)) {
         event->ignore();
         return;
     }
-    const int measure = global.GetMeasureInfo().TickToMeasure(global.CursorTick());
-    piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(global.GetMeasureKey(measure), note));
+    const int measure = global.Song().GetMeasureInfo().TickToMeasure(global.Work().CursorTick());
+    piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(global.Song().GetMeasureKey(measure), note));
     g_NotationPainter().RefreshScore(1, 0);
-    g_NotationPainter().SetCurrentPosition(global.CursorTick());
+    g_NotationPainter().SetCurrentPosition(global.Work().CursorTick());
 }
 
 void CPageViewCtrl::Redraw() {
     Global& global = Global::Instance();
-    if (global.GetWorkMode() != Global::kWorkPlaying && global.GetWorkMode() != Global::kWorkRecording)
-        global.GetPagesManager().SelectCurrentRow();
+    if (global.Work().GetWorkMode() != Global::kWorkPlaying && global.Work().GetWorkMode() != Global::kWorkRecording)
+        global.Pages().GetPagesManager().SelectCurrentRow();
     RepaintAll();
 }
 
@@ -99,17 +99,17 @@ void CPageViewCtrl::ZoomOut() { ZoomTo(std::max(m_zoomIndex - 1, 0)); }
 void CPageViewCtrl::ZoomTo(int index) {
     Global& global = Global::Instance();
     m_zoomIndex = index;
-    const float oldZoom = global.PageZoom();
-    const platform::Rect oldPage = global.PageRect();
+    const float oldZoom = global.Pages().PageZoom();
+    const platform::Rect oldPage = global.Pages().PageRect();
     const float zoom = kPageZoomSteps[static_cast<std::size_t>(index)];
-    global.SetPageZoom(zoom);
-    if (CSongDocument* document = global.Document()) {
+    global.Pages().SetPageZoom(zoom);
+    if (CSongDocument* document = global.Song().Document()) {
         const PageGeometry page = document->Paper().ApplyToPage(zoom);
-        global.SetPageGeometry(page.page, page.margins);
+        global.Pages().SetPageGeometry(page.page, page.margins);
     }
     if (m_layoutChanged)
         m_layoutChanged();
-    CPagesManager& pages = global.GetPagesManager();
+    CPagesManager& pages = global.Pages().GetPagesManager();
     if (pages.GetPageCount() > 0 && oldZoom > 0.0f)
         pages.GetPages().front().RescaleSystems(oldPage, zoom / oldZoom);
     pages.RelayoutCurrentPage();
@@ -118,7 +118,7 @@ void CPageViewCtrl::ZoomTo(int index) {
 
 void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
     painter.fillRect(rect(), kAroundThePage);
-    const QRect page = ToQRect(Global::Instance().PageRect());
+    const QRect page = ToQRect(Global::Instance().Pages().PageRect());
     painter.fillRect(page, Qt::white);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
@@ -127,27 +127,28 @@ void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
     painter.fillRect(page.right() + 1, page.top() + kShadow, kShadow, page.height(), Qt::black);
     painter.fillRect(page.left() + kShadow, page.bottom() + 1, page.width(), kShadow, Qt::black);
     gdi::CDcState dc(&painter);
-    Global::Instance().GetPagesManager().DrawCurrentPage(dc);
+    Global::Instance().Pages().GetPagesManager().DrawCurrentPage(dc);
 }
 
 void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
     Global& global = Global::Instance();
     gdi::CDcState dc(&painter);
     g_NotationPainter().SelectLinePen(&dc, 0, 1);
-    const CRgnSelCtrl* row = global.GetSelectedRow();
-    switch (global.GetWorkMode()) {
+    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
+    switch (global.Work().GetWorkMode()) {
     case Global::kWorkNormal:
     case Global::kWorkLyrics: {
         if (row != nullptr)
             row->DrawInputPosLine(dc);
         // The range being dragged, outlined in red.
-        if (global.EditSelection() != nullptr && global.EditSelection()->IsDragging()) {
+        if (global.Links().EditSelection() != nullptr && global.Links().EditSelection()->IsDragging()) {
             painter.setPen(QPen(Qt::red, 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(m_rangeRect);
         }
-        const midi::CMidiTrack* current = global.Document() != nullptr ? global.GetCurrentTrack() : nullptr;
-        if (global.GetWorkMode() == Global::kWorkNormal && row != nullptr && current != nullptr &&
+        const midi::CMidiTrack* current =
+            global.Song().Document() != nullptr ? global.Song().GetCurrentTrack() : nullptr;
+        if (global.Work().GetWorkMode() == Global::kWorkNormal && row != nullptr && current != nullptr &&
             current->IsAccompaniment())
             DrawAccompanimentMeasureFrame(painter, *row);
         g_NotationPainter().DrawAnchorLine(&dc);
@@ -156,14 +157,14 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
     case Global::kWorkNoteInput:
         if (row == nullptr)
             break;
-        if (global.Settings().noteInputMode == 1 || global.Settings().noteInputMode == 2) {
+        if (global.Settings().User().noteInputMode == 1 || global.Settings().User().noteInputMode == 2) {
             row->DrawInputPosLine(dc);
         } else if (m_rowHover == 2) {
             row->DrawInputPosLine(dc);
             if (row->GetRowKind() == kNumberedRows)
                 DrawNumberedInputMark(painter, kPageMarkStyle);
-            else if (CNoteEntryService* entry = global.Peers().noteEntry)
-                entry->DrawInputCursor(painter, global.InputX(), 1);
+            else if (CNoteEntryService* entry = global.Links().Peers().noteEntry)
+                entry->DrawInputCursor(painter, global.NoteInput().InputX(), 1);
         }
         break;
     case Global::kWorkSymbols:
@@ -181,10 +182,10 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
 }
 
 void CPageViewCtrl::DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const {
-    const CMeasureInfo& grid = Global::Instance().GetMeasureInfo();
+    const CMeasureInfo& grid = Global::Instance().Song().GetMeasureInfo();
     if (grid.GetMeasureCount() == 0)
         return;
-    const int measure = grid.TickToMeasure(Global::Instance().CursorTick());
+    const int measure = grid.TickToMeasure(Global::Instance().Work().CursorTick());
     const GridXScale& scale = g_NotationPainter().XScale();
     // From the first beats of the measure and of the next one (the row's end after the last).
     const int left = MeasureBeatStepToX(grid, measure, 0, 0, row.GetRowSystem(), kTimeAxisOffset, scale) - 3;

@@ -52,7 +52,7 @@ void CPageViewCtrl::Guarded(Handler&& handler) {
         // The gesture is forgotten so that the next one starts afresh.
         m_symbolHover = 0;
         m_noteHover = 0;
-        if (CEditSelection* selection = Global::Instance().EditSelection())
+        if (CEditSelection* selection = Global::Instance().Links().EditSelection())
             selection->SetDragging(0);
         HideBand();
         view_mouse::ShowFailure(failure);
@@ -88,30 +88,30 @@ void CPageViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CPageViewCtrl::MakeSelectedRowsTrackCurrent() {
     Global& global = Global::Instance();
-    const CRgnSelCtrl* row = global.GetSelectedRow();
-    CMusicScore& song = global.GetMusicScore();
+    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
+    CMusicScore& song = global.Song().GetMusicScore();
     if (row != nullptr && row->GetTrackIndex() != song.GetCurrentTrack() && song.GetTrack(row->GetTrackIndex())) {
         song.SetCurrentTrack(row->GetTrackIndex());
-        global.SetRowPart(-1);
+        global.Work().SetRowPart(-1);
     }
 }
 
 void CPageViewCtrl::CursorFollows(int x) {
     Global& global = Global::Instance();
-    const CMultiRow* system = global.GetSelectedMultiRow();
-    const CMeasureInfo& grid = global.GetMusicScore().GetMeasureInfo();
+    const CMultiRow* system = global.Pages().GetSelectedMultiRow();
+    const CMeasureInfo& grid = global.Song().GetMusicScore().GetMeasureInfo();
     if (system == nullptr || grid.GetMeasureCount() == 0 || x <= system->GetLeft() || x >= system->GetRight())
         return;
     const CRowSystem* geometry = system;
-    global.SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, g_NotationPainter().XScale()));
-    g_NotationPainter().SetCurrentPosition(global.CursorTick());
+    global.Work().SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, g_NotationPainter().XScale()));
+    g_NotationPainter().SetCurrentPosition(global.Work().CursorTick());
 }
 
 bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
     Global& global = Global::Instance();
-    CPagesManager& pages = global.GetPagesManager();
+    CPagesManager& pages = global.Pages().GetPagesManager();
     const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
-    const CPageRowAccess* selected = global.GetSelectedRow();
+    const CPageRowAccess* selected = global.Pages().GetSelectedRow();
     if (hit != nullptr) {
         if (hit != selected) {
             pages.SelectRowAt(point);
@@ -128,7 +128,7 @@ bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
 }
 
 bool CPageViewCtrl::InRulerBand(QPoint point) {
-    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Global::Instance().GetSelectedRow(),
+    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Global::Instance().Pages().GetSelectedRow(),
                                                 kTimeAxisOffset) > 0;
 }
 
@@ -139,16 +139,16 @@ void CPageViewCtrl::SeekPlayerTo(int tick) {
 
 void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
-    if (global.Document() == nullptr)
+    if (global.Song().Document() == nullptr)
         return;
-    CMusicScore& song = global.GetMusicScore();
-    switch (global.GetWorkMode()) {
+    CMusicScore& song = global.Song().GetMusicScore();
+    switch (global.Work().GetWorkMode()) {
     case Global::kWorkNormal: {
-        if (global.GetSelectedRow() == nullptr)
+        if (global.Pages().GetSelectedRow() == nullptr)
             return;
         MakeSelectedRowsTrackCurrent();
-        if (CEditSelection* selection = global.EditSelection())
-            CRowRangeDrag(song, *selection).OnRangeMouseDown(*global.GetSelectedRow(), point);
+        if (CEditSelection* selection = global.Links().EditSelection())
+            CRowRangeDrag(song, *selection).OnRangeMouseDown(*global.Pages().GetSelectedRow(), point);
         if (SelectRowUnderPress(point))
             return;
         if (m_symbolHover != 0) {
@@ -162,35 +162,36 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
             AuditionClickedNote(hit.track);
         else
             CursorFollows(point.x());
-        if (CChordDialogs* dialogs = global.Peers().chordDialogs) {
+        if (CChordDialogs* dialogs = global.Links().Peers().chordDialogs) {
             dialogs->SyncSelectDialogs();
             dialogs->RefreshDefineDialogs();
         }
         if (InRulerBand(point))
-            SeekPlayerTo(global.CursorTick());
+            SeekPlayerTo(global.Work().CursorTick());
         m_editor.RefreshDocument(0);
         Redraw();
         break;
     }
     case Global::kWorkNoteInput:
         MakeSelectedRowsTrackCurrent();
-        if (global.Settings().noteInputMode == 0) {
-            if (global.GetPagesManager().SelectStaffRowAt(point)) {
+        if (global.Settings().User().noteInputMode == 0) {
+            if (global.Pages().GetPagesManager().SelectStaffRowAt(point)) {
                 Redraw();
                 return;
             }
-            if (CNoteEntryService* entry = global.Peers().noteEntry) {
+            if (CNoteEntryService* entry = global.Links().Peers().noteEntry) {
                 entry->InsertNoteAtClick(point.x(), point.y(), 1);
                 g_NotationPainter().RefreshScore(1, 0);
             }
             CursorFollows(point.x());
-        } else if (g_NotationPainter().HitTestPageRow(point.x(), point.y()) != global.GetSelectedRow()) {
-            if (global.GetPagesManager().SelectRowAt(point) || global.GetPagesManager().SelectStaffRowAt(point))
+        } else if (g_NotationPainter().HitTestPageRow(point.x(), point.y()) != global.Pages().GetSelectedRow()) {
+            if (global.Pages().GetPagesManager().SelectRowAt(point) ||
+                global.Pages().GetPagesManager().SelectStaffRowAt(point))
                 Redraw();
             return;
         } else {
             CursorFollows(point.x());
-            global.LateDurationInput().SetState(1);
+            global.NoteInput().LateDurationInput().SetState(1, global.Work());
         }
         Redraw();
         break;
@@ -198,14 +199,15 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         MakeSelectedRowsTrackCurrent();
         if (SelectRowUnderPress(point))
             return;
-        if (global.BarLineToolArmed() != 0) {
-            const CMultiRow* system = global.GetSelectedMultiRow();
+        if (global.SymbolTools().BarLineToolArmed() != 0) {
+            const CMultiRow* system = global.Pages().GetSelectedMultiRow();
             if (system != nullptr && song.GetMeasureInfo().GetMeasureCount() > 0) {
                 const CRowSystem* geometry = system;
-                CSongEdit edit = global.Document()->Edit();
+                CSongEdit edit = global.Song().Document()->Edit();
                 edit.Song().GetMeasureInfo().SetBarLineAtX(point.x(), geometry, kTimeAxisOffset,
-                                                           g_NotationPainter().XScale(), global.CurrentSymbolCode());
-                global.SetBarLineToolArmed(0);
+                                                           g_NotationPainter().XScale(),
+                                                           global.SymbolTools().CurrentSymbolCode());
+                global.SymbolTools().SetBarLineToolArmed(0);
                 edit.Commit();
             }
         } else {
@@ -220,10 +222,10 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         const NoteHit hit = TakeClickedNote(keyFlags, point);
         if (hit.found)
             AuditionClickedNote(hit.track);
-        const CMultiRow* system = global.GetSelectedMultiRow();
+        const CMultiRow* system = global.Pages().GetSelectedMultiRow();
         if (system != nullptr && point.x() > system->GetLeft() && point.x() < system->GetRight()) {
             CursorFollows(point.x());
-            if (CLyricCaret* lyrics = global.Peers().lyricCaret)
+            if (CLyricCaret* lyrics = global.Links().Peers().lyricCaret)
                 lyrics->MoveCaretToCursor();
             Redraw();
             return;
@@ -237,12 +239,12 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         break;
     case Global::kWorkPlaying: {
         const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
-        if (hit != nullptr && hit != global.GetSelectedRow())
-            global.GetPagesManager().SelectRowAt(point);
-        const CMultiRow* system = global.GetSelectedMultiRow();
+        if (hit != nullptr && hit != global.Pages().GetSelectedRow())
+            global.Pages().GetPagesManager().SelectRowAt(point);
+        const CMultiRow* system = global.Pages().GetSelectedMultiRow();
         if (system != nullptr && point.x() > system->GetLeft() && point.x() < system->GetRight()) {
             CursorFollows(point.x());
-            SeekPlayerTo(global.CursorTick());
+            SeekPlayerTo(global.Work().CursorTick());
         }
         break;
     }
@@ -251,8 +253,8 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
     }
     UpdateTempoDisplay();
     setFocus();
-    if (global.GetWorkMode() == Global::kWorkNoteInput && global.Settings().noteInputMode == 1)
-        if (CNoteInputWindows* windows = global.Peers().noteInputWindows)
+    if (global.Work().GetWorkMode() == Global::kWorkNoteInput && global.Settings().User().noteInputMode == 1)
+        if (CNoteInputWindows* windows = global.Links().Peers().noteInputWindows)
             windows->FocusInput();
 }
 
@@ -263,19 +265,19 @@ CPageViewCtrl::NoteHit CPageViewCtrl::TakeClickedNote(int keyFlags, QPoint point
     Global& global = Global::Instance();
     const bool ctrl = (keyFlags & CSymbolEditor::kControlKey) != 0;
     if (hit.found)
-        global.SelectNote(hit.track, hit.event, ctrl);
+        global.SelectedNotes().SelectNote(hit.track, hit.event, ctrl);
     else if (!ctrl)
-        global.ClearSelectedNotes();
+        global.SelectedNotes().ClearSelectedNotes();
     return hit;
 }
 
 void CPageViewCtrl::AuditionClickedNote(int track) {
-    if (CNoteEntryService* entry = Global::Instance().Peers().noteEntry)
+    if (CNoteEntryService* entry = Global::Instance().Links().Peers().noteEntry)
         entry->AuditionTrackNote(entry->GetFirstSelectedNote(), track);
 }
 
 void CPageViewCtrl::PlayPreviewNote() {
-    if (CNoteEntryService* entry = Global::Instance().Peers().noteEntry)
+    if (CNoteEntryService* entry = Global::Instance().Links().Peers().noteEntry)
         entry->PlayInputNote();
 }
 
@@ -286,10 +288,10 @@ void CPageViewCtrl::UpdateToolButtons() {
 
 void CPageViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
-    global.ViewState().showAnchor = false;
-    if (global.Document() == nullptr)
+    global.Work().ViewState().showAnchor = false;
+    if (global.Song().Document() == nullptr)
         return;
-    switch (global.GetWorkMode()) {
+    switch (global.Work().GetWorkMode()) {
     case Global::kWorkNormal: {
         if (m_symbolHover != 0) {
             m_editor.OnLButtonUp(keyFlags, point);
@@ -299,11 +301,11 @@ void CPageViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
         }
         if (m_noteHover != 0)
             PlayPreviewNote();
-        CEditSelection* selection = global.EditSelection();
+        CEditSelection* selection = global.Links().EditSelection();
         // The row is looked up now: a refresh since the press made the old one stale.
-        const CRgnSelCtrl* row = global.GetSelectedRow();
+        const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
         if (selection != nullptr && selection->IsDragging() != 0 && row != nullptr) {
-            CRowRangeDrag(global.GetMusicScore(), *selection).OnRangeMouseUp(*row, point, m_editor);
+            CRowRangeDrag(global.Song().GetMusicScore(), *selection).OnRangeMouseUp(*row, point, m_editor);
             m_rangeDone = true;
             Redraw();
             return;
@@ -337,25 +339,25 @@ void CPageViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
 
 void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
-    if (global.Document() == nullptr)
+    if (global.Song().Document() == nullptr)
         return;
-    const CRgnSelCtrl* row = global.GetSelectedRow();
+    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
     m_rowHover = row != nullptr && point.x() >= row->GetBounds().left && point.x() <= row->GetBounds().right ? 2 : 0;
     int track = -1;
     int event = -1;
     CNotationPainter& painter = g_NotationPainter();
-    if (global.GetWorkMode() <= Global::kWorkLyrics)
-        if (CMeasureWidthPopup* popup = global.Peers().measureWidth)
+    if (global.Work().GetWorkMode() <= Global::kWorkLyrics)
+        if (CMeasureWidthPopup* popup = global.Links().Peers().measureWidth)
             popup->ShowPopup(false);
-    switch (global.GetWorkMode()) {
+    switch (global.Work().GetWorkMode()) {
     case Global::kWorkNormal: {
-        CEditSelection* selection = global.EditSelection();
+        CEditSelection* selection = global.Links().EditSelection();
         if (m_symbolHover != 0) {
             m_editor.OnMouseMove(keyFlags, point);
             Redraw();
         } else if ((keyFlags & CSymbolEditor::kLeftButton) != 0) {
             if (selection != nullptr && row != nullptr) {
-                m_rangeRect = CRowRangeDrag(global.GetMusicScore(), *selection).OnRangeMouseMove(*row, point);
+                m_rangeRect = CRowRangeDrag(global.Song().GetMusicScore(), *selection).OnRangeMouseMove(*row, point);
                 m_rangeDone = false;
                 RepaintAll();
             }
@@ -370,24 +372,25 @@ void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
         break;
     }
     case Global::kWorkNoteInput: {
-        global.SetInputPosition(point.x(), point.y());
-        CMusicScore& song = global.GetMusicScore();
+        global.NoteInput().SetInputPosition(point.x(), point.y());
+        CMusicScore& song = global.Song().GetMusicScore();
         if (song.GetTrack(song.GetCurrentTrack()) == nullptr) {
             if (!song.GetVisibleTracks().empty()) {
                 song.SetCurrentTrack(song.GetVisibleTracks().front());
-                global.SetRowPart(-1);
+                global.Work().SetRowPart(-1);
             }
             Redraw();
             break;
         }
         if (row != nullptr && row->GetRowKind() == kNumberedRows) {
-            global.SetInputPitch(global.IsCurrentTrackDrum() ? DrumPitchFromInputY(point.x(), point.y())
-                                                             : PitchFromInputY(point.y()));
+            global.NoteInput().SetInputPitch(global.Song().IsCurrentTrackDrum()
+                                                 ? DrumPitchFromInputY(point.x(), point.y())
+                                                 : PitchFromInputY(point.y()));
         } else if (row != nullptr) {
-            if (CNoteEntryService* entry = global.Peers().noteEntry)
-                global.SetInputPitch(entry->GetKeyAtInputY(1));
+            if (CNoteEntryService* entry = global.Links().Peers().noteEntry)
+                global.NoteInput().SetInputPitch(entry->GetKeyAtInputY(1));
         }
-        if (global.Settings().noteInputMode == 0) {
+        if (global.Settings().User().noteInputMode == 0) {
             // Only the marks over the cached page change.
             SetDirtyFlag(0);
             RepaintForeground();
@@ -415,10 +418,10 @@ void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
 
 void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
-    if (global.Document() == nullptr || global.GetSelectedMultiRow() == nullptr)
+    if (global.Song().Document() == nullptr || global.Pages().GetSelectedMultiRow() == nullptr)
         return;
     CursorFollows(point.x());
-    CMusicScore& song = global.GetMusicScore();
+    CMusicScore& song = global.Song().GetMusicScore();
     int track = -1;
     int event = -1;
     if (g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) && event >= 0) {
@@ -427,19 +430,18 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
                 g_NotationPainter().RefreshScore(1, 0);
         } else if (song.GetTrack(track) != nullptr) {
             song.SetCurrentTrack(track);
-            global.SetRowPart(-1);
+            global.Work().SetRowPart(-1);
             Redraw();
         }
         return;
     }
-    const int mode = global.GetWorkMode();
-    const midi::CMidiTrack* current = global.GetCurrentTrack();
+    const int mode = global.Work().GetWorkMode();
+    const midi::CMidiTrack* current = global.Song().GetCurrentTrack();
     if (mode <= Global::kWorkLyrics && current != nullptr && !current->IsAccompaniment() && InRulerBand(point)) {
         score_view::ShowMeasureWidthPopup(*this, point,
-                                          g_NotationPainter().HitTestRulerBand(point.x(), point.y(),
-                                                                               global.GetSelectedRow(),
-                                                                               kTimeAxisOffset),
-                                          global.GetSelectedRow());
+                                          g_NotationPainter().HitTestRulerBand(
+                                              point.x(), point.y(), global.Pages().GetSelectedRow(), kTimeAxisOffset),
+                                          global.Pages().GetSelectedRow());
         return;
     }
     switch (mode) {
@@ -449,12 +451,12 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
         UpdateToolButtons();
         if (mode == Global::kWorkNormal) {
             Redraw();
-            if (CChordDialogs* dialogs = global.Peers().chordDialogs)
+            if (CChordDialogs* dialogs = global.Links().Peers().chordDialogs)
                 dialogs->SyncSelectDialogs();
         }
         break;
     case Global::kWorkNoteInput:
-        if (CNoteInputWindows* windows = global.Peers().noteInputWindows) {
+        if (CNoteInputWindows* windows = global.Links().Peers().noteInputWindows) {
             windows->CycleDuration((keyFlags & CSymbolEditor::kShiftKey) == 0);
             Redraw();
         }
@@ -465,20 +467,20 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
 }
 
 void CPageViewCtrl::ShowContextMenu(QPoint point) {
-    if (CScoreContextMenu* menu = Global::Instance().Peers().contextMenu)
+    if (CScoreContextMenu* menu = Global::Instance().Links().Peers().contextMenu)
         menu->ShowMenu(*this, point, menu->GetPageMenuKind(point.x(), point.y()));
 }
 
 void CPageViewCtrl::OnRButtonUp(QPoint point) {
     Global& global = Global::Instance();
-    if (global.Document() == nullptr)
+    if (global.Song().Document() == nullptr)
         return;
-    const int mode = global.GetWorkMode();
+    const int mode = global.Work().GetWorkMode();
     if (mode != Global::kWorkNormal && mode != Global::kWorkSymbols) {
         ShowContextMenu(point);
         return;
     }
-    const midi::CMidiTrack* current = global.GetCurrentTrack();
+    const midi::CMidiTrack* current = global.Song().GetCurrentTrack();
     if (InRulerBand(point) && (current == nullptr || !current->IsAccompaniment()))
         return;
     if (m_editor.EditSymbolAt(point) == 1) {
@@ -490,8 +492,9 @@ void CPageViewCtrl::OnRButtonUp(QPoint point) {
 }
 
 void CPageViewCtrl::OnLButtonDblClk(QPoint point) {
-    const int mode = Global::Instance().GetWorkMode();
-    if (Global::Instance().Document() == nullptr || (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
+    const int mode = Global::Instance().Work().GetWorkMode();
+    if (Global::Instance().Song().Document() == nullptr ||
+        (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
         return;
     m_editor.EditSymbolAt(point);
     g_NotationPainter().RefreshScore(0, 0);
@@ -500,13 +503,13 @@ void CPageViewCtrl::OnLButtonDblClk(QPoint point) {
 
 void CPageViewCtrl::OnSetCursor(QPoint point) {
     const std::optional<QCursor> editorCursor = m_editor.GetCursorAt(point.x(), point.y());
-    switch (Global::Instance().GetWorkMode()) {
+    switch (Global::Instance().Work().GetWorkMode()) {
     case Global::kWorkNormal:
     case Global::kWorkLyrics:
         setCursor(m_noteHover != 0 ? QCursor(Qt::PointingHandCursor) : editorCursor.value_or(Qt::ArrowCursor));
         break;
     case Global::kWorkNoteInput:
-        if (Global::Instance().Settings().noteInputMode == 0 && m_rowHover == 2)
+        if (Global::Instance().Settings().User().noteInputMode == 0 && m_rowHover == 2)
             setCursor(MakeProgramCursor(ProgramCursor::kPen));
         else
             setCursor(Qt::ArrowCursor);
@@ -526,7 +529,7 @@ void CPageViewCtrl::OnSetCursor(QPoint point) {
 
 int CPageViewCtrl::DeleteAt(int x, int y) {
     Global& global = Global::Instance();
-    CSongDocument* document = global.Document();
+    CSongDocument* document = global.Song().Document();
     if (document == nullptr)
         return 0;
     CMusicScore& song = document->Song();
@@ -547,7 +550,7 @@ int CPageViewCtrl::DeleteAt(int x, int y) {
     if (symbol != nullptr) {
         // Only the page's own symbols are deleted; the title block, page number
         // and track names stay.
-        CSinglePage* page = global.GetCurrentPage();
+        CSinglePage* page = global.Pages().GetCurrentPage();
         const std::vector<CSymbolBase*> symbols = page != nullptr ? page->GetSymbols() : std::vector<CSymbolBase*>{};
         const auto found = std::find(symbols.begin(), symbols.end(), symbol);
         if (found != symbols.end()) {
@@ -571,11 +574,12 @@ int CPageViewCtrl::DeleteAt(int x, int y) {
 
 int CPageViewCtrl::PitchFromInputY(int y) const {
     Global& global = Global::Instance();
-    const CRgnSelCtrl* row = global.GetSelectedRow();
+    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
     const int baseLine = row != nullptr ? row->GetBottom() - row->GetBaseLineMargin() : y;
-    const int stepHeight = std::clamp(global.NumberedStepHeight(), 3, 8);
-    const int steps = global.GetCurrentTrack() != nullptr ? (baseLine - y) / stepHeight : 0;
-    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.InputOctaveShift(), steps, global.IsCurrentTrackDrum());
+    const int stepHeight = std::clamp(global.NoteInput().NumberedStepHeight(), 3, 8);
+    const int steps = global.Song().GetCurrentTrack() != nullptr ? (baseLine - y) / stepHeight : 0;
+    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.NoteInput().InputOctaveShift(), steps,
+                                                   global.Song().IsCurrentTrackDrum());
 }
 
 int CPageViewCtrl::DrumPitchFromInputY(int x, int y) const {

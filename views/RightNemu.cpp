@@ -57,9 +57,9 @@ std::span<const int> MenuItems(int kind) {
 // track, and without a song or a track.
 int CurrentPart() {
     const Global& global = Global::Instance();
-    if (global.Document() == nullptr)
+    if (global.Song().Document() == nullptr)
         return -1;
-    const midi::CMidiTrack* track = global.GetCurrentTrack();
+    const midi::CMidiTrack* track = global.Song().GetCurrentTrack();
     return track != nullptr ? track->GetAccompanimentKind() : -1;
 }
 
@@ -112,7 +112,7 @@ void CRightNemu::ShowMenu(QWidget& window, const QPoint& point, int kind) {
 
 void CRightNemu::FillMenu(QMenu& menu, int kind) const {
     // The clipboard commands wait while the song plays or is paused.
-    CEditSelection* selection = Global::Instance().EditSelection();
+    CEditSelection* selection = Global::Instance().Links().EditSelection();
     const bool idle = IsTransportIdle() && selection != nullptr;
     for (const int id : MenuItems(kind)) {
         if (id == kSeparator) {

@@ -13,9 +13,9 @@ namespace score_view {
 
 bool EditNoteProperties(QWidget& view, int track, int event) {
     Global& global = Global::Instance();
-    CNotePropertyEditor* editor = global.Peers().noteProperties;
-    CSongDocument* document = global.Document();
-    const midi::CMidiTrack* shown = document != nullptr ? global.GetTrack(track) : nullptr;
+    CNotePropertyEditor* editor = global.Links().Peers().noteProperties;
+    CSongDocument* document = global.Song().Document();
+    const midi::CMidiTrack* shown = document != nullptr ? global.Song().GetTrack(track) : nullptr;
     if (editor == nullptr || shown == nullptr || event < 0 || event >= static_cast<int>(shown->GetEvents().size()) ||
         !shown->GetEvents()[event].IsNoteOn())
         return false;
@@ -32,7 +32,7 @@ bool EditNoteProperties(QWidget& view, int track, int event) {
 }
 
 void ShowMeasureWidthPopup(QWidget& view, QPoint point, int bandPart, const CRgnSelCtrl* row) {
-    CMeasureWidthPopup* popup = Global::Instance().Peers().measureWidth;
+    CMeasureWidthPopup* popup = Global::Instance().Links().Peers().measureWidth;
     if (popup == nullptr)
         return;
     popup->SetTarget(point.x(), point.y(), bandPart, row);

@@ -130,7 +130,7 @@ void CScrollFormView::BuildBand() {
 }
 
 void CScrollFormView::OnInitDialog() {
-    m_pitchStep = Global::Instance().NumberedStepHeight();
+    m_pitchStep = Global::Instance().NoteInput().NumberedStepHeight();
     m_controls.Init();
     ApplyTexts();
     SetupButtons();
@@ -142,8 +142,8 @@ void CScrollFormView::SetupButtons() {
     // The frame starts in Select mode once its windows are made.
     Global& global = Global::Instance();
     UpdateToolButtons();
-    Control<QToolButton>(kLowerPanes)->setChecked(global.AccidentalPending() != 0);
-    Control<QToolButton>(kSmartPositioning)->setChecked(global.SnapToDuration() != 0);
+    Control<QToolButton>(kLowerPanes)->setChecked(global.NoteInput().AccidentalPending() != 0);
+    Control<QToolButton>(kSmartPositioning)->setChecked(global.NoteInput().SnapToDuration() != 0);
 }
 
 void CScrollFormView::ApplyToolTips() {
@@ -220,18 +220,18 @@ bool CScrollFormView::OnCommand(int id) {
 void CScrollFormView::OnWorkModeButton(int id) {
     midi::CPlaybackEngine& engine = m_controls.Engine();
     if (m_controls.IsPlayerStarted() || engine.IsRecording()) {
-        if (CTransportControl* transport = Global::Instance().Transport())
+        if (CTransportControl* transport = Global::Instance().Links().Transport())
             transport->Stop();
         else
             engine.Stop();
     }
-    Global::Instance().SetWorkMode(id - kModeSelect);
+    Global::Instance().Work().SetWorkMode(id - kModeSelect);
     UpdateToolButtons();
     m_view->Redraw();
 }
 
 void CScrollFormView::UpdateToolButtons() {
-    int mode = Global::Instance().GetWorkMode();
+    int mode = Global::Instance().Work().GetWorkMode();
     if (mode < Global::kWorkNormal || mode > Global::kWorkDelete)
         mode = Global::kWorkNormal;
     for (int id = kModeSelect; id <= kModeDelete; ++id)
@@ -240,7 +240,7 @@ void CScrollFormView::UpdateToolButtons() {
 
 void CScrollFormView::OnPitchDetectStep() {
     m_pitchStep = m_pitchStep >= kMaxPitchStep || m_pitchStep < kMinPitchStep ? kMinPitchStep : m_pitchStep + 1;
-    Global::Instance().SetNumberedStepHeight(m_pitchStep);
+    Global::Instance().NoteInput().SetNumberedStepHeight(m_pitchStep);
     ShowPitchDetectStep();
 }
 
@@ -248,8 +248,8 @@ void CScrollFormView::ShowPitchDetectStep() { m_pitchText->setText(QString::numb
 
 void CScrollFormView::OnSmartPositioning() {
     Global& global = Global::Instance();
-    global.SetSnapToDuration(global.SnapToDuration() != 0 ? 0 : 1);
-    Control<QToolButton>(kSmartPositioning)->setChecked(global.SnapToDuration() != 0);
+    global.NoteInput().SetSnapToDuration(global.NoteInput().SnapToDuration() != 0 ? 0 : 1);
+    Control<QToolButton>(kSmartPositioning)->setChecked(global.NoteInput().SnapToDuration() != 0);
 }
 
 void CScrollFormView::OnLowerPanes() {

@@ -49,7 +49,7 @@ void CScrollViewCtrl::Guarded(Handler&& handler) {
         m_symbolHover = 0;
         m_noteHover = 0;
         m_edgeTimer.stop();
-        if (CEditSelection* selection = Global::Instance().EditSelection())
+        if (CEditSelection* selection = Global::Instance().Links().EditSelection())
             selection->SetDragging(0);
         HideBand();
         view_mouse::ShowFailure(failure);
@@ -99,9 +99,9 @@ bool CScrollViewCtrl::HitNoteAt(QPoint point, int keyFlags) {
     Global& global = Global::Instance();
     const bool ctrl = (keyFlags & CSymbolEditor::kControlKey) != 0;
     if (m_noteHover != 0)
-        global.SelectNote(track, event, ctrl);
+        global.SelectedNotes().SelectNote(track, event, ctrl);
     else if (!ctrl)
-        global.ClearSelectedNotes();
+        global.SelectedNotes().ClearSelectedNotes();
     return m_noteHover != 0;
 }
 
@@ -109,14 +109,14 @@ void CScrollViewCtrl::CursorToX(int x) {
     const CMusicScore* song = Painter().Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
-    Global::Instance().SetCursorTick(
+    Global::Instance().Work().SetCursorTick(
         XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, Painter().XScale()));
 }
 
 void CScrollViewCtrl::SeekPlayerTo(int tick) {
     Engine().Seek(tick);
     Engine().SetStartTick(tick);
-    Global::Instance().SetCursorTick(tick);
+    Global::Instance().Work().SetCursorTick(tick);
     Painter().Views().UpdateLineEventsView();
 }
 
@@ -127,16 +127,16 @@ void CScrollViewCtrl::UpdateToolButtons() {
 
 void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
-    if (global.Document() == nullptr || Painter().Song() == nullptr)
+    if (global.Song().Document() == nullptr || Painter().Song() == nullptr)
         return;
-    CMusicScore& song = global.GetMusicScore();
+    CMusicScore& song = global.Song().GetMusicScore();
     const int firstBarX =
         song.GetMeasureInfo().GetMeasureCount() > 0
             ? MeasureToX(song.GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset, Painter().XScale())
             : kTimeAxisOffset;
     const int previousTrack = song.GetCurrentTrack();
     SelectTrackAt(point);
-    switch (global.GetWorkMode()) {
+    switch (global.Work().GetWorkMode()) {
     case Global::kWorkNormal: {
         if (m_symbolHover != 0) {
             m_editor.OnLButtonDown(keyFlags, point);
@@ -144,22 +144,22 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         }
         const bool onNote = HitNoteAt(point, keyFlags);
         if (onNote) {
-            if (CNoteEntryService* entry = global.Peers().noteEntry)
+            if (CNoteEntryService* entry = global.Links().Peers().noteEntry)
                 entry->AuditionTrackNote(entry->GetFirstSelectedNote(), song.GetCurrentTrack());
         } else {
             CursorToX(point.x());
         }
-        if (CChordDialogs* chords = global.Peers().chordDialogs)
+        if (CChordDialogs* chords = global.Links().Peers().chordDialogs)
             chords->SyncSelectDialogs();
         if (point.y() < kRulerBand)
-            SeekPlayerTo(global.CursorTick());
-        if (CEditSelection* selection = global.EditSelection())
-            selection->BeginAtCursor(song, global.CursorTick());
+            SeekPlayerTo(global.Work().CursorTick());
+        if (CEditSelection* selection = global.Links().EditSelection())
+            selection->BeginAtCursor(song, global.Work().CursorTick());
         m_pressY = point.y();
         m_editor.RefreshDocument(0);
         Redraw();
         if (!onNote)
-            Painter().SetCurrentPosition(global.CursorTick());
+            Painter().SetCurrentPosition(global.Work().CursorTick());
         break;
     }
     case Global::kWorkNoteInput:
@@ -168,16 +168,17 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
             break;
         }
         CursorToX(point.x());
-        if (CChordDialogs* chords = global.Peers().chordDialogs; chords != nullptr && chords->SyncSelectDialogs() == 1) {
+        if (CChordDialogs* chords = global.Links().Peers().chordDialogs;
+            chords != nullptr && chords->SyncSelectDialogs() == 1) {
             Redraw();
             return;
         }
-        if (global.Settings().noteInputMode == 0) {
-            if (CNoteEntryService* entry = global.Peers().noteEntry)
+        if (global.Settings().User().noteInputMode == 0) {
+            if (CNoteEntryService* entry = global.Links().Peers().noteEntry)
                 entry->InsertNoteAtClick(point.x(), point.y(), 0);
             Painter().RefreshScore(1, 0);
         } else {
-            global.LateDurationInput().SetState(1);
+            global.NoteInput().LateDurationInput().SetState(1, global.Work());
             RepaintAll();
         }
         break;
@@ -187,11 +188,11 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
                 Redraw();
             return;
         }
-        if (global.BarLineToolArmed() != 0 && song.GetMeasureInfo().GetMeasureCount() > 0) {
-            CSongEdit edit = global.Document()->Edit();
+        if (global.SymbolTools().BarLineToolArmed() != 0 && song.GetMeasureInfo().GetMeasureCount() > 0) {
+            CSongEdit edit = global.Song().Document()->Edit();
             edit.Song().GetMeasureInfo().SetBarLineAtX(point.x(), nullptr, kTimeAxisOffset, Painter().XScale(),
-                                                       global.CurrentSymbolCode());
-            global.SetBarLineToolArmed(0);
+                                                       global.SymbolTools().CurrentSymbolCode());
+            global.SymbolTools().SetBarLineToolArmed(0);
             edit.Commit();
         } else {
             m_editor.OnLButtonDown(keyFlags, point);
@@ -202,11 +203,11 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         break;
     case Global::kWorkLyrics:
         if (HitNoteAt(point, keyFlags)) {
-            if (CNoteEntryService* entry = global.Peers().noteEntry)
+            if (CNoteEntryService* entry = global.Links().Peers().noteEntry)
                 entry->AuditionTrackNote(entry->GetFirstSelectedNote(), song.GetCurrentTrack());
         }
         CursorToX(point.x());
-        if (CLyricCaret* caret = global.Peers().lyricCaret)
+        if (CLyricCaret* caret = global.Links().Peers().lyricCaret)
             caret->MoveCaretToCursor();
         Redraw();
         return;
@@ -224,8 +225,8 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
             CursorToX(point.x());
         if (point.y() < kRulerBand) {
             CursorToX(point.x());
-            SeekPlayerTo(global.CursorTick());
-            if (CChordDialogs* chords = global.Peers().chordDialogs)
+            SeekPlayerTo(global.Work().CursorTick());
+            if (CChordDialogs* chords = global.Links().Peers().chordDialogs)
                 chords->SyncSelectDialogs();
         }
         Redraw();
@@ -235,22 +236,23 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
     }
     UpdateTempoDisplay();
     setFocus();
-    if (global.GetWorkMode() == Global::kWorkNoteInput && global.Settings().noteInputMode == kKeyboardInput) {
-        if (CNoteInputWindows* windows = global.Peers().noteInputWindows)
+    if (global.Work().GetWorkMode() == Global::kWorkNoteInput &&
+        global.Settings().User().noteInputMode == kKeyboardInput) {
+        if (CNoteInputWindows* windows = global.Links().Peers().noteInputWindows)
             windows->FocusInput();
     }
 }
 
 void CScrollViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
-    global.ViewState().showAnchor = false;
+    global.Work().ViewState().showAnchor = false;
     m_edgeTimer.stop();
-    if (global.GetBatchMode() == Global::kBatchNoteDrag)
-        global.SetBatchMode(Global::kBatchIdle);
-    if (global.Document() == nullptr || Painter().Song() == nullptr)
+    if (global.Work().GetBatchMode() == Global::kBatchNoteDrag)
+        global.Work().SetBatchMode(Global::kBatchIdle);
+    if (global.Song().Document() == nullptr || Painter().Song() == nullptr)
         return;
-    CNoteEntryService* entry = global.Peers().noteEntry;
-    switch (global.GetWorkMode()) {
+    CNoteEntryService* entry = global.Links().Peers().noteEntry;
+    switch (global.Work().GetWorkMode()) {
     case Global::kWorkNormal: {
         if (m_symbolHover != 0) {
             m_editor.OnLButtonUp(keyFlags, point);
@@ -259,15 +261,15 @@ void CScrollViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
         }
         if (m_noteHover != 0 && entry != nullptr)
             entry->PlayInputNote();
-        CEditSelection* selection = global.EditSelection();
+        CEditSelection* selection = global.Links().EditSelection();
         if (selection == nullptr)
             break;
         const int wasDragging = selection->IsDragging();
-        int tick = global.CursorTick();
-        if (global.GetMusicScore().GetMeasureInfo().GetMeasureCount() > 0)
-            tick = XToTick(global.GetMusicScore().GetMeasureInfo(), std::max(point.x(), kTimeAxisOffset), nullptr,
-                           kTimeAxisOffset, Painter().XScale());
-        if (wasDragging != 0 && selection->EndDrag(global.GetMusicScore(), tick) != 0) {
+        int tick = global.Work().CursorTick();
+        if (global.Song().GetMusicScore().GetMeasureInfo().GetMeasureCount() > 0)
+            tick = XToTick(global.Song().GetMusicScore().GetMeasureInfo(), std::max(point.x(), kTimeAxisOffset),
+                           nullptr, kTimeAxisOffset, Painter().XScale());
+        if (wasDragging != 0 && selection->EndDrag(global.Song().GetMusicScore(), tick) != 0) {
             RepaintAll();
             return;
         }
@@ -303,7 +305,7 @@ void CScrollViewCtrl::UpdateHoverFlags(QPoint point) {
 void CScrollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
     CMusicScore* song = Painter().Song();
-    if (global.Document() == nullptr || song == nullptr)
+    if (global.Song().Document() == nullptr || song == nullptr)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
     const int firstBarX = grid.GetMeasureCount() > 0
@@ -312,8 +314,8 @@ void CScrollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
     m_mouseZone = point.x() < firstBarX && point.y() > kRulerBand ? kZoneHeader
                   : point.y() < kRulerBand                          ? kZoneRuler
                                                                     : kZoneScore;
-    CMeasureWidthPopup* widthPopup = global.Peers().measureWidth;
-    switch (global.GetWorkMode()) {
+    CMeasureWidthPopup* widthPopup = global.Links().Peers().measureWidth;
+    switch (global.Work().GetWorkMode()) {
     case Global::kWorkNormal:
         if (widthPopup != nullptr) {
             widthPopup->ShowPopup(false);
@@ -334,32 +336,32 @@ void CScrollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
     case Global::kWorkNoteInput: {
         if (widthPopup != nullptr)
             widthPopup->ShowPopup(false);
-        global.SetInputPosition(point.x(), point.y());
+        global.NoteInput().SetInputPosition(point.x(), point.y());
         if (song->GetTrack(song->GetCurrentTrack()) == nullptr) {
             if (!song->GetVisibleTracks().empty()) {
                 song->SetCurrentTrack(song->GetVisibleTracks().front());
-                global.SetRowPart(Global::kNumberedRow);
+                global.Work().SetRowPart(Global::kNumberedRow);
             }
             RepaintAll();
             break;
         }
-        const midi::CMidiTrack* track = global.GetCurrentTrack();
+        const midi::CMidiTrack* track = global.Song().GetCurrentTrack();
         if (track != nullptr && !track->IsAccompaniment()) {
-            if (global.RowPart() == Global::kStaffRow) {
-                if (CNoteEntryService* entry = global.Peers().noteEntry)
-                    global.SetInputPitch(entry->GetKeyAtInputY(0));
+            if (global.Work().RowPart() == Global::kStaffRow) {
+                if (CNoteEntryService* entry = global.Links().Peers().noteEntry)
+                    global.NoteInput().SetInputPitch(entry->GetKeyAtInputY(0));
             } else {
                 int pitch = GetDetectedPitch(point.y());
-                if (global.IsCurrentTrackDrum() && grid.GetMeasureCount() > 0) {
+                if (global.Song().IsCurrentTrackDrum() && grid.GetMeasureCount() > 0) {
                     const int key = Painter().GetKeyAtX(point.x());
                     pitch = midi::CNoteOnMessage::KeyPitchToMovableDo(
                         key, std::clamp(midi::CNoteOnMessage::MovableDoToKeyPitch(key, pitch), kLowestDrum,
                                         kHighestDrum));
                 }
-                global.SetInputPitch(pitch);
+                global.NoteInput().SetInputPitch(pitch);
             }
         }
-        if (global.Settings().noteInputMode == 0) {
+        if (global.Settings().User().noteInputMode == 0) {
             // Only the marks over the cached rows change.
             SetDirtyFlag(0);
             RepaintForeground();
@@ -388,7 +390,7 @@ void CScrollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
 
 void CScrollViewCtrl::DragRange(QPoint point) {
     Global& global = Global::Instance();
-    CEditSelection* selection = global.EditSelection();
+    CEditSelection* selection = global.Links().EditSelection();
     CMusicScore* song = Painter().Song();
     if (selection == nullptr || song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
@@ -439,14 +441,14 @@ void CScrollViewCtrl::EdgeScrollStep() {
 }
 
 bool CScrollViewCtrl::RangeDraggingNow() const {
-    const CEditSelection* selection = Global::Instance().EditSelection();
+    const CEditSelection* selection = Global::Instance().Links().EditSelection();
     return selection != nullptr && selection->IsDragging() != 0 && m_leftHeld;
 }
 
 void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
     CMusicScore* song = Painter().Song();
-    if (global.Document() == nullptr || song == nullptr)
+    if (global.Song().Document() == nullptr || song == nullptr)
         return;
     int track = -1;
     int event = -1;
@@ -454,7 +456,7 @@ void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
         if (track != song->GetCurrentTrack()) {
             if (song->GetTrack(track) != nullptr) {
                 song->SetCurrentTrack(track);
-                global.SetRowPart(Global::kNumberedRow);
+                global.Work().SetRowPart(Global::kNumberedRow);
                 Redraw();
             }
             return;
@@ -463,7 +465,7 @@ void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
             Painter().RefreshScore(0, 0);
         return;
     }
-    const int mode = global.GetWorkMode();
+    const int mode = global.Work().GetWorkMode();
     if (mode > Global::kWorkLyrics)
         return;
     if (const int bandPart = Painter().HitTestRulerBand(point.x(), point.y(), nullptr, kTimeAxisOffset);
@@ -472,7 +474,7 @@ void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
         return;
     }
     if (mode == Global::kWorkNoteInput) {
-        if (CNoteInputWindows* windows = global.Peers().noteInputWindows)
+        if (CNoteInputWindows* windows = global.Links().Peers().noteInputWindows)
             windows->CycleDuration((keyFlags & CSymbolEditor::kShiftKey) == 0);
         RepaintAll();
         return;
@@ -484,15 +486,15 @@ void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     if (mode == Global::kWorkNormal) {
         CursorToX(point.x());
         Redraw();
-        if (CChordDialogs* chords = global.Peers().chordDialogs)
+        if (CChordDialogs* chords = global.Links().Peers().chordDialogs)
             chords->SyncSelectDialogs();
     }
 }
 
 void CScrollViewCtrl::OnRButtonUp(QPoint point) {
     Global& global = Global::Instance();
-    const int mode = global.GetWorkMode();
-    if (global.Document() == nullptr || (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
+    const int mode = global.Work().GetWorkMode();
+    if (global.Song().Document() == nullptr || (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
         return;
     if (point.y() < kRulerBand)
         return;
@@ -503,13 +505,14 @@ void CScrollViewCtrl::OnRButtonUp(QPoint point) {
     }
     if (mode != Global::kWorkNormal)
         return;
-    if (CScoreContextMenu* menu = global.Peers().contextMenu)
+    if (CScoreContextMenu* menu = global.Links().Peers().contextMenu)
         menu->ShowMenu(*this, point, menu->GetScrollMenuKind(point.x(), point.y()));
 }
 
 void CScrollViewCtrl::OnLButtonDblClk(QPoint /*point*/) {
-    const int mode = Global::Instance().GetWorkMode();
-    if (Global::Instance().Document() == nullptr || (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
+    const int mode = Global::Instance().Work().GetWorkMode();
+    if (Global::Instance().Song().Document() == nullptr ||
+        (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
         return;
     m_editor.EditSelectedSymbol();
     Painter().RefreshScore(0, 0);
@@ -521,7 +524,7 @@ void CScrollViewCtrl::OnSetCursor(QPoint point) {
         setCursor(Qt::ArrowCursor);
         return;
     }
-    switch (Global::Instance().GetWorkMode()) {
+    switch (Global::Instance().Work().GetWorkMode()) {
     case Global::kWorkNormal:
         if (m_noteHover != 0)
             setCursor(Qt::PointingHandCursor);
@@ -534,7 +537,7 @@ void CScrollViewCtrl::OnSetCursor(QPoint point) {
         setCursor(m_editor.GetCursorAt(point.x(), point.y()).value_or(Qt::ArrowCursor));
         break;
     case Global::kWorkNoteInput:
-        if (Global::Instance().Settings().noteInputMode == 0)
+        if (Global::Instance().Settings().User().noteInputMode == 0)
             setCursor(MakeProgramCursor(ProgramCursor::kPen));
         else
             setCursor(Qt::ArrowCursor);
@@ -550,7 +553,7 @@ void CScrollViewCtrl::OnSetCursor(QPoint point) {
 
 int CScrollViewCtrl::DeleteAt(int x, int y) {
     Global& global = Global::Instance();
-    CSongDocument* document = global.Document();
+    CSongDocument* document = global.Song().Document();
     if (document == nullptr)
         return 0;
     CMusicScore& song = document->Song();
@@ -583,9 +586,9 @@ int CScrollViewCtrl::DeleteAt(int x, int y) {
 int CScrollViewCtrl::GetDetectedPitch(int y) {
     Global& global = Global::Instance();
     LayoutTrackRows(m_vertPos, Painter().FirstTrackTopGap() + kRulerBand);
-    const midi::CMidiTrack* track = global.GetCurrentTrack();
-    const int stepHeight = std::clamp(global.NumberedStepHeight(), kMinStepHeight, kMaxStepHeight);
+    const midi::CMidiTrack* track = global.Song().GetCurrentTrack();
+    const int stepHeight = std::clamp(global.NoteInput().NumberedStepHeight(), kMinStepHeight, kMaxStepHeight);
     const int steps = track != nullptr ? (track->GetScrollRowMetrics().numberedY - y) / stepHeight : 0;
-    const bool keepBlack = global.AccidentalPending() != 0 || global.IsCurrentTrackDrum();
-    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.InputOctaveShift(), steps, keepBlack);
+    const bool keepBlack = global.NoteInput().AccidentalPending() != 0 || global.Song().IsCurrentTrackDrum();
+    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.NoteInput().InputOctaveShift(), steps, keepBlack);
 }

@@ -21,7 +21,7 @@
 namespace {
 
 CMusicScore* LiveSong() {
-    CSongDocument* document = Global::Instance().Document();
+    CSongDocument* document = Global::Instance().Song().Document();
     return document != nullptr ? &document->Song() : nullptr;
 }
 
@@ -46,7 +46,7 @@ void CTimeRulerCtrl::AttachToSong() {
     SetFontFaceName(QStringLiteral("Gulim"), true);
     if (song != nullptr)
         song->GetMeasureInfo().SetOriginMeasure(0);
-    Global::Instance().SetCursorTick(0);
+    Global::Instance().Work().SetCursorTick(0);
     AttachEditor();
 }
 
@@ -80,7 +80,7 @@ void CTimeRulerCtrl::TakePendingTicks() {
 }
 
 void CTimeRulerCtrl::OnTickMessage(midi::CMMTimer& timer, int ticks) {
-    const int n = Global::Instance().Settings().playLineRefresh;
+    const int n = Global::Instance().Settings().User().playLineRefresh;
     bool acts = false;
     for (int i = 0; i < ticks && !acts; ++i)
         acts = m_divider.Count(n);
@@ -100,8 +100,8 @@ void CTimeRulerCtrl::FollowPosition(int tick) { g_NotationPainter().ScrollToTick
 void CTimeRulerCtrl::OnSongFinished() {
     ScrollToPlayPosition();
     Global& global = Global::Instance();
-    if (global.Observer() != nullptr)
-        global.Observer()->RefreshAll();
+    if (global.Links().Observer() != nullptr)
+        global.Links().Observer()->RefreshAll();
 }
 
 void CTimeRulerCtrl::ActOnFirstTick() { m_divider = CTickDivider(std::numeric_limits<int>::max()); }
@@ -117,11 +117,11 @@ void CTimeRulerCtrl::FollowTick(midi::CMMTimer& timer) {
     // The song stops as the Stop command stops it (the output closes with it)
     // where the program has a transport; else the player alone.
     Global& global = Global::Instance();
-    if (global.Transport() != nullptr)
-        global.Transport()->Stop();
+    if (global.Links().Transport() != nullptr)
+        global.Links().Transport()->Stop();
     else
         m_engine.Stop();
-    global.StoreWorkMode(Global::kWorkNormal);
+    global.Work().StoreWorkMode(Global::kWorkNormal);
     // The ticks queued while the song ran out would move the cursor off the
     // play position again.
     DropQueuedTicks();
@@ -139,7 +139,7 @@ void CTimeRulerCtrl::ScrollToPlayPosition() {
         return;
     const int start = m_engine.GetStartTick();
     const int origin = song->GetMeasureInfo().SetFirstMeasureByTick(start);
-    Global::Instance().SetCursorTick(start);
+    Global::Instance().Work().SetCursorTick(start);
     m_horzScrollPos = origin;
     update();
 }
@@ -162,7 +162,7 @@ void CTimeRulerCtrl::MoveToSongEnd() {
     if (song == nullptr)
         return;
     const int end = song->GetLastTick();
-    Global::Instance().SetSongEndMarkTick(end);
+    Global::Instance().Work().SetSongEndMarkTick(end);
     MoveTo(end);
 }
 
@@ -176,7 +176,7 @@ void CTimeRulerCtrl::mousePressEvent(QMouseEvent* event) {
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
     const int x = static_cast<int>(event->position().x());
-    Global::Instance().SetCursorTick(
+    Global::Instance().Work().SetCursorTick(
         XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, g_NotationPainter().XScale()));
     RepaintAll();
 }

@@ -91,7 +91,7 @@ QString CProgramException::GetBackupFileName() const {
 }
 
 QString CProgramException::GetBackupBaseName() const {
-    const QString& path = Global::Instance().CurrentFile();
+    const QString& path = Global::Instance().Song().CurrentFile();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     QString base = dot >= 1 ? GetPathFileName(path.left(dot)) : path;
 
@@ -109,7 +109,7 @@ QString CProgramException::GetBackupBaseName() const {
 int CProgramException::WriteBackup(const QString& path) const { return m_writeSong(path) ? 1 : 0; }
 
 QString CProgramException::GetTempCopyName() const {
-    const QString& path = Global::Instance().CurrentFile();
+    const QString& path = Global::Instance().Song().CurrentFile();
     if (!path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\')))
         return QLatin1Char('/') + kTempMark + path;
     return QLatin1Char('/') + kTempMark + GetPathFileName(GetPathWithoutExtension(path)) + kScoreExtension;

@@ -133,7 +133,7 @@ void CRecentFilesDlg::FillList() {
         m_grid->setHorizontalHeaderItem(c, header);
         m_grid->setColumnWidth(c, kColumns[c].width);
     }
-    const std::vector<RecentFileItem>& items = Global::Instance().RecentFiles().Items();
+    const std::vector<RecentFileItem>& items = Global::Instance().Settings().RecentFiles().Items();
     m_grid->setRowCount(static_cast<int>(items.size()));
     for (int row = 0; row < m_grid->rowCount(); ++row) {
         const RecentFileItem& item = items[row];
@@ -162,7 +162,7 @@ void CRecentFilesDlg::OnOpenFolder() {
 
 void CRecentFilesDlg::OnRemoveFromList() {
     // Only the list in memory changes; the file follows at the next save of the list.
-    Global::Instance().RecentFiles().RemoveFile(m_selectedPath);
+    Global::Instance().Settings().RecentFiles().RemoveFile(m_selectedPath);
     FillList();
 }
 

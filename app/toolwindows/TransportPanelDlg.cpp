@@ -66,7 +66,7 @@ int BarNumerator(const CMeasureInfo& grid, int bar) {
 
 void ApplyLoop(midi::CPlaybackEngine& engine, const midi::LoopSettings& loop) {
     engine.SetLoop(loop.on, loop.rangeOnly, loop.startTick, loop.endTick);
-    ScoreViewState& view = Global::Instance().ViewState();
+    ScoreViewState& view = Global::Instance().Work().ViewState();
     view.loopPlay = loop.on;
     view.loopSecond = loop.rangeOnly;
     view.loopStart = loop.startTick;
@@ -111,7 +111,7 @@ void CTransportPanelDlg::BuildControls() {
         auto* button = Named(new QPushButton(this), kTransportButtons[i].id);
         const auto action = kTransportButtons[i].action;
         connect(button, &QPushButton::clicked, this, [action] {
-            if (CTransportControl* transport = Global::Instance().Transport())
+            if (CTransportControl* transport = Global::Instance().Links().Transport())
                 (transport->*action)();
         });
         buttons->addWidget(button, static_cast<int>(i / 4), static_cast<int>(i % 4));
@@ -179,11 +179,11 @@ void CTransportPanelDlg::SetPartialLoop(int startTick, int endTick) {
 
 void CTransportPanelDlg::OnSetFromCursor(bool begin) {
     Global& global = Global::Instance();
-    const int last = LastTick(global.GetMeasureInfo());
+    const int last = LastTick(global.Song().GetMeasureInfo());
     // Past the song the cursor is held at its end, for either button.
-    if (global.CursorTick() > last)
-        global.SetCursorTick(last);
-    const int cursor = global.CursorTick();
+    if (global.Work().CursorTick() > last)
+        global.Work().SetCursorTick(last);
+    const int cursor = global.Work().CursorTick();
     int start = m_engine.GetLoop().startTick;
     int end = m_engine.GetLoop().endTick;
     if (begin) {
@@ -205,7 +205,7 @@ void CTransportPanelDlg::OnSpun(Field field, int position) {
         m_fields[kEndBar] = position;
     else if (field == kEndBar && m_fields[kStartBar] > position)
         m_fields[kStartBar] = position;
-    const CMeasureInfo& grid = Global::Instance().GetMeasureInfo();
+    const CMeasureInfo& grid = Global::Instance().Song().GetMeasureInfo();
     SetPartialLoop(BarBeatTick(grid, m_fields[kStartBar] - 1, m_fields[kStartBeat] - 1),
                    BarBeatTick(grid, m_fields[kEndBar] - 1, m_fields[kEndBeat] - 1));
     WriteControls();
@@ -230,7 +230,7 @@ void CTransportPanelDlg::OnChoiceClicked() {
 }
 
 void CTransportPanelDlg::RefillFromLoop() {
-    const CMeasureInfo& grid = Global::Instance().GetMeasureInfo();
+    const CMeasureInfo& grid = Global::Instance().Song().GetMeasureInfo();
     const int songBars = grid.GetSongMeasureCount();
     const midi::LoopSettings& loop = m_engine.GetLoop();
     const auto fill = [&](int tick, Field bar, Field beat, int barLimit) {

@@ -77,7 +77,7 @@ void CWindowCommands::OnSongList() const { ShowTool(ToolWindowId::kSongList); }
 
 void CWindowCommands::OnMidiKeyboard() const {
     ShowTool(ToolWindowId::kMidiKeyboard);
-    Global::Instance().Settings().midiKeyboard = 1;
+    Global::Instance().Settings().User().midiKeyboard = 1;
 }
 
 void CWindowCommands::OnOnlineLibrary() const { ShowTool(ToolWindowId::kIeEvent); }
@@ -86,14 +86,14 @@ void CWindowCommands::OnSelectShownTracks() const { ShowTool(ToolWindowId::kSelT
 
 void CWindowCommands::ShowAtCursor(ToolWindowId id) const {
     if (auto* panel = dynamic_cast<CPatternSelectPanel*>(m_tools.Get(id)))
-        panel->SetPosition(Global::Instance().CursorTick());
+        panel->SetPosition(Global::Instance().Work().CursorTick());
     ShowTool(id);
 }
 
 void CWindowCommands::SwitchEditingView(int view) const {
     Global& global = Global::Instance();
-    global.SetEditingView(view);
-    if (global.GetWorkMode() == Global::kWorkLyrics)
+    global.Work().SetEditingView(view);
+    if (global.Work().GetWorkMode() == Global::kWorkLyrics)
         ShowTool(ToolWindowId::kLyricWriting);
     m_services.refreshAll();
 }
@@ -113,7 +113,7 @@ void CWindowCommands::OnTrackView() const {
         return;
     m_children.tracks->showNormal();
     m_mdiArea.setActiveSubWindow(m_children.tracks);
-    const std::int32_t mode = Global::Instance().GetWorkMode();
+    const std::int32_t mode = Global::Instance().Work().GetWorkMode();
     if (mode == Global::kWorkLyrics)
         m_tools.ShowWindow(ToolWindowId::kLyricWriting, false);
     if (mode == Global::kWorkSymbols)
@@ -144,7 +144,7 @@ void CWindowCommands::ArrangeTrackPanel(bool expanded) const {
     const int bottom = client.top() + client.height();
     const int width = expanded ? kExpandedTrackPanelWidth : kNarrowTrackPanelWidth;
     const QRect viewPlace(width, top, right - width, bottom - top);
-    const bool scrollActive = Global::Instance().GetEditingView() == Global::kScrollView;
+    const bool scrollActive = Global::Instance().Work().GetEditingView() == Global::kScrollView;
     QMdiSubWindow* hidden = scrollActive ? m_children.page : m_children.scroll;
     QMdiSubWindow* active = scrollActive ? m_children.scroll : m_children.page;
     hidden->hide();
@@ -156,7 +156,7 @@ void CWindowCommands::ArrangeTrackPanel(bool expanded) const {
 }
 
 int CWindowCommands::UpdateAccompanimentDialogs() const {
-    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    const midi::CMidiTrack* track = Global::Instance().Song().GetCurrentTrack();
     const int part = track != nullptr ? track->GetAccompanimentKind() : -1;
     if (part == 0) {
         m_tools.ShowWindow(ToolWindowId::kChordSelect, false);

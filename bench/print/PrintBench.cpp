@@ -221,7 +221,7 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
         for (int track = 1; track < song.GetTrackCount(); ++track)
             analyzer.AnalyzeTrack(track);
     });
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
     const double layoutMs = Milliseconds([&] { pages.Relayout(); });
 
     QPrinter printer(QPrinter::HighResolution);

@@ -28,7 +28,7 @@ class ShownSong {
 public:
     ShownSong() {
         // The view reads the current track through the application state.
-        Global::Instance().SetDocument(&m_document);
+        Global::Instance().Song().SetDocument(&m_document);
         nvtest::BuildGeneratedSong(m_song, 16, 200, nvtest::Density::kTypical);
         SongOptions options = m_song.GetOptions();
         options.scoreType = kBothNotations;
@@ -45,7 +45,7 @@ public:
         view.grab();
     }
     ~ShownSong() {
-        Global::Instance().SetDocument(nullptr);
+        Global::Instance().Song().SetDocument(nullptr);
         g_NotationPainter().SetState(nullptr);
         g_NotationPainter().SetViews(nullptr);
     }

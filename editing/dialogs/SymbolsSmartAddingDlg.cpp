@@ -77,7 +77,7 @@ const QString kFilesFilter = QStringLiteral("Symbols Files (*.smbl)");
 const QString kClefGroup = QStringLiteral("谱号");
 
 bool PlaybackRunning() {
-    const std::int32_t mode = Global::Instance().GetWorkMode();
+    const std::int32_t mode = Global::Instance().Work().GetWorkMode();
     return mode == Global::kWorkPlaying || mode == Global::kWorkRecording;
 }
 
@@ -152,7 +152,7 @@ CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CSymbolsLibrary& library, CSymbol
 
     // The catalogue saved as the default replaces the built-in one; a missing
     // file (a first run) leaves the built-in catalogue without a word.
-    const QString defaultFile = GetDefaultSymbolsPath(Global::Instance().ProductVariant());
+    const QString defaultFile = GetDefaultSymbolsPath(Global::Instance().Settings().ProductVariant());
     if (!defaultFile.isEmpty() && QFileInfo::exists(defaultFile))
         platform::ShowBox(m_library.Import(defaultFile));
     m_grid->setGeometry(100, 36, 7 * CFontSmartViewerCtrl::kCell, 9 * CFontSmartViewerCtrl::kCell);
@@ -232,7 +232,7 @@ void CSymbolsSmartAddingDlg::Refresh(std::optional<int> group) {
 void CSymbolsSmartAddingDlg::PublishGroup() const {
     // The painter frames where a clef would go only while the clef group is
     // shown for adding.
-    Global::Instance().SetSymbolPaletteGroup(m_shown ? GroupCaption() : QString());
+    Global::Instance().SymbolTools().SetSymbolPaletteGroup(m_shown ? GroupCaption() : QString());
 }
 
 void CSymbolsSmartAddingDlg::UpdateCaption() {
@@ -334,7 +334,7 @@ void CSymbolsSmartAddingDlg::reject() { OnClose(); }
 void CSymbolsSmartAddingDlg::FollowPagePlacement(int pageSymbols) {
     if (PlaybackRunning())
         return;
-    Global::Instance().SetFreePagePlacement(pageSymbols);
+    Global::Instance().Pages().SetFreePagePlacement(pageSymbols);
     g_NotationPainter().Views().RedrawPageView();
 }
 
@@ -342,7 +342,7 @@ void CSymbolsSmartAddingDlg::Show(bool show) {
     m_shown = show;
     PublishGroup();
     if (show) {
-        if (Global::Instance().GetEditingView() == Global::kPageView) {
+        if (Global::Instance().Work().GetEditingView() == Global::kPageView) {
             const int group = ListedGroup();
             if (group >= 0)
                 FollowPagePlacement(m_grid->SetGroup(group));
@@ -359,7 +359,7 @@ void CSymbolsSmartAddingDlg::OnClose() {
     // While the song plays the work mode is the transport's, which keeps the
     // views following the play position: closing then only hides.
     if (!PlaybackRunning())
-        Global::Instance().SetWorkMode(Global::kWorkNormal);
+        Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
     Show(false);
 }
 
@@ -406,7 +406,7 @@ void CSymbolsSmartAddingDlg::ShowEntryDescription(const SymbolEntry& entry) {
 const SymbolEntry* CSymbolsSmartAddingDlg::TakeEntry(const SymbolGroup& group, int index) {
     if (index < 0 || index >= static_cast<int>(group.entries.size()))
         return nullptr;
-    if (group.pageSymbols == 1 && Global::Instance().GetEditingView() == Global::kScrollView) {
+    if (group.pageSymbols == 1 && Global::Instance().Work().GetEditingView() == Global::kScrollView) {
         CMessageBox::Show(QStringLiteral("当前选择的符号为页面符号,只有进入页面窗口后,才能添加!"), NoticeCaption());
         return nullptr;
     }
@@ -580,13 +580,13 @@ void CSymbolsSmartAddingDlg::ImportGroups() {
 
 void CSymbolsSmartAddingDlg::SaveAsDefault() {
     if (Agreed(g_LangTexts().Row(kSaveDefaultQuestionRow)))
-        platform::ShowBox(m_library.WriteFile(GetDefaultSymbolsPath(Global::Instance().ProductVariant())));
+        platform::ShowBox(m_library.WriteFile(GetDefaultSymbolsPath(Global::Instance().Settings().ProductVariant())));
 }
 
 void CSymbolsSmartAddingDlg::RestoreInitialGroups() {
     if (!Agreed(g_LangTexts().Row(kRestoreQuestionRow)))
         return;
-    platform::ShowBox(m_library.Import(GetInitialSymbolsPath(Global::Instance().ProductVariant())));
+    platform::ShowBox(m_library.Import(GetInitialSymbolsPath(Global::Instance().Settings().ProductVariant())));
     Refresh();
 }
 

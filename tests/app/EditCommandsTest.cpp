@@ -88,7 +88,7 @@ protected:
         ASSERT_EQ(m_frame.OpenFile(PathText(MakeSongFile())), 1);
         ASSERT_EQ(m_frame.GetSong().GetPPQ(), kPpq);
         m_frame.GetSong().SetCurrentTrack(1);
-        Global::Instance().SetModified(0);
+        Global::Instance().Song().SetModified(0);
     }
     // "tick:key" of each note-on of the track.
     std::vector<std::string> Notes(int track) {
@@ -101,7 +101,7 @@ protected:
         return notes;
     }
     void Select(int track, int start, int end) {
-        CEditSelection& selection = *Global::Instance().EditSelection();
+        CEditSelection& selection = *Global::Instance().Links().EditSelection();
         selection.SetRange(track, start, end);
         selection.SetSelected(start < end ? 1 : 0);
     }
@@ -141,7 +141,7 @@ TEST_F(EditCommands, CutTwoBarsWithTheirTimeThenUndoRedoSaveAndOpenAgain) {
     m_frame.OnCommand(commands::kEditCut);
 
     EXPECT_EQ(m_dialogs, 1);
-    EXPECT_TRUE(Global::Instance().EditSelection()->IsPasteAvailable()) << "the cut bars are on the clipboard";
+    EXPECT_TRUE(Global::Instance().Links().EditSelection()->IsPasteAvailable()) << "the cut bars are on the clipboard";
     std::vector<std::string> cut(opened.begin(), opened.begin() + 4);
     for (int bar = 3; bar < 5; ++bar) {
         for (int beat = 0; beat < 4; ++beat)
@@ -149,8 +149,8 @@ TEST_F(EditCommands, CutTwoBarsWithTheirTimeThenUndoRedoSaveAndOpenAgain) {
     }
     EXPECT_EQ(Notes(1), cut) << "bars 4 and 5 moved back by two bars";
     EXPECT_EQ(UndoStep(), step + 1);
-    EXPECT_NE(Global::Instance().IsModified(), 0);
-    EXPECT_EQ(Global::Instance().EditSelection()->GetStart(), kBar) << "the range stays";
+    EXPECT_NE(Global::Instance().Song().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Links().EditSelection()->GetStart(), kBar) << "the range stays";
 
     m_frame.OnCommand(commands::kEditUndo);
     EXPECT_EQ(Notes(1), opened);
@@ -162,7 +162,7 @@ TEST_F(EditCommands, CutTwoBarsWithTheirTimeThenUndoRedoSaveAndOpenAgain) {
     m_frame.OnCommand(commands::kFileSaveAs);
     m_files.Queue(score);
     m_frame.OnCommand(commands::kFileOpen);
-    EXPECT_EQ(Global::Instance().CurrentFile(), score);
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), score);
     EXPECT_EQ(Notes(1), cut);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -208,7 +208,7 @@ TEST_F(EditCommands, WhatChangesNothingRecordsNoStep) {
         QApplication::processEvents();
         EXPECT_EQ(m_dialogs, c.dialogs);
         EXPECT_EQ(UndoStep(), step);
-        EXPECT_EQ(Global::Instance().IsModified(), 0);
+        EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
         EXPECT_EQ(Notes(1), opened);
     }
 }
@@ -219,22 +219,22 @@ TEST_F(EditCommands, APasteRecordsAStepOnlyWhenItInsertedSomething) {
     const int step = UndoStep();
     m_frame.OnCommand(commands::kEditPaste);
     EXPECT_EQ(UndoStep(), step) << "an empty clipboard";
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
 
     Select(1, 0, kBar);
     m_frame.OnCommand(commands::kEditCopy);
-    Global::Instance().SetCursorTick(5 * kBar);
+    Global::Instance().Work().SetCursorTick(5 * kBar);
     Answer({}, 2);
     m_frame.OnCommand(commands::kEditPaste);
     EXPECT_EQ(m_dialogs, 1);
     EXPECT_EQ(UndoStep(), step) << "a cancelled paste";
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     EXPECT_EQ(Notes(1).size(), 20u);
 
     Answer({}, 1);
     m_frame.OnCommand(commands::kEditPaste);
     EXPECT_EQ(UndoStep(), step + 1);
-    EXPECT_NE(Global::Instance().IsModified(), 0);
+    EXPECT_NE(Global::Instance().Song().IsModified(), 0);
     const std::vector<std::string> notes = Notes(1);
     ASSERT_EQ(notes.size(), 24u);
     EXPECT_EQ(notes.back(), std::to_string(5 * kBar + 3 * kPpq) + ":60") << "at the cursor";
@@ -245,8 +245,8 @@ TEST_F(EditCommands, ACutWithoutATrackTakesTheCurrentTrack) {
     Select(-1, 0, kBar);
     Answer({}, 1);
     m_frame.OnCommand(commands::kEditCut);
-    EXPECT_EQ(Global::Instance().EditSelection()->GetTrack(), 1);
-    EXPECT_TRUE(Global::Instance().EditSelection()->IsPasteAvailable());
+    EXPECT_EQ(Global::Instance().Links().EditSelection()->GetTrack(), 1);
+    EXPECT_TRUE(Global::Instance().Links().EditSelection()->IsPasteAvailable());
     EXPECT_EQ(Notes(1).size(), 16u);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -256,7 +256,7 @@ TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
     nvtest::EditTrack(m_frame.Document(), 1, [](midi::CMidiTrack& track) {
         track.InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
     });
-    Global::Instance().SetModified(0);
+    Global::Instance().Song().SetModified(0);
     const std::vector<std::string> opened = Notes(1);
     const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
     const int step = UndoStep();
@@ -271,14 +271,14 @@ TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
     EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
     EXPECT_EQ(Notes(1), opened);
     EXPECT_EQ(UndoStep(), step);
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
 }
 
 TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
     OpenSong();
     const std::vector<std::string> opened = Notes(1);
     const int step = UndoStep();
-    Global::Instance().SetCursorTick(kPpq);
+    Global::Instance().Work().SetCursorTick(kPpq);
 
     CAnsweredInsertDialog cancelled(std::nullopt);
     m_frame.OnEditInsertDuration(cancelled);
@@ -338,7 +338,7 @@ TEST_F(EditCommands, ACancelledSelectDialogClearsTheSelection) {
     Answer({}, 2);
     m_frame.OnCommand(commands::kEditSelect);
     EXPECT_EQ(m_dialogs, 1);
-    const CEditSelection& selection = *Global::Instance().EditSelection();
+    const CEditSelection& selection = *Global::Instance().Links().EditSelection();
     EXPECT_EQ(selection.GetStart(), 0);
     EXPECT_EQ(selection.GetEnd(), 0);
     EXPECT_EQ(selection.IsSelected(), 0);
@@ -358,7 +358,7 @@ TEST_F(EditCommands, KeysOfBothScoreViewsRunTheEditCommandsOfTheWorkMode) {
     ASSERT_NE(scrollView, nullptr);
     ASSERT_NE(pageView, nullptr);
     Global& global = Global::Instance();
-    global.SetWorkMode(Global::kWorkNormal);
+    global.Work().SetWorkMode(Global::kWorkNormal);
     const int step = UndoStep();
 
     Select(1, kBar, 2 * kBar);
@@ -374,12 +374,12 @@ TEST_F(EditCommands, KeysOfBothScoreViewsRunTheEditCommandsOfTheWorkMode) {
     EXPECT_EQ(Notes(1).size(), 16u);
 
     // While the song plays the edit keys do nothing.
-    global.StoreWorkMode(Global::kWorkPlaying);
+    global.Work().StoreWorkMode(Global::kWorkPlaying);
     QTest::keyClick(scrollView, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(scrollView, Qt::Key_Delete);
     EXPECT_EQ(Notes(1).size(), 16u);
     EXPECT_EQ(m_dialogs, 1);
-    global.StoreWorkMode(Global::kWorkNormal);
+    global.Work().StoreWorkMode(Global::kWorkNormal);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -394,8 +394,8 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     CSymbolBase& symbol = *track.GetSymbols().back();
     symbol.SetSelected(1);
     Global& global = Global::Instance();
-    global.SetEditingView(Global::kScrollView);
-    global.SetWorkMode(Global::kWorkSymbols);
+    global.Work().SetEditingView(Global::kScrollView);
+    global.Work().SetWorkMode(Global::kWorkSymbols);
 
     const platform::Rect before = symbol.GetBounds(nullptr);
     QTest::keyClick(scrollView, Qt::Key_Down);
@@ -409,7 +409,7 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     symbol.SetSelected(0);
     QTest::keyClick(scrollView, Qt::Key_Down);
     EXPECT_EQ(symbol.GetBounds(nullptr).top, after.top) << "nothing selected, nothing moves";
-    global.SetWorkMode(Global::kWorkNormal);
+    global.Work().SetWorkMode(Global::kWorkNormal);
 }
 
 } // namespace
@@ -425,36 +425,41 @@ TEST_F(EditCommands, EveryEditPathLeavesExactlyOneUndoStep) {
         std::function<void()> edit;
     };
     const Case cases[] = {
-        {"deleting a range", [this] {
+        {"deleting a range",
+         [this] {
              Select(1, kBar, 2 * kBar);
              Answer({}, 1);
              m_frame.OnCommand(commands::kEditDelete);
          }},
-        {"pasting", [this] {
+        {"pasting",
+         [this] {
              Select(1, 0, kBar);
              m_frame.OnCommand(commands::kEditCopy);
-             Global::Instance().SetCursorTick(3 * kBar);
+             Global::Instance().Work().SetCursorTick(3 * kBar);
              Answer({}, 1);
              m_frame.OnCommand(commands::kEditPaste);
          }},
-        {"inserting time", [this] {
+        {"inserting time",
+         [this] {
              CAnsweredInsertDialog beat(InsertDurationChoice{false, kBar, kPpq});
              m_frame.OnEditInsertDuration(beat);
          }},
-        {"deleting the notes at the cursor", [] {
+        {"deleting the notes at the cursor",
+         [] {
              Global& global = Global::Instance();
-             global.SetCursorTick(kPpq);
-             ASSERT_GT(global.CollectNotesAtCursor(false), 0);
-             global.DeleteCollectedNotes();
+             global.Work().SetCursorTick(kPpq);
+             ASSERT_GT(global.SelectedNotes().CollectNotesAtCursor(false), 0);
+             global.SelectedNotes().DeleteCollectedNotes();
          }},
-        {"a clef change from the palette", [] {
-             Global::Instance().SetCursorTick(2 * kBar);
+        {"a clef change from the palette",
+         [] {
+             Global::Instance().Work().SetCursorTick(2 * kBar);
              CPaletteCommands().SetClefAtCursor(1);
          }},
-        {"a symbol on the page", [] {
-             Global::Instance().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage));
-         }},
-        {"a track added", [this] {
+        {"a symbol on the page",
+         [] { Global::Instance().Pages().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage)); }},
+        {"a track added",
+         [this] {
              nvtest::AnswerAddTrack(2855);
              m_frame.TracksManager().findChild<QAbstractButton*>(QString::number(CTracksManagerDlg::kAddId))->click();
          }},
@@ -471,7 +476,7 @@ TEST_F(EditCommands, EveryEditPathLeavesExactlyOneUndoStep) {
         c.edit();
 
         EXPECT_EQ(UndoStep(), step + 1);
-        EXPECT_EQ(Global::Instance().IsModified(), 1);
+        EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
         m_frame.OnCommand(commands::kEditUndo);
         std::vector<std::string> after;
         for (int t = 0; t < m_frame.GetSong().GetTrackCount(); ++t)

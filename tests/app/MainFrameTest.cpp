@@ -86,7 +86,9 @@ std::vector<std::vector<int>> NotesWithVelocities(const midi::CMidiTrack& track)
 
 class MainFrame : public nvtest::CFrameTest {
 protected:
-    std::filesystem::path SettingsFile() const { return GetSettingsPath(Global::Instance().ProductVariant()).toStdString(); }
+    std::filesystem::path SettingsFile() const {
+        return GetSettingsPath(Global::Instance().Settings().ProductVariant()).toStdString();
+    }
 };
 
 TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
@@ -96,27 +98,27 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     EXPECT_EQ(frame.IsDocumentOpen(), 1);
     EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
     const QString scrollTitle = g_LangTexts().Row(338), tracksTitle = g_LangTexts().Row(340);
-    EXPECT_EQ(global.CurrentFile(), JoinPath(global.Settings().projectDir, g_LangTexts().Row(341)));
+    EXPECT_EQ(global.Song().CurrentFile(), JoinPath(global.Settings().User().projectDir, g_LangTexts().Row(341)));
     EXPECT_EQ(frame.GetSong().GetTrackCount(), 2) << "the tempo track and one note track";
-    EXPECT_EQ(global.IsModified(), 0);
+    EXPECT_EQ(global.Song().IsModified(), 0);
     EXPECT_FALSE(frame.GetUndoManager().CanUndo());
     EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
-    EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), scrollTitle + global.CurrentFile());
-    EXPECT_EQ(frame.ChildFrame(CChildFrame::kTracks)->windowTitle(), tracksTitle + global.CurrentFile());
-    EXPECT_EQ(global.Document(), &frame.Document());
-    EXPECT_EQ(global.MidiOutPort(), &frame.OutPort()) << "previews go out through the engine's port";
-    EXPECT_EQ(&global.GetMusicScore(), &frame.GetSong());
+    EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), scrollTitle + global.Song().CurrentFile());
+    EXPECT_EQ(frame.ChildFrame(CChildFrame::kTracks)->windowTitle(), tracksTitle + global.Song().CurrentFile());
+    EXPECT_EQ(global.Song().Document(), &frame.Document());
+    EXPECT_EQ(global.Devices().MidiOutPort(), &frame.OutPort()) << "previews go out through the engine's port";
+    EXPECT_EQ(&global.Song().GetMusicScore(), &frame.GetSong());
 }
 
 TEST_F(MainFrame, ItsEditSelectionIsTheApplicationsOverTheViewsRange) {
     Frame();
     Global& global = Global::Instance();
-    CEditSelection* selection = global.EditSelection();
+    CEditSelection* selection = global.Links().EditSelection();
     ASSERT_NE(selection, nullptr);
     selection->SetRange(1, 960, 480);
-    EXPECT_EQ(global.ViewState().selectionTrack, 1);
-    EXPECT_EQ(global.ViewState().selectionStart, 480) << "the views show the range the selection holds";
-    EXPECT_EQ(global.ViewState().selectionEnd, 960);
+    EXPECT_EQ(global.Work().ViewState().selectionTrack, 1);
+    EXPECT_EQ(global.Work().ViewState().selectionStart, 480) << "the views show the range the selection holds";
+    EXPECT_EQ(global.Work().ViewState().selectionEnd, 960);
 }
 
 TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
@@ -127,9 +129,9 @@ TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
     m_frame->Create();
 
     EXPECT_TRUE(m_boxes.Shown().empty()) << "an unmodified new song asks nothing";
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(path));
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(path));
     EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 3);
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     EXPECT_FALSE(m_frame->GetUndoManager().CanUndo()) << "one undo step after the open";
     EXPECT_EQ(m_frame->ChildFrame(CChildFrame::kPage)->windowTitle(), g_LangTexts().Row(339) + PathText(path));
 }
@@ -180,7 +182,7 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
     m_frame->SetCommandLine(PathText(path));
     m_frame->Create();
     ASSERT_TRUE(m_frame->IsInitialised());
-    const QString untitled = Global::Instance().CurrentFile();
+    const QString untitled = Global::Instance().Song().CurrentFile();
     const std::string notes = nvtest::Describe(*m_frame->GetSong().GetTrack(1));
 
     const std::pair<const char*, std::function<void()>> roads[] = {
@@ -201,7 +203,7 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
         EXPECT_EQ(m_boxes.Shown().back(), Refusal(path));
         EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 2);
         EXPECT_EQ(nvtest::Describe(*m_frame->GetSong().GetTrack(1)), notes);
-        EXPECT_EQ(Global::Instance().CurrentFile(), untitled);
+        EXPECT_EQ(Global::Instance().Song().CurrentFile(), untitled);
         EXPECT_FALSE(m_frame->HasFile());
     }
 }
@@ -231,25 +233,26 @@ TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
     ASSERT_EQ(frame.OpenFile(path), 1);
     frame.OnFileOpened(path);
     EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), before);
-    EXPECT_EQ(Global::Instance().CurrentFile(), path);
-    EXPECT_EQ(Global::Instance().IsModified(), 0) << "a file just opened has no changes";
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), path);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0) << "a file just opened has no changes";
 }
 
 TEST_F(MainFrame, TheLiveSongTakesTheSettingsAndAScoreFilesScoreTypeAndPaper) {
     CMainFrame& frame = Frame();
     Global& global = Global::Instance();
-    EXPECT_EQ(frame.GetSong().GetOptions().measureLimit, global.MeasureLimit());
-    global.SetScoreType(1);
+    EXPECT_EQ(frame.GetSong().GetOptions().measureLimit, global.Settings().MeasureLimit());
+    global.Settings().SetScoreType(1);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.WriteScoreFile(path), 1);
-    global.SetScoreType(3);
-    global.SetRowPart(Global::kStaffRow);
+    global.Settings().SetScoreType(3);
+    global.Work().SetRowPart(Global::kStaffRow);
 
     ASSERT_EQ(frame.OpenFile(path), 1);
     EXPECT_EQ(frame.GetSong().GetOptions().scoreType, 1) << "the score type the file brought";
-    EXPECT_EQ(global.PageRect(), (platform::Rect{0, 0, 793, 1122})) << "the file's A4 paper at the page view's zoom";
+    EXPECT_EQ(global.Pages().PageRect(), (platform::Rect{0, 0, 793, 1122}))
+        << "the file's A4 paper at the page view's zoom";
     EXPECT_EQ(frame.GetSong().GetCurrentTrack(), 1);
-    EXPECT_EQ(global.RowPart(), Global::kNumberedRow) << "track 1's numbered notation has the cursor";
+    EXPECT_EQ(global.Work().RowPart(), Global::kNumberedRow) << "track 1's numbered notation has the cursor";
 }
 
 // A score file carries the zoom, the notation layout and the score type: the
@@ -259,19 +262,19 @@ TEST_F(MainFrame, AScoreFileBringsBackTheApplicationStateItCarries) {
     Global& global = Global::Instance();
     NotationLayout layout;
     layout.slurNoteGap = 5.0f;
-    global.SetNotationLayout(layout);
+    global.Drawing().SetNotationLayout(layout);
     g_NotationPainter().SetZoom(1.5f);
-    global.SetScoreType(2);
+    global.Settings().SetScoreType(2);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.WriteScoreFile(path), 1);
 
-    global.SetNotationLayout(NotationLayout());
+    global.Drawing().SetNotationLayout(NotationLayout());
     g_NotationPainter().SetZoom(1.0f);
-    global.SetScoreType(0);
+    global.Settings().SetScoreType(0);
     ASSERT_EQ(frame.OpenFile(path), 1);
-    EXPECT_EQ(global.GetNotationLayout(), layout);
+    EXPECT_EQ(global.Drawing().GetNotationLayout(), layout);
     EXPECT_FLOAT_EQ(g_NotationPainter().GetZoom(), 1.5f);
-    EXPECT_EQ(global.ScoreType(), 2);
+    EXPECT_EQ(global.Settings().ScoreType(), 2);
 }
 
 // The close with each answer of the save prompt.
@@ -291,7 +294,7 @@ TEST_P(MainFrameClose, AsksToSaveAModifiedSong) {
     frame.WriteScoreFile(path);
     std::filesystem::remove(path.toStdString());
     std::filesystem::remove(SettingsFile());
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(c.answer);
 
     EXPECT_EQ(frame.CloseFrame(), c.closes);
@@ -312,7 +315,7 @@ TEST_F(MainFrame, AnUnmodifiedSongClosesWithoutAQuestionAndCountsTheRun) {
     Frame();
     EXPECT_TRUE(Frame().CloseFrame());
     EXPECT_TRUE(m_boxes.Shown().empty());
-    EXPECT_EQ(Global::Instance().Settings().runCount, 1);
+    EXPECT_EQ(Global::Instance().Settings().User().runCount, 1);
 }
 
 TEST_F(MainFrame, DroppedFilesOpenOneAfterTheOther) {
@@ -321,17 +324,17 @@ TEST_F(MainFrame, DroppedFilesOpenOneAfterTheOther) {
     const std::filesystem::path refused = nvtest::SaveTestFile({'x'}, ".txt");
     const std::filesystem::path last = nvtest::TestFilePath(".jp");
     frame.WriteScoreFile(PathText(last));
-    Global::Instance().SetModified(0); // making the MIDI file marked the state
+    Global::Instance().Song().SetModified(0); // making the MIDI file marked the state
 
     for (const auto& path : {first, refused, last})
         EXPECT_TRUE(frame.OnDropFile(PathText(path)));
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(last)) << "the last one that opens stays open";
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(last)) << "the last one that opens stays open";
     ASSERT_EQ(m_boxes.Shown().size(), 1u) << "only the refused name was reported: " << m_boxes.Shown().front().text.toStdString();
 
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     EXPECT_FALSE(frame.OnDropFile(PathText(first))) << "Cancel stops the files that remain";
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(last));
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(last));
 }
 
 TEST_F(MainFrame, DocumentWindowsOnlyHideWhenClosed) {
@@ -344,7 +347,7 @@ TEST_F(MainFrame, DocumentWindowsOnlyHideWhenClosed) {
 
     CChildFrame* tracks = frame.ChildFrame(CChildFrame::kTracks);
     tracks->show();
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     tracks->close();
     EXPECT_FALSE(tracks->isHidden()) << "Cancel at the save prompt keeps the tracks window";
@@ -408,7 +411,7 @@ TEST_F(MainFrame, MenusSpeakEachLanguage) {
         EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8(c.idle));
         EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
         EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(),
-                  g_LangTexts().Row(338) + Global::Instance().CurrentFile());
+                  g_LangTexts().Row(338) + Global::Instance().Song().CurrentFile());
     }
 }
 
@@ -547,7 +550,7 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
 
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     frame.WriteSafetyCopies();
     ASSERT_TRUE(IsFileExist(tempCopy));
     EXPECT_EQ(FileCount(GetBackupDir()), 1u);
@@ -560,7 +563,7 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
     const bool opened = GetParam() == MsgResult::Yes;
     EXPECT_EQ(nvtest::Describe(*next.GetSong().GetTrack(1)) == notes, opened);
     EXPECT_EQ(next.HasFile(), opened);
-    EXPECT_EQ(IsFileExist(Global::Instance().CurrentFile()), opened) << "No deletes the restored copy";
+    EXPECT_EQ(IsFileExist(Global::Instance().Song().CurrentFile()), opened) << "No deletes the restored copy";
     EXPECT_EQ(FileCount(GetBackupDir()), 1u);
 }
 
@@ -568,8 +571,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, MainFrameSafetyCopy, ::testing::Values(MsgResu
 
 TEST_F(MainFrame, SafetyCopiesAreOffWhenTheSettingsSaySo) {
     CMainFrame& frame = Frame();
-    Global::Instance().Settings().autoSave = 0;
-    Global::Instance().SetModified(1);
+    Global::Instance().Settings().User().autoSave = 0;
+    Global::Instance().Song().SetModified(1);
     frame.WriteSafetyCopies();
     EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
     EXPECT_EQ(FileCount(GetBackupDir()), 0u);
@@ -577,9 +580,9 @@ TEST_F(MainFrame, SafetyCopiesAreOffWhenTheSettingsSaySo) {
 
 TEST_F(MainFrame, ClosingInOrderLeavesNoCopyToOffer) {
     CMainFrame& frame = Frame();
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     frame.WriteSafetyCopies();
-    Global::Instance().SetModified(0);
+    Global::Instance().Song().SetModified(0);
     EXPECT_TRUE(frame.CloseFrame());
     EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
 }
@@ -597,16 +600,16 @@ TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
     frame.OnCommand(commands::kFileImportMusicXml);
     ASSERT_GE(frame.GetSong().GetTrackCount(), 2);
     EXPECT_NE(nvtest::Describe(*frame.GetSong().GetTrack(1)).find("on64"), std::string::npos);
-    EXPECT_EQ(Global::Instance().IsModified(), 1) << "the imported song is not saved yet";
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1) << "the imported song is not saved yet";
     EXPECT_FALSE(frame.GetUndoManager().CanUndo()) << "the history starts with the imported song";
-    EXPECT_EQ(&Global::Instance().GetMusicScore(), &frame.GetSong());
+    EXPECT_EQ(&Global::Instance().Song().GetMusicScore(), &frame.GetSong());
 }
 
 // The imported song's title block is placed for the paper the user has, here
 // A4 landscape: the composer right-aligned 10 pixels inside the right margin.
 TEST_F(MainFrame, AnImportedSongsTitleBlockIsPlacedForThePaper) {
     CMainFrame& frame = Frame();
-    Global::Instance().SetPageZoom(1.0f);
+    Global::Instance().Pages().SetPageZoom(1.0f);
     frame.Document().Paper().SetOrientation(1);
     m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
     frame.OnCommand(commands::kFileImportMusicXml);
@@ -636,7 +639,7 @@ TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
     m_files.Queue(PathText(xml));
     frame.OnCommand(commands::kFileImportMusicXml);
     const QString named = PathText(xml.parent_path() / xml.stem()) + QStringLiteral(".jp");
-    EXPECT_EQ(Global::Instance().CurrentFile(), named);
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), named);
     EXPECT_FALSE(frame.HasFile());
     EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), g_LangTexts().Row(338) + named);
 
@@ -654,16 +657,17 @@ TEST_F(MainFrame, AnImportAsksFirstWhetherTheChangesGo) {
     CMainFrame& frame = Frame();
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
     m_boxes.QueueAnswer(MsgResult::Cancel);
 
     frame.OnCommand(commands::kFileImportMusicXml);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().CurrentFile()));
+    EXPECT_EQ(m_boxes.Shown()[0].text,
+              QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().Song().CurrentFile()));
     EXPECT_EQ(m_files.Asked(), 0);
     EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
 // The open and save dialogs start in the song's folder; without one, in the
@@ -672,8 +676,8 @@ TEST_F(MainFrame, AnImportAsksFirstWhetherTheChangesGo) {
 TEST_F(MainFrame, FileDialogsStartWhereTheSongIs) {
     const std::filesystem::path recentFolder = m_home.Folder() / "recent";
     const QString recent = nvtest::MakeSizedFile(recentFolder / "old.mid", 10);
-    ASSERT_EQ(Global::Instance().RecentFiles().AddFile(recent), 1);
-    Global::Instance().RecentFiles().Save();
+    ASSERT_EQ(Global::Instance().Settings().RecentFiles().AddFile(recent), 1);
+    Global::Instance().Settings().RecentFiles().Save();
     CMainFrame& frame = Frame();
 
     frame.OnCommand(commands::kFileOpen);
@@ -738,8 +742,8 @@ TEST(DialogStartFolder, TheSongsFolderThenTheLastThenMusicThenHome) {
 TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
     CMainFrame& frame = Frame();
     Global& global = Global::Instance();
-    global.SetInputDuration(2);
-    global.SetTripletsInUse(0);
+    global.NoteInput().SetInputDuration(2);
+    global.NoteInput().SetTripletsInUse(0);
     // A note with neither type nor duration takes the note-input duration.
     const std::filesystem::path path = MakeMusicXmlFile(
         "<note><pitch><step>C</step><octave>4</octave></pitch></note>" + XmlNote("D", "quarter") +
@@ -752,10 +756,10 @@ TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
     };
     for (const Case& c : {Case{1, {120, 120, 100, 116}}, Case{0, {100, 100, 100, 100}}}) {
         SCOPED_TRACE(c.velocityMode);
-        global.SetVelocityMode(c.velocityMode);
-        global.SetCursorTick(0);
+        global.Settings().SetVelocityMode(c.velocityMode);
+        global.Work().SetCursorTick(0);
         // The song imported before goes without the save question.
-        global.SetModified(0);
+        global.Song().SetModified(0);
         m_files.Queue(PathText(path));
         frame.OnCommand(commands::kFileImportMusicXml);
         const std::vector<std::vector<int>> notes = NotesWithVelocities(*frame.GetSong().GetTrack(1));
@@ -764,8 +768,8 @@ TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
         EXPECT_EQ(notes[1], (std::vector<int>{48, 95, c.velocities[1]}));
         EXPECT_EQ(notes[2], (std::vector<int>{144, 95, c.velocities[2]}));
         EXPECT_EQ(notes[3], (std::vector<int>{240, 32, c.velocities[3]}));
-        EXPECT_EQ(global.CursorTick(), 240);
-        EXPECT_EQ(global.TripletsInUse(), 1);
+        EXPECT_EQ(global.Work().CursorTick(), 240);
+        EXPECT_EQ(global.NoteInput().TripletsInUse(), 1);
     }
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -807,7 +811,7 @@ TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {
     EXPECT_EQ(m_boxes.Shown()[0],
               (platform::MessageBoxRequest{QStringLiteral("当前文件不是最近文件列表格式!"), QStringLiteral("注意"),
                                            platform::MsgButtons::Ok, platform::MsgIcon::Warning}));
-    EXPECT_TRUE(Global::Instance().RecentFiles().Items().empty());
+    EXPECT_TRUE(Global::Instance().Settings().RecentFiles().Items().empty());
 }
 
 // A safety copy that cannot be written is reported as any song file that cannot
@@ -815,7 +819,7 @@ TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {
 TEST_F(MainFrame, ABackupThatCannotBeWrittenIsReported) {
     CMainFrame& frame = Frame();
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     std::filesystem::remove_all(GetBackupDir().toStdString());
     frame.WriteSafetyCopies();
     EXPECT_TRUE(IsFileExist(frame.Backups().GetTempCopyPath()));

@@ -247,8 +247,9 @@ TEST_F(FrameMidiDevices, TheCommandChoosesTheFramesDevicesAndScript) {
     EXPECT_EQ(steps.Openings()[0].outputRow, 0);
     EXPECT_EQ(shownName, QStringLiteral("Frame KB"));
     EXPECT_EQ(m_files.Asked(), 1);
-    EXPECT_EQ(Global::Instance().InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("Frame KB"));
-    EXPECT_EQ(Global::Instance().Settings().instrumentScriptFile, QString::fromStdString(script.string()));
+    EXPECT_EQ(Global::Instance().Settings().InstrumentScript().Header(ScriptHeader::ScriptName),
+              QStringLiteral("Frame KB"));
+    EXPECT_EQ(Global::Instance().Settings().User().instrumentScriptFile, QString::fromStdString(script.string()));
     EXPECT_TRUE(frame.OutPort().IsOpen());
     EXPECT_EQ(frame.OutPort().GetID(), 0);
 }

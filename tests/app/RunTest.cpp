@@ -46,7 +46,7 @@ TEST_F(Run, ASignalEndsTheRunWithTheSettingsWritten) {
 
     EXPECT_EQ(::Run(QString(), m_outputs, m_inputs), 128 + SIGTERM);
     EXPECT_TRUE(std::filesystem::exists(settings));
-    EXPECT_EQ(Global::Instance().Settings().runCount, 1) << "the run is counted";
+    EXPECT_EQ(Global::Instance().Settings().User().runCount, 1) << "the run is counted";
 }
 
 // A second signal that comes while the first waits for the user-interface thread

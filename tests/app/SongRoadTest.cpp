@@ -56,7 +56,7 @@ protected:
         const std::filesystem::path path = m_home.Folder() / name;
         midi::CMidiFileWriter writer(song);
         EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
-        Global::Instance().SetModified(0);
+        Global::Instance().Song().SetModified(0);
         return path;
     }
     std::vector<std::uint32_t> NoteOns() const {
@@ -74,7 +74,7 @@ protected:
 TEST_F(SongRoad, CutCopyAndDeleteFollowTheEditSelectionWhileStopped) {
     m_files.Queue(PathText(MakeMidiFile("melody.mid")));
     m_frame.OnCommand(commands::kFileOpen);
-    CEditSelection& selection = *Global::Instance().EditSelection();
+    CEditSelection& selection = *Global::Instance().Links().EditSelection();
     const auto enabled = [this] {
         m_frame.UpdateCommandUI();
         const commands::CUpdateUiTable& table = m_frame.Commands().Table();
@@ -98,18 +98,18 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     const std::filesystem::path midi = MakeMidiFile("melody.mid");
     m_files.Queue(PathText(midi));
     m_frame.OnCommand(commands::kFileOpen);
-    ASSERT_EQ(Global::Instance().CurrentFile(), PathText(midi));
+    ASSERT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi));
     const std::string notes = nvtest::Describe(*m_frame.GetSong().GetTrack(1));
-    EXPECT_EQ(Global::Instance().RecentFiles().Items().front().pathname, PathText(midi));
+    EXPECT_EQ(Global::Instance().Settings().RecentFiles().Items().front().pathname, PathText(midi));
 
     m_frame.OnCommand(commands::kPlayPlay);
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkPlaying);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkPlaying);
     EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayStop));
     ASSERT_TRUE(nvtest::WaitFor([this] { return NoteOns().size() >= 2; })) << "the song is heard at the output";
     EXPECT_EQ(NoteOns()[0] & 0xFF00, 60u << 8);
     m_frame.OnCommand(commands::kPlayStop);
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_FALSE(m_frame.OutPort().IsOpen()) << "stopping closes the output";
 
@@ -118,7 +118,7 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 2) << "a MIDI file is saved under a score name of the user's choice";
     ASSERT_TRUE(std::filesystem::exists(score.toStdString()));
-    EXPECT_EQ(Global::Instance().CurrentFile(), score);
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), score);
 
     m_frame.OnCommand(commands::kFileNew);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
@@ -153,7 +153,7 @@ TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     ASSERT_TRUE(midi::CMidiFileWriter(song).WriteSong(midi, QStringLiteral("test")).value);
     m_files.Queue(PathText(midi));
     m_frame.OnCommand(commands::kFileOpen);
-    ASSERT_EQ(Global::Instance().CurrentFile(), PathText(midi));
+    ASSERT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi));
     EXPECT_EQ(m_frame.GetSong().GetTrack(1)->GetTrackClef(), ClefItem::kBass);
 
     const QString score = PathText(m_home.Folder() / "low.jp");
@@ -164,7 +164,7 @@ TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     ASSERT_NE(m_frame.GetSong().GetTrack(1)->GetTrackClef(), ClefItem::kBass);
     m_files.Queue(score);
     m_frame.OnCommand(commands::kFileOpen);
-    ASSERT_EQ(Global::Instance().CurrentFile(), score);
+    ASSERT_EQ(Global::Instance().Song().CurrentFile(), score);
 
     const midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);
     EXPECT_EQ(track.GetTrackClef(), ClefItem::kBass);
@@ -234,20 +234,20 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
 // The start-up option to bracket all tracks of a song without groups holds for
 // an opened MIDI file, which has no groups of its own, and after a close.
 TEST_F(SongRoad, AnOpenedMidiFileKeepsTheOptionToBracketAllTracks) {
-    CInstrumentGroups& groups = Global::Instance().Document()->Groups();
+    CInstrumentGroups& groups = Global::Instance().Song().Document()->Groups();
     ASSERT_EQ(groups.GetOneGroupFlag(), 1);
     ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("bracketed.mid"))), 1);
-    EXPECT_EQ(Global::Instance().Document()->Groups().GetOneGroupFlag(), 1);
+    EXPECT_EQ(Global::Instance().Song().Document()->Groups().GetOneGroupFlag(), 1);
     groups.SetOneGroupFlag(0);
     ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("unbracketed.mid"))), 1);
-    EXPECT_EQ(Global::Instance().Document()->Groups().GetOneGroupFlag(), 0);
+    EXPECT_EQ(Global::Instance().Song().Document()->Groups().GetOneGroupFlag(), 0);
 }
 
 // An opened MIDI file gets its title block placed for the paper; a score file
 // whose title items were moved off the page gets them back, while items still
 // on the page stay where the user put them.
 TEST_F(SongRoad, TheTitleBlockIsPlacedOnThePaperAndKeptOnItThroughAScoreFile) {
-    Global::Instance().SetPageZoom(1.0f);
+    Global::Instance().Pages().SetPageZoom(1.0f);
     ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("placed.mid"))), 1);
     CTitle& title = SongPages(m_frame.GetSong()).GetTitle();
     CSymbolBase& name = title.GetShownItem(CTitle::kShownTitle);
@@ -282,7 +282,7 @@ TEST_F(SongRoad, SmartKeyChoosesTheKeyOfAMidiFileWithoutKeySignatures) {
     midi::CMidiFileWriter writer(song);
     ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
     for (const int smartKey : {0, 1}) {
-        Global::Instance().SetSmartKey(smartKey);
+        Global::Instance().Settings().SetSmartKey(smartKey);
         ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
         EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetChanges().front().key, smartKey == 1 ? 2 : 0)
             << "smart key " << smartKey;
@@ -290,17 +290,17 @@ TEST_F(SongRoad, SmartKeyChoosesTheKeyOfAMidiFileWithoutKeySignatures) {
 }
 
 TEST_F(SongRoad, SavingANewSongAsksForItsName) {
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 1);
-    EXPECT_EQ(Global::Instance().IsModified(), 1) << "a cancelled dialog saves nothing";
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1) << "a cancelled dialog saves nothing";
     EXPECT_FALSE(m_frame.HasFile());
 
     const QString path = PathText(m_home.Folder() / "first");
     m_files.Queue(path);
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_TRUE(std::filesystem::exists((path + QStringLiteral(".jp")).toStdString()));
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     EXPECT_TRUE(m_frame.HasFile());
 }
 
@@ -323,7 +323,7 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
     const platform::MessageBoxRequest question{
         QStringLiteral("文件%1已存在,要用V8.60格式覆盖它吗?").arg(QDir::toNativeSeparators(PathText(existing))),
         m_frame.WindowTitle(), platform::MsgButtons::YesNo, platform::MsgIcon::Question};
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
 
     m_boxes.QueueAnswer(MsgResult::No);
     m_files.Queue(chosen);
@@ -332,7 +332,7 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
     EXPECT_EQ(m_boxes.Shown()[0], question);
     EXPECT_EQ(nvtest::LoadFile(existing), before) << "No writes nothing";
     EXPECT_FALSE(std::filesystem::exists(chosen.toStdString()));
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
     EXPECT_FALSE(m_frame.HasFile());
 
     m_boxes.QueueAnswer(MsgResult::Yes);
@@ -344,8 +344,8 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
     ASSERT_GE(written.size(), 16u);
     EXPECT_EQ(written[14] << 8 | written[15], 860);
     EXPECT_FALSE(std::filesystem::exists(chosen.toStdString()));
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(existing));
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(existing));
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     EXPECT_TRUE(m_frame.HasFile());
 }
 
@@ -358,7 +358,7 @@ TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
     };
     const platform::MessageBoxRequest failure{QStringLiteral("写Mid文件时出错!"), m_frame.WindowTitle(),
                                               platform::MsgButtons::Ok, platform::MsgIcon::Error};
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     for (const Case& c : {Case{commands::kFileSaveAs, "song.jp"}, Case{commands::kFileExportMidi, "song.mid"}}) {
         SCOPED_TRACE(c.name);
         nvtest::CScriptedMessageBoxes boxes;
@@ -369,7 +369,7 @@ TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
         EXPECT_EQ(boxes.Shown()[0], failure);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
     EXPECT_FALSE(m_frame.HasFile());
 }
 
@@ -422,7 +422,7 @@ TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) 
         QString(), platform::MsgButtons::Ok, platform::MsgIcon::None};
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0], crash);
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(midi)) << "the song stays open";
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi)) << "the song stays open";
 
     const std::filesystem::path score = m_home.Folder() / "rescued.jp";
     m_files.Queue(PathText(score));
@@ -436,7 +436,7 @@ TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {
     std::ofstream(broken) << "not a score";
     m_frame.OpenFile(PathText(broken));
     EXPECT_FALSE(m_boxes.Shown().empty()) << "the reader says what went wrong";
-    EXPECT_NE(Global::Instance().CurrentFile(), PathText(broken));
+    EXPECT_NE(Global::Instance().Song().CurrentFile(), PathText(broken));
     EXPECT_FALSE(m_frame.HasFile());
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 1) << "Save asks for a name instead of writing over the file";
@@ -450,7 +450,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     const CMusicScore* song = &m_frame.GetSong();
     const std::string notes = nvtest::Describe(*song->GetTrack(1));
     Global& global = Global::Instance();
-    global.SetModified(1);
+    global.Song().SetModified(1);
     g_NotationPainter().SetZoom(1.25f);
     const Global::State before = global.GetState();
 
@@ -464,12 +464,12 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
     EXPECT_TRUE(m_frame.HasFile());
     const Global::State& after = global.GetState();
-    EXPECT_EQ(after.m_currentFile, before.m_currentFile);
-    EXPECT_EQ(global.IsModified(), 1);
+    EXPECT_EQ(after.song.currentFile, before.song.currentFile);
+    EXPECT_EQ(global.Song().IsModified(), 1);
     EXPECT_EQ(g_NotationPainter().GetZoom(), 1.25f);
-    EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
-    EXPECT_EQ(after.m_settings.scoreType, before.m_settings.scoreType);
-    EXPECT_EQ(after.m_cursorTick, before.m_cursorTick);
+    EXPECT_EQ(after.drawing.notationLayout, before.drawing.notationLayout);
+    EXPECT_EQ(after.settings.settings.scoreType, before.settings.settings.scoreType);
+    EXPECT_EQ(after.work.cursorTick, before.work.cursorTick);
 }
 
 // A file that failed in a track shows what could be read, as a song without a
@@ -486,7 +486,7 @@ TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
     EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
         << "the note before the damage was read";
     EXPECT_FALSE(m_frame.HasFile());
-    EXPECT_NE(Global::Instance().CurrentFile(), PathText(damaged));
+    EXPECT_NE(Global::Instance().Song().CurrentFile(), PathText(damaged));
 }
 
 // A header of more tracks than a song can hold with its tempo track is refused
@@ -533,39 +533,39 @@ TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
 
 TEST_F(SongRoad, NewAfterChangesAsksWithTheSpacedQuestion) {
     m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     m_frame.OnCommand(commands::kFileNew);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text,
-              QStringLiteral("将改动保存到 %1 吗?").arg(Global::Instance().CurrentFile()));
+              QStringLiteral("将改动保存到 %1 吗?").arg(Global::Instance().Song().CurrentFile()));
     EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
         << "Cancel keeps the song";
 
     m_boxes.QueueAnswer(MsgResult::No);
     m_frame.OnCommand(commands::kFileNew);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     EXPECT_FALSE(m_frame.GetUndoManager().CanUndo());
 }
 
 TEST_F(SongRoad, MeasureStepsStayInsideTheSong) {
     const Global& global = Global::Instance();
     m_frame.OnCommand(commands::kPlayForward);
-    EXPECT_EQ(global.CursorTick(), 0) << "a song without measures keeps the cursor at its start";
+    EXPECT_EQ(global.Work().CursorTick(), 0) << "a song without measures keeps the cursor at its start";
     m_frame.OpenFile(PathText(MakeMidiFile("steps.mid")));
     m_frame.OnCommand(commands::kPlayRewind);
-    EXPECT_EQ(global.CursorTick(), 0) << "before the first measure there is none";
+    EXPECT_EQ(global.Work().CursorTick(), 0) << "before the first measure there is none";
     m_frame.OnCommand(commands::kPlayForward);
-    const int second = global.CursorTick();
+    const int second = global.Work().CursorTick();
     EXPECT_GT(second, 0);
     for (int i = 0; i < 200; ++i)
         m_frame.OnCommand(commands::kPlayForward);
-    const int last = global.CursorTick();
+    const int last = global.Work().CursorTick();
     m_frame.OnCommand(commands::kPlayForward);
-    EXPECT_EQ(global.CursorTick(), last) << "the last measure stays";
+    EXPECT_EQ(global.Work().CursorTick(), last) << "the last measure stays";
     m_frame.OnCommand(commands::kPlayToStart);
-    EXPECT_EQ(global.CursorTick(), 0);
+    EXPECT_EQ(global.Work().CursorTick(), 0);
 }
 
 TEST_F(SongRoad, AuditionChecksItsValuesAndEndsTheNoteOnATimer) {
@@ -589,14 +589,14 @@ TEST_F(SongRoad, NoteInputShowsTheWindowTheSettingChooses) {
     };
     for (const Case& c : {Case{0, ToolWindowId::kInputTool}, Case{1, ToolWindowId::kKeybordInput},
                           Case{2, ToolWindowId::kMidiKeyboard}}) {
-        Global::Instance().Settings().noteInputMode = c.setting;
-        Global::Instance().SetWorkMode(Global::kWorkNoteInput);
+        Global::Instance().Settings().User().noteInputMode = c.setting;
+        Global::Instance().Work().SetWorkMode(Global::kWorkNoteInput);
         EXPECT_FALSE(m_frame.ToolWindows().Get(c.shown)->isHidden()) << c.setting;
-        Global::Instance().SetWorkMode(Global::kWorkNormal);
+        Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
         EXPECT_TRUE(m_frame.ToolWindows().Get(ToolWindowId::kInputTool)->isHidden());
         m_frame.ToolWindows().ShowWindow(ToolWindowId::kMidiKeyboard, false);
     }
-    Global::Instance().SetWorkMode(Global::kWorkLyrics);
+    Global::Instance().Work().SetWorkMode(Global::kWorkLyrics);
     EXPECT_FALSE(m_frame.ToolWindows().Get(ToolWindowId::kLyricWriting)->isHidden());
 }
 
@@ -606,7 +606,7 @@ TEST_F(SongRoad, ASongThatEndsStopsAsTheStopCommandDoes) {
     m_frame.OnCommand(commands::kPlayPlay);
     ASSERT_TRUE(m_frame.Engine().IsPlaying());
     ASSERT_TRUE(nvtest::WaitFor([this] { return !m_frame.Engine().IsPlaying(); })) << "the end was told";
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_FALSE(m_frame.OutPort().IsOpen());
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 64}));
@@ -615,19 +615,19 @@ TEST_F(SongRoad, ASongThatEndsStopsAsTheStopCommandDoes) {
 
 TEST_F(SongRoad, RecordingSetsTheModeAndTheViewsAreRedrawnAroundIt) {
     Global& global = Global::Instance();
-    global.SetViewRefresh(1);
+    global.Work().SetViewRefresh(1);
     m_frame.OnCommand(commands::kPlayRecord);
     EXPECT_TRUE(m_frame.Engine().IsRecording());
     EXPECT_TRUE(m_frame.Engine().IsClockRunning());
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkRecording);
-    EXPECT_EQ(global.ViewRefresh(), 0) << "the views were redrawn before the recording";
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkRecording);
+    EXPECT_EQ(global.Work().ViewRefresh(), 0) << "the views were redrawn before the recording";
 
     m_frame.OnCommand(commands::kPlayStop);
     EXPECT_FALSE(m_frame.Engine().IsRecording());
     EXPECT_FALSE(m_frame.Engine().IsClockRunning());
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkNormal);
-    EXPECT_EQ(global.ViewRefresh(), 1) << "the next recording redraws them again";
-    EXPECT_EQ(global.IsModified(), 1);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(global.Work().ViewRefresh(), 1) << "the next recording redraws them again";
+    EXPECT_EQ(global.Song().IsModified(), 1);
     EXPECT_TRUE(m_frame.GetUndoManager().CanUndo()) << "the recording is one undo step";
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -641,7 +641,7 @@ TEST_F(SongRoad, OpeningASongEndsARecording) {
     ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
     EXPECT_FALSE(m_frame.Engine().IsRecording());
     EXPECT_FALSE(m_frame.Engine().IsClockRunning());
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -653,7 +653,7 @@ TEST_F(SongRoad, RecordWithoutACurrentTrackSaysSoAndStartsNothing) {
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误"));
     EXPECT_FALSE(m_frame.Engine().IsRecording());
     EXPECT_FALSE(m_frame.Engine().IsClockRunning());
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
 }
 
 // An output that breaks down at the note-on of key 64, on the timer thread.
@@ -674,7 +674,7 @@ TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
     EXPECT_EQ(place.m_boxes.Shown()[0].icon, platform::MsgIcon::Error);
     EXPECT_FALSE(frame.Engine().IsPlaying());
     EXPECT_FALSE(frame.Engine().IsClockRunning());
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_TRUE(frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_EQ(nvtest::NoteOnKeys(log->ShortMessages()), (std::vector<int>{60}));
     EXPECT_TRUE(nvtest::SoundingNotes(log->ShortMessages()).empty()) << "the sounding note was ended";

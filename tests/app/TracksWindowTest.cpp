@@ -43,7 +43,7 @@ protected:
         m_midi = m_home.Folder() / "three.mid";
         midi::CMidiFileWriter writer(song);
         EXPECT_TRUE(writer.WriteSong(m_midi, QStringLiteral("test")).value);
-        Global::Instance().SetModified(0);
+        Global::Instance().Song().SetModified(0);
     }
     ~TracksWindow() override { Frame().Engine().Stop(); }
 
@@ -154,7 +154,7 @@ TEST_F(TracksWindow, AMutedTrackIsSilentAndTheButtonsChangeTheTracksOneUndoStepE
     EXPECT_EQ(Manager().GetCurrentRow(), 4);
     EXPECT_EQ(Song().GetCurrentTrack(), 5);
     EXPECT_EQ(UndoSteps(), steps + 2);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 
     // The drum track up, then deleted.
     const midi::CMidiTrack* drums = Song().GetTrack(5);
@@ -215,7 +215,7 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
         }
         const int tracks = Song().GetTrackCount();
         const std::size_t boxes = m_boxes.Shown().size();
-        const QString question = QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().CurrentFile());
+        const QString question = QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().Song().CurrentFile());
         if (c.change)
             m_boxes.QueueAnswer(c.answer);
         if (c.saveAs != nullptr)
@@ -232,12 +232,12 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
         EXPECT_EQ(TracksFrame().isHidden(), c.closed);
         EXPECT_EQ(Frame().IsDocumentOpen(), c.closed ? 0 : 1);
         if (c.closed) {
-            EXPECT_EQ(Global::Instance().IsModified(), 0);
+            EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
             EXPECT_EQ(Manager().RowCount(), std::max(Song().GetTrackCount() - 1, 0));
             EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
         } else {
             EXPECT_EQ(Song().GetTrackCount(), tracks);
-            EXPECT_EQ(Global::Instance().IsModified(), 1);
+            EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
         }
     }
 }

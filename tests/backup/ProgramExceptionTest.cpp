@@ -38,7 +38,7 @@ bool WriteText(const QString& path, const QByteArray& text) {
 // small real files, backups named one second apart.
 class ProgramException : public ::testing::Test {
 protected:
-    void SetUp() override { Global::Instance().SetCurrentFile(QStringLiteral("/home/user/Music/Song.jp")); }
+    void SetUp() override { Global::Instance().Song().SetCurrentFile(QStringLiteral("/home/user/Music/Song.jp")); }
     void TearDown() override { g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese); }
 
     bool WriteSong(const QString& path) {
@@ -84,13 +84,13 @@ TEST_F(ProgramException, BaseNameDropsFolderExtensionAndBackupMark) {
         {"/x/Song", "/x/Song"},
     };
     for (const PathCase& c : cases) {
-        Global::Instance().SetCurrentFile(QString::fromUtf8(c.path));
+        Global::Instance().Song().SetCurrentFile(QString::fromUtf8(c.path));
         EXPECT_EQ(m_keeper.GetBackupBaseName(), QString::fromUtf8(c.name)) << c.path;
     }
 }
 
 TEST_F(ProgramException, BackupIsNamedBySongAndLocalTime) {
-    Global::Instance().SetCurrentFile(QStringLiteral("/home/user/bk/Song-bk-2020.01.01-00.00.00.jp"));
+    Global::Instance().Song().SetCurrentFile(QStringLiteral("/home/user/bk/Song-bk-2020.01.01-00.00.00.jp"));
     EXPECT_EQ(m_keeper.GetBackupPath(), JoinPath(GetBackupDir(), QStringLiteral("Song-bk-2024.03.05-14.07.09.jp")));
     EXPECT_EQ(m_keeper.GetBackupFileName(), QStringLiteral("Song-bk-2024.03.05-14.07.10.jp"));
 }
@@ -158,7 +158,7 @@ TEST_F(ProgramException, TempCopyNames) {
         {"/home/user/NoDot", "/~$.jp"},
     };
     for (const PathCase& c : cases) {
-        Global::Instance().SetCurrentFile(QString::fromUtf8(c.path));
+        Global::Instance().Song().SetCurrentFile(QString::fromUtf8(c.path));
         EXPECT_EQ(m_keeper.GetTempCopyName(), QString::fromUtf8(c.name)) << c.path;
         EXPECT_EQ(m_keeper.GetTempCopyPath(), GetAppDir() + QString::fromUtf8(c.name)) << c.path;
     }

@@ -86,7 +86,7 @@ protected:
         bass.SetName(QStringLiteral("Bass"));
         m_song.GetMeasureInfo().UpdateMeasureCount(0, 20);
         m_song.SetCurrentTrack(1);
-        Global::Instance().SetCursorTick(kCursorTick);
+        Global::Instance().Work().SetCursorTick(kCursorTick);
     }
     ~SelectDialog() override { g_LangTexts().SetLanguage(m_language); }
 

@@ -386,7 +386,7 @@ TEST_F(TracksManager, AMuteClickLeavesTheRowAndThePlayerAgreeing) {
 }
 
 TEST_F(TracksManager, APressOnARowMakesItCurrentInItsOwnColourWhateverTheSkin) {
-    Global::Instance().Settings().dialogColor = 0x00123456;
+    Global::Instance().Settings().User().dialogColor = 0x00123456;
     GrowTo(3);
     m_manager.RebuildTrackRows();
     m_manager.LoadTexts();

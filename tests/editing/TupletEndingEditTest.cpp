@@ -47,7 +47,7 @@ protected:
         Song().SetCurrentTrack(1);
     }
 
-    CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }
+    CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
     int Steps() { return Undo().GetCurrent(); }
 
     // Puts the mark on track 1, alone selected, as one undo step.

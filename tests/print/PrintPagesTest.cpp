@@ -53,7 +53,8 @@ struct PageState {
 
     static PageState Now() {
         const Global& global = Global::Instance();
-        return {global.PreviewMode(), global.PageZoom(), global.PageRect(), global.PageMargins()};
+        return {global.Work().PreviewMode(), global.Pages().PageZoom(), global.Pages().PageRect(),
+                global.Pages().PageMargins()};
     }
     friend bool operator==(const PageState&, const PageState&) = default;
 };
@@ -125,9 +126,9 @@ protected:
     }
     // The first system of the first page, where the page view placed it.
     static platform::Rect FirstSystem() {
-        return Global::Instance().GetPagesManager().GetPages().front().GetSystems().front().GetPageRect();
+        return Global::Instance().Pages().GetPagesManager().GetPages().front().GetSystems().front().GetPageRect();
     }
-    static int Pages() { return Global::Instance().GetPagesManager().GetPageCount(); }
+    static int Pages() { return Global::Instance().Pages().GetPagesManager().GetPageCount(); }
     print::CPrintCtrl& Printing() { return Frame().PrintCtrl(); }
 
     // The page view zoomed to 2 (from 1: 1.25, 1.5, 2).
@@ -140,7 +141,7 @@ protected:
         ASSERT_NE(view, nullptr);
         for (int step = 0; step < 3; ++step)
             view->ZoomIn();
-        ASSERT_FLOAT_EQ(Global::Instance().PageZoom(), 2.0f);
+        ASSERT_FLOAT_EQ(Global::Instance().Pages().PageZoom(), 2.0f);
     }
 
     // Page `page` drawn for a device of the paper's size at the resolution.
@@ -317,7 +318,7 @@ TEST_F(PrintPages, PrintingAndThePreviewGiveBackThePageStateOfTheView) {
     UsePrinterPage();
     Frame().OnCommand(commands::kFilePrintPreview);
     ASSERT_TRUE(Frame().IsPreviewing());
-    EXPECT_EQ(Global::Instance().PreviewMode(), 1);
+    EXPECT_EQ(Global::Instance().Work().PreviewMode(), 1);
     Frame().OnCommand(commands::kPreviewClose);
     EXPECT_FALSE(Frame().IsPreviewing());
     EXPECT_EQ(PageState::Now(), before) << "after the preview";
@@ -338,7 +339,7 @@ TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndB
     EXPECT_EQ(Printing().Preview()->geometry(), Frame().MdiArea()->rect()) << "and follows its size";
     EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kPage)->isHidden());
     EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView) << "hidden, not changed";
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView) << "hidden, not changed";
     for (const int bar : commands::kFrameToolBars)
         EXPECT_TRUE(Frame().Commands().ToolBar(bar)->isHidden()) << bar;
     EXPECT_EQ(Frame().findChildren<QToolBar*>().size(), std::size(commands::kFrameToolBars) + 1);
@@ -411,9 +412,9 @@ TEST_F(PrintPages, PageSetupOkLaysThePagesOutOnTheNewPaper) {
     });
     Frame().OnCommand(commands::kFilePageSetup);
     EXPECT_EQ(Frame().Document().Paper().GetPaperIndex(), a5);
-    const PageGeometry expected = Frame().Document().Paper().ApplyToPage(Global::Instance().PageZoom());
-    EXPECT_EQ(Global::Instance().PageRect(), expected.page);
-    EXPECT_EQ(Global::Instance().PageMargins(), expected.margins);
+    const PageGeometry expected = Frame().Document().Paper().ApplyToPage(Global::Instance().Pages().PageZoom());
+    EXPECT_EQ(Global::Instance().Pages().PageRect(), expected.page);
+    EXPECT_EQ(Global::Instance().Pages().PageMargins(), expected.margins);
     EXPECT_GT(Pages(), 1);
     const int rightAfter = FirstSystem().right;
     EXPECT_LT(rightAfter, rightBefore) << "the systems end on the narrower page";

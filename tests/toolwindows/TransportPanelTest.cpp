@@ -59,8 +59,8 @@ class TransportPanel : public ::testing::Test {
 protected:
     TransportPanel() {
         Global& global = Global::Instance();
-        global.SetDocument(&m_document);
-        global.SetTransport(&m_transport);
+        global.Song().SetDocument(&m_document);
+        global.Links().SetTransport(&m_transport);
         CMusicScore& song = m_document.Song();
         nvtest::AddTrack(song);
         midi::CMidiTrack& melody = nvtest::AddTrack(song);
@@ -110,13 +110,13 @@ TEST_F(TransportPanel, SetBeginAndSetEndTakeTheCursorHeldToTheSongAndKeepTheRang
         SCOPED_TRACE(c.name);
         SetLoop({true, false, c.loopStart, c.loopEnd});
         Button(CTransportPanelDlg::kLoopAll)->click();
-        Global::Instance().SetCursorTick(c.cursor);
+        Global::Instance().Work().SetCursorTick(c.cursor);
         Button(c.button)->click();
         EXPECT_EQ(Loop().startTick, c.start);
         EXPECT_EQ(Loop().endTick, c.end);
         EXPECT_TRUE(Loop().rangeOnly);
         EXPECT_TRUE(Loop().on) << "the panel's buttons leave loop on as it was";
-        EXPECT_EQ(Global::Instance().CursorTick(), c.cursorAfter);
+        EXPECT_EQ(Global::Instance().Work().CursorTick(), c.cursorAfter);
         EXPECT_TRUE(Button(CTransportPanelDlg::kLoopPartly)->isChecked());
         EXPECT_EQ(m_panel.LoopChoice(), 1);
         // The fields show the range as 1-based bars and beats.
@@ -124,7 +124,7 @@ TEST_F(TransportPanel, SetBeginAndSetEndTakeTheCursorHeldToTheSongAndKeepTheRang
         EXPECT_EQ(Edit(3344), c.start % kBar / kBeat + 1);
         EXPECT_EQ(Edit(3345), c.end / kBar + 1);
         EXPECT_EQ(Edit(3346), c.end % kBar / kBeat + 1);
-        const ScoreViewState& view = Global::Instance().ViewState();
+        const ScoreViewState& view = Global::Instance().Work().ViewState();
         EXPECT_TRUE(view.loopSecond);
         EXPECT_EQ(view.loopStart, c.start);
         EXPECT_EQ(view.loopEnd, c.end);
@@ -180,7 +180,7 @@ TEST_F(TransportPanel, TypingANumberMovesNothingUntilTheChoiceReadsIt) {
     EXPECT_EQ(m_panel.StartBar(), 1);
     EXPECT_FALSE(Loop().rangeOnly) << "Loop All leaves the loop range";
     EXPECT_EQ(Loop().startTick, kBar);
-    EXPECT_FALSE(Global::Instance().ViewState().loopSecond);
+    EXPECT_FALSE(Global::Instance().Work().ViewState().loopSecond);
     Button(CTransportPanelDlg::kLoopPartly)->click();
     EXPECT_TRUE(Loop().rangeOnly);
 }
@@ -204,7 +204,7 @@ TEST_F(TransportPanel, TheLoopCheckBoxFollowsThePlayerAndSetsIt) {
 
     check->click();
     EXPECT_FALSE(Loop().on);
-    EXPECT_FALSE(Global::Instance().ViewState().loopPlay);
+    EXPECT_FALSE(Global::Instance().Work().ViewState().loopPlay);
     EXPECT_EQ(Loop().startTick, kBar + kBeat) << "the range stays";
     EXPECT_EQ(m_loopChanges, 1);
 

@@ -82,12 +82,12 @@ TEST_F(PageForm, TheFormIsThePageViewsFormAndHoldsTheContainerBelowItsBand) {
     EXPECT_EQ(Control<QSlider>(CPageFormView::kTempoSlider)->value(), 100);
 
     // Resizing the shown page window makes the page view the editing view.
-    Global::Instance().SetEditingView(Global::kScrollView);
+    Global::Instance().Work().SetEditingView(Global::kScrollView);
     CChildFrame& window = *Frame().ChildFrame(CChildFrame::kPage);
     window.show();
     window.resize(900, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
     EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
 }
 
@@ -125,33 +125,33 @@ TEST_F(PageForm, AModeButtonSwitchesTheWorkModeOnlyWhileStopped) {
     CMainFrame& frame = Frame();
     Global& global = Global::Instance();
     Click(CPageFormView::kModeNotes);
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkNoteInput);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNoteInput);
     for (int id = CPageFormView::kModeSelect; id <= CPageFormView::kModeDelete; ++id)
         EXPECT_EQ(Control<QAbstractButton>(id)->isChecked(), id == CPageFormView::kModeNotes) << id;
     Click(CPageFormView::kModeSelect);
-    ASSERT_EQ(global.GetWorkMode(), Global::kWorkNormal);
+    ASSERT_EQ(global.Work().GetWorkMode(), Global::kWorkNormal);
 
     frame.OnCommand(commands::kPlayPlay);
     ASSERT_TRUE(nvtest::WaitFor([&] { return frame.Engine().IsPlaying(); }));
-    const int playingMode = global.GetWorkMode();
+    const int playingMode = global.Work().GetWorkMode();
     Click(CPageFormView::kModeDelete);
-    EXPECT_EQ(global.GetWorkMode(), playingMode);
+    EXPECT_EQ(global.Work().GetWorkMode(), playingMode);
     EXPECT_FALSE(Control<QAbstractButton>(CPageFormView::kModeDelete)->isChecked());
     EXPECT_TRUE(Control<QAbstractButton>(CPageFormView::kModeSelect)->isChecked());
     frame.OnCommand(commands::kPlayPause);
     ASSERT_TRUE(nvtest::WaitFor([&] { return frame.Engine().IsPaused(); }));
     Click(CPageFormView::kModeLyrics);
-    EXPECT_NE(global.GetWorkMode(), Global::kWorkLyrics);
+    EXPECT_NE(global.Work().GetWorkMode(), Global::kWorkLyrics);
     frame.OnCommand(commands::kPlayStop);
     ASSERT_TRUE(nvtest::WaitFor([&] { return !frame.Engine().IsPlaying(); }));
     Click(CPageFormView::kModeDelete);
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkDelete);
-    global.SetWorkMode(Global::kWorkNormal);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkDelete);
+    global.Work().SetWorkMode(Global::kWorkNormal);
 }
 
 TEST_F(PageForm, PageButtonsStepThroughThreePages) {
     OpenSong(180);
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
     ASSERT_EQ(pages.GetPageCount(), 3);
     struct Step {
         int button;
@@ -229,7 +229,7 @@ TEST_F(PageForm, AVolumeGroupWithoutItsMixerLineIsHidden) {
             backend->AddControl(device, source, mixer::kControlVolume, QStringLiteral("Volume"));
             backend->AddControl(device, source, mixer::kControlMute, QStringLiteral("Mute"));
         }
-        ASSERT_FALSE(Global::Instance().InitMixers(std::move(backend), nullptr).box.has_value());
+        ASSERT_FALSE(Global::Instance().Devices().InitMixers(std::move(backend), nullptr).box.has_value());
         CPageFormView form(Frame().Engine(), {});
         const auto shown = [&](int id) { return form.findChild<QWidget*>(QString::number(id))->isVisibleTo(&form); };
         EXPECT_TRUE(shown(CPageFormView::kMasterVolume));
@@ -239,7 +239,7 @@ TEST_F(PageForm, AVolumeGroupWithoutItsMixerLineIsHidden) {
         EXPECT_EQ(shown(CPageFormView::kMidiLabel), c.midiShown);
 
         // The master group shows its line and sets it.
-        CMixerLine& master = *Global::Instance().MasterLine();
+        CMixerLine& master = *Global::Instance().Devices().MasterLine();
         auto* mute = form.findChild<QCheckBox*>(QString::number(CPageFormView::kMasterMute));
         mute->click();
         EXPECT_EQ(master.GetMute(), 1);
@@ -255,7 +255,7 @@ TEST_F(PageForm, AVolumeGroupWithoutItsMixerLineIsHidden) {
         form.RefreshMixerControls();
         EXPECT_TRUE(mute->isChecked());
     }
-    EXPECT_FALSE(Global::Instance().InitMixers(nullptr, nullptr).box.has_value());
+    EXPECT_FALSE(Global::Instance().Devices().InitMixers(nullptr, nullptr).box.has_value());
 }
 
 TEST_F(PageForm, ThePreviewCheckBoxSetsThePreviewModeOfNormalEditing) {
@@ -263,20 +263,20 @@ TEST_F(PageForm, ThePreviewCheckBoxSetsThePreviewModeOfNormalEditing) {
     Global& global = Global::Instance();
     auto* preview = Control<QCheckBox>(CPageFormView::kPreviewCheck);
     preview->click();
-    EXPECT_EQ(global.PreviewMode(), 1);
-    EXPECT_EQ(global.SavedPreview(), 1);
+    EXPECT_EQ(global.Work().PreviewMode(), 1);
+    EXPECT_EQ(global.Work().SavedPreview(), 1);
     // Another work mode ends the preview and greys the box; normal editing
     // brings the box's state back.
-    global.SetWorkMode(Global::kWorkSymbols);
-    EXPECT_EQ(global.PreviewMode(), 0);
+    global.Work().SetWorkMode(Global::kWorkSymbols);
+    EXPECT_EQ(global.Work().PreviewMode(), 0);
     EXPECT_FALSE(preview->isEnabled());
     EXPECT_TRUE(Control<QAbstractButton>(CPageFormView::kModeSymbols)->isChecked());
-    global.SetWorkMode(Global::kWorkNormal);
-    EXPECT_EQ(global.PreviewMode(), 1);
+    global.Work().SetWorkMode(Global::kWorkNormal);
+    EXPECT_EQ(global.Work().PreviewMode(), 1);
     EXPECT_TRUE(preview->isEnabled());
     preview->click();
-    EXPECT_EQ(global.PreviewMode(), 0);
-    EXPECT_EQ(global.SavedPreview(), 0);
+    EXPECT_EQ(global.Work().PreviewMode(), 0);
+    EXPECT_EQ(global.Work().SavedPreview(), 0);
 }
 
 TEST_F(PageForm, ZoomAndPlacementControls) {
@@ -291,10 +291,10 @@ TEST_F(PageForm, ZoomAndPlacementControls) {
     Click(CPageFormView::kZoomIn);
 
     // An id of the band's range that no control takes puts new symbols on the page.
-    Global::Instance().SetFreePagePlacement(0);
+    Global::Instance().Pages().SetFreePagePlacement(0);
     EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kPage)->HandleCommand(2580));
-    EXPECT_EQ(Global::Instance().FreePagePlacement(), 1);
-    Global::Instance().SetFreePagePlacement(0);
+    EXPECT_EQ(Global::Instance().Pages().FreePagePlacement(), 1);
+    Global::Instance().Pages().SetFreePagePlacement(0);
     // Commands of other windows are not the form's.
     EXPECT_FALSE(m_form->OnCommand(commands::kFileOpen));
 }
@@ -308,7 +308,7 @@ TEST_F(PageForm, TheIdleWorkEnablesPasteWhileABlockWaitsAndTheSongIsStopped) {
     };
     QGuiApplication::clipboard()->setText(QStringLiteral("not a block"));
     EXPECT_FALSE(pasteEnabled());
-    CEditSelection& selection = *Global::Instance().EditSelection();
+    CEditSelection& selection = *Global::Instance().Links().EditSelection();
     selection.SetRange(1, 0, 4 * kQuarter);
     ASSERT_FALSE(selection.CopyToClipboard(Song()).has_value());
     EXPECT_TRUE(pasteEnabled());
@@ -373,10 +373,10 @@ TEST_F(PageForm, ThePageWindowShowsItsControlBarOverThePage) {
                                 : folder + QStringLiteral("/page-window.png"));
     // The band in the dialog colour, right of its last control.
     const QPoint bandEnd = m_form->mapTo(&window, QPoint(m_form->width() - 5, CPageFormView::kBandHeight / 2));
-    EXPECT_EQ(image.pixelColor(bandEnd), ColorFromColorRef(Global::Instance().Settings().dialogColor));
+    EXPECT_EQ(image.pixelColor(bandEnd), ColorFromColorRef(Global::Instance().Settings().User().dialogColor));
     // The page below it: white paper inside the view.
     CPageViewCtrl& view = m_form->PageView();
-    const platform::Rect page = Global::Instance().PageRect();
+    const platform::Rect page = Global::Instance().Pages().PageRect();
     const QPoint paper = view.mapTo(&window, QPoint(page.left + 10, page.top + 10));
     EXPECT_GT(paper.y(), CPageFormView::kBandHeight);
     EXPECT_EQ(image.pixelColor(paper), QColor(Qt::white));

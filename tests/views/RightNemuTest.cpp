@@ -83,7 +83,7 @@ class ContextMenus : public nvtest::PageViewMouse {
 protected:
     void TearDown() override {
         Frame().OnCommand(kPlayStop);
-        if (midi::CMidiTrack* track = Global::Instance().GetCurrentTrack())
+        if (midi::CMidiTrack* track = Global::Instance().Song().GetCurrentTrack())
             track->SetAccompanimentKind(-1);
         QApplication::clipboard()->clear();
         Selection().SetSelected(0);
@@ -92,7 +92,7 @@ protected:
 
     // The one the frame installed for the views.
     static CRightNemu& Menus() {
-        auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Peers().contextMenu);
+        auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Links().Peers().contextMenu);
         if (menus == nullptr)
             throw std::logic_error("the frame installed no context menus");
         return *menus;
@@ -112,12 +112,12 @@ protected:
     }
     // A point of the page on which neither a note nor a symbol lies.
     QPoint EmptyPaper() {
-        const platform::Rect& page = Global::Instance().PageRect();
+        const platform::Rect& page = Global::Instance().Pages().PageRect();
         const QPoint point(page.left + 30, page.bottom - 30);
         EXPECT_TRUE(Empty(point));
         return point;
     }
-    static void SetCurrentPart(int part) { Global::Instance().GetCurrentTrack()->SetAccompanimentKind(part); }
+    static void SetCurrentPart(int part) { Global::Instance().Song().GetCurrentTrack()->SetAccompanimentKind(part); }
 
     // A point of a view, with the current track's accompaniment part number,
     // and the kind of menu it calls for.
@@ -359,7 +359,7 @@ TEST_F(ContextMenus, AChosenItemRunsTheFramesCommand) {
     CWhenShown answer(ActiveModal, [&viewInDialog](QWidget& shown) {
         auto* dialog = dynamic_cast<CTrknameDisplayDlg*>(&shown);
         ASSERT_NE(dialog, nullptr);
-        viewInDialog = Global::Instance().GetEditingView();
+        viewInDialog = Global::Instance().Work().GetEditingView();
         dialog->findChild<QLineEdit*>(QStringLiteral("2263"))->setText(QStringLiteral("-9"));
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
