@@ -1,6 +1,6 @@
 #include "app/FrameTracksHost.h"
 
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 
 #include "app/MainFrame.h"
@@ -36,9 +36,11 @@ void CFrameTracksHost::ScrollToPlayPosition() { g_NotationPainter().ScrollToTick
 void CFrameTracksHost::HidePluginWindow(int) { m_frame.ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, false); }
 
 void CFrameTracksHost::MarkPageTrackRow(int track) {
-    Global::Instance().Pages().GetPagesManager().SelectTrackRow(track);
+    m_frame.Services().Pages().GetPagesManager().SelectTrackRow(track);
 }
 
 void CFrameTracksHost::ArrangeTrackPanel(bool wide) { m_frame.ArrangeTrackPanel(wide); }
 
-void CFrameTracksHost::ShowNavigator(bool shown) { m_frame.ChildFrame(CChildFrame::kTracks)->ShowTrackNavigator(shown); }
+void CFrameTracksHost::ShowNavigator(bool shown) {
+    m_frame.Windows().ChildFrame(CChildFrame::kTracks)->ShowTrackNavigator(shown);
+}

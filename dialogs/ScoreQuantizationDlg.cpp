@@ -3,7 +3,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/MessageBox.h"
-#include "shell/Global.h"
+#include "shell/TrackQuantization.h"
 #include "shell/ScoreQuantizer.h"
 #include "texts/LangTexts.h"
 
@@ -115,19 +115,19 @@ void CScoreQuantizationDlg::CheckAll(bool checked) {
 }
 
 void CScoreQuantizationDlg::ExchangeSwitches(bool save) {
-    Global& global = Global::Instance();
-    CTrackQuantization::QuantiseOptions switches = global.Quantization().GetQuantiseOptions();
+    CTrackQuantization& quantization = m_quantizer.Quantization();
+    CTrackQuantization::QuantiseOptions switches = quantization.GetQuantiseOptions();
     for (std::size_t i = 0; i < m_switches.size(); ++i) {
         int value = switches[i];
         DDX_Check(*m_switches[i], value, save);
         // A switch the boxes cannot show is off.
         switches[i] = value >= 0 && value <= 2 ? value : 0;
     }
-    global.Quantization().SetQuantiseOptions(switches);
+    quantization.SetQuantiseOptions(switches);
 }
 
 void CScoreQuantizationDlg::OnDefaults() {
-    Global::Instance().Quantization().SetQuantiseOptions(kDefaultSwitches);
+    m_quantizer.Quantization().SetQuantiseOptions(kDefaultSwitches);
     ExchangeSwitches(false);
 }
 

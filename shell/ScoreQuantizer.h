@@ -15,6 +15,8 @@ public:
     // True the first time it is asked in the program's run: the user is then to
     // be warned to back the song up, whatever the answer.
     bool TakeBackupWarning();
+    // The quantisation whose options it quantises with.
+    CTrackQuantization& Quantization() const { return m_quantization; }
     // Quantises the tracks (song indices, in order) with the quantisation's
     // options as one edit of the document. A failure raises
     // and leaves every track and the undo history as they were.

@@ -28,6 +28,10 @@ CSongDocument& CSongAccess::OpenDocument() const {
     return *m_values.document;
 }
 
+CMusicScore* CSongAccess::OpenSong() const {
+    return m_values.document != nullptr ? &m_values.document->Song() : nullptr;
+}
+
 std::int32_t CSongAccess::IsModified() const { return Document() != nullptr && Document()->IsModified() ? 1 : 0; }
 
 void CSongAccess::SetModified(std::int32_t flag) {

@@ -26,6 +26,8 @@ public:
     // The installed document; raises std::logic_error without one, which is a
     // fault of the caller.
     CSongDocument& OpenDocument() const;
+    // The installed document's song; null without a document.
+    CMusicScore* OpenSong() const;
 
     // The open score's full path; empty for a new song.
     const QString& CurrentFile() const { return m_values.currentFile; }

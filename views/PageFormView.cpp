@@ -2,7 +2,7 @@
 
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 #include "views/FormIcons.h"
 #include "views/PageContainerCtrl.h"
@@ -77,12 +77,13 @@ constexpr int kPreviewRow = 371;
 
 } // namespace
 
-CPageFormView::CPageFormView(midi::CPlaybackEngine& engine, FrameAccess frame, QWidget* parent)
-    : QWidget(parent), m_controls(engine, std::move(frame)) {
+CPageFormView::CPageFormView(CShellServices& services, midi::CPlaybackEngine& engine, FrameAccess frame,
+                             QWidget* parent)
+    : QWidget(parent), m_controls(services, engine, std::move(frame)) {
     setObjectName(QStringLiteral("PageForm"));
     BuildBand();
-    m_container = new CPageContainerCtrl(this);
-    m_view = new CPageViewCtrl(engine);
+    m_container = new CPageContainerCtrl(services.Pages(), this);
+    m_view = new CPageViewCtrl(services, engine);
     m_container->SetPageView(m_view);
     m_view->SetLayoutCallback([this] { m_container->UpdateLayout(); });
     m_view->SetForm(this);
@@ -136,7 +137,7 @@ void CPageFormView::BuildBand() {
 
 void CPageFormView::OnInitDialog() {
     m_controls.Init();
-    m_previewCheck->setChecked(Global::Instance().Work().SavedPreview() != 0);
+    m_previewCheck->setChecked(m_controls.Services().Work().SavedPreview() != 0);
     ApplyTexts();
     SetupButtons();
 }
@@ -211,7 +212,7 @@ bool CPageFormView::OnCommand(int id) {
     }
     if (id >= kFirstPlacementId && id <= kLastPlacementId) {
         if (!m_controls.IsPlayerStarted()) {
-            Global::Instance().Pages().SetFreePagePlacement(1);
+            m_controls.Services().Pages().SetFreePagePlacement(1);
             m_view->Redraw();
         }
         return true;
@@ -225,21 +226,21 @@ void CPageFormView::OnWorkModeButton(int id) {
         UpdateToolButtons();
         return;
     }
-    Global::Instance().Work().SetWorkMode(id - kModeSelect);
+    m_controls.Services().Work().SetWorkMode(id - kModeSelect);
     UpdateToolButtons();
     m_view->Redraw();
 }
 
 void CPageFormView::UpdateToolButtons() {
-    int mode = Global::Instance().Work().GetWorkMode();
-    if (mode < Global::kWorkNormal || mode > Global::kWorkDelete)
-        mode = Global::kWorkNormal;
+    int mode = m_controls.Services().Work().GetWorkMode();
+    if (mode < CWorkState::kWorkNormal || mode > CWorkState::kWorkDelete)
+        mode = CWorkState::kWorkNormal;
     for (const PictureButton& button : kModeButtons)
         Control<QToolButton>(button.id)->setChecked(button.id - kModeSelect == mode);
 }
 
 void CPageFormView::OnPageButton(int id) {
-    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
+    CPagesManager& pages = m_controls.Services().Pages().GetPagesManager();
     int index = pages.GetCurrentPage();
     switch (id) {
     case kFirstPage:
@@ -261,14 +262,16 @@ void CPageFormView::OnPageButton(int id) {
     ShowPageText();
 }
 
-void CPageFormView::ShowPageText() { m_pageText->setText(Global::Instance().Pages().GetPagesManager().GetPageText()); }
+void CPageFormView::ShowPageText() {
+    m_pageText->setText(m_controls.Services().Pages().GetPagesManager().GetPageText());
+}
 
 void CPageFormView::OnPreviewCheck() {
     m_previewCheck->setEnabled(true);
     const int checked = m_previewCheck->isChecked() ? 1 : 0;
-    Global& global = Global::Instance();
-    global.Work().SetSavedPreview(checked);
-    global.Work().SetPreviewMode(checked);
+    CShellServices& services = m_controls.Services();
+    services.Work().SetSavedPreview(checked);
+    services.Work().SetPreviewMode(checked);
     g_NotationPainter().Views().RedrawScrollView();
     g_NotationPainter().Views().RedrawPageView();
 }
@@ -297,5 +300,5 @@ void CPageFormView::resizeEvent(QResizeEvent* event) {
     m_band->setGeometry(0, 0, width(), kBandHeight);
     m_container->setGeometry(0, kBandHeight, width(), std::max(height() - kBandHeight, 0));
     m_container->UpdateLayout();
-    CFormControls::FollowUserResize(*this, *event, Global::kPageView);
+    m_controls.FollowUserResize(*this, *event, CWorkState::kPageView);
 }

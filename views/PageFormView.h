@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class CShellServices;
 
 class CPageContainerCtrl;
 class CPageViewCtrl;
@@ -41,7 +42,8 @@ public:
     // How far down the page container starts.
     static constexpr int kBandHeight = 60;
 
-    CPageFormView(midi::CPlaybackEngine& engine, FrameAccess frame, QWidget* parent = nullptr);
+    CPageFormView(CShellServices& services, midi::CPlaybackEngine& engine, FrameAccess frame,
+                  QWidget* parent = nullptr);
     CPageFormView(const CPageFormView&) = delete;
     CPageFormView& operator=(const CPageFormView&) = delete;
 

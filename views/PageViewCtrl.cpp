@@ -34,8 +34,8 @@ QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.ri
 
 } // namespace
 
-CPageViewCtrl::CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent)
-    : CTimeRulerCtrl(engine, parent) {
+CPageViewCtrl::CPageViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent)
+    : CTimeRulerCtrl(services, engine, parent), m_editor(services) {
     SetBkColor(kViewBackground, false);
     // The hover flags and cursors follow the pointer without a button held.
     setMouseTracking(true);
@@ -59,9 +59,9 @@ void CPageViewCtrl::UpdateTempoDisplay() {
 
 void CPageViewCtrl::OnSongFinished() {
     g_NotationPainter().SetCurrentPosition(Engine().GetStartTick());
-    Global& global = Global::Instance();
-    if (global.Links().Observer() != nullptr)
-        global.Links().Observer()->RefreshAll();
+    CShellServices& services = Services();
+    if (services.Links().Observer() != nullptr)
+        services.Links().Observer()->RefreshAll();
 }
 
 void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
@@ -71,24 +71,25 @@ void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
 }
 
 void CPageViewCtrl::keyReleaseEvent(QKeyEvent* event) {
-    Global& global = Global::Instance();
-    CPianoKeys* piano = global.Links().Peers().pianoKeys;
+    CShellServices& services = Services();
+    CPianoKeys* piano = services.Links().Peers().pianoKeys;
     int note = 0;
-    if (global.Work().GetWorkMode() == Global::kWorkSymbols || global.Song().Document() == nullptr ||
+    if (services.Work().GetWorkMode() == CWorkState::kWorkSymbols || services.Song().Document() == nullptr ||
         piano == nullptr || !piano->TranslateKey(event->key(), note)) {
         event->ignore();
         return;
     }
-    const int measure = global.Song().GetMeasureInfo().TickToMeasure(global.Work().CursorTick());
-    piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(global.Song().GetMeasureKey(measure), note));
+    const int measure = services.Song().GetMeasureInfo().TickToMeasure(services.Work().CursorTick());
+    piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(services.Song().GetMeasureKey(measure), note));
     g_NotationPainter().RefreshScore(1, 0);
-    g_NotationPainter().SetCurrentPosition(global.Work().CursorTick());
+    g_NotationPainter().SetCurrentPosition(services.Work().CursorTick());
 }
 
 void CPageViewCtrl::Redraw() {
-    Global& global = Global::Instance();
-    if (global.Work().GetWorkMode() != Global::kWorkPlaying && global.Work().GetWorkMode() != Global::kWorkRecording)
-        global.Pages().GetPagesManager().SelectCurrentRow();
+    CShellServices& services = Services();
+    if (services.Work().GetWorkMode() != CWorkState::kWorkPlaying &&
+        services.Work().GetWorkMode() != CWorkState::kWorkRecording)
+        services.Pages().GetPagesManager().SelectCurrentRow();
     RepaintAll();
 }
 
@@ -97,19 +98,19 @@ void CPageViewCtrl::ZoomIn() { ZoomTo(std::min(m_zoomIndex + 1, kLargestZoomInde
 void CPageViewCtrl::ZoomOut() { ZoomTo(std::max(m_zoomIndex - 1, 0)); }
 
 void CPageViewCtrl::ZoomTo(int index) {
-    Global& global = Global::Instance();
+    CShellServices& services = Services();
     m_zoomIndex = index;
-    const float oldZoom = global.Pages().PageZoom();
-    const platform::Rect oldPage = global.Pages().PageRect();
+    const float oldZoom = services.Pages().PageZoom();
+    const platform::Rect oldPage = services.Pages().PageRect();
     const float zoom = kPageZoomSteps[static_cast<std::size_t>(index)];
-    global.Pages().SetPageZoom(zoom);
-    if (CSongDocument* document = global.Song().Document()) {
+    services.Pages().SetPageZoom(zoom);
+    if (CSongDocument* document = services.Song().Document()) {
         const PageGeometry page = document->Paper().ApplyToPage(zoom);
-        global.Pages().SetPageGeometry(page.page, page.margins);
+        services.Pages().SetPageGeometry(page.page, page.margins);
     }
     if (m_layoutChanged)
         m_layoutChanged();
-    CPagesManager& pages = global.Pages().GetPagesManager();
+    CPagesManager& pages = services.Pages().GetPagesManager();
     if (pages.GetPageCount() > 0 && oldZoom > 0.0f)
         pages.GetPages().front().RescaleSystems(oldPage, zoom / oldZoom);
     pages.RelayoutCurrentPage();
@@ -118,7 +119,7 @@ void CPageViewCtrl::ZoomTo(int index) {
 
 void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
     painter.fillRect(rect(), kAroundThePage);
-    const QRect page = ToQRect(Global::Instance().Pages().PageRect());
+    const QRect page = ToQRect(Services().Pages().PageRect());
     painter.fillRect(page, Qt::white);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
@@ -127,52 +128,52 @@ void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
     painter.fillRect(page.right() + 1, page.top() + kShadow, kShadow, page.height(), Qt::black);
     painter.fillRect(page.left() + kShadow, page.bottom() + 1, page.width(), kShadow, Qt::black);
     gdi::CDcState dc(&painter);
-    Global::Instance().Pages().GetPagesManager().DrawCurrentPage(dc);
+    Services().Pages().GetPagesManager().DrawCurrentPage(dc);
 }
 
 void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
-    Global& global = Global::Instance();
+    CShellServices& services = Services();
     gdi::CDcState dc(&painter);
     g_NotationPainter().SelectLinePen(&dc, 0, 1);
-    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
-    switch (global.Work().GetWorkMode()) {
-    case Global::kWorkNormal:
-    case Global::kWorkLyrics: {
+    const CRgnSelCtrl* row = services.Pages().GetSelectedRow();
+    switch (services.Work().GetWorkMode()) {
+    case CWorkState::kWorkNormal:
+    case CWorkState::kWorkLyrics: {
         if (row != nullptr)
             row->DrawInputPosLine(dc);
         // The range being dragged, outlined in red.
-        if (global.Links().EditSelection() != nullptr && global.Links().EditSelection()->IsDragging()) {
+        if (services.Links().EditSelection() != nullptr && services.Links().EditSelection()->IsDragging()) {
             painter.setPen(QPen(Qt::red, 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(m_rangeRect);
         }
         const midi::CMidiTrack* current =
-            global.Song().Document() != nullptr ? global.Song().GetCurrentTrack() : nullptr;
-        if (global.Work().GetWorkMode() == Global::kWorkNormal && row != nullptr && current != nullptr &&
+            services.Song().Document() != nullptr ? services.Song().GetCurrentTrack() : nullptr;
+        if (services.Work().GetWorkMode() == CWorkState::kWorkNormal && row != nullptr && current != nullptr &&
             current->IsAccompaniment())
             DrawAccompanimentMeasureFrame(painter, *row);
         g_NotationPainter().DrawAnchorLine(&dc);
         break;
     }
-    case Global::kWorkNoteInput:
+    case CWorkState::kWorkNoteInput:
         if (row == nullptr)
             break;
-        if (global.Settings().User().noteInputMode == 1 || global.Settings().User().noteInputMode == 2) {
+        if (services.Settings().User().noteInputMode == 1 || services.Settings().User().noteInputMode == 2) {
             row->DrawInputPosLine(dc);
         } else if (m_rowHover == 2) {
             row->DrawInputPosLine(dc);
             if (row->GetRowKind() == kNumberedRows)
-                DrawNumberedInputMark(painter, kPageMarkStyle);
-            else if (CNoteEntryService* entry = global.Links().Peers().noteEntry)
-                entry->DrawInputCursor(painter, global.NoteInput().InputX(), 1);
+                DrawNumberedInputMark(services, painter, kPageMarkStyle);
+            else if (CNoteEntryService* entry = services.Links().Peers().noteEntry)
+                entry->DrawInputCursor(painter, services.NoteInput().InputX(), 1);
         }
         break;
-    case Global::kWorkSymbols:
+    case CWorkState::kWorkSymbols:
         g_NotationPainter().DrawInputPositionFrame(dc, false);
         g_NotationPainter().DrawAnchorLine(&dc);
         break;
-    case Global::kWorkPlaying:
-    case Global::kWorkRecording:
+    case CWorkState::kWorkPlaying:
+    case CWorkState::kWorkRecording:
         if (row != nullptr)
             row->DrawPlayLine(dc);
         break;
@@ -182,10 +183,10 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
 }
 
 void CPageViewCtrl::DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const {
-    const CMeasureInfo& grid = Global::Instance().Song().GetMeasureInfo();
+    const CMeasureInfo& grid = Services().Song().GetMeasureInfo();
     if (grid.GetMeasureCount() == 0)
         return;
-    const int measure = grid.TickToMeasure(Global::Instance().Work().CursorTick());
+    const int measure = grid.TickToMeasure(Services().Work().CursorTick());
     const GridXScale& scale = g_NotationPainter().XScale();
     // From the first beats of the measure and of the next one (the row's end after the last).
     const int left = MeasureBeatStepToX(grid, measure, 0, 0, row.GetRowSystem(), kTimeAxisOffset, scale) - 3;

@@ -35,7 +35,7 @@ public:
     static constexpr int kStartZoomIndex = 7;
     static constexpr int kLargestZoomIndex = 14;
 
-    explicit CPageViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    CPageViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
 
     // What a failure while following playback is shown with.
     static constexpr const char* kPageTickErrorText = "OnTickByPageViewCtrl error!";

@@ -148,7 +148,7 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
             return;
         MakeSelectedRowsTrackCurrent();
         if (CEditSelection* selection = global.Links().EditSelection())
-            CRowRangeDrag(song, *selection).OnRangeMouseDown(*global.Pages().GetSelectedRow(), point);
+            CRowRangeDrag(song, *selection, global.Work()).OnRangeMouseDown(*global.Pages().GetSelectedRow(), point);
         if (SelectRowUnderPress(point))
             return;
         if (m_symbolHover != 0) {
@@ -305,7 +305,8 @@ void CPageViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
         // The row is looked up now: a refresh since the press made the old one stale.
         const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
         if (selection != nullptr && selection->IsDragging() != 0 && row != nullptr) {
-            CRowRangeDrag(global.Song().GetMusicScore(), *selection).OnRangeMouseUp(*row, point, m_editor);
+            CRowRangeDrag(global.Song().GetMusicScore(), *selection, global.Work())
+                .OnRangeMouseUp(*row, point, m_editor);
             m_rangeDone = true;
             Redraw();
             return;
@@ -357,7 +358,8 @@ void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
             Redraw();
         } else if ((keyFlags & CSymbolEditor::kLeftButton) != 0) {
             if (selection != nullptr && row != nullptr) {
-                m_rangeRect = CRowRangeDrag(global.Song().GetMusicScore(), *selection).OnRangeMouseMove(*row, point);
+                m_rangeRect = CRowRangeDrag(global.Song().GetMusicScore(), *selection, global.Work())
+                                  .OnRangeMouseMove(*row, point);
                 m_rangeDone = false;
                 RepaintAll();
             }
@@ -426,7 +428,7 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     int event = -1;
     if (g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) && event >= 0) {
         if (track == song.GetCurrentTrack()) {
-            if (score_view::EditNoteProperties(*this, track, event))
+            if (score_view::EditNoteProperties(global, *this, track, event))
                 g_NotationPainter().RefreshScore(1, 0);
         } else if (song.GetTrack(track) != nullptr) {
             song.SetCurrentTrack(track);
@@ -438,7 +440,7 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     const int mode = global.Work().GetWorkMode();
     const midi::CMidiTrack* current = global.Song().GetCurrentTrack();
     if (mode <= Global::kWorkLyrics && current != nullptr && !current->IsAccompaniment() && InRulerBand(point)) {
-        score_view::ShowMeasureWidthPopup(*this, point,
+        score_view::ShowMeasureWidthPopup(global, *this, point,
                                           g_NotationPainter().HitTestRulerBand(
                                               point.x(), point.y(), global.Pages().GetSelectedRow(), kTimeAxisOffset),
                                           global.Pages().GetSelectedRow());

@@ -2,7 +2,7 @@
 
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
 #include "views/ScrollViewCtrl.h"
@@ -67,12 +67,12 @@ constexpr int kMainVolumeRow = 344;
 
 } // namespace
 
-CScrollFormView::CScrollFormView(midi::CPlaybackEngine& engine, FrameAccess frame,
+CScrollFormView::CScrollFormView(CShellServices& services, midi::CPlaybackEngine& engine, FrameAccess frame,
                                  std::function<void(int mode)> showLowerPanes, QWidget* parent)
-    : QWidget(parent), m_controls(engine, std::move(frame)), m_showLowerPanes(std::move(showLowerPanes)) {
+    : QWidget(parent), m_controls(services, engine, std::move(frame)), m_showLowerPanes(std::move(showLowerPanes)) {
     setObjectName(QStringLiteral("ScrollForm"));
     BuildBand();
-    m_view = new CScrollViewCtrl(engine, this);
+    m_view = new CScrollViewCtrl(services, engine, this);
     m_view->SetForm(this);
     OnInitDialog();
 }
@@ -130,7 +130,7 @@ void CScrollFormView::BuildBand() {
 }
 
 void CScrollFormView::OnInitDialog() {
-    m_pitchStep = Global::Instance().NoteInput().NumberedStepHeight();
+    m_pitchStep = m_controls.Services().NoteInput().NumberedStepHeight();
     m_controls.Init();
     ApplyTexts();
     SetupButtons();
@@ -140,10 +140,10 @@ void CScrollFormView::OnInitDialog() {
 void CScrollFormView::SetupButtons() {
     ApplyToolTips();
     // The frame starts in Select mode once its windows are made.
-    Global& global = Global::Instance();
+    CShellServices& services = m_controls.Services();
     UpdateToolButtons();
-    Control<QToolButton>(kLowerPanes)->setChecked(global.NoteInput().AccidentalPending() != 0);
-    Control<QToolButton>(kSmartPositioning)->setChecked(global.NoteInput().SnapToDuration() != 0);
+    Control<QToolButton>(kLowerPanes)->setChecked(services.NoteInput().AccidentalPending() != 0);
+    Control<QToolButton>(kSmartPositioning)->setChecked(services.NoteInput().SnapToDuration() != 0);
 }
 
 void CScrollFormView::ApplyToolTips() {
@@ -220,36 +220,36 @@ bool CScrollFormView::OnCommand(int id) {
 void CScrollFormView::OnWorkModeButton(int id) {
     midi::CPlaybackEngine& engine = m_controls.Engine();
     if (m_controls.IsPlayerStarted() || engine.IsRecording()) {
-        if (CTransportControl* transport = Global::Instance().Links().Transport())
+        if (CTransportControl* transport = m_controls.Services().Links().Transport())
             transport->Stop();
         else
             engine.Stop();
     }
-    Global::Instance().Work().SetWorkMode(id - kModeSelect);
+    m_controls.Services().Work().SetWorkMode(id - kModeSelect);
     UpdateToolButtons();
     m_view->Redraw();
 }
 
 void CScrollFormView::UpdateToolButtons() {
-    int mode = Global::Instance().Work().GetWorkMode();
-    if (mode < Global::kWorkNormal || mode > Global::kWorkDelete)
-        mode = Global::kWorkNormal;
+    int mode = m_controls.Services().Work().GetWorkMode();
+    if (mode < CWorkState::kWorkNormal || mode > CWorkState::kWorkDelete)
+        mode = CWorkState::kWorkNormal;
     for (int id = kModeSelect; id <= kModeDelete; ++id)
         Control<QToolButton>(id)->setChecked(id - kModeSelect == mode);
 }
 
 void CScrollFormView::OnPitchDetectStep() {
     m_pitchStep = m_pitchStep >= kMaxPitchStep || m_pitchStep < kMinPitchStep ? kMinPitchStep : m_pitchStep + 1;
-    Global::Instance().NoteInput().SetNumberedStepHeight(m_pitchStep);
+    m_controls.Services().NoteInput().SetNumberedStepHeight(m_pitchStep);
     ShowPitchDetectStep();
 }
 
 void CScrollFormView::ShowPitchDetectStep() { m_pitchText->setText(QString::number(m_pitchStep)); }
 
 void CScrollFormView::OnSmartPositioning() {
-    Global& global = Global::Instance();
-    global.NoteInput().SetSnapToDuration(global.NoteInput().SnapToDuration() != 0 ? 0 : 1);
-    Control<QToolButton>(kSmartPositioning)->setChecked(global.NoteInput().SnapToDuration() != 0);
+    CShellServices& services = m_controls.Services();
+    services.NoteInput().SetSnapToDuration(services.NoteInput().SnapToDuration() != 0 ? 0 : 1);
+    Control<QToolButton>(kSmartPositioning)->setChecked(services.NoteInput().SnapToDuration() != 0);
 }
 
 void CScrollFormView::OnLowerPanes() {
@@ -282,5 +282,5 @@ void CScrollFormView::resizeEvent(QResizeEvent* event) {
     m_band->setGeometry(0, 0, width(), kBandHeight);
     m_view->setGeometry(0, kBandHeight, width(), std::max(height() - kBandHeight, 0));
     m_view->RedrawLater();
-    CFormControls::FollowUserResize(*this, *event, Global::kScrollView);
+    m_controls.FollowUserResize(*this, *event, CWorkState::kScrollView);
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class CShellServices;
+
 class CScrollViewCtrl;
 class QLabel;
 namespace midi {
@@ -42,8 +44,8 @@ public:
     static constexpr int kBothAreas = 2;
 
     // showLowerPanes is the child frame's ShowLowerPanes.
-    CScrollFormView(midi::CPlaybackEngine& engine, FrameAccess frame, std::function<void(int mode)> showLowerPanes,
-                    QWidget* parent = nullptr);
+    CScrollFormView(CShellServices& services, midi::CPlaybackEngine& engine, FrameAccess frame,
+                    std::function<void(int mode)> showLowerPanes, QWidget* parent = nullptr);
     CScrollFormView(const CScrollFormView&) = delete;
     CScrollFormView& operator=(const CScrollFormView&) = delete;
 

@@ -50,7 +50,7 @@ public:
     // or the score area.
     enum MouseZone : int { kZoneHeader = 0, kZoneRuler = 1, kZoneScore = 2 };
 
-    explicit CScrollViewCtrl(midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    CScrollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
 
     // Timer thread: posts the tick message only while the scroll view is the
     // editing view.

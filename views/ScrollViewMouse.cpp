@@ -461,7 +461,7 @@ void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
             }
             return;
         }
-        if (score_view::EditNoteProperties(*this, track, event))
+        if (score_view::EditNoteProperties(global, *this, track, event))
             Painter().RefreshScore(0, 0);
         return;
     }
@@ -470,7 +470,7 @@ void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
         return;
     if (const int bandPart = Painter().HitTestRulerBand(point.x(), point.y(), nullptr, kTimeAxisOffset);
         bandPart > 0) {
-        score_view::ShowMeasureWidthPopup(*this, point, bandPart, nullptr);
+        score_view::ShowMeasureWidthPopup(global, *this, point, bandPart, nullptr);
         return;
     }
     if (mode == Global::kWorkNoteInput) {

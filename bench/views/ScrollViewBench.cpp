@@ -64,7 +64,7 @@ private:
     midi::CPlaybackEngine m_engine{m_devices, m_inputs};
 
 public:
-    CScrollViewCtrl view{m_engine};
+    CScrollViewCtrl view{Global::Instance(), m_engine};
 };
 
 void BM_ScrollViewBackground(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "dialogs/TracksManagerDlg.h"
 #include "dialogs/PasteParaDlg.h"
 #include "editing/EditSelection.h"
+#include "editing/InsertDurationDialog.h"
 #include "editing/PaletteCommands.h"
 #include "fileio/MidiFileWriter.h"
 #include "layout/PagesUndo.h"
@@ -85,7 +86,7 @@ protected:
         return path;
     }
     void OpenSong() {
-        ASSERT_EQ(m_frame.OpenFile(PathText(MakeSongFile())), 1);
+        ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeSongFile())), 1);
         ASSERT_EQ(m_frame.GetSong().GetPPQ(), kPpq);
         m_frame.GetSong().SetCurrentTrack(1);
         Global::Instance().Song().SetModified(0);
@@ -126,7 +127,7 @@ protected:
         return count;
     }
 
-    CMainFrame m_frame{m_outputs, m_inputs};
+    CMainFrame m_frame{Global::Instance(), m_outputs, m_inputs};
     int m_dialogs = 0;
 };
 
@@ -281,15 +282,15 @@ TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
     Global::Instance().Work().SetCursorTick(kPpq);
 
     CAnsweredInsertDialog cancelled(std::nullopt);
-    m_frame.OnEditInsertDuration(cancelled);
+    m_frame.Editing().OnEditInsertDuration(cancelled);
     EXPECT_EQ(cancelled.CursorTick(), kPpq);
     CAnsweredInsertDialog nothing(InsertDurationChoice{false, kBar, 0});
-    m_frame.OnEditInsertDuration(nothing);
+    m_frame.Editing().OnEditInsertDuration(nothing);
     EXPECT_EQ(UndoStep(), step);
     EXPECT_EQ(Notes(1), opened);
 
     CAnsweredInsertDialog beat(InsertDurationChoice{false, kBar, kPpq});
-    m_frame.OnEditInsertDuration(beat);
+    m_frame.Editing().OnEditInsertDuration(beat);
     EXPECT_EQ(UndoStep(), step + 1);
     const std::vector<std::string> inserted = Notes(1);
     EXPECT_EQ(inserted[3], opened[3]);
@@ -301,7 +302,7 @@ TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
     const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
     const int withSymbol = UndoStep();
     CAnsweredInsertDialog failing(InsertDurationChoice{true, kBar, kPpq});
-    m_frame.OnEditInsertDuration(failing);
+    m_frame.Editing().OnEditInsertDuration(failing);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(370));
     EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
@@ -316,15 +317,15 @@ TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {
         nvtest::AddTrack(edit.Song());
         edit.Commit();
     }
-    m_frame.TracksManager().RebuildTrackRows();
+    m_frame.Windows().TracksManager().RebuildTrackRows();
     // A row for each track but the tempo track.
-    ASSERT_EQ(m_frame.TracksManager().RowCount(), 2);
+    ASSERT_EQ(m_frame.Windows().TracksManager().RowCount(), 2);
 
     m_frame.OnCommand(commands::kEditUndo);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
-    EXPECT_EQ(m_frame.TracksManager().RowCount(), 1);
+    EXPECT_EQ(m_frame.Windows().TracksManager().RowCount(), 1);
     m_frame.OnCommand(commands::kEditRedo);
-    EXPECT_EQ(m_frame.TracksManager().RowCount(), 2);
+    EXPECT_EQ(m_frame.Windows().TracksManager().RowCount(), 2);
     // Beyond the last step nothing moves.
     m_frame.OnCommand(commands::kEditRedo);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 3);
@@ -442,7 +443,7 @@ TEST_F(EditCommands, EveryEditPathLeavesExactlyOneUndoStep) {
         {"inserting time",
          [this] {
              CAnsweredInsertDialog beat(InsertDurationChoice{false, kBar, kPpq});
-             m_frame.OnEditInsertDuration(beat);
+             m_frame.Editing().OnEditInsertDuration(beat);
          }},
         {"deleting the notes at the cursor",
          [] {
@@ -454,14 +455,17 @@ TEST_F(EditCommands, EveryEditPathLeavesExactlyOneUndoStep) {
         {"a clef change from the palette",
          [] {
              Global::Instance().Work().SetCursorTick(2 * kBar);
-             CPaletteCommands().SetClefAtCursor(1);
+             CPaletteCommands(Global::Instance()).SetClefAtCursor(1);
          }},
         {"a symbol on the page",
          [] { Global::Instance().Pages().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage)); }},
         {"a track added",
          [this] {
              nvtest::AnswerAddTrack(2855);
-             m_frame.TracksManager().findChild<QAbstractButton*>(QString::number(CTracksManagerDlg::kAddId))->click();
+             m_frame.Windows()
+                 .TracksManager()
+                 .findChild<QAbstractButton*>(QString::number(CTracksManagerDlg::kAddId))
+                 ->click();
          }},
     };
     for (const Case& c : cases) {

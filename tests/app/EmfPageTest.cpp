@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, 3, 16, nvtest::Density::kTypical));
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         Frame().OnCommand(commands::kWindowPageView);
         ASSERT_GT(Global::Instance().Pages().GetPagesManager().GetPageCount(), 0);
         const platform::Rect page = Global::Instance().Pages().PageRect();
@@ -57,7 +57,7 @@ protected:
     }
 
     // The scene the program installs at its start: its live song is the frame's.
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     QRect m_page;
 };
 

@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, 3, 8, nvtest::Density::kTypical));
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         m_folder = QString::fromStdString(nvtest::CScratchFolder::ForRunningTest("", "").string());
         std::filesystem::create_directories(m_folder.toStdString());
     }
@@ -95,7 +95,7 @@ protected:
         return image;
     }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     QString m_folder;
 };
 

@@ -122,7 +122,7 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
         EXPECT_EQ(frame.Commands().FrameMenu()[1]->title(), Utf8("视图(&V)")) << "no row: the menu's own text";
 
         // The recent-files dialog's columns and buttons.
-        const CRecentFilesDlg dialog(&frame);
+        const CRecentFilesDlg dialog(Global::Instance().Settings().RecentFiles(), &frame);
         const auto* grid = dialog.findChild<QTableWidget*>();
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), Utf8(c.indexColumn));
@@ -225,7 +225,7 @@ TEST_F(FrameWindows, TheToolBarCommandSwitchesEachBarFromItsDialog) {
 // the song and marks it modified.
 TEST_F(FrameWindows, TheTrackNameCommandOpensItsDialogOverThePageView) {
     CMainFrame& frame = Frame();
-    ASSERT_NE(frame.IsDocumentOpen(), 0);
+    ASSERT_NE(frame.Files().IsDocumentOpen(), 0);
     Global::Instance().Song().SetModified(0);
     frame.OnCommand(kWindowScrollView);
     int viewInDialog = Global::kNoView;
@@ -366,7 +366,7 @@ protected:
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
     }
     static void PressSpace(QWidget* window, bool autoRepeat = false) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), autoRepeat);
@@ -383,7 +383,7 @@ TEST_F(ScoreWindowKeys, TheSpaceBarPlaysAndPausesInEveryScoreWindow) {
     const midi::CPlaybackEngine& engine = Frame().Engine();
     for (const CChildFrame::Kind kind : {CChildFrame::kScroll, CChildFrame::kPage}) {
         SCOPED_TRACE(kind);
-        CChildFrame* window = Frame().ChildFrame(kind);
+        CChildFrame* window = Frame().Windows().ChildFrame(kind);
         PressSpace(window);
         EXPECT_TRUE(engine.IsPlaying());
         EXPECT_FALSE(engine.IsPaused());
@@ -401,12 +401,12 @@ TEST_F(ScoreWindowKeys, TheSpaceBarPlaysAndPausesInEveryScoreWindow) {
 
 TEST_F(ScoreWindowKeys, TheSpaceBarLeavesOtherModesAndTheTracksWindowAlone) {
     OpenLongSong();
-    PressSpace(Frame().ChildFrame(CChildFrame::kTracks));
+    PressSpace(Frame().Windows().ChildFrame(CChildFrame::kTracks));
     EXPECT_FALSE(Frame().Engine().IsPlaying());
     for (const int mode : {Global::kWorkNoteInput, Global::kWorkSymbols, Global::kWorkLyrics, Global::kWorkDelete}) {
         SCOPED_TRACE(mode);
         Global::Instance().Work().SetWorkMode(mode);
-        PressSpace(Frame().ChildFrame(CChildFrame::kScroll));
+        PressSpace(Frame().Windows().ChildFrame(CChildFrame::kScroll));
         EXPECT_FALSE(Frame().Engine().IsPlaying());
     }
 }

@@ -95,7 +95,7 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     CMainFrame& frame = Frame();
     const Global& global = Global::Instance();
     EXPECT_TRUE(frame.IsInitialised());
-    EXPECT_EQ(frame.IsDocumentOpen(), 1);
+    EXPECT_EQ(frame.Files().IsDocumentOpen(), 1);
     EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
     const QString scrollTitle = g_LangTexts().Row(338), tracksTitle = g_LangTexts().Row(340);
     EXPECT_EQ(global.Song().CurrentFile(), JoinPath(global.Settings().User().projectDir, g_LangTexts().Row(341)));
@@ -103,8 +103,10 @@ TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     EXPECT_EQ(global.Song().IsModified(), 0);
     EXPECT_FALSE(frame.GetUndoManager().CanUndo());
     EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
-    EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), scrollTitle + global.Song().CurrentFile());
-    EXPECT_EQ(frame.ChildFrame(CChildFrame::kTracks)->windowTitle(), tracksTitle + global.Song().CurrentFile());
+    EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kScroll)->windowTitle(),
+              scrollTitle + global.Song().CurrentFile());
+    EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kTracks)->windowTitle(),
+              tracksTitle + global.Song().CurrentFile());
     EXPECT_EQ(global.Song().Document(), &frame.Document());
     EXPECT_EQ(global.Devices().MidiOutPort(), &frame.OutPort()) << "previews go out through the engine's port";
     EXPECT_EQ(&global.Song().GetMusicScore(), &frame.GetSong());
@@ -123,7 +125,7 @@ TEST_F(MainFrame, ItsEditSelectionIsTheApplicationsOverTheViewsRange) {
 
 TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
     const std::filesystem::path path = MakeMidiFile();
-    m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+    m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
     m_frame->SetFileChooser(&m_files);
     m_frame->SetCommandLine(PathText(path));
     m_frame->Create();
@@ -133,7 +135,8 @@ TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
     EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 3);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     EXPECT_FALSE(m_frame->GetUndoManager().CanUndo()) << "one undo step after the open";
-    EXPECT_EQ(m_frame->ChildFrame(CChildFrame::kPage)->windowTitle(), g_LangTexts().Row(339) + PathText(path));
+    EXPECT_EQ(m_frame->Windows().ChildFrame(CChildFrame::kPage)->windowTitle(),
+              g_LangTexts().Row(339) + PathText(path));
 }
 
 TEST(CommandLine, TheFirstArgumentIsThePath) {
@@ -145,7 +148,7 @@ TEST(CommandLine, TheFirstArgumentIsThePath) {
 TEST_F(MainFrame, RefusesANameThatIsNoSongFile) {
     Frame();
     const std::filesystem::path path = nvtest::SaveTestFile({'x'}, ".txt");
-    EXPECT_EQ(Frame().OpenFile(PathText(path)), 0);
+    EXPECT_EQ(Frame().Files().OpenFile(PathText(path)), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不能打开所选文件,请确保文件格式是MIDI格式或JP格式!"));
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误:2408"));
@@ -177,7 +180,7 @@ protected:
 // the song it had.
 TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
     const std::filesystem::path path = nvtest::MakeBadPath(GetParam().kind, GetParam().extension);
-    m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+    m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
     m_frame->SetFileChooser(&m_files);
     m_frame->SetCommandLine(PathText(path));
     m_frame->Create();
@@ -193,7 +196,7 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
              m_frame->OnCommand(commands::kFileOpen);
          }},
         {"drop", [&] { EXPECT_TRUE(m_frame->OnDropFile(PathText(path))); }},
-        {"recent files", [&] { m_frame->OpenRecentFile(PathText(path)); }},
+        {"recent files", [&] { m_frame->Files().OpenRecentFile(PathText(path)); }},
     };
     std::size_t boxes = 0;
     for (const auto& [road, take] : roads) {
@@ -204,7 +207,7 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
         EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 2);
         EXPECT_EQ(nvtest::Describe(*m_frame->GetSong().GetTrack(1)), notes);
         EXPECT_EQ(Global::Instance().Song().CurrentFile(), untitled);
-        EXPECT_FALSE(m_frame->HasFile());
+        EXPECT_FALSE(m_frame->Files().HasFile());
     }
 }
 
@@ -227,11 +230,11 @@ TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
     CMainFrame& frame = Frame();
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const QString path = PathText(nvtest::TestFilePath(".jp"));
-    ASSERT_EQ(frame.WriteScoreFile(path), 1);
+    ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
     const std::string before = nvtest::Describe(*frame.GetSong().GetTrack(1));
 
-    ASSERT_EQ(frame.OpenFile(path), 1);
-    frame.OnFileOpened(path);
+    ASSERT_EQ(frame.Files().OpenFile(path), 1);
+    frame.Files().OnFileOpened(path);
     EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), before);
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), path);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 0) << "a file just opened has no changes";
@@ -243,11 +246,11 @@ TEST_F(MainFrame, TheLiveSongTakesTheSettingsAndAScoreFilesScoreTypeAndPaper) {
     EXPECT_EQ(frame.GetSong().GetOptions().measureLimit, global.Settings().MeasureLimit());
     global.Settings().SetScoreType(1);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
-    ASSERT_EQ(frame.WriteScoreFile(path), 1);
+    ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
     global.Settings().SetScoreType(3);
     global.Work().SetRowPart(Global::kStaffRow);
 
-    ASSERT_EQ(frame.OpenFile(path), 1);
+    ASSERT_EQ(frame.Files().OpenFile(path), 1);
     EXPECT_EQ(frame.GetSong().GetOptions().scoreType, 1) << "the score type the file brought";
     EXPECT_EQ(global.Pages().PageRect(), (platform::Rect{0, 0, 793, 1122}))
         << "the file's A4 paper at the page view's zoom";
@@ -266,12 +269,12 @@ TEST_F(MainFrame, AScoreFileBringsBackTheApplicationStateItCarries) {
     g_NotationPainter().SetZoom(1.5f);
     global.Settings().SetScoreType(2);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
-    ASSERT_EQ(frame.WriteScoreFile(path), 1);
+    ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
 
     global.Drawing().SetNotationLayout(NotationLayout());
     g_NotationPainter().SetZoom(1.0f);
     global.Settings().SetScoreType(0);
-    ASSERT_EQ(frame.OpenFile(path), 1);
+    ASSERT_EQ(frame.Files().OpenFile(path), 1);
     EXPECT_EQ(global.Drawing().GetNotationLayout(), layout);
     EXPECT_FLOAT_EQ(g_NotationPainter().GetZoom(), 1.5f);
     EXPECT_EQ(global.Settings().ScoreType(), 2);
@@ -291,7 +294,7 @@ TEST_P(MainFrameClose, AsksToSaveAModifiedSong) {
     const CloseCase& c = GetParam();
     CMainFrame& frame = Frame();
     const QString path = PathText(m_home.Folder() / "song.jp");
-    frame.WriteScoreFile(path);
+    frame.Files().WriteScoreFile(path);
     std::filesystem::remove(path.toStdString());
     std::filesystem::remove(SettingsFile());
     Global::Instance().Song().SetModified(1);
@@ -323,7 +326,7 @@ TEST_F(MainFrame, DroppedFilesOpenOneAfterTheOther) {
     const std::filesystem::path first = MakeMidiFile();
     const std::filesystem::path refused = nvtest::SaveTestFile({'x'}, ".txt");
     const std::filesystem::path last = nvtest::TestFilePath(".jp");
-    frame.WriteScoreFile(PathText(last));
+    frame.Files().WriteScoreFile(PathText(last));
     Global::Instance().Song().SetModified(0); // making the MIDI file marked the state
 
     for (const auto& path : {first, refused, last})
@@ -339,13 +342,13 @@ TEST_F(MainFrame, DroppedFilesOpenOneAfterTheOther) {
 
 TEST_F(MainFrame, DocumentWindowsOnlyHideWhenClosed) {
     CMainFrame& frame = Frame();
-    CChildFrame* page = frame.ChildFrame(CChildFrame::kPage);
+    CChildFrame* page = frame.Windows().ChildFrame(CChildFrame::kPage);
     page->show();
     page->close();
     EXPECT_TRUE(page->isHidden());
     EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
 
-    CChildFrame* tracks = frame.ChildFrame(CChildFrame::kTracks);
+    CChildFrame* tracks = frame.Windows().ChildFrame(CChildFrame::kTracks);
     tracks->show();
     Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
@@ -358,7 +361,7 @@ TEST_F(MainFrame, DocumentWindowsOnlyHideWhenClosed) {
 
 TEST_F(MainFrame, CommandsTheFrameDoesNotHandleReachTheActiveWindow) {
     CMainFrame& frame = Frame();
-    CChildFrame* scroll = frame.ChildFrame(CChildFrame::kScroll);
+    CChildFrame* scroll = frame.Windows().ChildFrame(CChildFrame::kScroll);
     int received = 0;
     scroll->SetCommandHandler([&received](int id) {
         received = id;
@@ -388,7 +391,7 @@ MenuTexts ShownMenus(CMainFrame& frame) {
 
 TEST_F(MainFrame, MenusSpeakEachLanguage) {
     CMainFrame& frame = Frame();
-    frame.MdiArea()->setActiveSubWindow(frame.ChildFrame(CChildFrame::kScroll));
+    frame.MdiArea()->setActiveSubWindow(frame.Windows().ChildFrame(CChildFrame::kScroll));
     struct Case {
         int language;
         const char* file;
@@ -410,7 +413,7 @@ TEST_F(MainFrame, MenusSpeakEachLanguage) {
         EXPECT_EQ(texts.save, QString::fromUtf8(c.save));
         EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8(c.idle));
         EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
-        EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(),
+        EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kScroll)->windowTitle(),
                   g_LangTexts().Row(338) + Global::Instance().Song().CurrentFile());
     }
 }
@@ -420,8 +423,8 @@ TEST_F(MainFrame, OpeningTheOutputWithoutDevicesSaysSo) {
         std::vector<QString> GetNames() override { return {}; }
         std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return nullptr; }
     } none;
-    CMainFrame frame(none, m_inputs);
-    EXPECT_EQ(frame.OpenMidiOutDevice(), 0);
+    CMainFrame frame(Global::Instance(), none, m_inputs);
+    EXPECT_EQ(frame.Devices().OpenMidiOutDevice(), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("无MIDI输出设备!\n"));
 }
@@ -429,10 +432,10 @@ TEST_F(MainFrame, OpeningTheOutputWithoutDevicesSaysSo) {
 TEST_F(MainFrame, AStoredOutputPastTheDevicesOpensTheFirst) {
     CMainFrame& frame = Frame();
     frame.OutPort().SetDeviceIndex(5);
-    EXPECT_EQ(frame.OpenMidiOutDevice(), 1);
+    EXPECT_EQ(frame.Devices().OpenMidiOutDevice(), 1);
     EXPECT_TRUE(frame.OutPort().IsOpen());
     EXPECT_EQ(frame.OutPort().GetID(), 0);
-    frame.CloseMidiOutDevice();
+    frame.Devices().CloseMidiOutDevice();
     EXPECT_FALSE(frame.OutPort().IsOpen());
 }
 
@@ -458,7 +461,7 @@ bool HasNoteOn(const midi::CLoopbackLog& log) {
 
 TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputsStillPlay) {
     CSynthWithoutSound outputs(m_log);
-    CMainFrame frame(outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     // The note speaks the interface's language.
@@ -467,7 +470,8 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputs
     const QString unavailable = QStringLiteral("Output unavailable");
     frame.ShowStartupPanels();
     EXPECT_TRUE(m_boxes.Shown().empty()) << "no box at start-up";
-    EXPECT_TRUE(frame.PlayStatusText().endsWith(unavailable)) << frame.PlayStatusText().toStdString();
+    EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(unavailable))
+        << frame.Devices().PlayStatusText().toStdString();
 
     m_files.Queue(PathText(MakeMidiFile()));
     frame.OnCommand(commands::kFileOpen);
@@ -478,13 +482,15 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputs
     }
     ASSERT_EQ(m_boxes.Shown().size(), 1u) << "the first Play tells it, the second not again";
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"));
-    EXPECT_TRUE(frame.PlayStatusText().endsWith(unavailable)) << frame.PlayStatusText().toStdString();
+    EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(unavailable))
+        << frame.Devices().PlayStatusText().toStdString();
 
     // Play stays usable: the song plays through another output.
     frame.OutPort().SetDeviceIndex(1);
     frame.OnCommand(commands::kPlayPlay);
     EXPECT_TRUE(nvtest::WaitFor([&] { return HasNoteOn(*m_log); }));
-    EXPECT_FALSE(frame.PlayStatusText().contains(unavailable)) << frame.PlayStatusText().toStdString();
+    EXPECT_FALSE(frame.Devices().PlayStatusText().contains(unavailable))
+        << frame.Devices().PlayStatusText().toStdString();
     frame.OnCommand(commands::kPlayStop);
     EXPECT_EQ(m_boxes.Shown().size(), 1u);
 }
@@ -506,7 +512,7 @@ TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
     m_files.Queue(PathText(path));
     frame.OnCommand(commands::kFileOpen);
     const QString start = QStringLiteral("1:1  0:00.0");
-    EXPECT_EQ(frame.PlayStatusText(), start);
+    EXPECT_EQ(frame.Devices().PlayStatusText(), start);
     const QList<QLabel*> labels =
         frame.Commands().ToolBar(commands::kTransportToolBar)->findChildren<QLabel*>();
     const auto transportShows = [&labels](const QString& text) {
@@ -517,14 +523,15 @@ TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
     frame.Engine().SetSpeedFactor(4.0f);
     frame.OnCommand(commands::kPlayPlay);
     // Past the first bar, with nothing on this thread but its events.
-    EXPECT_TRUE(nvtest::WaitFor([&] { return frame.PlayStatusText().section(QLatin1Char(':'), 0, 0).toInt() > 1; }))
-        << frame.PlayStatusText().toStdString();
+    EXPECT_TRUE(nvtest::WaitFor([&] {
+        return frame.Devices().PlayStatusText().section(QLatin1Char(':'), 0, 0).toInt() > 1;
+    })) << frame.Devices().PlayStatusText().toStdString();
     // The status bar may add that the output falls behind on a loaded machine;
     // the transport shows the position alone.
-    const QString shown = frame.PlayStatusText().section(QStringLiteral("  "), 0, 1);
+    const QString shown = frame.Devices().PlayStatusText().section(QStringLiteral("  "), 0, 1);
     EXPECT_TRUE(transportShows(shown)) << shown.toStdString();
     frame.OnCommand(commands::kPlayStop);
-    EXPECT_EQ(frame.PlayStatusText(), start);
+    EXPECT_EQ(frame.Devices().PlayStatusText(), start);
     EXPECT_TRUE(transportShows(start));
 }
 
@@ -562,7 +569,7 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
     EXPECT_FALSE(IsFileExist(tempCopy));
     const bool opened = GetParam() == MsgResult::Yes;
     EXPECT_EQ(nvtest::Describe(*next.GetSong().GetTrack(1)) == notes, opened);
-    EXPECT_EQ(next.HasFile(), opened);
+    EXPECT_EQ(next.Files().HasFile(), opened);
     EXPECT_EQ(IsFileExist(Global::Instance().Song().CurrentFile()), opened) << "No deletes the restored copy";
     EXPECT_EQ(FileCount(GetBackupDir()), 1u);
 }
@@ -629,10 +636,10 @@ TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
     CMainFrame& frame = Frame();
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const QString saved = PathText(nvtest::TestFilePath(".jp"));
-    ASSERT_EQ(frame.WriteScoreFile(saved), 1);
-    ASSERT_EQ(frame.OpenFile(saved), 1);
-    frame.OnFileOpened(saved);
-    ASSERT_TRUE(frame.HasFile());
+    ASSERT_EQ(frame.Files().WriteScoreFile(saved), 1);
+    ASSERT_EQ(frame.Files().OpenFile(saved), 1);
+    frame.Files().OnFileOpened(saved);
+    ASSERT_TRUE(frame.Files().HasFile());
     const nvtest::ByteVector before = nvtest::LoadFile(saved.toStdString());
 
     const std::filesystem::path xml = MakeMusicXmlFile(XmlNote("E", "whole"));
@@ -640,8 +647,8 @@ TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
     frame.OnCommand(commands::kFileImportMusicXml);
     const QString named = PathText(xml.parent_path() / xml.stem()) + QStringLiteral(".jp");
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), named);
-    EXPECT_FALSE(frame.HasFile());
-    EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), g_LangTexts().Row(338) + named);
+    EXPECT_FALSE(frame.Files().HasFile());
+    EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kScroll)->windowTitle(), g_LangTexts().Row(338) + named);
 
     frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 2) << "Save opens Save As";
@@ -690,7 +697,7 @@ TEST_F(MainFrame, FileDialogsStartWhereTheSongIs) {
     std::filesystem::create_directories(songs);
     m_files.Queue(PathText(songs / "tune"));
     frame.OnCommand(commands::kFileSaveAs);
-    ASSERT_TRUE(frame.HasFile());
+    ASSERT_TRUE(frame.Files().HasFile());
     frame.OnCommand(commands::kFileOpen);
     EXPECT_EQ(m_files.LastFolder(), PathText(songs));
     frame.OnCommand(commands::kFileSaveAs);

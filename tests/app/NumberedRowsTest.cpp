@@ -141,7 +141,7 @@ public:
 
 TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
     // The rows find the song as the application lets them.
-    const CSymbolSceneHost scene;
+    const CSymbolSceneHost scene{Global::Instance()};
     CTwoBarLines lines;
     CJpuRow row;
     row.SetTrackIndex(1);
@@ -208,7 +208,7 @@ TEST_F(UnnamedTracks, NamingThemAtTheOpenKeepsTheAnalysisOnTheNotes) {
         std::ofstream file(path, std::ios::binary);
         file << UnnamedTracksMidi();
     }
-    ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+    ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
     midi::CMidiTrack& track = *Global::Instance().Song().GetMusicScore().GetTrack(1);
     EXPECT_EQ(track.GetName(), QStringLiteral("Track 1"));
     // every beat of the first two measures holds a note, and the analysis

@@ -78,7 +78,7 @@ protected:
     const QString kNoRowText = QStringLiteral("请先选中设置小节数的行，然后再操作！");
 
     // The pages are laid out for the song the scene shows.
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
 };
 
 // The bars-per-line dialog, recording the systems it was run for.
@@ -217,7 +217,7 @@ TEST_F(ScoreCommands, BarsPerLineRunsForTheSystemOfTheSelectedRowElseAsksForARow
         {"the second track's staff row", 1, Part::kStaff},
     };
     CRecordedBarsPerLine dialog;
-    Frame().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
+    Frame().ScoreSettings().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
     StartInScrollView();
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +225,7 @@ TEST_F(ScoreCommands, BarsPerLineRunsForTheSystemOfTheSelectedRowElseAsksForARow
         SelectRow(c.trackRow, c.part);
         const std::size_t boxes = m_boxes.Shown().size();
 
-        Frame().ShowBarsPerLineDialog();
+        Frame().ScoreSettings().ShowBarsPerLineDialog();
 
         EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kScrollView);
         if (c.part == Part::kNone) {
@@ -245,7 +245,7 @@ TEST_F(ScoreCommands, BarsPerLineRunsForTheSystemOfTheSelectedRowElseAsksForARow
 // current row; their dialogs open for it.
 TEST_F(ScoreCommands, RowCommandsShowThePageViewFirst) {
     CRecordedBarsPerLine barsPerLine;
-    Frame().SetScoreSettingDialogs({&barsPerLine, nullptr, nullptr});
+    Frame().ScoreSettings().SetScoreSettingDialogs({&barsPerLine, nullptr, nullptr});
     StartInScrollView();
     SelectRow(0, Part::kNone);
     Frame().OnCommand(commands::kScoreBarsPerLine);
@@ -269,7 +269,7 @@ TEST_F(ScoreCommands, TheContextMenuAsksForBarsPerLineWithoutSwitchingViews) {
     auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Links().Peers().contextMenu);
     ASSERT_NE(menus, nullptr);
     CRecordedBarsPerLine dialog;
-    Frame().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
+    Frame().ScoreSettings().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
     StartInScrollView();
     SelectRow(1, Part::kStaff);
     menus->RunCommand(commands::kScoreBarsPerLine);
@@ -330,7 +330,7 @@ TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkToItsC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CAnsweredTrackDrawing dialog(c.ok);
-        Frame().SetScoreSettingDialogs({nullptr, &dialog, nullptr});
+        Frame().ScoreSettings().SetScoreSettingDialogs({nullptr, &dialog, nullptr});
         song.SetVisibleTracks(c.visible);
         if (c.current < 0)
             song.ClearCurrentTrack();
@@ -366,7 +366,7 @@ TEST_F(ScoreCommands, TheMarkDialogOpensAtTheCursorAndShowsItsOwnFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMarkSettingRun dialog(c.failure);
-        Frame().SetScoreSettingDialogs({nullptr, nullptr, &dialog});
+        Frame().ScoreSettings().SetScoreSettingDialogs({nullptr, nullptr, &dialog});
         const std::size_t boxes = m_boxes.Shown().size();
 
         Frame().OnCommand(commands::kSettingMarks);
@@ -387,7 +387,7 @@ TEST_F(ScoreCommands, TheMarkDialogOpensAtTheCursorAndShowsItsOwnFailure) {
 // Without their dialogs (not made in this build, or not made at all) the
 // commands change nothing and show nothing.
 TEST_F(ScoreCommands, CommandsWithoutTheirDialogDoNothing) {
-    Frame().SetScoreSettingDialogs({});
+    Frame().ScoreSettings().SetScoreSettingDialogs({});
     SelectRow(0, Part::kNumbered);
     const int steps = Frame().GetUndoManager().GetLast();
     for (const int id : {commands::kScoreBarsPerLine, commands::kScoreTrackSettings, commands::kSettingMarks})

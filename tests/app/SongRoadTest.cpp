@@ -68,7 +68,7 @@ protected:
         return notes;
     }
 
-    CMainFrame m_frame{m_outputs, m_inputs};
+    CMainFrame m_frame{Global::Instance(), m_outputs, m_inputs};
 };
 
 TEST_F(SongRoad, CutCopyAndDeleteFollowTheEditSelectionWhileStopped) {
@@ -222,7 +222,7 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
 
-        ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
+        ASSERT_EQ(m_frame.Files().OpenFile(PathText(path)), 1);
         CSongPages& pages = SongPages(m_frame.GetSong());
         EXPECT_EQ(pages.GetTitle().GetMeter().GetNumerator(), c.numerator) << c.name;
         EXPECT_EQ(pages.GetTitle().GetMeter().GetDenominator(), 4) << c.name;
@@ -236,10 +236,10 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
 TEST_F(SongRoad, AnOpenedMidiFileKeepsTheOptionToBracketAllTracks) {
     CInstrumentGroups& groups = Global::Instance().Song().Document()->Groups();
     ASSERT_EQ(groups.GetOneGroupFlag(), 1);
-    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("bracketed.mid"))), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("bracketed.mid"))), 1);
     EXPECT_EQ(Global::Instance().Song().Document()->Groups().GetOneGroupFlag(), 1);
     groups.SetOneGroupFlag(0);
-    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("unbracketed.mid"))), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("unbracketed.mid"))), 1);
     EXPECT_EQ(Global::Instance().Song().Document()->Groups().GetOneGroupFlag(), 0);
 }
 
@@ -248,7 +248,7 @@ TEST_F(SongRoad, AnOpenedMidiFileKeepsTheOptionToBracketAllTracks) {
 // on the page stay where the user put them.
 TEST_F(SongRoad, TheTitleBlockIsPlacedOnThePaperAndKeptOnItThroughAScoreFile) {
     Global::Instance().Pages().SetPageZoom(1.0f);
-    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("placed.mid"))), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("placed.mid"))), 1);
     CTitle& title = SongPages(m_frame.GetSong()).GetTitle();
     CSymbolBase& name = title.GetShownItem(CTitle::kShownTitle);
     const platform::Rect placed = name.GetBounds(nullptr);
@@ -260,8 +260,8 @@ TEST_F(SongRoad, TheTitleBlockIsPlacedOnThePaperAndKeptOnItThroughAScoreFile) {
     name.SetBounds(placed.left, 5000, 0, 0, nullptr);
     title.GetShownItem(CTitle::kShownComposer).SetBounds(200, 300, 0, 0, nullptr);
     const std::filesystem::path score = m_home.Folder() / "placed.jp";
-    ASSERT_EQ(m_frame.WriteScoreFile(PathText(score)), 1);
-    ASSERT_EQ(m_frame.OpenFile(PathText(score)), 1);
+    ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(score)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(score)), 1);
     CTitle& read = SongPages(m_frame.GetSong()).GetTitle();
     EXPECT_EQ(read.GetShownItem(CTitle::kShownTitle).GetBounds(nullptr), placed);
     EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(nullptr).left, 200);
@@ -283,7 +283,7 @@ TEST_F(SongRoad, SmartKeyChoosesTheKeyOfAMidiFileWithoutKeySignatures) {
     ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
     for (const int smartKey : {0, 1}) {
         Global::Instance().Settings().SetSmartKey(smartKey);
-        ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
+        ASSERT_EQ(m_frame.Files().OpenFile(PathText(path)), 1);
         EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetChanges().front().key, smartKey == 1 ? 2 : 0)
             << "smart key " << smartKey;
     }
@@ -294,14 +294,14 @@ TEST_F(SongRoad, SavingANewSongAsksForItsName) {
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 1);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1) << "a cancelled dialog saves nothing";
-    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_FALSE(m_frame.Files().HasFile());
 
     const QString path = PathText(m_home.Folder() / "first");
     m_files.Queue(path);
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_TRUE(std::filesystem::exists((path + QStringLiteral(".jp")).toStdString()));
     EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
-    EXPECT_TRUE(m_frame.HasFile());
+    EXPECT_TRUE(m_frame.Files().HasFile());
 }
 
 TEST_F(SongRoad, ANameThatIsNoScoreFileIsRefused) {
@@ -333,7 +333,7 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
     EXPECT_EQ(nvtest::LoadFile(existing), before) << "No writes nothing";
     EXPECT_FALSE(std::filesystem::exists(chosen.toStdString()));
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
-    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_FALSE(m_frame.Files().HasFile());
 
     m_boxes.QueueAnswer(MsgResult::Yes);
     m_files.Queue(chosen);
@@ -346,7 +346,7 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
     EXPECT_FALSE(std::filesystem::exists(chosen.toStdString()));
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(existing));
     EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
-    EXPECT_TRUE(m_frame.HasFile());
+    EXPECT_TRUE(m_frame.Files().HasFile());
 }
 
 // A song file that cannot be written is reported with the window's title and
@@ -370,7 +370,7 @@ TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
-    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_FALSE(m_frame.Files().HasFile());
 }
 
 // Measures of the bar grid a score file holds.
@@ -384,7 +384,7 @@ int StoredGridMeasures(const std::filesystem::path& path) {
 
 TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
     const std::filesystem::path midi = MakeMidiFile("grid.mid");
-    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     const CMeasureInfo& grid = m_frame.GetSong().GetMeasureInfo();
     ASSERT_EQ(grid.GetSongMeasureCount(), 1);
     EXPECT_EQ(grid.GetMeasureCount(), 61);
@@ -394,7 +394,7 @@ TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
     m_files.Queue(PathText(score));
     m_frame.OnCommand(commands::kFileSaveAs);
     EXPECT_EQ(StoredGridMeasures(score), 61);
-    ASSERT_EQ(m_frame.OpenFile(PathText(score)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(score)), 1);
     EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetMeasureCount(), 61);
     const midi::NotationStructure& analysed = m_frame.GetSong().GetTrack(1)->GetNotationStructure();
     ASSERT_FALSE(analysed.empty()) << "the score file's tracks are analysed";
@@ -404,7 +404,7 @@ TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
 
 TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) {
     const std::filesystem::path midi = MakeMidiFile("failing.mid");
-    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     CScoreViews& frameViews = g_NotationPainter().Views();
     nvtest::CTestScoreViews failing;
     failing.throwOn = "page redraw";
@@ -434,10 +434,10 @@ TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) 
 TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {
     const std::filesystem::path broken = m_home.Folder() / "broken.jp";
     std::ofstream(broken) << "not a score";
-    m_frame.OpenFile(PathText(broken));
+    m_frame.Files().OpenFile(PathText(broken));
     EXPECT_FALSE(m_boxes.Shown().empty()) << "the reader says what went wrong";
     EXPECT_NE(Global::Instance().Song().CurrentFile(), PathText(broken));
-    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_FALSE(m_frame.Files().HasFile());
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 1) << "Save asks for a name instead of writing over the file";
 }
@@ -446,7 +446,7 @@ TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {
 // open as it was, with the application state around it.
 TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     const std::filesystem::path midi = MakeMidiFile("kept.mid");
-    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     const CMusicScore* song = &m_frame.GetSong();
     const std::string notes = nvtest::Describe(*song->GetTrack(1));
     Global& global = Global::Instance();
@@ -456,13 +456,13 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
 
     const std::filesystem::path broken = m_home.Folder() / "broken.jp";
     std::ofstream(broken) << "not a score file at all";
-    EXPECT_EQ(m_frame.OpenFile(PathText(broken)), 0);
+    EXPECT_EQ(m_frame.Files().OpenFile(PathText(broken)), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读乐谱参数时出错!"));
 
     EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
     EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
-    EXPECT_TRUE(m_frame.HasFile());
+    EXPECT_TRUE(m_frame.Files().HasFile());
     const Global::State& after = global.GetState();
     EXPECT_EQ(after.song.currentFile, before.song.currentFile);
     EXPECT_EQ(global.Song().IsModified(), 1);
@@ -480,27 +480,27 @@ TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
         nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 00 01 00 60 "
                     "4D 54 72 6B 00 00 00 0A 00 90 3C 40 00 F4 00 FF 2F 00"),
         ".mid");
-    EXPECT_EQ(m_frame.OpenFile(PathText(damaged)), 1);
+    EXPECT_EQ(m_frame.Files().OpenFile(PathText(damaged)), 1);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读文件时发现出错，请打开后另存文件！"));
     EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
         << "the note before the damage was read";
-    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_FALSE(m_frame.Files().HasFile());
     EXPECT_NE(Global::Instance().Song().CurrentFile(), PathText(damaged));
 }
 
 // A header of more tracks than a song can hold with its tempo track is refused
 // as a damaged file, and the open song stays.
 TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
-    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("kept.mid"))), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("kept.mid"))), 1);
     const CMusicScore* song = &m_frame.GetSong();
     const std::filesystem::path many = nvtest::SaveTestFile(
         nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 FF FF 00 60 4D 54 72 6B 00 00 00 04 00 FF 2F 00"), ".mid");
-    EXPECT_EQ(m_frame.OpenFile(PathText(many)), 0);
+    EXPECT_EQ(m_frame.Files().OpenFile(PathText(many)), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读文件时发现出错，请打开后另存文件！"));
     EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
-    EXPECT_TRUE(m_frame.HasFile());
+    EXPECT_TRUE(m_frame.Files().HasFile());
 }
 
 // A score file of a newer version is read only when the user says so; No leaves
@@ -508,7 +508,7 @@ TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
 TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
     m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::filesystem::path newer = m_home.Folder() / "newer.jp";
-    ASSERT_EQ(m_frame.WriteScoreFile(PathText(newer)), 1);
+    ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(newer)), 1);
     std::fstream file(newer, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(14);
     file.write("\x05\x14", 2); // version 1300
@@ -520,7 +520,7 @@ TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
         const CMusicScore* song = &m_frame.GetSong();
         const std::size_t shown = m_boxes.Shown().size();
         m_boxes.QueueAnswer(answer);
-        EXPECT_EQ(m_frame.OpenFile(PathText(newer)), answer == MsgResult::Yes ? 1 : 0);
+        EXPECT_EQ(m_frame.Files().OpenFile(PathText(newer)), answer == MsgResult::Yes ? 1 : 0);
         ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
         EXPECT_TRUE(m_boxes.Shown().back().text.startsWith(QStringLiteral("当前文件版本号为1300,")));
         const bool replaced = &m_frame.GetSong() != song;
@@ -553,7 +553,7 @@ TEST_F(SongRoad, MeasureStepsStayInsideTheSong) {
     const Global& global = Global::Instance();
     m_frame.OnCommand(commands::kPlayForward);
     EXPECT_EQ(global.Work().CursorTick(), 0) << "a song without measures keeps the cursor at its start";
-    m_frame.OpenFile(PathText(MakeMidiFile("steps.mid")));
+    m_frame.Files().OpenFile(PathText(MakeMidiFile("steps.mid")));
     m_frame.OnCommand(commands::kPlayRewind);
     EXPECT_EQ(global.Work().CursorTick(), 0) << "before the first measure there is none";
     m_frame.OnCommand(commands::kPlayForward);
@@ -638,7 +638,7 @@ TEST_F(SongRoad, OpeningASongEndsARecording) {
     const std::filesystem::path midi = MakeMidiFile("next.mid");
     m_frame.OnCommand(commands::kPlayRecord);
     ASSERT_TRUE(m_frame.Engine().IsRecording());
-    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     EXPECT_FALSE(m_frame.Engine().IsRecording());
     EXPECT_FALSE(m_frame.Engine().IsClockRunning());
     EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
@@ -661,7 +661,7 @@ TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
     nvtest::CFrameTestPlace place;
     auto log = std::make_shared<midi::CLoopbackLog>();
     nvtest::CFaultyOutputs outputs(log, nvtest::NoteOnOf(64), nvtest::CFaultyOutputs::kThrow);
-    CMainFrame frame(outputs, place.m_inputs);
+    CMainFrame frame(Global::Instance(), outputs, place.m_inputs);
     frame.Create();
     midi::CMidiTrack& track = *frame.GetSong().GetTrack(1);
     track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 400));

@@ -51,12 +51,12 @@ protected:
         m_files.Queue(PathText(m_midi));
         Frame().OnCommand(commands::kFileOpen);
     }
-    CTracksManagerDlg& Manager() { return Frame().TracksManager(); }
+    CTracksManagerDlg& Manager() { return Frame().Windows().TracksManager(); }
     CMusicScore& Song() { return Frame().GetSong(); }
     QAbstractButton* Button(int id) { return Manager().findChild<QAbstractButton*>(QString::number(id)); }
     QCheckBox* RowBox(int row, int id) { return Manager().Row(row).findChild<QCheckBox*>(QString::number(id)); }
     int UndoSteps() { return Frame().GetUndoManager().GetCurrent(); }
-    CChildFrame& TracksFrame() { return *Frame().ChildFrame(CChildFrame::kTracks); }
+    CChildFrame& TracksFrame() { return *Frame().Windows().ChildFrame(CChildFrame::kTracks); }
     std::vector<int> Channels() {
         std::vector<int> channels;
         for (int t = 1; t < Song().GetTrackCount(); ++t)
@@ -206,7 +206,7 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (Frame().IsDocumentOpen() == 0)
+        if (Frame().Files().IsDocumentOpen() == 0)
             Open();
         ASSERT_FALSE(TracksFrame().isHidden());
         if (c.change) {
@@ -230,11 +230,11 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
             EXPECT_TRUE(std::filesystem::exists(m_home.Folder() / c.saveAs));
         }
         EXPECT_EQ(TracksFrame().isHidden(), c.closed);
-        EXPECT_EQ(Frame().IsDocumentOpen(), c.closed ? 0 : 1);
+        EXPECT_EQ(Frame().Files().IsDocumentOpen(), c.closed ? 0 : 1);
         if (c.closed) {
             EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
             EXPECT_EQ(Manager().RowCount(), std::max(Song().GetTrackCount() - 1, 0));
-            EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
+            EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kScroll)->isHidden());
         } else {
             EXPECT_EQ(Song().GetTrackCount(), tracks);
             EXPECT_EQ(Global::Instance().Song().IsModified(), 1);

@@ -65,7 +65,8 @@ protected:
     bool m_failWrites = false;
     int m_ticks = 0;
     std::vector<QString> m_written;
-    CProgramException m_keeper{[this](const QString& path) { return WriteSong(path); }, [this] { return Tick(); }};
+    CProgramException m_keeper{Global::Instance().Song(), [this](const QString& path) { return WriteSong(path); },
+                               [this] { return Tick(); }};
 };
 
 TEST_F(ProgramException, BaseNameDropsFolderExtensionAndBackupMark) {
@@ -142,7 +143,9 @@ TEST_F(ProgramException, AFailedBackupDeletesNothingAndIsNotListed) {
 
 // Backups within one second share a name; trimming must not delete the newest.
 TEST_F(ProgramException, BackupsOfOneSecondKeepTheirFile) {
-    CProgramException keeper([this](const QString& path) { return WriteSong(path); }, [] { return kFirstMoment; });
+    CProgramException keeper(
+        Global::Instance().Song(), [this](const QString& path) { return WriteSong(path); },
+        [] { return kFirstMoment; });
     keeper.SetModified(1);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(keeper.MakeBackup());

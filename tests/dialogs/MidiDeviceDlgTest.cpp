@@ -72,16 +72,16 @@ protected:
     }
 
     std::unique_ptr<CMidiDeviceDlg> MakeDialog(int outputIndex, int inputIndex) {
-        auto dialog = std::make_unique<CMidiDeviceDlg>(
-            m_outputs, m_inputs, [this](QWidget*, const QString& folder, const QString& filter) {
-                m_chooserFolder = folder;
-                m_chooserFilter = filter;
-                if (m_choices.empty())
-                    return QString();
-                const QString path = m_choices.front();
-                m_choices.pop_front();
-                return path;
-            });
+        auto dialog = std::make_unique<CMidiDeviceDlg>(Global::Instance().Settings(), m_outputs, m_inputs,
+                                                       [this](QWidget*, const QString& folder, const QString& filter) {
+                                                           m_chooserFolder = folder;
+                                                           m_chooserFilter = filter;
+                                                           if (m_choices.empty())
+                                                               return QString();
+                                                           const QString path = m_choices.front();
+                                                           m_choices.pop_front();
+                                                           return path;
+                                                       });
         dialog->SetOutputIndex(outputIndex);
         dialog->SetInputIndex(inputIndex);
         dialog->show();

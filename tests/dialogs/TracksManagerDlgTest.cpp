@@ -117,7 +117,7 @@ protected:
     nvtest::CGlobalStateGuard m_guard;
     nvtest::CScriptedMessageBoxes m_boxes;
     CSongTracksHost m_host;
-    CTracksManagerDlg m_manager{m_host};
+    CTracksManagerDlg m_manager{m_host, Global::Instance().Work()};
 };
 
 TEST_F(TracksManager, ASongOfOneTrackRefusesTheDeleteAndDoesNotMoveIt) {

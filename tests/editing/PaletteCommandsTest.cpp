@@ -18,7 +18,7 @@ protected:
     }
     bool Unchanged() { return observer.edits == 0 && document.Undo().GetCurrent() == 0; }
 
-    CPaletteCommands commands;
+    CPaletteCommands commands{Global::Instance()};
 };
 
 TEST_F(PaletteCommands, TextsGoToTheListedNotesTrackAsOneUndoStep) {

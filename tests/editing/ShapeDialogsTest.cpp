@@ -98,8 +98,8 @@ protected:
     }
     void SaveAndReopen() {
         const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
-        ASSERT_EQ(Frame().SaveScoreFile(path), 1);
-        ASSERT_EQ(Frame().OpenFile(path), 1);
+        ASSERT_EQ(Frame().Files().SaveScoreFile(path), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(path), 1);
         ShowOpenedSong();
     }
 

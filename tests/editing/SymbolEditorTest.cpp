@@ -149,10 +149,10 @@ protected:
         editor.OnLButtonUp(flags, to);
     }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CRecordingWindow window;
-    CScrollSymbolEditor scroll;
-    CPageSymbolEditor page;
+    CScrollSymbolEditor scroll{Global::Instance()};
+    CPageSymbolEditor page{Global::Instance()};
 };
 
 // A press and the first move after it, on a shape of the scroll view.

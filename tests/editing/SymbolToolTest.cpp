@@ -84,8 +84,8 @@ protected:
     // Saves the song, opens the saved file and shows it again.
     void SaveAndReopen() {
         const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
-        ASSERT_EQ(Frame().SaveScoreFile(path), 1);
-        ASSERT_EQ(Frame().OpenFile(path), 1);
+        ASSERT_EQ(Frame().Files().SaveScoreFile(path), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(path), 1);
         ShowOpenedSong();
         Global::Instance().Work().StoreWorkMode(Global::kWorkSymbols);
     }
@@ -376,7 +376,7 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
     }
     std::vector<int> loaded;
     {
-        CSymbolStateManager state;
+        CSymbolStateManager state{Global::Instance()};
         state.Init(folder, ScrollEditor(), PageEditor());
         EXPECT_EQ(state.FontFiles(), (std::vector<QString>{QDir(folder).filePath(QStringLiteral("Notavera.ttf")),
                                                            QDir(folder).filePath(QStringLiteral("NotaveraFont1.ttf"))}));
@@ -390,7 +390,7 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
         EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).isEmpty()) << id;
 
     // Missing files are passed over.
-    CSymbolStateManager missing;
+    CSymbolStateManager missing{Global::Instance()};
     missing.Init(folder + QStringLiteral("/none"), ScrollEditor(), PageEditor());
     EXPECT_TRUE(missing.LoadedFonts().empty());
     EXPECT_EQ(missing.FontFiles().size(), 2u);

@@ -72,7 +72,7 @@ protected:
     void TearDown() override { global.Links().Peers() = {}; }
 
     void Build() {
-        palette = std::make_unique<CSymbolsSmartAddingDlg>(library, state, commands, names);
+        palette = std::make_unique<CSymbolsSmartAddingDlg>(global, library, state, commands, names);
         palette->SetFileChooser(&files);
         palette->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(palette.get()));
@@ -137,8 +137,8 @@ protected:
     nvtest::CScriptedFileChooser files;
     Global& global = Global::Instance();
     CSymbolsLibrary library;
-    CSymbolStateManager state;
-    CPaletteCommands commands;
+    CSymbolStateManager state{Global::Instance()};
+    CPaletteCommands commands{Global::Instance()};
     CRenameDlgPrompt names;
     QStringList asked;
     std::unique_ptr<CSymbolsSmartAddingDlg> palette;

@@ -112,7 +112,7 @@ protected:
     void SetUp() override {
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, kTracks, kBars, nvtest::Density::kTypical));
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         ShowOpenedSong(2);
         Frame().OnCommand(commands::kWindowPageView);
         ASSERT_GT(Pages(), 1);
@@ -129,7 +129,7 @@ protected:
         return Global::Instance().Pages().GetPagesManager().GetPages().front().GetSystems().front().GetPageRect();
     }
     static int Pages() { return Global::Instance().Pages().GetPagesManager().GetPageCount(); }
-    print::CPrintCtrl& Printing() { return Frame().PrintCtrl(); }
+    print::CPrintCtrl& Printing() { return Frame().Printing().PrintCtrl(); }
 
     // The page view zoomed to 2 (from 1: 1.25, 1.5, 2).
     void ZoomPageViewToTwo() {
@@ -171,7 +171,7 @@ protected:
         Frame().UpdateCommandUI();
     }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     nvtest::CScratchFolder m_folder;
 };
 
@@ -317,28 +317,28 @@ TEST_F(PrintPages, PrintingAndThePreviewGiveBackThePageStateOfTheView) {
 
     UsePrinterPage();
     Frame().OnCommand(commands::kFilePrintPreview);
-    ASSERT_TRUE(Frame().IsPreviewing());
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
     EXPECT_EQ(Global::Instance().Work().PreviewMode(), 1);
     Frame().OnCommand(commands::kPreviewClose);
-    EXPECT_FALSE(Frame().IsPreviewing());
+    EXPECT_FALSE(Frame().Printing().IsPreviewing());
     EXPECT_EQ(PageState::Now(), before) << "after the preview";
 }
 
 TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndBars) {
     Frame().OnCommand(commands::kFilePrintPreview);
-    EXPECT_FALSE(Frame().IsPreviewing()) << "not while the pages use a paper of their own";
+    EXPECT_FALSE(Frame().Printing().IsPreviewing()) << "not while the pages use a paper of their own";
 
     UsePrinterPage();
     Frame().Commands().ToolBar(commands::kWindowToolBar)->hide();
     Frame().OnCommand(commands::kFilePrintPreview);
-    ASSERT_TRUE(Frame().IsPreviewing());
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
     EXPECT_EQ(Printing().Preview()->geometry(), Frame().MdiArea()->rect()) << "the preview fills the client";
     EXPECT_FALSE(Printing().Preview()->isHidden());
     Frame().resize(Frame().width() + 40, Frame().height() + 30);
     QApplication::processEvents();
     EXPECT_EQ(Printing().Preview()->geometry(), Frame().MdiArea()->rect()) << "and follows its size";
-    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kPage)->isHidden());
-    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
+    EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kPage)->isHidden());
+    EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kScroll)->isHidden());
     EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView) << "hidden, not changed";
     for (const int bar : commands::kFrameToolBars)
         EXPECT_TRUE(Frame().Commands().ToolBar(bar)->isHidden()) << bar;
@@ -348,7 +348,7 @@ TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndB
 
     Frame().OnCommand(commands::kPreviewClose);
     EXPECT_EQ(Previews(), 0);
-    EXPECT_FALSE(Frame().ChildFrame(CChildFrame::kPage)->isHidden());
+    EXPECT_FALSE(Frame().Windows().ChildFrame(CChildFrame::kPage)->isHidden());
     EXPECT_EQ(Frame().findChildren<QToolBar*>().size(), std::size(commands::kFrameToolBars));
     EXPECT_FALSE(Frame().Commands().ToolBar(commands::kMainToolBar)->isHidden());
     EXPECT_TRUE(Frame().Commands().ToolBar(commands::kWindowToolBar)->isHidden()) << "hidden before, hidden after";
@@ -358,7 +358,7 @@ TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndB
 TEST_F(PrintPages, PreviewZoomStepsByATenthWithinOneAndTwoPointFour) {
     UsePrinterPage();
     Frame().OnCommand(commands::kFilePrintPreview);
-    ASSERT_TRUE(Frame().IsPreviewing());
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
     const float zoomingIn[] = {1.1f, 1.21f, 1.331f, 1.4641f, 1.61051f, 1.771561f, 1.9487171f, 2.1435888f, 2.3579477f,
                                2.4f, 2.4f};
     for (const float expected : zoomingIn) {
@@ -384,7 +384,7 @@ TEST_F(PrintPages, PreviewZoomStepsByATenthWithinOneAndTwoPointFour) {
 TEST_F(PrintPages, PreviewPagesStopAtTheFirstAndTheLast) {
     UsePrinterPage();
     Frame().OnCommand(commands::kFilePrintPreview);
-    ASSERT_TRUE(Frame().IsPreviewing());
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
     CPrintPreviewEx& preview = *Printing().Preview();
     ASSERT_EQ(preview.PageCount(), Pages());
     EXPECT_EQ(preview.CurrentPage(), 0);

@@ -63,7 +63,7 @@ protected:
         return paths;
     }
     std::unique_ptr<CRecentFilesDlg> Open() {
-        auto dialog = std::make_unique<CRecentFilesDlg>();
+        auto dialog = std::make_unique<CRecentFilesDlg>(Global::Instance().Settings().RecentFiles());
         dialog->show();
         return dialog;
     }

@@ -298,7 +298,8 @@ protected:
                                *m_area,
                                {m_tracks, m_scroll, m_page},
                                m_tools,
-                               {[this] { return m_documentOpen; }, [this] { ++m_refreshes; }}};
+                               {[this] { return m_documentOpen; }, [this] { ++m_refreshes; }},
+                               Global::Instance()};
 };
 
 TEST_F(WindowCommands, ShowCommandsShowTheirWindow) {

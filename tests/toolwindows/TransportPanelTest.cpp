@@ -75,7 +75,9 @@ protected:
     QAbstractButton* Button(int id) const { return m_panel.findChild<QAbstractButton*>(QString::number(id)); }
     int Edit(int id) const { return m_panel.findChild<QLineEdit*>(QString::number(id))->text().toInt(); }
     const midi::LoopSettings& Loop() const { return m_output.engine.GetLoop(); }
-    void SetLoop(const midi::LoopSettings& loop) { ApplyLoop(m_output.engine, loop); }
+    void SetLoop(const midi::LoopSettings& loop) {
+        ApplyLoop(m_output.engine, Global::Instance().Work().ViewState(), loop);
+    }
 
     nvtest::CGlobalStateGuard m_guard;
     nvtest::CScriptedMessageBoxes m_boxes;
@@ -85,7 +87,8 @@ protected:
     nvtest::CLoopbackEngine m_output;
     QMainWindow m_frame;
     int m_loopChanges = 0;
-    CTransportPanelDlg m_panel{PanelTemplate(), m_frame, m_output.engine, [this] { ++m_loopChanges; }};
+    CTransportPanelDlg m_panel{PanelTemplate(), m_frame, Global::Instance(), m_output.engine,
+                               [this] { ++m_loopChanges; }};
 };
 
 TEST_F(TransportPanel, SetBeginAndSetEndTakeTheCursorHeldToTheSongAndKeepTheRangeInOrder) {

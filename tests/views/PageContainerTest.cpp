@@ -89,7 +89,7 @@ protected:
 };
 
 TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
-    CPageViewCtrl view(m_output.engine);
+    CPageViewCtrl view(Global::Instance(), m_output.engine);
     int layouts = 0;
     view.SetLayoutCallback([&layouts] { ++layouts; });
     std::vector<float> in;
@@ -101,7 +101,7 @@ TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
     EXPECT_EQ(view.GetZoomIndex(), CPageViewCtrl::kLargestZoomIndex);
     EXPECT_EQ(layouts, 8);
 
-    CPageViewCtrl fresh(m_output.engine);
+    CPageViewCtrl fresh(Global::Instance(), m_output.engine);
     m_global.Pages().SetPageZoom(1.0f);
     std::vector<float> out;
     for (int i = 0; i < 9; ++i) {
@@ -117,8 +117,8 @@ TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
 }
 
 TEST_F(PageView, TheContainerHoldsThePageViewCentredAndScrollsWithTheWheel) {
-    CPageContainerCtrl container;
-    auto* view = new CPageViewCtrl(m_output.engine);
+    CPageContainerCtrl container(Global::Instance().Pages());
+    auto* view = new CPageViewCtrl(Global::Instance(), m_output.engine);
     container.SetPageView(view);
     container.resize(1200, 500);
     m_global.Pages().SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});

@@ -58,14 +58,14 @@ protected:
     }
     QString PageText() const { return Control<QLineEdit>(CPageFormView::kPageText)->text(); }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CPageFormView* m_form = nullptr;
 };
 
 TEST_F(PageForm, TheFormIsThePageViewsFormAndHoldsTheContainerBelowItsBand) {
     OpenSong(8);
     Frame().show();
-    Frame().ChildFrame(CChildFrame::kPage)->resize(1000, 700);
+    Frame().Windows().ChildFrame(CChildFrame::kPage)->resize(1000, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_form->Container().geometry().top(), CPageFormView::kBandHeight);
     EXPECT_EQ(m_form->Container().geometry().bottom() + 1, m_form->height());
@@ -77,18 +77,18 @@ TEST_F(PageForm, TheFormIsThePageViewsFormAndHoldsTheContainerBelowItsBand) {
     EXPECT_FALSE(Frame().Engine().Clock().GetTempoOverride());
     // The frame's tempo update reaches the form's tempo box through the page view.
     Frame().Engine().SetTempo(600000, false);
-    Frame().UpdateTempoDisplays();
+    Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(Control<QLabel>(CPageFormView::kTempoBox)->text(), QStringLiteral("100"));
     EXPECT_EQ(Control<QSlider>(CPageFormView::kTempoSlider)->value(), 100);
 
     // Resizing the shown page window makes the page view the editing view.
     Global::Instance().Work().SetEditingView(Global::kScrollView);
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kPage);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kPage);
     window.show();
     window.resize(900, 600);
     QCoreApplication::processEvents();
     EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
-    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
+    EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kScroll)->isHidden());
 }
 
 TEST_F(PageForm, SpeedButtonsStepThroughTheFiveSpeeds) {
@@ -105,7 +105,7 @@ TEST_F(PageForm, SpeedButtonsStepThroughTheFiveSpeeds) {
     };
     for (const Case& c : cases) {
         // Each case on a form fresh from initialisation, as the page window's is.
-        CPageFormView form(Frame().Engine(), {});
+        CPageFormView form(Global::Instance(), Frame().Engine(), {});
         for (const char* press = c.presses; *press != '\0'; ++press) {
             const int id = *press == '+' ? CPageFormView::kSpeedFaster : CPageFormView::kSpeedSlower;
             form.findChild<QAbstractButton*>(QString::number(id))->click();
@@ -201,7 +201,7 @@ TEST_F(PageForm, TheTempoSliderSetsTheUsersTempoOverTheSongs) {
         EXPECT_EQ(Control<QLabel>(CPageFormView::kTempoBox)->text(), QString::number(c.bpm)) << c.position;
     }
     // The tempo the user set is the one shown: the tick message changes nothing.
-    Frame().UpdateTempoDisplays();
+    Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(slider->value(), 120);
     clock.SetTempoOverride(false);
 }
@@ -230,7 +230,7 @@ TEST_F(PageForm, AVolumeGroupWithoutItsMixerLineIsHidden) {
             backend->AddControl(device, source, mixer::kControlMute, QStringLiteral("Mute"));
         }
         ASSERT_FALSE(Global::Instance().Devices().InitMixers(std::move(backend), nullptr).box.has_value());
-        CPageFormView form(Frame().Engine(), {});
+        CPageFormView form(Global::Instance(), Frame().Engine(), {});
         const auto shown = [&](int id) { return form.findChild<QWidget*>(QString::number(id))->isVisibleTo(&form); };
         EXPECT_TRUE(shown(CPageFormView::kMasterVolume));
         EXPECT_TRUE(shown(CPageFormView::kMasterMute));
@@ -292,7 +292,7 @@ TEST_F(PageForm, ZoomAndPlacementControls) {
 
     // An id of the band's range that no control takes puts new symbols on the page.
     Global::Instance().Pages().SetFreePagePlacement(0);
-    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kPage)->HandleCommand(2580));
+    EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kPage)->HandleCommand(2580));
     EXPECT_EQ(Global::Instance().Pages().FreePagePlacement(), 1);
     Global::Instance().Pages().SetFreePagePlacement(0);
     // Commands of other windows are not the form's.
@@ -362,7 +362,7 @@ TEST_F(PageForm, KeysTheBandLeavesReachThePageView) {
 
 TEST_F(PageForm, ThePageWindowShowsItsControlBarOverThePage) {
     OpenSong(8);
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kPage);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kPage);
     window.resize(1200, 800);
     QCoreApplication::processEvents();
     Frame().OnIdle();

@@ -40,8 +40,8 @@ protected:
         Place(std::move(self), {550, 1000, 580, 1040});
 
         const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
-        ASSERT_EQ(Frame().SaveScoreFile(path), 1);
-        ASSERT_EQ(Frame().OpenFile(path), 1);
+        ASSERT_EQ(Frame().Files().SaveScoreFile(path), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(path), 1);
         ShowOpenedSong();
         SelectFirstRow();
         ASSERT_EQ(Symbols().size(), 3u);

@@ -146,7 +146,7 @@ protected:
     int Steps() { return Undo().GetCurrent(); }
     CEditSelection& Selection() { return *Global::Instance().Links().EditSelection(); }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CPageViewCtrl* m_view = nullptr;
 };
 

@@ -38,7 +38,7 @@ protected:
     }
 
     // The scene the program installs at its start: its live song is the frame's.
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CPageViewCtrl* m_view = nullptr;
 };
 

@@ -270,7 +270,8 @@ TEST_F(ContextMenus, TheMenuPointIsThePointOnTheScreen) {
 // keeps inside the screen); Escape closes it and runs nothing.
 TEST_F(ContextMenus, AMenuOpensAtItsPointAndDismissedRunsNothing) {
     std::vector<int> ran;
-    CRightNemu menus(Frame().Engine(), {[&ran](int id) { ran.push_back(id); }, {}});
+    CRightNemu menus(Global::Instance().Song(), Global::Instance().Links(), Frame().Engine(),
+                     {[&ran](int id) { ran.push_back(id); }, {}});
     struct Case {
         QPoint window;
         QPoint point;
@@ -306,7 +307,8 @@ TEST_F(ContextMenus, AMenuOpensAtItsPointAndDismissedRunsNothing) {
 // accompaniment part track.
 TEST_F(ContextMenus, OtherKindsOpenNoMenu) {
     int panels = 0;
-    CRightNemu menus(Frame().Engine(), {[](int id) { ADD_FAILURE() << id << " ran"; }, [&panels] { ++panels; }});
+    CRightNemu menus(Global::Instance().Song(), Global::Instance().Links(), Frame().Engine(),
+                     {[](int id) { ADD_FAILURE() << id << " ran"; }, [&panels] { ++panels; }});
     CWhenShown unexpected(ActivePopup, [](QWidget& popup) {
         ADD_FAILURE() << "a menu opened";
         QTest::keyClick(&popup, Qt::Key_Escape);

@@ -46,14 +46,14 @@ protected:
         button->click();
     }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CScrollFormView* m_form = nullptr;
 };
 
 TEST_F(ScrollForm, TheFormIsTheScrollViewsFormAndHoldsTheViewBelowItsBand) {
     OpenSong(8);
     Frame().show();
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kScroll);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
     window.resize(1000, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_form->ScrollView().parentWidget(), m_form);
@@ -61,7 +61,7 @@ TEST_F(ScrollForm, TheFormIsTheScrollViewsFormAndHoldsTheViewBelowItsBand) {
     EXPECT_EQ(Control<QLabel>(CScrollFormView::kTempoBox)->text(), QStringLiteral("120"));
     // The frame's tempo update reaches the bar through the scroll view.
     Frame().Engine().SetTempo(600000, false);
-    Frame().UpdateTempoDisplays();
+    Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(Control<QLabel>(CScrollFormView::kTempoBox)->text(), QStringLiteral("100"));
     EXPECT_EQ(Control<QSlider>(CScrollFormView::kTempoSlider)->value(), 100);
     // Resizing the shown scroll window makes the scroll view the editing view.
@@ -76,7 +76,7 @@ TEST_F(ScrollForm, AWindowGrownOnScreenShowsTheViewOverItsNewArea) {
     OpenSong(8);
     Frame().resize(1600, 1200);
     Frame().show();
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kScroll);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
     window.move(0, 0);
     window.resize(360, 400);
     QCoreApplication::processEvents();
@@ -105,7 +105,7 @@ TEST_F(ScrollForm, SpeedButtonsAreHeldWithinTheFiveSpeeds) {
         {"++", "4X", 4.0f}, {"+++", "4X", 4.0f}, {"--", "0.25X", 0.25f}, {"---", "0.25X", 0.25f}, {"--+", "0.5X", 0.5f},
     };
     for (const Case& c : cases) {
-        CScrollFormView form(Frame().Engine(), {}, {});
+        CScrollFormView form(Global::Instance(), Frame().Engine(), {}, {});
         for (const char* press = c.presses; *press != '\0'; ++press)
             form.OnCommand(*press == '+' ? CScrollFormView::kSpeedFaster : CScrollFormView::kSpeedSlower);
         EXPECT_EQ(form.findChild<QLabel*>(QString::number(CScrollFormView::kSpeedText))->text(),
@@ -121,7 +121,7 @@ TEST_F(ScrollForm, ThePitchDetectStepCyclesFromThreeToEight) {
     Global& global = Global::Instance();
     const int start = global.NoteInput().NumberedStepHeight();
     global.NoteInput().SetNumberedStepHeight(8);
-    CScrollFormView form(Frame().Engine(), {}, {});
+    CScrollFormView form(Global::Instance(), Frame().Engine(), {}, {});
     const auto shown = [&form] {
         return form.findChild<QLabel*>(QString::number(CScrollFormView::kPitchDetectText))->text();
     };
@@ -175,7 +175,7 @@ TEST_F(ScrollForm, TheTempoTrackbarSetsTheUsersTempo) {
 
 TEST_F(ScrollForm, LowerPanesFollowTheSixModes) {
     OpenSong(2);
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kScroll);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
     auto* outer = qobject_cast<QSplitter*>(window.widget());
     ASSERT_NE(outer, nullptr);
     ASSERT_EQ(outer->count(), 2);
@@ -238,7 +238,7 @@ TEST_F(ScrollForm, SmartPositioningTogglesTheFlagAndTheButton) {
 
 TEST_F(ScrollForm, TheScrollWindowShowsItsControlBarOverTheScore) {
     OpenSong(8);
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kScroll);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
     window.resize(1200, 800);
     QCoreApplication::processEvents();
     const QImage image = window.grab().toImage();

@@ -169,7 +169,7 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
                           Case{"negative: every one", -2, 3, {1, 2, 3}}}) {
         SCOPED_TRACE(c.name);
         SetRefreshEvery(c.n);
-        CTimeRulerCtrl ruler(Engine());
+        CTimeRulerCtrl ruler(Global::Instance(), Engine());
         ruler.AttachToSong();
         CTickSource source(ruler);
         std::vector<int> acting;
@@ -191,7 +191,7 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
 // acts once, on the newest tick, and the every-N-th rule goes on from it.
 TEST_F(TimeRuler, TicksThatWaitForTheWindowActAsOneMessage) {
     SetRefreshEvery(6);
-    CTimeRulerCtrl ruler(Engine());
+    CTimeRulerCtrl ruler(Global::Instance(), Engine());
     ruler.AttachToSong();
     CTickSource source(ruler);
     // Every action scrolls the views' bars once.
@@ -226,7 +226,7 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
         SCOPED_TRACE(c.name);
         m_refreshes.count = 0;
         SetRefreshEvery(2);
-        CTimeRulerCtrl ruler(Engine());
+        CTimeRulerCtrl ruler(Global::Instance(), Engine());
         if (!c.songAtAttach)
             m_global.Song().SetDocument(nullptr);
         ruler.AttachToSong();
@@ -272,7 +272,7 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
 
 TEST_F(TimeRuler, AFailedTickIsShownOnceAndFollowingStopsUntilTheNextAttach) {
     SetRefreshEvery(0);
-    CTimeRulerCtrl ruler(Engine());
+    CTimeRulerCtrl ruler(Global::Instance(), Engine());
     ruler.AttachToSong();
     CTickSource source(ruler);
     // The scroll view fails to take its new scroll position.
@@ -304,7 +304,7 @@ TEST_F(TimeRuler, AttachingResetsTheOriginAndCursorThenHandsTheEditorTheWindow) 
         Grid().SetOriginMeasure(3);
         m_global.Work().SetCursorTick(500);
         m_global.Song().SetDocument(withSong ? &m_document : nullptr);
-        CRulerWithEditor ruler(Engine());
+        CRulerWithEditor ruler(Global::Instance(), Engine());
         ruler.AttachToSong();
         m_global.Song().SetDocument(&m_document);
         EXPECT_EQ(Grid().GetOriginMeasure(), withSong ? 0 : 3);
@@ -329,7 +329,7 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
                           Case{"to the end, detached", false, true, 50, 11},
                           Case{"to the start, detached", false, false, 50, 11}}) {
         SCOPED_TRACE(c.name);
-        CTimeRulerCtrl ruler(Engine());
+        CTimeRulerCtrl ruler(Global::Instance(), Engine());
         if (c.attached)
             ruler.AttachToSong();
         Engine().SetStartTick(50);
@@ -348,7 +348,7 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
 }
 
 TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
-    CTimeRulerCtrl ruler(Engine());
+    CTimeRulerCtrl ruler(Global::Instance(), Engine());
     ruler.resize(1200, 32);
     ruler.AttachToSong();
     struct Point {
@@ -367,7 +367,7 @@ TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
     m_global.Work().SetCursorTick(-1);
     QTest::mouseClick(&ruler, Qt::RightButton, {}, QPoint(PointX(1, 0, 0) + 1, 20));
     EXPECT_EQ(m_global.Work().CursorTick(), -1) << "the right button";
-    CTimeRulerCtrl detached(Engine());
+    CTimeRulerCtrl detached(Global::Instance(), Engine());
     detached.resize(1200, 32);
     QTest::mouseClick(&detached, Qt::LeftButton, {}, QPoint(PointX(1, 0, 0) + 1, 20));
     EXPECT_EQ(m_global.Work().CursorTick(), -1) << "a ruler without a song";
@@ -382,7 +382,7 @@ TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
     Song().GetMarkers().Collect(Song());
     m_global.Work().ViewState().selectionStart = 0;
     m_global.Work().ViewState().selectionEnd = kBar;
-    CTimeRulerCtrl ruler(Engine());
+    CTimeRulerCtrl ruler(Global::Instance(), Engine());
     ruler.resize(1200, 60);
     ruler.AttachToSong();
     const QImage image = ruler.grab().toImage();
@@ -410,7 +410,7 @@ TEST(TimeRulerAlone, ARulerNeverAttachedTouchesNoTimerWhenDestroyed) {
         SCOPED_TRACE(attachWithoutSong ? "attached while there was no song" : "never attached");
         Global::Instance().Song().SetDocument(nullptr);
         auto output = std::make_unique<nvtest::CLoopbackEngine>();
-        auto ruler = std::make_unique<CTimeRulerCtrl>(output->engine);
+        auto ruler = std::make_unique<CTimeRulerCtrl>(Global::Instance(), output->engine);
         if (attachWithoutSong)
             ruler->AttachToSong();
         // The engine and its clock are gone first: a ruler that reached for the
