@@ -25,11 +25,11 @@ namespace {
 
 // The program's single objects are made in a fixed order once the application
 // object exists (fonts need it): the text table, holding its simplified-Chinese
-// texts until the settings choose a language, then the application state. They
-// go in the reverse order at exit.
-void BuildSingleObjects() {
+// texts until the settings choose a language, then the application state's
+// services. They go in the reverse order at exit.
+CShellServices& BuildSingleObjects() {
     g_LangTexts();
-    Global::Instance();
+    return Global::Instance();
 }
 
 // Installs a presenter of message boxes for a scope.
@@ -49,9 +49,10 @@ private:
 
 QString CommandLinePath(const QStringList& arguments) { return arguments.value(1); }
 
-int Run(const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs) {
-    const CSymbolSceneHost scene;
-    CMainFrame frame(outputs, inputs);
+int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
+        midi::CMidiInputDeviceList& inputs) {
+    const CSymbolSceneHost scene{services};
+    CMainFrame frame(services, outputs, inputs);
     platform::CQtMessageBoxPresenter presenter(&frame);
     const CMessageBoxScope boxes(&presenter);
     CFrameEventFilter filter([&frame] { frame.OnIdle(); });
@@ -91,7 +92,7 @@ int RunApplication(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon());
     // The frame ends the run itself, with its own exit code.
     QApplication::setQuitOnLastWindowClosed(false);
-    BuildSingleObjects();
+    CShellServices& services = BuildSingleObjects();
     if (!platform::CreateProgramFolders())
         platform::CMessageBox::Show(
             QStringLiteral("Cannot create the program folder %1")
@@ -103,9 +104,10 @@ int RunApplication(int argc, char** argv) {
     // Every volume control of the program ends at its own output stage.
     const auto stage = std::make_shared<COutputStage>(QStringLiteral("OutputStage"));
     midi::CSystemMidiOutputs outputs(
-        [] { return static_cast<midi::SynthAudioDriver>(Global::Instance().Settings().synthAudioDriver); }, stage);
-    platform::ShowBox(Global::Instance().InitMixers(
+        [&services] { return static_cast<midi::SynthAudioDriver>(services.Settings().User().synthAudioDriver); },
+        stage);
+    platform::ShowBox(services.Devices().InitMixers(
         std::make_unique<mixer::COutputStageMixer>(stage, CWaveInDeviceList().GetNames()), stage));
     midi::CSystemMidiInputs inputs;
-    return Run(CommandLinePath(QApplication::arguments()), outputs, inputs);
+    return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class CShellServices;
 namespace midi {
 class CMidiInputDeviceList;
 class CMidiOutputDeviceList;
@@ -12,10 +13,11 @@ class CMidiOutputDeviceList;
 // the main frame over this computer's MIDI devices. Returns the exit code.
 int RunApplication(int argc, char** argv);
 
-// The main frame's run: created with the command-line path, shown maximised and
-// served until it closes. Exit code 1 after an ordinary close, 0 when the frame's
-// initialisation did not complete.
-int Run(const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs);
+// The main frame's run over the services: created with the command-line path,
+// shown maximised and served until it closes. Exit code 1 after an ordinary
+// close, 0 when the frame's initialisation did not complete.
+int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
+        midi::CMidiInputDeviceList& inputs);
 
 // The path named on the command line: the first argument after the program's
 // name, empty when there is none.

@@ -1,6 +1,7 @@
 #include "app/ChildFrame.h"
 
 #include "shell/Global.h"
+#include "shell/WorkState.h"
 #include "texts/LangTexts.h"
 
 #include <QCloseEvent>
@@ -32,7 +33,8 @@ QWidget* Pane(const QString& name, QWidget* parent) {
 
 } // namespace
 
-CChildFrame::CChildFrame(Kind kind, std::function<bool()> mayHide) : m_kind(kind), m_mayHide(std::move(mayHide)) {
+CChildFrame::CChildFrame(Kind kind, CWorkState& work, std::function<bool()> mayHide)
+    : m_kind(kind), m_work(work), m_mayHide(std::move(mayHide)) {
     if (QWidget* contents = MakeContents())
         setWidget(contents);
     SetTitle(QString());
@@ -91,25 +93,24 @@ void CChildFrame::ShowLowerPanes(int mode) {
     if (outer == nullptr || outer->count() < 2)
         return;
     auto* inner = static_cast<QSplitter*>(outer->widget(1));
-    Global& global = Global::Instance();
     switch (mode) {
     case kFormOnly:
-        global.SetPianoRollShown(0);
-        global.SetLaneShown(0);
+        m_work.SetPianoRollShown(0);
+        m_work.SetLaneShown(0);
         outer->widget(0)->show();
         inner->hide();
         break;
     case kLowerOnly:
     case kFormAndLower:
-        global.SetPianoRollShown(1);
+        m_work.SetPianoRollShown(1);
         outer->widget(0)->setVisible(mode == kFormAndLower);
         inner->show();
         break;
     case kRollOnly:
     case kLaneOnly:
     case kRollAndLane:
-        global.SetPianoRollShown(mode != kLaneOnly ? 1 : 0);
-        global.SetLaneShown(mode != kRollOnly ? 1 : 0);
+        m_work.SetPianoRollShown(mode != kLaneOnly ? 1 : 0);
+        m_work.SetLaneShown(mode != kRollOnly ? 1 : 0);
         inner->widget(0)->setVisible(mode != kLaneOnly);
         inner->widget(1)->setVisible(mode != kRollOnly);
         break;

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class CWorkState;
+
 // One of the main frame's three document windows: the scroll (note) view, the
 // page view or the tracks window. They are made once and live as long as the
 // frame; the close box only hides them. Their contents (the score forms and the
@@ -14,7 +16,7 @@ public:
 
     // Before hiding, the tracks window asks whether the song's changes may go
     // (false keeps it open).
-    CChildFrame(Kind kind, std::function<bool()> mayHide);
+    CChildFrame(Kind kind, CWorkState& work, std::function<bool()> mayHide);
 
     Kind GetKind() const { return m_kind; }
     // The window text: the view's text-table row followed directly by the path.
@@ -37,7 +39,7 @@ public:
     void SetScrollForm(QWidget* form);
     // Which panes of the scroll window show: 0 the form only, 1 the lower area
     // only, 2 both; 3 the piano roll only, 4 the lanes only, 5 both in the
-    // lower area. The application state's two pane flags follow.
+    // lower area. The work state's two pane flags follow.
     void ShowLowerPanes(int mode);
 
 protected:
@@ -51,6 +53,7 @@ private:
     QWidget* MakeScrollContents();
 
     Kind m_kind;
+    CWorkState& m_work;
     std::function<bool()> m_mayHide;
     CommandHandler m_commandHandler;
 };

@@ -1,6 +1,6 @@
 // The File commands of the main frame as they register: new, open, save,
 // import, export, the backups folder and the end of the program. Their handlers
-// are the document's and the exports'; printing registers with the print commands.
+// are the files part's; printing and the pictures register with the printing part.
 
 #include "app/MainFrame.h"
 
@@ -10,18 +10,17 @@
 
 void CMainFrame::RegisterFileCommands() {
     using namespace commands;
-    m_registry.Add(kFileNew, {.run = [this] { OnFileNew(); }});
-    m_registry.Add(kFileOpen, {.run = [this] { OnFileOpen(); }});
-    m_registry.Add(kFileRecentFiles, {.run = [this] { OnRecentFiles(); }});
-    m_registry.Add(kFileSave, {.run = [this] { OnFileSave(); }, .enabled = Always});
-    m_registry.Add(kFileSaveAs, {.run = [this] { OnFileSaveAs(); }, .enabled = Always});
-    m_registry.Add(kFileExportMidi, {.run = [this] { OnExportMidi(); }, .enabled = Always});
-    m_registry.Add(kFileImportMusicXml, {.run = [this] { OnImportMusicXml(); }});
-    m_registry.Add(kFileExportNoteText, {.run = [this] { ExportNoteText(); }});
+    m_registry.Add(kFileNew, {.run = [this] { m_files.OnFileNew(); }});
+    m_registry.Add(kFileOpen, {.run = [this] { m_files.OnFileOpen(); }});
+    m_registry.Add(kFileRecentFiles, {.run = [this] { m_files.OnRecentFiles(); }});
+    m_registry.Add(kFileSave, {.run = [this] { m_files.OnFileSave(); }, .enabled = Always});
+    m_registry.Add(kFileSaveAs, {.run = [this] { m_files.OnFileSaveAs(); }, .enabled = Always});
+    m_registry.Add(kFileExportMidi, {.run = [this] { m_files.OnExportMidi(); }, .enabled = Always});
+    m_registry.Add(kFileImportMusicXml, {.run = [this] { m_files.OnImportMusicXml(); }});
+    m_registry.Add(kFileExportNoteText, {.run = [this] { m_files.ExportNoteText(); }});
     // Recording goes through the karaoke panel's recording control.
     m_registry.Add(kFileRecordMp3,
                    {.run = [this] { m_toolWindows->ShowWindow(ToolWindowId::kKalaokCtrl, true); }, .enabled = Always});
-    m_registry.Add(kFileExportPictures, {.run = [this] { OnOutputPicture(); }});
     m_registry.Add(kFileFindBackups, {.run = [this] { ShellOpen(GetBackupDir()); }});
     m_registry.Add(kAppExit, {.run = [this] { close(); }});
 }

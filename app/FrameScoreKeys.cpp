@@ -3,7 +3,8 @@
 #include "commands/CommandIds.h"
 #include "model/SymbolBase.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/PageLayout.h"
+#include "shell/WorkState.h"
 #include "symbols/RgnSelCtrl.h"
 
 int CFrameScoreKeys::RunEditCommand(Command command) {
@@ -14,15 +15,14 @@ int CFrameScoreKeys::RunEditCommand(Command command) {
 }
 
 void CFrameScoreKeys::MoveSelectedSymbol(int dx, int dy) {
-    Global& global = Global::Instance();
     CNotationPainter& painter = g_NotationPainter();
     int track = 0;
     int index = 0;
     CSymbolBase* symbol = nullptr;
     const CSymbolRow* row = nullptr;
-    if (global.IsPageViewActive()) {
+    if (m_work.IsPageViewActive()) {
         symbol = painter.FindSelectedSymbol(track, index);
-        row = global.GetSelectedRow();
+        row = m_pages.GetSelectedRow();
     } else {
         symbol = painter.FindSelectedTrackSymbol(track, index);
     }

@@ -3,7 +3,7 @@
 #include "layout/MultiRow.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "symbols/JpuRow.h"
 #include "symbols/StaffRow.h"
 
@@ -15,19 +15,17 @@ constexpr int kStaffLineGap = 8;
 
 } // namespace
 
-float CFrameScoreRowHost::GetPageZoom() const { return Global::Instance().PageZoom(); }
+float CFrameScoreRowHost::GetPageZoom() const { return m_services.Pages().PageZoom(); }
 
-platform::Rect CFrameScoreRowHost::GetPageRect() const { return Global::Instance().PageRect(); }
+platform::Rect CFrameScoreRowHost::GetPageRect() const { return m_services.Pages().PageRect(); }
 
-bool CFrameScoreRowHost::IsPlaying() const { return Global::Instance().GetWorkMode() == Global::kWorkPlaying; }
+bool CFrameScoreRowHost::IsPlaying() const { return m_services.Work().GetWorkMode() == CWorkState::kWorkPlaying; }
 
-bool CFrameScoreRowHost::IsFreePagePlacement() const { return Global::Instance().FreePagePlacement() != 0; }
+bool CFrameScoreRowHost::IsFreePagePlacement() const { return m_services.Pages().FreePagePlacement() != 0; }
 
-const NotationLayout& CFrameScoreRowHost::GetNotationLayout() const {
-    return Global::Instance().GetNotationLayout();
-}
+const NotationLayout& CFrameScoreRowHost::GetNotationLayout() const { return m_services.Drawing().GetNotationLayout(); }
 
-void CFrameScoreRowHost::SetLastMeasureToDraw(int measure) { Global::Instance().SetLastMeasureToDraw(measure); }
+void CFrameScoreRowHost::SetLastMeasureToDraw(int measure) { m_services.Drawing().SetLastMeasureToDraw(measure); }
 
 void CFrameScoreRowHost::DrawRowRuler(gdi::CDcState& dc, int top, const CPageRowAccess& row) {
     g_NotationPainter().DrawRowRuler(dc, top, &row);
@@ -57,10 +55,9 @@ void CFrameScoreRowHost::DrawStaffTimeSignature(gdi::CDcState& dc, int x, int y,
 }
 
 RowPositionLines CFrameScoreRowHost::GetPositionLines() {
-    Global& global = Global::Instance();
-    const UserSettings& settings = global.Settings();
+    const UserSettings& settings = m_services.Settings().User();
     // The x of the current position in its page row, which the painter keeps.
-    const int positionX = global.ViewState().currentPositionX;
+    const int positionX = m_services.Work().ViewState().currentPositionX;
     RowPositionLines lines;
     lines.inputColour = settings.inputLine.color;
     lines.inputWidth = settings.inputLine.width;
@@ -75,17 +72,17 @@ RowPositionLines CFrameScoreRowHost::GetPositionLines() {
 
 int CFrameScoreRowHost::EditRowProperties(CRgnSelCtrl& /*row*/, QObject* /*parent*/) { return 1; }
 
-platform::Rect CFrameScoreRowHost::GetPageMargins() const { return Global::Instance().PageMargins(); }
+platform::Rect CFrameScoreRowHost::GetPageMargins() const { return m_services.Pages().PageMargins(); }
 
 int CFrameScoreRowHost::GetRowIndent() const { return g_NotationPainter().GetRowIndent(); }
 
 CScoreFont& CFrameScoreRowHost::GetBarNumberFont() { return g_NotationPainter().Font(CNotationPainter::kBarMarkFont); }
 
 QPointF CFrameScoreRowHost::GetBarNumberOffset() const {
-    return {Global::Instance().BarNumberDX(), Global::Instance().BarNumberDY()};
+    return {m_services.Drawing().BarNumberDX(), m_services.Drawing().BarNumberDY()};
 }
 
 void CFrameScoreRowHost::DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) {
-    Global::Instance().DrawSystemGroupBarLines(dc, system);
+    m_services.Drawing().DrawSystemGroupBarLines(dc, system);
     system.DrawBarNumbers(dc);
 }

@@ -4,16 +4,17 @@
 #include "symbols/ScoreRowHost.h"
 
 class CRowPainter;
+class CShellServices;
 
-// The program as the score rows and systems reach it: the application state's
-// page zoom, page and margins, work mode, free placement, notation proportions
-// and bar-number offsets, the glyph painter's rulers, marks, row indent and
+// The program as the score rows and systems reach it: the services' page zoom,
+// page and margins, work mode, free placement, notation proportions and
+// bar-number offsets, the glyph painter's rulers, marks, row indent and
 // bar-number font, and the frame's page-row painter for the bars. The main
 // frame owns it and installs it while it has its windows. User-interface thread
 // only.
 class CFrameScoreRowHost final : public CScoreRowHost, public CSystemHost {
 public:
-    explicit CFrameScoreRowHost(CRowPainter& pageRows) : m_pageRows(pageRows) {}
+    CFrameScoreRowHost(CShellServices& services, CRowPainter& pageRows) : m_services(services), m_pageRows(pageRows) {}
 
     float GetPageZoom() const override;
     platform::Rect GetPageRect() const override;
@@ -45,5 +46,6 @@ public:
     void DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) override;
 
 private:
+    CShellServices& m_services;
     CRowPainter& m_pageRows;
 };

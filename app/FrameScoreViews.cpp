@@ -1,6 +1,6 @@
 #include "app/FrameScoreViews.h"
 
-#include "shell/Global.h"
+#include "shell/PageLayout.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
 #include "views/ScrollViewCtrl.h"
@@ -27,10 +27,10 @@ void CFrameScoreViews::ScrollPageIntoView(const platform::Rect& rect) {
     m_pageContainer.EnsureRowVisible(rect.top, rect.bottom);
 }
 
-int CFrameScoreViews::GetPageScrollTop() const { return Global::Instance().PageScrollY(); }
+int CFrameScoreViews::GetPageScrollTop() const { return m_pages.PageScrollY(); }
 
-CPageLayoutAccess* CFrameScoreViews::GetPageLayout() { return &Global::Instance().GetPagesManager(); }
+CPageLayoutAccess* CFrameScoreViews::GetPageLayout() { return &m_pages.GetPagesManager(); }
 
-float CFrameScoreViews::GetPageZoom() const { return Global::Instance().PageZoom(); }
+float CFrameScoreViews::GetPageZoom() const { return m_pages.PageZoom(); }
 
 void CFrameScoreViews::LayoutTrackRows(int scrollPosition, int top) { m_scroll.LayoutTrackRows(scrollPosition, top); }

@@ -3,6 +3,7 @@
 #include "render/ScoreHost.h"
 
 class CPageContainerCtrl;
+class CPageLayout;
 class CPageViewCtrl;
 class CScrollViewCtrl;
 
@@ -11,8 +12,9 @@ class CScrollViewCtrl;
 // painter. User-interface thread only.
 class CFrameScoreViews final : public CScoreViews {
 public:
-    CFrameScoreViews(CScrollViewCtrl& scrollView, CPageViewCtrl& pageView, CPageContainerCtrl& pageContainer)
-        : m_scroll(scrollView), m_page(pageView), m_pageContainer(pageContainer) {}
+    CFrameScoreViews(CPageLayout& pages, CScrollViewCtrl& scrollView, CPageViewCtrl& pageView,
+                     CPageContainerCtrl& pageContainer)
+        : m_pages(pages), m_scroll(scrollView), m_page(pageView), m_pageContainer(pageContainer) {}
 
     void RedrawScrollView() override;
     void RedrawPageView() override;
@@ -37,6 +39,7 @@ public:
     void LayoutTrackRows(int scrollPosition, int top) override;
 
 private:
+    CPageLayout& m_pages;
     CScrollViewCtrl& m_scroll;
     CPageViewCtrl& m_page;
     CPageContainerCtrl& m_pageContainer;

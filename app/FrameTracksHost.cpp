@@ -1,6 +1,6 @@
 #include "app/FrameTracksHost.h"
 
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 
 #include "app/MainFrame.h"
@@ -35,8 +35,12 @@ void CFrameTracksHost::ScrollToPlayPosition() { g_NotationPainter().ScrollToTick
 
 void CFrameTracksHost::HidePluginWindow(int) { m_frame.ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, false); }
 
-void CFrameTracksHost::MarkPageTrackRow(int track) { Global::Instance().GetPagesManager().SelectTrackRow(track); }
+void CFrameTracksHost::MarkPageTrackRow(int track) {
+    m_frame.Services().Pages().GetPagesManager().SelectTrackRow(track);
+}
 
 void CFrameTracksHost::ArrangeTrackPanel(bool wide) { m_frame.ArrangeTrackPanel(wide); }
 
-void CFrameTracksHost::ShowNavigator(bool shown) { m_frame.ChildFrame(CChildFrame::kTracks)->ShowTrackNavigator(shown); }
+void CFrameTracksHost::ShowNavigator(bool shown) {
+    m_frame.Windows().ChildFrame(CChildFrame::kTracks)->ShowTrackNavigator(shown);
+}

@@ -1,6 +1,5 @@
 #include "app/MainFrame.h"
 
-#include "app/MidiDeviceCommand.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
 #include "views/ScrollFormView.h"
@@ -12,22 +11,19 @@
 #include "commands/FrameCommands.h"
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
-#include "app/recent/RecentFilesDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "app/toolwindows/WindowCommands.h"
 #include "dialogs/ToolbarsSelDlg.h"
 #include "dialogs/TracksManagerDlg.h"
-#include "dialogs/TracksNavigatorDlg.h"
-#include "dialogs/TrknameDisplayDlg.h"
 #include "fileio/ScoreFileParts.h"
 #include "model/MeasureInfo.h"
 #include "platform/MessageBox.h"
 #include "render/NotationPainter.h"
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 
 #include <QCloseEvent>
@@ -56,7 +52,28 @@ constexpr int kRefreshFailedRow = 217;
 constexpr int kNavigatorWidth = 100;
 
 // The application title: row 211, or row 207 in the second product variant.
-int TitleRow() { return Global::Instance().ProductVariant() == 1 ? 207 : 211; }
+int TitleRow(const CAppSettings& settings) { return settings.ProductVariant() == 1 ? 207 : 211; }
+
+PitchSpelling SpellingOf(std::int32_t inputAccidental) {
+    switch (inputAccidental) {
+    case CNoteInput::kInputFlat:
+        return PitchSpelling::kFlat;
+    case CNoteInput::kInputSharp:
+        return PitchSpelling::kSharp;
+    default:
+        return PitchSpelling::kDefault;
+    }
+}
+
+SongOptions SongOptionsOf(const CShellServices& services) {
+    SongOptions options;
+    options.scoreType = services.Settings().ScoreType();
+    options.measureLimit = services.Settings().MeasureLimit();
+    options.transposedDisplay = services.Drawing().TransposedDisplay() != 0;
+    options.spelling = SpellingOf(services.NoteInput().InputAccidental());
+    options.findTriplets = services.NoteInput().TripletsInUse() != 0;
+    return options;
+}
 
 // The status bar's text while nothing else is shown.
 QString IdleMessage() {
@@ -75,8 +92,15 @@ constexpr ToolWindowCommand kToolWindowCommands[] = {
 
 } // namespace
 
-CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs)
-    : m_engine(outputs, inputs) {
+CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& outputs,
+                       midi::CMidiInputDeviceList& inputs)
+    : m_services(services), m_engine(outputs, inputs), m_transport(*this, services.Work(), services.Song()),
+      m_contextMenu(services.Song(), services.Links(), m_engine,
+                    {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}),
+      m_scoreKeys(services.Work(), services.Pages(), [this](int id) { OnCommand(id); }),
+      m_noteEntry(services, [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
+      m_backup(services.Song(), [this](const QString& path) { return m_files.WriteSongCopy(path); }),
+      m_rowHost(services, m_pageRowPainter), m_symbolState(services), m_paletteCommands(services) {
     setWindowIcon(ProgramIcon());
     RegisterCommands();
     // What the engine finds on its threads is handled on this one.
@@ -101,57 +125,61 @@ CMainFrame::~CMainFrame() {
     // Nothing may be posted to the frame once it goes.
     m_engine.Stop();
     m_engine.SetNotifier({});
-    // The page view leaves the engine's clock while both are still there (Qt
-    // would delete it with the windows, after the engine).
-    if (m_pageContainer != nullptr)
-        m_pageContainer->SetPageView(nullptr);
-    delete m_pageView;
-    m_pageView = nullptr;
-    delete m_scrollView;
-    m_scrollView = nullptr;
+    // The page view leaves the engine's clock while both are still there.
+    m_windows.DeleteViews();
     m_document.SetObserver(nullptr);
-    Global& global = Global::Instance();
-    if (global.Observer() == this)
-        global.SetObserver(nullptr);
-    if (global.Document() == &m_document)
-        global.SetDocument(nullptr);
-    if (global.Transport() == &m_transport)
-        global.SetTransport(nullptr);
-    if (global.EditSelection() == &m_editSelection)
-        global.SetEditSelection(nullptr);
-    if (global.Peers().contextMenu == &m_contextMenu)
-        global.Peers().contextMenu = nullptr;
-    if (global.Peers().scoreKeys == &m_scoreKeys)
-        global.Peers().scoreKeys = nullptr;
-    if (global.Peers().noteEntry == &m_noteEntry)
-        global.Peers().noteEntry = nullptr;
-    if (global.Peers().keyTools == &m_keyTools)
-        global.Peers().keyTools = nullptr;
-    if (m_symbolPalette != nullptr && global.Peers().symbolPalette == m_symbolPalette.get())
-        global.Peers().symbolPalette = nullptr;
-    if (global.MidiOutPort() == &m_engine.OutPort())
-        global.SetMidiOutPort(nullptr);
+    RemoveFromServices();
+}
+
+void CMainFrame::InstallInServices() {
+    m_services.Song().SetDocument(&m_document);
+    m_document.SetObserver(this);
+    CShellLinks& links = m_services.Links();
+    links.SetObserver(this);
+    links.SetTransport(&m_transport);
+    links.SetEditSelection(&m_editing.Selection());
+    links.Peers().contextMenu = &m_contextMenu;
+    links.Peers().scoreKeys = &m_scoreKeys;
+    links.Peers().noteEntry = &m_noteEntry;
+    links.Peers().keyTools = &m_keyTools;
+    m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
+}
+
+void CMainFrame::RemoveFromServices() {
+    CShellLinks& links = m_services.Links();
+    if (links.Observer() == this)
+        links.SetObserver(nullptr);
+    if (m_services.Song().Document() == &m_document)
+        m_services.Song().SetDocument(nullptr);
+    if (links.Transport() == &m_transport)
+        links.SetTransport(nullptr);
+    if (links.EditSelection() == &m_editing.Selection())
+        links.SetEditSelection(nullptr);
+    CScoreViewPeers& peers = links.Peers();
+    if (peers.contextMenu == &m_contextMenu)
+        peers.contextMenu = nullptr;
+    if (peers.scoreKeys == &m_scoreKeys)
+        peers.scoreKeys = nullptr;
+    if (peers.noteEntry == &m_noteEntry)
+        peers.noteEntry = nullptr;
+    if (peers.keyTools == &m_keyTools)
+        peers.keyTools = nullptr;
+    if (m_symbolPalette != nullptr && peers.symbolPalette == m_symbolPalette.get())
+        peers.symbolPalette = nullptr;
+    if (m_services.Devices().MidiOutPort() == &m_engine.OutPort())
+        m_services.Devices().SetMidiOutPort(nullptr);
 }
 
 bool CMainFrame::Create() {
     // The glyph painter adds the music fonts before any font of theirs is made.
     g_NotationPainter().OnFrameCreated();
     platform::ShowBox(g_NotationPainter().TakeFontLoadFailure());
-    Global::Instance().SetDocument(&m_document);
-    m_document.SetObserver(this);
-    Global::Instance().SetObserver(this);
-    Global::Instance().SetTransport(&m_transport);
-    Global::Instance().SetEditSelection(&m_editSelection);
-    Global::Instance().Peers().contextMenu = &m_contextMenu;
-    Global::Instance().Peers().scoreKeys = &m_scoreKeys;
-    Global::Instance().Peers().noteEntry = &m_noteEntry;
-    Global::Instance().Peers().keyTools = &m_keyTools;
-    Global::Instance().SetMidiOutPort(&m_engine.OutPort());
+    InstallInServices();
     SetUpSong();
 
     m_commands = std::make_unique<commands::CFrameCommands>(this, [this](int id) { OnCommand(id); });
     m_commands->InstallMenus(menuBar(), false);
-    m_playPosition.Install(*statusBar(), m_commands->ToolBar(commands::kTransportToolBar));
+    m_devices.Install(*statusBar(), m_commands->ToolBar(commands::kTransportToolBar));
     m_commands->Table().SetCheck(commands::kViewStatusBar, true);
     for (const int bar : commands::kFrameToolBars) {
         connect(m_commands->ToolBar(bar), &QToolBar::visibilityChanged, this, [this] { FollowToolBars(); });
@@ -163,15 +191,15 @@ bool CMainFrame::Create() {
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* window) { m_commands->InstallMenus(menuBar(), window != nullptr); });
 
-    m_documentOpen = InitFrame();
-    if (m_documentOpen == 0)
+    m_files.SetDocumentOpen(InitFrame() != 0);
+    if (!m_files.IsDocumentOpen())
         return true;
     OpenCommandLineFile();
     // A copy left by a run that did not end in order is offered back.
     m_backup.OfferRestoredCopy(m_windowTitle, [this](const QString& path) {
-        if (ReadJpFile(path) != 1)
+        if (m_files.ReadJpFile(path) != 1)
             return false;
-        OnFileOpened(path);
+        m_files.OnFileOpened(path);
         return true;
     });
     setAcceptDrops(true);
@@ -180,7 +208,7 @@ bool CMainFrame::Create() {
 }
 
 void CMainFrame::InitDrawingResources() {
-    UserSettings& settings = Global::Instance().Settings();
+    UserSettings& settings = m_services.Settings().User();
     PlayLineSettings lines{settings.pagePlayLine.color, settings.pagePlayLine.width, settings.scrollPlayLine.color,
                            settings.scrollPlayLine.width, settings.playLineRefresh};
     m_resources.Init(lines);
@@ -188,13 +216,12 @@ void CMainFrame::InitDrawingResources() {
 }
 
 int CMainFrame::InitFrame() {
-    Global& global = Global::Instance();
-    global.InitDefaults();
-    platform::ShowBox(global.LoadSettings().box);
+    m_services.InitDefaults();
+    platform::ShowBox(m_services.Settings().LoadSettings().box);
     InitDrawingResources();
-    m_engine.OutPort().SetLookAheadCycles(global.Settings().lookAheadCycles);
+    m_engine.OutPort().SetLookAheadCycles(m_services.Settings().User().lookAheadCycles);
     ApplySongOptions();
-    g_LangTexts().SetLanguage(global.Settings().language);
+    g_LangTexts().SetLanguage(m_services.Settings().User().language);
     m_initialised = 1;
     SetWindowTitleFromTexts();
 
@@ -206,15 +233,12 @@ int CMainFrame::InitFrame() {
         }
     });
     m_toolWindows->SetMaker(ToolWindowId::kTransportPanel, [this](const ToolWindowTemplate& panel, QWidget& frame) {
-        return new CTransportPanelDlg(panel, frame, m_engine, [this] { OnLoopChanged(); });
+        return new CTransportPanelDlg(panel, frame, m_services, m_engine, [this] { OnLoopChanged(); });
     });
     m_toolWindows->CreateFirstGroup();
-    CreateChildFrames();
-    CreatePageView();
-    CreateScrollView();
-    m_scoreViews = std::make_unique<CFrameScoreViews>(*m_scrollView, *m_pageView, *m_pageContainer);
+    m_windows.Create(*m_mdiArea);
     g_NotationPainter().SetState(&m_scoreState);
-    g_NotationPainter().SetViews(m_scoreViews.get());
+    g_NotationPainter().SetViews(m_windows.ScoreViews());
     CScoreRowHost::Install(&m_rowHost);
     CSystemHost::Install(&m_rowHost);
     m_toolWindows->CreateMiddleGroup();
@@ -222,128 +246,44 @@ int CMainFrame::InitFrame() {
         return new CMessageInfoDlg(note, frame);
     });
     m_toolWindows->CreatePluginNote();
-    SetUpNewDocument();
-    global.GetPagesManager().ResetLayoutRecord();
+    m_files.SetUpNewDocument();
+    m_services.Pages().GetPagesManager().ResetLayoutRecord();
     // The clock is still stopped: the views join it to follow playback.
-    m_pageView->AttachToSong();
-    m_scrollView->AttachToSong();
+    m_windows.PageView()->AttachToSong();
+    m_windows.ScrollView()->AttachToSong();
     m_engine.Recorder().Attach(m_document.Song(), m_document, [this] {
         // No box at start-up: the status bar says the output is unavailable, and
         // the first Play tells why.
-        m_outputFaults.Note(m_engine.OpenOutput());
-        m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
-        OpenMidiInDevice();
+        m_devices.NoteOutputFault(m_engine.OpenOutput());
+        m_devices.OpenMidiInDevice();
     });
     // Played input reaches the track on this thread only.
     m_engine.Recorder().SetRecordedNotifier([this] { m_poster.Post([this] { m_engine.Recorder().ApplyRecorded(); }); });
     m_document.StartHistory();
-    global.SetModified(0);
-    ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
+    m_services.Song().SetModified(0);
+    m_windows.ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
     m_toolWindows->CreateLastGroup();
-    m_symbolState.Init(GetAppDir(), m_scrollView->GetSymbolEditor(), m_pageView->GetSymbolEditor());
-    m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(global.SymbolsLibrary(), m_symbolState,
-                                                               m_paletteCommands, m_namePrompt, this);
-    m_symbolPalette->SetFileChooser(m_fileChooser);
+    m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor());
+    m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(m_services, m_services.SymbolTools().SymbolsLibrary(),
+                                                               m_symbolState, m_paletteCommands, m_namePrompt, this);
+    m_symbolPalette->SetFileChooser(&m_files.FileChooser());
     m_symbolPalette->Show(false);
-    global.Peers().symbolPalette = m_symbolPalette.get();
-    global.SetWorkMode(Global::kWorkNormal);
+    m_services.Links().Peers().symbolPalette = m_symbolPalette.get();
+    m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
     m_windowCommands = std::make_unique<CWindowCommands>(
         *this, *m_mdiArea,
-        FrameChildWindows{ChildFrame(CChildFrame::kTracks), ChildFrame(CChildFrame::kScroll),
-                          ChildFrame(CChildFrame::kPage)},
-        *m_toolWindows,
-        FrameServices{[this] { return m_documentOpen != 0; }, [this] { RefreshAll(); }});
-    global.SetEditingView(global.Settings().startView);
-    platform::ShowBox(global.RecentFiles().Load());
-    if (!global.RecentFiles().Items().empty())
-        m_lastFolder = GetPathFolder(global.RecentFiles().Items().front().pathname);
+        FrameChildWindows{m_windows.ChildFrame(CChildFrame::kTracks), m_windows.ChildFrame(CChildFrame::kScroll),
+                          m_windows.ChildFrame(CChildFrame::kPage)},
+        *m_toolWindows, FrameServices{[this] { return m_files.IsDocumentOpen(); }, [this] { RefreshAll(); }},
+        m_services);
+    m_services.Work().SetEditingView(m_services.Settings().User().startView);
+    platform::ShowBox(m_services.Settings().RecentFiles().Load());
+    if (!m_services.Settings().RecentFiles().Items().empty())
+        m_files.SetLastFolder(GetPathFolder(m_services.Settings().RecentFiles().Items().front().pathname));
     ApplyUiTexts();
     connect(&m_safetyTimer, &QTimer::timeout, this, [this] { WriteSafetyCopies(); });
     m_safetyTimer.start(kSafetyCopyMs);
     return 1;
-}
-
-void CMainFrame::CreateChildFrames() {
-    const CChildFrame::Kind order[] = {CChildFrame::kTracks, CChildFrame::kScroll, CChildFrame::kPage};
-    for (CChildFrame::Kind kind : order) {
-        std::function<bool()> mayHide;
-        if (kind == CChildFrame::kTracks)
-            mayHide = [this] { return OnTracksWindowClose(); };
-        auto* child = new CChildFrame(kind, std::move(mayHide));
-        m_mdiArea->addSubWindow(child);
-        child->show();
-        m_childFrames[kind] = child;
-    }
-    CreateTrackPanes();
-}
-
-void CMainFrame::CreatePageView() {
-    CPageFormView::FrameAccess access{[this](int id) { OnCommand(id); },
-                                      [this](int id, bool enabled) { m_commands->Table().Enable(id, enabled); }};
-    m_pageForm = new CPageFormView(m_engine, m_tools, std::move(access));
-    CChildFrame& child = *ChildFrame(CChildFrame::kPage);
-    child.setWidget(m_pageForm);
-    child.SetCommandHandler([this](int id) { return m_pageForm->OnCommand(id); });
-    m_pageContainer = &m_pageForm->Container();
-    m_pageView = &m_pageForm->PageView();
-    CMixers& mixers = Global::Instance().Mixers();
-    connect(&mixers, &CMixers::LineChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
-    connect(&mixers, &CMixers::ControlChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
-}
-
-void CMainFrame::CreateScrollView() {
-    CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
-    CScrollFormView::FrameAccess access{[this](int id) { OnCommand(id); },
-                                        [this](int id, bool enabled) { m_commands->Table().Enable(id, enabled); }};
-    m_scrollForm =
-        new CScrollFormView(m_engine, m_tools, std::move(access), [&child](int mode) { child.ShowLowerPanes(mode); });
-    child.SetScrollForm(m_scrollForm);
-    child.SetCommandHandler([this](int id) { return m_scrollForm->OnCommand(id); });
-    m_scrollView = &m_scrollForm->ScrollView();
-    CMixers& mixers = Global::Instance().Mixers();
-    connect(&mixers, &CMixers::LineChanged, m_scrollForm, [this] { m_scrollForm->RefreshMixerControls(); });
-}
-
-void CMainFrame::CreateTrackPanes() {
-    const CChildFrame& tracks = *ChildFrame(CChildFrame::kTracks);
-    const auto fill = [](QWidget& pane, QWidget* content) {
-        auto* layout = new QVBoxLayout(&pane);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-        content->show();
-    };
-    QWidget& navigatorPane = *tracks.TrackPane("TracksNavigator");
-    m_tracksNavigator = new CTracksNavigatorDlg(&navigatorPane);
-    fill(navigatorPane, m_tracksNavigator);
-    QWidget& managerPane = *tracks.TrackPane("TracksManager");
-    m_tracksManager = new CTracksManagerDlg(m_tracksHost, &managerPane);
-    fill(managerPane, m_tracksManager);
-}
-
-bool CMainFrame::OnTracksWindowClose() {
-    Global& global = Global::Instance();
-    if (global.IsModified() != 0) {
-        const platform::MsgResult answer = AskSaveChanges();
-        if (answer == platform::MsgResult::Cancel)
-            return false;
-        // The document goes only once its changes are in a file.
-        if (answer == platform::MsgResult::Yes) {
-            OnFileSave();
-            if (global.IsModified() != 0)
-                return false;
-        }
-    }
-    ChildFrame(CChildFrame::kScroll)->hide();
-    CloseDocument();
-    m_documentOpen = 0;
-    // What was not saved went with the document.
-    global.SetModified(0);
-    return true;
-}
-
-void CMainFrame::RebuildTrackRows() {
-    m_tracksManager->RebuildTrackRows();
-    m_tracksManager->SetCurrentTrack(0);
 }
 
 void CMainFrame::ArrangeTrackPanel(bool wide) {
@@ -351,13 +291,11 @@ void CMainFrame::ArrangeTrackPanel(bool wide) {
         m_windowCommands->ArrangeTrackPanel(wide);
 }
 
-CChildFrame* CMainFrame::ChildFrame(CChildFrame::Kind kind) const { return m_childFrames[kind]; }
-
 void CMainFrame::OpenCommandLineFile() {
-    if (m_commandLinePath.isEmpty() || !MaySongGo())
+    if (m_commandLinePath.isEmpty() || !m_files.MaySongGo())
         return;
-    if (OpenFile(m_commandLinePath) == 1)
-        OnFileOpened(m_commandLinePath);
+    if (m_files.OpenFile(m_commandLinePath) == 1)
+        m_files.OnFileOpened(m_commandLinePath);
     RefreshAll();
 }
 
@@ -370,9 +308,9 @@ void CMainFrame::ShowAtStart() {
 
 void CMainFrame::ShowStartupPanels() {
     // The tracks window and the editing view share the frame's final size.
-    Global::Instance().SetEditingView(Global::Instance().GetEditingView());
+    m_services.Work().SetEditingView(m_services.Work().GetEditingView());
     // A window whose controls are not built yet stays closed whatever the settings say.
-    const UserSettings& settings = Global::Instance().Settings();
+    const UserSettings& settings = m_services.Settings().User();
     m_toolWindows->ShowWindowWithContent(ToolWindowId::kMidiKeyboard, settings.midiKeyboard != 0 && IsInitialised());
     QWidget* online = m_toolWindows->Get(ToolWindowId::kIeEvent);
     if (online == nullptr)
@@ -384,49 +322,37 @@ void CMainFrame::ShowStartupPanels() {
 }
 
 bool CMainFrame::OnIdle() {
-    if (m_pageForm != nullptr)
-        m_pageForm->UpdatePasteCommand();
-    if (m_scrollForm != nullptr)
-        m_scrollForm->UpdatePasteCommand();
+    m_windows.UpdatePasteCommands();
     m_commands->Table().PushToToolBars(false);
     return false;
 }
 
 platform::MsgResult CMainFrame::AskSaveChanges() const {
-    return platform::CMessageBox::Show(QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().CurrentFile()),
-                                       m_windowTitle, platform::MsgButtons::YesNoCancel,
-                                       platform::MsgIcon::Question);
+    return platform::CMessageBox::Show(QStringLiteral("将改动保存到%1吗?").arg(m_services.Song().CurrentFile()),
+                                       m_windowTitle, platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
 }
 
 void CMainFrame::OnSessionEnd(bool runEnds) {
     // Before the settings were read there is nothing of this run to keep.
     if (!IsInitialised())
         return;
-    Global& global = Global::Instance();
     if (runEnds)
-        global.SaveSettingsOnExit();
+        m_services.Settings().SaveSettingsOnExit();
     else
-        global.SaveSettings();
+        m_services.Settings().SaveSettings();
 }
 
 bool CMainFrame::CloseFrame() {
-    if (!MaySongGo())
+    if (!m_files.MaySongGo())
         return false;
-    Global& global = Global::Instance();
-    global.SaveSettingsOnExit();
-    global.AddRecentFile();
+    m_services.Settings().SaveSettingsOnExit();
+    m_services.Settings().AddRecentFile(m_services.Song().CurrentFile());
     m_backup.DiscardTempCopy();
     return true;
 }
 
-void CMainFrame::OnRecentFiles() {
-    CRecentFilesDlg dialog(this);
-    if (dialog.exec() == CRecentFilesDlg::kOk && IsFileExist(dialog.SelectedPath()))
-        OpenRecentFile(dialog.SelectedPath());
-}
-
 void CMainFrame::WriteSafetyCopies() {
-    if (Global::Instance().IsModified() == 0 || Global::Instance().Settings().autoSave == 0)
+    if (m_services.Song().IsModified() == 0 || m_services.Settings().User().autoSave == 0)
         return;
     m_backup.WriteTempCopy();
     m_backup.MakeBackup();
@@ -456,36 +382,14 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 bool CMainFrame::OnDropFile(const QString& path) {
-    if (!MaySongGo())
+    if (!m_files.MaySongGo())
         return false;
-    OpenAndRemember(path);
+    m_files.OpenAndRemember(path);
     return true;
 }
 
 bool CMainFrame::IsToolDialog(const QWidget* window) const {
     return m_toolWindows != nullptr && m_toolWindows->IsToolDialog(window);
-}
-
-int CMainFrame::OpenMidiOutDevice() { return ReportOutputFault(m_engine.OpenOutput()) ? 1 : 0; }
-
-bool CMainFrame::ReportOutputFault(midi::PlaybackFault fault) {
-    const bool opened = m_outputFaults.Report(fault);
-    m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
-    return opened;
-}
-
-int CMainFrame::OpenMidiInDevice() { return ReportPlaybackFault(m_engine.OpenInput()) ? 1 : 0; }
-
-int CMainFrame::CloseMidiOutDevice() {
-    if (m_engine.OutPort().IsOpen())
-        m_engine.OutPort().Close();
-    return 0;
-}
-
-int CMainFrame::CloseMidiInDevice() {
-    if (m_engine.InPort().IsOpen())
-        m_engine.InPort().Close();
-    return 0;
 }
 
 void CMainFrame::ShellOpen(const QString& target) { QDesktopServices::openUrl(QUrl::fromUserInput(target)); }
@@ -500,11 +404,13 @@ void CMainFrame::StopPlayback() {
 }
 
 void CMainFrame::UpdateCommandUI() {
+    if (m_commands == nullptr)
+        return;
     commands::CommandStateInputs inputs;
     inputs.playing = m_engine.IsPlaying();
     inputs.paused = m_engine.IsPaused();
     inputs.recording = m_engine.IsRecording();
-    inputs.selection = m_editSelection.IsSelected() != 0;
+    inputs.selection = m_editing.Selection().IsSelected() != 0;
     inputs.loop = m_engine.IsLoopOn();
     inputs.canUndo = m_document.Undo().CanUndo();
     inputs.canRedo = m_document.Undo().CanRedo();
@@ -513,46 +419,24 @@ void CMainFrame::UpdateCommandUI() {
     m_registry.ApplyRules(m_commands->Table(), inputs);
 }
 
-void CMainFrame::UpdateTempoDisplays() {
-    if (m_pageView != nullptr)
-        m_pageView->UpdateTempoDisplay();
-    if (m_scrollView != nullptr)
-        m_scrollView->UpdateTempoDisplay();
-}
-
-void CMainFrame::UpdateFormButtons() {
-    if (m_pageForm != nullptr)
-        m_pageForm->UpdateToolButtons();
-    if (m_scrollForm != nullptr)
-        m_scrollForm->UpdateToolButtons();
-}
-
 void CMainFrame::RefreshAll() {
     UpdateCommandUI();
     // Playing and recording press the Select button.
-    UpdateFormButtons();
-    if (m_tracksManager != nullptr)
-        m_tracksManager->EnableButtons();
+    m_windows.UpdateFormButtons();
+    m_windows.EnableTrackButtons();
     SetWindowTitleFromTexts();
-    m_playPosition.Refresh();
+    m_devices.RefreshStatus();
 }
 
 void CMainFrame::SetWindowTitleFromTexts() {
-    m_windowTitle = g_LangTexts().Row(TitleRow());
+    m_windowTitle = g_LangTexts().Row(TitleRow(m_services.Settings()));
     setWindowTitle(m_windowTitle);
-}
-
-void CMainFrame::SetChildTitles(const QString& path) {
-    for (CChildFrame* child : m_childFrames) {
-        if (child != nullptr)
-            child->SetTitle(path);
-    }
 }
 
 void CMainFrame::ApplyMenuTexts() {
     m_commands->ApplyMenuTexts();
     SetWindowTitleFromTexts();
-    SetChildTitles(Global::Instance().CurrentFile());
+    m_windows.SetChildTitles(m_services.Song().CurrentFile());
 }
 
 void CMainFrame::ApplyUiTexts() {
@@ -561,9 +445,7 @@ void CMainFrame::ApplyUiTexts() {
     m_toolWindows->ApplyTexts();
     if (m_symbolPalette != nullptr)
         m_symbolPalette->SetTexts();
-    m_tracksManager->LoadTexts();
-    m_pageForm->ApplyTexts();
-    m_scrollForm->ApplyTexts();
+    m_windows.ApplyTexts();
 }
 
 void CMainFrame::FollowToolBars() {
@@ -584,42 +466,35 @@ void CMainFrame::OnViewToolBars() {
     m_commands->FitToolBars(width());
 }
 
-void CMainFrame::OnTrackNameDisplay() {
-    // The names show on the pages: the page view comes first.
-    m_windowCommands->OnPageView();
-    CTrknameDisplayDlg dialog(m_document, this);
-    dialog.exec();
-}
-
 void CMainFrame::ShowAccompanimentPanel() {
     if (m_windowCommands != nullptr)
         m_windowCommands->UpdateAccompanimentDialogs();
 }
 
-void CMainFrame::OnMidiDevices() {
-    const std::optional<bool> outputOpen = RunMidiDeviceCommand(
-        m_engine.OutPort(), m_engine.InPort(),
-        [this](QWidget* parent, const QString& folder, const QString& filter) {
-            return m_fileChooser->ChooseOpenFile(parent, folder, filter);
-        },
-        this);
-    if (!outputOpen)
-        return;
-    // The status bar tells whether the chosen output can play; a failure's box
-    // was shown.
-    m_outputFaults.Note(*outputOpen ? midi::PlaybackFault::kNone : midi::PlaybackFault::kOutputOpenFailed);
-    m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
-}
-
 void CMainFrame::RegisterCommands() {
     RegisterFileCommands();
-    RegisterEditCommands();
-    RegisterScoreCommands();
-    RegisterSettingCommands();
+    m_editing.RegisterCommands(m_registry);
+    m_scoreSettings.RegisterCommands(m_registry);
+    m_registry.Add(commands::kSettingMidiDevices,
+                   {.run = [this] { m_devices.OnMidiDevices(); }, .enabled = commands::NotPlaying});
     RegisterPlayCommands();
     RegisterViewCommands();
     RegisterWindowCommands();
-    RegisterPrintCommands();
+    m_printing.RegisterCommands(m_registry);
+}
+
+void CMainFrame::OnContextCommand(int id) {
+    if (id == commands::kScoreBarsPerLine)
+        m_scoreSettings.ShowBarsPerLineDialog();
+    else
+        OnCommand(id);
+}
+
+void CMainFrame::OnRefresh() {
+    RefreshScore(1, 0);
+    // Page symbols that lost their width or height could no longer be caught.
+    m_services.Pages().GetPagesManager().FixEmptyPageSymbols();
+    m_document.Song().SetPlayListsDirty();
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -632,7 +507,7 @@ void CMainFrame::OnCommand(int id) {
 void CMainFrame::OnLoop() {
     midi::LoopSettings loop = m_engine.GetLoop();
     loop.on = !loop.on;
-    ApplyLoop(m_engine, loop);
+    ApplyLoop(m_engine, m_services.Work().ViewState(), loop);
     if (auto* panel = dynamic_cast<CTransportPanelDlg*>(m_toolWindows->Get(ToolWindowId::kTransportPanel)))
         panel->SetLoopCheck();
     OnLoopChanged();
@@ -644,12 +519,14 @@ void CMainFrame::OnLoopChanged() {
 }
 
 void CMainFrame::ShowEditingView(int view) {
-    if (view == Global::kNoView) {
-        ChildFrame(CChildFrame::kScroll)->hide();
-        ChildFrame(CChildFrame::kPage)->hide();
-    } else if (view == Global::kScrollView || view == Global::kPageView) {
-        CChildFrame* shown = ChildFrame(view == Global::kPageView ? CChildFrame::kPage : CChildFrame::kScroll);
-        CChildFrame* hidden = ChildFrame(view == Global::kPageView ? CChildFrame::kScroll : CChildFrame::kPage);
+    if (view == CWorkState::kNoView) {
+        m_windows.ChildFrame(CChildFrame::kScroll)->hide();
+        m_windows.ChildFrame(CChildFrame::kPage)->hide();
+    } else if (view == CWorkState::kScrollView || view == CWorkState::kPageView) {
+        CChildFrame* shown =
+            m_windows.ChildFrame(view == CWorkState::kPageView ? CChildFrame::kPage : CChildFrame::kScroll);
+        CChildFrame* hidden =
+            m_windows.ChildFrame(view == CWorkState::kPageView ? CChildFrame::kScroll : CChildFrame::kPage);
         hidden->hide();
         shown->show();
         if (m_windowCommands != nullptr)
@@ -657,15 +534,14 @@ void CMainFrame::ShowEditingView(int view) {
         m_mdiArea->setActiveSubWindow(shown);
         shown->setFocus();
         // The page shown marks the cursor in the row that holds it.
-        if (view == Global::kPageView && m_initialised != 0)
-            g_NotationPainter().SetCurrentPosition(Global::Instance().CursorTick());
+        if (view == CWorkState::kPageView && m_initialised != 0)
+            g_NotationPainter().SetCurrentPosition(m_services.Work().CursorTick());
     }
-    if (m_pageView != nullptr)
-        m_pageView->SetEditingView(view == Global::kPageView);
-    if (m_scrollView != nullptr)
-        m_scrollView->SetEditingView(view == Global::kScrollView);
-    if (m_commands != nullptr)
-        UpdateCommandUI();
+    if (CPageViewCtrl* pageView = m_windows.PageView())
+        pageView->SetEditingView(view == CWorkState::kPageView);
+    if (CScrollViewCtrl* scrollView = m_windows.ScrollView())
+        scrollView->SetEditingView(view == CWorkState::kScrollView);
+    UpdateCommandUI();
 }
 
 void CMainFrame::ShowModeWindows(int mode) {
@@ -675,8 +551,8 @@ void CMainFrame::ShowModeWindows(int mode) {
     // the lyric window (the symbol palettes come with the symbol tools).
     for (ToolWindowId window : {ToolWindowId::kInputTool, ToolWindowId::kKeybordInput, ToolWindowId::kLyricWriting})
         m_toolWindows->ShowWindow(window, false);
-    if (mode == Global::kWorkNoteInput) {
-        switch (Global::Instance().Settings().noteInputMode) {
+    if (mode == CWorkState::kWorkNoteInput) {
+        switch (m_services.Settings().User().noteInputMode) {
         case 1:
             m_toolWindows->ShowWindow(ToolWindowId::kKeybordInput, true);
             break;
@@ -687,12 +563,10 @@ void CMainFrame::ShowModeWindows(int mode) {
             m_toolWindows->ShowWindow(ToolWindowId::kInputTool, true);
             break;
         }
-    } else if (mode == Global::kWorkLyrics) {
+    } else if (mode == CWorkState::kWorkLyrics) {
         m_toolWindows->ShowWindow(ToolWindowId::kLyricWriting, true);
     }
 }
-
-void CMainFrame::ShowTracksWindow() { ChildFrame(CChildFrame::kTracks)->show(); }
 
 bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
     if (g_NotationPainter().RefreshScore(currentTrackOnly, resetGrid))
@@ -711,7 +585,7 @@ void CMainFrame::SongEdited(const SongEditScope& scope) {
 }
 
 void CMainFrame::SetFileChooser(CFileChooser* chooser) {
-    m_fileChooser = chooser;
+    m_files.SetFileChooser(chooser);
     if (m_symbolPalette != nullptr)
         m_symbolPalette->SetFileChooser(chooser);
 }
@@ -719,18 +593,19 @@ void CMainFrame::SetFileChooser(CFileChooser* chooser) {
 void CMainFrame::WorkModeChanged(int mode) {
     ShowModeWindows(mode);
     if (m_symbolPalette != nullptr)
-        m_symbolPalette->Show(mode == Global::kWorkSymbols);
-    if (m_scrollForm != nullptr)
-        m_scrollForm->UpdateToolButtons();
-    if (m_pageForm == nullptr)
+        m_symbolPalette->Show(mode == CWorkState::kWorkSymbols);
+    if (CScrollFormView* scrollForm = m_windows.ScrollForm())
+        scrollForm->UpdateToolButtons();
+    CPageFormView* pageForm = m_windows.PageForm();
+    if (pageForm == nullptr)
         return;
-    m_pageForm->UpdateToolButtons();
+    pageForm->UpdateToolButtons();
     // Previewing belongs to normal editing; back in it, the check box's state
     // holds again.
-    if (mode == Global::kWorkNormal)
-        m_pageForm->OnPreviewCheck();
+    if (mode == CWorkState::kWorkNormal)
+        pageForm->OnPreviewCheck();
     else
-        m_pageForm->EnablePreviewCheck(false);
+        pageForm->EnablePreviewCheck(false);
 }
 
 void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
@@ -740,6 +615,31 @@ void CMainFrame::InputCursorMoved(int tick) {
     g_NotationPainter().SetCurrentPosition(tick);
 }
 
-void CMainFrame::SongModified() { Global::Instance().SetModified(1); }
+void CMainFrame::SongModified() { m_services.Song().SetModified(1); }
 
-void CMainFrame::StepRecording() { Global::Instance().GetPagesManager().StoreLayout(); }
+void CMainFrame::StepRecording() { m_services.Pages().GetPagesManager().StoreLayout(); }
+
+void CMainFrame::SetUpSong() {
+    g_NotationPainter().ForgetCurrentPosition();
+    CMusicScore& song = m_document.Song();
+    song.SetObserver(this);
+    song.SetPatchLookup([&services = m_services](int program, int bankMsb, int bankLsb) {
+        return services.Settings().InstrumentScript().FindPatch(program, bankMsb, bankLsb);
+    });
+    ApplySongOptions();
+    // The recorder records into the live song; the first attach comes with the
+    // frame's initialisation, which opens the devices.
+    if (m_initialised != 0)
+        m_engine.Recorder().Attach(song, m_document, {});
+}
+
+void CMainFrame::ApplySongOptions() { m_document.Song().SetOptions(SongOptionsOf(m_services)); }
+
+PageGeometry CMainFrame::ApplyPaper() {
+    CPageLayout& pages = m_services.Pages();
+    const PageGeometry geometry = m_document.Paper().ApplyToPage(pages.PageZoom());
+    pages.SetPageGeometry(geometry.page, geometry.margins);
+    if (CPageContainerCtrl* container = m_windows.PageContainer())
+        container->UpdateLayout();
+    return geometry;
+}

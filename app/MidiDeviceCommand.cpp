@@ -50,11 +50,11 @@ bool ReopenInput(midi::CMIDIInPort& input, int index) {
 
 } // namespace
 
-std::optional<bool> RunMidiDeviceCommand(midi::CMIDIOutPort& output, midi::CMIDIInPort& input,
+std::optional<bool> RunMidiDeviceCommand(CAppSettings& settings, midi::CMIDIOutPort& output, midi::CMIDIInPort& input,
                                          const CMidiDeviceDlg::ChooseFile& chooseFile, QWidget* parent) {
     std::optional<bool> outputOpen;
     for (;;) {
-        CMidiDeviceDlg dialog(output.GetDevices(), input.GetDevices(), chooseFile, parent);
+        CMidiDeviceDlg dialog(settings, output.GetDevices(), input.GetDevices(), chooseFile, parent);
         if (output.IsOpen())
             dialog.SetOutputIndex(output.GetID());
         if (input.IsOpen())

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class CAppSettings;
 namespace midi {
 class CMIDIInPort;
 class CMIDIOutPort;
@@ -14,8 +15,7 @@ class CMIDIOutPort;
 // input (stopped, closed, opened and started) only when its choice changed. A
 // port that cannot be reopened, and any error on the way, is told in a
 // "设备错误!" box, and the dialog shows again until the ports open or the user
-// cancels. On the user-interface thread, which opens and closes the ports.
-// Whether the output opened at the last OK; none when the user cancelled before
-// any.
-std::optional<bool> RunMidiDeviceCommand(midi::CMIDIOutPort& output, midi::CMIDIInPort& input,
-                          const CMidiDeviceDlg::ChooseFile& chooseFile, QWidget* parent);
+// cancels. OK installs the dialog's instrument script in the settings. On the user-interface thread, which opens and
+// closes the ports. Whether the output opened at the last OK; none when the user cancelled before any.
+std::optional<bool> RunMidiDeviceCommand(CAppSettings& settings, midi::CMIDIOutPort& output, midi::CMIDIInPort& input,
+                                         const CMidiDeviceDlg::ChooseFile& chooseFile, QWidget* parent);

@@ -2,14 +2,11 @@
 
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
-CMusicScore* CSymbolSceneHost::GetLiveSong() const {
-    CSongDocument* document = Global::Instance().Document();
-    return document != nullptr ? &document->Song() : nullptr;
-}
+CMusicScore* CSymbolSceneHost::GetLiveSong() const { return m_services.Song().OpenSong(); }
 
 GridXScale CSymbolSceneHost::GetXScale() const {
     const CMusicScore* song = GetLiveSong();
@@ -17,9 +14,9 @@ GridXScale CSymbolSceneHost::GetXScale() const {
     return {g_NotationPainter().GetZoom(), song == nullptr || song->GetOptions().scoreType != 0};
 }
 
-bool CSymbolSceneHost::IsPrintPreview() const { return Global::Instance().PreviewMode() != 0; }
+bool CSymbolSceneHost::IsPrintPreview() const { return m_services.Work().PreviewMode() != 0; }
 
-const NotationLayout& CSymbolSceneHost::GetNotationLayout() const { return Global::Instance().GetNotationLayout(); }
+const NotationLayout& CSymbolSceneHost::GetNotationLayout() const { return m_services.Drawing().GetNotationLayout(); }
 
 CSymbolPainter* CSymbolSceneHost::GetPainter() const { return &g_NotationPainter(); }
 
@@ -44,7 +41,7 @@ void CSymbolSceneHost::SetNewLineStyle(float width, std::uint32_t colour) const 
 }
 
 void CSymbolSceneHost::SetNewShapeColour(std::uint32_t colour) const {
-    Global::Instance().SetDefaultSymbolColor(colour);
+    m_services.SymbolTools().SetDefaultSymbolColor(colour);
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewTupletFont() const {

@@ -2,15 +2,17 @@
 
 #include "model/SymbolScene.h"
 
+class CShellServices;
+
 // The scene score symbols see while the program runs: the open document's song,
 // the glyph painter's zoom, the preview flag and the notation proportions of
-// the application state, the glyph painter to draw through and the symbols'
+// the services, the glyph painter to draw through and the symbols'
 // property dialogs (the title block's information dialog comes with the song
 // information). It installs itself for its lifetime. The scroll view has no
 // vertical scroll yet, so its position is 0. User-interface thread only.
 class CSymbolSceneHost final : public CSymbolScene {
 public:
-    CSymbolSceneHost() { Install(this); }
+    explicit CSymbolSceneHost(CShellServices& services) : m_services(services) { Install(this); }
     ~CSymbolSceneHost() override { Install(nullptr); }
     CSymbolSceneHost(const CSymbolSceneHost&) = delete;
     CSymbolSceneHost& operator=(const CSymbolSceneHost&) = delete;
@@ -26,11 +28,14 @@ public:
     const CScoreFont* GetNewLabelFont() const override;
     std::uint32_t GetNewTextColour() const override;
     void SetNewLabelStyle(const CScoreFont& font, std::uint32_t colour) const override;
-    // The glyph painter's default line width and the main frame's default
+    // The glyph painter's default line width and the symbol tools' default
     // symbol colour.
     void SetNewLineStyle(float width, std::uint32_t colour) const override;
     void SetNewShapeColour(std::uint32_t colour) const override;
     // The glyph painter's tuplet-number font.
     const CScoreFont* GetNewTupletFont() const override;
     void SetNewTupletFont(const CScoreFont& font) const override;
+
+private:
+    CShellServices& m_services;
 };

@@ -6,7 +6,8 @@
 #include "model/MidiTrack.h"
 #include "model/TimeGrid.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/SongAccess.h"
+#include "shell/WorkState.h"
 
 #include <QTimer>
 
@@ -24,18 +25,17 @@ bool IsDataByte(int value) { return value >= 0 && value <= 127; }
 } // namespace
 
 void CTransport::Play() {
-    Global& global = Global::Instance();
-    global.SetWorkMode(Global::kWorkNormal);
+    m_work.SetWorkMode(CWorkState::kWorkNormal);
     m_frame.RefreshAll();
     midi::CPlaybackEngine& engine = m_frame.Engine();
     // A stopped player starts from the document's ranges as they are now, each
     // track muted as its row says.
     if (!engine.IsPlaying()) {
         engine.SetPlayRanges(m_frame.PlayRanges().Get());
-        m_frame.TracksManager().ApplyMuteStates();
+        m_frame.Windows().TracksManager().ApplyMuteStates();
     }
-    if (m_frame.ReportOutputFault(engine.Play()) && engine.IsPlaying())
-        global.StoreWorkMode(Global::kWorkPlaying);
+    if (m_frame.Devices().ReportOutputFault(engine.Play()) && engine.IsPlaying())
+        m_work.StoreWorkMode(CWorkState::kWorkPlaying);
     m_frame.RefreshAll();
     g_NotationPainter().RefreshMeasurePositions();
 }
@@ -46,55 +46,52 @@ void CTransport::Pause() {
 }
 
 void CTransport::Record() {
-    Global& global = Global::Instance();
     midi::CPlaybackEngine& engine = m_frame.Engine();
     m_recordStartTick = engine.GetStartTick();
     if (ReportPlaybackFault(engine.Record())) {
         // Every view is redrawn before a recording when something asked for it.
-        if (global.ViewRefresh() != 0) {
-            global.SetViewRefresh(0);
+        if (m_work.ViewRefresh() != 0) {
+            m_work.SetViewRefresh(0);
             g_NotationPainter().RefreshMeasurePositions();
         }
-        global.StoreWorkMode(Global::kWorkRecording);
+        m_work.StoreWorkMode(CWorkState::kWorkRecording);
     }
     m_frame.RefreshAll();
 }
 
 void CTransport::StopPlayer() {
     m_frame.Engine().Stop();
-    Global::Instance().StoreWorkMode(Global::kWorkNormal);
+    m_work.StoreWorkMode(CWorkState::kWorkNormal);
 }
 
 void CTransport::EndWorkMode() {
-    Global& global = Global::Instance();
     const midi::CPlaybackEngine& engine = m_frame.Engine();
-    const std::int32_t mode = global.GetWorkMode();
-    if (mode == Global::kWorkPlaying) {
+    const std::int32_t mode = m_work.GetWorkMode();
+    if (mode == CWorkState::kWorkPlaying) {
         StopPlayer();
-        global.SetCursorTick(engine.GetStartTick());
-    } else if (mode == Global::kWorkRecording) {
+        m_work.SetCursorTick(engine.GetStartTick());
+    } else if (mode == CWorkState::kWorkRecording) {
         StopRecording();
     }
 }
 
 void CTransport::StopRecording() {
-    Global& global = Global::Instance();
     ReportPlaybackFault(m_frame.Engine().StopRecording());
-    global.StoreWorkMode(Global::kWorkNormal);
-    global.SetViewRefresh(1);
+    m_work.StoreWorkMode(CWorkState::kWorkNormal);
+    m_work.SetViewRefresh(1);
     g_NotationPainter().RefreshMeasurePositions();
-    global.SetCursorTick(m_recordStartTick);
+    m_work.SetCursorTick(m_recordStartTick);
 }
 
 void CTransport::Stop() {
     midi::CPlaybackEngine& engine = m_frame.Engine();
     EndWorkMode();
     engine.Seek(engine.GetStartTick());
-    Global::Instance().SetWorkMode(Global::kWorkNormal);
-    m_frame.UpdateTempoDisplays();
+    m_work.SetWorkMode(CWorkState::kWorkNormal);
+    m_frame.Windows().UpdateTempoDisplays();
     m_frame.RefreshAll();
     g_NotationPainter().RefreshMeasurePositions();
-    m_frame.CloseMidiOutDevice();
+    m_frame.Devices().CloseMidiOutDevice();
 }
 
 void CTransport::OnEngineEvent(const midi::EngineEvent& event) {
@@ -129,11 +126,10 @@ void CTransport::StepMeasure(int step) {
     int measure = 0;
     int beat = 0;
     int split = 0;
-    const Global& global = Global::Instance();
     // While the song plays the cursor is the play position, which is never rounded up.
     const GridRounding rounding =
-        global.GetWorkMode() == Global::kWorkPlaying ? GridRounding::kTruncate : GridRounding::kNearest;
-    TickToMeasureBeatStep(song.GetMeasureInfo(), global.CursorTick(), rounding, measure, beat, split);
+        m_work.GetWorkMode() == CWorkState::kWorkPlaying ? GridRounding::kTruncate : GridRounding::kNearest;
+    TickToMeasureBeatStep(song.GetMeasureInfo(), m_work.CursorTick(), rounding, measure, beat, split);
     measure = std::clamp(measure + step, 0, std::max(song.GetBarCount() - 1, 0));
     MoveTo(MeasureBeatStepToTick(song.GetMeasureInfo(), measure, 0, 0));
     m_frame.RefreshAll();
@@ -145,7 +141,7 @@ void CTransport::PrevMeasure() { StepMeasure(-1); }
 
 void CTransport::MoveTo(int tick) {
     midi::CPlaybackEngine& engine = m_frame.Engine();
-    Global::Instance().SetCursorTick(tick);
+    m_work.SetCursorTick(tick);
     engine.SetStartTick(tick);
     engine.Seek(tick);
     g_NotationPainter().RefreshMeasurePositions();
@@ -154,26 +150,26 @@ void CTransport::MoveTo(int tick) {
 void CTransport::GoToStart() {
     StopPlayer();
     MoveTo(0);
-    m_frame.UpdateTempoDisplays();
+    m_frame.Windows().UpdateTempoDisplays();
     m_frame.RefreshAll();
 }
 
 void CTransport::GoToEnd() {
     StopPlayer();
     MoveTo(m_frame.GetSong().GetLastTick());
-    m_frame.UpdateTempoDisplays();
+    m_frame.Windows().UpdateTempoDisplays();
     m_frame.RefreshAll();
 }
 
 void CTransport::MoveCursor(int tick) {
-    Global::Instance().SetCursorTick(tick);
+    m_work.SetCursorTick(tick);
     // The song as it is now, from its start.
     m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
     g_NotationPainter().RefreshMeasurePositions();
 }
 
 int CTransport::AuditionChannel() const {
-    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    const midi::CMidiTrack* track = m_song.GetCurrentTrack();
     return track != nullptr ? track->GetChannel() : 15;
 }
 
@@ -183,7 +179,7 @@ void CTransport::Send(std::uint32_t message) {
 
 void CTransport::OpenMidiOutput() {
     if (!m_frame.OutPort().IsOpen())
-        m_frame.OpenMidiOutDevice();
+        m_frame.Devices().OpenMidiOutDevice();
 }
 
 int CTransport::AuditionPatch(int program, int bankMsb, int bankLsb, int programOnly) {

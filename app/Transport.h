@@ -8,15 +8,18 @@
 #include <cstdint>
 
 class CMainFrame;
+class CSongAccess;
+class CWorkState;
 
 // The main frame's transport: the playback engine's player and recorder
 // started, paused and stopped in the order the work modes need, the measure
 // steps and the patch audition, each ending with the frame's refresh. The
-// application's work mode follows what the engine reports; what the engine
+// work state's mode follows what the engine reports; what the engine
 // finds on its threads arrives here, on the user-interface thread.
 class CTransport : public QObject, public CTransportControl {
 public:
-    explicit CTransport(CMainFrame& frame) : m_frame(frame) {}
+    CTransport(CMainFrame& frame, CWorkState& work, const CSongAccess& song)
+        : m_frame(frame), m_work(work), m_song(song) {}
 
     void Play() override;
     void Pause() override;
@@ -53,5 +56,7 @@ private:
     void Send(std::uint32_t message);
 
     CMainFrame& m_frame;
+    CWorkState& m_work;
+    const CSongAccess& m_song;
     int m_recordStartTick = 0;
 };

@@ -24,7 +24,7 @@ void CCtlColored::SetBkColor(std::uint32_t colour) {
 void CCtlColored::ApplyDialogColor() {
     m_flags = kDialogFlags;
     m_textColor = 0;
-    SetBkColor(Global::Instance().Settings().dialogColor);
+    SetBkColor(Global::Instance().Settings().User().dialogColor);
 }
 
 void CCtlColored::Repaint() {

@@ -6,7 +6,6 @@
 #include "model/MusicScore.h"
 #include "model/ScoreFont.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "ui/FontNameCtrl.h"
 

@@ -7,7 +7,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
-#include "shell/Global.h"
+#include "shell/WorkState.h"
 #include "texts/LangTexts.h"
 
 #include <QAbstractButton>
@@ -81,14 +81,14 @@ private:
 } // namespace
 
 CEditSelectDlg::CEditSelectDlg(CMusicScore& song, CEditSelection& selection, CSelectRangeView& view,
-                               QWidget* parent)
+                               const CWorkState& work, QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_song(song), m_selection(selection), m_view(view),
-      m_positions{{{*this, kStartBarEdit, kStartBarSpin},
-                   {*this, kStartBeatEdit, kStartBeatSpin},
-                   {*this, kEndBarEdit, kEndBarSpin},
-                   {*this, kEndBeatEdit, kEndBeatSpin},
-                   {*this, kCursorBarEdit, kCursorBarSpin},
-                   {*this, kCursorBeatEdit, kCursorBeatSpin}}},
+      m_work(work), m_positions{{{*this, kStartBarEdit, kStartBarSpin},
+                                 {*this, kStartBeatEdit, kStartBeatSpin},
+                                 {*this, kEndBarEdit, kEndBarSpin},
+                                 {*this, kEndBeatEdit, kEndBeatSpin},
+                                 {*this, kCursorBarEdit, kCursorBarSpin},
+                                 {*this, kCursorBeatEdit, kCursorBeatSpin}}},
       m_highest(*this, kHighestEdit, kHighestSpin), m_lowest(*this, kLowestEdit, kLowestSpin) {
     BuildControls();
     // SelectRange before any opening keeps the selection's pitch range.
@@ -218,7 +218,7 @@ void CEditSelectDlg::FillPositionFields() {
     const CFillGuard guard(m_filling);
     const CMeasureInfo& grid = m_song.GetMeasureInfo();
     int measure = 0, beat = 0, tickInBeat = 0;
-    grid.TickToMeasureBeatTick(Global::Instance().CursorTick(), measure, beat, tickInBeat);
+    grid.TickToMeasureBeatTick(m_work.CursorTick(), measure, beat, tickInBeat);
     const int bars = m_song.GetTrackBarCount(m_song.GetCurrentTrack());
     const int beats = BarNumerator(grid, measure + 1);
     for (const Position position : {kStart, kEnd, kCursor}) {

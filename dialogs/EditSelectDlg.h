@@ -7,6 +7,7 @@
 #include <vector>
 
 class CEditSelection;
+class CWorkState;
 class CMusicScore;
 class QComboBox;
 
@@ -47,8 +48,10 @@ public:
     };
     static constexpr int kHighestKey = 128;
 
-    // The selection on the song, with the cursor tick of the application state.
-    CEditSelectDlg(CMusicScore& song, CEditSelection& selection, CSelectRangeView& view, QWidget* parent = nullptr);
+    // The selection on the song, with the work state's cursor tick as it is
+    // whenever the fields are filled.
+    CEditSelectDlg(CMusicScore& song, CEditSelection& selection, CSelectRangeView& view, const CWorkState& work,
+                   QWidget* parent = nullptr);
     ~CEditSelectDlg() override;
 
     // Unmarks the old range, then selects [start, max (start, end)) of the current
@@ -97,6 +100,7 @@ private:
     CMusicScore& m_song;
     CEditSelection& m_selection;
     CSelectRangeView& m_view;
+    const CWorkState& m_work;
     QComboBox* m_tracks = nullptr;
     // Bar and beat of the start, the end and the cursor.
     std::array<CSpinEdit, 6> m_positions;

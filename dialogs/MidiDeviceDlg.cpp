@@ -4,7 +4,7 @@
 #include "platform/AppPaths.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
-#include "shell/Global.h"
+#include "shell/AppSettings.h"
 #include "texts/LangTexts.h"
 
 #include <QFrame>
@@ -55,10 +55,11 @@ bool TakeSelection(const QListWidget& list, int& index) {
 
 } // namespace
 
-CMidiDeviceDlg::CMidiDeviceDlg(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs,
-                               ChooseFile chooseFile, QWidget* parent)
-    : CDialogImpl({kDialogId}, parent), m_outputs(outputs), m_inputs(inputs), m_chooseFile(std::move(chooseFile)),
-      m_script(Global::Instance().InstrumentScript()), m_outputList(Named(new QListWidget(this), kOutputListId)),
+CMidiDeviceDlg::CMidiDeviceDlg(CAppSettings& settings, midi::CMidiOutputDeviceList& outputs,
+                               midi::CMidiInputDeviceList& inputs, ChooseFile chooseFile, QWidget* parent)
+    : CDialogImpl({kDialogId}, parent), m_settings(settings), m_outputs(outputs), m_inputs(inputs),
+      m_chooseFile(std::move(chooseFile)), m_script(settings.InstrumentScript()),
+      m_outputList(Named(new QListWidget(this), kOutputListId)),
       m_inputList(Named(new QListWidget(this), kInputListId)),
       m_scriptNameEdit(Named(new QLineEdit(this), kScriptNameId)) {
     setWindowTitle(QStringLiteral("MIDI设备"));
@@ -133,6 +134,6 @@ void CMidiDeviceDlg::accept() {
     if (TakeSelection(*m_inputList, m_inputIndex))
         m_inputChanged = 1;
     if (m_scriptChanged)
-        Global::Instance().SetInstrumentScript(m_script);
+        m_settings.SetInstrumentScript(m_script);
     CDialogImpl::accept();
 }

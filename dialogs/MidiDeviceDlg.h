@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+class CAppSettings;
+
 class QLineEdit;
 class QListWidget;
 
@@ -19,7 +21,7 @@ class CMidiOutputDeviceList;
 // (output 0 is the built-in synthesizer). The caller presets both indexes before
 // the dialog shows and reads them after OK, with whether the input changed.
 //
-// Import and Clear change a working copy of the application's instrument script;
+// Import and Clear change a working copy of the settings' instrument script;
 // only OK installs it, with the setting that names it, so Cancel leaves the
 // script as it was. An import that fails keeps the copy as it was and says so.
 // A device list that cannot be read is told in a "设备错误!" box and stays empty.
@@ -39,8 +41,8 @@ public:
     // empty when the user cancelled.
     using ChooseFile = std::function<QString(QWidget*, const QString&, const QString&)>;
 
-    CMidiDeviceDlg(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs, ChooseFile chooseFile,
-                   QWidget* parent = nullptr);
+    CMidiDeviceDlg(CAppSettings& settings, midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs,
+                   ChooseFile chooseFile, QWidget* parent = nullptr);
 
     void SetOutputIndex(int index) { m_outputIndex = index; }
     void SetInputIndex(int index) { m_inputIndex = index; }
@@ -67,6 +69,7 @@ private:
     // script is loaded.
     void ShowScriptName();
 
+    CAppSettings& m_settings;
     midi::CMidiOutputDeviceList& m_outputs;
     midi::CMidiInputDeviceList& m_inputs;
     ChooseFile m_chooseFile;

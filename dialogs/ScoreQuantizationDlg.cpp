@@ -3,7 +3,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/MessageBox.h"
-#include "shell/Global.h"
+#include "shell/TrackQuantization.h"
 #include "shell/ScoreQuantizer.h"
 #include "texts/LangTexts.h"
 
@@ -25,7 +25,7 @@ constexpr const char* kSwitchTexts[] = {
     "4分音符(+-32分音符)->4分音符.",    "4分音符(+-32分音符错位)->4分音符.",    "8分音符(+-32分音符)-> 8分音符.",
     "8分音符(+-32分音符错位)-> 8分音符.", "32分音符(自动定位强制转换)-> 16分音符.", "时值不满32分音符(强制转换)-> 32分音符.",
 };
-constexpr Global::QuantiseOptions kDefaultSwitches = {1, 0, 1, 0, 0, 0};
+constexpr CTrackQuantization::QuantiseOptions kDefaultSwitches = {1, 0, 1, 0, 0, 0};
 
 QPushButton* Button(QWidget* parent, int id, const char* text) {
     return CDialogImpl::Named(new QPushButton(QString::fromUtf8(text), parent), id);
@@ -115,19 +115,19 @@ void CScoreQuantizationDlg::CheckAll(bool checked) {
 }
 
 void CScoreQuantizationDlg::ExchangeSwitches(bool save) {
-    Global& global = Global::Instance();
-    Global::QuantiseOptions switches = global.GetQuantiseOptions();
+    CTrackQuantization& quantization = m_quantizer.Quantization();
+    CTrackQuantization::QuantiseOptions switches = quantization.GetQuantiseOptions();
     for (std::size_t i = 0; i < m_switches.size(); ++i) {
         int value = switches[i];
         DDX_Check(*m_switches[i], value, save);
         // A switch the boxes cannot show is off.
         switches[i] = value >= 0 && value <= 2 ? value : 0;
     }
-    global.SetQuantiseOptions(switches);
+    quantization.SetQuantiseOptions(switches);
 }
 
 void CScoreQuantizationDlg::OnDefaults() {
-    Global::Instance().SetQuantiseOptions(kDefaultSwitches);
+    m_quantizer.Quantization().SetQuantiseOptions(kDefaultSwitches);
     ExchangeSwitches(false);
 }
 

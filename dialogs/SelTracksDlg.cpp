@@ -1,12 +1,11 @@
 #include "dialogs/SelTracksDlg.h"
 
 #include "model/MusicScore.h"
-#include "shell/Global.h"
+#include "shell/SongAccess.h"
 
 const std::vector<int>& CSelTracksDlg::GetCheckedTracks() {
     m_tracks.clear();
-    const Global& global = Global::Instance();
-    if (global.Document() != nullptr && global.GetCurrentTrack() != nullptr)
-        m_tracks.push_back(global.GetMusicScore().GetCurrentTrack());
+    if (m_song.Document() != nullptr && m_song.GetCurrentTrack() != nullptr)
+        m_tracks.push_back(m_song.GetMusicScore().GetCurrentTrack());
     return m_tracks;
 }

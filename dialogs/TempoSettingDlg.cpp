@@ -6,7 +6,6 @@
 #include "model/MusicScore.h"
 #include "model/TempoMap.h"
 #include "platform/MessageBox.h"
-#include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "texts/LangTexts.h"
 

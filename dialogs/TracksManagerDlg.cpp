@@ -6,7 +6,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/MessageBox.h"
-#include "shell/Global.h"
+#include "shell/WorkState.h"
 #include "texts/LangTexts.h"
 
 #include <algorithm>
@@ -54,8 +54,8 @@ QString TrackLimitText() {
 
 } // namespace
 
-CTracksManagerDlg::CTracksManagerDlg(CTracksManagerHost& host, QWidget* parent)
-    : CDialogImpl({.id = kDialogId, .child = true}, parent), m_host(host), m_buttons(new QWidget(this)),
+CTracksManagerDlg::CTracksManagerDlg(CTracksManagerHost& host, CWorkState& work, QWidget* parent)
+    : CDialogImpl({.id = kDialogId, .child = true}, parent), m_host(host), m_work(work), m_buttons(new QWidget(this)),
       m_pane(new QWidget(this)), m_paneTitle(new QLabel(m_pane)), m_list(new CTracksListContainer(m_pane)) {
     auto* grid = new QGridLayout(m_buttons);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -190,7 +190,7 @@ void CTracksManagerDlg::SetCurrentTrack(int row) {
                 m_propertyView->ShowTrack(row + 1);
             m_host.MarkPageTrackRow(row + 1);
             m_host.Song().SetCurrentTrack(row + 1);
-            Global::Instance().SetRowPart(Global::kNumberedRow);
+            m_work.SetRowPart(CWorkState::kNumberedRow);
         } else if (each.IsCurrent()) {
             each.SetCurrent(false);
         }

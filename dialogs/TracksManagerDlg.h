@@ -10,6 +10,7 @@
 class CSongEdit;
 class CTracksListContainer;
 class CTracksListCtrlBase;
+class CWorkState;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -42,7 +43,7 @@ public:
     // The list pane lies this far below the top of the dialog.
     static constexpr int kPaneTop = 70;
 
-    explicit CTracksManagerDlg(CTracksManagerHost& host, QWidget* parent = nullptr);
+    CTracksManagerDlg(CTracksManagerHost& host, CWorkState& work, QWidget* parent = nullptr);
     ~CTracksManagerDlg() override;
 
     // The track property form, and the accompaniment's part tracks; neither is
@@ -135,6 +136,7 @@ private:
     void RestoreMuteStates(const std::vector<std::pair<const midi::CMidiTrack*, int>>& states);
 
     CTracksManagerHost& m_host;
+    CWorkState& m_work;
     CTrackPropertyView* m_propertyView = nullptr;
     CPartTrackMaker* m_partTracks = nullptr;
     QWidget* m_buttons;

@@ -5,7 +5,7 @@
 #include "model/MusicScore.h"
 #include "model/SymbolBase.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "symbols/RgnSelCtrl.h"
 
@@ -14,7 +14,7 @@ const CSymbolRow* CPageSymbolEditor::RowAt(QPoint point) {
     return row != nullptr ? &row->AsSymbolRow() : nullptr;
 }
 
-const CSymbolRow* CPageSymbolEditor::EditRow() { return Global::Instance().GetSelectedRow(); }
+const CSymbolRow* CPageSymbolEditor::EditRow() { return Services().Pages().GetSelectedRow(); }
 
 QPoint CPageSymbolEditor::PlacementCorner(const CSymbolBase& symbol, QPoint point) const {
     if (symbol.GetKind() != kSymbolLabel)
@@ -23,13 +23,13 @@ QPoint CPageSymbolEditor::PlacementCorner(const CSymbolBase& symbol, QPoint poin
 }
 
 void CPageSymbolEditor::InsertAddedSymbol(std::unique_ptr<CSymbolBase> symbol) {
-    Global& global = Global::Instance();
-    if (global.FreePagePlacement() == 1) {
-        global.AddPageSymbol(std::move(symbol));
+    CPageLayout& pages = Services().Pages();
+    if (pages.FreePagePlacement() == 1) {
+        pages.AddPageSymbol(std::move(symbol));
         return;
     }
     // Without a selected row the symbol has nowhere to hang.
-    if (global.GetSelectedRow() == nullptr)
+    if (pages.GetSelectedRow() == nullptr)
         return;
     InsertIntoCurrentTrack(std::move(symbol));
 }
@@ -62,7 +62,7 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
     if (under.symbol == nullptr) {
         // Over empty paper: each visible track commits its first selected
         // symbol, one step each; the row lives until the views refresh, once.
-        CSongDocument* document = Global::Instance().Document();
+        CSongDocument* document = Services().Song().Document();
         if (document == nullptr)
             return;
         const CSongDocument::CNotifyOnce refreshOnce(*document);

@@ -9,6 +9,8 @@
 // User-interface thread only.
 class CPageSymbolEditor final : public CSymbolEditor {
 public:
+    using CSymbolEditor::CSymbolEditor;
+
     // Leaves add mode (the symbol to add stays held); without a button held
     // the symbol under the point is pressed on.
     void OnRButtonDown(int keyFlags, QPoint point);

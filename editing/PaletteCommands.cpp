@@ -2,51 +2,50 @@
 
 #include "model/MusicScore.h"
 #include "model/SongEdit.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 
 namespace {
 
 // Lists the edit selection's notes when none are listed and takes their track
 // into the edit; false when there is no note to act on.
-bool TakeListedNotesForEdit(Global& global, CSongEdit& edit) {
-    if (global.SmartAddNoteList().empty())
-        global.CollectSelectedNotes();
-    if (global.SmartAddNoteList().empty())
+bool TakeListedNotesForEdit(CSelectedNotes& notes, CSongEdit& edit) {
+    if (notes.SmartAddNoteList().empty())
+        notes.CollectSelectedNotes();
+    if (notes.SmartAddNoteList().empty())
         return false;
-    return edit.Track(global.SmartAddNoteList().front().track, false) != nullptr;
-}
-
-// Runs the change of the listed notes as one edit, kept when it changed a note.
-template <class Change>
-void ChangeListedNotes(int rowKind, const Change& change) {
-    Global& global = Global::Instance();
-    CSongDocument* document = global.Document();
-    if (document == nullptr || global.RowPart() != rowKind)
-        return;
-    CSongEdit edit = document->Edit();
-    if (TakeListedNotesForEdit(global, edit) && change(global))
-        edit.Commit();
+    return edit.Track(notes.SmartAddNoteList().front().track, false) != nullptr;
 }
 
 } // namespace
 
+template <class Change>
+void CPaletteCommands::ChangeListedNotes(int rowKind, const Change& change) {
+    CSongDocument* document = m_services.Song().Document();
+    if (document == nullptr || m_services.Work().RowPart() != rowKind)
+        return;
+    CSongEdit edit = document->Edit();
+    CSelectedNotes& notes = m_services.SelectedNotes();
+    if (TakeListedNotesForEdit(notes, edit) && change(notes))
+        edit.Commit();
+}
+
 void CPaletteCommands::SetNotesText(bool set, const QString& text) {
-    ChangeListedNotes(Global::kNumberedRow,
-                      [&](Global& global) { return global.SetSelectedNotesText(set, text); });
+    ChangeListedNotes(CWorkState::kNumberedRow,
+                      [&](CSelectedNotes& notes) { return notes.SetSelectedNotesText(set, text); });
 }
 
 void CPaletteCommands::SetNotesHeadType(int head) {
-    ChangeListedNotes(Global::kStaffRow, [head](Global& global) { return global.SetSelectedNotesHeadType(head); });
+    ChangeListedNotes(CWorkState::kStaffRow,
+                      [head](CSelectedNotes& notes) { return notes.SetSelectedNotesHeadType(head); });
 }
 
 void CPaletteCommands::SetClefAtCursor(int clef) {
-    Global& global = Global::Instance();
-    CSongDocument* document = global.Document();
+    CSongDocument* document = m_services.Song().Document();
     if (document == nullptr)
         return;
     CSongEdit edit = document->Edit();
-    global.SetClefAtCursor(edit, clef);
+    m_services.TrackEdits().SetClefAtCursor(edit, clef);
     edit.Commit();
 }
 

@@ -20,12 +20,16 @@ public:
     virtual void RunDrumScoreDialog() = 0;
 };
 
-// The command entries carried out on the application state, each change one
-// undo step taken through a copy of the track it edits. The note commands act
+class CShellServices;
+
+// The command entries carried out on the application state's services, each
+// change one undo step taken through a copy of the track it edits. The note commands act
 // on the listed notes, or on those of the edit selection when none are listed.
 // User-interface thread only.
 class CPaletteCommands : public CPaletteCommandTarget {
 public:
+    explicit CPaletteCommands(CShellServices& services) : m_services(services) {}
+
     void SetNotesText(bool set, const QString& text) override;
     void SetNotesHeadType(int head) override;
     void SetClefAtCursor(int clef) override;
@@ -35,5 +39,11 @@ public:
     void RunDrumScoreDialog() override;
 
 private:
+    // Runs the change of the listed notes as one edit, kept when it changed a
+    // note; nothing while the row kind does not have the cursor.
+    template <class Change>
+    void ChangeListedNotes(int rowKind, const Change& change);
+
+    CShellServices& m_services;
     std::function<void()> m_drumScoreDialog;
 };

@@ -5,7 +5,7 @@
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/WorkState.h"
 #include "symbols/RgnSelCtrl.h"
 
 #include <algorithm>
@@ -29,16 +29,15 @@ void CRowRangeDrag::OnRangeMouseDown(const CRgnSelCtrl& row, QPoint point) {
     const int x = ClampInto(point.x(), bounds.left, bounds.right);
     if (x != point.x() || point.y() < bounds.top || point.y() > bounds.bottom)
         m_selection.SetDragging(0);
-    Global& global = Global::Instance();
-    global.SetCursorTick(TickAt(row, x, kScrollViewOriginX));
+    m_work.SetCursorTick(TickAt(row, x, kScrollViewOriginX));
     m_selection.MarkSelected(m_song, 0);
-    m_selection.SetRange(row.GetTrackIndex(), global.CursorTick(), global.CursorTick());
+    m_selection.SetRange(row.GetTrackIndex(), m_work.CursorTick(), m_work.CursorTick());
 }
 
 QRect CRowRangeDrag::OnRangeMouseMove(const CRgnSelCtrl& row, QPoint point) {
     const platform::Rect bounds = row.GetBounds();
     const int x = ClampInto(point.x(), bounds.left, bounds.right);
-    const int cursor = Global::Instance().CursorTick();
+    const int cursor = m_work.CursorTick();
     m_selection.SetDragging(1);
     m_selection.SetRange(m_selection.GetTrack(), cursor, cursor);
     const int startX = HasGrid() ? TickToX(m_song.GetMeasureInfo(), cursor, GridRounding::kNearest,

@@ -7,6 +7,7 @@ class CEditSelection;
 class CMusicScore;
 class CRgnSelCtrl;
 class CSymbolEditor;
+class CWorkState;
 
 // The tick range the user drags on the selected row of the page view: the press
 // moves the cursor into the row and starts an empty range there, each move
@@ -20,7 +21,8 @@ class CSymbolEditor;
 // User-interface thread only.
 class CRowRangeDrag {
 public:
-    CRowRangeDrag(CMusicScore& song, CEditSelection& selection) : m_song(song), m_selection(selection) {}
+    CRowRangeDrag(CMusicScore& song, CEditSelection& selection, CWorkState& work)
+        : m_song(song), m_selection(selection), m_work(work) {}
 
     // Cursor to the tick under x kept inside the row; the marks cleared and an
     // empty range of the row's track at the cursor. A press outside the row
@@ -41,4 +43,5 @@ private:
 
     CMusicScore& m_song;
     CEditSelection& m_selection;
+    CWorkState& m_work;
 };

@@ -5,7 +5,7 @@
 #include "model/MusicScore.h"
 #include "model/SymbolBase.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 
 CSymbolEditor::SymbolRef CScrollSymbolEditor::FirstSelectedSymbol() {
     SymbolRef ref;
@@ -24,7 +24,7 @@ QPoint CScrollSymbolEditor::DragPoint(QPoint point) const {
 
 CSymbolEditor::SymbolRef CScrollSymbolEditor::SymbolToMove(QPoint /*point*/) {
     // The view follows a drag as it follows dragged notes.
-    Global::Instance().SetBatchMode(Global::kBatchNoteDrag);
+    Services().Work().SetBatchMode(CWorkState::kBatchNoteDrag);
     return FirstSelectedSymbol();
 }
 
@@ -46,7 +46,7 @@ void CScrollSymbolEditor::OnLButtonUp(int keyFlags, QPoint point) {
     const bool moved = m_mode == kModeMove;
     CSymbolEditor::OnLButtonUp(keyFlags, point);
     if (moved)
-        Global::Instance().SetBatchMode(Global::kBatchIdle);
+        Services().Work().SetBatchMode(CWorkState::kBatchIdle);
 }
 
 void CScrollSymbolEditor::BandMoved() {

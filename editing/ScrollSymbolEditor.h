@@ -9,6 +9,8 @@
 // User-interface thread only.
 class CScrollSymbolEditor final : public CSymbolEditor {
 public:
+    using CSymbolEditor::CSymbolEditor;
+
     // Selects exactly the symbols whose body is under the point and leaves add
     // mode (the symbol to add stays held).
     void OnRButtonDown(int keyFlags, QPoint point);

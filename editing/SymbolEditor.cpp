@@ -10,7 +10,7 @@
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 
 #include <QCursor>
@@ -58,14 +58,11 @@ double LimitExtent(double moved, double fixed, int direction, int minimum, int m
 
 } // namespace
 
-CSymbolEditor::CSymbolEditor() = default;
+CSymbolEditor::CSymbolEditor(CShellServices& services) : m_services(services) {}
 
 CSymbolEditor::~CSymbolEditor() = default;
 
-CMusicScore* CSymbolEditor::Song() {
-    CSongDocument* document = Global::Instance().Document();
-    return document != nullptr ? &document->Song() : nullptr;
-}
+CMusicScore* CSymbolEditor::Song() const { return m_services.Song().OpenSong(); }
 
 void CSymbolEditor::Redraw() const {
     if (m_window != nullptr)
@@ -134,7 +131,7 @@ void CSymbolEditor::SetSymbolRect(CSymbolBase& symbol, const platform::Rect& rec
 
 void CSymbolEditor::SetAddSymbol(std::unique_ptr<CSymbolBase> symbol) {
     m_addSymbol = std::move(symbol);
-    const bool armed = m_addSymbol != nullptr || Global::Instance().BarLineToolArmed() != 0;
+    const bool armed = m_addSymbol != nullptr || m_services.SymbolTools().BarLineToolArmed() != 0;
     m_addArmed = armed;
     m_mode = armed ? kModeAdd : kModeIdle;
 }
@@ -151,7 +148,7 @@ void CSymbolEditor::RefreshDocument(int withPage) {
     song->DeselectVisibleSymbols();
     if (withPage == 0)
         return;
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = m_services.Pages().GetPagesManager();
     for (CSymbolBase* item : pages.GetTitleItems())
         item->SetSelected(0);
     SongPages(*song).GetPagesUndo().DeselectPageSymbols(pages);
@@ -416,7 +413,7 @@ QPoint CSymbolEditor::PlacementCorner(const CSymbolBase& symbol, QPoint point) c
 
 CSongEdit* CSymbolEditor::GestureEdit() {
     if (m_edit == nullptr) {
-        CSongDocument* document = Global::Instance().Document();
+        CSongDocument* document = m_services.Song().Document();
         if (document == nullptr)
             return nullptr;
         m_edit = std::make_unique<CSongEdit>(document->Song(), *document);
@@ -459,7 +456,7 @@ void CSymbolEditor::EndGestureEdit() {
     m_edit.reset();
 }
 
-std::vector<CSymbolEditor::SymbolRef> CSymbolEditor::FirstSelectedOfEachTrack() {
+std::vector<CSymbolEditor::SymbolRef> CSymbolEditor::FirstSelectedOfEachTrack() const {
     std::vector<SymbolRef> found;
     CMusicScore* song = Song();
     if (song == nullptr)

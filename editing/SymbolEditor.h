@@ -16,6 +16,7 @@
 class CMusicScore;
 class CSongEdit;
 class CSymbolBase;
+class CShellServices;
 class CSymbolEditorWindow;
 class CSymbolRow;
 namespace gdi {
@@ -87,7 +88,7 @@ public:
         int index = -1;
     };
 
-    CSymbolEditor();
+    explicit CSymbolEditor(CShellServices& services);
     virtual ~CSymbolEditor();
     CSymbolEditor(const CSymbolEditor&) = delete;
     CSymbolEditor& operator=(const CSymbolEditor&) = delete;
@@ -172,6 +173,8 @@ public:
     bool IsInPageHandleZone() const { return m_pageHandleZone; }
 
 protected:
+    // The application state's services the editor works on.
+    CShellServices& Services() const { return m_services; }
     // The choices of the concrete editors.
     // The argument of the deselection of an adding press and of a band.
     virtual int DeselectScope() const = 0;
@@ -215,7 +218,7 @@ protected:
     // Inserts an added symbol into a copy of the current track, as one undo step.
     void InsertIntoCurrentTrack(std::unique_ptr<CSymbolBase> symbol);
     // The live song, or null.
-    static CMusicScore* Song();
+    CMusicScore* Song() const;
     // The track for this gesture's changes: the first call of a gesture
     // replaces it by a copy for editing. Null for an index outside the song.
     midi::CMidiTrack* TakeTrackForEdit(int track);
@@ -227,13 +230,14 @@ protected:
     // not survive a refresh).
     void RecordEditStep();
     // The first selected symbol of each visible track, in track order.
-    static std::vector<SymbolRef> FirstSelectedOfEachTrack();
+    std::vector<SymbolRef> FirstSelectedOfEachTrack() const;
     // Opens the property dialog of a track's symbol on a copy; on confirmation
     // the track is taken for editing and its symbol takes the copy's content,
     // as one undo step. A symbol of no track takes the content where it is.
     // Whether the dialog confirmed.
     bool EditOnCopy(const SymbolRef& ref);
 
+    CShellServices& m_services;
     CSymbolEditorWindow* m_window = nullptr;
     int m_mode = kModeIdle;
     int m_subMode = 0;

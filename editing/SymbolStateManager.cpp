@@ -2,7 +2,7 @@
 
 #include "editing/SymbolEditor.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/MeterCtrl.h"
@@ -45,28 +45,27 @@ void CSymbolStateManager::Init(const QString& programFolder, CSymbolEditor& scro
                 m_fontIds.push_back(id);
         }
     }
-    Global::Instance().SetWorkMode(Global::kWorkNormal);
+    m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
 }
 
 void CSymbolStateManager::CreateToolSymbol(int tool) {
-    Global& global = Global::Instance();
     NewToolSymbol made = MakeToolSymbol(tool);
     if (made.armsBarLineTool)
-        global.SetBarLineToolArmed(1);
-    CSymbolEditor* editor = global.IsPageViewActive() ? m_pageEditor : m_scrollEditor;
+        m_services.SymbolTools().SetBarLineToolArmed(1);
+    CSymbolEditor* editor = m_services.Work().IsPageViewActive() ? m_pageEditor : m_scrollEditor;
     if (editor != nullptr)
         editor->SetAddSymbol(std::move(made.symbol));
 }
 
 NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
-    const Global& global = Global::Instance();
     SymbolToolContext context;
-    context.rowKind = global.RowPart();
-    context.pageRole = global.FreePagePlacement();
+    context.rowKind = m_services.Work().RowPart();
+    context.pageRole = m_services.Pages().FreePagePlacement();
     context.style =
-        NewSymbolStyle{global.CurrentSymbolCode(), global.DefaultSymbolColor(), g_NotationPainter().DefaultLineWidth()};
+        NewSymbolStyle{m_services.SymbolTools().CurrentSymbolCode(), m_services.SymbolTools().DefaultSymbolColor(),
+                       g_NotationPainter().DefaultLineWidth()};
     context.pictures = m_pictures;
-    const bool staff = context.rowKind == Global::kStaffRow;
+    const bool staff = context.rowKind == CWorkState::kStaffRow;
     const std::int32_t placement = staff ? kStaffRows : kNumberedRows;
 
     NewToolSymbol made;
@@ -98,10 +97,9 @@ std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeChosenText() {
     return MakeTextSymbol(*entry);
 }
 
-std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeTextSymbol(const SymbolEntry& entry) {
-    const Global& global = Global::Instance();
-    const std::int32_t placement = global.RowPart() == Global::kStaffRow ? kStaffRows : kNumberedRows;
-    auto label = std::make_unique<CLabelCtrl>(global.FreePagePlacement(), placement);
+std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeTextSymbol(const SymbolEntry& entry) const {
+    const std::int32_t placement = m_services.Work().RowPart() == CWorkState::kStaffRow ? kStaffRows : kNumberedRows;
+    auto label = std::make_unique<CLabelCtrl>(m_services.Pages().FreePagePlacement(), placement);
     label->SetLabelText(entry.text);
     CScoreFont font = label->GetFont();
     font.SetFromSymbolEntry(entry.size, entry.bold, entry.italic, entry.face);
@@ -116,19 +114,18 @@ void CSymbolStateManager::TakeEntry(const SymbolEntry& entry) {
     m_selfGlyph.faceName = entry.face;
     m_selfGlyph.glyphCode = entry.code;
     m_symbolColour = 0;
-    Global::Instance().SetCurrentSymbolCode(entry.code);
+    m_services.SymbolTools().SetCurrentSymbolCode(entry.code);
 }
 
 bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry) {
-    Global& global = Global::Instance();
-    if (global.SmartAddNoteList().empty() || entry.type == kEntryBarLine)
+    if (m_services.SelectedNotes().SmartAddNoteList().empty() || entry.type == kEntryBarLine)
         return false;
     TakeEntry(entry);
-    const Global::SymbolMaker make = [this, &entry]() -> std::unique_ptr<CSymbolBase> {
+    const CSmartAdding::SymbolMaker make = [this, &entry]() -> std::unique_ptr<CSymbolBase> {
         if (entry.type == kEntryText)
             return MakeTextSymbol(entry);
         return MakeToolSymbol(entry.type + 1).symbol;
     };
-    global.AddAtSelectedNotes(entry, make);
+    m_services.SmartAdding().AddAtSelectedNotes(entry, make);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class CShellServices;
 class CSymbolEditor;
 
 // The entry the symbol palette has chosen, made the tool's current symbol as it
@@ -22,11 +23,11 @@ public:
 // symbol takes, and which view's editor places it. One per main frame, which
 // builds it, calls Init once its views exist, and destroys it with itself.
 // The palette and the pickers write the state; the current code, the shape
-// colour and the bar-line tool flag are kept by the application state, where
-// the views read them at their clicks. User-interface thread only.
+// colour and the bar-line tool flag are kept by the services' symbol tools,
+// where the views read them at their clicks. User-interface thread only.
 class CSymbolStateManager {
 public:
-    CSymbolStateManager() = default;
+    explicit CSymbolStateManager(CShellServices& services) : m_services(services) {}
     // Removes the fonts Init loaded.
     ~CSymbolStateManager();
     CSymbolStateManager(const CSymbolStateManager&) = delete;
@@ -70,8 +71,9 @@ public:
 private:
     NewToolSymbol MakeToolSymbol(int tool);
     std::unique_ptr<CSymbolBase> MakeChosenText();
-    static std::unique_ptr<CSymbolBase> MakeTextSymbol(const SymbolEntry& entry);
+    std::unique_ptr<CSymbolBase> MakeTextSymbol(const SymbolEntry& entry) const;
 
+    CShellServices& m_services;
     QString m_face = QStringLiteral("Notavera Symbol");
     std::int32_t m_symbolSize = 16;
     std::uint32_t m_symbolColour = 0;

@@ -5,7 +5,7 @@
 #include "platform/SafeSave.h"
 #include "platform/emf/EmfDevice.h"
 #include "print/PrintCtrl.h"
-#include "shell/Global.h"
+#include "shell/PageLayout.h"
 
 #include <QImage>
 #include <QPainter>
@@ -36,7 +36,7 @@ platform::Reported<bool> Written(bool written, const QString& path) {
 }
 
 platform::Reported<bool> ExportPages(CPrintCtrl& print, const QString& path, int range, PageSaver save) {
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = print.Pages().GetPagesManager();
     if (range == kCurrentPage)
         return save(print, path, pages.GetCurrentPage());
     if (range != kAllPages)

@@ -2,7 +2,8 @@
 
 #include "layout/PageSize.h"
 #include "platform/gdi/DcState.h"
-#include "shell/Global.h"
+#include "shell/PageLayout.h"
+#include "shell/WorkState.h"
 
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -15,25 +16,26 @@ namespace print {
 
 namespace {
 
-// What drawing a page for the printer changes of the application state, given
-// back when the page is done; the page view's current page is then placed for
-// its own geometry again.
+// What drawing a page for the printer changes of the work state and the page
+// layout, given back when the page is done; the page view's current page is
+// then placed for its own geometry again.
 class CPrintStateScope {
 public:
-    CPrintStateScope()
-        : m_previewMode(Global::Instance().PreviewMode()), m_zoom(Global::Instance().PageZoom()),
-          m_pageRect(Global::Instance().PageRect()), m_pageMargins(Global::Instance().PageMargins()) {}
+    CPrintStateScope(CWorkState& work, CPageLayout& pages)
+        : m_work(work), m_pages(pages), m_previewMode(work.PreviewMode()), m_zoom(pages.PageZoom()),
+          m_pageRect(pages.PageRect()), m_pageMargins(pages.PageMargins()) {}
     ~CPrintStateScope() {
-        Global& global = Global::Instance();
-        global.SetPreviewMode(m_previewMode);
-        global.SetPageZoom(m_zoom);
-        global.SetPageGeometry(m_pageRect, m_pageMargins);
-        global.GetPagesManager().RelayoutCurrentPage();
+        m_work.SetPreviewMode(m_previewMode);
+        m_pages.SetPageZoom(m_zoom);
+        m_pages.SetPageGeometry(m_pageRect, m_pageMargins);
+        m_pages.GetPagesManager().RelayoutCurrentPage();
     }
     CPrintStateScope(const CPrintStateScope&) = delete;
     CPrintStateScope& operator=(const CPrintStateScope&) = delete;
 
 private:
+    CWorkState& m_work;
+    CPageLayout& m_pages;
     std::int32_t m_previewMode;
     float m_zoom;
     platform::Rect m_pageRect;
@@ -65,7 +67,8 @@ void ApplyPage(QPrinter& printer, const PrinterPage& page) {
 
 } // namespace
 
-CPrintCtrl::CPrintCtrl(const CPageSize& paper) : m_paper(paper), m_printer(MakePrinter()) {}
+CPrintCtrl::CPrintCtrl(const CPageSize& paper, CWorkState& work, CPageLayout& pages)
+    : m_paper(paper), m_work(work), m_pages(pages), m_printer(MakePrinter()) {}
 
 CPrintCtrl::~CPrintCtrl() { EndPreview(); }
 
@@ -80,16 +83,15 @@ PageMapping CPrintCtrl::SetupPageMapping(QPainter& painter, const DeviceMetrics&
 }
 
 bool CPrintCtrl::PrintPage(int page, QPainter& painter, const DeviceMetrics& device) {
-    const CPrintStateScope state;
-    Global& global = Global::Instance();
+    const CPrintStateScope state(m_work, m_pages);
     painter.save();
     const PageMapping mapping = SetupPageMapping(painter, device);
-    global.SetPageZoom(1.0f);
-    global.SetPageGeometry(mapping.pageRect, mapping.pageMargins);
-    global.SetPreviewMode(1);
+    m_pages.SetPageZoom(1.0f);
+    m_pages.SetPageGeometry(mapping.pageRect, mapping.pageMargins);
+    m_work.SetPreviewMode(1);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     gdi::CDcState dc(&painter);
-    global.GetPagesManager().DrawPage(page, dc);
+    m_pages.GetPagesManager().DrawPage(page, dc);
     painter.restore();
     return true;
 }
@@ -99,7 +101,7 @@ bool CPrintCtrl::PrintAllPages(QPrinter& printer) {
     if (!painter.begin(&printer))
         return false;
     const DeviceMetrics device = DeviceMetrics::Of(printer);
-    const int count = Global::Instance().GetPagesManager().GetPageCount();
+    const int count = m_pages.GetPagesManager().GetPageCount();
     for (int page = 0; page < count; ++page) {
         if (page > 0 && !printer.newPage()) {
             painter.end();

@@ -9,16 +9,18 @@
 
 #include <memory>
 
+class CPageLayout;
 class CPageSize;
+class CWorkState;
 class QPainter;
 
 namespace print {
 
 // The program's printing controller: holds the printer (the system's default
 // printer, else a PDF printer named "PDF", so that printing, the preview and the
-// page set-up always have one) and draws laid-out pages of the application
-// state's layout onto it or any other paint device, one page at a time, in the
-// units of the page view at zoom 1 (1/96 inch).
+// page set-up always have one) and draws laid-out pages of the page layout
+// onto it or any other paint device, one page at a time, in the units of the
+// page view at zoom 1 (1/96 inch).
 //
 // A page is drawn with the printing content on (`PreviewMode`), the page
 // rectangle and margins of the device and the page zoom at 1, so that the
@@ -36,13 +38,15 @@ public:
     // The name the PDF printer goes by in page descriptions.
     static constexpr const char* kPdfPrinterName = "PDF";
 
-    explicit CPrintCtrl(const CPageSize& paper);
+    CPrintCtrl(const CPageSize& paper, CWorkState& work, CPageLayout& pages);
     ~CPrintCtrl() override;
     CPrintCtrl(const CPrintCtrl&) = delete;
     CPrintCtrl& operator=(const CPrintCtrl&) = delete;
 
     QPrinter& Printer() { return *m_printer; }
     const CPageSize& Paper() const { return m_paper; }
+    // The page layout whose pages it draws.
+    CPageLayout& Pages() const { return m_pages; }
     // Whether the printer writes PDF files instead of going to a print queue.
     bool IsPdfPrinter() const { return m_printer->outputFormat() == QPrinter::PdfFormat; }
     QString PrinterName() const;
@@ -80,6 +84,8 @@ private:
     void ApplyPreviewZoom();
 
     const CPageSize& m_paper;
+    CWorkState& m_work;
+    CPageLayout& m_pages;
     std::unique_ptr<QPrinter> m_printer;
     // Owned by its parent window while it exists; EndPreview deletes it.
     QPointer<CPrintPreviewEx> m_preview;

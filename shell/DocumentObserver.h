@@ -3,7 +3,7 @@
 struct SongEditScope;
 
 // What the application state tells the window layer, which installs one
-// (Global::SetObserver): notifications only, on the user-interface thread, so
+// (CShellLinks::SetObserver): notifications only, on the user-interface thread, so
 // that nothing below the window layer calls up into a window.
 class CDocumentObserver {
 public:

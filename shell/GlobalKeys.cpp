@@ -22,8 +22,8 @@ int ModifierBits(Qt::KeyboardModifiers modifiers) {
 } // namespace
 
 int Global::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
-    CScoreKeyTarget* tools = Peers().keyTools;
+    CScoreKeyTarget* tools = Links().Peers().keyTools;
     if (tools == nullptr)
         return 0;
-    return tools->OnScoreKey({GetWorkMode(), key, ModifierBits(modifiers), autoRepeat});
+    return tools->OnScoreKey({Work().GetWorkMode(), key, ModifierBits(modifiers), autoRepeat});
 }

@@ -2,61 +2,68 @@
 
 #include "layout/SongPages.h"
 #include "shell/Global.h"
+#include "shell/NoteGlyphPlaces.h"
 #include "shell/SongDocument.h"
 
 CMusicScore* CGlobalScoreState::GetSong() const {
-    CSongDocument* document = Global::Instance().Document();
+    CSongDocument* document = Global::Instance().Song().Document();
     return document != nullptr ? &document->Song() : nullptr;
 }
 
-int CGlobalScoreState::GetBatchMode() const { return Global::Instance().GetBatchMode(); }
+int CGlobalScoreState::GetBatchMode() const { return Global::Instance().Work().GetBatchMode(); }
 
-int CGlobalScoreState::GetMeasureLimit() const { return Global::Instance().MeasureLimit(); }
+int CGlobalScoreState::GetMeasureLimit() const { return Global::Instance().Settings().MeasureLimit(); }
 
-bool CGlobalScoreState::IsPlaying() const { return Global::Instance().GetWorkMode() == Global::kWorkPlaying; }
+bool CGlobalScoreState::IsPlaying() const { return Global::Instance().Work().GetWorkMode() == Global::kWorkPlaying; }
 
-bool CGlobalScoreState::IsPrintPreview() const { return Global::Instance().PreviewMode() != 0; }
+bool CGlobalScoreState::IsPrintPreview() const { return Global::Instance().Work().PreviewMode() != 0; }
 
-int CGlobalScoreState::GetCursorTick() const { return Global::Instance().CursorTick(); }
+int CGlobalScoreState::GetCursorTick() const { return Global::Instance().Work().CursorTick(); }
 
-void CGlobalScoreState::SetCursorTick(int tick) { Global::Instance().SetCursorTick(tick); }
+void CGlobalScoreState::SetCursorTick(int tick) { Global::Instance().Work().SetCursorTick(tick); }
 
-int CGlobalScoreState::GetInputDuration() const { return Global::Instance().InputDuration(); }
+int CGlobalScoreState::GetInputDuration() const { return Global::Instance().NoteInput().InputDuration(); }
 
-bool CGlobalScoreState::IsInputSnapOn() const { return Global::Instance().SnapToDuration() != 0; }
+bool CGlobalScoreState::IsInputSnapOn() const { return Global::Instance().NoteInput().SnapToDuration() != 0; }
 
-bool CGlobalScoreState::IsTripletInput() const { return Global::Instance().GetTripletInput() != 0; }
+bool CGlobalScoreState::IsTripletInput() const { return Global::Instance().NoteInput().GetTripletInput() != 0; }
 
-int CGlobalScoreState::GetRowKind() const { return Global::Instance().RowPart(); }
+int CGlobalScoreState::GetRowKind() const { return Global::Instance().Work().RowPart(); }
 
-void CGlobalScoreState::SetRowKind(int kind) { Global::Instance().SetRowPart(kind); }
+void CGlobalScoreState::SetRowKind(int kind) { Global::Instance().Work().SetRowPart(kind); }
 
-ScoreViewState& CGlobalScoreState::ViewState() { return Global::Instance().ViewState(); }
+ScoreViewState& CGlobalScoreState::ViewState() { return Global::Instance().Work().ViewState(); }
 
-platform::Rect CGlobalScoreState::GetPageRect() const { return Global::Instance().PageRect(); }
+platform::Rect CGlobalScoreState::GetPageRect() const { return Global::Instance().Pages().PageRect(); }
 
-QString CGlobalScoreState::GetSymbolPaletteGroup() const { return Global::Instance().SymbolPaletteGroup(); }
+QString CGlobalScoreState::GetSymbolPaletteGroup() const {
+    return Global::Instance().SymbolTools().SymbolPaletteGroup();
+}
 
-int CGlobalScoreState::GetLastMeasureToDraw() const { return Global::Instance().LastMeasureToDraw(); }
+int CGlobalScoreState::GetLastMeasureToDraw() const { return Global::Instance().Drawing().LastMeasureToDraw(); }
 
-void CGlobalScoreState::SetLastMeasureToDraw(int measure) { Global::Instance().SetLastMeasureToDraw(measure); }
+void CGlobalScoreState::SetLastMeasureToDraw(int measure) {
+    Global::Instance().Drawing().SetLastMeasureToDraw(measure);
+}
 
-const NotationLayout& CGlobalScoreState::GetNotationLayout() const { return Global::Instance().GetNotationLayout(); }
+const NotationLayout& CGlobalScoreState::GetNotationLayout() const {
+    return Global::Instance().Drawing().GetNotationLayout();
+}
 
-int CGlobalScoreState::GetNoteHeadWidth() const { return Global::Instance().GetTextGap(0); }
+int CGlobalScoreState::GetNoteHeadWidth() const { return Global::Instance().Drawing().GetTextGap(0); }
 
 int CGlobalScoreState::GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const {
     const Global& global = Global::Instance();
-    return global.Document() != nullptr ? global.GetTrackMeasureKey(measure, track) : 0;
+    return global.Song().Document() != nullptr ? global.Drawing().GetTrackMeasureKey(measure, track) : 0;
 }
 
 QPoint CGlobalScoreState::GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int beat, int entry,
                                           bool first) const {
-    return Global::GetNoteGlyphPos(track, measure, beat, entry, first);
+    return ::GetNoteGlyphPos(track, measure, beat, entry, first);
 }
 
 QPoint CGlobalScoreState::GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first) const {
-    return Global::GetBeamGroupEndPos(group, voice, first);
+    return ::GetBeamGroupEndPos(group, voice, first);
 }
 
 bool CGlobalScoreState::IsTrackNamesShown() const {
@@ -64,4 +71,6 @@ bool CGlobalScoreState::IsTrackNamesShown() const {
     return song != nullptr && SongPages(*song).GetTrackName().GetShowTrackNames() != 0;
 }
 
-bool CGlobalScoreState::IsNoteInput() const { return Global::Instance().GetWorkMode() == Global::kWorkNoteInput; }
+bool CGlobalScoreState::IsNoteInput() const {
+    return Global::Instance().Work().GetWorkMode() == Global::kWorkNoteInput;
+}

@@ -1,17 +1,16 @@
 #include "shell/LateDurationInput.h"
 
-#include "shell/Global.h"
+#include "shell/NoteInput.h"
+#include "shell/WorkState.h"
 
-void CLateDurationInput::StepCursor(int force) const {
-    Global& global = Global::Instance();
-    global.StepInputCursor(1, global.GetInputDurationTicks(), force);
+void CLateDurationInput::StepCursor(CNoteInput& input, int force) {
+    input.StepInputCursor(1, input.GetInputDurationTicks(), force);
 }
 
-void CLateDurationInput::SetState(std::int32_t value) {
-    const Global& global = Global::Instance();
-    if (global.GetWorkMode() != Global::kWorkNoteInput)
+void CLateDurationInput::SetState(std::int32_t value, const CWorkState& work) {
+    if (work.GetWorkMode() != CWorkState::kWorkNoteInput)
         return;
     state = value;
     if (value == 1)
-        tick = global.CursorTick();
+        tick = work.CursorTick();
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class CNoteInput;
+class CWorkState;
 namespace midi {
 class CMidiTrack;
 }
@@ -12,10 +14,10 @@ class CLateDurationInput {
 public:
     // Moves the note-input cursor on by one input step (force: also during
     // chord entry from the MIDI keyboard).
-    void StepCursor(int force) const;
+    static void StepCursor(CNoteInput& input, int force);
     // In note input only: 1 says the cursor moved on after the note, and its
     // tick is remembered.
-    void SetState(std::int32_t value);
+    void SetState(std::int32_t value, const CWorkState& work);
     // The note just entered: its track and its event index there.
     void SetNote(midi::CMidiTrack* noteTrack, int noteEvent) {
         track = noteTrack;

@@ -1,27 +1,26 @@
 #include "shell/NoteEntry.h"
 
 #include "platform/gdi/DcState.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 
 int CNoteEntry::InsertNoteAtClick(int x, int y, int useSelection) {
-    const platform::Reported<int> result = Global::Instance().InsertNoteAtClick(x, y, useSelection);
+    const platform::Reported<int> result = m_services.NoteInput().InsertNoteAtClick(x, y, useSelection);
     if (result.box && m_presentBox)
         m_presentBox(*result.box);
     return result.value;
 }
 
-int CNoteEntry::GetKeyAtInputY(int useSelection) { return Global::Instance().GetKeyAtInputY(useSelection); }
+int CNoteEntry::GetKeyAtInputY(int useSelection) { return m_services.InputCursor().GetKeyAtInputY(useSelection); }
 
 void CNoteEntry::DrawInputCursor(QPainter& painter, int x, int useSelection) {
     gdi::CDcState dc(&painter);
-    Global::Instance().DrawInputCursor(dc, x, useSelection);
+    m_services.InputCursor().DrawInputCursor(dc, x, useSelection);
 }
 
 int CNoteEntry::GetFirstSelectedNote() {
-    Global& global = Global::Instance();
-    return global.GetFirstSelectedNote(global.PreviewNote());
+    return m_services.SelectedNotes().GetFirstSelectedNote(m_services.Audition().PreviewNote());
 }
 
-void CNoteEntry::AuditionTrackNote(int tick, int track) { Global::Instance().AuditionTrackNote(tick, track); }
+void CNoteEntry::AuditionTrackNote(int tick, int track) { m_services.Audition().AuditionTrackNote(tick, track); }
 
-void CNoteEntry::PlayInputNote() { Global::Instance().PlayInputNote(); }
+void CNoteEntry::PlayInputNote() { m_services.Audition().PlayInputNote(); }

@@ -5,14 +5,17 @@
 
 #include <functional>
 
-// Note input for the score views over the application state: the notes clicked
-// in, the key under the pointer, the input indicator and the note heard. A box
-// that a refused note leaves goes to the window layer's presenter, given at
-// construction. User-interface thread only.
+class CShellServices;
+
+// Note input for the score views over the application state's services: the
+// notes clicked in, the key under the pointer, the input indicator and the
+// note heard. A box that a refused note leaves goes to the window layer's
+// presenter, given at construction. User-interface thread only.
 class CNoteEntry final : public CNoteEntryService {
 public:
     using BoxPresenter = std::function<void(const platform::MessageBoxRequest&)>;
-    explicit CNoteEntry(BoxPresenter presentBox) : m_presentBox(std::move(presentBox)) {}
+    CNoteEntry(CShellServices& services, BoxPresenter presentBox)
+        : m_services(services), m_presentBox(std::move(presentBox)) {}
 
     int InsertNoteAtClick(int x, int y, int useSelection) override;
     int GetKeyAtInputY(int useSelection) override;
@@ -22,5 +25,6 @@ public:
     void PlayInputNote() override;
 
 private:
+    CShellServices& m_services;
     BoxPresenter m_presentBox;
 };

@@ -1,16 +1,21 @@
 #include "shell/NoteText.h"
 
 #include "model/EventList.h"
+#include "model/MeasureAnalyzer.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/TripletGroups.h"
+#include "platform/RegularFile.h"
+#include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -246,4 +251,36 @@ void WriteTrackNoteText(const midi::CMidiTrack& track, int position, const std::
         out += ' ';
     }
     out += " | \n\n";
+}
+
+platform::Reported<int> ExportNoteText(CMusicScore& song, const QString& path, const std::vector<int>& trackIndices,
+                                       float scale) {
+    std::string text = "\n";
+    const int withHeader = trackIndices.size() > 1 ? 1 : 0;
+    for (std::size_t i = 0; i < trackIndices.size(); ++i) {
+        const int index = trackIndices[i];
+        // The analysis of a track no view shows may be out of date or missing.
+        if (CMeasureAnalyzer(song).AnalyzeTrack(index) == 0)
+            continue;
+        const midi::CMidiTrack& track = *song.GetTrack(index);
+        std::vector<NoteTextItem> items = CollectNoteTextItems(track, song.GetMeasureInfo());
+        for (NoteTextItem& item : items) {
+            if (!item.IsMerged())
+                item.length = static_cast<int>(std::lround(item.length * scale));
+        }
+        WriteTrackNoteText(track, static_cast<int>(i) + 1, items, text, withHeader);
+    }
+    if (!platform::SaveFileSafely(path.toStdString(), text))
+        return {0, platform::FileWriteFailedBox(path)};
+    return {1, std::nullopt};
+}
+
+QString ReadTextFile(const QString& path) {
+    std::string bytes;
+    if (platform::ReadRegularFile(path.toStdString(), bytes) != platform::FileReadFault::kNone)
+        return {};
+    // Decoded whole, so that no double-byte character is cut apart.
+    QString text = platform::FromAnsi(bytes, platform::kDefaultAnsiCodePage);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
 }

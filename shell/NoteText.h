@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/Reported.h"
+
+#include <QString>
+
 #include <string>
 #include <vector>
 
 class CMeasureInfo;
+class CMusicScore;
 namespace midi {
 class CMidiTrack;
 class CNoteOnMessage;
@@ -37,3 +42,13 @@ void WriteNoteCode(const midi::CNoteOnMessage& note, int length, std::string& ou
 // and a line feed before every fifth measure, and the closing " | \n\n".
 void WriteTrackNoteText(const midi::CMidiTrack& track, int position, const std::vector<NoteTextItem>& items,
                          std::string& out, int withHeader);
+
+// The note text of the listed tracks of the song (song indices), one block each
+// with its header when more than one is listed, lengths times the scale,
+// written to the file whole. 1 when written; 0 with the box naming the file
+// when it could not be.
+platform::Reported<int> ExportNoteText(CMusicScore& song, const QString& path, const std::vector<int>& trackIndices,
+                                       float scale);
+// The whole text file in the ANSI code page, line ends as single line feeds;
+// empty when it cannot be read.
+QString ReadTextFile(const QString& path);

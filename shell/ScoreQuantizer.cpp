@@ -2,13 +2,14 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "shell/Global.h"
+#include "shell/TrackQuantization.h"
 #include "shell/SongDocument.h"
 
 #include <stdexcept>
 #include <utility>
 
-CScoreQuantizer::CScoreQuantizer(Global& global, CSongDocument& document) : m_global(global), m_document(document) {}
+CScoreQuantizer::CScoreQuantizer(CTrackQuantization& quantization, CSongDocument& document)
+    : m_quantization(quantization), m_document(document) {}
 
 bool CScoreQuantizer::TakeBackupWarning() { return !std::exchange(m_backupWarned, true); }
 
@@ -18,7 +19,7 @@ void CScoreQuantizer::Quantize(const std::vector<int>& tracks) {
         midi::CMidiTrack* track = edit.Track(index);
         if (track == nullptr)
             throw std::out_of_range("no such track to quantise");
-        m_global.QuantizeTrack(*track);
+        m_quantization.QuantizeTrack(*track);
     }
     edit.Commit();
 }

@@ -2,7 +2,7 @@
 
 #include "layout/MultiRow.h"
 #include "model/MusicScore.h"
-#include "shell/Global.h"
+#include "shell/PageLayout.h"
 #include "shell/SongDocument.h"
 
 namespace {
@@ -12,8 +12,8 @@ constexpr int kFromMenu = 1;
 
 } // namespace
 
-bool EditBarsPerLine(Global& global, CBarsPerLineDialog* dialog, QObject* parent) {
-    CMultiRow* system = global.GetSelectedMultiRow();
+bool EditBarsPerLine(CPageLayout& pages, CBarsPerLineDialog* dialog, QObject* parent) {
+    CMultiRow* system = pages.GetSelectedMultiRow();
     if (system == nullptr)
         return false;
     if (dialog != nullptr)
@@ -21,18 +21,18 @@ bool EditBarsPerLine(Global& global, CBarsPerLineDialog* dialog, QObject* parent
     return true;
 }
 
-bool EditSelectedSystemProperties(Global& global, QObject* parent) {
-    CMultiRow* system = global.GetSelectedMultiRow();
+bool EditSelectedSystemProperties(CPageLayout& pages, QObject* parent) {
+    CMultiRow* system = pages.GetSelectedMultiRow();
     if (system == nullptr)
         return false;
     system->EditProperties(parent, kFromMenu);
     return true;
 }
 
-bool EditSelectedRowProperties(Global& global, QObject* parent) {
+bool EditSelectedRowProperties(CPageLayout& pages, QObject* parent) {
     // The first selected part of the first track row with one: its numbered part
     // before its staff part.
-    CRgnSelCtrl* row = global.GetSelectedRow();
+    CRgnSelCtrl* row = pages.GetSelectedRow();
     if (row == nullptr)
         return false;
     row->EditProperties(parent, kFromMenu);

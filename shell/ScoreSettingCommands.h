@@ -8,8 +8,8 @@
 
 class CMultiRow;
 class CMusicScore;
+class CPageLayout;
 class CSongDocument;
-class Global;
 class QObject;
 namespace midi {
 class CMidiTrack;
@@ -56,13 +56,13 @@ struct ScoreSettingDialogs {
 // Bars per line for the system that holds the current page's first selected
 // row; false, and nothing run, without a selected row. An absent dialog is
 // not run.
-bool EditBarsPerLine(Global& global, CBarsPerLineDialog* dialog, QObject* parent);
+bool EditBarsPerLine(CPageLayout& pages, CBarsPerLineDialog* dialog, QObject* parent);
 // The property dialog of the system that holds the first selected row; false
 // without one.
-bool EditSelectedSystemProperties(Global& global, QObject* parent);
+bool EditSelectedSystemProperties(CPageLayout& pages, QObject* parent);
 // The property dialog of the first selected row part: the numbered-notation
 // part when it is selected, else the staff part; false without one.
-bool EditSelectedRowProperties(Global& global, QObject* parent);
+bool EditSelectedRowProperties(CPageLayout& pages, QObject* parent);
 // The current track's drawing settings; nothing when the song shows no track
 // or has no current track. On OK the current track takes the values as one
 // edit of the document; true then.

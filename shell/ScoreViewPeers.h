@@ -4,7 +4,7 @@
 #include <vector>
 
 // The windows and services of other parts of the program that the score views
-// call. A provider installs itself in Global's CScoreViewPeers for as long as it
+// call. A provider installs itself in the shell links' CScoreViewPeers for as long as it
 // exists; a view leaves out the call of a provider that is absent.
 // User-interface thread only.
 

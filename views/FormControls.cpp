@@ -5,7 +5,7 @@
 #include "editing/EditSelection.h"
 #include "model/TempoMap.h"
 #include "playback/PlaybackEngine.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "views/FormIcons.h"
 
 #include <QCheckBox>
@@ -22,13 +22,10 @@ namespace {
 // The balance trackbars' range before a mixer line sets its own.
 constexpr int kBalanceRange = 128;
 
-CMixerLine* MasterLine() { return Global::Instance().MasterLine(); }
-CMixerLine* MidiLine() { return Global::Instance().SynthLine(); }
-
 } // namespace
 
-CFormControls::CFormControls(midi::CPlaybackEngine& engine, FrameAccess frame)
-    : m_engine(engine), m_frame(std::move(frame)) {}
+CFormControls::CFormControls(CShellServices& services, midi::CPlaybackEngine& engine, FrameAccess frame)
+    : m_services(services), m_engine(engine), m_frame(std::move(frame)) {}
 
 QToolButton* CFormControls::MakeButton(QWidget* band, int id, int icon, bool checkable, std::function<void()> onClick) {
     auto* button = NamedControl(new QToolButton(band), id);
@@ -60,15 +57,16 @@ void CFormControls::MakeTempoSlider(QWidget* band, int id) {
 }
 
 void CFormControls::MakeMasterGroup(QWidget* band, const VolumeIds& ids) {
-    m_master = MakeVolumeGroup(band, ids, &MasterLine);
+    m_master = MakeVolumeGroup(band, ids, [this] { return m_services.Devices().MasterLine(); });
 }
 
 void CFormControls::MakeMidiGroup(QWidget* band, const VolumeIds& ids) {
-    m_midi = MakeVolumeGroup(band, ids, &MidiLine);
+    m_midi = MakeVolumeGroup(band, ids, [this] { return m_services.Devices().SynthLine(); });
     m_midi.box->findChild<QLabel*>(QString::number(ids.label))->setText(QStringLiteral("MIDI"));
 }
 
-CFormControls::VolumeGroup CFormControls::MakeVolumeGroup(QWidget* band, const VolumeIds& ids, CMixerLine* (*line)()) {
+CFormControls::VolumeGroup CFormControls::MakeVolumeGroup(QWidget* band, const VolumeIds& ids,
+                                                          std::function<CMixerLine*()> line) {
     VolumeGroup group;
     group.line = line;
     group.box = new QWidget(band);
@@ -176,7 +174,7 @@ bool CFormControls::IsPlayerStarted() const {
 }
 
 void CFormControls::UpdatePasteCommand() const {
-    CEditSelection* selection = Global::Instance().EditSelection();
+    CEditSelection* selection = m_services.Links().EditSelection();
     const bool available = selection != nullptr && selection->IsPasteAvailable();
     if (m_frame.enableCommand)
         m_frame.enableCommand(kPasteCommand, available && !IsPlayerStarted());
@@ -200,8 +198,7 @@ bool CFormControls::TakeFormKey(QKeyEvent* event, QWidget* view) {
     return true;
 }
 
-void CFormControls::FollowUserResize(const QWidget& form, const QResizeEvent& event, int view) {
-    Global& global = Global::Instance();
-    if (event.oldSize().isValid() && form.isVisible() && global.GetEditingView() != view)
-        global.SetEditingView(view);
+void CFormControls::FollowUserResize(const QWidget& form, const QResizeEvent& event, int view) const {
+    if (event.oldSize().isValid() && form.isVisible() && m_services.Work().GetEditingView() != view)
+        m_services.Work().SetEditingView(view);
 }

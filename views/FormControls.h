@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+class CShellServices;
+
 class CMixerLine;
 class QKeyEvent;
 class QLabel;
@@ -36,7 +38,8 @@ public:
     struct VolumeGroup {
         QWidget* box = nullptr;
         MixerControlGroup controls;
-        CMixerLine* (*line)() = nullptr;
+        // The line the group works on, looked up when used; null for none.
+        std::function<CMixerLine*()> line;
     };
     // The ids of one group's controls.
     struct VolumeIds {
@@ -50,7 +53,7 @@ public:
     // conversion to microseconds per quarter never divides by zero.
     // A resize of a shown form by the user (the first sizing comes with the
     // window's creation) makes its view the editing view.
-    static void FollowUserResize(const QWidget& form, const QResizeEvent& event, int view);
+    void FollowUserResize(const QWidget& form, const QResizeEvent& event, int view) const;
 
     static constexpr int kMinBpm = 1;
     static constexpr int kMaxBpm = 300;
@@ -61,7 +64,7 @@ public:
     static constexpr int kPasteCommand = 57637;
     static constexpr int kIconSize = 20;
 
-    CFormControls(midi::CPlaybackEngine& engine, FrameAccess frame);
+    CFormControls(CShellServices& services, midi::CPlaybackEngine& engine, FrameAccess frame);
     CFormControls(const CFormControls&) = delete;
     CFormControls& operator=(const CFormControls&) = delete;
 
@@ -96,6 +99,8 @@ public:
 
     void RunFrameCommand(int id) const { m_frame.runCommand(id); }
     midi::CPlaybackEngine& Engine() const { return m_engine; }
+    // The application state's services the form shows and changes.
+    CShellServices& Services() const { return m_services; }
     // Playing or paused.
     bool IsPlayerStarted() const;
     // Idle work: the frame's Paste command is enabled exactly when there is
@@ -111,10 +116,11 @@ public:
     bool TakeFormKey(QKeyEvent* event, QWidget* view);
 
 private:
-    VolumeGroup MakeVolumeGroup(QWidget* band, const VolumeIds& ids, CMixerLine* (*line)());
+    VolumeGroup MakeVolumeGroup(QWidget* band, const VolumeIds& ids, std::function<CMixerLine*()> line);
     void ApplySpeed(int step);
     static void FillVolumeGroup(const VolumeGroup& group);
 
+    CShellServices& m_services;
     midi::CPlaybackEngine& m_engine;
     FrameAccess m_frame;
     QLabel* m_speedText = nullptr;

@@ -5,7 +5,7 @@
 #include "model/NoteOnMessage.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 
 #include <QFont>
 #include <QPainter>
@@ -19,19 +19,18 @@ constexpr int kDoubleFlat = 0;
 
 } // namespace
 
-void DrawNumberedInputMark(QPainter& painter, const NumberedMarkStyle& style) {
-    Global& global = Global::Instance();
-    midi::CMidiTrack* track = global.Document() != nullptr ? global.GetCurrentTrack() : nullptr;
-    if (global.InputY() == 0 || track == nullptr)
+void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const NumberedMarkStyle& style) {
+    midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrack() : nullptr;
+    if (services.NoteInput().InputY() == 0 || track == nullptr)
         return;
-    global.SetInputPitch(global.InputPitch());
-    const int pitch = global.InputPitch();
-    const int x = global.InputX();
-    const int y = global.InputY();
+    services.NoteInput().SetInputPitch(services.NoteInput().InputPitch());
+    const int pitch = services.NoteInput().InputPitch();
+    const int x = services.NoteInput().InputX();
+    const int y = services.NoteInput().InputY();
     int octave = 0;
     int step = 0;
     int accidental = 0;
-    midi::CNoteOnMessage::PitchToNotation(pitch, global.GetMusicScore().GetOptions().spelling, octave, step,
+    midi::CNoteOnMessage::PitchToNotation(pitch, services.Song().GetMusicScore().GetOptions().spelling, octave, step,
                                           accidental);
 
     CNotationPainter& notation = g_NotationPainter();
@@ -50,7 +49,7 @@ void DrawNumberedInputMark(QPainter& painter, const NumberedMarkStyle& style) {
                      QString::number(step));
 
     // Shorter than a quarter: underlines; longer: dashes after the digit.
-    const int duration = global.InputDuration();
+    const int duration = services.NoteInput().InputDuration();
     for (int line = 0; line < 3 - duration; ++line)
         painter.drawLine(x, y + 3 * (line + 1), x + 8, y + 3 * (line + 1));
     int lastDash = x;
@@ -59,7 +58,7 @@ void DrawNumberedInputMark(QPainter& painter, const NumberedMarkStyle& style) {
         painter.drawLine(lastDash, y - 7, lastDash + 6, y - 7);
     }
     painter.setBrush(Qt::black);
-    for (int dot = 0; dot < std::clamp(global.InputDurationModifier(), 0, 2); ++dot)
+    for (int dot = 0; dot < std::clamp(services.NoteInput().InputDurationModifier(), 0, 2); ++dot)
         painter.drawEllipse(QPoint(lastDash + style.firstDot + style.dotGap * dot, y - 7), 1, 1);
     // Under the underlines of the short values.
     const int below = duration < 3 ? 3 * (3 - duration) : 0;
@@ -68,7 +67,7 @@ void DrawNumberedInputMark(QPainter& painter, const NumberedMarkStyle& style) {
     for (int dot = 0; dot < octave - 5; ++dot)
         painter.drawEllipse(QPoint(x + 3, y - style.firstDotAbove - style.octaveDotGap * dot), 1, 1);
 
-    if (global.IsCurrentTrackDrum()) {
+    if (services.Song().IsCurrentTrackDrum()) {
         const int key = midi::CNoteOnMessage::MovableDoToKeyPitch(notation.GetKeyAtX(x), pitch);
         painter.drawText(QPoint(x + 12, y - 14 + kDigitHeight), CMusicScore::GetDrumKeyLabel(key));
     }

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+class CShellServices;
 class QPainter;
 
 // The note a pointer click would enter, drawn at the input position on a
@@ -26,6 +27,6 @@ struct NumberedMarkStyle {
 inline constexpr NumberedMarkStyle kPageMarkStyle{{-1, -14}, {-1, -14}, 9, 3, 17, 3, 3};
 inline constexpr NumberedMarkStyle kScrollMarkStyle{{-7, -17}, {-10, -17}, 10, 4, 18, 4, 4};
 
-// Draws the mark from the application state's input pitch, position, duration
-// and dots for the current track; nothing while the input y is 0.
-void DrawNumberedInputMark(QPainter& painter, const NumberedMarkStyle& style);
+// Draws the mark from the note input's pitch, position, duration and dots for
+// the current track; nothing while the input y is 0.
+void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const NumberedMarkStyle& style);

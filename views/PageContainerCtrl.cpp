@@ -1,6 +1,6 @@
 #include "views/PageContainerCtrl.h"
 
-#include "shell/Global.h"
+#include "shell/PageLayout.h"
 #include "views/PageContainerLayout.h"
 
 #include <QApplication>
@@ -14,25 +14,26 @@ namespace {
 const QColor kGreyArea(144, 158, 178);
 const QColor kEdgeLine(119, 134, 150);
 
-int PageWidth() {
-    const platform::Rect& page = Global::Instance().PageRect();
-    return page.right - page.left;
-}
-
-int PageHeight() {
-    const platform::Rect& page = Global::Instance().PageRect();
-    return page.bottom - page.top;
-}
-
 } // namespace
 
-CPageContainerCtrl::CPageContainerCtrl(QWidget* parent)
-    : QWidget(parent), m_horizontal(new QScrollBar(Qt::Horizontal, this)), m_vertical(new QScrollBar(Qt::Vertical, this)) {
+CPageContainerCtrl::CPageContainerCtrl(CPageLayout& pages, QWidget* parent)
+    : QWidget(parent), m_pages(pages), m_horizontal(new QScrollBar(Qt::Horizontal, this)),
+      m_vertical(new QScrollBar(Qt::Vertical, this)) {
     m_horizontal->setSingleStep(page_container::kLineStep);
     m_vertical->setSingleStep(page_container::kLineStep);
     connect(m_horizontal, &QScrollBar::valueChanged, this,
             [this](int position) { OnScrolled(Qt::Horizontal, position); });
     connect(m_vertical, &QScrollBar::valueChanged, this, [this](int position) { OnScrolled(Qt::Vertical, position); });
+}
+
+int CPageContainerCtrl::PageWidth() const {
+    const platform::Rect& page = m_pages.PageRect();
+    return page.right - page.left;
+}
+
+int CPageContainerCtrl::PageHeight() const {
+    const platform::Rect& page = m_pages.PageRect();
+    return page.bottom - page.top;
 }
 
 void CPageContainerCtrl::SetPageView(QWidget* view) {
@@ -51,7 +52,6 @@ QSize CPageContainerCtrl::ClientSize() const {
 }
 
 void CPageContainerCtrl::UpdateLayout() {
-    Global& global = Global::Instance();
     const QSize client = ClientSize();
     const int barWidth = m_vertical->sizeHint().width();
     const int barHeight = m_horizontal->sizeHint().height();
@@ -61,13 +61,13 @@ void CPageContainerCtrl::UpdateLayout() {
     // The page and 40 pixels round it scroll; a page that fits shows from its start.
     const int rangeX = PageWidth() + 2 * page_container::kMargin;
     const int rangeY = PageHeight() + 2 * page_container::kMargin;
-    int scrollX = page_container::ClampScroll(global.PageScrollX(), rangeX, client.width());
-    int scrollY = page_container::ClampScroll(global.PageScrollY(), rangeY, client.height());
+    int scrollX = page_container::ClampScroll(m_pages.PageScrollX(), rangeX, client.width());
+    int scrollY = page_container::ClampScroll(m_pages.PageScrollY(), rangeY, client.height());
     if (rangeX < client.width())
         scrollX = 0;
     if (rangeY < client.height())
         scrollY = 0;
-    global.SetPageScroll(scrollX, scrollY);
+    m_pages.SetPageScroll(scrollX, scrollY);
 
     m_placing = true;
     m_horizontal->setRange(0, page_container::MaxScroll(rangeX, client.width()));
@@ -78,28 +78,26 @@ void CPageContainerCtrl::UpdateLayout() {
     m_vertical->setValue(scrollY);
     m_placing = false;
     if (m_view != nullptr)
-        m_view->setGeometry(page_container::ViewGeometry(global.PageRect(), client, scrollX, scrollY));
+        m_view->setGeometry(page_container::ViewGeometry(m_pages.PageRect(), client, scrollX, scrollY));
     update();
 }
 
 void CPageContainerCtrl::EnsureRowVisible(int top, int bottom) {
-    Global& global = Global::Instance();
     const int scrollY =
-        page_container::KeepRowVisible(top, bottom, global.PageScrollY(), ClientSize().height(), PageHeight());
-    if (scrollY == global.PageScrollY())
+        page_container::KeepRowVisible(top, bottom, m_pages.PageScrollY(), ClientSize().height(), PageHeight());
+    if (scrollY == m_pages.PageScrollY())
         return;
-    global.SetPageScroll(global.PageScrollX(), scrollY);
+    m_pages.SetPageScroll(m_pages.PageScrollX(), scrollY);
     UpdateLayout();
 }
 
 void CPageContainerCtrl::OnScrolled(Qt::Orientation orientation, int position) {
     if (m_placing)
         return;
-    Global& global = Global::Instance();
     if (orientation == Qt::Horizontal)
-        global.SetPageScroll(position, global.PageScrollY());
+        m_pages.SetPageScroll(position, m_pages.PageScrollY());
     else
-        global.SetPageScroll(global.PageScrollX(), position);
+        m_pages.SetPageScroll(m_pages.PageScrollX(), position);
     UpdateLayout();
 }
 
@@ -114,7 +112,6 @@ void CPageContainerCtrl::paintEvent(QPaintEvent*) {
 void CPageContainerCtrl::resizeEvent(QResizeEvent*) { UpdateLayout(); }
 
 void CPageContainerCtrl::wheelEvent(QWheelEvent* event) {
-    Global& global = Global::Instance();
     const int delta = event->angleDelta().y();
     if (event->modifiers().testFlag(Qt::ShiftModifier)) {
         // Sideways a line a notch.
@@ -122,7 +119,7 @@ void CPageContainerCtrl::wheelEvent(QWheelEvent* event) {
         m_horizontal->setValue(m_horizontal->value() + step);
     } else {
         const int rangeY = PageHeight() + 2 * page_container::kMargin;
-        m_vertical->setValue(page_container::WheelScroll(global.PageScrollY(), delta, rangeY, ClientSize().height()));
+        m_vertical->setValue(page_container::WheelScroll(m_pages.PageScrollY(), delta, rangeY, ClientSize().height()));
     }
     event->accept();
 }
@@ -131,8 +128,7 @@ void CPageContainerCtrl::mousePressEvent(QMouseEvent* event) {
     if (m_view == nullptr || event->button() != Qt::LeftButton)
         return;
     const QPoint at = event->position().toPoint();
-    const int x =
-        page_container::GreyClickX(at.x(), Global::Instance().PageScrollX(), ClientSize().width(), PageWidth());
+    const int x = page_container::GreyClickX(at.x(), m_pages.PageScrollX(), ClientSize().width(), PageWidth());
     QMouseEvent forwarded(QEvent::MouseButtonPress, QPointF(x, at.y()), event->globalPosition(), event->button(),
                           event->buttons(), event->modifiers());
     QApplication::sendEvent(m_view, &forwarded);

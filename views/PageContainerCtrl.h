@@ -2,16 +2,17 @@
 
 #include <QWidget>
 
+class CPageLayout;
 class QScrollBar;
 
 // The window round the page view: a grey area in which the page view sits
 // centred, at least 20 pixels in, and which scrolls the page by moving the page
 // view (which never scrolls itself). It owns the two scroll bars; the scroll
-// positions are the application state's. A click on the grey area reaches the
+// positions are the page layout's. A click on the grey area reaches the
 // page view at the same height. User-interface thread only.
 class CPageContainerCtrl final : public QWidget {
 public:
-    explicit CPageContainerCtrl(QWidget* parent = nullptr);
+    explicit CPageContainerCtrl(CPageLayout& pages, QWidget* parent = nullptr);
 
     // The page view it places (a child it does not own apart from Qt's
     // parenthood); null for none.
@@ -33,7 +34,10 @@ protected:
 private:
     // A scroll bar moved by the user: its position becomes the state's.
     void OnScrolled(Qt::Orientation orientation, int position);
+    int PageWidth() const;
+    int PageHeight() const;
 
+    CPageLayout& m_pages;
     QScrollBar* m_horizontal;
     QScrollBar* m_vertical;
     QWidget* m_view = nullptr;

@@ -2,7 +2,7 @@
 
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
@@ -35,24 +35,24 @@ constexpr int kPreviewRow = 371;
 
 } // namespace
 
-CPageFormView::CPageFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
-                             QWidget* parent)
+CPageFormView::CPageFormView(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+                             FrameAccess frame, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("PageForm"));
-    m_bar = new CScoreControlBar(*this, engine, std::move(frame),
+    m_bar = new CScoreControlBar(services, *this, engine, std::move(frame),
                                  {[this](int id) { return OnCommand(id); }, [this] { m_view->Redraw(); },
                                   [this](bool in) { in ? m_view->ZoomIn() : m_view->ZoomOut(); }},
                                  CScoreControlBar::ModeWhilePlaying::kRefused);
     m_bar->setObjectName(QStringLiteral("PageFormBand"));
     BuildBand();
-    m_container = new CPageContainerCtrl(this);
-    m_view = new CPageViewCtrl(engine, tools);
+    m_container = new CPageContainerCtrl(services.Pages(), this);
+    m_view = new CPageViewCtrl(services, engine, tools);
     m_container->SetPageView(m_view);
     m_view->SetLayoutCallback([this] { m_container->UpdateLayout(); });
     m_view->SetForm(m_bar);
     m_bar->SetKeyTarget(m_view);
     m_bar->Init();
-    m_previewCheck->setChecked(Global::Instance().SavedPreview() != 0);
+    m_previewCheck->setChecked(services.Work().SavedPreview() != 0);
     ApplyTexts();
 }
 
@@ -118,7 +118,7 @@ bool CPageFormView::OnCommand(int id) {
     }
     if (id >= kFirstPlacementId && id <= kLastPlacementId) {
         if (!m_bar->Controls().IsPlayerStarted()) {
-            Global::Instance().SetFreePagePlacement(1);
+            m_bar->Controls().Services().Pages().SetFreePagePlacement(1);
             m_view->Redraw();
         }
         return true;
@@ -127,7 +127,7 @@ bool CPageFormView::OnCommand(int id) {
 }
 
 void CPageFormView::OnPageButton(int id) {
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = m_bar->Controls().Services().Pages().GetPagesManager();
     int index = pages.GetCurrentPage();
     switch (id) {
     case kFirstPage:
@@ -149,14 +149,16 @@ void CPageFormView::OnPageButton(int id) {
     ShowPageText();
 }
 
-void CPageFormView::ShowPageText() { m_pageText->setText(Global::Instance().GetPagesManager().GetPageText()); }
+void CPageFormView::ShowPageText() {
+    m_pageText->setText(m_bar->Controls().Services().Pages().GetPagesManager().GetPageText());
+}
 
 void CPageFormView::OnPreviewCheck() {
     m_previewCheck->setEnabled(true);
     const int checked = m_previewCheck->isChecked() ? 1 : 0;
-    Global& global = Global::Instance();
-    global.SetSavedPreview(checked);
-    global.SetPreviewMode(checked);
+    CShellServices& services = m_bar->Controls().Services();
+    services.Work().SetSavedPreview(checked);
+    services.Work().SetPreviewMode(checked);
     g_NotationPainter().Views().RedrawScrollView();
     g_NotationPainter().Views().RedrawPageView();
 }
@@ -183,5 +185,5 @@ void CPageFormView::resizeEvent(QResizeEvent* event) {
     m_bar->setGeometry(0, 0, width(), kBandHeight);
     m_container->setGeometry(0, kBandHeight, width(), std::max(height() - kBandHeight, 0));
     m_container->UpdateLayout();
-    CFormControls::FollowUserResize(*this, *event, Global::kPageView);
+    m_bar->Controls().FollowUserResize(*this, *event, CWorkState::kPageView);
 }

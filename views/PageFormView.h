@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class CShellServices;
+
 class CPageContainerCtrl;
 class CPageViewCtrl;
 class CScoreTools;
@@ -40,7 +42,7 @@ public:
     static constexpr int kBandHeight = CScoreControlBar::kHeight;
 
     // The page view hosts the tools, which outlive the form.
-    CPageFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
+    CPageFormView(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
                   QWidget* parent = nullptr);
     CPageFormView(const CPageFormView&) = delete;
     CPageFormView& operator=(const CPageFormView&) = delete;

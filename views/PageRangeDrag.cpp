@@ -2,37 +2,37 @@
 
 #include "editing/EditSelection.h"
 #include "editing/RowRangeDrag.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "symbols/RgnSelCtrl.h"
 
 void CPageRangeDrag::Press(QPoint point) {
-    CEditSelection* selection = m_global.EditSelection();
-    const CRgnSelCtrl* row = m_global.GetSelectedRow();
+    CEditSelection* selection = m_global.Links().EditSelection();
+    const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
     if (selection != nullptr && row != nullptr)
-        CRowRangeDrag(m_global.GetMusicScore(), *selection).OnRangeMouseDown(*row, point);
+        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work()).OnRangeMouseDown(*row, point);
 }
 
 void CPageRangeDrag::Drag(QPoint point) {
-    CEditSelection* selection = m_global.EditSelection();
-    const CRgnSelCtrl* row = m_global.GetSelectedRow();
+    CEditSelection* selection = m_global.Links().EditSelection();
+    const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
     if (selection == nullptr || row == nullptr)
         return;
-    m_band = CRowRangeDrag(m_global.GetMusicScore(), *selection).OnRangeMouseMove(*row, point);
+    m_band = CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work()).OnRangeMouseMove(*row, point);
     m_done = false;
     m_view.RepaintWhole();
 }
 
 void CPageRangeDrag::PointerFree() {
-    if (CEditSelection* selection = m_global.EditSelection())
+    if (CEditSelection* selection = m_global.Links().EditSelection())
         selection->SetDragging(0);
 }
 
 bool CPageRangeDrag::Release(QPoint point) {
-    CEditSelection* selection = m_global.EditSelection();
+    CEditSelection* selection = m_global.Links().EditSelection();
     // The row is looked up now: a refresh since the press made the old one stale.
-    const CRgnSelCtrl* row = m_global.GetSelectedRow();
+    const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
     if (selection != nullptr && selection->IsDragging() != 0 && row != nullptr) {
-        CRowRangeDrag(m_global.GetMusicScore(), *selection).OnRangeMouseUp(*row, point, m_view.Editor());
+        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work()).OnRangeMouseUp(*row, point, m_view.Editor());
         m_done = true;
         m_view.Redraw();
         return true;

@@ -4,7 +4,7 @@
 
 #include <QRect>
 
-class Global;
+class CShellServices;
 
 // The range drag of the page view, on its selected row (editing/RowRangeDrag.h):
 // the press starts it on the row before a press selects another row, the
@@ -12,7 +12,7 @@ class Global;
 // User-interface thread only.
 class CPageRangeDrag final : public CScoreRangeDrag {
 public:
-    CPageRangeDrag(Global& global, CScoreToolHost& view) : m_global(global), m_view(view) {}
+    CPageRangeDrag(CShellServices& global, CScoreToolHost& view) : m_global(global), m_view(view) {}
 
     void Press(QPoint point) override;
     // The press has anchored the range already.
@@ -27,7 +27,7 @@ public:
     bool IsDone() const { return m_done; }
 
 private:
-    Global& m_global;
+    CShellServices& m_global;
     CScoreToolHost& m_view;
     QRect m_band;
     bool m_done = false;

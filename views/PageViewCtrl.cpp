@@ -34,8 +34,9 @@ QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.ri
 
 } // namespace
 
-CPageViewCtrl::CPageViewCtrl(midi::CPlaybackEngine& engine, const CScoreTools& tools, QWidget* parent)
-    : CTimeRulerCtrl(engine, parent), m_rangeDrag(Global::Instance(), *this), m_mouse(tools, *this) {
+CPageViewCtrl::CPageViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+                             QWidget* parent)
+    : CTimeRulerCtrl(services, engine, parent), m_editor(services), m_rangeDrag(services, *this), m_mouse(tools, *this) {
     SetBkColor(kViewBackground, false);
     // The hover flags and cursors follow the pointer without a button held.
     setMouseTracking(true);
@@ -59,9 +60,9 @@ void CPageViewCtrl::UpdateTempoDisplay() {
 
 void CPageViewCtrl::OnSongFinished() {
     g_NotationPainter().SetCurrentPosition(Engine().GetStartTick());
-    Global& global = Global::Instance();
-    if (global.Observer() != nullptr)
-        global.Observer()->RefreshAll();
+    CShellServices& services = Services();
+    if (services.Links().Observer() != nullptr)
+        services.Links().Observer()->RefreshAll();
 }
 
 void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
@@ -71,24 +72,25 @@ void CPageViewCtrl::keyPressEvent(QKeyEvent* event) {
 }
 
 void CPageViewCtrl::keyReleaseEvent(QKeyEvent* event) {
-    Global& global = Global::Instance();
-    CPianoKeys* piano = global.Peers().pianoKeys;
+    CShellServices& services = Services();
+    CPianoKeys* piano = services.Links().Peers().pianoKeys;
     int note = 0;
-    if (global.GetWorkMode() == Global::kWorkSymbols || global.Document() == nullptr || piano == nullptr ||
-        !piano->TranslateKey(event->key(), note)) {
+    if (services.Work().GetWorkMode() == CWorkState::kWorkSymbols || services.Song().Document() == nullptr ||
+        piano == nullptr || !piano->TranslateKey(event->key(), note)) {
         event->ignore();
         return;
     }
-    const int measure = global.GetMeasureInfo().TickToMeasure(global.CursorTick());
-    piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(global.GetMeasureKey(measure), note));
+    const int measure = services.Song().GetMeasureInfo().TickToMeasure(services.Work().CursorTick());
+    piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(services.Song().GetMeasureKey(measure), note));
     g_NotationPainter().RefreshScore(1, 0);
-    g_NotationPainter().SetCurrentPosition(global.CursorTick());
+    g_NotationPainter().SetCurrentPosition(services.Work().CursorTick());
 }
 
 void CPageViewCtrl::Redraw() {
-    Global& global = Global::Instance();
-    if (global.GetWorkMode() != Global::kWorkPlaying && global.GetWorkMode() != Global::kWorkRecording)
-        global.GetPagesManager().SelectCurrentRow();
+    CShellServices& services = Services();
+    if (services.Work().GetWorkMode() != CWorkState::kWorkPlaying &&
+        services.Work().GetWorkMode() != CWorkState::kWorkRecording)
+        services.Pages().GetPagesManager().SelectCurrentRow();
     RepaintAll();
 }
 
@@ -97,19 +99,19 @@ void CPageViewCtrl::ZoomIn() { ZoomTo(std::min(m_zoomIndex + 1, kLargestZoomInde
 void CPageViewCtrl::ZoomOut() { ZoomTo(std::max(m_zoomIndex - 1, 0)); }
 
 void CPageViewCtrl::ZoomTo(int index) {
-    Global& global = Global::Instance();
+    CShellServices& services = Services();
     m_zoomIndex = index;
-    const float oldZoom = global.PageZoom();
-    const platform::Rect oldPage = global.PageRect();
+    const float oldZoom = services.Pages().PageZoom();
+    const platform::Rect oldPage = services.Pages().PageRect();
     const float zoom = kPageZoomSteps[static_cast<std::size_t>(index)];
-    global.SetPageZoom(zoom);
-    if (CSongDocument* document = global.Document()) {
+    services.Pages().SetPageZoom(zoom);
+    if (CSongDocument* document = services.Song().Document()) {
         const PageGeometry page = document->Paper().ApplyToPage(zoom);
-        global.SetPageGeometry(page.page, page.margins);
+        services.Pages().SetPageGeometry(page.page, page.margins);
     }
     if (m_layoutChanged)
         m_layoutChanged();
-    CPagesManager& pages = global.GetPagesManager();
+    CPagesManager& pages = services.Pages().GetPagesManager();
     if (pages.GetPageCount() > 0 && oldZoom > 0.0f)
         pages.GetPages().front().RescaleSystems(oldPage, zoom / oldZoom);
     pages.RelayoutCurrentPage();
@@ -118,7 +120,7 @@ void CPageViewCtrl::ZoomTo(int index) {
 
 void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
     painter.fillRect(rect(), kAroundThePage);
-    const QRect page = ToQRect(Global::Instance().PageRect());
+    const QRect page = ToQRect(Services().Pages().PageRect());
     painter.fillRect(page, Qt::white);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
@@ -127,51 +129,52 @@ void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
     painter.fillRect(page.right() + 1, page.top() + kShadow, kShadow, page.height(), Qt::black);
     painter.fillRect(page.left() + kShadow, page.bottom() + 1, page.width(), kShadow, Qt::black);
     gdi::CDcState dc(&painter);
-    Global::Instance().GetPagesManager().DrawCurrentPage(dc);
+    Services().Pages().GetPagesManager().DrawCurrentPage(dc);
 }
 
 void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
-    Global& global = Global::Instance();
+    CShellServices& services = Services();
     gdi::CDcState dc(&painter);
     g_NotationPainter().SelectLinePen(&dc, 0, 1);
-    const CRgnSelCtrl* row = global.GetSelectedRow();
-    switch (global.GetWorkMode()) {
-    case Global::kWorkNormal:
-    case Global::kWorkLyrics: {
+    const CRgnSelCtrl* row = services.Pages().GetSelectedRow();
+    switch (services.Work().GetWorkMode()) {
+    case CWorkState::kWorkNormal:
+    case CWorkState::kWorkLyrics: {
         if (row != nullptr)
             row->DrawInputPosLine(dc);
         // The range being dragged, outlined in red.
-        if (global.EditSelection() != nullptr && global.EditSelection()->IsDragging()) {
+        if (services.Links().EditSelection() != nullptr && services.Links().EditSelection()->IsDragging()) {
             painter.setPen(QPen(Qt::red, 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(m_rangeDrag.Band());
         }
-        const midi::CMidiTrack* current = global.Document() != nullptr ? global.GetCurrentTrack() : nullptr;
-        if (global.GetWorkMode() == Global::kWorkNormal && row != nullptr && current != nullptr &&
+        const midi::CMidiTrack* current =
+            services.Song().Document() != nullptr ? services.Song().GetCurrentTrack() : nullptr;
+        if (services.Work().GetWorkMode() == CWorkState::kWorkNormal && row != nullptr && current != nullptr &&
             current->IsAccompaniment())
             DrawAccompanimentMeasureFrame(painter, *row);
         g_NotationPainter().DrawAnchorLine(&dc);
         break;
     }
-    case Global::kWorkNoteInput:
+    case CWorkState::kWorkNoteInput:
         if (row == nullptr)
             break;
-        if (global.Settings().noteInputMode == 1 || global.Settings().noteInputMode == 2) {
+        if (services.Settings().User().noteInputMode == 1 || services.Settings().User().noteInputMode == 2) {
             row->DrawInputPosLine(dc);
         } else if (m_rowHover == 2) {
             row->DrawInputPosLine(dc);
             if (row->GetRowKind() == kNumberedRows)
-                DrawNumberedInputMark(painter, kPageMarkStyle);
-            else if (CNoteEntryService* entry = global.Peers().noteEntry)
-                entry->DrawInputCursor(painter, global.InputX(), 1);
+                DrawNumberedInputMark(services, painter, kPageMarkStyle);
+            else if (CNoteEntryService* entry = services.Links().Peers().noteEntry)
+                entry->DrawInputCursor(painter, services.NoteInput().InputX(), 1);
         }
         break;
-    case Global::kWorkSymbols:
+    case CWorkState::kWorkSymbols:
         g_NotationPainter().DrawInputPositionFrame(dc, false);
         g_NotationPainter().DrawAnchorLine(&dc);
         break;
-    case Global::kWorkPlaying:
-    case Global::kWorkRecording:
+    case CWorkState::kWorkPlaying:
+    case CWorkState::kWorkRecording:
         if (row != nullptr)
             row->DrawPlayLine(dc);
         break;
@@ -181,10 +184,10 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
 }
 
 void CPageViewCtrl::DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const {
-    const CMeasureInfo& grid = Global::Instance().GetMeasureInfo();
+    const CMeasureInfo& grid = Services().Song().GetMeasureInfo();
     if (grid.GetMeasureCount() == 0)
         return;
-    const int measure = grid.TickToMeasure(Global::Instance().CursorTick());
+    const int measure = grid.TickToMeasure(Services().Work().CursorTick());
     const GridXScale& scale = g_NotationPainter().XScale();
     // From the first beats of the measure and of the next one (the row's end after the last).
     const int left = MeasureBeatStepToX(grid, measure, 0, 0, row.GetRowSystem(), kTimeAxisOffset, scale) - 3;

@@ -14,7 +14,7 @@
 #include "model/TimeGrid.h"
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/ScoreViewPeers.h"
 #include "symbols/RgnSelCtrl.h"
 
@@ -61,7 +61,7 @@ void CPageViewCtrl::mouseMoveEvent(QMouseEvent* event) { m_mouse.Move(*event); }
 
 void CPageViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) { m_mouse.DoubleClick(*event); }
 
-bool CPageViewCtrl::HasSong() const { return Global::Instance().Document() != nullptr; }
+bool CPageViewCtrl::HasSong() const { return Services().Song().Document() != nullptr; }
 
 const ScoreViewHabits& CPageViewCtrl::Habits() const { return kPageHabits; }
 
@@ -79,32 +79,32 @@ ScoreHit CPageViewCtrl::SymbolAt(QPoint point) {
 }
 
 bool CPageViewCtrl::InRulerBand(QPoint point) {
-    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Global::Instance().GetSelectedRow(),
+    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Services().Pages().GetSelectedRow(),
                                                 kTimeAxisOffset) > 0;
 }
 
 int CPageViewCtrl::MeasureWidthBandAt(QPoint point) {
-    const midi::CMidiTrack* current = Global::Instance().GetCurrentTrack();
+    const midi::CMidiTrack* current = Services().Song().GetCurrentTrack();
     if (current == nullptr || current->IsAccompaniment())
         return 0;
-    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Global::Instance().GetSelectedRow(),
+    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Services().Pages().GetSelectedRow(),
                                                 kTimeAxisOffset);
 }
 
-const CRgnSelCtrl* CPageViewCtrl::RulerRow() { return Global::Instance().GetSelectedRow(); }
+const CRgnSelCtrl* CPageViewCtrl::RulerRow() { return Services().Pages().GetSelectedRow(); }
 
 bool CPageViewCtrl::RightReleaseInRulerBand(QPoint point) {
-    const midi::CMidiTrack* current = Global::Instance().GetCurrentTrack();
+    const midi::CMidiTrack* current = Services().Song().GetCurrentTrack();
     return InRulerBand(point) && (current == nullptr || !current->IsAccompaniment());
 }
 
 bool CPageViewCtrl::OnTimeAxis(int x) {
-    const CMultiRow* system = Global::Instance().GetSelectedMultiRow();
+    const CMultiRow* system = Services().Pages().GetSelectedMultiRow();
     return system != nullptr && x > system->GetLeft() && x < system->GetRight();
 }
 
 std::optional<ScoreTimeAxis> CPageViewCtrl::TimeAxis() {
-    const CMultiRow* system = Global::Instance().GetSelectedMultiRow();
+    const CMultiRow* system = Services().Pages().GetSelectedMultiRow();
     if (system == nullptr)
         return std::nullopt;
     const CRowSystem* geometry = system;
@@ -112,33 +112,33 @@ std::optional<ScoreTimeAxis> CPageViewCtrl::TimeAxis() {
 }
 
 std::optional<int> CPageViewCtrl::InputPitchAt(QPoint point) {
-    Global& global = Global::Instance();
-    const CRgnSelCtrl* row = global.GetSelectedRow();
+    CShellServices& global = Services();
+    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
     if (row == nullptr)
         return std::nullopt;
     if (row->GetRowKind() == kNumberedRows)
-        return global.IsCurrentTrackDrum() ? DrumPitchFromInputY(point.x(), point.y()) : PitchFromInputY(point.y());
-    CNoteEntryService* entry = global.Peers().noteEntry;
+        return global.Song().IsCurrentTrackDrum() ? DrumPitchFromInputY(point.x(), point.y()) : PitchFromInputY(point.y());
+    CNoteEntryService* entry = global.Links().Peers().noteEntry;
     return entry != nullptr ? std::optional<int>(entry->GetKeyAtInputY(1)) : std::nullopt;
 }
 
-bool CPageViewCtrl::HasRowForPress() { return Global::Instance().GetSelectedRow() != nullptr; }
+bool CPageViewCtrl::HasRowForPress() { return Services().Pages().GetSelectedRow() != nullptr; }
 
 void CPageViewCtrl::MakeSelectedRowCurrent() {
-    Global& global = Global::Instance();
-    const CRgnSelCtrl* row = global.GetSelectedRow();
-    CMusicScore& song = global.GetMusicScore();
+    CShellServices& global = Services();
+    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
+    CMusicScore& song = global.Song().GetMusicScore();
     if (row != nullptr && row->GetTrackIndex() != song.GetCurrentTrack() && song.GetTrack(row->GetTrackIndex())) {
         song.SetCurrentTrack(row->GetTrackIndex());
-        global.SetRowPart(-1);
+        global.Work().SetRowPart(-1);
     }
 }
 
 bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
-    Global& global = Global::Instance();
-    CPagesManager& pages = global.GetPagesManager();
+    CShellServices& global = Services();
+    CPagesManager& pages = global.Pages().GetPagesManager();
     const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
-    const CPageRowAccess* selected = global.GetSelectedRow();
+    const CPageRowAccess* selected = global.Pages().GetSelectedRow();
     if (hit != nullptr) {
         if (hit != selected) {
             pages.SelectRowAt(point);
@@ -157,8 +157,8 @@ bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
 }
 
 bool CPageViewCtrl::SelectInputRowUnderPress(QPoint point, bool mouseInput) {
-    Global& global = Global::Instance();
-    CPagesManager& pages = global.GetPagesManager();
+    CShellServices& global = Services();
+    CPagesManager& pages = global.Pages().GetPagesManager();
     if (mouseInput) {
         if (!pages.SelectStaffRowAt(point))
             return false;
@@ -166,7 +166,7 @@ bool CPageViewCtrl::SelectInputRowUnderPress(QPoint point, bool mouseInput) {
         return true;
     }
     // From a keyboard a press on another row only selects it.
-    if (g_NotationPainter().HitTestPageRow(point.x(), point.y()) == global.GetSelectedRow())
+    if (g_NotationPainter().HitTestPageRow(point.x(), point.y()) == global.Pages().GetSelectedRow())
         return false;
     if (pages.SelectRowAt(point) || pages.SelectStaffRowAt(point))
         Redraw();
@@ -174,21 +174,21 @@ bool CPageViewCtrl::SelectInputRowUnderPress(QPoint point, bool mouseInput) {
 }
 
 void CPageViewCtrl::FollowRowUnderPress(QPoint point) {
-    Global& global = Global::Instance();
+    CShellServices& global = Services();
     const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
-    if (hit != nullptr && hit != global.GetSelectedRow())
-        global.GetPagesManager().SelectRowAt(point);
+    if (hit != nullptr && hit != global.Pages().GetSelectedRow())
+        global.Pages().GetPagesManager().SelectRowAt(point);
 }
 
 bool CPageViewCtrl::PrepareRightPress(QPoint point) {
-    if (Global::Instance().GetSelectedMultiRow() == nullptr)
+    if (Services().Pages().GetSelectedMultiRow() == nullptr)
         return false;
     CursorToX(point.x());
     return true;
 }
 
 bool CPageViewCtrl::RemoveOwnSymbol(const CSymbolBase& symbol, CSongEdit& edit) {
-    CSinglePage* page = Global::Instance().GetCurrentPage();
+    CSinglePage* page = Services().Pages().GetCurrentPage();
     const std::vector<CSymbolBase*> symbols = page != nullptr ? page->GetSymbols() : std::vector<CSymbolBase*>{};
     const auto found = std::find(symbols.begin(), symbols.end(), &symbol);
     if (found == symbols.end())
@@ -199,14 +199,14 @@ bool CPageViewCtrl::RemoveOwnSymbol(const CSymbolBase& symbol, CSongEdit& edit) 
 }
 
 void CPageViewCtrl::CursorToX(int x) {
-    Global& global = Global::Instance();
-    const CMultiRow* system = global.GetSelectedMultiRow();
-    const CMeasureInfo& grid = global.GetMusicScore().GetMeasureInfo();
+    CShellServices& global = Services();
+    const CMultiRow* system = global.Pages().GetSelectedMultiRow();
+    const CMeasureInfo& grid = global.Song().GetMusicScore().GetMeasureInfo();
     if (system == nullptr || grid.GetMeasureCount() == 0 || x <= system->GetLeft() || x >= system->GetRight())
         return;
     const CRowSystem* geometry = system;
-    global.SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, g_NotationPainter().XScale()));
-    g_NotationPainter().SetCurrentPosition(global.CursorTick());
+    global.Work().SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, g_NotationPainter().XScale()));
+    g_NotationPainter().SetCurrentPosition(global.Work().CursorTick());
 }
 
 void CPageViewCtrl::SeekTo(int tick) {
@@ -224,7 +224,7 @@ void CPageViewCtrl::RepaintMarks() {
 }
 
 void CPageViewCtrl::TrackPointer(QPoint point) {
-    const CRgnSelCtrl* row = Global::Instance().GetSelectedRow();
+    const CRgnSelCtrl* row = Services().Pages().GetSelectedRow();
     m_rowHover = row != nullptr && point.x() >= row->GetBounds().left && point.x() <= row->GetBounds().right ? 2 : 0;
 }
 
@@ -234,17 +234,18 @@ void CPageViewCtrl::UpdateToolButtons() {
 }
 
 void CPageViewCtrl::ShowContextMenu(QPoint point) {
-    if (CScoreContextMenu* menu = Global::Instance().Peers().contextMenu)
+    if (CScoreContextMenu* menu = Services().Links().Peers().contextMenu)
         menu->ShowMenu(*this, point, menu->GetPageMenuKind(point.x(), point.y()));
 }
 
 int CPageViewCtrl::PitchFromInputY(int y) const {
-    Global& global = Global::Instance();
-    const CRgnSelCtrl* row = global.GetSelectedRow();
+    CShellServices& global = Services();
+    const CRgnSelCtrl* row = global.Pages().GetSelectedRow();
     const int baseLine = row != nullptr ? row->GetBottom() - row->GetBaseLineMargin() : y;
-    const int stepHeight = std::clamp(global.NumberedStepHeight(), 3, 8);
-    const int steps = global.GetCurrentTrack() != nullptr ? (baseLine - y) / stepHeight : 0;
-    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.InputOctaveShift(), steps, global.IsCurrentTrackDrum());
+    const int stepHeight = std::clamp(global.NoteInput().NumberedStepHeight(), 3, 8);
+    const int steps = global.Song().GetCurrentTrack() != nullptr ? (baseLine - y) / stepHeight : 0;
+    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.NoteInput().InputOctaveShift(), steps,
+                                                   global.Song().IsCurrentTrackDrum());
 }
 
 int CPageViewCtrl::DrumPitchFromInputY(int x, int y) const {

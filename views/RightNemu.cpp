@@ -6,7 +6,8 @@
 #include "model/MidiTrack.h"
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellLinks.h"
+#include "shell/SongAccess.h"
 #include "texts/LangTexts.h"
 
 #include <QAction>
@@ -55,19 +56,18 @@ std::span<const int> MenuItems(int kind) {
 
 // The accompaniment part number of the current track: -1 for an ordinary
 // track, and without a song or a track.
-int CurrentPart() {
-    const Global& global = Global::Instance();
-    if (global.Document() == nullptr)
+int CurrentPart(const CSongAccess& song) {
+    if (song.Document() == nullptr)
         return -1;
-    const midi::CMidiTrack* track = global.GetCurrentTrack();
+    const midi::CMidiTrack* track = song.GetCurrentTrack();
     return track != nullptr ? track->Accompaniment().GetKind() : -1;
 }
 
 // The kind a point calls for: an accompaniment part track's wherever the point
 // is, else none on a note or symbol and the view's menu elsewhere.
 template <class Hit>
-int KindAt(int viewMenu, Hit onNoteOrSymbol) {
-    if (const int part = CurrentPart(); part != -1)
+int KindAt(const CSongAccess& song, int viewMenu, Hit onNoteOrSymbol) {
+    if (const int part = CurrentPart(song); part != -1)
         return part < -1 ? part : kAccompanimentPanel;
     int track = -1;
     int index = -1;
@@ -76,17 +76,18 @@ int KindAt(int viewMenu, Hit onNoteOrSymbol) {
 
 } // namespace
 
-CRightNemu::CRightNemu(const midi::CPlaybackEngine& engine, FrameHooks hooks)
-    : m_engine(engine), m_hooks(std::move(hooks)) {}
+CRightNemu::CRightNemu(const CSongAccess& song, const CShellLinks& links, const midi::CPlaybackEngine& engine,
+                       FrameHooks hooks)
+    : m_song(song), m_links(links), m_engine(engine), m_hooks(std::move(hooks)) {}
 
 int CRightNemu::GetPageMenuKind(int x, int y) const {
-    return KindAt(kScoreSettingsMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
+    return KindAt(m_song, kScoreSettingsMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
         return painter.HitTestPageNote(x, y, track, index) || painter.HitTestPageSymbol(x, y, track, index) != nullptr;
     });
 }
 
 int CRightNemu::GetScrollMenuKind(int x, int y) const {
-    return KindAt(kScoreEditMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
+    return KindAt(m_song, kScoreEditMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
         return painter.HitTestScrollNote(x, y, track, index) || painter.HitTestTrackSymbol(x, y, track, index) != nullptr;
     });
 }
@@ -95,7 +96,7 @@ void CRightNemu::ShowMenu(QWidget& window, const QPoint& point, int kind) {
     if (kind == kNoScoreMenu)
         return;
     if (kind != kScoreSettingsMenu && kind != kScoreEditMenu) {
-        if (CurrentPart() != -1 && m_hooks.showAccompanimentPanel)
+        if (CurrentPart(m_song) != -1 && m_hooks.showAccompanimentPanel)
             m_hooks.showAccompanimentPanel();
         return;
     }
@@ -112,7 +113,7 @@ void CRightNemu::ShowMenu(QWidget& window, const QPoint& point, int kind) {
 
 void CRightNemu::FillMenu(QMenu& menu, int kind) const {
     // The clipboard commands wait while the song plays or is paused.
-    CEditSelection* selection = Global::Instance().EditSelection();
+    CEditSelection* selection = m_links.EditSelection();
     const bool idle = IsTransportIdle() && selection != nullptr;
     for (const int id : MenuItems(kind)) {
         if (id == kSeparator) {

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class CShellLinks;
+class CSongAccess;
 class QMenu;
 namespace midi {
 class CPlaybackEngine;
@@ -31,8 +33,11 @@ public:
         std::function<void()> showAccompanimentPanel;
     };
 
-    // The engine tells whether the song plays or is paused (not owned).
-    CRightNemu(const midi::CPlaybackEngine& engine, FrameHooks hooks);
+    // The open song's current track chooses the menu, the edit selection the
+    // links hold greys the clipboard commands, and the engine tells whether
+    // the song plays or is paused (none owned).
+    CRightNemu(const CSongAccess& song, const CShellLinks& links, const midi::CPlaybackEngine& engine,
+               FrameHooks hooks);
 
     // The kind a point of the page view (on the page) or of the scroll view (in
     // its window) calls for.
@@ -56,6 +61,8 @@ private:
     // Neither playing nor paused.
     bool IsTransportIdle() const;
 
+    const CSongAccess& m_song;
+    const CShellLinks& m_links;
     const midi::CPlaybackEngine& m_engine;
     FrameHooks m_hooks;
 };

@@ -1,7 +1,7 @@
 #include "views/ScoreControlBar.h"
 
 #include "playback/PlaybackEngine.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
 
@@ -42,11 +42,11 @@ struct CatalogueEntry {
 
 // Indexed by Tool.
 constexpr std::array<CatalogueEntry, 16> kCatalogue = {{
-    {280, 352, true, Action::kWorkMode, Global::kWorkNormal},
-    {281, 353, true, Action::kWorkMode, Global::kWorkNoteInput},
-    {282, 354, true, Action::kWorkMode, Global::kWorkSymbols},
-    {283, 355, true, Action::kWorkMode, Global::kWorkLyrics},
-    {284, 356, true, Action::kWorkMode, Global::kWorkDelete},
+    {280, 352, true, Action::kWorkMode, CWorkState::kWorkNormal},
+    {281, 353, true, Action::kWorkMode, CWorkState::kWorkNoteInput},
+    {282, 354, true, Action::kWorkMode, CWorkState::kWorkSymbols},
+    {283, 355, true, Action::kWorkMode, CWorkState::kWorkLyrics},
+    {284, 356, true, Action::kWorkMode, CWorkState::kWorkDelete},
     {230, 347, false, Action::kZoom, 0},
     {231, 348, false, Action::kZoom, 1},
     {232, 351, false, Action::kFrameCommand, 32982},        // select the shown tracks
@@ -67,9 +67,9 @@ constexpr int kMainVolumeRow = 344;
 
 } // namespace
 
-CScoreControlBar::CScoreControlBar(QWidget& form, midi::CPlaybackEngine& engine, FrameAccess frame,
-                                   FormAccess access, ModeWhilePlaying whilePlaying)
-    : QWidget(&form), m_controls(engine, std::move(frame)), m_access(std::move(access)),
+CScoreControlBar::CScoreControlBar(CShellServices& services, QWidget& form, midi::CPlaybackEngine& engine,
+                                   FrameAccess frame, FormAccess access, ModeWhilePlaying whilePlaying)
+    : QWidget(&form), m_controls(services, engine, std::move(frame)), m_access(std::move(access)),
       m_whilePlaying(whilePlaying), m_colours(form) {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(4, 2, 4, 2);
@@ -156,12 +156,12 @@ void CScoreControlBar::OnWorkModeButton(int mode) {
             UpdateToolButtons();
             return;
         }
-        if (CTransportControl* transport = Global::Instance().Transport())
+        if (CTransportControl* transport = m_controls.Services().Links().Transport())
             transport->Stop();
         else
             engine.Stop();
     }
-    Global::Instance().SetWorkMode(mode);
+    m_controls.Services().Work().SetWorkMode(mode);
     UpdateToolButtons();
     m_access.redrawView();
 }
@@ -169,9 +169,9 @@ void CScoreControlBar::OnWorkModeButton(int mode) {
 QToolButton* CScoreControlBar::ButtonControl(int id) const { return findChild<QToolButton*>(QString::number(id)); }
 
 void CScoreControlBar::UpdateToolButtons() {
-    int mode = Global::Instance().GetWorkMode();
-    if (mode < Global::kWorkNormal || mode > Global::kWorkDelete)
-        mode = Global::kWorkNormal;
+    int mode = m_controls.Services().Work().GetWorkMode();
+    if (mode < CWorkState::kWorkNormal || mode > CWorkState::kWorkDelete)
+        mode = CWorkState::kWorkNormal;
     for (const Button& button : m_buttons) {
         const CatalogueEntry& entry = Entry(button.tool);
         if (entry.action == Action::kWorkMode)

@@ -65,8 +65,8 @@ public:
     static constexpr int kHeight = 60;
 
     // A child of the form along its top, which takes the dialog colour.
-    CScoreControlBar(QWidget& form, midi::CPlaybackEngine& engine, FrameAccess frame, FormAccess access,
-                     ModeWhilePlaying whilePlaying);
+    CScoreControlBar(CShellServices& services, QWidget& form, midi::CPlaybackEngine& engine, FrameAccess frame,
+                     FormAccess access, ModeWhilePlaying whilePlaying);
     CScoreControlBar(const CScoreControlBar&) = delete;
     CScoreControlBar& operator=(const CScoreControlBar&) = delete;
 

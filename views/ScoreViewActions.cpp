@@ -3,7 +3,7 @@
 #include "model/MidiEvent.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/SongDocument.h"
 
@@ -11,11 +11,10 @@
 
 namespace score_view {
 
-bool EditNoteProperties(QWidget& view, int track, int event) {
-    Global& global = Global::Instance();
-    CNotePropertyEditor* editor = global.Peers().noteProperties;
-    CSongDocument* document = global.Document();
-    const midi::CMidiTrack* shown = document != nullptr ? global.GetTrack(track) : nullptr;
+bool EditNoteProperties(CShellServices& services, QWidget& view, int track, int event) {
+    CNotePropertyEditor* editor = services.Links().Peers().noteProperties;
+    CSongDocument* document = services.Song().Document();
+    const midi::CMidiTrack* shown = document != nullptr ? services.Song().GetTrack(track) : nullptr;
     if (editor == nullptr || shown == nullptr || event < 0 || event >= static_cast<int>(shown->GetEvents().size()) ||
         !shown->GetEvents()[event].IsNoteOn())
         return false;
@@ -31,8 +30,9 @@ bool EditNoteProperties(QWidget& view, int track, int event) {
     return true;
 }
 
-void ShowMeasureWidthPopup(QWidget& view, QPoint point, int bandPart, const CRgnSelCtrl* row) {
-    CMeasureWidthPopup* popup = Global::Instance().Peers().measureWidth;
+void ShowMeasureWidthPopup(const CShellServices& services, QWidget& view, QPoint point, int bandPart,
+                           const CRgnSelCtrl* row) {
+    CMeasureWidthPopup* popup = services.Links().Peers().measureWidth;
     if (popup == nullptr)
         return;
     popup->SetTarget(point.x(), point.y(), bandPart, row);

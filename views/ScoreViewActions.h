@@ -3,6 +3,7 @@
 #include <QPoint>
 
 class CRgnSelCtrl;
+class CShellServices;
 class QWidget;
 
 // What both score views do through the windows of other parts of the program.
@@ -11,11 +12,12 @@ namespace score_view {
 // The note property dialog on a note-on of the current track; a confirmed
 // change replaces the note in a copy of the track as one undo step. True when
 // the song changed (the caller refreshes as its view does).
-bool EditNoteProperties(QWidget& view, int track, int event);
+bool EditNoteProperties(CShellServices& services, QWidget& view, int track, int event);
 
 // The measure-width window aimed at the measure part of the ruler band under
 // the point (of a page row, or of the scroll view's ruler without one) and
 // shown at its anchor x, 3 pixels above the point.
-void ShowMeasureWidthPopup(QWidget& view, QPoint point, int bandPart, const CRgnSelCtrl* row);
+void ShowMeasureWidthPopup(const CShellServices& services, QWidget& view, QPoint point, int bandPart,
+                           const CRgnSelCtrl* row);
 
 } // namespace score_view

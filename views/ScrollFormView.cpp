@@ -1,7 +1,7 @@
 #include "views/ScrollFormView.h"
 
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <QKeyEvent>
@@ -16,24 +16,23 @@ using Tool = CScoreControlBar::Tool;
 
 } // namespace
 
-CScrollFormView::CScrollFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
-                                 std::function<void(int mode)> showLowerPanes, QWidget* parent)
+CScrollFormView::CScrollFormView(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+                                 FrameAccess frame, std::function<void(int mode)> showLowerPanes, QWidget* parent)
     : QWidget(parent), m_showLowerPanes(std::move(showLowerPanes)) {
     setObjectName(QStringLiteral("ScrollForm"));
-    m_bar = new CScoreControlBar(*this, engine, std::move(frame),
+    m_bar = new CScoreControlBar(services, *this, engine, std::move(frame),
                                  {[this](int id) { return OnCommand(id); }, [this] { m_view->Redraw(); },
                                   [this](bool in) { OnZoom(in); }},
                                  CScoreControlBar::ModeWhilePlaying::kStopsPlayer);
     m_bar->setObjectName(QStringLiteral("ScrollFormBand"));
     BuildBand();
-    m_view = new CScrollViewCtrl(engine, tools, this);
+    m_view = new CScrollViewCtrl(services, engine, tools, this);
     m_view->SetForm(m_bar);
     m_bar->SetKeyTarget(m_view);
-    m_pitchStep = Global::Instance().NumberedStepHeight();
+    m_pitchStep = services.NoteInput().NumberedStepHeight();
     m_bar->Init();
-    Global& global = Global::Instance();
-    Button(kLowerPanes)->setChecked(global.AccidentalPending() != 0);
-    Button(kSmartPositioning)->setChecked(global.SnapToDuration() != 0);
+    Button(kLowerPanes)->setChecked(services.NoteInput().AccidentalPending() != 0);
+    Button(kSmartPositioning)->setChecked(services.NoteInput().SnapToDuration() != 0);
     ApplyTexts();
 }
 
@@ -101,16 +100,16 @@ bool CScrollFormView::OnCommand(int id) {
 
 void CScrollFormView::OnPitchDetectStep() {
     m_pitchStep = m_pitchStep >= kMaxPitchStep || m_pitchStep < kMinPitchStep ? kMinPitchStep : m_pitchStep + 1;
-    Global::Instance().SetNumberedStepHeight(m_pitchStep);
+    m_bar->Controls().Services().NoteInput().SetNumberedStepHeight(m_pitchStep);
     ShowPitchDetectStep();
 }
 
 void CScrollFormView::ShowPitchDetectStep() { m_pitchText->setText(QString::number(m_pitchStep)); }
 
 void CScrollFormView::OnSmartPositioning() {
-    Global& global = Global::Instance();
-    global.SetSnapToDuration(global.SnapToDuration() != 0 ? 0 : 1);
-    Button(kSmartPositioning)->setChecked(global.SnapToDuration() != 0);
+    CShellServices& services = m_bar->Controls().Services();
+    services.NoteInput().SetSnapToDuration(services.NoteInput().SnapToDuration() != 0 ? 0 : 1);
+    Button(kSmartPositioning)->setChecked(services.NoteInput().SnapToDuration() != 0);
 }
 
 void CScrollFormView::OnLowerPanes() {
@@ -141,5 +140,5 @@ void CScrollFormView::resizeEvent(QResizeEvent* event) {
     m_bar->setGeometry(0, 0, width(), kBandHeight);
     m_view->setGeometry(0, kBandHeight, width(), std::max(height() - kBandHeight, 0));
     m_view->RedrawLater();
-    CFormControls::FollowUserResize(*this, *event, Global::kScrollView);
+    m_bar->Controls().FollowUserResize(*this, *event, CWorkState::kScrollView);
 }

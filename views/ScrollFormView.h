@@ -7,6 +7,7 @@
 #include <functional>
 
 class CScoreTools;
+class CShellServices;
 class CScrollViewCtrl;
 class QLabel;
 class QToolButton;
@@ -43,7 +44,8 @@ public:
 
     // showLowerPanes is the child frame's ShowLowerPanes; the scroll view
     // hosts the tools, which outlive the form.
-    CScrollFormView(midi::CPlaybackEngine& engine, const CScoreTools& tools, FrameAccess frame,
+    CScrollFormView(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+                    FrameAccess frame,
                     std::function<void(int mode)> showLowerPanes, QWidget* parent = nullptr);
     CScrollFormView(const CScrollFormView&) = delete;
     CScrollFormView& operator=(const CScrollFormView&) = delete;

@@ -5,24 +5,24 @@
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <algorithm>
 
-CScrollRangeDrag::CScrollRangeDrag(Global& global, CScrollViewCtrl& view) : m_global(global), m_view(view) {
+CScrollRangeDrag::CScrollRangeDrag(CShellServices& global, CScrollViewCtrl& view) : m_global(global), m_view(view) {
     m_edgeTimer.setInterval(kEdgeScrollMs);
     QObject::connect(&m_edgeTimer, &QTimer::timeout, &m_edgeTimer, [this] { EdgeScrollStep(); });
 }
 
 void CScrollRangeDrag::Anchor(QPoint point) {
-    if (CEditSelection* selection = m_global.EditSelection())
-        selection->BeginAtCursor(m_global.GetMusicScore(), m_global.CursorTick());
+    if (CEditSelection* selection = m_global.Links().EditSelection())
+        selection->BeginAtCursor(m_global.Song().GetMusicScore(), m_global.Work().CursorTick());
     m_pressY = point.y();
 }
 
 void CScrollRangeDrag::Drag(QPoint point) {
-    CEditSelection* selection = m_global.EditSelection();
+    CEditSelection* selection = m_global.Links().EditSelection();
     CMusicScore* song = g_NotationPainter().Song();
     if (selection == nullptr || song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
@@ -55,7 +55,7 @@ void CScrollRangeDrag::Drag(QPoint point) {
 
 void CScrollRangeDrag::EdgeScrollStep() {
     CMusicScore* song = g_NotationPainter().Song();
-    const CEditSelection* selection = m_global.EditSelection();
+    const CEditSelection* selection = m_global.Links().EditSelection();
     const bool dragging = selection != nullptr && selection->IsDragging() != 0 && m_view.IsLeftHeld();
     if (m_edgeDirection == 0 || song == nullptr || !dragging) {
         m_edgeTimer.stop();
@@ -72,12 +72,12 @@ void CScrollRangeDrag::EdgeScrollStep() {
 }
 
 bool CScrollRangeDrag::Release(QPoint point) {
-    CEditSelection* selection = m_global.EditSelection();
+    CEditSelection* selection = m_global.Links().EditSelection();
     if (selection == nullptr)
         return false;
-    CMusicScore& song = m_global.GetMusicScore();
+    CMusicScore& song = m_global.Song().GetMusicScore();
     const int wasDragging = selection->IsDragging();
-    int tick = m_global.CursorTick();
+    int tick = m_global.Work().CursorTick();
     if (song.GetMeasureInfo().GetMeasureCount() > 0)
         tick = XToTick(song.GetMeasureInfo(), std::max(point.x(), CScrollViewCtrl::kTimeAxisOffset), nullptr,
                        CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());

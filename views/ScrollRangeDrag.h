@@ -6,7 +6,7 @@
 #include <QTimer>
 
 class CScrollViewCtrl;
-class Global;
+class CShellServices;
 
 // The range drag of the scroll view, along the strip: the range starts at the
 // cursor the press set, the band runs from the range's start to the pointer,
@@ -19,7 +19,7 @@ public:
     // Milliseconds between two bars of the edge scroll.
     static constexpr int kEdgeScrollMs = 100;
 
-    CScrollRangeDrag(Global& global, CScrollViewCtrl& view);
+    CScrollRangeDrag(CShellServices& global, CScrollViewCtrl& view);
 
     // The range starts at the cursor the press set.
     void Press(QPoint) override {}
@@ -37,7 +37,7 @@ public:
 private:
     void EdgeScrollStep();
 
-    Global& m_global;
+    CShellServices& m_global;
     CScrollViewCtrl& m_view;
     int m_pressY = 0;
     int m_band[4] = {0, 0, 0, 0};

@@ -6,7 +6,8 @@
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
 #include "render/ScrollTrackRows.h"
-#include "shell/Global.h"
+#include "shell/ScoreDrawing.h"
+#include "shell/WorkState.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <QColor>
@@ -126,7 +127,7 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
                 DrawStaffRow(dc, index, editor, nameFont, client.width());
         }
     }
-    Global::Instance().DrawScrollGroupBarLines(dc, m_firstBar, m_endBar);
+    m_drawing.DrawScrollGroupBarLines(dc, m_firstBar, m_endBar);
 }
 
 void CScrollRowPainter::DrawCurrentTrackHeader(gdi::CDcState& dc, const midi::CMidiTrack& track, int scoreType,
@@ -139,7 +140,7 @@ void CScrollRowPainter::DrawCurrentTrackHeader(gdi::CDcState& dc, const midi::CM
         if (ShowsPart(track, scoreType, part))
             dc.FillRectArgb(ToQRect(track.Settings().GetRowHeaderRect(source, part)), kCurrentHeader);
     }
-    const int active = Global::Instance().RowPart() == Global::kStaffRow ? 2 : 1;
+    const int active = m_work.RowPart() == CWorkState::kStaffRow ? 2 : 1;
     if (!ShowsPart(track, scoreType, active))
         return;
     const QRect header = ToQRect(track.Settings().GetRowHeaderRect(source, active));
@@ -184,7 +185,7 @@ void CScrollRowPainter::DrawNumberedRow(gdi::CDcState& dc, int index, CSymbolEdi
     dc.SelectPen(previous);
     editor.DrawRowPartSymbols(dc, track, 1);
     // While a file is imported the whole track is drawn, bar by bar as it comes.
-    const bool importing = Global::Instance().GetBatchMode() == Global::kBatchImport;
+    const bool importing = m_work.GetBatchMode() == CWorkState::kBatchImport;
     const int first = importing ? 0 : m_firstBar;
     const int last = importing ? track.Events().GetBarCount() - 1 : m_endBar - 1;
     m_painter.DrawScrollNumberedRow(dc, first, last);

@@ -7,8 +7,10 @@
 #include <QString>
 
 class CMusicScore;
+class CScoreDrawing;
 class CScrollViewCtrl;
 class CSymbolEditor;
+class CWorkState;
 namespace midi {
 class CMidiTrack;
 }
@@ -27,6 +29,10 @@ public:
     // A track's name longer than kNameLimit characters is cut to kNameKept and "...".
     static constexpr int kNameLimit = 14;
     static constexpr int kNameKept = 12;
+
+    // The group bar lines come from the score drawing; the work state tells the
+    // row part with the cursor and whether a file is being imported.
+    CScrollRowPainter(const CScoreDrawing& drawing, const CWorkState& work) : m_drawing(drawing), m_work(work) {}
 
     // The whole background of the rows. The view lays the rows out and its first
     // visible bar becomes the grid's origin.
@@ -54,6 +60,8 @@ private:
     void DrawStaffRow(gdi::CDcState& dc, int index, CSymbolEditor& editor, const QFont& nameFont, int width);
     void DrawName(gdi::CDcState& dc, int index, int y, const QFont& nameFont);
 
+    const CScoreDrawing& m_drawing;
+    const CWorkState& m_work;
     CRowPainter m_painter;
     int m_firstBar = 0;
     int m_endBar = 0;

@@ -47,15 +47,17 @@ QColor PenColour(std::uint32_t colourRef, int opacity) {
 }
 
 // The edit selection's drag flag.
-bool RangeDragging() {
-    const CEditSelection* selection = Global::Instance().EditSelection();
+bool RangeDragging(const CShellLinks& links) {
+    const CEditSelection* selection = links.EditSelection();
     return selection != nullptr && selection->IsDragging() != 0;
 }
 
 } // namespace
 
-CScrollViewCtrl::CScrollViewCtrl(midi::CPlaybackEngine& engine, const CScoreTools& tools, QWidget* parent)
-    : CTimeRulerCtrl(engine, parent), m_rangeDrag(Global::Instance(), *this), m_mouse(tools, *this),
+CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
+                                 QWidget* parent)
+    : CTimeRulerCtrl(services, engine, parent), m_editor(services), m_rows(services.Drawing(), services.Work()),
+      m_rangeDrag(services, *this), m_mouse(tools, *this),
       m_hBar(new QScrollBar(Qt::Horizontal, this)), m_vBar(new QScrollBar(Qt::Vertical, this)) {
     SetBkColor(kViewBackground, false);
     // The hover flags, the input cursor and the mouse line follow the pointer
@@ -90,7 +92,7 @@ void CScrollViewCtrl::FollowPosition(int tick) {
 
 void CScrollViewCtrl::OnSongFinished() {
     Painter().ScrollToTick(Engine().GetStartTick());
-    if (CDocumentObserver* observer = Global::Instance().Observer())
+    if (CDocumentObserver* observer = Services().Links().Observer())
         observer->RefreshAll();
 }
 
@@ -113,10 +115,10 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     if (song == nullptr)
         return 0;
     Painter().UpdateTrackFontMetrics();
-    Global& global = Global::Instance();
+    CShellServices& services = Services();
     ScrollRowsFreeze freeze;
-    freeze.noteDrag = global.GetBatchMode() == Global::kBatchNoteDrag && m_leftHeld;
-    freeze.rangeDrag = RangeDragging();
+    freeze.noteDrag = services.Work().GetBatchMode() == CWorkState::kBatchNoteDrag && m_leftHeld;
+    freeze.rangeDrag = RangeDragging(Services().Links());
     return LayoutScrollTrackRows(*song, top, scrollPosition, freeze);
 }
 
@@ -174,7 +176,7 @@ void CScrollViewCtrl::ScrollToPosition(int bar, int beat, int step, int refresh)
     if (bar >= grid.GetMeasureCount())
         return;
     const int tick = MeasureBeatStepToTick(grid, bar, beat, step);
-    Global::Instance().SetCursorTick(tick);
+    Services().Work().SetCursorTick(tick);
     const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kTimeAxisOffset, Painter().XScale());
     if (x < kTimeAxisOffset || x > GetClientSize().width() - 50) {
         grid.SetOriginMeasure(bar);
@@ -290,16 +292,16 @@ void CScrollViewCtrl::keyPressEvent(QKeyEvent* event) {
 }
 
 void CScrollViewCtrl::keyReleaseEvent(QKeyEvent* event) {
-    CPianoKeys* keys = Global::Instance().Peers().pianoKeys;
+    CPianoKeys* keys = Services().Links().Peers().pianoKeys;
     int note = 0;
     if (keys != nullptr && keys->TranslateKey(event->key(), note)) {
-        Global& global = Global::Instance();
+        CShellServices& services = Services();
         int measure = 0;
         int beat = 0;
         int step = 0;
-        TickToMeasureBeatStep(global.GetMeasureInfo(), global.CursorTick(), GridRounding::kNearest, measure, beat,
-                              step);
-        keys->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(global.GetMeasureKey(measure), note));
+        TickToMeasureBeatStep(services.Song().GetMeasureInfo(), services.Work().CursorTick(), GridRounding::kNearest,
+                              measure, beat, step);
+        keys->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(services.Song().GetMeasureKey(measure), note));
     }
     event->accept();
 }
@@ -318,12 +320,12 @@ int CScrollViewCtrl::CursorX() const {
     const CMusicScore* song = Painter().Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return kTimeAxisOffset;
-    return TickToX(song->GetMeasureInfo(), Global::Instance().CursorTick(), GridRounding::kNearest, nullptr,
+    return TickToX(song->GetMeasureInfo(), Services().Work().CursorTick(), GridRounding::kNearest, nullptr,
                    kTimeAxisOffset, Painter().XScale());
 }
 
 void CScrollViewCtrl::DrawInputLine(QPainter& painter, int x) const {
-    const UserSettings::LineStyle& line = Global::Instance().Settings().inputLine;
+    const UserSettings::LineStyle& line = Services().Settings().User().inputLine;
     QPen pen(PenColour(line.color, 180), std::max(line.width, 1));
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
@@ -340,7 +342,7 @@ void CScrollViewCtrl::DrawRubberBand(QPainter& painter) const {
 }
 
 void CScrollViewCtrl::DrawAccompanimentFrame(QPainter& painter) const {
-    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    const midi::CMidiTrack* track = Services().Song().GetCurrentTrack();
     const CMusicScore* song = Painter().Song();
     if (track == nullptr || !track->IsAccompaniment() || song == nullptr)
         return;
@@ -350,7 +352,7 @@ void CScrollViewCtrl::DrawAccompanimentFrame(QPainter& painter) const {
     int measure = 0;
     int beat = 0;
     int step = 0;
-    TickToMeasureBeatStep(grid, Global::Instance().CursorTick(), GridRounding::kNearest, measure, beat, step);
+    TickToMeasureBeatStep(grid, Services().Work().CursorTick(), GridRounding::kNearest, measure, beat, step);
     const int left =
         std::max(MeasureToX(grid, measure, nullptr, kTimeAxisOffset, Painter().XScale()) - kFrameLeft, kTimeAxisOffset);
     const int right = std::max(MeasureToX(grid, measure + 1, nullptr, kTimeAxisOffset, Painter().XScale()) - kFrameLeft,
@@ -362,12 +364,12 @@ void CScrollViewCtrl::DrawAccompanimentFrame(QPainter& painter) const {
 }
 
 bool CScrollViewCtrl::IsPlayPositionOnNewNote() {
-    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    const midi::CMidiTrack* track = Services().Song().GetCurrentTrack();
     if (track == nullptr)
         return false;
     // The last note-on at or before the position; the list is in tick order.
     const midi::EventList& events = track->GetEvents();
-    const int tick = Global::Instance().CursorTick();
+    const int tick = Services().Work().CursorTick();
     const auto after = std::upper_bound(events.begin(), events.end(), tick,
                                         [](int t, const midi::CMidiEvent& event) { return t < event.GetTick(); });
     const auto note = std::find_if(std::make_reverse_iterator(after), events.rend(),
@@ -380,7 +382,7 @@ bool CScrollViewCtrl::IsPlayPositionOnNewNote() {
 }
 
 void CScrollViewCtrl::DrawPlayLine(QPainter& painter) {
-    const UserSettings& settings = Global::Instance().Settings();
+    const UserSettings& settings = Services().Settings().User();
     // With PLAYING_POS_MODE 1 the line moves from note to note.
     const bool newNote = IsPlayPositionOnNewNote();
     if (settings.playLineFollowsNotes != 1 || newNote || m_playLineX < 0)
@@ -393,44 +395,44 @@ void CScrollViewCtrl::DrawPlayLine(QPainter& painter) {
 }
 
 void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
-    Global& global = Global::Instance();
+    CShellServices& services = Services();
     CMusicScore* song = Painter().Song();
     if (song == nullptr)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     gdi::CDcState dc(&painter);
     const bool hasTracks = song->GetTrackCount() > 1;
-    switch (global.GetWorkMode()) {
-    case Global::kWorkNormal:
-    case Global::kWorkLyrics:
-        global.ViewState().currentPositionX = CursorX();
-        if (RangeDragging())
+    switch (services.Work().GetWorkMode()) {
+    case CWorkState::kWorkNormal:
+    case CWorkState::kWorkLyrics:
+        services.Work().ViewState().currentPositionX = CursorX();
+        if (RangeDragging(Services().Links()))
             DrawRubberBand(painter);
-        if (global.GetWorkMode() == Global::kWorkNormal && hasTracks)
+        if (services.Work().GetWorkMode() == CWorkState::kWorkNormal && hasTracks)
             DrawAccompanimentFrame(painter);
         Painter().DrawAnchorLine(&dc);
         DrawInputLine(painter, CursorX());
         break;
-    case Global::kWorkNoteInput: {
-        const midi::CMidiTrack* track = global.GetCurrentTrack();
+    case CWorkState::kWorkNoteInput: {
+        const midi::CMidiTrack* track = services.Song().GetCurrentTrack();
         if (track == nullptr)
             break;
         if (track->IsAccompaniment()) {
             DrawInputLine(painter, CursorX());
             if (hasTracks)
                 DrawAccompanimentFrame(painter);
-        } else if (global.Settings().noteInputMode == kMouseInputMode) {
+        } else if (services.Settings().User().noteInputMode == kMouseInputMode) {
             const int firstBarX =
                 MeasureToX(song->GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset, Painter().XScale());
             painter.setPen(QPen(Qt::black, 1));
-            const int x = std::max(firstBarX, global.InputX());
+            const int x = std::max(firstBarX, services.NoteInput().InputX());
             painter.drawLine(x, 0, x, GetClientSize().height());
             if (m_mouseZone == kZoneScore) {
-                if (global.RowPart() == Global::kStaffRow) {
-                    if (CNoteEntryService* entry = global.Peers().noteEntry)
-                        entry->DrawInputCursor(painter, global.InputX(), 0);
+                if (services.Work().RowPart() == CWorkState::kStaffRow) {
+                    if (CNoteEntryService* entry = services.Links().Peers().noteEntry)
+                        entry->DrawInputCursor(painter, services.NoteInput().InputX(), 0);
                 } else {
-                    DrawNumberedInputMark(painter, kScrollMarkStyle);
+                    DrawNumberedInputMark(services, painter, kScrollMarkStyle);
                 }
             }
         } else {
@@ -438,16 +440,16 @@ void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
         }
         break;
     }
-    case Global::kWorkSymbols:
+    case CWorkState::kWorkSymbols:
         Painter().DrawInputPositionFrame(dc, true);
         Painter().DrawAnchorLine(&dc);
         break;
-    case Global::kWorkPlaying:
-        global.ViewState().currentPositionX = CursorX();
+    case CWorkState::kWorkPlaying:
+        services.Work().ViewState().currentPositionX = CursorX();
         DrawPlayLine(painter);
         break;
-    case Global::kWorkRecording:
-        global.ViewState().currentPositionX = CursorX();
+    case CWorkState::kWorkRecording:
+        services.Work().ViewState().currentPositionX = CursorX();
         break;
     default:
         break;

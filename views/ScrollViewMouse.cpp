@@ -11,7 +11,7 @@
 #include "model/TimeGrid.h"
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/ScoreViewPeers.h"
 
 #include <QMouseEvent>
@@ -32,7 +32,7 @@ constexpr int kHighestDrum = 81;
 // The strip's ways: its clicks end where they happened, its right clicks open
 // the menu only in normal editing.
 constexpr ScoreViewHabits kScrollHabits{
-    .rowPartOfPickedTrack = Global::kNumberedRow,
+    .rowPartOfPickedTrack = CWorkState::kNumberedRow,
     .commitsMeasureWidthOnMove = true,
     .symbolClickMovesCursor = true,
     .cursorLeadsNoteInput = true,
@@ -60,7 +60,7 @@ void CScrollViewCtrl::mouseMoveEvent(QMouseEvent* event) { m_mouse.Move(*event);
 
 void CScrollViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) { m_mouse.DoubleClick(*event); }
 
-bool CScrollViewCtrl::HasSong() const { return Global::Instance().Document() != nullptr && Painter().Song() != nullptr; }
+bool CScrollViewCtrl::HasSong() const { return Services().Song().Document() != nullptr && Painter().Song() != nullptr; }
 
 const ScoreViewHabits& CScrollViewCtrl::Habits() const { return kScrollHabits; }
 
@@ -77,7 +77,7 @@ ScoreHit CScrollViewCtrl::SymbolAt(QPoint point) {
     return hit;
 }
 
-int CScrollViewCtrl::SoundingTrack(const ScoreHit&) { return Global::Instance().GetMusicScore().GetCurrentTrack(); }
+int CScrollViewCtrl::SoundingTrack(const ScoreHit&) { return Services().Song().GetMusicScore().GetCurrentTrack(); }
 
 int CScrollViewCtrl::MeasureWidthBandAt(QPoint point) {
     return Painter().HitTestRulerBand(point.x(), point.y(), nullptr, kTimeAxisOffset);
@@ -91,16 +91,16 @@ int CScrollViewCtrl::FirstBarX() const {
 }
 
 std::optional<int> CScrollViewCtrl::InputPitchAt(QPoint point) {
-    Global& global = Global::Instance();
-    const midi::CMidiTrack* track = global.GetCurrentTrack();
+    CShellServices& global = Services();
+    const midi::CMidiTrack* track = global.Song().GetCurrentTrack();
     if (track == nullptr || track->IsAccompaniment())
         return std::nullopt;
-    if (global.RowPart() == Global::kStaffRow) {
-        CNoteEntryService* entry = global.Peers().noteEntry;
+    if (global.Work().RowPart() == CWorkState::kStaffRow) {
+        CNoteEntryService* entry = global.Links().Peers().noteEntry;
         return entry != nullptr ? std::optional<int>(entry->GetKeyAtInputY(0)) : std::nullopt;
     }
     int pitch = GetDetectedPitch(point.y());
-    if (global.IsCurrentTrackDrum() && global.GetMeasureInfo().GetMeasureCount() > 0) {
+    if (global.Song().IsCurrentTrackDrum() && global.Song().GetMeasureInfo().GetMeasureCount() > 0) {
         const int key = Painter().GetKeyAtX(point.x());
         pitch = midi::CNoteOnMessage::KeyPitchToMovableDo(
             key, std::clamp(midi::CNoteOnMessage::MovableDoToKeyPitch(key, pitch), kLowestDrum, kHighestDrum));
@@ -115,7 +115,7 @@ std::optional<QCursor> CScrollViewCtrl::OffScoreCursor() const {
 }
 
 bool CScrollViewCtrl::SelectTrackUnderPress(QPoint point) {
-    const CMusicScore& song = Global::Instance().GetMusicScore();
+    const CMusicScore& song = Services().Song().GetMusicScore();
     const int previous = song.GetCurrentTrack();
     Painter().SelectTrackRowAt(point);
     RepaintAll();
@@ -124,25 +124,25 @@ bool CScrollViewCtrl::SelectTrackUnderPress(QPoint point) {
 
 void CScrollViewCtrl::LetGo() {
     m_rangeDrag.Stop();
-    Global& global = Global::Instance();
-    if (global.GetBatchMode() == Global::kBatchNoteDrag)
-        global.SetBatchMode(Global::kBatchIdle);
+    CShellServices& global = Services();
+    if (global.Work().GetBatchMode() == CWorkState::kBatchNoteDrag)
+        global.Work().SetBatchMode(CWorkState::kBatchIdle);
 }
 
 void CScrollViewCtrl::CursorToX(int x) {
     const CMusicScore* song = Painter().Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
-    Global::Instance().SetCursorTick(
+    Services().Work().SetCursorTick(
         XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, Painter().XScale()));
 }
 
-void CScrollViewCtrl::ShowCursorPosition() { Painter().SetCurrentPosition(Global::Instance().CursorTick()); }
+void CScrollViewCtrl::ShowCursorPosition() { Painter().SetCurrentPosition(Services().Work().CursorTick()); }
 
 void CScrollViewCtrl::SeekTo(int tick) {
     Engine().Seek(tick);
     Engine().SetStartTick(tick);
-    Global::Instance().SetCursorTick(tick);
+    Services().Work().SetCursorTick(tick);
     Painter().Views().UpdateLineEventsView();
 }
 
@@ -171,7 +171,7 @@ void CScrollViewCtrl::UpdateToolButtons() {
 }
 
 void CScrollViewCtrl::ShowContextMenu(QPoint point) {
-    if (CScoreContextMenu* menu = Global::Instance().Peers().contextMenu)
+    if (CScoreContextMenu* menu = Services().Links().Peers().contextMenu)
         menu->ShowMenu(*this, point, menu->GetScrollMenuKind(point.x(), point.y()));
 }
 
@@ -188,11 +188,11 @@ void CScrollViewCtrl::StepStripTo(int bar) {
 }
 
 int CScrollViewCtrl::GetDetectedPitch(int y) {
-    Global& global = Global::Instance();
+    CShellServices& global = Services();
     LayoutTrackRows(m_vertPos, Painter().FirstTrackTopGap() + kRulerBand);
-    const midi::CMidiTrack* track = global.GetCurrentTrack();
-    const int stepHeight = std::clamp(global.NumberedStepHeight(), kMinStepHeight, kMaxStepHeight);
+    const midi::CMidiTrack* track = global.Song().GetCurrentTrack();
+    const int stepHeight = std::clamp(global.NoteInput().NumberedStepHeight(), kMinStepHeight, kMaxStepHeight);
     const int steps = track != nullptr ? (track->Settings().GetScrollRowMetrics().numberedY - y) / stepHeight : 0;
-    const bool keepBlack = global.AccidentalPending() != 0 || global.IsCurrentTrackDrum();
-    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.InputOctaveShift(), steps, keepBlack);
+    const bool keepBlack = global.NoteInput().AccidentalPending() != 0 || global.Song().IsCurrentTrackDrum();
+    return midi::CNoteOnMessage::MakeWhiteKeyPitch(global.NoteInput().InputOctaveShift(), steps, keepBlack);
 }

@@ -7,7 +7,7 @@
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
 #include "shell/DocumentObserver.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "shell/TransportControl.h"
 
@@ -18,26 +18,20 @@
 #include <limits>
 #include <utility>
 
-namespace {
-
-CMusicScore* LiveSong() {
-    CSongDocument* document = Global::Instance().Document();
-    return document != nullptr ? &document->Song() : nullptr;
-}
-
-} // namespace
-
-CTimeRulerCtrl::CTimeRulerCtrl(midi::CPlaybackEngine& engine, QWidget* parent) : CBaseCtrl(parent), m_engine(engine) {}
+CTimeRulerCtrl::CTimeRulerCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent)
+    : CBaseCtrl(parent), m_services(services), m_engine(engine) {}
 
 CTimeRulerCtrl::~CTimeRulerCtrl() {
     if (m_joined != nullptr)
         m_joined->RemoveListener(this);
 }
 
-CMusicScore* CTimeRulerCtrl::AttachedSong() const { return m_joined != nullptr ? LiveSong() : nullptr; }
+CMusicScore* CTimeRulerCtrl::AttachedSong() const {
+    return m_joined != nullptr ? m_services.Song().OpenSong() : nullptr;
+}
 
 void CTimeRulerCtrl::AttachToSong() {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = m_services.Song().OpenSong();
     if (song != nullptr) {
         m_joined = &m_engine.Clock().GetTimer();
         m_joined->AddListener(this);
@@ -46,7 +40,7 @@ void CTimeRulerCtrl::AttachToSong() {
     SetFontFaceName(QStringLiteral("Gulim"), true);
     if (song != nullptr)
         song->GetMeasureInfo().SetOriginMeasure(0);
-    Global::Instance().SetCursorTick(0);
+    m_services.Work().SetCursorTick(0);
     AttachEditor();
 }
 
@@ -80,7 +74,7 @@ void CTimeRulerCtrl::TakePendingTicks() {
 }
 
 void CTimeRulerCtrl::OnTickMessage(midi::CMMTimer& timer, int ticks) {
-    const int n = Global::Instance().Settings().playLineRefresh;
+    const int n = m_services.Settings().User().playLineRefresh;
     bool acts = false;
     for (int i = 0; i < ticks && !acts; ++i)
         acts = m_divider.Count(n);
@@ -99,9 +93,8 @@ void CTimeRulerCtrl::FollowPosition(int tick) { g_NotationPainter().ScrollToTick
 
 void CTimeRulerCtrl::OnSongFinished() {
     ScrollToPlayPosition();
-    Global& global = Global::Instance();
-    if (global.Observer() != nullptr)
-        global.Observer()->RefreshAll();
+    if (m_services.Links().Observer() != nullptr)
+        m_services.Links().Observer()->RefreshAll();
 }
 
 void CTimeRulerCtrl::ActOnFirstTick() { m_divider = CTickDivider(std::numeric_limits<int>::max()); }
@@ -116,12 +109,11 @@ void CTimeRulerCtrl::FollowTick(midi::CMMTimer& timer) {
     }
     // The song stops as the Stop command stops it (the output closes with it)
     // where the program has a transport; else the player alone.
-    Global& global = Global::Instance();
-    if (global.Transport() != nullptr)
-        global.Transport()->Stop();
+    if (m_services.Links().Transport() != nullptr)
+        m_services.Links().Transport()->Stop();
     else
         m_engine.Stop();
-    global.StoreWorkMode(Global::kWorkNormal);
+    m_services.Work().StoreWorkMode(CWorkState::kWorkNormal);
     // The ticks queued while the song ran out would move the cursor off the
     // play position again.
     DropQueuedTicks();
@@ -139,7 +131,7 @@ void CTimeRulerCtrl::ScrollToPlayPosition() {
         return;
     const int start = m_engine.GetStartTick();
     const int origin = song->GetMeasureInfo().SetFirstMeasureByTick(start);
-    Global::Instance().SetCursorTick(start);
+    m_services.Work().SetCursorTick(start);
     m_horzScrollPos = origin;
     update();
 }
@@ -162,7 +154,7 @@ void CTimeRulerCtrl::MoveToSongEnd() {
     if (song == nullptr)
         return;
     const int end = song->GetLastTick();
-    Global::Instance().SetSongEndMarkTick(end);
+    m_services.Work().SetSongEndMarkTick(end);
     MoveTo(end);
 }
 
@@ -176,7 +168,7 @@ void CTimeRulerCtrl::mousePressEvent(QMouseEvent* event) {
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
     const int x = static_cast<int>(event->position().x());
-    Global::Instance().SetCursorTick(
+    m_services.Work().SetCursorTick(
         XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, g_NotationPainter().XScale()));
     RepaintAll();
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <mutex>
 
+class CShellServices;
+
 class CMusicScore;
 class QMouseEvent;
 namespace midi {
@@ -53,7 +55,7 @@ public:
     static constexpr const char* kTickErrorText = "OnTick ruler error!";
 
     // Detached: no clock joined, no song.
-    explicit CTimeRulerCtrl(midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    CTimeRulerCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
     // Leaves the clock when it joined it; touches no timer otherwise.
     ~CTimeRulerCtrl() override;
     CTimeRulerCtrl(const CTimeRulerCtrl&) = delete;
@@ -102,6 +104,8 @@ protected:
     // The song while attached, else null.
     CMusicScore* AttachedSong() const;
     midi::CPlaybackEngine& Engine() const { return m_engine; }
+    // The application state's services the view shows and edits.
+    CShellServices& Services() const { return m_services; }
 
     // Hands the view's own symbol editor this window as the one it edits. The
     // ruler itself has no editor; the views that own one do it here.
@@ -129,6 +133,7 @@ private:
     void DropQueuedTicks() { m_tickGeneration.fetch_add(1); }
     void MoveTo(int tick);
 
+    CShellServices& m_services;
     midi::CPlaybackEngine& m_engine;
     // The clock's timer once joined; the user-interface thread's.
     midi::CMMTimer* m_joined = nullptr;

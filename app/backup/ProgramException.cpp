@@ -4,7 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
-#include "shell/Global.h"
+#include "shell/SongAccess.h"
 #include "texts/LangTexts.h"
 
 #include <QFile>
@@ -45,8 +45,8 @@ QString FreePath(const QString& folder, const QString& name) {
 
 } // namespace
 
-CProgramException::CProgramException(SongWriter writeSong, Clock clock)
-    : m_writeSong(std::move(writeSong)), m_clock(std::move(clock)) {}
+CProgramException::CProgramException(const CSongAccess& song, SongWriter writeSong, Clock clock)
+    : m_song(song), m_writeSong(std::move(writeSong)), m_clock(std::move(clock)) {}
 
 int CProgramException::SetModified(int flag) {
     m_changes = flag;
@@ -91,7 +91,7 @@ QString CProgramException::GetBackupFileName() const {
 }
 
 QString CProgramException::GetBackupBaseName() const {
-    const QString& path = Global::Instance().CurrentFile();
+    const QString& path = m_song.CurrentFile();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     QString base = dot >= 1 ? GetPathFileName(path.left(dot)) : path;
 
@@ -109,7 +109,7 @@ QString CProgramException::GetBackupBaseName() const {
 int CProgramException::WriteBackup(const QString& path) const { return m_writeSong(path) ? 1 : 0; }
 
 QString CProgramException::GetTempCopyName() const {
-    const QString& path = Global::Instance().CurrentFile();
+    const QString& path = m_song.CurrentFile();
     if (!path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\')))
         return QLatin1Char('/') + kTempMark + path;
     return QLatin1Char('/') + kTempMark + GetPathFileName(GetPathWithoutExtension(path)) + kScoreExtension;

@@ -6,7 +6,10 @@
 #include <deque>
 #include <functional>
 
-// The backup keeper of the current document. It knows whether the document has
+class CSongAccess;
+
+// The backup keeper of the current document, named after the song access's
+// current file. It knows whether the document has
 // changed since the program started and keeps two kinds of safety copy:
 // timestamped backups in the backup folder, of which the newest three of this
 // run are kept, and a temporary copy in the program folder ("~$" + the song's
@@ -20,7 +23,8 @@ public:
     // The local date and time that names a backup.
     using Clock = std::function<QDateTime()>;
 
-    explicit CProgramException(SongWriter writeSong, Clock clock = [] { return QDateTime::currentDateTime(); });
+    explicit CProgramException(
+        const CSongAccess& song, SongWriter writeSong, Clock clock = [] { return QDateTime::currentDateTime(); });
 
     // Stores the changes flag and returns it.
     int SetModified(int flag);
@@ -68,6 +72,7 @@ public:
 private:
     static constexpr std::size_t kKeepLimit = 3;
 
+    const CSongAccess& m_song;
     SongWriter m_writeSong;
     Clock m_clock;
     // The backups of this run, the oldest at the front.

@@ -2,7 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
-#include "shell/Global.h"
+#include "shell/RecentFileList.h"
 #include "texts/LangTexts.h"
 
 #include <QDesktopServices>
@@ -80,8 +80,8 @@ QTableWidgetItem* MakeCell(const QString& text, Qt::Alignment alignment, const Q
 
 } // namespace
 
-CRecentFilesDlg::CRecentFilesDlg(QWidget* parent)
-    : CDialogImpl(kTemplate, parent), m_grid(new QTableWidget(this)), m_edit(new QLineEdit(this)) {
+CRecentFilesDlg::CRecentFilesDlg(RecentFileList& files, QWidget* parent)
+    : CDialogImpl(kTemplate, parent), m_files(files), m_grid(new QTableWidget(this)), m_edit(new QLineEdit(this)) {
     setWindowTitle(QStringLiteral("最近使用的文件"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -133,7 +133,7 @@ void CRecentFilesDlg::FillList() {
         m_grid->setHorizontalHeaderItem(c, header);
         m_grid->setColumnWidth(c, kColumns[c].width);
     }
-    const std::vector<RecentFileItem>& items = Global::Instance().RecentFiles().Items();
+    const std::vector<RecentFileItem>& items = m_files.Items();
     m_grid->setRowCount(static_cast<int>(items.size()));
     for (int row = 0; row < m_grid->rowCount(); ++row) {
         const RecentFileItem& item = items[row];
@@ -162,7 +162,7 @@ void CRecentFilesDlg::OnOpenFolder() {
 
 void CRecentFilesDlg::OnRemoveFromList() {
     // Only the list in memory changes; the file follows at the next save of the list.
-    Global::Instance().RecentFiles().RemoveFile(m_selectedPath);
+    m_files.RemoveFile(m_selectedPath);
     FillList();
 }
 

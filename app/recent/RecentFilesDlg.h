@@ -6,8 +6,9 @@
 
 class QLineEdit;
 class QTableWidget;
+class RecentFileList;
 
-// The recent-files dialog: the application's recent-file list in a grid, the
+// The recent-files dialog: the recent-file list in a grid, the
 // chosen path in an edit the user may change, and buttons to open the chosen
 // file's folder or drop the file from the list. Ends with kOk or kCancel; either
 // way the edit's text is the selected path afterwards. Its size is kept from one
@@ -17,10 +18,9 @@ public:
     static constexpr int kDialogId = 448;
     enum EndCode : int { kOk = 1, kCancel = 2 };
 
-    explicit CRecentFilesDlg(QWidget* parent = nullptr);
+    explicit CRecentFilesDlg(RecentFileList& files, QWidget* parent = nullptr);
 
-    // Rebuilds the grid from the application's list, one row per entry in list
-    // order.
+    // Rebuilds the grid from the list, one row per entry in list order.
     void FillList();
     const QString& SelectedPath() const { return m_selectedPath; }
 
@@ -33,6 +33,7 @@ private:
     void OnRemoveFromList();
     void EndWith(EndCode code);
 
+    RecentFileList& m_files;
     QTableWidget* m_grid;
     QLineEdit* m_edit;
     // The path of the row clicked last, or the edit's text once the dialog ended.

@@ -2,7 +2,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/TimeGrid.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
 
@@ -64,9 +64,8 @@ int BarNumerator(const CMeasureInfo& grid, int bar) {
 
 } // namespace
 
-void ApplyLoop(midi::CPlaybackEngine& engine, const midi::LoopSettings& loop) {
+void ApplyLoop(midi::CPlaybackEngine& engine, ScoreViewState& view, const midi::LoopSettings& loop) {
     engine.SetLoop(loop.on, loop.rangeOnly, loop.startTick, loop.endTick);
-    ScoreViewState& view = Global::Instance().ViewState();
     view.loopPlay = loop.on;
     view.loopSecond = loop.rangeOnly;
     view.loopStart = loop.startTick;
@@ -80,8 +79,9 @@ void CSpinField::stepBy(int steps) {
 }
 
 CTransportPanelDlg::CTransportPanelDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame,
-                                       midi::CPlaybackEngine& engine, LoopChanged loopChanged)
-    : CToolWindow(windowTemplate, frame), m_engine(engine), m_loopChanged(std::move(loopChanged)) {
+                                       CShellServices& services, midi::CPlaybackEngine& engine, LoopChanged loopChanged)
+    : CToolWindow(windowTemplate, frame), m_services(services), m_engine(engine),
+      m_loopChanged(std::move(loopChanged)) {
     BuildControls();
     resize(DialogUnitsToPixels(kWidthUnits, kHeightUnits, fontMetrics()).expandedTo(sizeHint()));
 }
@@ -110,8 +110,8 @@ void CTransportPanelDlg::BuildControls() {
     for (std::size_t i = 0; i < kTransportButtons.size(); ++i) {
         auto* button = Named(new QPushButton(this), kTransportButtons[i].id);
         const auto action = kTransportButtons[i].action;
-        connect(button, &QPushButton::clicked, this, [action] {
-            if (CTransportControl* transport = Global::Instance().Transport())
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (CTransportControl* transport = m_services.Links().Transport())
                 (transport->*action)();
         });
         buttons->addWidget(button, static_cast<int>(i / 4), static_cast<int>(i % 4));
@@ -174,16 +174,16 @@ int CTransportPanelDlg::LastTick(const CMeasureInfo& grid) const {
 
 void CTransportPanelDlg::SetPartialLoop(int startTick, int endTick) {
     m_loopChoice = 1;
-    ApplyLoop(m_engine, {m_engine.IsLoopOn(), true, startTick, endTick});
+    ApplyLoop(m_engine, m_services.Work().ViewState(), {m_engine.IsLoopOn(), true, startTick, endTick});
 }
 
 void CTransportPanelDlg::OnSetFromCursor(bool begin) {
-    Global& global = Global::Instance();
-    const int last = LastTick(global.GetMeasureInfo());
+    CWorkState& work = m_services.Work();
+    const int last = LastTick(m_services.Song().GetMeasureInfo());
     // Past the song the cursor is held at its end, for either button.
-    if (global.CursorTick() > last)
-        global.SetCursorTick(last);
-    const int cursor = global.CursorTick();
+    if (work.CursorTick() > last)
+        work.SetCursorTick(last);
+    const int cursor = work.CursorTick();
     int start = m_engine.GetLoop().startTick;
     int end = m_engine.GetLoop().endTick;
     if (begin) {
@@ -205,7 +205,7 @@ void CTransportPanelDlg::OnSpun(Field field, int position) {
         m_fields[kEndBar] = position;
     else if (field == kEndBar && m_fields[kStartBar] > position)
         m_fields[kStartBar] = position;
-    const CMeasureInfo& grid = Global::Instance().GetMeasureInfo();
+    const CMeasureInfo& grid = m_services.Song().GetMeasureInfo();
     SetPartialLoop(BarBeatTick(grid, m_fields[kStartBar] - 1, m_fields[kStartBeat] - 1),
                    BarBeatTick(grid, m_fields[kEndBar] - 1, m_fields[kEndBeat] - 1));
     WriteControls();
@@ -215,7 +215,7 @@ void CTransportPanelDlg::OnSpun(Field field, int position) {
 void CTransportPanelDlg::OnLoopClicked() {
     midi::LoopSettings loop = m_engine.GetLoop();
     loop.on = m_loopCheck->isChecked();
-    ApplyLoop(m_engine, loop);
+    ApplyLoop(m_engine, m_services.Work().ViewState(), loop);
     RefillFromLoop();
     LoopChangedNow();
 }
@@ -225,12 +225,12 @@ void CTransportPanelDlg::OnChoiceClicked() {
     midi::LoopSettings loop = m_engine.GetLoop();
     // Leaving the loop range gives the player back the range end it replaced.
     loop.rangeOnly = m_loopChoice == 1;
-    ApplyLoop(m_engine, loop);
+    ApplyLoop(m_engine, m_services.Work().ViewState(), loop);
     LoopChangedNow();
 }
 
 void CTransportPanelDlg::RefillFromLoop() {
-    const CMeasureInfo& grid = Global::Instance().GetMeasureInfo();
+    const CMeasureInfo& grid = m_services.Song().GetMeasureInfo();
     const int songBars = grid.GetSongMeasureCount();
     const midi::LoopSettings& loop = m_engine.GetLoop();
     const auto fill = [&](int tick, Field bar, Field beat, int barLimit) {

@@ -11,9 +11,11 @@
 class QAbstractButton;
 class QCheckBox;
 class CMeasureInfo;
+class CShellServices;
+struct ScoreViewState;
 
 // Sets the song player's loop and the loop the score views draw.
-void ApplyLoop(midi::CPlaybackEngine& engine, const midi::LoopSettings& loop);
+void ApplyLoop(midi::CPlaybackEngine& engine, ScoreViewState& view, const midi::LoopSettings& loop);
 
 // A number field with an up-down control. Only the arrows (buttons, keys, the
 // wheel) report a move; a typed number is read when the panel reads its fields.
@@ -37,8 +39,8 @@ public:
     // redraws the views.
     using LoopChanged = std::function<void()>;
 
-    CTransportPanelDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, midi::CPlaybackEngine& engine,
-                       LoopChanged loopChanged);
+    CTransportPanelDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame, CShellServices& services,
+                       midi::CPlaybackEngine& engine, LoopChanged loopChanged);
 
     // Non-zero shows the panel with the loop as the player has it; 0 hides it.
     void ShowPanel(int show);
@@ -86,6 +88,7 @@ private:
     void ReadControls();
     void LoopChangedNow();
 
+    CShellServices& m_services;
     midi::CPlaybackEngine& m_engine;
     LoopChanged m_loopChanged;
     std::array<int, 4> m_fields = {1, 1, 1, 1};

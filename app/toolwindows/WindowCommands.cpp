@@ -4,7 +4,7 @@
 #include "app/toolwindows/TransportPanelDlg.h"
 
 #include "model/MidiTrack.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 
 #include <QLayout>
 #include <QMainWindow>
@@ -47,8 +47,9 @@ void TileSubWindows(QMdiArea& area, Tiling tiling) {
 } // namespace
 
 CWindowCommands::CWindowCommands(QMainWindow& frame, QMdiArea& mdiArea, const FrameChildWindows& children,
-                                 CToolWindows& tools, FrameServices services)
-    : m_frame(frame), m_mdiArea(mdiArea), m_children(children), m_tools(tools), m_services(std::move(services)) {}
+                                 CToolWindows& tools, FrameServices services, CShellServices& shell)
+    : m_frame(frame), m_mdiArea(mdiArea), m_children(children), m_tools(tools), m_services(std::move(services)),
+      m_shell(shell) {}
 
 void CWindowCommands::OnTransportPanel() const {
     if (auto* panel = dynamic_cast<CTransportPanelDlg*>(m_tools.Get(ToolWindowId::kTransportPanel)))
@@ -77,7 +78,7 @@ void CWindowCommands::OnSongList() const { ShowTool(ToolWindowId::kSongList); }
 
 void CWindowCommands::OnMidiKeyboard() const {
     ShowTool(ToolWindowId::kMidiKeyboard);
-    Global::Instance().Settings().midiKeyboard = 1;
+    m_shell.Settings().User().midiKeyboard = 1;
 }
 
 void CWindowCommands::OnOnlineLibrary() const { ShowTool(ToolWindowId::kIeEvent); }
@@ -86,26 +87,25 @@ void CWindowCommands::OnSelectShownTracks() const { ShowTool(ToolWindowId::kSelT
 
 void CWindowCommands::ShowAtCursor(ToolWindowId id) const {
     if (auto* panel = dynamic_cast<CPatternSelectPanel*>(m_tools.Get(id)))
-        panel->SetPosition(Global::Instance().CursorTick());
+        panel->SetPosition(m_shell.Work().CursorTick());
     ShowTool(id);
 }
 
 void CWindowCommands::SwitchEditingView(int view) const {
-    Global& global = Global::Instance();
-    global.SetEditingView(view);
-    if (global.GetWorkMode() == Global::kWorkLyrics)
+    m_shell.Work().SetEditingView(view);
+    if (m_shell.Work().GetWorkMode() == CWorkState::kWorkLyrics)
         ShowTool(ToolWindowId::kLyricWriting);
     m_services.refreshAll();
 }
 
 void CWindowCommands::OnPageView() const {
     if (m_services.documentOpen())
-        SwitchEditingView(Global::kPageView);
+        SwitchEditingView(CWorkState::kPageView);
 }
 
 void CWindowCommands::OnScrollView() const {
     if (m_services.documentOpen())
-        SwitchEditingView(Global::kScrollView);
+        SwitchEditingView(CWorkState::kScrollView);
 }
 
 void CWindowCommands::OnTrackView() const {
@@ -113,10 +113,10 @@ void CWindowCommands::OnTrackView() const {
         return;
     m_children.tracks->showNormal();
     m_mdiArea.setActiveSubWindow(m_children.tracks);
-    const std::int32_t mode = Global::Instance().GetWorkMode();
-    if (mode == Global::kWorkLyrics)
+    const std::int32_t mode = m_shell.Work().GetWorkMode();
+    if (mode == CWorkState::kWorkLyrics)
         m_tools.ShowWindow(ToolWindowId::kLyricWriting, false);
-    if (mode == Global::kWorkSymbols)
+    if (mode == CWorkState::kWorkSymbols)
         m_services.refreshAll();
 }
 
@@ -144,7 +144,7 @@ void CWindowCommands::ArrangeTrackPanel(bool expanded) const {
     const int bottom = client.top() + client.height();
     const int width = expanded ? kExpandedTrackPanelWidth : kNarrowTrackPanelWidth;
     const QRect viewPlace(width, top, right - width, bottom - top);
-    const bool scrollActive = Global::Instance().GetEditingView() == Global::kScrollView;
+    const bool scrollActive = m_shell.Work().GetEditingView() == CWorkState::kScrollView;
     QMdiSubWindow* hidden = scrollActive ? m_children.page : m_children.scroll;
     QMdiSubWindow* active = scrollActive ? m_children.scroll : m_children.page;
     hidden->hide();
@@ -156,7 +156,7 @@ void CWindowCommands::ArrangeTrackPanel(bool expanded) const {
 }
 
 int CWindowCommands::UpdateAccompanimentDialogs() const {
-    const midi::CMidiTrack* track = Global::Instance().GetCurrentTrack();
+    const midi::CMidiTrack* track = m_shell.Song().GetCurrentTrack();
     const int part = track != nullptr ? track->Accompaniment().GetKind() : -1;
     if (part == 0) {
         m_tools.ShowWindow(ToolWindowId::kChordSelect, false);

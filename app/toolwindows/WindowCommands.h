@@ -7,6 +7,7 @@
 class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
+class CShellServices;
 
 // The main frame's three child windows; all of them exist.
 struct FrameChildWindows {
@@ -32,7 +33,7 @@ public:
     static constexpr int kNarrowTrackPanelWidth = 276;
 
     CWindowCommands(QMainWindow& frame, QMdiArea& mdiArea, const FrameChildWindows& children, CToolWindows& tools,
-                    FrameServices services);
+                    FrameServices services, CShellServices& shell);
 
     void OnTransportPanel() const;
     void OnAccompanimentSetup() const;
@@ -84,4 +85,5 @@ private:
     FrameChildWindows m_children;
     CToolWindows& m_tools;
     FrameServices m_services;
+    CShellServices& m_shell;
 };

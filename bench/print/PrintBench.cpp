@@ -209,10 +209,10 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
 
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
-    const CSymbolSceneHost scene;
-    CMainFrame frame(outputs, inputs);
+    const CSymbolSceneHost scene{Global::Instance()};
+    CMainFrame frame(Global::Instance(), outputs, inputs);
     frame.Create();
-    const double openMs = Milliseconds([&] { frame.OpenFile(QString::fromStdString(midi.string())); });
+    const double openMs = Milliseconds([&] { frame.Files().OpenFile(QString::fromStdString(midi.string())); });
     frame.OnCommand(commands::kWindowPageView);
 
     CMusicScore& song = frame.GetSong();
@@ -221,15 +221,15 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
         for (int track = 1; track < song.GetTrackCount(); ++track)
             analyzer.AnalyzeTrack(track);
     });
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
     const double layoutMs = Milliseconds([&] { pages.Relayout(); });
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
-    frame.PrintCtrl().MatchPdfPaper(printer);
+    frame.Printing().PrintCtrl().MatchPdfPaper(printer);
     bool printed = false;
-    const double renderMs = Milliseconds([&] { printed = frame.PrintCtrl().PrintAllPages(printer); });
+    const double renderMs = Milliseconds([&] { printed = frame.Printing().PrintCtrl().PrintAllPages(printer); });
     if (!printed) {
         std::fprintf(stderr, "cannot print to %s\n", pdf.c_str());
         return 1;

@@ -29,7 +29,7 @@ class ShownSong {
 public:
     ShownSong() {
         // The view reads the current track through the application state.
-        Global::Instance().SetDocument(&m_document);
+        Global::Instance().Song().SetDocument(&m_document);
         nvtest::BuildGeneratedSong(m_song, 16, 200, nvtest::Density::kTypical);
         SongOptions options = m_song.GetOptions();
         options.scoreType = kBothNotations;
@@ -46,7 +46,7 @@ public:
         view.grab();
     }
     ~ShownSong() {
-        Global::Instance().SetDocument(nullptr);
+        Global::Instance().Song().SetDocument(nullptr);
         g_NotationPainter().SetState(nullptr);
         g_NotationPainter().SetViews(nullptr);
     }
@@ -67,7 +67,7 @@ private:
     CScoreTools m_tools{Global::Instance()};
 
 public:
-    CScrollViewCtrl view{m_engine, m_tools};
+    CScrollViewCtrl view{Global::Instance(), m_engine, m_tools};
 };
 
 void BM_ScrollViewBackground(benchmark::State& state) {

@@ -4,7 +4,7 @@
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SettingsFile.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/dialogs/InputTextDlg.h"
@@ -76,9 +76,9 @@ constexpr int kButtonHeight = 24;
 const QString kFilesFilter = QStringLiteral("Symbols Files (*.smbl)");
 const QString kClefGroup = QStringLiteral("谱号");
 
-bool PlaybackRunning() {
-    const std::int32_t mode = Global::Instance().GetWorkMode();
-    return mode == Global::kWorkPlaying || mode == Global::kWorkRecording;
+bool PlaybackRunning(const CWorkState& work) {
+    const std::int32_t mode = work.GetWorkMode();
+    return mode == CWorkState::kWorkPlaying || mode == CWorkState::kWorkRecording;
 }
 
 void Hide(QWidget& control) {
@@ -114,12 +114,14 @@ MsgResult Answer(const std::optional<platform::MessageBoxRequest>& box) {
 
 } // namespace
 
-CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CSymbolsLibrary& library, CSymbolStateManager& state,
-                                               CPaletteCommandTarget& commands, CNamePrompt& names, QWidget* parent)
-    : QDialog(parent), m_library(library), m_state(state), m_names(names),
-      m_grid(new CFontSmartViewerCtrl(library, *this, commands, this)), m_description(QStringLiteral("符号的功能描述:")),
-      m_groupList(new QListWidget(this)), m_groupLabel(new QLabel(this)), m_descriptionLabel(new QLabel(this)),
-      m_showGroupsBox(new QCheckBox(this)), m_layoutSwitch(new QPushButton(this)) {
+CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CShellServices& services, CSymbolsLibrary& library,
+                                               CSymbolStateManager& state, CPaletteCommandTarget& commands,
+                                               CNamePrompt& names, QWidget* parent)
+    : QDialog(parent), m_services(services), m_library(library), m_state(state), m_names(names),
+      m_grid(new CFontSmartViewerCtrl(library, *this, commands, this)),
+      m_description(QStringLiteral("符号的功能描述:")), m_groupList(new QListWidget(this)),
+      m_groupLabel(new QLabel(this)), m_descriptionLabel(new QLabel(this)), m_showGroupsBox(new QCheckBox(this)),
+      m_layoutSwitch(new QPushButton(this)) {
     setModal(false);
     m_grid->setObjectName(QString::number(kIdGrid));
     m_groupList->setObjectName(QString::number(kIdGroupList));
@@ -152,7 +154,7 @@ CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CSymbolsLibrary& library, CSymbol
 
     // The catalogue saved as the default replaces the built-in one; a missing
     // file (a first run) leaves the built-in catalogue without a word.
-    const QString defaultFile = GetDefaultSymbolsPath(Global::Instance().ProductVariant());
+    const QString defaultFile = GetDefaultSymbolsPath(m_services.Settings().ProductVariant());
     if (!defaultFile.isEmpty() && QFileInfo::exists(defaultFile))
         platform::ShowBox(m_library.Import(defaultFile));
     m_grid->setGeometry(100, 36, 7 * CFontSmartViewerCtrl::kCell, 9 * CFontSmartViewerCtrl::kCell);
@@ -232,7 +234,7 @@ void CSymbolsSmartAddingDlg::Refresh(std::optional<int> group) {
 void CSymbolsSmartAddingDlg::PublishGroup() const {
     // The painter frames where a clef would go only while the clef group is
     // shown for adding.
-    Global::Instance().SetSymbolPaletteGroup(m_shown ? GroupCaption() : QString());
+    m_services.SymbolTools().SetSymbolPaletteGroup(m_shown ? GroupCaption() : QString());
 }
 
 void CSymbolsSmartAddingDlg::UpdateCaption() {
@@ -332,9 +334,9 @@ void CSymbolsSmartAddingDlg::closeEvent(QCloseEvent* event) {
 void CSymbolsSmartAddingDlg::reject() { OnClose(); }
 
 void CSymbolsSmartAddingDlg::FollowPagePlacement(int pageSymbols) {
-    if (PlaybackRunning())
+    if (PlaybackRunning(m_services.Work()))
         return;
-    Global::Instance().SetFreePagePlacement(pageSymbols);
+    m_services.Pages().SetFreePagePlacement(pageSymbols);
     g_NotationPainter().Views().RedrawPageView();
 }
 
@@ -342,7 +344,7 @@ void CSymbolsSmartAddingDlg::Show(bool show) {
     m_shown = show;
     PublishGroup();
     if (show) {
-        if (Global::Instance().GetEditingView() == Global::kPageView) {
+        if (m_services.Work().GetEditingView() == CWorkState::kPageView) {
             const int group = ListedGroup();
             if (group >= 0)
                 FollowPagePlacement(m_grid->SetGroup(group));
@@ -358,8 +360,8 @@ void CSymbolsSmartAddingDlg::Show(bool show) {
 void CSymbolsSmartAddingDlg::OnClose() {
     // While the song plays the work mode is the transport's, which keeps the
     // views following the play position: closing then only hides.
-    if (!PlaybackRunning())
-        Global::Instance().SetWorkMode(Global::kWorkNormal);
+    if (!PlaybackRunning(m_services.Work()))
+        m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
     Show(false);
 }
 
@@ -406,7 +408,7 @@ void CSymbolsSmartAddingDlg::ShowEntryDescription(const SymbolEntry& entry) {
 const SymbolEntry* CSymbolsSmartAddingDlg::TakeEntry(const SymbolGroup& group, int index) {
     if (index < 0 || index >= static_cast<int>(group.entries.size()))
         return nullptr;
-    if (group.pageSymbols == 1 && Global::Instance().GetEditingView() == Global::kScrollView) {
+    if (group.pageSymbols == 1 && m_services.Work().GetEditingView() == CWorkState::kScrollView) {
         CMessageBox::Show(QStringLiteral("当前选择的符号为页面符号,只有进入页面窗口后,才能添加!"), NoticeCaption());
         return nullptr;
     }
@@ -580,13 +582,13 @@ void CSymbolsSmartAddingDlg::ImportGroups() {
 
 void CSymbolsSmartAddingDlg::SaveAsDefault() {
     if (Agreed(g_LangTexts().Row(kSaveDefaultQuestionRow)))
-        platform::ShowBox(m_library.WriteFile(GetDefaultSymbolsPath(Global::Instance().ProductVariant())));
+        platform::ShowBox(m_library.WriteFile(GetDefaultSymbolsPath(m_services.Settings().ProductVariant())));
 }
 
 void CSymbolsSmartAddingDlg::RestoreInitialGroups() {
     if (!Agreed(g_LangTexts().Row(kRestoreQuestionRow)))
         return;
-    platform::ShowBox(m_library.Import(GetInitialSymbolsPath(Global::Instance().ProductVariant())));
+    platform::ShowBox(m_library.Import(GetInitialSymbolsPath(m_services.Settings().ProductVariant())));
     Refresh();
 }
 

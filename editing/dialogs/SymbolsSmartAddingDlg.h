@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class CShellServices;
+
 class CNamePrompt;
 class QCheckBox;
 class QLabel;
@@ -65,12 +67,12 @@ public:
         kIdGroupLabel = 3258,
     };
 
-    // The catalogue, the tool state, the command target and the name prompt are
-    // not owned and outlive the palette. Reads the default catalogue file into
+    // The services, the catalogue, the tool state, the command target and the
+    // name prompt are not owned and outlive the palette. Reads the default catalogue file into
     // the catalogue when there is one, and becomes the tool state's chosen-entry
     // source.
-    CSymbolsSmartAddingDlg(CSymbolsLibrary& library, CSymbolStateManager& state, CPaletteCommandTarget& commands,
-                           CNamePrompt& names, QWidget* parent = nullptr);
+    CSymbolsSmartAddingDlg(CShellServices& services, CSymbolsLibrary& library, CSymbolStateManager& state,
+                           CPaletteCommandTarget& commands, CNamePrompt& names, QWidget* parent = nullptr);
     ~CSymbolsSmartAddingDlg() override;
 
     // The font symbol window and the entry dialog (not owned); while one is
@@ -164,6 +166,7 @@ private:
     // Yes to a question under the notice caption.
     static bool Agreed(const QString& question);
 
+    CShellServices& m_services;
     CSymbolsLibrary& m_library;
     CSymbolStateManager& m_state;
     CNamePrompt& m_names;

@@ -255,7 +255,7 @@ protected:
         if (Frame().CommandRegistry().IsAvailable(id))
             return true;
         for (const CChildFrame::Kind kind : {CChildFrame::kTracks, CChildFrame::kScroll, CChildFrame::kPage}) {
-            if (Frame().ChildFrame(kind)->HandleCommand(id))
+            if (Frame().Windows().ChildFrame(kind)->HandleCommand(id))
                 return true;
         }
         return false;
@@ -345,11 +345,11 @@ TEST_F(FrameCommandAvailability, ACommandIsOfferedExactlyWhileItsDialogIsThere) 
         SCOPED_TRACE(c.name);
         const QAction* action = frame.Commands().Action(c.id);
 
-        frame.SetScoreSettingDialogs(c.dialogs);
+        frame.ScoreSettings().SetScoreSettingDialogs(c.dialogs);
         EXPECT_TRUE(action->isEnabled());
         EXPECT_EQ(action->statusTip().toStdString(), "");
 
-        frame.SetScoreSettingDialogs({});
+        frame.ScoreSettings().SetScoreSettingDialogs({});
         EXPECT_FALSE(action->isEnabled());
         EXPECT_EQ(action->statusTip().toStdString(), "Not available yet");
     }

@@ -79,7 +79,7 @@ protected:
         Frame().OnCommand(commands::kFileSaveAs);
         m_files.Queue(score);
         Frame().OnCommand(commands::kFileOpen);
-        ASSERT_EQ(Global::Instance().CurrentFile(), score);
+        ASSERT_EQ(Global::Instance().Song().CurrentFile(), score);
         ASSERT_EQ(Score().GetTrackCount(), 4);
         ASSERT_EQ(Score().GetTrack(2)->GetNotation().spacingBelow, 80);
         Score().SetVisibleTracks({1, 2, 3});
@@ -266,7 +266,7 @@ TEST_F(DrawingSetting, TheColourButtonsColourTheTrackOrThePagesAsOneStep) {
     nvtest::EditTrack(Frame().Document(), 2,
                       [](midi::CMidiTrack& track) { track.InsertSymbol(std::make_unique<CLabelCtrl>()); });
     // Recorded with the track's symbol: the step the buttons' undo returns to.
-    Global::Instance().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage));
+    Global::Instance().Pages().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage));
     CSongPages& pages = SongPages(Score());
     ASSERT_FALSE(pages.GetPagesUndo().GetPages().empty());
     ASSERT_FALSE(pages.GetPagesUndo().GetPages().front().symbols.empty());

@@ -9,6 +9,7 @@
 #include "dialogs/TracksManagerDlg.h"
 #include "dialogs/PasteParaDlg.h"
 #include "editing/EditSelection.h"
+#include "editing/InsertDurationDialog.h"
 #include "editing/PaletteCommands.h"
 #include "fileio/MidiFileWriter.h"
 #include "layout/PagesUndo.h"
@@ -85,10 +86,10 @@ protected:
         return path;
     }
     void OpenSong() {
-        ASSERT_EQ(m_frame.OpenFile(PathText(MakeSongFile())), 1);
+        ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeSongFile())), 1);
         ASSERT_EQ(m_frame.GetSong().GetPPQ(), kPpq);
         m_frame.GetSong().SetCurrentTrack(1);
-        Global::Instance().SetModified(0);
+        Global::Instance().Song().SetModified(0);
     }
     // "tick:key" of each note-on of the track.
     std::vector<std::string> Notes(int track) {
@@ -101,7 +102,7 @@ protected:
         return notes;
     }
     void Select(int track, int start, int end) {
-        CEditSelection& selection = *Global::Instance().EditSelection();
+        CEditSelection& selection = *Global::Instance().Links().EditSelection();
         selection.SetRange(track, start, end);
         selection.SetSelected(start < end ? 1 : 0);
     }
@@ -126,7 +127,7 @@ protected:
         return count;
     }
 
-    CMainFrame m_frame{m_outputs, m_inputs};
+    CMainFrame m_frame{Global::Instance(), m_outputs, m_inputs};
     int m_dialogs = 0;
 };
 
@@ -141,7 +142,7 @@ TEST_F(EditCommands, CutTwoBarsWithTheirTimeThenUndoRedoSaveAndOpenAgain) {
     m_frame.OnCommand(commands::kEditCut);
 
     EXPECT_EQ(m_dialogs, 1);
-    EXPECT_TRUE(Global::Instance().EditSelection()->IsPasteAvailable()) << "the cut bars are on the clipboard";
+    EXPECT_TRUE(Global::Instance().Links().EditSelection()->IsPasteAvailable()) << "the cut bars are on the clipboard";
     std::vector<std::string> cut(opened.begin(), opened.begin() + 4);
     for (int bar = 3; bar < 5; ++bar) {
         for (int beat = 0; beat < 4; ++beat)
@@ -149,8 +150,8 @@ TEST_F(EditCommands, CutTwoBarsWithTheirTimeThenUndoRedoSaveAndOpenAgain) {
     }
     EXPECT_EQ(Notes(1), cut) << "bars 4 and 5 moved back by two bars";
     EXPECT_EQ(UndoStep(), step + 1);
-    EXPECT_NE(Global::Instance().IsModified(), 0);
-    EXPECT_EQ(Global::Instance().EditSelection()->GetStart(), kBar) << "the range stays";
+    EXPECT_NE(Global::Instance().Song().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Links().EditSelection()->GetStart(), kBar) << "the range stays";
 
     m_frame.OnCommand(commands::kEditUndo);
     EXPECT_EQ(Notes(1), opened);
@@ -162,7 +163,7 @@ TEST_F(EditCommands, CutTwoBarsWithTheirTimeThenUndoRedoSaveAndOpenAgain) {
     m_frame.OnCommand(commands::kFileSaveAs);
     m_files.Queue(score);
     m_frame.OnCommand(commands::kFileOpen);
-    EXPECT_EQ(Global::Instance().CurrentFile(), score);
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), score);
     EXPECT_EQ(Notes(1), cut);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -208,7 +209,7 @@ TEST_F(EditCommands, WhatChangesNothingRecordsNoStep) {
         QApplication::processEvents();
         EXPECT_EQ(m_dialogs, c.dialogs);
         EXPECT_EQ(UndoStep(), step);
-        EXPECT_EQ(Global::Instance().IsModified(), 0);
+        EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
         EXPECT_EQ(Notes(1), opened);
     }
 }
@@ -219,22 +220,22 @@ TEST_F(EditCommands, APasteRecordsAStepOnlyWhenItInsertedSomething) {
     const int step = UndoStep();
     m_frame.OnCommand(commands::kEditPaste);
     EXPECT_EQ(UndoStep(), step) << "an empty clipboard";
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
 
     Select(1, 0, kBar);
     m_frame.OnCommand(commands::kEditCopy);
-    Global::Instance().SetCursorTick(5 * kBar);
+    Global::Instance().Work().SetCursorTick(5 * kBar);
     Answer({}, 2);
     m_frame.OnCommand(commands::kEditPaste);
     EXPECT_EQ(m_dialogs, 1);
     EXPECT_EQ(UndoStep(), step) << "a cancelled paste";
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     EXPECT_EQ(Notes(1).size(), 20u);
 
     Answer({}, 1);
     m_frame.OnCommand(commands::kEditPaste);
     EXPECT_EQ(UndoStep(), step + 1);
-    EXPECT_NE(Global::Instance().IsModified(), 0);
+    EXPECT_NE(Global::Instance().Song().IsModified(), 0);
     const std::vector<std::string> notes = Notes(1);
     ASSERT_EQ(notes.size(), 24u);
     EXPECT_EQ(notes.back(), std::to_string(5 * kBar + 3 * kPpq) + ":60") << "at the cursor";
@@ -245,8 +246,8 @@ TEST_F(EditCommands, ACutWithoutATrackTakesTheCurrentTrack) {
     Select(-1, 0, kBar);
     Answer({}, 1);
     m_frame.OnCommand(commands::kEditCut);
-    EXPECT_EQ(Global::Instance().EditSelection()->GetTrack(), 1);
-    EXPECT_TRUE(Global::Instance().EditSelection()->IsPasteAvailable());
+    EXPECT_EQ(Global::Instance().Links().EditSelection()->GetTrack(), 1);
+    EXPECT_TRUE(Global::Instance().Links().EditSelection()->IsPasteAvailable());
     EXPECT_EQ(Notes(1).size(), 16u);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -256,7 +257,7 @@ TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
     nvtest::EditTrack(m_frame.Document(), 1, [](midi::CMidiTrack& track) {
         track.InsertSymbol(std::make_unique<nvtest::CUnmovableLine>(4 * kBar));
     });
-    Global::Instance().SetModified(0);
+    Global::Instance().Song().SetModified(0);
     const std::vector<std::string> opened = Notes(1);
     const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
     const int step = UndoStep();
@@ -271,25 +272,25 @@ TEST_F(EditCommands, AFailedDeleteShowsItsMessageAndLeavesTheSongAsItWas) {
     EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
     EXPECT_EQ(Notes(1), opened);
     EXPECT_EQ(UndoStep(), step);
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
 }
 
 TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
     OpenSong();
     const std::vector<std::string> opened = Notes(1);
     const int step = UndoStep();
-    Global::Instance().SetCursorTick(kPpq);
+    Global::Instance().Work().SetCursorTick(kPpq);
 
     CAnsweredInsertDialog cancelled(std::nullopt);
-    m_frame.OnEditInsertDuration(cancelled);
+    m_frame.Editing().OnEditInsertDuration(cancelled);
     EXPECT_EQ(cancelled.CursorTick(), kPpq);
     CAnsweredInsertDialog nothing(InsertDurationChoice{false, kBar, 0});
-    m_frame.OnEditInsertDuration(nothing);
+    m_frame.Editing().OnEditInsertDuration(nothing);
     EXPECT_EQ(UndoStep(), step);
     EXPECT_EQ(Notes(1), opened);
 
     CAnsweredInsertDialog beat(InsertDurationChoice{false, kBar, kPpq});
-    m_frame.OnEditInsertDuration(beat);
+    m_frame.Editing().OnEditInsertDuration(beat);
     EXPECT_EQ(UndoStep(), step + 1);
     const std::vector<std::string> inserted = Notes(1);
     EXPECT_EQ(inserted[3], opened[3]);
@@ -301,7 +302,7 @@ TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
     const midi::CMidiTrack* own = m_frame.GetSong().GetTrack(1);
     const int withSymbol = UndoStep();
     CAnsweredInsertDialog failing(InsertDurationChoice{true, kBar, kPpq});
-    m_frame.OnEditInsertDuration(failing);
+    m_frame.Editing().OnEditInsertDuration(failing);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, g_LangTexts().Row(370));
     EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
@@ -316,15 +317,15 @@ TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {
         nvtest::AddTrack(edit.Song());
         edit.Commit();
     }
-    m_frame.TracksManager().RebuildTrackRows();
+    m_frame.Windows().TracksManager().RebuildTrackRows();
     // A row for each track but the tempo track.
-    ASSERT_EQ(m_frame.TracksManager().RowCount(), 2);
+    ASSERT_EQ(m_frame.Windows().TracksManager().RowCount(), 2);
 
     m_frame.OnCommand(commands::kEditUndo);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
-    EXPECT_EQ(m_frame.TracksManager().RowCount(), 1);
+    EXPECT_EQ(m_frame.Windows().TracksManager().RowCount(), 1);
     m_frame.OnCommand(commands::kEditRedo);
-    EXPECT_EQ(m_frame.TracksManager().RowCount(), 2);
+    EXPECT_EQ(m_frame.Windows().TracksManager().RowCount(), 2);
     // Beyond the last step nothing moves.
     m_frame.OnCommand(commands::kEditRedo);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 3);
@@ -338,7 +339,7 @@ TEST_F(EditCommands, ACancelledSelectDialogClearsTheSelection) {
     Answer({}, 2);
     m_frame.OnCommand(commands::kEditSelect);
     EXPECT_EQ(m_dialogs, 1);
-    const CEditSelection& selection = *Global::Instance().EditSelection();
+    const CEditSelection& selection = *Global::Instance().Links().EditSelection();
     EXPECT_EQ(selection.GetStart(), 0);
     EXPECT_EQ(selection.GetEnd(), 0);
     EXPECT_EQ(selection.IsSelected(), 0);
@@ -358,7 +359,7 @@ TEST_F(EditCommands, KeysOfBothScoreViewsRunTheEditCommandsOfTheWorkMode) {
     ASSERT_NE(scrollView, nullptr);
     ASSERT_NE(pageView, nullptr);
     Global& global = Global::Instance();
-    global.SetWorkMode(Global::kWorkNormal);
+    global.Work().SetWorkMode(Global::kWorkNormal);
     const int step = UndoStep();
 
     Select(1, kBar, 2 * kBar);
@@ -374,12 +375,12 @@ TEST_F(EditCommands, KeysOfBothScoreViewsRunTheEditCommandsOfTheWorkMode) {
     EXPECT_EQ(Notes(1).size(), 16u);
 
     // While the song plays the edit keys do nothing.
-    global.StoreWorkMode(Global::kWorkPlaying);
+    global.Work().StoreWorkMode(Global::kWorkPlaying);
     QTest::keyClick(scrollView, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(scrollView, Qt::Key_Delete);
     EXPECT_EQ(Notes(1).size(), 16u);
     EXPECT_EQ(m_dialogs, 1);
-    global.StoreWorkMode(Global::kWorkNormal);
+    global.Work().StoreWorkMode(Global::kWorkNormal);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -394,8 +395,8 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     CSymbolBase& symbol = *track.GetSymbols().back();
     symbol.SetSelected(1);
     Global& global = Global::Instance();
-    global.SetEditingView(Global::kScrollView);
-    global.SetWorkMode(Global::kWorkSymbols);
+    global.Work().SetEditingView(Global::kScrollView);
+    global.Work().SetWorkMode(Global::kWorkSymbols);
 
     const platform::Rect before = symbol.GetBounds(nullptr);
     QTest::keyClick(scrollView, Qt::Key_Down);
@@ -409,7 +410,7 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     symbol.SetSelected(0);
     QTest::keyClick(scrollView, Qt::Key_Down);
     EXPECT_EQ(symbol.GetBounds(nullptr).top, after.top) << "nothing selected, nothing moves";
-    global.SetWorkMode(Global::kWorkNormal);
+    global.Work().SetWorkMode(Global::kWorkNormal);
 }
 
 } // namespace
@@ -425,38 +426,46 @@ TEST_F(EditCommands, EveryEditPathLeavesExactlyOneUndoStep) {
         std::function<void()> edit;
     };
     const Case cases[] = {
-        {"deleting a range", [this] {
+        {"deleting a range",
+         [this] {
              Select(1, kBar, 2 * kBar);
              Answer({}, 1);
              m_frame.OnCommand(commands::kEditDelete);
          }},
-        {"pasting", [this] {
+        {"pasting",
+         [this] {
              Select(1, 0, kBar);
              m_frame.OnCommand(commands::kEditCopy);
-             Global::Instance().SetCursorTick(3 * kBar);
+             Global::Instance().Work().SetCursorTick(3 * kBar);
              Answer({}, 1);
              m_frame.OnCommand(commands::kEditPaste);
          }},
-        {"inserting time", [this] {
+        {"inserting time",
+         [this] {
              CAnsweredInsertDialog beat(InsertDurationChoice{false, kBar, kPpq});
-             m_frame.OnEditInsertDuration(beat);
+             m_frame.Editing().OnEditInsertDuration(beat);
          }},
-        {"deleting the notes at the cursor", [] {
+        {"deleting the notes at the cursor",
+         [] {
              Global& global = Global::Instance();
-             global.SetCursorTick(kPpq);
-             ASSERT_GT(global.CollectNotesAtCursor(false), 0);
-             global.DeleteCollectedNotes();
+             global.Work().SetCursorTick(kPpq);
+             ASSERT_GT(global.SelectedNotes().CollectNotesAtCursor(false), 0);
+             global.SelectedNotes().DeleteCollectedNotes();
          }},
-        {"a clef change from the palette", [] {
-             Global::Instance().SetCursorTick(2 * kBar);
-             CPaletteCommands().SetClefAtCursor(1);
+        {"a clef change from the palette",
+         [] {
+             Global::Instance().Work().SetCursorTick(2 * kBar);
+             CPaletteCommands(Global::Instance()).SetClefAtCursor(1);
          }},
-        {"a symbol on the page", [] {
-             Global::Instance().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage));
-         }},
-        {"a track added", [this] {
+        {"a symbol on the page",
+         [] { Global::Instance().Pages().AddPageSymbol(std::make_unique<CLabelCtrl>(kOnPage)); }},
+        {"a track added",
+         [this] {
              nvtest::AnswerAddTrack(2855);
-             m_frame.TracksManager().findChild<QAbstractButton*>(QString::number(CTracksManagerDlg::kAddId))->click();
+             m_frame.Windows()
+                 .TracksManager()
+                 .findChild<QAbstractButton*>(QString::number(CTracksManagerDlg::kAddId))
+                 ->click();
          }},
     };
     for (const Case& c : cases) {
@@ -471,7 +480,7 @@ TEST_F(EditCommands, EveryEditPathLeavesExactlyOneUndoStep) {
         c.edit();
 
         EXPECT_EQ(UndoStep(), step + 1);
-        EXPECT_EQ(Global::Instance().IsModified(), 1);
+        EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
         m_frame.OnCommand(commands::kEditUndo);
         std::vector<std::string> after;
         for (int t = 0; t < m_frame.GetSong().GetTrackCount(); ++t)

@@ -28,10 +28,10 @@ protected:
     void SetUp() override {
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, 3, 16, nvtest::Density::kTypical));
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         Frame().OnCommand(commands::kWindowPageView);
-        ASSERT_GT(Global::Instance().GetPagesManager().GetPageCount(), 0);
-        const platform::Rect page = Global::Instance().PageRect();
+        ASSERT_GT(Global::Instance().Pages().GetPagesManager().GetPageCount(), 0);
+        const platform::Rect page = Global::Instance().Pages().PageRect();
         m_page = QRect(page.left, page.top, page.right - page.left, page.bottom - page.top);
     }
 
@@ -41,7 +41,7 @@ protected:
         painter.translate(-m_page.topLeft());
         painter.fillRect(m_page, Qt::white);
         gdi::CDcState dc(&painter);
-        Global::Instance().GetPagesManager().DrawPage(0, dc);
+        Global::Instance().Pages().GetPagesManager().DrawPage(0, dc);
     }
 
     QByteArray Metafile() const {
@@ -57,7 +57,7 @@ protected:
     }
 
     // The scene the program installs at its start: its live song is the frame's.
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     QRect m_page;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/emf/EmfReader.h"
 #include "platform/gdi/DcState.h"
 #include "shell/Global.h"
+#include "shell/NoteText.h"
 #include "views/PageViewCtrl.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -49,7 +50,7 @@ protected:
     void SetUp() override {
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, 3, 8, nvtest::Density::kTypical));
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         m_folder = QString::fromStdString(nvtest::CScratchFolder::ForRunningTest("", "").string());
         std::filesystem::create_directories(m_folder.toStdString());
     }
@@ -83,17 +84,18 @@ protected:
 
     // The page as the page view draws it, with its marks.
     QImage PageAsViewed() const {
-        const platform::Rect page = Global::Instance().PageRect();
+        const platform::Rect page = Global::Instance().Pages().PageRect();
         QImage image(page.right - page.left, page.bottom - page.top, QImage::Format_RGB32);
         QPainter painter(&image);
         painter.translate(-page.left, -page.top);
         painter.fillRect(page.left, page.top, image.width(), image.height(), Qt::white);
         gdi::CDcState dc(&painter);
-        Global::Instance().GetPagesManager().DrawPage(Global::Instance().GetPagesManager().GetCurrentPage(), dc);
+        Global::Instance().Pages().GetPagesManager().DrawPage(
+            Global::Instance().Pages().GetPagesManager().GetCurrentPage(), dc);
         return image;
     }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     QString m_folder;
 };
 
@@ -107,9 +109,9 @@ TEST_F(ExportCommands, IsRefusedBeforeThePageViewHasPainted) {
 
 TEST_F(ExportCommands, AllPagesGoToNumberedBitmapsWithoutMarksOrCursor) {
     ShowPageView();
-    ASSERT_EQ(Global::Instance().GetPagesManager().GetPageCount(), kPages) << "a song of three pages";
-    Global::Instance().GetPagesManager().SelectCurrentRow();
-    Global::Instance().SetPreviewMode(0);
+    ASSERT_EQ(Global::Instance().Pages().GetPagesManager().GetPageCount(), kPages) << "a song of three pages";
+    Global::Instance().Pages().GetPagesManager().SelectCurrentRow();
+    Global::Instance().Work().SetPreviewMode(0);
     ASSERT_TRUE(HasColour(PageAsViewed())) << "the view shows the current row's mark";
 
     Export(QStringLiteral("a.bmp"), {});
@@ -125,7 +127,7 @@ TEST_F(ExportCommands, AllPagesGoToNumberedBitmapsWithoutMarksOrCursor) {
     }
     EXPECT_FALSE(QFile::exists(File(QStringLiteral("a_4.bmp"))));
     EXPECT_FALSE(QFile::exists(File(QStringLiteral("a.bmp"))));
-    EXPECT_EQ(Global::Instance().PreviewMode(), 0) << "the view's mode comes back";
+    EXPECT_EQ(Global::Instance().Work().PreviewMode(), 0) << "the view's mode comes back";
 }
 
 TEST_F(ExportCommands, AJpgNameGivesJpegFiles) {
@@ -165,7 +167,7 @@ TEST_F(ExportCommands, CancellingTheFileDialogWritesNothing) {
 
 TEST_F(ExportCommands, NoteTextOfTheCurrentTrackGoesToATextFile) {
     Global& global = Global::Instance();
-    global.GetMusicScore().SetCurrentTrack(2);
+    global.Song().GetMusicScore().SetCurrentTrack(2);
     m_files.Queue(File(QStringLiteral("notes")));
     Frame().OnCommand(commands::kFileExportNoteText);
     EXPECT_TRUE(m_boxes.Shown().empty());
@@ -174,7 +176,7 @@ TEST_F(ExportCommands, NoteTextOfTheCurrentTrackGoesToATextFile) {
     const QByteArray written = file.readAll();
 
     const QString reference = File(QStringLiteral("reference.txt"));
-    ASSERT_EQ(global.ExportNoteText(reference, {2}, 1.0f).value, 1);
+    ASSERT_EQ(ExportNoteText(global.Song().GetMusicScore(), reference, {2}, 1.0f).value, 1);
     QFile expected(reference);
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
     EXPECT_EQ(written, expected.readAll());

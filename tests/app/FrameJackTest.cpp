@@ -49,12 +49,12 @@ TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
     const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
     ASSERT_GE(device, 1) << "the catcher's input is listed after the built-in synthesizer";
 
-    CMainFrame frame(m_outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     // The output is chosen as the device dialog does it: close the port and
     // store the new index.
-    frame.CloseMidiOutDevice();
+    frame.Devices().CloseMidiOutDevice();
     frame.OutPort().SetDeviceIndex(device);
     m_files.Queue(path);
     frame.OnCommand(commands::kFileOpen);
@@ -85,7 +85,7 @@ TEST_F(FrameJack, TheDevicesCommandReopensTheOutputOnTheChosenJackPort) {
     ASSERT_GE(device, 1);
     const QString name = m_outputs.GetNames()[static_cast<std::size_t>(device)];
 
-    CMainFrame frame(m_outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     QString listed;
@@ -122,7 +122,7 @@ TEST_F(FrameJack, ASongSoundsThroughTheBuiltInSynthesizer) {
     nvtest::CAudioCatcher ears;
     ASSERT_TRUE(ears.Open());
 
-    CMainFrame frame(m_outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     m_files.Queue(path);
@@ -148,12 +148,12 @@ TEST_F(FrameJack, TheStatusBarWarnsWhileTheOutputFallsBehind) {
     const int device = nvtest::CMidiCatcher::FindAmong(m_outputs, nvtest::CMidiCatcher::Path::kOwnClient);
     ASSERT_GE(device, 1);
 
-    CMainFrame frame(m_outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     const std::int32_t language = g_LangTexts().GetLanguage();
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
-    frame.CloseMidiOutDevice();
+    frame.Devices().CloseMidiOutDevice();
     frame.OutPort().SetDeviceIndex(device);
     m_files.Queue(path);
     frame.OnCommand(commands::kFileOpen);
@@ -162,11 +162,11 @@ TEST_F(FrameJack, TheStatusBarWarnsWhileTheOutputFallsBehind) {
     nvtest::CTimerStall stall(96, [&] { catcher.WaitPastOutputClock(frame.OutPort(), 300000000); });
     frame.Engine().Clock().GetTimer().AddListener(&stall);
     frame.OnCommand(commands::kPlayPlay);
-    EXPECT_TRUE(nvtest::WaitFor([&] { return frame.PlayStatusText().endsWith(behind); }))
-        << frame.PlayStatusText().toStdString();
+    EXPECT_TRUE(nvtest::WaitFor([&] { return frame.Devices().PlayStatusText().endsWith(behind); }))
+        << frame.Devices().PlayStatusText().toStdString();
     frame.OnCommand(commands::kPlayStop);
     frame.Engine().Clock().GetTimer().RemoveListener(&stall);
-    EXPECT_FALSE(frame.PlayStatusText().contains(behind)) << "stopped, nothing falls behind";
+    EXPECT_FALSE(frame.Devices().PlayStatusText().contains(behind)) << "stopped, nothing falls behind";
     EXPECT_TRUE(m_boxes.Shown().empty());
     g_LangTexts().SetLanguage(language);
 }

@@ -46,7 +46,7 @@ protected:
 
     CMainFrame& Frame() {
         if (m_frame == nullptr) {
-            m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+            m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
             m_frame->SetFileChooser(&m_files);
             m_frame->Create();
         }

@@ -122,7 +122,7 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
         EXPECT_EQ(frame.Commands().FrameMenu()[1]->title(), Utf8("视图(&V)")) << "no row: the menu's own text";
 
         // The recent-files dialog's columns and buttons.
-        const CRecentFilesDlg dialog(&frame);
+        const CRecentFilesDlg dialog(Global::Instance().Settings().RecentFiles(), &frame);
         const auto* grid = dialog.findChild<QTableWidget*>();
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), Utf8(c.indexColumn));
@@ -225,21 +225,21 @@ TEST_F(FrameWindows, TheToolBarCommandSwitchesEachBarFromItsDialog) {
 // the song and marks it modified.
 TEST_F(FrameWindows, TheTrackNameCommandOpensItsDialogOverThePageView) {
     CMainFrame& frame = Frame();
-    ASSERT_NE(frame.IsDocumentOpen(), 0);
-    Global::Instance().SetModified(0);
+    ASSERT_NE(frame.Files().IsDocumentOpen(), 0);
+    Global::Instance().Song().SetModified(0);
     frame.OnCommand(kWindowScrollView);
     int viewInDialog = Global::kNoView;
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<CTrknameDisplayDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        viewInDialog = Global::Instance().GetEditingView();
+        viewInDialog = Global::Instance().Work().GetEditingView();
         dialog->findChild<QLineEdit*>(QStringLiteral("2263"))->setText(QStringLiteral("-9"));
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });
     frame.OnCommand(kScoreTrackNames);
     EXPECT_EQ(viewInDialog, Global::kPageView);
     EXPECT_EQ(SongPages(frame.GetSong()).GetTrackName().GetNameOffsetX(), -9);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
 // The Loop command and the transport panel show one loop: the command's check
@@ -254,7 +254,7 @@ TEST_F(FrameWindows, TheLoopCommandAndTheTransportPanelShowOneLoop) {
     EXPECT_TRUE(check->isChecked());
     frame.OnIdle();
     EXPECT_TRUE(frame.Commands().Action(kPlayLoop)->isChecked());
-    EXPECT_TRUE(Global::Instance().ViewState().loopPlay);
+    EXPECT_TRUE(Global::Instance().Work().ViewState().loopPlay);
 
     frame.OnCommand(kPlayTransportPanel);
     EXPECT_TRUE(panel->isVisible());
@@ -270,7 +270,7 @@ TEST_F(FrameWindows, TheLoopCommandAndTheTransportPanelShowOneLoop) {
 // change into the song as one undo step.
 TEST_F(FrameWindows, TheTempoCommandChangesTheSongByItsDialog) {
     CMainFrame& frame = Frame();
-    Global::Instance().SetCursorTick(0);
+    Global::Instance().Work().SetCursorTick(0);
     const int stepBefore = frame.GetUndoManager().GetCurrent();
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<CTempoSettingDlg*>(QApplication::activeModalWidget());
@@ -282,15 +282,15 @@ TEST_F(FrameWindows, TheTempoCommandChangesTheSongByItsDialog) {
     frame.OnCommand(kSettingTempo);
     EXPECT_EQ(frame.GetSong().GetTempoMap().GetBpmAt(0, true), 100);
     EXPECT_EQ(frame.GetUndoManager().GetCurrent(), stepBefore + 1);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
 // The settings open the MIDI keyboard and the online panel at start, but a
 // window whose controls are not built stays closed.
 TEST_F(FrameWindows, EmptyToolWindowsStayClosedAtStart) {
     CMainFrame& frame = Frame();
-    ASSERT_NE(Global::Instance().Settings().midiKeyboard, 0);
-    ASSERT_NE(Global::Instance().Settings().onlineAutoRun, 0);
+    ASSERT_NE(Global::Instance().Settings().User().midiKeyboard, 0);
+    ASSERT_NE(Global::Instance().Settings().User().onlineAutoRun, 0);
     frame.ShowStartupPanels();
     EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->isHidden());
     EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
@@ -311,18 +311,18 @@ TEST_F(FrameWindows, TheSymbolPaletteShowsWhileAddingSymbolsAndItsCloseEndsAddin
             palette = found;
     ASSERT_NE(palette, nullptr);
     EXPECT_TRUE(palette->isHidden());
-    EXPECT_EQ(global.Peers().symbolPalette, static_cast<CSymbolPaletteKeys*>(palette));
+    EXPECT_EQ(global.Links().Peers().symbolPalette, static_cast<CSymbolPaletteKeys*>(palette));
 
-    global.SetWorkMode(Global::kWorkSymbols);
+    global.Work().SetWorkMode(Global::kWorkSymbols);
     EXPECT_FALSE(palette->isHidden());
     palette->findChild<QPushButton*>(QStringLiteral("1"))->click();  // "关闭"
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_TRUE(palette->isHidden());
 
-    global.SetWorkMode(Global::kWorkSymbols);
-    global.SetWorkMode(Global::kWorkNoteInput);
+    global.Work().SetWorkMode(Global::kWorkSymbols);
+    global.Work().SetWorkMode(Global::kWorkNoteInput);
     EXPECT_TRUE(palette->isHidden());
-    global.SetWorkMode(Global::kWorkNormal);
+    global.Work().SetWorkMode(Global::kWorkNormal);
 }
 
 // The frame opens within the screen's available space, maximised, with every
@@ -366,7 +366,7 @@ protected:
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
     }
     static void PressSpace(QWidget* window, bool autoRepeat = false) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), autoRepeat);
@@ -383,11 +383,11 @@ TEST_F(ScoreWindowKeys, TheSpaceBarPlaysAndPausesInEveryScoreWindow) {
     const midi::CPlaybackEngine& engine = Frame().Engine();
     for (const CChildFrame::Kind kind : {CChildFrame::kScroll, CChildFrame::kPage}) {
         SCOPED_TRACE(kind);
-        CChildFrame* window = Frame().ChildFrame(kind);
+        CChildFrame* window = Frame().Windows().ChildFrame(kind);
         PressSpace(window);
         EXPECT_TRUE(engine.IsPlaying());
         EXPECT_FALSE(engine.IsPaused());
-        EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkPlaying);
+        EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkPlaying);
         PressSpace(window, true);
         EXPECT_FALSE(engine.IsPaused()) << "a key held down acts once";
         PressSpace(window);
@@ -401,12 +401,12 @@ TEST_F(ScoreWindowKeys, TheSpaceBarPlaysAndPausesInEveryScoreWindow) {
 
 TEST_F(ScoreWindowKeys, TheSpaceBarLeavesOtherModesAndTheTracksWindowAlone) {
     OpenLongSong();
-    PressSpace(Frame().ChildFrame(CChildFrame::kTracks));
+    PressSpace(Frame().Windows().ChildFrame(CChildFrame::kTracks));
     EXPECT_FALSE(Frame().Engine().IsPlaying());
     for (const int mode : {Global::kWorkNoteInput, Global::kWorkSymbols, Global::kWorkLyrics, Global::kWorkDelete}) {
         SCOPED_TRACE(mode);
-        Global::Instance().SetWorkMode(mode);
-        PressSpace(Frame().ChildFrame(CChildFrame::kScroll));
+        Global::Instance().Work().SetWorkMode(mode);
+        PressSpace(Frame().Windows().ChildFrame(CChildFrame::kScroll));
         EXPECT_FALSE(Frame().Engine().IsPlaying());
     }
 }

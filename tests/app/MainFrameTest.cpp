@@ -86,52 +86,57 @@ std::vector<std::vector<int>> NotesWithVelocities(const midi::CMidiTrack& track)
 
 class MainFrame : public nvtest::CFrameTest {
 protected:
-    std::filesystem::path SettingsFile() const { return GetSettingsPath(Global::Instance().ProductVariant()).toStdString(); }
+    std::filesystem::path SettingsFile() const {
+        return GetSettingsPath(Global::Instance().Settings().ProductVariant()).toStdString();
+    }
 };
 
 TEST_F(MainFrame, StartsWithANewSongInItsThreeWindows) {
     CMainFrame& frame = Frame();
     const Global& global = Global::Instance();
     EXPECT_TRUE(frame.IsInitialised());
-    EXPECT_EQ(frame.IsDocumentOpen(), 1);
+    EXPECT_EQ(frame.Files().IsDocumentOpen(), 1);
     EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
     const QString scrollTitle = g_LangTexts().Row(338), tracksTitle = g_LangTexts().Row(340);
-    EXPECT_EQ(global.CurrentFile(), JoinPath(global.Settings().projectDir, g_LangTexts().Row(341)));
+    EXPECT_EQ(global.Song().CurrentFile(), JoinPath(global.Settings().User().projectDir, g_LangTexts().Row(341)));
     EXPECT_EQ(frame.GetSong().GetTrackCount(), 2) << "the tempo track and one note track";
-    EXPECT_EQ(global.IsModified(), 0);
+    EXPECT_EQ(global.Song().IsModified(), 0);
     EXPECT_FALSE(frame.GetUndoManager().CanUndo());
     EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
-    EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), scrollTitle + global.CurrentFile());
-    EXPECT_EQ(frame.ChildFrame(CChildFrame::kTracks)->windowTitle(), tracksTitle + global.CurrentFile());
-    EXPECT_EQ(global.Document(), &frame.Document());
-    EXPECT_EQ(global.MidiOutPort(), &frame.OutPort()) << "previews go out through the engine's port";
-    EXPECT_EQ(&global.GetMusicScore(), &frame.GetSong());
+    EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kScroll)->windowTitle(),
+              scrollTitle + global.Song().CurrentFile());
+    EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kTracks)->windowTitle(),
+              tracksTitle + global.Song().CurrentFile());
+    EXPECT_EQ(global.Song().Document(), &frame.Document());
+    EXPECT_EQ(global.Devices().MidiOutPort(), &frame.OutPort()) << "previews go out through the engine's port";
+    EXPECT_EQ(&global.Song().GetMusicScore(), &frame.GetSong());
 }
 
 TEST_F(MainFrame, ItsEditSelectionIsTheApplicationsOverTheViewsRange) {
     Frame();
     Global& global = Global::Instance();
-    CEditSelection* selection = global.EditSelection();
+    CEditSelection* selection = global.Links().EditSelection();
     ASSERT_NE(selection, nullptr);
     selection->SetRange(1, 960, 480);
-    EXPECT_EQ(global.ViewState().selectionTrack, 1);
-    EXPECT_EQ(global.ViewState().selectionStart, 480) << "the views show the range the selection holds";
-    EXPECT_EQ(global.ViewState().selectionEnd, 960);
+    EXPECT_EQ(global.Work().ViewState().selectionTrack, 1);
+    EXPECT_EQ(global.Work().ViewState().selectionStart, 480) << "the views show the range the selection holds";
+    EXPECT_EQ(global.Work().ViewState().selectionEnd, 960);
 }
 
 TEST_F(MainFrame, OpensTheFileNamedOnTheCommandLine) {
     const std::filesystem::path path = MakeMidiFile();
-    m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+    m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
     m_frame->SetFileChooser(&m_files);
     m_frame->SetCommandLine(PathText(path));
     m_frame->Create();
 
     EXPECT_TRUE(m_boxes.Shown().empty()) << "an unmodified new song asks nothing";
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(path));
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(path));
     EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 3);
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     EXPECT_FALSE(m_frame->GetUndoManager().CanUndo()) << "one undo step after the open";
-    EXPECT_EQ(m_frame->ChildFrame(CChildFrame::kPage)->windowTitle(), g_LangTexts().Row(339) + PathText(path));
+    EXPECT_EQ(m_frame->Windows().ChildFrame(CChildFrame::kPage)->windowTitle(),
+              g_LangTexts().Row(339) + PathText(path));
 }
 
 TEST(CommandLine, TheFirstArgumentIsThePath) {
@@ -143,7 +148,7 @@ TEST(CommandLine, TheFirstArgumentIsThePath) {
 TEST_F(MainFrame, RefusesANameThatIsNoSongFile) {
     Frame();
     const std::filesystem::path path = nvtest::SaveTestFile({'x'}, ".txt");
-    EXPECT_EQ(Frame().OpenFile(PathText(path)), 0);
+    EXPECT_EQ(Frame().Files().OpenFile(PathText(path)), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不能打开所选文件,请确保文件格式是MIDI格式或JP格式!"));
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误:2408"));
@@ -175,12 +180,12 @@ protected:
 // the song it had.
 TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
     const std::filesystem::path path = nvtest::MakeBadPath(GetParam().kind, GetParam().extension);
-    m_frame = std::make_unique<CMainFrame>(m_outputs, m_inputs);
+    m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
     m_frame->SetFileChooser(&m_files);
     m_frame->SetCommandLine(PathText(path));
     m_frame->Create();
     ASSERT_TRUE(m_frame->IsInitialised());
-    const QString untitled = Global::Instance().CurrentFile();
+    const QString untitled = Global::Instance().Song().CurrentFile();
     const std::string notes = nvtest::Describe(*m_frame->GetSong().GetTrack(1));
 
     const std::pair<const char*, std::function<void()>> roads[] = {
@@ -191,7 +196,7 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
              m_frame->OnCommand(commands::kFileOpen);
          }},
         {"drop", [&] { EXPECT_TRUE(m_frame->OnDropFile(PathText(path))); }},
-        {"recent files", [&] { m_frame->OpenRecentFile(PathText(path)); }},
+        {"recent files", [&] { m_frame->Files().OpenRecentFile(PathText(path)); }},
     };
     std::size_t boxes = 0;
     for (const auto& [road, take] : roads) {
@@ -201,8 +206,8 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
         EXPECT_EQ(m_boxes.Shown().back(), Refusal(path));
         EXPECT_EQ(m_frame->GetSong().GetTrackCount(), 2);
         EXPECT_EQ(nvtest::Describe(*m_frame->GetSong().GetTrack(1)), notes);
-        EXPECT_EQ(Global::Instance().CurrentFile(), untitled);
-        EXPECT_FALSE(m_frame->HasFile());
+        EXPECT_EQ(Global::Instance().Song().CurrentFile(), untitled);
+        EXPECT_FALSE(m_frame->Files().HasFile());
     }
 }
 
@@ -225,31 +230,32 @@ TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
     CMainFrame& frame = Frame();
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const QString path = PathText(nvtest::TestFilePath(".jp"));
-    ASSERT_EQ(frame.WriteScoreFile(path), 1);
+    ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
     const std::string before = nvtest::Describe(*frame.GetSong().GetTrack(1));
 
-    ASSERT_EQ(frame.OpenFile(path), 1);
-    frame.OnFileOpened(path);
+    ASSERT_EQ(frame.Files().OpenFile(path), 1);
+    frame.Files().OnFileOpened(path);
     EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), before);
-    EXPECT_EQ(Global::Instance().CurrentFile(), path);
-    EXPECT_EQ(Global::Instance().IsModified(), 0) << "a file just opened has no changes";
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), path);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0) << "a file just opened has no changes";
 }
 
 TEST_F(MainFrame, TheLiveSongTakesTheSettingsAndAScoreFilesScoreTypeAndPaper) {
     CMainFrame& frame = Frame();
     Global& global = Global::Instance();
-    EXPECT_EQ(frame.GetSong().GetOptions().measureLimit, global.MeasureLimit());
-    global.SetScoreType(1);
+    EXPECT_EQ(frame.GetSong().GetOptions().measureLimit, global.Settings().MeasureLimit());
+    global.Settings().SetScoreType(1);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
-    ASSERT_EQ(frame.WriteScoreFile(path), 1);
-    global.SetScoreType(3);
-    global.SetRowPart(Global::kStaffRow);
+    ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
+    global.Settings().SetScoreType(3);
+    global.Work().SetRowPart(Global::kStaffRow);
 
-    ASSERT_EQ(frame.OpenFile(path), 1);
+    ASSERT_EQ(frame.Files().OpenFile(path), 1);
     EXPECT_EQ(frame.GetSong().GetOptions().scoreType, 1) << "the score type the file brought";
-    EXPECT_EQ(global.PageRect(), (platform::Rect{0, 0, 793, 1122})) << "the file's A4 paper at the page view's zoom";
+    EXPECT_EQ(global.Pages().PageRect(), (platform::Rect{0, 0, 793, 1122}))
+        << "the file's A4 paper at the page view's zoom";
     EXPECT_EQ(frame.GetSong().GetCurrentTrack(), 1);
-    EXPECT_EQ(global.RowPart(), Global::kNumberedRow) << "track 1's numbered notation has the cursor";
+    EXPECT_EQ(global.Work().RowPart(), Global::kNumberedRow) << "track 1's numbered notation has the cursor";
 }
 
 // A score file carries the zoom, the notation layout and the score type: the
@@ -259,19 +265,19 @@ TEST_F(MainFrame, AScoreFileBringsBackTheApplicationStateItCarries) {
     Global& global = Global::Instance();
     NotationLayout layout;
     layout.slurNoteGap = 5.0f;
-    global.SetNotationLayout(layout);
+    global.Drawing().SetNotationLayout(layout);
     g_NotationPainter().SetZoom(1.5f);
-    global.SetScoreType(2);
+    global.Settings().SetScoreType(2);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
-    ASSERT_EQ(frame.WriteScoreFile(path), 1);
+    ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
 
-    global.SetNotationLayout(NotationLayout());
+    global.Drawing().SetNotationLayout(NotationLayout());
     g_NotationPainter().SetZoom(1.0f);
-    global.SetScoreType(0);
-    ASSERT_EQ(frame.OpenFile(path), 1);
-    EXPECT_EQ(global.GetNotationLayout(), layout);
+    global.Settings().SetScoreType(0);
+    ASSERT_EQ(frame.Files().OpenFile(path), 1);
+    EXPECT_EQ(global.Drawing().GetNotationLayout(), layout);
     EXPECT_FLOAT_EQ(g_NotationPainter().GetZoom(), 1.5f);
-    EXPECT_EQ(global.ScoreType(), 2);
+    EXPECT_EQ(global.Settings().ScoreType(), 2);
 }
 
 // The close with each answer of the save prompt.
@@ -288,10 +294,10 @@ TEST_P(MainFrameClose, AsksToSaveAModifiedSong) {
     const CloseCase& c = GetParam();
     CMainFrame& frame = Frame();
     const QString path = PathText(m_home.Folder() / "song.jp");
-    frame.WriteScoreFile(path);
+    frame.Files().WriteScoreFile(path);
     std::filesystem::remove(path.toStdString());
     std::filesystem::remove(SettingsFile());
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(c.answer);
 
     EXPECT_EQ(frame.CloseFrame(), c.closes);
@@ -312,7 +318,7 @@ TEST_F(MainFrame, AnUnmodifiedSongClosesWithoutAQuestionAndCountsTheRun) {
     Frame();
     EXPECT_TRUE(Frame().CloseFrame());
     EXPECT_TRUE(m_boxes.Shown().empty());
-    EXPECT_EQ(Global::Instance().Settings().runCount, 1);
+    EXPECT_EQ(Global::Instance().Settings().User().runCount, 1);
 }
 
 TEST_F(MainFrame, DroppedFilesOpenOneAfterTheOther) {
@@ -320,31 +326,31 @@ TEST_F(MainFrame, DroppedFilesOpenOneAfterTheOther) {
     const std::filesystem::path first = MakeMidiFile();
     const std::filesystem::path refused = nvtest::SaveTestFile({'x'}, ".txt");
     const std::filesystem::path last = nvtest::TestFilePath(".jp");
-    frame.WriteScoreFile(PathText(last));
-    Global::Instance().SetModified(0); // making the MIDI file marked the state
+    frame.Files().WriteScoreFile(PathText(last));
+    Global::Instance().Song().SetModified(0); // making the MIDI file marked the state
 
     for (const auto& path : {first, refused, last})
         EXPECT_TRUE(frame.OnDropFile(PathText(path)));
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(last)) << "the last one that opens stays open";
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(last)) << "the last one that opens stays open";
     ASSERT_EQ(m_boxes.Shown().size(), 1u) << "only the refused name was reported: " << m_boxes.Shown().front().text.toStdString();
 
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     EXPECT_FALSE(frame.OnDropFile(PathText(first))) << "Cancel stops the files that remain";
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(last));
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(last));
 }
 
 TEST_F(MainFrame, DocumentWindowsOnlyHideWhenClosed) {
     CMainFrame& frame = Frame();
-    CChildFrame* page = frame.ChildFrame(CChildFrame::kPage);
+    CChildFrame* page = frame.Windows().ChildFrame(CChildFrame::kPage);
     page->show();
     page->close();
     EXPECT_TRUE(page->isHidden());
     EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 3);
 
-    CChildFrame* tracks = frame.ChildFrame(CChildFrame::kTracks);
+    CChildFrame* tracks = frame.Windows().ChildFrame(CChildFrame::kTracks);
     tracks->show();
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     tracks->close();
     EXPECT_FALSE(tracks->isHidden()) << "Cancel at the save prompt keeps the tracks window";
@@ -355,7 +361,7 @@ TEST_F(MainFrame, DocumentWindowsOnlyHideWhenClosed) {
 
 TEST_F(MainFrame, CommandsTheFrameDoesNotHandleReachTheActiveWindow) {
     CMainFrame& frame = Frame();
-    CChildFrame* scroll = frame.ChildFrame(CChildFrame::kScroll);
+    CChildFrame* scroll = frame.Windows().ChildFrame(CChildFrame::kScroll);
     int received = 0;
     scroll->SetCommandHandler([&received](int id) {
         received = id;
@@ -385,7 +391,7 @@ MenuTexts ShownMenus(CMainFrame& frame) {
 
 TEST_F(MainFrame, MenusSpeakEachLanguage) {
     CMainFrame& frame = Frame();
-    frame.MdiArea()->setActiveSubWindow(frame.ChildFrame(CChildFrame::kScroll));
+    frame.MdiArea()->setActiveSubWindow(frame.Windows().ChildFrame(CChildFrame::kScroll));
     struct Case {
         int language;
         const char* file;
@@ -407,8 +413,8 @@ TEST_F(MainFrame, MenusSpeakEachLanguage) {
         EXPECT_EQ(texts.save, QString::fromUtf8(c.save));
         EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8(c.idle));
         EXPECT_EQ(frame.windowTitle(), g_LangTexts().Row(211));
-        EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(),
-                  g_LangTexts().Row(338) + Global::Instance().CurrentFile());
+        EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kScroll)->windowTitle(),
+                  g_LangTexts().Row(338) + Global::Instance().Song().CurrentFile());
     }
 }
 
@@ -417,8 +423,8 @@ TEST_F(MainFrame, OpeningTheOutputWithoutDevicesSaysSo) {
         std::vector<QString> GetNames() override { return {}; }
         std::unique_ptr<midi::CMidiOutputDevice> Open(int) override { return nullptr; }
     } none;
-    CMainFrame frame(none, m_inputs);
-    EXPECT_EQ(frame.OpenMidiOutDevice(), 0);
+    CMainFrame frame(Global::Instance(), none, m_inputs);
+    EXPECT_EQ(frame.Devices().OpenMidiOutDevice(), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("无MIDI输出设备!\n"));
 }
@@ -426,10 +432,10 @@ TEST_F(MainFrame, OpeningTheOutputWithoutDevicesSaysSo) {
 TEST_F(MainFrame, AStoredOutputPastTheDevicesOpensTheFirst) {
     CMainFrame& frame = Frame();
     frame.OutPort().SetDeviceIndex(5);
-    EXPECT_EQ(frame.OpenMidiOutDevice(), 1);
+    EXPECT_EQ(frame.Devices().OpenMidiOutDevice(), 1);
     EXPECT_TRUE(frame.OutPort().IsOpen());
     EXPECT_EQ(frame.OutPort().GetID(), 0);
-    frame.CloseMidiOutDevice();
+    frame.Devices().CloseMidiOutDevice();
     EXPECT_FALSE(frame.OutPort().IsOpen());
 }
 
@@ -455,7 +461,7 @@ bool HasNoteOn(const midi::CLoopbackLog& log) {
 
 TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputsStillPlay) {
     CSynthWithoutSound outputs(m_log);
-    CMainFrame frame(outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     // The note speaks the interface's language.
@@ -464,7 +470,8 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputs
     const QString unavailable = QStringLiteral("Output unavailable");
     frame.ShowStartupPanels();
     EXPECT_TRUE(m_boxes.Shown().empty()) << "no box at start-up";
-    EXPECT_TRUE(frame.PlayStatusText().endsWith(unavailable)) << frame.PlayStatusText().toStdString();
+    EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(unavailable))
+        << frame.Devices().PlayStatusText().toStdString();
 
     m_files.Queue(PathText(MakeMidiFile()));
     frame.OnCommand(commands::kFileOpen);
@@ -475,13 +482,15 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputs
     }
     ASSERT_EQ(m_boxes.Shown().size(), 1u) << "the first Play tells it, the second not again";
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"));
-    EXPECT_TRUE(frame.PlayStatusText().endsWith(unavailable)) << frame.PlayStatusText().toStdString();
+    EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(unavailable))
+        << frame.Devices().PlayStatusText().toStdString();
 
     // Play stays usable: the song plays through another output.
     frame.OutPort().SetDeviceIndex(1);
     frame.OnCommand(commands::kPlayPlay);
     EXPECT_TRUE(nvtest::WaitFor([&] { return HasNoteOn(*m_log); }));
-    EXPECT_FALSE(frame.PlayStatusText().contains(unavailable)) << frame.PlayStatusText().toStdString();
+    EXPECT_FALSE(frame.Devices().PlayStatusText().contains(unavailable))
+        << frame.Devices().PlayStatusText().toStdString();
     frame.OnCommand(commands::kPlayStop);
     EXPECT_EQ(m_boxes.Shown().size(), 1u);
 }
@@ -503,7 +512,7 @@ TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
     m_files.Queue(PathText(path));
     frame.OnCommand(commands::kFileOpen);
     const QString start = QStringLiteral("1:1  0:00.0");
-    EXPECT_EQ(frame.PlayStatusText(), start);
+    EXPECT_EQ(frame.Devices().PlayStatusText(), start);
     const QList<QLabel*> labels =
         frame.Commands().ToolBar(commands::kTransportToolBar)->findChildren<QLabel*>();
     const auto transportShows = [&labels](const QString& text) {
@@ -514,14 +523,15 @@ TEST_F(MainFrame, ThePlayPositionFollowsPlayback) {
     frame.Engine().SetSpeedFactor(4.0f);
     frame.OnCommand(commands::kPlayPlay);
     // Past the first bar, with nothing on this thread but its events.
-    EXPECT_TRUE(nvtest::WaitFor([&] { return frame.PlayStatusText().section(QLatin1Char(':'), 0, 0).toInt() > 1; }))
-        << frame.PlayStatusText().toStdString();
+    EXPECT_TRUE(nvtest::WaitFor([&] {
+        return frame.Devices().PlayStatusText().section(QLatin1Char(':'), 0, 0).toInt() > 1;
+    })) << frame.Devices().PlayStatusText().toStdString();
     // The status bar may add that the output falls behind on a loaded machine;
     // the transport shows the position alone.
-    const QString shown = frame.PlayStatusText().section(QStringLiteral("  "), 0, 1);
+    const QString shown = frame.Devices().PlayStatusText().section(QStringLiteral("  "), 0, 1);
     EXPECT_TRUE(transportShows(shown)) << shown.toStdString();
     frame.OnCommand(commands::kPlayStop);
-    EXPECT_EQ(frame.PlayStatusText(), start);
+    EXPECT_EQ(frame.Devices().PlayStatusText(), start);
     EXPECT_TRUE(transportShows(start));
 }
 
@@ -547,7 +557,7 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
 
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     frame.WriteSafetyCopies();
     ASSERT_TRUE(IsFileExist(tempCopy));
     EXPECT_EQ(FileCount(GetBackupDir()), 1u);
@@ -559,8 +569,8 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
     EXPECT_FALSE(IsFileExist(tempCopy));
     const bool opened = GetParam() == MsgResult::Yes;
     EXPECT_EQ(nvtest::Describe(*next.GetSong().GetTrack(1)) == notes, opened);
-    EXPECT_EQ(next.HasFile(), opened);
-    EXPECT_EQ(IsFileExist(Global::Instance().CurrentFile()), opened) << "No deletes the restored copy";
+    EXPECT_EQ(next.Files().HasFile(), opened);
+    EXPECT_EQ(IsFileExist(Global::Instance().Song().CurrentFile()), opened) << "No deletes the restored copy";
     EXPECT_EQ(FileCount(GetBackupDir()), 1u);
 }
 
@@ -568,8 +578,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, MainFrameSafetyCopy, ::testing::Values(MsgResu
 
 TEST_F(MainFrame, SafetyCopiesAreOffWhenTheSettingsSaySo) {
     CMainFrame& frame = Frame();
-    Global::Instance().Settings().autoSave = 0;
-    Global::Instance().SetModified(1);
+    Global::Instance().Settings().User().autoSave = 0;
+    Global::Instance().Song().SetModified(1);
     frame.WriteSafetyCopies();
     EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
     EXPECT_EQ(FileCount(GetBackupDir()), 0u);
@@ -577,9 +587,9 @@ TEST_F(MainFrame, SafetyCopiesAreOffWhenTheSettingsSaySo) {
 
 TEST_F(MainFrame, ClosingInOrderLeavesNoCopyToOffer) {
     CMainFrame& frame = Frame();
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     frame.WriteSafetyCopies();
-    Global::Instance().SetModified(0);
+    Global::Instance().Song().SetModified(0);
     EXPECT_TRUE(frame.CloseFrame());
     EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
 }
@@ -597,16 +607,16 @@ TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
     frame.OnCommand(commands::kFileImportMusicXml);
     ASSERT_GE(frame.GetSong().GetTrackCount(), 2);
     EXPECT_NE(nvtest::Describe(*frame.GetSong().GetTrack(1)).find("on64"), std::string::npos);
-    EXPECT_EQ(Global::Instance().IsModified(), 1) << "the imported song is not saved yet";
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1) << "the imported song is not saved yet";
     EXPECT_FALSE(frame.GetUndoManager().CanUndo()) << "the history starts with the imported song";
-    EXPECT_EQ(&Global::Instance().GetMusicScore(), &frame.GetSong());
+    EXPECT_EQ(&Global::Instance().Song().GetMusicScore(), &frame.GetSong());
 }
 
 // The imported song's title block is placed for the paper the user has, here
 // A4 landscape: the composer right-aligned 10 pixels inside the right margin.
 TEST_F(MainFrame, AnImportedSongsTitleBlockIsPlacedForThePaper) {
     CMainFrame& frame = Frame();
-    Global::Instance().SetPageZoom(1.0f);
+    Global::Instance().Pages().SetPageZoom(1.0f);
     frame.Document().Paper().SetOrientation(1);
     m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
     frame.OnCommand(commands::kFileImportMusicXml);
@@ -626,19 +636,19 @@ TEST_F(MainFrame, AnImportOverASavedSongLeavesItsFileAlone) {
     CMainFrame& frame = Frame();
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const QString saved = PathText(nvtest::TestFilePath(".jp"));
-    ASSERT_EQ(frame.WriteScoreFile(saved), 1);
-    ASSERT_EQ(frame.OpenFile(saved), 1);
-    frame.OnFileOpened(saved);
-    ASSERT_TRUE(frame.HasFile());
+    ASSERT_EQ(frame.Files().WriteScoreFile(saved), 1);
+    ASSERT_EQ(frame.Files().OpenFile(saved), 1);
+    frame.Files().OnFileOpened(saved);
+    ASSERT_TRUE(frame.Files().HasFile());
     const nvtest::ByteVector before = nvtest::LoadFile(saved.toStdString());
 
     const std::filesystem::path xml = MakeMusicXmlFile(XmlNote("E", "whole"));
     m_files.Queue(PathText(xml));
     frame.OnCommand(commands::kFileImportMusicXml);
     const QString named = PathText(xml.parent_path() / xml.stem()) + QStringLiteral(".jp");
-    EXPECT_EQ(Global::Instance().CurrentFile(), named);
-    EXPECT_FALSE(frame.HasFile());
-    EXPECT_EQ(frame.ChildFrame(CChildFrame::kScroll)->windowTitle(), g_LangTexts().Row(338) + named);
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), named);
+    EXPECT_FALSE(frame.Files().HasFile());
+    EXPECT_EQ(frame.Windows().ChildFrame(CChildFrame::kScroll)->windowTitle(), g_LangTexts().Row(338) + named);
 
     frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 2) << "Save opens Save As";
@@ -654,16 +664,17 @@ TEST_F(MainFrame, AnImportAsksFirstWhetherTheChangesGo) {
     CMainFrame& frame = Frame();
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
     const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
     m_boxes.QueueAnswer(MsgResult::Cancel);
 
     frame.OnCommand(commands::kFileImportMusicXml);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().CurrentFile()));
+    EXPECT_EQ(m_boxes.Shown()[0].text,
+              QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().Song().CurrentFile()));
     EXPECT_EQ(m_files.Asked(), 0);
     EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), notes);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
 // The open and save dialogs start in the song's folder; without one, in the
@@ -672,8 +683,8 @@ TEST_F(MainFrame, AnImportAsksFirstWhetherTheChangesGo) {
 TEST_F(MainFrame, FileDialogsStartWhereTheSongIs) {
     const std::filesystem::path recentFolder = m_home.Folder() / "recent";
     const QString recent = nvtest::MakeSizedFile(recentFolder / "old.mid", 10);
-    ASSERT_EQ(Global::Instance().RecentFiles().AddFile(recent), 1);
-    Global::Instance().RecentFiles().Save();
+    ASSERT_EQ(Global::Instance().Settings().RecentFiles().AddFile(recent), 1);
+    Global::Instance().Settings().RecentFiles().Save();
     CMainFrame& frame = Frame();
 
     frame.OnCommand(commands::kFileOpen);
@@ -686,7 +697,7 @@ TEST_F(MainFrame, FileDialogsStartWhereTheSongIs) {
     std::filesystem::create_directories(songs);
     m_files.Queue(PathText(songs / "tune"));
     frame.OnCommand(commands::kFileSaveAs);
-    ASSERT_TRUE(frame.HasFile());
+    ASSERT_TRUE(frame.Files().HasFile());
     frame.OnCommand(commands::kFileOpen);
     EXPECT_EQ(m_files.LastFolder(), PathText(songs));
     frame.OnCommand(commands::kFileSaveAs);
@@ -738,8 +749,8 @@ TEST(DialogStartFolder, TheSongsFolderThenTheLastThenMusicThenHome) {
 TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
     CMainFrame& frame = Frame();
     Global& global = Global::Instance();
-    global.SetInputDuration(2);
-    global.SetTripletsInUse(0);
+    global.NoteInput().SetInputDuration(2);
+    global.NoteInput().SetTripletsInUse(0);
     // A note with neither type nor duration takes the note-input duration.
     const std::filesystem::path path = MakeMusicXmlFile(
         "<note><pitch><step>C</step><octave>4</octave></pitch></note>" + XmlNote("D", "quarter") +
@@ -752,10 +763,10 @@ TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
     };
     for (const Case& c : {Case{1, {120, 120, 100, 116}}, Case{0, {100, 100, 100, 100}}}) {
         SCOPED_TRACE(c.velocityMode);
-        global.SetVelocityMode(c.velocityMode);
-        global.SetCursorTick(0);
+        global.Settings().SetVelocityMode(c.velocityMode);
+        global.Work().SetCursorTick(0);
         // The song imported before goes without the save question.
-        global.SetModified(0);
+        global.Song().SetModified(0);
         m_files.Queue(PathText(path));
         frame.OnCommand(commands::kFileImportMusicXml);
         const std::vector<std::vector<int>> notes = NotesWithVelocities(*frame.GetSong().GetTrack(1));
@@ -764,8 +775,8 @@ TEST_F(MainFrame, MusicXmlImportPlacesNotesWithTheNoteInputState) {
         EXPECT_EQ(notes[1], (std::vector<int>{48, 95, c.velocities[1]}));
         EXPECT_EQ(notes[2], (std::vector<int>{144, 95, c.velocities[2]}));
         EXPECT_EQ(notes[3], (std::vector<int>{240, 32, c.velocities[3]}));
-        EXPECT_EQ(global.CursorTick(), 240);
-        EXPECT_EQ(global.TripletsInUse(), 1);
+        EXPECT_EQ(global.Work().CursorTick(), 240);
+        EXPECT_EQ(global.NoteInput().TripletsInUse(), 1);
     }
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -807,7 +818,7 @@ TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {
     EXPECT_EQ(m_boxes.Shown()[0],
               (platform::MessageBoxRequest{QStringLiteral("当前文件不是最近文件列表格式!"), QStringLiteral("注意"),
                                            platform::MsgButtons::Ok, platform::MsgIcon::Warning}));
-    EXPECT_TRUE(Global::Instance().RecentFiles().Items().empty());
+    EXPECT_TRUE(Global::Instance().Settings().RecentFiles().Items().empty());
 }
 
 // A safety copy that cannot be written is reported as any song file that cannot
@@ -815,7 +826,7 @@ TEST_F(MainFrame, ARecentFileListOfAnotherKindIsReportedAtStart) {
 TEST_F(MainFrame, ABackupThatCannotBeWrittenIsReported) {
     CMainFrame& frame = Frame();
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     std::filesystem::remove_all(GetBackupDir().toStdString());
     frame.WriteSafetyCopies();
     EXPECT_TRUE(IsFileExist(frame.Backups().GetTempCopyPath()));

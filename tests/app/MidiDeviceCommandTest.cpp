@@ -103,7 +103,7 @@ protected:
     // Runs the command with the steps; what the dialogs opened with.
     std::vector<Opening> Run(std::vector<Step> steps) {
         CDialogScript script(std::move(steps));
-        RunMidiDeviceCommand(m_out, m_in, {}, nullptr);
+        RunMidiDeviceCommand(Global::Instance().Settings(), m_out, m_in, {}, nullptr);
         return script.Openings();
     }
     void ExpectPorts(int output, int input) {
@@ -247,8 +247,9 @@ TEST_F(FrameMidiDevices, TheCommandChoosesTheFramesDevicesAndScript) {
     EXPECT_EQ(steps.Openings()[0].outputRow, 0);
     EXPECT_EQ(shownName, QStringLiteral("Frame KB"));
     EXPECT_EQ(m_files.Asked(), 1);
-    EXPECT_EQ(Global::Instance().InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("Frame KB"));
-    EXPECT_EQ(Global::Instance().Settings().instrumentScriptFile, QString::fromStdString(script.string()));
+    EXPECT_EQ(Global::Instance().Settings().InstrumentScript().Header(ScriptHeader::ScriptName),
+              QStringLiteral("Frame KB"));
+    EXPECT_EQ(Global::Instance().Settings().User().instrumentScriptFile, QString::fromStdString(script.string()));
     EXPECT_TRUE(frame.OutPort().IsOpen());
     EXPECT_EQ(frame.OutPort().GetID(), 0);
 }
@@ -258,12 +259,12 @@ TEST_F(FrameMidiDevices, TheCommandChoosesTheFramesDevicesAndScript) {
 TEST_F(FrameMidiDevices, TheStatusBarFollowsTheOutputTheDialogOpened) {
     nvtest::CNamedOutputs outputs{{QStringLiteral("Synth"), QStringLiteral("Port A")}, m_log};
     outputs.broken = {0};
-    CMainFrame frame(outputs, m_inputs);
+    CMainFrame frame(Global::Instance(), outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     const QString unavailable = QStringLiteral("Output unavailable");
-    const auto statusSays = [&frame, &unavailable] { return frame.PlayStatusText().endsWith(unavailable); };
+    const auto statusSays = [&frame, &unavailable] { return frame.Devices().PlayStatusText().endsWith(unavailable); };
     ASSERT_TRUE(statusSays());
 
     {
@@ -275,15 +276,15 @@ TEST_F(FrameMidiDevices, TheStatusBarFollowsTheOutputTheDialogOpened) {
         CDialogScript steps({Choose(1, -1)});
         frame.OnCommand(commands::kSettingMidiDevices);
     }
-    EXPECT_FALSE(statusSays()) << frame.PlayStatusText().toStdString();
+    EXPECT_FALSE(statusSays()) << frame.Devices().PlayStatusText().toStdString();
     EXPECT_EQ(frame.OutPort().GetID(), 1);
     // Stopping closes the output; that makes it no less usable.
-    frame.CloseMidiOutDevice();
+    frame.Devices().CloseMidiOutDevice();
     {
         CDialogScript steps({Cancel()});
         frame.OnCommand(commands::kSettingMidiDevices);
     }
-    EXPECT_FALSE(statusSays()) << frame.PlayStatusText().toStdString();
+    EXPECT_FALSE(statusSays()) << frame.Devices().PlayStatusText().toStdString();
     {
         CDialogScript steps({Choose(0, -1), Cancel()});
         frame.OnCommand(commands::kSettingMidiDevices);

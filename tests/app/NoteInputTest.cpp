@@ -30,10 +30,10 @@ protected:
         ShowOpenedSong(2);
         Song().SetCurrentTrack(1);
         Global& global = Global::Instance();
-        global.Settings().noteInputMode = 0;
-        global.SetInputDuration(3);
-        global.SetInputDurationModifier(0);
-        global.SetTripletInput(0);
+        global.Settings().User().noteInputMode = 0;
+        global.NoteInput().SetInputDuration(3);
+        global.NoteInput().SetInputDurationModifier(0);
+        global.NoteInput().SetTripletInput(0);
         g_NotationPainter().LayoutScrollRows();
         m_metrics = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
         m_log->Clear();
@@ -53,9 +53,9 @@ protected:
     void MakeRowCurrent(bool staff) {
         g_NotationPainter().LayoutScrollRows();
         const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
-        Global::Instance().SetWorkMode(Global::kWorkNormal);
+        Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
         Click({50, staff ? metrics.staffY : metrics.numberedY});
-        Global::Instance().SetWorkMode(Global::kWorkNoteInput);
+        Global::Instance().Work().SetWorkMode(Global::kWorkNoteInput);
     }
     // The pointer goes to the beat of the first measure, dy pixels below the
     // base line of the track's staff row (numbered row), where the row lies
@@ -67,7 +67,7 @@ protected:
         const int x = MeasureBeatStepToX(Song().GetMeasureInfo(), 0, beat, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset,
                                          g_NotationPainter().XScale());
         Send(QEvent::MouseMove, {x, y}, Qt::NoButton);
-        const int chosen = Global::Instance().InputPitch();
+        const int chosen = Global::Instance().NoteInput().InputPitch();
         Click({x, y});
         return chosen;
     }
@@ -105,7 +105,7 @@ TEST_F(NoteInput, ClickedNotesGoInAtTheirBeatsAndSoundAndUndoTakesTheLastAway) {
     const int first = ClickNote(0, false, -12);
     const int second = ClickNote(1, false, 0);
     const int third = ClickNote(2, false, -30);
-    ASSERT_EQ(Global::Instance().RowPart(), Global::kNumberedRow);
+    ASSERT_EQ(Global::Instance().Work().RowPart(), Global::kNumberedRow);
     ASSERT_NE(first, second);
     ASSERT_NE(second, third);
     const std::string firstTwo = "0:" + std::to_string(first) + "/95 96:" + std::to_string(second) + "/95 ";
@@ -121,7 +121,7 @@ TEST_F(NoteInput, ClickedNotesGoInAtTheirBeatsAndSoundAndUndoTakesTheLastAway) {
     };
     EXPECT_TRUE(nvtest::WaitFor([&] { return stopped(third); }));
     EXPECT_TRUE(stopped(first) && stopped(second));
-    EXPECT_EQ(Global::Instance().CursorTick(), 192) << "the cursor stays where the pointer put it";
+    EXPECT_EQ(Global::Instance().Work().CursorTick(), 192) << "the cursor stays where the pointer put it";
 
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ(Notes(), firstTwo);
@@ -136,18 +136,18 @@ TEST_F(NoteInput, AStaffClickTakesTheKeySignatureAndTheTransposition) {
     grid.InsertKeySignatureAt(0, 2, 0);
     grid.LoadMeterKeyFromSong();
     ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 1));
-    ASSERT_EQ(global.GetMeasureKey(0), 2);
-    global.SetWorkMode(Global::kWorkNoteInput);
-    global.SetRowPart(Global::kStaffRow);
+    ASSERT_EQ(global.Song().GetMeasureKey(0), 2);
+    global.Work().SetWorkMode(Global::kWorkNoteInput);
+    global.Work().SetRowPart(Global::kStaffRow);
     const int x = MeasureBeatStepToX(grid, 0, 1, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
-    global.SetInputPitch(65);
-    EXPECT_EQ(global.InsertNoteAtClick(x, 0, 0).value, 96);
-    EXPECT_EQ(global.InputPitch(), 64) << "F sharp is step 3 of D major";
-    global.SetInputPitch(64);
+    global.NoteInput().SetInputPitch(65);
+    EXPECT_EQ(global.NoteInput().InsertNoteAtClick(x, 0, 0).value, 96);
+    EXPECT_EQ(global.NoteInput().InputPitch(), 64) << "F sharp is step 3 of D major";
+    global.NoteInput().SetInputPitch(64);
     Song().GetTrack(1)->GetTranspose().SetOctave(1);
     const int octaves = Song().GetTrack(1)->GetTranspose().GetOctaveShift();
     ASSERT_NE(octaves, 0);
-    EXPECT_EQ(global.InsertNoteAtClick(x + 1, 0, 0).value, 96);
+    EXPECT_EQ(global.NoteInput().InsertNoteAtClick(x + 1, 0, 0).value, 96);
     EXPECT_EQ(Notes(), "96:66/95 96:" + std::to_string(64 + 12 * octaves) + "/95 ");
     EXPECT_EQ(HeardKeys(), (std::vector<int>{66, 64 + 12 * octaves}));
 }
@@ -182,15 +182,15 @@ TEST_F(NoteInput, KeyUnderThePointerPerClef) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clef << " " << c.dy);
         track.Settings().SetTrackClef(c.clef);
-        global.SetInputPosition(300, m_metrics.staffY + c.dy);
-        EXPECT_EQ(global.GetKeyAtInputY(0), c.expected);
+        global.NoteInput().SetInputPosition(300, m_metrics.staffY + c.dy);
+        EXPECT_EQ(global.InputCursor().GetKeyAtInputY(0), c.expected);
     }
 }
 
 TEST_F(NoteInput, TheIndicatorShowsTheInputNoteWithLedgerLinesAndDots) {
     using Kind = gdi::DrawCommand::Kind;
     Global& global = Global::Instance();
-    global.SetWorkMode(Global::kWorkNoteInput);
+    global.Work().SetWorkMode(Global::kWorkNoteInput);
     const int base = m_metrics.staffY;
     struct Case {
         int duration;
@@ -210,12 +210,12 @@ TEST_F(NoteInput, TheIndicatorShowsTheInputNoteWithLedgerLinesAndDots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        global.SetInputDuration(c.duration);
-        global.SetInputDurationModifier(c.dots);
-        global.SetInputPitch(c.key);
-        global.SetInputPosition(300, c.inputY);
+        global.NoteInput().SetInputDuration(c.duration);
+        global.NoteInput().SetInputDurationModifier(c.dots);
+        global.NoteInput().SetInputPitch(c.key);
+        global.NoteInput().SetInputPosition(300, c.inputY);
         gdi::CDcState dc;
-        global.DrawInputCursor(dc, 300, 0);
+        global.InputCursor().DrawInputCursor(dc, 300, 0);
         int ledgers = 0;
         int glyph = -1;
         std::vector<std::uint32_t> dots;
@@ -231,9 +231,9 @@ TEST_F(NoteInput, TheIndicatorShowsTheInputNoteWithLedgerLinesAndDots) {
         EXPECT_EQ(ledgers, c.ledgerLines);
         EXPECT_EQ(dots, c.dotColours);
     }
-    global.SetInputPosition(300, 0);
+    global.NoteInput().SetInputPosition(300, 0);
     gdi::CDcState nothing;
-    global.DrawInputCursor(nothing, 300, 0);
+    global.InputCursor().DrawInputCursor(nothing, 300, 0);
     EXPECT_TRUE(nothing.Commands().empty()) << "no input position, no indicator";
 }
 

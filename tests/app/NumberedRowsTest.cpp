@@ -142,7 +142,7 @@ public:
 
 TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
     // The rows find the song as the application lets them.
-    const CSymbolSceneHost scene;
+    const CSymbolSceneHost scene{Global::Instance()};
     CTwoBarLines lines;
     CJpuRow row;
     row.SetTrackIndex(1);
@@ -150,7 +150,7 @@ TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
     row.SetLine(&lines, 0);
     row.SetCurrentRow(1);
     Global& global = Global::Instance();
-    global.SetLastMeasureToDraw(0);
+    global.Drawing().SetLastMeasureToDraw(0);
     const auto draw = [&row] {
         gdi::CDcState dc;
         row.DrawRow(dc);
@@ -163,7 +163,7 @@ TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
     };
 
     const RowDrawing drawn = draw();
-    EXPECT_EQ(global.LastMeasureToDraw(), Song().GetMeasureInfo().GetSongMeasureCount());
+    EXPECT_EQ(global.Drawing().LastMeasureToDraw(), Song().GetMeasureInfo().GetSongMeasureCount());
     EXPECT_EQ(currentFills(drawn), 1) << "the current row is marked";
     EXPECT_GT(drawn.Texts(QStringLiteral("1")), 0) << "the ruler's measure number and the bars' digits";
     // The bars of the first two measures come from the frame's page-row painter.
@@ -172,12 +172,12 @@ TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
     EXPECT_EQ(drawn.Count(Kind::FillPath), 1) << "the tie leaving the row";
 
     for (const int mode : {Global::kWorkPlaying, Global::kWorkNormal}) {
-        global.SetFreePagePlacement(mode == Global::kWorkNormal ? 1 : 0);
-        global.StoreWorkMode(mode);
+        global.Pages().SetFreePagePlacement(mode == Global::kWorkNormal ? 1 : 0);
+        global.Work().StoreWorkMode(mode);
         EXPECT_EQ(currentFills(draw()), 0) << "no current-row mark while playing or placing freely";
     }
-    global.StoreWorkMode(Global::kWorkNormal);
-    global.SetFreePagePlacement(0);
+    global.Work().StoreWorkMode(Global::kWorkNormal);
+    global.Pages().SetFreePagePlacement(0);
     EXPECT_EQ(row.EditProperties(nullptr, 0), 1) << "no row dialog yet: cancelled";
 }
 
@@ -209,8 +209,8 @@ TEST_F(UnnamedTracks, NamingThemAtTheOpenKeepsTheAnalysisOnTheNotes) {
         std::ofstream file(path, std::ios::binary);
         file << UnnamedTracksMidi();
     }
-    ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
-    midi::CMidiTrack& track = *Global::Instance().GetMusicScore().GetTrack(1);
+    ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
+    midi::CMidiTrack& track = *Global::Instance().Song().GetMusicScore().GetTrack(1);
     EXPECT_EQ(track.GetName(), QStringLiteral("Track 1"));
     // every beat of the first two measures holds a note, and the analysis
     // names its note-on

@@ -33,7 +33,7 @@ TEST_F(Run, AnOrdinaryCloseEndsTheRunWithExitCodeOne) {
             }
         }
     });
-    EXPECT_EQ(::Run(QString(), m_outputs, m_inputs), 1);
+    EXPECT_EQ(::Run(Global::Instance(), QString(), m_outputs, m_inputs), 1);
     EXPECT_TRUE(maximised);
 }
 
@@ -44,9 +44,9 @@ TEST_F(Run, ASignalEndsTheRunWithTheSettingsWritten) {
     std::filesystem::remove(settings);
     QTimer::singleShot(0, [] { ::raise(SIGTERM); });
 
-    EXPECT_EQ(::Run(QString(), m_outputs, m_inputs), 128 + SIGTERM);
+    EXPECT_EQ(::Run(Global::Instance(), QString(), m_outputs, m_inputs), 128 + SIGTERM);
     EXPECT_TRUE(std::filesystem::exists(settings));
-    EXPECT_EQ(Global::Instance().Settings().runCount, 1) << "the run is counted";
+    EXPECT_EQ(Global::Instance().Settings().User().runCount, 1) << "the run is counted";
 }
 
 // A second signal that comes while the first waits for the user-interface thread

@@ -36,7 +36,7 @@ protected:
         const std::vector<nvtest::PlacedNote> notes = {{0, 96, 60}, {384, 96, 62}, {768, 96, 64}};
         OpenMidiFile({notes, notes});
         Frame().OnCommand(commands::kWindowPageView);
-        ASSERT_GT(Global::Instance().GetPagesManager().GetPageCount(), 0);
+        ASSERT_GT(Global::Instance().Pages().GetPagesManager().GetPageCount(), 0);
     }
     std::vector<std::unique_ptr<CSymbolBase>>& PageSymbols() {
         return SongPages(Frame().GetSong()).GetPagesUndo().GetPages().at(0).symbols;
@@ -44,7 +44,7 @@ protected:
     CSymbolBase& AddLabel(const platform::Rect& rect) {
         auto label = std::make_unique<CLabelCtrl>(kOnPage);
         label->SetLabelText(QStringLiteral("Allegro"));
-        Global::Instance().AddPageSymbol(std::move(label));
+        Global::Instance().Pages().AddPageSymbol(std::move(label));
         CSymbolBase& added = *PageSymbols().back();
         added.SetPageRect(rect);
         return added;
@@ -58,10 +58,10 @@ protected:
         Part part;
     };
     CMonoRow& TrackRow(int row) { return FirstSystem().GetTrackRow(row); }
-    CMultiRow& FirstSystem() { return Global::Instance().GetCurrentPage()->GetSystems().at(0); }
+    CMultiRow& FirstSystem() { return Global::Instance().Pages().GetCurrentPage()->GetSystems().at(0); }
     // Clears every selection of the page, then selects the part of a track row.
     void SelectRow(int row, Part part) {
-        for (CMultiRow& system : Global::Instance().GetCurrentPage()->GetSystems()) {
+        for (CMultiRow& system : Global::Instance().Pages().GetCurrentPage()->GetSystems()) {
             system.SetSelected(0);
             for (int r = 0; r < system.GetTrackRowCount(); ++r) {
                 system.GetTrackRow(r).GetNumberedRow().SetSelected(0);
@@ -78,7 +78,7 @@ protected:
     const QString kNoRowText = QStringLiteral("请先选中设置小节数的行，然后再操作！");
 
     // The pages are laid out for the song the scene shows.
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
 };
 
 // The bars-per-line dialog, recording the systems it was run for.
@@ -217,7 +217,7 @@ TEST_F(ScoreCommands, BarsPerLineRunsForTheSystemOfTheSelectedRowElseAsksForARow
         {"the second track's staff row", 1, Part::kStaff},
     };
     CRecordedBarsPerLine dialog;
-    Frame().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
+    Frame().ScoreSettings().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
     StartInScrollView();
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,9 +225,9 @@ TEST_F(ScoreCommands, BarsPerLineRunsForTheSystemOfTheSelectedRowElseAsksForARow
         SelectRow(c.trackRow, c.part);
         const std::size_t boxes = m_boxes.Shown().size();
 
-        Frame().ShowBarsPerLineDialog();
+        Frame().ScoreSettings().ShowBarsPerLineDialog();
 
-        EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+        EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kScrollView);
         if (c.part == Part::kNone) {
             EXPECT_TRUE(dialog.systems.empty());
             ASSERT_EQ(m_boxes.Shown().size(), boxes + 1);
@@ -245,41 +245,41 @@ TEST_F(ScoreCommands, BarsPerLineRunsForTheSystemOfTheSelectedRowElseAsksForARow
 // current row; their dialogs open for it.
 TEST_F(ScoreCommands, RowCommandsShowThePageViewFirst) {
     CRecordedBarsPerLine barsPerLine;
-    Frame().SetScoreSettingDialogs({&barsPerLine, nullptr, nullptr});
+    Frame().ScoreSettings().SetScoreSettingDialogs({&barsPerLine, nullptr, nullptr});
     StartInScrollView();
     SelectRow(0, Part::kNone);
     Frame().OnCommand(commands::kScoreBarsPerLine);
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
     ASSERT_EQ(barsPerLine.systems.size(), 1u);
-    EXPECT_EQ(barsPerLine.systems[0], Global::Instance().GetSelectedMultiRow());
+    EXPECT_EQ(barsPerLine.systems[0], Global::Instance().Pages().GetSelectedMultiRow());
 
     StartInScrollView();
     SelectRow(0, Part::kNone);
     CRowPropertiesRecorder recorder;
     Frame().OnCommand(commands::kScoreRowProperties);
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
     ASSERT_EQ(recorder.rows.size(), 1u);
-    EXPECT_EQ(recorder.rows[0], Global::Instance().GetSelectedRow());
+    EXPECT_EQ(recorder.rows[0], Global::Instance().Pages().GetSelectedRow());
     EXPECT_EQ(recorder.parents[0], &Frame());
 }
 
 // The page view's menu runs the dialog alone; its other items run as the
 // frame's menu runs them.
 TEST_F(ScoreCommands, TheContextMenuAsksForBarsPerLineWithoutSwitchingViews) {
-    auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Peers().contextMenu);
+    auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Links().Peers().contextMenu);
     ASSERT_NE(menus, nullptr);
     CRecordedBarsPerLine dialog;
-    Frame().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
+    Frame().ScoreSettings().SetScoreSettingDialogs({&dialog, nullptr, nullptr});
     StartInScrollView();
     SelectRow(1, Part::kStaff);
     menus->RunCommand(commands::kScoreBarsPerLine);
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kScrollView);
     ASSERT_EQ(dialog.systems.size(), 1u);
     EXPECT_EQ(dialog.systems[0], &FirstSystem());
 
     CRowPropertiesRecorder recorder;
     menus->RunCommand(commands::kScoreRowProperties);
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
     EXPECT_EQ(recorder.rows.size(), 1u);
 }
 
@@ -295,7 +295,7 @@ TEST_F(ScoreCommands, RowPropertiesOpenForTheSelectedPartNumberedFirst) {
         SelectRow(c.trackRow, c.part);
         CRowPropertiesRecorder recorder;
 
-        EXPECT_EQ(EditSelectedRowProperties(Global::Instance(), &Frame()), c.part != Part::kNone);
+        EXPECT_EQ(EditSelectedRowProperties(Global::Instance().Pages(), &Frame()), c.part != Part::kNone);
 
         if (c.part == Part::kNone) {
             EXPECT_TRUE(recorder.rows.empty());
@@ -330,7 +330,7 @@ TEST_F(ScoreCommands, TrackScoreSettingsOpenForTheCurrentTrackAndApplyOnOkToItsC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CAnsweredTrackDrawing dialog(c.ok);
-        Frame().SetScoreSettingDialogs({nullptr, &dialog, nullptr});
+        Frame().ScoreSettings().SetScoreSettingDialogs({nullptr, &dialog, nullptr});
         song.SetVisibleTracks(c.visible);
         if (c.current < 0)
             song.ClearCurrentTrack();
@@ -362,11 +362,11 @@ TEST_F(ScoreCommands, TheMarkDialogOpensAtTheCursorAndShowsItsOwnFailure) {
         {"closed normally", nullptr},
         {"failed inside", "标记位置超出乐曲范围"},
     };
-    Global::Instance().SetCursorTick(1152);
+    Global::Instance().Work().SetCursorTick(1152);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMarkSettingRun dialog(c.failure);
-        Frame().SetScoreSettingDialogs({nullptr, nullptr, &dialog});
+        Frame().ScoreSettings().SetScoreSettingDialogs({nullptr, nullptr, &dialog});
         const std::size_t boxes = m_boxes.Shown().size();
 
         Frame().OnCommand(commands::kSettingMarks);
@@ -387,7 +387,7 @@ TEST_F(ScoreCommands, TheMarkDialogOpensAtTheCursorAndShowsItsOwnFailure) {
 // Without their dialogs (not made in this build, or not made at all) the
 // commands change nothing and show nothing.
 TEST_F(ScoreCommands, CommandsWithoutTheirDialogDoNothing) {
-    Frame().SetScoreSettingDialogs({});
+    Frame().ScoreSettings().SetScoreSettingDialogs({});
     SelectRow(0, Part::kNumbered);
     const int steps = Frame().GetUndoManager().GetLast();
     for (const int id : {commands::kScoreBarsPerLine, commands::kScoreTrackSettings, commands::kSettingMarks})

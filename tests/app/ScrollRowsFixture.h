@@ -107,7 +107,7 @@ protected:
         const std::filesystem::path path = TestFilePath(".mid");
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         ShowOpenedSong();
     }
 

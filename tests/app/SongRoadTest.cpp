@@ -56,7 +56,7 @@ protected:
         const std::filesystem::path path = m_home.Folder() / name;
         midi::CMidiFileWriter writer(song);
         EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
-        Global::Instance().SetModified(0);
+        Global::Instance().Song().SetModified(0);
         return path;
     }
     std::vector<std::uint32_t> NoteOns() const {
@@ -68,13 +68,13 @@ protected:
         return notes;
     }
 
-    CMainFrame m_frame{m_outputs, m_inputs};
+    CMainFrame m_frame{Global::Instance(), m_outputs, m_inputs};
 };
 
 TEST_F(SongRoad, CutCopyAndDeleteFollowTheEditSelectionWhileStopped) {
     m_files.Queue(PathText(MakeMidiFile("melody.mid")));
     m_frame.OnCommand(commands::kFileOpen);
-    CEditSelection& selection = *Global::Instance().EditSelection();
+    CEditSelection& selection = *Global::Instance().Links().EditSelection();
     const auto enabled = [this] {
         m_frame.UpdateCommandUI();
         const commands::CUpdateUiTable& table = m_frame.Commands().Table();
@@ -98,18 +98,18 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     const std::filesystem::path midi = MakeMidiFile("melody.mid");
     m_files.Queue(PathText(midi));
     m_frame.OnCommand(commands::kFileOpen);
-    ASSERT_EQ(Global::Instance().CurrentFile(), PathText(midi));
+    ASSERT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi));
     const std::string notes = nvtest::Describe(*m_frame.GetSong().GetTrack(1));
-    EXPECT_EQ(Global::Instance().RecentFiles().Items().front().pathname, PathText(midi));
+    EXPECT_EQ(Global::Instance().Settings().RecentFiles().Items().front().pathname, PathText(midi));
 
     m_frame.OnCommand(commands::kPlayPlay);
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkPlaying);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkPlaying);
     EXPECT_FALSE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayStop));
     ASSERT_TRUE(nvtest::WaitFor([this] { return NoteOns().size() >= 2; })) << "the song is heard at the output";
     EXPECT_EQ(NoteOns()[0] & 0xFF00, 60u << 8);
     m_frame.OnCommand(commands::kPlayStop);
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_FALSE(m_frame.OutPort().IsOpen()) << "stopping closes the output";
 
@@ -118,7 +118,7 @@ TEST_F(SongRoad, OpenPlayStopSaveOpenAgainAndExport) {
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 2) << "a MIDI file is saved under a score name of the user's choice";
     ASSERT_TRUE(std::filesystem::exists(score.toStdString()));
-    EXPECT_EQ(Global::Instance().CurrentFile(), score);
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), score);
 
     m_frame.OnCommand(commands::kFileNew);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
@@ -153,7 +153,7 @@ TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     ASSERT_TRUE(midi::CMidiFileWriter(song).WriteSong(midi, QStringLiteral("test")).value);
     m_files.Queue(PathText(midi));
     m_frame.OnCommand(commands::kFileOpen);
-    ASSERT_EQ(Global::Instance().CurrentFile(), PathText(midi));
+    ASSERT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi));
     EXPECT_EQ(m_frame.GetSong().GetTrack(1)->Settings().GetTrackClef(), ClefItem::kBass);
 
     const QString score = PathText(m_home.Folder() / "low.jp");
@@ -164,7 +164,7 @@ TEST_F(SongRoad, ALowMelodyKeepsTheBassClefThroughTheScoreFile) {
     ASSERT_NE(m_frame.GetSong().GetTrack(1)->Settings().GetTrackClef(), ClefItem::kBass);
     m_files.Queue(score);
     m_frame.OnCommand(commands::kFileOpen);
-    ASSERT_EQ(Global::Instance().CurrentFile(), score);
+    ASSERT_EQ(Global::Instance().Song().CurrentFile(), score);
 
     const midi::CMidiTrack& track = *m_frame.GetSong().GetTrack(1);
     EXPECT_EQ(track.Settings().GetTrackClef(), ClefItem::kBass);
@@ -222,7 +222,7 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
         midi::CMidiFileWriter writer(song);
         ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
 
-        ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
+        ASSERT_EQ(m_frame.Files().OpenFile(PathText(path)), 1);
         CSongPages& pages = SongPages(m_frame.GetSong());
         EXPECT_EQ(pages.GetTitle().GetMeter().GetNumerator(), c.numerator) << c.name;
         EXPECT_EQ(pages.GetTitle().GetMeter().GetDenominator(), 4) << c.name;
@@ -234,21 +234,21 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
 // The start-up option to bracket all tracks of a song without groups holds for
 // an opened MIDI file, which has no groups of its own, and after a close.
 TEST_F(SongRoad, AnOpenedMidiFileKeepsTheOptionToBracketAllTracks) {
-    CInstrumentGroups& groups = Global::Instance().Document()->Groups();
+    CInstrumentGroups& groups = Global::Instance().Song().Document()->Groups();
     ASSERT_EQ(groups.GetOneGroupFlag(), 1);
-    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("bracketed.mid"))), 1);
-    EXPECT_EQ(Global::Instance().Document()->Groups().GetOneGroupFlag(), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("bracketed.mid"))), 1);
+    EXPECT_EQ(Global::Instance().Song().Document()->Groups().GetOneGroupFlag(), 1);
     groups.SetOneGroupFlag(0);
-    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("unbracketed.mid"))), 1);
-    EXPECT_EQ(Global::Instance().Document()->Groups().GetOneGroupFlag(), 0);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("unbracketed.mid"))), 1);
+    EXPECT_EQ(Global::Instance().Song().Document()->Groups().GetOneGroupFlag(), 0);
 }
 
 // An opened MIDI file gets its title block placed for the paper; a score file
 // whose title items were moved off the page gets them back, while items still
 // on the page stay where the user put them.
 TEST_F(SongRoad, TheTitleBlockIsPlacedOnThePaperAndKeptOnItThroughAScoreFile) {
-    Global::Instance().SetPageZoom(1.0f);
-    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("placed.mid"))), 1);
+    Global::Instance().Pages().SetPageZoom(1.0f);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("placed.mid"))), 1);
     CTitle& title = SongPages(m_frame.GetSong()).GetTitle();
     CSymbolBase& name = title.GetShownItem(CTitle::kShownTitle);
     const platform::Rect placed = name.GetBounds(nullptr);
@@ -260,8 +260,8 @@ TEST_F(SongRoad, TheTitleBlockIsPlacedOnThePaperAndKeptOnItThroughAScoreFile) {
     name.SetBounds(placed.left, 5000, 0, 0, nullptr);
     title.GetShownItem(CTitle::kShownComposer).SetBounds(200, 300, 0, 0, nullptr);
     const std::filesystem::path score = m_home.Folder() / "placed.jp";
-    ASSERT_EQ(m_frame.WriteScoreFile(PathText(score)), 1);
-    ASSERT_EQ(m_frame.OpenFile(PathText(score)), 1);
+    ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(score)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(score)), 1);
     CTitle& read = SongPages(m_frame.GetSong()).GetTitle();
     EXPECT_EQ(read.GetShownItem(CTitle::kShownTitle).GetBounds(nullptr), placed);
     EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(nullptr).left, 200);
@@ -282,26 +282,26 @@ TEST_F(SongRoad, SmartKeyChoosesTheKeyOfAMidiFileWithoutKeySignatures) {
     midi::CMidiFileWriter writer(song);
     ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
     for (const int smartKey : {0, 1}) {
-        Global::Instance().SetSmartKey(smartKey);
-        ASSERT_EQ(m_frame.OpenFile(PathText(path)), 1);
+        Global::Instance().Settings().SetSmartKey(smartKey);
+        ASSERT_EQ(m_frame.Files().OpenFile(PathText(path)), 1);
         EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetChanges().front().key, smartKey == 1 ? 2 : 0)
             << "smart key " << smartKey;
     }
 }
 
 TEST_F(SongRoad, SavingANewSongAsksForItsName) {
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 1);
-    EXPECT_EQ(Global::Instance().IsModified(), 1) << "a cancelled dialog saves nothing";
-    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1) << "a cancelled dialog saves nothing";
+    EXPECT_FALSE(m_frame.Files().HasFile());
 
     const QString path = PathText(m_home.Folder() / "first");
     m_files.Queue(path);
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_TRUE(std::filesystem::exists((path + QStringLiteral(".jp")).toStdString()));
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
-    EXPECT_TRUE(m_frame.HasFile());
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
+    EXPECT_TRUE(m_frame.Files().HasFile());
 }
 
 TEST_F(SongRoad, ANameThatIsNoScoreFileIsRefused) {
@@ -323,7 +323,7 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
     const platform::MessageBoxRequest question{
         QStringLiteral("文件%1已存在,要用V8.60格式覆盖它吗?").arg(QDir::toNativeSeparators(PathText(existing))),
         m_frame.WindowTitle(), platform::MsgButtons::YesNo, platform::MsgIcon::Question};
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
 
     m_boxes.QueueAnswer(MsgResult::No);
     m_files.Queue(chosen);
@@ -332,8 +332,8 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
     EXPECT_EQ(m_boxes.Shown()[0], question);
     EXPECT_EQ(nvtest::LoadFile(existing), before) << "No writes nothing";
     EXPECT_FALSE(std::filesystem::exists(chosen.toStdString()));
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
-    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
+    EXPECT_FALSE(m_frame.Files().HasFile());
 
     m_boxes.QueueAnswer(MsgResult::Yes);
     m_files.Queue(chosen);
@@ -344,9 +344,9 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
     ASSERT_GE(written.size(), 16u);
     EXPECT_EQ(written[14] << 8 | written[15], 860);
     EXPECT_FALSE(std::filesystem::exists(chosen.toStdString()));
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(existing));
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
-    EXPECT_TRUE(m_frame.HasFile());
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(existing));
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
+    EXPECT_TRUE(m_frame.Files().HasFile());
 }
 
 // A song file that cannot be written is reported with the window's title and
@@ -358,7 +358,7 @@ TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
     };
     const platform::MessageBoxRequest failure{QStringLiteral("写Mid文件时出错!"), m_frame.WindowTitle(),
                                               platform::MsgButtons::Ok, platform::MsgIcon::Error};
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     for (const Case& c : {Case{commands::kFileSaveAs, "song.jp"}, Case{commands::kFileExportMidi, "song.mid"}}) {
         SCOPED_TRACE(c.name);
         nvtest::CScriptedMessageBoxes boxes;
@@ -369,8 +369,8 @@ TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
         EXPECT_EQ(boxes.Shown()[0], failure);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
-    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
+    EXPECT_FALSE(m_frame.Files().HasFile());
 }
 
 // Measures of the bar grid a score file holds.
@@ -384,7 +384,7 @@ int StoredGridMeasures(const std::filesystem::path& path) {
 
 TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
     const std::filesystem::path midi = MakeMidiFile("grid.mid");
-    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     const CMeasureInfo& grid = m_frame.GetSong().GetMeasureInfo();
     ASSERT_EQ(grid.GetSongMeasureCount(), 1);
     EXPECT_EQ(grid.GetMeasureCount(), 61);
@@ -394,7 +394,7 @@ TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
     m_files.Queue(PathText(score));
     m_frame.OnCommand(commands::kFileSaveAs);
     EXPECT_EQ(StoredGridMeasures(score), 61);
-    ASSERT_EQ(m_frame.OpenFile(PathText(score)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(score)), 1);
     EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetMeasureCount(), 61);
     const midi::NotationStructure& analysed = m_frame.GetSong().GetTrack(1)->GetNotationStructure();
     ASSERT_FALSE(analysed.empty()) << "the score file's tracks are analysed";
@@ -404,7 +404,7 @@ TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
 
 TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) {
     const std::filesystem::path midi = MakeMidiFile("failing.mid");
-    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     CScoreViews& frameViews = g_NotationPainter().Views();
     nvtest::CTestScoreViews failing;
     failing.throwOn = "page redraw";
@@ -422,7 +422,7 @@ TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) 
         QString(), platform::MsgButtons::Ok, platform::MsgIcon::None};
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0], crash);
-    EXPECT_EQ(Global::Instance().CurrentFile(), PathText(midi)) << "the song stays open";
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(midi)) << "the song stays open";
 
     const std::filesystem::path score = m_home.Folder() / "rescued.jp";
     m_files.Queue(PathText(score));
@@ -434,10 +434,10 @@ TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) 
 TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {
     const std::filesystem::path broken = m_home.Folder() / "broken.jp";
     std::ofstream(broken) << "not a score";
-    m_frame.OpenFile(PathText(broken));
+    m_frame.Files().OpenFile(PathText(broken));
     EXPECT_FALSE(m_boxes.Shown().empty()) << "the reader says what went wrong";
-    EXPECT_NE(Global::Instance().CurrentFile(), PathText(broken));
-    EXPECT_FALSE(m_frame.HasFile());
+    EXPECT_NE(Global::Instance().Song().CurrentFile(), PathText(broken));
+    EXPECT_FALSE(m_frame.Files().HasFile());
     m_frame.OnCommand(commands::kFileSave);
     EXPECT_EQ(m_files.Asked(), 1) << "Save asks for a name instead of writing over the file";
 }
@@ -446,30 +446,30 @@ TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {
 // open as it was, with the application state around it.
 TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     const std::filesystem::path midi = MakeMidiFile("kept.mid");
-    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     const CMusicScore* song = &m_frame.GetSong();
     const std::string notes = nvtest::Describe(*song->GetTrack(1));
     Global& global = Global::Instance();
-    global.SetModified(1);
+    global.Song().SetModified(1);
     g_NotationPainter().SetZoom(1.25f);
     const Global::State before = global.GetState();
 
     const std::filesystem::path broken = m_home.Folder() / "broken.jp";
     std::ofstream(broken) << "not a score file at all";
-    EXPECT_EQ(m_frame.OpenFile(PathText(broken)), 0);
+    EXPECT_EQ(m_frame.Files().OpenFile(PathText(broken)), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读乐谱参数时出错!"));
 
     EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
     EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
-    EXPECT_TRUE(m_frame.HasFile());
+    EXPECT_TRUE(m_frame.Files().HasFile());
     const Global::State& after = global.GetState();
-    EXPECT_EQ(after.m_currentFile, before.m_currentFile);
-    EXPECT_EQ(global.IsModified(), 1);
+    EXPECT_EQ(after.song.currentFile, before.song.currentFile);
+    EXPECT_EQ(global.Song().IsModified(), 1);
     EXPECT_EQ(g_NotationPainter().GetZoom(), 1.25f);
-    EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
-    EXPECT_EQ(after.m_settings.scoreType, before.m_settings.scoreType);
-    EXPECT_EQ(after.m_cursorTick, before.m_cursorTick);
+    EXPECT_EQ(after.drawing.notationLayout, before.drawing.notationLayout);
+    EXPECT_EQ(after.settings.settings.scoreType, before.settings.settings.scoreType);
+    EXPECT_EQ(after.work.cursorTick, before.work.cursorTick);
 }
 
 // A file that failed in a track shows what could be read, as a song without a
@@ -480,27 +480,27 @@ TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
         nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 00 01 00 60 "
                     "4D 54 72 6B 00 00 00 0A 00 90 3C 40 00 F4 00 FF 2F 00"),
         ".mid");
-    EXPECT_EQ(m_frame.OpenFile(PathText(damaged)), 1);
+    EXPECT_EQ(m_frame.Files().OpenFile(PathText(damaged)), 1);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读文件时发现出错，请打开后另存文件！"));
     EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
         << "the note before the damage was read";
-    EXPECT_FALSE(m_frame.HasFile());
-    EXPECT_NE(Global::Instance().CurrentFile(), PathText(damaged));
+    EXPECT_FALSE(m_frame.Files().HasFile());
+    EXPECT_NE(Global::Instance().Song().CurrentFile(), PathText(damaged));
 }
 
 // A header of more tracks than a song can hold with its tempo track is refused
 // as a damaged file, and the open song stays.
 TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
-    ASSERT_EQ(m_frame.OpenFile(PathText(MakeMidiFile("kept.mid"))), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("kept.mid"))), 1);
     const CMusicScore* song = &m_frame.GetSong();
     const std::filesystem::path many = nvtest::SaveTestFile(
         nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 FF FF 00 60 4D 54 72 6B 00 00 00 04 00 FF 2F 00"), ".mid");
-    EXPECT_EQ(m_frame.OpenFile(PathText(many)), 0);
+    EXPECT_EQ(m_frame.Files().OpenFile(PathText(many)), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读文件时发现出错，请打开后另存文件！"));
     EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
-    EXPECT_TRUE(m_frame.HasFile());
+    EXPECT_TRUE(m_frame.Files().HasFile());
 }
 
 // A score file of a newer version is read only when the user says so; No leaves
@@ -508,7 +508,7 @@ TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
 TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
     m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::filesystem::path newer = m_home.Folder() / "newer.jp";
-    ASSERT_EQ(m_frame.WriteScoreFile(PathText(newer)), 1);
+    ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(newer)), 1);
     std::fstream file(newer, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(14);
     file.write("\x05\x14", 2); // version 1300
@@ -520,7 +520,7 @@ TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
         const CMusicScore* song = &m_frame.GetSong();
         const std::size_t shown = m_boxes.Shown().size();
         m_boxes.QueueAnswer(answer);
-        EXPECT_EQ(m_frame.OpenFile(PathText(newer)), answer == MsgResult::Yes ? 1 : 0);
+        EXPECT_EQ(m_frame.Files().OpenFile(PathText(newer)), answer == MsgResult::Yes ? 1 : 0);
         ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
         EXPECT_TRUE(m_boxes.Shown().back().text.startsWith(QStringLiteral("当前文件版本号为1300,")));
         const bool replaced = &m_frame.GetSong() != song;
@@ -533,39 +533,39 @@ TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
 
 TEST_F(SongRoad, NewAfterChangesAsksWithTheSpacedQuestion) {
     m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
-    Global::Instance().SetModified(1);
+    Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
     m_frame.OnCommand(commands::kFileNew);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text,
-              QStringLiteral("将改动保存到 %1 吗?").arg(Global::Instance().CurrentFile()));
+              QStringLiteral("将改动保存到 %1 吗?").arg(Global::Instance().Song().CurrentFile()));
     EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
         << "Cancel keeps the song";
 
     m_boxes.QueueAnswer(MsgResult::No);
     m_frame.OnCommand(commands::kFileNew);
     EXPECT_EQ(m_frame.GetSong().GetTrackCount(), 2);
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     EXPECT_FALSE(m_frame.GetUndoManager().CanUndo());
 }
 
 TEST_F(SongRoad, MeasureStepsStayInsideTheSong) {
     const Global& global = Global::Instance();
     m_frame.OnCommand(commands::kPlayForward);
-    EXPECT_EQ(global.CursorTick(), 0) << "a song without measures keeps the cursor at its start";
-    m_frame.OpenFile(PathText(MakeMidiFile("steps.mid")));
+    EXPECT_EQ(global.Work().CursorTick(), 0) << "a song without measures keeps the cursor at its start";
+    m_frame.Files().OpenFile(PathText(MakeMidiFile("steps.mid")));
     m_frame.OnCommand(commands::kPlayRewind);
-    EXPECT_EQ(global.CursorTick(), 0) << "before the first measure there is none";
+    EXPECT_EQ(global.Work().CursorTick(), 0) << "before the first measure there is none";
     m_frame.OnCommand(commands::kPlayForward);
-    const int second = global.CursorTick();
+    const int second = global.Work().CursorTick();
     EXPECT_GT(second, 0);
     for (int i = 0; i < 200; ++i)
         m_frame.OnCommand(commands::kPlayForward);
-    const int last = global.CursorTick();
+    const int last = global.Work().CursorTick();
     m_frame.OnCommand(commands::kPlayForward);
-    EXPECT_EQ(global.CursorTick(), last) << "the last measure stays";
+    EXPECT_EQ(global.Work().CursorTick(), last) << "the last measure stays";
     m_frame.OnCommand(commands::kPlayToStart);
-    EXPECT_EQ(global.CursorTick(), 0);
+    EXPECT_EQ(global.Work().CursorTick(), 0);
 }
 
 TEST_F(SongRoad, AuditionChecksItsValuesAndEndsTheNoteOnATimer) {
@@ -589,14 +589,14 @@ TEST_F(SongRoad, NoteInputShowsTheWindowTheSettingChooses) {
     };
     for (const Case& c : {Case{0, ToolWindowId::kInputTool}, Case{1, ToolWindowId::kKeybordInput},
                           Case{2, ToolWindowId::kMidiKeyboard}}) {
-        Global::Instance().Settings().noteInputMode = c.setting;
-        Global::Instance().SetWorkMode(Global::kWorkNoteInput);
+        Global::Instance().Settings().User().noteInputMode = c.setting;
+        Global::Instance().Work().SetWorkMode(Global::kWorkNoteInput);
         EXPECT_FALSE(m_frame.ToolWindows().Get(c.shown)->isHidden()) << c.setting;
-        Global::Instance().SetWorkMode(Global::kWorkNormal);
+        Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
         EXPECT_TRUE(m_frame.ToolWindows().Get(ToolWindowId::kInputTool)->isHidden());
         m_frame.ToolWindows().ShowWindow(ToolWindowId::kMidiKeyboard, false);
     }
-    Global::Instance().SetWorkMode(Global::kWorkLyrics);
+    Global::Instance().Work().SetWorkMode(Global::kWorkLyrics);
     EXPECT_FALSE(m_frame.ToolWindows().Get(ToolWindowId::kLyricWriting)->isHidden());
 }
 
@@ -606,7 +606,7 @@ TEST_F(SongRoad, ASongThatEndsStopsAsTheStopCommandDoes) {
     m_frame.OnCommand(commands::kPlayPlay);
     ASSERT_TRUE(m_frame.Engine().IsPlaying());
     ASSERT_TRUE(nvtest::WaitFor([this] { return !m_frame.Engine().IsPlaying(); })) << "the end was told";
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_FALSE(m_frame.OutPort().IsOpen());
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 64}));
@@ -615,19 +615,19 @@ TEST_F(SongRoad, ASongThatEndsStopsAsTheStopCommandDoes) {
 
 TEST_F(SongRoad, RecordingSetsTheModeAndTheViewsAreRedrawnAroundIt) {
     Global& global = Global::Instance();
-    global.SetViewRefresh(1);
+    global.Work().SetViewRefresh(1);
     m_frame.OnCommand(commands::kPlayRecord);
     EXPECT_TRUE(m_frame.Engine().IsRecording());
     EXPECT_TRUE(m_frame.Engine().IsClockRunning());
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkRecording);
-    EXPECT_EQ(global.ViewRefresh(), 0) << "the views were redrawn before the recording";
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkRecording);
+    EXPECT_EQ(global.Work().ViewRefresh(), 0) << "the views were redrawn before the recording";
 
     m_frame.OnCommand(commands::kPlayStop);
     EXPECT_FALSE(m_frame.Engine().IsRecording());
     EXPECT_FALSE(m_frame.Engine().IsClockRunning());
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkNormal);
-    EXPECT_EQ(global.ViewRefresh(), 1) << "the next recording redraws them again";
-    EXPECT_EQ(global.IsModified(), 1);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(global.Work().ViewRefresh(), 1) << "the next recording redraws them again";
+    EXPECT_EQ(global.Song().IsModified(), 1);
     EXPECT_TRUE(m_frame.GetUndoManager().CanUndo()) << "the recording is one undo step";
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
@@ -638,10 +638,10 @@ TEST_F(SongRoad, OpeningASongEndsARecording) {
     const std::filesystem::path midi = MakeMidiFile("next.mid");
     m_frame.OnCommand(commands::kPlayRecord);
     ASSERT_TRUE(m_frame.Engine().IsRecording());
-    ASSERT_EQ(m_frame.OpenFile(PathText(midi)), 1);
+    ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     EXPECT_FALSE(m_frame.Engine().IsRecording());
     EXPECT_FALSE(m_frame.Engine().IsClockRunning());
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -653,7 +653,7 @@ TEST_F(SongRoad, RecordWithoutACurrentTrackSaysSoAndStartsNothing) {
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("错误"));
     EXPECT_FALSE(m_frame.Engine().IsRecording());
     EXPECT_FALSE(m_frame.Engine().IsClockRunning());
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
 }
 
 // An output that breaks down at the note-on of key 64, on the timer thread.
@@ -661,7 +661,7 @@ TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
     nvtest::CFrameTestPlace place;
     auto log = std::make_shared<midi::CLoopbackLog>();
     nvtest::CFaultyOutputs outputs(log, nvtest::NoteOnOf(64), nvtest::CFaultyOutputs::kThrow);
-    CMainFrame frame(outputs, place.m_inputs);
+    CMainFrame frame(Global::Instance(), outputs, place.m_inputs);
     frame.Create();
     midi::CMidiTrack& track = *frame.GetSong().GetTrack(1);
     track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 400));
@@ -674,7 +674,7 @@ TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
     EXPECT_EQ(place.m_boxes.Shown()[0].icon, platform::MsgIcon::Error);
     EXPECT_FALSE(frame.Engine().IsPlaying());
     EXPECT_FALSE(frame.Engine().IsClockRunning());
-    EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_TRUE(frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_EQ(nvtest::NoteOnKeys(log->ShortMessages()), (std::vector<int>{60}));
     EXPECT_TRUE(nvtest::SoundingNotes(log->ShortMessages()).empty()) << "the sounding note was ended";

@@ -70,8 +70,8 @@ protected:
     // top margin.
     QImage DrawSystem(float zoom) {
         const auto px = [zoom](int units) { return static_cast<int>(static_cast<float>(units) * zoom); };
-        Global::Instance().SetPageZoom(zoom);
-        Global::Instance().SetPageGeometry({0, 0, px(793), px(500)}, {px(56), px(56), px(56), px(56)});
+        Global::Instance().Pages().SetPageZoom(zoom);
+        Global::Instance().Pages().SetPageGeometry({0, 0, px(793), px(500)}, {px(56), px(56), px(56), px(56)});
         std::array<CMonoRow, 2> trackRows;
         CMultiRow system;
         nvtest::StackTrackRows(system, trackRows, m_lines, 0);
@@ -95,7 +95,7 @@ protected:
     nvtest::CGlobalStateGuard m_guard;
     nvtest::CTestScene m_scene{&m_song};
     CRowPainter m_rows;
-    CFrameScoreRowHost m_host{m_rows};
+    CFrameScoreRowHost m_host{Global::Instance(), m_rows};
     CPagesManager m_lines;
 };
 
@@ -107,8 +107,8 @@ TEST_F(SystemPaint, TwoTracksAtZoomTwo) { ExpectAsStored(DrawSystem(2.0f), QStri
 // written out to be looked at (into NV_PAGE_PICTURE_DIR when set, else the
 // scratch folder); every system it places carries ink.
 TEST_F(SystemPaint, TheFirstPageDrawsEverySystemWhereTheLayoutPlacedIt) {
-    Global::Instance().SetPageZoom(1.0f);
-    Global::Instance().SetPageGeometry({0, 0, 793, 1122}, {56, 56, 56, 56});
+    Global::Instance().Pages().SetPageZoom(1.0f);
+    Global::Instance().Pages().SetPageGeometry({0, 0, 793, 1122}, {56, 56, 56, 56});
     CPagesManager pages;
     pages.Relayout();
     ASSERT_GE(pages.GetPageCount(), 1);

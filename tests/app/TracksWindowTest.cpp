@@ -43,7 +43,7 @@ protected:
         m_midi = m_home.Folder() / "three.mid";
         midi::CMidiFileWriter writer(song);
         EXPECT_TRUE(writer.WriteSong(m_midi, QStringLiteral("test")).value);
-        Global::Instance().SetModified(0);
+        Global::Instance().Song().SetModified(0);
     }
     ~TracksWindow() override { Frame().Engine().Stop(); }
 
@@ -51,12 +51,12 @@ protected:
         m_files.Queue(PathText(m_midi));
         Frame().OnCommand(commands::kFileOpen);
     }
-    CTracksManagerDlg& Manager() { return Frame().TracksManager(); }
+    CTracksManagerDlg& Manager() { return Frame().Windows().TracksManager(); }
     CMusicScore& Song() { return Frame().GetSong(); }
     QAbstractButton* Button(int id) { return Manager().findChild<QAbstractButton*>(QString::number(id)); }
     QCheckBox* RowBox(int row, int id) { return Manager().Row(row).findChild<QCheckBox*>(QString::number(id)); }
     int UndoSteps() { return Frame().GetUndoManager().GetCurrent(); }
-    CChildFrame& TracksFrame() { return *Frame().ChildFrame(CChildFrame::kTracks); }
+    CChildFrame& TracksFrame() { return *Frame().Windows().ChildFrame(CChildFrame::kTracks); }
     std::vector<int> Channels() {
         std::vector<int> channels;
         for (int t = 1; t < Song().GetTrackCount(); ++t)
@@ -154,7 +154,7 @@ TEST_F(TracksWindow, AMutedTrackIsSilentAndTheButtonsChangeTheTracksOneUndoStepE
     EXPECT_EQ(Manager().GetCurrentRow(), 4);
     EXPECT_EQ(Song().GetCurrentTrack(), 5);
     EXPECT_EQ(UndoSteps(), steps + 2);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 
     // The drum track up, then deleted.
     const midi::CMidiTrack* drums = Song().GetTrack(5);
@@ -206,7 +206,7 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (Frame().IsDocumentOpen() == 0)
+        if (Frame().Files().IsDocumentOpen() == 0)
             Open();
         ASSERT_FALSE(TracksFrame().isHidden());
         if (c.change) {
@@ -215,7 +215,7 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
         }
         const int tracks = Song().GetTrackCount();
         const std::size_t boxes = m_boxes.Shown().size();
-        const QString question = QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().CurrentFile());
+        const QString question = QStringLiteral("将改动保存到%1吗?").arg(Global::Instance().Song().CurrentFile());
         if (c.change)
             m_boxes.QueueAnswer(c.answer);
         if (c.saveAs != nullptr)
@@ -230,14 +230,14 @@ TEST_F(TracksWindow, ClosingAsksToSaveOnlyAChangedSongAndClosesOnlyAfterASaveOrN
             EXPECT_TRUE(std::filesystem::exists(m_home.Folder() / c.saveAs));
         }
         EXPECT_EQ(TracksFrame().isHidden(), c.closed);
-        EXPECT_EQ(Frame().IsDocumentOpen(), c.closed ? 0 : 1);
+        EXPECT_EQ(Frame().Files().IsDocumentOpen(), c.closed ? 0 : 1);
         if (c.closed) {
-            EXPECT_EQ(Global::Instance().IsModified(), 0);
+            EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
             EXPECT_EQ(Manager().RowCount(), std::max(Song().GetTrackCount() - 1, 0));
-            EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
+            EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kScroll)->isHidden());
         } else {
             EXPECT_EQ(Song().GetTrackCount(), tracks);
-            EXPECT_EQ(Global::Instance().IsModified(), 1);
+            EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
         }
     }
 }

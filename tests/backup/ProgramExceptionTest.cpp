@@ -38,7 +38,7 @@ bool WriteText(const QString& path, const QByteArray& text) {
 // small real files, backups named one second apart.
 class ProgramException : public ::testing::Test {
 protected:
-    void SetUp() override { Global::Instance().SetCurrentFile(QStringLiteral("/home/user/Music/Song.jp")); }
+    void SetUp() override { Global::Instance().Song().SetCurrentFile(QStringLiteral("/home/user/Music/Song.jp")); }
     void TearDown() override { g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese); }
 
     bool WriteSong(const QString& path) {
@@ -65,7 +65,8 @@ protected:
     bool m_failWrites = false;
     int m_ticks = 0;
     std::vector<QString> m_written;
-    CProgramException m_keeper{[this](const QString& path) { return WriteSong(path); }, [this] { return Tick(); }};
+    CProgramException m_keeper{Global::Instance().Song(), [this](const QString& path) { return WriteSong(path); },
+                               [this] { return Tick(); }};
 };
 
 TEST_F(ProgramException, BaseNameDropsFolderExtensionAndBackupMark) {
@@ -84,13 +85,13 @@ TEST_F(ProgramException, BaseNameDropsFolderExtensionAndBackupMark) {
         {"/x/Song", "/x/Song"},
     };
     for (const PathCase& c : cases) {
-        Global::Instance().SetCurrentFile(QString::fromUtf8(c.path));
+        Global::Instance().Song().SetCurrentFile(QString::fromUtf8(c.path));
         EXPECT_EQ(m_keeper.GetBackupBaseName(), QString::fromUtf8(c.name)) << c.path;
     }
 }
 
 TEST_F(ProgramException, BackupIsNamedBySongAndLocalTime) {
-    Global::Instance().SetCurrentFile(QStringLiteral("/home/user/bk/Song-bk-2020.01.01-00.00.00.jp"));
+    Global::Instance().Song().SetCurrentFile(QStringLiteral("/home/user/bk/Song-bk-2020.01.01-00.00.00.jp"));
     EXPECT_EQ(m_keeper.GetBackupPath(), JoinPath(GetBackupDir(), QStringLiteral("Song-bk-2024.03.05-14.07.09.jp")));
     EXPECT_EQ(m_keeper.GetBackupFileName(), QStringLiteral("Song-bk-2024.03.05-14.07.10.jp"));
 }
@@ -142,7 +143,9 @@ TEST_F(ProgramException, AFailedBackupDeletesNothingAndIsNotListed) {
 
 // Backups within one second share a name; trimming must not delete the newest.
 TEST_F(ProgramException, BackupsOfOneSecondKeepTheirFile) {
-    CProgramException keeper([this](const QString& path) { return WriteSong(path); }, [] { return kFirstMoment; });
+    CProgramException keeper(
+        Global::Instance().Song(), [this](const QString& path) { return WriteSong(path); },
+        [] { return kFirstMoment; });
     keeper.SetModified(1);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(keeper.MakeBackup());
@@ -158,7 +161,7 @@ TEST_F(ProgramException, TempCopyNames) {
         {"/home/user/NoDot", "/~$.jp"},
     };
     for (const PathCase& c : cases) {
-        Global::Instance().SetCurrentFile(QString::fromUtf8(c.path));
+        Global::Instance().Song().SetCurrentFile(QString::fromUtf8(c.path));
         EXPECT_EQ(m_keeper.GetTempCopyName(), QString::fromUtf8(c.name)) << c.path;
         EXPECT_EQ(m_keeper.GetTempCopyPath(), GetAppDir() + QString::fromUtf8(c.name)) << c.path;
     }

@@ -158,7 +158,7 @@ TEST_F(DialogFrame, ADialogWithoutAKeyHoldsItsSizeInTheObjectOnly) {
 // Centre and size first, then the texts, then the colour, then the dialog's own
 // set-up; each modal run initialises again.
 TEST_F(DialogFrame, InitialisesInOrderAtEveryRun) {
-    Global::Instance().Settings().dialogColor = 0x00123456;
+    Global::Instance().Settings().User().dialogColor = 0x00123456;
     {
         QSettings settings(QStringLiteral("notavera"));
         settings.setValue(Key("cx"), 600);
@@ -208,7 +208,7 @@ TEST_F(DialogFrame, TheDialogColourReachesBackgroundLabelsAndButtonsOnly) {
     const QPalette system = QApplication::palette();
     for (const std::uint32_t colour : {0x00CDB9ADu, 0x00204080u}) {
         SCOPED_TRACE(colour);
-        Global::Instance().Settings().dialogColor = colour;
+        Global::Instance().Settings().User().dialogColor = colour;
         const auto dialog = Open({kId});
         const QColor expected = ColorFromColorRef(colour);
         EXPECT_EQ(dialog->palette().color(QPalette::Window), expected);

@@ -86,7 +86,7 @@ protected:
         bass.Properties().SetName(QStringLiteral("Bass"));
         m_song.GetMeasureInfo().UpdateMeasureCount(0, 20);
         m_song.SetCurrentTrack(1);
-        Global::Instance().SetCursorTick(kCursorTick);
+        Global::Instance().Work().SetCursorTick(kCursorTick);
     }
     ~SelectDialog() override { g_LangTexts().SetLanguage(m_language); }
 
@@ -143,7 +143,7 @@ TEST_F(SelectDialog, OpensAtTheCursorWithoutSelectingOrScrolling) {
         m_selection.SetRange(1, c.start, c.end);
         m_selection.SetPitchFilter(1, 72, 60);
         m_view = CRecordedView();
-        CEditSelectDlg dialog(m_song, m_selection, m_view);
+        CEditSelectDlg dialog(m_song, m_selection, m_view, Global::Instance().Work());
         dialog.show();
 
         for (int id = CEditSelectDlg::kStartBarEdit; id <= CEditSelectDlg::kCursorBeatEdit; id += 2) {
@@ -208,7 +208,7 @@ TEST_F(SelectDialog, EachChoiceSelectsItsRangeOfTheCurrentTrack) {
         SCOPED_TRACE(c.name);
         m_selection.SetRange(3, 0, kBar);
         m_view = CRecordedView();
-        CEditSelectDlg dialog(m_song, m_selection, m_view);
+        CEditSelectDlg dialog(m_song, m_selection, m_view, Global::Instance().Work());
         dialog.show();
         const std::pair<int, const char*> typed[] = {{CEditSelectDlg::kStartBarEdit, c.startBar},
                                                      {CEditSelectDlg::kStartBeatEdit, c.startBeat},
@@ -233,7 +233,7 @@ TEST_F(SelectDialog, EachChoiceSelectsItsRangeOfTheCurrentTrack) {
 }
 
 TEST_F(SelectDialog, APitchRangeMarksOnlyItsNotesButEverySymbol) {
-    CEditSelectDlg dialog(m_song, m_selection, m_view);
+    CEditSelectDlg dialog(m_song, m_selection, m_view, Global::Instance().Work());
     dialog.show();
     Button(dialog, CEditSelectDlg::kPitchRange)->click();
     EXPECT_TRUE(Edit(dialog, CEditSelectDlg::kHighestEdit)->isEnabled());
@@ -257,7 +257,7 @@ TEST_F(SelectDialog, APitchRangeMarksOnlyItsNotesButEverySymbol) {
 }
 
 TEST_F(SelectDialog, TypingAPositionAfterOpeningScrollsThereAndSelects) {
-    CEditSelectDlg dialog(m_song, m_selection, m_view);
+    CEditSelectDlg dialog(m_song, m_selection, m_view, Global::Instance().Work());
     dialog.show();
     ASSERT_TRUE(m_view.scrolls.empty());
     Type(Edit(dialog, CEditSelectDlg::kStartBarEdit), "1");
@@ -274,7 +274,7 @@ TEST_F(SelectDialog, TypingAPositionAfterOpeningScrollsThereAndSelects) {
 }
 
 TEST_F(SelectDialog, TheBarSpinsKeepTheStartBeforeTheEnd) {
-    CEditSelectDlg dialog(m_song, m_selection, m_view);
+    CEditSelectDlg dialog(m_song, m_selection, m_view, Global::Instance().Work());
     dialog.show();
     QTest::keyClick(Spin(dialog, CEditSelectDlg::kStartBarSpin), Qt::Key_Up);
     EXPECT_EQ(Edit(dialog, CEditSelectDlg::kStartBarEdit)->text(), QStringLiteral("4"));
@@ -290,7 +290,7 @@ TEST_F(SelectDialog, TheBarSpinsKeepTheStartBeforeTheEnd) {
 }
 
 TEST_F(SelectDialog, ChoosingATrackMakesItCurrentAndSelectsOnIt) {
-    CEditSelectDlg dialog(m_song, m_selection, m_view);
+    CEditSelectDlg dialog(m_song, m_selection, m_view, Global::Instance().Work());
     dialog.show();
     Button(dialog, CEditSelectDlg::kWholeTrack)->click();
     auto* tracks = dialog.findChild<QComboBox*>(QString::number(CEditSelectDlg::kTrackCombo));
@@ -306,7 +306,7 @@ TEST_F(SelectDialog, ChoosingATrackMakesItCurrentAndSelectsOnIt) {
 }
 
 TEST_F(SelectDialog, OkStopsAtAFieldThatHoldsNoNumber) {
-    CEditSelectDlg dialog(m_song, m_selection, m_view);
+    CEditSelectDlg dialog(m_song, m_selection, m_view, Global::Instance().Work());
     dialog.show();
     Type(Edit(dialog, CEditSelectDlg::kEndBarEdit), "x");
     Button(dialog, 1)->click();
@@ -334,7 +334,7 @@ TEST_F(SelectDialog, SelectionTextNamesTheTrackAndTheBarsAndBeats) {
         {CLangTexts::kSimplifiedChinese, 0, 8 * kBar,
          "当前选择的音轨是:Melody\r\n\r\n起始位置:第1小节,第1拍;    \r\n\r\n终止位置:第9小节,第1拍.\r\n"},
     };
-    CEditSelectDlg dialog(m_song, m_selection, m_view);
+    CEditSelectDlg dialog(m_song, m_selection, m_view, Global::Instance().Work());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         g_LangTexts().SetLanguage(c.language);
@@ -348,7 +348,7 @@ TEST_F(SelectDialog, ClearingWithoutOpeningUnmarksAndKeepsThePitchRange) {
     m_selection.SetRange(1, 0, 2 * kBar);
     m_selection.MarkSelected(m_song, 1);
     ASSERT_EQ(MarkedKeys(), (std::vector<int>{60, 66, 72}));
-    CEditSelectDlg dialog(m_song, m_selection, m_view);
+    CEditSelectDlg dialog(m_song, m_selection, m_view, Global::Instance().Work());
     dialog.SelectRange(0, 0);
     EXPECT_TRUE(MarkedKeys().empty());
     EXPECT_TRUE(MarkedSymbols().empty());

@@ -61,27 +61,27 @@ protected:
     // The script the program runs with before the dialog opens.
     void LoadGlobalScript() {
         m_loadedPath = WriteScript("loaded.txt", "Loaded KB");
-        ASSERT_EQ(Global::Instance().ReadInstrumentScript(m_loadedPath).value, 1);
+        ASSERT_EQ(Global::Instance().Settings().ReadInstrumentScript(m_loadedPath).value, 1);
     }
     void ExpectGlobalScriptAsLoaded() {
         const Global& global = Global::Instance();
-        EXPECT_TRUE(global.InstrumentScript().IsLoaded());
-        EXPECT_EQ(global.InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("Loaded KB"));
-        EXPECT_EQ(global.InstrumentScript().ScriptPath(), m_loadedPath);
-        EXPECT_EQ(global.Settings().instrumentScriptFile, m_loadedPath);
+        EXPECT_TRUE(global.Settings().InstrumentScript().IsLoaded());
+        EXPECT_EQ(global.Settings().InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("Loaded KB"));
+        EXPECT_EQ(global.Settings().InstrumentScript().ScriptPath(), m_loadedPath);
+        EXPECT_EQ(global.Settings().User().instrumentScriptFile, m_loadedPath);
     }
 
     std::unique_ptr<CMidiDeviceDlg> MakeDialog(int outputIndex, int inputIndex) {
-        auto dialog = std::make_unique<CMidiDeviceDlg>(
-            m_outputs, m_inputs, [this](QWidget*, const QString& folder, const QString& filter) {
-                m_chooserFolder = folder;
-                m_chooserFilter = filter;
-                if (m_choices.empty())
-                    return QString();
-                const QString path = m_choices.front();
-                m_choices.pop_front();
-                return path;
-            });
+        auto dialog = std::make_unique<CMidiDeviceDlg>(Global::Instance().Settings(), m_outputs, m_inputs,
+                                                       [this](QWidget*, const QString& folder, const QString& filter) {
+                                                           m_chooserFolder = folder;
+                                                           m_chooserFilter = filter;
+                                                           if (m_choices.empty())
+                                                               return QString();
+                                                           const QString path = m_choices.front();
+                                                           m_choices.pop_front();
+                                                           return path;
+                                                       });
         dialog->SetOutputIndex(outputIndex);
         dialog->SetInputIndex(inputIndex);
         dialog->show();
@@ -177,21 +177,21 @@ TEST_F(MidiDeviceDialog, ImportAndClearReachTheProgramOnlyWithOk) {
         Button(*dialog, button)->click();
     }
     const Global& global = Global::Instance();
-    EXPECT_EQ(global.InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("Imported KB"));
-    EXPECT_EQ(global.InstrumentScript().Patches().size(), 2u);
-    EXPECT_EQ(global.Settings().instrumentScriptFile, imported);
+    EXPECT_EQ(global.Settings().InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("Imported KB"));
+    EXPECT_EQ(global.Settings().InstrumentScript().Patches().size(), 2u);
+    EXPECT_EQ(global.Settings().User().instrumentScriptFile, imported);
 
     for (const int button : {2, 1}) {
         SCOPED_TRACE(button);
         const auto dialog = MakeDialog(0, 0);
         Button(*dialog, CMidiDeviceDlg::kClearId)->click();
         EXPECT_EQ(ScriptNameShown(*dialog), QString());
-        EXPECT_TRUE(global.InstrumentScript().IsLoaded());
+        EXPECT_TRUE(global.Settings().InstrumentScript().IsLoaded());
         Button(*dialog, button)->click();
     }
-    EXPECT_FALSE(global.InstrumentScript().IsLoaded());
-    EXPECT_TRUE(global.InstrumentScript().Patches().empty());
-    EXPECT_TRUE(global.Settings().instrumentScriptFile.isEmpty());
+    EXPECT_FALSE(global.Settings().InstrumentScript().IsLoaded());
+    EXPECT_TRUE(global.Settings().InstrumentScript().Patches().empty());
+    EXPECT_TRUE(global.Settings().User().instrumentScriptFile.isEmpty());
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -227,7 +227,7 @@ TEST_F(MidiDeviceDialog, AFailedImportKeepsThePreviousScript) {
         EXPECT_EQ(dialog->WorkingScript().Patches().size(), 2u);
         Button(*dialog, 1)->click();
         ExpectGlobalScriptAsLoaded();
-        EXPECT_EQ(Global::Instance().InstrumentScript().Patches().size(), 2u);
+        EXPECT_EQ(Global::Instance().Settings().InstrumentScript().Patches().size(), 2u);
     }
 }
 

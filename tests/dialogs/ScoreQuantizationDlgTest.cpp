@@ -40,7 +40,7 @@ protected:
     static constexpr int kQuantisedQuarter = 8 * 12 - 1;
 
     ScoreQuantizationDialog() {
-        Global::Instance().SetDocument(&m_document);
+        Global::Instance().Song().SetDocument(&m_document);
         nvtest::AddTrack(Song());
         for (int t = 1; t <= 3; ++t) {
             midi::CMidiTrack& track = nvtest::AddTrack(Song());
@@ -78,7 +78,7 @@ protected:
     nvtest::CGlobalStateGuard m_guard;
     nvtest::CScriptedMessageBoxes m_boxes;
     CSongDocument m_document;
-    CScoreQuantizer m_quantizer{Global::Instance(), m_document};
+    CScoreQuantizer m_quantizer{Global::Instance().Quantization(), m_document};
     CScoreQuantizationDlg m_dialog{Song(), m_quantizer};
 };
 
@@ -108,26 +108,27 @@ TEST_F(ScoreQuantizationDialog, ListsTheTracksAfterTheTempoTrackWithTheCurrentOn
 // default button store them, closing forgets a change.
 TEST_F(ScoreQuantizationDialog, StoresTheSwitchesOnlyWhenItQuantisesOrTakesTheDefaults) {
     m_dialog.close();
-    Global::Instance().SetQuantiseOptions({0, 1, 0, 1, 1, 7});
+    Global::Instance().Quantization().SetQuantiseOptions({0, 1, 0, 1, 1, 7});
     m_dialog.show();
     const bool shown[] = {false, true, false, true, true, false};
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(Switch(i).isChecked(), shown[i]) << i;
-    EXPECT_EQ(Global::Instance().GetQuantiseOptions()[5], 0) << "a switch the box cannot show is off";
+    EXPECT_EQ(Global::Instance().Quantization().GetQuantiseOptions()[5], 0) << "a switch the box cannot show is off";
 
     Switch(0).setChecked(true);
     m_dialog.reject();
-    EXPECT_EQ(Global::Instance().GetQuantiseOptions()[0], 0) << "closing keeps no change";
+    EXPECT_EQ(Global::Instance().Quantization().GetQuantiseOptions()[0], 0) << "closing keeps no change";
 
     m_dialog.show();
     Button(CScoreQuantizationDlg::kDefaults).click();
-    EXPECT_EQ(Global::Instance().GetQuantiseOptions(), (Global::QuantiseOptions{1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(Global::Instance().Quantization().GetQuantiseOptions(),
+              (CTrackQuantization::QuantiseOptions{1, 0, 1, 0, 0, 0}));
     EXPECT_TRUE(Switch(2).isChecked());
 
     Switch(0).setChecked(false);
     CheckOnly({});
     Button(CScoreQuantizationDlg::kQuantize).click();
-    EXPECT_EQ(Global::Instance().GetQuantiseOptions()[0], 0) << "Quantise takes the boxes first";
+    EXPECT_EQ(Global::Instance().Quantization().GetQuantiseOptions()[0], 0) << "Quantise takes the boxes first";
 }
 
 TEST_F(ScoreQuantizationDialog, QuantisesTheCheckedTracksAfterOneBackupWarning) {

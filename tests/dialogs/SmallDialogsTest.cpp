@@ -41,7 +41,7 @@ QCheckBox* Box(const QDialog& dialog, int id) { return dialog.findChild<QCheckBo
 
 class SmallDialogs : public ::testing::Test {
 protected:
-    SmallDialogs() { Global::Instance().SetModified(0); }
+    SmallDialogs() { Global::Instance().Song().SetModified(0); }
     ~SmallDialogs() override { g_LangTexts().SetLanguage(m_language); }
 
     nvtest::CGlobalStateGuard m_guard;
@@ -143,7 +143,7 @@ TEST_F(ToolBarsDialog, ShowsTheTextsOfTheLanguageAndAFlagOutOfRangeUnchecked) {
 class TrackNameDialog : public SmallDialogs {
 protected:
     TrackNameDialog() {
-        Global::Instance().SetDocument(&m_document);
+        Global::Instance().Song().SetDocument(&m_document);
         CTrackName& names = Names();
         names.SetShowTrackNames(1);
         names.SetNameOffset(5, 7);
@@ -156,7 +156,7 @@ protected:
         EXPECT_EQ(Names().GetNameOffsetX(), 5);
         EXPECT_EQ(Names().GetNameOffsetY(), 7);
         EXPECT_EQ(Names().GetFont().GetDescription().FaceName(), QStringLiteral("DejaVu Sans"));
-        EXPECT_EQ(Global::Instance().IsModified(), 0);
+        EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
     }
     static void Type(CTrknameDisplayDlg& dialog, int id, const QString& text) {
         // Set as a paste would, past the edit's validator.
@@ -203,7 +203,7 @@ TEST_F(TrackNameDialog, DefaultReachesTheSongOnlyWithOk) {
     EXPECT_EQ(Names().GetNameOffsetX(), 0);
     EXPECT_EQ(Names().GetNameOffsetY(), 0);
     EXPECT_EQ(Names().GetFont().GetDescription().FaceName(), QStringLiteral("宋体"));
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
 TEST_F(TrackNameDialog, DefaultWithOneTrackShownHidesTheNames) {
@@ -224,7 +224,7 @@ TEST_F(TrackNameDialog, OkStoresSignedOffsetsAndMarksTheSongModified) {
     EXPECT_EQ(Names().GetNameOffsetX(), -12);
     EXPECT_EQ(Names().GetNameOffsetY(), 7);
     EXPECT_EQ(Names().GetShowTrackNames(), 0);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -291,7 +291,7 @@ TEST_F(TrackNameDialog, TheChosenFontReachesTheSongOnlyWithOk) {
     }
     EXPECT_EQ(Names().GetFont().GetDescription().FaceName(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(Names().GetNameOffsetX(), 5);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
 TEST_F(TrackNameDialog, AModeOutOfRangeOpensUnchecked) {

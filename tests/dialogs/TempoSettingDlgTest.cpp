@@ -44,8 +44,8 @@ class TempoDialog : public ::testing::Test {
 protected:
     TempoDialog() {
         Global& global = Global::Instance();
-        global.SetDocument(&m_document);
-        global.SetModified(0);
+        global.Song().SetDocument(&m_document);
+        global.Song().SetModified(0);
         nvtest::AddTrack(Song());
         midi::CMidiTrack& melody = nvtest::AddTrack(Song());
         melody.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, kBeat));
@@ -104,7 +104,7 @@ TEST_F(TempoDialog, ApplyChangesTheTempoInForceOrInsertsAndTheExitPutsItIntoTheS
         SCOPED_TRACE(c.name);
         Song().GetTempoMap().RemoveAllTempoEvents();
         SetTempos(c.before);
-        Global::Instance().SetModified(0);
+        Global::Instance().Song().SetModified(0);
         const int stepBefore = m_document.Undo().GetCurrent();
         CTempoSettingDlg dialog(m_document, c.cursor);
         dialog.show();
@@ -121,7 +121,7 @@ TEST_F(TempoDialog, ApplyChangesTheTempoInForceOrInsertsAndTheExitPutsItIntoTheS
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(SongTempos(Song()), c.after);
         EXPECT_EQ(m_document.Undo().GetCurrent(), stepBefore + 1);
-        EXPECT_EQ(Global::Instance().IsModified(), 1);
+        EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
         EXPECT_TRUE(Song().PlayListsDirty());
         m_document.Undo().Undo(Song(), 1);
         EXPECT_EQ(SongTempos(Song()), c.before) << "one undo step takes it all back";
@@ -146,7 +146,7 @@ TEST_F(TempoDialog, CancelAfterApplyAndDeleteLeavesTheSong) {
     EXPECT_EQ(SongTempos(Song()), (Tempos{{0, 500000}, {kBar, 600000}, {2 * kBar, 400000}}));
     EXPECT_EQ(Song().GetTrack(0), tempoTrack);
     EXPECT_EQ(m_document.Undo().GetCurrent(), stepBefore);
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
 }
 
 TEST_F(TempoDialog, DeletingAsksForTwoRowsOrMoreAndEachDeleteTakesTheRowsItShows) {

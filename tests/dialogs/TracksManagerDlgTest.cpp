@@ -117,7 +117,7 @@ protected:
     nvtest::CGlobalStateGuard m_guard;
     nvtest::CScriptedMessageBoxes m_boxes;
     CSongTracksHost m_host;
-    CTracksManagerDlg m_manager{m_host};
+    CTracksManagerDlg m_manager{m_host, Global::Instance().Work()};
 };
 
 TEST_F(TracksManager, ASongOfOneTrackRefusesTheDeleteAndDoesNotMoveIt) {
@@ -386,7 +386,7 @@ TEST_F(TracksManager, AMuteClickLeavesTheRowAndThePlayerAgreeing) {
 }
 
 TEST_F(TracksManager, APressOnARowMakesItCurrentInItsOwnColourWhateverTheSkin) {
-    Global::Instance().Settings().dialogColor = 0x00123456;
+    Global::Instance().Settings().User().dialogColor = 0x00123456;
     GrowTo(3);
     m_manager.RebuildTrackRows();
     m_manager.LoadTexts();

@@ -13,16 +13,16 @@ namespace {
 class PaletteCommands : public nvtest::ListedNotes {
 protected:
     void ListTrack2Notes() {
-        global.SelectNote(2, 0, false);
-        global.SelectNote(2, 2, true);
+        global.SelectedNotes().SelectNote(2, 0, false);
+        global.SelectedNotes().SelectNote(2, 2, true);
     }
     bool Unchanged() { return observer.edits == 0 && document.Undo().GetCurrent() == 0; }
 
-    CPaletteCommands commands;
+    CPaletteCommands commands{Global::Instance()};
 };
 
 TEST_F(PaletteCommands, TextsGoToTheListedNotesTrackAsOneUndoStep) {
-    global.SetRowPart(Global::kNumberedRow);
+    global.Work().SetRowPart(Global::kNumberedRow);
     ListTrack2Notes();
     const midi::CMidiTrack* before = Song().GetTrack(2);
     commands.SetNotesText(true, QStringLiteral("X"));
@@ -43,7 +43,7 @@ TEST_F(PaletteCommands, TextsGoToTheListedNotesTrackAsOneUndoStep) {
 }
 
 TEST_F(PaletteCommands, HeadTypesGoToTheListedNotesAndAreSavedWithThem) {
-    global.SetRowPart(Global::kStaffRow);
+    global.Work().SetRowPart(Global::kStaffRow);
     ListTrack2Notes();
     commands.SetNotesHeadType(2);
     EXPECT_EQ(Note(2, 0)->GetHeadType(), 2);
@@ -72,8 +72,8 @@ TEST_F(PaletteCommands, EachNoteCommandActsOnlyInItsRowKindAndOnlyOnNotes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        global.ClearSelectedNotes();
-        global.SetRowPart(c.rowKind);
+        global.SelectedNotes().ClearSelectedNotes();
+        global.Work().SetRowPart(c.rowKind);
         if (c.listed)
             ListTrack2Notes();
         const midi::CMidiTrack* before = Song().GetTrack(2);
@@ -91,7 +91,7 @@ TEST_F(PaletteCommands, EachNoteCommandActsOnlyInItsRowKindAndOnlyOnNotes) {
 TEST_F(PaletteCommands, AClefChangeAtTheCursorIsOneUndoStep) {
     const int measure = 2;
     Song().GetMeasureInfo().UpdateMeasureCount(0, 8);
-    global.SetCursorTick(measure * 384 + 100);  // 4/4 at 96 ticks a quarter
+    global.Work().SetCursorTick(measure * 384 + 100); // 4/4 at 96 ticks a quarter
     const midi::CMidiTrack* before = Song().GetTrack(1);
     commands.SetClefAtCursor(ClefItem::kBass);
 

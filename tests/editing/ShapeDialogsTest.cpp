@@ -64,8 +64,8 @@ protected:
     }
     void TearDown() override {
         g_NotationPainter().SetDefaultLineWidth(1.0f);
-        Global::Instance().SetDefaultSymbolColor(0);
-        Global::Instance().SetCurrentSymbolCode(0);
+        Global::Instance().SymbolTools().SetDefaultSymbolColor(0);
+        Global::Instance().SymbolTools().SetCurrentSymbolCode(0);
         nvtest::PageViewMouse::TearDown();
     }
 
@@ -98,8 +98,8 @@ protected:
     }
     void SaveAndReopen() {
         const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
-        ASSERT_EQ(Frame().SaveScoreFile(path), 1);
-        ASSERT_EQ(Frame().OpenFile(path), 1);
+        ASSERT_EQ(Frame().Files().SaveScoreFile(path), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(path), 1);
         ShowOpenedSong();
     }
 
@@ -216,8 +216,8 @@ TEST_F(ShapeDialogs, MakeDefaultsGivesTheNextLineTheWidthAndColour) {
     EXPECT_EQ(line.GetLineWidth(), 1);
     EXPECT_EQ(line.GetColor(), 0u);
 
-    Global::Instance().SetEditingView(Global::kScrollView);
-    Global::Instance().SetCurrentSymbolCode(57);
+    Global::Instance().Work().SetEditingView(Global::kScrollView);
+    Global::Instance().SymbolTools().SetCurrentSymbolCode(57);
     Frame().SymbolState().CreateToolSymbol(4);
     const auto* next = dynamic_cast<const CLineCtrl*>(m_scroll->GetSymbolEditor().GetAddSymbol());
     ASSERT_NE(next, nullptr);

@@ -101,8 +101,8 @@ protected:
         page.SetWindow(&window);
     }
     void TearDown() override {
-        Global::Instance().SetBarLineToolArmed(0);
-        Global::Instance().SetFreePagePlacement(0);
+        Global::Instance().SymbolTools().SetBarLineToolArmed(0);
+        Global::Instance().Pages().SetFreePagePlacement(0);
         nvtest::CScrollRowsTest::TearDown();
     }
 
@@ -112,7 +112,7 @@ protected:
         LayoutScrollTrackRows(Song(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
     }
 
-    CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }
+    CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
     int Steps() { return Undo().GetCurrent(); }
     // The top of the track's row in the scroll view.
     int TrackTop(int track) {
@@ -149,10 +149,10 @@ protected:
         editor.OnLButtonUp(flags, to);
     }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CRecordingWindow window;
-    CScrollSymbolEditor scroll;
-    CPageSymbolEditor page;
+    CScrollSymbolEditor scroll{Global::Instance()};
+    CPageSymbolEditor page{Global::Instance()};
 };
 
 // A press and the first move after it, on a shape of the scroll view.
@@ -222,7 +222,7 @@ TEST_F(SymbolEditing, AfterAMoveUndoRestoresTheOldPlaceAndTheSnapshotNeverChange
     AddShape(1, 400);
     const platform::Rect before = SymbolOf(1, 0).GetBounds(nullptr);
     const int steps = Steps();
-    Global::Instance().SetModified(0);
+    Global::Instance().Song().SetModified(0);
 
     scroll.OnLButtonDown(0, Centre(before));
     scroll.OnMouseMove(kLeft, Centre(before) + QPoint(30, 4));
@@ -231,12 +231,12 @@ TEST_F(SymbolEditing, AfterAMoveUndoRestoresTheOldPlaceAndTheSnapshotNeverChange
     scroll.OnLButtonUp(0, Centre(before) + QPoint(50, 8));
 
     EXPECT_EQ(Steps(), steps + 1) << "one step for the track with the moved shape";
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
     const platform::Rect moved = SymbolOf(1, 0).GetBounds(nullptr);
     EXPECT_EQ(moved.left - before.left, 50);
     EXPECT_EQ(moved.top - before.top, 8);
     EXPECT_EQ(SnapshotSymbol(1, 1, 0).GetBounds(nullptr), before) << "the step before keeps the old place";
-    EXPECT_EQ(Global::Instance().GetBatchMode(), Global::kBatchIdle);
+    EXPECT_EQ(Global::Instance().Work().GetBatchMode(), Global::kBatchIdle);
 
     Undo().Undo(Song(), 1);
     EXPECT_EQ(SymbolOf(1, 0).GetBounds(nullptr), before);
@@ -246,12 +246,12 @@ TEST_F(SymbolEditing, AResizeIsOneUndoStepAndMarksTheSongModified) {
     AddShape(1, 400);
     const platform::Rect before = SymbolOf(1, 0).GetBounds(nullptr);
     const int steps = Steps();
-    Global::Instance().SetModified(0);
+    Global::Instance().Song().SetModified(0);
 
     Drag(scroll, {before.right, before.bottom}, {before.right + 20, before.bottom + 10});
 
     EXPECT_EQ(Steps(), steps + 1);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
     const platform::Rect resized = SymbolOf(1, 0).GetBounds(nullptr);
     EXPECT_EQ(resized.right - before.right, 20);
     EXPECT_EQ(resized.bottom - before.bottom, 10);
@@ -353,7 +353,7 @@ TEST_F(SymbolEditing, SettingTheSymbolToAddArmsAdding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Global::Instance().SetBarLineToolArmed(c.barLineTool ? 1 : 0);
+        Global::Instance().SymbolTools().SetBarLineToolArmed(c.barLineTool ? 1 : 0);
         scroll.SetAddSymbol(c.symbol ? std::make_unique<CGraphCtrls>() : nullptr);
         EXPECT_EQ(scroll.GetMode(), c.mode);
         EXPECT_EQ(scroll.IsAddArmed(), c.armed);
@@ -374,14 +374,14 @@ TEST_F(SymbolEditing, AnAddedShapeGoesIntoACopyOfTheCurrentTrackAndTheDragSizesI
     Song().SetCurrentTrack(2);
     scroll.SetAddSymbol(std::make_unique<CGraphCtrls>());
     const int steps = Steps();
-    Global::Instance().SetModified(0);
+    Global::Instance().Song().SetModified(0);
     const QPoint at(500, TrackTop(2) + 4);
 
     scroll.OnLButtonDown(0, at);
     ASSERT_EQ(SymbolCount(2), 1);
     EXPECT_EQ(SymbolCount(1), 0);
     EXPECT_EQ(Steps(), steps + 1) << "the adding is a step";
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
     EXPECT_EQ(Undo().GetSnapshot(steps).GetTrack(2)->GetSymbols().size(), 0u);
     EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeResize);
     EXPECT_EQ(scroll.GetSubMode(), kHitBottomRight);
@@ -467,13 +467,13 @@ TEST_F(SymbolEditing, ThePropertyDialogEditsACopyAndOnlyAConfirmationIsAStep) {
         Song().SetCurrentTrack(1);
         AddShape(1, 400, script).SetSelected(1);
         const int steps = Steps();
-        Global::Instance().SetModified(0);
+        Global::Instance().Song().SetModified(0);
 
         EXPECT_EQ(scroll.EditSelectedSymbol(), 1);
 
         EXPECT_EQ(script->opened, 1);
         EXPECT_EQ(Steps(), steps + c.stepsAdded);
-        EXPECT_EQ(Global::Instance().IsModified(), c.modified);
+        EXPECT_EQ(Global::Instance().Song().IsModified(), c.modified);
         EXPECT_EQ(SymbolOf(1, 0).GetColor(), c.colourAfter);
         EXPECT_EQ(Undo().GetSnapshot(steps).GetTrack(1)->GetSymbols().at(0)->GetColor(), 0u)
             << "the step before keeps the old content";
@@ -697,14 +697,14 @@ protected:
         SelectFirstRow();
     }
     void SelectFirstRow() {
-        CPagesManager& pages = Global::Instance().GetPagesManager();
+        CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
         pages.Relayout();
         pages.SelectAtBar(0);
     }
     // The selected row; the tests select it again after each refresh, which
     // lays the pages out anew.
     const CRgnSelCtrl& Row() {
-        const CRgnSelCtrl* row = Global::Instance().GetSelectedRow();
+        const CRgnSelCtrl* row = Global::Instance().Pages().GetSelectedRow();
         if (row == nullptr)
             throw std::logic_error("no row is selected");
         return *row;
@@ -745,14 +745,14 @@ TEST_F(PageSymbolEditing, AnAddedSymbolGoesWhereThePlacementTargetSays) {
         const int track = Row().GetTrackIndex();
         Song().SetCurrentTrack(track);
         if (!c.rowSelected) {
-            for (CMultiRow& system : Global::Instance().GetCurrentPage()->GetSystems())
+            for (CMultiRow& system : Global::Instance().Pages().GetCurrentPage()->GetSystems())
                 for (int r = 0; r < system.GetTrackRowCount(); ++r) {
                     system.GetTrackRow(r).GetNumberedRow().SetSelected(0);
                     system.GetTrackRow(r).GetStaffRow().SetSelected(0);
                 }
-            ASSERT_EQ(Global::Instance().GetSelectedRow(), nullptr);
+            ASSERT_EQ(Global::Instance().Pages().GetSelectedRow(), nullptr);
         }
-        Global::Instance().SetFreePagePlacement(c.target);
+        Global::Instance().Pages().SetFreePagePlacement(c.target);
         PageSymbols().clear();
         const int trackBefore = SymbolCount(track);
         const int steps = Steps();
@@ -768,7 +768,7 @@ TEST_F(PageSymbolEditing, AnAddedSymbolGoesWhereThePlacementTargetSays) {
 }
 
 TEST_F(PageSymbolEditing, ALabelStandsWithItsCentreAndUpperQuarterOnTheClick) {
-    Global::Instance().SetFreePagePlacement(1);
+    Global::Instance().Pages().SetFreePagePlacement(1);
     auto label = std::make_unique<CLabelCtrl>(kOnPage);
     label->SetLabelText(QStringLiteral("Allegro"));
     label->SetBoundsInt(0, 0, 0, 0, nullptr);
@@ -790,12 +790,12 @@ TEST_F(PageSymbolEditing, AMoveOnThePageIsOneStepThatUndoTakesBack) {
     const CSymbolBase& shape = AddRowShape(200);
     const platform::Rect before = RowBounds(shape);
     const int steps = Steps();
-    Global::Instance().SetModified(0);
+    Global::Instance().Song().SetModified(0);
 
     Drag(page, Centre(before), Centre(before) + QPoint(3, 0));
 
     EXPECT_EQ(Steps(), steps + 1);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
     SelectFirstRow();
     const CSymbolBase& moved = SymbolOf(Row().GetTrackIndex(), 0);
     EXPECT_NE(moved.GetBounds(&Row()), before);
@@ -812,7 +812,7 @@ TEST_F(PageSymbolEditing, ReleasingAMoveOverEmptyPaperCommitsTheFirstSelectedSym
     AddShape(track == 1 ? 2 : 1, 400);
     SelectFirstRow();
     const int steps = Steps();
-    Global::Instance().SetModified(0);
+    Global::Instance().Song().SetModified(0);
 
     // The press takes a shape; every shape is selected before the button
     // comes up over empty paper.
@@ -822,7 +822,7 @@ TEST_F(PageSymbolEditing, ReleasingAMoveOverEmptyPaperCommitsTheFirstSelectedSym
     page.OnLButtonUp(0, {10, 10});
 
     EXPECT_EQ(Steps(), steps + 2) << "one step for each of the two tracks";
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
 }
 
 TEST_F(PageSymbolEditing, AClickThatMovesNothingRecordsNoStep) {

@@ -46,16 +46,16 @@ protected:
         m_scroll->GetSymbolEditor().SetWindow(m_scroll);
         m_scroll->resize(1400, 500);
         State().SetChosenEntrySource(&m_chosen);
-        Global::Instance().StoreWorkMode(Global::kWorkSymbols);
+        Global::Instance().Work().StoreWorkMode(Global::kWorkSymbols);
     }
     void TearDown() override {
         Global& global = Global::Instance();
         State().SetChosenEntrySource(nullptr);
         State().SetPictureFileSource(nullptr);
-        global.SetBarLineToolArmed(0);
-        global.SetFreePagePlacement(0);
-        global.SetRowPart(Global::kNumberedRow);
-        global.SetCurrentSymbolCode(0);
+        global.SymbolTools().SetBarLineToolArmed(0);
+        global.Pages().SetFreePagePlacement(0);
+        global.Work().SetRowPart(Global::kNumberedRow);
+        global.SymbolTools().SetCurrentSymbolCode(0);
         nvtest::PageViewMouse::TearDown();
     }
 
@@ -84,10 +84,10 @@ protected:
     // Saves the song, opens the saved file and shows it again.
     void SaveAndReopen() {
         const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
-        ASSERT_EQ(Frame().SaveScoreFile(path), 1);
-        ASSERT_EQ(Frame().OpenFile(path), 1);
+        ASSERT_EQ(Frame().Files().SaveScoreFile(path), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(path), 1);
         ShowOpenedSong();
-        Global::Instance().StoreWorkMode(Global::kWorkSymbols);
+        Global::Instance().Work().StoreWorkMode(Global::kWorkSymbols);
     }
 
     CScrollViewCtrl* m_scroll = nullptr;
@@ -115,15 +115,15 @@ TEST_F(SymbolTools, EachToolArmsTheEditingViewWithItsSymbol) {
         {"text without a chosen entry", 61, Global::kNumberedRow, 0, std::nullopt, false},
     };
     Global& global = Global::Instance();
-    global.SetEditingView(Global::kScrollView);
+    global.Work().SetEditingView(Global::kScrollView);
     for (const nvtest::ToolCase& c : cases) {
         SCOPED_TRACE(c.what);
-        global.SetBarLineToolArmed(0);
-        global.SetRowPart(c.rowKind);
-        global.SetCurrentSymbolCode(c.code);
+        global.SymbolTools().SetBarLineToolArmed(0);
+        global.Work().SetRowPart(c.rowKind);
+        global.SymbolTools().SetCurrentSymbolCode(c.code);
         State().CreateToolSymbol(c.tool);
         EXPECT_EQ(nvtest::ClassOf(ScrollEditor().GetAddSymbol()), nvtest::ClassOf(c));
-        EXPECT_EQ(global.BarLineToolArmed(), c.barLineTool ? 1 : 0);
+        EXPECT_EQ(global.SymbolTools().BarLineToolArmed(), c.barLineTool ? 1 : 0);
         EXPECT_EQ(ScrollEditor().GetMode(), c.made || c.barLineTool ? CSymbolEditor::kModeAdd : CSymbolEditor::kModeIdle);
         EXPECT_EQ(PageEditor().GetAddSymbol(), nullptr) << "the page view is not the editing view";
     }
@@ -131,9 +131,9 @@ TEST_F(SymbolTools, EachToolArmsTheEditingViewWithItsSymbol) {
 
 TEST_F(SymbolTools, ToolSymbolsTakeTheToolState) {
     Global& global = Global::Instance();
-    global.SetEditingView(Global::kScrollView);
-    global.SetRowPart(Global::kStaffRow);
-    global.SetCurrentSymbolCode(53);
+    global.Work().SetEditingView(Global::kScrollView);
+    global.Work().SetRowPart(Global::kStaffRow);
+    global.SymbolTools().SetCurrentSymbolCode(53);
 
     State().CreateToolSymbol(3);
     const auto* graph = dynamic_cast<const CGraphCtrls*>(ScrollEditor().GetAddSymbol());
@@ -158,15 +158,15 @@ TEST_F(SymbolTools, ToolSymbolsTakeTheToolState) {
     EXPECT_EQ(symbol->GetColor(), 0x0000FFu);
 
     // Page symbols go to the page view's editor while it is the editing view.
-    global.SetEditingView(Global::kPageView);
-    global.SetFreePagePlacement(1);
+    global.Work().SetEditingView(Global::kPageView);
+    global.Pages().SetFreePagePlacement(1);
     State().CreateToolSymbol(4);
     ASSERT_NE(PageEditor().GetAddSymbol(), nullptr);
     EXPECT_EQ(PageEditor().GetAddSymbol()->GetPageRole(), kOnPage);
 }
 
 TEST_F(SymbolTools, PictureAndTextToolsAskTheirSources) {
-    Global::Instance().SetEditingView(Global::kScrollView);
+    Global::Instance().Work().SetEditingView(Global::kScrollView);
     nvtest::CFixedPicture cancelled(std::nullopt);
     State().SetPictureFileSource(&cancelled);
     State().CreateToolSymbol(9);
@@ -209,9 +209,9 @@ TEST_F(SymbolTools, PictureAndTextToolsAskTheirSources) {
 
 TEST_F(SymbolTools, AClickInTheScrollViewAddsTheArmedSymbolAsOneStep) {
     Global& global = Global::Instance();
-    global.SetEditingView(Global::kScrollView);
+    global.Work().SetEditingView(Global::kScrollView);
     Song().SetCurrentTrack(1);
-    global.SetCurrentSymbolCode(53);
+    global.SymbolTools().SetCurrentSymbolCode(53);
     State().CreateToolSymbol(3);
     const int steps = Steps();
     const int before = SymbolCount(1);
@@ -228,17 +228,17 @@ TEST_F(SymbolTools, AClickInTheScrollViewAddsTheArmedSymbolAsOneStep) {
 
 TEST_F(SymbolTools, TheBarLineToolSetsTheBarLineUnderTheClick) {
     Global& global = Global::Instance();
-    global.SetEditingView(Global::kScrollView);
-    global.SetCurrentSymbolCode(kBarLineDoubleThin);
+    global.Work().SetEditingView(Global::kScrollView);
+    global.SymbolTools().SetCurrentSymbolCode(kBarLineDoubleThin);
     State().CreateToolSymbol(2);
-    ASSERT_EQ(global.BarLineToolArmed(), 1);
+    ASSERT_EQ(global.SymbolTools().BarLineToolArmed(), 1);
     const int steps = Steps();
     const CMeasureInfo& grid = Song().GetMeasureInfo();
     const int bar = MeasureToX(grid, 1, nullptr, CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
 
     ClickScroll({bar, TrackTop(1) + 20});
 
-    EXPECT_EQ(global.BarLineToolArmed(), 0);
+    EXPECT_EQ(global.SymbolTools().BarLineToolArmed(), 0);
     EXPECT_EQ(Steps(), steps + 1);
     SaveAndReopen();
     const std::vector<BarLineEntry>& bars = Song().GetMeasureInfo().GetBarLines();
@@ -249,8 +249,8 @@ TEST_F(SymbolTools, TheBarLineToolSetsTheBarLineUnderTheClick) {
 
 TEST_F(SymbolTools, AClickOnThePageAddsThePageSymbolAsOneStep) {
     Global& global = Global::Instance();
-    global.SetEditingView(Global::kPageView);
-    global.SetFreePagePlacement(1);
+    global.Work().SetEditingView(Global::kPageView);
+    global.Pages().SetFreePagePlacement(1);
     PageSymbols().clear();
     State().CreateToolSymbol(12);
     const int steps = Steps();
@@ -260,7 +260,7 @@ TEST_F(SymbolTools, AClickOnThePageAddsThePageSymbolAsOneStep) {
     ASSERT_EQ(PageSymbols().size(), 1u);
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_NE(dynamic_cast<const CSymbolCtrls*>(PageSymbols().front().get()), nullptr);
-    global.SetFreePagePlacement(0);
+    global.Pages().SetFreePagePlacement(0);
     SaveAndReopen();
     ASSERT_EQ(PageSymbols().size(), 1u);
     EXPECT_NE(dynamic_cast<const CSymbolCtrls*>(PageSymbols().front().get()), nullptr);
@@ -273,8 +273,8 @@ protected:
     void SetUp() override {
         SymbolTools::SetUp();
         Global& global = Global::Instance();
-        global.SetEditingView(Global::kPageView);
-        global.StoreWorkMode(Global::kWorkNormal);
+        global.Work().SetEditingView(Global::kPageView);
+        global.Work().StoreWorkMode(Global::kWorkNormal);
         SelectFirstRow();
         m_track = Row().GetTrackIndex();
     }
@@ -305,7 +305,7 @@ protected:
 TEST_F(SmartAddingInThePage, AGlyphEntryGoesAboveEveryClickedNoteAsOneStep) {
     const std::vector<int> events = ClickNotes(3);
     ASSERT_EQ(events.size(), 3u);
-    ASSERT_EQ(Global::Instance().SmartAddNoteList().size(), 3u);
+    ASSERT_EQ(Global::Instance().SelectedNotes().SmartAddNoteList().size(), 3u);
     const int symbols = SymbolCount(m_track);
     const int steps = Steps();
     SymbolEntry entry;
@@ -313,18 +313,18 @@ TEST_F(SmartAddingInThePage, AGlyphEntryGoesAboveEveryClickedNoteAsOneStep) {
     entry.code = 0x6D;
     entry.face = QStringLiteral("Notavera Symbol");
     // the page scrolled in its window: notes and symbols keep page coordinates
-    Global::Instance().SetPageScroll(0, 40);
+    Global::Instance().Pages().SetPageScroll(0, 40);
     const bool added = State().AddEntryAtListedNotes(entry);
-    Global::Instance().SetPageScroll(0, 0);
+    Global::Instance().Pages().SetPageScroll(0, 0);
     ASSERT_TRUE(added);
 
     EXPECT_EQ(SymbolCount(m_track), symbols + 3);
     EXPECT_EQ(Steps(), steps + 1);
-    EXPECT_EQ(Global::Instance().CurrentSymbolCode(), 0x6D);  // the entry became the current symbol
+    EXPECT_EQ(Global::Instance().SymbolTools().CurrentSymbolCode(), 0x6D); // the entry became the current symbol
     // each above its note, the row laid out again with room for them
     DrawPage();
     for (std::size_t i = 0; i < events.size(); ++i) {
-        const midi::CNoteOnMessage* note = Global::Instance().GetListedNote({m_track, events[i]});
+        const midi::CNoteOnMessage* note = Global::Instance().SelectedNotes().GetListedNote({m_track, events[i]});
         ASSERT_NE(note, nullptr);
         const int noteTop = note->GetNumberedRect().top;
         bool above = false;
@@ -361,7 +361,7 @@ TEST_F(SmartAddingInThePage, ATextEntryAddsLabelsAndASlurEntrySpansTheNotes) {
     SymbolEntry barLine;
     barLine.type = kEntryBarLine;
     EXPECT_FALSE(State().AddEntryAtListedNotes(barLine));
-    Global::Instance().ClearSelectedNotes();
+    Global::Instance().SelectedNotes().ClearSelectedNotes();
     EXPECT_FALSE(State().AddEntryAtListedNotes(text));
     EXPECT_EQ(SymbolCount(m_track), symbols + 3);
 }
@@ -376,7 +376,7 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
     }
     std::vector<int> loaded;
     {
-        CSymbolStateManager state;
+        CSymbolStateManager state{Global::Instance()};
         state.Init(folder, ScrollEditor(), PageEditor());
         EXPECT_EQ(state.FontFiles(), (std::vector<QString>{QDir(folder).filePath(QStringLiteral("Notavera.ttf")),
                                                            QDir(folder).filePath(QStringLiteral("NotaveraFont1.ttf"))}));
@@ -384,13 +384,13 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
         ASSERT_EQ(loaded.size(), 2u);
         EXPECT_EQ(QFontDatabase::applicationFontFamilies(loaded[0]), QStringList{QStringLiteral("Notavera Symbol")});
         EXPECT_EQ(QFontDatabase::applicationFontFamilies(loaded[1]), QStringList{QStringLiteral("Notavera Tljp")});
-        EXPECT_EQ(Global::Instance().GetWorkMode(), Global::kWorkNormal);
+        EXPECT_EQ(Global::Instance().Work().GetWorkMode(), Global::kWorkNormal);
     }
     for (int id : loaded)
         EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).isEmpty()) << id;
 
     // Missing files are passed over.
-    CSymbolStateManager missing;
+    CSymbolStateManager missing{Global::Instance()};
     missing.Init(folder + QStringLiteral("/none"), ScrollEditor(), PageEditor());
     EXPECT_TRUE(missing.LoadedFonts().empty());
     EXPECT_EQ(missing.FontFiles().size(), 2u);

@@ -71,10 +71,10 @@ protected:
         library.SetExtendedLayout(1);
         Build();
     }
-    void TearDown() override { global.Peers() = {}; }
+    void TearDown() override { global.Links().Peers() = {}; }
 
     void Build() {
-        palette = std::make_unique<CSymbolsSmartAddingDlg>(library, state, commands, names);
+        palette = std::make_unique<CSymbolsSmartAddingDlg>(global, library, state, commands, names);
         palette->SetFileChooser(&files);
         palette->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(palette.get()));
@@ -139,8 +139,8 @@ protected:
     nvtest::CScriptedFileChooser files;
     Global& global = Global::Instance();
     CSymbolsLibrary library;
-    CSymbolStateManager state;
-    CPaletteCommands commands;
+    CSymbolStateManager state{Global::Instance()};
+    CPaletteCommands commands{Global::Instance()};
     CRenameDlgPrompt names;
     QStringList asked;
     std::unique_ptr<CSymbolsSmartAddingDlg> palette;
@@ -491,42 +491,42 @@ TEST_F(SymbolsSmartAddingDlgTest, RestoreInitialGroups) {
 // ---- page symbols and the chosen entry ----
 
 TEST_F(SymbolsSmartAddingDlgTest, PageSymbolGroupSetsPlacementWhileStopped) {
-    global.SetFreePagePlacement(0);
-    global.StoreWorkMode(Global::kWorkSymbols);
+    global.Pages().SetFreePagePlacement(0);
+    global.Work().StoreWorkMode(Global::kWorkSymbols);
     ChooseGroup(1);
-    EXPECT_EQ(global.FreePagePlacement(), 1);
+    EXPECT_EQ(global.Pages().FreePagePlacement(), 1);
     ChooseGroup(0);
-    EXPECT_EQ(global.FreePagePlacement(), 0);
+    EXPECT_EQ(global.Pages().FreePagePlacement(), 0);
     ChooseGroup(1);
     Click(1);
-    EXPECT_EQ(global.FreePagePlacement(), 0) << "closing ends page placement";
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(global.Pages().FreePagePlacement(), 0) << "closing ends page placement";
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNormal);
     EXPECT_TRUE(palette->isHidden());
     EXPECT_FALSE(palette->IsShown());
 
     // Shown again in the page view, the listed group sets it again.
-    global.SetEditingView(Global::kPageView);
+    global.Work().SetEditingView(Global::kPageView);
     palette->Show(true);
-    EXPECT_EQ(global.FreePagePlacement(), 1);
+    EXPECT_EQ(global.Pages().FreePagePlacement(), 1);
     EXPECT_TRUE(palette->isVisible());
 
     // While the song plays neither the group nor closing changes it.
-    global.SetFreePagePlacement(0);
-    global.StoreWorkMode(Global::kWorkPlaying);
+    global.Pages().SetFreePagePlacement(0);
+    global.Work().StoreWorkMode(Global::kWorkPlaying);
     ChooseGroup(0);
     ChooseGroup(1);
-    EXPECT_EQ(global.FreePagePlacement(), 0);
-    global.SetFreePagePlacement(1);
+    EXPECT_EQ(global.Pages().FreePagePlacement(), 0);
+    global.Pages().SetFreePagePlacement(1);
     palette->close();
-    EXPECT_EQ(global.FreePagePlacement(), 1);
+    EXPECT_EQ(global.Pages().FreePagePlacement(), 1);
     EXPECT_TRUE(palette->isHidden());
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkPlaying) << "the views keep following the song";
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkPlaying) << "the views keep following the song";
 }
 
 TEST_F(SymbolsSmartAddingDlgTest, PageSymbolEntryIsRefusedInTheScrollView) {
     ChooseGroup(1);
     ClickEntry(1);
-    global.SetEditingView(Global::kScrollView);
+    global.Work().SetEditingView(Global::kScrollView);
     EXPECT_EQ(palette->GetSelectedEntry(), nullptr);
     ASSERT_EQ(boxes.Shown().size(), 1U);
     EXPECT_EQ(boxes.Shown()[0],
@@ -535,14 +535,14 @@ TEST_F(SymbolsSmartAddingDlgTest, PageSymbolEntryIsRefusedInTheScrollView) {
     // A double click adds nothing and arms no tool.
     QTest::mouseDClick(palette->Grid().viewport(), Qt::LeftButton, {}, QPoint(60, 20));
     EXPECT_EQ(boxes.Shown().size(), 2U);
-    EXPECT_EQ(global.CurrentSymbolCode(), 0);
+    EXPECT_EQ(global.SymbolTools().CurrentSymbolCode(), 0);
 
     // In the page view the entry becomes the current symbol.
-    global.SetEditingView(Global::kPageView);
+    global.Work().SetEditingView(Global::kPageView);
     const SymbolEntry* entry = palette->GetSelectedEntry();
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->code, 0x42);
-    EXPECT_EQ(global.CurrentSymbolCode(), 0x42);
+    EXPECT_EQ(global.SymbolTools().CurrentSymbolCode(), 0x42);
     EXPECT_EQ(state.SelfGlyph().glyphCode, 0x42);
     EXPECT_EQ(state.SelfGlyph().faceName, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(state.SymbolColour(), 0U);
@@ -564,7 +564,7 @@ TEST_F(SymbolsSmartAddingDlgTest, SlurEntryAndClefGroup) {
     }
     ChooseGroup(2);
     EXPECT_TRUE(palette->IsClefGroupSelected());
-    EXPECT_EQ(global.SymbolPaletteGroup(), QStringLiteral("谱号"));
+    EXPECT_EQ(global.SymbolTools().SymbolPaletteGroup(), QStringLiteral("谱号"));
     ChooseGroup(0);
     EXPECT_FALSE(palette->IsClefGroupSelected());
     library.Groups().clear();
@@ -614,23 +614,23 @@ TEST_F(SymbolsSmartAddingDlgTest, PickerAndEditorButtonsNeedTheirWindows) {
 class PaletteSmartAdding : public SymbolsSmartAddingDlgTest {
 protected:
     void SetUp() override {
-        global.SetDocument(&document);
+        global.Song().SetDocument(&document);
         nvtest::AddTrack(document.Song());
         midi::CMidiTrack& track = nvtest::AddTrack(document.Song());
         track.AssignChannel(0);
         for (int k = 0; k < 3; ++k)
             track.InsertNote(k * 96, nvtest::NoteOnEvent(0, 60 + k, 100, 48));
         document.Song().SetCurrentTrack(1);
-        global.SetRowPart(Global::kNumberedRow);
+        global.Work().SetRowPart(Global::kNumberedRow);
         for (int k = 0; k < 3; ++k)
             midi::NoteOnOf(track.GetEvents()[static_cast<std::size_t>(2 * k)])
                 ->SetNumberedRect({100 * k, 50, 100 * k + 10, 62});
         document.Undo().AddStep(document.Song(), QString());
         SymbolsSmartAddingDlgTest::SetUp();
-        global.Peers().symbolPalette = palette.get();
-        global.Peers().keyTools = &keys;
-        global.StoreWorkMode(Global::kWorkSymbols);
-        global.SetEditingView(Global::kPageView);
+        global.Links().Peers().symbolPalette = palette.get();
+        global.Links().Peers().keyTools = &keys;
+        global.Work().StoreWorkMode(Global::kWorkSymbols);
+        global.Work().SetEditingView(Global::kPageView);
     }
     std::size_t Symbols() { return document.Song().GetTrack(1)->GetSymbols().size(); }
     // A key pressed in a score view in symbol adding.
@@ -642,9 +642,9 @@ protected:
 };
 
 TEST_F(PaletteSmartAdding, DoubleClickAddsTheGlyphAtEveryListedNote) {
-    global.SelectNote(1, 0, false);
-    global.SelectNote(1, 2, true);
-    global.SelectNote(1, 4, true);
+    global.SelectedNotes().SelectNote(1, 0, false);
+    global.SelectedNotes().SelectNote(1, 2, true);
+    global.SelectedNotes().SelectNote(1, 4, true);
     ChooseGroup(0);
     const int undoBefore = document.Undo().GetCurrent();
     QTest::mouseDClick(palette->Grid().viewport(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -654,11 +654,11 @@ TEST_F(PaletteSmartAdding, DoubleClickAddsTheGlyphAtEveryListedNote) {
 
 TEST_F(PaletteSmartAdding, SpaceAddsOnlyAtListedNotes) {
     ChooseGroup(0);
-    ASSERT_TRUE(global.SmartAddNoteList().empty());
+    ASSERT_TRUE(global.SelectedNotes().SmartAddNoteList().empty());
     PressKey(Qt::Key_Space);
     EXPECT_EQ(Symbols(), 0U);
 
-    global.SelectNote(1, 2, false);
+    global.SelectedNotes().SelectNote(1, 2, false);
     PressKey(Qt::Key_Space);
     EXPECT_EQ(Symbols(), 1U);
     // The shortcut of the second entry chooses it and adds it.

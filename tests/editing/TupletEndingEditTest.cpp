@@ -47,7 +47,7 @@ protected:
         Song().SetCurrentTrack(1);
     }
 
-    CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }
+    CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
     int Steps() { return Undo().GetCurrent(); }
 
     // Puts the mark on track 1, alone selected, as one undo step.
@@ -71,8 +71,8 @@ protected:
     }
 
     // The program's scene, which opens the symbols' own dialogs.
-    const CSymbolSceneHost m_scene;
-    CScrollSymbolEditor scroll;
+    const CSymbolSceneHost m_scene{Global::Instance()};
+    CScrollSymbolEditor scroll{Global::Instance()};
 };
 
 TEST_F(TupletEndingEdit, EachOkIsOneUndoStepCancelNoneAndAFileKeepsTheValues) {
@@ -119,8 +119,8 @@ TEST_F(TupletEndingEdit, EachOkIsOneUndoStepCancelNoneAndAFileKeepsTheValues) {
     EXPECT_EQ(Steps(), endingStart + 1);
 
     const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
-    ASSERT_EQ(Frame().WriteScoreFile(path), 1);
-    ASSERT_EQ(Frame().OpenFile(path), 1);
+    ASSERT_EQ(Frame().Files().WriteScoreFile(path), 1);
+    ASSERT_EQ(Frame().Files().OpenFile(path), 1);
     ASSERT_NE(Find<CArcNCtrl>(Song()), nullptr);
     const CArcNCtrl& tuplet = *Find<CArcNCtrl>(Song());
     EXPECT_EQ(tuplet.GetText(), QStringLiteral("5"));

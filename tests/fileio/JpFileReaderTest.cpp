@@ -125,21 +125,21 @@ TEST_F(JpFileReader, ReadingLeavesTheApplicationStateAsItWas) {
     Global& global = Global::Instance();
     NotationLayout layout;
     layout.slurNoteGap = 9.0f;
-    global.SetNotationLayout(layout);
-    global.SetScoreType(1);
+    global.Drawing().SetNotationLayout(layout);
+    global.Settings().SetScoreType(1);
     // An open document, whose modified flag the read must leave alone.
     CSongDocument document;
-    global.SetDocument(&document);
-    global.SetModified(0);
+    global.Song().SetDocument(&document);
+    global.Song().SetModified(0);
     const Global::State before = global.GetState();
 
     CFileBytes file(1200);
     ASSERT_EQ(Read(TwoTrackFile(file, MelodySettings(file)), m_song), ReadStatus::kRead);
     const Global::State& after = global.GetState();
-    EXPECT_EQ(after.m_notationLayout, before.m_notationLayout);
-    EXPECT_EQ(after.m_settings, before.m_settings);
-    EXPECT_EQ(global.IsModified(), 0);
-    global.SetDocument(nullptr);
+    EXPECT_EQ(after.drawing.notationLayout, before.drawing.notationLayout);
+    EXPECT_EQ(after.settings.settings, before.settings.settings);
+    EXPECT_EQ(global.Song().IsModified(), 0);
+    global.Song().SetDocument(nullptr);
     EXPECT_FLOAT_EQ(m_appState.zoom, 2.0f);
     EXPECT_EQ(m_appState.scoreType, 2);
 }

@@ -120,7 +120,7 @@ TEST_F(JpFileWriter, OlderFormGoesToTheJpNameWithVersion860) {
     const ByteVector bytes = nvtest::LoadFile(written);
     ASSERT_GE(bytes.size(), 16u);
     EXPECT_EQ(bytes[14] << 8 | bytes[15], 860);
-    EXPECT_EQ(Global::Instance().OlderFormWriteVersion(), 0) << "the app's choice stays the app's";
+    EXPECT_EQ(Global::Instance().Song().OlderFormWriteVersion(), 0) << "the app's choice stays the app's";
 
     // Read back: what 860 cannot hold comes back as new, the rest as written.
     CMusicScore song;

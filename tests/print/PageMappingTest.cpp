@@ -4,6 +4,7 @@
 #include "layout/PageSize.h"
 #include "print/PageMapping.h"
 #include "print/PrintCtrl.h"
+#include "shell/Global.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -58,7 +59,7 @@ TEST(PageMapping, AHundredUnitLineIsSixHundredTwentyFivePixelsAtSixHundredDpi) {
     image.setDotsPerMeterY(static_cast<int>(600 / kMetresPerInch + 0.5));
     image.fill(Qt::white);
     const CPageSize paper;
-    print::CPrintCtrl printing(paper);
+    print::CPrintCtrl printing(paper, Global::Instance().Work(), Global::Instance().Pages());
     {
         QPainter painter(&image);
         printing.SetupPageMapping(painter, print::DeviceMetrics::Of(image));
@@ -72,7 +73,7 @@ TEST(PageMapping, AHundredUnitLineIsSixHundredTwentyFivePixelsAtSixHundredDpi) {
 
 TEST(PrinterPageSetup, ThePdfPrintersDialogHandsBackThePageWithItsNameAndCancelKeepsThePrinter) {
     const CPageSize paper;
-    print::CPrintCtrl printing(paper);
+    print::CPrintCtrl printing(paper, Global::Instance().Work(), Global::Instance().Pages());
     printing.Printer().setOutputFormat(QPrinter::PdfFormat);
     const QPageLayout before = printing.Printer().pageLayout();
     print::PrinterPage page;

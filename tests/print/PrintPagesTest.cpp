@@ -53,7 +53,8 @@ struct PageState {
 
     static PageState Now() {
         const Global& global = Global::Instance();
-        return {global.PreviewMode(), global.PageZoom(), global.PageRect(), global.PageMargins()};
+        return {global.Work().PreviewMode(), global.Pages().PageZoom(), global.Pages().PageRect(),
+                global.Pages().PageMargins()};
     }
     friend bool operator==(const PageState&, const PageState&) = default;
 };
@@ -111,7 +112,7 @@ protected:
     void SetUp() override {
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
         ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, kTracks, kBars, nvtest::Density::kTypical));
-        ASSERT_EQ(Frame().OpenFile(QString::fromStdString(path.string())), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         ShowOpenedSong(2);
         Frame().OnCommand(commands::kWindowPageView);
         ASSERT_GT(Pages(), 1);
@@ -125,10 +126,10 @@ protected:
     }
     // The first system of the first page, where the page view placed it.
     static platform::Rect FirstSystem() {
-        return Global::Instance().GetPagesManager().GetPages().front().GetSystems().front().GetPageRect();
+        return Global::Instance().Pages().GetPagesManager().GetPages().front().GetSystems().front().GetPageRect();
     }
-    static int Pages() { return Global::Instance().GetPagesManager().GetPageCount(); }
-    print::CPrintCtrl& Printing() { return Frame().PrintCtrl(); }
+    static int Pages() { return Global::Instance().Pages().GetPagesManager().GetPageCount(); }
+    print::CPrintCtrl& Printing() { return Frame().Printing().PrintCtrl(); }
 
     // The page view zoomed to 2 (from 1: 1.25, 1.5, 2).
     void ZoomPageViewToTwo() {
@@ -140,7 +141,7 @@ protected:
         ASSERT_NE(view, nullptr);
         for (int step = 0; step < 3; ++step)
             view->ZoomIn();
-        ASSERT_FLOAT_EQ(Global::Instance().PageZoom(), 2.0f);
+        ASSERT_FLOAT_EQ(Global::Instance().Pages().PageZoom(), 2.0f);
     }
 
     // Page `page` drawn for a device of the paper's size at the resolution.
@@ -170,7 +171,7 @@ protected:
         Frame().UpdateCommandUI();
     }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     nvtest::CScratchFolder m_folder;
 };
 
@@ -316,29 +317,29 @@ TEST_F(PrintPages, PrintingAndThePreviewGiveBackThePageStateOfTheView) {
 
     UsePrinterPage();
     Frame().OnCommand(commands::kFilePrintPreview);
-    ASSERT_TRUE(Frame().IsPreviewing());
-    EXPECT_EQ(Global::Instance().PreviewMode(), 1);
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
+    EXPECT_EQ(Global::Instance().Work().PreviewMode(), 1);
     Frame().OnCommand(commands::kPreviewClose);
-    EXPECT_FALSE(Frame().IsPreviewing());
+    EXPECT_FALSE(Frame().Printing().IsPreviewing());
     EXPECT_EQ(PageState::Now(), before) << "after the preview";
 }
 
 TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndBars) {
     Frame().OnCommand(commands::kFilePrintPreview);
-    EXPECT_FALSE(Frame().IsPreviewing()) << "not while the pages use a paper of their own";
+    EXPECT_FALSE(Frame().Printing().IsPreviewing()) << "not while the pages use a paper of their own";
 
     UsePrinterPage();
     Frame().Commands().ToolBar(commands::kWindowToolBar)->hide();
     Frame().OnCommand(commands::kFilePrintPreview);
-    ASSERT_TRUE(Frame().IsPreviewing());
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
     EXPECT_EQ(Printing().Preview()->geometry(), Frame().MdiArea()->rect()) << "the preview fills the client";
     EXPECT_FALSE(Printing().Preview()->isHidden());
     Frame().resize(Frame().width() + 40, Frame().height() + 30);
     QApplication::processEvents();
     EXPECT_EQ(Printing().Preview()->geometry(), Frame().MdiArea()->rect()) << "and follows its size";
-    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kPage)->isHidden());
-    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView) << "hidden, not changed";
+    EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kPage)->isHidden());
+    EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kScroll)->isHidden());
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView) << "hidden, not changed";
     for (const int bar : commands::kFrameToolBars)
         EXPECT_TRUE(Frame().Commands().ToolBar(bar)->isHidden()) << bar;
     EXPECT_EQ(Frame().findChildren<QToolBar*>().size(), std::size(commands::kFrameToolBars) + 1);
@@ -347,7 +348,7 @@ TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndB
 
     Frame().OnCommand(commands::kPreviewClose);
     EXPECT_EQ(Previews(), 0);
-    EXPECT_FALSE(Frame().ChildFrame(CChildFrame::kPage)->isHidden());
+    EXPECT_FALSE(Frame().Windows().ChildFrame(CChildFrame::kPage)->isHidden());
     EXPECT_EQ(Frame().findChildren<QToolBar*>().size(), std::size(commands::kFrameToolBars));
     EXPECT_FALSE(Frame().Commands().ToolBar(commands::kMainToolBar)->isHidden());
     EXPECT_TRUE(Frame().Commands().ToolBar(commands::kWindowToolBar)->isHidden()) << "hidden before, hidden after";
@@ -357,7 +358,7 @@ TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndB
 TEST_F(PrintPages, PreviewZoomStepsByATenthWithinOneAndTwoPointFour) {
     UsePrinterPage();
     Frame().OnCommand(commands::kFilePrintPreview);
-    ASSERT_TRUE(Frame().IsPreviewing());
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
     const float zoomingIn[] = {1.1f, 1.21f, 1.331f, 1.4641f, 1.61051f, 1.771561f, 1.9487171f, 2.1435888f, 2.3579477f,
                                2.4f, 2.4f};
     for (const float expected : zoomingIn) {
@@ -383,7 +384,7 @@ TEST_F(PrintPages, PreviewZoomStepsByATenthWithinOneAndTwoPointFour) {
 TEST_F(PrintPages, PreviewPagesStopAtTheFirstAndTheLast) {
     UsePrinterPage();
     Frame().OnCommand(commands::kFilePrintPreview);
-    ASSERT_TRUE(Frame().IsPreviewing());
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
     CPrintPreviewEx& preview = *Printing().Preview();
     ASSERT_EQ(preview.PageCount(), Pages());
     EXPECT_EQ(preview.CurrentPage(), 0);
@@ -411,9 +412,9 @@ TEST_F(PrintPages, PageSetupOkLaysThePagesOutOnTheNewPaper) {
     });
     Frame().OnCommand(commands::kFilePageSetup);
     EXPECT_EQ(Frame().Document().Paper().GetPaperIndex(), a5);
-    const PageGeometry expected = Frame().Document().Paper().ApplyToPage(Global::Instance().PageZoom());
-    EXPECT_EQ(Global::Instance().PageRect(), expected.page);
-    EXPECT_EQ(Global::Instance().PageMargins(), expected.margins);
+    const PageGeometry expected = Frame().Document().Paper().ApplyToPage(Global::Instance().Pages().PageZoom());
+    EXPECT_EQ(Global::Instance().Pages().PageRect(), expected.page);
+    EXPECT_EQ(Global::Instance().Pages().PageMargins(), expected.margins);
     EXPECT_GT(Pages(), 1);
     const int rightAfter = FirstSystem().right;
     EXPECT_LT(rightAfter, rightBefore) << "the systems end on the narrower page";

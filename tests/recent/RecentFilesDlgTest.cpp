@@ -50,7 +50,7 @@ protected:
         // Dialog sizes go to the test's own folder, never to the user's settings.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString((m_home.Folder() / "settings").string()));
-        Global::Instance().RecentFiles() = RecentFileList();
+        Global::Instance().Settings().RecentFiles() = RecentFileList();
     }
 
     // Adds the files in the order named, so that the last one is at the top.
@@ -58,12 +58,12 @@ protected:
         std::vector<QString> paths;
         for (const char* name : names) {
             paths.push_back(nvtest::MakeSizedFile(m_home.Folder() / "songs" / name, 1));
-            Global::Instance().RecentFiles().AddFile(paths.back());
+            Global::Instance().Settings().RecentFiles().AddFile(paths.back());
         }
         return paths;
     }
     std::unique_ptr<CRecentFilesDlg> Open() {
-        auto dialog = std::make_unique<CRecentFilesDlg>();
+        auto dialog = std::make_unique<CRecentFilesDlg>(Global::Instance().Settings().RecentFiles());
         dialog->show();
         return dialog;
     }
@@ -130,7 +130,7 @@ TEST_F(RecentFilesDlgTest, ShowsTheListInOrderWithTheFixedTexts) {
     EXPECT_EQ(Column(grid, 1), (std::vector<QString>{"c.jp", "b.mid", "a.jp"}));
     EXPECT_EQ(Column(grid, 2), (std::vector<QString>{paths[2], paths[1], paths[0]}));
     EXPECT_EQ(Column(grid, 3), (std::vector<QString>(3, "1KB")));
-    EXPECT_EQ(grid.item(1, 4)->text(), Global::Instance().RecentFiles().Items()[1].filetime);
+    EXPECT_EQ(grid.item(1, 4)->text(), Global::Instance().Settings().RecentFiles().Items()[1].filetime);
     EXPECT_FALSE(grid.item(1, 4)->text().isEmpty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(RecentFilesDlgTest, RemoveDropsTheClickedRowAndRenumbers) {
     Button(*dialog, "从列表删除")->click();
     EXPECT_EQ(Column(Grid(*dialog), 0), (std::vector<QString>{"1", "2"}));
     EXPECT_EQ(Column(Grid(*dialog), 2), (std::vector<QString>{paths[2], paths[0]}));
-    EXPECT_EQ(Global::Instance().RecentFiles().Items().size(), 2u);
+    EXPECT_EQ(Global::Instance().Settings().RecentFiles().Items().size(), 2u);
     EXPECT_EQ(Edit(*dialog).text(), paths[0]);
 }
 

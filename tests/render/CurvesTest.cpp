@@ -14,10 +14,10 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 class Curves : public nvtest::PainterFixture {
 protected:
     void SetLayout(float flatness, float heightFactor) {
-        NotationLayout layout = global.GetNotationLayout();
+        NotationLayout layout = global.Drawing().GetNotationLayout();
         layout.slurFlatness = flatness;
         layout.slurHeightFactor = heightFactor;
-        global.SetNotationLayout(layout);
+        global.Drawing().SetNotationLayout(layout);
     }
 
     ClippedCurve Slur(int x1, int x2, bool below, int endOffset, int part = 0, int clipX = 0) {

@@ -22,7 +22,7 @@ class PainterFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_metrics = painter.Metrics();
-        global.SetDocument(&document);
+        global.Song().SetDocument(&document);
         painter.SetState(&state);
     }
     void TearDown() override {

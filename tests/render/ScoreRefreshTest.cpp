@@ -75,11 +75,11 @@ TEST_F(ScoreRefresh, WaitsForTheEndOfABatchOperation) {
     const int before = GridMeasures();
     m_log.clear();
     NoteInMeasure(200);
-    global.SetBatchMode(Global::kBatchNoteCodes);
+    global.Work().SetBatchMode(Global::kBatchNoteCodes);
     EXPECT_TRUE(Painter().RefreshScore(0, 0));
     EXPECT_EQ(GridMeasures(), before);
     EXPECT_TRUE(m_log.empty());
-    global.SetBatchMode(Global::kBatchIdle);
+    global.Work().SetBatchMode(Global::kBatchIdle);
     EXPECT_TRUE(Painter().RefreshScore(0, 0));
     EXPECT_EQ(GridMeasures(), 201 + 60);
 }
@@ -121,10 +121,10 @@ TEST_F(ScoreRefresh, TheResetGridPlacesTheVersesOnTheNotesAgain) {
 TEST_F(ScoreRefresh, TheCurrentPositionMovesThePageRowAndKeepsItsRowWhenNoneHoldsTheTick) {
     ASSERT_TRUE(Painter().RefreshScore(0, 1));
     m_pages.currentPage = 1;
-    global.StoreWorkMode(Global::kWorkPlaying);
+    global.Work().StoreWorkMode(Global::kWorkPlaying);
     m_log.clear();
     EXPECT_EQ(Painter().SetCurrentPosition(5 * kMeasureTicks), 1);
-    EXPECT_EQ(global.CursorTick(), 5 * kMeasureTicks);
+    EXPECT_EQ(global.Work().CursorTick(), 5 * kMeasureTicks);
     EXPECT_EQ(m_song.GetMeasureInfo().GetOriginMeasure(), 4);
     EXPECT_EQ(m_log, (Log{"scroll redraw", "same page", "page scroll 100", "page redraw"}));
 
@@ -157,7 +157,7 @@ TEST_F(ScoreRefresh, ScrollingToATickOutsideTheViewMakesItsMeasureTheFirst) {
     ASSERT_LT(TickToX(grid, tick, GridRounding::kNearest, nullptr, 100, Painter().XScale()), 100);
     Painter().ScrollToTick(tick);
     EXPECT_EQ(grid.GetOriginMeasure(), 2);
-    EXPECT_EQ(global.CursorTick(), tick);
+    EXPECT_EQ(global.Work().CursorTick(), tick);
     EXPECT_EQ(m_log.back(), "scroll bars");
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "scroll to 2"), m_log.end());
 
@@ -171,7 +171,7 @@ TEST_F(ScoreRefresh, WithoutAPageLayoutTheCurrentPositionIsNowhere) {
     m_views.pageLayout = nullptr;
     ASSERT_TRUE(Painter().RefreshScore(0, 1));
     EXPECT_EQ(Painter().SetCurrentPosition(96), 0);
-    EXPECT_EQ(global.CursorTick(), 96);
+    EXPECT_EQ(global.Work().CursorTick(), 96);
 }
 
 } // namespace

@@ -132,7 +132,7 @@ TEST_F(StaffElements, WhilePreviewingBarLinesFromTheLastMeasureToDrawOnAreLeftOu
     state.SetLastMeasureToDraw(12);
     for (const LimitCase c : {LimitCase{1, 11, true}, LimitCase{1, 12, false}, LimitCase{1, 13, false},
                               LimitCase{0, 12, true}}) {
-        global.SetPreviewMode(c.preview);
+        global.Work().SetPreviewMode(c.preview);
         gdi::CDcState dc;
         painter.DrawMeasureBarLine(dc, 100, 132, BarLinePlacement{c.measure, 50, kBarLineSingle, -1}, {}, 0);
         EXPECT_EQ(!dc.Commands().empty(), c.drawn) << c.preview << " " << c.measure;
@@ -386,7 +386,7 @@ TEST_F(StaffNotes, AHiddenNoteIsLeftOutOfThePreview) {
     gdi::CDcState shown;
     painter.DrawStaffNoteHead(&shown, Note(0, 0));
     EXPECT_FALSE(shown.Commands().empty());
-    global.SetPreviewMode(1);
+    global.Work().SetPreviewMode(1);
     gdi::CDcState previewed;
     painter.DrawStaffNoteHead(&previewed, Note(0, 0));
     EXPECT_TRUE(previewed.Commands().empty());
@@ -471,7 +471,7 @@ TEST_F(StaffNotes, TwoDotsStandTheDoubleDotSpaceApartAndLiftOnASpace) {
 }
 
 TEST_F(StaffNotes, TheDotDistanceFollowsTheRoomOfTheDottedValue) {
-    NotationLayout layout = global.GetNotationLayout();
+    NotationLayout layout = global.Drawing().GetNotationLayout();
     const GridXScale scale = painter.XScale();
     const int x = MeasureBeatStepToX(Grid(), 1, 0, 0, nullptr, kScrollViewOriginX, scale);
     const int tick = MeasureBeatStepToTick(Grid(), 1, 0, 0);
@@ -480,7 +480,7 @@ TEST_F(StaffNotes, TheDotDistanceFollowsTheRoomOfTheDottedValue) {
         const int reach = TickToX(Grid(), tick + dotted, GridRounding::kNearest, nullptr, kScrollViewOriginX, scale);
         for (const float ratio : {0.3f, 1.0f}) {
             layout.dotOffsetX = ratio;
-            global.SetNotationLayout(layout);
+            global.Drawing().SetNotationLayout(layout);
             const int expected = static_cast<int>(static_cast<float>(reach - x - 10) * ratio + 10.0f);
             EXPECT_EQ(painter.GetDotOffset(x, level, nullptr), expected) << level << " " << ratio;
             EXPECT_EQ(painter.Metrics().DotXOffset, static_cast<float>(expected));

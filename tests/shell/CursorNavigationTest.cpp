@@ -39,8 +39,8 @@ constexpr int kMeasure = 4 * kQuarter;
 class CursorNavigation : public ::testing::Test {
 protected:
     void SetUp() override {
-        global.SetDocument(&document);
-        global.SetObserver(&observer);
+        global.Song().SetDocument(&document);
+        global.Links().SetObserver(&observer);
         document.SetObserver(&observer);
         nvtest::AddTrack(Song());
         m_track = &nvtest::AddTrack(Song());
@@ -98,7 +98,7 @@ TEST_F(CursorNavigation, PositionsStepByThirtySecondsAndBeatsAcrossMeasures) {
     for (const Case& c : steps) {
         SCOPED_TRACE(testing::Message() << "step from " << c.from.measure << "," << c.from.beat << "," << c.from.split);
         MeasurePos pos = c.from;
-        EXPECT_EQ(global.StepPositionStep(pos, 8, c.backward), c.moved);
+        EXPECT_EQ(global.Cursor().StepPositionStep(pos, 8, c.backward), c.moved);
         EXPECT_EQ(pos, c.to);
     }
     const Case beats[] = {
@@ -113,7 +113,7 @@ TEST_F(CursorNavigation, PositionsStepByThirtySecondsAndBeatsAcrossMeasures) {
     for (const Case& c : beats) {
         SCOPED_TRACE(testing::Message() << "beat from " << c.from.measure << "," << c.from.beat << "," << c.from.split);
         MeasurePos pos = c.from;
-        EXPECT_EQ(global.StepPositionBeat(pos, 8, c.backward), c.moved);
+        EXPECT_EQ(global.Cursor().StepPositionBeat(pos, 8, c.backward), c.moved);
         EXPECT_EQ(pos, c.to);
     }
 }
@@ -156,29 +156,29 @@ TEST_F(NoteNavigation, PreviousAndNextNoteStarts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tick);
-        EXPECT_EQ(global.GetPrevNoteTick(c.tick), c.prev);
-        EXPECT_EQ(global.GetNextNoteTick(c.tick), c.next);
+        EXPECT_EQ(global.Cursor().GetPrevNoteTick(c.tick), c.prev);
+        EXPECT_EQ(global.Cursor().GetNextNoteTick(c.tick), c.next);
     }
     // Beyond the analysis the tick comes back as it was.
     const int far = 40 * kMeasure;
-    EXPECT_EQ(global.GetNextNoteTick(far), far);
-    EXPECT_EQ(global.GetNoteStartAt(far), far);
+    EXPECT_EQ(global.Cursor().GetNextNoteTick(far), far);
+    EXPECT_EQ(global.Cursor().GetNoteStartAt(far), far);
 }
 
 TEST_F(NoteNavigation, NoteStartsWithinTheBeatAreGridPoints) {
-    EXPECT_EQ(global.GetNoteStartAt(150), 144);
-    EXPECT_EQ(global.GetNoteStartAt(140), 96);
-    EXPECT_EQ(global.GetNextNoteStart(100), 144);
-    EXPECT_EQ(global.GetNextNoteStart(150), 192);
+    EXPECT_EQ(global.Cursor().GetNoteStartAt(150), 144);
+    EXPECT_EQ(global.Cursor().GetNoteStartAt(140), 96);
+    EXPECT_EQ(global.Cursor().GetNextNoteStart(100), 144);
+    EXPECT_EQ(global.Cursor().GetNextNoteStart(150), 192);
 }
 
 TEST_F(NoteNavigation, CursorCommandsMoveTheCursorAndCollectItsNotes) {
-    global.SetCursorTick(288);
-    EXPECT_EQ(global.MoveCursorToNextNote(true), 1);
-    EXPECT_EQ(global.CursorTick(), kMeasure);
-    EXPECT_EQ(global.MoveCursorToPrevNote(false), 0);
-    EXPECT_EQ(global.CursorTick(), 192);
-    EXPECT_TRUE(global.SmartAddNoteList().empty());
+    global.Work().SetCursorTick(288);
+    EXPECT_EQ(global.Cursor().MoveCursorToNextNote(true), 1);
+    EXPECT_EQ(global.Work().CursorTick(), kMeasure);
+    EXPECT_EQ(global.Cursor().MoveCursorToPrevNote(false), 0);
+    EXPECT_EQ(global.Work().CursorTick(), 192);
+    EXPECT_TRUE(global.SelectedNotes().SmartAddNoteList().empty());
     EXPECT_EQ(observer.cursorMoves, (std::vector<int>{kMeasure, 192}));
 
     struct Case {
@@ -193,15 +193,15 @@ TEST_F(NoteNavigation, CursorCommandsMoveTheCursorAndCollectItsNotes) {
     };
     for (const Case& c : halfBeats) {
         SCOPED_TRACE(testing::Message() << c.from << (c.backward ? " back" : " forward"));
-        global.SetCursorTick(c.from);
-        EXPECT_EQ(global.StepCursorHalfBeat(c.backward), 1);
-        EXPECT_EQ(global.CursorTick(), c.to);
+        global.Work().SetCursorTick(c.from);
+        EXPECT_EQ(global.Cursor().StepCursorHalfBeat(c.backward), 1);
+        EXPECT_EQ(global.Work().CursorTick(), c.to);
     }
-    global.SetCursorTick(kMeasure);
-    EXPECT_EQ(global.StepCursorByStep(true), 1);
-    EXPECT_EQ(global.CursorTick(), kMeasure - 12);
-    EXPECT_EQ(global.StepCursorByStep(false), 1);
-    EXPECT_EQ(global.CursorTick(), kMeasure);
+    global.Work().SetCursorTick(kMeasure);
+    EXPECT_EQ(global.Cursor().StepCursorByStep(true), 1);
+    EXPECT_EQ(global.Work().CursorTick(), kMeasure - 12);
+    EXPECT_EQ(global.Cursor().StepCursorByStep(false), 1);
+    EXPECT_EQ(global.Work().CursorTick(), kMeasure);
 }
 
 TEST_F(CursorNavigation, BackwardSearchEndsAtTheSongStartWithoutEntries) {
@@ -212,23 +212,23 @@ TEST_F(CursorNavigation, BackwardSearchEndsAtTheSongStartWithoutEntries) {
         while (!beat.entries.empty())
             beat.entries.pop_back();
     }
-    EXPECT_EQ(global.GetPrevNoteTick(kMeasure), kMeasure);
+    EXPECT_EQ(global.Cursor().GetPrevNoteTick(kMeasure), kMeasure);
 }
 
 TEST_F(CursorNavigation, WithoutTracksEveryQueryIsZero) {
     CSongDocument empty;
-    global.SetDocument(&empty);
-    EXPECT_EQ(global.GetPrevNoteTick(500), 0);
-    EXPECT_EQ(global.GetNextNoteTick(500), 0);
-    EXPECT_EQ(global.GetNoteStartAt(500), 0);
-    EXPECT_EQ(global.GetNextNoteStart(500), 0);
+    global.Song().SetDocument(&empty);
+    EXPECT_EQ(global.Cursor().GetPrevNoteTick(500), 0);
+    EXPECT_EQ(global.Cursor().GetNextNoteTick(500), 0);
+    EXPECT_EQ(global.Cursor().GetNoteStartAt(500), 0);
+    EXPECT_EQ(global.Cursor().GetNextNoteStart(500), 0);
     EXPECT_EQ(empty.Song().GetCurrentTrack(), -1);
-    global.SetDocument(&document);
+    global.Song().SetDocument(&document);
 }
 
 // The selected-note list over the edit selection of the melody track.
 TEST_F(NoteNavigation, SelectionCollectsTheNoteOnsOfItsRange) {
-    ScoreViewState& view = global.ViewState();
+    ScoreViewState& view = global.Work().ViewState();
     struct Case {
         int start;
         int end;
@@ -248,26 +248,26 @@ TEST_F(NoteNavigation, SelectionCollectsTheNoteOnsOfItsRange) {
         view.selectionStart = c.start;
         view.selectionEnd = c.end;
         view.selectionTrack = c.track;
-        EXPECT_EQ(global.CollectSelectedNotes(), c.count);
-        EXPECT_EQ(static_cast<int>(global.SmartAddNoteList().size()), c.count);
+        EXPECT_EQ(global.SelectedNotes().CollectSelectedNotes(), c.count);
+        EXPECT_EQ(static_cast<int>(global.SelectedNotes().SmartAddNoteList().size()), c.count);
     }
     view.selectionStart = 192;
     view.selectionEnd = 96;
     view.selectionTrack = 1;
-    global.CollectSelectedNotes();
+    global.SelectedNotes().CollectSelectedNotes();
     midi::CNoteOnMessage preview(0x90, 0, 1, 1, 1);
-    EXPECT_EQ(global.GetFirstSelectedNote(preview), 96);
+    EXPECT_EQ(global.SelectedNotes().GetFirstSelectedNote(preview), 96);
     EXPECT_EQ(preview.GetKey(), 62);
 }
 
 TEST_F(NoteNavigation, ChordAtTheCursorIsDeletedAsOneUndoStep) {
     document.Undo().AddStep(Song(), QString());
-    global.SetCursorTick(kMeasure);
-    EXPECT_EQ(global.CollectNotesAtCursor(false), 1);
-    EXPECT_EQ(global.CollectNotesAtCursor(true), 3);
+    global.Work().SetCursorTick(kMeasure);
+    EXPECT_EQ(global.SelectedNotes().CollectNotesAtCursor(false), 1);
+    EXPECT_EQ(global.SelectedNotes().CollectNotesAtCursor(true), 3);
     const midi::CMidiTrack* before = &Track();
-    EXPECT_EQ(global.DeleteCollectedNotes(), 1);
-    EXPECT_TRUE(global.SmartAddNoteList().empty());
+    EXPECT_EQ(global.SelectedNotes().DeleteCollectedNotes(), 1);
+    EXPECT_TRUE(global.SelectedNotes().SmartAddNoteList().empty());
     EXPECT_EQ(Keys(), (std::vector<int>{60, 62, 64, 65}));
     EXPECT_NE(&Track(), before) << "the edit changes a copy of the track";
     EXPECT_EQ(observer.edits, 1);
@@ -277,44 +277,45 @@ TEST_F(NoteNavigation, ChordAtTheCursorIsDeletedAsOneUndoStep) {
 
 TEST_F(NoteNavigation, FirstSelectedNoteSkipsNotesWhoseTrackIsGone) {
     midi::CNoteOnMessage preview(0x90, 0, 1, 1, 1);
-    EXPECT_EQ(global.GetFirstSelectedNote(preview), 0);
+    EXPECT_EQ(global.SelectedNotes().GetFirstSelectedNote(preview), 0);
     EXPECT_EQ(preview.GetKey(), 1) << "an empty list leaves the preview note";
 
     // Notes of a second melody track, then that track removed.
     midi::CMidiTrack& other = nvtest::AddTrack(Song());
     other.InsertNote(kQuarter, nvtest::NoteOnEvent(0, 72, 100, kQuarter));
-    ScoreViewState& view = global.ViewState();
+    ScoreViewState& view = global.Work().ViewState();
     view.selectionStart = 0;
     view.selectionEnd = kMeasure;
     view.selectionTrack = 2;
-    ASSERT_EQ(global.CollectSelectedNotes(), 1);
+    ASSERT_EQ(global.SelectedNotes().CollectSelectedNotes(), 1);
     ASSERT_TRUE(Song().RemoveTrack(2));
-    EXPECT_EQ(global.GetFirstSelectedNote(preview), 0);
+    EXPECT_EQ(global.SelectedNotes().GetFirstSelectedNote(preview), 0);
     EXPECT_EQ(preview.GetKey(), 1);
 }
 
 TEST_F(NoteNavigation, NoteTextOnlyOnNumberedRows) {
-    ScoreViewState& view = global.ViewState();
+    ScoreViewState& view = global.Work().ViewState();
     view.selectionStart = 0;
     view.selectionEnd = 96;
     view.selectionTrack = 1;
-    global.SetRowPart(Global::kStaffRow);
-    EXPECT_FALSE(global.SetSelectedNotesText(true, QStringLiteral("x")));
-    global.SetRowPart(Global::kNumberedRow);
-    EXPECT_TRUE(global.SetSelectedNotesText(true, QStringLiteral("x")));
-    const midi::CNoteOnMessage* note = midi::NoteOnOf(Track().GetEvents()[static_cast<std::size_t>(global.SmartAddNoteList()[0].eventIndex)]);
+    global.Work().SetRowPart(Global::kStaffRow);
+    EXPECT_FALSE(global.SelectedNotes().SetSelectedNotesText(true, QStringLiteral("x")));
+    global.Work().SetRowPart(Global::kNumberedRow);
+    EXPECT_TRUE(global.SelectedNotes().SetSelectedNotesText(true, QStringLiteral("x")));
+    const midi::CNoteOnMessage* note = midi::NoteOnOf(
+        Track().GetEvents()[static_cast<std::size_t>(global.SelectedNotes().SmartAddNoteList()[0].eventIndex)]);
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->GetSubstituteText(), QStringLiteral("x"));
     EXPECT_EQ(note->GetSubstitute(), 1);
-    EXPECT_TRUE(global.SetSelectedNotesText(false, QString()));
+    EXPECT_TRUE(global.SelectedNotes().SetSelectedNotesText(false, QString()));
     EXPECT_TRUE(note->GetSubstituteText().isEmpty());
     EXPECT_EQ(note->GetSubstitute(), 0);
 
-    global.SelectNoteEvent(1, global.SmartAddNoteList()[0].eventIndex, true);
+    global.SelectedNotes().SelectNoteEvent(1, global.SelectedNotes().SmartAddNoteList()[0].eventIndex, true);
     EXPECT_EQ(note->GetSelected(), 1);
-    global.SelectNoteEvent(1, global.SmartAddNoteList()[0].eventIndex, false);
+    global.SelectedNotes().SelectNoteEvent(1, global.SelectedNotes().SmartAddNoteList()[0].eventIndex, false);
     EXPECT_EQ(note->GetSelected(), 0);
-    global.SelectNoteEvent(1, 9999, true);  // an index out of range is left alone
+    global.SelectedNotes().SelectNoteEvent(1, 9999, true); // an index out of range is left alone
 }
 
 } // namespace

@@ -39,7 +39,7 @@ QString NameOf(const CMixerLine* line) { return line == nullptr ? QStringLiteral
 class GlobalMixers : public ::testing::Test {
 protected:
     ~GlobalMixers() override {
-        const platform::Reported<int> cleared = Global::Instance().InitMixers(nullptr, nullptr);
+        const platform::Reported<int> cleared = Global::Instance().Devices().InitMixers(nullptr, nullptr);
         EXPECT_FALSE(cleared.box.has_value());
     }
     nvtest::CGlobalStateGuard m_guard;
@@ -60,44 +60,45 @@ TEST_F(GlobalMixers, PicksTheMasterSynthesizerAndRecordingLines) {
     Global& global = Global::Instance();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.master);
-        const platform::Reported<int> result = global.InitMixers(Backend(test.playback, test.recording), m_stage);
+        const platform::Reported<int> result =
+            global.Devices().InitMixers(Backend(test.playback, test.recording), m_stage);
         EXPECT_EQ(result.value, 1);
         EXPECT_FALSE(result.box.has_value());
-        EXPECT_EQ(NameOf(global.MasterLine()), QString::fromUtf8(test.master));
-        EXPECT_EQ(NameOf(global.SynthLine()), QString::fromUtf8(test.synth));
-        EXPECT_EQ(NameOf(global.RecordingLine()), QString::fromUtf8(test.recording_));
+        EXPECT_EQ(NameOf(global.Devices().MasterLine()), QString::fromUtf8(test.master));
+        EXPECT_EQ(NameOf(global.Devices().SynthLine()), QString::fromUtf8(test.synth));
+        EXPECT_EQ(NameOf(global.Devices().RecordingLine()), QString::fromUtf8(test.recording_));
     }
 }
 
 TEST_F(GlobalMixers, TheCoreAudioModeRoutesEveryLineToTheMasterVolume) {
     Global& global = Global::Instance();
-    global.SetCoreAudioMode(1);
+    global.Devices().SetCoreAudioMode(1);
     const platform::Reported<int> result =
-        global.InitMixers(Backend({"Master Volume", "SW Synth"}, {"Stereo Mix"}), m_stage);
+        global.Devices().InitMixers(Backend({"Master Volume", "SW Synth"}, {"Stereo Mix"}), m_stage);
     EXPECT_FALSE(result.box.has_value());
     // The first controlled line is the master; no recording line is chosen.
-    EXPECT_EQ(NameOf(global.MasterLine()), QStringLiteral("Speakers"));
-    EXPECT_EQ(NameOf(global.SynthLine()), QStringLiteral("SW Synth"));
-    EXPECT_EQ(global.RecordingLine(), nullptr);
-    global.SynthLine()->ApplyVolume(30, 0, true);
+    EXPECT_EQ(NameOf(global.Devices().MasterLine()), QStringLiteral("Speakers"));
+    EXPECT_EQ(NameOf(global.Devices().SynthLine()), QStringLiteral("SW Synth"));
+    EXPECT_EQ(global.Devices().RecordingLine(), nullptr);
+    global.Devices().SynthLine()->ApplyVolume(30, 0, true);
     EXPECT_EQ(CSystemVolume(*m_stage).GetVolume(), 30);
-    global.MasterLine()->SetMute(1);
+    global.Devices().MasterLine()->SetMute(1);
     EXPECT_TRUE(m_stage->IsMuted(COutputStage::kMaster));
 }
 
 TEST_F(GlobalMixers, TheCoreAudioModeAsksForARecordingDeviceWhenThereIsNone) {
     Global& global = Global::Instance();
-    global.SetCoreAudioMode(1);
-    const platform::Reported<int> result = global.InitMixers(Backend({"SW Synth"}, {}), m_stage);
+    global.Devices().SetCoreAudioMode(1);
+    const platform::Reported<int> result = global.Devices().InitMixers(Backend({"SW Synth"}, {}), m_stage);
     ASSERT_TRUE(result.box.has_value());
     EXPECT_EQ(result.box->text, QStringLiteral("录制设备检测失败，请在声音与音频中，启用对应的录制设备!"));
     EXPECT_EQ(result.box->caption, QStringLiteral("注意！"));
     EXPECT_EQ(result.box->buttons, platform::MsgButtons::Ok);
     // Off, the lines keep their own controls and nothing is asked.
-    global.SetCoreAudioMode(0);
-    const platform::Reported<int> off = global.InitMixers(Backend({"SW Synth"}, {}), m_stage);
+    global.Devices().SetCoreAudioMode(0);
+    const platform::Reported<int> off = global.Devices().InitMixers(Backend({"SW Synth"}, {}), m_stage);
     EXPECT_FALSE(off.box.has_value());
-    global.SynthLine()->ApplyVolume(30, 0, true);
+    global.Devices().SynthLine()->ApplyVolume(30, 0, true);
     EXPECT_EQ(CSystemVolume(*m_stage).GetVolume(), 100);
 }
 

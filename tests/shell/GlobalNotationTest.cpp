@@ -7,6 +7,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/TripletGroups.h"
 #include "shell/Global.h"
+#include "shell/NoteGlyphPlaces.h"
 #include "shell/SongDocument.h"
 
 #include "tests/render/TestRow.h"
@@ -23,7 +24,7 @@ namespace {
 class GlobalNotation : public ::testing::Test {
 protected:
     void SetUp() override {
-        global.SetDocument(&document);
+        global.Song().SetDocument(&document);
         track = &nvtest::AddTrack(song);
     }
 
@@ -47,7 +48,7 @@ protected:
 
     std::vector<int> Collect(int first, int last, int placement) {
         std::vector<int> out{99};
-        global.CollectTrackSymbols(out, first, last, *track, placement);
+        global.Drawing().CollectTrackSymbols(out, first, last, *track, placement);
         return out;
     }
 
@@ -67,7 +68,7 @@ TEST_F(GlobalNotation, HighOctaveDotsCountTheOctavesAboveTheFifth) {
         midi::CMidiEvent event = nvtest::NoteOnEvent(0, 60, 90, 96);
         midi::NoteOnOf(event)->SetOctave(c.octave);
         track->GetEvents().insert(track->GetEvents().begin(), std::move(event));
-        EXPECT_EQ(Global::GetHighOctaveDots(*track, 0), c.dots) << c.octave;
+        EXPECT_EQ(GetHighOctaveDots(*track, 0), c.dots) << c.octave;
     }
 }
 
@@ -76,10 +77,10 @@ TEST_F(GlobalNotation, HighOctaveDotsOfNoNoteAreNoneAndAnIndexPastTheListRaises)
     midi::NoteOnOf(note)->SetOctave(7);
     track->GetEvents().insert(track->GetEvents().begin(), std::move(note));
     track->GetEvents().insert(track->GetEvents().begin(), nvtest::ControllerEvent(0, 7, 100));
-    EXPECT_EQ(Global::GetHighOctaveDots(*track, -1), 0) << "no event";
-    EXPECT_EQ(Global::GetHighOctaveDots(*track, 0), 0) << "a controller";
-    EXPECT_EQ(Global::GetHighOctaveDots(*track, 1), 2);
-    EXPECT_THROW(Global::GetHighOctaveDots(*track, track->GetEventCount()), std::out_of_range);
+    EXPECT_EQ(GetHighOctaveDots(*track, -1), 0) << "no event";
+    EXPECT_EQ(GetHighOctaveDots(*track, 0), 0) << "a controller";
+    EXPECT_EQ(GetHighOctaveDots(*track, 1), 2);
+    EXPECT_THROW(GetHighOctaveDots(*track, track->GetEventCount()), std::out_of_range);
 }
 
 TEST_F(GlobalNotation, RowBaseLineIsTheRowsOrWhereTheScrollViewLaidTheTrackOut) {
@@ -102,13 +103,13 @@ TEST_F(GlobalNotation, RowBaseLineIsTheRowsOrWhereTheScrollViewLaidTheTrackOut) 
         {Global::kStaffRow, &row, 355},    // 400 - 30 x 1.5
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Global::GetRowBaseY(*track, c.kind, c.row), c.baseY) << c.kind << (c.row != nullptr);
+        EXPECT_EQ(GetRowBaseY(*track, c.kind, c.row), c.baseY) << c.kind << (c.row != nullptr);
 }
 
 TEST(GlobalNotationSpan, BeamsSpanFourStepsOnNumberedRowsAndSevenElsewhere) {
     const std::pair<int, int> cases[] = {{Global::kNumberedRow, 4}, {Global::kStaffRow, 7}, {0, 7}, {3, 7}};
     for (const auto& [kind, span] : cases)
-        EXPECT_EQ(Global::GetRowKindSpan(kind), span) << "kind " << kind;
+        EXPECT_EQ(GetRowKindSpan(kind), span) << "kind " << kind;
 }
 
 TEST_F(GlobalNotation, HeadGlyphOffsetsOfAnalysedNotesAndTripletSlots) {
@@ -126,21 +127,21 @@ TEST_F(GlobalNotation, HeadGlyphOffsetsOfAnalysedNotesAndTripletSlots) {
     structure.AddMember(member);
     structure.AddEntry(midi::AnalysisNote{});
     for (const bool up : {true, false}) {
-        EXPECT_EQ(Global::GetNoteGlyphPos(*track, 0, 0, 0, up), QPoint(0, 0)) << up;
-        EXPECT_EQ(Global::GetNoteGlyphPos(*track, 0, 0, 1, up), QPoint(0, 0)) << up;
+        EXPECT_EQ(GetNoteGlyphPos(*track, 0, 0, 0, up), QPoint(0, 0)) << up;
+        EXPECT_EQ(GetNoteGlyphPos(*track, 0, 0, 1, up), QPoint(0, 0)) << up;
     }
     const struct {
         int measure, beat, entry;
     } outside[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 2}, {-1, 0, 0}};
     for (const auto& c : outside)
-        EXPECT_THROW(Global::GetNoteGlyphPos(*track, c.measure, c.beat, c.entry, true), std::out_of_range)
+        EXPECT_THROW(GetNoteGlyphPos(*track, c.measure, c.beat, c.entry, true), std::out_of_range)
             << c.measure << c.beat << c.entry;
 
     TripletGroup group;
     group.slotNotes[0] = {TripletSlotNote{-2, 0, 0}, TripletSlotNote{2, 0, 1}};
-    EXPECT_EQ(Global::GetBeamGroupEndPos(group, 0, true), QPoint(0, 0));
-    EXPECT_EQ(Global::GetBeamGroupEndPos(group, 1, false), QPoint(0, 0)) << "an empty slot";
-    EXPECT_THROW(Global::GetBeamGroupEndPos(group, 3, true), std::out_of_range);
+    EXPECT_EQ(GetBeamGroupEndPos(group, 0, true), QPoint(0, 0));
+    EXPECT_EQ(GetBeamGroupEndPos(group, 1, false), QPoint(0, 0)) << "an empty slot";
+    EXPECT_THROW(GetBeamGroupEndPos(group, 3, true), std::out_of_range);
 }
 
 TEST_F(GlobalNotation, SymbolsThatMeetTheMeasuresOfTheirPlacementAreCollected) {

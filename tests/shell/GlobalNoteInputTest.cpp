@@ -9,6 +9,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/NoteRecord.h"
 #include "shell/Global.h"
+#include "shell/NotePitch.h"
 #include "shell/SongDocument.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
@@ -75,24 +76,24 @@ NoteCodeItem Typed(int step, int octave = 5, int duration = 3) {
 class GlobalNoteInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        global.SetDocument(&document);
-        global.SetMidiOutPort(&sent);
-        global.SetTransport(&transport);
-        global.Peers() = CScoreViewPeers{};
-        global.Peers().noteInputWindows = &peers;
-        global.Peers().pianoKeys = &peers;
+        global.Song().SetDocument(&document);
+        global.Devices().SetMidiOutPort(&sent);
+        global.Links().SetTransport(&transport);
+        global.Links().Peers() = CScoreViewPeers{};
+        global.Links().Peers().noteInputWindows = &peers;
+        global.Links().Peers().pianoKeys = &peers;
         track = song.NewSong();
         song.SetCurrentTrack(1);
         song.GetMeasureInfo().UpdateMeasureCount(0, 4);
-        global.StoreWorkMode(Global::kWorkNoteInput);
-        global.SetNoteInputMode(1);
-        global.SetCursorTick(0);
-        global.SetInputDuration(3);
-        global.SetInputDurationModifier(0);
-        global.SetTripletInput(0);
-        global.SetChordEntry(0);
+        global.Work().StoreWorkMode(Global::kWorkNoteInput);
+        global.Settings().SetNoteInputMode(1);
+        global.Work().SetCursorTick(0);
+        global.NoteInput().SetInputDuration(3);
+        global.NoteInput().SetInputDurationModifier(0);
+        global.NoteInput().SetTripletInput(0);
+        global.NoteInput().SetChordEntry(0);
     }
-    void TearDown() override { global.Peers() = CScoreViewPeers{}; }
+    void TearDown() override { global.Links().Peers() = CScoreViewPeers{}; }
 
     // The key signature from the tick on, in the bar grid.
     void SetKeyFrom(int tick, int key) {
@@ -140,28 +141,28 @@ protected:
 TEST_F(GlobalNoteInput, InputDurationsWithDotsAndTriplets) {
     // The dots of the input duration apply to one note: the first length that
     // uses them clears them, and the palette shows it.
-    global.SetInputDurationModifier(1);
-    EXPECT_EQ(global.UseInputDuration(-1), 144);
-    EXPECT_EQ(global.InputDurationModifier(), 0);
+    global.NoteInput().SetInputDurationModifier(1);
+    EXPECT_EQ(global.NoteInput().UseInputDuration(-1), 144);
+    EXPECT_EQ(global.NoteInput().InputDurationModifier(), 0);
     EXPECT_TRUE(peers.Called("UpdateInputButtons()"));
-    EXPECT_EQ(global.UseInputDuration(-1), 96);
+    EXPECT_EQ(global.NoteInput().UseInputDuration(-1), 96);
 
-    global.SetInputDurationModifier(2);
-    EXPECT_EQ(global.UseInputDuration(2), 84);
+    global.NoteInput().SetInputDurationModifier(2);
+    EXPECT_EQ(global.NoteInput().UseInputDuration(2), 84);
     peers.calls.clear();
-    EXPECT_EQ(global.UseInputDuration(6), 384);
+    EXPECT_EQ(global.NoteInput().UseInputDuration(6), 384);
     EXPECT_TRUE(peers.calls.empty()) << "no dots, nothing to clear";
 
     struct Case {
         int duration;
         int expectedTriplet;
     };
-    global.SetTripletInput(1);
+    global.NoteInput().SetTripletInput(1);
     for (const Case c : {Case{0, -1}, Case{1, 16}, Case{2, 32}, Case{3, 64}, Case{4, 128}, Case{5, -1}}) {
         SCOPED_TRACE(c.duration);
-        global.SetInputDuration(c.duration);
-        EXPECT_EQ(global.GetInputDurationTicks(), c.expectedTriplet);
-        EXPECT_EQ(global.GetTripletDuration(), c.expectedTriplet);
+        global.NoteInput().SetInputDuration(c.duration);
+        EXPECT_EQ(global.NoteInput().GetInputDurationTicks(), c.expectedTriplet);
+        EXPECT_EQ(global.NoteInput().GetTripletDuration(), c.expectedTriplet);
     }
 }
 
@@ -189,7 +190,7 @@ TEST_F(GlobalNoteInput, LengthsOfTypedNotes) {
         item.duration = c.code;
         item.dots = c.dots;
         item.triplet = c.triplet;
-        EXPECT_EQ(global.GetDurationTicks(item), c.expected);
+        EXPECT_EQ(global.NoteInput().GetDurationTicks(item), c.expected);
     }
 }
 
@@ -233,7 +234,7 @@ TEST(NoteInputPitches, KeySignatureAltersNaturalLetters) {
         {2, 9, 65, 65},  // no such clef
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Global::ApplyKeySignature(c.key, c.clef, c.pitch), c.expected) << c.key << " " << c.pitch;
+        EXPECT_EQ(ApplyKeySignature(c.key, c.clef, c.pitch), c.expected) << c.key << " " << c.pitch;
 }
 
 TEST(NoteInputPitches, TypedCodeOfAPitch) {
@@ -244,14 +245,14 @@ TEST(NoteInputPitches, TypedCodeOfAPitch) {
     const Case cases[] = {{61, "#1"}, {48, "1,"}, {74, "2'"}, {60, "1"}, {70, "#6"},
                           {0, "1,,,,,"}, {127, "5'''''"}, {59, "7,"}};
     for (const Case& c : cases)
-        EXPECT_EQ(Global::PitchToNoteCode(c.pitch), QString::fromUtf8(c.code)) << c.pitch;
+        EXPECT_EQ(PitchToNoteCode(c.pitch), QString::fromUtf8(c.code)) << c.pitch;
 }
 
 TEST_F(GlobalNoteInput, TypedCodeLeavesTheSharedSpellingAlone) {
     // Another thread (the MIDI keyboard's) may read the accidental meanwhile.
-    global.SetInputAccidental(Global::kInputFlat);
-    EXPECT_EQ(Global::PitchToNoteCode(63), QStringLiteral("#2"));
-    EXPECT_EQ(global.InputAccidental(), Global::kInputFlat);
+    global.NoteInput().SetInputAccidental(Global::kInputFlat);
+    EXPECT_EQ(PitchToNoteCode(63), QStringLiteral("#2"));
+    EXPECT_EQ(global.NoteInput().InputAccidental(), Global::kInputFlat);
 }
 
 TEST_F(GlobalNoteInput, StepsAndOctavesAndTheKeyAtTheCursor) {
@@ -264,25 +265,25 @@ TEST_F(GlobalNoteInput, StepsAndOctavesAndTheKeyAtTheCursor) {
         NoteCodeItem item;
         item.step = c.step;
         item.octave = c.octave;
-        EXPECT_EQ(Global::StepOctaveToPitch(item), c.expected) << c.step;
+        EXPECT_EQ(StepOctaveToPitch(item), c.expected) << c.step;
     }
     SetKeyFrom(4 * kQuarter, 2);
-    EXPECT_EQ(global.ApplyKeyAtCursor(60), 60);
-    global.SetCursorTick(4 * kQuarter + 10);
-    EXPECT_EQ(global.ApplyKeyAtCursor(60), 62) << "step 1 of D major";
+    EXPECT_EQ(global.NoteInput().ApplyKeyAtCursor(60), 60);
+    global.Work().SetCursorTick(4 * kQuarter + 10);
+    EXPECT_EQ(global.NoteInput().ApplyKeyAtCursor(60), 62) << "step 1 of D major";
 }
 
 TEST_F(GlobalNoteInput, VelocityOfTheBeat) {
-    Global::VelocityTable table{};
+    CAppSettings::VelocityTable table{};
     for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = static_cast<Global::VelocityTable::value_type>(10 + i);
-    global.SetVelocityTable(table);
-    global.SetVelocityMode(0);
-    EXPECT_EQ(global.GetInputVelocity(2 * kQuarter), 10);
-    global.SetVelocityMode(1);
-    EXPECT_EQ(global.GetInputVelocity(0), 11);
-    EXPECT_EQ(global.GetInputVelocity(2 * kQuarter + 40), 13) << "inside the third beat";
-    EXPECT_EQ(global.GetInputVelocity(4 * kQuarter), 11) << "the next measure's first beat";
+        table[i] = static_cast<CAppSettings::VelocityTable::value_type>(10 + i);
+    global.Settings().SetVelocityTable(table);
+    global.Settings().SetVelocityMode(0);
+    EXPECT_EQ(global.NoteInput().GetInputVelocity(2 * kQuarter), 10);
+    global.Settings().SetVelocityMode(1);
+    EXPECT_EQ(global.NoteInput().GetInputVelocity(0), 11);
+    EXPECT_EQ(global.NoteInput().GetInputVelocity(2 * kQuarter + 40), 13) << "inside the third beat";
+    EXPECT_EQ(global.NoteInput().GetInputVelocity(4 * kQuarter), 11) << "the next measure's first beat";
 }
 
 TEST_F(GlobalNoteInput, DotsAndAccidentalToggles) {
@@ -293,9 +294,9 @@ TEST_F(GlobalNoteInput, DotsAndAccidentalToggles) {
     };
     for (const DotCase c : {DotCase{0, 1, 1}, DotCase{1, 1, 0}, DotCase{2, 1, 1}, DotCase{0, 2, 2}, DotCase{2, 2, 0},
                             DotCase{1, 3, 0}}) {
-        global.SetInputDurationModifier(c.before);
-        global.ToggleInputDots(c.kind);
-        EXPECT_EQ(global.InputDurationModifier(), c.after) << c.before << " " << c.kind;
+        global.NoteInput().SetInputDurationModifier(c.before);
+        global.NoteInput().ToggleInputDots(c.kind);
+        EXPECT_EQ(global.NoteInput().InputDurationModifier(), c.after) << c.before << " " << c.kind;
     }
     struct AccidentalCase {
         int mode;
@@ -310,12 +311,12 @@ TEST_F(GlobalNoteInput, DotsAndAccidentalToggles) {
         {Global::kWorkNoteInput, 3, 0, 2, 0}, {Global::kWorkNormal, 2, 2, 3, 7},
     };
     for (const AccidentalCase& c : cases) {
-        global.StoreWorkMode(c.mode);
-        global.SetInputAccidental(c.before);
-        global.SetAccidentalPending(7);
-        global.ToggleInputAccidental(c.button);
-        EXPECT_EQ(global.InputAccidental(), c.after) << c.before << " " << c.button;
-        EXPECT_EQ(global.AccidentalPending(), c.pending) << "left alone outside note input";
+        global.Work().StoreWorkMode(c.mode);
+        global.NoteInput().SetInputAccidental(c.before);
+        global.NoteInput().SetAccidentalPending(7);
+        global.NoteInput().ToggleInputAccidental(c.button);
+        EXPECT_EQ(global.NoteInput().InputAccidental(), c.after) << c.before << " " << c.button;
+        EXPECT_EQ(global.NoteInput().AccidentalPending(), c.pending) << "left alone outside note input";
     }
 }
 
@@ -324,24 +325,24 @@ TEST_F(GlobalNoteInput, TypedNotesGoInAtTheCursorWhichMovesOn) {
     sharp.accidental = 3;
     const NoteCodeItem eighth = Typed(3, 5, 2);
     for (const NoteCodeItem& item : {Typed(1), sharp, eighth, Typed(5, 4)}) {
-        const platform::Reported<int> result = global.InsertNoteCodeItem(item, track);
+        const platform::Reported<int> result = global.NoteInput().InsertNoteCodeItem(item, track);
         EXPECT_EQ(result.value, 1);
         EXPECT_FALSE(result.box);
     }
     EXPECT_EQ(Notes(), "0:60 96:61 192:64 240:55 ");
-    EXPECT_EQ(global.CursorTick(), 336);
-    EXPECT_EQ(global.InputDuration(), 3) << "the item's duration is the input's only meanwhile";
-    EXPECT_EQ(global.PaletteDigit(), 5);
-    EXPECT_EQ(global.LateDurationInput().track, track);
+    EXPECT_EQ(global.Work().CursorTick(), 336);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 3) << "the item's duration is the input's only meanwhile";
+    EXPECT_EQ(global.NoteInput().PaletteDigit(), 5);
+    EXPECT_EQ(global.NoteInput().LateDurationInput().track, track);
 
     // A rest moves the cursor alone.
-    EXPECT_EQ(global.InsertNoteCodeItem(Typed(0, 5, 4), track).value, 1);
-    EXPECT_EQ(global.CursorTick(), 528);
+    EXPECT_EQ(global.NoteInput().InsertNoteCodeItem(Typed(0, 5, 4), track).value, 1);
+    EXPECT_EQ(global.Work().CursorTick(), 528);
     EXPECT_EQ(Notes(), "0:60 96:61 192:64 240:55 ");
 
     // Typed notes are in the key of their measure.
     SetKeyFrom(4 * kQuarter, 2);
-    EXPECT_EQ(global.InsertNoteCodeItem(Typed(1), track).value, 1);
+    EXPECT_EQ(global.NoteInput().InsertNoteCodeItem(Typed(1), track).value, 1);
     EXPECT_EQ(Notes(), "0:60 96:61 192:64 240:55 528:62 ");
 }
 
@@ -349,43 +350,43 @@ TEST_F(GlobalNoteInput, ChordBracketsKeepTheCursorUntilTheyClose) {
     NoteCodeItem bracket;
     bracket.chordMark = 1;
     bracket.skip = 1;
-    global.SetCursorTick(kQuarter);
-    EXPECT_EQ(global.InsertNoteCodeItem(bracket, track).value, 0);
-    EXPECT_EQ(global.ChordEntry(), 1);
-    EXPECT_FALSE(global.InsertNoteCodeItem(Typed(1, 5, 2), track).box) << __LINE__;
-    EXPECT_FALSE(global.InsertNoteCodeItem(Typed(3, 5, 2), track).box) << __LINE__;
-    EXPECT_FALSE(global.InsertNoteCodeItem(Typed(5, 5, 2), track).box) << __LINE__;
-    EXPECT_EQ(global.CursorTick(), kQuarter);
-    EXPECT_EQ(global.LastChordLength(), 48);
-    EXPECT_FALSE(global.InsertNoteCodeItem(bracket, track).box) << __LINE__;
-    EXPECT_EQ(global.ChordEntry(), 0);
-    EXPECT_EQ(global.CursorTick(), kQuarter + 48) << "the closing bracket moves on by the chord";
-    EXPECT_EQ(global.LastChordLength(), 0);
+    global.Work().SetCursorTick(kQuarter);
+    EXPECT_EQ(global.NoteInput().InsertNoteCodeItem(bracket, track).value, 0);
+    EXPECT_EQ(global.NoteInput().ChordEntry(), 1);
+    EXPECT_FALSE(global.NoteInput().InsertNoteCodeItem(Typed(1, 5, 2), track).box) << __LINE__;
+    EXPECT_FALSE(global.NoteInput().InsertNoteCodeItem(Typed(3, 5, 2), track).box) << __LINE__;
+    EXPECT_FALSE(global.NoteInput().InsertNoteCodeItem(Typed(5, 5, 2), track).box) << __LINE__;
+    EXPECT_EQ(global.Work().CursorTick(), kQuarter);
+    EXPECT_EQ(global.NoteInput().LastChordLength(), 48);
+    EXPECT_FALSE(global.NoteInput().InsertNoteCodeItem(bracket, track).box) << __LINE__;
+    EXPECT_EQ(global.NoteInput().ChordEntry(), 0);
+    EXPECT_EQ(global.Work().CursorTick(), kQuarter + 48) << "the closing bracket moves on by the chord";
+    EXPECT_EQ(global.NoteInput().LastChordLength(), 0);
     EXPECT_EQ(Notes(), "96:60 96:64 96:67 ");
 }
 
 TEST_F(GlobalNoteInput, RefusedTypedNotesSayWhyAndKeepTheCursor) {
-    EXPECT_FALSE(global.InsertNoteCodeItem(Typed(1), track).box) << __LINE__;
+    EXPECT_FALSE(global.NoteInput().InsertNoteCodeItem(Typed(1), track).box) << __LINE__;
     Analyze();
-    global.SetCursorTick(0);
-    const platform::Reported<int> duplicate = global.InsertNoteCodeItem(Typed(1), track);
+    global.Work().SetCursorTick(0);
+    const platform::Reported<int> duplicate = global.NoteInput().InsertNoteCodeItem(Typed(1), track);
     EXPECT_EQ(duplicate.value, 0);
     ASSERT_TRUE(duplicate.box);
     EXPECT_EQ(duplicate.box->text, g_LangTexts().Row(1264));
     EXPECT_EQ(duplicate.box->caption, QStringLiteral("提示!"));
-    EXPECT_EQ(global.CursorTick(), 0);
+    EXPECT_EQ(global.Work().CursorTick(), 0);
 
     // Another key of the beat goes in beside it.
-    EXPECT_FALSE(global.InsertNoteCodeItem(Typed(3), track).box);
+    EXPECT_FALSE(global.NoteInput().InsertNoteCodeItem(Typed(3), track).box);
 
     NoteCodeItem noLength = Typed(2);
     noLength.ticks = -1;
-    global.SetCursorTick(2 * kQuarter);
-    const platform::Reported<int> refused = global.InsertNoteCodeItem(noLength, track);
+    global.Work().SetCursorTick(2 * kQuarter);
+    const platform::Reported<int> refused = global.NoteInput().InsertNoteCodeItem(noLength, track);
     ASSERT_TRUE(refused.box);
     EXPECT_EQ(refused.box->text, QStringLiteral("当前位置不能插入三连音!"));
     EXPECT_EQ(refused.box->caption, QStringLiteral("提示!"));
-    EXPECT_EQ(global.CursorTick(), 2 * kQuarter);
+    EXPECT_EQ(global.Work().CursorTick(), 2 * kQuarter);
     EXPECT_EQ(Notes(), "0:60 0:64 ");
 }
 
@@ -393,17 +394,17 @@ TEST_F(GlobalNoteInput, TypedTripletNotesGoOnlyOnTheTripletSlots) {
     NoteCodeItem triplet = Typed(1, 5, 2);
     triplet.triplet = 1;
     triplet.ticks = 32;
-    EXPECT_FALSE(global.InsertNoteCodeItem(triplet, track).box);
-    EXPECT_EQ(global.GetTripletInput(), 1) << "triplet input follows the item";
-    EXPECT_EQ(global.CursorTick(), 32);
-    EXPECT_FALSE(global.InsertNoteCodeItem(triplet, track).box) << "the group's second slot";
+    EXPECT_FALSE(global.NoteInput().InsertNoteCodeItem(triplet, track).box);
+    EXPECT_EQ(global.NoteInput().GetTripletInput(), 1) << "triplet input follows the item";
+    EXPECT_EQ(global.Work().CursorTick(), 32);
+    EXPECT_FALSE(global.NoteInput().InsertNoteCodeItem(triplet, track).box) << "the group's second slot";
     EXPECT_EQ(Notes(), "0:60 32:60 ");
 
-    global.SetCursorTick(kQuarter + 10);
-    const platform::Reported<int> offSlot = global.InsertNoteCodeItem(triplet, track);
+    global.Work().SetCursorTick(kQuarter + 10);
+    const platform::Reported<int> offSlot = global.NoteInput().InsertNoteCodeItem(triplet, track);
     ASSERT_TRUE(offSlot.box);
     EXPECT_EQ(offSlot.box->text, QStringLiteral("当前位置不能插入三连音!"));
-    EXPECT_EQ(global.CursorTick(), kQuarter + 10);
+    EXPECT_EQ(global.Work().CursorTick(), kQuarter + 10);
     EXPECT_EQ(Notes(), "0:60 32:60 ");
 }
 
@@ -421,26 +422,26 @@ TEST_F(GlobalNoteInput, TypedNotesGoInOnlyWhereTheInputWindowTakesThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.window << " " << c.keyboardShown);
-        global.StoreWorkMode(c.mode);
-        global.SetNoteInputMode(c.window);
+        global.Work().StoreWorkMode(c.mode);
+        global.Settings().SetNoteInputMode(c.window);
         peers.keyboardShown = c.keyboardShown;
-        global.SetCursorTick(0);
+        global.Work().SetCursorTick(0);
         track = song.NewSong();
-        EXPECT_EQ(global.InsertNoteCodeItem(Typed(1), track).value, c.inserted ? 1 : 0);
+        EXPECT_EQ(global.NoteInput().InsertNoteCodeItem(Typed(1), track).value, c.inserted ? 1 : 0);
         EXPECT_EQ(Notes(), c.inserted ? "0:60 " : "");
-        EXPECT_EQ(global.CursorTick(), c.inserted ? kQuarter : 0);
+        EXPECT_EQ(global.Work().CursorTick(), c.inserted ? kQuarter : 0);
     }
-    EXPECT_EQ(global.InsertNoteCodeItem(Typed(1), nullptr).value, 0);
+    EXPECT_EQ(global.NoteInput().InsertNoteCodeItem(Typed(1), nullptr).value, 0);
 }
 
 TEST_F(GlobalNoteInput, ClickedNotesNeedATrackWithAChannel) {
     CSongDocument empty;
-    global.SetDocument(&empty);
-    EXPECT_EQ(global.InsertNoteAtClick(300, 200, 0).value, 0);
-    global.SetDocument(&document);
+    global.Song().SetDocument(&empty);
+    EXPECT_EQ(global.NoteInput().InsertNoteAtClick(300, 200, 0).value, 0);
+    global.Song().SetDocument(&document);
 
     track->Properties().SetChannel(-1);
-    const platform::Reported<int> result = global.InsertNoteAtClick(300, 200, 0);
+    const platform::Reported<int> result = global.NoteInput().InsertNoteAtClick(300, 200, 0);
     EXPECT_EQ(result.value, 0);
     ASSERT_TRUE(result.box);
     EXPECT_EQ(result.box->text, QStringLiteral("请设置当前音轨的通道号,然后再操作!"));
@@ -449,33 +450,33 @@ TEST_F(GlobalNoteInput, ClickedNotesNeedATrackWithAChannel) {
 }
 
 TEST_F(GlobalNoteInput, NotesByValuesAndPlayNotes) {
-    global.InsertNoteEvent(0, 48, 128, 90, track);
-    global.InsertNoteEvent(-1, 48, 60, 90, track);
-    global.InsertNoteEvent(0, -1, 60, 90, track);
-    global.InsertNoteEvent(0, 48, 60, 90, nullptr);
+    global.NoteInput().InsertNoteEvent(0, 48, 128, 90, track);
+    global.NoteInput().InsertNoteEvent(-1, 48, 60, 90, track);
+    global.NoteInput().InsertNoteEvent(0, -1, 60, 90, track);
+    global.NoteInput().InsertNoteEvent(0, 48, 60, 90, nullptr);
     EXPECT_EQ(Notes(), "");
     SetKeyFrom(0, -1);
-    global.InsertNoteEvent(kQuarter, 48, 70, 90, track);
+    global.NoteInput().InsertNoteEvent(kQuarter, 48, 70, 90, track);
     EXPECT_EQ(Notes(), "96:70 ");
     ASSERT_GE(NoteAt(kQuarter), 0);
     const midi::CNoteOnMessage* inserted = midi::NoteOnOf(track->GetEvents()[static_cast<std::size_t>(NoteAt(kQuarter))]);
     EXPECT_EQ(inserted->GetEntryKey(), -1);
     EXPECT_EQ(inserted->GetStep(), 4) << "B flat is step 4 of F major";
     EXPECT_EQ(inserted->GetNoteLength(), 48);
-    EXPECT_EQ(global.PreviewNote().GetKey(), 70);
+    EXPECT_EQ(global.Audition().PreviewNote().GetKey(), 70);
 
     // A play note goes into the play list only; the input duration comes back.
-    global.SetInputDuration(4);
+    global.NoteInput().SetInputDuration(4);
     track->Playback().Build();
     const std::size_t played = track->Playback().List().size();
     NoteCodeItem item = Typed(2, 5, 2);
-    EXPECT_EQ(global.InsertInputNote(2 * kQuarter, item, track, 0), 4);
-    EXPECT_EQ(global.InputDuration(), 4);
-    EXPECT_EQ(global.CursorTick(), 2 * kQuarter);
+    EXPECT_EQ(global.NoteInput().InsertInputNote(2 * kQuarter, item, track, 0), 4);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 4);
+    EXPECT_EQ(global.Work().CursorTick(), 2 * kQuarter);
     EXPECT_EQ(track->Playback().List().size(), played + 2);
     EXPECT_EQ(Notes(), "96:70 ");
     item.skip = 1;
-    EXPECT_EQ(global.InsertInputNote(2 * kQuarter, item, track, 0), 0);
+    EXPECT_EQ(global.NoteInput().InsertInputNote(2 * kQuarter, item, track, 0), 0);
 }
 
 TEST_F(GlobalNoteInput, PreviewNoteOfAPlayNote) {
@@ -483,44 +484,44 @@ TEST_F(GlobalNoteInput, PreviewNoteOfAPlayNote) {
     midi::CNoteOnMessage out(0x90, 0, 1, 1, 1);
     NoteCodeItem item = Typed(3, 5, 4);
     item.accidental = 1;
-    EXPECT_EQ(global.MakeInputNoteMessage(track, 0, item, out, 0), 1);
+    EXPECT_EQ(global.NoteInput().MakeInputNoteMessage(track, 0, item, out, 0), 1);
     EXPECT_EQ(out.GetKey(), 65) << "F sharp of D major, flattened as the item says";
     EXPECT_EQ(out.GetDisplayKey(), 2);
     EXPECT_EQ(out.GetNoteLength(), 2 * kQuarter);
-    EXPECT_EQ(global.MakeInputNoteMessage(track, 0, item, out, 1), 1);
+    EXPECT_EQ(global.NoteInput().MakeInputNoteMessage(track, 0, item, out, 1), 1);
     EXPECT_EQ(out.GetKey(), 63) << "without the key: E, flattened";
     EXPECT_EQ(out.GetEntryKey(), 0);
-    EXPECT_EQ(global.InputDuration(), 3);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 3);
 
     midi::CNoteOnMessage untouched(0x90, 0, 1, 1, 1);
-    EXPECT_EQ(global.MakeInputNoteMessage(track, 0, Typed(0), untouched, 0), 1);
+    EXPECT_EQ(global.NoteInput().MakeInputNoteMessage(track, 0, Typed(0), untouched, 0), 1);
     EXPECT_EQ(untouched.GetKey(), 1) << "a rest builds nothing";
 }
 
 TEST_F(GlobalNoteInput, ImportedNotesAtTheirTick) {
-    global.SetInputDuration(5);
+    global.NoteInput().SetInputDuration(5);
     NoteCodeItem item = Typed(2, 5, 2);
     item.ticks = 48;
-    global.InsertNoteRecord(3 * kQuarter, item, track, 0);
+    global.NoteInput().InsertNoteRecord(3 * kQuarter, item, track, 0);
     EXPECT_EQ(Notes(), "288:62 ");
-    EXPECT_EQ(global.CursorTick(), 3 * kQuarter);
-    EXPECT_EQ(global.InputDuration(), 5);
-    global.InsertNoteRecord(0, item, nullptr, 0);
-    EXPECT_EQ(global.CursorTick(), 3 * kQuarter);
+    EXPECT_EQ(global.Work().CursorTick(), 3 * kQuarter);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 5);
+    global.NoteInput().InsertNoteRecord(0, item, nullptr, 0);
+    EXPECT_EQ(global.Work().CursorTick(), 3 * kQuarter);
 }
 
 TEST_F(GlobalNoteInput, PreviewNotePlaysThroughTheOutput) {
-    global.PlayInputNote();
+    global.Audition().PlayInputNote();
     EXPECT_TRUE(sent.messages.empty()) << "no preview note yet";
 
     midi::CNoteOnMessage silent(0x90, 2, 64, 0, 10);
-    global.SetPreviewNote(silent);
-    global.PlayInputNote();
+    global.Audition().SetPreviewNote(silent);
+    global.Audition().PlayInputNote();
     EXPECT_TRUE(sent.messages.empty()) << "a silent preview note is not played";
 
     midi::CNoteOnMessage note(0x90, 2, 64, 77, 10);
-    global.SetPreviewNote(note);
-    global.PlayInputNote();
+    global.Audition().SetPreviewNote(note);
+    global.Audition().PlayInputNote();
     EXPECT_EQ(transport.opened, 1);
     EXPECT_EQ(sent.messages, std::vector<std::uint32_t>{Packed(0x92, 64, 77)});
     EXPECT_EQ(sent.tracks, std::vector<int>{1});
@@ -528,14 +529,14 @@ TEST_F(GlobalNoteInput, PreviewNotePlaysThroughTheOutput) {
     // The next preview stops the one sounding; without an output nothing is
     // sent, and one sounding on an output taken away is forgotten.
     midi::CNoteOnMessage next(0x90, 2, 67, 77, 10);
-    global.SetPreviewNote(next);
-    global.PlayInputNote();
+    global.Audition().SetPreviewNote(next);
+    global.Audition().PlayInputNote();
     EXPECT_EQ(sent.messages,
               (std::vector<std::uint32_t>{Packed(0x92, 64, 77), Packed(0x82, 64, 0), Packed(0x92, 67, 77)}));
-    global.SetMidiOutPort(nullptr);
-    global.PlayInputNote();
-    global.SetMidiOutPort(&sent);
-    global.PlayInputNote();
+    global.Devices().SetMidiOutPort(nullptr);
+    global.Audition().PlayInputNote();
+    global.Devices().SetMidiOutPort(&sent);
+    global.Audition().PlayInputNote();
     EXPECT_EQ(sent.messages,
               (std::vector<std::uint32_t>{Packed(0x92, 64, 77), Packed(0x82, 64, 0), Packed(0x92, 67, 77),
                                           Packed(0x92, 67, 77)}));
@@ -548,17 +549,17 @@ TEST_F(GlobalNoteInput, AuditionUsesTheTrackInstrumentAtTheTick) {
     midi::CMidiTrack& bare = nvtest::AddTrack(song);
     bare.AssignChannel(5);
     midi::CNoteOnMessage note(0x90, 0, 67, 90, 10);
-    global.SetPreviewNote(note);
+    global.Audition().SetPreviewNote(note);
 
-    global.AuditionTrackNote(kQuarter, 1);
+    global.Audition().AuditionTrackNote(kQuarter, 1);
     EXPECT_EQ(sent.messages, (std::vector<std::uint32_t>{Packed(0xC0, 0, 0), Packed(0x90, 67, 90)}));
     sent.messages.clear();
-    global.AuditionTrackNote(3 * kQuarter, 1);
+    global.Audition().AuditionTrackNote(3 * kQuarter, 1);
     EXPECT_EQ(sent.messages,
               (std::vector<std::uint32_t>{Packed(0xC0, 40, 0), Packed(0x80, 67, 0), Packed(0x90, 67, 90)}))
         << "the note before stops first";
     sent.messages.clear();
-    global.AuditionTrackNote(0, 2);
+    global.Audition().AuditionTrackNote(0, 2);
     EXPECT_EQ(sent.messages, (std::vector<std::uint32_t>{Packed(0x80, 67, 0), Packed(0x90, 67, 90)}))
         << "a track without an instrument";
     EXPECT_EQ(sent.tracks, std::vector<int>(7, 1)) << "all for the current track";
@@ -566,9 +567,9 @@ TEST_F(GlobalNoteInput, AuditionUsesTheTrackInstrumentAtTheTick) {
 }
 
 TEST_F(GlobalNoteInput, NoSelectedNoteLeavesThePreviewNote) {
-    global.InsertNoteEvent(2 * kQuarter, 48, 65, 90, track);
-    EXPECT_EQ(global.GetFirstSelectedNote(global.PreviewNote()), 0);
-    EXPECT_EQ(global.PreviewNote().GetKey(), 65);
+    global.NoteInput().InsertNoteEvent(2 * kQuarter, 48, 65, 90, track);
+    EXPECT_EQ(global.SelectedNotes().GetFirstSelectedNote(global.Audition().PreviewNote()), 0);
+    EXPECT_EQ(global.Audition().PreviewNote().GetKey(), 65);
 }
 
 } // namespace

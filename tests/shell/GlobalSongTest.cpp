@@ -33,7 +33,7 @@ public:
     void WorkModeChanged(int mode) override { calls += "mode" + std::to_string(mode) + " "; }
     void EditingViewChanged(int view) override { calls += "view" + std::to_string(view) + " "; }
     void InputCursorMoved(int tick) override { calls += "cursor" + std::to_string(tick) + " "; }
-    void SongModified() override { Global::Instance().SetModified(1); }
+    void SongModified() override { Global::Instance().Song().SetModified(1); }
 
     CSongDocument document;
     CMusicScore& song = document.Song();
@@ -45,8 +45,8 @@ public:
 class GlobalSong : public ::testing::Test {
 protected:
     void SetUp() override {
-        global.SetDocument(&host.document);
-        global.SetObserver(&host);
+        global.Song().SetDocument(&host.document);
+        global.Links().SetObserver(&host);
         host.document.SetObserver(&host);
     }
 
@@ -61,29 +61,29 @@ protected:
 };
 
 TEST_F(GlobalSong, CurrentTrackIsNullAndTheIndexClearedWithoutTracks) {
-    EXPECT_EQ(global.GetCurrentTrack(), nullptr);
+    EXPECT_EQ(global.Song().GetCurrentTrack(), nullptr);
     EXPECT_EQ(host.song.GetCurrentTrack(), -1);
-    EXPECT_FALSE(global.IsCurrentTrackDrum());
+    EXPECT_FALSE(global.Song().IsCurrentTrackDrum());
 
     AddTracks(3);
     host.song.SetCurrentTrack(2);
-    EXPECT_EQ(global.GetCurrentTrack(), host.song.GetTrack(2));
+    EXPECT_EQ(global.Song().GetCurrentTrack(), host.song.GetTrack(2));
 }
 
 TEST_F(GlobalSong, TrackByIndexIsNullOutsideTheList) {
     AddTracks(2);
-    EXPECT_EQ(global.GetTrack(-1), nullptr);
-    EXPECT_EQ(global.GetTrack(2), nullptr);
-    EXPECT_EQ(global.GetTrack(1), host.song.GetTrack(1));
+    EXPECT_EQ(global.Song().GetTrack(-1), nullptr);
+    EXPECT_EQ(global.Song().GetTrack(2), nullptr);
+    EXPECT_EQ(global.Song().GetTrack(1), host.song.GetTrack(1));
 }
 
 TEST_F(GlobalSong, DrumTrackIsTheOneOnChannelTen) {
     AddTracks(1);
     nvtest::AddTrack(host.song).Properties().SetChannel(9);
     host.song.SetCurrentTrack(0);
-    EXPECT_FALSE(global.IsCurrentTrackDrum());
+    EXPECT_FALSE(global.Song().IsCurrentTrackDrum());
     host.song.SetCurrentTrack(1);
-    EXPECT_TRUE(global.IsCurrentTrackDrum());
+    EXPECT_TRUE(global.Song().IsCurrentTrackDrum());
 }
 
 // A committed edit of the document: the views are told first (the score shows
@@ -95,7 +95,7 @@ TEST_F(GlobalSong, AnEditOfTheDocumentIsShownThenRecordedAsOneStep) {
     host.song.SetCurrentTrack(1);
     host.undo.AddStep(host.song, QString());
     const midi::CMidiTrack* before = host.song.GetTrack(1);
-    global.SetModified(0);
+    global.Song().SetModified(0);
     host.calls.clear();
 
     CSongEdit edit = host.document.Edit();
@@ -106,7 +106,7 @@ TEST_F(GlobalSong, AnEditOfTheDocumentIsShownThenRecordedAsOneStep) {
     edit.Commit();
 
     EXPECT_EQ(host.calls, "edited changed changed ");
-    EXPECT_EQ(global.IsModified(), 1);
+    EXPECT_EQ(global.Song().IsModified(), 1);
     EXPECT_TRUE(host.undo.CanUndo());
     host.undo.Undo(host.song, 1);
     EXPECT_EQ(host.song.GetTrack(1), before);
@@ -135,41 +135,41 @@ TEST_F(GlobalSong, EditsInsideANotifyOnceBatchAreShownOnce) {
 }
 
 TEST_F(GlobalSong, TheObserverIsToldOfEverySettingOfTheModifiedFlag) {
-    global.SetModified(1);
-    global.SetModified(1);
-    global.SetModified(0);
+    global.Song().SetModified(1);
+    global.Song().SetModified(1);
+    global.Song().SetModified(0);
     EXPECT_EQ(host.calls, "changed changed unchanged ");
-    EXPECT_EQ(global.IsModified(), 0);
+    EXPECT_EQ(global.Song().IsModified(), 0);
 }
 
 TEST_F(GlobalSong, MeasureKeysFollowTheGridAndTheTrackTransposition) {
-    EXPECT_EQ(global.GetMeasureKey(3), 0) << "an empty grid";
+    EXPECT_EQ(global.Song().GetMeasureKey(3), 0) << "an empty grid";
     AddTracks(1);
     CMeasureInfo& grid = host.song.GetMeasureInfo();
     grid.InsertTimeSignatureAt(0, 4, 4);
     grid.InsertKeySignatureAt(0, 2, 0);
     grid.LoadMeterKeyFromSong();
     grid.UpdateMeasureCount(0, 4);
-    EXPECT_EQ(global.GetMeasureKey(100), 2) << "past the end: the last measure's key";
+    EXPECT_EQ(global.Song().GetMeasureKey(100), 2) << "past the end: the last measure's key";
 
     midi::CMidiTrack& track = *host.song.GetTrack(0);
     track.GetTranspose().SetInterval(1);
     const int written = track.GetTranspose().TransposeKey(2);
     ASSERT_NE(written, 2);
-    EXPECT_EQ(global.GetTrackMeasureKey(1, &track), written);
-    global.SetTransposedDisplay(0);
-    EXPECT_EQ(global.GetTrackMeasureKey(1, &track), 2);
-    EXPECT_EQ(global.GetTrackMeasureKey(1, nullptr), 2);
+    EXPECT_EQ(global.Drawing().GetTrackMeasureKey(1, &track), written);
+    global.Drawing().SetTransposedDisplay(0);
+    EXPECT_EQ(global.Drawing().GetTrackMeasureKey(1, &track), 2);
+    EXPECT_EQ(global.Drawing().GetTrackMeasureKey(1, nullptr), 2);
 }
 
 TEST_F(GlobalSong, ImportBringsTheScrollViewForward) {
-    global.SetEditingView(Global::kPageView);
+    global.Work().SetEditingView(Global::kPageView);
     host.calls.clear();
-    global.SetBatchMode(Global::kBatchNoteCodes);
-    EXPECT_EQ(global.GetEditingView(), Global::kPageView);
-    global.SetBatchMode(Global::kBatchImport);
-    EXPECT_EQ(global.GetEditingView(), Global::kScrollView);
-    EXPECT_FALSE(global.IsPageViewActive());
+    global.Work().SetBatchMode(Global::kBatchNoteCodes);
+    EXPECT_EQ(global.Work().GetEditingView(), Global::kPageView);
+    global.Work().SetBatchMode(Global::kBatchImport);
+    EXPECT_EQ(global.Work().GetEditingView(), Global::kScrollView);
+    EXPECT_FALSE(global.Work().IsPageViewActive());
     EXPECT_EQ(host.calls, "view1 ");
 }
 
@@ -188,13 +188,13 @@ TEST_F(GlobalSong, WorkModesZeroToFourSwitchTheWindowsAndOnlyZeroKeepsThePreview
         {-1, Global::kWorkLyrics, "", 0},
     };
     for (const Case& c : cases) {
-        global.StoreWorkMode(Global::kWorkLyrics);
-        global.SetPreviewMode(1);
+        global.Work().StoreWorkMode(Global::kWorkLyrics);
+        global.Work().SetPreviewMode(1);
         host.calls.clear();
-        global.SetWorkMode(c.mode);
-        EXPECT_EQ(global.GetWorkMode(), c.storedMode) << c.mode;
+        global.Work().SetWorkMode(c.mode);
+        EXPECT_EQ(global.Work().GetWorkMode(), c.storedMode) << c.mode;
         EXPECT_EQ(host.calls, c.calls) << c.mode;
-        EXPECT_EQ(global.PreviewMode(), c.preview) << c.mode;
+        EXPECT_EQ(global.Work().PreviewMode(), c.preview) << c.mode;
     }
 }
 
@@ -207,41 +207,40 @@ TEST_F(GlobalSong, EditingViewsOneAndTwoAreStoredAndEveryValueReachesTheObserver
     };
     for (const auto& [view, stored] : cases) {
         host.calls.clear();
-        global.SetEditingView(view);
-        EXPECT_EQ(global.GetEditingView(), stored) << view;
+        global.Work().SetEditingView(view);
+        EXPECT_EQ(global.Work().GetEditingView(), stored) << view;
         EXPECT_EQ(host.calls, "view" + std::to_string(view) + " ");
     }
 }
 
 TEST(GlobalState, FileKindIsTakenFromTheEndingWithItsCase) {
-    const std::pair<const char*, int> cases[] = {
-        {"/a/song.mid", Global::kFileMidi}, {"/a/song.MID", Global::kFileOther},
-        {"/a/song.midi", Global::kFileMidi}, {"/a/song.jp", Global::kFileScore},
-        {"/a/song.jpx", Global::kFileScoreX}, {"/a/style.sy", Global::kFileStyle},
-        {"/a/song.jp860", Global::kFileOther}, {"", Global::kFileOther}};
+    const std::pair<const char*, int> cases[] = {{"/a/song.mid", kFileMidi},    {"/a/song.MID", kFileOther},
+                                                 {"/a/song.midi", kFileMidi},   {"/a/song.jp", kFileScore},
+                                                 {"/a/song.jpx", kFileScoreX},  {"/a/style.sy", kFileStyle},
+                                                 {"/a/song.jp860", kFileOther}, {"", kFileOther}};
     for (const auto& [path, kind] : cases)
-        EXPECT_EQ(Global::GetFileKind(QString::fromUtf8(path)), kind) << path;
+        EXPECT_EQ(GetFileKind(QString::fromUtf8(path)), kind) << path;
 }
 
 TEST(GlobalState, PageContentAndLimits) {
     nvtest::CGlobalStateGuard guard;
     Global& global = Global::Instance();
-    global.SetPageGeometry({10, 20, 810, 1120}, {30, 40, 50, 60});
-    EXPECT_EQ(global.GetPageContentRect(), (platform::Rect{40, 60, 760, 1060}));
-    global.SetMeasureLimit(500);
-    EXPECT_EQ(global.LimitMeasureCount(800), 500);
-    EXPECT_EQ(global.LimitMeasureCount(20), 20);
-    EXPECT_EQ(global.GetTextGap(1), 6);
-    EXPECT_EQ(global.GetTextGap(0), 10);
-    global.SetInputPitch(200);
-    EXPECT_EQ(global.InputPitch(), 127);
+    global.Pages().SetPageGeometry({10, 20, 810, 1120}, {30, 40, 50, 60});
+    EXPECT_EQ(global.Pages().GetPageContentRect(), (platform::Rect{40, 60, 760, 1060}));
+    global.Settings().SetMeasureLimit(500);
+    EXPECT_EQ(global.Settings().LimitMeasureCount(800), 500);
+    EXPECT_EQ(global.Settings().LimitMeasureCount(20), 20);
+    EXPECT_EQ(global.Drawing().GetTextGap(1), 6);
+    EXPECT_EQ(global.Drawing().GetTextGap(0), 10);
+    global.NoteInput().SetInputPitch(200);
+    EXPECT_EQ(global.NoteInput().InputPitch(), 127);
 }
 
 TEST(GlobalState, AccessorsWithoutADocumentRaise) {
     nvtest::CGlobalStateGuard guard;
-    Global::Instance().SetDocument(nullptr);
-    EXPECT_THROW(Global::Instance().GetCurrentTrack(), std::logic_error);
-    EXPECT_THROW(Global::Instance().DeleteCollectedNotes(), std::logic_error);
+    Global::Instance().Song().SetDocument(nullptr);
+    EXPECT_THROW(Global::Instance().Song().GetCurrentTrack(), std::logic_error);
+    EXPECT_THROW(Global::Instance().SelectedNotes().DeleteCollectedNotes(), std::logic_error);
 }
 
 } // namespace
@@ -251,7 +250,7 @@ TEST(GlobalState, AccessorsWithoutADocumentRaise) {
 // of typed notes runs.
 TEST(GlobalState, TheLateDurationStateIsTakenOnlyInNoteInput) {
     Global& global = Global::Instance();
-    const std::int32_t mode = global.GetWorkMode();
+    const std::int32_t mode = global.Work().GetWorkMode();
     const struct {
         std::int32_t mode;
         std::int32_t state;
@@ -265,22 +264,22 @@ TEST(GlobalState, TheLateDurationStateIsTakenOnlyInNoteInput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.state);
-        CLateDurationInput& late = global.LateDurationInput();
+        CLateDurationInput& late = global.NoteInput().LateDurationInput();
         late.state = 0;
         late.tick = -1;
-        global.StoreWorkMode(c.mode);
-        global.SetCursorTick(480);
-        late.SetState(c.state);
+        global.Work().StoreWorkMode(c.mode);
+        global.Work().SetCursorTick(480);
+        late.SetState(c.state, global.Work());
         EXPECT_EQ(late.state, c.expectedState);
         EXPECT_EQ(late.tick, c.expectedTick);
     }
-    global.StoreWorkMode(mode);
-    global.SetCursorTick(0);
+    global.Work().StoreWorkMode(mode);
+    global.Work().SetCursorTick(0);
 }
 
 TEST_F(GlobalSong, TheInputCursorStepsByTheInputNote) {
     host.song.NewSong();
-    ASSERT_EQ(global.GetPPQ(), 96);
+    ASSERT_EQ(global.Song().GetPPQ(), 96);
     struct Case {
         int duration;
         int dots;
@@ -291,40 +290,40 @@ TEST_F(GlobalSong, TheInputCursorStepsByTheInputNote) {
                           {7, 0, 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
-        global.SetInputDuration(c.duration);
-        global.SetInputDurationModifier(c.dots);
-        global.SetTripletInput(c.triplet);
-        EXPECT_EQ(global.GetInputDurationTicks(), c.expectedTicks);
+        global.NoteInput().SetInputDuration(c.duration);
+        global.NoteInput().SetInputDurationModifier(c.dots);
+        global.NoteInput().SetTripletInput(c.triplet);
+        EXPECT_EQ(global.NoteInput().GetInputDurationTicks(), c.expectedTicks);
     }
-    global.SetTripletInput(0);
-    global.SetInputDuration(3);
-    global.SetInputDurationModifier(1);
-    global.SetCursorTick(0);
+    global.NoteInput().SetTripletInput(0);
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(1);
+    global.Work().SetCursorTick(0);
     host.calls.clear();
-    global.LateDurationInput().StepCursor(0);
-    EXPECT_EQ(global.CursorTick(), 144);
-    EXPECT_EQ(global.InputDurationModifier(), 1) << "stepping by a given length leaves the dot";
-    global.StepInputCursor(1, -1, 0);
-    EXPECT_EQ(global.CursorTick(), 288);
-    EXPECT_EQ(global.InputDurationModifier(), 0) << "a dot applies to one note";
-    global.StepInputCursor(0, -1, 0);
-    EXPECT_EQ(global.CursorTick(), 192);
-    global.StepInputCursor(0, 500, 0);
-    EXPECT_EQ(global.CursorTick(), 0);
+    CLateDurationInput::StepCursor(global.NoteInput(), 0);
+    EXPECT_EQ(global.Work().CursorTick(), 144);
+    EXPECT_EQ(global.NoteInput().InputDurationModifier(), 1) << "stepping by a given length leaves the dot";
+    global.NoteInput().StepInputCursor(1, -1, 0);
+    EXPECT_EQ(global.Work().CursorTick(), 288);
+    EXPECT_EQ(global.NoteInput().InputDurationModifier(), 0) << "a dot applies to one note";
+    global.NoteInput().StepInputCursor(0, -1, 0);
+    EXPECT_EQ(global.Work().CursorTick(), 192);
+    global.NoteInput().StepInputCursor(0, 500, 0);
+    EXPECT_EQ(global.Work().CursorTick(), 0);
     EXPECT_EQ(host.calls, "cursor144 cursor288 cursor192 cursor0 ");
 
-    global.SetBatchMode(Global::kBatchNoteCodes);
-    global.StepInputCursor(1, 96, 0);
-    EXPECT_EQ(global.CursorTick(), 96);
+    global.Work().SetBatchMode(Global::kBatchNoteCodes);
+    global.NoteInput().StepInputCursor(1, 96, 0);
+    EXPECT_EQ(global.Work().CursorTick(), 96);
     EXPECT_EQ(host.calls, "cursor144 cursor288 cursor192 cursor0 ") << "a batch of typed notes moves the views at its end";
-    global.SetBatchMode(Global::kBatchIdle);
+    global.Work().SetBatchMode(Global::kBatchIdle);
 
     // Notes played into a chord on the MIDI keyboard keep the cursor.
-    global.SetWorkMode(Global::kWorkNoteInput);
-    global.SetNoteInputMode(2);
-    global.SetChordEntry(1);
-    global.StepInputCursor(1, 96, 0);
-    EXPECT_EQ(global.CursorTick(), 96);
-    global.StepInputCursor(1, 96, 1);
-    EXPECT_EQ(global.CursorTick(), 192);
+    global.Work().SetWorkMode(Global::kWorkNoteInput);
+    global.Settings().SetNoteInputMode(2);
+    global.NoteInput().SetChordEntry(1);
+    global.NoteInput().StepInputCursor(1, 96, 0);
+    EXPECT_EQ(global.Work().CursorTick(), 96);
+    global.NoteInput().StepInputCursor(1, 96, 1);
+    EXPECT_EQ(global.Work().CursorTick(), 192);
 }

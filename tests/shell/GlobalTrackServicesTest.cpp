@@ -22,7 +22,7 @@ namespace {
 class GlobalTrackServices : public ::testing::Test {
 protected:
     void SetUp() override {
-        global.SetDocument(&document);
+        global.Song().SetDocument(&document);
         nvtest::AddTrack(song);
         nvtest::AddTrack(song);
         song.SetCurrentTrack(1);
@@ -41,9 +41,9 @@ protected:
         return velocities;
     }
     void Select(int start, int end, int track) {
-        global.ViewState().selectionStart = start;
-        global.ViewState().selectionEnd = end;
-        global.ViewState().selectionTrack = track;
+        global.Work().ViewState().selectionStart = start;
+        global.Work().ViewState().selectionEnd = end;
+        global.Work().ViewState().selectionTrack = track;
     }
 
     nvtest::CGlobalStateGuard guard;
@@ -66,17 +66,17 @@ class VelocityTable : public GlobalTrackServices, public ::testing::WithParamInt
 
 TEST_P(VelocityTable, GivesTheSelectedNotesTheirBeatsVelocity) {
     const VelocityCase& c = GetParam();
-    Global::VelocityTable table = global.GetVelocityTable();
+    CAppSettings::VelocityTable table = global.Settings().GetVelocityTable();
     table[0] = 70;
     table[1] = 120;
     table[2] = 90;
-    global.SetVelocityTable(table);
-    global.SetVelocityMode(c.mode);
+    global.Settings().SetVelocityTable(table);
+    global.Settings().SetVelocityMode(c.mode);
     for (const int tick : {0, 96, 384, 384 + 96})
         AddNote(tick);
     Select(c.start, c.end, c.track);
     CSongEdit edit = document.Edit();
-    EXPECT_EQ(global.ApplyVelocityTable(edit), c.result);
+    EXPECT_EQ(global.TrackEdits().ApplyVelocityTable(edit), c.result);
     EXPECT_EQ(Velocities(), c.velocities);
 }
 
@@ -97,75 +97,75 @@ TEST_F(GlobalTrackServices, SymbolsOfEveryTrackButTheTempoTrack) {
     const auto x = [&](int t) { return Track(t).GetSymbols()[0]->GetXOffset(); };
     CSongEdit edit = document.Edit();
 
-    EXPECT_EQ(global.SetSymbolSizeInRange(edit, 2, 0, 96, 30, false), 1);
+    EXPECT_EQ(global.TrackEdits().SetSymbolSizeInRange(edit, 2, 0, 96, 30, false), 1);
     EXPECT_EQ(size(2), 0) << "the range ends before the symbol";
-    EXPECT_EQ(global.SetSymbolSizeInRange(edit, 2, 0, 97, 30, false), 1);
+    EXPECT_EQ(global.TrackEdits().SetSymbolSizeInRange(edit, 2, 0, 97, 30, false), 1);
     EXPECT_EQ((std::vector<int>{size(0), size(1), size(2)}), (std::vector<int>{0, 0, 30}));
-    EXPECT_EQ(global.SetSymbolSizeInRange(edit, 0, 0, 97, 24, true), 1);
+    EXPECT_EQ(global.TrackEdits().SetSymbolSizeInRange(edit, 0, 0, 97, 24, true), 1);
     EXPECT_EQ((std::vector<int>{size(0), size(1), size(2)}), (std::vector<int>{0, 24, 24}));
 
-    EXPECT_EQ(global.MoveSymbolsInRange(edit, 0, 96, 97, 3, -2, true), 1);
+    EXPECT_EQ(global.TrackEdits().MoveSymbolsInRange(edit, 0, 96, 97, 3, -2, true), 1);
     EXPECT_DOUBLE_EQ(x(0), 0.0);
     EXPECT_DOUBLE_EQ(x(1), 3.0);
     EXPECT_DOUBLE_EQ(Track(2).GetSymbols()[0]->GetYOffset(), -2.0);
-    EXPECT_EQ(global.MoveSymbolsInRange(edit, 9, 0, 97, 1, 1, false), 0) << "no such track";
+    EXPECT_EQ(global.TrackEdits().MoveSymbolsInRange(edit, 9, 0, 97, 1, 1, false), 0) << "no such track";
 }
 
 TEST_F(GlobalTrackServices, ClefChangesAtTheCursorsMeasure) {
     Track(1).Settings().SetTrackClef(ClefItem::kTreble);
     Track(1).Settings().GetClefs().SetInitialClef(ClefItem::kTreble);
-    global.SetCursorTick(2 * 384 + 100);
+    global.Work().SetCursorTick(2 * 384 + 100);
     const std::vector<ClefItem> before = Track(1).Settings().GetClefs().GetItems();
     CSongEdit edit = document.Edit();
 
-    EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kPercussion), 0);
+    EXPECT_EQ(global.TrackEdits().SetClefAtCursor(edit, ClefItem::kPercussion), 0);
     EXPECT_EQ(Track(1).Settings().GetClefs().GetItems(), before) << "no change to remove";
 
-    EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kBass), 0) << "inserted";
+    EXPECT_EQ(global.TrackEdits().SetClefAtCursor(edit, ClefItem::kBass), 0) << "inserted";
     EXPECT_EQ(Track(1).Settings().GetClefs().IsClefChangeAt(2), 1);
-    EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kAlto), 1) << "replaced";
+    EXPECT_EQ(global.TrackEdits().SetClefAtCursor(edit, ClefItem::kAlto), 1) << "replaced";
     ClefItem item;
     Track(1).Settings().GetClefs().GetClefItemAt(2, item);
     EXPECT_EQ(item.kind, ClefItem::kAlto);
 
-    EXPECT_EQ(global.SetClefAtCursor(edit, ClefItem::kPercussion), 0);
+    EXPECT_EQ(global.TrackEdits().SetClefAtCursor(edit, ClefItem::kPercussion), 0);
     EXPECT_EQ(Track(1).Settings().GetClefs().GetItems(), before);
 }
 
 TEST_F(GlobalTrackServices, LargestMeterNumerator) {
     Grid().ResetMeterKey(0, 3, 4);
-    EXPECT_EQ(global.GetMaxMeterNumerator(), 3);
+    EXPECT_EQ(global.TrackEdits().GetMaxMeterNumerator(), 3);
     Grid().SetMeterKey({6, 8, 1, 0, 0, 0, 2, 0}, 0);
-    EXPECT_EQ(global.GetMaxMeterNumerator(), 6);
+    EXPECT_EQ(global.TrackEdits().GetMaxMeterNumerator(), 6);
 }
 
 TEST_F(GlobalTrackServices, QuantisesWithTheOptionsAndKeepsTheListPerTrack) {
     AddNote(0, 100);
     AddNote(96, 7 * 12);
-    ASSERT_EQ(global.BuildQuantizeList(Track(1)), 2);
-    EXPECT_EQ(global.QuantizeList()[0].length, 8) << "100 ticks: 100 / 12 + 0.5 truncated";
+    ASSERT_EQ(global.Quantization().BuildQuantizeList(Track(1)), 2);
+    EXPECT_EQ(global.Quantization().QuantizeList()[0].length, 8) << "100 ticks: 100 / 12 + 0.5 truncated";
 
-    global.SetQuantiseOptions({0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(global.QuantizeTrack(Track(1)), 0);
+    global.Quantization().SetQuantiseOptions({0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(global.Quantization().QuantizeTrack(Track(1)), 0);
     EXPECT_EQ(Track(1).GetEvents()[1].GetTick(), 96);
     EXPECT_EQ(midi::NoteOnOf(Track(1).GetEvents()[1])->GetNoteLength(), 7 * 12) << "every switch off";
 
-    global.SetQuantiseOptions({1, 0, 1, 0, 0, 0});
+    global.Quantization().SetQuantiseOptions({1, 0, 1, 0, 0, 0});
     Track(1).Accompaniment().SetKind(0);
-    global.QuantizeTrack(Track(1));
+    global.Quantization().QuantizeTrack(Track(1));
     EXPECT_EQ(midi::NoteOnOf(Track(1).GetEvents()[1])->GetNoteLength(), 7 * 12) << "an accompaniment part";
 
     Track(1).Accompaniment().SetKind(-1);
-    global.QuantizeTrack(Track(1));
+    global.Quantization().QuantizeTrack(Track(1));
     EXPECT_EQ(midi::NoteOnOf(Track(1).GetEvents()[1])->GetNoteLength(), 95);
-    EXPECT_EQ(global.QuantizeList()[1].changed, 1);
+    EXPECT_EQ(global.Quantization().QuantizeList()[1].changed, 1);
 }
 
 TEST_F(GlobalTrackServices, QuantisingANoteBeyondTheGridLeavesTheTrackAsItWas) {
     AddNote(0, 7 * 12);
     AddNote(20 * 384, 7 * 12);
     const std::string before = nvtest::Describe(Track(1));
-    EXPECT_THROW(global.QuantizeTrack(Track(1)), std::invalid_argument);
+    EXPECT_THROW(global.Quantization().QuantizeTrack(Track(1)), std::invalid_argument);
     EXPECT_EQ(nvtest::Describe(Track(1)), before);
 }
 

@@ -31,8 +31,8 @@ public:
 class ListedNotes : public ::testing::Test {
 protected:
     void SetUp() override {
-        global.SetDocument(&document);
-        global.SetObserver(&observer);
+        global.Song().SetDocument(&document);
+        global.Links().SetObserver(&observer);
         document.SetObserver(&observer);
         nvtest::AddTrack(Song());
         for (int t = 1; t <= 2; ++t) {

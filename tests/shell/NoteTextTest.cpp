@@ -40,7 +40,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 class NoteText : public ::testing::Test {
 protected:
     void SetUp() override {
-        global.SetDocument(&document);
+        global.Song().SetDocument(&document);
         nvtest::AddTrack(Song());
         for (int channel = 0; channel < 2; ++channel)
             nvtest::AddTrack(Song()).AssignChannel(channel);
@@ -72,7 +72,8 @@ protected:
 
     std::string Export(const std::vector<int>& tracks) {
         const std::filesystem::path path = nvtest::TestFilePath(".txt");
-        const platform::Reported<int> result = global.ExportNoteText(QString::fromStdString(path.string()), tracks, 1.0f);
+        const platform::Reported<int> result =
+            ExportNoteText(global.Song().GetMusicScore(), QString::fromStdString(path.string()), tracks, 1.0f);
         EXPECT_EQ(result.value, 1);
         EXPECT_FALSE(result.box.has_value());
         return ReadBytes(path);
@@ -221,7 +222,7 @@ TEST_F(NoteText, AccidentalsAndOctavesPrefixAndFollowTheStep) {
 TEST_F(NoteText, AFileThatCannotBeWrittenIsReportedByName) {
     AddNotes(1, CMajorScale());
     const QString path = QString::fromStdString((nvtest::TestFilePath("") / "missing" / "notes.txt").string());
-    const platform::Reported<int> result = global.ExportNoteText(path, {1}, 1.0f);
+    const platform::Reported<int> result = ExportNoteText(global.Song().GetMusicScore(), path, {1}, 1.0f);
     EXPECT_EQ(result.value, 0);
     ASSERT_TRUE(result.box.has_value());
     EXPECT_TRUE(result.box->text.contains(path));
@@ -232,12 +233,12 @@ TEST(ReadTextFile, DecodesADoubleByteCharacterAcrossByte1023AndJoinsLineEnds) {
     bytes += "\xD2\xF4\xB9\xEC\r\n1 2 3\r\n";
     const std::filesystem::path path = nvtest::TestFilePath(".txt");
     std::ofstream(path, std::ios::binary) << bytes;
-    EXPECT_EQ(Global::ReadTextFile(QString::fromStdString(path.string())),
+    EXPECT_EQ(ReadTextFile(QString::fromStdString(path.string())),
               QString(1022, QLatin1Char('a')) + QStringLiteral("音轨\n1 2 3\n"));
 }
 
 TEST(ReadTextFile, AMissingFileGivesTheEmptyText) {
-    EXPECT_TRUE(Global::ReadTextFile(QString::fromStdString(nvtest::MakeBadPath(nvtest::BadPath::kMissing, ".txt").string()))
+    EXPECT_TRUE(ReadTextFile(QString::fromStdString(nvtest::MakeBadPath(nvtest::BadPath::kMissing, ".txt").string()))
                     .isEmpty());
 }
 

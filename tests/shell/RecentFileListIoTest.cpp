@@ -86,26 +86,26 @@ protected:
 // not exist and the list stays as it was; that is how a removal in the dialog
 // reaches the file.
 TEST_F(AddRecentFile, WritesTheListEachTime) {
-    m_global.RecentFiles() = RecentFileList();
+    m_global.Settings().RecentFiles() = RecentFileList();
     const QString song = MakeFile("song.jp");
-    m_global.SetCurrentFile(song);
-    m_global.AddRecentFile();
-    ASSERT_EQ(m_global.RecentFiles().Items().size(), 1u);
-    EXPECT_EQ(Loaded().Items(), m_global.RecentFiles().Items());
+    m_global.Song().SetCurrentFile(song);
+    m_global.Settings().AddRecentFile(m_global.Song().CurrentFile());
+    ASSERT_EQ(m_global.Settings().RecentFiles().Items().size(), 1u);
+    EXPECT_EQ(Loaded().Items(), m_global.Settings().RecentFiles().Items());
 
     const QString other = MakeFile("other.jp");
-    m_global.RecentFiles().AddFile(other);
-    m_global.SetCurrentFile(QStringLiteral("/no/such/new song.jp"));
-    m_global.AddRecentFile();
-    EXPECT_EQ(m_global.RecentFiles().Items().size(), 2u);
-    EXPECT_EQ(Loaded().Items(), m_global.RecentFiles().Items());
+    m_global.Settings().RecentFiles().AddFile(other);
+    m_global.Song().SetCurrentFile(QStringLiteral("/no/such/new song.jp"));
+    m_global.Settings().AddRecentFile(m_global.Song().CurrentFile());
+    EXPECT_EQ(m_global.Settings().RecentFiles().Items().size(), 2u);
+    EXPECT_EQ(Loaded().Items(), m_global.Settings().RecentFiles().Items());
 }
 
 TEST_F(AddRecentFile, WithoutSaveOnlyTheListChanges) {
-    m_global.RecentFiles() = RecentFileList();
-    m_global.SetCurrentFile(MakeFile("song.jp"));
-    m_global.AddRecentFileNoSave();
-    EXPECT_EQ(m_global.RecentFiles().Items().size(), 1u);
+    m_global.Settings().RecentFiles() = RecentFileList();
+    m_global.Song().SetCurrentFile(MakeFile("song.jp"));
+    m_global.Settings().AddRecentFileNoSave(m_global.Song().CurrentFile());
+    EXPECT_EQ(m_global.Settings().RecentFiles().Items().size(), 1u);
     EXPECT_FALSE(IsFileExist(GetRecentListPath()));
 }
 

@@ -28,9 +28,9 @@ protected:
     static constexpr int kQuantisedQuarter = 8 * 12 - 1;
 
     void SetUp() override {
-        global.SetDocument(&document);
+        global.Song().SetDocument(&document);
         document.SetObserver(&observer);
-        global.SetQuantiseOptions({1, 0, 1, 0, 0, 0});
+        global.Quantization().SetQuantiseOptions({1, 0, 1, 0, 0, 0});
         nvtest::AddTrack(song);
         for (int t = 1; t <= 2; ++t) {
             nvtest::AddTrack(song);
@@ -48,7 +48,7 @@ protected:
     CSongDocument document;
     CMusicScore& song = document.Song();
     nvtest::CEditObserver observer;
-    CScoreQuantizer quantizer{global, document};
+    CScoreQuantizer quantizer{global.Quantization(), document};
 };
 
 TEST_F(ScoreQuantizer, QuantisesTheChosenTracksAsOneStepAfterTheRefresh) {

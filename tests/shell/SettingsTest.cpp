@@ -25,7 +25,9 @@ class Settings : public ::testing::Test {
 protected:
     Global& global = Global::Instance();
 
-    std::filesystem::path SettingsFile() const { return GetSettingsPath(global.ProductVariant()).toStdString(); }
+    std::filesystem::path SettingsFile() const {
+        return GetSettingsPath(global.Settings().ProductVariant()).toStdString();
+    }
     // The settings file holding the lines under their sections.
     void StoreFile(const std::string& text) const {
         std::filesystem::create_directories(SettingsFile().parent_path());
@@ -40,8 +42,8 @@ protected:
         platform::CProfileFile profile(SettingsFile());
         profile.WriteInt(section, QString::fromLatin1(key), value);
         EXPECT_TRUE(profile.Save());
-        EXPECT_FALSE(global.LoadSettings().box.has_value());
-        return global.Settings();
+        EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+        return global.Settings().User();
     }
     QString AppFile(const char* relative) const { return GetAppDir() + QLatin1Char('/') + QString::fromUtf8(relative); }
 
@@ -66,8 +68,8 @@ TEST(SettingsPaths, FollowTheProductVariant) {
 
 TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
     std::filesystem::remove_all(GetAppDir().toStdString());
-    EXPECT_EQ(global.LoadSettings().value, 1);
-    const UserSettings& s = global.Settings();
+    EXPECT_EQ(global.Settings().LoadSettings().value, 1);
+    const UserSettings& s = global.Settings().User();
     EXPECT_EQ(s.projectDir, GetAppDir());
     EXPECT_EQ(s.styleFile, AppFile("styles/DefStyle.sy"));
     EXPECT_EQ(s.chordFile, AppFile("styles/DefChord.crd"));
@@ -81,8 +83,8 @@ TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
     EXPECT_EQ(s.velocityMode, 1);
     EXPECT_EQ(s.synthAudioDriver, 0) << "automatic";
     EXPECT_EQ(s.lookAheadCycles, 4);
-    const Global::VelocityTable expected = {100, 120, 100, 116, 96, 100, 100, 100, 100,
-                                            100, 100, 100, 100, 100, 100, 100, 100};
+    const CAppSettings::VelocityTable expected = {100, 120, 100, 116, 96,  100, 100, 100, 100,
+                                                  100, 100, 100, 100, 100, 100, 100, 100};
     EXPECT_EQ(s.velocityTable, expected);
     EXPECT_EQ(s.pagePlayLine, (UserSettings::LineStyle{0x008080FF, 4, 180}));
     EXPECT_EQ(s.inputLine.color, 0x000000E1u);
@@ -103,8 +105,8 @@ class StoredNumber : public Settings, public ::testing::WithParamInterface<Numbe
 TEST_P(StoredNumber, IsReadWithItsDefaultAndRange) {
     const NumberCase& c = GetParam();
     StoreFile(std::string("[GLOBAL_SETING]\r\n") + c.key + "=" + c.stored + "\r\n");
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    EXPECT_EQ(global.Settings().*c.field, c.expected);
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    EXPECT_EQ(global.Settings().User().*c.field, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,16 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Settings, LanguageDefaultsToTheSystemsAndAStoredOneStands) {
     const nvtest::CLocaleScope locale("zh_TW.UTF-8");
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    EXPECT_EQ(global.Settings().language, 1);
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    EXPECT_EQ(global.Settings().User().language, 1);
     EXPECT_EQ(LoadWith(kGlobal, "LANG_DATA", 2).language, 2);
 }
 
 TEST_F(Settings, EmptyTextsFallBackAsEachKeyDoes) {
     StoreFile("[PATH_SETTING]\r\nPROJECT_DIR=\r\nVUZOVEV_SCRIPT_FILE=\r\nWBSVER_TYPE=\r\nWBSCORE_DOM=\r\n"
               "STYLE_FILE=/songs/my.sy\r\n");
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    const UserSettings& s = global.Settings();
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    const UserSettings& s = global.Settings().User();
     EXPECT_EQ(s.projectDir, GetAppDir());
     EXPECT_TRUE(s.instrumentScriptFile.isEmpty()) << "an empty script name means no script";
     EXPECT_EQ(s.webVersionTag, QStringLiteral("snv1200x"));
@@ -150,9 +152,9 @@ TEST_F(Settings, EmptyTextsFallBackAsEachKeyDoes) {
 }
 
 TEST_F(Settings, VelocitiesAreSingleBytesKeptInTheMidiRange) {
-    UserSettings& s = global.Settings();
+    UserSettings& s = global.Settings().User();
     s.velocityTable[3] = 116;
-    global.SaveSettings();
+    global.Settings().SaveSettings();
     EXPECT_NE(FileText().find("BEAT_VELOCITY_3=7474\r\n"), std::string::npos);
 
     platform::CProfileFile profile(SettingsFile());
@@ -160,16 +162,16 @@ TEST_F(Settings, VelocitiesAreSingleBytesKeptInTheMidiRange) {
     profile.WriteByte(kVelocity, QStringLiteral("BEAT_VELOCITY_2"), 200);
     profile.WriteString(kVelocity, QStringLiteral("BEAT_VELOCITY_4"), QStringLiteral("7475"));
     ASSERT_TRUE(profile.Save());
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    EXPECT_EQ(global.Settings().velocityTable[1], 1) << "velocity 0 would make a note-off";
-    EXPECT_EQ(global.Settings().velocityTable[2], 127);
-    EXPECT_EQ(global.Settings().velocityTable[3], 116);
-    EXPECT_EQ(global.Settings().velocityTable[4], 96) << "a bad checksum gives the default";
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    EXPECT_EQ(global.Settings().User().velocityTable[1], 1) << "velocity 0 would make a note-off";
+    EXPECT_EQ(global.Settings().User().velocityTable[2], 127);
+    EXPECT_EQ(global.Settings().User().velocityTable[3], 116);
+    EXPECT_EQ(global.Settings().User().velocityTable[4], 96) << "a bad checksum gives the default";
 }
 
 TEST_F(Settings, FileWrittenReadsBackAndIsWrittenAgainByteForByte) {
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    UserSettings& s = global.Settings();
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    UserSettings& s = global.Settings().User();
     s.projectDir = QStringLiteral("/home/user/曲谱");
     s.language = 2;
     s.dialogColor = 0x00123456;
@@ -178,9 +180,9 @@ TEST_F(Settings, FileWrittenReadsBackAndIsWrittenAgainByteForByte) {
     s.velocityMode = 0;
     s.scoreType = 1;
     s.runCount = 18;
-    global.SetEditingView(Global::kPageView);
+    global.Work().SetEditingView(Global::kPageView);
     const UserSettings written = s;
-    global.SaveSettings();
+    global.Settings().SaveSettings();
     const std::string first = FileText();
     EXPECT_EQ(first.find("[PATH_SETTING]\r\nPROJECT_DIR="), 0U);
     EXPECT_NE(first.find("UCNT_DATA=1200000012\r\n"), std::string::npos);
@@ -191,13 +193,13 @@ TEST_F(Settings, FileWrittenReadsBackAndIsWrittenAgainByteForByte) {
               std::string::npos);
 
     s = UserSettings{};
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
     UserSettings expected = written;
     expected.startView = Global::kPageView; // the view shown was stored
-    EXPECT_EQ(global.Settings(), expected);
+    EXPECT_EQ(global.Settings().User(), expected);
 
     std::filesystem::remove(SettingsFile());
-    global.SaveSettings();
+    global.Settings().SaveSettings();
     EXPECT_EQ(FileText(), first);
 }
 
@@ -206,36 +208,36 @@ TEST_F(Settings, TheDefaultScriptIsReadAtStartAndACleanedScriptStaysGone) {
         << "[cubase parse file]\n[parser version 0001]\n[creators first name]A\n[creators last name]B\n"
            "[device manufacturer]Maker\n[device name]Keyboard\n[script name]KB\n[script version]1\n"
            "[g1]Pianos\n[p1, 1, 0, 0]Grand\n";
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    ASSERT_TRUE(global.InstrumentScript().IsLoaded());
-    EXPECT_EQ(global.InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("KB"));
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    ASSERT_TRUE(global.Settings().InstrumentScript().IsLoaded());
+    EXPECT_EQ(global.Settings().InstrumentScript().Header(ScriptHeader::ScriptName), QStringLiteral("KB"));
 
-    global.ClearPatchList();
-    EXPECT_TRUE(global.Settings().instrumentScriptFile.isEmpty());
-    global.SaveSettings();
-    EXPECT_EQ(global.ReadInstrumentScript(QStringLiteral("/nonexistent/script.txt")).value, 0);
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    EXPECT_FALSE(global.InstrumentScript().IsLoaded());
-    EXPECT_TRUE(global.Settings().instrumentScriptFile.isEmpty());
+    global.Settings().ClearPatchList();
+    EXPECT_TRUE(global.Settings().User().instrumentScriptFile.isEmpty());
+    global.Settings().SaveSettings();
+    EXPECT_EQ(global.Settings().ReadInstrumentScript(QStringLiteral("/nonexistent/script.txt")).value, 0);
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    EXPECT_FALSE(global.Settings().InstrumentScript().IsLoaded());
+    EXPECT_TRUE(global.Settings().User().instrumentScriptFile.isEmpty());
 }
 
 // A default script shorter than a header is read at start like any other.
 TEST_F(Settings, AShortDefaultScriptIsReadAtStart) {
     std::ofstream(AppFile("scripts/yamaha kb291.txt").toStdString()) << "[g1]Pianos\n[p1, 1, 0, 0]Grand\n";
-    const platform::Reported<int> loaded = global.LoadSettings();
+    const platform::Reported<int> loaded = global.Settings().LoadSettings();
     EXPECT_EQ(loaded.value, 1);
     EXPECT_FALSE(loaded.box.has_value());
-    EXPECT_TRUE(global.InstrumentScript().IsLoaded());
-    EXPECT_EQ(global.InstrumentScript().Patches().size(), 2u);
+    EXPECT_TRUE(global.Settings().InstrumentScript().IsLoaded());
+    EXPECT_EQ(global.Settings().InstrumentScript().Patches().size(), 2u);
 }
 
 TEST_F(Settings, OneKeyHoldsTheOpacityOfBothPlayLines) {
-    global.Settings().pagePlayLine.opacity = 90;
-    global.Settings().scrollPlayLine.opacity = 200;
-    global.SaveSettings();
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    EXPECT_EQ(global.Settings().pagePlayLine.opacity, 200);
-    EXPECT_EQ(global.Settings().scrollPlayLine.opacity, 200);
+    global.Settings().User().pagePlayLine.opacity = 90;
+    global.Settings().User().scrollPlayLine.opacity = 200;
+    global.Settings().SaveSettings();
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    EXPECT_EQ(global.Settings().User().pagePlayLine.opacity, 200);
+    EXPECT_EQ(global.Settings().User().scrollPlayLine.opacity, 200);
 }
 
 struct RunCountCase {
@@ -246,11 +248,11 @@ struct RunCountCase {
 class RunCounter : public Settings, public ::testing::WithParamInterface<RunCountCase> {};
 
 TEST_P(RunCounter, CountsTheRunAndRestartsOutOfRange) {
-    global.Settings().runCount = GetParam().before;
-    global.SaveSettingsOnExit();
-    global.Settings().runCount = 0;
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    EXPECT_EQ(global.Settings().runCount, GetParam().after);
+    global.Settings().User().runCount = GetParam().before;
+    global.Settings().SaveSettingsOnExit();
+    global.Settings().User().runCount = 0;
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    EXPECT_EQ(global.Settings().User().runCount, GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RunCounter,
@@ -259,27 +261,27 @@ INSTANTIATE_TEST_SUITE_P(Counts, RunCounter,
 
 TEST_F(Settings, AnUnwritableFolderLeavesTheSettingsInMemory) {
     std::filesystem::remove_all(SettingsFile().parent_path());
-    global.Settings().smartKey = 0;
-    global.SaveSettings();
+    global.Settings().User().smartKey = 0;
+    global.Settings().SaveSettings();
     EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
-    EXPECT_EQ(global.Settings().smartKey, 0);
+    EXPECT_EQ(global.Settings().User().smartKey, 0);
 }
 
 TEST_F(Settings, InitDefaultsResetsTheLayoutAndColoursOnly) {
     NotationLayout layout;
     layout.slurFlatness = 0.4f;
-    global.SetNotationLayout(layout);
-    global.Settings().dialogColor = 1;
-    global.Settings().smartKey = 0;
-    global.SetOlderFormWriteVersion(860);
+    global.Drawing().SetNotationLayout(layout);
+    global.Settings().User().dialogColor = 1;
+    global.Settings().User().smartKey = 0;
+    global.Song().SetOlderFormWriteVersion(860);
     global.InitDefaults();
-    EXPECT_EQ(global.GetNotationLayout(), NotationLayout{});
-    EXPECT_EQ(global.Settings().dialogColor, 0x00CDB9ADu);
-    EXPECT_EQ(global.SecondDialogColor(), 0x00F0F0F0u);
-    EXPECT_EQ(global.Settings().smartKey, 0);
-    EXPECT_EQ(global.OlderFormWriteVersion(), 0);
-    EXPECT_EQ(global.StylesFolder(), AppFile("styles/"));
-    EXPECT_EQ(global.GetQuantiseOptions(), (Global::QuantiseOptions{1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(global.Drawing().GetNotationLayout(), NotationLayout{});
+    EXPECT_EQ(global.Settings().User().dialogColor, 0x00CDB9ADu);
+    EXPECT_EQ(global.Settings().SecondDialogColor(), 0x00F0F0F0u);
+    EXPECT_EQ(global.Settings().User().smartKey, 0);
+    EXPECT_EQ(global.Song().OlderFormWriteVersion(), 0);
+    EXPECT_EQ(global.Settings().StylesFolder(), AppFile("styles/"));
+    EXPECT_EQ(global.Quantization().GetQuantiseOptions(), (CTrackQuantization::QuantiseOptions{1, 0, 1, 0, 0, 0}));
 }
 
 } // namespace
@@ -296,17 +298,17 @@ class ScoreTypeChoice : public Settings, public ::testing::WithParamInterface<Sc
 TEST_P(ScoreTypeChoice, IsStoredAtOnceAndOnlyNumberedNotationGroupsAllTracks) {
     const ScoreTypeCase& c = GetParam();
     CSongDocument document;
-    global.SetDocument(&document);
+    global.Song().SetDocument(&document);
     document.Groups().SetOneGroupFlag(0);
-    global.SetScoreType(c.type == 3 ? 1 : 3);
+    global.Settings().SetScoreType(c.type == 3 ? 1 : 3);
 
-    global.ApplyScoreType(c.type);
+    global.Settings().ApplyScoreType(c.type, global.Song().Document());
 
     EXPECT_EQ(document.Groups().GetOneGroupFlag(), c.oneGroupAfter);
-    global.SetScoreType(-1);
-    EXPECT_FALSE(global.LoadSettings().box.has_value());
-    EXPECT_EQ(global.ScoreType(), c.type);
-    global.SetDocument(nullptr);
+    global.Settings().SetScoreType(-1);
+    EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
+    EXPECT_EQ(global.Settings().ScoreType(), c.type);
+    global.Song().SetDocument(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ScoreTypeChoice,

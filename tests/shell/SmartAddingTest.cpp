@@ -26,43 +26,43 @@ namespace {
 using SmartAdding = nvtest::ListedNotes;
 
 TEST_F(SmartAdding, CtrlAppendsAPlainClickRestartsAnotherTrackResets) {
-    EXPECT_EQ(global.SelectNote(1, 0, false), 1);
-    EXPECT_EQ(global.SelectNote(1, 2, true), 2);
-    EXPECT_EQ(global.SelectNote(1, 4, true), 3);
-    EXPECT_EQ(global.SelectNote(1, 4, true), 4);  // listed again, as clicked
+    EXPECT_EQ(global.SelectedNotes().SelectNote(1, 0, false), 1);
+    EXPECT_EQ(global.SelectedNotes().SelectNote(1, 2, true), 2);
+    EXPECT_EQ(global.SelectedNotes().SelectNote(1, 4, true), 3);
+    EXPECT_EQ(global.SelectedNotes().SelectNote(1, 4, true), 4); // listed again, as clicked
     EXPECT_TRUE(Marked(1, 0) && Marked(1, 1) && Marked(1, 2));
 
     // a note of another track, Ctrl held: the only listed note
-    EXPECT_EQ(global.SelectNote(2, 6, true), 1);
-    EXPECT_EQ(global.SmartAddNoteList(), (std::vector<midi::NoteRef>{{2, 6}}));
+    EXPECT_EQ(global.SelectedNotes().SelectNote(2, 6, true), 1);
+    EXPECT_EQ(global.SelectedNotes().SmartAddNoteList(), (std::vector<midi::NoteRef>{{2, 6}}));
     EXPECT_TRUE(Marked(2, 3));
 
     // a plain click unmarks the listed notes and starts afresh
-    EXPECT_EQ(global.SelectNote(1, 2, false), 1);
+    EXPECT_EQ(global.SelectedNotes().SelectNote(1, 2, false), 1);
     EXPECT_FALSE(Marked(2, 3));
-    EXPECT_EQ(global.SmartAddNoteList(), (std::vector<midi::NoteRef>{{1, 2}}));
+    EXPECT_EQ(global.SelectedNotes().SmartAddNoteList(), (std::vector<midi::NoteRef>{{1, 2}}));
 
-    EXPECT_EQ(global.SelectNote(-1, 0, true), 0);
-    EXPECT_EQ(global.SmartAddNoteList().size(), 1U);
+    EXPECT_EQ(global.SelectedNotes().SelectNote(-1, 0, true), 0);
+    EXPECT_EQ(global.SelectedNotes().SmartAddNoteList().size(), 1U);
 }
 
 TEST_F(SmartAdding, ClearingUnmarksTheListOrElseTheCurrentTrack) {
-    global.SelectNote(2, 0, false);
-    global.SelectNote(2, 2, true);
+    global.SelectedNotes().SelectNote(2, 0, false);
+    global.SelectedNotes().SelectNote(2, 2, true);
     Note(1, 3)->SetSelected(1);
-    global.ClearSelectedNotes();
-    EXPECT_TRUE(global.SmartAddNoteList().empty());
+    global.SelectedNotes().ClearSelectedNotes();
+    EXPECT_TRUE(global.SelectedNotes().SmartAddNoteList().empty());
     EXPECT_FALSE(Marked(2, 0) || Marked(2, 1));
     EXPECT_TRUE(Marked(1, 3));  // the current track is left while notes were listed
 
-    global.ClearSelectedNotes();
+    global.SelectedNotes().ClearSelectedNotes();
     EXPECT_FALSE(Marked(1, 3));
 }
 
 TEST_F(SmartAdding, TheNoteRectFollowsTheRowKind) {
-    global.SelectNote(1, 2, false);
-    global.SelectNote(1, 99, true);  // no such event
-    global.SelectNote(1, 1, true);   // a note-off
+    global.SelectedNotes().SelectNote(1, 2, false);
+    global.SelectedNotes().SelectNote(1, 99, true); // no such event
+    global.SelectedNotes().SelectNote(1, 1, true);  // a note-off
     struct Case {
         std::int32_t rowKind;
         int index;
@@ -79,8 +79,8 @@ TEST_F(SmartAdding, TheNoteRectFollowsTheRowKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row kind " << c.rowKind << ", index " << c.index);
-        global.SetRowPart(c.rowKind);
-        EXPECT_EQ(global.GetNoteRect(c.index), c.rect);
+        global.Work().SetRowPart(c.rowKind);
+        EXPECT_EQ(global.SelectedNotes().GetNoteRect(c.index), c.rect);
     }
 }
 
@@ -110,14 +110,14 @@ TEST_F(SmartAdding, PlacesAGlyphByItsPlacementAndOffsets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placement);
         entry.placement = c.placement;
-        EXPECT_EQ(Global::PlaceAtNote(note, entry), (platform::Rect{c.x, c.y, c.x + cx, c.y + cy}));
+        EXPECT_EQ(PlaceAtNote(note, entry), (platform::Rect{c.x, c.y, c.x + cx, c.y + cy}));
     }
 }
 
 class SmartAddingEntries : public SmartAdding {
 protected:
     // Labels placed on the page, where their bounds are kept as given.
-    Global::SymbolMaker Labels(int& made) {
+    CSmartAdding::SymbolMaker Labels(int& made) {
         return [&made]() -> std::unique_ptr<CSymbolBase> {
             ++made;
             return std::make_unique<CLabelCtrl>(kOnPage, kNumberedRows);
@@ -127,16 +127,16 @@ protected:
 };
 
 TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneStep) {
-    global.SetRowPart(Global::kNumberedRow);
-    global.SelectNote(2, 0, false);
-    global.SelectNote(2, 2, true);
-    global.SelectNote(2, 4, true);
+    global.Work().SetRowPart(Global::kNumberedRow);
+    global.SelectedNotes().SelectNote(2, 0, false);
+    global.SelectedNotes().SelectNote(2, 2, true);
+    global.SelectedNotes().SelectNote(2, 4, true);
     const midi::CMidiTrack* before = Song().GetTrack(2);
     SymbolEntry entry;
     entry.type = kEntryGlyph;
     entry.code = 'W';
     int made = 0;
-    EXPECT_EQ(global.AddAtSelectedNotes(entry, Labels(made)), 3);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, Labels(made)), 3);
 
     EXPECT_NE(Song().GetTrack(2), before);  // taken for editing: the undo step keeps the old one
     ASSERT_EQ(SymbolCount(2), 3U);
@@ -152,7 +152,7 @@ TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneSte
         EXPECT_EQ(symbol.GetSelected(), 1);
         EXPECT_EQ(symbol.GetTrackIndex(), 2);
         corners.emplace_back(symbol.GetBounds(nullptr).left, symbol.GetBounds(nullptr).top);
-        const platform::Rect placed = Global::PlaceAtNote({100 * k, 50, 100 * k + 10, 62}, entry);
+        const platform::Rect placed = PlaceAtNote({100 * k, 50, 100 * k + 10, 62}, entry);
         expected.emplace_back(placed.left, placed.top);
     }
     const auto byX = [](QPoint a, QPoint b) { return a.x() < b.x(); };
@@ -161,18 +161,18 @@ TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneSte
     document.Undo().Undo(Song(), 1);
     EXPECT_EQ(SymbolCount(2), 0U);
     // the list stays for the next entry
-    EXPECT_EQ(global.SmartAddNoteList().size(), 3U);
+    EXPECT_EQ(global.SelectedNotes().SmartAddNoteList().size(), 3U);
 }
 
 TEST_F(SmartAddingEntries, ANoteNoLongerThereIsPassedOver) {
-    global.SelectNote(1, 0, false);
-    global.SelectNote(1, 99, true);
-    global.SelectNote(1, 3, true);  // a note-off
-    global.SelectNote(1, 6, true);
+    global.SelectedNotes().SelectNote(1, 0, false);
+    global.SelectedNotes().SelectNote(1, 99, true);
+    global.SelectedNotes().SelectNote(1, 3, true); // a note-off
+    global.SelectedNotes().SelectNote(1, 6, true);
     SymbolEntry entry;
     entry.type = kEntryText;
     int made = 0;
-    EXPECT_EQ(global.AddAtSelectedNotes(entry, Labels(made)), 2);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, Labels(made)), 2);
     EXPECT_EQ(made, 2);
     EXPECT_EQ(SymbolCount(1), 2U);
 }
@@ -181,13 +181,13 @@ TEST_F(SmartAddingEntries, NothingIsAddedOrRecordedWithoutASymbol) {
     SymbolEntry entry;
     int made = 0;
     // no listed note
-    EXPECT_EQ(global.AddAtSelectedNotes(entry, Labels(made)), 0);
-    global.SelectNote(1, 0, false);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, Labels(made)), 0);
+    global.SelectedNotes().SelectNote(1, 0, false);
     // the maker gives nothing
-    EXPECT_EQ(global.AddAtSelectedNotes(entry, [] { return std::unique_ptr<CSymbolBase>(); }), 0);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, [] { return std::unique_ptr<CSymbolBase>(); }), 0);
     // a bar line is no entry for the notes
     entry.type = kEntryBarLine;
-    EXPECT_EQ(global.AddAtSelectedNotes(entry, Labels(made)), 0);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, Labels(made)), 0);
     EXPECT_EQ(made, 0);
     EXPECT_EQ(observer.edits, 0);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
@@ -200,10 +200,10 @@ protected:
     void SetUp() override {
         SmartAddingEntries::SetUp();
         Note(2, 1)->SetStaffRect({100, 190, 112, 200});
-        global.SetRowPart(Global::kStaffRow);
+        global.Work().SetRowPart(Global::kStaffRow);
     }
     // Shapes placed on the page, where their bounds are kept as given.
-    static Global::SymbolMaker Shapes(std::int32_t code) {
+    static CSmartAdding::SymbolMaker Shapes(std::int32_t code) {
         return [code]() -> std::unique_ptr<CSymbolBase> {
             auto shape = std::make_unique<CGraphCtrls>(kOnPage, kStaffRows);
             shape->SetCatalogueCode(code);
@@ -228,10 +228,10 @@ protected:
 };
 
 TEST_F(SmartAddingSpans, ASlurBetweenTwoStaffNotesBendsWithTheirSlope) {
-    global.SelectNote(2, 0, false);
-    global.SelectNote(2, 2, true);
+    global.SelectedNotes().SelectNote(2, 0, false);
+    global.SelectedNotes().SelectNote(2, 2, true);
     const midi::CMidiTrack* before = Song().GetTrack(2);
-    ASSERT_TRUE(global.AddSpanningSymbol(Entry(53), Shapes(53), 0, 1));
+    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(Entry(53), Shapes(53), 0, 1));
 
     // from the left note's corner to the right note's centre (106), above the
     // higher note: bottom 190 - 5, the height 0.6 x twice the slur height;
@@ -267,11 +267,11 @@ TEST_F(SmartAddingSpans, TheShapeOfTheSpanFollowsTheEntryAndTheRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        global.ClearSelectedNotes();
-        global.SetRowPart(c.numbered ? Global::kNumberedRow : Global::kStaffRow);
-        global.SelectNote(2, c.clickedRightToLeft ? 2 : 0, false);
-        global.SelectNote(2, c.clickedRightToLeft ? 0 : 2, true);
-        ASSERT_TRUE(global.AddSpanningSymbol(c.entry, Shapes(c.entry.code), 0, 1));
+        global.SelectedNotes().ClearSelectedNotes();
+        global.Work().SetRowPart(c.numbered ? Global::kNumberedRow : Global::kStaffRow);
+        global.SelectedNotes().SelectNote(2, c.clickedRightToLeft ? 2 : 0, false);
+        global.SelectedNotes().SelectNote(2, c.clickedRightToLeft ? 0 : 2, true);
+        ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(c.entry, Shapes(c.entry.code), 0, 1));
         ASSERT_EQ(SymbolCount(2), 1U);
         EXPECT_EQ(Shape(2, 0).GetBounds(nullptr), c.expected);
         EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), c.slope);
@@ -280,10 +280,10 @@ TEST_F(SmartAddingSpans, TheShapeOfTheSpanFollowsTheEntryAndTheRows) {
 }
 
 TEST_F(SmartAddingSpans, ARightEndLeftOfTheStartTurnsTheSpanAndItsSlope) {
-    global.SelectNote(2, 0, false);
-    global.SelectNote(2, 2, true);
+    global.SelectedNotes().SelectNote(2, 0, false);
+    global.SelectedNotes().SelectNote(2, 2, true);
     // moved 200 pixels right, the left end lies past the right note's centre
-    ASSERT_TRUE(global.AddSpanningSymbol(Entry(54, 0, 200), Shapes(53), 0, 1));
+    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(Entry(54, 0, 200), Shapes(53), 0, 1));
     const platform::Rect bounds = Shape(2, 0).GetBounds(nullptr);
     EXPECT_EQ(bounds.left, 106);
     EXPECT_EQ(bounds.right, 200);
@@ -291,27 +291,28 @@ TEST_F(SmartAddingSpans, ARightEndLeftOfTheStartTurnsTheSpanAndItsSlope) {
 }
 
 TEST_F(SmartAddingSpans, AGraphEntryAtTheListedNotesSpansTheFirstAndTheLast) {
-    global.SelectNote(2, 0, false);
-    global.SelectNote(2, 4, true);
-    global.SelectNote(2, 2, true);
-    EXPECT_EQ(global.AddAtSelectedNotes(Entry(54), Shapes(54)), 1);
+    global.SelectedNotes().SelectNote(2, 0, false);
+    global.SelectedNotes().SelectNote(2, 4, true);
+    global.SelectedNotes().SelectNote(2, 2, true);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(Entry(54), Shapes(54)), 1);
     ASSERT_EQ(SymbolCount(2), 1U);
     // from note 0 to note 1, the last listed
     EXPECT_EQ(Shape(2, 0).GetBounds(nullptr).right, 106);
 }
 
 TEST_F(SmartAddingSpans, NothingIsAddedForIndicesOutsideTheListOrAGoneNote) {
-    global.SelectNote(2, 0, false);
-    global.SelectNote(2, 99, true);
-    EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), Shapes(53), 0, 2));
-    EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), Shapes(53), -1, 0));
-    EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), Shapes(53), 0, 1));
+    global.SelectedNotes().SelectNote(2, 0, false);
+    global.SelectedNotes().SelectNote(2, 99, true);
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(Entry(53), Shapes(53), 0, 2));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(Entry(53), Shapes(53), -1, 0));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(Entry(53), Shapes(53), 0, 1));
     {
         CSongEdit edit = document.Edit();
-        EXPECT_FALSE(global.AddSpanningSymbolQuietly(edit, Entry(53), Shapes(53), 0, 1));
+        EXPECT_FALSE(global.SmartAdding().AddSpanningSymbolQuietly(edit, Entry(53), Shapes(53), 0, 1));
         edit.Commit();
     }
-    EXPECT_FALSE(global.AddSpanningSymbol(Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(
+        Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
     EXPECT_EQ(SymbolCount(2), 0U);
     EXPECT_EQ(observer.edits, 0);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
@@ -320,10 +321,10 @@ TEST_F(SmartAddingSpans, NothingIsAddedForIndicesOutsideTheListOrAGoneNote) {
 // An importer adds its spans inside its own edit: no step of their own, the
 // symbols unselected, the one step and refresh the import's.
 TEST_F(SmartAddingSpans, TheQuietPathAddsInsideTheCallersEditUnselected) {
-    global.SelectNote(2, 0, false);
-    global.SelectNote(2, 2, true);
+    global.SelectedNotes().SelectNote(2, 0, false);
+    global.SelectedNotes().SelectNote(2, 2, true);
     CSongEdit edit = document.Edit();
-    ASSERT_TRUE(global.AddSpanningSymbolQuietly(edit, Entry(53), Shapes(53), 0, 1));
+    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbolQuietly(edit, Entry(53), Shapes(53), 0, 1));
     ASSERT_EQ(SymbolCount(2), 1U);
     EXPECT_EQ(Shape(2, 0).GetSelected(), 0);
     EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), 10);
@@ -366,13 +367,13 @@ TEST(SlurSlope, TheSlurFollowsTheSlopeOfItsNotes) {
         slur.SetCatalogueCode(c.style);
         slur.SetRightEndOffset(77);
         platform::Rect rect = start;
-        Global::FitSlurToSlope(slur, rect, c.slope);
+        FitSlurToSlope(slur, rect, c.slope);
         EXPECT_EQ(rect, c.rect);
         EXPECT_EQ(slur.GetRightEndOffset(), c.storedSlope);
     }
     CLabelCtrl label;
     platform::Rect rect = start;
-    Global::FitSlurToSlope(label, rect, 10);
+    FitSlurToSlope(label, rect, 10);
     EXPECT_EQ(rect, start);
 }
 

@@ -11,7 +11,7 @@ namespace nvtest {
 
 // The open document of the application state; a test without one is wrong.
 inline CSongDocument& OpenDocument() {
-    CSongDocument* document = Global::Instance().Document();
+    CSongDocument* document = Global::Instance().Song().Document();
     if (document == nullptr)
         throw std::logic_error("the test opened no document");
     return *document;

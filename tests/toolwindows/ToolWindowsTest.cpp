@@ -76,7 +76,7 @@ TEST_F(ToolWindows, ApplyingTheTextsAgainTakesTheDialogColour) {
     nvtest::CGlobalStateGuard guard;
     CreateAll();
     m_tools.ShowWindow(Id::kTransportPanel, true);
-    Global::Instance().Settings().dialogColor = 0x00305070;
+    Global::Instance().Settings().User().dialogColor = 0x00305070;
     m_tools.ApplyTexts();
     for (Id id : AllIds())
         EXPECT_EQ(m_tools.Get(id)->palette().color(QPalette::Window), ColorFromColorRef(0x00305070)) << int(id);
@@ -268,8 +268,8 @@ protected:
             child->resize(300, 200);
             child->show();
         }
-        Global::Instance().SetDocument(&m_host.document);
-        Global::Instance().SetObserver(&m_host);
+        Global::Instance().Song().SetDocument(&m_host.document);
+        Global::Instance().Links().SetObserver(&m_host);
     }
     // The tool windows are made here, after a fixture's makers are set.
     void SetUp() override {
@@ -281,7 +281,7 @@ protected:
 
     QMdiSubWindow* AddChild() { return m_area->addSubWindow(new QWidget); }
 
-    void SetWorkMode(std::int32_t mode) { Global::Instance().SetWorkMode(mode); }
+    void SetWorkMode(std::int32_t mode) { Global::Instance().Work().SetWorkMode(mode); }
 
     nvtest::CGlobalStateGuard m_guard;
     CDocumentOwner m_host;
@@ -298,7 +298,8 @@ protected:
                                *m_area,
                                {m_tracks, m_scroll, m_page},
                                m_tools,
-                               {[this] { return m_documentOpen; }, [this] { ++m_refreshes; }}};
+                               {[this] { return m_documentOpen; }, [this] { ++m_refreshes; }},
+                               Global::Instance()};
 };
 
 TEST_F(WindowCommands, ShowCommandsShowTheirWindow) {
@@ -329,23 +330,23 @@ TEST_F(WindowCommands, ShowCommandsShowTheirWindow) {
 }
 
 TEST_F(WindowCommands, TheMidiKeyboardCommandMakesTheKeyboardOpenAtStart) {
-    Global::Instance().Settings().midiKeyboard = 0;
+    Global::Instance().Settings().User().midiKeyboard = 0;
     m_commands.OnMidiKeyboard();
-    EXPECT_EQ(Global::Instance().Settings().midiKeyboard, 1);
+    EXPECT_EQ(Global::Instance().Settings().User().midiKeyboard, 1);
     EXPECT_TRUE(m_tools.Get(Id::kMidiKeyboard)->ShownFlag());
 }
 
 TEST_F(WindowCommands, ViewCommandsDoNothingWithoutADocument) {
     m_documentOpen = false;
-    Global::Instance().SetEditingView(Global::kScrollView);
+    Global::Instance().Work().SetEditingView(Global::kScrollView);
     SetWorkMode(Global::kWorkLyrics);
     m_shownViews.clear();
     m_area->setActiveSubWindow(m_page);
     m_commands.OnPageView();
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kScrollView);
     m_commands.OnScrollView();
     m_commands.OnTrackView();
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kScrollView);
     EXPECT_TRUE(m_shownViews.empty());
     EXPECT_EQ(m_refreshes, 0);
     EXPECT_EQ(m_area->activeSubWindow(), m_page);
@@ -366,12 +367,12 @@ TEST_F(WindowCommands, ScoreViewCommandsSwitchTheViewAndShowTheLyricWindowInLyri
         {&CWindowCommands::OnScrollView, Global::kScrollView, Global::kWorkLyrics, true},
     };
     for (const Case& c : cases) {
-        Global::Instance().SetEditingView(c.view == Global::kPageView ? Global::kScrollView : Global::kPageView);
+        Global::Instance().Work().SetEditingView(c.view == Global::kPageView ? Global::kScrollView : Global::kPageView);
         SetWorkMode(c.mode);
         m_shownViews.clear();
         m_refreshes = 0;
         (m_commands.*c.command)();
-        EXPECT_EQ(Global::Instance().GetEditingView(), c.view);
+        EXPECT_EQ(Global::Instance().Work().GetEditingView(), c.view);
         EXPECT_EQ(m_shownViews, std::vector<int>{c.view});
         EXPECT_EQ(m_refreshes, 1);
         EXPECT_EQ(m_tools.Get(Id::kLyricWriting)->isVisible(), c.lyricWindow) << c.view << " " << c.mode;
@@ -390,7 +391,7 @@ TEST_F(WindowCommands, TrackViewShowsTheTracksWindowAndRefreshesOnlyWhenAddingSy
         {Global::kWorkSymbols, 1, true},
         {Global::kWorkLyrics, 0, false},
     };
-    Global::Instance().SetEditingView(Global::kPageView);
+    Global::Instance().Work().SetEditingView(Global::kPageView);
     m_shownViews.clear();
     for (const Case& c : cases) {
         SetWorkMode(c.mode);
@@ -403,7 +404,7 @@ TEST_F(WindowCommands, TrackViewShowsTheTracksWindowAndRefreshesOnlyWhenAddingSy
         EXPECT_EQ(m_area->activeSubWindow(), m_tracks);
         EXPECT_EQ(m_refreshes, c.refreshes) << c.mode;
         EXPECT_EQ(m_tools.Get(Id::kLyricWriting)->isVisible(), c.lyricWindow) << c.mode;
-        EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView) << "the editing view stays";
+        EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView) << "the editing view stays";
     }
     EXPECT_TRUE(m_shownViews.empty());
 }
@@ -500,7 +501,7 @@ TEST_F(WindowCommands, TheTracksPanelTakesTheLeftAndTheActiveViewTheRest) {
     const int width = m_area->viewport()->width();
     const int height = m_area->viewport()->height();
     for (const Case& c : cases) {
-        Global::Instance().SetEditingView(c.view);
+        Global::Instance().Work().SetEditingView(c.view);
         QMdiSubWindow* active = c.view == Global::kScrollView ? m_scroll : m_page;
         QMdiSubWindow* other = c.view == Global::kScrollView ? m_page : m_scroll;
         other->show();
@@ -615,7 +616,7 @@ TEST_F(PatternPanels, OpenAtTheCursorTick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tick += 960;
-        Global::Instance().SetCursorTick(tick);
+        Global::Instance().Work().SetCursorTick(tick);
         for (Id id : {Id::kChordSelect, Id::kDrumSelect}) {
             m_tools.ShowWindow(id, false);
             Panel(id).position = -1;
@@ -630,7 +631,7 @@ TEST_F(PatternPanels, OpenAtTheCursorTick) {
 // An ordinary track hides both panels without moving them.
 TEST_F(PatternPanels, AnOrdinaryTrackLeavesThePanelsWhereTheyWere) {
     SelectTrack(-1);
-    Global::Instance().SetCursorTick(1920);
+    Global::Instance().Work().SetCursorTick(1920);
     m_commands.UpdateAccompanimentDialogs();
     EXPECT_EQ(Panel(Id::kChordSelect).position, -1);
     EXPECT_EQ(Panel(Id::kDrumSelect).position, -1);

@@ -59,8 +59,8 @@ class TransportPanel : public ::testing::Test {
 protected:
     TransportPanel() {
         Global& global = Global::Instance();
-        global.SetDocument(&m_document);
-        global.SetTransport(&m_transport);
+        global.Song().SetDocument(&m_document);
+        global.Links().SetTransport(&m_transport);
         CMusicScore& song = m_document.Song();
         nvtest::AddTrack(song);
         midi::CMidiTrack& melody = nvtest::AddTrack(song);
@@ -75,7 +75,9 @@ protected:
     QAbstractButton* Button(int id) const { return m_panel.findChild<QAbstractButton*>(QString::number(id)); }
     int Edit(int id) const { return m_panel.findChild<QLineEdit*>(QString::number(id))->text().toInt(); }
     const midi::LoopSettings& Loop() const { return m_output.engine.GetLoop(); }
-    void SetLoop(const midi::LoopSettings& loop) { ApplyLoop(m_output.engine, loop); }
+    void SetLoop(const midi::LoopSettings& loop) {
+        ApplyLoop(m_output.engine, Global::Instance().Work().ViewState(), loop);
+    }
 
     nvtest::CGlobalStateGuard m_guard;
     nvtest::CScriptedMessageBoxes m_boxes;
@@ -85,7 +87,8 @@ protected:
     nvtest::CLoopbackEngine m_output;
     QMainWindow m_frame;
     int m_loopChanges = 0;
-    CTransportPanelDlg m_panel{PanelTemplate(), m_frame, m_output.engine, [this] { ++m_loopChanges; }};
+    CTransportPanelDlg m_panel{PanelTemplate(), m_frame, Global::Instance(), m_output.engine,
+                               [this] { ++m_loopChanges; }};
 };
 
 TEST_F(TransportPanel, SetBeginAndSetEndTakeTheCursorHeldToTheSongAndKeepTheRangeInOrder) {
@@ -110,13 +113,13 @@ TEST_F(TransportPanel, SetBeginAndSetEndTakeTheCursorHeldToTheSongAndKeepTheRang
         SCOPED_TRACE(c.name);
         SetLoop({true, false, c.loopStart, c.loopEnd});
         Button(CTransportPanelDlg::kLoopAll)->click();
-        Global::Instance().SetCursorTick(c.cursor);
+        Global::Instance().Work().SetCursorTick(c.cursor);
         Button(c.button)->click();
         EXPECT_EQ(Loop().startTick, c.start);
         EXPECT_EQ(Loop().endTick, c.end);
         EXPECT_TRUE(Loop().rangeOnly);
         EXPECT_TRUE(Loop().on) << "the panel's buttons leave loop on as it was";
-        EXPECT_EQ(Global::Instance().CursorTick(), c.cursorAfter);
+        EXPECT_EQ(Global::Instance().Work().CursorTick(), c.cursorAfter);
         EXPECT_TRUE(Button(CTransportPanelDlg::kLoopPartly)->isChecked());
         EXPECT_EQ(m_panel.LoopChoice(), 1);
         // The fields show the range as 1-based bars and beats.
@@ -124,7 +127,7 @@ TEST_F(TransportPanel, SetBeginAndSetEndTakeTheCursorHeldToTheSongAndKeepTheRang
         EXPECT_EQ(Edit(3344), c.start % kBar / kBeat + 1);
         EXPECT_EQ(Edit(3345), c.end / kBar + 1);
         EXPECT_EQ(Edit(3346), c.end % kBar / kBeat + 1);
-        const ScoreViewState& view = Global::Instance().ViewState();
+        const ScoreViewState& view = Global::Instance().Work().ViewState();
         EXPECT_TRUE(view.loopSecond);
         EXPECT_EQ(view.loopStart, c.start);
         EXPECT_EQ(view.loopEnd, c.end);
@@ -180,7 +183,7 @@ TEST_F(TransportPanel, TypingANumberMovesNothingUntilTheChoiceReadsIt) {
     EXPECT_EQ(m_panel.StartBar(), 1);
     EXPECT_FALSE(Loop().rangeOnly) << "Loop All leaves the loop range";
     EXPECT_EQ(Loop().startTick, kBar);
-    EXPECT_FALSE(Global::Instance().ViewState().loopSecond);
+    EXPECT_FALSE(Global::Instance().Work().ViewState().loopSecond);
     Button(CTransportPanelDlg::kLoopPartly)->click();
     EXPECT_TRUE(Loop().rangeOnly);
 }
@@ -204,7 +207,7 @@ TEST_F(TransportPanel, TheLoopCheckBoxFollowsThePlayerAndSetsIt) {
 
     check->click();
     EXPECT_FALSE(Loop().on);
-    EXPECT_FALSE(Global::Instance().ViewState().loopPlay);
+    EXPECT_FALSE(Global::Instance().Work().ViewState().loopPlay);
     EXPECT_EQ(Loop().startTick, kBar + kBeat) << "the range stays";
     EXPECT_EQ(m_loopChanges, 1);
 

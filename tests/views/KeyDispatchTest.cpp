@@ -43,13 +43,13 @@ using Strings = std::vector<std::string>;
 class KeyDispatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        global.SetDocument(&document);
-        global.SetTransport(&transport);
+        global.Song().SetDocument(&document);
+        global.Links().SetTransport(&transport);
         nvtest::AddTrack(document.Song());
         nvtest::AddTrack(document.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
         document.Song().SetCurrentTrack(1);
         document.Song().GetMeasureInfo().UpdateMeasureCount(1, 4);
-        CScoreViewPeers& peers = global.Peers();
+        CScoreViewPeers& peers = global.Links().Peers();
         peers.noteEntry = &recorded;
         peers.noteInputWindows = &recorded;
         peers.scoreKeys = &recorded;
@@ -58,13 +58,13 @@ protected:
         peers.keyTools = &keys;
     }
     void TearDown() override {
-        global.Peers() = {};
-        global.SetTransport(nullptr);
+        global.Links().Peers() = {};
+        global.Links().SetTransport(nullptr);
     }
 
     // The calls one key in a work mode gives.
     Strings Press(int mode, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
-        global.StoreWorkMode(mode);
+        global.Work().StoreWorkMode(mode);
         recorded.calls.clear();
         transport.calls.clear();
         global.OnKeyDown(key, modifiers, repeat);
@@ -123,28 +123,28 @@ TEST_F(KeyDispatch, KeysReachTheCommandsOfTheirMode) {
 }
 
 TEST_F(KeyDispatch, NoteInputKeysSetTheInputState) {
-    global.SetInputDuration(3);
-    global.SetInputDurationModifier(1);
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(1);
     Press(Global::kWorkNoteInput, Qt::Key_5, Qt::KeypadModifier);
-    EXPECT_EQ(global.InputDuration(), 5) << "keypad 5 with a dot: the dotted half";
-    EXPECT_EQ(global.InputDurationModifier(), 0);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 5) << "keypad 5 with a dot: the dotted half";
+    EXPECT_EQ(global.NoteInput().InputDurationModifier(), 0);
     Press(Global::kWorkNoteInput, Qt::Key_5, Qt::KeypadModifier);
-    EXPECT_EQ(global.InputDuration(), 4);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 4);
     EXPECT_EQ(Press(Global::kWorkNoteInput, Qt::Key_5), Strings{}) << "the main keyboard's 5 is no duration";
-    EXPECT_EQ(global.InputDuration(), 4);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 4);
     Press(Global::kWorkNoteInput, Qt::Key_T);
-    EXPECT_EQ(global.InputDuration(), 2);
+    EXPECT_EQ(global.NoteInput().InputDuration(), 2);
 
-    global.SetTripletInput(0);
+    global.NoteInput().SetTripletInput(0);
     Press(Global::kWorkNoteInput, Qt::Key_S);
-    EXPECT_EQ(global.GetTripletInput(), 1);
+    EXPECT_EQ(global.NoteInput().GetTripletInput(), 1);
     Press(Global::kWorkNoteInput, Qt::Key_S);
-    EXPECT_EQ(global.GetTripletInput(), 0);
-    global.SetChordEntry(0);
+    EXPECT_EQ(global.NoteInput().GetTripletInput(), 0);
+    global.NoteInput().SetChordEntry(0);
     Press(Global::kWorkNoteInput, Qt::Key_BracketLeft);
-    EXPECT_EQ(global.ChordEntry(), 1);
+    EXPECT_EQ(global.NoteInput().ChordEntry(), 1);
     Press(Global::kWorkNoteInput, Qt::Key_Z);
-    EXPECT_EQ(global.ChordEntry(), 0);
+    EXPECT_EQ(global.NoteInput().ChordEntry(), 0);
 
     // Dots and accidentals, each key again taking its own choice off.
     struct Toggle {
@@ -153,8 +153,8 @@ TEST_F(KeyDispatch, NoteInputKeysSetTheInputState) {
         int dots;
         int accidental;
     };
-    global.SetInputDurationModifier(0);
-    global.SetInputAccidental(Global::kInputNatural);
+    global.NoteInput().SetInputDurationModifier(0);
+    global.NoteInput().SetInputAccidental(Global::kInputNatural);
     const Toggle toggles[] = {
         {Qt::Key_Period, Qt::NoModifier, 1, Global::kInputNatural},
         {Qt::Key_Semicolon, Qt::NoModifier, 2, Global::kInputNatural},
@@ -167,25 +167,25 @@ TEST_F(KeyDispatch, NoteInputKeysSetTheInputState) {
     };
     for (const Toggle& t : toggles) {
         Press(Global::kWorkNoteInput, t.key, t.modifiers);
-        EXPECT_EQ(global.InputDurationModifier(), t.dots) << t.key;
-        EXPECT_EQ(global.InputAccidental(), t.accidental) << t.key;
+        EXPECT_EQ(global.NoteInput().InputDurationModifier(), t.dots) << t.key;
+        EXPECT_EQ(global.NoteInput().InputAccidental(), t.accidental) << t.key;
     }
 }
 
 TEST_F(KeyDispatch, SpaceAndBackspaceStepTheCursorByTheInputDuration) {
-    global.SetInputDuration(3);
-    global.SetInputDurationModifier(0);
-    global.SetCursorTick(0);
+    global.NoteInput().SetInputDuration(3);
+    global.NoteInput().SetInputDurationModifier(0);
+    global.Work().SetCursorTick(0);
     Press(Global::kWorkNoteInput, Qt::Key_Space);
-    EXPECT_EQ(global.CursorTick(), 96);
+    EXPECT_EQ(global.Work().CursorTick(), 96);
     // Chord entry from the MIDI keyboard keeps the cursor, but not against Space.
-    global.SetNoteInputMode(2);
-    global.SetChordEntry(1);
+    global.Settings().SetNoteInputMode(2);
+    global.NoteInput().SetChordEntry(1);
     Press(Global::kWorkNoteInput, Qt::Key_Space);
-    EXPECT_EQ(global.CursorTick(), 192);
-    global.SetChordEntry(0);
+    EXPECT_EQ(global.Work().CursorTick(), 192);
+    global.NoteInput().SetChordEntry(0);
     Press(Global::kWorkNoteInput, Qt::Key_Backspace);
-    EXPECT_EQ(global.CursorTick(), 96);
+    EXPECT_EQ(global.Work().CursorTick(), 96);
 }
 
 TEST_F(KeyDispatch, SymbolKeysAddTheChosenSymbolToSelectedNotes) {
@@ -194,11 +194,11 @@ TEST_F(KeyDispatch, SymbolKeysAddTheChosenSymbolToSelectedNotes) {
     // No selected note: the palette sees the key, nothing is added.
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)"}));
 
-    ScoreViewState& view = global.ViewState();
+    ScoreViewState& view = global.Work().ViewState();
     view.selectionStart = 0;
     view.selectionEnd = 96;
     view.selectionTrack = 1;
-    ASSERT_EQ(global.CollectSelectedNotes(), 1);
+    ASSERT_EQ(global.SelectedNotes().CollectSelectedNotes(), 1);
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_A), (Strings{"HandleKey(65)", "AddChosenToNotes()"}));
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_Space), (Strings{"HandleKey(32)", "AddChosenToNotes()"}));
     EXPECT_EQ(Press(Global::kWorkSymbols, Qt::Key_B), (Strings{"HandleKey(66)"})) << "not the entry's key";

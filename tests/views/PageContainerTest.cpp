@@ -79,8 +79,8 @@ TEST(PageContainerLayout, AClickOnTheGreyAreaLandsInThePage) {
 class PageView : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_global.SetDocument(&m_document);
-        m_global.SetPageZoom(1.0f);
+        m_global.Song().SetDocument(&m_document);
+        m_global.Pages().SetPageZoom(1.0f);
     }
 
     nvtest::CGlobalStateGuard m_guard;
@@ -91,54 +91,54 @@ protected:
 };
 
 TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
-    CPageViewCtrl view(m_output.engine, m_tools);
+    CPageViewCtrl view(m_global, m_output.engine, m_tools);
     int layouts = 0;
     view.SetLayoutCallback([&layouts] { ++layouts; });
     std::vector<float> in;
     for (int i = 0; i < 8; ++i) {
         view.ZoomIn();
-        in.push_back(m_global.PageZoom());
+        in.push_back(m_global.Pages().PageZoom());
     }
     EXPECT_EQ(in, (std::vector<float>{1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 8.0f, 8.0f, 8.0f}));
     EXPECT_EQ(view.GetZoomIndex(), CPageViewCtrl::kLargestZoomIndex);
     EXPECT_EQ(layouts, 8);
 
-    CPageViewCtrl fresh(m_output.engine, m_tools);
-    m_global.SetPageZoom(1.0f);
+    CPageViewCtrl fresh(m_global, m_output.engine, m_tools);
+    m_global.Pages().SetPageZoom(1.0f);
     std::vector<float> out;
     for (int i = 0; i < 9; ++i) {
         fresh.ZoomOut();
-        out.push_back(m_global.PageZoom());
+        out.push_back(m_global.Pages().PageZoom());
     }
     EXPECT_EQ(out, (std::vector<float>{0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0.125f, 0.125f}));
     // The page follows the zoom.
-    const platform::Rect small = m_global.PageRect();
+    const platform::Rect small = m_global.Pages().PageRect();
     fresh.ZoomIn();
-    const platform::Rect larger = m_global.PageRect();
+    const platform::Rect larger = m_global.Pages().PageRect();
     EXPECT_EQ((larger.right - larger.left), 2 * (small.right - small.left));
 }
 
 TEST_F(PageView, TheContainerHoldsThePageViewCentredAndScrollsWithTheWheel) {
-    CPageContainerCtrl container;
-    auto* view = new CPageViewCtrl(m_output.engine, m_tools);
+    CPageContainerCtrl container(m_global.Pages());
+    auto* view = new CPageViewCtrl(m_global, m_output.engine, m_tools);
     container.SetPageView(view);
     container.resize(1200, 500);
-    m_global.SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});
+    m_global.Pages().SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});
     container.UpdateLayout();
     const QSize client = container.ClientSize();
-    EXPECT_EQ(view->geometry(), ViewGeometry(m_global.PageRect(), client, 0, 0));
+    EXPECT_EQ(view->geometry(), ViewGeometry(m_global.Pages().PageRect(), client, 0, 0));
     EXPECT_EQ(view->x(), (client.width() - 800) / 2);
 
     QWheelEvent notch(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&container, &notch);
-    EXPECT_EQ(m_global.PageScrollY(), 40);
+    EXPECT_EQ(m_global.Pages().PageScrollY(), 40);
     EXPECT_EQ(view->y(), 20 - 40);
 
     // A window wider than the page and its margins scrolls nowhere sideways.
-    m_global.SetPageScroll(30, 40);
+    m_global.Pages().SetPageScroll(30, 40);
     container.UpdateLayout();
-    EXPECT_EQ(m_global.PageScrollX(), 0);
+    EXPECT_EQ(m_global.Pages().PageScrollX(), 0);
 }
 
 } // namespace

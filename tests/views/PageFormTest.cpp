@@ -58,14 +58,14 @@ protected:
     }
     QString PageText() const { return Control<QLineEdit>(CPageFormView::kPageText)->text(); }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CPageFormView* m_form = nullptr;
 };
 
 TEST_F(PageForm, TheFormIsThePageViewsFormAndHoldsTheContainerBelowItsBand) {
     OpenSong(8);
     Frame().show();
-    Frame().ChildFrame(CChildFrame::kPage)->resize(1000, 700);
+    Frame().Windows().ChildFrame(CChildFrame::kPage)->resize(1000, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_form->Container().geometry().top(), CPageFormView::kBandHeight);
     EXPECT_EQ(m_form->Container().geometry().bottom() + 1, m_form->height());
@@ -77,18 +77,18 @@ TEST_F(PageForm, TheFormIsThePageViewsFormAndHoldsTheContainerBelowItsBand) {
     EXPECT_FALSE(Frame().Engine().Clock().GetTempoOverride());
     // The frame's tempo update reaches the form's tempo box through the page view.
     Frame().Engine().SetTempo(600000, false);
-    Frame().UpdateTempoDisplays();
+    Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(Control<QLabel>(CPageFormView::kTempoBox)->text(), QStringLiteral("100"));
     EXPECT_EQ(Control<QSlider>(CPageFormView::kTempoSlider)->value(), 100);
 
     // Resizing the shown page window makes the page view the editing view.
-    Global::Instance().SetEditingView(Global::kScrollView);
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kPage);
+    Global::Instance().Work().SetEditingView(Global::kScrollView);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kPage);
     window.show();
     window.resize(900, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
-    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kScroll)->isHidden());
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
+    EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kScroll)->isHidden());
 }
 
 TEST_F(PageForm, SpeedButtonsStepThroughTheFiveSpeeds) {
@@ -105,7 +105,7 @@ TEST_F(PageForm, SpeedButtonsStepThroughTheFiveSpeeds) {
     };
     for (const Case& c : cases) {
         // Each case on a form fresh from initialisation, as the page window's is.
-        CPageFormView form(Frame().Engine(), Frame().Tools(), {});
+        CPageFormView form(Global::Instance(), Frame().Engine(), Frame().Tools(), {});
         for (const char* press = c.presses; *press != '\0'; ++press) {
             const int id = *press == '+' ? CPageFormView::kSpeedFaster : CPageFormView::kSpeedSlower;
             form.findChild<QAbstractButton*>(QString::number(id))->click();
@@ -125,33 +125,33 @@ TEST_F(PageForm, AModeButtonSwitchesTheWorkModeOnlyWhileStopped) {
     CMainFrame& frame = Frame();
     Global& global = Global::Instance();
     Click(CPageFormView::kModeNotes);
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkNoteInput);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNoteInput);
     for (int id = CPageFormView::kModeSelect; id <= CPageFormView::kModeDelete; ++id)
         EXPECT_EQ(Control<QAbstractButton>(id)->isChecked(), id == CPageFormView::kModeNotes) << id;
     Click(CPageFormView::kModeSelect);
-    ASSERT_EQ(global.GetWorkMode(), Global::kWorkNormal);
+    ASSERT_EQ(global.Work().GetWorkMode(), Global::kWorkNormal);
 
     frame.OnCommand(commands::kPlayPlay);
     ASSERT_TRUE(nvtest::WaitFor([&] { return frame.Engine().IsPlaying(); }));
-    const int playingMode = global.GetWorkMode();
+    const int playingMode = global.Work().GetWorkMode();
     Click(CPageFormView::kModeDelete);
-    EXPECT_EQ(global.GetWorkMode(), playingMode);
+    EXPECT_EQ(global.Work().GetWorkMode(), playingMode);
     EXPECT_FALSE(Control<QAbstractButton>(CPageFormView::kModeDelete)->isChecked());
     EXPECT_TRUE(Control<QAbstractButton>(CPageFormView::kModeSelect)->isChecked());
     frame.OnCommand(commands::kPlayPause);
     ASSERT_TRUE(nvtest::WaitFor([&] { return frame.Engine().IsPaused(); }));
     Click(CPageFormView::kModeLyrics);
-    EXPECT_NE(global.GetWorkMode(), Global::kWorkLyrics);
+    EXPECT_NE(global.Work().GetWorkMode(), Global::kWorkLyrics);
     frame.OnCommand(commands::kPlayStop);
     ASSERT_TRUE(nvtest::WaitFor([&] { return !frame.Engine().IsPlaying(); }));
     Click(CPageFormView::kModeDelete);
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkDelete);
-    global.SetWorkMode(Global::kWorkNormal);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkDelete);
+    global.Work().SetWorkMode(Global::kWorkNormal);
 }
 
 TEST_F(PageForm, PageButtonsStepThroughThreePages) {
     OpenSong(180);
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
     ASSERT_EQ(pages.GetPageCount(), 3);
     struct Step {
         int button;
@@ -201,7 +201,7 @@ TEST_F(PageForm, TheTempoSliderSetsTheUsersTempoOverTheSongs) {
         EXPECT_EQ(Control<QLabel>(CPageFormView::kTempoBox)->text(), QString::number(c.bpm)) << c.position;
     }
     // The tempo the user set is the one shown: the tick message changes nothing.
-    Frame().UpdateTempoDisplays();
+    Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(slider->value(), 120);
     clock.SetTempoOverride(false);
 }
@@ -229,8 +229,8 @@ TEST_F(PageForm, AVolumeGroupWithoutItsMixerLineIsHidden) {
             backend->AddControl(device, source, mixer::kControlVolume, QStringLiteral("Volume"));
             backend->AddControl(device, source, mixer::kControlMute, QStringLiteral("Mute"));
         }
-        ASSERT_FALSE(Global::Instance().InitMixers(std::move(backend), nullptr).box.has_value());
-        CPageFormView form(Frame().Engine(), Frame().Tools(), {});
+        ASSERT_FALSE(Global::Instance().Devices().InitMixers(std::move(backend), nullptr).box.has_value());
+        CPageFormView form(Global::Instance(), Frame().Engine(), Frame().Tools(), {});
         const auto shown = [&](int id) { return form.findChild<QWidget*>(QString::number(id))->isVisibleTo(&form); };
         EXPECT_TRUE(shown(CPageFormView::kMasterVolume));
         EXPECT_TRUE(shown(CPageFormView::kMasterMute));
@@ -239,7 +239,7 @@ TEST_F(PageForm, AVolumeGroupWithoutItsMixerLineIsHidden) {
         EXPECT_EQ(shown(CPageFormView::kMidiLabel), c.midiShown);
 
         // The master group shows its line and sets it.
-        CMixerLine& master = *Global::Instance().MasterLine();
+        CMixerLine& master = *Global::Instance().Devices().MasterLine();
         auto* mute = form.findChild<QCheckBox*>(QString::number(CPageFormView::kMasterMute));
         mute->click();
         EXPECT_EQ(master.GetMute(), 1);
@@ -255,7 +255,7 @@ TEST_F(PageForm, AVolumeGroupWithoutItsMixerLineIsHidden) {
         form.RefreshMixerControls();
         EXPECT_TRUE(mute->isChecked());
     }
-    EXPECT_FALSE(Global::Instance().InitMixers(nullptr, nullptr).box.has_value());
+    EXPECT_FALSE(Global::Instance().Devices().InitMixers(nullptr, nullptr).box.has_value());
 }
 
 TEST_F(PageForm, ThePreviewCheckBoxSetsThePreviewModeOfNormalEditing) {
@@ -263,20 +263,20 @@ TEST_F(PageForm, ThePreviewCheckBoxSetsThePreviewModeOfNormalEditing) {
     Global& global = Global::Instance();
     auto* preview = Control<QCheckBox>(CPageFormView::kPreviewCheck);
     preview->click();
-    EXPECT_EQ(global.PreviewMode(), 1);
-    EXPECT_EQ(global.SavedPreview(), 1);
+    EXPECT_EQ(global.Work().PreviewMode(), 1);
+    EXPECT_EQ(global.Work().SavedPreview(), 1);
     // Another work mode ends the preview and greys the box; normal editing
     // brings the box's state back.
-    global.SetWorkMode(Global::kWorkSymbols);
-    EXPECT_EQ(global.PreviewMode(), 0);
+    global.Work().SetWorkMode(Global::kWorkSymbols);
+    EXPECT_EQ(global.Work().PreviewMode(), 0);
     EXPECT_FALSE(preview->isEnabled());
     EXPECT_TRUE(Control<QAbstractButton>(CPageFormView::kModeSymbols)->isChecked());
-    global.SetWorkMode(Global::kWorkNormal);
-    EXPECT_EQ(global.PreviewMode(), 1);
+    global.Work().SetWorkMode(Global::kWorkNormal);
+    EXPECT_EQ(global.Work().PreviewMode(), 1);
     EXPECT_TRUE(preview->isEnabled());
     preview->click();
-    EXPECT_EQ(global.PreviewMode(), 0);
-    EXPECT_EQ(global.SavedPreview(), 0);
+    EXPECT_EQ(global.Work().PreviewMode(), 0);
+    EXPECT_EQ(global.Work().SavedPreview(), 0);
 }
 
 TEST_F(PageForm, ZoomAndPlacementControls) {
@@ -291,10 +291,10 @@ TEST_F(PageForm, ZoomAndPlacementControls) {
     Click(CPageFormView::kZoomIn);
 
     // An id of the band's range that no control takes puts new symbols on the page.
-    Global::Instance().SetFreePagePlacement(0);
-    EXPECT_TRUE(Frame().ChildFrame(CChildFrame::kPage)->HandleCommand(2580));
-    EXPECT_EQ(Global::Instance().FreePagePlacement(), 1);
-    Global::Instance().SetFreePagePlacement(0);
+    Global::Instance().Pages().SetFreePagePlacement(0);
+    EXPECT_TRUE(Frame().Windows().ChildFrame(CChildFrame::kPage)->HandleCommand(2580));
+    EXPECT_EQ(Global::Instance().Pages().FreePagePlacement(), 1);
+    Global::Instance().Pages().SetFreePagePlacement(0);
     // Commands of other windows are not the form's.
     EXPECT_FALSE(m_form->OnCommand(commands::kFileOpen));
 }
@@ -308,7 +308,7 @@ TEST_F(PageForm, TheIdleWorkEnablesPasteWhileABlockWaitsAndTheSongIsStopped) {
     };
     QGuiApplication::clipboard()->setText(QStringLiteral("not a block"));
     EXPECT_FALSE(pasteEnabled());
-    CEditSelection& selection = *Global::Instance().EditSelection();
+    CEditSelection& selection = *Global::Instance().Links().EditSelection();
     selection.SetRange(1, 0, 4 * kQuarter);
     ASSERT_FALSE(selection.CopyToClipboard(Song()).has_value());
     EXPECT_TRUE(pasteEnabled());
@@ -362,7 +362,7 @@ TEST_F(PageForm, KeysTheBandLeavesReachThePageView) {
 
 TEST_F(PageForm, ThePageWindowShowsItsControlBarOverThePage) {
     OpenSong(8);
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kPage);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kPage);
     window.resize(1200, 800);
     QCoreApplication::processEvents();
     Frame().OnIdle();
@@ -373,10 +373,10 @@ TEST_F(PageForm, ThePageWindowShowsItsControlBarOverThePage) {
                                 : folder + QStringLiteral("/page-window.png"));
     // The band in the dialog colour, right of its last control.
     const QPoint bandEnd = m_form->mapTo(&window, QPoint(m_form->width() - 5, CPageFormView::kBandHeight / 2));
-    EXPECT_EQ(image.pixelColor(bandEnd), ColorFromColorRef(Global::Instance().Settings().dialogColor));
+    EXPECT_EQ(image.pixelColor(bandEnd), ColorFromColorRef(Global::Instance().Settings().User().dialogColor));
     // The page below it: white paper inside the view.
     CPageViewCtrl& view = m_form->PageView();
-    const platform::Rect page = Global::Instance().PageRect();
+    const platform::Rect page = Global::Instance().Pages().PageRect();
     const QPoint paper = view.mapTo(&window, QPoint(page.left + 10, page.top + 10));
     EXPECT_GT(paper.y(), CPageFormView::kBandHeight);
     EXPECT_EQ(image.pixelColor(paper), QColor(Qt::white));

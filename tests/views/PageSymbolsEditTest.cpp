@@ -40,8 +40,8 @@ protected:
         Place(std::move(self), {550, 1000, 580, 1040});
 
         const QString path = QString::fromStdString(nvtest::TestFilePath(".jp").string());
-        ASSERT_EQ(Frame().SaveScoreFile(path), 1);
-        ASSERT_EQ(Frame().OpenFile(path), 1);
+        ASSERT_EQ(Frame().Files().SaveScoreFile(path), 1);
+        ASSERT_EQ(Frame().Files().OpenFile(path), 1);
         ShowOpenedSong();
         SelectFirstRow();
         ASSERT_EQ(Symbols().size(), 3u);
@@ -51,7 +51,7 @@ protected:
     }
     void Place(std::unique_ptr<CSymbolBase> symbol, const platform::Rect& r) {
         symbol->SetBoundsInt(r.left, r.top, r.right, r.bottom, nullptr);
-        Global::Instance().AddPageSymbol(std::move(symbol));
+        Global::Instance().Pages().AddPageSymbol(std::move(symbol));
     }
     CLabelCtrl& Label() { return dynamic_cast<CLabelCtrl&>(*Symbols().at(0)); }
     // Answers the label's text dialog: the text typed, then the button.
@@ -116,7 +116,7 @@ TEST_F(PageSymbolsEdit, ALabelsTextChangesOnOkAsOneStepAndNotOnCancel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Symbols are picked for editing in the symbol mode.
-        Global::Instance().StoreWorkMode(Global::kWorkSymbols);
+        Global::Instance().Work().StoreWorkMode(Global::kWorkSymbols);
         const int steps = Steps();
         m_answered = 0;
         Answer(QStringLiteral("Andante"), c.button);

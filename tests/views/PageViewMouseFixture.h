@@ -53,7 +53,7 @@ public:
     // Lays the pages out, selects the first row and draws the page, as the
     // view shows it: the notes are found where they were drawn.
     static void SelectFirstRow() {
-        CPagesManager& pages = Global::Instance().GetPagesManager();
+        CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
         pages.Relayout();
         pages.SelectAtBar(0);
         DrawPage();
@@ -62,18 +62,18 @@ public:
     // where they were last drawn.
     static void DrawPage() {
         gdi::CDcState dc;
-        Global::Instance().GetPagesManager().DrawCurrentPage(dc);
+        Global::Instance().Pages().GetPagesManager().DrawCurrentPage(dc);
     }
     // The selected row, looked up each time: every refresh lays the pages out anew.
     static const CRgnSelCtrl& Row() {
-        const CRgnSelCtrl* row = Global::Instance().GetSelectedRow();
+        const CRgnSelCtrl* row = Global::Instance().Pages().GetSelectedRow();
         if (row == nullptr)
             throw std::logic_error("no row is selected");
         return *row;
     }
     // The first shown row of the first system that belongs to another track.
     static std::optional<platform::Rect> OtherTrackRow(int track) {
-        for (CMultiRow& system : Global::Instance().GetCurrentPage()->GetSystems())
+        for (CMultiRow& system : Global::Instance().Pages().GetCurrentPage()->GetSystems())
             for (int r = 0; r < system.GetTrackRowCount(); ++r) {
                 const CRgnSelCtrl& row = system.GetTrackRow(r).GetNumberedRow();
                 if (row.GetTrackIndex() != track && row.GetBounds().bottom > row.GetBounds().top)
@@ -82,8 +82,8 @@ public:
         return std::nullopt;
     }
     static int TickAt(int x) {
-        const CRowSystem* system = Global::Instance().GetSelectedMultiRow();
-        return XToTick(Global::Instance().GetMeasureInfo(), x, system, CTimeRulerCtrl::kTimeAxisOffset,
+        const CRowSystem* system = Global::Instance().Pages().GetSelectedMultiRow();
+        return XToTick(Global::Instance().Song().GetMeasureInfo(), x, system, CTimeRulerCtrl::kTimeAxisOffset,
                        g_NotationPainter().XScale());
     }
     // A point of the row (the selected one without a row given) on which a
@@ -124,8 +124,8 @@ protected:
         ASSERT_NE(m_view, nullptr);
     }
     void TearDown() override {
-        Global::Instance().StoreWorkMode(Global::kWorkNormal);
-        Global::Instance().Settings().noteInputMode = 0;
+        Global::Instance().Work().StoreWorkMode(Global::kWorkNormal);
+        Global::Instance().Settings().User().noteInputMode = 0;
         CScrollRowsTest::TearDown();
     }
 
@@ -148,11 +148,11 @@ protected:
         Release(at);
     }
 
-    CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }
+    CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
     int Steps() { return Undo().GetCurrent(); }
-    CEditSelection& Selection() { return *Global::Instance().EditSelection(); }
+    CEditSelection& Selection() { return *Global::Instance().Links().EditSelection(); }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CPageViewCtrl* m_view = nullptr;
 };
 

@@ -50,9 +50,9 @@ TEST_F(PageViewMouse, AClickOnAnotherRowSelectsItAndMovesTheCursorByWorkMode) {
         const std::optional<platform::Rect> other = OtherTrackRow(firstTrack);
         ASSERT_TRUE(other.has_value());
         const QPoint at((other->left * 2 + other->right) / 3, (other->top + other->bottom) / 2);
-        global.StoreWorkMode(c.mode);
-        global.Settings().noteInputMode = c.noteInput;
-        global.SetCursorTick(0);
+        global.Work().StoreWorkMode(c.mode);
+        global.Settings().User().noteInputMode = c.noteInput;
+        global.Work().SetCursorTick(0);
         Frame().Engine().SetStartTick(0);
         Move(at);
 
@@ -61,9 +61,9 @@ TEST_F(PageViewMouse, AClickOnAnotherRowSelectsItAndMovesTheCursorByWorkMode) {
         EXPECT_EQ(Row().GetTrackIndex() != firstTrack, c.selects);
         const int expected = TickAt(at.x());
         ASSERT_GT(expected, 0);
-        EXPECT_EQ(global.CursorTick() == expected, c.cursorMoves) << global.CursorTick();
+        EXPECT_EQ(global.Work().CursorTick() == expected, c.cursorMoves) << global.Work().CursorTick();
         EXPECT_EQ(Frame().Engine().GetStartTick() == expected, c.playerSeeks);
-        global.StoreWorkMode(Global::kWorkNormal);
+        global.Work().StoreWorkMode(Global::kWorkNormal);
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(PageViewMouse, ARangeDragMarksTheRangeAndAnAccompanimentTrackCollapsesIt)
         const int track = Row().GetTrackIndex();
 
         Press(from);
-        const int start = Global::Instance().CursorTick();
+        const int start = Global::Instance().Work().CursorTick();
         Move(to, Qt::LeftButton);
         ASSERT_EQ(Selection().IsDragging(), 1);
         EXPECT_EQ(m_view->GetRangeRect().right(), to.x()) << "the band reaches the pointer";
@@ -104,7 +104,7 @@ TEST_F(PageViewMouse, ARangeDragMarksTheRangeAndAnAccompanimentTrackCollapsesIt)
 TEST_F(PageViewMouse, ADragPastTheRowEndsWhereTheSystemEnds) {
     const platform::Rect r = Row().GetBounds();
     const int y = (r.top + r.bottom) / 2;
-    const int systemRight = Global::Instance().GetSelectedMultiRow()->GetRight();
+    const int systemRight = Global::Instance().Pages().GetSelectedMultiRow()->GetRight();
     std::vector<int> ends;
     for (const int releaseX : {systemRight, r.right + 300}) {
         SelectFirstRow();
@@ -137,7 +137,7 @@ TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
             auto label = std::make_unique<CLabelCtrl>(kOnPage);
             label->SetLabelText(QStringLiteral("Allegro"));
             label->SetBoundsInt(300, 1000, 400, 1030, nullptr);
-            Global::Instance().AddPageSymbol(std::move(label));
+            Global::Instance().Pages().AddPageSymbol(std::move(label));
             ASSERT_FALSE(pageSymbols.empty());
             at = Centre(pageSymbols.back()->GetBounds(nullptr));
         }
@@ -146,8 +146,8 @@ TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
         const std::size_t symbols = pageSymbols.size();
         const std::size_t trackSymbols = Song().GetTrack(track)->GetSymbols().size();
         const int steps = Steps();
-        Global::Instance().SetModified(0);
-        Global::Instance().StoreWorkMode(Global::kWorkDelete);
+        Global::Instance().Song().SetModified(0);
+        Global::Instance().Work().StoreWorkMode(Global::kWorkDelete);
 
         Move(at);
         EXPECT_EQ(what == kNote ? m_view->GetNoteHover() : m_view->GetSymbolHover(), 1);
@@ -157,7 +157,7 @@ TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
         Click(at);
 
         EXPECT_EQ(Steps(), steps + 1);
-        EXPECT_EQ(Global::Instance().IsModified(), 1);
+        EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
         EXPECT_EQ(Song().GetTrack(track)->GetEventCount(), expectedEvents) << "a note goes with its note-off";
         EXPECT_EQ(SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols.size(), expectedPageSymbols);
         EXPECT_EQ(Song().GetTrack(track)->GetSymbols().size(), expectedTrackSymbols);
@@ -165,7 +165,7 @@ TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
         EXPECT_EQ(Song().GetTrack(track)->GetEventCount(), events);
         EXPECT_EQ(SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols.size(), symbols);
         EXPECT_EQ(Song().GetTrack(track)->GetSymbols().size(), trackSymbols);
-        Global::Instance().StoreWorkMode(Global::kWorkNormal);
+        Global::Instance().Work().StoreWorkMode(Global::kWorkNormal);
     }
 }
 
@@ -174,14 +174,14 @@ TEST_F(PageViewMouse, InDeleteModeAClickAwayFromNotesAndSymbolsRecordsNothing) {
     const QPoint at(r.right - 2, r.top + 1);
     ASSERT_TRUE(Empty(at));
     const int steps = Steps();
-    Global::Instance().SetModified(0);
-    Global::Instance().StoreWorkMode(Global::kWorkDelete);
+    Global::Instance().Song().SetModified(0);
+    Global::Instance().Work().StoreWorkMode(Global::kWorkDelete);
 
     Move(at);
     Click(at);
 
     EXPECT_EQ(Steps(), steps);
-    EXPECT_EQ(Global::Instance().IsModified(), 0);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
 }
 
 TEST_F(PageViewMouse, DraggingASymbolIsAStepThatUndoTakesBack) {
@@ -228,7 +228,7 @@ TEST_F(PageViewMouse, TheCursorFollowsTheModeAndWhatIsUnderThePointer) {
     std::vector<QImage> deleteCursors;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Global::Instance().StoreWorkMode(c.mode);
+        Global::Instance().Work().StoreWorkMode(c.mode);
         Move(c.at);
         EXPECT_EQ(m_view->cursor().shape(), c.shape);
         if (c.mode == Global::kWorkDelete)
@@ -242,9 +242,9 @@ TEST_F(PageViewMouse, AFailureInAHandlerIsShownAndTheViewGoesOn) {
     auto label = std::make_unique<CFailingLabel>();
     label->SetLabelText(QStringLiteral("Allegro"));
     label->SetBoundsInt(300, 1000, 400, 1030, nullptr);
-    Global::Instance().AddPageSymbol(std::move(label));
+    Global::Instance().Pages().AddPageSymbol(std::move(label));
     SelectFirstRow();
-    Global::Instance().StoreWorkMode(Global::kWorkDelete);
+    Global::Instance().Work().StoreWorkMode(Global::kWorkDelete);
 
     Move({350, 1015});
 
@@ -254,14 +254,14 @@ TEST_F(PageViewMouse, AFailureInAHandlerIsShownAndTheViewGoesOn) {
     EXPECT_EQ(m_view->GetNoteHover(), 0);
 
     // A click that meets no symbol still selects a row and moves the cursor.
-    Global::Instance().StoreWorkMode(Global::kWorkNormal);
+    Global::Instance().Work().StoreWorkMode(Global::kWorkNormal);
     const int firstTrack = Row().GetTrackIndex();
     const std::optional<platform::Rect> other = OtherTrackRow(firstTrack);
     ASSERT_TRUE(other.has_value());
     const QPoint at((other->left * 2 + other->right) / 3, (other->top + other->bottom) / 2);
     Click(at);
     EXPECT_NE(Row().GetTrackIndex(), firstTrack);
-    EXPECT_EQ(Global::Instance().CursorTick(), TickAt(at.x()));
+    EXPECT_EQ(Global::Instance().Work().CursorTick(), TickAt(at.x()));
 }
 
 TEST_F(PageViewMouse, ThePointerPicksAKeyByScaleStepsAboveTheRowsBaseLine) {
@@ -280,20 +280,20 @@ TEST_F(PageViewMouse, ThePointerPicksAKeyByScaleStepsAboveTheRowsBaseLine) {
         {"a drum track keeps black keys", 1, true, 61},
     };
     Global& global = Global::Instance();
-    global.SetNumberedStepHeight(5);
-    global.SetInputOctaveShift(5);
+    global.NoteInput().SetNumberedStepHeight(5);
+    global.NoteInput().SetInputOctaveShift(5);
     const CRgnSelCtrl& row = Row();
     Song().SetCurrentTrack(row.GetTrackIndex());
     const int baseLine = row.GetBottom() - row.GetBaseLineMargin();
-    const int channel = global.GetCurrentTrack()->GetChannel();
+    const int channel = global.Song().GetCurrentTrack()->GetChannel();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        global.GetCurrentTrack()->Properties().SetChannel(c.drum ? 9 : channel);
-        ASSERT_EQ(global.IsCurrentTrackDrum(), c.drum);
+        global.Song().GetCurrentTrack()->Properties().SetChannel(c.drum ? 9 : channel);
+        ASSERT_EQ(global.Song().IsCurrentTrackDrum(), c.drum);
         // Two pixels into the step, so that the division shows.
         EXPECT_EQ(m_view->PitchFromInputY(baseLine - c.stepsUp * 5 - (c.stepsUp < 0 ? 0 : 2)), c.key);
     }
-    global.GetCurrentTrack()->Properties().SetChannel(channel);
+    global.Song().GetCurrentTrack()->Properties().SetChannel(channel);
 }
 
 TEST_F(PageViewMouse, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {
@@ -310,7 +310,7 @@ TEST_F(PageViewMouse, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {
     Send(QEvent::MouseButtonRelease, *note, Qt::RightButton, Qt::NoButton);
 
     EXPECT_NE(Song().GetCurrentTrack(), firstTrack);
-    EXPECT_EQ(Global::Instance().RowPart(), -1);
+    EXPECT_EQ(Global::Instance().Work().RowPart(), -1);
     EXPECT_EQ(Steps(), steps);
 }
 

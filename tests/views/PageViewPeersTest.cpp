@@ -24,12 +24,12 @@ class PageViewPeers : public PageViewMouse {
 protected:
     void SetUp() override {
         PageViewMouse::SetUp();
-        CScoreViewPeers& peers = Global::Instance().Peers();
+        CScoreViewPeers& peers = Global::Instance().Links().Peers();
         peers = {&m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers, &m_peers};
         m_view->SetForm(&m_peers);
     }
     void TearDown() override {
-        Global::Instance().Peers() = {};
+        Global::Instance().Links().Peers() = {};
         m_view->SetForm(nullptr);
         PageViewMouse::TearDown();
     }
@@ -84,7 +84,7 @@ TEST_F(PageViewPeers, AClickOnANoteRecordsItAndSoundsItAndABlankClickForgetsTheN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Global::Instance().StoreWorkMode(c.mode);
+        Global::Instance().Work().StoreWorkMode(c.mode);
         SelectFirstRow();
         const std::optional<QPoint> note = NotePoint();
         ASSERT_TRUE(note.has_value());
@@ -95,14 +95,14 @@ TEST_F(PageViewPeers, AClickOnANoteRecordsItAndSoundsItAndABlankClickForgetsTheN
         // another event of the track listed before the click
         Global& global = Global::Instance();
         const midi::NoteRef before{track, event + 2};
-        global.SelectNote(before.track, before.eventIndex, false);
+        global.SelectedNotes().SelectNote(before.track, before.eventIndex, false);
         m_peers.calls.clear();
 
         DrawPage();
         Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, c.keys);
         Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, c.keys);
 
-        const std::vector<midi::NoteRef>& listed = global.SmartAddNoteList();
+        const std::vector<midi::NoteRef>& listed = global.SelectedNotes().SmartAddNoteList();
         if (c.clears)
             EXPECT_TRUE(listed.empty());
         else
@@ -122,19 +122,19 @@ TEST_F(PageViewPeers, ANormalClickFollowsTheChordDialogsTheToolButtonsAndTheTemp
 }
 
 TEST_F(PageViewPeers, ALyricClickMovesTheLyricCaretToTheCursor) {
-    Global::Instance().StoreWorkMode(Global::kWorkLyrics);
+    Global::Instance().Work().StoreWorkMode(Global::kWorkLyrics);
     const QPoint at = EmptyPoint();
     Click(at);
-    EXPECT_EQ(Global::Instance().CursorTick(), TickAt(at.x()));
+    EXPECT_EQ(Global::Instance().Work().CursorTick(), TickAt(at.x()));
     EXPECT_TRUE(m_peers.Called("MoveCaretToCursor()"));
 }
 
 TEST_F(PageViewPeers, NoteInputEntersAClickedNoteOrRemembersTheCursorForALateDuration) {
     Global& global = Global::Instance();
-    global.StoreWorkMode(Global::kWorkNoteInput);
+    global.Work().StoreWorkMode(Global::kWorkNoteInput);
     const QPoint at = EmptyPoint();
 
-    global.Settings().noteInputMode = 0;
+    global.Settings().User().noteInputMode = 0;
     Click(at);
     EXPECT_TRUE(m_peers.Called("InsertNoteAtClick(" + std::to_string(at.x()) + "," + std::to_string(at.y()) + ",1)"));
     EXPECT_TRUE(m_peers.Called("PlayInputNote()"));
@@ -146,14 +146,14 @@ TEST_F(PageViewPeers, NoteInputEntersAClickedNoteOrRemembersTheCursorForALateDur
     } keyboards[] = {{1, true}, {2, false}};
     for (const auto& k : keyboards) {
         SCOPED_TRACE(k.inputMode);
-        global.Settings().noteInputMode = k.inputMode;
-        global.LateDurationInput().state = 0;
+        global.Settings().User().noteInputMode = k.inputMode;
+        global.NoteInput().LateDurationInput().state = 0;
         m_peers.calls.clear();
         SelectFirstRow();
         Click(at);
         EXPECT_FALSE(m_peers.CalledStartingWith("InsertNoteAtClick"));
-        EXPECT_EQ(global.LateDurationInput().state, 1);
-        EXPECT_EQ(global.LateDurationInput().tick, TickAt(at.x()));
+        EXPECT_EQ(global.NoteInput().LateDurationInput().state, 1);
+        EXPECT_EQ(global.NoteInput().LateDurationInput().tick, TickAt(at.x()));
         EXPECT_EQ(m_peers.Called("FocusInput()"), k.focuses);
     }
 }
@@ -180,7 +180,7 @@ TEST_F(PageViewPeers, ARightPressOnANoteOfTheCurrentTrackEditsItAsOneUndoStep) {
     RightClick(*note);
     EXPECT_EQ(velocity(), 33);
     EXPECT_EQ(Steps(), steps + 1);
-    EXPECT_EQ(Global::Instance().IsModified(), 1);
+    EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
     Undo().Undo(Song(), 1);
     EXPECT_EQ(velocity(), before);
 }
@@ -199,12 +199,12 @@ TEST_F(PageViewPeers, ARightPressInTheRulerBandAimsTheMeasureWidthWindowAndAMove
     EXPECT_TRUE(m_peers.Called("ShowPopup(0)"));
 
     // An accompaniment track has no measure widths to set there.
-    Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(0);
+    Global::Instance().Song().GetCurrentTrack()->Accompaniment().SetKind(0);
     m_peers.calls.clear();
     SelectFirstRow();
     RightClick(*band);
     EXPECT_FALSE(m_peers.Called("ShowPopup(1)"));
-    Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(-1);
+    Global::Instance().Song().GetCurrentTrack()->Accompaniment().SetKind(-1);
 }
 
 TEST_F(PageViewPeers, ARightPressInNoteInputStepsTheDurationAndOtherModesOpenTheContextMenu) {
@@ -223,7 +223,7 @@ TEST_F(PageViewPeers, ARightPressInNoteInputStepsTheDurationAndOtherModesOpenThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Global::Instance().StoreWorkMode(c.mode);
+        Global::Instance().Work().StoreWorkMode(c.mode);
         SelectFirstRow();
         m_peers.calls.clear();
         RightClick(EmptyPoint(), c.keys);
@@ -251,7 +251,7 @@ TEST_F(PageViewPeers, AReleasedKeyOfTheKeyboardMapReleasesItsNoteOutsideSymbolAd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        Global::Instance().StoreWorkMode(c.mode);
+        Global::Instance().Work().StoreWorkMode(c.mode);
         m_peers.calls.clear();
         QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
         QCoreApplication::sendEvent(m_view, &release);
@@ -282,10 +282,10 @@ int RedPixels(const QImage& image) {
 
 TEST_F(PageViewPeers, ThePaletteMarkFollowsThePointerOnlyOverTheSelectedRow) {
     Global& global = Global::Instance();
-    global.StoreWorkMode(Global::kWorkNoteInput);
-    global.Settings().noteInputMode = 0;
-    global.SetInputDuration(1);
-    global.SetInputDurationModifier(1);
+    global.Work().StoreWorkMode(Global::kWorkNoteInput);
+    global.Settings().User().noteInputMode = 0;
+    global.NoteInput().SetInputDuration(1);
+    global.NoteInput().SetInputDurationModifier(1);
     const platform::Rect r = Row().GetBounds();
     const QPoint inside((r.left + r.right) / 2, r.bottom - Row().GetBaseLineMargin() - 10);
     const QRect markArea(inside.x() - 12, inside.y() - 30, 50, 50);
@@ -306,14 +306,14 @@ TEST_F(PageViewPeers, ThePaletteMarkFollowsThePointerOnlyOverTheSelectedRow) {
 TEST_F(PageViewPeers, AnAccompanimentTrackFramesTheCursorsMeasureInRed) {
     Song().SetCurrentTrack(Row().GetTrackIndex());
     const QImage plain = Grab();
-    Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(0);
+    Global::Instance().Song().GetCurrentTrack()->Accompaniment().SetKind(0);
     const QImage framed = Grab();
-    Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(-1);
+    Global::Instance().Song().GetCurrentTrack()->Accompaniment().SetKind(-1);
     EXPECT_EQ(RedPixels(plain), 0);
     EXPECT_GT(RedPixels(framed), 40);
     // The frame starts just left of the cursor measure's first beat, past the
     // row's key and time signatures.
-    const CMeasureInfo& grid = Global::Instance().GetMeasureInfo();
+    const CMeasureInfo& grid = Global::Instance().Song().GetMeasureInfo();
     const int firstBeat = MeasureBeatStepToX(grid, 0, 0, 0, Row().GetRowSystem(), CTimeRulerCtrl::kTimeAxisOffset,
                                              g_NotationPainter().XScale());
     const int y = Row().GetBottom() - Row().GetBaseLineMargin();

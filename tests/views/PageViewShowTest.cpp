@@ -38,22 +38,22 @@ protected:
     }
 
     // The scene the program installs at its start: its live song is the frame's.
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CPageViewCtrl* m_view = nullptr;
 };
 
 TEST_F(PageViewShow, ThePageWindowShowsPageOneWhiteWithItsMusic) {
-    ASSERT_EQ(Global::Instance().GetEditingView(), Global::kPageView);
+    ASSERT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
     const QImage image = m_view->grab().toImage();
     const QString folder = qEnvironmentVariable("NV_PAGE_PICTURE_DIR");
     image.save(folder.isEmpty() ? QString::fromStdString(nvtest::CScratchFolder::ForRunningTest("", ".png").string())
                                 : folder + QStringLiteral("/page-view.png"));
-    const platform::Rect page = Global::Instance().PageRect();
+    const platform::Rect page = Global::Instance().Pages().PageRect();
     ASSERT_GT(page.right - page.left, 100);
     // Paper inside the margins, away from anything drawn on it.
     EXPECT_EQ(image.pixelColor(page.left + 10, page.bottom - 10), QColor(Qt::white));
     // Every system with music carries ink: its notes.
-    CSinglePage* shown = Global::Instance().GetCurrentPage();
+    CSinglePage* shown = Global::Instance().Pages().GetCurrentPage();
     ASSERT_NE(shown, nullptr);
     ASSERT_FALSE(shown->GetSystems().empty());
     const int songBars = Song().GetMeasureInfo().GetSongMeasureCount();
@@ -72,14 +72,14 @@ TEST_F(PageViewShow, ThePageWindowShowsPageOneWhiteWithItsMusic) {
 
 TEST_F(PageViewShow, WhilePlayingThePageFollowsThePlayPosition) {
     CMainFrame& frame = Frame();
-    CPagesManager& pages = Global::Instance().GetPagesManager();
+    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
     pages.SelectAtBar(0);
     frame.Engine().SetSpeedFactor(8.0f);
     frame.OnCommand(commands::kPlayPlay);
     // The tick messages move the page's current system to the lines that play.
     EXPECT_TRUE(nvtest::WaitFor([&] { return pages.GetCurrentSystem() > 0 || pages.GetCurrentPage() > 0; }))
         << "the current position stays in the first line";
-    EXPECT_GT(Global::Instance().CursorTick(), 0) << "the cursor goes with the play position";
+    EXPECT_GT(Global::Instance().Work().CursorTick(), 0) << "the cursor goes with the play position";
     frame.OnCommand(commands::kPlayStop);
 }
 

@@ -83,7 +83,7 @@ class ContextMenus : public nvtest::PageViewMouse {
 protected:
     void TearDown() override {
         Frame().OnCommand(kPlayStop);
-        if (midi::CMidiTrack* track = Global::Instance().GetCurrentTrack())
+        if (midi::CMidiTrack* track = Global::Instance().Song().GetCurrentTrack())
             track->Accompaniment().SetKind(-1);
         QApplication::clipboard()->clear();
         Selection().SetSelected(0);
@@ -92,7 +92,7 @@ protected:
 
     // The one the frame installed for the views.
     static CRightNemu& Menus() {
-        auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Peers().contextMenu);
+        auto* menus = dynamic_cast<CRightNemu*>(Global::Instance().Links().Peers().contextMenu);
         if (menus == nullptr)
             throw std::logic_error("the frame installed no context menus");
         return *menus;
@@ -112,12 +112,12 @@ protected:
     }
     // A point of the page on which neither a note nor a symbol lies.
     QPoint EmptyPaper() {
-        const platform::Rect& page = Global::Instance().PageRect();
+        const platform::Rect& page = Global::Instance().Pages().PageRect();
         const QPoint point(page.left + 30, page.bottom - 30);
         EXPECT_TRUE(Empty(point));
         return point;
     }
-    static void SetCurrentPart(int part) { Global::Instance().GetCurrentTrack()->Accompaniment().SetKind(part); }
+    static void SetCurrentPart(int part) { Global::Instance().Song().GetCurrentTrack()->Accompaniment().SetKind(part); }
 
     // A point of a view, with the current track's accompaniment part number,
     // and the kind of menu it calls for.
@@ -270,7 +270,8 @@ TEST_F(ContextMenus, TheMenuPointIsThePointOnTheScreen) {
 // keeps inside the screen); Escape closes it and runs nothing.
 TEST_F(ContextMenus, AMenuOpensAtItsPointAndDismissedRunsNothing) {
     std::vector<int> ran;
-    CRightNemu menus(Frame().Engine(), {[&ran](int id) { ran.push_back(id); }, {}});
+    CRightNemu menus(Global::Instance().Song(), Global::Instance().Links(), Frame().Engine(),
+                     {[&ran](int id) { ran.push_back(id); }, {}});
     struct Case {
         QPoint window;
         QPoint point;
@@ -306,7 +307,8 @@ TEST_F(ContextMenus, AMenuOpensAtItsPointAndDismissedRunsNothing) {
 // accompaniment part track.
 TEST_F(ContextMenus, OtherKindsOpenNoMenu) {
     int panels = 0;
-    CRightNemu menus(Frame().Engine(), {[](int id) { ADD_FAILURE() << id << " ran"; }, [&panels] { ++panels; }});
+    CRightNemu menus(Global::Instance().Song(), Global::Instance().Links(), Frame().Engine(),
+                     {[](int id) { ADD_FAILURE() << id << " ran"; }, [&panels] { ++panels; }});
     CWhenShown unexpected(ActivePopup, [](QWidget& popup) {
         ADD_FAILURE() << "a menu opened";
         QTest::keyClick(&popup, Qt::Key_Escape);
@@ -359,7 +361,7 @@ TEST_F(ContextMenus, AChosenItemRunsTheFramesCommand) {
     CWhenShown answer(ActiveModal, [&viewInDialog](QWidget& shown) {
         auto* dialog = dynamic_cast<CTrknameDisplayDlg*>(&shown);
         ASSERT_NE(dialog, nullptr);
-        viewInDialog = Global::Instance().GetEditingView();
+        viewInDialog = Global::Instance().Work().GetEditingView();
         dialog->findChild<QLineEdit*>(QStringLiteral("2263"))->setText(QStringLiteral("-9"));
         dialog->findChild<QPushButton*>(QStringLiteral("1"))->click();
     });

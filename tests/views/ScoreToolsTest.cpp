@@ -208,10 +208,10 @@ public:
     }
 
 private:
-    static const CRowSystem* System() { return Global::Instance().GetSelectedMultiRow(); }
+    static const CRowSystem* System() { return Global::Instance().Pages().GetSelectedMultiRow(); }
     // The track's numbered row in the selected system.
     static const CRgnSelCtrl& RowOf(int track) {
-        const CMultiRow& system = *Global::Instance().GetSelectedMultiRow();
+        const CMultiRow& system = *Global::Instance().Pages().GetSelectedMultiRow();
         for (int r = 0; r < system.GetTrackRowCount(); ++r) {
             const CRgnSelCtrl& row = system.GetTrackRow(r).GetNumberedRow();
             if (row.GetTrackIndex() == track)
@@ -302,9 +302,9 @@ protected:
     }
     void TearDown() override {
         Global& global = Global::Instance();
-        global.StoreWorkMode(Global::kWorkNormal);
-        global.Settings().noteInputMode = 0;
-        global.SetBarLineToolArmed(0);
+        global.Work().StoreWorkMode(Global::kWorkNormal);
+        global.Settings().User().noteInputMode = 0;
+        global.SymbolTools().SetBarLineToolArmed(0);
         m_host.reset();
         nvtest::CScrollRowsTest::TearDown();
     }
@@ -370,7 +370,7 @@ protected:
     }
 
     std::unique_ptr<CHostUnderTest> m_host;
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
 };
 
 TEST_P(ScoreToolGestures, LeaveTheirEffect) {
@@ -384,14 +384,14 @@ TEST_P(ScoreToolGestures, LeaveTheirEffect) {
         host.AddShape();
     const int working = host.WorkingTrack();
     Song().SetCurrentTrack(working);
-    global.StoreWorkMode(c.mode);
-    global.Settings().noteInputMode = c.noteInput;
-    global.SetCurrentSymbolCode(kBarLineCode);
-    global.SetBarLineToolArmed(c.barLineArmed ? 1 : 0);
-    global.ClearSelectedNotes();
-    global.SetCursorTick(kCursorBefore);
+    global.Work().StoreWorkMode(c.mode);
+    global.Settings().User().noteInputMode = c.noteInput;
+    global.SymbolTools().SetCurrentSymbolCode(kBarLineCode);
+    global.SymbolTools().SetBarLineToolArmed(c.barLineArmed ? 1 : 0);
+    global.SelectedNotes().ClearSelectedNotes();
+    global.Work().SetCursorTick(kCursorBefore);
     Frame().Engine().SetStartTick(0);
-    CUndoManager& undo = global.Document()->Undo();
+    CUndoManager& undo = global.Song().Document()->Undo();
     const int steps = undo.GetCurrent();
     const midi::CMidiTrack& track = *Song().GetTrack(working);
     const int events = track.GetEventCount();
@@ -415,26 +415,26 @@ TEST_P(ScoreToolGestures, LeaveTheirEffect) {
     EXPECT_EQ(undo.GetCurrent() - steps, e.undoSteps);
     EXPECT_EQ(after.GetEventCount() - events, e.events);
     EXPECT_EQ(static_cast<int>(after.GetSymbols().size()) - symbols, e.symbols);
-    EXPECT_EQ(global.SmartAddNoteList().size(), e.listedNotes);
-    const CEditSelection& selection = *global.EditSelection();
+    EXPECT_EQ(global.SelectedNotes().SmartAddNoteList().size(), e.listedNotes);
+    const CEditSelection& selection = *global.Links().EditSelection();
     EXPECT_EQ(selection.IsSelected() == 1 && selection.GetTrack() == working &&
                   selection.GetEnd() > selection.GetStart(),
               e.rangeMarked);
     if (e.cursor == Cursor::kStays) {
-        EXPECT_EQ(global.CursorTick(), kCursorBefore);
+        EXPECT_EQ(global.Work().CursorTick(), kCursorBefore);
     } else if (e.cursor == Cursor::kFollows) {
-        EXPECT_EQ(global.CursorTick(), host.TickAt(last.x()));
+        EXPECT_EQ(global.Work().CursorTick(), host.TickAt(last.x()));
     }
     EXPECT_EQ(Frame().Engine().GetStartTick() != 0, e.seeks);
     if (e.seeks) {
-        EXPECT_EQ(Frame().Engine().GetStartTick(), global.CursorTick());
+        EXPECT_EQ(Frame().Engine().GetStartTick(), global.Work().CursorTick());
     }
     if (shape.has_value() && e.symbols == 0) {
         EXPECT_EQ(host.ShapeBounds() != *shape, e.symbolMoved);
     }
     EXPECT_EQ(Song().GetCurrentTrack() != working, e.otherTrackCurrent);
     EXPECT_EQ(BarLinesOfTheTool() - barLines, e.barLines);
-    EXPECT_EQ(global.BarLineToolArmed(), 0) << "a click uses the bar-line tool up";
+    EXPECT_EQ(global.SymbolTools().BarLineToolArmed(), 0) << "a click uses the bar-line tool up";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<GestureParam>& info) {

@@ -46,14 +46,14 @@ protected:
         button->click();
     }
 
-    const CSymbolSceneHost m_scene;
+    const CSymbolSceneHost m_scene{Global::Instance()};
     CScrollFormView* m_form = nullptr;
 };
 
 TEST_F(ScrollForm, TheFormIsTheScrollViewsFormAndHoldsTheViewBelowItsBand) {
     OpenSong(8);
     Frame().show();
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kScroll);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
     window.resize(1000, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_form->ScrollView().parentWidget(), m_form);
@@ -61,22 +61,22 @@ TEST_F(ScrollForm, TheFormIsTheScrollViewsFormAndHoldsTheViewBelowItsBand) {
     EXPECT_EQ(Control<QLabel>(CScrollFormView::kTempoBox)->text(), QStringLiteral("120"));
     // The frame's tempo update reaches the bar through the scroll view.
     Frame().Engine().SetTempo(600000, false);
-    Frame().UpdateTempoDisplays();
+    Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(Control<QLabel>(CScrollFormView::kTempoBox)->text(), QStringLiteral("100"));
     EXPECT_EQ(Control<QSlider>(CScrollFormView::kTempoSlider)->value(), 100);
     // Resizing the shown scroll window makes the scroll view the editing view.
-    Global::Instance().SetEditingView(Global::kPageView);
+    Global::Instance().Work().SetEditingView(Global::kPageView);
     window.show();
     window.resize(900, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Global::Instance().GetEditingView(), Global::kScrollView);
+    EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kScrollView);
 }
 
 TEST_F(ScrollForm, AWindowGrownOnScreenShowsTheViewOverItsNewArea) {
     OpenSong(8);
     Frame().resize(1600, 1200);
     Frame().show();
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kScroll);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
     window.move(0, 0);
     window.resize(360, 400);
     QCoreApplication::processEvents();
@@ -105,7 +105,7 @@ TEST_F(ScrollForm, SpeedButtonsAreHeldWithinTheFiveSpeeds) {
         {"++", "4X", 4.0f}, {"+++", "4X", 4.0f}, {"--", "0.25X", 0.25f}, {"---", "0.25X", 0.25f}, {"--+", "0.5X", 0.5f},
     };
     for (const Case& c : cases) {
-        CScrollFormView form(Frame().Engine(), Frame().Tools(), {}, {});
+        CScrollFormView form(Global::Instance(), Frame().Engine(), Frame().Tools(), {}, {});
         for (const char* press = c.presses; *press != '\0'; ++press)
             form.OnCommand(*press == '+' ? CScrollFormView::kSpeedFaster : CScrollFormView::kSpeedSlower);
         EXPECT_EQ(form.findChild<QLabel*>(QString::number(CScrollFormView::kSpeedText))->text(),
@@ -119,20 +119,20 @@ TEST_F(ScrollForm, SpeedButtonsAreHeldWithinTheFiveSpeeds) {
 TEST_F(ScrollForm, ThePitchDetectStepCyclesFromThreeToEight) {
     OpenSong(2);
     Global& global = Global::Instance();
-    const int start = global.NumberedStepHeight();
-    global.SetNumberedStepHeight(8);
-    CScrollFormView form(Frame().Engine(), Frame().Tools(), {}, {});
+    const int start = global.NoteInput().NumberedStepHeight();
+    global.NoteInput().SetNumberedStepHeight(8);
+    CScrollFormView form(Global::Instance(), Frame().Engine(), Frame().Tools(), {}, {});
     const auto shown = [&form] {
         return form.findChild<QLabel*>(QString::number(CScrollFormView::kPitchDetectText))->text();
     };
     EXPECT_EQ(shown(), QStringLiteral("8"));
     form.OnCommand(CScrollFormView::kPitchDetect);
-    EXPECT_EQ(global.NumberedStepHeight(), 3);
+    EXPECT_EQ(global.NoteInput().NumberedStepHeight(), 3);
     EXPECT_EQ(shown(), QStringLiteral("3"));
     form.OnCommand(CScrollFormView::kPitchDetect);
-    EXPECT_EQ(global.NumberedStepHeight(), 4);
+    EXPECT_EQ(global.NoteInput().NumberedStepHeight(), 4);
     EXPECT_EQ(shown(), QStringLiteral("4"));
-    global.SetNumberedStepHeight(start);
+    global.NoteInput().SetNumberedStepHeight(start);
 }
 
 TEST_F(ScrollForm, AModeButtonWhilePlayingStopsPlaybackFirst) {
@@ -143,11 +143,11 @@ TEST_F(ScrollForm, AModeButtonWhilePlayingStopsPlaybackFirst) {
     ASSERT_TRUE(nvtest::WaitFor([&] { return frame.Engine().IsPlaying(); }));
     Click(CScrollFormView::kModeDelete);
     EXPECT_TRUE(nvtest::WaitFor([&] { return !frame.Engine().IsPlaying(); }));
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkDelete);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkDelete);
     for (int id = CScrollFormView::kModeSelect; id <= CScrollFormView::kModeDelete; ++id)
         EXPECT_EQ(Control<QAbstractButton>(id)->isChecked(), id == CScrollFormView::kModeDelete) << id;
     Click(CScrollFormView::kModeSelect);
-    EXPECT_EQ(global.GetWorkMode(), Global::kWorkNormal);
+    EXPECT_EQ(global.Work().GetWorkMode(), Global::kWorkNormal);
 }
 
 TEST_F(ScrollForm, TheTempoTrackbarSetsTheUsersTempo) {
@@ -175,7 +175,7 @@ TEST_F(ScrollForm, TheTempoTrackbarSetsTheUsersTempo) {
 
 TEST_F(ScrollForm, LowerPanesFollowTheSixModes) {
     OpenSong(2);
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kScroll);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
     auto* outer = qobject_cast<QSplitter*>(window.widget());
     ASSERT_NE(outer, nullptr);
     ASSERT_EQ(outer->count(), 2);
@@ -209,9 +209,9 @@ TEST_F(ScrollForm, LowerPanesFollowTheSixModes) {
             EXPECT_EQ(!roll->isHidden(), c.roll) << c.mode;
             EXPECT_EQ(!lane->isHidden(), c.lane) << c.mode;
         }
-        EXPECT_EQ(global.PianoRollShown(), c.rollFlag) << c.mode;
+        EXPECT_EQ(global.Work().PianoRollShown(), c.rollFlag) << c.mode;
         if (c.mode != 1 && c.mode != 2) {
-            EXPECT_EQ(global.LaneShown(), c.laneFlag) << c.mode;
+            EXPECT_EQ(global.Work().LaneShown(), c.laneFlag) << c.mode;
         }
     }
     // The bar's button toggles between both areas and the form alone.
@@ -220,25 +220,25 @@ TEST_F(ScrollForm, LowerPanesFollowTheSixModes) {
     EXPECT_TRUE(Control<QAbstractButton>(CScrollFormView::kLowerPanes)->isChecked());
     Click(CScrollFormView::kLowerPanes);
     EXPECT_TRUE(lower->isHidden());
-    EXPECT_EQ(global.PianoRollShown(), 0);
+    EXPECT_EQ(global.Work().PianoRollShown(), 0);
 }
 
 TEST_F(ScrollForm, SmartPositioningTogglesTheFlagAndTheButton) {
     OpenSong(2);
     Global& global = Global::Instance();
-    const int start = global.SnapToDuration();
+    const int start = global.NoteInput().SnapToDuration();
     for (int press = 0; press < 2; ++press) {
-        const int before = global.SnapToDuration();
+        const int before = global.NoteInput().SnapToDuration();
         Click(CScrollFormView::kSmartPositioning);
-        EXPECT_EQ(global.SnapToDuration(), before != 0 ? 0 : 1);
+        EXPECT_EQ(global.NoteInput().SnapToDuration(), before != 0 ? 0 : 1);
         EXPECT_EQ(Control<QAbstractButton>(CScrollFormView::kSmartPositioning)->isChecked(), before == 0);
     }
-    EXPECT_EQ(global.SnapToDuration(), start);
+    EXPECT_EQ(global.NoteInput().SnapToDuration(), start);
 }
 
 TEST_F(ScrollForm, TheScrollWindowShowsItsControlBarOverTheScore) {
     OpenSong(8);
-    CChildFrame& window = *Frame().ChildFrame(CChildFrame::kScroll);
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
     window.resize(1200, 800);
     QCoreApplication::processEvents();
     const QImage image = window.grab().toImage();
@@ -246,7 +246,7 @@ TEST_F(ScrollForm, TheScrollWindowShowsItsControlBarOverTheScore) {
     image.save(folder.isEmpty() ? QString::fromStdString(nvtest::CScratchFolder::ForRunningTest("", ".png").string())
                                 : folder + QStringLiteral("/scroll-window.png"));
     const QPoint bandEnd = m_form->mapTo(&window, QPoint(m_form->width() - 5, CScrollFormView::kBandHeight / 2));
-    EXPECT_EQ(image.pixelColor(bandEnd), ColorFromColorRef(Global::Instance().Settings().dialogColor));
+    EXPECT_EQ(image.pixelColor(bandEnd), ColorFromColorRef(Global::Instance().Settings().User().dialogColor));
     EXPECT_GT(m_form->ScrollView().mapTo(&window, QPoint(0, 0)).y(), CScrollFormView::kBandHeight - 1);
 }
 

@@ -62,9 +62,9 @@ protected:
     }
     void TearDown() override {
         Global& global = Global::Instance();
-        global.StoreWorkMode(Global::kWorkNormal);
-        global.Settings().noteInputMode = 0;
-        global.Settings().playLineRefresh = 6;
+        global.Work().StoreWorkMode(Global::kWorkNormal);
+        global.Settings().User().noteInputMode = 0;
+        global.Settings().User().playLineRefresh = 6;
         nvtest::CScrollRowsTest::TearDown();
     }
 
@@ -79,11 +79,11 @@ protected:
                                               [&](const gdi::DrawCommand& c) { return c.text == text; }));
     }
     static int TickAt(int x) {
-        return XToTick(Global::Instance().GetMeasureInfo(), x, nullptr, CTimeRulerCtrl::kTimeAxisOffset,
+        return XToTick(Global::Instance().Song().GetMeasureInfo(), x, nullptr, CTimeRulerCtrl::kTimeAxisOffset,
                        g_NotationPainter().XScale());
     }
     static int XOf(int tick) {
-        return TickToX(Global::Instance().GetMeasureInfo(), tick, GridRounding::kNearest, nullptr,
+        return TickToX(Global::Instance().Song().GetMeasureInfo(), tick, GridRounding::kNearest, nullptr,
                        CTimeRulerCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
     }
     // The middle of the track's numbered row, at x.
@@ -128,8 +128,8 @@ protected:
         m_view->grab();
     }
 
-    CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }
-    CEditSelection& Selection() { return *Global::Instance().EditSelection(); }
+    CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
+    CEditSelection& Selection() { return *Global::Instance().Links().EditSelection(); }
 
     CScrollViewCtrl* m_view = nullptr;
     gdi::CDcState m_painted;
@@ -167,7 +167,7 @@ TEST_F(ScrollView, PaintsAHeaderAndRowsForEveryListedTrackButTheTempoTrack) {
 TEST_F(ScrollView, TheCurrentTracksHeaderShowsItsActivePart) {
     SetScoreType(2);
     Song().SetCurrentTrack(2);
-    Global::Instance().SetRowPart(Global::kStaffRow);
+    Global::Instance().Work().SetRowPart(Global::kStaffRow);
     Paint();
     const auto fills = [this](std::uint32_t colour) {
         std::vector<QRect> rects;
@@ -209,7 +209,7 @@ TEST_F(ScrollView, TheHorizontalScrollStopsThreeBarsBeforeTheRangesEnd) {
 
 TEST_F(ScrollView, ScrollToPositionWithANegativePartChangesNothing) {
     Global& global = Global::Instance();
-    global.SetCursorTick(kQuarter);
+    global.Work().SetCursorTick(kQuarter);
     struct Position {
         int bar;
         int beat;
@@ -217,13 +217,13 @@ TEST_F(ScrollView, ScrollToPositionWithANegativePartChangesNothing) {
     };
     for (const Position& at : {Position{-1, 0, 0}, Position{2, -1, 0}, Position{2, 0, -1}}) {
         m_view->ScrollToPosition(at.bar, at.beat, at.step, 1);
-        EXPECT_EQ(global.CursorTick(), kQuarter);
+        EXPECT_EQ(global.Work().CursorTick(), kQuarter);
         EXPECT_EQ(m_view->GetFirstVisibleBar(), 0);
     }
     // A bar out of sight becomes the first visible one.
     const int far = Song().GetMeasureInfo().GetMeasureCount() - 4;
     m_view->ScrollToPosition(far, 1, 0, 0);
-    EXPECT_EQ(global.CursorTick(), MeasureBeatStepToTick(Song().GetMeasureInfo(), far, 1, 0));
+    EXPECT_EQ(global.Work().CursorTick(), MeasureBeatStepToTick(Song().GetMeasureInfo(), far, 1, 0));
     EXPECT_EQ(m_view->GetFirstVisibleBar(), far);
 }
 
@@ -231,29 +231,29 @@ TEST_F(ScrollView, ScrollToPositionWithANegativePartChangesNothing) {
 // tick; the view posts none while it is not the editing view.
 TEST_F(ScrollView, WithARefreshOfOneThePlayLineMovesOnEveryMessage) {
     Global& global = Global::Instance();
-    global.Settings().playLineRefresh = 1;
-    global.SetEditingView(Global::kScrollView);
-    global.StoreWorkMode(Global::kWorkPlaying);
+    global.Settings().User().playLineRefresh = 1;
+    global.Work().SetEditingView(Global::kScrollView);
+    global.Work().StoreWorkMode(Global::kWorkPlaying);
     midi::CMMTimer timer;
     for (const int tick : {kQuarter, 2 * kQuarter, 3 * kQuarter, 5 * kQuarter}) {
         TickMessage(timer, tick);
-        EXPECT_EQ(global.CursorTick(), tick);
+        EXPECT_EQ(global.Work().CursorTick(), tick);
         EXPECT_EQ(m_view->GetPlayLineX(), XOf(tick)) << tick;
     }
-    global.SetEditingView(Global::kPageView);
+    global.Work().SetEditingView(Global::kPageView);
     TickMessage(timer, 7 * kQuarter);
-    EXPECT_EQ(global.CursorTick(), 5 * kQuarter) << "the page view follows instead";
-    global.SetEditingView(Global::kScrollView);
+    EXPECT_EQ(global.Work().CursorTick(), 5 * kQuarter) << "the page view follows instead";
+    global.Work().SetEditingView(Global::kScrollView);
 }
 
 // With PLAYING_POS_MODE 1 the play line stands at a note until the position
 // reaches the current track's next one.
 TEST_F(ScrollView, WithThePlayLineFollowingNotesItMovesOnlyAtANewNote) {
     Global& global = Global::Instance();
-    global.Settings().playLineRefresh = 1;
-    global.Settings().playLineFollowsNotes = 1;
-    global.SetEditingView(Global::kScrollView);
-    global.StoreWorkMode(Global::kWorkPlaying);
+    global.Settings().User().playLineRefresh = 1;
+    global.Settings().User().playLineFollowsNotes = 1;
+    global.Work().SetEditingView(Global::kScrollView);
+    global.Work().StoreWorkMode(Global::kWorkPlaying);
     Song().SetCurrentTrack(1);
     midi::CMMTimer timer;
     // The notes start at ticks 0, 96, 384 and 768.
@@ -271,8 +271,8 @@ TEST_F(ScrollView, WithThePlayLineFollowingNotesItMovesOnlyAtANewNote) {
 // name; following stops, and the program goes on.
 TEST_F(ScrollView, AFailedTickIsShownAsTheScrollViewsTickError) {
     Global& global = Global::Instance();
-    global.Settings().playLineRefresh = 1;
-    global.SetEditingView(Global::kScrollView);
+    global.Settings().User().playLineRefresh = 1;
+    global.Work().SetEditingView(Global::kScrollView);
     CFailingForm form;
     m_view->SetForm(&form);
     midi::CMMTimer timer;
@@ -327,13 +327,13 @@ TEST_F(ScrollView, TheActiveViewsScrollOffsetFollowsTheEditingView) {
     m_view->resize(1000, 200);
     m_view->UpdateVScrollBar();
     m_view->ScrollVertically(30);
-    global.SetPageScroll(0, 7);
-    global.SetEditingView(Global::kScrollView);
-    EXPECT_EQ(global.GetActiveViewScrollY(), 30);
-    global.SetEditingView(Global::kPageView);
-    EXPECT_EQ(global.GetActiveViewScrollY(), 7);
-    global.SetEditingView(Global::kScrollView);
-    global.SetPageScroll(0, 0);
+    global.Pages().SetPageScroll(0, 7);
+    global.Work().SetEditingView(Global::kScrollView);
+    EXPECT_EQ(global.Pages().GetActiveViewScrollY(), 30);
+    global.Work().SetEditingView(Global::kPageView);
+    EXPECT_EQ(global.Pages().GetActiveViewScrollY(), 7);
+    global.Work().SetEditingView(Global::kScrollView);
+    global.Pages().SetPageScroll(0, 0);
 }
 
 // The scroll bars step by bars, and by 10 and 40 pixels.
@@ -377,8 +377,8 @@ TEST_F(ScrollView, ARightPressOnANoteOfAnotherTrackMakesThatTrackCurrent) {
 // ruler band, whose pending change a later move commits.
 TEST_F(ScrollView, ARightPressEditsANoteOrAimsTheMeasureWidthWindow) {
     nvtest::CRecordedPeers peers;
-    Global::Instance().Peers().noteProperties = &peers;
-    Global::Instance().Peers().measureWidth = &peers;
+    Global::Instance().Links().Peers().noteProperties = &peers;
+    Global::Instance().Links().Peers().measureWidth = &peers;
     Song().SetCurrentTrack(1);
     const std::optional<QPoint> note = NotePoint(1);
     ASSERT_TRUE(note.has_value());
@@ -400,7 +400,7 @@ TEST_F(ScrollView, ARightPressEditsANoteOrAimsTheMeasureWidthWindow) {
     EXPECT_TRUE(peers.Called("ShowPopup(1)"));
     Move(InRow(1, 300));
     EXPECT_TRUE(peers.Called("CommitPendingChange()"));
-    Global::Instance().Peers() = {};
+    Global::Instance().Links().Peers() = {};
 }
 
 // Keys go to the work mode's key handling: the space bar plays and pauses.
@@ -420,7 +420,7 @@ TEST_F(ScrollView, AClickSelectsTheTrackAndMovesTheCursor) {
     Move(at);
     Click(at);
     EXPECT_EQ(Song().GetCurrentTrack(), 2);
-    EXPECT_EQ(Global::Instance().CursorTick(), TickAt(at.x()));
+    EXPECT_EQ(Global::Instance().Work().CursorTick(), TickAt(at.x()));
 }
 
 // A drag with the left button marks the range from the press to the release
@@ -461,7 +461,7 @@ TEST_F(ScrollView, DeleteModeRemovesANoteAndUndoBringsItBack) {
     const std::size_t events = Song().GetTrack(2)->GetEvents().size();
     const std::optional<QPoint> note = NotePoint(2);
     ASSERT_TRUE(note.has_value());
-    Global::Instance().StoreWorkMode(Global::kWorkDelete);
+    Global::Instance().Work().StoreWorkMode(Global::kWorkDelete);
     const int steps = Undo().GetCurrent();
     Move(*note);
     EXPECT_EQ(m_view->GetNoteHover(), 1);
@@ -472,7 +472,7 @@ TEST_F(ScrollView, DeleteModeRemovesANoteAndUndoBringsItBack) {
     Click(*note);
     EXPECT_EQ(Song().GetTrack(2)->GetEvents().size(), events - 2) << "the note with its note-off";
     EXPECT_EQ(Undo().GetCurrent(), steps + 1);
-    Global::Instance().StoreWorkMode(Global::kWorkNormal);
+    Global::Instance().Work().StoreWorkMode(Global::kWorkNormal);
     Undo().Undo(Song(), 1);
     EXPECT_EQ(Song().GetTrack(2)->GetEvents().size(), events);
 }
@@ -482,10 +482,10 @@ TEST_F(ScrollView, DeleteModeRemovesANoteAndUndoBringsItBack) {
 TEST_F(ScrollView, InNoteInputThePointerPicksAKeyByScaleStepsAboveTheRow) {
     Global& global = Global::Instance();
     Song().SetCurrentTrack(1);
-    global.SetRowPart(Global::kNumberedRow);
-    global.SetNumberedStepHeight(5);
-    global.SetInputOctaveShift(5);
-    global.StoreWorkMode(Global::kWorkNoteInput);
+    global.Work().SetRowPart(Global::kNumberedRow);
+    global.NoteInput().SetNumberedStepHeight(5);
+    global.NoteInput().SetInputOctaveShift(5);
+    global.Work().StoreWorkMode(Global::kWorkNoteInput);
     const int y = Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY;
     struct Case {
         int above;
@@ -494,8 +494,8 @@ TEST_F(ScrollView, InNoteInputThePointerPicksAKeyByScaleStepsAboveTheRow) {
     // Five pixels a step from C5 (60); a black key goes down to the white one.
     for (const Case& c : {Case{0, 60}, Case{5, 60}, Case{10, 62}, Case{20, 64}, Case{25, 65}, Case{-5, 59}}) {
         Move({400, y - c.above});
-        EXPECT_EQ(global.InputPitch(), c.key) << c.above;
-        EXPECT_EQ(global.InputX(), 400);
+        EXPECT_EQ(global.NoteInput().InputPitch(), c.key) << c.above;
+        EXPECT_EQ(global.NoteInput().InputX(), 400);
     }
 }
 
@@ -530,14 +530,14 @@ TEST_F(ScrollView, AFailureInAHandlerIsShownAndTheViewGoesOn) {
     label->SetTrackIndex(1);
     label->SetTick(0);
     nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(label)); });
-    Global::Instance().StoreWorkMode(Global::kWorkDelete);
+    Global::Instance().Work().StoreWorkMode(Global::kWorkDelete);
     Move(InRow(1, 150));
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("damaged symbol"));
-    Global::Instance().StoreWorkMode(Global::kWorkNormal);
+    Global::Instance().Work().StoreWorkMode(Global::kWorkNormal);
     const QPoint at = InRow(2, 420);
     Click(at);
-    EXPECT_EQ(Global::Instance().CursorTick(), TickAt(at.x())) << "the next click works";
+    EXPECT_EQ(Global::Instance().Work().CursorTick(), TickAt(at.x())) << "the next click works";
 }
 
 } // namespace

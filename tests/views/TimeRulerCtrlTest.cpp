@@ -100,7 +100,7 @@ public:
 protected:
     void AttachEditor() override {
         ++editorsHanded;
-        cursorWhenHanded = Global::Instance().CursorTick();
+        cursorWhenHanded = Global::Instance().Work().CursorTick();
     }
 };
 
@@ -124,8 +124,8 @@ protected:
         Grid().ResetStepWidths(0);
         Grid().UpdatePositions();
         Song().SetPlayListsDirty();
-        m_global.SetDocument(&m_document);
-        m_global.SetObserver(&m_refreshes);
+        m_global.Song().SetDocument(&m_document);
+        m_global.Links().SetObserver(&m_refreshes);
         g_NotationPainter().SetState(&m_state);
         Engine().SetSpeedFactor(4.0f);
         Engine().SetSong(&Song(), 0);
@@ -139,7 +139,7 @@ protected:
     CMusicScore& Song() { return m_document.Song(); }
     CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
     midi::CPlaybackEngine& Engine() { return m_output.engine; }
-    void SetRefreshEvery(int n) { m_global.Settings().playLineRefresh = n; }
+    void SetRefreshEvery(int n) { m_global.Settings().User().playLineRefresh = n; }
     int PointX(int measure, int beat, int split) {
         return MeasureBeatStepToX(Grid(), measure, beat, split, nullptr, CTimeRulerCtrl::kTimeAxisOffset,
                                   g_NotationPainter().XScale());
@@ -169,19 +169,19 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
                           Case{"negative: every one", -2, 3, {1, 2, 3}}}) {
         SCOPED_TRACE(c.name);
         SetRefreshEvery(c.n);
-        CTimeRulerCtrl ruler(Engine());
+        CTimeRulerCtrl ruler(Global::Instance(), Engine());
         ruler.AttachToSong();
         CTickSource source(ruler);
         std::vector<int> acting;
         for (int message = 1; message <= c.messages; ++message) {
-            m_global.SetCursorTick(-1);
+            m_global.Work().SetCursorTick(-1);
             ASSERT_TRUE(source.Tick(1000 + message));
             HandleTickMessages();
             // An acting message scrolls the painter to the timer's tick, which moves the cursor there.
-            if (m_global.CursorTick() == 1000 + message)
+            if (m_global.Work().CursorTick() == 1000 + message)
                 acting.push_back(message);
             else
-                EXPECT_EQ(m_global.CursorTick(), -1) << "message " << message;
+                EXPECT_EQ(m_global.Work().CursorTick(), -1) << "message " << message;
         }
         EXPECT_EQ(acting, c.acting);
     }
@@ -191,7 +191,7 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
 // acts once, on the newest tick, and the every-N-th rule goes on from it.
 TEST_F(TimeRuler, TicksThatWaitForTheWindowActAsOneMessage) {
     SetRefreshEvery(6);
-    CTimeRulerCtrl ruler(Engine());
+    CTimeRulerCtrl ruler(Global::Instance(), Engine());
     ruler.AttachToSong();
     CTickSource source(ruler);
     // Every action scrolls the views' bars once.
@@ -202,15 +202,15 @@ TEST_F(TimeRuler, TicksThatWaitForTheWindowActAsOneMessage) {
     const auto scrolls = [&calls] { return std::count(calls.begin(), calls.end(), std::string("scroll bars")); };
     for (int tick = 1; tick <= 20; ++tick)
         ASSERT_TRUE(source.Tick(tick));
-    m_global.SetCursorTick(-1);
+    m_global.Work().SetCursorTick(-1);
     HandleTickMessages();
-    EXPECT_EQ(m_global.CursorTick(), 20) << "the newest tick";
+    EXPECT_EQ(m_global.Work().CursorTick(), 20) << "the newest tick";
     EXPECT_EQ(scrolls(), 1) << "one action for the twenty ticks";
     std::vector<int> acting;
     for (int message = 1; message <= 7; ++message) {
         ASSERT_TRUE(source.Tick(100 + message));
         HandleTickMessages();
-        if (m_global.CursorTick() == 100 + message)
+        if (m_global.Work().CursorTick() == 100 + message)
             acting.push_back(message);
     }
     EXPECT_EQ(acting, std::vector<int>{6}) << "the acting message counts as the first of the next six";
@@ -226,25 +226,25 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
         SCOPED_TRACE(c.name);
         m_refreshes.count = 0;
         SetRefreshEvery(2);
-        CTimeRulerCtrl ruler(Engine());
+        CTimeRulerCtrl ruler(Global::Instance(), Engine());
         if (!c.songAtAttach)
-            m_global.SetDocument(nullptr);
+            m_global.Song().SetDocument(nullptr);
         ruler.AttachToSong();
-        m_global.SetDocument(&m_document);
-        m_global.SetCursorTick(7);
+        m_global.Song().SetDocument(&m_document);
+        m_global.Work().SetCursorTick(7);
         // Playing bar 1 alone, from its start.
         Engine().SetStartTick(kBar);
         ASSERT_EQ(Engine().Play(), PlaybackFault::kNone);
-        m_global.StoreWorkMode(Global::kWorkPlaying);
+        m_global.Work().StoreWorkMode(Global::kWorkPlaying);
         ASSERT_TRUE(nvtest::WaitUntil([this] { return Engine().IsFinished(); }));
         // Every tick of the bar was counted before any is handled: after the one
         // that stops the song, dozens are left that would scroll to the rewound clock.
         HandleTickMessages();
         if (c.songAtAttach) {
             EXPECT_FALSE(Engine().IsPlaying());
-            EXPECT_EQ(m_global.GetWorkMode(), Global::kWorkNormal);
+            EXPECT_EQ(m_global.Work().GetWorkMode(), Global::kWorkNormal);
             EXPECT_EQ(m_refreshes.count, 1);
-            EXPECT_EQ(m_global.CursorTick(), kBar) << "the cursor stays at the play position";
+            EXPECT_EQ(m_global.Work().CursorTick(), kBar) << "the cursor stays at the play position";
             EXPECT_EQ(Grid().GetOriginMeasure(), 1);
             EXPECT_EQ(ruler.GetHorzScrollPos(), 1);
             // The stop left the count at 0: of the messages after it the third acts first.
@@ -253,33 +253,33 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
             for (int message = 1; message <= 3; ++message) {
                 ASSERT_TRUE(source.Tick(2000 + message));
                 HandleTickMessages();
-                if (m_global.CursorTick() == 2000 + message)
+                if (m_global.Work().CursorTick() == 2000 + message)
                     acting.push_back(message);
             }
             EXPECT_EQ(acting, std::vector<int>{3});
             EXPECT_EQ(m_refreshes.count, 1) << "the engine still says finished, but the song was stopped";
         } else {
             EXPECT_TRUE(Engine().IsPlaying()) << "a ruler that joined no clock hears nothing";
-            EXPECT_EQ(m_global.GetWorkMode(), Global::kWorkPlaying);
+            EXPECT_EQ(m_global.Work().GetWorkMode(), Global::kWorkPlaying);
             EXPECT_EQ(m_refreshes.count, 0);
-            EXPECT_EQ(m_global.CursorTick(), 7);
+            EXPECT_EQ(m_global.Work().CursorTick(), 7);
             EXPECT_EQ(ruler.GetHorzScrollPos(), 0);
         }
         Engine().Stop();
-        m_global.StoreWorkMode(Global::kWorkNormal);
+        m_global.Work().StoreWorkMode(Global::kWorkNormal);
     }
 }
 
 TEST_F(TimeRuler, AFailedTickIsShownOnceAndFollowingStopsUntilTheNextAttach) {
     SetRefreshEvery(0);
-    CTimeRulerCtrl ruler(Engine());
+    CTimeRulerCtrl ruler(Global::Instance(), Engine());
     ruler.AttachToSong();
     CTickSource source(ruler);
     // The scroll view fails to take its new scroll position.
     nvtest::CTestScoreViews views;
     views.throwOn = "scroll bars";
     g_NotationPainter().SetViews(&views);
-    m_global.SetCursorTick(5);
+    m_global.Work().SetCursorTick(5);
     ASSERT_TRUE(source.Tick(100));
     ASSERT_TRUE(source.Tick(200));
     HandleTickMessages();
@@ -294,7 +294,7 @@ TEST_F(TimeRuler, AFailedTickIsShownOnceAndFollowingStopsUntilTheNextAttach) {
     ruler.AttachToSong();
     ASSERT_TRUE(source.Tick(400));
     HandleTickMessages();
-    EXPECT_EQ(m_global.CursorTick(), 400) << "attached again, it follows again";
+    EXPECT_EQ(m_global.Work().CursorTick(), 400) << "attached again, it follows again";
     EXPECT_EQ(m_boxes.Shown().size(), 1u);
 }
 
@@ -302,13 +302,13 @@ TEST_F(TimeRuler, AttachingResetsTheOriginAndCursorThenHandsTheEditorTheWindow) 
     for (const bool withSong : {true, false}) {
         SCOPED_TRACE(withSong ? "with a song" : "without a song");
         Grid().SetOriginMeasure(3);
-        m_global.SetCursorTick(500);
-        m_global.SetDocument(withSong ? &m_document : nullptr);
-        CRulerWithEditor ruler(Engine());
+        m_global.Work().SetCursorTick(500);
+        m_global.Song().SetDocument(withSong ? &m_document : nullptr);
+        CRulerWithEditor ruler(Global::Instance(), Engine());
         ruler.AttachToSong();
-        m_global.SetDocument(&m_document);
+        m_global.Song().SetDocument(&m_document);
         EXPECT_EQ(Grid().GetOriginMeasure(), withSong ? 0 : 3);
-        EXPECT_EQ(m_global.CursorTick(), 0);
+        EXPECT_EQ(m_global.Work().CursorTick(), 0);
         EXPECT_EQ(ruler.ControlFont().family(), QStringLiteral("Gulim"));
         EXPECT_EQ(ruler.editorsHanded, 1);
         EXPECT_EQ(ruler.cursorWhenHanded, 0) << "the editor is handed the window last";
@@ -329,26 +329,26 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
                           Case{"to the end, detached", false, true, 50, 11},
                           Case{"to the start, detached", false, false, 50, 11}}) {
         SCOPED_TRACE(c.name);
-        CTimeRulerCtrl ruler(Engine());
+        CTimeRulerCtrl ruler(Global::Instance(), Engine());
         if (c.attached)
             ruler.AttachToSong();
         Engine().SetStartTick(50);
         Engine().Seek(50);
-        m_global.SetCursorTick(50);
-        m_global.SetSongEndMarkTick(11);
+        m_global.Work().SetCursorTick(50);
+        m_global.Work().SetSongEndMarkTick(11);
         if (c.toEnd)
             ruler.MoveToSongEnd();
         else
             ruler.MoveToSongStart();
         EXPECT_EQ(Engine().GetStartTick(), c.tick);
         EXPECT_EQ(Engine().GetCurrentTick(), c.tick);
-        EXPECT_EQ(m_global.CursorTick(), c.tick);
-        EXPECT_EQ(m_global.SongEndMarkTick(), c.endMark);
+        EXPECT_EQ(m_global.Work().CursorTick(), c.tick);
+        EXPECT_EQ(m_global.Work().SongEndMarkTick(), c.endMark);
     }
 }
 
 TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
-    CTimeRulerCtrl ruler(Engine());
+    CTimeRulerCtrl ruler(Global::Instance(), Engine());
     ruler.resize(1200, 32);
     ruler.AttachToSong();
     struct Point {
@@ -359,18 +359,18 @@ TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
     for (const Point& p : {Point{0, 0, 0}, Point{0, 1, 3}, Point{1, 2, 0}, Point{2, 3, 7}}) {
         SCOPED_TRACE("measure " + std::to_string(p.measure) + " beat " + std::to_string(p.beat) + " split " +
                      std::to_string(p.split));
-        m_global.SetCursorTick(-1);
+        m_global.Work().SetCursorTick(-1);
         // Just right of the point: the point's own tick, nothing of the way to the next.
         QTest::mouseClick(&ruler, Qt::LeftButton, {}, QPoint(PointX(p.measure, p.beat, p.split) + 1, 20));
-        EXPECT_EQ(m_global.CursorTick(), MeasureBeatStepToTick(Grid(), p.measure, p.beat, p.split));
+        EXPECT_EQ(m_global.Work().CursorTick(), MeasureBeatStepToTick(Grid(), p.measure, p.beat, p.split));
     }
-    m_global.SetCursorTick(-1);
+    m_global.Work().SetCursorTick(-1);
     QTest::mouseClick(&ruler, Qt::RightButton, {}, QPoint(PointX(1, 0, 0) + 1, 20));
-    EXPECT_EQ(m_global.CursorTick(), -1) << "the right button";
-    CTimeRulerCtrl detached(Engine());
+    EXPECT_EQ(m_global.Work().CursorTick(), -1) << "the right button";
+    CTimeRulerCtrl detached(Global::Instance(), Engine());
     detached.resize(1200, 32);
     QTest::mouseClick(&detached, Qt::LeftButton, {}, QPoint(PointX(1, 0, 0) + 1, 20));
-    EXPECT_EQ(m_global.CursorTick(), -1) << "a ruler without a song";
+    EXPECT_EQ(m_global.Work().CursorTick(), -1) << "a ruler without a song";
 }
 
 TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
@@ -380,9 +380,9 @@ TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
         midi::CMidiEvent(midi::CMetaMessage::CreateText(midi::CMetaMessage::kMarker, QStringLiteral("Verse")), 0, kBar),
         0);
     Song().GetMarkers().Collect(Song());
-    m_global.ViewState().selectionStart = 0;
-    m_global.ViewState().selectionEnd = kBar;
-    CTimeRulerCtrl ruler(Engine());
+    m_global.Work().ViewState().selectionStart = 0;
+    m_global.Work().ViewState().selectionEnd = kBar;
+    CTimeRulerCtrl ruler(Global::Instance(), Engine());
     ruler.resize(1200, 60);
     ruler.AttachToSong();
     const QImage image = ruler.grab().toImage();
@@ -408,9 +408,9 @@ TEST(TimeRulerAlone, ARulerNeverAttachedTouchesNoTimerWhenDestroyed) {
     nvtest::CGlobalStateGuard guard;
     for (const bool attachWithoutSong : {false, true}) {
         SCOPED_TRACE(attachWithoutSong ? "attached while there was no song" : "never attached");
-        Global::Instance().SetDocument(nullptr);
+        Global::Instance().Song().SetDocument(nullptr);
         auto output = std::make_unique<nvtest::CLoopbackEngine>();
-        auto ruler = std::make_unique<CTimeRulerCtrl>(output->engine);
+        auto ruler = std::make_unique<CTimeRulerCtrl>(Global::Instance(), output->engine);
         if (attachWithoutSong)
             ruler->AttachToSong();
         // The engine and its clock are gone first: a ruler that reached for the

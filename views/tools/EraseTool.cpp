@@ -3,7 +3,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SongEdit.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "views/ProgramCursors.h"
 
@@ -21,7 +21,7 @@ CScoreTool::PressEnd CEraseTool::Pressed(CScoreToolHost& host, const ScoreMouseE
 }
 
 void CEraseTool::EraseAt(CScoreToolHost& host, QPoint point) const {
-    CSongDocument* document = m_global.Document();
+    CSongDocument* document = m_global.Song().Document();
     if (document == nullptr)
         return;
     CMusicScore& song = document->Song();

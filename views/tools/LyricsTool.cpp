@@ -1,6 +1,6 @@
 #include "views/tools/LyricsTool.h"
 
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/ScoreViewPeers.h"
 
 CScoreTool::PressEnd CLyricsTool::Pressed(CScoreToolHost& host, const ScoreMouseEvent& event, bool) const {
@@ -12,7 +12,7 @@ CScoreTool::PressEnd CLyricsTool::Pressed(CScoreToolHost& host, const ScoreMouse
     if (!host.OnTimeAxis(event.point.x()))
         return PressEnd::kSettled;
     host.CursorToX(event.point.x());
-    if (CLyricCaret* caret = m_global.Peers().lyricCaret)
+    if (CLyricCaret* caret = m_global.Links().Peers().lyricCaret)
         caret->MoveCaretToCursor();
     host.Redraw();
     return PressEnd::kEnded;

@@ -1,7 +1,7 @@
 #include "views/tools/NoteInputTool.h"
 
 #include "model/MusicScore.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/ScoreViewPeers.h"
 #include "views/ProgramCursors.h"
 
@@ -14,7 +14,7 @@ constexpr int kKeyboardInput = 1;
 
 } // namespace
 
-bool CNoteInputTool::MouseInput() const { return m_global.Settings().noteInputMode == 0; }
+bool CNoteInputTool::MouseInput() const { return m_global.Settings().User().noteInputMode == 0; }
 
 CScoreTool::PressEnd CNoteInputTool::Pressed(CScoreToolHost& host, const ScoreMouseEvent& event, bool) const {
     const int x = event.point.x();
@@ -35,13 +35,13 @@ CScoreTool::PressEnd CNoteInputTool::Pressed(CScoreToolHost& host, const ScoreMo
         }
     }
     if (MouseInput()) {
-        if (CNoteEntryService* entry = m_global.Peers().noteEntry)
+        if (CNoteEntryService* entry = m_global.Links().Peers().noteEntry)
             entry->InsertNoteAtClick(x, event.point.y(), host.InputOnSelectedRow() ? 1 : 0);
         host.RefreshScore(1);
         if (!leads)
             host.CursorToX(x);
     } else {
-        m_global.LateDurationInput().SetState(1);
+        m_global.NoteInput().LateDurationInput().SetState(1, m_global.Work());
     }
     host.Redraw();
     return PressEnd::kSettled;
@@ -49,8 +49,8 @@ CScoreTool::PressEnd CNoteInputTool::Pressed(CScoreToolHost& host, const ScoreMo
 
 void CNoteInputTool::Settle(CScoreToolHost& host) const {
     CScoreTool::Settle(host);
-    if (m_global.Settings().noteInputMode == kKeyboardInput)
-        if (CNoteInputWindows* windows = m_global.Peers().noteInputWindows)
+    if (m_global.Settings().User().noteInputMode == kKeyboardInput)
+        if (CNoteInputWindows* windows = m_global.Links().Peers().noteInputWindows)
             windows->FocusInput();
 }
 
@@ -61,19 +61,19 @@ void CNoteInputTool::Released(CScoreToolHost& host, const ScoreMouseEvent&) cons
 
 void CNoteInputTool::Moved(CScoreToolHost& host, const ScoreMouseEvent& event) const {
     HideMeasureWidth(false);
-    m_global.SetInputPosition(event.point.x(), event.point.y());
-    CMusicScore& song = m_global.GetMusicScore();
+    m_global.NoteInput().SetInputPosition(event.point.x(), event.point.y());
+    CMusicScore& song = m_global.Song().GetMusicScore();
     if (song.GetTrack(song.GetCurrentTrack()) == nullptr) {
         // Without a current track the first visible one takes the input.
         if (!song.GetVisibleTracks().empty()) {
             song.SetCurrentTrack(song.GetVisibleTracks().front());
-            m_global.SetRowPart(host.Habits().rowPartOfPickedTrack);
+            m_global.Work().SetRowPart(host.Habits().rowPartOfPickedTrack);
         }
         host.Redraw();
         return;
     }
     if (const std::optional<int> pitch = host.InputPitchAt(event.point))
-        m_global.SetInputPitch(*pitch);
+        m_global.NoteInput().SetInputPitch(*pitch);
     // Only the input marks over the cached drawing follow the pointer.
     if (MouseInput())
         host.RepaintMarks();
@@ -88,7 +88,7 @@ std::optional<QCursor> CNoteInputTool::CursorAt(CScoreToolHost& host, QPoint) co
 void CNoteInputTool::RightPressed(CScoreToolHost& host, const ScoreMouseEvent& event) const {
     if (AimMeasureWidth(host, event.point))
         return;
-    if (CNoteInputWindows* windows = m_global.Peers().noteInputWindows) {
+    if (CNoteInputWindows* windows = m_global.Links().Peers().noteInputWindows) {
         windows->CycleDuration(!event.Shift());
         host.Redraw();
     }
@@ -97,15 +97,15 @@ void CNoteInputTool::RightPressed(CScoreToolHost& host, const ScoreMouseEvent& e
 int CNoteInputTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) const {
     switch (action) {
     case ScoreKeyAction::kCursorBack:
-        m_global.StepInputCursor(0, -1, 0);
+        m_global.NoteInput().StepInputCursor(0, -1, 0);
         return 0;
     case ScoreKeyAction::kCursorForward:
         // Also while chord entry keeps the cursor for played notes.
-        m_global.StepInputCursor(1, -1, 1);
+        m_global.NoteInput().StepInputCursor(1, -1, 1);
         return 0;
     case ScoreKeyAction::kDurationDown:
     case ScoreKeyAction::kDurationUp:
-        if (CNoteInputWindows* windows = m_global.Peers().noteInputWindows)
+        if (CNoteInputWindows* windows = m_global.Links().Peers().noteInputWindows)
             windows->CycleDuration(action == ScoreKeyAction::kDurationUp);
         return 0;
     case ScoreKeyAction::kNoteInputKey:
@@ -118,7 +118,7 @@ int CNoteInputTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) con
 
 void CNoteInputTool::OnNoteInputKey(int key, bool keypad) const {
     const NoteInputKey input = MapNoteInputKey(key, keypad);
-    CNoteInputWindows* windows = m_global.Peers().noteInputWindows;
+    CNoteInputWindows* windows = m_global.Links().Peers().noteInputWindows;
     using K = NoteInputKeyAction;
     switch (input.action) {
     case K::kNone:
@@ -128,33 +128,33 @@ void CNoteInputTool::OnNoteInputKey(int key, bool keypad) const {
             windows->EnterRest();
         return;
     case K::kDuration:
-        m_global.SetInputDuration(input.value);
+        m_global.NoteInput().SetInputDuration(input.value);
         break;
     case K::kHalfOrDotted:
         // The dotted half is a duration of its own: the dot is used up.
-        if (m_global.InputDurationModifier() == 1) {
-            m_global.SetInputDuration(5);
-            m_global.SetInputDurationModifier(0);
+        if (m_global.NoteInput().InputDurationModifier() == 1) {
+            m_global.NoteInput().SetInputDuration(5);
+            m_global.NoteInput().SetInputDurationModifier(0);
         } else {
-            m_global.SetInputDuration(input.value);
+            m_global.NoteInput().SetInputDuration(input.value);
         }
         break;
     case K::kNatural:
     case K::kToggleSharp:
     case K::kToggleFlat:
-        m_global.ToggleInputAccidental(input.action == K::kToggleFlat    ? 1
+        m_global.NoteInput().ToggleInputAccidental(input.action == K::kToggleFlat    ? 1
                                        : input.action == K::kToggleSharp ? 2
                                                                          : 0);
         break;
     case K::kToggleDot:
     case K::kToggleDoubleDot:
-        m_global.ToggleInputDots(input.action == K::kToggleDot ? 1 : 2);
+        m_global.NoteInput().ToggleInputDots(input.action == K::kToggleDot ? 1 : 2);
         break;
     case K::kToggleTriplet:
-        m_global.SetTripletInput(m_global.GetTripletInput() == 0 ? 1 : 0);
+        m_global.NoteInput().SetTripletInput(m_global.NoteInput().GetTripletInput() == 0 ? 1 : 0);
         break;
     case K::kToggleChord:
-        m_global.SetChordEntry(m_global.ChordEntry() == 0 ? 1 : 0);
+        m_global.NoteInput().SetChordEntry(m_global.NoteInput().ChordEntry() == 0 ? 1 : 0);
         break;
     }
     if (windows != nullptr)

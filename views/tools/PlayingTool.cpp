@@ -1,6 +1,6 @@
 #include "views/tools/PlayingTool.h"
 
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/TransportControl.h"
 
 CScoreTool::PressEnd CPlayingTool::Pressed(CScoreToolHost& host, const ScoreMouseEvent& event, bool) const {
@@ -10,7 +10,7 @@ CScoreTool::PressEnd CPlayingTool::Pressed(CScoreToolHost& host, const ScoreMous
         host.CursorToX(x);
     if (host.SeekBandAt(event.point)) {
         host.CursorToX(x);
-        host.SeekTo(m_global.CursorTick());
+        host.SeekTo(m_global.Work().CursorTick());
         if (host.Habits().seekSyncsChords)
             SyncChordDialogs();
     }
@@ -36,7 +36,7 @@ int CPlayingTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) const
     default:
         return CScoreTool::OnKey(action, press);
     }
-    if (CTransportControl* transport = m_global.Transport())
+    if (CTransportControl* transport = m_global.Links().Transport())
         (transport->*step)();
     return 0;
 }

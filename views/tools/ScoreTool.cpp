@@ -1,7 +1,8 @@
 #include "views/tools/ScoreTool.h"
 
 #include "model/MusicScore.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
+#include "shell/TransportControl.h"
 #include "shell/ScoreViewPeers.h"
 #include "views/ScoreViewActions.h"
 
@@ -16,14 +17,14 @@ void CScoreTool::Press(CScoreToolHost& host, const ScoreMouseEvent& event) const
 }
 
 void CScoreTool::Release(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    m_global.ViewState().showAnchor = false;
+    m_global.Work().ViewState().showAnchor = false;
     host.LetGo();
     if (host.HasSong())
         Released(host, event);
 }
 
 void CScoreTool::DoubleClick(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    if (m_global.Document() != nullptr)
+    if (m_global.Song().Document() != nullptr)
         DoubleClicked(host, event);
 }
 
@@ -47,14 +48,14 @@ void CScoreTool::RightPress(CScoreToolHost& host, const ScoreMouseEvent& event) 
 }
 
 void CScoreTool::RightRelease(CScoreToolHost& host, const ScoreMouseEvent& event) const {
-    if (m_global.Document() != nullptr)
+    if (m_global.Song().Document() != nullptr)
         RightReleased(host, event);
 }
 
 int CScoreTool::OnKey(ScoreKeyAction action, const ScoreKeyPress&) const {
     using Action = ScoreKeyAction;
     using Command = CScoreKeyCommands::Command;
-    CScoreKeyCommands* commands = m_global.Peers().scoreKeys;
+    CScoreKeyCommands* commands = m_global.Links().Peers().scoreKeys;
     const auto run = [commands](Command command) { return commands != nullptr ? commands->RunEditCommand(command) : 0; };
     const auto move = [commands](int dx, int dy) {
         if (commands != nullptr)
@@ -78,7 +79,8 @@ int CScoreTool::OnKey(ScoreKeyAction action, const ScoreKeyPress&) const {
         run(Command::kDelete);
         break;
     case Action::kTogglePlay:
-        m_global.TogglePlayback();
+        if (CTransportControl* transport = m_global.Links().Transport())
+            transport->TogglePlayback();
         break;
     case Action::kSymbolLeft:
         move(-1, 0);
@@ -133,9 +135,9 @@ ScoreHit CScoreTool::ClickNote(CScoreToolHost& host, const ScoreMouseEvent& even
     const ScoreHit note = host.NoteAt(event.point);
     host.Pointer().noteHover = note.found ? 1 : 0;
     if (note.found)
-        m_global.SelectNote(note.track, note.index, event.Ctrl());
+        m_global.SelectedNotes().SelectNote(note.track, note.index, event.Ctrl());
     else if (!event.Ctrl())
-        m_global.ClearSelectedNotes();
+        m_global.SelectedNotes().ClearSelectedNotes();
     return note;
 }
 
@@ -156,17 +158,17 @@ std::optional<QCursor> CScoreTool::PointingCursor(CScoreToolHost& host, QPoint p
 }
 
 void CScoreTool::AuditionClickedNote(int track) const {
-    if (CNoteEntryService* entry = m_global.Peers().noteEntry)
+    if (CNoteEntryService* entry = m_global.Links().Peers().noteEntry)
         entry->AuditionTrackNote(entry->GetFirstSelectedNote(), track);
 }
 
 void CScoreTool::PlayPreviewNote() const {
-    if (CNoteEntryService* entry = m_global.Peers().noteEntry)
+    if (CNoteEntryService* entry = m_global.Links().Peers().noteEntry)
         entry->PlayInputNote();
 }
 
 void CScoreTool::HideMeasureWidth(bool commit) const {
-    CMeasureWidthPopup* popup = m_global.Peers().measureWidth;
+    CMeasureWidthPopup* popup = m_global.Links().Peers().measureWidth;
     if (popup == nullptr)
         return;
     popup->ShowPopup(false);
@@ -175,7 +177,7 @@ void CScoreTool::HideMeasureWidth(bool commit) const {
 }
 
 int CScoreTool::SyncChordDialogs() const {
-    CChordDialogs* chords = m_global.Peers().chordDialogs;
+    CChordDialogs* chords = m_global.Links().Peers().chordDialogs;
     return chords != nullptr ? chords->SyncSelectDialogs() : 0;
 }
 
@@ -183,7 +185,7 @@ bool CScoreTool::AimMeasureWidth(CScoreToolHost& host, QPoint point) const {
     const int bandPart = host.MeasureWidthBandAt(point);
     if (bandPart <= 0)
         return false;
-    score_view::ShowMeasureWidthPopup(host.Window(), point, bandPart, host.RulerRow());
+    score_view::ShowMeasureWidthPopup(m_global, host.Window(), point, bandPart, host.RulerRow());
     return true;
 }
 
@@ -208,13 +210,13 @@ bool CScoreTool::EditOrPickNote(CScoreToolHost& host, QPoint point) const {
     const ScoreHit note = host.NoteAt(point);
     if (!note.found || note.index < 0)
         return false;
-    CMusicScore& song = m_global.GetMusicScore();
+    CMusicScore& song = m_global.Song().GetMusicScore();
     if (note.track == song.GetCurrentTrack()) {
-        if (score_view::EditNoteProperties(host.Window(), note.track, note.index))
+        if (score_view::EditNoteProperties(m_global, host.Window(), note.track, note.index))
             host.RefreshScore(host.Habits().noteEditRefreshesCurrentTrack ? 1 : 0);
     } else if (song.GetTrack(note.track) != nullptr) {
         song.SetCurrentTrack(note.track);
-        m_global.SetRowPart(host.Habits().rowPartOfPickedTrack);
+        m_global.Work().SetRowPart(host.Habits().rowPartOfPickedTrack);
         host.Redraw();
     }
     return true;

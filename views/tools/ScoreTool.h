@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class Global;
+class CShellServices;
 
 // What the mouse and the keys do in one work mode, in any score view: the
 // tool acts on the song and the application state through the edit
@@ -19,7 +19,7 @@ class Global;
 // User-interface thread only.
 class CScoreTool {
 public:
-    explicit CScoreTool(Global& global) : m_global(global) {}
+    explicit CScoreTool(CShellServices& global) : m_global(global) {}
     virtual ~CScoreTool() = default;
     CScoreTool(const CScoreTool&) = delete;
     CScoreTool& operator=(const CScoreTool&) = delete;
@@ -79,7 +79,7 @@ protected:
     // else the context menu when the mode opens one there.
     static void EditSymbolOrOpenMenu(CScoreToolHost& host, QPoint point, bool menu);
 
-    Global& m_global;
+    CShellServices& m_global;
 
 private:
     // A right press on a note: the current track's note opens its property

@@ -7,7 +7,7 @@
 #include "views/tools/SelectTool.h"
 #include "views/tools/SymbolTool.h"
 
-class Global;
+class CShellServices;
 
 // The score views' tools, one for each work mode, which every view hosts:
 // the frame makes them once and hands them to the views and to the key
@@ -16,7 +16,7 @@ class Global;
 // User-interface thread only.
 class CScoreTools {
 public:
-    explicit CScoreTools(Global& global);
+    explicit CScoreTools(CShellServices& global);
     CScoreTools(const CScoreTools&) = delete;
     CScoreTools& operator=(const CScoreTools&) = delete;
 
@@ -29,7 +29,7 @@ public:
     void ForgetGesture(CScoreToolHost& host) const;
 
 private:
-    Global& m_global;
+    CShellServices& m_global;
     CSelectTool m_select;
     CNoteInputTool m_noteInput;
     CSymbolTool m_symbols;

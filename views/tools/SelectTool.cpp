@@ -1,7 +1,7 @@
 #include "views/tools/SelectTool.h"
 
 #include "editing/SymbolEditor.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/ScoreViewPeers.h"
 
 int CSelectTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) const {
@@ -24,7 +24,7 @@ int CSelectTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) const 
 }
 
 void CSelectTool::Transpose(int semitones, int dy) const {
-    CScoreViewPeers& peers = m_global.Peers();
+    CScoreViewPeers& peers = m_global.Links().Peers();
     if (peers.pianoRoll != nullptr)
         peers.pianoRoll->TransposeSelection(semitones);
     if (dy != 0 && peers.scoreKeys != nullptr)
@@ -50,13 +50,13 @@ CScoreTool::PressEnd CSelectTool::Pressed(CScoreToolHost& host, const ScoreMouse
         AuditionClickedNote(host.SoundingTrack(note));
     else
         host.CursorToX(event.point.x());
-    if (CChordDialogs* chords = m_global.Peers().chordDialogs) {
+    if (CChordDialogs* chords = m_global.Links().Peers().chordDialogs) {
         chords->SyncSelectDialogs();
         if (habits.refreshesChordDefinitions)
             chords->RefreshDefineDialogs();
     }
     if (host.InRulerBand(event.point))
-        host.SeekTo(m_global.CursorTick());
+        host.SeekTo(m_global.Work().CursorTick());
     host.RangeDrag().Anchor(event.point);
     host.Editor().RefreshDocument(0);
     host.Redraw();

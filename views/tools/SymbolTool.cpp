@@ -3,7 +3,7 @@
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "model/SongEdit.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/SongDocument.h"
 
@@ -69,7 +69,7 @@ int CSymbolTool::OnKey(ScoreKeyAction action, const ScoreKeyPress& press) const 
 }
 
 void CSymbolTool::OnPaletteKey(int key) const {
-    CSymbolPaletteKeys* palette = m_global.Peers().symbolPalette;
+    CSymbolPaletteKeys* palette = m_global.Links().Peers().symbolPalette;
     if (palette == nullptr)
         return;
     try {
@@ -78,7 +78,7 @@ void CSymbolTool::OnPaletteKey(int key) const {
         int kind = 0;
         if (!palette->GetChosenEntry(shortcut, kind))
             return;
-        if ((key == Qt::Key_Space || key == shortcut) && !m_global.SmartAddNoteList().empty() && kind != 1)
+        if ((key == Qt::Key_Space || key == shortcut) && !m_global.SelectedNotes().SmartAddNoteList().empty() && kind != 1)
             palette->AddChosenToNotes();
     } catch (const std::exception&) {
     }
@@ -86,12 +86,12 @@ void CSymbolTool::OnPaletteKey(int key) const {
 
 void CBarLineTool::PlaceAt(CScoreToolHost& host, const ScoreMouseEvent& event) const {
     const std::optional<ScoreTimeAxis> axis = host.TimeAxis();
-    CSongDocument* document = m_global.Document();
+    CSongDocument* document = m_global.Song().Document();
     if (!axis.has_value() || document == nullptr || document->Song().GetMeasureInfo().GetMeasureCount() == 0)
         return;
     CSongEdit edit = document->Edit();
     edit.Song().GetMeasureInfo().SetBarLineAtX(event.point.x(), axis->row, axis->x0, axis->scale,
-                                               m_global.CurrentSymbolCode());
-    m_global.SetBarLineToolArmed(0);
+                                               m_global.SymbolTools().CurrentSymbolCode());
+    m_global.SymbolTools().SetBarLineToolArmed(0);
     edit.Commit();
 }

@@ -1,12 +1,15 @@
-// Track-wide edit services and score quantisation of the application state.
+// Track-wide edits for dialogs and palettes.
 
-#include "shell/Global.h"
+#include "shell/TrackEdits.h"
 
 #include "model/Clef.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SongEdit.h"
+#include "shell/AppSettings.h"
+#include "shell/SongAccess.h"
+#include "shell/WorkState.h"
 
 #include <algorithm>
 
@@ -14,8 +17,7 @@ namespace {
 
 // The track, or with allTracks every track but the tempo track, taken into the
 // edit; 1 when the operation found symbols in one of them.
-template <class Operation>
-int ForTracks(CSongEdit& edit, int track, bool allTracks, Operation operation) {
+template <class Operation> int ForTracks(CSongEdit& edit, int track, bool allTracks, Operation operation) {
     int result = 0;
     const int count = edit.ReadSong().GetTrackCount();
     const int first = allTracks ? 1 : track;
@@ -27,30 +29,12 @@ int ForTracks(CSongEdit& edit, int track, bool allTracks, Operation operation) {
 
 } // namespace
 
-int Global::QuantizeTrack(midi::CMidiTrack& track) {
-    if (track.IsAccompaniment())
-        return 0;
-    if (BuildQuantizeList(track) == 0)
-        return 0;
-    ClassifyQuantizeNotes(track);
-    ApplyQuantization(track, GetMeasureInfo(), m_quantizeList);
-    return 0;
-}
-
-int Global::BuildQuantizeList(const midi::CMidiTrack& track) {
-    return CollectQuantizeNotes(track, GetMeasureInfo(), m_quantizeList);
-}
-
-void Global::ClassifyQuantizeNotes(const midi::CMidiTrack& track) {
-    PlanQuantization(track, GetMeasureInfo(), GetQuantiseOptions(), m_quantizeList);
-}
-
-int Global::ApplyVelocityTable(CSongEdit& edit) {
-    const ScoreViewState& view = ViewState();
-    if (GetTrack(view.selectionTrack) == nullptr)
+int CTrackEdits::ApplyVelocityTable(CSongEdit& edit) const {
+    const ScoreViewState& view = m_work.ViewState();
+    if (m_song.GetTrack(view.selectionTrack) == nullptr)
         return 0;
     midi::CMidiTrack* track = edit.Track(view.selectionTrack);
-    const CMeasureInfo& grid = GetMeasureInfo();
+    const CMeasureInfo& grid = m_song.GetMeasureInfo();
     int changed = 0;
     for (int i = 0; i < track->GetEventCount(); ++i) {
         const midi::CMidiEvent& event = track->GetEvents()[static_cast<std::size_t>(i)];
@@ -60,31 +44,31 @@ int Global::ApplyVelocityTable(CSongEdit& edit) {
         int beat = 0;
         int tickInBeat = 0;
         grid.TickToMeasureBeatTick(event.GetTick(), measure, beat, tickInBeat);
-        track->Events().SetNoteVelocity(i, BeatVelocity(beat));
+        track->Events().SetNoteVelocity(i, m_settings.BeatVelocity(beat));
         changed = 1;
     }
     return changed;
 }
 
-int Global::SetSymbolSizeInRange(CSongEdit& edit, int track, int from, int to, int value, bool allTracks) {
+int CTrackEdits::SetSymbolSizeInRange(CSongEdit& edit, int track, int from, int to, int value, bool allTracks) {
     return ForTracks(edit, track, allTracks,
                      [&](midi::CMidiTrack& each) { return each.Symbols().SetSizeInRange(from, to, value); });
 }
 
-int Global::MoveSymbolsInRange(CSongEdit& edit, int track, int from, int to, int dx, int dy, bool allTracks) {
+int CTrackEdits::MoveSymbolsInRange(CSongEdit& edit, int track, int from, int to, int dx, int dy, bool allTracks) {
     return ForTracks(edit, track, allTracks, [&](midi::CMidiTrack& each) {
         return each.Symbols().MoveInRange(from, to, static_cast<float>(dx), static_cast<float>(dy));
     });
 }
 
-int Global::SetClefAtCursor(CSongEdit& edit, int clef) {
+int CTrackEdits::SetClefAtCursor(CSongEdit& edit, int clef) const {
     if (clef < ClefItem::kTreble || clef > ClefItem::kPercussion)
         return 0;
     midi::CMidiTrack* track = edit.CurrentTrack();
     if (track == nullptr)
         return 0;
-    CMeasureInfo& grid = GetMeasureInfo();
-    const int measure = grid.TickToMeasure(CursorTick());
+    CMeasureInfo& grid = m_song.GetMeasureInfo();
+    const int measure = grid.TickToMeasure(m_work.CursorTick());
     CClef& clefs = track->Settings().GetClefs();
     int replaced = 0;
     if (clef == ClefItem::kPercussion)
@@ -99,9 +83,9 @@ int Global::SetClefAtCursor(CSongEdit& edit, int clef) {
     return replaced;
 }
 
-int Global::GetMaxMeterNumerator() const {
+int CTrackEdits::GetMaxMeterNumerator() const {
     int largest = 0;
-    for (const MeterKeyEntry& change : GetMeasureInfo().GetChanges())
+    for (const MeterKeyEntry& change : m_song.GetMeasureInfo().GetChanges())
         largest = std::max(largest, change.numerator);
     return largest == 0 ? 4 : largest;
 }

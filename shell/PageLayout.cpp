@@ -1,11 +1,13 @@
-// The application state's view of the page layout: the current page and its
-// selected and current rows, and symbols placed on a page.
+// The page layout as the services reach it: the current page and its selected
+// and current rows, and symbols placed on a page.
 
 #include "layout/SongPages.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/PageLayout.h"
+#include "shell/SongAccess.h"
 #include "shell/SongDocument.h"
+#include "shell/WorkState.h"
 
 namespace {
 
@@ -17,8 +19,7 @@ struct PageRowHit {
     CMonoRow* trackRow = nullptr;
 };
 
-template <class Test>
-PageRowHit FindPageRow(CSinglePage* page, Test test) {
+template <class Test> PageRowHit FindPageRow(CSinglePage* page, Test test) {
     if (page == nullptr)
         return {};
     for (CMultiRow& system : page->GetSystems()) {
@@ -34,29 +35,29 @@ PageRowHit FindPageRow(CSinglePage* page, Test test) {
     return {};
 }
 
-PageRowHit FindSelectedRow(Global& global) {
-    return FindPageRow(global.GetCurrentPage(), [](const CRgnSelCtrl& row) { return row.GetSelected() != 0; });
+PageRowHit FindSelectedRow(CPageLayout& pages) {
+    return FindPageRow(pages.GetCurrentPage(), [](const CRgnSelCtrl& row) { return row.GetSelected() != 0; });
 }
 
 } // namespace
 
-CSinglePage* Global::GetCurrentPage() { return m_pagesManager.GetCurrentPageRecord(); }
+CSinglePage* CPageLayout::GetCurrentPage() { return m_pagesManager.GetCurrentPageRecord(); }
 
-CRgnSelCtrl* Global::GetSelectedRow() { return FindSelectedRow(*this).row; }
+CRgnSelCtrl* CPageLayout::GetSelectedRow() { return FindSelectedRow(*this).row; }
 
-CMultiRow* Global::GetSelectedMultiRow() { return FindSelectedRow(*this).system; }
+CMultiRow* CPageLayout::GetSelectedMultiRow() { return FindSelectedRow(*this).system; }
 
-CMonoRow* Global::GetSelectedMonoRow() { return FindSelectedRow(*this).trackRow; }
+CMonoRow* CPageLayout::GetSelectedMonoRow() { return FindSelectedRow(*this).trackRow; }
 
-CMonoRow* Global::FindCurrentTrackRow() {
+CMonoRow* CPageLayout::FindCurrentTrackRow() {
     const int page = m_pagesManager.GetCurrentPage();
     if (page < 0 || page >= m_pagesManager.GetPageCount())
         return nullptr;
     return FindPageRow(GetCurrentPage(), [](const CRgnSelCtrl& row) { return row.IsCurrentRow() != 0; }).trackRow;
 }
 
-void Global::AddPageSymbol(std::unique_ptr<CSymbolBase> symbol) {
-    CSongDocument* document = Document();
+void CPageLayout::AddPageSymbol(std::unique_ptr<CSymbolBase> symbol) {
+    CSongDocument* document = m_song.Document();
     if (document == nullptr || symbol == nullptr)
         return;
     CSongEdit edit = document->Edit();
@@ -64,6 +65,12 @@ void Global::AddPageSymbol(std::unique_ptr<CSymbolBase> symbol) {
     edit.Commit();
 }
 
-int Global::GetActiveViewScrollY() const {
-    return IsPageViewActive() ? PageScrollY() : g_NotationPainter().Views().GetScrollTop();
+int CPageLayout::GetActiveViewScrollY() const {
+    return m_work.IsPageViewActive() ? PageScrollY() : g_NotationPainter().Views().GetScrollTop();
+}
+
+platform::Rect CPageLayout::GetPageContentRect() const {
+    const platform::Rect& page = m_values.pageRect;
+    const platform::Rect& margins = m_values.pageMargins;
+    return {page.left + margins.left, page.top + margins.top, page.right - margins.right, page.bottom - margins.bottom};
 }

@@ -1,5 +1,5 @@
-// Smart adding: the notes clicked one after another, and the catalogue
-// entries placed at them together.
+// Smart adding: the catalogue entries placed together at the notes clicked
+// one after another.
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -9,8 +9,12 @@
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
 #include "symbols/RgnSelCtrl.h"
-#include "shell/Global.h"
-#include "shell/OpenDocument.h"
+#include "shell/PageLayout.h"
+#include "shell/SelectedNotes.h"
+#include "shell/SmartAdding.h"
+#include "shell/SongAccess.h"
+#include "shell/SongDocument.h"
+#include "shell/WorkState.h"
 #include "symbols/GraphCtrls.h"
 
 #include <algorithm>
@@ -18,15 +22,6 @@
 #include <cstdlib>
 
 namespace {
-
-void UnmarkCurrentTrack(const Global& global) {
-    midi::CMidiTrack* track = global.GetCurrentTrack();
-    if (track == nullptr)
-        return;
-    for (const midi::CMidiEvent& event : track->GetEvents())
-        if (midi::CMidiMessage* message = event.GetMessage())
-            message->SetSelected(0);
-}
 
 // How far style 53 moves a bent slur down for its depth.
 int Style53Drop(int depth) {
@@ -51,26 +46,25 @@ double SlopeFactor(int slope) {
         int upTo;
         double factor;
     };
-    static constexpr Step kSteps[] = {{4, 0.85}, {8, 0.75}, {12, 0.65}, {16, 0.55}, {20, 0.5},
-                                      {24, 0.48}, {28, 0.46}, {36, 0.43}};
+    static constexpr Step kSteps[] = {{4, 0.85}, {8, 0.75},  {12, 0.65}, {16, 0.55},
+                                      {20, 0.5}, {24, 0.48}, {28, 0.46}, {36, 0.43}};
     for (const Step& step : kSteps)
         if (slope <= step.upTo)
             return step.factor;
     return 0.4;
 }
 
-// The symbol of an entry spanning two listed notes, placed but not yet in a
-// track; null when an index is outside the list, a note is gone or the maker
-// gives nothing.
-std::unique_ptr<CSymbolBase> MakeSpanningSymbol(Global& global, const SymbolEntry& entry,
-                                                const Global::SymbolMaker& make, int first, int last) {
-    const std::vector<midi::NoteRef>& list = global.SmartAddNoteList();
+} // namespace
+
+std::unique_ptr<CSymbolBase> CSmartAdding::MakeSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make,
+                                                              int first, int last) {
+    const std::vector<midi::NoteRef>& list = m_notes.SmartAddNoteList();
     const int count = static_cast<int>(list.size());
     if (first < 0 || first >= count || last < 0 || last >= count)
         return nullptr;
     const midi::NoteRef& firstNote = list[static_cast<std::size_t>(first)];
     const midi::NoteRef& lastNote = list[static_cast<std::size_t>(last)];
-    if (global.GetListedNote(firstNote) == nullptr || global.GetListedNote(lastNote) == nullptr)
+    if (m_notes.GetListedNote(firstNote) == nullptr || m_notes.GetListedNote(lastNote) == nullptr)
         return nullptr;
     std::unique_ptr<CSymbolBase> symbol = make();
     if (symbol == nullptr)
@@ -79,9 +73,9 @@ std::unique_ptr<CSymbolBase> MakeSpanningSymbol(Global& global, const SymbolEntr
     // page, the scroll view lays its rows out scrolled): no offset to add.
     // The note earlier in the track is the left end, whichever was clicked first.
     const bool firstIsLeft = firstNote.eventIndex <= lastNote.eventIndex;
-    const platform::Rect left = global.GetNoteRect(firstIsLeft ? first : last);
-    const platform::Rect right = global.GetNoteRect(firstIsLeft ? last : first);
-    const platform::Rect placed = Global::PlaceAtNote(left, entry);
+    const platform::Rect left = m_notes.GetNoteRect(firstIsLeft ? first : last);
+    const platform::Rect right = m_notes.GetNoteRect(firstIsLeft ? last : first);
+    const platform::Rect placed = PlaceAtNote(left, entry);
     const int x2 = right.right - static_cast<int>((right.right - right.left) * 0.5);
 
     double height = 10;
@@ -89,13 +83,13 @@ std::unique_ptr<CSymbolBase> MakeSpanningSymbol(Global& global, const SymbolEntr
         height = std::trunc(2 * g_NotationPainter().GetSlurHeight(x2 - placed.left));
     // Numbered rows stand on one line: only staff notes give a slope.
     int slope = 0;
-    if (global.RowPart() != Global::kNumberedRow) {
+    if (m_work.RowPart() != CWorkState::kNumberedRow) {
         slope = left.top - right.top;
         if (slope != 0)
             height *= 0.6;
     }
     platform::Rect rect{placed.left, 0, x2, 0};
-    if (entry.placement == 1) {  // below
+    if (entry.placement == 1) { // below
         rect.top = std::abs(13 - entry.yOffset) + std::min(left.bottom, right.bottom);
         rect.bottom = static_cast<int>(rect.top + height);
     } else {
@@ -106,56 +100,18 @@ std::unique_ptr<CSymbolBase> MakeSpanningSymbol(Global& global, const SymbolEntr
         std::swap(rect.left, rect.right);
         slope = -slope;
     }
-    Global::FitSlurToSlope(*symbol, rect, slope);
-    const CSymbolRow* row = global.IsPageViewActive() ? global.GetSelectedRow() : nullptr;
+    FitSlurToSlope(*symbol, rect, slope);
+    const CSymbolRow* row = PlacementRow();
     symbol->SetTrackIndex(firstNote.track);
     symbol->SetBoundsInt(rect.left, rect.top, rect.right, rect.bottom, row);
     return symbol;
 }
 
-} // namespace
-
-int Global::SelectNote(int track, int event, bool appending) {
-    if (track < 0)
-        return 0;
-    std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
-    if (!appending)
-        ClearSelectedNotes();
-    SelectNoteEvent(track, event, true);
-    if (!list.empty() && list.front().track != track) {
-        list.assign(1, midi::NoteRef{track, event});
-        return 1;
-    }
-    list.push_back(midi::NoteRef{track, event});
-    return static_cast<int>(list.size());
+const CSymbolRow* CSmartAdding::PlacementRow() const {
+    return m_work.IsPageViewActive() ? m_pages.GetSelectedRow() : nullptr;
 }
 
-void Global::ClearSelectedNotes() {
-    std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
-    if (list.empty()) {
-        UnmarkCurrentTrack(*this);
-        return;
-    }
-    for (const midi::NoteRef& ref : list)
-        SelectNoteEvent(ref.track, ref.eventIndex, false);
-    list.clear();
-}
-
-platform::Rect Global::GetNoteRect(int index) const {
-    const std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
-    if (index < 0 || index >= static_cast<int>(list.size()))
-        return {};
-    const midi::CNoteOnMessage* note = GetListedNote(list[static_cast<std::size_t>(index)]);
-    if (note == nullptr)
-        return {};
-    if (RowPart() == kNumberedRow)
-        return note->GetNumberedRect();
-    if (RowPart() == kStaffRow)
-        return note->GetStaffRect();
-    return {};
-}
-
-platform::Rect Global::PlaceAtNote(const platform::Rect& note, const SymbolEntry& entry) {
+platform::Rect PlaceAtNote(const platform::Rect& note, const SymbolEntry& entry) {
     gdi::CDcState dc;
     dc.SelectFont(CreatePointFont(entry.size * 10, entry.face, entry.bold != 0, entry.italic != 0));
     const QSize extent = dc.TextExtent(QString(QChar(static_cast<char16_t>(entry.code))));
@@ -166,19 +122,19 @@ platform::Rect Global::PlaceAtNote(const platform::Rect& note, const SymbolEntry
     int x = 0;
     int y = 0;
     switch (entry.placement) {
-    case 0:  // above
+    case 0: // above
         x = note.left + dx;
         y = note.top - dy - cy - 3;
         break;
-    case 1:  // below
+    case 1: // below
         x = note.left + dx;
         y = note.bottom - dy + 3;
         break;
-    case 2:  // left
+    case 2: // left
         x = note.left + dx - cx - 3;
         y = note.top - dy - 3;
         break;
-    case 3:  // right
+    case 3: // right
         x = note.right + dx + 3;
         y = note.top - dy - 3;
         break;
@@ -188,26 +144,26 @@ platform::Rect Global::PlaceAtNote(const platform::Rect& note, const SymbolEntry
     return {x, y, x + cx, y + cy};
 }
 
-int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make) {
-    const std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
+int CSmartAdding::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make) {
+    const std::vector<midi::NoteRef>& list = m_notes.SmartAddNoteList();
     if (list.empty() || entry.type == kEntryBarLine)
         return 0;
     if (entry.type != kEntryGlyph && entry.type != kEntryText)
         return AddSpanningSymbol(entry, make, 0, static_cast<int>(list.size()) - 1) ? 1 : 0;
     // The symbols belong to the notes' track, whichever track is current.
     const int trackIndex = list.front().track;
-    if (GetTrack(trackIndex) == nullptr)
+    if (m_song.GetTrack(trackIndex) == nullptr)
         return 0;
-    const CSymbolRow* row = IsPageViewActive() ? GetSelectedRow() : nullptr;
-    CSongEdit edit = OpenDocument(*this).Edit();
+    const CSymbolRow* row = PlacementRow();
+    CSongEdit edit = m_song.OpenDocument().Edit();
     int added = 0;
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-        if (GetListedNote(list[static_cast<std::size_t>(i)]) == nullptr)
+        if (m_notes.GetListedNote(list[static_cast<std::size_t>(i)]) == nullptr)
             continue;
         std::unique_ptr<CSymbolBase> symbol = make();
         if (symbol == nullptr)
             continue;
-        const platform::Rect placed = PlaceAtNote(GetNoteRect(i), entry);
+        const platform::Rect placed = PlaceAtNote(m_notes.GetNoteRect(i), entry);
         // Placed against the notes' track: a symbol without one would take the current track's rows.
         symbol->SetTrackIndex(trackIndex);
         symbol->SetBoundsInt(placed.left, placed.top, placed.right, placed.bottom, row);
@@ -219,11 +175,11 @@ int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make
     return added;
 }
 
-bool Global::AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
-    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(*this, entry, make, first, last);
+bool CSmartAdding::AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(entry, make, first, last);
     if (symbol == nullptr)
         return false;
-    CSongEdit edit = OpenDocument(*this).Edit();
+    CSongEdit edit = m_song.OpenDocument().Edit();
     const int trackIndex = symbol->GetTrackIndex();
     symbol->SetSelected(1);
     edit.Track(trackIndex, false)->InsertSymbol(std::move(symbol));
@@ -231,9 +187,9 @@ bool Global::AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make
     return true;
 }
 
-bool Global::AddSpanningSymbolQuietly(CSongEdit& edit, const SymbolEntry& entry, const SymbolMaker& make, int first,
-                                      int last) {
-    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(*this, entry, make, first, last);
+bool CSmartAdding::AddSpanningSymbolQuietly(CSongEdit& edit, const SymbolEntry& entry, const SymbolMaker& make,
+                                            int first, int last) {
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(entry, make, first, last);
     if (symbol == nullptr)
         return false;
     symbol->SetSelected(0);
@@ -244,7 +200,7 @@ bool Global::AddSpanningSymbolQuietly(CSongEdit& edit, const SymbolEntry& entry,
     return true;
 }
 
-void Global::FitSlurToSlope(CSymbolBase& symbol, platform::Rect& rect, int slope) {
+void FitSlurToSlope(CSymbolBase& symbol, platform::Rect& rect, int slope) {
     auto* graph = dynamic_cast<CGraphCtrls*>(&symbol);
     if (graph == nullptr || slope == 0)
         return;

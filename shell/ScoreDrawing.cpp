@@ -1,5 +1,6 @@
-// The bar lines, brackets and names of the instrument groups, in the scroll
-// view and on the systems of the page view.
+// How the score is drawn: the key a track shows, and the bar lines, brackets
+// and names of the instrument groups in the scroll view and on the systems of
+// the page view.
 
 #include "layout/MultiRow.h"
 #include "layout/SongPages.h"
@@ -11,8 +12,10 @@
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/NotationPainter.h"
-#include "shell/Global.h"
+#include "shell/ScoreDrawing.h"
+#include "shell/SongAccess.h"
 #include "shell/SongDocument.h"
+#include "shell/WorkState.h"
 
 #include <algorithm>
 #include <span>
@@ -100,8 +103,26 @@ void DrawBracket(gdi::CDcState& graphics, const CMultiRow& system, const Instrum
 
 } // namespace
 
-void Global::DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBar, int endBar) const {
-    CSongDocument* document = Document();
+void CScoreDrawing::InitDefaults() {
+    m_values.notationLayout = NotationLayout{};
+    m_values.beamScale = 1.0f;
+    m_values.textGap = 10.0f;
+}
+
+int CScoreDrawing::GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const {
+    const int key = m_song.GetMeasureKey(measure);
+    if (track == nullptr || TransposedDisplay() == 0)
+        return key;
+    return track->GetTranspose().TransposeKey(key);
+}
+
+void CScoreDrawing::CollectTrackSymbols(std::vector<int>& out, int firstMeasure, int lastMeasure,
+                                        const midi::CMidiTrack& track, int placement) const {
+    track.Symbols().CollectInMeasures(out, m_song.GetMeasureInfo(), firstMeasure, lastMeasure, placement);
+}
+
+void CScoreDrawing::DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBar, int endBar) const {
+    CSongDocument* document = m_song.Document();
     if (document == nullptr)
         return;
     const CMusicScore& song = document->Song();
@@ -133,12 +154,12 @@ void Global::DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBar, int 
     }
 }
 
-void Global::DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& system) const {
-    CSongDocument* document = Document();
+void CScoreDrawing::DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& system) const {
+    CSongDocument* document = m_song.Document();
     if (document == nullptr)
         return;
     const int firstBar = system.CRgnSelCtrl::GetFirstBar();
-    if (PreviewMode() != 0 && firstBar >= LastMeasureToDraw())
+    if (m_work.PreviewMode() != 0 && firstBar >= LastMeasureToDraw())
         return;
     CMusicScore& song = document->Song();
     CInstrumentGroups& groups = document->Groups();

@@ -1,4 +1,4 @@
-#include "shell/Global.h"
+#include "shell/AudioDevices.h"
 
 #include "playback/mixer/OutputStage.h"
 
@@ -8,8 +8,8 @@ CMixerLine* LineAt(const CMixerLines& lines, int index) { return index == -1 ? n
 
 } // namespace
 
-platform::Reported<int> Global::InitMixers(std::unique_ptr<mixer::CMixerBackend> backend,
-                                           std::shared_ptr<COutputStage> stage) {
+platform::Reported<int> CAudioDevices::InitMixers(std::unique_ptr<mixer::CMixerBackend> backend,
+                                                  std::shared_ptr<COutputStage> stage) {
     platform::Reported<int> result;
     m_mixerLines = {};
     m_stage = std::move(stage);

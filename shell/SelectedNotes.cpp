@@ -1,5 +1,5 @@
-// Global's selected-note list: filled from the edit selection or the cursor,
-// consumed by the commands that act on notes.
+// The selected-note list: filled from the edit selection, the cursor or
+// clicks, consumed by the commands that act on notes.
 
 #include "model/EventList.h"
 #include "model/MeasureInfo.h"
@@ -8,25 +8,27 @@
 #include "model/NotationStructure.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
-#include "shell/Global.h"
-#include "shell/OpenDocument.h"
+#include "shell/SelectedNotes.h"
+#include "shell/SongAccess.h"
+#include "shell/SongDocument.h"
+#include "shell/WorkState.h"
 
 #include <algorithm>
 
-midi::CNoteOnMessage* Global::GetListedNote(const midi::NoteRef& ref) const {
-    const midi::CMidiTrack* track = GetTrack(ref.track);
+midi::CNoteOnMessage* CSelectedNotes::GetListedNote(const midi::NoteRef& ref) const {
+    const midi::CMidiTrack* track = m_song.GetTrack(ref.track);
     if (track == nullptr || ref.eventIndex < 0 || ref.eventIndex >= track->GetEventCount())
         return nullptr;
     return midi::NoteOnOf(track->GetEvents()[static_cast<std::size_t>(ref.eventIndex)]);
 }
 
-int Global::CollectSelectedNotes() {
-    std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
+int CSelectedNotes::CollectSelectedNotes() {
+    std::vector<midi::NoteRef>& list = m_notes;
     list.clear();
-    const ScoreViewState& selection = ViewState();
+    const ScoreViewState& selection = m_work.ViewState();
     if (selection.selectionStart == selection.selectionEnd || selection.selectionTrack < 0)
         return 0;
-    const midi::CMidiTrack* track = GetTrack(selection.selectionTrack);
+    const midi::CMidiTrack* track = m_song.GetTrack(selection.selectionTrack);
     if (track == nullptr)
         return 0;
     const int from = std::min(selection.selectionStart, selection.selectionEnd);
@@ -40,16 +42,16 @@ int Global::CollectSelectedNotes() {
     return static_cast<int>(list.size());
 }
 
-int Global::CollectNotesAtCursor(bool withChord) {
-    std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
+int CSelectedNotes::CollectNotesAtCursor(bool withChord) {
+    std::vector<midi::NoteRef>& list = m_notes;
     list.clear();
-    const midi::CMidiTrack* track = GetCurrentTrack();
+    const midi::CMidiTrack* track = m_song.GetCurrentTrack();
     if (track == nullptr)
         return 0;
-    const CMusicScore& song = GetMusicScore();
+    const CMusicScore& song = m_song.GetMusicScore();
     const int trackIndex = std::clamp(song.GetCurrentTrack(), 0, song.GetTrackCount() - 1);
     MeasurePos p;
-    TickToMeasurePos(GetMeasureInfo(), p, CursorTick(), GridRounding::kTruncate);
+    TickToMeasurePos(song.GetMeasureInfo(), p, m_work.CursorTick(), GridRounding::kTruncate);
     const midi::NotationStructure& structure = track->GetNotationStructure();
     if (p.measure >= static_cast<int>(structure.size()))
         return 0;
@@ -73,16 +75,16 @@ int Global::CollectNotesAtCursor(bool withChord) {
     return static_cast<int>(list.size());
 }
 
-int Global::DeleteCollectedNotes() {
-    std::vector<midi::NoteRef> notes = m_state.m_smartAddNotes;
-    m_state.m_smartAddNotes.clear();
+int CSelectedNotes::DeleteCollectedNotes() {
+    std::vector<midi::NoteRef> notes = m_notes;
+    m_notes.clear();
     // Highest index first within a track, so that no deletion moves a note
     // still to be deleted; a note listed twice goes once.
     std::sort(notes.begin(), notes.end(), [](const midi::NoteRef& a, const midi::NoteRef& b) {
         return a.track != b.track ? a.track < b.track : a.eventIndex > b.eventIndex;
     });
     notes.erase(std::unique(notes.begin(), notes.end()), notes.end());
-    CSongEdit edit = OpenDocument(*this).Edit();
+    CSongEdit edit = m_song.OpenDocument().Edit();
     for (const midi::NoteRef& ref : notes) {
         if (GetListedNote(ref) != nullptr)
             edit.Track(ref.track, false)->Events().DeleteNote(ref.eventIndex);
@@ -91,26 +93,25 @@ int Global::DeleteCollectedNotes() {
     return 1;
 }
 
-int Global::GetFirstSelectedNote(midi::CNoteOnMessage& previewNote) const {
+int CSelectedNotes::GetFirstSelectedNote(midi::CNoteOnMessage& previewNote) const {
     // A note whose track is gone is passed over, as the text command does.
-    for (const midi::NoteRef& ref : m_state.m_smartAddNotes) {
+    for (const midi::NoteRef& ref : m_notes) {
         const midi::CNoteOnMessage* note = GetListedNote(ref);
         if (note == nullptr)
             continue;
         previewNote.CopyAllFrom(note);
-        return GetTrack(ref.track)->GetEvents()[static_cast<std::size_t>(ref.eventIndex)].GetTick();
+        return m_song.GetTrack(ref.track)->GetEvents()[static_cast<std::size_t>(ref.eventIndex)].GetTick();
     }
     return 0;
 }
 
-template <class Change>
-bool Global::ChangeSelectedNotes(std::int32_t rowKind, const Change& change) {
-    if (RowPart() != rowKind)
+template <class Change> bool CSelectedNotes::ChangeSelectedNotes(std::int32_t rowKind, const Change& change) {
+    if (m_work.RowPart() != rowKind)
         return false;
-    if (m_state.m_smartAddNotes.empty())
+    if (m_notes.empty())
         CollectSelectedNotes();
     bool changed = false;
-    for (const midi::NoteRef& ref : m_state.m_smartAddNotes) {
+    for (const midi::NoteRef& ref : m_notes) {
         midi::CNoteOnMessage* note = GetListedNote(ref);
         if (note == nullptr)
             continue;
@@ -120,18 +121,68 @@ bool Global::ChangeSelectedNotes(std::int32_t rowKind, const Change& change) {
     return changed;
 }
 
-bool Global::SetSelectedNotesText(bool set, const QString& text) {
-    return ChangeSelectedNotes(kNumberedRow, [&](midi::CNoteOnMessage& note) {
+bool CSelectedNotes::SetSelectedNotesText(bool set, const QString& text) {
+    return ChangeSelectedNotes(CWorkState::kNumberedRow, [&](midi::CNoteOnMessage& note) {
         note.SetSubstituteText(set ? text : QString());
         note.SetSubstitute(set ? 1 : 0);
     });
 }
 
-bool Global::SetSelectedNotesHeadType(std::int32_t type) {
-    return ChangeSelectedNotes(kStaffRow, [type](midi::CNoteOnMessage& note) { note.SetHeadType(type); });
+bool CSelectedNotes::SetSelectedNotesHeadType(std::int32_t type) {
+    return ChangeSelectedNotes(CWorkState::kStaffRow, [type](midi::CNoteOnMessage& note) { note.SetHeadType(type); });
 }
 
-void Global::SelectNoteEvent(int track, int event, bool selected) {
+void CSelectedNotes::SelectNoteEvent(int track, int event, bool selected) {
     if (midi::CNoteOnMessage* note = GetListedNote({track, event}))
         note->SetSelected(selected ? 1 : 0);
+}
+
+namespace {
+
+void UnmarkCurrentTrack(const CSongAccess& song) {
+    midi::CMidiTrack* track = song.GetCurrentTrack();
+    if (track == nullptr)
+        return;
+    for (const midi::CMidiEvent& event : track->GetEvents())
+        if (midi::CMidiMessage* message = event.GetMessage())
+            message->SetSelected(0);
+}
+
+} // namespace
+
+int CSelectedNotes::SelectNote(int track, int event, bool appending) {
+    if (track < 0)
+        return 0;
+    if (!appending)
+        ClearSelectedNotes();
+    SelectNoteEvent(track, event, true);
+    if (!m_notes.empty() && m_notes.front().track != track) {
+        m_notes.assign(1, midi::NoteRef{track, event});
+        return 1;
+    }
+    m_notes.push_back(midi::NoteRef{track, event});
+    return static_cast<int>(m_notes.size());
+}
+
+void CSelectedNotes::ClearSelectedNotes() {
+    if (m_notes.empty()) {
+        UnmarkCurrentTrack(m_song);
+        return;
+    }
+    for (const midi::NoteRef& ref : m_notes)
+        SelectNoteEvent(ref.track, ref.eventIndex, false);
+    m_notes.clear();
+}
+
+platform::Rect CSelectedNotes::GetNoteRect(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_notes.size()))
+        return {};
+    const midi::CNoteOnMessage* note = GetListedNote(m_notes[static_cast<std::size_t>(index)]);
+    if (note == nullptr)
+        return {};
+    if (m_work.RowPart() == CWorkState::kNumberedRow)
+        return note->GetNumberedRect();
+    if (m_work.RowPart() == CWorkState::kStaffRow)
+        return note->GetStaffRect();
+    return {};
 }

@@ -1,5 +1,5 @@
-// Global's cursor navigation: positions from the current track's beat
-// analysis, and steps of a bar-grid position by beats and 32nd steps.
+// Cursor navigation: positions from the current track's beat analysis, and
+// steps of a bar-grid position by beats and 32nd steps.
 
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -7,8 +7,12 @@
 #include "model/NotationStructure.h"
 #include "model/SplitTicks.h"
 #include "model/TimeGrid.h"
+#include "shell/CursorNavigator.h"
 #include "shell/DocumentObserver.h"
-#include "shell/Global.h"
+#include "shell/SelectedNotes.h"
+#include "shell/ShellLinks.h"
+#include "shell/SongAccess.h"
+#include "shell/WorkState.h"
 
 #include <optional>
 
@@ -67,10 +71,10 @@ int EntryStart(const midi::CMidiTrack& track, const CMeasureInfo& grid, int meas
 }
 
 // The current track with the tick's grid position; null without a track.
-const midi::CMidiTrack* TrackAndPosition(const Global& global, int tick, MeasurePos& pos) {
-    const midi::CMidiTrack* track = global.GetCurrentTrack();
+const midi::CMidiTrack* TrackAndPosition(const CSongAccess& song, int tick, MeasurePos& pos) {
+    const midi::CMidiTrack* track = song.GetCurrentTrack();
     if (track != nullptr)
-        TickToMeasurePos(global.GetMeasureInfo(), pos, tick, GridRounding::kTruncate);
+        TickToMeasurePos(song.GetMeasureInfo(), pos, tick, GridRounding::kTruncate);
     return track;
 }
 
@@ -84,8 +88,8 @@ const AnalysisNote* LastWithLength(const AnalysisBeat& beat) {
 
 } // namespace
 
-int Global::StepPositionBeat(MeasurePos& pos, int measureCount, bool backward) const {
-    const CMeasureInfo& grid = GetMeasureInfo();
+int CCursorNavigator::StepPositionBeat(MeasurePos& pos, int measureCount, bool backward) const {
+    const CMeasureInfo& grid = m_song.GetMeasureInfo();
     if (backward) {
         if (pos.split > 0) {
             pos.split = 0;
@@ -113,8 +117,8 @@ int Global::StepPositionBeat(MeasurePos& pos, int measureCount, bool backward) c
     return 1;
 }
 
-int Global::StepPositionStep(MeasurePos& pos, int measureCount, bool backward) const {
-    const CMeasureInfo& grid = GetMeasureInfo();
+int CCursorNavigator::StepPositionStep(MeasurePos& pos, int measureCount, bool backward) const {
+    const CMeasureInfo& grid = m_song.GetMeasureInfo();
     if (backward) {
         if (pos.split > 0) {
             --pos.split;
@@ -149,12 +153,12 @@ int Global::StepPositionStep(MeasurePos& pos, int measureCount, bool backward) c
     return 1;
 }
 
-int Global::GetPrevNoteTick(int tick) const {
+int CCursorNavigator::GetPrevNoteTick(int tick) const {
     MeasurePos p;
-    const midi::CMidiTrack* track = TrackAndPosition(*this, tick, p);
+    const midi::CMidiTrack* track = TrackAndPosition(m_song, tick, p);
     if (track == nullptr)
         return 0;
-    const CMeasureInfo& grid = GetMeasureInfo();
+    const CMeasureInfo& grid = m_song.GetMeasureInfo();
     const NotationStructure& structure = track->GetNotationStructure();
     // One step back first, so that an entry at the tick itself is passed over.
     StepPositionStep(p, p.measure + 1, true);
@@ -181,12 +185,12 @@ int Global::GetPrevNoteTick(int tick) const {
     return EntryStart(*track, grid, measure, beatIndex, *found);
 }
 
-int Global::GetNextNoteTick(int tick) const {
+int CCursorNavigator::GetNextNoteTick(int tick) const {
     MeasurePos p;
-    const midi::CMidiTrack* track = TrackAndPosition(*this, tick, p);
+    const midi::CMidiTrack* track = TrackAndPosition(m_song, tick, p);
     if (track == nullptr)
         return 0;
-    const CMeasureInfo& grid = GetMeasureInfo();
+    const CMeasureInfo& grid = m_song.GetMeasureInfo();
     const NotationStructure& structure = track->GetNotationStructure();
     const AnalysisBeat* beat = AnalysedBeat(structure, p.measure, p.beat);
     if (beat == nullptr)
@@ -217,52 +221,50 @@ int Global::GetNextNoteTick(int tick) const {
     return tick;
 }
 
-int Global::GetNoteStartAt(int tick) const {
-    if (GetCurrentTrack() == nullptr)
+int CCursorNavigator::GetNoteStartAt(int tick) const {
+    if (m_song.GetCurrentTrack() == nullptr)
         return 0;
-    return PrevSplitTick(GetMusicScore(), tick);
+    return PrevSplitTick(m_song.GetMusicScore(), tick);
 }
 
-int Global::GetNextNoteStart(int tick) const {
-    if (GetCurrentTrack() == nullptr)
+int CCursorNavigator::GetNextNoteStart(int tick) const {
+    if (m_song.GetCurrentTrack() == nullptr)
         return 0;
-    return NextSplitTick(GetMusicScore(), tick);
+    return NextSplitTick(m_song.GetMusicScore(), tick);
 }
 
-namespace {
-
-void CursorMoved(const Global& global, int tick) {
-    if (global.Observer() != nullptr)
-        global.Observer()->InputCursorMoved(tick);
+void CCursorNavigator::MoveCursor(int tick) {
+    m_work.SetCursorTick(tick);
+    if (m_links.Observer() != nullptr)
+        m_links.Observer()->InputCursorMoved(tick);
 }
 
-// The cursor to a note's tick; the list emptied, or refilled with the note there.
-int MoveCursorToNote(Global& global, int tick, bool collect, std::vector<midi::NoteRef>& list) {
-    global.SetCursorTick(tick);
-    list.clear();
+int CCursorNavigator::MoveCursorToNote(int tick, bool collect) {
+    // The notes at the cursor are collected at its new tick.
+    m_work.SetCursorTick(tick);
     if (collect)
-        global.CollectNotesAtCursor(false);
-    CursorMoved(global, tick);
-    return static_cast<int>(list.size());
+        m_notes.CollectNotesAtCursor(false);
+    else
+        m_notes.ForgetNotes();
+    MoveCursor(tick);
+    return static_cast<int>(m_notes.SmartAddNoteList().size());
 }
 
-} // namespace
-
-int Global::MoveCursorToPrevNote(bool collect) {
-    return MoveCursorToNote(*this, GetPrevNoteTick(CursorTick()), collect, m_state.m_smartAddNotes);
+int CCursorNavigator::MoveCursorToPrevNote(bool collect) {
+    return MoveCursorToNote(GetPrevNoteTick(m_work.CursorTick()), collect);
 }
 
-int Global::MoveCursorToNextNote(bool collect) {
-    return MoveCursorToNote(*this, GetNextNoteTick(CursorTick()), collect, m_state.m_smartAddNotes);
+int CCursorNavigator::MoveCursorToNextNote(bool collect) {
+    return MoveCursorToNote(GetNextNoteTick(m_work.CursorTick()), collect);
 }
 
-int Global::StepCursorHalfBeat(bool backward) {
-    const CMeasureInfo& grid = GetMeasureInfo();
+int CCursorNavigator::StepCursorHalfBeat(bool backward) {
+    const CMeasureInfo& grid = m_song.GetMeasureInfo();
     const int measures = grid.GetMeasureCount();
     if (measures == 0)
         return 0;
     MeasurePos p;
-    TickToMeasurePos(grid, p, CursorTick(), GridRounding::kTruncate);
+    TickToMeasurePos(grid, p, m_work.CursorTick(), GridRounding::kTruncate);
     // The half-beat point of a beat of eight 32nd steps.
     constexpr int kHalf = 4;
     if (backward) {
@@ -285,19 +287,17 @@ int Global::StepCursorHalfBeat(bool backward) {
     } else {
         StepPositionBeat(p, measures, false);
     }
-    SetCursorTick(MeasurePosToTick(grid, p));
-    CursorMoved(*this, CursorTick());
+    MoveCursor(MeasurePosToTick(grid, p));
     return 1;
 }
 
-int Global::StepCursorByStep(bool backward) {
-    const CMeasureInfo& grid = GetMeasureInfo();
+int CCursorNavigator::StepCursorByStep(bool backward) {
+    const CMeasureInfo& grid = m_song.GetMeasureInfo();
     if (grid.GetMeasureCount() == 0)
         return 0;
     MeasurePos p;
-    TickToMeasurePos(grid, p, CursorTick(), GridRounding::kTruncate);
+    TickToMeasurePos(grid, p, m_work.CursorTick(), GridRounding::kTruncate);
     const int moved = StepPositionStep(p, grid.GetMeasureCount(), backward);
-    SetCursorTick(MeasurePosToTick(grid, p));
-    CursorMoved(*this, CursorTick());
+    MoveCursor(MeasurePosToTick(grid, p));
     return moved;
 }

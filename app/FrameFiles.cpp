@@ -1,0 +1,561 @@
+// The main frame's document: emptying it, setting up a new song, and the road of
+// a song file in and out by path.
+
+#include "app/FrameFiles.h"
+
+#include "app/MainFrame.h"
+#include "app/recent/RecentFilesDlg.h"
+#include "dialogs/ProgressDlg.h"
+#include "dialogs/TracksManagerDlg.h"
+#include "fileio/JpFileReader.h"
+#include "fileio/JpFileWriter.h"
+#include "fileio/MidiFileReader.h"
+#include "fileio/MidiFileWriter.h"
+#include "fileio/ScoreFileAppState.h"
+#include "fileio/ScoreFileParts.h"
+#include "fileio/SongContent.h"
+#include "fileio/XmlDataFile.h"
+#include "layout/SongPages.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "platform/PathUtils.h"
+#include "render/NotationPainter.h"
+#include "shell/NoteText.h"
+#include "shell/ShellServices.h"
+#include "shell/MeterKeyRebuild.h"
+#include "symbols/ImportSlurBuilder.h"
+#include "texts/LangTexts.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+// "无标题.jp": the file name of a new song.
+constexpr int kUntitledRow = 341;
+
+const QString kOpenFilter = QStringLiteral("Music Files (*.jp *.mid);;Notavera File (*.jp);;MIDI File (*.mid)");
+const QString kScoreFilter = QStringLiteral("Notavera File (*.jp)");
+const QString kMidiFilter = QStringLiteral("MIDI File (*.mid)");
+const QString kMusicXmlFilter = QStringLiteral("MusicXML (*.xml *.musicxml)");
+const QString kNoteTextFilter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
+
+bool EndsWith(const QString& path, const char* ending) {
+    return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
+}
+
+bool IsMidiFile(const QString& path) { return EndsWith(path, ".mid") || EndsWith(path, ".midi"); }
+
+std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+// Asks whether to read a score file of a newer version than this program's;
+// false when the user declined.
+bool MayReadScoreFile(const QString& path) {
+    const midi::CJpFileReader::StoredVersion stored = midi::CJpFileReader::ReadFileVersion(ToPath(path));
+    // A file that cannot be read at all is reported by the read itself.
+    if (stored.failure)
+        return true;
+    const int version = midi::FileContext::FromStoredVersion(static_cast<std::uint16_t>(stored.version)).version;
+    return midi::CanReadVersion(version) ||
+           platform::CMessageBox::Show(midi::CJpFileReader::NewerVersionQuestion(version)) == platform::MsgResult::Yes;
+}
+
+// Shows what a reader reported; whether the read song can be taken over.
+bool ReportRead(const fileio::ReadResult& result) {
+    for (const platform::MessageBoxRequest& message : result.messages)
+        platform::CMessageBox::Show(message);
+    return result.Usable();
+}
+
+// Reads the file on the worker thread behind the progress window, which stays
+// up for the steps after the read; whether the read song can be taken over.
+template <class Reader>
+bool ReadWithProgress(Reader& reader, const QString& path, CProgressDlg& progress, QWidget& parent) {
+    reader.SetPath(ToPath(path));
+    progress.Create(&parent);
+    progress.show();
+    progress.SetPos(10);
+    reader.SetProgress(progress.Reporter());
+    progress.WaitFor(reader);
+    return ReportRead(reader.GetResult());
+}
+
+// What a score file stores of the application state, as it is now.
+ScoreFileAppState CurrentAppState(const CShellServices& services) {
+    ScoreFileAppState state;
+    state.layout = services.Drawing().GetNotationLayout();
+    state.scoreType = services.Settings().ScoreType();
+    state.zoom = g_NotationPainter().GetZoom();
+    state.octaveShift = services.NoteInput().InputOctaveShift();
+    state.durationIndex = services.NoteInput().InputDuration();
+    state.durationModifier = services.NoteInput().InputDurationModifier();
+    state.workMode = services.Work().GetWorkMode();
+    return state;
+}
+
+// Takes over what a score file held of the application state; the note-input
+// state stays the user's.
+void ApplyAppState(CShellServices& services, const ScoreFileAppState& state) {
+    g_NotationPainter().SetZoom(state.zoom);
+    services.Drawing().SetNotationLayout(state.layout);
+    services.Settings().SetScoreType(state.scoreType);
+}
+
+} // namespace
+
+CFrameFiles::CFrameFiles(CMainFrame& frame, CShellServices& services)
+    : m_frame(frame), m_services(services), m_selTracks(services.Song()) {}
+
+CSongDocument& CFrameFiles::Document() const { return m_frame.Document(); }
+
+void CFrameFiles::ResetTitleLayout() { SongPages(Document().Song()).GetTitle().ResetLayout(m_frame.ApplyPaper()); }
+
+ScoreFileParts CFrameFiles::Parts() { return Document().Parts(m_services.Devices().PluginHost()); }
+
+int CFrameFiles::CloseDocument() {
+    try {
+        ClearDocument();
+        m_frame.Windows().TracksManager().RebuildTrackRows();
+        m_frame.Windows().ChildFrame(CChildFrame::kPage)->hide();
+    } catch (const std::exception&) {
+        platform::CMessageBox::Show(QStringLiteral("close err!"), QString());
+        return 0;
+    }
+    return 1;
+}
+
+void CFrameFiles::ClearDocument() {
+    m_frame.StopPlayback();
+    Document().Clear();
+    m_frame.Backups().Reset();
+    m_frame.Windows().SetChildTitles(QString());
+    g_NotationPainter().ForgetCurrentPosition();
+    m_frame.RefreshScore(0, 1);
+}
+
+void CFrameFiles::SetUpNewDocument() {
+    Document().Song().NewSong();
+    Document().Song().GetMeasureInfo().ResetWidths(0);
+    m_frame.Engine().SetSong(&Document().Song(), 0);
+    SetUntitledFile();
+    Document().Song().ShowAllTracks();
+    m_frame.Windows().RebuildTrackRows();
+    m_frame.RefreshScore(0, 1);
+}
+
+void CFrameFiles::SetUntitledFile() {
+    m_services.Song().SetCurrentFile(
+        JoinPath(m_services.Settings().User().projectDir, g_LangTexts().Row(kUntitledRow)));
+    m_documentHasFile = false;
+    m_songFolder.clear();
+    m_frame.Windows().SetChildTitles(m_services.Song().CurrentFile());
+}
+
+void CFrameFiles::SetImportedFile(const QString& importedPath) {
+    // Named after the document it came from, in its folder, but with no file of
+    // its own: the first Save asks where it goes.
+    m_songFolder = GetPathFolder(importedPath);
+    m_services.Song().SetCurrentFile(JoinPath(m_songFolder, GetPathTitle(importedPath) + QStringLiteral(".jp")));
+    m_documentHasFile = false;
+    m_frame.Windows().SetChildTitles(m_services.Song().CurrentFile());
+}
+
+QString CFrameFiles::ChooseFileToOpen(const QString& filter) {
+    const QString path = m_fileChooser->ChooseOpenFile(&m_frame, DialogStartFolder(m_songFolder, m_lastFolder), filter);
+    if (!path.isEmpty())
+        m_lastFolder = GetPathFolder(path);
+    return path;
+}
+
+QString CFrameFiles::ChooseFileToSave(const QString& name, const QString& filter) {
+    const QString path =
+        m_fileChooser->ChooseSaveFile(&m_frame, DialogStartFolder(m_songFolder, m_lastFolder), name, filter);
+    if (!path.isEmpty())
+        m_lastFolder = GetPathFolder(path);
+    return path;
+}
+
+void CFrameFiles::FinishRead(const QString& path, bool succeeded) {
+    // A song read in part must not be saved over its file by a later Save.
+    if (!succeeded) {
+        SetUntitledFile();
+        return;
+    }
+    m_documentHasFile = true;
+    m_songFolder = GetPathFolder(path);
+    m_frame.Windows().SetChildTitles(path);
+}
+
+bool CFrameFiles::IsJpFile(const QString& path) {
+    if (EndsWith(path, ".jp") || EndsWith(path, ".jpx")) {
+        m_services.Song().SetOlderFormWriteVersion(0);
+        return true;
+    }
+    if (EndsWith(path, ".jp860")) {
+        m_services.Song().SetOlderFormWriteVersion(860);
+        return true;
+    }
+    return false;
+}
+
+void CFrameFiles::StartNewDocument() {
+    SetUpNewDocument();
+    Document().StartHistory();
+}
+
+int CFrameFiles::OpenFile(const QString& path) {
+    if (!m_documentOpen) {
+        StartNewDocument();
+        m_documentOpen = true;
+        m_frame.Windows().ChildFrame(CChildFrame::kTracks)->show();
+        m_frame.ShowEditingView(m_services.Work().GetEditingView());
+        m_services.Song().SetModified(0);
+        m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+    }
+    const bool scoreFile = IsJpFile(path);
+    if (!scoreFile && !IsMidiFile(path)) {
+        platform::CMessageBox::Show(QStringLiteral("不能打开所选文件,请确保文件格式是MIDI格式或JP格式!"),
+                                    QStringLiteral("错误:2408"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+        return 0;
+    }
+    // No failure of an open goes past it: it is reported as the reader's. The
+    // song taken over from the file, when the failure came after that, was set
+    // up only in part, and a new song takes its place; else the open song stays.
+    const CMusicScore* open = &Document().Song();
+    try {
+        if ((scoreFile ? ReadJpFile(path) : ReadMidiFile(path)) == 0)
+            return 0;
+        ShowSongMeterInTitle(Document().Song());
+        m_services.Pages().GetPagesManager().FixEmptyPageSymbols();
+    } catch (const std::exception&) {
+        platform::CMessageBox::Show(scoreFile ? midi::CJpFileReader::FailureMessage()
+                                              : midi::CMidiFileReader::FailureMessage());
+        if (&Document().Song() != open) {
+            ClearDocument();
+            StartNewDocument();
+            m_services.Song().SetModified(0);
+        }
+        return 0;
+    }
+    return 1;
+}
+
+void CFrameFiles::StartRead(const QString& path) {
+    if (CloseDocument() == 0)
+        platform::CMessageBox::Show(QStringLiteral("没能正常关闭文件,清重新启动软件!"), QString());
+    m_services.Song().SetCurrentFile(path);
+}
+
+void CFrameFiles::TakeOver(SongContent&& content) {
+    // The engine must not keep the song that goes.
+    m_frame.Engine().SetSong(nullptr, 0);
+    m_frame.Engine().Recorder().Detach();
+    Document().Replace(std::move(content));
+    m_frame.SetUpSong();
+}
+
+void CFrameFiles::TakeSong(SongContent&& content, const QString& path) {
+    StartRead(path);
+    TakeOver(std::move(content));
+}
+
+int CFrameFiles::ReadJpFile(const QString& path) {
+    if (!MayReadScoreFile(path))
+        return 0;
+    SongContent content;
+    content.song->GetMeasureInfo().ResetWidths(0);
+    midi::CJpFileReader reader(*content.song, content.Parts(m_services.Devices().PluginHost()),
+                               CurrentAppState(m_services));
+    CProgressDlg progress;
+    if (!ReadWithProgress(reader, path, progress, m_frame))
+        return 0;
+    TakeSong(std::move(content), path);
+    ApplyAppState(m_services, reader.GetAppState());
+    // The file's settings (the score type) and paper are the song's now; what
+    // the file placed off its page comes back onto it.
+    m_frame.ApplySongOptions();
+    const PageGeometry page = m_frame.ApplyPaper();
+    CSongPages& pages = SongPages(Document().Song());
+    pages.GetPagesUndo().KeepSymbolsOnPage(page.page);
+    pages.GetTitle().KeepItemsOnPage(page);
+    const bool succeeded = reader.GetResult().status == fileio::ReadStatus::kRead;
+    if (!succeeded)
+        Document().Song().ShowAllTracks();
+    progress.SetPos(700);
+    Document().Song().PrepareLoadedSong(1);
+    progress.SetPos(980);
+    FinishRead(path, succeeded);
+    // The file's measure records (their widths and display modes) are kept.
+    m_frame.RefreshScore(0, 0);
+    progress.SetPos(1000);
+    // The first undo step of the file; the modified flag stays as the preparation left it.
+    Document().StartHistory();
+    Document().Song().ApplyLoadedVerseTexts();
+    m_frame.Engine().SetSong(&Document().Song(), 0);
+    m_frame.Windows().RebuildTrackRows();
+    return 1;
+}
+
+int CFrameFiles::ReadMidiFile(const QString& path) {
+    SongContent content;
+    // A MIDI file has no groups: the option to bracket all tracks stays as it was.
+    content.groups.SetOneGroupFlag(Document().Groups().GetOneGroupFlag());
+    content.song->GetMeasureInfo().ResetWidths(0);
+    midi::CMidiFileReader reader(*content.song);
+    CProgressDlg progress;
+    if (!ReadWithProgress(reader, path, progress, m_frame))
+        return 0;
+    // A MIDI file carries nothing beside the song: the paper stays the user's.
+    content.paper = Document().Paper();
+    TakeSong(std::move(content), path);
+    progress.SetPos(700);
+    Document().PrepareReadMidiSong();
+    progress.SetPos(860);
+    FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
+    m_services.Work().SetRowPart(CWorkState::kNumberedRow);
+    // Imported songs lay their measures out by splits.
+    Document().Song().GetMeasureInfo().SetLayoutMode(1);
+    m_frame.RefreshScore(0, 1);
+    progress.SetPos(980);
+    Document().FinishReadMidiSong(m_services.Settings().SmartKey() == 1);
+    ResetTitleLayout();
+    // The player is handed the song as the open left it: its play lists share
+    // the song's events, which the open no longer changes from here.
+    m_frame.Engine().SetSong(&Document().Song(), 0);
+    m_frame.Windows().RebuildTrackRows();
+    progress.SetPos(1000);
+    return 1;
+}
+
+void CFrameFiles::OnFileOpened(const QString& path) {
+    CMeasureInfo& grid = Document().Song().GetMeasureInfo();
+    bool layoutChanged = false;
+    if (!IsJpFile(path)) {
+        m_services.Song().SetModified(0);
+        layoutChanged = grid.GetLayoutMode() != 1;
+        grid.SetLayoutMode(1);
+    }
+    m_frame.ShowEditingView(m_services.Work().GetEditingView());
+    if (layoutChanged)
+        m_frame.RefreshScore(0, 0);
+    else
+        g_NotationPainter().RefreshMeasurePositions();
+}
+
+void CFrameFiles::OnFileSave() {
+    const QString& path = m_services.Song().CurrentFile();
+    if (!m_documentHasFile || !IsJpFile(path)) {
+        OnFileSaveAs();
+        return;
+    }
+    if (SaveScoreFile(path) == 1)
+        m_services.Song().SetModified(0);
+}
+
+void CFrameFiles::OnFileSaveAs() {
+    // The song's own name is proposed as a score file.
+    QString path =
+        ChooseFileToSave(GetPathTitle(m_services.Song().CurrentFile()) + QStringLiteral(".jp"), kScoreFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jp");
+    if (SaveScoreFile(path) == 1)
+        m_services.Song().SetModified(0);
+}
+
+int CFrameFiles::SaveScoreFile(const QString& path) {
+    if (!IsJpFile(path)) {
+        platform::CMessageBox::Show(QStringLiteral("不能保存为所选文件,请使用JP格式的文件名!"), m_frame.WindowTitle(),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
+        return 0;
+    }
+    return WriteScoreFile(path);
+}
+
+int CFrameFiles::WriteScoreFile(const QString& path) {
+    if (Document().Song().GetTrackCount() == 0) {
+        platform::CMessageBox::Show(QStringLiteral("对不起!没有可导出的数据."), QString());
+        return 0;
+    }
+    const std::filesystem::path chosen = ToPath(path);
+    const std::optional<platform::MessageBoxRequest> question =
+        midi::CJpFileWriter::ReplaceQuestion(chosen, m_frame.WindowTitle());
+    if (question && platform::CMessageBox::Show(*question) != platform::MsgResult::Yes)
+        return 0;
+    midi::CJpFileWriter writer(Document().Song(), Parts(), CurrentAppState(m_services));
+    if (!platform::ShowBox(writer.SaveScoreFile(chosen, m_frame.WindowTitle())))
+        return 0;
+    // An older-form name writes the file of the same name ending in ".jp".
+    const QString target = QString::fromStdString(midi::CJpFileWriter::TargetPath(chosen).string());
+    m_services.Song().SetCurrentFile(target);
+    m_documentHasFile = true;
+    m_songFolder = GetPathFolder(target);
+    m_frame.Windows().SetChildTitles(target);
+    m_services.Settings().AddRecentFile(m_services.Song().CurrentFile());
+    return 1;
+}
+
+bool CFrameFiles::WriteSongCopy(const QString& path) {
+    if (Document().Song().GetTrackCount() == 0)
+        return false;
+    midi::CJpFileWriter writer(Document().Song(), Parts(), CurrentAppState(m_services));
+    return platform::ShowBox(writer.WriteFile(ToPath(path), m_frame.WindowTitle()));
+}
+
+bool CFrameFiles::MaySongGo() {
+    const platform::MsgResult answer =
+        m_services.Song().IsModified() != 0 ? m_frame.AskSaveChanges() : platform::MsgResult::No;
+    if (answer == platform::MsgResult::Cancel)
+        return false;
+    m_frame.StopPlayback();
+    if (answer == platform::MsgResult::Yes)
+        OnFileSave();
+    return true;
+}
+
+void CFrameFiles::OnFileNew() {
+    if (m_documentOpen) {
+        if (m_services.Song().IsModified() != 0) {
+            const platform::MsgResult answer = platform::CMessageBox::Show(
+                QStringLiteral("将改动保存到 %1 吗?").arg(m_services.Song().CurrentFile()), m_frame.WindowTitle(),
+                platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
+            if (answer == platform::MsgResult::Cancel)
+                return;
+            if (answer == platform::MsgResult::Yes)
+                OnFileSave();
+        }
+        CloseDocument();
+        m_frame.Windows().ChildFrame(CChildFrame::kTracks)->hide();
+        m_services.Work().SetEditingView(CWorkState::kNoView);
+    }
+    SetUpNewDocument();
+    Document().Undo().Reset();
+    m_documentOpen = true;
+    m_frame.Windows().ChildFrame(CChildFrame::kTracks)->show();
+    m_services.Work().SetEditingView(m_services.Work().GetEditingView());
+    m_services.Song().SetModified(0);
+    m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+    m_services.Work().SetCursorTick(0);
+    m_frame.RefreshAll();
+}
+
+bool CFrameFiles::PrepareToOpen() {
+    if (!MaySongGo())
+        return false;
+    UserSettings& settings = m_services.Settings().User();
+    if (!IsFileExist(settings.projectDir) && IsFileExist(GetAppDir()))
+        settings.projectDir = GetAppDir();
+    return true;
+}
+
+void CFrameFiles::OpenAndRemember(const QString& path) {
+    if (OpenFile(path) == 1)
+        OnFileOpened(path);
+    m_services.Settings().AddRecentFile(m_services.Song().CurrentFile());
+    m_frame.RefreshAll();
+}
+
+void CFrameFiles::OnFileOpen() {
+    if (!PrepareToOpen())
+        return;
+    const QString path = ChooseFileToOpen(kOpenFilter);
+    if (!path.isEmpty())
+        OpenAndRemember(path);
+}
+
+void CFrameFiles::OpenRecentFile(const QString& path) {
+    if (PrepareToOpen())
+        OpenAndRemember(path);
+}
+
+void CFrameFiles::OnExportMidi() {
+    QString path = ChooseFileToSave(QString(), kMidiFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".mid");
+    midi::CMidiFileWriter writer(Document().Song(), &Document().PlayRanges());
+    platform::ShowBox(writer.WriteSong(ToPath(path), m_frame.WindowTitle()));
+}
+
+void CFrameFiles::OnImportMusicXml() {
+    // The imported song takes the place of the open one, whose changes the user
+    // may save first, as before an open.
+    if (!MaySongGo())
+        return;
+    const QString path = ChooseFileToOpen(kMusicXmlFilter);
+    if (path.isEmpty())
+        return;
+    CImportSlurBuilder slurs;
+    CXmlDataFile xml;
+    m_services.Work().SetBatchMode(CWorkState::kBatchImport);
+    const MusicXmlNoteInput input{m_services.NoteInput().InputDuration(),
+                                  [this](int beat) { return m_services.Settings().BeatVelocity(beat); }};
+    ImportedSong imported =
+        xml.ImportMusicXml(ToPath(path), Document().Song().GetPPQ(), Document().Song().GetOptions(), input, slurs);
+    m_services.Work().SetBatchMode(CWorkState::kBatchIdle);
+    // As for notes typed in, the note-input cursor and triplet input follow the
+    // notes placed, even by an import that failed later.
+    if (const std::optional<ImportedNoteInput>& last = imported.report.lastNote) {
+        m_services.Work().SetCursorTick(last->cursorTick);
+        m_services.NoteInput().SetTripletsInUse(last->tripletsInUse);
+    }
+    for (const platform::MessageBoxRequest& message : imported.report.messages)
+        platform::CMessageBox::Show(message);
+    if (imported.song == nullptr)
+        return;
+    // The imported song replaces the live one as a whole: its tracks belong to it,
+    // so the undo history starts again with it. It is not saved yet, and its first
+    // track is current.
+    m_frame.StopPlayback();
+    SongContent content;
+    content.song = std::move(imported.song);
+    content.paper = Document().Paper();
+    content.groups = std::move(*imported.groups);
+    TakeOver(std::move(content));
+    m_frame.Engine().SetSong(&Document().Song(), 0);
+    Document().StartHistory();
+    Document().SetModified(true);
+    m_frame.Windows().RebuildTrackRows();
+    SetImportedFile(path);
+    ResetTitleLayout();
+    m_frame.RefreshScore(0, 1);
+}
+
+void CFrameFiles::OnRecentFiles() {
+    CRecentFilesDlg dialog(m_services.Settings().RecentFiles(), &m_frame);
+    if (dialog.exec() == CRecentFilesDlg::kOk && IsFileExist(dialog.SelectedPath()))
+        OpenRecentFile(dialog.SelectedPath());
+}
+
+void CFrameFiles::ExportNoteText() {
+    const std::vector<int>& tracks = m_selTracks.GetCheckedTracks();
+    QString path = ChooseFileToSave(QString(), kNoteTextFilter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    platform::ShowBox(::ExportNoteText(m_services.Song().GetMusicScore(), path, tracks, 1.0f));
+}
+
+bool CFrameFiles::OnTracksWindowClose() {
+    CSongAccess& song = m_services.Song();
+    if (song.IsModified() != 0) {
+        const platform::MsgResult answer = m_frame.AskSaveChanges();
+        if (answer == platform::MsgResult::Cancel)
+            return false;
+        // The document goes only once its changes are in a file.
+        if (answer == platform::MsgResult::Yes) {
+            OnFileSave();
+            if (song.IsModified() != 0)
+                return false;
+        }
+    }
+    m_frame.Windows().ChildFrame(CChildFrame::kScroll)->hide();
+    CloseDocument();
+    m_documentOpen = false;
+    // What was not saved went with the document.
+    song.SetModified(0);
+    return true;
+}

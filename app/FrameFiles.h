@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/FileChooser.h"
+#include "dialogs/SelTracksDlg.h"
+
+#include <QString>
+
+class CMainFrame;
+class CShellServices;
+class CSongDocument;
+struct ScoreFileParts;
+struct SongContent;
+
+// The main frame's document and its files: the new song, the roads of a song
+// file in and out by path and through the file dialogs, the import of MusicXML
+// and the exports of MIDI and note text, and the name and folders of the
+// song's file. The frame owns it and shows what it asks for. User-interface
+// thread only.
+class CFrameFiles {
+public:
+    CFrameFiles(CMainFrame& frame, CShellServices& services);
+    CFrameFiles(const CFrameFiles&) = delete;
+    CFrameFiles& operator=(const CFrameFiles&) = delete;
+
+    // Opening and saving by path.
+    int OpenFile(const QString& path);
+    void OnFileOpened(const QString& path);
+    // Whether the name is a score file's (".jp", ".jpx", ".jp860", any case); sets
+    // the version the next save writes (860 for ".jp860").
+    bool IsJpFile(const QString& path);
+    int ReadJpFile(const QString& path);
+    int ReadMidiFile(const QString& path);
+    int SaveScoreFile(const QString& path);
+    int WriteScoreFile(const QString& path);
+    // Writes the song as a score file without changing the document's path.
+    bool WriteSongCopy(const QString& path);
+    // Opens the path, adds the current file to the recent files and refreshes.
+    void OpenAndRemember(const QString& path);
+    // Asks the save prompt when the song is modified, then stops playback; false
+    // (and nothing stopped) when the user cancelled.
+    bool MaySongGo();
+
+    // The File commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    // Opens the path with the save prompt first, as the recent files do.
+    void OpenRecentFile(const QString& path);
+    // The recent-files dialog, then the open of the chosen file.
+    void OnRecentFiles();
+    void OnExportMidi();
+    void OnImportMusicXml();
+    // The note text of the tracks the track-selection panel checks, to a file.
+    void ExportNoteText();
+
+    // The open and save dialogs (the desktop's unless replaced; not owned),
+    // started where DialogStartFolder says; a chosen path's folder is the
+    // folder used last from then on. Empty when cancelled.
+    void SetFileChooser(CFileChooser* chooser) { m_fileChooser = chooser; }
+    CFileChooser& FileChooser() const { return *m_fileChooser; }
+    QString ChooseFileToOpen(const QString& filter);
+    QString ChooseFileToSave(const QString& name, const QString& filter);
+    // The folder file dialogs start in before any was chosen.
+    void SetLastFolder(const QString& folder) { m_lastFolder = folder; }
+    // Whether the song has a file of its own: false for a new song and after a
+    // failed read, so that Save asks for a name.
+    bool HasFile() const { return m_documentHasFile; }
+    // Whether the document windows hold a song: not before the first, nor after
+    // the tracks window closed it.
+    bool IsDocumentOpen() const { return m_documentOpen; }
+    void SetDocumentOpen(bool open) { m_documentOpen = open; }
+
+    // The document emptied (0, with a box, when that failed), a new song set up,
+    // and the new song as the document with its first undo step recorded.
+    int CloseDocument();
+    void ClearDocument();
+    void SetUpNewDocument();
+    void StartNewDocument();
+    // The song's title block at its default places on the page of the paper.
+    void ResetTitleLayout();
+    // The close box of the tracks window: the save prompt when the song has
+    // changes, then the document is closed. False keeps the window: Cancel, or
+    // a save that did not happen.
+    bool OnTracksWindowClose();
+
+private:
+    // Before an open by path: the save prompt, then the program folder stands in
+    // for a project folder that is gone. False when the user cancelled.
+    bool PrepareToOpen();
+    // After a read: the path names the document only when the read succeeded.
+    void FinishRead(const QString& path, bool succeeded);
+    void SetUntitledFile();
+    // After an import: the song is named after the imported document, as a new
+    // song without a file.
+    void SetImportedFile(const QString& importedPath);
+    CSongDocument& Document() const;
+    ScoreFileParts Parts();
+    // Once a read is usable: the old document goes (a failure is reported and
+    // the open goes on) and the path becomes the current file.
+    void StartRead(const QString& path);
+    // The song with its records takes the place of the document's.
+    void TakeOver(SongContent&& content);
+    // After a usable read: the old document goes and the read song takes its place.
+    void TakeSong(SongContent&& content, const QString& path);
+
+    CMainFrame& m_frame;
+    CShellServices& m_services;
+    bool m_documentOpen = false;
+    bool m_documentHasFile = false;
+    // The folder of the song's file, or of the document it was imported from;
+    // empty for a new song.
+    QString m_songFolder;
+    // The folder of the last file chosen in a file dialog, at start the folder of
+    // the most recent file.
+    QString m_lastFolder;
+    CQtFileChooser m_desktopFiles;
+    CFileChooser* m_fileChooser = &m_desktopFiles;
+    // The track-selection panel whose checked tracks the note text exports.
+    CSelTracksDlg m_selTracks;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dialogs/DrawingSettingDlg.h"
+#include "shell/ScoreQuantizer.h"
+#include "shell/ScoreSettingCommands.h"
+
+class CMainFrame;
+class CShellServices;
+namespace commands {
+class CCommandRegistry;
+}
+
+// The main frame's Score and Setting commands over the page's selected rows,
+// the current track and the markers (shell/ScoreSettingCommands.h), with the
+// dialogs of them that exist (not owned); a command whose dialog is absent does
+// nothing and is not available. The frame owns it. User-interface thread only.
+class CFrameScoreSettings {
+public:
+    CFrameScoreSettings(CMainFrame& frame, CShellServices& services);
+    CFrameScoreSettings(const CFrameScoreSettings&) = delete;
+    CFrameScoreSettings& operator=(const CFrameScoreSettings&) = delete;
+
+    // The commands' handlers and state rules into the registry.
+    void RegisterCommands(commands::CCommandRegistry& registry);
+    void SetScoreSettingDialogs(const ScoreSettingDialogs& dialogs);
+
+    void OnBarsPerLine();
+    // Bars per line without the page view first, as the page view's own menu asks.
+    void ShowBarsPerLineDialog();
+    void OnMultiRowProperty();
+    void OnRowProperty();
+    void OnTrackScoreSetting();
+    void OnMarkSetting();
+    void OnScoreQuantization();
+    // The track-name display dialog over the page view; OK refreshes the score.
+    void OnTrackNameDisplay();
+    // The tempo dialog at the cursor; its exit button puts its changes into the
+    // song as one edit.
+    void OnTempoSetting();
+
+private:
+    CMainFrame& m_frame;
+    CShellServices& m_services;
+    CDrawingSettingCommand m_drawingSetting;
+    ScoreSettingDialogs m_dialogs{nullptr, &m_drawingSetting, nullptr};
+    // Quantises the document's song; the backup warning once per run.
+    CScoreQuantizer m_quantizer;
+};

@@ -1,0 +1,137 @@
+#include "app/FrameWindows.h"
+
+#include "app/FrameFiles.h"
+#include "app/MainFrame.h"
+#include "commands/FrameCommands.h"
+#include "dialogs/TracksManagerDlg.h"
+#include "dialogs/TracksNavigatorDlg.h"
+#include "shell/ShellServices.h"
+#include "views/PageContainerCtrl.h"
+#include "views/PageFormView.h"
+#include "views/PageViewCtrl.h"
+#include "views/ScrollFormView.h"
+#include "views/ScrollViewCtrl.h"
+
+#include <QMdiArea>
+#include <QVBoxLayout>
+
+CFrameWindows::CFrameWindows(CMainFrame& frame, CShellServices& services)
+    : m_frame(frame), m_services(services), m_tracksHost(frame) {}
+
+void CFrameWindows::Create(QMdiArea& area) {
+    CreateChildFrames(area);
+    CreateTrackPanes();
+    CreatePageView();
+    CreateScrollView();
+    m_scoreViews = std::make_unique<CFrameScoreViews>(m_services.Pages(), *m_scrollView, *m_pageView, *m_pageContainer);
+}
+
+void CFrameWindows::DeleteViews() {
+    if (m_pageContainer != nullptr)
+        m_pageContainer->SetPageView(nullptr);
+    delete m_pageView;
+    m_pageView = nullptr;
+    delete m_scrollView;
+    m_scrollView = nullptr;
+}
+
+void CFrameWindows::CreateChildFrames(QMdiArea& area) {
+    const CChildFrame::Kind order[] = {CChildFrame::kTracks, CChildFrame::kScroll, CChildFrame::kPage};
+    for (CChildFrame::Kind kind : order) {
+        std::function<bool()> mayHide;
+        if (kind == CChildFrame::kTracks)
+            mayHide = [this] { return m_frame.Files().OnTracksWindowClose(); };
+        auto* child = new CChildFrame(kind, m_services.Work(), std::move(mayHide));
+        area.addSubWindow(child);
+        child->show();
+        m_childFrames[kind] = child;
+    }
+}
+
+void CFrameWindows::CreatePageView() {
+    CPageFormView::FrameAccess access{[this](int id) { m_frame.OnCommand(id); },
+                                      [this](int id, bool enabled) { m_frame.Commands().Table().Enable(id, enabled); }};
+    m_pageForm = new CPageFormView(m_services, m_frame.Engine(), m_frame.Tools(), std::move(access));
+    CChildFrame& child = *ChildFrame(CChildFrame::kPage);
+    child.setWidget(m_pageForm);
+    child.SetCommandHandler([this](int id) { return m_pageForm->OnCommand(id); });
+    m_pageContainer = &m_pageForm->Container();
+    m_pageView = &m_pageForm->PageView();
+    CMixers& mixers = m_services.Devices().Mixers();
+    QObject::connect(&mixers, &CMixers::LineChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
+    QObject::connect(&mixers, &CMixers::ControlChanged, m_pageForm, [this] { m_pageForm->RefreshMixerControls(); });
+}
+
+void CFrameWindows::CreateScrollView() {
+    CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
+    CScrollFormView::FrameAccess access{
+        [this](int id) { m_frame.OnCommand(id); },
+        [this](int id, bool enabled) { m_frame.Commands().Table().Enable(id, enabled); }};
+    m_scrollForm = new CScrollFormView(m_services, m_frame.Engine(), m_frame.Tools(), std::move(access),
+                                       [&child](int mode) { child.ShowLowerPanes(mode); });
+    child.SetScrollForm(m_scrollForm);
+    child.SetCommandHandler([this](int id) { return m_scrollForm->OnCommand(id); });
+    m_scrollView = &m_scrollForm->ScrollView();
+    CMixers& mixers = m_services.Devices().Mixers();
+    QObject::connect(&mixers, &CMixers::LineChanged, m_scrollForm, [this] { m_scrollForm->RefreshMixerControls(); });
+}
+
+void CFrameWindows::CreateTrackPanes() {
+    const CChildFrame& tracks = *ChildFrame(CChildFrame::kTracks);
+    const auto fill = [](QWidget& pane, QWidget* content) {
+        auto* layout = new QVBoxLayout(&pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+        content->show();
+    };
+    QWidget& navigatorPane = *tracks.TrackPane("TracksNavigator");
+    m_tracksNavigator = new CTracksNavigatorDlg(&navigatorPane);
+    fill(navigatorPane, m_tracksNavigator);
+    QWidget& managerPane = *tracks.TrackPane("TracksManager");
+    m_tracksManager = new CTracksManagerDlg(m_tracksHost, m_services.Work(), &managerPane);
+    fill(managerPane, m_tracksManager);
+}
+
+void CFrameWindows::RebuildTrackRows() {
+    m_tracksManager->RebuildTrackRows();
+    m_tracksManager->SetCurrentTrack(0);
+}
+
+void CFrameWindows::SetChildTitles(const QString& path) {
+    for (CChildFrame* child : m_childFrames) {
+        if (child != nullptr)
+            child->SetTitle(path);
+    }
+}
+
+void CFrameWindows::UpdateTempoDisplays() {
+    if (m_pageView != nullptr)
+        m_pageView->UpdateTempoDisplay();
+    if (m_scrollView != nullptr)
+        m_scrollView->UpdateTempoDisplay();
+}
+
+void CFrameWindows::UpdateFormButtons() {
+    if (m_pageForm != nullptr)
+        m_pageForm->UpdateToolButtons();
+    if (m_scrollForm != nullptr)
+        m_scrollForm->UpdateToolButtons();
+}
+
+void CFrameWindows::EnableTrackButtons() {
+    if (m_tracksManager != nullptr)
+        m_tracksManager->EnableButtons();
+}
+
+void CFrameWindows::UpdatePasteCommands() {
+    if (m_pageForm != nullptr)
+        m_pageForm->UpdatePasteCommand();
+    if (m_scrollForm != nullptr)
+        m_scrollForm->UpdatePasteCommand();
+}
+
+void CFrameWindows::ApplyTexts() {
+    m_tracksManager->LoadTexts();
+    m_pageForm->ApplyTexts();
+    m_scrollForm->ApplyTexts();
+}

@@ -1,0 +1,106 @@
+#include "shell/AppSettings.h"
+
+#include "model/FileContext.h"
+#include "model/InstrumentGroups.h"
+#include "platform/AppPaths.h"
+#include "platform/PathUtils.h"
+#include "platform/ProfileFile.h"
+#include "shell/SettingsFile.h"
+#include "shell/SongDocument.h"
+#include "symbols/catalogue/DefaultCatalogueFiles.h"
+#include "texts/LangTexts.h"
+
+#include <algorithm>
+
+namespace {
+
+// The run counter starts again from 0 outside this range.
+constexpr std::int32_t kMaxRunCount = 100000;
+
+platform::CProfileFile SettingsProfile(std::int32_t productVariant) {
+    return platform::CProfileFile(GetSettingsPath(productVariant).toStdString());
+}
+
+} // namespace
+
+int CAppSettings::BeatVelocity(int beat) const {
+    const VelocityTable& table = m_values.settings.velocityTable;
+    if (m_values.settings.velocityMode == 0)
+        return table[0];
+    const int entry = std::clamp(beat + 1, 1, kVelocityEntries - 1);
+    return table[static_cast<std::size_t>(entry)];
+}
+
+void CAppSettings::ApplyScoreType(std::int32_t type, CSongDocument* document) {
+    SetScoreType(type);
+    if (type == 0 && document != nullptr)
+        document->Groups().SetOneGroupFlag(1);
+    SaveSettings();
+}
+
+QString CAppSettings::MakeWebVersionTag() {
+    const QString format = m_values.productVariant == 1 ? QStringLiteral("ssfw%1x") : QStringLiteral("snv%1x");
+    m_values.settings.webVersionTag = format.arg(midi::kWriteVersion);
+    return m_values.settings.webVersionTag;
+}
+
+void CAppSettings::InitDefaults() {
+    m_values.stylesFolder = JoinPath(GetAppDir(), QString::fromLatin1(platform::kStylesFolder)) + QLatin1Char('/');
+    const UserSettings fresh;
+    m_values.settings.dialogColor = fresh.dialogColor;
+    m_values.settings.customColors = fresh.customColors;
+    m_values.secondDialogColor = 0x00F0F0F0;
+}
+
+platform::Reported<int> CAppSettings::LoadSettings() {
+    SettingsDefaults defaults;
+    defaults.appDir = GetAppDir();
+    defaults.webVersionTag = MakeWebVersionTag();
+    defaults.systemLanguage = CLangTexts::DetectLanguage();
+    m_values.settings = settings_file::Read(SettingsProfile(m_values.productVariant), defaults);
+    platform::CreateProgramFolders();
+    // A failed copy shows later, as the palette cannot read the catalogue.
+    default_catalogue::InstallMissing(
+        QString::fromStdString(platform::ProgramSubFolder(platform::kConfigFolder).string()));
+    if (m_values.settings.instrumentScriptFile.isEmpty())
+        return {1, std::nullopt};
+    return {1, m_values.instrumentScript.ReadInstrumentScript(m_values.settings.instrumentScriptFile).box};
+}
+
+platform::Reported<int> CAppSettings::ReadInstrumentScript(const QString& path) {
+    platform::Reported<int> read = m_values.instrumentScript.ReadInstrumentScript(path);
+    if (read.value != 0)
+        m_values.settings.instrumentScriptFile = path;
+    return read;
+}
+
+void CAppSettings::ClearPatchList() {
+    m_values.instrumentScript.ClearPatchList();
+    m_values.settings.instrumentScriptFile.clear();
+}
+
+void CAppSettings::SetInstrumentScript(const CInstrumentScript& script) {
+    m_values.instrumentScript = script;
+    m_values.settings.instrumentScriptFile = script.IsLoaded() ? script.ScriptPath() : QString();
+}
+
+void CAppSettings::SaveSettings() const {
+    platform::CProfileFile profile = SettingsProfile(m_values.productVariant);
+    settings_file::Write(profile, m_values.settings, m_shownView ? m_shownView() : 0);
+    profile.Save();
+}
+
+void CAppSettings::SaveSettingsOnExit() {
+    std::int32_t& runs = m_values.settings.runCount;
+    if (runs < 0 || runs > kMaxRunCount)
+        runs = 0;
+    ++runs;
+    SaveSettings();
+}
+
+void CAppSettings::AddRecentFileNoSave(const QString& path) { m_values.recentFiles.AddFile(path); }
+
+void CAppSettings::AddRecentFile(const QString& path) {
+    AddRecentFileNoSave(path);
+    m_values.recentFiles.Save();
+}
