@@ -2,6 +2,9 @@
 // mode, the cursors, and deleting under the pointer.
 #include "views/PageViewCtrl.h"
 
+#include "render/GridQueries.h"
+#include "render/HitTests.h"
+#include "render/ScoreRefresh.h"
 #include "views/ProgramCursors.h"
 #include "views/ScoreViewActions.h"
 #include "views/ViewMouse.h"
@@ -17,7 +20,6 @@
 #include "model/TimeGrid.h"
 #include "platform/MessageBox.h"
 #include "playback/PlaybackEngine.h"
-#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/ScoreViewPeers.h"
 #include "shell/SongDocument.h"
@@ -103,14 +105,14 @@ void CPageViewCtrl::CursorFollows(int x) {
     if (system == nullptr || grid.GetMeasureCount() == 0 || x <= system->GetLeft() || x >= system->GetRight())
         return;
     const CRowSystem* geometry = system;
-    global.SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, g_NotationPainter().XScale()));
-    g_NotationPainter().SetCurrentPosition(global.CursorTick());
+    global.SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, DrawContext().XScale()));
+    CScoreRefresh(DrawContext()).SetCurrentPosition(global.CursorTick());
 }
 
 bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
     Global& global = Global::Instance();
     CPagesManager& pages = global.GetPagesManager();
-    const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
+    const CPageRowAccess* hit = CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y());
     const CPageRowAccess* selected = global.GetSelectedRow();
     if (hit != nullptr) {
         if (hit != selected) {
@@ -128,8 +130,8 @@ bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
 }
 
 bool CPageViewCtrl::InRulerBand(QPoint point) {
-    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Global::Instance().GetSelectedRow(),
-                                                kTimeAxisOffset) > 0;
+    return CScoreHitTests(DrawContext())
+               .HitTestRulerBand(point.x(), point.y(), Global::Instance().GetSelectedRow(), kTimeAxisOffset) > 0;
 }
 
 void CPageViewCtrl::SeekPlayerTo(int tick) {
@@ -148,7 +150,7 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
             return;
         MakeSelectedRowsTrackCurrent();
         if (CEditSelection* selection = global.EditSelection())
-            CRowRangeDrag(song, *selection).OnRangeMouseDown(*global.GetSelectedRow(), point);
+            CRowRangeDrag(song, *selection, DrawContext().XScale()).OnRangeMouseDown(*global.GetSelectedRow(), point);
         if (SelectRowUnderPress(point))
             return;
         if (m_symbolHover != 0) {
@@ -181,10 +183,10 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
             }
             if (CNoteEntryService* entry = global.Peers().noteEntry) {
                 entry->InsertNoteAtClick(point.x(), point.y(), 1);
-                g_NotationPainter().RefreshScore(1, 0);
+                CScoreRefresh(DrawContext()).RefreshScore(1, 0);
             }
             CursorFollows(point.x());
-        } else if (g_NotationPainter().HitTestPageRow(point.x(), point.y()) != global.GetSelectedRow()) {
+        } else if (CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y()) != global.GetSelectedRow()) {
             if (global.GetPagesManager().SelectRowAt(point) || global.GetPagesManager().SelectStaffRowAt(point))
                 Redraw();
             return;
@@ -203,8 +205,8 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
             if (system != nullptr && song.GetMeasureInfo().GetMeasureCount() > 0) {
                 const CRowSystem* geometry = system;
                 CSongEdit edit = global.Document()->Edit();
-                edit.Song().GetMeasureInfo().SetBarLineAtX(point.x(), geometry, kTimeAxisOffset,
-                                                           g_NotationPainter().XScale(), global.CurrentSymbolCode());
+                edit.Song().GetMeasureInfo().SetBarLineAtX(point.x(), geometry, kTimeAxisOffset, DrawContext().XScale(),
+                                                           global.CurrentSymbolCode());
                 global.SetBarLineToolArmed(0);
                 edit.Commit();
             }
@@ -236,7 +238,7 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         DeleteAt(point.x(), point.y());
         break;
     case Global::kWorkPlaying: {
-        const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
+        const CPageRowAccess* hit = CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y());
         if (hit != nullptr && hit != global.GetSelectedRow())
             global.GetPagesManager().SelectRowAt(point);
         const CMultiRow* system = global.GetSelectedMultiRow();
@@ -258,7 +260,7 @@ void CPageViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
 
 CPageViewCtrl::NoteHit CPageViewCtrl::TakeClickedNote(int keyFlags, QPoint point) {
     NoteHit hit;
-    hit.found = g_NotationPainter().HitTestPageNote(point.x(), point.y(), hit.track, hit.event);
+    hit.found = CScoreHitTests(DrawContext()).HitTestPageNote(point.x(), point.y(), hit.track, hit.event);
     m_noteHover = hit.found ? 1 : 0;
     Global& global = Global::Instance();
     const bool ctrl = (keyFlags & CSymbolEditor::kControlKey) != 0;
@@ -303,7 +305,8 @@ void CPageViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
         // The row is looked up now: a refresh since the press made the old one stale.
         const CRgnSelCtrl* row = global.GetSelectedRow();
         if (selection != nullptr && selection->IsDragging() != 0 && row != nullptr) {
-            CRowRangeDrag(global.GetMusicScore(), *selection).OnRangeMouseUp(*row, point, m_editor);
+            CRowRangeDrag(global.GetMusicScore(), *selection, DrawContext().XScale())
+                .OnRangeMouseUp(*row, point, m_editor);
             m_rangeDone = true;
             Redraw();
             return;
@@ -343,7 +346,7 @@ void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
     m_rowHover = row != nullptr && point.x() >= row->GetBounds().left && point.x() <= row->GetBounds().right ? 2 : 0;
     int track = -1;
     int event = -1;
-    CNotationPainter& painter = g_NotationPainter();
+    CScoreHitTests hits(DrawContext());
     if (global.GetWorkMode() <= Global::kWorkLyrics)
         if (CMeasureWidthPopup* popup = global.Peers().measureWidth)
             popup->ShowPopup(false);
@@ -355,17 +358,18 @@ void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
             Redraw();
         } else if ((keyFlags & CSymbolEditor::kLeftButton) != 0) {
             if (selection != nullptr && row != nullptr) {
-                m_rangeRect = CRowRangeDrag(global.GetMusicScore(), *selection).OnRangeMouseMove(*row, point);
+                m_rangeRect = CRowRangeDrag(global.GetMusicScore(), *selection, DrawContext().XScale())
+                                  .OnRangeMouseMove(*row, point);
                 m_rangeDone = false;
                 RepaintAll();
             }
         } else {
             if (selection != nullptr)
                 selection->SetDragging(0);
-            if (painter.HitTestPageSymbol(point.x(), point.y(), track, event) != nullptr)
+            if (hits.HitTestPageSymbol(point.x(), point.y(), track, event) != nullptr)
                 m_symbolHover = 1;
             else
-                m_noteHover = painter.HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
+                m_noteHover = hits.HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
         }
         break;
     }
@@ -398,13 +402,11 @@ void CPageViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
         m_editor.OnMouseMove(keyFlags, point);
         Redraw();
         break;
-    case Global::kWorkLyrics:
-        m_noteHover = painter.HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
-        break;
+    case Global::kWorkLyrics: m_noteHover = hits.HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0; break;
     case Global::kWorkDelete:
-        m_symbolHover = painter.HitTestPageSymbol(point.x(), point.y(), track, event) != nullptr ? 1 : 0;
+        m_symbolHover = hits.HitTestPageSymbol(point.x(), point.y(), track, event) != nullptr ? 1 : 0;
         if (m_symbolHover == 0)
-            m_noteHover = painter.HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
+            m_noteHover = hits.HitTestPageNote(point.x(), point.y(), track, event) ? 1 : 0;
         Redraw();
         break;
     default:
@@ -421,10 +423,10 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     CMusicScore& song = global.GetMusicScore();
     int track = -1;
     int event = -1;
-    if (g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event) && event >= 0) {
+    if (CScoreHitTests(DrawContext()).HitTestPageNote(point.x(), point.y(), track, event) && event >= 0) {
         if (track == song.GetCurrentTrack()) {
             if (score_view::EditNoteProperties(*this, track, event))
-                g_NotationPainter().RefreshScore(1, 0);
+                CScoreRefresh(DrawContext()).RefreshScore(1, 0);
         } else if (song.GetTrack(track) != nullptr) {
             song.SetCurrentTrack(track);
             global.SetRowPart(-1);
@@ -435,11 +437,11 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     const int mode = global.GetWorkMode();
     const midi::CMidiTrack* current = global.GetCurrentTrack();
     if (mode <= Global::kWorkLyrics && current != nullptr && !current->IsAccompaniment() && InRulerBand(point)) {
-        score_view::ShowMeasureWidthPopup(*this, point,
-                                          g_NotationPainter().HitTestRulerBand(point.x(), point.y(),
-                                                                               global.GetSelectedRow(),
-                                                                               kTimeAxisOffset),
-                                          global.GetSelectedRow());
+        score_view::ShowMeasureWidthPopup(
+            *this, point,
+            CScoreHitTests(DrawContext())
+                .HitTestRulerBand(point.x(), point.y(), global.GetSelectedRow(), kTimeAxisOffset),
+            global.GetSelectedRow());
         return;
     }
     switch (mode) {
@@ -466,7 +468,7 @@ void CPageViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
 
 void CPageViewCtrl::ShowContextMenu(QPoint point) {
     if (CScoreContextMenu* menu = Global::Instance().Peers().contextMenu)
-        menu->ShowMenu(*this, point, menu->GetPageMenuKind(point.x(), point.y()));
+        menu->ShowMenu(*this, point, menu->GetPageMenuKind(DrawContext(), point.x(), point.y()));
 }
 
 void CPageViewCtrl::OnRButtonUp(QPoint point) {
@@ -482,7 +484,7 @@ void CPageViewCtrl::OnRButtonUp(QPoint point) {
     if (InRulerBand(point) && (current == nullptr || !current->IsAccompaniment()))
         return;
     if (m_editor.EditSymbolAt(point) == 1) {
-        g_NotationPainter().RefreshScore(0, 0);
+        CScoreRefresh(DrawContext()).RefreshScore(0, 0);
         UpdateToolButtons();
     } else {
         ShowContextMenu(point);
@@ -494,7 +496,7 @@ void CPageViewCtrl::OnLButtonDblClk(QPoint point) {
     if (Global::Instance().Document() == nullptr || (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
         return;
     m_editor.EditSymbolAt(point);
-    g_NotationPainter().RefreshScore(0, 0);
+    CScoreRefresh(DrawContext()).RefreshScore(0, 0);
     UpdateToolButtons();
 }
 
@@ -530,10 +532,10 @@ int CPageViewCtrl::DeleteAt(int x, int y) {
     if (document == nullptr)
         return 0;
     CMusicScore& song = document->Song();
-    CNotationPainter& painter = g_NotationPainter();
+    CScoreHitTests hits(DrawContext());
     int track = -1;
     int index = -1;
-    CSymbolBase* symbol = painter.HitTestPageSymbol(x, y, track, index);
+    CSymbolBase* symbol = hits.HitTestPageSymbol(x, y, track, index);
     CSongEdit edit = document->Edit();
     if (symbol != nullptr && song.GetTrack(track) != nullptr && index >= 0) {
         song.SetCurrentTrack(track);
@@ -558,7 +560,7 @@ int CPageViewCtrl::DeleteAt(int x, int y) {
         }
     }
     int event = -1;
-    if (!painter.HitTestPageNote(x, y, track, event) || event < 0 || song.GetTrack(track) == nullptr)
+    if (!hits.HitTestPageNote(x, y, track, event) || event < 0 || song.GetTrack(track) == nullptr)
         return 0;
     song.SetCurrentTrack(track);
     midi::CMidiTrack* edited = edit.CurrentTrack();
@@ -579,7 +581,7 @@ int CPageViewCtrl::PitchFromInputY(int y) const {
 }
 
 int CPageViewCtrl::DrumPitchFromInputY(int x, int y) const {
-    const int key = g_NotationPainter().GetKeyAtX(x);
+    const int key = CGridQueries(DrawContext()).GetKeyAtX(x);
     const int keyPitch = std::clamp(midi::CNoteOnMessage::MovableDoToKeyPitch(key, PitchFromInputY(y)), 35, 81);
     return midi::CNoteOnMessage::KeyPitchToMovableDo(key, keyPitch);
 }

@@ -1,7 +1,6 @@
 #include "views/ScrollFormView.h"
 
 #include "playback/PlaybackEngine.h"
-#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/TransportControl.h"
 #include "texts/LangTexts.h"
@@ -260,8 +259,8 @@ void CScrollFormView::OnLowerPanes() {
 }
 
 void CScrollFormView::OnZoom(bool in) {
-    CNotationPainter& painter = g_NotationPainter();
-    if ((in ? painter.ZoomIn() : painter.ZoomOut()) != 0)
+    CDrawContext& context = m_view->DrawContext();
+    if ((in ? context.ZoomIn() : context.ZoomOut()) != 0)
         m_view->Redraw();
 }
 

@@ -3,6 +3,9 @@
 // pointer and the pitch a note-input pointer picks.
 #include "views/ScrollViewCtrl.h"
 
+#include "render/GridQueries.h"
+#include "render/HitTests.h"
+#include "render/ScoreRefresh.h"
 #include "views/ProgramCursors.h"
 #include "views/ScoreViewActions.h"
 
@@ -88,14 +91,14 @@ void CScrollViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CScrollViewCtrl::SelectTrackAt(QPoint point) {
-    Painter().SelectTrackRowAt(point);
+    CScoreHitTests(DrawContext()).SelectTrackRowAt(point);
     RepaintAll();
 }
 
 bool CScrollViewCtrl::HitNoteAt(QPoint point, int keyFlags) {
     int track = -1;
     int event = -1;
-    m_noteHover = Painter().HitTestScrollNote(point.x(), point.y(), track, event) ? 1 : 0;
+    m_noteHover = CScoreHitTests(DrawContext()).HitTestScrollNote(point.x(), point.y(), track, event) ? 1 : 0;
     Global& global = Global::Instance();
     const bool ctrl = (keyFlags & CSymbolEditor::kControlKey) != 0;
     if (m_noteHover != 0)
@@ -106,18 +109,18 @@ bool CScrollViewCtrl::HitNoteAt(QPoint point, int keyFlags) {
 }
 
 void CScrollViewCtrl::CursorToX(int x) {
-    const CMusicScore* song = Painter().Song();
+    const CMusicScore* song = DrawContext().Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
     Global::Instance().SetCursorTick(
-        XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, Painter().XScale()));
+        XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, DrawContext().XScale()));
 }
 
 void CScrollViewCtrl::SeekPlayerTo(int tick) {
     Engine().Seek(tick);
     Engine().SetStartTick(tick);
     Global::Instance().SetCursorTick(tick);
-    Painter().Views().UpdateLineEventsView();
+    DrawContext().Views().UpdateLineEventsView();
 }
 
 void CScrollViewCtrl::UpdateToolButtons() {
@@ -127,12 +130,12 @@ void CScrollViewCtrl::UpdateToolButtons() {
 
 void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
-    if (global.Document() == nullptr || Painter().Song() == nullptr)
+    if (global.Document() == nullptr || DrawContext().Song() == nullptr)
         return;
     CMusicScore& song = global.GetMusicScore();
     const int firstBarX =
         song.GetMeasureInfo().GetMeasureCount() > 0
-            ? MeasureToX(song.GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset, Painter().XScale())
+            ? MeasureToX(song.GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset, DrawContext().XScale())
             : kTimeAxisOffset;
     const int previousTrack = song.GetCurrentTrack();
     SelectTrackAt(point);
@@ -159,7 +162,7 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         m_editor.RefreshDocument(0);
         Redraw();
         if (!onNote)
-            Painter().SetCurrentPosition(global.CursorTick());
+            CScoreRefresh(DrawContext()).SetCurrentPosition(global.CursorTick());
         break;
     }
     case Global::kWorkNoteInput:
@@ -175,7 +178,7 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         if (global.Settings().noteInputMode == 0) {
             if (CNoteEntryService* entry = global.Peers().noteEntry)
                 entry->InsertNoteAtClick(point.x(), point.y(), 0);
-            Painter().RefreshScore(1, 0);
+            CScoreRefresh(DrawContext()).RefreshScore(1, 0);
         } else {
             global.LateDurationInput().SetState(1);
             RepaintAll();
@@ -189,7 +192,7 @@ void CScrollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
         }
         if (global.BarLineToolArmed() != 0 && song.GetMeasureInfo().GetMeasureCount() > 0) {
             CSongEdit edit = global.Document()->Edit();
-            edit.Song().GetMeasureInfo().SetBarLineAtX(point.x(), nullptr, kTimeAxisOffset, Painter().XScale(),
+            edit.Song().GetMeasureInfo().SetBarLineAtX(point.x(), nullptr, kTimeAxisOffset, DrawContext().XScale(),
                                                        global.CurrentSymbolCode());
             global.SetBarLineToolArmed(0);
             edit.Commit();
@@ -247,7 +250,7 @@ void CScrollViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
     m_edgeTimer.stop();
     if (global.GetBatchMode() == Global::kBatchNoteDrag)
         global.SetBatchMode(Global::kBatchIdle);
-    if (global.Document() == nullptr || Painter().Song() == nullptr)
+    if (global.Document() == nullptr || DrawContext().Song() == nullptr)
         return;
     CNoteEntryService* entry = global.Peers().noteEntry;
     switch (global.GetWorkMode()) {
@@ -266,13 +269,13 @@ void CScrollViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
         int tick = global.CursorTick();
         if (global.GetMusicScore().GetMeasureInfo().GetMeasureCount() > 0)
             tick = XToTick(global.GetMusicScore().GetMeasureInfo(), std::max(point.x(), kTimeAxisOffset), nullptr,
-                           kTimeAxisOffset, Painter().XScale());
+                           kTimeAxisOffset, DrawContext().XScale());
         if (wasDragging != 0 && selection->EndDrag(global.GetMusicScore(), tick) != 0) {
             RepaintAll();
             return;
         }
         RepaintAll();
-        Painter().Views().UpdatePianoRollView();
+        DrawContext().Views().UpdatePianoRollView();
         break;
     }
     case Global::kWorkNoteInput:
@@ -295,19 +298,20 @@ void CScrollViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
 void CScrollViewCtrl::UpdateHoverFlags(QPoint point) {
     int track = -1;
     int index = -1;
-    m_symbolHover = Painter().HitTestTrackSymbol(point.x(), point.y(), track, index) != nullptr ? 1 : 0;
+    m_symbolHover =
+        CScoreHitTests(DrawContext()).HitTestTrackSymbol(point.x(), point.y(), track, index) != nullptr ? 1 : 0;
     if (m_symbolHover == 0)
-        m_noteHover = Painter().HitTestScrollNote(point.x(), point.y(), track, index) ? 1 : 0;
+        m_noteHover = CScoreHitTests(DrawContext()).HitTestScrollNote(point.x(), point.y(), track, index) ? 1 : 0;
 }
 
 void CScrollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
-    CMusicScore* song = Painter().Song();
+    CMusicScore* song = DrawContext().Song();
     if (global.Document() == nullptr || song == nullptr)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
     const int firstBarX = grid.GetMeasureCount() > 0
-                              ? MeasureToX(grid, GetHorzScrollPos(), nullptr, kTimeAxisOffset, Painter().XScale())
+                              ? MeasureToX(grid, GetHorzScrollPos(), nullptr, kTimeAxisOffset, DrawContext().XScale())
                               : kTimeAxisOffset;
     m_mouseZone = point.x() < firstBarX && point.y() > kRulerBand ? kZoneHeader
                   : point.y() < kRulerBand                          ? kZoneRuler
@@ -351,7 +355,7 @@ void CScrollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
             } else {
                 int pitch = GetDetectedPitch(point.y());
                 if (global.IsCurrentTrackDrum() && grid.GetMeasureCount() > 0) {
-                    const int key = Painter().GetKeyAtX(point.x());
+                    const int key = CGridQueries(DrawContext()).GetKeyAtX(point.x());
                     pitch = midi::CNoteOnMessage::KeyPitchToMovableDo(
                         key, std::clamp(midi::CNoteOnMessage::MovableDoToKeyPitch(key, pitch), kLowestDrum,
                                         kHighestDrum));
@@ -377,7 +381,7 @@ void CScrollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
             widthPopup->ShowPopup(false);
         int track = -1;
         int event = -1;
-        m_noteHover = Painter().HitTestScrollNote(point.x(), point.y(), track, event) ? 1 : 0;
+        m_noteHover = CScoreHitTests(DrawContext()).HitTestScrollNote(point.x(), point.y(), track, event) ? 1 : 0;
         break;
     }
     default:
@@ -389,20 +393,20 @@ void CScrollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
 void CScrollViewCtrl::DragRange(QPoint point) {
     Global& global = Global::Instance();
     CEditSelection* selection = global.EditSelection();
-    CMusicScore* song = Painter().Song();
+    CMusicScore* song = DrawContext().Song();
     if (selection == nullptr || song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
     selection->SetDragging(1);
     const int startX =
-        TickToX(grid, selection->GetStart(), GridRounding::kNearest, nullptr, kTimeAxisOffset, Painter().XScale());
+        TickToX(grid, selection->GetStart(), GridRounding::kNearest, nullptr, kTimeAxisOffset, DrawContext().XScale());
     m_band[0] = startX;
     m_band[1] = m_pressY;
     m_band[2] = point.x();
     m_band[3] = point.y();
     m_edgePoint = point;
     const int firstBar = GetHorzScrollPos();
-    const int firstBarX = MeasureToX(grid, firstBar, nullptr, kTimeAxisOffset, Painter().XScale());
+    const int firstBarX = MeasureToX(grid, firstBar, nullptr, kTimeAxisOffset, DrawContext().XScale());
     // At an edge the strip moves a bar per interval while the pointer stays there.
     if (point.x() > GetClientSize().width() - kEdgeZone && firstBar < song->GetBarCount() - 1)
         m_edgeDirection = 1;
@@ -420,7 +424,7 @@ void CScrollViewCtrl::DragRange(QPoint point) {
 }
 
 void CScrollViewCtrl::EdgeScrollStep() {
-    CMusicScore* song = Painter().Song();
+    CMusicScore* song = DrawContext().Song();
     if (m_edgeDirection == 0 || song == nullptr || !RangeDraggingNow()) {
         m_edgeTimer.stop();
         return;
@@ -432,7 +436,7 @@ void CScrollViewCtrl::EdgeScrollStep() {
     }
     SetHorzScrollPos(bar);
     song->GetMeasureInfo().SetOriginMeasure(bar);
-    Painter().RefreshScore(1, 0);
+    CScoreRefresh(DrawContext()).RefreshScore(1, 0);
     UpdateHScrollBar();
     // The band follows the range's start as the strip moves under it.
     DragRange(m_edgePoint);
@@ -445,12 +449,12 @@ bool CScrollViewCtrl::RangeDraggingNow() const {
 
 void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
     Global& global = Global::Instance();
-    CMusicScore* song = Painter().Song();
+    CMusicScore* song = DrawContext().Song();
     if (global.Document() == nullptr || song == nullptr)
         return;
     int track = -1;
     int event = -1;
-    if (Painter().HitTestScrollNote(point.x(), point.y(), track, event) && event >= 0) {
+    if (CScoreHitTests(DrawContext()).HitTestScrollNote(point.x(), point.y(), track, event) && event >= 0) {
         if (track != song->GetCurrentTrack()) {
             if (song->GetTrack(track) != nullptr) {
                 song->SetCurrentTrack(track);
@@ -460,13 +464,14 @@ void CScrollViewCtrl::OnRButtonDown(int keyFlags, QPoint point) {
             return;
         }
         if (score_view::EditNoteProperties(*this, track, event))
-            Painter().RefreshScore(0, 0);
+            CScoreRefresh(DrawContext()).RefreshScore(0, 0);
         return;
     }
     const int mode = global.GetWorkMode();
     if (mode > Global::kWorkLyrics)
         return;
-    if (const int bandPart = Painter().HitTestRulerBand(point.x(), point.y(), nullptr, kTimeAxisOffset);
+    if (const int bandPart =
+            CScoreHitTests(DrawContext()).HitTestRulerBand(point.x(), point.y(), nullptr, kTimeAxisOffset);
         bandPart > 0) {
         score_view::ShowMeasureWidthPopup(*this, point, bandPart, nullptr);
         return;
@@ -497,14 +502,14 @@ void CScrollViewCtrl::OnRButtonUp(QPoint point) {
     if (point.y() < kRulerBand)
         return;
     if (m_editor.EditSelectedSymbol() == 1) {
-        Painter().RefreshScore(0, 0);
+        CScoreRefresh(DrawContext()).RefreshScore(0, 0);
         UpdateToolButtons();
         return;
     }
     if (mode != Global::kWorkNormal)
         return;
     if (CScoreContextMenu* menu = global.Peers().contextMenu)
-        menu->ShowMenu(*this, point, menu->GetScrollMenuKind(point.x(), point.y()));
+        menu->ShowMenu(*this, point, menu->GetScrollMenuKind(DrawContext(), point.x(), point.y()));
 }
 
 void CScrollViewCtrl::OnLButtonDblClk(QPoint /*point*/) {
@@ -512,7 +517,7 @@ void CScrollViewCtrl::OnLButtonDblClk(QPoint /*point*/) {
     if (Global::Instance().Document() == nullptr || (mode != Global::kWorkNormal && mode != Global::kWorkSymbols))
         return;
     m_editor.EditSelectedSymbol();
-    Painter().RefreshScore(0, 0);
+    CScoreRefresh(DrawContext()).RefreshScore(0, 0);
     UpdateToolButtons();
 }
 
@@ -554,19 +559,19 @@ int CScrollViewCtrl::DeleteAt(int x, int y) {
     if (document == nullptr)
         return 0;
     CMusicScore& song = document->Song();
-    CNotationPainter& painter = Painter();
+    CScoreHitTests hits(DrawContext());
     int track = -1;
     int index = -1;
     int result = 0;
     CSongEdit edit = document->Edit();
-    if (painter.HitTestTrackSymbol(x, y, track, index) != nullptr && song.GetTrack(track) != nullptr && index >= 0) {
+    if (hits.HitTestTrackSymbol(x, y, track, index) != nullptr && song.GetTrack(track) != nullptr && index >= 0) {
         song.SetCurrentTrack(track);
         midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || index >= static_cast<int>(edited->GetSymbols().size()))
             return 0;
         edited->DeleteSymbol(index);
         result = 1;
-    } else if (painter.HitTestScrollNote(x, y, track, index) && index >= 0 && song.GetTrack(track) != nullptr) {
+    } else if (hits.HitTestScrollNote(x, y, track, index) && index >= 0 && song.GetTrack(track) != nullptr) {
         song.SetCurrentTrack(track);
         midi::CMidiTrack* edited = edit.CurrentTrack();
         if (edited == nullptr || index >= static_cast<int>(edited->GetEvents().size()))
