@@ -4,12 +4,16 @@
 
 #include <functional>
 
+class CDrawContext;
+
 // The main frame's side of the score views' keys: edit commands run through the
 // frame's command table, and the selected symbol of the editing view moves.
 // User-interface thread only.
 class CFrameScoreKeys final : public CScoreKeyCommands {
 public:
-    explicit CFrameScoreKeys(std::function<void(int)> runCommand) : m_runCommand(std::move(runCommand)) {}
+    // The symbols are looked for through the views' drawing context (not owned).
+    CFrameScoreKeys(CDrawContext& context, std::function<void(int)> runCommand)
+        : m_context(context), m_runCommand(std::move(runCommand)) {}
 
     int RunEditCommand(Command command) override;
     // The page view's selected symbol of the current page with the selected
@@ -18,5 +22,6 @@ public:
     void MoveSelectedSymbol(int dx, int dy) override;
 
 private:
+    CDrawContext& m_context;
     std::function<void(int)> m_runCommand;
 };

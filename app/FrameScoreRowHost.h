@@ -3,6 +3,7 @@
 #include "layout/SystemHost.h"
 #include "symbols/ScoreRowHost.h"
 
+class CDrawContext;
 class CRowPainter;
 
 // The program as the score rows and systems reach it: the application state's
@@ -13,7 +14,8 @@ class CRowPainter;
 // only.
 class CFrameScoreRowHost final : public CScoreRowHost, public CSystemHost {
 public:
-    explicit CFrameScoreRowHost(CRowPainter& pageRows) : m_pageRows(pageRows) {}
+    // The rows are drawn through the context (not owned) by the row painter.
+    CFrameScoreRowHost(CRowPainter& pageRows, CDrawContext& context) : m_pageRows(pageRows), m_context(context) {}
 
     float GetPageZoom() const override;
     platform::Rect GetPageRect() const override;
@@ -46,4 +48,5 @@ public:
 
 private:
     CRowPainter& m_pageRows;
+    CDrawContext& m_context;
 };

@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/MidiDeviceCommand.h"
+#include "render/ScoreRefresh.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
 #include "views/ScrollFormView.h"
@@ -96,8 +97,9 @@ CMainFrame::~CMainFrame() {
     }
     CScoreRowHost::Install(nullptr);
     CSystemHost::Install(nullptr);
-    g_NotationPainter().SetViews(nullptr);
-    g_NotationPainter().SetState(nullptr);
+    Global::Instance().GetPagesManager().SetDrawContext(nullptr);
+    m_drawContext.SetViews(m_noViews);
+    g_NotationPainter().SetNotationLayout(nullptr);
     // Nothing may be posted to the frame once it goes.
     m_engine.Stop();
     m_engine.SetNotifier({});
@@ -213,8 +215,11 @@ int CMainFrame::InitFrame() {
     CreatePageView();
     CreateScrollView();
     m_scoreViews = std::make_unique<CFrameScoreViews>(*m_scrollView, *m_pageView, *m_pageContainer);
-    g_NotationPainter().SetState(&m_scoreState);
-    g_NotationPainter().SetViews(m_scoreViews.get());
+    m_drawContext.SetViews(*m_scoreViews);
+    m_pageView->SetDrawContext(m_drawContext);
+    m_scrollView->SetDrawContext(m_drawContext);
+    global.GetPagesManager().SetDrawContext(&m_drawContext);
+    g_NotationPainter().SetNotationLayout(&global.GetNotationLayout());
     CScoreRowHost::Install(&m_rowHost);
     CSystemHost::Install(&m_rowHost);
     m_toolWindows->CreateMiddleGroup();
@@ -242,7 +247,7 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreateLastGroup();
     m_symbolState.Init(GetAppDir(), m_scrollView->GetSymbolEditor(), m_pageView->GetSymbolEditor());
     m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(global.SymbolsLibrary(), m_symbolState,
-                                                               m_paletteCommands, m_namePrompt, this);
+                                                               m_paletteCommands, m_namePrompt, m_drawContext, this);
     m_symbolPalette->SetFileChooser(m_fileChooser);
     m_symbolPalette->Show(false);
     global.Peers().symbolPalette = m_symbolPalette.get();
@@ -640,7 +645,7 @@ void CMainFrame::OnLoop() {
 
 void CMainFrame::OnLoopChanged() {
     UpdateCommandUI();
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_drawContext).RefreshMeasurePositions();
 }
 
 void CMainFrame::ShowEditingView(int view) {
@@ -658,7 +663,7 @@ void CMainFrame::ShowEditingView(int view) {
         shown->setFocus();
         // The page shown marks the cursor in the row that holds it.
         if (view == Global::kPageView && m_initialised != 0)
-            g_NotationPainter().SetCurrentPosition(Global::Instance().CursorTick());
+            CScoreRefresh(m_drawContext).SetCurrentPosition(Global::Instance().CursorTick());
     }
     if (m_pageView != nullptr)
         m_pageView->SetEditingView(view == Global::kPageView);
@@ -695,7 +700,7 @@ void CMainFrame::ShowModeWindows(int mode) {
 void CMainFrame::ShowTracksWindow() { ChildFrame(CChildFrame::kTracks)->show(); }
 
 bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
-    if (g_NotationPainter().RefreshScore(currentTrackOnly, resetGrid))
+    if (CScoreRefresh(m_drawContext).RefreshScore(currentTrackOnly, resetGrid))
         return true;
     platform::CMessageBox::Show(g_LangTexts().Row(kRefreshFailedRow), QString());
     return false;
@@ -736,8 +741,16 @@ void CMainFrame::WorkModeChanged(int mode) {
 void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
 
 void CMainFrame::InputCursorMoved(int tick) {
-    g_NotationPainter().ScrollToTick(tick);
-    g_NotationPainter().SetCurrentPosition(tick);
+    CScoreRefresh(m_drawContext).ScrollToTick(tick);
+    CScoreRefresh(m_drawContext).SetCurrentPosition(tick);
+}
+
+void CMainFrame::InputMarksChanged() {
+    const int view = Global::Instance().GetEditingView();
+    if (view == Global::kPageView)
+        m_drawContext.Views().RepaintPageViewNow();
+    else if (view == Global::kScrollView)
+        m_drawContext.Views().RedrawScrollView();
 }
 
 void CMainFrame::SongModified() { Global::Instance().SetModified(1); }

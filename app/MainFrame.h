@@ -29,6 +29,7 @@
 #include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
 #include "print/PrintCtrl.h"
+#include "render/EmptyScoreHost.h"
 #include "render/NvRes.h"
 #include "render/RowPainter.h"
 #include "shell/DocumentObserver.h"
@@ -198,6 +199,8 @@ public:
     const CScoreTools& Tools() const { return m_tools; }
     midi::CPlayRanges& PlayRanges() { return m_document.PlayRanges(); }
     CTransport& Transport() { return m_transport; }
+    // The drawing context of the score views: the open song at their zoom.
+    CDrawContext& DrawContext() { return m_drawContext; }
     midi::CMIDIOutPort& OutPort() { return m_engine.OutPort(); }
     int IsDocumentOpen() const { return m_documentOpen; }
     // The tracks manager in the tracks window.
@@ -273,6 +276,7 @@ private:
     void WorkModeChanged(int mode) override;
     void EditingViewChanged(int view) override;
     void InputCursorMoved(int tick) override;
+    void InputMarksChanged() override;
     // The song's changes mark the document modified.
     void SongModified() override;
     // The page layout goes into the song before each undo step copies it.
@@ -411,13 +415,14 @@ private:
     // The score views' context menus, whose items run the frame's commands.
     CRightNemu m_contextMenu{m_engine,
                              {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}};
-    CFrameScoreKeys m_scoreKeys{[this](int id) { OnCommand(id); }};
+    CFrameScoreKeys m_scoreKeys{m_drawContext, [this](int id) { OnCommand(id); }};
     // The tools of the work modes, which both score views host, and the keys
     // of the score views handed to them.
     CScoreTools m_tools{Global::Instance()};
     CScoreKeyDispatcher m_keyTools{m_tools};
     // Note input for the score views; its refusals show in boxes.
-    CNoteEntry m_noteEntry{[](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }};
+    CNoteEntry m_noteEntry{m_drawContext,
+                           [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }};
     // The drawing resources the windows share, made at frame initialisation.
     CNvRes m_resources;
     // After the engine and the document, whose clock and song it shows.
@@ -430,9 +435,12 @@ private:
 
     QMdiArea* m_mdiArea = nullptr;
     CChildFrame* m_childFrames[3] = {nullptr, nullptr, nullptr};
-    // What the glyph painter reaches of the program; installed while the frame
-    // has its windows.
+    // The application state as drawing sees it, and the drawing context of the
+    // score views over it (the open song at the views' zoom). The context
+    // reaches views that are not there until the frame makes its windows.
     CGlobalScoreState m_scoreState;
+    CEmptyScoreViews m_noViews;
+    CDrawContext m_drawContext{m_scoreState, m_noViews};
     // The page window's form, and the page view in its container there (Qt
     // parents own them).
     CPageFormView* m_pageForm = nullptr;
@@ -445,7 +453,7 @@ private:
     // The row painter of the page rows, and the host through which the page
     // rows reach the program.
     CRowPainter m_pageRowPainter;
-    CFrameScoreRowHost m_rowHost{m_pageRowPainter};
+    CFrameScoreRowHost m_rowHost{m_pageRowPainter, m_drawContext};
     commands::CCommandRegistry m_registry;
     std::unique_ptr<commands::CFrameCommands> m_commands;
     std::unique_ptr<CToolWindows> m_toolWindows;

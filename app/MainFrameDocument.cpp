@@ -2,6 +2,7 @@
 // a song file in and out by path.
 
 #include "app/MainFrame.h"
+#include "render/ScoreRefresh.h"
 #include "views/PageContainerCtrl.h"
 
 #include "dialogs/ProgressDlg.h"
@@ -18,7 +19,6 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "platform/PathUtils.h"
-#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "shell/MeterKeyRebuild.h"
 #include "symbols/ImportSlurBuilder.h"
@@ -72,7 +72,7 @@ ScoreFileAppState CurrentAppState() {
     ScoreFileAppState state;
     state.layout = global.GetNotationLayout();
     state.scoreType = global.ScoreType();
-    state.zoom = g_NotationPainter().GetZoom();
+    state.zoom = global.ViewState().scrollZoom;
     state.octaveShift = global.InputOctaveShift();
     state.durationIndex = global.InputDuration();
     state.durationModifier = global.InputDurationModifier();
@@ -84,7 +84,7 @@ ScoreFileAppState CurrentAppState() {
 // state stays the user's.
 void ApplyAppState(const ScoreFileAppState& state) {
     Global& global = Global::Instance();
-    g_NotationPainter().SetZoom(state.zoom);
+    global.ViewState().scrollZoom = state.zoom;
     global.SetNotationLayout(state.layout);
     global.SetScoreType(state.scoreType);
 }
@@ -92,7 +92,7 @@ void ApplyAppState(const ScoreFileAppState& state) {
 } // namespace
 
 void CMainFrame::SetUpSong() {
-    g_NotationPainter().ForgetCurrentPosition();
+    m_drawContext.ForgetCurrentPosition();
     CMusicScore& song = m_document.Song();
     song.SetObserver(this);
     song.SetPatchLookup([](int program, int bankMsb, int bankLsb) {
@@ -137,7 +137,7 @@ void CMainFrame::ClearDocument() {
     m_document.Clear();
     m_backup.Reset();
     SetChildTitles(QString());
-    g_NotationPainter().ForgetCurrentPosition();
+    m_drawContext.ForgetCurrentPosition();
     RefreshScore(0, 1);
 }
 
@@ -382,7 +382,7 @@ void CMainFrame::OnFileOpened(const QString& path) {
     if (layoutChanged)
         RefreshScore(0, 0);
     else
-        g_NotationPainter().RefreshMeasurePositions();
+        CScoreRefresh(m_drawContext).RefreshMeasurePositions();
 }
 
 void CMainFrame::OnFileSave() {

@@ -14,7 +14,7 @@ CMusicScore* CSymbolSceneHost::GetLiveSong() const {
 GridXScale CSymbolSceneHost::GetXScale() const {
     const CMusicScore* song = GetLiveSong();
     // Score rows begin with their lead-in unless they show numbered notation alone.
-    return {g_NotationPainter().GetZoom(), song == nullptr || song->GetOptions().scoreType != 0};
+    return {Global::Instance().ViewState().scrollZoom, song == nullptr || song->GetOptions().scoreType != 0};
 }
 
 bool CSymbolSceneHost::IsPrintPreview() const { return Global::Instance().PreviewMode() != 0; }

@@ -5,7 +5,7 @@
 #include "dialogs/TracksManagerDlg.h"
 #include "model/MidiTrack.h"
 #include "model/TimeGrid.h"
-#include "render/NotationPainter.h"
+#include "render/ScoreRefresh.h"
 #include "shell/Global.h"
 
 #include <QTimer>
@@ -37,7 +37,7 @@ void CTransport::Play() {
     if (m_frame.ReportOutputFault(engine.Play()) && engine.IsPlaying())
         global.StoreWorkMode(Global::kWorkPlaying);
     m_frame.RefreshAll();
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }
 
 void CTransport::Pause() {
@@ -53,7 +53,7 @@ void CTransport::Record() {
         // Every view is redrawn before a recording when something asked for it.
         if (global.ViewRefresh() != 0) {
             global.SetViewRefresh(0);
-            g_NotationPainter().RefreshMeasurePositions();
+            CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
         }
         global.StoreWorkMode(Global::kWorkRecording);
     }
@@ -82,7 +82,7 @@ void CTransport::StopRecording() {
     ReportPlaybackFault(m_frame.Engine().StopRecording());
     global.StoreWorkMode(Global::kWorkNormal);
     global.SetViewRefresh(1);
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
     global.SetCursorTick(m_recordStartTick);
 }
 
@@ -93,7 +93,7 @@ void CTransport::Stop() {
     Global::Instance().SetWorkMode(Global::kWorkNormal);
     m_frame.UpdateTempoDisplays();
     m_frame.RefreshAll();
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
     m_frame.CloseMidiOutDevice();
 }
 
@@ -148,7 +148,7 @@ void CTransport::MoveTo(int tick) {
     Global::Instance().SetCursorTick(tick);
     engine.SetStartTick(tick);
     engine.Seek(tick);
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }
 
 void CTransport::GoToStart() {
@@ -169,7 +169,7 @@ void CTransport::MoveCursor(int tick) {
     Global::Instance().SetCursorTick(tick);
     // The song as it is now, from its start.
     m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }
 
 int CTransport::AuditionChannel() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TimeGrid.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -20,7 +22,9 @@ class CSymbolEditor;
 // User-interface thread only.
 class CRowRangeDrag {
 public:
-    CRowRangeDrag(CMusicScore& song, CEditSelection& selection) : m_song(song), m_selection(selection) {}
+    // The rows' x positions go by the scale of the view they are drawn in.
+    CRowRangeDrag(CMusicScore& song, CEditSelection& selection, const GridXScale& scale)
+        : m_song(song), m_selection(selection), m_scale(scale) {}
 
     // Cursor to the tick under x kept inside the row; the marks cleared and an
     // empty range of the row's track at the cursor. A press outside the row
@@ -41,4 +45,5 @@ private:
 
     CMusicScore& m_song;
     CEditSelection& m_selection;
+    GridXScale m_scale;
 };

@@ -37,5 +37,5 @@ protected:
     void BandReleased() override;
 
 private:
-    static SymbolRef FirstSelectedSymbol();
+    SymbolRef FirstSelectedSymbol() const;
 };

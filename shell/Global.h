@@ -34,6 +34,8 @@ class CMidiTrack;
 class CNoteOnMessage;
 } // namespace midi
 class CDocumentObserver;
+class CDrawContext;
+class CScoreViews;
 class CEditSelection;
 class CSongDocument;
 class CSongEdit;
@@ -115,8 +117,8 @@ public:
     void SetEditingView(std::int32_t view);
     bool IsPageViewActive() const { return m_state.m_editingView == kPageView; }
     // The vertical scroll offset of the editing view: the page container's, or
-    // the scroll view's as the glyph painter reaches it.
-    int GetActiveViewScrollY() const;
+    // the scroll view's as the score views give it.
+    int GetActiveViewScrollY(const CScoreViews& views) const;
     // While set, the rows hide what is not printed and draw nothing past the song's end.
     std::int32_t PreviewMode() const { return m_state.m_previewMode; }
     void SetPreviewMode(std::int32_t flag) { m_state.m_previewMode = flag; }
@@ -232,7 +234,8 @@ public:
     // A note of the input pitch where the mouse was clicked, one undo step,
     // heard at once. Its tick; -1 (silently) where it cannot be placed; 0 with
     // no current track, or with the box to show when the track has no channel.
-    platform::Reported<int> InsertNoteAtClick(int x, int y, int useSelection);
+    // The point is one of the views drawn through the context.
+    platform::Reported<int> InsertNoteAtClick(const CDrawContext& context, int x, int y, int useSelection);
     // A note by its values (the piano roll); nothing for a bad tick, length or key.
     void InsertNoteEvent(int tick, int length, int key, int velocity, midi::CMidiTrack* track);
     // A note read from a MusicXML file at the tick, written as the item says
@@ -247,8 +250,8 @@ public:
                              int ignoreKey);
     // The key under the input y on the current track's staff row (the selected
     // row's when useSelection is set): 4 pixels a diatonic step; 71 on a
-    // percussion staff.
-    int GetKeyAtInputY(int useSelection);
+    // percussion staff. The scroll view's rows are laid out through the context.
+    int GetKeyAtInputY(const CDrawContext& context, int useSelection);
     // The note of the input pitch and duration drawn in grey at x, with its
     // ledger lines and dots, while note input has an input position.
     void DrawInputCursor(gdi::CDcState& dc, int x, int useSelection);
@@ -609,9 +612,10 @@ public:
     // visible bars [firstBar, endBar): a group of kind 1 gets one line through
     // all its tracks, every other track its own. On a page system also the
     // group brackets and names and the line that joins the system's rows;
-    // nothing while previewing a system that starts past the song's end.
-    void DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBar, int endBar) const;
-    void DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& system) const;
+    // nothing while previewing a system that starts past the song's end. The
+    // bars stand where the context's grid and zoom place them.
+    void DrawScrollGroupBarLines(const CDrawContext& context, gdi::CDcState& graphics, int firstBar, int endBar) const;
+    void DrawSystemGroupBarLines(const CDrawContext& context, gdi::CDcState& graphics, CMultiRow& system) const;
 
     // The MIDI output port that previews and controller changes are sent through;
     // the main frame installs it (not owned). Null while there is none.

@@ -12,6 +12,8 @@
 #include "model/TimeGrid.h"
 #include "model/TripletGroups.h"
 #include "platform/gdi/DcState.h"
+#include "render/GridQueries.h"
+#include "render/HitTests.h"
 #include "render/NotationPainter.h"
 #include "shell/DocumentObserver.h"
 #include "shell/Global.h"
@@ -214,10 +216,8 @@ void Global::ToggleInputDots(int kind) {
         SetInputDurationModifier(dots == kind ? 0 : kind);
     else
         SetInputDurationModifier(0);
-    if (GetEditingView() == kPageView)
-        g_NotationPainter().Views().RepaintPageViewNow();
-    else if (GetEditingView() == kScrollView)
-        g_NotationPainter().Views().RedrawScrollView();
+    if (Observer() != nullptr)
+        Observer()->InputMarksChanged();
 }
 
 void Global::ToggleInputAccidental(int button) {
@@ -307,7 +307,8 @@ platform::Reported<int> Global::InsertNoteCodeItem(const NoteCodeItem& item, mid
 }
 
 // The pitch comes from the input position the views keep, not from y.
-platform::Reported<int> Global::InsertNoteAtClick(int x, [[maybe_unused]] int y, int useSelection) {
+platform::Reported<int> Global::InsertNoteAtClick(const CDrawContext& context, int x, [[maybe_unused]] int y,
+                                                  int useSelection) {
     CMusicScore& song = GetMusicScore();
     midi::CMidiTrack* track = GetCurrentTrack();
     if (track == nullptr)
@@ -320,8 +321,8 @@ platform::Reported<int> Global::InsertNoteAtClick(int x, [[maybe_unused]] int y,
         return {-1, {}};
     const CRgnSelCtrl* selectedRow = useSelection != 0 ? GetSelectedRow() : nullptr;
     const CRowSystem* system = useSelection != 0 ? GetSelectedMultiRow() : nullptr;
-    CNotationPainter& painter = g_NotationPainter();
-    const int tick = painter.SnapTickToInputGrid(XToTick(grid, x, system, kScrollViewOriginX, painter.XScale()));
+    const int tick =
+        CGridQueries(context).SnapTickToInputGrid(XToTick(grid, x, system, kScrollViewOriginX, context.XScale()));
     const MeasurePos pos = PositionOf(grid, tick);
     const int measureKey = GetMeasureKey(pos.measure);
 
@@ -445,8 +446,8 @@ int Global::MakeInputNoteMessage(midi::CMidiTrack* track, int tick, const NoteCo
     return 1;
 }
 
-int Global::GetKeyAtInputY(int useSelection) {
-    g_NotationPainter().LayoutScrollRows();
+int Global::GetKeyAtInputY(const CDrawContext& context, int useSelection) {
+    CScoreHitTests(context).LayoutScrollRows();
     const midi::CMidiTrack* track = GetCurrentTrack();
     if (track == nullptr)
         return InputPitch();

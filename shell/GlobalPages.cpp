@@ -3,7 +3,7 @@
 
 #include "layout/SongPages.h"
 #include "model/MusicScore.h"
-#include "render/NotationPainter.h"
+#include "render/ScoreHost.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
@@ -64,6 +64,6 @@ void Global::AddPageSymbol(std::unique_ptr<CSymbolBase> symbol) {
     edit.Commit();
 }
 
-int Global::GetActiveViewScrollY() const {
-    return IsPageViewActive() ? PageScrollY() : g_NotationPainter().Views().GetScrollTop();
+int Global::GetActiveViewScrollY(const CScoreViews& views) const {
+    return IsPageViewActive() ? PageScrollY() : views.GetScrollTop();
 }

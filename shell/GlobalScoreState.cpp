@@ -4,6 +4,8 @@
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 
+#include <algorithm>
+
 CMusicScore* CGlobalScoreState::GetSong() const {
     CSongDocument* document = Global::Instance().Document();
     return document != nullptr ? &document->Song() : nullptr;
@@ -45,9 +47,11 @@ const NotationLayout& CGlobalScoreState::GetNotationLayout() const { return Glob
 
 int CGlobalScoreState::GetNoteHeadWidth() const { return Global::Instance().GetTextGap(0); }
 
-int CGlobalScoreState::GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const {
-    const Global& global = Global::Instance();
-    return global.Document() != nullptr ? global.GetTrackMeasureKey(measure, track) : 0;
+int CGlobalScoreState::GetTrackMeasureKey(const CMeasureInfo& grid, int measure, const midi::CMidiTrack* track) const {
+    const int key = grid.GetKey(std::max(measure, 0));
+    if (track == nullptr || Global::Instance().TransposedDisplay() == 0)
+        return key;
+    return track->GetTranspose().TransposeKey(key);
 }
 
 QPoint CGlobalScoreState::GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int beat, int entry,
@@ -59,9 +63,8 @@ QPoint CGlobalScoreState::GetBeamGroupEndPos(const TripletGroup& group, int voic
     return Global::GetBeamGroupEndPos(group, voice, first);
 }
 
-bool CGlobalScoreState::IsTrackNamesShown() const {
-    CMusicScore* song = GetSong();
-    return song != nullptr && SongPages(*song).GetTrackName().GetShowTrackNames() != 0;
+bool CGlobalScoreState::IsTrackNamesShown(CMusicScore& song) const {
+    return SongPages(song).GetTrackName().GetShowTrackNames() != 0;
 }
 
 bool CGlobalScoreState::IsNoteInput() const { return Global::Instance().GetWorkMode() == Global::kWorkNoteInput; }

@@ -4,13 +4,13 @@
 #include "shell/Global.h"
 
 int CNoteEntry::InsertNoteAtClick(int x, int y, int useSelection) {
-    const platform::Reported<int> result = Global::Instance().InsertNoteAtClick(x, y, useSelection);
+    const platform::Reported<int> result = Global::Instance().InsertNoteAtClick(m_context, x, y, useSelection);
     if (result.box && m_presentBox)
         m_presentBox(*result.box);
     return result.value;
 }
 
-int CNoteEntry::GetKeyAtInputY(int useSelection) { return Global::Instance().GetKeyAtInputY(useSelection); }
+int CNoteEntry::GetKeyAtInputY(int useSelection) { return Global::Instance().GetKeyAtInputY(m_context, useSelection); }
 
 void CNoteEntry::DrawInputCursor(QPainter& painter, int x, int useSelection) {
     gdi::CDcState dc(&painter);

@@ -5,14 +5,18 @@
 
 #include <functional>
 
+class CDrawContext;
+
 // Note input for the score views over the application state: the notes clicked
-// in, the key under the pointer, the input indicator and the note heard. A box
-// that a refused note leaves goes to the window layer's presenter, given at
+// in, the key under the pointer, the input indicator and the note heard. Points
+// are those of the views drawn through the drawing context, and a box that a
+// refused note leaves goes to the window layer's presenter, both given at
 // construction. User-interface thread only.
 class CNoteEntry final : public CNoteEntryService {
 public:
     using BoxPresenter = std::function<void(const platform::MessageBoxRequest&)>;
-    explicit CNoteEntry(BoxPresenter presentBox) : m_presentBox(std::move(presentBox)) {}
+    CNoteEntry(const CDrawContext& context, BoxPresenter presentBox)
+        : m_context(context), m_presentBox(std::move(presentBox)) {}
 
     int InsertNoteAtClick(int x, int y, int useSelection) override;
     int GetKeyAtInputY(int useSelection) override;
@@ -22,5 +26,6 @@ public:
     void PlayInputNote() override;
 
 private:
+    const CDrawContext& m_context;
     BoxPresenter m_presentBox;
 };

@@ -4,6 +4,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "platform/gdi/DcState.h"
+#include "render/GridQueries.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
 
@@ -19,7 +20,7 @@ constexpr int kDoubleFlat = 0;
 
 } // namespace
 
-void DrawNumberedInputMark(QPainter& painter, const NumberedMarkStyle& style) {
+void DrawNumberedInputMark(QPainter& painter, const CDrawContext& context, const NumberedMarkStyle& style) {
     Global& global = Global::Instance();
     midi::CMidiTrack* track = global.Document() != nullptr ? global.GetCurrentTrack() : nullptr;
     if (global.InputY() == 0 || track == nullptr)
@@ -69,7 +70,7 @@ void DrawNumberedInputMark(QPainter& painter, const NumberedMarkStyle& style) {
         painter.drawEllipse(QPoint(x + 3, y - style.firstDotAbove - style.octaveDotGap * dot), 1, 1);
 
     if (global.IsCurrentTrackDrum()) {
-        const int key = midi::CNoteOnMessage::MovableDoToKeyPitch(notation.GetKeyAtX(x), pitch);
+        const int key = midi::CNoteOnMessage::MovableDoToKeyPitch(CGridQueries(context).GetKeyAtX(x), pitch);
         painter.drawText(QPoint(x + 12, y - 14 + kDigitHeight), CMusicScore::GetDrumKeyLabel(key));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+class CDrawContext;
 class QPainter;
 
 // The note a pointer click would enter, drawn at the input position on a
@@ -27,5 +28,6 @@ inline constexpr NumberedMarkStyle kPageMarkStyle{{-1, -14}, {-1, -14}, 9, 3, 17
 inline constexpr NumberedMarkStyle kScrollMarkStyle{{-7, -17}, {-10, -17}, 10, 4, 18, 4, 4};
 
 // Draws the mark from the application state's input pitch, position, duration
-// and dots for the current track; nothing while the input y is 0.
-void DrawNumberedInputMark(QPainter& painter, const NumberedMarkStyle& style);
+// and dots for the current track, a drum key by the key at x of the view drawn
+// through the context; nothing while the input y is 0.
+void DrawNumberedInputMark(QPainter& painter, const CDrawContext& context, const NumberedMarkStyle& style);

@@ -1,7 +1,6 @@
 #include "views/PageFormView.h"
 
 #include "playback/PlaybackEngine.h"
-#include "render/NotationPainter.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 #include "views/PageContainerCtrl.h"
@@ -157,8 +156,9 @@ void CPageFormView::OnPreviewCheck() {
     Global& global = Global::Instance();
     global.SetSavedPreview(checked);
     global.SetPreviewMode(checked);
-    g_NotationPainter().Views().RedrawScrollView();
-    g_NotationPainter().Views().RedrawPageView();
+    CScoreViews& views = m_view->DrawContext().Views();
+    views.RedrawScrollView();
+    views.RedrawPageView();
 }
 
 void CPageFormView::EnablePreviewCheck(bool enable) { m_previewCheck->setEnabled(enable); }

@@ -1,5 +1,7 @@
 #include "views/PageViewCtrl.h"
 
+#include "render/Rulers.h"
+#include "render/ScoreRefresh.h"
 #include "views/NumberedInputMark.h"
 
 #include "editing/EditSelection.h"
@@ -48,7 +50,7 @@ void CPageViewCtrl::OnTick(midi::CMMTimer& timer) {
 }
 
 void CPageViewCtrl::FollowPosition(int tick) {
-    g_NotationPainter().SetCurrentPosition(tick);
+    CScoreRefresh(DrawContext()).SetCurrentPosition(tick);
     UpdateTempoDisplay();
 }
 
@@ -58,7 +60,7 @@ void CPageViewCtrl::UpdateTempoDisplay() {
 }
 
 void CPageViewCtrl::OnSongFinished() {
-    g_NotationPainter().SetCurrentPosition(Engine().GetStartTick());
+    CScoreRefresh(DrawContext()).SetCurrentPosition(Engine().GetStartTick());
     Global& global = Global::Instance();
     if (global.Observer() != nullptr)
         global.Observer()->RefreshAll();
@@ -81,8 +83,8 @@ void CPageViewCtrl::keyReleaseEvent(QKeyEvent* event) {
     }
     const int measure = global.GetMeasureInfo().TickToMeasure(global.CursorTick());
     piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(global.GetMeasureKey(measure), note));
-    g_NotationPainter().RefreshScore(1, 0);
-    g_NotationPainter().SetCurrentPosition(global.CursorTick());
+    CScoreRefresh(DrawContext()).RefreshScore(1, 0);
+    CScoreRefresh(DrawContext()).SetCurrentPosition(global.CursorTick());
 }
 
 void CPageViewCtrl::Redraw() {
@@ -150,7 +152,7 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
         if (global.GetWorkMode() == Global::kWorkNormal && row != nullptr && current != nullptr &&
             current->IsAccompaniment())
             DrawAccompanimentMeasureFrame(painter, *row);
-        g_NotationPainter().DrawAnchorLine(&dc);
+        CRulerPainter(DrawContext()).DrawAnchorLine(&dc);
         break;
     }
     case Global::kWorkNoteInput:
@@ -161,14 +163,14 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
         } else if (m_rowHover == 2) {
             row->DrawInputPosLine(dc);
             if (row->GetRowKind() == kNumberedRows)
-                DrawNumberedInputMark(painter, kPageMarkStyle);
+                DrawNumberedInputMark(painter, DrawContext(), kPageMarkStyle);
             else if (CNoteEntryService* entry = global.Peers().noteEntry)
                 entry->DrawInputCursor(painter, global.InputX(), 1);
         }
         break;
     case Global::kWorkSymbols:
-        g_NotationPainter().DrawInputPositionFrame(dc, false);
-        g_NotationPainter().DrawAnchorLine(&dc);
+        CRulerPainter(DrawContext()).DrawInputPositionFrame(dc, false);
+        CRulerPainter(DrawContext()).DrawAnchorLine(&dc);
         break;
     case Global::kWorkPlaying:
     case Global::kWorkRecording:
@@ -185,7 +187,7 @@ void CPageViewCtrl::DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnS
     if (grid.GetMeasureCount() == 0)
         return;
     const int measure = grid.TickToMeasure(Global::Instance().CursorTick());
-    const GridXScale& scale = g_NotationPainter().XScale();
+    const GridXScale& scale = DrawContext().XScale();
     // From the first beats of the measure and of the next one (the row's end after the last).
     const int left = MeasureBeatStepToX(grid, measure, 0, 0, row.GetRowSystem(), kTimeAxisOffset, scale) - 3;
     const int right = measure + 1 < grid.GetMeasureCount()

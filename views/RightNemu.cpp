@@ -5,7 +5,7 @@
 #include "editing/EditSelection.h"
 #include "model/MidiTrack.h"
 #include "playback/PlaybackEngine.h"
-#include "render/NotationPainter.h"
+#include "render/HitTests.h"
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
@@ -71,7 +71,7 @@ int KindAt(int viewMenu, Hit onNoteOrSymbol) {
         return part < -1 ? part : kAccompanimentPanel;
     int track = -1;
     int index = -1;
-    return onNoteOrSymbol(g_NotationPainter(), track, index) ? kNoScoreMenu : viewMenu;
+    return onNoteOrSymbol(track, index) ? kNoScoreMenu : viewMenu;
 }
 
 } // namespace
@@ -79,15 +79,17 @@ int KindAt(int viewMenu, Hit onNoteOrSymbol) {
 CRightNemu::CRightNemu(const midi::CPlaybackEngine& engine, FrameHooks hooks)
     : m_engine(engine), m_hooks(std::move(hooks)) {}
 
-int CRightNemu::GetPageMenuKind(int x, int y) const {
-    return KindAt(kScoreSettingsMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
-        return painter.HitTestPageNote(x, y, track, index) || painter.HitTestPageSymbol(x, y, track, index) != nullptr;
+int CRightNemu::GetPageMenuKind(const CDrawContext& context, int x, int y) const {
+    return KindAt(kScoreSettingsMenu, [&context, x, y](int& track, int& index) {
+        CScoreHitTests hits(context);
+        return hits.HitTestPageNote(x, y, track, index) || hits.HitTestPageSymbol(x, y, track, index) != nullptr;
     });
 }
 
-int CRightNemu::GetScrollMenuKind(int x, int y) const {
-    return KindAt(kScoreEditMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
-        return painter.HitTestScrollNote(x, y, track, index) || painter.HitTestTrackSymbol(x, y, track, index) != nullptr;
+int CRightNemu::GetScrollMenuKind(const CDrawContext& context, int x, int y) const {
+    return KindAt(kScoreEditMenu, [&context, x, y](int& track, int& index) {
+        CScoreHitTests hits(context);
+        return hits.HitTestScrollNote(x, y, track, index) || hits.HitTestTrackSymbol(x, y, track, index) != nullptr;
     });
 }
 

@@ -1,6 +1,6 @@
 #include "views/ScrollFormView.h"
 
-#include "render/NotationPainter.h"
+#include "render/DrawContext.h"
 #include "shell/Global.h"
 #include "views/ScrollViewCtrl.h"
 
@@ -121,8 +121,8 @@ void CScrollFormView::OnLowerPanes() {
 }
 
 void CScrollFormView::OnZoom(bool in) {
-    CNotationPainter& painter = g_NotationPainter();
-    if ((in ? painter.ZoomIn() : painter.ZoomOut()) != 0)
+    CDrawContext& context = m_view->DrawContext();
+    if ((in ? context.ZoomIn() : context.ZoomOut()) != 0)
         m_view->Redraw();
 }
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class CDrawContext;
 class CNamePrompt;
 class QCheckBox;
 class QLabel;
@@ -65,12 +66,12 @@ public:
         kIdGroupLabel = 3258,
     };
 
-    // The catalogue, the tool state, the command target and the name prompt are
-    // not owned and outlive the palette. Reads the default catalogue file into
-    // the catalogue when there is one, and becomes the tool state's chosen-entry
-    // source.
+    // The catalogue, the tool state, the command target, the name prompt and
+    // the drawing context of the views it refreshes are not owned and outlive
+    // the palette. Reads the default catalogue file into the catalogue when
+    // there is one, and becomes the tool state's chosen-entry source.
     CSymbolsSmartAddingDlg(CSymbolsLibrary& library, CSymbolStateManager& state, CPaletteCommandTarget& commands,
-                           CNamePrompt& names, QWidget* parent = nullptr);
+                           CNamePrompt& names, CDrawContext& context, QWidget* parent = nullptr);
     ~CSymbolsSmartAddingDlg() override;
 
     // The font symbol window and the entry dialog (not owned); while one is
@@ -167,6 +168,7 @@ private:
     CSymbolsLibrary& m_library;
     CSymbolStateManager& m_state;
     CNamePrompt& m_names;
+    CDrawContext& m_context;
     CCatalogueGlyphPicker* m_glyphPicker = nullptr;
     CCatalogueEntryEditor* m_entryEditor = nullptr;
     CQtFileChooser m_desktopFiles;

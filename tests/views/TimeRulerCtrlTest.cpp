@@ -109,8 +109,8 @@ void HandleTickMessages() { QCoreApplication::processEvents(); }
 
 // The open document holds a song that plays fast (600 beats per minute at four
 // times the speed: a 4/4 bar of PPQ 96 lasts a tenth of a second) with a note
-// in bar 0 and one in bar 1, on a bar grid of 60 bars; the painter reads the
-// application state as the program's does.
+// in bar 0 and one in bar 1, on a bar grid of 60 bars; the rulers draw through
+// a context over the application state as the program's views do.
 class TimeRuler : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -126,15 +126,10 @@ protected:
         Song().SetPlayListsDirty();
         m_global.SetDocument(&m_document);
         m_global.SetObserver(&m_refreshes);
-        g_NotationPainter().SetState(&m_state);
         Engine().SetSpeedFactor(4.0f);
         Engine().SetSong(&Song(), 0);
     }
-    void TearDown() override {
-        Engine().Stop();
-        g_NotationPainter().SetState(nullptr);
-        g_NotationPainter().SetViews(nullptr);
-    }
+    void TearDown() override { Engine().Stop(); }
 
     CMusicScore& Song() { return m_document.Song(); }
     CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
@@ -142,7 +137,7 @@ protected:
     void SetRefreshEvery(int n) { m_global.Settings().playLineRefresh = n; }
     int PointX(int measure, int beat, int split) {
         return MeasureBeatStepToX(Grid(), measure, beat, split, nullptr, CTimeRulerCtrl::kTimeAxisOffset,
-                                  g_NotationPainter().XScale());
+                                  m_context.XScale());
     }
 
     static constexpr int kBar = 384;
@@ -151,6 +146,8 @@ protected:
     Global& m_global = Global::Instance();
     CSongDocument m_document;
     CGlobalScoreState m_state;
+    CEmptyScoreViews m_noViews;
+    CDrawContext m_context{m_state, m_noViews};
     CFrameRefreshes m_refreshes;
     nvtest::CScriptedMessageBoxes m_boxes;
     nvtest::CLoopbackEngine m_output;
@@ -170,6 +167,7 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
         SCOPED_TRACE(c.name);
         SetRefreshEvery(c.n);
         CTimeRulerCtrl ruler(Engine());
+        ruler.SetDrawContext(m_context);
         ruler.AttachToSong();
         CTickSource source(ruler);
         std::vector<int> acting;
@@ -192,13 +190,14 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
 TEST_F(TimeRuler, TicksThatWaitForTheWindowActAsOneMessage) {
     SetRefreshEvery(6);
     CTimeRulerCtrl ruler(Engine());
+    ruler.SetDrawContext(m_context);
     ruler.AttachToSong();
     CTickSource source(ruler);
     // Every action scrolls the views' bars once.
     nvtest::CallLog calls;
     nvtest::CTestScoreViews views;
     views.log = &calls;
-    g_NotationPainter().SetViews(&views);
+    m_context.SetViews(views);
     const auto scrolls = [&calls] { return std::count(calls.begin(), calls.end(), std::string("scroll bars")); };
     for (int tick = 1; tick <= 20; ++tick)
         ASSERT_TRUE(source.Tick(tick));
@@ -227,6 +226,7 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
         m_refreshes.count = 0;
         SetRefreshEvery(2);
         CTimeRulerCtrl ruler(Engine());
+        ruler.SetDrawContext(m_context);
         if (!c.songAtAttach)
             m_global.SetDocument(nullptr);
         ruler.AttachToSong();
@@ -273,12 +273,13 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
 TEST_F(TimeRuler, AFailedTickIsShownOnceAndFollowingStopsUntilTheNextAttach) {
     SetRefreshEvery(0);
     CTimeRulerCtrl ruler(Engine());
+    ruler.SetDrawContext(m_context);
     ruler.AttachToSong();
     CTickSource source(ruler);
     // The scroll view fails to take its new scroll position.
     nvtest::CTestScoreViews views;
     views.throwOn = "scroll bars";
-    g_NotationPainter().SetViews(&views);
+    m_context.SetViews(views);
     m_global.SetCursorTick(5);
     ASSERT_TRUE(source.Tick(100));
     ASSERT_TRUE(source.Tick(200));
@@ -305,6 +306,7 @@ TEST_F(TimeRuler, AttachingResetsTheOriginAndCursorThenHandsTheEditorTheWindow) 
         m_global.SetCursorTick(500);
         m_global.SetDocument(withSong ? &m_document : nullptr);
         CRulerWithEditor ruler(Engine());
+        ruler.SetDrawContext(m_context);
         ruler.AttachToSong();
         m_global.SetDocument(&m_document);
         EXPECT_EQ(Grid().GetOriginMeasure(), withSong ? 0 : 3);
@@ -330,6 +332,7 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
                           Case{"to the start, detached", false, false, 50, 11}}) {
         SCOPED_TRACE(c.name);
         CTimeRulerCtrl ruler(Engine());
+        ruler.SetDrawContext(m_context);
         if (c.attached)
             ruler.AttachToSong();
         Engine().SetStartTick(50);
@@ -349,6 +352,7 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
 
 TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
     CTimeRulerCtrl ruler(Engine());
+    ruler.SetDrawContext(m_context);
     ruler.resize(1200, 32);
     ruler.AttachToSong();
     struct Point {
@@ -383,6 +387,7 @@ TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
     m_global.ViewState().selectionStart = 0;
     m_global.ViewState().selectionEnd = kBar;
     CTimeRulerCtrl ruler(Engine());
+    ruler.SetDrawContext(m_context);
     ruler.resize(1200, 60);
     ruler.AttachToSong();
     const QImage image = ruler.grab().toImage();
@@ -390,7 +395,7 @@ TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
     EXPECT_EQ(image.pixelColor(axis - 10, 4), QColor(116, 136, 172)) << "the header left of the axis";
     EXPECT_EQ(image.pixelColor(1150, 4), QColor(105, 126, 166)) << "the axis";
     // The split marks cross the selection: most of it shows black, nothing right of it.
-    const GridXScale scale = g_NotationPainter().XScale();
+    const GridXScale scale = m_context.XScale();
     const int selectionEnd = TickToX(Grid(), kBar, GridRounding::kNearest, nullptr, axis, scale);
     const auto blackIn = [&image](int from, int to) {
         int black = 0;
