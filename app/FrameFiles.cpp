@@ -20,6 +20,7 @@
 #include "model/MidiTrack.h"
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"
+#include "render/ScoreRefresh.h"
 #include "shell/NoteText.h"
 #include "shell/ShellServices.h"
 #include "shell/MeterKeyRebuild.h"
@@ -85,7 +86,7 @@ ScoreFileAppState CurrentAppState(const CShellServices& services) {
     ScoreFileAppState state;
     state.layout = services.Drawing().GetNotationLayout();
     state.scoreType = services.Settings().ScoreType();
-    state.zoom = g_NotationPainter().GetZoom();
+    state.zoom = services.Work().ViewState().scrollZoom;
     state.octaveShift = services.NoteInput().InputOctaveShift();
     state.durationIndex = services.NoteInput().InputDuration();
     state.durationModifier = services.NoteInput().InputDurationModifier();
@@ -96,7 +97,7 @@ ScoreFileAppState CurrentAppState(const CShellServices& services) {
 // Takes over what a score file held of the application state; the note-input
 // state stays the user's.
 void ApplyAppState(CShellServices& services, const ScoreFileAppState& state) {
-    g_NotationPainter().SetZoom(state.zoom);
+    services.Work().ViewState().scrollZoom = state.zoom;
     services.Drawing().SetNotationLayout(state.layout);
     services.Settings().SetScoreType(state.scoreType);
 }
@@ -129,7 +130,7 @@ void CFrameFiles::ClearDocument() {
     Document().Clear();
     m_frame.Backups().Reset();
     m_frame.Windows().SetChildTitles(QString());
-    g_NotationPainter().ForgetCurrentPosition();
+    m_frame.DrawContext().ForgetCurrentPosition();
     m_frame.RefreshScore(0, 1);
 }
 
@@ -339,7 +340,7 @@ void CFrameFiles::OnFileOpened(const QString& path) {
     if (layoutChanged)
         m_frame.RefreshScore(0, 0);
     else
-        g_NotationPainter().RefreshMeasurePositions();
+        CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }
 
 void CFrameFiles::OnFileSave() {

@@ -2,7 +2,7 @@
 
 #include "commands/CommandIds.h"
 #include "model/SymbolBase.h"
-#include "render/NotationPainter.h"
+#include "render/HitTests.h"
 #include "shell/PageLayout.h"
 #include "shell/WorkState.h"
 #include "symbols/RgnSelCtrl.h"
@@ -15,16 +15,16 @@ int CFrameScoreKeys::RunEditCommand(Command command) {
 }
 
 void CFrameScoreKeys::MoveSelectedSymbol(int dx, int dy) {
-    CNotationPainter& painter = g_NotationPainter();
+    CScoreHitTests hits(m_context);
     int track = 0;
     int index = 0;
     CSymbolBase* symbol = nullptr;
     const CSymbolRow* row = nullptr;
     if (m_work.IsPageViewActive()) {
-        symbol = painter.FindSelectedSymbol(track, index);
+        symbol = hits.FindSelectedSymbol(track, index);
         row = m_pages.GetSelectedRow();
     } else {
-        symbol = painter.FindSelectedTrackSymbol(track, index);
+        symbol = hits.FindSelectedTrackSymbol(track, index);
     }
     if (symbol == nullptr)
         return;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CDrawContext;
 class CPageLayout;
 class CWorkState;
 
@@ -12,8 +13,10 @@ class CWorkState;
 // User-interface thread only.
 class CFrameScoreKeys final : public CScoreKeyCommands {
 public:
-    CFrameScoreKeys(const CWorkState& work, CPageLayout& pages, std::function<void(int)> runCommand)
-        : m_work(work), m_pages(pages), m_runCommand(std::move(runCommand)) {}
+    // The symbols are looked for through the views' drawing context (not owned).
+    CFrameScoreKeys(const CWorkState& work, CPageLayout& pages, CDrawContext& context,
+                    std::function<void(int)> runCommand)
+        : m_work(work), m_pages(pages), m_context(context), m_runCommand(std::move(runCommand)) {}
 
     int RunEditCommand(Command command) override;
     // The page view's selected symbol of the current page with the selected
@@ -24,5 +27,6 @@ public:
 private:
     const CWorkState& m_work;
     CPageLayout& m_pages;
+    CDrawContext& m_context;
     std::function<void(int)> m_runCommand;
 };

@@ -1,8 +1,11 @@
 #include "app/FrameScoreRowHost.h"
 
 #include "layout/MultiRow.h"
+#include "render/GridQueries.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
+#include "render/Rulers.h"
+#include "render/StaffElements.h"
 #include "shell/ShellServices.h"
 #include "symbols/JpuRow.h"
 #include "symbols/StaffRow.h"
@@ -28,7 +31,7 @@ const NotationLayout& CFrameScoreRowHost::GetNotationLayout() const { return m_s
 void CFrameScoreRowHost::SetLastMeasureToDraw(int measure) { m_services.Drawing().SetLastMeasureToDraw(measure); }
 
 void CFrameScoreRowHost::DrawRowRuler(gdi::CDcState& dc, int top, const CPageRowAccess& row) {
-    g_NotationPainter().DrawRowRuler(dc, top, &row);
+    CRulerPainter(m_context).DrawRowRuler(dc, top, &row);
 }
 
 void CFrameScoreRowHost::DrawKeyMark(gdi::CDcState& dc, int x, int y, int key, int height, std::uint32_t colour) {
@@ -40,13 +43,17 @@ void CFrameScoreRowHost::DrawTimeSignature(gdi::CDcState& dc, int x, int y, int 
     g_NotationPainter().DrawTimeSignature(dc, x, y, numerator, denominator, height, colour);
 }
 
-void CFrameScoreRowHost::DrawNumberedBars(gdi::CDcState& dc, CJpuRow& row) { m_pageRows.DrawNumberedRow(dc, row); }
+void CFrameScoreRowHost::DrawNumberedBars(gdi::CDcState& dc, CJpuRow& row) {
+    m_pageRows.DrawNumberedRow(m_context, dc, row);
+}
 
-void CFrameScoreRowHost::DrawStaffBars(gdi::CDcState& dc, CStaffRow& row) { m_pageRows.DrawStaffRow(dc, row); }
+void CFrameScoreRowHost::DrawStaffBars(gdi::CDcState& dc, CStaffRow& row) {
+    m_pageRows.DrawStaffRow(m_context, dc, row);
+}
 
 void CFrameScoreRowHost::DrawStaffStart(gdi::CDcState& dc, int x, int y, int clef, int measure,
                                         const midi::CMidiTrack& track) {
-    g_NotationPainter().DrawStaffStart(&dc, x, y, kStaffStartWidth, kStaffLineGap, clef, measure, track);
+    CStaffElements(m_context).DrawStaffStart(&dc, x, y, kStaffStartWidth, kStaffLineGap, clef, measure, track);
 }
 
 void CFrameScoreRowHost::DrawStaffTimeSignature(gdi::CDcState& dc, int x, int y, int numerator, int denominator,
@@ -74,7 +81,7 @@ int CFrameScoreRowHost::EditRowProperties(CRgnSelCtrl& /*row*/, QObject* /*paren
 
 platform::Rect CFrameScoreRowHost::GetPageMargins() const { return m_services.Pages().PageMargins(); }
 
-int CFrameScoreRowHost::GetRowIndent() const { return g_NotationPainter().GetRowIndent(); }
+int CFrameScoreRowHost::GetRowIndent() const { return CGridQueries(m_context).GetRowIndent(); }
 
 CScoreFont& CFrameScoreRowHost::GetBarNumberFont() { return g_NotationPainter().Font(CNotationPainter::kBarMarkFont); }
 
@@ -83,6 +90,6 @@ QPointF CFrameScoreRowHost::GetBarNumberOffset() const {
 }
 
 void CFrameScoreRowHost::DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) {
-    m_services.Drawing().DrawSystemGroupBarLines(dc, system);
+    m_services.Drawing().DrawSystemGroupBarLines(m_context, dc, system);
     system.DrawBarNumbers(dc);
 }

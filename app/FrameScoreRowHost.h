@@ -3,6 +3,7 @@
 #include "layout/SystemHost.h"
 #include "symbols/ScoreRowHost.h"
 
+class CDrawContext;
 class CRowPainter;
 class CShellServices;
 
@@ -14,7 +15,9 @@ class CShellServices;
 // only.
 class CFrameScoreRowHost final : public CScoreRowHost, public CSystemHost {
 public:
-    CFrameScoreRowHost(CShellServices& services, CRowPainter& pageRows) : m_services(services), m_pageRows(pageRows) {}
+    // The rows are drawn through the context (not owned) by the row painter.
+    CFrameScoreRowHost(CShellServices& services, CRowPainter& pageRows, CDrawContext& context)
+        : m_services(services), m_pageRows(pageRows), m_context(context) {}
 
     float GetPageZoom() const override;
     platform::Rect GetPageRect() const override;
@@ -48,4 +51,5 @@ public:
 private:
     CShellServices& m_services;
     CRowPainter& m_pageRows;
+    CDrawContext& m_context;
 };

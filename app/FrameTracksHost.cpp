@@ -1,11 +1,11 @@
 #include "app/FrameTracksHost.h"
 
+#include "render/ScoreRefresh.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 
 #include "app/MainFrame.h"
 #include "app/toolwindows/ToolWindows.h"
-#include "render/NotationPainter.h"
 
 CMusicScore& CFrameTracksHost::Song() { return m_frame.GetSong(); }
 
@@ -21,7 +21,7 @@ bool CFrameTracksHost::IsPlayingOrRecording() const {
 
 void CFrameTracksHost::RebindPlayer() { m_frame.Engine().SetSong(&m_frame.GetSong(), 0); }
 
-void CFrameTracksHost::ShowAllTracks() { g_NotationPainter().ShowAllTracks(); }
+void CFrameTracksHost::ShowAllTracks() { CScoreRefresh(m_frame.DrawContext()).ShowAllTracks(); }
 
 CSongEdit CFrameTracksHost::EditSong() { return m_frame.Document().Edit(); }
 
@@ -31,7 +31,9 @@ void CFrameTracksHost::UpdateVScrollBar() { m_frame.RefreshScore(0, 0); }
 
 void CFrameTracksHost::UpdateToolButtons() { m_frame.UpdateCommandUI(); }
 
-void CFrameTracksHost::ScrollToPlayPosition() { g_NotationPainter().ScrollToTick(m_frame.Engine().GetCurrentTick()); }
+void CFrameTracksHost::ScrollToPlayPosition() {
+    CScoreRefresh(m_frame.DrawContext()).ScrollToTick(m_frame.Engine().GetCurrentTick());
+}
 
 void CFrameTracksHost::HidePluginWindow(int) { m_frame.ToolWindows().ShowWindow(ToolWindowId::kVstEffWnd, false); }
 

@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "render/ScoreRefresh.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
 #include "views/ScrollFormView.h"
@@ -97,10 +98,10 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
     : m_services(services), m_engine(outputs, inputs), m_transport(*this, services.Work(), services.Song()),
       m_contextMenu(services.Song(), services.Links(), m_engine,
                     {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}),
-      m_scoreKeys(services.Work(), services.Pages(), [this](int id) { OnCommand(id); }),
-      m_noteEntry(services, [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
+      m_scoreKeys(services.Work(), services.Pages(), m_drawContext, [this](int id) { OnCommand(id); }),
+      m_noteEntry(services, m_drawContext, [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
       m_backup(services.Song(), [this](const QString& path) { return m_files.WriteSongCopy(path); }),
-      m_rowHost(services, m_pageRowPainter), m_symbolState(services), m_paletteCommands(services) {
+      m_rowHost(services, m_pageRowPainter, m_drawContext), m_symbolState(services), m_paletteCommands(services) {
     setWindowIcon(ProgramIcon());
     RegisterCommands();
     // What the engine finds on its threads is handled on this one.
@@ -120,8 +121,9 @@ CMainFrame::~CMainFrame() {
     }
     CScoreRowHost::Install(nullptr);
     CSystemHost::Install(nullptr);
-    g_NotationPainter().SetViews(nullptr);
-    g_NotationPainter().SetState(nullptr);
+    m_services.Pages().GetPagesManager().SetDrawContext(nullptr);
+    m_drawContext.SetViews(m_noViews);
+    g_NotationPainter().SetNotationLayout(nullptr);
     // Nothing may be posted to the frame once it goes.
     m_engine.Stop();
     m_engine.SetNotifier({});
@@ -237,8 +239,11 @@ int CMainFrame::InitFrame() {
     });
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
-    g_NotationPainter().SetState(&m_scoreState);
-    g_NotationPainter().SetViews(m_windows.ScoreViews());
+    m_drawContext.SetViews(*m_windows.ScoreViews());
+    m_windows.PageView()->SetDrawContext(m_drawContext);
+    m_windows.ScrollView()->SetDrawContext(m_drawContext);
+    m_services.Pages().GetPagesManager().SetDrawContext(&m_drawContext);
+    g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     CScoreRowHost::Install(&m_rowHost);
     CSystemHost::Install(&m_rowHost);
     m_toolWindows->CreateMiddleGroup();
@@ -265,7 +270,8 @@ int CMainFrame::InitFrame() {
     m_toolWindows->CreateLastGroup();
     m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor());
     m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(m_services, m_services.SymbolTools().SymbolsLibrary(),
-                                                               m_symbolState, m_paletteCommands, m_namePrompt, this);
+                                                               m_symbolState, m_paletteCommands, m_namePrompt, m_drawContext,
+                                                               this);
     m_symbolPalette->SetFileChooser(&m_files.FileChooser());
     m_symbolPalette->Show(false);
     m_services.Links().Peers().symbolPalette = m_symbolPalette.get();
@@ -515,7 +521,7 @@ void CMainFrame::OnLoop() {
 
 void CMainFrame::OnLoopChanged() {
     UpdateCommandUI();
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_drawContext).RefreshMeasurePositions();
 }
 
 void CMainFrame::ShowEditingView(int view) {
@@ -535,7 +541,7 @@ void CMainFrame::ShowEditingView(int view) {
         shown->setFocus();
         // The page shown marks the cursor in the row that holds it.
         if (view == CWorkState::kPageView && m_initialised != 0)
-            g_NotationPainter().SetCurrentPosition(m_services.Work().CursorTick());
+            CScoreRefresh(m_drawContext).SetCurrentPosition(m_services.Work().CursorTick());
     }
     if (CPageViewCtrl* pageView = m_windows.PageView())
         pageView->SetEditingView(view == CWorkState::kPageView);
@@ -569,7 +575,7 @@ void CMainFrame::ShowModeWindows(int mode) {
 }
 
 bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
-    if (g_NotationPainter().RefreshScore(currentTrackOnly, resetGrid))
+    if (CScoreRefresh(m_drawContext).RefreshScore(currentTrackOnly, resetGrid))
         return true;
     platform::CMessageBox::Show(g_LangTexts().Row(kRefreshFailedRow), QString());
     return false;
@@ -611,8 +617,16 @@ void CMainFrame::WorkModeChanged(int mode) {
 void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
 
 void CMainFrame::InputCursorMoved(int tick) {
-    g_NotationPainter().ScrollToTick(tick);
-    g_NotationPainter().SetCurrentPosition(tick);
+    CScoreRefresh(m_drawContext).ScrollToTick(tick);
+    CScoreRefresh(m_drawContext).SetCurrentPosition(tick);
+}
+
+void CMainFrame::InputMarksChanged() {
+    const int view = m_services.Work().GetEditingView();
+    if (view == CWorkState::kPageView)
+        m_drawContext.Views().RepaintPageViewNow();
+    else if (view == CWorkState::kScrollView)
+        m_drawContext.Views().RedrawScrollView();
 }
 
 void CMainFrame::SongModified() { m_services.Song().SetModified(1); }
@@ -620,7 +634,7 @@ void CMainFrame::SongModified() { m_services.Song().SetModified(1); }
 void CMainFrame::StepRecording() { m_services.Pages().GetPagesManager().StoreLayout(); }
 
 void CMainFrame::SetUpSong() {
-    g_NotationPainter().ForgetCurrentPosition();
+    m_drawContext.ForgetCurrentPosition();
     CMusicScore& song = m_document.Song();
     song.SetObserver(this);
     song.SetPatchLookup([&services = m_services](int program, int bankMsb, int bankLsb) {

@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
+#include "render/EmptyScoreHost.h"
 #include "render/NvRes.h"
 #include "render/RowPainter.h"
 #include "shell/DocumentObserver.h"
@@ -127,6 +128,8 @@ public:
     const CScoreTools& Tools() const { return m_tools; }
     midi::CPlayRanges& PlayRanges() { return m_document.PlayRanges(); }
     CTransport& Transport() { return m_transport; }
+    // The drawing context of the score views: the open song at their zoom.
+    CDrawContext& DrawContext() { return m_drawContext; }
     midi::CMIDIOutPort& OutPort() { return m_engine.OutPort(); }
     // The application state's services the frame was handed.
     CShellServices& Services() const { return m_services; }
@@ -176,6 +179,7 @@ private:
     void WorkModeChanged(int mode) override;
     void EditingViewChanged(int view) override;
     void InputCursorMoved(int tick) override;
+    void InputMarksChanged() override;
     // The song's changes mark the document modified.
     void SongModified() override;
     // The page layout goes into the song before each undo step copies it.
@@ -232,6 +236,12 @@ private:
     CFrameScoreSettings m_scoreSettings{*this, m_services};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster};
+    // The application state as drawing sees it, and the drawing context of the
+    // score views over it (the open song at the views' zoom). The context
+    // reaches views that are not there until the frame makes its windows.
+    CGlobalScoreState m_scoreState;
+    CEmptyScoreViews m_noViews;
+    CDrawContext m_drawContext{m_scoreState, m_noViews};
     // The score views' context menus, whose items run the frame's commands.
     CRightNemu m_contextMenu;
     CFrameScoreKeys m_scoreKeys;
@@ -247,9 +257,6 @@ private:
     QTimer m_safetyTimer;
 
     QMdiArea* m_mdiArea = nullptr;
-    // What the glyph painter reaches of the program; installed while the frame
-    // has its windows.
-    CGlobalScoreState m_scoreState;
     // The row painter of the page rows, and the host through which the page
     // rows reach the program.
     CRowPainter m_pageRowPainter;

@@ -11,7 +11,7 @@ CMusicScore* CSymbolSceneHost::GetLiveSong() const { return m_services.Song().Op
 GridXScale CSymbolSceneHost::GetXScale() const {
     const CMusicScore* song = GetLiveSong();
     // Score rows begin with their lead-in unless they show numbered notation alone.
-    return {g_NotationPainter().GetZoom(), song == nullptr || song->GetOptions().scoreType != 0};
+    return {m_services.Work().ViewState().scrollZoom, song == nullptr || song->GetOptions().scoreType != 0};
 }
 
 bool CSymbolSceneHost::IsPrintPreview() const { return m_services.Work().PreviewMode() != 0; }

@@ -5,7 +5,7 @@
 #include "dialogs/TracksManagerDlg.h"
 #include "model/MidiTrack.h"
 #include "model/TimeGrid.h"
-#include "render/NotationPainter.h"
+#include "render/ScoreRefresh.h"
 #include "shell/SongAccess.h"
 #include "shell/WorkState.h"
 
@@ -37,7 +37,7 @@ void CTransport::Play() {
     if (m_frame.Devices().ReportOutputFault(engine.Play()) && engine.IsPlaying())
         m_work.StoreWorkMode(CWorkState::kWorkPlaying);
     m_frame.RefreshAll();
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }
 
 void CTransport::Pause() {
@@ -52,7 +52,7 @@ void CTransport::Record() {
         // Every view is redrawn before a recording when something asked for it.
         if (m_work.ViewRefresh() != 0) {
             m_work.SetViewRefresh(0);
-            g_NotationPainter().RefreshMeasurePositions();
+            CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
         }
         m_work.StoreWorkMode(CWorkState::kWorkRecording);
     }
@@ -79,7 +79,7 @@ void CTransport::StopRecording() {
     ReportPlaybackFault(m_frame.Engine().StopRecording());
     m_work.StoreWorkMode(CWorkState::kWorkNormal);
     m_work.SetViewRefresh(1);
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
     m_work.SetCursorTick(m_recordStartTick);
 }
 
@@ -90,7 +90,7 @@ void CTransport::Stop() {
     m_work.SetWorkMode(CWorkState::kWorkNormal);
     m_frame.Windows().UpdateTempoDisplays();
     m_frame.RefreshAll();
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
     m_frame.Devices().CloseMidiOutDevice();
 }
 
@@ -144,7 +144,7 @@ void CTransport::MoveTo(int tick) {
     m_work.SetCursorTick(tick);
     engine.SetStartTick(tick);
     engine.Seek(tick);
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }
 
 void CTransport::GoToStart() {
@@ -165,7 +165,7 @@ void CTransport::MoveCursor(int tick) {
     m_work.SetCursorTick(tick);
     // The song as it is now, from its start.
     m_frame.Engine().SetSong(&m_frame.GetSong(), 0);
-    g_NotationPainter().RefreshMeasurePositions();
+    CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }
 
 int CTransport::AuditionChannel() const {

@@ -4,13 +4,13 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SymbolBase.h"
-#include "render/NotationPainter.h"
+#include "render/HitTests.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "symbols/RgnSelCtrl.h"
 
-const CSymbolRow* CPageSymbolEditor::RowAt(QPoint point) {
-    const CPageRowAccess* row = g_NotationPainter().HitTestPageRow(point.x(), point.y());
+const CSymbolRow* CPageSymbolEditor::RowAt(QPoint point) const {
+    const CPageRowAccess* row = CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y());
     return row != nullptr ? &row->AsSymbolRow() : nullptr;
 }
 
@@ -34,9 +34,9 @@ void CPageSymbolEditor::InsertAddedSymbol(std::unique_ptr<CSymbolBase> symbol) {
     InsertIntoCurrentTrack(std::move(symbol));
 }
 
-CSymbolEditor::SymbolRef CPageSymbolEditor::DraggedSymbolAt(QPoint point) {
+CSymbolEditor::SymbolRef CPageSymbolEditor::DraggedSymbolAt(QPoint point) const {
     SymbolRef ref;
-    ref.symbol = g_NotationPainter().HitTestSymbol(point.x(), point.y(), ref.track, ref.index);
+    ref.symbol = CScoreHitTests(DrawContext()).HitTestSymbol(point.x(), point.y(), ref.track, ref.index);
     return ref;
 }
 
@@ -56,9 +56,9 @@ void CPageSymbolEditor::ResizeByHandle(int handle, CSymbolBase* symbol, const CS
 }
 
 void CPageSymbolEditor::CommitMove(QPoint point) {
-    CNotationPainter& painter = g_NotationPainter();
+    CScoreHitTests hits(DrawContext());
     SymbolRef under;
-    under.symbol = painter.HitTestPageSymbol(point.x(), point.y(), under.track, under.index);
+    under.symbol = hits.HitTestPageSymbol(point.x(), point.y(), under.track, under.index);
     if (under.symbol == nullptr) {
         // Over empty paper: each visible track commits its first selected
         // symbol, one step each; the row lives until the views refresh, once.
@@ -90,7 +90,7 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
 
 int CPageSymbolEditor::EditSymbolAt(QPoint point) {
     SymbolRef ref;
-    ref.symbol = g_NotationPainter().HitTestPageSymbol(point.x(), point.y(), ref.track, ref.index);
+    ref.symbol = CScoreHitTests(DrawContext()).HitTestPageSymbol(point.x(), point.y(), ref.track, ref.index);
     if (ref.symbol == nullptr || ref.symbol->GetSelected() == 0)
         return 0;
     const SymbolKind kind = ref.symbol->GetKind();
@@ -112,7 +112,7 @@ std::optional<QCursor> CPageSymbolEditor::GetCursorAt(int x, int y) {
         return QCursor(Qt::CrossCursor);
     int track = -1;
     int index = -1;
-    if (const CSymbolBase* symbol = g_NotationPainter().HitTestPageSymbol(x, y, track, index)) {
+    if (const CSymbolBase* symbol = CScoreHitTests(DrawContext()).HitTestPageSymbol(x, y, track, index)) {
         if (const auto cursor = CursorOverSymbol(*symbol, {x, y}, symbol->GetBounds(RowAt({x, y}))))
             return cursor;
     }
@@ -122,7 +122,7 @@ std::optional<QCursor> CPageSymbolEditor::GetCursorAt(int x, int y) {
 void CPageSymbolEditor::PickSymbolAt(int x, int y, int keyFlags) {
     int track = -1;
     int index = -1;
-    CSymbolBase* symbol = g_NotationPainter().HitTestPageSymbol(x, y, track, index);
+    CSymbolBase* symbol = CScoreHitTests(DrawContext()).HitTestPageSymbol(x, y, track, index);
     PressOnSymbol(symbol, x, y, keyFlags, RowAt({x, y}));
 }
 

@@ -41,7 +41,7 @@ protected:
 private:
     // The symbol a press in the page view drags: a title item under the point,
     // else the first selected symbol of the page or of the row under it.
-    static SymbolRef DraggedSymbolAt(QPoint point);
+    SymbolRef DraggedSymbolAt(QPoint point) const;
     // The row under the point as its symbols see it; null off the rows.
-    static const CSymbolRow* RowAt(QPoint point);
+    const CSymbolRow* RowAt(QPoint point) const;
 };

@@ -4,7 +4,6 @@
 #include "editing/SymbolEditor.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
-#include "render/NotationPainter.h"
 #include "shell/WorkState.h"
 #include "symbols/RgnSelCtrl.h"
 
@@ -19,7 +18,7 @@ int ClampInto(int x, int left, int right) { return std::clamp(x, left, std::max(
 bool CRowRangeDrag::HasGrid() const { return m_song.GetMeasureInfo().GetMeasureCount() > 0; }
 
 int CRowRangeDrag::TickAt(const CRgnSelCtrl& row, int x, int indent) const {
-    return XToTick(m_song.GetMeasureInfo(), x, row.GetRowSystem(), indent, g_NotationPainter().XScale());
+    return XToTick(m_song.GetMeasureInfo(), x, row.GetRowSystem(), indent, m_scale);
 }
 
 void CRowRangeDrag::OnRangeMouseDown(const CRgnSelCtrl& row, QPoint point) {
@@ -40,8 +39,8 @@ QRect CRowRangeDrag::OnRangeMouseMove(const CRgnSelCtrl& row, QPoint point) {
     const int cursor = m_work.CursorTick();
     m_selection.SetDragging(1);
     m_selection.SetRange(m_selection.GetTrack(), cursor, cursor);
-    const int startX = HasGrid() ? TickToX(m_song.GetMeasureInfo(), cursor, GridRounding::kNearest,
-                                           row.GetRowSystem(), kScrollViewOriginX, g_NotationPainter().XScale())
+    const int startX = HasGrid() ? TickToX(m_song.GetMeasureInfo(), cursor, GridRounding::kNearest, row.GetRowSystem(),
+                                           kScrollViewOriginX, m_scale)
                                  : x;
     return QRect(QPoint(std::min(startX, x), bounds.top + 2), QPoint(std::max(startX, x), bounds.bottom - 2));
 }

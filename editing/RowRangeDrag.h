@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TimeGrid.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -21,8 +23,9 @@ class CWorkState;
 // User-interface thread only.
 class CRowRangeDrag {
 public:
-    CRowRangeDrag(CMusicScore& song, CEditSelection& selection, CWorkState& work)
-        : m_song(song), m_selection(selection), m_work(work) {}
+    // The rows' x positions go by the scale of the view they are drawn in.
+    CRowRangeDrag(CMusicScore& song, CEditSelection& selection, CWorkState& work, const GridXScale& scale)
+        : m_song(song), m_selection(selection), m_work(work), m_scale(scale) {}
 
     // Cursor to the tick under x kept inside the row; the marks cleared and an
     // empty range of the row's track at the cursor. A press outside the row
@@ -44,4 +47,5 @@ private:
     CMusicScore& m_song;
     CEditSelection& m_selection;
     CWorkState& m_work;
+    GridXScale m_scale;
 };

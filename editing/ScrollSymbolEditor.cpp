@@ -4,12 +4,12 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SymbolBase.h"
-#include "render/NotationPainter.h"
+#include "render/HitTests.h"
 #include "shell/ShellServices.h"
 
-CSymbolEditor::SymbolRef CScrollSymbolEditor::FirstSelectedSymbol() {
+CSymbolEditor::SymbolRef CScrollSymbolEditor::FirstSelectedSymbol() const {
     SymbolRef ref;
-    ref.symbol = g_NotationPainter().FindSelectedTrackSymbol(ref.track, ref.index);
+    ref.symbol = CScoreHitTests(DrawContext()).FindSelectedTrackSymbol(ref.track, ref.index);
     return ref;
 }
 
@@ -102,11 +102,11 @@ std::optional<QCursor> CScrollSymbolEditor::GetCursorAt(int x, int y) {
 }
 
 std::optional<QCursor> CScrollSymbolEditor::GetSymbolCursorAt(int x, int y) {
-    CNotationPainter& painter = g_NotationPainter();
+    CScoreHitTests hits(DrawContext());
     int track = -1;
     int first = -1;
     int last = -1;
-    if (!painter.GetTrackSymbolRange(x, y, track, first, last))
+    if (!hits.GetTrackSymbolRange(x, y, track, first, last))
         return std::nullopt;
     const auto& symbols = Song()->GetTrack(track)->GetSymbols();
     for (int i = first; i <= last && i < static_cast<int>(symbols.size()); ++i) {
@@ -120,7 +120,7 @@ std::optional<QCursor> CScrollSymbolEditor::GetSymbolCursorAt(int x, int y) {
 void CScrollSymbolEditor::PickSymbolAt(int x, int y, int keyFlags) {
     int track = -1;
     int index = -1;
-    CSymbolBase* symbol = g_NotationPainter().HitTestTrackSymbol(x, y, track, index);
+    CSymbolBase* symbol = CScoreHitTests(DrawContext()).HitTestTrackSymbol(x, y, track, index);
     PressOnSymbol(symbol, x, y, keyFlags, nullptr);
     CMusicScore* song = Song();
     if (symbol != nullptr && song != nullptr && track != song->GetCurrentTrack()) {

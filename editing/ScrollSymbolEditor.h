@@ -39,5 +39,5 @@ protected:
     void BandReleased() override;
 
 private:
-    static SymbolRef FirstSelectedSymbol();
+    SymbolRef FirstSelectedSymbol() const;
 };

@@ -9,7 +9,8 @@
 #include "model/SymbolBase.h"
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
-#include "render/NotationPainter.h"
+#include "render/HitTests.h"
+#include "render/Rulers.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 
@@ -63,6 +64,10 @@ CSymbolEditor::CSymbolEditor(CShellServices& services) : m_services(services) {}
 CSymbolEditor::~CSymbolEditor() = default;
 
 CMusicScore* CSymbolEditor::Song() const { return m_services.Song().OpenSong(); }
+
+CDrawContext& CSymbolEditor::DrawContext() const {
+    return m_window != nullptr ? m_window->DrawContext() : m_detached.Context();
+}
 
 void CSymbolEditor::Redraw() const {
     if (m_window != nullptr)
@@ -393,7 +398,7 @@ void CSymbolEditor::SelectSymbolsInRange(int from, int to) {
 
 void CSymbolEditor::DrawRowPartSymbols(gdi::CDcState& dc, midi::CMidiTrack& track, int part) {
     std::vector<int> indices;
-    g_NotationPainter().CollectVisibleTrackSymbols(indices, track, part);
+    CScoreHitTests(DrawContext()).CollectVisibleTrackSymbols(indices, track, part);
     for (int index : indices)
         track.GetSymbols()[static_cast<std::size_t>(index)]->DrawAtBounds(dc, 1.0);
 }
@@ -677,7 +682,7 @@ void CSymbolEditor::MoveSymbol(int x, int y) {
     }
     ClampRect(left, top, right, bottom);
     symbol->SetBounds(left, top, right, bottom, row);
-    g_NotationPainter().SetAnchorLine(symbol, row);
+    CRulerPainter(DrawContext()).SetAnchorLine(symbol, row);
 }
 
 void CSymbolEditor::OnLButtonUp(int /*keyFlags*/, QPoint point) {

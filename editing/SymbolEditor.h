@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Rect.h"
+#include "render/EmptyScoreHost.h"
 
 #include <QCursor>
 #include <QPoint>
@@ -219,6 +220,8 @@ protected:
     void InsertIntoCurrentTrack(std::unique_ptr<CSymbolBase> symbol);
     // The live song, or null.
     CMusicScore* Song() const;
+    // The window's drawing context; one of no song while the editor has no window.
+    CDrawContext& DrawContext() const;
     // The track for this gesture's changes: the first call of a gesture
     // replaces it by a copy for editing. Null for an index outside the song.
     midi::CMidiTrack* TakeTrackForEdit(int track);
@@ -260,6 +263,7 @@ private:
     void Redraw() const;
 
     std::unique_ptr<CSymbolBase> m_addSymbol;
+    mutable CDetachedDrawContext m_detached;
     // Whether the press met a symbol: a Ctrl-press on one toggles it and
     // starts no band, whose release would replace the selection again.
     bool m_pressMetSymbol = false;

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <Qt>
 
+class CDrawContext;
 class QObject;
 
 // The window a symbol editor works in, as the view that hosts the editor gives
@@ -35,4 +36,7 @@ public:
     virtual void HideBand() = 0;
     // The parent of the property dialogs the editor opens.
     virtual QObject* DialogParent() = 0;
+    // The drawing context the window shows the song through, in which the
+    // editor finds what lies under a point.
+    virtual CDrawContext& DrawContext() const = 0;
 };

@@ -7,7 +7,6 @@
 #include "layout/SystemHost.h"
 #include "model/MusicScore.h"
 #include "model/SymbolScene.h"
-#include "render/NotationPainter.h"
 
 #include <algorithm>
 
@@ -168,7 +167,7 @@ void CPagesManager::GoToPage(int& pageIndex) {
         m_curTrackRow = 0;
     }
     LayoutPage(m_curPage);
-    g_NotationPainter().Views().RedrawPageView();
+    DrawContext().Views().RedrawPageView();
 }
 
 QString CPagesManager::GetPageText() const {
@@ -225,7 +224,7 @@ void CPagesManager::DeselectAll() {
 bool CPagesManager::MarkCurrentRow(CMultiRow& system) {
     system.SetSelected(1);
     system.SetCurrentRow(1);
-    const int kind = g_NotationPainter().State().GetRowKind();
+    const int kind = DrawContext().State().GetRowKind();
     if ((kind != kNumberedRows && kind != kStaffRows) || system.GetTrackRowCount() == 0)
         return false;
     m_curTrackRow = std::clamp(m_curTrackRow, 0, system.GetTrackRowCount() - 1);
@@ -303,7 +302,7 @@ bool CPagesManager::SelectRowWhere(QPoint point, bool staffFirst, Area area) {
                 DeselectAll();
                 part.row->SetCurrentRow(1);
                 part.row->SetSelected(1);
-                g_NotationPainter().State().SetRowKind(part.kind);
+                DrawContext().State().SetRowKind(part.kind);
                 system.SetCurrentRow(1);
                 system.SetSelected(1);
                 m_curSystem = static_cast<int>(i);
@@ -345,7 +344,7 @@ void CPagesManager::SelectTrackRow(int track) {
         }
         if (kind == 0)
             continue;
-        g_NotationPainter().State().SetRowKind(kind);
+        DrawContext().State().SetRowKind(kind);
         for (int r = 0; r < system.GetTrackRowCount(); ++r) {
             CMonoRow& trackRow = system.GetTrackRow(r);
             if (trackRow.GetNumberedRow().GetTrackIndex() == track) {
@@ -357,7 +356,7 @@ void CPagesManager::SelectTrackRow(int track) {
                 break;
             }
         }
-        g_NotationPainter().Views().RepaintPageViewNow();
+        DrawContext().Views().RepaintPageViewNow();
         return;
     }
 }
@@ -366,5 +365,5 @@ void CPagesManager::RelayoutCurrentPage() {
     if (m_pages.empty() || m_curPage < 0)
         return;
     LayoutPage(m_curPage);
-    g_NotationPainter().Views().RedrawPageView();
+    DrawContext().Views().RedrawPageView();
 }

@@ -79,7 +79,7 @@ void CPagesManager::Relayout() {
     CMusicScore* song = LiveSong();
     if (song == nullptr)
         return;
-    g_NotationPainter().UpdateTrackFontMetrics();
+    g_NotationPainter().UpdateTrackFontMetrics(*song);
     CPagesUndo& record = SongPages(*song).GetPagesUndo();
     CMeasureInfo& grid = song->GetMeasureInfo();
     record.BoundLineTable(song->GetOptions().LimitMeasureCount(CMeasureInfo::kMaxMeasures));

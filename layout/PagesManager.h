@@ -3,6 +3,7 @@
 #include "layout/MonoRow.h"
 #include "layout/PagesUndo.h"
 #include "layout/SinglePage.h"
+#include "render/EmptyScoreHost.h"
 #include "render/ScoreHost.h"
 #include "symbols/RgnSelCtrl.h"
 
@@ -40,6 +41,11 @@ public:
     ~CPagesManager() override;
     CPagesManager(const CPagesManager&) = delete;
     CPagesManager& operator=(const CPagesManager&) = delete;
+
+    // The drawing context the layout measures, redraws and marks rows through
+    // (not owned; null: one of no song and no views).
+    void SetDrawContext(CDrawContext* context) { m_context = context; }
+    CDrawContext& DrawContext() { return m_context != nullptr ? *m_context : m_detached.Context(); }
 
     // The line table.
     int GetLineCount() const override { return static_cast<int>(m_lines.size()); }
@@ -147,4 +153,6 @@ private:
     int m_curPage = 0;
     int m_curSystem = 0;
     int m_curTrackRow = 0;
+    CDrawContext* m_context = nullptr;
+    CDetachedDrawContext m_detached;
 };

@@ -6,7 +6,6 @@
 #include "model/MusicScore.h"
 #include "model/SymbolScene.h"
 #include "platform/gdi/DcState.h"
-#include "render/NotationPainter.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/ScoreRowHost.h"
 
@@ -50,10 +49,6 @@ void CSinglePage::Draw(gdi::CDcState& dc) {
     }
     for (CMultiRow& system : m_systems)
         system.DrawSystem(dc);
-}
-
-bool CSinglePage::HitTestNote(QPoint point, int& track, int& event) {
-    return g_NotationPainter().HitTestPageNote(point.x(), point.y(), track, event);
 }
 
 std::unique_ptr<CSymbolBase> CSinglePage::RemoveSymbolAt(int index) {

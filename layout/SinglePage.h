@@ -42,8 +42,6 @@ public:
 
     // The page's symbols, then its systems.
     void Draw(gdi::CDcState& dc);
-    // The note under the point in the row of the current page under it.
-    bool HitTestNote(QPoint point, int& track, int& event);
     // Takes the symbol at the index out of the page's list and hands it to
     // the caller; null for an index outside it.
     std::unique_ptr<CSymbolBase> RemoveSymbolAt(int index);

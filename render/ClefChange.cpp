@@ -5,7 +5,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SymbolRow.h"
-#include "model/SymbolScene.h"
 #include "model/TimeGrid.h"
 #include "render/NotationPainter.h"
 
@@ -36,16 +35,15 @@ ClefGlyph ClefGlyphOf(int clef) {
 }
 
 void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, const midi::CMidiTrack& track,
-                    const CSymbolRow* row) {
+                    const CSymbolRow* row, const GridXScale& scale) {
     const CMusicScore* song = track.GetSong();
     if (dc == nullptr || song == nullptr || clefs.IsClefChangeAt(measure) == 0)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
     if (row != nullptr ? measure == row->GetFirstBar() : measure == grid.GetOriginMeasure())
         return;
-    const int x = MeasureToX(grid, measure, row != nullptr ? row->GetSystem() : nullptr, kScrollViewOriginX,
-                             CSymbolScene::Current().GetXScale()) -
-                  kGlyphLead;
+    const int x =
+        MeasureToX(grid, measure, row != nullptr ? row->GetSystem() : nullptr, kScrollViewOriginX, scale) - kGlyphLead;
     CNotationPainter& painter = g_NotationPainter();
     const int ascent = painter.GetFontAscent(dc, painter.Font(CNotationPainter::kStaffFont));
     const std::uint32_t previous = dc->SetTextColor(track.Settings().GetNoteColor());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TimeGrid.h"
+
 class CClef;
 class CSymbolRow;
 
@@ -23,6 +25,7 @@ ClefGlyph ClefGlyphOf(int clef);
 // font and the track's note colour, 32 pixels left of the measure, in the space
 // at the end of the measure before. Nothing where the list has no change, at
 // the row's first bar (the row's start draws its clef), or without a row (the
-// scroll view) at the grid's origin measure. y is the staff's middle line.
+// scroll view) at the grid's origin measure, whose x the scale gives. y is the
+// staff's middle line.
 void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, const midi::CMidiTrack& track,
-                    const CSymbolRow* row);
+                    const CSymbolRow* row, const GridXScale& scale);

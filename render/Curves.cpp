@@ -65,11 +65,11 @@ const QString kSymbolFace = QStringLiteral("Notavera Symbol");
 
 } // namespace
 
-float CNotationPainter::SlurFlatness() const { return State().GetNotationLayout().slurFlatness; }
+float CNotationPainter::SlurFlatness() const { return GetNotationLayout().slurFlatness; }
 
 float CNotationPainter::GetSlurHeight(int span) const {
     const float digitFactor = static_cast<float>(m_metrics.DigitHeight) * 0.025f + 0.55f;
-    return digitFactor * SlurHeightBase(span) * State().GetNotationLayout().slurHeightFactor;
+    return digitFactor * SlurHeightBase(span) * GetNotationLayout().slurHeightFactor;
 }
 
 std::optional<ClippedCurve> CNotationPainter::SlurShape(int x1, int baseY, int x2, int height, float thickness,

@@ -1,7 +1,7 @@
-// Hit tests of the glyph painter: which track row, note or symbol lies under a
-// point of the page view or the scroll view, which symbol is selected, and the
-// status text of the edit selection.
-#include "render/NotationPainter.h"
+// Hit tests: which track row, note or symbol lies under a point of the page
+// view or the scroll view, which symbol is selected, and the status text of the
+// edit selection.
+#include "render/HitTests.h"
 
 #include "model/EventList.h"
 #include "model/MeasureInfo.h"
@@ -10,6 +10,8 @@
 #include "model/NoteOnMessage.h"
 #include "model/SymbolBase.h"
 #include "model/SymbolRow.h"
+#include "render/GridQueries.h"
+#include "render/NotationPainter.h"
 #include "render/PageLayoutAccess.h"
 #include "texts/LangTexts.h"
 
@@ -152,8 +154,8 @@ QString FillNumbers(QString pattern, std::initializer_list<int> numbers) {
 
 } // namespace
 
-CPageRowAccess* CNotationPainter::HitTestPageRow(int x, int y) {
-    CPageAccess* page = PageInView(Views()).second;
+CPageRowAccess* CScoreHitTests::HitTestPageRow(int x, int y) {
+    CPageAccess* page = PageInView(m_context.Views()).second;
     if (page == nullptr)
         return nullptr;
     for (int s = 0; s < page->GetSystemCount(); ++s) {
@@ -169,26 +171,26 @@ CPageRowAccess* CNotationPainter::HitTestPageRow(int x, int y) {
     return nullptr;
 }
 
-bool CNotationPainter::HitTestPageNote(int x, int y, int& track, int& event) {
+bool CScoreHitTests::HitTestPageNote(int x, int y, int& track, int& event) {
     track = -1;
     event = -1;
     CPageRowAccess* row = HitTestPageRow(x, y);
     return row != nullptr && row->HitTestNote(x, y, track, event);
 }
 
-bool CNotationPainter::HitTestScrollNote(int x, int y, int& track, int& event) {
+bool CScoreHitTests::HitTestScrollNote(int x, int y, int& track, int& event) {
     track = -1;
     event = -1;
     try {
-        CMusicScore* song = Song();
+        CMusicScore* song = m_context.Song();
         const int index = HitTestTrackRow(x, y);
         if (index < 0)
             return false;
         const midi::CMidiTrack& row = *song->GetTrack(index);
         if (row.IsAccompaniment() || row.GetEventCount() <= 1)
             return false;
-        const int from = std::max(0, XToTick(x - kNoteSearchReach));
-        const int to = XToTick(x + kNoteSearchReach);
+        const int from = std::max(0, CGridQueries(m_context).XToTick(x - kNoteSearchReach));
+        const int to = CGridQueries(m_context).XToTick(x + kNoteSearchReach);
         const midi::EventList& events = row.GetEvents();
         for (int i = row.Events().FindEventIndex(from, 0); i < row.GetEventCount(); ++i) {
             const midi::CMidiEvent& candidate = events[static_cast<std::size_t>(i)];
@@ -209,11 +211,11 @@ bool CNotationPainter::HitTestScrollNote(int x, int y, int& track, int& event) {
     return false;
 }
 
-int CNotationPainter::HitTestTrackRow(int x, int y) const {
-    const CMusicScore* song = Song();
+int CScoreHitTests::HitTestTrackRow(int x, int y) const {
+    const CMusicScore* song = m_context.Song();
     if (song == nullptr)
         return -1;
-    const platform::Rect client = ScrollClient(Views());
+    const platform::Rect client = ScrollClient(m_context.Views());
     for (int index : song->GetVisibleTracks()) {
         const midi::CMidiTrack* track = song->GetTrack(index);
         if (track != nullptr && track->Settings().GetRowRect(client, 0).Contains(x, y))
@@ -222,16 +224,17 @@ int CNotationPainter::HitTestTrackRow(int x, int y) const {
     return -1;
 }
 
-void CNotationPainter::LayoutScrollRows() {
-    Views().LayoutTrackRows(Views().GetScrollTop(), m_firstTrackTopGap + kRowsBelowTopGap);
+void CScoreHitTests::LayoutScrollRows() {
+    m_context.Views().LayoutTrackRows(m_context.Views().GetScrollTop(),
+                                      g_NotationPainter().FirstTrackTopGap() + kRowsBelowTopGap);
 }
 
-int CNotationPainter::SelectTrackRowAt(QPoint point) {
-    CMusicScore* song = Song();
+int CScoreHitTests::SelectTrackRowAt(QPoint point) {
+    CMusicScore* song = m_context.Song();
     if (song == nullptr || song->GetVisibleTracks().empty())
         return -1;
     LayoutScrollRows();
-    const platform::Rect client = ScrollClient(Views());
+    const platform::Rect client = ScrollClient(m_context.Views());
     for (int index : song->GetVisibleTracks()) {
         const midi::CMidiTrack* track = song->GetTrack(index);
         if (track == nullptr)
@@ -241,15 +244,15 @@ int CNotationPainter::SelectTrackRowAt(QPoint point) {
             continue;
         song->SetCurrentTrack(index);
         // Notes are put in through the numbered-notation row whichever row was hit.
-        State().SetRowKind(State().IsNoteInput() ? kNumberedRows : kind);
+        m_context.State().SetRowKind(m_context.State().IsNoteInput() ? kNumberedRows : kind);
         return index;
     }
     return song->GetCurrentTrack();
 }
 
-CSymbolBase* CNotationPainter::HitTestPageSymbol(int x, int y, int& track, int& index) {
+CSymbolBase* CScoreHitTests::HitTestPageSymbol(int x, int y, int& track, int& index) {
     track = index = -1;
-    const auto [layout, page] = PageInView(Views());
+    const auto [layout, page] = PageInView(m_context.Views());
     if (page == nullptr)
         return nullptr;
     const QPoint point(x, y);
@@ -257,7 +260,7 @@ CSymbolBase* CNotationPainter::HitTestPageSymbol(int x, int y, int& track, int& 
             FirstOf(PageObjects(*layout, *page, true), [&](const CSymbolBase& s) { return HitsOnPage(s, point); }))
         return object;
     const CPageRowAccess* row = HitTestPageRow(x, y);
-    const midi::CMidiTrack* owner = TrackOfRow(Song(), row);
+    const midi::CMidiTrack* owner = TrackOfRow(m_context.Song(), row);
     if (owner == nullptr)
         return nullptr;
     return FindTrackSymbol(
@@ -266,7 +269,7 @@ CSymbolBase* CNotationPainter::HitTestPageSymbol(int x, int y, int& track, int& 
         track, index);
 }
 
-CSymbolBase* CNotationPainter::HitTestTrackSymbol(int x, int y, int& track, int& index) {
+CSymbolBase* CScoreHitTests::HitTestTrackSymbol(int x, int y, int& track, int& index) {
     track = -1;
     index = -1;
     int row = -1;
@@ -276,13 +279,13 @@ CSymbolBase* CNotationPainter::HitTestTrackSymbol(int x, int y, int& track, int&
         return nullptr;
     const QPoint point(x, y);
     return FindTrackSymbol(
-        *Song()->GetTrack(row), row, first, last, [&](const CSymbolBase& s) { return s.HitTestPoint(point) != kHitNone; },
-        track, index);
+        *m_context.Song()->GetTrack(row), row, first, last,
+        [&](const CSymbolBase& s) { return s.HitTestPoint(point) != kHitNone; }, track, index);
 }
 
-CSymbolBase* CNotationPainter::HitTestSymbol(int x, int y, int& track, int& index) {
+CSymbolBase* CScoreHitTests::HitTestSymbol(int x, int y, int& track, int& index) {
     track = index = -1;
-    const auto [layout, page] = PageInView(Views());
+    const auto [layout, page] = PageInView(m_context.Views());
     if (page == nullptr)
         return nullptr;
     const QPoint point(x, y);
@@ -298,10 +301,10 @@ CSymbolBase* CNotationPainter::HitTestSymbol(int x, int y, int& track, int& inde
     if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, false), IsSelected))
         return object;
     const CPageRowAccess* row = HitTestPageRow(x, y);
-    const midi::CMidiTrack* owner = TrackOfRow(Song(), row);
+    const midi::CMidiTrack* owner = TrackOfRow(m_context.Song(), row);
     if (owner == nullptr)
         return nullptr;
-    const CMeasureInfo& grid = Grid();
+    const CMeasureInfo& grid = m_context.Grid();
     int first = -1;
     int last = -1;
     owner->Symbols().FindInRange(BarStartTick(grid, row->AsSymbolRow().GetFirstBar()),
@@ -309,23 +312,23 @@ CSymbolBase* CNotationPainter::HitTestSymbol(int x, int y, int& track, int& inde
     return FindTrackSymbol(*owner, row->GetTrackIndex(), first, last, IsSelected, track, index);
 }
 
-CSymbolBase* CNotationPainter::FindSelectedSymbol(int& track, int& index) {
+CSymbolBase* CScoreHitTests::FindSelectedSymbol(int& track, int& index) {
     track = index = -1;
-    if (const auto [layout, page] = PageInView(Views()); page != nullptr) {
+    if (const auto [layout, page] = PageInView(m_context.Views()); page != nullptr) {
         if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, true), IsSelected))
             return object;
     }
-    const CMusicScore* song = Song();
+    const CMusicScore* song = m_context.Song();
     const midi::CMidiTrack* current = song != nullptr ? song->GetTrack(song->GetCurrentTrack()) : nullptr;
     if (current == nullptr)
         return nullptr;
     return FindTrackSymbol(*current, song->GetCurrentTrack(), IsSelected, track, index);
 }
 
-CSymbolBase* CNotationPainter::FindSelectedTrackSymbol(int& track, int& index) {
+CSymbolBase* CScoreHitTests::FindSelectedTrackSymbol(int& track, int& index) {
     track = -1;
     index = -1;
-    const CMusicScore* song = Song();
+    const CMusicScore* song = m_context.Song();
     if (song == nullptr)
         return nullptr;
     for (int visible : song->GetVisibleTracks()) {
@@ -338,7 +341,7 @@ CSymbolBase* CNotationPainter::FindSelectedTrackSymbol(int& track, int& index) {
     return nullptr;
 }
 
-void CNotationPainter::NearbySymbolRange(const midi::CMidiTrack& track, int x, int& first, int& last) const {
+void CScoreHitTests::NearbySymbolRange(const midi::CMidiTrack& track, int x, int& first, int& last) const {
     const int count = static_cast<int>(track.GetSymbols().size());
     if (count < kFewSymbols) {
         first = count > 0 ? 0 : -1;
@@ -346,25 +349,25 @@ void CNotationPainter::NearbySymbolRange(const midi::CMidiTrack& track, int x, i
         return;
     }
     // The measures from two before the one under x to the one after it.
-    const CMeasureInfo& grid = Grid();
-    const int measure = grid.TickToMeasure(XToTick(x));
+    const CMeasureInfo& grid = m_context.Grid();
+    const int measure = grid.TickToMeasure(CGridQueries(m_context).XToTick(x));
     track.Symbols().FindInRange(BarStartTick(grid, measure - 2), BarStartTick(grid, measure + 2), first, last);
 }
 
-bool CNotationPainter::GetTrackSymbolRange(int x, int y, int& track, int& first, int& last) {
+bool CScoreHitTests::GetTrackSymbolRange(int x, int y, int& track, int& first, int& last) {
     first = -1;
     last = -1;
     track = HitTestTrackRow(x, y);
     if (track < 0)
         return false;
-    NearbySymbolRange(*Song()->GetTrack(track), x, first, last);
+    NearbySymbolRange(*m_context.Song()->GetTrack(track), x, first, last);
     return first >= 0;
 }
 
-void CNotationPainter::CollectVisibleTrackSymbols(std::vector<int>& indices, const midi::CMidiTrack& track,
-                                                  int rowBinding) {
+void CScoreHitTests::CollectVisibleTrackSymbols(std::vector<int>& indices, const midi::CMidiTrack& track,
+                                                int rowBinding) {
     indices.clear();
-    const platform::Rect client = ScrollClient(Views());
+    const platform::Rect client = ScrollClient(m_context.Views());
     const auto& symbols = track.GetSymbols();
     for (std::size_t i = 0; i < symbols.size(); ++i) {
         const CSymbolBase& symbol = *symbols[i];
@@ -379,7 +382,7 @@ void CNotationPainter::CollectVisibleTrackSymbols(std::vector<int>& indices, con
     }
 }
 
-int CNotationPainter::HitTestRulerBand(int x, int y, const CPageRowAccess* row, int indent) const {
+int CScoreHitTests::HitTestRulerBand(int x, int y, const CPageRowAccess* row, int indent) const {
     if (row != nullptr) {
         const int bandTop = row->GetBounds().top - kRowRulerHeight;
         if (y < bandTop || y >= bandTop + kRowRulerHeight)
@@ -391,15 +394,15 @@ int CNotationPainter::HitTestRulerBand(int x, int y, const CPageRowAccess* row, 
     return y > kScrollUpperBandBottom ? kLowerBand : kUpperBand;
 }
 
-QString CNotationPainter::GetSelectionInfoText() const {
-    const ScoreViewState& view = State().ViewState();
+QString CScoreHitTests::GetSelectionInfoText() const {
+    const ScoreViewState& view = m_context.State().ViewState();
     const CLangTexts& texts = g_LangTexts();
     if (view.selectionStart == view.selectionEnd)
         return texts.Row(kNoRangeRow);
-    const CMusicScore* song = Song();
+    const CMusicScore* song = m_context.Song();
     midi::CMidiTrack* track = song != nullptr ? song->GetTrack(view.selectionTrack) : nullptr;
-    const MeasurePos start = TickToGridPos(view.selectionStart);
-    const MeasurePos end = TickToGridPos(view.selectionEnd);
+    const MeasurePos start = CGridQueries(m_context).TickToGridPos(view.selectionStart);
+    const MeasurePos end = CGridQueries(m_context).TickToGridPos(view.selectionEnd);
     const QString lineBreaks = QStringLiteral("\r\n\r\n");
     return texts.Row(kSelectedTrackRow) + (track != nullptr ? track->GetName() : QString()) + lineBreaks +
            FillNumbers(texts.Row(kSelectionStartRow), {start.measure + 1, start.beat + 1}) + lineBreaks +

@@ -171,16 +171,9 @@ void CNotationPainter::DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont
     dc->TextOut(x, y, QStringLiteral("."));
 }
 
-int CNotationPainter::ZoomIn() {
-    if (m_zoom > kMaxZoom)
-        return 0;
-    m_zoom *= kZoomStep;
-    return 1;
+const NotationLayout& CNotationPainter::GetNotationLayout() const {
+    static const NotationLayout starting;
+    return m_layout != nullptr ? *m_layout : starting;
 }
 
-int CNotationPainter::ZoomOut() {
-    if (m_zoom < kMinZoom)
-        return 0;
-    m_zoom /= kZoomStep;
-    return 1;
-}
+int CNotationPainter::GetChordDotX(int x) const { return static_cast<int>(x * 1.1 + m_metrics.DoubleDotSpace); }

@@ -1,6 +1,8 @@
 // Text drawing and measurement of the glyph painter.
 #include "render/NotationPainter.h"
 
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/TextDraw.h"
 #include "model/TextMeasure.h"
@@ -18,8 +20,23 @@ namespace {
 constexpr int kTurned = -900;
 constexpr int kMiddleC = 60;
 
+// The sharp, whose width the accidentals take, and the glyph whose height the
+// marks above a numbered row take.
+constexpr int kSharpGlyph = 210;
+constexpr int kTallGlyph = 190;
+constexpr float kSecondSymbolHeightRatio = 1.4f;
+
 // A copy of a realised font turned 90 degrees clockwise.
 gdi::CDcState::SelectedFont Turned(CScoreFont& font) { return {font.Font(), kTurned}; }
+
+// Gives the font the size wanted unless it has it already.
+void FollowSize(CScoreFont& font, float scale, int height) {
+    if (font.GetScale() == scale && font.GetBaseHeight() == height)
+        return;
+    LogFont description = font.GetDescription();
+    description.height = height;
+    font.CreateScaled(description, scale);
+}
 
 } // namespace
 
@@ -133,4 +150,29 @@ void CNotationPainter::DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& k
     }
     graphics.SelectFont(previousFont);
     EndDraw(graphics);
+}
+
+void CNotationPainter::UpdateTrackFontMetrics(CMusicScore& song) {
+    for (int index : song.GetVisibleTracks()) {
+        midi::CMidiTrack* track = song.GetTrack(index);
+        if (track == nullptr)
+            continue;
+        midi::NotationSettings& notation = track->GetNotation();
+        QSize size;
+        GetTextSize(size, nullptr, notation.noteFont, QStringLiteral("7"), 0);
+        notation.noteWidth = size.width();
+        notation.noteHeight = size.height();
+        GetTextSize(size, nullptr, notation.lyricFont, QStringLiteral("国"), 0);
+        notation.lyricWidth = size.width();
+        notation.lyricHeight = size.height();
+        const float scale = notation.noteFont.GetScale();
+        const int height = notation.noteFont.GetBaseHeight();
+        FollowSize(notation.symbolFont, scale, height);
+        FollowSize(notation.secondSymbolFont, scale,
+                   static_cast<int>(static_cast<float>(height) * kSecondSymbolHeightRatio));
+        MeasureCharSize(size, nullptr, notation.symbolFont, kSharpGlyph);
+        notation.symbolMetric = size.width();
+        MeasureCharSize(size, nullptr, notation.secondSymbolFont, kTallGlyph);
+        notation.secondSymbolMetric = size.height();
+    }
 }

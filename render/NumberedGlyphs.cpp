@@ -8,6 +8,7 @@
 #include "model/NoteOnMessage.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/NotationPainter.h"
+#include "render/StaffElements.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ std::optional<std::uint32_t> CRowPainter::GetNumberedNoteColour(const midi::CNot
         return normal;
     const bool printable = note->GetShowNote() != 0;
     const bool selected = note->GetSelected() != 0;
-    if (Painter().State().IsPrintPreview()) {
+    if (Context().State().IsPrintPreview()) {
         if (!printable)
             return std::nullopt;
         return text && selected ? kBlack : normal;
@@ -87,7 +88,7 @@ void CRowPainter::DrawRestDigit(gdi::CDcState& dc, float x, float y, std::uint32
 
 void CRowPainter::DrawDash(gdi::CDcState& dc, float x, float y, float width, std::uint32_t colour) {
     const RowMetrics& metrics = Painter().Metrics();
-    const float lift = Painter().State().GetNotationLayout().lengtheningLineOffsetY;
+    const float lift = Context().State().GetNotationLayout().lengtheningLineOffsetY;
     Painter().DrawHorizontalLine(dc, x, y - static_cast<float>(metrics.DigitHeight) * 0.5f - lift, width,
                                  metrics.NoteLineWidth, Argb(colour));
     Painter().BeginDraw(dc);
@@ -97,7 +98,7 @@ void CRowPainter::DrawDash(gdi::CDcState& dc, float x, float y, float width, std
 void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNoteOnMessage& note, int lines,
                                 std::uint32_t colour, bool lowDotsUnderLines, CScoreFont& mainFont) {
     const RowMetrics& metrics = Painter().Metrics();
-    const NotationLayout& layout = Painter().State().GetNotationLayout();
+    const NotationLayout& layout = Context().State().GetNotationLayout();
     const auto h = static_cast<float>(metrics.DigitHeight);
     const auto w = static_cast<float>(metrics.DigitWidth);
     const int top = static_cast<int>(y - h);
@@ -134,8 +135,9 @@ void CRowPainter::DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int 
     const RowMetrics& metrics = Painter().Metrics();
     const int dotY = static_cast<int>(y - metrics.DotYOffset);
     // Two dots of a note start nearer than one; a rest's start where one does.
-    const int offset = kind == 2 && !rest ? Painter().GetSecondDotOffset(static_cast<int>(x), lines, system)
-                                          : Painter().GetDotOffset(static_cast<int>(x), lines, system);
+    const int offset = kind == 2 && !rest
+                           ? CStaffElements(Context()).GetSecondDotOffset(static_cast<int>(x), lines, system)
+                           : CStaffElements(Context()).GetDotOffset(static_cast<int>(x), lines, system);
     const float first = x + static_cast<float>(offset);
     Painter().DrawOctaveDot(&dc, static_cast<int>(first), dotY, mainFont);
     if (kind == 2)
@@ -156,7 +158,7 @@ void CRowPainter::DrawNoteText(gdi::CDcState& dc, float x, float y, midi::CNoteO
     QSize size;
     if (kind == kDashKind) {
         Painter().GetTextExtent(size, &dc, notation.noteFont.Font(), QStringLiteral("7"));
-        const float lift = Painter().State().GetNotationLayout().lengtheningLineOffsetY;
+        const float lift = Context().State().GetNotationLayout().lengtheningLineOffsetY;
         Painter().DrawHorizontalLine(dc, x, y - static_cast<float>(size.height()) * 0.5f - lift,
                                      static_cast<float>(size.width()), 1.0f, kOpaqueBlack);
         return;
@@ -194,9 +196,9 @@ void CRowPainter::DrawTupletDigit(gdi::CDcState& dc, float x, float y, midi::CNo
 
 void CRowPainter::DrawSplitNote(gdi::CDcState& dc, int measure, float x, float y, midi::CNoteOnMessage* note,
                                 int durSplit, int splitWidth, int followingLines, bool main, int& textWidth) {
-    const int spb = Painter().Song()->GetMeasureInfo().GetMeasure(measure).nSplitsPerBeat;
+    const int spb = Context().Song()->GetMeasureInfo().GetMeasure(measure).nSplitsPerBeat;
     // The distance between the quarter parts, at the row's own scale.
-    const float q = static_cast<float>(Painter().GetStepWidth(measure, 0, System())) * 8.0f / static_cast<float>(spb);
+    const float q = static_cast<float>(Queries().GetStepWidth(measure, 0, System())) * 8.0f / static_cast<float>(spb);
     const int step = static_cast<int>(q);
     CScoreFont& mainFont = m_track->GetNotation().noteFont;
     DrawNumberedDigit(dc, x, y, note, 0, 0, textWidth, mainFont, System());

@@ -18,7 +18,6 @@
 namespace {
 
 CNotationPainter& Painter() { return g_NotationPainter(); }
-const CMeasureInfo& Grid() { return Painter().Song()->GetMeasureInfo(); }
 
 // The glyph kind of an extension dash.
 constexpr int kDashKind = 3;
@@ -35,8 +34,17 @@ int GetHighOctaveDots(const midi::CNoteOnMessage* note) {
     return note != nullptr ? note->GetHighOctaveDots() : 0;
 }
 
-int CRowPainter::SetTrack(int trackIndex) {
-    CMusicScore* song = Painter().Song();
+const CDrawContext& CRowPainter::Context() const {
+    if (m_context == nullptr)
+        throw std::logic_error("the row painter draws no song before a track is bound");
+    return *m_context;
+}
+
+const CMeasureInfo& CRowPainter::Grid() const { return Context().Grid(); }
+
+int CRowPainter::SetTrack(const CDrawContext& context, int trackIndex) {
+    m_context = &context;
+    CMusicScore* song = context.Song();
     const int count = song != nullptr ? song->GetTrackCount() : 0;
     if (trackIndex < 0 || (trackIndex == 0 && count == 0)) {
         m_track = nullptr;
@@ -46,12 +54,12 @@ int CRowPainter::SetTrack(int trackIndex) {
     if (trackIndex >= count)
         throw std::out_of_range("no track at the index");
     m_track = song->GetTrack(trackIndex);
-    m_isSelectionTrack = Painter().State().ViewState().selectionTrack == trackIndex ? 1 : 0;
+    m_isSelectionTrack = context.State().ViewState().selectionTrack == trackIndex ? 1 : 0;
     return 1;
 }
 
 void CRowPainter::SetupRowMetrics(gdi::CDcState& dc) {
-    const NotationLayout& layout = Painter().State().GetNotationLayout();
+    const NotationLayout& layout = Context().State().GetNotationLayout();
     const midi::NotationSettings& notation = m_track->GetNotation();
     const auto h = static_cast<float>(notation.noteHeight);
     const auto w = static_cast<float>(notation.noteWidth);
@@ -74,16 +82,16 @@ void CRowPainter::SetupRowMetrics(gdi::CDcState& dc) {
     dc.SelectFont(previous);
 }
 
-void CRowPainter::DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row) {
+void CRowPainter::DrawNumberedRow(const CDrawContext& context, gdi::CDcState& dc, const CSymbolRow& row) {
     LeaveRow();
     m_numberedRow = &row;
-    DrawPageRow(dc, row, false);
+    DrawPageRow(context, dc, row, false);
 }
 
-void CRowPainter::DrawPageRow(gdi::CDcState& dc, const CSymbolRow& row, bool staff) {
+void CRowPainter::DrawPageRow(const CDrawContext& context, gdi::CDcState& dc, const CSymbolRow& row, bool staff) {
     const int first = row.GetFirstBar();
     const int end = row.GetEndBar();
-    if (end < first || Painter().Song() == nullptr || SetTrack(row.GetTrackIndex()) == 0)
+    if (end < first || context.Song() == nullptr || SetTrack(context, row.GetTrackIndex()) == 0)
         return;
     SetupRowMetrics(dc);
     midi::NotationSettings& notation = m_track->GetNotation();
@@ -118,7 +126,7 @@ void CRowPainter::DrawPageRow(gdi::CDcState& dc, const CSymbolRow& row, bool sta
         }
     }
     // Lyrics go under the lower row of the score type.
-    const int scoreType = Painter().Song()->GetOptions().scoreType;
+    const int scoreType = Context().Song()->GetOptions().scoreType;
     if (staff ? scoreType == 1 || scoreType == 2 : scoreType == 0 || scoreType == 3)
         DrawRowText(dc, RowText::kLyrics, first, end);
     dc.SelectFont(previousFont);
@@ -138,7 +146,7 @@ void CRowPainter::DrawBarOrSkip(int measure, bool& logged, const std::function<v
 
 void CRowPainter::DrawScrollNumberedRow(gdi::CDcState& dc, int firstMeasure, int lastMeasure) {
     LeaveRow();
-    if (m_track == nullptr || Painter().Song() == nullptr)
+    if (m_track == nullptr || Context().Song() == nullptr)
         return;
     SetupRowMetrics(dc);
     midi::NotationSettings& notation = m_track->GetNotation();
@@ -152,7 +160,7 @@ void CRowPainter::DrawScrollNumberedRow(gdi::CDcState& dc, int firstMeasure, int
     bool logged = false;
     for (int m = std::max(firstMeasure, 0); m <= lastMeasure && m < gridMeasures; ++m) {
         dc.SetTextColor(NoteColour());
-        DrawMarksAt(dc, m, y, Painter().State().GetTrackMeasureKey(m, m_track), notation.noteHeight, nullptr);
+        DrawMarksAt(dc, m, y, Context().TrackMeasureKey(m, m_track), notation.noteHeight, nullptr);
         if (notation.ShowNotes() && m < analysed)
             DrawBarOrSkip(m, logged, [&] { DrawScrollNumberedBar(dc, m); });
     }
@@ -163,7 +171,7 @@ void CRowPainter::DrawScrollNumberedRow(gdi::CDcState& dc, int firstMeasure, int
 void CRowPainter::DrawNumberedMarks(gdi::CDcState& dc, int measure, int digitHeight,
                                     const CScoreRowGeometry* system) {
     const CMeasureInfo& grid = Grid();
-    if ((Painter().State().IsPrintPreview() && measure >= Painter().State().GetLastMeasureToDraw()) || measure < 0 ||
+    if ((Context().State().IsPrintPreview() && measure >= Context().State().GetLastMeasureToDraw()) || measure < 0 ||
         measure >= grid.GetMeasureCount())
         return;
     const int y = m_numberedRow != nullptr ? m_numberedRow->GetBottom() - m_numberedRow->GetBaseLineMargin()
@@ -176,10 +184,10 @@ void CRowPainter::DrawMarksAt(gdi::CDcState& dc, int measure, int y, int key, in
     const CMeasureInfo& grid = Grid();
     const MeasureStepInfo& record = grid.GetMeasure(measure);
     if (grid.IsKeyShown(measure))
-        Painter().DrawKeyMark(dc, Painter().GetKeyAreaX(measure, system, kScrollViewOriginX), y - digitHeight + 2,
-                              key, digitHeight, NoteColour());
+        Painter().DrawKeyMark(dc, Queries().GetKeyAreaX(measure, system, kScrollViewOriginX), y - digitHeight + 2, key,
+                              digitHeight, NoteColour());
     if (grid.IsMeterShown(measure))
-        Painter().DrawTimeSignature(dc, Painter().GetMeterAreaX(measure, system, kScrollViewOriginX),
+        Painter().DrawTimeSignature(dc, Queries().GetMeterAreaX(measure, system, kScrollViewOriginX),
                                     static_cast<int>(static_cast<float>(y) - static_cast<float>(digitHeight) * 1.3f),
                                     record.numerator, record.denominator, digitHeight, NoteColour());
 }
@@ -211,7 +219,7 @@ void CRowPainter::DrawNumberedBar(gdi::CDcState& dc, int measure, int barType) {
 void CRowPainter::DrawBar(gdi::CDcState& dc, int measure, int barType, bool staff) {
     if (PageRow() != nullptr) {
         if (m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(measure)).values[kHiddenWord] != 0 ||
-            measure >= Painter().State().GetLastMeasureToDraw())
+            measure >= Context().State().GetLastMeasureToDraw())
             return;
     }
     const midi::NotationSettings& notation = m_track->GetNotation();
@@ -314,7 +322,7 @@ void CRowPainter::DrawNumberedNote(gdi::CDcState& dc, int measure, int beat, int
     if (barType == kBarAfterRow)
         return;
     const midi::AnalysisNote& entry = Entry(measure, beat, note);
-    const auto x = static_cast<float>(Painter().GetNoteX(measure, beat, entry, System()));
+    const auto x = static_cast<float>(Queries().GetNoteX(measure, beat, entry, System()));
     const int kind = dash ? kDashKind : entry.DurX;
     if (kind == -1)
         return;
@@ -322,7 +330,7 @@ void CRowPainter::DrawNumberedNote(gdi::CDcState& dc, int measure, int beat, int
     const midi::AnalysisBeat& cell = Beat(measure, beat);
     const int followingLines =
         last || note + 1 >= static_cast<int>(cell.entries.size()) ? 0 : Entry(measure, beat, note + 1).Lines;
-    const int splitWidth = Painter().GetSplitWidth(measure, beat, entry.StartSplit, System());
+    const int splitWidth = Queries().GetSplitWidth(measure, beat, entry.StartSplit, System());
     CScoreFont& mainFont = m_track->GetNotation().noteFont;
     const auto drawOne = [&](midi::CNoteOnMessage* message, int glyphKind, int durSplit, float atY, bool main) {
         if (glyphKind == kSplitKind)
@@ -352,10 +360,10 @@ std::optional<TieSpan> CRowPainter::GetTieSpan(int measure, int beat, int note, 
     const float halfDigit = static_cast<float>(Painter().Metrics().DigitWidth) * 0.5f;
     TieSpan span;
     span.mode = mode;
-    span.x = Painter().GetNoteX(measure, beat, Entry(measure, beat, note), System());
+    span.x = Queries().GetNoteX(measure, beat, Entry(measure, beat, note), System());
     span.x1 = static_cast<int>(static_cast<float>(m_tie.lastX) + halfDigit);
     span.x2 = static_cast<int>(static_cast<float>(span.x) + halfDigit);
-    span.barLeft = MeasureToX(Grid(), measure, System(), kScrollViewOriginX, Painter().XScale()) + 3;
+    span.barLeft = MeasureToX(Grid(), measure, System(), kScrollViewOriginX, Context().XScale()) + 3;
     return span;
 }
 
@@ -365,7 +373,7 @@ void CRowPainter::DrawNumberedTie(gdi::CDcState& dc, int measure, int beat, int 
         return;
     const RowMetrics& metrics = Painter().Metrics();
     const midi::AnalysisNote& entry = Entry(measure, beat, note);
-    const float gap = Painter().State().GetNotationLayout().slurNoteGap;
+    const float gap = Context().State().GetNotationLayout().slurNoteGap;
     const auto arcY = [&](const midi::CNoteOnMessage* message, float base) {
         return static_cast<int>(base - static_cast<float>(metrics.DigitHeight) - gap -
                                 static_cast<float>(GetHighOctaveDots(message)) * metrics.OctDotSpace);
@@ -422,7 +430,7 @@ void CRowPainter::RememberNote(int measure, int beat, int note) {
     m_tie.lastBeat = beat;
     m_tie.lastNote = note;
     m_tie.lastWholeBeat = wholeBeat;
-    m_tie.lastX = Painter().GetNoteX(measure, beat, entry, System());
+    m_tie.lastX = Queries().GetNoteX(measure, beat, entry, System());
 }
 
 void CRowPainter::InitScrollTieMemory(int measure) {
@@ -456,7 +464,7 @@ void CRowPainter::InitTieMemory(int measure, bool negate) {
     }
     if (kept == nullptr)
         return;
-    const int x = Painter().GetNoteX(measure, keptBeat, *kept, System());
+    const int x = Queries().GetNoteX(measure, keptBeat, *kept, System());
     m_tie.lastX = negate ? -x : x;
 }
 

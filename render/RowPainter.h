@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/DcState.h"
+#include "render/GridQueries.h"
 
 #include <array>
 #include <cstdint>
@@ -66,7 +67,8 @@ struct TieSpan {
 // track holds: digits, rests, octave and augmentation dots, extension dashes,
 // ties, triplets with their arc and "3", and the duration lines of each beat
 // group. Positions come from the bar grid through the row's system; the glyph
-// painter (g_NotationPainter) draws every glyph, line and curve.
+// painter (g_NotationPainter) draws every glyph, line and curve. The song, its
+// grid and the state come from the drawing context the track is bound with.
 //
 // A staff row goes the same walk with staff heads, stems, flags and ties
 // (render/StaffBars.cpp); the scroll view's staff row adds its staff lines
@@ -82,10 +84,11 @@ class CRowPainter {
 public:
     CRowPainter() = default;
 
-    // Binds the painter to the song's track; 0 (and unbound) for a negative
-    // index or a song without tracks. An index past the track count raises
-    // std::out_of_range.
-    int SetTrack(int trackIndex);
+    // Binds the painter to the track of the context's song, which it draws
+    // through that context until it is bound again; 0 (and unbound) for a
+    // negative index or a song without tracks. An index past the track count
+    // raises std::out_of_range.
+    int SetTrack(const CDrawContext& context, int trackIndex);
     midi::CMidiTrack* GetTrack() const { return m_track; }
     // 1 when the bound track is the edit selection's.
     int IsSelectionTrack() const { return m_isSelectionTrack; }
@@ -97,11 +100,11 @@ public:
     // Every bar of a numbered-notation page row, and the bar after it for the
     // ties that leave the row. A bar that the analysis does not hold is skipped
     // (and logged once per row); the others are drawn.
-    void DrawNumberedRow(gdi::CDcState& dc, const CSymbolRow& row);
+    void DrawNumberedRow(const CDrawContext& context, gdi::CDcState& dc, const CSymbolRow& row);
 
     // Every bar of a staff page row, and the bar after it for the ties that
     // leave the row; each bar flushes its own drawing.
-    void DrawStaffRow(gdi::CDcState& dc, const CSymbolRow& row);
+    void DrawStaffRow(const CDrawContext& context, gdi::CDcState& dc, const CSymbolRow& row);
     // The staff start with clef and key where the bar grid shows a key, the
     // time signature (a pickup bar shows the meter of the bar after it) and a
     // clef change; nothing in the numbered-only score type, while previewing
@@ -274,6 +277,11 @@ public:
     void DrawProgramNames(gdi::CDcState& dc, int measure);
 
 private:
+    // The context of the bound track; raises std::logic_error while none is bound.
+    const CDrawContext& Context() const;
+    const CMeasureInfo& Grid() const;
+    // Where the bound context's grid puts the row's notes.
+    CGridQueries Queries() const { return CGridQueries(Context()); }
     const midi::AnalysisBeat& Beat(int measure, int beat) const;
     const midi::AnalysisNote& Entry(int measure, int beat, int note) const;
     // The note-on of an edit-list event; null for a rest or another message.
@@ -299,7 +307,7 @@ private:
     float ChordStep() const;
     std::uint32_t NoteColour() const;
     // A page row of either notation.
-    void DrawPageRow(gdi::CDcState& dc, const CSymbolRow& row, bool staff);
+    void DrawPageRow(const CDrawContext& context, gdi::CDcState& dc, const CSymbolRow& row, bool staff);
     // The bar walk of both notations.
     void DrawBar(gdi::CDcState& dc, int measure, int barType, bool staff);
     void DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int first, int limit, int& textWidth,
@@ -374,6 +382,7 @@ private:
     // The size of a staff row's time signatures.
     static constexpr int kStaffMarkSize = 24;
 
+    const CDrawContext* m_context = nullptr;
     midi::CMidiTrack* m_track = nullptr;
     int m_isSelectionTrack = 0;
     TieMemory m_tie;

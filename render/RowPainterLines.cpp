@@ -52,7 +52,7 @@ int CRowPainter::DrawTuplet(gdi::CDcState& dc, const TripletGroup& group, int ba
     int x0 = 0;
     int x1 = 0;
     int x2 = 0;
-    Painter().GetTupletNoteXs(group, x0, x1, x2, System());
+    Queries().GetTupletNoteXs(group, x0, x1, x2, System());
     int slot = 0;
     for (const int x : {x0, x1, x2}) {
         if (staff)
@@ -107,7 +107,7 @@ int CRowPainter::GetTupletArcY(const TripletGroup& group) {
     }
     ArcLevel(group.bar) = static_cast<int>(chord) + 1;
     const RowMetrics& metrics = Painter().Metrics();
-    const NotationLayout& layout = Painter().State().GetNotationLayout();
+    const NotationLayout& layout = Context().State().GetNotationLayout();
     float y = static_cast<float>(BaseY(group.bar)) - ChordStep() * static_cast<float>(chord) +
               metrics.ChordDownSpace - layout.slurNoteGap - static_cast<float>(dots) * metrics.OctDotSpace;
     // Octave dots set higher than by default lift the arc with them.
@@ -123,7 +123,7 @@ void CRowPainter::AddBeatItems(std::vector<UnderlineItem>& items, int measure, i
     for (int n = first; n < end; ++n) {
         const midi::AnalysisNote& entry = entries[static_cast<std::size_t>(n)];
         if (entry.DurX != -1)
-            items.push_back({Painter().GetNoteX(measure, beat, entry, System()), entry.Lines});
+            items.push_back({Queries().GetNoteX(measure, beat, entry, System()), entry.Lines});
     }
 }
 
@@ -131,7 +131,7 @@ void CRowPainter::AddTupletItems(std::vector<UnderlineItem>& items, const Triple
     int x0 = 0;
     int x1 = 0;
     int x2 = 0;
-    Painter().GetTupletNoteXs(group, x0, x1, x2, System());
+    Queries().GetTupletNoteXs(group, x0, x1, x2, System());
     items.insert(items.end(), {{x0, lines}, {x1, lines}, {x2, lines}});
 }
 
@@ -161,7 +161,7 @@ void CRowPainter::DrawNumberedUnderlines(gdi::CDcState& dc, int measure,
 
 void CRowPainter::WalkBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs,
                                  const BeatGroupVisitor& visit) const {
-    const int unit = Painter().Song()->GetMeasureInfo().GetMeasure(measure).denominator;
+    const int unit = Context().Song()->GetMeasureInfo().GetMeasure(measure).denominator;
     const auto& triplets = m_track->Analysis().GetTripletGroups().GetGroups();
     const int beats = static_cast<int>(pairs.size());
     int c = 0;
@@ -198,20 +198,20 @@ void CRowPainter::WalkBeatGroups(int measure, const std::vector<std::array<int, 
 }
 
 std::vector<int> CRowPainter::GetBeatGroups(int measure, const std::vector<std::array<int, 2>>& pairs) const {
-    const MeasureStepInfo& record = Painter().Song()->GetMeasureInfo().GetMeasure(measure);
+    const MeasureStepInfo& record = Context().Song()->GetMeasureInfo().GetMeasure(measure);
     std::vector<int> starts;
     starts.reserve(pairs.size());
     for (const auto& pair : pairs)
         starts.push_back(pair[0]);
     std::vector<int> groups;
-    Painter().Song()->GetBeatGroupsWithTriplets(*m_track, groups, record.numerator, record.denominator, starts);
+    Context().Song()->GetBeatGroupsWithTriplets(*m_track, groups, record.numerator, record.denominator, starts);
     return groups;
 }
 
 void CRowPainter::DrawUnderlineRuns(gdi::CDcState& dc, std::span<const UnderlineItem> items, int segmentWidth, int y,
                                     std::uint32_t argb) {
     const RowMetrics& metrics = Painter().Metrics();
-    const float offset = Painter().State().GetNotationLayout().shorteningLineOffsetY;
+    const float offset = Context().State().GetNotationLayout().shorteningLineOffsetY;
     for (int level = 0; level < 3; ++level) {
         const auto lineY = static_cast<float>(static_cast<int>(static_cast<float>(y) - offset) +
                                               level * metrics.NoteLineSpace);

@@ -20,7 +20,6 @@
 namespace {
 
 CNotationPainter& Painter() { return g_NotationPainter(); }
-const CMeasureInfo& Grid() { return Painter().Song()->GetMeasureInfo(); }
 
 constexpr std::size_t kHiddenWord = midi::TrackBarRecord::kHiddenWord;
 // How far left of its note a page-row syllable starts, in its widths.
@@ -66,7 +65,7 @@ void CRowPainter::DrawScrollStaffLyrics(gdi::CDcState& dc, int firstBar, int las
 }
 
 void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool staff) {
-    if (m_track == nullptr || Painter().Song() == nullptr)
+    if (m_track == nullptr || Context().Song() == nullptr)
         return;
     midi::NotationSettings& notation = m_track->GetNotation();
     if (notation.showLyrics == 0)
@@ -101,7 +100,7 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
             if (text.isEmpty())
                 continue;
             const int x = MeasureBeatStepToX(Grid(), syllable.measure, syllable.beat, syllable.step, System(),
-                                             kScrollViewOriginX, Painter().XScale()) +
+                                             kScrollViewOriginX, Context().XScale()) +
                           verseOffset;
             const int y = baseY(syllable.measure) + verseY;
             if (font.IsVertical() != 0) {
@@ -155,7 +154,7 @@ std::vector<int> CRowPainter::DrawPatternNamesAt(gdi::CDcState& dc, int measure,
     for (const int index : patterns) {
         const midi::CChordBase& pattern = PatternAt(index);
         const int tick = pattern.header.nStartTick;
-        const int x = TickToX(Grid(), tick, GridRounding::kNearest, System(), kScrollViewOriginX, Painter().XScale());
+        const int x = TickToX(Grid(), tick, GridRounding::kNearest, System(), kScrollViewOriginX, Context().XScale());
         const QString name = m_track->Accompaniment().GetKind() == 0
                                  ? pattern.FormatChordName(pattern.header.nRoot)
                                  : pattern.GetDegreeChordName(Grid().GetKey(Grid().TickToMeasure(tick)));
@@ -182,7 +181,7 @@ void CRowPainter::DrawScrollPatternNames(gdi::CDcState& dc, int measure) {
     for (const int index : patterns) {
         const midi::CChordBase& pattern = PatternAt(index);
         const int x = TickToX(Grid(), pattern.header.nStartTick, GridRounding::kNearest, nullptr, kScrollViewOriginX,
-                              Painter().XScale());
+                              Context().XScale());
         if (!chordTrack)
             dc.TextOut(x - 5, y + kSecondTextDrop, pattern.strName2);
         if (m_patternTagsShown)
@@ -205,8 +204,8 @@ void CRowPainter::DrawProgramNames(gdi::CDcState& dc, int measure) {
         const midi::ProgramChangeInfo& change = programs[i];
         if (change.program < 0 || change.program >= CLangTexts::kProgramCount)
             continue;
-        const int x = MeasureBeatStepToX(Grid(), change.bar, change.beat, 0, System(), kScrollViewOriginX,
-                                         Painter().XScale());
+        const int x =
+            MeasureBeatStepToX(Grid(), change.bar, change.beat, 0, System(), kScrollViewOriginX, Context().XScale());
         Painter().DrawColoredText(&dc, x, BaseY(measure) + kInstrumentNameOffset,
                                   g_LangTexts().Row(CLangTexts::kProgramNameRow + change.program), &font,
                                   NoteColour());

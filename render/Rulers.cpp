@@ -1,7 +1,7 @@
-// Rulers, grids and marks of the glyph painter: the ruler strip over score rows,
-// the time ruler band, the piano roll's grid, the loop, play-head, marker and
-// input-position marks, the anchor line and a few drawing primitives.
-#include "render/NotationPainter.h"
+// Rulers, grids and marks: the ruler strip over score rows, the time ruler band,
+// the piano roll's grid, the loop, play-head, marker and input-position marks
+// and the anchor line.
+#include "render/Rulers.h"
 
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -9,6 +9,9 @@
 #include "model/SymbolBase.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/ChordLane.h"
+#include "render/GridQueries.h"
+#include "render/NotationPainter.h"
+#include "render/PageLayoutAccess.h"
 
 #include <QPolygon>
 
@@ -26,8 +29,6 @@ constexpr int kSelectionTop = 16;
 constexpr int kLoopTop = 18;
 constexpr int kLoopBottom = 32;
 constexpr int kPlayHeadRulerY = 18;
-constexpr int kFlagTop = 32;
-constexpr int kFlagStaffBottom = 51;
 
 constexpr std::uint32_t kBlack = MakeColorRef(0, 0, 0);
 constexpr std::uint32_t kWhite = MakeColorRef(255, 255, 255);
@@ -36,9 +37,7 @@ constexpr std::uint32_t kLoopBand = MakeColorRef(136, 139, 186);
 constexpr std::uint32_t kLoopFlag = MakeColorRef(255, 0, 0);
 constexpr std::uint32_t kPlayHead = MakeColorRef(255, 177, 95);
 constexpr std::uint32_t kPlayHeadLine = MakeColorRef(225, 185, 155);
-constexpr std::uint32_t kMarkerBlue = MakeColorRef(0, 80, 180);
 constexpr std::uint32_t kFrameBlue = MakeColorRef(0, 0, 255);
-constexpr std::uint32_t kDotGrey = MakeColorRef(80, 80, 80);
 
 const QString kClefGroup = QStringLiteral("谱号");
 constexpr int kStaffRowKind = 2;
@@ -88,6 +87,8 @@ int ScrollMeasureWidth(const CMeasureInfo& grid, int m, const GridXScale& scale)
     return static_cast<int>(width);
 }
 
+CNotationPainter& Painter() { return g_NotationPainter(); }
+
 bool HasGrid(const CMusicScore* song) { return song != nullptr && song->GetMeasureInfo().GetMeasureCount() > 0; }
 
 // A pen as the anti-alias-free overlay lines are drawn with: no caps past the ends.
@@ -119,16 +120,17 @@ void DrawNumber(gdi::CDcState& dc, int x, int y, int number, const QFont& font, 
 
 } // namespace
 
-void CNotationPainter::DrawRowRuler(gdi::CDcState& graphics, int top, const CPageRowAccess* row) {
+void CRulerPainter::DrawRowRuler(gdi::CDcState& graphics, int top, const CPageRowAccess* row) {
     if (row == nullptr)
         return;
     const platform::Rect bounds = row->GetBounds();
-    FillRectAlpha(graphics, bounds.left, top, bounds.right, top + kRowRulerHeight, MakeColorRef(128, 136, 180), 220);
-    const CMusicScore* song = Song();
+    Painter().FillRectAlpha(graphics, bounds.left, top, bounds.right, top + kRowRulerHeight,
+                            MakeColorRef(128, 136, 180), 220);
+    const CMusicScore* song = m_context.Song();
     if (HasGrid(song)) {
         const CMeasureInfo& grid = song->GetMeasureInfo();
-        const GridXScale scale = XScale();
-        const ScoreViewState& view = State().ViewState();
+        const GridXScale scale = m_context.XScale();
+        const ScoreViewState& view = m_context.State().ViewState();
         if (view.selectionStart != view.selectionEnd) {
             const int start =
                 std::max(TickToX(grid, view.selectionStart, GridRounding::kNearest, row, 0, scale), bounds.left);
@@ -162,47 +164,48 @@ void CNotationPainter::DrawRowRuler(gdi::CDcState& graphics, int top, const CPag
         graphics.SelectPen(previous);
     }
     DrawPlayHeadMark(graphics, top, row);
-    if (BracketDepth() > 0)
-        EndDraw(graphics);
+    if (Painter().BracketDepth() > 0)
+        Painter().EndDraw(graphics);
 }
 
-void CNotationPainter::DrawTimeRuler(gdi::CDcState& graphics, int left, int top, int right, int indent, bool noLane) {
-    FillRectAlpha(graphics, left, top - 1, left + indent, top - 1 + kTimeRulerHeight, MakeColorRef(116, 136, 172), 255);
-    FillRectAlpha(graphics, indent, top - 1, right - left, top - 1 + kTimeRulerHeight, MakeColorRef(105, 126, 166),
-                  255);
-    const CMusicScore* song = Song();
-    const ScoreViewState& view = State().ViewState();
+void CRulerPainter::DrawTimeRuler(gdi::CDcState& graphics, int left, int top, int right, int indent, bool noLane) {
+    Painter().FillRectAlpha(graphics, left, top - 1, left + indent, top - 1 + kTimeRulerHeight,
+                            MakeColorRef(116, 136, 172), 255);
+    Painter().FillRectAlpha(graphics, indent, top - 1, right - left, top - 1 + kTimeRulerHeight,
+                            MakeColorRef(105, 126, 166), 255);
+    const CMusicScore* song = m_context.Song();
+    const ScoreViewState& view = m_context.State().ViewState();
     if (HasGrid(song) && view.selectionStart != view.selectionEnd) {
         const CMeasureInfo& grid = song->GetMeasureInfo();
-        const int start =
-            std::max(TickToX(grid, view.selectionStart, GridRounding::kNearest, nullptr, indent, XScale()), indent);
-        const int end = TickToX(grid, view.selectionEnd, GridRounding::kNearest, nullptr, indent, XScale());
+        const int start = std::max(
+            TickToX(grid, view.selectionStart, GridRounding::kNearest, nullptr, indent, m_context.XScale()), indent);
+        const int end = TickToX(grid, view.selectionEnd, GridRounding::kNearest, nullptr, indent, m_context.XScale());
         if (end > start)
             graphics.FillRect(QRect(start, kSelectionTop, end - start, 16), kBlack);
     }
     DrawLoopRange(graphics, indent);
-    SelectLinePen(&graphics, kRulerLine, 1);
+    Painter().SelectLinePen(&graphics, kRulerLine, 1);
     int first = 0;
     int last = -1;
-    GetVisibleMeasureRange(first, last);
+    CGridQueries(m_context).GetVisibleMeasureRange(first, last);
     for (int m = first; m <= last; ++m)
         DrawRulerMeasure(graphics, m, indent);
     DrawPlayHeadMark(graphics, 0, nullptr);
     if (noLane)
         return;
-    if (m_chordLane != nullptr)
-        m_chordLane->Paint(graphics, indent);
+    if (CChordLanePainter* lane = m_context.ChordLane())
+        lane->Paint(graphics, indent);
     DrawMarkers(graphics);
 }
 
-int CNotationPainter::DrawRulerMeasure(gdi::CDcState& graphics, int measure, int indent) {
-    const CMusicScore* song = Song();
+int CRulerPainter::DrawRulerMeasure(gdi::CDcState& graphics, int measure, int indent) {
+    const CMusicScore* song = m_context.Song();
     if (!HasGrid(song) || measure < 0 || measure >= song->GetMeasureInfo().GetMeasureCount())
         return indent;
     const CMeasureInfo& grid = song->GetMeasureInfo();
-    const GridXScale scale = XScale();
+    const GridXScale scale = m_context.XScale();
     const MeasureMarks marks = MarksOf(grid, measure, nullptr, indent, scale);
-    const QPen previous = graphics.SelectPen(m_linePen);
+    const QPen previous = graphics.SelectPen(Painter().CurrentLinePen());
     graphics.DrawLine(marks.edge, 18, marks.edge, 27);
     for (int x : marks.signatureAreas)
         graphics.DrawLine(x, 18, x, 27);
@@ -223,12 +226,12 @@ int CNotationPainter::DrawRulerMeasure(gdi::CDcState& graphics, int measure, int
     return marks.firstBeat + width;
 }
 
-int CNotationPainter::DrawMeasureGrid(gdi::CDcState* dc, int measure, int y1, int y2, int indent) {
-    const CMusicScore* song = Song();
+int CRulerPainter::DrawMeasureGrid(gdi::CDcState* dc, int measure, int y1, int y2, int indent) {
+    const CMusicScore* song = m_context.Song();
     if (dc == nullptr || !HasGrid(song) || measure < 0 || measure >= song->GetMeasureInfo().GetMeasureCount())
         return indent;
     const CMeasureInfo& grid = song->GetMeasureInfo();
-    const GridXScale scale = XScale();
+    const GridXScale scale = m_context.XScale();
     const MeasureMarks marks = MarksOf(grid, measure, nullptr, indent, scale);
     const std::array<QPen, 4> pens{GdiPen(MakeColorRef(139, 139, 139)), GdiPen(MakeColorRef(163, 168, 171)),
                                    GdiPen(MakeColorRef(181, 188, 194)), GdiPen(MakeColorRef(193, 202, 209))};
@@ -249,14 +252,14 @@ int CNotationPainter::DrawMeasureGrid(gdi::CDcState* dc, int measure, int y1, in
     return marks.firstBeat + ScrollMeasureWidth(grid, measure, scale);
 }
 
-void CNotationPainter::DrawLoopRange(gdi::CDcState& graphics, int indent) {
-    const ScoreViewState& view = State().ViewState();
-    const CMusicScore* song = Song();
+void CRulerPainter::DrawLoopRange(gdi::CDcState& graphics, int indent) {
+    const ScoreViewState& view = m_context.State().ViewState();
+    const CMusicScore* song = m_context.Song();
     if (!view.loopPlay || !view.loopSecond || !HasGrid(song))
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
-    const int start = TickToX(grid, view.loopStart, GridRounding::kNearest, nullptr, indent, XScale());
-    const int end = TickToX(grid, view.loopEnd, GridRounding::kNearest, nullptr, indent, XScale());
+    const int start = TickToX(grid, view.loopStart, GridRounding::kNearest, nullptr, indent, m_context.XScale());
+    const int end = TickToX(grid, view.loopEnd, GridRounding::kNearest, nullptr, indent, m_context.XScale());
     if (end < indent)
         return;
     const int bandLeft = std::max(start, indent);
@@ -266,24 +269,24 @@ void CNotationPainter::DrawLoopRange(gdi::CDcState& graphics, int indent) {
     graphics.FillPolygon(QPolygon({QPoint(end + 1, 18), QPoint(end - 7, 18), QPoint(end + 1, 27)}), kLoopFlag);
 }
 
-void CNotationPainter::DrawPlayHeadMark(gdi::CDcState& graphics, int y, const CScoreRowGeometry* row) {
-    const CMusicScore* song = Song();
+void CRulerPainter::DrawPlayHeadMark(gdi::CDcState& graphics, int y, const CScoreRowGeometry* row) {
+    const CMusicScore* song = m_context.Song();
     if (!HasGrid(song))
         return;
-    const int x = TickToX(song->GetMeasureInfo(), State().ViewState().playPositionTick, GridRounding::kTruncate, row,
-                          kScrollViewOriginX, XScale());
+    const int x = TickToX(song->GetMeasureInfo(), m_context.State().ViewState().playPositionTick,
+                          GridRounding::kTruncate, row, kScrollViewOriginX, m_context.XScale());
     if (row != nullptr ? x < row->GetLeft() || x > row->GetRight() : x < kScrollViewOriginX)
         return;
     if (row == nullptr)
         y = kPlayHeadRulerY;
     graphics.FillPolygon(QPolygon({QPoint(x + 1, y + 1), QPoint(x + 7, y + 7), QPoint(x + 1, y + 14)}), kPlayHead);
-    SelectLinePen(&graphics, kPlayHeadLine, 1);
+    Painter().SelectLinePen(&graphics, kPlayHeadLine, 1);
     graphics.DrawLine(x, y + 1, x, y + 32);
 }
 
-void CNotationPainter::DrawMarkers(gdi::CDcState& graphics) {
-    const CMusicScore* song = Song();
-    if (!State().ViewState().showMarkers || !HasGrid(song))
+void CRulerPainter::DrawMarkers(gdi::CDcState& graphics) {
+    const CMusicScore* song = m_context.Song();
+    if (!m_context.State().ViewState().showMarkers || !HasGrid(song))
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
     for (const MarkerRef& marker : song->GetMarkers().GetMarkers()) {
@@ -293,103 +296,61 @@ void CNotationPainter::DrawMarkers(gdi::CDcState& graphics) {
         if (track == nullptr || marker.event < 0 || marker.event >= static_cast<int>(track->GetEvents().size()))
             continue;
         const int tick = track->GetEvents()[static_cast<std::size_t>(marker.event)].GetTick();
-        DrawMarkerFlag(graphics, TickToX(grid, tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, XScale()),
-                       marker.text);
+        Painter().DrawMarkerFlag(
+            graphics, TickToX(grid, tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, m_context.XScale()),
+            marker.text);
     }
 }
 
-void CNotationPainter::DrawMarkerFlag(gdi::CDcState& graphics, int x, const QString& text) {
-    graphics.FillPolygon(QPolygon({QPoint(x, kFlagTop), QPoint(x, 41), QPoint(x + 9, 41)}), kMarkerBlue);
-    SelectLinePen(&graphics, kMarkerBlue, 1);
-    graphics.DrawLine(x, kFlagTop, x, kFlagStaffBottom);
-    CScoreFont& font = Font(kMarkerFont);
-    const auto previousFont = graphics.SelectFont(font.Font(), font.GetDescription().escapement);
-    const auto previousColour = graphics.SetTextColor(kMarkerBlue);
-    const auto previousMode = graphics.SetBkMode(gdi::kTransparent);
-    graphics.TextOut(x + 10, kFlagStaffBottom, text);
-    graphics.SetBkMode(previousMode);
-    graphics.SetTextColor(previousColour);
-    graphics.SelectFont(previousFont);
-    font.DeleteFont();
-}
-
-int CNotationPainter::DrawInputPositionFrame(gdi::CDcState& graphics, bool wholeMeasure) {
-    const CMusicScore* song = Song();
-    if (State().GetSymbolPaletteGroup() != kClefGroup || !HasGrid(song))
+int CRulerPainter::DrawInputPositionFrame(gdi::CDcState& graphics, bool wholeMeasure) {
+    const CMusicScore* song = m_context.Song();
+    if (m_context.State().GetSymbolPaletteGroup() != kClefGroup || !HasGrid(song))
         return 0;
     const midi::CMidiTrack* track = song->GetTrack(song->GetCurrentTrack());
     if (track == nullptr)
         return 0;
     const CMeasureInfo& grid = song->GetMeasureInfo();
-    const int m = grid.TickToMeasure(State().GetCursorTick());
+    const int m = grid.TickToMeasure(m_context.State().GetCursorTick());
     const CScoreRowGeometry* row = nullptr;
     int x0 = kScrollViewOriginX;
     if (!wholeMeasure) {
-        CPageLayoutAccess* layout = Views().GetPageLayout();
+        CPageLayoutAccess* layout = m_context.Views().GetPageLayout();
         row = layout != nullptr ? layout->FindRowOfMeasure(m) : nullptr;
         if (row == nullptr)
             return 0;
         x0 = 0;
     }
-    const int left = MeasureBeatStepToX(grid, m, 0, 0, row, x0, XScale());
-    const int right = MeasureToX(grid, m + 1, row, x0, XScale());
-    const int kind = State().GetRowKind();
+    const int left = MeasureBeatStepToX(grid, m, 0, 0, row, x0, m_context.XScale());
+    const int right = MeasureToX(grid, m + 1, row, x0, m_context.XScale());
+    const int kind = m_context.State().GetRowKind();
     const int y = track->Settings().GetScrollRowMetrics().BaseY(kind);
-    DrawRectFrame(&graphics, left - 3, y - 32, right - 3, kind == kStaffRowKind ? y + 32 : y + 14, kFrameBlue, 1);
+    Painter().DrawRectFrame(&graphics, left - 3, y - 32, right - 3, kind == kStaffRowKind ? y + 32 : y + 14, kFrameBlue,
+                            1);
     return 1;
 }
 
-void CNotationPainter::SetAnchorLine(const CSymbolBase* symbol, const CSymbolRow* row) {
-    if (!State().ViewState().showAnchor || symbol == nullptr)
+void CRulerPainter::SetAnchorLine(const CSymbolBase* symbol, const CSymbolRow* row) {
+    if (!m_context.State().ViewState().showAnchor || symbol == nullptr)
         return;
-    m_anchor.pagePlaced = symbol->GetPageRole();
     const QPoint anchor = symbol->GetAnchorPoint(row);
     const platform::Rect bounds = symbol->GetBounds(row);
     const int middle = (bounds.top + bounds.bottom) / 2;
-    const int scrollTop = Views().GetPageScrollTop();
-    m_anchor.x1 = anchor.x();
-    m_anchor.y1 = anchor.y();
-    m_anchor.x2 = bounds.left;
-    m_anchor.y2 = (anchor.y() < middle ? middle : bounds.bottom) - scrollTop;
+    const int scrollTop = m_context.Views().GetPageScrollTop();
+    m_context.SetAnchorLine({anchor.x(), anchor.y(), bounds.left,
+                             (anchor.y() < middle ? middle : bounds.bottom) - scrollTop, symbol->GetPageRole()});
 }
 
-void CNotationPainter::DrawAnchorLine(gdi::CDcState* dc) {
-    if (!State().ViewState().showAnchor || dc == nullptr)
+void CRulerPainter::DrawAnchorLine(gdi::CDcState* dc) {
+    if (!m_context.State().ViewState().showAnchor || dc == nullptr)
         return;
-    const QPen previous = dc->SelectPen(m_dottedPen);
-    if (m_anchor.pagePlaced != 0) {
-        const platform::Rect page = State().GetPageRect();
-        dc->DrawLine(page.left, m_anchor.y1, page.right, m_anchor.y1);
-        dc->DrawLine(m_anchor.x1, page.top, m_anchor.x1, page.bottom);
+    const QPen previous = dc->SelectPen(Painter().DottedPen());
+    const CDrawContext::AnchorLine& line = m_context.GetAnchorLine();
+    if (line.pagePlaced != 0) {
+        const platform::Rect page = m_context.State().GetPageRect();
+        dc->DrawLine(page.left, line.y1, page.right, line.y1);
+        dc->DrawLine(line.x1, page.top, line.x1, page.bottom);
     } else {
-        dc->DrawLine(m_anchor.x1, m_anchor.y1, m_anchor.x2, m_anchor.y2);
+        dc->DrawLine(line.x1, line.y1, line.x2, line.y2);
     }
     dc->SelectPen(previous);
-}
-
-void CNotationPainter::DrawDot(gdi::CDcState* dc, int x, int y) {
-    if (dc != nullptr)
-        dc->FillRect(QRect(x - 1, y - 1, 2, 2), kDotGrey);
-}
-
-void CNotationPainter::DrawHorizontalLine(gdi::CDcState& graphics, float x, float y, float length, float width,
-                                          std::uint32_t argb) {
-    const QPen previous = graphics.SelectPen(OverlayPen(QColor::fromRgba(argb), width));
-    const int row = static_cast<int>(y);
-    graphics.DrawLine(qRound(x), row, qRound(x + length), row);
-    graphics.SelectPen(previous);
-}
-
-void CNotationPainter::DrawVerticalLine(gdi::CDcState& graphics, float x, float y, float length, float width,
-                                        std::uint32_t argb) {
-    const QPen previous = graphics.SelectPen(OverlayPen(QColor::fromRgba(argb), width));
-    graphics.DrawLine(qRound(x), qRound(y), qRound(x), qRound(y - length));
-    graphics.SelectPen(previous);
-}
-
-void CNotationPainter::FillRectAlpha(gdi::CDcState& graphics, int left, int top, int right, int bottom,
-                                     std::uint32_t colour, int alpha) {
-    QColor fill = ColorFromColorRef(colour);
-    fill.setAlpha(std::clamp(alpha, 0, 255));
-    graphics.FillRectArgb(QRect(left, top, right - left, bottom - top), fill);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class CMeasureInfo;
 class CMusicScore;
 namespace midi {
 class CMidiTrack;
@@ -39,12 +40,14 @@ struct ScoreViewState {
     bool showAnchor = false;
     // The x of the current position in its page row.
     std::int32_t currentPositionX = 0;
+    // The scroll view's horizontal zoom.
+    float scrollZoom = 1.0f;
 };
 
-// The application state the glyph painter reads and moves: the live song and
-// the editing and input state of the program. The application installs one
-// (CNotationPainter::SetState); until then the painter sees no song.
-// User-interface thread only.
+// The application state that drawing reads and moves: the live song and the
+// editing and input state of the program. The application hands its state to
+// the drawing context of the score views (CDrawContext). User-interface thread
+// only.
 class CScoreState {
 public:
     virtual ~CScoreState() = default;
@@ -79,9 +82,9 @@ public:
     virtual const NotationLayout& GetNotationLayout() const = 0;
     // The width of a staff note head in pixels.
     virtual int GetNoteHeadWidth() const = 0;
-    // The key signature a track shows at a measure (transposed with the track
-    // when transposed display is on); 0 without a song.
-    virtual int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const = 0;
+    // The key signature a track shows at a measure of a bar grid (transposed
+    // with the track when transposed display is on).
+    virtual int GetTrackMeasureKey(const CMeasureInfo& grid, int measure, const midi::CMidiTrack* track) const = 0;
     // Where the head glyph of an analysed note of the track stands against its
     // x and staff line, for a stem up (first: at the lowest note) or down (at
     // the top chord member); the same for a slot of a triplet group.
@@ -89,8 +92,8 @@ public:
                                    bool first) const = 0;
     virtual QPoint GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first) const = 0;
     // Hit tests and grid queries.
-    // Whether the song's score rows show their tracks' names.
-    virtual bool IsTrackNamesShown() const = 0;
+    // Whether a song's score rows show their tracks' names.
+    virtual bool IsTrackNamesShown(CMusicScore& song) const = 0;
     // Whether notes are being put in (the note-input work mode).
     virtual bool IsNoteInput() const = 0;
 };
@@ -123,9 +126,9 @@ public:
     virtual std::vector<CSymbolBase*> GetTitleItems() = 0;
 };
 
-// The score views and their neighbours as the painter reaches them: redraws,
-// scroll positions and the page layout. The main frame installs one
-// (CNotationPainter::SetViews); the views fill it in as they come.
+// The score views and their neighbours as drawing reaches them: redraws,
+// scroll positions and the page layout. The main frame makes one and hands it
+// to the drawing context of the views; the views fill it in as they come.
 // User-interface thread only.
 class CScoreViews {
 public:

@@ -1,9 +1,14 @@
+// The score refresh: the bar grid, the analysis, the measure widths and positions,
+// the page layout and the views brought up to a change of the song, and the
+// current position followed.
+#include "render/ScoreRefresh.h"
+
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SymbolBase.h"
 #include "platform/DebugLog.h"
-#include "render/NotationPainter.h"
+#include "render/PageLayoutAccess.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 
 #include <exception>
@@ -18,9 +23,9 @@ constexpr int kBatchSuppressesRefresh = 3;
 
 } // namespace
 
-void CNotationPainter::UpdateMeasureLayout(CMusicScore& song, int currentTrackOnly, int resetGrid) {
+void CScoreRefresh::UpdateMeasureLayout(CMusicScore& song, int currentTrackOnly, int resetGrid) {
     CMeasureInfo& grid = song.GetMeasureInfo();
-    const CPageLayoutAccess* pages = Views().GetPageLayout();
+    const CPageLayoutAccess* pages = m_context.Views().GetPageLayout();
     const int firstNew =
         grid.UpdateMeasureCount(resetGrid, kMeasuresPastSong, pages != nullptr ? pages->GetMeasureCount() : 0);
     if (firstNew >= 0)
@@ -30,26 +35,26 @@ void CNotationPainter::UpdateMeasureLayout(CMusicScore& song, int currentTrackOn
     grid.UpdatePositions();
 }
 
-void CNotationPainter::RedrawBothViews() {
-    Views().RedrawScrollView();
-    Views().RedrawPageView();
+void CScoreRefresh::RedrawBothViews() {
+    m_context.Views().RedrawScrollView();
+    m_context.Views().RedrawPageView();
 }
 
-bool CNotationPainter::RefreshScore(int currentTrackOnly, int resetGrid) {
-    if (State().GetBatchMode() == kBatchSuppressesRefresh)
+bool CScoreRefresh::RefreshScore(int currentTrackOnly, int resetGrid) {
+    if (m_context.State().GetBatchMode() == kBatchSuppressesRefresh)
         return true;
     try {
-        if (CMusicScore* song = Song())
+        if (CMusicScore* song = m_context.Song())
             UpdateMeasureLayout(*song, currentTrackOnly, resetGrid);
-        if (CPageLayoutAccess* pages = Views().GetPageLayout())
+        if (CPageLayoutAccess* pages = m_context.Views().GetPageLayout())
             pages->Relayout();
         RelayoutPageSymbols(0);
         RelayoutPageNumbers(0);
         RelayoutStaffNoteGroups();
-        Views().RedrawScrollView();
-        Views().UpdateLineEventsView();
-        Views().UpdatePianoRollView();
-        Views().RedrawPageView();
+        m_context.Views().RedrawScrollView();
+        m_context.Views().UpdateLineEventsView();
+        m_context.Views().UpdatePianoRollView();
+        m_context.Views().RedrawPageView();
         return true;
     } catch (const std::exception& error) {
         WriteDebugLog(std::string("score refresh failed: ") + error.what());
@@ -59,13 +64,13 @@ bool CNotationPainter::RefreshScore(int currentTrackOnly, int resetGrid) {
     return false;
 }
 
-void CNotationPainter::RebuildMeasureLayout(int resetGrid) {
-    if (CMusicScore* song = Song())
+void CScoreRefresh::RebuildMeasureLayout(int resetGrid) {
+    if (CMusicScore* song = m_context.Song())
         UpdateMeasureLayout(*song, 1, resetGrid);
 }
 
-void CNotationPainter::RefreshMeasureWidths(int currentTrackOnly) {
-    if (CMusicScore* song = Song()) {
+void CScoreRefresh::RefreshMeasureWidths(int currentTrackOnly) {
+    if (CMusicScore* song = m_context.Song()) {
         CMeasureInfo& grid = song->GetMeasureInfo();
         grid.AnalyzeTracks(currentTrackOnly, 0);
         grid.UpdateMinWidths();
@@ -74,22 +79,22 @@ void CNotationPainter::RefreshMeasureWidths(int currentTrackOnly) {
     RedrawBothViews();
 }
 
-void CNotationPainter::RefreshMeasurePositions() {
-    if (CMusicScore* song = Song())
+void CScoreRefresh::RefreshMeasurePositions() {
+    if (CMusicScore* song = m_context.Song())
         song->GetMeasureInfo().UpdatePositions();
     RedrawBothViews();
 }
 
-void CNotationPainter::RefreshCurrentPageRow() {
-    if (CMusicScore* song = Song())
+void CScoreRefresh::RefreshCurrentPageRow() {
+    if (CMusicScore* song = m_context.Song())
         song->GetMeasureInfo().UpdatePositions();
-    if (CPageLayoutAccess* pages = Views().GetPageLayout())
+    if (CPageLayoutAccess* pages = m_context.Views().GetPageLayout())
         pages->RelayoutCurrentRow();
-    Views().RedrawPageView();
+    m_context.Views().RedrawPageView();
 }
 
-void CNotationPainter::RelayoutPageSymbols(int storeAndRedraw) {
-    CPageLayoutAccess* pages = Views().GetPageLayout();
+void CScoreRefresh::RelayoutPageSymbols(int storeAndRedraw) {
+    CPageLayoutAccess* pages = m_context.Views().GetPageLayout();
     if (pages != nullptr)
         pages->RelayoutRowSymbols();
     if (storeAndRedraw == 0)
@@ -99,8 +104,8 @@ void CNotationPainter::RelayoutPageSymbols(int storeAndRedraw) {
     RedrawBothViews();
 }
 
-void CNotationPainter::RelayoutPageNumbers(int storeAndRedraw) {
-    CPageLayoutAccess* pages = Views().GetPageLayout();
+void CScoreRefresh::RelayoutPageNumbers(int storeAndRedraw) {
+    CPageLayoutAccess* pages = m_context.Views().GetPageLayout();
     if (pages != nullptr) {
         for (int page = 0; page < pages->GetPageCount(); ++page)
             pages->LayoutPageNumber(page);
@@ -112,8 +117,8 @@ void CNotationPainter::RelayoutPageNumbers(int storeAndRedraw) {
     RedrawBothViews();
 }
 
-int CNotationPainter::RelayoutStaffNoteGroups() {
-    CMusicScore* song = Song();
+int CScoreRefresh::RelayoutStaffNoteGroups() {
+    CMusicScore* song = m_context.Song();
     if (song == nullptr)
         return 0;
     int groups = 0;
@@ -131,12 +136,13 @@ int CNotationPainter::RelayoutStaffNoteGroups() {
     return groups;
 }
 
-int CNotationPainter::SetCurrentPosition(int tick) {
-    CPageLayoutAccess* pages = Views().GetPageLayout();
-    if (!m_positionPage && pages != nullptr)
-        m_positionPage = pages->GetCurrentPage();
-    State().SetCursorTick(tick);
-    CMusicScore* song = Song();
+int CScoreRefresh::SetCurrentPosition(int tick) {
+    CPageLayoutAccess* pages = m_context.Views().GetPageLayout();
+    CDrawContext::Position& position = m_context.CurrentPosition();
+    if (!position.page && pages != nullptr)
+        position.page = pages->GetCurrentPage();
+    m_context.State().SetCursorTick(tick);
+    CMusicScore* song = m_context.Song();
     if (song == nullptr || pages == nullptr)
         return 0;
     try {
@@ -147,18 +153,19 @@ int CNotationPainter::SetCurrentPosition(int tick) {
         if (row == nullptr)
             return 0;
         grid.SetOriginMeasure(row->GetFirstBar());
-        Views().RedrawScrollView();
-        State().ViewState().currentPositionX = TickToX(grid, tick, GridRounding::kNearest, row, kScrollViewOriginX, XScale());
+        m_context.Views().RedrawScrollView();
+        m_context.State().ViewState().currentPositionX =
+            TickToX(grid, tick, GridRounding::kNearest, row, kScrollViewOriginX, m_context.XScale());
         const int page = pages->GetCurrentPage();
-        Views().SetPageChanged(page != m_positionPage.value_or(page));
-        if (row == m_positionRow || !State().IsPlaying()) {
-            Views().RepaintPageViewNow();
+        m_context.Views().SetPageChanged(page != position.page.value_or(page));
+        if (row == position.row || !m_context.State().IsPlaying()) {
+            m_context.Views().RepaintPageViewNow();
         } else {
-            Views().ScrollPageIntoView(row->GetBounds());
-            Views().RedrawPageView();
+            m_context.Views().ScrollPageIntoView(row->GetBounds());
+            m_context.Views().RedrawPageView();
         }
-        m_positionRow = row;
-        m_positionPage = page;
+        position.row = row;
+        position.page = page;
         return page;
     } catch (const std::exception& error) {
         WriteDebugLog(std::string("current position: ") + error.what());
@@ -166,29 +173,24 @@ int CNotationPainter::SetCurrentPosition(int tick) {
     }
 }
 
-void CNotationPainter::ForgetCurrentPosition() {
-    m_positionRow = nullptr;
-    m_positionPage.reset();
-}
-
-void CNotationPainter::ScrollToTick(int tick) {
-    State().SetCursorTick(tick);
-    CMusicScore* song = Song();
+void CScoreRefresh::ScrollToTick(int tick) {
+    m_context.State().SetCursorTick(tick);
+    CMusicScore* song = m_context.Song();
     if (song == nullptr)
         return;
     CMeasureInfo& grid = song->GetMeasureInfo();
-    const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, XScale());
-    if (x > Views().GetScrollClientWidth() || x < kScrollViewOriginX) {
+    const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, m_context.XScale());
+    if (x > m_context.Views().GetScrollClientWidth() || x < kScrollViewOriginX) {
         grid.SetFirstMeasureByTick(tick);
-        Views().SetScrollFullRepaint(true);
-        Views().ScrollToMeasure(grid.GetOriginMeasure());
+        m_context.Views().SetScrollFullRepaint(true);
+        m_context.Views().ScrollToMeasure(grid.GetOriginMeasure());
     } else {
-        Views().SetScrollFullRepaint(false);
+        m_context.Views().SetScrollFullRepaint(false);
     }
-    Views().UpdateHorizontalScroll();
+    m_context.Views().UpdateHorizontalScroll();
 }
 
-void CNotationPainter::ShowAllTracks() {
-    if (CMusicScore* song = Song())
+void CScoreRefresh::ShowAllTracks() {
+    if (CMusicScore* song = m_context.Song())
         song->ShowAllTracks();
 }

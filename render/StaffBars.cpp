@@ -10,6 +10,7 @@
 #include "render/ClefChange.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
+#include "render/StaffElements.h"
 
 #include <QSize>
 #include <QString>
@@ -19,7 +20,6 @@
 namespace {
 
 CNotationPainter& Painter() { return g_NotationPainter(); }
-const CMeasureInfo& Grid() { return Painter().Song()->GetMeasureInfo(); }
 
 constexpr int kBarAfterRow = 2;
 // The staff start's width and line gap.
@@ -55,20 +55,20 @@ constexpr float kNumberClearance = 3.0f;
 
 } // namespace
 
-void CRowPainter::DrawStaffRow(gdi::CDcState& dc, const CSymbolRow& row) {
+void CRowPainter::DrawStaffRow(const CDrawContext& context, gdi::CDcState& dc, const CSymbolRow& row) {
     LeaveRow();
     m_staffRow = &row;
-    DrawPageRow(dc, row, true);
+    DrawPageRow(context, dc, row, true);
 }
 
 void CRowPainter::DrawStaffMarks(gdi::CDcState& dc, int measure, int size, const CScoreRowGeometry* system) {
     const CMeasureInfo& grid = Grid();
-    if ((Painter().State().IsPrintPreview() && measure >= Painter().State().GetLastMeasureToDraw()) || measure < 0 ||
+    if ((Context().State().IsPrintPreview() && measure >= Context().State().GetLastMeasureToDraw()) || measure < 0 ||
         measure >= grid.GetMeasureCount())
         return;
     const int y = StaffBaseY(measure);
     dc.SetTextColor(NoteColour());
-    if (Painter().Song()->GetOptions().scoreType == 0)
+    if (Context().Song()->GetOptions().scoreType == 0)
         return;
     // A pickup bar is written in the meter of the bars after it.
     const bool pickup = measure == 0 && grid.HasPickupMeasure() && grid.GetMeasureCount() > 1;
@@ -79,14 +79,14 @@ void CRowPainter::DrawStaffMarksAt(gdi::CDcState& dc, int measure, int y, int cl
                                    const CScoreRowGeometry* system) {
     const CMeasureInfo& grid = Grid();
     if (grid.IsKeyShown(measure))
-        Painter().DrawStaffStart(&dc, Painter().GetKeyAreaX(measure, system, kScrollViewOriginX), y, kStaffStartWidth,
-                                 kStaffStartGap, clef, measure, *m_track);
+        CStaffElements(Context()).DrawStaffStart(&dc, Queries().GetKeyAreaX(measure, system, kScrollViewOriginX), y,
+                                                 kStaffStartWidth, kStaffStartGap, clef, measure, *m_track);
     if (grid.IsMeterShown(measure)) {
         const MeasureStepInfo& record = grid.GetMeasure(meterMeasure);
-        Painter().DrawTimeSignatureOnDC(&dc, Painter().GetMeterAreaX(measure, system, kScrollViewOriginX), y,
+        Painter().DrawTimeSignatureOnDC(&dc, Queries().GetMeterAreaX(measure, system, kScrollViewOriginX), y,
                                         record.numerator, record.denominator, size, NoteColour());
     }
-    DrawClefChange(&dc, m_track->Settings().GetClefs(), measure, y, *m_track, PageRow());
+    DrawClefChange(&dc, m_track->Settings().GetClefs(), measure, y, *m_track, PageRow(), Context().XScale());
 }
 
 void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int note, bool dash, int barType) {
@@ -96,7 +96,7 @@ void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int no
     if (entry.DrawCode == -1)
         return;
     StaffNoteDraw draw;
-    draw.x = Painter().GetNoteX(measure, beat, entry, System());
+    draw.x = Queries().GetNoteX(measure, beat, entry, System());
     draw.y = StaffBaseY(measure);
     draw.value = entry.DrawCode;
     draw.rest = entry.DrawLines;
@@ -111,7 +111,7 @@ void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int no
         draw.displaced = twoStaff != 0;
         draw.dotShift = dotShift;
         draw.colour = GetStaffNoteColour(message);
-        Painter().DrawStaffNoteHead(&dc, draw);
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
     };
     midi::CNoteOnMessage* main = NoteAt(entry.EvIndex);
     drawHead(main, entry.nY1hStf, entry.bTwoStf, entry.DotShift);
@@ -123,7 +123,7 @@ void CRowPainter::DrawStaffNote(gdi::CDcState& dc, int measure, int beat, int no
     if (main == nullptr || entry.DrawCode == kWholeCode)
         return;
     const bool unbeamed = entry.BeamAlone != 0 || entry.TripletAlone != 0;
-    if (Painter().State().IsPrintPreview() && main->GetShowNote() == 0 && unbeamed)
+    if (Context().State().IsPrintPreview() && main->GetShowNote() == 0 && unbeamed)
         return;
     DrawStem(dc, measure, beat, note, draw.x, GetStaffNoteColour(main));
 }
@@ -137,7 +137,7 @@ void CRowPainter::DrawStem(gdi::CDcState& dc, int measure, int beat, int note, i
     // top note.
     const int attached =
         up || entry.members.empty() ? entry.nY1hStf : midi::FindChordNoteY(entry.members);
-    const int dy = Painter().State().GetNoteGlyphPos(*m_track, measure, beat, note, up).y();
+    const int dy = Context().State().GetNoteGlyphPos(*m_track, measure, beat, note, up).y();
     const auto endY = static_cast<int>(static_cast<float>(y0) - static_cast<float>(half) * entry.StemEnd);
     const bool unbeamed = entry.BeamAlone != 0 || entry.TripletAlone != 0;
     DrawStemLine(dc, x, up, dy - half * attached + y0, endY, unbeamed ? entry.DrawLines : 0, colour);
@@ -146,7 +146,7 @@ void CRowPainter::DrawStem(gdi::CDcState& dc, int measure, int beat, int note, i
 void CRowPainter::DrawStemLine(gdi::CDcState& dc, int x, bool up, int headY, int endY, int flags,
                                std::uint32_t colour) {
     // The stem stands on the head's right when it goes up, on its left when down.
-    const int stemX = up ? x + Painter().State().GetNoteHeadWidth() : x;
+    const int stemX = up ? x + Context().State().GetNoteHeadWidth() : x;
     Painter().SelectLinePen(&dc, colour, 1);
     dc.DrawLine(stemX, endY, stemX, headY);
     Painter().DrawNoteFlags(&dc, stemX, endY + (up ? kFlagOffset : -kFlagOffset), flags, up, false, false);
@@ -196,21 +196,21 @@ void CRowPainter::DrawStaffTupletNote(gdi::CDcState& dc, const TripletGroup& gro
     draw.staffKind = m_track->Settings().GetTrackClef();
     if (notes.empty()) {
         draw.colour = NoteColour();
-        Painter().DrawStaffNoteHead(&dc, draw);
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
         return;
     }
     for (const TripletSlotNote& chordNote : notes) {
         draw.note = NoteAt(chordNote.event);
         draw.step = chordNote.staffPosition;
         draw.colour = GetStaffNoteColour(draw.note);
-        Painter().DrawStaffNoteHead(&dc, draw);
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
     }
     // Slot notes run by pitch: a stem up rises from the lowest, a stem down
     // hangs from the top one.
     const int attached = up ? notes.front().staffPosition : notes.back().staffPosition;
     const float half = StaffSpace() * 0.5f;
     const auto y0 = static_cast<float>(draw.y);
-    const int dy = Painter().State().GetBeamGroupEndPos(group, slot, up).y();
+    const int dy = Context().State().GetBeamGroupEndPos(group, slot, up).y();
     DrawStemLine(dc, x, up, static_cast<int>(y0 - static_cast<float>(attached) * half + static_cast<float>(dy)),
                  static_cast<int>(y0 - group.slotStemEnds.at(index) * half),
                  group.separateStems != 0 ? group.beamCount : 0, NoteColour());
@@ -299,7 +299,7 @@ void CRowPainter::DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vect
         int x0 = 0;
         int x1 = 0;
         int x2 = 0;
-        Painter().GetTupletNoteXs(group, x0, x1, x2, System());
+        Queries().GetTupletNoteXs(group, x0, x1, x2, System());
         const std::array<int, 3> xs{x0, x1, x2};
         for (std::size_t slot = 0; slot < 3; ++slot) {
             const auto& notes = group.slotNotes[slot];
@@ -315,7 +315,7 @@ void CRowPainter::DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vect
         for (int n = first; n < end; ++n) {
             const midi::AnalysisNote& entry = entries[static_cast<std::size_t>(n)];
             addItem(entry.EvIndex,
-                    {entry.StemEnd, Painter().GetNoteX(measure, beat, entry, System()), entry.DrawLines,
+                    {entry.StemEnd, Queries().GetNoteX(measure, beat, entry, System()), entry.DrawLines,
                      entry.StemUp != 0, entry.BeamAlone == 1},
                     entry.DrawCode);
         }
@@ -334,7 +334,7 @@ void CRowPainter::DrawBeamRuns(gdi::CDcState& dc, std::span<const BeamItem> item
     if (items.size() < 2 || items.front().alone)
         return;
     const auto half = static_cast<float>(HalfSpace());
-    const int headWidth = Painter().State().GetNoteHeadWidth();
+    const int headWidth = Context().State().GetNoteHeadWidth();
     const auto beamX = [&](const BeamItem& item) { return item.x + (item.stemUp ? headWidth : 0); };
     const auto beamY = [&](const BeamItem& item) { return static_cast<float>(y0) - half * item.stemEnd; };
     const int last = static_cast<int>(items.size()) - 1;
@@ -342,7 +342,7 @@ void CRowPainter::DrawBeamRuns(gdi::CDcState& dc, std::span<const BeamItem> item
     const float dy = beamY(items.back()) - beamY(items.front());
     const float sign = dy > 0.0f ? 1.0f : dy < 0.0f ? -1.0f : 0.0f;
     const auto stub = static_cast<float>(std::min(static_cast<int>(kStubRatio * static_cast<float>(headWidth)), spanX));
-    const float slope = spanX != 0 ? kBeamLevelStep * half * Painter().State().GetNotationLayout().beamSlopeFactor /
+    const float slope = spanX != 0 ? kBeamLevelStep * half * Context().State().GetNotationLayout().beamSlopeFactor /
                                          static_cast<float>(spanX)
                                    : 0.0f;
     // Deeper levels stand nearer the heads: lower under stems up.
@@ -381,7 +381,7 @@ void CRowPainter::DrawBeamRuns(gdi::CDcState& dc, std::span<const BeamItem> item
 }
 
 std::uint32_t CRowPainter::GetStaffNoteColour(const midi::CNoteOnMessage* note) const {
-    if (note == nullptr || Painter().State().IsPrintPreview())
+    if (note == nullptr || Context().State().IsPrintPreview())
         return NoteColour();
     // Outside previews the staff marks selected and unprinted notes as the
     // digits do.

@@ -12,7 +12,6 @@
 namespace {
 
 CNotationPainter& Painter() { return g_NotationPainter(); }
-const CMeasureInfo& Grid() { return Painter().Song()->GetMeasureInfo(); }
 
 constexpr int kInnerBar = 0;
 
@@ -20,7 +19,7 @@ constexpr int kInnerBar = 0;
 
 void CRowPainter::DrawScrollStaffRow(gdi::CDcState& dc, int firstMeasure, int lastMeasure) {
     LeaveRow();
-    if (m_track == nullptr || Painter().Song() == nullptr)
+    if (m_track == nullptr || Context().Song() == nullptr)
         return;
     const int analysed = static_cast<int>(m_track->GetNotationStructure().size());
     const int first = std::max(firstMeasure, 0);
@@ -32,12 +31,12 @@ void CRowPainter::DrawScrollStaffRow(gdi::CDcState& dc, int firstMeasure, int la
     const std::uint32_t previousColour = dc.SetTextColor(NoteColour());
     Painter().SelectLinePen(&dc, NoteColour(), 1);
     const int y = StaffBaseY(first);
-    const int left = MeasureToX(Grid(), first, nullptr, kScrollViewOriginX, Painter().XScale());
-    const int right = MeasureToX(Grid(), last + 1, nullptr, kScrollViewOriginX, Painter().XScale());
+    const int left = MeasureToX(Grid(), first, nullptr, kScrollViewOriginX, Context().XScale());
+    const int right = MeasureToX(Grid(), last + 1, nullptr, kScrollViewOriginX, Context().XScale());
     const int clef = m_track->Settings().GetTrackClef();
     Painter().DrawStaffLines(&dc, left, y, right - left, m_track->Settings().GetStaffLineSpacing(), clef);
     // The numbered-only score type shows no staff start at the song's start.
-    const bool marksAtStart = Painter().Song()->GetOptions().scoreType != 0;
+    const bool marksAtStart = Context().Song()->GetOptions().scoreType != 0;
     const int gridMeasures = Grid().GetMeasureCount();
     bool logged = false;
     for (int m = first; m <= last && m < gridMeasures; ++m) {

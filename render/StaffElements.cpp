@@ -1,6 +1,8 @@
 // Bar lines with their repeat dots and marks, staff starts, key and time
 // signature marks, accidentals, staff note heads and rests with their ledger
 // lines and dots, and stem flags.
+#include "render/StaffElements.h"
+
 #include "render/NotationPainter.h"
 
 #include "model/Clef.h"
@@ -112,12 +114,14 @@ int DotCount(int value, bool rest) {
     return 0;
 }
 
+CNotationPainter& Painter() { return g_NotationPainter(); }
+
 } // namespace
 
-void CNotationPainter::GetMeasureBarLine(int measure, int& kind, int& mark) const {
+void CStaffElements::GetMeasureBarLine(int measure, int& kind, int& mark) const {
     kind = kBarLineSingle;
     mark = -1;
-    const CMusicScore* song = Song();
+    const CMusicScore* song = m_context.Song();
     if (song == nullptr)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
@@ -173,31 +177,31 @@ void CNotationPainter::DrawBarLine(gdi::CDcState* dc, int x, int y1, int y2, int
 void CNotationPainter::DrawRepeatDots(gdi::CDcState* dc, int x, int y, int kind) {
     if (dc == nullptr || kind < kBarLineStartRepeat || kind > kBarLineDoubleRepeat)
         return;
-    GetFontAscent(dc, Font(kRepeatDotsFont));
+    Painter().GetFontAscent(dc, Painter().Font(CNotationPainter::kRepeatDotsFont));
     if (kind == kBarLineStartRepeat)
-        DrawGlyph(dc, x + 1, y, kRepeatDots);
+        Painter().DrawGlyph(dc, x + 1, y, kRepeatDots);
     else if (kind == kBarLineEndRepeat)
-        DrawGlyph(dc, x - 12, y, kRepeatDots);
+        Painter().DrawGlyph(dc, x - 12, y, kRepeatDots);
     else {
-        DrawGlyph(dc, x - 14, y, kRepeatDots);
-        DrawGlyph(dc, x + 3, y, kRepeatDots);
+        Painter().DrawGlyph(dc, x - 14, y, kRepeatDots);
+        Painter().DrawGlyph(dc, x + 3, y, kRepeatDots);
     }
 }
 
-void CNotationPainter::DrawPlacedBarLine(gdi::CDcState& graphics, const BarLinePlacement& bar, int top, int bottom,
-                                         std::span<const int> dotsY, std::uint32_t colour,
-                                         std::uint32_t markColour) {
-    if (State().IsPrintPreview() && bar.measure >= State().GetLastMeasureToDraw())
+void CStaffElements::DrawPlacedBarLine(gdi::CDcState& graphics, const BarLinePlacement& bar, int top, int bottom,
+                                       std::span<const int> dotsY, std::uint32_t colour, std::uint32_t markColour) {
+    if (m_context.State().IsPrintPreview() && bar.measure >= m_context.State().GetLastMeasureToDraw())
         return;
     if (bar.kind == kBarLineNone)
         return;
-    BeginDraw(graphics);
-    gdi::CDcState* dc = CurrentDc();
-    DrawBarLine(dc, bar.x, top, bottom, bar.kind, colour);
+    Painter().BeginDraw(graphics);
+    gdi::CDcState* dc = Painter().CurrentDc();
+    Painter().DrawBarLine(dc, bar.x, top, bottom, bar.kind, colour);
     for (const int y : dotsY)
-        DrawRepeatDots(dc, bar.x, y - 16, bar.kind);
+        Painter().DrawRepeatDots(dc, bar.x, y - 16, bar.kind);
     if (bar.mark != -1) {
-        const gdi::CDcState::SelectedFont previousFont = dc->SelectFont(Font(kBarMarkFont).Font());
+        const gdi::CDcState::SelectedFont previousFont =
+            dc->SelectFont(Painter().Font(CNotationPainter::kBarMarkFont).Font());
         const std::uint32_t previousColour = dc->SetTextColor(markColour);
         const int previousMode = dc->SetBkMode(gdi::kTransparent);
         const QString text = GlyphCodeToString(bar.mark);
@@ -208,11 +212,11 @@ void CNotationPainter::DrawPlacedBarLine(gdi::CDcState& graphics, const BarLineP
         dc->SetTextColor(previousColour);
         dc->SelectFont(previousFont);
     }
-    EndDraw(graphics);
+    Painter().EndDraw(graphics);
 }
 
-void CNotationPainter::DrawMeasureBarLine(gdi::CDcState& graphics, int top, int bottom, const BarLinePlacement& bar,
-                                          std::span<const BarLineStaffPair> staves, std::uint32_t colour) {
+void CStaffElements::DrawMeasureBarLine(gdi::CDcState& graphics, int top, int bottom, const BarLinePlacement& bar,
+                                        std::span<const BarLineStaffPair> staves, std::uint32_t colour) {
     std::vector<int> dotsY;
     for (const BarLineStaffPair& pair : staves)
         for (const BarLineStaff& staff : pair)
@@ -221,8 +225,8 @@ void CNotationPainter::DrawMeasureBarLine(gdi::CDcState& graphics, int top, int 
     DrawPlacedBarLine(graphics, bar, top, bottom, dotsY, colour, 0);
 }
 
-void CNotationPainter::DrawMeasureBarLineColored(gdi::CDcState& graphics, const BarLinePlacement& bar,
-                                                 const ColoredBarStaff& staff, int yOffset) {
+void CStaffElements::DrawMeasureBarLineColored(gdi::CDcState& graphics, const BarLinePlacement& bar,
+                                               const ColoredBarStaff& staff, int yOffset) {
     const std::uint32_t previous = graphics.SetTextColor(staff.colour);
     const int dotsY[] = {staff.dotsY - yOffset};
     DrawPlacedBarLine(graphics, bar, staff.top - yOffset, staff.bottom - yOffset, dotsY, staff.colour, staff.colour);
@@ -242,24 +246,24 @@ void CNotationPainter::DrawStaffLines(gdi::CDcState* dc, int x, int y, int width
         dc->DrawLine(x, y + line * gap, x + width, y + line * gap);
 }
 
-int CNotationPainter::DrawStaffStart(gdi::CDcState* dc, int x, int y, int width, int gap, int clef, int measure,
-                                     const midi::CMidiTrack& track) {
+int CStaffElements::DrawStaffStart(gdi::CDcState* dc, int x, int y, int width, int gap, int clef, int measure,
+                                   const midi::CMidiTrack& track) {
     int glyph = 0;
     std::vector<int> positions;
-    CClef::LayoutKeySignature(State().GetTrackMeasureKey(measure, &track), clef, glyph, positions);
+    CClef::LayoutKeySignature(m_context.TrackMeasureKey(measure, &track), clef, glyph, positions);
     const int count = static_cast<int>(positions.size());
     const int areaWidth = count >= 2 ? kKeyAccidentalWidth * count + 42 : 50;
     if (dc == nullptr)
         return areaWidth;
-    GetFontAscent(dc, Font(kStaffFont));
+    Painter().GetFontAscent(dc, Painter().Font(CNotationPainter::kStaffFont));
     dc->SetTextColor(track.Settings().GetNoteColor());
-    DrawStaffLines(dc, x, y, width, gap, clef);
+    Painter().DrawStaffLines(dc, x, y, width, gap, clef);
     const ClefGlyph clefGlyph = ClefGlyphOf(clef);
-    DrawGlyph(dc, x + kClefX, y + clefGlyph.gapsDown * gap - m_staffAscent, clefGlyph.code);
+    Painter().DrawGlyph(dc, x + kClefX, y + clefGlyph.gapsDown * gap - Painter().GetStaffAscent(), clefGlyph.code);
     for (int i = 0; i < count; ++i) {
         const float top = static_cast<float>(positions[static_cast<std::size_t>(i)] * gap) * 0.5f +
-                          static_cast<float>(y - m_staffAscent);
-        DrawGlyph(dc, x + kKeyStart + kKeyAccidentalWidth * i, static_cast<int>(top), glyph);
+                          static_cast<float>(y - Painter().GetStaffAscent());
+        Painter().DrawGlyph(dc, x + kKeyStart + kKeyAccidentalWidth * i, static_cast<int>(top), glyph);
     }
     return areaWidth;
 }
@@ -270,18 +274,18 @@ void CNotationPainter::DrawKeyMark(gdi::CDcState& graphics, int x, int y, int ke
                                    std::uint32_t colour) {
     CKeyCtrl mark(kKeyItem, fontHeight, kMarkFontScale, kNoRow);
     mark.SetColor(colour);
-    BeginDraw(graphics);
-    mark.DrawKeyText(CurrentDc(), x, y, key);
-    EndDraw(graphics);
+    Painter().BeginDraw(graphics);
+    mark.DrawKeyText(Painter().CurrentDc(), x, y, key);
+    Painter().EndDraw(graphics);
 }
 
 void CNotationPainter::DrawTimeSignature(gdi::CDcState& graphics, int x, int y, int numerator, int denominator,
                                          int fontSize, std::uint32_t colour) {
     CMeterCtrl mark(kSymbolMeter, fontSize, kMarkFontScale, kNoRow);
     mark.SetColor(colour);
-    BeginDraw(graphics);
-    mark.DrawMeterText(CurrentDc(), x, y, numerator, denominator);
-    EndDraw(graphics);
+    Painter().BeginDraw(graphics);
+    mark.DrawMeterText(Painter().CurrentDc(), x, y, numerator, denominator);
+    Painter().EndDraw(graphics);
 }
 
 void CNotationPainter::DrawTimeSignatureOnDC(gdi::CDcState* dc, int x, int y, int numerator, int denominator,
@@ -304,7 +308,7 @@ void CNotationPainter::DrawAccidental(gdi::CDcState* dc, int x, int y, int offse
                                                                      : static_cast<float>(offset);
     const gdi::CDcState::SelectedFont previousFont = dc->SelectFont(font.Font(), font.GetDescription().escapement);
     const std::uint32_t previousColour = dc->SetTextColor(colour);
-    DrawGlyph(dc, static_cast<int>(static_cast<float>(x) - distance), y - 3, kGlyphs[kind]);
+    Painter().DrawGlyph(dc, static_cast<int>(static_cast<float>(x) - distance), y - 3, kGlyphs[kind]);
     dc->SetTextColor(previousColour);
     dc->SelectFont(previousFont);
 }
@@ -314,7 +318,7 @@ int CNotationPainter::GetNoteheadGlyph(int headType, int value) { return Notehea
 QPoint CNotationPainter::GetNoteheadOffset(int glyph, bool stemUp) { return NoteheadOffset(glyph, stemUp); }
 
 int CNotationPainter::GetRestY(int staffKind, int y, int code, int gap) const {
-    const float base = static_cast<float>(y - m_staffAscent);
+    const float base = static_cast<float>(y - Painter().GetStaffAscent());
     const float g = static_cast<float>(gap);
     if (staffKind == ClefItem::kPercussion)
         return static_cast<int>(code >= 7 && code <= 9 ? base + g * 0.5f : base);
@@ -333,8 +337,8 @@ int CNotationPainter::GetRestY(int staffKind, int y, int code, int gap) const {
     }
 }
 
-int CNotationPainter::GetDotOffset(int x, int level, const CScoreRowGeometry* row) {
-    const CMusicScore* song = Song();
+int CStaffElements::GetDotOffset(int x, int level, const CScoreRowGeometry* row) {
+    const CMusicScore* song = m_context.Song();
     int reach = x;
     if (song != nullptr && song->GetMeasureInfo().GetMeasureCount() > 0) {
         int dotted = song->GetPPQ() * 3 / 2;
@@ -343,16 +347,16 @@ int CNotationPainter::GetDotOffset(int x, int level, const CScoreRowGeometry* ro
         else if (level == 2)
             dotted /= 4;
         const CMeasureInfo& grid = song->GetMeasureInfo();
-        const int tick = ::XToTick(grid, x, row, kScrollViewOriginX, XScale());
-        reach = TickToX(grid, tick + dotted, GridRounding::kNearest, row, kScrollViewOriginX, XScale());
+        const int tick = ::XToTick(grid, x, row, kScrollViewOriginX, m_context.XScale());
+        reach = TickToX(grid, tick + dotted, GridRounding::kNearest, row, kScrollViewOriginX, m_context.XScale());
     }
-    const float ratio = State().GetNotationLayout().dotOffsetX;
+    const float ratio = m_context.State().GetNotationLayout().dotOffsetX;
     const int offset = static_cast<int>(static_cast<float>(reach - x - 10) * ratio + 10.0f);
-    m_metrics.DotXOffset = static_cast<float>(offset);
+    Painter().Metrics().DotXOffset = static_cast<float>(offset);
     return offset;
 }
 
-int CNotationPainter::GetSecondDotOffset(int x, int level, const CScoreRowGeometry* row) {
+int CStaffElements::GetSecondDotOffset(int x, int level, const CScoreRowGeometry* row) {
     return std::max(GetDotOffset(x, level, row) - 2, 3);
 }
 
@@ -362,8 +366,8 @@ float CNotationPainter::GetDotsWidth(int count, float width) {
     return count == 2 ? 1.5f * width : 0.0f;
 }
 
-int CNotationPainter::BeatsWidthInRow(int measure, const CScoreRowGeometry* row) const {
-    const CMusicScore* song = Song();
+int CStaffElements::BeatsWidthInRow(int measure, const CScoreRowGeometry* row) const {
+    const CMusicScore* song = m_context.Song();
     if (song == nullptr)
         return 0;
     const CMeasureInfo& grid = song->GetMeasureInfo();
@@ -371,34 +375,35 @@ int CNotationPainter::BeatsWidthInRow(int measure, const CScoreRowGeometry* row)
         return 0;
     // Rows and the scroll view stretch a measure evenly: its beats take their
     // share of its width.
-    const int left = MeasureToX(grid, measure, row, kScrollViewOriginX, XScale());
-    const int right = MeasureToX(grid, measure + 1, row, kScrollViewOriginX, XScale());
+    const int left = MeasureToX(grid, measure, row, kScrollViewOriginX, m_context.XScale());
+    const int right = MeasureToX(grid, measure + 1, row, kScrollViewOriginX, m_context.XScale());
     return static_cast<int>(static_cast<float>(grid.GetBeatsWidth(measure)) * static_cast<float>(right - left) /
                             static_cast<float>(grid.GetMeasureWidth(measure)));
 }
 
-void CNotationPainter::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw) {
+void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& draw) {
     if (dc == nullptr)
         return;
     const midi::CNoteOnMessage* note = draw.note;
-    if (note != nullptr && State().IsPrintPreview() && note->GetShowNote() == 0)
+    if (note != nullptr && m_context.State().IsPrintPreview() && note->GetShowNote() == 0)
         return;
-    const int ascent = GetFontAscent(dc, Font(kStaffFont));
+    const int ascent = Painter().GetFontAscent(dc, Painter().Font(CNotationPainter::kStaffFont));
     dc->SetTextColor(draw.colour);
     if (draw.value == -1)
         return;
     const int y0 = draw.y - 4 * draw.step;
     const int glyphY = y0 - ascent;
     if (note != nullptr) {
-        const int width = State().GetNoteHeadWidth() + (draw.value == 8 ? 3 : 0);
+        const int width = m_context.State().GetNoteHeadWidth() + (draw.value == 8 ? 3 : 0);
         int x = draw.x;
         if (draw.displaced)
             x += draw.stemUp ? width : -width;
-        const int head = GetNoteheadGlyph(note->GetHeadType(), draw.value);
-        DrawGlyph(dc, x + GetNoteheadOffset(head, draw.stemUp).x(), glyphY, head);
+        const int head = Painter().GetNoteheadGlyph(note->GetHeadType(), draw.value);
+        Painter().DrawGlyph(dc, x + Painter().GetNoteheadOffset(head, draw.stemUp).x(), glyphY, head);
         draw.note->SetStaffRect({x, y0 - width / 2, x + width, y0 + width / 2});
-        DrawAccidental(dc, x, y0 - 5, 10, note->GetAccidental(), Font(kAccidentalFont), draw.colour,
-                       note->GetAccidentalDisplay());
+        Painter().DrawAccidental(dc, x, y0 - 5, 10, note->GetAccidental(),
+                                 Painter().Font(CNotationPainter::kAccidentalFont), draw.colour,
+                                 note->GetAccidentalDisplay());
         // Ledger lines above or below the staff, from the head's line or the
         // line next to its space.
         const auto ledgers = [&](int count, int first, int step) {
@@ -415,12 +420,12 @@ void CNotationPainter::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw&
             int x = draw.x;
             if (draw.rest == 9)
                 x += BeatsWidthInRow(draw.measure, draw.row) / 2 - 7;
-            int y = GetRestY(draw.staffKind, y0, draw.rest, kRestLineGap);
+            int y = Painter().GetRestY(draw.staffKind, y0, draw.rest, kRestLineGap);
             if (draw.restShift == 1)
                 y += 16;
             else if (draw.restShift == 2)
                 y -= 8;
-            DrawGlyph(dc, x, y, glyph);
+            Painter().DrawGlyph(dc, x, y, glyph);
         }
     }
     const int dots = DotCount(draw.value, note == nullptr);
@@ -431,12 +436,13 @@ void CNotationPainter::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw&
         lift /= 2;
     const int dotY = glyphY + lift;
     if (dots == 1) {
-        DrawGlyph(dc, draw.x + GetDotOffset(draw.x, draw.rest, draw.row), dotY, kDotGlyph);
+        Painter().DrawGlyph(dc, draw.x + GetDotOffset(draw.x, draw.rest, draw.row), dotY, kDotGlyph);
         return;
     }
     const int first = draw.x + GetSecondDotOffset(draw.x, draw.rest, draw.row);
-    DrawGlyph(dc, first, dotY, kDotGlyph);
-    DrawGlyph(dc, static_cast<int>(static_cast<float>(first) + m_metrics.DoubleDotSpace), dotY, kDotGlyph);
+    Painter().DrawGlyph(dc, first, dotY, kDotGlyph);
+    Painter().DrawGlyph(dc, static_cast<int>(static_cast<float>(first) + Painter().Metrics().DoubleDotSpace), dotY,
+                        kDotGlyph);
 }
 
 void CNotationPainter::DrawNoteFlags(gdi::CDcState* dc, int x, int y, int count, bool stemUp, bool small,

@@ -1,22 +1,22 @@
 // Which measures of the bar grid the scroll view shows.
-#include "render/NotationPainter.h"
+#include "render/GridQueries.h"
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 
 #include <algorithm>
 
-int CNotationPainter::GetVisibleMeasureRange(int& first, int& last) const {
+int CGridQueries::GetVisibleMeasureRange(int& first, int& last) const {
     first = 0;
     last = -1;
-    const CMusicScore* song = Song();
+    const CMusicScore* song = m_context.Song();
     if (song == nullptr)
         return 0;
     const CMeasureInfo& grid = song->GetMeasureInfo();
     const int count = grid.GetMeasureCount();
     first = grid.GetOriginMeasure();
-    const int width = Views().GetScrollClientWidth();
-    const GridXScale scale = XScale();
+    const int width = m_context.Views().GetScrollClientWidth();
+    const GridXScale scale = m_context.XScale();
     for (int m = first; m < count; ++m) {
         if (MeasureToX(grid, m, nullptr, kScrollViewOriginX, scale) >= width) {
             // The first visible measure counts even when the view is narrower than its indent.
@@ -28,17 +28,15 @@ int CNotationPainter::GetVisibleMeasureRange(int& first, int& last) const {
     return 0;
 }
 
-int CNotationPainter::GetSongMeasureCount() const {
-    const CMusicScore* song = Song();
+int CGridQueries::GetSongMeasureCount() const {
+    const CMusicScore* song = m_context.Song();
     return song != nullptr ? song->GetMeasureInfo().GetSongMeasureCount() : 0;
 }
 
-int CNotationPainter::GetFirstVisibleMeasureX() const {
-    const CMusicScore* song = Song();
+int CGridQueries::GetFirstVisibleMeasureX() const {
+    const CMusicScore* song = m_context.Song();
     if (song == nullptr)
         return kScrollViewOriginX;
     const CMeasureInfo& grid = song->GetMeasureInfo();
-    return MeasureBeatStepToX(grid, grid.GetOriginMeasure(), 0, 0, nullptr, kScrollViewOriginX, XScale());
+    return MeasureBeatStepToX(grid, grid.GetOriginMeasure(), 0, 0, nullptr, kScrollViewOriginX, m_context.XScale());
 }
-
-int GetSongMeasureCount() { return g_NotationPainter().GetSongMeasureCount(); }

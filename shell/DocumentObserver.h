@@ -18,6 +18,9 @@ public:
     virtual void EditingViewChanged(int view) = 0;
     // The note-input cursor moved to the tick: the views follow it.
     virtual void InputCursorMoved(int tick) = 0;
+    // What the editing view marks of the note input (its dots) changed: it
+    // shows them at once. Nothing by default.
+    virtual void InputMarksChanged() {}
     // Playback ended where no command of the frame saw it (a view found the
     // song finished): the command states and the title are brought up to date.
     // Nothing by default.

@@ -5,6 +5,8 @@
 #include "shell/NoteGlyphPlaces.h"
 #include "shell/SongDocument.h"
 
+#include <algorithm>
+
 CMusicScore* CGlobalScoreState::GetSong() const {
     CSongDocument* document = Global::Instance().Song().Document();
     return document != nullptr ? &document->Song() : nullptr;
@@ -52,9 +54,11 @@ const NotationLayout& CGlobalScoreState::GetNotationLayout() const {
 
 int CGlobalScoreState::GetNoteHeadWidth() const { return Global::Instance().Drawing().GetTextGap(0); }
 
-int CGlobalScoreState::GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const {
-    const Global& global = Global::Instance();
-    return global.Song().Document() != nullptr ? global.Drawing().GetTrackMeasureKey(measure, track) : 0;
+int CGlobalScoreState::GetTrackMeasureKey(const CMeasureInfo& grid, int measure, const midi::CMidiTrack* track) const {
+    const int key = grid.GetKey(std::max(measure, 0));
+    if (track == nullptr || Global::Instance().Drawing().TransposedDisplay() == 0)
+        return key;
+    return track->GetTranspose().TransposeKey(key);
 }
 
 QPoint CGlobalScoreState::GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int beat, int entry,
@@ -66,9 +70,8 @@ QPoint CGlobalScoreState::GetBeamGroupEndPos(const TripletGroup& group, int voic
     return ::GetBeamGroupEndPos(group, voice, first);
 }
 
-bool CGlobalScoreState::IsTrackNamesShown() const {
-    CMusicScore* song = GetSong();
-    return song != nullptr && SongPages(*song).GetTrackName().GetShowTrackNames() != 0;
+bool CGlobalScoreState::IsTrackNamesShown(CMusicScore& song) const {
+    return SongPages(song).GetTrackName().GetShowTrackNames() != 0;
 }
 
 bool CGlobalScoreState::IsNoteInput() const {

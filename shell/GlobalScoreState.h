@@ -2,8 +2,8 @@
 
 #include "render/ScoreHost.h"
 
-// The glyph painter's view of the application state: the open document's song
-// and Global's editing, input and view state. User-interface thread only.
+// The application state as drawing sees it: the open document's song and
+// Global's editing, input and view state. User-interface thread only.
 class CGlobalScoreState final : public CScoreState {
 public:
     CMusicScore* GetSong() const override;
@@ -26,10 +26,10 @@ public:
     void SetLastMeasureToDraw(int measure) override;
     const NotationLayout& GetNotationLayout() const override;
     int GetNoteHeadWidth() const override;
-    int GetTrackMeasureKey(int measure, const midi::CMidiTrack* track) const override;
+    int GetTrackMeasureKey(const CMeasureInfo& grid, int measure, const midi::CMidiTrack* track) const override;
     QPoint GetNoteGlyphPos(const midi::CMidiTrack& track, int measure, int beat, int entry,
                            bool first) const override;
     QPoint GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first) const override;
-    bool IsTrackNamesShown() const override;
+    bool IsTrackNamesShown(CMusicScore& song) const override;
     bool IsNoteInput() const override;
 };

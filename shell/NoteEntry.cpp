@@ -4,13 +4,15 @@
 #include "shell/ShellServices.h"
 
 int CNoteEntry::InsertNoteAtClick(int x, int y, int useSelection) {
-    const platform::Reported<int> result = m_services.NoteInput().InsertNoteAtClick(x, y, useSelection);
+    const platform::Reported<int> result = m_services.NoteInput().InsertNoteAtClick(m_context, x, y, useSelection);
     if (result.box && m_presentBox)
         m_presentBox(*result.box);
     return result.value;
 }
 
-int CNoteEntry::GetKeyAtInputY(int useSelection) { return m_services.InputCursor().GetKeyAtInputY(useSelection); }
+int CNoteEntry::GetKeyAtInputY(int useSelection) {
+    return m_services.InputCursor().GetKeyAtInputY(m_context, useSelection);
+}
 
 void CNoteEntry::DrawInputCursor(QPainter& painter, int x, int useSelection) {
     gdi::CDcState dc(&painter);

@@ -11,6 +11,7 @@
 #include "model/NoteRecord.h"
 #include "model/TimeGrid.h"
 #include "model/TripletGroups.h"
+#include "render/GridQueries.h"
 #include "render/NotationPainter.h"
 #include "shell/AppSettings.h"
 #include "shell/DocumentObserver.h"
@@ -170,10 +171,8 @@ void CNoteInput::ToggleInputDots(int kind) {
         SetInputDurationModifier(dots == kind ? 0 : kind);
     else
         SetInputDurationModifier(0);
-    if (m_work.GetEditingView() == CWorkState::kPageView)
-        g_NotationPainter().Views().RepaintPageViewNow();
-    else if (m_work.GetEditingView() == CWorkState::kScrollView)
-        g_NotationPainter().Views().RedrawScrollView();
+    if (CDocumentObserver* observer = m_links.Observer())
+        observer->InputMarksChanged();
 }
 
 void CNoteInput::ToggleInputAccidental(int button) {
@@ -263,7 +262,8 @@ platform::Reported<int> CNoteInput::InsertNoteCodeItem(const NoteCodeItem& item,
 }
 
 // The pitch comes from the input position the views keep, not from y.
-platform::Reported<int> CNoteInput::InsertNoteAtClick(int x, [[maybe_unused]] int y, int useSelection) {
+platform::Reported<int> CNoteInput::InsertNoteAtClick(const CDrawContext& context, int x, [[maybe_unused]] int y,
+                                                      int useSelection) {
     CMusicScore& song = m_song.GetMusicScore();
     midi::CMidiTrack* track = m_song.GetCurrentTrack();
     if (track == nullptr)
@@ -277,8 +277,8 @@ platform::Reported<int> CNoteInput::InsertNoteAtClick(int x, [[maybe_unused]] in
         return {-1, {}};
     const CRgnSelCtrl* selectedRow = useSelection != 0 ? m_pages.GetSelectedRow() : nullptr;
     const CRowSystem* system = useSelection != 0 ? m_pages.GetSelectedMultiRow() : nullptr;
-    CNotationPainter& painter = g_NotationPainter();
-    const int tick = painter.SnapTickToInputGrid(XToTick(grid, x, system, kScrollViewOriginX, painter.XScale()));
+    const int tick =
+        CGridQueries(context).SnapTickToInputGrid(XToTick(grid, x, system, kScrollViewOriginX, context.XScale()));
     const MeasurePos pos = PositionOf(grid, tick);
     const int measureKey = m_song.GetMeasureKey(pos.measure);
 

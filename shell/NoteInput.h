@@ -10,6 +10,7 @@ class CAppSettings;
 class CNoteAudition;
 class CPageLayout;
 class CScoreDrawing;
+class CDrawContext;
 class CShellLinks;
 class CSongAccess;
 class CWorkState;
@@ -106,7 +107,8 @@ public:
     // A note of the input pitch where the mouse was clicked, one undo step,
     // heard at once. Its tick; -1 (silently) where it cannot be placed; 0 with
     // no current track, or with the box to show when the track has no channel.
-    platform::Reported<int> InsertNoteAtClick(int x, int y, int useSelection);
+    // The point is one of the views drawn through the context.
+    platform::Reported<int> InsertNoteAtClick(const CDrawContext& context, int x, int y, int useSelection);
     // A note by its values (the piano roll); nothing for a bad tick, length or key.
     void InsertNoteEvent(int tick, int length, int key, int velocity, midi::CMidiTrack* track);
     // A note read from a MusicXML file at the tick, written as the item says

@@ -3,7 +3,7 @@
 
 #include "layout/SongPages.h"
 #include "model/MusicScore.h"
-#include "render/NotationPainter.h"
+#include "render/ScoreHost.h"
 #include "shell/PageLayout.h"
 #include "shell/SongAccess.h"
 #include "shell/SongDocument.h"
@@ -65,8 +65,8 @@ void CPageLayout::AddPageSymbol(std::unique_ptr<CSymbolBase> symbol) {
     edit.Commit();
 }
 
-int CPageLayout::GetActiveViewScrollY() const {
-    return m_work.IsPageViewActive() ? PageScrollY() : g_NotationPainter().Views().GetScrollTop();
+int CPageLayout::GetActiveViewScrollY(const CScoreViews& views) const {
+    return m_work.IsPageViewActive() ? PageScrollY() : views.GetScrollTop();
 }
 
 platform::Rect CPageLayout::GetPageContentRect() const {

@@ -9,6 +9,7 @@
 class CMonoRow;
 class CMultiRow;
 class CRgnSelCtrl;
+class CScoreViews;
 class CSinglePage;
 class CSongAccess;
 class CSymbolBase;
@@ -61,7 +62,7 @@ public:
     }
     // The vertical scroll offset of the editing view: the page container's, or
     // the scroll view's as the glyph painter reaches it.
-    int GetActiveViewScrollY() const;
+    int GetActiveViewScrollY(const CScoreViews& views) const;
     // Not 0 while new symbols go freely on the page (their page role); it also
     // keeps the rows from marking the current one.
     std::int32_t FreePagePlacement() const { return m_values.freePagePlacement; }

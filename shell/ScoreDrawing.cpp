@@ -12,6 +12,7 @@
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/NotationPainter.h"
+#include "render/StaffElements.h"
 #include "shell/ScoreDrawing.h"
 #include "shell/SongAccess.h"
 #include "shell/SongDocument.h"
@@ -26,15 +27,15 @@ namespace {
 CNotationPainter& Painter() { return g_NotationPainter(); }
 
 // The bar line at the right edge of every measure of [first, end).
-std::vector<BarLinePlacement> CollectBars(const CMeasureInfo& grid, int first, int end, const CScoreRowGeometry* row,
-                                          int x0) {
+std::vector<BarLinePlacement> CollectBars(const CDrawContext& context, const CMeasureInfo& grid, int first, int end,
+                                          const CScoreRowGeometry* row, int x0) {
     std::vector<BarLinePlacement> bars;
-    const GridXScale scale = Painter().XScale();
+    const GridXScale scale = context.XScale();
     for (int m = std::max(first, 0); m < std::min(end, grid.GetMeasureCount()); ++m) {
         BarLinePlacement& bar = bars.emplace_back();
         bar.measure = m;
         bar.x = MeasureToX(grid, m + 1, row, x0, scale);
-        Painter().GetMeasureBarLine(m, bar.kind, bar.mark);
+        CStaffElements(context).GetMeasureBarLine(m, bar.kind, bar.mark);
     }
     return bars;
 }
@@ -45,12 +46,12 @@ ColoredBarStaff ColoredStaffOf(const TrackRowSpan::Half& half) {
 
 // The bar line of each shown half of a track's rows, in the track's colour;
 // the numbered half moved by the offset.
-void DrawSpanBarLine(gdi::CDcState& graphics, const BarLinePlacement& bar, const TrackRowSpan& span,
-                     int numberedOffset) {
+void DrawSpanBarLine(const CDrawContext& context, gdi::CDcState& graphics, const BarLinePlacement& bar,
+                     const TrackRowSpan& span, int numberedOffset) {
     if (span.staff.shown != 0)
-        Painter().DrawMeasureBarLineColored(graphics, bar, ColoredStaffOf(span.staff), 0);
+        CStaffElements(context).DrawMeasureBarLineColored(graphics, bar, ColoredStaffOf(span.staff), 0);
     if (span.numbered.shown != 0)
-        Painter().DrawMeasureBarLineColored(graphics, bar, ColoredStaffOf(span.numbered), numberedOffset);
+        CStaffElements(context).DrawMeasureBarLineColored(graphics, bar, ColoredStaffOf(span.numbered), numberedOffset);
 }
 
 std::vector<BarLineStaffPair> StavesOf(const GroupSpanList& list) {
@@ -62,14 +63,15 @@ std::vector<BarLineStaffPair> StavesOf(const GroupSpanList& list) {
 }
 
 // A group's bar lines: one through the whole group (kind 1) or each track's own.
-void DrawGroupBarLine(gdi::CDcState& graphics, const BarLinePlacement& bar, const InstrumentGroup& group,
-                      const GroupSpanList& list, std::span<const BarLineStaffPair> staves, std::uint32_t colour) {
+void DrawGroupBarLine(const CDrawContext& context, gdi::CDcState& graphics, const BarLinePlacement& bar,
+                      const InstrumentGroup& group, const GroupSpanList& list, std::span<const BarLineStaffPair> staves,
+                      std::uint32_t colour) {
     if (group.barLineMode == 1) {
-        Painter().DrawMeasureBarLine(graphics, list.top, list.bottom, bar, staves, colour);
+        CStaffElements(context).DrawMeasureBarLine(graphics, list.top, list.bottom, bar, staves, colour);
         return;
     }
     for (const TrackRowSpan& span : list.spans)
-        DrawSpanBarLine(graphics, bar, span, 0);
+        DrawSpanBarLine(context, graphics, bar, span, 0);
 }
 
 int FirstTrackOf(const InstrumentGroup& group) { return std::min(group.topRow, group.bottomRow) + 1; }
@@ -121,14 +123,15 @@ void CScoreDrawing::CollectTrackSymbols(std::vector<int>& out, int firstMeasure,
     track.Symbols().CollectInMeasures(out, m_song.GetMeasureInfo(), firstMeasure, lastMeasure, placement);
 }
 
-void CScoreDrawing::DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBar, int endBar) const {
+void CScoreDrawing::DrawScrollGroupBarLines(const CDrawContext& context, gdi::CDcState& graphics, int firstBar,
+                                            int endBar) const {
     CSongDocument* document = m_song.Document();
     if (document == nullptr)
         return;
     const CMusicScore& song = document->Song();
     CInstrumentGroups& groups = document->Groups();
     const std::vector<BarLinePlacement> bars =
-        CollectBars(song.GetMeasureInfo(), firstBar, endBar, nullptr, kScrollViewOriginX);
+        CollectBars(context, song.GetMeasureInfo(), firstBar, endBar, nullptr, kScrollViewOriginX);
     groups.UpdateUngroupedTracks(song);
     const int ungrouped = static_cast<int>(groups.GetUngroupedTracks().size());
     for (int n = 0; n < ungrouped; ++n) {
@@ -140,7 +143,7 @@ void CScoreDrawing::DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBa
             groups.GetUngroupedTrackSpan(song, n, span) == 0)
             continue;
         for (const BarLinePlacement& bar : bars)
-            DrawSpanBarLine(graphics, bar, span, 0);
+            DrawSpanBarLine(context, graphics, bar, span, 0);
     }
     const int groupCount = static_cast<int>(groups.GetGroups().size());
     for (int g = 0; g < groupCount; ++g) {
@@ -150,11 +153,13 @@ void CScoreDrawing::DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBa
             continue;
         const std::vector<BarLineStaffPair> staves = StavesOf(list);
         for (const BarLinePlacement& bar : bars)
-            DrawGroupBarLine(graphics, bar, groups.GetGroups()[static_cast<std::size_t>(g)], list, staves, colour);
+            DrawGroupBarLine(context, graphics, bar, groups.GetGroups()[static_cast<std::size_t>(g)], list, staves,
+                             colour);
     }
 }
 
-void CScoreDrawing::DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& system) const {
+void CScoreDrawing::DrawSystemGroupBarLines(const CDrawContext& context, gdi::CDcState& graphics,
+                                            CMultiRow& system) const {
     CSongDocument* document = m_song.Document();
     if (document == nullptr)
         return;
@@ -163,7 +168,7 @@ void CScoreDrawing::DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& 
         return;
     CMusicScore& song = document->Song();
     CInstrumentGroups& groups = document->Groups();
-    const std::vector<BarLinePlacement> bars = CollectBars(song.GetMeasureInfo(), firstBar, system.GetEndBar(),
+    const std::vector<BarLinePlacement> bars = CollectBars(context, song.GetMeasureInfo(), firstBar, system.GetEndBar(),
                                                            static_cast<const CRowSystem*>(&system), kScrollViewOriginX);
 
     groups.UpdateUngroupedTracks(song);
@@ -176,7 +181,7 @@ void CScoreDrawing::DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& 
         system.GetRowSpan(row, span);
         for (const BarLinePlacement& bar : bars) {
             if (!IsBarHidden(track, bar.measure))
-                DrawSpanBarLine(graphics, bar, span, NumberedBarOffset(track, bar.measure));
+                DrawSpanBarLine(context, graphics, bar, span, NumberedBarOffset(track, bar.measure));
         }
     }
 
@@ -192,7 +197,7 @@ void CScoreDrawing::DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& 
         const std::vector<BarLineStaffPair> staves = StavesOf(list);
         for (const BarLinePlacement& bar : bars) {
             if (!IsBarHidden(first, bar.measure))
-                DrawGroupBarLine(graphics, bar, group, list, staves, colour);
+                DrawGroupBarLine(context, graphics, bar, group, list, staves, colour);
         }
         if (bracketed)
             DrawBracket(graphics, system, group, list, colour);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class CDrawContext;
 class CMultiRow;
 class CSongAccess;
 class CWorkState;
@@ -62,8 +63,8 @@ public:
     // group brackets and names and the line that joins the system's rows;
     // nothing while previewing a system that starts past the song's end.
     // Nothing without a document.
-    void DrawScrollGroupBarLines(gdi::CDcState& graphics, int firstBar, int endBar) const;
-    void DrawSystemGroupBarLines(gdi::CDcState& graphics, CMultiRow& system) const;
+    void DrawScrollGroupBarLines(const CDrawContext& context, gdi::CDcState& graphics, int firstBar, int endBar) const;
+    void DrawSystemGroupBarLines(const CDrawContext& context, gdi::CDcState& graphics, CMultiRow& system) const;
 
     // Everything above as one value, saved and restored as a whole.
     struct Values {

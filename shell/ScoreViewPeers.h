@@ -8,6 +8,7 @@
 // exists; a view leaves out the call of a provider that is absent.
 // User-interface thread only.
 
+class CDrawContext;
 class CMusicScore;
 class CRgnSelCtrl;
 struct ScoreKeyPress;
@@ -155,9 +156,10 @@ public:
 class CScoreContextMenu {
 public:
     virtual ~CScoreContextMenu() = default;
-    // The kind of menu a point of the page view (the scroll view) calls for.
-    virtual int GetPageMenuKind(int x, int y) const = 0;
-    virtual int GetScrollMenuKind(int x, int y) const = 0;
+    // The kind of menu a point of the page view (the scroll view), drawn
+    // through the context, calls for.
+    virtual int GetPageMenuKind(const CDrawContext& context, int x, int y) const = 0;
+    virtual int GetScrollMenuKind(const CDrawContext& context, int x, int y) const = 0;
     // Opens a menu of the kind at a point of the window; kind 0 opens none.
     virtual void ShowMenu(QWidget& window, const QPoint& point, int kind) = 0;
 };

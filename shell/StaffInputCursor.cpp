@@ -4,6 +4,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "platform/gdi/DcState.h"
+#include "render/HitTests.h"
 #include "render/NotationPainter.h"
 #include "shell/NoteGlyphPlaces.h"
 #include "shell/NoteInput.h"
@@ -28,8 +29,8 @@ constexpr int kPixelsPerStep = 4;
 
 } // namespace
 
-int CStaffInputCursor::GetKeyAtInputY(int useSelection) {
-    g_NotationPainter().LayoutScrollRows();
+int CStaffInputCursor::GetKeyAtInputY(const CDrawContext& context, int useSelection) {
+    CScoreHitTests(context).LayoutScrollRows();
     const midi::CMidiTrack* track = m_song.GetCurrentTrack();
     if (track == nullptr)
         return m_input.InputPitch();

@@ -1,5 +1,6 @@
 #pragma once
 
+class CDrawContext;
 class CNoteInput;
 class CPageLayout;
 class CSongAccess;
@@ -18,7 +19,8 @@ public:
         : m_input(input), m_song(song), m_work(work), m_pages(pages) {}
 
     // The key under the input y: 4 pixels a diatonic step; 71 on a percussion staff.
-    int GetKeyAtInputY(int useSelection);
+    // The scroll view's rows are laid out through the context.
+    int GetKeyAtInputY(const CDrawContext& context, int useSelection);
     // The note drawn in grey at x, with its ledger lines and dots, while note
     // input has an input position.
     void DrawInputCursor(gdi::CDcState& dc, int x, int useSelection);

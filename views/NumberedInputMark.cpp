@@ -4,6 +4,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "platform/gdi/DcState.h"
+#include "render/GridQueries.h"
 #include "render/NotationPainter.h"
 #include "shell/ShellServices.h"
 
@@ -19,7 +20,8 @@ constexpr int kDoubleFlat = 0;
 
 } // namespace
 
-void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const NumberedMarkStyle& style) {
+void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CDrawContext& context,
+                           const NumberedMarkStyle& style) {
     midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrack() : nullptr;
     if (services.NoteInput().InputY() == 0 || track == nullptr)
         return;
@@ -68,7 +70,7 @@ void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const Nu
         painter.drawEllipse(QPoint(x + 3, y - style.firstDotAbove - style.octaveDotGap * dot), 1, 1);
 
     if (services.Song().IsCurrentTrackDrum()) {
-        const int key = midi::CNoteOnMessage::MovableDoToKeyPitch(notation.GetKeyAtX(x), pitch);
+        const int key = midi::CNoteOnMessage::MovableDoToKeyPitch(CGridQueries(context).GetKeyAtX(x), pitch);
         painter.drawText(QPoint(x + 12, y - 14 + kDigitHeight), CMusicScore::GetDrumKeyLabel(key));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+class CDrawContext;
 class CShellServices;
 class QPainter;
 
@@ -27,6 +28,8 @@ struct NumberedMarkStyle {
 inline constexpr NumberedMarkStyle kPageMarkStyle{{-1, -14}, {-1, -14}, 9, 3, 17, 3, 3};
 inline constexpr NumberedMarkStyle kScrollMarkStyle{{-7, -17}, {-10, -17}, 10, 4, 18, 4, 4};
 
-// Draws the mark from the note input's pitch, position, duration and dots for
-// the current track; nothing while the input y is 0.
-void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const NumberedMarkStyle& style);
+// Draws the mark from the application state's input pitch, position, duration
+// and dots for the current track, a drum key by the key at x of the view drawn
+// through the context; nothing while the input y is 0.
+void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CDrawContext& context,
+                           const NumberedMarkStyle& style);

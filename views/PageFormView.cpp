@@ -1,8 +1,7 @@
 #include "views/PageFormView.h"
 
 #include "playback/PlaybackEngine.h"
-#include "render/NotationPainter.h"
-#include "shell/ShellServices.h"
+#include "shell/Global.h"
 #include "texts/LangTexts.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
@@ -156,11 +155,12 @@ void CPageFormView::ShowPageText() {
 void CPageFormView::OnPreviewCheck() {
     m_previewCheck->setEnabled(true);
     const int checked = m_previewCheck->isChecked() ? 1 : 0;
-    CShellServices& services = m_bar->Controls().Services();
-    services.Work().SetSavedPreview(checked);
-    services.Work().SetPreviewMode(checked);
-    g_NotationPainter().Views().RedrawScrollView();
-    g_NotationPainter().Views().RedrawPageView();
+    Global& global = Global::Instance();
+    global.Work().SetSavedPreview(checked);
+    global.Work().SetPreviewMode(checked);
+    CScoreViews& views = m_view->DrawContext().Views();
+    views.RedrawScrollView();
+    views.RedrawPageView();
 }
 
 void CPageFormView::EnablePreviewCheck(bool enable) { m_previewCheck->setEnabled(enable); }

@@ -5,11 +5,21 @@
 #include "shell/ShellServices.h"
 #include "symbols/RgnSelCtrl.h"
 
+namespace {
+
+// The row's x positions lie on the view's time axis, at its scale.
+GridXScale AxisScale(CScoreToolHost& view) {
+    const std::optional<ScoreTimeAxis> axis = view.TimeAxis();
+    return axis ? axis->scale : GridXScale{};
+}
+
+} // namespace
+
 void CPageRangeDrag::Press(QPoint point) {
     CEditSelection* selection = m_global.Links().EditSelection();
     const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
     if (selection != nullptr && row != nullptr)
-        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work()).OnRangeMouseDown(*row, point);
+        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view)).OnRangeMouseDown(*row, point);
 }
 
 void CPageRangeDrag::Drag(QPoint point) {
@@ -17,7 +27,7 @@ void CPageRangeDrag::Drag(QPoint point) {
     const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
     if (selection == nullptr || row == nullptr)
         return;
-    m_band = CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work()).OnRangeMouseMove(*row, point);
+    m_band = CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view)).OnRangeMouseMove(*row, point);
     m_done = false;
     m_view.RepaintWhole();
 }
@@ -32,7 +42,7 @@ bool CPageRangeDrag::Release(QPoint point) {
     // The row is looked up now: a refresh since the press made the old one stale.
     const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
     if (selection != nullptr && selection->IsDragging() != 0 && row != nullptr) {
-        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work()).OnRangeMouseUp(*row, point, m_view.Editor());
+        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view)).OnRangeMouseUp(*row, point, m_view.Editor());
         m_done = true;
         m_view.Redraw();
         return true;

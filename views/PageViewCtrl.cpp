@@ -1,5 +1,7 @@
 #include "views/PageViewCtrl.h"
 
+#include "render/Rulers.h"
+#include "render/ScoreRefresh.h"
 #include "views/NumberedInputMark.h"
 
 #include "editing/EditSelection.h"
@@ -49,7 +51,7 @@ void CPageViewCtrl::OnTick(midi::CMMTimer& timer) {
 }
 
 void CPageViewCtrl::FollowPosition(int tick) {
-    g_NotationPainter().SetCurrentPosition(tick);
+    CScoreRefresh(DrawContext()).SetCurrentPosition(tick);
     UpdateTempoDisplay();
 }
 
@@ -59,7 +61,7 @@ void CPageViewCtrl::UpdateTempoDisplay() {
 }
 
 void CPageViewCtrl::OnSongFinished() {
-    g_NotationPainter().SetCurrentPosition(Engine().GetStartTick());
+    CScoreRefresh(DrawContext()).SetCurrentPosition(Engine().GetStartTick());
     CShellServices& services = Services();
     if (services.Links().Observer() != nullptr)
         services.Links().Observer()->RefreshAll();
@@ -82,8 +84,8 @@ void CPageViewCtrl::keyReleaseEvent(QKeyEvent* event) {
     }
     const int measure = services.Song().GetMeasureInfo().TickToMeasure(services.Work().CursorTick());
     piano->ReleaseKey(midi::CNoteOnMessage::MovableDoToKeyPitch(services.Song().GetMeasureKey(measure), note));
-    g_NotationPainter().RefreshScore(1, 0);
-    g_NotationPainter().SetCurrentPosition(services.Work().CursorTick());
+    CScoreRefresh(DrawContext()).RefreshScore(1, 0);
+    CScoreRefresh(DrawContext()).SetCurrentPosition(services.Work().CursorTick());
 }
 
 void CPageViewCtrl::Redraw() {
@@ -153,7 +155,7 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
         if (services.Work().GetWorkMode() == CWorkState::kWorkNormal && row != nullptr && current != nullptr &&
             current->IsAccompaniment())
             DrawAccompanimentMeasureFrame(painter, *row);
-        g_NotationPainter().DrawAnchorLine(&dc);
+        CRulerPainter(DrawContext()).DrawAnchorLine(&dc);
         break;
     }
     case CWorkState::kWorkNoteInput:
@@ -164,14 +166,14 @@ void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
         } else if (m_rowHover == 2) {
             row->DrawInputPosLine(dc);
             if (row->GetRowKind() == kNumberedRows)
-                DrawNumberedInputMark(services, painter, kPageMarkStyle);
+                DrawNumberedInputMark(services, painter, DrawContext(), kPageMarkStyle);
             else if (CNoteEntryService* entry = services.Links().Peers().noteEntry)
                 entry->DrawInputCursor(painter, services.NoteInput().InputX(), 1);
         }
         break;
     case CWorkState::kWorkSymbols:
-        g_NotationPainter().DrawInputPositionFrame(dc, false);
-        g_NotationPainter().DrawAnchorLine(&dc);
+        CRulerPainter(DrawContext()).DrawInputPositionFrame(dc, false);
+        CRulerPainter(DrawContext()).DrawAnchorLine(&dc);
         break;
     case CWorkState::kWorkPlaying:
     case CWorkState::kWorkRecording:
@@ -188,7 +190,7 @@ void CPageViewCtrl::DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnS
     if (grid.GetMeasureCount() == 0)
         return;
     const int measure = grid.TickToMeasure(Services().Work().CursorTick());
-    const GridXScale& scale = g_NotationPainter().XScale();
+    const GridXScale& scale = DrawContext().XScale();
     // From the first beats of the measure and of the next one (the row's end after the last).
     const int left = MeasureBeatStepToX(grid, measure, 0, 0, row.GetRowSystem(), kTimeAxisOffset, scale) - 3;
     const int right = measure + 1 < grid.GetMeasureCount()

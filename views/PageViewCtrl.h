@@ -148,6 +148,7 @@ public:
     void ShowBand(const QRect& band) override;
     void HideBand() override;
     QObject* DialogParent() override { return this; }
+    CDrawContext& DrawContext() const override { return CTimeRulerCtrl::DrawContext(); }
 
 protected:
     // While playing, the page shows the row of the tick and keeps it in view.

@@ -4,6 +4,9 @@
 // inside the selected system, and the pitch a note-input pointer picks.
 #include "views/PageViewCtrl.h"
 
+#include "render/GridQueries.h"
+#include "render/HitTests.h"
+#include "render/ScoreRefresh.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "layout/SinglePage.h"
@@ -13,8 +16,7 @@
 #include "model/SongEdit.h"
 #include "model/TimeGrid.h"
 #include "playback/PlaybackEngine.h"
-#include "render/NotationPainter.h"
-#include "shell/ShellServices.h"
+#include "shell/Global.h"
 #include "shell/ScoreViewPeers.h"
 #include "symbols/RgnSelCtrl.h"
 
@@ -67,19 +69,19 @@ const ScoreViewHabits& CPageViewCtrl::Habits() const { return kPageHabits; }
 
 ScoreHit CPageViewCtrl::NoteAt(QPoint point) {
     ScoreHit hit;
-    hit.found = g_NotationPainter().HitTestPageNote(point.x(), point.y(), hit.track, hit.index);
+    hit.found = CScoreHitTests(DrawContext()).HitTestPageNote(point.x(), point.y(), hit.track, hit.index);
     return hit;
 }
 
 ScoreHit CPageViewCtrl::SymbolAt(QPoint point) {
     ScoreHit hit;
-    hit.symbol = g_NotationPainter().HitTestPageSymbol(point.x(), point.y(), hit.track, hit.index);
+    hit.symbol = CScoreHitTests(DrawContext()).HitTestPageSymbol(point.x(), point.y(), hit.track, hit.index);
     hit.found = hit.symbol != nullptr;
     return hit;
 }
 
 bool CPageViewCtrl::InRulerBand(QPoint point) {
-    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Services().Pages().GetSelectedRow(),
+    return CScoreHitTests(DrawContext()).HitTestRulerBand(point.x(), point.y(), Services().Pages().GetSelectedRow(),
                                                 kTimeAxisOffset) > 0;
 }
 
@@ -87,7 +89,7 @@ int CPageViewCtrl::MeasureWidthBandAt(QPoint point) {
     const midi::CMidiTrack* current = Services().Song().GetCurrentTrack();
     if (current == nullptr || current->IsAccompaniment())
         return 0;
-    return g_NotationPainter().HitTestRulerBand(point.x(), point.y(), Services().Pages().GetSelectedRow(),
+    return CScoreHitTests(DrawContext()).HitTestRulerBand(point.x(), point.y(), Services().Pages().GetSelectedRow(),
                                                 kTimeAxisOffset);
 }
 
@@ -108,7 +110,7 @@ std::optional<ScoreTimeAxis> CPageViewCtrl::TimeAxis() {
     if (system == nullptr)
         return std::nullopt;
     const CRowSystem* geometry = system;
-    return ScoreTimeAxis{geometry, kTimeAxisOffset, g_NotationPainter().XScale()};
+    return ScoreTimeAxis{geometry, kTimeAxisOffset, DrawContext().XScale()};
 }
 
 std::optional<int> CPageViewCtrl::InputPitchAt(QPoint point) {
@@ -137,7 +139,7 @@ void CPageViewCtrl::MakeSelectedRowCurrent() {
 bool CPageViewCtrl::SelectRowUnderPress(QPoint point) {
     CShellServices& global = Services();
     CPagesManager& pages = global.Pages().GetPagesManager();
-    const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
+    const CPageRowAccess* hit = CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y());
     const CPageRowAccess* selected = global.Pages().GetSelectedRow();
     if (hit != nullptr) {
         if (hit != selected) {
@@ -166,7 +168,7 @@ bool CPageViewCtrl::SelectInputRowUnderPress(QPoint point, bool mouseInput) {
         return true;
     }
     // From a keyboard a press on another row only selects it.
-    if (g_NotationPainter().HitTestPageRow(point.x(), point.y()) == global.Pages().GetSelectedRow())
+    if (CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y()) == global.Pages().GetSelectedRow())
         return false;
     if (pages.SelectRowAt(point) || pages.SelectStaffRowAt(point))
         Redraw();
@@ -175,7 +177,7 @@ bool CPageViewCtrl::SelectInputRowUnderPress(QPoint point, bool mouseInput) {
 
 void CPageViewCtrl::FollowRowUnderPress(QPoint point) {
     CShellServices& global = Services();
-    const CPageRowAccess* hit = g_NotationPainter().HitTestPageRow(point.x(), point.y());
+    const CPageRowAccess* hit = CScoreHitTests(DrawContext()).HitTestPageRow(point.x(), point.y());
     if (hit != nullptr && hit != global.Pages().GetSelectedRow())
         global.Pages().GetPagesManager().SelectRowAt(point);
 }
@@ -205,8 +207,8 @@ void CPageViewCtrl::CursorToX(int x) {
     if (system == nullptr || grid.GetMeasureCount() == 0 || x <= system->GetLeft() || x >= system->GetRight())
         return;
     const CRowSystem* geometry = system;
-    global.Work().SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, g_NotationPainter().XScale()));
-    g_NotationPainter().SetCurrentPosition(global.Work().CursorTick());
+    global.Work().SetCursorTick(XToTick(grid, x, geometry, kTimeAxisOffset, DrawContext().XScale()));
+    CScoreRefresh(DrawContext()).SetCurrentPosition(global.Work().CursorTick());
 }
 
 void CPageViewCtrl::SeekTo(int tick) {
@@ -214,7 +216,7 @@ void CPageViewCtrl::SeekTo(int tick) {
     Engine().SetStartTick(tick);
 }
 
-void CPageViewCtrl::RefreshScore(int currentTrackOnly) { g_NotationPainter().RefreshScore(currentTrackOnly, 0); }
+void CPageViewCtrl::RefreshScore(int currentTrackOnly) { CScoreRefresh(DrawContext()).RefreshScore(currentTrackOnly, 0); }
 
 bool CPageViewCtrl::PlayerPaused() const { return Engine().IsPaused(); }
 
@@ -235,7 +237,7 @@ void CPageViewCtrl::UpdateToolButtons() {
 
 void CPageViewCtrl::ShowContextMenu(QPoint point) {
     if (CScoreContextMenu* menu = Services().Links().Peers().contextMenu)
-        menu->ShowMenu(*this, point, menu->GetPageMenuKind(point.x(), point.y()));
+        menu->ShowMenu(*this, point, menu->GetPageMenuKind(DrawContext(), point.x(), point.y()));
 }
 
 int CPageViewCtrl::PitchFromInputY(int y) const {
@@ -249,7 +251,7 @@ int CPageViewCtrl::PitchFromInputY(int y) const {
 }
 
 int CPageViewCtrl::DrumPitchFromInputY(int x, int y) const {
-    const int key = g_NotationPainter().GetKeyAtX(x);
+    const int key = CGridQueries(DrawContext()).GetKeyAtX(x);
     const int keyPitch = std::clamp(midi::CNoteOnMessage::MovableDoToKeyPitch(key, PitchFromInputY(y)), 35, 81);
     return midi::CNoteOnMessage::KeyPitchToMovableDo(key, keyPitch);
 }

@@ -5,9 +5,8 @@
 #include "editing/EditSelection.h"
 #include "model/MidiTrack.h"
 #include "playback/PlaybackEngine.h"
-#include "render/NotationPainter.h"
-#include "shell/ShellLinks.h"
-#include "shell/SongAccess.h"
+#include "render/HitTests.h"
+#include "shell/Global.h"
 #include "texts/LangTexts.h"
 
 #include <QAction>
@@ -71,7 +70,7 @@ int KindAt(const CSongAccess& song, int viewMenu, Hit onNoteOrSymbol) {
         return part < -1 ? part : kAccompanimentPanel;
     int track = -1;
     int index = -1;
-    return onNoteOrSymbol(g_NotationPainter(), track, index) ? kNoScoreMenu : viewMenu;
+    return onNoteOrSymbol(track, index) ? kNoScoreMenu : viewMenu;
 }
 
 } // namespace
@@ -80,15 +79,17 @@ CRightNemu::CRightNemu(const CSongAccess& song, const CShellLinks& links, const 
                        FrameHooks hooks)
     : m_song(song), m_links(links), m_engine(engine), m_hooks(std::move(hooks)) {}
 
-int CRightNemu::GetPageMenuKind(int x, int y) const {
-    return KindAt(m_song, kScoreSettingsMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
-        return painter.HitTestPageNote(x, y, track, index) || painter.HitTestPageSymbol(x, y, track, index) != nullptr;
+int CRightNemu::GetPageMenuKind(const CDrawContext& context, int x, int y) const {
+    return KindAt(m_song, kScoreSettingsMenu, [&context, x, y](int& track, int& index) {
+        CScoreHitTests hits(context);
+        return hits.HitTestPageNote(x, y, track, index) || hits.HitTestPageSymbol(x, y, track, index) != nullptr;
     });
 }
 
-int CRightNemu::GetScrollMenuKind(int x, int y) const {
-    return KindAt(m_song, kScoreEditMenu, [x, y](CNotationPainter& painter, int& track, int& index) {
-        return painter.HitTestScrollNote(x, y, track, index) || painter.HitTestTrackSymbol(x, y, track, index) != nullptr;
+int CRightNemu::GetScrollMenuKind(const CDrawContext& context, int x, int y) const {
+    return KindAt(m_song, kScoreEditMenu, [&context, x, y](int& track, int& index) {
+        CScoreHitTests hits(context);
+        return hits.HitTestScrollNote(x, y, track, index) || hits.HitTestTrackSymbol(x, y, track, index) != nullptr;
     });
 }
 

@@ -41,8 +41,8 @@ public:
 
     // The kind a point of the page view (on the page) or of the scroll view (in
     // its window) calls for.
-    int GetPageMenuKind(int x, int y) const override;
-    int GetScrollMenuKind(int x, int y) const override;
+    int GetPageMenuKind(const CDrawContext& context, int x, int y) const override;
+    int GetScrollMenuKind(const CDrawContext& context, int x, int y) const override;
     // Kinds 1 and 2 open their menu at the point and run the command chosen;
     // another kind but 0 shows the selection panel of an accompaniment part track.
     void ShowMenu(QWidget& window, const QPoint& point, int kind) override;

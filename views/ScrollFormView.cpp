@@ -1,7 +1,7 @@
 #include "views/ScrollFormView.h"
 
-#include "render/NotationPainter.h"
-#include "shell/ShellServices.h"
+#include "render/DrawContext.h"
+#include "shell/Global.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <QKeyEvent>
@@ -120,8 +120,8 @@ void CScrollFormView::OnLowerPanes() {
 }
 
 void CScrollFormView::OnZoom(bool in) {
-    CNotationPainter& painter = g_NotationPainter();
-    if ((in ? painter.ZoomIn() : painter.ZoomOut()) != 0)
+    CDrawContext& context = m_view->DrawContext();
+    if ((in ? context.ZoomIn() : context.ZoomOut()) != 0)
         m_view->Redraw();
 }
 

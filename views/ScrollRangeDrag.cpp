@@ -4,8 +4,8 @@
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
-#include "render/NotationPainter.h"
-#include "shell/ShellServices.h"
+#include "render/DrawContext.h"
+#include "shell/Global.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <algorithm>
@@ -23,11 +23,11 @@ void CScrollRangeDrag::Anchor(QPoint point) {
 
 void CScrollRangeDrag::Drag(QPoint point) {
     CEditSelection* selection = m_global.Links().EditSelection();
-    CMusicScore* song = g_NotationPainter().Song();
+    CMusicScore* song = m_view.DrawContext().Song();
     if (selection == nullptr || song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
-    const GridXScale& scale = g_NotationPainter().XScale();
+    const GridXScale& scale = m_view.DrawContext().XScale();
     selection->SetDragging(1);
     const int startX = TickToX(grid, selection->GetStart(), GridRounding::kNearest, nullptr,
                                CScrollViewCtrl::kTimeAxisOffset, scale);
@@ -54,7 +54,7 @@ void CScrollRangeDrag::Drag(QPoint point) {
 }
 
 void CScrollRangeDrag::EdgeScrollStep() {
-    CMusicScore* song = g_NotationPainter().Song();
+    CMusicScore* song = m_view.DrawContext().Song();
     const CEditSelection* selection = m_global.Links().EditSelection();
     const bool dragging = selection != nullptr && selection->IsDragging() != 0 && m_view.IsLeftHeld();
     if (m_edgeDirection == 0 || song == nullptr || !dragging) {
@@ -80,12 +80,12 @@ bool CScrollRangeDrag::Release(QPoint point) {
     int tick = m_global.Work().CursorTick();
     if (song.GetMeasureInfo().GetMeasureCount() > 0)
         tick = XToTick(song.GetMeasureInfo(), std::max(point.x(), CScrollViewCtrl::kTimeAxisOffset), nullptr,
-                       CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+                       CScrollViewCtrl::kTimeAxisOffset, m_view.DrawContext().XScale());
     if (wasDragging != 0 && selection->EndDrag(song, tick) != 0) {
         m_view.RepaintWhole();
         return true;
     }
     m_view.RepaintWhole();
-    g_NotationPainter().Views().UpdatePianoRollView();
+    m_view.DrawContext().Views().UpdatePianoRollView();
     return false;
 }

@@ -6,8 +6,8 @@
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
 #include "render/ScrollTrackRows.h"
-#include "shell/ScoreDrawing.h"
-#include "shell/WorkState.h"
+#include "render/StaffElements.h"
+#include "shell/Global.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <QColor>
@@ -94,7 +94,8 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
     const QSize client = view.GetClientSize();
     dc.FillRectArgb(QRect(0, -1, kHeaderWidth, client.height() + 1), kHeaderColumn);
     m_drawnTracks = 0;
-    CMusicScore* song = Painter().Song();
+    const CDrawContext& context = view.DrawContext();
+    CMusicScore* song = context.Song();
     if (song == nullptr)
         return;
     view.LayoutTrackRows(view.GetVertScrollPos(), Painter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
@@ -106,7 +107,7 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
     // and flags drawn before them.
     dc.SetBkMode(gdi::kTransparent);
     m_firstBar = grid.GetOriginMeasure();
-    m_endBar = std::min(grid.GetMeasureAtX(client.width(), Painter().XScale()) + 1, grid.GetMeasureCount());
+    m_endBar = std::min(grid.GetMeasureAtX(client.width(), context.XScale()) + 1, grid.GetMeasureCount());
     FindVisibleTracks(*song, client.height());
     if (m_firstTrack < 0)
         return;
@@ -115,25 +116,24 @@ void CScrollRowPainter::DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymb
     for (int p = m_firstTrack; p <= m_lastTrack; ++p) {
         const int index = list[static_cast<std::size_t>(p)];
         // Track 0 holds the tempo map: it takes its room but shows no row.
-        if (index <= 0 || index >= song->GetTrackCount() || m_painter.SetTrack(index) == 0)
+        if (index <= 0 || index >= song->GetTrackCount() || m_painter.SetTrack(context, index) == 0)
             continue;
         ++m_drawnTracks;
         const midi::CMidiTrack& track = *song->GetTrack(index);
-        DrawCurrentTrackHeader(dc, track, scoreType, client);
+        DrawCurrentTrackHeader(dc, *song, track, scoreType, client);
         for (const ScrollRowPart part : GetScrollRowParts(scoreType)) {
             if (part == ScrollRowPart::kNumbered)
-                DrawNumberedRow(dc, index, editor, nameFont, client.width());
+                DrawNumberedRow(context, dc, index, editor, nameFont, client.width());
             else
-                DrawStaffRow(dc, index, editor, nameFont, client.width());
+                DrawStaffRow(context, dc, index, editor, nameFont, client.width());
         }
     }
-    m_drawing.DrawScrollGroupBarLines(dc, m_firstBar, m_endBar);
+    m_drawing.DrawScrollGroupBarLines(context, dc, m_firstBar, m_endBar);
 }
 
-void CScrollRowPainter::DrawCurrentTrackHeader(gdi::CDcState& dc, const midi::CMidiTrack& track, int scoreType,
-                                               QSize client) {
-    const CMusicScore* song = Painter().Song();
-    if (song->GetTrack(song->GetCurrentTrack()) != &track)
+void CScrollRowPainter::DrawCurrentTrackHeader(gdi::CDcState& dc, const CMusicScore& song,
+                                               const midi::CMidiTrack& track, int scoreType, QSize client) {
+    if (song.GetTrack(song.GetCurrentTrack()) != &track)
         return;
     const platform::Rect source{0, 0, client.width(), client.height()};
     for (const int part : {1, 2}) {
@@ -158,10 +158,10 @@ void CScrollRowPainter::DrawName(gdi::CDcState& dc, int index, int y, const QFon
     dc.SelectFont(previous);
 }
 
-void CScrollRowPainter::DrawNumberedRow(gdi::CDcState& dc, int index, CSymbolEditor& editor, const QFont& nameFont,
-                                        int width) {
+void CScrollRowPainter::DrawNumberedRow(const CDrawContext& context, gdi::CDcState& dc, int index,
+                                        CSymbolEditor& editor, const QFont& nameFont, int width) {
     midi::CMidiTrack& track = *m_painter.GetTrack();
-    CMusicScore& song = *Painter().Song();
+    CMusicScore& song = *context.Song();
     CMeasureInfo& grid = song.GetMeasureInfo();
     const int origin = grid.GetOriginMeasure();
     if (origin >= song.GetBarCount()) {
@@ -172,7 +172,7 @@ void CScrollRowPainter::DrawNumberedRow(gdi::CDcState& dc, int index, CSymbolEdi
     const int y = track.Settings().GetScrollRowMetrics().numberedY;
     const std::uint32_t colour = track.Settings().GetNoteColor();
     Painter().SelectLinePen(&dc, colour, 1);
-    const int key = Painter().State().GetTrackMeasureKey(origin, &track);
+    const int key = context.TrackMeasureKey(origin, &track);
     Painter().DrawKeyMark(dc, 0, y - 2 * h - 10, key, kMarkSize, colour);
     const MeasureStepInfo& measure = grid.GetMeasure(origin);
     Painter().DrawTimeSignature(dc, CMeasureInfo::IsWideKey(grid.GetKey(origin)) ? kWideKeyMeterX : kMeterX,
@@ -194,14 +194,14 @@ void CScrollRowPainter::DrawNumberedRow(gdi::CDcState& dc, int index, CSymbolEdi
         m_painter.DrawScrollLyrics(dc, first, last);
 }
 
-void CScrollRowPainter::DrawStaffRow(gdi::CDcState& dc, int index, CSymbolEditor& editor, const QFont& nameFont,
-                                     int width) {
+void CScrollRowPainter::DrawStaffRow(const CDrawContext& context, gdi::CDcState& dc, int index, CSymbolEditor& editor,
+                                     const QFont& nameFont, int width) {
     midi::CMidiTrack& track = *m_painter.GetTrack();
-    CMusicScore& song = *Painter().Song();
+    CMusicScore& song = *context.Song();
     const int scoreType = song.GetOptions().scoreType;
     if (track.IsAccompaniment()) {
         if (scoreType == 1)
-            DrawNumberedRow(dc, index, editor, nameFont, width);
+            DrawNumberedRow(context, dc, index, editor, nameFont, width);
         return;
     }
     const CMeasureInfo& grid = song.GetMeasureInfo();
@@ -211,8 +211,8 @@ void CScrollRowPainter::DrawStaffRow(gdi::CDcState& dc, int index, CSymbolEditor
     Painter().SelectLinePen(&dc, colour, 1);
     const int change = track.Settings().GetClefChange(origin);
     const int clef = change >= 0 ? change : track.Settings().GetTrackClef();
-    const int startWidth =
-        Painter().DrawStaffStart(&dc, 0, y, kHeaderWidth, track.Settings().GetStaffLineSpacing(), clef, origin, track);
+    const int startWidth = CStaffElements(context).DrawStaffStart(
+        &dc, 0, y, kHeaderWidth, track.Settings().GetStaffLineSpacing(), clef, origin, track);
     const MeasureStepInfo& measure = grid.GetMeasure(origin);
     Painter().DrawTimeSignatureOnDC(&dc, startWidth, y, measure.numerator, measure.denominator, kStaffMeterSize,
                                     colour);

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+class CDrawContext;
 class CMusicScore;
 class CScoreDrawing;
 class CScrollViewCtrl;
@@ -34,8 +35,9 @@ public:
     // row part with the cursor and whether a file is being imported.
     CScrollRowPainter(const CScoreDrawing& drawing, const CWorkState& work) : m_drawing(drawing), m_work(work) {}
 
-    // The whole background of the rows. The view lays the rows out and its first
-    // visible bar becomes the grid's origin.
+    // The whole background of the rows of the song the view's drawing context
+    // draws. The view lays the rows out and its first visible bar becomes the
+    // grid's origin.
     void DrawRows(gdi::CDcState& dc, CScrollViewCtrl& view, CSymbolEditor& editor, const QFont& nameFont);
 
     // "%d:" with the track's index and its name, cut as above.
@@ -55,9 +57,12 @@ public:
 
 private:
     void FindVisibleTracks(const CMusicScore& song, int clientHeight);
-    void DrawCurrentTrackHeader(gdi::CDcState& dc, const midi::CMidiTrack& track, int scoreType, QSize client);
-    void DrawNumberedRow(gdi::CDcState& dc, int index, CSymbolEditor& editor, const QFont& nameFont, int width);
-    void DrawStaffRow(gdi::CDcState& dc, int index, CSymbolEditor& editor, const QFont& nameFont, int width);
+    void DrawCurrentTrackHeader(gdi::CDcState& dc, const CMusicScore& song, const midi::CMidiTrack& track,
+                                int scoreType, QSize client);
+    void DrawNumberedRow(const CDrawContext& context, gdi::CDcState& dc, int index, CSymbolEditor& editor,
+                         const QFont& nameFont, int width);
+    void DrawStaffRow(const CDrawContext& context, gdi::CDcState& dc, int index, CSymbolEditor& editor,
+                      const QFont& nameFont, int width);
     void DrawName(gdi::CDcState& dc, int index, int y, const QFont& nameFont);
 
     const CScoreDrawing& m_drawing;

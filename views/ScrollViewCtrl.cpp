@@ -1,5 +1,7 @@
 #include "views/ScrollViewCtrl.h"
 
+#include "render/Rulers.h"
+#include "render/ScoreRefresh.h"
 #include "views/NumberedInputMark.h"
 
 #include "editing/EditSelection.h"
@@ -86,12 +88,12 @@ void CScrollViewCtrl::OnTick(midi::CMMTimer& timer) {
 }
 
 void CScrollViewCtrl::FollowPosition(int tick) {
-    Painter().ScrollToTick(tick);
+    CScoreRefresh(DrawContext()).ScrollToTick(tick);
     UpdateTempoDisplay();
 }
 
 void CScrollViewCtrl::OnSongFinished() {
-    Painter().ScrollToTick(Engine().GetStartTick());
+    CScoreRefresh(DrawContext()).ScrollToTick(Engine().GetStartTick());
     if (CDocumentObserver* observer = Services().Links().Observer())
         observer->RefreshAll();
 }
@@ -111,10 +113,10 @@ void CScrollViewCtrl::resizeEvent(QResizeEvent* event) {
 }
 
 int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
-    CMusicScore* song = Painter().Song();
+    CMusicScore* song = DrawContext().Song();
     if (song == nullptr)
         return 0;
-    Painter().UpdateTrackFontMetrics();
+    Painter().UpdateTrackFontMetrics(*song);
     CShellServices& services = Services();
     ScrollRowsFreeze freeze;
     freeze.noteDrag = services.Work().GetBatchMode() == CWorkState::kBatchNoteDrag && m_leftHeld;
@@ -139,7 +141,7 @@ void CScrollViewCtrl::UpdateVScrollBar() {
 }
 
 void CScrollViewCtrl::UpdateHScrollBar() {
-    CMusicScore* song = Painter().Song();
+    CMusicScore* song = DrawContext().Song();
     const int bars = song != nullptr ? song->GetMeasureInfo().GetMeasureCount() : 0;
     m_settingBars = true;
     // A Windows range of 0..bars with a page of 4 shows positions 0..bars - 3.
@@ -160,13 +162,13 @@ void CScrollViewCtrl::RedrawLater() {
 }
 
 void CScrollViewCtrl::SyncScrollBars() {
-    if (CMusicScore* song = Painter().Song())
+    if (CMusicScore* song = DrawContext().Song())
         SetHorzScrollPos(song->GetMeasureInfo().GetOriginMeasure());
     UpdateHScrollBar();
     UpdateVScrollBar();
 }
 
-void CScrollViewCtrl::RefreshAllViews(int currentOnly) { Painter().RefreshScore(currentOnly, 0); }
+void CScrollViewCtrl::RefreshAllViews(int currentOnly) { CScoreRefresh(DrawContext()).RefreshScore(currentOnly, 0); }
 
 void CScrollViewCtrl::ScrollToPosition(int bar, int beat, int step, int refresh) {
     CMusicScore* song = AttachedSong();
@@ -177,13 +179,13 @@ void CScrollViewCtrl::ScrollToPosition(int bar, int beat, int step, int refresh)
         return;
     const int tick = MeasureBeatStepToTick(grid, bar, beat, step);
     Services().Work().SetCursorTick(tick);
-    const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kTimeAxisOffset, Painter().XScale());
+    const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, kTimeAxisOffset, DrawContext().XScale());
     if (x < kTimeAxisOffset || x > GetClientSize().width() - 50) {
         grid.SetOriginMeasure(bar);
         SetHorzScrollPos(bar);
     }
     if (refresh != 0)
-        Painter().RefreshScore(1, 0);
+        CScoreRefresh(DrawContext()).RefreshScore(1, 0);
     SetHorzScrollPos(grid.GetOriginMeasure());
     UpdateHScrollBar();
 }
@@ -200,7 +202,7 @@ void CScrollViewCtrl::UpdateTempoDisplay() {
 }
 
 void CScrollViewCtrl::ScrollToBar(int bar) {
-    CMusicScore* song = Painter().Song();
+    CMusicScore* song = DrawContext().Song();
     if (song == nullptr)
         return;
     CMeasureInfo& grid = song->GetMeasureInfo();
@@ -210,7 +212,7 @@ void CScrollViewCtrl::ScrollToBar(int bar) {
     grid.SetOriginMeasure(first);
     UpdateHScrollBar();
     RepaintAll();
-    Painter().Views().UpdateLineEventsView();
+    DrawContext().Views().UpdateLineEventsView();
 }
 
 void CScrollViewCtrl::ShowFromBar(int bar) {
@@ -274,11 +276,11 @@ void CScrollViewCtrl::wheelEvent(QWheelEvent* event) {
         return;
     }
     if ((event->modifiers() & Qt::ControlModifier) != 0) {
-        const int changed = towardsUser ? Painter().ZoomOut() : Painter().ZoomIn();
+        const int changed = towardsUser ? DrawContext().ZoomOut() : DrawContext().ZoomIn();
         if (changed != 0) {
             Redraw();
-            Painter().Views().UpdateLineEventsView();
-            Painter().Views().UpdatePianoRollView();
+            DrawContext().Views().UpdateLineEventsView();
+            DrawContext().Views().UpdatePianoRollView();
         }
         return;
     }
@@ -308,7 +310,7 @@ void CScrollViewCtrl::keyReleaseEvent(QKeyEvent* event) {
 
 void CScrollViewCtrl::PaintBackground(gdi::CDcState& dc) {
     m_rows.DrawRows(dc, *this, m_editor, font());
-    Painter().DrawTimeRuler(dc, 0, 0, GetClientSize().width(), kTimeAxisOffset, false);
+    CRulerPainter(DrawContext()).DrawTimeRuler(dc, 0, 0, GetClientSize().width(), kTimeAxisOffset, false);
 }
 
 void CScrollViewCtrl::OnDrawBackground(QPainter& painter) {
@@ -317,11 +319,11 @@ void CScrollViewCtrl::OnDrawBackground(QPainter& painter) {
 }
 
 int CScrollViewCtrl::CursorX() const {
-    const CMusicScore* song = Painter().Song();
+    const CMusicScore* song = DrawContext().Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return kTimeAxisOffset;
     return TickToX(song->GetMeasureInfo(), Services().Work().CursorTick(), GridRounding::kNearest, nullptr,
-                   kTimeAxisOffset, Painter().XScale());
+                   kTimeAxisOffset, DrawContext().XScale());
 }
 
 void CScrollViewCtrl::DrawInputLine(QPainter& painter, int x) const {
@@ -343,7 +345,7 @@ void CScrollViewCtrl::DrawRubberBand(QPainter& painter) const {
 
 void CScrollViewCtrl::DrawAccompanimentFrame(QPainter& painter) const {
     const midi::CMidiTrack* track = Services().Song().GetCurrentTrack();
-    const CMusicScore* song = Painter().Song();
+    const CMusicScore* song = DrawContext().Song();
     if (track == nullptr || !track->IsAccompaniment() || song == nullptr)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
@@ -353,10 +355,10 @@ void CScrollViewCtrl::DrawAccompanimentFrame(QPainter& painter) const {
     int beat = 0;
     int step = 0;
     TickToMeasureBeatStep(grid, Services().Work().CursorTick(), GridRounding::kNearest, measure, beat, step);
-    const int left =
-        std::max(MeasureToX(grid, measure, nullptr, kTimeAxisOffset, Painter().XScale()) - kFrameLeft, kTimeAxisOffset);
-    const int right = std::max(MeasureToX(grid, measure + 1, nullptr, kTimeAxisOffset, Painter().XScale()) - kFrameLeft,
-                               kTimeAxisOffset);
+    const int left = std::max(MeasureToX(grid, measure, nullptr, kTimeAxisOffset, DrawContext().XScale()) - kFrameLeft,
+                              kTimeAxisOffset);
+    const int right = std::max(
+        MeasureToX(grid, measure + 1, nullptr, kTimeAxisOffset, DrawContext().XScale()) - kFrameLeft, kTimeAxisOffset);
     const int y = track->Settings().GetScrollRowMetrics().numberedY;
     painter.setPen(QPen(Qt::red, 1));
     painter.setBrush(Qt::NoBrush);
@@ -396,7 +398,7 @@ void CScrollViewCtrl::DrawPlayLine(QPainter& painter) {
 
 void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
     CShellServices& services = Services();
-    CMusicScore* song = Painter().Song();
+    CMusicScore* song = DrawContext().Song();
     if (song == nullptr)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -410,7 +412,7 @@ void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
             DrawRubberBand(painter);
         if (services.Work().GetWorkMode() == CWorkState::kWorkNormal && hasTracks)
             DrawAccompanimentFrame(painter);
-        Painter().DrawAnchorLine(&dc);
+        CRulerPainter(DrawContext()).DrawAnchorLine(&dc);
         DrawInputLine(painter, CursorX());
         break;
     case CWorkState::kWorkNoteInput: {
@@ -422,8 +424,8 @@ void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
             if (hasTracks)
                 DrawAccompanimentFrame(painter);
         } else if (services.Settings().User().noteInputMode == kMouseInputMode) {
-            const int firstBarX =
-                MeasureToX(song->GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset, Painter().XScale());
+            const int firstBarX = MeasureToX(song->GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset,
+                                             DrawContext().XScale());
             painter.setPen(QPen(Qt::black, 1));
             const int x = std::max(firstBarX, services.NoteInput().InputX());
             painter.drawLine(x, 0, x, GetClientSize().height());
@@ -432,7 +434,7 @@ void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
                     if (CNoteEntryService* entry = services.Links().Peers().noteEntry)
                         entry->DrawInputCursor(painter, services.NoteInput().InputX(), 0);
                 } else {
-                    DrawNumberedInputMark(services, painter, kScrollMarkStyle);
+                    DrawNumberedInputMark(services, painter, DrawContext(), kScrollMarkStyle);
                 }
             }
         } else {
@@ -441,8 +443,8 @@ void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
         break;
     }
     case CWorkState::kWorkSymbols:
-        Painter().DrawInputPositionFrame(dc, true);
-        Painter().DrawAnchorLine(&dc);
+        CRulerPainter(DrawContext()).DrawInputPositionFrame(dc, true);
+        CRulerPainter(DrawContext()).DrawAnchorLine(&dc);
         break;
     case CWorkState::kWorkPlaying:
         services.Work().ViewState().currentPositionX = CursorX();

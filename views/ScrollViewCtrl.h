@@ -174,6 +174,7 @@ public:
     void ShowBand(const QRect& band) override;
     void HideBand() override;
     QObject* DialogParent() override { return this; }
+    CDrawContext& DrawContext() const override { return CTimeRulerCtrl::DrawContext(); }
 
 protected:
     void FollowPosition(int tick) override;

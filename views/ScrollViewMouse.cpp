@@ -10,8 +10,11 @@
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
 #include "playback/PlaybackEngine.h"
+#include "render/GridQueries.h"
+#include "render/HitTests.h"
 #include "render/NotationPainter.h"
-#include "shell/ShellServices.h"
+#include "render/ScoreRefresh.h"
+#include "shell/Global.h"
 #include "shell/ScoreViewPeers.h"
 
 #include <QMouseEvent>
@@ -60,19 +63,19 @@ void CScrollViewCtrl::mouseMoveEvent(QMouseEvent* event) { m_mouse.Move(*event);
 
 void CScrollViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) { m_mouse.DoubleClick(*event); }
 
-bool CScrollViewCtrl::HasSong() const { return Services().Song().Document() != nullptr && Painter().Song() != nullptr; }
+bool CScrollViewCtrl::HasSong() const { return Services().Song().Document() != nullptr && DrawContext().Song() != nullptr; }
 
 const ScoreViewHabits& CScrollViewCtrl::Habits() const { return kScrollHabits; }
 
 ScoreHit CScrollViewCtrl::NoteAt(QPoint point) {
     ScoreHit hit;
-    hit.found = Painter().HitTestScrollNote(point.x(), point.y(), hit.track, hit.index);
+    hit.found = CScoreHitTests(DrawContext()).HitTestScrollNote(point.x(), point.y(), hit.track, hit.index);
     return hit;
 }
 
 ScoreHit CScrollViewCtrl::SymbolAt(QPoint point) {
     ScoreHit hit;
-    hit.symbol = Painter().HitTestTrackSymbol(point.x(), point.y(), hit.track, hit.index);
+    hit.symbol = CScoreHitTests(DrawContext()).HitTestTrackSymbol(point.x(), point.y(), hit.track, hit.index);
     hit.found = hit.symbol != nullptr;
     return hit;
 }
@@ -80,14 +83,14 @@ ScoreHit CScrollViewCtrl::SymbolAt(QPoint point) {
 int CScrollViewCtrl::SoundingTrack(const ScoreHit&) { return Services().Song().GetMusicScore().GetCurrentTrack(); }
 
 int CScrollViewCtrl::MeasureWidthBandAt(QPoint point) {
-    return Painter().HitTestRulerBand(point.x(), point.y(), nullptr, kTimeAxisOffset);
+    return CScoreHitTests(DrawContext()).HitTestRulerBand(point.x(), point.y(), nullptr, kTimeAxisOffset);
 }
 
 int CScrollViewCtrl::FirstBarX() const {
-    const CMusicScore* song = Painter().Song();
+    const CMusicScore* song = DrawContext().Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return kTimeAxisOffset;
-    return MeasureToX(song->GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset, Painter().XScale());
+    return MeasureToX(song->GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset, DrawContext().XScale());
 }
 
 std::optional<int> CScrollViewCtrl::InputPitchAt(QPoint point) {
@@ -101,7 +104,7 @@ std::optional<int> CScrollViewCtrl::InputPitchAt(QPoint point) {
     }
     int pitch = GetDetectedPitch(point.y());
     if (global.Song().IsCurrentTrackDrum() && global.Song().GetMeasureInfo().GetMeasureCount() > 0) {
-        const int key = Painter().GetKeyAtX(point.x());
+        const int key = CGridQueries(DrawContext()).GetKeyAtX(point.x());
         pitch = midi::CNoteOnMessage::KeyPitchToMovableDo(
             key, std::clamp(midi::CNoteOnMessage::MovableDoToKeyPitch(key, pitch), kLowestDrum, kHighestDrum));
     }
@@ -117,7 +120,7 @@ std::optional<QCursor> CScrollViewCtrl::OffScoreCursor() const {
 bool CScrollViewCtrl::SelectTrackUnderPress(QPoint point) {
     const CMusicScore& song = Services().Song().GetMusicScore();
     const int previous = song.GetCurrentTrack();
-    Painter().SelectTrackRowAt(point);
+    CScoreHitTests(DrawContext()).SelectTrackRowAt(point);
     RepaintAll();
     return song.GetCurrentTrack() != previous;
 }
@@ -130,27 +133,27 @@ void CScrollViewCtrl::LetGo() {
 }
 
 void CScrollViewCtrl::CursorToX(int x) {
-    const CMusicScore* song = Painter().Song();
+    const CMusicScore* song = DrawContext().Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
     Services().Work().SetCursorTick(
-        XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, Painter().XScale()));
+        XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, DrawContext().XScale()));
 }
 
-void CScrollViewCtrl::ShowCursorPosition() { Painter().SetCurrentPosition(Services().Work().CursorTick()); }
+void CScrollViewCtrl::ShowCursorPosition() { CScoreRefresh(DrawContext()).SetCurrentPosition(Services().Work().CursorTick()); }
 
 void CScrollViewCtrl::SeekTo(int tick) {
     Engine().Seek(tick);
     Engine().SetStartTick(tick);
     Services().Work().SetCursorTick(tick);
-    Painter().Views().UpdateLineEventsView();
+    DrawContext().Views().UpdateLineEventsView();
 }
 
 std::optional<ScoreTimeAxis> CScrollViewCtrl::TimeAxis() {
-    return ScoreTimeAxis{nullptr, kTimeAxisOffset, Painter().XScale()};
+    return ScoreTimeAxis{nullptr, kTimeAxisOffset, DrawContext().XScale()};
 }
 
-void CScrollViewCtrl::RefreshScore(int currentTrackOnly) { Painter().RefreshScore(currentTrackOnly, 0); }
+void CScrollViewCtrl::RefreshScore(int currentTrackOnly) { CScoreRefresh(DrawContext()).RefreshScore(currentTrackOnly, 0); }
 
 bool CScrollViewCtrl::PlayerPaused() const { return Engine().IsPaused(); }
 
@@ -172,7 +175,7 @@ void CScrollViewCtrl::UpdateToolButtons() {
 
 void CScrollViewCtrl::ShowContextMenu(QPoint point) {
     if (CScoreContextMenu* menu = Services().Links().Peers().contextMenu)
-        menu->ShowMenu(*this, point, menu->GetScrollMenuKind(point.x(), point.y()));
+        menu->ShowMenu(*this, point, menu->GetScrollMenuKind(DrawContext(), point.x(), point.y()));
 }
 
 void CScrollViewCtrl::ForgetGesture() {
@@ -182,8 +185,8 @@ void CScrollViewCtrl::ForgetGesture() {
 
 void CScrollViewCtrl::StepStripTo(int bar) {
     SetHorzScrollPos(bar);
-    Painter().Song()->GetMeasureInfo().SetOriginMeasure(bar);
-    Painter().RefreshScore(1, 0);
+    DrawContext().Song()->GetMeasureInfo().SetOriginMeasure(bar);
+    CScoreRefresh(DrawContext()).RefreshScore(1, 0);
     UpdateHScrollBar();
 }
 

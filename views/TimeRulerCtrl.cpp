@@ -5,7 +5,8 @@
 #include "platform/MessageBox.h"
 #include "platform/gdi/DcState.h"
 #include "playback/PlaybackEngine.h"
-#include "render/NotationPainter.h"
+#include "render/Rulers.h"
+#include "render/ScoreRefresh.h"
 #include "shell/DocumentObserver.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
@@ -89,7 +90,7 @@ void CTimeRulerCtrl::OnTickMessage(midi::CMMTimer& timer, int ticks) {
     }
 }
 
-void CTimeRulerCtrl::FollowPosition(int tick) { g_NotationPainter().ScrollToTick(tick); }
+void CTimeRulerCtrl::FollowPosition(int tick) { CScoreRefresh(DrawContext()).ScrollToTick(tick); }
 
 void CTimeRulerCtrl::OnSongFinished() {
     ScrollToPlayPosition();
@@ -139,9 +140,9 @@ void CTimeRulerCtrl::ScrollToPlayPosition() {
 void CTimeRulerCtrl::MoveTo(int tick) {
     m_engine.SetStartTick(tick);
     m_engine.Seek(tick);
-    CNotationPainter& painter = g_NotationPainter();
-    painter.ScrollToTick(tick);
-    painter.SetCurrentPosition(tick);
+    CScoreRefresh refresh(DrawContext());
+    refresh.ScrollToTick(tick);
+    refresh.SetCurrentPosition(tick);
 }
 
 void CTimeRulerCtrl::MoveToSongStart() {
@@ -168,12 +169,12 @@ void CTimeRulerCtrl::mousePressEvent(QMouseEvent* event) {
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
     const int x = static_cast<int>(event->position().x());
-    m_services.Work().SetCursorTick(
-        XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, g_NotationPainter().XScale()));
+    Services().Work().SetCursorTick(
+        XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, DrawContext().XScale()));
     RepaintAll();
 }
 
 void CTimeRulerCtrl::OnDrawBackground(QPainter& painter) {
     gdi::CDcState dc(&painter);
-    g_NotationPainter().DrawTimeRuler(dc, 0, 0, width(), kTimeAxisOffset, false);
+    CRulerPainter(DrawContext()).DrawTimeRuler(dc, 0, 0, width(), kTimeAxisOffset, false);
 }

@@ -2,6 +2,7 @@
 
 #include "model/TimeGrid.h"
 #include "platform/gui/UiPoster.h"
+#include "render/EmptyScoreHost.h"
 #include "playback/MMTimer.h"
 #include "ui/BaseCtrl.h"
 #include "views/TickDivider.h"
@@ -86,6 +87,11 @@ public:
     // position left it; 0 until then.
     int GetHorzScrollPos() const { return m_horzScrollPos; }
 
+    // The drawing context the view draws, hit-tests and scrolls through (not
+    // owned); until one is handed, one of no song and no views.
+    void SetDrawContext(CDrawContext& context) { m_context = &context; }
+    CDrawContext& DrawContext() const { return *m_context; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     // The ruler band over the whole width, the time axis from kTimeAxisOffset,
@@ -155,4 +161,6 @@ private:
     std::mutex m_tickLock;
     PendingTicks m_pendingTicks;
     platform::CUiPoster m_poster;
+    CDetachedDrawContext m_detached;
+    CDrawContext* m_context = &m_detached.Context();
 };

@@ -8,7 +8,7 @@
 #include "model/MusicScore.h"
 #include "model/SongOptions.h"
 #include "model/UndoManager.h"
-#include "render/NotationPainter.h"
+#include "render/ScoreRefresh.h"
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/RowHost.h"
@@ -36,18 +36,14 @@ public:
         m_song.SetOptions(options);
         m_state.song = &m_song;
         m_views.pageLayout = &engine;
-        g_NotationPainter().SetState(&m_state);
-        g_NotationPainter().SetViews(&m_views);
-        g_NotationPainter().RefreshScore(0, 1);
-    }
-    ~LaidOutSong() {
-        g_NotationPainter().SetState(nullptr);
-        g_NotationPainter().SetViews(nullptr);
+        engine.SetDrawContext(&m_context);
+        CScoreRefresh(m_context).RefreshScore(0, 1);
     }
     LaidOutSong(const LaidOutSong&) = delete;
     LaidOutSong& operator=(const LaidOutSong&) = delete;
 
     CMusicScore& Song() { return m_song; }
+    CDrawContext& Context() { return m_context; }
     CPagesManager engine;
 
 private:
@@ -57,6 +53,7 @@ private:
     nvtest::CTestSystemHost m_systemHost;
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
+    CDrawContext m_context{m_state, m_views};
 };
 
 void BM_Relayout(benchmark::State& state) {
@@ -83,7 +80,7 @@ void BM_NoteInsertUndoStepAndRefresh(benchmark::State& state) {
         track->InsertEvent(tick + 12, nvtest::NoteOffEvent(0, 64, tick + 12), 1);
         song.engine.StoreLayout();
         edit.Commit();
-        g_NotationPainter().RefreshScore(1, 0);
+        CScoreRefresh(song.Context()).RefreshScore(1, 0);
     }
     state.counters["pages"] = song.engine.GetPageCount();
 }

@@ -2,7 +2,8 @@
 // symbols and labels in turn, into an image, as the page view paints a page's
 // symbols; the time is per page (ms).
 #include "model/MusicScore.h"
-#include "render/NotationPainter.h"
+#include "render/DrawContext.h"
+#include "render/EmptyScoreHost.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
@@ -56,7 +57,10 @@ std::vector<std::unique_ptr<CSymbolBase>> PageSymbols() {
 void BM_PaintPageSymbols(benchmark::State& state) {
     CMusicScore song;
     song.NewSong();
-    nvtest::CTestPainterScene scene(&song);
+    CEmptyScoreState scoreState;
+    CEmptyScoreViews views;
+    const CDrawContext context(song, scoreState, views);
+    nvtest::CTestPainterScene scene(context);
     const std::vector<std::unique_ptr<CSymbolBase>> symbols = PageSymbols();
     QImage image(kPageWidth, kPageHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

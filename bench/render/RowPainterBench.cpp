@@ -5,7 +5,8 @@
 // per 1000 notes ("time_per_note" in microseconds).
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
-#include "render/NotationPainter.h"
+#include "render/DrawContext.h"
+#include "render/EmptyScoreHost.h"
 #include "render/RowPainter.h"
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/render/TestRow.h"
@@ -43,7 +44,8 @@ void BM_PaintRows(benchmark::State& state) {
     nvtest::CTestScoreState scoreState;
     scoreState.song = &song;
     scoreState.lastMeasure = song.GetMeasureInfo().GetMeasureCount();
-    g_NotationPainter().SetState(&scoreState);
+    CEmptyScoreViews views;
+    CDrawContext context(scoreState, views);
     QImage image(1600, kRowHeight, QImage::Format_ARGB32_Premultiplied);
     CRowPainter painter;
     nvtest::CTestSymbolRow row;
@@ -60,14 +62,13 @@ void BM_PaintRows(benchmark::State& state) {
                 QPainter qp(&image);
                 gdi::CDcState dc(&qp);
                 if (staff)
-                    painter.DrawStaffRow(dc, row);
+                    painter.DrawStaffRow(context, dc, row);
                 else
-                    painter.DrawNumberedRow(dc, row);
+                    painter.DrawNumberedRow(context, dc, row);
                 ++rows;
             }
         }
     }
-    g_NotationPainter().SetState(nullptr);
     state.counters["time_per_row"] =
         benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["time_per_note"] =

@@ -7,7 +7,7 @@
 #include "model/SongOptions.h"
 #include "playback/MidiInputDevice.h"
 #include "playback/PlaybackEngine.h"
-#include "render/NotationPainter.h"
+#include "render/ScoreRefresh.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "tests/render/ScoreHostDoubles.h"
@@ -38,18 +38,13 @@ public:
         m_state.song = &m_song;
         m_views.width = 1280;
         m_views.height = 800;
-        g_NotationPainter().SetState(&m_state);
-        g_NotationPainter().SetViews(&m_views);
-        g_NotationPainter().SetZoom(1.0f);
-        g_NotationPainter().RefreshScore(0, 1);
+        m_context.SetZoom(1.0f);
+        view.SetDrawContext(m_context);
+        CScoreRefresh(m_context).RefreshScore(0, 1);
         view.resize(1280, 800);
         view.grab();
     }
-    ~ShownSong() {
-        Global::Instance().Song().SetDocument(nullptr);
-        g_NotationPainter().SetState(nullptr);
-        g_NotationPainter().SetViews(nullptr);
-    }
+    ~ShownSong() { Global::Instance().Song().SetDocument(nullptr); }
     ShownSong(const ShownSong&) = delete;
     ShownSong& operator=(const ShownSong&) = delete;
 
@@ -59,6 +54,7 @@ private:
     nvtest::CTestScene m_scene{&m_song};
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
+    CDrawContext m_context{m_state, m_views};
     std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
     midi::CLoopbackDeviceList m_devices{m_log};
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};

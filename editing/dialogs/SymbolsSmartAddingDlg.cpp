@@ -3,7 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "platform/Reported.h"
-#include "render/NotationPainter.h"
+#include "render/ScoreRefresh.h"
 #include "shell/ShellServices.h"
 #include "shell/SettingsFile.h"
 #include "symbols/LabelCtrl.h"
@@ -116,8 +116,8 @@ MsgResult Answer(const std::optional<platform::MessageBoxRequest>& box) {
 
 CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CShellServices& services, CSymbolsLibrary& library,
                                                CSymbolStateManager& state, CPaletteCommandTarget& commands,
-                                               CNamePrompt& names, QWidget* parent)
-    : QDialog(parent), m_services(services), m_library(library), m_state(state), m_names(names),
+                                               CNamePrompt& names, CDrawContext& context, QWidget* parent)
+    : QDialog(parent), m_services(services), m_library(library), m_state(state), m_names(names), m_context(context),
       m_grid(new CFontSmartViewerCtrl(library, *this, commands, this)),
       m_description(QStringLiteral("符号的功能描述:")), m_groupList(new QListWidget(this)),
       m_groupLabel(new QLabel(this)), m_descriptionLabel(new QLabel(this)), m_showGroupsBox(new QCheckBox(this)),
@@ -337,7 +337,7 @@ void CSymbolsSmartAddingDlg::FollowPagePlacement(int pageSymbols) {
     if (PlaybackRunning(m_services.Work()))
         return;
     m_services.Pages().SetFreePagePlacement(pageSymbols);
-    g_NotationPainter().Views().RedrawPageView();
+    m_context.Views().RedrawPageView();
 }
 
 void CSymbolsSmartAddingDlg::Show(bool show) {
@@ -380,7 +380,7 @@ void CSymbolsSmartAddingDlg::OnGroupChosen() {
     ShowEntryDescription(shown.entries[static_cast<std::size_t>(entry)]);
     if (m_glyphPicker != nullptr)
         m_glyphPicker->FollowGroup(group);
-    g_NotationPainter().RefreshScore(1, 0);
+    CScoreRefresh(m_context).RefreshScore(1, 0);
 }
 
 QString CSymbolsSmartAddingDlg::DescribeEntry(const SymbolEntry& entry, bool extended) {
@@ -435,7 +435,7 @@ bool CSymbolsSmartAddingDlg::IsClefGroupSelected() const {
 bool CSymbolsSmartAddingDlg::AddAtListedNotes(const SymbolEntry& entry) {
     if (!m_state.AddEntryAtListedNotes(entry))
         return false;
-    g_NotationPainter().RefreshScore(0, 0);
+    CScoreRefresh(m_context).RefreshScore(0, 0);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class CDrawContext;
 class CShellServices;
 
 class CNamePrompt;
@@ -67,12 +68,14 @@ public:
         kIdGroupLabel = 3258,
     };
 
-    // The services, the catalogue, the tool state, the command target and the
-    // name prompt are not owned and outlive the palette. Reads the default catalogue file into
-    // the catalogue when there is one, and becomes the tool state's chosen-entry
+    // The services, the catalogue, the tool state, the command target, the
+    // name prompt and the drawing context of the views it refreshes are not
+    // owned and outlive the palette. Reads the default catalogue file into the
+    // catalogue when there is one, and becomes the tool state's chosen-entry
     // source.
     CSymbolsSmartAddingDlg(CShellServices& services, CSymbolsLibrary& library, CSymbolStateManager& state,
-                           CPaletteCommandTarget& commands, CNamePrompt& names, QWidget* parent = nullptr);
+                           CPaletteCommandTarget& commands, CNamePrompt& names, CDrawContext& context,
+                           QWidget* parent = nullptr);
     ~CSymbolsSmartAddingDlg() override;
 
     // The font symbol window and the entry dialog (not owned); while one is
@@ -170,6 +173,7 @@ private:
     CSymbolsLibrary& m_library;
     CSymbolStateManager& m_state;
     CNamePrompt& m_names;
+    CDrawContext& m_context;
     CCatalogueGlyphPicker* m_glyphPicker = nullptr;
     CCatalogueEntryEditor* m_entryEditor = nullptr;
     CQtFileChooser m_desktopFiles;

@@ -52,6 +52,8 @@ protected:
         }
         return *m_frame;
     }
+    // The drawing context of the frame's score views.
+    CDrawContext& Context() { return Frame().DrawContext(); }
 
     std::unique_ptr<CMainFrame> m_frame;
 };

@@ -266,17 +266,17 @@ TEST_F(MainFrame, AScoreFileBringsBackTheApplicationStateItCarries) {
     NotationLayout layout;
     layout.slurNoteGap = 5.0f;
     global.Drawing().SetNotationLayout(layout);
-    g_NotationPainter().SetZoom(1.5f);
+    Context().SetZoom(1.5f);
     global.Settings().SetScoreType(2);
     const QString path = PathText(nvtest::TestFilePath(".jp"));
     ASSERT_EQ(frame.Files().WriteScoreFile(path), 1);
 
     global.Drawing().SetNotationLayout(NotationLayout());
-    g_NotationPainter().SetZoom(1.0f);
+    Context().SetZoom(1.0f);
     global.Settings().SetScoreType(0);
     ASSERT_EQ(frame.Files().OpenFile(path), 1);
     EXPECT_EQ(global.Drawing().GetNotationLayout(), layout);
-    EXPECT_FLOAT_EQ(g_NotationPainter().GetZoom(), 1.5f);
+    EXPECT_FLOAT_EQ(Context().GetZoom(), 1.5f);
     EXPECT_EQ(global.Settings().ScoreType(), 2);
 }
 

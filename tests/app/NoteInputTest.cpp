@@ -10,6 +10,8 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 
+#include "render/HitTests.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -34,7 +36,7 @@ protected:
         global.NoteInput().SetInputDuration(3);
         global.NoteInput().SetInputDurationModifier(0);
         global.NoteInput().SetTripletInput(0);
-        g_NotationPainter().LayoutScrollRows();
+        CScoreHitTests(Context()).LayoutScrollRows();
         m_metrics = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
         m_log->Clear();
     }
@@ -51,7 +53,7 @@ protected:
     // The staff (numbered) row of the track becomes the current one, as a click
     // on it while editing makes it.
     void MakeRowCurrent(bool staff) {
-        g_NotationPainter().LayoutScrollRows();
+        CScoreHitTests(Context()).LayoutScrollRows();
         const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
         Global::Instance().Work().SetWorkMode(Global::kWorkNormal);
         Click({50, staff ? metrics.staffY : metrics.numberedY});
@@ -61,11 +63,11 @@ protected:
     // base line of the track's staff row (numbered row), where the row lies
     // now, then clicks there; the key the pointer chose.
     int ClickNote(int beat, bool staff, int dy) {
-        g_NotationPainter().LayoutScrollRows();
+        CScoreHitTests(Context()).LayoutScrollRows();
         const midi::ScrollRowMetrics& metrics = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
         const int y = (staff ? metrics.staffY : metrics.numberedY) + dy;
         const int x = MeasureBeatStepToX(Song().GetMeasureInfo(), 0, beat, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset,
-                                         g_NotationPainter().XScale());
+                                         Context().XScale());
         Send(QEvent::MouseMove, {x, y}, Qt::NoButton);
         const int chosen = Global::Instance().NoteInput().InputPitch();
         Click({x, y});
@@ -135,19 +137,19 @@ TEST_F(NoteInput, AStaffClickTakesTheKeySignatureAndTheTransposition) {
     CMeasureInfo& grid = Song().GetMeasureInfo();
     grid.InsertKeySignatureAt(0, 2, 0);
     grid.LoadMeterKeyFromSong();
-    ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 1));
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     ASSERT_EQ(global.Song().GetMeasureKey(0), 2);
     global.Work().SetWorkMode(Global::kWorkNoteInput);
     global.Work().SetRowPart(Global::kStaffRow);
-    const int x = MeasureBeatStepToX(grid, 0, 1, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+    const int x = MeasureBeatStepToX(grid, 0, 1, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset, Context().XScale());
     global.NoteInput().SetInputPitch(65);
-    EXPECT_EQ(global.NoteInput().InsertNoteAtClick(x, 0, 0).value, 96);
+    EXPECT_EQ(global.NoteInput().InsertNoteAtClick(Context(), x, 0, 0).value, 96);
     EXPECT_EQ(global.NoteInput().InputPitch(), 64) << "F sharp is step 3 of D major";
     global.NoteInput().SetInputPitch(64);
     Song().GetTrack(1)->GetTranspose().SetOctave(1);
     const int octaves = Song().GetTrack(1)->GetTranspose().GetOctaveShift();
     ASSERT_NE(octaves, 0);
-    EXPECT_EQ(global.NoteInput().InsertNoteAtClick(x + 1, 0, 0).value, 96);
+    EXPECT_EQ(global.NoteInput().InsertNoteAtClick(Context(), x + 1, 0, 0).value, 96);
     EXPECT_EQ(Notes(), "96:66/95 96:" + std::to_string(64 + 12 * octaves) + "/95 ");
     EXPECT_EQ(HeardKeys(), (std::vector<int>{66, 64 + 12 * octaves}));
 }
@@ -183,7 +185,7 @@ TEST_F(NoteInput, KeyUnderThePointerPerClef) {
         SCOPED_TRACE(testing::Message() << c.clef << " " << c.dy);
         track.Settings().SetTrackClef(c.clef);
         global.NoteInput().SetInputPosition(300, m_metrics.staffY + c.dy);
-        EXPECT_EQ(global.InputCursor().GetKeyAtInputY(0), c.expected);
+        EXPECT_EQ(global.InputCursor().GetKeyAtInputY(Context(), 0), c.expected);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "model/SongOptions.h"
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
+#include "render/ScoreRefresh.h"
 #include "render/ScrollTrackRows.h"
 #include "views/ScrollViewCtrl.h"
 
@@ -87,7 +88,7 @@ inline CScrollViewCtrl* FindScrollView(QWidget& frame) {
 class CScrollRowsTest : public CFrameTest {
 protected:
     void TearDown() override {
-        g_NotationPainter().SetZoom(m_zoom);
+        Context().SetZoom(m_zoom);
         CFrameTest::TearDown();
     }
 
@@ -117,18 +118,18 @@ protected:
         m_rows = FindScrollView(Frame());
         ASSERT_NE(m_rows, nullptr);
         m_rows->resize(1400, 500);
-        g_NotationPainter().SetZoom(1.0f);
+        Context().SetZoom(1.0f);
         SongOptions options = Song().GetOptions();
         options.findTriplets = true;
         options.scoreType = scoreType;
         Song().SetOptions(options);
-        ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 1));
+        ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
         Song().GetMeasureInfo().GetMeasure(0).keyDisplayMode = 1;
         Song().GetMeasureInfo().GetMeasure(0).meterDisplayMode = 1;
-        ASSERT_TRUE(g_NotationPainter().RefreshScore(0, 0));
+        ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
     }
 
-    CMusicScore& Song() { return *g_NotationPainter().Song(); }
+    CMusicScore& Song() { return *Context().Song(); }
     void SetScoreType(int scoreType) {
         SongOptions options = Song().GetOptions();
         options.scoreType = scoreType;
@@ -138,7 +139,7 @@ protected:
     // Whether a command is the view's own rather than a row's notes: the header
     // column (left of the time axis), the line along each numbered row and the
     // bar lines across the rows.
-    bool IsViewFrame(const gdi::DrawCommand& command) const {
+    bool IsViewFrame(const gdi::DrawCommand& command) {
         const int x = command.kind == Kind::FillPath || command.kind == Kind::StrokePath
                           ? static_cast<int>(command.path.boundingRect().left())
                           : command.pos.x();
@@ -150,11 +151,10 @@ protected:
             return true;
         if (command.pos.x() != command.end.x())
             return false;
-        const CMeasureInfo& grid = g_NotationPainter().Song()->GetMeasureInfo();
+        const CMeasureInfo& grid = Context().Song()->GetMeasureInfo();
         for (int m = grid.GetOriginMeasure(); m < grid.GetMeasureCount(); ++m) {
             // A double bar line stands 2 pixels either side of the bar's x.
-            const int bar = MeasureToX(grid, m + 1, nullptr, CScrollViewCtrl::kTimeAxisOffset,
-                                       g_NotationPainter().XScale());
+            const int bar = MeasureToX(grid, m + 1, nullptr, CScrollViewCtrl::kTimeAxisOffset, Context().XScale());
             if (std::abs(command.pos.x() - bar) <= 2)
                 return true;
         }
@@ -229,7 +229,7 @@ protected:
     static constexpr std::uint32_t kRowLineColour = 0x00D8C7BC;
 
     CScrollViewCtrl* m_rows = nullptr;
-    float m_zoom = g_NotationPainter().GetZoom();
+    float m_zoom = Global::Instance().Work().ViewState().scrollZoom;
 };
 
 } // namespace nvtest

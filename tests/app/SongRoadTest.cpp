@@ -405,17 +405,17 @@ TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
 TEST_F(SongRoad, AFailingRefreshShowsTheCrashMessageOnceAndTheSongStaysSavable) {
     const std::filesystem::path midi = MakeMidiFile("failing.mid");
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
-    CScoreViews& frameViews = g_NotationPainter().Views();
+    CScoreViews& frameViews = m_frame.DrawContext().Views();
     nvtest::CTestScoreViews failing;
     failing.throwOn = "page redraw";
-    g_NotationPainter().SetViews(&failing);
+    m_frame.DrawContext().SetViews(failing);
     // An edit is shown as it is recorded.
     {
         CSongEdit edit = m_frame.Document().Edit();
         edit.CurrentTrack();
         edit.Commit();
     }
-    g_NotationPainter().SetViews(&frameViews);
+    m_frame.DrawContext().SetViews(frameViews);
     const platform::MessageBoxRequest crash{
         QStringLiteral("Sorry! Something Is Error,Please Select \"File->Save As\" To Save Your Data,And Restart This "
                        "Program!"),
@@ -451,7 +451,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     const std::string notes = nvtest::Describe(*song->GetTrack(1));
     Global& global = Global::Instance();
     global.Song().SetModified(1);
-    g_NotationPainter().SetZoom(1.25f);
+    m_frame.DrawContext().SetZoom(1.25f);
     const Global::State before = global.GetState();
 
     const std::filesystem::path broken = m_home.Folder() / "broken.jp";
@@ -466,7 +466,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     const Global::State& after = global.GetState();
     EXPECT_EQ(after.song.currentFile, before.song.currentFile);
     EXPECT_EQ(global.Song().IsModified(), 1);
-    EXPECT_EQ(g_NotationPainter().GetZoom(), 1.25f);
+    EXPECT_EQ(m_frame.DrawContext().GetZoom(), 1.25f);
     EXPECT_EQ(after.drawing.notationLayout, before.drawing.notationLayout);
     EXPECT_EQ(after.settings.settings.scoreType, before.settings.settings.scoreType);
     EXPECT_EQ(after.work.cursorTick, before.work.cursorTick);

@@ -95,7 +95,7 @@ protected:
     nvtest::CGlobalStateGuard m_guard;
     nvtest::CTestScene m_scene{&m_song};
     CRowPainter m_rows;
-    CFrameScoreRowHost m_host{Global::Instance(), m_rows};
+    CFrameScoreRowHost m_host{Global::Instance(), m_rows, Context()};
     CPagesManager m_lines;
 };
 

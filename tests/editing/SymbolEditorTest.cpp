@@ -52,7 +52,10 @@ public:
     void ShowBand(const QRect& rect) override { band = rect; }
     void HideBand() override { band.reset(); }
     QObject* DialogParent() override { return nullptr; }
+    CDrawContext& DrawContext() const override { return *context; }
 
+    // The context of the views the window stands for.
+    CDrawContext* context = nullptr;
     QSize client{1400, 500};
     int hScroll = 0;
     int vScroll = 0;
@@ -97,6 +100,7 @@ protected:
     void SetUp() override {
         OpenMidiFile({kNotes, kNotes});
         LayOutScrollRows();
+        window.context = &Context();
         scroll.SetWindow(&window);
         page.SetWindow(&window);
     }

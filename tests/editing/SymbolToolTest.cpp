@@ -234,7 +234,7 @@ TEST_F(SymbolTools, TheBarLineToolSetsTheBarLineUnderTheClick) {
     ASSERT_EQ(global.SymbolTools().BarLineToolArmed(), 1);
     const int steps = Steps();
     const CMeasureInfo& grid = Song().GetMeasureInfo();
-    const int bar = MeasureToX(grid, 1, nullptr, CScrollViewCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+    const int bar = MeasureToX(grid, 1, nullptr, CScrollViewCtrl::kTimeAxisOffset, Context().XScale());
 
     ClickScroll({bar, TrackTop(1) + 20});
 
@@ -287,7 +287,7 @@ protected:
             for (int y = r.top; y < r.bottom; ++y) {
                 int track = -1;
                 int event = -1;
-                if (!g_NotationPainter().HitTestPageNote(x, y, track, event) || event < 0 ||
+                if (!CScoreHitTests(Context()).HitTestPageNote(x, y, track, event) || event < 0 ||
                     std::find(events.begin(), events.end(), event) != events.end())
                     continue;
                 const Qt::KeyboardModifiers keys = events.empty() ? Qt::NoModifier : Qt::ControlModifier;

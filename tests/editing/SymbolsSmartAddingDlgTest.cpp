@@ -6,6 +6,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/UndoManager.h"
+#include "render/EmptyScoreHost.h"
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
 #include "shell/SongDocument.h"
@@ -74,7 +75,7 @@ protected:
     void TearDown() override { global.Links().Peers() = {}; }
 
     void Build() {
-        palette = std::make_unique<CSymbolsSmartAddingDlg>(global, library, state, commands, names);
+        palette = std::make_unique<CSymbolsSmartAddingDlg>(global, library, state, commands, names, views.Context());
         palette->SetFileChooser(&files);
         palette->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(palette.get()));
@@ -142,6 +143,8 @@ protected:
     CSymbolStateManager state{Global::Instance()};
     CPaletteCommands commands{Global::Instance()};
     CRenameDlgPrompt names;
+    // The palette refreshes views that are not there.
+    CDetachedDrawContext views;
     QStringList asked;
     std::unique_ptr<CSymbolsSmartAddingDlg> palette;
 };

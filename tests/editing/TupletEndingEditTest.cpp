@@ -45,6 +45,8 @@ protected:
     void SetUp() override {
         OpenMidiFile({kNotes});
         Song().SetCurrentTrack(1);
+        // The editor finds the selected marks in the scroll view it works in.
+        scroll.SetWindow(m_rows);
     }
 
     CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }

@@ -28,7 +28,7 @@ protected:
 
     std::vector<gdi::DrawCommand> Draw(int measure, const CSymbolRow* row) {
         gdi::CDcState dc;
-        DrawClefChange(&dc, m_track->Settings().GetClefs(), measure, kMiddleLine, *m_track, row);
+        DrawClefChange(&dc, m_track->Settings().GetClefs(), measure, kMiddleLine, *m_track, row, GridXScale{});
         return dc.Commands();
     }
 

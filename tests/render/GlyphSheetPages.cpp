@@ -8,7 +8,10 @@
 #include "model/ScoreFont.h"
 #include "platform/gdi/DcState.h"
 #include "render/GlyphTable.h"
+#include "render/DrawContext.h"
+#include "render/EmptyScoreHost.h"
 #include "render/NotationPainter.h"
+#include "render/StaffElements.h"
 #include "tests/render/ScoreHostDoubles.h"
 
 #include <QPainter>
@@ -72,6 +75,8 @@ struct SheetSong {
     CMusicScore song;
     midi::CMidiTrack* track = nullptr;
     CTestScoreState state;
+    CEmptyScoreViews views;
+    CDrawContext context{state, views};
 };
 
 void StaffLines(CNotationPainter& painter, gdi::CDcState& dc, int x, int y, int width, int clef = 0) {
@@ -79,24 +84,24 @@ void StaffLines(CNotationPainter& painter, gdi::CDcState& dc, int x, int y, int 
     painter.DrawStaffLines(&dc, x, y, width, kGap, clef);
 }
 
-void DrawBarLines(CNotationPainter& painter, gdi::CDcState& dc) {
+void DrawBarLines(CNotationPainter& painter, CStaffElements& staff, gdi::CDcState& dc) {
     const int y = kBarLines.area.top() + 72;
     StaffLines(painter, dc, 20, y, 1100);
     const std::array<BarLineStaffPair, 1> staves{BarLineStaffPair{BarLineStaff{y, true}, BarLineStaff{y, false}}};
     for (int i = 0; i < 8; ++i) {
         const BarLinePlacement bar{i, 90 + 135 * i, kBarLineSingle + i, 198 + i};
-        painter.DrawMeasureBarLine(dc, y - 2 * kGap, y + 2 * kGap, bar, staves, kBlack);
+        staff.DrawMeasureBarLine(dc, y - 2 * kGap, y + 2 * kGap, bar, staves, kBlack);
     }
 }
 
-void DrawStaffStarts(CNotationPainter& painter, gdi::CDcState& dc, const SheetSong& sheet) {
+void DrawStaffStarts(CNotationPainter& painter, CStaffElements& staff, gdi::CDcState& dc, const SheetSong& sheet) {
     for (int clef = ClefItem::kTreble; clef <= ClefItem::kPercussion; ++clef) {
         const int y = kStaffStarts.area.top() + 62 + 70 * clef;
         int x = 20;
         for (int measure = 0; measure <= 14; ++measure) {
-            const int width = painter.DrawStaffStart(nullptr, x, y, 0, kGap, clef, measure, *sheet.track);
+            const int width = staff.DrawStaffStart(nullptr, x, y, 0, kGap, clef, measure, *sheet.track);
             dc.SelectPen(QPen(Qt::black, 1));
-            painter.DrawStaffStart(&dc, x, y, width, kGap, clef, measure, *sheet.track);
+            staff.DrawStaffStart(&dc, x, y, width, kGap, clef, measure, *sheet.track);
             const int bottom = clef == ClefItem::kPercussion ? y + kGap : y + 2 * kGap;
             const int top = clef == ClefItem::kPercussion ? y - kGap : y - 2 * kGap;
             painter.DrawBarLine(&dc, x + width, top, bottom, kBarLineSingle, kBlack);
@@ -106,13 +111,13 @@ void DrawStaffStarts(CNotationPainter& painter, gdi::CDcState& dc, const SheetSo
 }
 
 // A head with its stem (up on the right, down on the left) unless it is whole.
-void Note(CNotationPainter& painter, gdi::CDcState& dc, int x, int y, int step, int value, int accidental = 2,
+void Note(CStaffElements& staff, gdi::CDcState& dc, int x, int y, int step, int value, int accidental = 2,
           int display = 0) {
     midi::CNoteOnMessage note(0x90, 0, 60, 100, 96);
     note.SetAccidental(accidental);
     note.SetAccidentalDisplay(display);
     const bool up = step < 0;
-    painter.DrawStaffNoteHead(&dc, {.x = x, .y = y, .step = step, .value = value, .stemUp = up, .note = &note});
+    staff.DrawStaffNoteHead(&dc, {.x = x, .y = y, .step = step, .value = value, .stemUp = up, .note = &note});
     if (value == 8)
         return;
     const int head = y - 4 * step;
@@ -123,8 +128,8 @@ void Note(CNotationPainter& painter, gdi::CDcState& dc, int x, int y, int step, 
         dc.DrawLine(x, head + 1, x, head + 28);
 }
 
-void Rest(CNotationPainter& painter, gdi::CDcState& dc, int x, int y, int rest, int dots = 0, int measure = 0) {
-    painter.DrawStaffNoteHead(&dc, {.x = x, .y = y, .value = dots, .rest = rest, .measure = measure});
+void Rest(CStaffElements& staff, gdi::CDcState& dc, int x, int y, int rest, int dots = 0, int measure = 0) {
+    staff.DrawStaffNoteHead(&dc, {.x = x, .y = y, .value = dots, .rest = rest, .measure = measure});
 }
 
 // Stems of the flag counts 1 to 5 up and down, normal, small and slashed; flags
@@ -153,17 +158,17 @@ void Flags(CNotationPainter& painter, gdi::CDcState& dc, int x, int y) {
 // A whole-bar rest between the bar lines of a measure as wide as the song's
 // first measure's beats: the painter centres it by that width, which a dry
 // run tells.
-void WholeBarRest(CNotationPainter& painter, gdi::CDcState& dc, int x, int y) {
+void WholeBarRest(CNotationPainter& painter, CStaffElements& staff, gdi::CDcState& dc, int x, int y) {
     gdi::CDcState dry;
-    Rest(painter, dry, 0, y, 9);
+    Rest(staff, dry, 0, y, 9);
     const int width = 2 * (dry.Commands().back().pos.x() + 7);
     StaffLines(painter, dc, x, y, width);
     painter.DrawBarLine(&dc, x, y - 2 * kGap, y + 2 * kGap, kBarLineSingle, kBlack);
-    Rest(painter, dc, x, y, 9);
+    Rest(staff, dc, x, y, 9);
     painter.DrawBarLine(&dc, x + width, y - 2 * kGap, y + 2 * kGap, kBarLineFinal, kBlack);
 }
 
-void DrawNotes(CNotationPainter& painter, gdi::CDcState& dc) {
+void DrawNotes(CNotationPainter& painter, CStaffElements& staff, gdi::CDcState& dc) {
     const int y = kNotes.area.top() + 80;
     StaffLines(painter, dc, 20, y, 1100);
     int x = 50;
@@ -171,32 +176,32 @@ void DrawNotes(CNotationPainter& painter, gdi::CDcState& dc) {
     const std::array<std::pair<int, int>, 7> heads{
         {{0, 1}, {1, -1}, {2, 0}, {3, 3}, {4, -2}, {5, 2}, {8, -3}}};
     for (const auto& [value, step] : heads) {
-        Note(painter, dc, x, y, step, value);
+        Note(staff, dc, x, y, step, value);
         x += 52;
     }
     // Ledger lines above and below.
     for (const int step : {6, 7, 8, 10, -6, -7, -8, -10}) {
-        Note(painter, dc, x, y, step, 0);
+        Note(staff, dc, x, y, step, 0);
         x += 26;
     }
     // The five accidentals, and a natural that display mode 0 hides.
     x += 10;
     for (int accidental = 0; accidental <= 4; ++accidental) {
-        Note(painter, dc, x + 10, y, accidental - 2, 0, accidental, 1);
+        Note(staff, dc, x + 10, y, accidental - 2, 0, accidental, 1);
         x += 36;
     }
-    Note(painter, dc, x + 10, y, 0, 0, 2, 0);
+    Note(staff, dc, x + 10, y, 0, 0, 2, 0);
     x += 44;
     // Rests, two of them dotted.
     for (const int rest : {0, 1, 2, 3, 7, 8}) {
-        Rest(painter, dc, x, y, rest);
+        Rest(staff, dc, x, y, rest);
         x += 28;
     }
-    Rest(painter, dc, x, y, 0, 1);
+    Rest(staff, dc, x, y, 0, 1);
     x += 40;
-    Rest(painter, dc, x, y, 1, 2);
+    Rest(staff, dc, x, y, 1, 2);
     Flags(painter, dc, 40, kNotes.area.top() + 165);
-    WholeBarRest(painter, dc, 720, kNotes.area.top() + 200);
+    WholeBarRest(painter, staff, dc, 720, kNotes.area.top() + 200);
 }
 
 void DrawCurves(CNotationPainter& painter, gdi::CDcState& dc) {
@@ -289,7 +294,7 @@ QImage DrawGlyphCodesPage() {
 QImage DrawEngravingPage() {
     CNotationPainter& glyphPainter = g_NotationPainter();
     SheetSong sheet;
-    glyphPainter.SetState(&sheet.state);
+    CStaffElements staff(sheet.context);
     const RowMetrics metrics = glyphPainter.Metrics();
     glyphPainter.Metrics().ArcLineWidth = kArcLineWidth;
     QImage page(kPageWidth, kMarks.area.bottom() + 1, QImage::Format_RGB32);
@@ -300,13 +305,13 @@ QImage DrawEngravingPage() {
         gdi::CDcState dc(&painter);
         dc.SetBkMode(gdi::kTransparent);
         Caption(painter, kBarLines.area, QStringLiteral("Bar lines 190-197 with repeat dots, marks 198-205"));
-        DrawBarLines(glyphPainter, dc);
+        DrawBarLines(glyphPainter, staff, dc);
         Caption(painter, kStaffStarts.area,
                 QStringLiteral("Staff starts: treble, bass, alto, tenor and percussion clefs, keys 7 flats to 7 sharps"));
-        DrawStaffStarts(glyphPainter, dc, sheet);
+        DrawStaffStarts(glyphPainter, staff, dc, sheet);
         Caption(painter, kNotes.area,
                 QStringLiteral("Heads and dots, ledger lines, accidentals, rests, whole-bar rest; flags normal, small, slashed"));
-        DrawNotes(glyphPainter, dc);
+        DrawNotes(glyphPainter, staff, dc);
         Caption(painter, kCurves.area,
                 QStringLiteral("Slurs above and below, whole and clipped ties, open ties, tuplet arcs, beams, brackets 1-5"));
         DrawCurves(glyphPainter, dc);
@@ -314,7 +319,6 @@ QImage DrawEngravingPage() {
         DrawMarks(glyphPainter, dc);
     }
     glyphPainter.Metrics() = metrics;
-    glyphPainter.SetState(nullptr);
     return page;
 }
 

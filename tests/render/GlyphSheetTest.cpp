@@ -61,7 +61,11 @@ TEST_F(GlyphSheet, TheComparisonTellsOneBandFromAnother) {
     }
 }
 
-// The page gives the painter its own song only while it draws.
-TEST_F(GlyphSheet, ThePainterIsLeftWithoutTheSheetsSong) { EXPECT_EQ(g_NotationPainter().Song(), nullptr); }
+// The page draws its song through a context of its own; the painter keeps
+// nothing of that drawing: no bracket open and no device context.
+TEST_F(GlyphSheet, ThePainterIsLeftWithoutTheSheetsDrawing) {
+    EXPECT_EQ(g_NotationPainter().CurrentDc(), nullptr);
+    EXPECT_EQ(g_NotationPainter().BracketDepth(), 0);
+}
 
 } // namespace

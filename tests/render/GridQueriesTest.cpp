@@ -33,7 +33,8 @@ TEST_P(InputGridSnap, MovesOddSplitsToTheInputGrid) {
     m_state.snap = c.snap;
     m_state.triplet = c.triplet;
     const int tick = Tick(c.at.measure, c.at.beat, c.at.split);
-    EXPECT_EQ(Painter().SnapTickToInputGrid(tick), Tick(c.expected.measure, c.expected.beat, c.expected.split));
+    EXPECT_EQ(CGridQueries(Context()).SnapTickToInputGrid(tick),
+              Tick(c.expected.measure, c.expected.beat, c.expected.split));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,15 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PainterTest, TicksAndXGoBothWaysBetweenGridPoints) {
     // A split is 12 ticks and, at the scroll view's scale, 4 or 8 pixels wide.
     for (int tick : {0, 5, 12, 47, 100, 383, 400, 1000}) {
-        const int x = Painter().TickToXExact(tick, nullptr, kScrollViewOriginX);
-        EXPECT_LE(std::abs(Painter().XToTick(x) - tick), 3) << tick;
+        const int x = CGridQueries(Context()).TickToXExact(tick, nullptr, kScrollViewOriginX);
+        EXPECT_LE(std::abs(CGridQueries(Context()).XToTick(x) - tick), 3) << tick;
     }
     // Exactly on a grid point both agree with the grid's own conversion.
-    EXPECT_EQ(Painter().TickToXExact(Tick(1, 2, 3), nullptr, kScrollViewOriginX), X(1, 2, 3));
-    EXPECT_EQ(Painter().XToTick(X(2, 1, 0)), Tick(2, 1, 0));
+    EXPECT_EQ(CGridQueries(Context()).TickToXExact(Tick(1, 2, 3), nullptr, kScrollViewOriginX), X(1, 2, 3));
+    EXPECT_EQ(CGridQueries(Context()).XToTick(X(2, 1, 0)), Tick(2, 1, 0));
     const int middle = (X(0, 0, 1) + X(0, 0, 2)) / 2;
-    EXPECT_GT(Painter().XToTick(middle), Tick(0, 0, 1)) << "between grid points";
-    EXPECT_LT(Painter().XToTick(middle), Tick(0, 0, 2));
+    EXPECT_GT(CGridQueries(Context()).XToTick(middle), Tick(0, 0, 1)) << "between grid points";
+    EXPECT_LT(CGridQueries(Context()).XToTick(middle), Tick(0, 0, 2));
 }
 
 TEST_F(PainterTest, WidthsAddUpAndFollowTheFixedWidth) {
@@ -69,27 +70,28 @@ TEST_F(PainterTest, WidthsAddUpAndFollowTheFixedWidth) {
         for (int beat = 0; beat < 4; ++beat) {
             int splits = 0;
             for (int split = 0; split < 8; ++split)
-                splits += Painter().GetSplitWidth(measure, beat, split, nullptr);
-            EXPECT_EQ(splits, Painter().GetStepWidth(measure, beat, nullptr));
-            beats += Painter().GetStepWidth(measure, beat, nullptr);
+                splits += CGridQueries(Context()).GetSplitWidth(measure, beat, split, nullptr);
+            EXPECT_EQ(splits, CGridQueries(Context()).GetStepWidth(measure, beat, nullptr));
+            beats += CGridQueries(Context()).GetStepWidth(measure, beat, nullptr);
         }
-        EXPECT_EQ(beats, Painter().GetBeatsWidth(measure, nullptr));
+        EXPECT_EQ(beats, CGridQueries(Context()).GetBeatsWidth(measure, nullptr));
     }
-    EXPECT_GT(Painter().GetSplitWidth(0, 0, 0, nullptr), Painter().GetSplitWidth(0, 0, 1, nullptr))
+    EXPECT_GT(CGridQueries(Context()).GetSplitWidth(0, 0, 0, nullptr),
+              CGridQueries(Context()).GetSplitWidth(0, 0, 1, nullptr))
         << "a beat's first split is the wider";
 
-    const int free = Painter().GetBeatsWidth(1, nullptr);
+    const int free = CGridQueries(Context()).GetBeatsWidth(1, nullptr);
     Grid().SetFixedWidthMode(1);
     Grid().UpdatePositions();
     const float ratio = Grid().GetMeasure(1).scale;
     ASSERT_NE(ratio, 1.0f);
-    EXPECT_NEAR(Painter().GetBeatsWidth(1, nullptr), free * ratio, 2.0);
+    EXPECT_NEAR(CGridQueries(Context()).GetBeatsWidth(1, nullptr), free * ratio, 2.0);
 }
 
 TEST_F(PainterTest, WithoutASongTheGridQueriesRefuse) {
     m_state.song = nullptr;
-    EXPECT_THROW(Painter().XToTick(200), std::logic_error);
-    EXPECT_THROW(Painter().GetBeatsWidth(0, nullptr), std::logic_error);
+    EXPECT_THROW(CGridQueries(Context()).XToTick(200), std::logic_error);
+    EXPECT_THROW(CGridQueries(Context()).GetBeatsWidth(0, nullptr), std::logic_error);
 }
 
 TEST_F(PainterTest, EveryAreaOfAMeasureIsFound) {
@@ -98,15 +100,15 @@ TEST_F(PainterTest, EveryAreaOfAMeasureIsFound) {
     Grid().GetMeasure(2).meterDisplayMode = 1;
     Grid().UpdatePositions();
     const int indent = kScrollViewOriginX;
-    const int keyX = Painter().GetKeyAreaX(2, nullptr, indent);
-    const int meterX = Painter().GetMeterAreaX(2, nullptr, indent);
-    const int edge = MeasureToX(Grid(), 2, nullptr, indent, Painter().XScale());
-    const int next = MeasureToX(Grid(), 3, nullptr, indent, Painter().XScale());
+    const int keyX = CGridQueries(Context()).GetKeyAreaX(2, nullptr, indent);
+    const int meterX = CGridQueries(Context()).GetMeterAreaX(2, nullptr, indent);
+    const int edge = MeasureToX(Grid(), 2, nullptr, indent, Context().XScale());
+    const int next = MeasureToX(Grid(), 3, nullptr, indent, Context().XScale());
     ASSERT_LT(edge, keyX);
     ASSERT_LT(keyX, meterX);
     ASSERT_LT(meterX, X(2, 0, 0));
-    EXPECT_EQ(Painter().GetKeyAreaX(1, nullptr, indent), -1);
-    EXPECT_EQ(Painter().GetMeterAreaX(1, nullptr, indent), -1);
+    EXPECT_EQ(CGridQueries(Context()).GetKeyAreaX(1, nullptr, indent), -1);
+    EXPECT_EQ(CGridQueries(Context()).GetMeterAreaX(1, nullptr, indent), -1);
 
     struct Case {
         const char* name;
@@ -116,16 +118,19 @@ TEST_F(PainterTest, EveryAreaOfAMeasureIsFound) {
     };
     const int beatsEnd = X(2, 3, 8);
     ASSERT_LT(beatsEnd, next);
-    for (const Case& c : {Case{"left margin", edge + 1, CNotationPainter::kAreaHead, {2, 0, 0}},
-                          Case{"key area", keyX + 1, CNotationPainter::kAreaKey, {2, 0, 0}},
-                          Case{"time area", meterX + 1, CNotationPainter::kAreaMeter, {2, 0, 0}},
-                          Case{"first beat", X(2, 0, 0), CNotationPainter::kAreaBeats, {2, 0, 0}},
-                          Case{"inside a beat", X(2, 2, 3) + 1, CNotationPainter::kAreaBeats, {2, 2, 3}},
-                          Case{"after the beats", beatsEnd + 1, CNotationPainter::kAreaTail, {2, 3, 7}},
-                          Case{"head without signatures", MeasureToX(Grid(), 1, nullptr, indent, Painter().XScale()) + 10,
-                               CNotationPainter::kAreaHead, {1, 0, 0}}}) {
+    for (const Case& c : {Case{"left margin", edge + 1, CGridQueries::kAreaHead, {2, 0, 0}},
+                          Case{"key area", keyX + 1, CGridQueries::kAreaKey, {2, 0, 0}},
+                          Case{"time area", meterX + 1, CGridQueries::kAreaMeter, {2, 0, 0}},
+                          Case{"first beat", X(2, 0, 0), CGridQueries::kAreaBeats, {2, 0, 0}},
+                          Case{"inside a beat", X(2, 2, 3) + 1, CGridQueries::kAreaBeats, {2, 2, 3}},
+                          Case{"after the beats", beatsEnd + 1, CGridQueries::kAreaTail, {2, 3, 7}},
+                          Case{"head without signatures",
+                               MeasureToX(Grid(), 1, nullptr, indent, Context().XScale()) + 10,
+                               CGridQueries::kAreaHead,
+                               {1, 0, 0}}}) {
         MeasurePos pos{-1, -1, -1};
-        EXPECT_EQ(Painter().GetMeasureHitArea(c.x, pos.measure, pos.beat, pos.split, nullptr, indent), c.area)
+        EXPECT_EQ(CGridQueries(Context()).GetMeasureHitArea(c.x, pos.measure, pos.beat, pos.split, nullptr, indent),
+                  c.area)
             << c.name;
         EXPECT_EQ(pos, c.pos) << c.name;
     }
@@ -159,7 +164,7 @@ TEST_P(TupletXs, TheThreeNotesShareNineTenthsOfTheGroupsWidth) {
     int x0 = 0;
     int x1 = 0;
     int x2 = 0;
-    Painter().GetTupletNoteXs(group, x0, x1, x2, nullptr);
+    CGridQueries(Context()).GetTupletNoteXs(group, x0, x1, x2, nullptr);
     EXPECT_NEAR(x0, X(1, beat, 0) + c.start * beatWidth, 1.0);
     const double step = c.beats * beatWidth * 0.3;
     EXPECT_NEAR(x1, x0 + step, 1.0);
@@ -187,14 +192,14 @@ TEST_F(PainterTest, AGroupNeverReachesPastItsBarLine) {
     int x0 = 0;
     int x1 = 0;
     int x2 = 0;
-    Painter().GetTupletNoteXs(group, x0, x1, x2, nullptr);
+    CGridQueries(Context()).GetTupletNoteXs(group, x0, x1, x2, nullptr);
     EXPECT_NEAR(x1 - x0, (X(1, 3, 4) - X(1, 2, 0)) * 0.3, 1.0) << "the two beats the measure has left";
 }
 
 TEST_F(PainterTest, KeyBeatsIndentAndChordDotsAtAPoint) {
     Grid().GetMeasure(2).key = 3;
-    EXPECT_EQ(Painter().GetKeyAtX(X(2, 1, 0)), 3);
-    EXPECT_EQ(Painter().GetKeyAtX(X(1, 1, 0)), 0);
+    EXPECT_EQ(CGridQueries(Context()).GetKeyAtX(X(2, 1, 0)), 3);
+    EXPECT_EQ(CGridQueries(Context()).GetKeyAtX(X(1, 1, 0)), 0);
 
     struct BeatCase {
         int tick;
@@ -204,14 +209,14 @@ TEST_F(PainterTest, KeyBeatsIndentAndChordDotsAtAPoint) {
     for (const BeatCase& c : {BeatCase{Tick(1, 0, 3), true, false}, BeatCase{Tick(1, 2, 0), false, false},
                               BeatCase{Tick(1, 3, 5), false, true}, BeatCase{Tick(1, 3, 7) + 11, true, false},
                               BeatCase{1000 * 384, false, false}}) {
-        EXPECT_EQ(Painter().IsInFirstBeat(c.tick), c.first) << c.tick;
-        EXPECT_EQ(Painter().IsInLastBeat(c.tick), c.last) << c.tick;
+        EXPECT_EQ(CGridQueries(Context()).IsInFirstBeat(c.tick), c.first) << c.tick;
+        EXPECT_EQ(CGridQueries(Context()).IsInLastBeat(c.tick), c.last) << c.tick;
     }
 
     m_state.trackNames = true;
-    const int named = Painter().GetRowIndent();
+    const int named = CGridQueries(Context()).GetRowIndent();
     m_state.trackNames = false;
-    EXPECT_GT(named, Painter().GetRowIndent()) << "room for the names";
+    EXPECT_GT(named, CGridQueries(Context()).GetRowIndent()) << "room for the names";
 
     const float space = Painter().Metrics().DoubleDotSpace;
     EXPECT_EQ(Painter().GetChordDotX(100), static_cast<int>(110 + space));
@@ -221,7 +226,7 @@ TEST_F(PainterTest, KeyBeatsIndentAndChordDotsAtAPoint) {
 TEST_F(PainterTest, NoteXIsItsStartSplit) {
     midi::AnalysisNote entry;
     entry.StartSplit = 5;
-    EXPECT_EQ(Painter().GetNoteX(1, 2, entry, nullptr), X(1, 2, 5));
+    EXPECT_EQ(CGridQueries(Context()).GetNoteX(1, 2, entry, nullptr), X(1, 2, 5));
 }
 
 TEST_F(PainterTest, FontMetricsOfVisibleTracksFollowTheirFonts) {
@@ -238,7 +243,7 @@ TEST_F(PainterTest, FontMetricsOfVisibleTracksFollowTheirFonts) {
     const int hiddenHeight = hidden.GetNotation().noteHeight;
     const int hiddenMetric = hidden.GetNotation().symbolMetric;
     const int hiddenSymbolHeight = hidden.GetNotation().symbolFont.GetBaseHeight();
-    Painter().UpdateTrackFontMetrics();
+    Painter().UpdateTrackFontMetrics(m_song);
 
     const midi::NotationSettings& notation = shown.GetNotation();
     const QFontMetrics digit(shown.GetNotation().noteFont.Font());
@@ -254,7 +259,7 @@ TEST_F(PainterTest, FontMetricsOfVisibleTracksFollowTheirFonts) {
     const int height = notation.noteHeight;
     LogFont larger = CScoreFont::PlainDescription(CScoreFont::DefaultNumberedFace(), 60);
     shown.GetNotation().noteFont.CreateScaled(larger, 1.0f);
-    Painter().UpdateTrackFontMetrics();
+    Painter().UpdateTrackFontMetrics(m_song);
     EXPECT_GT(shown.GetNotation().noteHeight, height);
     EXPECT_EQ(shown.GetNotation().symbolFont.GetBaseHeight(), 60);
 

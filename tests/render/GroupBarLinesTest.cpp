@@ -100,7 +100,7 @@ TEST_F(GroupBarLines, InTheScrollViewAJoinedGroupDrawsOneLinePerMeasureElseOnePe
         if (c.groups >= 0)
             GroupAllTracks(c.groups);
         gdi::CDcState dc;
-        global.Drawing().DrawScrollGroupBarLines(dc, 0, kMeasures);
+        global.Drawing().DrawScrollGroupBarLines(Context(), dc, 0, kMeasures);
         const auto byX = UprightLinesByX(dc);
         EXPECT_EQ(byX.size(), static_cast<std::size_t>(kMeasures)) << c.what;
         for (const auto& [x, lines] : byX) {
@@ -113,11 +113,11 @@ TEST_F(GroupBarLines, InTheScrollViewAJoinedGroupDrawsOneLinePerMeasureElseOnePe
 
 TEST_F(GroupBarLines, TheScrollViewDrawsOnlyTheVisibleBarsAndShownTracks) {
     gdi::CDcState all;
-    global.Drawing().DrawScrollGroupBarLines(all, 0, kMeasures);
+    global.Drawing().DrawScrollGroupBarLines(Context(), all, 0, kMeasures);
     const auto allByX = UprightLinesByX(all);
     Song().GetTrack(2)->Settings().SetVisible(0);
     gdi::CDcState some;
-    global.Drawing().DrawScrollGroupBarLines(some, 2, 5);
+    global.Drawing().DrawScrollGroupBarLines(Context(), some, 2, 5);
     const auto someByX = UprightLinesByX(some);
     ASSERT_EQ(someByX.size(), 3u);
     auto expectedX = std::next(allByX.begin(), 2);
@@ -170,7 +170,7 @@ protected:
 TEST_F(SystemGroupBarLines, AJoinedGroupDrawsOneLinePerBarFromItsFirstTrackToItsLast) {
     GroupAllTracks(1);
     gdi::CDcState dc;
-    global.Drawing().DrawSystemGroupBarLines(dc, m_system);
+    global.Drawing().DrawSystemGroupBarLines(Context(), dc, m_system);
     const std::vector<int> middles = StaffMiddles();
     const auto byX = UprightLinesByX(dc);
     int barLines = 0;
@@ -186,10 +186,10 @@ TEST_F(SystemGroupBarLines, AJoinedGroupDrawsOneLinePerBarFromItsFirstTrackToIts
 
 TEST_F(SystemGroupBarLines, AHiddenBarGetsNoLineInItsTrack) {
     gdi::CDcState shown;
-    global.Drawing().DrawSystemGroupBarLines(shown, m_system);
+    global.Drawing().DrawSystemGroupBarLines(Context(), shown, m_system);
     Song().GetTrack(2)->Settings().GetBarRecords()[4].values[midi::TrackBarRecord::kHiddenWord] = 1;
     gdi::CDcState hidden;
-    global.Drawing().DrawSystemGroupBarLines(hidden, m_system);
+    global.Drawing().DrawSystemGroupBarLines(Context(), hidden, m_system);
     const auto before = UprightLinesByX(shown);
     const auto after = UprightLinesByX(hidden);
     ASSERT_EQ(before.size(), after.size());
@@ -215,7 +215,7 @@ TEST_F(SystemGroupBarLines, WhilePreviewingASystemPastTheSongsEndDrawsNothing) {
         global.Work().SetPreviewMode(c.preview);
         global.Drawing().SetLastMeasureToDraw(c.lastMeasure);
         gdi::CDcState dc;
-        global.Drawing().DrawSystemGroupBarLines(dc, m_system);
+        global.Drawing().DrawSystemGroupBarLines(Context(), dc, m_system);
         EXPECT_EQ(!dc.Commands().empty(), c.drawn) << c.preview << " " << c.lastMeasure;
     }
 }
@@ -234,7 +234,7 @@ TEST_F(SystemGroupBarLines, TheJoiningLineAndTheAllTracksBracketFollowTheirOptio
         document.Groups().SetOneGroupFlag(c.oneGroup);
         m_system.SetHideStaffSymbols(c.hideJoin);
         gdi::CDcState dc;
-        global.Drawing().DrawSystemGroupBarLines(dc, m_system);
+        global.Drawing().DrawSystemGroupBarLines(Context(), dc, m_system);
         const auto byX = UprightLinesByX(dc);
         const auto left = byX.find(m_system.GetLeft());
         EXPECT_EQ(left != byX.end(), c.joined) << c.oneGroup << c.hideJoin;

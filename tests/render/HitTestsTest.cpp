@@ -66,8 +66,7 @@ protected:
         return -1;
     }
     int TickX(int tick) {
-        return TickToX(Grid(), tick, GridRounding::kNearest, nullptr, kScrollViewOriginX,
-                       Painter().XScale());
+        return TickToX(Grid(), tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, Context().XScale());
     }
 };
 
@@ -77,9 +76,9 @@ TEST_F(ScrollHits, TheTrackRowUnderThePoint) {
         int track;
     };
     for (const Case& c : {Case{70, 1}, Case{109, 1}, Case{110, -1}, Case{140, -1}, Case{190, 2}, Case{20, -1}})
-        EXPECT_EQ(Painter().HitTestTrackRow(300, c.y), c.track) << c.y;
+        EXPECT_EQ(CScoreHitTests(Context()).HitTestTrackRow(300, c.y), c.track) << c.y;
     m_state.song = nullptr;
-    EXPECT_EQ(Painter().HitTestTrackRow(300, 90), -1);
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestTrackRow(300, 90), -1);
 }
 
 TEST_F(ScrollHits, ANoteIsFoundOnlyNearThePoint) {
@@ -90,20 +89,22 @@ TEST_F(ScrollHits, ANoteIsFoundOnlyNearThePoint) {
     AddNote(Track(1), farTick, {point.x() - 70, 80, point.x() + 70, 100});
     int track = 0;
     int event = 0;
-    EXPECT_FALSE(Painter().HitTestScrollNote(point.x(), point.y(), track, event));
+    EXPECT_FALSE(CScoreHitTests(Context()).HitTestScrollNote(point.x(), point.y(), track, event));
     EXPECT_EQ(track, -1);
     EXPECT_EQ(event, -1);
 
     const int near = AddNote(Track(1), Tick(2, 1, 0), {point.x() - 5, 80, point.x() + 5, 100});
     ASSERT_GE(near, 0);
-    EXPECT_TRUE(Painter().HitTestScrollNote(point.x(), point.y(), track, event));
+    EXPECT_TRUE(CScoreHitTests(Context()).HitTestScrollNote(point.x(), point.y(), track, event));
     EXPECT_EQ(track, 1);
     EXPECT_EQ(event, near);
-    EXPECT_FALSE(Painter().HitTestScrollNote(point.x(), point.y() + 100, track, event)) << "the other track's row";
-    EXPECT_FALSE(Painter().HitTestScrollNote(point.x(), 140, track, event)) << "between the rows";
+    EXPECT_FALSE(CScoreHitTests(Context()).HitTestScrollNote(point.x(), point.y() + 100, track, event))
+        << "the other track's row";
+    EXPECT_FALSE(CScoreHitTests(Context()).HitTestScrollNote(point.x(), 140, track, event)) << "between the rows";
 
     Track(1).Accompaniment().SetKind(1);
-    EXPECT_FALSE(Painter().HitTestScrollNote(point.x(), point.y(), track, event)) << "accompaniment parts";
+    EXPECT_FALSE(CScoreHitTests(Context()).HitTestScrollNote(point.x(), point.y(), track, event))
+        << "accompaniment parts";
 }
 
 TEST_F(ScrollHits, ANoteNearTheStartOfTheSongIsFound) {
@@ -111,7 +112,7 @@ TEST_F(ScrollHits, ANoteNearTheStartOfTheSongIsFound) {
     const int event = AddNote(Track(2), 0, {x - 4, 180, x + 4, 200});
     int track = 0;
     int found = 0;
-    EXPECT_TRUE(Painter().HitTestScrollNote(x, 190, track, found));
+    EXPECT_TRUE(CScoreHitTests(Context()).HitTestScrollNote(x, 190, track, found));
     EXPECT_EQ(found, event);
 }
 
@@ -147,14 +148,14 @@ TEST_F(ScrollHits, AClickLaysTheRowsOutAndMakesTheTrackCurrent) {
         m_state.rowKind = 7;
         m_state.noteInput = c.noteInput;
         m_views.layouts.clear();
-        EXPECT_EQ(Painter().SelectTrackRowAt(c.point), c.track) << c.name;
+        EXPECT_EQ(CScoreHitTests(Context()).SelectTrackRowAt(c.point), c.track) << c.name;
         EXPECT_EQ(m_song.GetCurrentTrack(), c.track) << c.name;
         EXPECT_EQ(m_state.rowKind, c.rowKind) << c.name;
         ASSERT_EQ(m_views.layouts.size(), 1u);
         EXPECT_EQ(m_views.layouts[0], std::make_pair(15, Painter().FirstTrackTopGap() + 32));
     }
     m_song.SetVisibleTracks({});
-    EXPECT_EQ(Painter().SelectTrackRowAt({300, 260}), -1);
+    EXPECT_EQ(CScoreHitTests(Context()).SelectTrackRowAt({300, 260}), -1);
 }
 
 TEST_F(ScrollHits, TrackSymbolsUnderThePointAndNearX) {
@@ -169,18 +170,18 @@ TEST_F(ScrollHits, TrackSymbolsUnderThePointAndNearX) {
     const int x = TickX(Tick(3, 1, 0)) + 5;
     int found = -1;
     int index = -1;
-    EXPECT_NE(Painter().HitTestTrackSymbol(x, 80, found, index), nullptr);
+    EXPECT_NE(CScoreHitTests(Context()).HitTestTrackSymbol(x, 80, found, index), nullptr);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(index, 3);
-    EXPECT_EQ(Painter().HitTestTrackSymbol(x + 40, 80, found, index), nullptr) << "beside it";
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestTrackSymbol(x + 40, 80, found, index), nullptr) << "beside it";
     EXPECT_EQ(found, -1);
-    EXPECT_EQ(Painter().HitTestTrackSymbol(x, 190, found, index), nullptr) << "track 2's row";
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestTrackSymbol(x, 190, found, index), nullptr) << "track 2's row";
 
     int first = -1;
     int last = -1;
-    EXPECT_TRUE(Painter().GetTrackSymbolRange(x, 80, found, first, last));
+    EXPECT_TRUE(CScoreHitTests(Context()).GetTrackSymbolRange(x, 80, found, first, last));
     EXPECT_EQ(std::make_pair(first, last), std::make_pair(0, 4)) << "a few symbols are all searched";
-    EXPECT_FALSE(Painter().GetTrackSymbolRange(x, 140, found, first, last));
+    EXPECT_FALSE(CScoreHitTests(Context()).GetTrackSymbolRange(x, 140, found, first, last));
     EXPECT_EQ(found, -1);
     EXPECT_EQ(first, -1);
 
@@ -193,12 +194,12 @@ TEST_F(ScrollHits, TrackSymbolsUnderThePointAndNearX) {
         symbol->SetTrackIndex(1);
         track.InsertSymbol(std::move(symbol));
     }
-    EXPECT_TRUE(Painter().GetTrackSymbolRange(TickX(Tick(8, 2, 0)), 80, found, first, last));
+    EXPECT_TRUE(CScoreHitTests(Context()).GetTrackSymbolRange(TickX(Tick(8, 2, 0)), 80, found, first, last));
     EXPECT_EQ(std::make_pair(first, last), std::make_pair(6, 9));
-    EXPECT_TRUE(Painter().GetTrackSymbolRange(TickX(Tick(0, 2, 0)), 80, found, first, last));
+    EXPECT_TRUE(CScoreHitTests(Context()).GetTrackSymbolRange(TickX(Tick(0, 2, 0)), 80, found, first, last));
     EXPECT_EQ(std::make_pair(first, last), std::make_pair(0, 1));
     const int lastMeasure = Grid().GetMeasureCount() - 1;
-    EXPECT_TRUE(Painter().GetTrackSymbolRange(TickX(Tick(15, 2, 0)), 80, found, first, last));
+    EXPECT_TRUE(CScoreHitTests(Context()).GetTrackSymbolRange(TickX(Tick(15, 2, 0)), 80, found, first, last));
     EXPECT_EQ(last, 15) << "up to the last symbol of measure " << lastMeasure;
 }
 
@@ -216,14 +217,14 @@ TEST_F(ScrollHits, VisibleSymbolsStopAtTheRightEdgeAndSelectionGoesByTrackOrder)
     }
     m_views.width = TickX(Tick(4, 0, 0)) + 10;
     std::vector<int> indices{99};
-    Painter().CollectVisibleTrackSymbols(indices, track, kNumberedRows);
+    CScoreHitTests(Context()).CollectVisibleTrackSymbols(indices, track, kNumberedRows);
     EXPECT_EQ(indices, (std::vector<int>{0, 3, 4})) << "not the staff's, not one above the window";
-    Painter().CollectVisibleTrackSymbols(indices, track, kStaffRows);
+    CScoreHitTests(Context()).CollectVisibleTrackSymbols(indices, track, kStaffRows);
     EXPECT_EQ(indices, (std::vector<int>{1}));
 
     int found = 0;
     int index = 0;
-    EXPECT_EQ(Painter().FindSelectedTrackSymbol(found, index), nullptr);
+    EXPECT_EQ(CScoreHitTests(Context()).FindSelectedTrackSymbol(found, index), nullptr);
     EXPECT_EQ(std::make_pair(found, index), std::make_pair(-1, -1));
     track.GetSymbols()[5]->SetSelected(1);
     auto other = nvtest::Symbol(40, 0);
@@ -231,10 +232,10 @@ TEST_F(ScrollHits, VisibleSymbolsStopAtTheRightEdgeAndSelectionGoesByTrackOrder)
     other->SetSelected(1);
     Track(2).InsertSymbol(std::move(other));
     m_song.SetVisibleTracks({2, 1});
-    EXPECT_EQ(Painter().FindSelectedTrackSymbol(found, index), Track(2).GetSymbols()[0].get());
+    EXPECT_EQ(CScoreHitTests(Context()).FindSelectedTrackSymbol(found, index), Track(2).GetSymbols()[0].get());
     EXPECT_EQ(std::make_pair(found, index), std::make_pair(2, 0));
     m_song.SetVisibleTracks({1});
-    EXPECT_EQ(Painter().FindSelectedTrackSymbol(found, index), track.GetSymbols()[5].get());
+    EXPECT_EQ(CScoreHitTests(Context()).FindSelectedTrackSymbol(found, index), track.GetSymbols()[5].get());
     EXPECT_EQ(std::make_pair(found, index), std::make_pair(1, 5));
 }
 
@@ -251,7 +252,7 @@ TEST_F(PainterTest, TheRulerBandHasTwoParts) {
                           Case{101, 31, false, 1}, Case{101, 40, false, 0}, Case{100, 10, false, 0},
                           Case{50, 169, true, 0}, Case{50, 170, true, 2}, Case{50, 181, true, 2},
                           Case{50, 182, true, 1}, Case{50, 199, true, 1}, Case{50, 200, true, 0}}) {
-        EXPECT_EQ(Painter().HitTestRulerBand(c.x, c.y, c.withRow ? &row : nullptr, 100), c.band)
+        EXPECT_EQ(CScoreHitTests(Context()).HitTestRulerBand(c.x, c.y, c.withRow ? &row : nullptr, 100), c.band)
             << c.x << "," << c.y << (c.withRow ? " with a row" : "");
     }
 }
@@ -279,9 +280,9 @@ TEST_P(SelectionText, TellsTheTrackAndTheMeasuresAndBeats) {
     ScoreViewState& view = m_state.ViewState();
     view.selectionTrack = 1;
     view.selectionStart = view.selectionEnd = Tick(0, 1, 0);
-    EXPECT_EQ(Painter().GetSelectionInfoText(), QString::fromUtf8(c.empty));
+    EXPECT_EQ(CScoreHitTests(Context()).GetSelectionInfoText(), QString::fromUtf8(c.empty));
     view.selectionEnd = Tick(2, 0, 0);
-    EXPECT_EQ(Painter().GetSelectionInfoText(), QString::fromUtf8(c.text));
+    EXPECT_EQ(CScoreHitTests(Context()).GetSelectionInfoText(), QString::fromUtf8(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,34 +413,34 @@ protected:
 };
 
 TEST_F(PageHits, TheRowUnderThePointAndItsNote) {
-    EXPECT_EQ(Painter().HitTestPageRow(50, 120), Row(0).numbered.get());
-    EXPECT_EQ(Painter().HitTestPageRow(50, 200), Row(0).staff.get());
-    EXPECT_EQ(Painter().HitTestPageRow(50, 280), nullptr);
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestPageRow(50, 120), Row(0).numbered.get());
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestPageRow(50, 200), Row(0).staff.get());
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestPageRow(50, 280), nullptr);
     Row(0).numbered.reset();
-    EXPECT_EQ(Painter().HitTestPageRow(50, 120), nullptr) << "a row not shown";
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestPageRow(50, 120), nullptr) << "a row not shown";
 
     Row(0).staff->noteEvent = 7;
     int track = 0;
     int event = 0;
-    EXPECT_TRUE(Painter().HitTestPageNote(50, 200, track, event));
+    EXPECT_TRUE(CScoreHitTests(Context()).HitTestPageNote(50, 200, track, event));
     EXPECT_EQ(std::make_pair(track, event), std::make_pair(1, 7));
-    EXPECT_FALSE(Painter().HitTestPageNote(50, 280, track, event));
+    EXPECT_FALSE(CScoreHitTests(Context()).HitTestPageNote(50, 280, track, event));
     m_layout.currentPage = 5;
-    EXPECT_FALSE(Painter().HitTestPageNote(50, 200, track, event)) << "no page";
+    EXPECT_FALSE(CScoreHitTests(Context()).HitTestPageNote(50, 200, track, event)) << "no page";
     EXPECT_EQ(event, -1);
 }
 
 TEST_F(PageHits, ThePageObjectsAreTestedInTheirOrderBeforeTheRowsSymbols) {
     const int symbol = AddTrackSymbol(5, 0, kNumberedRows);
     m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(symbol)]->SetXOffset(
-        140 - Painter().TickToXExact(0, nullptr, kScrollViewOriginX));
+        140 - CGridQueries(Context()).TickToXExact(0, nullptr, kScrollViewOriginX));
     m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(symbol)]->SetYOffset(-10.0);
     // The title block, the page symbol, the number, the name label, then the
     // track's symbol in the numbered row (its base line at 150).
     for (int expected : {1, 2, 3, 4, 5}) {
         int track = 0;
         int index = 0;
-        const CSymbolBase* hit = Painter().HitTestPageSymbol(150, 150, track, index);
+        const CSymbolBase* hit = CScoreHitTests(Context()).HitTestPageSymbol(150, 150, track, index);
         ASSERT_EQ(Id(hit), expected);
         EXPECT_EQ(track, expected == 5 ? 1 : -1);
         EXPECT_EQ(index, expected == 5 ? symbol : -1);
@@ -448,14 +449,15 @@ TEST_F(PageHits, ThePageObjectsAreTestedInTheirOrderBeforeTheRowsSymbols) {
     }
     int track = 0;
     int index = 0;
-    EXPECT_EQ(Painter().HitTestPageSymbol(150, 210, track, index), nullptr) << "the staff row holds no such symbol";
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestPageSymbol(150, 210, track, index), nullptr)
+        << "the staff row holds no such symbol";
 }
 
 TEST_F(PageHits, TheTitleBlockIsOnTheFirstPageOnly) {
     m_layout.currentPage = 1;
     int track = 0;
     int index = 0;
-    EXPECT_EQ(Id(Painter().HitTestPageSymbol(150, 150, track, index)), 2);
+    EXPECT_EQ(Id(CScoreHitTests(Context()).HitTestPageSymbol(150, 150, track, index)), 2);
 }
 
 TEST_F(PageHits, StaffRowsTakeOnlyTheSymbolsOwnHitTest) {
@@ -465,7 +467,7 @@ TEST_F(PageHits, StaffRowsTakeOnlyTheSymbolsOwnHitTest) {
     for (CTestSymbol* object : {m_title.get(), Page(0).symbols[1].get(), Page(0).number.get(),
                                 Row(0).name.get()})
         object->SetPageRect({0, 0, 1, 1});
-    const int x0 = Painter().TickToXExact(0, nullptr, kScrollViewOriginX);
+    const int x0 = CGridQueries(Context()).TickToXExact(0, nullptr, kScrollViewOriginX);
     for (int kind : {kNumberedRows, kStaffRows}) {
         auto line = std::make_unique<CTestSymbol>(kind == kNumberedRows ? 6 : 7, kSymbolLine);
         line->SetTrackIndex(1);
@@ -478,33 +480,36 @@ TEST_F(PageHits, StaffRowsTakeOnlyTheSymbolsOwnHitTest) {
     int track = 0;
     int index = 0;
     // Both points lie inside the line's bounds, 8 pixels above the line.
-    EXPECT_EQ(Id(Painter().HitTestPageSymbol(160, 145, track, index)), 6) << "numbered rows take the bounds too";
-    EXPECT_EQ(Painter().HitTestPageSymbol(160, 205, track, index), nullptr) << "staff rows do not";
-    EXPECT_EQ(Id(Painter().HitTestPageSymbol(170, 220, track, index)), 7) << "but the line's end handle";
+    EXPECT_EQ(Id(CScoreHitTests(Context()).HitTestPageSymbol(160, 145, track, index)), 6)
+        << "numbered rows take the bounds too";
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestPageSymbol(160, 205, track, index), nullptr) << "staff rows do not";
+    EXPECT_EQ(Id(CScoreHitTests(Context()).HitTestPageSymbol(170, 220, track, index)), 7)
+        << "but the line's end handle";
 }
 
 TEST_F(PageHits, APressFindsTheTitleItemElseTheSelectedObjectInOrder) {
     int track = 0;
     int index = 0;
-    EXPECT_EQ(Id(Painter().HitTestSymbol(150, 150, track, index)), 1) << "the title item under the point";
+    EXPECT_EQ(Id(CScoreHitTests(Context()).HitTestSymbol(150, 150, track, index)), 1)
+        << "the title item under the point";
     m_title->SetPageRect({0, 0, 1, 1});
-    EXPECT_EQ(Painter().HitTestSymbol(150, 150, track, index), nullptr);
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestSymbol(150, 150, track, index), nullptr);
     EXPECT_EQ(Page(0).systems[0].selected, 1) << "the system under the point is selected";
 
     const int inside = AddTrackSymbol(9, Tick(1, 2, 0), kStaffRows);
     const int outside = AddTrackSymbol(8, Tick(3, 0, 0), kNumberedRows);
     for (int i : {outside, inside})
         m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(i)]->SetSelected(1);
-    EXPECT_EQ(Id(Painter().HitTestSymbol(50, 120, track, index)), 9) << "within the row's bars only";
+    EXPECT_EQ(Id(CScoreHitTests(Context()).HitTestSymbol(50, 120, track, index)), 9) << "within the row's bars only";
     EXPECT_EQ(std::make_pair(track, index), std::make_pair(1, inside));
-    EXPECT_EQ(Painter().HitTestSymbol(50, 280, track, index), nullptr) << "no row under the point";
+    EXPECT_EQ(CScoreHitTests(Context()).HitTestSymbol(50, 280, track, index), nullptr) << "no row under the point";
 
     // Selected page objects come first, in order, wherever they are.
     for (int id : {4, 3, 2})
         for (CTestSymbol* object : Objects(id))
             object->SetSelected(1);
     for (int expected : {2, 3, 4}) {
-        EXPECT_EQ(Id(Painter().HitTestSymbol(50, 120, track, index)), expected);
+        EXPECT_EQ(Id(CScoreHitTests(Context()).HitTestSymbol(50, 120, track, index)), expected);
         EXPECT_EQ(std::make_pair(track, index), std::make_pair(-1, -1));
         for (CTestSymbol* object : Objects(expected))
             object->SetSelected(0);
@@ -514,22 +519,22 @@ TEST_F(PageHits, APressFindsTheTitleItemElseTheSelectedObjectInOrder) {
 TEST_F(PageHits, TheSelectedSymbolOfThePageElseOfTheCurrentTrack) {
     int track = 0;
     int index = 0;
-    EXPECT_EQ(Painter().FindSelectedSymbol(track, index), nullptr);
+    EXPECT_EQ(CScoreHitTests(Context()).FindSelectedSymbol(track, index), nullptr);
     EXPECT_EQ(std::make_pair(track, index), std::make_pair(-1, -1));
     const int later = AddTrackSymbol(8, Tick(6, 0, 0), kStaffRows);
     m_song.GetTrack(1)->GetSymbols()[static_cast<std::size_t>(later)]->SetSelected(1);
-    EXPECT_EQ(Id(Painter().FindSelectedSymbol(track, index)), 8) << "anywhere in the current track";
+    EXPECT_EQ(Id(CScoreHitTests(Context()).FindSelectedSymbol(track, index)), 8) << "anywhere in the current track";
     EXPECT_EQ(std::make_pair(track, index), std::make_pair(1, later));
     Row(0).name->SetSelected(1);
-    EXPECT_EQ(Id(Painter().FindSelectedSymbol(track, index)), 4);
+    EXPECT_EQ(Id(CScoreHitTests(Context()).FindSelectedSymbol(track, index)), 4);
     Page(0).symbols[1]->SetSelected(1);
-    EXPECT_EQ(Id(Painter().FindSelectedSymbol(track, index)), 2);
+    EXPECT_EQ(Id(CScoreHitTests(Context()).FindSelectedSymbol(track, index)), 2);
     m_title->SetSelected(1);
-    EXPECT_EQ(Id(Painter().FindSelectedSymbol(track, index)), 1);
+    EXPECT_EQ(Id(CScoreHitTests(Context()).FindSelectedSymbol(track, index)), 1);
     EXPECT_EQ(std::make_pair(track, index), std::make_pair(-1, -1));
 
     m_views.pageLayout = nullptr;
-    EXPECT_EQ(Id(Painter().FindSelectedSymbol(track, index)), 8) << "without pages, the current track";
+    EXPECT_EQ(Id(CScoreHitTests(Context()).FindSelectedSymbol(track, index)), 8) << "without pages, the current track";
 }
 
 } // namespace

@@ -101,7 +101,7 @@ protected:
 
     int RowLeft(int row) { return X(m_rows[row].firstBar, 0, 0); }
     int RowRight(int row) {
-        return MeasureToX(Grid(), m_rows[row].GetEndBar(), nullptr, kScrollViewOriginX, Painter().XScale()) - 1;
+        return MeasureToX(Grid(), m_rows[row].GetEndBar(), nullptr, kScrollViewOriginX, Context().XScale()) - 1;
     }
     static std::vector<DrawCommand> Drawn(CSymbolBase& symbol, const CSymbolRow* row) {
         gdi::CDcState dc;

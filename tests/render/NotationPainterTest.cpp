@@ -1,5 +1,7 @@
 #include "render/NotationPainter.h"
 
+#include "render/DrawContext.h"
+#include "render/EmptyScoreHost.h"
 #include "render/GlyphTable.h"
 #include "render/MusicFonts.h"
 #include "render/NvRes.h"
@@ -172,16 +174,16 @@ struct ZoomCase {
     float to;
 };
 
-TEST(GlyphPainter, ZoomStepsByATenthAndStopsAtItsLimits) {
-    CNotationPainter& painter = g_NotationPainter();
-    const float kept = painter.GetZoom();
+TEST(DrawContext, ZoomStepsByATenthAndStopsAtItsLimits) {
+    CEmptyScoreState state;
+    CEmptyScoreViews views;
+    CDrawContext context(state, views);
     for (const ZoomCase& c : {ZoomCase{10.0f, true, 1, 11.0f}, ZoomCase{11.0f, true, 0, 11.0f},
                               ZoomCase{0.05f, false, 1, 0.0454545f}, ZoomCase{0.0454545f, false, 0, 0.0454545f}}) {
-        painter.SetZoom(c.from);
-        EXPECT_EQ(c.in ? painter.ZoomIn() : painter.ZoomOut(), c.changed) << c.from;
-        EXPECT_NEAR(painter.GetZoom(), c.to, 1e-4) << c.from;
+        context.SetZoom(c.from);
+        EXPECT_EQ(c.in ? context.ZoomIn() : context.ZoomOut(), c.changed) << c.from;
+        EXPECT_NEAR(context.GetZoom(), c.to, 1e-4) << c.from;
     }
-    painter.SetZoom(kept);
 }
 
 TEST(GlyphPainter, TheDrawingBracketIsOneLevelDeep) {

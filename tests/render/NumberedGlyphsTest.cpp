@@ -38,7 +38,7 @@ TEST_F(NumberedGlyphs, RestWithTwoDotsStartsItsDotsWhereOneDotStands) {
     ASSERT_EQ(NoteCount(QStringLiteral("0")), 1);
     const auto restDots = Dots();
     ASSERT_EQ(restDots.size(), 2u);
-    const int one = Painter().GetDotOffset(static_cast<int>(kX), 0, nullptr);
+    const int one = CStaffElements(Context()).GetDotOffset(static_cast<int>(kX), 0, nullptr);
     EXPECT_EQ(restDots[0].pos.x(), static_cast<int>(kX) + one);
     EXPECT_EQ(restDots[1].pos.x(), static_cast<int>(kX + one + Metrics().DoubleDotSpace));
     Draw(m_note.get(), 2);
@@ -144,11 +144,11 @@ TEST_F(NumberedGlyphs, TenSplitsAreTwoTiedDigitsInTheNotesColour) {
     m_note->SetSelected(1);
     m_dc.ClearCommands();
     int textWidth = 0;
-    const int splitWidth = Painter().GetSplitWidth(0, 0, 0, nullptr);
+    const int splitWidth = CGridQueries(Context()).GetSplitWidth(0, 0, 0, nullptr);
     m_painter.DrawSplitNote(m_dc, 0, kX, kY, m_note.get(), 10, splitWidth, 0, true, textWidth);
     const auto digits = Texts(QStringLiteral("5"));
     ASSERT_EQ(digits.size(), 2u);
-    const int quarter = Painter().GetStepWidth(0, 0, nullptr);
+    const int quarter = CGridQueries(Context()).GetStepWidth(0, 0, nullptr);
     EXPECT_EQ(digits[1].pos.x() - digits[0].pos.x(), quarter) << "one quarter part further right";
     const auto lines = Of(Kind::StrokePath);
     ASSERT_EQ(lines.size(), 2u) << "the sixteenth part carries two lines";

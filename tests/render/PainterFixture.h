@@ -1,6 +1,10 @@
 #pragma once
 
+#include "render/DrawContext.h"
+#include "render/EmptyScoreHost.h"
 #include "render/NotationPainter.h"
+#include "render/ScoreRefresh.h"
+#include "render/StaffElements.h"
 #include "shell/Global.h"
 #include "shell/GlobalScoreState.h"
 #include "shell/SongDocument.h"
@@ -15,18 +19,19 @@
 
 namespace nvtest {
 
-// The glyph painter as the program runs it: reading the application state of
-// an open document through the state the program installs. The application
-// state, the row metrics and the painter's fonts are put back afterwards.
+// The glyph painter as the program runs it: drawing the application state of
+// an open document through a drawing context over the state the program
+// gives its views (no views until a test gives some). The application state,
+// the row metrics and the painter's fonts are put back afterwards.
 class PainterFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_metrics = painter.Metrics();
         global.Song().SetDocument(&document);
-        painter.SetState(&state);
+        painter.SetNotationLayout(&global.Drawing().GetNotationLayout());
     }
     void TearDown() override {
-        painter.SetState(nullptr);
+        painter.SetNotationLayout(nullptr);
         painter.Metrics() = m_metrics;
         painter.SetupFonts();
     }
@@ -56,6 +61,9 @@ protected:
     Global& global = Global::Instance();
     CSongDocument document;
     CGlobalScoreState state;
+    CEmptyScoreViews noViews;
+    CDrawContext context{state, noViews};
+    CDrawContext& Context() { return context; }
 
 private:
     RowMetrics m_metrics;

@@ -2,7 +2,13 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "render/DrawContext.h"
+#include "render/GridQueries.h"
+#include "render/HitTests.h"
 #include "render/NotationPainter.h"
+#include "render/Rulers.h"
+#include "render/ScoreRefresh.h"
+#include "render/StaffElements.h"
 #include "tests/render/ScoreHostDoubles.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +29,14 @@ inline std::vector<gdi::DrawCommand> CommandsOfKind(const gdi::CDcState& dc, gdi
     return found;
 }
 
-// A song of the test's own on a 4/4 grid of some measures, installed in the
-// painter (and for its symbols) for the length of one test.
+// A song of the test's own on a 4/4 grid of some measures, drawn through a
+// drawing context of the test's state and views (and installed for its
+// symbols) for the length of one test.
 class PainterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_state.song = &m_song;
-        g_NotationPainter().SetState(&m_state);
-        g_NotationPainter().SetViews(&m_views);
         MakeGrid(4, 4, 8);
-    }
-    void TearDown() override {
-        g_NotationPainter().SetViews(nullptr);
-        g_NotationPainter().SetState(nullptr);
     }
 
     // The grid anew: measures of one meter with their default widths.
@@ -46,18 +47,22 @@ protected:
         Grid().UpdatePositions();
     }
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
-    CNotationPainter& Painter() { return g_NotationPainter(); }
+    CNotationPainter& Painter() { return m_glyphs; }
+    CDrawContext& Context() { return m_context; }
     int Tick(int measure, int beat, int split) { return MeasureBeatStepToTick(Grid(), measure, beat, split); }
     // The scroll-view x of a grid point.
     int X(int measure, int beat, int split) {
-        return MeasureBeatStepToX(Grid(), measure, beat, split, nullptr, kScrollViewOriginX,
-                                  Painter().XScale());
+        return MeasureBeatStepToX(Grid(), measure, beat, split, nullptr, kScrollViewOriginX, m_context.XScale());
     }
 
+    // Made first, as the program makes it at its start: the music fonts are
+    // there before any symbol measures its text.
+    CNotationPainter& m_glyphs = g_NotationPainter();
     CMusicScore m_song;
     CTestScoreState m_state;
     CTestScoreViews m_views;
-    CTestPainterScene m_scene{&m_song};
+    CDrawContext m_context{m_state, m_views};
+    CTestPainterScene m_scene{m_context};
 };
 
 } // namespace nvtest

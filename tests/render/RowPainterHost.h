@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
         m_song.ExtendTrackBarRecords();
         m_state.lastMeasure = Grid().GetMeasureCount();
-        ASSERT_EQ(m_painter.SetTrack(1), 1);
+        ASSERT_EQ(m_painter.SetTrack(m_context, 1), 1);
         m_painter.SetupRowMetrics(m_dc);
     }
     // The grid of four measures: a pickup bar of 3/4 before bars of 4/4.
@@ -74,9 +74,9 @@ protected:
         m_row.barCount = count;
         m_dc.ClearCommands();
         if (staff)
-            m_painter.DrawStaffRow(m_dc, m_row);
+            m_painter.DrawStaffRow(m_context, m_dc, m_row);
         else
-            m_painter.DrawNumberedRow(m_dc, m_row);
+            m_painter.DrawNumberedRow(m_context, m_dc, m_row);
     }
 
     // Draws the scroll view's row over the measures first to last, its base

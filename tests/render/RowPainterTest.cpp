@@ -282,10 +282,10 @@ TEST_F(RowPainterTest, SplitNotePartsStandAtTheRowsOwnScale) {
     const auto dashes = Of(Kind::Line);
     ASSERT_EQ(digits.size(), 2u);
     ASSERT_EQ(dashes.size(), 2u);
-    const int rowQuarter = Painter().GetStepWidth(0, 0, &system) / 2;
-    ASSERT_NE(rowQuarter, Painter().GetStepWidth(0, 0, nullptr) / 2) << "the two scales must differ";
-    EXPECT_EQ(digits[0].pos.x(), Painter().GetNoteX(0, 0, m_track->GetNotationStructure()[0].beats[0].entries[0],
-                                                    &system));
+    const int rowQuarter = CGridQueries(Context()).GetStepWidth(0, 0, &system) / 2;
+    ASSERT_NE(rowQuarter, CGridQueries(Context()).GetStepWidth(0, 0, nullptr) / 2) << "the two scales must differ";
+    EXPECT_EQ(digits[0].pos.x(),
+              CGridQueries(Context()).GetNoteX(0, 0, m_track->GetNotationStructure()[0].beats[0].entries[0], &system));
     EXPECT_EQ(dashes[0].pos.x() - digits[0].pos.x(), rowQuarter) << "the dash stands a quarter further in the row";
 }
 
@@ -375,14 +375,14 @@ TEST(RowPainterRules, TupletSpansLinesAndOpenTieWidths) {
 }
 
 TEST_F(RowPainterTest, SetTrackBindsAndUnbinds) {
-    EXPECT_EQ(m_painter.SetTrack(1), 1);
+    EXPECT_EQ(m_painter.SetTrack(m_context, 1), 1);
     EXPECT_EQ(m_painter.GetTrack(), m_track);
     m_state.view.selectionTrack = 1;
-    m_painter.SetTrack(1);
+    m_painter.SetTrack(m_context, 1);
     EXPECT_EQ(m_painter.IsSelectionTrack(), 1);
-    EXPECT_EQ(m_painter.SetTrack(-1), 0);
+    EXPECT_EQ(m_painter.SetTrack(m_context, -1), 0);
     EXPECT_EQ(m_painter.GetTrack(), nullptr);
-    EXPECT_THROW(m_painter.SetTrack(2), std::out_of_range);
+    EXPECT_THROW(m_painter.SetTrack(m_context, 2), std::out_of_range);
 }
 
 } // namespace

@@ -267,7 +267,7 @@ protected:
         }
     }
     int TickX(int tick) {
-        return TickToX(Grid(), tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, Painter().XScale());
+        return TickToX(Grid(), tick, GridRounding::kNearest, nullptr, kScrollViewOriginX, Context().XScale());
     }
     std::vector<int> Collected(int measure) const {
         std::vector<int> list{-1};
@@ -344,7 +344,7 @@ TEST_F(PatternNamesTest, DegreeNameTakesTheKeyOfItsTicksMeasure) {
     m_row.firstBar = 3;
     m_row.barCount = 1;
     m_dc.ClearCommands();
-    m_painter.DrawNumberedRow(m_dc, m_row);
+    m_painter.DrawNumberedRow(m_context, m_dc, m_row);
     EXPECT_EQ(Texts(late.GetDegreeChordName(kFlats)).size(), 1u);
     constexpr int kScrollBase = 300;
     DrawScrollRow(0, 3, kScrollBase);

@@ -6,7 +6,9 @@
 #include "model/TimeGrid.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/ChordLane.h"
+#include "render/GridQueries.h"
 #include "render/NotationPainter.h"
+#include "render/Rulers.h"
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -64,25 +66,17 @@ protected:
         Relayout();
         m_state.song = &m_song;
         m_views.width = 1000;
-        m_previousZoom = Painter().GetZoom();
-        Painter().SetZoom(2.0f);
-        Painter().SetState(&m_state);
-        Painter().SetViews(&m_views);
-    }
-    void TearDown() override {
-        Painter().SetChordLane(nullptr);
-        Painter().SetState(nullptr);
-        Painter().SetViews(nullptr);
-        Painter().SetZoom(m_previousZoom);
+        m_context.SetZoom(2.0f);
     }
 
     static CNotationPainter& Painter() { return g_NotationPainter(); }
+    CDrawContext& Context() { return m_context; }
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
     void Relayout() {
         Grid().ResetStepWidths(0);
         Grid().UpdatePositions();
     }
-    GridXScale Scale() const { return Painter().XScale(); }
+    GridXScale Scale() const { return m_context.XScale(); }
     // Scroll-view x of grid points, from the standard indent.
     int PointX(int measure, int beat, int split) {
         return MeasureBeatStepToX(Grid(), measure, beat, split, nullptr, kIndent, Scale());
@@ -134,7 +128,7 @@ protected:
     midi::CMidiTrack* m_track = nullptr;
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
-    float m_previousZoom = 1.0f;
+    CDrawContext m_context{m_state, m_views};
 };
 
 // Colour comparison with room for the rounding of translucent pixels.
@@ -168,7 +162,7 @@ TEST_F(Rulers, TheLoopBandShowsOnlyWhileBothLoopFlagsAreOn) {
         m_state.view.loopStart = kMeasureTicks;
         m_state.view.loopEnd = 2 * kMeasureTicks;
         Canvas canvas;
-        Painter().DrawLoopRange(canvas.dc, kIndent);
+        CRulerPainter(Context()).DrawLoopRange(canvas.dc, kIndent);
         if (!c.drawn) {
             EXPECT_TRUE(canvas.IsBlank());
             continue;
@@ -193,14 +187,14 @@ TEST_F(Rulers, TheLoopBandBeginsAtTheIndentAndALoopLeftOfItIsNotDrawn) {
         SCOPED_TRACE("a loop wholly left of the first visible measure");
         Canvas canvas;
         ASSERT_LT(TickX(kMeasureTicks), kIndent);
-        Painter().DrawLoopRange(canvas.dc, kIndent);
+        CRulerPainter(Context()).DrawLoopRange(canvas.dc, kIndent);
         EXPECT_TRUE(canvas.IsBlank());
     }
     {
         SCOPED_TRACE("a loop that runs into the view");
         m_state.view.loopEnd = 3 * kMeasureTicks;
         Canvas canvas;
-        Painter().DrawLoopRange(canvas.dc, kIndent);
+        CRulerPainter(Context()).DrawLoopRange(canvas.dc, kIndent);
         EXPECT_EQ(canvas.At(kIndent - 2, 30).alpha(), 0);
         EXPECT_TRUE(SameColour(canvas.At(kIndent + 1, 30), 136, 139, 186));
     }
@@ -210,7 +204,7 @@ TEST_F(Rulers, ThePlayHeadShowsFromTheIndentOnWithoutARowAndInsideARowWithOne) {
     // Measure 0 lies left of the first visible measure: its end runs up to the
     // indent, at a zoom at which the play position moves by less than a pixel a tick.
     Grid().SetOriginMeasure(1);
-    Painter().SetZoom(0.25f);
+    Context().SetZoom(0.25f);
     const auto tickAt = [this](int x) -> std::optional<int> {
         for (int tick = 0; tick < kMeasureTicks; ++tick)
             if (TickToX(Grid(), tick, GridRounding::kTruncate, nullptr, kIndent, Scale()) == x)
@@ -223,7 +217,7 @@ TEST_F(Rulers, ThePlayHeadShowsFromTheIndentOnWithoutARowAndInsideARowWithOne) {
         ASSERT_TRUE(tick) << "some play position lies at the x";
         m_state.view.playPositionTick = *tick;
         Canvas canvas;
-        Painter().DrawPlayHeadMark(canvas.dc, 200, nullptr);
+        CRulerPainter(Context()).DrawPlayHeadMark(canvas.dc, 200, nullptr);
         if (x < kIndent) {
             EXPECT_TRUE(canvas.IsBlank());
             continue;
@@ -243,7 +237,7 @@ TEST_F(Rulers, ThePlayHeadShowsFromTheIndentOnWithoutARowAndInsideARowWithOne) {
         SCOPED_TRACE(c.tick);
         m_state.view.playPositionTick = c.tick;
         Canvas canvas;
-        Painter().DrawPlayHeadMark(canvas.dc, 40, &row);
+        CRulerPainter(Context()).DrawPlayHeadMark(canvas.dc, 40, &row);
         if (!c.shown) {
             EXPECT_TRUE(canvas.IsBlank());
             continue;
@@ -284,7 +278,7 @@ TEST_F(Rulers, TheInputFrameMarksTheCursorMeasureOnlyWhileClefsArePlaced) {
         else
             m_song.ClearCurrentTrack();
         Canvas canvas;
-        EXPECT_EQ(Painter().DrawInputPositionFrame(canvas.dc, c.whole), c.result);
+        EXPECT_EQ(CRulerPainter(Context()).DrawInputPositionFrame(canvas.dc, c.whole), c.result);
         if (c.result == 0) {
             EXPECT_TRUE(canvas.IsBlank());
             continue;
@@ -304,7 +298,7 @@ TEST_F(Rulers, TheInputFrameMarksTheCursorMeasureOnlyWhileClefsArePlaced) {
 }
 
 TEST_F(Rulers, TheAnchorLineIsRecordedAndDrawnOnlyWhileAnchorsAreShown) {
-    const nvtest::CTestPainterScene scene(&m_song);
+    const nvtest::CTestPainterScene scene(Context());
     m_track->Settings().SetScrollRowMetrics({200, 30, 260, 40});
     m_views.pageScrollTop = 5;
     m_state.view.showAnchor = true;
@@ -321,8 +315,8 @@ TEST_F(Rulers, TheAnchorLineIsRecordedAndDrawnOnlyWhileAnchorsAreShown) {
         symbol.SetXOffset(12.0);
         symbol.SetYOffset(c.yOffset);
         symbol.SetExtent(30.0, 20.0);
-        Painter().SetAnchorLine(&symbol, nullptr);
-        const CNotationPainter::AnchorLine& line = Painter().GetAnchorLine();
+        CRulerPainter(Context()).SetAnchorLine(&symbol, nullptr);
+        const CDrawContext::AnchorLine& line = Context().GetAnchorLine();
         const QPoint anchor = symbol.GetAnchorPoint(nullptr);
         const platform::Rect bounds = symbol.GetBounds(nullptr);
         EXPECT_EQ(line.pagePlaced, 0);
@@ -330,7 +324,7 @@ TEST_F(Rulers, TheAnchorLineIsRecordedAndDrawnOnlyWhileAnchorsAreShown) {
         EXPECT_EQ(line.x2, bounds.left);
         EXPECT_EQ(line.y2, (c.toMiddle ? (bounds.top + bounds.bottom) / 2 : bounds.bottom) - 5);
         Canvas canvas;
-        Painter().DrawAnchorLine(&canvas.dc);
+        CRulerPainter(Context()).DrawAnchorLine(&canvas.dc);
         ASSERT_TRUE(canvas.LineAt(anchor, QPoint(line.x2, line.y2)));
         EXPECT_EQ(canvas.dc.Commands().size(), 1u);
         EXPECT_EQ(canvas.dc.CurrentPen(), QPen()) << "the pen before is selected again";
@@ -339,14 +333,14 @@ TEST_F(Rulers, TheAnchorLineIsRecordedAndDrawnOnlyWhileAnchorsAreShown) {
     nvtest::CTestSymbol onPage(2);
     onPage.SetPageRole(kOnPage);
     onPage.SetPageRect({300, 400, 360, 440});
-    Painter().SetAnchorLine(&onPage, nullptr);
-    const CNotationPainter::AnchorLine recorded = Painter().GetAnchorLine();
+    CRulerPainter(Context()).SetAnchorLine(&onPage, nullptr);
+    const CDrawContext::AnchorLine recorded = Context().GetAnchorLine();
     EXPECT_EQ(recorded.pagePlaced, kOnPage);
     EXPECT_EQ(QPoint(recorded.x1, recorded.y1), QPoint(300, 440));
     {
         SCOPED_TRACE("a page symbol: guide lines across the page");
         Canvas canvas;
-        Painter().DrawAnchorLine(&canvas.dc);
+        CRulerPainter(Context()).DrawAnchorLine(&canvas.dc);
         EXPECT_TRUE(canvas.LineAt(QPoint(0, 440), QPoint(800, 440)));
         EXPECT_TRUE(canvas.LineAt(QPoint(300, 0), QPoint(300, 1100)));
     }
@@ -355,11 +349,11 @@ TEST_F(Rulers, TheAnchorLineIsRecordedAndDrawnOnlyWhileAnchorsAreShown) {
     nvtest::CTestSymbol other(3);
     other.SetPageRole(kOnPage);
     other.SetPageRect({10, 20, 30, 40});
-    Painter().SetAnchorLine(&other, nullptr);
-    EXPECT_EQ(Painter().GetAnchorLine().x1, recorded.x1) << "the old line stays";
-    EXPECT_EQ(Painter().GetAnchorLine().y1, recorded.y1);
+    CRulerPainter(Context()).SetAnchorLine(&other, nullptr);
+    EXPECT_EQ(Context().GetAnchorLine().x1, recorded.x1) << "the old line stays";
+    EXPECT_EQ(Context().GetAnchorLine().y1, recorded.y1);
     Canvas hidden;
-    Painter().DrawAnchorLine(&hidden.dc);
+    CRulerPainter(Context()).DrawAnchorLine(&hidden.dc);
     EXPECT_TRUE(hidden.dc.Commands().empty());
 }
 
@@ -383,26 +377,24 @@ TEST_F(Rulers, TheVisibleMeasuresEndWithTheLastThatStartsInTheView) {
         m_views.width = c.width == -1 ? measure3 : c.width == -2 ? measure3 + 1 : c.width;
         int first = -5;
         int last = -5;
-        EXPECT_EQ(Painter().GetVisibleMeasureRange(first, last), c.result);
+        EXPECT_EQ(CGridQueries(Context()).GetVisibleMeasureRange(first, last), c.result);
         EXPECT_EQ(first, c.origin);
         EXPECT_EQ(last, c.last);
-        EXPECT_EQ(Painter().GetFirstVisibleMeasureX(), PointX(c.origin, 0, 0));
+        EXPECT_EQ(CGridQueries(Context()).GetFirstVisibleMeasureX(), PointX(c.origin, 0, 0));
     }
 }
 
 TEST_F(Rulers, TheSongMeasureCountIsTheGridsForTheLiveSongAndZeroWithoutOne) {
-    EXPECT_EQ(Painter().GetSongMeasureCount(), 4);
-    EXPECT_EQ(GetSongMeasureCount(), 4);
+    EXPECT_EQ(CGridQueries(Context()).GetSongMeasureCount(), 4);
     SongOptions options = m_song.GetOptions();
     options.measureLimit = 3;
     m_song.SetOptions(options);
-    EXPECT_EQ(GetSongMeasureCount(), 3) << "limited by the measure limit";
+    EXPECT_EQ(CGridQueries(Context()).GetSongMeasureCount(), 3) << "limited by the measure limit";
     m_state.song = nullptr;
-    EXPECT_EQ(Painter().GetSongMeasureCount(), 0);
-    EXPECT_EQ(GetSongMeasureCount(), 0);
+    EXPECT_EQ(CGridQueries(Context()).GetSongMeasureCount(), 0);
     int first = 0;
     int last = 0;
-    EXPECT_EQ(Painter().GetVisibleMeasureRange(first, last), 0);
+    EXPECT_EQ(CGridQueries(Context()).GetVisibleMeasureRange(first, last), 0);
     EXPECT_LT(last, first) << "no measures to draw";
 }
 
@@ -427,7 +419,7 @@ TEST_F(Rulers, TheRowRulerFillsItsBandMarksTheSelectionAndNumbersTheRowsBars) {
         m_state.view.selectionEnd = c.end;
         Canvas canvas;
         Painter().BeginDraw(canvas.dc);
-        Painter().DrawRowRuler(canvas.dc, top, &row);
+        CRulerPainter(Context()).DrawRowRuler(canvas.dc, top, &row);
         EXPECT_EQ(Painter().BracketDepth(), 0) << "the drawing bracket is closed";
         // y top + 5 holds only the band, the selection, first-beat lines and numbers.
         const int y = top + 5;
@@ -451,7 +443,7 @@ TEST_F(Rulers, TheRowRulerTicksHaveTheirLengthsAndPens) {
     const CTestPageRow row = RowOver(Grid(), 1, 2, 50, 650, 0);
     const int top = 10;
     Canvas canvas;
-    Painter().DrawRowRuler(canvas.dc, top, &row);
+    CRulerPainter(Context()).DrawRowRuler(canvas.dc, top, &row);
     const auto x = [&](int measure, int beat, int split) {
         return MeasureBeatStepToX(Grid(), measure, beat, split, &row, 0, Scale());
     };
@@ -487,7 +479,7 @@ TEST_F(Rulers, TheTimeRulerFillsItsBandsClampsTheSelectionAndNumbersTheVisibleMe
     m_state.view.selectionStart = 0;
     m_state.view.selectionEnd = kMeasureTicks + 192;
     Canvas canvas;
-    Painter().DrawTimeRuler(canvas.dc, 0, 1, 1600, kIndent, true);
+    CRulerPainter(Context()).DrawTimeRuler(canvas.dc, 0, 1, 1600, kIndent, true);
     EXPECT_TRUE(SameColour(canvas.At(10, 1), 116, 136, 172)) << "left of the indent";
     EXPECT_TRUE(SameColour(canvas.At(1500, 1), 105, 126, 166)) << "right of it";
     EXPECT_TRUE(SameColour(canvas.At(kIndent - 2, 30), 116, 136, 172)) << "the selection starts at the indent";
@@ -497,7 +489,7 @@ TEST_F(Rulers, TheTimeRulerFillsItsBandsClampsTheSelectionAndNumbersTheVisibleMe
     EXPECT_EQ(canvas.At(10, 33).alpha(), 0) << "the band is 32 high";
     int first = 0;
     int last = 0;
-    Painter().GetVisibleMeasureRange(first, last);
+    CGridQueries(Context()).GetVisibleMeasureRange(first, last);
     ASSERT_EQ(first, 1);
     ASSERT_GE(last, 2);
     EXPECT_EQ(canvas.Texts(), Numbers(first, last));
@@ -524,10 +516,10 @@ TEST_F(Rulers, TheTimeRulerDrawsTheChordLaneAndMarkersUnlessTold) {
                           Case{"markers hidden", false, true, false}}) {
         SCOPED_TRACE(c.name);
         lane.indents.clear();
-        Painter().SetChordLane(c.laneInstalled ? &lane : nullptr);
+        Context().SetChordLane(c.laneInstalled ? &lane : nullptr);
         m_state.view.showMarkers = c.showMarkers;
         Canvas canvas;
-        Painter().DrawTimeRuler(canvas.dc, 0, 1, 1600, kIndent, c.noLane);
+        CRulerPainter(Context()).DrawTimeRuler(canvas.dc, 0, 1, 1600, kIndent, c.noLane);
         const bool laneDrawn = !c.noLane && c.laneInstalled;
         EXPECT_EQ(lane.indents, laneDrawn ? std::vector<int>{kIndent} : std::vector<int>{});
         const std::vector<QString> texts = canvas.Texts();
@@ -553,7 +545,7 @@ TEST_F(Rulers, AMarkerWhoseEventHasGoneIsLeftOut) {
     m_song.GetMarkers().Collect(m_song);
     m_track->GetEvents().clear();
     Canvas canvas;
-    Painter().DrawMarkers(canvas.dc);
+    CRulerPainter(Context()).DrawMarkers(canvas.dc);
     EXPECT_TRUE(canvas.dc.Commands().empty());
 }
 
@@ -580,7 +572,7 @@ TEST_F(Rulers, RulerMeasuresAndPianoRollGridsDrawEveryLineInItsPen) {
         Canvas canvas;
         const QPen before(QColor(1, 2, 3));
         canvas.dc.SelectPen(before);
-        const int after = Painter().DrawMeasureGrid(&canvas.dc, 2, 40, 90, kIndent);
+        const int after = CRulerPainter(Context()).DrawMeasureGrid(&canvas.dc, 2, 40, 90, kIndent);
         EXPECT_NEAR(after - PointX(2, 0, 0), nextEdge - edge, 1) << "the first beat plus the measure's width";
         // 4/4 in eight splits a beat: 3 beat starts, 4 fourth splits, 24 others.
         EXPECT_EQ(countByColour(canvas.dc, MakeColorRef(139, 139, 139)), 2) << "the bar line and the first beat";
@@ -596,7 +588,7 @@ TEST_F(Rulers, RulerMeasuresAndPianoRollGridsDrawEveryLineInItsPen) {
         SCOPED_TRACE("time ruler measure");
         Canvas canvas;
         Painter().SelectLinePen(&canvas.dc, MakeColorRef(220, 220, 220), 1);
-        const int after = Painter().DrawRulerMeasure(canvas.dc, 2, kIndent);
+        const int after = CRulerPainter(Context()).DrawRulerMeasure(canvas.dc, 2, kIndent);
         EXPECT_NEAR(after - PointX(2, 0, 0), nextEdge - edge, 1);
         const std::uint32_t light = MakeColorRef(220, 220, 220);
         for (const int x : {edge, keyX, meterX}) {
@@ -621,8 +613,8 @@ TEST_F(Rulers, RulerMeasuresAndPianoRollGridsDrawEveryLineInItsPen) {
     {
         SCOPED_TRACE("a measure past the grid");
         Canvas canvas;
-        EXPECT_EQ(Painter().DrawRulerMeasure(canvas.dc, Grid().GetMeasureCount(), kIndent), kIndent);
-        EXPECT_EQ(Painter().DrawMeasureGrid(&canvas.dc, -1, 0, 10, kIndent), kIndent);
+        EXPECT_EQ(CRulerPainter(Context()).DrawRulerMeasure(canvas.dc, Grid().GetMeasureCount(), kIndent), kIndent);
+        EXPECT_EQ(CRulerPainter(Context()).DrawMeasureGrid(&canvas.dc, -1, 0, 10, kIndent), kIndent);
         EXPECT_TRUE(canvas.dc.Commands().empty());
     }
 }

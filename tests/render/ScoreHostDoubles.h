@@ -9,6 +9,7 @@
 #include "model/NotationLayout.h"
 #include "model/SymbolRow.h"
 #include "model/SymbolScene.h"
+#include "render/DrawContext.h"
 #include "render/NotationPainter.h"
 #include "render/PageLayoutAccess.h"
 
@@ -42,8 +43,8 @@ public:
     void SetLastMeasureToDraw(int measure) override { lastMeasure = measure; }
     const NotationLayout& GetNotationLayout() const override { return layout; }
     int GetNoteHeadWidth() const override { return 10; }
-    int GetTrackMeasureKey(int measure, const midi::CMidiTrack*) const override {
-        return song != nullptr ? song->GetMeasureInfo().GetKey(measure) + trackKeyShift : 0;
+    int GetTrackMeasureKey(const CMeasureInfo& grid, int measure, const midi::CMidiTrack*) const override {
+        return grid.GetKey(measure) + trackKeyShift;
     }
     QPoint GetNoteGlyphPos(const midi::CMidiTrack&, int, int, int, bool first) const override {
         return first ? headOffsetUp : headOffsetDown;
@@ -51,7 +52,7 @@ public:
     QPoint GetBeamGroupEndPos(const TripletGroup&, int, bool first) const override {
         return first ? headOffsetUp : headOffsetDown;
     }
-    bool IsTrackNamesShown() const override { return trackNames; }
+    bool IsTrackNamesShown(CMusicScore&) const override { return trackNames; }
     bool IsNoteInput() const override { return noteInput; }
 
     CMusicScore* song = nullptr;
@@ -204,18 +205,18 @@ private:
     }
 };
 
-// What symbols see of a test's song: the painter's scale, the painter to draw
-// through, and dialogs that note what they were opened on: the title block's
-// information dialog (its fields, answered with the result set) and the
-// property dialogs. Installed for its lifetime.
+// What symbols see of a test's drawing context: its song and scale, the
+// painter to draw through, and dialogs that note what they were opened on: the
+// title block's information dialog (its fields, answered with the result set)
+// and the property dialogs. Installed for its lifetime.
 class CTestPainterScene final : public CSymbolScene {
 public:
-    explicit CTestPainterScene(CMusicScore* song) : m_song(song) { Install(this); }
+    explicit CTestPainterScene(const CDrawContext& context) : m_context(context) { Install(this); }
     ~CTestPainterScene() override { Install(nullptr); }
     CTestPainterScene(const CTestPainterScene&) = delete;
     CTestPainterScene& operator=(const CTestPainterScene&) = delete;
-    CMusicScore* GetLiveSong() const override { return m_song; }
-    GridXScale GetXScale() const override { return g_NotationPainter().XScale(); }
+    CMusicScore* GetLiveSong() const override { return m_context.Song(); }
+    GridXScale GetXScale() const override { return m_context.XScale(); }
     int GetScrollViewTop() const override { return 0; }
     bool IsPrintPreview() const override { return false; }
     CSymbolPainter* GetPainter() const override { return &g_NotationPainter(); }
@@ -234,7 +235,7 @@ public:
     mutable std::vector<const CSymbolBase*> propertyDialogSymbols;
 
 private:
-    CMusicScore* m_song;
+    const CDrawContext& m_context;
 };
 
 } // namespace nvtest

@@ -2,6 +2,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "render/NotationPainter.h"
+#include "render/ScoreRefresh.h"
 #include "shell/Global.h"
 #include "tests/render/PainterFixture.h"
 #include "tests/render/ScoreHostDoubles.h"
@@ -37,13 +38,7 @@ protected:
         m_pages.log = &m_log;
         m_views.log = &m_log;
         m_views.pageLayout = &m_pages;
-        painter.SetViews(&m_views);
-        painter.ForgetCurrentPosition();
-    }
-    void TearDown() override {
-        painter.ForgetCurrentPosition();
-        painter.SetViews(nullptr);
-        PainterFixture::TearDown();
+        Context().SetViews(m_views);
     }
 
     CNotationPainter& Painter() { return painter; }
@@ -61,7 +56,7 @@ protected:
 
 TEST_F(ScoreRefresh, RunsItsStepsInOrderAndGrowsTheGridPastTheSong) {
     NoteInMeasure(9);
-    EXPECT_TRUE(Painter().RefreshScore(0, 1));
+    EXPECT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     EXPECT_EQ(m_log, (Log{"relayout pages", "row symbols", "page number 0", "page number 1", "scroll redraw",
                           "line events", "piano roll", "page redraw"}));
     EXPECT_EQ(GridMeasures(), 10 + 60);
@@ -71,16 +66,16 @@ TEST_F(ScoreRefresh, RunsItsStepsInOrderAndGrowsTheGridPastTheSong) {
 
 TEST_F(ScoreRefresh, WaitsForTheEndOfABatchOperation) {
     NoteInMeasure(2);
-    ASSERT_TRUE(Painter().RefreshScore(0, 1));
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     const int before = GridMeasures();
     m_log.clear();
     NoteInMeasure(200);
     global.Work().SetBatchMode(Global::kBatchNoteCodes);
-    EXPECT_TRUE(Painter().RefreshScore(0, 0));
+    EXPECT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
     EXPECT_EQ(GridMeasures(), before);
     EXPECT_TRUE(m_log.empty());
     global.Work().SetBatchMode(Global::kBatchIdle);
-    EXPECT_TRUE(Painter().RefreshScore(0, 0));
+    EXPECT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
     EXPECT_EQ(GridMeasures(), 201 + 60);
 }
 
@@ -91,27 +86,27 @@ TEST_F(ScoreRefresh, TheGridFollowsTheLargestCountUpToItsCap) {
     };
     for (const Case& c : {Case{30, 90}, Case{4999, 5059}, Case{6000, 5060}}) {
         m_pages.measureCount = c.layoutMeasures;
-        EXPECT_TRUE(Painter().RefreshScore(0, 1));
+        EXPECT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
         EXPECT_EQ(GridMeasures(), c.expected) << c.layoutMeasures;
     }
 }
 
 TEST_F(ScoreRefresh, AFailureEndsTheRefreshAndIsReported) {
     m_views.throwOn = "line events";
-    EXPECT_FALSE(Painter().RefreshScore(0, 0));
+    EXPECT_FALSE(CScoreRefresh(Context()).RefreshScore(0, 0));
     EXPECT_EQ(m_log, (Log{"relayout pages", "row symbols", "page number 0", "page number 1", "scroll redraw"}));
 }
 
 TEST_F(ScoreRefresh, TheResetGridPlacesTheVersesOnTheNotesAgain) {
     NoteInMeasure(0);
     NoteInMeasure(1);
-    ASSERT_TRUE(Painter().RefreshScore(0, 1));
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     m_track->Lyrics().SetVerseText(QStringLiteral("la/lu/"), 0);
     // A note between the two: the second syllable belongs on it now.
     m_track->InsertNote(2 * 96, nvtest::NoteOnEvent(0, 62, 100, 96));
-    ASSERT_TRUE(Painter().RefreshScore(0, 0));
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
     EXPECT_EQ(m_track->Lyrics().GetVerses().at(0).syllables.at(1).measure, 1) << "an extending refresh leaves the verses";
-    ASSERT_TRUE(Painter().RefreshScore(0, 1));
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     const auto& syllables = m_track->Lyrics().GetVerses().at(0).syllables;
     EXPECT_EQ(syllables.at(0).measure, 0);
     EXPECT_EQ(syllables.at(1).measure, 0);
@@ -119,58 +114,58 @@ TEST_F(ScoreRefresh, TheResetGridPlacesTheVersesOnTheNotesAgain) {
 }
 
 TEST_F(ScoreRefresh, TheCurrentPositionMovesThePageRowAndKeepsItsRowWhenNoneHoldsTheTick) {
-    ASSERT_TRUE(Painter().RefreshScore(0, 1));
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     m_pages.currentPage = 1;
     global.Work().StoreWorkMode(Global::kWorkPlaying);
     m_log.clear();
-    EXPECT_EQ(Painter().SetCurrentPosition(5 * kMeasureTicks), 1);
+    EXPECT_EQ(CScoreRefresh(Context()).SetCurrentPosition(5 * kMeasureTicks), 1);
     EXPECT_EQ(global.Work().CursorTick(), 5 * kMeasureTicks);
     EXPECT_EQ(m_song.GetMeasureInfo().GetOriginMeasure(), 4);
     EXPECT_EQ(m_log, (Log{"scroll redraw", "same page", "page scroll 100", "page redraw"}));
 
     m_log.clear();
-    EXPECT_EQ(Painter().SetCurrentPosition(40 * kMeasureTicks), 0);
+    EXPECT_EQ(CScoreRefresh(Context()).SetCurrentPosition(40 * kMeasureTicks), 0);
     EXPECT_EQ(m_song.GetMeasureInfo().GetOriginMeasure(), 4);
     EXPECT_TRUE(m_log.empty());
 
     // The row of the first call is still the remembered one: no scrolling.
-    EXPECT_EQ(Painter().SetCurrentPosition(6 * kMeasureTicks), 1);
+    EXPECT_EQ(CScoreRefresh(Context()).SetCurrentPosition(6 * kMeasureTicks), 1);
     EXPECT_EQ(m_log, (Log{"scroll redraw", "same page", "page repaint now"}));
 }
 
 TEST_F(ScoreRefresh, ANewSongForgetsThePageOfTheOldOne) {
-    ASSERT_TRUE(Painter().RefreshScore(0, 1));
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     m_pages.currentPage = 1;
-    ASSERT_EQ(Painter().SetCurrentPosition(0), 1);
-    Painter().ForgetCurrentPosition();
+    ASSERT_EQ(CScoreRefresh(Context()).SetCurrentPosition(0), 1);
+    Context().ForgetCurrentPosition();
     m_pages.currentPage = 0;
     m_log.clear();
-    EXPECT_EQ(Painter().SetCurrentPosition(0), 0);
+    EXPECT_EQ(CScoreRefresh(Context()).SetCurrentPosition(0), 0);
     EXPECT_EQ(m_log, (Log{"scroll redraw", "same page", "page repaint now"}));
 }
 
 TEST_F(ScoreRefresh, ScrollingToATickOutsideTheViewMakesItsMeasureTheFirst) {
-    ASSERT_TRUE(Painter().RefreshScore(0, 1));
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     CMeasureInfo& grid = m_song.GetMeasureInfo();
     grid.SetOriginMeasure(3);
     const int tick = 2 * kMeasureTicks + 96;
-    ASSERT_LT(TickToX(grid, tick, GridRounding::kNearest, nullptr, 100, Painter().XScale()), 100);
-    Painter().ScrollToTick(tick);
+    ASSERT_LT(TickToX(grid, tick, GridRounding::kNearest, nullptr, 100, Context().XScale()), 100);
+    CScoreRefresh(Context()).ScrollToTick(tick);
     EXPECT_EQ(grid.GetOriginMeasure(), 2);
     EXPECT_EQ(global.Work().CursorTick(), tick);
     EXPECT_EQ(m_log.back(), "scroll bars");
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "scroll to 2"), m_log.end());
 
     m_log.clear();
-    Painter().ScrollToTick(tick + 96);
+    CScoreRefresh(Context()).ScrollToTick(tick + 96);
     EXPECT_EQ(grid.GetOriginMeasure(), 2);
     EXPECT_EQ(m_log, (Log{"no full repaint", "scroll bars"}));
 }
 
 TEST_F(ScoreRefresh, WithoutAPageLayoutTheCurrentPositionIsNowhere) {
     m_views.pageLayout = nullptr;
-    ASSERT_TRUE(Painter().RefreshScore(0, 1));
-    EXPECT_EQ(Painter().SetCurrentPosition(96), 0);
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
+    EXPECT_EQ(CScoreRefresh(Context()).SetCurrentPosition(96), 0);
     EXPECT_EQ(global.Work().CursorTick(), 96);
 }
 

@@ -40,9 +40,7 @@ protected:
         m_dc.ClearCommands();
         m_painter.DrawScrollStaffRow(m_dc, first, last);
     }
-    int MeasureX(int measure) {
-        return MeasureToX(Grid(), measure, nullptr, kScrollViewOriginX, Painter().XScale());
-    }
+    int MeasureX(int measure) { return MeasureToX(Grid(), measure, nullptr, kScrollViewOriginX, Context().XScale()); }
     // The horizontal lines from x1 to x2.
     std::vector<int> LinesBetween(int x1, int x2) const {
         std::vector<int> ys;
@@ -158,7 +156,7 @@ TEST_P(ScrollStaffMarks, ShowTheMeasuresOwnMarks) {
             numbers.push_back(text.text);
     EXPECT_EQ(numbers, c.meter);
     // The staff start draws its own short staff lines with the marks.
-    const int keyX = Painter().GetKeyAreaX(c.measure, nullptr, kScrollViewOriginX);
+    const int keyX = CGridQueries(Context()).GetKeyAreaX(c.measure, nullptr, kScrollViewOriginX);
     EXPECT_EQ(LinesBetween(keyX, keyX + 80).size(), c.meter.empty() ? 0u : 5u);
 }
 
@@ -184,9 +182,9 @@ TEST_F(ScrollStaffRowTest, AccompanimentStaffNamesItsPatterns) {
         m_track->GetNotation().dialogSettings = {1, 0, mode};
         DrawScrollStaff(0, 0);
         const gdi::DrawCommand name = Only(QStringLiteral("C"));
-        EXPECT_EQ(name.pos, QPoint(TickToX(Grid(), 0, GridRounding::kNearest, nullptr, kScrollViewOriginX,
-                                           Painter().XScale()),
-                                   kNumberedY - 15));
+        EXPECT_EQ(name.pos,
+                  QPoint(TickToX(Grid(), 0, GridRounding::kNearest, nullptr, kScrollViewOriginX, Context().XScale()),
+                         kNumberedY - 15));
         EXPECT_EQ(Stems(), mode == 0 ? 0 : 1);
     }
 }

@@ -114,11 +114,11 @@ TEST_F(StaffElements, ADashedBarLineLeavesGapsAndBarLinesKeepTheDcsPen) {
 TEST_F(StaffElements, TheBarGridGivesEachMeasuresBarLine) {
     int kind = 0;
     int mark = 0;
-    painter.GetMeasureBarLine(3, kind, mark);
+    CStaffElements(Context()).GetMeasureBarLine(3, kind, mark);
     EXPECT_EQ(kind, kBarLineSingle);
     EXPECT_EQ(mark, -1);
     Grid().GetBarLines().push_back({3, kBarLineEndRepeat, 201});
-    painter.GetMeasureBarLine(3, kind, mark);
+    CStaffElements(Context()).GetMeasureBarLine(3, kind, mark);
     EXPECT_EQ(kind, kBarLineEndRepeat);
     EXPECT_EQ(mark, 201);
 }
@@ -134,7 +134,8 @@ TEST_F(StaffElements, WhilePreviewingBarLinesFromTheLastMeasureToDrawOnAreLeftOu
                               LimitCase{0, 12, true}}) {
         global.Work().SetPreviewMode(c.preview);
         gdi::CDcState dc;
-        painter.DrawMeasureBarLine(dc, 100, 132, BarLinePlacement{c.measure, 50, kBarLineSingle, -1}, {}, 0);
+        CStaffElements(Context()).DrawMeasureBarLine(dc, 100, 132, BarLinePlacement{c.measure, 50, kBarLineSingle, -1},
+                                                     {}, 0);
         EXPECT_EQ(!dc.Commands().empty(), c.drawn) << c.preview << " " << c.measure;
         EXPECT_EQ(painter.BracketDepth(), 0);
     }
@@ -150,7 +151,8 @@ TEST_F(StaffElements, MarksStandCentredUnderOrOverTheStaffInBlack) {
     for (const MarkCase c : {MarkCase{199, true}, MarkCase{198, true}, MarkCase{201, false}, MarkCase{205, false}}) {
         const QSize size = measure.TextExtent(GlyphCodeToString(c.mark));
         gdi::CDcState dc;
-        painter.DrawMeasureBarLine(dc, 100, 132, BarLinePlacement{2, 50, kBarLineSingle, c.mark}, {}, 0x000000FF);
+        CStaffElements(Context()).DrawMeasureBarLine(dc, 100, 132, BarLinePlacement{2, 50, kBarLineSingle, c.mark}, {},
+                                                     0x000000FF);
         const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
         ASSERT_EQ(texts.size(), 1u) << c.mark;
         EXPECT_EQ(texts[0].code, c.mark);
@@ -171,7 +173,7 @@ TEST_F(StaffElements, RepeatDotsStandOnEveryStaffThatShowsThem) {
     for (const DotsCase& c : {DotsCase{kBarLineStartRepeat, {1}}, DotsCase{kBarLineEndRepeat, {-12}},
                               DotsCase{kBarLineDoubleRepeat, {-14, 3}}, DotsCase{kBarLineFinal, {}}}) {
         gdi::CDcState dc;
-        painter.DrawMeasureBarLine(dc, 84, 300, BarLinePlacement{1, 50, c.kind, -1}, staves, 0);
+        CStaffElements(Context()).DrawMeasureBarLine(dc, 84, 300, BarLinePlacement{1, 50, c.kind, -1}, staves, 0);
         std::vector<QPoint> expected;
         for (const int y : {100, 220, 280})
             for (const int dx : c.dx)
@@ -189,8 +191,8 @@ TEST_F(StaffElements, RepeatDotsStandOnEveryStaffThatShowsThem) {
 TEST_F(StaffElements, AColouredBarLineDrawsInItsStaffsColourAboveTheOffset) {
     gdi::CDcState dc;
     dc.SetTextColor(0x00ABCDEF);
-    painter.DrawMeasureBarLineColored(dc, BarLinePlacement{1, 50, kBarLineEndRepeat, 199},
-                                      ColoredBarStaff{140, 172, 150, 0x00336699}, 40);
+    CStaffElements(Context()).DrawMeasureBarLineColored(dc, BarLinePlacement{1, 50, kBarLineEndRepeat, 199},
+                                                        ColoredBarStaff{140, 172, 150, 0x00336699}, 40);
     const std::vector<DrawCommand> lines = OfKind(dc, DrawCommand::Kind::Line);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].pos, QPoint(48, 100));
@@ -234,7 +236,9 @@ TEST_F(StaffElements, AStaffStartIsWideEnoughForItsKeySignature) {
                               StartCase{-7, 7, 98}}) {
         SetKey(c.key);
         gdi::CDcState dc;
-        EXPECT_EQ(painter.DrawStaffStart(&dc, 20, 200, 120, 8, ClefItem::kTreble, 1, *m_track), c.width) << c.key;
+        EXPECT_EQ(CStaffElements(Context()).DrawStaffStart(&dc, 20, 200, 120, 8, ClefItem::kTreble, 1, *m_track),
+                  c.width)
+            << c.key;
         const std::vector<DrawCommand> glyphs = OfKind(dc, DrawCommand::Kind::Text);
         ASSERT_EQ(static_cast<int>(glyphs.size()), 1 + c.accidentals) << c.key;
         EXPECT_EQ(glyphs[0].code, 38);
@@ -264,7 +268,7 @@ TEST_F(StaffElements, ClefsStandByTheLineGap) {
     for (const ClefCase c : {ClefCase{ClefItem::kBass, 63, -1}, ClefCase{ClefItem::kAlto, 66, 0},
                              ClefCase{ClefItem::kTenor, 66, -1}, ClefCase{ClefItem::kPercussion, 139, 1}}) {
         gdi::CDcState dc;
-        painter.DrawStaffStart(&dc, 20, 200, 120, 10, c.clef, 1, *m_track);
+        CStaffElements(Context()).DrawStaffStart(&dc, 20, 200, 120, 10, c.clef, 1, *m_track);
         const std::vector<DrawCommand> glyphs = OfKind(dc, DrawCommand::Kind::Text);
         ASSERT_FALSE(glyphs.empty());
         EXPECT_EQ(glyphs[0].code, c.code);
@@ -337,7 +341,7 @@ TEST_F(StaffNotes, LedgerLinesRunFromTheHeadsLineOrTheLineNextToItsSpace) {
                                 LedgerCase{8, {168, 176}}, LedgerCase{-5, {}}, LedgerCase{-6, {224}},
                                 LedgerCase{-7, {224}}, LedgerCase{-8, {232, 224}}}) {
         gdi::CDcState dc;
-        painter.DrawStaffNoteHead(&dc, Note(c.step, 0));
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, Note(c.step, 0));
         std::vector<int> ys;
         for (const DrawCommand& line : OfKind(dc, DrawCommand::Kind::Line)) {
             EXPECT_EQ(line.pos.x(), 97);
@@ -369,7 +373,7 @@ TEST_F(StaffNotes, HeadsFollowTheValueAndTheHeadTypeAndKeepTheirRectangle) {
         draw.displaced = c.displaced;
         draw.stemUp = c.up;
         gdi::CDcState dc;
-        painter.DrawStaffNoteHead(&dc, draw);
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
         const std::vector<DrawCommand> glyphs = OfKind(dc, DrawCommand::Kind::Text);
         ASSERT_FALSE(glyphs.empty());
         EXPECT_EQ(glyphs[0].code, c.code);
@@ -384,18 +388,18 @@ TEST_F(StaffNotes, HeadsFollowTheValueAndTheHeadTypeAndKeepTheirRectangle) {
 TEST_F(StaffNotes, AHiddenNoteIsLeftOutOfThePreview) {
     m_note.SetShowNote(0);
     gdi::CDcState shown;
-    painter.DrawStaffNoteHead(&shown, Note(0, 0));
+    CStaffElements(Context()).DrawStaffNoteHead(&shown, Note(0, 0));
     EXPECT_FALSE(shown.Commands().empty());
     global.Work().SetPreviewMode(1);
     gdi::CDcState previewed;
-    painter.DrawStaffNoteHead(&previewed, Note(0, 0));
+    CStaffElements(Context()).DrawStaffNoteHead(&previewed, Note(0, 0));
     EXPECT_TRUE(previewed.Commands().empty());
 }
 
 TEST_F(StaffNotes, TheNotesAccidentalStandsLeftOfItsHead) {
     m_note.SetAccidental(midi::CNoteOnMessage::kSharp);
     gdi::CDcState dc;
-    painter.DrawStaffNoteHead(&dc, Note(1, 0));
+    CStaffElements(Context()).DrawStaffNoteHead(&dc, Note(1, 0));
     EXPECT_EQ(Codes(dc), (std::vector<int>{207, 210}));
     EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Text)[1].pos, QPoint(90, 196 - 5 - 3));
 }
@@ -409,15 +413,15 @@ TEST_F(StaffNotes, RestsTakeTheirGlyphAndAWholeBarRestIsCentredInItsMeasure) {
                              RestCase{7, 183}, RestCase{8, 238}, RestCase{9, 238}, RestCase{6, -1},
                              RestCase{4, -1}}) {
         gdi::CDcState dc;
-        painter.DrawStaffNoteHead(&dc, Rest(c.code));
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, Rest(c.code));
         EXPECT_EQ(Codes(dc), c.glyph < 0 ? std::vector<int>{} : std::vector<int>{c.glyph}) << c.code;
     }
     gdi::CDcState whole;
-    painter.DrawStaffNoteHead(&whole, Rest(8));
+    CStaffElements(Context()).DrawStaffNoteHead(&whole, Rest(8));
     gdi::CDcState bar;
-    painter.DrawStaffNoteHead(&bar, Rest(9));
+    CStaffElements(Context()).DrawStaffNoteHead(&bar, Rest(9));
     // The scroll view shows grid widths at the zoom times the grid's scale.
-    const float scale = painter.GetZoom() * Grid().GetScrollScale();
+    const float scale = Context().GetZoom() * Grid().GetScrollScale();
     const int beats = static_cast<int>(static_cast<float>(Grid().GetBeatsWidth(1)) * scale);
     ASSERT_GT(beats, 40);
     EXPECT_NEAR(bar.Commands()[0].pos.x() - whole.Commands()[0].pos.x(), beats / 2 - 7, 1);
@@ -430,7 +434,7 @@ TEST_F(StaffNotes, RestShiftsMoveTheRestDownOrUp) {
         StaffNoteDraw draw = Rest(0);
         draw.restShift = shift;
         gdi::CDcState dc;
-        painter.DrawStaffNoteHead(&dc, draw);
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
         ys.push_back(dc.Commands()[0].pos.y());
     }
     EXPECT_EQ(ys[1] - ys[0], 16);
@@ -446,7 +450,7 @@ TEST_F(StaffNotes, DotsFollowTheValueCode) {
     for (const DotCase c : {DotCase{false, 0, 0}, DotCase{false, 1, 1}, DotCase{false, 4, 1}, DotCase{false, 2, 2},
                             DotCase{false, 5, 2}, DotCase{true, 1, 1}, DotCase{true, 2, 2}, DotCase{true, 4, 0}}) {
         gdi::CDcState dc;
-        painter.DrawStaffNoteHead(&dc, c.rest ? Rest(0, c.value) : Note(0, c.value));
+        CStaffElements(Context()).DrawStaffNoteHead(&dc, c.rest ? Rest(0, c.value) : Note(0, c.value));
         const std::vector<int> codes = Codes(dc);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), '.'), c.dots) << c.rest << " " << c.value;
     }
@@ -457,22 +461,22 @@ TEST_F(StaffNotes, TwoDotsStandTheDoubleDotSpaceApartAndLiftOnASpace) {
     StaffNoteDraw draw = Note(1, 2);
     draw.dotShift = 1;
     gdi::CDcState dc;
-    painter.DrawStaffNoteHead(&dc, draw);
+    CStaffElements(Context()).DrawStaffNoteHead(&dc, draw);
     const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[2].pos.x() - texts[1].pos.x(), 5);
-    EXPECT_EQ(texts[1].pos.x(), 100 + painter.GetSecondDotOffset(100, 0, nullptr));
+    EXPECT_EQ(texts[1].pos.x(), 100 + CStaffElements(Context()).GetSecondDotOffset(100, 0, nullptr));
     EXPECT_EQ(texts[1].pos.y(), texts[0].pos.y() - 8) << "a head on a space lifts its dots a whole 8 pixels";
     draw.step = 2;
     gdi::CDcState online;
-    painter.DrawStaffNoteHead(&online, draw);
+    CStaffElements(Context()).DrawStaffNoteHead(&online, draw);
     EXPECT_EQ(OfKind(online, DrawCommand::Kind::Text)[1].pos.y(),
               OfKind(online, DrawCommand::Kind::Text)[0].pos.y() - 4);
 }
 
 TEST_F(StaffNotes, TheDotDistanceFollowsTheRoomOfTheDottedValue) {
     NotationLayout layout = global.Drawing().GetNotationLayout();
-    const GridXScale scale = painter.XScale();
+    const GridXScale scale = Context().XScale();
     const int x = MeasureBeatStepToX(Grid(), 1, 0, 0, nullptr, kScrollViewOriginX, scale);
     const int tick = MeasureBeatStepToTick(Grid(), 1, 0, 0);
     for (const int level : {0, 1, 2}) {
@@ -482,9 +486,9 @@ TEST_F(StaffNotes, TheDotDistanceFollowsTheRoomOfTheDottedValue) {
             layout.dotOffsetX = ratio;
             global.Drawing().SetNotationLayout(layout);
             const int expected = static_cast<int>(static_cast<float>(reach - x - 10) * ratio + 10.0f);
-            EXPECT_EQ(painter.GetDotOffset(x, level, nullptr), expected) << level << " " << ratio;
+            EXPECT_EQ(CStaffElements(Context()).GetDotOffset(x, level, nullptr), expected) << level << " " << ratio;
             EXPECT_EQ(painter.Metrics().DotXOffset, static_cast<float>(expected));
-            EXPECT_EQ(painter.GetSecondDotOffset(x, level, nullptr), std::max(expected - 2, 3));
+            EXPECT_EQ(CStaffElements(Context()).GetSecondDotOffset(x, level, nullptr), std::max(expected - 2, 3));
         }
     }
 }

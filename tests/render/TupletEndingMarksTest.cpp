@@ -91,11 +91,11 @@ protected:
     const nvtest::CTestSymbolRow& Row(int line) const { return m_rows.at(static_cast<std::size_t>(line)); }
     int RowX(int line, int measure, int beat = 0, int split = 0) {
         return MeasureBeatStepToX(Grid(), measure, beat, split, &m_systems.at(static_cast<std::size_t>(line)),
-                                  kScrollViewOriginX, Painter().XScale());
+                                  kScrollViewOriginX, Context().XScale());
     }
     int BarX(int line, int measure) {
         return MeasureToX(Grid(), measure, &m_systems.at(static_cast<std::size_t>(line)), kScrollViewOriginX,
-                          Painter().XScale());
+                          Context().XScale());
     }
 
     // A tuplet mark of no track from one grid point to another, 20 pixels high.

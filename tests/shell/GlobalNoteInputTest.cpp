@@ -8,6 +8,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "model/NoteRecord.h"
+#include "render/EmptyScoreHost.h"
 #include "shell/Global.h"
 #include "shell/NotePitch.h"
 #include "shell/SongDocument.h"
@@ -435,13 +436,14 @@ TEST_F(GlobalNoteInput, TypedNotesGoInOnlyWhereTheInputWindowTakesThem) {
 }
 
 TEST_F(GlobalNoteInput, ClickedNotesNeedATrackWithAChannel) {
+    CDetachedDrawContext views;
     CSongDocument empty;
     global.Song().SetDocument(&empty);
-    EXPECT_EQ(global.NoteInput().InsertNoteAtClick(300, 200, 0).value, 0);
+    EXPECT_EQ(global.NoteInput().InsertNoteAtClick(views.Context(), 300, 200, 0).value, 0);
     global.Song().SetDocument(&document);
 
     track->Properties().SetChannel(-1);
-    const platform::Reported<int> result = global.NoteInput().InsertNoteAtClick(300, 200, 0);
+    const platform::Reported<int> result = global.NoteInput().InsertNoteAtClick(views.Context(), 300, 200, 0);
     EXPECT_EQ(result.value, 0);
     ASSERT_TRUE(result.box);
     EXPECT_EQ(result.box->text, QStringLiteral("请设置当前音轨的通道号,然后再操作!"));

@@ -16,6 +16,7 @@
 #include "layout/SinglePage.h"
 #include "model/TimeGrid.h"
 #include "model/UndoManager.h"
+#include "render/HitTests.h"
 #include "shell/SongDocument.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/RgnSelCtrl.h"
@@ -81,28 +82,32 @@ public:
             }
         return std::nullopt;
     }
-    static int TickAt(int x) {
+    // The tick under x in the selected system, as the context lays it out.
+    static int TickAt(const CDrawContext& context, int x) {
         const CRowSystem* system = Global::Instance().Pages().GetSelectedMultiRow();
         return XToTick(Global::Instance().Song().GetMeasureInfo(), x, system, CTimeRulerCtrl::kTimeAxisOffset,
-                       g_NotationPainter().XScale());
+                       context.XScale());
     }
+    int TickAt(int x) { return TickAt(Context(), x); }
     // A point of the row (the selected one without a row given) on which a
     // note is drawn.
-    static std::optional<QPoint> NotePoint(std::optional<platform::Rect> in = std::nullopt) {
+    static std::optional<QPoint> NotePoint(const CDrawContext& context, std::optional<platform::Rect> in = std::nullopt) {
         const platform::Rect r = in.value_or(Row().GetBounds());
         int track = -1;
         int event = -1;
         for (int y = r.top; y < r.bottom; y += 2)
             for (int x = r.left; x < r.right; x += 2)
-                if (g_NotationPainter().HitTestPageNote(x, y, track, event) && event >= 0)
+                if (CScoreHitTests(context).HitTestPageNote(x, y, track, event) && event >= 0)
                     return QPoint(x, y);
         return std::nullopt;
     }
-    static bool Empty(QPoint at) {
+    std::optional<QPoint> NotePoint(std::optional<platform::Rect> in = std::nullopt) { return NotePoint(Context(), in); }
+    bool Empty(QPoint at) {
         int track = -1;
         int index = -1;
-        return g_NotationPainter().HitTestPageSymbol(at.x(), at.y(), track, index) == nullptr &&
-               !g_NotationPainter().HitTestPageNote(at.x(), at.y(), track, index);
+        CScoreHitTests hits(Context());
+        return hits.HitTestPageSymbol(at.x(), at.y(), track, index) == nullptr &&
+               !hits.HitTestPageNote(at.x(), at.y(), track, index);
     }
     // Adds a shape to the selected row's track, as an edit step; the track.
     static int AddRowShape() {

@@ -7,6 +7,7 @@
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "playback/PlaybackEngine.h"
+#include "render/HitTests.h"
 #include "tests/views/RecordedPeers.h"
 
 #include <QKeyEvent>
@@ -47,7 +48,7 @@ protected:
         const platform::Rect r = Row().GetBounds();
         const int x = (r.left * 2 + r.right) / 3;
         for (int y = r.top - 40; y < r.bottom; ++y)
-            if (g_NotationPainter().HitTestRulerBand(x, y, &Row(), CTimeRulerCtrl::kTimeAxisOffset) > 0)
+            if (CScoreHitTests(Context()).HitTestRulerBand(x, y, &Row(), CTimeRulerCtrl::kTimeAxisOffset) > 0)
                 return QPoint(x, y);
         return std::nullopt;
     }
@@ -91,7 +92,7 @@ TEST_F(PageViewPeers, AClickOnANoteRecordsItAndSoundsItAndABlankClickForgetsTheN
         const QPoint at = c.onNote ? *note : EmptyPoint();
         int track = -1;
         int event = -1;
-        g_NotationPainter().HitTestPageNote(note->x(), note->y(), track, event);
+        CScoreHitTests(Context()).HitTestPageNote(note->x(), note->y(), track, event);
         // another event of the track listed before the click
         Global& global = Global::Instance();
         const midi::NoteRef before{track, event + 2};
@@ -163,7 +164,7 @@ TEST_F(PageViewPeers, ARightPressOnANoteOfTheCurrentTrackEditsItAsOneUndoStep) {
     ASSERT_TRUE(note.has_value());
     int track = -1;
     int event = -1;
-    ASSERT_TRUE(g_NotationPainter().HitTestPageNote(note->x(), note->y(), track, event));
+    ASSERT_TRUE(CScoreHitTests(Context()).HitTestPageNote(note->x(), note->y(), track, event));
     Song().SetCurrentTrack(track);
     const auto velocity = [&] { return Song().GetTrack(track)->GetEvents()[event].AsChannelMessage()->GetData2(); };
     const int before = velocity();
@@ -314,8 +315,8 @@ TEST_F(PageViewPeers, AnAccompanimentTrackFramesTheCursorsMeasureInRed) {
     // The frame starts just left of the cursor measure's first beat, past the
     // row's key and time signatures.
     const CMeasureInfo& grid = Global::Instance().Song().GetMeasureInfo();
-    const int firstBeat = MeasureBeatStepToX(grid, 0, 0, 0, Row().GetRowSystem(), CTimeRulerCtrl::kTimeAxisOffset,
-                                             g_NotationPainter().XScale());
+    const int firstBeat =
+        MeasureBeatStepToX(grid, 0, 0, 0, Row().GetRowSystem(), CTimeRulerCtrl::kTimeAxisOffset, Context().XScale());
     const int y = Row().GetBottom() - Row().GetBaseLineMargin();
     EXPECT_GT(RedPixels(framed.copy(firstBeat - 5, y - 10, 4, 20)), 0);
     EXPECT_EQ(RedPixels(framed.copy(Row().GetBounds().left, y - 10, firstBeat - 8 - Row().GetBounds().left, 20)), 0);

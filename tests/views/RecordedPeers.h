@@ -95,8 +95,8 @@ public:
         changed->SetData2(editedVelocity);
         return changed;
     }
-    int GetPageMenuKind(int, int) const override { return 7; }
-    int GetScrollMenuKind(int, int) const override { return 8; }
+    int GetPageMenuKind(const CDrawContext&, int, int) const override { return 7; }
+    int GetScrollMenuKind(const CDrawContext&, int, int) const override { return 8; }
     void ShowMenu(QWidget&, const QPoint&, int kind) override { Log("ShowMenu", kind); }
     void UpdateToolButtons() override { Log("UpdateToolButtons"); }
     void ShowTempo(int microsecondsPerQuarter) override { Log("ShowTempo", microsecondsPerQuarter); }

@@ -2,6 +2,7 @@
 // which menu a point calls for, the menus' texts and grey states, where a menu
 // opens, and what a choice runs.
 #include "tests/views/PageViewMouseFixture.h"
+#include "render/HitTests.h"
 #include "tests/support/SongEdits.h"
 
 #include "views/RightNemu.h"
@@ -127,10 +128,10 @@ protected:
         int part;
         int kind;
     };
-    static void ExpectKinds(std::span<const KindCase> cases, int (CRightNemu::*kindOf)(int, int) const) {
+    void ExpectKinds(std::span<const KindCase> cases, int (CRightNemu::*kindOf)(const CDrawContext&, int, int) const) {
         for (const KindCase& c : cases) {
             SetCurrentPart(c.part);
-            EXPECT_EQ((Menus().*kindOf)(c.point.x(), c.point.y()), c.kind) << c.name;
+            EXPECT_EQ((Menus().*kindOf)(Context(), c.point.x(), c.point.y()), c.kind) << c.name;
         }
     }
 };
@@ -337,7 +338,7 @@ TEST_F(ContextMenus, TheAccompanimentKindShowsThePartsSelectionPanel) {
                           Case{0, ToolWindowId::kDrumSelect, ToolWindowId::kChordSelect}}) {
         SetCurrentPart(c.part);
         const QPoint paper = EmptyPaper();
-        Menus().ShowMenu(*m_view, paper, Menus().GetPageMenuKind(paper.x(), paper.y()));
+        Menus().ShowMenu(*m_view, paper, Menus().GetPageMenuKind(Context(), paper.x(), paper.y()));
         ASSERT_NE(tools.Get(c.shown), nullptr);
         EXPECT_TRUE(tools.Get(c.shown)->isVisible()) << c.part;
         EXPECT_FALSE(tools.Get(c.hidden)->isVisible()) << c.part;
@@ -348,7 +349,7 @@ TEST_F(ContextMenus, TheAccompanimentKindShowsThePartsSelectionPanel) {
 // the track-name item opens its dialog over the page view, whose OK changes the song.
 TEST_F(ContextMenus, AChosenItemRunsTheFramesCommand) {
     const QPoint paper = EmptyPaper();
-    ASSERT_EQ(Menus().GetPageMenuKind(paper.x(), paper.y()), kScoreSettingsMenu);
+    ASSERT_EQ(Menus().GetPageMenuKind(Context(), paper.x(), paper.y()), kScoreSettingsMenu);
     Frame().OnCommand(kWindowScrollView);
     CWhenShown choose(ActivePopup, [](QWidget& popup) {
         auto& menu = dynamic_cast<QMenu&>(popup);
@@ -396,7 +397,7 @@ TEST_F(ContextMenus, ThePageMenuKindOfAPoint) {
     const QPoint shape(row.left + 230, row.top + 19);
     int track = -1;
     int index = -1;
-    ASSERT_NE(g_NotationPainter().HitTestPageSymbol(shape.x(), shape.y(), track, index), nullptr);
+    ASSERT_NE(CScoreHitTests(Context()).HitTestPageSymbol(shape.x(), shape.y(), track, index), nullptr);
     const KindCase cases[] = {
         {"a note", *note, -1, kNoScoreMenu},
         {"a symbol", shape, -1, kNoScoreMenu},
@@ -423,13 +424,13 @@ TEST_F(ContextMenus, TheScrollMenuKindOfAPoint) {
     const QPoint symbol(row.right - 170, (row.top + row.bottom) / 2);
     int found = -1;
     int index = -1;
-    ASSERT_NE(g_NotationPainter().HitTestTrackSymbol(symbol.x(), symbol.y(), found, index), nullptr);
+    ASSERT_NE(CScoreHitTests(Context()).HitTestTrackSymbol(symbol.x(), symbol.y(), found, index), nullptr);
     std::optional<QPoint> note;
     std::optional<QPoint> empty;
     for (int y = row.top; y < row.bottom; y += 2)
         for (int x = CTimeRulerCtrl::kTimeAxisOffset; x < row.right && !(note && empty); x += 2) {
-            const bool onNote = g_NotationPainter().HitTestScrollNote(x, y, found, index);
-            const bool onSymbol = g_NotationPainter().HitTestTrackSymbol(x, y, found, index) != nullptr;
+            const bool onNote = CScoreHitTests(Context()).HitTestScrollNote(x, y, found, index);
+            const bool onSymbol = CScoreHitTests(Context()).HitTestTrackSymbol(x, y, found, index) != nullptr;
             if (onNote && !note)
                 note = QPoint(x, y);
             if (!onNote && !onSymbol && !empty)

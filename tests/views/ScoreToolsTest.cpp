@@ -160,6 +160,7 @@ const std::vector<GestureCase> kPlayingCases = Table(
 // targets in its geometry.
 class CHostUnderTest {
 public:
+    explicit CHostUnderTest(CDrawContext& context) : m_context(context) {}
     virtual ~CHostUnderTest() = default;
     virtual QWidget& View() = 0;
     // Draws what the hit tests read, as a shown view draws after each change.
@@ -174,9 +175,13 @@ public:
     // A shape added to the working track (an undo step of its own), and where it lies.
     virtual void AddShape() = 0;
     virtual platform::Rect ShapeBounds() = 0;
-};
 
-CMusicScore& Song() { return *g_NotationPainter().Song(); }
+protected:
+    // The song the view draws, through the context it draws with.
+    CMusicScore& Song() const { return *m_context.Song(); }
+
+    CDrawContext& m_context;
+};
 
 // The page view with the first row of the first page selected, through the
 // page view's mouse fixture.
@@ -184,7 +189,8 @@ class CPageUnderTest final : public CHostUnderTest {
 public:
     using Page = nvtest::PageViewMouse;
 
-    explicit CPageUnderTest(CMainFrame& frame) : m_view(*Page::ReadyPageView(frame)) {}
+    explicit CPageUnderTest(CMainFrame& frame)
+        : CHostUnderTest(frame.DrawContext()), m_view(*Page::ReadyPageView(frame)) {}
 
     QWidget& View() override { return m_view; }
     void Draw() override { Page::DrawPage(); }
@@ -194,14 +200,14 @@ public:
         return {XOf(tick), (r.top + r.bottom) / 2};
     }
     QPoint SeekPoint(int tick) override { return RowPoint(WorkingTrack(), tick); }
-    std::optional<QPoint> NotePoint() override { return Page::NotePoint(); }
+    std::optional<QPoint> NotePoint() override { return Page::NotePoint(m_context); }
     int OtherTrack() override {
         for (const int track : Song().GetVisibleTracks())
             if (track > 0 && track != WorkingTrack())
                 return track;
         throw std::logic_error("the song has one track");
     }
-    int TickAt(int x) override { return Page::TickAt(x); }
+    int TickAt(int x) override { return Page::TickAt(m_context, x); }
     void AddShape() override { Page::AddRowShape(); }
     platform::Rect ShapeBounds() override {
         return Song().GetTrack(WorkingTrack())->GetSymbols().at(0)->GetBounds(&Page::Row());
@@ -219,9 +225,9 @@ private:
         }
         throw std::logic_error("the track has no row in the system");
     }
-    static int XOf(int tick) {
+    int XOf(int tick) const {
         return TickToX(Song().GetMeasureInfo(), tick, GridRounding::kNearest, System(),
-                       CTimeRulerCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+                       CTimeRulerCtrl::kTimeAxisOffset, m_context.XScale());
     }
 
     CPageViewCtrl& m_view;
@@ -230,7 +236,8 @@ private:
 // The scroll view from its first bar, the first track current.
 class CScrollUnderTest final : public CHostUnderTest {
 public:
-    explicit CScrollUnderTest(CMainFrame& frame) : m_view(*nvtest::FindScrollView(frame)) {
+    explicit CScrollUnderTest(CMainFrame& frame)
+        : CHostUnderTest(frame.DrawContext()), m_view(*nvtest::FindScrollView(frame)) {
         m_view.resize(1000, 420);
         m_view.ResetVScroll();
         m_view.ScrollToBar(0);
@@ -255,14 +262,13 @@ public:
         int event = -1;
         for (int y = rows.numberedY - rows.numberedMargin; y < rows.numberedY + rows.numberedHeight; y += 2)
             for (int x = CTimeRulerCtrl::kTimeAxisOffset; x < m_view.GetClientSize().width(); x += 2)
-                if (g_NotationPainter().HitTestScrollNote(x, y, track, event) && track == kWorking && event >= 0)
+                if (CScoreHitTests(m_context).HitTestScrollNote(x, y, track, event) && track == kWorking && event >= 0)
                     return QPoint(x, y);
         return std::nullopt;
     }
     int OtherTrack() override { return kWorking + 1; }
     int TickAt(int x) override {
-        return XToTick(Song().GetMeasureInfo(), x, nullptr, CTimeRulerCtrl::kTimeAxisOffset,
-                       g_NotationPainter().XScale());
+        return XToTick(Song().GetMeasureInfo(), x, nullptr, CTimeRulerCtrl::kTimeAxisOffset, m_context.XScale());
     }
     void AddShape() override {
         const midi::ScrollRowMetrics& rows = Song().GetTrack(kWorking)->Settings().GetScrollRowMetrics();
@@ -280,9 +286,9 @@ public:
 private:
     static constexpr int kWorking = 1;
 
-    static int XOf(int tick) {
+    int XOf(int tick) const {
         return TickToX(Song().GetMeasureInfo(), tick, GridRounding::kNearest, nullptr,
-                       CTimeRulerCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+                       CTimeRulerCtrl::kTimeAxisOffset, m_context.XScale());
     }
 
     CScrollViewCtrl& m_view;

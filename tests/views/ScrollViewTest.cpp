@@ -5,6 +5,7 @@
 // history.
 #include "views/ScrollViewCtrl.h"
 
+#include "render/HitTests.h"
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/views/RecordedPeers.h"
 #include "tests/support/SongEdits.h"
@@ -78,13 +79,13 @@ protected:
         return static_cast<int>(std::count_if(m_painted.Commands().begin(), m_painted.Commands().end(),
                                               [&](const gdi::DrawCommand& c) { return c.text == text; }));
     }
-    static int TickAt(int x) {
+    int TickAt(int x) {
         return XToTick(Global::Instance().Song().GetMeasureInfo(), x, nullptr, CTimeRulerCtrl::kTimeAxisOffset,
-                       g_NotationPainter().XScale());
+                       Context().XScale());
     }
-    static int XOf(int tick) {
+    int XOf(int tick) {
         return TickToX(Global::Instance().Song().GetMeasureInfo(), tick, GridRounding::kNearest, nullptr,
-                       CTimeRulerCtrl::kTimeAxisOffset, g_NotationPainter().XScale());
+                       CTimeRulerCtrl::kTimeAxisOffset, Context().XScale());
     }
     // The middle of the track's numbered row, at x.
     QPoint InRow(int track, int x) {
@@ -98,7 +99,8 @@ protected:
         int event = -1;
         for (int y = rows.numberedY - rows.numberedMargin; y < rows.numberedY + rows.numberedHeight; y += 2)
             for (int x = CTimeRulerCtrl::kTimeAxisOffset; x < m_view->GetClientSize().width(); x += 2)
-                if (g_NotationPainter().HitTestScrollNote(x, y, hitTrack, event) && hitTrack == track && event >= 0)
+                if (CScoreHitTests(Context()).HitTestScrollNote(x, y, hitTrack, event) && hitTrack == track &&
+                    event >= 0)
                     return QPoint(x, y);
         return std::nullopt;
     }
@@ -313,11 +315,11 @@ TEST_F(ScrollView, AWheelNotchScrollsFortyPixelsOrABarOrZooms) {
     EXPECT_EQ(m_view->GetFirstVisibleBar(), 1);
     Wheel(120, Qt::ShiftModifier);
     EXPECT_EQ(m_view->GetFirstVisibleBar(), 0);
-    const float zoom = g_NotationPainter().GetZoom();
+    const float zoom = Context().GetZoom();
     Wheel(120, Qt::ControlModifier);
-    EXPECT_FLOAT_EQ(g_NotationPainter().GetZoom(), zoom * CNotationPainter::kZoomStep);
+    EXPECT_FLOAT_EQ(Context().GetZoom(), zoom * CDrawContext::kZoomStep);
     Wheel(-120, Qt::ControlModifier);
-    EXPECT_FLOAT_EQ(g_NotationPainter().GetZoom(), zoom);
+    EXPECT_FLOAT_EQ(Context().GetZoom(), zoom);
 }
 
 // The active view's vertical offset is the scroll view's while it is the
@@ -329,9 +331,9 @@ TEST_F(ScrollView, TheActiveViewsScrollOffsetFollowsTheEditingView) {
     m_view->ScrollVertically(30);
     global.Pages().SetPageScroll(0, 7);
     global.Work().SetEditingView(Global::kScrollView);
-    EXPECT_EQ(global.Pages().GetActiveViewScrollY(), 30);
+    EXPECT_EQ(global.Pages().GetActiveViewScrollY(Context().Views()), 30);
     global.Work().SetEditingView(Global::kPageView);
-    EXPECT_EQ(global.Pages().GetActiveViewScrollY(), 7);
+    EXPECT_EQ(global.Pages().GetActiveViewScrollY(Context().Views()), 7);
     global.Work().SetEditingView(Global::kScrollView);
     global.Pages().SetPageScroll(0, 0);
 }
@@ -384,7 +386,7 @@ TEST_F(ScrollView, ARightPressEditsANoteOrAimsTheMeasureWidthWindow) {
     ASSERT_TRUE(note.has_value());
     int track = -1;
     int event = -1;
-    ASSERT_TRUE(g_NotationPainter().HitTestScrollNote(note->x(), note->y(), track, event));
+    ASSERT_TRUE(CScoreHitTests(Context()).HitTestScrollNote(note->x(), note->y(), track, event));
     const int steps = Undo().GetCurrent();
     peers.editedVelocity = 41;
     Send(QEvent::MouseButtonPress, *note, Qt::RightButton, Qt::RightButton);
@@ -393,7 +395,8 @@ TEST_F(ScrollView, ARightPressEditsANoteOrAimsTheMeasureWidthWindow) {
     EXPECT_EQ(Undo().GetCurrent(), steps + 1);
 
     const QPoint band(XOf(4 * kQuarter) + 5, 10);
-    ASSERT_GT(g_NotationPainter().HitTestRulerBand(band.x(), band.y(), nullptr, CTimeRulerCtrl::kTimeAxisOffset), 0);
+    ASSERT_GT(CScoreHitTests(Context()).HitTestRulerBand(band.x(), band.y(), nullptr, CTimeRulerCtrl::kTimeAxisOffset),
+              0);
     Send(QEvent::MouseButtonPress, band, Qt::RightButton, Qt::RightButton);
     Send(QEvent::MouseButtonRelease, band, Qt::RightButton, Qt::NoButton);
     EXPECT_TRUE(peers.Called("SetTarget(1,0)")) << "the scroll view's ruler has no row";

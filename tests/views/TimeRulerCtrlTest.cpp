@@ -109,8 +109,8 @@ void HandleTickMessages() { QCoreApplication::processEvents(); }
 
 // The open document holds a song that plays fast (600 beats per minute at four
 // times the speed: a 4/4 bar of PPQ 96 lasts a tenth of a second) with a note
-// in bar 0 and one in bar 1, on a bar grid of 60 bars; the painter reads the
-// application state as the program's does.
+// in bar 0 and one in bar 1, on a bar grid of 60 bars; the rulers draw through
+// a context over the application state as the program's views do.
 class TimeRuler : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -126,15 +126,10 @@ protected:
         Song().SetPlayListsDirty();
         m_global.Song().SetDocument(&m_document);
         m_global.Links().SetObserver(&m_refreshes);
-        g_NotationPainter().SetState(&m_state);
         Engine().SetSpeedFactor(4.0f);
         Engine().SetSong(&Song(), 0);
     }
-    void TearDown() override {
-        Engine().Stop();
-        g_NotationPainter().SetState(nullptr);
-        g_NotationPainter().SetViews(nullptr);
-    }
+    void TearDown() override { Engine().Stop(); }
 
     CMusicScore& Song() { return m_document.Song(); }
     CMeasureInfo& Grid() { return Song().GetMeasureInfo(); }
@@ -142,7 +137,7 @@ protected:
     void SetRefreshEvery(int n) { m_global.Settings().User().playLineRefresh = n; }
     int PointX(int measure, int beat, int split) {
         return MeasureBeatStepToX(Grid(), measure, beat, split, nullptr, CTimeRulerCtrl::kTimeAxisOffset,
-                                  g_NotationPainter().XScale());
+                                  m_context.XScale());
     }
 
     static constexpr int kBar = 384;
@@ -151,6 +146,8 @@ protected:
     Global& m_global = Global::Instance();
     CSongDocument m_document;
     CGlobalScoreState m_state;
+    CEmptyScoreViews m_noViews;
+    CDrawContext m_context{m_state, m_noViews};
     CFrameRefreshes m_refreshes;
     nvtest::CScriptedMessageBoxes m_boxes;
     nvtest::CLoopbackEngine m_output;
@@ -169,7 +166,8 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
                           Case{"negative: every one", -2, 3, {1, 2, 3}}}) {
         SCOPED_TRACE(c.name);
         SetRefreshEvery(c.n);
-        CTimeRulerCtrl ruler(Global::Instance(), Engine());
+        CTimeRulerCtrl ruler(m_global, Engine());
+        ruler.SetDrawContext(m_context);
         ruler.AttachToSong();
         CTickSource source(ruler);
         std::vector<int> acting;
@@ -191,14 +189,15 @@ TEST_F(TimeRuler, ActsOnEveryNthTickMessage) {
 // acts once, on the newest tick, and the every-N-th rule goes on from it.
 TEST_F(TimeRuler, TicksThatWaitForTheWindowActAsOneMessage) {
     SetRefreshEvery(6);
-    CTimeRulerCtrl ruler(Global::Instance(), Engine());
+    CTimeRulerCtrl ruler(m_global, Engine());
+    ruler.SetDrawContext(m_context);
     ruler.AttachToSong();
     CTickSource source(ruler);
     // Every action scrolls the views' bars once.
     nvtest::CallLog calls;
     nvtest::CTestScoreViews views;
     views.log = &calls;
-    g_NotationPainter().SetViews(&views);
+    m_context.SetViews(views);
     const auto scrolls = [&calls] { return std::count(calls.begin(), calls.end(), std::string("scroll bars")); };
     for (int tick = 1; tick <= 20; ++tick)
         ASSERT_TRUE(source.Tick(tick));
@@ -226,7 +225,8 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
         SCOPED_TRACE(c.name);
         m_refreshes.count = 0;
         SetRefreshEvery(2);
-        CTimeRulerCtrl ruler(Global::Instance(), Engine());
+        CTimeRulerCtrl ruler(m_global, Engine());
+        ruler.SetDrawContext(m_context);
         if (!c.songAtAttach)
             m_global.Song().SetDocument(nullptr);
         ruler.AttachToSong();
@@ -272,13 +272,14 @@ TEST_F(TimeRuler, AFinishedSongIsStoppedOnceAndTheTicksQueuedBehindItDoNothing) 
 
 TEST_F(TimeRuler, AFailedTickIsShownOnceAndFollowingStopsUntilTheNextAttach) {
     SetRefreshEvery(0);
-    CTimeRulerCtrl ruler(Global::Instance(), Engine());
+    CTimeRulerCtrl ruler(m_global, Engine());
+    ruler.SetDrawContext(m_context);
     ruler.AttachToSong();
     CTickSource source(ruler);
     // The scroll view fails to take its new scroll position.
     nvtest::CTestScoreViews views;
     views.throwOn = "scroll bars";
-    g_NotationPainter().SetViews(&views);
+    m_context.SetViews(views);
     m_global.Work().SetCursorTick(5);
     ASSERT_TRUE(source.Tick(100));
     ASSERT_TRUE(source.Tick(200));
@@ -304,7 +305,8 @@ TEST_F(TimeRuler, AttachingResetsTheOriginAndCursorThenHandsTheEditorTheWindow) 
         Grid().SetOriginMeasure(3);
         m_global.Work().SetCursorTick(500);
         m_global.Song().SetDocument(withSong ? &m_document : nullptr);
-        CRulerWithEditor ruler(Global::Instance(), Engine());
+        CRulerWithEditor ruler(m_global, Engine());
+        ruler.SetDrawContext(m_context);
         ruler.AttachToSong();
         m_global.Song().SetDocument(&m_document);
         EXPECT_EQ(Grid().GetOriginMeasure(), withSong ? 0 : 3);
@@ -329,7 +331,8 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
                           Case{"to the end, detached", false, true, 50, 11},
                           Case{"to the start, detached", false, false, 50, 11}}) {
         SCOPED_TRACE(c.name);
-        CTimeRulerCtrl ruler(Global::Instance(), Engine());
+        CTimeRulerCtrl ruler(m_global, Engine());
+        ruler.SetDrawContext(m_context);
         if (c.attached)
             ruler.AttachToSong();
         Engine().SetStartTick(50);
@@ -348,7 +351,8 @@ TEST_F(TimeRuler, GoesToTheSongsStartAndEndOnlyWhenAttached) {
 }
 
 TEST_F(TimeRuler, AClickSetsTheCursorToTheGridPointUnderIt) {
-    CTimeRulerCtrl ruler(Global::Instance(), Engine());
+    CTimeRulerCtrl ruler(m_global, Engine());
+    ruler.SetDrawContext(m_context);
     ruler.resize(1200, 32);
     ruler.AttachToSong();
     struct Point {
@@ -382,7 +386,8 @@ TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
     Song().GetMarkers().Collect(Song());
     m_global.Work().ViewState().selectionStart = 0;
     m_global.Work().ViewState().selectionEnd = kBar;
-    CTimeRulerCtrl ruler(Global::Instance(), Engine());
+    CTimeRulerCtrl ruler(m_global, Engine());
+    ruler.SetDrawContext(m_context);
     ruler.resize(1200, 60);
     ruler.AttachToSong();
     const QImage image = ruler.grab().toImage();
@@ -390,7 +395,7 @@ TEST_F(TimeRuler, DrawsTheFullRulerBandFromTheTimeAxisOffset) {
     EXPECT_EQ(image.pixelColor(axis - 10, 4), QColor(116, 136, 172)) << "the header left of the axis";
     EXPECT_EQ(image.pixelColor(1150, 4), QColor(105, 126, 166)) << "the axis";
     // The split marks cross the selection: most of it shows black, nothing right of it.
-    const GridXScale scale = g_NotationPainter().XScale();
+    const GridXScale scale = m_context.XScale();
     const int selectionEnd = TickToX(Grid(), kBar, GridRounding::kNearest, nullptr, axis, scale);
     const auto blackIn = [&image](int from, int to) {
         int black = 0;

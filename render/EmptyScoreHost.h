@@ -1,11 +1,12 @@
-#include "model/MusicScore.h"
-#include "render/NotationPainter.h"
+#pragma once
 
-namespace {
+#include "model/NotationLayout.h"
+#include "render/DrawContext.h"
+#include "render/ScoreHost.h"
 
-// What the painter sees before the application installs its state: no song,
-// nothing playing, the input state of a new program.
-class CNoScoreState final : public CScoreState {
+// The state of a program without a song: nothing playing, the input state of a
+// new program.
+class CEmptyScoreState final : public CScoreState {
 public:
     CMusicScore* GetSong() const override { return nullptr; }
     int GetBatchMode() const override { return 0; }
@@ -22,14 +23,14 @@ public:
     ScoreViewState& ViewState() override { return m_view; }
     platform::Rect GetPageRect() const override { return {}; }
     QString GetSymbolPaletteGroup() const override { return {}; }
-    bool IsTrackNamesShown() const override { return false; }
+    bool IsTrackNamesShown(CMusicScore&) const override { return false; }
     bool IsNoteInput() const override { return false; }
 
     int GetLastMeasureToDraw() const override { return m_lastMeasure; }
     void SetLastMeasureToDraw(int measure) override { m_lastMeasure = measure; }
     const NotationLayout& GetNotationLayout() const override { return m_layout; }
     int GetNoteHeadWidth() const override { return 10; }
-    int GetTrackMeasureKey(int, const midi::CMidiTrack*) const override { return 0; }
+    int GetTrackMeasureKey(const CMeasureInfo&, int, const midi::CMidiTrack*) const override { return 0; }
     QPoint GetNoteGlyphPos(const midi::CMidiTrack&, int, int, int, bool) const override { return {}; }
     QPoint GetBeamGroupEndPos(const TripletGroup&, int, bool) const override { return {}; }
 
@@ -42,7 +43,7 @@ private:
 };
 
 // Views that are not there: nothing to redraw, no width, no page layout.
-class CNoScoreViews final : public CScoreViews {
+class CEmptyScoreViews final : public CScoreViews {
 public:
     void RedrawScrollView() override {}
     void RedrawPageView() override {}
@@ -63,19 +64,14 @@ public:
     void LayoutTrackRows(int, int) override {}
 };
 
-} // namespace
+// A drawing context of no song and no views, for a window that has been handed
+// none yet.
+class CDetachedDrawContext {
+public:
+    CDrawContext& Context() { return m_context; }
 
-CScoreState& CNotationPainter::State() const {
-    static CNoScoreState none;
-    return m_state != nullptr ? *m_state : none;
-}
-
-CScoreViews& CNotationPainter::Views() const {
-    static CNoScoreViews none;
-    return m_views != nullptr ? *m_views : none;
-}
-
-GridXScale CNotationPainter::XScale() const {
-    const CMusicScore* song = Song();
-    return {m_zoom, song == nullptr || song->GetOptions().scoreType != 0};
-}
+private:
+    CEmptyScoreState m_state;
+    CEmptyScoreViews m_views;
+    CDrawContext m_context{m_state, m_views};
+};

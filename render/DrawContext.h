@@ -1,0 +1,94 @@
+#pragma once
+
+#include "model/TimeGrid.h"
+#include "render/ScoreHost.h"
+
+#include <cstdint>
+#include <optional>
+
+class CChordLanePainter;
+class CMeasureInfo;
+class CMusicScore;
+class CPageRowAccess;
+namespace midi {
+class CMidiTrack;
+}
+
+// What one drawing, layout or hit test works on: the song being drawn, the
+// application state and the views it draws for, the scroll view's zoom, and
+// what the views remember between drawings (the page row of the current
+// position, the anchor line of a dragged symbol, the time ruler's chord lane).
+//
+// The score views draw the open song through a context that follows the
+// application state: its song and zoom are the state's. Any other song (a
+// preview, a clipboard song, a song being generated, a second document) is
+// drawn through a context of its own, which never reads the state's song, so
+// the open song is neither read nor drawn. Whoever draws makes the context and
+// hands it on; nothing reaches one through a global. User-interface thread only.
+class CDrawContext {
+public:
+    // The state's song, at the zoom of the state's views.
+    CDrawContext(CScoreState& state, CScoreViews& views);
+    // The song given, at the zoom given, for the state and views given.
+    CDrawContext(CMusicScore& song, CScoreState& state, CScoreViews& views, float zoom = 1.0f);
+    CDrawContext(const CDrawContext&) = delete;
+    CDrawContext& operator=(const CDrawContext&) = delete;
+
+    // The song being drawn; null while the state has none.
+    CMusicScore* Song() const;
+    CScoreState& State() const { return *m_state; }
+    CScoreViews& Views() const { return *m_views; }
+    // The views come after the context when their windows are made.
+    void SetViews(CScoreViews& views) { m_views = &views; }
+    // The song's bar grid; raises std::logic_error without a song.
+    const CMeasureInfo& Grid() const;
+    // The key signature a track of the song shows at a measure, as the state
+    // shows keys; 0 without a song.
+    int TrackMeasureKey(int measure, const midi::CMidiTrack* track) const;
+    // Whether the song's score rows show their tracks' names.
+    bool IsTrackNamesShown() const;
+
+    // The scroll view's zoom: 1 when the zoom changed, 0 when refused.
+    static constexpr float kZoomStep = 1.1f;
+    static constexpr float kMaxZoom = 10.0f;
+    static constexpr float kMinZoom = 0.05f;
+    int ZoomIn();
+    int ZoomOut();
+    float GetZoom() const { return *m_zoom; }
+    void SetZoom(float zoom) { *m_zoom = zoom; }
+    // The x scale of the scroll view: the zoom, and the lead-in of score rows
+    // for every score type but numbered notation alone.
+    GridXScale XScale() const;
+
+    // The page row and page of the last current position.
+    struct Position {
+        const CPageRowAccess* row = nullptr;
+        std::optional<int> page;
+    };
+    Position& CurrentPosition() { return m_position; }
+    // The song was replaced: the current position forgets the old one's rows.
+    void ForgetCurrentPosition() { m_position = {}; }
+
+    // The dotted line from a dragged symbol to its anchor.
+    struct AnchorLine {
+        std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::int32_t pagePlaced = 0;
+    };
+    const AnchorLine& GetAnchorLine() const { return m_anchor; }
+    void SetAnchorLine(const AnchorLine& line) { m_anchor = line; }
+
+    // The chord lane the time ruler draws (not owned; null for none).
+    CChordLanePainter* ChordLane() const { return m_chordLane; }
+    void SetChordLane(CChordLanePainter* lane) { m_chordLane = lane; }
+
+private:
+    CScoreState* m_state;
+    CScoreViews* m_views;
+    // Null: the state's song and the zoom of its views.
+    CMusicScore* m_song = nullptr;
+    float m_ownZoom = 1.0f;
+    float* m_zoom;
+    Position m_position;
+    AnchorLine m_anchor;
+    CChordLanePainter* m_chordLane = nullptr;
+};

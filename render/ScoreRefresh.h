@@ -1,0 +1,42 @@
+#pragma once
+
+#include "render/DrawContext.h"
+
+class CMusicScore;
+
+// The score refresh of a drawing context's song: after a change to the song,
+// the bar grid, the beat analysis, the measure widths and positions, the page
+// layout and the context's views are brought up to it; and the current
+// position the views follow. User-interface thread only.
+class CScoreRefresh {
+public:
+    explicit CScoreRefresh(CDrawContext& context) : m_context(context) {}
+
+    // The full refresh; nothing while a batch operation runs. currentTrackOnly
+    // analyses the current track alone; resetGrid builds the grid anew and places
+    // the verses again. False when it failed: the reason is in the debug log and
+    // the caller shows the crash message.
+    bool RefreshScore(int currentTrackOnly, int resetGrid);
+    // The grid, analysis of the current track, widths and positions, without
+    // page layout or redraw.
+    void RebuildMeasureLayout(int resetGrid);
+    void RefreshMeasureWidths(int currentTrackOnly);
+    void RefreshMeasurePositions();
+    void RefreshCurrentPageRow();
+    void RelayoutPageSymbols(int storeAndRedraw);
+    void RelayoutPageNumbers(int storeAndRedraw);
+    // The number of free staff-note groups of the visible tracks laid out.
+    int RelayoutStaffNoteGroups();
+    // Moves the cursor and the page view to the tick; the current page index,
+    // or 0 when the tick's measure lies in no page row.
+    int SetCurrentPosition(int tick);
+    // Scrolls the scroll view and its ruler to the tick when it lies outside.
+    void ScrollToTick(int tick);
+    void ShowAllTracks();
+
+private:
+    void UpdateMeasureLayout(CMusicScore& song, int currentTrackOnly, int resetGrid);
+    void RedrawBothViews();
+
+    CDrawContext& m_context;
+};
