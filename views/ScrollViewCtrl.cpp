@@ -2,7 +2,6 @@
 
 #include "render/Rulers.h"
 #include "render/ScoreRefresh.h"
-#include "views/NumberedInputMark.h"
 
 #include "editing/EditSelection.h"
 #include "model/MeasureInfo.h"
@@ -31,22 +30,7 @@ namespace {
 constexpr std::uint32_t kViewBackground = 0x00FAFAFA;
 // Room under the last row of the vertical range.
 constexpr int kRangeBelowRows = 100;
-// The accompaniment frame: from 3 pixels left of the bar, 25 above to 8 below
-// the numbered row's y.
-constexpr int kFrameLeft = 3;
-constexpr int kFrameAbove = 25;
-constexpr int kFrameBelow = 8;
-// The mouse line of note input by mouse and palette.
-constexpr int kMouseInputMode = 0;
-// The digit of the note-input cursor.
-
 CNotationPainter& Painter() { return g_NotationPainter(); }
-
-// A COLORREF with an opacity as a pen colour.
-QColor PenColour(std::uint32_t colourRef, int opacity) {
-    return QColor(static_cast<int>(colourRef & 0xFF), static_cast<int>((colourRef >> 8) & 0xFF),
-                  static_cast<int>((colourRef >> 16) & 0xFF), std::clamp(opacity, 0, 255));
-}
 
 // The edit selection's drag flag.
 bool RangeDragging(const CShellLinks& links) {
@@ -58,8 +42,8 @@ bool RangeDragging(const CShellLinks& links) {
 
 CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
                                  QWidget* parent)
-    : CTimeRulerCtrl(services, engine, parent), m_editor(services), m_rows(services.Drawing(), services.Work()),
-      m_rangeDrag(services, *this), m_mouse(tools, *this),
+    : CTimeRulerCtrl(services, engine, parent), m_editor(services), m_rangeDrag(services, *this),
+      m_mouse(tools, *this), m_rows(services.Drawing(), services.Work()),
       m_hBar(new QScrollBar(Qt::Horizontal, this)), m_vBar(new QScrollBar(Qt::Vertical, this)) {
     SetBkColor(kViewBackground, false);
     // The hover flags, the input cursor and the mouse line follow the pointer
@@ -326,138 +310,11 @@ int CScrollViewCtrl::CursorX() const {
                    kTimeAxisOffset, DrawContext().XScale());
 }
 
-void CScrollViewCtrl::DrawInputLine(QPainter& painter, int x) const {
-    const UserSettings::LineStyle& line = Services().Settings().User().inputLine;
-    QPen pen(PenColour(line.color, 180), std::max(line.width, 1));
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawLine(x, 0, x, GetClientSize().height());
-}
-
-void CScrollViewCtrl::DrawRubberBand(QPainter& painter) const {
-    QRect band = GetRubberBand().normalized();
-    band.setLeft(std::max(band.left(), kTimeAxisOffset));
-    band.setRight(std::max(band.right(), kTimeAxisOffset));
-    painter.setPen(QPen(Qt::red, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(band);
-}
-
-void CScrollViewCtrl::DrawAccompanimentFrame(QPainter& painter) const {
-    const midi::CMidiTrack* track = Services().Song().GetCurrentTrack();
-    const CMusicScore* song = DrawContext().Song();
-    if (track == nullptr || !track->IsAccompaniment() || song == nullptr)
-        return;
-    const CMeasureInfo& grid = song->GetMeasureInfo();
-    if (grid.GetMeasureCount() == 0)
-        return;
-    int measure = 0;
-    int beat = 0;
-    int step = 0;
-    TickToMeasureBeatStep(grid, Services().Work().CursorTick(), GridRounding::kNearest, measure, beat, step);
-    const int left = std::max(MeasureToX(grid, measure, nullptr, kTimeAxisOffset, DrawContext().XScale()) - kFrameLeft,
-                              kTimeAxisOffset);
-    const int right = std::max(
-        MeasureToX(grid, measure + 1, nullptr, kTimeAxisOffset, DrawContext().XScale()) - kFrameLeft, kTimeAxisOffset);
-    const int y = track->Settings().GetScrollRowMetrics().numberedY;
-    painter.setPen(QPen(Qt::red, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(QPoint(left, y - kFrameAbove), QPoint(right, y + kFrameBelow)));
-}
-
-bool CScrollViewCtrl::IsPlayPositionOnNewNote() {
-    const midi::CMidiTrack* track = Services().Song().GetCurrentTrack();
-    if (track == nullptr)
-        return false;
-    // The last note-on at or before the position; the list is in tick order.
-    const midi::EventList& events = track->GetEvents();
-    const int tick = Services().Work().CursorTick();
-    const auto after = std::upper_bound(events.begin(), events.end(), tick,
-                                        [](int t, const midi::CMidiEvent& event) { return t < event.GetTick(); });
-    const auto note = std::find_if(std::make_reverse_iterator(after), events.rend(),
-                                   [](const midi::CMidiEvent& event) { return event.IsNoteOn(); });
-    const int index = note == events.rend() ? -1 : static_cast<int>(std::distance(events.begin(), note.base()) - 1);
-    if (index == m_playLineNote)
-        return false;
-    m_playLineNote = index;
-    return index >= 0;
-}
-
-void CScrollViewCtrl::DrawPlayLine(QPainter& painter) {
-    const UserSettings& settings = Services().Settings().User();
-    // With PLAYING_POS_MODE 1 the line moves from note to note.
-    const bool newNote = IsPlayPositionOnNewNote();
-    if (settings.playLineFollowsNotes != 1 || newNote || m_playLineX < 0)
-        m_playLineX = CursorX();
-    QPen pen(PenColour(settings.scrollPlayLine.color, settings.scrollPlayLine.opacity),
-             std::max(settings.scrollPlayLine.width, 1));
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawLine(m_playLineX, 0, m_playLineX, GetClientSize().height());
-}
 
 void CScrollViewCtrl::OnDrawForeground(QPainter& painter) {
-    CShellServices& services = Services();
-    CMusicScore* song = DrawContext().Song();
-    if (song == nullptr)
-        return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    gdi::CDcState dc(&painter);
-    const bool hasTracks = song->GetTrackCount() > 1;
-    switch (services.Work().GetWorkMode()) {
-    case CWorkState::kWorkNormal:
-    case CWorkState::kWorkLyrics:
-        services.Work().ViewState().currentPositionX = CursorX();
-        if (RangeDragging(Services().Links()))
-            DrawRubberBand(painter);
-        if (services.Work().GetWorkMode() == CWorkState::kWorkNormal && hasTracks)
-            DrawAccompanimentFrame(painter);
-        CRulerPainter(DrawContext()).DrawAnchorLine(&dc);
-        DrawInputLine(painter, CursorX());
-        break;
-    case CWorkState::kWorkNoteInput: {
-        const midi::CMidiTrack* track = services.Song().GetCurrentTrack();
-        if (track == nullptr)
-            break;
-        if (track->IsAccompaniment()) {
-            DrawInputLine(painter, CursorX());
-            if (hasTracks)
-                DrawAccompanimentFrame(painter);
-        } else if (services.Settings().User().noteInputMode == kMouseInputMode) {
-            const int firstBarX = MeasureToX(song->GetMeasureInfo(), GetHorzScrollPos(), nullptr, kTimeAxisOffset,
-                                             DrawContext().XScale());
-            painter.setPen(QPen(Qt::black, 1));
-            const int x = std::max(firstBarX, services.NoteInput().InputX());
-            painter.drawLine(x, 0, x, GetClientSize().height());
-            if (m_mouseZone == kZoneScore) {
-                if (services.Work().RowPart() == CWorkState::kStaffRow) {
-                    if (CNoteEntryService* entry = services.Links().Peers().noteEntry)
-                        entry->DrawInputCursor(painter, services.NoteInput().InputX(), 0);
-                } else {
-                    DrawNumberedInputMark(services, painter, DrawContext(), kScrollMarkStyle);
-                }
-            }
-        } else {
-            DrawInputLine(painter, CursorX());
-        }
-        break;
-    }
-    case CWorkState::kWorkSymbols:
-        CRulerPainter(DrawContext()).DrawInputPositionFrame(dc, true);
-        CRulerPainter(DrawContext()).DrawAnchorLine(&dc);
-        break;
-    case CWorkState::kWorkPlaying:
-        services.Work().ViewState().currentPositionX = CursorX();
-        DrawPlayLine(painter);
-        break;
-    case CWorkState::kWorkRecording:
-        services.Work().ViewState().currentPositionX = CursorX();
-        break;
-    default:
-        break;
-    }
+    m_marks.Draw(painter, Services(), DrawContext(),
+                 {CursorX(), GetClientSize().height(), GetHorzScrollPos(), m_mouseZone == kZoneScore, GetRubberBand()});
 }
-
 
 void CScrollViewCtrl::ShowBand(const QRect& band) {
     if (m_symbolBand == nullptr)

@@ -4,6 +4,7 @@
 #include "editing/SymbolEditorWindow.h"
 #include "views/ScrollRangeDrag.h"
 #include "views/ScrollRowPainter.h"
+#include "views/ScrollViewMarks.h"
 #include "views/TimeRulerCtrl.h"
 #include "views/tools/ScoreToolHost.h"
 #include "views/tools/ScoreToolMouse.h"
@@ -115,7 +116,7 @@ public:
     // and the pointer.
     QRect GetRubberBand() const { return m_rangeDrag.Band(); }
     // The x the play line was last drawn at.
-    int GetPlayLineX() const { return m_playLineX; }
+    int GetPlayLineX() const { return m_marks.PlayLineX(); }
     bool IsEdgeScrolling() const { return m_rangeDrag.IsEdgeScrolling(); }
     // The left button went down in the view and is not yet up.
     bool IsLeftHeld() const { return m_leftHeld; }
@@ -202,15 +203,6 @@ private:
     // kVPage pixels vertically.
     void OnHScrollBar(int action);
     void OnVScrollBar(int action);
-    // The foreground parts.
-    void DrawInputLine(QPainter& painter, int x) const;
-    void DrawRubberBand(QPainter& painter) const;
-    void DrawAccompanimentFrame(QPainter& painter) const;
-
-    void DrawPlayLine(QPainter& painter);
-    // Whether the play position has reached a note of the current track other
-    // than the one it reached last.
-    bool IsPlayPositionOnNewNote();
     int CursorX() const;
 
     // The x of the first visible bar.
@@ -221,15 +213,13 @@ private:
     CScrollRangeDrag m_rangeDrag;
     CScoreToolMouse m_mouse;
     CScrollRowPainter m_rows;
+    CScrollViewMarks m_marks;
     QScrollBar* m_hBar;
     QScrollBar* m_vBar;
     QRubberBand* m_symbolBand = nullptr;
     CScoreForm* m_form = nullptr;
     int m_vertPos = 0;
     int m_mouseZone = kZoneScore;
-    int m_playLineX = -1;
-    // The event of the current track's note the play line last stood at.
-    int m_playLineNote = -1;
     bool m_leftHeld = false;
     bool m_settingBars = false;
     // Written on the user-interface thread, read by OnTick on the timer thread.
