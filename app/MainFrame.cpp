@@ -98,10 +98,11 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
     : m_services(services), m_engine(outputs, inputs), m_transport(*this, services.Work(), services.Song()),
       m_contextMenu(services.Song(), services.Links(), m_engine,
                     {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}),
-      m_scoreKeys(services.Work(), services.Pages(), m_drawContext, [this](int id) { OnCommand(id); }),
-      m_noteEntry(services, m_drawContext, [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
+      m_scoreKeys(services.Work(), services.Pages(), m_drawing.Context(), [this](int id) { OnCommand(id); }),
+      m_noteEntry(services, m_drawing.Context(),
+                  [](const platform::MessageBoxRequest& box) { platform::CMessageBox::Show(box); }),
       m_backup(services.Song(), [this](const QString& path) { return m_files.WriteSongCopy(path); }),
-      m_rowHost(services, m_pageRowPainter, m_drawContext), m_symbolState(services), m_paletteCommands(services) {
+      m_rowHost(services, m_pageRowPainter, m_drawing.Context()), m_symbolState(services), m_paletteCommands(services) {
     setWindowIcon(ProgramIcon());
     RegisterCommands();
     // What the engine finds on its threads is handled on this one.
@@ -122,7 +123,7 @@ CMainFrame::~CMainFrame() {
     CScoreRowHost::Install(nullptr);
     CSystemHost::Install(nullptr);
     m_services.Pages().GetPagesManager().SetDrawContext(nullptr);
-    m_drawContext.SetViews(m_noViews);
+    m_drawing.ForgetViews();
     g_NotationPainter().SetNotationLayout(nullptr);
     // Nothing may be posted to the frame once it goes.
     m_engine.Stop();
@@ -239,10 +240,10 @@ int CMainFrame::InitFrame() {
     });
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
-    m_drawContext.SetViews(*m_windows.ScoreViews());
-    m_windows.PageView()->SetDrawContext(m_drawContext);
-    m_windows.ScrollView()->SetDrawContext(m_drawContext);
-    m_services.Pages().GetPagesManager().SetDrawContext(&m_drawContext);
+    m_drawing.Context().SetViews(*m_windows.ScoreViews());
+    m_windows.PageView()->SetDrawContext(m_drawing.Context());
+    m_windows.ScrollView()->SetDrawContext(m_drawing.Context());
+    m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
     CScoreRowHost::Install(&m_rowHost);
     CSystemHost::Install(&m_rowHost);
@@ -269,9 +270,9 @@ int CMainFrame::InitFrame() {
     m_windows.ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
     m_toolWindows->CreateLastGroup();
     m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor());
-    m_symbolPalette = std::make_unique<CSymbolsSmartAddingDlg>(m_services, m_services.SymbolTools().SymbolsLibrary(),
-                                                               m_symbolState, m_paletteCommands, m_namePrompt, m_drawContext,
-                                                               this);
+    m_symbolPalette =
+        std::make_unique<CSymbolsSmartAddingDlg>(m_services, m_services.SymbolTools().SymbolsLibrary(), m_symbolState,
+                                                 m_paletteCommands, m_namePrompt, m_drawing.Context(), this);
     m_symbolPalette->SetFileChooser(&m_files.FileChooser());
     m_symbolPalette->Show(false);
     m_services.Links().Peers().symbolPalette = m_symbolPalette.get();
@@ -521,7 +522,7 @@ void CMainFrame::OnLoop() {
 
 void CMainFrame::OnLoopChanged() {
     UpdateCommandUI();
-    CScoreRefresh(m_drawContext).RefreshMeasurePositions();
+    CScoreRefresh(m_drawing.Context()).RefreshMeasurePositions();
 }
 
 void CMainFrame::ShowEditingView(int view) {
@@ -541,7 +542,7 @@ void CMainFrame::ShowEditingView(int view) {
         shown->setFocus();
         // The page shown marks the cursor in the row that holds it.
         if (view == CWorkState::kPageView && m_initialised != 0)
-            CScoreRefresh(m_drawContext).SetCurrentPosition(m_services.Work().CursorTick());
+            CScoreRefresh(m_drawing.Context()).SetCurrentPosition(m_services.Work().CursorTick());
     }
     if (CPageViewCtrl* pageView = m_windows.PageView())
         pageView->SetEditingView(view == CWorkState::kPageView);
@@ -575,7 +576,7 @@ void CMainFrame::ShowModeWindows(int mode) {
 }
 
 bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
-    if (CScoreRefresh(m_drawContext).RefreshScore(currentTrackOnly, resetGrid))
+    if (CScoreRefresh(m_drawing.Context()).RefreshScore(currentTrackOnly, resetGrid))
         return true;
     platform::CMessageBox::Show(g_LangTexts().Row(kRefreshFailedRow), QString());
     return false;
@@ -617,16 +618,16 @@ void CMainFrame::WorkModeChanged(int mode) {
 void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
 
 void CMainFrame::InputCursorMoved(int tick) {
-    CScoreRefresh(m_drawContext).ScrollToTick(tick);
-    CScoreRefresh(m_drawContext).SetCurrentPosition(tick);
+    CScoreRefresh(m_drawing.Context()).ScrollToTick(tick);
+    CScoreRefresh(m_drawing.Context()).SetCurrentPosition(tick);
 }
 
 void CMainFrame::InputMarksChanged() {
     const int view = m_services.Work().GetEditingView();
     if (view == CWorkState::kPageView)
-        m_drawContext.Views().RepaintPageViewNow();
+        m_drawing.Context().Views().RepaintPageViewNow();
     else if (view == CWorkState::kScrollView)
-        m_drawContext.Views().RedrawScrollView();
+        m_drawing.Context().Views().RedrawScrollView();
 }
 
 void CMainFrame::SongModified() { m_services.Song().SetModified(1); }
@@ -634,7 +635,7 @@ void CMainFrame::SongModified() { m_services.Song().SetModified(1); }
 void CMainFrame::StepRecording() { m_services.Pages().GetPagesManager().StoreLayout(); }
 
 void CMainFrame::SetUpSong() {
-    m_drawContext.ForgetCurrentPosition();
+    m_drawing.Context().ForgetCurrentPosition();
     CMusicScore& song = m_document.Song();
     song.SetObserver(this);
     song.SetPatchLookup([&services = m_services](int program, int bankMsb, int bankLsb) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FrameDevices.h"
+#include "app/FrameDrawContext.h"
 #include "app/FrameEditing.h"
 #include "app/FrameFiles.h"
 #include "app/FramePrinting.h"
@@ -22,11 +23,9 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
-#include "render/EmptyScoreHost.h"
 #include "render/NvRes.h"
 #include "render/RowPainter.h"
 #include "shell/DocumentObserver.h"
-#include "shell/GlobalScoreState.h"
 #include "shell/NoteEntry.h"
 #include "shell/SongDocument.h"
 #include "views/RightNemu.h"
@@ -129,7 +128,7 @@ public:
     midi::CPlayRanges& PlayRanges() { return m_document.PlayRanges(); }
     CTransport& Transport() { return m_transport; }
     // The drawing context of the score views: the open song at their zoom.
-    CDrawContext& DrawContext() { return m_drawContext; }
+    CDrawContext& DrawContext() { return m_drawing.Context(); }
     midi::CMIDIOutPort& OutPort() { return m_engine.OutPort(); }
     // The application state's services the frame was handed.
     CShellServices& Services() const { return m_services; }
@@ -236,12 +235,8 @@ private:
     CFrameScoreSettings m_scoreSettings{*this, m_services};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster};
-    // The application state as drawing sees it, and the drawing context of the
-    // score views over it (the open song at the views' zoom). The context
-    // reaches views that are not there until the frame makes its windows.
-    CGlobalScoreState m_scoreState;
-    CEmptyScoreViews m_noViews;
-    CDrawContext m_drawContext{m_scoreState, m_noViews};
+    // The drawing context of the score views (the open song at the views' zoom).
+    CFrameDrawContext m_drawing;
     // The score views' context menus, whose items run the frame's commands.
     CRightNemu m_contextMenu;
     CFrameScoreKeys m_scoreKeys;

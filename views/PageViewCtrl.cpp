@@ -32,13 +32,16 @@ constexpr std::uint32_t kViewBackground = 0x00FAFAFA;
 const QColor kAroundThePage(144, 153, 174);
 constexpr int kShadow = 2;
 
-QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+QRect ToQRect(const platform::Rect& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
 
 } // namespace
 
 CPageViewCtrl::CPageViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, const CScoreTools& tools,
                              QWidget* parent)
-    : CTimeRulerCtrl(services, engine, parent), m_editor(services), m_rangeDrag(services, *this), m_mouse(tools, *this) {
+    : CTimeRulerCtrl(services, engine, parent), m_editor(services), m_rangeDrag(services, *this),
+      m_mouse(tools, *this) {
     SetBkColor(kViewBackground, false);
     // The hover flags and cursors follow the pointer without a button held.
     setMouseTracking(true);
