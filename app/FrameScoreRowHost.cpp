@@ -18,6 +18,8 @@ constexpr int kStaffLineGap = 8;
 
 } // namespace
 
+const CSymbolScene& CFrameScoreRowHost::GetScene() const { return m_context.Scene(); }
+
 float CFrameScoreRowHost::GetPageZoom() const { return Global::Instance().PageZoom(); }
 
 platform::Rect CFrameScoreRowHost::GetPageRect() const { return Global::Instance().PageRect(); }

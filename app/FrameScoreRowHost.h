@@ -17,6 +17,7 @@ public:
     // The rows are drawn through the context (not owned) by the row painter.
     CFrameScoreRowHost(CRowPainter& pageRows, CDrawContext& context) : m_pageRows(pageRows), m_context(context) {}
 
+    const CSymbolScene& GetScene() const override;
     float GetPageZoom() const override;
     platform::Rect GetPageRect() const override;
     bool IsPlaying() const override;
@@ -38,6 +39,7 @@ public:
     // and the properties count as cancelled (1).
     int EditRowProperties(CRgnSelCtrl& row, QObject* parent) override;
 
+    CScoreRowHost& GetRowHost() override { return *this; }
     platform::Rect GetPageMargins() const override;
     int GetRowIndent() const override;
     CScoreFont& GetBarNumberFont() override;

@@ -78,6 +78,7 @@ constexpr ToolWindowCommand kToolWindowCommands[] = {
 
 CMainFrame::CMainFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs)
     : m_engine(outputs, inputs) {
+    m_drawContext.SetScene(m_sceneHost);
     setWindowIcon(ProgramIcon());
     RegisterCommands();
     // What the engine finds on its threads is handled on this one.
@@ -95,8 +96,7 @@ CMainFrame::~CMainFrame() {
         for (const int bar : commands::kFrameToolBars)
             disconnect(m_commands->ToolBar(bar), nullptr, this, nullptr);
     }
-    CScoreRowHost::Install(nullptr);
-    CSystemHost::Install(nullptr);
+    Global::Instance().GetPagesManager().SetHost(nullptr);
     Global::Instance().GetPagesManager().SetDrawContext(nullptr);
     m_drawContext.SetViews(m_noViews);
     g_NotationPainter().SetNotationLayout(nullptr);
@@ -219,9 +219,8 @@ int CMainFrame::InitFrame() {
     m_pageView->SetDrawContext(m_drawContext);
     m_scrollView->SetDrawContext(m_drawContext);
     global.GetPagesManager().SetDrawContext(&m_drawContext);
+    global.GetPagesManager().SetHost(&m_rowHost);
     g_NotationPainter().SetNotationLayout(&global.GetNotationLayout());
-    CScoreRowHost::Install(&m_rowHost);
-    CSystemHost::Install(&m_rowHost);
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->SetMaker(ToolWindowId::kMessageInfo, [](const ToolWindowTemplate& note, QWidget& frame) {
         return new CMessageInfoDlg(note, frame);

@@ -9,6 +9,7 @@
 #include "app/FrameTracksHost.h"
 #include "app/PlayPosition.h"
 #include "app/PlaybackMessages.h"
+#include "app/SymbolSceneHost.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
 #include "commands/CommandRegistry.h"
@@ -201,6 +202,8 @@ public:
     CTransport& Transport() { return m_transport; }
     // The drawing context of the score views: the open song at their zoom.
     CDrawContext& DrawContext() { return m_drawContext; }
+    // The host through which the page rows and systems reach the program.
+    CFrameScoreRowHost& RowHost() { return m_rowHost; }
     midi::CMIDIOutPort& OutPort() { return m_engine.OutPort(); }
     int IsDocumentOpen() const { return m_documentOpen; }
     // The tracks manager in the tracks window.
@@ -441,6 +444,8 @@ private:
     CGlobalScoreState m_scoreState;
     CEmptyScoreViews m_noViews;
     CDrawContext m_drawContext{m_scoreState, m_noViews};
+    // What score symbols see of the views' context, with their dialogs.
+    CSymbolSceneHost m_sceneHost{m_drawContext};
     // The page window's form, and the page view in its container there (Qt
     // parents own them).
     CPageFormView* m_pageForm = nullptr;

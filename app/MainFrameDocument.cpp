@@ -116,7 +116,7 @@ PageGeometry CMainFrame::ApplyPaper() {
     return geometry;
 }
 
-void CMainFrame::ResetTitleLayout() { SongPages(m_document.Song()).GetTitle().ResetLayout(ApplyPaper()); }
+void CMainFrame::ResetTitleLayout() { SongPages(m_document.Song()).GetTitle().ResetLayout(m_drawContext.Scene(), ApplyPaper()); }
 
 ScoreFileParts CMainFrame::Parts() { return m_document.Parts(Global::Instance().PluginHost()); }
 
@@ -312,7 +312,7 @@ int CMainFrame::ReadJpFile(const QString& path) {
     const PageGeometry page = ApplyPaper();
     CSongPages& pages = SongPages(m_document.Song());
     pages.GetPagesUndo().KeepSymbolsOnPage(page.page);
-    pages.GetTitle().KeepItemsOnPage(page);
+    pages.GetTitle().KeepItemsOnPage(m_drawContext.Scene(), page);
     const bool succeeded = reader.GetResult().status == fileio::ReadStatus::kRead;
     if (!succeeded)
         m_document.Song().ShowAllTracks();

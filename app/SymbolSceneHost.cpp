@@ -1,30 +1,11 @@
 #include "app/SymbolSceneHost.h"
 
-#include "model/MusicScore.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
-#include "shell/SongDocument.h"
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
-CMusicScore* CSymbolSceneHost::GetLiveSong() const {
-    CSongDocument* document = Global::Instance().Document();
-    return document != nullptr ? &document->Song() : nullptr;
-}
-
-GridXScale CSymbolSceneHost::GetXScale() const {
-    const CMusicScore* song = GetLiveSong();
-    // Score rows begin with their lead-in unless they show numbered notation alone.
-    return {Global::Instance().ViewState().scrollZoom, song == nullptr || song->GetOptions().scoreType != 0};
-}
-
-bool CSymbolSceneHost::IsPrintPreview() const { return Global::Instance().PreviewMode() != 0; }
-
-const NotationLayout& CSymbolSceneHost::GetNotationLayout() const { return Global::Instance().GetNotationLayout(); }
-
-CSymbolPainter* CSymbolSceneHost::GetPainter() const { return &g_NotationPainter(); }
-
 int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
-    return OpenSymbolPropertyDialog(symbol, parent);
+    return OpenSymbolPropertyDialog(*this, symbol, parent);
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewLabelFont() const {

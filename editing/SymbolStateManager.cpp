@@ -3,6 +3,7 @@
 #include "editing/SymbolEditor.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "symbols/ArcNCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/MeterCtrl.h"
@@ -24,6 +25,17 @@ constexpr int kChosenTextTool = kEntryText + 1;
 // The time signature of the tool: the meter font's size and scale.
 constexpr int kMeterFontSize = 18;
 constexpr float kMeterFontScale = 0.8f;
+
+// What a new symbol takes of the scene it is added in: the current track of
+// its song for the rows it is bound to, and a label's or a tuplet mark's style
+// of new symbols.
+void TakeSceneDefaults(CSymbolBase& symbol, const CSymbolScene& scene) {
+    symbol.SetPlacement(scene, symbol.GetPlacement());
+    if (auto* label = dynamic_cast<CLabelCtrl*>(&symbol))
+        label->TakeNewStyle(scene);
+    if (auto* tuplet = dynamic_cast<CArcNCtrl*>(&symbol))
+        tuplet->TakeNewStyle(scene);
+}
 
 } // namespace
 
@@ -53,9 +65,12 @@ void CSymbolStateManager::CreateToolSymbol(int tool) {
     NewToolSymbol made = MakeToolSymbol(tool);
     if (made.armsBarLineTool)
         global.SetBarLineToolArmed(1);
-    CSymbolEditor* editor = global.IsPageViewActive() ? m_pageEditor : m_scrollEditor;
-    if (editor != nullptr)
+    if (CSymbolEditor* editor = ActiveEditor())
         editor->SetAddSymbol(std::move(made.symbol));
+}
+
+CSymbolEditor* CSymbolStateManager::ActiveEditor() const {
+    return Global::Instance().IsPageViewActive() ? m_pageEditor : m_scrollEditor;
 }
 
 NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
@@ -80,6 +95,9 @@ NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
         made.symbol = MakeChosenText();
     else
         made = CSymbolsLibrary::CreateSymbol(tool, context);
+    const CSymbolEditor* editor = ActiveEditor();
+    if (made.symbol != nullptr && editor != nullptr && tool != kChosenTextTool)
+        TakeSceneDefaults(*made.symbol, editor->Scene());
 
     // Glyph symbols take the tool's glyph, size and colour.
     if (auto* self = dynamic_cast<CSelfSymbolCtrls*>(made.symbol.get()))
@@ -98,10 +116,12 @@ std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeChosenText() {
     return MakeTextSymbol(*entry);
 }
 
-std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeTextSymbol(const SymbolEntry& entry) {
+std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeTextSymbol(const SymbolEntry& entry) const {
     const Global& global = Global::Instance();
     const std::int32_t placement = global.RowPart() == Global::kStaffRow ? kStaffRows : kNumberedRows;
     auto label = std::make_unique<CLabelCtrl>(global.FreePagePlacement(), placement);
+    if (const CSymbolEditor* editor = ActiveEditor())
+        TakeSceneDefaults(*label, editor->Scene());
     label->SetLabelText(entry.text);
     CScoreFont font = label->GetFont();
     font.SetFromSymbolEntry(entry.size, entry.bold, entry.italic, entry.face);
@@ -119,7 +139,7 @@ void CSymbolStateManager::TakeEntry(const SymbolEntry& entry) {
     Global::Instance().SetCurrentSymbolCode(entry.code);
 }
 
-bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry) {
+bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry, const CSymbolScene& scene) {
     Global& global = Global::Instance();
     if (global.SmartAddNoteList().empty() || entry.type == kEntryBarLine)
         return false;
@@ -129,6 +149,6 @@ bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry) {
             return MakeTextSymbol(entry);
         return MakeToolSymbol(entry.type + 1).symbol;
     };
-    global.AddAtSelectedNotes(entry, make);
+    global.AddAtSelectedNotes(scene, entry, make);
     return true;
 }

@@ -45,6 +45,7 @@ class CMusicScore;
 class CMultiRow;
 class CPluginHost;
 class CSymbolRow;
+class CSymbolScene;
 struct TripletGroup;
 namespace gdi {
 class CDcState;
@@ -561,22 +562,23 @@ public:
     // and offsets.
     static platform::Rect PlaceAtNote(const platform::Rect& note, const SymbolEntry& entry);
     // The symbols of a glyph or text entry, one by the maker for every listed
-    // note, placed at it, selected and added to the notes' track as one undo
-    // step. A listed note that is no longer a note-on is passed over. Any
-    // other entry but the bar-line tool spans the first and the last listed
-    // note. The number of symbols added.
+    // note, placed at it in the scene, selected and added to the notes' track
+    // as one undo step. A listed note that is no longer a note-on is passed
+    // over. Any other entry but the bar-line tool spans the first and the last
+    // listed note. The number of symbols added.
     using SymbolMaker = std::function<std::unique_ptr<CSymbolBase>()>;
-    int AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make);
+    int AddAtSelectedNotes(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make);
     // One symbol by the maker spanning two listed notes (list indices, either
     // order), shaped by the entry: slurs bend to follow the notes' height
     // difference. Placed, selected and added to the notes' track as one undo
     // step. False, with nothing added, for an index outside the list, a listed
     // note that is gone or no symbol.
-    bool AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make, int first, int last);
+    bool AddSpanningSymbol(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make, int first,
+                           int last);
     // The same inside an importer's edit, which records the one undo step of
     // the import: the symbol left unselected.
-    bool AddSpanningSymbolQuietly(CSongEdit& edit, const SymbolEntry& entry, const SymbolMaker& make, int first,
-                                  int last);
+    bool AddSpanningSymbolQuietly(const CSymbolScene& scene, CSongEdit& edit, const SymbolEntry& entry,
+                                  const SymbolMaker& make, int first, int last);
     // Bends a slur's rectangle to follow the height difference (slope) of its
     // two notes; other shapes only forget their slope.
     static void FitSlurToSlope(CSymbolBase& symbol, platform::Rect& rect, int slope);

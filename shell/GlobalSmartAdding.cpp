@@ -62,7 +62,7 @@ double SlopeFactor(int slope) {
 // The symbol of an entry spanning two listed notes, placed but not yet in a
 // track; null when an index is outside the list, a note is gone or the maker
 // gives nothing.
-std::unique_ptr<CSymbolBase> MakeSpanningSymbol(Global& global, const SymbolEntry& entry,
+std::unique_ptr<CSymbolBase> MakeSpanningSymbol(const CSymbolScene& scene, Global& global, const SymbolEntry& entry,
                                                 const Global::SymbolMaker& make, int first, int last) {
     const std::vector<midi::NoteRef>& list = global.SmartAddNoteList();
     const int count = static_cast<int>(list.size());
@@ -109,7 +109,7 @@ std::unique_ptr<CSymbolBase> MakeSpanningSymbol(Global& global, const SymbolEntr
     Global::FitSlurToSlope(*symbol, rect, slope);
     const CSymbolRow* row = global.IsPageViewActive() ? global.GetSelectedRow() : nullptr;
     symbol->SetTrackIndex(firstNote.track);
-    symbol->SetBoundsInt(rect.left, rect.top, rect.right, rect.bottom, row);
+    symbol->SetBoundsInt(scene, rect.left, rect.top, rect.right, rect.bottom, row);
     return symbol;
 }
 
@@ -188,12 +188,12 @@ platform::Rect Global::PlaceAtNote(const platform::Rect& note, const SymbolEntry
     return {x, y, x + cx, y + cy};
 }
 
-int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make) {
+int Global::AddAtSelectedNotes(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make) {
     const std::vector<midi::NoteRef>& list = m_state.m_smartAddNotes;
     if (list.empty() || entry.type == kEntryBarLine)
         return 0;
     if (entry.type != kEntryGlyph && entry.type != kEntryText)
-        return AddSpanningSymbol(entry, make, 0, static_cast<int>(list.size()) - 1) ? 1 : 0;
+        return AddSpanningSymbol(scene, entry, make, 0, static_cast<int>(list.size()) - 1) ? 1 : 0;
     // The symbols belong to the notes' track, whichever track is current.
     const int trackIndex = list.front().track;
     if (GetTrack(trackIndex) == nullptr)
@@ -210,7 +210,7 @@ int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make
         const platform::Rect placed = PlaceAtNote(GetNoteRect(i), entry);
         // Placed against the notes' track: a symbol without one would take the current track's rows.
         symbol->SetTrackIndex(trackIndex);
-        symbol->SetBoundsInt(placed.left, placed.top, placed.right, placed.bottom, row);
+        symbol->SetBoundsInt(scene, placed.left, placed.top, placed.right, placed.bottom, row);
         symbol->SetSelected(1);
         edit.Track(trackIndex, false)->InsertSymbol(std::move(symbol));
         ++added;
@@ -219,8 +219,8 @@ int Global::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make
     return added;
 }
 
-bool Global::AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
-    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(*this, entry, make, first, last);
+bool Global::AddSpanningSymbol(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, *this, entry, make, first, last);
     if (symbol == nullptr)
         return false;
     CSongEdit edit = OpenDocument(*this).Edit();
@@ -231,9 +231,9 @@ bool Global::AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make
     return true;
 }
 
-bool Global::AddSpanningSymbolQuietly(CSongEdit& edit, const SymbolEntry& entry, const SymbolMaker& make, int first,
+bool Global::AddSpanningSymbolQuietly(const CSymbolScene& scene, CSongEdit& edit, const SymbolEntry& entry, const SymbolMaker& make, int first,
                                       int last) {
-    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(*this, entry, make, first, last);
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, *this, entry, make, first, last);
     if (symbol == nullptr)
         return false;
     symbol->SetSelected(0);

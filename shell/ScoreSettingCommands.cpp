@@ -25,7 +25,7 @@ bool EditSelectedSystemProperties(Global& global, QObject* parent) {
     CMultiRow* system = global.GetSelectedMultiRow();
     if (system == nullptr)
         return false;
-    system->EditProperties(parent, kFromMenu);
+    system->EditProperties(system->Scene(), parent, kFromMenu);
     return true;
 }
 
@@ -35,7 +35,7 @@ bool EditSelectedRowProperties(Global& global, QObject* parent) {
     CRgnSelCtrl* row = global.GetSelectedRow();
     if (row == nullptr)
         return false;
-    row->EditProperties(parent, kFromMenu);
+    row->EditProperties(row->Scene(), parent, kFromMenu);
     return true;
 }
 

@@ -119,7 +119,7 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     ScrollRowsFreeze freeze;
     freeze.noteDrag = global.GetBatchMode() == Global::kBatchNoteDrag && m_leftHeld;
     freeze.rangeDrag = RangeDragging();
-    return LayoutScrollTrackRows(*song, top, scrollPosition, freeze);
+    return LayoutScrollTrackRows(*song, DrawContext().State().GetNotationLayout(), top, scrollPosition, freeze);
 }
 
 int CScrollViewCtrl::RowsBottom() { return LayoutTrackRows(0, Painter().FirstTrackTopGap() + kRulerBand); }

@@ -30,12 +30,13 @@ inline std::vector<gdi::DrawCommand> CommandsOfKind(const gdi::CDcState& dc, gdi
 }
 
 // A song of the test's own on a 4/4 grid of some measures, drawn through a
-// drawing context of the test's state and views (and installed for its
-// symbols) for the length of one test.
+// drawing context of the test's state and views, whose symbols see the test's
+// scene, for the length of one test.
 class PainterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_state.song = &m_song;
+        m_context.SetScene(m_scene);
         MakeGrid(4, 4, 8);
     }
 

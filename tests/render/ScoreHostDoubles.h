@@ -208,11 +208,10 @@ private:
 // What symbols see of a test's drawing context: its song and scale, the
 // painter to draw through, and dialogs that note what they were opened on: the
 // title block's information dialog (its fields, answered with the result set)
-// and the property dialogs. Installed for its lifetime.
+// and the property dialogs.
 class CTestPainterScene final : public CSymbolScene {
 public:
-    explicit CTestPainterScene(const CDrawContext& context) : m_context(context) { Install(this); }
-    ~CTestPainterScene() override { Install(nullptr); }
+    explicit CTestPainterScene(const CDrawContext& context) : m_context(context) {}
     CTestPainterScene(const CTestPainterScene&) = delete;
     CTestPainterScene& operator=(const CTestPainterScene&) = delete;
     CMusicScore* GetLiveSong() const override { return m_context.Song(); }
