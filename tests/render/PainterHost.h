@@ -41,11 +41,12 @@ protected:
     }
 
     // The grid anew: measures of one meter with their default widths.
-    void MakeGrid(int numerator, int denominator, int measures) {
-        Grid().ResetMeterKey(0, numerator, denominator);
-        Grid().UpdateMeasureCount(1, measures);
-        Grid().ResetStepWidths(0);
-        Grid().UpdatePositions();
+    void MakeGrid(int numerator, int denominator, int measures) { MakeGridOf(Grid(), numerator, denominator, measures); }
+    static void MakeGridOf(CMeasureInfo& grid, int numerator, int denominator, int measures) {
+        grid.ResetMeterKey(0, numerator, denominator);
+        grid.UpdateMeasureCount(1, measures);
+        grid.ResetStepWidths(0);
+        grid.UpdatePositions();
     }
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
     CNotationPainter& Painter() { return m_glyphs; }

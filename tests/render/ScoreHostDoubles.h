@@ -24,7 +24,10 @@ using CallLog = std::vector<std::string>;
 
 class CTestScoreState final : public CScoreState {
 public:
-    CMusicScore* GetSong() const override { return song; }
+    CMusicScore* GetSong() const override {
+        ++songReads;
+        return song;
+    }
     int GetBatchMode() const override { return batchMode; }
     int GetMeasureLimit() const override { return 500; }
     bool IsPlaying() const override { return playing; }
@@ -56,6 +59,8 @@ public:
     bool IsNoteInput() const override { return noteInput; }
 
     CMusicScore* song = nullptr;
+    // How often the song was asked for.
+    mutable int songReads = 0;
     int batchMode = 0;
     bool playing = false;
     bool preview = false;
