@@ -4,7 +4,6 @@
 #include "app/MainFrame.h"
 #include "app/ProgramIcon.h"
 #include "app/SessionEnd.h"
-#include "app/SymbolSceneHost.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
@@ -51,7 +50,6 @@ QString CommandLinePath(const QStringList& arguments) { return arguments.value(1
 
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs) {
-    const CSymbolSceneHost scene{services};
     CMainFrame frame(services, outputs, inputs);
     platform::CQtMessageBoxPresenter presenter(&frame);
     const CMessageBoxScope boxes(&presenter);

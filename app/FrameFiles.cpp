@@ -109,7 +109,9 @@ CFrameFiles::CFrameFiles(CMainFrame& frame, CShellServices& services)
 
 CSongDocument& CFrameFiles::Document() const { return m_frame.Document(); }
 
-void CFrameFiles::ResetTitleLayout() { SongPages(Document().Song()).GetTitle().ResetLayout(m_frame.ApplyPaper()); }
+void CFrameFiles::ResetTitleLayout() {
+    SongPages(Document().Song()).GetTitle().ResetLayout(m_frame.DrawContext().Scene(), m_frame.ApplyPaper());
+}
 
 ScoreFileParts CFrameFiles::Parts() { return Document().Parts(m_services.Devices().PluginHost()); }
 
@@ -278,7 +280,7 @@ int CFrameFiles::ReadJpFile(const QString& path) {
     const PageGeometry page = m_frame.ApplyPaper();
     CSongPages& pages = SongPages(Document().Song());
     pages.GetPagesUndo().KeepSymbolsOnPage(page.page);
-    pages.GetTitle().KeepItemsOnPage(page);
+    pages.GetTitle().KeepItemsOnPage(m_frame.DrawContext().Scene(), page);
     const bool succeeded = reader.GetResult().status == fileio::ReadStatus::kRead;
     if (!succeeded)
         Document().Song().ShowAllTracks();

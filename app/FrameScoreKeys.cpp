@@ -28,6 +28,6 @@ void CFrameScoreKeys::MoveSelectedSymbol(int dx, int dy) {
     }
     if (symbol == nullptr)
         return;
-    const platform::Rect bounds = symbol->GetBounds(row);
-    symbol->SetBounds(bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy, row);
+    const platform::Rect bounds = symbol->GetBounds(m_context.Scene(), row);
+    symbol->SetBounds(m_context.Scene(), bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy, row);
 }

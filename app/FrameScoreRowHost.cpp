@@ -18,6 +18,8 @@ constexpr int kStaffLineGap = 8;
 
 } // namespace
 
+const CSymbolScene& CFrameScoreRowHost::GetScene() const { return m_context.Scene(); }
+
 float CFrameScoreRowHost::GetPageZoom() const { return m_services.Pages().PageZoom(); }
 
 platform::Rect CFrameScoreRowHost::GetPageRect() const { return m_services.Pages().PageRect(); }

@@ -19,6 +19,7 @@ public:
     CFrameScoreRowHost(CShellServices& services, CRowPainter& pageRows, CDrawContext& context)
         : m_services(services), m_pageRows(pageRows), m_context(context) {}
 
+    const CSymbolScene& GetScene() const override;
     float GetPageZoom() const override;
     platform::Rect GetPageRect() const override;
     bool IsPlaying() const override;
@@ -40,6 +41,7 @@ public:
     // and the properties count as cancelled (1).
     int EditRowProperties(CRgnSelCtrl& row, QObject* parent) override;
 
+    CScoreRowHost& GetRowHost() override { return *this; }
     platform::Rect GetPageMargins() const override;
     int GetRowIndent() const override;
     CScoreFont& GetBarNumberFont() override;

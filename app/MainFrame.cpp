@@ -120,8 +120,7 @@ CMainFrame::~CMainFrame() {
         for (const int bar : commands::kFrameToolBars)
             disconnect(m_commands->ToolBar(bar), nullptr, this, nullptr);
     }
-    CScoreRowHost::Install(nullptr);
-    CSystemHost::Install(nullptr);
+    m_services.Pages().GetPagesManager().SetHost(nullptr);
     m_services.Pages().GetPagesManager().SetDrawContext(nullptr);
     m_drawing.ForgetViews();
     g_NotationPainter().SetNotationLayout(nullptr);
@@ -244,9 +243,8 @@ int CMainFrame::InitFrame() {
     m_windows.PageView()->SetDrawContext(m_drawing.Context());
     m_windows.ScrollView()->SetDrawContext(m_drawing.Context());
     m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
+    m_services.Pages().GetPagesManager().SetHost(&m_rowHost);
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
-    CScoreRowHost::Install(&m_rowHost);
-    CSystemHost::Install(&m_rowHost);
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->SetMaker(ToolWindowId::kMessageInfo, [](const ToolWindowTemplate& note, QWidget& frame) {
         return new CMessageInfoDlg(note, frame);

@@ -129,6 +129,8 @@ public:
     CTransport& Transport() { return m_transport; }
     // The drawing context of the score views: the open song at their zoom.
     CDrawContext& DrawContext() { return m_drawing.Context(); }
+    // The host through which the page rows and systems reach the program.
+    CFrameScoreRowHost& RowHost() { return m_rowHost; }
     midi::CMIDIOutPort& OutPort() { return m_engine.OutPort(); }
     // The application state's services the frame was handed.
     CShellServices& Services() const { return m_services; }
@@ -236,7 +238,7 @@ private:
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster};
     // The drawing context of the score views (the open song at the views' zoom).
-    CFrameDrawContext m_drawing;
+    CFrameDrawContext m_drawing{m_services};
     // The score views' context menus, whose items run the frame's commands.
     CRightNemu m_contextMenu;
     CFrameScoreKeys m_scoreKeys;

@@ -1,27 +1,11 @@
 #include "app/SymbolSceneHost.h"
 
-#include "model/MusicScore.h"
 #include "render/NotationPainter.h"
 #include "shell/ShellServices.h"
-#include "shell/SongDocument.h"
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
-CMusicScore* CSymbolSceneHost::GetLiveSong() const { return m_services.Song().OpenSong(); }
-
-GridXScale CSymbolSceneHost::GetXScale() const {
-    const CMusicScore* song = GetLiveSong();
-    // Score rows begin with their lead-in unless they show numbered notation alone.
-    return {m_services.Work().ViewState().scrollZoom, song == nullptr || song->GetOptions().scoreType != 0};
-}
-
-bool CSymbolSceneHost::IsPrintPreview() const { return m_services.Work().PreviewMode() != 0; }
-
-const NotationLayout& CSymbolSceneHost::GetNotationLayout() const { return m_services.Drawing().GetNotationLayout(); }
-
-CSymbolPainter* CSymbolSceneHost::GetPainter() const { return &g_NotationPainter(); }
-
 int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
-    return OpenSymbolPropertyDialog(symbol, parent);
+    return OpenSymbolPropertyDialog(*this, symbol, parent);
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewLabelFont() const {

@@ -69,14 +69,14 @@ void CPageSymbolEditor::CommitMove(QPoint point) {
         const CSymbolRow* row = EditRow();
         const std::vector<SymbolRef> firsts = FirstSelectedOfEachTrack();
         for (const SymbolRef& ref : firsts) {
-            platform::Rect r = ref.symbol->GetBounds(row);
+            platform::Rect r = ref.symbol->GetBounds(Scene(), row);
             if (m_settings.snapToGrid) {
                 const int dx = SnapX(r.left) - r.left;
                 const int dy = SnapY(r.top) - r.top;
                 r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
             }
             if (CSymbolBase* symbol = TakeSymbolForEdit(ref))
-                symbol->SetBoundsInt(r.left, r.top, r.right, r.bottom, row);
+                symbol->SetBoundsInt(Scene(), r.left, r.top, r.right, r.bottom, row);
             RecordEditStep();
         }
         return;
@@ -113,7 +113,7 @@ std::optional<QCursor> CPageSymbolEditor::GetCursorAt(int x, int y) {
     int track = -1;
     int index = -1;
     if (const CSymbolBase* symbol = CScoreHitTests(DrawContext()).HitTestPageSymbol(x, y, track, index)) {
-        if (const auto cursor = CursorOverSymbol(*symbol, {x, y}, symbol->GetBounds(RowAt({x, y}))))
+        if (const auto cursor = CursorOverSymbol(*symbol, {x, y}, symbol->GetBounds(Scene(), RowAt({x, y}))))
             return cursor;
     }
     return PageHandleCursorAt(x, y);

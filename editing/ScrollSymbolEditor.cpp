@@ -70,7 +70,7 @@ void CScrollSymbolEditor::OnRButtonDown(int /*keyFlags*/, QPoint point) {
         for (int index : song->GetVisibleTracks()) {
             if (midi::CMidiTrack* track = song->GetTrack(index)) {
                 for (auto& symbol : track->GetSymbols())
-                    symbol->SetSelected(symbol->HitTestPoint(point) == kHitBody ? 1 : 0);
+                    symbol->SetSelected(symbol->HitTestPoint(Scene(), point) == kHitBody ? 1 : 0);
             }
         }
     }
@@ -111,7 +111,7 @@ std::optional<QCursor> CScrollSymbolEditor::GetSymbolCursorAt(int x, int y) {
     const auto& symbols = Song()->GetTrack(track)->GetSymbols();
     for (int i = first; i <= last && i < static_cast<int>(symbols.size()); ++i) {
         const CSymbolBase& symbol = *symbols[static_cast<std::size_t>(i)];
-        if (const auto cursor = CursorOverSymbol(symbol, {x, y}, symbol.GetBounds(nullptr)))
+        if (const auto cursor = CursorOverSymbol(symbol, {x, y}, symbol.GetBounds(Scene(), nullptr)))
             return cursor;
     }
     return PageHandleCursorAt(x, y);

@@ -69,6 +69,8 @@ CDrawContext& CSymbolEditor::DrawContext() const {
     return m_window != nullptr ? m_window->DrawContext() : m_detached.Context();
 }
 
+const CSymbolScene& CSymbolEditor::Scene() const { return DrawContext().Scene(); }
+
 void CSymbolEditor::Redraw() const {
     if (m_window != nullptr)
         m_window->Redraw();
@@ -120,7 +122,7 @@ void CSymbolEditor::DrawMarginLines(gdi::CDcState& dc, int left, int top, int ri
 
 void CSymbolEditor::DrawSymbols(gdi::CDcState& dc, double zoom) {
     if (CMusicScore* song = Song())
-        ForVisibleSymbols(*song, [&](CSymbolBase& symbol) { symbol.DrawAtBounds(dc, zoom); });
+        ForVisibleSymbols(*song, [&](CSymbolBase& symbol) { symbol.DrawAtBounds(Scene(), dc, zoom); });
 }
 
 void CSymbolEditor::DrawSizeHandles(gdi::CDcState& dc) {
@@ -131,7 +133,7 @@ void CSymbolEditor::DrawSizeHandles(gdi::CDcState& dc) {
 }
 
 void CSymbolEditor::SetSymbolRect(CSymbolBase& symbol, const platform::Rect& rect) {
-    symbol.SetBoundsInt(rect.left, rect.top, rect.right, rect.bottom, nullptr);
+    symbol.SetBoundsInt(Scene(), rect.left, rect.top, rect.right, rect.bottom, nullptr);
 }
 
 void CSymbolEditor::SetAddSymbol(std::unique_ptr<CSymbolBase> symbol) {
@@ -359,7 +361,7 @@ std::optional<QCursor> CSymbolEditor::PageHandleCursorAt(int x, int y) const {
 int CSymbolEditor::PressOnSymbol(CSymbolBase* symbol, int x, int y, int keyFlags, const CSymbolRow* row) {
     if (symbol == nullptr)
         return 0;
-    const platform::Rect r = symbol->GetBounds(row);
+    const platform::Rect r = symbol->GetBounds(Scene(), row);
     const int hit = symbol->HitTest(QPoint(x, y), r);
     if (hit == kHitNone)
         return symbol->GetSelected();
@@ -400,7 +402,7 @@ void CSymbolEditor::DrawRowPartSymbols(gdi::CDcState& dc, midi::CMidiTrack& trac
     std::vector<int> indices;
     CScoreHitTests(DrawContext()).CollectVisibleTrackSymbols(indices, track, part);
     for (int index : indices)
-        track.GetSymbols()[static_cast<std::size_t>(index)]->DrawAtBounds(dc, 1.0);
+        track.GetSymbols()[static_cast<std::size_t>(index)]->DrawAtBounds(Scene(), dc, 1.0);
 }
 
 void CSymbolEditor::NormalizeRect(platform::Rect& rect) {
@@ -492,7 +494,7 @@ bool CSymbolEditor::EditOnCopy(const SymbolRef& ref) {
         return false;
     std::unique_ptr<CSymbolBase> copy = ref.symbol->Clone();
     QObject* parent = m_window != nullptr ? m_window->DialogParent() : nullptr;
-    if (copy->EditProperties(parent, 1) == 0)
+    if (copy->EditProperties(Scene(), parent, 1) == 0)
         return false;
     m_edit.reset();
     if (CSymbolBase* target = TakeSymbolForEdit(ref)) {
@@ -505,10 +507,10 @@ bool CSymbolEditor::EditOnCopy(const SymbolRef& ref) {
 
 void CSymbolEditor::ResizeByHandleLimits(int handle, CSymbolBase& symbol, const CSymbolRow* row, double x,
                                          double y) const {
-    const double l = symbol.GetLeft(row);
-    const double t = symbol.GetTop(row);
-    const double r = symbol.GetRight(row);
-    const double b = symbol.GetBottom(row);
+    const double l = symbol.GetLeft(Scene(), row);
+    const double t = symbol.GetTop(Scene(), row);
+    const double r = symbol.GetRight(Scene(), row);
+    const double b = symbol.GetBottom(Scene(), row);
     const double w = symbol.GetWidth();
     const double h = symbol.GetHeight();
     if (symbol.GetKind() != kSymbolSystemRow) {
@@ -523,14 +525,14 @@ void CSymbolEditor::ResizeByHandleLimits(int handle, CSymbolBase& symbol, const 
     }
     ClampPoint(x, y);
     switch (handle) {
-    case kHitTopLeft: symbol.SetBounds(x, y, r, b, row); break;
-    case kHitTop: symbol.SetBounds(l, y, l + w, b, row); break;
-    case kHitTopRight: symbol.SetBounds(l, y, x, b, row); break;
-    case kHitBottomLeft: symbol.SetBounds(x, t, r, y, row); break;
-    case kHitBottom: symbol.SetBounds(l, t, l + w, y, row); break;
-    case kHitBottomRight: symbol.SetBounds(l, t, x, y, row); break;
-    case kHitLeft: symbol.SetBounds(x, t, r, b, row); break;
-    case kHitRight: symbol.SetBounds(l, t, x, t + h, row); break;
+    case kHitTopLeft: symbol.SetBounds(Scene(), x, y, r, b, row); break;
+    case kHitTop: symbol.SetBounds(Scene(), l, y, l + w, b, row); break;
+    case kHitTopRight: symbol.SetBounds(Scene(), l, y, x, b, row); break;
+    case kHitBottomLeft: symbol.SetBounds(Scene(), x, t, r, y, row); break;
+    case kHitBottom: symbol.SetBounds(Scene(), l, t, l + w, y, row); break;
+    case kHitBottomRight: symbol.SetBounds(Scene(), l, t, x, y, row); break;
+    case kHitLeft: symbol.SetBounds(Scene(), x, t, r, b, row); break;
+    case kHitRight: symbol.SetBounds(Scene(), l, t, x, t + h, row); break;
     default: break;
     }
 }
@@ -590,7 +592,7 @@ void CSymbolEditor::PressInAddMode(QPoint point, bool& done) {
         return;
     std::unique_ptr<CSymbolBase> copy = m_addSymbol->Clone();
     const QPoint corner = PlacementCorner(*copy, point);
-    copy->SetBoundsInt(corner.x(), corner.y(), corner.x(), corner.y(), EditRow());
+    copy->SetBoundsInt(Scene(), corner.x(), corner.y(), corner.x(), corner.y(), EditRow());
     copy->SetSelected(1);
     const bool centred = IsCentredKind(copy->GetKind());
     InsertAddedSymbol(std::move(copy));
@@ -663,11 +665,11 @@ void CSymbolEditor::MoveSymbol(int x, int y) {
         // A line keeps its extent and its direction.
         const double w = symbol->GetWidth();
         const double h = symbol->GetHeight();
-        symbol->SetBounds(w >= 0 ? px : px - w, h >= 0 ? py : py - h, w >= 0 ? px + w : px, h >= 0 ? py + h : py, row);
+        symbol->SetBounds(Scene(), w >= 0 ? px : px - w, h >= 0 ? py : py - h, w >= 0 ? px + w : px, h >= 0 ? py + h : py, row);
         return;
     }
-    const double w = symbol->GetRight(row) - symbol->GetLeft(row);
-    const double h = symbol->GetBottom(row) - symbol->GetTop(row);
+    const double w = symbol->GetRight(Scene(), row) - symbol->GetLeft(Scene(), row);
+    const double h = symbol->GetBottom(Scene(), row) - symbol->GetTop(Scene(), row);
     if (m_settings.snapToGrid) {
         px = SnapX(px);
         py = SnapY(py);
@@ -681,7 +683,7 @@ void CSymbolEditor::MoveSymbol(int x, int y) {
         bottom -= h;
     }
     ClampRect(left, top, right, bottom);
-    symbol->SetBounds(left, top, right, bottom, row);
+    symbol->SetBounds(Scene(), left, top, right, bottom, row);
     CRulerPainter(DrawContext()).SetAnchorLine(symbol, row);
 }
 
@@ -722,10 +724,10 @@ void CSymbolEditor::FinishResize(QPoint point) {
                     continue;
                 CSymbolBase* symbol = TakeSymbolForEdit({found, index, i});
                 track = song->GetTrack(index);
-                int l = static_cast<int>(symbol->GetLeft(nullptr));
-                int t = static_cast<int>(symbol->GetTop(nullptr));
-                int r = static_cast<int>(symbol->GetRight(nullptr));
-                int b = static_cast<int>(symbol->GetBottom(nullptr));
+                int l = static_cast<int>(symbol->GetLeft(Scene(), nullptr));
+                int t = static_cast<int>(symbol->GetTop(Scene(), nullptr));
+                int r = static_cast<int>(symbol->GetRight(Scene(), nullptr));
+                int b = static_cast<int>(symbol->GetBottom(Scene(), nullptr));
                 if (MovesLeft(handle))
                     l = SnapX(l);
                 if (MovesRight(handle))
@@ -734,7 +736,7 @@ void CSymbolEditor::FinishResize(QPoint point) {
                     t = SnapY(t);
                 if (MovesBottom(handle))
                     b = SnapY(b);
-                symbol->SetBoundsInt(l, t, r, b, nullptr);
+                symbol->SetBoundsInt(Scene(), l, t, r, b, nullptr);
             }
         }
         return;
@@ -743,10 +745,10 @@ void CSymbolEditor::FinishResize(QPoint point) {
     if (ref.symbol == nullptr || ref.symbol->GetKind() == kSymbolLine)
         return;
     const CSymbolRow* row = EditRow();
-    const int l = static_cast<int>(ref.symbol->GetLeft(row));
-    const int t = static_cast<int>(ref.symbol->GetTop(row));
-    int r = static_cast<int>(ref.symbol->GetRight(row));
-    int b = static_cast<int>(ref.symbol->GetBottom(row));
+    const int l = static_cast<int>(ref.symbol->GetLeft(Scene(), row));
+    const int t = static_cast<int>(ref.symbol->GetTop(Scene(), row));
+    int r = static_cast<int>(ref.symbol->GetRight(Scene(), row));
+    int b = static_cast<int>(ref.symbol->GetBottom(Scene(), row));
     bool grown = false;
     if (r - l < ref.symbol->SizeLimits().minWidth) {
         r = l + ref.symbol->SizeLimits().minWidth;
@@ -758,7 +760,7 @@ void CSymbolEditor::FinishResize(QPoint point) {
     }
     if (grown) {
         if (CSymbolBase* symbol = TakeSymbolForEdit(ref))
-            symbol->SetBoundsInt(l, t, r, b, row);
+            symbol->SetBoundsInt(Scene(), l, t, r, b, row);
     }
 }
 
@@ -770,7 +772,7 @@ void CSymbolEditor::FinishBand() {
         band = {band.left - 1, band.top - 1, band.right + 1, band.bottom + 1};
     if (CMusicScore* song = Song()) {
         ForVisibleSymbols(*song, [&](CSymbolBase& symbol) {
-            if (symbol.IntersectsRect(band) != 0)
+            if (symbol.IntersectsRect(Scene(), band) != 0)
                 symbol.SetSelected(1);
         });
     }

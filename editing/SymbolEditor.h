@@ -96,6 +96,8 @@ public:
 
     // The view gives its window when it attaches to the song (null takes it away).
     void SetWindow(CSymbolEditorWindow* window) { m_window = window; }
+    // The scene the symbols are edited in: the window's drawing context's.
+    const CSymbolScene& Scene() const;
     Settings& GetSettings() { return m_settings; }
 
     // Band emptied, mode 0, zoom 1, grab offset 0, add disarmed, the symbol to

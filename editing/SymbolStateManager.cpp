@@ -3,6 +3,7 @@
 #include "editing/SymbolEditor.h"
 #include "render/NotationPainter.h"
 #include "shell/ShellServices.h"
+#include "symbols/ArcNCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/MeterCtrl.h"
@@ -24,6 +25,17 @@ constexpr int kChosenTextTool = kEntryText + 1;
 // The time signature of the tool: the meter font's size and scale.
 constexpr int kMeterFontSize = 18;
 constexpr float kMeterFontScale = 0.8f;
+
+// What a new symbol takes of the scene it is added in: the current track of
+// its song for the rows it is bound to, and a label's or a tuplet mark's style
+// of new symbols.
+void TakeSceneDefaults(CSymbolBase& symbol, const CSymbolScene& scene) {
+    symbol.SetPlacement(scene, symbol.GetPlacement());
+    if (auto* label = dynamic_cast<CLabelCtrl*>(&symbol))
+        label->TakeNewStyle(scene);
+    if (auto* tuplet = dynamic_cast<CArcNCtrl*>(&symbol))
+        tuplet->TakeNewStyle(scene);
+}
 
 } // namespace
 
@@ -52,9 +64,12 @@ void CSymbolStateManager::CreateToolSymbol(int tool) {
     NewToolSymbol made = MakeToolSymbol(tool);
     if (made.armsBarLineTool)
         m_services.SymbolTools().SetBarLineToolArmed(1);
-    CSymbolEditor* editor = m_services.Work().IsPageViewActive() ? m_pageEditor : m_scrollEditor;
-    if (editor != nullptr)
+    if (CSymbolEditor* editor = ActiveEditor())
         editor->SetAddSymbol(std::move(made.symbol));
+}
+
+CSymbolEditor* CSymbolStateManager::ActiveEditor() const {
+    return m_services.Work().IsPageViewActive() ? m_pageEditor : m_scrollEditor;
 }
 
 NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
@@ -79,6 +94,9 @@ NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
         made.symbol = MakeChosenText();
     else
         made = CSymbolsLibrary::CreateSymbol(tool, context);
+    const CSymbolEditor* editor = ActiveEditor();
+    if (made.symbol != nullptr && editor != nullptr && tool != kChosenTextTool)
+        TakeSceneDefaults(*made.symbol, editor->Scene());
 
     // Glyph symbols take the tool's glyph, size and colour.
     if (auto* self = dynamic_cast<CSelfSymbolCtrls*>(made.symbol.get()))
@@ -100,6 +118,8 @@ std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeChosenText() {
 std::unique_ptr<CSymbolBase> CSymbolStateManager::MakeTextSymbol(const SymbolEntry& entry) const {
     const std::int32_t placement = m_services.Work().RowPart() == CWorkState::kStaffRow ? kStaffRows : kNumberedRows;
     auto label = std::make_unique<CLabelCtrl>(m_services.Pages().FreePagePlacement(), placement);
+    if (const CSymbolEditor* editor = ActiveEditor())
+        TakeSceneDefaults(*label, editor->Scene());
     label->SetLabelText(entry.text);
     CScoreFont font = label->GetFont();
     font.SetFromSymbolEntry(entry.size, entry.bold, entry.italic, entry.face);
@@ -117,7 +137,7 @@ void CSymbolStateManager::TakeEntry(const SymbolEntry& entry) {
     m_services.SymbolTools().SetCurrentSymbolCode(entry.code);
 }
 
-bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry) {
+bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry, const CSymbolScene& scene) {
     if (m_services.SelectedNotes().SmartAddNoteList().empty() || entry.type == kEntryBarLine)
         return false;
     TakeEntry(entry);
@@ -126,6 +146,6 @@ bool CSymbolStateManager::AddEntryAtListedNotes(const SymbolEntry& entry) {
             return MakeTextSymbol(entry);
         return MakeToolSymbol(entry.type + 1).symbol;
     };
-    m_services.SmartAdding().AddAtSelectedNotes(entry, make);
+    m_services.SmartAdding().AddAtSelectedNotes(scene, entry, make);
     return true;
 }

@@ -46,9 +46,10 @@ public:
     void TakeEntry(const SymbolEntry& entry);
     // Smart adding: the entry's symbols at the notes listed for it (a glyph or
     // a text at every note, any other entry spanning the first and the last),
-    // as one undo step. False, with nothing done, when no note is listed or
-    // the entry is the bar-line tool.
-    bool AddEntryAtListedNotes(const SymbolEntry& entry);
+    // as one undo step, placed in the scene of the song they go into. False,
+    // with nothing done, when no note is listed or the entry is the bar-line
+    // tool.
+    bool AddEntryAtListedNotes(const SymbolEntry& entry, const CSymbolScene& scene);
 
     // The palette that answers for tool 61, and the picture chooser of tool 9 (not owned).
     void SetChosenEntrySource(CChosenEntrySource* source) { m_chosenEntries = source; }
@@ -69,9 +70,13 @@ public:
     const std::vector<int>& LoadedFonts() const { return m_fontIds; }
 
 private:
+    // The symbol of a tool, or of a text entry, as the editing view adds it:
+    // with what it takes of the view's scene.
     NewToolSymbol MakeToolSymbol(int tool);
     std::unique_ptr<CSymbolBase> MakeChosenText();
     std::unique_ptr<CSymbolBase> MakeTextSymbol(const SymbolEntry& entry) const;
+    // The editor of the editing view; null before Init.
+    CSymbolEditor* ActiveEditor() const;
 
     CShellServices& m_services;
     QString m_face = QStringLiteral("Notavera Symbol");

@@ -6,6 +6,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SymbolScene.h"
+#include "symbols/ScoreRowHost.h"
 
 namespace {
 
@@ -17,16 +18,22 @@ constexpr int kStaffNameLift = 6;
 constexpr int kNumberedBelowBase = 5;
 constexpr int kStaffHalfHeight = 16;
 
-CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
-
 } // namespace
 
 CMonoRow::CMonoRow() : m_nameLabel(kOnTick, kNumberedRows) {
     m_nameLabel.SetPageRole(kOnPage);
     m_nameLabel.SetPageRect({});
-    if (CMusicScore* song = LiveSong())
+}
+
+void CMonoRow::Attach(CScoreRowHost& host) {
+    m_host = &host;
+    m_numberedRow.SetHost(&host);
+    m_staffRow.SetHost(&host);
+    if (CMusicScore* song = Song())
         m_nameLabel.SetFont(SongPages(*song).GetTrackName().GetFont());
 }
+
+CMusicScore* CMonoRow::Song() const { return m_host != nullptr ? m_host->GetScene().GetLiveSong() : nullptr; }
 
 CMonoRow::CMonoRow(const CMonoRow& other) : CMonoRow(other, other.VisibleTrackName()) {}
 
@@ -36,6 +43,7 @@ QString CMonoRow::VisibleTrackName() const {
 }
 
 CMonoRow::CMonoRow(const CMonoRow& other, const QString& trackName) : CMonoRow() {
+    m_host = other.m_host;
     m_blankBars = other.m_blankBars;
     m_visibleIndex = other.m_visibleIndex;
     m_showName = other.m_showName;
@@ -55,7 +63,7 @@ void CMonoRow::CopyLayout(const CMonoRow& other) {
 }
 
 midi::CMidiTrack* CMonoRow::GetVisibleTrack() const {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return nullptr;
     const std::vector<int>& visible = song->GetVisibleTracks();
@@ -78,7 +86,7 @@ void CMonoRow::GetLayoutInfo(TrackRowSpan& info) {
     info = TrackRowSpan{};
     info.numbered.track = track;
     info.staff.track = track;
-    const CMusicScore* song = LiveSong();
+    const CMusicScore* song = Song();
     if (song == nullptr || track < 0 || track >= song->GetTrackCount())
         return;
     const midi::CMidiTrack& owner = *song->GetTrack(track);
@@ -113,8 +121,8 @@ void CMonoRow::Draw(gdi::CDcState& dc, const CMultiRow& system) {
 
     if (!ShowsNameBeside(numbered || staff))
         return;
-    CMusicScore* song = LiveSong();
-    const CSymbolScene& scene = CSymbolScene::Current();
+    CMusicScore* song = Song();
+    const CSymbolScene& scene = m_host->GetScene();
     if (scene.IsPrintPreview() && system.GetFirstBar() >= song->GetMeasureInfo().GetSongMeasureCount())
         return;
     const midi::CMidiTrack* track = GetVisibleTrack();
@@ -126,11 +134,11 @@ void CMonoRow::Draw(gdi::CDcState& dc, const CMultiRow& system) {
     platform::Rect rect = m_nameLabel.GetPageRect();
     if (rect.right - rect.left < 1 || rect.right < 1)
         rect = ComputeNameRect(system);
-    m_nameLabel.DrawInRect(dc, rect);
+    m_nameLabel.DrawInRect(scene, dc, rect);
 }
 
 bool CMonoRow::ShowsNameBeside(bool rowShown) const {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     return rowShown && m_showName != 0 && song != nullptr && SongPages(*song).GetTrackName().GetShowTrackNames() != 0;
 }
 
@@ -143,7 +151,7 @@ CPageRowAccess* CMonoRow::ShownStaffRow() { return m_staffRow.IsShown(m_blankBar
 CSymbolBase* CMonoRow::ShownNameLabel() { return ShowsNameBeside(ShowsARow()) ? &m_nameLabel : nullptr; }
 
 platform::Rect CMonoRow::ComputeNameRect(const CMultiRow& system) {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     CRgnSelCtrl* row = &m_numberedRow;
     int lower = m_numberedRow.GetBaseLineMargin();
     if (song != nullptr && song->GetOptions().scoreType == 1) {
@@ -152,6 +160,6 @@ platform::Rect CMonoRow::ComputeNameRect(const CMultiRow& system) {
     }
     if (song == nullptr)
         return m_nameLabel.GetPageRect();
-    return SongPages(*song).GetTrackName().PlaceNameLabel(m_nameLabel, row->GetPageRect(), lower,
+    return SongPages(*song).GetTrackName().PlaceNameLabel(m_host->GetScene(), m_nameLabel, row->GetPageRect(), lower,
                                                           system.GetTrackRowCount());
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class CMultiRow;
+class CMusicScore;
+class CScoreRowHost;
 namespace gdi {
 class CDcState;
 }
@@ -36,6 +38,10 @@ public:
     CMonoRow(const CMonoRow& other, const QString& trackName);
     CMonoRow& operator=(const CMonoRow&) = delete;
 
+    // The layout attaches a new track row to the host of its program (not
+    // owned): both rows take it, and the name label takes the font of the
+    // song's track names. Before, the track row sees no song.
+    void Attach(CScoreRowHost& host);
     // Takes the other track row's blank-bars flag, visible index and both rows'
     // layouts.
     void CopyLayout(const CMonoRow& other);
@@ -79,7 +85,10 @@ private:
     // Whether the name stands beside the rows: the song shows names, this row
     // does, and a row is shown.
     bool ShowsNameBeside(bool rowShown) const;
+    // The song of the host's scene; null before the row is attached.
+    CMusicScore* Song() const;
 
+    CScoreRowHost* m_host = nullptr;
     CJpuRow m_numberedRow;
     CStaffRow m_staffRow;
     std::int32_t m_blankBars = 0;

@@ -17,6 +17,8 @@
 #include <QPen>
 #include <QRect>
 
+#include <stdexcept>
+
 namespace {
 
 // Where edges catch the mouse: this many pixels either way. The top edge
@@ -33,10 +35,9 @@ constexpr int kBoxMargin = 2;
 // The bar numbers' text mode: transparent.
 constexpr int kTransparent = 1;
 
-CMusicScore* SceneSong() { return CSymbolScene::Current().GetLiveSong(); }
-
-const LayoutParams* LayoutRecordParams() {
-    CMusicScore* song = SceneSong();
+// The layout record of the scene's song; null without a song.
+const LayoutParams* LayoutRecordParams(const CSymbolScene& scene) {
+    CMusicScore* song = scene.GetLiveSong();
     return song != nullptr ? &SongPages(*song).GetPagesUndo().GetParams() : nullptr;
 }
 
@@ -45,14 +46,24 @@ const LayoutParams* LayoutRecordParams() {
 CMultiRow::CMultiRow() {
     SetKind(kSymbolSystemRow);
     SetSystem(this);
-    if (const LayoutParams* params = LayoutRecordParams()) {
+    const LayoutParams defaults;
+    m_leftIndent = static_cast<float>(defaults.nLeftIndent);
+    m_rightIndent = static_cast<float>(defaults.nRightIndent);
+}
+
+void CMultiRow::Attach(CSystemHost& host) {
+    m_host = &host;
+    SetHost(&host.GetRowHost());
+    if (const LayoutParams* params = LayoutRecordParams(Scene())) {
         m_leftIndent = static_cast<float>(params->nLeftIndent);
         m_rightIndent = static_cast<float>(params->nRightIndent);
-    } else {
-        const LayoutParams defaults;
-        m_leftIndent = static_cast<float>(defaults.nLeftIndent);
-        m_rightIndent = static_cast<float>(defaults.nRightIndent);
     }
+}
+
+CSystemHost& CMultiRow::SystemHost() const {
+    if (m_host == nullptr)
+        throw std::logic_error("the system has no host");
+    return *m_host;
 }
 
 CMultiRow::CMultiRow(const CMultiRow& other) : CRgnSelCtrl(other), CRowSystem(other), CScoreSystemRows(other) {
@@ -66,6 +77,7 @@ CMultiRow& CMultiRow::operator=(const CMultiRow& other) {
 }
 
 void CMultiRow::CopySystem(const CMultiRow& other) {
+    m_host = other.m_host;
     SetKind(other.GetKind());
     m_topOffset = other.m_topOffset;
     m_hideStaffSymbols = other.m_hideStaffSymbols;
@@ -89,7 +101,7 @@ void CMultiRow::CopySystem(const CMultiRow& other) {
 
 std::unique_ptr<CSymbolBase> CMultiRow::Clone() const { return std::make_unique<CMultiRow>(*this); }
 
-int CMultiRow::EditProperties(QObject*, int) { return 0; }
+int CMultiRow::EditProperties(const CSymbolScene&, QObject*, int) { return 0; }
 
 bool CMultiRow::HitTestNote(int, int, int& track, int& event) {
     track = -1;
@@ -98,12 +110,12 @@ bool CMultiRow::HitTestNote(int, int, int& track, int& event) {
 }
 
 void CMultiRow::PlaceSides() {
-    const CScoreRowHost& rows = CScoreRowHost::Current();
-    CSystemHost& systems = CSystemHost::Current();
+    CSystemHost& systems = SystemHost();
+    const CScoreRowHost& rows = systems.GetRowHost();
     const float zoom = rows.GetPageZoom();
     const platform::Rect page = rows.GetPageRect();
     const platform::Rect margins = systems.GetPageMargins();
-    const float origin = CSymbolScene::Current().IsPrintPreview() ? 0.0f : static_cast<float>(page.left);
+    const float origin = Scene().IsPrintPreview() ? 0.0f : static_cast<float>(page.left);
     platform::Rect bounds = GetPageRect();
     bounds.left = static_cast<int>((static_cast<float>(systems.GetRowIndent()) + m_leftIndent) * zoom + origin +
                                    static_cast<float>(margins.left));
@@ -114,10 +126,10 @@ void CMultiRow::PlaceSides() {
 void CMultiRow::LayoutRows(bool current) {
     SetCurrentRow(current ? 1 : 0);
     PlaceSides();
-    const float zoom = CScoreRowHost::Current().GetPageZoom();
+    const float zoom = Host().GetPageZoom();
     platform::Rect bounds = GetPageRect();
 
-    const CMusicScore* song = SceneSong();
+    const CMusicScore* song = Scene().GetLiveSong();
     const bool staffFirst = song != nullptr && song->GetOptions().scoreType == 3;
     int y = bounds.top;
     for (CMonoRow* trackRow : m_rows) {
@@ -150,7 +162,7 @@ void CMultiRow::LayoutRows(bool current) {
 
 void CMultiRow::UpdateWidthUnits() {
     m_widthUnits = 0.0f;
-    const CMusicScore* song = SceneSong();
+    const CMusicScore* song = Scene().GetLiveSong();
     if (song == nullptr)
         return;
     const CMeasureInfo& grid = song->GetMeasureInfo();
@@ -162,7 +174,7 @@ void CMultiRow::UpdateWidthUnits() {
     }
 }
 
-void CMultiRow::SetBounds(double left, double top, double right, double, const CSymbolRow*) {
+void CMultiRow::SetBounds(const CSymbolScene&, double left, double top, double right, double, const CSymbolRow*) {
     SetCurrentRow(1);
     platform::Rect bounds = GetPageRect();
     if (m_hitKind != kTopEdge) {
@@ -170,8 +182,8 @@ void CMultiRow::SetBounds(double left, double top, double right, double, const C
         bounds.right = static_cast<int>(right);
     }
     bounds.top = static_cast<int>(top);
-    const CScoreRowHost& rows = CScoreRowHost::Current();
-    CSystemHost& systems = CSystemHost::Current();
+    CSystemHost& systems = SystemHost();
+    const CScoreRowHost& rows = systems.GetRowHost();
     const float zoom = rows.GetPageZoom();
     const platform::Rect page = rows.GetPageRect();
     const platform::Rect margins = systems.GetPageMargins();
@@ -201,9 +213,9 @@ int CMultiRow::HitTest(QPoint point, const platform::Rect& bounds) const {
 }
 
 void CMultiRow::RescaleTop(const platform::Rect& oldPage, const platform::Rect& newPage, float ratio) {
-    const CScoreRowHost& rows = CScoreRowHost::Current();
+    const CScoreRowHost& rows = Host();
     const platform::Rect page = rows.GetPageRect();
-    const platform::Rect margins = CSystemHost::Current().GetPageMargins();
+    const platform::Rect margins = SystemHost().GetPageMargins();
     platform::Rect bounds = GetPageRect();
     bounds.bottom =
         static_cast<int>(static_cast<float>(bounds.bottom - oldPage.top) * ratio + static_cast<float>(newPage.top));
@@ -214,19 +226,19 @@ void CMultiRow::RescaleTop(const platform::Rect& oldPage, const platform::Rect& 
 void CMultiRow::DrawSystem(gdi::CDcState& dc) {
     for (CMonoRow* row : m_rows)
         row->Draw(dc, *this);
-    CSystemHost::Current().DrawSystemDecorations(dc, *this);
+    SystemHost().DrawSystemDecorations(dc, *this);
 }
 
 void CMultiRow::DrawBarNumbers(gdi::CDcState& dc) {
-    const LayoutParams* params = LayoutRecordParams();
+    const CSymbolScene& scene = Scene();
+    const LayoutParams* params = LayoutRecordParams(scene);
     CMonoRow* first = FirstShownTrackRow();
     if (params == nullptr || params->bShowBarNumbers == 0 || first == nullptr)
         return;
-    const CSymbolScene& scene = CSymbolScene::Current();
     const CMeasureInfo& grid = scene.GetLiveSong()->GetMeasureInfo();
     if (grid.GetMeasureCount() == 0)
         return;
-    CSystemHost& systems = CSystemHost::Current();
+    CSystemHost& systems = SystemHost();
     CScoreFont& font = systems.GetBarNumberFont();
     const QPointF offset = systems.GetBarNumberOffset();
     const std::uint32_t colour = GetFirstShownTrackColor();

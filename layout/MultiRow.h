@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class CSystemHost;
+
 // One system of a page: the track rows of one line stacked top to bottom in
 // visible-track order. It is itself a score row (kind 13) that carries the
 // line's horizontal geometry for the bar grid (its indents, the head room for
@@ -28,16 +30,22 @@ public:
     CMultiRow(const CMultiRow& other);
     CMultiRow& operator=(const CMultiRow& other);
 
+    // The layout attaches a new system to the host of its program (not
+    // owned), which its own row part takes the row host of; the system takes
+    // the indents of its song's layout record. Before, the system has the
+    // record's default indents and no host to place or draw through.
+    void Attach(CSystemHost& host);
+
     std::unique_ptr<CSymbolBase> Clone() const override;
     // The user moves the system by its top edge (its sides stay) or one of its
     // sides; the new place becomes the top offset and indents, the rows are laid
     // out again and the system's height kept. The given bottom is not used.
-    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
     // 1 on the top edge, 8 on the left and 9 on the right edge, each 3 pixels
     // either way; a later match wins. Remembered for SetBounds.
     int HitTest(QPoint point, const platform::Rect& bounds) const override;
     // The system properties dialog comes with the row dialogs (none yet: 0).
-    int EditProperties(QObject* parent, int mode) override;
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
     int GetRowKind() const override { return 0; }
     bool HitTestNote(int, int, int& track, int& event) override;
 
@@ -118,9 +126,12 @@ public:
 private:
     // Takes what a copy takes and points the track rows' rows at this system.
     void CopySystem(const CMultiRow& other);
+    // The host the system was attached to; raises std::logic_error before.
+    CSystemHost& SystemHost() const;
     // The first track row that shows a row; null for none.
     CMonoRow* FirstShownTrackRow() const;
 
+    CSystemHost* m_host = nullptr;
     float m_leftIndent = 0.0f;
     float m_rightIndent = 0.0f;
     float m_topOffset = 10.0f;

@@ -13,7 +13,8 @@ QString CPageNumber::GetPageText(int pageIndex) const {
     return QString::asprintf(kFormats[known ? m_pageNumberFormat : kPlain], pageIndex + m_firstPageNumber);
 }
 
-void CPageNumber::UpdatePageLabel(CLabelCtrl& label, int pageIndex, const PageGeometry& page) const {
+void CPageNumber::UpdatePageLabel(const CSymbolScene& scene, CLabelCtrl& label, int pageIndex,
+                                  const PageGeometry& page) const {
     // The label stands this far below the bottom margin.
     constexpr int kBelowMargin = 2;
     label.SetPageRole(kPageNumberItem);
@@ -30,7 +31,7 @@ void CPageNumber::UpdatePageLabel(CLabelCtrl& label, int pageIndex, const PageGe
     else if (m_pageNumberAlign == kRight)
         left = p.right - p.left - w - m.right;
     label.SetPageRect({0, 0, w, text.height()});
-    label.SetBounds(left, top, left + w, top + text.height(), nullptr);
+    label.SetBounds(scene, left, top, left + w, top + text.height(), nullptr);
 }
 
 void CPageNumber::ReadFromFile(std::istream& is, const midi::FileContext& context) {

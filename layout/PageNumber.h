@@ -11,6 +11,7 @@
 #include <iosfwd>
 
 class CLabelCtrl;
+class CSymbolScene;
 
 // How the pages are numbered: whether numbers show, the first number, where the
 // number stands under the page and how it reads. It fills each page's own
@@ -30,7 +31,7 @@ public:
     // and font) and places it just below the bottom margin of the page: centred
     // between the margins, at the left margin or against the right one. An
     // alignment the dialog never offers centres it.
-    void UpdatePageLabel(CLabelCtrl& label, int pageIndex, const PageGeometry& page) const;
+    void UpdatePageLabel(const CSymbolScene& scene, CLabelCtrl& label, int pageIndex, const PageGeometry& page) const;
 
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
     void WriteToFile(std::ostream& os, const midi::FileContext& context) const;

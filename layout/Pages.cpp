@@ -12,17 +12,8 @@
 
 namespace {
 
-CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
-
-const LayoutParams& Params() {
-    static const LayoutParams defaults;
-    CMusicScore* song = LiveSong();
-    return song != nullptr ? SongPages(*song).GetPagesUndo().GetParams() : defaults;
-}
-
 // The height of a page's content at zoom 1, in layout units.
-float ContentHeight() {
-    const PageLayoutGeometry geometry = PageLayoutGeometry::Current();
+float ContentHeight(const PageLayoutGeometry& geometry) {
     const int pixels = geometry.page.bottom - geometry.page.top - geometry.margins.top - geometry.margins.bottom;
     return geometry.zoom > 0.0f ? static_cast<float>(pixels) / geometry.zoom : 0.0f;
 }
@@ -82,12 +73,19 @@ LineRoom RoomOfLine(std::vector<CMonoRow>& rows, bool firstOnPage, const LayoutP
 
 } // namespace
 
+const LayoutParams& CPagesManager::Params() const {
+    static const LayoutParams defaults;
+    CMusicScore* song = Song();
+    return song != nullptr ? SongPages(*song).GetPagesUndo().GetParams() : defaults;
+}
+
 void CPagesManager::BuildPages() {
     m_pages.clear();
     if (Params().bBuildPages == 0 || m_lines.empty() || m_lineRows.size() != m_lines.size())
         return;
     for (int line = 0; line < GetLineCount();) {
         CSinglePage page;
+        page.SetHost(&Host());
         int endLine = line;
         int endRows = 0;
         FitPage(page, line, 0, endLine, endRows);
@@ -104,7 +102,7 @@ void CPagesManager::BuildPages() {
 
 void CPagesManager::FitPage(CSinglePage& page, int firstLine, int, int& endLine, int& endRowCount) {
     const LayoutParams& params = Params();
-    const float height = ContentHeight();
+    const float height = ContentHeight(PageLayoutGeometry::Of(Host()));
     LineRoom kept;
     if (firstLine == 0)
         kept.used = static_cast<float>(params.nTitleHeight);
@@ -140,6 +138,7 @@ bool CPagesManager::MakePageSystems(CSinglePage& page, int firstLine, int firstR
         if (to <= from)
             continue;
         CMultiRow& system = systems.emplace_back();
+        system.Attach(Host());
         system.SetLine(this, l);
         for (int r = from; r < to; ++r)
             system.AddTrackRow(&rows[static_cast<std::size_t>(r)]);
@@ -187,13 +186,13 @@ void CPagesManager::DrawPage(int pageIndex, gdi::CDcState& dc) {
     CSinglePage& page = m_pages[static_cast<std::size_t>(pageIndex)];
     PlaceForCurrentGeometry(pageIndex);
     page.Draw(dc);
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (pageIndex == 0 && song != nullptr)
-        SongPages(*song).GetTitle().Draw(dc);
+        SongPages(*song).GetTitle().Draw(Scene(), dc);
 }
 
 void CPagesManager::PlaceForCurrentGeometry(int pageIndex) {
-    if (!m_pages[static_cast<std::size_t>(pageIndex)].IsLaidOutFor(PageLayoutGeometry::Current())) {
+    if (!m_pages[static_cast<std::size_t>(pageIndex)].IsLaidOutFor(PageLayoutGeometry::Of(Host()))) {
         LayoutPage(pageIndex);
         LayoutPageNumber(pageIndex);
     }
@@ -307,7 +306,7 @@ bool CPagesManager::SelectRowWhere(QPoint point, bool staffFirst, Area area) {
                 system.SetSelected(1);
                 m_curSystem = static_cast<int>(i);
                 m_curTrackRow = k;
-                if (CMusicScore* song = LiveSong())
+                if (CMusicScore* song = Song())
                     song->SetCurrentTrack(part.row->GetTrackIndex());
                 return true;
             }

@@ -23,8 +23,6 @@ constexpr int kWidthPerEmptyBeat = 160;
 // A page symbol without width or height gets this much, so it can be caught.
 constexpr int kEmptySymbolSize = 20;
 
-CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
-
 // The bar's beats; a meter read from a file may say 0.
 int BeatsOf(const CMeasureInfo& grid, int bar) {
     return std::max(1, static_cast<int>(grid.GetMeasure(bar).numerator));
@@ -76,7 +74,7 @@ void CPagesManager::ClearRowsAndPages() {
 void CPagesManager::Relayout() {
     const int rememberedPage = m_curPage;
     ClearRowsAndPages();
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return;
     g_NotationPainter().UpdateTrackFontMetrics(*song);
@@ -101,7 +99,7 @@ void CPagesManager::Relayout() {
 }
 
 void CPagesManager::RebreakFrom(int startBar, int keptLine) {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return;
     switch (SongPages(*song).GetPagesUndo().GetParams().nLineFillMode) {
@@ -118,7 +116,7 @@ void CPagesManager::RebreakFrom(int startBar, int keptLine) {
 }
 
 void CPagesManager::BreakByBarCount(int startBar, int keptLine) {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return;
     const int perLine = std::max(1, SongPages(*song).GetPagesUndo().GetParams().nBarsPerLine);
@@ -135,7 +133,7 @@ void CPagesManager::BreakByBeats(int startBar, int keptLine) { BreakGreedily(sta
 void CPagesManager::BreakByWidth(int startBar, int keptLine) { BreakGreedily(startBar, keptLine, true); }
 
 void CPagesManager::BreakGreedily(int startBar, int keptLine, bool byWidth) {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return;
     const LayoutParams& params = SongPages(*song).GetPagesUndo().GetParams();
@@ -186,7 +184,7 @@ void CPagesManager::BreakGreedily(int startBar, int keptLine, bool byWidth) {
 }
 
 void CPagesManager::BuildLineTable(int keptLine, const std::vector<int>& barCounts) {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return;
     const std::vector<LineEntry>& stored = SongPages(*song).GetPagesUndo().GetLines();
@@ -207,7 +205,7 @@ void CPagesManager::BuildLineTable(int keptLine, const std::vector<int>& barCoun
 
 void CPagesManager::BuildTrackRows() {
     m_lineRows.clear();
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return;
     const std::vector<int>& visible = song->GetVisibleTracks();
@@ -229,13 +227,15 @@ void CPagesManager::BuildTrackRows() {
             if (track == nullptr)
                 continue;
             CMonoRow working;
+            working.Attach(Host().GetRowHost());
             working.SetVisibleIndex(v);
             working.SetBlankBars(track->Analysis().IsBarRangeBlank(first, last) ? 1 : 0);
             const midi::CTrackRowExtents extents = track->RowExtents();
+            const NotationLayout& layout = Scene().GetNotationLayout();
             SetRowMetrics(working.GetNumberedRow(), index, l, *this, extents.GetRowTopExtent(first, last),
-                          extents.GetSymbolsTopMargin(first, last, kNumberedRows));
+                          extents.GetSymbolsTopMargin(first, last, kNumberedRows, layout));
             SetRowMetrics(working.GetStaffRow(), index, l, *this, extents.GetRowBottomExtent(first, last),
-                          extents.GetSymbolsTopMargin(first, last, kStaffRows));
+                          extents.GetSymbolsTopMargin(first, last, kStaffRows, layout));
             line.rows.emplace_back(working, names[static_cast<std::size_t>(v)]);
         }
     }
@@ -250,7 +250,7 @@ void CPagesManager::BuildTrackRows() {
 }
 
 bool CPagesManager::SetLineBarCount(int line, int barCount) {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr || line < 0 || line >= GetLineCount() || barCount < 1 || Line(line).nBarCount == barCount)
         return false;
     std::vector<LineEntry>& stored = SongPages(*song).GetPagesUndo().GetLines();
@@ -264,7 +264,7 @@ bool CPagesManager::SetLineBarCount(int line, int barCount) {
 }
 
 void CPagesManager::ResetLayoutRecord() {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return;
     CPagesUndo& record = SongPages(*song).GetPagesUndo();
@@ -276,12 +276,12 @@ int CPagesManager::GetLayoutEndBar() const {
     if (m_lines.empty())
         return 0;
     const int end = m_lines.back().nFirstBar + m_lines.back().nBarCount;
-    const CMusicScore* song = LiveSong();
+    const CMusicScore* song = Song();
     return song != nullptr ? song->GetOptions().LimitMeasureCount(end) : end;
 }
 
 void CPagesManager::FixEmptyPageSymbols() {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return;
     std::vector<PageSymbolList>& pages = SongPages(*song).GetPagesUndo().GetPages();
@@ -305,19 +305,20 @@ CPageRowAccess* CPagesManager::FindRowOfMeasure(int measure) { return SelectAtBa
 void CPagesManager::RelayoutRowSymbols() {}
 
 void CPagesManager::LayoutPageNumber(int page) {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     if (song == nullptr)
         return;
     CSongPages& records = SongPages(*song);
     std::vector<PageSymbolList>& pages = records.GetPagesUndo().GetPages();
     if (page < 0 || page >= static_cast<int>(pages.size()))
         return;
-    const PageGeometry geometry{CScoreRowHost::Current().GetPageRect(), CSystemHost::Current().GetPageMargins()};
-    records.GetPageNumber().UpdatePageLabel(*pages[static_cast<std::size_t>(page)].numberLabel, page, geometry);
+    const PageGeometry geometry{Host().GetRowHost().GetPageRect(), Host().GetPageMargins()};
+    records.GetPageNumber().UpdatePageLabel(Scene(), *pages[static_cast<std::size_t>(page)].numberLabel, page,
+                                            geometry);
 }
 
 void CPagesManager::StoreLayout() {
-    if (CMusicScore* song = LiveSong())
+    if (CMusicScore* song = Song())
         SongPages(*song).GetPagesUndo().StoreLayout(*this);
 }
 
@@ -326,6 +327,6 @@ CPageAccess* CPagesManager::GetPage(int index) {
 }
 
 std::vector<CSymbolBase*> CPagesManager::GetTitleItems() {
-    CMusicScore* song = LiveSong();
+    CMusicScore* song = Song();
     return song != nullptr ? SongPages(*song).GetTitle().VisibleItems() : std::vector<CSymbolBase*>{};
 }

@@ -3,9 +3,11 @@
 #include "layout/MonoRow.h"
 #include "layout/PagesUndo.h"
 #include "layout/SinglePage.h"
+#include "layout/SystemHost.h"
 #include "render/EmptyScoreHost.h"
 #include "render/ScoreHost.h"
 #include "symbols/RgnSelCtrl.h"
+#include "symbols/ScoreRowHost.h"
 
 #include <vector>
 
@@ -23,8 +25,8 @@ struct LineRows {
     int lineIndex = 0;
 };
 
-// The page layout of the live song (the one the symbol scene names): breaks
-// its bars into lines, builds one track row per visible track and line,
+// The page layout of the song its host's scene names: breaks its bars into
+// lines, builds one track row per visible track and line,
 // distributes the lines over pages as systems and places them between the
 // page margins. The song's layout record holds the parameters and what the
 // user fixed; every layout reads it first and stores its result back into it.
@@ -42,8 +44,11 @@ public:
     CPagesManager(const CPagesManager&) = delete;
     CPagesManager& operator=(const CPagesManager&) = delete;
 
-    // The drawing context the layout measures, redraws and marks rows through
+    // The host of the layout's program (not owned; null: one of no program),
+    // through which it finds its song and which its pages, systems and rows
+    // are handed; and the drawing context it redraws and marks rows through
     // (not owned; null: one of no song and no views).
+    void SetHost(CSystemHost* host) { m_host = host; }
     void SetDrawContext(CDrawContext* context) { m_context = context; }
     CDrawContext& DrawContext() { return m_context != nullptr ? *m_context : m_detached.Context(); }
 
@@ -132,6 +137,12 @@ public:
 
 private:
     const LineEntry& Line(int line) const { return m_lines.at(static_cast<std::size_t>(line)); }
+    CSystemHost& Host() const { return m_host != nullptr ? *m_host : m_noHost; }
+    // The scene of the host's rows, and its song (null without one).
+    const CSymbolScene& Scene() const { return Host().GetRowHost().GetScene(); }
+    CMusicScore* Song() const { return Scene().GetLiveSong(); }
+    // The layout record's parameters; their defaults without a song.
+    const LayoutParams& Params() const;
     // A zoom, paper or indent change re-places the current page only; any
     // other page is placed for the geometry in force before it is drawn or a
     // position is taken from it.
@@ -153,6 +164,9 @@ private:
     int m_curPage = 0;
     int m_curSystem = 0;
     int m_curTrackRow = 0;
+    CSystemHost* m_host = nullptr;
     CDrawContext* m_context = nullptr;
     CDetachedDrawContext m_detached;
+    CEmptyRowHost m_noRows{m_detached.Context().Scene()};
+    mutable CEmptySystemHost m_noHost{m_noRows};
 };

@@ -13,6 +13,7 @@
 
 class CLabelCtrl;
 class CPagesManager;
+class CSymbolScene;
 namespace gdi {
 class CDcState;
 }
@@ -128,8 +129,9 @@ public:
     int AddPageSymbol(std::unique_ptr<CSymbolBase> symbol, const CPagesManager& engine, const platform::Rect& page);
     // Deselects the symbols and number label of the engine's current page.
     void DeselectPageSymbols(const CPagesManager& engine);
-    // The page's symbols, then its number label when numbers are shown.
-    void DrawPageSymbols(gdi::CDcState& dc, int pageIndex, bool showNumber);
+    // The page's symbols, then its number label when numbers are shown, in the
+    // scene.
+    void DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, int pageIndex, bool showNumber);
     // Moves a page symbol's corners back inside the page rectangle; an empty
     // rectangle (no page yet) leaves it.
     static int KeepSymbolOnPage(CSymbolBase& symbol, const platform::Rect& page);

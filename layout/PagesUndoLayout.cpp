@@ -151,12 +151,12 @@ void CPagesUndo::DeselectPageSymbols(const CPagesManager& engine) {
     page.numberLabel->SetSelected(0);
 }
 
-void CPagesUndo::DrawPageSymbols(gdi::CDcState& dc, int pageIndex, bool showNumber) {
+void CPagesUndo::DrawPageSymbols(const CSymbolScene& scene, gdi::CDcState& dc, int pageIndex, bool showNumber) {
     if (pageIndex < 0 || pageIndex >= static_cast<int>(m_pages.size()))
         return;
     PageSymbolList& page = m_pages[static_cast<std::size_t>(pageIndex)];
     for (const auto& symbol : page.symbols)
-        symbol->DrawAtBounds(dc, 1.0);
+        symbol->DrawAtBounds(scene, dc, 1.0);
     if (showNumber)
-        page.numberLabel->Draw(dc, nullptr);
+        page.numberLabel->Draw(scene, dc, nullptr);
 }

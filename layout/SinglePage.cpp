@@ -9,17 +9,16 @@
 #include "symbols/LabelCtrl.h"
 #include "symbols/ScoreRowHost.h"
 
+#include <stdexcept>
+
 namespace {
 
 // Text drawn on the page leaves what is under it.
 constexpr int kTransparent = 1;
 
-CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
-
-// The page's own list in the live song's layout record; null when the record
-// holds no such page.
-PageSymbolList* RecordPage(int index) {
-    CMusicScore* song = LiveSong();
+// The page's own list in the song's layout record; null without a song or when
+// the record holds no such page.
+PageSymbolList* RecordPage(CMusicScore* song, int index) {
     if (song == nullptr)
         return nullptr;
     std::vector<PageSymbolList>& pages = SongPages(*song).GetPagesUndo().GetPages();
@@ -35,24 +34,34 @@ struct VerticalScale {
 
 } // namespace
 
-PageLayoutGeometry PageLayoutGeometry::Current() {
-    const CScoreRowHost& rows = CScoreRowHost::Current();
-    return {rows.GetPageRect(), CSystemHost::Current().GetPageMargins(), rows.GetPageZoom(),
-            CSystemHost::Current().GetRowIndent(), CSymbolScene::Current().IsPrintPreview()};
+PageLayoutGeometry PageLayoutGeometry::Of(CSystemHost& host) {
+    const CScoreRowHost& rows = host.GetRowHost();
+    return {rows.GetPageRect(), host.GetPageMargins(), rows.GetPageZoom(), host.GetRowIndent(),
+            rows.GetScene().IsPrintPreview()};
 }
+
+CSystemHost& CSinglePage::Host() const {
+    if (m_host == nullptr)
+        throw std::logic_error("the page has no host");
+    return *m_host;
+}
+
+const CSymbolScene& CSinglePage::Scene() const { return Host().GetRowHost().GetScene(); }
 
 void CSinglePage::Draw(gdi::CDcState& dc) {
     dc.SetBkMode(kTransparent);
-    if (CMusicScore* song = LiveSong()) {
+    const CSymbolScene& scene = Scene();
+    if (CMusicScore* song = scene.GetLiveSong()) {
         CSongPages& records = SongPages(*song);
-        records.GetPagesUndo().DrawPageSymbols(dc, m_pageIndex, records.GetPageNumber().GetShowPageNumbers() != 0);
+        records.GetPagesUndo().DrawPageSymbols(scene, dc, m_pageIndex,
+                                               records.GetPageNumber().GetShowPageNumbers() != 0);
     }
     for (CMultiRow& system : m_systems)
         system.DrawSystem(dc);
 }
 
 std::unique_ptr<CSymbolBase> CSinglePage::RemoveSymbolAt(int index) {
-    PageSymbolList* page = RecordPage(m_pageIndex);
+    PageSymbolList* page = RecordPage(Scene().GetLiveSong(), m_pageIndex);
     if (page == nullptr || index < 0 || index >= static_cast<int>(page->symbols.size()))
         return nullptr;
     const auto at = page->symbols.begin() + index;
@@ -62,9 +71,9 @@ std::unique_ptr<CSymbolBase> CSinglePage::RemoveSymbolAt(int index) {
 }
 
 void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
-    const PageLayoutGeometry geometry = PageLayoutGeometry::Current();
+    const PageLayoutGeometry geometry = PageLayoutGeometry::Of(Host());
     const VerticalScale pixel{geometry.zoom, static_cast<float>(geometry.page.top + geometry.margins.top)};
-    const CMusicScore* song = LiveSong();
+    const CMusicScore* song = Scene().GetLiveSong();
     const bool staffFirst = song != nullptr && song->GetOptions().scoreType == 3;
     const float systemGap = static_cast<float>(params.nSystemSpacing) + m_gapAdjust;
     const float rowGap = static_cast<float>(params.nRowSpacing) + m_gapAdjust;
@@ -124,7 +133,7 @@ void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
 }
 
 void CSinglePage::RescaleSystems(const platform::Rect& oldPage, float ratio) {
-    const platform::Rect page = CScoreRowHost::Current().GetPageRect();
+    const platform::Rect page = Host().GetRowHost().GetPageRect();
     for (CMultiRow& system : m_systems) {
         system.RescaleTop(oldPage, page, ratio);
         system.LayoutRows(false);
@@ -133,7 +142,7 @@ void CSinglePage::RescaleSystems(const platform::Rect& oldPage, float ratio) {
 
 std::vector<CSymbolBase*> CSinglePage::GetSymbols() {
     std::vector<CSymbolBase*> symbols;
-    if (PageSymbolList* page = RecordPage(m_pageIndex)) {
+    if (PageSymbolList* page = RecordPage(Scene().GetLiveSong(), m_pageIndex)) {
         for (const auto& symbol : page->symbols)
             symbols.push_back(symbol.get());
     }
@@ -141,8 +150,8 @@ std::vector<CSymbolBase*> CSinglePage::GetSymbols() {
 }
 
 CSymbolBase* CSinglePage::GetNumberLabel() {
-    CMusicScore* song = LiveSong();
-    PageSymbolList* page = RecordPage(m_pageIndex);
+    CMusicScore* song = Scene().GetLiveSong();
+    PageSymbolList* page = RecordPage(song, m_pageIndex);
     if (page == nullptr || SongPages(*song).GetPageNumber().GetShowPageNumbers() == 0)
         return nullptr;
     return page->numberLabel.get();

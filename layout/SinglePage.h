@@ -8,6 +8,8 @@
 #include <vector>
 
 class CPagesUndo;
+class CSymbolScene;
+class CSystemHost;
 struct LayoutParams;
 namespace gdi {
 class CDcState;
@@ -23,8 +25,8 @@ struct PageLayoutGeometry {
     int rowIndent = 0;
     bool printPreview = false;
 
-    // The geometry in force now.
-    static PageLayoutGeometry Current();
+    // The geometry the host gives now.
+    static PageLayoutGeometry Of(CSystemHost& host);
     friend bool operator==(const PageLayoutGeometry&, const PageLayoutGeometry&) = default;
 };
 
@@ -39,6 +41,10 @@ public:
     CSinglePage() = default;
     CSinglePage(const CSinglePage& other) = default;
     CSinglePage& operator=(const CSinglePage& other) = default;
+
+    // The layout hands the page the host of its program (not owned), through
+    // which it finds its song and places and draws its systems.
+    void SetHost(CSystemHost* host) { m_host = host; }
 
     // The page's symbols, then its systems.
     void Draw(gdi::CDcState& dc);
@@ -70,6 +76,12 @@ public:
     CSymbolBase* GetNumberLabel() override;
 
 private:
+    // The host handed to the page; raises std::logic_error before.
+    CSystemHost& Host() const;
+    // The scene of the host's rows.
+    const CSymbolScene& Scene() const;
+
+    CSystemHost* m_host = nullptr;
     std::vector<CMultiRow> m_systems;
     float m_gapAdjust = 0.0f;
     int m_pageIndex = 0;

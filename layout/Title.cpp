@@ -108,7 +108,7 @@ bool CTitle::IsShown(ShownItem item) const {
     }
 }
 
-void CTitle::PlaceItem(ShownItem item, const PageGeometry& page) {
+void CTitle::PlaceItem(const CSymbolScene& scene, ShownItem item, const PageGeometry& page) {
     CTextSymbol& symbol = *ShownItems()[item];
     const QSize text = symbol.MeasureText();
     const int w = text.width();
@@ -143,7 +143,7 @@ void CTitle::PlaceItem(ShownItem item, const PageGeometry& page) {
         top = m.top + kKeyTop;
         break;
     case kShownMeter: {
-        const platform::Rect key = m_key.GetBounds(nullptr);
+        const platform::Rect key = m_key.GetBounds(scene, nullptr);
         left = p.left + m.left + (key.right - key.left) + kMeterGap;
         top = m.top + kMeterTop;
         break;
@@ -156,29 +156,29 @@ void CTitle::PlaceItem(ShownItem item, const PageGeometry& page) {
     default:
         return;
     }
-    symbol.SetBounds(left, top, left + w, top + h + bottom, nullptr);
+    symbol.SetBounds(scene, left, top, left + w, top + h + bottom, nullptr);
 }
 
-void CTitle::ResetLayout(const PageGeometry& page) {
+void CTitle::ResetLayout(const CSymbolScene& scene, const PageGeometry& page) {
     ApplyTexts();
     for (int item = 0; item < kShownItemCount; ++item)
-        PlaceItem(static_cast<ShownItem>(item), page);
+        PlaceItem(scene, static_cast<ShownItem>(item), page);
 }
 
-void CTitle::KeepItemsOnPage(const PageGeometry& page) {
+void CTitle::KeepItemsOnPage(const CSymbolScene& scene, const PageGeometry& page) {
     ApplyTexts();
     for (int item = 0; item < kShownItemCount; ++item) {
-        const platform::Rect bounds = ShownItems()[item]->GetBounds(nullptr);
+        const platform::Rect bounds = ShownItems()[item]->GetBounds(scene, nullptr);
         if (!page.page.Contains((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2))
-            PlaceItem(static_cast<ShownItem>(item), page);
+            PlaceItem(scene, static_cast<ShownItem>(item), page);
     }
 }
 
-void CTitle::Draw(gdi::CDcState& dc) {
+void CTitle::Draw(const CSymbolScene& scene, gdi::CDcState& dc) {
     ApplyTexts();
     for (int item = 0; item < kShownItemCount; ++item) {
         if (IsShown(static_cast<ShownItem>(item)))
-            ShownItems()[item]->Draw(dc, nullptr);
+            ShownItems()[item]->Draw(scene, dc, nullptr);
     }
 }
 
@@ -205,23 +205,23 @@ CSymbolBase* CTitle::GetSelectedItem(int& track, int& index) {
     return FindShownItem([](CSymbolBase& symbol) { return symbol.GetSelected() != 0; });
 }
 
-CSymbolBase* CTitle::ItemAt(QPoint point, int& track, int& index) {
+CSymbolBase* CTitle::ItemAt(const CSymbolScene& scene, QPoint point, int& track, int& index) {
     track = -1;
     index = -1;
     return FindShownItem(
-        [point](CSymbolBase& symbol) { return symbol.GetBounds(nullptr).Contains(point.x(), point.y()); });
+        [&scene, point](CSymbolBase& symbol) { return symbol.GetBounds(scene, nullptr).Contains(point.x(), point.y()); });
 }
 
-CSymbolBase* CTitle::SelectItemAt(QPoint point, int& track, int& index) {
+CSymbolBase* CTitle::SelectItemAt(const CSymbolScene& scene, QPoint point, int& track, int& index) {
     DeselectAll();
-    CSymbolBase* item = ItemAt(point, track, index);
+    CSymbolBase* item = ItemAt(scene, point, track, index);
     if (item != nullptr)
         item->SetSelected(1);
     return item;
 }
 
-int CTitle::EditProperties(QObject* parent) {
-    CSymbolScene::Current().OpenTitleBlockDialog(m_editField, parent);
+int CTitle::EditProperties(const CSymbolScene& scene, QObject* parent) {
+    scene.OpenTitleBlockDialog(m_editField, parent);
     return 1;
 }
 

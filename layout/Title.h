@@ -19,6 +19,7 @@
 #include <vector>
 
 class CMusicScore;
+class CSymbolScene;
 class QObject;
 namespace gdi {
 class CDcState;
@@ -53,12 +54,12 @@ public:
 
     // Puts the seven items at their default places on the page, each measured
     // by its text in its font.
-    void ResetLayout(const PageGeometry& page);
+    void ResetLayout(const CSymbolScene& scene, const PageGeometry& page);
     // Puts back at its default place each item whose centre lies off the page.
-    void KeepItemsOnPage(const PageGeometry& page);
+    void KeepItemsOnPage(const CSymbolScene& scene, const PageGeometry& page);
     // The title, second title, lyricist and composer, then the key marking, the
     // time signature and the tempo mark while each is shown.
-    void Draw(gdi::CDcState& dc);
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc);
     // The items that show, in drawing order.
     std::vector<CSymbolBase*> VisibleItems();
     // The first selected item that shows, in drawing order; null when none. The
@@ -66,13 +67,13 @@ public:
     CSymbolBase* GetSelectedItem(int& track, int& index);
     // Deselects every item, then selects the first item that shows whose bounds
     // hold the point; null when none.
-    CSymbolBase* SelectItemAt(QPoint point, int& track, int& index);
+    CSymbolBase* SelectItemAt(const CSymbolScene& scene, QPoint point, int& track, int& index);
     // The same without touching the selection.
-    CSymbolBase* ItemAt(QPoint point, int& track, int& index);
+    CSymbolBase* ItemAt(const CSymbolScene& scene, QPoint point, int& track, int& index);
     // The space the layout leaves above the first system of the first page.
     int GetTitleHeight() const { return m_layout.nTitleHeight; }
     // The song information dialog with the edit field focused; 1.
-    virtual int EditProperties(QObject* parent);
+    virtual int EditProperties(const CSymbolScene& scene, QObject* parent);
     // Undo snapshots leave the title block alone, so copying a song copies none of it.
     int CopyFrom(const CTitle& other);
     void DeselectAll();
@@ -114,7 +115,7 @@ private:
     bool IsShown(ShownItem item) const;
     // Places one item where the default layout puts it; the time signature
     // stands right of the key marking's current bounds.
-    void PlaceItem(ShownItem item, const PageGeometry& page);
+    void PlaceItem(const CSymbolScene& scene, ShownItem item, const PageGeometry& page);
     CSymbolBase* FindShownItem(const std::function<bool(CSymbolBase&)>& match);
 
     CTitleTexts& m_texts;

@@ -21,8 +21,8 @@ void CTrackName::ResetDefaults() {
     m_font = DefaultNameFont();
 }
 
-platform::Rect CTrackName::PlaceNameLabel(CLabelCtrl& label, const platform::Rect& row, int lowerSpace,
-                                          int trackRowCount) const {
+platform::Rect CTrackName::PlaceNameLabel(const CSymbolScene& scene, CLabelCtrl& label, const platform::Rect& row,
+                                          int lowerSpace, int trackRowCount) const {
     // How far the name ends left of the row, with several track rows and with one.
     constexpr int kGapInSystem = 8;
     constexpr int kGapAlone = 5;
@@ -37,7 +37,7 @@ platform::Rect CTrackName::PlaceNameLabel(CLabelCtrl& label, const platform::Rec
     placed.top = m_nameOffsetY - (text.top() + text.height()) - lowerSpace + row.bottom + text.top();
     placed.bottom = text.top() + text.height() + kBelowText + (placed.top - text.top());
     label.SetPageRect(placed);
-    label.SetBounds(placed.left, placed.top, placed.right, placed.bottom, nullptr);
+    label.SetBounds(scene, placed.left, placed.top, placed.right, placed.bottom, nullptr);
     return placed;
 }
 

@@ -9,6 +9,7 @@
 #include <iosfwd>
 
 class CLabelCtrl;
+class CSymbolScene;
 
 // Whether the track rows show their tracks' names, how far the names are moved
 // and their font. It saves itself as the track-name section of the score file.
@@ -25,8 +26,8 @@ public:
     // font ends 8 pixels left of the row (5 when the system has one track row),
     // its bottom 5 pixels below the row's base line, both moved by the offsets.
     // The rectangle is returned and given to the label.
-    platform::Rect PlaceNameLabel(CLabelCtrl& label, const platform::Rect& row, int lowerSpace,
-                                  int trackRowCount) const;
+    platform::Rect PlaceNameLabel(const CSymbolScene& scene, CLabelCtrl& label, const platform::Rect& row,
+                                  int lowerSpace, int trackRowCount) const;
 
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
     void WriteToFile(std::ostream& os, const midi::FileContext& context) const;

@@ -26,6 +26,7 @@ class CMusicScore;
 class QObject;
 class CScoreRowGeometry;
 class CSymbolRow;
+class CSymbolScene;
 
 // The kinds of score symbols, as stored at the head of each symbol record. The
 // key marking shares kind 6 with the text label; the title block reads it by
@@ -143,32 +144,36 @@ public:
     // Moves a symbol hung on a tick by its offsets, a page symbol by its rectangle.
     virtual void MoveBy(double dx, double dy);
 
-    // Geometry in a score row, or with no row in the scroll view. A symbol hung
-    // on a tick sits at the tick's x plus its x offset and the row's base line
-    // plus its y offset; a page symbol by its page rectangle.
-    virtual platform::Rect GetBounds(const CSymbolRow* row) const;
+    // Geometry in a score row, or with no row in the scroll view, of the song
+    // the scene shows. A symbol hung on a tick sits at the tick's x plus its x
+    // offset and the row's base line plus its y offset; a page symbol by its
+    // page rectangle.
+    virtual platform::Rect GetBounds(const CSymbolScene& scene, const CSymbolRow* row) const;
     // Places the symbol: a symbol hung on a tick snaps to a tick (SnapXToTick)
-    // and takes the live song's current track when it has none; with a row it
-    // keeps its size, without one it takes the rectangle's, raised to the
+    // and takes the scene's song's current track when it has none; with a row
+    // it keeps its size, without one it takes the rectangle's, raised to the
     // minimum. A page symbol takes the rectangle as it is.
-    virtual void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row);
-    virtual void SetBoundsInt(int left, int top, int right, int bottom, const CSymbolRow* row);
+    virtual void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                           const CSymbolRow* row);
+    virtual void SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom,
+                              const CSymbolRow* row);
     // SetBounds with the bounds moved.
-    virtual void MoveBy(double dx, double dy, const CSymbolRow* row);
-    virtual double GetLeft(const CSymbolRow* row) const;
+    virtual void MoveBy(const CSymbolScene& scene, double dx, double dy, const CSymbolRow* row);
+    virtual double GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const;
     // In single precision.
-    virtual double GetRight(const CSymbolRow* row) const;
-    virtual double GetTop(const CSymbolRow* row) const;
-    virtual double GetBottom(const CSymbolRow* row) const;
+    virtual double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const;
+    virtual double GetTop(const CSymbolScene& scene, const CSymbolRow* row) const;
+    virtual double GetBottom(const CSymbolScene& scene, const CSymbolRow* row) const;
     // Whether the symbol (a line: one of its pixels) meets the rectangle, in the scroll view.
-    virtual int IntersectsRect(const platform::Rect& rect) const;
+    virtual int IntersectsRect(const CSymbolScene& scene, const platform::Rect& rect) const;
     // The hit kind of a point against the bounds: a line (whose bounds hold its
     // ends) within 1 pixel of one of its pixels, or at its end handle; any other
     // symbol in its body or a handle, the last handle that holds the point winning.
     virtual int HitTest(QPoint point, const platform::Rect& bounds) const;
-    virtual int HitTestPoint(QPoint point) const;
-    // Opens the class's property dialog; non-zero when accepted.
-    virtual int EditProperties(QObject* parent, int mode) {
+    virtual int HitTestPoint(const CSymbolScene& scene, QPoint point) const;
+    // Opens the class's property dialog, one of the scene's; non-zero when accepted.
+    virtual int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) {
+        (void)scene;
         (void)parent;
         (void)mode;
         return 1;
@@ -178,21 +183,24 @@ public:
         (void)y;
         (void)flags;
     }
-    // Draws the symbol into a rectangle (previews), or at its place in the row.
-    virtual void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
+    // Draws the symbol into a rectangle (previews), or at its place in the row,
+    // through the scene's painter.
+    virtual void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
+        (void)scene;
         (void)dc;
         (void)rect;
     }
-    virtual void Draw(gdi::CDcState& dc, const CSymbolRow* row) {
+    virtual void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+        (void)scene;
         (void)dc;
         (void)row;
     }
     // The pointing hand over the body, a sizing cursor over a handle, none elsewhere.
     virtual std::optional<QCursor> GetHandleCursor(int hit) const;
-    virtual void DrawAtBounds(gdi::CDcState& dc, double zoom);
+    virtual void DrawAtBounds(const CSymbolScene& scene, gdi::CDcState& dc, double zoom);
     // Outlines the handles in blue, the middle ones of graphs and labels only;
-    // nothing while pages are printed or previewed.
-    virtual void DrawHandles(gdi::CDcState& dc, const platform::Rect& bounds);
+    // nothing while the scene's pages are printed or previewed.
+    virtual void DrawHandles(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds);
     // The handle of a hit kind, handle-sized around its point of the bounds;
     // empty for any other kind.
     virtual platform::Rect GetHandleRect(int hit, const platform::Rect& bounds) const;
@@ -200,23 +208,25 @@ public:
     // The base line of the symbol's row: the row's, or in the scroll view the
     // track's row y (50 without a track). Raise std::invalid_argument for a
     // track past the song's tracks when given a row.
-    int GetRowBaseY(const CSymbolRow* row) const;
-    int GetBarYOffset(const CSymbolRow* row) const;
+    int GetRowBaseY(const CSymbolScene& scene, const CSymbolRow* row) const;
+    int GetBarYOffset(const CSymbolScene& scene, const CSymbolRow* row) const;
     // Where the anchor line to a dragged symbol starts.
-    QPoint GetAnchorPoint(const CSymbolRow* row) const;
+    QPoint GetAnchorPoint(const CSymbolScene& scene, const CSymbolRow* row) const;
     // The tick the symbol hangs on for an x: a graph's exact tick, else the
     // nearer split start of the current track (a tie to the earlier), never
     // across a bar line.
-    int SnapXToTick(int x, const CScoreRowGeometry* system) const;
-    int GetTickX() const;
-    // The song's track the symbol hangs on; null on the page or without a track.
-    midi::CMidiTrack* GetTrack() const;
+    int SnapXToTick(const CSymbolScene& scene, int x, const CScoreRowGeometry* system) const;
+    int GetTickX(const CSymbolScene& scene) const;
+    // The track of the scene's song the symbol hangs on; null on the page or
+    // without a track.
+    midi::CMidiTrack* GetTrack(const CSymbolScene& scene) const;
     // The colour to draw in: with the state, the selection and not-printable
     // colours; else the symbol's (or the font's) own.
     std::uint32_t GetDrawColor(bool withState) const;
     std::uint32_t GetFontDrawColor(const CScoreFont& font, bool withState) const;
-    // 0 for a symbol that is not printed while pages are printed or previewed.
-    int IsShownInPreview() const;
+    // 0 for a symbol that is not printed while the scene's pages are printed or
+    // previewed.
+    int IsShownInPreview(const CSymbolScene& scene) const;
     // A line's end handle (7), the line itself or its start handle (2), or nothing (0).
     int HitTestLineEnds(QPoint point, int x1, int y1, int x2, int y2) const;
     virtual void SetSelected(int selected) { m_selected = selected; }
@@ -256,10 +266,13 @@ public:
     std::int32_t GetPageRole() const { return m_pageRole; }
     void SetPageRole(std::int32_t role) { m_pageRole = role; }
     std::int32_t GetPlacement() const { return m_placement; }
-    // A symbol bound to no row belongs to no track; one bound to a row without
-    // a track takes the live song's current track. 0 (the track left as it was)
-    // when there is no song.
-    int SetPlacement(std::int32_t placement);
+    // Binds the symbol to the rows of a kind (a SymbolRowBinding): one bound to
+    // no row belongs to no track, one bound to a row keeps its track.
+    void SetRowBinding(std::int32_t placement);
+    // The binding, and a symbol bound to a row without a track takes the
+    // current track of the scene's song. 0 (the track left as it was) when the
+    // scene has no song.
+    int SetPlacement(const CSymbolScene& scene, std::int32_t placement);
     std::uint32_t GetColor() const { return m_colour; }
     std::int32_t GetSounds() const { return m_sounds; }
     void SetSounds(std::int32_t sounds) { m_sounds = sounds; }

@@ -81,12 +81,10 @@ QCursor SizingCursor() {
     return QCursor(pixmap, 16, 16);
 }
 
-CMusicScore* LiveSong() { return CSymbolScene::Current().GetLiveSong(); }
-
-// Null without a live song; raises std::invalid_argument for an index past its
+// Null without a song; raises std::invalid_argument for an index past its
 // tracks.
-midi::CMidiTrack* TrackAt(int index) {
-    CMusicScore* song = LiveSong();
+midi::CMidiTrack* TrackAt(const CSymbolScene& scene, int index) {
+    CMusicScore* song = scene.GetLiveSong();
     if (song == nullptr)
         return nullptr;
     if (index >= song->GetTrackCount())
@@ -94,23 +92,27 @@ midi::CMidiTrack* TrackAt(int index) {
     return song->GetTrack(index);
 }
 
-double TickX(int tick, const CSymbolRow* row) {
-    const CMusicScore* song = LiveSong();
+double TickX(const CSymbolScene& scene, int tick, const CSymbolRow* row) {
+    const CMusicScore* song = scene.GetLiveSong();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return 0.0;
     return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, SystemOf(row), kXOrigin,
-                   CSymbolScene::Current().GetXScale());
+                   scene.GetXScale());
 }
 
 } // namespace
 
-int CSymbolBase::SetPlacement(std::int32_t placement) {
+void CSymbolBase::SetRowBinding(std::int32_t placement) {
     m_placement = placement;
-    if (placement == kNoRow) {
+    if (placement == kNoRow)
         m_trackIndex = -1;
+}
+
+int CSymbolBase::SetPlacement(const CSymbolScene& scene, std::int32_t placement) {
+    SetRowBinding(placement);
+    if (placement == kNoRow)
         return 1;
-    }
-    const CMusicScore* song = LiveSong();
+    const CMusicScore* song = scene.GetLiveSong();
     if (song == nullptr)
         return 0;
     if (m_trackIndex == -1)
@@ -118,48 +120,50 @@ int CSymbolBase::SetPlacement(std::int32_t placement) {
     return 1;
 }
 
-midi::CMidiTrack* CSymbolBase::GetTrack() const {
+midi::CMidiTrack* CSymbolBase::GetTrack(const CSymbolScene& scene) const {
     if (m_pageRole != kOnTick || m_trackIndex < 0)
         return nullptr;
-    return TrackAt(m_trackIndex);
+    return TrackAt(scene, m_trackIndex);
 }
 
-int CSymbolBase::GetTickX() const { return static_cast<int>(TickX(m_tick, nullptr)); }
+int CSymbolBase::GetTickX(const CSymbolScene& scene) const { return static_cast<int>(TickX(scene, m_tick, nullptr)); }
 
-double CSymbolBase::GetLeft(const CSymbolRow* row) const {
+double CSymbolBase::GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (m_pageRole != kOnTick)
         return m_pageRect.left;
-    return TickX(m_tick, row) + m_xOffset;
+    return TickX(scene, m_tick, row) + m_xOffset;
 }
 
-double CSymbolBase::GetRight(const CSymbolRow* row) const {
+double CSymbolBase::GetRight(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (m_pageRole != kOnTick)
         return m_pageRect.right;
-    return static_cast<float>(GetLeft(row) + m_width);
+    return static_cast<float>(GetLeft(scene, row) + m_width);
 }
 
-double CSymbolBase::GetTop(const CSymbolRow* row) const {
+double CSymbolBase::GetTop(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (m_pageRole != kOnTick)
         return m_pageRect.top;
-    return GetRowBaseY(row) + m_yOffset;
+    return GetRowBaseY(scene, row) + m_yOffset;
 }
 
-double CSymbolBase::GetBottom(const CSymbolRow* row) const { return GetTop(row) + m_height; }
+double CSymbolBase::GetBottom(const CSymbolScene& scene, const CSymbolRow* row) const {
+    return GetTop(scene, row) + m_height;
+}
 
-platform::Rect CSymbolBase::GetBounds(const CSymbolRow* row) const {
+platform::Rect CSymbolBase::GetBounds(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (m_pageRole != kOnTick)
         return m_pageRect;
-    return {static_cast<int>(GetLeft(row)), static_cast<int>(GetTop(row)), static_cast<int>(GetRight(row)),
-            static_cast<int>(GetBottom(row))};
+    return {static_cast<int>(GetLeft(scene, row)), static_cast<int>(GetTop(scene, row)),
+            static_cast<int>(GetRight(scene, row)), static_cast<int>(GetBottom(scene, row))};
 }
 
-int CSymbolBase::GetBarYOffset(const CSymbolRow* row) const {
+int CSymbolBase::GetBarYOffset(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (row == nullptr || m_trackIndex < 0)
         return 0;
-    const midi::CMidiTrack* track = TrackAt(m_trackIndex);
-    if (track == nullptr || LiveSong()->GetMeasureInfo().GetMeasureCount() == 0)
+    const midi::CMidiTrack* track = TrackAt(scene, m_trackIndex);
+    if (track == nullptr || scene.GetLiveSong()->GetMeasureInfo().GetMeasureCount() == 0)
         return 0;
-    const CMeasureInfo& grid = LiveSong()->GetMeasureInfo();
+    const CMeasureInfo& grid = scene.GetLiveSong()->GetMeasureInfo();
     int measure = 0;
     int beat = 0;
     int step = 0;
@@ -173,17 +177,17 @@ int CSymbolBase::RowBaseLine(const CSymbolRow& row, float extra) const {
     return row.BaseLineY(extra);
 }
 
-int CSymbolBase::GetRowBaseY(const CSymbolRow* row) const {
+int CSymbolBase::GetRowBaseY(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (row != nullptr)
-        return RowBaseLine(*row, 0.0f) - GetBarYOffset(row);
-    const CMusicScore* song = LiveSong();
+        return RowBaseLine(*row, 0.0f) - GetBarYOffset(scene, row);
+    const CMusicScore* song = scene.GetLiveSong();
     if (m_trackIndex < 0 || song == nullptr || m_trackIndex >= song->GetTrackCount())
         return kNoRowBaseY;
     const midi::ScrollRowMetrics& metrics = song->GetTrack(m_trackIndex)->Settings().GetScrollRowMetrics();
     return metrics.BaseY(m_placement);
 }
 
-QPoint CSymbolBase::GetAnchorPoint(const CSymbolRow* row) const {
+QPoint CSymbolBase::GetAnchorPoint(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (m_pageRole == kLyricistItem || m_pageRole == kComposerItem)
         return {m_pageRect.right, m_pageRect.bottom};
     if (m_pageRole != kOnTick)
@@ -191,23 +195,23 @@ QPoint CSymbolBase::GetAnchorPoint(const CSymbolRow* row) const {
     // The anchor line starts just right of the tick, above the row's notes.
     const bool numbered = m_placement == kNumberedRows;
     if (row != nullptr) {
-        const int x = static_cast<int>(TickX(m_tick, row)) + 1;
-        return {x, RowBaseLine(*row, numbered ? 22.0f : 16.0f) - GetBarYOffset(row)};
+        const int x = static_cast<int>(TickX(scene, m_tick, row)) + 1;
+        return {x, RowBaseLine(*row, numbered ? 22.0f : 16.0f) - GetBarYOffset(scene, row)};
     }
-    const CMusicScore* song = LiveSong();
+    const CMusicScore* song = scene.GetLiveSong();
     if (m_trackIndex < 0 || song == nullptr || m_trackIndex >= song->GetTrackCount())
         return {kNoRowBaseY, 0};
     const midi::ScrollRowMetrics& metrics = song->GetTrack(m_trackIndex)->Settings().GetScrollRowMetrics();
     const int y = numbered ? metrics.numberedY - 22 : metrics.staffY - 16;
-    return {static_cast<int>(TickX(m_tick, nullptr)) + 1, y - CSymbolScene::Current().GetScrollViewTop()};
+    return {static_cast<int>(TickX(scene, m_tick, nullptr)) + 1, y - scene.GetScrollViewTop()};
 }
 
-int CSymbolBase::SnapXToTick(int x, const CScoreRowGeometry* system) const {
-    const CMusicScore* song = LiveSong();
+int CSymbolBase::SnapXToTick(const CSymbolScene& scene, int x, const CScoreRowGeometry* system) const {
+    const CMusicScore* song = scene.GetLiveSong();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return 0;
     const CMeasureInfo& grid = song->GetMeasureInfo();
-    const GridXScale scale = CSymbolScene::Current().GetXScale();
+    const GridXScale scale = scene.GetXScale();
     const int tick = XToTick(grid, x, system, kXOrigin, scale);
     if (m_kind == kSymbolGraph)
         return tick;
@@ -226,7 +230,8 @@ int CSymbolBase::SnapXToTick(int x, const CScoreRowGeometry* system) const {
     return xNext - x < x - xPrev ? next : prev;
 }
 
-void CSymbolBase::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
+void CSymbolBase::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                            const CSymbolRow* row) {
     if (m_pageRole != kOnTick) {
         m_pageRect = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
         m_width = std::abs(right - left);
@@ -234,12 +239,12 @@ void CSymbolBase::SetBounds(double left, double top, double right, double bottom
         return;
     }
     if (m_trackIndex == -1) {
-        if (const CMusicScore* song = LiveSong(); song != nullptr)
+        if (const CMusicScore* song = scene.GetLiveSong(); song != nullptr)
             m_trackIndex = song->GetCurrentTrack();
     }
-    m_tick = SnapXToTick(static_cast<int>(left), SystemOf(row));
-    m_xOffset = left - TickX(m_tick, row);
-    m_yOffset = top - GetRowBaseY(row);
+    m_tick = SnapXToTick(scene, static_cast<int>(left), SystemOf(row));
+    m_xOffset = left - TickX(scene, m_tick, row);
+    m_yOffset = top - GetRowBaseY(scene, row);
     if (row == nullptr) {
         m_width = std::abs(right - left);
         m_height = std::abs(bottom - top);
@@ -250,12 +255,14 @@ void CSymbolBase::SetBounds(double left, double top, double right, double bottom
         m_height = m_sizeLimits.minHeight;
 }
 
-void CSymbolBase::SetBoundsInt(int left, int top, int right, int bottom, const CSymbolRow* row) {
-    SetBounds(left, top, right, bottom, row);
+void CSymbolBase::SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom,
+                               const CSymbolRow* row) {
+    SetBounds(scene, left, top, right, bottom, row);
 }
 
-void CSymbolBase::MoveBy(double dx, double dy, const CSymbolRow* row) {
-    SetBounds(GetLeft(row) + dx, GetTop(row) + dy, GetRight(row) + dx, GetBottom(row) + dy, row);
+void CSymbolBase::MoveBy(const CSymbolScene& scene, double dx, double dy, const CSymbolRow* row) {
+    SetBounds(scene, GetLeft(scene, row) + dx, GetTop(scene, row) + dy, GetRight(scene, row) + dx,
+              GetBottom(scene, row) + dy, row);
 }
 
 platform::Rect CSymbolBase::GetHandleRect(int hit, const platform::Rect& bounds) const {
@@ -291,7 +298,9 @@ int CSymbolBase::HitTest(QPoint point, const platform::Rect& bounds) const {
     return hit;
 }
 
-int CSymbolBase::HitTestPoint(QPoint point) const { return HitTest(point, GetBounds(nullptr)); }
+int CSymbolBase::HitTestPoint(const CSymbolScene& scene, QPoint point) const {
+    return HitTest(point, GetBounds(scene, nullptr));
+}
 
 int CSymbolBase::HitTestLineEnds(QPoint point, int x1, int y1, int x2, int y2) const {
     const platform::Rect line{x1, y1, x2, y2};
@@ -302,10 +311,10 @@ int CSymbolBase::HitTestLineEnds(QPoint point, int x1, int y1, int x2, int y2) c
     return kHitNone;
 }
 
-int CSymbolBase::IntersectsRect(const platform::Rect& rect) const {
+int CSymbolBase::IntersectsRect(const CSymbolScene& scene, const platform::Rect& rect) const {
     if (m_kind == kSymbolLine) {
-        return WalkLine(static_cast<int>(GetLeft(nullptr)), static_cast<int>(GetTop(nullptr)),
-                        static_cast<int>(GetRight(nullptr)), static_cast<int>(GetBottom(nullptr)),
+        return WalkLine(static_cast<int>(GetLeft(scene, nullptr)), static_cast<int>(GetTop(scene, nullptr)),
+                        static_cast<int>(GetRight(scene, nullptr)), static_cast<int>(GetBottom(scene, nullptr)),
                         [&](int x, int y) { return Holds(rect, {x, y}); })
                    ? 1
                    : 0;
@@ -315,14 +324,14 @@ int CSymbolBase::IntersectsRect(const platform::Rect& rect) const {
                               std::max(r.top, r.bottom)};
     };
     const platform::Rect a = normal(rect);
-    const platform::Rect b = normal(GetBounds(nullptr));
+    const platform::Rect b = normal(GetBounds(scene, nullptr));
     return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom)
                ? 1
                : 0;
 }
 
-void CSymbolBase::DrawHandles(gdi::CDcState& dc, const platform::Rect& bounds) {
-    if (CSymbolScene::Current().IsPrintPreview())
+void CSymbolBase::DrawHandles(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds) {
+    if (scene.IsPrintPreview())
         return;
     if (m_kind == kSymbolGraph)
         OutlineHandles(dc, bounds,
@@ -355,9 +364,9 @@ std::optional<QCursor> CSymbolBase::GetHandleCursor(int hit) const {
     return std::nullopt;
 }
 
-void CSymbolBase::DrawAtBounds(gdi::CDcState& dc, double zoom) {
+void CSymbolBase::DrawAtBounds(const CSymbolScene& scene, gdi::CDcState& dc, double zoom) {
     (void)zoom;
-    DrawInRect(dc, GetBounds(nullptr));
+    DrawInRect(scene, dc, GetBounds(scene, nullptr));
 }
 
 std::uint32_t CSymbolBase::StateColour(bool withState, std::uint32_t plain) const {
@@ -374,8 +383,8 @@ std::uint32_t CSymbolBase::GetFontDrawColor(const CScoreFont& font, bool withSta
     return StateColour(withState, font.GetTextColor());
 }
 
-int CSymbolBase::IsShownInPreview() const {
-    return CSymbolScene::Current().IsPrintPreview() && m_printable == 0 ? 0 : 1;
+int CSymbolBase::IsShownInPreview(const CSymbolScene& scene) const {
+    return scene.IsPrintPreview() && m_printable == 0 ? 0 : 1;
 }
 
 int ClassifySpanInRow(double a, double c, double e, double f, double& cut) {

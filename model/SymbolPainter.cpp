@@ -1,14 +1,13 @@
 #include "model/SymbolPainter.h"
 
-#include "model/SymbolScene.h"
 #include "model/TextMeasure.h"
 #include "platform/gdi/DcState.h"
 
 #include <cmath>
 #include <numbers>
 
-CSymbolDrawBracket::CSymbolDrawBracket(gdi::CDcState& graphics)
-    : m_painter(CSymbolScene::Current().GetPainter()), m_graphics(graphics) {
+CSymbolDrawBracket::CSymbolDrawBracket(CSymbolPainter* painter, gdi::CDcState& graphics)
+    : m_painter(painter), m_graphics(graphics) {
     if (m_painter != nullptr)
         m_painter->BeginDraw(graphics);
 }

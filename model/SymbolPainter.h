@@ -10,7 +10,7 @@ class CDcState;
 // What score symbols ask of the glyph painter while they draw: its drawing
 // bracket, inside which they draw on the painter's current DC. The painter's
 // library lies above the symbols', so the painter implements this and the
-// window layer's symbol scene hands it out (CSymbolScene::GetPainter).
+// scene symbols are drawn in hands it out (CSymbolScene::GetPainter).
 // User-interface thread only.
 class CSymbolPainter {
 public:
@@ -45,12 +45,12 @@ public:
                                      std::uint32_t colour) = 0;
 };
 
-// A symbol's drawing inside the bracket of the scene's painter, for the
+// A symbol's drawing inside the bracket of a painter (the scene's), for the
 // length of the object. Without a painter the symbol draws straight on the DC
 // it was given.
 class CSymbolDrawBracket {
 public:
-    explicit CSymbolDrawBracket(gdi::CDcState& graphics);
+    CSymbolDrawBracket(CSymbolPainter* painter, gdi::CDcState& graphics);
     ~CSymbolDrawBracket();
     CSymbolDrawBracket(const CSymbolDrawBracket&) = delete;
     CSymbolDrawBracket& operator=(const CSymbolDrawBracket&) = delete;

@@ -11,18 +11,17 @@ class CSymbolPainter;
 class QObject;
 struct NotationLayout;
 
-// What score symbols read of the program around them: the live song (its bar
-// grid, tracks and current track), the scroll view's x scale and vertical scroll
-// position, whether pages are being printed or previewed and the proportions
-// numbered notation is drawn with (which tracks read for their rows' room too);
-// and what they use of the layers above them: the glyph painter they draw through and the dialogs
-// that edit them. The window layer installs its scene (not owned) and takes it
-// away again before it goes; until then symbols see no song, zoom 1, scroll
-// position 0, no preview, the starting proportions, no painter and no dialogs.
-// Installed and read on the user-interface thread; the score-file reader's
-// worker thread reads the song too, when it makes symbols while the
-// user-interface thread waits for it. The painter and the dialogs are for the
-// user-interface thread only.
+// What score symbols read of the program around them while they are laid out,
+// drawn, hit or edited: the song they belong to (its bar grid, tracks and
+// current track), the scroll view's x scale and vertical scroll position,
+// whether pages are being printed or previewed and the proportions numbered
+// notation is drawn with; and what they use of the layers above them: the
+// glyph painter they draw through and the dialogs that edit them. Whoever lays
+// out, draws, hits or edits symbols hands them the scene of the song it shows
+// (the window layer's views hand the scene of their drawing context). Where a
+// scene keeps no painter symbols draw straight on the DC they are given, and
+// where it keeps no dialogs nothing opens. Read on the user-interface thread;
+// the painter and the dialogs are for it only.
 class CSymbolScene {
 public:
     virtual ~CSymbolScene() = default;
@@ -83,9 +82,4 @@ public:
     }
     // Makes a colour the one new shape symbols start with.
     virtual void SetNewShapeColour(std::uint32_t colour) const { (void)colour; }
-
-    // The installed scene, or the empty one.
-    static const CSymbolScene& Current();
-    // Null takes the installed scene away.
-    static void Install(const CSymbolScene* scene);
 };

@@ -4,7 +4,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NotationLayout.h"
-#include "model/SymbolScene.h"
 #include "model/TimeGrid.h"
 
 #include <algorithm>
@@ -66,7 +65,7 @@ int LyricRoom(const NotationSettings& notation, int lines, int rowSpacing) {
 
 } // namespace
 
-int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar) const {
+int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const NotationLayout& layout) const {
     const NotationStructure& structure = m_track.Analysis().GetStructure();
     const std::vector<TrackBarRecord>& records = m_track.Settings().GetBarRecords();
     const int bars = static_cast<int>(structure.size());
@@ -86,7 +85,6 @@ int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar) const {
         arcLevels = std::max(arcLevels, records[static_cast<std::size_t>(bar)].values[TrackBarRecord::kArcLevelWord]);
     }
     // The painter's spacings of a chord digit, for this track's digit height.
-    const NotationLayout& layout = CSymbolScene::Current().GetNotationLayout();
     const int digit = m_track.GetNotation().noteHeight;
     const auto height = static_cast<float>(digit);
     const int above = static_cast<int>(height * layout.chordNoteSpaceAbove);
@@ -121,10 +119,10 @@ int CTrackRowExtents::SymbolsReachInBars(int firstBar, int lastBar, int placemen
     return m_track.Symbols().GetReach(BarStartTick(grid, firstBar), BarStartTick(grid, lastBar + 1), placement);
 }
 
-int CTrackRowExtents::GetSymbolsTopMargin(int firstBar, int lastBar, int mode) const {
+int CTrackRowExtents::GetSymbolsTopMargin(int firstBar, int lastBar, int mode, const NotationLayout& layout) const {
     if (m_track.IsAccompaniment())
         return m_track.GetNotation().noteHeight;
-    const int notes = mode == 1 ? GetNumberedTopExtent(firstBar, lastBar) : GetStaffExtent(firstBar, lastBar, true);
+    const int notes = mode == 1 ? GetNumberedTopExtent(firstBar, lastBar, layout) : GetStaffExtent(firstBar, lastBar, true);
     const CTrackSymbols& symbols = m_track.Symbols();
     std::vector<int> indices;
     if (const CMusicScore* song = m_track.GetSong())

@@ -1,5 +1,7 @@
 #pragma once
 
+struct NotationLayout;
+
 namespace midi {
 
 class CMidiTrack;
@@ -11,13 +13,14 @@ class CTrackRowExtents {
 public:
     explicit CTrackRowExtents(const CMidiTrack& track) : m_track(track) {}
 
-    // The room the track's chords take above the numbered-notation row.
-    int GetNumberedTopExtent(int firstBar, int lastBar) const;
+    // The room the track's chords take above the numbered-notation row, by the
+    // layout's spacings of a chord's digits.
+    int GetNumberedTopExtent(int firstBar, int lastBar, const NotationLayout& layout) const;
     // The room the notes take above (or under) the staff row.
     int GetStaffExtent(int firstBar, int lastBar, bool above) const;
     // The room above a row (mode 1 numbered notation, 2 staff): its notes' or
     // its score symbols' of that row, whichever reach further up.
-    int GetSymbolsTopMargin(int firstBar, int lastBar, int mode) const;
+    int GetSymbolsTopMargin(int firstBar, int lastBar, int mode, const NotationLayout& layout) const;
     // The room under the numbered-notation row (lyrics, symbols) and under the
     // staff row (low notes, lyrics, symbols).
     int GetRowTopExtent(int firstBar, int lastBar) const;

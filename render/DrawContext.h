@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TimeGrid.h"
+#include "render/ContextScene.h"
 #include "render/ScoreHost.h"
 
 #include <cstdint>
@@ -15,9 +16,10 @@ class CMidiTrack;
 }
 
 // What one drawing, layout or hit test works on: the song being drawn, the
-// application state and the views it draws for, the scroll view's zoom, and
-// what the views remember between drawings (the page row of the current
-// position, the anchor line of a dragged symbol, the time ruler's chord lane).
+// application state and the views it draws for, the scroll view's zoom, the
+// scene its score symbols are laid out, drawn and edited in, and what the views
+// remember between drawings (the page row of the current position, the anchor
+// line of a dragged symbol, the time ruler's chord lane).
 //
 // The score views draw the open song through a context that follows the
 // application state: its song and zoom are the state's. Any other song (a
@@ -47,6 +49,11 @@ public:
     int TrackMeasureKey(int measure, const midi::CMidiTrack* track) const;
     // Whether the song's score rows show their tracks' names.
     bool IsTrackNamesShown() const;
+
+    // The scene symbols see of the context: its own (CContextScene) until the
+    // window layer gives one that adds the symbols' dialogs (not owned).
+    const CSymbolScene& Scene() const { return *m_scene; }
+    void SetScene(const CSymbolScene& scene) { m_scene = &scene; }
 
     // The scroll view's zoom: 1 when the zoom changed, 0 when refused.
     static constexpr float kZoomStep = 1.1f;
@@ -91,4 +98,6 @@ private:
     Position m_position;
     AnchorLine m_anchor;
     CChordLanePainter* m_chordLane = nullptr;
+    CContextScene m_ownScene{*this};
+    const CSymbolScene* m_scene = &m_ownScene;
 };

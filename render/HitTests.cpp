@@ -43,14 +43,14 @@ constexpr int kSelectionStartRow = 1002;
 constexpr int kSelectionEndRow = 1003;
 
 // A symbol placed on the page (or a title item) under the point.
-bool HitsOnPage(const CSymbolBase& symbol, QPoint point) {
-    return symbol.HitTest(point, symbol.GetBounds(nullptr)) != kHitNone;
+bool HitsOnPage(const CSymbolScene& scene, const CSymbolBase& symbol, QPoint point) {
+    return symbol.HitTest(point, symbol.GetBounds(scene, nullptr)) != kHitNone;
 }
 
 // A track symbol under the point in a page row: numbered-notation rows take the
 // symbol's bounds too, staff rows only its own hit test.
-bool HitsInRow(const CSymbolBase& symbol, QPoint point, const CPageRowAccess& row) {
-    const platform::Rect bounds = symbol.GetBounds(&row.AsSymbolRow());
+bool HitsInRow(const CSymbolScene& scene, const CSymbolBase& symbol, QPoint point, const CPageRowAccess& row) {
+    const platform::Rect bounds = symbol.GetBounds(scene, &row.AsSymbolRow());
     return symbol.HitTest(point, bounds) != kHitNone ||
            (row.GetRowKind() == kNumberedRows && bounds.Contains(point.x(), point.y()));
 }
@@ -257,7 +257,7 @@ CSymbolBase* CScoreHitTests::HitTestPageSymbol(int x, int y, int& track, int& in
         return nullptr;
     const QPoint point(x, y);
     if (CSymbolBase* object =
-            FirstOf(PageObjects(*layout, *page, true), [&](const CSymbolBase& s) { return HitsOnPage(s, point); }))
+            FirstOf(PageObjects(*layout, *page, true), [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
         return object;
     const CPageRowAccess* row = HitTestPageRow(x, y);
     const midi::CMidiTrack* owner = TrackOfRow(m_context.Song(), row);
@@ -265,7 +265,7 @@ CSymbolBase* CScoreHitTests::HitTestPageSymbol(int x, int y, int& track, int& in
         return nullptr;
     return FindTrackSymbol(
         *owner, row->GetTrackIndex(),
-        [&](const CSymbolBase& s) { return s.GetPlacement() == row->GetRowKind() && HitsInRow(s, point, *row); },
+        [&](const CSymbolBase& s) { return s.GetPlacement() == row->GetRowKind() && HitsInRow(m_context.Scene(), s, point, *row); },
         track, index);
 }
 
@@ -280,7 +280,7 @@ CSymbolBase* CScoreHitTests::HitTestTrackSymbol(int x, int y, int& track, int& i
     const QPoint point(x, y);
     return FindTrackSymbol(
         *m_context.Song()->GetTrack(row), row, first, last,
-        [&](const CSymbolBase& s) { return s.HitTestPoint(point) != kHitNone; }, track, index);
+        [&](const CSymbolBase& s) { return s.HitTestPoint(m_context.Scene(), point) != kHitNone; }, track, index);
 }
 
 CSymbolBase* CScoreHitTests::HitTestSymbol(int x, int y, int& track, int& index) {
@@ -289,7 +289,7 @@ CSymbolBase* CScoreHitTests::HitTestSymbol(int x, int y, int& track, int& index)
     if (page == nullptr)
         return nullptr;
     const QPoint point(x, y);
-    if (CSymbolBase* item = FirstOf(TitleItems(*layout), [&](const CSymbolBase& s) { return HitsOnPage(s, point); }))
+    if (CSymbolBase* item = FirstOf(TitleItems(*layout), [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
         return item;
     for (int s = 0; s < page->GetSystemCount(); ++s) {
         CPageSystem& system = page->GetSystem(s);
@@ -373,7 +373,7 @@ void CScoreHitTests::CollectVisibleTrackSymbols(std::vector<int>& indices, const
         const CSymbolBase& symbol = *symbols[i];
         if (symbol.GetPlacement() != rowBinding)
             continue;
-        const platform::Rect bounds = symbol.GetBounds(nullptr);
+        const platform::Rect bounds = symbol.GetBounds(m_context.Scene(), nullptr);
         // The symbols come in tick order: the rest lie further right.
         if (bounds.left > client.right)
             break;

@@ -332,8 +332,8 @@ int CRulerPainter::DrawInputPositionFrame(gdi::CDcState& graphics, bool wholeMea
 void CRulerPainter::SetAnchorLine(const CSymbolBase* symbol, const CSymbolRow* row) {
     if (!m_context.State().ViewState().showAnchor || symbol == nullptr)
         return;
-    const QPoint anchor = symbol->GetAnchorPoint(row);
-    const platform::Rect bounds = symbol->GetBounds(row);
+    const QPoint anchor = symbol->GetAnchorPoint(m_context.Scene(), row);
+    const platform::Rect bounds = symbol->GetBounds(m_context.Scene(), row);
     const int middle = (bounds.top + bounds.bottom) / 2;
     const int scrollTop = m_context.Views().GetPageScrollTop();
     m_context.SetAnchorLine({anchor.x(), anchor.y(), bounds.left,

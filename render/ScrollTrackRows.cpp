@@ -30,8 +30,9 @@ int LyricRoom(midi::CMidiTrack& track) {
 // Lays out one track's rows into its metrics.
 class CTrackRowsPlacer {
 public:
-    CTrackRowsPlacer(midi::CMidiTrack& track, int bars, int scoreType, ScrollRowsFreeze freeze)
-        : m_track(track), m_bars(bars), m_scoreType(scoreType), m_freeze(freeze),
+    CTrackRowsPlacer(midi::CMidiTrack& track, const NotationLayout& layout, int bars, int scoreType,
+                     ScrollRowsFreeze freeze)
+        : m_track(track), m_layout(layout), m_bars(bars), m_scoreType(scoreType), m_freeze(freeze),
           m_metrics(track.Settings().GetScrollRowMetrics()) {}
 
     // A row the track does not show stands without height where its rows
@@ -56,7 +57,7 @@ private:
             return top;
         if (!m_freeze.noteDrag)
             m_metrics.numberedMargin = std::max(kDigitsAbove * m_track.GetNotation().noteHeight,
-                                                m_track.RowExtents().GetSymbolsTopMargin(0, m_bars, 1));
+                                                m_track.RowExtents().GetSymbolsTopMargin(0, m_bars, 1, m_layout));
         m_metrics.numberedY = top + m_metrics.numberedMargin;
         m_metrics.numberedHeight = kRoomBelow + (lower ? LyricRoom(m_track) : 0);
         return m_metrics.numberedY + m_metrics.numberedHeight;
@@ -78,7 +79,7 @@ private:
         }
         if (!m_freeze.noteDrag) {
             const int margin = std::max(kStaffSpacesAbove * m_track.Settings().GetStaffLineSpacing(),
-                                        m_track.RowExtents().GetSymbolsTopMargin(0, m_bars, 2));
+                                        m_track.RowExtents().GetSymbolsTopMargin(0, m_bars, 2, m_layout));
             if (!m_freeze.rangeDrag || margin < m_metrics.staffMargin)
                 m_metrics.staffMargin = margin;
         }
@@ -90,6 +91,7 @@ private:
     }
 
     midi::CMidiTrack& m_track;
+    const NotationLayout& m_layout;
     int m_bars;
     int m_scoreType;
     ScrollRowsFreeze m_freeze;
@@ -107,7 +109,8 @@ std::vector<ScrollRowPart> GetScrollRowParts(int scoreType) {
     }
 }
 
-int LayoutScrollTrackRows(CMusicScore& song, int top, int scrollPosition, ScrollRowsFreeze freeze) {
+int LayoutScrollTrackRows(CMusicScore& song, const NotationLayout& layout, int top, int scrollPosition,
+                          ScrollRowsFreeze freeze) {
     const int scoreType = song.GetOptions().scoreType;
     const std::vector<ScrollRowPart> parts = GetScrollRowParts(scoreType);
     const int bars = song.GetBarCount();
@@ -117,7 +120,7 @@ int LayoutScrollTrackRows(CMusicScore& song, int top, int scrollPosition, Scroll
         midi::CMidiTrack* track = song.GetTrack(index);
         if (track == nullptr)
             continue;
-        CTrackRowsPlacer placer(*track, bars, scoreType, freeze);
+        CTrackRowsPlacer placer(*track, layout, bars, scoreType, freeze);
         placer.Begin(y);
         for (std::size_t p = 0; p < parts.size(); ++p)
             y = placer.Place(parts[p], y, p + 1 == parts.size());

@@ -25,7 +25,7 @@ bool EditSelectedSystemProperties(CPageLayout& pages, QObject* parent) {
     CMultiRow* system = pages.GetSelectedMultiRow();
     if (system == nullptr)
         return false;
-    system->EditProperties(parent, kFromMenu);
+    system->EditProperties(system->Scene(), parent, kFromMenu);
     return true;
 }
 
@@ -35,7 +35,7 @@ bool EditSelectedRowProperties(CPageLayout& pages, QObject* parent) {
     CRgnSelCtrl* row = pages.GetSelectedRow();
     if (row == nullptr)
         return false;
-    row->EditProperties(parent, kFromMenu);
+    row->EditProperties(row->Scene(), parent, kFromMenu);
     return true;
 }
 

@@ -56,8 +56,8 @@ double SlopeFactor(int slope) {
 
 } // namespace
 
-std::unique_ptr<CSymbolBase> CSmartAdding::MakeSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make,
-                                                              int first, int last) {
+std::unique_ptr<CSymbolBase> CSmartAdding::MakeSpanningSymbol(const CSymbolScene& scene, const SymbolEntry& entry,
+                                                              const SymbolMaker& make, int first, int last) {
     const std::vector<midi::NoteRef>& list = m_notes.SmartAddNoteList();
     const int count = static_cast<int>(list.size());
     if (first < 0 || first >= count || last < 0 || last >= count)
@@ -103,7 +103,7 @@ std::unique_ptr<CSymbolBase> CSmartAdding::MakeSpanningSymbol(const SymbolEntry&
     FitSlurToSlope(*symbol, rect, slope);
     const CSymbolRow* row = PlacementRow();
     symbol->SetTrackIndex(firstNote.track);
-    symbol->SetBoundsInt(rect.left, rect.top, rect.right, rect.bottom, row);
+    symbol->SetBoundsInt(scene, rect.left, rect.top, rect.right, rect.bottom, row);
     return symbol;
 }
 
@@ -144,12 +144,12 @@ platform::Rect PlaceAtNote(const platform::Rect& note, const SymbolEntry& entry)
     return {x, y, x + cx, y + cy};
 }
 
-int CSmartAdding::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker& make) {
+int CSmartAdding::AddAtSelectedNotes(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make) {
     const std::vector<midi::NoteRef>& list = m_notes.SmartAddNoteList();
     if (list.empty() || entry.type == kEntryBarLine)
         return 0;
     if (entry.type != kEntryGlyph && entry.type != kEntryText)
-        return AddSpanningSymbol(entry, make, 0, static_cast<int>(list.size()) - 1) ? 1 : 0;
+        return AddSpanningSymbol(scene, entry, make, 0, static_cast<int>(list.size()) - 1) ? 1 : 0;
     // The symbols belong to the notes' track, whichever track is current.
     const int trackIndex = list.front().track;
     if (m_song.GetTrack(trackIndex) == nullptr)
@@ -166,7 +166,7 @@ int CSmartAdding::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker
         const platform::Rect placed = PlaceAtNote(m_notes.GetNoteRect(i), entry);
         // Placed against the notes' track: a symbol without one would take the current track's rows.
         symbol->SetTrackIndex(trackIndex);
-        symbol->SetBoundsInt(placed.left, placed.top, placed.right, placed.bottom, row);
+        symbol->SetBoundsInt(scene, placed.left, placed.top, placed.right, placed.bottom, row);
         symbol->SetSelected(1);
         edit.Track(trackIndex, false)->InsertSymbol(std::move(symbol));
         ++added;
@@ -175,8 +175,9 @@ int CSmartAdding::AddAtSelectedNotes(const SymbolEntry& entry, const SymbolMaker
     return added;
 }
 
-bool CSmartAdding::AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
-    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(entry, make, first, last);
+bool CSmartAdding::AddSpanningSymbol(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make,
+                                     int first, int last) {
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, entry, make, first, last);
     if (symbol == nullptr)
         return false;
     CSongEdit edit = m_song.OpenDocument().Edit();
@@ -187,9 +188,9 @@ bool CSmartAdding::AddSpanningSymbol(const SymbolEntry& entry, const SymbolMaker
     return true;
 }
 
-bool CSmartAdding::AddSpanningSymbolQuietly(CSongEdit& edit, const SymbolEntry& entry, const SymbolMaker& make,
-                                            int first, int last) {
-    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(entry, make, first, last);
+bool CSmartAdding::AddSpanningSymbolQuietly(const CSymbolScene& scene, CSongEdit& edit, const SymbolEntry& entry,
+                                            const SymbolMaker& make, int first, int last) {
+    std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, entry, make, first, last);
     if (symbol == nullptr)
         return false;
     symbol->SetSelected(0);

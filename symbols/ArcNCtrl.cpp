@@ -32,18 +32,20 @@ CArcNCtrl::CArcNCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t
                      const NewSymbolStyle& style)
     : m_font(MakePlainFont(QStringLiteral("Notavera Num3"), 16, 1.0f, true)), m_openUpward(openUpward) {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(kSymbolArc);
     SetShape(shape);
-    const CSymbolScene& scene = CSymbolScene::Current();
-    if (const CScoreFont* font = scene.GetNewTupletFont())
-        m_font = *font;
-    if (const CSymbolPainter* painter = scene.GetPainter())
-        m_lineWidth = static_cast<std::int32_t>(painter->GetArcLineWidth());
     SetColor(style.colour);
     m_catalogueCode = style.catalogueCode;
     SizeLimits().SetMinSize(10, 6);
     SetEndTick(GetTick());
+}
+
+void CArcNCtrl::TakeNewStyle(const CSymbolScene& scene) {
+    if (const CScoreFont* font = scene.GetNewTupletFont())
+        m_font = *font;
+    if (const CSymbolPainter* painter = scene.GetPainter())
+        m_lineWidth = static_cast<std::int32_t>(painter->GetArcLineWidth());
 }
 
 void CArcNCtrl::SetColor(std::uint32_t colour) {
@@ -68,16 +70,16 @@ void CArcNCtrl::CopyClassFrom(const CArcNCtrl& source) {
     m_font = source.m_font;
 }
 
-double CArcNCtrl::GetRight(const CSymbolRow* row) const {
+double CArcNCtrl::GetRight(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (GetPageRole() != kOnTick)
         return GetPageRect().right;
-    return CSymbolGrid(row).TickToX(GetEndTick()) + GetEndXOffset();
+    return CSymbolGrid(scene, row).TickToX(GetEndTick()) + GetEndXOffset();
 }
 
-void CArcNCtrl::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
-    CSymbolBase::SetBounds(left, top, right, bottom, row);
+void CArcNCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
+    CSymbolBase::SetBounds(scene, left, top, right, bottom, row);
     if (GetPageRole() == kOnTick) {
-        const CSymbolGrid grid(row);
+        const CSymbolGrid grid(scene, row);
         SetEndTick(grid.XToTick(static_cast<int>(right)));
         SetEndXOffset(right - grid.TickToX(GetEndTick()));
     }
@@ -103,8 +105,8 @@ void CArcNCtrl::RaiseForHooks() {
     SetExtent(GetWidth(), height);
 }
 
-int CArcNCtrl::EditProperties(QObject* parent, int) {
-    return CSymbolScene::Current().OpenPropertyDialog(*this, parent);
+int CArcNCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
+    return scene.OpenPropertyDialog(*this, parent);
 }
 
 QSize CArcNCtrl::MeasureNumber(gdi::CDcState& dc) {
@@ -117,8 +119,8 @@ int CArcNCtrl::HalfLength(int left, int right, QSize text) const {
     return static_cast<int>((right - left) * 0.5 - text.width() * 0.5 - 2);
 }
 
-void CArcNCtrl::DrawNumber(gdi::CDcState& dc, int left, int right, int y, QSize text) {
-    const CSymbolDrawBracket bracket(dc);
+void CArcNCtrl::DrawNumber(const CSymbolScene& scene, gdi::CDcState& dc, int left, int right, int y, QSize text) {
+    const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
     gdi::CDcState& target = bracket.Dc();
     const auto previousFont = target.SelectFont(m_font.Font(), m_font.GetDescription().escapement);
     const std::uint32_t previousColour = target.SetTextColor(GetColor());
@@ -130,24 +132,24 @@ void CArcNCtrl::DrawNumber(gdi::CDcState& dc, int left, int right, int y, QSize 
     m_font.DeleteFont();
 }
 
-void CArcNCtrl::DrawArc(gdi::CDcState& dc, const platform::Rect& bounds) {
+void CArcNCtrl::DrawArc(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds) {
     const auto [l, t, r, b] = bounds;
     const QSize text = MeasureNumber(dc);
     const int m = HalfLength(l, r, text);
-    const CSymbolDrawBracket bracket(dc);
+    const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
     const std::uint32_t colour = OpaqueArgb(GetColor());
     const auto lineWidth = static_cast<float>(m_lineWidth);
     bracket.FillTie(l, t, r, b, l + 1, l + m, kLeftPart, lineWidth, colour);
     bracket.FillTie(l, t, r, b, r - m, r - 1, kRightPart, lineWidth, colour);
-    DrawNumber(dc, l, r, static_cast<int>(t - text.height() * 0.2), text);
+    DrawNumber(scene, dc, l, r, static_cast<int>(t - text.height() * 0.2), text);
 }
 
-void CArcNCtrl::DrawArcInRow(gdi::CDcState& dc, const platform::Rect& bounds, const CSymbolRow& row) {
+void CArcNCtrl::DrawArcInRow(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds, const CSymbolRow& row) {
     const int l = bounds.left;
     const int t = bounds.top;
     const int r = bounds.right;
     const int b = bounds.bottom;
-    const CSymbolGrid grid(&row);
+    const CSymbolGrid grid(scene, &row);
     const int rowLeft = grid.FirstPointX(row.GetFirstBar());
     const int rowRight = grid.MeasureToX(row.GetEndBar()) - 1;
     double cutAt = -1.0;
@@ -155,7 +157,7 @@ void CArcNCtrl::DrawArcInRow(gdi::CDcState& dc, const platform::Rect& bounds, co
     if (span == kSpanOutside)
         return;
     if (span == kSpanInside) {
-        DrawArc(dc, bounds);
+        DrawArc(scene, dc, bounds);
         return;
     }
     const QSize text = MeasureNumber(dc);
@@ -163,13 +165,13 @@ void CArcNCtrl::DrawArcInRow(gdi::CDcState& dc, const platform::Rect& bounds, co
     const int w = l + m;
     const int v = r - m;
     const auto cut = static_cast<int>(cutAt);
-    const CSymbolDrawBracket bracket(dc);
+    const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
     const std::uint32_t colour = OpaqueArgb(GetColor());
     const auto lineWidth = static_cast<float>(m_lineWidth);
     const auto piece = [&](int from, int to, int part) {
         bracket.FillTie(l, t, r, b, from, to, part, lineWidth, colour);
     };
-    const auto number = [&] { DrawNumber(dc, l, r, static_cast<int>(t - text.height() * 0.2), text); };
+    const auto number = [&] { DrawNumber(scene, dc, l, r, static_cast<int>(t - text.height() * 0.2), text); };
     switch (span) {
     case kSpanStartsHere:
         if (w >= cut) {
@@ -211,7 +213,7 @@ void CArcNCtrl::DrawArcInRow(gdi::CDcState& dc, const platform::Rect& bounds, co
     }
 }
 
-void CArcNCtrl::DrawBracket(gdi::CDcState& dc, const platform::Rect& bounds) {
+void CArcNCtrl::DrawBracket(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds) {
     const int l = bounds.left;
     const int t = bounds.top;
     const int r = bounds.right;
@@ -240,7 +242,7 @@ void CArcNCtrl::DrawBracket(gdi::CDcState& dc, const platform::Rect& bounds) {
         return r == l ? lineLeft : lineLeft + (lineRight - lineLeft) * (x - l) / (r - l);
     };
     {
-        const CSymbolDrawBracket bracket(dc);
+        const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
         gdi::CDcState& target = bracket.Dc();
         const QPen previous = target.SelectPen(QPen(ColorFromColorRef(GetColor()), 1.0));
         target.DrawLine(l, lineLeft, l + m, lineY(l + m));
@@ -249,26 +251,26 @@ void CArcNCtrl::DrawBracket(gdi::CDcState& dc, const platform::Rect& bounds) {
         target.DrawLine(r, lineRight, r, rightHookEnd);
         target.SelectPen(previous);
     }
-    DrawNumber(dc, l, r, static_cast<int>(lineY(l + m) - text.height() * 0.5), text);
+    DrawNumber(scene, dc, l, r, static_cast<int>(lineY(l + m) - text.height() * 0.5), text);
 }
 
-void CArcNCtrl::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
-    const platform::Rect bounds = GetBounds(row);
+void CArcNCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+    const platform::Rect bounds = GetBounds(scene, row);
     if (GetShape() != kArc)
-        DrawBracket(dc, bounds);
+        DrawBracket(scene, dc, bounds);
     else if (row != nullptr)
-        DrawArcInRow(dc, bounds, *row);
+        DrawArcInRow(scene, dc, bounds, *row);
     else
-        DrawArc(dc, bounds);
+        DrawArc(scene, dc, bounds);
     if (GetSelected() != 0)
-        DrawHandles(dc, bounds);
+        DrawHandles(scene, dc, bounds);
 }
 
-void CArcNCtrl::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
+void CArcNCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
     if (GetShape() != kArc)
-        DrawBracket(dc, rect);
+        DrawBracket(scene, dc, rect);
     else
-        DrawArc(dc, rect);
+        DrawArc(scene, dc, rect);
     if (GetSelected() != 0)
-        DrawHandles(dc, rect);
+        DrawHandles(scene, dc, rect);
 }

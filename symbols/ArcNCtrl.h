@@ -23,25 +23,28 @@ public:
     explicit CArcNCtrl(std::int32_t pageRole = kOnTick, std::int32_t placement = kNumberedRows,
                        std::int32_t shape = kArc, std::int32_t openUpward = 0, const NewSymbolStyle& style = {});
 
+    // Takes what new marks start with where the scene keeps it: its number
+    // font, and its painter's slur thickness as the line width.
+    void TakeNewStyle(const CSymbolScene& scene);
     // Colours the number too.
     void SetColor(std::uint32_t colour) override;
     int IsResizable() const override { return 1; }
 
     // The right edge is the end tick's x plus the end x offset.
-    double GetRight(const CSymbolRow* row) const override;
+    double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override;
     // Hung on a tick, the mark snaps its start to a note's tick and takes the
     // grid point under the right edge as its end tick; either way it takes the
     // rectangle's size, raised to the minimum and, for a bracket, to room for
     // its hooks.
-    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
     // Runs the mark's dialog; 1 when it closed with OK and the mark took its
     // values, 0 when it was cancelled and nothing changed.
-    int EditProperties(QObject* parent, int mode) override;
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
     // A bracket whole, an arc as the part of it within the row's bars; then
     // the handles when selected. Always in the mark's own colour.
-    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
     // The whole mark in the rectangle; the handles when selected.
-    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+    void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;
 
     std::int32_t GetShape() const { return GetClassValue(); }
     void SetShape(std::int32_t shape) { SetClassValue(shape); }
@@ -101,10 +104,10 @@ private:
     int HalfLength(int left, int right, QSize text) const;
     QSize MeasureNumber(gdi::CDcState& dc);
     // The number, centred over the middle at its y.
-    void DrawNumber(gdi::CDcState& dc, int left, int right, int y, QSize text);
-    void DrawArc(gdi::CDcState& dc, const platform::Rect& bounds);
-    void DrawArcInRow(gdi::CDcState& dc, const platform::Rect& bounds, const CSymbolRow& row);
-    void DrawBracket(gdi::CDcState& dc, const platform::Rect& bounds);
+    void DrawNumber(const CSymbolScene& scene, gdi::CDcState& dc, int left, int right, int y, QSize text);
+    void DrawArc(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds);
+    void DrawArcInRow(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds, const CSymbolRow& row);
+    void DrawBracket(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds);
 
     symbol_record::SpareWords m_reserved{};
     std::int32_t m_catalogueCode = 0;

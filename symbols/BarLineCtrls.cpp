@@ -37,7 +37,7 @@ CBarLineCtrls::CBarLineCtrls(std::int32_t pageRole, std::int32_t placement, cons
     : m_catalogueCode(style.catalogueCode), m_text(QStringLiteral("1.")),
       m_font(MakePlainFont(kTextFace, kTextHeight, 1.0f)) {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(kSymbolBarLine);
     SetColor(new_symbol::kTextColour);
     SizeLimits().SetMinSize(6, 15);
@@ -61,10 +61,10 @@ bool CBarLineCtrls::HasDefaultFont() const {
     return m_font.GetScale() == 1.0f && m_font.GetDescription() == CScoreFont::PlainDescription(kTextFace, kTextHeight);
 }
 
-double CBarLineCtrls::GetLeft(const CSymbolRow* row) const {
+double CBarLineCtrls::GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (GetPageRole() != kOnTick)
         return GetPageRect().left;
-    const CSymbolGrid grid(row);
+    const CSymbolGrid grid(scene, row);
     const double x = grid.TickToX(GetTick());
     const MeasurePos pos = grid.TickToPos(GetTick());
     const double offset = pos.beat == 0 && pos.split == 0 && !grid.IsEmpty() ? grid.MeasureToX(pos.measure) - x
@@ -72,10 +72,10 @@ double CBarLineCtrls::GetLeft(const CSymbolRow* row) const {
     return x + offset + 1;
 }
 
-double CBarLineCtrls::GetRight(const CSymbolRow* row) const {
+double CBarLineCtrls::GetRight(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (GetPageRole() != kOnTick)
         return GetPageRect().right;
-    const CSymbolGrid grid(row);
+    const CSymbolGrid grid(scene, row);
     const double x = grid.TickToX(GetEndTick());
     const MeasurePos pos = grid.TickToPos(GetEndTick());
     double offset = GetEndXOffset();
@@ -86,29 +86,29 @@ double CBarLineCtrls::GetRight(const CSymbolRow* row) const {
     return x + offset - 1;
 }
 
-void CBarLineCtrls::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
+void CBarLineCtrls::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
     if (GetPageRole() != kOnTick) {
-        CSymbolBase::SetBounds(left, top, right, bottom, row);
+        CSymbolBase::SetBounds(scene, left, top, right, bottom, row);
         return;
     }
     if (GetTrackIndex() == -1) {
-        if (const CMusicScore* song = CSymbolScene::Current().GetLiveSong())
+        if (const CMusicScore* song = scene.GetLiveSong())
             SetTrackIndex(song->GetCurrentTrack());
     }
-    const CSymbolGrid grid(row);
+    const CSymbolGrid grid(scene, row);
     SetTick(grid.XToTick(static_cast<int>(left)));
     SetEndTick(grid.XToTick(static_cast<int>(right)));
     SetXOffset(left - grid.TickToX(GetTick()));
     SetEndXOffset(right - grid.TickToX(GetEndTick()));
-    SetYOffset(top - GetRowBaseY(row));
+    SetYOffset(top - GetRowBaseY(scene, row));
     SetExtent(std::max(std::abs(right - left), static_cast<double>(SizeLimits().minWidth)),
               std::max(std::abs(bottom - top), static_cast<double>(SizeLimits().minHeight)));
 }
 
-int CBarLineCtrls::EditProperties(QObject* parent, int) {
+int CBarLineCtrls::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
     if (m_catalogueCode != kEndingCode)
         return 0;
-    return CSymbolScene::Current().OpenPropertyDialog(*this, parent);
+    return scene.OpenPropertyDialog(*this, parent);
 }
 
 CBarLineCtrls::Piece CBarLineCtrls::WholePiece(const platform::Rect& bounds) const {
@@ -116,8 +116,8 @@ CBarLineCtrls::Piece CBarLineCtrls::WholePiece(const platform::Rect& bounds) con
             bounds.right, true};
 }
 
-void CBarLineCtrls::DrawPiece(gdi::CDcState& dc, const platform::Rect& bounds, const Piece& piece) {
-    const CSymbolDrawBracket bracket(dc);
+void CBarLineCtrls::DrawPiece(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds, const Piece& piece) {
+    const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
     gdi::CDcState& target = bracket.Dc();
     const float thickness = bracket.ArcLineWidth();
     const int p = static_cast<int>(thickness * 0.55f + 1.0f);
@@ -139,9 +139,9 @@ void CBarLineCtrls::DrawPiece(gdi::CDcState& dc, const platform::Rect& bounds, c
     DrawScoreText(target, bounds.left + kTextIndent, y2 - p - kTextLift, m_text, shown, colour, kCentredLine);
 }
 
-std::optional<CBarLineCtrls::Piece> CBarLineCtrls::PieceInRow(const platform::Rect& bounds,
+std::optional<CBarLineCtrls::Piece> CBarLineCtrls::PieceInRow(const CSymbolScene& scene, const platform::Rect& bounds,
                                                               const CSymbolRow& row) const {
-    const CSymbolGrid grid(&row);
+    const CSymbolGrid grid(scene, &row);
     const int rowLeft = grid.MeasureToX(row.GetFirstBar());
     const int rowRight = grid.MeasureToX(row.GetEndBar());
     Piece piece = WholePiece(bounds);
@@ -167,19 +167,19 @@ std::optional<CBarLineCtrls::Piece> CBarLineCtrls::PieceInRow(const platform::Re
     }
 }
 
-void CBarLineCtrls::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
-    const platform::Rect bounds = GetBounds(row);
+void CBarLineCtrls::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+    const platform::Rect bounds = GetBounds(scene, row);
     if (m_catalogueCode == kEndingCode) {
-        if (const std::optional<Piece> piece = row != nullptr ? PieceInRow(bounds, *row) : WholePiece(bounds))
-            DrawPiece(dc, bounds, *piece);
+        if (const std::optional<Piece> piece = row != nullptr ? PieceInRow(scene, bounds, *row) : WholePiece(bounds))
+            DrawPiece(scene, dc, bounds, *piece);
     }
     if (GetSelected() != 0)
-        DrawHandles(dc, bounds);
+        DrawHandles(scene, dc, bounds);
 }
 
-void CBarLineCtrls::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
+void CBarLineCtrls::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
     if (m_catalogueCode == kEndingCode)
-        DrawPiece(dc, rect, WholePiece(rect));
+        DrawPiece(scene, dc, rect, WholePiece(rect));
     if (GetSelected() != 0)
-        DrawHandles(dc, rect);
+        DrawHandles(scene, dc, rect);
 }

@@ -32,19 +32,19 @@ public:
     // Hung on a tick, the edges stand 1 pixel inside the bar line where a tick
     // is a measure start (or the end tick the last split of its measure),
     // whatever x offsets are stored; otherwise at the ticks' x plus the offsets.
-    double GetLeft(const CSymbolRow* row) const override;
-    double GetRight(const CSymbolRow* row) const override;
+    double GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const override;
+    double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override;
     // Hung on a tick, both ticks are the grid points under the edges, unsnapped
     // to notes; the size is the rectangle's, raised to the minimum.
-    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
     // Runs the ending's dialog for an ending mark; 1 when it closed with OK
     // and the mark took its values, otherwise 0 and nothing changed.
-    int EditProperties(QObject* parent, int mode) override;
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
     // The bracket's piece in the row: whole, the first piece, the line across
     // or the last piece; then the handles when selected.
-    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
     // The whole bracket in the rectangle; then the handles when selected.
-    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+    void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;
 
     // The code of the catalogue entry the mark was made from; only the ending
     // entry's marks draw and edit.
@@ -83,11 +83,11 @@ private:
         int rightHookX = 0;
         bool text = false;
     };
-    void DrawPiece(gdi::CDcState& dc, const platform::Rect& bounds, const Piece& piece);
+    void DrawPiece(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds, const Piece& piece);
     // The whole bracket over the rectangle's width.
     Piece WholePiece(const platform::Rect& bounds) const;
     // What of the bracket meets the row's bars; nothing when it lies outside.
-    std::optional<Piece> PieceInRow(const platform::Rect& bounds, const CSymbolRow& row) const;
+    std::optional<Piece> PieceInRow(const CSymbolScene& scene, const platform::Rect& bounds, const CSymbolRow& row) const;
 
     std::int32_t m_catalogueCode;
     QString m_text;

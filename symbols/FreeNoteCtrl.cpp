@@ -13,7 +13,7 @@ std::int32_t ValidTuplet(std::int32_t flag) { return flag >= kTupletLimit || fla
 
 CFreeNoteCtrl::CFreeNoteCtrl(std::int32_t pageRole, std::int32_t placement, const NewSymbolStyle& style) {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(kSymbolFreeNote);
     SetColor(new_symbol::kTextColour);
     m_group.words.catalogueCode = style.catalogueCode;

@@ -5,7 +5,7 @@
 CFreeStaffNoteCtrl::CFreeStaffNoteCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t grace,
                                        const NewSymbolStyle& style) {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(kSymbolFreeStaffNote);
     m_group.words.catalogueCode = style.catalogueCode;
     SetColor(new_symbol::kTextColour);

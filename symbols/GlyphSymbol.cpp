@@ -26,7 +26,7 @@ CScoreFont PointFontOf(const GlyphFontSpec& spec) {
 
 CGlyphSymbol::CGlyphSymbol(std::int32_t pageRole, std::int32_t placement, SymbolKind kind, std::int32_t glyphCode) {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(kind);
     m_spec.glyphCode = glyphCode;
     SetColor(new_symbol::kToolColour);
@@ -47,24 +47,24 @@ double CGlyphSymbol::ShownXOffset() const {
     return LimitsXOffset() && std::abs(offset) > kMaxXOffset ? 0.0 : offset;
 }
 
-double CGlyphSymbol::GetLeft(const CSymbolRow* row) const {
+double CGlyphSymbol::GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (GetPageRole() != kOnTick)
         return GetPageRect().left;
     // The base's left is the tick's x plus the stored offset.
-    return CSymbolBase::GetLeft(row) - GetXOffset() + ShownXOffset() - GetWidth() / 2;
+    return CSymbolBase::GetLeft(scene, row) - GetXOffset() + ShownXOffset() - GetWidth() / 2;
 }
 
-double CGlyphSymbol::GetBottom(const CSymbolRow* row) const {
+double CGlyphSymbol::GetBottom(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (GetPageRole() != kOnTick)
         return GetPageRect().bottom;
-    return CSymbolBase::GetBottom(row);
+    return CSymbolBase::GetBottom(scene, row);
 }
 
 void CGlyphSymbol::PlaceOnPage(int left, int top, QSize glyph) {
     SetPageRect({left, top, left + glyph.width(), top + glyph.height()});
 }
 
-void CGlyphSymbol::SetBounds(double left, double top, double, double, const CSymbolRow* row) {
+void CGlyphSymbol::SetBounds(const CSymbolScene& scene, double left, double top, double, double, const CSymbolRow* row) {
     const QSize glyph = MeasureGlyph();
     if (GetPageRole() != kOnTick) {
         PlaceOnPage(static_cast<int>(left), static_cast<int>(top), glyph);
@@ -74,8 +74,8 @@ void CGlyphSymbol::SetBounds(double left, double top, double, double, const CSym
     const double h = glyph.height();
     // The base snaps the tick from the given left: hand it the centre.
     const double centre = left + w / 2;
-    CSymbolBase::SetBounds(static_cast<int>(centre), top, static_cast<int>(centre) + w, top + h, row);
-    double offset = centre - (CSymbolBase::GetLeft(row) - GetXOffset());
+    CSymbolBase::SetBounds(scene, static_cast<int>(centre), top, static_cast<int>(centre) + w, top + h, row);
+    double offset = centre - (CSymbolBase::GetLeft(scene, row) - GetXOffset());
     if (row != nullptr && LimitsXOffset() && std::abs(offset) > kMaxXOffset)
         offset = 0.0;
     SetXOffset(offset);
@@ -88,8 +88,8 @@ int CGlyphSymbol::HitTest(QPoint point, const platform::Rect& bounds) const {
                : kHitNone;
 }
 
-void CGlyphSymbol::DrawAt(gdi::CDcState& graphics, int x, int y) {
-    const CSymbolDrawBracket bracket(graphics);
+void CGlyphSymbol::DrawAt(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y) {
+    const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     gdi::CDcState& dc = bracket.Dc();
     CScoreFont font = PointFontOf(m_spec);
     const std::uint32_t colour = GetSelected() != 0 ? kSelectedGlyphColour : GetDrawColor(true);
@@ -102,8 +102,8 @@ void CGlyphSymbol::DrawAt(gdi::CDcState& graphics, int x, int y) {
     dc.SetTextColor(previousColour);
 }
 
-void CGlyphSymbol::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) { DrawAt(dc, rect.left, rect.top); }
+void CGlyphSymbol::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) { DrawAt(scene, dc, rect.left, rect.top); }
 
-void CGlyphSymbol::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
-    DrawAt(dc, static_cast<int>(GetLeft(row)), static_cast<int>(GetTop(row)));
+void CGlyphSymbol::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+    DrawAt(scene, dc, static_cast<int>(GetLeft(scene, row)), static_cast<int>(GetTop(scene, row)));
 }

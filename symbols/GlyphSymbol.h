@@ -25,17 +25,17 @@ public:
     // The size of the glyph in its point font, at least 6 x 10.
     QSize MeasureGlyph() const;
 
-    double GetLeft(const CSymbolRow* row) const override;
-    double GetBottom(const CSymbolRow* row) const override;
+    double GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const override;
+    double GetBottom(const CSymbolScene& scene, const CSymbolRow* row) const override;
     // Places the glyph from its left and top: the size is the measured glyph's,
     // whatever right and bottom are given.
-    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
     // The body only: glyphs have no sizing handles.
     int HitTest(QPoint point, const platform::Rect& bounds) const override;
     // The glyph's top-left corner at the rectangle's top-left corner.
-    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+    void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;
     // The glyph at (GetLeft, GetTop) in the row.
-    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
 
 protected:
     // Symbols made by the symbol tool take its current colour.
@@ -64,7 +64,7 @@ protected:
 private:
     // The x offset the glyph is drawn with.
     double ShownXOffset() const;
-    void DrawAt(gdi::CDcState& dc, int x, int y);
+    void DrawAt(const CSymbolScene& scene, gdi::CDcState& dc, int x, int y);
 
     GlyphFontSpec m_spec;
     symbol_record::SpareWords m_spare{};

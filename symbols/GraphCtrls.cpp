@@ -108,7 +108,7 @@ CGraphCtrls::CGraphCtrls(std::int32_t pageRole, std::int32_t placement, const Ne
       m_lineWidth(m_catalogueCode == kHBar ? kHBarLineWidth : new_symbol::kArcLineWidth),
       m_text(QStringLiteral("3")) {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(kSymbolGraph);
     SetColor(style.colour);
     SizeLimits().SetMinSize(10, 6);
@@ -134,7 +134,7 @@ void CGraphCtrls::KeepBarHeight() {
         SetExtent(GetWidth(), kHBarHeight);
 }
 
-void CGraphCtrls::SetBounds(double x1, double y1, double x2, double y2, const CSymbolRow* row) {
+void CGraphCtrls::SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2, const CSymbolRow* row) {
     const double width = std::abs(x2 - x1);
     const double height = std::abs(y2 - y1);
     if (GetPageRole() != kOnTick) {
@@ -145,33 +145,33 @@ void CGraphCtrls::SetBounds(double x1, double y1, double x2, double y2, const CS
         // raised to the minimum, so that the shape is as wide as it says.
         if (width < SizeLimits().minWidth)
             x2 = x1 + (x2 < x1 ? -1 : 1) * SizeLimits().minWidth;
-        PlaceSpan(x1, y1, x2, row);
+        PlaceSpan(scene, x1, y1, x2, row);
         SetExtent(std::max(width, static_cast<double>(SizeLimits().minWidth)),
                   std::max(height, static_cast<double>(SizeLimits().minHeight)));
     }
     KeepBarHeight();
 }
 
-int CGraphCtrls::EditProperties(QObject* parent, int) {
-    return CSymbolScene::Current().OpenPropertyDialog(*this, parent);
+int CGraphCtrls::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
+    return scene.OpenPropertyDialog(*this, parent);
 }
 
-void CGraphCtrls::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
-    DrawShape(dc, rect, std::nullopt);
+void CGraphCtrls::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
+    DrawShape(scene, dc, rect, std::nullopt);
     if (GetSelected() != 0)
-        DrawHandles(dc, rect);
+        DrawHandles(scene, dc, rect);
 }
 
-void CGraphCtrls::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
-    const platform::Rect rect = GetBounds(row);
+void CGraphCtrls::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+    const platform::Rect rect = GetBounds(scene, row);
     const bool whole = m_catalogueCode == kHBar || m_catalogueCode == kBracketLeft || m_catalogueCode == kBracketRight;
-    DrawShape(dc, rect, whole ? std::nullopt : RowBarExtent(row));
+    DrawShape(scene, dc, rect, whole ? std::nullopt : RowBarExtent(scene, row));
     if (GetSelected() != 0)
-        DrawHandles(dc, rect);
+        DrawHandles(scene, dc, rect);
 }
 
-void CGraphCtrls::DrawBracketGlyph(gdi::CDcState& graphics, int x, int y, bool beforeLeft) {
-    const CSymbolDrawBracket bracket(graphics);
+void CGraphCtrls::DrawBracketGlyph(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y, bool beforeLeft) {
+    const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     gdi::CDcState& dc = bracket.Dc();
     LogFont description;
     description.height = kBracketFontHeight;
@@ -190,7 +190,7 @@ void CGraphCtrls::DrawBracketGlyph(gdi::CDcState& graphics, int x, int y, bool b
     dc.SelectFont(previousFont);
 }
 
-void CGraphCtrls::DrawShape(gdi::CDcState& dc, const platform::Rect& rect, const std::optional<RowBars>& bars) {
+void CGraphCtrls::DrawShape(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect, const std::optional<RowBars>& bars) {
     const Corners r{rect.left, rect.top, rect.right, rect.bottom};
     const int x1 = r.x1;
     const int y1 = r.y1;
@@ -209,7 +209,7 @@ void CGraphCtrls::DrawShape(gdi::CDcState& dc, const platform::Rect& rect, const
     const std::uint32_t colour = GetColor();
     const QPen pen(ColorFromColorRef(colour), static_cast<double>(m_lineWidth));
     const QPen previousPen = dc.SelectPen(pen);
-    CSymbolPainter* painter = CSymbolScene::Current().GetPainter();
+    CSymbolPainter* painter = scene.GetPainter();
     switch (m_catalogueCode) {
     case kSlurUp:
         if (painter == nullptr)
@@ -276,14 +276,14 @@ void CGraphCtrls::DrawShape(gdi::CDcState& dc, const platform::Rect& rect, const
     case kBracketLeft:
         dc.DrawLine(x1, y1, x1, y2);
         dc.DrawLine(x1, y1, static_cast<int>(x2 + 0.7), y1);
-        DrawBracketGlyph(dc, x2, y1, false);
+        DrawBracketGlyph(scene, dc, x2, y1, false);
         break;
     case kBracketRight: {
         const float thickness = painter != nullptr ? painter->GetArcLineWidth() : new_symbol::kArcLineWidth;
         const int p = static_cast<int>(thickness * 0.55f + 1);
         dc.DrawLine(x1, y1, x2, y1);
         dc.DrawLine(x2, y1 - p / 2, x2, y2);
-        DrawBracketGlyph(dc, x1, y1, true);
+        DrawBracketGlyph(scene, dc, x1, y1, true);
         break;
     }
     default: break;

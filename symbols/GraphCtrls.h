@@ -32,14 +32,14 @@ public:
     std::int32_t GetRightEndOffset() const { return m_rightEndOffset; }
     void SetRightEndOffset(std::int32_t offset) { m_rightEndOffset = offset; }
 
-    double GetRight(const CSymbolRow* row) const override { return GetSpanRight(row); }
+    double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override { return GetSpanRight(scene, row); }
     // The start on the exact tick under x1, the end on the tick under x2; the
     // size is raised to the minimum, except on the page.
-    void SetBounds(double x1, double y1, double x2, double y2, const CSymbolRow* row) override;
-    int EditProperties(QObject* parent, int mode) override;
-    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+    void SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2, const CSymbolRow* row) override;
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
+    void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;
     // The shape's piece in the row; the H-bar and the brackets always whole.
-    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
 
 private:
     friend CRecordSymbol<CGraphCtrls, CSpanningSymbol>;
@@ -62,8 +62,8 @@ private:
     // The H-shaped bar is always of the same height.
     void KeepBarHeight();
     // With a row's bars, only the shape's piece in that row.
-    void DrawShape(gdi::CDcState& graphics, const platform::Rect& rect, const std::optional<RowBars>& bars);
-    void DrawBracketGlyph(gdi::CDcState& graphics, int x, int y, bool beforeLeft);
+    void DrawShape(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& rect, const std::optional<RowBars>& bars);
+    void DrawBracketGlyph(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y, bool beforeLeft);
 
     std::int32_t m_catalogueCode;
     float m_lineWidth;

@@ -41,13 +41,13 @@ int CJpuRow::CopyLayout(const CJpuRow& other) {
     return 1;
 }
 
-void CJpuRow::SetBounds(double, double top, double, double bottom, const CSymbolRow*) {
+void CJpuRow::SetBounds(const CSymbolScene&, double, double top, double, double bottom, const CSymbolRow*) {
     SetBaseHeight(GetHeight());
-    SetExtraHeight(PlaceOnPage(top, bottom, CScoreRowHost::Current().GetPageZoom()) - GetBaseHeight());
+    SetExtraHeight(PlaceOnPage(top, bottom, Host().GetPageZoom()) - GetBaseHeight());
 }
 
 int CJpuRow::HitTest(QPoint point, const platform::Rect& bounds) const {
-    const float zoom = CScoreRowHost::Current().GetPageZoom();
+    const float zoom = Host().GetPageZoom();
     const int bandBottom = static_cast<int>(static_cast<float>(bounds.bottom) -
                                             static_cast<float>(GetBaseLineMargin()) * zoom + kResizeBandDepth);
     const platform::Rect band{bounds.left + kResizeBandInset, bandBottom - static_cast<int>(kResizeBandDepth),
@@ -55,7 +55,7 @@ int CJpuRow::HitTest(QPoint point, const platform::Rect& bounds) const {
     return band.Contains(point.x(), point.y()) ? kHitBottom : kHitNone;
 }
 
-int CJpuRow::EditProperties(QObject* parent, int) { return CScoreRowHost::Current().EditRowProperties(*this, parent); }
+int CJpuRow::EditProperties(const CSymbolScene&, QObject* parent, int) { return Host().EditRowProperties(*this, parent); }
 
 bool CJpuRow::IsShown(bool blankBars) {
     // Score type 1 shows staff notation alone.
@@ -65,14 +65,14 @@ bool CJpuRow::IsShown(bool blankBars) {
 platform::Rect CJpuRow::GetTailRect() const {
     const platform::Rect bounds = GetPageRect();
     const int baseLine = bounds.bottom - GetBaseLineMargin();
-    return {bounds.right + 2, baseLine - 25, CScoreRowHost::Current().GetPageRect().right - 3, baseLine + 5};
+    return {bounds.right + 2, baseLine - 25, Host().GetPageRect().right - 3, baseLine + 5};
 }
 
 int CJpuRow::GetLayerAtY(int y) const {
     const midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return -1;
-    const NotationLayout& layout = CScoreRowHost::Current().GetNotationLayout();
+    const NotationLayout& layout = Host().GetNotationLayout();
     const float height = static_cast<float>(track->GetNotation().noteHeight);
     const int step = static_cast<int>(height + height * layout.chordNoteSpaceAbove +
                                       height * layout.chordNoteSpaceBelow);
@@ -90,13 +90,13 @@ bool CJpuRow::HitTestNote(int x, int y, int& track, int& event) {
     return FindDrawnNote(x, y, &midi::CNoteOnMessage::GetNumberedRect, track, event);
 }
 
-void CJpuRow::Draw(gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kNumberedRows, m_symbolIndices); }
+void CJpuRow::Draw(const CSymbolScene&, gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kNumberedRows, m_symbolIndices); }
 
 int CJpuRow::DrawRow(gdi::CDcState& dc) {
     if (PrepareRowDrawing() < 0)
         return 1;
-    CScoreRowHost& host = CScoreRowHost::Current();
-    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+    CScoreRowHost& host = Host();
+    const CMusicScore* song = Scene().GetLiveSong();
 
     const platform::Rect bounds = GetPageRect();
     const float zoom = host.GetPageZoom();
@@ -106,7 +106,7 @@ int CJpuRow::DrawRow(gdi::CDcState& dc) {
         dc.DrawLine(bounds.left, baseLine, bounds.right, baseLine);
         dc.SelectPen(previous);
     }
-    Draw(dc, this);
+    Draw(Scene(), dc, this);
 
     midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
@@ -122,12 +122,12 @@ int CJpuRow::DrawRow(gdi::CDcState& dc) {
 void CJpuRow::DrawSongStart(gdi::CDcState& dc, const midi::CMidiTrack& track, const platform::Rect& bounds,
                             float zoom) {
     const CRowSystem* system = GetRowSystem();
-    const CSymbolScene& scene = CSymbolScene::Current();
+    const CSymbolScene& scene = Scene();
     const CMusicScore& song = *scene.GetLiveSong();
     const CMeasureInfo& grid = song.GetMeasureInfo();
     if (system == nullptr || grid.GetMeasureCount() == 0)
         return;
-    CScoreRowHost& host = CScoreRowHost::Current();
+    CScoreRowHost& host = Host();
     const int height = track.GetNotation().noteHeight;
     const std::uint32_t colour = track.Settings().GetNoteColor();
     const int y = static_cast<int>(static_cast<float>(bounds.bottom) -

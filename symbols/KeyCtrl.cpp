@@ -10,9 +10,9 @@ namespace {
 
 const CTextSymbol::Setup kKeySetup{kSymbolLabel, "Key", 36, 20};
 
-// The key of the live song's first measure; C without a song.
-int FirstMeasureKey() {
-    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+// The key of the scene's song's first measure; C without a song.
+int FirstMeasureKey(const CSymbolScene& scene) {
+    const CMusicScore* song = scene.GetLiveSong();
     return song != nullptr ? song->GetMeasureInfo().GetKey(0) : 0;
 }
 
@@ -62,24 +62,24 @@ void CKeyCtrl::DrawKeyText(gdi::CDcState* dc, int x, int y, int key) {
     font.DeleteFont();
 }
 
-void CKeyCtrl::DrawKeyAt(gdi::CDcState& graphics, int x, int y, int key) {
-    const CSymbolDrawBracket bracket(graphics);
+void CKeyCtrl::DrawKeyAt(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y, int key) {
+    const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     DrawKeyText(&bracket.Dc(), x, y, key);
 }
 
-void CKeyCtrl::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
-    const platform::Rect bounds = GetBounds(row);
+void CKeyCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+    const platform::Rect bounds = GetBounds(scene, row);
     if (GetSelected() != 0)
-        DrawHandles(dc, bounds);
-    DrawKeyAt(dc, bounds.left, bounds.top, FirstMeasureKey());
+        DrawHandles(scene, dc, bounds);
+    DrawKeyAt(scene, dc, bounds.left, bounds.top, FirstMeasureKey(scene));
 }
 
-void CKeyCtrl::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
-    PlaceByText(left, top, right, bottom, row);
+void CKeyCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
+    PlaceByText(scene, left, top, right, bottom, row);
 }
 
-int CKeyCtrl::EditProperties(QObject* parent, int) {
+int CKeyCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
     const bool titleItem = GetPageRole() > kOnPage;
-    const int result = CSymbolScene::Current().OpenTitleBlockDialog(titleItem ? GetPageRole() : kKeyItem, parent);
+    const int result = scene.OpenTitleBlockDialog(titleItem ? GetPageRole() : kKeyItem, parent);
     return titleItem ? result : 1;
 }

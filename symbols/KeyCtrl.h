@@ -29,15 +29,15 @@ public:
     // with their cells' top at y, in the font and its colour.
     void DrawKeyText(gdi::CDcState* dc, int x, int y, int key);
     // DrawKeyText inside the glyph painter's drawing bracket.
-    void DrawKeyAt(gdi::CDcState& graphics, int x, int y, int key);
+    void DrawKeyAt(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y, int key);
     // The key of the song's first measure at the top-left of the bounds, after
     // the handles when selected.
-    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
 
     // On the page the rectangle from (left, top) takes the size of the stored
     // text, whatever key is shown; width and height stay as they were.
-    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
     // The title block's information dialog with the key's field focused; its
     // result for a title item, else 1.
-    int EditProperties(QObject* parent, int mode) override;
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
 };

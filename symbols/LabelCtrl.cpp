@@ -24,14 +24,15 @@ CLabelCtrl::CLabelCtrl(std::int32_t pageRole, std::int32_t placement)
     : CRecordSymbol(kLabelSetup, pageRole, placement, QStringLiteral("TEXT "),
                     MakePlainFont(kLabelFace, kLabelFontHeight, 1.0f)) {
     SetLeadText(kLabelFace);
-    const CSymbolScene& scene = CSymbolScene::Current();
+}
+
+void CLabelCtrl::TakeNewStyle(const CSymbolScene& scene) {
     if (const CScoreFont* font = scene.GetNewLabelFont())
         SetFont(*font);
     SetColor(scene.GetNewTextColour());
 }
 
-int CLabelCtrl::EditProperties(QObject* parent, int) {
-    const CSymbolScene& scene = CSymbolScene::Current();
+int CLabelCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
     const std::int32_t role = GetPageRole();
     if (role >= kTitleItem && role <= kTempoItem)
         return scene.OpenTitleBlockDialog(role, parent);
@@ -54,32 +55,32 @@ bool CLabelCtrl::IsTextWide(const CScoreFont& font, Record record, int version) 
     return record == Record::kFile ? font.IsKoreanFont(version) : font.IsVertical() != 0;
 }
 
-double CLabelCtrl::GetLeft(const CSymbolRow* row) const {
-    const double left = CTextSymbol::GetLeft(row);
+double CLabelCtrl::GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const {
+    const double left = CTextSymbol::GetLeft(scene, row);
     if (GetPageRole() == kOnTick && std::abs(GetXOffset()) > kMaxXOffset)
         return left - GetXOffset();
     return left;
 }
 
-void CLabelCtrl::SetBounds(double left, double top, double, double, const CSymbolRow* row) {
+void CLabelCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double, double, const CSymbolRow* row) {
     const QSize text = MeasureText();
     const int w = text.width();
     const int h = text.height();
     if (GetPageRole() != kOnTick) {
-        PlaceByText(left, top, left + w, top + h, row);
+        PlaceByText(scene, left, top, left + w, top + h, row);
         SetExtent(w, h);
         return;
     }
     SetPageRect({static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + w + 2),
                  static_cast<int>(top + h + 2)});
-    PlaceByText(left, top, left + w, top + h, row);
+    PlaceByText(scene, left, top, left + w, top + h, row);
     if (row != nullptr && std::abs(GetXOffset()) > kMaxXOffset)
         SetXOffset(0.0);
     SetExtent(std::max(w, SizeLimits().minWidth), std::max(h, SizeLimits().minHeight));
 }
 
-void CLabelCtrl::DrawText(gdi::CDcState& graphics, const platform::Rect& rect, std::uint32_t colour) {
-    const CSymbolDrawBracket bracket(graphics);
+void CLabelCtrl::DrawText(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& rect, std::uint32_t colour) {
+    const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     // The text's top stands at the rectangle's top, inside the label's bounds.
     if (GetFont().IsVertical() != 0)
         DrawTurnedScoreText(bracket.Dc(), QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
@@ -88,10 +89,10 @@ void CLabelCtrl::DrawText(gdi::CDcState& graphics, const platform::Rect& rect, s
         DrawScoreText(bracket.Dc(), rect.left, rect.top, GetText(), GetFont(), colour, 0);
 }
 
-void CLabelCtrl::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
-    DrawText(dc, GetBounds(row), GetSelected() != 0 ? kSelectedLabelColour : GetFont().GetTextColor());
+void CLabelCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+    DrawText(scene, dc, GetBounds(scene, row), GetSelected() != 0 ? kSelectedLabelColour : GetFont().GetTextColor());
 }
 
-void CLabelCtrl::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
-    DrawText(dc, rect, GetFontDrawColor(GetFont(), true));
+void CLabelCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
+    DrawText(scene, dc, rect, GetFontDrawColor(GetFont(), true));
 }

@@ -112,7 +112,7 @@ CLineCtrl::CLineCtrl(std::int32_t pageRole, std::int32_t placement, const NewSym
       m_lineWidth(static_cast<std::int32_t>(style.lineWidth)),
       m_glyphSize(GlyphSizeFor(m_catalogueCode)) {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(kSymbolLine);
     SetColor(style.colour);
     SizeLimits().SetMinSize(-1, -1);
@@ -125,7 +125,7 @@ void CLineCtrl::CopyClassFrom(const CLineCtrl& line) {
     CopySpanFrom(line);
 }
 
-void CLineCtrl::SetBounds(double x1, double y1, double x2, double y2, const CSymbolRow* row) {
+void CLineCtrl::SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2, const CSymbolRow* row) {
     if (GetPageRole() != kOnTick) {
         SetPageRect({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2)});
     } else {
@@ -135,34 +135,34 @@ void CLineCtrl::SetBounds(double x1, double y1, double x2, double y2, const CSym
             else if (m_catalogueCode >= kWavyLine && m_catalogueCode <= kDashedHookUp)
                 y2 = y1;
         }
-        PlaceSpan(x1, y1, x2, row);
+        PlaceSpan(scene, x1, y1, x2, row);
     }
     SetExtent(x2 - x1, y2 - y1);
 }
 
-int CLineCtrl::EditProperties(QObject* parent, int) {
-    return CSymbolScene::Current().OpenPropertyDialog(*this, parent);
+int CLineCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
+    return scene.OpenPropertyDialog(*this, parent);
 }
 
-void CLineCtrl::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
-    DrawLine(dc, rect, std::nullopt);
+void CLineCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
+    DrawLine(scene, dc, rect, std::nullopt);
     if (GetSelected() != 0)
-        DrawHandles(dc, rect);
+        DrawHandles(scene, dc, rect);
 }
 
-void CLineCtrl::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
-    const platform::Rect points = GetBounds(row);
-    DrawLine(dc, points, RowBarExtent(row));
+void CLineCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+    const platform::Rect points = GetBounds(scene, row);
+    DrawLine(scene, dc, points, RowBarExtent(scene, row));
     if (GetSelected() != 0)
-        DrawHandles(dc, points);
+        DrawHandles(scene, dc, points);
 }
 
-void CLineCtrl::DrawHandles(gdi::CDcState& dc, const platform::Rect& bounds) {
-    if (!CSymbolScene::Current().IsPrintPreview())
+void CLineCtrl::DrawHandles(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds) {
+    if (!scene.IsPrintPreview())
         OutlineHandles(dc, bounds, {kHitBottomRight});
 }
 
-void CLineCtrl::DrawLine(gdi::CDcState& graphics, const platform::Rect& p, const std::optional<RowBars>& bars) {
+void CLineCtrl::DrawLine(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& p, const std::optional<RowBars>& bars) {
     if (m_glyphSize <= 0) {
         // Plain lines keep their own colour, selected or not.
         const QPen previous =
@@ -173,7 +173,7 @@ void CLineCtrl::DrawLine(gdi::CDcState& graphics, const platform::Rect& p, const
     }
     if (m_catalogueCode < kWavyLine || m_catalogueCode > kWavyAlong)
         return;
-    const CSymbolDrawBracket bracket(graphics);
+    const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     gdi::CDcState& dc = bracket.Dc();
     const std::uint32_t previousColour = dc.SetTextColor(GetDrawColor(true));
     const int previousMode = dc.SetBkMode(gdi::kTransparent);

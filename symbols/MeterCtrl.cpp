@@ -101,31 +101,31 @@ void CMeterCtrl::DrawStaffMeterText(gdi::CDcState* dc, int x, int y, int numerat
     font.DeleteFont();
 }
 
-void CMeterCtrl::DrawMeterAt(gdi::CDcState& graphics, int x, int y, int numerator, int denominator) {
-    const CSymbolDrawBracket bracket(graphics);
+void CMeterCtrl::DrawMeterAt(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y, int numerator, int denominator) {
+    const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     DrawMeterText(&bracket.Dc(), x, y, numerator, denominator);
 }
 
-void CMeterCtrl::DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) {
-    DrawMeterAt(dc, rect.left, rect.top, m_numerator, m_denominator);
+void CMeterCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
+    DrawMeterAt(scene, dc, rect.left, rect.top, m_numerator, m_denominator);
 }
 
-void CMeterCtrl::Draw(gdi::CDcState& dc, const CSymbolRow* row) {
-    const platform::Rect bounds = GetBounds(row);
+void CMeterCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+    const platform::Rect bounds = GetBounds(scene, row);
     if (GetSelected() != 0)
-        DrawHandles(dc, bounds);
-    DrawMeterAt(dc, bounds.left, bounds.top, m_numerator, m_denominator);
+        DrawHandles(scene, dc, bounds);
+    DrawMeterAt(scene, dc, bounds.left, bounds.top, m_numerator, m_denominator);
 }
 
-platform::Rect CMeterCtrl::GetBounds(const CSymbolRow* row) const {
+platform::Rect CMeterCtrl::GetBounds(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (GetPageRole() == kOnTick)
-        return CTextSymbol::GetBounds(row);
+        return CTextSymbol::GetBounds(scene, row);
     return OntoPage(GetPageRect());
 }
 
-void CMeterCtrl::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
+void CMeterCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
     if (GetPageRole() == kOnTick) {
-        CTextSymbol::SetBounds(left, top, right, bottom, row);
+        CTextSymbol::SetBounds(scene, left, top, right, bottom, row);
         return;
     }
     const int w = MeasureText().width();
@@ -134,8 +134,7 @@ void CMeterCtrl::SetBounds(double left, double top, double right, double bottom,
     SetPageRect(OntoPage({x, y, x + 2 * w, static_cast<int>(w * 3.2 + y)}));
 }
 
-int CMeterCtrl::EditProperties(QObject* parent, int) {
-    const CSymbolScene& scene = CSymbolScene::Current();
+int CMeterCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
     if (GetPageRole() > kOnPage && m_titleFlag == 1)
         scene.OpenTitleBlockDialog(GetPageRole(), parent);
     else

@@ -41,23 +41,23 @@ public:
     // pixels above and below y.
     void DrawStaffMeterText(gdi::CDcState* dc, int x, int y, int numerator, int denominator);
     // DrawMeterText inside the glyph painter's drawing bracket.
-    void DrawMeterAt(gdi::CDcState& graphics, int x, int y, int numerator, int denominator);
+    void DrawMeterAt(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y, int numerator, int denominator);
     // The symbol's meter at the rectangle's top-left corner.
-    void DrawInRect(gdi::CDcState& dc, const platform::Rect& rect) override;
+    void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;
     // The symbol's meter at the top-left of the bounds, after the handles when
     // selected.
-    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
 
     // On the page: the page rectangle, moved right to a left edge of 1 when its
     // right edge lies left of the page; the stored rectangle is left as it is.
-    platform::Rect GetBounds(const CSymbolRow* row) const override;
+    platform::Rect GetBounds(const CSymbolScene& scene, const CSymbolRow* row) const override;
     // On the page the rectangle from (left, top) is 2 w wide and 3.2 w high, w
     // the width of the stored text, moved back onto the page as GetBounds moves
     // it; width and height stay as they were.
-    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
     // The title block's time signature opens the title block's information
     // dialog with its field focused, any other its property dialog; 1.
-    int EditProperties(QObject* parent, int mode) override;
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
 
 protected:
     // Title flag and meter lead the class part of the file record; the clipboard

@@ -22,7 +22,7 @@ COrnamentCtrls::COrnamentCtrls(std::int32_t pageRole, std::int32_t placement, co
     : m_digitFont(MakePlainFont(QStringLiteral("Notavera Num3"), 14, 1.0f)),
       m_ornamentFont(MakePlainFont(new_symbol::SymbolFace(), 15, 1.0f)) {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(kSymbolOrnament);
     m_glyphCode = style.catalogueCode;
     SetColor(new_symbol::kTextColour);

@@ -17,6 +17,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -40,11 +41,20 @@ QColor WithAlpha(std::uint32_t colour, int alpha) {
 
 CRgnSelCtrl::CRgnSelCtrl() {
     SetPageRole(kOnPage);
-    SetPlacement(kNoRow);
+    SetRowBinding(kNoRow);
     SizeLimits().SetSizeLimits(10, 10, -1, -1);
 }
 
+CScoreRowHost& CRgnSelCtrl::Host() const {
+    if (m_host == nullptr)
+        throw std::logic_error("the row has no host");
+    return *m_host;
+}
+
+const CSymbolScene& CRgnSelCtrl::Scene() const { return Host().GetScene(); }
+
 void CRgnSelCtrl::CopyRowLayout(const CRgnSelCtrl& other) {
+    m_host = other.m_host;
     m_system = other.m_system;
     m_displayMode = other.m_displayMode;
     m_rowTrack = other.m_rowTrack;
@@ -73,7 +83,7 @@ bool CRgnSelCtrl::IsShownOfKind(bool blankBars, bool accompanimentShown, int oth
     }
     if (GetDisplayMode() != kShownAutomatically)
         return GetDisplayMode() != kNeverShown;
-    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+    const CMusicScore* song = Scene().GetLiveSong();
     if (song == nullptr)
         return true;
     if (song->GetOptions().scoreType == otherNotationOnly)
@@ -83,7 +93,7 @@ bool CRgnSelCtrl::IsShownOfKind(bool blankBars, bool accompanimentShown, int oth
 }
 
 midi::CMidiTrack* CRgnSelCtrl::GetRowTrack() const {
-    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+    const CMusicScore* song = Scene().GetLiveSong();
     if (song == nullptr || m_rowTrack < 0 || m_rowTrack >= song->GetTrackCount())
         return nullptr;
     return song->GetTrack(m_rowTrack);
@@ -112,7 +122,7 @@ bool CRgnSelCtrl::FindDrawnNote(int x, int y, const platform::Rect& (midi::CNote
             }
         }
     }
-    const CMeasureInfo& grid = CSymbolScene::Current().GetLiveSong()->GetMeasureInfo();
+    const CMeasureInfo& grid = Scene().GetLiveSong()->GetMeasureInfo();
     if (grid.GetMeasureCount() == 0)
         return false;
     const int bar = std::clamp(GetFirstBar(), 0, grid.GetMeasureCount() - 1);
@@ -131,15 +141,15 @@ void CRgnSelCtrl::DrawTrackSymbols(gdi::CDcState& dc, int binding, std::vector<i
     midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return;
-    track->Symbols().CollectInMeasures(indices, CSymbolScene::Current().GetLiveSong()->GetMeasureInfo(),
-                                       GetFirstBar(), GetEndBar() - 1, binding);
+    track->Symbols().CollectInMeasures(indices, Scene().GetLiveSong()->GetMeasureInfo(), GetFirstBar(),
+                                       GetEndBar() - 1, binding);
     for (int index : indices)
-        track->GetSymbols()[static_cast<std::size_t>(index)]->Draw(dc, this);
+        track->GetSymbols()[static_cast<std::size_t>(index)]->Draw(Scene(), dc, this);
 }
 
 bool CRgnSelCtrl::MarkCurrentRow(gdi::CDcState& dc, std::uint32_t fill) {
-    CScoreRowHost& host = CScoreRowHost::Current();
-    if (m_currentRow == 0 || CSymbolScene::Current().IsPrintPreview() || host.IsFreePagePlacement() || host.IsPlaying())
+    CScoreRowHost& host = Host();
+    if (m_currentRow == 0 || Scene().IsPrintPreview() || host.IsFreePagePlacement() || host.IsPlaying())
         return false;
     const platform::Rect bounds = GetPageRect();
     dc.FillRect(QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top), fill);
@@ -179,7 +189,7 @@ int CRgnSelCtrl::GetFirstRowLeadIn() const { return m_system != nullptr ? m_syst
 
 float CRgnSelCtrl::GetLayoutWidth() const { return m_system != nullptr ? m_system->GetLayoutWidth() : 1.0f; }
 
-float CRgnSelCtrl::GetPageZoom() const { return CScoreRowHost::Current().GetPageZoom(); }
+float CRgnSelCtrl::GetPageZoom() const { return Host().GetPageZoom(); }
 
 int CRgnSelCtrl::WriteToMemory(midi::MutableBytes buffer, const midi::FileContext& context) const {
     int offset = 0;
@@ -215,7 +225,7 @@ void CRgnSelCtrl::CopyFrom(const CSymbolBase& other) {
         m_spareWords = row->m_spareWords;
 }
 
-void CRgnSelCtrl::DrawHandles(gdi::CDcState& dc, const platform::Rect& bounds) {
+void CRgnSelCtrl::DrawHandles(const CSymbolScene&, gdi::CDcState& dc, const platform::Rect& bounds) {
     OutlineHandles(
         dc, bounds,
         {kHitTopLeft, kHitTop, kHitTopRight, kHitBottomLeft, kHitBottom, kHitBottomRight, kHitRight, kHitLeft});
@@ -229,17 +239,17 @@ bool CRgnSelCtrl::HitTestBand(QPoint point) const {
 }
 
 int CRgnSelCtrl::PrepareRowDrawing() const {
-    const CSymbolScene& scene = CSymbolScene::Current();
+    const CSymbolScene& scene = Scene();
     const CMusicScore* song = scene.GetLiveSong();
     const int songMeasures = song != nullptr ? song->GetMeasureInfo().GetSongMeasureCount() : 0;
-    CScoreRowHost::Current().SetLastMeasureToDraw(songMeasures);
+    Host().SetLastMeasureToDraw(songMeasures);
     return scene.IsPrintPreview() && GetFirstBar() >= songMeasures ? -1 : songMeasures;
 }
 
 void CRgnSelCtrl::DrawInputPosLine(gdi::CDcState& dc) const {
-    CScoreRowHost& host = CScoreRowHost::Current();
+    CScoreRowHost& host = Host();
     const bool playing = host.IsPlaying();
-    if (CSymbolScene::Current().IsPrintPreview() && !playing)
+    if (Scene().IsPrintPreview() && !playing)
         return;
     const RowPositionLines lines = host.GetPositionLines();
     int top = GetPageRect().top;
@@ -253,7 +263,7 @@ void CRgnSelCtrl::DrawInputPosLine(gdi::CDcState& dc) const {
 }
 
 void CRgnSelCtrl::DrawPlayLine(gdi::CDcState& dc) const {
-    CScoreRowHost& host = CScoreRowHost::Current();
+    CScoreRowHost& host = Host();
     if (!host.IsPlaying())
         return;
     const RowPositionLines lines = host.GetPositionLines();

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class CScoreRowHost;
+class CSymbolScene;
 namespace midi {
 class CNoteOnMessage;
 }
@@ -65,7 +67,7 @@ public:
     // The spare words come only from another row.
     void CopyFrom(const CSymbolBase& other) override;
     // The row's own handles, all eight, in blue.
-    void DrawHandles(gdi::CDcState& dc, const platform::Rect& bounds) override;
+    void DrawHandles(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds) override;
 
     // The band the painter's page-row hit test takes for the row: from the page's
     // left edge to 50 pixels past the row's right.
@@ -81,8 +83,12 @@ public:
     const SpareWords& GetSpareWords() const { return m_spareWords; }
     void SetSpareWords(const SpareWords& words) { m_spareWords = words; }
 
-    // The layout places the row in a system (not owned) and on a line of its
-    // line table (not owned).
+    // The layout hands the row the host of its program (not owned), places it
+    // in a system (not owned) and on a line of its line table (not owned).
+    void SetHost(CScoreRowHost* host) { m_host = host; }
+    // The scene of the song the row shows: its host's (std::logic_error
+    // before it has one).
+    const CSymbolScene& Scene() const;
     void SetSystem(const CRowSystem* system) { m_system = system; }
     const CRowSystem* GetRowSystem() const { return m_system; }
     void SetLine(const CLayoutLines* lines, int index) {
@@ -171,11 +177,14 @@ protected:
     // While the page is edited and the song does not play, the current row is
     // filled in the colour (COLORREF) with its ruler above it; true when it was.
     bool MarkCurrentRow(gdi::CDcState& dc, std::uint32_t fill);
-    // The row's track in the live song; null without a song or for an index
-    // outside its tracks.
+    // The row's track in the song of its host's scene; null without a song or
+    // for an index outside its tracks.
     midi::CMidiTrack* GetRowTrack() const;
+    // The host the layout handed the row; raises std::logic_error before.
+    CScoreRowHost& Host() const;
 
 private:
+    CScoreRowHost* m_host = nullptr;
     const CRowSystem* m_system = nullptr;
     std::int32_t m_displayMode = kShownAutomatically;
     std::int32_t m_rowTrack = 0;

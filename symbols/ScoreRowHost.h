@@ -6,6 +6,7 @@
 
 struct NotationLayout;
 class QObject;
+class CSymbolScene;
 class CJpuRow;
 class CPageRowAccess;
 class CRgnSelCtrl;
@@ -31,17 +32,18 @@ struct RowPositionLines {
     int playX = 0;
 };
 
-// What score rows need of the program around them besides the live song, which
-// they find through CSymbolScene: the page view's zoom and page, whether the
-// song plays or symbols are placed freely on the page, the notation
-// proportions, the drawing that belongs to the glyph painter and the row
-// painter, and the row properties dialog. The window layer installs its host
-// (not owned) and takes it away before it goes; until then rows see zoom 1, an
-// empty page and nothing playing, draw none of the host's drawing and offer no
-// dialog. Installed and used on the user-interface thread.
+// What score rows need of the program around them: the scene of the song they
+// show, the page view's zoom and page, whether the song plays or symbols are
+// placed freely on the page, the notation proportions, the drawing that
+// belongs to the glyph painter and the row painter, and the row properties
+// dialog. The page layout hands its rows their host (not owned) as it places
+// them. Used on the user-interface thread.
 class CScoreRowHost {
 public:
     virtual ~CScoreRowHost() = default;
+
+    // The scene of the song the rows show, for their own drawing.
+    virtual const CSymbolScene& GetScene() const = 0;
 
     virtual float GetPageZoom() const = 0;
     // The page's drawing rectangle.
@@ -80,9 +82,32 @@ public:
     // the edit, the dialog's values applied, the undo step recorded and the
     // score refreshed. The dialog's apply result, 1 when cancelled.
     virtual int EditRowProperties(CRgnSelCtrl& row, QObject* parent) = 0;
+};
 
-    // The installed host, or the empty one.
-    static CScoreRowHost& Current();
-    // Null takes the installed host away.
-    static void Install(CScoreRowHost* host);
+// A host of no program: the scene given, zoom 1, an empty page and nothing
+// playing; it draws none of the host's drawing and offers no dialog (the
+// properties count as cancelled).
+class CEmptyRowHost final : public CScoreRowHost {
+public:
+    explicit CEmptyRowHost(const CSymbolScene& scene) : m_scene(scene) {}
+
+    const CSymbolScene& GetScene() const override { return m_scene; }
+    float GetPageZoom() const override { return 1.0f; }
+    platform::Rect GetPageRect() const override { return {}; }
+    bool IsPlaying() const override { return false; }
+    bool IsFreePagePlacement() const override { return false; }
+    const NotationLayout& GetNotationLayout() const override;
+    void SetLastMeasureToDraw(int) override {}
+    void DrawRowRuler(gdi::CDcState&, int, const CPageRowAccess&) override {}
+    void DrawKeyMark(gdi::CDcState&, int, int, int, int, std::uint32_t) override {}
+    void DrawTimeSignature(gdi::CDcState&, int, int, int, int, int, std::uint32_t) override {}
+    void DrawNumberedBars(gdi::CDcState&, CJpuRow&) override {}
+    void DrawStaffBars(gdi::CDcState&, CStaffRow&) override {}
+    void DrawStaffStart(gdi::CDcState&, int, int, int, int, const midi::CMidiTrack&) override {}
+    void DrawStaffTimeSignature(gdi::CDcState&, int, int, int, int, int, std::uint32_t) override {}
+    RowPositionLines GetPositionLines() override { return {}; }
+    int EditRowProperties(CRgnSelCtrl&, QObject*) override { return 1; }
+
+private:
+    const CSymbolScene& m_scene;
 };

@@ -30,15 +30,15 @@ void CSelfSymbolCtrls::SetGlyphSpec(const GlyphFontSpec& spec, std::uint32_t col
     ResetBox();
 }
 
-void CSelfSymbolCtrls::SetBoundsInt(int left, int top, int right, int bottom, const CSymbolRow* row) {
+void CSelfSymbolCtrls::SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom, const CSymbolRow* row) {
     if (GetPageRole() == kOnTick)
-        SetBounds(left, top, right, bottom, row);
+        SetBounds(scene, left, top, right, bottom, row);
     else
         PlaceOnPage(left, top, QSize(kBoxWidth, kBoxHeight));
 }
 
-int CSelfSymbolCtrls::EditProperties(QObject* parent, int) {
-    CSymbolScene::Current().OpenPropertyDialog(*this, parent);
+int CSelfSymbolCtrls::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
+    scene.OpenPropertyDialog(*this, parent);
     return 1;
 }
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-const CMeasureInfo* LiveGrid() {
-    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+const CMeasureInfo* SceneGrid(const CSymbolScene& scene) {
+    const CMusicScore* song = scene.GetLiveSong();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return nullptr;
     return &song->GetMeasureInfo();
@@ -17,44 +17,44 @@ const CMeasureInfo* LiveGrid() {
 
 const CScoreRowGeometry* SystemOf(const CSymbolRow* row) { return row != nullptr ? row->GetSystem() : nullptr; }
 
-double TickXInRow(int tick, const CSymbolRow* row) {
-    const CMeasureInfo* grid = LiveGrid();
+double TickXInRow(const CSymbolScene& scene, int tick, const CSymbolRow* row) {
+    const CMeasureInfo* grid = SceneGrid(scene);
     if (grid == nullptr)
         return 0.0;
     return TickToX(*grid, tick, GridRounding::kNearest, SystemOf(row), kScrollViewOriginX,
-                   CSymbolScene::Current().GetXScale());
+                   scene.GetXScale());
 }
 
 } // namespace
 
-std::optional<RowBars> CSpanningSymbol::RowBarExtent(const CSymbolRow* row) {
-    const CMeasureInfo* grid = LiveGrid();
+std::optional<RowBars> CSpanningSymbol::RowBarExtent(const CSymbolScene& scene, const CSymbolRow* row) {
+    const CMeasureInfo* grid = SceneGrid(scene);
     if (row == nullptr || grid == nullptr)
         return std::nullopt;
-    const GridXScale scale = CSymbolScene::Current().GetXScale();
+    const GridXScale scale = scene.GetXScale();
     RowBars bars;
     bars.left = MeasureBeatStepToX(*grid, row->GetFirstBar(), 0, 0, row->GetSystem(), kScrollViewOriginX, scale);
     bars.right = MeasureToX(*grid, row->GetEndBar(), row->GetSystem(), kScrollViewOriginX, scale) - 1;
     return bars;
 }
 
-double CSpanningSymbol::GetSpanRight(const CSymbolRow* row) const {
+double CSpanningSymbol::GetSpanRight(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (GetPageRole() != kOnTick)
         return GetPageRect().right;
-    return TickXInRow(m_endTick, row) + m_endXOffset;
+    return TickXInRow(scene, m_endTick, row) + m_endXOffset;
 }
 
-void CSpanningSymbol::PlaceSpan(double x1, double y1, double x2, const CSymbolRow* row) {
+void CSpanningSymbol::PlaceSpan(const CSymbolScene& scene, double x1, double y1, double x2, const CSymbolRow* row) {
     if (GetTrackIndex() == -1) {
-        if (const CMusicScore* song = CSymbolScene::Current().GetLiveSong(); song != nullptr)
+        if (const CMusicScore* song = scene.GetLiveSong(); song != nullptr)
             SetTrackIndex(song->GetCurrentTrack());
     }
-    SetTick(SnapXToTick(static_cast<int>(x1), SystemOf(row)));
-    SetXOffset(x1 - TickXInRow(GetTick(), row));
-    const CMeasureInfo* grid = LiveGrid();
+    SetTick(SnapXToTick(scene, static_cast<int>(x1), SystemOf(row)));
+    SetXOffset(x1 - TickXInRow(scene, GetTick(), row));
+    const CMeasureInfo* grid = SceneGrid(scene);
     m_endTick = grid != nullptr ? XToTick(*grid, static_cast<int>(x2), SystemOf(row), kScrollViewOriginX,
-                                          CSymbolScene::Current().GetXScale())
+                                          scene.GetXScale())
                                 : 0;
-    m_endXOffset = x2 - TickXInRow(m_endTick, row);
-    SetYOffset(y1 - GetRowBaseY(row));
+    m_endXOffset = x2 - TickXInRow(scene, m_endTick, row);
+    SetYOffset(y1 - GetRowBaseY(scene, row));
 }

@@ -22,7 +22,7 @@ public:
     void SetEndXOffset(double offset) { m_endXOffset = offset; }
 
     // None without a row (the scroll view), a song or bars.
-    static std::optional<RowBars> RowBarExtent(const CSymbolRow* row);
+    static std::optional<RowBars> RowBarExtent(const CSymbolScene& scene, const CSymbolRow* row);
 
 protected:
     CSpanningSymbol() = default;
@@ -33,12 +33,12 @@ protected:
     }
 
     // The x of the end tick in the row (or the scroll view) plus the end x offset.
-    double GetSpanRight(const CSymbolRow* row) const;
+    double GetSpanRight(const CSymbolScene& scene, const CSymbolRow* row) const;
     // Hangs the symbol between two points of a row: the start by SnapXToTick,
     // the end on the tick under x2 (unsnapped), each with the rest as its x
     // offset, the y offset from the row's base line; a symbol without a track
     // takes the live song's current track. The size is the caller's.
-    void PlaceSpan(double x1, double y1, double x2, const CSymbolRow* row);
+    void PlaceSpan(const CSymbolScene& scene, double x1, double y1, double x2, const CSymbolRow* row);
 
 private:
     std::int32_t m_endTick = 0;

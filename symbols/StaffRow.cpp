@@ -65,20 +65,20 @@ int CStaffRow::CopyLayout(const CStaffRow& other) {
     return 1;
 }
 
-void CStaffRow::SetBounds(double, double top, double, double bottom, const CSymbolRow*) {
-    SetExtraHeight(PlaceOnPage(top, bottom, CScoreRowHost::Current().GetPageZoom()) - GetBaseHeight());
+void CStaffRow::SetBounds(const CSymbolScene&, double, double top, double, double bottom, const CSymbolRow*) {
+    SetExtraHeight(PlaceOnPage(top, bottom, Host().GetPageZoom()) - GetBaseHeight());
 }
 
 int CStaffRow::HitTest(QPoint point, const platform::Rect& bounds) const {
-    const float zoom = CScoreRowHost::Current().GetPageZoom();
+    const float zoom = Host().GetPageZoom();
     const int middle = bounds.bottom - ZoomedMargin(GetBaseLineMargin(), zoom);
     const platform::Rect band{bounds.left + kResizeBandInset, middle, bounds.right - kResizeBandInset,
                               middle + static_cast<int>(kResizeBandDepth)};
     return band.Contains(point.x(), point.y()) ? kHitBottom : kHitNone;
 }
 
-int CStaffRow::EditProperties(QObject* parent, int) {
-    return CScoreRowHost::Current().EditRowProperties(*this, parent);
+int CStaffRow::EditProperties(const CSymbolScene&, QObject* parent, int) {
+    return Host().EditRowProperties(*this, parent);
 }
 
 bool CStaffRow::IsShown(bool blankBars) {
@@ -98,7 +98,7 @@ int CStaffRow::UpdateKeySigWidth(CRowSystem& system) const {
     const midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return kNoTrackKeyWidth;
-    const int width = KeySigWidthFor(ShownKey(*CSymbolScene::Current().GetLiveSong(), *track, GetFirstBar()));
+    const int width = KeySigWidthFor(ShownKey(*Scene().GetLiveSong(), *track, GetFirstBar()));
     if (system.GetKeyWidth() == kAutomaticKeyWidth || system.GetKeyWidth() < width)
         system.SetKeyWidth(width);
     return system.GetKeyWidth();
@@ -106,8 +106,8 @@ int CStaffRow::UpdateKeySigWidth(CRowSystem& system) const {
 
 platform::Rect CStaffRow::GetSideHandleRect() const {
     const platform::Rect bounds = GetPageRect();
-    const int middle = bounds.bottom - ZoomedMargin(GetBaseLineMargin(), CScoreRowHost::Current().GetPageZoom());
-    return {bounds.right + 2, middle - kSideHandleReach, CScoreRowHost::Current().GetPageRect().right - 3,
+    const int middle = bounds.bottom - ZoomedMargin(GetBaseLineMargin(), Host().GetPageZoom());
+    return {bounds.right + 2, middle - kSideHandleReach, Host().GetPageRect().right - 3,
             middle + kSideHandleReach};
 }
 
@@ -115,13 +115,13 @@ bool CStaffRow::HitTestNote(int x, int y, int& track, int& event) {
     return FindDrawnNote(x, y, &midi::CNoteOnMessage::GetStaffRect, track, event);
 }
 
-void CStaffRow::Draw(gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kStaffRows, m_symbolIndices); }
+void CStaffRow::Draw(const CSymbolScene&, gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kStaffRows, m_symbolIndices); }
 
 int CStaffRow::DrawRow(gdi::CDcState& dc) {
     const int songMeasures = PrepareRowDrawing();
     if (songMeasures < 0)
         return 1;
-    CScoreRowHost& host = CScoreRowHost::Current();
+    CScoreRowHost& host = Host();
     midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return 1;
@@ -133,7 +133,7 @@ int CStaffRow::DrawRow(gdi::CDcState& dc) {
     DrawStaffLines(dc, *track, bounds, y0, zoom, songMeasures);
     DrawLineStart(dc, *track, bounds, y0);
     host.DrawStaffBars(dc, *this);
-    Draw(dc, this);
+    Draw(Scene(), dc, this);
     return 1;
 }
 
@@ -143,7 +143,7 @@ void CStaffRow::DrawStaffLines(gdi::CDcState& dc, const midi::CMidiTrack& track,
     if (kind < 0 || kind > kOneLineKind)
         return;
     int right = bounds.right;
-    const CSymbolScene& scene = CSymbolScene::Current();
+    const CSymbolScene& scene = Scene();
     const CMeasureInfo& grid = scene.GetLiveSong()->GetMeasureInfo();
     if (scene.IsPrintPreview() && GetEndBar() >= songMeasures && grid.GetMeasureCount() > 0 && GetRowSystem())
         right =
@@ -166,11 +166,11 @@ void CStaffRow::DrawStaffLines(gdi::CDcState& dc, const midi::CMidiTrack& track,
 void CStaffRow::DrawLineStart(gdi::CDcState& dc, const midi::CMidiTrack& track, const platform::Rect& bounds,
                               int y0) const {
     const CRowSystem* system = GetRowSystem();
-    const CSymbolScene& scene = CSymbolScene::Current();
+    const CSymbolScene& scene = Scene();
     const CMeasureInfo& grid = scene.GetLiveSong()->GetMeasureInfo();
     if (system == nullptr || grid.GetMeasureCount() == 0)
         return;
-    CScoreRowHost& host = CScoreRowHost::Current();
+    CScoreRowHost& host = Host();
     const int first = GetFirstBar();
     if (system->GetKeyWidth() > 0) {
         const int change = track.Settings().GetClefChange(first);

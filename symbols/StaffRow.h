@@ -25,15 +25,15 @@ public:
     // Resizes the row by its bottom handle: the top stays as given, the new
     // bottom lies the middle-line margin (zoomed) below the given one, and the
     // change, taken back to layout units, becomes the extra height.
-    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
     // The bottom handle (6) in the band up to 8 pixels below the middle staff
     // line, 6 pixels in from either side; nothing elsewhere.
     int HitTest(QPoint point, const platform::Rect& bounds) const override;
     // The row properties dialog (CScoreRowHost::EditRowProperties).
-    int EditProperties(QObject* parent, int mode) override;
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
     // Draws the symbols of the track bound to staff rows that meet the row's
     // bars, and remembers their indices.
-    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
 
     int GetRowKind() const override { return kStaffRows; }
     // The note drawn under the point: the notes of the track's triplets first,

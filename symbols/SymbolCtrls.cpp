@@ -33,9 +33,9 @@ void CSymbolCtrls::UpdateGlyphSize() {
     SizeLimits().SetMinSize(width, height);
 }
 
-void CSymbolCtrls::SetBoundsInt(int left, int top, int right, int bottom, const CSymbolRow* row) {
+void CSymbolCtrls::SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom, const CSymbolRow* row) {
     if (GetPageRole() == kOnTick)
-        SetBounds(left, top, right, bottom, row);
+        SetBounds(scene, left, top, right, bottom, row);
     else
         PlaceOnPage(left, top, MeasureGlyph());
 }

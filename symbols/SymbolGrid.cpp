@@ -5,9 +5,9 @@
 #include "model/SymbolRow.h"
 #include "model/SymbolScene.h"
 
-CSymbolGrid::CSymbolGrid(const CSymbolRow* row)
-    : m_system(row != nullptr ? row->GetSystem() : nullptr), m_scale(CSymbolScene::Current().GetXScale()) {
-    const CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+CSymbolGrid::CSymbolGrid(const CSymbolScene& scene, const CSymbolRow* row)
+    : m_system(row != nullptr ? row->GetSystem() : nullptr), m_scale(scene.GetXScale()) {
+    const CMusicScore* song = scene.GetLiveSong();
     if (song != nullptr && song->GetMeasureInfo().GetMeasureCount() > 0)
         m_grid = &song->GetMeasureInfo();
 }

@@ -4,13 +4,14 @@
 
 class CMeasureInfo;
 class CSymbolRow;
+class CSymbolScene;
 
-// The live song's bar grid as a symbol reads it in a score row, or in the
-// scroll view without one: x positions from the scroll view's origin, at the
-// scene's scale. Without a song or without measures every x and tick is 0.
+// The bar grid of the scene's song as a symbol reads it in a score row, or in
+// the scroll view without one: x positions from the scroll view's origin, at
+// the scene's scale. Without a song or without measures every x and tick is 0.
 class CSymbolGrid {
 public:
-    explicit CSymbolGrid(const CSymbolRow* row);
+    CSymbolGrid(const CSymbolScene& scene, const CSymbolRow* row);
 
     bool IsEmpty() const { return m_grid == nullptr; }
     int GetMeasureCount() const;

@@ -20,9 +20,9 @@ constexpr int kTempoInfoField = 5;
 // How much taller than its text the mark's box is on the page.
 constexpr int kExtraHeight = 10;
 
-// The beats per minute at the live song's start; 120 without a song.
-int StartBpm() {
-    CMusicScore* song = CSymbolScene::Current().GetLiveSong();
+// The beats per minute at the scene's song's start; 120 without a song.
+int StartBpm(const CSymbolScene& scene) {
+    CMusicScore* song = scene.GetLiveSong();
     return song != nullptr ? song->GetTempoMap().GetBpmAt(0, true) : CTempoMap::kDefaultBpm;
 }
 
@@ -38,21 +38,21 @@ void CTempoCtrl::CopyClassFrom(const CTempoCtrl& tempo) {
     m_signFont = tempo.m_signFont;
 }
 
-void CTempoCtrl::SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) {
-    PlaceByText(left, top, right, bottom, row, {kNumberDx, kExtraHeight});
+void CTempoCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
+    PlaceByText(scene, left, top, right, bottom, row, {kNumberDx, kExtraHeight});
 }
 
-int CTempoCtrl::EditProperties(QObject* parent, int) {
+int CTempoCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
     const bool titleItem = GetPageRole() > kOnPage;
-    const int result = CSymbolScene::Current().OpenTitleBlockDialog(titleItem ? GetPageRole() : kTempoInfoField, parent);
+    const int result = scene.OpenTitleBlockDialog(titleItem ? GetPageRole() : kTempoInfoField, parent);
     return titleItem ? result : 1;
 }
 
-void CTempoCtrl::Draw(gdi::CDcState& graphics, const CSymbolRow* row) {
-    const platform::Rect bounds = GetBounds(row);
+void CTempoCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& graphics, const CSymbolRow* row) {
+    const platform::Rect bounds = GetBounds(scene, row);
     if (GetSelected() != 0)
-        DrawHandles(graphics, bounds);
-    const CSymbolDrawBracket bracket(graphics);
+        DrawHandles(scene, graphics, bounds);
+    const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     gdi::CDcState& dc = bracket.Dc();
     const std::uint32_t previousColour = dc.SetTextColor(GetDrawColor(true));
     const int previousMode = dc.SetBkMode(gdi::kTransparent);
@@ -61,7 +61,7 @@ void CTempoCtrl::Draw(gdi::CDcState& graphics, const CSymbolRow* row) {
     m_signFont.DeleteFont();
     CScoreFont& number = GetFont();
     dc.SelectFont(number.Font(), number.GetDescription().escapement);
-    dc.TextOut(bounds.left + kNumberDx, bounds.top + kNumberDy, QString::number(StartBpm()));
+    dc.TextOut(bounds.left + kNumberDx, bounds.top + kNumberDy, QString::number(StartBpm(scene)));
     number.DeleteFont();
     dc.SelectFont(previousFont);
     dc.SetBkMode(previousMode);

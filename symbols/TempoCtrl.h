@@ -17,14 +17,14 @@ public:
     // On the page the rectangle from (left, top) is 26 pixels wider and 10
     // taller than the stored text, whatever tempo is shown; width and height
     // stay as they were.
-    void SetBounds(double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
     // The note sign, then the beats per minute at the song's start 26 pixels
     // right of it, at the top-left of the bounds, after the handles when
     // selected.
-    void Draw(gdi::CDcState& dc, const CSymbolRow* row) override;
+    void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;
     // The title block's information dialog: on the mark's own field for a title
     // item, answering the dialog's result, else on the tempo field, answering 1.
-    int EditProperties(QObject* parent, int mode) override;
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
 
 private:
     friend CRecordSymbol<CTempoCtrl, CTextSymbol>;

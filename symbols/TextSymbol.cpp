@@ -9,7 +9,7 @@ CTextSymbol::CTextSymbol(const Setup& setup, std::int32_t pageRole, std::int32_t
                          const CScoreFont& font)
     : m_part{font, QString(), text} {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(setup.kind);
     SetColor(new_symbol::kTextColour);
     SizeLimits().SetMinSize(setup.minWidth, setup.minHeight);
@@ -21,10 +21,10 @@ void CTextSymbol::SetColor(std::uint32_t colour) {
     m_part.font.SetTextColor(colour);
 }
 
-double CTextSymbol::GetBottom(const CSymbolRow* row) const {
+double CTextSymbol::GetBottom(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (GetPageRole() != kOnTick)
         return GetPageRect().bottom;
-    return CSymbolBase::GetBottom(row);
+    return CSymbolBase::GetBottom(scene, row);
 }
 
 QSize CTextSymbol::MeasureText() {
@@ -33,10 +33,10 @@ QSize CTextSymbol::MeasureText() {
     return size;
 }
 
-void CTextSymbol::PlaceByText(double left, double top, double right, double bottom, const CSymbolRow* row,
+void CTextSymbol::PlaceByText(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row,
                               QSize extra) {
     if (GetPageRole() == kOnTick) {
-        CSymbolBase::SetBounds(left, top, right, bottom, row);
+        CSymbolBase::SetBounds(scene, left, top, right, bottom, row);
         return;
     }
     const QSize text = MeasureText() + extra;

@@ -27,7 +27,7 @@ public:
     // The symbol colour, which is also the text colour of the font.
     void SetColor(std::uint32_t colour) override;
     // On the page: the page rectangle's bottom, whatever height the symbol keeps.
-    double GetBottom(const CSymbolRow* row) const override;
+    double GetBottom(const CSymbolScene& scene, const CSymbolRow* row) const override;
     // Reads the whole file record into this object, for the title block, which
     // reads its text items in turn; each class's CRecordSymbol gives it.
     virtual void ReadRecord(std::istream& is, const midi::FileContext& context) = 0;
@@ -44,7 +44,7 @@ protected:
     // Placing by the text: hung on a tick as every symbol is placed; on the page
     // the rectangle from (left, top) takes the text's size and the extra, and
     // width and height stay as they were.
-    void PlaceByText(double left, double top, double right, double bottom, const CSymbolRow* row,
+    void PlaceByText(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row,
                      QSize extra = QSize(0, 0));
 
     CTextSymbol(const Setup& setup, std::int32_t pageRole, std::int32_t placement, const QString& text,

@@ -7,7 +7,7 @@ CToolSpanSymbol::CToolSpanSymbol(std::int32_t pageRole, std::int32_t placement, 
       m_widthWord(static_cast<std::int32_t>(new_symbol::kArcLineWidth)),
       m_text(QStringLiteral("3")) {
     SetPageRole(pageRole);
-    SetPlacement(placement);
+    SetRowBinding(placement);
     SetKind(kind);
     SetColor(new_symbol::kToolLineColour);
 }

@@ -105,7 +105,7 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     ScrollRowsFreeze freeze;
     freeze.noteDrag = services.Work().GetBatchMode() == CWorkState::kBatchNoteDrag && m_leftHeld;
     freeze.rangeDrag = RangeDragging(Services().Links());
-    return LayoutScrollTrackRows(*song, top, scrollPosition, freeze);
+    return LayoutScrollTrackRows(*song, DrawContext().State().GetNotationLayout(), top, scrollPosition, freeze);
 }
 
 int CScrollViewCtrl::RowsBottom() { return LayoutTrackRows(0, Painter().FirstTrackTopGap() + kRulerBand); }

@@ -37,6 +37,7 @@ public:
         m_state.song = &m_song;
         m_views.pageLayout = &engine;
         engine.SetDrawContext(&m_context);
+        engine.SetHost(&m_systemHost);
         CScoreRefresh(m_context).RefreshScore(0, 1);
     }
     LaidOutSong(const LaidOutSong&) = delete;
@@ -49,8 +50,8 @@ public:
 private:
     CMusicScore m_song;
     nvtest::CTestScene m_scene{&m_song};
-    nvtest::CTestRowHost m_rowHost;
-    nvtest::CTestSystemHost m_systemHost;
+    nvtest::CTestRowHost m_rowHost{m_scene};
+    nvtest::CTestSystemHost m_systemHost{m_rowHost};
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
     CDrawContext m_context{m_state, m_views};

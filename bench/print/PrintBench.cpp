@@ -8,7 +8,6 @@
 // runs the same stages on the given file and also prints the whole run from the
 // start of the process. A benchmark program, not a feature of the editor.
 #include "app/MainFrame.h"
-#include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
 #include "fileio/MidiFileReader.h"
 #include "model/MeasureAnalyzer.h"
@@ -209,7 +208,6 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
 
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
-    const CSymbolSceneHost scene{Global::Instance()};
     CMainFrame frame(Global::Instance(), outputs, inputs);
     frame.Create();
     const double openMs = Milliseconds([&] { frame.Files().OpenFile(QString::fromStdString(midi.string())); });

@@ -2,12 +2,12 @@
 // symbols and labels in turn, into an image, as the page view paints a page's
 // symbols; the time is per page (ms).
 #include "model/MusicScore.h"
+#include "platform/gdi/DcState.h"
 #include "render/DrawContext.h"
 #include "render/EmptyScoreHost.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
-#include "tests/render/ScoreHostDoubles.h"
 
 #include <QImage>
 #include <QPainter>
@@ -24,7 +24,7 @@ constexpr int kPageWidth = 794;
 constexpr int kPageHeight = 1123;
 constexpr int kColumns = 40;
 
-std::vector<std::unique_ptr<CSymbolBase>> PageSymbols() {
+std::vector<std::unique_ptr<CSymbolBase>> PageSymbols(const CSymbolScene& scene) {
     std::vector<std::unique_ptr<CSymbolBase>> symbols;
     for (int i = 0; i < kSymbols; ++i) {
         const int x = 10 + (i % kColumns) * (kPageWidth - 20) / kColumns;
@@ -48,7 +48,7 @@ std::vector<std::unique_ptr<CSymbolBase>> PageSymbols() {
             break;
         }
         }
-        symbol->SetBounds(x, y, x, y, nullptr);
+        symbol->SetBounds(scene, x, y, x, y, nullptr);
         symbols.push_back(std::move(symbol));
     }
     return symbols;
@@ -60,15 +60,15 @@ void BM_PaintPageSymbols(benchmark::State& state) {
     CEmptyScoreState scoreState;
     CEmptyScoreViews views;
     const CDrawContext context(song, scoreState, views);
-    nvtest::CTestPainterScene scene(context);
-    const std::vector<std::unique_ptr<CSymbolBase>> symbols = PageSymbols();
+    const CSymbolScene& scene = context.Scene();
+    const std::vector<std::unique_ptr<CSymbolBase>> symbols = PageSymbols(scene);
     QImage image(kPageWidth, kPageHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter qp(&image);
         gdi::CDcState dc(&qp);
         for (const auto& symbol : symbols)
-            symbol->Draw(dc, nullptr);
+            symbol->Draw(scene, dc, nullptr);
     }
     benchmark::DoNotOptimize(image.constBits());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/DcState.h"
+#include "render/NotationPainter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -110,7 +111,8 @@ void CFontSmartViewerCtrl::DrawCells(QPainter& painter) {
         for (int i = 0; i < count; ++i) {
             const int x = i % m_columns * kCell;
             const int y = (i / m_columns - firstRow) * kCell;
-            CSymbolsLibrary::DrawEntry(dc, x, y, group->entries[static_cast<std::size_t>(i)], i == m_selectedIndex);
+            CSymbolsLibrary::DrawEntry(&g_NotationPainter(), dc, x, y, group->entries[static_cast<std::size_t>(i)],
+                                       i == m_selectedIndex);
         }
     }
     // The offset is whole rows, so the lines stay where they are.

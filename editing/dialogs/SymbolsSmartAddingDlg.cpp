@@ -433,7 +433,7 @@ bool CSymbolsSmartAddingDlg::IsClefGroupSelected() const {
 }
 
 bool CSymbolsSmartAddingDlg::AddAtListedNotes(const SymbolEntry& entry) {
-    if (!m_state.AddEntryAtListedNotes(entry))
+    if (!m_state.AddEntryAtListedNotes(entry, m_context.Scene()))
         return false;
     CScoreRefresh(m_context).RefreshScore(0, 0);
     return true;
@@ -472,7 +472,8 @@ void CSymbolsSmartAddingDlg::AddTextEntry() {
     if (group < 0)
         return;
     CLabelCtrl label(kOnTick, kNumberedRows);
-    CInputTextDlg dialog(label, this);
+    label.TakeNewStyle(m_context.Scene());
+    CInputTextDlg dialog(label, m_context.Scene(), this);
     if (dialog.DoModal(this) != CInputTextDlg::kIdOk)
         return;
     dialog.Apply();

@@ -386,7 +386,8 @@ Reported<int> CSymbolsLibrary::WriteFile(const QString& path) {
     return {1};
 }
 
-void CSymbolsLibrary::DrawEntry(gdi::CDcState& dc, int x, int y, const SymbolEntry& entry, bool selected) {
+void CSymbolsLibrary::DrawEntry(CSymbolPainter* painter, gdi::CDcState& dc, int x, int y, const SymbolEntry& entry,
+                                bool selected) {
     constexpr std::uint32_t kWhite = MakeColorRef(255, 255, 255);
     constexpr std::uint32_t kToolRed = MakeColorRef(255, 36, 36);
     constexpr int kInset = 8;
@@ -400,7 +401,7 @@ void CSymbolsLibrary::DrawEntry(gdi::CDcState& dc, int x, int y, const SymbolEnt
     } else {
         dc.SelectFont(CreatePointFont(entry.size * 10, entry.face, entry.bold != 0, entry.italic != 0));
         dc.SetTextColor(entry.type > kEntryGlyph ? kToolRed : selected ? kWhite : 0);
-        const CSymbolDrawBracket bracket(dc);
+        const CSymbolDrawBracket bracket(painter, dc);
         bracket.DrawGlyph(x + kInset, y + kInset, entry.code);
     }
     dc.SetTextColor(previousColour);

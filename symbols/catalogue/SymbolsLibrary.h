@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class CSymbolPainter;
+class CSymbolScene;
 namespace gdi {
 class CDcState;
 }
@@ -146,8 +148,10 @@ public:
 
     // One entry as the palette grid shows it, its glyph or text at (x + 8, y + 8):
     // white when selected, else black, a tool in red; a text entry's text in
-    // black in the font of its entry. The DC keeps its font.
-    static void DrawEntry(gdi::CDcState& dc, int x, int y, const SymbolEntry& entry, bool selected);
+    // black in the font of its entry. A glyph goes by the painter's glyph rule
+    // (without a painter, as the character of its code). The DC keeps its font.
+    static void DrawEntry(CSymbolPainter* painter, gdi::CDcState& dc, int x, int y, const SymbolEntry& entry,
+                          bool selected);
 
     // The symbol of an entry type + 1 (1 to 61); the caller owns it.
     static NewToolSymbol CreateSymbol(int tool, const SymbolToolContext& context);

@@ -33,8 +33,8 @@ using symbol_dialogs::Named;
 
 } // namespace
 
-CArcNPropertyDlg::CArcNPropertyDlg(CArcNCtrl& mark, QWidget* parent)
-    : QDialog(parent), m_mark(&mark), m_lineWidth(mark.GetLineWidth()), m_colour(mark.GetColor()),
+CArcNPropertyDlg::CArcNPropertyDlg(CArcNCtrl& mark, const CSymbolScene& scene, QWidget* parent)
+    : QDialog(parent), m_mark(&mark), m_scene(scene), m_lineWidth(mark.GetLineWidth()), m_colour(mark.GetColor()),
       m_text(mark.GetText()), m_shape(mark.GetShape()), m_offset(mark.GetRightEndOffset()),
       m_openUpward(mark.GetOpenUpward()) {
     const CLangTexts& texts = g_LangTexts();
@@ -101,7 +101,7 @@ CArcNPropertyDlg::CArcNPropertyDlg(CArcNCtrl& mark, QWidget* parent)
     connect(fontButton, &QPushButton::clicked, this, [this] { ChooseSampleFont(*m_sample, kShowDigits); });
     connect(colourButton, &QPushButton::clicked, this, &CArcNPropertyDlg::ChooseColour);
     connect(m_defaultButton, &QPushButton::clicked, this,
-            [this] { CSymbolScene::Current().SetNewTupletFont(m_sample->GetScoreFont()); });
+            [this] { m_scene.SetNewTupletFont(m_sample->GetScoreFont()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

@@ -10,6 +10,7 @@
 
 class CArcNCtrl;
 class CFontNameCtrl;
+class CSymbolScene;
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
@@ -42,7 +43,9 @@ public:
     static constexpr int kIdArc = 3493;
     static constexpr int kIdBracket = 3494;
 
-    explicit CArcNPropertyDlg(CArcNCtrl& mark, QWidget* parent = nullptr);
+    // The default-font button makes the font the one the scene's new marks
+    // start with.
+    CArcNPropertyDlg(CArcNCtrl& mark, const CSymbolScene& scene, QWidget* parent = nullptr);
 
     // Runs the dialog: kIdOk after the mark took the values, else kIdCancel.
     int DoModal(QWidget* parent);
@@ -72,6 +75,7 @@ private:
     bool ReadControls();
 
     CArcNCtrl* m_mark;
+    const CSymbolScene& m_scene;
     std::int32_t m_lineWidth;
     std::uint32_t m_colour;
     QString m_text;

@@ -26,8 +26,8 @@ using symbol_dialogs::Named;
 
 } // namespace
 
-CInputTextDlg::CInputTextDlg(CLabelCtrl& label, QWidget* parent)
-    : QDialog(parent), m_label(&label), m_text(label.GetLabelText()), m_font(label.GetFont()),
+CInputTextDlg::CInputTextDlg(CLabelCtrl& label, const CSymbolScene& scene, QWidget* parent)
+    : QDialog(parent), m_label(&label), m_scene(scene), m_text(label.GetLabelText()), m_font(label.GetFont()),
       m_colour(label.GetFont().GetTextColor()) {
     const CLangTexts& texts = g_LangTexts();
     setWindowTitle(texts.Row(kCaptionRow));
@@ -47,7 +47,7 @@ CInputTextDlg::CInputTextDlg(CLabelCtrl& label, QWidget* parent)
 
     connect(m_fontButton, &QPushButton::clicked, this, &CInputTextDlg::ChooseFont);
     connect(m_defaultButton, &QPushButton::clicked, this,
-            [this] { CSymbolScene::Current().SetNewLabelStyle(m_font, m_colour); });
+            [this] { m_scene.SetNewLabelStyle(m_font, m_colour); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
@@ -84,8 +84,8 @@ int CInputTextDlg::Apply() {
     }
     const QSize text = MeasureTextExtent(nullptr, m_font.Font(), m_label->GetLabelText());
     m_font.DeleteFont();
-    const double left = m_label->GetLeft(nullptr);
-    const double top = m_label->GetTop(nullptr);
-    m_label->SetBounds(left, top, left + text.width() + kTextMargin, top + text.height() + kTextMargin, nullptr);
+    const double left = m_label->GetLeft(m_scene, nullptr);
+    const double top = m_label->GetTop(m_scene, nullptr);
+    m_label->SetBounds(m_scene, left, top, left + text.width() + kTextMargin, top + text.height() + kTextMargin, nullptr);
     return 1;
 }

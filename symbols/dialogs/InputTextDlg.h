@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CLabelCtrl;
+class CSymbolScene;
 class QLineEdit;
 class QPushButton;
 
@@ -24,7 +25,9 @@ public:
     static constexpr int kIdDefaultFont = 2311;
     static constexpr int kIdText = 2312;
 
-    explicit CInputTextDlg(CLabelCtrl& label, QWidget* parent = nullptr);
+    // The default button makes the font and colour the ones the scene's new
+    // labels start with.
+    CInputTextDlg(CLabelCtrl& label, const CSymbolScene& scene, QWidget* parent = nullptr);
 
     // Runs the dialog: kIdOk or kIdCancel; the edit is read either way.
     int DoModal(QWidget* parent);
@@ -47,6 +50,7 @@ private:
     void ChooseFont();
 
     CLabelCtrl* m_label;
+    const CSymbolScene& m_scene;
     QString m_text;
     CScoreFont m_font{1.0f};
     std::uint32_t m_colour;

@@ -87,11 +87,11 @@ void CShapePropertyDlg::ChooseColour() {
     m_swatch->SetColor(m_colour);
 }
 
-CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, QWidget* parent)
+CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, const CSymbolScene& scene, QWidget* parent)
     : CShapePropertyDlg(
           {kLineCaptionRow, kLineWidthRow, kLineColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour},
           line.GetDrawColor(false), parent),
-      m_line(&line) {
+      m_line(&line), m_scene(scene) {
     WidthEdit()->setText(QString::number(line.GetLineWidth()));
     m_defaultButton = Named(new QPushButton(g_LangTexts().Row(kLineDefaultsRow), this), kIdMakeDefault);
     Grid()->addWidget(m_defaultButton, 1, 3);
@@ -102,7 +102,7 @@ CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, QWidget* parent)
 void CLinePropertyDlg::MakeDefault() {
     int width = 0;
     if (DDX_Int(*WidthEdit(), width, true))
-        CSymbolScene::Current().SetNewLineStyle(static_cast<float>(width), WorkingColour());
+        m_scene.SetNewLineStyle(static_cast<float>(width), WorkingColour());
 }
 
 void CLinePropertyDlg::accept() {

@@ -10,6 +10,7 @@
 class CColorStatic;
 class CGraphCtrls;
 class CLineCtrl;
+class CSymbolScene;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -67,7 +68,9 @@ public:
     static constexpr int kIdColour = 2548;
     static constexpr int kIdMakeDefault = 2549;
 
-    explicit CLinePropertyDlg(CLineCtrl& line, QWidget* parent = nullptr);
+    // The default button makes the width and colour the ones the scene's new
+    // lines start with.
+    CLinePropertyDlg(CLineCtrl& line, const CSymbolScene& scene, QWidget* parent = nullptr);
 
     QPushButton* MakeDefaultButton() const { return m_defaultButton; }
 
@@ -77,6 +80,7 @@ private:
     void MakeDefault();
 
     CLineCtrl* m_line;
+    const CSymbolScene& m_scene;
     QPushButton* m_defaultButton = nullptr;
 };
 

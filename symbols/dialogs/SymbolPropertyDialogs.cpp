@@ -14,7 +14,7 @@
 
 #include <QWidget>
 
-int OpenSymbolPropertyDialog(CSymbolBase& symbol, QObject* parent) {
+int OpenSymbolPropertyDialog(const CSymbolScene& scene, CSymbolBase& symbol, QObject* parent) {
     auto* window = qobject_cast<QWidget*>(parent);
     if (auto* meter = dynamic_cast<CMeterCtrl*>(&symbol)) {
         CMeterCtrlPropertyDlg dialog(*meter, window);
@@ -22,12 +22,12 @@ int OpenSymbolPropertyDialog(CSymbolBase& symbol, QObject* parent) {
     }
     if (auto* label = dynamic_cast<CLabelCtrl*>(&symbol)) {
         // Cancel changes nothing, so it leaves no edit step either.
-        CInputTextDlg dialog(*label, window);
+        CInputTextDlg dialog(*label, scene, window);
         return dialog.DoModal(window) == CInputTextDlg::kIdOk ? dialog.Apply() : 0;
     }
     // The tuplet mark and the ending mark take the values on OK only.
     if (auto* tuplet = dynamic_cast<CArcNCtrl*>(&symbol)) {
-        CArcNPropertyDlg dialog(*tuplet, window);
+        CArcNPropertyDlg dialog(*tuplet, scene, window);
         return dialog.DoModal(window) == CArcNPropertyDlg::kIdOk ? 1 : 0;
     }
     if (auto* ending = dynamic_cast<CBarLineCtrls*>(&symbol)) {
@@ -36,7 +36,7 @@ int OpenSymbolPropertyDialog(CSymbolBase& symbol, QObject* parent) {
     }
     // Lines and shapes take the values on OK only; Cancel leaves no edit step.
     if (auto* line = dynamic_cast<CLineCtrl*>(&symbol)) {
-        CLinePropertyDlg dialog(*line, window);
+        CLinePropertyDlg dialog(*line, scene, window);
         return dialog.DoModal(window) == CLinePropertyDlg::kIdOk ? 1 : 0;
     }
     if (auto* shape = dynamic_cast<CGraphCtrls*>(&symbol)) {

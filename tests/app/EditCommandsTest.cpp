@@ -398,18 +398,18 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
     global.Work().SetEditingView(Global::kScrollView);
     global.Work().SetWorkMode(Global::kWorkSymbols);
 
-    const platform::Rect before = symbol.GetBounds(nullptr);
+    const platform::Rect before = symbol.GetBounds(m_frame.DrawContext().Scene(), nullptr);
     QTest::keyClick(scrollView, Qt::Key_Down);
     QTest::keyClick(scrollView, Qt::Key_Down);
     QTest::keyClick(scrollView, Qt::Key_Up);
-    const platform::Rect after = symbol.GetBounds(nullptr);
+    const platform::Rect after = symbol.GetBounds(m_frame.DrawContext().Scene(), nullptr);
     EXPECT_EQ(after.top, before.top + 1);
     EXPECT_EQ(after.bottom, before.bottom + 1);
     EXPECT_EQ(after.left, before.left);
 
     symbol.SetSelected(0);
     QTest::keyClick(scrollView, Qt::Key_Down);
-    EXPECT_EQ(symbol.GetBounds(nullptr).top, after.top) << "nothing selected, nothing moves";
+    EXPECT_EQ(symbol.GetBounds(m_frame.DrawContext().Scene(), nullptr).top, after.top) << "nothing selected, nothing moves";
     global.Work().SetWorkMode(Global::kWorkNormal);
 }
 

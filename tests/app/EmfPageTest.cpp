@@ -1,7 +1,6 @@
 // A laid-out score page of a generated song written through the metafile
 // device as the page pictures will be, and read back by our reader.
 #include "app/MainFrame.h"
-#include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
 #include "layout/PagesManager.h"
 #include "platform/emf/EmfDevice.h"
@@ -56,8 +55,6 @@ protected:
         return image;
     }
 
-    // The scene the program installs at its start: its live song is the frame's.
-    const CSymbolSceneHost m_scene{Global::Instance()};
     QRect m_page;
 };
 

@@ -3,7 +3,6 @@
 // metafiles our reader reads back, and the refusals and failures the user is
 // told of. Note text: the checked track's codes in a ".txt" file.
 #include "app/MainFrame.h"
-#include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
 #include "dialogs/OutputPictureDlg.h"
 #include "layout/PagesManager.h"
@@ -95,7 +94,6 @@ protected:
         return image;
     }
 
-    const CSymbolSceneHost m_scene{Global::Instance()};
     QString m_folder;
 };
 

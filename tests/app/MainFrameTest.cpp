@@ -621,10 +621,10 @@ TEST_F(MainFrame, AnImportedSongsTitleBlockIsPlacedForThePaper) {
     m_files.Queue(PathText(MakeMusicXmlFile(XmlNote("E", "whole"))));
     frame.OnCommand(commands::kFileImportMusicXml);
     CTitle& title = SongPages(frame.GetSong()).GetTitle();
-    const platform::Rect composer = title.GetShownItem(CTitle::kShownComposer).GetBounds(nullptr);
+    const platform::Rect composer = title.GetShownItem(CTitle::kShownComposer).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(composer.right, 1122 - 56 - 10);
     EXPECT_EQ(composer.top, 56 + 77);
-    const platform::Rect name = title.GetShownItem(CTitle::kShownTitle).GetBounds(nullptr);
+    const platform::Rect name = title.GetShownItem(CTitle::kShownTitle).GetBounds(Context().Scene(), nullptr);
     EXPECT_NEAR((name.left + name.right) / 2, 561, 1) << "centred on the landscape page";
     EXPECT_EQ(name.top, 56);
 }

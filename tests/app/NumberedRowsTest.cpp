@@ -5,7 +5,6 @@
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/TestFiles.h"
 
-#include "app/SymbolSceneHost.h"
 #include "model/MidiTrack.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
@@ -141,10 +140,9 @@ public:
 };
 
 TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
-    // The rows find the song as the application lets them.
-    const CSymbolSceneHost scene{Global::Instance()};
     CTwoBarLines lines;
     CJpuRow row;
+    row.SetHost(&Frame().RowHost());
     row.SetTrackIndex(1);
     row.SetPageRect({100, 200, 900, 300});
     row.SetLine(&lines, 0);
@@ -178,7 +176,7 @@ TEST_F(ScrollRows, APageRowDrawsThroughTheFramesHost) {
     }
     global.Work().StoreWorkMode(Global::kWorkNormal);
     global.Pages().SetFreePagePlacement(0);
-    EXPECT_EQ(row.EditProperties(nullptr, 0), 1) << "no row dialog yet: cancelled";
+    EXPECT_EQ(row.EditProperties(Context().Scene(), nullptr, 0), 1) << "no row dialog yet: cancelled";
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The Score commands of the main frame with logic of their own, on a song
 // opened from a file made here.
 #include "app/MainFrame.h"
-#include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
 #include "dialogs/ScoreQuantizationDlg.h"
 #include "layout/MultiRow.h"
+#include "layout/PagesManager.h"
 #include "layout/SinglePage.h"
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
@@ -76,9 +76,6 @@ protected:
     // The commands over pages switch to the page view first.
     void StartInScrollView() { Frame().OnCommand(commands::kWindowScrollView); }
     const QString kNoRowText = QStringLiteral("请先选中设置小节数的行，然后再操作！");
-
-    // The pages are laid out for the song the scene shows.
-    const CSymbolSceneHost m_scene{Global::Instance()};
 };
 
 // The bars-per-line dialog, recording the systems it was run for.
@@ -92,14 +89,19 @@ public:
     std::vector<const QObject*> parents;
 };
 
-// The installed row host with the row property dialogs recorded: the rows they
-// were asked for. Everything else is the program's own host.
+// The program's row host with the row property dialogs recorded: the rows they
+// were asked for. The rows of the layout take it as their host for its
+// lifetime; everything else is the program's own host.
 class CRowPropertiesRecorder final : public CScoreRowHost {
 public:
-    CRowPropertiesRecorder() : m_host(CScoreRowHost::Current()) { Install(this); }
-    ~CRowPropertiesRecorder() override { Install(&m_host); }
+    CRowPropertiesRecorder(CScoreRowHost& host, CPagesManager& pages) : m_host(host), m_pages(pages) {
+        HandTheRows(this);
+    }
+    ~CRowPropertiesRecorder() override { HandTheRows(&m_host); }
     CRowPropertiesRecorder(const CRowPropertiesRecorder&) = delete;
     CRowPropertiesRecorder& operator=(const CRowPropertiesRecorder&) = delete;
+
+    const CSymbolScene& GetScene() const override { return m_host.GetScene(); }
 
     int EditRowProperties(CRgnSelCtrl& row, QObject* parent) override {
         rows.push_back(&row);
@@ -138,7 +140,17 @@ public:
     RowPositionLines GetPositionLines() override { return m_host.GetPositionLines(); }
 
 private:
+    void HandTheRows(CScoreRowHost* host) {
+        for (LineRows& line : m_pages.GetLineRows()) {
+            for (CMonoRow& row : line.rows) {
+                row.GetNumberedRow().SetHost(host);
+                row.GetStaffRow().SetHost(host);
+            }
+        }
+    }
+
     CScoreRowHost& m_host;
+    CPagesManager& m_pages;
 };
 
 // The track drawing dialog with the user's answer fixed by the test, recording
@@ -255,7 +267,7 @@ TEST_F(ScoreCommands, RowCommandsShowThePageViewFirst) {
 
     StartInScrollView();
     SelectRow(0, Part::kNone);
-    CRowPropertiesRecorder recorder;
+    CRowPropertiesRecorder recorder(Frame().RowHost(), Global::Instance().Pages().GetPagesManager());
     Frame().OnCommand(commands::kScoreRowProperties);
     EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
     ASSERT_EQ(recorder.rows.size(), 1u);
@@ -277,7 +289,7 @@ TEST_F(ScoreCommands, TheContextMenuAsksForBarsPerLineWithoutSwitchingViews) {
     ASSERT_EQ(dialog.systems.size(), 1u);
     EXPECT_EQ(dialog.systems[0], &FirstSystem());
 
-    CRowPropertiesRecorder recorder;
+    CRowPropertiesRecorder recorder(Frame().RowHost(), Global::Instance().Pages().GetPagesManager());
     menus->RunCommand(commands::kScoreRowProperties);
     EXPECT_EQ(Global::Instance().Work().GetEditingView(), Global::kPageView);
     EXPECT_EQ(recorder.rows.size(), 1u);
@@ -293,7 +305,7 @@ TEST_F(ScoreCommands, RowPropertiesOpenForTheSelectedPartNumberedFirst) {
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
         SelectRow(c.trackRow, c.part);
-        CRowPropertiesRecorder recorder;
+        CRowPropertiesRecorder recorder(Frame().RowHost(), Global::Instance().Pages().GetPagesManager());
 
         EXPECT_EQ(EditSelectedRowProperties(Global::Instance().Pages(), &Frame()), c.part != Part::kNone);
 

@@ -11,6 +11,7 @@
 #include "fileio/ScoreFileAppState.h"
 #include "fileio/SongContent.h"
 #include "fileio/MidiFileWriter.h"
+#include "layout/PagesManager.h"
 #include "layout/SongPages.h"
 #include "model/Clef.h"
 #include "model/MidiTrack.h"
@@ -31,6 +32,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -251,21 +253,21 @@ TEST_F(SongRoad, TheTitleBlockIsPlacedOnThePaperAndKeptOnItThroughAScoreFile) {
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("placed.mid"))), 1);
     CTitle& title = SongPages(m_frame.GetSong()).GetTitle();
     CSymbolBase& name = title.GetShownItem(CTitle::kShownTitle);
-    const platform::Rect placed = name.GetBounds(nullptr);
+    const platform::Rect placed = name.GetBounds(m_frame.DrawContext().Scene(), nullptr);
     EXPECT_EQ(name.GetPageRole(), kTitleItem);
     EXPECT_EQ(placed.top, 56) << "the top margin of A4 at zoom 1";
     EXPECT_NEAR((placed.left + placed.right) / 2, 396, 1) << "centred between the margins";
-    EXPECT_EQ(title.GetShownItem(CTitle::kShownTempo).GetBounds(nullptr).left, 66);
+    EXPECT_EQ(title.GetShownItem(CTitle::kShownTempo).GetBounds(m_frame.DrawContext().Scene(), nullptr).left, 66);
 
-    name.SetBounds(placed.left, 5000, 0, 0, nullptr);
-    title.GetShownItem(CTitle::kShownComposer).SetBounds(200, 300, 0, 0, nullptr);
+    name.SetBounds(m_frame.DrawContext().Scene(), placed.left, 5000, 0, 0, nullptr);
+    title.GetShownItem(CTitle::kShownComposer).SetBounds(m_frame.DrawContext().Scene(), 200, 300, 0, 0, nullptr);
     const std::filesystem::path score = m_home.Folder() / "placed.jp";
     ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(score)), 1);
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(score)), 1);
     CTitle& read = SongPages(m_frame.GetSong()).GetTitle();
-    EXPECT_EQ(read.GetShownItem(CTitle::kShownTitle).GetBounds(nullptr), placed);
-    EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(nullptr).left, 200);
-    EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(nullptr).top, 300);
+    EXPECT_EQ(read.GetShownItem(CTitle::kShownTitle).GetBounds(m_frame.DrawContext().Scene(), nullptr), placed);
+    EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(m_frame.DrawContext().Scene(), nullptr).left, 200);
+    EXPECT_EQ(read.GetShownItem(CTitle::kShownComposer).GetBounds(m_frame.DrawContext().Scene(), nullptr).top, 300);
 }
 
 // The key of a MIDI file without key signatures is chosen from its melody only
@@ -387,15 +389,18 @@ TEST_F(SongRoad, AnOpenedSongsBarGridReachesPastItAndASavedFileKeepsIt) {
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     const CMeasureInfo& grid = m_frame.GetSong().GetMeasureInfo();
     ASSERT_EQ(grid.GetSongMeasureCount(), 1);
-    EXPECT_EQ(grid.GetMeasureCount(), 61);
+    // Sixty bars past the song, and past the bars the pages lay out.
+    const int laidOut = Global::Instance().Pages().GetPagesManager().GetLayoutEndBar();
+    const int reach = std::max(1, laidOut) + 60;
+    EXPECT_EQ(grid.GetMeasureCount(), reach);
     EXPECT_FALSE(m_frame.GetSong().GetTrack(1)->GetNotationStructure().empty()) << "the tracks are analysed";
 
     const std::filesystem::path score = m_home.Folder() / "grid.jp";
     m_files.Queue(PathText(score));
     m_frame.OnCommand(commands::kFileSaveAs);
-    EXPECT_EQ(StoredGridMeasures(score), 61);
+    EXPECT_EQ(StoredGridMeasures(score), reach);
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(score)), 1);
-    EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetMeasureCount(), 61);
+    EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetMeasureCount(), reach);
     const midi::NotationStructure& analysed = m_frame.GetSong().GetTrack(1)->GetNotationStructure();
     ASSERT_FALSE(analysed.empty()) << "the score file's tracks are analysed";
     EXPECT_FALSE(analysed.front().beats.at(0).entries.empty()) << "the first beat holds its note";

@@ -18,7 +18,6 @@
 #include "tests/support/ImageCompare.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SystemRows.h"
-#include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QImage>
@@ -56,14 +55,7 @@ protected:
         ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
         m_song.ExtendTrackBarRecords();
         m_state.lastMeasure = Grid().GetMeasureCount();
-        CScoreRowHost::Install(&m_host);
-        CSystemHost::Install(&m_host);
         m_lines.SetLines({{0, 4, 0}});
-    }
-    void TearDown() override {
-        CSystemHost::Install(nullptr);
-        CScoreRowHost::Install(nullptr);
-        PainterTest::TearDown();
     }
 
     // The page at the zoom, white, with the system laid out 20 units below the
@@ -74,7 +66,7 @@ protected:
         Global::Instance().Pages().SetPageGeometry({0, 0, px(793), px(500)}, {px(56), px(56), px(56), px(56)});
         std::array<CMonoRow, 2> trackRows;
         CMultiRow system;
-        nvtest::StackTrackRows(system, trackRows, m_lines, 0);
+        nvtest::StackTrackRows(m_host, system, trackRows, m_lines, 0);
         system.SetPageRect({0, px(76), 0, px(76)});
         system.LayoutRows(false);
         QImage image(px(793), px(500), QImage::Format_RGB32);
@@ -93,7 +85,6 @@ protected:
     }
 
     nvtest::CGlobalStateGuard m_guard;
-    nvtest::CTestScene m_scene{&m_song};
     CRowPainter m_rows;
     CFrameScoreRowHost m_host{Global::Instance(), m_rows, Context()};
     CPagesManager m_lines;
@@ -110,6 +101,7 @@ TEST_F(SystemPaint, TheFirstPageDrawsEverySystemWhereTheLayoutPlacedIt) {
     Global::Instance().Pages().SetPageZoom(1.0f);
     Global::Instance().Pages().SetPageGeometry({0, 0, 793, 1122}, {56, 56, 56, 56});
     CPagesManager pages;
+    pages.SetHost(&m_host);
     pages.Relayout();
     ASSERT_GE(pages.GetPageCount(), 1);
     QImage image(793, 1122, QImage::Format_RGB32);

@@ -73,7 +73,7 @@ protected:
     template <class Symbol>
     Symbol& Add(std::unique_ptr<Symbol> symbol) {
         symbol->SetTrackIndex(1);
-        symbol->SetBounds(400, 120, 520, 150, nullptr);
+        symbol->SetBounds(Context().Scene(), 400, 120, 520, 150, nullptr);
         symbol->SetSelected(1);
         Symbol* added = symbol.get();
         nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(symbol)); });

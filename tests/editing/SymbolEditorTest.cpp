@@ -4,7 +4,6 @@
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/SongEdits.h"
 
-#include "app/SymbolSceneHost.h"
 #include "editing/PageSymbolEditor.h"
 #include "editing/ScrollSymbolEditor.h"
 #include "editing/SymbolEditorWindow.h"
@@ -79,7 +78,7 @@ class CScriptedShape final : public CGraphCtrls {
 public:
     explicit CScriptedShape(std::shared_ptr<DialogScript> script) : m_script(std::move(script)) {}
     std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CScriptedShape>(*this); }
-    int EditProperties(QObject*, int) override {
+    int EditProperties(const CSymbolScene& scene, QObject*, int) override {
         ++m_script->opened;
         SetColor(m_script->colour);
         return m_script->answer;
@@ -113,7 +112,7 @@ protected:
     // The scroll view lays its track rows out one under the other, where the
     // row hit tests find them.
     void LayOutScrollRows() {
-        LayoutScrollTrackRows(Song(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
     }
 
     CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
@@ -128,7 +127,7 @@ protected:
     // the scroll view (in the row), and returns it as the song holds it.
     CSymbolBase& Add(std::unique_ptr<CSymbolBase> shape, int track, QPoint at, const CSymbolRow* row = nullptr) {
         shape->SetTrackIndex(track);
-        shape->SetBounds(at.x(), at.y(), at.x() + kShapeWidth, at.y() + kShapeHeight, row);
+        shape->SetBounds(Context().Scene(), at.x(), at.y(), at.x() + kShapeWidth, at.y() + kShapeHeight, row);
         CSymbolBase* added = shape.get();
         nvtest::EditTrack(track, [&](midi::CMidiTrack& edited) { edited.InsertSymbol(std::move(shape)); });
         return *added;
@@ -136,7 +135,7 @@ protected:
     CSymbolBase& AddShape(int track, int x, std::shared_ptr<DialogScript> script = std::make_shared<DialogScript>()) {
         CSymbolBase& shape = Add(std::make_unique<CScriptedShape>(std::move(script)), track, {x, TrackTop(track) + 5});
         const platform::Rect row = Song().GetTrack(track)->Settings().GetRowRect({0, 0, 1400, 500}, kNumberedRows);
-        const platform::Rect bounds = shape.GetBounds(nullptr);
+        const platform::Rect bounds = shape.GetBounds(Context().Scene(), nullptr);
         EXPECT_TRUE(row.top < bounds.top && bounds.bottom + 3 < row.bottom) << "the shape and its handles lie in the row";
         return shape;
     }
@@ -153,7 +152,6 @@ protected:
         editor.OnLButtonUp(flags, to);
     }
 
-    const CSymbolSceneHost m_scene{Global::Instance()};
     CRecordingWindow window;
     CScrollSymbolEditor scroll{Global::Instance()};
     CPageSymbolEditor page{Global::Instance()};
@@ -190,7 +188,7 @@ TEST_F(SymbolEditing, APressChoosesTheGestureAndTheFirstMoveActs) {
         SCOPED_TRACE(c.what);
         CSymbolBase& shape = AddShape(1, 400);
         shape.SetSelected(c.selectedBefore ? 1 : 0);
-        const platform::Rect before = shape.GetBounds(nullptr);
+        const platform::Rect before = shape.GetBounds(Context().Scene(), nullptr);
         const QPoint press = c.where == kBody                ? Centre(before)
                              : c.where == kBottomRightHandle ? QPoint(before.right, before.bottom)
                                                              : QPoint(before.left + 200, before.top);
@@ -205,7 +203,7 @@ TEST_F(SymbolEditing, APressChoosesTheGestureAndTheFirstMoveActs) {
         const QPoint to = press + QPoint(24, 6);
         scroll.OnMouseMove(c.flags | kLeft, to);
         // The song's symbol, which a drag may have moved into a copy of the track.
-        const platform::Rect after = SymbolOf(1, 0).GetBounds(nullptr);
+        const platform::Rect after = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
         EXPECT_EQ(after.left - before.left, c.change.left);
         EXPECT_EQ(after.top - before.top, c.change.top);
         EXPECT_EQ(after.right - before.right, c.change.right);
@@ -224,31 +222,31 @@ TEST_F(SymbolEditing, APressChoosesTheGestureAndTheFirstMoveActs) {
 
 TEST_F(SymbolEditing, AfterAMoveUndoRestoresTheOldPlaceAndTheSnapshotNeverChanged) {
     AddShape(1, 400);
-    const platform::Rect before = SymbolOf(1, 0).GetBounds(nullptr);
+    const platform::Rect before = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     const int steps = Steps();
     Global::Instance().Song().SetModified(0);
 
     scroll.OnLButtonDown(0, Centre(before));
     scroll.OnMouseMove(kLeft, Centre(before) + QPoint(30, 4));
-    EXPECT_EQ(SnapshotSymbol(0, 1, 0).GetBounds(nullptr), before) << "the drag changed a copy of the track";
+    EXPECT_EQ(SnapshotSymbol(0, 1, 0).GetBounds(Context().Scene(), nullptr), before) << "the drag changed a copy of the track";
     scroll.OnMouseMove(kLeft, Centre(before) + QPoint(50, 8));
     scroll.OnLButtonUp(0, Centre(before) + QPoint(50, 8));
 
     EXPECT_EQ(Steps(), steps + 1) << "one step for the track with the moved shape";
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
-    const platform::Rect moved = SymbolOf(1, 0).GetBounds(nullptr);
+    const platform::Rect moved = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(moved.left - before.left, 50);
     EXPECT_EQ(moved.top - before.top, 8);
-    EXPECT_EQ(SnapshotSymbol(1, 1, 0).GetBounds(nullptr), before) << "the step before keeps the old place";
+    EXPECT_EQ(SnapshotSymbol(1, 1, 0).GetBounds(Context().Scene(), nullptr), before) << "the step before keeps the old place";
     EXPECT_EQ(Global::Instance().Work().GetBatchMode(), Global::kBatchIdle);
 
     Undo().Undo(Song(), 1);
-    EXPECT_EQ(SymbolOf(1, 0).GetBounds(nullptr), before);
+    EXPECT_EQ(SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr), before);
 }
 
 TEST_F(SymbolEditing, AResizeIsOneUndoStepAndMarksTheSongModified) {
     AddShape(1, 400);
-    const platform::Rect before = SymbolOf(1, 0).GetBounds(nullptr);
+    const platform::Rect before = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     const int steps = Steps();
     Global::Instance().Song().SetModified(0);
 
@@ -256,20 +254,20 @@ TEST_F(SymbolEditing, AResizeIsOneUndoStepAndMarksTheSongModified) {
 
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
-    const platform::Rect resized = SymbolOf(1, 0).GetBounds(nullptr);
+    const platform::Rect resized = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(resized.right - before.right, 20);
     EXPECT_EQ(resized.bottom - before.bottom, 10);
-    EXPECT_EQ(SnapshotSymbol(1, 1, 0).GetBounds(nullptr), before);
+    EXPECT_EQ(SnapshotSymbol(1, 1, 0).GetBounds(Context().Scene(), nullptr), before);
 }
 
 TEST_F(SymbolEditing, AResizeStopsAtTheMinimumSize) {
     CSymbolBase& shape = AddShape(1, 400);
     shape.SizeLimits().SetSizeLimits(20, 12, -1, -1);
-    const platform::Rect before = shape.GetBounds(nullptr);
+    const platform::Rect before = shape.GetBounds(Context().Scene(), nullptr);
 
     Drag(scroll, {before.right, before.bottom}, {before.left - 50, before.top - 50});
 
-    const platform::Rect resized = SymbolOf(1, 0).GetBounds(nullptr);
+    const platform::Rect resized = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(resized.left, before.left);
     EXPECT_EQ(resized.top, before.top);
     EXPECT_EQ(resized.right - resized.left, 20);
@@ -280,7 +278,7 @@ TEST_F(SymbolEditing, AClickOnEmptyPaperSelectsWhatTheBandInflatedByOnePixelMeet
     CSymbolBase& first = AddShape(1, 400);
     CSymbolBase& second = AddShape(2, 700);
     second.SetSelected(1);
-    const platform::Rect bounds = first.GetBounds(nullptr);
+    const platform::Rect bounds = first.GetBounds(Context().Scene(), nullptr);
 
     // Just right of the shape (its right edge lies outside it), between its
     // handles: no shape is under the point, and the band starts there.
@@ -314,8 +312,8 @@ TEST_F(SymbolEditing, ABandSelectsEveryShapeItMeetsInEveryTrack) {
 TEST_F(SymbolEditing, WithTwoShapesSelectedADragMovesOnlyTheFirst) {
     AddShape(1, 400);
     AddShape(1, 600);
-    const platform::Rect first = SymbolOf(1, 0).GetBounds(nullptr);
-    const platform::Rect second = SymbolOf(1, 1).GetBounds(nullptr);
+    const platform::Rect first = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
+    const platform::Rect second = SymbolOf(1, 1).GetBounds(Context().Scene(), nullptr);
 
     // The press selects the second shape alone; the first joins it before the drag.
     scroll.OnLButtonDown(0, Centre(second));
@@ -323,14 +321,14 @@ TEST_F(SymbolEditing, WithTwoShapesSelectedADragMovesOnlyTheFirst) {
     scroll.OnMouseMove(kLeft, Centre(second) + QPoint(16, 0));
     scroll.OnLButtonUp(0, Centre(second) + QPoint(16, 0));
 
-    EXPECT_NE(SymbolOf(1, 0).GetBounds(nullptr), first);
-    EXPECT_EQ(SymbolOf(1, 1).GetBounds(nullptr), second);
+    EXPECT_NE(SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr), first);
+    EXPECT_EQ(SymbolOf(1, 1).GetBounds(Context().Scene(), nullptr), second);
 }
 
 TEST_F(SymbolEditing, AMoveCommitsAStepForEachTrackHoldingASelectedShape) {
     AddShape(1, 400);
     AddShape(2, 800);
-    const platform::Rect first = SymbolOf(1, 0).GetBounds(nullptr);
+    const platform::Rect first = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     const int steps = Steps();
 
     scroll.OnLButtonDown(0, Centre(first));
@@ -393,7 +391,7 @@ TEST_F(SymbolEditing, AnAddedShapeGoesIntoACopyOfTheCurrentTrackAndTheDragSizesI
 
     scroll.OnMouseMove(kLeft, at + QPoint(80, 40));
     scroll.OnLButtonUp(0, at + QPoint(80, 40));
-    const platform::Rect sized = SymbolOf(2, 0).GetBounds(nullptr);
+    const platform::Rect sized = SymbolOf(2, 0).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(sized.left, at.x());
     EXPECT_EQ(sized.right, at.x() + 80);
     EXPECT_EQ(sized.bottom, at.y() + 40);
@@ -415,7 +413,7 @@ TEST_F(SymbolEditing, AnAddedGlyphIsCentredOnTheClickAndThePressGoesOnAsASelecti
     scroll.OnLButtonDown(0, at);
 
     ASSERT_EQ(SymbolCount(1), 1);
-    const platform::Rect placed = SymbolOf(1, 0).GetBounds(nullptr);
+    const platform::Rect placed = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(placed.left, at.x() - w / 2);
     EXPECT_EQ(placed.top, at.y() - h / 2);
     EXPECT_EQ(scroll.GetSubMode(), CSymbolEditor::kSubModePlaced);
@@ -429,7 +427,7 @@ TEST_F(SymbolEditing, ARightPressSelectsExactlyTheShapesUnderItAndLeavesAddMode)
     first.SetSelected(1);
     scroll.SetAddSymbol(std::make_unique<CGraphCtrls>());
 
-    scroll.OnRButtonDown(0, Centre(second.GetBounds(nullptr)));
+    scroll.OnRButtonDown(0, Centre(second.GetBounds(Context().Scene(), nullptr)));
     EXPECT_EQ(first.GetSelected(), 0);
     EXPECT_NE(second.GetSelected(), 0);
     EXPECT_EQ(scroll.GetMode(), CSymbolEditor::kModeIdle);
@@ -445,11 +443,11 @@ TEST_F(SymbolEditing, APressOnAShapeOfAnotherTrackMakesItCurrent) {
     const CSymbolBase& shape = AddShape(2, 700);
     const int redraws = window.redraws;
 
-    scroll.OnLButtonDown(0, Centre(shape.GetBounds(nullptr)));
+    scroll.OnLButtonDown(0, Centre(shape.GetBounds(Context().Scene(), nullptr)));
 
     EXPECT_EQ(Song().GetCurrentTrack(), 2);
     EXPECT_GT(window.redraws, redraws);
-    scroll.OnLButtonUp(0, Centre(shape.GetBounds(nullptr)));
+    scroll.OnLButtonUp(0, Centre(shape.GetBounds(Context().Scene(), nullptr)));
 }
 
 TEST_F(SymbolEditing, ThePropertyDialogEditsACopyAndOnlyAConfirmationIsAStep) {
@@ -500,7 +498,7 @@ TEST_F(SymbolEditing, EditingAShapeOfAnotherTrackFirstMakesThatTrackCurrent) {
 
 TEST_F(SymbolEditing, TheScrollCursorFollowsTheShapeUnderThePoint) {
     CSymbolBase& shape = AddShape(1, 400);
-    const platform::Rect r = shape.GetBounds(nullptr);
+    const platform::Rect r = shape.GetBounds(Context().Scene(), nullptr);
     const QPoint handle(r.right, r.bottom);
 
     EXPECT_EQ(ShapeOf(scroll.GetCursorAt(handle.x(), handle.y())), Qt::PointingHandCursor)
@@ -555,13 +553,13 @@ TEST_F(SymbolEditing, AutoScrollMovesOnlyAsFarAsTheWindowScrolled) {
 
 TEST_F(SymbolEditing, MovesAndResizesFollowTheVerticalScroll) {
     AddShape(1, 400);
-    const platform::Rect before = SymbolOf(1, 0).GetBounds(nullptr);
+    const platform::Rect before = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     window.maxScroll = 100;
     window.vScroll = 20;
 
     Drag(scroll, Centre(before), Centre(before) + QPoint(10, 0));
 
-    const platform::Rect moved = SymbolOf(1, 0).GetBounds(nullptr);
+    const platform::Rect moved = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(moved.left - before.left, 10);
     EXPECT_EQ(moved.top - before.top, 20) << "the point is in the scrolled content";
 }
@@ -671,7 +669,7 @@ TEST_F(SymbolEditing, TheScrollRowsDrawOnlyTheSymbolsOfTheirPartInTheWindow) {
     scroll.DrawRowPartSymbols(otherPart, *Song().GetTrack(1), kStaffRows);
     EXPECT_TRUE(otherPart.Commands().empty());
 
-    SymbolOf(1, 0).MoveBy(2000, 0, nullptr);
+    SymbolOf(1, 0).MoveBy(Context().Scene(), 2000, 0, nullptr);
     gdi::CDcState outside;
     scroll.DrawRowPartSymbols(outside, *Song().GetTrack(1), kNumberedRows);
     EXPECT_TRUE(outside.Commands().empty()) << "right of the window";
@@ -722,7 +720,7 @@ protected:
         SelectFirstRow();
         return shape;
     }
-    platform::Rect RowBounds(const CSymbolBase& symbol) { return symbol.GetBounds(&Row()); }
+    platform::Rect RowBounds(const CSymbolBase& symbol) { return symbol.GetBounds(Context().Scene(), &Row()); }
     std::vector<std::unique_ptr<CSymbolBase>>& PageSymbols() {
         return SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols;
     }
@@ -775,7 +773,7 @@ TEST_F(PageSymbolEditing, ALabelStandsWithItsCentreAndUpperQuarterOnTheClick) {
     Global::Instance().Pages().SetFreePagePlacement(1);
     auto label = std::make_unique<CLabelCtrl>(kOnPage);
     label->SetLabelText(QStringLiteral("Allegro"));
-    label->SetBoundsInt(0, 0, 0, 0, nullptr);
+    label->SetBoundsInt(Context().Scene(), 0, 0, 0, 0, nullptr);
     const int w = static_cast<int>(label->GetWidth());
     const int h = static_cast<int>(label->GetHeight());
     ASSERT_GT(w, 0);
@@ -784,7 +782,7 @@ TEST_F(PageSymbolEditing, ALabelStandsWithItsCentreAndUpperQuarterOnTheClick) {
     page.OnLButtonDown(0, {400, 300});
 
     ASSERT_FALSE(PageSymbols().empty());
-    const platform::Rect placed = PageSymbols().back()->GetBounds(nullptr);
+    const platform::Rect placed = PageSymbols().back()->GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(placed.left, 400 - w / 2);
     EXPECT_EQ(placed.top, 300 - h / 4);
     page.OnLButtonUp(0, {400, 300});
@@ -802,11 +800,11 @@ TEST_F(PageSymbolEditing, AMoveOnThePageIsOneStepThatUndoTakesBack) {
     EXPECT_EQ(Global::Instance().Song().IsModified(), 1);
     SelectFirstRow();
     const CSymbolBase& moved = SymbolOf(Row().GetTrackIndex(), 0);
-    EXPECT_NE(moved.GetBounds(&Row()), before);
-    EXPECT_EQ(SnapshotSymbol(1, Row().GetTrackIndex(), 0).GetBounds(&Row()), before);
+    EXPECT_NE(moved.GetBounds(Context().Scene(), &Row()), before);
+    EXPECT_EQ(SnapshotSymbol(1, Row().GetTrackIndex(), 0).GetBounds(Context().Scene(), &Row()), before);
     Undo().Undo(Song(), 1);
     SelectFirstRow();
-    EXPECT_EQ(SymbolOf(Row().GetTrackIndex(), 0).GetBounds(&Row()), before);
+    EXPECT_EQ(SymbolOf(Row().GetTrackIndex(), 0).GetBounds(Context().Scene(), &Row()), before);
 }
 
 TEST_F(PageSymbolEditing, ReleasingAMoveOverEmptyPaperCommitsTheFirstSelectedSymbolOfEachTrack) {
@@ -881,7 +879,7 @@ TEST_F(PageSymbolEditing, ARightPressWhileAddingSelectsTheSymbolUnderIt) {
 TEST_F(PageSymbolEditing, AResizeByHandleSkipsWhatHasNoRowOrStandsOnThePage) {
     CSymbolBase& shape = AddRowShape(200);
     CFreeNoteCtrl placedNote(kOnPage);
-    placedNote.SetBoundsInt(100, 100, 140, 140, nullptr);
+    placedNote.SetBoundsInt(Context().Scene(), 100, 100, 140, 140, nullptr);
     struct Case {
         const char* what;
         CSymbolBase* symbol;
@@ -897,11 +895,11 @@ TEST_F(PageSymbolEditing, AResizeByHandleSkipsWhatHasNoRowOrStandsOnThePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const CSymbolRow* row = c.row ? &Row() : nullptr;
-        const platform::Rect before = c.symbol != nullptr ? c.symbol->GetBounds(row) : platform::Rect{};
+        const platform::Rect before = c.symbol != nullptr ? c.symbol->GetBounds(Context().Scene(), row) : platform::Rect{};
         // In a row a symbol keeps its size: the top handle moves it up.
         page.ResizeByHandle(kHitTop, c.symbol, row, before.left, before.top - 10);
         if (c.symbol != nullptr) {
-            EXPECT_EQ(c.symbol->GetBounds(row) != before, c.changes);
+            EXPECT_EQ(c.symbol->GetBounds(Context().Scene(), row) != before, c.changes);
         }
     }
 }

@@ -66,7 +66,7 @@ protected:
     // The top of the track's row in the scroll view, its rows laid out as the
     // view lays them out.
     int TrackTop(int track) {
-        LayoutScrollTrackRows(Song(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
         const midi::CMidiTrack& row = *Song().GetTrack(track);
         return row.GetNotation().numberedBaseline - row.GetNotation().numberedAbove;
     }
@@ -314,7 +314,7 @@ TEST_F(SmartAddingInThePage, AGlyphEntryGoesAboveEveryClickedNoteAsOneStep) {
     entry.face = QStringLiteral("Notavera Symbol");
     // the page scrolled in its window: notes and symbols keep page coordinates
     Global::Instance().Pages().SetPageScroll(0, 40);
-    const bool added = State().AddEntryAtListedNotes(entry);
+    const bool added = State().AddEntryAtListedNotes(entry, Context().Scene());
     Global::Instance().Pages().SetPageScroll(0, 0);
     ASSERT_TRUE(added);
 
@@ -331,7 +331,7 @@ TEST_F(SmartAddingInThePage, AGlyphEntryGoesAboveEveryClickedNoteAsOneStep) {
         for (const auto& symbol : Song().GetTrack(m_track)->GetSymbols())
             if (dynamic_cast<const CSelfSymbolCtrls*>(symbol.get()) != nullptr ||
                 dynamic_cast<const CSymbolCtrls*>(symbol.get()) != nullptr)
-                above = above || symbol->GetBounds(&Row()).bottom <= noteTop;
+                above = above || symbol->GetBounds(Context().Scene(), &Row()).bottom <= noteTop;
         EXPECT_TRUE(above) << i;
     }
     SaveAndReopen();
@@ -345,7 +345,7 @@ TEST_F(SmartAddingInThePage, ATextEntryAddsLabelsAndASlurEntrySpansTheNotes) {
     text.type = kEntryText;
     text.code = 50;
     text.text = QStringLiteral("rit.");
-    ASSERT_TRUE(State().AddEntryAtListedNotes(text));
+    ASSERT_TRUE(State().AddEntryAtListedNotes(text, Context().Scene()));
     int labels = 0;
     for (const auto& symbol : Song().GetTrack(m_track)->GetSymbols())
         if (const auto* label = dynamic_cast<const CLabelCtrl*>(symbol.get()))
@@ -355,14 +355,14 @@ TEST_F(SmartAddingInThePage, ATextEntryAddsLabelsAndASlurEntrySpansTheNotes) {
     SymbolEntry slur;
     slur.type = kEntryGraph;
     slur.code = 53;
-    ASSERT_TRUE(State().AddEntryAtListedNotes(slur));
+    ASSERT_TRUE(State().AddEntryAtListedNotes(slur, Context().Scene()));
     EXPECT_EQ(SymbolCount(m_track), symbols + 3);
     // the bar-line tool never goes to the notes, nor anything without notes
     SymbolEntry barLine;
     barLine.type = kEntryBarLine;
-    EXPECT_FALSE(State().AddEntryAtListedNotes(barLine));
+    EXPECT_FALSE(State().AddEntryAtListedNotes(barLine, Context().Scene()));
     Global::Instance().SelectedNotes().ClearSelectedNotes();
-    EXPECT_FALSE(State().AddEntryAtListedNotes(text));
+    EXPECT_FALSE(State().AddEntryAtListedNotes(text, Context().Scene()));
     EXPECT_EQ(SymbolCount(m_track), symbols + 3);
 }
 

@@ -4,7 +4,6 @@
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/SongEdits.h"
 
-#include "app/SymbolSceneHost.h"
 #include "editing/ScrollSymbolEditor.h"
 #include "model/UndoManager.h"
 #include "shell/SongDocument.h"
@@ -72,8 +71,6 @@ protected:
         return nullptr;
     }
 
-    // The program's scene, which opens the symbols' own dialogs.
-    const CSymbolSceneHost m_scene{Global::Instance()};
     CScrollSymbolEditor scroll{Global::Instance()};
 };
 
@@ -106,7 +103,9 @@ TEST_F(TupletEndingEdit, EachOkIsOneUndoStepCancelNoneAndAFileKeepsTheValues) {
     ASSERT_NE(Find<CArcNCtrl>(Undo().GetSnapshot(start)), nullptr);
     EXPECT_EQ(Find<CArcNCtrl>(Undo().GetSnapshot(start))->GetText(), QStringLiteral("3"))
         << "the step before keeps the old mark";
-    EXPECT_EQ(CArcNCtrl().GetFont().GetDescription().FaceName(), QStringLiteral("DejaVu Serif"))
+    CArcNCtrl fresh;
+    fresh.TakeNewStyle(Context().Scene());
+    EXPECT_EQ(fresh.GetFont().GetDescription().FaceName(), QStringLiteral("DejaVu Serif"))
         << "new tuplet marks start with the font made the default";
     g_NotationPainter().Font(CNotationPainter::kTupletFont) = paintersFont;
 

@@ -35,15 +35,15 @@ protected:
     // The page at the paper's size, white, with the title block and the number
     // of the page at the index.
     QImage DrawPage(const PageGeometry& page, const CPageNumber& numbers, int pageIndex) {
-        Title().ResetLayout(page);
+        Title().ResetLayout(m_scene, page);
         CLabelCtrl label(kOnPage, kNoRow);
-        numbers.UpdatePageLabel(label, pageIndex, page);
+        numbers.UpdatePageLabel(m_scene, label, pageIndex, page);
         QImage image(page.page.right - page.page.left, page.page.bottom - page.page.top, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         gdi::CDcState dc(&painter);
-        Title().Draw(dc);
-        label.Draw(dc, nullptr);
+        Title().Draw(m_scene, dc);
+        label.Draw(m_scene, dc, nullptr);
         return image;
     }
 

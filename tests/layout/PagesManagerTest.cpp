@@ -36,6 +36,7 @@ std::vector<int> BarCounts(const CPagesManager& engine) {
 class PageLayout : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine.SetHost(&systemHost);
         nvtest::AddTrack(song);
         SetScoreType(0);
         song.SetVisibleTracks({0});
@@ -94,8 +95,8 @@ protected:
 
     CMusicScore song;
     nvtest::CTestScene scene{&song};
-    nvtest::CTestRowHost rowHost;
-    nvtest::CTestSystemHost systemHost;
+    nvtest::CTestRowHost rowHost{scene};
+    nvtest::CTestSystemHost systemHost{rowHost};
     CPagesManager engine;
 };
 

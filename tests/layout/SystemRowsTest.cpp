@@ -45,7 +45,7 @@ protected:
         grid.UpdatePositions();
         lines.SetLines({{0, 3, 0}, {3, 5, 0}});
         SetScoreType(2);
-        nvtest::StackTrackRows(system, trackRows, lines, 1);
+        nvtest::StackTrackRows(systemHost, system, trackRows, lines, 1);
         system.SetPageRect({0, 100, 0, 100});
     }
 
@@ -69,8 +69,8 @@ protected:
 
     CMusicScore song;
     nvtest::CTestScene scene{&song};
-    nvtest::CTestRowHost rowHost;
-    nvtest::CTestSystemHost systemHost;
+    nvtest::CTestRowHost rowHost{scene};
+    nvtest::CTestSystemHost systemHost{rowHost};
     CPagesManager lines;
     std::array<CMonoRow, 2> trackRows;
     CMultiRow system;
@@ -79,7 +79,8 @@ protected:
 TEST_F(SystemRows, TakesItsIndentsFromTheLayoutRecord) {
     Params().nLeftIndent = -20;
     Params().nRightIndent = 15;
-    const CMultiRow fresh;
+    CMultiRow fresh;
+    fresh.Attach(systemHost);
     EXPECT_EQ(fresh.GetKind(), kSymbolSystemRow);
     EXPECT_FLOAT_EQ(fresh.GetLeftIndent(), -20.0f);
     EXPECT_FLOAT_EQ(fresh.GetRightIndent(), 15.0f);
@@ -160,7 +161,7 @@ TEST_F(SystemRows, ATopEdgeDragMovesOnlyVertically) {
     const platform::Rect before = system.GetPageRect();
     const int height = before.bottom - before.top;
     ASSERT_EQ(system.HitTest(QPoint(before.left + 50, before.top + 2), before), 1);
-    system.SetBounds(before.left + 40, before.top + 30, before.right - 25, before.bottom + 99, nullptr);
+    system.SetBounds(scene, before.left + 40, before.top + 30, before.right - 25, before.bottom + 99, nullptr);
     const platform::Rect after = system.GetPageRect();
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.right, before.right);
@@ -180,7 +181,7 @@ TEST_F(SystemRows, ASideDragChangesOnlyThatIndent) {
     system.LayoutRows(false);
     const platform::Rect before = system.GetPageRect();
     ASSERT_EQ(system.HitTest(QPoint(before.left + 1, before.top + 20), before), 8);
-    system.SetBounds(before.left + 40, before.top, before.right, before.bottom, nullptr);
+    system.SetBounds(scene, before.left + 40, before.top, before.right, before.bottom, nullptr);
     EXPECT_FLOAT_EQ(system.GetLeftIndent(), -12.0f + 20.0f);
     EXPECT_FLOAT_EQ(system.GetRightIndent(), 10.0f);
     EXPECT_EQ(system.GetPageRect().left, before.left + 40);
@@ -205,8 +206,8 @@ TEST_F(SystemRows, ARowResizedTwiceKeepsTheSecondHeightAfterALayout) {
     system.LayoutRows(false);
     CStaffRow& staff = trackRows[0].GetStaffRow();
     const int top = staff.GetPageRect().top;
-    staff.SetBounds(0, top, 0, top + 300 - 60, nullptr);
-    staff.SetBounds(0, top, 0, top + 260 - 60, nullptr);
+    staff.SetBounds(scene, 0, top, 0, top + 300 - 60, nullptr);
+    staff.SetBounds(scene, 0, top, 0, top + 260 - 60, nullptr);
     system.LayoutRows(false);
     EXPECT_EQ(staff.GetPageRect().bottom - staff.GetPageRect().top, 260);
     EXPECT_EQ(staff.GetHeight(), 130);

@@ -49,7 +49,7 @@ protected:
     }
     CTitle& Title() { return SongPages(m_song).GetTitle(); }
     CTextSymbol& Item(CTitle::ShownItem item) { return Title().GetShownItem(item); }
-    platform::Rect Bounds(CTitle::ShownItem item) { return Item(item).GetBounds(nullptr); }
+    platform::Rect Bounds(CTitle::ShownItem item) { return Item(item).GetBounds(m_scene, nullptr); }
     QSize Size(CTitle::ShownItem item) { return Item(item).MeasureText(); }
 };
 
@@ -57,7 +57,7 @@ TEST_F(TitleLayout, TheItemsTakeTheirPlacesOnThePortraitAndLandscapePage) {
     for (const PageGeometry& page : {kA4Portrait, kA4Landscape}) {
         const int width = page.page.right;
         SCOPED_TRACE(width);
-        Title().ResetLayout(page);
+        Title().ResetLayout(m_scene, page);
         struct Case {
             CTitle::ShownItem item;
             int left;
@@ -94,14 +94,14 @@ TEST_F(TitleLayout, TheItemsTakeTheirPlacesOnThePortraitAndLandscapePage) {
 
 TEST_F(TitleLayout, TheCentredAndRightAlignedItemsFollowTheirTextsWidth) {
     // A longer title moves left by half its growth; a longer composer by all of it.
-    Title().ResetLayout(kA4Portrait);
+    Title().ResetLayout(m_scene, kA4Portrait);
     const int titleLeft = Bounds(CTitle::kShownTitle).left;
     const int composerLeft = Bounds(CTitle::kShownComposer).left;
     const int titleWidth = Size(CTitle::kShownTitle).width();
     const int composerWidth = Size(CTitle::kShownComposer).width();
     m_song.GetTitle().SetText(CTitleTexts::kTitle, QStringLiteral("未命名未命名"));
     m_song.GetTitle().SetText(CTitleTexts::kComposer, QStringLiteral("XXX 作曲 XXX 作曲"));
-    Title().ResetLayout(kA4Portrait);
+    Title().ResetLayout(m_scene, kA4Portrait);
     const int titleGrowth = Size(CTitle::kShownTitle).width() - titleWidth;
     ASSERT_GT(titleGrowth, 20);
     EXPECT_EQ(Bounds(CTitle::kShownTitle).left, 56 + (681 - titleWidth - titleGrowth) / 2);
@@ -110,20 +110,20 @@ TEST_F(TitleLayout, TheCentredAndRightAlignedItemsFollowTheirTextsWidth) {
 }
 
 TEST_F(TitleLayout, ItemsWhoseCentreLeftThePageComeBackTheOthersStay) {
-    Title().ResetLayout(kA4Portrait);
+    Title().ResetLayout(m_scene, kA4Portrait);
     const platform::Rect title = Bounds(CTitle::kShownTitle);
     const platform::Rect composer = Bounds(CTitle::kShownComposer);
     const platform::Rect key = Bounds(CTitle::kShownKey);
     // The title dragged past the bottom; the composer so far right that only
     // its left half is on the page; the key moved within the page.
-    Item(CTitle::kShownTitle).SetBounds(title.left, 1200, 0, 0, nullptr);
+    Item(CTitle::kShownTitle).SetBounds(m_scene, title.left, 1200, 0, 0, nullptr);
     const int composerWidth = composer.right - composer.left;
-    Item(CTitle::kShownComposer).SetBounds(793 - composerWidth / 2 + 2, composer.top, 0, 0, nullptr);
-    Item(CTitle::kShownKey).SetBounds(300, 500, 0, 0, nullptr);
+    Item(CTitle::kShownComposer).SetBounds(m_scene, 793 - composerWidth / 2 + 2, composer.top, 0, 0, nullptr);
+    Item(CTitle::kShownKey).SetBounds(m_scene, 300, 500, 0, 0, nullptr);
     Title().SetShowTempo(0);
-    Item(CTitle::kShownTempo).SetBounds(-500, -500, 0, 0, nullptr);
+    Item(CTitle::kShownTempo).SetBounds(m_scene, -500, -500, 0, 0, nullptr);
 
-    Title().KeepItemsOnPage(kA4Portrait);
+    Title().KeepItemsOnPage(m_scene, kA4Portrait);
     EXPECT_EQ(Bounds(CTitle::kShownTitle), title);
     EXPECT_EQ(Bounds(CTitle::kShownComposer), composer) << "its centre was off the page";
     EXPECT_EQ(Bounds(CTitle::kShownKey).left, 300) << "still on the page";
@@ -132,23 +132,23 @@ TEST_F(TitleLayout, ItemsWhoseCentreLeftThePageComeBackTheOthersStay) {
     EXPECT_EQ(Bounds(CTitle::kShownMeter).left, 56 + (key.right - key.left) + 20);
 
     // A composer whose centre is just on the page stays where it is.
-    Item(CTitle::kShownComposer).SetBounds(793 - composerWidth / 2 - 2, composer.top, 0, 0, nullptr);
+    Item(CTitle::kShownComposer).SetBounds(m_scene, 793 - composerWidth / 2 - 2, composer.top, 0, 0, nullptr);
     const platform::Rect edge = Bounds(CTitle::kShownComposer);
-    Title().KeepItemsOnPage(kA4Portrait);
+    Title().KeepItemsOnPage(m_scene, kA4Portrait);
     EXPECT_EQ(Bounds(CTitle::kShownComposer), edge);
 }
 
 TEST_F(TitleLayout, TheTimeSignatureComingBackStandsRightOfTheKeyAsItIsNow) {
-    Title().ResetLayout(kA4Portrait);
+    Title().ResetLayout(m_scene, kA4Portrait);
     Title().GetKeyMark().SetPageRect({64, 101, 164, 121});
-    Item(CTitle::kShownMeter).SetBounds(2000, 94, 0, 0, nullptr);
-    Title().KeepItemsOnPage(kA4Portrait);
+    Item(CTitle::kShownMeter).SetBounds(m_scene, 2000, 94, 0, 0, nullptr);
+    Title().KeepItemsOnPage(m_scene, kA4Portrait);
     EXPECT_EQ(Bounds(CTitle::kShownMeter).left, 56 + 100 + 20);
     EXPECT_EQ(Bounds(CTitle::kShownMeter).top, 94);
 }
 
 TEST_F(TitleLayout, TheBlockDrawsItsTextsAndTheMarksOnlyWhileShown) {
-    Title().ResetLayout(kA4Portrait);
+    Title().ResetLayout(m_scene, kA4Portrait);
     struct Case {
         int key, meter, tempo;
         std::vector<QString> texts;
@@ -172,14 +172,14 @@ TEST_F(TitleLayout, TheBlockDrawsItsTextsAndTheMarksOnlyWhileShown) {
         Title().SetShowMeter(c.meter);
         Title().SetShowTempo(c.tempo);
         gdi::CDcState dc;
-        Title().Draw(dc);
+        Title().Draw(m_scene, dc);
         EXPECT_EQ(Texts(dc), c.texts) << c.key << c.meter << c.tempo;
         EXPECT_EQ(DrewGlyph(dc, 233), c.sign) << "the tempo's note sign";
     }
 }
 
 TEST_F(TitleLayout, APointFindsTheFirstShownItemUnderIt) {
-    Title().ResetLayout(kA4Portrait);
+    Title().ResetLayout(m_scene, kA4Portrait);
     const platform::Rect tempo = Bounds(CTitle::kShownTempo);
     const QPoint onTempo(tempo.left + 2, tempo.top + 2);
     const QPoint onTitle(Bounds(CTitle::kShownTitle).left + 1, Bounds(CTitle::kShownTitle).top + 1);
@@ -187,13 +187,13 @@ TEST_F(TitleLayout, APointFindsTheFirstShownItemUnderIt) {
     int index = 0;
 
     Item(CTitle::kShownTitle).SetSelected(1);
-    EXPECT_EQ(Title().ItemAt(onTempo, track, index), &Item(CTitle::kShownTempo));
+    EXPECT_EQ(Title().ItemAt(m_scene, onTempo, track, index), &Item(CTitle::kShownTempo));
     EXPECT_EQ(track, -1);
     EXPECT_EQ(index, -1);
     EXPECT_EQ(Item(CTitle::kShownTitle).GetSelected(), 1) << "ItemAt leaves the selection";
     EXPECT_EQ(Title().GetSelectedItem(track, index), &Item(CTitle::kShownTitle));
 
-    EXPECT_EQ(Title().SelectItemAt(onTempo, track, index), &Item(CTitle::kShownTempo));
+    EXPECT_EQ(Title().SelectItemAt(m_scene, onTempo, track, index), &Item(CTitle::kShownTempo));
     EXPECT_EQ(Item(CTitle::kShownTitle).GetSelected(), 0);
     EXPECT_EQ(Item(CTitle::kShownTempo).GetSelected(), 1);
     EXPECT_EQ(Title().GetSelectedItem(track, index), &Item(CTitle::kShownTempo));
@@ -201,17 +201,17 @@ TEST_F(TitleLayout, APointFindsTheFirstShownItemUnderIt) {
     // A hidden tempo marking is neither found nor selectable.
     Title().SetShowTempo(0);
     EXPECT_EQ(Title().GetSelectedItem(track, index), nullptr);
-    EXPECT_EQ(Title().ItemAt(onTempo, track, index), nullptr);
-    EXPECT_EQ(Title().SelectItemAt(onTempo, track, index), nullptr);
+    EXPECT_EQ(Title().ItemAt(m_scene, onTempo, track, index), nullptr);
+    EXPECT_EQ(Title().SelectItemAt(m_scene, onTempo, track, index), nullptr);
     for (int item = 0; item < CTitle::kShownItemCount; ++item)
         EXPECT_EQ(Item(static_cast<CTitle::ShownItem>(item)).GetSelected(), 0) << item;
     EXPECT_EQ(track, -1);
     EXPECT_EQ(index, -1);
 
-    EXPECT_EQ(Title().SelectItemAt(onTitle, track, index), &Item(CTitle::kShownTitle));
-    EXPECT_EQ(Title().ItemAt(QPoint(-5, -5), track, index), nullptr);
+    EXPECT_EQ(Title().SelectItemAt(m_scene, onTitle, track, index), &Item(CTitle::kShownTitle));
+    EXPECT_EQ(Title().ItemAt(m_scene, QPoint(-5, -5), track, index), nullptr);
     // Right and bottom edges lie outside.
-    EXPECT_EQ(Title().ItemAt(QPoint(tempo.right, tempo.top + 2), track, index), nullptr);
+    EXPECT_EQ(Title().ItemAt(m_scene, QPoint(tempo.right, tempo.top + 2), track, index), nullptr);
 }
 
 TEST_F(TitleLayout, TheTitleHeightIsTheLayoutRecordsAndEditingOpensTheDialogOnItsField) {
@@ -219,7 +219,7 @@ TEST_F(TitleLayout, TheTitleHeightIsTheLayoutRecordsAndEditingOpensTheDialogOnIt
     EXPECT_EQ(Title().GetTitleHeight(), 150);
     m_scene.titleDialogResult = 0;
     Title().SetEditField(kComposerItem);
-    EXPECT_EQ(Title().EditProperties(nullptr), 1);
+    EXPECT_EQ(Title().EditProperties(m_scene, nullptr), 1);
     EXPECT_EQ(m_scene.titleDialogFields, std::vector<int>{kComposerItem});
 }
 
@@ -240,7 +240,7 @@ TEST_F(PageNumberLayout, TheLabelStandsBelowTheBottomMarginByItsAlignment) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.align);
             m_numbers.SetPageNumberAlign(c.align);
-            m_numbers.UpdatePageLabel(m_label, 2, page);
+            m_numbers.UpdatePageLabel(m_scene, m_label, 2, page);
             EXPECT_EQ(m_label.GetLabelText(), QStringLiteral("-3-"));
             EXPECT_EQ(m_label.GetPageRole(), kPageNumberItem);
             const int w = m_label.MeasureText().width();
@@ -248,7 +248,7 @@ TEST_F(PageNumberLayout, TheLabelStandsBelowTheBottomMarginByItsAlignment) {
             const int left = std::string(c.expect) == "left"    ? 56
                              : std::string(c.expect) == "right" ? width - w - 56
                                                                  : 56 + (width - w - 112) / 2;
-            const platform::Rect bounds = m_label.GetBounds(nullptr);
+            const platform::Rect bounds = m_label.GetBounds(m_scene, nullptr);
             EXPECT_EQ(bounds.left, left);
             EXPECT_EQ(bounds.top, page.page.bottom - 56 + 2);
             EXPECT_EQ(bounds.right, left + w);
@@ -259,7 +259,7 @@ TEST_F(PageNumberLayout, TheLabelStandsBelowTheBottomMarginByItsAlignment) {
 
 TEST_F(PageNumberLayout, TheLabelTakesCodeTextAndFont) {
     m_numbers.GetFont() = MakePlainFont(QStringLiteral("黑体"), 20, 1.0f);
-    m_numbers.UpdatePageLabel(m_label, 2, kA4Portrait);
+    m_numbers.UpdatePageLabel(m_scene, m_label, 2, kA4Portrait);
     EXPECT_EQ(m_label.GetPageRole(), kPageNumberItem);
     EXPECT_EQ(m_label.GetLabelText(), QStringLiteral("-3-"));
     EXPECT_EQ(m_label.GetFaceName(), QStringLiteral("黑体"));
@@ -270,9 +270,9 @@ TEST_F(PageNumberLayout, TheNumberFollowsTheFormatAndTheFirstNumber) {
     m_numbers.SetPageNumberFormat(CPageNumber::kChinese);
     m_numbers.SetFirstPageNumber(5);
     m_numbers.SetPageNumberAlign(CPageNumber::kLeft);
-    m_numbers.UpdatePageLabel(m_label, 2, kA4Portrait);
+    m_numbers.UpdatePageLabel(m_scene, m_label, 2, kA4Portrait);
     EXPECT_EQ(m_label.GetLabelText(), QStringLiteral("第7页"));
-    EXPECT_EQ(m_label.GetBounds(nullptr).left, 56);
+    EXPECT_EQ(m_label.GetBounds(m_scene, nullptr).left, 56);
     EXPECT_EQ(m_label.GetFaceName(), QStringLiteral("宋体"));
 }
 
@@ -300,10 +300,10 @@ TEST_F(TrackNameLayout, TheNameStandsLeftOfTheRowAndEndsBelowItsBaseLineMovedByT
         names.SetNameOffset(c.offsetX, c.offsetY);
         CLabelCtrl label(kOnPage, kNoRow);
         label.SetLabelText(QStringLiteral("Piano"));
-        const platform::Rect placed = names.PlaceNameLabel(label, row, 20, c.rows);
+        const platform::Rect placed = names.PlaceNameLabel(m_scene, label, row, 20, c.rows);
         EXPECT_EQ(placed, (platform::Rect{c.right - w - 6, c.top, c.right, c.top + h + 5}));
-        EXPECT_EQ(label.GetBounds(nullptr).left, placed.left);
-        EXPECT_EQ(label.GetBounds(nullptr).top, placed.top);
+        EXPECT_EQ(label.GetBounds(m_scene, nullptr).left, placed.left);
+        EXPECT_EQ(label.GetBounds(m_scene, nullptr).top, placed.top);
     }
 }
 

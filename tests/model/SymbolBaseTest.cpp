@@ -40,7 +40,7 @@ protected:
         symbol.SetXOffset(-2.5);
         symbol.SetYOffset(7.25);
         symbol.SetExtent(40.0, 12.5);
-        symbol.SetPlacement(kStaffRows);
+        symbol.SetRowBinding(kStaffRows);
         symbol.SetSounds(1);
         symbol.SetClassValue(9);
         symbol.SetPrintable(0);
@@ -105,20 +105,20 @@ TEST_F(SymbolBaseRecord, OlderRecordsGiveDefaultFlags) {
 // The placement field of files before 831 held the page flag, for any list.
 TEST_F(SymbolBaseRecord, Version830FieldIsThePageFlag) {
     CTestSymbol symbol(1);
-    symbol.SetPlacement(3);
+    symbol.SetRowBinding(3);
     for (std::int32_t source : {midi::FileContext::kPageSymbols, midi::FileContext::kTrackSymbols}) {
         const CTestSymbol read = Read(Write(symbol, 830), 830, source);
         EXPECT_EQ(read.GetPageRole(), 3);
         EXPECT_EQ(read.GetPlacement(), kNoRow);
     }
-    symbol.SetPlacement(kOnTick);
+    symbol.SetRowBinding(kOnTick);
     EXPECT_EQ(Read(Write(symbol, 830), 830).GetPlacement(), kNumberedRows);
 }
 
 TEST_F(SymbolBaseRecord, TrackSymbolsAlwaysHangOnTicks) {
     CTestSymbol onPage(1);
     onPage.SetPageRole(kOnPage);
-    onPage.SetPlacement(kStaffRows);
+    onPage.SetRowBinding(kStaffRows);
     const std::string pageBytes = Write(onPage, 1200);
     const CTestSymbol inTrack = Read(pageBytes, 1200, midi::FileContext::kTrackSymbols);
     EXPECT_EQ(inTrack.GetPageRole(), kOnTick);
@@ -128,7 +128,7 @@ TEST_F(SymbolBaseRecord, TrackSymbolsAlwaysHangOnTicks) {
     EXPECT_EQ(onAPage.GetPlacement(), kStaffRows);
 
     CTestSymbol noRow(2);
-    noRow.SetPlacement(kNoRow);
+    noRow.SetRowBinding(kNoRow);
     const CTestSymbol bound = Read(Write(noRow, 1200), 1200, midi::FileContext::kTrackSymbols);
     EXPECT_EQ(bound.GetPlacement(), kNumberedRows);
     EXPECT_EQ(bound.GetPageRole(), kOnTick);
@@ -139,7 +139,7 @@ TEST_F(SymbolBaseRecord, TrackSymbolsAlwaysHangOnTicks) {
 TEST_F(SymbolBaseRecord, ReadsOnTwoThreadsAtOnceKeepTheirOwnContexts) {
     CTestSymbol onPage(1);
     onPage.SetPageRole(kOnPage);
-    onPage.SetPlacement(kStaffRows);
+    onPage.SetRowBinding(kStaffRows);
     const std::string bytes = Write(onPage, 1200);
     constexpr int kReads = 300;
     const auto readMany = [&bytes](std::int32_t source, std::int32_t role, int& matching) {

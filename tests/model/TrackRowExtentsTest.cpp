@@ -1,4 +1,5 @@
 #include "model/MidiTrack.h"
+#include "model/NotationLayout.h"
 
 #include "tests/support/AnalysisSong.h"
 #include "tests/support/TestPageRecords.h"
@@ -54,7 +55,7 @@ protected:
 
     void AddSymbol(int tick, int placement, double y, double height, SymbolKind kind = kSymbolLabel) {
         auto symbol = nvtest::Symbol(0, tick, kind, tick);
-        symbol->SetPlacement(placement);
+        symbol->SetRowBinding(placement);
         symbol->SetYOffset(y);
         symbol->SetExtent(10.0, height);
         m_track->InsertSymbol(std::move(symbol));
@@ -79,6 +80,9 @@ protected:
         midi::TrackBarRecord& record = m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(bar));
         record.values[midi::TrackBarRecord::kArcLevelWord] = levels;
     }
+
+    // The starting proportions of the notation.
+    const NotationLayout m_layout;
 };
 
 TEST_F(RowExtents, NumberedTopExtentStacksTheTallestChordAndRoomForASlurOverIt) {
@@ -101,7 +105,7 @@ TEST_F(RowExtents, NumberedTopExtentStacksTheTallestChordAndRoomForASlurOverIt) 
     for (const Case& c : cases) {
         SetArcLevel(0, c.arcBar0);
         SetArcLevel(1, c.arcBar1);
-        EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(c.first, c.last), c.expected) << c.what;
+        EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(c.first, c.last, m_layout), c.expected) << c.what;
     }
 }
 
@@ -110,9 +114,9 @@ TEST_F(RowExtents, NumberedTopExtentTakesTheScenesProportions) {
     scene.layout.chordNoteSpaceAbove = 0.5f;  // 9
     scene.layout.chordNoteSpaceBelow = 0.25f; // 4.5, truncated
     scene.layout.slurHeightFactor = 1.3f;     // 0.6 x 18 x 1.3 = 14.04
-    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1), 3 * 31 - 4);
+    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1, scene.layout), 3 * 31 - 4);
     SetArcLevel(1, 3);
-    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1), 3 * 31 - 4 + 14);
+    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1, scene.layout), 3 * 31 - 4 + 14);
 }
 
 TEST_F(RowExtents, SymbolsTopMarginIsTheHigherOfNotesAndSymbolsAboveTheRow) {
@@ -133,7 +137,7 @@ TEST_F(RowExtents, SymbolsTopMarginIsTheHigherOfNotesAndSymbolsAboveTheRow) {
         {"the staff's empty bars", 2, 3, 2, 21},
     };
     ExpectEach(cases, [this](int first, int last, int mode) {
-        return m_track->RowExtents().GetSymbolsTopMargin(first, last, mode);
+        return m_track->RowExtents().GetSymbolsTopMargin(first, last, mode, m_layout);
     });
 }
 
@@ -226,7 +230,7 @@ TEST_F(RowLyricExtents, AnAccompanimentTrackReservesItsDigitHeightAboveAndNothin
     m_track->Accompaniment().SetKind(0);
     m_track->GetNotation().noteHeight = 22;
     for (int mode : {1, 2})
-        EXPECT_EQ(m_track->RowExtents().GetSymbolsTopMargin(0, 3, mode), 22) << mode;
+        EXPECT_EQ(m_track->RowExtents().GetSymbolsTopMargin(0, 3, mode, m_layout), 22) << mode;
     EXPECT_EQ(m_track->RowExtents().GetRowTopExtent(0, 3), 22);
     EXPECT_EQ(m_track->RowExtents().GetRowBottomExtent(0, 3), 0);
 }
@@ -234,9 +238,9 @@ TEST_F(RowLyricExtents, AnAccompanimentTrackReservesItsDigitHeightAboveAndNothin
 TEST_F(RowExtents, ATrackWithoutBeatTableHasTheEmptyRowsRoom) {
     midi::CMidiTrack& fresh = nvtest::AddTrack(m_song);
     SetLyricMetrics(fresh);
-    EXPECT_EQ(fresh.RowExtents().GetNumberedTopExtent(0, 3), 21);
-    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 1), 21);
-    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 2), 21);
+    EXPECT_EQ(fresh.RowExtents().GetNumberedTopExtent(0, 3, m_layout), 21);
+    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 1, m_layout), 21);
+    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 2, m_layout), 21);
     EXPECT_EQ(fresh.RowExtents().GetRowTopExtent(0, 3), 6 + 15);
     EXPECT_EQ(fresh.RowExtents().GetRowBottomExtent(0, 3), 21 + 6 + 15);
     EXPECT_FALSE(fresh.Analysis().IsBarRangeBlank(0, 3)) << "a track without a table is never blank";

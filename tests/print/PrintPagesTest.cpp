@@ -3,7 +3,6 @@
 // images at the zoom of the page view, the print preview's commands through the
 // main frame, and the page set-up command.
 #include "app/MainFrame.h"
-#include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/PageSetupDlg.h"
@@ -171,7 +170,6 @@ protected:
         Frame().UpdateCommandUI();
     }
 
-    const CSymbolSceneHost m_scene{Global::Instance()};
     nvtest::CScratchFolder m_folder;
 };
 
@@ -216,8 +214,8 @@ TEST_F(PrintPages, LinesAndShapesOfEveryKindPrintInTheirColour) {
     int x = 140;
     for (std::unique_ptr<CSymbolBase>& symbol : symbols) {
         symbol->SetTrackIndex(1);
-        const int base = symbol->GetRowBaseY(nullptr);
-        symbol->SetBounds(x, base - 70, x + 60, base - 40, nullptr);
+        const int base = symbol->GetRowBaseY(Context().Scene(), nullptr);
+        symbol->SetBounds(Context().Scene(), x, base - 70, x + 60, base - 40, nullptr);
         if (auto* shape = dynamic_cast<CGraphCtrls*>(symbol.get()))
             shape->SetLineWidth(2.0f);
         edit.Track(1, false)->InsertSymbol(std::move(symbol));

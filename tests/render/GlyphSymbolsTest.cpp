@@ -99,18 +99,18 @@ TEST_F(GlyphSymbols, OnThePageTheGlyphKeepsItsMeasuredSizeWhateverRectangleIsGiv
     for (const bool user : {false, true}) {
         SCOPED_TRACE(user);
         const std::unique_ptr<CGlyphSymbol> glyph = MakeGlyph(user, kOnPage, spec);
-        glyph->SetBounds(40.8, 30.3, 900, 700, nullptr);
+        glyph->SetBounds(m_scene, 40.8, 30.3, 900, 700, nullptr);
         EXPECT_EQ(glyph->GetPageRect(), (platform::Rect{40, 30, 40 + size.width(), 30 + size.height()}));
-        EXPECT_EQ(glyph->GetBottom(nullptr), 30 + size.height());
-        glyph->MoveBy(5, -7, nullptr);
+        EXPECT_EQ(glyph->GetBottom(m_scene, nullptr), 30 + size.height());
+        glyph->MoveBy(m_scene, 5, -7, nullptr);
         EXPECT_EQ(glyph->GetPageRect(), (platform::Rect{45, 23, 45 + size.width(), 23 + size.height()}));
     }
     // Placed by whole numbers on the page, the user glyph takes its box unmeasured.
     CSelfSymbolCtrls user(kOnPage, kNumberedRows);
-    user.SetBoundsInt(10, 20, 500, 500, nullptr);
+    user.SetBoundsInt(m_scene, 10, 20, 500, 500, nullptr);
     EXPECT_EQ(user.GetPageRect(), (platform::Rect{10, 20, 22, 50}));
     CSymbolCtrls glyph(kOnPage, kNumberedRows);
-    glyph.SetBoundsInt(10, 20, 500, 500, nullptr);
+    glyph.SetBoundsInt(m_scene, 10, 20, 500, 500, nullptr);
     const QSize measured = GlyphSize(glyph.GetGlyphSpec());
     EXPECT_EQ(glyph.GetPageRect(), (platform::Rect{10, 20, 10 + measured.width(), 20 + measured.height()}));
 }
@@ -122,11 +122,11 @@ TEST_F(GlyphSymbols, OnATickTheGlyphHangsByItsCentre) {
         const std::unique_ptr<CGlyphSymbol> glyph = MakeGlyph(user, kOnTick, SpecOf(65));
         const double w = GlyphSize(glyph->GetGlyphSpec()).width();
         // The left edge lies before the tick, the centre 3 pixels after it.
-        glyph->SetBounds(tickX + 3 - w / 2, 44, 0, 0, nullptr);
+        glyph->SetBounds(m_scene, tickX + 3 - w / 2, 44, 0, 0, nullptr);
         EXPECT_EQ(glyph->GetTick(), Tick(1, 0, 0));
         EXPECT_EQ(glyph->GetXOffset(), 3.0);
         EXPECT_EQ(glyph->GetTrackIndex(), 1) << "bound to the current track";
-        EXPECT_EQ(glyph->GetLeft(nullptr), tickX + 3 - w / 2);
+        EXPECT_EQ(glyph->GetLeft(m_scene, nullptr), tickX + 3 - w / 2);
         EXPECT_EQ(glyph->GetWidth(), w) << "no minimum applied when placed";
     }
 }
@@ -145,10 +145,10 @@ TEST_F(GlyphSymbols, OnlyTheGlyphSymbolStaysWithinThreeHundredPixelsOfItsTick) {
             glyph->SetTick(Tick(2, 0, 0));
             glyph->SetXOffset(c.offset);
             const double shown = user ? c.offset : c.glyphShown;
-            EXPECT_EQ(glyph->GetLeft(nullptr), tickX + shown - glyph->GetWidth() / 2);
-            EXPECT_EQ(glyph->GetBounds(nullptr).left, static_cast<int>(tickX + shown - glyph->GetWidth() / 2));
+            EXPECT_EQ(glyph->GetLeft(m_scene, nullptr), tickX + shown - glyph->GetWidth() / 2);
+            EXPECT_EQ(glyph->GetBounds(m_scene, nullptr).left, static_cast<int>(tickX + shown - glyph->GetWidth() / 2));
             gdi::CDcState dc;
-            glyph->Draw(dc, nullptr);
+            glyph->Draw(m_scene, dc, nullptr);
             EXPECT_EQ(glyph->GetXOffset(), c.offset) << "getters and drawing leave the stored offset";
         }
     }
@@ -177,12 +177,12 @@ TEST_F(GlyphSymbols, TheGlyphIsDrawnAtItsTopLeftByTheGlyphRule) {
         for (const bool user : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.code << (user ? " user" : " glyph"));
             const std::unique_ptr<CGlyphSymbol> glyph = MakeGlyph(user, kOnPage, SpecOf(c.code, 20));
-            glyph->SetBounds(70, 90, 0, 0, nullptr);
+            glyph->SetBounds(m_scene, 70, 90, 0, 0, nullptr);
             glyph->SetColor(0x00204060);
             for (const int selected : {0, 1}) {
                 glyph->SetSelected(selected);
                 gdi::CDcState dc;
-                glyph->Draw(dc, nullptr);
+                glyph->Draw(m_scene, dc, nullptr);
                 const std::vector<DrawCommand> texts = DrawnGlyphs(dc);
                 ASSERT_EQ(texts.size(), c.drawn ? 1u : 0u);
                 EXPECT_TRUE(nvtest::CommandsOfKind(dc, DrawCommand::Kind::Line).empty()) << "no handles";
@@ -197,7 +197,7 @@ TEST_F(GlyphSymbols, TheGlyphIsDrawnAtItsTopLeftByTheGlyphRule) {
             }
             gdi::CDcState dc;
             glyph->SetSelected(0);
-            glyph->DrawInRect(dc, {5, 6, 7, 8});
+            glyph->DrawInRect(m_scene, dc, {5, 6, 7, 8});
             const std::vector<DrawCommand> texts = DrawnGlyphs(dc);
             ASSERT_EQ(texts.size(), c.drawn ? 1u : 0u);
             if (c.drawn) {
@@ -209,11 +209,11 @@ TEST_F(GlyphSymbols, TheGlyphIsDrawnAtItsTopLeftByTheGlyphRule) {
 
 TEST_F(GlyphSymbols, TheUserGlyphOpensThePropertyDialogAndTheGlyphSymbolNothing) {
     CSelfSymbolCtrls user;
-    EXPECT_EQ(user.EditProperties(nullptr, 1), 1);
+    EXPECT_EQ(user.EditProperties(m_scene, nullptr, 1), 1);
     ASSERT_EQ(m_scene.propertyDialogSymbols.size(), 1u);
     EXPECT_EQ(m_scene.propertyDialogSymbols[0], &user);
     CSymbolCtrls glyph;
-    EXPECT_EQ(glyph.EditProperties(nullptr, 1), 1);
+    EXPECT_EQ(glyph.EditProperties(m_scene, nullptr, 1), 1);
     EXPECT_EQ(m_scene.propertyDialogSymbols.size(), 1u);
 }
 

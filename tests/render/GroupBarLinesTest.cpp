@@ -132,9 +132,12 @@ class SystemGroupBarLines : public GroupBarLines {
 protected:
     void SetUp() override {
         GroupBarLines::SetUp();
+        m_lines.SetHost(&m_systemHost);
+        m_system.Attach(m_systemHost);
         m_lines.SetLines({{0, 3, 0}, {3, 5, 0}});
         for (std::size_t i = 0; i < m_trackRows.size(); ++i) {
             CMonoRow& row = m_trackRows[i];
+            row.Attach(m_rowHost);
             row.SetVisibleIndex(static_cast<int>(i));
             for (CRgnSelCtrl* part : {static_cast<CRgnSelCtrl*>(&row.GetNumberedRow()),
                                       static_cast<CRgnSelCtrl*>(&row.GetStaffRow())}) {
@@ -160,8 +163,8 @@ protected:
     }
 
     nvtest::CTestScene m_scene{&document.Song()};
-    nvtest::CTestRowHost m_rowHost;
-    nvtest::CTestSystemHost m_systemHost;
+    nvtest::CTestRowHost m_rowHost{m_scene};
+    nvtest::CTestSystemHost m_systemHost{m_rowHost};
     CPagesManager m_lines;
     std::array<CMonoRow, 3> m_trackRows;
     CMultiRow m_system;

@@ -210,7 +210,7 @@ TEST_F(ScrollHits, VisibleSymbolsStopAtTheRightEdgeAndSelectionGoesByTrackOrder)
         auto symbol = nvtest::Symbol(measure, Tick(measure, 0, 0));
         symbol->SetTrackIndex(1);
         if (measure == 1)
-            symbol->SetPlacement(kStaffRows);
+            symbol->SetPlacement(m_scene, kStaffRows);
         if (measure == 2)
             symbol->SetYOffset(-200.0);
         track.InsertSymbol(std::move(symbol));
@@ -381,7 +381,7 @@ protected:
     int AddTrackSymbol(int id, int tick, int kind) {
         auto symbol = nvtest::Symbol(id, tick);
         symbol->SetTrackIndex(1);
-        symbol->SetPlacement(kind);
+        symbol->SetPlacement(m_scene, kind);
         const CSymbolBase* added = symbol.get();
         auto& symbols = m_song.GetTrack(1)->GetSymbols();
         m_song.GetTrack(1)->InsertSymbol(std::move(symbol));
@@ -471,7 +471,7 @@ TEST_F(PageHits, StaffRowsTakeOnlyTheSymbolsOwnHitTest) {
     for (int kind : {kNumberedRows, kStaffRows}) {
         auto line = std::make_unique<CTestSymbol>(kind == kNumberedRows ? 6 : 7, kSymbolLine);
         line->SetTrackIndex(1);
-        line->SetPlacement(kind);
+        line->SetPlacement(m_scene, kind);
         line->SetXOffset(140 - x0);
         line->SetYOffset(kind == kNumberedRows ? -10.0 : -30.0);
         line->SetExtent(30, 20);

@@ -41,17 +41,17 @@ void ChooseFace(CInputTextDlg& dialog, const QString& face) {
 class InputTextDialog : public nvtest::PainterTest {
 protected:
     // A free label on the page.
-    static CLabelCtrl PageLabel() {
+    CLabelCtrl PageLabel() {
         CLabelCtrl label(kOnPage, kNoRow);
         label.SetLabelText(QStringLiteral("Allegro"));
-        label.SetBounds(40, 50, 0, 0, nullptr);
+        label.SetBounds(m_scene, 40, 50, 0, 0, nullptr);
         return label;
     }
 };
 
 TEST_F(InputTextDialog, OpensOnTheLabelsTextWithItsCaptions) {
     CLabelCtrl label = PageLabel();
-    CInputTextDlg dialog(label);
+    CInputTextDlg dialog(label, m_scene);
     // The captions follow the interface language.
     EXPECT_EQ(dialog.windowTitle(), g_LangTexts().Row(590));
     EXPECT_EQ(dialog.TextEdit()->text(), QStringLiteral("Allegro"));
@@ -62,7 +62,7 @@ TEST_F(InputTextDialog, OpensOnTheLabelsTextWithItsCaptions) {
 
 TEST_F(InputTextDialog, OkWithANewTextResizesTheLabelToIt) {
     CLabelCtrl label = PageLabel();
-    CInputTextDlg dialog(label);
+    CInputTextDlg dialog(label, m_scene);
     const int result = RunDialog(dialog, [&dialog] {
         dialog.TextEdit()->setText(QStringLiteral("Andante cantabile"));
         dialog.accept();
@@ -78,7 +78,7 @@ TEST_F(InputTextDialog, OkWithANewTextResizesTheLabelToIt) {
 TEST_F(InputTextDialog, OkWithNothingChangedAppliesNothing) {
     CLabelCtrl label = PageLabel();
     const platform::Rect before = label.GetPageRect();
-    CInputTextDlg dialog(label);
+    CInputTextDlg dialog(label, m_scene);
     ASSERT_EQ(RunDialog(dialog, [&dialog] { dialog.accept(); }), CInputTextDlg::kIdOk);
     EXPECT_EQ(dialog.Apply(), 0);
     EXPECT_EQ(label.GetPageRect(), before);
@@ -87,7 +87,7 @@ TEST_F(InputTextDialog, OkWithNothingChangedAppliesNothing) {
 TEST_F(InputTextDialog, ACancelledDialogLeavesTheLabelsFontAndText) {
     CLabelCtrl label = PageLabel();
     const LogFont before = label.GetFont().GetDescription();
-    CInputTextDlg dialog(label);
+    CInputTextDlg dialog(label, m_scene);
     const int result = RunDialog(dialog, [&dialog] {
         ChooseFace(dialog, QStringLiteral("DejaVu Sans"));
         dialog.TextEdit()->setText(QStringLiteral("Presto"));
@@ -106,12 +106,12 @@ TEST_F(InputTextDialog, ACancelledDialogLeavesTheLabelsFontAndText) {
         ASSERT_NE(opened, nullptr);
         opened->reject();
     });
-    EXPECT_EQ(OpenSymbolPropertyDialog(other, nullptr), 0);
+    EXPECT_EQ(OpenSymbolPropertyDialog(m_scene, other, nullptr), 0);
 }
 
 TEST_F(InputTextDialog, OkAfterAFontChoiceGivesTheLabelTheFont) {
     CLabelCtrl label = PageLabel();
-    CInputTextDlg dialog(label);
+    CInputTextDlg dialog(label, m_scene);
     ASSERT_EQ(RunDialog(dialog,
                         [&dialog] {
                             ChooseFace(dialog, QStringLiteral("DejaVu Sans"));
@@ -129,7 +129,7 @@ TEST_F(InputTextDialog, EachPageRoleOpensItsOwnDialog) {
         m_scene.titleDialogFields.clear();
         m_scene.propertyDialogSymbols.clear();
         CLabelCtrl label(role, kNoRow);
-        label.EditProperties(nullptr, 1);
+        label.EditProperties(m_scene, nullptr, 1);
         const bool titleItem = role >= kTitleItem && role <= kTempoItem;
         const bool freeLabel = role == kOnTick || role == kOnPage;
         EXPECT_EQ(m_scene.titleDialogFields, titleItem ? std::vector<int>{role} : std::vector<int>{});

@@ -6,6 +6,7 @@
 #include "symbols/KeyCtrl.h"
 #include "symbols/MeterCtrl.h"
 #include "tests/render/PainterHost.h"
+#include "tests/support/TestScene.h"
 
 #include <QFontMetrics>
 
@@ -101,13 +102,13 @@ TEST_F(KeyMeterMarks, TheMarkingShowsTheFirstMeasuresKeyWithHandlesOnlyWhenSelec
     SetKeys(-2, 4, 3);
     ASSERT_EQ(Grid().GetKey(3), 4);
     CKeyCtrl key;
-    key.SetBounds(40, 30, 0, 0, nullptr);
+    key.SetBounds(m_scene, 40, 30, 0, 0, nullptr);
     for (const int selected : {0, 1}) {
         SCOPED_TRACE(selected);
         key.SetSelected(selected);
         gdi::CDcState dc;
         const int flushes = dc.FlushCount();
-        key.Draw(dc, nullptr);
+        key.Draw(m_scene, dc, nullptr);
         EXPECT_EQ(Texts(dc), (std::vector<QString>{"1=", "b", "B"}));
         EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Text).front().pos, QPoint(41, 30));
         EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).empty(), selected == 0);
@@ -122,10 +123,10 @@ TEST_F(KeyMeterMarks, TheMarkingsRectangleStaysSizedForTheStoredText) {
     for (const int songKey : {0, -7, 6}) {
         SCOPED_TRACE(songKey);
         SetKeys(songKey, songKey, 1);
-        key.SetBounds(12.7, 20.2, 500, 600, nullptr);
+        key.SetBounds(m_scene, 12.7, 20.2, 500, 600, nullptr);
         EXPECT_EQ(key.GetPageRect(), (platform::Rect{12, 20, 12 + stored.width(), 20 + stored.height()}));
-        EXPECT_EQ(key.GetBounds(nullptr), key.GetPageRect());
-        EXPECT_EQ(key.GetBottom(nullptr), 20 + stored.height());
+        EXPECT_EQ(key.GetBounds(m_scene, nullptr), key.GetPageRect());
+        EXPECT_EQ(key.GetBottom(m_scene, nullptr), 20 + stored.height());
         EXPECT_EQ(key.GetWidth(), 30.0);
     }
     // What seven flats show is wider than the rectangle.
@@ -135,9 +136,9 @@ TEST_F(KeyMeterMarks, TheMarkingsRectangleStaysSizedForTheStoredText) {
 TEST_F(KeyMeterMarks, TheKeyOpensTheTitleBlockDialogOnItsField) {
     m_scene.titleDialogResult = 2;
     CKeyCtrl key;
-    EXPECT_EQ(key.EditProperties(nullptr, 1), 2);
+    EXPECT_EQ(key.EditProperties(m_scene, nullptr, 1), 2);
     key.SetPageRole(kOnPage);
-    EXPECT_EQ(key.EditProperties(nullptr, 1), 1);
+    EXPECT_EQ(key.EditProperties(m_scene, nullptr, 1), 1);
     EXPECT_EQ(m_scene.titleDialogFields, (std::vector<int>{kKeyItem, kKeyItem}));
 }
 
@@ -212,9 +213,9 @@ TEST_F(KeyMeterMarks, ATimeSignatureDraggedLeftOfThePageComesBackAtTheLeftEdge) 
     CMeterCtrl meter;
         meter.SetMeter(3, 4);
     const int w = MeasureScoreText(nullptr, meter.GetFont(), QStringLiteral("4"), 0).width();
-    meter.SetBounds(30, 40, 0, 0, nullptr);
+    meter.SetBounds(m_scene, 30, 40, 0, 0, nullptr);
     EXPECT_EQ(meter.GetPageRect(), (platform::Rect{30, 40, 30 + 2 * w, static_cast<int>(w * 3.2 + 40)}));
-    meter.SetBounds(-3.0 * w, 40, 0, 0, nullptr);
+    meter.SetBounds(m_scene, -3.0 * w, 40, 0, 0, nullptr);
     EXPECT_EQ(meter.GetPageRect(), (platform::Rect{1, 40, 1 + 2 * w, static_cast<int>(w * 3.2 + 40)}));
 }
 
@@ -223,15 +224,15 @@ TEST_F(KeyMeterMarks, DrawingATimeSignatureLeftOfThePageLeavesItsRectangleAlone)
         meter.SetMeter(3, 4);
     const platform::Rect offPage{-60, 10, -20, 70};
     meter.SetPageRect(offPage);
-    EXPECT_EQ(meter.GetBounds(nullptr), (platform::Rect{1, 10, 41, 70}));
+    EXPECT_EQ(meter.GetBounds(m_scene, nullptr), (platform::Rect{1, 10, 41, 70}));
     gdi::CDcState dc;
-    meter.Draw(dc, nullptr);
+    meter.Draw(m_scene, dc, nullptr);
     EXPECT_EQ(meter.GetPageRect(), offPage);
     ASSERT_FALSE(OfKind(dc, DrawCommand::Kind::Line).empty());
     EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).front().pos, QPoint(1, 22));
     // A rectangle on the page is returned as it is.
     meter.SetPageRect({-5, 10, 20, 70});
-    EXPECT_EQ(meter.GetBounds(nullptr), (platform::Rect{-5, 10, 20, 70}));
+    EXPECT_EQ(meter.GetBounds(m_scene, nullptr), (platform::Rect{-5, 10, 20, 70}));
 }
 
 TEST_F(KeyMeterMarks, TheTitleTimeSignatureOpensTheTitleBlockDialogAnyOtherItsOwn) {
@@ -239,15 +240,15 @@ TEST_F(KeyMeterMarks, TheTitleTimeSignatureOpensTheTitleBlockDialogAnyOtherItsOw
         title.SetMeter(3, 4);
     title.SetTitleFlag(1);
     m_scene.titleDialogResult = 2;
-    EXPECT_EQ(title.EditProperties(nullptr, 1), 1);
+    EXPECT_EQ(title.EditProperties(m_scene, nullptr, 1), 1);
     EXPECT_EQ(m_scene.titleDialogFields, std::vector<int>{kMeterItem});
     EXPECT_TRUE(m_scene.propertyDialogSymbols.empty());
 
     CMeterCtrl catalogue;
         catalogue.SetMeter(3, 4);
-    EXPECT_EQ(catalogue.EditProperties(nullptr, 1), 1);
+    EXPECT_EQ(catalogue.EditProperties(m_scene, nullptr, 1), 1);
     title.SetPageRole(kOnPage);
-    EXPECT_EQ(title.EditProperties(nullptr, 1), 1);
+    EXPECT_EQ(title.EditProperties(m_scene, nullptr, 1), 1);
     EXPECT_EQ(m_scene.propertyDialogSymbols, (std::vector<const CSymbolBase*>{&catalogue, &title}));
     EXPECT_EQ(m_scene.titleDialogFields.size(), 1u);
 }
@@ -256,7 +257,7 @@ TEST_F(KeyMeterMarks, ATimeSignatureDrawsInARectangleAtItsCorner) {
     CMeterCtrl meter;
         meter.SetMeter(5, 8);
     gdi::CDcState dc;
-    meter.DrawInRect(dc, {70, 80, 120, 160});
+    meter.DrawInRect(m_scene, dc, {70, 80, 120, 160});
     EXPECT_EQ(Texts(dc), (std::vector<QString>{"5", "8"}));
     ASSERT_EQ(OfKind(dc, DrawCommand::Kind::Line).size(), 1u);
     EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).front().pos, QPoint(70, 92));
@@ -265,11 +266,12 @@ TEST_F(KeyMeterMarks, ATimeSignatureDrawsInARectangleAtItsCorner) {
 // Below the painter (no scene hands one out) the symbols draw straight on the
 // DC they are given, with no bracket to close.
 TEST(SymbolMarksWithoutAPainter, DrawStraightOnTheirDc) {
+    const nvtest::CTestScene scene{nullptr};
     CKeyCtrl key;
     CMeterCtrl meter;
     gdi::CDcState dc;
-    key.DrawKeyAt(dc, 10, 20, 4);
-    meter.DrawMeterAt(dc, 60, 20, 3, 4);
+    key.DrawKeyAt(scene, dc, 10, 20, 4);
+    meter.DrawMeterAt(scene, dc, 60, 20, 3, 4);
     EXPECT_EQ(Texts(dc), (std::vector<QString>{"1=", "E", "3", "4"}));
     EXPECT_EQ(dc.FlushCount(), 0);
 }

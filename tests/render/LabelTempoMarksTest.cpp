@@ -27,10 +27,10 @@ constexpr std::uint32_t kBlue = 0x00FF0000;
 class LabelTempoMarks : public nvtest::PainterTest {
 protected:
     // A label on the page at (x, y) with the text in the default label font.
-    static CLabelCtrl PageLabel(const QString& text, int x, int y) {
+    CLabelCtrl PageLabel(const QString& text, int x, int y) {
         CLabelCtrl label(kOnPage, kNoRow);
         label.SetLabelText(text);
-        label.SetBounds(x, y, 0, 0, nullptr);
+        label.SetBounds(m_scene, x, y, 0, 0, nullptr);
         return label;
     }
 };
@@ -39,7 +39,7 @@ TEST_F(LabelTempoMarks, APageLabelTakesTheSizeOfItsText) {
     CLabelCtrl label(kTitleItem, kNoRow);
     label.SetLabelText(QStringLiteral("小河淌水"));
     const QRect text = MeasureScoreText(nullptr, label.GetFont(), label.GetLabelText(), 0);
-    label.SetBounds(40.7, 30.2, 1000, 1000, nullptr);
+    label.SetBounds(m_scene, 40.7, 30.2, 1000, 1000, nullptr);
     EXPECT_EQ(label.GetPageRect(), (platform::Rect{40, 30, 40 + text.width(), 30 + text.height()}));
     EXPECT_EQ(label.GetWidth(), text.width());
     EXPECT_EQ(label.GetHeight(), text.height());
@@ -61,7 +61,7 @@ TEST_F(LabelTempoMarks, ALabelDrawsItsTextAtItsBoundsInItsColourOrBlueWhenSelect
         label.SetSelected(c.selected);
         label.SetPrintable(c.printable);
         gdi::CDcState dc;
-        label.Draw(dc, nullptr);
+        label.Draw(m_scene, dc, nullptr);
         const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].text, QStringLiteral("Andante"));
@@ -79,11 +79,11 @@ TEST_F(LabelTempoMarks, ALabelInAVerticalFontDrawsTurnedAtTheRightOfItsBounds) {
     CLabelCtrl label(kOnPage, kNoRow);
     label.GetFont().SetVertical(1);
     label.SetLabelText(QStringLiteral("竖排"));
-    label.SetBounds(50, 60, 0, 0, nullptr);
-    const platform::Rect bounds = label.GetBounds(nullptr);
+    label.SetBounds(m_scene, 50, 60, 0, 0, nullptr);
+    const platform::Rect bounds = label.GetBounds(m_scene, nullptr);
     EXPECT_GT(bounds.bottom - bounds.top, bounds.right - bounds.left) << "a turned text is taller than wide";
     gdi::CDcState dc;
-    label.Draw(dc, nullptr);
+    label.Draw(m_scene, dc, nullptr);
     const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].escapement, -900);
@@ -103,7 +103,7 @@ TEST_F(LabelTempoMarks, ALabelDrawnIntoARectangleTakesTheStateColour) {
         label.SetSelected(c.selected);
         label.SetPrintable(c.printable);
         gdi::CDcState dc;
-        label.DrawInRect(dc, {300, 400, 380, 430});
+        label.DrawInRect(m_scene, dc, {300, 400, 380, 430});
         const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].pos, QPoint(300, 400));
@@ -122,11 +122,11 @@ TEST_F(LabelTempoMarks, ALabelOnATickStaysWithinThreeHundredPixelsOfIt) {
         label.SetTick(Tick(1, 0, 0));
         label.SetXOffset(offset);
         const bool kept = offset >= -300.0 && offset <= 300.0;
-        EXPECT_EQ(label.GetLeft(nullptr), tickX + (kept ? offset : 0.0));
+        EXPECT_EQ(label.GetLeft(m_scene, nullptr), tickX + (kept ? offset : 0.0));
         EXPECT_EQ(label.GetXOffset(), offset) << "the stored offset is left for the file";
     }
     CLabelCtrl label(kOnTick, kNumberedRows);
-    label.SetBounds(tickX + 3, 40, tickX + 500, 400, nullptr);
+    label.SetBounds(m_scene, tickX + 3, 40, tickX + 500, 400, nullptr);
     EXPECT_EQ(label.GetTick(), Tick(1, 0, 0));
     EXPECT_EQ(label.GetXOffset(), 3.0);
     const QRect text = MeasureScoreText(nullptr, label.GetFont(), label.GetLabelText(), 0);
@@ -138,7 +138,7 @@ TEST_F(LabelTempoMarks, APageTempoMarkIsWiderAndTallerThanItsStoredText) {
     CTempoCtrl tempo(kTempoItem, kNoRow);
     const QRect text = MeasureScoreText(nullptr, tempo.GetFont(), QStringLiteral("120 "), 0);
     tempo.SetExtent(44, 55);
-    tempo.SetBounds(66.9, 126.1, 0, 0, nullptr);
+    tempo.SetBounds(m_scene, 66.9, 126.1, 0, 0, nullptr);
     EXPECT_EQ(tempo.GetPageRect(), (platform::Rect{66, 126, 66 + text.width() + 26, 126 + text.height() + 10}));
     EXPECT_EQ(tempo.GetWidth(), 44.0);
     EXPECT_EQ(tempo.GetHeight(), 55.0);
@@ -163,9 +163,9 @@ TEST_F(LabelTempoMarks, TheTempoMarkShowsTheSignAndTheTempoAtTheSongsStart) {
             m_song.GetTempoMap().SetTempo(c.tempoTick, c.tempo, 0);
         CTempoCtrl tempo(kTempoItem, kNoRow);
         tempo.SetColor(0x00204060);
-        tempo.SetBounds(30, 40, 0, 0, nullptr);
+        tempo.SetBounds(m_scene, 30, 40, 0, 0, nullptr);
         gdi::CDcState dc;
-        tempo.Draw(dc, nullptr);
+        tempo.Draw(m_scene, dc, nullptr);
         const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[0].code, 233);
@@ -183,12 +183,12 @@ TEST_F(LabelTempoMarks, TheTempoMarkShowsTheSignAndTheTempoAtTheSongsStart) {
 
 TEST_F(LabelTempoMarks, ASelectedTempoMarkShowsItsHandlesAndTheSelectionColour) {
     CTempoCtrl tempo(kTempoItem, kNoRow);
-    tempo.SetBounds(30, 40, 0, 0, nullptr);
+    tempo.SetBounds(m_scene, 30, 40, 0, 0, nullptr);
     for (const int selected : {0, 1}) {
         SCOPED_TRACE(selected);
         tempo.SetSelected(selected);
         gdi::CDcState dc;
-        tempo.Draw(dc, nullptr);
+        tempo.Draw(m_scene, dc, nullptr);
         EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Line).empty(), selected == 0);
         EXPECT_EQ(OfKind(dc, DrawCommand::Kind::Text).back().colour, selected != 0 ? 0x00E83824u : 0u);
     }
@@ -208,7 +208,7 @@ TEST_F(LabelTempoMarks, TheTempoMarkOpensTheTitleBlockDialog) {
         m_scene.titleDialogFields.clear();
         m_scene.titleDialogResult = c.dialogResult;
         CTempoCtrl tempo(c.pageRole, kNoRow);
-        EXPECT_EQ(tempo.EditProperties(nullptr, 1), c.result);
+        EXPECT_EQ(tempo.EditProperties(m_scene, nullptr, 1), c.result);
         EXPECT_EQ(m_scene.titleDialogFields, std::vector<int>{c.field});
     }
 }

@@ -103,15 +103,15 @@ protected:
     int RowRight(int row) {
         return MeasureToX(Grid(), m_rows[row].GetEndBar(), nullptr, kScrollViewOriginX, Context().XScale()) - 1;
     }
-    static std::vector<DrawCommand> Drawn(CSymbolBase& symbol, const CSymbolRow* row) {
+    std::vector<DrawCommand> Drawn(CSymbolBase& symbol, const CSymbolRow* row) {
         gdi::CDcState dc;
-        symbol.Draw(dc, row);
+        symbol.Draw(m_scene, dc, row);
         return dc.Commands();
     }
-    static std::vector<DrawCommand> DrawnIn(CSymbolBase& symbol, const platform::Rect& rect) {
+    std::vector<DrawCommand> DrawnIn(CSymbolBase& symbol, const platform::Rect& rect) {
         gdi::CDcState dc;
         dc.SetTextColor(0x0000FF00);
-        symbol.DrawInRect(dc, rect);
+        symbol.DrawInRect(m_scene, dc, rect);
         return dc.Commands();
     }
 
@@ -218,8 +218,8 @@ TEST_F(LineShapeDrawing, ADashedLineOverThreeRowsDrawsItsLeadFirstAndItsHookLast
     CLineCtrl line(kOnTick, kNumberedRows, {115, 0});
     const int x1 = X(1, 0, 0);
     const int x2 = X(5, 2, 0);
-    line.SetBounds(x1, 340, x2, 340, &m_rows[0]);
-    ASSERT_EQ(line.GetBounds(&m_rows[2]), (platform::Rect{x1, 340, x2, 340}));
+    line.SetBounds(m_scene, x1, 340, x2, 340, &m_rows[0]);
+    ASSERT_EQ(line.GetBounds(m_scene, &m_rows[2]), (platform::Rect{x1, 340, x2, 340}));
     const int c = GlyphWidth(18, 206);
 
     const std::vector<DrawCommand> first = Drawn(line, &m_rows[0]);
@@ -245,7 +245,7 @@ TEST_F(LineShapeDrawing, ARectangleOverThreeRowsHasItsSidesInItsFirstAndLastRows
     CGraphCtrls box(kOnTick, kNumberedRows, {54, 0});
     const int x1 = X(1, 0, 0);
     const int x2 = X(5, 2, 0);
-    box.SetBounds(x1, 320, x2, 350, &m_rows[0]);
+    box.SetBounds(m_scene, x1, 320, x2, 350, &m_rows[0]);
     const int r0 = RowRight(0);
     const int l1 = RowLeft(1);
     const int r1 = RowRight(1);
@@ -262,7 +262,7 @@ TEST_F(LineShapeDrawing, AnOpeningHairpinCutInItsFirstRowEndsAtItsSpreadThere) {
     const int x1 = r0 - 100;
     ASSERT_GE(x1, RowLeft(0));
     CGraphCtrls hairpin(kOnTick, kNumberedRows, {87, 0});
-    hairpin.SetBounds(x1, 320, x1 + 200, 340, &m_rows[0]);
+    hairpin.SetBounds(m_scene, x1, 320, x1 + 200, 340, &m_rows[0]);
     EXPECT_EQ(Lines(Drawn(hairpin, &m_rows[0])),
               (std::vector<Segment>{{{x1, 330}, {r0, 325}}, {{x1, 330}, {r0, 335}}}));
 
@@ -276,7 +276,7 @@ TEST_F(LineShapeDrawing, AHairpinPairCutInsideItsGapDrawsOnlyItsOpeningHalfInTha
     const int x1 = r0 - 100;
     const int c = x1 + 100;
     CGraphCtrls pair(kOnTick, kNumberedRows, {86, 0});
-    pair.SetBounds(x1, 320, x1 + 200, 340, &m_rows[0]);
+    pair.SetBounds(m_scene, x1, 320, x1 + 200, 340, &m_rows[0]);
     EXPECT_EQ(Sorted(Lines(Drawn(pair, &m_rows[0]))),
               Sorted({{{x1, 330}, {c - 3, 320}}, {{x1, 330}, {c - 3, 340}}}));
     // The next row has the closing half, ending at the middle of the right edge.
@@ -292,12 +292,12 @@ TEST_F(LineShapeDrawing, TheHBarIsSixteenHighWhenMadePlacedOrRead) {
     CGraphCtrls bar(kOnTick, kNumberedRows, {89, 0});
     EXPECT_FLOAT_EQ(bar.GetLineWidth(), 1.6f);
     EXPECT_EQ(bar.GetHeight(), 16.0);
-    bar.SetBounds(X(1, 0, 0), 300, X(1, 2, 0), 340, &m_rows[0]);
+    bar.SetBounds(m_scene, X(1, 0, 0), 300, X(1, 2, 0), 340, &m_rows[0]);
     EXPECT_EQ(bar.GetHeight(), 16.0);
-    EXPECT_EQ(bar.GetBottom(&m_rows[0]) - bar.GetTop(&m_rows[0]), 16.0);
+    EXPECT_EQ(bar.GetBottom(m_scene, &m_rows[0]) - bar.GetTop(m_scene, &m_rows[0]), 16.0);
 
     CGraphCtrls onPage(kOnPage, kNumberedRows, {89, 0});
-    onPage.SetBounds(10, 10, 110, 50, nullptr);
+    onPage.SetBounds(m_scene, 10, 10, 110, 50, nullptr);
     EXPECT_EQ(onPage.GetHeight(), 16.0);
 
     bar.SetExtent(100, 40);
@@ -317,8 +317,8 @@ TEST_F(LineShapeDrawing, TheHBarIsSixteenHighWhenMadePlacedOrRead) {
 TEST_F(LineShapeDrawing, AShapePlacedAtAPointIsAsWideAsItsMinimum) {
     CGraphCtrls box(kOnTick, kNumberedRows, {54, 0});
     const int x = X(1, 0, 0) + 3;
-    box.SetBounds(x, 320, x, 320, &m_rows[0]);
-    EXPECT_EQ(box.GetBounds(&m_rows[0]), (platform::Rect{x, 320, x + 10, 326}));
+    box.SetBounds(m_scene, x, 320, x, 320, &m_rows[0]);
+    EXPECT_EQ(box.GetBounds(m_scene, &m_rows[0]), (platform::Rect{x, 320, x + 10, 326}));
 }
 
 TEST_F(LineShapeDrawing, PlacingKeepsTheAxisOfHorizontalAndVerticalKinds) {
@@ -339,10 +339,10 @@ TEST_F(LineShapeDrawing, PlacingKeepsTheAxisOfHorizontalAndVerticalKinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CLineCtrl line(c.pageRole, kNumberedRows, {c.code, 0});
-        line.SetBounds(c.from.x() + X(0, 0, 0), c.from.y(), c.to.x() + X(0, 0, 0), c.to.y(), &m_rows[0]);
+        line.SetBounds(m_scene, c.from.x() + X(0, 0, 0), c.from.y(), c.to.x() + X(0, 0, 0), c.to.y(), &m_rows[0]);
         EXPECT_EQ(line.GetWidth(), c.width);
         EXPECT_EQ(line.GetHeight(), c.height);
-        EXPECT_DOUBLE_EQ(line.GetRight(&m_rows[0]) - line.GetLeft(&m_rows[0]), c.width);
+        EXPECT_DOUBLE_EQ(line.GetRight(m_scene, &m_rows[0]) - line.GetLeft(m_scene, &m_rows[0]), c.width);
     }
 }
 

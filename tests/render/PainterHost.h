@@ -30,21 +30,23 @@ inline std::vector<gdi::DrawCommand> CommandsOfKind(const gdi::CDcState& dc, gdi
 }
 
 // A song of the test's own on a 4/4 grid of some measures, drawn through a
-// drawing context of the test's state and views (and installed for its
-// symbols) for the length of one test.
+// drawing context of the test's state and views, whose symbols see the test's
+// scene, for the length of one test.
 class PainterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_state.song = &m_song;
+        m_context.SetScene(m_scene);
         MakeGrid(4, 4, 8);
     }
 
     // The grid anew: measures of one meter with their default widths.
-    void MakeGrid(int numerator, int denominator, int measures) {
-        Grid().ResetMeterKey(0, numerator, denominator);
-        Grid().UpdateMeasureCount(1, measures);
-        Grid().ResetStepWidths(0);
-        Grid().UpdatePositions();
+    void MakeGrid(int numerator, int denominator, int measures) { MakeGridOf(Grid(), numerator, denominator, measures); }
+    static void MakeGridOf(CMeasureInfo& grid, int numerator, int denominator, int measures) {
+        grid.ResetMeterKey(0, numerator, denominator);
+        grid.UpdateMeasureCount(1, measures);
+        grid.ResetStepWidths(0);
+        grid.UpdatePositions();
     }
     CMeasureInfo& Grid() { return m_song.GetMeasureInfo(); }
     CNotationPainter& Painter() { return m_glyphs; }

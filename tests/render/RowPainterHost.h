@@ -38,15 +38,19 @@ protected:
         MakeGrid(numerator, denominator, measures);
         AnalyzeOnGrid();
     }
+    // Analyses a song's melody (track 1) over its grid as it stands.
+    static void AnalyzeMelody(CMusicScore& song) {
+        song.GetTrack(1)->Events().UpdateNotation();
+        SongOptions options = song.GetOptions();
+        options.findTriplets = true;
+        song.SetOptions(options);
+        CMeasureAnalyzer analyzer(song);
+        ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
+        song.ExtendTrackBarRecords();
+    }
     // Analyses the melody over the grid as it stands.
     void AnalyzeOnGrid() {
-        m_track->Events().UpdateNotation();
-        SongOptions options = m_song.GetOptions();
-        options.findTriplets = true;
-        m_song.SetOptions(options);
-        CMeasureAnalyzer analyzer(m_song);
-        ASSERT_EQ(analyzer.AnalyzeTrack(1), 1);
-        m_song.ExtendTrackBarRecords();
+        ASSERT_NO_FATAL_FAILURE(AnalyzeMelody(m_song));
         m_state.lastMeasure = Grid().GetMeasureCount();
         ASSERT_EQ(m_painter.SetTrack(m_context, 1), 1);
         m_painter.SetupRowMetrics(m_dc);

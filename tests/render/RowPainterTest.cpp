@@ -105,6 +105,35 @@ INSTANTIATE_TEST_SUITE_P(
                               1}),
     [](const ::testing::TestParamInfo<RowCase>& test) { return test.param.name; });
 
+// A song other than the open one (a preview, a second document) is drawn
+// through a context of its own: its notes are drawn, and the open song, a G
+// drawn "5", is neither asked for nor drawn.
+TEST_F(RowPainterTest, ASecondSongIsDrawnThroughItsOwnContextWithoutTheOpenOne) {
+    Note(0, 4 * kQuarter, 67);
+    Analyze();
+    CMusicScore second;
+    AddTrack(second);
+    midi::CMidiTrack& melody = AddTrack(second);
+    melody.AssignChannel(0);
+    for (int beat = 0; beat < 3; ++beat)
+        melody.InsertNote(beat * kQuarter, NoteOnEvent(0, 64, 100, kQuarter));
+    MakeGridOf(second.GetMeasureInfo(), 4, 4, 8);
+    ASSERT_NO_FATAL_FAILURE(AnalyzeMelody(second));
+    const CDrawContext context(second, m_state, m_views);
+    m_state.songReads = 0;
+    ASSERT_EQ(m_painter.SetTrack(context, 1), 1);
+    m_painter.SetupRowMetrics(m_dc);
+    m_row.firstBar = 0;
+    m_row.barCount = 1;
+    m_dc.ClearCommands();
+    m_painter.DrawNumberedRow(context, m_dc, m_row);
+
+    EXPECT_EQ(Texts(QStringLiteral("3")).size(), 3u) << "the second song's three E's";
+    EXPECT_TRUE(Texts(QStringLiteral("5")).empty()) << "nothing of the open song";
+    EXPECT_EQ(DigitCount(), 4) << "the three notes and the rest after them";
+    EXPECT_EQ(m_state.songReads, 0) << "the open song is not even asked for";
+}
+
 TEST_F(RowPainterTest, DurationLinesJoinTheBeatAndBreakForShorterNotes) {
     Note(0, kEighth);
     Note(kEighth, kSixteenth);

@@ -298,7 +298,6 @@ TEST_F(Rulers, TheInputFrameMarksTheCursorMeasureOnlyWhileClefsArePlaced) {
 }
 
 TEST_F(Rulers, TheAnchorLineIsRecordedAndDrawnOnlyWhileAnchorsAreShown) {
-    const nvtest::CTestPainterScene scene(Context());
     m_track->Settings().SetScrollRowMetrics({200, 30, 260, 40});
     m_views.pageScrollTop = 5;
     m_state.view.showAnchor = true;
@@ -317,8 +316,8 @@ TEST_F(Rulers, TheAnchorLineIsRecordedAndDrawnOnlyWhileAnchorsAreShown) {
         symbol.SetExtent(30.0, 20.0);
         CRulerPainter(Context()).SetAnchorLine(&symbol, nullptr);
         const CDrawContext::AnchorLine& line = Context().GetAnchorLine();
-        const QPoint anchor = symbol.GetAnchorPoint(nullptr);
-        const platform::Rect bounds = symbol.GetBounds(nullptr);
+        const QPoint anchor = symbol.GetAnchorPoint(Context().Scene(), nullptr);
+        const platform::Rect bounds = symbol.GetBounds(Context().Scene(), nullptr);
         EXPECT_EQ(line.pagePlaced, 0);
         EXPECT_EQ(QPoint(line.x1, line.y1), anchor);
         EXPECT_EQ(line.x2, bounds.left);

@@ -24,7 +24,10 @@ using CallLog = std::vector<std::string>;
 
 class CTestScoreState final : public CScoreState {
 public:
-    CMusicScore* GetSong() const override { return song; }
+    CMusicScore* GetSong() const override {
+        ++songReads;
+        return song;
+    }
     int GetBatchMode() const override { return batchMode; }
     int GetMeasureLimit() const override { return 500; }
     bool IsPlaying() const override { return playing; }
@@ -56,6 +59,8 @@ public:
     bool IsNoteInput() const override { return noteInput; }
 
     CMusicScore* song = nullptr;
+    // How often the song was asked for.
+    mutable int songReads = 0;
     int batchMode = 0;
     bool playing = false;
     bool preview = false;
@@ -208,11 +213,10 @@ private:
 // What symbols see of a test's drawing context: its song and scale, the
 // painter to draw through, and dialogs that note what they were opened on: the
 // title block's information dialog (its fields, answered with the result set)
-// and the property dialogs. Installed for its lifetime.
+// and the property dialogs.
 class CTestPainterScene final : public CSymbolScene {
 public:
-    explicit CTestPainterScene(const CDrawContext& context) : m_context(context) { Install(this); }
-    ~CTestPainterScene() override { Install(nullptr); }
+    explicit CTestPainterScene(const CDrawContext& context) : m_context(context) {}
     CTestPainterScene(const CTestPainterScene&) = delete;
     CTestPainterScene& operator=(const CTestPainterScene&) = delete;
     CMusicScore* GetLiveSong() const override { return m_context.Song(); }

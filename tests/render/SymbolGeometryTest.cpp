@@ -51,7 +51,7 @@ protected:
     // The tick a symbol of the kind placed with its left edge at x hangs on.
     int PlacedTick(int x, SymbolKind kind) {
         CTestSymbol symbol(1, kind);
-        symbol.SetBounds(x, 60, x + 30, 90, nullptr);
+        symbol.SetBounds(m_scene, x, 60, x + 30, 90, nullptr);
         return symbol.GetTick();
     }
 
@@ -86,43 +86,43 @@ TEST_F(SymbolGeometry, SnappingNeverCrossesTheBarLine) {
 TEST_F(SymbolGeometry, PlacingKeepsOrTakesTheSize) {
     const nvtest::CTestSymbolRow row = FixedRow();
     CTestSymbol withRow(1);
-    withRow.SetBounds(X(96), 200, X(96) + 50, 210, &row);
+    withRow.SetBounds(m_scene, X(96), 200, X(96) + 50, 210, &row);
     EXPECT_EQ(withRow.GetWidth(), 30.0);
     EXPECT_EQ(withRow.GetHeight(), 30.0);
     EXPECT_EQ(withRow.GetTick(), 96);
     EXPECT_EQ(withRow.GetTrackIndex(), 1) << "bound to the current track";
     // Rows of both kinds scale the margin by the page zoom: 400 - 30 x 1.5.
-    EXPECT_EQ(withRow.GetRowBaseY(&row), 355);
+    EXPECT_EQ(withRow.GetRowBaseY(m_scene, &row), 355);
     EXPECT_EQ(withRow.GetYOffset(), 200.0 - 355.0);
-    EXPECT_EQ(withRow.GetBounds(&row), (platform::Rect{X(96), 200, X(96) + 30, 230}));
-    withRow.SetPlacement(kStaffRows);
-    EXPECT_EQ(withRow.GetRowBaseY(&row), 355);
+    EXPECT_EQ(withRow.GetBounds(m_scene, &row), (platform::Rect{X(96), 200, X(96) + 30, 230}));
+    withRow.SetPlacement(m_scene, kStaffRows);
+    EXPECT_EQ(withRow.GetRowBaseY(m_scene, &row), 355);
 
     CTestSymbol noRow(2);
-    noRow.SetBounds(X(96), 200, X(96) + 50, 204, nullptr);
+    noRow.SetBounds(m_scene, X(96), 200, X(96) + 50, 204, nullptr);
     EXPECT_EQ(noRow.GetWidth(), 50.0);
     EXPECT_EQ(noRow.GetHeight(), 8.0) << "raised to the minimum";
 
     CTestSymbol onPage(3);
     onPage.SetPageRole(kOnPage);
-    onPage.SetBounds(10.7, 10, 12, 12, nullptr);
+    onPage.SetBounds(m_scene, 10.7, 10, 12, 12, nullptr);
     EXPECT_EQ(onPage.GetPageRect(), (platform::Rect{10, 10, 12, 12}));
     EXPECT_DOUBLE_EQ(onPage.GetWidth(), 1.3) << "never raised";
     EXPECT_EQ(onPage.GetHeight(), 2.0);
 
     CTestSymbol line(4, kSymbolLine);
     line.SizeLimits().SetMinSize(-1, -1);
-    line.SetBounds(X(96), 200, X(96), 200, nullptr);
+    line.SetBounds(m_scene, X(96), 200, X(96), 200, nullptr);
     EXPECT_EQ(line.GetWidth(), 0.0);
     EXPECT_EQ(line.GetHeight(), 0.0);
 }
 
 TEST_F(SymbolGeometry, MovingPlacesTheSymbolAgain) {
     CTestSymbol symbol(1);
-    symbol.SetBounds(X(96), 200, X(96) + 30, 230, nullptr);
-    symbol.MoveBy(X(192) - X(96), 5, nullptr);
+    symbol.SetBounds(m_scene, X(96), 200, X(96) + 30, 230, nullptr);
+    symbol.MoveBy(m_scene, X(192) - X(96), 5, nullptr);
     EXPECT_EQ(symbol.GetTick(), 192);
-    EXPECT_EQ(symbol.GetTop(nullptr), 205.0);
+    EXPECT_EQ(symbol.GetTop(m_scene, nullptr), 205.0);
 }
 
 TEST_F(SymbolGeometry, ScrollViewBaseLineAndAnchorComeFromTheTrackRows) {
@@ -131,44 +131,45 @@ TEST_F(SymbolGeometry, ScrollViewBaseLineAndAnchorComeFromTheTrackRows) {
     CTestSymbol numbered(1);
     numbered.SetTrackIndex(1);
     numbered.SetTick(96);
-    EXPECT_EQ(numbered.GetRowBaseY(nullptr), 120);
-    EXPECT_EQ(numbered.GetAnchorPoint(nullptr), QPoint(X(96) + 1, 120 - 22 - 30));
-    numbered.SetPlacement(kStaffRows);
-    EXPECT_EQ(numbered.GetRowBaseY(nullptr), 260);
-    EXPECT_EQ(numbered.GetAnchorPoint(nullptr), QPoint(X(96) + 1, 260 - 16 - 30));
+    EXPECT_EQ(numbered.GetRowBaseY(m_scene, nullptr), 120);
+    EXPECT_EQ(numbered.GetAnchorPoint(m_scene, nullptr), QPoint(X(96) + 1, 120 - 22 - 30));
+    numbered.SetPlacement(m_scene, kStaffRows);
+    EXPECT_EQ(numbered.GetRowBaseY(m_scene, nullptr), 260);
+    EXPECT_EQ(numbered.GetAnchorPoint(m_scene, nullptr), QPoint(X(96) + 1, 260 - 16 - 30));
 
     const nvtest::CTestSymbolRow row = FixedRow();
-    EXPECT_EQ(numbered.GetAnchorPoint(&row), QPoint(X(96) + 1, static_cast<int>(400.0f - 45.0f - 16.0f)));
+    EXPECT_EQ(numbered.GetAnchorPoint(m_scene, &row), QPoint(X(96) + 1, static_cast<int>(400.0f - 45.0f - 16.0f)));
 
     CTestSymbol lone(2);
-    EXPECT_EQ(lone.GetRowBaseY(nullptr), 50);
-    EXPECT_EQ(lone.GetAnchorPoint(nullptr), QPoint(50, 0));
+    EXPECT_EQ(lone.GetRowBaseY(m_scene, nullptr), 50);
+    EXPECT_EQ(lone.GetAnchorPoint(m_scene, nullptr), QPoint(50, 0));
 
     CTestSymbol lost(3);
     lost.SetTrackIndex(7);
-    EXPECT_EQ(lost.GetRowBaseY(nullptr), 50);
-    EXPECT_THROW(lost.GetRowBaseY(&row), std::invalid_argument);
-    EXPECT_THROW(lost.GetTrack(), std::invalid_argument);
+    EXPECT_EQ(lost.GetRowBaseY(m_scene, nullptr), 50);
+    EXPECT_THROW(lost.GetRowBaseY(m_scene, &row), std::invalid_argument);
+    EXPECT_THROW(lost.GetTrack(m_scene), std::invalid_argument);
 }
 
 TEST_F(SymbolGeometry, PlacementBindsToTheCurrentTrack) {
     CTestSymbol symbol(1);
-    EXPECT_EQ(symbol.SetPlacement(kStaffRows), 1);
+    EXPECT_EQ(symbol.SetPlacement(m_scene, kStaffRows), 1);
     EXPECT_EQ(symbol.GetTrackIndex(), 1);
-    EXPECT_EQ(symbol.GetTrack(), m_track);
-    EXPECT_EQ(symbol.SetPlacement(kNoRow), 1);
+    EXPECT_EQ(symbol.GetTrack(m_scene), m_track);
+    EXPECT_EQ(symbol.SetPlacement(m_scene, kNoRow), 1);
     EXPECT_EQ(symbol.GetTrackIndex(), -1);
-    EXPECT_EQ(symbol.GetTrack(), nullptr);
+    EXPECT_EQ(symbol.GetTrack(m_scene), nullptr);
 }
 
 TEST(SymbolWithoutSong, PlacementKeepsTheTrackAndRightEdgeIsSinglePrecision) {
+    const CTestScene scene(nullptr);
     CTestSymbol symbol(1);
-    EXPECT_EQ(symbol.SetPlacement(kNumberedRows), 0);
+    EXPECT_EQ(symbol.SetPlacement(scene, kNumberedRows), 0);
     EXPECT_EQ(symbol.GetTrackIndex(), -1);
     symbol.SetXOffset(100.1);
-    EXPECT_EQ(symbol.GetLeft(nullptr), 100.1);
-    EXPECT_EQ(symbol.GetRight(nullptr), static_cast<double>(130.1f));
-    EXPECT_NE(symbol.GetRight(nullptr), 130.1);
+    EXPECT_EQ(symbol.GetLeft(scene, nullptr), 100.1);
+    EXPECT_EQ(symbol.GetRight(scene, nullptr), static_cast<double>(130.1f));
+    EXPECT_NE(symbol.GetRight(scene, nullptr), 130.1);
 }
 
 struct HitCase {
@@ -213,6 +214,7 @@ TEST(SymbolHandles, RectanglesFollowTheHandleSize) {
 }
 
 TEST(SymbolHandles, LineEndsAndRubberBand) {
+    const CTestScene scene(nullptr);
     const CTestSymbol symbol(1, kSymbolLine);
     EXPECT_EQ(symbol.HitTestLineEnds({100, 50}, 0, 0, 100, 50), 7);
     EXPECT_EQ(symbol.HitTestLineEnds({50, 26}, 0, 0, 100, 50), 2);
@@ -224,12 +226,12 @@ TEST(SymbolHandles, LineEndsAndRubberBand) {
     line.SetYOffset(-50);
     line.SetExtent(100, 50);
     // Without a song and a row the line runs from (0, 0) to (100, 50).
-    EXPECT_EQ(line.IntersectsRect({45, 20, 55, 30}), 1);
-    EXPECT_EQ(line.IntersectsRect({0, 30, 20, 50}), 0) << "inside the bounds, off the line";
+    EXPECT_EQ(line.IntersectsRect(scene, {45, 20, 55, 30}), 1);
+    EXPECT_EQ(line.IntersectsRect(scene, {0, 30, 20, 50}), 0) << "inside the bounds, off the line";
     CTestSymbol box(3);
     box.SetYOffset(-50);
-    EXPECT_EQ(box.IntersectsRect({29, 29, 10, 10}), 1) << "the rectangle is normalised";
-    EXPECT_EQ(box.IntersectsRect({30, 0, 40, 10}), 0);
+    EXPECT_EQ(box.IntersectsRect(scene, {29, 29, 10, 10}), 1) << "the rectangle is normalised";
+    EXPECT_EQ(box.IntersectsRect(scene, {30, 0, 40, 10}), 0);
 }
 
 TEST_F(SymbolGeometry, HandlesAreOutlinedByKindAndNotInPreview) {
@@ -240,7 +242,7 @@ TEST_F(SymbolGeometry, HandlesAreOutlinedByKindAndNotInPreview) {
     for (const Case& c : {Case{kSymbolSymbol, 4}, Case{kSymbolLabel, 6}, Case{kSymbolGraph, 8}}) {
         CTestSymbol symbol(1, c.kind);
         gdi::CDcState dc;
-        symbol.DrawHandles(dc, {100, 100, 160, 130});
+        symbol.DrawHandles(m_scene, dc, {100, 100, 160, 130});
         ASSERT_EQ(dc.Commands().size(), 4 * c.handles) << c.kind;
         for (const gdi::DrawCommand& command : dc.Commands()) {
             EXPECT_EQ(command.kind, gdi::DrawCommand::Kind::Line);
@@ -250,7 +252,7 @@ TEST_F(SymbolGeometry, HandlesAreOutlinedByKindAndNotInPreview) {
     m_scene.preview = true;
     CTestSymbol symbol(1, kSymbolGraph);
     gdi::CDcState dc;
-    symbol.DrawHandles(dc, {100, 100, 160, 130});
+    symbol.DrawHandles(m_scene, dc, {100, 100, 160, 130});
     EXPECT_TRUE(dc.Commands().empty());
 }
 
@@ -269,11 +271,11 @@ TEST_F(SymbolGeometry, StateColoursAndPreview) {
     symbol.SetSelected(0);
     EXPECT_EQ(symbol.GetDrawColor(true), 0x00989898u);
     EXPECT_EQ(symbol.GetFontDrawColor(font, false), 0x00654321u);
-    EXPECT_EQ(symbol.IsShownInPreview(), 1);
+    EXPECT_EQ(symbol.IsShownInPreview(m_scene), 1);
     m_scene.preview = true;
-    EXPECT_EQ(symbol.IsShownInPreview(), 0);
+    EXPECT_EQ(symbol.IsShownInPreview(m_scene), 0);
     symbol.SetPrintable(1);
-    EXPECT_EQ(symbol.IsShownInPreview(), 1);
+    EXPECT_EQ(symbol.IsShownInPreview(m_scene), 1);
 }
 
 TEST(SymbolCursors, HandOverTheBodySizingOverHandles) {
@@ -290,19 +292,20 @@ TEST(SymbolCursors, HandOverTheBodySizingOverHandles) {
 }
 
 TEST(SymbolBaseOperations, EditingAcceptsAndDrawingAtBoundsDrawsInTheBounds) {
+    const CTestScene scene(nullptr);
     // A symbol that records where it was asked to draw.
     class CRecordingSymbol : public CTestSymbol {
     public:
         CRecordingSymbol() : CTestSymbol(1) {}
-        void DrawInRect(gdi::CDcState&, const platform::Rect& rect) override { drawnIn = rect; }
+        void DrawInRect(const CSymbolScene&, gdi::CDcState&, const platform::Rect& rect) override { drawnIn = rect; }
         platform::Rect drawnIn;
     };
     CRecordingSymbol symbol;
     symbol.SetXOffset(10);
     symbol.SetYOffset(5);
-    EXPECT_EQ(symbol.EditProperties(nullptr, 1), 1);
+    EXPECT_EQ(symbol.EditProperties(scene, nullptr, 1), 1);
     gdi::CDcState dc;
-    symbol.DrawAtBounds(dc, 2.0);
+    symbol.DrawAtBounds(scene, dc, 2.0);
     EXPECT_EQ(symbol.drawnIn, (platform::Rect{10, 55, 40, 85}));
 }
 

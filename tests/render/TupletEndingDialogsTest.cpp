@@ -35,15 +35,15 @@ int RunDialog(Dialog& dialog, const std::function<void()>& steps) {
 
 class TupletEndingDialogs : public nvtest::PainterTest {
 protected:
-    static CArcNCtrl Bracket() {
+    CArcNCtrl Bracket() {
         CArcNCtrl mark(kOnPage, kNoRow, CArcNCtrl::kBracket, 1);
-        mark.SetBounds(100, 50, 200, 80, nullptr);
+        mark.SetBounds(m_scene, 100, 50, 200, 80, nullptr);
         mark.SetLineWidth(2);
         mark.SetRightEndOffset(-4);
         mark.SetText(QStringLiteral("5"));
         return mark;
     }
-    static CBarLineCtrls Ending(const QString& text) {
+    CBarLineCtrls Ending(const QString& text) {
         CBarLineCtrls mark(kOnPage, kNoRow, NewSymbolStyle{CBarLineCtrls::kEndingCode, 0});
         mark.SetText(text);
         return mark;
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(TupletEndingDialogs, TheTupletDialogOpensOnTheMarkAndShowsTheBracketItemsForABracketOnly) {
     CArcNCtrl mark = Bracket();
-    CArcNPropertyDlg dialog(mark);
+    CArcNPropertyDlg dialog(mark, m_scene);
     EXPECT_EQ(dialog.windowTitle(), g_LangTexts().Row(438));
     EXPECT_EQ(dialog.LineWidthEdit()->text(), QStringLiteral("2"));
     EXPECT_EQ(dialog.TextEdit()->text(), QStringLiteral("5"));
@@ -72,7 +72,7 @@ TEST_F(TupletEndingDialogs, TheTupletDialogOpensOnTheMarkAndShowsTheBracketItems
 
 TEST_F(TupletEndingDialogs, OkGivesTheMarkTheValuesAndRaisesABracketForItsHooks) {
     CArcNCtrl mark = Bracket();
-    CArcNPropertyDlg dialog(mark);
+    CArcNPropertyDlg dialog(mark, m_scene);
     const int result = RunDialog(dialog, [&dialog] {
         dialog.LineWidthEdit()->setText(QStringLiteral("3"));
         dialog.TextEdit()->setText(QStringLiteral("6"));
@@ -104,7 +104,7 @@ TEST_F(TupletEndingDialogs, AFieldThatIsNoWholeNumberIsRefusedAndTheDialogStaysO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CArcNCtrl mark = Bracket();
-        CArcNPropertyDlg dialog(mark);
+        CArcNPropertyDlg dialog(mark, m_scene);
         const std::size_t boxesBefore = m_boxes.Shown().size();
         bool stayedOpen = false;
         const int result = RunDialog(dialog, [&] {
@@ -135,7 +135,7 @@ TEST_F(TupletEndingDialogs, CancelledDialogsLeaveTheMarksAndAnswerThatNothingCha
         opened->ArcButton()->click();
         opened->reject();
     });
-    EXPECT_EQ(OpenSymbolPropertyDialog(tuplet, nullptr), 0);
+    EXPECT_EQ(OpenSymbolPropertyDialog(m_scene, tuplet, nullptr), 0);
     EXPECT_EQ(tuplet.GetText(), QStringLiteral("5"));
     EXPECT_EQ(tuplet.GetShape(), CArcNCtrl::kBracket);
 
@@ -147,7 +147,7 @@ TEST_F(TupletEndingDialogs, CancelledDialogsLeaveTheMarksAndAnswerThatNothingCha
         opened->StyleList()->setCurrentIndex(2);
         opened->reject();
     });
-    EXPECT_EQ(OpenSymbolPropertyDialog(ending, nullptr), 0);
+    EXPECT_EQ(OpenSymbolPropertyDialog(m_scene, ending, nullptr), 0);
     EXPECT_EQ(ending.GetText(), QStringLiteral("1."));
     EXPECT_EQ(ending.GetBorderStyle(), CBarLineCtrls::kBothHooks);
 }

@@ -169,12 +169,12 @@ TEST_F(TupletEndingMarks, AnArcDrawsThePiecesOfEachRowItMeets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CArcNCtrl mark = *c.mark;
-        const platform::Rect bounds = mark.GetBounds(&Row(c.line));
+        const platform::Rect bounds = mark.GetBounds(m_scene, &Row(c.line));
         const int m = HalfLength(mark, bounds);
         const int L = RowX(c.line, c.line * kBarsPerRow);
         const int R = BarX(c.line, (c.line + 1) * kBarsPerRow) - 1;
         gdi::CDcState dc;
-        mark.Draw(dc, &Row(c.line));
+        mark.Draw(m_scene, dc, &Row(c.line));
         EXPECT_EQ(TieClips(dc), c.clips(bounds.left, bounds.right, bounds.left + m, bounds.right - m, L, R));
         EXPECT_EQ(Texts(dc), c.number ? std::vector<QString>{QStringLiteral("3")} : std::vector<QString>{});
         for (const DrawCommand& piece : nvtest::CommandsOfKind(dc, DrawCommand::Kind::FillPath))
@@ -188,7 +188,7 @@ TEST_F(TupletEndingMarks, AnArcNarrowerThanItsNumberReversesItsClips) {
     const platform::Rect narrow{200, 100, 210, 120};
     ASSERT_LT(HalfLength(mark, narrow), 0);
     gdi::CDcState dc;
-    mark.DrawInRect(dc, narrow);
+    mark.DrawInRect(m_scene, dc, narrow);
     const std::vector<ClipRange> clips = TieClips(dc);
     ASSERT_EQ(clips.size(), 2u);
     const int m = HalfLength(mark, narrow);
@@ -228,7 +228,7 @@ TEST_F(TupletEndingMarks, ABracketDrawsOnePixelLinesWithHooksAndNeverGrowsWhileD
         mark.SetOpenUpward(c.openUpward);
         mark.SetRightEndOffset(c.offset);
         gdi::CDcState dc;
-        mark.DrawInRect(dc, rect);
+        mark.DrawInRect(m_scene, dc, rect);
         EXPECT_EQ(Lines(dc), c.lines);
         EXPECT_TRUE(nvtest::CommandsOfKind(dc, DrawCommand::Kind::FillPath).empty());
         EXPECT_EQ(Texts(dc), std::vector<QString>{QStringLiteral("3")});
@@ -237,23 +237,23 @@ TEST_F(TupletEndingMarks, ABracketDrawsOnePixelLinesWithHooksAndNeverGrowsWhileD
 
     // Drawn in a row, it stays as placed too.
     gdi::CDcState dc;
-    mark.Draw(dc, &Row(0));
+    mark.Draw(m_scene, dc, &Row(0));
     EXPECT_EQ(mark.GetHeight(), 12);
 }
 
 TEST_F(TupletEndingMarks, PlacingABracketTooLowForItsHooksRaisesIt) {
     CArcNCtrl bracket = Tuplet(0, 0, CArcNCtrl::kBracket);
     bracket.SetRightEndOffset(10);
-    bracket.SetBounds(RowX(0, 0), 300, RowX(0, 1), 312, &Row(0));
+    bracket.SetBounds(m_scene, RowX(0, 0), 300, RowX(0, 1), 312, &Row(0));
     EXPECT_EQ(bracket.GetHeight(), 15) << "grown by 3 pixels until its hooks are longer than 3";
     EXPECT_EQ(bracket.GetTick(), Tick(0, 0, 0));
     EXPECT_EQ(bracket.GetEndTick(), Tick(1, 0, 0));
 
     CArcNCtrl arc = Tuplet(0, 0);
     arc.SetRightEndOffset(10);
-    arc.SetBounds(RowX(0, 0), 300, RowX(0, 1), 312, &Row(0));
+    arc.SetBounds(m_scene, RowX(0, 0), 300, RowX(0, 1), 312, &Row(0));
     EXPECT_EQ(arc.GetHeight(), 12) << "an arc has no hooks";
-    arc.SetBounds(RowX(0, 0), 300, RowX(0, 0) + 3, 302, &Row(0));
+    arc.SetBounds(m_scene, RowX(0, 0), 300, RowX(0, 0) + 3, 302, &Row(0));
     EXPECT_EQ(arc.GetWidth(), 10);
     EXPECT_EQ(arc.GetHeight(), 6) << "the minimum size";
 }
@@ -277,8 +277,8 @@ TEST_F(TupletEndingMarks, AnEndingSitsInsideTheBarLinesOfItsMeasureStartsWithout
         CBarLineCtrls mark = Ending(c.from, c.to);
         mark.SetXOffset(5);
         mark.SetEndXOffset(7);
-        EXPECT_EQ(mark.GetLeft(&Row(0)), c.left);
-        EXPECT_EQ(mark.GetRight(&Row(0)), c.right);
+        EXPECT_EQ(mark.GetLeft(m_scene, &Row(0)), c.left);
+        EXPECT_EQ(mark.GetRight(m_scene, &Row(0)), c.right);
         EXPECT_EQ(mark.GetXOffset(), 5) << "the getters compute only";
         EXPECT_EQ(mark.GetEndXOffset(), 7);
     }
@@ -310,7 +310,7 @@ TEST_F(TupletEndingMarks, AnEndingDrawsItsPieceInEachRowItMeets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mark.SetBorderStyle(c.style);
-        const platform::Rect b = mark.GetBounds(&Row(c.line));
+        const platform::Rect b = mark.GetBounds(m_scene, &Row(c.line));
         const auto [from, to, leftHook, rightHook] =
             c.piece(b, BarX(c.line, c.line * kBarsPerRow), BarX(c.line, (c.line + 1) * kBarsPerRow));
         std::vector<std::array<int, 4>> expected;
@@ -321,13 +321,13 @@ TEST_F(TupletEndingMarks, AnEndingDrawsItsPieceInEachRowItMeets) {
         if (rightHook >= 0)
             expected.push_back({rightHook, b.top, rightHook, b.bottom - 4});
         gdi::CDcState dc;
-        mark.Draw(dc, &Row(c.line));
+        mark.Draw(m_scene, dc, &Row(c.line));
         EXPECT_EQ(Lines(dc), expected);
         EXPECT_EQ(Texts(dc), c.text ? std::vector<QString>{QStringLiteral("1.")} : std::vector<QString>{});
     }
 
     gdi::CDcState outside;
-    Ending(Tick(0, 0, 0), Tick(1, 0, 0)).Draw(outside, &Row(2));
+    Ending(Tick(0, 0, 0), Tick(1, 0, 0)).Draw(m_scene, outside, &Row(2));
     EXPECT_TRUE(outside.Commands().empty());
 }
 
@@ -344,7 +344,7 @@ TEST_F(TupletEndingMarks, AWholeEndingDrawsItsStyleAndItsOwnFont) {
         CBarLineCtrls mark = Ending(0, 0);
         mark.SetBorderStyle(c.style);
         gdi::CDcState dc;
-        mark.DrawInRect(dc, rect);
+        mark.DrawInRect(m_scene, dc, rect);
         const auto lines = Lines(dc);
         ASSERT_EQ(static_cast<int>(lines.size()), c.lines);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), std::array<int, 4>{100, 50, 300, 50}), 1);
@@ -377,7 +377,7 @@ TEST_F(TupletEndingMarks, AWholeEndingDrawsItsStyleAndItsOwnFont) {
         mark.SetColor(0x00000080);
         mark.SetSelected(c.selected);
         gdi::CDcState dc;
-        mark.DrawInRect(dc, rect);
+        mark.DrawInRect(m_scene, dc, rect);
         const auto texts = nvtest::CommandsOfKind(dc, DrawCommand::Kind::Text);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].face, c.drawnFace);
@@ -394,9 +394,9 @@ TEST_F(TupletEndingMarks, OnlyTheEndingEntrysMarksDrawAndEdit) {
     CBarLineCtrls other(kOnTick, kNumberedRows, NewSymbolStyle{70, 0});
     other.SetTrackIndex(-1);
     gdi::CDcState dc;
-    other.DrawInRect(dc, {100, 50, 300, 70});
+    other.DrawInRect(m_scene, dc, {100, 50, 300, 70});
     EXPECT_TRUE(dc.Commands().empty());
-    EXPECT_EQ(other.EditProperties(nullptr, 1), 0);
+    EXPECT_EQ(other.EditProperties(m_scene, nullptr, 1), 0);
     EXPECT_TRUE(m_scene.propertyDialogSymbols.empty());
 }
 

@@ -42,7 +42,7 @@ protected:
     // track's list as it is (the list is kept in tick order by the callers).
     void AddSymbol(int id, int tick, int endTick, int placement) {
         auto symbol = nvtest::Symbol(id, tick, kSymbolLabel, endTick);
-        symbol->SetPlacement(placement);
+        symbol->SetRowBinding(placement);
         track->GetSymbols().push_back(std::move(symbol));
     }
 

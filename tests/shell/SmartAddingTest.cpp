@@ -11,6 +11,7 @@
 #include "symbols/LabelCtrl.h"
 
 #include "tests/shell/ListedNotesFixture.h"
+#include "tests/support/TestScene.h"
 
 #include <QFontMetrics>
 
@@ -124,6 +125,9 @@ protected:
         };
     }
     std::size_t SymbolCount(int track) { return Song().GetTrack(track)->GetSymbols().size(); }
+
+    // The symbols are placed and measured without a song to hang them on.
+    const nvtest::CTestScene scene{nullptr};
 };
 
 TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneStep) {
@@ -136,7 +140,7 @@ TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneSte
     entry.type = kEntryGlyph;
     entry.code = 'W';
     int made = 0;
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, Labels(made)), 3);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, Labels(made)), 3);
 
     EXPECT_NE(Song().GetTrack(2), before);  // taken for editing: the undo step keeps the old one
     ASSERT_EQ(SymbolCount(2), 3U);
@@ -151,7 +155,7 @@ TEST_F(SmartAddingEntries, AGlyphGoesAboveEveryListedNoteOfTheNotesTrackInOneSte
         const CSymbolBase& symbol = *Song().GetTrack(2)->GetSymbols()[static_cast<std::size_t>(k)];
         EXPECT_EQ(symbol.GetSelected(), 1);
         EXPECT_EQ(symbol.GetTrackIndex(), 2);
-        corners.emplace_back(symbol.GetBounds(nullptr).left, symbol.GetBounds(nullptr).top);
+        corners.emplace_back(symbol.GetBounds(scene, nullptr).left, symbol.GetBounds(scene, nullptr).top);
         const platform::Rect placed = PlaceAtNote({100 * k, 50, 100 * k + 10, 62}, entry);
         expected.emplace_back(placed.left, placed.top);
     }
@@ -172,7 +176,7 @@ TEST_F(SmartAddingEntries, ANoteNoLongerThereIsPassedOver) {
     SymbolEntry entry;
     entry.type = kEntryText;
     int made = 0;
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, Labels(made)), 2);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, Labels(made)), 2);
     EXPECT_EQ(made, 2);
     EXPECT_EQ(SymbolCount(1), 2U);
 }
@@ -181,13 +185,13 @@ TEST_F(SmartAddingEntries, NothingIsAddedOrRecordedWithoutASymbol) {
     SymbolEntry entry;
     int made = 0;
     // no listed note
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, Labels(made)), 0);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, Labels(made)), 0);
     global.SelectedNotes().SelectNote(1, 0, false);
     // the maker gives nothing
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, [] { return std::unique_ptr<CSymbolBase>(); }), 0);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, [] { return std::unique_ptr<CSymbolBase>(); }), 0);
     // a bar line is no entry for the notes
     entry.type = kEntryBarLine;
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(entry, Labels(made)), 0);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, entry, Labels(made)), 0);
     EXPECT_EQ(made, 0);
     EXPECT_EQ(observer.edits, 0);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
@@ -231,13 +235,13 @@ TEST_F(SmartAddingSpans, ASlurBetweenTwoStaffNotesBendsWithTheirSlope) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 2, true);
     const midi::CMidiTrack* before = Song().GetTrack(2);
-    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(Entry(53), Shapes(53), 0, 1));
+    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), Shapes(53), 0, 1));
 
     // from the left note's corner to the right note's centre (106), above the
     // higher note: bottom 190 - 5, the height 0.6 x twice the slur height;
     // the 10-pixel slope deepens it by 6 and moves it down by 4
     const int top = static_cast<int>(185 - SlurHeight(106) * 0.6);
-    EXPECT_EQ(Shape(2, 0).GetBounds(nullptr), (platform::Rect{0, top + 4, 106, 195}));
+    EXPECT_EQ(Shape(2, 0).GetBounds(scene, nullptr), (platform::Rect{0, top + 4, 106, 195}));
     EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), 10);
     EXPECT_EQ(Shape(2, 0).GetSelected(), 1);
     EXPECT_EQ(Shape(2, 0).GetTrackIndex(), 2);
@@ -271,9 +275,9 @@ TEST_F(SmartAddingSpans, TheShapeOfTheSpanFollowsTheEntryAndTheRows) {
         global.Work().SetRowPart(c.numbered ? Global::kNumberedRow : Global::kStaffRow);
         global.SelectedNotes().SelectNote(2, c.clickedRightToLeft ? 2 : 0, false);
         global.SelectedNotes().SelectNote(2, c.clickedRightToLeft ? 0 : 2, true);
-        ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(c.entry, Shapes(c.entry.code), 0, 1));
+        ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(scene, c.entry, Shapes(c.entry.code), 0, 1));
         ASSERT_EQ(SymbolCount(2), 1U);
-        EXPECT_EQ(Shape(2, 0).GetBounds(nullptr), c.expected);
+        EXPECT_EQ(Shape(2, 0).GetBounds(scene, nullptr), c.expected);
         EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), c.slope);
         document.Undo().Undo(Song(), 1);
     }
@@ -283,8 +287,8 @@ TEST_F(SmartAddingSpans, ARightEndLeftOfTheStartTurnsTheSpanAndItsSlope) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 2, true);
     // moved 200 pixels right, the left end lies past the right note's centre
-    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(Entry(54, 0, 200), Shapes(53), 0, 1));
-    const platform::Rect bounds = Shape(2, 0).GetBounds(nullptr);
+    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbol(scene, Entry(54, 0, 200), Shapes(53), 0, 1));
+    const platform::Rect bounds = Shape(2, 0).GetBounds(scene, nullptr);
     EXPECT_EQ(bounds.left, 106);
     EXPECT_EQ(bounds.right, 200);
     EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), -10);
@@ -294,25 +298,24 @@ TEST_F(SmartAddingSpans, AGraphEntryAtTheListedNotesSpansTheFirstAndTheLast) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 4, true);
     global.SelectedNotes().SelectNote(2, 2, true);
-    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(Entry(54), Shapes(54)), 1);
+    EXPECT_EQ(global.SmartAdding().AddAtSelectedNotes(scene, Entry(54), Shapes(54)), 1);
     ASSERT_EQ(SymbolCount(2), 1U);
     // from note 0 to note 1, the last listed
-    EXPECT_EQ(Shape(2, 0).GetBounds(nullptr).right, 106);
+    EXPECT_EQ(Shape(2, 0).GetBounds(scene, nullptr).right, 106);
 }
 
 TEST_F(SmartAddingSpans, NothingIsAddedForIndicesOutsideTheListOrAGoneNote) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 99, true);
-    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(Entry(53), Shapes(53), 0, 2));
-    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(Entry(53), Shapes(53), -1, 0));
-    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(Entry(53), Shapes(53), 0, 1));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), Shapes(53), 0, 2));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), Shapes(53), -1, 0));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), Shapes(53), 0, 1));
     {
         CSongEdit edit = document.Edit();
-        EXPECT_FALSE(global.SmartAdding().AddSpanningSymbolQuietly(edit, Entry(53), Shapes(53), 0, 1));
+        EXPECT_FALSE(global.SmartAdding().AddSpanningSymbolQuietly(scene, edit, Entry(53), Shapes(53), 0, 1));
         edit.Commit();
     }
-    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(
-        Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
     EXPECT_EQ(SymbolCount(2), 0U);
     EXPECT_EQ(observer.edits, 0);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);
@@ -324,7 +327,7 @@ TEST_F(SmartAddingSpans, TheQuietPathAddsInsideTheCallersEditUnselected) {
     global.SelectedNotes().SelectNote(2, 0, false);
     global.SelectedNotes().SelectNote(2, 2, true);
     CSongEdit edit = document.Edit();
-    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbolQuietly(edit, Entry(53), Shapes(53), 0, 1));
+    ASSERT_TRUE(global.SmartAdding().AddSpanningSymbolQuietly(scene, edit, Entry(53), Shapes(53), 0, 1));
     ASSERT_EQ(SymbolCount(2), 1U);
     EXPECT_EQ(Shape(2, 0).GetSelected(), 0);
     EXPECT_EQ(Shape(2, 0).GetRightEndOffset(), 10);

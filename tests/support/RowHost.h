@@ -19,14 +19,14 @@ namespace nvtest {
 using Log = std::vector<std::string>;
 
 // The program around the rows, as a test sets it, noting what the rows hand to
-// it. Installed for its lifetime.
+// it; the rows show the song of the scene given.
 class CTestRowHost final : public CScoreRowHost {
 public:
-    CTestRowHost() { Install(this); }
-    ~CTestRowHost() override { Install(nullptr); }
+    explicit CTestRowHost(const CSymbolScene& scene) : m_scene(scene) {}
     CTestRowHost(const CTestRowHost&) = delete;
     CTestRowHost& operator=(const CTestRowHost&) = delete;
 
+    const CSymbolScene& GetScene() const override { return m_scene; }
     float GetPageZoom() const override { return zoom; }
     platform::Rect GetPageRect() const override { return page; }
     bool IsPlaying() const override { return playing; }
@@ -82,6 +82,8 @@ public:
 private:
     static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
     std::string Colour(std::uint32_t colour) const { return colour == noteColour ? " in the note colour" : ""; }
+
+    const CSymbolScene& m_scene;
 };
 
 // A system from x 100 to 700 whose bars start 40 pixels in, with room for the

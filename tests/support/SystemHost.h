@@ -8,14 +8,14 @@
 namespace nvtest {
 
 // The page's margins and indent as a test sets them, noting the systems it
-// decorates. Installed for its lifetime.
+// decorates, over the row host given.
 class CTestSystemHost final : public CSystemHost {
 public:
-    CTestSystemHost() { Install(this); }
-    ~CTestSystemHost() override { Install(nullptr); }
+    explicit CTestSystemHost(CScoreRowHost& rows) : m_rows(rows) {}
     CTestSystemHost(const CTestSystemHost&) = delete;
     CTestSystemHost& operator=(const CTestSystemHost&) = delete;
 
+    CScoreRowHost& GetRowHost() override { return m_rows; }
     platform::Rect GetPageMargins() const override { return margins; }
     int GetRowIndent() const override { return indent; }
     CScoreFont& GetBarNumberFont() override { return font; }
@@ -27,6 +27,9 @@ public:
     CScoreFont font{1.0f};
     QPointF offset;
     std::vector<const CMultiRow*> decorated;
+
+private:
+    CScoreRowHost& m_rows;
 };
 
 } // namespace nvtest

@@ -8,12 +8,10 @@ class CMusicScore;
 namespace nvtest {
 
 // The scene of a test: its song, the scroll view at zoom 2 (so that x distances
-// come in even pixels), a preview flag and the notation proportions. Installed
-// for its lifetime.
+// come in even pixels), a preview flag and the notation proportions.
 class CTestScene final : public CSymbolScene {
 public:
-    explicit CTestScene(CMusicScore* song) : m_song(song) { Install(this); }
-    ~CTestScene() override { Install(nullptr); }
+    explicit CTestScene(CMusicScore* song) : m_song(song) {}
     CTestScene(const CTestScene&) = delete;
     CTestScene& operator=(const CTestScene&) = delete;
     CMusicScore* GetLiveSong() const override { return m_song; }

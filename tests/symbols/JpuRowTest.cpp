@@ -35,11 +35,12 @@ using nvtest::Log;
 // A symbol that notes the rows it is drawn in.
 class CDrawnSymbol final : public nvtest::CTestSymbol {
 public:
-    CDrawnSymbol(int id, int tick, int placement, Log& log) : CTestSymbol(id, kSymbolLabel, tick), m_log(log) {
+    CDrawnSymbol(const CSymbolScene& scene, int id, int tick, int placement, Log& log)
+        : CTestSymbol(id, kSymbolLabel, tick), m_log(log) {
         SetEndTick(tick);
-        SetPlacement(placement);
+        SetPlacement(scene, placement);
     }
-    void Draw(gdi::CDcState&, const CSymbolRow* row) override {
+    void Draw(const CSymbolScene&, gdi::CDcState&, const CSymbolRow* row) override {
         m_log.push_back("symbol " + std::to_string(Id()) + (row != nullptr ? " in a row" : ""));
     }
 
@@ -60,6 +61,7 @@ protected:
         host.noteColour = melody->Settings().GetNoteColor();
         host.rowSeen = &row;
         row.SetPageRect({100, 200, 700, 300});
+        row.SetHost(&host);
         row.SetSystem(&system);
         row.SetLine(&lines, 0);
         SetScoreType(3);
@@ -87,7 +89,7 @@ protected:
 
     CMusicScore song;
     nvtest::CTestScene scene{&song};
-    CTestRowHost host;
+    CTestRowHost host{scene};
     CTestSystem system;
     CTestLines lines;
     midi::CMidiTrack* melody = nullptr;
@@ -169,14 +171,14 @@ TEST_F(JpuRow, ResizeBandLiesUpToEightPixelsBelowTheBaseLineAndSixInFromTheSides
     };
     for (const auto& c : cases) {
         host.zoom = c.zoom;
-        EXPECT_EQ(row.HitTest(QPoint(c.x, c.y), row.GetBounds(nullptr)), c.hit) << c.zoom << " " << c.x << "," << c.y;
+        EXPECT_EQ(row.HitTest(QPoint(c.x, c.y), row.GetBounds(scene, nullptr)), c.hit) << c.zoom << " " << c.x << "," << c.y;
     }
 }
 
 TEST_F(JpuRow, EachResizeKeepsThePreviousTotalAsTheBaseHeight) {
     row.SetPageRect({100, 100, 700, 160});
     row.SetCurrentRow(1);
-    row.SetBounds(0, 100, 0, 190, nullptr);
+    row.SetBounds(scene, 0, 100, 0, 190, nullptr);
     EXPECT_EQ(row.GetPageRect(), (platform::Rect{100, 100, 700, 220})) << "the base line goes where the bottom was";
     EXPECT_EQ(row.GetBaseHeight(), 60);
     EXPECT_EQ(row.GetExtraHeight(), 60);
@@ -184,7 +186,7 @@ TEST_F(JpuRow, EachResizeKeepsThePreviousTotalAsTheBaseHeight) {
     EXPECT_EQ(row.IsCurrentRow(), 0);
 
     host.zoom = 1.5f;
-    row.SetBounds(0, 90, 0, 250, nullptr);
+    row.SetBounds(scene, 0, 90, 0, 250, nullptr);
     EXPECT_EQ(row.GetPageRect(), (platform::Rect{100, 90, 700, 295}));
     EXPECT_EQ(row.GetBaseHeight(), 120) << "the first resize's total";
     // The 205 pixels dragged at zoom 1.5 are kept as 137 layout units.
@@ -294,10 +296,10 @@ TEST_F(JpuRow, DrawsTheSymbolsOfNumberedRowsInItsBars) {
     } symbols[] = {{0, kNumberedRows}, {800, kNumberedRows}, {900, kStaffRows}, {1200, kNumberedRows},
                    {1600, kNumberedRows}};
     for (int id = 0; id < 5; ++id)
-        melody->InsertSymbol(std::make_unique<CDrawnSymbol>(id, symbols[id].tick, symbols[id].placement, drawn));
+        melody->InsertSymbol(std::make_unique<CDrawnSymbol>(scene, id, symbols[id].tick, symbols[id].placement, drawn));
     row.SetLine(&lines, 1); // bars 2 and 3: ticks 768 to 1535
     gdi::CDcState dc;
-    row.Draw(dc, &row);
+    row.Draw(scene, dc, &row);
     EXPECT_EQ(drawn, (Log{"symbol 1 in a row", "symbol 3 in a row"}));
     EXPECT_EQ(row.GetDrawnSymbols(), (std::vector<int>{1, 3}));
 }
@@ -426,7 +428,8 @@ TEST_F(JpuRow, CopyLayoutTakesTheOtherRowsPlaceAndHeight) {
     other.SetDisplayMode(CRgnSelCtrl::kNeverShown);
     other.SetTrackIndex(3);
     other.SetPageRect({0, 0, 600, 60});
-    other.SetBounds(0, 0, 0, 100, nullptr);
+    other.SetHost(&host);
+    other.SetBounds(scene, 0, 0, 0, 100, nullptr);
     other.SetCurrentRow(1);
     CJpuRow copy;
     EXPECT_EQ(copy.CopyLayout(other), 1);
@@ -441,11 +444,11 @@ TEST_F(JpuRow, CopyLayoutTakesTheOtherRowsPlaceAndHeight) {
 
 TEST_F(JpuRow, PropertiesGoToTheHostsDialogAndAreRefusedWithoutOne) {
     host.dialogResult = 0;
-    EXPECT_EQ(row.EditProperties(nullptr, 1), 0);
+    EXPECT_EQ(row.EditProperties(scene, nullptr, 1), 0);
     EXPECT_EQ(host.log, (Log{"dialog of the row"}));
-    CScoreRowHost::Install(nullptr);
-    EXPECT_EQ(row.EditProperties(nullptr, 1), 1);
-    CScoreRowHost::Install(&host);
+    CEmptyRowHost noProgram(scene);
+    row.SetHost(&noProgram);
+    EXPECT_EQ(row.EditProperties(scene, nullptr, 1), 1);
 }
 
 } // namespace

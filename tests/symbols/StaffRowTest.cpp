@@ -40,6 +40,7 @@ protected:
         SetKey(0);
         host.noteColour = melody->Settings().GetNoteColor();
         host.rowSeen = &row;
+        row.SetHost(&host);
         row.SetPageRect({100, 200, 700, 300});
         row.SetSystem(&system);
         row.SetLine(&lines, 0);
@@ -73,7 +74,7 @@ protected:
 
     CMusicScore song;
     nvtest::CTestScene scene{&song};
-    CTestRowHost host;
+    CTestRowHost host{scene};
     CTestSystem system;
     CTestLines lines;
     midi::CMidiTrack* melody = nullptr;
@@ -170,7 +171,7 @@ TEST_F(StaffRow, BottomHandleLiesUnderTheMiddleLineAtThePageZoom) {
     };
     for (const auto& c : cases) {
         host.zoom = c.zoom;
-        EXPECT_EQ(row.HitTest(QPoint(c.x, c.y), row.GetBounds(nullptr)), c.hit) << c.zoom << " " << c.x << "," << c.y;
+        EXPECT_EQ(row.HitTest(QPoint(c.x, c.y), row.GetBounds(scene, nullptr)), c.hit) << c.zoom << " " << c.x << "," << c.y;
     }
 }
 
@@ -178,15 +179,15 @@ TEST_F(StaffRow, ResizedTwiceKeepsTheSecondHeightInLayoutUnits) {
     host.zoom = 2.0f;
     row.SetCurrentRow(1);
     // The editor hands the bottom less the zoomed middle-line margin.
-    row.SetBounds(0, 200, 0, 440 - 60, nullptr);
-    EXPECT_EQ(row.GetBounds(nullptr).bottom, 440);
+    row.SetBounds(scene, 0, 200, 0, 440 - 60, nullptr);
+    EXPECT_EQ(row.GetBounds(scene, nullptr).bottom, 440);
     EXPECT_EQ(row.GetHeight(), 120);
     EXPECT_EQ(row.IsCurrentRow(), 0);
-    row.SetBounds(0, 200, 0, 360 - 60, nullptr);
+    row.SetBounds(scene, 0, 200, 0, 360 - 60, nullptr);
     EXPECT_EQ(row.GetHeight(), 80);
     EXPECT_EQ(row.GetExtraHeight(), -20);
-    EXPECT_EQ(row.GetBounds(nullptr).top, 200);
-    EXPECT_EQ(row.GetBounds(nullptr).left, 100) << "the sides stay";
+    EXPECT_EQ(row.GetBounds(scene, nullptr).top, 200);
+    EXPECT_EQ(row.GetBounds(scene, nullptr).left, 100) << "the sides stay";
 
     CStaffRow copy;
     copy.CopyLayout(row);

@@ -5,7 +5,6 @@
 #include "tests/app/ScrollRowsFixture.h"
 
 #include "app/MainFrame.h"
-#include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "commands/UpdateUiTable.h"
@@ -58,7 +57,6 @@ protected:
     }
     QString PageText() const { return Control<QLineEdit>(CPageFormView::kPageText)->text(); }
 
-    const CSymbolSceneHost m_scene{Global::Instance()};
     CPageFormView* m_form = nullptr;
 };
 

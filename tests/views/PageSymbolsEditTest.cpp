@@ -50,7 +50,7 @@ protected:
         return SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols;
     }
     void Place(std::unique_ptr<CSymbolBase> symbol, const platform::Rect& r) {
-        symbol->SetBoundsInt(r.left, r.top, r.right, r.bottom, nullptr);
+        symbol->SetBoundsInt(Context().Scene(), r.left, r.top, r.right, r.bottom, nullptr);
         Global::Instance().Pages().AddPageSymbol(std::move(symbol));
     }
     CLabelCtrl& Label() { return dynamic_cast<CLabelCtrl&>(*Symbols().at(0)); }
@@ -89,7 +89,7 @@ TEST_F(PageSymbolsEdit, TheScoreFileKeepsEachKindOfPageSymbol) {
 TEST_F(PageSymbolsEdit, DraggingAGlyphSymbolIsOneStep) {
     for (const std::size_t index : {std::size_t{1}, std::size_t{2}}) {
         SCOPED_TRACE(index == 1 ? "glyph symbol" : "user glyph symbol");
-        const platform::Rect before = Symbols().at(index)->GetBounds(nullptr);
+        const platform::Rect before = Symbols().at(index)->GetBounds(Context().Scene(), nullptr);
         const QPoint from = Centre(before);
         const int steps = Steps();
 
@@ -100,9 +100,9 @@ TEST_F(PageSymbolsEdit, DraggingAGlyphSymbolIsOneStep) {
         Release(from + QPoint(12, 0));
 
         EXPECT_EQ(Steps(), steps + 1);
-        EXPECT_NE(Symbols().at(index)->GetBounds(nullptr), before);
+        EXPECT_NE(Symbols().at(index)->GetBounds(Context().Scene(), nullptr), before);
         Undo().Undo(Song(), 1);
-        EXPECT_EQ(Symbols().at(index)->GetBounds(nullptr), before);
+        EXPECT_EQ(Symbols().at(index)->GetBounds(Context().Scene(), nullptr), before);
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(PageSymbolsEdit, ALabelsTextChangesOnOkAsOneStepAndNotOnCancel) {
         m_answered = 0;
         Answer(QStringLiteral("Andante"), c.button);
 
-        DoubleClick(Centre(Label().GetBounds(nullptr)));
+        DoubleClick(Centre(Label().GetBounds(Context().Scene(), nullptr)));
 
         EXPECT_EQ(m_answered, 1);
         EXPECT_EQ(Label().GetLabelText(), QString::fromUtf8(c.expected));

@@ -9,7 +9,6 @@
 #include "tests/support/SongEdits.h"
 
 #include "app/MainFrame.h"
-#include "app/SymbolSceneHost.h"
 #include "editing/EditSelection.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
@@ -110,17 +109,18 @@ public:
                !hits.HitTestPageNote(at.x(), at.y(), track, index);
     }
     // Adds a shape to the selected row's track, as an edit step; the track.
-    static int AddRowShape() {
+    static int AddRowShape(const CSymbolScene& scene) {
         const CRgnSelCtrl& row = Row();
         const int track = row.GetTrackIndex();
         auto shape = std::make_unique<CGraphCtrls>();
         shape->SetTrackIndex(track);
         const platform::Rect r = row.GetBounds();
-        shape->SetBounds(r.left + 200, r.top + 4, r.left + 260, r.top + 34, &row);
+        shape->SetBounds(scene, r.left + 200, r.top + 4, r.left + 260, r.top + 34, &row);
         nvtest::EditTrack(track, [&](midi::CMidiTrack& edited) { edited.InsertSymbol(std::move(shape)); });
         SelectFirstRow();
         return track;
     }
+    int AddRowShape() { return AddRowShape(Context().Scene()); }
 
 protected:
     void SetUp() override {
@@ -157,7 +157,6 @@ protected:
     int Steps() { return Undo().GetCurrent(); }
     CEditSelection& Selection() { return *Global::Instance().Links().EditSelection(); }
 
-    const CSymbolSceneHost m_scene{Global::Instance()};
     CPageViewCtrl* m_view = nullptr;
 };
 

@@ -132,14 +132,14 @@ TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
             at = *note;
         } else if (what == kTrackSymbol) {
             const int shapeTrack = AddRowShape();
-            at = Centre(Song().GetTrack(shapeTrack)->GetSymbols().at(0)->GetBounds(&Row()));
+            at = Centre(Song().GetTrack(shapeTrack)->GetSymbols().at(0)->GetBounds(Context().Scene(), &Row()));
         } else {
             auto label = std::make_unique<CLabelCtrl>(kOnPage);
             label->SetLabelText(QStringLiteral("Allegro"));
-            label->SetBoundsInt(300, 1000, 400, 1030, nullptr);
+            label->SetBoundsInt(Context().Scene(), 300, 1000, 400, 1030, nullptr);
             Global::Instance().Pages().AddPageSymbol(std::move(label));
             ASSERT_FALSE(pageSymbols.empty());
-            at = Centre(pageSymbols.back()->GetBounds(nullptr));
+            at = Centre(pageSymbols.back()->GetBounds(Context().Scene(), nullptr));
         }
         const int track = Row().GetTrackIndex();
         const int events = Song().GetTrack(track)->GetEventCount();
@@ -186,7 +186,7 @@ TEST_F(PageViewMouse, InDeleteModeAClickAwayFromNotesAndSymbolsRecordsNothing) {
 
 TEST_F(PageViewMouse, DraggingASymbolIsAStepThatUndoTakesBack) {
     const int track = AddRowShape();
-    const platform::Rect before = Song().GetTrack(track)->GetSymbols().at(0)->GetBounds(&Row());
+    const platform::Rect before = Song().GetTrack(track)->GetSymbols().at(0)->GetBounds(Context().Scene(), &Row());
     const QPoint from = Centre(before);
     const int steps = Steps();
 
@@ -199,10 +199,10 @@ TEST_F(PageViewMouse, DraggingASymbolIsAStepThatUndoTakesBack) {
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(m_view->GetSymbolHover(), 0);
     SelectFirstRow();
-    EXPECT_NE(Song().GetTrack(track)->GetSymbols().at(0)->GetBounds(&Row()), before);
+    EXPECT_NE(Song().GetTrack(track)->GetSymbols().at(0)->GetBounds(Context().Scene(), &Row()), before);
     Undo().Undo(Song(), 1);
     SelectFirstRow();
-    EXPECT_EQ(Song().GetTrack(track)->GetSymbols().at(0)->GetBounds(&Row()), before);
+    EXPECT_EQ(Song().GetTrack(track)->GetSymbols().at(0)->GetBounds(Context().Scene(), &Row()), before);
 }
 
 TEST_F(PageViewMouse, TheCursorFollowsTheModeAndWhatIsUnderThePointer) {
@@ -241,7 +241,7 @@ TEST_F(PageViewMouse, TheCursorFollowsTheModeAndWhatIsUnderThePointer) {
 TEST_F(PageViewMouse, AFailureInAHandlerIsShownAndTheViewGoesOn) {
     auto label = std::make_unique<CFailingLabel>();
     label->SetLabelText(QStringLiteral("Allegro"));
-    label->SetBoundsInt(300, 1000, 400, 1030, nullptr);
+    label->SetBoundsInt(Context().Scene(), 300, 1000, 400, 1030, nullptr);
     Global::Instance().Pages().AddPageSymbol(std::move(label));
     SelectFirstRow();
     Global::Instance().Work().StoreWorkMode(Global::kWorkDelete);

@@ -5,7 +5,6 @@
 #include "tests/app/ScrollRowsFixture.h"
 
 #include "app/MainFrame.h"
-#include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
@@ -37,8 +36,6 @@ protected:
         ASSERT_NE(m_view, nullptr);
     }
 
-    // The scene the program installs at its start: its live song is the frame's.
-    const CSymbolSceneHost m_scene{Global::Instance()};
     CPageViewCtrl* m_view = nullptr;
 };
 

@@ -419,7 +419,7 @@ TEST_F(ContextMenus, TheScrollMenuKindOfAPoint) {
     // A shape near the row's right end, past the notes.
     auto shape = std::make_unique<CGraphCtrls>();
     shape->SetTrackIndex(track);
-    shape->SetBounds(row.right - 200, row.top + 4, row.right - 140, row.bottom - 4, nullptr);
+    shape->SetBounds(Context().Scene(), row.right - 200, row.top + 4, row.right - 140, row.bottom - 4, nullptr);
     nvtest::EditTrack(track, [&](midi::CMidiTrack& edited) { edited.InsertSymbol(std::move(shape)); });
     const QPoint symbol(row.right - 170, (row.top + row.bottom) / 2);
     int found = -1;

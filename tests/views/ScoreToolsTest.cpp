@@ -208,9 +208,9 @@ public:
         throw std::logic_error("the song has one track");
     }
     int TickAt(int x) override { return Page::TickAt(m_context, x); }
-    void AddShape() override { Page::AddRowShape(); }
+    void AddShape() override { Page::AddRowShape(m_context.Scene()); }
     platform::Rect ShapeBounds() override {
-        return Song().GetTrack(WorkingTrack())->GetSymbols().at(0)->GetBounds(&Page::Row());
+        return Song().GetTrack(WorkingTrack())->GetSymbols().at(0)->GetBounds(m_context.Scene(), &Page::Row());
     }
 
 private:
@@ -275,12 +275,12 @@ public:
         auto shape = std::make_unique<CGraphCtrls>();
         shape->SetTrackIndex(kWorking);
         const int top = rows.numberedY - rows.numberedMargin + 5;
-        shape->SetBounds(400, top, 440, top + 20, nullptr);
+        shape->SetBounds(m_context.Scene(), 400, top, 440, top + 20, nullptr);
         nvtest::EditTrack(kWorking, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(shape)); });
         Draw();
     }
     platform::Rect ShapeBounds() override {
-        return Song().GetTrack(kWorking)->GetSymbols().at(0)->GetBounds(nullptr);
+        return Song().GetTrack(kWorking)->GetSymbols().at(0)->GetBounds(m_context.Scene(), nullptr);
     }
 
 private:
@@ -376,7 +376,6 @@ protected:
     }
 
     std::unique_ptr<CHostUnderTest> m_host;
-    const CSymbolSceneHost m_scene{Global::Instance()};
 };
 
 TEST_P(ScoreToolGestures, LeaveTheirEffect) {

@@ -5,7 +5,6 @@
 #include "tests/app/ScrollRowsFixture.h"
 
 #include "app/MainFrame.h"
-#include "app/SymbolSceneHost.h"
 #include "commands/CommandIds.h"
 #include "platform/gdi/ColorRef.h"
 #include "playback/PlaybackEngine.h"
@@ -46,7 +45,6 @@ protected:
         button->click();
     }
 
-    const CSymbolSceneHost m_scene{Global::Instance()};
     CScrollFormView* m_form = nullptr;
 };
 

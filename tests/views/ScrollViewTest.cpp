@@ -40,7 +40,7 @@ const std::vector<nvtest::PlacedNote> kNotes = {
 class CFailingLabel final : public CLabelCtrl {
 public:
     std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CFailingLabel>(*this); }
-    int HitTestPoint(QPoint) const override { throw std::runtime_error("damaged symbol"); }
+    int HitTestPoint(const CSymbolScene&, QPoint) const override { throw std::runtime_error("damaged symbol"); }
 };
 
 // A control bar whose tempo box fails, as a broken window would.
@@ -508,10 +508,10 @@ TEST_F(ScrollView, DraggingASymbolIsAStepThatUndoTakesBack) {
     auto shape = std::make_unique<CGraphCtrls>();
     shape->SetTrackIndex(1);
     const int top = rows.numberedY - rows.numberedMargin + 5;
-    shape->SetBounds(400, top, 440, top + 20, nullptr);
+    shape->SetBounds(Context().Scene(), 400, top, 440, top + 20, nullptr);
     nvtest::EditTrack(1, [&](midi::CMidiTrack& track) { track.InsertSymbol(std::move(shape)); });
     Paint();
-    const platform::Rect before = Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(nullptr);
+    const platform::Rect before = Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(Context().Scene(), nullptr);
     const QPoint from((before.left + before.right) / 2, (before.top + before.bottom) / 2);
     const int steps = Undo().GetCurrent();
     Move(from);
@@ -521,10 +521,10 @@ TEST_F(ScrollView, DraggingASymbolIsAStepThatUndoTakesBack) {
     Move(from + QPoint(50, 6), Qt::LeftButton);
     Release(from + QPoint(50, 6));
     EXPECT_EQ(Undo().GetCurrent(), steps + 1);
-    const platform::Rect moved = Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(nullptr);
+    const platform::Rect moved = Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(moved.left - before.left, 50);
     Undo().Undo(Song(), 1);
-    EXPECT_EQ(Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(nullptr), before);
+    EXPECT_EQ(Song().GetTrack(1)->GetSymbols().at(0)->GetBounds(Context().Scene(), nullptr), before);
 }
 
 // A failure inside a mouse handler is shown and the view goes on.

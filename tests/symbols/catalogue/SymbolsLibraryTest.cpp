@@ -369,7 +369,7 @@ TEST(SymbolsLibraryTest, DrawEntryColoursAndFonts) {
         dc.SelectFont(before);
         dc.SetTextColor(0x123456);
 
-        CSymbolsLibrary::DrawEntry(dc, 10, 20, entry, c.selected);
+        CSymbolsLibrary::DrawEntry(nullptr, dc, 10, 20, entry, c.selected);
 
         ASSERT_EQ(dc.Commands().size(), 1u);
         const gdi::DrawCommand& drawn = dc.Commands()[0];
