@@ -116,7 +116,9 @@ PageGeometry CMainFrame::ApplyPaper() {
     return geometry;
 }
 
-void CMainFrame::ResetTitleLayout() { SongPages(m_document.Song()).GetTitle().ResetLayout(m_drawContext.Scene(), ApplyPaper()); }
+void CMainFrame::ResetTitleLayout() {
+    SongPages(m_document.Song()).GetTitle().ResetLayout(m_drawContext.Scene(), ApplyPaper());
+}
 
 ScoreFileParts CMainFrame::Parts() { return m_document.Parts(Global::Instance().PluginHost()); }
 

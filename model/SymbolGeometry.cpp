@@ -96,8 +96,7 @@ double TickX(const CSymbolScene& scene, int tick, const CSymbolRow* row) {
     const CMusicScore* song = scene.GetLiveSong();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return 0.0;
-    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, SystemOf(row), kXOrigin,
-                   scene.GetXScale());
+    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, SystemOf(row), kXOrigin, scene.GetXScale());
 }
 
 } // namespace

@@ -256,8 +256,8 @@ CSymbolBase* CScoreHitTests::HitTestPageSymbol(int x, int y, int& track, int& in
     if (page == nullptr)
         return nullptr;
     const QPoint point(x, y);
-    if (CSymbolBase* object =
-            FirstOf(PageObjects(*layout, *page, true), [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
+    if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, true),
+                                      [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
         return object;
     const CPageRowAccess* row = HitTestPageRow(x, y);
     const midi::CMidiTrack* owner = TrackOfRow(m_context.Song(), row);
@@ -265,7 +265,9 @@ CSymbolBase* CScoreHitTests::HitTestPageSymbol(int x, int y, int& track, int& in
         return nullptr;
     return FindTrackSymbol(
         *owner, row->GetTrackIndex(),
-        [&](const CSymbolBase& s) { return s.GetPlacement() == row->GetRowKind() && HitsInRow(m_context.Scene(), s, point, *row); },
+        [&](const CSymbolBase& s) {
+            return s.GetPlacement() == row->GetRowKind() && HitsInRow(m_context.Scene(), s, point, *row);
+        },
         track, index);
 }
 
@@ -289,7 +291,8 @@ CSymbolBase* CScoreHitTests::HitTestSymbol(int x, int y, int& track, int& index)
     if (page == nullptr)
         return nullptr;
     const QPoint point(x, y);
-    if (CSymbolBase* item = FirstOf(TitleItems(*layout), [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
+    if (CSymbolBase* item =
+            FirstOf(TitleItems(*layout), [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
         return item;
     for (int s = 0; s < page->GetSystemCount(); ++s) {
         CPageSystem& system = page->GetSystem(s);

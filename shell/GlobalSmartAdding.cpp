@@ -219,7 +219,8 @@ int Global::AddAtSelectedNotes(const CSymbolScene& scene, const SymbolEntry& ent
     return added;
 }
 
-bool Global::AddSpanningSymbol(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make, int first, int last) {
+bool Global::AddSpanningSymbol(const CSymbolScene& scene, const SymbolEntry& entry, const SymbolMaker& make, int first,
+                               int last) {
     std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, *this, entry, make, first, last);
     if (symbol == nullptr)
         return false;
@@ -231,8 +232,8 @@ bool Global::AddSpanningSymbol(const CSymbolScene& scene, const SymbolEntry& ent
     return true;
 }
 
-bool Global::AddSpanningSymbolQuietly(const CSymbolScene& scene, CSongEdit& edit, const SymbolEntry& entry, const SymbolMaker& make, int first,
-                                      int last) {
+bool Global::AddSpanningSymbolQuietly(const CSymbolScene& scene, CSongEdit& edit, const SymbolEntry& entry,
+                                      const SymbolMaker& make, int first, int last) {
     std::unique_ptr<CSymbolBase> symbol = MakeSpanningSymbol(scene, *this, entry, make, first, last);
     if (symbol == nullptr)
         return false;

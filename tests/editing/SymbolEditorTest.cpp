@@ -78,7 +78,7 @@ class CScriptedShape final : public CGraphCtrls {
 public:
     explicit CScriptedShape(std::shared_ptr<DialogScript> script) : m_script(std::move(script)) {}
     std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CScriptedShape>(*this); }
-    int EditProperties(const CSymbolScene& scene, QObject*, int) override {
+    int EditProperties(const CSymbolScene&, QObject*, int) override {
         ++m_script->opened;
         SetColor(m_script->colour);
         return m_script->answer;
@@ -112,7 +112,8 @@ protected:
     // The scroll view lays its track rows out one under the other, where the
     // row hit tests find them.
     void LayOutScrollRows() {
-        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(),
+                              g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
     }
 
     CUndoManager& Undo() { return Global::Instance().Document()->Undo(); }
@@ -228,7 +229,8 @@ TEST_F(SymbolEditing, AfterAMoveUndoRestoresTheOldPlaceAndTheSnapshotNeverChange
 
     scroll.OnLButtonDown(0, Centre(before));
     scroll.OnMouseMove(kLeft, Centre(before) + QPoint(30, 4));
-    EXPECT_EQ(SnapshotSymbol(0, 1, 0).GetBounds(Context().Scene(), nullptr), before) << "the drag changed a copy of the track";
+    EXPECT_EQ(SnapshotSymbol(0, 1, 0).GetBounds(Context().Scene(), nullptr), before)
+        << "the drag changed a copy of the track";
     scroll.OnMouseMove(kLeft, Centre(before) + QPoint(50, 8));
     scroll.OnLButtonUp(0, Centre(before) + QPoint(50, 8));
 
@@ -237,7 +239,8 @@ TEST_F(SymbolEditing, AfterAMoveUndoRestoresTheOldPlaceAndTheSnapshotNeverChange
     const platform::Rect moved = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(moved.left - before.left, 50);
     EXPECT_EQ(moved.top - before.top, 8);
-    EXPECT_EQ(SnapshotSymbol(1, 1, 0).GetBounds(Context().Scene(), nullptr), before) << "the step before keeps the old place";
+    EXPECT_EQ(SnapshotSymbol(1, 1, 0).GetBounds(Context().Scene(), nullptr), before)
+        << "the step before keeps the old place";
     EXPECT_EQ(Global::Instance().GetBatchMode(), Global::kBatchIdle);
 
     Undo().Undo(Song(), 1);
@@ -895,7 +898,8 @@ TEST_F(PageSymbolEditing, AResizeByHandleSkipsWhatHasNoRowOrStandsOnThePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const CSymbolRow* row = c.row ? &Row() : nullptr;
-        const platform::Rect before = c.symbol != nullptr ? c.symbol->GetBounds(Context().Scene(), row) : platform::Rect{};
+        const platform::Rect before =
+            c.symbol != nullptr ? c.symbol->GetBounds(Context().Scene(), row) : platform::Rect{};
         // In a row a symbol keeps its size: the top handle moves it up.
         page.ResizeByHandle(kHitTop, c.symbol, row, before.left, before.top - 10);
         if (c.symbol != nullptr) {

@@ -66,7 +66,8 @@ protected:
     // The top of the track's row in the scroll view, its rows laid out as the
     // view lays them out.
     int TrackTop(int track) {
-        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(),
+                              g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
         const midi::CMidiTrack& row = *Song().GetTrack(track);
         return row.GetNotation().numberedBaseline - row.GetNotation().numberedAbove;
     }
