@@ -98,8 +98,9 @@ CDrawingSettingDlg::CDrawingSettingDlg(CSongDocument& document, int track, bool 
     grid->addWidget(Named(new QLabel(this), kNameLabelId), 1, 0);
     grid->addWidget(m_nameLabel, 1, 1);
 
-    grid->addWidget(FieldGroup(this, kTracksGroupId, {{kSpaceAboveLabelId, m_spaceAbove}, {kSpaceBelowLabelId, m_spaceBelow}}),
-                    2, 0, 1, 2);
+    grid->addWidget(
+        FieldGroup(this, kTracksGroupId, {{kSpaceAboveLabelId, m_spaceAbove}, {kSpaceBelowLabelId, m_spaceBelow}}), 2,
+        0, 1, 2);
     grid->addWidget(
         FieldGroup(this, kLyricGroupId, {{kLyricDistanceLabelId, m_lyricDistance}, {kLyricRowLabelId, m_lyricRow}}),
         3, 0, 1, 2);

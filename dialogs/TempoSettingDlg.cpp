@@ -192,7 +192,8 @@ void CTempoSettingDlg::LoadFields() {
         m_bar->setRange(1, std::max(1, std::min(kMaxBar, grid.GetMeasureCount())));
         m_bar->setValue(bar + 1);
     }
-    const int numerator = grid.GetMeasureCount() > 0 ? grid.GetMeasure(std::clamp(bar, 0, grid.GetMeasureCount() - 1)).numerator : 4;
+    const int numerator =
+        grid.GetMeasureCount() > 0 ? grid.GetMeasure(std::clamp(bar, 0, grid.GetMeasureCount() - 1)).numerator : 4;
     m_beat->setRange(1, numerator);
     m_beat->setValue(beat + 1);
     m_tick->setRange(0, m_working->GetPPQ());
@@ -274,8 +275,9 @@ void CTempoSettingDlg::FillList() {
         int bar = 0, beat = 0, tickInBeat = 0;
         grid.TickToMeasureBeatTick(event.GetTick(), bar, beat, tickInBeat);
         const int bpm = CTempoMap::TempoToBpm(static_cast<int>(event.AsMetaMessage()->GetTempo()));
-        m_list->addTopLevelItem(new QTreeWidgetItem(
-            {QString::number(i), QString::number(bpm), QStringLiteral("%1:%2:%3").arg(bar + 1).arg(beat + 1).arg(tickInBeat)}));
+        m_list->addTopLevelItem(
+            new QTreeWidgetItem({QString::number(i), QString::number(bpm),
+                                 QStringLiteral("%1:%2:%3").arg(bar + 1).arg(beat + 1).arg(tickInBeat)}));
     }
     m_list->setFocus();
     SelectRow(inForce);

@@ -78,14 +78,18 @@ CTracksManagerDlg::CTracksManagerDlg(CTracksManagerHost& host, CWorkState& work,
     const struct {
         int id;
         void (CTracksManagerDlg::*handler)();
-    } commands[] = {{kAddId, &CTracksManagerDlg::OnAddTrack},          {kDeleteId, &CTracksManagerDlg::OnDeleteTrack},
-                    {kUpId, &CTracksManagerDlg::OnTrackUp},            {kDownId, &CTracksManagerDlg::OnTrackDown},
-                    {kShowAllId, &CTracksManagerDlg::OnShowAllClicked}, {kMuteAllId, &CTracksManagerDlg::OnMuteAllClicked},
+    } commands[] = {{kAddId, &CTracksManagerDlg::OnAddTrack},
+                    {kDeleteId, &CTracksManagerDlg::OnDeleteTrack},
+                    {kUpId, &CTracksManagerDlg::OnTrackUp},
+                    {kDownId, &CTracksManagerDlg::OnTrackDown},
+                    {kShowAllId, &CTracksManagerDlg::OnShowAllClicked},
+                    {kMuteAllId, &CTracksManagerDlg::OnMuteAllClicked},
                     {kNavigatorId, &CTracksManagerDlg::OnToggleNavigator},
                     {kPanelWidthId, &CTracksManagerDlg::OnTogglePanelWidth}};
     for (const auto& command : commands) {
         const auto handler = command.handler;
-        connect(Control<QAbstractButton>(command.id), &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+        connect(Control<QAbstractButton>(command.id), &QAbstractButton::clicked, this,
+                [this, handler] { (this->*handler)(); });
     }
     PutAllStates();
 }
@@ -445,7 +449,8 @@ void CTracksManagerDlg::FinishTrackChange(CSongEdit& edit, int currentRow) {
     CMusicScore& song = edit.Song();
     for (int t = 0; t < song.GetTrackCount(); ++t) {
         const auto& symbols = song.GetTrack(t)->GetSymbols();
-        if (std::any_of(symbols.begin(), symbols.end(), [t](const auto& symbol) { return symbol->GetTrackIndex() != t; }))
+        if (std::any_of(symbols.begin(), symbols.end(),
+                        [t](const auto& symbol) { return symbol->GetTrackIndex() != t; }))
             edit.Track(t);
     }
     song.RenumberTrackSymbols();

@@ -665,7 +665,8 @@ void CSymbolEditor::MoveSymbol(int x, int y) {
         // A line keeps its extent and its direction.
         const double w = symbol->GetWidth();
         const double h = symbol->GetHeight();
-        symbol->SetBounds(Scene(), w >= 0 ? px : px - w, h >= 0 ? py : py - h, w >= 0 ? px + w : px, h >= 0 ? py + h : py, row);
+        symbol->SetBounds(Scene(), w >= 0 ? px : px - w, h >= 0 ? py : py - h, w >= 0 ? px + w : px,
+                          h >= 0 ? py + h : py, row);
         return;
     }
     const double w = symbol->GetRight(Scene(), row) - symbol->GetLeft(Scene(), row);

@@ -214,7 +214,8 @@ protected:
     void ResizeByHandleLimits(int handle, CSymbolBase& symbol, const CSymbolRow* row, double x, double y) const;
     // Over the symbol with its bounds: the cursor of the handle under the point
     // when the symbol is selected, of its body when not; none off the symbol.
-    static std::optional<QCursor> CursorOverSymbol(const CSymbolBase& symbol, QPoint point, const platform::Rect& bounds);
+    static std::optional<QCursor> CursorOverSymbol(const CSymbolBase& symbol, QPoint point,
+                                                   const platform::Rect& bounds);
     // The size cursor of the page handle under the point, after a press in a
     // grip band; none elsewhere.
     std::optional<QCursor> PageHandleCursorAt(int x, int y) const;

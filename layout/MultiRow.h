@@ -40,7 +40,8 @@ public:
     // The user moves the system by its top edge (its sides stay) or one of its
     // sides; the new place becomes the top offset and indents, the rows are laid
     // out again and the system's height kept. The given bottom is not used.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // 1 on the top edge, 8 on the left and 9 on the right edge, each 3 pixels
     // either way; a later match wins. Remembered for SetBounds.
     int HitTest(QPoint point, const platform::Rect& bounds) const override;

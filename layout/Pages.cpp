@@ -134,7 +134,8 @@ bool CPagesManager::MakePageSystems(CSinglePage& page, int firstLine, int firstR
     for (int l = firstLine; l <= endLine && l < static_cast<int>(m_lineRows.size()); ++l) {
         std::vector<CMonoRow>& rows = m_lineRows[static_cast<std::size_t>(l)].rows;
         const int from = l == firstLine ? firstRow : 0;
-        const int to = l == endLine ? std::min(endRowCount, static_cast<int>(rows.size())) : static_cast<int>(rows.size());
+        const int to =
+            l == endLine ? std::min(endRowCount, static_cast<int>(rows.size())) : static_cast<int>(rows.size());
         if (to <= from)
             continue;
         CMultiRow& system = systems.emplace_back();

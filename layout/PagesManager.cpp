@@ -137,7 +137,8 @@ void CPagesManager::BreakGreedily(int startBar, int keptLine, bool byWidth) {
     if (song == nullptr)
         return;
     const LayoutParams& params = SongPages(*song).GetPagesUndo().GetParams();
-    const int budget = byWidth ? std::max(1, params.nNoteDensity) * kWidthPerDensity : std::max(1, params.nBeatsPerLine);
+    const int budget =
+        byWidth ? std::max(1, params.nNoteDensity) * kWidthPerDensity : std::max(1, params.nBeatsPerLine);
     const CMeasureInfo& grid = song->GetMeasureInfo();
     const int end = std::min(song->GetBarCount(), grid.GetMeasureCount());
     const auto weight = [&grid](int bar) { return grid.GetMeasure(bar).pageWeight; };
@@ -243,7 +244,8 @@ void CPagesManager::BuildTrackRows() {
         return;
     // No line is left empty on the page.
     for (LineRows& line : m_lineRows) {
-        const bool shown = std::any_of(line.rows.begin(), line.rows.end(), [](CMonoRow& row) { return row.ShowsARow(); });
+        const bool shown =
+            std::any_of(line.rows.begin(), line.rows.end(), [](CMonoRow& row) { return row.ShowsARow(); });
         if (!shown && !line.rows.empty())
             line.rows.front().GetNumberedRow().SetDisplayMode(CRgnSelCtrl::kAlwaysShown);
     }

@@ -12,8 +12,9 @@ namespace {
 
 // The track row of a line's rows with the visible index; null for none.
 CMonoRow* RowOfVisibleIndex(LineRows& line, int visibleIndex) {
-    const auto found = std::find_if(line.rows.begin(), line.rows.end(),
-                                    [visibleIndex](const CMonoRow& row) { return row.GetVisibleIndex() == visibleIndex; });
+    const auto found = std::find_if(line.rows.begin(), line.rows.end(), [visibleIndex](const CMonoRow& row) {
+        return row.GetVisibleIndex() == visibleIndex;
+    });
     return found != line.rows.end() ? &*found : nullptr;
 }
 

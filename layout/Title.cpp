@@ -208,8 +208,9 @@ CSymbolBase* CTitle::GetSelectedItem(int& track, int& index) {
 CSymbolBase* CTitle::ItemAt(const CSymbolScene& scene, QPoint point, int& track, int& index) {
     track = -1;
     index = -1;
-    return FindShownItem(
-        [&scene, point](CSymbolBase& symbol) { return symbol.GetBounds(scene, nullptr).Contains(point.x(), point.y()); });
+    return FindShownItem([&scene, point](CSymbolBase& symbol) {
+        return symbol.GetBounds(scene, nullptr).Contains(point.x(), point.y());
+    });
 }
 
 CSymbolBase* CTitle::SelectItemAt(const CSymbolScene& scene, QPoint point, int& track, int& index) {

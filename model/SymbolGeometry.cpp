@@ -96,8 +96,7 @@ double TickX(const CSymbolScene& scene, int tick, const CSymbolRow* row) {
     const CMusicScore* song = scene.GetLiveSong();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return 0.0;
-    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, SystemOf(row), kXOrigin,
-                   scene.GetXScale());
+    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, SystemOf(row), kXOrigin, scene.GetXScale());
 }
 
 } // namespace
@@ -325,7 +324,8 @@ int CSymbolBase::IntersectsRect(const CSymbolScene& scene, const platform::Rect&
     };
     const platform::Rect a = normal(rect);
     const platform::Rect b = normal(GetBounds(scene, nullptr));
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom)
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                   std::max(a.top, b.top) < std::min(a.bottom, b.bottom)
                ? 1
                : 0;
 }

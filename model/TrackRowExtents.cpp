@@ -122,7 +122,8 @@ int CTrackRowExtents::SymbolsReachInBars(int firstBar, int lastBar, int placemen
 int CTrackRowExtents::GetSymbolsTopMargin(int firstBar, int lastBar, int mode, const NotationLayout& layout) const {
     if (m_track.IsAccompaniment())
         return m_track.GetNotation().noteHeight;
-    const int notes = mode == 1 ? GetNumberedTopExtent(firstBar, lastBar, layout) : GetStaffExtent(firstBar, lastBar, true);
+    const int notes =
+        mode == 1 ? GetNumberedTopExtent(firstBar, lastBar, layout) : GetStaffExtent(firstBar, lastBar, true);
     const CTrackSymbols& symbols = m_track.Symbols();
     std::vector<int> indices;
     if (const CMusicScore* song = m_track.GetSong())

@@ -141,7 +141,8 @@ void CGridQueries::GetTupletNoteXs(const TripletGroup& group, int& x0, int& x1, 
             x0 = middle;
         }
     } else {
-        const int last = std::min(group.beat + CRowPainter::GetTupletBeatSpan(group.kind, record.denominator), int{record.numerator});
+        const int last = std::min(group.beat + CRowPainter::GetTupletBeatSpan(group.kind, record.denominator),
+                                  int{record.numerator});
         for (int beat = group.beat; beat < last; ++beat)
             width += GetStepWidth(group.bar, beat, system);
     }

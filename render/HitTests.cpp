@@ -65,8 +65,8 @@ int BarStartTick(const CMeasureInfo& grid, int bar) {
 // The first symbol from first to last of the track that passes the test, with
 // its track and index; null (both -1) when none does.
 template <class Test>
-CSymbolBase* FindTrackSymbol(const midi::CMidiTrack& track, int trackIndex, int first, int last, Test test, int& outTrack,
-                             int& outIndex) {
+CSymbolBase* FindTrackSymbol(const midi::CMidiTrack& track, int trackIndex, int first, int last, Test test,
+                             int& outTrack, int& outIndex) {
     const auto& symbols = track.GetSymbols();
     for (int i = std::max(first, 0); i <= last && i < static_cast<int>(symbols.size()); ++i) {
         CSymbolBase& symbol = *symbols[static_cast<std::size_t>(i)];
@@ -86,7 +86,8 @@ CSymbolBase* FindTrackSymbol(const midi::CMidiTrack& track, int trackIndex, Test
 }
 
 CSymbolBase* FirstOf(const std::vector<CSymbolBase*>& symbols, auto test) {
-    const auto found = std::find_if(symbols.begin(), symbols.end(), [&](CSymbolBase* s) { return s != nullptr && test(*s); });
+    const auto found =
+        std::find_if(symbols.begin(), symbols.end(), [&](CSymbolBase* s) { return s != nullptr && test(*s); });
     return found != symbols.end() ? *found : nullptr;
 }
 
@@ -256,8 +257,8 @@ CSymbolBase* CScoreHitTests::HitTestPageSymbol(int x, int y, int& track, int& in
     if (page == nullptr)
         return nullptr;
     const QPoint point(x, y);
-    if (CSymbolBase* object =
-            FirstOf(PageObjects(*layout, *page, true), [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
+    if (CSymbolBase* object = FirstOf(PageObjects(*layout, *page, true),
+                                      [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
         return object;
     const CPageRowAccess* row = HitTestPageRow(x, y);
     const midi::CMidiTrack* owner = TrackOfRow(m_context.Song(), row);
@@ -265,7 +266,9 @@ CSymbolBase* CScoreHitTests::HitTestPageSymbol(int x, int y, int& track, int& in
         return nullptr;
     return FindTrackSymbol(
         *owner, row->GetTrackIndex(),
-        [&](const CSymbolBase& s) { return s.GetPlacement() == row->GetRowKind() && HitsInRow(m_context.Scene(), s, point, *row); },
+        [&](const CSymbolBase& s) {
+            return s.GetPlacement() == row->GetRowKind() && HitsInRow(m_context.Scene(), s, point, *row);
+        },
         track, index);
 }
 
@@ -289,7 +292,8 @@ CSymbolBase* CScoreHitTests::HitTestSymbol(int x, int y, int& track, int& index)
     if (page == nullptr)
         return nullptr;
     const QPoint point(x, y);
-    if (CSymbolBase* item = FirstOf(TitleItems(*layout), [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
+    if (CSymbolBase* item =
+            FirstOf(TitleItems(*layout), [&](const CSymbolBase& s) { return HitsOnPage(m_context.Scene(), s, point); }))
         return item;
     for (int s = 0; s < page->GetSystemCount(); ++s) {
         CPageSystem& system = page->GetSystem(s);

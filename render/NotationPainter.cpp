@@ -158,7 +158,8 @@ void CNotationPainter::DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont
         && noteFont.GetDotScale() == 1.0f;
     if (!same) {
         LogFont description = dotFont.GetDescription();
-        const auto height = static_cast<std::int32_t>(static_cast<float>(noteFont.GetBaseHeight()) * noteFont.GetDotScale());
+        const auto height =
+            static_cast<std::int32_t>(static_cast<float>(noteFont.GetBaseHeight()) * noteFont.GetDotScale());
         description.height = height;
         dotFont.CreateScaled(description, noteFont.GetScale());
         m_dotNoteScale = noteFont.GetScale();

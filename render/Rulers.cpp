@@ -72,7 +72,9 @@ MeasureMarks MarksOf(const CMeasureInfo& grid, int m, const CScoreRowGeometry* r
     if (perBeat <= 0)
         return marks;
     for (int j = 1; j < grid.GetSplitCount(m); ++j) {
-        const SplitClass kind = j % perBeat == 0 ? SplitClass::kBeat : j % 4 == 0 ? SplitClass::kFourth : SplitClass::kOther;
+        const SplitClass kind = j % perBeat == 0 ? SplitClass::kBeat
+                                : j % 4 == 0     ? SplitClass::kFourth
+                                                 : SplitClass::kOther;
         marks.splits.push_back({MeasureBeatStepToX(grid, m, j / perBeat, j % perBeat, row, x0, scale), kind});
     }
     return marks;

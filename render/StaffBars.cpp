@@ -361,8 +361,9 @@ void CRowPainter::DrawBeamRuns(gdi::CDcState& dc, std::span<const BeamItem> item
                                        argb);
                 return;
             }
-            const bool left = endedBy > last || (endedBy >= 2 && items[static_cast<std::size_t>(endedBy)].lines <
-                                                                     items[static_cast<std::size_t>(endedBy - 2)].lines);
+            const bool left =
+                endedBy > last || (endedBy >= 2 && items[static_cast<std::size_t>(endedBy)].lines <
+                                                       items[static_cast<std::size_t>(endedBy - 2)].lines);
             const float direction = left ? -1.0f : 1.0f;
             Painter().FillBeamLine(dc, x, y, x + direction * stub, y + direction * sign * stub * slope, kBeamWidth,
                                    argb);

@@ -76,7 +76,8 @@ double CArcNCtrl::GetRight(const CSymbolScene& scene, const CSymbolRow* row) con
     return CSymbolGrid(scene, row).TickToX(GetEndTick()) + GetEndXOffset();
 }
 
-void CArcNCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
+void CArcNCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                          const CSymbolRow* row) {
     CSymbolBase::SetBounds(scene, left, top, right, bottom, row);
     if (GetPageRole() == kOnTick) {
         const CSymbolGrid grid(scene, row);
@@ -144,7 +145,8 @@ void CArcNCtrl::DrawArc(const CSymbolScene& scene, gdi::CDcState& dc, const plat
     DrawNumber(scene, dc, l, r, static_cast<int>(t - text.height() * 0.2), text);
 }
 
-void CArcNCtrl::DrawArcInRow(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds, const CSymbolRow& row) {
+void CArcNCtrl::DrawArcInRow(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds,
+                             const CSymbolRow& row) {
     const int l = bounds.left;
     const int t = bounds.top;
     const int r = bounds.right;

@@ -36,7 +36,8 @@ public:
     // grid point under the right edge as its end tick; either way it takes the
     // rectangle's size, raised to the minimum and, for a bracket, to room for
     // its hooks.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // Runs the mark's dialog; 1 when it closed with OK and the mark took its
     // values, 0 when it was cancelled and nothing changed.
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
@@ -106,7 +107,8 @@ private:
     // The number, centred over the middle at its y.
     void DrawNumber(const CSymbolScene& scene, gdi::CDcState& dc, int left, int right, int y, QSize text);
     void DrawArc(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds);
-    void DrawArcInRow(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds, const CSymbolRow& row);
+    void DrawArcInRow(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds,
+                      const CSymbolRow& row);
     void DrawBracket(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds);
 
     symbol_record::SpareWords m_reserved{};

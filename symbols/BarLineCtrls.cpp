@@ -86,7 +86,8 @@ double CBarLineCtrls::GetRight(const CSymbolScene& scene, const CSymbolRow* row)
     return x + offset - 1;
 }
 
-void CBarLineCtrls::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
+void CBarLineCtrls::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                              const CSymbolRow* row) {
     if (GetPageRole() != kOnTick) {
         CSymbolBase::SetBounds(scene, left, top, right, bottom, row);
         return;
@@ -116,7 +117,8 @@ CBarLineCtrls::Piece CBarLineCtrls::WholePiece(const platform::Rect& bounds) con
             bounds.right, true};
 }
 
-void CBarLineCtrls::DrawPiece(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds, const Piece& piece) {
+void CBarLineCtrls::DrawPiece(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& bounds,
+                              const Piece& piece) {
     const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
     gdi::CDcState& target = bracket.Dc();
     const float thickness = bracket.ArcLineWidth();

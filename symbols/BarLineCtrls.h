@@ -36,7 +36,8 @@ public:
     double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override;
     // Hung on a tick, both ticks are the grid points under the edges, unsnapped
     // to notes; the size is the rectangle's, raised to the minimum.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // Runs the ending's dialog for an ending mark; 1 when it closed with OK
     // and the mark took its values, otherwise 0 and nothing changed.
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
@@ -87,7 +88,8 @@ private:
     // The whole bracket over the rectangle's width.
     Piece WholePiece(const platform::Rect& bounds) const;
     // What of the bracket meets the row's bars; nothing when it lies outside.
-    std::optional<Piece> PieceInRow(const CSymbolScene& scene, const platform::Rect& bounds, const CSymbolRow& row) const;
+    std::optional<Piece> PieceInRow(const CSymbolScene& scene, const platform::Rect& bounds,
+                                    const CSymbolRow& row) const;
 
     std::int32_t m_catalogueCode;
     QString m_text;

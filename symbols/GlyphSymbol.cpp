@@ -64,7 +64,8 @@ void CGlyphSymbol::PlaceOnPage(int left, int top, QSize glyph) {
     SetPageRect({left, top, left + glyph.width(), top + glyph.height()});
 }
 
-void CGlyphSymbol::SetBounds(const CSymbolScene& scene, double left, double top, double, double, const CSymbolRow* row) {
+void CGlyphSymbol::SetBounds(const CSymbolScene& scene, double left, double top, double, double,
+                             const CSymbolRow* row) {
     const QSize glyph = MeasureGlyph();
     if (GetPageRole() != kOnTick) {
         PlaceOnPage(static_cast<int>(left), static_cast<int>(top), glyph);
@@ -102,7 +103,9 @@ void CGlyphSymbol::DrawAt(const CSymbolScene& scene, gdi::CDcState& graphics, in
     dc.SetTextColor(previousColour);
 }
 
-void CGlyphSymbol::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) { DrawAt(scene, dc, rect.left, rect.top); }
+void CGlyphSymbol::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) {
+    DrawAt(scene, dc, rect.left, rect.top);
+}
 
 void CGlyphSymbol::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
     DrawAt(scene, dc, static_cast<int>(GetLeft(scene, row)), static_cast<int>(GetTop(scene, row)));

@@ -29,7 +29,8 @@ public:
     double GetBottom(const CSymbolScene& scene, const CSymbolRow* row) const override;
     // Places the glyph from its left and top: the size is the measured glyph's,
     // whatever right and bottom are given.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // The body only: glyphs have no sizing handles.
     int HitTest(QPoint point, const platform::Rect& bounds) const override;
     // The glyph's top-left corner at the rectangle's top-left corner.

@@ -134,7 +134,8 @@ void CGraphCtrls::KeepBarHeight() {
         SetExtent(GetWidth(), kHBarHeight);
 }
 
-void CGraphCtrls::SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2, const CSymbolRow* row) {
+void CGraphCtrls::SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2,
+                            const CSymbolRow* row) {
     const double width = std::abs(x2 - x1);
     const double height = std::abs(y2 - y1);
     if (GetPageRole() != kOnTick) {
@@ -190,7 +191,8 @@ void CGraphCtrls::DrawBracketGlyph(const CSymbolScene& scene, gdi::CDcState& gra
     dc.SelectFont(previousFont);
 }
 
-void CGraphCtrls::DrawShape(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect, const std::optional<RowBars>& bars) {
+void CGraphCtrls::DrawShape(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect,
+                            const std::optional<RowBars>& bars) {
     const Corners r{rect.left, rect.top, rect.right, rect.bottom};
     const int x1 = r.x1;
     const int y1 = r.y1;

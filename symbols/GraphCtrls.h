@@ -32,10 +32,13 @@ public:
     std::int32_t GetRightEndOffset() const { return m_rightEndOffset; }
     void SetRightEndOffset(std::int32_t offset) { m_rightEndOffset = offset; }
 
-    double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override { return GetSpanRight(scene, row); }
+    double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override {
+        return GetSpanRight(scene, row);
+    }
     // The start on the exact tick under x1, the end on the tick under x2; the
     // size is raised to the minimum, except on the page.
-    void SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2,
+                   const CSymbolRow* row) override;
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
     void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;
     // The shape's piece in the row; the H-bar and the brackets always whole.
@@ -62,7 +65,8 @@ private:
     // The H-shaped bar is always of the same height.
     void KeepBarHeight();
     // With a row's bars, only the shape's piece in that row.
-    void DrawShape(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& rect, const std::optional<RowBars>& bars);
+    void DrawShape(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& rect,
+                   const std::optional<RowBars>& bars);
     void DrawBracketGlyph(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y, bool beforeLeft);
 
     std::int32_t m_catalogueCode;

@@ -55,7 +55,9 @@ int CJpuRow::HitTest(QPoint point, const platform::Rect& bounds) const {
     return band.Contains(point.x(), point.y()) ? kHitBottom : kHitNone;
 }
 
-int CJpuRow::EditProperties(const CSymbolScene&, QObject* parent, int) { return Host().EditRowProperties(*this, parent); }
+int CJpuRow::EditProperties(const CSymbolScene&, QObject* parent, int) {
+    return Host().EditRowProperties(*this, parent);
+}
 
 bool CJpuRow::IsShown(bool blankBars) {
     // Score type 1 shows staff notation alone.
@@ -90,7 +92,9 @@ bool CJpuRow::HitTestNote(int x, int y, int& track, int& event) {
     return FindDrawnNote(x, y, &midi::CNoteOnMessage::GetNumberedRect, track, event);
 }
 
-void CJpuRow::Draw(const CSymbolScene&, gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kNumberedRows, m_symbolIndices); }
+void CJpuRow::Draw(const CSymbolScene&, gdi::CDcState& dc, const CSymbolRow*) {
+    DrawTrackSymbols(dc, kNumberedRows, m_symbolIndices);
+}
 
 int CJpuRow::DrawRow(gdi::CDcState& dc) {
     if (PrepareRowDrawing() < 0)

@@ -22,7 +22,8 @@ public:
     // Resizes the row by its bottom edge: the top stays as given and the new
     // bottom lies the base-line margin (zoomed) below the given one; the change
     // becomes the extra height.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // The bottom handle (6) in the band up to 8 pixels below the base line,
     // 6 pixels in from either side; nothing elsewhere.
     int HitTest(QPoint point, const platform::Rect& bounds) const override;

@@ -74,7 +74,8 @@ void CKeyCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolR
     DrawKeyAt(scene, dc, bounds.left, bounds.top, FirstMeasureKey(scene));
 }
 
-void CKeyCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
+void CKeyCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                         const CSymbolRow* row) {
     PlaceByText(scene, left, top, right, bottom, row);
 }
 

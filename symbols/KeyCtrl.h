@@ -36,7 +36,8 @@ public:
 
     // On the page the rectangle from (left, top) takes the size of the stored
     // text, whatever key is shown; width and height stay as they were.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // The title block's information dialog with the key's field focused; its
     // result for a title item, else 1.
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;

@@ -79,7 +79,8 @@ void CLabelCtrl::SetBounds(const CSymbolScene& scene, double left, double top, d
     SetExtent(std::max(w, SizeLimits().minWidth), std::max(h, SizeLimits().minHeight));
 }
 
-void CLabelCtrl::DrawText(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& rect, std::uint32_t colour) {
+void CLabelCtrl::DrawText(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& rect,
+                          std::uint32_t colour) {
     const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     // The text's top stands at the rectangle's top, inside the label's bounds.
     if (GetFont().IsVertical() != 0)

@@ -29,7 +29,8 @@ public:
     // Only the left and top are taken: the size is the text's. On the page the
     // rectangle is the text's from there; on a tick the label snaps to a tick
     // as every symbol does, and keeps an x offset within 300 pixels in a row.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // The text at the top-left of the bounds, blue when selected, else in the
     // font's colour; a vertical font turned. No handles.
     void Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) override;

@@ -125,7 +125,8 @@ void CLineCtrl::CopyClassFrom(const CLineCtrl& line) {
     CopySpanFrom(line);
 }
 
-void CLineCtrl::SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2, const CSymbolRow* row) {
+void CLineCtrl::SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2,
+                          const CSymbolRow* row) {
     if (GetPageRole() != kOnTick) {
         SetPageRect({static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2), static_cast<int>(y2)});
     } else {
@@ -162,7 +163,8 @@ void CLineCtrl::DrawHandles(const CSymbolScene& scene, gdi::CDcState& dc, const 
         OutlineHandles(dc, bounds, {kHitBottomRight});
 }
 
-void CLineCtrl::DrawLine(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& p, const std::optional<RowBars>& bars) {
+void CLineCtrl::DrawLine(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& p,
+                         const std::optional<RowBars>& bars) {
     if (m_glyphSize <= 0) {
         // Plain lines keep their own colour, selected or not.
         const QPen previous =

@@ -24,11 +24,14 @@ public:
     // The point size of the symbol font of the glyph kinds.
     std::int32_t GetGlyphSize() const { return m_glyphSize; }
 
-    double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override { return GetSpanRight(scene, row); }
+    double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override {
+        return GetSpanRight(scene, row);
+    }
     // Horizontal kinds keep the end on the start's height, vertical kinds on
     // its x; the start snaps to a tick, the end does not. The size is the signed
     // distance from the first point to the second, with no minimum.
-    void SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double x1, double y1, double x2, double y2,
+                   const CSymbolRow* row) override;
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
     void DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect& rect) override;
     // The dashed kinds draw their piece of the row; the others the whole line.
@@ -50,7 +53,8 @@ private:
     void CopyClassFrom(const CLineCtrl& line);
     // The line between the points; given a row's bars, the dashed kinds draw
     // only their piece of that row.
-    void DrawLine(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& points, const std::optional<RowBars>& bars);
+    void DrawLine(const CSymbolScene& scene, gdi::CDcState& graphics, const platform::Rect& points,
+                  const std::optional<RowBars>& bars);
 
     std::int32_t m_catalogueCode;
     std::int32_t m_lineWidth;

@@ -101,7 +101,8 @@ void CMeterCtrl::DrawStaffMeterText(gdi::CDcState* dc, int x, int y, int numerat
     font.DeleteFont();
 }
 
-void CMeterCtrl::DrawMeterAt(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y, int numerator, int denominator) {
+void CMeterCtrl::DrawMeterAt(const CSymbolScene& scene, gdi::CDcState& graphics, int x, int y, int numerator,
+                             int denominator) {
     const CSymbolDrawBracket bracket(scene.GetPainter(), graphics);
     DrawMeterText(&bracket.Dc(), x, y, numerator, denominator);
 }
@@ -123,7 +124,8 @@ platform::Rect CMeterCtrl::GetBounds(const CSymbolScene& scene, const CSymbolRow
     return OntoPage(GetPageRect());
 }
 
-void CMeterCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
+void CMeterCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                           const CSymbolRow* row) {
     if (GetPageRole() == kOnTick) {
         CTextSymbol::SetBounds(scene, left, top, right, bottom, row);
         return;

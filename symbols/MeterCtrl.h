@@ -54,7 +54,8 @@ public:
     // On the page the rectangle from (left, top) is 2 w wide and 3.2 w high, w
     // the width of the stored text, moved back onto the page as GetBounds moves
     // it; width and height stay as they were.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // The title block's time signature opens the title block's information
     // dialog with its field focused, any other its property dialog; 1.
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;

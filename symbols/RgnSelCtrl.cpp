@@ -141,8 +141,8 @@ void CRgnSelCtrl::DrawTrackSymbols(gdi::CDcState& dc, int binding, std::vector<i
     midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return;
-    track->Symbols().CollectInMeasures(indices, Scene().GetLiveSong()->GetMeasureInfo(), GetFirstBar(),
-                                       GetEndBar() - 1, binding);
+    track->Symbols().CollectInMeasures(indices, Scene().GetLiveSong()->GetMeasureInfo(), GetFirstBar(), GetEndBar() - 1,
+                                       binding);
     for (int index : indices)
         track->GetSymbols()[static_cast<std::size_t>(index)]->Draw(Scene(), dc, this);
 }

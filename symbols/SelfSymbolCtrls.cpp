@@ -30,7 +30,8 @@ void CSelfSymbolCtrls::SetGlyphSpec(const GlyphFontSpec& spec, std::uint32_t col
     ResetBox();
 }
 
-void CSelfSymbolCtrls::SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom, const CSymbolRow* row) {
+void CSelfSymbolCtrls::SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom,
+                                    const CSymbolRow* row) {
     if (GetPageRole() == kOnTick)
         SetBounds(scene, left, top, right, bottom, row);
     else

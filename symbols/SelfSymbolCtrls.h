@@ -21,7 +21,8 @@ public:
     void SetGlyphSpec(const GlyphFontSpec& spec, std::uint32_t colour);
     // Hung on a tick as SetBounds places it; on the page the 12 x 30 box from
     // (left, top), unmeasured.
-    void SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom, const CSymbolRow* row) override;
+    void SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom,
+                      const CSymbolRow* row) override;
     // The symbol properties dialog of the scene; 1 whatever it answers.
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
 

@@ -21,8 +21,7 @@ double TickXInRow(const CSymbolScene& scene, int tick, const CSymbolRow* row) {
     const CMeasureInfo* grid = SceneGrid(scene);
     if (grid == nullptr)
         return 0.0;
-    return TickToX(*grid, tick, GridRounding::kNearest, SystemOf(row), kScrollViewOriginX,
-                   scene.GetXScale());
+    return TickToX(*grid, tick, GridRounding::kNearest, SystemOf(row), kScrollViewOriginX, scene.GetXScale());
 }
 
 } // namespace
@@ -52,9 +51,9 @@ void CSpanningSymbol::PlaceSpan(const CSymbolScene& scene, double x1, double y1,
     SetTick(SnapXToTick(scene, static_cast<int>(x1), SystemOf(row)));
     SetXOffset(x1 - TickXInRow(scene, GetTick(), row));
     const CMeasureInfo* grid = SceneGrid(scene);
-    m_endTick = grid != nullptr ? XToTick(*grid, static_cast<int>(x2), SystemOf(row), kScrollViewOriginX,
-                                          scene.GetXScale())
-                                : 0;
+    m_endTick = grid != nullptr
+                    ? XToTick(*grid, static_cast<int>(x2), SystemOf(row), kScrollViewOriginX, scene.GetXScale())
+                    : 0;
     m_endXOffset = x2 - TickXInRow(scene, m_endTick, row);
     SetYOffset(y1 - GetRowBaseY(scene, row));
 }

@@ -107,15 +107,16 @@ int CStaffRow::UpdateKeySigWidth(CRowSystem& system) const {
 platform::Rect CStaffRow::GetSideHandleRect() const {
     const platform::Rect bounds = GetPageRect();
     const int middle = bounds.bottom - ZoomedMargin(GetBaseLineMargin(), Host().GetPageZoom());
-    return {bounds.right + 2, middle - kSideHandleReach, Host().GetPageRect().right - 3,
-            middle + kSideHandleReach};
+    return {bounds.right + 2, middle - kSideHandleReach, Host().GetPageRect().right - 3, middle + kSideHandleReach};
 }
 
 bool CStaffRow::HitTestNote(int x, int y, int& track, int& event) {
     return FindDrawnNote(x, y, &midi::CNoteOnMessage::GetStaffRect, track, event);
 }
 
-void CStaffRow::Draw(const CSymbolScene&, gdi::CDcState& dc, const CSymbolRow*) { DrawTrackSymbols(dc, kStaffRows, m_symbolIndices); }
+void CStaffRow::Draw(const CSymbolScene&, gdi::CDcState& dc, const CSymbolRow*) {
+    DrawTrackSymbols(dc, kStaffRows, m_symbolIndices);
+}
 
 int CStaffRow::DrawRow(gdi::CDcState& dc) {
     const int songMeasures = PrepareRowDrawing();

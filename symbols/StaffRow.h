@@ -25,7 +25,8 @@ public:
     // Resizes the row by its bottom handle: the top stays as given, the new
     // bottom lies the middle-line margin (zoomed) below the given one, and the
     // change, taken back to layout units, becomes the extra height.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // The bottom handle (6) in the band up to 8 pixels below the middle staff
     // line, 6 pixels in from either side; nothing elsewhere.
     int HitTest(QPoint point, const platform::Rect& bounds) const override;

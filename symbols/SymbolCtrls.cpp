@@ -33,7 +33,8 @@ void CSymbolCtrls::UpdateGlyphSize() {
     SizeLimits().SetMinSize(width, height);
 }
 
-void CSymbolCtrls::SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom, const CSymbolRow* row) {
+void CSymbolCtrls::SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom,
+                                const CSymbolRow* row) {
     if (GetPageRole() == kOnTick)
         SetBounds(scene, left, top, right, bottom, row);
     else

@@ -18,7 +18,8 @@ public:
     void SetFontSize(int size) override;
     // Hung on a tick as SetBounds places it; on the page the rectangle of the
     // measured glyph from (left, top).
-    void SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom, const CSymbolRow* row) override;
+    void SetBoundsInt(const CSymbolScene& scene, int left, int top, int right, int bottom,
+                      const CSymbolRow* row) override;
     // The measured glyph, at least 6 x 10, becomes the size and the minimum
     // size; without a display the size stays.
     void UpdateGlyphSize();

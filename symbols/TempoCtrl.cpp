@@ -38,7 +38,8 @@ void CTempoCtrl::CopyClassFrom(const CTempoCtrl& tempo) {
     m_signFont = tempo.m_signFont;
 }
 
-void CTempoCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) {
+void CTempoCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                           const CSymbolRow* row) {
     PlaceByText(scene, left, top, right, bottom, row, {kNumberDx, kExtraHeight});
 }
 

@@ -17,7 +17,8 @@ public:
     // On the page the rectangle from (left, top) is 26 pixels wider and 10
     // taller than the stored text, whatever tempo is shown; width and height
     // stay as they were.
-    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row) override;
+    void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                   const CSymbolRow* row) override;
     // The note sign, then the beats per minute at the song's start 26 pixels
     // right of it, at the top-left of the bounds, after the handles when
     // selected.

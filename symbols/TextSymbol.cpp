@@ -33,8 +33,8 @@ QSize CTextSymbol::MeasureText() {
     return size;
 }
 
-void CTextSymbol::PlaceByText(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row,
-                              QSize extra) {
+void CTextSymbol::PlaceByText(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                              const CSymbolRow* row, QSize extra) {
     if (GetPageRole() == kOnTick) {
         CSymbolBase::SetBounds(scene, left, top, right, bottom, row);
         return;

@@ -44,8 +44,8 @@ protected:
     // Placing by the text: hung on a tick as every symbol is placed; on the page
     // the rectangle from (left, top) takes the text's size and the extra, and
     // width and height stay as they were.
-    void PlaceByText(const CSymbolScene& scene, double left, double top, double right, double bottom, const CSymbolRow* row,
-                     QSize extra = QSize(0, 0));
+    void PlaceByText(const CSymbolScene& scene, double left, double top, double right, double bottom,
+                     const CSymbolRow* row, QSize extra = QSize(0, 0));
 
     CTextSymbol(const Setup& setup, std::int32_t pageRole, std::int32_t placement, const QString& text,
                 const CScoreFont& font);

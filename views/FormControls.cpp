@@ -79,7 +79,8 @@ CFormControls::VolumeGroup CFormControls::MakeVolumeGroup(QWidget* band, const V
     group.controls.balance = NamedControl(new QSlider(Qt::Horizontal, group.box), ids.balance);
     group.controls.balance->setRange(0, kBalanceRange);
     group.controls.check = NamedControl(new QCheckBox(group.box), ids.mute);
-    for (QWidget* control : {static_cast<QWidget*>(group.controls.volume), static_cast<QWidget*>(group.controls.balance)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(group.controls.volume), static_cast<QWidget*>(group.controls.balance)}) {
         control->setMaximumWidth(80);
         layout->addWidget(control);
     }

@@ -19,7 +19,8 @@ void CPageRangeDrag::Press(QPoint point) {
     CEditSelection* selection = m_global.Links().EditSelection();
     const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
     if (selection != nullptr && row != nullptr)
-        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view)).OnRangeMouseDown(*row, point);
+        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view))
+            .OnRangeMouseDown(*row, point);
 }
 
 void CPageRangeDrag::Drag(QPoint point) {
@@ -27,7 +28,8 @@ void CPageRangeDrag::Drag(QPoint point) {
     const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
     if (selection == nullptr || row == nullptr)
         return;
-    m_band = CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view)).OnRangeMouseMove(*row, point);
+    m_band = CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view))
+                 .OnRangeMouseMove(*row, point);
     m_done = false;
     m_view.RepaintWhole();
 }
@@ -42,7 +44,8 @@ bool CPageRangeDrag::Release(QPoint point) {
     // The row is looked up now: a refresh since the press made the old one stale.
     const CRgnSelCtrl* row = m_global.Pages().GetSelectedRow();
     if (selection != nullptr && selection->IsDragging() != 0 && row != nullptr) {
-        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view)).OnRangeMouseUp(*row, point, m_view.Editor());
+        CRowRangeDrag(m_global.Song().GetMusicScore(), *selection, m_global.Work(), AxisScale(m_view))
+            .OnRangeMouseUp(*row, point, m_view.Editor());
         m_done = true;
         m_view.Redraw();
         return true;

@@ -119,7 +119,8 @@ std::optional<int> CPageViewCtrl::InputPitchAt(QPoint point) {
     if (row == nullptr)
         return std::nullopt;
     if (row->GetRowKind() == kNumberedRows)
-        return global.Song().IsCurrentTrackDrum() ? DrumPitchFromInputY(point.x(), point.y()) : PitchFromInputY(point.y());
+        return global.Song().IsCurrentTrackDrum() ? DrumPitchFromInputY(point.x(), point.y())
+                                                  : PitchFromInputY(point.y());
     CNoteEntryService* entry = global.Links().Peers().noteEntry;
     return entry != nullptr ? std::optional<int>(entry->GetKeyAtInputY(1)) : std::nullopt;
 }
@@ -216,7 +217,9 @@ void CPageViewCtrl::SeekTo(int tick) {
     Engine().SetStartTick(tick);
 }
 
-void CPageViewCtrl::RefreshScore(int currentTrackOnly) { CScoreRefresh(DrawContext()).RefreshScore(currentTrackOnly, 0); }
+void CPageViewCtrl::RefreshScore(int currentTrackOnly) {
+    CScoreRefresh(DrawContext()).RefreshScore(currentTrackOnly, 0);
+}
 
 bool CPageViewCtrl::PlayerPaused() const { return Engine().IsPaused(); }
 

@@ -97,7 +97,8 @@ void CScoreControlBar::AddButtons(QWidget* row, std::initializer_list<Button> bu
 void CScoreControlBar::AddMasterGroup(QWidget* row, const VolumeIds& ids) {
     m_controls.MakeMasterGroup(row, ids);
     m_masterIds = ids;
-    connect(m_controls.Master().controls.check, &QCheckBox::clicked, this, [this] { m_access.command(m_masterIds.mute); });
+    connect(m_controls.Master().controls.check, &QCheckBox::clicked, this,
+            [this] { m_access.command(m_masterIds.mute); });
 }
 
 void CScoreControlBar::AddMidiGroup(QWidget* row, const VolumeIds& ids) {

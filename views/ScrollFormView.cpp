@@ -61,8 +61,8 @@ void CScrollFormView::BuildBand() {
     m_pitchText->setAlignment(Qt::AlignCenter);
     m_pitchText->setMinimumWidth(20);
     second->layout()->addWidget(m_pitchText);
-    m_bar->AddButtons(second,
-                      {{Tool::kSmartPositioning, kSmartPositioning}, {Tool::kZoomOut, kZoomOut}, {Tool::kZoomIn, kZoomIn}});
+    m_bar->AddButtons(
+        second, {{Tool::kSmartPositioning, kSmartPositioning}, {Tool::kZoomOut, kZoomOut}, {Tool::kZoomIn, kZoomIn}});
     CFormControls& controls = m_bar->Controls();
     controls.MakeTempoSlider(second, kTempoSlider);
     controls.MakeTempoBox(second, kTempoBox);

@@ -33,7 +33,9 @@ constexpr int kStaffNameBelow = 30;
 
 CNotationPainter& Painter() { return g_NotationPainter(); }
 
-QRect ToQRect(const platform::Rect& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+QRect ToQRect(const platform::Rect& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
 
 // Whether the score type shows the part (1 numbered, 2 staff) of the track.
 bool ShowsPart(const midi::CMidiTrack& track, int scoreType, int part) {

@@ -63,7 +63,9 @@ void CScrollViewCtrl::mouseMoveEvent(QMouseEvent* event) { m_mouse.Move(*event);
 
 void CScrollViewCtrl::mouseDoubleClickEvent(QMouseEvent* event) { m_mouse.DoubleClick(*event); }
 
-bool CScrollViewCtrl::HasSong() const { return Services().Song().Document() != nullptr && DrawContext().Song() != nullptr; }
+bool CScrollViewCtrl::HasSong() const {
+    return Services().Song().Document() != nullptr && DrawContext().Song() != nullptr;
+}
 
 const ScoreViewHabits& CScrollViewCtrl::Habits() const { return kScrollHabits; }
 
@@ -140,7 +142,9 @@ void CScrollViewCtrl::CursorToX(int x) {
         XToTick(song->GetMeasureInfo(), x, nullptr, kTimeAxisOffset, DrawContext().XScale()));
 }
 
-void CScrollViewCtrl::ShowCursorPosition() { CScoreRefresh(DrawContext()).SetCurrentPosition(Services().Work().CursorTick()); }
+void CScrollViewCtrl::ShowCursorPosition() {
+    CScoreRefresh(DrawContext()).SetCurrentPosition(Services().Work().CursorTick());
+}
 
 void CScrollViewCtrl::SeekTo(int tick) {
     Engine().Seek(tick);
@@ -153,7 +157,9 @@ std::optional<ScoreTimeAxis> CScrollViewCtrl::TimeAxis() {
     return ScoreTimeAxis{nullptr, kTimeAxisOffset, DrawContext().XScale()};
 }
 
-void CScrollViewCtrl::RefreshScore(int currentTrackOnly) { CScoreRefresh(DrawContext()).RefreshScore(currentTrackOnly, 0); }
+void CScrollViewCtrl::RefreshScore(int currentTrackOnly) {
+    CScoreRefresh(DrawContext()).RefreshScore(currentTrackOnly, 0);
+}
 
 bool CScrollViewCtrl::PlayerPaused() const { return Engine().IsPaused(); }
 

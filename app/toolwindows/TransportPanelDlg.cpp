@@ -250,7 +250,8 @@ void CTransportPanelDlg::RefillFromLoop() {
 void CTransportPanelDlg::WriteControls() {
     for (std::size_t i = 0; i < m_spins.size(); ++i) {
         // A number outside the spin's range is shown as it is.
-        m_spins[i]->setRange(std::min(m_spins[i]->minimum(), m_fields[i]), std::max(m_spins[i]->maximum(), m_fields[i]));
+        m_spins[i]->setRange(std::min(m_spins[i]->minimum(), m_fields[i]),
+                             std::max(m_spins[i]->maximum(), m_fields[i]));
         m_spins[i]->setValue(m_fields[i]);
     }
     DDX_Radio(m_choices, m_loopChoice, false);

@@ -46,8 +46,7 @@ CInputTextDlg::CInputTextDlg(CLabelCtrl& label, const CSymbolScene& scene, QWidg
     layout->addWidget(buttons, 2, 0, 1, 2);
 
     connect(m_fontButton, &QPushButton::clicked, this, &CInputTextDlg::ChooseFont);
-    connect(m_defaultButton, &QPushButton::clicked, this,
-            [this] { m_scene.SetNewLabelStyle(m_font, m_colour); });
+    connect(m_defaultButton, &QPushButton::clicked, this, [this] { m_scene.SetNewLabelStyle(m_font, m_colour); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
@@ -86,6 +85,7 @@ int CInputTextDlg::Apply() {
     m_font.DeleteFont();
     const double left = m_label->GetLeft(m_scene, nullptr);
     const double top = m_label->GetTop(m_scene, nullptr);
-    m_label->SetBounds(m_scene, left, top, left + text.width() + kTextMargin, top + text.height() + kTextMargin, nullptr);
+    m_label->SetBounds(m_scene, left, top, left + text.width() + kTextMargin, top + text.height() + kTextMargin,
+                       nullptr);
     return 1;
 }

@@ -88,9 +88,8 @@ void CShapePropertyDlg::ChooseColour() {
 }
 
 CLinePropertyDlg::CLinePropertyDlg(CLineCtrl& line, const CSymbolScene& scene, QWidget* parent)
-    : CShapePropertyDlg(
-          {kLineCaptionRow, kLineWidthRow, kLineColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour},
-          line.GetDrawColor(false), parent),
+    : CShapePropertyDlg({kLineCaptionRow, kLineWidthRow, kLineColourRow, kIdWidthLabel, kIdWidth, kIdSwatch, kIdColour},
+                        line.GetDrawColor(false), parent),
       m_line(&line), m_scene(scene) {
     WidthEdit()->setText(QString::number(line.GetLineWidth()));
     m_defaultButton = Named(new QPushButton(g_LangTexts().Row(kLineDefaultsRow), this), kIdMakeDefault);

@@ -57,7 +57,8 @@ struct Layout {
         : above(track.GetNotation().spacingAbove), below(track.GetNotation().spacingBelow),
           lyricDistance(track.GetNotation().lyricDistance), lyricRow(track.GetNotation().lyricLineSpacing),
           showLyrics(track.GetNotation().showLyrics), showNotes(track.GetNotation().dialogSettings[0]),
-          showBars(track.Settings().GetShowBarLines()), lyricFace(track.GetNotation().lyricFont.GetDescription().FaceName()),
+          showBars(track.Settings().GetShowBarLines()),
+          lyricFace(track.GetNotation().lyricFont.GetDescription().FaceName()),
           noteFace(track.GetNotation().noteFont.GetDescription().FaceName()),
           substituteFace(track.GetNotation().substituteFont.GetDescription().FaceName()) {}
     friend bool operator==(const Layout&, const Layout&) = default;
@@ -295,7 +296,9 @@ TEST_F(DrawingSetting, TheColourButtonsColourTheTrackOrThePagesAsOneStep) {
     const std::uint32_t symbolBefore = trackSymbolColour();
     const std::uint32_t noteBefore = noteColour();
     ASSERT_NE(noteBefore, kRed);
-    const auto allRed = [&](const std::vector<std::uint32_t>& like) { return std::vector<std::uint32_t>(like.size(), kRed); };
+    const auto allRed = [&](const std::vector<std::uint32_t>& like) {
+        return std::vector<std::uint32_t>(like.size(), kRed);
+    };
 
     for (const int button : {Dlg::kTrackColourId, Dlg::kPageColourId}) {
         SCOPED_TRACE(button);

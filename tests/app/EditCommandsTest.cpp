@@ -409,7 +409,8 @@ TEST_F(EditCommands, ArrowKeysMoveTheSelectedSymbolOfTheScrollView) {
 
     symbol.SetSelected(0);
     QTest::keyClick(scrollView, Qt::Key_Down);
-    EXPECT_EQ(symbol.GetBounds(m_frame.DrawContext().Scene(), nullptr).top, after.top) << "nothing selected, nothing moves";
+    EXPECT_EQ(symbol.GetBounds(m_frame.DrawContext().Scene(), nullptr).top, after.top)
+        << "nothing selected, nothing moves";
     global.Work().SetWorkMode(Global::kWorkNormal);
 }
 

@@ -72,8 +72,8 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
     const LanguageCase cases[] = {
         {CLangTexts::kSimplifiedChinese, "打开", "新建", "走带面板", "MIDI 键盘", "录音控制", "注意!", "文件(&F)",
          "新建(&N)\tCtrl+N", "序号"},
-        {CLangTexts::kEnglish, "Open", "New", "Transport Panel", "MIDI Keyboard", "Recording Control", "Notice!", "&File",
-         "&New...\tCtrl+N", "Index"},
+        {CLangTexts::kEnglish, "Open", "New", "Transport Panel", "MIDI Keyboard", "Recording Control", "Notice!",
+         "&File", "&New...\tCtrl+N", "Index"},
         {CLangTexts::kTraditionalChinese, "打開", "新增", "走帶面板", "MIDI 鍵盤", "錄音控制", "注意!", "檔案(&F)",
          "新增(&N)\tCtrl+N", "序號"},
     };

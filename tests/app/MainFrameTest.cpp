@@ -332,7 +332,8 @@ TEST_F(MainFrame, DroppedFilesOpenOneAfterTheOther) {
     for (const auto& path : {first, refused, last})
         EXPECT_TRUE(frame.OnDropFile(PathText(path)));
     EXPECT_EQ(Global::Instance().Song().CurrentFile(), PathText(last)) << "the last one that opens stays open";
-    ASSERT_EQ(m_boxes.Shown().size(), 1u) << "only the refused name was reported: " << m_boxes.Shown().front().text.toStdString();
+    ASSERT_EQ(m_boxes.Shown().size(), 1u)
+        << "only the refused name was reported: " << m_boxes.Shown().front().text.toStdString();
 
     Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);

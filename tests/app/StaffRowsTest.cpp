@@ -136,7 +136,9 @@ TEST_F(StaffRows, EachScoreTypeShowsItsRowsInItsOrder) {
         if (type.parts.size() == 2) {
             EXPECT_EQ(last.numberedY < last.staffY, type.parts.front() == ScrollRowPart::kNumbered);
         }
-        EXPECT_EQ(LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand), RowBottom(last, type.parts.back()))
+        EXPECT_EQ(LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(),
+                                        g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand),
+                  RowBottom(last, type.parts.back()))
             << "the scroll range ends at the last track's lower row";
     }
 }

@@ -338,7 +338,8 @@ TEST_F(TracksManager, ASoloAndAShowOnlyLeaveOneTrackAndTheAllOperationsGiveEvery
     other.NewSong();
     m_manager.SoloTrack(other.GetTrack(1));
     m_manager.ShowOnlyTrack(nullptr);
-    EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{0, 0, 0})) << "a track of no row changes nothing";
+    EXPECT_EQ(RowStates(&CTrackCtrlDlg::m_muteState), (std::vector<int>{0, 0, 0}))
+        << "a track of no row changes nothing";
     EXPECT_EQ(Song().GetVisibleTracks(), (std::vector<int>{1, 2, 3}));
 }
 

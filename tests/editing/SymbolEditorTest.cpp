@@ -112,7 +112,8 @@ protected:
     // The scroll view lays its track rows out one under the other, where the
     // row hit tests find them.
     void LayOutScrollRows() {
-        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(),
+                              g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
     }
 
     CUndoManager& Undo() { return Global::Instance().Song().Document()->Undo(); }
@@ -136,7 +137,8 @@ protected:
         CSymbolBase& shape = Add(std::make_unique<CScriptedShape>(std::move(script)), track, {x, TrackTop(track) + 5});
         const platform::Rect row = Song().GetTrack(track)->Settings().GetRowRect({0, 0, 1400, 500}, kNumberedRows);
         const platform::Rect bounds = shape.GetBounds(Context().Scene(), nullptr);
-        EXPECT_TRUE(row.top < bounds.top && bounds.bottom + 3 < row.bottom) << "the shape and its handles lie in the row";
+        EXPECT_TRUE(row.top < bounds.top && bounds.bottom + 3 < row.bottom)
+            << "the shape and its handles lie in the row";
         return shape;
     }
     CSymbolBase& SymbolOf(int track, int index) { return *Song().GetTrack(track)->GetSymbols().at(index); }
@@ -228,7 +230,8 @@ TEST_F(SymbolEditing, AfterAMoveUndoRestoresTheOldPlaceAndTheSnapshotNeverChange
 
     scroll.OnLButtonDown(0, Centre(before));
     scroll.OnMouseMove(kLeft, Centre(before) + QPoint(30, 4));
-    EXPECT_EQ(SnapshotSymbol(0, 1, 0).GetBounds(Context().Scene(), nullptr), before) << "the drag changed a copy of the track";
+    EXPECT_EQ(SnapshotSymbol(0, 1, 0).GetBounds(Context().Scene(), nullptr), before)
+        << "the drag changed a copy of the track";
     scroll.OnMouseMove(kLeft, Centre(before) + QPoint(50, 8));
     scroll.OnLButtonUp(0, Centre(before) + QPoint(50, 8));
 
@@ -237,7 +240,8 @@ TEST_F(SymbolEditing, AfterAMoveUndoRestoresTheOldPlaceAndTheSnapshotNeverChange
     const platform::Rect moved = SymbolOf(1, 0).GetBounds(Context().Scene(), nullptr);
     EXPECT_EQ(moved.left - before.left, 50);
     EXPECT_EQ(moved.top - before.top, 8);
-    EXPECT_EQ(SnapshotSymbol(1, 1, 0).GetBounds(Context().Scene(), nullptr), before) << "the step before keeps the old place";
+    EXPECT_EQ(SnapshotSymbol(1, 1, 0).GetBounds(Context().Scene(), nullptr), before)
+        << "the step before keeps the old place";
     EXPECT_EQ(Global::Instance().Work().GetBatchMode(), Global::kBatchIdle);
 
     Undo().Undo(Song(), 1);
@@ -404,7 +408,8 @@ TEST_F(SymbolEditing, AnAddedGlyphIsCentredOnTheClickAndThePressGoesOnAsASelecti
     Song().SetCurrentTrack(1);
     auto glyph = std::make_unique<CSymbolCtrls>();
     // Placed with a size of nothing, a glyph takes its minimum size.
-    glyph->SizeLimits().SetSizeLimits(static_cast<int>(glyph->GetWidth()), static_cast<int>(glyph->GetHeight()), -1, -1);
+    glyph->SizeLimits().SetSizeLimits(static_cast<int>(glyph->GetWidth()), static_cast<int>(glyph->GetHeight()), -1,
+                                      -1);
     const int w = static_cast<int>(glyph->GetWidth());
     const int h = static_cast<int>(glyph->GetHeight());
     scroll.SetAddSymbol(std::move(glyph));
@@ -895,7 +900,8 @@ TEST_F(PageSymbolEditing, AResizeByHandleSkipsWhatHasNoRowOrStandsOnThePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const CSymbolRow* row = c.row ? &Row() : nullptr;
-        const platform::Rect before = c.symbol != nullptr ? c.symbol->GetBounds(Context().Scene(), row) : platform::Rect{};
+        const platform::Rect before =
+            c.symbol != nullptr ? c.symbol->GetBounds(Context().Scene(), row) : platform::Rect{};
         // In a row a symbol keeps its size: the top handle moves it up.
         page.ResizeByHandle(kHitTop, c.symbol, row, before.left, before.top - 10);
         if (c.symbol != nullptr) {

@@ -66,7 +66,8 @@ protected:
     // The top of the track's row in the scroll view, its rows laid out as the
     // view lays them out.
     int TrackTop(int track) {
-        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(), g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
+        LayoutScrollTrackRows(Song(), Context().State().GetNotationLayout(),
+                              g_NotationPainter().FirstTrackTopGap() + CScrollViewCtrl::kRulerBand);
         const midi::CMidiTrack& row = *Song().GetTrack(track);
         return row.GetNotation().numberedBaseline - row.GetNotation().numberedAbove;
     }
@@ -124,7 +125,8 @@ TEST_F(SymbolTools, EachToolArmsTheEditingViewWithItsSymbol) {
         State().CreateToolSymbol(c.tool);
         EXPECT_EQ(nvtest::ClassOf(ScrollEditor().GetAddSymbol()), nvtest::ClassOf(c));
         EXPECT_EQ(global.SymbolTools().BarLineToolArmed(), c.barLineTool ? 1 : 0);
-        EXPECT_EQ(ScrollEditor().GetMode(), c.made || c.barLineTool ? CSymbolEditor::kModeAdd : CSymbolEditor::kModeIdle);
+        EXPECT_EQ(ScrollEditor().GetMode(),
+                  c.made || c.barLineTool ? CSymbolEditor::kModeAdd : CSymbolEditor::kModeIdle);
         EXPECT_EQ(PageEditor().GetAddSymbol(), nullptr) << "the page view is not the editing view";
     }
 }
@@ -242,8 +244,8 @@ TEST_F(SymbolTools, TheBarLineToolSetsTheBarLineUnderTheClick) {
     EXPECT_EQ(Steps(), steps + 1);
     SaveAndReopen();
     const std::vector<BarLineEntry>& bars = Song().GetMeasureInfo().GetBarLines();
-    EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [](const BarLineEntry& b) { return b.kind == kBarLineDoubleThin; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(bars.begin(), bars.end(), [](const BarLineEntry& b) { return b.kind == kBarLineDoubleThin; }), 1)
         << "the bar line was saved";
 }
 
@@ -378,8 +380,9 @@ TEST_F(SymbolTools, InitLoadsTheProgramFoldersFontsAndTheDestructorRemovesThem) 
     {
         CSymbolStateManager state{Global::Instance()};
         state.Init(folder, ScrollEditor(), PageEditor());
-        EXPECT_EQ(state.FontFiles(), (std::vector<QString>{QDir(folder).filePath(QStringLiteral("Notavera.ttf")),
-                                                           QDir(folder).filePath(QStringLiteral("NotaveraFont1.ttf"))}));
+        EXPECT_EQ(state.FontFiles(),
+                  (std::vector<QString>{QDir(folder).filePath(QStringLiteral("Notavera.ttf")),
+                                        QDir(folder).filePath(QStringLiteral("NotaveraFont1.ttf"))}));
         loaded = state.LoadedFonts();
         ASSERT_EQ(loaded.size(), 2u);
         EXPECT_EQ(QFontDatabase::applicationFontFamilies(loaded[0]), QStringList{QStringLiteral("Notavera Symbol")});

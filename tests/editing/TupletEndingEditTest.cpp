@@ -27,7 +27,8 @@
 namespace {
 
 constexpr int kQuarter = 96;
-const std::vector<nvtest::PlacedNote> kNotes = {{0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}};
+const std::vector<nvtest::PlacedNote> kNotes = {
+    {0, kQuarter, 60}, {kQuarter, kQuarter, 62}, {4 * kQuarter, kQuarter, 64}};
 
 // Answers the next modal dialog of the type with the steps.
 template <class Dialog>

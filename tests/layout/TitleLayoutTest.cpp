@@ -106,7 +106,8 @@ TEST_F(TitleLayout, TheCentredAndRightAlignedItemsFollowTheirTextsWidth) {
     ASSERT_GT(titleGrowth, 20);
     EXPECT_EQ(Bounds(CTitle::kShownTitle).left, 56 + (681 - titleWidth - titleGrowth) / 2);
     EXPECT_NEAR(Bounds(CTitle::kShownTitle).left, titleLeft - titleGrowth / 2, 1);
-    EXPECT_EQ(Bounds(CTitle::kShownComposer).left, composerLeft - (Size(CTitle::kShownComposer).width() - composerWidth));
+    EXPECT_EQ(Bounds(CTitle::kShownComposer).left,
+              composerLeft - (Size(CTitle::kShownComposer).width() - composerWidth));
 }
 
 TEST_F(TitleLayout, ItemsWhoseCentreLeftThePageComeBackTheOthersStay) {

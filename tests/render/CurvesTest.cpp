@@ -110,7 +110,8 @@ TEST_F(Curves, SlurPartsClipAtTheClipXAndUnknownPartsDrawNothing) {
 }
 
 TEST_F(Curves, AFilledSlurIsSmoothedAndItsPartStaysLeftOfTheClip) {
-    const QImage whole = Paint(240, 140, [&](gdi::CDcState& dc) { painter.FillSlur(dc, 40, 100, 190, 0, 3.0f, false, 0, kBlack); });
+    const QImage whole =
+        Paint(240, 140, [&](gdi::CDcState& dc) { painter.FillSlur(dc, 40, 100, 190, 0, 3.0f, false, 0, kBlack); });
     const QRect ink = nvtest::InkBounds(whole);
     ASSERT_FALSE(ink.isEmpty());
     // The ends taper to a tenth of a pixel.
@@ -119,7 +120,9 @@ TEST_F(Curves, AFilledSlurIsSmoothedAndItsPartStaysLeftOfTheClip) {
     EXPECT_LT(ink.top(), 100 - static_cast<int>(painter.GetSlurHeight(150))) << "it rises over the notes";
     EXPECT_GT(GreyPixels(whole), 0) << "anti-aliased edges";
 
-    const QImage left = Paint(240, 140, [&](gdi::CDcState& dc) { painter.FillSlurPart(dc, 40, 100, 190, 0, 3.0f, false, 0, 100, 1, kBlack); });
+    const QImage left = Paint(240, 140, [&](gdi::CDcState& dc) {
+        painter.FillSlurPart(dc, 40, 100, 190, 0, 3.0f, false, 0, 100, 1, kBlack);
+    });
     const QRect leftInk = nvtest::InkBounds(left);
     ASSERT_FALSE(leftInk.isEmpty());
     EXPECT_LE(leftInk.right(), 100);
@@ -147,7 +150,8 @@ TEST_F(Curves, ATieClipsByItsPartAndAMiddlePartBetweenEqualClipsIsEmpty) {
     const auto empty = painter.TieShape(20, 50, 180, 70, 80, 80, 2, 0.0f);
     ASSERT_TRUE(empty && empty->clip);
     EXPECT_TRUE(empty->clip->isEmpty());
-    const QImage image = Paint(200, 100, [&](gdi::CDcState& dc) { painter.FillTie(dc, 20, 50, 180, 70, 80, 80, 2, 3.0f, kBlack); });
+    const QImage image =
+        Paint(200, 100, [&](gdi::CDcState& dc) { painter.FillTie(dc, 20, 50, 180, 70, 80, 80, 2, 3.0f, kBlack); });
     EXPECT_TRUE(nvtest::InkBounds(image).isEmpty());
     EXPECT_EQ(GreyPixels(image), 0);
 }

@@ -306,14 +306,17 @@ QImage DrawEngravingPage() {
         dc.SetBkMode(gdi::kTransparent);
         Caption(painter, kBarLines.area, QStringLiteral("Bar lines 190-197 with repeat dots, marks 198-205"));
         DrawBarLines(glyphPainter, staff, dc);
-        Caption(painter, kStaffStarts.area,
-                QStringLiteral("Staff starts: treble, bass, alto, tenor and percussion clefs, keys 7 flats to 7 sharps"));
+        Caption(
+            painter, kStaffStarts.area,
+            QStringLiteral("Staff starts: treble, bass, alto, tenor and percussion clefs, keys 7 flats to 7 sharps"));
         DrawStaffStarts(glyphPainter, staff, dc, sheet);
         Caption(painter, kNotes.area,
-                QStringLiteral("Heads and dots, ledger lines, accidentals, rests, whole-bar rest; flags normal, small, slashed"));
+                QStringLiteral(
+                    "Heads and dots, ledger lines, accidentals, rests, whole-bar rest; flags normal, small, slashed"));
         DrawNotes(glyphPainter, staff, dc);
         Caption(painter, kCurves.area,
-                QStringLiteral("Slurs above and below, whole and clipped ties, open ties, tuplet arcs, beams, brackets 1-5"));
+                QStringLiteral(
+                    "Slurs above and below, whole and clipped ties, open ties, tuplet arcs, beams, brackets 1-5"));
         DrawCurves(glyphPainter, dc);
         Caption(painter, kMarks.area, QStringLiteral("Key marks and time signatures in both styles"));
         DrawMarks(glyphPainter, dc);

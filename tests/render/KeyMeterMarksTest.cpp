@@ -246,11 +246,11 @@ TEST_F(KeyMeterMarks, TheTitleTimeSignatureOpensTheTitleBlockDialogAnyOtherItsOw
 
     CMeterCtrl catalogue;
         catalogue.SetMeter(3, 4);
-    EXPECT_EQ(catalogue.EditProperties(m_scene, nullptr, 1), 1);
-    title.SetPageRole(kOnPage);
-    EXPECT_EQ(title.EditProperties(m_scene, nullptr, 1), 1);
-    EXPECT_EQ(m_scene.propertyDialogSymbols, (std::vector<const CSymbolBase*>{&catalogue, &title}));
-    EXPECT_EQ(m_scene.titleDialogFields.size(), 1u);
+        EXPECT_EQ(catalogue.EditProperties(m_scene, nullptr, 1), 1);
+        title.SetPageRole(kOnPage);
+        EXPECT_EQ(title.EditProperties(m_scene, nullptr, 1), 1);
+        EXPECT_EQ(m_scene.propertyDialogSymbols, (std::vector<const CSymbolBase*>{&catalogue, &title}));
+        EXPECT_EQ(m_scene.titleDialogFields.size(), 1u);
 }
 
 TEST_F(KeyMeterMarks, ATimeSignatureDrawsInARectangleAtItsCorner) {

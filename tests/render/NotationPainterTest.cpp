@@ -57,8 +57,9 @@ TEST(MusicFonts, EveryTableCodeIsInItsFaceAndLeavesInk) {
 TEST(MusicFonts, TheTwoNamedFilesAreAmongTheFontFiles) {
     const auto files = render::MusicFontFiles();
     for (const char* name : {"Notavera.ttf", "NotaveraFont1.ttf"})
-        EXPECT_NE(std::find_if(files.begin(), files.end(), [name](const char* file) { return QLatin1String(file) == name; }),
-                  files.end())
+        EXPECT_NE(
+            std::find_if(files.begin(), files.end(), [name](const char* file) { return QLatin1String(file) == name; }),
+            files.end())
             << name;
 }
 
@@ -74,7 +75,8 @@ TEST(MusicFonts, AFilledHeadAt24PointIsOneStaffSpaceHighOnItsBaseline) {
 }
 
 TEST(MusicFonts, AFileThatCannotBeAddedGivesOneBoxAndNoCrash) {
-    const auto broken = nvtest::SaveTestFile(nvtest::ByteVector{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}, ".ttf");
+    const auto broken =
+        nvtest::SaveTestFile(nvtest::ByteVector{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}, ".ttf");
     const QString missing = QStringLiteral("/nonexistent/Notavera.ttf");
     const QStringList failed = render::AddFontFiles({QString::fromStdString(broken.string()), missing});
     EXPECT_EQ(failed.size(), 2);

@@ -41,7 +41,9 @@ protected:
     }
 
     // The grid anew: measures of one meter with their default widths.
-    void MakeGrid(int numerator, int denominator, int measures) { MakeGridOf(Grid(), numerator, denominator, measures); }
+    void MakeGrid(int numerator, int denominator, int measures) {
+        MakeGridOf(Grid(), numerator, denominator, measures);
+    }
     static void MakeGridOf(CMeasureInfo& grid, int numerator, int denominator, int measures) {
         grid.ResetMeterKey(0, numerator, denominator);
         grid.UpdateMeasureCount(1, measures);

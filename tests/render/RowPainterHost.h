@@ -148,7 +148,8 @@ protected:
     int NoteCount(const QString& digit) const { return static_cast<int>(Texts(digit).size()); }
     const RowMetrics& Metrics() { return Painter().Metrics(); }
     midi::CNoteOnMessage* NoteOn(int event) {
-        return static_cast<midi::CNoteOnMessage*>(m_track->GetEvents().at(static_cast<std::size_t>(event)).GetMessage());
+        return static_cast<midi::CNoteOnMessage*>(
+            m_track->GetEvents().at(static_cast<std::size_t>(event)).GetMessage());
     }
     // The edit-list index of the note at the tick.
     int EventAt(int tick) const {

@@ -134,7 +134,8 @@ protected:
 // Colour comparison with room for the rounding of translucent pixels.
 ::testing::AssertionResult SameColour(const QColor& actual, int red, int green, int blue, int alpha = 255) {
     const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
-    if (near(actual.red(), red) && near(actual.green(), green) && near(actual.blue(), blue) && near(actual.alpha(), alpha))
+    if (near(actual.red(), red) && near(actual.green(), green) && near(actual.blue(), blue) &&
+        near(actual.alpha(), alpha))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel is (" << actual.red() << ", " << actual.green() << ", "
                                          << actual.blue() << ", alpha " << actual.alpha() << ")";
@@ -232,8 +233,8 @@ TEST_F(Rulers, ThePlayHeadShowsFromTheIndentOnWithoutARowAndInsideARowWithOne) {
         int tick;
         bool shown;
     };
-    for (const Case& c : {Case{kMeasureTicks / 2, false}, Case{kMeasureTicks + 96, true}, Case{3 * kMeasureTicks - 12, true},
-                          Case{5 * kMeasureTicks, false}}) {
+    for (const Case& c : {Case{kMeasureTicks / 2, false}, Case{kMeasureTicks + 96, true},
+                          Case{3 * kMeasureTicks - 12, true}, Case{5 * kMeasureTicks, false}}) {
         SCOPED_TRACE(c.tick);
         m_state.view.playPositionTick = c.tick;
         Canvas canvas;
@@ -602,8 +603,9 @@ TEST_F(Rulers, RulerMeasuresAndPianoRollGridsDrawEveryLineInItsPen) {
         EXPECT_EQ(countByColour(canvas.dc, MakeColorRef(226, 226, 226)), 24);
         EXPECT_TRUE(canvas.LineAt(QPoint(PointX(2, 2, 0), 18), QPoint(PointX(2, 2, 0), 32)));
         EXPECT_TRUE(canvas.LineAt(QPoint(PointX(2, 2, 4), 18), QPoint(PointX(2, 2, 4), 27)));
-        const auto number = std::find_if(canvas.dc.Commands().begin(), canvas.dc.Commands().end(),
-                                         [](const DrawCommand& command) { return command.kind == DrawCommand::Kind::Text; });
+        const auto number =
+            std::find_if(canvas.dc.Commands().begin(), canvas.dc.Commands().end(),
+                         [](const DrawCommand& command) { return command.kind == DrawCommand::Kind::Text; });
         ASSERT_NE(number, canvas.dc.Commands().end());
         EXPECT_EQ(number->text, QStringLiteral("3"));
         EXPECT_EQ(number->pos, QPoint(PointX(2, 0, 0) + 1, 3));
@@ -627,22 +629,38 @@ TEST_F(Rulers, PrimitivesDrawWhereAndHowTheyAreTold) {
         int red, green, blue, alpha;
     };
     const Case cases[] = {
-        {"dot", [](gdi::CDcState& dc) { g_NotationPainter().DrawDot(&dc, 20, 20); }, {19, 19}, {21, 21}, 80, 80, 80, 255},
+        {"dot",
+         [](gdi::CDcState& dc) { g_NotationPainter().DrawDot(&dc, 20, 20); },
+         {19, 19},
+         {21, 21},
+         80,
+         80,
+         80,
+         255},
         {"horizontal line, y truncated",
          [](gdi::CDcState& dc) { g_NotationPainter().DrawHorizontalLine(dc, 10.0f, 30.7f, 40.0f, 1.0f, 0x80FF0000u); },
          {30, 30},
          {30, 31},
-         255, 0, 0, 128},
+         255,
+         0,
+         0,
+         128},
         {"vertical line, upwards",
          [](gdi::CDcState& dc) { g_NotationPainter().DrawVerticalLine(dc, 50.0f, 60.0f, 20.0f, 3.0f, 0xFF0000FFu); },
          {51, 45},
          {50, 62},
-         0, 0, 255, 255},
+         0,
+         0,
+         255,
+         255},
         {"translucent rectangle",
          [](gdi::CDcState& dc) { g_NotationPainter().FillRectAlpha(dc, 70, 10, 90, 20, MakeColorRef(0, 128, 0), 64); },
          {89, 19},
          {90, 20},
-         0, 128, 0, 64},
+         0,
+         128,
+         0,
+         64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

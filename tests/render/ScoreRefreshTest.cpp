@@ -31,7 +31,8 @@ protected:
         m_song.ShowAllTracks();
         // Three page rows of four measures, a hundred pixels apart.
         for (int row = 0; row < 3; ++row)
-            m_rows.emplace_back(platform::Rect{0, row * 100, 600, row * 100 + 80}, kNumberedRows, 1, row * 4, 4, 600.0f);
+            m_rows.emplace_back(platform::Rect{0, row * 100, 600, row * 100 + 80}, kNumberedRows, 1, row * 4, 4,
+                                600.0f);
         for (nvtest::CTestPageRow& row : m_rows)
             m_pages.rows.push_back(&row);
         m_pages.pageCount = 2;
@@ -42,7 +43,9 @@ protected:
     }
 
     CNotationPainter& Painter() { return painter; }
-    void NoteInMeasure(int measure) { m_track->InsertNote(measure * kMeasureTicks, nvtest::NoteOnEvent(0, 60, 100, 96)); }
+    void NoteInMeasure(int measure) {
+        m_track->InsertNote(measure * kMeasureTicks, nvtest::NoteOnEvent(0, 60, 100, 96));
+    }
     int GridMeasures() const { return m_song.GetMeasureInfo().GetMeasureCount(); }
 
     static constexpr int kMeasureTicks = 4 * 96;
@@ -105,7 +108,8 @@ TEST_F(ScoreRefresh, TheResetGridPlacesTheVersesOnTheNotesAgain) {
     // A note between the two: the second syllable belongs on it now.
     m_track->InsertNote(2 * 96, nvtest::NoteOnEvent(0, 62, 100, 96));
     ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
-    EXPECT_EQ(m_track->Lyrics().GetVerses().at(0).syllables.at(1).measure, 1) << "an extending refresh leaves the verses";
+    EXPECT_EQ(m_track->Lyrics().GetVerses().at(0).syllables.at(1).measure, 1)
+        << "an extending refresh leaves the verses";
     ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     const auto& syllables = m_track->Lyrics().GetVerses().at(0).syllables;
     EXPECT_EQ(syllables.at(0).measure, 0);

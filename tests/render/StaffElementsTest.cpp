@@ -92,7 +92,8 @@ TEST_F(StaffElements, EachBarLineKindDrawsItsThinAndThickLines) {
 }
 
 TEST_F(StaffElements, ADashedBarLineLeavesGapsAndBarLinesKeepTheDcsPen) {
-    const QImage image = Paint(80, 80, [&](gdi::CDcState& dc) { painter.DrawBarLine(&dc, 40, 10, 70, kBarLineDashed, 0); });
+    const QImage image =
+        Paint(80, 80, [&](gdi::CDcState& dc) { painter.DrawBarLine(&dc, 40, 10, 70, kBarLineDashed, 0); });
     int dark = 0;
     for (int y = 10; y < 70; ++y)
         dark += qGray(image.pixel(40, y)) < 128 ? 1 : 0;

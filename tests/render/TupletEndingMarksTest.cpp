@@ -152,18 +152,36 @@ TEST_F(TupletEndingMarks, AnArcDrawsThePiecesOfEachRowItMeets) {
     // The painter clips part 1 from the curve's left end, part 3 from 3 pixels
     // before its clip x to the curve's right end.
     const Case cases[] = {
-        {"inside", &inside, 0, [](int l, int r, int w, int v, int, int) { return std::vector<ClipRange>{{l, w}, {v - 3, r}}; },
+        {"inside", &inside, 0,
+         [](int l, int r, int w, int v, int, int) {
+             return std::vector<ClipRange>{{l, w}, {v - 3, r}};
+         },
          true},
         {"first row: the left half cut at the row's end", &across, 0,
-         [](int l, int, int, int, int, int R) { return std::vector<ClipRange>{{l, R}}; }, false},
+         [](int l, int, int, int, int, int R) {
+             return std::vector<ClipRange>{{l, R}};
+         },
+         false},
         {"passing through: the middle on both sides of the number", &across, 1,
-         [](int, int, int w, int v, int L, int R) { return std::vector<ClipRange>{{L, w}, {v, R}}; }, true},
+         [](int, int, int w, int v, int L, int R) {
+             return std::vector<ClipRange>{{L, w}, {v, R}};
+         },
+         true},
         {"last row: the right half from the row's start", &across, 2,
-         [](int, int r, int, int, int L, int) { return std::vector<ClipRange>{{L - 3, r}}; }, false},
+         [](int, int r, int, int, int L, int) {
+             return std::vector<ClipRange>{{L - 3, r}};
+         },
+         false},
         {"first row holding the number: the right half cut at the row's end", &mostlyFirst, 0,
-         [](int l, int, int w, int v, int, int R) { return std::vector<ClipRange>{{l, w}, {v, R}}; }, true},
+         [](int l, int, int w, int v, int, int R) {
+             return std::vector<ClipRange>{{l, w}, {v, R}};
+         },
+         true},
         {"last row holding the number: the left half from the row's start", &mostlySecond, 1,
-         [](int, int r, int w, int v, int L, int) { return std::vector<ClipRange>{{L, w}, {v - 3, r}}; }, true},
+         [](int, int r, int w, int v, int L, int) {
+             return std::vector<ClipRange>{{L, w}, {v - 3, r}};
+         },
+         true},
         {"outside", &inside, 2, [](int, int, int, int, int, int) { return std::vector<ClipRange>{}; }, false},
     };
     for (const Case& c : cases) {
@@ -338,8 +356,9 @@ TEST_F(TupletEndingMarks, AWholeEndingDrawsItsStyleAndItsOwnFont) {
         int style;
         int lines;
     };
-    for (const Case& c : {Case{"both hooks", CBarLineCtrls::kBothHooks, 3}, Case{"no right hook", CBarLineCtrls::kNoRightHook, 2},
-                          Case{"no left hook", CBarLineCtrls::kNoLeftHook, 2}}) {
+    for (const Case& c :
+         {Case{"both hooks", CBarLineCtrls::kBothHooks, 3}, Case{"no right hook", CBarLineCtrls::kNoRightHook, 2},
+          Case{"no left hook", CBarLineCtrls::kNoLeftHook, 2}}) {
         SCOPED_TRACE(c.what);
         CBarLineCtrls mark = Ending(0, 0);
         mark.SetBorderStyle(c.style);

@@ -51,7 +51,9 @@ protected:
     CMusicScore& Song() { return document.Song(); }
     midi::CMidiTrack& Track() { return *Song().GetTrack(1); }
 
-    void Note(int tick, int length, int key = 60) { Track().InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length)); }
+    void Note(int tick, int length, int key = 60) {
+        Track().InsertNote(tick, nvtest::NoteOnEvent(0, key, 100, length));
+    }
 
     // Analyses the melody track over a grid of eight measures or more.
     void Analyze() {

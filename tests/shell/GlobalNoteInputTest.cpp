@@ -461,7 +461,8 @@ TEST_F(GlobalNoteInput, NotesByValuesAndPlayNotes) {
     global.NoteInput().InsertNoteEvent(kQuarter, 48, 70, 90, track);
     EXPECT_EQ(Notes(), "96:70 ");
     ASSERT_GE(NoteAt(kQuarter), 0);
-    const midi::CNoteOnMessage* inserted = midi::NoteOnOf(track->GetEvents()[static_cast<std::size_t>(NoteAt(kQuarter))]);
+    const midi::CNoteOnMessage* inserted =
+        midi::NoteOnOf(track->GetEvents()[static_cast<std::size_t>(NoteAt(kQuarter))]);
     EXPECT_EQ(inserted->GetEntryKey(), -1);
     EXPECT_EQ(inserted->GetStep(), 4) << "B flat is step 4 of F major";
     EXPECT_EQ(inserted->GetNoteLength(), 48);

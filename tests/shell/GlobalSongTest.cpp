@@ -315,7 +315,8 @@ TEST_F(GlobalSong, TheInputCursorStepsByTheInputNote) {
     global.Work().SetBatchMode(Global::kBatchNoteCodes);
     global.NoteInput().StepInputCursor(1, 96, 0);
     EXPECT_EQ(global.Work().CursorTick(), 96);
-    EXPECT_EQ(host.calls, "cursor144 cursor288 cursor192 cursor0 ") << "a batch of typed notes moves the views at its end";
+    EXPECT_EQ(host.calls, "cursor144 cursor288 cursor192 cursor0 ")
+        << "a batch of typed notes moves the views at its end";
     global.Work().SetBatchMode(Global::kBatchIdle);
 
     // Notes played into a chord on the MIDI keyboard keep the cursor.

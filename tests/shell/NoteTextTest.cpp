@@ -54,7 +54,8 @@ protected:
 
     // A note spelled in C major with sharps, as the note input spells it; its index.
     int AddNote(int track, const NoteSpec& spec) {
-        const int index = Track(track).InsertNote(spec.tick, nvtest::NoteOnEvent(track - 1, spec.key, 100, spec.length));
+        const int index =
+            Track(track).InsertNote(spec.tick, nvtest::NoteOnEvent(track - 1, spec.key, 100, spec.length));
         midi::CNoteOnMessage* note = midi::NoteOnOf(Track(track).GetEvents().at(static_cast<std::size_t>(index)));
         int octave = 0;
         int step = 0;

@@ -315,7 +315,8 @@ TEST_F(SmartAddingSpans, NothingIsAddedForIndicesOutsideTheListOrAGoneNote) {
         EXPECT_FALSE(global.SmartAdding().AddSpanningSymbolQuietly(scene, edit, Entry(53), Shapes(53), 0, 1));
         edit.Commit();
     }
-    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(scene, Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
+    EXPECT_FALSE(global.SmartAdding().AddSpanningSymbol(
+        scene, Entry(53), [] { return std::unique_ptr<CSymbolBase>(); }, 0, 0));
     EXPECT_EQ(SymbolCount(2), 0U);
     EXPECT_EQ(observer.edits, 0);
     EXPECT_EQ(document.Undo().GetCurrent(), 0);

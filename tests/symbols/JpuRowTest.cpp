@@ -171,7 +171,8 @@ TEST_F(JpuRow, ResizeBandLiesUpToEightPixelsBelowTheBaseLineAndSixInFromTheSides
     };
     for (const auto& c : cases) {
         host.zoom = c.zoom;
-        EXPECT_EQ(row.HitTest(QPoint(c.x, c.y), row.GetBounds(scene, nullptr)), c.hit) << c.zoom << " " << c.x << "," << c.y;
+        EXPECT_EQ(row.HitTest(QPoint(c.x, c.y), row.GetBounds(scene, nullptr)), c.hit)
+            << c.zoom << " " << c.x << "," << c.y;
     }
 }
 

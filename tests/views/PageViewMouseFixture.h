@@ -90,7 +90,8 @@ public:
     int TickAt(int x) { return TickAt(Context(), x); }
     // A point of the row (the selected one without a row given) on which a
     // note is drawn.
-    static std::optional<QPoint> NotePoint(const CDrawContext& context, std::optional<platform::Rect> in = std::nullopt) {
+    static std::optional<QPoint> NotePoint(const CDrawContext& context,
+                                           std::optional<platform::Rect> in = std::nullopt) {
         const platform::Rect r = in.value_or(Row().GetBounds());
         int track = -1;
         int event = -1;
@@ -100,7 +101,9 @@ public:
                     return QPoint(x, y);
         return std::nullopt;
     }
-    std::optional<QPoint> NotePoint(std::optional<platform::Rect> in = std::nullopt) { return NotePoint(Context(), in); }
+    std::optional<QPoint> NotePoint(std::optional<platform::Rect> in = std::nullopt) {
+        return NotePoint(Context(), in);
+    }
     bool Empty(QPoint at) {
         int track = -1;
         int index = -1;

@@ -124,7 +124,8 @@ TEST_F(PageViewMouse, DeleteModeRemovesWhatIsUnderThePointerAsAnUndoStep) {
     for (const What what : {kNote, kPageSymbol, kTrackSymbol}) {
         SCOPED_TRACE(what == kNote ? "a note" : what == kPageSymbol ? "a page symbol" : "a track symbol");
         SelectFirstRow();
-        std::vector<std::unique_ptr<CSymbolBase>>& pageSymbols = SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols;
+        std::vector<std::unique_ptr<CSymbolBase>>& pageSymbols =
+            SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols;
         QPoint at;
         if (what == kNote) {
             const std::optional<QPoint> note = NotePoint();

@@ -90,7 +90,8 @@ public:
         Log("EditNote", track, event);
         if (editedVelocity < 0)
             return nullptr;
-        const auto* shown = dynamic_cast<const midi::CNoteOnMessage*>(song.GetTrack(track)->GetEvents()[event].GetMessage());
+        const auto* shown =
+            dynamic_cast<const midi::CNoteOnMessage*>(song.GetTrack(track)->GetEvents()[event].GetMessage());
         auto changed = shown->CloneNote();
         changed->SetData2(editedVelocity);
         return changed;

@@ -88,7 +88,8 @@ TEST_F(ScrollForm, AWindowGrownOnScreenShowsTheViewOverItsNewArea) {
         ASSERT_TRUE(view.rect().contains(at));
         const QPoint onScreen = view.mapTo(&Frame(), at) * Frame().devicePixelRatioF();
         ASSERT_TRUE(screen.rect().contains(onScreen));
-        EXPECT_EQ(screen.pixelColor(onScreen), painted.pixelColor(at * view.devicePixelRatioF())) << at.x() << "," << at.y();
+        EXPECT_EQ(screen.pixelColor(onScreen), painted.pixelColor(at * view.devicePixelRatioF()))
+            << at.x() << "," << at.y();
     }
 }
 

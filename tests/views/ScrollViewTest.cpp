@@ -149,7 +149,8 @@ TEST_F(ScrollView, PaintsAHeaderAndRowsForEveryListedTrackButTheTempoTrack) {
     Song().SetVisibleTracks({0, 1, 2});
     Paint();
     EXPECT_EQ(m_view->GetRowPainter().DrawnTracks(), 2);
-    EXPECT_GT(Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY, firstRow) << "the tempo track takes its room";
+    EXPECT_GT(Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY, firstRow)
+        << "the tempo track takes its room";
     for (const gdi::DrawCommand& c : m_painted.Commands())
         EXPECT_FALSE(c.text.startsWith(QStringLiteral("0:"))) << "the tempo track has no header";
 

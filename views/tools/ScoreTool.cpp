@@ -56,7 +56,9 @@ int CScoreTool::OnKey(ScoreKeyAction action, const ScoreKeyPress&) const {
     using Action = ScoreKeyAction;
     using Command = CScoreKeyCommands::Command;
     CScoreKeyCommands* commands = m_global.Links().Peers().scoreKeys;
-    const auto run = [commands](Command command) { return commands != nullptr ? commands->RunEditCommand(command) : 0; };
+    const auto run = [commands](Command command) {
+        return commands != nullptr ? commands->RunEditCommand(command) : 0;
+    };
     const auto move = [commands](int dx, int dy) {
         if (commands != nullptr)
             commands->MoveSelectedSymbol(dx, dy);

@@ -78,7 +78,8 @@ void CSymbolTool::OnPaletteKey(int key) const {
         int kind = 0;
         if (!palette->GetChosenEntry(shortcut, kind))
             return;
-        if ((key == Qt::Key_Space || key == shortcut) && !m_global.SelectedNotes().SmartAddNoteList().empty() && kind != 1)
+        if ((key == Qt::Key_Space || key == shortcut) && !m_global.SelectedNotes().SmartAddNoteList().empty() &&
+            kind != 1)
             palette->AddChosenToNotes();
     } catch (const std::exception&) {
     }
