@@ -1,7 +1,7 @@
 #include "views/PageFormView.h"
 
 #include "playback/PlaybackEngine.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "texts/LangTexts.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
@@ -155,9 +155,9 @@ void CPageFormView::ShowPageText() {
 void CPageFormView::OnPreviewCheck() {
     m_previewCheck->setEnabled(true);
     const int checked = m_previewCheck->isChecked() ? 1 : 0;
-    Global& global = Global::Instance();
-    global.Work().SetSavedPreview(checked);
-    global.Work().SetPreviewMode(checked);
+    CWorkState& work = m_bar->Controls().Services().Work();
+    work.SetSavedPreview(checked);
+    work.SetPreviewMode(checked);
     CScoreViews& views = m_view->DrawContext().Views();
     views.RedrawScrollView();
     views.RedrawPageView();

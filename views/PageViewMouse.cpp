@@ -16,7 +16,7 @@
 #include "model/SongEdit.h"
 #include "model/TimeGrid.h"
 #include "playback/PlaybackEngine.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/ScoreViewPeers.h"
 #include "symbols/RgnSelCtrl.h"
 

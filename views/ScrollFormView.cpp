@@ -1,7 +1,7 @@
 #include "views/ScrollFormView.h"
 
 #include "render/DrawContext.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 #include "model/MusicScore.h"
 #include "model/TimeGrid.h"
 #include "render/DrawContext.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "render/NotationPainter.h"
 #include "render/ScrollTrackRows.h"
 #include "render/StaffElements.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <QColor>

@@ -14,7 +14,7 @@
 #include "render/HitTests.h"
 #include "render/NotationPainter.h"
 #include "render/ScoreRefresh.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/ScoreViewPeers.h"
 
 #include <QMouseEvent>
