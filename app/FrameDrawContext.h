@@ -11,7 +11,9 @@
 // once they are about to go). User-interface thread only.
 class CFrameDrawContext {
 public:
-    explicit CFrameDrawContext(CShellServices& services) : m_scene(m_context, services) { m_context.SetScene(m_scene); }
+    explicit CFrameDrawContext(CShellServices& services) : m_state(services), m_scene(m_context, services) {
+        m_context.SetScene(m_scene);
+    }
     CFrameDrawContext(const CFrameDrawContext&) = delete;
     CFrameDrawContext& operator=(const CFrameDrawContext&) = delete;
 

@@ -1,62 +1,62 @@
 #include "shell/GlobalScoreState.h"
 
 #include "layout/SongPages.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/NoteGlyphPlaces.h"
 #include "shell/SongDocument.h"
 
 #include <algorithm>
 
 CMusicScore* CGlobalScoreState::GetSong() const {
-    CSongDocument* document = Global::Instance().Song().Document();
+    CSongDocument* document = m_services.Song().Document();
     return document != nullptr ? &document->Song() : nullptr;
 }
 
-int CGlobalScoreState::GetBatchMode() const { return Global::Instance().Work().GetBatchMode(); }
+int CGlobalScoreState::GetBatchMode() const { return m_services.Work().GetBatchMode(); }
 
-int CGlobalScoreState::GetMeasureLimit() const { return Global::Instance().Settings().MeasureLimit(); }
+int CGlobalScoreState::GetMeasureLimit() const { return m_services.Settings().MeasureLimit(); }
 
-bool CGlobalScoreState::IsPlaying() const { return Global::Instance().Work().GetWorkMode() == Global::kWorkPlaying; }
+bool CGlobalScoreState::IsPlaying() const { return m_services.Work().GetWorkMode() == CWorkState::kWorkPlaying; }
 
-bool CGlobalScoreState::IsPrintPreview() const { return Global::Instance().Work().PreviewMode() != 0; }
+bool CGlobalScoreState::IsPrintPreview() const { return m_services.Work().PreviewMode() != 0; }
 
-int CGlobalScoreState::GetCursorTick() const { return Global::Instance().Work().CursorTick(); }
+int CGlobalScoreState::GetCursorTick() const { return m_services.Work().CursorTick(); }
 
-void CGlobalScoreState::SetCursorTick(int tick) { Global::Instance().Work().SetCursorTick(tick); }
+void CGlobalScoreState::SetCursorTick(int tick) { m_services.Work().SetCursorTick(tick); }
 
-int CGlobalScoreState::GetInputDuration() const { return Global::Instance().NoteInput().InputDuration(); }
+int CGlobalScoreState::GetInputDuration() const { return m_services.NoteInput().InputDuration(); }
 
-bool CGlobalScoreState::IsInputSnapOn() const { return Global::Instance().NoteInput().SnapToDuration() != 0; }
+bool CGlobalScoreState::IsInputSnapOn() const { return m_services.NoteInput().SnapToDuration() != 0; }
 
-bool CGlobalScoreState::IsTripletInput() const { return Global::Instance().NoteInput().GetTripletInput() != 0; }
+bool CGlobalScoreState::IsTripletInput() const { return m_services.NoteInput().GetTripletInput() != 0; }
 
-int CGlobalScoreState::GetRowKind() const { return Global::Instance().Work().RowPart(); }
+int CGlobalScoreState::GetRowKind() const { return m_services.Work().RowPart(); }
 
-void CGlobalScoreState::SetRowKind(int kind) { Global::Instance().Work().SetRowPart(kind); }
+void CGlobalScoreState::SetRowKind(int kind) { m_services.Work().SetRowPart(kind); }
 
-ScoreViewState& CGlobalScoreState::ViewState() { return Global::Instance().Work().ViewState(); }
+ScoreViewState& CGlobalScoreState::ViewState() { return m_services.Work().ViewState(); }
 
-platform::Rect CGlobalScoreState::GetPageRect() const { return Global::Instance().Pages().PageRect(); }
+platform::Rect CGlobalScoreState::GetPageRect() const { return m_services.Pages().PageRect(); }
 
 QString CGlobalScoreState::GetSymbolPaletteGroup() const {
-    return Global::Instance().SymbolTools().SymbolPaletteGroup();
+    return m_services.SymbolTools().SymbolPaletteGroup();
 }
 
-int CGlobalScoreState::GetLastMeasureToDraw() const { return Global::Instance().Drawing().LastMeasureToDraw(); }
+int CGlobalScoreState::GetLastMeasureToDraw() const { return m_services.Drawing().LastMeasureToDraw(); }
 
 void CGlobalScoreState::SetLastMeasureToDraw(int measure) {
-    Global::Instance().Drawing().SetLastMeasureToDraw(measure);
+    m_services.Drawing().SetLastMeasureToDraw(measure);
 }
 
 const NotationLayout& CGlobalScoreState::GetNotationLayout() const {
-    return Global::Instance().Drawing().GetNotationLayout();
+    return m_services.Drawing().GetNotationLayout();
 }
 
-int CGlobalScoreState::GetNoteHeadWidth() const { return Global::Instance().Drawing().GetTextGap(0); }
+int CGlobalScoreState::GetNoteHeadWidth() const { return m_services.Drawing().GetTextGap(0); }
 
 int CGlobalScoreState::GetTrackMeasureKey(const CMeasureInfo& grid, int measure, const midi::CMidiTrack* track) const {
     const int key = grid.GetKey(std::max(measure, 0));
-    if (track == nullptr || Global::Instance().Drawing().TransposedDisplay() == 0)
+    if (track == nullptr || m_services.Drawing().TransposedDisplay() == 0)
         return key;
     return track->GetTranspose().TransposeKey(key);
 }
@@ -75,5 +75,5 @@ bool CGlobalScoreState::IsTrackNamesShown(CMusicScore& song) const {
 }
 
 bool CGlobalScoreState::IsNoteInput() const {
-    return Global::Instance().Work().GetWorkMode() == Global::kWorkNoteInput;
+    return m_services.Work().GetWorkMode() == CWorkState::kWorkNoteInput;
 }

@@ -2,10 +2,15 @@
 
 #include "render/ScoreHost.h"
 
-// The application state as drawing sees it: the open document's song and
-// Global's editing, input and view state. User-interface thread only.
+class CShellServices;
+
+// The application state as drawing sees it: the open document's song and the
+// services' editing, input and view state. User-interface thread only.
 class CGlobalScoreState final : public CScoreState {
 public:
+    // The services are not owned and outlive the state.
+    explicit CGlobalScoreState(CShellServices& services) : m_services(services) {}
+
     CMusicScore* GetSong() const override;
     int GetBatchMode() const override;
     int GetMeasureLimit() const override;
@@ -32,4 +37,7 @@ public:
     QPoint GetBeamGroupEndPos(const TripletGroup& group, int voice, bool first) const override;
     bool IsTrackNamesShown(CMusicScore& song) const override;
     bool IsNoteInput() const override;
+
+private:
+    CShellServices& m_services;
 };

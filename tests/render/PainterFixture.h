@@ -60,7 +60,7 @@ protected:
     CGlobalStateGuard guard;
     Global& global = Global::Instance();
     CSongDocument document;
-    CGlobalScoreState state;
+    CGlobalScoreState state{global};
     CEmptyScoreViews noViews;
     CDrawContext context{state, noViews};
     CDrawContext& Context() { return context; }

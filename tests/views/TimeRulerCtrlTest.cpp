@@ -145,7 +145,7 @@ protected:
     nvtest::CGlobalStateGuard m_guard;
     Global& m_global = Global::Instance();
     CSongDocument m_document;
-    CGlobalScoreState m_state;
+    CGlobalScoreState m_state{m_global};
     CEmptyScoreViews m_noViews;
     CDrawContext m_context{m_state, m_noViews};
     CFrameRefreshes m_refreshes;
