@@ -209,7 +209,9 @@ TEST(OpenPath, GivesTheSongAnalysisAndPlayListsItAlwaysGave) {
         const char* digest;
     };
     // The song's tracks have no names: the open names them before analysing.
-    for (const Case& c : {Case{true, "f666a59d5cc94ff2"}, Case{false, "55153f391f342ca5"}}) {
+    // The notes are written in the file's key; a key chosen moves the pitches
+    // before the analysis, which lays out the notes as they sound.
+    for (const Case& c : {Case{true, "1af676bdef3c641d"}, Case{false, "aaa282960138b0bd"}}) {
         SCOPED_TRACE(c.keySignature ? "with a key signature" : "with the key chosen");
         CSongDocument document;
         const auto snapshot = nvtest::OpenMidiFile(WriteSong(c.keySignature), document);
