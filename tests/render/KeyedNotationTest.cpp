@@ -1,6 +1,7 @@
 #include "tests/render/RowPainterHost.h"
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct KeyedCase {
     std::vector<std::vector<int>> bars;
     std::string numbered;
     std::string staff;
+    friend void PrintTo(const KeyedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // The notes are spelled before the bar grid has its keys, as a file's notes
