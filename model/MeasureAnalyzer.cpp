@@ -1,6 +1,7 @@
 #include "model/MeasureAnalyzer.h"
 
 #include "model/MeasureInfo.h"
+#include "model/MeasureNoteKeys.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
@@ -44,11 +45,6 @@ int CMeasureAnalyzer::RankOf(const BeatItem& item) const {
         return 0;
     const midi::CNoteOnMessage* note = midi::NoteOnOf(m_track->GetEvents().at(static_cast<std::size_t>(item.event)));
     return note != nullptr ? note->GetChordOrder() : 0;
-}
-
-int CMeasureAnalyzer::DisplayKey(int measure) const {
-    const int key = m_grid.GetKey(measure);
-    return m_song.GetOptions().transposedDisplay ? m_track->GetTranspose().TransposeKey(key) : key;
 }
 
 int CMeasureAnalyzer::AnalyzeTrack(int index) {
@@ -109,7 +105,7 @@ int CMeasureAnalyzer::BuildMeasures() {
 void CMeasureAnalyzer::PlaceNotes() {
     const int splitLength = SplitLength();
     const midi::EventList& events = m_track->GetEvents();
-    const int keyShift = m_track->GetTranspose().GetKeyShift();
+    const PitchSpelling spelling = m_song.GetOptions().spelling;
     for (int i = 0; i < static_cast<int>(events.size()); ++i) {
         const midi::CMidiEvent& event = events[static_cast<std::size_t>(i)];
         midi::CNoteOnMessage* note = midi::NoteOnOf(event);
@@ -122,11 +118,7 @@ void CMeasureAnalyzer::PlaceNotes() {
         TickToBeatPosition(event.GetTick(), note->GetNoteLength(), splitLength, measure, beat, split, length);
         if (measure < 0 || measure >= static_cast<int>(m_work.size()))
             return;
-        const int key = m_grid.GetKey(measure);
-        note->SetEntryKey(key);
-        note->SetKeyShift(keyShift);
-        note->SetDisplayKey(DisplayKey(measure));
-        note->SetOctaveCorrection(m_track->GetTranspose().GetOctaveCorrection(key, keyShift));
+        MeasureNoteKeys::Of(*m_track, measure).Place(*note, spelling);
         ItemList& items = m_work[static_cast<std::size_t>(measure)].beats.at(static_cast<std::size_t>(beat));
         if (!items.empty() && items.front().event == -1)
             items.front() = {i, split, length};

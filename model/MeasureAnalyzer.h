@@ -33,6 +33,8 @@ public:
 
     // The passes, in the order AnalyzeTrack runs them, on the selected track.
     int BuildMeasures();
+    // Puts every note in its beat and gives it the keys of its measure (see
+    // MeasureNoteKeys::Place).
     void PlaceNotes();
     void RankChordNotes();
     void TrimOverlaps();
@@ -99,7 +101,6 @@ private:
     bool IsMainItem(const BeatItem& item) const { return item.event == -1 || RankOf(item) == 0; }
     // Orders a chord's members as the painters draw them.
     static void SortChordMembers(std::vector<midi::AnalysisChordNote>& members);
-    int DisplayKey(int measure) const;
 
     void MergeTieRun(midi::AnalysisMeasure& measure, const TieRun& run, int numerator, int denominator);
     static void MergeTieRunQuarters(midi::AnalysisMeasure& measure, const TieRun& run);

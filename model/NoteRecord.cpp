@@ -2,6 +2,7 @@
 
 #include "model/Clef.h"
 #include "model/MeasureInfo.h"
+#include "model/MeasureNoteKeys.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
@@ -112,7 +113,7 @@ void InsertNoteRecord(midi::CMidiTrack& track, int tick, const NoteCodeItem& ite
                                           song.GetOptions().spelling, octave, scaleStep, accidental);
     note->SetOctave(octave);
     note->SetStep(scaleStep);
-    note->SetEntryKey(key);
+    MeasureNoteKeys::Of(track, measure).Assign(*note);
     note->SetAccidental(item.accidental);
     if (item.accidentalShown == 1)
         note->SetAccidentalDisplay(1);

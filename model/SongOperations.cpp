@@ -129,14 +129,16 @@ int CMusicScore::AutoSelectKey() {
     m_measureInfo.UpdateMeterKeyTicks();
     m_measureInfo.SetOriginMeasure(0);
     m_measureInfo.ApplyMeterKey();
-    m_measureInfo.AnalyzeTracks(0, 1);
-    m_measureInfo.WriteMeterKeyEvents();
+    // The notes take the new key before the analysis, which would spell them
+    // again from their old pitches.
     for (const TrackPtr& track : m_tracks) {
         if (track->GetChannel() == 9)
             track->Events().UpdateNotation();
         else
-            track->Events().UpdatePitchesFromNotation();
+            track->Events().FollowMeasureKeys();
     }
+    m_measureInfo.AnalyzeTracks(0, 1);
+    m_measureInfo.WriteMeterKeyEvents();
     return -best;
 }
 

@@ -1,8 +1,11 @@
 #include "model/StaffPosition.h"
 
+#include "model/Clef.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +83,21 @@ int NoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMe
     int accidental = 0;
     midi::CNoteOnMessage::PitchToNotation(key, spelling, octave, step, accidental);
     return octave * 7 + step - base + KeyCorrection(note->GetDisplayKey(), ((key % 12) + 12) % 12, accidental);
+}
+
+int StaffAccidental(const midi::CNoteOnMessage& note) {
+    const int step = note.GetStep();
+    const int accidental = note.GetAccidental();
+    const int display = note.GetAccidentalDisplay();
+    if (step < 1 || step > 7 || display == 2 || (display == 0 && accidental == midi::CNoteOnMessage::kNatural))
+        return -1;
+    // Each sharp moves the tonic up a fifth, four letters on.
+    const int key = note.GetDisplayKey();
+    const int tonicLetter = ((4 * key) % 7 + 7) % 7;
+    const int letter = (tonicLetter + step - 1) % 7 + 1;
+    return std::clamp(accidental + CClef::GetKeyAlteration(letter, key, ClefItem::kTreble),
+                      static_cast<int>(midi::CNoteOnMessage::kDoubleFlat),
+                      static_cast<int>(midi::CNoteOnMessage::kDoubleSharp));
 }
 
 int StemLength(int mode) { return mode == 1 ? 4 : 7; }

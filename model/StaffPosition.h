@@ -16,6 +16,14 @@ class CNoteOnMessage;
 // transposition and, through its song's options, the spelling; it may be null.
 int NoteStaffLine(int clef, const midi::CMidiTrack* track, const midi::CNoteOnMessage* note);
 
+// The accidental (a CNoteOnMessage::Accidental) written before the note on the
+// staff, whose key signature is the note's display key; -1 for none. The
+// note's accidental tells how its degree departs from the key, the staff's how
+// its letter departs from C: F natural, the flat seventh of G major, takes a
+// natural sign. A degree of the key takes none unless every accidental of the
+// note is shown, and then the key's own.
+int StaffAccidental(const midi::CNoteOnMessage& note);
+
 // Stem length in staff positions: 4 for grace notes (mode 1), else 7.
 int StemLength(int mode);
 

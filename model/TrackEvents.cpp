@@ -1,5 +1,6 @@
 #include "model/TrackEvents.h"
 
+#include "model/MeasureNoteKeys.h"
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -193,8 +194,11 @@ bool CTrackEvents::ShiftAllPitches(int semitones) {
 
 void CTrackEvents::UpdateNotation() {
     for (const CMidiEvent& event : m_events) {
-        if (CNoteOnMessage* note = NoteOnOf(event))
-            note->UpdateNotationFromPitch(note->GetDisplayKey(), m_track.Options().spelling);
+        if (CNoteOnMessage* note = NoteOnOf(event)) {
+            const MeasureNoteKeys keys = MeasureNoteKeys::AtTick(m_track, event.GetTick());
+            keys.Assign(*note);
+            note->UpdateNotationFromPitch(keys.display, m_track.Options().spelling);
+        }
     }
 }
 
@@ -209,6 +213,15 @@ void CTrackEvents::UpdatePitchesFromNotation() {
         note->UpdatePitchFromNotation(note->GetEntryKey());
         At(m_events, offIndex).AsChannelMessage()->SetData1(note->GetKey());
     }
+}
+
+void CTrackEvents::FollowMeasureKeys() {
+    for (const CMidiEvent& event : m_events) {
+        CNoteOnMessage* note = NoteOnOf(event);
+        if (note != nullptr && note->GetSymbol() == 0)
+            MeasureNoteKeys::AtTick(m_track, event.GetTick()).Assign(*note);
+    }
+    UpdatePitchesFromNotation();
 }
 
 CMetaMessage* CTrackEvents::FirstMeta(int type) const {

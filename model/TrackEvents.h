@@ -65,11 +65,14 @@ public:
     void TransposeNote(int index, int semitones);
     // Moves every note by the semitones; whether there was a note to move.
     bool ShiftAllPitches(int semitones);
-    // The numbered notation of every note on, from its pitch and its display key,
-    // spelled as the song's options say.
+    // The numbered notation of every note on, from its pitch in the key of its
+    // measure (which the note takes), spelled as the song's options say.
     void UpdateNotation();
     // The pitch of every paired note from its notation and key of entry.
     void UpdatePitchesFromNotation();
+    // The notes keep their notation and take the keys of their measures (but
+    // those of score symbols), and their pitches follow.
+    void FollowMeasureKeys();
     // Deletes what lies in [min(a, b), max(a, b)) but the track's header events;
     // notes only when the filter (if any) lets their key pass. Closing the gap
     // shifts what follows earlier; the box of a failed shift, if any.

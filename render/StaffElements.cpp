@@ -401,9 +401,9 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
         const int head = Painter().GetNoteheadGlyph(note->GetHeadType(), draw.value);
         Painter().DrawGlyph(dc, x + Painter().GetNoteheadOffset(head, draw.stemUp).x(), glyphY, head);
         draw.note->SetStaffRect({x, y0 - width / 2, x + width, y0 + width / 2});
-        Painter().DrawAccidental(dc, x, y0 - 5, 10, note->GetAccidental(),
-                                 Painter().Font(CNotationPainter::kAccidentalFont), draw.colour,
-                                 note->GetAccidentalDisplay());
+        // StaffAccidental has applied the display mode: what it gives is drawn.
+        Painter().DrawAccidental(dc, x, y0 - 5, 10, StaffAccidental(*note),
+                                 Painter().Font(CNotationPainter::kAccidentalFont), draw.colour, 1);
         // Ledger lines above or below the staff, from the head's line or the
         // line next to its space.
         const auto ledgers = [&](int count, int first, int step) {

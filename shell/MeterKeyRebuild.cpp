@@ -17,9 +17,6 @@ void RebuildGrid(CMeasureInfo& grid) {
     grid.UpdateMeasureCount(1, kExtraMeasures);
     grid.ApplyMeterKey();
     grid.ResetStepWidths(0);
-    // Gives every note of the visible tracks the key of its measure.
-    grid.AnalyzeTracks(0, 1);
-    grid.WriteMeterKeyEvents();
 }
 
 void FollowNewKeys(CMusicScore& song) {
@@ -30,7 +27,7 @@ void FollowNewKeys(CMusicScore& song) {
         if (track.GetChannel() == kDrumChannel)
             track.Events().UpdateNotation();
         else
-            track.Events().UpdatePitchesFromNotation();
+            track.Events().FollowMeasureKeys();
     }
 }
 
@@ -48,8 +45,13 @@ void ShowSongMeterInTitle(CMusicScore& song) {
 void RebuildMeterKey(CSongEdit& edit) {
     edit.AllTracks();
     CMusicScore& song = edit.Song();
-    RebuildGrid(song.GetMeasureInfo());
+    CMeasureInfo& grid = song.GetMeasureInfo();
+    RebuildGrid(grid);
+    // The notes take the keys of their measures before the analysis, which
+    // would spell them again from their old pitches.
     FollowNewKeys(song);
+    grid.AnalyzeTracks(0, 1);
+    grid.WriteMeterKeyEvents();
     ShowSongMeterInTitle(song);
     edit.Commit();
 }

@@ -398,6 +398,8 @@ TEST_F(StaffNotes, AHiddenNoteIsLeftOutOfThePreview) {
 }
 
 TEST_F(StaffNotes, TheNotesAccidentalStandsLeftOfItsHead) {
+    // The raised fourth of C major: F sharp.
+    m_note.SetStep(4);
     m_note.SetAccidental(midi::CNoteOnMessage::kSharp);
     gdi::CDcState dc;
     CStaffElements(Context()).DrawStaffNoteHead(&dc, Note(1, 0));

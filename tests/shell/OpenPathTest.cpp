@@ -7,6 +7,7 @@
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
+#include "model/StaffPosition.h"
 #include "tests/support/GeneratedSong.h"
 #include "tests/support/OpenPath.h"
 #include "tests/support/TestFiles.h"
@@ -16,8 +17,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -206,7 +209,9 @@ TEST(OpenPath, GivesTheSongAnalysisAndPlayListsItAlwaysGave) {
         const char* digest;
     };
     // The song's tracks have no names: the open names them before analysing.
-    for (const Case& c : {Case{true, "f666a59d5cc94ff2"}, Case{false, "55153f391f342ca5"}}) {
+    // The notes are written in the file's key; a key chosen moves the pitches
+    // before the analysis, which lays out the notes as they sound.
+    for (const Case& c : {Case{true, "1af676bdef3c641d"}, Case{false, "aaa282960138b0bd"}}) {
         SCOPED_TRACE(c.keySignature ? "with a key signature" : "with the key chosen");
         CSongDocument document;
         const auto snapshot = nvtest::OpenMidiFile(WriteSong(c.keySignature), document);
@@ -214,6 +219,43 @@ TEST(OpenPath, GivesTheSongAnalysisAndPlayListsItAlwaysGave) {
         ASSERT_EQ(document.Song().GetMarkers().GetMarkers().size(), 2u);
         EXPECT_EQ(DigestOf(document, *snapshot), c.digest);
     }
+}
+
+// A note as the rows write it: its degree, its accidental and the staff's.
+struct Written {
+    int step, accidental, staff;
+    friend bool operator==(const Written&, const Written&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Written& w) {
+        return os << "{" << w.step << ", " << w.accidental << ", " << w.staff << "}";
+    }
+};
+
+// A file of one track in G major (FF 59 02 01 00) of four quarter notes: G,
+// F sharp, F and C sharp. Opened, each note is written in G: its degree and
+// accidental, and the accidental the staff gives it under the key signature.
+TEST(OpenPath, NotesAreWrittenInTheKeyOfTheFile) {
+    const std::filesystem::path path = nvtest::SaveTestFile(
+        nvtest::Hex("4D 54 68 64 00 00 00 06 00 00 00 01 00 60"
+                    "4D 54 72 6B 00 00 00 32"
+                    "00 FF 58 04 04 02 18 08  00 FF 59 02 01 00"
+                    "00 90 43 64  5F 90 43 00  01 90 42 64  5F 90 42 00"
+                    "01 90 41 64  5F 90 41 00  01 90 3D 64  5F 90 3D 00  00 FF 2F 00"),
+        ".mid");
+    CSongDocument document;
+    ASSERT_NE(nvtest::OpenMidiFile(path, document), nullptr);
+    const CMusicScore& song = document.Song();
+    ASSERT_EQ(song.GetMeasureInfo().GetKey(0), 1);
+    std::vector<Written> written;
+    for (int t = 0; t < song.GetTrackCount(); ++t) {
+        for (const midi::CMidiEvent& event : song.GetTrack(t)->GetEvents())
+            if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event))
+                written.push_back({note->GetStep(), note->GetAccidental(), StaffAccidental(*note)});
+    }
+    using N = midi::CNoteOnMessage;
+    EXPECT_EQ(written, (std::vector<Written>{{1, N::kNatural, -1},
+                                             {7, N::kNatural, -1},
+                                             {7, N::kFlat, N::kNatural},
+                                             {4, N::kSharp, N::kSharp}}));
 }
 
 } // namespace
