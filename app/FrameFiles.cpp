@@ -322,6 +322,9 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
     progress.SetPos(980);
     Document().FinishReadMidiSong(m_services.Settings().SmartKey() == 1);
     ResetTitleLayout();
+    // The key chosen, the track names shown and the paper applied change the
+    // rows and the page: the layout is made again for the song as it stays.
+    m_frame.RefreshScore(0, 0);
     // The player is handed the song as the open left it: its play lists share
     // the song's events, which the open no longer changes from here.
     m_frame.Engine().SetSong(&Document().Song(), 0);

@@ -3,6 +3,7 @@
 
 #include "layout/SongPages.h"
 #include "model/MusicScore.h"
+#include "platform/gdi/DcState.h"
 #include "render/ScoreHost.h"
 #include "shell/PageLayout.h"
 #include "shell/SongAccess.h"
@@ -73,4 +74,29 @@ platform::Rect CPageLayout::GetPageContentRect() const {
     const platform::Rect& page = m_values.pageRect;
     const platform::Rect& margins = m_values.pageMargins;
     return {page.left + margins.left, page.top + margins.top, page.right - margins.right, page.bottom - margins.bottom};
+}
+
+void CPageLayout::DrawCurrentPageAsPrinted(gdi::CDcState& dc, const PageGeometry& printed) {
+    const Values view = m_values;
+    if (view.pageZoom == 1.0f && view.pageRect == printed.page && view.pageMargins == printed.margins) {
+        m_pagesManager.DrawCurrentPage(dc);
+        return;
+    }
+    // The view's geometry comes back however the drawing ends.
+    struct Restore {
+        CPageLayout& layout;
+        Values values;
+        ~Restore() { layout.m_values = values; }
+    };
+    {
+        const Restore restore{*this, view};
+        m_values.pageZoom = 1.0f;
+        SetPageGeometry(printed.page, printed.margins);
+        const double scale = dc.ViewScale();
+        dc.SetViewScale(scale * view.pageZoom);
+        m_pagesManager.DrawCurrentPage(dc);
+        dc.SetViewScale(scale);
+    }
+    gdi::CDcState unseen;
+    m_pagesManager.DrawCurrentPage(unseen);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/PageSize.h"
 #include "layout/PagesManager.h"
 #include "platform/Rect.h"
 
@@ -53,6 +54,12 @@ public:
     }
     // The page rectangle less the margins.
     platform::Rect GetPageContentRect() const;
+    // The current page as it prints, scaled by the page zoom: placed for the
+    // printed page (the paper at zoom 1) and drawn through the zoom, so that
+    // every element scales together. The rows place the hit areas of their
+    // notes and symbols as they draw; away from zoom 1 an unseen drawing at the
+    // page view's own geometry places them where the mouse finds them.
+    void DrawCurrentPageAsPrinted(gdi::CDcState& dc, const PageGeometry& printed);
     // How far the page container has scrolled the page, in pixels.
     int PageScrollX() const { return m_values.pageScrollX; }
     int PageScrollY() const { return m_values.pageScrollY; }

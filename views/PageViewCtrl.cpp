@@ -134,7 +134,13 @@ void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
     painter.fillRect(page.right() + 1, page.top() + kShadow, kShadow, page.height(), Qt::black);
     painter.fillRect(page.left() + kShadow, page.bottom() + 1, page.width(), kShadow, Qt::black);
     gdi::CDcState dc(&painter);
-    Services().Pages().GetPagesManager().DrawCurrentPage(dc);
+    DrawPageContent(dc);
+}
+
+void CPageViewCtrl::DrawPageContent(gdi::CDcState& dc) {
+    CShellServices& services = Services();
+    if (CSongDocument* document = services.Song().Document())
+        services.Pages().DrawCurrentPageAsPrinted(dc, document->Paper().ApplyToPage(1.0f));
 }
 
 void CPageViewCtrl::OnDrawForeground(QPainter& painter) {

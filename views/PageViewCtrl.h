@@ -27,6 +27,9 @@
 // rectangle, which the container is told of through the layout callback.
 class CRgnSelCtrl;
 class CScoreForm;
+namespace gdi {
+class CDcState;
+}
 class CScoreTools;
 class QRubberBand;
 
@@ -69,6 +72,9 @@ public:
     void ZoomIn();
     void ZoomOut();
     int GetZoomIndex() const { return m_zoomIndex; }
+    // The current page's content as the view shows it over the white page: the
+    // printed page scaled by the zoom.
+    void DrawPageContent(gdi::CDcState& dc);
 
     // The mouse (views/PageViewMouse.cpp).
     // The key a note-input pointer at y picks on the selected numbered row:

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +33,33 @@ void CDcState::SetClip(const QRect& clip) { m_clip = clip; }
 
 void CDcState::ClearClip() { m_clip.reset(); }
 
+void CDcState::SetViewScale(double scale) {
+    if (m_painter != nullptr)
+        m_painter->scale(scale / m_scale, scale / m_scale);
+    m_scale = scale;
+}
+
 void CDcState::Record(DrawCommand command) {
-    if (m_recording)
-        m_commands.push_back(std::move(command));
+    if (!m_recording)
+        return;
+    if (m_scale != 1.0) {
+        const auto device = [this](QPoint point) {
+            return QPoint(static_cast<int>(std::lround(point.x() * m_scale)),
+                          static_cast<int>(std::lround(point.y() * m_scale)));
+        };
+        const QTransform scaling = QTransform::fromScale(m_scale, m_scale);
+        command.pos = device(command.pos);
+        command.end = device(command.end);
+        command.path = scaling.map(command.path);
+        if (command.pathClip)
+            command.pathClip = scaling.mapRect(*command.pathClip);
+        command.penWidth *= m_scale;
+    }
+    m_commands.push_back(std::move(command));
+}
+
+int CDcState::RecordedCellHeight() const {
+    return m_recording ? static_cast<int>(std::lround(QFontMetricsF(m_font.font).height() * m_scale)) : 0;
 }
 
 void CDcState::PreparePainter() const {
@@ -45,8 +70,10 @@ void CDcState::PreparePainter() const {
 }
 
 void CDcState::TextOut(int x, int y, const QString& text, int code) {
-    Record({DrawCommand::Kind::Text, m_font.font.family(), code, text, {x, y}, {}, m_textColour, m_font.escapement,
-            m_font.font.bold(), m_font.font.italic()});
+    DrawCommand command{DrawCommand::Kind::Text, m_font.font.family(), code, text, {x, y}, {}, m_textColour,
+                        m_font.escapement, m_font.font.bold(), m_font.font.italic()};
+    command.cellHeight = RecordedCellHeight();
+    Record(std::move(command));
     if (m_painter == nullptr || text.isEmpty())
         return;
     const QFontMetrics metrics(m_font.font);
@@ -66,8 +93,10 @@ void CDcState::TextOut(int x, int y, const QString& text, int code) {
 }
 
 void CDcState::DrawPlaceholder(int x, int y, int code) {
-    Record({DrawCommand::Kind::Placeholder, m_font.font.family(), code, {}, {x, y}, {}, m_textColour,
-            m_font.escapement});
+    DrawCommand command{DrawCommand::Kind::Placeholder, m_font.font.family(), code, {}, {x, y}, {}, m_textColour,
+                        m_font.escapement};
+    command.cellHeight = RecordedCellHeight();
+    Record(std::move(command));
     if (m_painter == nullptr)
         return;
     const QFontMetrics metrics(m_font.font);

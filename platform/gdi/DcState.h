@@ -31,7 +31,8 @@ enum BkMode : int { kTransparent = 1, kOpaque = 2 };
 // One drawing call, as the recording surface keeps it for tests: what was drawn
 // (a text or glyph code in a face and style, a line, a rectangle, a path), where
 // and in which colour (COLORREF) at which opacity. Filled shapes keep the
-// corners of their bounding rectangle.
+// corners of their bounding rectangle. Everything is kept where it lands on the
+// device, through the surface's view scale.
 struct DrawCommand {
     enum class Kind { Text, Placeholder, Line, FillRect, FillEllipse, FillPolygon, FillPath, StrokePath };
     Kind kind = Kind::Text;
@@ -50,6 +51,8 @@ struct DrawCommand {
     double penWidth = 0.0;
     std::optional<QRectF> pathClip;
     int alpha = 255;
+    // The height of a text's (or placeholder's) cell on the device.
+    int cellHeight = 0;
 
     friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
@@ -90,6 +93,11 @@ public:
     std::uint32_t SetBkColor(std::uint32_t colour);
     QPen SelectPen(const QPen& pen);
     const QPen& CurrentPen() const { return m_pen; }
+    // How much larger than drawn everything lands on the device (GDI's viewport
+    // extent over the window extent): the painter draws through it, and the
+    // recording keeps device positions and sizes. 1 at the start.
+    void SetViewScale(double scale);
+    double ViewScale() const { return m_scale; }
     void SetClip(const QRect& clip);
     void ClearClip();
     std::optional<QRect> Clip() const { return m_clip; }
@@ -134,7 +142,10 @@ public:
     QPainter* Painter() const { return m_painter; }
 
 private:
+    // Kept, mapped through the view scale, while recording.
     void Record(DrawCommand command);
+    // The cell height of the selected font on the device, while recording.
+    int RecordedCellHeight() const;
     // The painter in the current pen, clip and transform of a turned font.
     void PreparePainter() const;
     // A shape filled in the colour without an outline, when there is a painter.
@@ -150,6 +161,7 @@ private:
     std::optional<QRect> m_clip;
     std::vector<DrawCommand> m_commands;
     int m_flushes = 0;
+    double m_scale = 1.0;
 };
 
 } // namespace gdi
