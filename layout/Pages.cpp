@@ -74,8 +74,8 @@ LineRoom RoomOfRows(std::vector<CMonoRow>& rows, int from, int to, bool firstOnP
 // How many track rows from `from` on begin a page of a line too tall for one,
 // after what the page holds already: rows are taken while they fit at the
 // smallest spacings, up to the first that needs its spacings narrowed; the
-// first row (if any) is taken in any case. `room` becomes the room of what was taken
-// (nothing to adjust when even the first row does not fit).
+// first row (if any) is taken in any case. `room` becomes the room of what
+// was taken (nothing to adjust when even the first row does not fit).
 int RowsThatFit(std::vector<CMonoRow>& rows, int from, const LineRoom& kept, float height,
                 const LayoutParams& params, LineRoom& room) {
     const int count = static_cast<int>(rows.size());
