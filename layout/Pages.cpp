@@ -146,7 +146,12 @@ void CPagesManager::FitPage(CSinglePage& page, int firstLine, int firstRow, int&
             // A line taller than the page is split: the page takes the rows
             // that fit, the next page goes on with the rest. Any other line
             // goes whole to the next page.
-            if (l == firstLine) {
+            // Before the page has a size there is nothing to split by: the
+            // line keeps a page of its own.
+            if (l == firstLine && height <= 0.0f) {
+                kept = LineRoom{};
+                endRowCount = count;
+            } else if (l == firstLine) {
                 const LineRoom before = kept;
                 endRowCount = RowsThatFit(rows, from, before, height, params, kept);
             }

@@ -374,6 +374,19 @@ TEST_F(PageLayout, ALineOfMoreRowsThanAPageHoldsGoesOnOverTheNextPages) {
     }
 }
 
+TEST_F(PageLayout, BeforeThePageHasASizeEveryLineKeepsAPageOfItsOwn) {
+    ShowTracks(3);
+    EndMusicInBar(10);
+    rowHost.page = {};
+    systemHost.margins = {};
+    engine.Relayout();
+    ASSERT_EQ(engine.GetPageCount(), engine.GetLineCount());
+    for (CSinglePage& page : engine.GetPages()) {
+        ASSERT_EQ(page.GetSystems().size(), 1u);
+        EXPECT_EQ(page.GetSystems()[0].GetTrackRowCount(), 3);
+    }
+}
+
 TEST_F(PageLayout, ThePartsOfASplitLineKeepTheirOwnStoredSettings) {
     ShowTracks(15);
     EndMusicInBar(3);
