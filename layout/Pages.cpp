@@ -18,13 +18,6 @@ float ContentHeight(const PageLayoutGeometry& geometry) {
     return geometry.zoom > 0.0f ? static_cast<float>(pixels) / geometry.zoom : 0.0f;
 }
 
-int ShownRowCount(std::vector<CMonoRow>& rows) {
-    int count = 0;
-    for (CMonoRow& row : rows)
-        count += row.ShownRowCount();
-    return count;
-}
-
 // The vertical room one line asks of a page: its rows' heights, and its
 // spacings at their largest and smallest.
 struct LineRoom {
@@ -33,6 +26,8 @@ struct LineRoom {
     float gapsMin = 0.0f;
     int gapCount = 0;
 
+    float Largest() const { return used + gapsMax; }
+    float Smallest() const { return used + gapsMin; }
     LineRoom& operator+=(const LineRoom& other) {
         used += other.used;
         gapsMax += other.gapsMax;
@@ -42,9 +37,13 @@ struct LineRoom {
     }
 };
 
-LineRoom RoomOfLine(std::vector<CMonoRow>& rows, bool firstOnPage, const LayoutParams& params) {
+// The room of the track rows from `from` up to `to` of a line as one system,
+// placed as CSinglePage::RestackFromOffsets places them.
+LineRoom RoomOfRows(std::vector<CMonoRow>& rows, int from, int to, bool firstOnPage, const LayoutParams& params) {
     LineRoom room;
-    const int shown = ShownRowCount(rows);
+    int shown = 0;
+    for (int r = from; r < to; ++r)
+        shown += rows[static_cast<std::size_t>(r)].ShownRowCount();
     const auto addGap = [&room](int largest, int smallest) {
         room.gapsMax += static_cast<float>(largest);
         room.gapsMin += static_cast<float>(smallest);
@@ -53,7 +52,8 @@ LineRoom RoomOfLine(std::vector<CMonoRow>& rows, bool firstOnPage, const LayoutP
     if (shown > 1 && !firstOnPage)
         addGap(params.nSystemSpacing, params.nMinSystemSpacing);
     int placed = 0;
-    for (CMonoRow& row : rows) {
+    for (int r = from; r < to; ++r) {
+        CMonoRow& row = rows[static_cast<std::size_t>(r)];
         const bool blank = row.HasBlankBars() != 0;
         const std::pair<bool, int> parts[] = {
             {row.GetStaffRow().IsShown(blank), row.GetStaffRow().GetHeight()},
@@ -71,6 +71,32 @@ LineRoom RoomOfLine(std::vector<CMonoRow>& rows, bool firstOnPage, const LayoutP
     return room;
 }
 
+// How many track rows from `from` on begin a page of a line too tall for one,
+// after what the page holds already: rows are taken while they fit at the
+// smallest spacings, up to the first that needs its spacings narrowed; the
+// first row (if any) is taken in any case. `room` becomes the room of what
+// was taken (nothing to adjust when even the first row does not fit).
+int RowsThatFit(std::vector<CMonoRow>& rows, int from, const LineRoom& kept, float height,
+                const LayoutParams& params, LineRoom& room) {
+    const int count = static_cast<int>(rows.size());
+    int end = std::min(from + 1, count);
+    room = kept;
+    room += RoomOfRows(rows, from, end, true, params);
+    if (height < room.Smallest()) {
+        room = LineRoom{};
+        return end;
+    }
+    while (end < count && room.Largest() <= height) {
+        LineRoom more = kept;
+        more += RoomOfRows(rows, from, end + 1, true, params);
+        if (height < more.Smallest())
+            break;
+        room = more;
+        ++end;
+    }
+    return end;
+}
+
 } // namespace
 
 const LayoutParams& CPagesManager::Params() const {
@@ -83,15 +109,18 @@ void CPagesManager::BuildPages() {
     m_pages.clear();
     if (Params().bBuildPages == 0 || m_lines.empty() || m_lineRows.size() != m_lines.size())
         return;
-    for (int line = 0; line < GetLineCount();) {
+    for (int line = 0, row = 0; line < GetLineCount();) {
         CSinglePage page;
         page.SetHost(&Host());
         int endLine = line;
         int endRows = 0;
-        FitPage(page, line, 0, endLine, endRows);
-        if (MakePageSystems(page, line, 0, endLine, endRows))
+        FitPage(page, line, row, endLine, endRows);
+        if (MakePageSystems(page, line, row, endLine, endRows))
             m_pages.push_back(page);
-        line = endLine + 1;
+        // A line split across pages resumes at its first row left out.
+        const bool lineDone = endRows >= static_cast<int>(m_lineRows[static_cast<std::size_t>(endLine)].rows.size());
+        line = lineDone ? endLine + 1 : endLine;
+        row = lineDone ? 0 : endRows;
     }
     for (std::size_t i = 0; i < m_pages.size(); ++i)
         m_pages[i].SetPageIndex(static_cast<int>(i));
@@ -100,32 +129,41 @@ void CPagesManager::BuildPages() {
         m_pages.back().SetGapAdjust(0.0f);
 }
 
-void CPagesManager::FitPage(CSinglePage& page, int firstLine, int, int& endLine, int& endRowCount) {
+void CPagesManager::FitPage(CSinglePage& page, int firstLine, int firstRow, int& endLine, int& endRowCount) {
     const LayoutParams& params = Params();
     const float height = ContentHeight(PageLayoutGeometry::Of(Host()));
     LineRoom kept;
-    if (firstLine == 0)
+    if (firstLine == 0 && firstRow == 0)
         kept.used = static_cast<float>(params.nTitleHeight);
     endLine = firstLine;
     for (int l = firstLine; l < GetLineCount(); ++l) {
+        std::vector<CMonoRow>& rows = m_lineRows[static_cast<std::size_t>(l)].rows;
+        const int count = static_cast<int>(rows.size());
+        const int from = l == firstLine ? firstRow : 0;
         LineRoom total = kept;
-        total += RoomOfLine(m_lineRows[static_cast<std::size_t>(l)].rows, l == firstLine, params);
-        const float totalMax = total.gapsMax + total.used;
-        const float totalMin = total.gapsMin + total.used;
-        if (height < totalMin) {
-            // A line taller than the page gets a page of its own at its plain spacings.
-            if (l == firstLine)
+        total += RoomOfRows(rows, from, count, l == firstLine, params);
+        if (height < total.Smallest()) {
+            // A line taller than the page is split: the page takes the rows
+            // that fit, the next page goes on with the rest. Any other line
+            // goes whole to the next page.
+            // Before the page has a size there is nothing to split by: the
+            // line keeps a page of its own.
+            if (l == firstLine && height <= 0.0f) {
                 kept = LineRoom{};
+                endRowCount = count;
+            } else if (l == firstLine) {
+                const LineRoom before = kept;
+                endRowCount = RowsThatFit(rows, from, before, height, params, kept);
+            }
             break;
         }
         kept = total;
         endLine = l;
-        if (totalMin < height && height < totalMax)
+        endRowCount = count;
+        if (total.Smallest() < height && height < total.Largest())
             break;
     }
-    const float totalMax = kept.gapsMax + kept.used;
-    page.SetGapAdjust(kept.gapCount > 0 ? (height - totalMax) / static_cast<float>(kept.gapCount) : 0.0f);
-    endRowCount = static_cast<int>(m_lineRows[static_cast<std::size_t>(endLine)].rows.size());
+    page.SetGapAdjust(kept.gapCount > 0 ? (height - kept.Largest()) / static_cast<float>(kept.gapCount) : 0.0f);
 }
 
 bool CPagesManager::MakePageSystems(CSinglePage& page, int firstLine, int firstRow, int endLine, int endRowCount) {

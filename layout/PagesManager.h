@@ -27,8 +27,9 @@ struct LineRows {
 
 // The page layout of the song its host's scene names: breaks its bars into
 // lines, builds one track row per visible track and line,
-// distributes the lines over pages as systems and places them between the
-// page margins. The song's layout record holds the parameters and what the
+// distributes the lines over pages as systems (a line taller than a page as
+// several systems of its rows, one a page) and places them between the page
+// margins. The song's layout record holds the parameters and what the
 // user fixed; every layout reads it first and stores its result back into it.
 //
 // Geometry: heights and spacings are layout units; a page's content height and
@@ -92,9 +93,10 @@ public:
 
     // Pages.
     void BuildPages();
-    // How far the page reaches from its first line, and its gap adjustment.
-    // The first track row is where a line split across pages would resume;
-    // lines are never split, so pages start at a line's first row.
+    // How far the page reaches from its first line and track row (the end
+    // line and how many of its track rows the page holds), and its gap
+    // adjustment. Lines go whole to a page; only a line that does not fit on
+    // a page of its own is split by track rows, continued on the next page.
     void FitPage(CSinglePage& page, int firstLine, int firstRow, int& endLine, int& endRowCount);
     bool MakePageSystems(CSinglePage& page, int firstLine, int firstRow, int endLine, int endRowCount);
     // Places the page's systems and rows between the margins at the zoom.

@@ -122,7 +122,8 @@ public:
     // stored.
     int ApplyStoredRows(CPagesManager& engine);
     // Gives the engine's new systems their stored indents, staff-symbol flag
-    // and signature widths, matched by bars. 0 when nothing is stored.
+    // and signature widths, matched by bars (the parts of a split line in
+    // their order). 0 when nothing is stored.
     int ApplyStoredSystems(CPagesManager& engine);
     // Puts the symbol on the engine's current page, inside the page
     // rectangle. Returns 1.

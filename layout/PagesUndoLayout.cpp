@@ -105,6 +105,9 @@ int CPagesUndo::ApplyStoredRows(CPagesManager& engine) {
 int CPagesUndo::ApplyStoredSystems(CPagesManager& engine) {
     if (m_storedSystems.empty())
         return 0;
+    // The parts of a line split across pages share its bars: the n-th stored
+    // system of some bars goes to the n-th laid-out system of them.
+    std::vector<const CMultiRow*> taken;
     for (const std::vector<SystemLayoutEntry>& page : m_storedSystems) {
         for (const SystemLayoutEntry& stored : page) {
             CMultiRow* match = nullptr;
@@ -113,7 +116,8 @@ int CPagesUndo::ApplyStoredSystems(CPagesManager& engine) {
                     const int first = system.CRgnSelCtrl::GetFirstBar();
                     if (first > stored.nFirstBar)
                         break;
-                    if (first == stored.nFirstBar && system.CRgnSelCtrl::GetBarCount() == stored.nBarCount) {
+                    if (first == stored.nFirstBar && system.CRgnSelCtrl::GetBarCount() == stored.nBarCount &&
+                        std::find(taken.begin(), taken.end(), &system) == taken.end()) {
                         match = &system;
                         break;
                     }
@@ -123,6 +127,7 @@ int CPagesUndo::ApplyStoredSystems(CPagesManager& engine) {
             }
             if (match == nullptr)
                 continue;
+            taken.push_back(match);
             match->SetIndents(static_cast<float>(stored.fLeftIndent), static_cast<float>(stored.fRightIndent));
             match->SetHideStaffSymbols(stored.bHideStaffSymbols);
             match->SetKeyWidth(stored.nKeySigWidth);

@@ -30,7 +30,8 @@ struct PageLayoutGeometry {
     friend bool operator==(const PageLayoutGeometry&, const PageLayoutGeometry&) = default;
 };
 
-// One laid-out page: its systems top to bottom, each one line of the layout,
+// One laid-out page: its systems top to bottom, each one line of the layout
+// (or the part of a line too tall for a page that the page holds),
 // and how much every spacing on it grows (or shrinks) so that the page is
 // filled. The symbols placed on the page and its number label live in the
 // song's layout record under the page's index. Copying a page copies its

@@ -83,16 +83,23 @@ PageMapping CPrintCtrl::SetupPageMapping(QPainter& painter, const DeviceMetrics&
 }
 
 bool CPrintCtrl::PrintPage(int page, QPainter& painter, const DeviceMetrics& device) {
+    gdi::CDcState dc(&painter);
+    return PrintPage(page, dc, device);
+}
+
+bool CPrintCtrl::PrintPage(int page, gdi::CDcState& dc, const DeviceMetrics& device) {
+    QPainter* painter = dc.Painter();
+    if (painter == nullptr)
+        return false;
     const CPrintStateScope state(m_work, m_pages);
-    painter.save();
-    const PageMapping mapping = SetupPageMapping(painter, device);
+    painter->save();
+    const PageMapping mapping = SetupPageMapping(*painter, device);
     m_pages.SetPageZoom(1.0f);
     m_pages.SetPageGeometry(mapping.pageRect, mapping.pageMargins);
     m_work.SetPreviewMode(1);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    gdi::CDcState dc(&painter);
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     m_pages.GetPagesManager().DrawPage(page, dc);
-    painter.restore();
+    painter->restore();
     return true;
 }
 

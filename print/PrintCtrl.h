@@ -13,6 +13,9 @@ class CPageLayout;
 class CPageSize;
 class CWorkState;
 class QPainter;
+namespace gdi {
+class CDcState;
+}
 
 namespace print {
 
@@ -57,6 +60,9 @@ public:
     // Draws page `page` of the layout on the painter of a device with these
     // metrics; the state comes back as the class comment says. True.
     bool PrintPage(int page, QPainter& painter, const DeviceMetrics& device);
+    // The same through a drawing surface over such a painter (which tests
+    // have record what is drawn, in page units); false without a painter.
+    bool PrintPage(int page, gdi::CDcState& dc, const DeviceMetrics& device);
     // Every page of the layout, 0 to the page count - 1, as one document on the
     // printer; false when the printer could not be painted on.
     bool PrintAllPages(QPrinter& printer);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <sstream>
 #include <vector>
 
@@ -84,6 +86,27 @@ protected:
         engine.BuildPages();
         for (int page = 0; page < engine.GetPageCount(); ++page)
             engine.LayoutPage(page);
+    }
+
+    // The layout record as saving and opening give it back.
+    void SaveAndOpenRecord() {
+        std::stringstream file;
+        const midi::FileContext context;
+        Record().WriteToFile(file, context);
+        CPagesUndo read;
+        read.ReadFromFile(file, context);
+        Record().CopyFrom(read);
+    }
+
+    // The song shows its first `count` tracks, added as needed; returns their
+    // visible indices.
+    std::vector<int> ShowTracks(int count) {
+        while (song.GetTrackCount() < count)
+            nvtest::AddTrack(song);
+        std::vector<int> visible(static_cast<std::size_t>(count));
+        std::iota(visible.begin(), visible.end(), 0);
+        song.SetVisibleTracks(visible);
+        return visible;
     }
 
     std::vector<int> SystemsPerPage() {
@@ -280,6 +303,110 @@ TEST_F(PageLayout, ALineTallerThanThePageGetsAPageOfItsOwn) {
         EXPECT_FLOAT_EQ(page.GetGapAdjust(), 0.0f);
 }
 
+// Lines of many tracks: one that does not fit on a page goes on over the
+// next pages in parts of its track rows, each part on a page of its own
+// holding the line's bars; a line that fits is never split.
+TEST_F(PageLayout, ALineOfMoreRowsThanAPageHoldsGoesOnOverTheNextPages) {
+    struct Case {
+        const char* what;
+        int tracks;
+        int scoreType;
+        int rowHeight;
+        // Track rows of the systems on the first pages, one system a page.
+        std::vector<int> rowsPerPage;
+    };
+    // Rows of 150 a track: page 1 holds 108 + 5 x 165 = 933 and not
+    // 108 + 6 x 151; the next 6 x 151 = 906 (squeezed from 990) and no more.
+    // Both rows of 80 a track: 108 + 5 x 162 = 918 (squeezed), then 6 x 162.
+    const Case cases[] = {
+        {"15 tracks of one row", 15, 0, 150, {5, 6, 4, 6, 6, 3}},
+        {"15 tracks of two rows", 15, 2, 80, {5, 6, 4, 6, 6, 3}},
+        {"4 tracks fit on a page", 4, 0, 150, {4, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<int> visible = ShowTracks(c.tracks);
+        SetScoreType(c.scoreType);
+        song.GetTrack(0)->Clear();
+        EndMusicInBar(10);
+        engine.Relayout();
+        for (LineRows& line : engine.GetLineRows()) {
+            for (CMonoRow& row : line.rows) {
+                row.GetStaffRow().SetBaseHeight(c.rowHeight);
+                row.GetStaffRow().SetExtraHeight(0);
+            }
+        }
+        RebuildPagesWithRowHeight(c.rowHeight);
+        engine.StoreLayout();
+
+        std::vector<int> rowsPerPage;
+        // The visible indices every line shows, in page order.
+        std::vector<std::vector<int>> shownByLine(engine.GetLineRows().size());
+        for (int p = 0; p < engine.GetPageCount(); ++p) {
+            SCOPED_TRACE(p);
+            CSinglePage& page = engine.GetPages()[static_cast<std::size_t>(p)];
+            engine.LayoutPageNumber(p);
+            const int numberTop = Record().GetPages().at(static_cast<std::size_t>(p)).numberLabel->GetPageRect().top;
+            int lowest = 0;
+            for (CMultiRow& system : page.GetSystems()) {
+                const LineEntry& line = engine.GetLines().at(static_cast<std::size_t>(system.GetLineIndex()));
+                EXPECT_EQ(system.CRgnSelCtrl::GetFirstBar(), line.nFirstBar);
+                EXPECT_EQ(system.CRgnSelCtrl::GetBarCount(), line.nBarCount);
+                if (p < static_cast<int>(c.rowsPerPage.size()))
+                    rowsPerPage.push_back(system.GetTrackRowCount());
+                for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+                    CMonoRow& row = system.GetTrackRow(r);
+                    shownByLine[static_cast<std::size_t>(system.GetLineIndex())].push_back(row.GetVisibleIndex());
+                    const bool blank = row.HasBlankBars() != 0;
+                    if (row.GetNumberedRow().IsShown(blank))
+                        lowest = std::max(lowest, row.GetNumberedRow().GetPageRect().bottom);
+                    if (row.GetStaffRow().IsShown(blank))
+                        lowest = std::max(lowest, row.GetStaffRow().GetPageRect().bottom);
+                }
+                EXPECT_LE(system.GetPageRect().bottom, 1100 - 56) << "above the bottom margin";
+            }
+            EXPECT_LE(lowest, 1100 - 56) << "every row above the bottom margin";
+            EXPECT_GE(numberTop, lowest) << "the page number under the music";
+        }
+        EXPECT_EQ(rowsPerPage, c.rowsPerPage);
+        for (const std::vector<int>& shown : shownByLine)
+            EXPECT_EQ(shown, visible) << "every track once a line, in track order";
+    }
+}
+
+TEST_F(PageLayout, BeforeThePageHasASizeEveryLineKeepsAPageOfItsOwn) {
+    ShowTracks(3);
+    EndMusicInBar(10);
+    rowHost.page = {};
+    systemHost.margins = {};
+    engine.Relayout();
+    ASSERT_EQ(engine.GetPageCount(), engine.GetLineCount());
+    for (CSinglePage& page : engine.GetPages()) {
+        ASSERT_EQ(page.GetSystems().size(), 1u);
+        EXPECT_EQ(page.GetSystems()[0].GetTrackRowCount(), 3);
+    }
+}
+
+TEST_F(PageLayout, ThePartsOfASplitLineKeepTheirOwnStoredSettings) {
+    ShowTracks(15);
+    EndMusicInBar(3);
+    engine.Relayout();
+    RebuildPagesWithRowHeight(150);
+    ASSERT_GE(engine.GetPageCount(), 3);
+    engine.GetPages()[1].GetSystems().at(0).SetIndents(40.0f, 25.0f);
+    engine.StoreLayout();
+    ASSERT_EQ(Record().GetStoredSystems()[1].at(0).nFirstBar, 0) << "the line's second part";
+
+    SaveAndOpenRecord();
+    RebuildPagesWithRowHeight(150);
+    Record().ApplyStoredSystems(engine);
+    const CMultiRow& first = engine.GetPages()[0].GetSystems().at(0);
+    const CMultiRow& second = engine.GetPages()[1].GetSystems().at(0);
+    EXPECT_FLOAT_EQ(first.GetLeftIndent(), static_cast<float>(LayoutParams{}.nLeftIndent));
+    EXPECT_FLOAT_EQ(second.GetLeftIndent(), 40.0f);
+    EXPECT_FLOAT_EQ(second.GetRightIndent(), 25.0f);
+}
+
 TEST_F(PageLayout, PageBreaksDoNotDependOnTheZoomAndPlacesScaleWithIt) {
     EndMusicInBar(70);
     std::vector<int> breaksAtOne;
@@ -408,12 +535,7 @@ TEST_F(PageLayout, AFixedLineAndAHiddenRowSurviveSavingOpeningAndUndo) {
     };
     expectKept("after a layout");
 
-    std::stringstream file;
-    const midi::FileContext context;
-    Record().WriteToFile(file, context);
-    CPagesUndo read;
-    read.ReadFromFile(file, context);
-    Record().CopyFrom(read);
+    SaveAndOpenRecord();
     expectKept("after saving and opening");
 
     CUndoManager undo;

@@ -6,6 +6,7 @@
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/PageSetupDlg.h"
+#include "layout/PagesManager.h"
 #include "layout/SongPages.h"
 #include "print/PrintCtrl.h"
 #include "print/PrintPreviewEx.h"
@@ -34,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -109,12 +112,17 @@ int StaffLineRows(const QImage& image) {
 class PrintPages : public nvtest::CScrollRowsTest {
 protected:
     void SetUp() override {
+        OpenGeneratedSong(kTracks, kBars);
+        ASSERT_GT(Pages(), 1);
+    }
+
+    // Opens a generated song of the tracks and bars and shows it in the page view.
+    void OpenGeneratedSong(int tracks, int bars) {
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
-        ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, kTracks, kBars, nvtest::Density::kTypical));
+        ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, tracks, bars, nvtest::Density::kTypical));
         ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         ShowOpenedSong(2);
         Frame().OnCommand(commands::kWindowPageView);
-        ASSERT_GT(Pages(), 1);
     }
 
     int Previews() {
@@ -143,13 +151,19 @@ protected:
         ASSERT_FLOAT_EQ(Global::Instance().Pages().PageZoom(), 2.0f);
     }
 
-    // Page `page` drawn for a device of the paper's size at the resolution.
-    QImage DrawPage(int page, int dpi) {
+    // A white A4 sheet at the resolution.
+    static QImage Paper(int dpi) {
         const double dotsPerMetre = dpi / kMetresPerInch;
         QImage image(static_cast<int>(210 / 25.4 * dpi), static_cast<int>(297 / 25.4 * dpi), QImage::Format_RGB32);
         image.setDotsPerMeterX(static_cast<int>(dotsPerMetre + 0.5));
         image.setDotsPerMeterY(static_cast<int>(dotsPerMetre + 0.5));
         image.fill(Qt::white);
+        return image;
+    }
+
+    // Page `page` drawn for a device of the paper's size at the resolution.
+    QImage DrawPage(int page, int dpi) {
+        QImage image = Paper(dpi);
         QPainter painter(&image);
         Printing().PrintPage(page, painter, print::DeviceMetrics::Of(image));
         return image;
@@ -417,6 +431,122 @@ TEST_F(PrintPages, PageSetupOkLaysThePagesOutOnTheNewPaper) {
     const int rightAfter = FirstSystem().right;
     EXPECT_LT(rightAfter, rightBefore) << "the systems end on the narrower page";
     EXPECT_LE(rightAfter, expected.page.right - expected.margins.right);
+}
+
+// The drawing of one page as recorded, with the bottom of its music area and
+// the text of its page number; all in the drawing's units.
+struct RecordedPage {
+    std::vector<gdi::DrawCommand> commands;
+    int musicBottom = 0;
+    QString number;
+
+    // The lowest y a command reaches: a text by the top of its cell (its
+    // height is not recorded), a shape by its bounds.
+    static int Lowest(const gdi::DrawCommand& command) {
+        using Kind = gdi::DrawCommand::Kind;
+        switch (command.kind) {
+        case Kind::FillPath:
+        case Kind::StrokePath:
+            return static_cast<int>(command.path.boundingRect().bottom());
+        case Kind::Text:
+        case Kind::Placeholder:
+            return command.pos.y();
+        default:
+            return std::max(command.pos.y(), command.end.y());
+        }
+    }
+
+    // Nothing but the page number is drawn under the music area, and the
+    // number stands under everything else.
+    void ExpectNothingUnderTheMusic() const {
+        int lowestMusic = 0;
+        int numberTop = -1;
+        int under = 0;
+        for (const gdi::DrawCommand& command : commands) {
+            if (command.kind == gdi::DrawCommand::Kind::Text && command.text == number) {
+                numberTop = command.pos.y();
+                continue;
+            }
+            lowestMusic = std::max(lowestMusic, Lowest(command));
+            under += Lowest(command) > musicBottom ? 1 : 0;
+        }
+        EXPECT_EQ(under, 0) << "commands under the bottom margin at " << musicBottom << ", down to " << lowestMusic;
+        EXPECT_GE(numberTop, lowestMusic) << "the page number is drawn, under the music";
+    }
+};
+
+constexpr int kManyTracks = 15;
+constexpr int kFewBars = 6;
+
+// A song of more tracks than an A4 page holds rows.
+class TallSystemPrint : public PrintPages {
+protected:
+    void SetUp() override { OpenGeneratedSong(kManyTracks, kFewBars); }
+
+    static CPagesManager& Layout() { return Global::Instance().Pages().GetPagesManager(); }
+    QString PageNumberText(int page) { return SongPages(Frame().GetSong()).GetPageNumber().GetPageText(page); }
+
+    // Page `page` as the printer gets it.
+    RecordedPage PrintedPage(int page) {
+        QImage image = Paper(kRenderDpi);
+        QPainter painter(&image);
+        gdi::CDcState dc(&painter, gdi::CDcState::Recording::On);
+        const print::DeviceMetrics device = print::DeviceMetrics::Of(image);
+        EXPECT_TRUE(Printing().PrintPage(page, dc, device));
+        const print::PageMapping mapping = print::SetupPageMapping(device, Frame().Document().Paper().GetMargins());
+        return {dc.Commands(), mapping.pageRect.bottom - mapping.pageMargins.bottom, PageNumberText(page)};
+    }
+
+    // Page `page` as the page view draws it, its rows placed where it shows them.
+    RecordedPage ViewedPage(int page) {
+        gdi::CDcState dc;
+        Layout().DrawPage(page, dc);
+        const CPageLayout& pages = Global::Instance().Pages();
+        return {dc.Commands(), pages.PageRect().bottom - pages.PageMargins().bottom, PageNumberText(page)};
+    }
+};
+
+TEST_F(TallSystemPrint, EveryTrackOfEveryLineReachesAPageAboveTheBottomMargin) {
+    const CMusicScore& song = Frame().GetSong();
+    const std::vector<int>& visible = song.GetVisibleTracks();
+    ASSERT_EQ(static_cast<int>(visible.size()), kManyTracks);
+    const int pages = Pages();
+    EXPECT_GT(pages, Layout().GetLineCount()) << "each line of 15 tracks takes more than a page";
+
+    std::vector<std::vector<int>> rowsOfLine(static_cast<std::size_t>(Layout().GetLineCount()));
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page);
+        const RecordedPage viewed = ViewedPage(page);
+        viewed.ExpectNothingUnderTheMusic();
+        for (CMultiRow& system : Layout().GetPages()[static_cast<std::size_t>(page)].GetSystems()) {
+            EXPECT_EQ(system.CRgnSelCtrl::GetBarCount(), Layout().GetLineBarCount(system.GetLineIndex()))
+                << "a part of a line holds the line's bars";
+            for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+                CMonoRow& row = system.GetTrackRow(r);
+                rowsOfLine.at(static_cast<std::size_t>(system.GetLineIndex())).push_back(row.GetVisibleIndex());
+                const bool blank = row.HasBlankBars() != 0;
+                if (row.GetNumberedRow().IsShown(blank))
+                    EXPECT_LE(row.GetNumberedRow().GetPageRect().bottom, viewed.musicBottom);
+                if (row.GetStaffRow().IsShown(blank))
+                    EXPECT_LE(row.GetStaffRow().GetPageRect().bottom, viewed.musicBottom);
+            }
+        }
+        PrintedPage(page).ExpectNothingUnderTheMusic();
+    }
+    std::vector<int> everyTrack(visible.size());
+    std::iota(everyTrack.begin(), everyTrack.end(), 0);
+    for (const std::vector<int>& rows : rowsOfLine)
+        EXPECT_EQ(rows, everyTrack) << "every track once a line, in track order";
+}
+
+TEST_F(TallSystemPrint, ThePageViewAndPrintingCountTheSamePages) {
+    UsePrinterPage();
+    const int pages = Pages();
+    EXPECT_TRUE(Layout().GetPageText().endsWith(QStringLiteral("/%1").arg(pages))) << "the page view's count";
+    Frame().OnCommand(commands::kFilePrintPreview);
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
+    EXPECT_EQ(Printing().Preview()->PageCount(), pages);
+    Frame().OnCommand(commands::kPreviewClose);
 }
 
 } // namespace
