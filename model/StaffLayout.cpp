@@ -327,11 +327,35 @@ void CMeasureAnalyzer::MarkBeaming(AnalysisMeasure& measure) {
             continue;
         bool fewBefore = false;
         const int syncopated = FindSyncopation(beat, fewBefore);
-        if (syncopated < 0)
-            continue;
-        for (int i = 0; i < static_cast<int>(beat.entries.size()); ++i)
-            beat.entries[static_cast<std::size_t>(i)].BeamAlone = i < syncopated ? (fewBefore ? 1 : 0) : 1;
+        if (syncopated >= 0) {
+            for (int i = 0; i < static_cast<int>(beat.entries.size()); ++i)
+                beat.entries[static_cast<std::size_t>(i)].BeamAlone = i < syncopated ? (fewBefore ? 1 : 0) : 1;
+        }
+        SplitBeamsAtRests(beat);
     }
+}
+
+void CMeasureAnalyzer::SplitBeamsAtRests(AnalysisBeat& beat) {
+    // A beam over a rest would run through it: a drawn rest ends the beam, and
+    // a note left without beamed neighbours takes its flag.
+    AnalysisNote* only = nullptr;
+    int count = 0;
+    const auto endPart = [&] {
+        if (count == 1)
+            only->BeamAlone = 1;
+        only = nullptr;
+        count = 0;
+    };
+    for (AnalysisNote& entry : beat.entries) {
+        if (entry.IsRest() && entry.DrawLines != -1) {
+            entry.BeamAlone = 1;
+            endPart();
+        } else if (IsShownNote(entry) && entry.BeamAlone == 0) {
+            only = &entry;
+            ++count;
+        }
+    }
+    endPart();
 }
 
 void CMeasureAnalyzer::MarkBeamingEighths(AnalysisMeasure& measure, int numerator) {
@@ -501,11 +525,11 @@ void CMeasureAnalyzer::SetBeamLines(AnalysisMeasure& measure, int firstBeat, int
         const auto& entries = measure.beats.at(static_cast<std::size_t>(b)).entries;
         for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
             const AnalysisNote& entry = entries[static_cast<std::size_t>(i)];
-            if (!IsShownNote(entry))
-                continue;
             const bool alone = entry.BeamAlone != 0 || entry.TripletAlone != 0;
             if (alone)
                 close();
+            if (!IsShownNote(entry))
+                continue;
             records.push_back({entry.StemUp != 0 ? HighestNote(entry) : entry.nY1hStf, entry.X, b, i, entry.DrawLines,
                                0.0f, entry.StemUp});
             if (alone)

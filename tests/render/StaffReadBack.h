@@ -26,6 +26,9 @@ struct ReadStaffSymbol {
     int beams = 0;
     bool stemUp = false;
     int stemLength = 0;
+    // Where the stem leaves the head, and where it ends.
+    int stemHeadY = 0;
+    int stemEndY = 0;
     int Length() const {
         int base = 8;
         switch (glyph) {
@@ -129,6 +132,10 @@ inline std::vector<ReadStaffSymbol> ReadStaffRow(const std::vector<gdi::DrawComm
                 continue;
             symbol.stemUp = up;
             symbol.stemLength = std::abs(stem.end.y() - stem.pos.y());
+            const int top = std::min(stem.pos.y(), stem.end.y());
+            const int bottom = std::max(stem.pos.y(), stem.end.y());
+            symbol.stemHeadY = up ? bottom : top;
+            symbol.stemEndY = up ? top : bottom;
             const int stemX = stem.pos.x();
             int count = 0;
             for (const gdi::DrawCommand& flag : flags)
