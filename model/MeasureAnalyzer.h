@@ -119,6 +119,8 @@ private:
     static int ExactlyOneNote(const midi::AnalysisMeasure& measure, int firstBeat, int beatCount);
     static void SetBeamAlone(midi::AnalysisBeat& beat, int alone);
     static void MarkBeaming(midi::AnalysisMeasure& measure);
+    // Ends the beams of a beat at the rests drawn between its notes.
+    static void SplitBeamsAtRests(midi::AnalysisBeat& beat);
     static void MarkBeamingEighths(midi::AnalysisMeasure& measure, int numerator);
     // Index of the first entry at split 4 of length 8 or 12, -1 when none;
     // whether at most one visible note precedes it.

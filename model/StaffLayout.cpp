@@ -21,20 +21,24 @@ using midi::AnalysisNote;
 // A note the staff shows: a placed note that is not a merged tie piece.
 bool IsShownNote(const AnalysisNote& entry) { return entry.EvIndex != -1 && entry.DrawCode != -1; }
 
-// The staff glyph of a note held over whole beats, by the beats it is held;
-// -1 when no glyph fits.
-int LongNoteCode(double beats) {
-    struct Code {
-        double beats;
-        int code;
-    };
-    static constexpr Code kCodes[] = {{1.0, 0}, {1.5, 1}, {1.75, 2}, {2.0, 3}, {3.0, 4}, {3.5, 5}, {4.0, 8}};
-    for (const Code& code : kCodes) {
-        if (code.beats == beats)
-            return code.code;
+// The staff glyph of a note held from a beat's start for this many half beats
+// (a quarter, a dotted quarter, a half, a dotted half, a double-dotted half, a
+// whole); -1 when no glyph fits.
+int LongNoteCode(int halves) {
+    switch (halves) {
+    case 2: return 0;
+    case 3: return 1;
+    case 4: return 3;
+    case 6: return 4;
+    case 7: return 5;
+    case 8: return 8;
+    default: return -1;
     }
-    return -1;
 }
+// A run longer than a whole note, without a glyph, goes on after a whole.
+constexpr int kWholeHalves = 8;
+
+int HalvesOf(const AnalysisNote& piece) { return piece.DurSplit / 4; }
 
 // The highest note of an entry: its top chord member, else its own note.
 int HighestNote(const AnalysisNote& entry) {
@@ -128,41 +132,49 @@ void CMeasureAnalyzer::CopyDrawCodes(AnalysisMeasure& measure) {
 }
 
 void CMeasureAnalyzer::SetLongNoteCodes(AnalysisMeasure& measure) {
-    AnalysisNote* first = nullptr;
-    double beats = 0.0;
-    const auto close = [&] {
-        if (first != nullptr) {
-            if (const int code = LongNoteCode(beats); code >= 0)
-                first->DrawCode = static_cast<std::int8_t>(code);
-        }
-        first = nullptr;
+    // A run of whole-beat pieces of one note, perhaps ending in a half-beat
+    // piece, is what the numbered row draws as a digit with extension dashes
+    // and a tied eighth. The staff draws it as few heads as glyphs allow: each
+    // head takes the code of the pieces it stands for and hides the others, so
+    // that both rows give the note one length.
+    std::vector<AnalysisNote*> run;
+    const auto halves = [&](std::size_t first, std::size_t end) {
+        int sum = 0;
+        for (std::size_t i = first; i < end; ++i)
+            sum += HalvesOf(*run[i]);
+        return sum;
     };
-    const int lastBeat = static_cast<int>(measure.beats.size()) - 1;
-    for (int b = 0; b <= lastBeat; ++b) {
-        for (AnalysisNote& entry : measure.beats[static_cast<std::size_t>(b)].entries) {
-            const bool wholeBeat = entry.StartSplit == 0 && entry.DurSplit == 8;
-            const bool halfBeat = entry.StartSplit == 0 && entry.DurSplit == 4;
-            if (entry.IsRest()) {
-                close();
-            } else if (first != nullptr && entry.EvIndex == first->EvIndex) {
-                if (wholeBeat) {
-                    beats += 1.0;
-                    if (b == lastBeat)
-                        close();
-                } else if (halfBeat) {
-                    beats += 0.5;
+    const auto close = [&] {
+        for (std::size_t first = 0; first < run.size();) {
+            const int rest = halves(first, run.size());
+            const std::size_t count = LongNoteCode(rest) >= 0 ? run.size() - first
+                                      : rest > kWholeHalves + 1 ? kWholeHalves / 2
+                                                                : 1;
+            if (const int code = LongNoteCode(halves(first, first + count)); code >= 0)
+                run[first]->DrawCode = static_cast<std::int8_t>(code);
+            for (std::size_t i = first + 1; i < first + count; ++i)
+                run[i]->DrawCode = -1;
+            first += count;
+        }
+        run.clear();
+    };
+    for (AnalysisBeat& beat : measure.beats) {
+        for (AnalysisNote& entry : beat.entries) {
+            const bool fromBeat = !entry.IsRest() && entry.StartSplit == 0;
+            const bool held = !run.empty() && HalvesOf(*run.back()) == 2 && entry.EvIndex == run.back()->EvIndex;
+            if (fromBeat && entry.DurSplit == 8) {
+                if (!held)
                     close();
-                }
-            } else if (wholeBeat) {
+                run.push_back(&entry);
+            } else if (fromBeat && entry.DurSplit == 4 && held) {
+                run.push_back(&entry);
                 close();
-                first = &entry;
-                beats = 1.0;
-            } else if (entry.StartSplit != 0) {
+            } else {
                 close();
             }
         }
     }
-    // A note still held when the measure ends gets no code here.
+    close();
 }
 
 void CMeasureAnalyzer::SetRestCodes(AnalysisMeasure& measure, int numerator, int denominator,
@@ -315,11 +327,35 @@ void CMeasureAnalyzer::MarkBeaming(AnalysisMeasure& measure) {
             continue;
         bool fewBefore = false;
         const int syncopated = FindSyncopation(beat, fewBefore);
-        if (syncopated < 0)
-            continue;
-        for (int i = 0; i < static_cast<int>(beat.entries.size()); ++i)
-            beat.entries[static_cast<std::size_t>(i)].BeamAlone = i < syncopated ? (fewBefore ? 1 : 0) : 1;
+        if (syncopated >= 0) {
+            for (int i = 0; i < static_cast<int>(beat.entries.size()); ++i)
+                beat.entries[static_cast<std::size_t>(i)].BeamAlone = i < syncopated ? (fewBefore ? 1 : 0) : 1;
+        }
+        SplitBeamsAtRests(beat);
     }
+}
+
+void CMeasureAnalyzer::SplitBeamsAtRests(AnalysisBeat& beat) {
+    // A beam over a rest would run through it: a drawn rest ends the beam, and
+    // a note left without beamed neighbours takes its flag.
+    AnalysisNote* only = nullptr;
+    int count = 0;
+    const auto endPart = [&] {
+        if (count == 1)
+            only->BeamAlone = 1;
+        only = nullptr;
+        count = 0;
+    };
+    for (AnalysisNote& entry : beat.entries) {
+        if (entry.IsRest() && entry.DrawLines != -1) {
+            entry.BeamAlone = 1;
+            endPart();
+        } else if (IsShownNote(entry) && entry.BeamAlone == 0) {
+            only = &entry;
+            ++count;
+        }
+    }
+    endPart();
 }
 
 void CMeasureAnalyzer::MarkBeamingEighths(AnalysisMeasure& measure, int numerator) {
@@ -489,11 +525,11 @@ void CMeasureAnalyzer::SetBeamLines(AnalysisMeasure& measure, int firstBeat, int
         const auto& entries = measure.beats.at(static_cast<std::size_t>(b)).entries;
         for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
             const AnalysisNote& entry = entries[static_cast<std::size_t>(i)];
-            if (!IsShownNote(entry))
-                continue;
             const bool alone = entry.BeamAlone != 0 || entry.TripletAlone != 0;
             if (alone)
                 close();
+            if (!IsShownNote(entry))
+                continue;
             records.push_back({entry.StemUp != 0 ? HighestNote(entry) : entry.nY1hStf, entry.X, b, i, entry.DrawLines,
                                0.0f, entry.StemUp});
             if (alone)

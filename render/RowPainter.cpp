@@ -305,8 +305,12 @@ void CRowPainter::DrawBeatNotes(gdi::CDcState& dc, int measure, int beat, int fi
         else if ((measure == m_tie.lastMeasure && m_tie.lastWholeBeat) || e == -1)
             tie = beat != m_tie.lastBeat && e != -1;
         if (staff) {
-            DrawStaffNote(dc, measure, beat, n, dash, barType);
-            if (tie)
+            // The staff draws the pieces the analysis kept a head for: a dash
+            // piece where the held note starts again, tied, and no piece that
+            // a long value stands for.
+            const bool shown = entry.DrawCode != -1;
+            DrawStaffNote(dc, measure, beat, n, dash && !shown, barType);
+            if (shown && (tie || dash))
                 DrawStaffTie(dc, measure, beat, n, barType);
         } else {
             DrawNumberedNote(dc, measure, beat, n, n == end - 1, held, dash, textWidth, barType);

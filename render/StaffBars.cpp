@@ -314,6 +314,12 @@ void CRowPainter::DrawStaffBeams(gdi::CDcState& dc, int measure, const std::vect
         const int end = std::min(limit, static_cast<int>(entries.size()));
         for (int n = first; n < end; ++n) {
             const midi::AnalysisNote& entry = entries[static_cast<std::size_t>(n)];
+            // The analysis ends a beam at a rest drawn between its notes.
+            if (entry.IsRest() && entry.BeamAlone != 0) {
+                DrawBeamRuns(dc, items, y0);
+                items.clear();
+                continue;
+            }
             addItem(entry.EvIndex,
                     {entry.StemEnd, Queries().GetNoteX(measure, beat, entry, System()), entry.DrawLines,
                      entry.StemUp != 0, entry.BeamAlone == 1},
