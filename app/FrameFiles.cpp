@@ -137,7 +137,7 @@ void CFrameFiles::ClearDocument() {
 }
 
 void CFrameFiles::SetUpNewDocument() {
-    Document().Song().NewSong();
+    Document().NewSong();
     Document().Song().GetMeasureInfo().ResetWidths(0);
     m_frame.Engine().SetSong(&Document().Song(), 0);
     SetUntitledFile();

@@ -57,7 +57,7 @@ void CTitle::ApplyTexts() {
 }
 
 void CTitle::SetDefaults(const CMusicScore& song) {
-    m_texts.SetDefaults();
+    m_texts.SetDefaults(song.GetUntitledTitle());
     SetItemDefaults(song);
 }
 

@@ -281,7 +281,7 @@ void CMusicScore::ExtendTrackBarRecords() {
 
 CMusicScore::TrackPtr CMusicScore::CreateTempoTrack() {
     TrackPtr tempo = NewTrack();
-    m_title.SetDefaults();
+    m_title.SetDefaults(m_untitledTitle);
     WriteTitleMetas(*tempo);
     return tempo;
 }
@@ -309,7 +309,7 @@ void CMusicScore::ImportTitle(int noticeOnly) {
     if (m_tracks.empty())
         throw std::invalid_argument("a song without tracks has no title");
     if (noticeOnly == 0) {
-        m_title.SetDefaults();
+        m_title.SetDefaults(m_untitledTitle);
         ReportModified();
     }
     const midi::EventList& events = m_tracks.front()->GetEvents();

@@ -140,6 +140,10 @@ public:
     // Title texts and the tempo track.
     CTitleTexts& GetTitle() { return m_title; }
     const CTitleTexts& GetTitle() const { return m_title; }
+    // The title a new song, or a read one that names none, starts with: the
+    // model knows no interface language, so the layer that does hands it in.
+    void SetUntitledTitle(const QString& title) { m_untitledTitle = title; }
+    const QString& GetUntitledTitle() const { return m_untitledTitle; }
     TrackPtr CreateTempoTrack();
     void WriteTitleMetas(midi::CMidiTrack& track);
     void ImportTitle(int noticeOnly);
@@ -227,6 +231,7 @@ private:
     bool HasRoomForTrack() const { return m_tracks.size() < kMaxTrackCount; }
 
     CTitleTexts m_title;
+    QString m_untitledTitle = CTitleTexts::StartingTitle();
     std::unique_ptr<CSongPageRecords> m_pageRecords;
     CMeasureInfo m_measureInfo;
     std::vector<TempoEventRef> m_tempoEvents;

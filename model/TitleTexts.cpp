@@ -1,7 +1,7 @@
 #include "model/TitleTexts.h"
 
-void CTitleTexts::SetDefaults() {
-    m_texts[kTitle] = QStringLiteral("未命名");
+void CTitleTexts::SetDefaults(const QString& title) {
+    m_texts[kTitle] = title;
     m_texts[kSecondTitle].clear();
     m_texts[kLyricist] = QStringLiteral("XXX 作词");
     m_texts[kComposer] = QStringLiteral("XXX 作曲");

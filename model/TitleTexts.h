@@ -10,9 +10,13 @@ class CTitleTexts {
 public:
     enum Item { kTitle, kSecondTitle, kLyricist, kComposer, kRightsNotice, kRemark, kItemCount };
 
-    CTitleTexts() { SetDefaults(); }
+    // The title a song has until the interface names untitled songs in its language.
+    static QString StartingTitle() { return QStringLiteral("未命名"); }
 
-    void SetDefaults();
+    CTitleTexts() { SetDefaults(StartingTitle()); }
+
+    // The starting texts, the title the one given.
+    void SetDefaults(const QString& title);
     const QString& GetText(Item item) const { return m_texts[item]; }
     void SetText(Item item, const QString& text) { m_texts[item] = text; }
 

@@ -45,7 +45,9 @@ void DrawClefChange(gdi::CDcState* dc, const CClef& clefs, int measure, int y, c
     const int x =
         MeasureToX(grid, measure, row != nullptr ? row->GetSystem() : nullptr, kScrollViewOriginX, scale) - kGlyphLead;
     CNotationPainter& painter = g_NotationPainter();
-    const int ascent = painter.GetFontAscent(dc, painter.Font(CNotationPainter::kStaffFont));
+    // A change is drawn smaller than the clef at the staff's start, its
+    // reference point (the glyph's baseline) still on the clef's line.
+    const int ascent = painter.GetFontAscent(dc, painter.Font(CNotationPainter::kSmallStaffFont));
     const std::uint32_t previous = dc->SetTextColor(track.Settings().GetNoteColor());
     ClefItem item;
     clefs.GetClefItemAt(measure, item);

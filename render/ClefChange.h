@@ -21,8 +21,8 @@ struct ClefGlyph {
 };
 ClefGlyph ClefGlyphOf(int clef);
 
-// Draws the clef glyph where a track's clef changes at a measure: in the staff
-// font and the track's note colour, 32 pixels left of the measure, in the space
+// Draws the clef glyph where a track's clef changes at a measure: in the small
+// staff font (two thirds of the staff's start clef) and the track's note colour, 32 pixels left of the measure, in the space
 // at the end of the measure before. Nothing where the list has no change, at
 // the row's first bar (the row's start draws its clef), or without a row (the
 // scroll view) at the grid's origin measure, whose x the scale gives. y is the

@@ -67,6 +67,9 @@ void CNotationPainter::SetupFonts() {
     MakeHeightFont(kPianoRollTextFont, m_defaultFace, 16);
     MakeHeightFont(kViewTextFont, kDigitFace, 16);
     MakeHeightFont(kOctaveDotFont, kTljpFace, 12);
+    // The dot font is made again for the next note font it follows.
+    m_dotNoteScale = 0.0f;
+    m_dotHeight = 0;
     MakeHeightFont(kTupletFont, kNum3Face, 16, true);
     MakeHeightFont(kPianoKeyFont, kDigitFace, 12);
     m_multiTrackFont = CScoreFont::Realise(CScoreFont::PlainDescription(kNum3Face, 14));
@@ -153,6 +156,27 @@ int CNotationPainter::GetFontAscent(gdi::CDcState* dc, CScoreFont& font) {
 }
 
 void CNotationPainter::DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont& noteFont) {
+    CScoreFont& dotFont = PrepareDotFont(noteFont);
+    if (dc == nullptr)
+        return;
+    dc->SelectFont(dotFont.Font());
+    dc->TextOut(x, y, QStringLiteral("."));
+}
+
+QRectF CNotationPainter::OctaveDotInk(CScoreFont& noteFont) {
+    PrepareDotFont(noteFont);
+    return m_dotInk;
+}
+
+QRectF CNotationPainter::DigitInk(const QFont& font) {
+    if (m_digitInkFont != font) {
+        m_digitInk = InkInCell(font, QStringLiteral("01234567"));
+        m_digitInkFont = font;
+    }
+    return m_digitInk;
+}
+
+CScoreFont& CNotationPainter::PrepareDotFont(CScoreFont& noteFont) {
     CScoreFont& dotFont = Font(kOctaveDotFont);
     const bool same = noteFont.GetScale() == m_dotNoteScale && noteFont.GetBaseHeight() == m_dotHeight
         && noteFont.GetDotScale() == 1.0f;
@@ -164,12 +188,19 @@ void CNotationPainter::DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont
         dotFont.CreateScaled(description, noteFont.GetScale());
         m_dotNoteScale = noteFont.GetScale();
         m_dotHeight = height;
+        m_dotInk = InkInCell(dotFont.Font(), QStringLiteral("."));
         ++m_dotFontBuilds;
     }
-    if (dc == nullptr)
-        return;
-    dc->SelectFont(dotFont.Font());
-    dc->TextOut(x, y, QStringLiteral("."));
+    return dotFont;
+}
+
+QRectF CNotationPainter::InkInCell(const QFont& font, const QString& text) {
+    // The device context draws a text's baseline its font's whole-pixel ascent
+    // under the cell's top; the outlines give the ink as printed, without the
+    // rounding of the font's hinted metrics.
+    QPainterPath outline;
+    outline.addText(0.0, QFontMetrics(font).ascent(), font, text);
+    return outline.boundingRect();
 }
 
 const NotationLayout& CNotationPainter::GetNotationLayout() const {

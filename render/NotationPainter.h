@@ -151,6 +151,9 @@ struct RowMetrics {
     float ChordUpSpace = 0.0f;
     float ChordDownSpace = 0.0f;
     float ArcLineWidth = 0.0f;
+    // The digits' ink in their cell of DigitHeight, from its top.
+    float DigitInkTop = 0.0f;
+    float DigitInkBottom = 18.0f;
 };
 
 // The glyph painter: the one object through which numbered notation, staff
@@ -243,6 +246,13 @@ public:
     // scale other than 1 always makes it again).
     void DrawOctaveDot(gdi::CDcState* dc, int x, int y, CScoreFont& noteFont);
     int OctaveDotFontBuilds() const { return m_dotFontBuilds; }
+    // The ink of that dot drawn with its cell's top-left corner at (0, 0):
+    // dots are placed by their ink, which sits inside the cell where the face
+    // puts it.
+    QRectF OctaveDotInk(CScoreFont& noteFont);
+    // The ink of the digits 0 to 7 in a font, drawn with the cell's top-left
+    // corner at (0, 0); measured again only for another font.
+    QRectF DigitInk(const QFont& font);
 
     // Texts.
     // Measures every visible track's note, lyric and symbol fonts into its row
@@ -395,6 +405,10 @@ public:
 
 private:
     void MakeHeightFont(int slot, const QString& face, int height, bool italic = false);
+    // The octave-dot font made for the note font when it changed (see DrawOctaveDot).
+    CScoreFont& PrepareDotFont(CScoreFont& noteFont);
+    // The ink of a text drawn with its cell's top-left corner at (0, 0).
+    static QRectF InkInCell(const QFont& font, const QString& text);
     void MakePointFont(int slot, const QString& face, int tenths);
     // Whether the selected font can show the code; logs a miss once.
     bool CanShow(const QFont& font, int code, QChar& shown);
@@ -425,6 +439,10 @@ private:
     float m_dotNoteScale = 0.0f;
     std::int32_t m_dotHeight = 0;
     int m_dotFontBuilds = 0;
+    QRectF m_dotInk;
+    // The font whose digits were last measured, and their ink.
+    std::optional<QFont> m_digitInkFont;
+    QRectF m_digitInk;
     // The digit size of the piano-key labels, measured once.
     std::optional<QSize> m_keyDigitSize;
 

@@ -11,6 +11,7 @@
 #include "render/StaffElements.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 constexpr int kDashKind = 3;
 // A text other than these is drawn in the alternative note font, lifted.
 constexpr int kAlternativeTextLift = 2;
+// The least gap between an octave dot and its digit, in digit heights.
+constexpr float kLeastDotGap = 0.1f;
 
 std::uint32_t Argb(std::uint32_t colour) { return ColorFromColorRef(colour).rgba(); }
 
@@ -107,25 +110,61 @@ void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNote
                              m_track->GetNotation().symbolFont, colour, note.GetAccidentalDisplay());
     Painter().DrawColoredText(&dc, static_cast<int>(x), top, note.GetLabel(), &mainFont, colour);
     platform::Rect rect{static_cast<int>(x), top, static_cast<int>(x + w), static_cast<int>(y)};
-    const int octaveX = static_cast<int>((w + 1.0f) * 0.5f + x + layout.octaveDotOffsetX);
-    const auto space = static_cast<float>(static_cast<int>(metrics.OctDotSpace));
+    // Dots are placed by their ink, centred over the digit, a gap off the
+    // digit's ink (the low ones off the last duration line when asked).
+    const QRectF dot = Painter().OctaveDotInk(mainFont);
+    const int dotX = static_cast<int>(std::lround(x + w * 0.5f + layout.octaveDotOffsetX - dot.center().x()));
+    const float step = OctaveDotStep();
     const int above = note.GetOctave() - 5;
     if (above > 0) {
-        const float t = (y - h) - metrics.UpOctDotOffset;
-        for (int i = 0; i < above; ++i)
-            Painter().DrawOctaveDot(&dc, octaveX, static_cast<int>(t - static_cast<float>(i) * space), mainFont);
-        rect.top = static_cast<int>(t - static_cast<float>(above - 1) * space);
+        const float bottom = y - h + metrics.DigitInkTop - HighDotGap();
+        int dotY = 0;
+        for (int i = 0; i < above; ++i) {
+            dotY = static_cast<int>(std::floor(bottom - static_cast<float>(i) * step - dot.bottom()));
+            Painter().DrawOctaveDot(&dc, dotX, dotY, mainFont);
+        }
+        rect.top = static_cast<int>(std::floor(dotY + dot.top()));
     } else if (above < 0) {
-        // Only the chord's lowest note puts its low dots under the duration lines.
-        float t = y + (lowDotsUnderLines ? static_cast<float>(lines * metrics.NoteLineSpace) : 0.0f) +
-                  metrics.DownOctDotOffset;
-        if (lines > 0)
-            t -= layout.shorteningLineOffsetY;
-        for (int i = 0; i < -above; ++i)
-            Painter().DrawOctaveDot(&dc, octaveX, static_cast<int>(t + static_cast<float>(i) * space), mainFont);
-        rect.bottom = static_cast<int>(t + static_cast<float>(-above - 1) * space);
+        float from = y - h + metrics.DigitInkBottom;
+        if (lowDotsUnderLines && lines > 0)
+            from = std::max(from, UnderlineY(y, lines - 1) + metrics.NoteLineWidth * 0.5f);
+        const float top = from + LowDotGap();
+        int dotY = 0;
+        for (int i = 0; i < -above; ++i) {
+            dotY = static_cast<int>(std::ceil(top + static_cast<float>(i) * step - dot.top()));
+            Painter().DrawOctaveDot(&dc, dotX, dotY, mainFont);
+        }
+        rect.bottom = static_cast<int>(std::ceil(dotY + dot.bottom()));
     }
     note.SetNumberedRect(rect);
+}
+
+float CRowPainter::HighDotGap() const {
+    const auto h = static_cast<float>(Painter().Metrics().DigitHeight);
+    return std::max(Context().State().GetNotationLayout().highOctaveDotOffsetY * h, kLeastDotGap * h);
+}
+
+float CRowPainter::LowDotGap() const {
+    const auto h = static_cast<float>(Painter().Metrics().DigitHeight);
+    return std::max(Context().State().GetNotationLayout().lowOctaveDotOffsetY * h, kLeastDotGap * h);
+}
+
+float CRowPainter::OctaveDotStep() const {
+    const QRectF dot = Painter().OctaveDotInk(m_track->GetNotation().noteFont);
+    const float least = static_cast<float>(dot.height()) + kLeastDotGap * static_cast<float>(Painter().Metrics().DigitHeight);
+    return std::max(Painter().Metrics().OctDotSpace, least);
+}
+
+float CRowPainter::OctaveDotReach(int dots, float gap) const {
+    if (dots <= 0)
+        return 0.0f;
+    const QRectF dot = Painter().OctaveDotInk(m_track->GetNotation().noteFont);
+    return gap + static_cast<float>(dot.height()) + static_cast<float>(dots - 1) * OctaveDotStep();
+}
+
+float CRowPainter::UnderlineY(float y, int level) const {
+    const float offset = Context().State().GetNotationLayout().shorteningLineOffsetY;
+    return static_cast<float>(static_cast<int>(y - offset) + level * Painter().Metrics().NoteLineSpace);
 }
 
 void CRowPainter::DrawAugmentationDots(gdi::CDcState& dc, float x, float y, int kind, int lines, bool rest,

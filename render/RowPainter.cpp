@@ -60,7 +60,7 @@ int CRowPainter::SetTrack(const CDrawContext& context, int trackIndex) {
 
 void CRowPainter::SetupRowMetrics(gdi::CDcState& dc) {
     const NotationLayout& layout = Context().State().GetNotationLayout();
-    const midi::NotationSettings& notation = m_track->GetNotation();
+    midi::NotationSettings& notation = m_track->GetNotation();
     const auto h = static_cast<float>(notation.noteHeight);
     const auto w = static_cast<float>(notation.noteWidth);
     RowMetrics& metrics = Painter().Metrics();
@@ -77,6 +77,9 @@ void CRowPainter::SetupRowMetrics(gdi::CDcState& dc) {
     metrics.ChordUpSpace = h * layout.chordNoteSpaceAbove;
     metrics.ChordDownSpace = h * layout.chordNoteSpaceBelow;
     metrics.ArcLineWidth = h * layout.slurLineWidth;
+    const QRectF ink = Painter().DigitInk(notation.noteFont.Font());
+    metrics.DigitInkTop = static_cast<float>(ink.top());
+    metrics.DigitInkBottom = static_cast<float>(ink.bottom());
     const gdi::CDcState::SelectedFont previous = dc.CurrentFont();
     Painter().SetStaffAscent(Painter().GetFontAscent(&dc, Painter().Font(CNotationPainter::kStaffFont)));
     dc.SelectFont(previous);
@@ -344,12 +347,12 @@ void CRowPainter::DrawNumberedNote(gdi::CDcState& dc, int measure, int beat, int
             DrawNumberedDigit(dc, x, atY, message, glyphKind, entry.Lines, textWidth, mainFont, System());
     };
     drawOne(NoteAt(entry.EvIndex), kind, entry.DurSplit, y, true);
+    const std::vector<float> layers = ChordLayerYs(ChordLayers(entry), y);
     for (const midi::AnalysisChordNote& member : entry.members) {
         const int memberKind = held && dash ? kind : member.DurX;
         if (memberKind == -1 || member.DurSplit == -1)
             continue;
-        drawOne(NoteAt(member.EvIndex), memberKind, member.DurSplit,
-                y - ChordStep() * static_cast<float>(member.UpLayer), false);
+        drawOne(NoteAt(member.EvIndex), memberKind, member.DurSplit, LayerY(layers, member.UpLayer), false);
     }
 }
 
@@ -386,11 +389,11 @@ void CRowPainter::DrawNumberedTie(gdi::CDcState& dc, int measure, int beat, int 
     const std::uint32_t argb = ColorFromColorRef(NoteColour()).rgba();
     ArcLevel(measure) = 1;
     DrawNoteArc(dc, *span, arcY(NoteAt(entry.EvIndex), y), false, argb);
+    const std::vector<float> layers = ChordLayerYs(ChordLayers(entry), y);
     for (const midi::AnalysisChordNote& member : entry.members) {
         if (member.DurSplit == -1)
             continue;
-        DrawNoteArc(dc, *span, arcY(NoteAt(member.EvIndex), y - ChordStep() * static_cast<float>(member.UpLayer)),
-                    false, argb);
+        DrawNoteArc(dc, *span, arcY(NoteAt(member.EvIndex), LayerY(layers, member.UpLayer)), false, argb);
         ArcLevel(measure) = member.UpLayer + 1;
     }
     m_tie.lastX = span->x;
@@ -540,6 +543,47 @@ int& CRowPainter::ArcLevel(int measure) {
 float CRowPainter::ChordStep() const {
     const RowMetrics& metrics = Painter().Metrics();
     return static_cast<float>(metrics.DigitHeight) + metrics.ChordUpSpace + metrics.ChordDownSpace;
+}
+
+std::vector<const midi::CNoteOnMessage*> CRowPainter::ChordLayers(const midi::AnalysisNote& entry) const {
+    std::vector<const midi::CNoteOnMessage*> layers{NoteAt(entry.EvIndex)};
+    for (const midi::AnalysisChordNote& member : entry.members) {
+        if (member.UpLayer < 1)
+            continue;
+        const auto layer = static_cast<std::size_t>(member.UpLayer);
+        if (layers.size() <= layer)
+            layers.resize(layer + 1, nullptr);
+        layers[layer] = NoteAt(member.EvIndex);
+    }
+    return layers;
+}
+
+std::vector<float> CRowPainter::ChordLayerYs(const std::vector<const midi::CNoteOnMessage*>& layers, float y) const {
+    std::vector<float> ys;
+    ys.reserve(layers.size());
+    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+        if (layer > 0)
+            y -= ChordLayerStep(layers[layer - 1], layers[layer]);
+        ys.push_back(y);
+    }
+    return ys;
+}
+
+float CRowPainter::LayerY(const std::vector<float>& ys, int layer) {
+    return ys.at(static_cast<std::size_t>(std::max(layer, 0)));
+}
+
+float CRowPainter::ChordLayerStep(const midi::CNoteOnMessage* lower, const midi::CNoteOnMessage* upper) const {
+    const RowMetrics& metrics = Painter().Metrics();
+    const int high = GetHighOctaveDots(lower);
+    const int low = upper != nullptr && upper->GetOctave() < 5 ? 5 - upper->GetOctave() : 0;
+    // Each stack of dots between the two digits stands nearer its own digit
+    // than the other: the space between the digits holds the longer stack
+    // twice, with a clear gap between the stacks.
+    const float reach = std::max(OctaveDotReach(high, HighDotGap()), OctaveDotReach(low, LowDotGap()));
+    const float apart = std::max(HighDotGap(), LowDotGap());
+    const float needed = metrics.DigitInkBottom - metrics.DigitInkTop + 2.0f * reach + apart;
+    return std::max(ChordStep(), needed);
 }
 
 void CRowPainter::DrawStaffBar(gdi::CDcState& dc, int measure, int barType) {

@@ -85,19 +85,33 @@ void CRowPainter::DrawTupletNote(gdi::CDcState& dc, const TripletGroup& group, i
             DrawTupletDigit(dc, fx + kHalfTripletDashX, y, nullptr, 0, false);
         return;
     }
+    const std::vector<float> layers = ChordLayerYs(SlotLayers(notes), y);
     for (std::size_t i = 0; i < notes.size(); ++i) {
         midi::CNoteOnMessage* note = NoteAt(notes[i].event);
-        const float at = y - ChordStep() * static_cast<float>(i);
+        const float at = layers[i];
         DrawTupletDigit(dc, fx, at, note, i == 0 ? lines : 0, false);
         if (half)
             DrawTupletDigit(dc, fx + kHalfTripletDashX, at, note, 0, true);
     }
 }
 
+std::vector<const midi::CNoteOnMessage*> CRowPainter::SlotLayers(const std::vector<TripletSlotNote>& notes) const {
+    std::vector<const midi::CNoteOnMessage*> layers;
+    layers.reserve(notes.size());
+    for (const TripletSlotNote& note : notes)
+        layers.push_back(NoteAt(note.event));
+    return layers;
+}
+
 int CRowPainter::GetTupletArcY(const TripletGroup& group) {
     std::size_t chord = 0;
-    for (const auto& notes : group.slotNotes)
+    const auto base = static_cast<float>(BaseY(group.bar));
+    float top = base;
+    for (const auto& notes : group.slotNotes) {
         chord = std::max(chord, notes.size());
+        if (!notes.empty())
+            top = std::min(top, ChordLayerYs(SlotLayers(notes), base).back());
+    }
     // The top notes of the outer slots decide how high the octave dots reach.
     int dots = 0;
     for (const std::size_t slot : {std::size_t{0}, std::size_t{2}}) {
@@ -108,7 +122,7 @@ int CRowPainter::GetTupletArcY(const TripletGroup& group) {
     ArcLevel(group.bar) = static_cast<int>(chord) + 1;
     const RowMetrics& metrics = Painter().Metrics();
     const NotationLayout& layout = Context().State().GetNotationLayout();
-    float y = static_cast<float>(BaseY(group.bar)) - ChordStep() * static_cast<float>(chord) +
+    float y = (chord == 0 ? base : top - ChordStep()) +
               metrics.ChordDownSpace - layout.slurNoteGap - static_cast<float>(dots) * metrics.OctDotSpace;
     // Octave dots set higher than by default lift the arc with them.
     if (dots > 0)
@@ -211,10 +225,8 @@ std::vector<int> CRowPainter::GetBeatGroups(int measure, const std::vector<std::
 void CRowPainter::DrawUnderlineRuns(gdi::CDcState& dc, std::span<const UnderlineItem> items, int segmentWidth, int y,
                                     std::uint32_t argb) {
     const RowMetrics& metrics = Painter().Metrics();
-    const float offset = Context().State().GetNotationLayout().shorteningLineOffsetY;
     for (int level = 0; level < 3; ++level) {
-        const auto lineY = static_cast<float>(static_cast<int>(static_cast<float>(y) - offset) +
-                                              level * metrics.NoteLineSpace);
+        const float lineY = UnderlineY(static_cast<float>(y), level);
         std::optional<std::pair<int, int>> run;
         const auto drawRun = [&] {
             if (run)

@@ -3,8 +3,16 @@
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "shell/DocumentObserver.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
+
+namespace {
+
+// The text table's row of an untitled song's title.
+constexpr int kUntitledSongRow = 199;
+
+} // namespace
 
 void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const SongEditScope& scope) {
     if (m_notifyOnceDepth == 0) {
@@ -72,8 +80,16 @@ void CSongDocument::Clear() {
     m_content.chords.GetSectionPlan().clear();
 }
 
+void CSongDocument::NewSong() {
+    NameUntitledSong();
+    Song().NewSong();
+}
+
+void CSongDocument::NameUntitledSong() { Song().SetUntitledTitle(g_LangTexts().Row(kUntitledSongRow)); }
+
 void CSongDocument::PrepareReadMidiSong() {
     CMusicScore& song = Song();
+    NameUntitledSong();
     song.PrepareLoadedSong(0);
     song.ShowAllTracks();
     // The tracks window names unnamed tracks; named now, the analysis that

@@ -60,6 +60,8 @@ public:
     // The undo history starts again, with the song as it is now as its first
     // step (a new, opened or imported song); the modified flag stays as it is.
     void StartHistory();
+    // A new song of one track, titled as the interface names untitled songs.
+    void NewSong();
     // Opening a MIDI file, around the first analysis, which the window layer runs
     // between them. Before it: the read song prepared, its notation, every track
     // shown (track 1 current).
@@ -74,6 +76,9 @@ public:
     void Clear();
 
 private:
+    // The read or new song's title, where it names none, in the interface's language.
+    void NameUntitledSong();
+
     SongContent m_content;
     CUndoManager m_undo;
     CDocumentObserver* m_observer = nullptr;

@@ -14,6 +14,7 @@
 #include <QPen>
 #include <QRect>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -34,8 +35,9 @@ constexpr int kTimeSignatureSize = 24;
 constexpr int kLastFiveLineKind = 3;
 constexpr int kOneLineKind = 4;
 constexpr float kStaffLineGap = 8.0f;
-// Past the start of the measure where a printed score stops.
-constexpr int kPrintedLineTail = 3;
+// Past the x of the song's final bar line, to the outer edge of its thick
+// stroke (drawn 3 wide 2 right of it), less the lines' square cap.
+constexpr int kFinalBarLineTail = 3;
 
 int ZoomedMargin(int margin, float zoom) { return static_cast<int>(static_cast<float>(margin) * zoom); }
 
@@ -146,9 +148,11 @@ void CStaffRow::DrawStaffLines(gdi::CDcState& dc, const midi::CMidiTrack& track,
     int right = bounds.right;
     const CSymbolScene& scene = Scene();
     const CMeasureInfo& grid = scene.GetLiveSong()->GetMeasureInfo();
-    if (scene.IsPrintPreview() && GetEndBar() >= songMeasures && grid.GetMeasureCount() > 0 && GetRowSystem())
-        right =
-            MeasureToX(grid, songMeasures, GetRowSystem(), kScrollViewOriginX, scene.GetXScale()) + kPrintedLineTail;
+    // The row that ends the song ends its lines at the final bar line, on the
+    // page as in print.
+    if (GetEndBar() >= songMeasures && songMeasures > 0 && grid.GetMeasureCount() > 0 && GetRowSystem())
+        right = std::min(right, MeasureToX(grid, songMeasures, GetRowSystem(), kScrollViewOriginX, scene.GetXScale()) +
+                                    kFinalBarLineTail);
     QPen pen(ColorFromColorRef(track.Settings().GetNoteColor()), 1);
     pen.setCapStyle(Qt::SquareCap);
     const QPen previous = dc.SelectPen(pen);

@@ -10,6 +10,8 @@
 #include "tests/render/TestRow.h"
 #include "tests/support/TrackBuilder.h"
 
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,9 +34,16 @@ protected:
         return dc.Commands();
     }
 
+    // The ascent of the font a change is drawn in.
     int StaffAscent() {
         gdi::CDcState dc;
-        return g_NotationPainter().GetFontAscent(&dc, g_NotationPainter().Font(CNotationPainter::kStaffFont));
+        return g_NotationPainter().GetFontAscent(&dc, g_NotationPainter().Font(CNotationPainter::kSmallStaffFont));
+    }
+    // The ink height of a drawn text in a font of the painter's.
+    static double InkHeight(int slot, const QString& text) {
+        QPainterPath outline;
+        outline.addText(0.0, 0.0, g_NotationPainter().Font(slot).Font(), text);
+        return outline.boundingRect().height();
     }
 
     static constexpr int kMiddleLine = 200;
@@ -59,6 +68,11 @@ TEST_P(ClefGlyphs, EachClefStandsLeftOfTheMeasureAtItsOffset) {
     EXPECT_EQ(commands[0].code, GetParam().code);
     EXPECT_EQ(commands[0].pos, QPoint(x - 32, kMiddleLine + GetParam().offset - StaffAscent()));
     EXPECT_EQ(commands[0].colour, 0x00336699u) << "the track's note colour";
+    // Drawn as clef changes are: about two thirds of the staff's start clef.
+    const double ratio = InkHeight(CNotationPainter::kSmallStaffFont, commands[0].text) /
+                         InkHeight(CNotationPainter::kStaffFont, commands[0].text);
+    EXPECT_GE(ratio, 0.6);
+    EXPECT_LE(ratio, 0.8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clefs, ClefGlyphs,

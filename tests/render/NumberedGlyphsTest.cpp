@@ -47,21 +47,26 @@ TEST_F(NumberedGlyphs, RestWithTwoDotsStartsItsDotsWhereOneDotStands) {
     EXPECT_EQ(restDots[0].pos.x() - noteDots[0].pos.x(), 2) << "a note's two dots start 2 pixels nearer";
 }
 
+// Dots are placed by their ink: the first clear of the digit's ink (of the
+// duration lines, for the chord's lowest note), the next clear of the first.
 TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
+    enum class Place { kAbove, kUnderLines, kUnderDigit, kNone };
     struct OctaveCase {
         int octave;
         int chordOrder;
         int lines;
         int dots;
-        int firstDotY;
+        Place place;
     };
     const RowMetrics& m = Metrics();
-    const int space = static_cast<int>(m.OctDotSpace);
-    const int high = static_cast<int>(kY - m.DigitHeight - m.UpOctDotOffset);
-    const int underLines = static_cast<int>(kY + 2 * m.NoteLineSpace + m.DownOctDotOffset);
-    const int underDigit = static_cast<int>(kY + m.DownOctDotOffset);
-    for (const OctaveCase& c : {OctaveCase{7, 0, 0, 2, high}, OctaveCase{3, 0, 2, 2, underLines},
-                                OctaveCase{3, 1, 2, 2, underDigit}, OctaveCase{5, 0, 2, 0, 0}}) {
+    const QRectF ink = Painter().OctaveDotInk(m_track->GetNotation().noteFont);
+    const double digitTop = kY - m.DigitHeight + m.DigitInkTop;
+    const double digitBottom = kY - m.DigitHeight + m.DigitInkBottom;
+    const double linesBottom = kY + m.NoteLineSpace + m.NoteLineWidth / 2;
+    // Near: no further than the least gap and a pixel of rounding.
+    const double near = 0.15 * m.DigitHeight + 1.0;
+    for (const OctaveCase& c : {OctaveCase{7, 0, 0, 2, Place::kAbove}, OctaveCase{3, 0, 2, 2, Place::kUnderLines},
+                                OctaveCase{3, 1, 2, 2, Place::kUnderDigit}, OctaveCase{5, 0, 2, 0, Place::kNone}}) {
         m_note->SetOctave(c.octave);
         m_note->SetChordOrder(c.chordOrder);
         Draw(m_note.get(), 0, c.lines);
@@ -69,14 +74,30 @@ TEST_F(NumberedGlyphs, OctaveDotsStandAboveOrBelowTheDigit) {
         ASSERT_EQ(dots.size(), static_cast<std::size_t>(c.dots)) << "octave " << c.octave;
         if (c.dots == 0)
             continue;
-        EXPECT_EQ(dots[0].pos.y(), c.firstDotY) << "octave " << c.octave << ", chord order " << c.chordOrder;
-        const int direction = c.octave > 5 ? -1 : 1;
-        EXPECT_EQ(dots[1].pos.y() - dots[0].pos.y(), direction * space);
+        const QRectF first = ink.translated(dots[0].pos);
+        const QRectF second = ink.translated(dots[1].pos);
         const platform::Rect rect = m_note->GetNumberedRect();
-        if (c.octave > 5)
-            EXPECT_EQ(rect.top, dots[1].pos.y()) << "the note's rectangle reaches the top dot";
-        else
-            EXPECT_EQ(rect.bottom, dots[1].pos.y()) << "the note's rectangle reaches the lowest dot";
+        switch (c.place) {
+        case Place::kAbove:
+            EXPECT_LT(first.bottom(), digitTop) << "clear above the digit";
+            EXPECT_GT(first.bottom(), digitTop - near);
+            EXPECT_LT(second.bottom(), first.top()) << "the second dot over the first";
+            EXPECT_LE(rect.top, second.top()) << "the note's rectangle reaches the top dot";
+            EXPECT_GT(rect.top, second.top() - 1.0);
+            break;
+        case Place::kUnderLines:
+        case Place::kUnderDigit: {
+            const double from = c.place == Place::kUnderLines ? linesBottom : digitBottom;
+            EXPECT_GT(first.top(), from) << "chord order " << c.chordOrder;
+            EXPECT_LT(first.top(), from + near) << "chord order " << c.chordOrder;
+            EXPECT_GT(second.top(), first.bottom()) << "the second dot under the first";
+            EXPECT_GE(rect.bottom, second.bottom()) << "the note's rectangle reaches the lowest dot";
+            EXPECT_LT(rect.bottom, second.bottom() + 1.0);
+            break;
+        }
+        case Place::kNone: break;
+        }
+        EXPECT_NEAR(first.center().x(), kX + m.DigitWidth / 2.0, 1.0) << "centred over the digit";
     }
 }
 

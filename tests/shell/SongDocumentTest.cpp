@@ -1,9 +1,14 @@
 #include "shell/SongDocument.h"
 
 #include "model/MidiTrack.h"
+#include "model/TitleTexts.h"
+#include "texts/LangTexts.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -56,6 +61,50 @@ TEST_F(SongDocument, AReplacementBringsItsRecordsAndAFreshHistory) {
     ScoreFileParts parts = m_document.Parts(nullptr);
     EXPECT_EQ(&parts.playRanges, &m_document.PlayRanges());
     EXPECT_EQ(&parts.paper, &m_document.Paper());
+}
+
+} // namespace
+
+namespace {
+
+// The interface's language chosen from the system's locale, as at the first
+// start, for one test; the language before it put back afterwards.
+class InterfaceLocale {
+public:
+    explicit InterfaceLocale(const std::string& locale) : m_locale(locale) {
+        g_LangTexts().SetLanguage(CLangTexts::kAutomatic);
+    }
+    ~InterfaceLocale() { g_LangTexts().SetLanguage(m_language); }
+    InterfaceLocale(const InterfaceLocale&) = delete;
+    InterfaceLocale& operator=(const InterfaceLocale&) = delete;
+
+private:
+    std::int32_t m_language = g_LangTexts().GetLanguage();
+    nvtest::CLocaleScope m_locale;
+};
+
+struct UntitledCase {
+    std::string locale;
+    QString title;
+};
+
+// A new song, and a read one whose file names none, take the title of an
+// untitled song in the interface's language.
+TEST(UntitledSong, IsTitledInTheInterfaceLanguage) {
+    for (const UntitledCase& c : {UntitledCase{"zh_CN.UTF-8", QStringLiteral("未命名")},
+                                  UntitledCase{"zh_TW.UTF-8", QStringLiteral("未命名")},
+                                  UntitledCase{"en_US.UTF-8", QStringLiteral("NoName")}}) {
+        const InterfaceLocale locale(c.locale);
+        CSongDocument created;
+        created.NewSong();
+        EXPECT_EQ(created.Song().GetTitle().GetText(CTitleTexts::kTitle), c.title) << c.locale;
+        EXPECT_EQ(created.Song().GetTrack(0)->GetName(), c.title) << "the tempo track carries the title";
+        CSongDocument read;
+        nvtest::AddTrack(read.Song());
+        nvtest::AddTrack(read.Song()).InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
+        read.PrepareReadMidiSong();
+        EXPECT_EQ(read.Song().GetTitle().GetText(CTitleTexts::kTitle), c.title) << c.locale;
+    }
 }
 
 } // namespace

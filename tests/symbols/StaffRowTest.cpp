@@ -350,3 +350,33 @@ TEST_F(StaffRow, PositionLinesUseTheHostsSettings) {
 }
 
 } // namespace
+
+namespace {
+
+// A song of two bars shown in the row of four: on the page and in print, the
+// staff lines end at the song's final bar line, not at the row's end.
+TEST_F(StaffRow, LinesEndAtTheFinalBarLine) {
+    melody->Settings().SetTrackClef(0);
+    melody->InsertNote(4 * 96 + 96, nvtest::NoteOnEvent(0, 60, 90, 96));
+    const CMeasureInfo& grid = song.GetMeasureInfo();
+    ASSERT_EQ(grid.GetSongMeasureCount(), 2);
+    const int finalBar = MeasureToX(grid, 2, &system, kScrollViewOriginX, scene.GetXScale());
+    ASSERT_LT(finalBar, row.GetPageRect().right);
+    for (const bool preview : {false, true}) {
+        scene.preview = preview;
+        gdi::CDcState dc;
+        row.DrawRow(dc);
+        int lines = 0;
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            if (command.kind != gdi::DrawCommand::Kind::Line)
+                continue;
+            ++lines;
+            EXPECT_GE(command.end.x(), finalBar) << "the lines reach the final bar line";
+            // Its thick stroke is 3 wide, 2 right of the bar's x.
+            EXPECT_LE(command.end.x(), finalBar + 3) << "and stop at it";
+        }
+        EXPECT_EQ(lines, 5) << (preview ? "in print" : "on the page");
+    }
+}
+
+} // namespace
