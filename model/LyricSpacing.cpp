@@ -60,8 +60,9 @@ bool CLyricSpacing::Widen(const midi::LyricSyllable& from, const midi::LyricSyll
 void CLyricSpacing::WidenFor(midi::CMidiTrack& track) {
     midi::NotationSettings& notation = track.GetNotation();
     CScoreFont& font = notation.lyricFont;
-    if (notation.showLyrics == 0 || font.IsVertical() != 0 || m_grid.GetFixedWidthMode() != 0 ||
-        m_grid.GetLayoutMode() == CMeasureInfo::kEqualMode)
+    // A track without syllables measures nothing: no font is made for it.
+    if (notation.showLyrics == 0 || track.Lyrics().CountUsedVerses() == 0 || font.IsVertical() != 0 ||
+        m_grid.GetFixedWidthMode() != 0 || m_grid.GetLayoutMode() == CMeasureInfo::kEqualMode)
         return;
     const QFont& face = font.Font();
     // One surface measures every syllable.
