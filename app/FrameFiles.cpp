@@ -21,6 +21,7 @@
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"
 #include "render/ScoreRefresh.h"
+#include "shell/MeasureLimitNotice.h"
 #include "shell/NoteText.h"
 #include "shell/ShellServices.h"
 #include "shell/MeterKeyRebuild.h"
@@ -29,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStatusBar>
 
 namespace {
 
@@ -240,7 +242,17 @@ int CFrameFiles::OpenFile(const QString& path) {
         }
         return 0;
     }
+    ReportBarsPastLimit();
     return 1;
+}
+
+void CFrameFiles::ReportBarsPastLimit() {
+    const CMeasureLimitNotice notice(Document().Song());
+    if (!notice.IsNeeded())
+        return;
+    m_frame.statusBar()->showMessage(notice.Text());
+    platform::CMessageBox::Show(notice.Text(), g_LangTexts().Row(CLangTexts::kNoticeCaptionRow),
+                                platform::MsgButtons::Ok, platform::MsgIcon::Information);
 }
 
 void CFrameFiles::StartRead(const QString& path) {

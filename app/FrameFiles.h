@@ -88,6 +88,9 @@ private:
     // Before an open by path: the save prompt, then the program folder stands in
     // for a project folder that is gone. False when the user cancelled.
     bool PrepareToOpen();
+    // After an open: a song longer than the measure limit says so, in the
+    // status bar and in a box.
+    void ReportBarsPastLimit();
     // After a read: the path names the document only when the read succeeded.
     void FinishRead(const QString& path, bool succeeded);
     void SetUntitledFile();

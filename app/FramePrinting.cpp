@@ -15,8 +15,10 @@
 #include "platform/PathUtils.h"
 #include "print/PagePictures.h"
 #include "print/PrintPreviewEx.h"
+#include "shell/MeasureLimitNotice.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
+#include "texts/LangTexts.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
 
@@ -55,6 +57,13 @@ void CFramePrinting::RegisterCommands(commands::CCommandRegistry& registry) {
 
 void CFramePrinting::OnFilePrint() {
     if (m_services.Pages().GetPagesManager().GetPageCount() == 0)
+        return;
+    // A song longer than the measure limit prints only to the limit: the user
+    // hears it first and may stop.
+    const CMeasureLimitNotice notice(m_frame.Document().Song());
+    if (notice.IsNeeded() &&
+        platform::CMessageBox::Show(notice.PrintQuestion(), g_LangTexts().Row(CLangTexts::kNoticeCaptionRow),
+                                    platform::MsgButtons::YesNo, platform::MsgIcon::Question) != platform::MsgResult::Yes)
         return;
     QPrinter& printer = m_print.Printer();
     m_print.MatchPdfPaper(printer);

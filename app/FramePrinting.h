@@ -25,7 +25,8 @@ public:
     // The commands' handlers and state rules into the registry.
     void RegisterCommands(commands::CCommandRegistry& registry);
 
-    // Print: every page through the print dialog. Print Preview, while the
+    // Print: every page through the print dialog, after the user agreed to
+    // print a song longer than the measure limit only to the limit. Print Preview, while the
     // pages use the printer's paper: the preview fills the frame with its own
     // tool bar, the score views hidden, the printing content on; closing it
     // gives back the views, the bars and the printing-content flag as they

@@ -369,9 +369,13 @@ int CMeasureInfo::GetTrackMeasureCount(const midi::CMidiTrack& track) const {
 }
 
 int CMeasureInfo::GetSongMeasureCount() const {
+    return m_song.GetOptions().LimitMeasureCount(GetUncappedSongMeasureCount());
+}
+
+int CMeasureInfo::GetUncappedSongMeasureCount() const {
     if (m_song.GetTrackCount() == 0)
         return 0;
-    return m_song.GetOptions().LimitMeasureCount(GetMeasureCountForTick(m_song.GetLastTick()));
+    return GetMeasureCountForTick(m_song.GetLastTick());
 }
 
 int CMeasureInfo::GetBeatsUpTo(int m) const {

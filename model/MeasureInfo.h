@@ -142,6 +142,8 @@ public:
     int GetTrackMeasureCount(const midi::CMidiTrack& track) const;
     // The measures the song's content uses, at most the measure limit.
     int GetSongMeasureCount() const;
+    // The measures the song's content uses, the measure limit not counted.
+    int GetUncappedSongMeasureCount() const;
     int GetBeatsUpTo(int m) const;
     int GetKey(int m) const;
     static bool IsWideKey(int key);
@@ -189,6 +191,8 @@ public:
     void AnalyzeAndPlace();
     int UpdateMinWidths();
     void LayoutSplits(int spacing);
+    // Widens the bars so that the lyrics of the visible tracks keep apart.
+    void WidenForLyrics();
     void UpdatePositions();
 
     int GetLayoutMode() const { return m_layoutMode; }

@@ -2,6 +2,7 @@
 // beats and splits, the measures' x positions, and the offsets of grid points.
 #include "model/MeasureInfo.h"
 
+#include "model/LyricSpacing.h"
 #include "model/MeasureAnalyzer.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -285,7 +286,17 @@ int CMeasureInfo::UpdateMinWidths() {
         }
     }
     LayoutSplits(m_minNoteSpacing);
+    WidenForLyrics();
     return 1;
+}
+
+void CMeasureInfo::WidenForLyrics() {
+    CLyricSpacing spacing(*this);
+    for (int index : m_song.GetVisibleTracks()) {
+        midi::CMidiTrack* track = m_song.GetTrack(index);
+        if (track != nullptr && track->Accompaniment().GetKind() < 0)
+            spacing.WidenFor(*track);
+    }
 }
 
 void CMeasureInfo::LayoutSplits(int spacing) {

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -15,6 +16,8 @@ namespace midi {
 namespace {
 
 const QString kSeparator = QStringLiteral("/");
+// How far left of its note a shifted syllable starts, in its widths.
+constexpr float kShiftLeft = 0.3f;
 
 bool IsPlaced(const LyricSyllable& syllable) {
     return syllable.measure >= 0 && syllable.beat >= 0 && syllable.step >= 0;
@@ -41,6 +44,27 @@ std::vector<LyricSyllable> NoteSlots(const NotationStructure& structure) {
 }
 
 } // namespace
+
+QString LyricSyllable::ShownText() const {
+    QString shown = text;
+    shown.remove(QStringLiteral("\r\n"));
+    shown.remove(QLatin1Char('\n'));
+    return shown;
+}
+
+int LyricPlacement::Left(int noteX, int textWidth, bool shiftedLeft, int noteWidth) {
+    if (shiftedLeft)
+        return noteX - static_cast<int>(static_cast<float>(textWidth) * kShiftLeft);
+    return static_cast<int>(static_cast<float>(noteWidth - textWidth) * 0.5f) + noteX;
+}
+
+int LyricPlacement::Room(int textWidth, int nextTextWidth, int noteWidth, int gap) {
+    int room = 0;
+    for (const bool shifted : {true, false})
+        room = std::max(room, Left(0, textWidth, shifted, noteWidth) + textWidth -
+                                  Left(0, nextTextWidth, shifted, noteWidth));
+    return room + gap;
+}
 
 CTrackLyrics::CTrackLyrics(CMidiTrack& track) : m_track(track) {}
 

@@ -15,6 +15,20 @@ struct LyricSyllable {
     std::int32_t beat = -1;
     std::int32_t step = -1;
     QString text;
+
+    // What a row shows of the text: one line, its line breaks dropped.
+    QString ShownText() const;
+};
+
+// Where a syllable's text stands against its note's x: a numbered page row
+// starts it a little left of the note, the other rows centre it over the
+// note's width.
+struct LyricPlacement {
+    // The left edge of a text of the width at the note's x.
+    static int Left(int noteX, int textWidth, bool shiftedLeft, int noteWidth);
+    // The least distance between two notes' x that keeps their texts `gap`
+    // apart in either placement.
+    static int Room(int textWidth, int nextTextWidth, int noteWidth, int gap);
 };
 
 // One lyric line of a track.

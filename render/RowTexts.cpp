@@ -8,6 +8,7 @@
 #include "model/MusicScore.h"
 #include "model/SymbolRow.h"
 #include "model/TimeGrid.h"
+#include "model/TrackLyrics.h"
 #include "render/NotationPainter.h"
 #include "texts/LangTexts.h"
 
@@ -22,8 +23,6 @@ namespace {
 CNotationPainter& Painter() { return g_NotationPainter(); }
 
 constexpr std::size_t kHiddenWord = midi::TrackBarRecord::kHiddenWord;
-// How far left of its note a page-row syllable starts, in its widths.
-constexpr float kLyricShift = 0.3f;
 // How far under the staff's middle line its lyrics start, in staff spaces.
 constexpr float kLyricsUnderStaff = 3.5f;
 // The names' distances from the numbered row's base line: pattern names stand
@@ -32,13 +31,6 @@ constexpr int kPatternNameOffset = -15;
 constexpr int kSecondTextDrop = 30;
 constexpr int kTagDrop = 50;
 constexpr int kInstrumentNameOffset = 5;
-
-// A row holds one line of lyrics: a syllable's line breaks are dropped.
-QString WithoutLineBreaks(QString text) {
-    text.remove(QStringLiteral("\r\n"));
-    text.remove(QLatin1Char('\n'));
-    return text;
-}
 
 } // namespace
 
@@ -96,7 +88,7 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
             if (page && m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(syllable.measure))
                                 .values[kHiddenWord] != 0)
                 continue;
-            const QString text = WithoutLineBreaks(syllable.text);
+            const QString text = syllable.ShownText();
             if (text.isEmpty())
                 continue;
             const int x = MeasureBeatStepToX(Grid(), syllable.measure, syllable.beat, syllable.step, System(),
@@ -109,9 +101,7 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
             }
             QSize extent;
             Painter().GetTextExtent(extent, &dc, font.Font(), text);
-            const int left = shiftedLeft
-                                 ? x - static_cast<int>(static_cast<float>(extent.width()) * kLyricShift)
-                                 : static_cast<int>(static_cast<float>(notation.noteWidth - extent.width()) * 0.5f) + x;
+            const int left = midi::LyricPlacement::Left(x, extent.width(), shiftedLeft, notation.noteWidth);
             Painter().DrawTextGdiPlus(dc, left, y, text, font, colour, 0);
         }
     }

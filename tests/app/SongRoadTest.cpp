@@ -17,6 +17,7 @@
 #include "model/MidiTrack.h"
 #include "render/NotationPainter.h"
 #include "shell/Global.h"
+#include "texts/LangTexts.h"
 #include "shell/SongDocument.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <fstream>
@@ -230,6 +232,52 @@ TEST_F(SongRoad, AnOpenedMidiFileGetsItsTitleMeterTrackNamesAndLyrics) {
         EXPECT_EQ(pages.GetTitle().GetMeter().GetDenominator(), 4) << c.name;
         EXPECT_EQ(pages.GetTrackName().GetShowTrackNames(), c.showNames) << c.name;
         EXPECT_TRUE(m_frame.GetSong().GetTrack(1)->Lyrics().GetVerseText(0).startsWith(QStringLiteral("la"))) << c.name;
+    }
+}
+
+// A song longer than the user's measure limit says once, in the status bar and
+// in a box, how many bars it has, that only the limit's are shown and where the
+// limit is set (the settings field as the interface names it); a song within
+// the limit says nothing.
+TEST_F(SongRoad, AnOpenedSongLongerThanTheMeasureLimitSaysSoOnce) {
+    constexpr int kLimit = 4;
+    Global::Instance().Settings().SetMeasureLimit(kLimit);
+    // "强制小节数:", the settings field, without its colon.
+    const QString field = g_LangTexts().Row(585).chopped(1);
+    struct Case {
+        const char* name;
+        int bars;
+        bool told;
+    };
+    for (const Case& c : {Case{"long.mid", kLimit + 3, true}, Case{"short.mid", kLimit, false}}) {
+        SCOPED_TRACE(c.name);
+        CMusicScore song;
+        song.NewSong();
+        const int bar = 4 * song.GetPPQ();
+        for (int i = 0; i < c.bars; ++i)
+            song.GetTrack(1)->InsertNote(i * bar, nvtest::NoteOnEvent(0, 60, 100, bar / 2));
+        const std::filesystem::path path = m_home.Folder() / c.name;
+        midi::CMidiFileWriter writer(song);
+        ASSERT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
+        m_frame.statusBar()->clearMessage();
+        const std::size_t before = m_boxes.Shown().size();
+
+        ASSERT_EQ(m_frame.Files().OpenFile(PathText(path)), 1);
+        std::vector<QString> notices;
+        for (std::size_t i = before; i < m_boxes.Shown().size(); ++i)
+            if (m_boxes.Shown()[i].text.contains(field))
+                notices.push_back(m_boxes.Shown()[i].text);
+        const QString status = m_frame.statusBar()->currentMessage();
+        if (!c.told) {
+            EXPECT_TRUE(notices.empty());
+            EXPECT_FALSE(status.contains(field)) << status.toStdString();
+            continue;
+        }
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(status, notices.front());
+        EXPECT_TRUE(notices.front().contains(QString::number(c.bars))) << notices.front().toStdString();
+        EXPECT_TRUE(notices.front().contains(QString::number(kLimit))) << notices.front().toStdString();
+        EXPECT_EQ(m_frame.GetSong().GetMeasureInfo().GetSongMeasureCount(), kLimit) << "the song is shown to the limit";
     }
 }
 

@@ -296,6 +296,50 @@ TEST_F(PrintPages, ThePrintCommandPrintsEveryPageThroughThePrintDialogAndCancelP
     EXPECT_EQ(static_cast<int>(pages.size()), Pages());
 }
 
+// A song longer than the measure limit asks before it prints: No prints
+// nothing, Yes prints every page, which hold the bars to the limit.
+TEST_F(PrintPages, ASongPastTheMeasureLimitAsksBeforeItPrints) {
+    constexpr int kLimit = kBars / 2;
+    Global::Instance().Settings().SetMeasureLimit(kLimit);
+    Frame().ApplySongOptions();
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
+    ASSERT_EQ(Song().GetMeasureInfo().GetSongMeasureCount(), kLimit);
+    const QString pdf = QString::fromStdString((m_folder.Path() / "limited.pdf").string());
+    Printing().Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printing().Printer().setOutputFileName(pdf);
+    // The print dialog, should it come, is answered.
+    const auto answerDialog = [](bool print) {
+        QTimer::singleShot(0, [print] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                print ? dialog->accept() : dialog->reject();
+        });
+    };
+    const auto questions = [this] {
+        int count = 0;
+        for (const platform::MessageBoxRequest& box : m_boxes.Shown())
+            count += box.buttons == platform::MsgButtons::YesNo && box.text.contains(QString::number(kLimit)) ? 1 : 0;
+        return count;
+    };
+
+    m_boxes.QueueAnswer(platform::MsgResult::No);
+    answerDialog(true);
+    Frame().OnCommand(commands::kFilePrint);
+    QApplication::processEvents();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf)) << "the user stopped";
+
+    m_boxes.QueueAnswer(platform::MsgResult::Yes);
+    answerDialog(true);
+    Frame().OnCommand(commands::kFilePrint);
+    EXPECT_EQ(questions(), 2);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QString reason;
+    const std::vector<QImage> pages = RenderPdf(pdf, kRenderDpi, reason);
+    if (pages.empty())
+        GTEST_SKIP() << reason.toStdString();
+    EXPECT_EQ(static_cast<int>(pages.size()), Pages());
+}
+
 TEST_F(PrintPages, ThePageViewsZoomDoesNotScaleWhatIsPrinted) {
     const QImage atOne = DrawPage(0, 150);
     EXPECT_GE(StaffLineRows(atOne), 5);

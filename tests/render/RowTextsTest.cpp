@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QSize>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,105 @@ TEST_F(LyricsTest, StaffPageRowHasLyricsInStaffScoreTypesOnly) {
 
 constexpr int kBar = 4 * 96;
 constexpr int kNameOffset = -15;
+
+// A song whose lyrics are long words on sixteenth notes: bar 0 ends with four
+// of them, bar 1 starts with four more, so that syllables meet within a bar
+// and across the bar line. The grid's widths come from the real refresh.
+class LyricRoom : public LyricsTest {
+protected:
+    static constexpr int kSixteenth = 24;
+    static constexpr int kNotes = 8;
+
+    void SetUp() override {
+        LyricsTest::SetUp();
+        m_song.SetVisibleTracks({1});
+        for (int i = 0; i < kNotes; ++i)
+            Note(kBar - 4 * kSixteenth + i * kSixteenth, kSixteenth, 60 + i);
+        ASSERT_NO_FATAL_FAILURE(AnalyzeOnGrid());
+        m_track->Lyrics().SetVerseText(Words().join(QLatin1Char('/')), 0);
+        m_track->Lyrics().SetVerseText(QStringLiteral("so/what/you/sing/is/what/you/mean"), 1);
+        m_track->GetNotation().versesInUse = 2;
+    }
+    static QStringList Words() {
+        return {"whatever",     "wonderful", "worldwide", "something",
+                "overwhelming", "yesterday", "whispering", "everywhere"};
+    }
+    void Refresh() {
+        Grid().ResetStepWidths(0);
+        Grid().UpdateMinWidths();
+        Grid().UpdatePositions();
+    }
+    // The notes' grid points, in order.
+    std::vector<midi::LyricSyllable> Places() const { return m_track->Lyrics().GetVerses().at(0).syllables; }
+};
+
+// How a row draws the syllables: a numbered page row starts them left of
+// their notes, a staff row and the scroll view centre them.
+struct LyricRoomCase {
+    std::string name;
+    int scoreType = 0;
+    bool staff = false;
+    bool scroll = false;
+};
+
+class LyricRoomRows : public LyricRoom, public ::testing::WithParamInterface<LyricRoomCase> {};
+
+TEST_P(LyricRoomRows, SyllablesStandAtTheirNotesWithoutTouching) {
+    const LyricRoomCase& c = GetParam();
+    SetScoreType(c.scoreType);
+    Refresh();
+    if (c.scroll) {
+        m_dc.ClearCommands();
+        m_painter.DrawScrollLyrics(m_dc, 0, 1);
+    } else {
+        DrawRow(0, 2, c.staff);
+    }
+    const std::vector<midi::LyricSyllable> places = Places();
+    ASSERT_EQ(places.size(), static_cast<std::size_t>(kNotes));
+    for (const int verse : {0, 1}) {
+        SCOPED_TRACE(verse);
+        int previousRight = std::numeric_limits<int>::min();
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const QString word = m_track->Lyrics().GetVerses().at(static_cast<std::size_t>(verse)).syllables[i].text;
+            SCOPED_TRACE(word.toStdString());
+            const auto drawn = Texts(word);
+            // The second verse repeats words; each is found by its place.
+            const int noteX = X(places[i].measure, places[i].beat, places[i].step);
+            const int width = TextWidth(word);
+            const auto at = std::find_if(drawn.begin(), drawn.end(), [&](const gdi::DrawCommand& command) {
+                return command.pos.x() <= noteX && noteX <= command.pos.x() + width;
+            });
+            ASSERT_NE(at, drawn.end()) << "the syllable stands over its note";
+            EXPECT_GT(at->pos.x(), previousRight) << "apart from the syllable before";
+            previousRight = at->pos.x() + width;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LyricRoomRows,
+                         ::testing::Values(LyricRoomCase{"NumberedPageRow", 0, false, false},
+                                           LyricRoomCase{"StaffPageRow", 1, true, false},
+                                           LyricRoomCase{"ScrollView", 0, false, true}),
+                         [](const ::testing::TestParamInfo<LyricRoomCase>& test) { return test.param.name; });
+
+// Lyrics widen only the bars they need; a bar whose width the user set keeps
+// it, and hidden lyrics take no room.
+TEST_F(LyricRoom, WidenOnlyBarsWhoseWidthIsNotTheUsers) {
+    m_track->GetNotation().showLyrics = 0;
+    Grid().GetMeasure(1).widthFactor = 1.5f;
+    Refresh();
+    const int plain0 = Grid().GetMeasureWidth(0);
+    const int plain1 = Grid().GetMeasureWidth(1);
+    const int plain2 = Grid().GetMeasureWidth(2);
+    m_track->GetNotation().showLyrics = 1;
+    Refresh();
+    EXPECT_GT(Grid().GetMeasureWidth(0), plain0) << "the lyrics need room";
+    EXPECT_EQ(Grid().GetMeasureWidth(1), plain1) << "the user's width";
+    EXPECT_EQ(Grid().GetMeasureWidth(2), plain2) << "no lyrics";
+    const int widened = Grid().GetMeasureWidth(0);
+    Grid().UpdateMinWidths();
+    EXPECT_EQ(Grid().GetMeasureWidth(0), widened) << "a second pass finds the room there";
+}
 
 struct PlacedPattern {
     int tick = 0;

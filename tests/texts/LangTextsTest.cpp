@@ -90,6 +90,7 @@ const RowCase kRowCases[] = {
     {1241, "Other", "其他", "其他"},
     {1263, "No Thanks", "以后再说", "以後再說"},
     {1264, "This note is already in the beat!", "该拍中已有此音!", "該拍中已有此音!"},
+    {1266, "Print the first %1 bars only?", "只打印前%1小节吗?", "只列印前%1小節嗎?"},
 };
 
 constexpr const char* kRow228 = "一线谱鼓谱号";
@@ -120,11 +121,12 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
     }
 }
 
-TEST_F(LangTexts, HoldsRowsZeroTo1264) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1265);
+TEST_F(LangTexts, HoldsRowsZeroTo1266) {
+    EXPECT_EQ(CLangTexts::kRowCount, 1267);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
-    EXPECT_THROW(m_table.Row(1265), std::out_of_range);
+    EXPECT_EQ(Text(1266), "只打印前%1小节吗?");
+    EXPECT_THROW(m_table.Row(1267), std::out_of_range);
     EXPECT_THROW(m_table.Row(-1), std::out_of_range);
 }
 
