@@ -50,6 +50,9 @@ struct DrawCommand {
     double penWidth = 0.0;
     std::optional<QRectF> pathClip;
     int alpha = 255;
+    // A text's ink on the surface: the tight box of its glyphs in the selected
+    // font (empty for a turned text), so that a test can tell where it shows.
+    QRectF ink;
 
     friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
