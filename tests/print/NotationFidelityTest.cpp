@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -270,10 +269,6 @@ protected:
             gdi::CDcState dc;
             printing.DrawPage(page, dc, device);
             pages.push_back(nvtest::ReadBackPage(dc.Commands()));
-            if (getenv("NV_DUMP")) for (const auto& c : dc.Commands()) {
-                QRectF b = c.kind == gdi::DrawCommand::Kind::Text ? c.ink : (c.kind == gdi::DrawCommand::Kind::FillPath || c.kind == gdi::DrawCommand::Kind::StrokePath) ? c.path.boundingRect() : QRectF(c.pos, c.end);
-                std::cout << int(c.kind) << " " << c.face.toStdString() << " code=" << c.code << " '" << c.text.toStdString() << "' pos=" << c.pos.x() << "," << c.pos.y() << " box=" << b.left() << "," << b.top() << "," << b.right() << "," << b.bottom() << "\n";
-            }
         }
         return pages;
     }
@@ -339,7 +334,6 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
         std::vector<std::string> expectedDigits;
         std::vector<std::string> expectedHeads;
         int written = SongUnits(c.song);
-        std::map<int, std::map<int, int>> shownInBar; // bar start -> letter*16+octave -> alteration shown
         for (const SmfNote& note : notes) {
             const Spelled s = Spell(note.key, fifths);
             expectedDigits.push_back(DigitToken(s.degreeAlteration, s.degree, OctaveDots(s, fifths), Written(note.length)));
@@ -371,11 +365,8 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
         EXPECT_EQ(readDigits, expectedDigits) << "numbered notes";
         EXPECT_EQ(readHeads, expectedHeads) << "staff heads";
         // Rests fill the bars the notes leave.
-        if (c.song.tracks[t].notes.size() == notes.size()) {
-            const int chordsUnits = written;
-            EXPECT_EQ(digitUnits, chordsUnits - 0 * 0) << "the numbered row's bars add up";
-            EXPECT_EQ(headUnits, chordsUnits) << "the staff's bars add up";
-        }
+        EXPECT_EQ(digitUnits, written) << "the numbered row's bars add up";
+        EXPECT_EQ(headUnits, written) << "the staff's bars add up";
     }
 
     for (std::size_t p = 0; p < pages.size(); ++p) {

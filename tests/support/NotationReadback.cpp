@@ -207,8 +207,9 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
         }
         for (ReadDigit& d : digits) {
             const QRectF ink = inkOf(d);
-            if (dot.x() > ink.right() && dot.x() < ink.right() + 1.6 * width && dot.y() >= ink.top() &&
-                dot.y() <= ink.bottom() + 2)
+            // An augmentation dot stands right of its digit, level with its lower half.
+            if (dot.x() > ink.right() && dot.x() < ink.right() + 1.6 * width && dot.y() >= ink.center().y() &&
+                dot.y() <= ink.bottom() + ink.height() / 2)
                 best = &d;
         }
         if (best != nullptr)
@@ -430,8 +431,11 @@ ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands) {
     std::vector<std::vector<const Command*>> regions(staves.size());
     for (const Command& c : commands) {
         const double y = CentreY(BoxOf(c));
-        // Above the first staff's notes stands the title block.
-        if (IsPageNumber(c) || BoxOf(c).top() < staves.front().top - 5.5 * staves.front().space)
+        // Above the first staff's notes stands the title block: texts over the
+        // staff that are no note's, and anything higher than a note reaches.
+        const bool titleText = c.kind == Kind::Text && !IsFace(c, "Staff") && !IsFace(c, "Symbol") &&
+                               c.ink.bottom() < staves.front().top;
+        if (IsPageNumber(c) || titleText || BoxOf(c).top() < staves.front().top - 5.5 * staves.front().space)
             continue;
         std::size_t k = 0;
         while (k + 1 < staves.size() && staves[k + 1].top - 4 * staves[k + 1].space <= y)
