@@ -205,11 +205,12 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
             best->octave += dot.y() < inkOf(*best).center().y() ? 1 : -1;
             continue;
         }
+        // An augmentation dot stands right of its digit, the nearest one, level
+        // with its lower half.
         for (ReadDigit& d : digits) {
             const QRectF ink = inkOf(d);
-            // An augmentation dot stands right of its digit, level with its lower half.
-            if (dot.x() > ink.right() && dot.x() < ink.right() + 1.6 * width && dot.y() >= ink.center().y() &&
-                dot.y() <= ink.bottom() + ink.height() / 2)
+            if (dot.x() > ink.right() && dot.x() < ink.right() + 3 * width && dot.y() >= ink.center().y() &&
+                dot.y() <= ink.bottom() + ink.height() / 2 && (best == nullptr || ink.right() > inkOf(*best).right()))
                 best = &d;
         }
         if (best != nullptr)
