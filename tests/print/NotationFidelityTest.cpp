@@ -7,6 +7,7 @@
 #include "layout/PageSize.h"
 #include "layout/PagesManager.h"
 #include "print/PrintCtrl.h"
+#include "shell/Global.h"
 #include "shell/PageLayout.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -56,6 +57,13 @@ int KeyAlteration(int fifths, int letter) {
 
 int TonicLetter(int fifths) { return Mod(4 * fifths, 7); }
 
+// The program's convention: the tonic of a key's "1" without octave dots lies
+// at most two semitones below middle C and at most nine above it. Semitones
+// from middle C, by key from 7 flats to 7 sharps.
+constexpr int kTonicFromMiddleC[15] = {-1, 6, 1, 8, 3, -2, 5, 0, 7, 2, 9, 4, -1, 6, 1};
+
+int TonicPitch(int fifths) { return 60 + kTonicFromMiddleC[fifths + 7]; }
+
 // A pitch spelled in a major key, movable do: its scale degree (1 to 7), the
 // alteration against the scale (#1, b3, #4, #5, b7 for the notes between the
 // steps), and its letter, octave and alteration for the staff.
@@ -81,10 +89,11 @@ Spelled Spell(int pitch, int fifths) {
     return {degree[0], degree[1], letter, octave, alteration};
 }
 
-// Octave dots: the octave of 1 to 7 that holds the tonic of octave 4.
+// Octave dots: the octave of 1 to 7 that starts on the key's plain "1".
 int OctaveDots(const Spelled& s, int fifths) {
     const int index = s.octave * 7 + s.letter;
-    const int tonic = 4 * 7 + TonicLetter(fifths);
+    const Spelled plain = Spell(TonicPitch(fifths), fifths);
+    const int tonic = plain.octave * 7 + plain.letter;
     return index >= tonic ? (index - tonic) / 7 : -((tonic - index + 6) / 7);
 }
 
@@ -94,13 +103,9 @@ int StaffStep(const Spelled& s, nvtest::Clef clef) {
     return s.octave * 7 + s.letter - bottom;
 }
 
-// Lengths in the reader's units (a quarter is 96): a triplet note is written
-// as the note it stands for three of in the time of two.
+// Lengths in the reader's units (a quarter is 96); a triplet note's is two
+// thirds of the note it is written as.
 int Units(int ticks) { return ticks * 96 / kPpq; }
-int Written(int ticks) {
-    const int units = Units(ticks);
-    return units % 3 != 0 ? units * 3 / 2 : units;
-}
 
 std::string Alteration(int value) {
     switch (value) {
@@ -129,6 +134,9 @@ std::string HeadToken(int accidental, int step, int length) {
 struct FidelityCase {
     std::string name;
     SmfSong song;
+    // Triplet input switched on before the song is opened: triplet groups are
+    // looked for only then.
+    bool tripletsInUse = false;
     friend void PrintTo(const FidelityCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -152,12 +160,11 @@ SmfSong Song(std::vector<nvtest::SmfTimeSignature> meters, int fifths, std::vect
     return song;
 }
 
-// The tonic of octave 4 of the key, then the scale up an octave, the raised
+// The key's plain "1", then the scale up an octave, the raised
 // fourth and the lowered seventh, and the tonic again: three bars of 4/4.
 SmfSong ScaleInKey(int fifths) {
-    const int letter = TonicLetter(fifths);
     std::vector<std::pair<int, int>> notes;
-    int pitch = 60 + kLetterPitch[letter] + KeyAlteration(fifths, letter);
+    int pitch = TonicPitch(fifths);
     constexpr int kMajorSteps[7] = {2, 2, 1, 2, 2, 2, 1};
     const int tonic = pitch;
     for (int degree = 0; degree < 8; ++degree) {
@@ -202,7 +209,8 @@ std::vector<FidelityCase> Cases() {
     cases.push_back({"Triplets", Song({{0, 4, 4}}, 0,
                                       {{"Melody", Run(0, {{60, kQ / 3}, {62, kQ / 3}, {64, kQ / 3}, {65, kQ},
                                                           {67, kQ / 3}, {69, kQ / 3}, {71, kQ / 3}, {72, kQ},
-                                                          {67, kH}, {64, kH}})}})});
+                                                          {67, kH}, {64, kH}})}}),
+                     true});
     {
         std::vector<SmfNote> chords;
         int tick = 0;
@@ -256,8 +264,14 @@ print::DeviceMetrics A4At96() {
 
 class NotationFidelity : public nvtest::CFrameTest, public ::testing::WithParamInterface<FidelityCase> {
 protected:
+    void TearDown() override {
+        Global::Instance().NoteInput().SetTripletsInUse(0);
+        CFrameTest::TearDown();
+    }
+
     // The song written, opened and printed; the pages read back.
-    std::vector<nvtest::ReadPage> PrintSong(const SmfSong& song) {
+    std::vector<nvtest::ReadPage> PrintSong(const SmfSong& song, bool tripletsInUse) {
+        Global::Instance().NoteInput().SetTripletsInUse(tripletsInUse ? 1 : 0);
         const std::filesystem::path path = nvtest::SaveTestFile(nvtest::SmfBytes(song), ".mid");
         EXPECT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         print::CPrintCtrl& printing = Frame().Printing().PrintCtrl();
@@ -317,7 +331,7 @@ int SongUnits(const SmfSong& song) {
 
 TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
     const FidelityCase& c = GetParam();
-    const std::vector<nvtest::ReadPage> pages = PrintSong(c.song);
+    const std::vector<nvtest::ReadPage> pages = PrintSong(c.song, c.tripletsInUse);
     ASSERT_FALSE(pages.empty());
     const int fifths = c.song.keys.front().fifths;
     const std::map<int, TrackRead> read = ByTrack(pages);
@@ -333,17 +347,15 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
                          [](const SmfNote& a, const SmfNote& b) { return std::tie(a.tick, a.key) < std::tie(b.tick, b.key); });
         std::vector<std::string> expectedDigits;
         std::vector<std::string> expectedHeads;
-        int written = SongUnits(c.song);
+        const int written = SongUnits(c.song);
         for (const SmfNote& note : notes) {
             const Spelled s = Spell(note.key, fifths);
-            expectedDigits.push_back(DigitToken(s.degreeAlteration, s.degree, OctaveDots(s, fifths), Written(note.length)));
+            expectedDigits.push_back(DigitToken(s.degreeAlteration, s.degree, OctaveDots(s, fifths), Units(note.length)));
             const int alteration = s.alteration != KeyAlteration(fifths, s.letter)
                                        ? (s.alteration == 0 ? nvtest::kNatural : s.alteration)
                                        : 0;
-            expectedHeads.push_back(HeadToken(alteration, StaffStep(s, rows.clef), Written(note.length)));
+            expectedHeads.push_back(HeadToken(alteration, StaffStep(s, rows.clef), Units(note.length)));
         }
-        for (const SmfNote& note : notes)
-            written += Written(note.length) - Units(note.length);
 
         std::vector<std::string> readDigits;
         int digitUnits = 0;

@@ -91,9 +91,13 @@ bool IsPageNumber(const Command& c) {
     return c.kind == Kind::Text && number.match(c.text).hasMatch();
 }
 
+// The "3" over a triplet group, in both rows.
+bool IsTripletMark(const Command& c) {
+    return c.kind == Kind::Text && IsFace(c, "Num3") && c.text == QStringLiteral("3");
+}
 bool IsDigit(const Command& c) {
     return c.kind == Kind::Text && c.code < 0 && c.text.size() == 1 && c.text[0] >= u'0' && c.text[0] <= u'7' &&
-           !IsFace(c, "Staff") && !IsFace(c, "Symbol") && !IsFace(c, "Tljp") && !c.ink.isEmpty();
+           !IsFace(c, "Staff") && !IsFace(c, "Symbol") && !IsFace(c, "Tljp") && !IsTripletMark(c) && !c.ink.isEmpty();
 }
 bool IsTextDot(const Command& c) { return c.kind == Kind::Text && IsFace(c, "Tljp") && c.text == QStringLiteral("."); }
 bool IsNoteAccidental(const Command& c) {
@@ -137,6 +141,30 @@ int DottedLength(int length, int dots) {
     for (int d = 1; d <= dots; ++d)
         total += length >> d;
     return total;
+}
+
+// Notes under a triplet mark take two thirds of the length they are written
+// with: the group's notes are the chords over which the path just under the
+// mark (the numbered row's arc, the staff's beam) reaches, within `reach`.
+template <class Item>
+void ApplyTriplets(const std::vector<std::vector<Item*>>& chords, const std::vector<const Command*>& commands,
+                   double reach) {
+    for (const Command* mark : commands) {
+        if (!IsTripletMark(*mark))
+            continue;
+        const double x = mark->ink.center().x();
+        for (const Command* c : commands) {
+            const QRectF span = c->path.boundingRect();
+            if (c->kind != Kind::FillPath || span.left() > x || span.right() < x || span.top() <= mark->ink.top() ||
+                span.top() > mark->ink.bottom() + 3 * reach)
+                continue;
+            for (const std::vector<Item*>& chord : chords)
+                if (chord.front()->x >= span.left() - reach && chord.front()->x <= span.right() + reach)
+                    for (Item* item : chord)
+                        item->length = item->length * 2 / 3;
+            break;
+        }
+    }
 }
 
 // Merges each chord tied to the next into it, the lengths added, and returns the items left.
@@ -205,12 +233,12 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
             best->octave += dot.y() < inkOf(*best).center().y() ? 1 : -1;
             continue;
         }
-        // An augmentation dot stands right of its digit, the nearest one, level
-        // with its lower half.
+        // An augmentation dot stands right of its digit, level with its lower
+        // half, as far right as the time it adds: the nearest digit on its left.
         for (ReadDigit& d : digits) {
             const QRectF ink = inkOf(d);
-            if (dot.x() > ink.right() && dot.x() < ink.right() + 3 * width && dot.y() >= ink.center().y() &&
-                dot.y() <= ink.bottom() + ink.height() / 2 && (best == nullptr || ink.right() > inkOf(*best).right()))
+            if (dot.x() > ink.right() && dot.y() >= ink.center().y() && dot.y() <= ink.bottom() + ink.height() / 2 &&
+                (best == nullptr || ink.right() > inkOf(*best).right()))
                 best = &d;
         }
         if (best != nullptr)
@@ -256,6 +284,7 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
             d->length = DottedLength(96 >> underlines, d->dots) + 96 * dashes;
         }
     }
+    ApplyTriplets<ReadDigit>(chords, commands, width / 2);
     return MergeTies<ReadDigit>(chords, tied);
 }
 
@@ -322,13 +351,18 @@ std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Comm
         }
     }
     for (const Command* c : commands) {
+        // An augmentation dot stands level with its head, as far right as the
+        // time it adds: it belongs to the nearest head on its left.
         if (c->kind == Kind::Text && IsFace(*c, "Staff") && c->code == kStaffDot) {
+            ReadHead* best = nullptr;
             for (ReadHead& h : heads) {
                 const QRectF ink = inkOf(h);
-                if (c->ink.left() > ink.right() && c->ink.left() < ink.right() + 2 * space &&
-                    std::abs(c->ink.center().y() - ink.center().y()) <= space)
-                    ++h.dots;
+                if (c->ink.left() > ink.right() && std::abs(c->ink.center().y() - ink.center().y()) <= space &&
+                    (best == nullptr || ink.right() > inkOf(*best).right()))
+                    best = &h;
             }
+            if (best != nullptr)
+                ++best->dots;
         }
         if (IsNoteAccidental(*c)) {
             ReadHead* best = nullptr;
@@ -379,11 +413,14 @@ std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Comm
             if (c->kind != Kind::FillPath)
                 continue;
             const QRectF box = c->path.boundingRect();
+            // A beam between the stems' tips is no tie: a tie keeps by the heads.
             if (box.left() >= here.left() - 2 && box.left() <= here.right() + space && box.right() >= there.left() - space &&
-                box.right() <= there.right() + 2 && box.height() < 2 * space)
+                box.right() <= there.right() + 2 && box.height() < 2 * space &&
+                std::abs(box.center().y() - here.center().y()) < 2 * space)
                 tied[i] = true;
         }
     }
+    ApplyTriplets<ReadHead>(chords, commands, space);
     return MergeTies<ReadHead>(chords, tied);
 }
 
@@ -435,7 +472,7 @@ ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands) {
         // Above the first staff's notes stands the title block: texts over the
         // staff that are no note's, and anything higher than a note reaches.
         const bool titleText = c.kind == Kind::Text && !IsFace(c, "Staff") && !IsFace(c, "Symbol") &&
-                               c.ink.bottom() < staves.front().top;
+                               !IsTripletMark(c) && c.ink.bottom() < staves.front().top;
         if (IsPageNumber(c) || titleText || BoxOf(c).top() < staves.front().top - 5.5 * staves.front().space)
             continue;
         std::size_t k = 0;
@@ -455,8 +492,10 @@ ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands) {
         }
         for (const Command* c : regions[k]) {
             const QRectF box = BoxOf(*c);
-            const bool numberedKind = IsDigit(*c) || IsTextDot(*c) || c->kind == Kind::StrokePath ||
-                                      (c->kind == Kind::Text && !IsFace(*c, "Staff") && !IsNoteAccidental(*c));
+            const bool numberedKind =
+                IsTripletMark(*c) ? box.center().y() > staff.bottom
+                                  : IsDigit(*c) || IsTextDot(*c) || c->kind == Kind::StrokePath ||
+                                        (c->kind == Kind::Text && !IsFace(*c, "Staff") && !IsNoteAccidental(*c));
             const bool inDigitBand = box.center().y() > digitTop - 14 && box.center().y() < digitBottom + 14 &&
                                      box.center().y() > staff.bottom + 2 * staff.space;
             (numberedKind || inDigitBand ? rows[k].numberedCommands : rows[k].staffCommands).push_back(c);

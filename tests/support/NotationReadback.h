@@ -16,7 +16,8 @@ namespace nvtest {
 //
 // Lengths are in quarters times 96 (a quarter is 96): the numbered row's
 // from its underlines, dashes and dots; the staff's from its head kind, flags
-// or beams and dots. Notes joined by a tie are read as one.
+// or beams and dots; notes under a triplet's "3" take two thirds of that.
+// Notes joined by a tie are read as one.
 struct ReadDigit {
     double x = 0;
     // 1 to 7, 0 for a rest.
