@@ -290,11 +290,7 @@ void CNotationPainter::DrawTimeSignature(gdi::CDcState& graphics, int x, int y, 
 
 void CNotationPainter::DrawTimeSignatureOnDC(gdi::CDcState* dc, int x, int y, int numerator, int denominator,
                                              int fontSize, std::uint32_t colour) {
-    // The staff face's digits are two of its own staff spaces high, and at the
-    // size the staves ask for its space is 17/16 of theirs: drawn that much
-    // smaller (rounded down), each number keeps to its half of the staff and
-    // the two meet at the middle line.
-    CMeterCtrl mark(kSymbolMeter, fontSize * 16 / 17, kMarkFontScale, kNoRow);
+    CMeterCtrl mark(kSymbolMeter, fontSize, kMarkFontScale, kNoRow);
     mark.SetColor(colour);
     mark.DrawStaffMeterText(dc, x, y, numerator, denominator);
 }

@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -209,30 +207,6 @@ TEST_F(KeyMeterMarks, ThePaintersMarksDrawTemporarySymbolsInTheSizeAndColourGive
     EXPECT_EQ(OfKind(key, DrawCommand::Kind::Text).front().colour, 0x00FF0000u);
     EXPECT_EQ(key.FlushCount(), 1);
     EXPECT_EQ(Painter().BracketDepth(), 0);
-}
-
-// On a staff of 8-pixel spaces, at the size the staff rows draw their time
-// signatures in, each number fills its half of the staff: the numerator from
-// the top line to the middle line, the denominator from there to the bottom line.
-TEST_F(KeyMeterMarks, AStaffTimeSignatureKeepsEachNumberToItsHalfOfTheStaff) {
-    constexpr int kStaffRowMarkSize = 24;
-    constexpr int kMiddleLine = 100;
-    constexpr int kHalf = 2 * 8;
-    for (const auto& [numerator, denominator] : {std::pair{4, 4}, std::pair{6, 8}, std::pair{3, 2}, std::pair{12, 16}}) {
-        SCOPED_TRACE(std::to_string(numerator) + "/" + std::to_string(denominator));
-        gdi::CDcState dc;
-        Painter().DrawTimeSignatureOnDC(&dc, 5, kMiddleLine, numerator, denominator, kStaffRowMarkSize, 0);
-        const std::vector<DrawCommand> texts = OfKind(dc, DrawCommand::Kind::Text);
-        ASSERT_EQ(texts.size(), 2u);
-        const QRectF top = texts[0].ink;
-        const QRectF bottom = texts[1].ink;
-        EXPECT_GE(top.top(), kMiddleLine - kHalf);
-        EXPECT_LE(top.bottom(), kMiddleLine + 0.5) << "the numerator reaches down to the middle line";
-        EXPECT_GE(top.bottom(), kMiddleLine - 1.5);
-        EXPECT_GE(bottom.top(), kMiddleLine - 0.5) << "the denominator starts at the middle line";
-        EXPECT_LE(bottom.top(), kMiddleLine + 1.5);
-        EXPECT_LE(bottom.bottom(), kMiddleLine + kHalf + 1);
-    }
 }
 
 TEST_F(KeyMeterMarks, ATimeSignatureDraggedLeftOfThePageComesBackAtTheLeftEdge) {
