@@ -91,16 +91,24 @@ bool CPrintCtrl::PrintPage(int page, gdi::CDcState& dc, const DeviceMetrics& dev
     QPainter* painter = dc.Painter();
     if (painter == nullptr)
         return false;
-    const CPrintStateScope state(m_work, m_pages);
     painter->save();
     const PageMapping mapping = SetupPageMapping(*painter, device);
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    DrawMappedPage(page, dc, mapping);
+    painter->restore();
+    return true;
+}
+
+void CPrintCtrl::DrawPage(int page, gdi::CDcState& dc, const DeviceMetrics& device) {
+    DrawMappedPage(page, dc, print::SetupPageMapping(device, m_paper.GetMargins()));
+}
+
+void CPrintCtrl::DrawMappedPage(int page, gdi::CDcState& dc, const PageMapping& mapping) {
+    const CPrintStateScope state(m_work, m_pages);
     m_pages.SetPageZoom(1.0f);
     m_pages.SetPageGeometry(mapping.pageRect, mapping.pageMargins);
     m_work.SetPreviewMode(1);
-    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     m_pages.GetPagesManager().DrawPage(page, dc);
-    painter->restore();
-    return true;
 }
 
 bool CPrintCtrl::PrintAllPages(QPrinter& printer) {

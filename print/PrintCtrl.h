@@ -63,6 +63,10 @@ public:
     // The same through a drawing surface over such a painter (which tests
     // have record what is drawn, in page units); false without a painter.
     bool PrintPage(int page, gdi::CDcState& dc, const DeviceMetrics& device);
+    // Draws page `page` on the surface as PrintPage draws it for a device with
+    // these metrics, in units of 1/96 inch (the surface does not scale), so that
+    // a recording surface keeps what the printer would be given.
+    void DrawPage(int page, gdi::CDcState& dc, const DeviceMetrics& device);
     // Every page of the layout, 0 to the page count - 1, as one document on the
     // printer; false when the printer could not be painted on.
     bool PrintAllPages(QPrinter& printer);
@@ -88,6 +92,8 @@ public:
 
 private:
     void ApplyPreviewZoom();
+    // The page on the surface with the layout placed for the mapping's page.
+    void DrawMappedPage(int page, gdi::CDcState& dc, const PageMapping& mapping);
 
     const CPageSize& m_paper;
     CWorkState& m_work;

@@ -30,7 +30,9 @@ constexpr int kNoTrackKeyWidth = 50;
 constexpr int kAutomaticKeyWidth = 1;
 // The staff start and the time signature at the song's start.
 constexpr int kStaffStartInset = 5;
-constexpr int kTimeSignatureSize = 24;
+// At this size the staff face's digits stand two of the staff's 8-pixel spaces
+// high: each number fills its half of the staff, the two meet at the middle line.
+constexpr int kTimeSignatureSize = 22;
 // Staff-line kinds of a track: five lines, or the percussion clef's one.
 constexpr int kLastFiveLineKind = 3;
 constexpr int kOneLineKind = 4;

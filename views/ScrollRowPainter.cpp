@@ -24,7 +24,8 @@ const QColor kCurrentHeader(215, 220, 222);
 const QColor kActivePartHeader(215, 215, 222);
 const QColor kActivePartMark(255, 106, 106);
 constexpr int kMarkSize = 18;
-constexpr int kStaffMeterSize = 24;
+// As the page's staff rows: each number fills its half of the staff.
+constexpr int kStaffMeterSize = 22;
 // The time signature stands right of a wide key's marking.
 constexpr int kMeterX = 50;
 constexpr int kWideKeyMeterX = 60;

@@ -53,6 +53,7 @@ void CDcState::Record(DrawCommand command) {
         command.path = scaling.map(command.path);
         if (command.pathClip)
             command.pathClip = scaling.mapRect(*command.pathClip);
+        command.ink = scaling.mapRect(command.ink);
         command.penWidth *= m_scale;
     }
     m_commands.push_back(std::move(command));
@@ -70,10 +71,17 @@ void CDcState::PreparePainter() const {
 }
 
 void CDcState::TextOut(int x, int y, const QString& text, int code) {
-    DrawCommand command{DrawCommand::Kind::Text, m_font.font.family(), code, text, {x, y}, {}, m_textColour,
-                        m_font.escapement, m_font.font.bold(), m_font.font.italic()};
-    command.cellHeight = RecordedCellHeight();
-    Record(std::move(command));
+    if (m_recording) {
+        DrawCommand command{DrawCommand::Kind::Text, m_font.font.family(), code, text, {x, y}, {}, m_textColour,
+                            m_font.escapement, m_font.font.bold(), m_font.font.italic()};
+        command.cellHeight = RecordedCellHeight();
+        if (m_font.escapement == 0 && !text.isEmpty()) {
+            // Drawn on the baseline a whole ascent under the cell's top, as below.
+            command.ink = QFontMetricsF(m_font.font).tightBoundingRect(text).translated(
+                x, y + QFontMetrics(m_font.font).ascent());
+        }
+        Record(std::move(command));
+    }
     if (m_painter == nullptr || text.isEmpty())
         return;
     const QFontMetrics metrics(m_font.font);

@@ -53,6 +53,9 @@ struct DrawCommand {
     int alpha = 255;
     // The height of a text's (or placeholder's) cell on the device.
     int cellHeight = 0;
+    // A text's ink on the surface: the tight box of its glyphs in the selected
+    // font (empty for a turned text), so that a test can tell where it shows.
+    QRectF ink;
 
     friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };

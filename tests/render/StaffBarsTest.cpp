@@ -216,6 +216,27 @@ TEST_P(StaffMarksCases, FirstMeasureShowsTheMeterOfTheScore) {
     EXPECT_EQ(Of(Kind::Line).empty(), c.scoreType == 0);
 }
 
+// The row's time signature: each number within its half of the staff, the two
+// meeting at the middle line.
+TEST_F(StaffBarsTest, TheTimeSignatureKeepsEachNumberToItsHalfOfTheStaff) {
+    Analyze(3, 4);
+    Grid().GetMeasure(0).meterDisplayMode = 1;
+    SetScoreType(1);
+    DrawStaff(0, 1);
+    // The staff's middle line, where the row places its staff, and its spaces.
+    const double middle = m_row.BaseLineY() - m_track->Settings().GetBarYOffset(0, 2);
+    const double half = 2.0 * m_track->Settings().GetStaffLineSpacing();
+    const std::vector<gdi::DrawCommand> numerator = Texts(QStringLiteral("3"));
+    const std::vector<gdi::DrawCommand> denominator = Texts(QStringLiteral("4"));
+    ASSERT_EQ(numerator.size(), 1u);
+    ASSERT_EQ(denominator.size(), 1u);
+    // Anti-aliased ink may reach half a pixel past a line.
+    EXPECT_GE(numerator[0].ink.top(), middle - half - 0.5);
+    EXPECT_LE(numerator[0].ink.bottom(), middle + 0.5);
+    EXPECT_GE(denominator[0].ink.top(), middle - 0.5);
+    EXPECT_LE(denominator[0].ink.bottom(), middle + half + 0.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Grids, StaffMarksCases,
     ::testing::Values(MarksCase{"PlainBarShowsItsMeter", false, 1, {"3", "4"}},

@@ -260,7 +260,7 @@ TEST_F(StaffRow, DrawsItsLinesHeadMeterBarsAndSymbolsInOrder) {
     row.DrawRow(dc);
     const Log expected{"ruler 170 of the row", "staff start clef 0 bar 0 at 105,270",
                        "staff meter 4/4 at " + std::to_string(barsStart - system.meterWidth) +
-                           ",270 size 24 in the note colour",
+                           ",270 size 22 in the note colour",
                        "staff bars of the row"};
     EXPECT_EQ(host.log, expected);
     // The current row's fill, then five staff lines 8 pixels apart around y 270.

@@ -1,0 +1,415 @@
+// Small songs written as MIDI files, opened as a user opens them and printed:
+// the printed pages, read back from their recorded drawing, show every note of
+// every track once, spelled for the song's key in both rows, with its length,
+// inside the page's margins and the systems' final bar lines, no glyph of a row
+// over another.
+#include "app/MainFrame.h"
+#include "layout/PageSize.h"
+#include "layout/PagesManager.h"
+#include "print/PrintCtrl.h"
+#include "shell/Global.h"
+#include "shell/PageLayout.h"
+
+#include "tests/app/FrameTestBench.h"
+#include "tests/support/NotationReadback.h"
+#include "tests/support/SmfWriter.h"
+#include "tests/support/TestFiles.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nvtest::SmfNote;
+using nvtest::SmfSong;
+using nvtest::SmfTrack;
+
+constexpr int kPpq = 480;
+constexpr int kQ = kPpq;
+constexpr int kE = kPpq / 2;
+constexpr int kS = kPpq / 4;
+constexpr int kH = 2 * kPpq;
+
+// ---- The expected spelling, worked out from the pitch and the key alone.
+
+// C D E F G A B as semitones above C.
+constexpr int kLetterPitch[7] = {0, 2, 4, 5, 7, 9, 11};
+// The letters the key signature alters, in the order sharps (then flats) are added.
+constexpr int kSharpOrder[7] = {3, 0, 4, 1, 5, 2, 6};
+constexpr int kFlatOrder[7] = {6, 2, 5, 1, 4, 0, 3};
+
+int Mod(int value, int by) { return ((value % by) + by) % by; }
+
+// What the key signature of `fifths` does to the letter: +1, -1 or 0.
+int KeyAlteration(int fifths, int letter) {
+    for (int i = 0; i < std::abs(fifths); ++i)
+        if ((fifths > 0 ? kSharpOrder : kFlatOrder)[i] == letter)
+            return fifths > 0 ? 1 : -1;
+    return 0;
+}
+
+int TonicLetter(int fifths) { return Mod(4 * fifths, 7); }
+
+// The program's convention: the tonic of a key's "1" without octave dots lies
+// at most two semitones below middle C and at most nine above it. Semitones
+// from middle C, by key from 7 flats to 7 sharps.
+constexpr int kTonicFromMiddleC[15] = {-1, 6, 1, 8, 3, -2, 5, 0, 7, 2, 9, 4, -1, 6, 1};
+
+int TonicPitch(int fifths) { return 60 + kTonicFromMiddleC[fifths + 7]; }
+
+// A pitch spelled in a major key, movable do: its scale degree (1 to 7), the
+// alteration against the scale (#1, b3, #4, #5, b7 for the notes between the
+// steps), and its letter, octave and alteration for the staff.
+struct Spelled {
+    int degree;
+    int degreeAlteration;
+    int letter;
+    int octave;
+    int alteration;
+};
+
+Spelled Spell(int pitch, int fifths) {
+    const int tonicLetter = TonicLetter(fifths);
+    const int tonicPitch = kLetterPitch[tonicLetter] + KeyAlteration(fifths, tonicLetter);
+    // Semitones above the tonic: the degree and its alteration against the scale.
+    static constexpr int kDegrees[12][2] = {{1, 0}, {1, 1},  {2, 0}, {3, -1}, {3, 0}, {4, 0},
+                                            {4, 1}, {5, 0},  {5, 1}, {6, 0},  {7, -1}, {7, 0}};
+    const int* degree = kDegrees[Mod(pitch - tonicPitch, 12)];
+    const int letter = (tonicLetter + degree[0] - 1) % 7;
+    const int alteration = KeyAlteration(fifths, letter) + degree[1];
+    // The octave whose letter, so altered, gives the pitch.
+    const int octave = (pitch - kLetterPitch[letter] - alteration) / 12 - 1;
+    return {degree[0], degree[1], letter, octave, alteration};
+}
+
+// Octave dots: the octave of 1 to 7 that starts on the key's plain "1".
+int OctaveDots(const Spelled& s, int fifths) {
+    const int index = s.octave * 7 + s.letter;
+    const Spelled plain = Spell(TonicPitch(fifths), fifths);
+    const int tonic = plain.octave * 7 + plain.letter;
+    return index >= tonic ? (index - tonic) / 7 : -((tonic - index + 6) / 7);
+}
+
+// Half spaces above the bottom line of the clef's staff.
+int StaffStep(const Spelled& s, nvtest::Clef clef) {
+    const int bottom = clef == nvtest::Clef::Bass ? 2 * 7 + 4 : 4 * 7 + 2; // G2, E4
+    return s.octave * 7 + s.letter - bottom;
+}
+
+// Lengths in the reader's units (a quarter is 96); a triplet note's is two
+// thirds of the note it is written as.
+int Units(int ticks) { return ticks * 96 / kPpq; }
+
+std::string Alteration(int value) {
+    switch (value) {
+    case -2: return "bb";
+    case -1: return "b";
+    case 1: return "#";
+    case 2: return "x";
+    case nvtest::kNatural: return "n";
+    default: return "";
+    }
+}
+
+std::string DigitToken(int accidental, int digit, int octave, int length) {
+    std::string token = Alteration(accidental) + std::to_string(digit);
+    token += std::string(static_cast<std::size_t>(std::max(octave, 0)), '\'');
+    token += std::string(static_cast<std::size_t>(std::max(-octave, 0)), ',');
+    return token + "/" + std::to_string(length);
+}
+
+std::string HeadToken(int accidental, int step, int length) {
+    return Alteration(accidental) + "s" + std::to_string(step) + "/" + std::to_string(length);
+}
+
+// ---- The songs.
+
+struct FidelityCase {
+    std::string name;
+    SmfSong song;
+    // Triplet input switched on before the song is opened: triplet groups are
+    // looked for only then.
+    bool tripletsInUse = false;
+    friend void PrintTo(const FidelityCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Notes one after another from the tick: {key, length}; key 0 is a rest.
+std::vector<SmfNote> Run(int tick, const std::vector<std::pair<int, int>>& notes) {
+    std::vector<SmfNote> placed;
+    for (const auto& [key, length] : notes) {
+        if (key != 0)
+            placed.push_back({tick, length, key, {}});
+        tick += length;
+    }
+    return placed;
+}
+
+SmfSong Song(std::vector<nvtest::SmfTimeSignature> meters, int fifths, std::vector<SmfTrack> tracks) {
+    SmfSong song;
+    song.ticksPerQuarter = kPpq;
+    song.meters = std::move(meters);
+    song.keys = {{0, fifths}};
+    song.tracks = std::move(tracks);
+    return song;
+}
+
+// The key's plain "1", then the scale up an octave, the raised
+// fourth and the lowered seventh, and the tonic again: three bars of 4/4.
+SmfSong ScaleInKey(int fifths) {
+    std::vector<std::pair<int, int>> notes;
+    int pitch = TonicPitch(fifths);
+    constexpr int kMajorSteps[7] = {2, 2, 1, 2, 2, 2, 1};
+    const int tonic = pitch;
+    for (int degree = 0; degree < 8; ++degree) {
+        notes.emplace_back(pitch, kQ);
+        pitch += kMajorSteps[degree % 7];
+    }
+    notes.emplace_back(tonic + 6, kQ);  // #4
+    notes.emplace_back(tonic + 10, kQ); // b7
+    notes.emplace_back(tonic - 5, kQ);  // the 5 under the tonic
+    notes.emplace_back(tonic + 12 + 4, kQ);
+    return Song({{0, 4, 4}}, fifths, {{"Melody", Run(0, notes)}});
+}
+
+std::vector<FidelityCase> Cases() {
+    std::vector<FidelityCase> cases;
+    cases.push_back({"CMajorOneTrack",
+                     Song({{0, 4, 4}}, 0,
+                          {{"Melody", Run(0, {{60, kQ}, {62, kQ}, {64, kQ}, {65, kQ}, {67, kQ}, {69, kQ}, {71, kQ},
+                                              {72, kQ}, {57, kQ}, {55, kQ}, {77, kH}})}})});
+    cases.push_back({"CMajorTwoTracks",
+                     Song({{0, 4, 4}}, 0,
+                          {{"Melody", Run(0, {{64, kQ}, {65, kQ}, {67, kH}, {72, kQ}, {71, kQ}, {69, kH}})},
+                           {"Bass", Run(0, {{48, kH}, {43, kH}, {45, kH}, {41, kH}})}})});
+    for (int fifths = -7; fifths <= 7; ++fifths)
+        cases.push_back({"Key" + std::string(fifths < 0 ? "Flats" : "Sharps") + std::to_string(std::abs(fifths)),
+                         ScaleInKey(fifths)});
+    cases.push_back({"TwoFour", Song({{0, 2, 4}}, 0,
+                                     {{"Melody", Run(0, {{67, kQ}, {64, kQ}, {65, kE}, {67, kE}, {69, kQ}, {72, kH}})}})});
+    cases.push_back({"ThreeFour", Song({{0, 3, 4}}, 0,
+                                       {{"Melody", Run(0, {{67, kH}, {64, kQ}, {65, kQ}, {67, kQ}, {69, kQ},
+                                                           {72, kH + kQ}})}})});
+    cases.push_back({"SixEight", Song({{0, 6, 8}}, 0,
+                                      {{"Melody", Run(0, {{67, kQ + kE}, {64, kQ}, {65, kE}, {67, kE}, {69, kE},
+                                                          {71, kE}, {72, kQ + kE}, {0, kQ + kE}})}})});
+    cases.push_back({"TiesAcrossBars", Song({{0, 4, 4}}, 0,
+                                            {{"Melody", Run(0, {{60, kQ}, {62, kQ}, {64, kQ}, {65, kH}, {67, kQ},
+                                                                {69, kQ}, {71, kQ + kH}, {72, kH}, {0, kH}})}})});
+    cases.push_back({"DottedNotes", Song({{0, 4, 4}}, 0,
+                                         {{"Melody", Run(0, {{60, kQ + kE}, {62, kE}, {64, kH}, {65, kH + kQ},
+                                                             {67, kQ}, {69, kE + kS}, {71, kS}, {72, kQ + kE},
+                                                             {67, kE}, {64, kH}})}})});
+    cases.push_back({"Triplets", Song({{0, 4, 4}}, 0,
+                                      {{"Melody", Run(0, {{60, kQ / 3}, {62, kQ / 3}, {64, kQ / 3}, {65, kQ},
+                                                          {67, kQ / 3}, {69, kQ / 3}, {71, kQ / 3}, {72, kQ},
+                                                          {67, kH}, {64, kH}})}}),
+                     true});
+    {
+        std::vector<SmfNote> chords;
+        int tick = 0;
+        for (const std::vector<int>& chord : std::vector<std::vector<int>>{
+                 {60, 64, 67}, {62, 65, 69}, {48, 52, 55}, {43, 47, 50}, {72, 76, 79}, {55, 60, 64}})
+        {
+            for (const int key : chord)
+                chords.push_back({tick, kH, key, {}});
+            tick += kH;
+        }
+        cases.push_back({"Chords", Song({{0, 4, 4}}, 0, {{"Melody", chords}})});
+    }
+    cases.push_back({"Rests", Song({{0, 4, 4}}, 0,
+                                   {{"Melody", Run(0, {{60, kQ}, {0, kQ}, {64, kQ}, {0, kE}, {65, kE}, {67, kE},
+                                                       {0, kE}, {69, kE}, {71, kE}, {0, kH}, {72, kQ}})}})});
+    cases.push_back({"EighthsAndSixteenths",
+                     Song({{0, 4, 4}}, 0,
+                          {{"Melody", Run(0, {{60, kS}, {62, kS}, {64, kS}, {65, kS}, {67, kE}, {69, kE}, {84, kS},
+                                              {86, kS}, {88, kS}, {84, kS}, {0, kE}, {67, kE}, {72, kH}})}})});
+    cases.push_back({"PickupBar", Song({{0, 1, 4}, {kQ, 4, 4}}, 0,
+                                       {{"Melody", Run(0, {{67, kQ}, {72, kQ}, {71, kQ}, {69, kQ}, {67, kQ},
+                                                           {65, kH}, {64, kH}})}})});
+    {
+        std::vector<SmfNote> sung = Run(0, {{67, kE}, {67, kE}, {69, kE}, {67, kE}, {72, kE}, {71, kE}, {67, kE},
+                                            {67, kE}, {69, kQ}, {67, kQ}, {74, kH}});
+        const char* words[] = {"what", "you", "world", "so", "wonderful", "beautiful", "and", "strange",
+                               "everywhere", "tonight", "forever"};
+        for (std::size_t i = 0; i < sung.size(); ++i)
+            sung[i].lyric = words[i];
+        cases.push_back({"Lyrics", Song({{0, 4, 4}}, 0, {{"Melody", sung}})});
+    }
+    {
+        std::vector<SmfTrack> tracks;
+        for (int t = 0; t < 15; ++t)
+            tracks.push_back({"Part " + std::to_string(t + 1),
+                              Run(0, {{60 + t % 5, kQ}, {62 + t % 5, kQ}, {64, kH}, {65, kQ}, {67, kQ}, {60, kH}})});
+        cases.push_back({"FifteenTracks", Song({{0, 4, 4}}, 0, tracks)});
+    }
+    return cases;
+}
+
+// ---- The test.
+
+// A 96-dpi device of A4.
+print::DeviceMetrics A4At96() {
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    return print::DeviceMetrics::Of(image);
+}
+
+class NotationFidelity : public nvtest::CFrameTest, public ::testing::WithParamInterface<FidelityCase> {
+protected:
+    void TearDown() override {
+        Global::Instance().NoteInput().SetTripletsInUse(0);
+        CFrameTest::TearDown();
+    }
+
+    // The song written, opened and printed; the pages read back.
+    std::vector<nvtest::ReadPage> PrintSong(const SmfSong& song, bool tripletsInUse) {
+        Global::Instance().NoteInput().SetTripletsInUse(tripletsInUse ? 1 : 0);
+        const std::filesystem::path path = nvtest::SaveTestFile(nvtest::SmfBytes(song), ".mid");
+        EXPECT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
+        print::CPrintCtrl& printing = Frame().Printing().PrintCtrl();
+        const print::DeviceMetrics device = A4At96();
+        const print::PageMapping mapping = print::SetupPageMapping(device, printing.Paper().GetMargins());
+        m_bottomMargin = mapping.pageRect.bottom - mapping.pageMargins.bottom;
+        std::vector<nvtest::ReadPage> pages;
+        for (int page = 0; page < printing.Pages().GetPagesManager().GetPageCount(); ++page) {
+            gdi::CDcState dc;
+            printing.DrawPage(page, dc, device);
+            nvtest::ReadPage read = nvtest::ReadBackPage(dc.Commands());
+            // A line of more tracks than a page holds goes on over the next
+            // pages, each part starting at a later track: the rows are counted
+            // from the line's first track, as in a whole line.
+            const auto& systems = printing.Pages().GetPagesManager().GetPages().at(static_cast<std::size_t>(page)).GetSystems();
+            for (nvtest::ReadRow& row : read.rows)
+                row.index += 2 * systems.at(static_cast<std::size_t>(row.system)).GetTrackRow(0).GetVisibleIndex();
+            pages.push_back(std::move(read));
+        }
+        return pages;
+    }
+
+    int m_bottomMargin = 0;
+};
+
+// What one track's rows read back over all pages, in order.
+struct TrackRead {
+    std::vector<nvtest::ReadDigit> digits;
+    std::vector<nvtest::ReadHead> heads;
+    nvtest::Clef clef = nvtest::Clef::Other;
+};
+
+std::map<int, TrackRead> ByTrack(const std::vector<nvtest::ReadPage>& pages) {
+    std::map<int, TrackRead> tracks;
+    for (const nvtest::ReadPage& page : pages)
+        for (const nvtest::ReadRow& row : page.rows) {
+            TrackRead& read = tracks[row.index / 2];
+            if (row.staff) {
+                read.heads.insert(read.heads.end(), row.heads.begin(), row.heads.end());
+                read.clef = row.clef;
+            } else
+                read.digits.insert(read.digits.end(), row.digits.begin(), row.digits.end());
+        }
+    return tracks;
+}
+
+// The sum of the bars' lengths up to the bar in which the last note ends.
+int SongUnits(const SmfSong& song) {
+    int end = 0;
+    for (const SmfTrack& track : song.tracks)
+        for (const SmfNote& note : track.notes)
+            end = std::max(end, note.tick + note.length);
+    int tick = 0;
+    for (std::size_t m = 0; tick < end; ++m) {
+        const auto& meters = song.meters;
+        std::size_t in = 0;
+        for (std::size_t k = 0; k < meters.size(); ++k)
+            if (meters[k].tick <= tick)
+                in = k;
+        tick += meters[in].numerator * 4 * kPpq / meters[in].denominator;
+    }
+    return Units(tick);
+}
+
+TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
+    const FidelityCase& c = GetParam();
+    const std::vector<nvtest::ReadPage> pages = PrintSong(c.song, c.tripletsInUse);
+    ASSERT_FALSE(pages.empty());
+    const int fifths = c.song.keys.front().fifths;
+    const std::map<int, TrackRead> read = ByTrack(pages);
+
+    for (std::size_t t = 0; t < c.song.tracks.size(); ++t) {
+        SCOPED_TRACE("track " + std::to_string(t + 1));
+        const auto found = read.find(static_cast<int>(t));
+        ASSERT_NE(found, read.end()) << "the track's rows are printed";
+        const TrackRead& rows = found->second;
+
+        std::vector<SmfNote> notes = c.song.tracks[t].notes;
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const SmfNote& a, const SmfNote& b) { return std::tie(a.tick, a.key) < std::tie(b.tick, b.key); });
+        std::vector<std::string> expectedDigits;
+        std::vector<std::string> expectedHeads;
+        const int written = SongUnits(c.song);
+        for (const SmfNote& note : notes) {
+            const Spelled s = Spell(note.key, fifths);
+            expectedDigits.push_back(DigitToken(s.degreeAlteration, s.degree, OctaveDots(s, fifths), Units(note.length)));
+            const int alteration = s.alteration != KeyAlteration(fifths, s.letter)
+                                       ? (s.alteration == 0 ? nvtest::kNatural : s.alteration)
+                                       : 0;
+            expectedHeads.push_back(HeadToken(alteration, StaffStep(s, rows.clef), Units(note.length)));
+        }
+
+        std::vector<std::string> readDigits;
+        int digitUnits = 0;
+        for (const nvtest::ReadDigit& d : rows.digits) {
+            if (d.chordIndex == 0)
+                digitUnits += d.length;
+            if (d.digit != 0)
+                readDigits.push_back(DigitToken(d.accidental, d.digit, d.octave, d.length));
+        }
+        std::vector<std::string> readHeads;
+        int headUnits = 0;
+        for (const nvtest::ReadHead& h : rows.heads) {
+            if (h.chordIndex == 0)
+                headUnits += h.length;
+            if (h.kind != nvtest::HeadKind::Rest)
+                readHeads.push_back(HeadToken(h.accidental, h.step, h.length));
+        }
+        // Chords are read lowest first, as the expected notes are sorted.
+        EXPECT_EQ(readDigits, expectedDigits) << "numbered notes";
+        EXPECT_EQ(readHeads, expectedHeads) << "staff heads";
+        // Rests fill the bars the notes leave.
+        EXPECT_EQ(digitUnits, written) << "the numbered row's bars add up";
+        EXPECT_EQ(headUnits, written) << "the staff's bars add up";
+    }
+
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const nvtest::ReadPage& page = pages[p];
+        EXPECT_LE(page.musicBox.bottom(), m_bottomMargin) << "drawn below the bottom margin";
+        for (const QRectF& box : page.rightOfFinalBar)
+            ADD_FAILURE() << "drawn right of the system's last bar line at " << box.left() << "," << box.top() << " "
+                          << box.width() << "x" << box.height() << " (bar at " << page.finalBarX.front() << ")";
+        for (const nvtest::ReadRow& row : page.rows) {
+            for (std::size_t a = 0; a < row.noteBoxes.size(); ++a)
+                for (std::size_t b = a + 1; b < row.noteBoxes.size(); ++b) {
+                    const QRectF both = row.noteBoxes[a].intersected(row.noteBoxes[b]);
+                    // Anti-aliased ink may share an edge pixel.
+                    if (both.width() > 1 && both.height() > 1)
+                        ADD_FAILURE() << "glyphs overlap in row " << row.index << " of system " << row.system
+                                      << " at " << both.left() << "," << both.top() << " " << both.width() << "x"
+                                      << both.height();
+                }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, NotationFidelity, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<FidelityCase>& param) { return param.param.name; });
+
+} // namespace

@@ -1,0 +1,556 @@
+#include "tests/support/NotationReadback.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace nvtest {
+namespace {
+
+using Kind = gdi::DrawCommand::Kind;
+using Command = gdi::DrawCommand;
+
+// The staff face's glyph codes the reader knows.
+constexpr int kFilledHead = 207;
+constexpr int kHalfHead = 250;
+constexpr int kWholeHead = 119;
+constexpr int kStaffDot = 46;
+constexpr int kTrebleClef = 38;
+constexpr int kBassClef = 63;
+const std::map<int, int> kRestLengths = {{238, 384}, {183, 192}, {206, 96}, {228, 48}, {197, 24}, {168, 12}};
+const std::set<int> kFlags = {106, 144, 145, 114, 74, 146, 147, 82, 239};
+// The accidental glyphs of the symbol face, as the read values.
+const std::map<int, int> kAccidentals = {{214, -2}, {211, -1}, {212, kNatural}, {210, 1}, {213, 2}};
+
+bool IsFace(const Command& c, const char* face) { return c.face.endsWith(QLatin1String(face)); }
+
+QRectF BoxOf(const Command& c) {
+    switch (c.kind) {
+    case Kind::Text:
+        return c.ink.isEmpty() && c.ink.width() <= 0 ? QRectF(c.pos, QSizeF(0, 0)) : c.ink;
+    case Kind::Line:
+        return QRectF(QPointF(std::min(c.pos.x(), c.end.x()), std::min(c.pos.y(), c.end.y())),
+                      QPointF(std::max(c.pos.x(), c.end.x()), std::max(c.pos.y(), c.end.y())));
+    case Kind::FillPath:
+    case Kind::StrokePath:
+        return c.path.boundingRect();
+    default:
+        return QRectF(QPointF(c.pos), QPointF(c.end));
+    }
+}
+
+bool IsHorizontal(const Command& c) { return c.kind == Kind::Line && c.pos.y() == c.end.y() && c.pos.x() != c.end.x(); }
+bool IsVertical(const Command& c) { return c.kind == Kind::Line && c.pos.x() == c.end.x() && c.pos.y() != c.end.y(); }
+
+struct Staff {
+    double top = 0;
+    double bottom = 0;
+    double left = 0;
+    double right = 0;
+    double space = 0;
+};
+
+// Runs of five long horizontal lines at one spacing across one width.
+std::vector<Staff> FindStaves(const std::vector<Command>& commands) {
+    std::vector<const Command*> lines;
+    for (const Command& c : commands)
+        if (IsHorizontal(c) && std::abs(c.end.x() - c.pos.x()) > 150)
+            lines.push_back(&c);
+    std::sort(lines.begin(), lines.end(), [](const Command* a, const Command* b) {
+        return std::make_pair(a->pos.y(), a->pos.x()) < std::make_pair(b->pos.y(), b->pos.x());
+    });
+    std::vector<Staff> staves;
+    for (std::size_t i = 0; i + 4 < lines.size(); ++i) {
+        const int left = std::min(lines[i]->pos.x(), lines[i]->end.x());
+        const int right = std::max(lines[i]->pos.x(), lines[i]->end.x());
+        const int space = lines[i + 1]->pos.y() - lines[i]->pos.y();
+        if (space <= 0)
+            continue;
+        bool run = true;
+        for (std::size_t k = 1; k < 5 && run; ++k) {
+            const Command& line = *lines[i + k];
+            run = line.pos.y() - lines[i]->pos.y() == static_cast<int>(k) * space &&
+                  std::min(line.pos.x(), line.end.x()) == left && std::max(line.pos.x(), line.end.x()) == right;
+        }
+        if (!run)
+            continue;
+        staves.push_back({static_cast<double>(lines[i]->pos.y()), static_cast<double>(lines[i + 4]->pos.y()),
+                          static_cast<double>(left), static_cast<double>(right), static_cast<double>(space)});
+        i += 4;
+    }
+    return staves;
+}
+
+bool IsPageNumber(const Command& c) {
+    static const QRegularExpression number(QStringLiteral("^-\\d+-$"));
+    return c.kind == Kind::Text && number.match(c.text).hasMatch();
+}
+
+// The "3" over a triplet group, in both rows.
+bool IsTripletMark(const Command& c) {
+    return c.kind == Kind::Text && IsFace(c, "Num3") && c.text == QStringLiteral("3");
+}
+bool IsDigit(const Command& c) {
+    return c.kind == Kind::Text && c.code < 0 && c.text.size() == 1 && c.text[0] >= u'0' && c.text[0] <= u'7' &&
+           !IsFace(c, "Staff") && !IsFace(c, "Symbol") && !IsFace(c, "Tljp") && !IsTripletMark(c) && !c.ink.isEmpty();
+}
+bool IsTextDot(const Command& c) { return c.kind == Kind::Text && IsFace(c, "Tljp") && c.text == QStringLiteral("."); }
+bool IsNoteAccidental(const Command& c) {
+    return c.kind == Kind::Text && IsFace(c, "Symbol") && kAccidentals.count(c.code) != 0;
+}
+
+double CentreY(const QRectF& box) { return box.center().y(); }
+
+// The commands of one track's rows: the staff's, then the numbered row's below it.
+struct RowCommands {
+    Staff staff;
+    std::vector<const Command*> staffCommands;
+    std::vector<const Command*> numberedCommands;
+};
+
+// Chords: items standing at one x (within the tolerance) in left-to-right
+// order, each chord lowest first.
+template <class Item>
+std::vector<std::vector<Item*>> Chords(std::vector<Item>& items, double tolerance,
+                                       const std::function<double(const Item&)>& y) {
+    std::vector<Item*> sorted;
+    for (Item& item : items)
+        sorted.push_back(&item);
+    std::sort(sorted.begin(), sorted.end(), [](const Item* a, const Item* b) { return a->x < b->x; });
+    std::vector<std::vector<Item*>> chords;
+    for (Item* item : sorted) {
+        if (chords.empty() || item->x - chords.back().front()->x > tolerance)
+            chords.emplace_back();
+        chords.back().push_back(item);
+    }
+    for (std::vector<Item*>& chord : chords) {
+        std::sort(chord.begin(), chord.end(), [&](const Item* a, const Item* b) { return y(*a) > y(*b); });
+        for (std::size_t i = 0; i < chord.size(); ++i)
+            chord[i]->chordIndex = static_cast<int>(i);
+    }
+    return chords;
+}
+
+int DottedLength(int length, int dots) {
+    int total = length;
+    for (int d = 1; d <= dots; ++d)
+        total += length >> d;
+    return total;
+}
+
+// Notes under a triplet mark take two thirds of the length they are written
+// with: the group's notes are the chords over which the path just under the
+// mark (the numbered row's arc, the staff's beam) reaches, within `reach`.
+template <class Item>
+void ApplyTriplets(const std::vector<std::vector<Item*>>& chords, const std::vector<const Command*>& commands,
+                   double reach) {
+    for (const Command* mark : commands) {
+        if (!IsTripletMark(*mark))
+            continue;
+        const double x = mark->ink.center().x();
+        for (const Command* c : commands) {
+            const QRectF span = c->path.boundingRect();
+            if (c->kind != Kind::FillPath || span.left() > x || span.right() < x || span.top() <= mark->ink.top() ||
+                span.top() > mark->ink.bottom() + 3 * reach)
+                continue;
+            for (const std::vector<Item*>& chord : chords)
+                if (chord.front()->x >= span.left() - reach && chord.front()->x <= span.right() + reach)
+                    for (Item* item : chord)
+                        item->length = item->length * 2 / 3;
+            break;
+        }
+    }
+}
+
+// Merges each chord tied to the next into it, the lengths added, and returns the items left.
+template <class Item>
+std::vector<Item> MergeTies(const std::vector<std::vector<Item*>>& chords, const std::vector<bool>& tiedToNext) {
+    std::vector<Item> merged;
+    std::vector<Item> pending;
+    for (std::size_t i = 0; i < chords.size(); ++i) {
+        std::vector<Item> chord;
+        for (Item* item : chords[i])
+            chord.push_back(*item);
+        if (!pending.empty() && pending.size() == chord.size()) {
+            for (std::size_t k = 0; k < chord.size(); ++k)
+                pending[k].length += chord[k].length;
+        } else {
+            merged.insert(merged.end(), pending.begin(), pending.end());
+            pending = chord;
+        }
+        if (!tiedToNext[i]) {
+            merged.insert(merged.end(), pending.begin(), pending.end());
+            pending.clear();
+        }
+    }
+    merged.insert(merged.end(), pending.begin(), pending.end());
+    return merged;
+}
+
+std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands) {
+    std::vector<ReadDigit> digits;
+    std::vector<QRectF> inks;
+    for (const Command* c : commands) {
+        if (!IsDigit(*c))
+            continue;
+        ReadDigit digit;
+        digit.x = c->ink.center().x();
+        digit.digit = c->text[0].unicode() - u'0';
+        digits.push_back(digit);
+        inks.push_back(c->ink);
+    }
+    if (digits.empty())
+        return {};
+    const double width = inks.front().width() + 2;
+    const auto inkOf = [&](const ReadDigit& d) { return inks[static_cast<std::size_t>(&d - digits.data())]; };
+    // Octave dots over or under a digit's ink, each with the nearest digit;
+    // augmentation dots right of it.
+    for (const Command* c : commands) {
+        if (!IsTextDot(*c))
+            continue;
+        const QPointF dot = c->ink.center();
+        // A dot over a digit's ink, nearest by centres: above its centre it
+        // raises the octave, below lowers it (a dot that touches its digit
+        // still reads; the overlap is for the glyph check to find).
+        ReadDigit* best = nullptr;
+        double bestGap = 1e9;
+        for (ReadDigit& d : digits) {
+            const QRectF ink = inkOf(d);
+            if (dot.x() < ink.left() - 1 || dot.x() > ink.right() + 1)
+                continue;
+            const double gap = std::abs(dot.y() - ink.center().y());
+            if (gap < bestGap) {
+                bestGap = gap;
+                best = &d;
+            }
+        }
+        if (best != nullptr) {
+            best->octave += dot.y() < inkOf(*best).center().y() ? 1 : -1;
+            continue;
+        }
+        // An augmentation dot stands right of its digit, level with its lower
+        // half, as far right as the time it adds: the nearest digit on its left.
+        for (ReadDigit& d : digits) {
+            const QRectF ink = inkOf(d);
+            if (dot.x() > ink.right() && dot.y() >= ink.center().y() && dot.y() <= ink.bottom() + ink.height() / 2 &&
+                (best == nullptr || ink.right() > inkOf(*best).right()))
+                best = &d;
+        }
+        if (best != nullptr)
+            ++best->dots;
+    }
+    for (const Command* c : commands) {
+        if (!IsNoteAccidental(*c))
+            continue;
+        for (ReadDigit& d : digits) {
+            const QRectF ink = inkOf(d);
+            if (c->ink.right() <= ink.left() + 1 && c->ink.right() > ink.left() - width &&
+                c->ink.top() < ink.bottom() && c->ink.bottom() > ink.top())
+                d.accidental = kAccidentals.at(c->code);
+        }
+    }
+    std::vector<std::vector<ReadDigit*>> chords =
+        Chords<ReadDigit>(digits, 2.0, [&](const ReadDigit& d) { return inkOf(d).bottom(); });
+    std::vector<bool> tied(chords.size(), false);
+    for (std::size_t i = 0; i < chords.size(); ++i) {
+        const QRectF low = inkOf(*chords[i].front());
+        const double next = i + 1 < chords.size() ? chords[i + 1].front()->x : 1e9;
+        int underlines = 0;
+        std::set<int> lineYs;
+        for (const Command* c : commands) {
+            const QRectF box = BoxOf(*c);
+            if (c->kind == Kind::StrokePath && box.height() < 1 && box.top() > low.bottom() &&
+                box.top() < low.bottom() + 14 && box.left() <= low.center().x() && box.right() >= low.center().x())
+                lineYs.insert(static_cast<int>(std::lround(box.top())));
+            if (IsHorizontal(*c) && box.width() < 2 * width && box.center().y() > low.top() &&
+                box.center().y() < low.bottom() && box.left() > low.right() && box.left() < next)
+                ++chords[i].front()->dashes;
+            if (c->kind == Kind::FillPath && std::abs(box.left() - low.center().x()) < width / 2 && i + 1 < chords.size() &&
+                std::abs(box.right() - chords[i + 1].front()->x) < width / 2 && box.bottom() < low.top() + 2)
+                tied[i] = true;
+        }
+        underlines = static_cast<int>(lineYs.size());
+        const int dashes = chords[i].front()->dashes;
+        const int dots = chords[i].front()->dots;
+        for (ReadDigit* d : chords[i]) {
+            d->underlines = underlines;
+            d->dashes = dashes;
+            d->dots = std::max(d->dots, dots);
+            d->length = DottedLength(96 >> underlines, d->dots) + 96 * dashes;
+        }
+    }
+    ApplyTriplets<ReadDigit>(chords, commands, width / 2);
+    return MergeTies<ReadDigit>(chords, tied);
+}
+
+std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Command*>& commands) {
+    std::vector<ReadHead> heads;
+    std::vector<QRectF> inks;
+    for (const Command* c : commands) {
+        if (c->kind != Kind::Text || !IsFace(*c, "Staff") || c->ink.isEmpty())
+            continue;
+        ReadHead head;
+        if (c->code == kFilledHead)
+            head.kind = HeadKind::Filled;
+        else if (c->code == kHalfHead)
+            head.kind = HeadKind::Half;
+        else if (c->code == kWholeHead)
+            head.kind = HeadKind::Whole;
+        else if (kRestLengths.count(c->code) != 0) {
+            head.kind = HeadKind::Rest;
+            head.length = kRestLengths.at(c->code);
+        } else
+            continue;
+        head.x = c->ink.center().x();
+        head.step = static_cast<int>(std::lround((staff.bottom - c->ink.center().y()) / (staff.space / 2)));
+        heads.push_back(head);
+        inks.push_back(c->ink);
+    }
+    const double space = staff.space;
+    const auto inkOf = [&](const ReadHead& h) { return inks[static_cast<std::size_t>(&h - heads.data())]; };
+    std::vector<const Command*> beamPaths;
+    // Stems: vertical lines at a head's side with an end at its centre.
+    for (ReadHead& h : heads) {
+        if (h.kind == HeadKind::Rest)
+            continue;
+        const QRectF ink = inkOf(h);
+        for (const Command* c : commands) {
+            if (!IsVertical(*c) || std::abs(c->pos.x() - ink.center().x()) > ink.width() / 2 + 1.5)
+                continue;
+            const double top = std::min(c->pos.y(), c->end.y());
+            const double bottom = std::max(c->pos.y(), c->end.y());
+            if (bottom - top > 12 * space)
+                continue;
+            const double y = ink.center().y();
+            if (y < top - space || y > bottom + space)
+                continue;
+            // A bar line spans the staff exactly.
+            if (top == staff.top && bottom == staff.bottom)
+                continue;
+            const bool up = std::abs(bottom - y) < std::abs(top - y);
+            h.stem = up ? 1 : -1;
+            const double tip = up ? top : bottom;
+            const double x = c->pos.x();
+            for (const Command* f : commands) {
+                if (f->kind == Kind::Text && IsFace(*f, "Staff") && kFlags.count(f->code) != 0 &&
+                    f->ink.left() <= x + 1 && f->ink.right() >= x - 1 && f->ink.top() <= std::max(tip, y) &&
+                    f->ink.bottom() >= std::min(tip, y))
+                    ++h.flags;
+                if (f->kind == Kind::FillPath) {
+                    const double from = up ? tip : tip - 3 * space;
+                    if (f->path.intersects(QRectF(x - 0.5, from, 1, 3 * space)))
+                        ++h.beams;
+                }
+            }
+            break;
+        }
+    }
+    for (const Command* c : commands) {
+        // An augmentation dot stands level with its head, as far right as the
+        // time it adds: it belongs to the nearest head on its left.
+        if (c->kind == Kind::Text && IsFace(*c, "Staff") && c->code == kStaffDot) {
+            ReadHead* best = nullptr;
+            for (ReadHead& h : heads) {
+                const QRectF ink = inkOf(h);
+                if (c->ink.left() > ink.right() && std::abs(c->ink.center().y() - ink.center().y()) <= space &&
+                    (best == nullptr || ink.right() > inkOf(*best).right()))
+                    best = &h;
+            }
+            if (best != nullptr)
+                ++best->dots;
+        }
+        if (IsNoteAccidental(*c)) {
+            ReadHead* best = nullptr;
+            for (ReadHead& h : heads) {
+                const QRectF ink = inkOf(h);
+                if (h.kind != HeadKind::Rest && c->ink.right() <= ink.left() + 1 &&
+                    c->ink.right() > ink.left() - 2.5 * space && ink.center().y() >= c->ink.top() &&
+                    ink.center().y() <= c->ink.bottom() && (best == nullptr || h.x < best->x))
+                    best = &h;
+            }
+            if (best != nullptr)
+                best->accidental = kAccidentals.at(c->code);
+        }
+    }
+    std::vector<std::vector<ReadHead*>> chords =
+        Chords<ReadHead>(heads, 1.6 * space, [](const ReadHead& h) { return -static_cast<double>(h.step); });
+    std::vector<bool> tied(chords.size(), false);
+    for (std::size_t i = 0; i < chords.size(); ++i) {
+        int stem = 0;
+        int beams = 0;
+        int flags = 0;
+        int dots = 0;
+        for (ReadHead* h : chords[i]) {
+            stem = stem != 0 ? stem : h->stem;
+            beams = std::max(beams, h->beams);
+            flags = std::max(flags, h->flags);
+            dots = std::max(dots, h->dots);
+        }
+        for (ReadHead* h : chords[i]) {
+            h->stem = stem;
+            h->beams = beams;
+            h->flags = flags;
+            h->dots = dots;
+            if (h->kind == HeadKind::Whole)
+                h->length = 384;
+            else if (h->kind == HeadKind::Half)
+                h->length = 192;
+            else if (h->kind == HeadKind::Filled)
+                h->length = 96 >> std::max(beams, flags);
+            h->length = DottedLength(h->length, h->kind == HeadKind::Rest ? h->dots : dots);
+        }
+        if (i + 1 >= chords.size() || chords[i].front()->kind == HeadKind::Rest)
+            continue;
+        // A tie: a path from this chord's heads to the next chord's, not through a stem's tip.
+        const QRectF here = inkOf(*chords[i].front());
+        const QRectF there = inkOf(*chords[i + 1].front());
+        for (const Command* c : commands) {
+            if (c->kind != Kind::FillPath)
+                continue;
+            const QRectF box = c->path.boundingRect();
+            // A beam between the stems' tips is no tie: a tie keeps by the heads.
+            if (box.left() >= here.left() - 2 && box.left() <= here.right() + space && box.right() >= there.left() - space &&
+                box.right() <= there.right() + 2 && box.height() < 2 * space &&
+                std::abs(box.center().y() - here.center().y()) < 2 * space)
+                tied[i] = true;
+        }
+    }
+    ApplyTriplets<ReadHead>(chords, commands, space);
+    return MergeTies<ReadHead>(chords, tied);
+}
+
+Clef ReadClef(const std::vector<const Command*>& commands) {
+    for (const Command* c : commands) {
+        if (c->kind == Kind::Text && IsFace(*c, "Staff") && (c->code == kTrebleClef || c->code == kBassClef))
+            return c->code == kTrebleClef ? Clef::Treble : Clef::Bass;
+    }
+    return Clef::Other;
+}
+
+} // namespace
+
+ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands) {
+    ReadPage page;
+    for (const Command& c : commands)
+        if (!IsPageNumber(c))
+            page.musicBox |= BoxOf(c);
+    std::vector<Staff> staves = FindStaves(commands);
+    if (staves.empty())
+        return page;
+    // Systems: the staves under one system line at their left.
+    std::vector<std::pair<double, double>> systems;
+    for (const Command& c : commands) {
+        if (!IsVertical(c) || std::abs(c.pos.x() - staves.front().left) > 1)
+            continue;
+        const double top = std::min(c.pos.y(), c.end.y());
+        const double bottom = std::max(c.pos.y(), c.end.y());
+        if (bottom - top > staves.front().bottom - staves.front().top)
+            systems.emplace_back(top, bottom);
+    }
+    std::sort(systems.begin(), systems.end());
+    const auto systemOf = [&](double y) {
+        for (std::size_t s = 0; s < systems.size(); ++s)
+            if (y >= systems[s].first - 1 && y <= systems[s].second + 1)
+                return static_cast<int>(s);
+        return -1;
+    };
+    std::vector<RowCommands> rows(staves.size());
+    for (std::size_t k = 0; k < staves.size(); ++k)
+        rows[k].staff = staves[k];
+    // Each command goes to the track rows whose staff is the nearest above it
+    // (or the first, above the first staff); the numbered row takes the digits,
+    // octave and augmentation dots, underlines, texts and what lies between
+    // its digits' top and bottom, the staff the rest.
+    std::vector<std::vector<const Command*>> regions(staves.size());
+    for (const Command& c : commands) {
+        const double y = CentreY(BoxOf(c));
+        // Above the first staff's notes stands the title block: texts over the
+        // staff that are no note's, and anything higher than a note reaches.
+        const bool titleText = c.kind == Kind::Text && !IsFace(c, "Staff") && !IsFace(c, "Symbol") &&
+                               !IsTripletMark(c) && c.ink.bottom() < staves.front().top;
+        if (IsPageNumber(c) || titleText || BoxOf(c).top() < staves.front().top - 5.5 * staves.front().space)
+            continue;
+        std::size_t k = 0;
+        while (k + 1 < staves.size() && staves[k + 1].top - 4 * staves[k + 1].space <= y)
+            ++k;
+        regions[k].push_back(&c);
+    }
+    for (std::size_t k = 0; k < staves.size(); ++k) {
+        const Staff& staff = staves[k];
+        double digitTop = 1e9;
+        double digitBottom = -1e9;
+        for (const Command* c : regions[k]) {
+            if (IsDigit(*c) && c->ink.top() > staff.bottom) {
+                digitTop = std::min(digitTop, c->ink.top());
+                digitBottom = std::max(digitBottom, c->ink.bottom());
+            }
+        }
+        for (const Command* c : regions[k]) {
+            const QRectF box = BoxOf(*c);
+            const bool numberedKind =
+                IsTripletMark(*c) ? box.center().y() > staff.bottom
+                                  : IsDigit(*c) || IsTextDot(*c) || c->kind == Kind::StrokePath ||
+                                        (c->kind == Kind::Text && !IsFace(*c, "Staff") && !IsNoteAccidental(*c));
+            const bool inDigitBand = box.center().y() > digitTop - 14 && box.center().y() < digitBottom + 14 &&
+                                     box.center().y() > staff.bottom + 2 * staff.space;
+            (numberedKind || inDigitBand ? rows[k].numberedCommands : rows[k].staffCommands).push_back(c);
+        }
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int system = systemOf(rows[k].staff.top);
+        int index = 0;
+        for (std::size_t j = 0; j < k; ++j)
+            index += systemOf(rows[j].staff.top) == system ? 2 : 0;
+        ReadRow staffRow;
+        staffRow.staff = true;
+        staffRow.system = system;
+        staffRow.index = index;
+        staffRow.clef = ReadClef(rows[k].staffCommands);
+        staffRow.heads = ReadStaff(rows[k].staff, rows[k].staffCommands);
+        ReadRow numbered;
+        numbered.system = system;
+        numbered.index = index + 1;
+        numbered.digits = ReadNumbered(rows[k].numberedCommands);
+        for (auto [row, list] : {std::pair{&staffRow, &rows[k].staffCommands}, std::pair{&numbered, &rows[k].numberedCommands}}) {
+            for (const Command* c : *list) {
+                row->box |= BoxOf(*c);
+                if (c->kind == Kind::Text && !c->ink.isEmpty())
+                    row->noteBoxes.push_back(c->ink);
+            }
+        }
+        page.rows.push_back(std::move(staffRow));
+        page.rows.push_back(std::move(numbered));
+    }
+    // The last bar line of each system: the rightmost vertical line spanning a staff exactly.
+    page.finalBarX.assign(std::max<std::size_t>(systems.size(), 1), -1);
+    for (const Command& c : commands) {
+        if (!IsVertical(c))
+            continue;
+        for (const Staff& staff : staves) {
+            const double top = std::min(c.pos.y(), c.end.y());
+            const double bottom = std::max(c.pos.y(), c.end.y());
+            const int system = std::max(systemOf(staff.top), 0);
+            if (top == staff.top && bottom == staff.bottom)
+                page.finalBarX[static_cast<std::size_t>(system)] =
+                    std::max(page.finalBarX[static_cast<std::size_t>(system)], static_cast<double>(c.pos.x()));
+        }
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int system = std::max(systemOf(rows[k].staff.top), 0);
+        const double bar = page.finalBarX[static_cast<std::size_t>(system)];
+        for (const auto* list : {&rows[k].staffCommands, &rows[k].numberedCommands})
+            for (const Command* c : *list) {
+                const QRectF box = BoxOf(*c);
+                if (box.right() > bar + 2)
+                    page.rightOfFinalBar.push_back(box);
+            }
+    }
+    return page;
+}
+
+} // namespace nvtest

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/gdi/DcState.h"
+
+#include <QRectF>
+
+#include <vector>
+
+namespace nvtest {
+
+// A printed page read back from its recorded drawing commands into the notes its
+// rows show, without the program's analysis: only where glyphs, lines and
+// paths are drawn. Rows are told apart by the staves' five lines: each staff
+// row is followed by its numbered row (score type "staff above numbered
+// notation"), down to the next staff.
+//
+// Lengths are in quarters times 96 (a quarter is 96): the numbered row's
+// from its underlines, dashes and dots; the staff's from its head kind, flags
+// or beams and dots; notes under a triplet's "3" take two thirds of that.
+// Notes joined by a tie are read as one.
+struct ReadDigit {
+    double x = 0;
+    // 1 to 7, 0 for a rest.
+    int digit = 0;
+    // Octave dots: above the digit counts up, below down.
+    int octave = 0;
+    // -2 to 2: double flat to double sharp drawn before the digit, 0 for none.
+    int accidental = 0;
+    int underlines = 0;
+    int dashes = 0;
+    int dots = 0;
+    int length = 0;
+    // The digits of a chord stand one over another; the lowest is the first.
+    int chordIndex = 0;
+};
+
+enum class HeadKind { Filled, Half, Whole, Rest };
+
+struct ReadHead {
+    double x = 0;
+    // Half spaces above the staff's bottom line (0 on it, 1 in the space
+    // above); meaningless for a rest.
+    int step = 0;
+    // -2 to 2 as drawn before the head (a natural is 3), 0 for none.
+    int accidental = 0;
+    // 1 up, -1 down, 0 without a stem.
+    int stem = 0;
+    // Beams through the stem's end, or flags on it.
+    int beams = 0;
+    int flags = 0;
+    HeadKind kind = HeadKind::Filled;
+    int dots = 0;
+    int length = 0;
+    int chordIndex = 0;
+};
+
+// A natural drawn before a head.
+constexpr int kNatural = 3;
+
+enum class Clef { Treble, Bass, Other };
+
+struct ReadRow {
+    bool staff = false;
+    // The row's place in its system, from the top.
+    int index = 0;
+    int system = 0;
+    Clef clef = Clef::Other;
+    std::vector<ReadDigit> digits;
+    std::vector<ReadHead> heads;
+    // The boxes of every glyph and stroke the row drew for its notes, and of
+    // everything it drew.
+    std::vector<QRectF> noteBoxes;
+    QRectF box;
+};
+
+struct ReadPage {
+    std::vector<ReadRow> rows;
+    // The rightmost x of the systems' last bar lines; what is drawn of the
+    // rows right of each system's last bar line.
+    std::vector<double> finalBarX;
+    std::vector<QRectF> rightOfFinalBar;
+    // The box of everything drawn except the page number.
+    QRectF musicBox;
+};
+
+ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands);
+
+} // namespace nvtest
