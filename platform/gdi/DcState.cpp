@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <algorithm>
@@ -76,9 +77,11 @@ void CDcState::TextOut(int x, int y, const QString& text, int code) {
                             m_font.escapement, m_font.font.bold(), m_font.font.italic()};
         command.cellHeight = RecordedCellHeight();
         if (m_font.escapement == 0 && !text.isEmpty()) {
-            // Drawn on the baseline a whole ascent under the cell's top, as below.
-            command.ink = QFontMetricsF(m_font.font).tightBoundingRect(text).translated(
-                x, y + QFontMetrics(m_font.font).ascent());
+            // The glyphs' outlines, drawn on the baseline a whole ascent under
+            // the cell's top, as below.
+            QPainterPath outline;
+            outline.addText(x, y + QFontMetrics(m_font.font).ascent(), m_font.font, text);
+            command.ink = outline.boundingRect();
         }
         Record(std::move(command));
     }

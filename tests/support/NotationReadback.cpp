@@ -249,8 +249,9 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
             continue;
         for (ReadDigit& d : digits) {
             const QRectF ink = inkOf(d);
+            // Written small at the digit's upper left, it may stand above the digit's top.
             if (c->ink.right() <= ink.left() + 1 && c->ink.right() > ink.left() - width &&
-                c->ink.top() < ink.bottom() && c->ink.bottom() > ink.top())
+                c->ink.top() < ink.bottom() && c->ink.bottom() > ink.top() - ink.height() / 2)
                 d.accidental = kAccidentals.at(c->code);
         }
     }
