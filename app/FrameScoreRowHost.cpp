@@ -91,8 +91,11 @@ int CFrameScoreRowHost::GetRowIndent() const {
     CMusicScore* song = m_context.Song();
     if (song == nullptr || !m_context.IsTrackNamesShown())
         return indent;
-    // Long names push the rows right, as far as keeps them inside the margin.
-    return std::max(indent, SongPages(*song).GetTrackName().GetRoomForNames(*song));
+    // A name longer than the indent and the left margin hold pushes the rows
+    // right, as far as keeps it on the paper.
+    constexpr int kFromPaperEdge = 12;
+    const int margin = static_cast<int>(static_cast<float>(GetPageMargins().left) / GetPageZoom());
+    return std::max(indent, SongPages(*song).GetTrackName().GetRoomForNames(*song) + kFromPaperEdge - margin);
 }
 
 CScoreFont& CFrameScoreRowHost::GetBarNumberFont() { return g_NotationPainter().Font(CNotationPainter::kBarMarkFont); }

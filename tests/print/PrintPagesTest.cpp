@@ -598,7 +598,7 @@ protected:
 TEST_F(TrackNamesBesideSystems, NamesStandLeftOfTheBracketAndTheFirstMarksRightOfIt) {
     // A short name, and one longer than the margin and the usual indent hold.
     const std::vector<QString> trackNames{QStringLiteral("Flute"),
-                                          QStringLiteral("Acoustic Grand Piano, left hand")};
+                                          QStringLiteral("Acoustic Grand Piano, left hand, muted")};
     static constexpr struct {
         int scoreType;
         const char* what;
