@@ -1,6 +1,7 @@
 #include "app/FrameScoreRowHost.h"
 
 #include "layout/MultiRow.h"
+#include "layout/SongPages.h"
 #include "render/GridQueries.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
@@ -9,6 +10,8 @@
 #include "shell/ShellServices.h"
 #include "symbols/JpuRow.h"
 #include "symbols/StaffRow.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -83,7 +86,17 @@ int CFrameScoreRowHost::EditRowProperties(CRgnSelCtrl& /*row*/, QObject* /*paren
 
 platform::Rect CFrameScoreRowHost::GetPageMargins() const { return m_services.Pages().PageMargins(); }
 
-int CFrameScoreRowHost::GetRowIndent() const { return CGridQueries(m_context).GetRowIndent(); }
+int CFrameScoreRowHost::GetRowIndent() const {
+    const int indent = CGridQueries(m_context).GetRowIndent();
+    CMusicScore* song = m_context.Song();
+    if (song == nullptr || !m_context.IsTrackNamesShown())
+        return indent;
+    // A name longer than the indent and the left margin hold pushes the rows
+    // right, as far as keeps it on the paper.
+    constexpr int kFromPaperEdge = 12;
+    const int margin = static_cast<int>(static_cast<float>(GetPageMargins().left) / GetPageZoom());
+    return std::max(indent, SongPages(*song).GetTrackName().GetRoomForNames(*song) + kFromPaperEdge - margin);
+}
 
 CScoreFont& CFrameScoreRowHost::GetBarNumberFont() { return g_NotationPainter().Font(CNotationPainter::kBarMarkFont); }
 

@@ -1,14 +1,35 @@
 #include "layout/TrackName.h"
 
+#include "model/InstrumentGroups.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/TextDraw.h"
 #include "model/TextMeasure.h"
 #include "symbols/LabelCtrl.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
 namespace {
 
 CScoreFont DefaultNameFont() { return MakePlainFont(QStringLiteral("宋体"), 14, 1.0f); }
+
+// How far the label ends left of the row: with several track rows where the
+// bracket that joins them begins, with one (no bracket) just off the row.
+constexpr int kGapInSystem = -kDefaultBracketDistance;
+constexpr int kGapAlone = 5;
+// The label's room beside its text, which stands at the label's left: it keeps
+// the text clear of the bracket.
+constexpr int kTextMargin = 6;
+
+// The width of the name as the label draws it, which the font's own measure
+// (made at another size) does not give.
+int DrawnWidth(CScoreFont font, const QString& text) {
+    return QFontMetrics(ScoreTextFont(font)).horizontalAdvance(text);
+}
 
 } // namespace
 
@@ -23,22 +44,27 @@ void CTrackName::ResetDefaults() {
 
 platform::Rect CTrackName::PlaceNameLabel(const CSymbolScene& scene, CLabelCtrl& label, const platform::Rect& row,
                                           int lowerSpace, int trackRowCount) const {
-    // How far the name ends left of the row, with several track rows and with one.
-    constexpr int kGapInSystem = 8;
-    constexpr int kGapAlone = 5;
-    constexpr int kLeftMargin = 6;
     constexpr int kBelowText = 5;
     CScoreFont font = m_font;
     const QRect text = MeasureScoreText(nullptr, font, label.GetLabelText(), 0);
     const int gap = trackRowCount > 1 ? kGapInSystem : kGapAlone;
     platform::Rect placed;
     placed.right = m_nameOffsetX - gap + row.left;
-    placed.left = text.left() - kLeftMargin + (placed.right - (text.left() + text.width()));
+    placed.left = placed.right - DrawnWidth(m_font, label.GetLabelText()) - kTextMargin;
     placed.top = m_nameOffsetY - (text.top() + text.height()) - lowerSpace + row.bottom + text.top();
     placed.bottom = text.top() + text.height() + kBelowText + (placed.top - text.top());
     label.SetPageRect(placed);
     label.SetBounds(scene, placed.left, placed.top, placed.right, placed.bottom, nullptr);
     return placed;
+}
+
+int CTrackName::GetRoomForNames(CMusicScore& song) const {
+    int widest = 0;
+    for (const int index : song.GetVisibleTracks()) {
+        if (midi::CMidiTrack* track = song.GetTrack(index))
+            widest = std::max(widest, DrawnWidth(m_font, track->GetName()));
+    }
+    return widest > 0 ? widest + kTextMargin + kGapInSystem - m_nameOffsetX : 0;
 }
 
 void CTrackName::ReadFromFile(std::istream& is, const midi::FileContext& context) {

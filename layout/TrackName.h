@@ -9,6 +9,7 @@
 #include <iosfwd>
 
 class CLabelCtrl;
+class CMusicScore;
 class CSymbolScene;
 
 // Whether the track rows show their tracks' names, how far the names are moved
@@ -23,11 +24,16 @@ public:
 
     // Places a track row's name label left of the row whose bounds and space
     // below its base line are given: the label's text measured in the track-name
-    // font ends 8 pixels left of the row (5 when the system has one track row),
+    // font as drawn ends 6 pixels left of where the system's bracket begins
+    // (11 left of the row when the system has one track row and no bracket),
     // its bottom 5 pixels below the row's base line, both moved by the offsets.
     // The rectangle is returned and given to the label.
     platform::Rect PlaceNameLabel(const CSymbolScene& scene, CLabelCtrl& label, const platform::Rect& row,
                                   int lowerSpace, int trackRowCount) const;
+
+    // The room left of the rows that the song's widest visible track name
+    // takes where PlaceNameLabel puts it; 0 for a song without names.
+    int GetRoomForNames(CMusicScore& song) const;
 
     void ReadFromFile(std::istream& is, const midi::FileContext& context);
     void WriteToFile(std::ostream& os, const midi::FileContext& context) const;

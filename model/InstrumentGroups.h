@@ -12,6 +12,9 @@
 
 class CMusicScore;
 
+// How far a group's bracket stands left of its system unless the user moves it.
+inline constexpr std::int32_t kDefaultBracketDistance = -8;
+
 // A run of adjacent score rows that the score joins with a bracket or brace, a
 // group name and bar lines drawn through the group. Score row r shows track r + 1.
 struct InstrumentGroup {
@@ -33,7 +36,7 @@ struct InstrumentGroup {
     std::int32_t barLineMode = 1;
     std::int32_t layout14 = 0;
     std::int32_t bracket = kSecondBracket;
-    std::int32_t bracketDistance = -8;
+    std::int32_t bracketDistance = kDefaultBracketDistance;
     std::int32_t bracketTopAdjust = 0;
     std::int32_t bracketBottomAdjust = 0;
     std::int32_t bracketForSingleRow = 0;

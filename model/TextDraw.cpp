@@ -15,8 +15,7 @@ constexpr int kNormalWeight = 400;
 
 } // namespace
 
-void DrawScoreText(gdi::CDcState& dc, int x, int y, const QString& text, CScoreFont& font, std::uint32_t colour,
-                   int lineAlignment) {
+QFont ScoreTextFont(CScoreFont& font) {
     const LogFont& description = font.GetDescription();
     QFont drawn(font.Font().family());
     drawn.setPixelSize(std::max(1, std::abs(description.height)));
@@ -24,6 +23,12 @@ void DrawScoreText(gdi::CDcState& dc, int x, int y, const QString& text, CScoreF
     drawn.setBold(heavy && description.italic <= 1);
     drawn.setItalic(description.italic == 1);
     drawn.setStyleStrategy(QFont::PreferAntialias);
+    return drawn;
+}
+
+void DrawScoreText(gdi::CDcState& dc, int x, int y, const QString& text, CScoreFont& font, std::uint32_t colour,
+                   int lineAlignment) {
+    const QFont drawn = ScoreTextFont(font);
     const auto previousFont = dc.SelectFont(drawn);
     const auto previousColour = dc.SetTextColor(colour);
     const auto previousMode = dc.SetBkMode(gdi::kTransparent);

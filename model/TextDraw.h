@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
 
 #include <cstdint>
@@ -12,6 +13,9 @@ class CDcState;
 
 // How a text in a score font is drawn, as the glyph painter draws it and as the
 // text symbols do. Each realises the font and releases it again afterwards.
+
+// The font DrawScoreText draws the score font's texts in.
+QFont ScoreTextFont(CScoreFont& font);
 
 // Anti-aliased text in the font's face at the size of its description's height,
 // bold for a weight above 400 (unless the italic byte is neither 0 nor 1),

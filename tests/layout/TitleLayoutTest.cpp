@@ -5,9 +5,12 @@
 #include "layout/SongPages.h"
 #include "layout/Title.h"
 #include "layout/TrackName.h"
+#include "model/TextDraw.h"
 #include "model/TextMeasure.h"
 #include "tests/render/PainterHost.h"
 #include "tests/support/Records.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -283,7 +286,8 @@ TEST_F(TrackNameLayout, TheNameStandsLeftOfTheRowAndEndsBelowItsBaseLineMovedByT
     CTrackName names;
     CScoreFont font = names.GetFont();
     const QRect text = MeasureScoreText(nullptr, font, QStringLiteral("Piano"), 0);
-    const int w = text.width();
+    // The width the label's text is drawn in.
+    const int w = QFontMetrics(ScoreTextFont(font)).horizontalAdvance(QStringLiteral("Piano"));
     const int h = text.height();
     const platform::Rect row{100, 200, 700, 260};
     struct Case {

@@ -6,14 +6,18 @@
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/PageSetupDlg.h"
+#include "fileio/MidiFileWriter.h"
 #include "layout/PagesManager.h"
 #include "layout/SongPages.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
 #include "print/PrintCtrl.h"
 #include "print/PrintPreviewEx.h"
 #include "shell/Global.h"
 #include "symbols/ArcNCtrl.h"
 #include "symbols/BarLineCtrls.h"
 #include "symbols/GraphCtrls.h"
+#include "symbols/LabelCtrl.h"
 #include "symbols/LineCtrl.h"
 #include "views/PageViewCtrl.h"
 
@@ -24,14 +28,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMdiArea>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -518,6 +525,130 @@ struct RecordedPage {
         EXPECT_GE(numberTop, lowestMusic) << "the page number is drawn, under the music";
     }
 };
+
+// The outline of a recorded text: its font's glyphs at a large size scaled to
+// the recorded cell, placed by the top of the cell.
+QPainterPath TextOutline(const gdi::DrawCommand& command) {
+    QFont font(command.face);
+    font.setPixelSize(200);
+    font.setBold(command.bold);
+    font.setItalic(command.italic);
+    const QFontMetricsF metrics(font);
+    QPainterPath glyphs;
+    glyphs.addText(0.0, metrics.ascent(), font, command.text);
+    const double scale = command.cellHeight / metrics.height();
+    return QTransform::fromTranslate(command.pos.x(), command.pos.y()).scale(scale, scale).map(glyphs);
+}
+
+// The outline of what a command draws.
+QPainterPath OutlineOf(const gdi::DrawCommand& command) {
+    using Kind = gdi::DrawCommand::Kind;
+    switch (command.kind) {
+    case Kind::Text:
+        return TextOutline(command);
+    case Kind::FillPath:
+    case Kind::StrokePath:
+        return command.path;
+    default: {
+        QPainterPath box;
+        box.addRect(QRectF(QPointF(command.pos), QPointF(command.end)).normalized());
+        return box;
+    }
+    }
+}
+
+// The least room between a track name, the bracket and the first marks of a
+// system, in page-view pixels at zoom 1.
+constexpr double kLeastGap = 3.0;
+
+// Songs shown with their track names, one score type after another.
+class TrackNamesBesideSystems : public PrintPages {
+protected:
+    void SetUp() override {}
+
+    // Opens a short song whose tracks carry the names, shown in the score type.
+    void OpenNamedSong(const std::vector<QString>& names, int scoreType) {
+        CMusicScore song;
+        nvtest::BuildGeneratedSong(song, static_cast<int>(names.size()), 4, nvtest::Density::kTypical);
+        for (std::size_t t = 0; t < names.size(); ++t)
+            song.GetTrack(static_cast<int>(t) + 1)->Properties().SetName(names[t]);
+        const std::filesystem::path path = nvtest::TestFilePath(".mid");
+        ASSERT_TRUE(midi::CMidiFileWriter(song).WriteSong(path, "names").value);
+        ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
+        ShowOpenedSong(scoreType);
+        Frame().OnCommand(commands::kWindowPageView);
+        Frame().OnCommand(commands::kWindowRefresh);
+    }
+
+    static CMultiRow& FirstSystem() {
+        return Global::Instance().Pages().GetPagesManager().GetPages().front().GetSystems().front();
+    }
+    // The texts of the first system's shown track-name labels.
+    static std::vector<QString> ShownNames() {
+        std::vector<QString> names;
+        CMultiRow& system = FirstSystem();
+        for (int r = 0; r < system.GetTrackRowCount(); ++r) {
+            if (auto* label = dynamic_cast<CLabelCtrl*>(system.GetTrackRow(r).ShownNameLabel()))
+                names.push_back(label->GetLabelText());
+        }
+        return names;
+    }
+};
+
+TEST_F(TrackNamesBesideSystems, NamesStandLeftOfTheBracketAndTheFirstMarksRightOfIt) {
+    // A short name, and one longer than the margin and the usual indent hold.
+    const std::vector<QString> trackNames{QStringLiteral("Flute"),
+                                          QStringLiteral("Acoustic Grand Piano, left hand, muted")};
+    static constexpr struct {
+        int scoreType;
+        const char* what;
+    } kCases[] = {{0, "numbered"}, {1, "staff"}, {2, "numbered over staff"}, {3, "staff over numbered"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        OpenNamedSong(trackNames, c.scoreType);
+        const std::vector<QString> names = ShownNames();
+        ASSERT_EQ(names, trackNames) << "a song of several tracks shows their names";
+        const platform::Rect system = FirstSystem().GetPageRect();
+        int top = 0;
+        int bottom = 0;
+        FirstSystem().GetRowsSpan(top, bottom);
+        gdi::CDcState dc;
+        Global::Instance().Pages().GetPagesManager().DrawPage(0, dc);
+
+        std::vector<QRectF> nameInks;
+        std::vector<QPainterPath> bracket;
+        std::vector<QRectF> marks;
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            const QPainterPath outline = OutlineOf(command);
+            const QRectF ink = outline.boundingRect();
+            if (ink.center().y() < top || ink.center().y() > bottom || ink.isEmpty())
+                continue;
+            const bool text = command.kind == gdi::DrawCommand::Kind::Text;
+            if (text && std::find(names.begin(), names.end(), command.text) != names.end())
+                nameInks.push_back(ink);
+            else if (ink.left() < system.left - 1)
+                bracket.push_back(outline);
+            else if (text)
+                marks.push_back(ink);
+        }
+        ASSERT_EQ(nameInks.size(), names.size()) << "each name is drawn once";
+        ASSERT_FALSE(bracket.empty()) << "the system's bracket";
+        const double bracketLeft = std::accumulate(
+            bracket.begin(), bracket.end(), static_cast<double>(system.left),
+            [](double left, const QPainterPath& piece) { return std::min(left, piece.boundingRect().left()); });
+        const platform::Rect page = Global::Instance().Pages().PageRect();
+        for (const QRectF& name : nameInks) {
+            EXPECT_LE(name.right() + kLeastGap, bracketLeft) << "a name ends clear of the bracket";
+            EXPECT_GE(name.left(), page.left) << "a name stays on the paper";
+        }
+        ASSERT_FALSE(marks.empty());
+        for (const QRectF& mark : marks) {
+            for (const QPainterPath& piece : bracket)
+                EXPECT_FALSE(piece.intersects(mark.adjusted(-kLeastGap, -kLeastGap, kLeastGap, kLeastGap)))
+                    << "a note or mark at x " << mark.left() << " keeps clear of the bracket";
+        }
+    }
+}
 
 constexpr int kManyTracks = 15;
 constexpr int kFewBars = 6;
