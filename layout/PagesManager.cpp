@@ -22,8 +22,8 @@ constexpr int kWidthPerDensity = 640;
 constexpr int kWidthPerEmptyBeat = 160;
 // A page symbol without width or height gets this much, so it can be caught.
 constexpr int kEmptySymbolSize = 20;
-// What a line gives up in front of its first bar: the key signature and, on
-// the first line, the time signature, as the systems begin with them.
+// What a line gives up in front of its first bar: the key signature and the
+// time signature the first line begins with; every line reserves both.
 constexpr int kLineLeadIn = 40 + 30;
 
 // The bar's beats; a meter read from a file may say 0.
@@ -57,9 +57,8 @@ std::vector<bool> NoteStarts(const CMusicScore& song, const CMeasureInfo& grid, 
 }
 
 // How far the page may shrink the bar evenly: the largest share of its room
-// up to the next note that a note's own step holds. The bar grid has raised
-// that step to a head and a gap, and to the room the note's syllable takes;
-// the steps after it are spare. 0 for a bar without notes.
+// up to the next note that a head and a gap (the grid's least note spacing)
+// take. 0 for a bar without notes.
 float TightestShare(const CMusicScore& song, const CMeasureInfo& grid, int bar) {
     if (bar < 0 || bar >= grid.GetMeasureCount() || grid.GetLayoutMode() == CMeasureInfo::kEqualMode)
         return 0.0f;
@@ -67,6 +66,7 @@ float TightestShare(const CMusicScore& song, const CMeasureInfo& grid, int bar) 
     const std::vector<bool> begun = NoteStarts(song, grid, bar, beatMode);
     const MeasureStepInfo& record = grid.GetMeasure(bar);
     const std::vector<std::int32_t>& widths = beatMode ? record.beatWidths : record.splitWidths;
+    const std::int32_t least = grid.GetMinNoteSpacing();
     float tightest = 0.0f;
     for (std::size_t step = 0; step < begun.size(); ++step) {
         if (!begun[step])
@@ -78,7 +78,7 @@ float TightestShare(const CMusicScore& song, const CMeasureInfo& grid, int bar) 
         if (next == begun.size())
             span += static_cast<float>(record.rightMargin);
         if (span > 0.0f)
-            tightest = std::max(tightest, static_cast<float>(widths[step]) / span);
+            tightest = std::max(tightest, static_cast<float>(std::min(widths[step], least)) / span);
     }
     return tightest;
 }
@@ -179,11 +179,15 @@ void CPagesManager::BreakByBarCount(int startBar, int keptLine) {
     std::vector<int> counts;
     // The count is a target: a line takes fewer bars when that many would
     // squeeze their notes or syllables together. The last line is always
-    // full, also when it holds only bars after the music.
+    // full, also when it holds only bars after the music; lines shortened to
+    // fit end with the one holding the music's last bar.
+    const int musicEnd = song->GetMeasureInfo().GetSongMeasureCount();
+    bool shortened = false;
     if (end - 1 >= startBar) {
-        for (int bar = startBar; bar <= end;) {
+        for (int bar = startBar; bar <= end && (!shortened || bar < musicEnd);) {
             const int count = BarsThatFit(bar, perLine);
             counts.push_back(count);
+            shortened = shortened || count < perLine;
             bar += count;
         }
     }
@@ -280,7 +284,18 @@ void CPagesManager::BreakGreedily(int startBar, int keptLine, bool byWidth) {
         }
         counts.push_back(std::max(1, last));
     }
-    BuildLineTable(keptLine, counts);
+    // A line whose notes would be squeezed is split into lines that fit.
+    std::vector<int> fitted;
+    int bar = startBar;
+    for (int count : counts) {
+        for (int left = count; left > 0;) {
+            const int taken = BarsThatFit(bar, left);
+            fitted.push_back(taken);
+            bar += taken;
+            left -= taken;
+        }
+    }
+    BuildLineTable(keptLine, fitted);
 }
 
 void CPagesManager::BuildLineTable(int keptLine, const std::vector<int>& barCounts) {

@@ -184,15 +184,20 @@ TEST_F(PageLayout, BreaksLinesByBarsBeatsAndWidth) {
 TEST_F(PageLayout, ALineOfTheBarCountTakesFewerBarsWhenTheirNotesWouldBeSqueezed) {
     struct Case {
         const char* what;
+        int mode;
         int notesPerBar;
         bool fourALine;
     };
     const Case cases[] = {
-        {"quarters keep 4 bars a line", 4, true},
-        {"sixteenths take fewer", 16, false},
+        {"quarters keep 4 bars a line", kBarsPerLine, 4, true},
+        {"sixteenths take fewer", kBarsPerLine, 16, false},
+        {"quarters keep 16 beats a line", kBeatsPerLine, 4, true},
+        {"sixteenths take fewer beats", kBeatsPerLine, 16, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Params().nLineFillMode = c.mode;
+        Params().nBeatsPerLine = 16;
         song.GetTrack(0)->Clear();
         FillBarsWithNotes(8, c.notesPerBar);
         Record().GetLines().clear();
