@@ -11,7 +11,6 @@
 
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/render/StaffReadBack.h"
-#include "tests/support/Bytes.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -71,14 +70,7 @@ protected:
         std::string measures;
         for (int bar = 1; bar <= kBars; ++bar)
             measures += SungBar(bar, perBar, type, sungEvery, longWords);
-        const std::string document =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\"><part-list>"
-            "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">" +
-            measures + "</part></score-partwise>";
-        m_files.Queue(QString::fromStdString(
-            nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml").string()));
-        Frame().OnCommand(commands::kFileImportMusicXml);
-        ASSERT_TRUE(m_boxes.Shown().empty());
+        ImportMusicXml(measures);
         ShowOpenedSong(2);
         Frame().OnCommand(commands::kWindowPageView);
     }
