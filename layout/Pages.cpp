@@ -122,11 +122,23 @@ void CPagesManager::BuildPages() {
         line = lineDone ? endLine + 1 : endLine;
         row = lineDone ? 0 : endRows;
     }
+    DropPagesAfterTheMusic();
     for (std::size_t i = 0; i < m_pages.size(); ++i)
         m_pages[i].SetPageIndex(static_cast<int>(i));
     // The last page keeps its plain spacings.
     if (!m_pages.empty())
         m_pages.back().SetGapAdjust(0.0f);
+}
+
+void CPagesManager::DropPagesAfterTheMusic() {
+    const CMusicScore* song = Song();
+    if (song == nullptr)
+        return;
+    // The empty bars that fill up the last line are not printed: a page of
+    // nothing else would come out blank.
+    const int musicEnd = song->GetMeasureInfo().GetSongMeasureCount();
+    while (m_pages.size() > 1 && m_pages.back().GetSystems().front().CRgnSelCtrl::GetFirstBar() >= musicEnd)
+        m_pages.pop_back();
 }
 
 void CPagesManager::FitPage(CSinglePage& page, int firstLine, int firstRow, int& endLine, int& endRowCount) {

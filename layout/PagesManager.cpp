@@ -22,10 +22,65 @@ constexpr int kWidthPerDensity = 640;
 constexpr int kWidthPerEmptyBeat = 160;
 // A page symbol without width or height gets this much, so it can be caught.
 constexpr int kEmptySymbolSize = 20;
+// What a line gives up in front of its first bar: the key signature and the
+// time signature the first line begins with; every line reserves both.
+constexpr int kLineLeadIn = 40 + 30;
 
 // The bar's beats; a meter read from a file may say 0.
 int BeatsOf(const CMeasureInfo& grid, int bar) {
     return std::max(1, static_cast<int>(grid.GetMeasure(bar).numerator));
+}
+
+// The steps of the bar's grid a note or rest begins on, in any visible
+// track; empty for a bar past the analysed music.
+std::vector<bool> NoteStarts(const CMusicScore& song, const CMeasureInfo& grid, int bar, bool beatMode) {
+    const MeasureStepInfo& record = grid.GetMeasure(bar);
+    const std::size_t spb = static_cast<std::size_t>(std::max(1, static_cast<int>(record.nSplitsPerBeat)));
+    std::vector<bool> begun(beatMode ? record.beatWidths.size() : record.splitWidths.size(), false);
+    for (int index : song.GetVisibleTracks()) {
+        const midi::CMidiTrack* track = song.GetTrack(index);
+        if (track == nullptr || track->Accompaniment().GetKind() >= 0)
+            continue;
+        const midi::NotationStructure& structure = track->GetNotationStructure();
+        if (bar >= static_cast<int>(structure.size()))
+            continue;
+        const auto& beats = structure[static_cast<std::size_t>(bar)].beats;
+        for (std::size_t u = 0; u < beats.size(); ++u) {
+            for (const midi::AnalysisNote& entry : beats[u].entries) {
+                const std::size_t step = beatMode ? u : u * spb + static_cast<std::size_t>(entry.StartSplit);
+                if (entry.StartSplit >= 0 && step < begun.size())
+                    begun[step] = true;
+            }
+        }
+    }
+    return begun;
+}
+
+// How far the page may shrink the bar evenly: the largest share of its room
+// up to the next note that a head and a gap (the grid's least note spacing)
+// take. 0 for a bar without notes.
+float TightestShare(const CMusicScore& song, const CMeasureInfo& grid, int bar) {
+    if (bar < 0 || bar >= grid.GetMeasureCount() || grid.GetLayoutMode() == CMeasureInfo::kEqualMode)
+        return 0.0f;
+    const bool beatMode = grid.GetLayoutMode() == CMeasureInfo::kBeatMode;
+    const std::vector<bool> begun = NoteStarts(song, grid, bar, beatMode);
+    const MeasureStepInfo& record = grid.GetMeasure(bar);
+    const std::vector<std::int32_t>& widths = beatMode ? record.beatWidths : record.splitWidths;
+    const std::int32_t least = grid.GetMinNoteSpacing();
+    float tightest = 0.0f;
+    for (std::size_t step = 0; step < begun.size(); ++step) {
+        if (!begun[step])
+            continue;
+        float span = static_cast<float>(widths[step]);
+        std::size_t next = step + 1;
+        for (; next < begun.size() && !begun[next]; ++next)
+            span += static_cast<float>(widths[next]);
+        if (next == begun.size())
+            span += static_cast<float>(record.rightMargin);
+        if (span > 0.0f)
+            tightest = std::max(tightest, static_cast<float>(std::min(widths[step], least)) / span);
+    }
+    return tightest;
 }
 
 // Grows the bar grid to cover the laid-out bars and more.
@@ -122,10 +177,58 @@ void CPagesManager::BreakByBarCount(int startBar, int keptLine) {
     const int perLine = std::max(1, SongPages(*song).GetPagesUndo().GetParams().nBarsPerLine);
     const int end = song->GetBarCount();
     std::vector<int> counts;
-    // The last line is always full, also when it holds only bars after the music.
-    if (end - 1 >= startBar)
-        counts.assign(static_cast<std::size_t>((end - startBar) / perLine + 1), perLine);
+    // The count is a target: a line takes fewer bars when that many would
+    // squeeze their notes or syllables together. The last line is always
+    // full, also when it holds only bars after the music; lines shortened to
+    // fit end with the one holding the music's last bar.
+    const int musicEnd = song->GetMeasureInfo().GetSongMeasureCount();
+    bool shortened = false;
+    if (end - 1 >= startBar) {
+        for (int bar = startBar; bar <= end && (!shortened || bar < musicEnd);) {
+            const int count = BarsThatFit(bar, perLine);
+            counts.push_back(count);
+            shortened = shortened || count < perLine;
+            bar += count;
+        }
+    }
     BuildLineTable(keptLine, counts);
+}
+
+float CPagesManager::LineWidthForBars() const {
+    const PageLayoutGeometry geometry = PageLayoutGeometry::Of(Host());
+    const int pixels = geometry.page.right - geometry.page.left - geometry.margins.left - geometry.margins.right;
+    if (pixels <= 0 || geometry.zoom <= 0.0f)
+        return 0.0f;
+    const LayoutParams& params = Params();
+    return static_cast<float>(pixels) / geometry.zoom -
+           static_cast<float>(geometry.rowIndent + params.nLeftIndent + params.nRightIndent + kLineLeadIn);
+}
+
+int CPagesManager::BarsThatFit(int firstBar, int most) const {
+    const CMusicScore* song = Song();
+    const float room = LineWidthForBars();
+    // Before the page has a size there is nothing to fit into.
+    if (song == nullptr || room <= 0.0f)
+        return most;
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    // Bars of a width the user fixed are laid out as they are.
+    if (grid.GetFixedWidthMode() != 0)
+        return most;
+    // The page shows the grid's units at the scale the scroll view shows
+    // them, and shrinks a line's bars evenly to the room it has.
+    const float scale = grid.GetScrollScale();
+    float width = 0.0f;
+    float tightest = 0.0f;
+    int count = 0;
+    while (count < most) {
+        const int bar = firstBar + count;
+        width += static_cast<float>(bar < grid.GetMeasureCount() ? grid.GetMeasureWidth(bar) : 0) * scale;
+        tightest = std::max(tightest, TightestShare(*song, grid, bar));
+        if (count > 0 && room < width * tightest)
+            break;
+        ++count;
+    }
+    return count;
 }
 
 void CPagesManager::BreakByBeats(int startBar, int keptLine) { BreakGreedily(startBar, keptLine, false); }
@@ -181,7 +284,18 @@ void CPagesManager::BreakGreedily(int startBar, int keptLine, bool byWidth) {
         }
         counts.push_back(std::max(1, last));
     }
-    BuildLineTable(keptLine, counts);
+    // A line whose notes would be squeezed is split into lines that fit.
+    std::vector<int> fitted;
+    int bar = startBar;
+    for (int count : counts) {
+        for (int left = count; left > 0;) {
+            const int taken = BarsThatFit(bar, left);
+            fitted.push_back(taken);
+            bar += taken;
+            left -= taken;
+        }
+    }
+    BuildLineTable(keptLine, fitted);
 }
 
 void CPagesManager::BuildLineTable(int keptLine, const std::vector<int>& barCounts) {

@@ -98,6 +98,8 @@ public:
     // adjustment. Lines go whole to a page; only a line that does not fit on
     // a page of its own is split by track rows, continued on the next page.
     void FitPage(CSinglePage& page, int firstLine, int firstRow, int& endLine, int& endRowCount);
+    // Pages that hold only the empty bars after the music go; the first stays.
+    void DropPagesAfterTheMusic();
     bool MakePageSystems(CSinglePage& page, int firstLine, int firstRow, int endLine, int endRowCount);
     // Places the page's systems and rows between the margins at the zoom.
     void LayoutPage(int pageIndex);
@@ -149,6 +151,11 @@ private:
     // other page is placed for the geometry in force before it is drawn or a
     // position is taken from it.
     void PlaceForCurrentGeometry(int pageIndex);
+    // The width a line gives its bars at zoom 1; 0 before the page has a size.
+    float LineWidthForBars() const;
+    // How many bars from the first, up to `most`, a line holds without giving
+    // any less room than their notes and syllables need; at least one.
+    int BarsThatFit(int firstBar, int most) const;
     // The greedy fill of lines by weight shared by the beat and width modes.
     void BreakGreedily(int startBar, int keptLine, bool byWidth);
     // The system becomes current and selected, and so does the row of its

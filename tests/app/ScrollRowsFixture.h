@@ -2,6 +2,7 @@
 
 #include "tests/app/FrameTestBench.h"
 
+#include "commands/CommandIds.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -13,6 +14,7 @@
 #include "render/ScrollTrackRows.h"
 #include "views/ScrollViewCtrl.h"
 
+#include "tests/support/Bytes.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -114,6 +116,19 @@ protected:
 
     // Readies the scroll window for the song just opened, its rows those of the
     // score type.
+    // Writes a one-part MusicXML document of the measures and imports it as
+    // the user does.
+    void ImportMusicXml(const std::string& measures) {
+        const std::string document =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\"><part-list>"
+            "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">" +
+            measures + "</part></score-partwise>";
+        m_files.Queue(QString::fromStdString(
+            nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml").string()));
+        Frame().OnCommand(commands::kFileImportMusicXml);
+        ASSERT_TRUE(m_boxes.Shown().empty());
+    }
+
     void ShowOpenedSong(int scoreType = 0) {
         m_rows = FindScrollView(Frame());
         ASSERT_NE(m_rows, nullptr);

@@ -89,20 +89,7 @@ int Digits(const RowDrawing& row) {
     return count;
 }
 
-class StaffRows : public nvtest::CScrollRowsTest {
-protected:
-    // Writes the MusicXML document and imports it as the user does.
-    void ImportMusicXml(const std::string& measures) {
-        const std::string document =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\"><part-list>"
-            "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">" +
-            measures + "</part></score-partwise>";
-        m_files.Queue(QString::fromStdString(
-            nvtest::SaveTestFile(nvtest::ByteVector(document.begin(), document.end()), ".xml").string()));
-        Frame().OnCommand(commands::kFileImportMusicXml);
-        ASSERT_TRUE(m_boxes.Shown().empty());
-    }
-};
+using StaffRows = nvtest::CScrollRowsTest;
 
 TEST_F(StaffRows, EachScoreTypeShowsItsRowsInItsOrder) {
     OpenMidiFile({kMelody, kBass});

@@ -8,6 +8,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SongOptions.h"
+#include "model/TimeGrid.h"
 #include "model/UndoManager.h"
 
 #include "tests/support/RowHost.h"
@@ -61,6 +62,22 @@ protected:
         track.InsertEvent(tick + 24, nvtest::NoteOffEvent(0, 60, tick + 24), 1);
         grid.ResetStepWidths(0);
         grid.UpdatePositions();
+    }
+
+    // The bars from the first hold notes of equal length, analysed and
+    // spaced by the bar grid.
+    void FillBarsWithNotes(int bars, int notesPerBar) {
+        CMeasureInfo& grid = song.GetMeasureInfo();
+        grid.UpdateMeterKeyTicks();
+        grid.UpdateMeasureCount(1, bars + 2);
+        midi::CMidiTrack& track = *song.GetTrack(0);
+        for (int bar = 0; bar < bars; ++bar) {
+            const int start = grid.GetMeasure(bar).nTicks;
+            const int length = (grid.GetMeasure(bar + 1).nTicks - start) / notesPerBar;
+            for (int n = 0; n < notesPerBar; ++n)
+                track.InsertNote(start + n * length, nvtest::NoteOnEvent(0, 60 + n % 8, 100, length));
+        }
+        grid.AnalyzeAndPlace();
     }
 
     void SetMeters(const std::vector<MeterKeyEntry>& meters) {
@@ -159,6 +176,93 @@ TEST_F(PageLayout, BreaksLinesByBarsBeatsAndWidth) {
             next += line.nBarCount;
         }
         EXPECT_EQ(engine.GetLayoutEndBar(), next);
+    }
+}
+
+// The page 800 wide gives a line's bars 800 - 2 x 56 - 10 - (-12) - 10 and
+// the key and time signatures' room: about 600 at zoom 1.
+TEST_F(PageLayout, ALineOfTheBarCountTakesFewerBarsWhenTheirNotesWouldBeSqueezed) {
+    struct Case {
+        const char* what;
+        int mode;
+        int notesPerBar;
+        bool fourALine;
+    };
+    const Case cases[] = {
+        {"quarters keep 4 bars a line", kBarsPerLine, 4, true},
+        {"sixteenths take fewer", kBarsPerLine, 16, false},
+        {"quarters keep 16 beats a line", kBeatsPerLine, 4, true},
+        {"sixteenths take fewer beats", kBeatsPerLine, 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Params().nLineFillMode = c.mode;
+        Params().nBeatsPerLine = 16;
+        song.GetTrack(0)->Clear();
+        FillBarsWithNotes(8, c.notesPerBar);
+        Record().GetLines().clear();
+        engine.Relayout();
+        const std::vector<int> counts = BarCounts(engine);
+        if (c.fourALine) {
+            EXPECT_EQ(counts, (std::vector<int>{4, 4, 4}));
+            continue;
+        }
+        ASSERT_GT(counts.size(), 3u);
+        EXPECT_LT(counts.front(), 4);
+        // Every note keeps at least a head and a gap to the next on the page.
+        const CMeasureInfo& grid = song.GetMeasureInfo();
+        const float least = static_cast<float>(grid.GetMinNoteSpacing()) * grid.GetScrollScale();
+        for (CSinglePage& page : engine.GetPages()) {
+            for (CMultiRow& system : page.GetSystems()) {
+                const CRgnSelCtrl& row = system.GetTrackRow(0).GetNumberedRow();
+                const int first = row.GetFirstBar();
+                const int end = std::min(row.GetFirstBar() + row.GetBarCount(), 8);
+                for (int bar = first; bar < end; ++bar) {
+                    const int length = grid.GetMeasure(bar + 1).nTicks - grid.GetMeasure(bar).nTicks;
+                    for (int n = 0; n + 1 < c.notesPerBar; ++n) {
+                        const int tick = grid.GetMeasure(bar).nTicks + length * n / c.notesPerBar;
+                        const int x = TickToX(grid, tick, GridRounding::kNearest, &row, 0, {});
+                        const int next =
+                            TickToX(grid, tick + length / c.notesPerBar, GridRounding::kNearest, &row, 0, {});
+                        EXPECT_GE(static_cast<float>(next - x), least - 1.0f) << "bar " << bar << " note " << n;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PageLayout, AFixedLineKeepsTheBarsTheUserGaveIt) {
+    FillBarsWithNotes(8, 16);
+    engine.Relayout();
+    ASSERT_LT(BarCounts(engine).front(), 4);
+    ASSERT_TRUE(engine.SetLineBarCount(0, 4));
+    engine.Relayout();
+    EXPECT_EQ(BarCounts(engine).front(), 4);
+}
+
+// Rows 100 high: the first page holds 8 lines. Music to the end of line 8
+// leaves line 9 only the empty bars after it, which no page is made for.
+TEST_F(PageLayout, NoPageHoldsOnlyTheEmptyBarsAfterTheMusic) {
+    struct Case {
+        const char* what;
+        int lastBar;
+        int pages;
+    };
+    const Case cases[] = {
+        {"the music ends with the first page", 31, 1},
+        {"the music reaches the second page", 32, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        song.GetTrack(0)->Clear();
+        EndMusicInBar(c.lastBar);
+        Record().GetLines().clear();
+        engine.Relayout();
+        RebuildPagesWithRowHeight(100);
+        ASSERT_EQ(engine.GetLineCount(), 9) << "the last line holds the bars after the music";
+        EXPECT_EQ(engine.GetPageCount(), c.pages);
+        EXPECT_TRUE(engine.GetPageText().endsWith(QStringLiteral("/%1").arg(c.pages)));
     }
 }
 
@@ -295,7 +399,7 @@ TEST_F(PageLayout, SpareRoomStretchesTheGapsExceptOnTheLastPage) {
 }
 
 TEST_F(PageLayout, ALineTallerThanThePageGetsAPageOfItsOwn) {
-    EndMusicInBar(10);
+    EndMusicInBar(12);
     engine.Relayout();
     RebuildPagesWithRowHeight(2000);
     EXPECT_EQ(SystemsPerPage(), (std::vector<int>{1, 1, 1, 1}));
@@ -328,7 +432,7 @@ TEST_F(PageLayout, ALineOfMoreRowsThanAPageHoldsGoesOnOverTheNextPages) {
         const std::vector<int> visible = ShowTracks(c.tracks);
         SetScoreType(c.scoreType);
         song.GetTrack(0)->Clear();
-        EndMusicInBar(10);
+        EndMusicInBar(12);
         engine.Relayout();
         for (LineRows& line : engine.GetLineRows()) {
             for (CMonoRow& row : line.rows) {
@@ -376,7 +480,7 @@ TEST_F(PageLayout, ALineOfMoreRowsThanAPageHoldsGoesOnOverTheNextPages) {
 
 TEST_F(PageLayout, BeforeThePageHasASizeEveryLineKeepsAPageOfItsOwn) {
     ShowTracks(3);
-    EndMusicInBar(10);
+    EndMusicInBar(12);
     rowHost.page = {};
     systemHost.margins = {};
     engine.Relayout();
