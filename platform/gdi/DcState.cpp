@@ -3,7 +3,10 @@
 #include "platform/gdi/ColorRef.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QTransform>
 
 #include <algorithm>
@@ -11,6 +14,29 @@
 #include <utility>
 
 namespace gdi {
+
+namespace {
+
+// The union of the text's glyph boxes around its baseline's start. Qt's own
+// tight box always takes in that start, and so reaches far past a glyph that
+// stands wholly above (or right of) it.
+QRectF GlyphInk(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont glyphs = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+            ink |= glyphs.boundingRect(indexes[i]).translated(positions[i]);
+    }
+    return ink.translated(0.0, -line.ascent());
+}
+
+} // namespace
 
 CDcState::CDcState() = default;
 
@@ -77,8 +103,7 @@ void CDcState::TextOut(int x, int y, const QString& text, int code) {
         command.cellHeight = RecordedCellHeight();
         if (m_font.escapement == 0 && !text.isEmpty()) {
             // Drawn on the baseline a whole ascent under the cell's top, as below.
-            command.ink = QFontMetricsF(m_font.font).tightBoundingRect(text).translated(
-                x, y + QFontMetrics(m_font.font).ascent());
+            command.ink = GlyphInk(m_font.font, text).translated(x, y + QFontMetrics(m_font.font).ascent());
         }
         Record(std::move(command));
     }

@@ -249,8 +249,10 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
             continue;
         for (ReadDigit& d : digits) {
             const QRectF ink = inkOf(d);
+            // The accidental stands at the digit's upper left, raised up to
+            // half the digit over its top.
             if (c->ink.right() <= ink.left() + 1 && c->ink.right() > ink.left() - width &&
-                c->ink.top() < ink.bottom() && c->ink.bottom() > ink.top())
+                c->ink.top() < ink.bottom() && c->ink.bottom() > ink.top() - ink.height() / 2)
                 d.accidental = kAccidentals.at(c->code);
         }
     }
