@@ -125,9 +125,10 @@ void CPagesManager::BuildPages() {
     DropPagesAfterTheMusic();
     for (std::size_t i = 0; i < m_pages.size(); ++i)
         m_pages[i].SetPageIndex(static_cast<int>(i));
-    // The last page keeps its plain spacings.
+    // The last page is not stretched: it keeps its plain spacings, or the
+    // narrower ones it needs to hold what it was given.
     if (!m_pages.empty())
-        m_pages.back().SetGapAdjust(0.0f);
+        m_pages.back().SetGapAdjust(std::min(0.0f, m_pages.back().GetGapAdjust()));
 }
 
 void CPagesManager::DropPagesAfterTheMusic() {

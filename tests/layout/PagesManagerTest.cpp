@@ -426,6 +426,9 @@ TEST_F(PageLayout, ALineOfMoreRowsThanAPageHoldsGoesOnOverTheNextPages) {
         {"15 tracks of one row", 15, 0, 150, {5, 6, 4, 6, 6, 3}},
         {"15 tracks of two rows", 15, 2, 80, {5, 6, 4, 6, 6, 3}},
         {"4 tracks fit on a page", 4, 0, 150, {4, 4, 4}},
+        // The last page holds the second part of the last line, squeezed like
+        // the same part on any other page.
+        {"12 tracks of two rows", 12, 2, 80, {5, 6, 1, 6, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -305,4 +305,24 @@ TEST_F(Curves, TheBraceIsStretchedToTheSystemAndDrawnSmoothed) {
     EXPECT_GT(GreyPixels(image), 0) << "drawn anti-aliased";
 }
 
+// A hook glyph stands wholly off its baseline: its recorded ink is where it
+// shows, so that a page read back from its recording ends where its ink does.
+TEST_F(Curves, TheHooksRecordTheInkTheyPaint) {
+    for (const int style : {2, 4}) {
+        SCOPED_TRACE(style);
+        const auto draw = [&](gdi::CDcState& dc) {
+            painter.DrawSystemBracket(dc, 20, 60, 340, SystemBracketStyle{style, -8, 0, 0}, 0);
+        };
+        const QRect painted = nvtest::InkBounds(Paint(120, 420, draw));
+        gdi::CDcState dc;
+        draw(dc);
+        QRectF recorded;
+        for (const DrawCommand& command : dc.Commands())
+            recorded |= command.kind == DrawCommand::Kind::Text ? command.ink : command.path.boundingRect();
+        ASSERT_FALSE(painted.isEmpty());
+        EXPECT_NEAR(recorded.top(), painted.top(), 2);
+        EXPECT_NEAR(recorded.bottom(), painted.bottom() + 1, 2);
+    }
+}
+
 } // namespace
