@@ -48,7 +48,7 @@ class ExportCommands : public nvtest::CFrameTest {
 protected:
     void SetUp() override {
         const std::filesystem::path path = nvtest::TestFilePath(".mid");
-        ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, 5, 8, nvtest::Density::kTypical));
+        ASSERT_TRUE(nvtest::WriteGeneratedMidiFile(path, 6, 8, nvtest::Density::kTypical));
         ASSERT_EQ(Frame().Files().OpenFile(QString::fromStdString(path.string())), 1);
         m_folder = QString::fromStdString(nvtest::CScratchFolder::ForRunningTest("", "").string());
         std::filesystem::create_directories(m_folder.toStdString());
