@@ -10,6 +10,7 @@
 #include "platform/DebugLog.h"
 #include "platform/gdi/ColorRef.h"
 #include "render/NotationPainter.h"
+#include "symbols/StaffRow.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -107,7 +108,7 @@ void CRowPainter::DrawPageRow(const CDrawContext& context, gdi::CDcState& dc, co
     for (int bar = first; bar <= end; ++bar) {
         if (bar < end) {
             if (staff)
-                DrawStaffMarks(dc, bar, kStaffMarkSize, row.GetSystem());
+                DrawStaffMarks(dc, bar, CStaffRow::kTimeSignatureSize, row.GetSystem());
             else
                 DrawNumberedMarks(dc, bar, notation.noteHeight, row.GetSystem());
         }

@@ -401,11 +401,6 @@ private:
     // patterns drawn.
     std::vector<int> DrawPatternNamesAt(gdi::CDcState& dc, int measure, int y);
 
-    // The size of a staff row's time signatures: the staff face's digits then
-    // stand two of the staff's 8-pixel spaces high, so that each number fills
-    // its half of the staff and the two meet at the middle line.
-    static constexpr int kStaffMarkSize = 22;
-
     const CDrawContext* m_context = nullptr;
     midi::CMidiTrack* m_track = nullptr;
     int m_isSelectionTrack = 0;

@@ -6,6 +6,7 @@
 #include "model/TimeGrid.h"
 #include "render/NotationPainter.h"
 #include "render/RowPainter.h"
+#include "symbols/StaffRow.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ void CRowPainter::DrawScrollStaffRow(gdi::CDcState& dc, int firstMeasure, int la
     for (int m = first; m <= last && m < gridMeasures; ++m) {
         dc.SetTextColor(NoteColour());
         if (m != 0 || marksAtStart)
-            DrawStaffMarksAt(dc, m, y, clef, m, kStaffMarkSize, nullptr);
+            DrawStaffMarksAt(dc, m, y, clef, m, CStaffRow::kTimeSignatureSize, nullptr);
         // The staff shows its notes whether the numbered row does or not.
         DrawBarOrSkip(m, logged, [&] { DrawScrollStaffBar(dc, m); });
     }

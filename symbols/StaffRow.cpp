@@ -30,9 +30,6 @@ constexpr int kNoTrackKeyWidth = 50;
 constexpr int kAutomaticKeyWidth = 1;
 // The staff start and the time signature at the song's start.
 constexpr int kStaffStartInset = 5;
-// At this size the staff face's digits stand two of the staff's 8-pixel spaces
-// high: each number fills its half of the staff, the two meet at the middle line.
-constexpr int kTimeSignatureSize = 22;
 // Staff-line kinds of a track: five lines, or the percussion clef's one.
 constexpr int kLastFiveLineKind = 3;
 constexpr int kOneLineKind = 4;
@@ -190,7 +187,7 @@ void CStaffRow::DrawLineStart(gdi::CDcState& dc, const midi::CMidiTrack& track, 
         const MeasureStepInfo& meter = grid.GetMeasure(meterMeasure);
         const int x =
             MeasureBeatStepToX(grid, 0, 0, 0, system, kScrollViewOriginX, scene.GetXScale()) - system->GetMeterWidth();
-        host.DrawStaffTimeSignature(dc, x, y0, meter.numerator, meter.denominator, kTimeSignatureSize,
+        host.DrawStaffTimeSignature(dc, x, y0, meter.numerator, meter.denominator, CStaffRow::kTimeSignatureSize,
                                     track.Settings().GetNoteColor());
     }
 }

@@ -18,6 +18,12 @@ class CMonoRow;
 // User-interface thread only.
 class CStaffRow : public CRgnSelCtrl {
 public:
+    // The size of a staff's time signatures (and the marks drawn with them):
+    // the staff face's digits then stand two of the staff's 8-pixel spaces
+    // high, so that each number fills its half of the staff and the two meet
+    // at the middle line.
+    static constexpr int kTimeSignatureSize = 22;
+
     // 100 units high, the middle staff line 30 units above the bottom edge.
     CStaffRow();
 

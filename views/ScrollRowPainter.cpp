@@ -9,6 +9,7 @@
 #include "render/StaffElements.h"
 #include "shell/ShellServices.h"
 #include "views/ScrollViewCtrl.h"
+#include "symbols/StaffRow.h"
 
 #include <QColor>
 #include <QPen>
@@ -24,8 +25,6 @@ const QColor kCurrentHeader(215, 220, 222);
 const QColor kActivePartHeader(215, 215, 222);
 const QColor kActivePartMark(255, 106, 106);
 constexpr int kMarkSize = 18;
-// As the page's staff rows: each number fills its half of the staff.
-constexpr int kStaffMeterSize = 22;
 // The time signature stands right of a wide key's marking.
 constexpr int kMeterX = 50;
 constexpr int kWideKeyMeterX = 60;
@@ -217,7 +216,7 @@ void CScrollRowPainter::DrawStaffRow(const CDrawContext& context, gdi::CDcState&
     const int startWidth = CStaffElements(context).DrawStaffStart(
         &dc, 0, y, kHeaderWidth, track.Settings().GetStaffLineSpacing(), clef, origin, track);
     const MeasureStepInfo& measure = grid.GetMeasure(origin);
-    Painter().DrawTimeSignatureOnDC(&dc, startWidth, y, measure.numerator, measure.denominator, kStaffMeterSize,
+    Painter().DrawTimeSignatureOnDC(&dc, startWidth, y, measure.numerator, measure.denominator, CStaffRow::kTimeSignatureSize,
                                     colour);
     if (scoreType == 1)
         DrawName(dc, index, y + kStaffNameBelow, nameFont);

@@ -219,7 +219,7 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
         for (int track = 1; track < song.GetTrackCount(); ++track)
             analyzer.AnalyzeTrack(track);
     });
-    CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
+    CPagesManager& pages = frame.Services().Pages().GetPagesManager();
     const double layoutMs = Milliseconds([&] { pages.Relayout(); });
 
     QPrinter printer(QPrinter::HighResolution);
