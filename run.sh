@@ -5,8 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF
+source scripts/build-env.sh
+# Configured once; the build itself configures again when a CMakeLists changes.
+if [ ! -f build/release/build.ninja ]; then
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DNV_BUILD_TESTS=OFF -DNV_BUILD_BENCHMARKS=OFF
+fi
 cmake --build build/release --target notavera
 
 program=build/release/app/notavera

@@ -10,8 +10,7 @@ cores=$(nproc)
 trap 'echo "test.sh took $((SECONDS / 60)) min $((SECONDS % 60)) s on $cores cores"' EXIT
 
 scripts/deps.sh
-# A clone in another folder finds the compiler cache's results of this one.
-export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+source scripts/build-env.sh
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV_SANITIZE=ON
 cmake --build build/asan
 

@@ -26,9 +26,11 @@ PACKAGES=(
     python3-fontforge lilypond-fonts fonts-noto-mono
 )
 
+# One query for the whole list: installed packages print "install ok installed".
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/install ok installed$/ {print $1}' || true)
 missing=()
 for package in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    if ! grep -qx "$package" <<<"$installed"; then
         missing+=("$package")
     fi
 done
