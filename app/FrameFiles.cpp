@@ -447,8 +447,7 @@ void CFrameFiles::OnFileNew() {
         m_frame.Windows().ChildFrame(CChildFrame::kTracks)->hide();
         m_services.Work().SetEditingView(CWorkState::kNoView);
     }
-    SetUpNewDocument();
-    Document().Undo().Reset();
+    StartNewDocument();
     m_documentOpen = true;
     m_frame.Windows().ChildFrame(CChildFrame::kTracks)->show();
     m_services.Work().SetEditingView(m_services.Work().GetEditingView());

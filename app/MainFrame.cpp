@@ -583,6 +583,9 @@ bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
 void CMainFrame::ModifiedChanged(bool modified) {
     if (modified)
         m_backup.SetModified(1);
+    // Every recorded step sets the flag once it is in the history, so Undo and
+    // Redo are enabled as the history now stands.
+    UpdateCommandUI();
 }
 
 void CMainFrame::SongEdited(const SongEditScope& scope) {

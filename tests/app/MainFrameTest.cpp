@@ -15,6 +15,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/SongEdits.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -593,6 +594,62 @@ TEST_F(MainFrame, ClosingInOrderLeavesNoCopyToOffer) {
     Global::Instance().Song().SetModified(0);
     EXPECT_TRUE(frame.CloseFrame());
     EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
+}
+
+// However a song became the document (New, Open of either kind of file, an
+// import), its first edit is an undo step of its own, which takes the song back.
+TEST_F(MainFrame, TheFirstEditOfEverySongCanBeUndone) {
+    CMainFrame& frame = Frame();
+    const QString score = PathText(nvtest::TestFilePath(".jp"));
+    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    ASSERT_EQ(frame.Files().WriteScoreFile(score), 1);
+    const QString midi = PathText(MakeMidiFile());
+    const QString xml = PathText(MakeMusicXmlFile(XmlNote("E", "whole")));
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+    };
+    const Road roads[] = {
+        {"New", [&] { frame.OnCommand(commands::kFileNew); }},
+        {"a score file opened",
+         [&] {
+             m_files.Queue(score);
+             frame.OnCommand(commands::kFileOpen);
+         }},
+        {"a MIDI file opened",
+         [&] {
+             m_files.Queue(midi);
+             frame.OnCommand(commands::kFileOpen);
+         }},
+        {"New again", [&] { frame.OnCommand(commands::kFileNew); }},
+        {"a MusicXML document imported",
+         [&] {
+             m_files.Queue(xml);
+             frame.OnCommand(commands::kFileImportMusicXml);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        // The song before comes and goes without a question.
+        Global::Instance().Song().SetModified(0);
+        road.take();
+        ASSERT_TRUE(m_boxes.Shown().empty()) << m_boxes.Shown().front().text.toStdString();
+        const std::string before = nvtest::Describe(*frame.GetSong().GetTrack(1));
+        const int first = frame.GetUndoManager().GetCurrent();
+        EXPECT_FALSE(frame.GetUndoManager().CanUndo());
+
+        nvtest::EditTrack(1, [](midi::CMidiTrack& track) {
+            track.InsertNote(384, nvtest::NoteOnEvent(0, 72, 100, 96));
+        });
+        EXPECT_EQ(frame.GetUndoManager().GetCurrent(), first + 1);
+        EXPECT_TRUE(frame.Commands().Table().IsEnabled(commands::kEditUndo)) << "the menu follows the edit";
+
+        frame.OnCommand(commands::kEditUndo);
+        EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), before);
+        EXPECT_EQ(frame.GetUndoManager().GetCurrent(), first);
+        EXPECT_FALSE(frame.Commands().Table().IsEnabled(commands::kEditUndo));
+        EXPECT_TRUE(frame.Commands().Table().IsEnabled(commands::kEditRedo));
+    }
 }
 
 TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {
