@@ -38,7 +38,7 @@ void OnSignal(int signal) {
     errno = saved;
 }
 
-// The set of those of our signals that the test picks.
+// The set of those of our signals that the pick accepts.
 template <class Pick>
 sigset_t SignalSet(const Pick& pick) {
     sigset_t set;
