@@ -132,10 +132,16 @@ int CFrameFiles::CloseDocument() {
 void CFrameFiles::ClearDocument() {
     m_frame.StopPlayback();
     Document().Clear();
-    m_frame.Backups().Reset();
+    ForgetSafetyCopies();
     m_frame.Windows().SetChildTitles(QString());
     m_frame.DrawContext().ForgetCurrentPosition();
     m_frame.RefreshScore(0, 1);
+}
+
+void CFrameFiles::ForgetSafetyCopies() {
+    CProgramException& backups = m_frame.Backups();
+    backups.Reset();
+    backups.DiscardTempCopy();
 }
 
 void CFrameFiles::SetUpNewDocument() {
@@ -143,6 +149,7 @@ void CFrameFiles::SetUpNewDocument() {
     Document().Song().GetMeasureInfo().ResetWidths(0);
     m_frame.Engine().SetSong(&Document().Song(), 0);
     SetUntitledFile();
+    ResetTitleLayout();
     Document().Song().ShowAllTracks();
     m_frame.Windows().RebuildTrackRows();
     m_frame.RefreshScore(0, 1);
@@ -156,13 +163,11 @@ void CFrameFiles::SetUntitledFile() {
     m_frame.Windows().SetChildTitles(m_services.Song().CurrentFile());
 }
 
-void CFrameFiles::SetImportedFile(const QString& importedPath) {
-    // Named after the document it came from, in its folder, but with no file of
-    // its own: the first Save asks where it goes.
-    m_songFolder = GetPathFolder(importedPath);
-    m_services.Song().SetCurrentFile(JoinPath(m_songFolder, GetPathTitle(importedPath) + QStringLiteral(".jp")));
+void CFrameFiles::NameWithoutFile(const QString& path) {
+    m_songFolder = GetPathFolder(path);
+    m_services.Song().SetCurrentFile(path);
     m_documentHasFile = false;
-    m_frame.Windows().SetChildTitles(m_services.Song().CurrentFile());
+    m_frame.Windows().SetChildTitles(path);
 }
 
 QString CFrameFiles::ChooseFileToOpen(const QString& filter) {
@@ -360,6 +365,17 @@ void CFrameFiles::OnFileOpened(const QString& path) {
         CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
 }
 
+bool CFrameFiles::OpenRestoredCopy(const QString& copy, const QString& songName) {
+    if (ReadJpFile(copy) != 1)
+        return false;
+    OnFileOpened(copy);
+    // The copy goes once taken: the song is its song again, in the folder of new
+    // songs, with changes that are in no file of its own yet.
+    NameWithoutFile(JoinPath(m_services.Settings().User().projectDir, songName));
+    m_services.Song().SetModified(1);
+    return true;
+}
+
 void CFrameFiles::OnFileSave() {
     const QString& path = m_services.Song().CurrentFile();
     if (!m_documentHasFile || !IsJpFile(path)) {
@@ -406,6 +422,8 @@ int CFrameFiles::WriteScoreFile(const QString& path) {
         return 0;
     // An older-form name writes the file of the same name ending in ".jp".
     const QString target = QString::fromStdString(midi::CJpFileWriter::TargetPath(chosen).string());
+    // The song's changes are in its file now: a copy of them is of no more use.
+    m_frame.Backups().DiscardTempCopy();
     m_services.Song().SetCurrentFile(target);
     m_documentHasFile = true;
     m_songFolder = GetPathFolder(target);
@@ -447,8 +465,7 @@ void CFrameFiles::OnFileNew() {
         m_frame.Windows().ChildFrame(CChildFrame::kTracks)->hide();
         m_services.Work().SetEditingView(CWorkState::kNoView);
     }
-    SetUpNewDocument();
-    Document().Undo().Reset();
+    StartNewDocument();
     m_documentOpen = true;
     m_frame.Windows().ChildFrame(CChildFrame::kTracks)->show();
     m_services.Work().SetEditingView(m_services.Work().GetEditingView());
@@ -503,8 +520,15 @@ void CFrameFiles::OnImportMusicXml() {
     if (!MaySongGo())
         return;
     const QString path = ChooseFileToOpen(kMusicXmlFilter);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        ImportMusicXml(path);
+}
+
+bool CFrameFiles::IsMusicXmlFile(const QString& path) {
+    return EndsWith(path, ".xml") || EndsWith(path, ".musicxml");
+}
+
+void CFrameFiles::ImportMusicXml(const QString& path) {
     CImportSlurBuilder slurs;
     CXmlDataFile xml;
     m_services.Work().SetBatchMode(CWorkState::kBatchImport);
@@ -527,6 +551,7 @@ void CFrameFiles::OnImportMusicXml() {
     // so the undo history starts again with it. It is not saved yet, and its first
     // track is current.
     m_frame.StopPlayback();
+    ForgetSafetyCopies();
     SongContent content;
     content.song = std::move(imported.song);
     content.paper = Document().Paper();
@@ -536,7 +561,9 @@ void CFrameFiles::OnImportMusicXml() {
     Document().StartHistory();
     Document().SetModified(true);
     m_frame.Windows().RebuildTrackRows();
-    SetImportedFile(path);
+    // Named after the document it came from, in its folder, but with no file of
+    // its own: the first Save asks where it goes.
+    NameWithoutFile(JoinPath(GetPathFolder(path), GetPathTitle(path) + QStringLiteral(".jp")));
     ResetTitleLayout();
     m_frame.RefreshScore(0, 1);
 }

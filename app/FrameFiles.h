@@ -34,6 +34,9 @@ public:
     int WriteScoreFile(const QString& path);
     // Writes the song as a score file without changing the document's path.
     bool WriteSongCopy(const QString& path);
+    // Opens the copy of a song that a lost run left, named as its song; whether
+    // it was read.
+    bool OpenRestoredCopy(const QString& copy, const QString& songName);
     // Opens the path, adds the current file to the recent files and refreshes.
     void OpenAndRemember(const QString& path);
     // Asks the save prompt when the song is modified, then stops playback; false
@@ -51,6 +54,10 @@ public:
     void OnRecentFiles();
     void OnExportMidi();
     void OnImportMusicXml();
+    // Whether the name is a MusicXML document's (".xml", ".musicxml", any case).
+    static bool IsMusicXmlFile(const QString& path);
+    // The document at the path replaces the song as a new, unsaved song.
+    void ImportMusicXml(const QString& path);
     // The note text of the tracks the track-selection panel checks, to a file.
     void ExportNoteText();
 
@@ -94,9 +101,11 @@ private:
     // After a read: the path names the document only when the read succeeded.
     void FinishRead(const QString& path, bool succeeded);
     void SetUntitledFile();
-    // After an import: the song is named after the imported document, as a new
-    // song without a file.
-    void SetImportedFile(const QString& importedPath);
+    // The song is named by the path, but has no file of its own: the first Save
+    // asks where it goes.
+    void NameWithoutFile(const QString& path);
+    // The safety copies of the song that goes are of no more use.
+    void ForgetSafetyCopies();
     CSongDocument& Document() const;
     ScoreFileParts Parts();
     // Once a read is usable: the old document goes (a failure is reported and

@@ -198,11 +198,8 @@ bool CMainFrame::Create() {
         return true;
     OpenCommandLineFile();
     // A copy left by a run that did not end in order is offered back.
-    m_backup.OfferRestoredCopy(m_windowTitle, [this](const QString& path) {
-        if (m_files.ReadJpFile(path) != 1)
-            return false;
-        m_files.OnFileOpened(path);
-        return true;
+    m_backup.OfferRestoredCopy(m_windowTitle, [this](const QString& copy, const QString& songName) {
+        return m_files.OpenRestoredCopy(copy, songName);
     });
     setAcceptDrops(true);
     RefreshAll();
@@ -299,7 +296,9 @@ void CMainFrame::ArrangeTrackPanel(bool wide) {
 void CMainFrame::OpenCommandLineFile() {
     if (m_commandLinePath.isEmpty() || !m_files.MaySongGo())
         return;
-    if (m_files.OpenFile(m_commandLinePath) == 1)
+    if (CFrameFiles::IsMusicXmlFile(m_commandLinePath))
+        m_files.ImportMusicXml(m_commandLinePath);
+    else if (m_files.OpenFile(m_commandLinePath) == 1)
         m_files.OnFileOpened(m_commandLinePath);
     RefreshAll();
 }
@@ -341,6 +340,10 @@ void CMainFrame::OnSessionEnd(bool runEnds) {
     // Before the settings were read there is nothing of this run to keep.
     if (!IsInitialised())
         return;
+    // The changes since the last timed copy are kept for the next start to offer,
+    // whether or not the timed copies are on.
+    if (m_services.Song().IsModified() != 0)
+        m_backup.WriteTempCopy();
     if (runEnds)
         m_services.Settings().SaveSettingsOnExit();
     else
@@ -583,6 +586,9 @@ bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
 void CMainFrame::ModifiedChanged(bool modified) {
     if (modified)
         m_backup.SetModified(1);
+    // Every recorded step sets the flag once it is in the history, so Undo and
+    // Redo are enabled as the history now stands.
+    UpdateCommandUI();
 }
 
 void CMainFrame::SongEdited(const SongEditScope& scope) {

@@ -63,7 +63,8 @@ public:
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
 
-    // Start-up: the path named on the command line, the creation of the window
+    // Start-up: the path named on the command line (a song file opened, a
+    // MusicXML document imported), the creation of the window
     // with its bars, document windows, tool windows and settings (false when the
     // window could not be made), and the panels shown after the first show.
     void SetCommandLine(const QString& path) { m_commandLinePath = path; }

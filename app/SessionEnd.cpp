@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iterator>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,6 +38,18 @@ void OnSignal(int signal) {
     errno = saved;
 }
 
+// The set of those of our signals that the pick accepts.
+template <class Pick>
+sigset_t SignalSet(const Pick& pick) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kSignals) {
+        if (pick(signal))
+            sigaddset(&set, signal);
+    }
+    return set;
+}
+
 } // namespace
 
 CSessionEnd::CSessionEnd(std::function<void()> onSaveRequest, std::function<void(int signal)> onSignal)
@@ -58,6 +71,10 @@ CSessionEnd::CSessionEnd(std::function<void()> onSaveRequest, std::function<void
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &action, &g_previous[i]);
+    // A run started with the signals blocked (a launcher's mask is inherited)
+    // would never hear them; one that came meanwhile is handled now.
+    const sigset_t ours = SignalSet([](int) { return true; });
+    ::pthread_sigmask(SIG_UNBLOCK, &ours, &m_previousMask);
 }
 
 CSessionEnd::~CSessionEnd() {
@@ -65,6 +82,8 @@ CSessionEnd::~CSessionEnd() {
         return;
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    const sigset_t blocked = SignalSet([this](int signal) { return sigismember(&m_previousMask, signal) == 1; });
+    ::pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
     g_signalSocket.store(-1);
     g_signalPending.store(false);
     delete m_notifier;

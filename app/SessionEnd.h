@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <csignal>
 #include <functional>
 
 class QSocketNotifier;
@@ -10,8 +11,9 @@ class QSocketNotifier;
 // thread that makes this object: the signals SIGTERM and SIGHUP (the system or
 // the terminal ending the run), and the desktop's session manager asking the
 // program to keep its data before a logout. One object at a time; it puts the
-// signals' earlier handling back when it goes. A second signal that comes before
-// the first was handled (the user-interface thread is busy) ends the process at
+// signals' earlier handling back when it goes. The signals are unblocked on the
+// thread that makes it while it lives. A second signal that comes before the
+// first was handled (the user-interface thread is busy) ends the process at
 // once, as the signal would without this object.
 class CSessionEnd : public QObject {
 public:
@@ -31,4 +33,6 @@ private:
     // the notifier reads them on the user-interface thread.
     int m_sockets[2] = {-1, -1};
     QSocketNotifier* m_notifier = nullptr;
+    // The signal mask of the thread before, which blocked the signals again when it did.
+    sigset_t m_previousMask{};
 };

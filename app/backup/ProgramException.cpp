@@ -7,6 +7,7 @@
 #include "shell/SongAccess.h"
 #include "texts/LangTexts.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,17 +21,27 @@ constexpr int kRestorePromptRow = 206;
 const QString kTempMark = QStringLiteral("~$");
 const QString kScoreExtension = QStringLiteral(".jp");
 
-// The first "~$*.jp" file directly in the folder; empty when there is none.
+// The newest "~$*.jp" file directly in the folder (of two as new, the first by
+// name); empty when there is none. Copies of songs whose runs were lost earlier
+// may still lie there: the last run's is the one the user is most likely after.
 QString FindTempCopy(const QString& folder) {
     CFindFileEx search;
     if (!platform::ShowBox(search.FindFile(folder, QStringLiteral("*") + kScoreExtension, QString(), 0)))
         return QString();
+    QString newest;
+    QDateTime newestTime;
     for (bool more = true; more;) {
         more = search.FindNextFile();
-        if (!search.IsDirectory() && search.GetFileName().startsWith(kTempMark))
-            return search.GetFileName();
+        const QString name = search.GetFileName();
+        if (search.IsDirectory() || !name.startsWith(kTempMark))
+            continue;
+        const QDateTime time = QFileInfo(JoinPath(folder, name)).lastModified();
+        if (newest.isEmpty() || time > newestTime || (time == newestTime && name < newest)) {
+            newest = name;
+            newestTime = time;
+        }
     }
-    return QString();
+    return newest;
 }
 
 // The folder's path for the name, numbered "_2", "_3"... while that names an
@@ -41,6 +52,25 @@ QString FreePath(const QString& folder, const QString& name) {
     for (int n = 2; QFileInfo::exists(candidate); ++n)
         candidate = MakeNumberedFileName(path, n);
     return candidate;
+}
+
+// A temporary copy renamed to be offered, and the file name of its song.
+struct RestoredCopy {
+    QString path;
+    QString songName;
+};
+
+RestoredCopy RestoreNewestCopy() {
+    const QString folder = GetAppDir();
+    const QString name = FindTempCopy(folder);
+    if (name.isEmpty())
+        return {};
+    const QString songName = name.mid(kTempMark.size());
+    const QString restored = FreePath(folder, g_LangTexts().Row(kRestoreMarkRow) + songName);
+    // A rename never replaces an existing file.
+    if (!QFile::rename(JoinPath(folder, name), restored))
+        return {};
+    return {restored, songName};
 }
 
 } // namespace
@@ -117,34 +147,41 @@ QString CProgramException::GetTempCopyName() const {
 
 QString CProgramException::GetTempCopyPath() const { return GetAppDir() + GetTempCopyName(); }
 
-bool CProgramException::WriteTempCopy() const { return m_writeSong(GetTempCopyPath()) && HideTempCopy() != 0; }
+bool CProgramException::WriteTempCopy() {
+    const QString path = GetTempCopyPath();
+    // A copy under the song's earlier name is of no use beside the new one.
+    if (path != m_tempCopy)
+        DiscardTempCopy();
+    if (!m_writeSong(path) || HideTempCopy() == 0)
+        return false;
+    m_tempCopy = path;
+    return true;
+}
 
 int CProgramException::HideTempCopy() const { return QFileInfo::exists(GetTempCopyPath()) ? 1 : 0; }
 
-bool CProgramException::DiscardTempCopy() const {
-    const QString path = GetTempCopyPath();
-    return QFile::remove(path) || !QFileInfo::exists(path);
+bool CProgramException::DiscardTempCopy() {
+    if (m_tempCopy.isEmpty())
+        return true;
+    if (!QFile::remove(m_tempCopy) && QFileInfo::exists(m_tempCopy))
+        return false;
+    m_tempCopy.clear();
+    return true;
 }
 
-QString CProgramException::RestoreTempCopy() const {
-    const QString folder = GetAppDir();
-    const QString name = FindTempCopy(folder);
-    if (name.isEmpty())
-        return QString();
-    const QString restored = FreePath(folder, g_LangTexts().Row(kRestoreMarkRow) + name.mid(kTempMark.size()));
-    // A rename never replaces an existing file.
-    return QFile::rename(JoinPath(folder, name), restored) ? restored : QString();
-}
+QString CProgramException::RestoreTempCopy() const { return RestoreNewestCopy().path; }
 
 int CProgramException::OfferRestoredCopy(const QString& caption, const SongOpener& openRestored) const {
-    const QString restored = RestoreTempCopy();
-    if (restored.isEmpty())
-        return 0;
-    const QString text =
-        QStringLiteral("\"%1\"\n\n%2").arg(GetPathFileName(restored), g_LangTexts().Row(kRestorePromptRow));
-    if (platform::CMessageBox::Show(text, caption, platform::MsgButtons::YesNo) == platform::MsgResult::Yes)
-        openRestored(restored);
-    else
-        QFile::remove(restored);
+    for (RestoredCopy copy = RestoreNewestCopy(); !copy.path.isEmpty(); copy = RestoreNewestCopy()) {
+        const QString text =
+            QStringLiteral("\"%1\"\n\n%2").arg(GetPathFileName(copy.path), g_LangTexts().Row(kRestorePromptRow));
+        if (platform::CMessageBox::Show(text, caption, platform::MsgButtons::YesNo) != platform::MsgResult::Yes) {
+            QFile::remove(copy.path);
+            continue;
+        }
+        if (openRestored(copy.path, copy.songName))
+            QFile::remove(copy.path);
+        break;
+    }
     return 0;
 }

@@ -18,8 +18,9 @@ class CProgramException {
 public:
     // Writes the current song as a score file to the path; whether it did.
     using SongWriter = std::function<bool(const QString& path)>;
-    // Opens a restored copy as the current document; whether it did.
-    using SongOpener = std::function<bool(const QString& path)>;
+    // Opens a restored copy as the current document, the song it is a copy of
+    // named by its file name (no folder); whether it did.
+    using SongOpener = std::function<bool(const QString& copy, const QString& songName)>;
     // The local date and time that names a backup.
     using Clock = std::function<QDateTime()>;
 
@@ -53,20 +54,23 @@ public:
     // The temporary copy below the program folder.
     QString GetTempCopyPath() const;
     // Writes the song to the temporary copy and hides it; whether both worked.
-    bool WriteTempCopy() const;
+    bool WriteTempCopy();
     // Linux has no hidden attribute, and a leading dot would change the name the
     // restore looks for, so the copy stays visible like other "~$" files. Nonzero
     // when the temporary copy exists.
     int HideTempCopy() const;
-    // Deletes the temporary copy at an orderly close; whether it is gone.
-    bool DiscardTempCopy() const;
-    // Renames the first "~$*.jp" file of the program folder to the restore mark of
+    // Deletes the temporary copy this run wrote last, whatever the song is named
+    // now: at an orderly close, and when its song is saved or goes; whether it is
+    // gone. A copy another run left is not this run's to delete.
+    bool DiscardTempCopy();
+    // Renames the newest "~$*.jp" file of the program folder to the restore mark of
     // the text table + the rest of its name, and returns the new path; empty when
     // there is none or the rename fails. A file of the user that already has that
     // name is never touched: the copy takes the first free numbered name instead.
     QString RestoreTempCopy() const;
-    // Restores the temporary copy and asks whether to open it: Yes opens it, No
-    // deletes the restored copy. Returns 0.
+    // Offers the temporary copies that runs left, newest first, until one is
+    // taken: Yes opens it, No deletes it. A copy opened is deleted too, since its
+    // song is the document now; one that could not be opened stays. Returns 0.
     int OfferRestoredCopy(const QString& caption, const SongOpener& openRestored) const;
 
 private:
@@ -78,4 +82,6 @@ private:
     // The backups of this run, the oldest at the front.
     std::deque<QString> m_backups;
     int m_changes = 0;
+    // The temporary copy this run wrote last; empty when there is none.
+    QString m_tempCopy;
 };

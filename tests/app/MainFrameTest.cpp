@@ -15,6 +15,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/SongEdits.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -545,9 +546,20 @@ std::size_t FileCount(const QString& folder) {
     return count;
 }
 
+// Where each item of the song's title block stands on the page.
+std::vector<platform::Rect> TitlePlaces(CMainFrame& frame) {
+    CTitle& title = SongPages(frame.GetSong()).GetTitle();
+    std::vector<platform::Rect> places;
+    for (int item = 0; item < CTitle::kShownItemCount; ++item)
+        places.push_back(title.GetShownItem(static_cast<CTitle::ShownItem>(item))
+                             .GetBounds(frame.DrawContext().Scene(), nullptr));
+    return places;
+}
+
 // After a run that ends without an orderly close, the next start offers the
-// temporary copy back; Yes opens it, No deletes it, and neither touches the
-// timestamped backup.
+// temporary copy back; Yes opens it as its song, laid out as it was, with its
+// changes still to be saved, No deletes it; either way no copy is left to offer
+// again, and neither touches the timestamped backup.
 class MainFrameSafetyCopy : public MainFrame, public ::testing::WithParamInterface<MsgResult> {};
 
 TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
@@ -558,24 +570,71 @@ TEST_P(MainFrameSafetyCopy, ALostRunsCopyIsOfferedAtTheNextStart) {
 
     frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::string notes = nvtest::Describe(*frame.GetSong().GetTrack(1));
+    const std::vector<platform::Rect> title = TitlePlaces(frame);
+    EXPECT_GT(title[CTitle::kShownTitle].top, 0) << "a new song's title block stands on its page";
+    const QString song = Global::Instance().Song().CurrentFile();
     Global::Instance().Song().SetModified(1);
     frame.WriteSafetyCopies();
     ASSERT_TRUE(IsFileExist(tempCopy));
     EXPECT_EQ(FileCount(GetBackupDir()), 1u);
+    const std::size_t programFiles = FileCount(GetAppDir());
 
     m_frame.reset(); // the run ends without a close
     m_boxes.QueueAnswer(GetParam());
     CMainFrame& next = Frame();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_TRUE(m_boxes.Shown()[0].text.contains(GetPathFileName(song)));
     EXPECT_FALSE(IsFileExist(tempCopy));
+    EXPECT_EQ(FileCount(GetAppDir()), programFiles - 1) << "neither the copy nor its restored file is left";
     const bool opened = GetParam() == MsgResult::Yes;
     EXPECT_EQ(nvtest::Describe(*next.GetSong().GetTrack(1)) == notes, opened);
-    EXPECT_EQ(next.Files().HasFile(), opened);
-    EXPECT_EQ(IsFileExist(Global::Instance().Song().CurrentFile()), opened) << "No deletes the restored copy";
+    EXPECT_EQ(TitlePlaces(next), title);
+    EXPECT_FALSE(next.Files().HasFile()) << "Save asks where the song goes";
+    EXPECT_EQ(Global::Instance().Song().CurrentFile(), song) << "named by its song";
+    EXPECT_EQ(Global::Instance().Song().IsModified(), opened ? 1 : 0);
     EXPECT_EQ(FileCount(GetBackupDir()), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MainFrameSafetyCopy, ::testing::Values(MsgResult::Yes, MsgResult::No));
+
+// The temporary copy of a song's changes goes when the changes are saved or the
+// song goes, so that no copy of an earlier song is left to be offered.
+TEST_F(MainFrame, ASongsSafetyCopyGoesWhenItIsSavedOrReplaced) {
+    CMainFrame& frame = Frame();
+    const QString midi = PathText(MakeMidiFile());
+    const QString xml = PathText(MakeMusicXmlFile(XmlNote("E", "whole")));
+    const QString saved = PathText(nvtest::TestFilePath(".jp"));
+    struct Road {
+        const char* name;
+        bool asksToSave;
+        std::function<void()> take;
+    };
+    const Road roads[] = {
+        {"saved", false, [&] { ASSERT_EQ(frame.Files().WriteScoreFile(saved), 1); }},
+        {"New", true, [&] { frame.OnCommand(commands::kFileNew); }},
+        {"another song opened", true, [&] { frame.Files().OpenRecentFile(midi); }},
+        {"a document imported", true,
+         [&] {
+             m_files.Queue(xml);
+             frame.OnCommand(commands::kFileImportMusicXml);
+         }},
+    };
+    std::size_t questions = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        Global::Instance().Song().SetModified(1);
+        frame.WriteSafetyCopies();
+        const QString copy = frame.Backups().GetTempCopyPath();
+        ASSERT_TRUE(IsFileExist(copy));
+        if (road.asksToSave) {
+            m_boxes.QueueAnswer(MsgResult::No); // the changes go with the song
+            ++questions;
+        }
+        road.take();
+        EXPECT_EQ(m_boxes.Shown().size(), questions);
+        EXPECT_FALSE(IsFileExist(copy));
+    }
+}
 
 TEST_F(MainFrame, SafetyCopiesAreOffWhenTheSettingsSaySo) {
     CMainFrame& frame = Frame();
@@ -593,6 +652,62 @@ TEST_F(MainFrame, ClosingInOrderLeavesNoCopyToOffer) {
     Global::Instance().Song().SetModified(0);
     EXPECT_TRUE(frame.CloseFrame());
     EXPECT_FALSE(IsFileExist(frame.Backups().GetTempCopyPath()));
+}
+
+// However a song became the document (New, Open of either kind of file, an
+// import), its first edit is an undo step of its own, which takes the song back.
+TEST_F(MainFrame, TheFirstEditOfEverySongCanBeUndone) {
+    CMainFrame& frame = Frame();
+    const QString score = PathText(nvtest::TestFilePath(".jp"));
+    frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 90, 192));
+    ASSERT_EQ(frame.Files().WriteScoreFile(score), 1);
+    const QString midi = PathText(MakeMidiFile());
+    const QString xml = PathText(MakeMusicXmlFile(XmlNote("E", "whole")));
+    struct Road {
+        const char* name;
+        std::function<void()> take;
+    };
+    const Road roads[] = {
+        {"New", [&] { frame.OnCommand(commands::kFileNew); }},
+        {"a score file opened",
+         [&] {
+             m_files.Queue(score);
+             frame.OnCommand(commands::kFileOpen);
+         }},
+        {"a MIDI file opened",
+         [&] {
+             m_files.Queue(midi);
+             frame.OnCommand(commands::kFileOpen);
+         }},
+        {"New again", [&] { frame.OnCommand(commands::kFileNew); }},
+        {"a MusicXML document imported",
+         [&] {
+             m_files.Queue(xml);
+             frame.OnCommand(commands::kFileImportMusicXml);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        // The song before comes and goes without a question.
+        Global::Instance().Song().SetModified(0);
+        road.take();
+        ASSERT_TRUE(m_boxes.Shown().empty()) << m_boxes.Shown().front().text.toStdString();
+        const std::string before = nvtest::Describe(*frame.GetSong().GetTrack(1));
+        const int first = frame.GetUndoManager().GetCurrent();
+        EXPECT_FALSE(frame.GetUndoManager().CanUndo());
+
+        nvtest::EditTrack(1, [](midi::CMidiTrack& track) {
+            track.InsertNote(384, nvtest::NoteOnEvent(0, 72, 100, 96));
+        });
+        EXPECT_EQ(frame.GetUndoManager().GetCurrent(), first + 1);
+        EXPECT_TRUE(frame.Commands().Table().IsEnabled(commands::kEditUndo)) << "the menu follows the edit";
+
+        frame.OnCommand(commands::kEditUndo);
+        EXPECT_EQ(nvtest::Describe(*frame.GetSong().GetTrack(1)), before);
+        EXPECT_EQ(frame.GetUndoManager().GetCurrent(), first);
+        EXPECT_FALSE(frame.Commands().Table().IsEnabled(commands::kEditUndo));
+        EXPECT_TRUE(frame.Commands().Table().IsEnabled(commands::kEditRedo));
+    }
 }
 
 TEST_F(MainFrame, MusicXmlImportReplacesTheSongAsAnUnsavedChange) {

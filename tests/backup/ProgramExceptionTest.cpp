@@ -205,7 +205,8 @@ TEST_F(ProgramException, RestoreFindsOnlyTempCopies) {
     ASSERT_TRUE(QDir(GetAppDir()).mkdir(QStringLiteral("~$Folder.jp")));
     ASSERT_TRUE(WriteText(JoinPath(GetBackupDir(), QStringLiteral("~$Deep.jp")), "song"));
     EXPECT_EQ(m_keeper.RestoreTempCopy(), QString());
-    EXPECT_EQ(m_keeper.OfferRestoredCopy(QStringLiteral("Title"), [](const QString&) { return true; }), 0);
+    EXPECT_EQ(m_keeper.OfferRestoredCopy(QStringLiteral("Title"), [](const QString&, const QString&) { return true; }),
+              0);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
@@ -215,7 +216,7 @@ TEST_F(ProgramException, RestoreNeverReplacesAFileOfTheUser) {
     ASSERT_TRUE(WriteText(InProgramFolder(QStringLiteral("(恢复)Song_2.jp")), "mine too"));
     ASSERT_TRUE(m_keeper.WriteTempCopy());
     m_boxes.QueueAnswer(platform::MsgResult::No);
-    m_keeper.OfferRestoredCopy(QStringLiteral("Title"), [](const QString&) { return true; });
+    m_keeper.OfferRestoredCopy(QStringLiteral("Title"), [](const QString&, const QString&) { return true; });
     ASSERT_EQ(m_boxes.Shown().size(), 1U);
     EXPECT_TRUE(m_boxes.Shown()[0].text.startsWith(QStringLiteral("\"(恢复)Song_3.jp\"")));
     EXPECT_EQ(ReadText(mine), QStringLiteral("mine"));
@@ -227,7 +228,9 @@ TEST_F(ProgramException, NoDeletesTheRestoredCopy) {
     ASSERT_TRUE(m_keeper.WriteTempCopy());
     m_boxes.QueueAnswer(platform::MsgResult::No);
     bool opened = false;
-    EXPECT_EQ(m_keeper.OfferRestoredCopy(QStringLiteral("Title"), [&](const QString&) { return opened = true; }), 0);
+    EXPECT_EQ(m_keeper.OfferRestoredCopy(QStringLiteral("Title"),
+                                         [&](const QString&, const QString&) { return opened = true; }),
+              0);
     ASSERT_EQ(m_boxes.Shown().size(), 1U);
     const platform::MessageBoxRequest& box = m_boxes.Shown()[0];
     EXPECT_EQ(box.text, QStringLiteral("\"(恢复)Song.jp\"\n\n") + g_LangTexts().Row(206));
@@ -238,17 +241,71 @@ TEST_F(ProgramException, NoDeletesTheRestoredCopy) {
     EXPECT_FALSE(QFile::exists(m_keeper.GetTempCopyPath()));
 }
 
+// Yes hands the restored copy, named by its song, to be opened; once its song
+// is the document the copy goes, and one that could not be opened stays.
 TEST_F(ProgramException, YesOpensTheRestoredCopy) {
-    ASSERT_TRUE(m_keeper.WriteTempCopy());
+    const QString restored = InProgramFolder(QStringLiteral("(恢复)Song.jp"));
+    for (const bool openable : {false, true}) {
+        SCOPED_TRACE(openable);
+        ASSERT_TRUE(m_keeper.WriteTempCopy());
+        m_boxes.QueueAnswer(platform::MsgResult::Yes);
+        QString opened, song, read;
+        m_keeper.OfferRestoredCopy(QStringLiteral("Title"), [&](const QString& path, const QString& songName) {
+            opened = path;
+            song = songName;
+            read = ReadText(path);
+            return openable;
+        });
+        EXPECT_EQ(opened, restored);
+        EXPECT_EQ(song, QStringLiteral("Song.jp"));
+        EXPECT_EQ(read, QStringLiteral("song"));
+        EXPECT_EQ(QFile::exists(restored), !openable);
+        QFile::remove(restored);
+    }
+}
+
+// Copies left by several lost runs are offered newest first; each declined one
+// is deleted and the next offered, until one is taken, which ends the offers.
+TEST_F(ProgramException, CopiesAreOfferedNewestFirstUntilOneIsTaken) {
+    const QStringList names = {QStringLiteral("~$Oldest.jp"), QStringLiteral("~$Newest.jp"),
+                               QStringLiteral("~$Middle.jp")};
+    const int ages[] = {3, 1, 2};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString path = InProgramFolder(names[i]);
+        ASSERT_TRUE(WriteText(path, names[i].toUtf8()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-ages[i]), QFileDevice::FileModificationTime));
+    }
+    m_boxes.QueueAnswer(platform::MsgResult::No);
     m_boxes.QueueAnswer(platform::MsgResult::Yes);
-    QString opened;
-    m_keeper.OfferRestoredCopy(QStringLiteral("Title"), [&](const QString& path) {
-        opened = path;
+    QStringList opened;
+    m_keeper.OfferRestoredCopy(QStringLiteral("Title"), [&](const QString&, const QString& songName) {
+        opened.push_back(songName);
         return true;
     });
-    const QString restored = InProgramFolder(QStringLiteral("(恢复)Song.jp"));
-    EXPECT_EQ(opened, restored);
-    EXPECT_EQ(ReadText(restored), QStringLiteral("song"));
+    ASSERT_EQ(m_boxes.Shown().size(), 2U);
+    EXPECT_TRUE(m_boxes.Shown()[0].text.startsWith(QStringLiteral("\"(恢复)Newest.jp\"")));
+    EXPECT_TRUE(m_boxes.Shown()[1].text.startsWith(QStringLiteral("\"(恢复)Middle.jp\"")));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Middle.jp")});
+    EXPECT_EQ(QDir(GetAppDir()).entryList(QDir::Files), QStringList{QStringLiteral("~$Oldest.jp")})
+        << "the declined and the taken copy are gone, the oldest waits for the next start";
+}
+
+// The keeper deletes only the copy it wrote: under the song's earlier name when
+// the song was renamed, never one that another run left.
+TEST_F(ProgramException, DiscardTakesOnlyThisRunsCopy) {
+    const QString other = InProgramFolder(QStringLiteral("~$Other.jp"));
+    ASSERT_TRUE(WriteText(other, "other run"));
+    ASSERT_TRUE(m_keeper.WriteTempCopy());
+    const QString first = m_keeper.GetTempCopyPath();
+    Global::Instance().Song().SetCurrentFile(QStringLiteral("/home/user/Music/Renamed.jp"));
+    ASSERT_TRUE(m_keeper.WriteTempCopy());
+    EXPECT_FALSE(QFile::exists(first)) << "a copy under the earlier name is replaced";
+    Global::Instance().Song().SetCurrentFile(QStringLiteral("/home/user/Music/Other.jp"));
+    EXPECT_TRUE(m_keeper.DiscardTempCopy());
+    EXPECT_FALSE(QFile::exists(InProgramFolder(QStringLiteral("~$Renamed.jp"))));
+    EXPECT_EQ(ReadText(other), QStringLiteral("other run"));
 }
 
 } // namespace
