@@ -212,17 +212,6 @@ int CMultiRow::HitTest(QPoint point, const platform::Rect& bounds) const {
     return m_hitKind;
 }
 
-void CMultiRow::RescaleTop(const platform::Rect& oldPage, const platform::Rect& newPage, float ratio) {
-    const CScoreRowHost& rows = Host();
-    const platform::Rect page = rows.GetPageRect();
-    const platform::Rect margins = SystemHost().GetPageMargins();
-    platform::Rect bounds = GetPageRect();
-    bounds.bottom =
-        static_cast<int>(static_cast<float>(bounds.bottom - oldPage.top) * ratio + static_cast<float>(newPage.top));
-    bounds.top = static_cast<int>(rows.GetPageZoom() * m_topOffset + static_cast<float>(page.top + margins.top));
-    SetPageRect(bounds);
-}
-
 void CMultiRow::DrawSystem(gdi::CDcState& dc) {
     for (CMonoRow* row : m_rows)
         row->Draw(dc, *this);

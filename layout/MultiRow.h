@@ -56,9 +56,6 @@ public:
     void LayoutRows(bool current);
     // The sum of the layout widths of the system's bars.
     void UpdateWidthUnits();
-    // Moves the system with its page: the bottom keeps its distance from the
-    // page top by the ratio, the top comes from the top offset.
-    void RescaleTop(const platform::Rect& oldPage, const platform::Rect& newPage, float ratio);
     // Every track row, then the decorations over them.
     void DrawSystem(gdi::CDcState& dc);
     // The bar numbers above the first shown row, boxed, by the layout record's

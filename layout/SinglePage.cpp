@@ -132,14 +132,6 @@ void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
     m_laidOutFor = geometry;
 }
 
-void CSinglePage::RescaleSystems(const platform::Rect& oldPage, float ratio) {
-    const platform::Rect page = Host().GetRowHost().GetPageRect();
-    for (CMultiRow& system : m_systems) {
-        system.RescaleTop(oldPage, page, ratio);
-        system.LayoutRows(false);
-    }
-}
-
 std::vector<CSymbolBase*> CSinglePage::GetSymbols() {
     std::vector<CSymbolBase*> symbols;
     if (PageSymbolList* page = RecordPage(Scene().GetLiveSong(), m_pageIndex)) {

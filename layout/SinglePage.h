@@ -60,9 +60,6 @@ public:
     void RestackFromOffsets(const LayoutParams& params);
     // Whether the page was last placed for this geometry.
     bool IsLaidOutFor(const PageLayoutGeometry& geometry) const { return m_laidOutFor == geometry; }
-    // Moves every system with a page that changed size by the ratio, and lays
-    // out its rows again.
-    void RescaleSystems(const platform::Rect& oldPage, float ratio);
 
     std::vector<CMultiRow>& GetSystems() { return m_systems; }
     const std::vector<CMultiRow>& GetSystems() const { return m_systems; }

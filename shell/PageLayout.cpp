@@ -10,6 +10,10 @@
 #include "shell/SongDocument.h"
 #include "shell/WorkState.h"
 
+#include <QTransform>
+
+#include <cmath>
+
 namespace {
 
 // The first numbered or staff row of the page's systems that the test
@@ -76,27 +80,30 @@ platform::Rect CPageLayout::GetPageContentRect() const {
     return {page.left + margins.left, page.top + margins.top, page.right - margins.right, page.bottom - margins.bottom};
 }
 
-void CPageLayout::DrawCurrentPageAsPrinted(gdi::CDcState& dc, const PageGeometry& printed) {
-    const Values view = m_values;
-    if (view.pageZoom == 1.0f && view.pageRect == printed.page && view.pageMargins == printed.margins) {
-        m_pagesManager.DrawCurrentPage(dc);
-        return;
-    }
-    // The view's geometry comes back however the drawing ends.
-    struct Restore {
-        CPageLayout& layout;
-        Values values;
-        ~Restore() { layout.m_values = values; }
-    };
-    {
-        const Restore restore{*this, view};
-        m_values.pageZoom = 1.0f;
-        SetPageGeometry(printed.page, printed.margins);
-        const double scale = dc.ViewScale();
-        dc.SetViewScale(scale * view.pageZoom);
-        m_pagesManager.DrawCurrentPage(dc);
-        dc.SetViewScale(scale);
-    }
-    gdi::CDcState unseen;
-    m_pagesManager.DrawCurrentPage(unseen);
+platform::Rect CPageLayout::ViewPageRect() const { return PageToView(m_values.pageRect); }
+
+QPoint CPageLayout::ViewToPage(QPointF point) const {
+    const double zoom = m_values.viewZoom;
+    return {static_cast<int>(std::lround(point.x() / zoom)), static_cast<int>(std::lround(point.y() / zoom))};
+}
+
+QPoint CPageLayout::PageToView(QPoint point) const {
+    return QTransform::fromScale(m_values.viewZoom, m_values.viewZoom).map(point);
+}
+
+QRect CPageLayout::PageToView(const QRect& rect) const {
+    return QTransform::fromScale(m_values.viewZoom, m_values.viewZoom).mapRect(rect);
+}
+
+platform::Rect CPageLayout::PageToView(const platform::Rect& rect) const {
+    const double zoom = m_values.viewZoom;
+    const auto shown = [zoom](int value) { return static_cast<int>(std::lround(value * zoom)); };
+    return {shown(rect.left), shown(rect.top), shown(rect.right), shown(rect.bottom)};
+}
+
+void CPageLayout::DrawCurrentPageInView(gdi::CDcState& dc) {
+    const double scale = dc.ViewScale();
+    dc.SetViewScale(scale * m_values.viewZoom);
+    m_pagesManager.DrawCurrentPage(dc);
+    dc.SetViewScale(scale);
 }

@@ -4,6 +4,10 @@
 #include "layout/PagesManager.h"
 #include "platform/Rect.h"
 
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+
 #include <cstdint>
 #include <memory>
 
@@ -41,8 +45,10 @@ public:
     // the open document; nothing without a document.
     void AddPageSymbol(std::unique_ptr<CSymbolBase> symbol);
 
-    // The page view's zoom (1.0 at start) and the page rectangle and margins, in
-    // pixels, that the paper settings give at that zoom.
+    // The zoom the pages are laid out at (1.0 at start: the printed page) and
+    // the page rectangle and margins, in pixels, that the paper settings give
+    // at that zoom. Every position the page model holds (rows, notes' hit
+    // areas, symbols, the title block) is in these units.
     float PageZoom() const { return m_values.pageZoom; }
     void SetPageZoom(float zoom) { m_values.pageZoom = zoom; }
     const platform::Rect& PageRect() const { return m_values.pageRect; }
@@ -54,12 +60,23 @@ public:
     }
     // The page rectangle less the margins.
     platform::Rect GetPageContentRect() const;
-    // The current page as it prints, scaled by the page zoom: placed for the
-    // printed page (the paper at zoom 1) and drawn through the zoom, so that
-    // every element scales together. The rows place the hit areas of their
-    // notes and symbols as they draw; away from zoom 1 an unseen drawing at the
-    // page view's own geometry places them where the mouse finds them.
-    void DrawCurrentPageAsPrinted(gdi::CDcState& dc, const PageGeometry& printed);
+    // The page view's zoom (1.0 at start): how much larger than laid out the
+    // view shows the page. It changes no position of the page model; the view
+    // draws through it and maps its points back.
+    float ViewZoom() const { return m_values.viewZoom; }
+    void SetViewZoom(float zoom) { m_values.viewZoom = zoom; }
+    // The page rectangle as the page view shows it, in the view's pixels.
+    platform::Rect ViewPageRect() const;
+    // A point of the page view in page units, and a point or rectangle of page
+    // units in the page view's pixels.
+    QPoint ViewToPage(QPointF point) const;
+    QPoint PageToView(QPoint point) const;
+    QRect PageToView(const QRect& rect) const;
+    platform::Rect PageToView(const platform::Rect& rect) const;
+    // The current page as laid out, scaled by the view zoom, so that every
+    // element scales together. The rows place the hit areas of their notes and
+    // symbols as they draw, in page units.
+    void DrawCurrentPageInView(gdi::CDcState& dc);
     // How far the page container has scrolled the page, in pixels.
     int PageScrollX() const { return m_values.pageScrollX; }
     int PageScrollY() const { return m_values.pageScrollY; }
@@ -80,6 +97,7 @@ public:
     struct Values {
         std::int32_t freePagePlacement = 0;
         float pageZoom = 1.0f;
+        float viewZoom = 1.0f;
         platform::Rect pageRect;
         platform::Rect pageMargins;
         std::int32_t pageScrollX = 0;

@@ -27,12 +27,12 @@ CPageContainerCtrl::CPageContainerCtrl(CPageLayout& pages, QWidget* parent)
 }
 
 int CPageContainerCtrl::PageWidth() const {
-    const platform::Rect& page = m_pages.PageRect();
+    const platform::Rect page = m_pages.ViewPageRect();
     return page.right - page.left;
 }
 
 int CPageContainerCtrl::PageHeight() const {
-    const platform::Rect& page = m_pages.PageRect();
+    const platform::Rect page = m_pages.ViewPageRect();
     return page.bottom - page.top;
 }
 
@@ -78,13 +78,14 @@ void CPageContainerCtrl::UpdateLayout() {
     m_vertical->setValue(scrollY);
     m_placing = false;
     if (m_view != nullptr)
-        m_view->setGeometry(page_container::ViewGeometry(m_pages.PageRect(), client, scrollX, scrollY));
+        m_view->setGeometry(page_container::ViewGeometry(m_pages.ViewPageRect(), client, scrollX, scrollY));
     update();
 }
 
 void CPageContainerCtrl::EnsureRowVisible(int top, int bottom) {
-    const int scrollY =
-        page_container::KeepRowVisible(top, bottom, m_pages.PageScrollY(), ClientSize().height(), PageHeight());
+    const platform::Rect shown = m_pages.PageToView(platform::Rect{0, top, 0, bottom});
+    const int scrollY = page_container::KeepRowVisible(shown.top, shown.bottom, m_pages.PageScrollY(),
+                                                       ClientSize().height(), PageHeight());
     if (scrollY == m_pages.PageScrollY())
         return;
     m_pages.SetPageScroll(m_pages.PageScrollX(), scrollY);

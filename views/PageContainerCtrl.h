@@ -20,7 +20,8 @@ public:
     // Places the page view for the page rectangle, the client size and the
     // scroll positions, and sets the scroll bars' ranges.
     void UpdateLayout();
-    // While the song plays: scrolls so that the row (page coordinates) stays in view.
+    // While the song plays: scrolls so that the row (in the page's units, shown
+    // at the view zoom) stays in view.
     void EnsureRowVisible(int top, int bottom);
     // The client area: the window less its scroll bars.
     QSize ClientSize() const;

@@ -104,28 +104,17 @@ void CPageViewCtrl::ZoomIn() { ZoomTo(std::min(m_zoomIndex + 1, kLargestZoomInde
 void CPageViewCtrl::ZoomOut() { ZoomTo(std::max(m_zoomIndex - 1, 0)); }
 
 void CPageViewCtrl::ZoomTo(int index) {
-    CShellServices& services = Services();
     m_zoomIndex = index;
-    const float oldZoom = services.Pages().PageZoom();
-    const platform::Rect oldPage = services.Pages().PageRect();
-    const float zoom = kPageZoomSteps[static_cast<std::size_t>(index)];
-    services.Pages().SetPageZoom(zoom);
-    if (CSongDocument* document = services.Song().Document()) {
-        const PageGeometry page = document->Paper().ApplyToPage(zoom);
-        services.Pages().SetPageGeometry(page.page, page.margins);
-    }
+    // The page model keeps its positions: only the view's scale changes.
+    Services().Pages().SetViewZoom(kPageZoomSteps[static_cast<std::size_t>(index)]);
     if (m_layoutChanged)
         m_layoutChanged();
-    CPagesManager& pages = services.Pages().GetPagesManager();
-    if (pages.GetPageCount() > 0 && oldZoom > 0.0f)
-        pages.GetPages().front().RescaleSystems(oldPage, zoom / oldZoom);
-    pages.RelayoutCurrentPage();
     Redraw();
 }
 
 void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
     painter.fillRect(rect(), kAroundThePage);
-    const QRect page = ToQRect(Services().Pages().PageRect());
+    const QRect page = ToQRect(Services().Pages().ViewPageRect());
     painter.fillRect(page, Qt::white);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
@@ -139,13 +128,16 @@ void CPageViewCtrl::OnDrawBackground(QPainter& painter) {
 
 void CPageViewCtrl::DrawPageContent(gdi::CDcState& dc) {
     CShellServices& services = Services();
-    if (CSongDocument* document = services.Song().Document())
-        services.Pages().DrawCurrentPageAsPrinted(dc, document->Paper().ApplyToPage(1.0f));
+    if (services.Song().Document() != nullptr)
+        services.Pages().DrawCurrentPageInView(dc);
 }
 
 void CPageViewCtrl::OnDrawForeground(QPainter& painter) {
     CShellServices& services = Services();
     gdi::CDcState dc(&painter);
+    // The marks stand on the page's positions, shown at the view's zoom as the
+    // page is (the painter of the marks drawn directly too).
+    dc.SetViewScale(services.Pages().ViewZoom());
     g_NotationPainter().SelectLinePen(&dc, 0, 1);
     const CRgnSelCtrl* row = services.Pages().GetSelectedRow();
     switch (services.Work().GetWorkMode()) {

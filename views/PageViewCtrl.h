@@ -67,13 +67,13 @@ public:
     // The page drawn again whole; unless the song plays, the layout marks its
     // current system and row first.
     void Redraw() override;
-    // One zoom step in or out (within 0.125 and 8): the page rectangle and its
-    // systems follow, and the current page is placed again.
+    // One zoom step in or out (within 0.125 and 8): the page is shown that
+    // much larger, its layout unchanged.
     void ZoomIn();
     void ZoomOut();
     int GetZoomIndex() const { return m_zoomIndex; }
     // The current page's content as the view shows it over the white page: the
-    // printed page scaled by the zoom.
+    // laid-out (printed) page scaled by the zoom.
     void DrawPageContent(gdi::CDcState& dc);
 
     // The mouse (views/PageViewMouse.cpp).
@@ -92,7 +92,10 @@ public:
     const QRect& GetRangeRect() const { return m_rangeDrag.Band(); }
     bool IsRangeDone() const { return m_rangeDrag.IsDone(); }
 
-    // CScoreToolHost: the current page, whose rows a press selects.
+    // CScoreToolHost: the current page, whose rows a press selects. The
+    // tools work in the page's units, which the view shows at its zoom.
+    QPoint ToScore(QPointF windowPoint) const override;
+    QPoint ToWindow(QPoint scorePoint) const override;
     bool HasSong() const override;
     ScorePointer& Pointer() override { return m_pointer; }
     const ScoreViewHabits& Habits() const override;
@@ -142,8 +145,9 @@ public:
     void ShowContextMenu(QPoint point) override;
     void ForgetGesture() override { HideBand(); }
 
-    // The window the symbol editor works in: the page view, which never scrolls.
-    QSize GetClientSize() const override { return size(); }
+    // The window the symbol editor works in: the page view, which never
+    // scrolls, in the page's units.
+    QSize GetClientSize() const override;
     int GetHScrollPos() const override { return 0; }
     int GetVScrollPos() const override { return 0; }
     void SetHScrollPos(int) override {}

@@ -43,10 +43,19 @@ constexpr ScoreViewHabits kPageHabits{
 
 void CPageViewCtrl::AttachEditor() { m_editor.SetWindow(this); }
 
+QPoint CPageViewCtrl::ToScore(QPointF windowPoint) const { return Services().Pages().ViewToPage(windowPoint); }
+
+QPoint CPageViewCtrl::ToWindow(QPoint scorePoint) const { return Services().Pages().PageToView(scorePoint); }
+
+QSize CPageViewCtrl::GetClientSize() const {
+    const QPoint corner = ToScore(QPointF(width(), height()));
+    return {corner.x(), corner.y()};
+}
+
 void CPageViewCtrl::ShowBand(const QRect& band) {
     if (m_band == nullptr)
         m_band = new QRubberBand(QRubberBand::Rectangle, this);
-    m_band->setGeometry(band.normalized());
+    m_band->setGeometry(Services().Pages().PageToView(band.normalized()));
     m_band->show();
 }
 
@@ -240,7 +249,7 @@ void CPageViewCtrl::UpdateToolButtons() {
 
 void CPageViewCtrl::ShowContextMenu(QPoint point) {
     if (CScoreContextMenu* menu = Services().Links().Peers().contextMenu)
-        menu->ShowMenu(*this, point, menu->GetPageMenuKind(DrawContext(), point.x(), point.y()));
+        menu->ShowMenu(*this, ToWindow(point), menu->GetPageMenuKind(DrawContext(), point.x(), point.y()));
 }
 
 int CPageViewCtrl::PitchFromInputY(int y) const {

@@ -31,12 +31,12 @@ bool EditNoteProperties(CShellServices& services, QWidget& view, int track, int 
 }
 
 void ShowMeasureWidthPopup(const CShellServices& services, QWidget& view, QPoint point, int bandPart,
-                           const CRgnSelCtrl* row) {
+                           const CRgnSelCtrl* row, const std::function<QPoint(QPoint)>& toWindow) {
     CMeasureWidthPopup* popup = services.Links().Peers().measureWidth;
     if (popup == nullptr)
         return;
     popup->SetTarget(point.x(), point.y(), bandPart, row);
-    popup->MoveTo(view.mapToGlobal(QPoint(popup->GetAnchorX(point.x(), row), point.y() - 3)));
+    popup->MoveTo(view.mapToGlobal(toWindow(QPoint(popup->GetAnchorX(point.x(), row), point.y())) - QPoint(0, 3)));
     popup->ShowPopup(true);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+#include <functional>
+
 class CRgnSelCtrl;
 class CShellServices;
 class QWidget;
@@ -16,8 +18,9 @@ bool EditNoteProperties(CShellServices& services, QWidget& view, int track, int 
 
 // The measure-width window aimed at the measure part of the ruler band under
 // the point (of a page row, or of the scroll view's ruler without one) and
-// shown at its anchor x, 3 pixels above the point.
+// shown at its anchor x, 3 pixels above the point. The point is in the view's
+// score coordinates, which toWindow takes to the view's window.
 void ShowMeasureWidthPopup(const CShellServices& services, QWidget& view, QPoint point, int bandPart,
-                           const CRgnSelCtrl* row);
+                           const CRgnSelCtrl* row, const std::function<QPoint(QPoint)>& toWindow);
 
 } // namespace score_view

@@ -57,13 +57,14 @@ constexpr double kMetresPerInch = 0.0254;
 struct PageState {
     std::int32_t previewMode;
     float zoom;
+    float viewZoom;
     platform::Rect pageRect;
     platform::Rect pageMargins;
 
     static PageState Now() {
         const Global& global = Global::Instance();
-        return {global.Work().PreviewMode(), global.Pages().PageZoom(), global.Pages().PageRect(),
-                global.Pages().PageMargins()};
+        return {global.Work().PreviewMode(), global.Pages().PageZoom(), global.Pages().ViewZoom(),
+                global.Pages().PageRect(), global.Pages().PageMargins()};
     }
     friend bool operator==(const PageState&, const PageState&) = default;
 };
@@ -155,7 +156,7 @@ protected:
         ASSERT_NE(view, nullptr);
         for (int step = 0; step < 3; ++step)
             view->ZoomIn();
-        ASSERT_FLOAT_EQ(Global::Instance().Pages().PageZoom(), 2.0f);
+        ASSERT_FLOAT_EQ(Global::Instance().Pages().ViewZoom(), 2.0f);
     }
 
     // A white A4 sheet at the resolution.

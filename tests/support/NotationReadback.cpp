@@ -1,6 +1,7 @@
 #include "tests/support/NotationReadback.h"
 
 #include <QRegularExpression>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -194,20 +195,19 @@ std::vector<Item> MergeTies(const std::vector<std::vector<Item*>>& chords, const
 
 std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands) {
     std::vector<ReadDigit> digits;
-    std::vector<QRectF> inks;
     for (const Command* c : commands) {
         if (!IsDigit(*c))
             continue;
         ReadDigit digit;
         digit.x = c->ink.center().x();
+        digit.ink = c->ink;
         digit.digit = c->text[0].unicode() - u'0';
         digits.push_back(digit);
-        inks.push_back(c->ink);
     }
     if (digits.empty())
         return {};
-    const double width = inks.front().width() + 2;
-    const auto inkOf = [&](const ReadDigit& d) { return inks[static_cast<std::size_t>(&d - digits.data())]; };
+    const double width = digits.front().ink.width() + 2;
+    const auto inkOf = [](const ReadDigit& d) { return d.ink; };
     // Octave dots over or under a digit's ink, each with the nearest digit;
     // augmentation dots right of it.
     for (const Command* c : commands) {
@@ -291,7 +291,6 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
 
 std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Command*>& commands) {
     std::vector<ReadHead> heads;
-    std::vector<QRectF> inks;
     for (const Command* c : commands) {
         if (c->kind != Kind::Text || !IsFace(*c, "Staff") || c->ink.isEmpty())
             continue;
@@ -308,12 +307,12 @@ std::vector<ReadHead> ReadStaff(const Staff& staff, const std::vector<const Comm
         } else
             continue;
         head.x = c->ink.center().x();
+        head.ink = c->ink;
         head.step = static_cast<int>(std::lround((staff.bottom - c->ink.center().y()) / (staff.space / 2)));
         heads.push_back(head);
-        inks.push_back(c->ink);
     }
     const double space = staff.space;
-    const auto inkOf = [&](const ReadHead& h) { return inks[static_cast<std::size_t>(&h - heads.data())]; };
+    const auto inkOf = [](const ReadHead& h) { return h.ink; };
     std::vector<const Command*> beamPaths;
     // Stems: vertical lines at a head's side with an end at its centre.
     for (ReadHead& h : heads) {
@@ -433,9 +432,8 @@ Clef ReadClef(const std::vector<const Command*>& commands) {
     return Clef::Other;
 }
 
-} // namespace
-
-ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands) {
+// The page as the reader knows it: drawn at the printed size.
+ReadPage ReadPrintedSize(const std::vector<gdi::DrawCommand>& commands) {
     ReadPage page;
     for (const Command& c : commands)
         if (!IsPageNumber(c))
@@ -551,6 +549,61 @@ ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands) {
                     page.rightOfFinalBar.push_back(box);
             }
     }
+    return page;
+}
+
+// The commands as drawn at another scale: every position, box and size by the factor.
+std::vector<Command> Rescaled(const std::vector<Command>& commands, double factor) {
+    const QTransform scaling = QTransform::fromScale(factor, factor);
+    std::vector<Command> rescaled = commands;
+    for (Command& c : rescaled) {
+        c.pos = scaling.map(QPointF(c.pos)).toPoint();
+        c.end = scaling.map(QPointF(c.end)).toPoint();
+        c.path = scaling.map(c.path);
+        if (c.pathClip)
+            c.pathClip = scaling.mapRect(*c.pathClip);
+        c.ink = scaling.mapRect(c.ink);
+        c.penWidth *= factor;
+        c.cellHeight = static_cast<int>(std::lround(c.cellHeight * factor));
+    }
+    return rescaled;
+}
+
+// What was read at the printed size, at the scale.
+void ScaleReading(ReadPage& page, double scale) {
+    const QTransform scaling = QTransform::fromScale(scale, scale);
+    const auto scaleBoxes = [&](std::vector<QRectF>& boxes) {
+        for (QRectF& box : boxes)
+            box = scaling.mapRect(box);
+    };
+    for (ReadRow& row : page.rows) {
+        for (ReadDigit& digit : row.digits) {
+            digit.x *= scale;
+            digit.ink = scaling.mapRect(digit.ink);
+        }
+        for (ReadHead& head : row.heads) {
+            head.x *= scale;
+            head.ink = scaling.mapRect(head.ink);
+        }
+        scaleBoxes(row.noteBoxes);
+        row.box = scaling.mapRect(row.box);
+    }
+    // A system without a final bar line keeps its -1.
+    for (double& x : page.finalBarX)
+        x = x < 0 ? x : x * scale;
+    scaleBoxes(page.rightOfFinalBar);
+    page.musicBox = scaling.mapRect(page.musicBox);
+}
+
+} // namespace
+
+ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands, double scale) {
+    if (scale == 1.0)
+        return ReadPrintedSize(commands);
+    // The reader's measures are the printed page's: the drawing goes back to
+    // that size, and what is read comes back to the scale.
+    ReadPage page = ReadPrintedSize(Rescaled(commands, 1.0 / scale));
+    ScaleReading(page, scale);
     return page;
 }
 

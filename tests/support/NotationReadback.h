@@ -20,6 +20,8 @@ namespace nvtest {
 // Notes joined by a tie are read as one.
 struct ReadDigit {
     double x = 0;
+    // The digit's glyph box (the first digit's of notes read as one).
+    QRectF ink;
     // 1 to 7, 0 for a rest.
     int digit = 0;
     // Octave dots: above the digit counts up, below down.
@@ -38,6 +40,8 @@ enum class HeadKind { Filled, Half, Whole, Rest };
 
 struct ReadHead {
     double x = 0;
+    // The head's (or rest's) glyph box (the first head's of notes read as one).
+    QRectF ink;
     // Half spaces above the staff's bottom line (0 on it, 1 in the space
     // above); meaningless for a rest.
     int step = 0;
@@ -83,6 +87,8 @@ struct ReadPage {
     QRectF musicBox;
 };
 
-ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands);
+// The page read from a drawing at the scale (the page view's zoom: 2 draws the
+// page twice as large as it prints); positions and boxes come back at that scale.
+ReadPage ReadBackPage(const std::vector<gdi::DrawCommand>& commands, double scale = 1.0);
 
 } // namespace nvtest

@@ -80,7 +80,7 @@ class PageView : public ::testing::Test {
 protected:
     void SetUp() override {
         m_global.Song().SetDocument(&m_document);
-        m_global.Pages().SetPageZoom(1.0f);
+        m_global.Pages().SetViewZoom(1.0f);
     }
 
     nvtest::CGlobalStateGuard m_guard;
@@ -97,24 +97,25 @@ TEST_F(PageView, ZoomStepsBothWaysAndStopAtTheirEnds) {
     std::vector<float> in;
     for (int i = 0; i < 8; ++i) {
         view.ZoomIn();
-        in.push_back(m_global.Pages().PageZoom());
+        in.push_back(m_global.Pages().ViewZoom());
     }
     EXPECT_EQ(in, (std::vector<float>{1.25f, 1.5f, 2.0f, 3.0f, 4.0f, 8.0f, 8.0f, 8.0f}));
     EXPECT_EQ(view.GetZoomIndex(), CPageViewCtrl::kLargestZoomIndex);
     EXPECT_EQ(layouts, 8);
 
     CPageViewCtrl fresh(m_global, m_output.engine, m_tools);
-    m_global.Pages().SetPageZoom(1.0f);
+    m_global.Pages().SetViewZoom(1.0f);
+    m_global.Pages().SetPageGeometry({0, 0, 800, 1100}, {56, 56, 56, 56});
     std::vector<float> out;
     for (int i = 0; i < 9; ++i) {
         fresh.ZoomOut();
-        out.push_back(m_global.Pages().PageZoom());
+        out.push_back(m_global.Pages().ViewZoom());
     }
     EXPECT_EQ(out, (std::vector<float>{0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0.125f, 0.125f}));
     // The page follows the zoom.
-    const platform::Rect small = m_global.Pages().PageRect();
+    const platform::Rect small = m_global.Pages().ViewPageRect();
     fresh.ZoomIn();
-    const platform::Rect larger = m_global.Pages().PageRect();
+    const platform::Rect larger = m_global.Pages().ViewPageRect();
     EXPECT_EQ((larger.right - larger.left), 2 * (small.right - small.left));
 }
 

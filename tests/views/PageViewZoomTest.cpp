@@ -1,12 +1,18 @@
 // The page view at its zoom steps: the page is the printed page scaled, every
-// element (staff lines, heads, clefs, digits, texts, the title block) together.
+// element (staff lines, heads, clefs, digits, texts, the title block) together;
+// it reads back into the same notes, and a click finds what is drawn under it.
 #include "views/PageViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/NotationReadback.h"
 
 #include "commands/CommandIds.h"
 #include "layout/SongPages.h"
 #include "shell/Global.h"
+#include "symbols/LabelCtrl.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -49,19 +55,54 @@ protected:
     }
 
     void ZoomTo(float zoom) {
-        while (Global::Instance().Pages().PageZoom() < zoom)
+        while (Global::Instance().Pages().ViewZoom() < zoom)
             m_view->ZoomIn();
-        while (Global::Instance().Pages().PageZoom() > zoom)
+        while (Global::Instance().Pages().ViewZoom() > zoom)
             m_view->ZoomOut();
     }
 
     // What the view draws of the page at the zoom.
     std::vector<gdi::DrawCommand> DrawnAt(float zoom) {
         ZoomTo(zoom);
-        EXPECT_FLOAT_EQ(Global::Instance().Pages().PageZoom(), zoom);
+        EXPECT_FLOAT_EQ(Global::Instance().Pages().ViewZoom(), zoom);
         gdi::CDcState dc;
         m_view->DrawPageContent(dc);
         return dc.Commands();
+    }
+
+    // The page shown as the fidelity reader reads it: each staff over its
+    // numbered row.
+    void ShowStaffAboveNumbered() {
+        SetScoreType(3);
+        ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
+        CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
+        pages.Relayout();
+        pages.SelectAtBar(0);
+    }
+
+    // The rows the view's drawing at the zoom reads back into, drawn as the
+    // page prints: without the selected row's ruler, whose bar numbers are
+    // no notes. The row is selected again afterwards.
+    std::vector<nvtest::ReadRow> ReadAt(float zoom) {
+        ZoomTo(zoom);
+        CPagesManager& pages = Global::Instance().Pages().GetPagesManager();
+        pages.DeselectAll();
+        gdi::CDcState dc;
+        m_view->DrawPageContent(dc);
+        pages.SelectCurrentRow();
+        return nvtest::ReadBackPage(dc.Commands(), zoom).rows;
+    }
+
+    // The pointer moved to the point of the view; then a left click there.
+    void PointAt(QPoint at) { Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    void ClickAt(QPoint at) {
+        PointAt(at);
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view, &event);
     }
 
     CPageViewCtrl* m_view = nullptr;
@@ -175,6 +216,135 @@ TEST_F(PageViewZoom, MiddleCStandsOnTheLedgerLineUnderTheTrebleStaffAtEveryZoom)
         if (!headFromLedger)
             headFromLedger = head->pos.y() - ledger.pos.y();
         EXPECT_NEAR(head->pos.y() - ledger.pos.y(), *headFromLedger * zoom, 1.5) << "the head's height at " << zoom;
+    }
+}
+
+TEST_F(PageViewZoom, TheDrawingReadsBackIntoTheSameNotesAtEveryZoomAtPositionsScaledByIt) {
+    ShowStaffAboveNumbered();
+    const std::vector<nvtest::ReadRow> atOne = ReadAt(1.0f);
+    ASSERT_EQ(atOne.size(), 2u) << "one staff and its numbered row";
+    ASSERT_TRUE(atOne[0].staff);
+    // The song's notes at 100 %: C major's degrees with their octave dots,
+    // and the staff's steps from C4 under the treble staff.
+    const struct {
+        int digit;
+        int octave;
+        int step;
+    } notes[] = {{1, 0, -2}, {3, 0, 0}, {5, 0, 2}, {1, 1, 5}, {3, 1, 7},  {5, 1, 9},
+                 {1, 2, 12}, {3, 2, 14}, {2, 0, -1}, {4, 0, 1}, {6, 0, 3}, {2, 1, 6}};
+    std::vector<const nvtest::ReadHead*> heads;
+    for (const nvtest::ReadHead& head : atOne[0].heads)
+        if (head.kind != nvtest::HeadKind::Rest)
+            heads.push_back(&head);
+    std::vector<const nvtest::ReadDigit*> digits;
+    for (const nvtest::ReadDigit& digit : atOne[1].digits)
+        if (digit.digit != 0)
+            digits.push_back(&digit);
+    ASSERT_EQ(heads.size(), std::size(notes));
+    ASSERT_EQ(digits.size(), std::size(notes));
+    for (std::size_t i = 0; i < std::size(notes); ++i) {
+        EXPECT_EQ(heads[i]->step, notes[i].step) << i;
+        EXPECT_EQ(digits[i]->digit, notes[i].digit) << i;
+        EXPECT_EQ(digits[i]->octave, notes[i].octave) << i;
+    }
+    for (const float zoom : {0.5f, 2.0f, 4.0f}) {
+        const std::vector<nvtest::ReadRow> read = ReadAt(zoom);
+        ASSERT_EQ(read.size(), atOne.size()) << zoom;
+        const std::vector<nvtest::ReadHead>& heads = read[0].heads;
+        ASSERT_EQ(heads.size(), atOne[0].heads.size()) << zoom;
+        for (std::size_t i = 0; i < heads.size(); ++i) {
+            const nvtest::ReadHead& one = atOne[0].heads[i];
+            EXPECT_EQ(heads[i].kind, one.kind) << "head " << i << " at " << zoom;
+            // A rest's step is no pitch: it stands wherever the staff's middle rounds to.
+            if (one.kind != nvtest::HeadKind::Rest)
+                EXPECT_EQ(heads[i].step, one.step) << "head " << i << " at " << zoom;
+            EXPECT_EQ(heads[i].accidental, one.accidental) << "head " << i << " at " << zoom;
+            EXPECT_EQ(heads[i].stem, one.stem) << "head " << i << " at " << zoom;
+            EXPECT_EQ(heads[i].length, one.length) << "head " << i << " at " << zoom;
+            EXPECT_NEAR(heads[i].x, one.x * zoom, 1.0) << "head " << i << " at " << zoom;
+            EXPECT_NEAR(heads[i].ink.center().y(), one.ink.center().y() * zoom, 1.0) << "head " << i << " at " << zoom;
+        }
+        const std::vector<nvtest::ReadDigit>& digits = read[1].digits;
+        ASSERT_EQ(digits.size(), atOne[1].digits.size()) << zoom;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            const nvtest::ReadDigit& one = atOne[1].digits[i];
+            EXPECT_EQ(digits[i].digit, one.digit) << "digit " << i << " at " << zoom;
+            EXPECT_EQ(digits[i].octave, one.octave) << "digit " << i << " at " << zoom;
+            EXPECT_EQ(digits[i].accidental, one.accidental) << "digit " << i << " at " << zoom;
+            EXPECT_EQ(digits[i].length, one.length) << "digit " << i << " at " << zoom;
+            EXPECT_NEAR(digits[i].x, one.x * zoom, 1.0) << "digit " << i << " at " << zoom;
+            EXPECT_NEAR(digits[i].ink.center().y(), one.ink.center().y() * zoom, 1.0)
+                << "digit " << i << " at " << zoom;
+        }
+    }
+}
+
+TEST_F(PageViewZoom, AClickOnTheCentreOfEachDrawnNoteSelectsThatNoteAtEveryZoom) {
+    ShowStaffAboveNumbered();
+    m_view->GetSymbolEditor().SetWindow(m_view);
+    constexpr int kTrack = 1;
+    std::vector<int> noteOns;
+    const midi::EventList& events = Song().GetTrack(kTrack)->GetEvents();
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (events[i].IsNoteOn())
+            noteOns.push_back(static_cast<int>(i));
+    ASSERT_EQ(noteOns.size(), 12u);
+    const auto expectSelects = [&](QRectF ink, std::size_t note, const char* row, float zoom) {
+        ASSERT_LT(note, noteOns.size()) << row << " at " << zoom;
+        ClickAt(ink.center().toPoint());
+        EXPECT_EQ(Global::Instance().SelectedNotes().SmartAddNoteList(),
+                  (std::vector<midi::NoteRef>{{kTrack, noteOns[note]}}))
+            << row << " note " << note << " at " << zoom;
+    };
+    for (const float zoom : {0.5f, 1.0f, 2.0f, 4.0f}) {
+        const std::vector<nvtest::ReadRow> rows = ReadAt(zoom);
+        ASSERT_EQ(rows.size(), 2u) << zoom;
+        std::size_t note = 0;
+        for (const nvtest::ReadHead& head : rows[0].heads)
+            if (head.kind != nvtest::HeadKind::Rest)
+                expectSelects(head.ink, note++, "staff", zoom);
+        EXPECT_EQ(note, noteOns.size()) << zoom;
+        note = 0;
+        for (const nvtest::ReadDigit& digit : rows[1].digits)
+            if (digit.digit != 0)
+                expectSelects(digit.ink, note++, "numbered", zoom);
+        EXPECT_EQ(note, noteOns.size()) << zoom;
+    }
+}
+
+// The box in which a text is drawn, the first of its drawings.
+std::optional<QRectF> DrawnText(const std::vector<gdi::DrawCommand>& drawn, const QString& text) {
+    for (const gdi::DrawCommand& c : drawn)
+        if (c.kind == gdi::DrawCommand::Kind::Text && c.text == text && !c.ink.isEmpty())
+            return c.ink;
+    return std::nullopt;
+}
+
+TEST_F(PageViewZoom, AClickOnATitleItemOrAPageSymbolSelectsItAtTwiceTheSize) {
+    m_view->GetSymbolEditor().SetWindow(m_view);
+    auto label = std::make_unique<CLabelCtrl>(kOnPage);
+    label->SetLabelText(QStringLiteral("Allegro"));
+    label->SetBoundsInt(Context().Scene(), 300, 1000, 400, 1030, nullptr);
+    Global::Instance().Pages().AddPageSymbol(std::move(label));
+    CSymbolBase& placed = *SongPages(Song()).GetPagesUndo().GetPages().at(0).symbols.back();
+    CSymbolBase& title = SongPages(Song()).GetTitle().GetShownItem(CTitle::kShownTitle);
+    const QString titleText = SongPages(Song()).GetTitle().GetLabel(CTitleTexts::kTitle).GetLabelText();
+    ASSERT_FALSE(titleText.isEmpty());
+    const std::vector<gdi::DrawCommand> drawn = DrawnAt(2.0f);
+    const struct {
+        const char* what;
+        QString text;
+        CSymbolBase& symbol;
+    } cases[] = {{"the title", titleText, title}, {"a page label", QStringLiteral("Allegro"), placed}};
+    for (const auto& c : cases) {
+        const std::optional<QRectF> shown = DrawnText(drawn, c.text);
+        ASSERT_TRUE(shown.has_value()) << c.what;
+        // Where it would stand at 100 % lies elsewhere at twice the size.
+        ASSERT_FALSE(shown->contains(shown->center() / 2)) << c.what;
+        PointAt(shown->center().toPoint());
+        EXPECT_EQ(m_view->GetSymbolHover(), 1) << c.what;
+        ClickAt(shown->center().toPoint());
+        EXPECT_NE(c.symbol.GetSelected(), 0) << c.what;
     }
 }
 

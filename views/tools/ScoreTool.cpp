@@ -187,7 +187,8 @@ bool CScoreTool::AimMeasureWidth(CScoreToolHost& host, QPoint point) const {
     const int bandPart = host.MeasureWidthBandAt(point);
     if (bandPart <= 0)
         return false;
-    score_view::ShowMeasureWidthPopup(m_global, host.Window(), point, bandPart, host.RulerRow());
+    score_view::ShowMeasureWidthPopup(m_global, host.Window(), point, bandPart, host.RulerRow(),
+                                      [&host](QPoint at) { return host.ToWindow(at); });
     return true;
 }
 

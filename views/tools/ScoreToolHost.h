@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QPoint>
+#include <QPointF>
 
 #include <optional>
 
@@ -119,6 +120,11 @@ public:
     virtual QWidget& Window() = 0;
 
     // --- Hit tests and geometry, in the view's coordinates.
+    // A point of the window in the view's coordinates, and back: the scroll
+    // view's are its window's; the page view's are the page's, which it shows
+    // at its zoom.
+    virtual QPoint ToScore(QPointF windowPoint) const { return windowPoint.toPoint(); }
+    virtual QPoint ToWindow(QPoint scorePoint) const { return scorePoint; }
     virtual ScoreHit NoteAt(QPoint point) = 0;
     virtual ScoreHit SymbolAt(QPoint point) = 0;
     // The track whose instrument sounds a clicked note.

@@ -15,8 +15,8 @@ void ShowFailure(const std::exception& failure) {
                                 platform::MsgButtons::Ok, platform::MsgIcon::Error);
 }
 
-ScoreMouseEvent ScoreEvent(const QMouseEvent& event, int clicks) {
-    return {event.position().toPoint(), event.buttons(), event.modifiers(), clicks};
+ScoreMouseEvent ScoreEvent(const CScoreToolHost& host, const QMouseEvent& event, int clicks) {
+    return {host.ToScore(event.position()), event.buttons(), event.modifiers(), clicks};
 }
 
 } // namespace
@@ -32,7 +32,7 @@ void CScoreToolMouse::Guarded(Handler&& handler) {
 }
 
 void CScoreToolMouse::Press(const QMouseEvent& event) {
-    const ScoreMouseEvent press = ScoreEvent(event, 1);
+    const ScoreMouseEvent press = ScoreEvent(m_host, event, 1);
     if (event.button() == Qt::LeftButton)
         Guarded([&](const CScoreTool& tool) { tool.Press(m_host, press); });
     else if (event.button() == Qt::RightButton)
@@ -40,7 +40,7 @@ void CScoreToolMouse::Press(const QMouseEvent& event) {
 }
 
 void CScoreToolMouse::Release(const QMouseEvent& event) {
-    const ScoreMouseEvent release = ScoreEvent(event, 1);
+    const ScoreMouseEvent release = ScoreEvent(m_host, event, 1);
     if (event.button() == Qt::LeftButton)
         Guarded([&](const CScoreTool& tool) { tool.Release(m_host, release); });
     else if (event.button() == Qt::RightButton)
@@ -48,12 +48,12 @@ void CScoreToolMouse::Release(const QMouseEvent& event) {
 }
 
 void CScoreToolMouse::Move(const QMouseEvent& event) {
-    const ScoreMouseEvent move = ScoreEvent(event, 0);
+    const ScoreMouseEvent move = ScoreEvent(m_host, event, 0);
     Guarded([&](const CScoreTool& tool) { tool.Move(m_host, move); });
 }
 
 void CScoreToolMouse::DoubleClick(const QMouseEvent& event) {
-    const ScoreMouseEvent click = ScoreEvent(event, 2);
+    const ScoreMouseEvent click = ScoreEvent(m_host, event, 2);
     if (event.button() == Qt::LeftButton)
         Guarded([&](const CScoreTool& tool) { tool.DoubleClick(m_host, click); });
 }
