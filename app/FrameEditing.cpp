@@ -15,6 +15,7 @@
 #include "commands/CommandStates.h"
 #include "dialogs/DeleteOrCutDlg.h"
 #include "dialogs/EditSelectDlg.h"
+#include "dialogs/InsertDurDlg.h"
 #include "dialogs/PasteParaDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "editing/RangeEditor.h"
@@ -62,10 +63,13 @@ void CFrameEditing::RegisterCommands(commands::CCommandRegistry& registry) {
     // Its state follows the clipboard while the program is idle (the score forms' UpdatePasteCommand).
     registry.Add(kEditPaste, {.run = [this] { OnEditPaste(); }});
     registry.Add(kEditDelete, {.run = [this] { OnEditDelete(); }, .enabled = rangeEdit});
-    // No dialog asks for the time to insert yet: not offered, its rule kept for
-    // the handler OnEditInsertDuration once one does.
     registry.Add(kEditInsertDurations,
-                 {.enabled = [](const CommandStateInputs& in) { return !in.playing && !in.recording; }});
+                 {.run =
+                      [this] {
+                          CInsertDurDlg dialog(&m_frame);
+                          OnEditInsertDuration(dialog);
+                      },
+                  .enabled = [](const CommandStateInputs& in) { return !in.playing && !in.recording; }});
 }
 
 void CFrameEditing::OnEditCopy() {

@@ -21,6 +21,6 @@ void CMainFrame::RegisterFileCommands() {
     // Recording goes through the karaoke panel's recording control.
     m_registry.Add(kFileRecordMp3,
                    {.run = [this] { m_toolWindows->ShowWindow(ToolWindowId::kKalaokCtrl, true); }, .enabled = Always});
-    m_registry.Add(kFileFindBackups, {.run = [this] { ShellOpen(GetBackupDir()); }});
+    m_registry.Add(kFileFindBackups, {.run = [this] { ShowFolder(GetBackupDir()); }});
     m_registry.Add(kAppExit, {.run = [this] { close(); }});
 }

@@ -3,6 +3,7 @@
 
 #include "app/FrameFiles.h"
 
+#include "app/FrameEditing.h"
 #include "app/MainFrame.h"
 #include "app/recent/RecentFilesDlg.h"
 #include "dialogs/ProgressDlg.h"
@@ -363,6 +364,7 @@ void CFrameFiles::OnFileOpened(const QString& path) {
         m_frame.RefreshScore(0, 0);
     else
         CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
+    ShowSongFromStart();
 }
 
 bool CFrameFiles::OpenRestoredCopy(const QString& copy, const QString& songName) {
@@ -471,8 +473,15 @@ void CFrameFiles::OnFileNew() {
     m_services.Work().SetEditingView(m_services.Work().GetEditingView());
     m_services.Song().SetModified(0);
     m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
-    m_services.Work().SetCursorTick(0);
+    ShowSongFromStart();
     m_frame.RefreshAll();
+}
+
+void CFrameFiles::ShowSongFromStart() {
+    m_services.Work().SetCursorTick(0);
+    m_frame.Editing().Selection().Reset(Document().Song().GetCurrentTrack());
+    m_frame.Windows().ShowFromStart();
+    m_frame.Windows().UpdateTempoDisplays();
 }
 
 bool CFrameFiles::PrepareToOpen() {

@@ -98,6 +98,9 @@ private:
     // After an open: a song longer than the measure limit says so, in the
     // status bar and in a box.
     void ReportBarsPastLimit();
+    // A song made or opened shows from its start with nothing selected: the
+    // cursor, the views and the tempo shown are the new song's, not the last one's.
+    void ShowSongFromStart();
     // After a read: the path names the document only when the read succeeded.
     void FinishRead(const QString& path, bool succeeded);
     void SetUntitledFile();

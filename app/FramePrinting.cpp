@@ -76,8 +76,7 @@ void CFramePrinting::OnFilePrint() {
 }
 
 void CFramePrinting::OnPrintPreview() {
-    // The command stands only while the pages use the printer's paper.
-    if (IsPreviewing() || m_frame.Document().Paper().GetUsePrinterPage() == 0)
+    if (IsPreviewing())
         return;
     CWorkState& work = m_services.Work();
     // Over the document windows, which the editing view switched off hides.

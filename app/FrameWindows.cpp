@@ -5,6 +5,8 @@
 #include "commands/FrameCommands.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "dialogs/TracksNavigatorDlg.h"
+#include "layout/PagesManager.h"
+#include "shell/PageLayout.h"
 #include "shell/ShellServices.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
@@ -109,6 +111,19 @@ void CFrameWindows::UpdateTempoDisplays() {
         m_pageView->UpdateTempoDisplay();
     if (m_scrollView != nullptr)
         m_scrollView->UpdateTempoDisplay();
+}
+
+void CFrameWindows::ShowFromStart() {
+    if (m_scrollView != nullptr) {
+        m_scrollView->ScrollToBar(0);
+        m_scrollView->ResetVScroll();
+    }
+    CPageLayout& pages = m_services.Pages();
+    int first = 0;
+    pages.GetPagesManager().GoToPage(first);
+    pages.SetPageScroll(0, 0);
+    if (m_pageContainer != nullptr)
+        m_pageContainer->UpdateLayout();
 }
 
 void CFrameWindows::UpdateFormButtons() {

@@ -53,6 +53,9 @@ public:
     void SetChildTitles(const QString& path);
     // The score views' forms show the song's tempo as it stands.
     void UpdateTempoDisplays();
+    // Both score views show the song from its start: the scroll view its first
+    // bar at the top, the page view its first page at the top left.
+    void ShowFromStart();
     // Both forms' work-mode and tool buttons follow the state.
     void UpdateFormButtons();
     // The tracks manager's buttons follow the state.

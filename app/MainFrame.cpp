@@ -20,6 +20,7 @@
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/ScoreFileParts.h"
 #include "model/MeasureInfo.h"
+#include "platform/FolderOpener.h"
 #include "platform/MessageBox.h"
 #include "render/NotationPainter.h"
 #include "platform/PathUtils.h"
@@ -29,7 +30,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QDir>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMimeData>
@@ -400,7 +401,17 @@ bool CMainFrame::IsToolDialog(const QWidget* window) const {
     return m_toolWindows != nullptr && m_toolWindows->IsToolDialog(window);
 }
 
-void CMainFrame::ShellOpen(const QString& target) { QDesktopServices::openUrl(QUrl::fromUserInput(target)); }
+void CMainFrame::ShowFolder(const QString& folder) {
+    if (platform::OpenFolder(folder) == platform::FolderOpenResult::kStarted)
+        return;
+    // Said where the user looks anyway, without a box to close; the folder
+    // named, so that it can be found by hand.
+    statusBar()->showMessage(g_LangTexts()
+                                 .Phrase(QStringLiteral("没有可以打开文件夹的文件管理器: %1"),
+                                         QStringLiteral("沒有可以開啟資料夾的檔案管理器: %1"),
+                                         QStringLiteral("No file manager to open the folder: %1"))
+                                 .arg(QDir::toNativeSeparators(folder)));
+}
 
 void CMainFrame::StopPlayback() {
     // The recorder writes into the live song's track: a recording ends before
@@ -422,7 +433,7 @@ void CMainFrame::UpdateCommandUI() {
     inputs.loop = m_engine.IsLoopOn();
     inputs.canUndo = m_document.Undo().CanUndo();
     inputs.canRedo = m_document.Undo().CanRedo();
-    inputs.previewAllowed = m_document.Paper().GetUsePrinterPage() != 0;
+    inputs.previewAllowed = m_printing.PrintCtrl().CanPreview();
     m_commands->SetAvailability([this](int id) { return m_registry.IsAvailable(id); });
     m_registry.ApplyRules(m_commands->Table(), inputs);
 }
@@ -593,6 +604,8 @@ void CMainFrame::ModifiedChanged(bool modified) {
 
 void CMainFrame::SongEdited(const SongEditScope& scope) {
     RefreshScore(scope.OnlyTrack(m_document.Song().GetCurrentTrack()) ? 1 : 0, 0);
+    // A tempo changed by the edit shows at once, not at the next Play.
+    m_windows.UpdateTempoDisplays();
 }
 
 void CMainFrame::SetFileChooser(CFileChooser* chooser) {
@@ -624,6 +637,7 @@ void CMainFrame::EditingViewChanged(int view) { ShowEditingView(view); }
 void CMainFrame::InputCursorMoved(int tick) {
     CScoreRefresh(m_drawing.Context()).ScrollToTick(tick);
     CScoreRefresh(m_drawing.Context()).SetCurrentPosition(tick);
+    m_windows.UpdateTempoDisplays();
 }
 
 void CMainFrame::InputMarksChanged() {

@@ -89,8 +89,9 @@ public:
     // Opens one dropped file; false stops the files that remain.
     bool OnDropFile(const QString& path);
     bool IsToolDialog(const QWidget* window) const;
-    // Opens a file, a folder or a web address with the desktop's handler.
-    void ShellOpen(const QString& target);
+    // Shows the folder in the desktop's file manager; where there is none, the
+    // status bar says so.
+    void ShowFolder(const QString& folder);
     // "将改动保存到%s吗?" with the current file path.
     platform::MsgResult AskSaveChanges() const;
     // The dialogs of the open and save roads (the desktop's unless replaced; not

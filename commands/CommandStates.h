@@ -12,7 +12,7 @@ struct CommandStateInputs {
     bool loop = false;           // the player's loop flag
     bool canUndo = false;        // an earlier undo step exists
     bool canRedo = false;        // a later undo step exists
-    bool previewAllowed = false; // the page set-up uses the printer's page
+    bool previewAllowed = false; // there is a printer for the pages' paper
 };
 
 // The rules many commands share. Always enables a command again whatever

@@ -47,9 +47,17 @@ QLineEdit* NumberEdit(QWidget* parent, int id) {
     return edit;
 }
 
+// A label of the control; the label's "&" marks the control's shortcut letter,
+// which only a label with a buddy shows as such.
+QLabel* LabelOf(QWidget* parent, int labelId, QWidget* control) {
+    auto* label = CDialogImpl::Named(new QLabel(parent), labelId);
+    label->setBuddy(control);
+    return label;
+}
+
 // A label and its edit in a row of the grid.
 void AddLabelled(QGridLayout& grid, QWidget* parent, int labelId, QLineEdit* edit, int row, int column) {
-    grid.addWidget(CDialogImpl::Named(new QLabel(parent), labelId), row, column);
+    grid.addWidget(LabelOf(parent, labelId, edit), row, column);
     grid.addWidget(edit, row, column + 1);
 }
 
@@ -60,7 +68,7 @@ CPageSetupDlg::CPageSetupDlg(CPageSize& paper, print::CPrinterPageSource& printe
       m_list(Named(new QComboBox(this), kPaperListId)), m_widthEdit(NumberEdit(this, kWidthId)),
       m_heightEdit(NumberEdit(this, kHeightId)), m_usePrinter(Named(new QCheckBox(this), kUsePrinterPageId)) {
     auto* top = new QGridLayout;
-    top->addWidget(Named(new QLabel(this), kSizeLabelId), 0, 0);
+    top->addWidget(LabelOf(this, kSizeLabelId, m_list), 0, 0);
     top->addWidget(m_list, 0, 1);
 
     auto* paperBox = Named(new QGroupBox(this), kPaperGroupId);

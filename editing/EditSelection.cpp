@@ -49,6 +49,13 @@ midi::CMidiTrack* CEditSelection::SelectionTrack(const CMusicScore& song) const 
     return index >= 0 && index < song.GetTrackCount() ? song.GetTrack(index) : nullptr;
 }
 
+void CEditSelection::Reset(int track) {
+    SetRange(track, 0, 0);
+    m_selected = 0;
+    m_dragging = 0;
+    m_pasteTick = 0;
+}
+
 void CEditSelection::BeginAtCursor(CMusicScore& song, int cursorTick) {
     MarkSelected(song, 0);
     m_view.selectionTrack = song.GetCurrentTrack();

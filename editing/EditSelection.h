@@ -41,6 +41,9 @@ public:
     // What the last read holds until a paste hands it to a track.
     const ClipboardContent& GetHeld() const { return m_held; }
 
+    // Nothing selected, as for a song just made or opened: an empty range at the
+    // start of the track, not dragged; the clipboard stays.
+    void Reset(int track);
     // Unmarks the old range and starts an empty one at the cursor on the song's
     // current track.
     void BeginAtCursor(CMusicScore& song, int cursorTick);

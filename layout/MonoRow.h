@@ -56,6 +56,9 @@ public:
     // Places the name label left of the row that carries it (the staff row when
     // the score shows staves alone) and returns its rectangle.
     platform::Rect ComputeNameRect(const CMultiRow& system);
+    // The rows moved to another page geometry (zoom, paper, printing): the name
+    // is placed beside them again when it is next drawn.
+    void ForgetNamePlace() { m_nameLabel.SetPageRect({}); }
 
     // The track row as the painter's hit tests walk it: only what it shows.
     CPageRowAccess* ShownNumberedRow() override;

@@ -77,6 +77,8 @@ void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
     const bool staffFirst = song != nullptr && song->GetOptions().scoreType == 3;
     const float systemGap = static_cast<float>(params.nSystemSpacing) + m_gapAdjust;
     const float rowGap = static_cast<float>(params.nRowSpacing) + m_gapAdjust;
+    // Names placed for another geometry stand where its rows stood.
+    const bool geometryChanged = m_laidOutFor.has_value() && !(*m_laidOutFor == geometry);
 
     float y = m_pageIndex == 0 ? static_cast<float>(params.nTitleHeight) : 0.0f;
     for (std::size_t i = 0; i < m_systems.size(); ++i) {
@@ -91,6 +93,8 @@ void CSinglePage::RestackFromOffsets(const LayoutParams& params) {
         bool staffSeen = false;
         for (int r = 0; r < system.GetTrackRowCount(); ++r) {
             CMonoRow& trackRow = system.GetTrackRow(r);
+            if (geometryChanged)
+                trackRow.ForgetNamePlace();
             const bool blank = trackRow.HasBlankBars() != 0;
             CRgnSelCtrl* numbered = &trackRow.GetNumberedRow();
             CRgnSelCtrl* staff = &trackRow.GetStaffRow();

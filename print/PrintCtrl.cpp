@@ -165,12 +165,20 @@ int CPrintCtrl::ShowPageSetupDialog(PrinterPage& page, QWidget* parent) {
     return 1;
 }
 
+bool CPrintCtrl::CanPreview() const { return m_paper.GetUsePrinterPage() == 0 || m_printer->isValid(); }
+
 bool CPrintCtrl::StartPreview(QWidget* parent) {
-    if (!m_printer->isValid())
+    if (!CanPreview())
         return false;
     EndPreview();
-    MatchPdfPaper(*m_printer);
-    m_preview = new CPrintPreviewEx(*m_printer, parent);
+    QPrinter* printer = m_printer.get();
+    if (m_paper.GetUsePrinterPage() == 0) {
+        m_previewPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_previewPrinter->setOutputFormat(QPrinter::PdfFormat);
+        printer = m_previewPrinter.get();
+    }
+    MatchPdfPaper(*printer);
+    m_preview = new CPrintPreviewEx(*printer, parent);
     QObject::connect(m_preview, &QPrintPreviewWidget::paintRequested, m_preview,
                      [this](QPrinter* printer) { PrintAllPages(*printer); });
     ApplyPreviewZoom();
@@ -206,6 +214,7 @@ void CPrintCtrl::ApplyPreviewZoom() {
 void CPrintCtrl::EndPreview() {
     delete m_preview.data();
     m_preview = nullptr;
+    m_previewPrinter.reset();
 }
 
 } // namespace print

@@ -76,10 +76,14 @@ public:
 
     int ShowPageSetupDialog(PrinterPage& page, QWidget* parent) override;
 
-    // The print preview: a window over the printer fed by PrintAllPages; false
-    // (and no window) when the printer is not valid. The preview keeps its zoom
-    // from one preview to the next.
+    // The print preview: a window fed by PrintAllPages over the printer while
+    // the pages use the printer's paper, else over a PDF printer of the song's
+    // paper, so that the pages show as laid out; false (and no window) when the
+    // printer is needed and not valid. The preview keeps its zoom from one
+    // preview to the next.
     bool StartPreview(QWidget* parent);
+    // Whether StartPreview has a printer to show the pages on.
+    bool CanPreview() const;
     CPrintPreviewEx* Preview() const { return m_preview; }
     void NextPreviewPage();
     void PrevPreviewPage();
@@ -101,6 +105,8 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     // Owned by its parent window while it exists; EndPreview deletes it.
     QPointer<CPrintPreviewEx> m_preview;
+    // The preview's own printer while it shows the song's paper.
+    std::unique_ptr<QPrinter> m_previewPrinter;
     float m_previewZoom = kMinPreviewZoom;
 };
 

@@ -60,7 +60,7 @@ void CPageViewCtrl::FollowPosition(int tick) {
 
 void CPageViewCtrl::UpdateTempoDisplay() {
     if (m_form != nullptr)
-        m_form->ShowTempo(Engine().Clock().GetTempo());
+        m_form->ShowTempo(ShownTempo());
 }
 
 void CPageViewCtrl::OnSongFinished() {

@@ -182,7 +182,7 @@ void CScrollViewCtrl::ResetVScroll() {
 
 void CScrollViewCtrl::UpdateTempoDisplay() {
     if (m_form != nullptr)
-        m_form->ShowTempo(Engine().Clock().GetTempo());
+        m_form->ShowTempo(ShownTempo());
 }
 
 void CScrollViewCtrl::ScrollToBar(int bar) {

@@ -2,6 +2,7 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "model/TempoMap.h"
 #include "platform/MessageBox.h"
 #include "platform/gdi/DcState.h"
 #include "playback/PlaybackEngine.h"
@@ -11,6 +12,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "shell/TransportControl.h"
+#include "shell/WorkState.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +31,17 @@ CTimeRulerCtrl::~CTimeRulerCtrl() {
 
 CMusicScore* CTimeRulerCtrl::AttachedSong() const {
     return m_joined != nullptr ? m_services.Song().OpenSong() : nullptr;
+}
+
+int CTimeRulerCtrl::ShownTempo() const {
+    const midi::CTickGenerator& clock = m_engine.Clock();
+    CMusicScore* song = m_services.Song().OpenSong();
+    if (m_engine.IsPlaying() || clock.GetTempoOverride() || song == nullptr)
+        return clock.GetTempo();
+    int index = 0;
+    int tempo = 0;
+    song->GetTempoMap().GetTempoAt(m_services.Work().CursorTick(), index, tempo);
+    return tempo;
 }
 
 void CTimeRulerCtrl::AttachToSong() {

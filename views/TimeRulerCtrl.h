@@ -109,6 +109,10 @@ protected:
 
     // The song while attached, else null.
     CMusicScore* AttachedSong() const;
+    // The tempo the forms show, in microseconds per quarter: the player's while
+    // the song plays or the user's tempo overrides the song's, else the song's
+    // own at the cursor, which the player takes only when it starts.
+    int ShownTempo() const;
     midi::CPlaybackEngine& Engine() const { return m_engine; }
     // The application state's services the view shows and edits.
     CShellServices& Services() const { return m_services; }

@@ -11,7 +11,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QStyle>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -19,15 +21,21 @@ namespace {
 
 enum class Tiling { kStacked, kSideBySide };
 
+// The MDI area's shown, not minimised child windows, the back window first.
+QList<QMdiSubWindow*> ShownSubWindows(const QMdiArea& area) {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : area.subWindowList(QMdiArea::StackingOrder))
+        if (!window->isHidden() && !window->isMinimized())
+            windows.append(window);
+    return windows;
+}
+
 // Shares the MDI area among its shown, not minimised child windows, in one
 // column or one row, the front window first; the last takes what the division
 // leaves over.
 void TileSubWindows(QMdiArea& area, Tiling tiling) {
-    QList<QMdiSubWindow*> windows;
-    const QList<QMdiSubWindow*> stacking = area.subWindowList(QMdiArea::StackingOrder);
-    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
-        if (!(*it)->isHidden() && !(*it)->isMinimized())
-            windows.append(*it);
+    QList<QMdiSubWindow*> windows = ShownSubWindows(area);
+    std::reverse(windows.begin(), windows.end());
     if (windows.isEmpty())
         return;
     const QRect space = area.viewport()->rect();
@@ -41,6 +49,27 @@ void TileSubWindows(QMdiArea& area, Tiling tiling) {
         windows[i]->showNormal();
         windows[i]->setGeometry(sideBySide ? QRect(start, 0, extent, space.height())
                                            : QRect(0, start, space.width(), extent));
+    }
+}
+
+// Lays the shown, not minimised child windows over one another, each a title
+// bar lower and to the right of the one behind it, all of one size: the area
+// less the steps, so that every window keeps the most room the overlap leaves
+// (the window library's own cascade gives each its size hint, which for a score
+// window is no more than its title bar). The front window stays in front.
+void CascadeSubWindows(QMdiArea& area) {
+    const QList<QMdiSubWindow*> windows = ShownSubWindows(area);
+    if (windows.isEmpty())
+        return;
+    const QRect space = area.viewport()->rect();
+    const int step = std::max(area.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()), 1);
+    const int count = static_cast<int>(windows.size());
+    const QSize size(std::max(space.width() - step * (count - 1), space.width() / 2),
+                     std::max(space.height() - step * (count - 1), space.height() / 2));
+    for (int i = 0; i < count; ++i) {
+        const int offset = std::min(i * step, std::min(space.width() - size.width(), space.height() - size.height()));
+        windows[i]->showNormal();
+        windows[i]->setGeometry(QRect(QPoint(offset, offset), size));
     }
 }
 
@@ -120,7 +149,7 @@ void CWindowCommands::OnTrackView() const {
         m_services.refreshAll();
 }
 
-void CWindowCommands::OnWindowCascade() const { m_mdiArea.cascadeSubWindows(); }
+void CWindowCommands::OnWindowCascade() const { CascadeSubWindows(m_mdiArea); }
 
 void CWindowCommands::OnWindowTileHorz() const { TileSubWindows(m_mdiArea, Tiling::kStacked); }
 

@@ -6,6 +6,7 @@
 #include "commands/FrameCommands.h"
 #include "dialogs/AddTrackDlg.h"
 #include "dialogs/DeleteOrCutDlg.h"
+#include "dialogs/InsertDurDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "dialogs/PasteParaDlg.h"
 #include "editing/EditSelection.h"
@@ -31,12 +32,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -308,6 +311,110 @@ TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
     EXPECT_EQ(m_frame.GetSong().GetTrack(1), own);
     EXPECT_EQ(Notes(1), inserted);
     EXPECT_EQ(UndoStep(), withSymbol);
+}
+
+// Edit > Insert Measure, as the menu, the tool bar and the score's context menu
+// run it: its dialog opens at the cursor with one bar to insert into the current
+// track; what the user enters is inserted as one undo step, which Undo takes back.
+TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
+    struct Case {
+        const char* name;
+        // The edits' texts by id; the ones not named keep what the dialog shows.
+        std::vector<std::pair<int, const char*>> typed;
+        bool allTracks;
+        // The song's current track: time into the tempo track alone leaves the notes.
+        int current;
+        int button;
+        // The notes of track 1 from this one on move by this much; -1 none moved.
+        std::size_t firstMoved;
+        int movedBy;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"one bar at the cursor as the dialog opens", {}, false, 1, 1, 4, kBar, true},
+        {"two beats and a tick at bar 2",
+         {{CInsertDurDlg::kLengthBeatsEdit, "2"}, {CInsertDurDlg::kLengthTicksEdit, "1"}},
+         false,
+         1,
+         1,
+         4,
+         2 * kPpq + 1,
+         true},
+        {"into the tempo track alone", {{CInsertDurDlg::kLengthBeatsEdit, "1"}}, false, 0, 1, 4, -1, true},
+        {"into every track", {{CInsertDurDlg::kLengthBeatsEdit, "1"}}, true, 0, 1, 4, kPpq, true},
+        {"at bar 4, beat 3, as typed",
+         {{CInsertDurDlg::kBarEdit, "4"}, {CInsertDurDlg::kBeatEdit, "3"}},
+         false,
+         1,
+         1,
+         14,
+         kBar,
+         true},
+        {"nothing to insert", {{CInsertDurDlg::kLengthBeatsEdit, "0"}}, false, 1, 1, 4, -1, false},
+        {"cancelled", {}, false, 1, 2, 4, -1, false},
+        {"typed past the spins: held to 200 beats at most",
+         {{CInsertDurDlg::kLengthBeatsEdit, "900"}},
+         false,
+         1,
+         1,
+         4,
+         200 * kPpq,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSong();
+        const std::vector<std::string> opened = Notes(1);
+        m_frame.GetSong().SetCurrentTrack(c.current);
+        const int step = UndoStep();
+        // The cursor on bar 2, beat 1: bar 2 starts with the fifth note.
+        Global::Instance().Work().SetCursorTick(kBar);
+        std::map<int, QString> shown;
+        m_dialogs = 0;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            ++m_dialogs;
+            for (const int id : {CInsertDurDlg::kTrackName, CInsertDurDlg::kBarEdit, CInsertDurDlg::kBeatEdit,
+                                 CInsertDurDlg::kTickEdit, CInsertDurDlg::kLengthBeatsEdit,
+                                 CInsertDurDlg::kLengthTicksEdit, CInsertDurDlg::kPpqEdit})
+                shown[id] = dialog->findChild<QLineEdit*>(QString::number(id))->text();
+            shown[0] = dialog->windowTitle();
+            for (const auto& [id, text] : c.typed)
+                dialog->findChild<QLineEdit*>(QString::number(id))->setText(QString::fromUtf8(text));
+            dialog->findChild<QAbstractButton*>(QString::number(CInsertDurDlg::kAllTracks))->setChecked(c.allTracks);
+            dialog->findChild<QAbstractButton*>(QString::number(c.button))->click();
+        });
+        m_frame.OnCommand(commands::kEditInsertDurations);
+
+        ASSERT_EQ(m_dialogs, 1) << "the dialog opened";
+        EXPECT_EQ(shown[0], g_LangTexts().Row(593));
+        EXPECT_EQ(shown[CInsertDurDlg::kTrackName], m_frame.GetSong().GetTrack(c.current)->GetName());
+        EXPECT_EQ(shown[CInsertDurDlg::kBarEdit], "2");
+        EXPECT_EQ(shown[CInsertDurDlg::kBeatEdit], "1");
+        EXPECT_EQ(shown[CInsertDurDlg::kTickEdit], "0");
+        EXPECT_EQ(shown[CInsertDurDlg::kLengthBeatsEdit], "4") << "one bar of 4/4";
+        EXPECT_EQ(shown[CInsertDurDlg::kLengthTicksEdit], "0");
+        EXPECT_EQ(shown[CInsertDurDlg::kPpqEdit], QString::number(kPpq));
+
+        std::vector<std::string> expected = opened;
+        if (c.movedBy >= 0) {
+            for (std::size_t i = c.firstMoved; i < expected.size(); ++i) {
+                const std::size_t colon = expected[i].find(':');
+                expected[i] = std::to_string(std::stoi(expected[i].substr(0, colon)) + c.movedBy) +
+                              expected[i].substr(colon);
+            }
+        }
+        EXPECT_EQ(Notes(1), expected);
+        EXPECT_EQ(UndoStep(), step + (c.recorded ? 1 : 0)) << "one undo step, or none";
+        if (!c.recorded)
+            continue;
+        m_frame.OnCommand(commands::kEditUndo);
+        EXPECT_EQ(Notes(1), opened) << "undone in one step";
+        EXPECT_EQ(UndoStep(), step);
+    }
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {

@@ -31,10 +31,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -189,6 +192,39 @@ TEST_F(FrameWindows, WindowMenuChecksFollowWhatShows) {
     frame.OnCommand(kWindowMidiKeyboard);
     emit windowMenu->aboutToShow();
     EXPECT_TRUE(frame.Commands().Action(kWindowMidiKeyboard)->isChecked());
+}
+
+// Each way of arranging the document windows leaves every shown one usable:
+// inside the client, at least half as tall as the client, far more than a
+// title bar.
+TEST_F(FrameWindows, ArrangingTheWindowsLeavesEveryShownWindowUsable) {
+    CMainFrame& frame = Frame();
+    frame.show();
+    frame.OnCommand(kFileNew);
+    frame.OnCommand(kWindowScrollView);
+    ASSERT_TRUE(nvtest::WaitFor([&frame] { return frame.MdiArea()->isVisible(); }));
+    for (const int command : {kWindowCascade, kWindowTileHorizontally, kWindowTileVertically, kWindowCascade}) {
+        SCOPED_TRACE(command);
+        frame.OnCommand(command);
+        QApplication::processEvents();
+        const QRect client = frame.MdiArea()->viewport()->rect();
+        const int titleBar = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        QList<QMdiSubWindow*> shown;
+        for (QMdiSubWindow* window : frame.MdiArea()->subWindowList())
+            if (!window->isHidden())
+                shown.append(window);
+        // Stacked tiles share the height; the others each have most of it.
+        const int least = command == kWindowTileHorizontally ? client.height() / static_cast<int>(shown.size()) - 1
+                                                             : client.height() / 2;
+        for (QMdiSubWindow* window : shown) {
+            SCOPED_TRACE(window->windowTitle().toStdString());
+            EXPECT_TRUE(client.contains(window->geometry()));
+            EXPECT_GT(window->height(), 3 * titleBar);
+            EXPECT_GE(window->height(), least);
+            EXPECT_GT(window->widget()->height(), 0) << "room under the title bar";
+        }
+        EXPECT_GE(shown.size(), 2) << "the tracks window and a score window";
+    }
 }
 
 // The Tool Bar command's dialog hides or shows a bar at each click, and opens

@@ -15,6 +15,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/SongEdits.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -825,21 +826,6 @@ TEST_F(MainFrame, FileDialogsStartWhereTheSongIs) {
     EXPECT_EQ(m_files.LastFolder(), PathText(songs)) << "the folder used last";
 }
 
-// Sets an environment variable for a scope.
-class CEnvironmentScope {
-public:
-    CEnvironmentScope(const char* name, const QByteArray& value) : m_name(name), m_previous(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~CEnvironmentScope() { qputenv(m_name, m_previous); }
-    CEnvironmentScope(const CEnvironmentScope&) = delete;
-    CEnvironmentScope& operator=(const CEnvironmentScope&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_previous;
-};
-
 TEST(DialogStartFolder, TheSongsFolderThenTheLastThenMusicThenHome) {
     const std::filesystem::path home = nvtest::TestFilePath("-home");
     std::filesystem::remove_all(home);
@@ -847,8 +833,9 @@ TEST(DialogStartFolder, TheSongsFolderThenTheLastThenMusicThenHome) {
     const std::filesystem::path last = home / "last";
     std::filesystem::create_directories(song);
     std::filesystem::create_directories(last);
-    const CEnvironmentScope homeScope("HOME", QByteArray::fromStdString(home.string()));
-    const CEnvironmentScope configScope("XDG_CONFIG_HOME", QByteArray::fromStdString((home / ".config").string()));
+    const nvtest::CEnvironmentScope homeScope("HOME", QByteArray::fromStdString(home.string()));
+    const nvtest::CEnvironmentScope configScope("XDG_CONFIG_HOME",
+                                                QByteArray::fromStdString((home / ".config").string()));
     const QString gone = PathText(home / "gone");
 
     EXPECT_EQ(DialogStartFolder(PathText(song), PathText(last)), PathText(song));

@@ -112,7 +112,7 @@ TEST_F(MidiDeviceDialog, ListsTheDevicesByIndexWithThePresetOnesSelected) {
                                                  {3323, "E Piano Instruments:"}};
     for (const auto& [id, text] : texts)
         EXPECT_EQ(dialog->findChild<QLabel*>(QString::number(id))->text(), QString::fromUtf8(text)) << id;
-    EXPECT_EQ(Button(*dialog, 3325)->text(), QStringLiteral("Inport..."));
+    EXPECT_EQ(Button(*dialog, 3325)->text(), QStringLiteral("Import..."));
     EXPECT_EQ(Button(*dialog, 3326)->text(), QStringLiteral("Clear"));
     EXPECT_EQ(Button(*dialog, 1)->text(), QStringLiteral("Ok"));
     EXPECT_EQ(Button(*dialog, 2)->text(), QStringLiteral("Cancel"));

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,6 +98,27 @@ TEST_F(PageSetupDialog, OpensWithThePaperInWholeMillimetresAndTheSizesEnabledOnl
     List(dialog)->setCurrentIndex(PrinterRow());
     EXPECT_FALSE(Edit(dialog, CPageSetupDlg::kWidthId)->isEnabled());
     EXPECT_TRUE(Button(dialog, CPageSetupDlg::kUsePrinterPageId)->isChecked());
+}
+
+// A label's "&" marks the shortcut letter of the control it names; a label
+// without that control would show the "&" itself ("Si&ze:").
+TEST_F(PageSetupDialog, EveryLabelWithAShortcutLetterNamesItsControl) {
+    for (const std::int32_t language : {CLangTexts::kEnglish, CLangTexts::kSimplifiedChinese,
+                                        CLangTexts::kTraditionalChinese}) {
+        SCOPED_TRACE(language);
+        g_LangTexts().SetLanguage(language);
+        CPageSetupDlg dialog(m_paper, m_printer);
+        dialog.show();
+        int marked = 0;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->text().contains(QLatin1Char('&')))
+                continue;
+            ++marked;
+            ASSERT_NE(label->buddy(), nullptr) << label->text().toStdString();
+            EXPECT_EQ(label->buddy()->window(), &dialog);
+        }
+        EXPECT_EQ(marked, 7) << "the size, the two paper sides and the four margins";
+    }
 }
 
 TEST_F(PageSetupDialog, OkStoresWhatTheUserChangedAndKeepsExactlyWhatHeDidNot) {

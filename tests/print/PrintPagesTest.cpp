@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -389,9 +390,6 @@ TEST_F(PrintPages, PrintingAndThePreviewGiveBackThePageStateOfTheView) {
 }
 
 TEST_F(PrintPages, ThePreviewFillsTheFrameWithItsBarAndClosingGivesBackViewsAndBars) {
-    Frame().OnCommand(commands::kFilePrintPreview);
-    EXPECT_FALSE(Frame().Printing().IsPreviewing()) << "not while the pages use a paper of their own";
-
     UsePrinterPage();
     Frame().Commands().ToolBar(commands::kWindowToolBar)->hide();
     Frame().OnCommand(commands::kFilePrintPreview);
@@ -648,6 +646,71 @@ TEST_F(TrackNamesBesideSystems, NamesStandLeftOfTheBracketAndTheFirstMarksRightO
                 EXPECT_FALSE(piece.intersects(mark.adjusted(-kLeastGap, -kLeastGap, kLeastGap, kLeastGap)))
                     << "a note or mark at x " << mark.left() << " keeps clear of the bracket";
         }
+    }
+}
+
+// The staves of a recorded page, top to bottom: the span of each run of five
+// long horizontal lines and where the lines begin.
+std::vector<QRectF> RecordedStaves(const std::vector<gdi::DrawCommand>& commands) {
+    std::vector<QLineF> lines;
+    for (const gdi::DrawCommand& command : commands) {
+        if (command.kind == gdi::DrawCommand::Kind::Line && command.pos.y() == command.end.y() &&
+            std::abs(command.end.x() - command.pos.x()) > 200)
+            lines.emplace_back(command.pos, command.end);
+    }
+    std::sort(lines.begin(), lines.end(), [](const QLineF& a, const QLineF& b) { return a.y1() < b.y1(); });
+    std::vector<QRectF> staves;
+    for (std::size_t first = 0; first + 5 <= lines.size(); first += 5) {
+        QRectF staff;
+        for (std::size_t i = first; i < first + 5; ++i)
+            staff |= QRectF(QPointF(std::min(lines[i].x1(), lines[i].x2()), lines[i].y1()),
+                            QPointF(std::max(lines[i].x1(), lines[i].x2()), lines[i].y1() + 1));
+        staves.push_back(staff);
+    }
+    return staves;
+}
+
+// The print preview opens on the song's own paper, and shows each track name
+// beside its own staff as the printer gets the page, wherever the page view,
+// zoomed, shows them.
+TEST_F(TrackNamesBesideSystems, ThePreviewOpensOnTheSongsPaperWithEachNameBesideItsStaff) {
+    const std::vector<QString> trackNames{QStringLiteral("Flute"), QStringLiteral("Oboe")};
+    OpenNamedSong(trackNames, 1);
+    ASSERT_EQ(ShownNames(), trackNames);
+    ASSERT_EQ(Frame().Document().Paper().GetUsePrinterPage(), 0) << "the song's own paper";
+    ZoomPageViewToTwo();
+    gdi::CDcState viewed;
+    Global::Instance().Pages().GetPagesManager().DrawPage(0, viewed);
+
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(Frame().Commands().Table().IsEnabled(commands::kFilePrintPreview));
+    Frame().OnCommand(commands::kFilePrintPreview);
+    ASSERT_TRUE(Frame().Printing().IsPreviewing());
+    EXPECT_GE(Printing().Preview()->PageCount(), 1);
+    QImage image = Paper(kRenderDpi);
+    QPainter painter(&image);
+    gdi::CDcState printed(&painter, gdi::CDcState::Recording::On);
+    ASSERT_TRUE(Printing().PrintPage(0, printed, print::DeviceMetrics::Of(image)));
+    painter.end();
+    Frame().OnCommand(commands::kPreviewClose);
+
+    const std::vector<QRectF> staves = RecordedStaves(printed.Commands());
+    ASSERT_GE(staves.size(), trackNames.size());
+    std::vector<QRectF> names;
+    for (const gdi::DrawCommand& command : printed.Commands()) {
+        if (command.kind == gdi::DrawCommand::Kind::Text &&
+            std::find(trackNames.begin(), trackNames.end(), command.text) != trackNames.end())
+            names.push_back(OutlineOf(command).boundingRect());
+    }
+    ASSERT_GE(names.size(), trackNames.size());
+    std::sort(names.begin(), names.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    for (std::size_t i = 0; i < trackNames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRectF& staff = staves[i];
+        EXPECT_GE(names[i].center().y(), staff.top() - staff.height()) << "level with its staff";
+        EXPECT_LE(names[i].center().y(), staff.bottom() + staff.height());
+        EXPECT_LT(names[i].right(), staff.left()) << "left of it";
+        EXPECT_GT(names[i].right(), staff.left() - 60) << "close to it";
     }
 }
 

@@ -61,7 +61,7 @@ const RowCase kRowCases[] = {
     {318, "&Global Parameter", "全局参数&G)", "全局參數(&G)"},
     {337, "&About Notavera...", "关于Notavera(&A...)", "關於Notavera(&A...)"},
     // Windows, view bars, tracks panes and the MIDI keyboard.
-    {338, "Scroll Windows :  ", "卷轴窗口  ", "滾動窗口  "},
+    {338, "Scroll Window :  ", "卷轴窗口  ", "滾動窗口  "},
     {341, "NoName.jp", "无标题.jp", "無標題.jp"},
     {347, "X Zoom Out", "X向缩小", "X向縮小"},
     {370, "Insert Duration Error!", "插入小节时值时出错!", "插入小節時出錯！"},

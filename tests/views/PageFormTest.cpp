@@ -73,8 +73,9 @@ TEST_F(PageForm, TheFormIsThePageViewsFormAndHoldsTheContainerBelowItsBand) {
     EXPECT_EQ(Control<QSlider>(CPageFormView::kTempoSlider)->value(), 120);
     EXPECT_EQ(Frame().Engine().Clock().GetTempo(), 500000);
     EXPECT_FALSE(Frame().Engine().Clock().GetTempoOverride());
-    // The frame's tempo update reaches the form's tempo box through the page view.
-    Frame().Engine().SetTempo(600000, false);
+    // The frame's tempo update reaches the form's tempo box through the page
+    // view: the song's tempo while it does not play.
+    Frame().GetSong().GetTempoMap().SetTempo(0, 600000, 0);
     Frame().Windows().UpdateTempoDisplays();
     EXPECT_EQ(Control<QLabel>(CPageFormView::kTempoBox)->text(), QStringLiteral("100"));
     EXPECT_EQ(Control<QSlider>(CPageFormView::kTempoSlider)->value(), 100);

@@ -6,6 +6,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
+#include "model/TempoMap.h"
 #include "playback/PlaybackEngine.h"
 #include "render/HitTests.h"
 #include "tests/views/RecordedPeers.h"
@@ -114,12 +115,13 @@ TEST_F(PageViewPeers, AClickOnANoteRecordsItAndSoundsItAndABlankClickForgetsTheN
 }
 
 TEST_F(PageViewPeers, ANormalClickFollowsTheChordDialogsTheToolButtonsAndTheTempo) {
-    Frame().Engine().Clock().SetTempo(600000, 0);
+    // The tempo shown while the song does not play is the song's.
+    Frame().GetSong().GetTempoMap().SetTempo(0, 600000, 0);
     Click(EmptyPoint());
     for (const char* call : {"SyncSelectDialogs()", "RefreshDefineDialogs()", "ShowTempo(600000)",
                              "UpdateToolButtons()"})
         EXPECT_TRUE(m_peers.Called(call)) << call;
-    Frame().Engine().Clock().SetTempo(midi::CTickGenerator::kDefaultTempo, 0);
+    Frame().GetSong().GetTempoMap().SetTempo(0, midi::CTickGenerator::kDefaultTempo, 0);
 }
 
 TEST_F(PageViewPeers, ALyricClickMovesTheLyricCaretToTheCursor) {

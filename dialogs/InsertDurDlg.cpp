@@ -1,0 +1,132 @@
+#include "dialogs/InsertDurDlg.h"
+
+#include "dialogs/BarPosition.h"
+#include "dialogs/DialogButtons.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr int kCaptionRow = 593;
+constexpr int kTrackLabel = 2629;
+constexpr int kPpqLabel = 2209;
+constexpr int kStartGroup = 2630;
+constexpr int kLengthGroup = 2634;
+constexpr std::array<int, 3> kStartLabels = {2631, 2632, 2633};
+constexpr std::array<int, 2> kLengthLabels = {2635, 2636};
+
+constexpr CDialogImpl::ControlText kTexts[] = {
+    {kPpqLabel, 594},        {CInsertDurDlg::kAllTracks, 595}, {kTrackLabel, 596},      {kStartGroup, 597},
+    {kStartLabels[0], 598},  {kStartLabels[1], 599},           {kStartLabels[2], 600},  {kLengthGroup, 601},
+    {kLengthLabels[0], 602}, {kLengthLabels[1], 603},
+};
+
+QLineEdit* ReadOnlyEdit(QWidget* parent, int id) {
+    auto* edit = CDialogImpl::Named(new QLineEdit(parent), id);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+// A label with the edit it names beside it.
+QHBoxLayout* LabelledEdit(QWidget& dialog, int labelId, QLineEdit& edit) {
+    auto* row = new QHBoxLayout;
+    auto* label = CDialogImpl::Named(new QLabel(&dialog), labelId);
+    label->setBuddy(&edit);
+    row->addWidget(label);
+    row->addWidget(&edit);
+    return row;
+}
+
+// A group box of labelled number edits with their spins, one row each.
+QGroupBox* SpinGroup(QWidget& dialog, int groupId, std::span<const int> labelIds, std::span<CSpinEdit* const> spins) {
+    auto* group = CDialogImpl::Named(new QGroupBox(&dialog), groupId);
+    auto* grid = new QGridLayout(group);
+    for (std::size_t i = 0; i < spins.size(); ++i) {
+        auto* label = CDialogImpl::Named(new QLabel(group), labelIds[i]);
+        label->setBuddy(&spins[i]->Edit());
+        const int row = static_cast<int>(i);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(&spins[i]->Edit(), row, 1);
+        grid->addWidget(&spins[i]->Spin(), row, 2);
+    }
+    return group;
+}
+
+} // namespace
+
+CInsertDurDlg::CInsertDurDlg(QWidget* parent)
+    : CDialogImpl({kDialogId}, parent), m_trackName(ReadOnlyEdit(this, kTrackName)),
+      m_allTracks(Named(new QCheckBox(this), kAllTracks)), m_ppq(ReadOnlyEdit(this, kPpqEdit)),
+      m_bar(*this, kBarEdit, kBarSpin), m_beat(*this, kBeatEdit, kBeatSpin), m_tick(*this, kTickEdit, kTickSpin),
+      m_lengthBeats(*this, kLengthBeatsEdit, kLengthBeatsSpin),
+      m_lengthTicks(*this, kLengthTicksEdit, kLengthTicksSpin) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(LabelledEdit(*this, kTrackLabel, *m_trackName));
+    layout->addWidget(m_allTracks);
+    const std::array<CSpinEdit*, 3> start = {&m_bar, &m_beat, &m_tick};
+    const std::array<CSpinEdit*, 2> length = {&m_lengthBeats, &m_lengthTicks};
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(SpinGroup(*this, kStartGroup, kStartLabels, start));
+    groups->addWidget(SpinGroup(*this, kLengthGroup, kLengthLabels, length));
+    layout->addLayout(groups);
+    layout->addLayout(LabelledEdit(*this, kPpqLabel, *m_ppq));
+    AddOkCancel(*this, *layout);
+}
+
+std::optional<InsertDurationChoice> CInsertDurDlg::Ask(CMusicScore& song, int cursorTick) {
+    m_song = &song;
+    m_startTick = cursorTick;
+    const int result = exec();
+    m_song = nullptr;
+    if (result != QDialog::Accepted)
+        return std::nullopt;
+    return m_choice;
+}
+
+void CInsertDurDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
+
+void CInsertDurDlg::OnInitDialog() {
+    if (m_song == nullptr)
+        return;
+    const CMeasureInfo& grid = m_song->GetMeasureInfo();
+    const int ppq = m_song->GetPPQ();
+    int measure = 0, beat = 0, tickInBeat = 0;
+    grid.TickToMeasureBeatTick(m_startTick, measure, beat, tickInBeat);
+    const int beats = BarNumerator(grid, measure + 1);
+    m_bar.SetRange(1, kMaxBar);
+    m_bar.Write(measure + 1);
+    m_beat.SetRange(1, beats);
+    m_beat.Write(beat + 1);
+    m_tick.SetRange(0, ppq);
+    m_tick.Write(tickInBeat);
+    m_lengthBeats.SetRange(0, kMaxLengthBeats);
+    m_lengthBeats.Write(beats);
+    m_lengthTicks.SetRange(0, ppq);
+    m_lengthTicks.Write(0);
+    m_allTracks->setChecked(false);
+    m_ppq->setText(QString::number(ppq));
+    midi::CMidiTrack* track = m_song->GetTrack(m_song->GetCurrentTrack());
+    m_trackName->setText(track != nullptr ? track->GetName() : QString());
+}
+
+void CInsertDurDlg::accept() {
+    if (m_song != nullptr) {
+        // A typed value past its spin's range would put the time anywhere, or
+        // take time away: each is held to its range.
+        m_choice.allTracks = m_allTracks->isChecked();
+        m_choice.tick = BarBeatTick(m_song->GetMeasureInfo(), m_bar.Clamped(), m_beat.Clamped()) + m_tick.Clamped();
+        m_choice.length = m_lengthBeats.Clamped() * m_song->GetPPQ() + m_lengthTicks.Clamped();
+    }
+    CDialogImpl::accept();
+}
