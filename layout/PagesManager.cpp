@@ -2,6 +2,7 @@
 
 #include "layout/SongPages.h"
 #include "layout/SystemHost.h"
+#include "model/LyricRoom.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -184,8 +185,9 @@ void CPagesManager::BreakByBarCount(int startBar, int keptLine) {
     const int musicEnd = song->GetMeasureInfo().GetSongMeasureCount();
     bool shortened = false;
     if (end - 1 >= startBar) {
+        const CLyricLineFit lyrics(*song);
         for (int bar = startBar; bar <= end && (!shortened || bar < musicEnd);) {
-            const int count = BarsThatFit(bar, perLine);
+            const int count = BarsThatFit(bar, perLine, lyrics);
             counts.push_back(count);
             shortened = shortened || count < perLine;
             bar += count;
@@ -204,7 +206,7 @@ float CPagesManager::LineWidthForBars() const {
            static_cast<float>(geometry.rowIndent + params.nLeftIndent + params.nRightIndent + kLineLeadIn);
 }
 
-int CPagesManager::BarsThatFit(int firstBar, int most) const {
+int CPagesManager::BarsThatFit(int firstBar, int most, const CLyricLineFit& lyrics) const {
     const CMusicScore* song = Song();
     const float room = LineWidthForBars();
     // Before the page has a size there is nothing to fit into.
@@ -223,7 +225,7 @@ int CPagesManager::BarsThatFit(int firstBar, int most) const {
     while (count < most) {
         const int bar = firstBar + count;
         width += static_cast<float>(bar < grid.GetMeasureCount() ? grid.GetMeasureWidth(bar) : 0) * scale;
-        tightest = std::max(tightest, TightestShare(*song, grid, bar));
+        tightest = std::max({tightest, TightestShare(*song, grid, bar), lyrics.TightestShare(firstBar, bar)});
         if (count > 0 && room < width * tightest)
             break;
         ++count;
@@ -286,10 +288,11 @@ void CPagesManager::BreakGreedily(int startBar, int keptLine, bool byWidth) {
     }
     // A line whose notes would be squeezed is split into lines that fit.
     std::vector<int> fitted;
+    const CLyricLineFit lyrics(*song);
     int bar = startBar;
     for (int count : counts) {
         for (int left = count; left > 0;) {
-            const int taken = BarsThatFit(bar, left);
+            const int taken = BarsThatFit(bar, left, lyrics);
             fitted.push_back(taken);
             bar += taken;
             left -= taken;

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class CLyricLineFit;
 class CMusicScore;
 class CMultiRow;
 namespace gdi {
@@ -155,7 +156,7 @@ private:
     float LineWidthForBars() const;
     // How many bars from the first, up to `most`, a line holds without giving
     // any less room than their notes and syllables need; at least one.
-    int BarsThatFit(int firstBar, int most) const;
+    int BarsThatFit(int firstBar, int most, const CLyricLineFit& lyrics) const;
     // The greedy fill of lines by weight shared by the beat and width modes.
     void BreakGreedily(int startBar, int keptLine, bool byWidth);
     // The system becomes current and selected, and so does the row of its

@@ -290,14 +290,7 @@ int CMeasureInfo::UpdateMinWidths() {
     return 1;
 }
 
-void CMeasureInfo::WidenForLyrics() {
-    CLyricSpacing spacing(*this);
-    for (int index : m_song.GetVisibleTracks()) {
-        midi::CMidiTrack* track = m_song.GetTrack(index);
-        if (track != nullptr && track->Accompaniment().GetKind() < 0)
-            spacing.WidenFor(*track);
-    }
-}
+void CMeasureInfo::WidenForLyrics() { CLyricSpacing(*this).WidenFor(m_song); }
 
 void CMeasureInfo::LayoutSplits(int spacing) {
     if (m_layoutMode != kSplitMode)

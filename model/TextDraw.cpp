@@ -1,6 +1,7 @@
 #include "model/TextDraw.h"
 
 #include "model/ScoreFont.h"
+#include "model/TextMeasure.h"
 #include "platform/gdi/DcState.h"
 
 #include <QFontMetrics>
@@ -24,6 +25,10 @@ QFont ScoreTextFont(CScoreFont& font) {
     drawn.setItalic(description.italic == 1);
     drawn.setStyleStrategy(QFont::PreferAntialias);
     return drawn;
+}
+
+QSize ScoreTextExtent(gdi::CDcState* dc, CScoreFont& font, const QString& text) {
+    return MeasureTextExtent(dc, ScoreTextFont(font), text);
 }
 
 void DrawScoreText(gdi::CDcState& dc, int x, int y, const QString& text, CScoreFont& font, std::uint32_t colour,

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 
@@ -16,6 +17,11 @@ class CDcState;
 
 // The font DrawScoreText draws the score font's texts in.
 QFont ScoreTextFont(CScoreFont& font);
+
+// The advance width and cell height of a text as DrawScoreText draws it, on
+// the DC when one is given: what places and spaces texts drawn so measures
+// them in that font.
+QSize ScoreTextExtent(gdi::CDcState* dc, CScoreFont& font, const QString& text);
 
 // Anti-aliased text in the font's face at the size of its description's height,
 // bold for a weight above 400 (unless the italic byte is neither 0 nor 1),

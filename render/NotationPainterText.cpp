@@ -162,7 +162,8 @@ void CNotationPainter::UpdateTrackFontMetrics(CMusicScore& song) {
         GetTextSize(size, nullptr, notation.noteFont, QStringLiteral("7"), 0);
         notation.noteWidth = size.width();
         notation.noteHeight = size.height();
-        GetTextSize(size, nullptr, notation.lyricFont, QStringLiteral("国"), 0);
+        // Lyrics are drawn as score texts: their lines are as high as those.
+        size = ScoreTextExtent(nullptr, notation.lyricFont, QStringLiteral("国"));
         notation.lyricWidth = size.width();
         notation.lyricHeight = size.height();
         const float scale = notation.noteFont.GetScale();

@@ -7,12 +7,12 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SymbolRow.h"
+#include "model/TextDraw.h"
 #include "model/TimeGrid.h"
 #include "model/TrackLyrics.h"
 #include "render/NotationPainter.h"
 #include "texts/LangTexts.h"
 
-#include <QSize>
 #include <QString>
 
 #include <algorithm>
@@ -99,9 +99,8 @@ void CRowPainter::DrawVerses(gdi::CDcState& dc, int firstBar, int endBar, bool s
                 Painter().DrawVerticalLabel(&dc, x, y, text, font);
                 continue;
             }
-            QSize extent;
-            Painter().GetTextExtent(extent, &dc, font.Font(), text);
-            const int left = midi::LyricPlacement::Left(x, extent.width(), shiftedLeft, notation.noteWidth);
+            const int width = ScoreTextExtent(&dc, font, text).width();
+            const int left = midi::LyricPlacement::Left(x, width, shiftedLeft, notation.noteWidth);
             Painter().DrawTextGdiPlus(dc, left, y, text, font, colour, 0);
         }
     }

@@ -8,6 +8,8 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SongOptions.h"
+#include "model/TextDraw.h"
+#include "model/TrackLyrics.h"
 #include "model/TimeGrid.h"
 #include "model/UndoManager.h"
 
@@ -17,6 +19,8 @@
 #include "tests/support/TrackBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <algorithm>
 #include <numeric>
@@ -230,6 +234,62 @@ TEST_F(PageLayout, ALineOfTheBarCountTakesFewerBarsWhenTheirNotesWouldBeSqueezed
             }
         }
     }
+}
+
+// Long words on every quarter need more room than four bars of quarters
+// leave on a line: the line takes fewer bars, however the bars were widened
+// for the words, and neighbouring syllables of both verses stand at least half
+// their widths apart, which keeps centred texts apart.
+TEST_F(PageLayout, ALineOfTheBarCountTakesFewerBarsWhenItsSyllablesWouldMeet) {
+    Params().nLineFillMode = kBarsPerLine;
+    FillBarsWithNotes(8, 4);
+    midi::CMidiTrack& track = *song.GetTrack(0);
+    QStringList first;
+    QStringList second;
+    for (int n = 0; n < 8 * 4; ++n) {
+        first << (n % 2 == 0 ? QStringLiteral("everywhere") : QStringLiteral("overwhelming"));
+        second << (n % 2 == 0 ? QStringLiteral("wonderful") : QStringLiteral("whispering"));
+    }
+    track.Lyrics().SetVerseText(first.join(QLatin1Char('/')), 0);
+    track.Lyrics().SetVerseText(second.join(QLatin1Char('/')), 1);
+    midi::NotationSettings& notation = track.GetNotation();
+    notation.versesInUse = 2;
+    CMeasureInfo& grid = song.GetMeasureInfo();
+    const auto layOut = [&](int showLyrics) {
+        notation.showLyrics = showLyrics;
+        grid.ResetStepWidths(0);
+        grid.UpdateMinWidths();
+        grid.UpdatePositions();
+        Record().GetLines().clear();
+        engine.Relayout();
+        return BarCounts(engine);
+    };
+    ASSERT_EQ(layOut(0), (std::vector<int>{4, 4, 4})) << "the notes alone fit four bars a line";
+    const std::vector<int> counts = layOut(1);
+    ASSERT_GT(counts.size(), 3u);
+    EXPECT_LT(counts.front(), 4);
+    int pairs = 0;
+    for (CSinglePage& page : engine.GetPages()) {
+        for (CMultiRow& system : page.GetSystems()) {
+            const CRgnSelCtrl& row = system.GetTrackRow(0).GetNumberedRow();
+            const int end = row.GetFirstBar() + row.GetBarCount();
+            for (const midi::LyricVerse& verse : track.Lyrics().GetVerses()) {
+                for (std::size_t i = 0; i + 1 < verse.syllables.size(); ++i) {
+                    const midi::LyricSyllable& a = verse.syllables[i];
+                    const midi::LyricSyllable& b = verse.syllables[i + 1];
+                    if (a.measure < row.GetFirstBar() || b.measure >= end)
+                        continue;
+                    const int apart = MeasureBeatStepToX(grid, b.measure, b.beat, b.step, &row, 0, {}) -
+                                      MeasureBeatStepToX(grid, a.measure, a.beat, a.step, &row, 0, {});
+                    const int widths = ScoreTextExtent(nullptr, notation.lyricFont, a.text).width() +
+                                       ScoreTextExtent(nullptr, notation.lyricFont, b.text).width();
+                    EXPECT_GE(2 * apart, widths) << a.text.toStdString() << " in bar " << a.measure;
+                    ++pairs;
+                }
+            }
+        }
+    }
+    EXPECT_GT(pairs, 8 * 4) << "both verses are on the lines";
 }
 
 TEST_F(PageLayout, AFixedLineKeepsTheBarsTheUserGaveIt) {

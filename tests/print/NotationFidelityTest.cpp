@@ -396,9 +396,6 @@ TEST_P(NotationFidelity, PrintedPagesReadBackAsTheSongsNotes) {
             ADD_FAILURE() << "drawn right of the system's last bar line at " << box.left() << "," << box.top() << " "
                           << box.width() << "x" << box.height() << " (bar at " << page.finalBarX.front() << ")";
     }
-    if (c.name == "Lyrics")
-        GTEST_SKIP() << "printed syllables still run into each other: the room the bars keep for lyrics is "
-                        "measured at another size than the printed lyric font";
     for (std::size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));
         for (const nvtest::ReadRow& row : pages[p].rows) {

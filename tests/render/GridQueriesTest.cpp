@@ -1,5 +1,6 @@
 // The glyph painter's time-grid queries on small songs made in the tests.
 #include "model/MidiTrack.h"
+#include "model/TextDraw.h"
 #include "model/TripletGroups.h"
 #include "tests/render/PainterHost.h"
 #include "tests/support/TrackBuilder.h"
@@ -249,7 +250,8 @@ TEST_F(PainterTest, FontMetricsOfVisibleTracksFollowTheirFonts) {
     const QFontMetrics digit(shown.GetNotation().noteFont.Font());
     EXPECT_EQ(notation.noteHeight, digit.height());
     EXPECT_EQ(notation.noteWidth, digit.horizontalAdvance(QStringLiteral("7")));
-    EXPECT_EQ(notation.lyricHeight, QFontMetrics(shown.GetNotation().lyricFont.Font()).height());
+    // Lyrics are drawn as score texts.
+    EXPECT_EQ(notation.lyricHeight, QFontMetrics(ScoreTextFont(shown.GetNotation().lyricFont)).height());
     EXPECT_EQ(notation.symbolFont.GetBaseHeight(), 30) << "the symbol font follows the note font";
     EXPECT_EQ(notation.secondSymbolFont.GetBaseHeight(), 42);
     EXPECT_GT(notation.symbolMetric, 0);

@@ -2,12 +2,12 @@
 
 #include "model/ChordBase.h"
 #include "model/MusicScore.h"
+#include "model/TextDraw.h"
 #include "model/TimeGrid.h"
 #include "texts/LangTexts.h"
 
 #include <gtest/gtest.h>
 
-#include <QSize>
 #include <QStringList>
 
 #include <algorithm>
@@ -47,10 +47,9 @@ protected:
         target.offset = offset;
         target.syllables.insert(target.syllables.end(), syllables.begin(), syllables.end());
     }
+    // A syllable's width as the rows draw it.
     int TextWidth(const QString& text) {
-        QSize extent;
-        Painter().GetTextExtent(extent, &m_dc, m_track->GetNotation().lyricFont.Font(), text);
-        return extent.width();
+        return ScoreTextExtent(&m_dc, m_track->GetNotation().lyricFont, text).width();
     }
     // The page row's base line, its bars without a vertical offset.
     int RowBase() const { return m_row.bottom - m_row.margin; }
