@@ -200,6 +200,7 @@ std::vector<ReadDigit> ReadNumbered(const std::vector<const Command*>& commands)
             continue;
         ReadDigit digit;
         digit.x = c->ink.center().x();
+        digit.y = c->ink.center().y();
         digit.digit = c->text[0].unicode() - u'0';
         digits.push_back(digit);
         inks.push_back(c->ink);

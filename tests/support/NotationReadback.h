@@ -20,6 +20,8 @@ namespace nvtest {
 // Notes joined by a tie are read as one.
 struct ReadDigit {
     double x = 0;
+    // The middle of the digit's ink, down the page.
+    double y = 0;
     // 1 to 7, 0 for a rest.
     int digit = 0;
     // Octave dots: above the digit counts up, below down.
