@@ -118,9 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ChordBeamCase {
     std::string name;
-    // The keys of each chord, one eighth after another from the beat's start.
+    // The keys of each chord, one after another from the beat's start, each
+    // as long as the step.
     std::vector<std::vector<int>> chords;
     bool stemsUp;
+    int step = kE;
     friend void PrintTo(const ChordBeamCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -133,19 +135,20 @@ std::vector<QRectF> HeadInks(const std::vector<gdi::DrawCommand>& commands) {
     return heads;
 }
 
-// A beat of beamed eighth chords read back from the staff's drawing: every
-// chord's stem runs through all its heads, the furthest note from the middle
-// line turns the group's stems, the stem reaches about 3.5 spaces past the
-// head nearest the beam, and no beam crosses a head.
+// A beat of beamed chords read back from the staff's drawing: every chord's
+// stem runs through all its heads, the furthest note from the middle line turns
+// the group's stems, the stem reaches about 3.5 spaces past the head nearest
+// the beam (or the middle line, off the staff), and no beam crosses a head.
 class StaffChordBeamLayout : public StaffBarTest, public ::testing::WithParamInterface<ChordBeamCase> {};
 
 TEST_P(StaffChordBeamLayout, StemsRunThroughTheChordsToABeamClearOfTheHeads) {
     const ChordBeamCase& c = GetParam();
     for (std::size_t i = 0; i < c.chords.size(); ++i)
         for (const int key : c.chords[i])
-            Note(static_cast<int>(i) * kE, kE, key);
+            Note(static_cast<int>(i) * c.step, c.step, key);
     DrawStaffBar();
     const double space = m_track->Settings().GetStaffLineSpacing();
+    const int middle = m_row.BaseLineY() - m_track->Settings().GetBarYOffset(0, 2);
     const std::vector<QRectF> heads = HeadInks(m_dc.Commands());
     const std::vector<gdi::DrawCommand> stems = StaffStems(m_dc.Commands());
     std::size_t noteCount = 0;
@@ -176,7 +179,9 @@ TEST_P(StaffChordBeamLayout, StemsRunThroughTheChordsToABeamClearOfTheHeads) {
             nearest = std::min(nearest, std::abs(end - head.center().y()));
         }
         EXPECT_GE(nearest, 2.75 * space) << "the stem's reach past the head nearest the beam";
-        EXPECT_LE(nearest, 4.5 * space) << "the stem's reach past the head nearest the beam";
+        // Off the staff, a longer stem reaches the middle line, and no further.
+        EXPECT_TRUE(nearest <= 4.5 * space || std::abs(end - middle) <= space)
+            << "the stem reaches " << nearest << " past the head nearest the beam, to " << end;
     }
     for (const gdi::DrawCommand& beam : m_dc.Commands()) {
         if (beam.kind != gdi::DrawCommand::Kind::FillPath)
@@ -197,7 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
         ChordBeamCase{"ChordsAcrossTheMiddleLineFurthestBelow", {{60, 79}, {62, 76}}, true},
         ChordBeamCase{"ChordsAcrossTheMiddleLineFurthestAbove", {{65, 84}, {67, 83}}, false},
         ChordBeamCase{"HighChordAndSingleNote", {{84, 88, 91}, {86}}, false},
-        ChordBeamCase{"FourHighChords", {{81, 84, 88}, {83, 86, 89}, {84, 88, 91}, {86, 89, 93}}, false}),
+        ChordBeamCase{"FourHighChords", {{81, 84, 88}, {83, 86, 89}, {84, 88, 91}, {86, 89, 93}}, false},
+        ChordBeamCase{"HighSixteenthChords", {{84, 88}, {86, 89}, {88, 91}, {89, 93}}, false, kS},
+        ChordBeamCase{"HighTripletChords", {{84, 88}, {86, 89}, {88, 91}}, false, kQ / 3},
+        ChordBeamCase{"HighTripletChordsWithALowMember", {{64, 84, 88}, {65, 86, 89}, {67, 88, 91}}, false, kQ / 3},
+        ChordBeamCase{"LowTripletChordsWithAHighMember", {{60, 64, 74}, {59, 62, 72}, {60, 65, 71}}, true, kQ / 3}),
     [](const ::testing::TestParamInfo<ChordBeamCase>& param) { return param.param.name; });
 
 } // namespace
