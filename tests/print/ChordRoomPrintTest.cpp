@@ -63,13 +63,14 @@ protected:
     static CPagesManager& Layout() { return Global::Instance().Pages().GetPagesManager(); }
     midi::CMidiTrack& ChordTrack() { return *Frame().GetSong().GetTrack(Frame().GetSong().GetVisibleTracks().at(1)); }
 
-    // The chord track's entries in order: one chord of each half bar.
+    // The chord track's chords in order, each by the entry that starts it (a
+    // half note goes on in an entry of its second beat).
     std::vector<const midi::AnalysisNote*> Chords() {
         std::vector<const midi::AnalysisNote*> chords;
         for (const midi::AnalysisMeasure& bar : ChordTrack().GetNotationStructure())
             for (const midi::AnalysisBeat& beat : bar.beats)
                 for (const midi::AnalysisNote& entry : beat.entries)
-                    if (entry.EvIndex != -1 && !entry.members.empty())
+                    if (!entry.members.empty() && (chords.empty() || chords.back()->EvIndex != entry.EvIndex))
                         chords.push_back(&entry);
         return chords;
     }

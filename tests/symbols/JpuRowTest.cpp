@@ -202,6 +202,7 @@ TEST_F(JpuRow, ChordLayersAreDigitBandsOneChordStepApart) {
     melody->GetNotation().noteHeight = 18;
     for (int key : {60, 62, 64, 65, 67, 69, 71})
         melody->InsertNote(0, nvtest::NoteOnEvent(0, key, 100, 96));
+    song.SetVisibleTracks({0});
     song.GetMeasureInfo().AnalyzeTracks(0, 0);
     const midi::AnalysisNote& chord = melody->GetNotationStructure().at(0).beats.at(0).entries.at(0);
     ASSERT_EQ(chord.members.size(), 6u);
