@@ -28,7 +28,9 @@ const CNoteOnMessage* NoteOnAt(const CMidiTrack& track, int event) {
 
 int HighDots(const CNoteOnMessage* note) { return note != nullptr ? note->GetHighOctaveDots() : 0; }
 
-int LowDots(const CNoteOnMessage* note) { return note != nullptr && note->GetOctave() < 5 ? 5 - note->GetOctave() : 0; }
+int LowDots(const CNoteOnMessage* note) {
+    return note != nullptr && note->GetOctave() < 5 ? 5 - note->GetOctave() : 0;
+}
 
 } // namespace
 

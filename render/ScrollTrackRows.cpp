@@ -57,8 +57,7 @@ private:
         if (m_bars > kMaxScrollRowBars)
             return top;
         if (!m_freeze.noteDrag)
-            m_metrics.numberedMargin = std::max(kDigitsAbove * m_track.GetNotation().noteHeight,
-                                                SymbolsTopMargin(1));
+            m_metrics.numberedMargin = std::max(kDigitsAbove * m_track.GetNotation().noteHeight, SymbolsTopMargin(1));
         m_metrics.numberedY = top + m_metrics.numberedMargin;
         m_metrics.numberedHeight = kRoomBelow + (lower ? LyricRoom(m_track) : 0);
         return m_metrics.numberedY + m_metrics.numberedHeight;
@@ -79,8 +78,8 @@ private:
             return bottom;
         }
         if (!m_freeze.noteDrag) {
-            const int margin = std::max(kStaffSpacesAbove * m_track.Settings().GetStaffLineSpacing(),
-                                        SymbolsTopMargin(2));
+            const int margin =
+                std::max(kStaffSpacesAbove * m_track.Settings().GetStaffLineSpacing(), SymbolsTopMargin(2));
             if (!m_freeze.rangeDrag || margin < m_metrics.staffMargin)
                 m_metrics.staffMargin = margin;
         }

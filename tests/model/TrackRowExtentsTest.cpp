@@ -132,7 +132,9 @@ TEST_F(RowExtents, OctaveDotsBetweenAChordsDigitsAndOverItsTopTakeRoom) {
     // The octaves the digits are written in.
     m_track->Events().UpdateNotation();
     Analyze();
-    const auto extent = [this](int bar) { return m_track->RowExtents().GetNumberedTopExtent(bar, bar, m_layout, m_ink); };
+    const auto extent = [this](int bar) {
+        return m_track->RowExtents().GetNumberedTopExtent(bar, bar, m_layout, m_ink);
+    };
     EXPECT_GT(extent(2), extent(1)) << "a dot between each two digits and over the top one";
     EXPECT_GT(extent(3), extent(2)) << "two dots between each two digits and over the top one";
     EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(0, 3, m_layout, m_ink), extent(3)) << "the tallest chord";
