@@ -350,10 +350,11 @@ void CPagesManager::BuildTrackRows() {
             working.SetBlankBars(track->Analysis().IsBarRangeBlank(first, last) ? 1 : 0);
             const midi::CTrackRowExtents extents = track->RowExtents();
             const NotationLayout& layout = Scene().GetNotationLayout();
+            const midi::NumberedGlyphInk ink = g_NotationPainter().NumberedInk(track->GetNotation().noteFont);
             SetRowMetrics(working.GetNumberedRow(), index, l, *this, extents.GetRowTopExtent(first, last),
-                          extents.GetSymbolsTopMargin(first, last, kNumberedRows, layout));
+                          extents.GetSymbolsTopMargin(first, last, kNumberedRows, layout, ink));
             SetRowMetrics(working.GetStaffRow(), index, l, *this, extents.GetRowBottomExtent(first, last),
-                          extents.GetSymbolsTopMargin(first, last, kStaffRows, layout));
+                          extents.GetSymbolsTopMargin(first, last, kStaffRows, layout, ink));
             line.rows.emplace_back(working, names[static_cast<std::size_t>(v)]);
         }
     }

@@ -1,5 +1,6 @@
 #include "model/TrackRowExtents.h"
 
+#include "model/ChordLayerSpacing.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -65,15 +66,24 @@ int LyricRoom(const NotationSettings& notation, int lines, int rowSpacing) {
 
 } // namespace
 
-int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const NotationLayout& layout) const {
+int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const NotationLayout& layout,
+                                            const NumberedGlyphInk& ink) const {
     const NotationStructure& structure = m_track.Analysis().GetStructure();
     const std::vector<TrackBarRecord>& records = m_track.Settings().GetBarRecords();
     const int bars = static_cast<int>(structure.size());
-    int chordSize = 1;
+    const int digit = m_track.GetNotation().noteHeight;
+    const CChordLayerSpacing spacing(digit, layout, ink);
+    // Empty bars keep a single digit's room.
+    const ChordLayerNotes single{nullptr};
+    float reach = spacing.Reach(single);
+    std::size_t chordSize = 1;
     for (int bar = std::max(firstBar, 0); bar <= lastBar && bar < bars; ++bar) {
         for (const AnalysisBeat& beat : structure[static_cast<std::size_t>(bar)].beats) {
-            for (const AnalysisNote& entry : beat.entries)
-                chordSize = std::max(chordSize, static_cast<int>(entry.members.size()) + 1);
+            for (const AnalysisNote& entry : beat.entries) {
+                const ChordLayerNotes layers = ChordLayersOf(m_track, entry);
+                reach = std::max(reach, spacing.Reach(layers));
+                chordSize = std::max(chordSize, layers.size());
+            }
         }
     }
     int arcLevels = 0;
@@ -84,16 +94,10 @@ int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const Nota
         }
         arcLevels = std::max(arcLevels, records[static_cast<std::size_t>(bar)].values[TrackBarRecord::kArcLevelWord]);
     }
-    // The painter's spacings of a chord digit, for this track's digit height.
-    const int digit = m_track.GetNotation().noteHeight;
-    const auto height = static_cast<float>(digit);
-    const int above = static_cast<int>(height * layout.chordNoteSpaceAbove);
-    const int below = static_cast<int>(height * layout.chordNoteSpaceBelow);
-    const int chords = chordSize * (above + digit + below) - below;
-    if (arcLevels < chordSize)
-        return chords;
     // A slur stands over the top digit: room for the part of it above the chord.
-    return static_cast<int>(static_cast<float>(chords) + kSlurRoomShare * height * layout.slurHeightFactor);
+    if (arcLevels >= static_cast<int>(chordSize))
+        reach += kSlurRoomShare * static_cast<float>(digit) * layout.slurHeightFactor;
+    return static_cast<int>(reach);
 }
 
 int CTrackRowExtents::GetStaffExtent(int firstBar, int lastBar, bool above) const {
@@ -119,11 +123,12 @@ int CTrackRowExtents::SymbolsReachInBars(int firstBar, int lastBar, int placemen
     return m_track.Symbols().GetReach(BarStartTick(grid, firstBar), BarStartTick(grid, lastBar + 1), placement);
 }
 
-int CTrackRowExtents::GetSymbolsTopMargin(int firstBar, int lastBar, int mode, const NotationLayout& layout) const {
+int CTrackRowExtents::GetSymbolsTopMargin(int firstBar, int lastBar, int mode, const NotationLayout& layout,
+                                           const NumberedGlyphInk& ink) const {
     if (m_track.IsAccompaniment())
         return m_track.GetNotation().noteHeight;
     const int notes =
-        mode == 1 ? GetNumberedTopExtent(firstBar, lastBar, layout) : GetStaffExtent(firstBar, lastBar, true);
+        mode == 1 ? GetNumberedTopExtent(firstBar, lastBar, layout, ink) : GetStaffExtent(firstBar, lastBar, true);
     const CTrackSymbols& symbols = m_track.Symbols();
     std::vector<int> indices;
     if (const CMusicScore* song = m_track.GetSong())

@@ -176,6 +176,12 @@ QRectF CNotationPainter::DigitInk(const QFont& font) {
     return m_digitInk;
 }
 
+midi::NumberedGlyphInk CNotationPainter::NumberedInk(CScoreFont& noteFont) {
+    const QRectF digits = DigitInk(noteFont.Font());
+    return {static_cast<float>(digits.top()), static_cast<float>(digits.bottom()),
+            static_cast<float>(OctaveDotInk(noteFont).height())};
+}
+
 CScoreFont& CNotationPainter::PrepareDotFont(CScoreFont& noteFont) {
     CScoreFont& dotFont = Font(kOctaveDotFont);
     const bool same = noteFont.GetScale() == m_dotNoteScale && noteFont.GetBaseHeight() == m_dotHeight

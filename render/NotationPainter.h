@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ChordLayerSpacing.h"
 #include "model/MeasureInfo.h"
 #include "model/ScoreFont.h"
 #include "model/SymbolPainter.h"
@@ -253,6 +254,8 @@ public:
     // The ink of the digits 0 to 7 in a font, drawn with the cell's top-left
     // corner at (0, 0); measured again only for another font.
     QRectF DigitInk(const QFont& font);
+    // Both, as the spacing of a chord in the note font takes them.
+    midi::NumberedGlyphInk NumberedInk(CScoreFont& noteFont);
 
     // Texts.
     // Measures every visible track's note, lyric and symbol fonts into its row

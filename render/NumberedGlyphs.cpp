@@ -27,8 +27,6 @@ constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 constexpr int kDashKind = 3;
 // A text other than these is drawn in the alternative note font, lifted.
 constexpr int kAlternativeTextLift = 2;
-// The least gap between an octave dot and its digit, in digit heights.
-constexpr float kLeastDotGap = 0.1f;
 
 std::uint32_t Argb(std::uint32_t colour) { return ColorFromColorRef(colour).rgba(); }
 
@@ -114,10 +112,11 @@ void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNote
     // digit's ink (the low ones off the last duration line when asked).
     const QRectF dot = Painter().OctaveDotInk(mainFont);
     const int dotX = static_cast<int>(std::lround(x + w * 0.5f + layout.octaveDotOffsetX - dot.center().x()));
-    const float step = OctaveDotStep();
+    const midi::CChordLayerSpacing spacing = ChordSpacing();
+    const float step = spacing.DotStep();
     const int above = note.GetOctave() - 5;
     if (above > 0) {
-        const float bottom = y - h + metrics.DigitInkTop - HighDotGap();
+        const float bottom = y - h + metrics.DigitInkTop - spacing.HighDotGap();
         int dotY = 0;
         for (int i = 0; i < above; ++i) {
             dotY = static_cast<int>(std::floor(bottom - static_cast<float>(i) * step - dot.bottom()));
@@ -128,7 +127,7 @@ void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNote
         float from = y - h + metrics.DigitInkBottom;
         if (lowDotsUnderLines && lines > 0)
             from = std::max(from, UnderlineY(y, lines - 1) + metrics.NoteLineWidth * 0.5f);
-        const float top = from + LowDotGap();
+        const float top = from + spacing.LowDotGap();
         int dotY = 0;
         for (int i = 0; i < -above; ++i) {
             dotY = static_cast<int>(std::ceil(top + static_cast<float>(i) * step - dot.top()));
@@ -137,29 +136,6 @@ void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNote
         rect.bottom = static_cast<int>(std::ceil(dotY + dot.bottom()));
     }
     note.SetNumberedRect(rect);
-}
-
-float CRowPainter::HighDotGap() const {
-    const auto h = static_cast<float>(Painter().Metrics().DigitHeight);
-    return std::max(Context().State().GetNotationLayout().highOctaveDotOffsetY * h, kLeastDotGap * h);
-}
-
-float CRowPainter::LowDotGap() const {
-    const auto h = static_cast<float>(Painter().Metrics().DigitHeight);
-    return std::max(Context().State().GetNotationLayout().lowOctaveDotOffsetY * h, kLeastDotGap * h);
-}
-
-float CRowPainter::OctaveDotStep() const {
-    const QRectF dot = Painter().OctaveDotInk(m_track->GetNotation().noteFont);
-    const float least = static_cast<float>(dot.height()) + kLeastDotGap * static_cast<float>(Painter().Metrics().DigitHeight);
-    return std::max(Painter().Metrics().OctDotSpace, least);
-}
-
-float CRowPainter::OctaveDotReach(int dots, float gap) const {
-    if (dots <= 0)
-        return 0.0f;
-    const QRectF dot = Painter().OctaveDotInk(m_track->GetNotation().noteFont);
-    return gap + static_cast<float>(dot.height()) + static_cast<float>(dots - 1) * OctaveDotStep();
 }
 
 float CRowPainter::UnderlineY(float y, int level) const {

@@ -541,50 +541,26 @@ int& CRowPainter::ArcLevel(int measure) {
     return m_track->Settings().GetBarRecords().at(static_cast<std::size_t>(measure)).values[kArcLevelWord];
 }
 
-float CRowPainter::ChordStep() const {
+midi::CChordLayerSpacing CRowPainter::ChordSpacing() const {
     const RowMetrics& metrics = Painter().Metrics();
-    return static_cast<float>(metrics.DigitHeight) + metrics.ChordUpSpace + metrics.ChordDownSpace;
+    const QRectF dot = Painter().OctaveDotInk(m_track->GetNotation().noteFont);
+    return {metrics.DigitHeight, Context().State().GetNotationLayout(),
+            {metrics.DigitInkTop, metrics.DigitInkBottom, static_cast<float>(dot.height())}};
 }
 
 std::vector<const midi::CNoteOnMessage*> CRowPainter::ChordLayers(const midi::AnalysisNote& entry) const {
-    std::vector<const midi::CNoteOnMessage*> layers{NoteAt(entry.EvIndex)};
-    for (const midi::AnalysisChordNote& member : entry.members) {
-        if (member.UpLayer < 1)
-            continue;
-        const auto layer = static_cast<std::size_t>(member.UpLayer);
-        if (layers.size() <= layer)
-            layers.resize(layer + 1, nullptr);
-        layers[layer] = NoteAt(member.EvIndex);
-    }
-    return layers;
+    return midi::ChordLayersOf(*m_track, entry);
 }
 
 std::vector<float> CRowPainter::ChordLayerYs(const std::vector<const midi::CNoteOnMessage*>& layers, float y) const {
-    std::vector<float> ys;
-    ys.reserve(layers.size());
-    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
-        if (layer > 0)
-            y -= ChordLayerStep(layers[layer - 1], layers[layer]);
-        ys.push_back(y);
-    }
+    std::vector<float> ys = ChordSpacing().Rises(layers);
+    for (float& rise : ys)
+        rise = y - rise;
     return ys;
 }
 
 float CRowPainter::LayerY(const std::vector<float>& ys, int layer) {
     return ys.at(static_cast<std::size_t>(std::max(layer, 0)));
-}
-
-float CRowPainter::ChordLayerStep(const midi::CNoteOnMessage* lower, const midi::CNoteOnMessage* upper) const {
-    const RowMetrics& metrics = Painter().Metrics();
-    const int high = GetHighOctaveDots(lower);
-    const int low = upper != nullptr && upper->GetOctave() < 5 ? 5 - upper->GetOctave() : 0;
-    // Each stack of dots between the two digits stands nearer its own digit
-    // than the other: the space between the digits holds the longer stack
-    // twice, with a clear gap between the stacks.
-    const float reach = std::max(OctaveDotReach(high, HighDotGap()), OctaveDotReach(low, LowDotGap()));
-    const float apart = std::max(HighDotGap(), LowDotGap());
-    const float needed = metrics.DigitInkBottom - metrics.DigitInkTop + 2.0f * reach + apart;
-    return std::max(ChordStep(), needed);
 }
 
 void CRowPainter::DrawStaffBar(gdi::CDcState& dc, int measure, int barType) {

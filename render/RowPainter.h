@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/DcState.h"
+#include "model/ChordLayerSpacing.h"
 #include "render/GridQueries.h"
 
 #include <array>
@@ -305,26 +306,15 @@ private:
     // The bar's arc level: how many levels of arcs its notes carry, in the
     // track's bar record.
     int& ArcLevel(int measure);
-    // The distance between the base lines of a chord's layers when they
-    // carry no octave dots between them.
-    float ChordStep() const;
+    // The spacing of the bound track's chords by the row metrics.
+    midi::CChordLayerSpacing ChordSpacing() const;
     // A chord's notes by layer from the lowest (null where a layer has none),
     // of an entry or of a triplet's slot.
     std::vector<const midi::CNoteOnMessage*> ChordLayers(const midi::AnalysisNote& entry) const;
     std::vector<const midi::CNoteOnMessage*> SlotLayers(const std::vector<TripletSlotNote>& notes) const;
-    // The base line of each layer, the lowest at y: two layers stand the
-    // chord step apart, or further when the octave dots between their digits
-    // need it.
+    // The base line of each layer, the lowest at y.
     std::vector<float> ChordLayerYs(const std::vector<const midi::CNoteOnMessage*>& layers, float y) const;
     static float LayerY(const std::vector<float>& ys, int layer);
-    float ChordLayerStep(const midi::CNoteOnMessage* lower, const midi::CNoteOnMessage* upper) const;
-    // The gaps between a digit's ink and the ink of its octave dots above and
-    // below; the distance between a stack's dots; how far a stack of dots
-    // reaches from the digit's ink.
-    float HighDotGap() const;
-    float LowDotGap() const;
-    float OctaveDotStep() const;
-    float OctaveDotReach(int dots, float gap) const;
     // The middle of a level of duration lines under the base line y.
     float UnderlineY(float y, int level) const;
     std::uint32_t NoteColour() const;

@@ -122,7 +122,7 @@ int CRowPainter::GetTupletArcY(const TripletGroup& group) {
     ArcLevel(group.bar) = static_cast<int>(chord) + 1;
     const RowMetrics& metrics = Painter().Metrics();
     const NotationLayout& layout = Context().State().GetNotationLayout();
-    float y = (chord == 0 ? base : top - ChordStep()) +
+    float y = (chord == 0 ? base : top - ChordSpacing().EvenStep()) +
               metrics.ChordDownSpace - layout.slurNoteGap - static_cast<float>(dots) * metrics.OctDotSpace;
     // Octave dots set higher than by default lift the arc with them.
     if (dots > 0)

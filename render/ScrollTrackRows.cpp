@@ -2,6 +2,7 @@
 
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "render/NotationPainter.h"
 
 #include <algorithm>
 
@@ -56,8 +57,7 @@ private:
         if (m_bars > kMaxScrollRowBars)
             return top;
         if (!m_freeze.noteDrag)
-            m_metrics.numberedMargin = std::max(kDigitsAbove * m_track.GetNotation().noteHeight,
-                                                m_track.RowExtents().GetSymbolsTopMargin(0, m_bars, 1, m_layout));
+            m_metrics.numberedMargin = std::max(kDigitsAbove * m_track.GetNotation().noteHeight, SymbolsTopMargin(1));
         m_metrics.numberedY = top + m_metrics.numberedMargin;
         m_metrics.numberedHeight = kRoomBelow + (lower ? LyricRoom(m_track) : 0);
         return m_metrics.numberedY + m_metrics.numberedHeight;
@@ -78,8 +78,8 @@ private:
             return bottom;
         }
         if (!m_freeze.noteDrag) {
-            const int margin = std::max(kStaffSpacesAbove * m_track.Settings().GetStaffLineSpacing(),
-                                        m_track.RowExtents().GetSymbolsTopMargin(0, m_bars, 2, m_layout));
+            const int margin =
+                std::max(kStaffSpacesAbove * m_track.Settings().GetStaffLineSpacing(), SymbolsTopMargin(2));
             if (!m_freeze.rangeDrag || margin < m_metrics.staffMargin)
                 m_metrics.staffMargin = margin;
         }
@@ -88,6 +88,12 @@ private:
         m_metrics.staffHeight =
             kStaffSpacesBelow * m_track.Settings().GetStaffLineSpacing() + (lower ? LyricRoom(m_track) : 0);
         return m_metrics.staffY + m_metrics.staffHeight;
+    }
+
+    // The room the track's notes and symbols take above the row of the mode.
+    int SymbolsTopMargin(int mode) const {
+        return m_track.RowExtents().GetSymbolsTopMargin(
+            0, m_bars, mode, m_layout, g_NotationPainter().NumberedInk(m_track.GetNotation().noteFont));
     }
 
     midi::CMidiTrack& m_track;

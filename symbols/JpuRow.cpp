@@ -1,5 +1,6 @@
 #include "symbols/JpuRow.h"
 
+#include "model/ChordLayerSpacing.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -70,22 +71,14 @@ platform::Rect CJpuRow::GetTailRect() const {
     return {bounds.right + 2, baseLine - 25, Host().GetPageRect().right - 3, baseLine + 5};
 }
 
-int CJpuRow::GetLayerAtY(int y) const {
+int CJpuRow::GetLayerAtY(int y, const midi::AnalysisNote& chord, const midi::NumberedGlyphInk& ink) const {
     const midi::CMidiTrack* track = GetRowTrack();
     if (track == nullptr)
         return -1;
-    const NotationLayout& layout = Host().GetNotationLayout();
-    const float height = static_cast<float>(track->GetNotation().noteHeight);
-    const int step = static_cast<int>(height + height * layout.chordNoteSpaceAbove +
-                                      height * layout.chordNoteSpaceBelow);
+    const midi::CChordLayerSpacing spacing(track->GetNotation().noteHeight, Host().GetNotationLayout(), ink);
     const platform::Rect bounds = GetPageRect();
-    int lower = bounds.bottom - GetBaseLineMargin();
-    for (int layer = 0; lower > bounds.top && step > 0; ++layer, lower -= step) {
-        const int upper = lower - static_cast<int>(height);
-        if (upper < y && y < lower)
-            return layer;
-    }
-    return -1;
+    const int baseLine = bounds.bottom - GetBaseLineMargin();
+    return spacing.LayerAt(static_cast<float>(baseLine - y), midi::ChordLayersOf(*track, chord));
 }
 
 bool CJpuRow::HitTestNote(int x, int y, int& track, int& event) {

@@ -6,6 +6,11 @@
 #include <memory>
 #include <vector>
 
+namespace midi {
+struct AnalysisNote;
+struct NumberedGlyphInk;
+} // namespace midi
+
 // The numbered-notation row of one track in one system of a page: the band in
 // which the track's bars are drawn as numbered notation. It draws its
 // background marks, the symbols of its track bound to numbered-notation rows,
@@ -50,9 +55,10 @@ public:
     // The area right of the row around its base line, up to 3 pixels before
     // the page's right edge.
     platform::Rect GetTailRect() const;
-    // The chord layer (0 the lowest digit) whose digit band holds y strictly
-    // inside; -1 for none.
-    int GetLayerAtY(int y) const;
+    // The layer (0 the lowest digit) of the chord whose digit cell holds y
+    // strictly inside, the chord's digits standing as the row painter stands
+    // them in a note font of that ink; -1 for none.
+    int GetLayerAtY(int y, const midi::AnalysisNote& chord, const midi::NumberedGlyphInk& ink) const;
     // The indices, in the track's symbol list, of the symbols drawn last.
     const std::vector<int>& GetDrawnSymbols() const { return m_symbolIndices; }
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kPages = 3;
+constexpr int kPages = 4;
 
 // Whether any pixel has a colour: selection marks and the cursor are coloured,
 // the printed notation black on white.
@@ -107,7 +107,7 @@ TEST_F(ExportCommands, IsRefusedBeforeThePageViewHasPainted) {
 
 TEST_F(ExportCommands, AllPagesGoToNumberedBitmapsWithoutMarksOrCursor) {
     ShowPageView();
-    ASSERT_EQ(Global::Instance().Pages().GetPagesManager().GetPageCount(), kPages) << "a song of three pages";
+    ASSERT_EQ(Global::Instance().Pages().GetPagesManager().GetPageCount(), kPages) << "a song of four pages";
     Global::Instance().Pages().GetPagesManager().SelectCurrentRow();
     Global::Instance().Work().SetPreviewMode(0);
     ASSERT_TRUE(HasColour(PageAsViewed())) << "the view shows the current row's mark";
@@ -123,7 +123,7 @@ TEST_F(ExportCommands, AllPagesGoToNumberedBitmapsWithoutMarksOrCursor) {
         EXPECT_FALSE(HasColour(image));
         EXPECT_TRUE(image.pixel(image.width() / 2, image.height() - 2) == qRgb(255, 255, 255)) << "white paper";
     }
-    EXPECT_FALSE(QFile::exists(File(QStringLiteral("a_4.bmp"))));
+    EXPECT_FALSE(QFile::exists(File(QStringLiteral("a_%1.bmp").arg(kPages + 1)))) << "no picture past the last page";
     EXPECT_FALSE(QFile::exists(File(QStringLiteral("a.bmp"))));
     EXPECT_EQ(Global::Instance().Work().PreviewMode(), 0) << "the view's mode comes back";
 }

@@ -1,3 +1,4 @@
+#include "model/ChordLayerSpacing.h"
 #include "model/MidiTrack.h"
 #include "model/NotationLayout.h"
 
@@ -17,8 +18,8 @@ namespace {
 // A melody track of 4/4 bars of 384 ticks: one note in bar 0, a chord of three
 // in bar 1, bars 2 and 3 empty. Its digits are 18 high; lyric lines 20 high, 4
 // apart, the first 6 under the notes. With the starting proportions a chord
-// digit has 3 (18 x 0.2, truncated) above and below it, so a digit takes 24 and
-// a stack of c digits c x 24 - 3.
+// digit has 3.6 (18 x 0.2) above and below it: layers without octave dots stand
+// 25.2 apart and a stack of c digits reaches (c - 1) x 25.2 + 21.6, truncated.
 class RowExtents : public nvtest::AnalysisSong {
 protected:
     void SetUp() override {
@@ -81,8 +82,10 @@ protected:
         record.values[midi::TrackBarRecord::kArcLevelWord] = levels;
     }
 
-    // The starting proportions of the notation.
+    // The starting proportions of the notation, and a note font's ink: digits
+    // from 2 to 16 in their cell of 18, octave dots 3 high.
     const NotationLayout m_layout;
+    const midi::NumberedGlyphInk m_ink{2.0f, 16.0f, 3.0f};
 };
 
 TEST_F(RowExtents, NumberedTopExtentStacksTheTallestChordAndRoomForASlurOverIt) {
@@ -92,31 +95,49 @@ TEST_F(RowExtents, NumberedTopExtentStacksTheTallestChordAndRoomForASlurOverIt) 
     };
     const Case cases[] = {
         {"one digit", 0, 0, 0, 0, 21},
-        {"the chord of three", 0, 1, 0, 0, 69},
-        {"the chord's bar alone", 1, 1, 0, 0, 69},
+        {"the chord of three", 0, 1, 0, 0, 72},
+        {"the chord's bar alone", 1, 1, 0, 0, 72},
         {"empty bars keep a digit's room", 2, 3, 0, 0, 21},
         {"bars past the table", 10, 20, 0, 0, 21},
-        {"a slur over the single digit", 0, 0, 1, 0, 21 + 10},  // 0.6 x 18 = 10.8
-        {"a slur among the chord's digits", 0, 1, 1, 2, 69},
-        {"a slur over the chord's top", 1, 1, 0, 3, 69 + 10},
-        {"a slur in another bar than the chord", 0, 1, 3, 0, 69 + 10},
-        {"a range past the bar records counts no slur", 1, 99, 0, 3, 69},
+        {"a slur over the single digit", 0, 0, 1, 0, 32},  // 21.6 + 0.6 x 18
+        {"a slur among the chord's digits", 0, 1, 1, 2, 72},
+        {"a slur over the chord's top", 1, 1, 0, 3, 82},
+        {"a slur in another bar than the chord", 0, 1, 3, 0, 82},
+        {"a range past the bar records counts no slur", 1, 99, 0, 3, 72},
     };
     for (const Case& c : cases) {
         SetArcLevel(0, c.arcBar0);
         SetArcLevel(1, c.arcBar1);
-        EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(c.first, c.last, m_layout), c.expected) << c.what;
+        EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(c.first, c.last, m_layout, m_ink), c.expected) << c.what;
     }
 }
 
 TEST_F(RowExtents, NumberedTopExtentTakesTheScenesProportions) {
     nvtest::CTestScene scene(&m_song);
     scene.layout.chordNoteSpaceAbove = 0.5f;  // 9
-    scene.layout.chordNoteSpaceBelow = 0.25f; // 4.5, truncated
+    scene.layout.chordNoteSpaceBelow = 0.25f; // 4.5: layers 31.5 apart
     scene.layout.slurHeightFactor = 1.3f;     // 0.6 x 18 x 1.3 = 14.04
-    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1, scene.layout), 3 * 31 - 4);
+    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1, scene.layout, m_ink), 90); // 2 x 31.5 + 18 + 9
     SetArcLevel(1, 3);
-    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1, scene.layout), 3 * 31 - 4 + 14);
+    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(1, 1, scene.layout, m_ink), 90 + 14);
+}
+
+TEST_F(RowExtents, OctaveDotsBetweenAChordsDigitsAndOverItsTopTakeRoom) {
+    // Bar 2: the chord of bar 1 an octave higher (one high dot on each digit);
+    // bar 3: two octaves higher.
+    for (const int key : {72, 76, 79})
+        Note(768, 96, key);
+    for (const int key : {84, 88, 91})
+        Note(1152, 96, key);
+    // The octaves the digits are written in.
+    m_track->Events().UpdateNotation();
+    Analyze();
+    const auto extent = [this](int bar) {
+        return m_track->RowExtents().GetNumberedTopExtent(bar, bar, m_layout, m_ink);
+    };
+    EXPECT_GT(extent(2), extent(1)) << "a dot between each two digits and over the top one";
+    EXPECT_GT(extent(3), extent(2)) << "two dots between each two digits and over the top one";
+    EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(0, 3, m_layout, m_ink), extent(3)) << "the tallest chord";
 }
 
 TEST_F(RowExtents, SymbolsTopMarginIsTheHigherOfNotesAndSymbolsAboveTheRow) {
@@ -137,7 +158,7 @@ TEST_F(RowExtents, SymbolsTopMarginIsTheHigherOfNotesAndSymbolsAboveTheRow) {
         {"the staff's empty bars", 2, 3, 2, 21},
     };
     ExpectEach(cases, [this](int first, int last, int mode) {
-        return m_track->RowExtents().GetSymbolsTopMargin(first, last, mode, m_layout);
+        return m_track->RowExtents().GetSymbolsTopMargin(first, last, mode, m_layout, m_ink);
     });
 }
 
@@ -230,7 +251,7 @@ TEST_F(RowLyricExtents, AnAccompanimentTrackReservesItsDigitHeightAboveAndNothin
     m_track->Accompaniment().SetKind(0);
     m_track->GetNotation().noteHeight = 22;
     for (int mode : {1, 2})
-        EXPECT_EQ(m_track->RowExtents().GetSymbolsTopMargin(0, 3, mode, m_layout), 22) << mode;
+        EXPECT_EQ(m_track->RowExtents().GetSymbolsTopMargin(0, 3, mode, m_layout, m_ink), 22) << mode;
     EXPECT_EQ(m_track->RowExtents().GetRowTopExtent(0, 3), 22);
     EXPECT_EQ(m_track->RowExtents().GetRowBottomExtent(0, 3), 0);
 }
@@ -238,9 +259,9 @@ TEST_F(RowLyricExtents, AnAccompanimentTrackReservesItsDigitHeightAboveAndNothin
 TEST_F(RowExtents, ATrackWithoutBeatTableHasTheEmptyRowsRoom) {
     midi::CMidiTrack& fresh = nvtest::AddTrack(m_song);
     SetLyricMetrics(fresh);
-    EXPECT_EQ(fresh.RowExtents().GetNumberedTopExtent(0, 3, m_layout), 21);
-    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 1, m_layout), 21);
-    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 2, m_layout), 21);
+    EXPECT_EQ(fresh.RowExtents().GetNumberedTopExtent(0, 3, m_layout, m_ink), 21);
+    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 1, m_layout, m_ink), 21);
+    EXPECT_EQ(fresh.RowExtents().GetSymbolsTopMargin(0, 3, 2, m_layout, m_ink), 21);
     EXPECT_EQ(fresh.RowExtents().GetRowTopExtent(0, 3), 6 + 15);
     EXPECT_EQ(fresh.RowExtents().GetRowBottomExtent(0, 3), 21 + 6 + 15);
     EXPECT_FALSE(fresh.Analysis().IsBarRangeBlank(0, 3)) << "a track without a table is never blank";

@@ -1,6 +1,7 @@
 // The numbered-notation row: when it is shown, its resize band and resizes, its
 // chord layers and note hit tests, and what it draws and hands to the program.
 
+#include "model/ChordLayerSpacing.h"
 #include "model/EventList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -196,19 +197,27 @@ TEST_F(JpuRow, EachResizeKeepsThePreviousTotalAsTheBaseHeight) {
 }
 
 TEST_F(JpuRow, ChordLayersAreDigitBandsOneChordStepApart) {
-    // Digits 18 high with 0.2 of it above and below: a step of 25 from the base line at 270.
+    // Digits 18 high with 0.2 of it above and below: a step of 25.2 from the
+    // base line at 270, in a chord of seven notes without octave dots.
     melody->GetNotation().noteHeight = 18;
+    for (int key : {60, 62, 64, 65, 67, 69, 71})
+        melody->InsertNote(0, nvtest::NoteOnEvent(0, key, 100, 96));
+    song.SetVisibleTracks({0});
+    song.GetMeasureInfo().AnalyzeTracks(0, 0);
+    const midi::AnalysisNote& chord = melody->GetNotationStructure().at(0).beats.at(0).entries.at(0);
+    ASSERT_EQ(chord.members.size(), 6u);
+    const midi::NumberedGlyphInk ink{2.0f, 16.0f, 3.0f};
     row.SetPageRect({100, 100, 700, 300});
     const struct {
         int y;
         int layer;
     } cases[] = {{260, 0}, {253, 0}, {270, -1}, {252, -1}, {248, -1}, {240, 1}, {110, 6}, {95, -1}, {280, -1}};
     for (const auto& c : cases)
-        EXPECT_EQ(row.GetLayerAtY(c.y), c.layer) << c.y;
+        EXPECT_EQ(row.GetLayerAtY(c.y, chord, ink), c.layer) << c.y;
 
     host.layout.chordNoteSpaceAbove = 1.0f;
-    EXPECT_EQ(row.GetLayerAtY(240), -1) << "a step of 39 leaves y 240 between the bands";
-    EXPECT_EQ(row.GetLayerAtY(220), 1);
+    EXPECT_EQ(row.GetLayerAtY(240, chord, ink), -1) << "a step of 39.6 leaves y 240 between the bands";
+    EXPECT_EQ(row.GetLayerAtY(220, chord, ink), 1);
 }
 
 TEST_F(JpuRow, NoteHitsLookAtTripletNotesFirstThenTheRowsNotes) {
