@@ -64,9 +64,9 @@ bool CScoreRefresh::RefreshScore(int currentTrackOnly, int resetGrid) {
     return false;
 }
 
-void CScoreRefresh::RebuildMeasureLayout(int resetGrid) {
+void CScoreRefresh::RebuildMeasureLayout(int currentTrackOnly, int resetGrid) {
     if (CMusicScore* song = m_context.Song())
-        UpdateMeasureLayout(*song, 1, resetGrid);
+        UpdateMeasureLayout(*song, currentTrackOnly, resetGrid);
 }
 
 void CScoreRefresh::RefreshMeasureWidths(int currentTrackOnly) {

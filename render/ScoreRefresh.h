@@ -17,9 +17,9 @@ public:
     // the verses again. False when it failed: the reason is in the debug log and
     // the caller shows the crash message.
     bool RefreshScore(int currentTrackOnly, int resetGrid);
-    // The grid, analysis of the current track, widths and positions, without
-    // page layout or redraw.
-    void RebuildMeasureLayout(int resetGrid);
+    // The grid, analysis, widths and positions as the full refresh makes them,
+    // without page layout or redraw.
+    void RebuildMeasureLayout(int currentTrackOnly, int resetGrid);
     void RefreshMeasureWidths(int currentTrackOnly);
     void RefreshMeasurePositions();
     void RefreshCurrentPageRow();
