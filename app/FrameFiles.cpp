@@ -339,6 +339,8 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
     Document().FinishReadMidiSong(m_services.Settings().SmartKey() == 1);
     ResetTitleLayout();
     m_frame.RefreshAnalysedScore();
+    // The first undo step holds the song with its pages laid out.
+    Document().StartHistory();
     // The player is handed the song as the open left it: its play lists share
     // the song's events, which the open no longer changes from here.
     m_frame.Engine().SetSong(&Document().Song(), 0);
