@@ -334,15 +334,19 @@ int CFrameFiles::ReadMidiFile(const QString& path) {
     progress.SetPos(860);
     FinishRead(path, reader.GetResult().status == fileio::ReadStatus::kRead);
     m_services.Work().SetRowPart(CWorkState::kNumberedRow);
-    // Imported songs lay their measures out by splits.
+    // Imported songs lay their measures out by splits. The bars are measured
+    // and the tracks analysed for what the open does next; the pages are laid
+    // out only once the key, the track names and the paper are the song's.
+    // Of these only a key chosen changes what the analysis reads, and the
+    // song analyses its tracks again when it takes one.
     Document().Song().GetMeasureInfo().SetLayoutMode(1);
-    m_frame.RefreshScore(0, 1);
+    CScoreRefresh(m_frame.DrawContext()).RebuildMeasureLayout(0, 1);
     progress.SetPos(980);
     Document().FinishReadMidiSong(m_services.Settings().SmartKey() == 1);
     ResetTitleLayout();
-    // The key chosen, the track names shown and the paper applied change the
-    // rows and the page: the layout is made again for the song as it stays.
-    m_frame.RefreshScore(0, 0);
+    m_frame.RefreshAnalysedScore();
+    // The first undo step holds the song with its pages laid out.
+    Document().StartHistory();
     // The player is handed the song as the open left it: its play lists share
     // the song's events, which the open no longer changes from here.
     m_frame.Engine().SetSong(&Document().Song(), 0);

@@ -53,6 +53,13 @@ constexpr int kRefreshFailedRow = 217;
 // The navigator pane's width as the frame's initialisation sets it.
 constexpr int kNavigatorWidth = 100;
 
+// A refresh that failed shows the crash message; its outcome is given back.
+bool ShowIfRefreshFailed(bool refreshed) {
+    if (!refreshed)
+        platform::CMessageBox::Show(g_LangTexts().Row(kRefreshFailedRow), QString());
+    return refreshed;
+}
+
 // The application title: row 211, or row 207 in the second product variant.
 int TitleRow(const CAppSettings& settings) { return settings.ProductVariant() == 1 ? 207 : 211; }
 
@@ -588,10 +595,11 @@ void CMainFrame::ShowModeWindows(int mode) {
 }
 
 bool CMainFrame::RefreshScore(int currentTrackOnly, int resetGrid) {
-    if (CScoreRefresh(m_drawing.Context()).RefreshScore(currentTrackOnly, resetGrid))
-        return true;
-    platform::CMessageBox::Show(g_LangTexts().Row(kRefreshFailedRow), QString());
-    return false;
+    return ShowIfRefreshFailed(CScoreRefresh(m_drawing.Context()).RefreshScore(currentTrackOnly, resetGrid));
+}
+
+bool CMainFrame::RefreshAnalysedScore() {
+    return ShowIfRefreshFailed(CScoreRefresh(m_drawing.Context()).RefreshAnalysedScore());
 }
 
 void CMainFrame::ModifiedChanged(bool modified) {

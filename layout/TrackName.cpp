@@ -59,12 +59,26 @@ platform::Rect CTrackName::PlaceNameLabel(const CSymbolScene& scene, CLabelCtrl&
 }
 
 int CTrackName::GetRoomForNames(CMusicScore& song) const {
-    int widest = 0;
+    std::vector<QString> names;
     for (const int index : song.GetVisibleTracks()) {
         if (midi::CMidiTrack* track = song.GetTrack(index))
-            widest = std::max(widest, DrawnWidth(m_font, track->GetName()));
+            names.push_back(track->GetName());
     }
+    const int widest = WidestName(std::move(names));
     return widest > 0 ? widest + kTextMargin + kGapInSystem - m_nameOffsetX : 0;
+}
+
+int CTrackName::WidestName(std::vector<QString> names) const {
+    const LogFont& font = m_font.GetDescription();
+    if (m_measured && m_measured->font == font && m_measured->names == names)
+        return m_measured->widest;
+    CScoreFont drawn = m_font;
+    const QFontMetrics metrics(ScoreTextFont(drawn));
+    int widest = 0;
+    for (const QString& name : names)
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    m_measured = MeasuredNames{font, std::move(names), widest};
+    return widest;
 }
 
 void CTrackName::ReadFromFile(std::istream& is, const midi::FileContext& context) {

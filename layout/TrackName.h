@@ -5,8 +5,12 @@
 #include "model/ScoreFont.h"
 #include "platform/Rect.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
+#include <vector>
 
 class CLabelCtrl;
 class CMusicScore;
@@ -50,8 +54,20 @@ public:
     CScoreFont& GetFont() { return m_font; }
 
 private:
+    // The drawn width of the widest of the names.
+    int WidestName(std::vector<QString> names) const;
+
+    // The widest name last measured, with the font and names it was measured
+    // of: the layout asks the room over and over for one set of names.
+    struct MeasuredNames {
+        LogFont font;
+        std::vector<QString> names;
+        int widest = 0;
+    };
+
     std::int32_t m_showTrackNames = 0;
     std::int32_t m_nameOffsetX = 0;
     std::int32_t m_nameOffsetY = 0;
     CScoreFont m_font;
+    mutable std::optional<MeasuredNames> m_measured;
 };

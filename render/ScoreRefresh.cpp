@@ -23,14 +23,15 @@ constexpr int kBatchSuppressesRefresh = 3;
 
 } // namespace
 
-void CScoreRefresh::UpdateMeasureLayout(CMusicScore& song, int currentTrackOnly, int resetGrid) {
+void CScoreRefresh::UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid) {
     CMeasureInfo& grid = song.GetMeasureInfo();
     const CPageLayoutAccess* pages = m_context.Views().GetPageLayout();
     const int firstNew =
         grid.UpdateMeasureCount(resetGrid, kMeasuresPastSong, pages != nullptr ? pages->GetMeasureCount() : 0);
     if (firstNew >= 0)
         grid.ResetStepWidths(firstNew);
-    grid.AnalyzeTracks(currentTrackOnly, resetGrid);
+    if (analysis != Analysis::kNone)
+        grid.AnalyzeTracks(analysis == Analysis::kCurrentTrack ? 1 : 0, resetGrid);
     grid.UpdateMinWidths();
     grid.UpdatePositions();
 }
@@ -41,11 +42,17 @@ void CScoreRefresh::RedrawBothViews() {
 }
 
 bool CScoreRefresh::RefreshScore(int currentTrackOnly, int resetGrid) {
+    return Refresh(AnalysisOf(currentTrackOnly), resetGrid);
+}
+
+bool CScoreRefresh::RefreshAnalysedScore() { return Refresh(Analysis::kNone, 0); }
+
+bool CScoreRefresh::Refresh(Analysis analysis, int resetGrid) {
     if (m_context.State().GetBatchMode() == kBatchSuppressesRefresh)
         return true;
     try {
         if (CMusicScore* song = m_context.Song())
-            UpdateMeasureLayout(*song, currentTrackOnly, resetGrid);
+            UpdateMeasureLayout(*song, analysis, resetGrid);
         if (CPageLayoutAccess* pages = m_context.Views().GetPageLayout())
             pages->Relayout();
         RelayoutPageSymbols(0);
@@ -64,9 +71,9 @@ bool CScoreRefresh::RefreshScore(int currentTrackOnly, int resetGrid) {
     return false;
 }
 
-void CScoreRefresh::RebuildMeasureLayout(int resetGrid) {
+void CScoreRefresh::RebuildMeasureLayout(int currentTrackOnly, int resetGrid) {
     if (CMusicScore* song = m_context.Song())
-        UpdateMeasureLayout(*song, 1, resetGrid);
+        UpdateMeasureLayout(*song, AnalysisOf(currentTrackOnly), resetGrid);
 }
 
 void CScoreRefresh::RefreshMeasureWidths(int currentTrackOnly) {

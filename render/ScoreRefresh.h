@@ -17,9 +17,12 @@ public:
     // the verses again. False when it failed: the reason is in the debug log and
     // the caller shows the crash message.
     bool RefreshScore(int currentTrackOnly, int resetGrid);
-    // The grid, analysis of the current track, widths and positions, without
-    // page layout or redraw.
-    void RebuildMeasureLayout(int resetGrid);
+    // The full refresh of a song whose tracks are analysed as they stand: the
+    // analysis is not made again.
+    bool RefreshAnalysedScore();
+    // The grid, analysis, widths and positions as the full refresh makes them,
+    // without page layout or redraw.
+    void RebuildMeasureLayout(int currentTrackOnly, int resetGrid);
     void RefreshMeasureWidths(int currentTrackOnly);
     void RefreshMeasurePositions();
     void RefreshCurrentPageRow();
@@ -35,7 +38,14 @@ public:
     void ShowAllTracks();
 
 private:
-    void UpdateMeasureLayout(CMusicScore& song, int currentTrackOnly, int resetGrid);
+    // What a refresh analyses again.
+    enum class Analysis { kNone, kCurrentTrack, kAllTracks };
+    static Analysis AnalysisOf(int currentTrackOnly) {
+        return currentTrackOnly != 0 ? Analysis::kCurrentTrack : Analysis::kAllTracks;
+    }
+
+    bool Refresh(Analysis analysis, int resetGrid);
+    void UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid);
     void RedrawBothViews();
 
     CDrawContext& m_context;
