@@ -10,6 +10,7 @@
 #include "shell/Global.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -161,23 +162,6 @@ std::vector<std::string> FilesOfSong(const fs::path& folder, const std::string& 
     return names;
 }
 
-// Sets an environment variable for a scope.
-class CEnvironmentScope {
-public:
-    CEnvironmentScope(const char* name, const std::string& value) : m_name(name) {
-        const char* previous = std::getenv(name);
-        m_previous = previous != nullptr ? previous : "";
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~CEnvironmentScope() { ::setenv(m_name, m_previous.c_str(), 1); }
-    CEnvironmentScope(const CEnvironmentScope&) = delete;
-    CEnvironmentScope& operator=(const CEnvironmentScope&) = delete;
-
-private:
-    const char* m_name;
-    std::string m_previous;
-};
-
 // What the next start shows of a song: every track's events and where each
 // item of the title block stands.
 struct ShownSong {
@@ -240,7 +224,7 @@ TEST_P(SignalCopy, TheSongsCopyIsOfferedAtTheNextStartAndGoesOnceAnswered) {
     EXPECT_EQ(FilesOfSong(home.ProgramFolder(), "Lost song"), std::vector<std::string>{"~$Lost song.jp"});
 
     // The next start, in this program, over the user's program folder.
-    const CEnvironmentScope programFolder("NOTAVERA_HOME", home.ProgramFolder().string());
+    const nvtest::CEnvironmentScope programFolder("NOTAVERA_HOME", QByteArray::fromStdString(home.ProgramFolder().string()));
     m_boxes.QueueAnswer(c.answer);
     CMainFrame& next = Frame();
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
