@@ -43,8 +43,10 @@ bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFram
     // slowed down (by a sanitizer or a loaded machine) is late rather than skipped.
     // The server ends with the test process, also when a sanitizer ends it
     // without running destructors: an orphaned server would keep the test's
-    // output open, and CTest would wait for it for ever.
+    // output open, and CTest would wait for it for ever. Clients get five
+    // seconds, not half of one, to open on a busy machine.
     std::vector<std::string> args = {kSetpriv, "--pdeathsig", "TERM", "--", jackd, "-n", name, "--no-realtime", "-S",
+                                     "-t", "5000",
                                      "-d", "dummy", "-r", std::to_string(sampleRate), "-p", std::to_string(periodFrames)};
     std::vector<char*> argv;
     for (std::string& arg : args)
