@@ -511,7 +511,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     std::ofstream(broken) << "not a score file at all";
     EXPECT_EQ(m_frame.Files().OpenFile(PathText(broken)), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读乐谱参数时出错!"));
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不能打开所选文件!\n不是Notavera的.jp格式类型,不能读取!"));
 
     EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
     EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
