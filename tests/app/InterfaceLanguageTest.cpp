@@ -13,7 +13,6 @@
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
 #include "texts/LangTexts.h"
-#include "texts/UiTextData.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/LocaleScope.h"
@@ -23,12 +22,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <gtest/gtesh>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,31 +49,33 @@ struct Language {
     const char* name;
     int command;
     std::int32_t id;
-    std::span<const texts::RowText> (*fill)();
 };
 const Language kLanguages[] = {
-    {"simplified Chinese", kSettingLanguageSimplified, CLangTexts::kSimplifiedChinese, texts::SimplifiedChineseTexts},
-    {"traditional Chinese", kSettingLanguageTraditional, CLangTexts::kTraditionalChinese,
-     texts::TraditionalChineseTexts},
-    {"English", kSettingLanguageEnglish, CLangTexts::kEnglish, texts::EnglishTexts},
+    {"simplified Chinese", kSettingLanguageSimplified, CLangTexts::kSimplifiedChinese},
+    {"traditional Chinese", kSettingLanguageTraditional, CLangTexts::kTraditionalChinese},
+    {"English", kSettingLanguageEnglish, CLangTexts::kEnglish},
 };
+
+// "檔案(&F)": the File menu's title.
+constexpr int kFileMenuRow = 238;
 
 const QRegularExpression kCjk(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
 const QRegularExpression kPlaceholder(QStringLiteral("%[0-9dsu]"));
-// The folders of a path; its file name stays, as the program names some files.
-const QRegularExpression kFolders(QStringLiteral("/\\S*/"));
+// A path as far as it is written in ASCII: a file name the program gives in the
+// interface's language stays.
+const QRegularExpression kAsciiPath(QStringLiteral("/[\\x21-\\x7E]*"));
 const QRegularExpression kNoWords(QStringLiteral("[\\s\\p{P}\\p{S}\\p{N}]"));
 
-// What of a text the language's rows do not explain: the text with every row
-// of the language (and every part of a row between its placeholders) taken out,
-// longest first, then the folders of paths, blanks, digits and punctuation. A
-// text of the language leaves nothing. English, whose rows leave names and
-// paths standing, is checked for Chinese characters only.
+// What of a text the rows of the interface's language do not explain: the text
+// with paths written in ASCII taken out, then every row of the table (and every
+// part of a row between its placeholders), longest first, then blanks, digits
+// and punctuation. A text of the language leaves nothing. English, whose rows
+// leave names standing, is checked for Chinese characters only.
 class CLanguageCheck {
 public:
-    explicit CLanguageCheck(const Language& language) : m_english(language.id == CLangTexts::kEnglish) {
-        for (const texts::RowText& row : language.fill()) {
-            for (const QString& part : QString::fromStdU16String(std::u16string(row.text)).split(kPlaceholder)) {
+    explicit CLanguageCheck(const CLangTexts& table) : m_english(table.GetLanguage() == CLangTexts::kEnglish) {
+        for (int row = 0; row < CLangTexts::kRowCount; ++row) {
+            for (const QString& part : table.Row(row).split(kPlaceholder)) {
                 if (!part.trimmed().isEmpty())
                     m_parts.push_back(part);
             }
@@ -88,7 +90,7 @@ public:
                 chinese += match.captured();
             return chinese;
         }
-        text.remove(kFolders);
+        text.remove(kAsciiPath);
         for (const QString& part : m_parts)
             text.remove(part);
         return text.remove(kNoWords);
@@ -153,6 +155,8 @@ protected:
     }
     QString Home(const char* name) const { return QString::fromStdString((m_home.Folder() / name).string()); }
     void Modify() { Global::Instance().Song().SetModified(1); }
+    // The title of the menu bar's first popup, the File menu.
+    QString MenuTitle() { return Frame().menuBar()->actions().front()->text(); }
     std::string SettingsText() const {
         std::ifstream file(GetSettingsPath(Global::Instance().Settings().ProductVariant()).toStdString(),
                            std::ios::binary);
@@ -212,7 +216,7 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
         ASSERT_EQ(g_LangTexts().GetLanguage(), language.id);
         Global::Instance().Song().SetModified(0);
         Frame().OnCommand(kFileNew);
-        const CLanguageCheck check(language);
+        const CLanguageCheck check(g_LangTexts());
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const QStringList shown = c.shown();
@@ -293,7 +297,10 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
         ASSERT_EQ(m_boxes.Shown().size(), before + 1);
         const QString text = m_boxes.Shown().back().text;
         if (c.refused) {
-            EXPECT_EQ(text, QString::fromUtf8(c.expected).arg(QString::fromStdString(path.string())));
+            QString expected = QString::fromUtf8(c.expected);
+            if (expected.contains(QStringLiteral("%1")))
+                expected = expected.arg(QString::fromStdString(path.string()));
+            EXPECT_EQ(text, expected);
             continue;
         }
         const QRegularExpressionMatch damage =
@@ -310,7 +317,7 @@ TEST_F(InterfaceLanguage, AFirstStartFollowsTheSystemUntilTheUserChooses) {
         const nvtest::CLocaleScope locale("zh_TW.UTF-8");
         Frame();
         EXPECT_EQ(g_LangTexts().GetLanguage(), CLangTexts::kTraditionalChinese);
-        EXPECT_EQ(Frame().Commands().Action(commands::kFileNew)->text(), g_LangTexts().Row(239));
+        EXPECT_EQ(MenuTitle(), g_LangTexts().Row(kFileMenuRow));
         EXPECT_TRUE(nvtest::WaitFor([&] { return Frame().Commands().Table().IsChecked(kSettingLanguageTraditional); }));
         Global::Instance().Settings().SaveSettingsOnExit();
         EXPECT_EQ(SettingsText().find("LANG_DATA"), std::string::npos) << "the language is not the user's choice";
@@ -323,8 +330,8 @@ TEST_F(InterfaceLanguage, AFirstStartFollowsTheSystemUntilTheUserChooses) {
         Frame().OnCommand(kSettingLanguageEnglish);
         // At once: the menus and the window title speak English.
         EXPECT_EQ(g_LangTexts().GetLanguage(), CLangTexts::kEnglish);
-        EXPECT_EQ(Frame().Commands().Action(commands::kFileNew)->text(), g_LangTexts().Row(239));
-        EXPECT_FALSE(Frame().Commands().Action(commands::kFileNew)->text().contains(kCjk));
+        EXPECT_EQ(MenuTitle(), g_LangTexts().Row(kFileMenuRow));
+        EXPECT_FALSE(MenuTitle().contains(kCjk));
         EXPECT_FALSE(Frame().windowTitle().contains(kCjk));
         EXPECT_NE(SettingsText().find("LANG_DATA="), std::string::npos) << "the choice is stored";
     }

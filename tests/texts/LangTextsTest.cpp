@@ -160,13 +160,14 @@ TEST_F(LangTexts, RowsNoFillCoversKeepWhatTheyHold) {
     }
 }
 
-TEST_F(LangTexts, EnglishShowsChineseOnlyInTheChineseInstrumentGroupsAndRow228) {
+// The language menu names each language in that language.
+TEST_F(LangTexts, EnglishShowsChineseOnlyInTheChineseInstrumentGroupsRow228AndTheLanguageNames) {
     m_table.SetLanguage(CLangTexts::kEnglish);
     std::set<int> chinese;
     for (int row = 0; row < CLangTexts::kRowCount; ++row)
         if (nvtest::HasCjkCharacter(m_table.Row(row)))
             chinese.insert(row);
-    std::set<int> expected{228, 788};
+    std::set<int> expected{228, 788, 1345, 1346};
     for (int row = 775; row <= 786; ++row)
         expected.insert(row);
     EXPECT_EQ(chinese, expected);
