@@ -14,6 +14,7 @@
 #include "shell/SettingsFile.h"
 #include "texts/LangTexts.h"
 
+#include "tests/support/LocaleScope.h"
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -86,6 +87,8 @@ std::vector<std::vector<int>> NotesWithVelocities(const midi::CMidiTrack& track)
 
 class MainFrame : public nvtest::CFrameTest {
 protected:
+    // The boxes this test reads are those of a simplified-Chinese desktop.
+    nvtest::CLocaleScope m_locale{"zh_CN.UTF-8"};
     std::filesystem::path SettingsFile() const {
         return GetSettingsPath(Global::Instance().Settings().ProductVariant()).toStdString();
     }

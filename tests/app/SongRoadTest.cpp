@@ -20,6 +20,7 @@
 #include "texts/LangTexts.h"
 #include "shell/SongDocument.h"
 
+#include "tests/support/LocaleScope.h"
 #include "tests/app/FrameTestBench.h"
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/Bytes.h"
@@ -72,6 +73,8 @@ protected:
         return notes;
     }
 
+    // The boxes this test reads are those of a simplified-Chinese desktop.
+    nvtest::CLocaleScope m_locale{"zh_CN.UTF-8"};
     CMainFrame m_frame{Global::Instance(), m_outputs, m_inputs};
 };
 
@@ -711,6 +714,7 @@ TEST_F(SongRoad, RecordWithoutACurrentTrackSaysSoAndStartsNothing) {
 
 // An output that breaks down at the note-on of key 64, on the timer thread.
 TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
+    const nvtest::CLocaleScope locale("zh_CN.UTF-8");
     nvtest::CFrameTestPlace place;
     auto log = std::make_shared<midi::CLoopbackLog>();
     nvtest::CFaultyOutputs outputs(log, nvtest::NoteOnOf(64), nvtest::CFaultyOutputs::kThrow);
