@@ -255,6 +255,7 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
         std::function<void(const fs::path&)> make; // null: nothing at the path
         const char* expected;                      // the whole text, "%1" the path
         bool refused = true;                       // the refusal heads the text
+        bool deniable = false;                     // root reads it all the same
     };
     const Case cases[] = {
         {"not found", "gone.jp", nullptr, "Cannot open the chosen file!\nThe file %1 does not exist!"},
@@ -265,7 +266,7 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
              bytes(path, "JPSF");
              fs::permissions(path, fs::perms::none);
          },
-         "Cannot open the chosen file!\nYou have no permission to read %1."},
+         "Cannot open the chosen file!\nYou have no permission to read %1.", true, true},
         {"empty", "empty.mid", [&](const fs::path& path) { bytes(path, ""); },
          "Cannot open the chosen file!\nThe file %1 is empty."},
         {"no score file", "letter.jp", [&](const fs::path& path) { bytes(path, "Dear friend, ..."); },
@@ -282,8 +283,8 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
     Frame().OnCommand(kSettingLanguageEnglish);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string(c.name) == "no permission" && ::geteuid() == 0) {
-            std::cout << "[  SKIPPED ] no permission: root reads every file\n";
+        if (c.deniable && ::geteuid() == 0) {
+            std::cout << "[  SKIPPED ] " << c.name << ": root reads every file\n";
             continue;
         }
         const fs::path path = m_home.Folder() / c.file;

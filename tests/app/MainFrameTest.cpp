@@ -485,7 +485,8 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputs
         frame.OnCommand(commands::kPlayStop);
     }
     ASSERT_EQ(m_boxes.Shown().size(), 1u) << "the first Play tells it, the second not again";
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"));
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("Opening the device failed! Check whether the sound card's "
+                                                      "playback device is disabled!"));
     EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(unavailable))
         << frame.Devices().PlayStatusText().toStdString();
 

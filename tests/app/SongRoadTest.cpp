@@ -73,8 +73,10 @@ protected:
         return notes;
     }
 
-    // The boxes this test reads are those of a simplified-Chinese desktop.
-    nvtest::CLocaleScope m_locale{"zh_CN.UTF-8"};
+    // The tests that read simplified-Chinese boxes speak that language; each
+    // test's frame sets the language of the desktop again at its start.
+    void SpeakSimplifiedChinese() { g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese); }
+
     CMainFrame m_frame{Global::Instance(), m_outputs, m_inputs};
 };
 
@@ -368,6 +370,7 @@ TEST_F(SongRoad, ANameThatIsNoScoreFileIsRefused) {
 // ".jp", which the user did not choose: an existing one is replaced only after
 // Yes to the question, and No leaves it as it was.
 TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
+    SpeakSimplifiedChinese();
     const std::filesystem::path existing = m_home.Folder() / "old.jp";
     const nvtest::ByteVector before = nvtest::Hex("01 02 03");
     std::ofstream(existing, std::ios::binary).write(reinterpret_cast<const char*>(before.data()),
@@ -405,6 +408,7 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
 // A song file that cannot be written is reported with the window's title and
 // changes nothing.
 TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
+    SpeakSimplifiedChinese();
     struct Case {
         int command;
         const char* name;
@@ -501,6 +505,7 @@ TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {
 // A file that gives nothing usable is reported, and the song that was open stays
 // open as it was, with the application state around it.
 TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
+    SpeakSimplifiedChinese();
     const std::filesystem::path midi = MakeMidiFile("kept.mid");
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     const CMusicScore* song = &m_frame.GetSong();
@@ -531,6 +536,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
 // A file that failed in a track shows what could be read, as a song without a
 // file, so that Save cannot write it over the damaged one.
 TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
+    SpeakSimplifiedChinese();
     // A note, then a system common byte that no track may hold.
     const std::filesystem::path damaged = nvtest::SaveTestFile(
         nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 00 01 00 60 "
@@ -548,6 +554,7 @@ TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
 // A header of more tracks than a song can hold with its tempo track is refused
 // as a damaged file, and the open song stays.
 TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
+    SpeakSimplifiedChinese();
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("kept.mid"))), 1);
     const CMusicScore* song = &m_frame.GetSong();
     const std::filesystem::path many = nvtest::SaveTestFile(
@@ -562,6 +569,7 @@ TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
 // A score file of a newer version is read only when the user says so; No leaves
 // the open song as it was.
 TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
+    SpeakSimplifiedChinese();
     m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::filesystem::path newer = m_home.Folder() / "newer.jp";
     ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(newer)), 1);
@@ -588,6 +596,7 @@ TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
 }
 
 TEST_F(SongRoad, NewAfterChangesAsksWithTheSpacedQuestion) {
+    SpeakSimplifiedChinese();
     m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
@@ -702,6 +711,7 @@ TEST_F(SongRoad, OpeningASongEndsARecording) {
 }
 
 TEST_F(SongRoad, RecordWithoutACurrentTrackSaysSoAndStartsNothing) {
+    SpeakSimplifiedChinese();
     m_frame.GetSong().ClearCurrentTrack();
     m_frame.OnCommand(commands::kPlayRecord);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);

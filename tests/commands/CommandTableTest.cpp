@@ -41,9 +41,9 @@ TEST(CommandTableTest, ChildMenuItemsAreExactlyTheUpdateUiEntries) {
     const auto entryIds = CUpdateUiTable::EntryIds();
     const std::set<int> entrySet(entryIds.begin(), entryIds.end());
 
-    EXPECT_EQ(menuIds.size(), 85u);
+    EXPECT_EQ(menuIds.size(), 88u);
     EXPECT_EQ(menuSet.size(), menuIds.size());
-    EXPECT_EQ(entryIds.size(), 85u);
+    EXPECT_EQ(entryIds.size(), 88u);
     EXPECT_EQ(menuSet, entrySet);
 }
 

@@ -368,14 +368,17 @@ TEST_F(JpFileReader, ChunksAreFoundByTheirLengths) {
     EXPECT_EQ(nvtest::Describe(*song.GetTrack(0)), "0:tempo 0:eot");
 }
 
-// Before the tracks nothing is worth keeping: the open song stays.
+// Before the tracks nothing is worth keeping: the open song stays. A file that
+// is no score file at all is refused as such; any other says where it failed.
 TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
     struct Case {
         const char* name;
         std::size_t offset; // of the bytes replaced in a good file
         ByteVector bytes;
+        bool noScoreFile = false;
     };
-    for (const Case& c : {Case{"format 3", 8, {0, 3}}, Case{"format 0, two tracks", 8, {0, 0}},
+    for (const Case& c : {Case{"not a score file", 0, {'N', 'V', 'J', 'Q'}, true}, Case{"header length", 7, {9}, true},
+                          Case{"format 3", 8, {0, 3}}, Case{"format 0, two tracks", 8, {0, 0}},
                           Case{"no tracks", 10, {0, 0}},
                           Case{"65535 tracks, no room for a tempo track", 10, {0xFF, 0xFF}},
                           Case{"SMPTE", 12, {0xE7, 0x28}},
@@ -387,22 +390,12 @@ TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
         CMusicScore song;
         EXPECT_EQ(Read(bytes, song), ReadStatus::kFailed);
         ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(WithoutDamageLine(m_messages[0].text), kReadFailure);
+        if (c.noScoreFile)
+            EXPECT_EQ(m_messages[0].text, kNotAScoreFile);
+        else
+            EXPECT_EQ(WithoutDamageLine(m_messages[0].text), kReadFailure);
         EXPECT_EQ(m_messages[0].caption, QStringLiteral("警告"));
-        EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Warning);
-    }
-    // A file that is no score file at all is refused as such.
-    for (const Case& c : {Case{"not a score file", 0, {'N', 'V', 'J', 'Q'}}, Case{"header length", 7, {9}}}) {
-        SCOPED_TRACE(c.name);
-        CFileBytes file(1200);
-        ByteVector bytes = TwoTrackFile(file, {});
-        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.offset));
-        CMusicScore song;
-        EXPECT_EQ(Read(bytes, song), ReadStatus::kFailed);
-        ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages[0].text, kNotAScoreFile);
-        EXPECT_EQ(m_messages[0].caption, QStringLiteral("警告"));
-        EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Error);
+        EXPECT_EQ(m_messages[0].icon, c.noScoreFile ? platform::MsgIcon::Error : platform::MsgIcon::Warning);
     }
 }
 
