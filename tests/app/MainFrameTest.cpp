@@ -14,8 +14,8 @@
 #include "shell/SettingsFile.h"
 #include "texts/LangTexts.h"
 
-#include "tests/support/LocaleScope.h"
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
 

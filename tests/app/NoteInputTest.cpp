@@ -8,8 +8,8 @@
 #include "shell/Global.h"
 #include "views/ScrollViewCtrl.h"
 
-#include "tests/support/LocaleScope.h"
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/LocaleScope.h"
 
 #include "render/HitTests.h"
 

@@ -16,8 +16,8 @@
 #include "symbols/ScoreRowHost.h"
 #include "views/RightNemu.h"
 
-#include "tests/support/LocaleScope.h"
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QAbstractButton>
 #include <QApplication>

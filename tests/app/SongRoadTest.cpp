@@ -20,11 +20,11 @@
 #include "texts/LangTexts.h"
 #include "shell/SongDocument.h"
 
-#include "tests/support/LocaleScope.h"
 #include "tests/app/FrameTestBench.h"
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/DeviceFakes.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/NoteBalance.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"

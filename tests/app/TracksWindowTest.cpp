@@ -11,9 +11,9 @@
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 
-#include "tests/support/LocaleScope.h"
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/AddTrackAnswer.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QApplication>
