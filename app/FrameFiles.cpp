@@ -37,6 +37,11 @@ namespace {
 
 // "无标题.jp": the file name of a new song.
 constexpr int kUntitledRow = 341;
+constexpr int kSaveQuestionRow = 1268;
+constexpr int kNotASongNameRow = 1285;
+constexpr int kCloseFailedRow = 1287;
+constexpr int kNotAScoreNameRow = 1288;
+constexpr int kNothingToSaveRow = 1289;
 
 const QString kOpenFilter = QStringLiteral("Music Files (*.jp *.mid);;Notavera File (*.jp);;MIDI File (*.mid)");
 const QString kScoreFilter = QStringLiteral("Notavera File (*.jp)");
@@ -164,6 +169,11 @@ void CFrameFiles::SetUntitledFile() {
     m_frame.Windows().SetChildTitles(m_services.Song().CurrentFile());
 }
 
+void CFrameFiles::RenameUntitled() {
+    if (!m_documentHasFile && m_songFolder.isEmpty())
+        SetUntitledFile();
+}
+
 void CFrameFiles::NameWithoutFile(const QString& path) {
     m_songFolder = GetPathFolder(path);
     m_services.Song().SetCurrentFile(path);
@@ -225,8 +235,8 @@ int CFrameFiles::OpenFile(const QString& path) {
     }
     const bool scoreFile = IsJpFile(path);
     if (!scoreFile && !IsMidiFile(path)) {
-        platform::CMessageBox::Show(QStringLiteral("不能打开所选文件,请确保文件格式是MIDI格式或JP格式!"),
-                                    QStringLiteral("错误:2408"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+        platform::CMessageBox::Show(g_LangTexts().Row(kNotASongNameRow), fileio::NumberedErrorCaption(2408),
+                                    platform::MsgButtons::Ok, platform::MsgIcon::Error);
         return 0;
     }
     // No failure of an open goes past it: it is reported as the reader's. The
@@ -263,7 +273,7 @@ void CFrameFiles::ReportBarsPastLimit() {
 
 void CFrameFiles::StartRead(const QString& path) {
     if (CloseDocument() == 0)
-        platform::CMessageBox::Show(QStringLiteral("没能正常关闭文件,清重新启动软件!"), QString());
+        platform::CMessageBox::Show(g_LangTexts().Row(kCloseFailedRow), QString());
     m_services.Song().SetCurrentFile(path);
 }
 
@@ -406,7 +416,7 @@ void CFrameFiles::OnFileSaveAs() {
 
 int CFrameFiles::SaveScoreFile(const QString& path) {
     if (!IsJpFile(path)) {
-        platform::CMessageBox::Show(QStringLiteral("不能保存为所选文件,请使用JP格式的文件名!"), m_frame.WindowTitle(),
+        platform::CMessageBox::Show(g_LangTexts().Row(kNotAScoreNameRow), m_frame.WindowTitle(),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
         return 0;
     }
@@ -415,7 +425,7 @@ int CFrameFiles::SaveScoreFile(const QString& path) {
 
 int CFrameFiles::WriteScoreFile(const QString& path) {
     if (Document().Song().GetTrackCount() == 0) {
-        platform::CMessageBox::Show(QStringLiteral("对不起!没有可导出的数据."), QString());
+        platform::CMessageBox::Show(g_LangTexts().Row(kNothingToSaveRow), QString());
         return 0;
     }
     const std::filesystem::path chosen = ToPath(path);
@@ -460,7 +470,7 @@ void CFrameFiles::OnFileNew() {
     if (m_documentOpen) {
         if (m_services.Song().IsModified() != 0) {
             const platform::MsgResult answer = platform::CMessageBox::Show(
-                QStringLiteral("将改动保存到 %1 吗?").arg(m_services.Song().CurrentFile()), m_frame.WindowTitle(),
+                g_LangTexts().Row(kSaveQuestionRow).arg(m_services.Song().CurrentFile()), m_frame.WindowTitle(),
                 platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
             if (answer == platform::MsgResult::Cancel)
                 return;

@@ -73,6 +73,9 @@ public:
     // Whether the song has a file of its own: false for a new song and after a
     // failed read, so that Save asks for a name.
     bool HasFile() const { return m_documentHasFile; }
+    // A song named neither by a file nor by an import takes the untitled name
+    // of the interface's language again.
+    void RenameUntitled();
     // Whether the document windows hold a song: not before the first, nor after
     // the tracks window closed it.
     bool IsDocumentOpen() const { return m_documentOpen; }

@@ -28,12 +28,10 @@
 
 namespace {
 
-constexpr const char* kNoPrinterText = "操作失败,检查是否已正确安装了打印机!";
-constexpr const char* kNoPrinterCaption = "错误";
+constexpr int kNoPrinterRow = 1290;
 const QString kBmpFilter = QStringLiteral("BMP File (*.bmp);;All Files (*.*)");
 const QString kEmfFilter = QStringLiteral("EMF File (*.emf);;All Files (*.*)");
-constexpr const char* kNoPagesText = "请先进入页面窗口,进行乐谱排版后,再输出图片!";
-constexpr const char* kNoPagesCaption = "注意!";
+constexpr int kNoPagesRow = 1291;
 
 } // namespace
 
@@ -81,7 +79,7 @@ void CFramePrinting::OnPrintPreview() {
     CWorkState& work = m_services.Work();
     // Over the document windows, which the editing view switched off hides.
     if (!m_print.StartPreview(m_frame.MdiArea())) {
-        platform::CMessageBox::Show(QString::fromUtf8(kNoPrinterText), QString::fromUtf8(kNoPrinterCaption));
+        platform::CMessageBox::Show(g_LangTexts().Row(kNoPrinterRow), g_LangTexts().Row(CLangTexts::kErrorCaptionRow));
         return;
     }
     m_previewModeBefore = work.PreviewMode();
@@ -138,7 +136,7 @@ void CFramePrinting::OnPageSetup() {
 void CFramePrinting::OnOutputPicture() {
     CPageViewCtrl* pageView = m_frame.Windows().PageView();
     if (pageView == nullptr || !pageView->HasSurface()) {
-        platform::CMessageBox::Show(QString::fromUtf8(kNoPagesText), QString::fromUtf8(kNoPagesCaption));
+        platform::CMessageBox::Show(g_LangTexts().Row(kNoPagesRow), g_LangTexts().Row(CLangTexts::kNoticeCaptionRow));
         return;
     }
     COutputPictureDlg dialog(&m_frame);

@@ -17,11 +17,15 @@
 #include "dialogs/TempoSettingDlg.h"
 #include "platform/MessageBox.h"
 #include "views/PageViewCtrl.h"
+#include "texts/LangTexts.h"
 #include "views/ScrollViewCtrl.h"
 
 #include <exception>
 
 namespace {
+
+// "请先选中设置小节数的行，然后再操作！"
+constexpr int kNoRowChosenRow = 1301;
 
 // A setting dialog that failed inside: its own text in the error box.
 template <class Run>
@@ -29,7 +33,7 @@ void RunReportingFailure(Run run) {
     try {
         run();
     } catch (const std::exception& failure) {
-        platform::CMessageBox::Show(QString::fromUtf8(failure.what()), QStringLiteral("错误!"),
+        platform::CMessageBox::Show(QString::fromUtf8(failure.what()), g_LangTexts().Row(CLangTexts::kErrorMarkCaptionRow),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
     }
 }
@@ -81,7 +85,7 @@ void CFrameScoreSettings::OnBarsPerLine() {
 
 void CFrameScoreSettings::ShowBarsPerLineDialog() {
     if (!EditBarsPerLine(m_services.Pages(), m_dialogs.barsPerLine, &m_frame))
-        platform::CMessageBox::Show(QStringLiteral("请先选中设置小节数的行，然后再操作！"), m_frame.WindowTitle());
+        platform::CMessageBox::Show(g_LangTexts().Row(kNoRowChosenRow), m_frame.WindowTitle());
 }
 
 void CFrameScoreSettings::OnMultiRowProperty() {

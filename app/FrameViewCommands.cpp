@@ -1,11 +1,17 @@
 // The view commands of the main frame's Window menu as they register: the tool
-// bars, the status bar and the refresh of the score.
+// bars, the status bar and the refresh of the score; and the interface language
+// of the Setting menu.
 
 #include "app/MainFrame.h"
 
 #include "app/toolwindows/WindowCommands.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
+#include "shell/ShellServices.h"
+#include "texts/LangTexts.h"
+
+#include <array>
+#include <utility>
 
 void CMainFrame::RegisterViewCommands() {
     using namespace commands;
@@ -15,4 +21,26 @@ void CMainFrame::RegisterViewCommands() {
                        m_commands->Table().SetCheck(kViewStatusBar, m_windowCommands->OnViewStatusBar());
                    }});
     m_registry.Add(kWindowRefresh, {.run = [this] { OnRefresh(); }});
+    const std::array<std::pair<int, std::int32_t>, 3> languages = {{
+        {kSettingLanguageSimplified, CLangTexts::kSimplifiedChinese},
+        {kSettingLanguageTraditional, CLangTexts::kTraditionalChinese},
+        {kSettingLanguageEnglish, CLangTexts::kEnglish},
+    }};
+    for (const auto& [id, language] : languages) {
+        m_registry.Add(id, {.run = [this, language] { ChooseLanguage(language); },
+                            .checked = [language](const CommandStateInputs&) {
+                                return g_LangTexts().GetLanguage() == language;
+                            }});
+    }
+}
+
+void CMainFrame::ChooseLanguage(std::int32_t language) {
+    // The choice is the user's from now on: it is stored, and later starts keep
+    // it whatever the system's language.
+    m_services.Settings().User().language = language;
+    m_services.Settings().SaveSettings();
+    g_LangTexts().SetLanguage(language);
+    m_files.RenameUntitled();
+    ApplyUiTexts();
+    UpdateCommandUI();
 }

@@ -84,9 +84,13 @@ SongOptions SongOptionsOf(const CShellServices& services) {
     return options;
 }
 
+// "将改动保存到%1吗?" and "就绪".
+constexpr int kSaveQuestionRow = 1267;
+constexpr int kReadyRow = 1344;
+
 // The status bar's text while nothing else is shown.
 QString IdleMessage() {
-    return g_LangTexts().Phrase(QStringLiteral("就绪"), QStringLiteral("就緒"), QStringLiteral("Ready"));
+    return g_LangTexts().Row(kReadyRow);
 }
 
 // The Window-menu commands that show a tool window, checked while it shows.
@@ -340,7 +344,7 @@ bool CMainFrame::OnIdle() {
 }
 
 platform::MsgResult CMainFrame::AskSaveChanges() const {
-    return platform::CMessageBox::Show(QStringLiteral("将改动保存到%1吗?").arg(m_services.Song().CurrentFile()),
+    return platform::CMessageBox::Show(g_LangTexts().Row(kSaveQuestionRow).arg(m_services.Song().CurrentFile()),
                                        m_windowTitle, platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
 }
 

@@ -213,6 +213,8 @@ private:
     // three bars at a click, then the bars laid out again; the command's check
     // mark follows the bars however they change.
     void OnViewToolBars();
+    // Sets, stores and applies the interface language the user chose.
+    void ChooseLanguage(std::int32_t language);
     void FollowToolBars();
     // Refresh: the score, page symbols of no width or height made catchable
     // again, and the play lists rebuilt at the next playback.

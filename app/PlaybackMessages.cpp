@@ -9,11 +9,22 @@ using platform::MsgButtons;
 using platform::MsgIcon;
 using midi::PlaybackFault;
 
-const QString kErrorCaption = QStringLiteral("错误");
+// The rows of the faults' texts.
+constexpr int kNoOutputRow = 1292;
+constexpr int kOutputOpenFailedRow = 1293;
+constexpr int kInputOpenFailedRow = 1294;
+constexpr int kPlayStartFailedRow = 1295;
+constexpr int kPauseFailedRow = 1296;
+constexpr int kStopFailedRow = 1297;
+constexpr int kNoRecordingTrackRow = 1298;
+constexpr int kRecordStartFailedRow = 1299;
+constexpr int kRecordStopFailedRow = 1300;
 
-MessageBoxRequest ErrorBox(const char* text) {
-    return {QString::fromUtf8(text), kErrorCaption, MsgButtons::Ok, MsgIcon::Error};
+MessageBoxRequest ErrorBox(const QString& text) {
+    return {text, g_LangTexts().Row(CLangTexts::kErrorCaptionRow), MsgButtons::Ok, MsgIcon::Error};
 }
+
+MessageBoxRequest RowErrorBox(int row) { return ErrorBox(g_LangTexts().Row(row)); }
 
 void Show(const MessageBoxRequest& box) { platform::CMessageBox::Show(box.text, box.caption, box.buttons, box.icon); }
 
@@ -23,19 +34,19 @@ std::optional<MessageBoxRequest> PlaybackFaultBox(PlaybackFault fault) {
     switch (fault) {
     case PlaybackFault::kNone:
     case PlaybackFault::kNoInputDevice: return std::nullopt;
-    case PlaybackFault::kNoOutputDevice: return MessageBoxRequest{QStringLiteral("无MIDI输出设备!\n"), QString()};
+    case PlaybackFault::kNoOutputDevice: return MessageBoxRequest{g_LangTexts().Row(kNoOutputRow), QString()};
     case PlaybackFault::kOutputOpenFailed:
-        return MessageBoxRequest{QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"),
+        return MessageBoxRequest{g_LangTexts().Row(kOutputOpenFailedRow),
                                  g_LangTexts().Row(CLangTexts::kNoticeCaptionRow), MsgButtons::Ok, MsgIcon::Warning};
     case PlaybackFault::kInputOpenFailed:
-        return MessageBoxRequest{QStringLiteral("打开MIDI输入设备时出错!使用时请尝试重新设置!"),
-                                 QStringLiteral("提示")};
-    case PlaybackFault::kPlayStartFailed: return ErrorBox("播放开始时出错!");
-    case PlaybackFault::kPauseFailed: return ErrorBox("暂停播放时出错!");
-    case PlaybackFault::kStopFailed: return ErrorBox("停止播放时出错!");
-    case PlaybackFault::kNoRecordingTrack: return ErrorBox("请先选定一个当前编辑或录音的音轨!");
-    case PlaybackFault::kRecordStartFailed: return ErrorBox("录音开始时出错!");
-    case PlaybackFault::kRecordStopFailed: return ErrorBox("停止录音时出错!");
+        return MessageBoxRequest{g_LangTexts().Row(kInputOpenFailedRow),
+                                 g_LangTexts().Row(CLangTexts::kHintCaptionRow)};
+    case PlaybackFault::kPlayStartFailed: return RowErrorBox(kPlayStartFailedRow);
+    case PlaybackFault::kPauseFailed: return RowErrorBox(kPauseFailedRow);
+    case PlaybackFault::kStopFailed: return RowErrorBox(kStopFailedRow);
+    case PlaybackFault::kNoRecordingTrack: return RowErrorBox(kNoRecordingTrackRow);
+    case PlaybackFault::kRecordStartFailed: return RowErrorBox(kRecordStartFailedRow);
+    case PlaybackFault::kRecordStopFailed: return RowErrorBox(kRecordStopFailedRow);
     }
     return std::nullopt;
 }
@@ -46,7 +57,7 @@ bool ReportPlaybackFault(PlaybackFault fault) {
     return fault == PlaybackFault::kNone;
 }
 
-void ReportPlaybackError(const std::string& text) { Show(ErrorBox(text.c_str())); }
+void ReportPlaybackError(const std::string& text) { Show(ErrorBox(QString::fromStdString(text))); }
 
 namespace {
 

@@ -89,6 +89,10 @@ inline constexpr int kSettingVelocity = 32988;
 inline constexpr int kSettingSkin = 33021;
 inline constexpr int kSettingGlobalParameters = 33011;
 inline constexpr int kSettingProject = 32915;
+// The interface language, each item naming its language in that language.
+inline constexpr int kSettingLanguageSimplified = 33901;
+inline constexpr int kSettingLanguageTraditional = 33902;
+inline constexpr int kSettingLanguageEnglish = 33903;
 
 // Window
 inline constexpr int kViewToolBar = 59392;

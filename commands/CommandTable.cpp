@@ -103,6 +103,10 @@ constexpr CommandInfo kCommands[] = {
     {.id = kSettingProject, .popup = 6, .row = 317, .text = "项目设置(&P)", .startsGroup = true},
     {.id = kSettingGlobalParameters, .popup = 6, .row = 318, .text = "全局参数&G)"},
     {.id = kSettingSkin, .popup = 6, .row = 319, .text = "皮肤设置&C)"},
+    {.id = kSettingLanguageSimplified, .popup = 6, .row = 1345, .text = "简体中文", .checkable = true,
+     .startsGroup = true},
+    {.id = kSettingLanguageTraditional, .popup = 6, .row = 1346, .text = "繁體中文", .checkable = true},
+    {.id = kSettingLanguageEnglish, .popup = 6, .row = 1347, .text = "English", .checkable = true},
     // Window
     {.id = kViewToolBar, .popup = 7, .row = 320, .text = "工具条(&O)", .checkable = true},
     {.id = kViewStatusBar, .popup = 7, .row = 321, .text = "状态条(&S)", .checkable = true},
@@ -121,10 +125,10 @@ constexpr CommandInfo kCommands[] = {
     {.id = kHelpContents, .popup = 8, .row = 336, .text = "操作手册(&G)", .icon = "help-contents"},
     {.id = kAppAbout, .popup = 8, .row = 337, .text = "关于Notavera(&A...)", .icon = "help-about", .startsGroup = true},
     // The print-preview bar.
-    {.id = kPreviewPrevPage, .tip = "前一页", .icon = "go-previous"},
-    {.id = kPreviewNextPage, .tip = "下一页", .icon = "go-next"},
-    {.id = kPreviewZoomIn, .tip = "放大", .icon = "zoom-in"},
-    {.id = kPreviewZoomOut, .tip = "缩小", .icon = "zoom-out"},
+    {.id = kPreviewPrevPage, .tip = "前一页", .tipRow = 1329, .icon = "go-previous"},
+    {.id = kPreviewNextPage, .tip = "下一页", .tipRow = 1330, .icon = "go-next"},
+    {.id = kPreviewZoomIn, .tip = "放大", .tipRow = 1331, .icon = "zoom-in"},
+    {.id = kPreviewZoomOut, .tip = "缩小", .tipRow = 1332, .icon = "zoom-out"},
     {.id = kPreviewClose, .tip = "关闭", .tipRow = 198, .icon = "window-close"},
     // Accelerators without a menu item or button.
     {.id = kNextPane, .key = "F6"},

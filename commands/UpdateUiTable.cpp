@@ -33,7 +33,7 @@ constexpr int kEntryIds[] = {
     // Setting
     kSettingMidiDevices, kSettingAudioDevices, kSettingPlugins, kSettingKeyAndMeter, kSettingTrackSound,
     kSettingTempo, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject, kSettingGlobalParameters,
-    kSettingSkin,
+    kSettingSkin, kSettingLanguageSimplified, kSettingLanguageTraditional, kSettingLanguageEnglish,
     // Window
     kViewToolBar, kViewStatusBar, kWindowScrollView, kWindowPageView, kWindowTracks, kWindowMidiKeyboard,
     kWindowOnline, kWindowCascade, kWindowTileHorizontally, kWindowTileVertically, kWindowRefresh,

@@ -11,17 +11,15 @@
 namespace {
 
 constexpr int kCaptionRow = 501;
-const char* const kCutCaption = "剪切";
-// The rows of the three removal boxes; the all-tracks box keeps its own text.
-constexpr std::array<int, 3> kBoxRows = {502, 503, 504};
+constexpr int kCutCaptionRow = 1323;
+// The rows of the three removal boxes and the all-tracks box.
+constexpr std::array<int, 4> kBoxRows = {502, 503, 504, 1324};
 constexpr std::array<int, 4> kBoxIds = {CDeleteOrCutDlg::kEvents, CDeleteOrCutDlg::kSymbols,
                                         CDeleteOrCutDlg::kDurations, CDeleteOrCutDlg::kAllTracks};
-constexpr std::array<const char*, 4> kTemplateTexts = {"删除MIDI事件", "删除打谱符号", "删除时值", "应用到所有音轨"};
 
 } // namespace
 
 CDeleteOrCutDlg::CDeleteOrCutDlg(int mode, QWidget* parent) : CDialogImpl({kDialogId}, parent), m_mode(mode) {
-    setWindowTitle(QStringLiteral("删除"));
     auto* layout = new QVBoxLayout(this);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         if (kBoxIds[i] == kAllTracks) {
@@ -30,7 +28,7 @@ CDeleteOrCutDlg::CDeleteOrCutDlg(int mode, QWidget* parent) : CDialogImpl({kDial
             line->setFrameShadow(QFrame::Sunken);
             layout->addWidget(line);
         }
-        m_boxes[i] = Named(new QCheckBox(QString::fromUtf8(kTemplateTexts[i]), this), kBoxIds[i]);
+        m_boxes[i] = Named(new QCheckBox(this), kBoxIds[i]);
         layout->addWidget(m_boxes[i]);
     }
     AddOkCancel(*this, *layout);
@@ -38,7 +36,7 @@ CDeleteOrCutDlg::CDeleteOrCutDlg(int mode, QWidget* parent) : CDialogImpl({kDial
 
 void CDeleteOrCutDlg::LoadTexts() {
     const CLangTexts& texts = g_LangTexts();
-    setWindowTitle(m_mode == kCut ? QString::fromUtf8(kCutCaption) : texts.Row(kCaptionRow));
+    setWindowTitle(texts.Row(m_mode == kCut ? kCutCaptionRow : kCaptionRow));
     for (std::size_t i = 0; i < kBoxRows.size(); ++i)
         m_boxes[i]->setText(texts.Row(kBoxRows[i]));
     SetCommonText(*Control<QAbstractButton>(1), kOkButton);

@@ -6,11 +6,13 @@
 #include <QPushButton>
 
 DialogButtons AddOkCancel(CDialogImpl& dialog, QBoxLayout& layout) {
-    auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    auto* ok = new QPushButton(&dialog);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
+    CDialogImpl::SetCommonText(*ok, CDialogImpl::kOkButton);
+    auto* cancel = new QPushButton(&dialog);
     cancel->setObjectName(QStringLiteral("2"));
+    CDialogImpl::SetCommonText(*cancel, CDialogImpl::kCancelButton);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     auto* row = new QHBoxLayout;

@@ -36,8 +36,9 @@ constexpr TextControl kCursorGroup{2867, 867};
 constexpr std::array<TextControl, 6> kPositionLabels = {
     {{2865, 865}, {2866, 866}, {2868, 868}, {2869, 869}, {2870, 870}, {2871, 871}}};
 constexpr std::array<int, 4> kRangeChoiceRows = {872, 873, 874, 875};
-// The pitch group keeps these texts in every language.
-constexpr std::array<const char*, 2> kPitchChoiceTexts = {"全部音符", "音高范围"};
+constexpr std::array<int, 2> kPitchChoiceRows = {1325, 1326};
+constexpr int kHighestRow = 1327;
+constexpr int kLowestRow = 1328;
 
 // The rows of the selection's description.
 constexpr int kNoRangeRow = 999;
@@ -98,7 +99,6 @@ CEditSelectDlg::CEditSelectDlg(CMusicScore& song, CEditSelection& selection, CSe
 CEditSelectDlg::~CEditSelectDlg() = default;
 
 void CEditSelectDlg::BuildControls() {
-    setWindowTitle(QStringLiteral("选择范围设置"));
     const auto label = [this](const TextControl& control) { return Named(new QLabel(this), control.id); };
     const auto addPair = [](QGridLayout& grid, QLabel* caption, CSpinEdit& pair, int row, int column) {
         grid.addWidget(caption, row, column);
@@ -138,13 +138,12 @@ void CEditSelectDlg::BuildControls() {
     auto* pitchGroup = new QGroupBox(this);
     auto* pitchGrid = new QGridLayout(pitchGroup);
     for (std::size_t i = 0; i < m_pitchChoices.size(); ++i) {
-        m_pitchChoices[i] = Named(new QRadioButton(QString::fromUtf8(kPitchChoiceTexts[i]), pitchGroup),
-                                  kAllNotes + static_cast<int>(i));
+        m_pitchChoices[i] = Named(new QRadioButton(pitchGroup), kAllNotes + static_cast<int>(i));
         connect(m_pitchChoices[i], &QRadioButton::clicked, this, [this] { OnPitchChoice(); });
         pitchGrid->addWidget(m_pitchChoices[i], static_cast<int>(i), 0);
     }
-    addPair(*pitchGrid, Named(new QLabel(QStringLiteral("最高音:"), this), kHighestLabel), m_highest, 2, 0);
-    addPair(*pitchGrid, Named(new QLabel(QStringLiteral("最低音:"), this), kLowestLabel), m_lowest, 3, 0);
+    addPair(*pitchGrid, Named(new QLabel(this), kHighestLabel), m_highest, 2, 0);
+    addPair(*pitchGrid, Named(new QLabel(this), kLowestLabel), m_lowest, 3, 0);
     layout->addWidget(pitchGroup);
     AddOkCancel(*this, *layout);
 
@@ -172,7 +171,12 @@ void CEditSelectDlg::LoadTexts() {
         Control<QLabel>(control.id)->setText(texts.Row(control.row));
     for (std::size_t i = 0; i < m_rangeChoices.size(); ++i)
         m_rangeChoices[i]->setText(texts.Row(kRangeChoiceRows[i]));
+    for (std::size_t i = 0; i < m_pitchChoices.size(); ++i)
+        m_pitchChoices[i]->setText(texts.Row(kPitchChoiceRows[i]));
+    Control<QLabel>(kHighestLabel)->setText(texts.Row(kHighestRow));
+    Control<QLabel>(kLowestLabel)->setText(texts.Row(kLowestRow));
     SetCommonText(*Control<QAbstractButton>(1), kOkButton);
+    SetCommonText(*Control<QAbstractButton>(2), kCancelButton);
 }
 
 void CEditSelectDlg::OnInitDialog() {

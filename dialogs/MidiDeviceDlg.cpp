@@ -89,7 +89,10 @@ CMidiDeviceDlg::CMidiDeviceDlg(CAppSettings& settings, midi::CMidiOutputDeviceLi
 }
 
 void CMidiDeviceDlg::ShowDeviceError(const QString& text) {
-    platform::CMessageBox::Show(text, QStringLiteral("设备错误!"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    // "设备错误!".
+    constexpr int kDeviceErrorRow = 1364;
+    platform::CMessageBox::Show(text, g_LangTexts().Row(kDeviceErrorRow), platform::MsgButtons::Ok,
+                                platform::MsgIcon::Error);
 }
 
 void CMidiDeviceDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTextRows); }

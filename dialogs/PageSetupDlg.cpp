@@ -263,7 +263,7 @@ void CPageSetupDlg::accept() {
     const int width = sizeEdited ? m_size[0].Stored(m_shownSize[0]) : entry[0].hundredths;
     const int height = sizeEdited ? m_size[1].Stored(m_shownSize[1]) : entry[1].hundredths;
     if (!HasContentArea(width, height, margins)) {
-        platform::CMessageBox::Show(QString::fromUtf8(kBadPageText), QString::fromUtf8(kErrorCaption),
+        platform::CMessageBox::Show(g_LangTexts().Row(kBadPageRow), g_LangTexts().Row(CLangTexts::kErrorCaptionRow),
                                     platform::MsgButtons::Ok, platform::MsgIcon::Error);
         return;
     }

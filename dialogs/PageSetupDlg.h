@@ -40,8 +40,8 @@ public:
     static constexpr int kPrinterPageId = 3105;
     static constexpr int kUsePrinterPageId = 2254;
     // What OK refuses, in a box with this caption.
-    static constexpr const char* kBadPageText = "纸张大小或页边距无效!";
-    static constexpr const char* kErrorCaption = "错误";
+    // "纸张大小或页边距无效!".
+    static constexpr int kBadPageRow = 1363;
 
     CPageSetupDlg(CPageSize& paper, print::CPrinterPageSource& printer, QWidget* parent = nullptr);
 

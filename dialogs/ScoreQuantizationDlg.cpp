@@ -21,31 +21,38 @@ namespace {
 constexpr int kColumnTitleRows[] = {564, 565, 566};
 constexpr int kColumnWidths[] = {100, 80, 80};
 
-constexpr const char* kSwitchTexts[] = {
-    "4分音符(+-32分音符)->4分音符.",    "4分音符(+-32分音符错位)->4分音符.",    "8分音符(+-32分音符)-> 8分音符.",
-    "8分音符(+-32分音符错位)-> 8分音符.", "32分音符(自动定位强制转换)-> 16分音符.", "时值不满32分音符(强制转换)-> 32分音符.",
-};
 constexpr CTrackQuantization::QuantiseOptions kDefaultSwitches = {1, 0, 1, 0, 0, 0};
 
-QPushButton* Button(QWidget* parent, int id, const char* text) {
-    return CDialogImpl::Named(new QPushButton(QString::fromUtf8(text), parent), id);
-}
+constexpr int kCaptionRow = 1316;
+constexpr int kNoTrackRow = 1319;
+constexpr int kBackupQuestionRow = 1320;
+constexpr int kQuantizeCaptionRow = 1321;
+constexpr int kFailedRow = 1322;
+
+// The buttons' and the switches' texts.
+using Dlg = CScoreQuantizationDlg;
+constexpr CDialogImpl::ControlText kControlTexts[] = {
+    {Dlg::kSelectAll, 561},        {Dlg::kClearAll, 562},         {Dlg::kQuantize, 1317},
+    {Dlg::kDefaults, 1318},        {Dlg::kSwitchIds[0], 1310},    {Dlg::kSwitchIds[1], 1311},
+    {Dlg::kSwitchIds[2], 1312},    {Dlg::kSwitchIds[3], 1313},    {Dlg::kSwitchIds[4], 1314},
+    {Dlg::kSwitchIds[5], 1315}};
+
+QPushButton* Button(QWidget* parent, int id) { return CDialogImpl::Named(new QPushButton(parent), id); }
 
 } // namespace
 
 CScoreQuantizationDlg::CScoreQuantizationDlg(CMusicScore& song, CScoreQuantizer& quantizer, QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_song(song), m_quantizer(quantizer),
       m_tracks(Named(new QTreeWidget(this), kTrackList)) {
-    setWindowTitle(QStringLiteral("乐谱量化"));
     m_tracks->setColumnCount(3);
     m_tracks->setRootIsDecorated(false);
     for (int c = 0; c < 3; ++c)
         m_tracks->setColumnWidth(c, kColumnWidths[c]);
-    auto* selectAll = Button(this, kSelectAll, "全部选择");
-    auto* clearAll = Button(this, kClearAll, "全部清除");
-    auto* quantize = Button(this, kQuantize, "量化选中轨");
-    auto* defaults = Button(this, kDefaults, "默认量化选项");
-    auto* ok = Button(this, 1, "确定");
+    auto* selectAll = Button(this, kSelectAll);
+    auto* clearAll = Button(this, kClearAll);
+    auto* quantize = Button(this, kQuantize);
+    auto* defaults = Button(this, kDefaults);
+    auto* ok = Button(this, 1);
     ok->setDefault(true);
     connect(selectAll, &QPushButton::clicked, this, [this] { CheckAll(true); });
     connect(clearAll, &QPushButton::clicked, this, [this] { CheckAll(false); });
@@ -62,7 +69,7 @@ CScoreQuantizationDlg::CScoreQuantizationDlg(CMusicScore& song, CScoreQuantizer&
     left->addLayout(listButtons);
     auto* right = new QVBoxLayout;
     for (std::size_t i = 0; i < m_switches.size(); ++i) {
-        m_switches[i] = Named(new QCheckBox(QString::fromUtf8(kSwitchTexts[i]), this), kSwitchIds[i]);
+        m_switches[i] = Named(new QCheckBox(this), kSwitchIds[i]);
         right->addWidget(m_switches[i]);
     }
     right->addStretch(1);
@@ -77,6 +84,7 @@ CScoreQuantizationDlg::CScoreQuantizationDlg(CMusicScore& song, CScoreQuantizer&
 }
 
 void CScoreQuantizationDlg::LoadTexts() {
+    LoadControlTexts(kCaptionRow, kControlTexts);
     QStringList titles;
     for (const int row : kColumnTitleRows)
         titles << g_LangTexts().Row(row);
@@ -136,16 +144,16 @@ void CScoreQuantizationDlg::OnQuantize() {
     ExchangeSwitches(true);
     const std::vector<int> tracks = GetCheckedTracks();
     if (tracks.empty()) {
-        CMessageBox::Show(QStringLiteral("请选择列表中要量化的音轨,然后再进行量化!"), QString());
+        CMessageBox::Show(g_LangTexts().Row(kNoTrackRow), QString());
         return;
     }
     if (m_quantizer.TakeBackupWarning() &&
-        CMessageBox::Show(QStringLiteral("该操作会对数据进行较大调整,请量化前做好数据备份,您现在执行该操作吗？"),
-                          QStringLiteral("量化"), platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
+        CMessageBox::Show(g_LangTexts().Row(kBackupQuestionRow), g_LangTexts().Row(kQuantizeCaptionRow),
+                          platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
         return;
     try {
         m_quantizer.Quantize(tracks);
     } catch (const std::exception&) {
-        CMessageBox::Show(QStringLiteral("量化过程出错,请打开备份文件,选择其他量化条件,然后再进行量化."), QString());
+        CMessageBox::Show(g_LangTexts().Row(kFailedRow), QString());
     }
 }

@@ -40,13 +40,12 @@ constexpr std::array<TextControl, 2> kModeTexts = {{{CTempoSettingDlg::kChangeMo
 constexpr std::array<int, 2> kApplyRows = {808, 809};
 constexpr std::array<int, 3> kColumnRows = {229, 232, 236};
 constexpr std::array<int, 3> kColumnWidths = {60, 60, 112};
-constexpr int kEnglishCloseRow = 198;
-
-const char* const kListShown = "速度列表<<";
-const char* const kListHidden = "速度列表>>";
-const char* const kAskDelete = "您确定要将所选的速度设置，删除吗？";
-const char* const kNoticeCaption = "注意！";
-const char* const kErrorCaption = "错误!";
+constexpr int kSelectAllRow = 561;
+constexpr int kInvertRow = 1353;
+constexpr int kExitRow = 1354;
+// The list toggle while the list shows; kToggleRow while it is hidden.
+constexpr int kListShownRow = 1355;
+constexpr int kAskDeleteRow = 1356;
 
 bool HoldsTempo(const midi::CMidiTrack& track) {
     return std::any_of(track.GetEvents().begin(), track.GetEvents().end(),
@@ -130,15 +129,15 @@ void CTempoSettingDlg::BuildControls() {
     listLayout->addWidget(m_list);
     auto* listButtons = new QHBoxLayout;
     m_delete = Named(new QPushButton(m_listPart), kDelete);
-    auto* selectAll = Named(new QPushButton(QStringLiteral("全部选择"), m_listPart), kSelectAll);
-    auto* invert = Named(new QPushButton(QStringLiteral("反向选择"), m_listPart), kInvert);
+    auto* selectAll = Named(new QPushButton(m_listPart), kSelectAll);
+    auto* invert = Named(new QPushButton(m_listPart), kInvert);
     listButtons->addWidget(m_delete);
     listButtons->addWidget(selectAll);
     listButtons->addWidget(invert);
     listLayout->addLayout(listButtons);
     layout->addWidget(m_listPart);
 
-    auto* exit = Named(new QPushButton(QStringLiteral("退出"), this), kExit);
+    auto* exit = Named(new QPushButton(this), kExit);
     layout->addWidget(exit);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -157,7 +156,8 @@ void CTempoSettingDlg::Guarded(Handler handler) {
     try {
         handler();
     } catch (const std::exception& failure) {
-        platform::CMessageBox::Show(QString::fromUtf8(failure.what()), QString::fromUtf8(kErrorCaption));
+        platform::CMessageBox::Show(QString::fromUtf8(failure.what()),
+                                    g_LangTexts().Row(CLangTexts::kErrorMarkCaptionRow));
     }
 }
 
@@ -176,8 +176,9 @@ void CTempoSettingDlg::LoadTexts() {
     for (const int row : kColumnRows)
         headers << texts.Row(row);
     m_list->setHeaderLabels(headers);
-    if (texts.GetLanguage() == CLangTexts::kEnglish)
-        Control<QPushButton>(kExit)->setText(texts.Row(kEnglishCloseRow));
+    Control<QPushButton>(kSelectAll)->setText(texts.Row(kSelectAllRow));
+    Control<QPushButton>(kInvert)->setText(texts.Row(kInvertRow));
+    Control<QPushButton>(kExit)->setText(texts.Row(kExitRow));
 }
 
 void CTempoSettingDlg::OnInitDialog() { Guarded([this] { LoadFields(); }); }
@@ -303,7 +304,7 @@ void CTempoSettingDlg::OnDelete() {
     if (rows.empty())
         return;
     if (rows.size() >= 2 &&
-        platform::CMessageBox::Show(QString::fromUtf8(kAskDelete), QString::fromUtf8(kNoticeCaption),
+        platform::CMessageBox::Show(g_LangTexts().Row(kAskDeleteRow), g_LangTexts().Row(CLangTexts::kWideNoticeCaptionRow),
                                     platform::MsgButtons::YesNo) != platform::MsgResult::Yes)
         return;
     const std::vector<TempoEventRef>& events = m_working->GetTempoEvents();
@@ -334,7 +335,7 @@ void CTempoSettingDlg::OnInvertSelection() {
 void CTempoSettingDlg::ToggleList() {
     m_collapsed = !m_collapsed;
     m_listPart->setVisible(!m_collapsed);
-    m_toggle->setText(QString::fromUtf8(m_collapsed ? kListHidden : kListShown));
+    m_toggle->setText(g_LangTexts().Row(m_collapsed ? kToggleRow : kListShownRow));
     if (!m_collapsed)
         FillList();
     EnableControls();

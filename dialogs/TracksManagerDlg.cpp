@@ -33,7 +33,11 @@ struct ButtonText {
 };
 constexpr ButtonText kButtonTexts[] = {{CTracksManagerDlg::kAddId, 372},    {CTracksManagerDlg::kDeleteId, 373},
                                        {CTracksManagerDlg::kUpId, 374},     {CTracksManagerDlg::kDownId, 375},
-                                       {CTracksManagerDlg::kMuteAllId, 376}, {CTracksManagerDlg::kShowAllId, 377}};
+                                       {CTracksManagerDlg::kMuteAllId, 376}, {CTracksManagerDlg::kShowAllId, 377},
+                                       {CTracksManagerDlg::kNavigatorId, 1341}};
+// The refusal to delete the last track and the question before a deletion.
+constexpr int kLastTrackRow = 1342;
+constexpr int kDeleteQuestionRow = 1343;
 // The buttons that change the set of tracks.
 constexpr int kTrackSetButtons[] = {CTracksManagerDlg::kAddId, CTracksManagerDlg::kDeleteId, CTracksManagerDlg::kUpId,
                                     CTracksManagerDlg::kDownId};
@@ -59,14 +63,14 @@ CTracksManagerDlg::CTracksManagerDlg(CTracksManagerHost& host, CWorkState& work,
       m_pane(new QWidget(this)), m_paneTitle(new QLabel(m_pane)), m_list(new CTracksListContainer(m_pane)) {
     auto* grid = new QGridLayout(m_buttons);
     grid->setContentsMargins(4, 4, 4, 4);
-    grid->addWidget(Named(new QPushButton(QStringLiteral("添加音轨"), m_buttons), kAddId), 0, 0);
-    grid->addWidget(Named(new QPushButton(QStringLiteral("删除音轨"), m_buttons), kDeleteId), 0, 1);
+    grid->addWidget(Named(new QPushButton(m_buttons), kAddId), 0, 0);
+    grid->addWidget(Named(new QPushButton(m_buttons), kDeleteId), 0, 1);
     grid->addWidget(Named(new QPushButton(QStringLiteral(">>"), m_buttons), kPanelWidthId), 0, 2);
-    grid->addWidget(Named(new QPushButton(QStringLiteral("上移音轨"), m_buttons), kUpId), 1, 0);
-    grid->addWidget(Named(new QPushButton(QStringLiteral("下移音轨"), m_buttons), kDownId), 1, 1);
-    grid->addWidget(Named(new QCheckBox(QStringLiteral("全部显示"), m_buttons), kShowAllId), 2, 0);
-    grid->addWidget(Named(new QCheckBox(QStringLiteral("全部静音"), m_buttons), kMuteAllId), 2, 1);
-    auto* navigator = Named(new QPushButton(QStringLiteral("导航窗口"), m_buttons), kNavigatorId);
+    grid->addWidget(Named(new QPushButton(m_buttons), kUpId), 1, 0);
+    grid->addWidget(Named(new QPushButton(m_buttons), kDownId), 1, 1);
+    grid->addWidget(Named(new QCheckBox(m_buttons), kShowAllId), 2, 0);
+    grid->addWidget(Named(new QCheckBox(m_buttons), kMuteAllId), 2, 1);
+    auto* navigator = Named(new QPushButton(m_buttons), kNavigatorId);
     navigator->hide();
     m_paneTitle->setObjectName(QStringLiteral("TrackListTitle"));
     auto* pane = new QVBoxLayout(m_pane);
@@ -394,11 +398,11 @@ void CTracksManagerDlg::OnDeleteTrack() {
     CMusicScore& song = m_host.Song();
     const int count = song.GetTrackCount();
     if (count <= 2) {
-        platform::CMessageBox::Show(QStringLiteral("程序至少需要保留一个音轨,不能删除?"), QStringLiteral("注意!"));
+        platform::CMessageBox::Show(g_LangTexts().Row(kLastTrackRow), g_LangTexts().Row(CLangTexts::kNoticeCaptionRow));
         return;
     }
     const platform::MsgResult answer = platform::CMessageBox::Show(
-        QStringLiteral("当前音轨序号为%1,需要删除吗?").arg(m_currentRow + 1), QStringLiteral("警告!"),
+        g_LangTexts().Row(kDeleteQuestionRow).arg(m_currentRow + 1), g_LangTexts().Row(CLangTexts::kWarningMarkCaptionRow),
         platform::MsgButtons::YesNo);
     if (answer != platform::MsgResult::Yes || m_currentRow < 0 || m_currentRow + 1 >= count)
         return;

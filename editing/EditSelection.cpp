@@ -2,6 +2,7 @@
 
 #include "model/MusicScore.h"
 #include "model/SongEdit.h"
+#include "texts/LangTexts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,8 +14,13 @@
 
 namespace {
 
-platform::MessageBoxRequest ErrorBox(const QString& text) {
-    return {text, QStringLiteral("错误"), platform::MsgButtons::Ok, platform::MsgIcon::Error};
+constexpr int kCopyFailedRow = 1359;
+constexpr int kClipboardFailedRow = 1360;
+constexpr int kPasteFailedRow = 1361;
+
+platform::MessageBoxRequest ErrorBox(int row) {
+    return {g_LangTexts().Row(row), g_LangTexts().Row(CLangTexts::kErrorCaptionRow), platform::MsgButtons::Ok,
+            platform::MsgIcon::Error};
 }
 
 // The system clipboard; null without a GUI application to own one.
@@ -121,7 +127,7 @@ std::optional<platform::MessageBoxRequest> CEditSelection::CopyToClipboard(const
         clipboard->setMimeData(data.release());
         return std::nullopt;
     } catch (const std::exception&) {
-        return ErrorBox(QStringLiteral("复制数据时出错!"));
+        return ErrorBox(kCopyFailedRow);
     }
 }
 
@@ -143,7 +149,7 @@ platform::Reported<int> CEditSelection::ReadClipboard() {
         return {0};
     std::optional<ClipboardContent> content = DecodeClipboardBlock(BytesOf(*block), midi::FileContext());
     if (!content)
-        return {0, ErrorBox(QStringLiteral("从剪贴板缓冲中获取数据时出错!"))};
+        return {0, ErrorBox(kClipboardFailedRow)};
     m_held = std::move(*content);
     return {m_held.header.eventCount >= 1 || m_held.header.symbolCount >= 1 ? 1 : 0};
 }
@@ -157,7 +163,7 @@ platform::Reported<int> CEditSelection::PasteWithDialog(CSongEdit& edit, CPasteD
         try {
             result.box = PasteCopies(edit, *choice, result.value);
         } catch (const std::exception&) {
-            result.box = ErrorBox(QStringLiteral("粘贴操作时出错!"));
+            result.box = ErrorBox(kPasteFailedRow);
         }
     }
     // Whatever no track took is freed here.

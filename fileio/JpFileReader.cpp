@@ -27,7 +27,10 @@
 namespace midi {
 namespace {
 
-constexpr const char* kNotAScoreFile = "不是Notavera的.jp格式类型,不能读取!";
+constexpr int kNotAScoreFileRow = 1282;
+constexpr int kSettingsFailedRow = 1348;
+constexpr int kReadInPartRow = 1349;
+constexpr int kNewerVersionRow = 1352;
 constexpr const char* kReadError = "文件读取时出错!";
 constexpr const char* kTrackSettingsError = "音轨参数出错!";
 constexpr const char* kTrackDataError = "音轨数据出错!";
@@ -43,8 +46,22 @@ constexpr float kMaxZoom = 10.0f;
 constexpr int kMinVerseEntry = 4;
 constexpr int kMinPatternRecord = 4 + 4 + 32 + 4;
 
-platform::MessageBoxRequest Warning(const char* text) {
-    return {QString::fromUtf8(text), QStringLiteral("警告"), platform::MsgButtons::Ok, platform::MsgIcon::Warning};
+QString WarningCaption() { return g_LangTexts().Row(CLangTexts::kWarningCaptionRow); }
+
+platform::MessageBoxRequest Warning(const QString& text) {
+    return {text, WarningCaption(), platform::MsgButtons::Ok, platform::MsgIcon::Warning};
+}
+
+// The byte the stream stopped at, also after a failed read.
+std::size_t StoppedAt(std::istream& is) {
+    const auto position = is.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    return position < 0 ? 0 : static_cast<std::size_t>(position);
+}
+
+// What a read that failed on a damaged file says, and where it stopped.
+platform::MessageBoxRequest Damaged(platform::MessageBoxRequest message, std::size_t byte) {
+    message.text += QLatin1Char('\n') + fileio::DamageReason(byte);
+    return message;
 }
 
 std::uint32_t BigEndianAt(const std::string& file, std::size_t at, int size) {
@@ -78,30 +95,29 @@ int CJpFileReader::Run() {
 CJpFileReader::StoredVersion CJpFileReader::ReadFileVersion(const std::filesystem::path& path) {
     std::string file;
     if (const auto fault = platform::ReadRegularFile(path, file); fault != platform::FileReadFault::kNone)
-        return {0, fileio::RefusedFileBox(path, fault, QStringLiteral("错误:1041"))};
+        return {0, fileio::RefusedFileBox(path, fault, fileio::NumberedErrorCaption(1041))};
     if (!CheckHeader(file))
-        return {0, Warning(kNotAScoreFile)};
+        return {0, fileio::OpenFailureBox(g_LangTexts().Row(kNotAScoreFileRow), WarningCaption())};
     return {static_cast<int>(BigEndianAt(file, 14, 2)), std::nullopt};
 }
 
 platform::MessageBoxRequest CJpFileReader::NewerVersionQuestion(int version) {
-    return {QStringLiteral("当前文件版本号为%1,大于软件本身的版本号,不能正确读取!请用高于该版本号的软件打开该文件!需要继续读取吗?")
-                .arg(version),
+    return {g_LangTexts().Row(kNewerVersionRow).arg(version),
             g_LangTexts().Row(CLangTexts::kNoticeCaptionRow), platform::MsgButtons::YesNo, platform::MsgIcon::Question};
 }
 
-platform::MessageBoxRequest CJpFileReader::FailureMessage() { return Warning("读乐谱参数时出错!"); }
+platform::MessageBoxRequest CJpFileReader::FailureMessage() { return Warning(g_LangTexts().Row(kSettingsFailedRow)); }
 
 fileio::ReadResult CJpFileReader::ReadFile() {
     using fileio::ReadStatus;
     if (const auto fault = platform::ReadRegularFile(m_path, m_file); fault != platform::FileReadFault::kNone)
-        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, QStringLiteral("错误:662"))}};
+        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, fileio::NumberedErrorCaption(662))}};
+    if (!CheckHeader(m_file))
+        return {ReadStatus::kFailed, {fileio::OpenFailureBox(g_LangTexts().Row(kNotAScoreFileRow), WarningCaption())}};
     std::istringstream is(m_file);
     // Until the tracks are read, a failure leaves nothing worth keeping.
     ReadStatus failure = ReadStatus::kFailed;
     try {
-        if (!CheckHeader(m_file))
-            throw platform::CTextError(kNotAScoreFile);
         is.seekg(8);
         ReadFormat(is);
         const int count = ReadTrackCount(is);
@@ -110,10 +126,10 @@ fileio::ReadResult CJpFileReader::ReadFile() {
         ReadManaChunk(is);
         failure = ReadStatus::kPartial;
         if (ReadTracks(is, count) == 0)
-            return {ReadStatus::kPartial, {Warning("读文件时发现错误，请打开后另存文件！")}};
+            return {ReadStatus::kPartial, {Damaged(Warning(g_LangTexts().Row(kReadInPartRow)), StoppedAt(is))}};
         ReadSections(is);
     } catch (const std::exception&) {
-        return {failure, {FailureMessage()}};
+        return {failure, {Damaged(FailureMessage(), StoppedAt(is))}};
     }
     return {ReadStatus::kRead, {}};
 }

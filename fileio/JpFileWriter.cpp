@@ -9,6 +9,7 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/PlayRange.h"
+#include "texts/LangTexts.h"
 
 #include <QDir>
 
@@ -17,6 +18,9 @@
 
 namespace midi {
 namespace {
+
+// "文件%1已存在,要用V8.60格式覆盖它吗?".
+constexpr int kOlderFormReplaceRow = 1366;
 
 void WriteTag(std::ostream& os, const jp::Tag& tag) { CFileOperater::WriteBytes(os, tag.data(), tag.size()); }
 
@@ -63,7 +67,7 @@ std::optional<platform::MessageBoxRequest> CJpFileWriter::ReplaceQuestion(const 
     std::error_code error;
     if (!std::filesystem::exists(target, error))
         return std::nullopt;
-    return platform::MessageBoxRequest{QStringLiteral("文件%1已存在,要用V8.60格式覆盖它吗?")
+    return platform::MessageBoxRequest{g_LangTexts().Row(kOlderFormReplaceRow)
                                            .arg(QDir::toNativeSeparators(QString::fromStdString(target.string()))),
                                        caption, platform::MsgButtons::YesNo, platform::MsgIcon::Question};
 }

@@ -8,6 +8,7 @@
 #include "model/SysExMessage.h"
 #include "platform/RegularFile.h"
 #include "platform/TextError.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +24,9 @@ constexpr std::size_t kChunkHead = 8;
 constexpr int kProgressRange = 500;
 constexpr std::array<std::uint8_t, 4> kTrackTag = {'M', 'T', 'r', 'k'};
 
-constexpr const char* kWrongType = "文件类型不正确!";
+constexpr int kWrongTypeRow = 1283;
+constexpr int kReadInPartRow = 1350;
+constexpr int kTrackCountRow = 1351;
 constexpr const char* kBadEvent = "MIDI事件数据无效!";
 
 std::uint32_t BigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
@@ -83,14 +86,17 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
     using fileio::ReadStatus;
     std::string bytes;
     if (const auto fault = platform::ReadRegularFile(m_path, bytes); fault != platform::FileReadFault::kNone)
-        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, QStringLiteral("错误:390"))}};
+        return {ReadStatus::kFailed, {fileio::RefusedFileBox(m_path, fault, fileio::NumberedErrorCaption(390))}};
     // The bytes as read, not copied: a song's file may take megabytes.
     const Bytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     m_warnings.clear();
     // Until the tracks are read, a failure leaves nothing worth keeping.
+    if (!HasHeader(file)) {
+        return {ReadStatus::kFailed,
+                {fileio::OpenFailureBox(g_LangTexts().Row(kWrongTypeRow), fileio::NumberedErrorCaption(390))}};
+    }
     ReadStatus status = ReadStatus::kFailed;
     try {
-        CheckHeader(file);
         ReadFormat(file);
         const int count = ReadTrackCount(file);
         ReadDivision(file);
@@ -112,14 +118,13 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
 }
 
 platform::MessageBoxRequest CMidiFileReader::FailureMessage() {
-    return {QStringLiteral("读文件时发现出错，请打开后另存文件！"), QStringLiteral("警告"), platform::MsgButtons::Ok,
-            platform::MsgIcon::Warning};
+    return {g_LangTexts().Row(kReadInPartRow), g_LangTexts().Row(CLangTexts::kWarningCaptionRow),
+            platform::MsgButtons::Ok, platform::MsgIcon::Warning};
 }
 
-void CMidiFileReader::CheckHeader(Bytes file) const {
+bool CMidiFileReader::HasHeader(Bytes file) {
     static constexpr std::array<std::uint8_t, 8> kHeader = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
-    if (file.size() < kHeaderEnd || !std::equal(kHeader.begin(), kHeader.end(), file.begin()))
-        throw platform::CTextError(kWrongType);
+    return file.size() >= kHeaderEnd && std::equal(kHeader.begin(), kHeader.end(), file.begin());
 }
 
 void CMidiFileReader::ReadFormat(Bytes file) { fileio::ApplyFormat(m_song, static_cast<int>(BigEndianAt(file, 8, 2))); }
@@ -160,7 +165,8 @@ void CMidiFileReader::ReadTracks(Bytes file, int count) {
         at = static_cast<std::size_t>(next - file.begin());
     }
     if (found < count)
-        m_warnings.push_back({QStringLiteral("音轨数错误!"), QString(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+        m_warnings.push_back(
+            {g_LangTexts().Row(kTrackCountRow), QString(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
 }
 
 std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {

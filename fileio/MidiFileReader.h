@@ -54,7 +54,8 @@ protected:
 private:
     using Bytes = std::span<const std::uint8_t>;
 
-    void CheckHeader(Bytes file) const;
+    // Whether the file starts as a standard MIDI file does.
+    static bool HasHeader(Bytes file);
     void ReadFormat(Bytes file);
     int ReadTrackCount(Bytes file);
     void ReadDivision(Bytes file);

@@ -8,6 +8,7 @@
 #include "model/NoteRecord.h"
 #include "model/TimeGrid.h"
 #include "platform/MessageBox.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,12 @@
 
 namespace {
 
+// "音轨数不一致!" under "解析出错", "有音高声部中的打击乐音符没有导入!" and "解析出错!".
+constexpr int kTrackCountRow = 1373;
+constexpr int kParseErrorCaptionRow = 1374;
+constexpr int kPercussionLeftOutRow = 1375;
+constexpr int kParseErrorRow = 1376;
+
 using musicxml::ImportedAttributes;
 using musicxml::ImportedDirection;
 using musicxml::ImportedMeasure;
@@ -28,7 +35,6 @@ using musicxml::ImportedPart;
 using musicxml::ImportedScore;
 using musicxml::Quarters;
 
-const QString kTrackPrefix = QStringLiteral("音轨");
 const QString kStartType = QStringLiteral("start");
 const QString kStopType = QStringLiteral("stop");
 const QString kYes = QStringLiteral("yes");
@@ -380,7 +386,7 @@ void AddPartTrack(CMusicScore& song, const QString& name, bool percussion) {
         track->Properties().SetChannel(kDrumChannel);
     else
         track->AssignChannel(PartChannel(count - 1));
-    track->InitNewTrack(name.isEmpty() ? QStringLiteral("%1 %2").arg(kTrackPrefix).arg(count) : name, -1);
+    track->InitNewTrack(name.isEmpty() ? NumberedTrackName(count) : name, -1);
     song.AppendTrack(track);
 }
 
@@ -388,7 +394,7 @@ void AddPartTracks(CMusicScore& song, const ImportedScore& score) {
     for (std::size_t i = 0; i < score.parts.size(); ++i) {
         AddPartTrack(song,
                      i < score.scoreParts.size() ? score.scoreParts[i].partName
-                                                 : QStringLiteral("%1 %2").arg(kTrackPrefix).arg(1),
+                                                 : NumberedTrackName(1),
                      IsPercussionPart(score.parts[i]));
     }
 }
@@ -543,7 +549,7 @@ int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const 
     AddPartTracks(song, m_score);
     BuildMeterKeyChanges(song, input);
     if (song.GetTrackCount() != static_cast<int>(m_score.parts.size()) + 1)
-        m_report.messages.push_back({QStringLiteral("音轨数不一致!"), QStringLiteral("解析出错"),
+        m_report.messages.push_back({g_LangTexts().Row(kTrackCountRow), g_LangTexts().Row(kParseErrorCaptionRow),
                                      platform::MsgButtons::Ok, platform::MsgIcon::Warning});
     std::vector<std::vector<MeasureState>> states;
     for (const ImportedPart& part : m_score.parts)
@@ -555,8 +561,9 @@ int CXmlDataFile::BuildSong(CMusicScore& song, CInstrumentGroups& groups, const 
         t = builder.Build(m_score.parts[p], states[p], t);
     AddTempoChanges(song, m_score, states, input);
     if (m_unpitchedLeftOut > 0)
-        m_report.messages.push_back({QStringLiteral("有音高声部中的打击乐音符没有导入!"),
-                                     QStringLiteral("注意"), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+        m_report.messages.push_back({g_LangTexts().Row(kPercussionLeftOutRow),
+                                     g_LangTexts().Row(CLangTexts::kPlainNoticeCaptionRow), platform::MsgButtons::Ok,
+                                     platform::MsgIcon::Warning});
     // The notes' beat table, on which the verses and slurs of the import are laid.
     song.ShowAllTracks();
     grid.AnalyzeTracks(0, 1);
@@ -648,7 +655,8 @@ ImportedSong CXmlDataFile::BuildImportedSong(int ticksPerQuarter, const SongOpti
 
 ImportedSong CXmlDataFile::FailImport() {
     m_report.messages.push_back(
-        {QStringLiteral("解析出错!"), QStringLiteral("警告"), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
+        {g_LangTexts().Row(kParseErrorRow), g_LangTexts().Row(CLangTexts::kWarningCaptionRow), platform::MsgButtons::Ok,
+         platform::MsgIcon::Warning});
     return NoSong();
 }
 

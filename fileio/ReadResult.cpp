@@ -1,14 +1,55 @@
 #include "fileio/ReadResult.h"
 
+#include "texts/LangTexts.h"
+
+#include <cerrno>
+#include <unistd.h>
+
 namespace fileio {
+namespace {
+
+constexpr int kOpenFailedRow = 1275;
+constexpr int kMissingRow = 1276;
+constexpr int kFolderRow = 1277;
+constexpr int kNotAFileRow = 1278;
+constexpr int kNoPermissionRow = 1279;
+constexpr int kUnreadableRow = 1280;
+constexpr int kEmptyRow = 1281;
+constexpr int kDamagedRow = 1284;
+constexpr int kNumberedErrorRow = 1286;
+
+// The read only says that the path is no regular file or cannot be read; the
+// path is looked at again to tell the user which.
+int ReasonRow(const std::filesystem::path& path, platform::FileReadFault fault) {
+    switch (fault) {
+    case platform::FileReadFault::kMissing: return kMissingRow;
+    case platform::FileReadFault::kEmpty: return kEmptyRow;
+    case platform::FileReadFault::kNotAFile: {
+        std::error_code error;
+        return std::filesystem::is_directory(path, error) ? kFolderRow : kNotAFileRow;
+    }
+    default: return ::access(path.c_str(), R_OK) != 0 && errno == EACCES ? kNoPermissionRow : kUnreadableRow;
+    }
+}
+
+} // namespace
+
+QString RefusalReason(const std::filesystem::path& path, platform::FileReadFault fault) {
+    return g_LangTexts().Row(ReasonRow(path, fault)).arg(QString::fromStdString(path.string()));
+}
+
+QString DamageReason(std::size_t byte) { return g_LangTexts().Row(kDamagedRow).arg(byte); }
+
+QString NumberedErrorCaption(int number) { return g_LangTexts().Row(kNumberedErrorRow).arg(number); }
+
+platform::MessageBoxRequest OpenFailureBox(const QString& reason, const QString& caption) {
+    return {g_LangTexts().Row(kOpenFailedRow) + QLatin1Char('\n') + reason, caption, platform::MsgButtons::Ok,
+            platform::MsgIcon::Error};
+}
 
 platform::MessageBoxRequest RefusedFileBox(const std::filesystem::path& path, platform::FileReadFault fault,
                                            const QString& caption) {
-    QString text = QStringLiteral("不能打开所选文件!");
-    // A name that leads nowhere is told apart from a file that cannot be read.
-    if (fault == platform::FileReadFault::kMissing)
-        text += QStringLiteral("\n文件 %1 不存在!").arg(QString::fromStdString(path.string()));
-    return {text, caption, platform::MsgButtons::Ok, platform::MsgIcon::Error};
+    return OpenFailureBox(RefusalReason(path, fault), caption);
 }
 
 } // namespace fileio

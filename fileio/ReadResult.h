@@ -23,10 +23,19 @@ struct ReadResult {
     bool Usable() const { return status != ReadStatus::kFailed; }
 };
 
-// The box of a song file that was not read at all: "不能打开所选文件!" with the
-// reader's caption; a missing file also says that it does not exist, with its
-// path. An empty file gets the same box, since nothing in it can be mended by
-// saving it again.
+// Why the bytes of a song file could not be had, in the interface's language:
+// not found, a folder, not a regular file, no permission, unreadable, empty.
+QString RefusalReason(const std::filesystem::path& path, platform::FileReadFault fault);
+// Where the reading of a damaged file stopped.
+QString DamageReason(std::size_t byte);
+// The caption "错误:N" of a reader's boxes, in the interface's language.
+QString NumberedErrorCaption(int number);
+
+// The box of a song file that was not read at all: "不能打开所选文件!" and,
+// below it, why; with the reader's caption.
+platform::MessageBoxRequest OpenFailureBox(const QString& reason, const QString& caption);
+// The box of a song file whose bytes could not be had. An empty file is refused
+// too, since nothing in it can be mended by saving it again.
 platform::MessageBoxRequest RefusedFileBox(const std::filesystem::path& path, platform::FileReadFault fault,
                                            const QString& caption);
 

@@ -1,12 +1,19 @@
 #include "fileio/SafeFileWrite.h"
 
 #include "platform/SafeSave.h"
+#include "texts/LangTexts.h"
 
 #include <QString>
 
 #include <sstream>
 
 namespace fileio {
+namespace {
+
+// "写Mid文件时出错!".
+constexpr int kWriteFailedRow = 1367;
+
+} // namespace
 
 platform::Reported<bool> WriteSongFile(const std::filesystem::path& path, const QString& caption,
                                        const std::function<void(std::ostream&)>& body) {
@@ -20,7 +27,7 @@ platform::Reported<bool> WriteSongFile(const std::filesystem::path& path, const 
     }
     if (written)
         return {true};
-    return {false, platform::MessageBoxRequest{QStringLiteral("写Mid文件时出错!"), caption, platform::MsgButtons::Ok,
+    return {false, platform::MessageBoxRequest{g_LangTexts().Row(kWriteFailedRow), caption, platform::MsgButtons::Ok,
                                                platform::MsgIcon::Error}};
 }
 

@@ -17,7 +17,10 @@ namespace {
 
 const QString kListDocumentType = QStringLiteral("notavera-partwise");
 const QString kStyleDocumentType = QStringLiteral("notavera-styinfo");
-const QString kCaption = QStringLiteral("注意");
+// "当前文件不是标准的MusicXML文件!".
+constexpr int kNotMusicXmlRow = 1377;
+
+QString Caption() { return g_LangTexts().Row(CLangTexts::kPlainNoticeCaptionRow); }
 
 // The document type is only declared: no reader looks at it and nothing fetches it.
 QString Prolog(const QString& documentType) {
@@ -42,7 +45,7 @@ platform::MessageBoxRequest Warning(const QString& text, const QString& caption)
 platform::Reported<bool> OpenRoot(CXmlDocument& xml, const QString& root, const QString& message) {
     xml.XmlRewind();
     if (!xml.XmlFindNext(root))
-        return {false, Warning(message, kCaption)};
+        return {false, Warning(message, Caption())};
     return {xml.XmlEnter()};
 }
 
@@ -186,11 +189,11 @@ platform::Reported<bool> CXmlDataFile::OpenMusicXml(CXmlDocument& xml, const std
     // An empty path is a cancelled file dialog, which needs no message.
     if (path.empty())
         return {false};
-    const QString message = QStringLiteral("当前文件不是标准的MusicXML文件!");
+    const QString message = g_LangTexts().Row(kNotMusicXmlRow);
     // A document that is not well-formed would give only the notes before its
     // fault: it is refused as a whole.
     if (!xml.XmlLoadFile(path))
-        return {false, Warning(message, kCaption)};
+        return {false, Warning(message, Caption())};
     return OpenRoot(xml, QStringLiteral("score-partwise"), message);
 }
 
@@ -277,7 +280,7 @@ platform::Reported<int> CXmlDataFile::ReadFuncMoulds(const std::filesystem::path
     try {
         CXmlDocument xml;
         const platform::Reported<bool> opened = OpenList(xml, path, QStringLiteral("nvstyle-funcmould"),
-                                                         QStringLiteral("当前文件不是标准的MusicXML文件!"));
+                                                         g_LangTexts().Row(kNotMusicXmlRow));
         if (!opened.value)
             return {0, opened.box};
         const auto moulds = ReadItems<midi::FuncMouldInfo>(

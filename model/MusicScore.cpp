@@ -12,8 +12,8 @@
 
 namespace {
 
-// The UI text for a track, from which new tracks are named.
-const QString kTrackText = QStringLiteral("音轨");
+// The UI text for a track, from which new tracks are named: "Track" / "音轨".
+constexpr int kTrackRow = 203;
 
 midi::CMidiEvent TextMeta(int type, const QString& text) {
     std::string bytes = platform::ToAnsi(text, platform::kDefaultAnsiCodePage);
@@ -108,6 +108,8 @@ int CMusicScore::GetTrackBarCount(int index) const {
     return track != nullptr ? track->Events().GetBarCount() : 0;
 }
 
+QString NumberedTrackName(int number) { return QStringLiteral("%1 %2").arg(g_LangTexts().Row(kTrackRow)).arg(number); }
+
 midi::CMidiTrack* CMusicScore::NewSong() {
     ClearTracks();
     m_ticksPerQuarter = 96;
@@ -119,7 +121,7 @@ midi::CMidiTrack* CMusicScore::NewSong() {
     m_measureInfo.ResetBarLines();
     TrackPtr first = NewTrack();
     first->AssignChannel(0);
-    first->InitNewTrack(QStringLiteral("%1 %2").arg(kTrackText).arg(1), -1);
+    first->InitNewTrack(NumberedTrackName(1), -1);
     m_tracks.push_back(first);
     m_measureInfo.LoadMeterKeyFromSong();
     // Making the tempo track has reported the change.

@@ -25,6 +25,9 @@ class CMidiTrack;
 }
 class CSongObserver;
 
+// The name of a new track without one: "音轨 N" in the interface's language.
+QString NumberedTrackName(int number);
+
 // The song: its tracks (track 0 is the tempo track), the title texts, the bar
 // grid, the tempo map, the markers, the default notation settings of new tracks,
 // the ticks per quarter note and the MIDI file format.

@@ -56,7 +56,6 @@ platform::Reported<int> CAppSettings::LoadSettings() {
     SettingsDefaults defaults;
     defaults.appDir = GetAppDir();
     defaults.webVersionTag = MakeWebVersionTag();
-    defaults.systemLanguage = CLangTexts::DetectLanguage();
     m_values.settings = settings_file::Read(SettingsProfile(m_values.productVariant), defaults);
     platform::CreateProgramFolders();
     // A failed copy shows later, as the palette cannot read the catalogue.

@@ -1,8 +1,12 @@
 #include "shell/AudioDevices.h"
 
 #include "playback/mixer/OutputStage.h"
+#include "texts/LangTexts.h"
 
 namespace {
+
+// "录制设备检测失败，请在声音与音频中，启用对应的录制设备!".
+constexpr int kNoRecordingDeviceRow = 1362;
 
 CMixerLine* LineAt(const CMixerLines& lines, int index) { return index == -1 ? nullptr : lines.At(index); }
 
@@ -21,7 +25,7 @@ platform::Reported<int> CAudioDevices::InitMixers(std::unique_ptr<mixer::CMixerB
     if (coreAudio) {
         if (!m_mixers.HasRecordingDevice())
             result.box = platform::MessageBoxRequest{
-                QStringLiteral("录制设备检测失败，请在声音与音频中，启用对应的录制设备!"), QStringLiteral("注意！"),
+                g_LangTexts().Row(kNoRecordingDeviceRow), g_LangTexts().Row(CLangTexts::kWideNoticeCaptionRow),
                 platform::MsgButtons::Ok, platform::MsgIcon::None};
         if (m_mixers.Playback().Devices().Count() > 0)
             m_mixerLines.master = LineAt(playback, playback.Count() > 0 ? 0 : -1);

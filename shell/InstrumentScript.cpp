@@ -3,6 +3,7 @@
 #include "platform/PathUtils.h"
 #include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +11,10 @@
 #include <string>
 
 namespace {
+
+// "读文件时出错!" and "无".
+constexpr int kReadFailedRow = 1368;
+constexpr int kNoneRow = 1369;
 
 // The header keys are looked for among this many first non-empty lines.
 constexpr std::size_t kHeaderLines = 10;
@@ -84,14 +89,14 @@ platform::Reported<int> CInstrumentScript::ReadInstrumentScript(const QString& p
 }
 
 platform::MessageBoxRequest CInstrumentScript::ReadErrorBox() {
-    return {QStringLiteral("读文件时出错!"), QStringLiteral("警告")};
+    return {g_LangTexts().Row(kReadFailedRow), g_LangTexts().Row(CLangTexts::kWarningCaptionRow)};
 }
 
 void CInstrumentScript::ScanHeader(const std::vector<QString>& lines) {
     for (QString& header : m_headers)
         header.clear();
-    m_headers[static_cast<std::size_t>(ScriptHeader::SecondDeviceName)] = QStringLiteral("无");
-    m_headers[static_cast<std::size_t>(ScriptHeader::ScriptName)] = QStringLiteral("无");
+    m_headers[static_cast<std::size_t>(ScriptHeader::SecondDeviceName)] = g_LangTexts().Row(kNoneRow);
+    m_headers[static_cast<std::size_t>(ScriptHeader::ScriptName)] = g_LangTexts().Row(kNoneRow);
 
     const std::size_t scanned = std::min(lines.size(), kHeaderLines);
     for (std::size_t i = 0; i < scanned; ++i) {

@@ -39,11 +39,17 @@ constexpr int kWholeCode = 6;
 // "This note is already in the beat!": a typed note whose key the beat holds.
 constexpr int kDuplicateKeyRow = 1264;
 
+// "当前位置不能插入三连音!" and "请设置当前音轨的通道号,然后再操作!".
+constexpr int kNoTripletRow = 1357;
+constexpr int kNoChannelRow = 1358;
+// The caption "提示!".
+constexpr int kRefusalCaptionRow = 368;
+
 platform::MessageBoxRequest RefusalBox(const QString& text) {
-    return {text, QStringLiteral("提示!"), platform::MsgButtons::Ok, platform::MsgIcon::None};
+    return {text, g_LangTexts().Row(kRefusalCaptionRow), platform::MsgButtons::Ok, platform::MsgIcon::None};
 }
 
-platform::MessageBoxRequest TripletRefusal() { return RefusalBox(QStringLiteral("当前位置不能插入三连音!")); }
+platform::MessageBoxRequest TripletRefusal() { return RefusalBox(g_LangTexts().Row(kNoTripletRow)); }
 
 // Restores the input duration when it goes.
 class CInputDurationScope {
@@ -270,8 +276,9 @@ platform::Reported<int> CNoteInput::InsertNoteAtClick(const CDrawContext& contex
         return {0, {}};
     if (track->GetChannel() == -1)
         return {0,
-                platform::MessageBoxRequest{QStringLiteral("请设置当前音轨的通道号,然后再操作!"),
-                                            QStringLiteral("注意"), platform::MsgButtons::Ok, platform::MsgIcon::None}};
+                platform::MessageBoxRequest{g_LangTexts().Row(kNoChannelRow),
+                                            g_LangTexts().Row(CLangTexts::kPlainNoticeCaptionRow),
+                                            platform::MsgButtons::Ok, platform::MsgIcon::None}};
     const CMeasureInfo& grid = song.GetMeasureInfo();
     if (grid.GetMeasureCount() == 0)
         return {-1, {}};

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/PathUtils.h"
 #include "platform/ProfileFile.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <variant>
@@ -114,9 +115,6 @@ struct NumberKey {
     Range range = kAnyValue;
 };
 
-// The fallback of the interface language: the language of the system.
-constexpr std::int64_t kSystemLanguage = INT64_MIN;
-
 using U = UserSettings;
 using Line = UserSettings::LineStyle;
 
@@ -125,7 +123,9 @@ const std::array<NumberKey, 39> kGlobalKeys = {{
     {"UNDO_DATA", &U::undoDepth, 18},
     {"SMART_KEY", &U::smartKey, 1},
     {"SHOW_NEW_VERSION", &U::showNewVersion, 1},
-    {"LANG_DATA", &U::language, kSystemLanguage},
+    // Until the user chooses one, the interface follows the system's language
+    // at each start: nothing is stored.
+    {"LANG_DATA", &U::language, CLangTexts::kAutomatic},
     {"DLG_COLOR", &U::dialogColor, 0x00CDB9AD},
     {"DLG_COLOR_DEFINE1", InCustomColors{0}, 0x00CDB9AD},
     {"DLG_COLOR_DEFINE2", InCustomColors{1}, 0x0082604D},
@@ -168,6 +168,8 @@ const std::array<NumberKey, 39> kGlobalKeys = {{
 // The keys of the velocity section within the table above, which the velocity
 // table follows, and the key written last of all.
 constexpr std::size_t kVelocityModeKey = 37;
+// The key of the interface language.
+constexpr std::size_t kLanguageKey = 3;
 constexpr std::size_t kScoreTypeKey = 38;
 
 const QString& SectionOf(std::size_t keyIndex) {
@@ -180,11 +182,9 @@ QString BeatVelocityKey(std::size_t entry) { return QStringLiteral("BEAT_VELOCIT
 constexpr std::uint8_t kLowestVelocity = 1;
 constexpr std::uint8_t kHighestVelocity = 127;
 
-void ReadNumber(const CProfileFile& profile, std::size_t keyIndex, const SettingsDefaults& defaults,
-                UserSettings& settings) {
+void ReadNumber(const CProfileFile& profile, std::size_t keyIndex, UserSettings& settings) {
     const NumberKey& key = kGlobalKeys[keyIndex];
-    const auto fallback =
-        static_cast<std::int32_t>(key.fallback == kSystemLanguage ? defaults.systemLanguage : key.fallback);
+    const auto fallback = static_cast<std::int32_t>(key.fallback);
     std::visit(
         [&](auto holder) {
             auto& field = Field(settings, holder);
@@ -221,7 +221,7 @@ UserSettings Read(const CProfileFile& profile, const SettingsDefaults& defaults)
         settings.*key.field = value;
     }
     for (std::size_t i = 0; i < kGlobalKeys.size(); ++i)
-        ReadNumber(profile, i, defaults, settings);
+        ReadNumber(profile, i, settings);
     for (std::size_t entry = 0; entry < settings.velocityTable.size(); ++entry) {
         const std::uint8_t stored = profile.GetByte(kVelocitySection, BeatVelocityKey(entry),
                                                     UserSettings{}.velocityTable[entry]);
@@ -236,7 +236,8 @@ void Write(CProfileFile& profile, const UserSettings& settings, std::int32_t edi
     UserSettings written = settings;
     written.startView = editingView;
     for (std::size_t i = 0; i < kGlobalKeys.size(); ++i) {
-        if (i != kScoreTypeKey)
+        const bool languageUnchosen = i == kLanguageKey && written.language == CLangTexts::kAutomatic;
+        if (i != kScoreTypeKey && !languageUnchosen)
             WriteNumber(profile, i, written);
         if (i == kVelocityModeKey) {
             for (std::size_t entry = 0; entry < written.velocityTable.size(); ++entry)

@@ -19,7 +19,6 @@ QString GetInitialSymbolsPath(std::int32_t productVariant);
 struct SettingsDefaults {
     QString appDir;           // the program folder
     QString webVersionTag;    // the tag the program builds from its version
-    std::int32_t systemLanguage = 0;
 };
 
 // The settings in the settings file: sections "PATH_SETTING" (texts),

@@ -9,12 +9,12 @@
 #include <span>
 
 // The table of every user-interface text that follows the interface language:
-// rows 0 to 1266, filled in simplified Chinese, traditional Chinese or English
+// rows 0 to 1377, filled in simplified Chinese, traditional Chinese or English
 // from texts built into the program. A row holds exactly what the last fill
 // that covers it put there; a fill never empties a row it does not cover.
 class CLangTexts {
 public:
-    static constexpr int kRowCount = 1267;
+    static constexpr int kRowCount = 1378;
 
     // The language ids, as stored in the setting "LANG_DATA". Any other id
     // fills English and is stored as given.
@@ -41,7 +41,7 @@ public:
     void FillTraditionalChinese();
     void FillEnglish();
 
-    // Throws std::out_of_range for a row outside 0 to 1266.
+    // Throws std::out_of_range for a row outside 0 to 1377.
     const QString& Row(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
     // The row's text; for kNoRow the text given (UTF-8), which then stays the
     // same in every language.
@@ -52,8 +52,16 @@ public:
     // Japanese code page, which fills no rows.
     QString Phrase(const QString& simplified, const QString& traditional, const QString& english) const;
 
-    // The caption "注意!" of message boxes.
+    // The captions of message boxes: "错误!", "注意!", and "错误", "警告",
+    // "提示", "注意", "注意！", "警告!".
+    static constexpr int kErrorMarkCaptionRow = 200;
     static constexpr int kNoticeCaptionRow = 201;
+    static constexpr int kErrorCaptionRow = 1269;
+    static constexpr int kWarningCaptionRow = 1270;
+    static constexpr int kHintCaptionRow = 1271;
+    static constexpr int kPlainNoticeCaptionRow = 1272;
+    static constexpr int kWideNoticeCaptionRow = 1273;
+    static constexpr int kWarningMarkCaptionRow = 1274;
     // The General MIDI percussion names, key 35 at row 0 and the 46 keys after it.
     static constexpr int kDrumNameRow = 0;
     static constexpr int kFirstDrumKey = 35;

@@ -28,8 +28,7 @@ constexpr int kTemplateHeight = 262;
 constexpr DialogTemplate kTemplate{CRecentFilesDlg::kDialogId, true, "RecentFilesDlg"};
 
 struct GridColumn {
-    const char* header;
-    // The text-table row of the header; CLangTexts::kNoRow where the table has none.
+    // The text-table row of the header.
     int headerRow;
     int width;
     Qt::Alignment headerAlignment;
@@ -41,18 +40,24 @@ struct GridColumn {
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 
-// The path column has no row of its own: the one row of that text names the
+// The path column has a row of its own: the other row of that text names the
 // plug-in list's paths in the other languages.
 const std::array<GridColumn, 5> kColumns = {{
-    {"序号", 229, 50, kCentre, kCentre, nullptr},
-    {"名称", 230, 100, kLeft, kLeft, &RecentFileItem::filename},
-    {"路径", CLangTexts::kNoRow, 300, kLeft, kLeft, &RecentFileItem::pathname},
-    {"大小", CLangTexts::kNoRow, 75, kLeft, kLeft, &RecentFileItem::filesize},
-    {"最后修改时间", CLangTexts::kNoRow, 136, kLeft, kCentre, &RecentFileItem::filetime},
+    {229, 50, kCentre, kCentre, nullptr},
+    {230, 100, kLeft, kLeft, &RecentFileItem::filename},
+    {1302, 300, kLeft, kLeft, &RecentFileItem::pathname},
+    {1303, 75, kLeft, kLeft, &RecentFileItem::filesize},
+    {1304, 136, kLeft, kCentre, &RecentFileItem::filetime},
 }};
-// The buttons that have rows: "打开" and "取消".
+// "打开", "取消", the caption, the other buttons, the name label and the notice
+// of a file that is gone.
 constexpr int kOpenRow = 649;
 constexpr int kCancelRow = 196;
+constexpr int kCaptionRow = 1305;
+constexpr int kOpenFolderRow = 1306;
+constexpr int kRemoveRow = 1307;
+constexpr int kNameLabelRow = 1308;
+constexpr int kFileGoneRow = 1309;
 constexpr int kPathColumn = 2;
 
 const QColor kNumberBackground(188, 199, 216);
@@ -82,22 +87,23 @@ QTableWidgetItem* MakeCell(const QString& text, Qt::Alignment alignment, const Q
 
 CRecentFilesDlg::CRecentFilesDlg(RecentFileList& files, QWidget* parent)
     : CDialogImpl(kTemplate, parent), m_files(files), m_grid(new QTableWidget(this)), m_edit(new QLineEdit(this)) {
-    setWindowTitle(QStringLiteral("最近使用的文件"));
+    const CLangTexts& texts = g_LangTexts();
+    setWindowTitle(texts.Row(kCaptionRow));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
 
-    auto* openFolder = new QPushButton(QStringLiteral("打开文件夹"), this);
-    auto* remove = new QPushButton(QStringLiteral("从列表删除"), this);
-    auto* ok = new QPushButton(g_LangTexts().Row(kOpenRow), this);
-    auto* cancel = new QPushButton(g_LangTexts().Row(kCancelRow), this);
+    auto* openFolder = new QPushButton(texts.Row(kOpenFolderRow), this);
+    auto* remove = new QPushButton(texts.Row(kRemoveRow), this);
+    auto* ok = new QPushButton(texts.Row(kOpenRow), this);
+    auto* cancel = new QPushButton(texts.Row(kCancelRow), this);
     ok->setDefault(true);
 
     // The grid and the edit grow with the dialog; the buttons keep to its right
     // side, OK and Cancel to its bottom corner.
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("文件名："), this));
+    nameRow->addWidget(new QLabel(texts.Row(kNameLabelRow), this));
     nameRow->addWidget(m_edit, 1);
     auto* left = new QVBoxLayout;
     left->addWidget(m_grid, 1);
@@ -128,7 +134,7 @@ void CRecentFilesDlg::FillList() {
     m_grid->setRowCount(0);
     m_grid->setColumnCount(static_cast<int>(kColumns.size()));
     for (int c = 0; c < m_grid->columnCount(); ++c) {
-        auto* header = new QTableWidgetItem(g_LangTexts().RowOr(kColumns[c].headerRow, kColumns[c].header));
+        auto* header = new QTableWidgetItem(g_LangTexts().Row(kColumns[c].headerRow));
         header->setTextAlignment(kColumns[c].headerAlignment);
         m_grid->setHorizontalHeaderItem(c, header);
         m_grid->setColumnWidth(c, kColumns[c].width);
@@ -150,7 +156,8 @@ void CRecentFilesDlg::OnGridClicked() {
     m_selectedPath = m_grid->item(row, kPathColumn)->text();
     m_edit->setText(m_selectedPath);
     if (!IsFileExist(m_selectedPath))
-        platform::CMessageBox::Show(QStringLiteral("检测到当前文件不存在，请从列表中删除!"), QStringLiteral("注意！"));
+        platform::CMessageBox::Show(g_LangTexts().Row(kFileGoneRow),
+                                    g_LangTexts().Row(CLangTexts::kWideNoticeCaptionRow));
 }
 
 void CRecentFilesDlg::OnOpenFolder() {

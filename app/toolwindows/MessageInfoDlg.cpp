@@ -1,5 +1,7 @@
 #include "app/toolwindows/MessageInfoDlg.h"
 
+#include "texts/LangTexts.h"
+
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
@@ -9,11 +11,13 @@ namespace {
 constexpr QSize kWindowUnits(243, 26);
 constexpr QPoint kTextUnits(93, 7);
 constexpr QSize kTextSizeUnits(62, 12);
+// "请稍候...": the text until a message is shown.
+constexpr int kPleaseWaitRow = 1340;
 
 } // namespace
 
 CMessageInfoDlg::CMessageInfoDlg(const ToolWindowTemplate& windowTemplate, QWidget& frame)
-    : CToolWindow(windowTemplate, frame) {
+    : CToolWindow(windowTemplate, frame), m_text(g_LangTexts().Row(kPleaseWaitRow)) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     m_textEdit = Named(new QPlainTextEdit(this), kTextId);
     m_textEdit->setReadOnly(true);

@@ -24,6 +24,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QString m_text = QStringLiteral("请稍候...");
+    QString m_text;
     QPlainTextEdit* m_textEdit = nullptr;
 };

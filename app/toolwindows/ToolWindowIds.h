@@ -54,10 +54,10 @@ struct ToolWindowTemplate {
 
 inline constexpr std::array<ToolWindowTemplate, kToolWindowCount> kToolWindowTemplates = {{
     {ToolWindowId::kMeasureScaleSetting, 329, "", false, -1},
-    {ToolWindowId::kStyleEditToolbar, 429, "伴奏段落编辑", false, -1},
+    {ToolWindowId::kStyleEditToolbar, 429, "伴奏段落编辑", false, 1336},
     {ToolWindowId::kMidiKeyboard, 297, "MIDI 键盘", true, 413, true},
     {ToolWindowId::kIeEvent, 404, "诺塔在线", true, 1138},
-    {ToolWindowId::kKeybordInput, 403, "电脑键盘输入音符", true, -1, true, "KeybordInputDlg"},
+    {ToolWindowId::kKeybordInput, 403, "电脑键盘输入音符", true, 1334, true, "KeybordInputDlg"},
     {ToolWindowId::kStyleSettingEx, 425, "配置伴奏", false, 1169},
     {ToolWindowId::kChordDefine, 322, "和弦定义", false, 449},
     {ToolWindowId::kChordSelect, 327, "和弦选择(C调标记)", false, 474},
@@ -67,18 +67,18 @@ inline constexpr std::array<ToolWindowTemplate, kToolWindowCount> kToolWindowTem
     {ToolWindowId::kKalaokCtrl, 341, "卡拉OK控制", false, 831},
     {ToolWindowId::kSongList, 342, "歌曲库", false, 852, true, "SongListDlg"},
     {ToolWindowId::kTransportPanel, 415, "Dialog", false, 876},
-    {ToolWindowId::kInputTool, 369, "音符", false, -1},
-    {ToolWindowId::kHelp, 446, "帮助", true, -1, true, "HelpDlg"},
+    {ToolWindowId::kInputTool, 369, "音符", false, 1333},
+    {ToolWindowId::kHelp, 446, "帮助", true, 1335, true, "HelpDlg"},
     {ToolWindowId::kAatest, 410, "Test", false, -1, true},
     {ToolWindowId::kMusicScoreInfo, 249, "标题栏信息", false, 664},
     {ToolWindowId::kVstInfo, 392, "VST INFO", false, -1},
-    {ToolWindowId::kVstDemo, 391, "VST 测试", false, -1},
-    {ToolWindowId::kMessageInfo, 483, "正在加载VST插件音色。。。", false, -1},
+    {ToolWindowId::kVstDemo, 391, "VST 测试", false, 1337},
+    {ToolWindowId::kMessageInfo, 483, "正在加载VST插件音色。。。", false, 1338},
     {ToolWindowId::kLyricWriting, 260, "填写歌词", false, 609, true, "LyricWritingDlg"},
     {ToolWindowId::kStyleFromMidi, 420, "MIDI风格制作", false, 1201},
     {ToolWindowId::kSelTracks, 205, "音轨显示选择", false, 560},
     {ToolWindowId::kInputNoteMode, 466, "", false, -1},
-    {ToolWindowId::kVstEffWnd, 394, "VST 插件", false, -1},
+    {ToolWindowId::kVstEffWnd, 394, "VST 插件", false, 1339},
 }};
 
 constexpr bool TemplatesFollowTheIds() {

@@ -105,6 +105,8 @@ int FittingWidth(const Control& control) {
 }
 
 QString NoticeCaption() { return g_LangTexts().Row(CLangTexts::kNoticeCaptionRow); }
+// "当前选择的符号为页面符号,只有进入页面窗口后,才能添加!".
+constexpr int kPageSymbolOnlyRow = 1365;
 
 // The user's answer to the box the catalogue asks to show before a deletion;
 // Cancel when it has none, so that nothing is deleted.
@@ -409,7 +411,7 @@ const SymbolEntry* CSymbolsSmartAddingDlg::TakeEntry(const SymbolGroup& group, i
     if (index < 0 || index >= static_cast<int>(group.entries.size()))
         return nullptr;
     if (group.pageSymbols == 1 && m_services.Work().GetEditingView() == CWorkState::kScrollView) {
-        CMessageBox::Show(QStringLiteral("当前选择的符号为页面符号,只有进入页面窗口后,才能添加!"), NoticeCaption());
+        CMessageBox::Show(g_LangTexts().Row(kPageSymbolOnlyRow), NoticeCaption());
         return nullptr;
     }
     const SymbolEntry& entry = group.entries[static_cast<std::size_t>(index)];

@@ -11,6 +11,7 @@
 #include "platform/gdi/DcState.h"
 #include "shell/Global.h"
 #include "shell/NoteText.h"
+#include "texts/LangTexts.h"
 #include "views/PageViewCtrl.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -98,6 +99,8 @@ protected:
 };
 
 TEST_F(ExportCommands, IsRefusedBeforeThePageViewHasPainted) {
+    // The notice in simplified Chinese, whatever the desktop's language.
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     Frame().OnCommand(commands::kFileExportPictures);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown().front().text, QStringLiteral("请先进入页面窗口,进行乐谱排版后,再输出图片!"));

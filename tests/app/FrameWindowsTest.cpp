@@ -56,6 +56,10 @@ class FrameWindows : public nvtest::CFrameTest {};
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// The note palette's caption and the recent files' path column: "音符", "路径".
+constexpr int kNotePaletteRow = 1333;
+constexpr int kPathColumnRow = 1302;
+
 // The texts a user reads in one language, each from the text table.
 struct LanguageCase {
     int language;
@@ -113,7 +117,7 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
         EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kMidiKeyboard)->windowTitle(), Utf8(c.keyboardTitle));
         EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kTransportPanel)->windowTitle(), Utf8(c.panelLabel));
         EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kKalaokCtrl)->windowTitle(), Utf8(c.karaokeTitle));
-        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kInputTool)->windowTitle(), Utf8("音符"));
+        EXPECT_EQ(frame.ToolWindows().Get(ToolWindowId::kInputTool)->windowTitle(), texts.Row(kNotePaletteRow));
 
         // Message-box captions from the table.
         EXPECT_EQ(PlaybackFaultBox(midi::PlaybackFault::kOutputOpenFailed)->caption, Utf8(c.notice));
@@ -130,7 +134,7 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), Utf8(c.indexColumn));
         EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), texts.Row(230));
-        EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), Utf8("路径"));
+        EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), texts.Row(kPathColumnRow));
         QStringList buttons;
         for (const QPushButton* button : dialog.findChildren<QPushButton*>())
             buttons.append(button->text());

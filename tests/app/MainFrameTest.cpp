@@ -16,6 +16,7 @@
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/EnvironmentScope.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/SongEdits.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -88,6 +89,8 @@ std::vector<std::vector<int>> NotesWithVelocities(const midi::CMidiTrack& track)
 
 class MainFrame : public nvtest::CFrameTest {
 protected:
+    // The boxes this test reads are those of a simplified-Chinese desktop.
+    nvtest::CLocaleScope m_locale{"zh_CN.UTF-8"};
     std::filesystem::path SettingsFile() const {
         return GetSettingsPath(Global::Instance().Settings().ProductVariant()).toStdString();
     }
@@ -163,16 +166,16 @@ struct BadPathCase {
     nvtest::BadPath kind;
     const char* extension;
     const char* caption; // the reader's
+    const char* reason;  // why, with the path for "%1"
 };
 
 class MainFrameBadPath : public MainFrame, public ::testing::WithParamInterface<BadPathCase> {
 protected:
-    // The one box the path gives: the refused-file message, which for a missing
-    // file says so with its path and never advises saving the file again.
+    // The one box the path gives: the refused-file message and below it why,
+    // with its path; it never advises saving the file again.
     platform::MessageBoxRequest Refusal(const std::filesystem::path& path) const {
-        QString text = QStringLiteral("不能打开所选文件!");
-        if (GetParam().kind == nvtest::BadPath::kMissing)
-            text += QStringLiteral("\n文件 %1 不存在!").arg(PathText(path));
+        const QString text =
+            QStringLiteral("不能打开所选文件!\n") + QString::fromUtf8(GetParam().reason).arg(PathText(path));
         return {text, QString::fromUtf8(GetParam().caption), platform::MsgButtons::Ok, platform::MsgIcon::Error};
     }
 };
@@ -215,17 +218,17 @@ TEST_P(MainFrameBadPath, IsRefusedOnEveryRoadAndTheProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, MainFrameBadPath,
-    ::testing::Values(BadPathCase{"FolderMid", nvtest::BadPath::kFolder, ".mid", "错误:390"},
-                      BadPathCase{"FolderJp", nvtest::BadPath::kFolder, ".jp", "错误:662"},
-                      BadPathCase{"FifoMid", nvtest::BadPath::kFifo, ".mid", "错误:390"},
-                      BadPathCase{"FifoJp", nvtest::BadPath::kFifo, ".jp", "错误:662"},
-                      BadPathCase{"DeviceMidi", nvtest::BadPath::kDevice, ".midi", "错误:390"},
-                      BadPathCase{"UnreadableMid", nvtest::BadPath::kUnreadable, ".mid", "错误:390"},
-                      BadPathCase{"UnreadableJp", nvtest::BadPath::kUnreadable, ".jp", "错误:662"},
-                      BadPathCase{"MissingMid", nvtest::BadPath::kMissing, ".mid", "错误:390"},
-                      BadPathCase{"MissingJp", nvtest::BadPath::kMissing, ".jp", "错误:662"},
-                      BadPathCase{"EmptyMid", nvtest::BadPath::kEmpty, ".mid", "错误:390"},
-                      BadPathCase{"EmptyJp", nvtest::BadPath::kEmpty, ".jp", "错误:662"}),
+    ::testing::Values(BadPathCase{"FolderMid", nvtest::BadPath::kFolder, ".mid", "错误:390", "%1 是文件夹,不是文件。"},
+                      BadPathCase{"FolderJp", nvtest::BadPath::kFolder, ".jp", "错误:662", "%1 是文件夹,不是文件。"},
+                      BadPathCase{"FifoMid", nvtest::BadPath::kFifo, ".mid", "错误:390", "%1 不是普通文件。"},
+                      BadPathCase{"FifoJp", nvtest::BadPath::kFifo, ".jp", "错误:662", "%1 不是普通文件。"},
+                      BadPathCase{"DeviceMidi", nvtest::BadPath::kDevice, ".midi", "错误:390", "%1 不是普通文件。"},
+                      BadPathCase{"UnreadableMid", nvtest::BadPath::kUnreadable, ".mid", "错误:390", "无法读取 %1。"},
+                      BadPathCase{"UnreadableJp", nvtest::BadPath::kUnreadable, ".jp", "错误:662", "无法读取 %1。"},
+                      BadPathCase{"MissingMid", nvtest::BadPath::kMissing, ".mid", "错误:390", "文件 %1 不存在!"},
+                      BadPathCase{"MissingJp", nvtest::BadPath::kMissing, ".jp", "错误:662", "文件 %1 不存在!"},
+                      BadPathCase{"EmptyMid", nvtest::BadPath::kEmpty, ".mid", "错误:390", "文件 %1 是空的。"},
+                      BadPathCase{"EmptyJp", nvtest::BadPath::kEmpty, ".jp", "错误:662", "文件 %1 是空的。"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MainFrame, AScoreFileSavedIsOpenedAgainAsTheSameSong) {
@@ -484,7 +487,8 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputs
         frame.OnCommand(commands::kPlayStop);
     }
     ASSERT_EQ(m_boxes.Shown().size(), 1u) << "the first Play tells it, the second not again";
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"));
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("Opening the device failed! Check whether the sound card's "
+                                                      "playback device is disabled!"));
     EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(unavailable))
         << frame.Devices().PlayStatusText().toStdString();
 

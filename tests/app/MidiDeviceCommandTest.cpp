@@ -293,7 +293,11 @@ TEST_F(FrameMidiDevices, TheStatusBarFollowsTheOutputTheDialogOpened) {
     EXPECT_TRUE(statusSays());
     EXPECT_FALSE(frame.OutPort().IsOpen());
     ASSERT_FALSE(m_boxes.Shown().empty());
-    EXPECT_EQ(m_boxes.Shown().back(), DeviceError(kOutputFailed));
+    // In the interface's language.
+    EXPECT_EQ(m_boxes.Shown().back(),
+              (MessageBoxRequest{QStringLiteral("Opening the device failed! Check whether the sound card's playback "
+                                                "device is disabled!"),
+                                 QStringLiteral("Device Error!"), MsgButtons::Ok, MsgIcon::Error}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "views/ScrollViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/LocaleScope.h"
 
 #include "render/HitTests.h"
 
@@ -26,6 +27,8 @@ using nvtest::PlacedNote;
 
 class NoteInput : public nvtest::CScrollRowsTest {
 protected:
+    // The boxes this test reads are those of a simplified-Chinese desktop.
+    nvtest::CLocaleScope m_locale{"zh_CN.UTF-8"};
     void SetUp() override {
         // One note far right, high enough for the treble clef.
         OpenMidiFile({{PlacedNote{3 * 384, 96, 72}}});

@@ -17,6 +17,7 @@
 #include "views/RightNemu.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/LocaleScope.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,6 +33,8 @@ namespace {
 
 class ScoreCommands : public nvtest::CScrollRowsTest {
 protected:
+    // The boxes this test reads are those of a simplified-Chinese desktop.
+    nvtest::CLocaleScope m_locale{"zh_CN.UTF-8"};
     void SetUp() override {
         const std::vector<nvtest::PlacedNote> notes = {{0, 96, 60}, {384, 96, 62}, {768, 96, 64}};
         OpenMidiFile({notes, notes});

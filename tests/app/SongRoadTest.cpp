@@ -24,6 +24,7 @@
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/DeviceFakes.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/NoteBalance.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TrackBuilder.h"
@@ -71,6 +72,10 @@ protected:
         }
         return notes;
     }
+
+    // The tests that read simplified-Chinese boxes speak that language; each
+    // test's frame sets the language of the desktop again at its start.
+    void SpeakSimplifiedChinese() { g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese); }
 
     CMainFrame m_frame{Global::Instance(), m_outputs, m_inputs};
 };
@@ -365,6 +370,7 @@ TEST_F(SongRoad, ANameThatIsNoScoreFileIsRefused) {
 // ".jp", which the user did not choose: an existing one is replaced only after
 // Yes to the question, and No leaves it as it was.
 TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
+    SpeakSimplifiedChinese();
     const std::filesystem::path existing = m_home.Folder() / "old.jp";
     const nvtest::ByteVector before = nvtest::Hex("01 02 03");
     std::ofstream(existing, std::ios::binary).write(reinterpret_cast<const char*>(before.data()),
@@ -402,6 +408,7 @@ TEST_F(SongRoad, TheOlderFormReplacesAnExistingScoreFileOnlyAfterYes) {
 // A song file that cannot be written is reported with the window's title and
 // changes nothing.
 TEST_F(SongRoad, AFailedSaveOrExportIsReported) {
+    SpeakSimplifiedChinese();
     struct Case {
         int command;
         const char* name;
@@ -498,6 +505,7 @@ TEST_F(SongRoad, AFailedReadLeavesNoPathToSaveOver) {
 // A file that gives nothing usable is reported, and the song that was open stays
 // open as it was, with the application state around it.
 TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
+    SpeakSimplifiedChinese();
     const std::filesystem::path midi = MakeMidiFile("kept.mid");
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(midi)), 1);
     const CMusicScore* song = &m_frame.GetSong();
@@ -511,7 +519,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
     std::ofstream(broken) << "not a score file at all";
     EXPECT_EQ(m_frame.Files().OpenFile(PathText(broken)), 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读乐谱参数时出错!"));
+    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("不能打开所选文件!\n不是Notavera的.jp格式类型,不能读取!"));
 
     EXPECT_EQ(&m_frame.GetSong(), song) << "the open song was not replaced";
     EXPECT_EQ(nvtest::Describe(*m_frame.GetSong().GetTrack(1)), notes);
@@ -528,6 +536,7 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
 // A file that failed in a track shows what could be read, as a song without a
 // file, so that Save cannot write it over the damaged one.
 TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
+    SpeakSimplifiedChinese();
     // A note, then a system common byte that no track may hold.
     const std::filesystem::path damaged = nvtest::SaveTestFile(
         nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 00 01 00 60 "
@@ -545,6 +554,7 @@ TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
 // A header of more tracks than a song can hold with its tempo track is refused
 // as a damaged file, and the open song stays.
 TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
+    SpeakSimplifiedChinese();
     ASSERT_EQ(m_frame.Files().OpenFile(PathText(MakeMidiFile("kept.mid"))), 1);
     const CMusicScore* song = &m_frame.GetSong();
     const std::filesystem::path many = nvtest::SaveTestFile(
@@ -559,6 +569,7 @@ TEST_F(SongRoad, AHeaderOfMoreTracksThanASongHoldsIsRefused) {
 // A score file of a newer version is read only when the user says so; No leaves
 // the open song as it was.
 TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
+    SpeakSimplifiedChinese();
     m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 67, 100, 96));
     const std::filesystem::path newer = m_home.Folder() / "newer.jp";
     ASSERT_EQ(m_frame.Files().WriteScoreFile(PathText(newer)), 1);
@@ -585,6 +596,7 @@ TEST_F(SongRoad, ANewerScoreFileIsReadOnlyWhenTheUserAgrees) {
 }
 
 TEST_F(SongRoad, NewAfterChangesAsksWithTheSpacedQuestion) {
+    SpeakSimplifiedChinese();
     m_frame.GetSong().GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));
     Global::Instance().Song().SetModified(1);
     m_boxes.QueueAnswer(MsgResult::Cancel);
@@ -699,6 +711,7 @@ TEST_F(SongRoad, OpeningASongEndsARecording) {
 }
 
 TEST_F(SongRoad, RecordWithoutACurrentTrackSaysSoAndStartsNothing) {
+    SpeakSimplifiedChinese();
     m_frame.GetSong().ClearCurrentTrack();
     m_frame.OnCommand(commands::kPlayRecord);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
@@ -711,6 +724,7 @@ TEST_F(SongRoad, RecordWithoutACurrentTrackSaysSoAndStartsNothing) {
 
 // An output that breaks down at the note-on of key 64, on the timer thread.
 TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
+    const nvtest::CLocaleScope locale("zh_CN.UTF-8");
     nvtest::CFrameTestPlace place;
     auto log = std::make_shared<midi::CLoopbackLog>();
     nvtest::CFaultyOutputs outputs(log, nvtest::NoteOnOf(64), nvtest::CFaultyOutputs::kThrow);

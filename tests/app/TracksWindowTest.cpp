@@ -13,6 +13,7 @@
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/AddTrackAnswer.h"
+#include "tests/support/LocaleScope.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ QString PathText(const std::filesystem::path& path) { return QString::fromStdStr
 
 class TracksWindow : public nvtest::CFrameTest {
 protected:
+    // The boxes this test reads are those of a simplified-Chinese desktop.
+    nvtest::CLocaleScope m_locale{"zh_CN.UTF-8"};
     TracksWindow() {
         Frame().show();
         // Three tracks on channels 0, 1 and 2, each with a note at the start.

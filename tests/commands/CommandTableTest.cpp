@@ -41,9 +41,9 @@ TEST(CommandTableTest, ChildMenuItemsAreExactlyTheUpdateUiEntries) {
     const auto entryIds = CUpdateUiTable::EntryIds();
     const std::set<int> entrySet(entryIds.begin(), entryIds.end());
 
-    EXPECT_EQ(menuIds.size(), 85u);
+    EXPECT_EQ(menuIds.size(), 88u);
     EXPECT_EQ(menuSet.size(), menuIds.size());
-    EXPECT_EQ(entryIds.size(), 85u);
+    EXPECT_EQ(entryIds.size(), 88u);
     EXPECT_EQ(menuSet, entrySet);
 }
 
@@ -73,7 +73,9 @@ TEST(CommandTableTest, NoRowServesTwoItemsAndRows297And315ServeNone) {
     EXPECT_EQ(rows.count(297), 0u);
     EXPECT_EQ(rows.count(315), 0u);
     EXPECT_EQ(*rows.begin(), 238);
-    EXPECT_EQ(*rows.rbegin(), 337);
+    // The menu's rows end at 337; the language choices, added later, follow the table's end.
+    EXPECT_EQ(*rows.lower_bound(338), 1345);
+    EXPECT_EQ(*rows.rbegin(), 1347);
 }
 
 TEST(CommandTableTest, PopupItemsFollowTheRowTableWithSeparatorsOnlyBetweenGroups) {
@@ -159,7 +161,8 @@ TEST(CommandTableTest, TheTogglesAndTheToolWindowCommandsAreCheckable) {
             checkable.insert(command.id);
     }
     EXPECT_EQ(checkable,
-              (std::set<int>{kPlayLoop, kViewStatusBar, kViewToolBar, kWindowMidiKeyboard, kWindowOnline}));
+              (std::set<int>{kPlayLoop, kViewStatusBar, kViewToolBar, kWindowMidiKeyboard, kWindowOnline,
+                             kSettingLanguageSimplified, kSettingLanguageTraditional, kSettingLanguageEnglish}));
 }
 
 } // namespace

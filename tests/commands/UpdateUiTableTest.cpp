@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(UpdateUiTableTest, EntriesStartEnabledUncheckedWithoutTextAndClean) {
-    ASSERT_EQ(CUpdateUiTable::EntryIds().size(), 85u);
+    ASSERT_EQ(CUpdateUiTable::EntryIds().size(), 88u);
     for (int id : CUpdateUiTable::EntryIds()) {
         EXPECT_TRUE(m_table.HasEntry(id));
         EXPECT_TRUE(m_table.IsEnabled(id));

@@ -72,8 +72,8 @@ TEST(AddTrackDlg, ShowsTheTextsOfTheLanguage) {
     EXPECT_EQ(Choice(dialog, 2856)->text(), QStringLiteral("Drum Track [by hand]"));
     EXPECT_EQ(Choice(dialog, 2857)->text(), QStringLiteral("Chord Track[Auto]"));
     EXPECT_EQ(Choice(dialog, 2858)->text(), QStringLiteral("Drum Track[Auto]"));
-    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("1"))->text(), QStringLiteral("确定"))
-        << "OK keeps its template text";
+    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("1"))->text(), QStringLiteral("Ok"))
+        << "OK speaks the language too";
     g_LangTexts().SetLanguage(language);
 }
 

@@ -175,7 +175,7 @@ TEST_F(SelectDialog, OpensAtTheCursorWithoutSelectingOrScrolling) {
         EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("2864"))->text(), QStringLiteral("  Track:"));
         EXPECT_EQ(dialog.findChild<QGroupBox*>(QStringLiteral("2867"))->title(), QStringLiteral("Now Pos"));
         EXPECT_EQ(Button(dialog, CEditSelectDlg::kCursorToEnd)->text(), QStringLiteral("From Now, To End."));
-        EXPECT_EQ(Button(dialog, CEditSelectDlg::kAllNotes)->text(), QStringLiteral("全部音符"));
+        EXPECT_EQ(Button(dialog, CEditSelectDlg::kAllNotes)->text(), QStringLiteral("All Notes"));
         EXPECT_EQ(Button(dialog, 1)->text(), QStringLiteral("Ok"));
 
         // Filling the fields neither scrolls the view nor touches the selection.

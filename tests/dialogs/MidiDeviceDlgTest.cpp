@@ -200,7 +200,8 @@ TEST_F(MidiDeviceDialog, ImportAndClearReachTheProgramOnlyWithOk) {
 // nothing.
 TEST_F(MidiDeviceDialog, AFailedImportKeepsThePreviousScript) {
     LoadGlobalScript();
-    const MessageBoxRequest readError{QStringLiteral("读文件时出错!"), QStringLiteral("警告")};
+    // In the interface's language, English here.
+    const MessageBoxRequest readError{QStringLiteral("Error reading the file!"), QStringLiteral("Warning")};
     struct Case {
         const char* name;
         QString path; // empty: the user cancels the file dialog
@@ -238,7 +239,7 @@ TEST_F(MidiDeviceDialog, AListThatCannotBeReadIsToldAndStaysEmpty) {
     const auto dialog = MakeDialog(1, 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0], (MessageBoxRequest{QStringLiteral("MIDI设备列表读取出错!"),
-                                                     QStringLiteral("设备错误!"), MsgButtons::Ok, MsgIcon::Error}));
+                                                     QStringLiteral("Device Error!"), MsgButtons::Ok, MsgIcon::Error}));
     EXPECT_EQ(List(*dialog, CMidiDeviceDlg::kOutputListId)->count(), 0);
     EXPECT_EQ(List(*dialog, CMidiDeviceDlg::kInputListId)->count(), 2);
     List(*dialog, CMidiDeviceDlg::kInputListId)->setCurrentRow(1);

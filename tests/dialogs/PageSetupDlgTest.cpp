@@ -166,7 +166,7 @@ TEST_F(PageSetupDialog, OkRefusesASizeOfNoAreaOrMarginsWithoutRoomForTheScore) {
         const std::size_t boxes = m_boxes.Shown().size();
         Button(dialog, 1)->click();
         ASSERT_EQ(m_boxes.Shown().size(), boxes + 1);
-        EXPECT_EQ(m_boxes.Shown().back().text, QString::fromUtf8(CPageSetupDlg::kBadPageText));
+        EXPECT_EQ(m_boxes.Shown().back().text, g_LangTexts().Row(CPageSetupDlg::kBadPageRow));
         EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
         EXPECT_EQ(m_paper.GetPaperIndex(), before.GetPaperIndex());
         EXPECT_EQ(m_paper.GetMargins(), before.GetMargins());

@@ -271,12 +271,14 @@ TEST_F(DeleteOrCutDialog, TheCaptionTellsDeleteFromCut) {
         std::int32_t language;
         const char* caption;
         const char* events;
+        const char* allTracks;
     };
     const Case cases[] = {
-        {CDeleteOrCutDlg::kDelete, CLangTexts::kSimplifiedChinese, "删除", "删除MIDI事件"},
-        {CDeleteOrCutDlg::kCut, CLangTexts::kSimplifiedChinese, "剪切", "删除MIDI事件"},
-        {CDeleteOrCutDlg::kDelete, CLangTexts::kEnglish, "Delete", "Delete MIDI Event"},
-        {CDeleteOrCutDlg::kCut, CLangTexts::kEnglish, "剪切", "Delete MIDI Event"},
+        {CDeleteOrCutDlg::kDelete, CLangTexts::kSimplifiedChinese, "删除", "删除MIDI事件", "应用到所有音轨"},
+        {CDeleteOrCutDlg::kCut, CLangTexts::kSimplifiedChinese, "剪切", "删除MIDI事件", "应用到所有音轨"},
+        {CDeleteOrCutDlg::kDelete, CLangTexts::kEnglish, "Delete", "Delete MIDI Event", "Apply To All Tracks"},
+        {CDeleteOrCutDlg::kCut, CLangTexts::kEnglish, "Cut", "Delete MIDI Event", "Apply To All Tracks"},
+        {CDeleteOrCutDlg::kCut, CLangTexts::kTraditionalChinese, "剪下", "刪除MIDI事件", "應用到所有音軌"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -286,8 +288,7 @@ TEST_F(DeleteOrCutDialog, TheCaptionTellsDeleteFromCut) {
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(Button(dialog, CDeleteOrCutDlg::kEvents)->text(), QString::fromUtf8(c.events));
-        // The all-tracks box keeps its own text in every language.
-        EXPECT_EQ(Button(dialog, CDeleteOrCutDlg::kAllTracks)->text(), QStringLiteral("应用到所有音轨"));
+        EXPECT_EQ(Button(dialog, CDeleteOrCutDlg::kAllTracks)->text(), QString::fromUtf8(c.allTracks));
         dialog.reject();
     }
 }

@@ -150,6 +150,8 @@ TEST_F(TempoDialog, CancelAfterApplyAndDeleteLeavesTheSong) {
 }
 
 TEST_F(TempoDialog, DeletingAsksForTwoRowsOrMoreAndEachDeleteTakesTheRowsItShows) {
+    // The question in simplified Chinese, whatever language a test before left.
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     const Tempos four = {{0, 500000}, {kBar, 600000}, {2 * kBar, 400000}, {3 * kBar, 300000}};
     SetTempos(four);
     CTempoSettingDlg dialog(m_document, 0);
@@ -243,6 +245,7 @@ TEST_F(TempoDialog, OpensAtTheCursorWithThePositionHeldToTheGridAndItsModeContro
 
 // A failure inside the dialog is shown with its own text; the song stays.
 TEST_F(TempoDialog, AFailureIsShownWithItsOwnTextAndTheSongStays) {
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     SetTempos({{0, 500000}});
     Song().GetMeasureInfo().RemoveAllMeasures();
     CTempoSettingDlg dialog(m_document, 0);

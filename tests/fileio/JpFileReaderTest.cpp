@@ -10,6 +10,8 @@
 #include "tests/fileio/ScoreFileTest.h"
 #include "tests/support/TrackBuilder.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +33,15 @@ using nvtest::jp::TrackSettings;
 
 const QString kReadFailure = QStringLiteral("读乐谱参数时出错!");
 const QString kTrackFailure = QStringLiteral("读文件时发现错误，请打开后另存文件！");
+const QString kNotAScoreFile = QStringLiteral("不能打开所选文件!\n不是Notavera的.jp格式类型,不能读取!");
+// The line a damaged file's message ends with: where the reading stopped.
+const QRegularExpression kDamageLine(QStringLiteral("\n文件在第 \\d+ 字节处已损坏。$"));
+
+// The message without its damage line, which it must have.
+QString WithoutDamageLine(const QString& text) {
+    EXPECT_TRUE(kDamageLine.match(text).hasMatch()) << text.toStdString();
+    return QString(text).remove(kDamageLine);
+}
 
 // A tempo track and a melody track with one note, two verses, a label at tick 96,
 // then every section; `melody` replaces the melody track's body when given.
@@ -357,14 +368,16 @@ TEST_F(JpFileReader, ChunksAreFoundByTheirLengths) {
     EXPECT_EQ(nvtest::Describe(*song.GetTrack(0)), "0:tempo 0:eot");
 }
 
-// Before the tracks nothing is worth keeping: the open song stays.
+// Before the tracks nothing is worth keeping: the open song stays. A file that
+// is no score file at all is refused as such; any other says where it failed.
 TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
     struct Case {
         const char* name;
         std::size_t offset; // of the bytes replaced in a good file
         ByteVector bytes;
+        bool noScoreFile = false;
     };
-    for (const Case& c : {Case{"not a score file", 0, {'N', 'V', 'J', 'Q'}}, Case{"header length", 7, {9}},
+    for (const Case& c : {Case{"not a score file", 0, {'N', 'V', 'J', 'Q'}, true}, Case{"header length", 7, {9}, true},
                           Case{"format 3", 8, {0, 3}}, Case{"format 0, two tracks", 8, {0, 0}},
                           Case{"no tracks", 10, {0, 0}},
                           Case{"65535 tracks, no room for a tempo track", 10, {0xFF, 0xFF}},
@@ -377,9 +390,12 @@ TEST_F(JpFileReader, HeaderAndGridFailuresAreReportedOnce) {
         CMusicScore song;
         EXPECT_EQ(Read(bytes, song), ReadStatus::kFailed);
         ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages[0].text, kReadFailure);
+        if (c.noScoreFile)
+            EXPECT_EQ(m_messages[0].text, kNotAScoreFile);
+        else
+            EXPECT_EQ(WithoutDamageLine(m_messages[0].text), kReadFailure);
         EXPECT_EQ(m_messages[0].caption, QStringLiteral("警告"));
-        EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Warning);
+        EXPECT_EQ(m_messages[0].icon, c.noScoreFile ? platform::MsgIcon::Error : platform::MsgIcon::Warning);
     }
 }
 
@@ -431,7 +447,7 @@ TEST_F(JpFileReader, DamagedTrackFailsTheReadButNotTheOtherTracks) {
         m_paper.SetOrientation(0);
         EXPECT_EQ(Read(file.Bytes(), song), ReadStatus::kPartial);
         ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages[0].text, kTrackFailure);
+        EXPECT_EQ(WithoutDamageLine(m_messages[0].text), kTrackFailure);
         EXPECT_EQ(nvtest::Describe(*song.GetTrack(2)), "0:on67 0:eot");
         EXPECT_EQ(m_paper.GetOrientation(), 0);
     }
@@ -460,7 +476,7 @@ TEST_F(JpFileReader, FileVersionIsTheStoredNumber) {
     const auto notScore = midi::CJpFileReader::ReadFileVersion(nvtest::SaveTestFile(nvtest::Hex("4D 54 68 64"), ".jp"));
     EXPECT_EQ(notScore.version, 0);
     ASSERT_TRUE(notScore.failure.has_value());
-    EXPECT_EQ(notScore.failure->text, QStringLiteral("不是Notavera的.jp格式类型,不能读取!"));
+    EXPECT_EQ(notScore.failure->text, kNotAScoreFile);
     EXPECT_EQ(notScore.failure->caption, QStringLiteral("警告"));
 
     const auto missing = midi::CJpFileReader::ReadFileVersion(nvtest::TestFilePath(".none.jp"));

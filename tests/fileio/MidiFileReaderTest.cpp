@@ -316,7 +316,6 @@ TEST_F(MidiFileReader, FailuresAreReported) {
     ByteVector wrongMagic = File(1, 1, 96, {Track(kEnd)});
     wrongMagic[0] = 'X';
     const Case cases[] = {
-        {"not a MIDI file", wrongMagic, ReadStatus::kFailed},
         {"format 3", File(3, 1, 96, {Track(kEnd)}), ReadStatus::kFailed},
         {"format 0 with two tracks", File(0, 2, 96, {Track(kEnd), Track(kEnd)}), ReadStatus::kFailed},
         {"SMPTE timing", File(1, 1, 0xE728, {Track(kEnd)}), ReadStatus::kFailed},
@@ -343,6 +342,12 @@ TEST_F(MidiFileReader, FailuresAreReported) {
         EXPECT_EQ(m_messages[0].caption, QString::fromUtf8("警告")) << c.what;
         EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Warning) << c.what;
     }
+    // A file that is no MIDI file at all is refused as such.
+    EXPECT_EQ(Read(wrongMagic), ReadStatus::kFailed);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QString::fromUtf8("不能打开所选文件!\n文件类型不正确!"));
+    EXPECT_EQ(m_messages[0].caption, QString::fromUtf8("错误:390"));
+    EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Error);
 }
 
 TEST_F(MidiFileReader, AFileThatCannotBeOpened) {

@@ -4,6 +4,7 @@
 #include "shell/Global.h"
 #include "shell/SettingsFile.h"
 #include "shell/SongDocument.h"
+#include "texts/LangTexts.h"
 
 #include "tests/support/GlobalStateGuard.h"
 #include "tests/support/LocaleScope.h"
@@ -132,10 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  &UserSettings::lookAheadCycles, 1}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Until the user chooses a language, none is stored: each start follows the
+// system's language.
 TEST_F(Settings, LanguageDefaultsToTheSystemsAndAStoredOneStands) {
     const nvtest::CLocaleScope locale("zh_TW.UTF-8");
     EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());
-    EXPECT_EQ(global.Settings().User().language, 1);
+    EXPECT_EQ(global.Settings().User().language, CLangTexts::kAutomatic);
+    CLangTexts texts;
+    texts.SetLanguage(global.Settings().User().language);
+    EXPECT_EQ(texts.GetLanguage(), 1);
+    global.Settings().SaveSettings();
+    EXPECT_EQ(FileText().find("LANG_DATA"), std::string::npos);
     EXPECT_EQ(LoadWith(kGlobal, "LANG_DATA", 2).language, 2);
 }
 

@@ -91,6 +91,8 @@ const RowCase kRowCases[] = {
     {1263, "No Thanks", "以后再说", "以後再說"},
     {1264, "This note is already in the beat!", "该拍中已有此音!", "該拍中已有此音!"},
     {1266, "Print the first %1 bars only?", "只打印前%1小节吗?", "只列印前%1小節嗎?"},
+    {1275, "Cannot open the chosen file!", "不能打开所选文件!", "不能打開所選檔案!"},
+    {1344, "Ready", "就绪", "就緒"},
 };
 
 constexpr const char* kRow228 = "一线谱鼓谱号";
@@ -121,12 +123,13 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
     }
 }
 
-TEST_F(LangTexts, HoldsRowsZeroTo1266) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1267);
+TEST_F(LangTexts, HoldsRowsZeroTo1377) {
+    EXPECT_EQ(CLangTexts::kRowCount, 1378);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");
-    EXPECT_THROW(m_table.Row(1267), std::out_of_range);
+    EXPECT_EQ(Text(1377), "当前文件不是标准的MusicXML文件!");
+    EXPECT_THROW(m_table.Row(1378), std::out_of_range);
     EXPECT_THROW(m_table.Row(-1), std::out_of_range);
 }
 
@@ -157,13 +160,14 @@ TEST_F(LangTexts, RowsNoFillCoversKeepWhatTheyHold) {
     }
 }
 
-TEST_F(LangTexts, EnglishShowsChineseOnlyInTheChineseInstrumentGroupsAndRow228) {
+// The language menu names each language in that language.
+TEST_F(LangTexts, EnglishShowsChineseOnlyInTheChineseInstrumentGroupsRow228AndTheLanguageNames) {
     m_table.SetLanguage(CLangTexts::kEnglish);
     std::set<int> chinese;
     for (int row = 0; row < CLangTexts::kRowCount; ++row)
         if (nvtest::HasCjkCharacter(m_table.Row(row)))
             chinese.insert(row);
-    std::set<int> expected{228, 788};
+    std::set<int> expected{228, 788, 1345, 1346};
     for (int row = 775; row <= 786; ++row)
         expected.insert(row);
     EXPECT_EQ(chinese, expected);

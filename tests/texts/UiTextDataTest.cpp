@@ -96,12 +96,13 @@ TEST(UiTextData, EnglishDrumNamesCarryTheKeyNumberOnlyInTheirTwoRanges) {
     }
 }
 
-TEST(UiTextData, EnglishTextsHoldNoChineseButTheChineseInstrumentGroups) {
+// The language menu names each language in that language.
+TEST(UiTextData, EnglishTextsHoldNoChineseButTheChineseInstrumentGroupsAndLanguageNames) {
     std::set<int> chineseRows;
     for (const RowText& entry : texts::EnglishTexts())
         if (nvtest::HasCjkCharacter(QStringView(entry.text).toString()))
             chineseRows.insert(entry.row);
-    std::set<int> expected{788};
+    std::set<int> expected{788, 1345, 1346};
     for (int row = 775; row <= 786; ++row)
         expected.insert(row);
     EXPECT_EQ(chineseRows, expected);

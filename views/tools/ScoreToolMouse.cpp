@@ -1,6 +1,7 @@
 #include "views/tools/ScoreToolMouse.h"
 
 #include "platform/MessageBox.h"
+#include "texts/LangTexts.h"
 #include "views/tools/ScoreTools.h"
 
 #include <QMouseEvent>
@@ -11,7 +12,8 @@ namespace {
 
 // A failure inside a handler, shown as the program shows errors.
 void ShowFailure(const std::exception& failure) {
-    platform::CMessageBox::Show(QString::fromLocal8Bit(failure.what()), QStringLiteral("错误"),
+    platform::CMessageBox::Show(QString::fromLocal8Bit(failure.what()),
+                                g_LangTexts().Row(CLangTexts::kErrorCaptionRow),
                                 platform::MsgButtons::Ok, platform::MsgIcon::Error);
 }
 

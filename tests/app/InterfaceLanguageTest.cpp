@@ -1,0 +1,345 @@
+// The interface in each of its three languages, through the main frame: the
+// boxes and dialogs a user meets first show texts of the chosen language only,
+// the language is chosen in the Setting menu, and a first start follows the
+// system's language without storing i
+#include "app/FrameFiles.h"
+#include "app/FrameWindows.h"
+#include "app/MainFrame.h"
+#include "commands/CommandIds.h"
+#include "commands/FrameCommands.h"
+#include "dialogs/TracksManagerDlg.h"
+#include "editing/EditSelection.h"
+#include "model/MidiTrack.h"
+#include "shell/Global.h"
+#include "shell/SettingsFile.h"
+#include "texts/LangTexts.h"
+
+#include "tests/app/FrameTestBench.h"
+#include "tests/support/LocaleScope.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using commands::kSettingLanguageEnglish;
+using commands::kSettingLanguageSimplified;
+using commands::kSettingLanguageTraditional;
+
+struct Language {
+    const char* name;
+    int command;
+    std::int32_t id;
+};
+const Language kLanguages[] = {
+    {"simplified Chinese", kSettingLanguageSimplified, CLangTexts::kSimplifiedChinese},
+    {"traditional Chinese", kSettingLanguageTraditional, CLangTexts::kTraditionalChinese},
+    {"English", kSettingLanguageEnglish, CLangTexts::kEnglish},
+};
+
+// "檔案(&F)": the File menu's title.
+constexpr int kFileMenuRow = 238;
+
+const QRegularExpression kCjk(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+const QRegularExpression kPlaceholder(QStringLiteral("%[0-9dsu]"));
+// A path as far as it is written in ASCII: a file name the program gives in the
+// interface's language stays.
+const QRegularExpression kAsciiPath(QStringLiteral("/[\\x21-\\x7E]*"));
+const QRegularExpression kNoWords(QStringLiteral("[\\s\\p{P}\\p{S}\\p{N}]"));
+
+// What of a text the rows of the interface's language do not explain: the text
+// with paths written in ASCII taken out, then every row of the table (and every
+// part of a row between its placeholders), longest first, then blanks, digits
+// and punctuation. A text of the language leaves nothing. English, whose rows
+// leave names standing, is checked for Chinese characters only.
+class CLanguageCheck {
+public:
+    explicit CLanguageCheck(const CLangTexts& table) : m_english(table.GetLanguage() == CLangTexts::kEnglish) {
+        for (int row = 0; row < CLangTexts::kRowCount; ++row) {
+            for (const QString& part : table.Row(row).split(kPlaceholder)) {
+                if (!part.trimmed().isEmpty())
+                    m_parts.push_back(part);
+            }
+        }
+        std::sort(m_parts.begin(), m_parts.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    }
+
+    QString Unexplained(QString text) const {
+        if (m_english) {
+            QString chinese;
+            for (const QRegularExpressionMatch& match : kCjk.globalMatch(text))
+                chinese += match.captured();
+            return chinese;
+        }
+        text.remove(kAsciiPath);
+        for (const QString& part : m_parts)
+            text.remove(part);
+        return text.remove(kNoWords);
+    }
+
+private:
+    bool m_english;
+    std::vector<QString> m_parts;
+};
+
+// The texts a dialog shows: its caption, labels, buttons, group titles and the
+// headers of its lists; not what the user typed or the song's data in the lists.
+QStringList ShownTexts(const QWidget& dialog) {
+    QStringList shown{dialog.windowTitle()};
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        shown << label->text();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        shown << button->text();
+    for (const QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        shown << group->title();
+    for (const QTableWidget* table : dialog.findChildren<QTableWidget*>()) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (const QTableWidgetItem* header = table->horizontalHeaderItem(c))
+                shown << header->text();
+        }
+    }
+    for (const QTreeWidget* tree : dialog.findChildren<QTreeWidget*>()) {
+        for (int c = 0; c < tree->columnCount(); ++c)
+            shown << tree->headerItem()->text(c);
+    }
+    shown.removeAll(QString());
+    return shown;
+}
+
+class InterfaceLanguage : public nvtest::CFrameTest {
+protected:
+    // What the next modal dialog shows, opened by the action and then cancelled;
+    // empty when none opened.
+    QStringList DialogTexts(const std::function<void()>& open) {
+        QStringList shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                shown = ShownTexts(*dialog);
+                dialog->reject();
+            }
+        });
+        poll.start(10);
+        open();
+        return shown;
+    }
+    // The texts and captions of the boxes the action shows.
+    QStringList BoxTexts(const std::function<void()>& show) {
+        const std::size_t before = m_boxes.Shown().size();
+        show();
+        QStringList shown;
+        for (std::size_t i = before; i < m_boxes.Shown().size(); ++i)
+            shown << m_boxes.Shown()[i].text << m_boxes.Shown()[i].caption;
+        shown.removeAll(QString());
+        return shown;
+    }
+    QString Home(const char* name) const { return QString::fromStdString((m_home.Folder() / name).string()); }
+    void Modify() { Global::Instance().Song().SetModified(1); }
+    // The title of the menu bar's first popup, the File menu.
+    QString MenuTitle() { return Frame().menuBar()->actions().front()->text(); }
+    std::string SettingsText() const {
+        std::ifstream file(GetSettingsPath(Global::Instance().Settings().ProductVariant()).toStdString(),
+                           std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
+    using namespace commands;
+    struct Case {
+        const char* name;
+        std::function<QStringList()> shown;
+    };
+    const Case cases[] = {
+        {"save question before Open",
+         [this] {
+             Modify();
+             m_boxes.QueueAnswer(platform::MsgResult::Cancel);
+             return BoxTexts([&] { Frame().OnCommand(kFileOpen); });
+         }},
+        {"save question before New",
+         [this] {
+             Modify();
+             m_boxes.QueueAnswer(platform::MsgResult::Cancel);
+             return BoxTexts([&] { Frame().OnCommand(kFileNew); });
+         }},
+        {"a missing song",
+         [this] { return BoxTexts([&] { Frame().Files().OpenFile(Home("gone.jp")); }); }},
+        {"a name that is no song's",
+         [this] { return BoxTexts([&] { Frame().Files().OpenFile(Home("notes.txt")); }); }},
+        {"Select", [this] { return DialogTexts([&] { Frame().OnCommand(kEditSelect); }); }},
+        {"Delete",
+         [this] {
+             CEditSelection& selection = *Global::Instance().Links().EditSelection();
+             selection.SetRange(1, 0, 4 * Frame().GetSong().GetPPQ());
+             selection.SetSelected(1);
+             return DialogTexts([&] { Frame().OnCommand(kEditDelete); });
+         }},
+        {"Quantization",
+         [this] { return DialogTexts([&] { Frame().OnCommand(kScoreQuantisation); }); }},
+        {"Recent Files",
+         [this] { return DialogTexts([&] { Frame().OnCommand(kFileRecentFiles); }); }},
+        {"Tempo", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingTempo); }); }},
+        {"the last track cannot go",
+         [this] {
+             return BoxTexts([&] {
+                 Frame().Windows().TracksManager().findChild<QAbstractButton*>(
+                     QString::number(CTracksManagerDlg::kDeleteId))->click();
+             });
+         }},
+    };
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        Frame().OnCommand(language.command);
+        ASSERT_EQ(g_LangTexts().GetLanguage(), language.id);
+        Global::Instance().Song().SetModified(0);
+        Frame().OnCommand(kFileNew);
+        const CLanguageCheck check(g_LangTexts());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QStringList shown = c.shown();
+            EXPECT_FALSE(shown.isEmpty()) << "nothing was shown";
+            for (const QString& text : shown)
+                EXPECT_EQ(check.Unexplained(text), QString()) << text.toStdString();
+        }
+        // What a new song and the frame's windows are named.
+        const CLangTexts& rows = g_LangTexts();
+        EXPECT_EQ(Frame().GetSong().GetTrack(1)->GetName(), rows.Row(203) + QStringLiteral(" 1"));
+        EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kTitle), rows.Row(199));
+        EXPECT_TRUE(Global::Instance().Song().CurrentFile().endsWith(rows.Row(341)));
+        QStringList named;
+        for (int id : {kPreviewPrevPage, kPreviewNextPage, kPreviewZoomIn, kPreviewZoomOut, kPreviewClose})
+            named << Frame().Commands().Action(id)->toolTip();
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                named << window->windowTitle();
+        }
+        for (const QString& text : named)
+            EXPECT_EQ(check.Unexplained(text), QString()) << text.toStdString();
+    }
+}
+
+// A song file that cannot be opened says so and why, in the interface's
+// language: the first line is the refusal, except for a damaged file, whose
+// reader tells what failed and where the reading stopped.
+TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
+    namespace fs = std::filesystem;
+    const auto bytes = [](const fs::path& path, const std::string& content) {
+        std::ofstream(path, std::ios::binary) << content;
+    };
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const fs::path&)> make; // null: nothing at the path
+        const char* expected;                      // the whole text, "%1" the path
+        bool refused = true;                       // the refusal heads the text
+        bool deniable = false;                     // root reads it all the same
+    };
+    const Case cases[] = {
+        {"not found", "gone.jp", nullptr, "Cannot open the chosen file!\nThe file %1 does not exist!"},
+        {"a folder", "folder.mid", [](const fs::path& path) { fs::create_directory(path); },
+         "Cannot open the chosen file!\n%1 is a folder, not a file."},
+        {"no permission", "locked.jp",
+         [&](const fs::path& path) {
+             bytes(path, "JPSF");
+             fs::permissions(path, fs::perms::none);
+         },
+         "Cannot open the chosen file!\nYou have no permission to read %1.", true, true},
+        {"empty", "empty.mid", [&](const fs::path& path) { bytes(path, ""); },
+         "Cannot open the chosen file!\nThe file %1 is empty."},
+        {"no score file", "letter.jp", [&](const fs::path& path) { bytes(path, "Dear friend, ..."); },
+         "Cannot open the chosen file!\nNot a Notavera .jp file; it cannot be read!"},
+        {"no MIDI file", "letter.mid", [&](const fs::path& path) { bytes(path, "Dear friend, ..."); },
+         "Cannot open the chosen file!\nThe file type is wrong!"},
+        {"damaged", "cut.jp",
+         [this](const fs::path& path) {
+             ASSERT_EQ(Frame().Files().WriteScoreFile(QString::fromStdString(path.string())), 1);
+             fs::resize_file(path, fs::file_size(path) / 2);
+         },
+         "", false},
+    };
+    Frame().OnCommand(kSettingLanguageEnglish);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.deniable && ::geteuid() == 0) {
+            std::cout << "[  SKIPPED ] " << c.name << ": root reads every file\n";
+            continue;
+        }
+        const fs::path path = m_home.Folder() / c.file;
+        if (c.make)
+            c.make(path);
+        const std::size_t before = m_boxes.Shown().size();
+        // A damaged song may be opened as far as it could be read.
+        const int opened = Frame().Files().OpenFile(QString::fromStdString(path.string()));
+        if (c.refused)
+            EXPECT_EQ(opened, 0);
+        ASSERT_EQ(m_boxes.Shown().size(), before + 1);
+        const QString text = m_boxes.Shown().back().text;
+        if (c.refused) {
+            QString expected = QString::fromUtf8(c.expected);
+            if (expected.contains(QStringLiteral("%1")))
+                expected = expected.arg(QString::fromStdString(path.string()));
+            EXPECT_EQ(text, expected);
+            continue;
+        }
+        const QRegularExpressionMatch damage =
+            QRegularExpression(QStringLiteral("\n(The file is damaged at byte (\\d+)\\.)$")).match(text);
+        ASSERT_TRUE(damage.hasMatch()) << text.toStdString();
+        EXPECT_FALSE(text.startsWith(damage.captured(1))) << "the reader's own message comes first";
+        EXPECT_GT(damage.captured(2).toULongLong(), 0u);
+        EXPECT_LE(damage.captured(2).toULongLong(), fs::file_size(path));
+    }
+}
+
+TEST_F(InterfaceLanguage, AFirstStartFollowsTheSystemUntilTheUserChooses) {
+    {
+        const nvtest::CLocaleScope locale("zh_TW.UTF-8");
+        Frame();
+        EXPECT_EQ(g_LangTexts().GetLanguage(), CLangTexts::kTraditionalChinese);
+        EXPECT_EQ(MenuTitle(), g_LangTexts().Row(kFileMenuRow));
+        EXPECT_TRUE(nvtest::WaitFor([&] { return Frame().Commands().Table().IsChecked(kSettingLanguageTraditional); }));
+        Global::Instance().Settings().SaveSettingsOnExit();
+        EXPECT_EQ(SettingsText().find("LANG_DATA"), std::string::npos) << "the language is not the user's choice";
+    }
+    m_frame.reset();
+    {
+        const nvtest::CLocaleScope locale("zh_CN.UTF-8");
+        Frame();
+        EXPECT_EQ(g_LangTexts().GetLanguage(), CLangTexts::kSimplifiedChinese) << "a later start follows the system";
+        Frame().OnCommand(kSettingLanguageEnglish);
+        // At once: the menus and the window title speak English.
+        EXPECT_EQ(g_LangTexts().GetLanguage(), CLangTexts::kEnglish);
+        EXPECT_EQ(MenuTitle(), g_LangTexts().Row(kFileMenuRow));
+        EXPECT_FALSE(MenuTitle().contains(kCjk));
+        EXPECT_FALSE(Frame().windowTitle().contains(kCjk));
+        EXPECT_NE(SettingsText().find("LANG_DATA="), std::string::npos) << "the choice is stored";
+    }
+    m_frame.reset();
+    const nvtest::CLocaleScope locale("zh_TW.UTF-8");
+    Frame();
+    EXPECT_EQ(g_LangTexts().GetLanguage(), CLangTexts::kEnglish) << "the user's choice outlives the system's";
+}
+
+} // namespace
