@@ -23,7 +23,11 @@ std::optional<MessageBoxRequest> PlaybackFaultBox(PlaybackFault fault) {
     switch (fault) {
     case PlaybackFault::kNone:
     case PlaybackFault::kNoInputDevice: return std::nullopt;
-    case PlaybackFault::kNoOutputDevice: return MessageBoxRequest{QStringLiteral("无MIDI输出设备!\n"), QString()};
+    case PlaybackFault::kNoOutputDevice:
+        return MessageBoxRequest{g_LangTexts().Phrase(QStringLiteral("无MIDI输出设备!\n"),
+                                                      QStringLiteral("無MIDI輸出設備!\n"),
+                                                      QStringLiteral("No MIDI output device!\n")),
+                                 QString()};
     case PlaybackFault::kOutputOpenFailed:
         return MessageBoxRequest{QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"),
                                  g_LangTexts().Row(CLangTexts::kNoticeCaptionRow), MsgButtons::Ok, MsgIcon::Warning};
@@ -44,6 +48,15 @@ bool ReportPlaybackFault(PlaybackFault fault) {
     if (const std::optional<MessageBoxRequest> box = PlaybackFaultBox(fault))
         Show(*box);
     return fault == PlaybackFault::kNone;
+}
+
+bool ReportRecordFault(PlaybackFault fault) {
+    if (fault != PlaybackFault::kNoInputDevice)
+        return ReportPlaybackFault(fault);
+    Show({g_LangTexts().Phrase(QStringLiteral("无MIDI输入设备,不能录音!"), QStringLiteral("無MIDI輸入設備,不能錄音!"),
+                               QStringLiteral("No MIDI input device, so nothing can be recorded!")),
+          g_LangTexts().Row(CLangTexts::kNoticeCaptionRow), MsgButtons::Ok, MsgIcon::Warning});
+    return false;
 }
 
 void ReportPlaybackError(const std::string& text) { Show(ErrorBox(text.c_str())); }

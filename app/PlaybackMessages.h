@@ -14,6 +14,9 @@
 std::optional<platform::MessageBoxRequest> PlaybackFaultBox(midi::PlaybackFault fault);
 // Shows the fault's box, if it has one; whether the fault was kNone.
 bool ReportPlaybackFault(midi::PlaybackFault fault);
+// Shows the box of what refused or ended a recording; a missing MIDI input has
+// one here, as nothing can be recorded without it. Whether the fault was kNone.
+bool ReportRecordFault(midi::PlaybackFault fault);
 // A failure that stopped playback, with the text the engine gave.
 void ReportPlaybackError(const std::string& text);
 

@@ -48,7 +48,7 @@ void CTransport::Pause() {
 void CTransport::Record() {
     midi::CPlaybackEngine& engine = m_frame.Engine();
     m_recordStartTick = engine.GetStartTick();
-    if (ReportPlaybackFault(engine.Record())) {
+    if (ReportRecordFault(engine.Record())) {
         // Every view is redrawn before a recording when something asked for it.
         if (m_work.ViewRefresh() != 0) {
             m_work.SetViewRefresh(0);
