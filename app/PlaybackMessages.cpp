@@ -78,12 +78,27 @@ void COutputFaults::Note(PlaybackFault fault) {
     }
 }
 
-bool COutputFaults::Report(PlaybackFault fault) {
+bool COutputFaults::ReportAtPlay(PlaybackFault fault) { return Report(fault, true); }
+
+bool COutputFaults::ReportAtAudition(PlaybackFault fault) { return Report(fault, !m_told); }
+
+bool COutputFaults::Report(PlaybackFault fault, bool again) {
     Note(fault);
     if (!IsOutputFault(fault))
         return ReportPlaybackFault(fault);
-    if (!m_told)
-        ReportPlaybackFault(fault);
+    if (again)
+        Tell(fault);
     m_told = true;
     return false;
+}
+
+void COutputFaults::Tell(PlaybackFault fault) {
+    platform::MessageBoxRequest box = *PlaybackFaultBox(fault);
+    m_showInStatusBar(box.text.trimmed());
+    if (m_askAgain == 0)
+        return;
+    box.checkBox =
+        g_LangTexts().Phrase(QStringLiteral("不再提示"), QStringLiteral("不再提示"), QStringLiteral("Don't ask again"));
+    if (platform::CMessageBox::Ask(box).checked)
+        m_askAgain = 0;
 }

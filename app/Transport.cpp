@@ -34,7 +34,7 @@ void CTransport::Play() {
         engine.SetPlayRanges(m_frame.PlayRanges().Get());
         m_frame.Windows().TracksManager().ApplyMuteStates();
     }
-    if (m_frame.Devices().ReportOutputFault(engine.Play()) && engine.IsPlaying())
+    if (m_frame.Devices().ReportPlayOutputFault(engine.Play()) && engine.IsPlaying())
         m_work.StoreWorkMode(CWorkState::kWorkPlaying);
     m_frame.RefreshAll();
     CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();

@@ -5,6 +5,7 @@
 #include "commands/FrameCommands.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MusicScore.h"
+#include "shell/AppSettings.h"
 #include "shell/Global.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -31,6 +32,7 @@ protected:
     }
 
     CMainFrame& OpenFrame(midi::CMidiOutputDeviceList& outputs, midi::CMidiInputDeviceList& inputs) {
+        m_frame.reset();
         m_frame = std::make_unique<CMainFrame>(Global::Instance(), outputs, inputs);
         m_frame->SetFileChooser(&m_files);
         m_frame->Create();
@@ -84,6 +86,73 @@ TEST_F(DeviceNotices, RecordingWithoutAnInputSaysSoAndChangesNothing) {
         EXPECT_EQ(frame.GetUndoManager().GetCurrent(), undoCurrent);
         EXPECT_EQ(Global::Instance().Song().IsModified(), modified);
     }
+}
+
+// Without an output every Play tells it, also when a note entered was heard
+// first: in a box while the user lets it ask, else in the status bar alone; the
+// status bar's play display says it all along.
+TEST_F(DeviceNotices, PlayWithoutAnOutputTellsEveryTime) {
+    nvtest::CNamedOutputs outputs({}, m_log);
+    midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
+    struct Case {
+        CLangTexts::UiLanguage language;
+        bool askAgain;
+        bool noteHeardFirst;
+        const char* text;
+        const char* unavailable;
+    };
+    const Case cases[] = {
+        {CLangTexts::kEnglish, true, false, "No MIDI output device!", "Output unavailable"},
+        {CLangTexts::kTraditionalChinese, true, true, "無MIDI輸出設備!", "輸出裝置無法使用"},
+        {CLangTexts::kSimplifiedChinese, false, false, "无MIDI输出设备!", "输出设备不可用"},
+        {CLangTexts::kEnglish, false, true, "No MIDI output device!", "Output unavailable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.askAgain ? " asking" : " not asking") +
+                     (c.noteHeardFirst ? " after a note was heard" : ""));
+        CMainFrame& frame = OpenFrame(outputs, inputs);
+        g_LangTexts().SetLanguage(c.language);
+        frame.Services().Settings().User().askWithoutOutput = c.askAgain ? 1 : 0;
+        if (c.noteHeardFirst) {
+            const std::size_t shown = m_boxes.Shown().size();
+            frame.Services().Audition().AuditionTrackNote(0, 1);
+            EXPECT_EQ(m_boxes.Shown().size(), shown + (c.askAgain ? 1 : 0)) << "the note tells it once";
+        }
+        const std::size_t shown = m_boxes.Shown().size();
+        for (int play = 0; play < 2; ++play) {
+            frame.statusBar()->clearMessage();
+            frame.OnCommand(commands::kPlayPlay);
+            EXPECT_FALSE(frame.Engine().IsPlaying());
+            EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8(c.text)) << "Play " << play;
+            EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(QString::fromUtf8(c.unavailable)))
+                << frame.Devices().PlayStatusText().toStdString();
+            frame.OnCommand(commands::kPlayStop);
+        }
+        ASSERT_EQ(m_boxes.Shown().size(), shown + (c.askAgain ? 2 : 0)) << "a box at each Play while asking";
+        for (std::size_t box = shown; box < m_boxes.Shown().size(); ++box) {
+            EXPECT_EQ(m_boxes.Shown()[box].text.trimmed(), QString::fromUtf8(c.text));
+            EXPECT_FALSE(m_boxes.Shown()[box].checkBox.isEmpty()) << "the box offers not to ask again";
+        }
+    }
+}
+
+// Ticking the box's check box leaves the next Play to the status bar, and the
+// choice is kept in the user's settings.
+TEST_F(DeviceNotices, NotToBeAskedAgainIsKept) {
+    nvtest::CNamedOutputs outputs({}, m_log);
+    midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
+    CMainFrame& frame = OpenFrame(outputs, inputs);
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    m_boxes.QueueAnswer(platform::MessageBoxAnswer{platform::MsgResult::Ok, true});
+    const std::size_t shown = m_boxes.Shown().size();
+    for (int play = 0; play < 2; ++play) {
+        frame.statusBar()->clearMessage();
+        frame.OnCommand(commands::kPlayPlay);
+        EXPECT_EQ(frame.statusBar()->currentMessage(), QStringLiteral("无MIDI输出设备!")) << "Play " << play;
+        frame.OnCommand(commands::kPlayStop);
+    }
+    EXPECT_EQ(m_boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(frame.Services().Settings().User().askWithoutOutput, 0);
 }
 
 } // namespace
