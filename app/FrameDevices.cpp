@@ -6,14 +6,23 @@
 #include "playback/PlaybackEngine.h"
 #include "shell/ShellServices.h"
 
+#include <QStatusBar>
+
 CFrameDevices::CFrameDevices(CMainFrame& frame, midi::CPlaybackEngine& engine, CSongDocument& document,
                              platform::CUiPoster& poster)
-    : m_frame(frame), m_engine(engine), m_playPosition(engine, document, poster) {}
+    : m_frame(frame), m_engine(engine),
+      m_outputFaults(frame.Services().Settings().User().askWithoutOutput,
+                     [&frame](const QString& text) { frame.statusBar()->showMessage(text); }),
+      m_playPosition(engine, document, poster) {}
 
-int CFrameDevices::OpenMidiOutDevice() { return ReportOutputFault(m_engine.OpenOutput()) ? 1 : 0; }
+int CFrameDevices::OpenMidiOutDevice() {
+    const bool opened = m_outputFaults.ReportAtAudition(m_engine.OpenOutput());
+    m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
+    return opened ? 1 : 0;
+}
 
-bool CFrameDevices::ReportOutputFault(midi::PlaybackFault fault) {
-    const bool opened = m_outputFaults.Report(fault);
+bool CFrameDevices::ReportPlayOutputFault(midi::PlaybackFault fault) {
+    const bool opened = m_outputFaults.ReportAtPlay(fault);
     m_playPosition.SetOutputUnavailable(m_outputFaults.IsOutputUnavailable());
     return opened;
 }

@@ -33,11 +33,12 @@ public:
     QString PlayStatusText() const { return m_playPosition.StatusText(); }
     void RefreshStatus() { m_playPosition.Refresh(); }
 
-    // 1 when the port opened, 0 otherwise (see ReportOutputFault).
+    // For an audition: 1 when the port opened, 0 otherwise (see
+    // COutputFaults::ReportAtAudition).
     int OpenMidiOutDevice();
-    // The outcome of opening the MIDI output (kNone when it opened): the first
-    // failure is shown in a box, later ones only in the status bar.
-    bool ReportOutputFault(midi::PlaybackFault fault);
+    // The outcome of opening the MIDI output for a Play (kNone when it opened):
+    // a failure is told every time (see COutputFaults::ReportAtPlay).
+    bool ReportPlayOutputFault(midi::PlaybackFault fault);
     // The outcome noted for the status bar alone, without a box.
     void NoteOutputFault(midi::PlaybackFault fault);
     int OpenMidiInDevice();

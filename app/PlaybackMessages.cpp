@@ -57,6 +57,15 @@ bool ReportPlaybackFault(PlaybackFault fault) {
     return fault == PlaybackFault::kNone;
 }
 
+bool ReportRecordFault(PlaybackFault fault) {
+    if (fault != PlaybackFault::kNoInputDevice)
+        return ReportPlaybackFault(fault);
+    Show({g_LangTexts().Phrase(QStringLiteral("无MIDI输入设备,不能录音!"), QStringLiteral("無MIDI輸入設備,不能錄音!"),
+                               QStringLiteral("No MIDI input device, so nothing can be recorded!")),
+          g_LangTexts().Row(CLangTexts::kNoticeCaptionRow), MsgButtons::Ok, MsgIcon::Warning});
+    return false;
+}
+
 void ReportPlaybackError(const std::string& text) { Show(ErrorBox(QString::fromStdString(text))); }
 
 namespace {
@@ -76,12 +85,27 @@ void COutputFaults::Note(PlaybackFault fault) {
     }
 }
 
-bool COutputFaults::Report(PlaybackFault fault) {
+bool COutputFaults::ReportAtPlay(PlaybackFault fault) { return Report(fault, true); }
+
+bool COutputFaults::ReportAtAudition(PlaybackFault fault) { return Report(fault, !m_told); }
+
+bool COutputFaults::Report(PlaybackFault fault, bool again) {
     Note(fault);
     if (!IsOutputFault(fault))
         return ReportPlaybackFault(fault);
-    if (!m_told)
-        ReportPlaybackFault(fault);
+    if (again)
+        Tell(fault);
     m_told = true;
     return false;
+}
+
+void COutputFaults::Tell(PlaybackFault fault) {
+    platform::MessageBoxRequest box = *PlaybackFaultBox(fault);
+    m_showInStatusBar(box.text.trimmed());
+    if (m_askAgain == 0)
+        return;
+    box.checkBox =
+        g_LangTexts().Phrase(QStringLiteral("不再提示"), QStringLiteral("不再提示"), QStringLiteral("Don't ask again"));
+    if (platform::CMessageBox::Ask(box).checked)
+        m_askAgain = 0;
 }

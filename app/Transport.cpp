@@ -34,7 +34,7 @@ void CTransport::Play() {
         engine.SetPlayRanges(m_frame.PlayRanges().Get());
         m_frame.Windows().TracksManager().ApplyMuteStates();
     }
-    if (m_frame.Devices().ReportOutputFault(engine.Play()) && engine.IsPlaying())
+    if (m_frame.Devices().ReportPlayOutputFault(engine.Play()) && engine.IsPlaying())
         m_work.StoreWorkMode(CWorkState::kWorkPlaying);
     m_frame.RefreshAll();
     CScoreRefresh(m_frame.DrawContext()).RefreshMeasurePositions();
@@ -48,7 +48,7 @@ void CTransport::Pause() {
 void CTransport::Record() {
     midi::CPlaybackEngine& engine = m_frame.Engine();
     m_recordStartTick = engine.GetStartTick();
-    if (ReportPlaybackFault(engine.Record())) {
+    if (ReportRecordFault(engine.Record())) {
         // Every view is redrawn before a recording when something asked for it.
         if (m_work.ViewRefresh() != 0) {
             m_work.SetViewRefresh(0);

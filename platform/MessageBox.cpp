@@ -31,11 +31,13 @@ MsgResult CMessageBox::Show(const QString& text, const QString& caption, MsgButt
     return Show({text, caption, buttons, icon});
 }
 
-MsgResult CMessageBox::Show(const MessageBoxRequest& request) {
+MsgResult CMessageBox::Show(const MessageBoxRequest& request) { return Ask(request).button; }
+
+MessageBoxAnswer CMessageBox::Ask(const MessageBoxRequest& request) {
     if (CMessageBoxPresenter* presenter = g_presenter.load())
         return presenter->Present(request);
     std::fprintf(stderr, "[%s] %s\n", request.caption.toUtf8().constData(), request.text.toUtf8().constData());
-    return DefaultAnswer(request.buttons);
+    return {DefaultAnswer(request.buttons)};
 }
 
 CMessageBoxPresenter* CMessageBox::Install(CMessageBoxPresenter* presenter) {

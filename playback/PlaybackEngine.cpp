@@ -173,6 +173,12 @@ void CPlaybackEngine::SetTempo(int microsecondsPerQuarter, bool overrideTracks) 
 void CPlaybackEngine::SetSpeedFactor(float factor) { Post(SetSpeedCommand{factor}); }
 
 PlaybackFault CPlaybackEngine::Record() {
+    // Only the input records: without it a recording could only empty the track.
+    if (!m_inPort.IsOpen()) {
+        const PlaybackFault fault = OpenInput();
+        if (fault != PlaybackFault::kNone)
+            return fault;
+    }
     StopClock();
     const bool wasRecording = m_recorder.IsRecording();
     const PlaybackFault fault = m_recorder.Start();

@@ -138,7 +138,9 @@ public:
     bool IsTrackMuted(int index) const;
     void SetTempo(int microsecondsPerQuarter, bool overrideTracks);
     void SetSpeedFactor(float factor);
-    // Recording into the song's current track (see CMidiRecorder).
+    // Recording into the song's current track (see CMidiRecorder). Opens the
+    // input when it is closed; kNoInputDevice or kInputOpenFailed when it
+    // cannot, and then nothing starts and the song stays as it was.
     PlaybackFault Record();
     PlaybackFault StopRecording();
     CMidiRecorder& Recorder() { return m_recorder; }

@@ -68,6 +68,9 @@ struct UserSettings {
     std::int32_t synthAudioDriver = 0;
     // How many cycles of a JACK output playback sends its messages ahead of their frame.
     std::int32_t lookAheadCycles = 4;
+    // 0 once the user chose not to be asked again when the MIDI output cannot
+    // play: the status bar alone tells it then.
+    std::int32_t askWithoutOutput = 1;
 
     // With velocity mode 0 every new note takes entry 0 of the table, otherwise
     // the entry of its beat in the measure (entry 1 for the first beat).

@@ -1,5 +1,6 @@
 #include "platform/gui/QtMessageBoxPresenter.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -66,16 +67,16 @@ MsgResult FromQt(int button) {
 
 } // namespace
 
-MsgResult CQtMessageBoxPresenter::Present(const MessageBoxRequest& request) {
+MessageBoxAnswer CQtMessageBoxPresenter::Present(const MessageBoxRequest& request) {
     // Readers on worker threads report too; windows live on the user-interface
     // thread, which keeps handling posted calls while it waits for them.
     QCoreApplication* application = QCoreApplication::instance();
     if (application != nullptr && QThread::currentThread() != application->thread()) {
         std::mutex lock;
         std::condition_variable answered;
-        std::optional<MsgResult> answer;
+        std::optional<MessageBoxAnswer> answer;
         m_poster.Post([&] {
-            const MsgResult result = Present(request);
+            const MessageBoxAnswer result = Present(request);
             std::lock_guard<std::mutex> guard(lock);
             answer = result;
             answered.notify_all();
@@ -86,7 +87,10 @@ MsgResult CQtMessageBoxPresenter::Present(const MessageBoxRequest& request) {
     }
     QMessageBox box(ToQt(request.icon), request.caption, request.text, ToQt(request.buttons),
                     m_parent);
-    return FromQt(box.exec());
+    if (!request.checkBox.isEmpty())
+        box.setCheckBox(new QCheckBox(request.checkBox, &box));
+    const MsgResult button = FromQt(box.exec());
+    return {button, box.checkBox() != nullptr && box.checkBox()->isChecked()};
 }
 
 } // namespace platform

@@ -14,7 +14,7 @@ class CQtMessageBoxPresenter : public CMessageBoxPresenter {
 public:
     explicit CQtMessageBoxPresenter(QWidget* parent = nullptr) : m_parent(parent) {}
     void SetParent(QWidget* parent) { m_parent = parent; }
-    MsgResult Present(const MessageBoxRequest& request) override;
+    MessageBoxAnswer Present(const MessageBoxRequest& request) override;
 
 private:
     QWidget* m_parent;

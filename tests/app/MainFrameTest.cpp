@@ -465,7 +465,7 @@ bool HasNoteOn(const midi::CLoopbackLog& log) {
                        [](std::uint32_t message) { return (message & 0xF0) == 0x90 && (message >> 16) != 0; });
 }
 
-TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputsStillPlay) {
+TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldAtEveryPlayAndOtherOutputsStillPlay) {
     CSynthWithoutSound outputs(m_log);
     CMainFrame frame(Global::Instance(), outputs, m_inputs);
     frame.SetFileChooser(&m_files);
@@ -486,9 +486,10 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputs
         frame.OnCommand(commands::kPlayPlay);
         frame.OnCommand(commands::kPlayStop);
     }
-    ASSERT_EQ(m_boxes.Shown().size(), 1u) << "the first Play tells it, the second not again";
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("Opening the device failed! Check whether the sound card's "
-                                                      "playback device is disabled!"));
+    ASSERT_EQ(m_boxes.Shown().size(), 2u) << "each Play tells it";
+    for (const platform::MessageBoxRequest& box : m_boxes.Shown())
+        EXPECT_EQ(box.text, QStringLiteral("Opening the device failed! Check whether the sound card's "
+                                           "playback device is disabled!"));
     EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(unavailable))
         << frame.Devices().PlayStatusText().toStdString();
 
@@ -499,7 +500,7 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldOnceAtTheFirstPlayAndOtherOutputs
     EXPECT_FALSE(frame.Devices().PlayStatusText().contains(unavailable))
         << frame.Devices().PlayStatusText().toStdString();
     frame.OnCommand(commands::kPlayStop);
-    EXPECT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown().size(), 2u);
 }
 
 // While the song plays, the status bar and the transport tool bar show where,

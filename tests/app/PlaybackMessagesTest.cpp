@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using midi::PlaybackFault;
@@ -59,34 +61,70 @@ TEST(PlaybackMessages, AFailureThatStoppedPlaybackIsAnError) {
     EXPECT_EQ(boxes.Shown()[0].icon, MsgIcon::Error);
 }
 
-// An output that does not open is told in a box once (at start-up only when
-// the window layer reports it, after the main window shows); the failures after
-// it only keep it marked unavailable, until it opens again.
-TEST(OutputFaults, AnOutputThatDoesNotOpenIsToldOnce) {
+// The output's notices with the user's setting and the status bar they go to.
+struct OutputNotices {
+    std::int32_t askAgain = 1;
+    std::vector<QString> statusBar;
+    COutputFaults faults{askAgain, [this](const QString& text) { statusBar.push_back(text); }};
+};
+
+// An output that does not open is told to an audition once (at start-up only
+// when the window layer reports it, after the main window shows); the failures
+// after it only keep it marked unavailable, until it opens again.
+TEST(OutputFaults, AnOutputThatDoesNotOpenIsToldOnceToAuditions) {
     nvtest::CScriptedMessageBoxes boxes;
-    COutputFaults faults;
+    OutputNotices notices;
+    COutputFaults& faults = notices.faults;
     faults.Note(PlaybackFault::kOutputOpenFailed);
     EXPECT_TRUE(faults.IsOutputUnavailable());
     EXPECT_TRUE(boxes.Shown().empty()) << "noting shows no box";
     for (PlaybackFault fault :
          {PlaybackFault::kOutputOpenFailed, PlaybackFault::kNoOutputDevice, PlaybackFault::kOutputOpenFailed})
-        EXPECT_FALSE(faults.Report(fault));
+        EXPECT_FALSE(faults.ReportAtAudition(fault));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("打开设备时失败!请查看是否禁用了声卡中对应的播放设备!"));
     EXPECT_TRUE(faults.IsOutputUnavailable());
 
-    EXPECT_TRUE(faults.Report(PlaybackFault::kNone));
+    EXPECT_TRUE(faults.ReportAtAudition(PlaybackFault::kNone));
     EXPECT_FALSE(faults.IsOutputUnavailable());
-    EXPECT_FALSE(faults.Report(PlaybackFault::kNoOutputDevice)) << "a failure after the output opened is new";
+    EXPECT_FALSE(faults.ReportAtAudition(PlaybackFault::kNoOutputDevice)) << "a failure after the output opened is new";
     EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+// Every Play tells, whatever an audition told before; the box asks whether to
+// ask again, and once the user says no, the status bar alone tells, each time.
+TEST(OutputFaults, EveryPlayTellsInABoxUntilTheUserSaysNotToAskAgain) {
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    nvtest::CScriptedMessageBoxes boxes;
+    OutputNotices notices;
+    COutputFaults& faults = notices.faults;
+    const QString text = QStringLiteral("No MIDI output device!");
+    EXPECT_FALSE(faults.ReportAtAudition(PlaybackFault::kNoOutputDevice));
+    EXPECT_FALSE(faults.ReportAtPlay(PlaybackFault::kNoOutputDevice));
+    ASSERT_EQ(boxes.Shown().size(), 2u) << "the audition's box does not stand for the Play's";
+    EXPECT_EQ(boxes.Shown()[1].text.trimmed(), text);
+    EXPECT_EQ(boxes.Shown()[1].checkBox, QStringLiteral("Don't ask again"));
+    EXPECT_EQ(notices.askAgain, 1) << "left unticked";
+
+    boxes.QueueAnswer(platform::MessageBoxAnswer{platform::MsgResult::Ok, true});
+    EXPECT_FALSE(faults.ReportAtPlay(PlaybackFault::kNoOutputDevice));
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(notices.askAgain, 0) << "the user's setting keeps the choice";
+    for (int play = 0; play < 2; ++play)
+        EXPECT_FALSE(faults.ReportAtPlay(PlaybackFault::kNoOutputDevice));
+    EXPECT_EQ(boxes.Shown().size(), 3u) << "no box once the user said so";
+    EXPECT_EQ(notices.statusBar, std::vector<QString>(5, text)) << "every notice in the status bar too";
+    EXPECT_TRUE(faults.IsOutputUnavailable());
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
 }
 
 TEST(OutputFaults, FaultsOfAnythingElseShowEveryTimeAndLeaveTheOutputAsItWas) {
     nvtest::CScriptedMessageBoxes boxes;
-    COutputFaults faults;
-    faults.Report(PlaybackFault::kOutputOpenFailed);
-    EXPECT_FALSE(faults.Report(PlaybackFault::kPlayStartFailed));
-    EXPECT_FALSE(faults.Report(PlaybackFault::kPlayStartFailed));
+    OutputNotices notices;
+    COutputFaults& faults = notices.faults;
+    faults.ReportAtPlay(PlaybackFault::kOutputOpenFailed);
+    EXPECT_FALSE(faults.ReportAtPlay(PlaybackFault::kPlayStartFailed));
+    EXPECT_FALSE(faults.ReportAtAudition(PlaybackFault::kPlayStartFailed));
     EXPECT_EQ(boxes.Shown().size(), 3u);
     EXPECT_TRUE(faults.IsOutputUnavailable());
 }

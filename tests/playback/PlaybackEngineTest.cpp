@@ -264,6 +264,11 @@ TEST(PlaybackEngineDevices, OpeningReportsWhatWentWrong) {
             EXPECT_EQ(engine.Play(), c.output) << "nothing plays without an output";
             EXPECT_FALSE(engine.IsPlaying());
         }
+        if (c.input != PlaybackFault::kNone) {
+            EXPECT_EQ(engine.Record(), c.input) << "nothing records without an input";
+            EXPECT_FALSE(engine.IsRecording());
+            EXPECT_FALSE(engine.IsClockRunning());
+        }
     }
     EXPECT_TRUE(boxes.Shown().empty()) << "the window layer shows the boxes";
 }

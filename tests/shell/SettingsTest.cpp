@@ -84,6 +84,7 @@ TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
     EXPECT_EQ(s.velocityMode, 1);
     EXPECT_EQ(s.synthAudioDriver, 0) << "automatic";
     EXPECT_EQ(s.lookAheadCycles, 4);
+    EXPECT_EQ(s.askWithoutOutput, 1);
     const CAppSettings::VelocityTable expected = {100, 120, 100, 116, 96,  100, 100, 100, 100,
                                                   100, 100, 100, 100, 100, 100, 100, 100};
     EXPECT_EQ(s.velocityTable, expected);
@@ -130,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"SynthDriverInRange", "SYNTH_AUDIO_DRIVER", "0900000009",
                                  &UserSettings::synthAudioDriver, 3},
                       NumberCase{"LookAheadAtLeastOneCycle", "JACK_LOOKAHEAD_CYCLES", "0000000000",
-                                 &UserSettings::lookAheadCycles, 1}),
+                                 &UserSettings::lookAheadCycles, 1},
+                      NumberCase{"AskWithoutOutputIsYesOrNo", "ASK_WITHOUT_OUTPUT", "0900000009",
+                                 &UserSettings::askWithoutOutput, 1}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Until the user chooses a language, none is stored: each start follows the

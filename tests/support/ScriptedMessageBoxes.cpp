@@ -7,6 +7,8 @@ namespace platform {
 void PrintTo(const MessageBoxRequest& request, std::ostream* os) {
     *os << "[" << request.caption.toStdString() << "] " << request.text.toStdString() << " (buttons "
         << static_cast<int>(request.buttons) << ", icon " << static_cast<int>(request.icon) << ")";
+    if (!request.checkBox.isEmpty())
+        *os << " [ ] " << request.checkBox.toStdString();
 }
 
 } // namespace platform
@@ -18,11 +20,11 @@ CScriptedMessageBoxes::CScriptedMessageBoxes()
 
 CScriptedMessageBoxes::~CScriptedMessageBoxes() { platform::CMessageBox::Install(m_previous); }
 
-platform::MsgResult CScriptedMessageBoxes::Present(const platform::MessageBoxRequest& request) {
+platform::MessageBoxAnswer CScriptedMessageBoxes::Present(const platform::MessageBoxRequest& request) {
     m_shown.push_back(request);
     if (m_answers.empty())
-        return platform::DefaultAnswer(request.buttons);
-    const platform::MsgResult answer = m_answers.front();
+        return {platform::DefaultAnswer(request.buttons)};
+    const platform::MessageBoxAnswer answer = m_answers.front();
     m_answers.pop_front();
     return answer;
 }

@@ -23,14 +23,16 @@ public:
     CScriptedMessageBoxes();
     ~CScriptedMessageBoxes() override;
 
-    void QueueAnswer(platform::MsgResult answer) { m_answers.push_back(answer); }
+    void QueueAnswer(platform::MsgResult answer) { m_answers.push_back({answer}); }
+    // The button and the state the box's check box is left in.
+    void QueueAnswer(platform::MessageBoxAnswer answer) { m_answers.push_back(answer); }
     const std::vector<platform::MessageBoxRequest>& Shown() const { return m_shown; }
 
-    platform::MsgResult Present(const platform::MessageBoxRequest& request) override;
+    platform::MessageBoxAnswer Present(const platform::MessageBoxRequest& request) override;
 
 private:
     platform::CMessageBoxPresenter* m_previous;
-    std::deque<platform::MsgResult> m_answers;
+    std::deque<platform::MessageBoxAnswer> m_answers;
     std::vector<platform::MessageBoxRequest> m_shown;
 };
 
