@@ -417,10 +417,9 @@ void CMainFrame::ShowFolder(const QString& folder) {
         return;
     // Said where the user looks anyway, without a box to close; the folder
     // named, so that it can be found by hand.
+    constexpr int kNoFileManagerRow = 1380;
     statusBar()->showMessage(g_LangTexts()
-                                 .Phrase(QStringLiteral("没有可以打开文件夹的文件管理器: %1"),
-                                         QStringLiteral("沒有可以開啟資料夾的檔案管理器: %1"),
-                                         QStringLiteral("No file manager to open the folder: %1"))
+                                 .Row(kNoFileManagerRow)
                                  .arg(QDir::toNativeSeparators(folder)));
 }
 

@@ -20,6 +20,8 @@ namespace {
 constexpr std::int64_t kPostEveryNanos = 50000000;
 // The warning stays this long after the output last missed a message.
 constexpr int kWarningMs = 1500;
+constexpr int kUnavailableRow = 1381;
+constexpr int kBehindRow = 1382;
 
 enum class OutputState { kUnavailable, kBehind };
 
@@ -27,9 +29,8 @@ enum class OutputState { kUnavailable, kBehind };
 QString StateWords(OutputState state) {
     const CLangTexts& texts = g_LangTexts();
     if (state == OutputState::kUnavailable)
-        return texts.Phrase(QStringLiteral("输出设备不可用"), QStringLiteral("輸出裝置無法使用"),
-                            QStringLiteral("Output unavailable"));
-    return texts.Phrase(QStringLiteral("输出跟不上"), QStringLiteral("輸出跟不上"), QStringLiteral("Output falling behind"));
+        return texts.Row(kUnavailableRow);
+    return texts.Row(kBehindRow);
 }
 
 } // namespace

@@ -19,6 +19,8 @@ constexpr int kStopFailedRow = 1297;
 constexpr int kNoRecordingTrackRow = 1298;
 constexpr int kRecordStartFailedRow = 1299;
 constexpr int kRecordStopFailedRow = 1300;
+constexpr int kNoInputToRecordRow = 1378;
+constexpr int kDontAskAgainRow = 1379;
 
 MessageBoxRequest ErrorBox(const QString& text) {
     return {text, g_LangTexts().Row(CLangTexts::kErrorCaptionRow), MsgButtons::Ok, MsgIcon::Error};
@@ -60,8 +62,7 @@ bool ReportPlaybackFault(PlaybackFault fault) {
 bool ReportRecordFault(PlaybackFault fault) {
     if (fault != PlaybackFault::kNoInputDevice)
         return ReportPlaybackFault(fault);
-    Show({g_LangTexts().Phrase(QStringLiteral("无MIDI输入设备,不能录音!"), QStringLiteral("無MIDI輸入設備,不能錄音!"),
-                               QStringLiteral("No MIDI input device, so nothing can be recorded!")),
+    Show({g_LangTexts().Row(kNoInputToRecordRow),
           g_LangTexts().Row(CLangTexts::kNoticeCaptionRow), MsgButtons::Ok, MsgIcon::Warning});
     return false;
 }
@@ -104,8 +105,7 @@ void COutputFaults::Tell(PlaybackFault fault) {
     m_showInStatusBar(box.text.trimmed());
     if (m_askAgain == 0)
         return;
-    box.checkBox =
-        g_LangTexts().Phrase(QStringLiteral("不再提示"), QStringLiteral("不再提示"), QStringLiteral("Don't ask again"));
+    box.checkBox = g_LangTexts().Row(kDontAskAgainRow);
     if (platform::CMessageBox::Ask(box).checked)
         m_askAgain = 0;
 }

@@ -54,8 +54,8 @@ QString TipText(const CLangTexts& texts, const CommandInfo& command) {
 
 // The status tip of a command the program does not offer yet.
 QString NotAvailableTip() {
-    return g_LangTexts().Phrase(QStringLiteral("尚未提供此功能"), QStringLiteral("尚未提供此功能"),
-                                QStringLiteral("Not available yet"));
+    constexpr int kNotAvailableRow = 1384;
+    return g_LangTexts().Row(kNotAvailableRow);
 }
 
 } // namespace

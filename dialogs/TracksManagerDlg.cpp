@@ -51,9 +51,8 @@ constexpr int kDrumVolume = 100;
 
 // The refusal of a track past the limit.
 QString TrackLimitText() {
-    return g_LangTexts().Phrase(QStringLiteral("音轨数已达上限(65个),不能再添加音轨!"),
-                                QStringLiteral("音軌數已達上限(65個),不能再添加音軌!"),
-                                QStringLiteral("The song already has 65 tracks: no track can be added."));
+    constexpr int kTrackLimitRow = 1383;
+    return g_LangTexts().Row(kTrackLimitRow);
 }
 
 } // namespace

@@ -56,19 +56,6 @@ QString CLangTexts::RowOr(int row, const char* text) const {
     return row == kNoRow ? QString::fromUtf8(text) : Row(row);
 }
 
-QString CLangTexts::Phrase(const QString& simplified, const QString& traditional, const QString& english) const {
-    switch (m_language) {
-    case kSimplifiedChinese:
-    case kJapaneseCodePage:
-    case kAutomatic:
-        return simplified;
-    case kTraditionalChinese:
-        return traditional;
-    default:
-        return english;
-    }
-}
-
 void CLangTexts::FillSimplifiedChinese() { Fill(texts::SimplifiedChineseTexts()); }
 void CLangTexts::FillTraditionalChinese() { Fill(texts::TraditionalChineseTexts()); }
 void CLangTexts::FillEnglish() { Fill(texts::EnglishTexts()); }

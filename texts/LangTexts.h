@@ -9,12 +9,12 @@
 #include <span>
 
 // The table of every user-interface text that follows the interface language:
-// rows 0 to 1377, filled in simplified Chinese, traditional Chinese or English
+// rows 0 to 1384, filled in simplified Chinese, traditional Chinese or English
 // from texts built into the program. A row holds exactly what the last fill
 // that covers it put there; a fill never empties a row it does not cover.
 class CLangTexts {
 public:
-    static constexpr int kRowCount = 1378;
+    static constexpr int kRowCount = 1385;
 
     // The language ids, as stored in the setting "LANG_DATA". Any other id
     // fills English and is stored as given.
@@ -41,16 +41,12 @@ public:
     void FillTraditionalChinese();
     void FillEnglish();
 
-    // Throws std::out_of_range for a row outside 0 to 1377.
+    // Throws std::out_of_range for a row outside 0 to 1384.
     const QString& Row(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
     // The row's text; for kNoRow the text given (UTF-8), which then stays the
     // same in every language.
     static constexpr int kNoRow = -1;
     QString RowOr(int row, const char* text) const;
-    // A text the table has no row for, in the interface's language; in simplified
-    // Chinese, as the rows start, before a language is chosen and for the
-    // Japanese code page, which fills no rows.
-    QString Phrase(const QString& simplified, const QString& traditional, const QString& english) const;
 
     // The captions of message boxes: "错误!", "注意!", and "错误", "警告",
     // "提示", "注意", "注意！", "警告!".

@@ -67,7 +67,7 @@ TEST_F(DeviceNotices, RecordingWithoutAnInputSaysSoAndChangesNothing) {
         const char* text;
     };
     const Case cases[] = {{CLangTexts::kSimplifiedChinese, "无MIDI输入设备,不能录音!"},
-                          {CLangTexts::kTraditionalChinese, "無MIDI輸入設備,不能錄音!"},
+                          {CLangTexts::kTraditionalChinese, "無MIDI輸入裝置,不能錄音!"},
                           {CLangTexts::kEnglish, "No MIDI input device, so nothing can be recorded!"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -103,7 +103,7 @@ TEST_F(DeviceNotices, PlayWithoutAnOutputTellsEveryTime) {
     };
     const Case cases[] = {
         {CLangTexts::kEnglish, true, false, "No MIDI output device!", "Output unavailable"},
-        {CLangTexts::kTraditionalChinese, true, true, "無MIDI輸出設備!", "輸出裝置無法使用"},
+        {CLangTexts::kTraditionalChinese, true, true, "無MIDI輸出裝置!", "輸出裝置無法使用"},
         {CLangTexts::kSimplifiedChinese, false, false, "无MIDI输出设备!", "输出设备不可用"},
         {CLangTexts::kEnglish, false, true, "No MIDI output device!", "Output unavailable"},
     };

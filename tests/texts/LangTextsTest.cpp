@@ -123,13 +123,14 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
     }
 }
 
-TEST_F(LangTexts, HoldsRowsZeroTo1377) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1378);
+TEST_F(LangTexts, HoldsRowsZeroTo1384) {
+    EXPECT_EQ(CLangTexts::kRowCount, 1385);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");
     EXPECT_EQ(Text(1377), "当前文件不是标准的MusicXML文件!");
-    EXPECT_THROW(m_table.Row(1378), std::out_of_range);
+    EXPECT_EQ(Text(1384), "尚未提供此功能");
+    EXPECT_THROW(m_table.Row(1385), std::out_of_range);
     EXPECT_THROW(m_table.Row(-1), std::out_of_range);
 }
 
@@ -190,23 +191,6 @@ TEST_F(LangTexts, TheJapaneseCodePageKeepsEveryRow) {
     m_table.SetLanguage(CLangTexts::kJapaneseCodePage);
     EXPECT_EQ(m_table.GetLanguage(), CLangTexts::kJapaneseCodePage);
     EXPECT_EQ(Rows(m_table), traditional);
-}
-
-TEST_F(LangTexts, APhraseWithoutARowFollowsTheRowsLanguage) {
-    const auto phrase = [this] {
-        return m_table.Phrase(QStringLiteral("简"), QStringLiteral("繁"), QStringLiteral("en")).toStdString();
-    };
-    EXPECT_EQ(phrase(), "简") << "automatic, before the texts load";
-    const std::pair<int, const char*> cases[] = {{CLangTexts::kSimplifiedChinese, "简"},
-                                                 {CLangTexts::kTraditionalChinese, "繁"},
-                                                 {CLangTexts::kEnglish, "en"},
-                                                 {CLangTexts::kJapaneseCodePage, "简"},
-                                                 {7, "en"}};
-    for (const auto& [language, expected] : cases) {
-        SCOPED_TRACE(language);
-        m_table.SetLanguage(language);
-        EXPECT_EQ(phrase(), expected);
-    }
 }
 
 struct DetectCase {
