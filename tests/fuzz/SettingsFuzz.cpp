@@ -7,7 +7,7 @@
 
 namespace {
 
-const SettingsDefaults kDefaults{QStringLiteral("/opt/notavera"), QStringLiteral("nv12"), 0};
+const SettingsDefaults kDefaults{QStringLiteral("/opt/notavera"), QStringLiteral("nv12")};
 
 UserSettings ReadSettings(const std::filesystem::path& path) {
     return settings_file::Read(platform::CProfileFile(path), kDefaults);
