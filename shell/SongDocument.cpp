@@ -111,5 +111,4 @@ void CSongDocument::FinishReadMidiSong(bool chooseKey) {
     if (chooseKey && song.AutoSelectKey() != 0)
         song.GetMarkers().Collect(song);
     song.AssignTrackChannels();
-    StartHistory();
 }

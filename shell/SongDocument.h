@@ -68,7 +68,7 @@ public:
     void PrepareReadMidiSong();
     // After it: the bar lines, the play ranges, the lyrics, track names when there
     // are several parts, the key when it is to be chosen, the channels, the
-    // markers and the first undo step.
+    // markers. The caller starts the history once the pages are laid out.
     void FinishReadMidiSong(bool chooseKey);
     // Empties the song (the object stays), its undo history and the records that
     // belong to one song alone: play ranges, instrument groups and the accompaniment's

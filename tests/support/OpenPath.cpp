@@ -16,6 +16,7 @@ std::shared_ptr<const midi::CSongSnapshot> OpenMidiFile(const std::filesystem::p
     document.PrepareReadMidiSong();
     document.Song().GetMeasureInfo().AnalyzeAndPlace();
     document.FinishReadMidiSong(true);
+    document.StartHistory();
     return midi::CSongSnapshot::Take(document.Song(), {});
 }
 
