@@ -96,8 +96,7 @@ bool HasFolderHandler() {
     ::close(pipeFds[0]);
     if (!ended)
         ::kill(pid, SIGKILL);
-    const bool named = WaitForExit(pid) == 0 && ended && answer.find_first_not_of(" \t\r\n") != std::string::npos;
-    return named;
+    return WaitForExit(pid) == 0 && ended && answer.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
 } // namespace
