@@ -144,6 +144,9 @@ void CWaveInHandle::Capture(const std::uint8_t* bytes, std::size_t frames) {
     if (!m_started)
         return;
     const std::size_t count = frames * m_format.blockAlign;
+    // Counted before any buffer goes back, so that its owner reads a position
+    // that has passed it.
+    m_position += count;
     std::size_t offset = 0;
     while (offset < count) {
         WaveHeader* full = Fill(bytes, count, offset);
@@ -151,7 +154,6 @@ void CWaveInHandle::Capture(const std::uint8_t* bytes, std::size_t frames) {
             break;
         NotifyDone(full);
     }
-    m_position += count;
 }
 
 WaveHeader* CWaveInHandle::Fill(const std::uint8_t* bytes, std::size_t count, std::size_t& offset) {
@@ -204,12 +206,14 @@ void CWaveOutHandle::Render(std::uint8_t* bytes, std::size_t frames) {
         WaveHeader* played = Play(bytes, count, offset);
         if (offset == start && played == nullptr)
             break;
+        // Counted before the buffer goes back, so that its owner reads a
+        // position that has passed it.
+        m_position += offset - start;
         if (played != nullptr)
             NotifyDone(played);
     }
     std::memset(bytes + offset, 0, count - offset);
     ApplyVolume(bytes, offset);
-    m_position += offset;
 }
 
 WaveHeader* CWaveOutHandle::Play(std::uint8_t* bytes, std::size_t count, std::size_t& offset) {

@@ -217,15 +217,19 @@ public:
         std::uint32_t time;
         std::int16_t firstSample;
         std::thread::id thread;
+        // The device's position, in samples, when the buffer arrived.
+        std::uint32_t position;
     };
     std::vector<Received> Data() {
         std::lock_guard lock(m_lock);
         return m_received;
     }
     void OnData(CVstWaveBuffer& buffer) override {
+        mmsys::MmTime position{mmsys::kTimeSamples, 0};
+        GetPosition(position);
         std::lock_guard lock(m_lock);
-        m_received.push_back(
-            {buffer.GetDataLength(), buffer.GetTime(), buffer.ReadSample(GetFormat(), 0, 0), std::this_thread::get_id()});
+        m_received.push_back({buffer.GetDataLength(), buffer.GetTime(), buffer.ReadSample(GetFormat(), 0, 0),
+                              std::this_thread::get_id(), position.value});
     }
 
 private:
@@ -290,6 +294,7 @@ TEST_F(WaveInDevice, RecordedBuffersArriveStampedAndGoBackToTheDriver) {
     EXPECT_EQ(m_device.Data()[0].length, 17640u);
     EXPECT_EQ(m_device.Data()[0].time, 400u) << "its first frame was recorded 100 ms before it came back";
     EXPECT_EQ(m_device.Data()[0].firstSample, 7);
+    EXPECT_EQ(m_device.Data()[0].position, 4410u) << "the position has passed the buffer when it arrives";
     EXPECT_EQ(m_device.CountQueued(), 10) << "queued again at once";
     mmsys::MmTime position{mmsys::kTimeSamples, 0};
     EXPECT_EQ(m_device.GetPosition(position), 1);
@@ -398,19 +403,28 @@ public:
     using CWaveOutDevice::CWaveOutDevice;
     ~CRecordingWaveOut() override { Close(); }
     void OnDone(WaveHeader* header) override {
+        mmsys::MmTime position{mmsys::kTimeBytes, 0};
+        GetPosition(position);
         std::lock_guard lock(m_lock);
         m_done.push_back(header);
+        m_positionsAtDone.push_back(position.value);
     }
     void CollectDone() override { ++collections; }
     std::vector<WaveHeader*> Done() {
         std::lock_guard lock(m_lock);
         return m_done;
     }
+    // The position in bytes each buffer's owner read when it came back.
+    std::vector<std::uint32_t> PositionsAtDone() {
+        std::lock_guard lock(m_lock);
+        return m_positionsAtDone;
+    }
     std::atomic<int> collections{0};
 
 private:
     std::mutex m_lock;
     std::vector<WaveHeader*> m_done;
+    std::vector<std::uint32_t> m_positionsAtDone;
 };
 
 std::vector<std::int16_t> Samples(std::initializer_list<std::int16_t> values) {
@@ -470,6 +484,8 @@ TEST_F(WaveOutDevice, WrittenBuffersPlayInOrderAndComeBackDone) {
     EXPECT_EQ(m_device.Done(), std::vector<WaveHeader*>{first.GetHeader()});
     EXPECT_EQ(m_system->Play(2), Samples({7, 8, 0, 0})) << "silence once the buffers ran out";
     EXPECT_EQ(m_device.Done(), (std::vector<WaveHeader*>{first.GetHeader(), second.GetHeader()}));
+    EXPECT_EQ(m_device.PositionsAtDone(), (std::vector<std::uint32_t>{8, 16}))
+        << "the position has passed each buffer when it comes back";
     EXPECT_TRUE(second.GetHeader()->IsDone());
     EXPECT_TRUE(second.GetHeader()->IsPrepared()) << "the caller unprepares";
     mmsys::MmTime position{mmsys::kTimeBytes, 0};
