@@ -34,12 +34,17 @@ void CMainFrame::RegisterViewCommands() {
     }
 }
 
+void CMainFrame::LoadLanguage(std::int32_t language) {
+    g_LangTexts().SetLanguage(language);
+    m_qtDialogLanguage.Apply(g_LangTexts().GetLanguage());
+}
+
 void CMainFrame::ChooseLanguage(std::int32_t language) {
     // The choice is the user's from now on: it is stored, and later starts keep
     // it whatever the system's language.
     m_services.Settings().User().language = language;
     m_services.Settings().SaveSettings();
-    g_LangTexts().SetLanguage(language);
+    LoadLanguage(language);
     m_files.RenameUntitled();
     ApplyUiTexts();
     UpdateCommandUI();

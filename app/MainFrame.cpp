@@ -232,7 +232,7 @@ int CMainFrame::InitFrame() {
     InitDrawingResources();
     m_engine.OutPort().SetLookAheadCycles(m_services.Settings().User().lookAheadCycles);
     ApplySongOptions();
-    g_LangTexts().SetLanguage(m_services.Settings().User().language);
+    LoadLanguage(m_services.Settings().User().language);
     m_initialised = 1;
     SetWindowTitleFromTexts();
 

@@ -9,6 +9,7 @@
 #include "app/FrameScoreRowHost.h"
 #include "app/FrameScoreSettings.h"
 #include "app/FrameWindows.h"
+#include "app/QtDialogLanguage.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
 #include "commands/CommandRegistry.h"
@@ -215,6 +216,8 @@ private:
     void OnViewToolBars();
     // Sets, stores and applies the interface language the user chose.
     void ChooseLanguage(std::int32_t language);
+    // Fills the text table in the language and puts Qt's own dialogs in it too.
+    void LoadLanguage(std::int32_t language);
     void FollowToolBars();
     // Refresh: the score, page symbols of no width or height made catchable
     // again, and the play lists rebuilt at the next playback.
@@ -236,6 +239,7 @@ private:
     QString m_windowTitle;
     int m_toolBarsShown[3] = {0, 0, 0};
     CTransport m_transport;
+    CQtDialogLanguage m_qtDialogLanguage;
     // The parts; the windows first, which the others reach.
     CFrameWindows m_windows{*this, m_services};
     CFrameFiles m_files{*this, m_services};

@@ -12,8 +12,8 @@ PACKAGES=(
     poppler-utils
     # the file readers' fuzz targets: clang with libFuzzer and the sanitizers' runtimes
     clang libclang-rt-dev
-    # user interface
-    qt6-base-dev
+    # user interface, and Qt's translations of the dialogs it draws itself
+    qt6-base-dev qt6-translations-l10n
     # XML configuration lists and MusicXML, the JSON user dictionary
     libpugixml-dev libjsoncpp-dev
     # MIDI and sound: the built-in synthesizer with its General MIDI SoundFont,

@@ -313,6 +313,20 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
     }
 }
 
+// The print dialog is Qt's own: its texts come from Qt's translations, which
+// follow the interface language and not the system's.
+TEST_F(InterfaceLanguage, QtsOwnDialogsFollowTheChosenLanguage) {
+    const nvtest::CLocaleScope locale("en_US.UTF-8");
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.name);
+        Frame().OnCommand(language.command);
+        const QStringList shown = DialogTexts([&] { Frame().OnCommand(commands::kFilePrint); });
+        ASSERT_FALSE(shown.isEmpty()) << "the print dialog opened";
+        const bool chinese = language.id != CLangTexts::kEnglish;
+        EXPECT_EQ(shown.join(QChar(' ')).contains(kCjk), chinese) << shown.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
 TEST_F(InterfaceLanguage, AFirstStartFollowsTheSystemUntilTheUserChooses) {
     {
         const nvtest::CLocaleScope locale("zh_TW.UTF-8");
