@@ -20,7 +20,9 @@ void CMainFrame::RegisterFileCommands() {
     m_registry.Add(kFileExportNoteText, {.run = [this] { m_files.ExportNoteText(); }});
     // Recording goes through the karaoke panel's recording control.
     m_registry.Add(kFileRecordMp3,
-                   {.run = [this] { m_toolWindows->ShowWindow(ToolWindowId::kKalaokCtrl, true); }, .enabled = Always});
+                   {.run = [this] { m_toolWindows->ShowWindow(ToolWindowId::kKalaokCtrl, true); },
+                    .ready = [this] { return ToolWindowHasContent(ToolWindowId::kKalaokCtrl); },
+                    .enabled = Always});
     m_registry.Add(kFileFindBackups, {.run = [this] { ShowFolder(GetBackupDir()); }});
     m_registry.Add(kAppExit, {.run = [this] { close(); }});
 }

@@ -12,6 +12,7 @@
 #include "app/QtDialogLanguage.h"
 #include "app/Transport.h"
 #include "app/backup/ProgramException.h"
+#include "app/toolwindows/ToolWindowIds.h"
 #include "commands/CommandRegistry.h"
 #include "dialogs/RenameDlg.h"
 #include "editing/PaletteCommands.h"
@@ -214,6 +215,8 @@ private:
     // three bars at a click, then the bars laid out again; the command's check
     // mark follows the bars however they change.
     void OnViewToolBars();
+    // Whether the tool window has its controls: its commands are offered only then.
+    bool ToolWindowHasContent(ToolWindowId id) const;
     // Sets, stores and applies the interface language the user chose.
     void ChooseLanguage(std::int32_t language);
     // Fills the text table in the language and puts Qt's own dialogs in it too.

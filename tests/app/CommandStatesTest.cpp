@@ -217,6 +217,10 @@ constexpr int kNotOffered[] = {
     kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
     kSettingKeyAndMeter, kSettingTrackSound, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject,
     kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
+    // Tool windows whose controls are not there yet.
+    kWindowMidiKeyboard, kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3, kScoreTrackSelection,
+    kAccompConfigure, kAccompChordSelect, kAccompDrumSelect, kAccompChordEditor, kAccompDrumEditor,
+    kAccompAnalysisTool, kAccompStyleFromMidi,
 };
 
 // The frame's menus and bars: the child menu, the frame's own menu, the three

@@ -343,6 +343,37 @@ TEST_F(FrameWindows, EmptyToolWindowsStayClosedAtStart) {
     EXPECT_TRUE(frame.ToolWindows().Get(ToolWindowId::kIeEvent)->isHidden());
 }
 
+// A command that shows a tool window is offered only once the window has its
+// controls: an empty window is no use to open.
+TEST_F(FrameWindows, ToolWindowCommandsAreOfferedOnlyForWindowsWithControls) {
+    CMainFrame& frame = Frame();
+    struct Case {
+        int command;
+        ToolWindowId window;
+    };
+    const Case cases[] = {{kWindowMidiKeyboard, ToolWindowId::kMidiKeyboard},
+                          {kWindowOnline, ToolWindowId::kIeEvent},
+                          {kKaraokeControl, ToolWindowId::kKalaokCtrl},
+                          {kFileRecordMp3, ToolWindowId::kKalaokCtrl},
+                          {kKaraokeSongList, ToolWindowId::kSongList},
+                          {kAccompChordEditor, ToolWindowId::kChordDefine},
+                          {kScoreTrackSelection, ToolWindowId::kSelTracks}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CToolWindow* window = frame.ToolWindows().Get(c.window);
+        ASSERT_NE(window, nullptr);
+        frame.UpdateCommandUI();
+        if (!window->HasContent()) {
+            EXPECT_FALSE(frame.Commands().Table().IsAvailable(c.command));
+            EXPECT_EQ(frame.Commands().Action(c.command)->statusTip(), g_LangTexts().Row(1384));
+            new QLabel(QStringLiteral("controls"), window);
+            frame.UpdateCommandUI();
+        }
+        EXPECT_TRUE(frame.Commands().Table().IsAvailable(c.command));
+        EXPECT_EQ(frame.Commands().Action(c.command)->statusTip(), QString());
+    }
+}
+
 TEST_F(FrameWindows, TheSymbolPaletteShowsWhileAddingSymbolsAndItsCloseEndsAdding) {
     Global& global = Global::Instance();
     CSymbolsSmartAddingDlg* palette = nullptr;
