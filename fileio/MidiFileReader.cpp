@@ -53,7 +53,7 @@ bool IsTrackTag(std::span<const std::uint8_t> file, std::size_t at) {
     return at + 4 <= file.size() && std::equal(kTrackTag.begin(), kTrackTag.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// Damage found in a file: the byte it was found at.
+// Damage found in a file, which ends the read: the byte it was found at.
 class CDamagedBytes : public std::runtime_error {
 public:
     explicit CDamagedBytes(std::size_t byte) : std::runtime_error(kBadEvent), m_byte(byte) {}
@@ -63,9 +63,10 @@ private:
     std::size_t m_byte;
 };
 
-// A chunk's data that ends inside an item: a number, an event's bytes, a meta or
-// system-exclusive block. The item's first byte is named.
-class CCutShort : public CDamagedBytes {
+// Damage that ends only its track, as a file cut short does: the chunk's data
+// ends inside an item (a number, an event's bytes, a meta or system-exclusive
+// block), or a block's length cannot be read. The item's first byte is named.
+class CBrokenTrack : public CDamagedBytes {
 public:
     using CDamagedBytes::CDamagedBytes;
 };
@@ -143,20 +144,21 @@ private:
     template <typename T>
     T Checked(T value, std::size_t itemAt) const {
         if (m_stream.eof())
-            throw CCutShort(itemAt);
+            throw CBrokenTrack(itemAt);
         // More than four bytes of a quantity.
         if (!m_stream)
             throw CDamagedBytes(itemAt);
         return value;
     }
 
-    // A block's length and its bytes; a length past the data's end is named.
+    // A block's length and its bytes. A length past the data's end, or of more
+    // than four bytes, is named.
     std::vector<std::uint8_t> ReadBlock() {
         const std::size_t lengthAt = Here();
-        const std::uint32_t length = Checked(CFileOperater::ReadVarLen(m_stream), lengthAt);
+        const std::uint32_t length = CFileOperater::ReadVarLen(m_stream);
         std::vector<std::uint8_t> bytes = CFileOperater::ReadNewBlock(m_stream, length);
         if (!m_stream)
-            throw CCutShort(lengthAt);
+            throw CBrokenTrack(lengthAt);
         return bytes;
     }
 
@@ -301,10 +303,10 @@ std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data, std::size_t o
     track.Events().Reserve(static_cast<std::size_t>(track.GetEventCount()) + data.size() / 3);
     try {
         return CTrackChunkReader(track, data, offset).Read();
-    } catch (const CCutShort& cut) {
-        // The track keeps the events before the cut and the read goes on: the
-        // next track may still be whole.
-        m_damagedAt = m_damagedAt.value_or(cut.Byte());
+    } catch (const CBrokenTrack& broken) {
+        // The track keeps the events before the damage and the read goes on:
+        // the next track may still be whole.
+        m_damagedAt = m_damagedAt.value_or(broken.Byte());
         return data.size();
     }
 }

@@ -343,6 +343,7 @@ TEST_F(MidiFileReader, DamagedFilesNameWhereTheDamageWasFound) {
         {"a delta that runs past the chunk", File(1, 1, 96, {Track(note + "81 80")}), 26},
         {"a delta of five bytes", File(1, 1, 96, {Track(note + "FF FF FF FF 7F 80 3C 00 " + kEnd)}), 26},
         {"a meta length that runs past the chunk", File(1, 1, 96, {Track(note + "00 FF 01 81")}), 29},
+        {"a meta length of five bytes", File(1, 1, 96, {Track(note + "00 FF 01 FF FF FF FF 7F 41 " + kEnd)}), 29},
         {"a track that ends after a delta", File(1, 1, 96, {Track(note + "10")}), 26},
         {"a track that ends after a meta status", File(1, 1, 96, {Track(note + "00 FF")}), 26},
         {"a track that ends inside a note-off", File(1, 1, 96, {Track(note + "10 80 3C")}), 26},
