@@ -58,12 +58,6 @@ std::size_t StoppedAt(std::istream& is) {
     return position < 0 ? 0 : static_cast<std::size_t>(position);
 }
 
-// What a read that failed on a damaged file says, and where it stopped.
-platform::MessageBoxRequest Damaged(platform::MessageBoxRequest message, std::size_t byte) {
-    message.text += QLatin1Char('\n') + fileio::DamageReason(byte);
-    return message;
-}
-
 std::uint32_t BigEndianAt(const std::string& file, std::size_t at, int size) {
     std::uint32_t value = 0;
     for (int i = 0; i < size; ++i)
@@ -126,10 +120,11 @@ fileio::ReadResult CJpFileReader::ReadFile() {
         ReadManaChunk(is);
         failure = ReadStatus::kPartial;
         if (ReadTracks(is, count) == 0)
-            return {ReadStatus::kPartial, {Damaged(Warning(g_LangTexts().Row(kReadInPartRow)), StoppedAt(is))}};
+            return {ReadStatus::kPartial,
+                    {fileio::WithDamageReason(Warning(g_LangTexts().Row(kReadInPartRow)), StoppedAt(is))}};
         ReadSections(is);
     } catch (const std::exception&) {
-        return {failure, {Damaged(FailureMessage(), StoppedAt(is))}};
+        return {failure, {fileio::WithDamageReason(FailureMessage(), StoppedAt(is))}};
     }
     return {ReadStatus::kRead, {}};
 }

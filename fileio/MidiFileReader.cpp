@@ -7,11 +7,12 @@
 #include "model/NoteOnMessage.h"
 #include "model/SysExMessage.h"
 #include "platform/RegularFile.h"
-#include "platform/TextError.h"
 #include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,24 +53,141 @@ bool IsTrackTag(std::span<const std::uint8_t> file, std::size_t at) {
     return at + 4 <= file.size() && std::equal(kTrackTag.begin(), kTrackTag.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// The channel message of a status and what follows it; null when the data ends
-// first. A byte of 0x80 or above where a data byte belongs is no valid MIDI and
-// is refused as an unknown status is.
-std::unique_ptr<CMidiMessage> ReadChannelMessage(std::istream& is, int status, int firstData) {
-    const int command = status & 0xF0;
-    const int channel = status & 0x0F;
-    const int data1 = firstData >= 0 ? firstData : CFileOperater::ReadByte(is);
-    const bool oneDataByte = command == 0xC0 || command == 0xD0;
-    const int data2 = oneDataByte ? 0 : CFileOperater::ReadByte(is);
-    if (!is)
-        return nullptr;
-    CChannelMessage::CheckRecordBytes(command, channel, data1, data2);
-    if (oneDataByte)
-        return std::make_unique<CChannelMessage>(command, channel, data1);
-    if (command == 0x90)
-        return std::make_unique<CNoteOnMessage>(command, channel, data1, data2, -1);
-    return std::make_unique<CChannelMessage>(command, channel, data1, data2);
-}
+// Damage found in a file, which ends the read: the byte it was found at.
+class CDamagedBytes : public std::runtime_error {
+public:
+    explicit CDamagedBytes(std::size_t byte) : std::runtime_error(kBadEvent), m_byte(byte) {}
+    std::size_t Byte() const { return m_byte; }
+
+private:
+    std::size_t m_byte;
+};
+
+// Damage that ends only its track, as a file cut short does: the chunk's data
+// ends inside an item (a number, an event's bytes, a meta or system-exclusive
+// block), or a block's length cannot be read. The item's first byte is named.
+class CBrokenTrack : public CDamagedBytes {
+public:
+    using CDamagedBytes::CDamagedBytes;
+};
+
+// Reads the events of one track chunk into its track. Every item read is known
+// by its first byte in the file, so that damage can be named there.
+class CTrackChunkReader {
+public:
+    CTrackChunkReader(midi::CMidiTrack& track, std::span<const std::uint8_t> data, std::size_t offset)
+        : m_track(track), m_stream(AsString(data)), m_offset(offset), m_size(data.size()) {}
+
+    // Reads up to the End of Track or the end of the data; returns the bytes used.
+    std::size_t Read() {
+        while (m_stream.peek() != std::istream::traits_type::eof()) {
+            if (!ReadEvent())
+                break;
+        }
+        m_stream.clear();
+        const auto position = m_stream.tellg();
+        return position < 0 ? m_size : static_cast<std::size_t>(position);
+    }
+
+private:
+    // Where an event lies in the file: an event cut short is named by its
+    // delta, one that is no valid MIDI by its status.
+    struct EventPlace {
+        std::size_t delta;
+        std::size_t status;
+    };
+
+    // Reads one event; false after the End of Track.
+    bool ReadEvent() {
+        EventPlace at{Here(), 0};
+        m_delta += Checked(CFileOperater::ReadVarLen(m_stream), at.delta);
+        if (m_delta > kMaxTick)
+            throw CDamagedBytes(at.delta);
+        at.status = Here();
+        const int status = Checked(CFileOperater::ReadByte(m_stream), at.delta);
+        std::unique_ptr<CMidiMessage> message;
+        if (status == 0xFF) {
+            const int type = Checked(CFileOperater::ReadByte(m_stream), at.delta);
+            if (type == CMetaMessage::kEndOfTrack) {
+                if (!m_track.Events().SetEndOfTrackDelta(static_cast<int>(m_delta)))
+                    throw CDamagedBytes(at.delta);
+                return false;
+            }
+            const std::vector<std::uint8_t> bytes = ReadBlock();
+            // A meta event of a length its type does not take (a tempo, a time or
+            // key signature, an SMPTE offset) is skipped; the rest of the track stands.
+            if (!CMetaMessage::HasValidLength(type, static_cast<int>(bytes.size())))
+                return true;
+            message = std::make_unique<CMetaMessage>(type, bytes.data(), static_cast<int>(bytes.size()));
+        } else if (status == 0xF0 || status == 0xF7) {
+            const std::vector<std::uint8_t> bytes = ReadBlock();
+            message = std::make_unique<CSysExMessage>(status, bytes.data(), static_cast<int>(bytes.size()));
+        } else if (status >= 0x80 && status < 0xF0) {
+            m_running = status;
+            message = ReadChannelMessage(status, -1, at);
+        } else if (status < 0x80 && m_running != 0) {
+            message = ReadChannelMessage(m_running, status, at);
+        } else {
+            // System common and real-time bytes, or data without a running status.
+            throw CDamagedBytes(at.status);
+        }
+        if (!m_track.Events().AppendEvent(CMidiEvent(std::move(message), static_cast<int>(m_delta), 0)))
+            throw CDamagedBytes(at.delta);
+        m_delta = 0;
+        return true;
+    }
+
+    // The byte of the file the stream reads next; asked only while it is good.
+    std::size_t Here() { return m_offset + static_cast<std::size_t>(m_stream.tellg()); }
+
+    // The value read for the item at the byte, once the stream is known to have held it.
+    template <typename T>
+    T Checked(T value, std::size_t itemAt) const {
+        if (m_stream.eof())
+            throw CBrokenTrack(itemAt);
+        // More than four bytes of a quantity.
+        if (!m_stream)
+            throw CDamagedBytes(itemAt);
+        return value;
+    }
+
+    // A block's length and its bytes. A length past the data's end, or of more
+    // than four bytes, is named.
+    std::vector<std::uint8_t> ReadBlock() {
+        const std::size_t lengthAt = Here();
+        const std::uint32_t length = CFileOperater::ReadVarLen(m_stream);
+        std::vector<std::uint8_t> bytes = CFileOperater::ReadNewBlock(m_stream, length);
+        if (!m_stream)
+            throw CBrokenTrack(lengthAt);
+        return bytes;
+    }
+
+    // The channel message of a status and what follows it. A byte of 0x80 or
+    // above where a data byte belongs is no valid MIDI and is refused as an
+    // unknown status is.
+    std::unique_ptr<CMidiMessage> ReadChannelMessage(int status, int firstData, const EventPlace& at) {
+        const int command = status & 0xF0;
+        const int channel = status & 0x0F;
+        const int data1 = firstData >= 0 ? firstData : CFileOperater::ReadByte(m_stream);
+        const bool oneDataByte = command == 0xC0 || command == 0xD0;
+        const int data2 = Checked(oneDataByte ? 0 : CFileOperater::ReadByte(m_stream), at.delta);
+        if (!CChannelMessage::IsDataByte(data1) || !CChannelMessage::IsDataByte(data2))
+            throw CDamagedBytes(at.status);
+        if (oneDataByte)
+            return std::make_unique<CChannelMessage>(command, channel, data1);
+        if (command == 0x90)
+            return std::make_unique<CNoteOnMessage>(command, channel, data1, data2, -1);
+        return std::make_unique<CChannelMessage>(command, channel, data1, data2);
+    }
+
+    midi::CMidiTrack& m_track;
+    std::istringstream m_stream;
+    std::size_t m_offset;
+    std::size_t m_size;
+    int m_running = 0;
+    // The ticks since the last event kept: an event skipped passes its delta on.
+    std::int64_t m_delta = 0;
+};
 
 } // namespace
 
@@ -90,12 +208,14 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
     // The bytes as read, not copied: a song's file may take megabytes.
     const Bytes file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     m_warnings.clear();
+    m_damagedAt.reset();
     // Until the tracks are read, a failure leaves nothing worth keeping.
     if (!HasHeader(file)) {
         return {ReadStatus::kFailed,
                 {fileio::OpenFailureBox(g_LangTexts().Row(kWrongTypeRow), fileio::NumberedErrorCaption(390))}};
     }
     ReadStatus status = ReadStatus::kFailed;
+    bool failed = false;
     try {
         ReadFormat(file);
         const int count = ReadTrackCount(file);
@@ -104,10 +224,17 @@ fileio::ReadResult CMidiFileReader::ReadFile() {
         ReadTracks(file, count);
         ReadCasmChunk(file);
         status = ReadStatus::kRead;
+    } catch (const CDamagedBytes& damage) {
+        m_damagedAt = m_damagedAt.value_or(damage.Byte());
     } catch (const std::exception&) {
-        m_warnings.push_back(FailureMessage());
         if (status == ReadStatus::kFailed)
-            return {status, std::move(m_warnings)};
+            return {status, {FailureMessage()}};
+        failed = true;
+    }
+    // One warning tells of a read that did not go well, naming the first damage found.
+    if (m_damagedAt || failed) {
+        m_warnings.push_back(m_damagedAt ? fileio::WithDamageReason(FailureMessage(), *m_damagedAt)
+                                         : FailureMessage());
         status = ReadStatus::kPartial;
     }
     // A song cut short is kept too, so it must come in the resolution the editor works with.
@@ -139,8 +266,8 @@ void CMidiFileReader::ReadTracks(Bytes file, int count) {
     const int step = kProgressRange / count;
     int found = 0;
     // Reads the next track from the data and reports the progress; returns the bytes used.
-    const auto readTrack = [&](Bytes data) {
-        const std::size_t used = ReadTrackChunk(found++, data);
+    const auto readTrack = [&](Bytes data, std::size_t offset) {
+        const std::size_t used = ReadTrackChunk(found++, data, offset);
         if (m_progress)
             m_progress(found * step);
         return used;
@@ -152,12 +279,12 @@ void CMidiFileReader::ReadTracks(Bytes file, int count) {
         if (IsSoundChunk(file, at)) {
             const std::size_t length = BigEndianAt(file, at + 4, 4);
             if (IsTrackTag(file, at))
-                readTrack(file.subspan(at + kChunkHead, length));
+                readTrack(file.subspan(at + kChunkHead, length), at + kChunkHead);
             at += kChunkHead + length;
             continue;
         }
         if (IsTrackTag(file, at) && at + kChunkHead <= file.size()) {
-            at += kChunkHead + readTrack(file.subspan(at + kChunkHead));
+            at += kChunkHead + readTrack(file.subspan(at + kChunkHead), at + kChunkHead);
             continue;
         }
         const auto next = std::search(file.begin() + static_cast<std::ptrdiff_t>(at) + 1, file.end(),
@@ -169,69 +296,19 @@ void CMidiFileReader::ReadTracks(Bytes file, int count) {
             {g_LangTexts().Row(kTrackCountRow), QString(), platform::MsgButtons::Ok, platform::MsgIcon::Warning});
 }
 
-std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data) {
+std::size_t CMidiFileReader::ReadTrackChunk(int index, Bytes data, std::size_t offset) {
     CMidiTrack& track = *m_song.GetTrack(index);
     // An event takes three bytes or more but for the one-byte messages under a
     // running status: the events are allocated at once.
     track.Events().Reserve(static_cast<std::size_t>(track.GetEventCount()) + data.size() / 3);
-    std::istringstream is(AsString(data));
-    const auto used = [&is, &data] {
-        is.clear();
-        const auto position = is.tellg();
-        return position < 0 ? data.size() : static_cast<std::size_t>(position);
-    };
-    int running = 0;
-    // The ticks since the last event kept: an event skipped passes its delta on.
-    std::int64_t delta = 0;
-    while (is.peek() != std::istream::traits_type::eof()) {
-        delta += ReadVarLen(is);
-        if (is.eof())
-            break; // the chunk ends inside the delta
-        // More than four bytes of a quantity, or a track longer than a song's ticks.
-        if (!is || delta > kMaxTick)
-            throw platform::CTextError(kBadEvent);
-        const int status = ReadByte(is);
-        if (!is)
-            break;
-        std::unique_ptr<CMidiMessage> message;
-        if (status == 0xFF) {
-            const int type = ReadByte(is);
-            if (type == CMetaMessage::kEndOfTrack) {
-                if (!track.Events().SetEndOfTrackDelta(static_cast<int>(delta)))
-                    throw platform::CTextError(kBadEvent);
-                return used();
-            }
-            const std::uint32_t length = ReadVarLen(is);
-            const std::vector<std::uint8_t> bytes = ReadNewBlock(is, length);
-            if (!is)
-                break;
-            // A meta event of a length its type does not take (a tempo, a time or
-            // key signature, an SMPTE offset) is skipped; the rest of the track stands.
-            if (!CMetaMessage::HasValidLength(type, static_cast<int>(bytes.size())))
-                continue;
-            message = std::make_unique<CMetaMessage>(type, bytes.data(), static_cast<int>(bytes.size()));
-        } else if (status == 0xF0 || status == 0xF7) {
-            const std::uint32_t length = ReadVarLen(is);
-            const std::vector<std::uint8_t> bytes = ReadNewBlock(is, length);
-            if (!is)
-                break;
-            message = std::make_unique<CSysExMessage>(status, bytes.data(), static_cast<int>(bytes.size()));
-        } else if (status >= 0x80 && status < 0xF0) {
-            running = status;
-            message = ReadChannelMessage(is, status, -1);
-        } else if (status < 0x80 && running != 0) {
-            message = ReadChannelMessage(is, running, status);
-        } else {
-            // System common and real-time bytes, or data without a running status.
-            throw platform::CTextError(kBadEvent);
-        }
-        if (message == nullptr)
-            break;
-        if (!track.Events().AppendEvent(CMidiEvent(std::move(message), static_cast<int>(delta), 0)))
-            throw platform::CTextError(kBadEvent);
-        delta = 0;
+    try {
+        return CTrackChunkReader(track, data, offset).Read();
+    } catch (const CBrokenTrack& broken) {
+        // The track keeps the events before the damage and the read goes on:
+        // the next track may still be whole.
+        m_damagedAt = m_damagedAt.value_or(broken.Byte());
+        return data.size();
     }
-    return used();
 }
 
 void CMidiFileReader::ReadCasmChunk(Bytes file) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -60,8 +61,9 @@ private:
     int ReadTrackCount(Bytes file);
     void ReadDivision(Bytes file);
     void ReadTracks(Bytes file, int count);
-    // Reads one track's events from the chunk data; returns the bytes used.
-    std::size_t ReadTrackChunk(int index, Bytes data);
+    // Reads one track's events from the chunk data, which starts at the offset
+    // in the file; returns the bytes used.
+    std::size_t ReadTrackChunk(int index, Bytes data, std::size_t offset);
     void ReadCasmChunk(Bytes file);
     static int RescaledTicksPerQuarter(int ticksPerQuarter);
 
@@ -71,6 +73,8 @@ private:
     CStyleChunkReader* m_styleReader = nullptr;
     // Warnings of a read that goes on.
     std::vector<platform::MessageBoxRequest> m_warnings;
+    // The first byte at which the file was found damaged.
+    std::optional<std::size_t> m_damagedAt;
     fileio::ReadResult m_result;
 };
 

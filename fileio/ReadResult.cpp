@@ -40,6 +40,11 @@ QString RefusalReason(const std::filesystem::path& path, platform::FileReadFault
 
 QString DamageReason(std::size_t byte) { return g_LangTexts().Row(kDamagedRow).arg(byte); }
 
+platform::MessageBoxRequest WithDamageReason(platform::MessageBoxRequest message, std::size_t byte) {
+    message.text += QLatin1Char('\n') + DamageReason(byte);
+    return message;
+}
+
 QString NumberedErrorCaption(int number) { return g_LangTexts().Row(kNumberedErrorRow).arg(number); }
 
 platform::MessageBoxRequest OpenFailureBox(const QString& reason, const QString& caption) {

@@ -28,6 +28,8 @@ struct ReadResult {
 QString RefusalReason(const std::filesystem::path& path, platform::FileReadFault fault);
 // Where the reading of a damaged file stopped.
 QString DamageReason(std::size_t byte);
+// The message of a reader with, below it, where it found the file damaged.
+platform::MessageBoxRequest WithDamageReason(platform::MessageBoxRequest message, std::size_t byte);
 // The caption "错误:N" of a reader's boxes, in the interface's language.
 QString NumberedErrorCaption(int number);
 

@@ -1,5 +1,6 @@
 #include "fileio/XmlDataFile.h"
 
+#include "fileio/ReadResult.h"
 #include "fileio/XmlDocument.h"
 #include "platform/AppPaths.h"
 #include "platform/FindFileEx.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -191,9 +193,13 @@ platform::Reported<bool> CXmlDataFile::OpenMusicXml(CXmlDocument& xml, const std
         return {false};
     const QString message = g_LangTexts().Row(kNotMusicXmlRow);
     // A document that is not well-formed would give only the notes before its
-    // fault: it is refused as a whole.
-    if (!xml.XmlLoadFile(path))
-        return {false, Warning(message, Caption())};
+    // fault: it is refused as a whole, saying where the fault is when the
+    // parser could tell it as a byte of the file.
+    if (!xml.XmlLoadFile(path)) {
+        const platform::MessageBoxRequest refusal = Warning(message, Caption());
+        const std::optional<std::size_t> fault = xml.XmlFaultByte();
+        return {false, fault ? fileio::WithDamageReason(refusal, *fault) : refusal};
+    }
     return OpenRoot(xml, QStringLiteral("score-partwise"), message);
 }
 

@@ -41,15 +41,20 @@ QString FromUtf8(const char* text) { return QString::fromUtf8(text); }
 
 CXmlDocument::CXmlDocument() { XmlRewind(); }
 
-bool CXmlDocument::Parse(const char* data, std::size_t size, pugi::xml_encoding encoding) {
+pugi::xml_parse_result CXmlDocument::Load(const char* data, std::size_t size, pugi::xml_encoding encoding) {
     m_saved.clear();
     const pugi::xml_parse_result result = m_document.load_buffer(data, size, kParseOptions, encoding);
     XmlRewind();
-    return result && m_document.document_element();
+    return result;
+}
+
+bool CXmlDocument::Parse(const char* data, std::size_t size, pugi::xml_encoding encoding) {
+    return Load(data, size, encoding) && m_document.document_element();
 }
 
 bool CXmlDocument::XmlLoadFile(const std::filesystem::path& path) {
     m_prolog.clear();
+    m_faultByte.reset();
     std::string bytes;
     if (platform::ReadRegularFile(path, bytes) != platform::FileReadFault::kNone) {
         m_document.reset();
@@ -57,12 +62,19 @@ bool CXmlDocument::XmlLoadFile(const std::filesystem::path& path) {
         return false;
     }
     // A byte-order mark decides; pugixml reads it.
-    if (StartsWith(bytes, "\xEF\xBB\xBF") || StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF"))
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF"))
         return Parse(bytes.data(), bytes.size(), pugi::encoding_auto);
     const QByteArray declared = DeclaredEncoding(bytes);
-    const bool utf8 = declared.isEmpty() ? IsValidUtf8(bytes) : declared.compare("UTF-8", Qt::CaseInsensitive) == 0;
-    if (utf8)
-        return Parse(bytes.data(), bytes.size(), pugi::encoding_utf8);
+    const bool utf8 = StartsWith(bytes, "\xEF\xBB\xBF") ||
+                      (declared.isEmpty() ? IsValidUtf8(bytes) : declared.compare("UTF-8", Qt::CaseInsensitive) == 0);
+    if (utf8) {
+        const pugi::xml_parse_result result = Load(bytes.data(), bytes.size(), pugi::encoding_utf8);
+        // Parsed as the file holds it, so the parser's offset is a byte of the file;
+        // a document without an element is no XML rather than damaged XML.
+        if (!result && result.status != pugi::status_no_document_element)
+            m_faultByte = static_cast<std::size_t>(result.offset);
+        return result && m_document.document_element();
+    }
     QString text;
     if (!declared.isEmpty()) {
         QStringDecoder decoder(declared.constData());

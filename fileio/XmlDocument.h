@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 // An XML document with one current position, walked forward the way every reader
@@ -22,6 +23,10 @@ public:
     // from the declaration, else UTF-8 when the bytes are valid UTF-8, else the
     // ANSI code page. False when the file cannot be read or holds no element.
     bool XmlLoadFile(const std::filesystem::path& path);
+    // Where the file last loaded was found not well-formed, as a byte of the
+    // file; none when it was well-formed or unreadable, or when its text came
+    // from another encoding than UTF-8 and was converted before it was parsed.
+    std::optional<std::size_t> XmlFaultByte() const { return m_faultByte; }
     // Writes the document as UTF-8 through a temporary file; false when it
     // cannot be written.
     bool XmlSaveFile(const std::filesystem::path& path) const;
@@ -51,11 +56,13 @@ private:
         pugi::xml_node current;
     };
 
+    pugi::xml_parse_result Load(const char* data, std::size_t size, pugi::xml_encoding encoding);
     bool Parse(const char* data, std::size_t size, pugi::xml_encoding encoding);
 
     pugi::xml_document m_document;
     // The prolog as given to XmlSetDocument, written ahead of the elements.
     std::string m_prolog;
+    std::optional<std::size_t> m_faultByte;
     Position m_position;
     std::map<QString, Position> m_saved;
 };

@@ -15,6 +15,7 @@
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/LocaleScope.h"
 
 #include <QAbstractButton>
@@ -253,7 +254,7 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
         const char* name;
         const char* file;
         std::function<void(const fs::path&)> make; // null: nothing at the path
-        const char* expected;                      // the whole text, "%1" the path
+        const char* expected;                      // the whole text, "%1" the path; empty: a damage line
         bool refused = true;                       // the refusal heads the text
         bool deniable = false;                     // root reads it all the same
     };
@@ -279,6 +280,16 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
              fs::resize_file(path, fs::file_size(path) / 2);
          },
          "", false},
+        {"damaged MIDI file", "cut.mid",
+         [&](const fs::path& path) {
+             // A note, then a note-off the file ends inside, at byte 26.
+             const nvtest::ByteVector cut = nvtest::Hex("4D 54 68 64 00 00 00 06 00 01 00 01 00 60 "
+                                                        "4D 54 72 6B 00 00 00 0A 00 90 3C 40 10 80 3C");
+             bytes(path, std::string(cut.begin(), cut.end()));
+         },
+         "Errors were found while reading the file; please open it and save it under another name!\n"
+         "The file is damaged at byte 26.",
+         false},
     };
     Frame().OnCommand(kSettingLanguageEnglish);
     for (const Case& c : cases) {
@@ -297,7 +308,7 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
             EXPECT_EQ(opened, 0);
         ASSERT_EQ(m_boxes.Shown().size(), before + 1);
         const QString text = m_boxes.Shown().back().text;
-        if (c.refused) {
+        if (*c.expected != '\0') {
             QString expected = QString::fromUtf8(c.expected);
             if (expected.contains(QStringLiteral("%1")))
                 expected = expected.arg(QString::fromStdString(path.string()));

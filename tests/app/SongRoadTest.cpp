@@ -534,7 +534,8 @@ TEST_F(SongRoad, AFailedReadKeepsTheOpenSongAndTheApplicationState) {
 }
 
 // A file that failed in a track shows what could be read, as a song without a
-// file, so that Save cannot write it over the damaged one.
+// file, so that Save cannot write it over the damaged one; the box names the
+// byte the damage was found at.
 TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
     SpeakSimplifiedChinese();
     // A note, then a system common byte that no track may hold.
@@ -544,7 +545,8 @@ TEST_F(SongRoad, APartlyReadFileIsShownWithoutItsName) {
         ".mid");
     EXPECT_EQ(m_frame.Files().OpenFile(PathText(damaged)), 1);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("读文件时发现出错，请打开后另存文件！"));
+    EXPECT_EQ(m_boxes.Shown()[0].text,
+              QStringLiteral("读文件时发现出错，请打开后另存文件！\n文件在第 27 字节处已损坏。"));
     EXPECT_NE(nvtest::Describe(*m_frame.GetSong().GetTrack(1)).find("on60"), std::string::npos)
         << "the note before the damage was read";
     EXPECT_FALSE(m_frame.Files().HasFile());

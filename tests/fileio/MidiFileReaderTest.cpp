@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,6 +54,20 @@ std::string Repeated(const std::string& bytes, int times) {
 }
 
 using fileio::ReadStatus;
+
+const QString kReadFailure = QStringLiteral("读文件时发现出错，请打开后另存文件！");
+
+// The warning of a file found damaged at the byte.
+QString DamagedAt(std::size_t byte) {
+    return kReadFailure + QStringLiteral("\n文件在第 %1 字节处已损坏。").arg(byte);
+}
+
+// The track with its chunk length replaced.
+ByteVector WithLength(ByteVector track, std::uint8_t length) {
+    track[4] = track[5] = track[6] = 0;
+    track[7] = length;
+    return track;
+}
 
 // A note as the song holds it once prepared: its track, pitch, start and length in ticks.
 struct Note {
@@ -299,19 +314,89 @@ TEST_F(MidiFileReader, DamagedLengthsAndTruncatedTracksEndTheTrack) {
     EXPECT_EQ(TrackText(0), "0:on60 16:off60 16:eot");
     EXPECT_EQ(TrackText(1), "0:on62 0:eot");
 
-    // A file that ends inside an event keeps the events before it.
+    // A file that ends inside an event keeps the events before it, and says
+    // where the cut event starts.
     ByteVector truncated = File(1, 1, 96, {Track("00 90 3C 40 10 80 3C")});
-    ASSERT_EQ(Read(truncated), ReadStatus::kRead);
+    ASSERT_EQ(Read(truncated), ReadStatus::kPartial);
     EXPECT_EQ(TrackText(0), "0:on60 0:eot");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, DamagedAt(26));
+}
+
+// Each damaged file is read as far as it is whole and names the first byte of
+// what is damaged: an event cut short by its delta, an event that is no MIDI by
+// its status, a block by its length. The first track's data starts at byte 22.
+TEST_F(MidiFileReader, DamagedFilesNameWhereTheDamageWasFound) {
+    struct Case {
+        const char* what;
+        ByteVector file;
+        std::size_t byte;
+    };
+    const std::string note = "00 90 3C 40 ";
+    const Case cases[] = {
+        {"a chunk length that ends inside an event",
+         File(1, 2, 96, {WithLength(Track(note + "10 80 3C 00 " + kEnd), 6), Track("00 90 3E 40 " + kEnd)}), 26},
+        {"a chunk length past the end of a file cut inside an event",
+         File(1, 1, 96, {WithLength(Track(note + "10 80 3C"), 0x7F)}), 26},
+        {"a data byte with no running status before it",
+         File(1, 2, 96, {Track(note + kEnd), Track("00 3E 40 " + kEnd)}), 39},
+        {"a delta that runs past the chunk", File(1, 1, 96, {Track(note + "81 80")}), 26},
+        {"a delta of five bytes", File(1, 1, 96, {Track(note + "FF FF FF FF 7F 80 3C 00 " + kEnd)}), 26},
+        {"a meta length that runs past the chunk", File(1, 1, 96, {Track(note + "00 FF 01 81")}), 29},
+        {"a meta length of five bytes", File(1, 1, 96, {Track(note + "00 FF 01 FF FF FF FF 7F 41 " + kEnd)}), 29},
+        {"a track that ends after a delta", File(1, 1, 96, {Track(note + "10")}), 26},
+        {"a track that ends after a meta status", File(1, 1, 96, {Track(note + "00 FF")}), 26},
+        {"a track that ends inside a note-off", File(1, 1, 96, {Track(note + "10 80 3C")}), 26},
+        {"a meta event longer than the chunk", File(1, 1, 96, {Track(note + "00 FF 01 05 41 42")}), 29},
+        {"a system-exclusive message longer than the chunk", File(1, 1, 96, {Track(note + "00 F0 05 7E 7F")}),
+         28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(c.file), ReadStatus::kPartial);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].text, DamagedAt(c.byte));
+        EXPECT_EQ(m_messages[0].caption, QString::fromUtf8("警告"));
+        EXPECT_EQ(TrackText(0).rfind("0:on60 ", 0), 0u) << "the note before the damage was kept";
+    }
+    // A chunk cut short ends only its track: the next one is read.
+    Read(cases[0].file);
+    EXPECT_EQ(TrackText(1), "0:on62 0:eot");
+}
+
+// What other programs write and the reader has always taken is read whole,
+// without a word.
+TEST_F(MidiFileReader, ToleratedFilesAreReadWhole) {
+    struct Case {
+        const char* what;
+        ByteVector file;
+        std::string track;
+    };
+    const std::string notes = "00 90 3C 40 10 80 3C 00 ";
+    const Case cases[] = {
+        {"no End of Track", File(1, 1, 96, {Track(notes)}), "0:on60 16:off60 16:eot"},
+        {"junk after the last track", File(1, 1, 96, {Track(notes + kEnd), Hex("00 01 02 FF 90")}),
+         "0:on60 16:off60 16:eot"},
+        {"a chunk length that ends between events", File(1, 1, 96, {WithLength(Track(notes + kEnd), 4)}),
+         "0:on60 0:eot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(c.file), ReadStatus::kRead);
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(TrackText(0), c.track);
+    }
 }
 
 // A file that fails before its tracks gives nothing to keep; one that fails in a
-// track keeps what was read before it. Either way the one warning is reported.
+// track keeps what was read before it. Either way the one warning is reported,
+// and a failure in a track names the byte it was found at.
 TEST_F(MidiFileReader, FailuresAreReported) {
     struct Case {
         const char* what;
         ByteVector file;
         ReadStatus status;
+        std::optional<std::size_t> byte;
     };
     ByteVector wrongMagic = File(1, 1, 96, {Track(kEnd)});
     wrongMagic[0] = 'X';
@@ -321,24 +406,25 @@ TEST_F(MidiFileReader, FailuresAreReported) {
         {"SMPTE timing", File(1, 1, 0xE728, {Track(kEnd)}), ReadStatus::kFailed},
         {"no tracks", File(1, 0, 96, {}), ReadStatus::kFailed},
         {"four ticks per quarter", File(1, 1, 4, {Track(kEnd)}), ReadStatus::kFailed},
-        {"system common byte", File(1, 1, 96, {Track("00 F4 " + kEnd)}), ReadStatus::kPartial},
-        {"data without running status", File(1, 1, 96, {Track("00 3C 40 " + kEnd)}), ReadStatus::kPartial},
-        {"endless quantity", File(1, 1, 96, {Track("FF FF FF FF FF 90 3C 40 " + kEnd)}), ReadStatus::kPartial},
+        {"system common byte", File(1, 1, 96, {Track("00 F4 " + kEnd)}), ReadStatus::kPartial, 23},
+        {"data without running status", File(1, 1, 96, {Track("00 3C 40 " + kEnd)}), ReadStatus::kPartial, 23},
+        {"endless quantity", File(1, 1, 96, {Track("FF FF FF FF FF 90 3C 40 " + kEnd)}), ReadStatus::kPartial, 22},
         {"65535 tracks, no room for a tempo track", File(1, 0xFFFF, 96, {Track(kEnd)}), ReadStatus::kFailed},
-        {"key 200", File(1, 1, 96, {Track("00 90 C8 40 " + kEnd)}), ReadStatus::kPartial},
-        {"controller 246", File(1, 1, 96, {Track("00 B0 F6 40 " + kEnd)}), ReadStatus::kPartial},
+        {"key 200", File(1, 1, 96, {Track("00 90 C8 40 " + kEnd)}), ReadStatus::kPartial, 23},
+        {"controller 246", File(1, 1, 96, {Track("00 B0 F6 40 " + kEnd)}), ReadStatus::kPartial, 23},
         {"velocity 0x80 under running status", File(1, 1, 96, {Track("00 90 3C 40 00 3E 80 " + kEnd)}),
-         ReadStatus::kPartial},
-        {"program 0x90", File(1, 1, 96, {Track("00 C0 90 " + kEnd)}), ReadStatus::kPartial},
+         ReadStatus::kPartial, 27},
+        {"program 0x90", File(1, 1, 96, {Track("00 C0 90 " + kEnd)}), ReadStatus::kPartial, 23},
         {"deltas summed past a song's ticks", File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 5) + kEnd)}),
-         ReadStatus::kPartial},
+         ReadStatus::kPartial, 50},
         {"an End of Track past a song's ticks",
-         File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 4) + "FF FF FF 7F FF 2F 00")}), ReadStatus::kPartial},
+         File(1, 1, 96, {Track(Repeated("FF FF FF 7F B0 07 40 ", 4) + "FF FF FF 7F FF 2F 00")}), ReadStatus::kPartial,
+         50},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.file), c.status) << c.what;
         ASSERT_EQ(m_messages.size(), 1u) << c.what;
-        EXPECT_EQ(m_messages[0].text, QString::fromUtf8("读文件时发现出错，请打开后另存文件！")) << c.what;
+        EXPECT_EQ(m_messages[0].text, c.byte ? DamagedAt(*c.byte) : kReadFailure) << c.what;
         EXPECT_EQ(m_messages[0].caption, QString::fromUtf8("警告")) << c.what;
         EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Warning) << c.what;
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -474,14 +475,34 @@ TEST_F(MusicXmlImport, ElidedSyllablesShareTheirNote) {
     EXPECT_EQ(imported.song->GetTrack(1)->Lyrics().GetVerseText(0), QStringLiteral("che a/mo/"));
 }
 
-// A document that is not well-formed is refused as a whole, whatever of it could be read.
+// A document that is not well-formed is refused as a whole, whatever of it could
+// be read. Where the parser found the fault is named when it is a byte of the
+// file: the document was read as UTF-8, with or without a byte-order mark.
 TEST_F(MusicXmlImport, MalformedDocumentIsRefused) {
+    struct Case {
+        const char* what;
+        std::string document;
+        std::optional<std::size_t> byte;
+    };
     const std::string whole = Score(kOnePart, Part(First(Note("C", 4, "whole")) + Measure("2", Note("D", 4, "whole"))));
-    for (const std::string& document : {whole.substr(0, whole.find("<measure number=\"2\"") + 30),
-                                        whole.substr(0, whole.find("</part>")) + "</measure></score-partwise>"}) {
-        const ImportedSong imported = Import(document);
+    const std::string cut = whole.substr(0, whole.find("<measure number=\"2\"") + 30);
+    const std::string unclosed = whole.substr(0, whole.find("</part>")) + "</measure></score-partwise>";
+    const std::string unquoted = "\xEF\xBB\xBF<score-partwise version=3.0/>";
+    const Case cases[] = {
+        {"cut off inside a measure", cut, cut.size() - 1},
+        {"a part closed as a measure", unclosed, whole.find("</part>") + 2},
+        {"an attribute without quotes after a byte-order mark", unquoted, unquoted.find("3.0")},
+        {"converted from another encoding", "<?xml version=\"1.0\" encoding=\"GBK\"?><score-partwise></part>",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportedSong imported = Import(c.document);
         EXPECT_EQ(imported.song, nullptr);
-        EXPECT_EQ(imported.report.messages, kNotMusicXml);
+        std::vector<platform::MessageBoxRequest> expected = kNotMusicXml;
+        if (c.byte)
+            expected[0].text += QStringLiteral("\n文件在第 %1 字节处已损坏。").arg(*c.byte);
+        EXPECT_EQ(imported.report.messages, expected);
         EXPECT_EQ(imported.report.lastNote, std::nullopt);
     }
     EXPECT_NE(Import(whole).song, nullptr);
