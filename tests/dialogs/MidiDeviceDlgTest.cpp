@@ -238,7 +238,7 @@ TEST_F(MidiDeviceDialog, AListThatCannotBeReadIsToldAndStaysEmpty) {
     m_outputs.unreadable = true;
     const auto dialog = MakeDialog(1, 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0], (MessageBoxRequest{QStringLiteral("MIDI设备列表读取出错!"),
+    EXPECT_EQ(m_boxes.Shown()[0], (MessageBoxRequest{QStringLiteral("The list of MIDI devices could not be read!"),
                                                      QStringLiteral("Device Error!"), MsgButtons::Ok, MsgIcon::Error}));
     EXPECT_EQ(List(*dialog, CMidiDeviceDlg::kOutputListId)->count(), 0);
     EXPECT_EQ(List(*dialog, CMidiDeviceDlg::kInputListId)->count(), 2);
