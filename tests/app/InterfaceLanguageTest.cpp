@@ -44,6 +44,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -221,7 +222,7 @@ protected:
         CSymbolsSmartAddingDlg& palette = Palette();
         palette.findChild<QListWidget*>(QString::number(CSymbolsSmartAddingDlg::kIdGroupList))->setCurrentRow(0);
         const std::vector<SymbolEntry>& entries =
-            Global::Instance().SymbolTools().SymbolsLibrary().GroupAt(0)->entries;
+            Global::Instance().SymbolTools().SymbolsLibrary().Groups().front().entries;
         const auto glyph = std::find_if(entries.begin(), entries.end(),
                                         [](const SymbolEntry& entry) { return entry.type == kEntryGlyph; });
         EXPECT_NE(glyph, entries.end());
@@ -315,7 +316,7 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
          }},
         {"exporting where nothing can be written",
          [this] {
-             m_files.Queue(Home("no folder/groups.smbl"));
+             m_files.Queue(Home("no-folder/groups.smbl"));
              return PaletteBoxes(CSymbolsSmartAddingDlg::kIdExport);
          }},
         {"a list of MIDI devices that cannot be read",
@@ -404,7 +405,7 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
         {"a note text that cannot be written",
          [this] {
              CMusicScore song;
-             const platform::Reported<int> written = ExportNoteText(song, Home("no folder/notes.txt"), {}, 1.0f);
+             const platform::Reported<int> written = ExportNoteText(song, Home("no-folder/notes.txt"), {}, 1.0f);
              return written.box ? QStringList{written.box->text, written.box->caption} : QStringList();
          }},
     };

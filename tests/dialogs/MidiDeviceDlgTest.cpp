@@ -232,8 +232,9 @@ TEST_F(MidiDeviceDialog, AFailedImportKeepsThePreviousScript) {
     }
 }
 
-// A device list that cannot be read is told in a device-error box; the other
-// list still shows, and OK leaves the unread list's index as it was.
+// A device list that cannot be read is told in a device-error box, in the
+// interface's language rather than the sound library's words; the other list
+// still shows, and OK leaves the unread list's index as it was.
 TEST_F(MidiDeviceDialog, AListThatCannotBeReadIsToldAndStaysEmpty) {
     m_outputs.unreadable = true;
     const auto dialog = MakeDialog(1, 0);
