@@ -91,11 +91,15 @@ int RunApplication(int argc, char** argv) {
     // The frame ends the run itself, with its own exit code.
     QApplication::setQuitOnLastWindowClosed(false);
     CShellServices& services = BuildSingleObjects();
-    if (!platform::CreateProgramFolders())
+    if (!platform::CreateProgramFolders()) {
+        // "不能创建程序文件夹 %1": without the folder there are no settings, so
+        // the texts are still those the table starts with.
+        constexpr int kNoProgramFolderRow = 1426;
+        const CLangTexts& texts = g_LangTexts();
         platform::CMessageBox::Show(
-            QStringLiteral("Cannot create the program folder %1")
-                .arg(QString::fromStdString(platform::ProgramFolder().string())),
-            QStringLiteral("错误"), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+            texts.Row(kNoProgramFolderRow).arg(QString::fromStdString(platform::ProgramFolder().string())),
+            texts.Row(CLangTexts::kErrorCaptionRow), platform::MsgButtons::Ok, platform::MsgIcon::Error);
+    }
     // The sound libraries report a missing server or sound card to the debug log,
     // not on the terminal.
     midi::RouteSoundLibraryLogs();

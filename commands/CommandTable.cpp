@@ -141,14 +141,14 @@ constexpr PopupInfo kChildMenuPopups[] = {
 };
 
 constexpr FrameMenuItem kFrameFileItems[] = {{kFileNew, "新建(&N)\tCtrl+N", 239},
-                                            {kFileOpen, "打开(&O)...\tCtrl+O"},
+                                            {kFileOpen, "打开(&O)...\tCtrl+O", 1430},
                                             {kSeparator, nullptr},
                                             {kAppExit, "退出(&X)", 255}};
-constexpr FrameMenuItem kFrameViewItems[] = {{kViewToolBar, "工具栏(&T)"}, {kViewStatusBar, "状态条(&S)", 321}};
-constexpr FrameMenuItem kFrameHelpItems[] = {{kAppAbout, "&About Harrowfield..."}};
+constexpr FrameMenuItem kFrameViewItems[] = {{kViewToolBar, "工具栏(&T)", 1428}, {kViewStatusBar, "状态条(&S)", 321}};
+constexpr FrameMenuItem kFrameHelpItems[] = {{kAppAbout, "&About Harrowfield...", 1429}};
 
 constexpr FramePopup kFrameMenuPopups[] = {
-    {"文件(&F)", 238, kFrameFileItems}, {"视图(&V)", -1, kFrameViewItems}, {"帮助(&H)", 335, kFrameHelpItems}};
+    {"文件(&F)", 238, kFrameFileItems}, {"视图(&V)", 1427, kFrameViewItems}, {"帮助(&H)", 335, kFrameHelpItems}};
 
 constexpr int kMainBarButtons[] = {kFileNew,   kFileOpen, kFileSave,  kFileSaveAs, kSeparator,   kEditUndo,
                                    kEditRedo,  kSeparator, kEditSelect, kEditCut,   kEditCopy,    kEditPaste,

@@ -25,7 +25,7 @@ constexpr std::array<TextControl, 4> kChoiceButtons = {{{2855, 858}, {2856, 859}
 } // namespace
 
 CAddTrackDlg::CAddTrackDlg(QWidget* parent) : CDialogImpl({kDialogId}, parent) {
-    setWindowTitle(QStringLiteral("添加音轨"));
+    setWindowTitle(g_LangTexts().Row(kCaptionRow));
     // The four choices are one group across the two boxes.
     auto* exclusive = new QButtonGroup(this);
     QGroupBox* boxes[] = {new QGroupBox(this), new QGroupBox(this)};

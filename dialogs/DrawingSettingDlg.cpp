@@ -41,7 +41,8 @@ constexpr CDialogImpl::ControlText kTextRows[] = {
     {kLyricDistanceLabelId, 512},  {kLyricRowLabelId, 513},      {Dlg::kLyricFontId, 514},
     {Dlg::kNoteFontId, 515},       {Dlg::kSubstituteFontId, 516}, {Dlg::kShowBarsId, 517},
     {Dlg::kDefaultId, 518},        {Dlg::kApplyToAllId, 519},    {Dlg::kApplyId, 520},
-    {Dlg::kShowLyricsId, 521},     {Dlg::kShowNotesId, 522}};
+    {Dlg::kShowLyricsId, 521},     {Dlg::kShowNotesId, 522},     {Dlg::kTrackColourId, 1422},
+    {Dlg::kPageColourId, 1423}};
 
 // The defaults of "Default".
 constexpr int kDefaultSpacing = 50;
@@ -129,18 +130,15 @@ CDrawingSettingDlg::CDrawingSettingDlg(CSongDocument& document, int track, bool 
     const struct {
         int id;
         void (CDrawingSettingDlg::*handler)();
-        const char* text;
-    } buttons[] = {{kDefaultId, &CDrawingSettingDlg::OnDefault, nullptr},
-                   {kApplyToAllId, &CDrawingSettingDlg::OnApplyToAll, nullptr},
-                   {kApplyId, &CDrawingSettingDlg::OnApply, nullptr},
-                   {kTrackColourId, &CDrawingSettingDlg::OnTrackColour, "当前轨符号与音符颜色设为一致"},
-                   {kPageColourId, &CDrawingSettingDlg::OnPageColour, "页面符号与当前轨音符颜色一致"}};
+    } buttons[] = {{kDefaultId, &CDrawingSettingDlg::OnDefault},
+                   {kApplyToAllId, &CDrawingSettingDlg::OnApplyToAll},
+                   {kApplyId, &CDrawingSettingDlg::OnApply},
+                   {kTrackColourId, &CDrawingSettingDlg::OnTrackColour},
+                   {kPageColourId, &CDrawingSettingDlg::OnPageColour}};
     auto* commands = new QGridLayout;
     int column = 0;
     for (const auto& entry : buttons) {
         auto* button = Named(new QPushButton(this), entry.id);
-        if (entry.text != nullptr)
-            button->setText(QString::fromUtf8(entry.text));
         connect(button, &QPushButton::clicked, this, entry.handler);
         commands->addWidget(button, column / 3, column % 3);
         ++column;

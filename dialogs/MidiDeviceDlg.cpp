@@ -35,9 +35,11 @@ template <class DeviceList> void FillList(QListWidget& list, DeviceList& devices
         int position = 0;
         for (const QString& name : devices.GetNames())
             list.insertItem(position++, name);
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
+        // What the sound library says is in no language of the interface.
+        constexpr int kListUnreadableRow = 1393;
         list.clear();
-        CMidiDeviceDlg::ShowDeviceError(QString::fromUtf8(error.what()));
+        CMidiDeviceDlg::ShowDeviceError(g_LangTexts().Row(kListUnreadableRow));
     }
     if (list.count() > 0)
         list.setCurrentRow(index);
@@ -62,7 +64,7 @@ CMidiDeviceDlg::CMidiDeviceDlg(CAppSettings& settings, midi::CMidiOutputDeviceLi
       m_outputList(Named(new QListWidget(this), kOutputListId)),
       m_inputList(Named(new QListWidget(this), kInputListId)),
       m_scriptNameEdit(Named(new QLineEdit(this), kScriptNameId)) {
-    setWindowTitle(QStringLiteral("MIDI设备"));
+    setWindowTitle(g_LangTexts().Row(kCaptionRow));
     m_scriptNameEdit->setReadOnly(true);
     auto* import = Named(new QPushButton(this), kImportId);
     auto* clear = Named(new QPushButton(this), kClearId);

@@ -34,7 +34,7 @@ CPasteParaDlg::CPasteParaDlg(QWidget* parent)
     : CDialogImpl({kDialogId}, parent), m_bar(*this, kBarEdit, kBarSpin), m_beat(*this, kBeatEdit, kBeatSpin),
       m_tick(*this, kTickEdit, kTickSpin), m_repeat(*this, kRepeatEdit, kRepeatSpin),
       m_trackName(Named(new QLineEdit(this), kTrackName)) {
-    setWindowTitle(QStringLiteral("粘贴"));
+    setWindowTitle(g_LangTexts().Row(kCaptionRow));
     m_trackName->setReadOnly(true);
     const auto label = [this](const TextControl& control) { return Named(new QLabel(this), control.id); };
     auto* grid = new QGridLayout;

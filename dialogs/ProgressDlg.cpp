@@ -16,7 +16,7 @@ constexpr int kPollMs = 20;
 } // namespace
 
 CProgressDlg::CProgressDlg() : CDialogImpl({kDialogId}, nullptr), m_bar(new QProgressBar(this)) {
-    setWindowTitle(QStringLiteral("正在读取数据,请等待..."));
+    setWindowTitle(g_LangTexts().Row(kCaptionRow));
     m_bar->setObjectName(QString::number(kBarId));
     m_bar->setTextVisible(false);
     const QFontMetrics metrics = fontMetrics();

@@ -75,7 +75,7 @@ CTempoSettingDlg::CTempoSettingDlg(CSongDocument& document, int tick, QWidget* p
 CTempoSettingDlg::~CTempoSettingDlg() = default;
 
 void CTempoSettingDlg::BuildControls() {
-    setWindowTitle(QStringLiteral("速度设置"));
+    setWindowTitle(g_LangTexts().Row(kCaptionRow));
     auto* layout = new QVBoxLayout(this);
     auto* fields = new QGridLayout;
     std::array<QLabel*, kLabelRows.size()> labels{};

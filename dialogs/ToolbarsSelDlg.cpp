@@ -24,7 +24,7 @@ CToolbarsSelDlg::CToolbarsSelDlg(std::span<int, kBarCount> frameFlags, ShowBar s
         connect(m_boxes[bar], &QCheckBox::clicked, this, [this, bar] { OnBarClicked(bar); });
         layout->addWidget(m_boxes[bar]);
     }
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* close = new QPushButton(this);
     close->setObjectName(QStringLiteral("1"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, [this] { done(1); });

@@ -12,6 +12,8 @@ namespace {
 
 // "写Mid文件时出错!".
 constexpr int kWriteFailedRow = 1367;
+// "写文件时出错: %1".
+constexpr int kFileWriteFailedRow = 1425;
 
 } // namespace
 
@@ -29,6 +31,12 @@ platform::Reported<bool> WriteSongFile(const std::filesystem::path& path, const 
         return {true};
     return {false, platform::MessageBoxRequest{g_LangTexts().Row(kWriteFailedRow), caption, platform::MsgButtons::Ok,
                                                platform::MsgIcon::Error}};
+}
+
+platform::MessageBoxRequest FileWriteFailedBox(const QString& path) {
+    const CLangTexts& texts = g_LangTexts();
+    return {texts.Row(kFileWriteFailedRow).arg(path), texts.Row(CLangTexts::kErrorCaptionRow),
+            platform::MsgButtons::Ok, platform::MsgIcon::Error};
 }
 
 } // namespace fileio

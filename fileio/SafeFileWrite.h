@@ -17,4 +17,8 @@ namespace fileio {
 platform::Reported<bool> WriteSongFile(const std::filesystem::path& path, const QString& caption,
                                        const std::function<void(std::ostream&)>& body);
 
+// The box that tells the user the file at the path could not be written, in the
+// interface's language.
+platform::MessageBoxRequest FileWriteFailedBox(const QString& path);
+
 } // namespace fileio

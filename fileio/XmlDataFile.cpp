@@ -21,6 +21,13 @@ const QString kListDocumentType = QStringLiteral("notavera-partwise");
 const QString kStyleDocumentType = QStringLiteral("notavera-styinfo");
 // "当前文件不是标准的MusicXML文件!".
 constexpr int kNotMusicXmlRow = 1377;
+// What each list says when its file is not one of its kind, or cannot be read.
+constexpr int kNotVstListRow = 1401;
+constexpr int kVstListUnreadableRow = 1402;
+constexpr int kNotStyleHeadersRow = 1403;
+constexpr int kFuncMouldsUnreadableRow = 1404;
+constexpr int kNotRecentListRow = 1405;
+constexpr int kNotSongLibraryRow = 1406;
 
 QString Caption() { return g_LangTexts().Row(CLangTexts::kPlainNoticeCaptionRow); }
 
@@ -209,7 +216,7 @@ platform::Reported<int> CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInf
         CXmlDocument xml;
         const platform::Reported<bool> opened = OpenList(xml, PathOf(GetVstListPath()),
                                                          QStringLiteral("nvvstplugin-lists"),
-                                                         QStringLiteral("当前文件不是标准的Vst插件信息文件!"));
+                                                         g_LangTexts().Row(kNotVstListRow));
         if (!opened.value)
             return {0, opened.box};
         const auto plugins = ReadItems<VstPluginInfo>(xml, QStringLiteral("VST_PLUGIN_INFO"),
@@ -224,7 +231,7 @@ platform::Reported<int> CXmlDataFile::ReadVstPluginList(std::vector<VstPluginInf
         }
         return {static_cast<int>(plugins.size())};
     } catch (const std::exception&) {
-        return {0, Warning(QStringLiteral("VST插件信息读取出错!请到\"设置\"->\"音色插件设置\"选项里,更新插件!"),
+        return {0, Warning(g_LangTexts().Row(kVstListUnreadableRow),
                            g_LangTexts().Row(CLangTexts::kNoticeCaptionRow))};
     }
 }
@@ -248,7 +255,7 @@ platform::Reported<int> CXmlDataFile::ReadStyleHeadersForMeter(int beatsPerBar, 
         CXmlDocument xml;
         const platform::Reported<bool> opened = OpenList(xml, PathOf(GetStyleHeadersListPath()),
                                                          QStringLiteral("nvstyheader-lists"),
-                                                         QStringLiteral("当前文件不是风格拍号数据文件!"));
+                                                         g_LangTexts().Row(kNotStyleHeadersRow));
         if (!opened.value)
             return {0, opened.box};
         for (const midi::StyleHeaderInfo& header :
@@ -303,7 +310,7 @@ platform::Reported<int> CXmlDataFile::ReadFuncMoulds(const std::filesystem::path
         table = moulds;
         return {static_cast<int>(table.size())};
     } catch (const std::exception&) {
-        return {0, Warning(QStringLiteral("风格功能模块信息读取出错!"), QStringLiteral("警告"))};
+        return {0, Warning(g_LangTexts().Row(kFuncMouldsUnreadableRow), g_LangTexts().Row(CLangTexts::kWarningCaptionRow))};
     }
 }
 
@@ -314,7 +321,7 @@ platform::Reported<int> CXmlDataFile::ReadRecentFiles(std::vector<RecentFileItem
         CXmlDocument xml;
         const platform::Reported<bool> opened = OpenList(xml, PathOf(GetRecentListPath()),
                                                          QStringLiteral("recentfile-lists"),
-                                                         QStringLiteral("当前文件不是最近文件列表格式!"));
+                                                         g_LangTexts().Row(kNotRecentListRow));
         if (!opened.value)
             return {0, opened.box};
         const auto items = ReadItems<RecentFileItem>(xml, QStringLiteral("RECENT_FILES_INFO"),
@@ -344,7 +351,7 @@ platform::Reported<int> CXmlDataFile::ReadWorkingFolders(std::vector<WorkingFold
         CXmlDocument xml;
         const platform::Reported<bool> opened = OpenList(xml, PathOf(GetWorkFolderListPath()),
                                                          QStringLiteral("workingfolder-lists"),
-                                                         QStringLiteral("当前文件不是歌曲库文件格式!"));
+                                                         g_LangTexts().Row(kNotSongLibraryRow));
         if (!opened.value)
             return {0, opened.box};
         const auto items = ReadItems<WorkingFolderEntry>(

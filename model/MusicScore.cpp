@@ -14,6 +14,8 @@ namespace {
 
 // The UI text for a track, from which new tracks are named: "Track" / "音轨".
 constexpr int kTrackRow = 203;
+// "不是格式0的Midi文件不能作转换!".
+constexpr int kNotFormatZeroRow = 1409;
 
 midi::CMidiEvent TextMeta(int type, const QString& text) {
     std::string bytes = platform::ToAnsi(text, platform::kDefaultAnsiCodePage);
@@ -423,7 +425,7 @@ int CMusicScore::GetMeterAndTempoText(QString& meters, QString& tempos) {
 
 platform::Reported<int> CMusicScore::SplitFormat0() {
     if (m_format != 0 || m_tracks.size() > 1)
-        return {0, platform::MessageBoxRequest{QStringLiteral("不是格式0的Midi文件不能作转换!"), QString()}};
+        return {0, platform::MessageBoxRequest{g_LangTexts().Row(kNotFormatZeroRow), QString()}};
     if (m_tracks.empty())
         return {0};
     m_format = 1;

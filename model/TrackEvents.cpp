@@ -6,6 +6,7 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "platform/TextError.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <limits>
@@ -340,9 +341,12 @@ platform::Reported<int> CTrackEvents::ShiftEvents(int from, int ticks, bool late
         RepairAfterShift(shiftIndex, oldTick);
         return {1};
     } catch (const std::exception&) {
-        return {0, platform::MessageBoxRequest{later ? QStringLiteral("向后移动MIDI事件时出错!")
-                                                     : QStringLiteral("向前移动MIDI事件时出错!"),
-                                               QStringLiteral("错误"), platform::MsgButtons::Ok,
+        // "向后移动MIDI事件时出错!" and "向前移动MIDI事件时出错!".
+        constexpr int kShiftLaterErrorRow = 1407;
+        constexpr int kShiftEarlierErrorRow = 1408;
+        const CLangTexts& texts = g_LangTexts();
+        return {0, platform::MessageBoxRequest{texts.Row(later ? kShiftLaterErrorRow : kShiftEarlierErrorRow),
+                                               texts.Row(CLangTexts::kErrorCaptionRow), platform::MsgButtons::Ok,
                                                platform::MsgIcon::Error}};
     }
 }

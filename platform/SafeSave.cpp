@@ -16,8 +16,4 @@ bool SaveFileSafely(const std::filesystem::path& path, std::string_view bytes) {
     return file.commit();
 }
 
-MessageBoxRequest FileWriteFailedBox(const QString& path) {
-    return {QStringLiteral("写文件时出错: %1").arg(path), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error};
-}
-
 } // namespace platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/MessageBox.h"
-
 #include <filesystem>
 #include <string_view>
 
@@ -11,8 +9,5 @@ namespace platform {
 // the target only once everything is written, so a failed save never leaves a
 // damaged or shortened file behind. False when the file could not be written.
 bool SaveFileSafely(const std::filesystem::path& path, std::string_view bytes);
-
-// The box that tells the user the file at the path could not be written.
-MessageBoxRequest FileWriteFailedBox(const QString& path);
 
 } // namespace platform

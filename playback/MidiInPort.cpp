@@ -1,6 +1,7 @@
 #include "playback/MidiInPort.h"
 
 #include "platform/TextError.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,7 +81,9 @@ void CMIDIInPort::Start() {
     }
     if (!m_device->Start()) {
         SetState(kOpen);
-        throw platform::CTextError("MIDIIn录制开始时出错!");
+        // "MIDIIn录制开始时出错!": the device command shows it.
+        constexpr int kStartFailedRow = 1431;
+        throw platform::CTextError(g_LangTexts().Row(kStartFailedRow).toStdString());
     }
 }
 

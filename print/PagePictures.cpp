@@ -1,5 +1,6 @@
 #include "print/PagePictures.h"
 
+#include "fileio/SafeFileWrite.h"
 #include "layout/PageSize.h"
 #include "platform/PathUtils.h"
 #include "platform/SafeSave.h"
@@ -31,7 +32,7 @@ void DrawPage(CPrintCtrl& print, QPaintDevice& device, int page) {
 
 platform::Reported<bool> Written(bool written, const QString& path) {
     if (!written)
-        return {false, platform::FileWriteFailedBox(path)};
+        return {false, fileio::FileWriteFailedBox(path)};
     return {true, std::nullopt};
 }
 

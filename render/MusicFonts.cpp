@@ -1,6 +1,7 @@
 #include "render/MusicFonts.h"
 
 #include "render/GlyphTable.h"
+#include "texts/LangTexts.h"
 
 #include <QFontDatabase>
 
@@ -27,18 +28,20 @@ QStringList AddFontFiles(const QStringList& paths) {
     return failed;
 }
 
-std::optional<platform::MessageBoxRequest> AddBuiltInMusicFonts() {
-    static const std::optional<platform::MessageBoxRequest> box =
-        FontLoadFailureBox(AddFontFiles(BuiltInMusicFontFiles()));
-    return box;
+const QStringList& AddBuiltInMusicFonts() {
+    static const QStringList failed = AddFontFiles(BuiltInMusicFontFiles());
+    return failed;
 }
 
 std::optional<platform::MessageBoxRequest> FontLoadFailureBox(const QStringList& failedFiles) {
     if (failedFiles.isEmpty())
         return std::nullopt;
-    return platform::MessageBoxRequest{
-        QStringLiteral("音乐字体文件无法加载,乐谱符号将显示为方框:\n") + failedFiles.join(QLatin1Char('\n')),
-        QStringLiteral("错误"), platform::MsgButtons::Ok, platform::MsgIcon::Error};
+    // "音乐字体文件无法加载,乐谱符号将显示为方框:".
+    constexpr int kFontsMissingRow = 1424;
+    const CLangTexts& texts = g_LangTexts();
+    return platform::MessageBoxRequest{texts.Row(kFontsMissingRow) + QLatin1Char('\n') + failedFiles.join(QLatin1Char('\n')),
+                                       texts.Row(CLangTexts::kErrorCaptionRow), platform::MsgButtons::Ok,
+                                       platform::MsgIcon::Error};
 }
 
 } // namespace render

@@ -16,11 +16,12 @@ QStringList BuiltInMusicFontFiles();
 // could not be added; a failed file costs its faces, nothing else.
 QStringList AddFontFiles(const QStringList& paths);
 
-// Adds the built-in music fonts once per process; every call returns the box
-// that tells of files that failed, none when all were added.
-std::optional<platform::MessageBoxRequest> AddBuiltInMusicFonts();
+// Adds the built-in music fonts once per process; every call returns the files
+// that failed, none when all were added.
+const QStringList& AddBuiltInMusicFonts();
 
-// The one box that tells of files that could not be added; none when all were.
+// The one box that tells of files that could not be added, in the interface's
+// language; none when all were.
 std::optional<platform::MessageBoxRequest> FontLoadFailureBox(const QStringList& failedFiles);
 
 } // namespace render

@@ -40,8 +40,12 @@ CNotationPainter& g_NotationPainter() {
 CNotationPainter::CNotationPainter()
     : m_defaultFace(kDigitFace), m_fonts(UnitScaleFonts(std::make_index_sequence<kFontSlots>())) {
     gdi::InstallFontSubstitutes();
-    m_fontFailure = render::AddBuiltInMusicFonts();
+    m_failedFontFiles = render::AddBuiltInMusicFonts();
     SetupFonts();
+}
+
+std::optional<platform::MessageBoxRequest> CNotationPainter::TakeFontLoadFailure() {
+    return render::FontLoadFailureBox(std::exchange(m_failedFontFiles, {}));
 }
 
 CNotationPainter::~CNotationPainter() = default;

@@ -19,6 +19,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -215,8 +216,9 @@ public:
     void SetNotationLayout(const NotationLayout* layout) { m_layout = layout; }
     const NotationLayout& GetNotationLayout() const;
 
-    // The box to show when music font files could not be loaded, once.
-    std::optional<platform::MessageBoxRequest> TakeFontLoadFailure() { return std::exchange(m_fontFailure, {}); }
+    // The box to show when music font files could not be loaded, once, in the
+    // language of the interface when it is taken.
+    std::optional<platform::MessageBoxRequest> TakeFontLoadFailure();
 
     // Glyph rule: nothing for a negative code; 0 to 255 the face's character of
     // that code; 256 and above the UTF-16 unit of the code's low 16 bits. A music
@@ -449,7 +451,7 @@ private:
     // The digit size of the piano-key labels, measured once.
     std::optional<QSize> m_keyDigitSize;
 
-    std::optional<platform::MessageBoxRequest> m_fontFailure;
+    QStringList m_failedFontFiles;
     std::set<std::pair<QString, int>> m_loggedMisses;
 };
 

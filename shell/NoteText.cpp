@@ -1,5 +1,6 @@
 #include "shell/NoteText.h"
 
+#include "fileio/SafeFileWrite.h"
 #include "model/EventList.h"
 #include "model/MeasureAnalyzer.h"
 #include "model/MeasureInfo.h"
@@ -271,7 +272,7 @@ platform::Reported<int> ExportNoteText(CMusicScore& song, const QString& path, c
         WriteTrackNoteText(track, static_cast<int>(i) + 1, items, text, withHeader);
     }
     if (!platform::SaveFileSafely(path.toStdString(), text))
-        return {0, platform::FileWriteFailedBox(path)};
+        return {0, fileio::FileWriteFailedBox(path)};
     return {1, std::nullopt};
 }
 

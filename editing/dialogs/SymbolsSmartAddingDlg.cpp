@@ -41,6 +41,13 @@ constexpr int kRestoreQuestionRow = 1122;
 constexpr int kImportQuestionRow = 1123;
 constexpr int kSimplifyRow = 1114;
 constexpr int kExtendRow = 1115;
+// The description line: its text before an entry is chosen, then the shortcut,
+// the placement (above, below, left of, right of the note) and the function.
+constexpr int kDescriptionRow = 1385;
+constexpr int kShortcutRow = 1386;
+constexpr int kPlacementRow = 1387;
+constexpr int kFunctionRow = 1388;
+constexpr int kFirstPlacementRow = 1389;
 
 struct ButtonText {
     int id;
@@ -121,7 +128,7 @@ CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CShellServices& services, CSymbol
                                                CNamePrompt& names, CDrawContext& context, QWidget* parent)
     : QDialog(parent), m_services(services), m_library(library), m_state(state), m_names(names), m_context(context),
       m_grid(new CFontSmartViewerCtrl(library, *this, commands, this)),
-      m_description(QStringLiteral("符号的功能描述:")), m_groupList(new QListWidget(this)),
+      m_groupList(new QListWidget(this)),
       m_groupLabel(new QLabel(this)), m_descriptionLabel(new QLabel(this)), m_showGroupsBox(new QCheckBox(this)),
       m_layoutSwitch(new QPushButton(this)) {
     setModal(false);
@@ -165,7 +172,6 @@ CSymbolsSmartAddingDlg::CSymbolsSmartAddingDlg(CShellServices& services, CSymbol
     m_showGroupsBox->setChecked(m_showGroups);
     SetTexts();
     LayoutControls(m_library.ExtendedLayout() != 0);
-    m_descriptionLabel->setText(m_description);
     m_state.SetChosenEntrySource(this);
 }
 
@@ -254,6 +260,9 @@ void CSymbolsSmartAddingDlg::SetTexts() {
     m_showGroupsBox->setText(texts.Row(1117));
     for (const ButtonText& button : kButtonTexts)
         Button(button.id)->setText(texts.Row(button.row));
+    m_description = m_describedEntry ? DescribeEntry(*m_describedEntry, m_describedExtended)
+                                     : texts.Row(kDescriptionRow);
+    m_descriptionLabel->setText(m_description);
 }
 
 int CSymbolsSmartAddingDlg::ListWidth() const { return FittingWidth(*m_groupLabel); }
@@ -386,23 +395,26 @@ void CSymbolsSmartAddingDlg::OnGroupChosen() {
 }
 
 QString CSymbolsSmartAddingDlg::DescribeEntry(const SymbolEntry& entry, bool extended) {
+    const CLangTexts& texts = g_LangTexts();
+    const QString separator = QStringLiteral("   ");
     QString text;
     if (entry.shortcutKey != 0) {
         static const char* const kModifiers[] = {"", "Ctrl + ", "Shift+ ", "Alt+ "};
         const bool known = entry.modifier >= 1 && entry.modifier <= 3;
-        text = QStringLiteral("快捷键: ") + QString::fromUtf8(known ? kModifiers[entry.modifier] : "") +
+        text = texts.Row(kShortcutRow) + QString::fromUtf8(known ? kModifiers[entry.modifier] : "") +
                QChar(entry.shortcutKey);
     }
-    static const char* const kPlacements[] = {"音符上方.", "音符下方.", "音符左侧.", "音符右侧."};
     if (entry.placement >= 0 && entry.placement <= 3)
-        text += QStringLiteral("   位置:") + QString::fromUtf8(kPlacements[entry.placement]);
+        text += separator + texts.Row(kPlacementRow) + texts.Row(kFirstPlacementRow + entry.placement);
     if (extended || !entry.text.isEmpty())
-        text += QStringLiteral("   功能: ") + entry.text;
+        text += separator + texts.Row(kFunctionRow) + entry.text;
     return text;
 }
 
 void CSymbolsSmartAddingDlg::ShowEntryDescription(const SymbolEntry& entry) {
-    m_description = DescribeEntry(entry, m_library.ExtendedLayout() != 0);
+    m_describedEntry = entry;
+    m_describedExtended = m_library.ExtendedLayout() != 0;
+    m_description = DescribeEntry(entry, m_describedExtended);
     m_showGroupsBox->setChecked(m_showGroups);
     m_descriptionLabel->setText(m_description);
 }

@@ -114,7 +114,8 @@ public:
     const QString& Description() const { return m_description; }
 
     void FillGroupList();
-    // The caption and the controls' texts in the current language.
+    // The caption, the controls' texts and the description line in the current
+    // language.
     void SetTexts();
     // Sizes the window for the layout, keeping the grid's width, and places the
     // controls.
@@ -181,6 +182,10 @@ private:
     QString m_lastFolder;
     CFontSmartViewerCtrl* m_grid;
     QString m_description;
+    // The entry the description line tells of, with the layout it was told in;
+    // none before an entry is chosen.
+    std::optional<SymbolEntry> m_describedEntry;
+    bool m_describedExtended = false;
     QListWidget* m_groupList;
     QLabel* m_groupLabel;
     QLabel* m_descriptionLabel;

@@ -18,6 +18,7 @@
 #include "symbols/PictureCtrl.h"
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
+#include "texts/LangTexts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +34,22 @@ using platform::Reported;
 
 namespace {
 
-const QString kNoticeCaption = QStringLiteral("注意!");
+// The texts of the catalogue's boxes.
+constexpr int kRequiredGroupRow = 1394;
+constexpr int kUnreadableFileRow = 1395;
+constexpr int kDeleteGroupRow = 1396;
+constexpr int kDeleteEntryRow = 1397;
+constexpr int kNoGroupsFileRow = 1398;
+constexpr int kNothingToExportRow = 1399;
+constexpr int kSaveErrorRow = 1400;
+// "读文件时出错!".
+constexpr int kReadErrorRow = 1368;
+
+QString Row(int row) { return g_LangTexts().Row(row); }
+
+MessageBoxRequest Box(int textRow, int captionRow, MsgButtons buttons = MsgButtons::Ok) {
+    return {Row(textRow), Row(captionRow), buttons};
+}
 
 // Codes first to last of one face, in ascending order.
 struct CodeRun {
@@ -79,9 +95,9 @@ const DefaultGroup kDefaultGroups[] = {
     {"自定义", 0, 0, {{kSymbol, 33, 34}}},
 };
 
-MessageBoxRequest DeletionQuestion(const QString& text) { return {text, kNoticeCaption, MsgButtons::YesNo}; }
+MessageBoxRequest DeletionQuestion(int row) { return Box(row, CLangTexts::kNoticeCaptionRow, MsgButtons::YesNo); }
 
-MessageBoxRequest RequiredNotice() { return {QStringLiteral("当前符号组,是软件必须用的,不能删除!"), kNoticeCaption}; }
+MessageBoxRequest RequiredNotice() { return Box(kRequiredGroupRow, CLangTexts::kNoticeCaptionRow); }
 
 bool IsDeletable(const SymbolEntry& entry) { return entry.type <= kEntryGlyph || entry.type == kEntryText; }
 
@@ -92,8 +108,7 @@ Reported<std::optional<std::string>> ReadWholeFile(const QString& path) {
     std::string bytes;
     const platform::FileReadFault fault = platform::ReadRegularFile(ToPath(path), bytes);
     if (fault != platform::FileReadFault::kNone && fault != platform::FileReadFault::kEmpty)
-        return {std::nullopt,
-                MessageBoxRequest{QStringLiteral("不能打开自定义符号文件,请核实是否已删除该文件!"), QStringLiteral("错误")}};
+        return {std::nullopt, Box(kUnreadableFileRow, CLangTexts::kErrorCaptionRow)};
     return {std::move(bytes)};
 }
 
@@ -240,15 +255,14 @@ std::optional<MessageBoxRequest> CSymbolsLibrary::DeleteGroupBox(int group) cons
     const SymbolGroup* found = GroupAt(group);
     if (found == nullptr)
         return std::nullopt;
-    return found->required == 1 ? RequiredNotice()
-                                : DeletionQuestion(QStringLiteral("删除当前选中的符号组,删除吗?"));
+    return found->required == 1 ? RequiredNotice() : DeletionQuestion(kDeleteGroupRow);
 }
 
 std::optional<MessageBoxRequest> CSymbolsLibrary::DeleteEntryBox(int group, int entry) const {
     const SymbolEntry* found = EntryAt(group, entry);
     if (found == nullptr)
         return std::nullopt;
-    return IsDeletable(*found) ? DeletionQuestion(QStringLiteral("删除当前选中的符号,删除吗?")) : RequiredNotice();
+    return IsDeletable(*found) ? DeletionQuestion(kDeleteEntryRow) : RequiredNotice();
 }
 
 int CSymbolsLibrary::DeleteGroup(int group, MsgResult answer) {
@@ -337,8 +351,7 @@ Reported<int> CSymbolsLibrary::ReadForm(const QString& path, bool secondForm) {
     CCatalogueReader reader(*bytes.value);
     const std::uint32_t tag = reader.Word();
     if (!secondForm && !reader.Failed() && tag != kFirstFormTag)
-        return {0, MessageBoxRequest{QStringLiteral("对不起,您打开的文件不是符号组数据类型,不能导入!"),
-                                     QStringLiteral("提示")}};
+        return {0, Box(kNoGroupsFileRow, CLangTexts::kHintCaptionRow)};
     if (secondForm)
         reader.Word(); // the version, not checked
     const std::size_t minEntry = EntryFixedSize(secondForm) + 2 * CCatalogueReader::kMinString;
@@ -360,15 +373,14 @@ Reported<int> CSymbolsLibrary::ReadForm(const QString& path, bool secondForm) {
             break;
     }
     if (reader.Failed())
-        return {0, MessageBoxRequest{QStringLiteral("读文件时出错!"), QStringLiteral("警告")}};
+        return {0, Box(kReadErrorRow, CLangTexts::kWarningCaptionRow)};
     m_groups = std::move(groups);
     return {1};
 }
 
 Reported<int> CSymbolsLibrary::WriteFile(const QString& path) {
     if (m_groups.empty())
-        return {0, MessageBoxRequest{QStringLiteral("对不起,没有检测到对应当符号组数据,不能导出!"),
-                                     QStringLiteral("提示")}};
+        return {0, Box(kNothingToExportRow, CLangTexts::kHintCaptionRow)};
     std::ostringstream os;
     WriteLittleEndian32(os, kSecondFormTag);
     WriteInt32(os, kWrittenVersion);
@@ -382,7 +394,7 @@ Reported<int> CSymbolsLibrary::WriteFile(const QString& path) {
             WriteEntry(os, entry);
     }
     if (!os || !platform::SaveFileSafely(ToPath(path), os.view()))
-        return {0, MessageBoxRequest{QStringLiteral("保存文件时出错！"), QStringLiteral("错误")}};
+        return {0, Box(kSaveErrorRow, CLangTexts::kErrorCaptionRow)};
     return {1};
 }
 

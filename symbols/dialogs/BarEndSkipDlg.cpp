@@ -22,6 +22,9 @@ constexpr int kTextRow = 447;
 constexpr int kFontRow = 448;
 constexpr int kOkRow = 195;
 constexpr int kCancelRow = 196;
+constexpr int kStyleRow = 1418;
+// The border styles in their order: both hooks, no right hook, no left hook.
+constexpr int kBorderStyleRows[] = {1419, 1420, 1421};
 constexpr int kBoxesPerLine = 4;
 
 using symbol_dialogs::Named;
@@ -48,10 +51,11 @@ CBarEndSkipDlg::CBarEndSkipDlg(CBarLineCtrls& mark, QWidget* parent)
     layout->addWidget(m_textEdit, 4, 0, 1, kBoxesPerLine);
     m_fontButton = Named(new QPushButton(texts.Row(kFontRow), this), kIdFont);
     layout->addWidget(m_fontButton, 4, kBoxesPerLine);
-    layout->addWidget(Named(new QLabel(QStringLiteral("样式设置:"), this), kIdStyleLabel), 5, 0, 1, kBoxesPerLine);
+    layout->addWidget(Named(new QLabel(texts.Row(kStyleRow), this), kIdStyleLabel), 5, 0, 1, kBoxesPerLine);
     // A plain list: a typed text would select no style.
     m_styleList = Named(new QComboBox(this), kIdStyle);
-    m_styleList->addItems({QStringLiteral("默认样式"), QStringLiteral("无右边框"), QStringLiteral("无左边框")});
+    for (const int row : kBorderStyleRows)
+        m_styleList->addItem(texts.Row(row));
     const int style = mark.GetBorderStyle();
     m_styleList->setCurrentIndex(style >= 0 && style < m_styleList->count() ? style : CBarLineCtrls::kBothHooks);
     layout->addWidget(m_styleList, 6, 0, 1, kBoxesPerLine);

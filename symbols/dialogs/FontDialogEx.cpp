@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kSquashLabelRow = 1046;
 constexpr int kColourRow = 1038;
+constexpr int kDotScaleLabelRow = 1411;
+constexpr int kVerticalRow = 1412;
+constexpr int kOkRow = 195;
+constexpr int kCancelRow = 196;
 constexpr double kPointsPerInch = 72.0;
 
 struct Range {
@@ -88,6 +92,8 @@ CFontDialogEx::CFontDialogEx(CScoreFont& target, QWidget* parent)
     layout->addWidget(m_chooser);
     BuildExtraRow();
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->button(QDialogButtonBox::Ok)->setText(g_LangTexts().Row(kOkRow));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(g_LangTexts().Row(kCancelRow));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &CFontDialogEx::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &CFontDialogEx::reject);
     layout->addWidget(m_buttons);
@@ -100,9 +106,9 @@ void CFontDialogEx::BuildExtraRow() {
     auto* row = new QHBoxLayout();
     m_squashLabel = new QLabel(g_LangTexts().Row(kSquashLabelRow), this);
     m_squashEdit = NumberEdit(m_working.GetScale(), this);
-    m_dotScaleLabel = new QLabel(QStringLiteral("点缩放(0.1-5):"), this);
+    m_dotScaleLabel = new QLabel(g_LangTexts().Row(kDotScaleLabelRow), this);
     m_dotScaleEdit = NumberEdit(m_working.GetDotScale(), this);
-    m_verticalCheck = new QCheckBox(QStringLiteral("蒙文 X偏移:"), this);
+    m_verticalCheck = new QCheckBox(g_LangTexts().Row(kVerticalRow), this);
     m_verticalCheck->setChecked(m_working.IsVertical() != 0);
     m_offsetEdit = NumberEdit(m_working.GetVertTextOffset(), this);
     auto* colour = new QPushButton(g_LangTexts().Row(kColourRow), this);

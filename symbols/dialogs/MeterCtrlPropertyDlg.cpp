@@ -3,6 +3,7 @@
 #include "symbols/MeterCtrl.h"
 #include "symbols/dialogs/DialogControls.h"
 #include "symbols/dialogs/FontDialogEx.h"
+#include "texts/LangTexts.h"
 #include "ui/FontNameCtrl.h"
 
 #include <QComboBox>
@@ -19,6 +20,11 @@ constexpr int kMaxNumerator = 16;
 // The denominators the list offers; any other is shown as 4.
 constexpr std::array<int, 4> kDenominators{2, 4, 8, 16};
 constexpr int kDefaultDenominatorItem = 1;
+
+constexpr int kCaptionRow = 1410;
+constexpr int kFontRow = 591;
+constexpr int kOkRow = 195;
+constexpr int kCancelRow = 196;
 
 int DenominatorItem(int denominator) {
     for (std::size_t item = 0; item < kDenominators.size(); ++item)
@@ -38,7 +44,8 @@ using symbol_dialogs::Named;
 
 CMeterCtrlPropertyDlg::CMeterCtrlPropertyDlg(CMeterCtrl& meter, QWidget* parent)
     : QDialog(parent), m_meter(&meter), m_numerator(meter.GetNumerator()), m_denominator(meter.GetDenominator()) {
-    setWindowTitle(QStringLiteral("拍号符号"));
+    const CLangTexts& texts = g_LangTexts();
+    setWindowTitle(texts.Row(kCaptionRow));
     setModal(true);
 
     m_numeratorList = Named(new QComboBox(this), kIdNumerator);
@@ -53,11 +60,11 @@ CMeterCtrlPropertyDlg::CMeterCtrlPropertyDlg(CMeterCtrl& meter, QWidget* parent)
     m_sample = Named(new CFontNameCtrl(this), kIdSample);
     m_sample->SetScoreFont(meter.GetFont(), 0);
     m_sample->setMinimumSize(160, 28);
-    m_fontButton = Named(new QPushButton(QStringLiteral("字体"), this), kIdFont);
+    m_fontButton = Named(new QPushButton(texts.Row(kFontRow), this), kIdFont);
 
     auto* buttons = new QDialogButtonBox(this);
-    Named(buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole), kIdOk);
-    Named(buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole), kIdCancel);
+    Named(buttons->addButton(texts.Row(kOkRow), QDialogButtonBox::AcceptRole), kIdOk);
+    Named(buttons->addButton(texts.Row(kCancelRow), QDialogButtonBox::RejectRole), kIdCancel);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_numeratorList, 0, 0);

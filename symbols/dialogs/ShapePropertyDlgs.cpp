@@ -31,6 +31,8 @@ constexpr int kLineDefaultsRow = 608;
 constexpr int kGraphCaptionRow = 577;
 constexpr int kGraphWidthRow = 578;
 constexpr int kGraphColourRow = 579;
+// "右端偏移:".
+constexpr int kRightEndOffsetRow = 1413;
 // The slurs are the shapes whose right end can be moved.
 constexpr std::int32_t kSlurCodes[] = {53, 59};
 
@@ -119,7 +121,7 @@ CGraphPropertyDlg::CGraphPropertyDlg(CGraphCtrls& shape, QWidget* parent)
           shape.GetDrawColor(false), parent),
       m_shape(&shape) {
     WidthEdit()->setText(QString::asprintf("%.3f", static_cast<double>(shape.GetLineWidth())));
-    m_offsetLabel = Named(new QLabel(QStringLiteral("右端偏移:"), this), kIdOffsetLabel);
+    m_offsetLabel = Named(new QLabel(g_LangTexts().Row(kRightEndOffsetRow), this), kIdOffsetLabel);
     m_offsetEdit = Named(new QLineEdit(QString::number(shape.GetRightEndOffset()), this), kIdOffset);
     Grid()->addWidget(m_offsetLabel, 1, 0);
     Grid()->addWidget(m_offsetEdit, 1, 1);

@@ -58,6 +58,8 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // The note palette's caption and the recent files' path column: "音符", "路径".
 constexpr int kNotePaletteRow = 1333;
+// "视图(&V)": the frame menu's View popup.
+constexpr int kViewMenuRow = 1427;
 constexpr int kPathColumnRow = 1302;
 
 // The texts a user reads in one language, each from the text table.
@@ -126,7 +128,7 @@ TEST_F(FrameWindows, EveryTextWithARowSpeaksTheChosenLanguage) {
         // The frame's own menu, where the table holds its texts.
         EXPECT_EQ(frame.Commands().FrameMenu()[0]->title(), Utf8(c.fileMenu));
         EXPECT_EQ(frame.Commands().FrameMenu()[0]->actions()[0]->text(), Utf8(c.newItem));
-        EXPECT_EQ(frame.Commands().FrameMenu()[1]->title(), Utf8("视图(&V)")) << "no row: the menu's own text";
+        EXPECT_EQ(frame.Commands().FrameMenu()[1]->title(), texts.Row(kViewMenuRow));
 
         // The recent-files dialog's columns and buttons.
         const CRecentFilesDlg dialog(Global::Instance().Settings().RecentFiles(), &frame);

@@ -7,22 +7,45 @@
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
+#include "dialogs/DrawingSettingDlg.h"
+#include "dialogs/MidiDeviceDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "editing/EditSelection.h"
+#include "editing/dialogs/SymbolsSmartAddingDlg.h"
+#include "fileio/XmlDataFile.h"
 #include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "platform/PathUtils.h"
+#include "playback/MidiInPort.h"
+#include "render/MusicFonts.h"
 #include "shell/Global.h"
+#include "shell/NoteText.h"
 #include "shell/SettingsFile.h"
+#include "symbols/ArcNCtrl.h"
+#include "symbols/BarLineCtrls.h"
+#include "symbols/GraphCtrls.h"
+#include "symbols/MeterCtrl.h"
+#include "symbols/dialogs/ArcNPropertyDlg.h"
+#include "symbols/dialogs/BarEndSkipDlg.h"
+#include "symbols/dialogs/FontDialogEx.h"
+#include "symbols/dialogs/MeterCtrlPropertyDlg.h"
+#include "symbols/dialogs/ShapePropertyDlgs.h"
 #include "texts/LangTexts.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/LocaleScope.h"
+#include "tests/support/NamedDevices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -103,15 +126,26 @@ private:
 };
 
 // The texts a dialog shows: its caption, labels, buttons, group titles and the
-// headers of its lists; not what the user typed or the song's data in the lists.
-QStringList ShownTexts(const QWidget& dialog) {
+// headers of its lists; not what the user typed or the song's data in the
+// lists. The texts of an embedded part (the font dialog's own controls, which
+// are the toolkit's) are left out.
+QStringList ShownTexts(const QWidget& dialog, const QWidget* embedded = nullptr) {
+    const auto mine = [embedded](const QWidget* widget) {
+        return embedded == nullptr || !embedded->isAncestorOf(widget);
+    };
     QStringList shown{dialog.windowTitle()};
-    for (const QLabel* label : dialog.findChildren<QLabel*>())
-        shown << label->text();
-    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
-        shown << button->text();
-    for (const QGroupBox* group : dialog.findChildren<QGroupBox*>())
-        shown << group->title();
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (mine(label))
+            shown << label->text();
+    }
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (mine(button))
+            shown << button->text();
+    }
+    for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        if (mine(group))
+            shown << group->title();
+    }
     for (const QTableWidget* table : dialog.findChildren<QTableWidget*>()) {
         for (int c = 0; c < table->columnCount(); ++c) {
             if (const QTableWidgetItem* header = table->horizontalHeaderItem(c))
@@ -125,6 +159,22 @@ QStringList ShownTexts(const QWidget& dialog) {
     shown.removeAll(QString());
     return shown;
 }
+
+// The choices of a dialog's drop-down lists.
+QStringList ListedChoices(const QWidget& dialog) {
+    QStringList choices;
+    for (const QComboBox* list : dialog.findChildren<QComboBox*>()) {
+        for (int i = 0; i < list->count(); ++i)
+            choices << list->itemText(i);
+    }
+    return choices;
+}
+
+// Reads no style file: the style lists are read from the lists' own files.
+class CNoStyleSummaries : public midi::CStyleSummaryReader {
+public:
+    bool ReadStyleSummary(const std::filesystem::path&, midi::StyleHeaderInfo&) const override { return false; }
+};
 
 class InterfaceLanguage : public nvtest::CFrameTest {
 protected:
@@ -155,6 +205,39 @@ protected:
         return shown;
     }
     QString Home(const char* name) const { return QString::fromStdString((m_home.Folder() / name).string()); }
+    // The frame's symbol palette, shown for adding symbols.
+    CSymbolsSmartAddingDlg& Palette() {
+        CSymbolsSmartAddingDlg* palette = nullptr;
+        for (QDialog* dialog : Frame().findChildren<QDialog*>()) {
+            if (auto* found = dynamic_cast<CSymbolsSmartAddingDlg*>(dialog))
+                palette = found;
+        }
+        EXPECT_NE(palette, nullptr);
+        palette->SetFileChooser(&m_files);
+        Global::Instance().Work().SetWorkMode(Global::kWorkSymbols);
+        return *palette;
+    }
+    // Clicks the palette's button with the first group of the catalogue listed
+    // and its first glyph entry chosen.
+    QStringList PaletteBoxes(int button) {
+        CSymbolsSmartAddingDlg& palette = Palette();
+        palette.findChild<QListWidget*>(QString::number(CSymbolsSmartAddingDlg::kIdGroupList))->setCurrentRow(0);
+        const std::vector<SymbolEntry>& entries =
+            Global::Instance().SymbolTools().SymbolsLibrary().Groups().front().entries;
+        const auto glyph = std::find_if(entries.begin(), entries.end(),
+                                        [](const SymbolEntry& entry) { return entry.type == kEntryGlyph; });
+        EXPECT_NE(glyph, entries.end());
+        palette.Grid().SetSelectedIndex(static_cast<int>(glyph - entries.begin()));
+        return BoxTexts([&] { palette.findChild<QPushButton*>(QString::number(button))->click(); });
+    }
+    // The box of a configuration list whose file holds another list.
+    template <class Read>
+    QStringList ListBox(const QString& path, Read read) {
+        std::ofstream(path.toStdString(), std::ios::binary) << "<another-list/>";
+        const platform::Reported<int> result = read();
+        EXPECT_EQ(result.value, 0);
+        return result.box ? QStringList{result.box->text, result.box->caption} : QStringList();
+    }
     void Modify() { Global::Instance().Song().SetModified(1); }
     // The title of the menu bar's first popup, the File menu.
     QString MenuTitle() { return Frame().menuBar()->actions().front()->text(); }
@@ -209,6 +292,122 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
                  Frame().Windows().TracksManager().findChild<QAbstractButton*>(
                      QString::number(CTracksManagerDlg::kDeleteId))->click();
              });
+         }},
+        {"the symbol palette and its description line",
+         [this] {
+             CSymbolsSmartAddingDlg& palette = Palette();
+             // An entry without a text of its own: the catalogue's texts are the user's.
+             SymbolEntry entry;
+             entry.shortcutKey = u'1';
+             entry.placement = 1;
+             palette.ShowEntryDescription(entry);
+             return ShownTexts(palette);
+         }},
+        {"a group the program needs", [this] { return PaletteBoxes(CSymbolsSmartAddingDlg::kIdDeleteGroup); }},
+        {"deleting a symbol",
+         [this] {
+             m_boxes.QueueAnswer(platform::MsgResult::No);
+             return PaletteBoxes(CSymbolsSmartAddingDlg::kIdDeleteEntry);
+         }},
+        {"importing a symbol file that is gone",
+         [this] {
+             m_files.Queue(Home("gone.smbl"));
+             m_boxes.QueueAnswer(platform::MsgResult::Yes);
+             return PaletteBoxes(CSymbolsSmartAddingDlg::kIdImport);
+         }},
+        {"exporting where nothing can be written",
+         [this] {
+             m_files.Queue(Home("no-folder/groups.smbl"));
+             return PaletteBoxes(CSymbolsSmartAddingDlg::kIdExport);
+         }},
+        {"a list of MIDI devices that cannot be read",
+         [this] {
+             nvtest::CNamedOutputs outputs{{}, m_log};
+             outputs.unreadable = true;
+             nvtest::CNamedInputs inputs{{QStringLiteral("Keys")}, std::make_shared<midi::CMemoryMidiSource>()};
+             CMidiDeviceDlg dialog(Global::Instance().Settings(), outputs, inputs, nullptr, &Frame());
+             QStringList shown = BoxTexts([&] { dialog.show(); });
+             return shown << ShownTexts(dialog);
+         }},
+        {"a MIDI input that does not start",
+         [] {
+             const auto source = std::make_shared<midi::CMemoryMidiSource>();
+             midi::CMemoryInputDeviceList devices{source};
+             midi::CMIDIInPort input{devices};
+             EXPECT_EQ(input.Open(0), 1);
+             source->SetRefuseStart(true);
+             try {
+                 input.Start();
+             } catch (const std::exception& error) {
+                 return QStringList{QString::fromStdString(error.what())};
+             }
+             return QStringList();
+         }},
+        {"the time signature's dialog",
+         [] {
+             CMeterCtrl meter;
+             return ShownTexts(CMeterCtrlPropertyDlg(meter));
+         }},
+        {"the tuplet mark's dialog",
+         [this] {
+             CArcNCtrl mark(kOnPage, kNoRow, CArcNCtrl::kBracket, 1);
+             return ShownTexts(CArcNPropertyDlg(mark, Context().Scene()));
+         }},
+        {"the ending's dialog",
+         [] {
+             CBarLineCtrls mark(kOnPage, kNoRow, NewSymbolStyle{CBarLineCtrls::kEndingCode, 0});
+             const CBarEndSkipDlg dialog(mark);
+             return ShownTexts(dialog) << ListedChoices(dialog);
+         }},
+        {"the slur's dialog",
+         [] {
+             CGraphCtrls slur(kOnTick, kNumberedRows, NewSymbolStyle{53, 0});
+             return ShownTexts(CGraphPropertyDlg(slur));
+         }},
+        {"the font dialog's own controls",
+         [] {
+             CScoreFont font(1.0f);
+             const CFontDialogEx dialog(font);
+             return ShownTexts(dialog, dialog.findChild<QFontDialog*>());
+         }},
+        {"the track's drawing settings",
+         [this] {
+             CDrawingSettingDlg dialog(Frame().Document(), 1, true, &Frame());
+             dialog.show();
+             return ShownTexts(dialog);
+         }},
+        {"lists that are another list",
+         [this] {
+             CXmlDataFile lists;
+             std::vector<VstPluginInfo> instruments, effects;
+             std::vector<midi::StyleHeaderInfo> headers;
+             std::vector<WorkingFolderEntry> folders;
+             return ListBox(GetVstListPath(), [&] { return lists.ReadVstPluginList(instruments, effects); })
+                    << ListBox(GetStyleHeadersListPath(),
+                               [&] { return lists.ReadStyleHeadersForMeter(4, 4, headers, CNoStyleSummaries()); })
+                    << ListBox(GetWorkFolderListPath(), [&] { return lists.ReadWorkingFolders(folders); })
+                    << BoxTexts([&] {
+                           std::ofstream(GetRecentListPath().toStdString(), std::ios::binary) << "<another-list/>";
+                           platform::ShowBox(Global::Instance().Settings().RecentFiles().Load());
+                       });
+         }},
+        {"a song that is no format 0 file",
+         [] {
+             CMusicScore song;
+             song.SetFormat(1);
+             const platform::Reported<int> split = song.SplitFormat0();
+             return split.box ? QStringList{split.box->text} : QStringList();
+         }},
+        {"music fonts that cannot be loaded",
+         [] {
+             const auto box = render::FontLoadFailureBox({QStringLiteral("/fonts/Missing.ttf")});
+             return box ? QStringList{box->text, box->caption} : QStringList();
+         }},
+        {"a note text that cannot be written",
+         [this] {
+             CMusicScore song;
+             const platform::Reported<int> written = ExportNoteText(song, Home("no-folder/notes.txt"), {}, 1.0f);
+             return written.box ? QStringList{written.box->text, written.box->caption} : QStringList();
          }},
     };
     for (const Language& language : kLanguages) {

@@ -248,8 +248,10 @@ TEST_F(FrameCommandsTest, MenuTextsFollowTheLanguage) {
     EXPECT_EQ(m_commands.Action(kEditInsertDurations)->text(), QStringLiteral("Insert M&easure"));
     EXPECT_EQ(m_commands.FrameMenu()[0]->title(), QStringLiteral("&File"));
     EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[0]->text(), QStringLiteral("&New...\tCtrl+N"));
-    EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[1]->text(), Utf8("打开(&O)...\tCtrl+O"))
-        << "a text the table does not hold stays";
+    EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[1]->text(), QStringLiteral("&Open...\tCtrl+O"));
+    EXPECT_EQ(m_commands.FrameMenu()[1]->title(), QStringLiteral("&View"));
+    EXPECT_EQ(m_commands.FrameMenu()[1]->actions()[0]->text(), QStringLiteral("&Toolbar"));
+    EXPECT_EQ(m_commands.FrameMenu()[2]->actions()[0]->text(), QStringLiteral("&About Harrowfield..."));
     // Tips without a row of their own take the menu text, bare.
     const struct {
         int id;
@@ -270,6 +272,8 @@ TEST_F(FrameCommandsTest, MenuTextsFollowTheLanguage) {
     EXPECT_EQ(file->title(), Utf8("文件(&F)"));
     EXPECT_EQ(m_commands.Action(kFileSave)->text(), Utf8("保存(&S)"));
     EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[0]->text(), Utf8("新建(&N)\tCtrl+N"));
+    EXPECT_EQ(m_commands.FrameMenu()[0]->actions()[1]->text(), Utf8("打开(&O)...\tCtrl+O"));
+    EXPECT_EQ(m_commands.FrameMenu()[1]->title(), Utf8("视图(&V)"));
     EXPECT_EQ(m_commands.Action(kFileOpen)->toolTip(), Utf8("打开"));
     EXPECT_EQ(m_commands.Action(kPlayToEnd)->toolTip(), Utf8("到最后"));
 }

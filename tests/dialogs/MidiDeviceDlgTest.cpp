@@ -232,13 +232,14 @@ TEST_F(MidiDeviceDialog, AFailedImportKeepsThePreviousScript) {
     }
 }
 
-// A device list that cannot be read is told in a device-error box; the other
-// list still shows, and OK leaves the unread list's index as it was.
+// A device list that cannot be read is told in a device-error box, in the
+// interface's language rather than the sound library's words; the other list
+// still shows, and OK leaves the unread list's index as it was.
 TEST_F(MidiDeviceDialog, AListThatCannotBeReadIsToldAndStaysEmpty) {
     m_outputs.unreadable = true;
     const auto dialog = MakeDialog(1, 0);
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0], (MessageBoxRequest{QStringLiteral("MIDI设备列表读取出错!"),
+    EXPECT_EQ(m_boxes.Shown()[0], (MessageBoxRequest{QStringLiteral("The list of MIDI devices could not be read!"),
                                                      QStringLiteral("Device Error!"), MsgButtons::Ok, MsgIcon::Error}));
     EXPECT_EQ(List(*dialog, CMidiDeviceDlg::kOutputListId)->count(), 0);
     EXPECT_EQ(List(*dialog, CMidiDeviceDlg::kInputListId)->count(), 2);

@@ -6,6 +6,7 @@
 #include "editing/SymbolStateManager.h"
 #include "platform/gdi/ColorRef.h"
 #include "symbols/GraphCtrls.h"
+#include "texts/LangTexts.h"
 #include "symbols/LineCtrl.h"
 #include "symbols/dialogs/ShapePropertyDlgs.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -226,6 +227,8 @@ TEST_F(ShapeDialogs, MakeDefaultsGivesTheNextLineTheWidthAndColour) {
 }
 
 TEST_F(ShapeDialogs, TheOffsetShowsOnlyForSlurs) {
+    // The frame speaks the system's language; the label is read in simplified Chinese.
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
     for (const int code : {53, 59, 54, 55, 58, 87, 89}) {
         SCOPED_TRACE(code);
         CGraphCtrls shape(kOnTick, kNumberedRows, {code, 0});

@@ -188,6 +188,21 @@ TEST_F(SymbolsSmartAddingDlgTest, ClickingAnEntryShowsItsDescription) {
               QStringLiteral("快捷键: C   位置:音符上方.   功能: glyph 67"));
 }
 
+// A change of the interface's language tells the entry described again in the
+// new language; before any entry is chosen the line says what it is for.
+TEST_F(SymbolsSmartAddingDlgTest, TheDescriptionLineFollowsTheLanguage) {
+    const auto described = [this] { return Control<QLabel>(CSymbolsSmartAddingDlg::kIdDescription)->text(); };
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    palette->SetTexts();
+    EXPECT_EQ(described(), QStringLiteral("Description of the symbol:"));
+    ClickEntry(2);
+    EXPECT_EQ(described(), QStringLiteral("Shortcut: C   Position:Above the note.   Function: glyph 67"));
+    g_LangTexts().SetLanguage(CLangTexts::kTraditionalChinese);
+    palette->SetTexts();
+    EXPECT_EQ(described(), QStringLiteral("快捷鍵: C   位置:音符上方.   功能: glyph 67"));
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+}
+
 // ---- the layouts ----
 
 TEST_F(SymbolsSmartAddingDlgTest, TheThreeLayouts) {

@@ -123,14 +123,14 @@ TEST(FontDialog, OkIsRefusedUntilTheAddedEditsHoldNumbersInRange) {
 
 TEST(FontDialog, TheAddedRowIsLabelledFromTheTextTable) {
     CLangTexts& texts = g_LangTexts();
-    const auto language = texts.GetLanguage();
     texts.SetLanguage(CLangTexts::kEnglish);
     CScoreFont target = NoteFont(1.0f, -20);
     CFontDialogEx dialog(target);
     EXPECT_EQ(dialog.SquashLabel()->text(), QStringLiteral("Flat Rate(0.1-10):"));
-    EXPECT_EQ(dialog.DotScaleLabel()->text(), QStringLiteral("点缩放(0.1-5):"));
-    EXPECT_EQ(dialog.VerticalCheck()->text(), QStringLiteral("蒙文 X偏移:"));
-    texts.SetLanguage(language);
+    EXPECT_EQ(dialog.DotScaleLabel()->text(), QStringLiteral("Dot Scale(0.1-5):"));
+    EXPECT_EQ(dialog.VerticalCheck()->text(), QStringLiteral("Mongolian, X Offset:"));
+    // The other tests read the texts the table starts with, whatever the system's language.
+    texts.SetLanguage(CLangTexts::kSimplifiedChinese);
 }
 
 TEST(FontDialog, TheFontSampleShowsTheFaceOrTheSample) {

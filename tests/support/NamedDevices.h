@@ -25,7 +25,7 @@ struct CNamedDeviceList {
     }
     std::vector<QString> ReadNames() const {
         if (unreadable)
-            throw platform::CTextError("MIDI设备列表读取出错!");
+            throw platform::CTextError("snd_seq_open failed");
         return names;
     }
 };

@@ -123,14 +123,19 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
     }
 }
 
-TEST_F(LangTexts, HoldsRowsZeroTo1384) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1385);
+TEST_F(LangTexts, HoldsRowsZeroTo1431) {
+    EXPECT_EQ(CLangTexts::kRowCount, 1432);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");
     EXPECT_EQ(Text(1377), "当前文件不是标准的MusicXML文件!");
     EXPECT_EQ(Text(1384), "尚未提供此功能");
-    EXPECT_THROW(m_table.Row(1385), std::out_of_range);
+    EXPECT_EQ(Text(1385), "符号的功能描述:");
+    EXPECT_EQ(Text(1426), "不能创建程序文件夹 %1");
+    EXPECT_EQ(Text(1429), "关于Harrowfield(&A)...");
+    EXPECT_EQ(Text(1430), "打开(&O)...");
+    EXPECT_EQ(Text(1431), "MIDIIn录制开始时出错!");
+    EXPECT_THROW(m_table.Row(1432), std::out_of_range);
     EXPECT_THROW(m_table.Row(-1), std::out_of_range);
 }
 
