@@ -17,8 +17,11 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,25 @@ public:
 
 private:
     platform::CMessageBoxPresenter* m_previous;
+};
+
+// Lists the capture devices on a worker (RtAudio may connect to a sound server
+// for it, which the window must not wait for) and hands the names to this
+// thread's event loop.
+class CCaptureDeviceListing : public QObject {
+public:
+    explicit CCaptureDeviceListing(std::function<void(const std::vector<QString>&)> listed)
+        : m_worker([this, listed = std::move(listed)] {
+              std::vector<QString> names = CWaveInDeviceList().GetNames();
+              QMetaObject::invokeMethod(
+                  this, [listed, names = std::move(names)] { listed(names); }, Qt::QueuedConnection);
+          }) {}
+    ~CCaptureDeviceListing() override { m_worker.join(); }
+    CCaptureDeviceListing(const CCaptureDeviceListing&) = delete;
+    CCaptureDeviceListing& operator=(const CCaptureDeviceListing&) = delete;
+
+private:
+    std::thread m_worker;
 };
 
 } // namespace
@@ -104,8 +126,16 @@ int RunApplication(int argc, char** argv) {
     midi::CSystemMidiOutputs outputs(
         [&services] { return static_cast<midi::SynthAudioDriver>(services.Settings().User().synthAudioDriver); },
         stage);
-    platform::ShowBox(services.Devices().InitMixers(
-        std::make_unique<mixer::COutputStageMixer>(stage, CWaveInDeviceList().GetNames()), stage));
+    const auto initMixers = [&services, stage](const std::vector<QString>& captureDevices) {
+        return services.Devices().InitMixers(std::make_unique<mixer::COutputStageMixer>(stage, captureDevices),
+                                             stage);
+    };
+    // The mixer starts without its recording lines, which it gains once the
+    // capture devices are listed; the volume controls look their lines up when
+    // used. A notice about the recording lines waits for the list.
+    static_cast<void>(initMixers({}));
+    const CCaptureDeviceListing captureDevices(
+        [&initMixers](const std::vector<QString>& names) { platform::ShowBox(initMixers(names)); });
     midi::CSystemMidiInputs inputs;
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs);
 }
