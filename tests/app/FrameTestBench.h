@@ -49,6 +49,7 @@ protected:
             m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
             m_frame->SetFileChooser(&m_files);
             m_frame->Create();
+            EXPECT_TRUE(WaitForDevices(*m_frame));
         }
         return *m_frame;
     }
@@ -76,6 +77,12 @@ inline bool WaitFor(const std::function<bool()>& condition) {
     while (!condition() && clock.elapsed() < std::chrono::milliseconds(kEventWaitLimit).count())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
+}
+
+// Handles events until the frame's MIDI devices, prepared on workers after it
+// is made, are open (or failed to open); whether they are.
+inline bool WaitForDevices(CMainFrame& frame) {
+    return WaitFor([&frame] { return !frame.Devices().IsPreparing(); });
 }
 
 } // namespace nvtest
