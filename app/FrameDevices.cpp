@@ -25,7 +25,8 @@ void CFrameDevices::PrepareDevices() {
     // The input after the output, one sound-server client at a time: the output
     // is the one a Play waits for.
     m_poster.Post([this] {
-        m_outputs.Prepare(m_engine.OutPort().GetDeviceIndex(), [this] { m_poster.Post([this] { OnOutputPrepared(); }); });
+        m_outputs.Prepare(m_engine.OutPort().GetDeviceIndex(),
+                          [this] { m_poster.Post([this] { OnOutputPrepared(); }); });
     });
 }
 
@@ -37,7 +38,9 @@ bool CFrameDevices::DeferUntilOutputReady(std::function<void()> call) {
 }
 
 void CFrameDevices::OnOutputPrepared() {
-    if (!m_engine.OutPort().IsOpen())
+    if (m_engine.OutPort().IsOpen())
+        m_outputs.DropPrepared();
+    else
         NoteOutputFault(m_engine.OpenOutput());
     m_outputPreparing = false;
     m_playPosition.SetOutputPreparing(false);
@@ -47,7 +50,9 @@ void CFrameDevices::OnOutputPrepared() {
 }
 
 void CFrameDevices::OnInputPrepared() {
-    if (!m_engine.InPort().IsOpen())
+    if (m_engine.InPort().IsOpen())
+        m_inputs.DropPrepared();
+    else
         OpenMidiInDevice();
     m_inputPreparing = false;
 }

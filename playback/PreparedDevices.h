@@ -38,8 +38,7 @@ public:
     // index is past the names) on a worker, then calls done there. What was held
     // before is dropped.
     void Start(int index, NamesReader read, Opener open, std::function<void()> done) {
-        Join();
-        m_held.reset();
+        Drop();
         m_busy = true;
         m_worker = std::thread([this, index, read = std::move(read), open = std::move(open), done = std::move(done)] {
             try {
@@ -59,6 +58,11 @@ public:
     }
     // True from Start until the worker is done.
     bool IsBusy() const { return m_busy.load(); }
+    // Closes what is held once the worker is done.
+    void Drop() {
+        Join();
+        m_held.reset();
+    }
     // The names read with the held device once the worker is done; null when
     // nothing is held.
     const std::vector<QString>* Names() {
@@ -103,6 +107,8 @@ public:
 
     void Prepare(int index, std::function<void()> done);
     bool IsPreparing() const { return m_held.IsBusy(); }
+    // The prepared device closes unused (its port opened without it meanwhile).
+    void DropPrepared() { m_held.Drop(); }
 
     std::vector<QString> GetNames() override;
     std::unique_ptr<CMidiOutputDevice> Open(int index) override;
@@ -142,6 +148,7 @@ public:
 
     void Prepare(int index, std::function<void()> done);
     bool IsPreparing() const { return m_held.IsBusy(); }
+    void DropPrepared() { m_held.Drop(); }
 
     std::vector<QString> GetNames() override;
     std::unique_ptr<CMidiInputDevice> Open(int index, CMidiInputHandler& handler) override;
