@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/CaptureDeviceListing.h"
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
 #include "app/ProgramIcon.h"
@@ -20,7 +21,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -45,25 +45,6 @@ public:
 
 private:
     platform::CMessageBoxPresenter* m_previous;
-};
-
-// Lists the capture devices on a worker (RtAudio may connect to a sound server
-// for it, which the window must not wait for) and hands the names to this
-// thread's event loop.
-class CCaptureDeviceListing : public QObject {
-public:
-    explicit CCaptureDeviceListing(std::function<void(const std::vector<QString>&)> listed)
-        : m_worker([this, listed = std::move(listed)] {
-              std::vector<QString> names = CWaveInDeviceList().GetNames();
-              QMetaObject::invokeMethod(
-                  this, [listed, names = std::move(names)] { listed(names); }, Qt::QueuedConnection);
-          }) {}
-    ~CCaptureDeviceListing() override { m_worker.join(); }
-    CCaptureDeviceListing(const CCaptureDeviceListing&) = delete;
-    CCaptureDeviceListing& operator=(const CCaptureDeviceListing&) = delete;
-
-private:
-    std::thread m_worker;
 };
 
 } // namespace
@@ -134,8 +115,10 @@ int RunApplication(int argc, char** argv) {
     // capture devices are listed; the volume controls look their lines up when
     // used. A notice about the recording lines waits for the list.
     static_cast<void>(initMixers({}));
-    const CCaptureDeviceListing captureDevices(
-        [&initMixers](const std::vector<QString>& names) { platform::ShowBox(initMixers(names)); });
+    const CCaptureDeviceListing captureDevices([] { return CWaveInDeviceList().GetNames(); },
+                                               [&initMixers](const std::vector<QString>& names) {
+                                                   platform::ShowBox(initMixers(names));
+                                               });
     midi::CSystemMidiInputs inputs;
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs);
 }
