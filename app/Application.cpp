@@ -3,7 +3,6 @@
 #include "app/CaptureDeviceListing.h"
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
-#include "app/ProgramIcon.h"
 #include "app/SessionEnd.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
@@ -54,6 +53,8 @@ QString CommandLinePath(const QStringList& arguments) { return arguments.value(1
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs) {
     CMainFrame frame(services, outputs, inputs);
+    // Every window of the run shows the frame's icon, its pictures read once.
+    QApplication::setWindowIcon(frame.windowIcon());
     platform::CQtMessageBoxPresenter presenter(&frame);
     const CMessageBoxScope boxes(&presenter);
     CFrameEventFilter filter([&frame] { frame.OnIdle(); });
@@ -90,7 +91,6 @@ int RunApplication(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("notavera"));
     QApplication::setApplicationName(QStringLiteral("Notavera"));
-    QApplication::setWindowIcon(ProgramIcon());
     // The frame ends the run itself, with its own exit code.
     QApplication::setQuitOnLastWindowClosed(false);
     CShellServices& services = BuildSingleObjects();
