@@ -43,6 +43,8 @@ public:
     // While the output is being prepared the call waits for it and runs once it
     // is open (or failed to open); true then, false when nothing is prepared.
     bool DeferUntilOutputReady(std::function<void()> call);
+    // A call waiting for the output is forgotten (a Pause or a Stop came after it).
+    void ForgetDeferred() { m_whenOutputReady = {}; }
 
     // The play position and the output's state in the status bar, beside the
     // transport bar.

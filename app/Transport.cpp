@@ -44,6 +44,7 @@ void CTransport::Play() {
 }
 
 void CTransport::Pause() {
+    m_frame.Devices().ForgetDeferred();
     m_frame.Engine().Pause();
     m_frame.RefreshAll();
 }
@@ -87,6 +88,7 @@ void CTransport::StopRecording() {
 }
 
 void CTransport::Stop() {
+    m_frame.Devices().ForgetDeferred();
     midi::CPlaybackEngine& engine = m_frame.Engine();
     EndWorkMode();
     engine.Seek(engine.GetStartTick());

@@ -524,35 +524,56 @@ private:
 };
 
 // A Play while the output is still being prepared waits for it without holding
-// the window, then plays the song from its first note.
+// the window, then plays the song from its first note; a Stop meanwhile
+// forgets it.
 TEST_F(MainFrame, APlayBeforeTheOutputIsReadyStartsOnceItIsAndLosesNoNote) {
-    CSlowSynth outputs(m_log);
-    CMainFrame frame(Global::Instance(), outputs, m_inputs);
-    frame.SetFileChooser(&m_files);
-    frame.Create();
-    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
-    m_files.Queue(PathText(MakeMidiFile()));
-    frame.OnCommand(commands::kFileOpen);
-    frame.OnCommand(commands::kPlayPlay);
+    struct Case {
+        const char* what;
+        std::vector<int> commands;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"Play", {commands::kPlayPlay}, true},
+        {"Play, then Stop", {commands::kPlayPlay, commands::kPlayStop}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto log = std::make_shared<midi::CLoopbackLog>();
+        CSlowSynth outputs(log);
+        CMainFrame frame(Global::Instance(), outputs, m_inputs);
+        frame.SetFileChooser(&m_files);
+        frame.Create();
+        g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+        m_files.Queue(PathText(MakeMidiFile()));
+        frame.OnCommand(commands::kFileOpen);
+        for (const int command : c.commands)
+            frame.OnCommand(command);
 
-    bool windowRuns = false;
-    QTimer::singleShot(0, &frame, [&windowRuns] { windowRuns = true; });
-    EXPECT_TRUE(nvtest::WaitFor([&windowRuns] { return windowRuns; }));
-    EXPECT_FALSE(frame.Engine().IsPlaying());
-    EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(QStringLiteral("Please wait...")))
-        << frame.Devices().PlayStatusText().toStdString();
+        bool windowRuns = false;
+        QTimer::singleShot(0, &frame, [&windowRuns] { windowRuns = true; });
+        EXPECT_TRUE(nvtest::WaitFor([&windowRuns] { return windowRuns; }));
+        EXPECT_FALSE(frame.Engine().IsPlaying());
+        EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(QStringLiteral("Please wait...")))
+            << frame.Devices().PlayStatusText().toStdString();
 
-    outputs.FinishLoading();
-    ASSERT_TRUE(nvtest::WaitFor([&] { return HasNoteOn(*m_log); }));
-    const std::vector<std::uint32_t> messages = m_log->ShortMessages();
-    const auto first = std::find_if(messages.begin(), messages.end(), [](std::uint32_t message) {
-        return (message & 0xF0) == 0x90 && (message >> 16) != 0;
-    });
-    EXPECT_EQ((*first >> 8) & 0xFF, 60u) << "the song's first note";
-    EXPECT_FALSE(frame.Devices().PlayStatusText().contains(QStringLiteral("Please wait")))
-        << frame.Devices().PlayStatusText().toStdString();
-    frame.OnCommand(commands::kPlayStop);
-    EXPECT_TRUE(m_boxes.Shown().empty());
+        outputs.FinishLoading();
+        ASSERT_TRUE(nvtest::WaitForDevices(frame));
+        EXPECT_FALSE(frame.Devices().PlayStatusText().contains(QStringLiteral("Please wait")))
+            << frame.Devices().PlayStatusText().toStdString();
+        if (c.plays) {
+            ASSERT_TRUE(nvtest::WaitFor([&] { return HasNoteOn(*log); }));
+            const std::vector<std::uint32_t> messages = log->ShortMessages();
+            const auto first = std::find_if(messages.begin(), messages.end(), [](std::uint32_t message) {
+                return (message & 0xF0) == 0x90 && (message >> 16) != 0;
+            });
+            EXPECT_EQ((*first >> 8) & 0xFF, 60u) << "the song's first note";
+        } else {
+            EXPECT_FALSE(frame.Engine().IsPlaying());
+            EXPECT_FALSE(HasNoteOn(*log));
+        }
+        frame.OnCommand(commands::kPlayStop);
+        EXPECT_TRUE(m_boxes.Shown().empty());
+    }
 }
 
 // While the song plays, the status bar and the transport tool bar show where,
