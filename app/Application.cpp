@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
+#include "app/CaptureDeviceListing.h"
 #include "app/FrameEventFilter.h"
 #include "app/MainFrame.h"
-#include "app/ProgramIcon.h"
 #include "app/SessionEnd.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
@@ -17,8 +17,10 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,8 @@ QString CommandLinePath(const QStringList& arguments) { return arguments.value(1
 int Run(CShellServices& services, const QString& commandLinePath, midi::CMidiOutputDeviceList& outputs,
         midi::CMidiInputDeviceList& inputs) {
     CMainFrame frame(services, outputs, inputs);
+    // Every window of the run shows the frame's icon, its pictures read once.
+    QApplication::setWindowIcon(frame.windowIcon());
     platform::CQtMessageBoxPresenter presenter(&frame);
     const CMessageBoxScope boxes(&presenter);
     CFrameEventFilter filter([&frame] { frame.OnIdle(); });
@@ -87,7 +91,6 @@ int RunApplication(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("notavera"));
     QApplication::setApplicationName(QStringLiteral("Notavera"));
-    QApplication::setWindowIcon(ProgramIcon());
     // The frame ends the run itself, with its own exit code.
     QApplication::setQuitOnLastWindowClosed(false);
     CShellServices& services = BuildSingleObjects();
@@ -108,8 +111,18 @@ int RunApplication(int argc, char** argv) {
     midi::CSystemMidiOutputs outputs(
         [&services] { return static_cast<midi::SynthAudioDriver>(services.Settings().User().synthAudioDriver); },
         stage);
-    platform::ShowBox(services.Devices().InitMixers(
-        std::make_unique<mixer::COutputStageMixer>(stage, CWaveInDeviceList().GetNames()), stage));
+    const auto initMixers = [&services, stage](const std::vector<QString>& captureDevices) {
+        return services.Devices().InitMixers(std::make_unique<mixer::COutputStageMixer>(stage, captureDevices),
+                                             stage);
+    };
+    // The mixer starts without its recording lines, which it gains once the
+    // capture devices are listed; the volume controls look their lines up when
+    // used. A notice about the recording lines waits for the list.
+    static_cast<void>(initMixers({}));
+    const CCaptureDeviceListing captureDevices([] { return CWaveInDeviceList().GetNames(); },
+                                               [&initMixers](const std::vector<QString>& names) {
+                                                   platform::ShowBox(initMixers(names));
+                                               });
     midi::CSystemMidiInputs inputs;
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs);
 }

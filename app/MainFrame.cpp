@@ -107,7 +107,8 @@ constexpr ToolWindowCommand kToolWindowCommands[] = {
 
 CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& outputs,
                        midi::CMidiInputDeviceList& inputs)
-    : m_services(services), m_engine(outputs, inputs), m_transport(*this, services.Work(), services.Song()),
+    : m_services(services), m_preparedOutputs(outputs), m_preparedInputs(inputs),
+      m_engine(m_preparedOutputs, m_preparedInputs), m_transport(*this, services.Work(), services.Song()),
       m_contextMenu(services.Song(), services.Links(), m_engine,
                     {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}),
       m_scoreKeys(services.Work(), services.Pages(), m_drawing.Context(), [this](int id) { OnCommand(id); }),
@@ -264,12 +265,9 @@ int CMainFrame::InitFrame() {
     // The clock is still stopped: the views join it to follow playback.
     m_windows.PageView()->AttachToSong();
     m_windows.ScrollView()->AttachToSong();
-    m_engine.Recorder().Attach(m_document.Song(), m_document, [this] {
-        // No box at start-up: the status bar says the output is unavailable, and
-        // the first Play tells why.
-        m_devices.NoteOutputFault(m_engine.OpenOutput());
-        m_devices.OpenMidiInDevice();
-    });
+    // No box at start-up: the status bar says the output is unavailable, and
+    // the first Play tells why.
+    m_engine.Recorder().Attach(m_document.Song(), m_document, [this] { m_devices.PrepareDevices(); });
     // Played input reaches the track on this thread only.
     m_engine.Recorder().SetRecordedNotifier([this] { m_poster.Post([this] { m_engine.Recorder().ApplyRecorded(); }); });
     m_document.StartHistory();

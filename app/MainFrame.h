@@ -25,6 +25,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/UiPoster.h"
 #include "playback/PlaybackEngine.h"
+#include "playback/PreparedDevices.h"
 #include "render/NvRes.h"
 #include "render/RowPainter.h"
 #include "shell/DocumentObserver.h"
@@ -235,6 +236,10 @@ private:
     CShellServices& m_services;
     // Before the engine, so that it outlives the engine's threads that post to it.
     platform::CUiPoster m_poster;
+    // The device lists the engine opens on, whose first devices are prepared on
+    // workers that post here; they outlive the engine's ports.
+    midi::CPreparedMidiOutputs m_preparedOutputs;
+    midi::CPreparedMidiInputs m_preparedInputs;
     midi::CPlaybackEngine m_engine;
     QString m_commandLinePath;
     int m_initialised = 0;
@@ -249,7 +254,7 @@ private:
     CFrameEditing m_editing{*this, m_services};
     CFrameScoreSettings m_scoreSettings{*this, m_services};
     CFramePrinting m_printing{*this, m_services};
-    CFrameDevices m_devices{*this, m_engine, m_document, m_poster};
+    CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};
     // The drawing context of the score views (the open song at the views' zoom).
     CFrameDrawContext m_drawing{m_services};
     // The score views' context menus, whose items run the frame's commands.

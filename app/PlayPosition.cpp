@@ -22,12 +22,16 @@ constexpr std::int64_t kPostEveryNanos = 50000000;
 constexpr int kWarningMs = 1500;
 constexpr int kUnavailableRow = 1381;
 constexpr int kBehindRow = 1382;
+// "请稍候...": the output is still being prepared.
+constexpr int kPreparingRow = 1340;
 
-enum class OutputState { kUnavailable, kBehind };
+enum class OutputState { kPreparing, kUnavailable, kBehind };
 
 // The words of the states, in the interface's language.
 QString StateWords(OutputState state) {
     const CLangTexts& texts = g_LangTexts();
+    if (state == OutputState::kPreparing)
+        return texts.Row(kPreparingRow);
     if (state == OutputState::kUnavailable)
         return texts.Row(kUnavailableRow);
     return texts.Row(kBehindRow);
@@ -79,6 +83,11 @@ void CPlayPositionDisplay::SetOutputUnavailable(bool unavailable) {
     Refresh();
 }
 
+void CPlayPositionDisplay::SetOutputPreparing(bool preparing) {
+    m_preparing = preparing;
+    Refresh();
+}
+
 QString CPlayPositionDisplay::StatusText() const { return m_statusLabel != nullptr ? m_statusLabel->text() : QString(); }
 
 void CPlayPositionDisplay::OnTick(midi::CMMTimer&) {
@@ -106,7 +115,9 @@ void CPlayPositionDisplay::Refresh() {
     }
     m_missed = missed;
     QString status = position;
-    if (m_unavailable)
+    if (m_preparing)
+        status += QStringLiteral("  ") + StateWords(OutputState::kPreparing);
+    else if (m_unavailable)
         status += QStringLiteral("  ") + StateWords(OutputState::kUnavailable);
     else if (playing && m_sinceStart.elapsed() < m_behindUntil)
         status += QStringLiteral("  ") + StateWords(OutputState::kBehind);

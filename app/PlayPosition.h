@@ -30,7 +30,7 @@ QString FormatPlayPosition(CMusicScore& song, int tick);
 // What the status bar and the transport tool bar show of playback: the play
 // position (where playback is, or where Play starts), and in the status bar a
 // warning while the output falls behind (it writes messages after their time or
-// loses them) or a note while the output is unavailable.
+// loses them) or a note while the output is being prepared or is unavailable.
 //
 // Threads: a listener of the engine's clock, added and removed while the clock
 // is stopped; its OnTick runs on the timer thread and only posts an update to
@@ -46,6 +46,7 @@ public:
     // Shows the display in both bars (which own its labels).
     void Install(QStatusBar& statusBar, QToolBar* transportBar);
     void SetOutputUnavailable(bool unavailable);
+    void SetOutputPreparing(bool preparing);
     // Shows the position now and whether the output falls behind.
     void Refresh();
     // What the status bar shows.
@@ -60,6 +61,7 @@ private:
     QPointer<QLabel> m_statusLabel;
     QPointer<QLabel> m_transportLabel;
     bool m_unavailable = false;
+    bool m_preparing = false;
     // The output's late and lost messages when last looked at, and until when
     // the warning shows after they grew.
     std::uint64_t m_missed = 0;

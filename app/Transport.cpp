@@ -25,6 +25,9 @@ bool IsDataByte(int value) { return value >= 0 && value <= 127; }
 } // namespace
 
 void CTransport::Play() {
+    // A Play while the output is still being prepared starts once it is ready.
+    if (m_frame.Devices().DeferUntilOutputReady([this] { Play(); }))
+        return;
     m_work.SetWorkMode(CWorkState::kWorkNormal);
     m_frame.RefreshAll();
     midi::CPlaybackEngine& engine = m_frame.Engine();
@@ -41,6 +44,7 @@ void CTransport::Play() {
 }
 
 void CTransport::Pause() {
+    m_frame.Devices().ForgetDeferred();
     m_frame.Engine().Pause();
     m_frame.RefreshAll();
 }
@@ -84,6 +88,7 @@ void CTransport::StopRecording() {
 }
 
 void CTransport::Stop() {
+    m_frame.Devices().ForgetDeferred();
     midi::CPlaybackEngine& engine = m_frame.Engine();
     EndWorkMode();
     engine.Seek(engine.GetStartTick());

@@ -68,12 +68,18 @@ void ApplyPage(QPrinter& printer, const PrinterPage& page) {
 } // namespace
 
 CPrintCtrl::CPrintCtrl(const CPageSize& paper, CWorkState& work, CPageLayout& pages)
-    : m_paper(paper), m_work(work), m_pages(pages), m_printer(MakePrinter()) {}
+    : m_paper(paper), m_work(work), m_pages(pages) {}
 
 CPrintCtrl::~CPrintCtrl() { EndPreview(); }
 
+QPrinter& CPrintCtrl::Printer() const {
+    if (m_printer == nullptr)
+        m_printer = MakePrinter();
+    return *m_printer;
+}
+
 QString CPrintCtrl::PrinterName() const {
-    return IsPdfPrinter() ? QString::fromLatin1(kPdfPrinterName) : m_printer->printerName();
+    return IsPdfPrinter() ? QString::fromLatin1(kPdfPrinterName) : Printer().printerName();
 }
 
 PageMapping CPrintCtrl::SetupPageMapping(QPainter& painter, const DeviceMetrics& device) const {
@@ -144,16 +150,17 @@ void CPrintCtrl::MatchPdfPaper(QPrinter& printer) const {
 }
 
 int CPrintCtrl::ShowPageSetupDialog(PrinterPage& page, QWidget* parent) {
-    if (!m_printer->isValid())
+    QPrinter& printer = Printer();
+    if (!printer.isValid())
         return 0;
-    const QPageLayout before = m_printer->pageLayout();
-    ApplyPage(*m_printer, page);
-    QPageSetupDialog dialog(m_printer.get(), parent);
+    const QPageLayout before = printer.pageLayout();
+    ApplyPage(printer, page);
+    QPageSetupDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) {
-        m_printer->setPageLayout(before);
+        printer.setPageLayout(before);
         return 0;
     }
-    const QPageLayout chosen = m_printer->pageLayout();
+    const QPageLayout chosen = printer.pageLayout();
     const QSizeF size = chosen.fullRect(QPageLayout::Millimeter).size();
     const QMarginsF margins = chosen.margins(QPageLayout::Millimeter);
     page.width = Hundredths(size.width());
@@ -165,14 +172,16 @@ int CPrintCtrl::ShowPageSetupDialog(PrinterPage& page, QWidget* parent) {
     return 1;
 }
 
-bool CPrintCtrl::CanPreview() const { return m_paper.GetUsePrinterPage() == 0 || m_printer->isValid(); }
+bool CPrintCtrl::CanPreview() const { return m_paper.GetUsePrinterPage() == 0 || IsPrinterValid(); }
 
 bool CPrintCtrl::StartPreview(QWidget* parent) {
     if (!CanPreview())
         return false;
     EndPreview();
-    QPrinter* printer = m_printer.get();
-    if (m_paper.GetUsePrinterPage() == 0) {
+    QPrinter* printer = nullptr;
+    if (m_paper.GetUsePrinterPage() != 0) {
+        printer = &Printer();
+    } else {
         m_previewPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_previewPrinter->setOutputFormat(QPrinter::PdfFormat);
         printer = m_previewPrinter.get();

@@ -46,14 +46,16 @@ public:
     CPrintCtrl(const CPrintCtrl&) = delete;
     CPrintCtrl& operator=(const CPrintCtrl&) = delete;
 
-    QPrinter& Printer() { return *m_printer; }
+    // The default printer, else a PDF printer; made when first used, since
+    // asking the print system for it holds the window's start.
+    QPrinter& Printer() const;
     const CPageSize& Paper() const { return m_paper; }
     // The page layout whose pages it draws.
     CPageLayout& Pages() const { return m_pages; }
     // Whether the printer writes PDF files instead of going to a print queue.
-    bool IsPdfPrinter() const { return m_printer->outputFormat() == QPrinter::PdfFormat; }
+    bool IsPdfPrinter() const { return Printer().outputFormat() == QPrinter::PdfFormat; }
     QString PrinterName() const;
-    bool IsPrinterValid() const { return m_printer->isValid(); }
+    bool IsPrinterValid() const { return Printer().isValid(); }
 
     // The device's mapping with the paper's margins, applied to the painter.
     PageMapping SetupPageMapping(QPainter& painter, const DeviceMetrics& device) const;
@@ -102,7 +104,7 @@ private:
     const CPageSize& m_paper;
     CWorkState& m_work;
     CPageLayout& m_pages;
-    std::unique_ptr<QPrinter> m_printer;
+    mutable std::unique_ptr<QPrinter> m_printer;
     // Owned by its parent window while it exists; EndPreview deletes it.
     QPointer<CPrintPreviewEx> m_preview;
     // The preview's own printer while it shows the song's paper.

@@ -21,6 +21,8 @@ PACKAGES=(
     libfluidsynth-dev timgm6mb-soundfont librtmidi-dev librtaudio-dev libjack-jackd2-dev jackd2
     # a display for machines without one, and the fonts the interface shows
     xvfb xauth fonts-noto-cjk fonts-dejavu-core
+    # the start-up benchmark watches the display for the window's map
+    x11-utils
     # the music fonts are made in the build from LilyPond's Emmentaler and the
     # digits and letters of Noto Sans Mono (both SIL OFL)
     python3-fontforge lilypond-fonts fonts-noto-mono

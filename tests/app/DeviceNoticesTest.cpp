@@ -36,6 +36,7 @@ protected:
         m_frame = std::make_unique<CMainFrame>(Global::Instance(), outputs, inputs);
         m_frame->SetFileChooser(&m_files);
         m_frame->Create();
+        EXPECT_TRUE(nvtest::WaitForDevices(*m_frame));
         CMusicScore song;
         song.NewSong();
         song.GetTrack(1)->InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 96));

@@ -70,6 +70,7 @@ protected:
     EditCommands() {
         m_frame.SetFileChooser(&m_files);
         m_frame.Create();
+        EXPECT_TRUE(nvtest::WaitForDevices(m_frame));
     }
     ~EditCommands() override { m_frame.Engine().Stop(); }
 

@@ -52,6 +52,7 @@ TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
     CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
+    ASSERT_TRUE(nvtest::WaitForDevices(frame));
     // The output is chosen as the device dialog does it: close the port and
     // store the new index.
     frame.Devices().CloseMidiOutDevice();
@@ -88,6 +89,7 @@ TEST_F(FrameJack, TheDevicesCommandReopensTheOutputOnTheChosenJackPort) {
     CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
+    ASSERT_TRUE(nvtest::WaitForDevices(frame));
     QString listed;
     QTimer::singleShot(0, [&] {
         auto* dialog = dynamic_cast<CMidiDeviceDlg*>(QApplication::activeModalWidget());
@@ -125,6 +127,7 @@ TEST_F(FrameJack, ASongSoundsThroughTheBuiltInSynthesizer) {
     CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
+    ASSERT_TRUE(nvtest::WaitForDevices(frame));
     m_files.Queue(path);
     frame.OnCommand(commands::kFileOpen);
     frame.OnCommand(commands::kPlayPlay);
@@ -151,6 +154,7 @@ TEST_F(FrameJack, TheStatusBarWarnsWhileTheOutputFallsBehind) {
     CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
+    ASSERT_TRUE(nvtest::WaitForDevices(frame));
     const std::int32_t language = g_LangTexts().GetLanguage();
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     frame.Devices().CloseMidiOutDevice();

@@ -38,6 +38,22 @@ struct CFrameTestBench : CFrameTestPlace {
     midi::CLoopbackDeviceList m_outputs{m_log};
 };
 
+// Handles events until the condition holds or the tests' wait limit passes;
+// whether it held.
+inline bool WaitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < std::chrono::milliseconds(kEventWaitLimit).count())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+// Handles events until the frame's MIDI devices, prepared on workers after it
+// is made, are open (or failed to open); whether they are.
+inline bool WaitForDevices(CMainFrame& frame) {
+    return WaitFor([&frame] { return !frame.Devices().IsPreparing(); });
+}
+
 // A test of a main frame over the test bench, the frame made on first use; the
 // texts are simplified Chinese again afterwards.
 class CFrameTest : public ::testing::Test, protected CFrameTestBench {
@@ -49,6 +65,7 @@ protected:
             m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
             m_frame->SetFileChooser(&m_files);
             m_frame->Create();
+            EXPECT_TRUE(WaitForDevices(*m_frame));
         }
         return *m_frame;
     }
@@ -66,16 +83,6 @@ View* FindView(QWidget& frame) {
             return view;
     }
     return nullptr;
-}
-
-// Handles events until the condition holds or the tests' wait limit passes;
-// whether it held.
-inline bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < std::chrono::milliseconds(kEventWaitLimit).count())
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
 }
 
 } // namespace nvtest

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -470,6 +471,7 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldAtEveryPlayAndOtherOutputsStillPl
     CMainFrame frame(Global::Instance(), outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
+    ASSERT_TRUE(nvtest::WaitForDevices(frame));
     // The note speaks the interface's language.
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     frame.RefreshAll();
@@ -501,6 +503,77 @@ TEST_F(MainFrame, AnOutputThatDoesNotOpenIsToldAtEveryPlayAndOtherOutputsStillPl
         << frame.Devices().PlayStatusText().toStdString();
     frame.OnCommand(commands::kPlayStop);
     EXPECT_EQ(m_boxes.Shown().size(), 2u);
+}
+
+// Device 0 opens only once the test lets it, as the built-in synthesizer opens
+// once its SoundFont is loaded; it is a loopback.
+class CSlowSynth : public midi::CMidiOutputDeviceList {
+public:
+    explicit CSlowSynth(std::shared_ptr<midi::CLoopbackLog> log) : m_loopback(std::move(log)) {}
+    std::vector<QString> GetNames() override { return {QStringLiteral("Synth")}; }
+    std::unique_ptr<midi::CMidiOutputDevice> Open(int index) override {
+        m_loaded.wait_for(nvtest::kEventWaitLimit);
+        return m_loopback.Open(index);
+    }
+    void FinishLoading() { m_load.set_value(); }
+
+private:
+    midi::CLoopbackDeviceList m_loopback;
+    std::promise<void> m_load;
+    std::shared_future<void> m_loaded = m_load.get_future().share();
+};
+
+// A Play while the output is still being prepared waits for it without holding
+// the window, then plays the song from its first note; a Stop meanwhile
+// forgets it.
+TEST_F(MainFrame, APlayBeforeTheOutputIsReadyStartsOnceItIsAndLosesNoNote) {
+    struct Case {
+        const char* what;
+        std::vector<int> commands;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"Play", {commands::kPlayPlay}, true},
+        {"Play, then Stop", {commands::kPlayPlay, commands::kPlayStop}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto log = std::make_shared<midi::CLoopbackLog>();
+        CSlowSynth outputs(log);
+        CMainFrame frame(Global::Instance(), outputs, m_inputs);
+        frame.SetFileChooser(&m_files);
+        frame.Create();
+        g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+        m_files.Queue(PathText(MakeMidiFile()));
+        frame.OnCommand(commands::kFileOpen);
+        for (const int command : c.commands)
+            frame.OnCommand(command);
+
+        bool windowRuns = false;
+        QTimer::singleShot(0, &frame, [&windowRuns] { windowRuns = true; });
+        EXPECT_TRUE(nvtest::WaitFor([&windowRuns] { return windowRuns; }));
+        EXPECT_FALSE(frame.Engine().IsPlaying());
+        EXPECT_TRUE(frame.Devices().PlayStatusText().endsWith(QStringLiteral("Please wait...")))
+            << frame.Devices().PlayStatusText().toStdString();
+
+        outputs.FinishLoading();
+        ASSERT_TRUE(nvtest::WaitForDevices(frame));
+        EXPECT_FALSE(frame.Devices().PlayStatusText().contains(QStringLiteral("Please wait")))
+            << frame.Devices().PlayStatusText().toStdString();
+        if (c.plays) {
+            ASSERT_TRUE(nvtest::WaitFor([&] { return HasNoteOn(*log); }));
+            const std::vector<std::uint32_t> messages = log->ShortMessages();
+            const auto first = std::find_if(messages.begin(), messages.end(), [](std::uint32_t message) {
+                return (message & 0xF0) == 0x90 && (message >> 16) != 0;
+            });
+            EXPECT_EQ((*first >> 8) & 0xFF, 60u) << "the song's first note";
+        } else {
+            EXPECT_FALSE(frame.Engine().IsPlaying());
+            EXPECT_FALSE(HasNoteOn(*log));
+        }
+        frame.OnCommand(commands::kPlayStop);
+        EXPECT_TRUE(m_boxes.Shown().empty());
+    }
 }
 
 // While the song plays, the status bar and the transport tool bar show where,

@@ -262,6 +262,7 @@ TEST_F(FrameMidiDevices, TheStatusBarFollowsTheOutputTheDialogOpened) {
     CMainFrame frame(Global::Instance(), outputs, m_inputs);
     frame.SetFileChooser(&m_files);
     frame.Create();
+    ASSERT_TRUE(nvtest::WaitForDevices(frame));
     g_LangTexts().SetLanguage(CLangTexts::kEnglish);
     const QString unavailable = QStringLiteral("Output unavailable");
     const auto statusSays = [&frame, &unavailable] { return frame.Devices().PlayStatusText().endsWith(unavailable); };

@@ -49,6 +49,7 @@ protected:
     SongRoad() {
         m_frame.SetFileChooser(&m_files);
         m_frame.Create();
+        EXPECT_TRUE(nvtest::WaitForDevices(m_frame));
     }
     ~SongRoad() override { m_frame.Engine().Stop(); }
 
@@ -732,6 +733,7 @@ TEST(FrameFailure, AFailureWhilePlayingIsShownAndStopsPlayback) {
     nvtest::CFaultyOutputs outputs(log, nvtest::NoteOnOf(64), nvtest::CFaultyOutputs::kThrow);
     CMainFrame frame(Global::Instance(), outputs, place.m_inputs);
     frame.Create();
+    ASSERT_TRUE(nvtest::WaitForDevices(frame));
     midi::CMidiTrack& track = *frame.GetSong().GetTrack(1);
     track.InsertNote(0, nvtest::NoteOnEvent(0, 60, 100, 400));
     track.InsertNote(24, nvtest::NoteOnEvent(0, 64, 100, 100));
