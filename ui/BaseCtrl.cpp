@@ -75,8 +75,11 @@ void CBaseCtrl::paintEvent(QPaintEvent*) {
 void CBaseCtrl::RebuildBackground() {
     m_rcClient = rect();
     const qreal ratio = devicePixelRatioF();
-    m_background = QPixmap(m_rcClient.size() * ratio);
-    m_background.setDevicePixelRatio(ratio);
+    // The surface of the last rebuild is drawn over whole: a new one only for a new size.
+    if (m_background.size() != m_rcClient.size() * ratio || m_background.devicePixelRatio() != ratio) {
+        m_background = QPixmap(m_rcClient.size() * ratio);
+        m_background.setDevicePixelRatio(ratio);
+    }
     QPainter painter(&m_background);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(m_rcClient, ColorFromColorRef(m_clrBack));

@@ -74,18 +74,24 @@ void BM_NoteInsertUndoStepAndRefresh(benchmark::State& state) {
     music.SetCurrentTrack(1);
     const int tick = music.GetMeasureInfo().GetMeasure(250).nTicks + 12;
     for (auto _ : state) {
-        CSongEdit edit(music, history);
-        midi::CMidiTrack* track = edit.CurrentTrack();
-        track->InsertEvent(tick, nvtest::NoteOnEvent(0, 64, 90, 12, tick), 1);
-        track->InsertEvent(tick + 12, nvtest::NoteOffEvent(0, 64, tick + 12), 1);
-        song.engine.StoreLayout();
-        edit.Commit();
-        CScoreRefresh(song.Context()).RefreshScore(1, 0);
+        int note = 0;
+        {
+            CSongEdit edit(music, history);
+            midi::CMidiTrack* track = edit.CurrentTrack();
+            note = track->InsertEvent(tick, nvtest::NoteOnEvent(0, 64, 90, 12, tick), 1);
+            track->InsertEvent(tick + 12, nvtest::NoteOffEvent(0, 64, tick + 12), 1);
+            song.engine.StoreLayout();
+            edit.Commit();
+            CScoreRefresh(song.Context()).RefreshEditedTracks(history.scopes.back().tracks);
+        }
         // The note goes again, so that every iteration puts it into the same song.
         state.PauseTiming();
-        history.undo.Undo(music, 1);
+        CSongEdit removal(music, history);
+        removal.CurrentTrack()->Events().DeleteNote(note);
+        song.engine.StoreLayout();
+        removal.Commit();
+        CScoreRefresh(song.Context()).RefreshEditedTracks(history.scopes.back().tracks);
         history.scopes.clear();
-        CScoreRefresh(song.Context()).RefreshScore(1, 0);
         state.ResumeTiming();
     }
     state.counters["pages"] = song.engine.GetPageCount();
