@@ -62,13 +62,12 @@ void CBaseCtrl::paintEvent(QPaintEvent*) {
         RebuildBackground();
         m_bForceRebuild = 0;
     }
-    QPixmap frame = m_background.copy();
-    {
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::Antialiasing);
-        OnDrawForeground(painter);
-    }
-    QPainter(this).drawPixmap(0, 0, frame);
+    // The window's backing store is the copy the foreground is drawn on: it
+    // reaches the screen whole when the paint ends.
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    OnDrawForeground(painter);
     m_bDirty = 1;
 }
 

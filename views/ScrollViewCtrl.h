@@ -197,8 +197,6 @@ protected:
 private:
     // The first visible bar from the grid's origin, both scroll bars to match.
     void SyncScrollBars();
-    // The bottom of the rows laid out from the top.
-    int RowsBottom();
     void UpdateHScrollBar();
     // The scroll bars' line and page steps: bars horizontally, kVLine and
     // kVPage pixels vertically.

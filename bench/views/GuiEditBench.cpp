@@ -28,12 +28,20 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The processor time of the calling thread.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Counts the paints of every window.
 class CPaintCounter final : public QObject {
@@ -145,6 +153,7 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
         return;
     }
     const auto event = static_cast<EditEvent>(state.range(0));
+    double cpu = 0;
     for (auto _ : state) {
         // Untimed: the song as the event expects it.
         if (event != EditEvent::kInsert)
@@ -154,6 +163,7 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
         frame.Settle();
         const int steps = frame.Steps();
 
+        const double startCpu = ThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         switch (event) {
         case EditEvent::kInsert: frame.ClickNote(); break;
@@ -162,6 +172,7 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
         }
         const Clock::time_point end = frame.Settle(Clock::now());
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        cpu += ThreadCpuSeconds() - startCpu;
 
         if (frame.Steps() == steps) {
             state.SkipWithError("the event changed nothing");
@@ -171,6 +182,9 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
         if (event != EditEvent::kUndo)
             frame.Command(commands::kEditUndo);
     }
+    // What the window thread worked of the wait, which a loaded machine stretches less.
+    state.counters["event_cpu_ms"] =
+        benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_GuiEditToRepaint)
     ->ArgName("insert0_undo1_redo2")
