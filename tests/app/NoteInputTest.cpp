@@ -148,17 +148,21 @@ protected:
 TEST_F(NoteInputBesideATrack, AClickUndoAndRedoEachRefreshTheScoreOnceAnalysingTheEditedTrack) {
     MakeRowCurrent(false);
     ASSERT_GE(Song().GetVisibleTracks().size(), 2u);
-    const int key = ClickNote(0, false, -12);
-    const std::string inserted = "0:" + std::to_string(key) + "/95 ";
+    // Two notes first, so that the steps undone and redone hold the grid the
+    // test's own refreshes made.
+    const std::string key = std::to_string(ClickNote(0, false, -12));
+    ASSERT_EQ(ClickNote(1, false, -12), std::stoi(key));
+    const std::string first = "0:" + key + "/95 ";
+    const std::string both = first + "96:" + key + "/95 ";
     struct Step {
         const char* what;
         int command;
         std::string notes;
     };
     const Step steps[] = {
-        {"undo", commands::kEditUndo, ""},
-        {"redo", commands::kEditRedo, inserted},
-        {"the click", 0, inserted + "96:" + std::to_string(key) + "/95 "},
+        {"undo", commands::kEditUndo, first},
+        {"redo", commands::kEditRedo, both},
+        {"the click", 0, both + "192:" + key + "/95 "},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -166,7 +170,7 @@ TEST_F(NoteInputBesideATrack, AClickUndoAndRedoEachRefreshTheScoreOnceAnalysingT
         if (step.command != 0)
             Frame().OnCommand(step.command);
         else
-            ClickNote(1, false, -12);
+            ClickNote(2, false, -12);
         EXPECT_EQ(Notes(), step.notes);
         EXPECT_EQ(refreshes.refreshes, std::vector<std::vector<int>>{{1}});
     }

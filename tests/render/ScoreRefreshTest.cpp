@@ -216,8 +216,8 @@ TEST_F(ScoreRefresh, AnEditAnalysesItsTracksAloneUnlessTheGridMovesAndLeavesWhat
         std::vector<int> analysed;
     };
     const Case cases[] = {
-        {"a note of the second track", [](CSongEdit& edit) {
-             edit.Track(2)->InsertNote(3 * kMeasureTicks + 96, nvtest::NoteOnEvent(1, 67, 100, 48));
+        {"a note of the second track within the song", [](CSongEdit& edit) {
+             edit.Track(2)->InsertNote(2 * kMeasureTicks + 288, nvtest::NoteOnEvent(1, 67, 100, 48));
          }, {2}},
         {"a note of the first track past the grid's end", [this](CSongEdit& edit) {
              edit.Track(1)->InsertNote((GridMeasures() + 4) * kMeasureTicks, nvtest::NoteOnEvent(0, 60, 100, 96));
