@@ -148,14 +148,13 @@ void CFrameEditing::OnEditUndo() { StepThroughHistory(false); }
 void CFrameEditing::OnEditRedo() { StepThroughHistory(true); }
 
 void CFrameEditing::StepThroughHistory(bool redo) {
-    CMusicScore& song = m_frame.Document().Song();
-    CUndoManager& history = m_frame.Document().Undo();
-    const int trackCountChanged = redo ? history.Redo(song, 1) : history.Undo(song, 1);
-    if (trackCountChanged != 0)
+    const int tracks = m_frame.Document().Song().GetTrackCount();
+    // The document tells the frame what the step changed, which refreshes the score once.
+    m_frame.Document().StepThroughHistory(redo);
+    if (m_frame.Document().Song().GetTrackCount() != tracks)
         m_frame.Windows().TracksManager().RebuildTrackRows();
     if (CDocumentObserver* observer = m_services.Links().Observer())
         observer->InputCursorMoved(m_services.Work().CursorTick());
-    m_frame.RefreshScore(1, 0);
     m_frame.UpdateCommandUI();
     m_frame.Windows().UpdateFormButtons();
 }

@@ -5,9 +5,11 @@
 #include "views/PageViewCtrl.h"
 #include "views/ScrollViewCtrl.h"
 
-void CFrameScoreViews::RedrawScrollView() { m_scroll.Redraw(); }
+// The refresh and the cursor's moves ask for redraws several times in one
+// event; each view paints once, when the event is done.
+void CFrameScoreViews::RedrawScrollView() { m_scroll.RedrawLater(); }
 
-void CFrameScoreViews::RedrawPageView() { m_page.Redraw(); }
+void CFrameScoreViews::RedrawPageView() { m_page.RedrawLater(); }
 
 int CFrameScoreViews::GetScrollClientWidth() const { return m_scroll.GetClientSize().width(); }
 

@@ -612,7 +612,10 @@ void CMainFrame::ModifiedChanged(bool modified) {
 }
 
 void CMainFrame::SongEdited(const SongEditScope& scope) {
-    RefreshScore(scope.OnlyTrack(m_document.Song().GetCurrentTrack()) ? 1 : 0, 0);
+    if (scope.wholeSong)
+        RefreshScore(0, 0);
+    else
+        ShowIfRefreshFailed(CScoreRefresh(m_drawing.Context()).RefreshEditedTracks(scope.tracks));
     // A tempo changed by the edit shows at once, not at the next Play.
     m_windows.UpdateTempoDisplays();
 }

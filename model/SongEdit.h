@@ -19,9 +19,6 @@ struct SongEditScope {
     // Beyond the tracks' content: tracks added, removed or moved, the bar grid,
     // the page records or other song-wide settings.
     bool wholeSong = false;
-
-    // Only the track at the index changed.
-    bool OnlyTrack(int index) const { return !wholeSong && tracks.size() == 1 && tracks.front() == index; }
 };
 
 // Where a committed edit goes: the owner of the song records the undo step,

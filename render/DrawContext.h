@@ -11,6 +11,7 @@ class CChordLanePainter;
 class CMeasureInfo;
 class CMusicScore;
 class CPageRowAccess;
+class CScoreRefreshObserver;
 namespace midi {
 class CMidiTrack;
 }
@@ -88,6 +89,10 @@ public:
     CChordLanePainter* ChordLane() const { return m_chordLane; }
     void SetChordLane(CChordLanePainter* lane) { m_chordLane = lane; }
 
+    // Told of every score refresh of the context's song (not owned; null for none).
+    CScoreRefreshObserver* RefreshObserver() const { return m_refreshObserver; }
+    void SetRefreshObserver(CScoreRefreshObserver* observer) { m_refreshObserver = observer; }
+
 private:
     CScoreState* m_state;
     CScoreViews* m_views;
@@ -98,6 +103,7 @@ private:
     Position m_position;
     AnchorLine m_anchor;
     CChordLanePainter* m_chordLane = nullptr;
+    CScoreRefreshObserver* m_refreshObserver = nullptr;
     CContextScene m_ownScene{*this};
     const CSymbolScene* m_scene = &m_ownScene;
 };

@@ -3,6 +3,7 @@
 // current position followed.
 #include "render/ScoreRefresh.h"
 
+#include "model/MeasureAnalyzer.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -11,6 +12,7 @@
 #include "render/PageLayoutAccess.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -23,17 +25,45 @@ constexpr int kBatchSuppressesRefresh = 3;
 
 } // namespace
 
-void CScoreRefresh::UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid) {
+CScoreRefresh::Analysis CScoreRefresh::UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid) {
     CMeasureInfo& grid = song.GetMeasureInfo();
     const CPageLayoutAccess* pages = m_context.Views().GetPageLayout();
+    const int measures = grid.GetMeasureCount();
     const int firstNew =
         grid.UpdateMeasureCount(resetGrid, kMeasuresPastSong, pages != nullptr ? pages->GetMeasureCount() : 0);
     if (firstNew >= 0)
         grid.ResetStepWidths(firstNew);
-    if (analysis != Analysis::kNone)
-        grid.AnalyzeTracks(analysis == Analysis::kCurrentTrack ? 1 : 0, resetGrid);
+    if (analysis.kind == Analysis::kListedTracks) {
+        // The other tracks' analyses hold for the grid they were made on.
+        const bool gridMoved = grid.GetMeasureCount() != measures || resetGrid != 0 ||
+                               std::find(analysis.tracks->begin(), analysis.tracks->end(), 0) != analysis.tracks->end();
+        if (gridMoved) {
+            analysis = {Analysis::kAllTracks};
+        } else {
+            CMeasureAnalyzer analyzer(song);
+            for (const int index : *analysis.tracks)
+                analyzer.AnalyzeTrack(index);
+        }
+    }
+    if (analysis.kind == Analysis::kCurrentTrack || analysis.kind == Analysis::kAllTracks)
+        grid.AnalyzeTracks(analysis.kind == Analysis::kCurrentTrack ? 1 : 0, resetGrid);
     grid.UpdateMinWidths();
     grid.UpdatePositions();
+    return analysis;
+}
+
+void CScoreRefresh::TellRefreshed(const CMusicScore* song, Analysis analysis) {
+    CScoreRefreshObserver* observer = m_context.RefreshObserver();
+    if (observer == nullptr)
+        return;
+    std::vector<int> analysed;
+    if (song != nullptr && analysis.kind == Analysis::kCurrentTrack)
+        analysed.push_back(song->GetCurrentTrack());
+    else if (song != nullptr && analysis.kind == Analysis::kAllTracks)
+        analysed = song->GetVisibleTracks();
+    else if (song != nullptr && analysis.kind == Analysis::kListedTracks)
+        analysed = *analysis.tracks;
+    observer->ScoreRefreshed(analysed);
 }
 
 void CScoreRefresh::RedrawBothViews() {
@@ -45,14 +75,19 @@ bool CScoreRefresh::RefreshScore(int currentTrackOnly, int resetGrid) {
     return Refresh(AnalysisOf(currentTrackOnly), resetGrid);
 }
 
-bool CScoreRefresh::RefreshAnalysedScore() { return Refresh(Analysis::kNone, 0); }
+bool CScoreRefresh::RefreshAnalysedScore() { return Refresh({Analysis::kNone}, 0); }
+
+bool CScoreRefresh::RefreshEditedTracks(const std::vector<int>& tracks) {
+    return Refresh({Analysis::kListedTracks, &tracks}, 0);
+}
 
 bool CScoreRefresh::Refresh(Analysis analysis, int resetGrid) {
     if (m_context.State().GetBatchMode() == kBatchSuppressesRefresh)
         return true;
     try {
-        if (CMusicScore* song = m_context.Song())
-            UpdateMeasureLayout(*song, analysis, resetGrid);
+        CMusicScore* song = m_context.Song();
+        if (song != nullptr)
+            analysis = UpdateMeasureLayout(*song, analysis, resetGrid);
         if (CPageLayoutAccess* pages = m_context.Views().GetPageLayout())
             pages->Relayout();
         RelayoutPageSymbols(0);
@@ -62,6 +97,7 @@ bool CScoreRefresh::Refresh(Analysis analysis, int resetGrid) {
         m_context.Views().UpdateLineEventsView();
         m_context.Views().UpdatePianoRollView();
         m_context.Views().RedrawPageView();
+        TellRefreshed(song, analysis);
         return true;
     } catch (const std::exception& error) {
         WriteDebugLog(std::string("score refresh failed: ") + error.what());

@@ -2,7 +2,19 @@
 
 #include "render/DrawContext.h"
 
+#include <vector>
+
 class CMusicScore;
+
+// Told after each score refresh of a drawing context (CDrawContext::
+// SetRefreshObserver), with the tracks it analysed again.
+class CScoreRefreshObserver {
+public:
+    virtual void ScoreRefreshed(const std::vector<int>& analysed) = 0;
+
+protected:
+    ~CScoreRefreshObserver() = default;
+};
 
 // The score refresh of a drawing context's song: after a change to the song,
 // the bar grid, the beat analysis, the measure widths and positions, the page
@@ -20,6 +32,11 @@ public:
     // The full refresh of a song whose tracks are analysed as they stand: the
     // analysis is not made again.
     bool RefreshAnalysedScore();
+    // The full refresh after an edit of the tracks at the indices: they alone
+    // are analysed again while the bar grid stands as it was; every visible
+    // track is when the edit moved it (the conductor track edited, measures
+    // added).
+    bool RefreshEditedTracks(const std::vector<int>& tracks);
     // The grid, analysis, widths and positions as the full refresh makes them,
     // without page layout or redraw.
     void RebuildMeasureLayout(int currentTrackOnly, int resetGrid);
@@ -38,14 +55,20 @@ public:
     void ShowAllTracks();
 
 private:
-    // What a refresh analyses again.
-    enum class Analysis { kNone, kCurrentTrack, kAllTracks };
+    // What a refresh analyses again: the tracks listed only when the grid
+    // stays as it was.
+    struct Analysis {
+        enum Kind { kNone, kCurrentTrack, kListedTracks, kAllTracks } kind;
+        const std::vector<int>* tracks = nullptr;
+    };
     static Analysis AnalysisOf(int currentTrackOnly) {
-        return currentTrackOnly != 0 ? Analysis::kCurrentTrack : Analysis::kAllTracks;
+        return {currentTrackOnly != 0 ? Analysis::kCurrentTrack : Analysis::kAllTracks};
     }
 
     bool Refresh(Analysis analysis, int resetGrid);
-    void UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid);
+    // What it analysed: the listed tracks become every track when the grid moved.
+    Analysis UpdateMeasureLayout(CMusicScore& song, Analysis analysis, int resetGrid);
+    void TellRefreshed(const CMusicScore* song, Analysis analysis);
     void RedrawBothViews();
 
     CDrawContext& m_context;

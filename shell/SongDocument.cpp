@@ -6,6 +6,7 @@
 #include "texts/LangTexts.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,32 @@ void CSongDocument::RecordEdit(CMusicScore& song, const QString& what, const Son
             m_pendingScope->tracks.end())
             m_pendingScope->tracks.push_back(track);
     }
+}
+
+bool CSongDocument::StepThroughHistory(bool redo) {
+    if (redo ? !m_undo.CanRedo() : !m_undo.CanUndo())
+        return false;
+    CMusicScore& song = Song();
+    std::vector<const midi::CMidiTrack*> before(static_cast<std::size_t>(song.GetTrackCount()));
+    for (int i = 0; i < song.GetTrackCount(); ++i)
+        before[static_cast<std::size_t>(i)] = song.GetTrack(i);
+    const int measures = song.GetMeasureInfo().GetSongMeasureCount();
+    if (redo)
+        m_undo.Redo(song, 1);
+    else
+        m_undo.Undo(song, 1);
+    // A snapshot shares the track objects of the song it was taken from, so a
+    // track the step did not touch is the very object it was.
+    SongEditScope scope;
+    scope.wholeSong = static_cast<int>(before.size()) != song.GetTrackCount() || before.empty() ||
+                      before.front() != song.GetTrack(0) || measures != song.GetMeasureInfo().GetSongMeasureCount();
+    for (int i = 0; !scope.wholeSong && i < song.GetTrackCount(); ++i) {
+        if (before[static_cast<std::size_t>(i)] != song.GetTrack(i))
+            scope.tracks.push_back(i);
+    }
+    if (m_observer != nullptr)
+        m_observer->SongEdited(scope);
+    return true;
 }
 
 CSongDocument::CNotifyOnce::CNotifyOnce(CSongDocument& document) : m_document(document) {

@@ -38,6 +38,11 @@ public:
     // The observer told (the score refreshed), then one undo step and the song
     // modified.
     void RecordEdit(CMusicScore& song, const QString& what, const SongEditScope& scope) override;
+    // One step back (or forward) through the undo history, told to the observer
+    // as an edit of what the step changed: the tracks that are other objects
+    // than before, or the whole song when the track count, the conductor track
+    // or the number of measures differs. False when there was no step to take.
+    bool StepThroughHistory(bool redo);
     // Whether the song changed since it was opened, made or saved; setting it
     // tells the observer, whose backup keeper follows the changes.
     bool IsModified() const { return m_modified; }

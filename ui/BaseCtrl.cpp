@@ -62,21 +62,23 @@ void CBaseCtrl::paintEvent(QPaintEvent*) {
         RebuildBackground();
         m_bForceRebuild = 0;
     }
-    QPixmap frame = m_background.copy();
-    {
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::Antialiasing);
-        OnDrawForeground(painter);
-    }
-    QPainter(this).drawPixmap(0, 0, frame);
+    // The window's backing store is the copy the foreground is drawn on: it
+    // reaches the screen whole when the paint ends.
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    OnDrawForeground(painter);
     m_bDirty = 1;
 }
 
 void CBaseCtrl::RebuildBackground() {
     m_rcClient = rect();
     const qreal ratio = devicePixelRatioF();
-    m_background = QPixmap(m_rcClient.size() * ratio);
-    m_background.setDevicePixelRatio(ratio);
+    // The surface of the last rebuild is drawn over whole: a new one only for a new size.
+    if (m_background.size() != m_rcClient.size() * ratio || m_background.devicePixelRatio() != ratio) {
+        m_background = QPixmap(m_rcClient.size() * ratio);
+        m_background.setDevicePixelRatio(ratio);
+    }
     QPainter painter(&m_background);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(m_rcClient, ColorFromColorRef(m_clrBack));

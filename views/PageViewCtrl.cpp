@@ -92,11 +92,20 @@ void CPageViewCtrl::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void CPageViewCtrl::Redraw() {
+    SelectCurrentRow();
+    RepaintAll();
+}
+
+void CPageViewCtrl::RedrawLater() {
+    SelectCurrentRow();
+    InvalidateAll();
+}
+
+void CPageViewCtrl::SelectCurrentRow() {
     CShellServices& services = Services();
     if (services.Work().GetWorkMode() != CWorkState::kWorkPlaying &&
         services.Work().GetWorkMode() != CWorkState::kWorkRecording)
         services.Pages().GetPagesManager().SelectCurrentRow();
-    RepaintAll();
 }
 
 void CPageViewCtrl::ZoomIn() { ZoomTo(std::min(m_zoomIndex + 1, kLargestZoomIndex)); }

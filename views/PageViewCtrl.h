@@ -67,6 +67,9 @@ public:
     // The page drawn again whole; unless the song plays, the layout marks its
     // current system and row first.
     void Redraw() override;
+    // The same on the next paint, so that the redraws one event asks for come
+    // to one paint.
+    void RedrawLater();
     // One zoom step in or out (within 0.125 and 8): the page is shown that
     // much larger, its layout unchanged.
     void ZoomIn();
@@ -184,6 +187,8 @@ protected:
 
 private:
     void ZoomTo(int index);
+    // Unless the song plays, the layout marks its current system and row.
+    void SelectCurrentRow();
 
     // In normal mode on an accompaniment track: the cursor's measure framed in red.
     void DrawAccompanimentMeasureFrame(QPainter& painter, const CRgnSelCtrl& row) const;

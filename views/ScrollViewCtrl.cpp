@@ -108,10 +108,12 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     return LayoutScrollTrackRows(*song, DrawContext().State().GetNotationLayout(), top, scrollPosition, freeze);
 }
 
-int CScrollViewCtrl::RowsBottom() { return LayoutTrackRows(0, Painter().FirstTrackTopGap() + kRulerBand); }
-
 void CScrollViewCtrl::UpdateVScrollBar() {
-    const int range = RowsBottom() + kRangeBelowRows;
+    // The rows stand where the vertical position puts them; every row moves
+    // with it, so their bottom at position 0 is known without a second layout.
+    const int top = Painter().FirstTrackTopGap() + kRulerBand;
+    const int position = m_vertPos;
+    const int range = LayoutTrackRows(position, top) + position + kRangeBelowRows;
     const int page = GetClientSize().height();
     m_settingBars = true;
     m_vBar->setPageStep(std::max(page, 1));
@@ -120,8 +122,8 @@ void CScrollViewCtrl::UpdateVScrollBar() {
     m_vertPos = std::clamp(m_vertPos, 0, m_vBar->maximum());
     m_vBar->setValue(m_vertPos);
     m_settingBars = false;
-    // The rows stand where the vertical position puts them.
-    LayoutTrackRows(m_vertPos, Painter().FirstTrackTopGap() + kRulerBand);
+    if (m_vertPos != position)
+        LayoutTrackRows(m_vertPos, top);
 }
 
 void CScrollViewCtrl::UpdateHScrollBar() {

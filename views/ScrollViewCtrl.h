@@ -69,7 +69,8 @@ public:
     // grid's bar count and the rows' height, and the first visible bar the
     // grid's origin, which the painting may have clamped.
     void Redraw() override;
-    // The same on the next paint, for resizes (see CBaseCtrl::InvalidateAll).
+    // The same on the next paint: for resizes (see CBaseCtrl::InvalidateAll),
+    // and so that the redraws one event asks for come to one paint.
     void RedrawLater();
     // The refresh after an edit: the current track's analysis (1) or every
     // visible track's (0), then both views.
@@ -196,8 +197,6 @@ protected:
 private:
     // The first visible bar from the grid's origin, both scroll bars to match.
     void SyncScrollBars();
-    // The bottom of the rows laid out from the top.
-    int RowsBottom();
     void UpdateHScrollBar();
     // The scroll bars' line and page steps: bars horizontally, kVLine and
     // kVPage pixels vertically.

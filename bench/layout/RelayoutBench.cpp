@@ -1,7 +1,8 @@
 // The page layout after an edit: a whole Relayout of a 16-track, 200-bar song
 // and of a 4-track song at the 5000-bar cap, and one note put in followed by
 // its undo step and the score refresh (analysis of the track and a Relayout)
-// on a 16-track, 500-bar song. The "pages" counter gives the pages made.
+// on a 16-track, 500-bar song, the note taken away again untimed. The "pages"
+// counter gives the pages made.
 #include "layout/PagesManager.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
@@ -71,17 +72,27 @@ void BM_NoteInsertUndoStepAndRefresh(benchmark::State& state) {
     history.undo.AddStep(song.Song(), QString());
     CMusicScore& music = song.Song();
     music.SetCurrentTrack(1);
-    const int bar = music.GetMeasureInfo().GetMeasure(250).nTicks;
-    int insertion = 0;
+    const int tick = music.GetMeasureInfo().GetMeasure(250).nTicks + 12;
     for (auto _ : state) {
-        CSongEdit edit(music, history);
-        midi::CMidiTrack* track = edit.CurrentTrack();
-        const int tick = bar + (insertion++ % 8) * 12;
-        track->InsertEvent(tick, nvtest::NoteOnEvent(0, 64, 90, 12, tick), 1);
-        track->InsertEvent(tick + 12, nvtest::NoteOffEvent(0, 64, tick + 12), 1);
+        int note = 0;
+        {
+            CSongEdit edit(music, history);
+            midi::CMidiTrack* track = edit.CurrentTrack();
+            note = track->InsertEvent(tick, nvtest::NoteOnEvent(0, 64, 90, 12, tick), 1);
+            track->InsertEvent(tick + 12, nvtest::NoteOffEvent(0, 64, tick + 12), 1);
+            song.engine.StoreLayout();
+            edit.Commit();
+            CScoreRefresh(song.Context()).RefreshEditedTracks(history.scopes.back().tracks);
+        }
+        // The note goes again, so that every iteration puts it into the same song.
+        state.PauseTiming();
+        CSongEdit removal(music, history);
+        removal.CurrentTrack()->Events().DeleteNote(note);
         song.engine.StoreLayout();
-        edit.Commit();
-        CScoreRefresh(song.Context()).RefreshScore(1, 0);
+        removal.Commit();
+        CScoreRefresh(song.Context()).RefreshEditedTracks(history.scopes.back().tracks);
+        history.scopes.clear();
+        state.ResumeTiming();
     }
     state.counters["pages"] = song.engine.GetPageCount();
 }

@@ -9,6 +9,7 @@
 #include "views/ScrollViewCtrl.h"
 
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/LocaleScope.h"
 
 #include "render/HitTests.h"
@@ -30,8 +31,7 @@ protected:
     // The boxes this test reads are those of a simplified-Chinese desktop.
     nvtest::CLocaleScope m_locale{"zh_CN.UTF-8"};
     void SetUp() override {
-        // One note far right, high enough for the treble clef.
-        OpenMidiFile({{PlacedNote{3 * 384, 96, 72}}});
+        OpenMidiFile(SongNotes());
         ShowOpenedSong(2);
         Song().SetCurrentTrack(1);
         Global& global = Global::Instance();
@@ -43,6 +43,9 @@ protected:
         m_metrics = Song().GetTrack(1)->Settings().GetScrollRowMetrics();
         m_log->Clear();
     }
+
+    // One note far right, high enough for the treble clef.
+    virtual std::vector<std::vector<PlacedNote>> SongNotes() const { return {{PlacedNote{3 * 384, 96, 72}}}; }
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button) {
         const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
@@ -130,6 +133,47 @@ TEST_F(NoteInput, ClickedNotesGoInAtTheirBeatsAndSoundAndUndoTakesTheLastAway) {
 
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ(Notes(), firstTwo);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// The same with a second track of notes, which an edit of the first leaves as
+// it was analysed.
+class NoteInputBesideATrack : public NoteInput {
+protected:
+    std::vector<std::vector<PlacedNote>> SongNotes() const override {
+        return {{PlacedNote{3 * 384, 96, 72}}, {PlacedNote{0, 192, 60}, PlacedNote{384, 96, 64}}};
+    }
+};
+
+TEST_F(NoteInputBesideATrack, AClickUndoAndRedoEachRefreshTheScoreOnceAnalysingTheEditedTrack) {
+    MakeRowCurrent(false);
+    ASSERT_GE(Song().GetVisibleTracks().size(), 2u);
+    // Two notes first, so that the steps undone and redone hold the grid the
+    // test's own refreshes made.
+    const std::string key = std::to_string(ClickNote(0, false, -12));
+    ASSERT_EQ(ClickNote(1, false, -12), std::stoi(key));
+    const std::string first = "0:" + key + "/95 ";
+    const std::string both = first + "96:" + key + "/95 ";
+    struct Step {
+        const char* what;
+        int command;
+        std::string notes;
+    };
+    const Step steps[] = {
+        {"undo", commands::kEditUndo, first},
+        {"redo", commands::kEditRedo, both},
+        {"the click", 0, both + "192:" + key + "/95 "},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        nvtest::CRefreshLog refreshes(Context());
+        if (step.command != 0)
+            Frame().OnCommand(step.command);
+        else
+            ClickNote(2, false, -12);
+        EXPECT_EQ(Notes(), step.notes);
+        EXPECT_EQ(refreshes.refreshes, std::vector<std::vector<int>>{{1}});
+    }
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 

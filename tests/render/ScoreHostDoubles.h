@@ -12,6 +12,7 @@
 #include "render/DrawContext.h"
 #include "render/NotationPainter.h"
 #include "render/PageLayoutAccess.h"
+#include "render/ScoreRefresh.h"
 
 #include <functional>
 #include <string>
@@ -240,6 +241,23 @@ public:
 
 private:
     const CDrawContext& m_context;
+};
+
+// The score refreshes of a drawing context, each with the tracks it analysed;
+// it watches the context while it lives.
+class CRefreshLog final : public CScoreRefreshObserver {
+public:
+    explicit CRefreshLog(CDrawContext& context) : m_context(context) { m_context.SetRefreshObserver(this); }
+    ~CRefreshLog() { m_context.SetRefreshObserver(nullptr); }
+    CRefreshLog(const CRefreshLog&) = delete;
+    CRefreshLog& operator=(const CRefreshLog&) = delete;
+
+    void ScoreRefreshed(const std::vector<int>& analysed) override { refreshes.push_back(analysed); }
+
+    std::vector<std::vector<int>> refreshes;
+
+private:
+    CDrawContext& m_context;
 };
 
 } // namespace nvtest

@@ -7,10 +7,12 @@
 #include "tests/render/PainterFixture.h"
 #include "tests/render/ScoreHostDoubles.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/UndoRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -171,6 +173,76 @@ TEST_F(ScoreRefresh, WithoutAPageLayoutTheCurrentPositionIsNowhere) {
     ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
     EXPECT_EQ(CScoreRefresh(Context()).SetCurrentPosition(96), 0);
     EXPECT_EQ(global.Work().CursorTick(), 96);
+}
+
+// The score as a refresh leaves it: each visible track's analysis (per measure
+// its key and its entries) and the measures' x positions.
+std::string ScoreText(const CMusicScore& song) {
+    std::string text;
+    for (const int index : song.GetVisibleTracks()) {
+        text += "track " + std::to_string(index) + ":";
+        for (const midi::AnalysisMeasure& measure : song.GetTrack(index)->GetNotationStructure()) {
+            text += " [" + std::to_string(measure.key);
+            for (const midi::AnalysisBeat& beat : measure.beats) {
+                text += " |";
+                for (const midi::AnalysisNote& entry : beat.entries)
+                    text += " " + std::to_string(entry.StartSplit) + "/" + std::to_string(entry.DurSplit) + "/" +
+                            std::to_string(entry.EvIndex) + "/" + std::to_string(entry.DrawCode);
+            }
+            text += "]";
+        }
+        text += "\n";
+    }
+    text += "x:";
+    const CMeasureInfo& grid = song.GetMeasureInfo();
+    for (int m = 0; m < grid.GetMeasureCount(); ++m)
+        text += " " + std::to_string(grid.GetMeasure(m).x);
+    return text;
+}
+
+TEST_F(ScoreRefresh, AnEditAnalysesItsTracksAloneUnlessTheGridMovesAndLeavesWhatAFullRefreshWould) {
+    midi::CMidiTrack& second = nvtest::AddTrack(m_song);
+    second.AssignChannel(1);
+    m_song.ShowAllTracks();
+    NoteInMeasure(1);
+    second.InsertNote(2 * kMeasureTicks, nvtest::NoteOnEvent(1, 64, 100, 192));
+    ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 1));
+    const std::vector<int> everyTrack = m_song.GetVisibleTracks();
+    ASSERT_GE(everyTrack.size(), 2u);
+
+    struct Case {
+        const char* what;
+        std::function<void(CSongEdit&)> edit;
+        std::vector<int> analysed;
+    };
+    const Case cases[] = {
+        {"a note of the second track within the song", [](CSongEdit& edit) {
+             edit.Track(2)->InsertNote(2 * kMeasureTicks + 288, nvtest::NoteOnEvent(1, 67, 100, 48));
+         }, {2}},
+        {"a note of the first track past the grid's end", [this](CSongEdit& edit) {
+             edit.Track(1)->InsertNote((GridMeasures() + 4) * kMeasureTicks, nvtest::NoteOnEvent(0, 60, 100, 96));
+         }, everyTrack},
+        {"three-four time from the third measure, on the conductor track", [this](CSongEdit& edit) {
+             edit.Track(0);
+             m_song.GetMeasureInfo().InsertTimeSignatureAt(2 * kMeasureTicks, 3, 4);
+             m_song.GetMeasureInfo().LoadMeterKeyFromSong();
+         }, everyTrack},
+    };
+    nvtest::CUndoRecorder history;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSongEdit edit(m_song, history);
+        c.edit(edit);
+        edit.Commit();
+        ASSERT_FALSE(history.scopes.back().wholeSong);
+        nvtest::CRefreshLog refreshes(Context());
+        ASSERT_TRUE(CScoreRefresh(Context()).RefreshEditedTracks(history.scopes.back().tracks));
+        EXPECT_EQ(refreshes.refreshes, std::vector<std::vector<int>>{c.analysed});
+        const std::string edited = ScoreText(m_song);
+        ASSERT_TRUE(CScoreRefresh(Context()).RefreshScore(0, 0));
+        EXPECT_EQ(ScoreText(m_song), edited) << "a full analysis";
+    }
+    EXPECT_EQ(m_song.GetMeasureInfo().GetMeasure(3).numerator, 3) << "the meter took";
 }
 
 } // namespace

@@ -36,8 +36,8 @@ CScoreTool::PressEnd CNoteInputTool::Pressed(CScoreToolHost& host, const ScoreMo
     }
     if (MouseInput()) {
         if (CNoteEntryService* entry = m_global.Links().Peers().noteEntry)
+            // The note's edit refreshes the score as the document records it.
             entry->InsertNoteAtClick(x, event.point.y(), host.InputOnSelectedRow() ? 1 : 0);
-        host.RefreshScore(1);
         if (!leads)
             host.CursorToX(x);
     } else {
