@@ -68,12 +68,18 @@ void ApplyPage(QPrinter& printer, const PrinterPage& page) {
 } // namespace
 
 CPrintCtrl::CPrintCtrl(const CPageSize& paper, CWorkState& work, CPageLayout& pages)
-    : m_paper(paper), m_work(work), m_pages(pages), m_printer(MakePrinter()) {}
+    : m_paper(paper), m_work(work), m_pages(pages) {}
 
 CPrintCtrl::~CPrintCtrl() { EndPreview(); }
 
+QPrinter& CPrintCtrl::Printer() const {
+    if (!m_printer)
+        m_printer = MakePrinter();
+    return *m_printer;
+}
+
 QString CPrintCtrl::PrinterName() const {
-    return IsPdfPrinter() ? QString::fromLatin1(kPdfPrinterName) : m_printer->printerName();
+    return IsPdfPrinter() ? QString::fromLatin1(kPdfPrinterName) : Printer().printerName();
 }
 
 PageMapping CPrintCtrl::SetupPageMapping(QPainter& painter, const DeviceMetrics& device) const {
@@ -82,20 +88,42 @@ PageMapping CPrintCtrl::SetupPageMapping(QPainter& painter, const DeviceMetrics&
     return mapping;
 }
 
+// The painter mapped for a page of the device, with the page's render hints,
+// for as long as it lives; its state comes back after.
+class CPrintCtrl::CMappedPainter {
+public:
+    CMappedPainter(const CPrintCtrl& printing, QPainter& painter, const DeviceMetrics& device)
+        : m_painter(Saved(painter)), m_mapping(printing.SetupPageMapping(painter, device)) {
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    }
+    ~CMappedPainter() { m_painter.restore(); }
+    CMappedPainter(const CMappedPainter&) = delete;
+    CMappedPainter& operator=(const CMappedPainter&) = delete;
+    const PageMapping& Mapping() const { return m_mapping; }
+
+private:
+    static QPainter& Saved(QPainter& painter) {
+        painter.save();
+        return painter;
+    }
+
+    QPainter& m_painter;
+    PageMapping m_mapping;
+};
+
 bool CPrintCtrl::PrintPage(int page, QPainter& painter, const DeviceMetrics& device) {
-    gdi::CDcState dc(&painter);
-    return PrintPage(page, dc, device);
+    const CMappedPainter mapped(*this, painter, device);
+    gdi::CDcState dc(painter, m_shapes);
+    DrawMappedPage(page, dc, mapped.Mapping());
+    return true;
 }
 
 bool CPrintCtrl::PrintPage(int page, gdi::CDcState& dc, const DeviceMetrics& device) {
     QPainter* painter = dc.Painter();
     if (painter == nullptr)
         return false;
-    painter->save();
-    const PageMapping mapping = SetupPageMapping(*painter, device);
-    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    DrawMappedPage(page, dc, mapping);
-    painter->restore();
+    const CMappedPainter mapped(*this, *painter, device);
+    DrawMappedPage(page, dc, mapped.Mapping());
     return true;
 }
 
@@ -144,16 +172,17 @@ void CPrintCtrl::MatchPdfPaper(QPrinter& printer) const {
 }
 
 int CPrintCtrl::ShowPageSetupDialog(PrinterPage& page, QWidget* parent) {
-    if (!m_printer->isValid())
+    QPrinter& printer = Printer();
+    if (!printer.isValid())
         return 0;
-    const QPageLayout before = m_printer->pageLayout();
-    ApplyPage(*m_printer, page);
-    QPageSetupDialog dialog(m_printer.get(), parent);
+    const QPageLayout before = printer.pageLayout();
+    ApplyPage(printer, page);
+    QPageSetupDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) {
-        m_printer->setPageLayout(before);
+        printer.setPageLayout(before);
         return 0;
     }
-    const QPageLayout chosen = m_printer->pageLayout();
+    const QPageLayout chosen = printer.pageLayout();
     const QSizeF size = chosen.fullRect(QPageLayout::Millimeter).size();
     const QMarginsF margins = chosen.margins(QPageLayout::Millimeter);
     page.width = Hundredths(size.width());
@@ -165,13 +194,13 @@ int CPrintCtrl::ShowPageSetupDialog(PrinterPage& page, QWidget* parent) {
     return 1;
 }
 
-bool CPrintCtrl::CanPreview() const { return m_paper.GetUsePrinterPage() == 0 || m_printer->isValid(); }
+bool CPrintCtrl::CanPreview() const { return m_paper.GetUsePrinterPage() == 0 || IsPrinterValid(); }
 
 bool CPrintCtrl::StartPreview(QWidget* parent) {
     if (!CanPreview())
         return false;
     EndPreview();
-    QPrinter* printer = m_printer.get();
+    QPrinter* printer = &Printer();
     if (m_paper.GetUsePrinterPage() == 0) {
         m_previewPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_previewPrinter->setOutputFormat(QPrinter::PdfFormat);

@@ -3,6 +3,7 @@
 #include "print/PageMapping.h"
 #include "print/PrintPreviewEx.h"
 #include "print/PrinterPage.h"
+#include "platform/gdi/ShapedTexts.h"
 
 #include <QPointer>
 #include <QPrinter>
@@ -31,8 +32,10 @@ namespace print {
 // given back after every page, and the page view's current page is placed for
 // its own geometry again.
 //
-// The paper (not owned) gives the margins and the names of paper sizes. One
-// lives in the main frame. User-interface thread only.
+// The printer is made when first asked for, so that the print system's
+// plug-ins load only when printing needs them. The texts of the pages are
+// shaped once for all of them. The paper (not owned) gives the margins and the
+// names of paper sizes. One lives in the main frame. User-interface thread only.
 class CPrintCtrl final : public CPrinterPageSource {
 public:
     static constexpr float kMinPreviewZoom = 1.0f;
@@ -46,14 +49,14 @@ public:
     CPrintCtrl(const CPrintCtrl&) = delete;
     CPrintCtrl& operator=(const CPrintCtrl&) = delete;
 
-    QPrinter& Printer() { return *m_printer; }
+    QPrinter& Printer() const;
     const CPageSize& Paper() const { return m_paper; }
     // The page layout whose pages it draws.
     CPageLayout& Pages() const { return m_pages; }
     // Whether the printer writes PDF files instead of going to a print queue.
-    bool IsPdfPrinter() const { return m_printer->outputFormat() == QPrinter::PdfFormat; }
+    bool IsPdfPrinter() const { return Printer().outputFormat() == QPrinter::PdfFormat; }
     QString PrinterName() const;
-    bool IsPrinterValid() const { return m_printer->isValid(); }
+    bool IsPrinterValid() const { return Printer().isValid(); }
 
     // The device's mapping with the paper's margins, applied to the painter.
     PageMapping SetupPageMapping(QPainter& painter, const DeviceMetrics& device) const;
@@ -95,6 +98,8 @@ public:
     void EndPreview();
 
 private:
+    class CMappedPainter;
+
     void ApplyPreviewZoom();
     // The page on the surface with the layout placed for the mapping's page.
     void DrawMappedPage(int page, gdi::CDcState& dc, const PageMapping& mapping);
@@ -102,7 +107,9 @@ private:
     const CPageSize& m_paper;
     CWorkState& m_work;
     CPageLayout& m_pages;
-    std::unique_ptr<QPrinter> m_printer;
+    // Made by Printer().
+    mutable std::unique_ptr<QPrinter> m_printer;
+    gdi::CShapedTexts m_shapes;
     // Owned by its parent window while it exists; EndPreview deletes it.
     QPointer<CPrintPreviewEx> m_preview;
     // The preview's own printer while it shows the song's paper.
