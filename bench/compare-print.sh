@@ -22,11 +22,10 @@ other=$(command -v mscore3 || true)
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/nv-compare-print.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-# Both programs keep their settings in the scratch folder and need no display.
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
-export XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# Both programs keep their settings in the scratch folder (the font cache stays
+# the user's, or each run would build it again) and need no display.
+export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 

@@ -232,6 +232,7 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     frame.Printing().PrintCtrl().MatchPdfPaper(printer);
     bool printed = false;
+    const double printStartMs = MillisecondsSinceProcessStart();
     const double renderMs = Milliseconds([&] { printed = frame.Printing().PrintCtrl().PrintAllPages(printer); });
     if (!printed) {
         std::fprintf(stderr, "cannot print to %s\n", pdf.c_str());
@@ -247,6 +248,7 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     std::printf("layout:      %9.1f ms (%d pages)\n", layoutMs, pages.GetPageCount());
     std::printf("render:      %9.1f ms (PDF written: %s, %llu bytes)\n", renderMs, pdf.c_str(),
                 static_cast<unsigned long long>(pdfBytes));
+    std::printf("print start: %9.1f ms from process start (after the stages above)\n", printStartMs);
     std::printf("per page:    %9.2f ms\n", pages.GetPageCount() > 0 ? renderMs / pages.GetPageCount() : 0.0);
     std::printf("pages/s:     %9.1f\n", renderMs > 0 ? pages.GetPageCount() * 1000.0 / renderMs : 0.0);
     frame.hide();

@@ -183,25 +183,25 @@ void CDcState::DrawLine(int x1, int y1, int x2, int y2) {
 void CDcState::FillRect(const QRect& rect, std::uint32_t colour) { FillRectArgb(rect, ColorFromColorRef(colour)); }
 
 template <typename Draw>
-void CDcState::FillShape(std::uint32_t colour, const Draw& draw) {
+void CDcState::FillShape(const QColor& colour, const Draw& draw) {
     if (m_painter == nullptr)
         return;
     const CCallState state(*this);
     state->NoPen();
-    state->Brush(ColorFromColorRef(colour));
+    state->Brush(colour);
     state->AntialiasingAsFound();
     draw(*m_painter);
 }
 
 void CDcState::FillEllipse(const QRect& rect, std::uint32_t colour) {
     Record({DrawCommand::Kind::FillEllipse, {}, -1, {}, rect.topLeft(), rect.bottomRight(), colour, 0});
-    FillShape(colour, [&rect](QPainter& painter) { painter.drawEllipse(rect); });
+    FillShape(ColorFromColorRef(colour), [&rect](QPainter& painter) { painter.drawEllipse(rect); });
 }
 
 void CDcState::FillPolygon(const QPolygon& points, std::uint32_t colour) {
     const QRect bounds = points.boundingRect();
     Record({DrawCommand::Kind::FillPolygon, {}, -1, {}, bounds.topLeft(), bounds.bottomRight(), colour, 0});
-    FillShape(colour, [&points](QPainter& painter) { painter.drawPolygon(points); });
+    FillShape(ColorFromColorRef(colour), [&points](QPainter& painter) { painter.drawPolygon(points); });
 }
 
 void CDcState::FillRectArgb(const QRect& rect, const QColor& colour) {
@@ -211,6 +211,13 @@ void CDcState::FillRectArgb(const QRect& rect, const QColor& colour) {
     Record(std::move(command));
     if (m_painter == nullptr)
         return;
+    // A painter of its own fills a rectangle in the brush: fillRect swaps the
+    // pen and brush out and back for every rectangle on a PDF page. A shared
+    // one keeps fillRect, which a screen fills without anti-aliasing.
+    if (m_lasting) {
+        FillShape(colour, [&rect](QPainter& painter) { painter.drawRect(rect); });
+        return;
+    }
     const CCallState state(*this);
     state->AntialiasingAsFound();
     m_painter->fillRect(rect, colour);

@@ -171,7 +171,7 @@ private:
     void DrawTextAt(double x, double y, const QString& text);
     // A shape filled in the colour without an outline, when there is a painter.
     template <typename Draw>
-    void FillShape(std::uint32_t colour, const Draw& draw);
+    void FillShape(const QColor& colour, const Draw& draw);
 
     QPainter* m_painter = nullptr;
     // The painter's state while the surface is its only user.
