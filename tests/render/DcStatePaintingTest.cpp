@@ -78,6 +78,10 @@ public:
         Log(QStringLiteral("polygon"), path);
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void ForgetLog() {
+        items.clear();
+        penChanges = brushChanges = clipChanges = 0;
+    }
 
     std::vector<DrawnItem> items;
     int penChanges = 0;
@@ -158,8 +162,11 @@ void DrawEveryKind(gdi::CDcState& dc) {
     dc.SelectFont(PixelFont("DejaVu Serif", 20), -900);
     dc.TextOut(200, 40, QStringLiteral("Verse"));
     dc.ClearClip();
-    dc.SetViewScale(1.5);
+    dc.DrawLine(0, 300, 400, 300);
+    // A clip kept through a change of scale lands where the new scale puts it.
     dc.SetClip(QRect(0, 0, 100, 100));
+    dc.DrawLine(0, 40, 90, 40);
+    dc.SetViewScale(1.5);
     dc.SelectFont(PixelFont("DejaVu Sans", 16));
     dc.TextOut(10, 20, QStringLiteral("1234"));
     dc.DrawLine(0, 50, 90, 50);
@@ -206,19 +213,21 @@ TEST(ExclusivePainting, TellsTheDeviceOfPenBrushAndClipOnlyWhenTheyChange) {
     const auto counts = [](bool exclusiveSurface) {
         CLoggingDevice device;
         QPainter painter(&device);
+        // The device's first state, which it is told whole, out of the count.
+        painter.drawPoint(0, 0);
+        device.Engine().ForgetLog();
         gdi::CShapedTexts shapes;
-        {
-            std::unique_ptr<gdi::CDcState> dc = exclusiveSurface ? std::make_unique<gdi::CDcState>(painter, shapes)
-                                                                  : std::make_unique<gdi::CDcState>(&painter);
-            dc->SetClip(QRect(0, 0, 500, 500));
-            dc->SelectPen(QPen(Qt::black, 1));
-            for (int i = 0; i < 20; ++i)
-                dc->DrawLine(0, i * 10, 400, i * 10);
-            for (int i = 0; i < 20; ++i)
-                dc->FillRect(QRect(i * 10, 300, 5, 5), 0x000000);
-            for (int i = 0; i < 20; ++i)
-                dc->DrawLine(i * 10, 0, i * 10, 200);
-        }
+        std::unique_ptr<gdi::CDcState> dc = exclusiveSurface ? std::make_unique<gdi::CDcState>(painter, shapes)
+                                                              : std::make_unique<gdi::CDcState>(&painter);
+        dc->SetClip(QRect(0, 0, 500, 500));
+        dc->SelectPen(QPen(Qt::black, 1));
+        for (int i = 0; i < 20; ++i)
+            dc->DrawLine(0, i * 10, 400, i * 10);
+        for (int i = 0; i < 20; ++i)
+            dc->FillRect(QRect(i * 10, 300, 5, 5), 0x000000);
+        for (int i = 0; i < 20; ++i)
+            dc->DrawLine(i * 10, 0, i * 10, 200);
+        // Counted before the surface gives the painter's state back.
         const CLoggingEngine& engine = device.Engine();
         EXPECT_EQ(engine.items.size(), 60u);
         return std::vector<int>{engine.penChanges, engine.brushChanges, engine.clipChanges};
