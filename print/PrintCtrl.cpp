@@ -88,20 +88,42 @@ PageMapping CPrintCtrl::SetupPageMapping(QPainter& painter, const DeviceMetrics&
     return mapping;
 }
 
+// The painter mapped for a page of the device, with the page's render hints,
+// for as long as it lives; its state comes back after.
+class CPrintCtrl::CMappedPainter {
+public:
+    CMappedPainter(const CPrintCtrl& printing, QPainter& painter, const DeviceMetrics& device)
+        : m_painter(Saved(painter)), m_mapping(printing.SetupPageMapping(painter, device)) {
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    }
+    ~CMappedPainter() { m_painter.restore(); }
+    CMappedPainter(const CMappedPainter&) = delete;
+    CMappedPainter& operator=(const CMappedPainter&) = delete;
+    const PageMapping& Mapping() const { return m_mapping; }
+
+private:
+    static QPainter& Saved(QPainter& painter) {
+        painter.save();
+        return painter;
+    }
+
+    QPainter& m_painter;
+    PageMapping m_mapping;
+};
+
 bool CPrintCtrl::PrintPage(int page, QPainter& painter, const DeviceMetrics& device) {
-    gdi::CDcState dc(&painter);
-    return PrintPage(page, dc, device);
+    const CMappedPainter mapped(*this, painter, device);
+    gdi::CDcState dc(painter, m_shapes);
+    DrawMappedPage(page, dc, mapped.Mapping());
+    return true;
 }
 
 bool CPrintCtrl::PrintPage(int page, gdi::CDcState& dc, const DeviceMetrics& device) {
     QPainter* painter = dc.Painter();
     if (painter == nullptr)
         return false;
-    painter->save();
-    const PageMapping mapping = SetupPageMapping(*painter, device);
-    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    DrawMappedPage(page, dc, mapping);
-    painter->restore();
+    const CMappedPainter mapped(*this, *painter, device);
+    DrawMappedPage(page, dc, mapped.Mapping());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "print/PageMapping.h"
 #include "print/PrintPreviewEx.h"
 #include "print/PrinterPage.h"
+#include "platform/gdi/ShapedTexts.h"
 
 #include <QPointer>
 #include <QPrinter>
@@ -31,8 +32,10 @@ namespace print {
 // given back after every page, and the page view's current page is placed for
 // its own geometry again.
 //
-// The paper (not owned) gives the margins and the names of paper sizes. One
-// lives in the main frame. User-interface thread only.
+// The printer is made when first asked for, so that the print system's
+// plug-ins load only when printing needs them. The texts of the pages are
+// shaped once for all of them. The paper (not owned) gives the margins and the
+// names of paper sizes. One lives in the main frame. User-interface thread only.
 class CPrintCtrl final : public CPrinterPageSource {
 public:
     static constexpr float kMinPreviewZoom = 1.0f;
@@ -97,6 +100,8 @@ public:
     void EndPreview();
 
 private:
+    class CMappedPainter;
+
     void ApplyPreviewZoom();
     // The page on the surface with the layout placed for the mapping's page.
     void DrawMappedPage(int page, gdi::CDcState& dc, const PageMapping& mapping);
@@ -104,7 +109,9 @@ private:
     const CPageSize& m_paper;
     CWorkState& m_work;
     CPageLayout& m_pages;
+    // Made by Printer().
     mutable std::unique_ptr<QPrinter> m_printer;
+    gdi::CShapedTexts m_shapes;
     // Owned by its parent window while it exists; EndPreview deletes it.
     QPointer<CPrintPreviewEx> m_preview;
     // The preview's own printer while it shows the song's paper.

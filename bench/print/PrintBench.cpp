@@ -6,7 +6,11 @@
 // every 16 bars, program changes and controllers) into a scratch folder;
 //   nv_print_bench FILE.mid [OUT.pdf]
 // runs the same stages on the given file and also prints the whole run from the
-// start of the process. A benchmark program, not a feature of the editor.
+// start of the process;
+//   nv_print_bench --write-midi TRACKS BARS FILE.mid
+// only writes the generated song of the tests, of that size, for runs beside
+// other programs (bench/compare-print.sh). A benchmark program, not a feature
+// of the editor.
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "fileio/MidiFileReader.h"
@@ -16,6 +20,7 @@
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "shell/Global.h"
+#include "tests/support/GeneratedSong.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -227,6 +232,7 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     frame.Printing().PrintCtrl().MatchPdfPaper(printer);
     bool printed = false;
+    const double printStartMs = MillisecondsSinceProcessStart();
     const double renderMs = Milliseconds([&] { printed = frame.Printing().PrintCtrl().PrintAllPages(printer); });
     if (!printed) {
         std::fprintf(stderr, "cannot print to %s\n", pdf.c_str());
@@ -242,6 +248,8 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     std::printf("layout:      %9.1f ms (%d pages)\n", layoutMs, pages.GetPageCount());
     std::printf("render:      %9.1f ms (PDF written: %s, %llu bytes)\n", renderMs, pdf.c_str(),
                 static_cast<unsigned long long>(pdfBytes));
+    std::printf("print start: %9.1f ms from process start (after the stages above)\n", printStartMs);
+    std::printf("per page:    %9.2f ms\n", pages.GetPageCount() > 0 ? renderMs / pages.GetPageCount() : 0.0);
     std::printf("pages/s:     %9.1f\n", renderMs > 0 ? pages.GetPageCount() * 1000.0 / renderMs : 0.0);
     frame.hide();
     return 0;
@@ -250,6 +258,12 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--write-midi") {
+        if (nvtest::WriteGeneratedMidiFile(argv[4], std::atoi(argv[2]), std::atoi(argv[3])))
+            return 0;
+        std::fprintf(stderr, "cannot write %s\n", argv[4]);
+        return 1;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const CBenchHome home;

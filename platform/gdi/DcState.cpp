@@ -1,8 +1,11 @@
 #include "platform/gdi/DcState.h"
 
 #include "platform/gdi/ColorRef.h"
+#include "platform/gdi/PainterState.h"
+#include "platform/gdi/ShapedTexts.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -17,6 +20,12 @@ CDcState::CDcState() = default;
 
 CDcState::CDcState(QPainter* painter, Recording recording)
     : m_painter(painter), m_recording(painter == nullptr || recording == Recording::On) {}
+
+CDcState::CDcState(QPainter& painter, CShapedTexts& shapes)
+    : m_painter(&painter), m_lasting(std::make_unique<CPainterState>(painter)), m_shapes(&shapes),
+      m_recording(false) {}
+
+CDcState::~CDcState() = default;
 
 CDcState::SelectedFont CDcState::SelectFont(const QFont& font, int escapement) {
     return std::exchange(m_font, SelectedFont{font, escapement});
@@ -37,6 +46,9 @@ void CDcState::ClearClip() { m_clip.reset(); }
 void CDcState::SetViewScale(double scale) {
     if (m_painter != nullptr)
         m_painter->scale(scale / m_scale, scale / m_scale);
+    // A clip set before stands where the old scale put it.
+    if (m_lasting)
+        m_lasting->ForgetClip();
     m_scale = scale;
 }
 
@@ -64,11 +76,45 @@ int CDcState::RecordedCellHeight() const {
     return m_recording ? static_cast<int>(std::lround(QFontMetricsF(m_font.font).height() * m_scale)) : 0;
 }
 
-void CDcState::PreparePainter() const {
-    if (m_clip)
-        m_painter->setClipRect(*m_clip);
-    else
-        m_painter->setClipping(false);
+// The painter's state for one call, clipped as the surface is (and by a
+// further clip when given): the surface's lasting state while it is the
+// painter's only user, else one of the call's own that gives the painter back
+// as it was.
+class CDcState::CCallState {
+public:
+    explicit CCallState(const CDcState& dc, const std::optional<QRectF>& further = {})
+        : m_state(dc.m_lasting ? dc.m_lasting.get() : &m_own.emplace(*dc.m_painter)) {
+        m_state->Clip(dc.m_clip, further);
+    }
+    CPainterState* operator->() const { return m_state; }
+
+private:
+    std::optional<CPainterState> m_own;
+    CPainterState* m_state;
+};
+
+int CDcState::FontAscent() const {
+    return m_shapes != nullptr ? m_shapes->MetricsOf(m_font.font).ascent : QFontMetrics(m_font.font).ascent();
+}
+
+int CDcState::FontHeight() const {
+    return m_shapes != nullptr ? m_shapes->MetricsOf(m_font.font).height : QFontMetrics(m_font.font).height();
+}
+
+int CDcState::Advance(const QString& text) const {
+    return m_shapes != nullptr ? m_shapes->ShapeOf(m_font.font, text).advance
+                               : QFontMetrics(m_font.font).horizontalAdvance(text);
+}
+
+void CDcState::DrawTextAt(double x, double y, const QString& text) {
+    // Shaped texts serve fonts sized in pixels, which measure the same on
+    // every device; a font sized in points is shaped for the painter's.
+    if (m_shapes == nullptr || m_font.font.pixelSize() <= 0) {
+        m_painter->drawText(QPointF(x, y), text);
+        return;
+    }
+    for (const QGlyphRun& run : m_shapes->ShapeOf(m_font.font, text).runs)
+        m_painter->drawGlyphRun(QPointF(x, y), run);
 }
 
 void CDcState::TextOut(int x, int y, const QString& text, int code) {
@@ -87,19 +133,24 @@ void CDcState::TextOut(int x, int y, const QString& text, int code) {
     }
     if (m_painter == nullptr || text.isEmpty())
         return;
-    const QFontMetrics metrics(m_font.font);
-    m_painter->save();
-    PreparePainter();
-    m_painter->translate(x, y);
+    const CCallState state(*this);
+    state->Font(m_font.font);
+    const QRect cell(0, 0, m_bkMode == kOpaque ? Advance(text) : 0, m_bkMode == kOpaque ? FontHeight() : 0);
+    if (m_font.escapement == 0) {
+        if (m_bkMode == kOpaque)
+            m_painter->fillRect(cell.translated(x, y), ColorFromColorRef(m_bkColour));
+        state->Pen(QPen(ColorFromColorRef(m_textColour)));
+        DrawTextAt(x, y + FontAscent(), text);
+        return;
+    }
     // GDI turns counter-clockwise by tenths of a degree; Qt's y runs down.
-    if (m_font.escapement != 0)
-        m_painter->rotate(-m_font.escapement / 10.0);
+    state->Pen(QPen(ColorFromColorRef(m_textColour)));
+    m_painter->save();
+    m_painter->translate(x, y);
+    m_painter->rotate(-m_font.escapement / 10.0);
     if (m_bkMode == kOpaque)
-        m_painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()),
-                            ColorFromColorRef(m_bkColour));
-    m_painter->setFont(m_font.font);
-    m_painter->setPen(ColorFromColorRef(m_textColour));
-    m_painter->drawText(0, metrics.ascent(), text);
+        m_painter->fillRect(cell, ColorFromColorRef(m_bkColour));
+    DrawTextAt(0, FontAscent(), text);
     m_painter->restore();
 }
 
@@ -110,49 +161,47 @@ void CDcState::DrawPlaceholder(int x, int y, int code) {
     Record(std::move(command));
     if (m_painter == nullptr)
         return;
-    const QFontMetrics metrics(m_font.font);
-    const int em = std::max(4, metrics.ascent());
-    m_painter->save();
-    PreparePainter();
-    m_painter->setPen(QPen(ColorFromColorRef(m_textColour), std::max(1, em / 10)));
-    m_painter->setBrush(Qt::NoBrush);
-    m_painter->drawRect(QRect(x + em / 8, y + metrics.ascent() - em, em * 3 / 4, em));
-    m_painter->restore();
+    const int ascent = FontAscent();
+    const int em = std::max(4, ascent);
+    const CCallState state(*this);
+    state->Pen(QPen(ColorFromColorRef(m_textColour), std::max(1, em / 10)));
+    state->NoBrush();
+    state->AntialiasingAsFound();
+    m_painter->drawRect(QRect(x + em / 8, y + ascent - em, em * 3 / 4, em));
 }
 
 void CDcState::DrawLine(int x1, int y1, int x2, int y2) {
     Record({DrawCommand::Kind::Line, {}, -1, {}, {x1, y1}, {x2, y2}, ColorRefFromColor(m_pen.color()), 0});
     if (m_painter == nullptr || m_pen.style() == Qt::NoPen)
         return;
-    m_painter->save();
-    PreparePainter();
-    m_painter->setPen(m_pen);
+    const CCallState state(*this);
+    state->Pen(m_pen);
+    state->AntialiasingAsFound();
     m_painter->drawLine(x1, y1, x2, y2);
-    m_painter->restore();
 }
 
 void CDcState::FillRect(const QRect& rect, std::uint32_t colour) { FillRectArgb(rect, ColorFromColorRef(colour)); }
 
-void CDcState::FillShape(std::uint32_t colour, const std::function<void(QPainter&)>& draw) {
+template <typename Draw>
+void CDcState::FillShape(const QColor& colour, const Draw& draw) {
     if (m_painter == nullptr)
         return;
-    m_painter->save();
-    PreparePainter();
-    m_painter->setPen(Qt::NoPen);
-    m_painter->setBrush(ColorFromColorRef(colour));
+    const CCallState state(*this);
+    state->NoPen();
+    state->Brush(colour);
+    state->AntialiasingAsFound();
     draw(*m_painter);
-    m_painter->restore();
 }
 
 void CDcState::FillEllipse(const QRect& rect, std::uint32_t colour) {
     Record({DrawCommand::Kind::FillEllipse, {}, -1, {}, rect.topLeft(), rect.bottomRight(), colour, 0});
-    FillShape(colour, [&rect](QPainter& painter) { painter.drawEllipse(rect); });
+    FillShape(ColorFromColorRef(colour), [&rect](QPainter& painter) { painter.drawEllipse(rect); });
 }
 
 void CDcState::FillPolygon(const QPolygon& points, std::uint32_t colour) {
     const QRect bounds = points.boundingRect();
     Record({DrawCommand::Kind::FillPolygon, {}, -1, {}, bounds.topLeft(), bounds.bottomRight(), colour, 0});
-    FillShape(colour, [&points](QPainter& painter) { painter.drawPolygon(points); });
+    FillShape(ColorFromColorRef(colour), [&points](QPainter& painter) { painter.drawPolygon(points); });
 }
 
 void CDcState::FillRectArgb(const QRect& rect, const QColor& colour) {
@@ -162,10 +211,16 @@ void CDcState::FillRectArgb(const QRect& rect, const QColor& colour) {
     Record(std::move(command));
     if (m_painter == nullptr)
         return;
-    m_painter->save();
-    PreparePainter();
+    // A painter of its own fills a rectangle in the brush: fillRect swaps the
+    // pen and brush out and back for every rectangle on a PDF page. A shared
+    // one keeps fillRect, which a screen fills without anti-aliasing.
+    if (m_lasting) {
+        FillShape(colour, [&rect](QPainter& painter) { painter.drawRect(rect); });
+        return;
+    }
+    const CCallState state(*this);
+    state->AntialiasingAsFound();
     m_painter->fillRect(rect, colour);
-    m_painter->restore();
 }
 
 void CDcState::FillPath(const QPainterPath& path, const QColor& colour, const std::optional<QRectF>& clip) {
@@ -175,13 +230,11 @@ void CDcState::FillPath(const QPainterPath& path, const QColor& colour, const st
     Record(std::move(command));
     if (m_painter == nullptr)
         return;
-    m_painter->save();
-    PreparePainter();
-    if (clip)
-        m_painter->setClipRect(*clip, m_clip ? Qt::IntersectClip : Qt::ReplaceClip);
-    m_painter->setRenderHint(QPainter::Antialiasing, true);
-    m_painter->fillPath(path, colour);
-    m_painter->restore();
+    const CCallState state(*this, clip);
+    state->NoPen();
+    state->Brush(colour);
+    state->Antialiasing(true);
+    m_painter->drawPath(path);
 }
 
 void CDcState::StrokePath(const QPainterPath& path, const QPen& pen) {
@@ -191,30 +244,29 @@ void CDcState::StrokePath(const QPainterPath& path, const QPen& pen) {
     Record(std::move(command));
     if (m_painter == nullptr)
         return;
-    m_painter->save();
-    PreparePainter();
-    m_painter->setRenderHint(QPainter::Antialiasing, true);
-    m_painter->strokePath(path, pen);
-    m_painter->restore();
+    const CCallState state(*this);
+    state->Pen(pen);
+    state->NoBrush();
+    state->Antialiasing(true);
+    m_painter->drawPath(path);
 }
 
-QSize CDcState::TextExtent(const QString& text) const {
-    const QFontMetrics metrics(m_font.font);
-    return QSize(metrics.horizontalAdvance(text), metrics.height());
-}
+QSize CDcState::TextExtent(const QString& text) const { return QSize(Advance(text), FontHeight()); }
 
 QRect CDcState::CalcTextRect(const QString& text) const {
-    const QFontMetrics metrics(m_font.font);
     int width = 0;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& line : lines)
-        width = std::max(width, metrics.horizontalAdvance(line));
-    return QRect(0, 0, width, metrics.height() * static_cast<int>(lines.size()));
+        width = std::max(width, Advance(line));
+    return QRect(0, 0, width, FontHeight() * static_cast<int>(lines.size()));
 }
 
-int CDcState::Ascent() const { return QFontMetrics(m_font.font).ascent(); }
+int CDcState::Ascent() const { return FontAscent(); }
 
-int CDcState::AverageCharWidth() const { return QFontMetrics(m_font.font).averageCharWidth(); }
+int CDcState::AverageCharWidth() const {
+    return m_shapes != nullptr ? m_shapes->MetricsOf(m_font.font).averageCharWidth
+                               : QFontMetrics(m_font.font).averageCharWidth();
+}
 
 void CDcState::Flush() {
     ++m_flushes;

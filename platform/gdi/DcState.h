@@ -12,13 +12,16 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QPainter;
 
 namespace gdi {
+
+class CPainterState;
+class CShapedTexts;
 
 // The fixed logical resolution of every drawing surface: point sizes become
 // pixels at 96 per inch whatever the screen says, so that a score measures the
@@ -75,8 +78,16 @@ public:
 
     // Records only.
     CDcState();
-    // Paints on the painter (not owned), recording too when asked.
+    // Paints on the painter (not owned), recording too when asked; the painter
+    // is left as it was found after every call, for callers that paint on it
+    // themselves between calls.
     explicit CDcState(QPainter* painter, Recording recording = Recording::Off);
+    // Paints on the painter as its only user while the surface lives: pen,
+    // brush, font and clip change only when a call needs others, the painter's
+    // state comes back when the surface ends, and texts are shaped once in
+    // `shapes` (not owned), which may serve one surface after another.
+    CDcState(QPainter& painter, CShapedTexts& shapes);
+    ~CDcState();
 
     CDcState(const CDcState&) = delete;
     CDcState& operator=(const CDcState&) = delete;
@@ -145,16 +156,27 @@ public:
     QPainter* Painter() const { return m_painter; }
 
 private:
+    class CCallState;
+
     // Kept, mapped through the view scale, while recording.
     void Record(DrawCommand command);
     // The cell height of the selected font on the device, while recording.
     int RecordedCellHeight() const;
-    // The painter in the current pen, clip and transform of a turned font.
-    void PreparePainter() const;
+    // The selected font's ascent, cell height and a text's advance, from the
+    // shaped texts when the surface has them.
+    int FontAscent() const;
+    int FontHeight() const;
+    int Advance(const QString& text) const;
+    // The text in the selected font with its baseline's left end at (x, y).
+    void DrawTextAt(double x, double y, const QString& text);
     // A shape filled in the colour without an outline, when there is a painter.
-    void FillShape(std::uint32_t colour, const std::function<void(QPainter&)>& draw);
+    template <typename Draw>
+    void FillShape(const QColor& colour, const Draw& draw);
 
     QPainter* m_painter = nullptr;
+    // The painter's state while the surface is its only user.
+    std::unique_ptr<CPainterState> m_lasting;
+    CShapedTexts* m_shapes = nullptr;
     bool m_recording = true;
     SelectedFont m_font;
     std::uint32_t m_textColour = 0;

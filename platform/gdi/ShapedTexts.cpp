@@ -1,0 +1,81 @@
+#include "platform/gdi/ShapedTexts.h"
+
+#include <QFontMetrics>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+
+namespace gdi {
+
+struct CShapedTexts::FontEntry {
+    explicit FontEntry(const QFont& shaped) : font(shaped) {
+        const QFontMetrics fontMetrics(shaped);
+        metrics = {fontMetrics.ascent(), fontMetrics.height(), fontMetrics.averageCharWidth()};
+    }
+
+    QFont font;
+    Metrics metrics;
+    std::unordered_map<QString, Shape> texts;
+};
+
+namespace {
+
+CShapedTexts::Shape Shaped(const QFont& font, const QString& text) {
+    CShapedTexts::Shape shape;
+    shape.advance = QFontMetrics(font).horizontalAdvance(text);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return shape;
+    }
+    line.setNumColumns(static_cast<int>(text.size()));
+    layout.endLayout();
+    shape.runs = layout.glyphRuns();
+    // The layout places the line's top at 0; drawing wants the baseline there.
+    const QPointF toBaseline(0.0, -line.ascent());
+    for (QGlyphRun& run : shape.runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position += toBaseline;
+        run.setPositions(positions);
+    }
+    return shape;
+}
+
+} // namespace
+
+std::size_t CShapedTexts::FontHash::operator()(const QFont& font) const { return qHash(font); }
+
+CShapedTexts::CShapedTexts() = default;
+
+CShapedTexts::~CShapedTexts() = default;
+
+CShapedTexts::FontEntry& CShapedTexts::Entry(const QFont& font) {
+    if (m_last != nullptr && m_lastFont == font)
+        return *m_last;
+    auto found = m_fonts.find(font);
+    if (found == m_fonts.end())
+        found = m_fonts.emplace(font, std::make_unique<FontEntry>(font)).first;
+    m_lastFont = font;
+    m_last = found->second.get();
+    return *m_last;
+}
+
+const CShapedTexts::Metrics& CShapedTexts::MetricsOf(const QFont& font) { return Entry(font).metrics; }
+
+const CShapedTexts::Shape& CShapedTexts::ShapeOf(const QFont& font, const QString& text) {
+    FontEntry& entry = Entry(font);
+    const auto found = entry.texts.find(text);
+    if (found != entry.texts.end())
+        return found->second;
+    if (entry.texts.size() >= kMaxTextsPerFont)
+        entry.texts.clear();
+    return entry.texts.emplace(text, Shaped(entry.font, text)).first->second;
+}
+
+} // namespace gdi

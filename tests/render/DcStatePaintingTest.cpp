@@ -1,0 +1,296 @@
+// A surface that has its painter to itself (as a printed page has) draws what a
+// surface sharing the painter draws, with texts from glyph runs shaped once,
+// while it tells the device of pen, brush and clip changes only when they
+// change; and it gives the painter back as it found it.
+#include "platform/gdi/DcState.h"
+#include "platform/gdi/ShapedTexts.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// One drawn shape as the device got it: its kind, its bounds on the device,
+// the pen and brush colours (0 for none) and the clip's bounds on the device.
+struct DrawnItem {
+    QString kind;
+    QRectF bounds;
+    QRgb pen = 0;
+    QRgb brush = 0;
+    QRectF clip;
+};
+
+bool Near(const QRectF& a, const QRectF& b) {
+    constexpr double kTolerance = 0.05;
+    return std::abs(a.left() - b.left()) < kTolerance && std::abs(a.top() - b.top()) < kTolerance &&
+           std::abs(a.right() - b.right()) < kTolerance && std::abs(a.bottom() - b.bottom()) < kTolerance;
+}
+
+// A paint engine that logs what it is asked to draw and counts the state
+// changes it is told of; texts reach it as their glyphs' outlines.
+class CLoggingEngine final : public QPaintEngine {
+public:
+    CLoggingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override {
+        const DirtyFlags flags = state.state();
+        penChanges += (flags & DirtyPen) != 0 ? 1 : 0;
+        brushChanges += (flags & DirtyBrush) != 0 ? 1 : 0;
+        clipChanges += (flags & (DirtyClipPath | DirtyClipRegion | DirtyClipEnabled)) != 0 ? 1 : 0;
+    }
+    void drawRects(const QRectF* rects, int count) override {
+        for (int i = 0; i < count; ++i) {
+            QPainterPath path;
+            path.addRect(rects[i]);
+            Log(QStringLiteral("rect"), path);
+        }
+    }
+    void drawLines(const QLineF* lines, int count) override {
+        for (int i = 0; i < count; ++i) {
+            QPainterPath path(lines[i].p1());
+            path.lineTo(lines[i].p2());
+            Log(QStringLiteral("line"), path);
+        }
+    }
+    void drawEllipse(const QRectF& rect) override {
+        QPainterPath path;
+        path.addEllipse(rect);
+        Log(QStringLiteral("ellipse"), path);
+    }
+    void drawPath(const QPainterPath& path) override { Log(QStringLiteral("path"), path); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+        QPainterPath path;
+        path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
+        Log(QStringLiteral("polygon"), path);
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void ForgetLog() {
+        items.clear();
+        penChanges = brushChanges = clipChanges = 0;
+    }
+
+    std::vector<DrawnItem> items;
+    int penChanges = 0;
+    int brushChanges = 0;
+    int clipChanges = 0;
+
+private:
+    void Log(const QString& kind, const QPainterPath& path) {
+        const QPainter& p = *painter();
+        const QTransform& device = p.transform();
+        DrawnItem item{kind, device.map(path).boundingRect()};
+        item.pen = p.pen().style() == Qt::NoPen ? 0 : p.pen().color().rgba();
+        item.brush = p.brush().style() == Qt::NoBrush ? 0 : p.brush().color().rgba();
+        if (p.hasClipping())
+            item.clip = device.mapRect(p.clipBoundingRect());
+        items.push_back(item);
+    }
+};
+
+class CLoggingDevice final : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    CLoggingEngine& Engine() { return m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return gdi::kLogicalDpi;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    mutable CLoggingEngine m_engine;
+};
+
+QFont PixelFont(const char* face, int pixels) {
+    QFont font(QString::fromLatin1(face));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Every kind of call a page makes, with clips, a change of scale and texts in
+// two fonts, opaque and turned among them.
+void DrawEveryKind(gdi::CDcState& dc) {
+    dc.SelectFont(PixelFont("DejaVu Sans", 16));
+    dc.SetTextColor(0x000080);
+    dc.SetBkMode(gdi::kTransparent);
+    dc.TextOut(10, 20, QStringLiteral("1234"));
+    dc.TextOut(60, 20, QStringLiteral("Andante"));
+    dc.SelectPen(QPen(QColor(Qt::red), 2));
+    dc.DrawLine(0, 0, 100, 40);
+    dc.SetClip(QRect(5, 5, 300, 200));
+    dc.FillRect(QRect(20, 30, 40, 10), 0x00FF00);
+    dc.FillEllipse(QRect(50, 50, 20, 10), 0xFF0000);
+    dc.FillPolygon(QPolygon({QPoint(0, 0), QPoint(30, 10), QPoint(10, 30)}), 0x808080);
+    QPainterPath curve(QPointF(10, 100));
+    curve.cubicTo(40, 60, 80, 140, 120, 100);
+    dc.FillPath(curve, QColor(0, 0, 255, 128), QRectF(0, 90, 60, 40));
+    dc.StrokePath(curve, QPen(Qt::darkGreen, 1.5));
+    dc.SetBkMode(gdi::kOpaque);
+    dc.SetBkColor(0xFFFF00);
+    dc.TextOut(10, 150, QStringLiteral("7"));
+    dc.SelectFont(PixelFont("DejaVu Serif", 20), -900);
+    dc.TextOut(200, 40, QStringLiteral("Verse"));
+    dc.ClearClip();
+    dc.DrawLine(0, 300, 400, 300);
+    // A clip kept through a change of scale lands where the new scale puts it.
+    dc.SetClip(QRect(0, 0, 100, 100));
+    dc.DrawLine(0, 40, 90, 40);
+    dc.SetViewScale(1.5);
+    dc.SelectFont(PixelFont("DejaVu Sans", 16));
+    dc.TextOut(10, 20, QStringLiteral("1234"));
+    dc.DrawLine(0, 50, 90, 50);
+    dc.DrawPlaceholder(40, 60, 0xE100);
+}
+
+std::vector<DrawnItem> Drawn(const std::function<void(QPainter&)>& draw) {
+    CLoggingDevice device;
+    QPainter painter(&device);
+    draw(painter);
+    painter.end();
+    return device.Engine().items;
+}
+
+TEST(ExclusivePainting, DrawsWhatASharedSurfaceDrawsAndShapesEachTextOnce) {
+    const std::vector<DrawnItem> shared = Drawn([](QPainter& painter) {
+        gdi::CDcState dc(&painter);
+        DrawEveryKind(dc);
+    });
+    gdi::CShapedTexts shapes;
+    const auto exclusive = [&shapes](QPainter& painter) {
+        gdi::CDcState dc(painter, shapes);
+        DrawEveryKind(dc);
+    };
+    const std::vector<DrawnItem> first = Drawn(exclusive);
+    // The second page finds its texts shaped.
+    const std::vector<DrawnItem> second = Drawn(exclusive);
+    ASSERT_GT(shared.size(), 12u) << "every call draws, and texts as one outline per glyph run";
+    for (const std::vector<DrawnItem>* drawn : {&first, &second}) {
+        ASSERT_EQ(drawn->size(), shared.size());
+        for (std::size_t i = 0; i < shared.size(); ++i) {
+            const DrawnItem& want = shared[i];
+            const DrawnItem& got = (*drawn)[i];
+            EXPECT_EQ(got.kind, want.kind) << "item " << i;
+            EXPECT_TRUE(Near(got.bounds, want.bounds)) << "item " << i << " (" << want.kind.toStdString() << ")";
+            EXPECT_EQ(got.pen, want.pen) << "item " << i;
+            EXPECT_EQ(got.brush, want.brush) << "item " << i;
+            EXPECT_TRUE(Near(got.clip, want.clip)) << "item " << i;
+        }
+    }
+}
+
+TEST(ExclusivePainting, TellsTheDeviceOfPenBrushAndClipOnlyWhenTheyChange) {
+    const auto counts = [](bool exclusiveSurface) {
+        CLoggingDevice device;
+        QPainter painter(&device);
+        // The device's first state, which it is told whole, out of the count.
+        painter.drawPoint(0, 0);
+        device.Engine().ForgetLog();
+        gdi::CShapedTexts shapes;
+        std::unique_ptr<gdi::CDcState> dc = exclusiveSurface ? std::make_unique<gdi::CDcState>(painter, shapes)
+                                                              : std::make_unique<gdi::CDcState>(&painter);
+        dc->SetClip(QRect(0, 0, 500, 500));
+        dc->SelectPen(QPen(Qt::black, 1));
+        for (int i = 0; i < 20; ++i)
+            dc->DrawLine(0, i * 10, 400, i * 10);
+        for (int i = 0; i < 20; ++i)
+            dc->FillRect(QRect(i * 10, 300, 5, 5), 0x000000);
+        for (int i = 0; i < 20; ++i)
+            dc->DrawLine(i * 10, 0, i * 10, 200);
+        // Counted before the surface gives the painter's state back.
+        const CLoggingEngine& engine = device.Engine();
+        EXPECT_EQ(engine.items.size(), 60u);
+        return std::vector<int>{engine.penChanges, engine.brushChanges, engine.clipChanges};
+    };
+    const std::vector<int> exclusive = counts(true);
+    // The line pen, no pen for the rectangles, the line pen again; one brush; one clip.
+    EXPECT_LE(exclusive[0], 3);
+    EXPECT_LE(exclusive[1], 2);
+    EXPECT_LE(exclusive[2], 1);
+    const std::vector<int> shared = counts(false);
+    EXPECT_GE(shared[0], 40) << "a shared surface sets its pen for every line";
+}
+
+TEST(ExclusivePainting, GivesThePainterBackAsItFoundIt) {
+    CLoggingDevice device;
+    QPainter painter(&device);
+    const QPen pen(Qt::magenta, 3);
+    painter.setPen(pen);
+    painter.setBrush(Qt::cyan);
+    const QFont font = PixelFont("DejaVu Serif", 11);
+    painter.setFont(font);
+    painter.translate(7, 9);
+    gdi::CShapedTexts shapes;
+    {
+        gdi::CDcState dc(painter, shapes);
+        dc.SetClip(QRect(0, 0, 50, 50));
+        dc.SelectPen(QPen(Qt::black, 1));
+        dc.DrawLine(0, 0, 10, 10);
+        dc.FillRect(QRect(0, 0, 5, 5), 0x0000FF);
+        dc.SelectFont(PixelFont("DejaVu Sans", 16));
+        dc.TextOut(0, 0, QStringLiteral("12"));
+        dc.SetViewScale(2.0);
+    }
+    EXPECT_EQ(painter.pen(), pen);
+    EXPECT_EQ(painter.brush().color(), QColor(Qt::cyan));
+    EXPECT_EQ(painter.font(), font);
+    EXPECT_FALSE(painter.hasClipping());
+    EXPECT_EQ(painter.transform(), QTransform::fromTranslate(7, 9));
+}
+
+TEST(ShapedTexts, KeepOneShapePerFontAndTextWithTheFontsMeasures) {
+    gdi::CShapedTexts shapes;
+    const QFont sans = PixelFont("DejaVu Sans", 16);
+    const QFont serif = PixelFont("DejaVu Serif", 16);
+    const QString digits = QStringLiteral("1234");
+    const gdi::CShapedTexts::Shape& shape = shapes.ShapeOf(sans, digits);
+    EXPECT_EQ(&shapes.ShapeOf(sans, digits), &shape) << "the same font and text are shaped once";
+    EXPECT_NE(&shapes.ShapeOf(serif, digits), &shape);
+    EXPECT_NE(&shapes.ShapeOf(sans, QStringLiteral("123")), &shape);
+
+    const QFontMetrics metrics(sans);
+    EXPECT_EQ(shape.advance, metrics.horizontalAdvance(digits));
+    const gdi::CShapedTexts::Metrics& measures = shapes.MetricsOf(sans);
+    EXPECT_EQ(measures.ascent, metrics.ascent());
+    EXPECT_EQ(measures.height, metrics.height());
+    EXPECT_EQ(measures.averageCharWidth, metrics.averageCharWidth());
+
+    ASSERT_EQ(shape.runs.size(), 1);
+    const QGlyphRun& run = shape.runs.front();
+    EXPECT_EQ(run.glyphIndexes(), QRawFont::fromFont(sans).glyphIndexesForString(digits));
+    ASSERT_EQ(run.positions().size(), digits.size());
+    EXPECT_DOUBLE_EQ(run.positions().front().x(), 0.0);
+    EXPECT_DOUBLE_EQ(run.positions().front().y(), 0.0) << "placed on the baseline";
+}
+
+} // namespace
