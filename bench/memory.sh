@@ -17,6 +17,7 @@ bars=${3:-500}
 runs=${4:-3}
 goal_mb=100
 
+case $build in /*) ;; *) build=$PWD/$build ;; esac
 program=$build/app/notavera
 maker=$build/bench/nv_make_song_file
 for tool in "$program" "$maker"; do
@@ -74,7 +75,7 @@ for run in $(seq 1 "$runs"); do
     line=
     for _ in 1 2 3; do
         line=$(HOME=$home NOTAVERA_HOME=$home/nv JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=notavera-memory-none \
-               xvfb-run -a -s "-screen 0 1600x1000x24" "$scratch/run.sh" "$PWD/$program" "$song") && break
+               xvfb-run -a -s "-screen 0 1600x1000x24" "$scratch/run.sh" "$program" "$song") && break
     done
     [ -n "$line" ] || { echo "run $run failed" >&2; exit 1; }
     read -r rss anon file shmem huge <<< "$line"
