@@ -37,7 +37,7 @@ CChannelMessage::CChannelMessage(std::uint32_t packed) : CChannelMessage(Kind::k
 
 CChannelMessage::CChannelMessage(Kind kind, std::uint32_t packed)
     : CShortMessage(kind),
-      m_command(static_cast<int>(packed & 0xF0)),
+      m_command(static_cast<std::uint8_t>(packed & 0xF0)),
       m_channel(static_cast<std::uint8_t>(packed & 0x0F)),
       m_data1(static_cast<std::uint8_t>(packed >> 8)),
       m_data2(static_cast<std::uint8_t>(packed >> 16)) {
@@ -46,7 +46,7 @@ CChannelMessage::CChannelMessage(Kind kind, std::uint32_t packed)
 
 CChannelMessage::CChannelMessage(int command, int channel, int data1)
     : CShortMessage(Kind::kChannel),
-      m_command(command),
+      m_command(static_cast<std::uint8_t>(command)),
       m_channel(static_cast<std::uint8_t>(channel)),
       m_data1(static_cast<std::uint8_t>(data1)) {
     m_packed = PackMessage(command, channel, data1);
@@ -57,7 +57,7 @@ CChannelMessage::CChannelMessage(int command, int channel, int data1, int data2)
 
 CChannelMessage::CChannelMessage(Kind kind, int command, int channel, int data1, int data2)
     : CShortMessage(kind),
-      m_command(command),
+      m_command(static_cast<std::uint8_t>(command)),
       m_channel(static_cast<std::uint8_t>(channel)),
       m_data1(static_cast<std::uint8_t>(data1)),
       m_data2(static_cast<std::uint8_t>(data2)) {

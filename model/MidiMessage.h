@@ -58,15 +58,18 @@ public:
     std::int32_t GetSymbol() const { return m_bSymbol; }
     void SetSymbol(std::int32_t flag) { m_bSymbol = flag; }
     std::int32_t GetSelected() const { return m_selected; }
-    void SetSelected(std::int32_t flag) { m_selected = flag; }
+    void SetSelected(std::int32_t flag) { m_selected = static_cast<std::int8_t>(flag); }
 
 protected:
     explicit CMidiMessage(Kind kind) : m_kind(kind) {}
     CMidiMessage(const CMidiMessage&) = default;
     CMidiMessage& operator=(const CMidiMessage&) = default;
 
+    // A song holds hundreds of thousands of messages: the fields are as narrow as
+    // their values and ordered so that the subclasses' fields fill the padding.
     std::int32_t m_bSymbol = 0;
-    std::int32_t m_selected = 0;
+    // 0 or 1.
+    std::int8_t m_selected = 0;
 
 private:
     Kind m_kind;
@@ -168,7 +171,8 @@ protected:
     bool HasOneDataByte() const { return m_command == 0xC0 || m_command == 0xD0; }
     bool IsController(int number) const { return m_command == 0xB0 && m_data1 == number; }
 
-    std::int32_t m_command = 0;
+    // The status byte's upper half: 0x80..0xF0.
+    std::uint8_t m_command = 0;
     std::uint8_t m_channel = 0;
     std::uint8_t m_data1 = 0;
     std::uint8_t m_data2 = 0;

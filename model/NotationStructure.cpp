@@ -4,6 +4,9 @@
 
 namespace midi {
 
+// A song's analysis holds one per note, rest and chord of every track.
+static_assert(sizeof(void*) != 8 || sizeof(AnalysisNote) <= 56, "an analysis entry grew");
+
 template <class Owner, class T>
 void NotationStructure::EnsureRoom(Array<T>& items, std::size_t count, Array<Owner>& owners,
                                    AnalysisRange<T> Owner::*range) {

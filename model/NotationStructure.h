@@ -81,7 +81,9 @@ struct AnalysisChordNote {
     std::int32_t bTwoStf = 0;
 };
 
-// One rest, single note or chord.
+// One rest, single note or chord. A song has one per note, rest and chord of
+// every track: the word fields come first and the byte fields last, so that
+// nothing is padded.
 struct AnalysisNote {
     AnalysisRange<AnalysisChordNote> members;
     std::int32_t StartSplit = 0;
@@ -91,18 +93,19 @@ struct AnalysisNote {
     std::int32_t EvIndex = -1;
     // An entry's own minimum width; -1 for none.
     std::int32_t reserved = -1;
+    std::int32_t X = 0;
+    float StemEnd = 0.0f;
+    std::int32_t nY1hStf = 0;
+    std::int32_t bTwoStf = 0;
     std::int8_t DurX = 0;
     std::int8_t Lines = 0;
     std::int8_t DrawCode = 0;
     std::int8_t DrawLines = 0;
     std::int8_t DotShift = 0;
-    std::int32_t X = 0;
-    float StemEnd = 0.0f;
-    std::int32_t nY1hStf = 0;
-    std::int32_t bTwoStf = 0;
-    std::int32_t StemUp = 1;
-    std::int32_t BeamAlone = 1;
-    std::int32_t TripletAlone = 0;
+    // Flags: 0 or 1.
+    std::int8_t StemUp = 1;
+    std::int8_t BeamAlone = 1;
+    std::int8_t TripletAlone = 0;
 
     bool IsRest() const { return EvIndex == -1; }
 };

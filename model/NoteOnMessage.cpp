@@ -7,6 +7,11 @@
 #include <ostream>
 
 namespace midi {
+
+// Every note of a song is two of these (its note-on and its note-off): a field
+// added where it pads the record costs megabytes.
+static_assert(sizeof(void*) != 8 || sizeof(CNoteOnMessage) <= 56, "a note message grew");
+
 namespace {
 
 // The first format version whose note records carry the accidental display.
@@ -212,8 +217,8 @@ std::unique_ptr<CNoteOnMessage> CNoteOnMessage::LoadFromBuffer(ConstBytes buffer
     note->m_accidental = bytes[5];
     note->m_accidentalDisplay = bytes[6];
     note->m_entryKey = static_cast<std::int8_t>(bytes[7]);
-    note->m_showNote = record::ReadLE32(buffer, offset);
-    note->m_substitute = record::ReadLE32(buffer, offset);
+    note->SetShowNote(record::ReadLE32(buffer, offset));
+    note->SetSubstitute(record::ReadLE32(buffer, offset));
     std::array<std::int32_t, 4> values{};
     for (std::int32_t& value : values)
         value = record::ReadLE32(buffer, offset);

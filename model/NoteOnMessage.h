@@ -87,9 +87,9 @@ public:
     int GetChordOrder() const { return m_chordOrder; }
     void SetChordOrder(int order) { m_chordOrder = static_cast<std::uint8_t>(order); }
     std::int32_t GetShowNote() const { return m_showNote; }
-    void SetShowNote(std::int32_t show) { m_showNote = show; }
+    void SetShowNote(std::int32_t show) { m_showNote = static_cast<std::uint8_t>(show); }
     std::int32_t GetSubstitute() const { return m_substitute; }
-    void SetSubstitute(std::int32_t flag) { m_substitute = flag; }
+    void SetSubstitute(std::int32_t flag) { m_substitute = static_cast<std::uint8_t>(flag); }
     const QString& GetSubstituteText() const { return m_extras.Get().substituteText; }
     void SetSubstituteText(const QString& text);
     const std::array<std::int32_t, 4>& GetValues() const { return m_extras.Get().values; }
@@ -116,8 +116,9 @@ private:
     std::int8_t m_octaveCorrection = 0;
     std::int32_t m_length = -1;
     std::uint8_t m_chordOrder = 0;
-    std::int32_t m_showNote = 1;
-    std::int32_t m_substitute = 0;
+    // Flags, stored as the score file's bytes.
+    std::uint8_t m_showNote = 1;
+    std::uint8_t m_substitute = 0;
 
     struct Extras {
         QString substituteText;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -86,9 +87,9 @@ void AddAnalysis(CDigest& digest, const midi::NotationStructure& structure) {
         for (const midi::AnalysisBeat& beat : measure.beats) {
             digest.Add(static_cast<std::int64_t>(beat.entries.size()));
             for (const midi::AnalysisNote& entry : beat.entries) {
-                for (std::int64_t value : {entry.StartSplit, entry.DurSplit, entry.EvIndex, entry.reserved, entry.X,
-                                           entry.nY1hStf, entry.bTwoStf, entry.StemUp, entry.BeamAlone,
-                                           entry.TripletAlone})
+                for (std::int64_t value : std::initializer_list<std::int64_t>{
+                         entry.StartSplit, entry.DurSplit, entry.EvIndex, entry.reserved, entry.X, entry.nY1hStf,
+                         entry.bTwoStf, entry.StemUp, entry.BeamAlone, entry.TripletAlone})
                     digest.Add(value);
                 for (int value : {entry.DurX, entry.Lines, entry.DrawCode, entry.DrawLines, entry.DotShift})
                     digest.Add(value);
