@@ -6,8 +6,7 @@ CCaptureDeviceListing::CCaptureDeviceListing(Lister list, Listener listed) {
     QTimer::singleShot(0, this, [this, list = std::move(list), listed = std::move(listed)] {
         m_worker = std::thread([this, list, listed] {
             std::vector<QString> names = list();
-            QMetaObject::invokeMethod(
-                this, [listed, names = std::move(names)] { listed(names); }, Qt::QueuedConnection);
+            m_poster.Post([listed, names = std::move(names)] { listed(names); });
         });
     });
 }

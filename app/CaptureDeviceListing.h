@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/UiPoster.h"
+
 #include <QObject>
 #include <QString>
 
@@ -10,7 +12,8 @@
 // Lists the capture devices on a worker once the event loop runs, so after the
 // window shows (RtAudio may connect to a sound server for it), and hands the
 // names to the listener on the thread that made it. Destroying it waits for
-// the worker; names that arrive after it are dropped.
+// the worker; names that arrive after it are dropped. The names come back
+// through the poster, whose hand-over the thread sanitizer can follow.
 class CCaptureDeviceListing : public QObject {
 public:
     using Lister = std::function<std::vector<QString>()>;
@@ -22,5 +25,6 @@ public:
     CCaptureDeviceListing& operator=(const CCaptureDeviceListing&) = delete;
 
 private:
+    platform::CUiPoster m_poster;
     std::thread m_worker;
 };
