@@ -61,6 +61,5 @@ void CMainFrame::RegisterWindowCommands() {
 }
 
 bool CMainFrame::ToolWindowHasContent(ToolWindowId id) const {
-    const CToolWindow* window = m_toolWindows != nullptr ? m_toolWindows->Get(id) : nullptr;
-    return window != nullptr && window->HasContent();
+    return m_toolWindows != nullptr && m_toolWindows->HasContent(id);
 }

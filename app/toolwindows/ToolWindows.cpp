@@ -57,9 +57,13 @@ void CToolWindows::ShowWindow(ToolWindowId id, bool visible) const {
         window->Show(visible);
 }
 
-void CToolWindows::ShowWindowWithContent(ToolWindowId id, bool visible) const {
+bool CToolWindows::HasContent(ToolWindowId id) const {
     const CToolWindow* window = Get(id);
-    ShowWindow(id, visible && window != nullptr && window->HasContent());
+    return window != nullptr && window->HasContent();
+}
+
+void CToolWindows::ShowWindowWithContent(ToolWindowId id, bool visible) const {
+    ShowWindow(id, visible && HasContent(id));
 }
 
 void CToolWindows::ApplyTexts() const {

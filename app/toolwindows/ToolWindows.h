@@ -35,6 +35,8 @@ public:
     // their own: the editors and panels the user works in beside the score.
     bool IsToolDialog(const QWidget* window) const;
     void ShowWindow(ToolWindowId id, bool visible) const;
+    // Whether the window exists and its controls are built.
+    bool HasContent(ToolWindowId id) const;
     // Shows the window only when its controls are built (start-up does not open
     // an empty window).
     void ShowWindowWithContent(ToolWindowId id, bool visible) const;

@@ -73,14 +73,14 @@ public:
         m_frame->ShowStartupPanels();
         if (m_frame->Files().OpenFile(QString::fromStdString(file.string())) != 1)
             return;
-        Global& global = Global::Instance();
-        global.Work().SetEditingView(CWorkState::kScrollView);
-        global.Work().SetWorkMode(CWorkState::kWorkNoteInput);
-        global.Settings().User().noteInputMode = 0;
-        global.NoteInput().SetInputDuration(3);
-        global.NoteInput().SetTripletInput(0);
+        CShellServices& services = m_frame->Services();
+        services.Work().SetEditingView(CWorkState::kScrollView);
+        services.Work().SetWorkMode(CWorkState::kWorkNoteInput);
+        services.Settings().User().noteInputMode = 0;
+        services.NoteInput().SetInputDuration(3);
+        services.NoteInput().SetTripletInput(0);
         Song().SetCurrentTrack(1);
-        global.Work().SetRowPart(CWorkState::kNumberedRow);
+        services.Work().SetRowPart(CWorkState::kNumberedRow);
         for (QWidget* child : m_frame->findChildren<QWidget*>()) {
             if (auto* view = dynamic_cast<CScrollViewCtrl*>(child))
                 m_view = view;
