@@ -1,5 +1,7 @@
 #include "shell/NoteCodeParser.h"
 
+#include "model/MeasureAnalyzer.h"
+#include "model/MusicScore.h"
 #include "model/SongEdit.h"
 #include "shell/DocumentObserver.h"
 #include "shell/NoteCodeChars.h"
@@ -237,6 +239,10 @@ platform::Reported<int> CNoteCodeParser::InsertItems() {
     {
         CSongEdit edit = m_song.OpenDocument().Edit();
         midi::CMidiTrack* track = edit.CurrentTrack();
+        // The copy has no notation yet, and the notes already in a beat are
+        // found there.
+        if (track != nullptr)
+            CMeasureAnalyzer(m_song.GetMusicScore()).AnalyzeTrack(m_song.GetMusicScore().GetCurrentTrack());
         {
             const CNoteCodeBatch batch(m_work);
             for (const NoteCodeItem& record : m_items) {
