@@ -134,26 +134,32 @@ QString ComposeNotes(const std::vector<QString>& notes, const std::vector<QStrin
     return code;
 }
 
-// The variant marks of two notes, by which of them is a rest; the first entry,
-// without marks, is the code itself.
-const std::vector<std::vector<QString>>& TwoNoteMarks(bool firstIsRest, bool secondIsRest) {
+// The octave marks of each variant of one, two or three notes; the first entry,
+// without marks, is the code itself. A rest of two notes is never marked.
+const std::vector<std::vector<QString>>& VariantMarks(const std::vector<QString>& notes) {
+    static const std::vector<std::vector<QString>> kOneNote = {{""}, {",,"}, {","}, {"'"}, {"''"}};
     static const std::vector<std::vector<QString>> kFirstRest = {{"", ""}, {"", ","}, {"", "'"}};
     static const std::vector<std::vector<QString>> kSecondRest = {{"", ""}, {",", ""}, {"'", ""}};
     static const std::vector<std::vector<QString>> kNoRest = {{"", ""},  {",", ","}, {"'", "'"},
                                                               {",", ""}, {"", "'"},  {"", ","},
                                                               {"'", ""}, {",", "'"}, {"'", ","}};
-    static const std::vector<std::vector<QString>> kBothRests;
-    if (firstIsRest)
-        return secondIsRest ? kBothRests : kFirstRest;
-    return secondIsRest ? kSecondRest : kNoRest;
-}
-
-const std::vector<std::vector<QString>>& ThreeNoteMarks() {
-    static const std::vector<std::vector<QString>> kMarks = {
+    static const std::vector<std::vector<QString>> kThreeNotes = {
         {"", "", ""},   {",", ",", ","}, {"'", "'", "'"}, {",", ",", ""},  {"", "", "'"},
         {"'", "", "'"}, {"'", "'", ""},  {"", ",", ","},  {"", "'", "'"},
     };
-    return kMarks;
+    static const std::vector<std::vector<QString>> kNone;
+    switch (notes.size()) {
+    case 1: return kOneNote;
+    case 2: {
+        const bool firstIsRest = notes[0].startsWith(u'0');
+        const bool secondIsRest = notes[1].startsWith(u'0');
+        if (firstIsRest)
+            return secondIsRest ? kNone : kFirstRest;
+        return secondIsRest ? kSecondRest : kNoRest;
+    }
+    case 3: return kThreeNotes;
+    default: return kNone;
+    }
 }
 
 } // namespace
@@ -304,34 +310,18 @@ QString CRhythmCandidateEngine::ComposeThreeNotes(const QString& first, const QS
     return ComposeNotes({first, second, third}, {firstMark, secondMark, thirdMark});
 }
 
-int CRhythmCandidateEngine::BuildOneNoteVariants(const QString& code) {
-    m_variants.clear();
-    if (!IsSingleNoteCode(code))
-        return 0;
-    // The code itself, then two octaves down, one down, one up, two up.
-    for (const char* mark : {"", ",,", ",", "'", "''"})
-        AddVariant(ComposeNotes({code}, {QString::fromLatin1(mark)}));
-    return static_cast<int>(m_variants.size());
-}
+int CRhythmCandidateEngine::BuildOneNoteVariants(const QString& code) { return BuildVariants(code, 1); }
 
-int CRhythmCandidateEngine::BuildTwoNoteVariants(const QString& code) {
+int CRhythmCandidateEngine::BuildTwoNoteVariants(const QString& code) { return BuildVariants(code, 2); }
+
+int CRhythmCandidateEngine::BuildThreeNoteVariants(const QString& code) { return BuildVariants(code, 3); }
+
+int CRhythmCandidateEngine::BuildVariants(const QString& code, int noteCount) {
     m_variants.clear();
-    const std::optional<std::vector<QString>> notes = SplitNotes(code, 2);
+    const std::optional<std::vector<QString>> notes = SplitNotes(code, noteCount);
     if (!notes)
         return 0;
-    const bool firstIsRest = (*notes)[0].startsWith(u'0');
-    const bool secondIsRest = (*notes)[1].startsWith(u'0');
-    for (const std::vector<QString>& marks : TwoNoteMarks(firstIsRest, secondIsRest))
-        AddVariant(ComposeNotes(*notes, marks));
-    return static_cast<int>(m_variants.size());
-}
-
-int CRhythmCandidateEngine::BuildThreeNoteVariants(const QString& code) {
-    m_variants.clear();
-    const std::optional<std::vector<QString>> notes = SplitNotes(code, 3);
-    if (!notes)
-        return 0;
-    for (const std::vector<QString>& marks : ThreeNoteMarks())
+    for (const std::vector<QString>& marks : VariantMarks(*notes))
         AddVariant(ComposeNotes(*notes, marks));
     return static_cast<int>(m_variants.size());
 }

@@ -107,6 +107,8 @@ public:
     void SetSelectedVariant(int index) { m_selectedVariant = index; }
 
 private:
+    // Fills the variant row for a code of exactly that many notes; returns its count.
+    int BuildVariants(const QString& code, int noteCount);
     void AddCandidate(const QString& code, std::int32_t fromDictionary = 0);
     void AddVariant(const QString& code);
 
