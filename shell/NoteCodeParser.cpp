@@ -268,6 +268,15 @@ int CNoteCodeParser::ParseForPreview(const QString& code, CFreeNoteCtrl& freeNot
 
 void CNoteCodeParser::ParseForFreeNote(const QString& code) { Parse(code, false); }
 
+void CNoteCodeParser::BuildHints(const QString& code, QStringList& lines) {
+    if (!m_combination) {
+        BuildHintLines(code, lines);
+        return;
+    }
+    m_candidates.Generate(code, lines);
+    m_candidates.AddDictionaryMatches(code);
+}
+
 void CNoteCodeParser::BuildHintLines(const QString& code, QStringList& lines) {
     if (lines.size() < 4)
         return;

@@ -2,6 +2,7 @@
 
 #include "model/NoteCodeItem.h"
 #include "platform/Reported.h"
+#include "shell/RhythmCandidateEngine.h"
 #include "symbols/FreeNoteCtrl.h"
 
 #include <QString>
@@ -33,9 +34,12 @@ public:
         CWorkState& work;
         CNoteInput& noteInput;
         const CShellLinks& links;
+        // Whose scripts are offered among the candidates.
+        const fileio::CUserDict& dictionary;
     };
     explicit CNoteCodeParser(const Services& services)
-        : m_song(services.song), m_work(services.work), m_noteInput(services.noteInput), m_links(services.links) {}
+        : m_song(services.song), m_work(services.work), m_noteInput(services.noteInput), m_links(services.links),
+          m_candidates(services.dictionary) {}
     CNoteCodeParser(const CNoteCodeParser&) = delete;
     CNoteCodeParser& operator=(const CNoteCodeParser&) = delete;
 
@@ -74,8 +78,14 @@ public:
     CFreeNoteCtrl& PreviewNote() { return m_preview; }
     const CFreeNoteCtrl& PreviewNote() const { return m_preview; }
 
+    // The rhythm candidates of the typed codes.
+    CRhythmCandidateEngine& Candidates() { return m_candidates; }
+    const CRhythmCandidateEngine& Candidates() const { return m_candidates; }
+
     // With the combination on (from the start: no window turns it off) the
-    // hints are the rhythm candidates of the code; off, the typing hints.
+    // hints are the rhythm candidates of the code with the dictionary's
+    // scripts for it, and line 1 lists the candidates; off, the typing hints.
+    void BuildHints(const QString& code, QStringList& lines);
     bool CombinationOn() const { return m_combination; }
     void SetCombination(bool on) { m_combination = on; }
     // The four typing hints by the code's last character; nothing with fewer
@@ -100,6 +110,7 @@ private:
     std::vector<NoteCodeItem> m_items;
     QStringList m_split;
     CFreeNoteCtrl m_preview{kOnTick, kNumberedRows};
+    CRhythmCandidateEngine m_candidates;
     int m_chordBrackets = 0;
     bool m_combination = true;
 };

@@ -6,7 +6,9 @@
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
 #include "shell/NoteCodeChars.h"
+#include "fileio/UserDict.h"
 #include "shell/NoteCodeParser.h"
+#include "shell/RhythmCandidateEngine.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 
@@ -201,8 +203,36 @@ TEST_F(NoteCodeParser, HintLinesFollowTheLastCharacter) {
     EXPECT_EQ(three, (QStringList{"a", "b", "c"}));
 }
 
-TEST_F(NoteCodeParser, TheCombinationStartsOn) {
+TEST_F(NoteCodeParser, HintsAreCandidatesWithTheDictionaryScriptsUntilTheCombinationGoesOff) {
     EXPECT_TRUE(parser.CombinationOn());
+    services.UserDict().InsertUserDictEntry(QStringLiteral("12"), QStringLiteral("5555"));
+    services.UserDict().InsertUserDictEntry(QStringLiteral("12"), QStringLiteral("[12]"));
+    QStringList lines(4);
+    parser.BuildHints(QStringLiteral("12"), lines);
+
+    // The same code's candidates without a dictionary: line 1 lists them alone.
+    const fileio::CUserDict empty;
+    CRhythmCandidateEngine generated(empty);
+    QStringList generatedLines(4);
+    generated.Generate(QStringLiteral("12"), generatedLines);
+    ASSERT_FALSE(generated.Candidates().empty());
+    EXPECT_EQ(lines, generatedLines);
+
+    std::vector<RhythmCandidate> expected = generated.Candidates();
+    for (const char* script : {"5555", "[12]"}) {
+        RhythmCandidate match;
+        match.code = QString::fromUtf8(script);
+        match.fromDictionary = 1;
+        expected.push_back(match);
+    }
+    EXPECT_EQ(parser.Candidates().Candidates(), expected);
+
+    parser.SetCombination(false);
+    QStringList hints(4);
+    CNoteCodeParser::BuildHintLines(QStringLiteral("12"), hints);
+    parser.BuildHints(QStringLiteral("12"), lines);
+    EXPECT_EQ(lines, hints);
+    EXPECT_EQ(parser.Candidates().Candidates(), expected) << "the candidates are left as they were";
 }
 
 TEST(NoteCodeChars, ClassesOfCharacters) {
