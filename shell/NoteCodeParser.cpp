@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kBlankClass = 8;
 constexpr int kTextClass = 9;
-constexpr int kBarLineClass = 10;
 constexpr int kBracketClass = 12;
 constexpr int kDashDuration = 3;
 constexpr int kQuarterDuration = 3;
@@ -166,24 +165,22 @@ void CNoteCodeParser::ParseItem(const QString& item) {
         if (kind <= 7) {
             work.step = kind;
             work.skip = 0;
-        } else if (kind == kBlankClass) {
+        } else {
+            // Blanks, text notes, bar lines and brackets stand on step 1 and
+            // show their character.
             work.step = 1;
-            work.triplet = 0;
-            work.text = QStringLiteral(" ");
-        } else if (kind == kTextClass) {
-            work.step = 1;
-            work.skip = 0;
             work.text = QString(c);
-        } else if (kind == kBarLineClass) {
-            work.step = 1;
-            work.skip = 1;
-            work.text = QStringLiteral("|");
-        } else if (kind == kBracketClass) {
-            work.step = 1;
-            work.chordMark = 1;
-            work.skip = 1;
-            work.text = QString(c);
-            ++m_chordBrackets;
+            if (kind == kBlankClass) {
+                work.triplet = 0;
+            } else if (kind == kTextClass) {
+                work.skip = 0;
+            } else {
+                work.skip = 1;
+                if (kind == kBracketClass) {
+                    work.chordMark = 1;
+                    ++m_chordBrackets;
+                }
+            }
         }
         for (int mark = 0; i + 1 < item.size() && (mark = NoteCodeOctaveMark(item[i + 1])) >= 0; ++i)
             work.octave += mark == 1 ? 1 : -1;

@@ -5,12 +5,12 @@
 #include "commands/CommandIds.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/NoteOnMessage.h"
 #include "shell/Global.h"
 #include "shell/NoteText.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TrackNotes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,18 +33,10 @@ protected:
         Frame().OnCommand(commands::kFileImportNoteText);
     }
 
-    // "tick:key:length" of every note of the current track.
+    // The notes of the current track.
     static std::string Notes() {
-        std::string text;
         const midi::CMidiTrack* track = Global::Instance().Song().GetCurrentTrack();
-        if (track == nullptr)
-            return "no track";
-        for (const midi::CMidiEvent& event : track->GetEvents()) {
-            if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event); note != nullptr && note->GetVelocity() > 0)
-                text += std::to_string(event.GetTick()) + ":" + std::to_string(note->GetKey()) + ":" +
-                        std::to_string(note->GetNoteLength()) + " ";
-        }
-        return text;
+        return track != nullptr ? nvtest::DescribeNotes(*track) : "no track";
     }
 };
 

@@ -4,13 +4,14 @@
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
-#include "model/NoteOnMessage.h"
 #include "shell/NoteCodeChars.h"
 #include "fileio/UserDict.h"
 #include "shell/NoteCodeParser.h"
 #include "shell/RhythmCandidateEngine.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
+
+#include "tests/support/TrackNotes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +54,7 @@ protected:
         return Describe(parser.Items());
     }
 
-    // "tick:key:length" of every note of the melody track.
-    std::string Notes() const {
-        std::string text;
-        for (const midi::CMidiEvent& event : document.Song().GetTrack(1)->GetEvents()) {
-            if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event); note != nullptr && note->GetVelocity() > 0)
-                text += std::to_string(event.GetTick()) + ":" + std::to_string(note->GetKey()) + ":" +
-                        std::to_string(note->GetNoteLength()) + " ";
-        }
-        return text;
-    }
+    std::string Notes() const { return nvtest::DescribeNotes(*document.Song().GetTrack(1)); }
 
     CSongDocument document;
     CShellServices services;
