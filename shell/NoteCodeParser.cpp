@@ -19,7 +19,10 @@ namespace {
 constexpr int kBlankClass = 8;
 constexpr int kTextClass = 9;
 constexpr int kBracketClass = 12;
-constexpr int kDashDuration = 3;
+// What the duration letters give (NoteCodeDurationIndex) beyond a duration code.
+constexpr int kDashLetter = 3;
+constexpr int kDotLetter = 7;
+constexpr int kTripletLetter = 8;
 constexpr int kQuarterDuration = 3;
 
 // Typed codes put their notes in one after the other without the views
@@ -35,10 +38,10 @@ private:
     CWorkState& m_work;
 };
 
-// The dots read at the position, at most two, the position moved past them.
-int ReadDots(const QString& item, qsizetype& i) {
+// The dots after the position, at most the limit, the position moved past them.
+int ReadDots(const QString& item, qsizetype& i, int limit) {
     int dots = 0;
-    while (dots < 2 && i + 1 < item.size() && IsNoteCodeDot(item[i + 1])) {
+    while (dots < limit && i + 1 < item.size() && IsNoteCodeDot(item[i + 1])) {
         ++dots;
         ++i;
     }
@@ -91,14 +94,14 @@ void CNoteCodeParser::ApplyDuration(const QString& item, qsizetype& i, std::vect
     int dashes = 0;
     int triplet = 0;
     if (duration <= 2) {
-        dots = ReadDots(item, i);
+        dots = ReadDots(item, i, 2);
         if (dots == 0 && i + 1 < item.size() && IsNoteCodeTriplet(item[i + 1])) {
             triplet = 1;
             ++i;
         }
-    } else if (duration == kDashDuration) {
+    } else if (duration == kDashLetter) {
         // A dot after the dash makes a dotted quarter of it.
-        dots = ReadDots(item, i);
+        dots = ReadDots(item, i, 2);
         if (dots == 0) {
             dashes = 1;
             while (i + 1 < item.size() && item[i + 1] == u'-') {
@@ -107,14 +110,10 @@ void CNoteCodeParser::ApplyDuration(const QString& item, qsizetype& i, std::vect
             }
             duration = kQuarterDuration + dashes;
         }
-    } else if (duration == 7) {
+    } else if (duration == kDotLetter) {
         duration = kQuarterDuration;
-        dots = 1;
-        if (i + 1 < item.size() && IsNoteCodeDot(item[i + 1])) {
-            dots = 2;
-            ++i;
-        }
-    } else if (duration == 8) {
+        dots = 1 + ReadDots(item, i, 1);
+    } else if (duration == kTripletLetter) {
         duration = kQuarterDuration;
         triplet = 1;
     }

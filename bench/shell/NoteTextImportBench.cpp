@@ -1,8 +1,9 @@
 // A note-text file of 5,000 notes typed into the melody track of a new song,
-// as the import does after the file dialog: the file read, the codes parsed
+// as the import does after the file dialog and before the score is drawn: the file read, the codes parsed
 // and every note put in at the input cursor, one undo step. Milliseconds per
 // import.
 #include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "shell/NoteText.h"
 #include "shell/ShellServices.h"
@@ -12,6 +13,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,10 +23,10 @@ namespace {
 
 constexpr int kNotes = 5000;
 
-// Quarters, eighths, sixteenths, dotted notes, dashes, rests, octave marks and
-// accidentals in turn, a bar line after every fourth code, a line every 32.
+// Quarters, eighths, sixteenths, dotted notes, dashes, octave marks and
+// accidentals in turn, a bar line after every fourth note, a line every 32.
 std::string GeneratedNoteText() {
-    static const char* const kCodes[] = {"1", "2T", "3T", "#4.", "5F", "6F", "7T", "1'", "0", "5,-",
+    static const char* const kCodes[] = {"1", "2T", "3T", "#4.", "5F", "6F", "7T", "1'", "2'", "5,-",
                                          "b7", "3E", "3E", "4F", "2", "6,"};
     std::string text;
     for (int i = 0; i < kNotes; ++i) {
@@ -57,7 +59,8 @@ void BM_ImportNoteText(benchmark::State& state) {
         state.PauseTiming();
         if (text.box || typed.box)
             state.SkipWithError("the generated file was refused");
-        state.counters["notes"] = static_cast<double>(document.Song().GetTrack(1)->GetEvents().size() / 2);
+        state.counters["notes"] = static_cast<double>(std::ranges::count_if(
+            document.Song().GetTrack(1)->GetEvents(), [](const midi::CMidiEvent& event) { return event.IsNoteOn(); }));
         state.ResumeTiming();
     }
     std::filesystem::remove(path);
