@@ -108,9 +108,11 @@ int RunApplication(int argc, char** argv) {
     midi::RouteSoundLibraryLogs();
     // Every volume control of the program ends at its own output stage.
     const auto stage = std::make_shared<COutputStage>(QStringLiteral("OutputStage"));
+    // The program's one JACK client, opened when something first goes through JACK.
+    const auto jack = std::make_shared<midi::CJackSession>();
     midi::CSystemMidiOutputs outputs(
         [&services] { return static_cast<midi::SynthAudioDriver>(services.Settings().User().synthAudioDriver); },
-        stage);
+        stage, jack);
     const auto initMixers = [&services, stage](const std::vector<QString>& captureDevices) {
         return services.Devices().InitMixers(std::make_unique<mixer::COutputStageMixer>(stage, captureDevices),
                                              stage);
