@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
+#include "playback/RtAudioWaveSystem.h"
 #include "playback/SystemMidiInputs.h"
 #include "playback/SoundLibraryLogs.h"
 #include "playback/SystemMidiOutputs.h"
@@ -121,10 +122,12 @@ int RunApplication(int argc, char** argv) {
     // capture devices are listed; the volume controls look their lines up when
     // used. A notice about the recording lines waits for the list.
     static_cast<void>(initMixers({}));
-    const CCaptureDeviceListing captureDevices([] { return CWaveInDeviceList().GetNames(); },
-                                               [&initMixers](const std::vector<QString>& names) {
-                                                   platform::ShowBox(initMixers(names));
-                                               });
-    midi::CSystemMidiInputs inputs;
+    const CCaptureDeviceListing captureDevices(
+        [jack] {
+            mmsys::CRtAudioWaveSystem system(jack);
+            return CWaveInDeviceList(system).GetNames();
+        },
+        [&initMixers](const std::vector<QString>& names) { platform::ShowBox(initMixers(names)); });
+    midi::CSystemMidiInputs inputs(jack);
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs);
 }

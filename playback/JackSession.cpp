@@ -32,9 +32,13 @@ void CJackSession::CloseClient() {
     m_active = false;
 }
 
-CJackClient* CJackSession::OpenClient() {
+void CJackSession::CloseIfDead() {
     if (m_client != nullptr && !m_client->IsAlive() && m_ports == 0 && m_attached == 0)
         CloseClient();
+}
+
+CJackClient* CJackSession::OpenClient() {
+    CloseIfDead();
     if (m_client == nullptr)
         m_client = CJackClient::Open(m_clientName.c_str());
     return m_client.get();
@@ -80,6 +84,7 @@ void CJackSession::UnregisterPort(jack_port_t* port) {
         return;
     jack_port_unregister(m_client->Handle(), port);
     --m_ports;
+    CloseIfDead();
 }
 
 bool CJackSession::Connect(jack_port_t* ours, const std::string& other) {
@@ -116,6 +121,7 @@ void CJackSession::Detach(CJackCycleUser& user) {
         slot.store(nullptr);
         --m_attached;
         WaitForCycleEnd();
+        CloseIfDead();
         return;
     }
 }

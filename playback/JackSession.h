@@ -47,6 +47,8 @@ public:
     CJackSession& operator=(const CJackSession&) = delete;
 
     // Whether a JACK server runs: the client opens, and stays for later use.
+    // Asking never starts one: clients of the sound libraries would otherwise
+    // start a server of their own on the sound card.
     bool IsServerRunning();
     // The ports of the server of the type and flags, by full name; none when no server runs.
     std::vector<std::string> Ports(const char* type, unsigned long flags);
@@ -74,6 +76,10 @@ private:
     // one died with nothing of it left in use; null when no server runs.
     CJackClient* OpenClient();
     void CloseClient();
+    // A client the server has ended is closed as soon as nothing of it is in
+    // use: once the process has opened a client of a new server, libjack
+    // crashes closing the old one.
+    void CloseIfDead();
     // Waits out a cycle that began before now.
     void WaitForCycleEnd();
 

@@ -37,7 +37,7 @@ private:
 
 std::vector<QString> CSystemMidiOutputs::GetNames() {
     std::vector<QString> names = {QString::fromLatin1(kSynthName)};
-    for (const RtMidiPortRef& port : ListRtMidiPorts<RtMidiOut>())
+    for (const RtMidiPortRef& port : ListRtMidiPorts<RtMidiOut>(*m_session))
         names.push_back(port.name);
     for (const std::string& input : ListJackMidiInputs(*m_session))
         names.push_back(QString::fromLatin1(kJackPrefix) + QString::fromStdString(input));
@@ -49,10 +49,10 @@ std::unique_ptr<CMidiOutputDevice> CSystemMidiOutputs::Open(int index) {
         return CSynthOutput::Open(m_synthDriver ? m_synthDriver() : SynthAudioDriver::kAutomatic, m_stage, m_session);
     if (index < 1)
         return nullptr;
-    const std::vector<RtMidiPortRef> ports = ListRtMidiPorts<RtMidiOut>();
+    const std::vector<RtMidiPortRef> ports = ListRtMidiPorts<RtMidiOut>(*m_session);
     const auto rtMidiIndex = static_cast<std::size_t>(index - 1);
     if (rtMidiIndex < ports.size()) {
-        std::unique_ptr<RtMidiOut> out = OpenRtMidiPort<RtMidiOut>(ports[rtMidiIndex], "Notavera Out");
+        std::unique_ptr<RtMidiOut> out = OpenRtMidiPort<RtMidiOut>(ports[rtMidiIndex], "Notavera Out", *m_session);
         if (out == nullptr)
             return nullptr;
         return std::make_unique<CRtMidiOutput>(std::move(out));
