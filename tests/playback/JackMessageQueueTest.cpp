@@ -4,12 +4,16 @@
 // an xrun does.
 #include "playback/JackMessageQueue.h"
 #include "playback/JackSession.h"
+#include "tests/support/DeviceFakes.h"
 #include "tests/support/JackServerTest.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -97,6 +101,59 @@ TEST_F(JackMessageQueueCycles, MessagesOfCyclesTheClientNeverGotComeInTheNextOne
         EXPECT_EQ(queue.Counts().late, c.late);
         EXPECT_EQ(queue.Counts().lost, 0u);
     }
+}
+
+// Whether the flag was set within the tests' wait limit.
+bool WaitForFlag(const std::atomic<bool>& flag) {
+    const auto deadline = std::chrono::steady_clock::now() + nvtest::kEventWaitLimit;
+    while (!flag.load()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The device flushes its queue and then leaves the client's cycles: a flush
+// that returned while a cycle had taken a message but not yet written it would
+// lose the message (the last note-offs of a song, say).
+TEST_F(JackMessageQueueCycles, AFlushWaitsUntilTheCycleThatTookAMessageHasWrittenIt) {
+    midi::CJackSession session;
+    midi::CJackClient* client = session.Client();
+    ASSERT_NE(client, nullptr);
+    midi::CJackMessageQueue queue(*client);
+    const std::uint8_t noteOff[] = {0x80, 60, 0};
+    queue.Send(noteOff, sizeof noteOff);
+
+    std::atomic<bool> writing{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> written{false};
+    // The process thread, held inside the write of the message it took.
+    std::thread cycle([&] {
+        queue.TakeCycle(0, 256, [&](jack_nframes_t, const std::uint8_t*, std::size_t) {
+            writing = true;
+            while (!release.load())
+                std::this_thread::yield();
+            written = true;
+            return true;
+        });
+    });
+    ASSERT_TRUE(WaitForFlag(writing));
+    std::atomic<bool> flushed{false};
+    bool writtenAtFlush = false;
+    std::thread flusher([&] {
+        queue.Flush();
+        writtenAtFlush = written.load();
+        flushed = true;
+    });
+    // A flush that does not wait for the write returns meanwhile.
+    const auto chance = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!flushed.load() && std::chrono::steady_clock::now() < chance)
+        std::this_thread::yield();
+    release = true;
+    cycle.join();
+    flusher.join();
+    EXPECT_TRUE(writtenAtFlush) << "the flush returned before the message was written";
 }
 
 } // namespace
