@@ -75,7 +75,8 @@ bool CSynthOutput::OpenJack(std::shared_ptr<CJackSession> session, const std::sh
         return false;
     }
     // The synthesizer renders at the server's rate, and only on JACK's thread.
-    m_synth = std::make_unique<CSoftSynth>(static_cast<int>(client->SampleRate()), stage, CSoftSynth::Access::kOneThread);
+    m_synth =
+        std::make_unique<CSoftSynth>(static_cast<int>(client->SampleRate()), stage, CSoftSynth::Access::kOneThread);
     m_queue = std::make_unique<CJackMessageQueue>(*client);
     m_jack = client;
     return true;

@@ -103,17 +103,6 @@ TEST_F(JackMessageQueueCycles, MessagesOfCyclesTheClientNeverGotComeInTheNextOne
     }
 }
 
-// Whether the flag was set within the tests' wait limit.
-bool WaitForFlag(const std::atomic<bool>& flag) {
-    const auto deadline = std::chrono::steady_clock::now() + nvtest::kEventWaitLimit;
-    while (!flag.load()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
 // The device flushes its queue and then leaves the client's cycles: a flush
 // that returned while a cycle had taken a message but not yet written it would
 // lose the message (the last note-offs of a song, say).
@@ -138,7 +127,7 @@ TEST_F(JackMessageQueueCycles, AFlushWaitsUntilTheCycleThatTookAMessageHasWritte
             return true;
         });
     });
-    ASSERT_TRUE(WaitForFlag(writing));
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return writing.load(); }));
     std::atomic<bool> flushed{false};
     bool writtenAtFlush = false;
     std::thread flusher([&] {

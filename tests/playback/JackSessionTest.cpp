@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -27,17 +25,6 @@ public:
 private:
     std::atomic<std::uint64_t> m_cycles{0};
 };
-
-// Whether the condition came true within the tests' wait limit.
-template <typename Condition> bool WaitFor(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + nvtest::kEventWaitLimit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 class JackSession : public ::testing::Test {
 protected:
@@ -72,12 +59,13 @@ TEST_F(JackSession, UsersShareOneClientWithPortsOfTheirOwnAndADetachedUserRunsNo
     CCountingUser leaving;
     ASSERT_TRUE(session.Attach(staying));
     ASSERT_TRUE(session.Attach(leaving));
-    ASSERT_TRUE(WaitFor([&] { return staying.Cycles() > 2 && leaving.Cycles() > 2; })) << "both users' cycles run";
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return staying.Cycles() > 2 && leaving.Cycles() > 2; }))
+        << "both users' cycles run";
 
     session.Detach(leaving);
     const std::uint64_t left = leaving.Cycles();
     const std::uint64_t stayed = staying.Cycles();
-    ASSERT_TRUE(WaitFor([&] { return staying.Cycles() > stayed + 2; })) << "the other user's cycles go on";
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return staying.Cycles() > stayed + 2; })) << "the other user's cycles go on";
     EXPECT_EQ(leaving.Cycles(), left) << "no cycle runs the user once Detach has returned";
 
     session.Detach(staying);
@@ -93,10 +81,10 @@ TEST_F(JackSession, AServerThatShutsDownEndsTheClientForEveryUserAndTheNextServe
     jack_port_t* port = session.RegisterPort("out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
     CCountingUser user;
     ASSERT_TRUE(session.Attach(user));
-    ASSERT_TRUE(WaitFor([&] { return user.Cycles() > 0; }));
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return user.Cycles() > 0; }));
 
     StopServer();
-    EXPECT_TRUE(WaitFor([&] { return !client->IsAlive(); })) << "the users learn that the server has gone";
+    EXPECT_TRUE(nvtest::WaitUntil([&] { return !client->IsAlive(); })) << "the users learn that the server has gone";
     EXPECT_FALSE(session.IsServerRunning()) << "no fresh client while a user still holds the old one";
     session.Detach(user);
     session.UnregisterPort(port);
@@ -107,7 +95,7 @@ TEST_F(JackSession, AServerThatShutsDownEndsTheClientForEveryUserAndTheNextServe
     ASSERT_NE(fresh, nullptr);
     CCountingUser next;
     ASSERT_TRUE(session.Attach(next));
-    EXPECT_TRUE(WaitFor([&] { return next.Cycles() > 0; })) << "the fresh client runs its users' cycles";
+    EXPECT_TRUE(nvtest::WaitUntil([&] { return next.Cycles() > 0; })) << "the fresh client runs its users' cycles";
     session.Detach(next);
     session.UnregisterPort(fresh);
 }
