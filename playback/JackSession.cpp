@@ -68,12 +68,15 @@ jack_port_t* CJackSession::RegisterPort(const std::string& name, const char* typ
     CJackClient* client = OpenClient();
     if (client == nullptr)
         return nullptr;
+    // The server may have renamed the client, when another has its name.
+    const std::string ours = std::string(jack_get_client_name(client->Handle())) + ":";
     for (int attempt = 1; attempt <= kPortNameTries; ++attempt) {
         const std::string tried = attempt == 1 ? name : name + "-" + std::to_string(attempt);
-        if (jack_port_t* port = client->RegisterPort(tried.c_str(), type, flags)) {
-            ++m_ports;
-            return port;
-        }
+        if (jack_port_by_name(client->Handle(), (ours + tried).c_str()) != nullptr)
+            continue;
+        jack_port_t* port = client->RegisterPort(tried.c_str(), type, flags);
+        m_ports += port != nullptr ? 1 : 0;
+        return port;
     }
     return nullptr;
 }
