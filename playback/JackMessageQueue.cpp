@@ -40,8 +40,11 @@ bool CJackMessageQueue::SendAt(std::uint32_t message, ClockTime due) {
 void CJackMessageQueue::Send(const std::uint8_t* bytes, std::size_t length) {
     if (!decltype(m_atOnce)::Fits(length))
         return;
-    const std::lock_guard<std::mutex> lock(m_sendLock);
-    QueueWhenRoom([this, bytes, length] { return m_atOnce.Write(bytes, length); });
+    // The lock is held for the copy only, so a sender waiting for room holds no other up.
+    QueueWhenRoom([this, bytes, length] {
+        const std::lock_guard<std::mutex> lock(m_sendLock);
+        return m_atOnce.Write(bytes, length);
+    });
 }
 
 template <typename Write> bool CJackMessageQueue::QueueWhenRoom(Write write) {

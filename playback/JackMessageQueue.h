@@ -23,9 +23,10 @@ namespace midi {
 // Threads: SendAt on the thread that owns the engine's clock, one thread at a
 // time (a single-producer single-consumer ring, so neither side waits); Send on
 // any thread (the timer, MIDI input and user-interface threads send at once):
-// the senders take turns under a lock of their own and write a second such
-// ring; TakeCycle on JACK's process thread, which never locks, allocates or
-// waits; Flush on the thread that closes the client, once nothing sends any more.
+// the senders take turns under a lock of their own, held only while a message
+// is copied into a second such ring; TakeCycle on JACK's process thread, which
+// never locks, allocates or waits; Flush on the thread that closes the client,
+// once nothing sends any more.
 class CJackMessageQueue {
 public:
     static constexpr int kRingSlots = 4096;
@@ -99,7 +100,8 @@ private:
     jack_nframes_t m_lastFrame = 0;
     bool m_anyQueued = false;
 
-    // At-once messages: the senders write the ring one at a time under the lock.
+    // At-once messages: the senders write the ring one at a time under the lock,
+    // which the process thread never takes.
     std::mutex m_sendLock;
     CSpscByteRing<kAtOnceBytes> m_atOnce;
 
