@@ -9,11 +9,13 @@
 
 namespace midi {
 
-CSoftSynth::CSoftSynth(int sampleRate, std::shared_ptr<const COutputStage> stage) : m_stage(std::move(stage)) {
+CSoftSynth::CSoftSynth(int sampleRate, std::shared_ptr<const COutputStage> stage, Access access)
+    : m_stage(std::move(stage)) {
     // The program reports failures itself; what FluidSynth says goes to the debug log.
     RouteFluidSynthLog();
     m_settings = new_fluid_settings();
     fluid_settings_setnum(m_settings, "synth.sample-rate", sampleRate);
+    fluid_settings_setint(m_settings, "synth.threadsafe-api", access == Access::kShared ? 1 : 0);
     m_synth = new_fluid_synth(m_settings);
 }
 

@@ -20,8 +20,12 @@ namespace midi {
 class CSoftSynth {
 public:
     static constexpr int kSampleRate = 44100;
+    // Whether several threads call the synthesizer (FluidSynth then guards each
+    // call with a lock), or one thread alone does, which then never waits.
+    enum class Access { kShared, kOneThread };
 
-    explicit CSoftSynth(int sampleRate = kSampleRate, std::shared_ptr<const COutputStage> stage = {});
+    explicit CSoftSynth(int sampleRate = kSampleRate, std::shared_ptr<const COutputStage> stage = {},
+                        Access access = Access::kShared);
     ~CSoftSynth();
     CSoftSynth(const CSoftSynth&) = delete;
     CSoftSynth& operator=(const CSoftSynth&) = delete;
