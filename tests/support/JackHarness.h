@@ -27,8 +27,18 @@ std::string FindJackd();
 // make one of the opens fail.
 class CJackServer {
 public:
+    enum class Clocking {
+        // The server waits for every client's cycle: a slow client is late, never
+        // skipped, and the server's cycles stretch with it.
+        kSynchronous,
+        // As a user's server runs: cycles keep to real time and a client that has
+        // not finished in time has its cycle skipped (an xrun).
+        kRealTime,
+    };
+
     ~CJackServer();
-    bool Start(const std::string& jackd, int sampleRate, int periodFrames);
+    bool Start(const std::string& jackd, int sampleRate, int periodFrames,
+               Clocking clocking = Clocking::kSynchronous);
 
 private:
     pid_t m_pid = -1;
@@ -43,6 +53,9 @@ public:
         // The arrival on the system clock in microseconds, at the JACK cycle that
         // received it (the dummy driver's frames do not keep to real time).
         jack_time_t micros;
+        // The arrival on CLOCK_MONOTONIC in nanoseconds: where JACK times the
+        // start of the cycle that received it, plus the message's offset in it.
+        std::int64_t monotonicNanos;
         std::vector<unsigned char> bytes;
     };
 
@@ -64,14 +77,28 @@ public:
     void Clear();
     // The frame of an instant of the system's clock (JACK's microseconds).
     jack_nframes_t FrameAt(jack_time_t micros) const;
+    // The instant on CLOCK_MONOTONIC, in nanoseconds, at which JACK places the frame.
+    std::int64_t MonotonicAtFrame(jack_nframes_t frame) const;
+    // The cycles the server ran while the catcher was open whose process call
+    // the catcher did not get, and the xruns the server reported.
+    std::uint64_t MissedCycles() const { return m_missedCycles.load(); }
+    std::uint64_t Xruns() const { return m_xruns.load(); }
 
 private:
     static int Process(jack_nframes_t frames, void* self);
+    static int OnXrun(void* self);
 
     jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
+    // CLOCK_MONOTONIC less JACK's clock, in nanoseconds, measured at Open.
+    std::int64_t m_monotonicLessJack = 0;
     std::mutex m_lock;
     std::vector<Received> m_received;
+    // The process thread's: the frame the next cycle begins at, once one ran.
+    bool m_anyCycle = false;
+    jack_nframes_t m_nextCycleFrame = 0;
+    std::atomic<std::uint64_t> m_missedCycles{0};
+    std::atomic<std::uint64_t> m_xruns{0};
 };
 
 // A JACK client with one audio input, "nvears:in", that keeps the loudest sample
