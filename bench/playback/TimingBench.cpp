@@ -16,8 +16,10 @@
 // lost, the late messages the engine counted, the onset error at the median,
 // the 99th percentile and the maximum, the median error of the first and of
 // the last stretch of the song (a sixth of it, a minute at most) and their
-// difference (drift), the xruns the server reported and the cycles the
-// listener itself missed; then the goals and whether each path meets them.
+// difference (drift), the xruns the server reported, the cycles the listener
+// itself missed, and how far the server's frames fell behind real time while
+// the song played (the time its xruns skipped); then the goals and whether
+// each path meets them.
 //
 //   nv_timing_bench [--sync] [SECONDS [LOOK-AHEAD-CYCLES]]
 //
@@ -107,16 +109,38 @@ struct PathResult {
     std::uint64_t late = 0;
     std::uint64_t xruns = 0;
     std::uint64_t listenerMissedCycles = 0;
+    // Of the lost notes, those due in a cycle the listener missed (known where
+    // the path writes each note at its frame).
+    std::optional<int> lostWhereListenerMissed;
+    // The real time the server's frames did not count while the song played.
+    double serverLagMs = 0;
     std::vector<Onset> onsets;
     std::string failure;
 };
 
+using Slots = std::set<std::pair<int, int>>; // track and slot
+
+// Where play started: on CLOCK_MONOTONIC, and the frame too for the program's
+// own client, whose clock counts the server's frames (JACK places them in time).
+struct StartPoint {
+    std::int64_t nanos = 0;
+    std::optional<jack_nframes_t> frame;
+};
+
+StartPoint PlaceStart(const midi::ClockTime& start, const nvtest::CMidiCatcher& catcher) {
+    if (start.clock == midi::kMonotonicClock)
+        return {start.nanos, std::nullopt};
+    const auto frame =
+        static_cast<jack_nframes_t>(std::llround(static_cast<long double>(start.nanos) * kSampleRate / 1e9L));
+    return {catcher.MonotonicAtFrame(frame), frame};
+}
+
 // Matches every note-on received to its own intended instant: the start on
-// CLOCK_MONOTONIC plus the note's time in the song.
-void MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received, std::int64_t startNanos,
-                 PathResult& result) {
+// CLOCK_MONOTONIC plus the note's time in the song. The slots matched.
+Slots MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received, std::int64_t startNanos,
+                  PathResult& result) {
     constexpr double kSixteenthNanos = kSixteenthFrames * 1e9 / kSampleRate;
-    std::set<std::pair<int, int>> matched;
+    Slots matched;
     for (const nvtest::CMidiCatcher::Received& message : received) {
         if (message.bytes.size() != 3 || (message.bytes[0] & 0xF0) != 0x90 || message.bytes[2] == 0)
             continue;
@@ -135,17 +159,26 @@ void MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received, st
     }
     result.received = static_cast<int>(matched.size());
     result.lost = result.sent - result.received;
+    return matched;
 }
 
-// The start of play on CLOCK_MONOTONIC. The program's own client's clock counts
-// the server's frames, which JACK places in time; the system's clock is the
-// reference itself.
-std::int64_t StartNanos(const midi::ClockTime& start, const nvtest::CMidiCatcher& catcher) {
-    if (start.clock == midi::kMonotonicClock)
-        return start.nanos;
-    const auto frame = static_cast<jack_nframes_t>(
-        std::llround(static_cast<long double>(start.nanos) * kSampleRate / 1e9L));
-    return catcher.MonotonicAtFrame(frame);
+bool Within(jack_nframes_t frame, const nvtest::CMidiCatcher::FrameRange& range) {
+    return frame - range.first < range.end - range.first;
+}
+
+// The notes not received whose frame lies in a cycle the listener missed.
+int LostWhereMissed(const Slots& matched, int seconds, jack_nframes_t startFrame,
+                    const std::vector<nvtest::CMidiCatcher::FrameRange>& missed) {
+    int lost = 0;
+    for (int track = 0; track < kTracks; ++track) {
+        for (int n = track % 4, slot = 0; n < seconds * 8; n += 4, ++slot) {
+            const jack_nframes_t frame = startFrame + static_cast<jack_nframes_t>(std::lround(n * kSixteenthFrames));
+            if (!matched.contains({track, slot}) &&
+                std::any_of(missed.begin(), missed.end(), [frame](const auto& range) { return Within(frame, range); }))
+                ++lost;
+        }
+    }
+    return lost;
 }
 
 PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadCycles, nvtest::CMidiCatcher& catcher) {
@@ -164,27 +197,35 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadC
     }
     catcher.Clear();
     const std::uint64_t xruns = catcher.Xruns();
-    const std::uint64_t missed = catcher.MissedCycles();
+    const nvtest::CMidiCatcher::Cycle first = catcher.LastCycle();
     engine.SetSong(&song, 0);
     engine.Play();
     // The start is placed in time at once: JACK's mapping of frames to time follows the server.
-    std::optional<std::int64_t> startNanos;
+    std::optional<StartPoint> start;
     while (!engine.IsFinished()) {
-        if (!startNanos && engine.GetStartTime().IsSet())
-            startNanos = StartNanos(engine.GetStartTime(), catcher);
+        if (!start && engine.GetStartTime().IsSet())
+            start = PlaceStart(engine.GetStartTime(), catcher);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.late = engine.GetOutputCounts().late;
+    const nvtest::CMidiCatcher::Cycle last = catcher.LastCycle();
+    result.serverLagMs = static_cast<double>(last.monotonicNanos - first.monotonicNanos) / 1e6 -
+                         static_cast<std::int32_t>(last.frame - first.frame) * 1000.0 / kSampleRate;
     engine.Stop();
     engine.OutPort().Close();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     result.xruns = catcher.Xruns() - xruns;
-    result.listenerMissedCycles = catcher.MissedCycles() - missed;
-    if (!startNanos) {
+    std::vector<nvtest::CMidiCatcher::FrameRange> missed = catcher.MissedFrames();
+    std::erase_if(missed, [&first](const auto& range) { return static_cast<std::int32_t>(range.first - first.frame) < 0; });
+    for (const auto& range : missed)
+        result.listenerMissedCycles += (range.end - range.first) / kCycleFrames;
+    if (!start) {
         result.failure = "playback never started";
         return result;
     }
-    MatchOnsets(catcher.Messages(), *startNanos, result);
+    const Slots matched = MatchOnsets(catcher.Messages(), start->nanos, result);
+    if (start->frame)
+        result.lostWhereListenerMissed = LostWhereMissed(matched, seconds, *start->frame, missed);
     return result;
 }
 
@@ -234,20 +275,25 @@ void Print(const std::vector<PathResult>& results, int seconds, int lookAheadCyc
     std::printf("onset error in ms against CLOCK_MONOTONIC at the cycle that received each note; drift: median of "
                 "the last %.0f s less the first %.0f s\n",
                 stretch, stretch);
-    std::printf("%-18s %6s %9s %5s %6s %8s %8s %8s %10s %10s %9s %6s %13s\n", "path", "sent", "received", "lost",
-                "late", "p50 ms", "p99 ms", "max ms", "first p50", "last p50", "drift ms", "xruns",
-                "missed by us");
+    std::printf("columns after drift: xruns the server reported, cycles the listener missed, lost notes due in "
+                "them (- where unknown), real time the server's frames did not count\n");
+    std::printf("%-18s %6s %9s %5s %6s %8s %8s %8s %10s %10s %9s %6s %7s %7s %13s\n", "path", "sent", "received",
+                "lost", "late", "p50 ms", "p99 ms", "max ms", "first p50", "last p50", "drift ms", "xruns", "missed",
+                "lost in", "frame lag ms");
     for (const PathResult& result : results) {
         if (!result.failure.empty()) {
             std::printf("%-18s %s\n", result.name.c_str(), result.failure.c_str());
             continue;
         }
         const Summary s = Summarise(result, seconds, stretch);
-        std::printf("%-18s %6d %9d %5d %6llu %8.3f %8.3f %8.3f %10.3f %10.3f %9.3f %6llu %13llu\n",
+        const std::string lostThere =
+            result.lostWhereListenerMissed ? std::to_string(*result.lostWhereListenerMissed) : "-";
+        std::printf("%-18s %6d %9d %5d %6llu %8.3f %8.3f %8.3f %10.3f %10.3f %9.3f %6llu %7llu %7s %13.3f\n",
                     result.name.c_str(), result.sent, result.received, result.lost,
                     static_cast<unsigned long long>(result.late), s.p50, s.p99, s.max, s.first, s.last, s.Drift(),
                     static_cast<unsigned long long>(result.xruns),
-                    static_cast<unsigned long long>(result.listenerMissedCycles));
+                    static_cast<unsigned long long>(result.listenerMissedCycles), lostThere.c_str(),
+                    result.serverLagMs);
     }
     std::printf("goals: 0 lost, p99 <= %.0f ms, max <= %.0f ms, no drift (within %.2f ms, one cycle)\n", kGoalP99Ms,
                 kGoalMaxMs, kGoalDriftMs);

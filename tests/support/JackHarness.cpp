@@ -22,6 +22,8 @@ namespace nvtest {
 
 namespace {
 
+constexpr std::size_t kMissedRangesKept = 1 << 16;
+
 // util-linux's, on every Debian system: starts a program that gets a signal
 // when the thread that started it ends.
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
@@ -112,6 +114,8 @@ bool CMidiCatcher::Open() {
         }
     }
     jack_set_xrun_callback(m_client, &CMidiCatcher::OnXrun, this);
+    // The process thread never allocates for them.
+    m_missed.reserve(kMissedRangesKept);
     return OpenInputClient(m_client, JACK_DEFAULT_MIDI_TYPE, &CMidiCatcher::Process, this, m_port);
 }
 
@@ -130,6 +134,16 @@ int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs, Path path) {
             return static_cast<int>(i);
     }
     return -1;
+}
+
+std::vector<CMidiCatcher::FrameRange> CMidiCatcher::MissedFrames() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_missed;
+}
+
+CMidiCatcher::Cycle CMidiCatcher::LastCycle() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lastCycle;
 }
 
 void CMidiCatcher::Clear() {
@@ -182,14 +196,16 @@ int CMidiCatcher::Process(jack_nframes_t frames, void* self) {
         cycleMicros = jack_get_time();
         periodMicros = static_cast<float>(frames) * 1e6f / static_cast<float>(jack_get_sample_rate(catcher->m_client));
     }
-    if (catcher->m_anyCycle && static_cast<std::int32_t>(start - catcher->m_nextCycleFrame) > 0)
-        catcher->m_missedCycles += (start - catcher->m_nextCycleFrame) / frames;
-    catcher->m_anyCycle = true;
-    catcher->m_nextCycleFrame = start + frames;
     const std::int64_t cycleNanos = static_cast<std::int64_t>(cycleMicros) * 1000 + catcher->m_monotonicLessJack;
     const double nanosPerFrame = periodMicros * 1000.0 / frames;
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     std::lock_guard<std::mutex> lock(catcher->m_lock);
+    catcher->m_lastCycle = {start, cycleNanos};
+    if (catcher->m_anyCycle && static_cast<std::int32_t>(start - catcher->m_nextCycleFrame) > 0 &&
+        catcher->m_missed.size() < catcher->m_missed.capacity())
+        catcher->m_missed.push_back({catcher->m_nextCycleFrame, start});
+    catcher->m_anyCycle = true;
+    catcher->m_nextCycleFrame = start + frames;
     for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event{};
         if (jack_midi_event_get(&event, buffer, i) == 0)

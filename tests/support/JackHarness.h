@@ -79,9 +79,22 @@ public:
     jack_nframes_t FrameAt(jack_time_t micros) const;
     // The instant on CLOCK_MONOTONIC, in nanoseconds, at which JACK places the frame.
     std::int64_t MonotonicAtFrame(jack_nframes_t frame) const;
-    // The cycles the server ran while the catcher was open whose process call
-    // the catcher did not get, and the xruns the server reported.
-    std::uint64_t MissedCycles() const { return m_missedCycles.load(); }
+    // Where a cycle began: its first frame and where JACK times it on CLOCK_MONOTONIC.
+    struct Cycle {
+        jack_nframes_t frame = 0;
+        std::int64_t monotonicNanos = 0;
+    };
+    // The latest cycle the catcher ran; zeros before the first.
+    Cycle LastCycle();
+    // The frames of the cycles the server ran while the catcher was open whose
+    // process call the catcher did not get, each run of them from its first
+    // frame up to (not including) `end`.
+    struct FrameRange {
+        jack_nframes_t first;
+        jack_nframes_t end;
+    };
+    std::vector<FrameRange> MissedFrames();
+    // The xruns the server reported.
     std::uint64_t Xruns() const { return m_xruns.load(); }
 
 private:
@@ -94,10 +107,11 @@ private:
     std::int64_t m_monotonicLessJack = 0;
     std::mutex m_lock;
     std::vector<Received> m_received;
+    Cycle m_lastCycle;
+    std::vector<FrameRange> m_missed;
     // The process thread's: the frame the next cycle begins at, once one ran.
     bool m_anyCycle = false;
     jack_nframes_t m_nextCycleFrame = 0;
-    std::atomic<std::uint64_t> m_missedCycles{0};
     std::atomic<std::uint64_t> m_xruns{0};
 };
 
