@@ -151,8 +151,6 @@ void CMidiCatcher::Clear() {
     m_received.clear();
 }
 
-jack_nframes_t CMidiCatcher::FrameAt(jack_time_t micros) const { return jack_time_to_frames(m_client, micros); }
-
 std::int64_t CMidiCatcher::MonotonicAtFrame(jack_nframes_t frame) const {
     return static_cast<std::int64_t>(jack_frames_to_time(m_client, frame)) * 1000 + m_monotonicLessJack;
 }

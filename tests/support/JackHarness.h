@@ -46,6 +46,11 @@ private:
 
 // A JACK client with one MIDI input, "nvcatcher:in", that keeps every message
 // with the time at which it arrived.
+//
+// Threads: JACK's process thread keeps what arrives, the latest cycle and the
+// missed cycles under the lock (its own bookkeeping of the next cycle is its
+// alone); JACK's notification thread counts the xruns in an atomic; the thread
+// that opened the catcher calls everything else.
 class CMidiCatcher {
 public:
     struct Received {
@@ -75,8 +80,6 @@ public:
     void WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const;
     std::vector<Received> Messages();
     void Clear();
-    // The frame of an instant of the system's clock (JACK's microseconds).
-    jack_nframes_t FrameAt(jack_time_t micros) const;
     // The instant on CLOCK_MONOTONIC, in nanoseconds, at which JACK places the frame.
     std::int64_t MonotonicAtFrame(jack_nframes_t frame) const;
     // Where a cycle began: its first frame and where JACK times it on CLOCK_MONOTONIC.
