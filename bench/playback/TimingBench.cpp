@@ -3,8 +3,8 @@
 // quantisation stays below 1 ms) and a JACK MIDI input that records every
 // note-on. By default the server is clocked by real time as a user's server
 // runs (asynchronous, real-time scheduling where the system grants it): a cycle
-// that overruns is an xrun, the server skips ahead, and a client that is not
-// ready misses its cycle. With --sync the server waits for every client
+// that overruns is an xrun, whose time the server's frames never count, and a
+// client that is not ready misses its cycle. With --sync the server waits for every client
 // instead, so its cycles stretch under load and nothing is ever late on its own
 // clock. A 16-track song of sixteenths plays once through the program's own
 // JACK MIDI client (each message written at its frame) and once through
@@ -13,13 +13,13 @@
 // to its own intended instant, the start of play on the same clock plus its
 // time in the song, by its track (the key) and its slot (the velocity), so a
 // lost note shifts no other. Printed for each path: notes sent, received,
-// lost, the late messages the engine counted, the onset error at the median,
-// the 99th percentile and the maximum, the median error of the first and of
-// the last stretch of the song (a sixth of it, a minute at most) and their
-// difference (drift), the xruns the server reported, the cycles the listener
-// itself missed, and how far the server's frames fell behind real time while
-// the song played (the time its xruns skipped); then the goals and whether
-// each path meets them.
+// lost, the late and the dropped messages the engine counted, the onset error
+// at the median, the 99th percentile and the maximum, the median error of the
+// first and of the last stretch of the song (a sixth of it, a minute at most)
+// and their difference (drift), the xruns the server reported, the cycles the
+// listener itself missed, and how far the server's frames fell behind real
+// time while the song played (the time its xruns skipped); then the goals and
+// whether each path meets them.
 //
 //   nv_timing_bench [--sync] [SECONDS [LOOK-AHEAD-CYCLES]]
 //
@@ -106,7 +106,7 @@ struct PathResult {
     int sent = 0;
     int received = 0;
     int lost = 0;
-    std::uint64_t late = 0;
+    midi::OutputCounts counted;
     std::uint64_t xruns = 0;
     std::uint64_t listenerMissedCycles = 0;
     // Of the lost notes, those due in a cycle the listener missed (known where
@@ -207,7 +207,7 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadC
             start = PlaceStart(engine.GetStartTime(), catcher);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    result.late = engine.GetOutputCounts().late;
+    result.counted = engine.GetOutputCounts();
     const nvtest::CMidiCatcher::Cycle last = catcher.LastCycle();
     result.serverLagMs = static_cast<double>(last.monotonicNanos - first.monotonicNanos) / 1e6 -
                          static_cast<std::int32_t>(last.frame - first.frame) * 1000.0 / kSampleRate;
@@ -277,8 +277,8 @@ void Print(const std::vector<PathResult>& results, int seconds, int lookAheadCyc
                 stretch, stretch);
     std::printf("columns after drift: xruns the server reported, cycles the listener missed, lost notes due in "
                 "them (- where unknown), real time the server's frames did not count\n");
-    std::printf("%-18s %6s %9s %5s %6s %8s %8s %8s %10s %10s %9s %6s %7s %7s %13s\n", "path", "sent", "received",
-                "lost", "late", "p50 ms", "p99 ms", "max ms", "first p50", "last p50", "drift ms", "xruns", "missed",
+    std::printf("%-18s %6s %9s %5s %6s %7s %8s %8s %8s %10s %10s %9s %6s %7s %7s %13s\n", "path", "sent", "received",
+                "lost", "late", "dropped", "p50 ms", "p99 ms", "max ms", "first p50", "last p50", "drift ms", "xruns", "missed",
                 "lost in", "frame lag ms");
     for (const PathResult& result : results) {
         if (!result.failure.empty()) {
@@ -288,9 +288,10 @@ void Print(const std::vector<PathResult>& results, int seconds, int lookAheadCyc
         const Summary s = Summarise(result, seconds, stretch);
         const std::string lostThere =
             result.lostWhereListenerMissed ? std::to_string(*result.lostWhereListenerMissed) : "-";
-        std::printf("%-18s %6d %9d %5d %6llu %8.3f %8.3f %8.3f %10.3f %10.3f %9.3f %6llu %7llu %7s %13.3f\n",
+        std::printf("%-18s %6d %9d %5d %6llu %7llu %8.3f %8.3f %8.3f %10.3f %10.3f %9.3f %6llu %7llu %7s %13.3f\n",
                     result.name.c_str(), result.sent, result.received, result.lost,
-                    static_cast<unsigned long long>(result.late), s.p50, s.p99, s.max, s.first, s.last, s.Drift(),
+                    static_cast<unsigned long long>(result.counted.late),
+                    static_cast<unsigned long long>(result.counted.lost), s.p50, s.p99, s.max, s.first, s.last, s.Drift(),
                     static_cast<unsigned long long>(result.xruns),
                     static_cast<unsigned long long>(result.listenerMissedCycles), lostThere.c_str(),
                     result.serverLagMs);
