@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <thread>
 
 extern char** environ;
@@ -23,6 +22,17 @@ namespace nvtest {
 namespace {
 
 constexpr std::size_t kMissedRangesKept = 1 << 16;
+
+// CLOCK_MONOTONIC less JACK's clock now, in nanoseconds. JACK's clock is
+// CLOCK_MONOTONIC_RAW on Linux, which the system's time corrections do not
+// slew, so the two part by a step that changes: read when it is needed, from a
+// reading of JACK's between two of the system's.
+std::int64_t MonotonicLessJack() {
+    const std::int64_t before = midi::MonotonicNow().nanos;
+    const auto jack = static_cast<std::int64_t>(jack_get_time()) * 1000;
+    const std::int64_t after = midi::MonotonicNow().nanos;
+    return before + (after - before) / 2 - jack;
+}
 
 // util-linux's, on every Debian system: starts a program that gets a signal
 // when the thread that started it ends.
@@ -101,18 +111,6 @@ bool CMidiCatcher::Open() {
     m_client = jack_client_open("nvcatcher", JackNoStartServer, &status);
     if (m_client == nullptr)
         return false;
-    // JACK's clock is CLOCK_MONOTONIC on Linux; measured rather than assumed,
-    // from the closest of a few readings between two of the system's.
-    std::int64_t closest = std::numeric_limits<std::int64_t>::max();
-    for (int i = 0; i < 16; ++i) {
-        const std::int64_t before = midi::MonotonicNow().nanos;
-        const auto jack = static_cast<std::int64_t>(jack_get_time()) * 1000;
-        const std::int64_t after = midi::MonotonicNow().nanos;
-        if (after - before < closest) {
-            closest = after - before;
-            m_monotonicLessJack = before + (after - before) / 2 - jack;
-        }
-    }
     jack_set_xrun_callback(m_client, &CMidiCatcher::OnXrun, this);
     // The process thread never allocates for them.
     m_missed.reserve(kMissedRangesKept);
@@ -152,7 +150,7 @@ void CMidiCatcher::Clear() {
 }
 
 std::int64_t CMidiCatcher::MonotonicAtFrame(jack_nframes_t frame) const {
-    return static_cast<std::int64_t>(jack_frames_to_time(m_client, frame)) * 1000 + m_monotonicLessJack;
+    return static_cast<std::int64_t>(jack_frames_to_time(m_client, frame)) * 1000 + MonotonicLessJack();
 }
 
 bool CMidiCatcher::WaitForConnection() {
@@ -194,7 +192,7 @@ int CMidiCatcher::Process(jack_nframes_t frames, void* self) {
         cycleMicros = jack_get_time();
         periodMicros = static_cast<float>(frames) * 1e6f / static_cast<float>(jack_get_sample_rate(catcher->m_client));
     }
-    const std::int64_t cycleNanos = static_cast<std::int64_t>(cycleMicros) * 1000 + catcher->m_monotonicLessJack;
+    const std::int64_t cycleNanos = static_cast<std::int64_t>(cycleMicros) * 1000 + MonotonicLessJack();
     const double nanosPerFrame = periodMicros * 1000.0 / frames;
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     std::lock_guard<std::mutex> lock(catcher->m_lock);

@@ -106,8 +106,6 @@ private:
 
     jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
-    // CLOCK_MONOTONIC less JACK's clock, in nanoseconds, measured at Open.
-    std::int64_t m_monotonicLessJack = 0;
     std::mutex m_lock;
     std::vector<Received> m_received;
     Cycle m_lastCycle;
