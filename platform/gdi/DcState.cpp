@@ -1,6 +1,7 @@
 #include "platform/gdi/DcState.h"
 
 #include "platform/gdi/ColorRef.h"
+#include "platform/gdi/GlyphBatch.h"
 #include "platform/gdi/PainterState.h"
 #include "platform/gdi/ShapedTexts.h"
 
@@ -23,9 +24,19 @@ CDcState::CDcState(QPainter* painter, Recording recording)
 
 CDcState::CDcState(QPainter& painter, CShapedTexts& shapes)
     : m_painter(&painter), m_lasting(std::make_unique<CPainterState>(painter)), m_shapes(&shapes),
-      m_recording(false) {}
+      m_held(std::make_unique<CGlyphBatch>()), m_recording(false) {}
 
-CDcState::~CDcState() = default;
+CDcState::~CDcState() { DrawHeldTexts(); }
+
+QPainter* CDcState::Painter() {
+    DrawHeldTexts();
+    return m_painter;
+}
+
+void CDcState::DrawHeldTexts() {
+    if (m_held && !m_held->IsEmpty())
+        m_held->Draw(*m_painter, *m_lasting);
+}
 
 CDcState::SelectedFont CDcState::SelectFont(const QFont& font, int escapement) {
     return std::exchange(m_font, SelectedFont{font, escapement});
@@ -44,6 +55,7 @@ void CDcState::SetClip(const QRect& clip) { m_clip = clip; }
 void CDcState::ClearClip() { m_clip.reset(); }
 
 void CDcState::SetViewScale(double scale) {
+    DrawHeldTexts();
     if (m_painter != nullptr)
         m_painter->scale(scale / m_scale, scale / m_scale);
     // A clip set before stands where the old scale put it.
@@ -78,12 +90,13 @@ int CDcState::RecordedCellHeight() const {
 
 // The painter's state for one call, clipped as the surface is (and by a
 // further clip when given): the surface's lasting state while it is the
-// painter's only user, else one of the call's own that gives the painter back
-// as it was.
+// painter's only user, after the texts it holds are drawn, else one of the
+// call's own that gives the painter back as it was.
 class CDcState::CCallState {
 public:
-    explicit CCallState(const CDcState& dc, const std::optional<QRectF>& further = {})
+    explicit CCallState(CDcState& dc, const std::optional<QRectF>& further = {})
         : m_state(dc.m_lasting ? dc.m_lasting.get() : &m_own.emplace(*dc.m_painter)) {
+        dc.DrawHeldTexts();
         m_state->Clip(dc.m_clip, further);
     }
     CPainterState* operator->() const { return m_state; }
@@ -117,6 +130,21 @@ void CDcState::DrawTextAt(double x, double y, const QString& text) {
         m_painter->drawGlyphRun(QPointF(x, y), run);
 }
 
+bool CDcState::HoldText(double x, double y, const QString& text) {
+    if (m_held == nullptr || m_font.font.pixelSize() <= 0)
+        return false;
+    const QList<QGlyphRun>& runs = m_shapes->ShapeOf(m_font.font, text).runs;
+    if (!std::all_of(runs.begin(), runs.end(), &CGlyphBatch::Holds))
+        return false;
+    // Held texts are drawn through the clip they were given.
+    if (!m_lasting->HasClip(m_clip)) {
+        DrawHeldTexts();
+        m_lasting->Clip(m_clip);
+    }
+    m_held->Add(runs, QPointF(x, y), ColorFromColorRef(m_textColour));
+    return true;
+}
+
 void CDcState::TextOut(int x, int y, const QString& text, int code) {
     if (m_recording) {
         DrawCommand command{DrawCommand::Kind::Text, m_font.font.family(), code, text, {x, y}, {}, m_textColour,
@@ -132,6 +160,8 @@ void CDcState::TextOut(int x, int y, const QString& text, int code) {
         Record(std::move(command));
     }
     if (m_painter == nullptr || text.isEmpty())
+        return;
+    if (m_font.escapement == 0 && m_bkMode != kOpaque && HoldText(x, y + FontAscent(), text))
         return;
     const CCallState state(*this);
     state->Font(m_font.font);

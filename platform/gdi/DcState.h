@@ -20,6 +20,7 @@ class QPainter;
 
 namespace gdi {
 
+class CGlyphBatch;
 class CPainterState;
 class CShapedTexts;
 
@@ -85,7 +86,9 @@ public:
     // Paints on the painter as its only user while the surface lives: pen,
     // brush, font and clip change only when a call needs others, the painter's
     // state comes back when the surface ends, and texts are shaped once in
-    // `shapes` (not owned), which may serve one surface after another.
+    // `shapes` (not owned), which may serve one surface after another. Plain
+    // texts are held back and drawn together, one run per font and colour,
+    // before the next other shape, clip, scale or turned text, and at the end.
     CDcState(QPainter& painter, CShapedTexts& shapes);
     ~CDcState();
 
@@ -153,7 +156,9 @@ public:
 
     const std::vector<DrawCommand>& Commands() const { return m_commands; }
     void ClearCommands() { m_commands.clear(); }
-    QPainter* Painter() const { return m_painter; }
+    // The painter, with any texts held back drawn on it, so that what the
+    // caller paints lands over them.
+    QPainter* Painter();
 
 private:
     class CCallState;
@@ -169,6 +174,11 @@ private:
     int Advance(const QString& text) const;
     // The text in the selected font with its baseline's left end at (x, y).
     void DrawTextAt(double x, double y, const QString& text);
+    // Holds the text back, as DrawTextAt would place it, when the surface
+    // holds texts and the text's runs can be held; false when not held.
+    bool HoldText(double x, double y, const QString& text);
+    // Draws the texts held back, if any.
+    void DrawHeldTexts();
     // A shape filled in the colour without an outline, when there is a painter.
     template <typename Draw>
     void FillShape(const QColor& colour, const Draw& draw);
@@ -177,6 +187,8 @@ private:
     // The painter's state while the surface is its only user.
     std::unique_ptr<CPainterState> m_lasting;
     CShapedTexts* m_shapes = nullptr;
+    // The texts held back, while the surface is the painter's only user.
+    std::unique_ptr<CGlyphBatch> m_held;
     bool m_recording = true;
     SelectedFont m_font;
     std::uint32_t m_textColour = 0;

@@ -1,7 +1,8 @@
 // A surface that has its painter to itself (as a printed page has) draws what a
-// surface sharing the painter draws, with texts from glyph runs shaped once,
-// while it tells the device of pen, brush and clip changes only when they
-// change; and it gives the painter back as it found it.
+// surface sharing the painter draws, with texts from glyph runs shaped once and
+// the texts between two other shapes drawn together, one run per font and
+// colour, while it tells the device of pen, brush and clip changes only when
+// they change; and it gives the painter back as it found it.
 #include "platform/gdi/DcState.h"
 #include "platform/gdi/ShapedTexts.h"
 
@@ -16,7 +17,9 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -38,11 +41,17 @@ bool Near(const QRectF& a, const QRectF& b) {
 }
 
 // A paint engine that logs what it is asked to draw and counts the state
-// changes it is told of; texts reach it as their glyphs' outlines.
+// changes it is told of; texts reach it as their glyphs' outlines, logged as
+// "text", one item per run.
 class CLoggingEngine final : public QPaintEngine {
 public:
     CLoggingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
 
+    void drawTextItem(const QPointF& origin, const QTextItem& text) override {
+        m_inText = true;
+        QPaintEngine::drawTextItem(origin, text);
+        m_inText = false;
+    }
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
@@ -92,13 +101,15 @@ private:
     void Log(const QString& kind, const QPainterPath& path) {
         const QPainter& p = *painter();
         const QTransform& device = p.transform();
-        DrawnItem item{kind, device.map(path).boundingRect()};
+        DrawnItem item{m_inText ? QStringLiteral("text") : kind, device.map(path).boundingRect()};
         item.pen = p.pen().style() == Qt::NoPen ? 0 : p.pen().color().rgba();
         item.brush = p.brush().style() == Qt::NoBrush ? 0 : p.brush().color().rgba();
         if (p.hasClipping())
             item.clip = device.mapRect(p.clipBoundingRect());
         items.push_back(item);
     }
+
+    bool m_inText = false;
 };
 
 class CLoggingDevice final : public QPaintDevice {
@@ -173,6 +184,33 @@ void DrawEveryKind(gdi::CDcState& dc) {
     dc.DrawPlaceholder(40, 60, 0xE100);
 }
 
+// The drawing as the device shows it: the other shapes one by one, in order,
+// and the texts between two of them as the area each colour covers in each
+// clip, however the texts were grouped into runs.
+std::vector<DrawnItem> AsShown(const std::vector<DrawnItem>& items) {
+    std::vector<DrawnItem> shown;
+    std::map<std::tuple<QRgb, qreal, qreal, qreal, qreal>, DrawnItem> texts;
+    const auto showTexts = [&] {
+        for (const auto& [key, text] : texts)
+            shown.push_back(text);
+        texts.clear();
+    };
+    for (const DrawnItem& item : items) {
+        if (item.kind != QStringLiteral("text")) {
+            showTexts();
+            shown.push_back(item);
+            continue;
+        }
+        const auto key = std::make_tuple(item.brush, item.clip.left(), item.clip.top(), item.clip.right(),
+                                         item.clip.bottom());
+        const auto [at, added] = texts.emplace(key, item);
+        if (!added)
+            at->second.bounds = at->second.bounds.united(item.bounds);
+    }
+    showTexts();
+    return shown;
+}
+
 std::vector<DrawnItem> Drawn(const std::function<void(QPainter&)>& draw) {
     CLoggingDevice device;
     QPainter painter(&device);
@@ -182,18 +220,18 @@ std::vector<DrawnItem> Drawn(const std::function<void(QPainter&)>& draw) {
 }
 
 TEST(ExclusivePainting, DrawsWhatASharedSurfaceDrawsAndShapesEachTextOnce) {
-    const std::vector<DrawnItem> shared = Drawn([](QPainter& painter) {
+    const std::vector<DrawnItem> shared = AsShown(Drawn([](QPainter& painter) {
         gdi::CDcState dc(&painter);
         DrawEveryKind(dc);
-    });
+    }));
     gdi::CShapedTexts shapes;
     const auto exclusive = [&shapes](QPainter& painter) {
         gdi::CDcState dc(painter, shapes);
         DrawEveryKind(dc);
     };
-    const std::vector<DrawnItem> first = Drawn(exclusive);
+    const std::vector<DrawnItem> first = AsShown(Drawn(exclusive));
     // The second page finds its texts shaped.
-    const std::vector<DrawnItem> second = Drawn(exclusive);
+    const std::vector<DrawnItem> second = AsShown(Drawn(exclusive));
     ASSERT_GT(shared.size(), 12u) << "every call draws, and texts as one outline per glyph run";
     for (const std::vector<DrawnItem>* drawn : {&first, &second}) {
         ASSERT_EQ(drawn->size(), shared.size());
@@ -239,6 +277,114 @@ TEST(ExclusivePainting, TellsTheDeviceOfPenBrushAndClipOnlyWhenTheyChange) {
     EXPECT_LE(exclusive[2], 1);
     const std::vector<int> shared = counts(false);
     EXPECT_GE(shared[0], 40) << "a shared surface sets its pen for every line";
+}
+
+TEST(ExclusivePainting, DrawsTheTextsBetweenTwoShapesAsOneRunPerFontAndColour) {
+    CLoggingDevice device;
+    QPainter painter(&device);
+    gdi::CShapedTexts shapes;
+    {
+        gdi::CDcState dc(painter, shapes);
+        dc.SetBkMode(gdi::kTransparent);
+        const QFont sans = PixelFont("DejaVu Sans", 16);
+        const QFont serif = PixelFont("DejaVu Serif", 16);
+        for (int i = 0; i < 10; ++i) {
+            dc.SelectFont(sans);
+            dc.SetTextColor(0x000000);
+            dc.TextOut(i * 30, 20, QStringLiteral("1"));
+            dc.SelectFont(serif);
+            dc.TextOut(i * 30, 60, QStringLiteral("2"));
+            dc.SelectFont(sans);
+            dc.SetTextColor(0x0000FF);
+            dc.TextOut(i * 30, 100, QStringLiteral("3"));
+        }
+        dc.SelectPen(QPen(Qt::black, 1));
+        dc.DrawLine(0, 200, 300, 200);
+        dc.TextOut(0, 220, QStringLiteral("4"));
+    }
+    const std::vector<DrawnItem>& items = device.Engine().items;
+    ASSERT_EQ(items.size(), 5u) << "three runs, the line, the last text";
+    const QRgb black = QColor(Qt::black).rgba();
+    const QRgb red = QColor(Qt::red).rgba();
+    const struct {
+        QString kind;
+        QRgb colour;
+        int top;
+        int bottom;
+    } want[] = {
+        {QStringLiteral("text"), black, 20, 40},   {QStringLiteral("text"), black, 60, 80},
+        {QStringLiteral("text"), red, 100, 120},   {QStringLiteral("line"), 0, 200, 200},
+        {QStringLiteral("text"), red, 220, 240},
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].kind, want[i].kind) << "item " << i;
+        if (want[i].kind == QStringLiteral("text")) {
+            EXPECT_EQ(items[i].brush, want[i].colour) << "item " << i;
+            EXPECT_GE(items[i].bounds.top(), want[i].top) << "item " << i;
+            EXPECT_LE(items[i].bounds.bottom(), want[i].bottom) << "item " << i;
+        }
+    }
+    // The ten glyphs of a run keep their places along the row.
+    EXPECT_LT(items[0].bounds.left(), 10.0);
+    EXPECT_GT(items[0].bounds.right(), 270.0);
+}
+
+TEST(ExclusivePainting, DrawsTheTextsItHoldsBeforeWhatComesAfterThem) {
+    const QFont sans = PixelFont("DejaVu Sans", 16);
+    const struct {
+        const char* next;
+        std::function<void(gdi::CDcState&)> draw;
+    } cases[] = {
+        {"a line", [](gdi::CDcState& dc) { dc.DrawLine(0, 30, 100, 30); }},
+        {"a filled rectangle", [](gdi::CDcState& dc) { dc.FillRect(QRect(0, 20, 40, 20), 0xFFFFFF); }},
+        {"a stroked path",
+         [](gdi::CDcState& dc) {
+             QPainterPath path(QPointF(0, 30));
+             path.lineTo(80, 35);
+             dc.StrokePath(path, QPen(Qt::black, 2));
+         }},
+        {"a text on its background",
+         [](gdi::CDcState& dc) {
+             dc.SetBkMode(gdi::kOpaque);
+             dc.TextOut(0, 20, QStringLiteral("5"));
+         }},
+        {"a turned text",
+         [sans](gdi::CDcState& dc) {
+             dc.SelectFont(sans, -900);
+             dc.TextOut(0, 20, QStringLiteral("6"));
+         }},
+        {"a text in another clip",
+         [](gdi::CDcState& dc) {
+             dc.SetClip(QRect(0, 0, 30, 30));
+             dc.TextOut(0, 20, QStringLiteral("7"));
+         }},
+        {"a text at another scale",
+         [](gdi::CDcState& dc) {
+             dc.SetViewScale(2.0);
+             dc.TextOut(0, 20, QStringLiteral("8"));
+         }},
+        {"the painter's own drawing", [](gdi::CDcState& dc) { dc.Painter()->drawLine(0, 30, 100, 30); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next);
+        CLoggingDevice device;
+        QPainter painter(&device);
+        gdi::CShapedTexts shapes;
+        {
+            gdi::CDcState dc(painter, shapes);
+            dc.SelectFont(sans);
+            dc.SetBkMode(gdi::kTransparent);
+            dc.SetBkColor(0x00FFFF);
+            dc.TextOut(0, 20, QStringLiteral("1234"));
+            c.draw(dc);
+        }
+        const std::vector<DrawnItem>& items = device.Engine().items;
+        ASSERT_GE(items.size(), 2u);
+        EXPECT_EQ(items.front().kind, QStringLiteral("text"));
+        EXPECT_FALSE(items.front().clip.isValid()) << "drawn through the clip it was given";
+        EXPECT_LT(items.front().bounds.bottom(), 40.0) << "drawn at the scale it was given";
+        EXPECT_GT(items.front().bounds.right(), 30.0) << "the whole text, not clipped";
+    }
 }
 
 TEST(ExclusivePainting, GivesThePainterBackAsItFoundIt) {
