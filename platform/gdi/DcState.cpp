@@ -1,7 +1,7 @@
 #include "platform/gdi/DcState.h"
 
 #include "platform/gdi/ColorRef.h"
-#include "platform/gdi/GlyphBatch.h"
+#include "platform/gdi/InkBatch.h"
 #include "platform/gdi/PainterState.h"
 #include "platform/gdi/ShapedTexts.h"
 
@@ -24,16 +24,16 @@ CDcState::CDcState(QPainter* painter, Recording recording)
 
 CDcState::CDcState(QPainter& painter, CShapedTexts& shapes)
     : m_painter(&painter), m_lasting(std::make_unique<CPainterState>(painter)), m_shapes(&shapes),
-      m_held(std::make_unique<CGlyphBatch>()), m_recording(false) {}
+      m_held(std::make_unique<CInkBatch>()), m_recording(false) {}
 
-CDcState::~CDcState() { DrawHeldTexts(); }
+CDcState::~CDcState() { DrawHeld(); }
 
 QPainter* CDcState::Painter() {
-    DrawHeldTexts();
+    DrawHeld();
     return m_painter;
 }
 
-void CDcState::DrawHeldTexts() {
+void CDcState::DrawHeld() {
     if (m_held && !m_held->IsEmpty())
         m_held->Draw(*m_painter, *m_lasting);
 }
@@ -55,7 +55,7 @@ void CDcState::SetClip(const QRect& clip) { m_clip = clip; }
 void CDcState::ClearClip() { m_clip.reset(); }
 
 void CDcState::SetViewScale(double scale) {
-    DrawHeldTexts();
+    DrawHeld();
     if (m_painter != nullptr)
         m_painter->scale(scale / m_scale, scale / m_scale);
     // A clip set before stands where the old scale put it.
@@ -96,7 +96,7 @@ class CDcState::CCallState {
 public:
     explicit CCallState(CDcState& dc, const std::optional<QRectF>& further = {})
         : m_state(dc.m_lasting ? dc.m_lasting.get() : &m_own.emplace(*dc.m_painter)) {
-        dc.DrawHeldTexts();
+        dc.DrawHeld();
         m_state->Clip(dc.m_clip, further);
     }
     CPainterState* operator->() const { return m_state; }
@@ -134,15 +134,28 @@ bool CDcState::HoldText(double x, double y, const QString& text) {
     if (m_held == nullptr || m_font.font.pixelSize() <= 0)
         return false;
     const QList<QGlyphRun>& runs = m_shapes->ShapeOf(m_font.font, text).runs;
-    if (!std::all_of(runs.begin(), runs.end(), &CGlyphBatch::Holds))
+    if (!CInkBatch::Holds(runs))
         return false;
-    // Held texts are drawn through the clip they were given.
-    if (!m_lasting->HasClip(m_clip)) {
-        DrawHeldTexts();
+    const QColor colour = ColorFromColorRef(m_textColour);
+    ReadyToHold(colour);
+    m_held->Add(runs, QPointF(x, y), colour);
+    return true;
+}
+
+bool CDcState::HoldLine(int x1, int y1, int x2, int y2) {
+    if (m_held == nullptr || !CInkBatch::Holds(m_pen))
+        return false;
+    ReadyToHold(m_pen.color());
+    m_held->Add(QLineF(x1, y1, x2, y2), m_pen);
+    return true;
+}
+
+void CDcState::ReadyToHold(const QColor& colour) {
+    // Held shapes are drawn through the clip they were given.
+    if (!m_held->Takes(colour) || !m_lasting->HasClip(m_clip)) {
+        DrawHeld();
         m_lasting->Clip(m_clip);
     }
-    m_held->Add(runs, QPointF(x, y), ColorFromColorRef(m_textColour));
-    return true;
 }
 
 void CDcState::TextOut(int x, int y, const QString& text, int code) {
@@ -169,12 +182,12 @@ void CDcState::TextOut(int x, int y, const QString& text, int code) {
     if (m_font.escapement == 0) {
         if (m_bkMode == kOpaque)
             m_painter->fillRect(cell.translated(x, y), ColorFromColorRef(m_bkColour));
-        state->Pen(QPen(ColorFromColorRef(m_textColour)));
+        state->TextPen(ColorFromColorRef(m_textColour));
         DrawTextAt(x, y + FontAscent(), text);
         return;
     }
     // GDI turns counter-clockwise by tenths of a degree; Qt's y runs down.
-    state->Pen(QPen(ColorFromColorRef(m_textColour)));
+    state->TextPen(ColorFromColorRef(m_textColour));
     m_painter->save();
     m_painter->translate(x, y);
     m_painter->rotate(-m_font.escapement / 10.0);
@@ -202,7 +215,7 @@ void CDcState::DrawPlaceholder(int x, int y, int code) {
 
 void CDcState::DrawLine(int x1, int y1, int x2, int y2) {
     Record({DrawCommand::Kind::Line, {}, -1, {}, {x1, y1}, {x2, y2}, ColorRefFromColor(m_pen.color()), 0});
-    if (m_painter == nullptr || m_pen.style() == Qt::NoPen)
+    if (m_painter == nullptr || m_pen.style() == Qt::NoPen || HoldLine(x1, y1, x2, y2))
         return;
     const CCallState state(*this);
     state->Pen(m_pen);

@@ -20,7 +20,7 @@ class QPainter;
 
 namespace gdi {
 
-class CGlyphBatch;
+class CInkBatch;
 class CPainterState;
 class CShapedTexts;
 
@@ -87,8 +87,9 @@ public:
     // brush, font and clip change only when a call needs others, the painter's
     // state comes back when the surface ends, and texts are shaped once in
     // `shapes` (not owned), which may serve one surface after another. Plain
-    // texts are held back and drawn together, one run per font and colour,
-    // before the next other shape, clip, scale or turned text, and at the end.
+    // texts and solid lines in one colour are held back and drawn together,
+    // one glyph run per font and one set of lines per pen, before anything in
+    // another colour, another shape, clip, scale or turned text, and at the end.
     CDcState(QPainter& painter, CShapedTexts& shapes);
     ~CDcState();
 
@@ -156,8 +157,8 @@ public:
 
     const std::vector<DrawCommand>& Commands() const { return m_commands; }
     void ClearCommands() { m_commands.clear(); }
-    // The painter, with any texts held back drawn on it, so that what the
-    // caller paints lands over them.
+    // The painter, with anything held back drawn on it, so that what the
+    // caller paints lands over it.
     QPainter* Painter();
 
 private:
@@ -174,11 +175,16 @@ private:
     int Advance(const QString& text) const;
     // The text in the selected font with its baseline's left end at (x, y).
     void DrawTextAt(double x, double y, const QString& text);
-    // Holds the text back, as DrawTextAt would place it, when the surface
-    // holds texts and the text's runs can be held; false when not held.
+    // Holds the text back, as DrawTextAt would place it, or the line in the
+    // current pen, when the surface holds shapes and this one can be held;
+    // false when not held.
     bool HoldText(double x, double y, const QString& text);
-    // Draws the texts held back, if any.
-    void DrawHeldTexts();
+    bool HoldLine(int x1, int y1, int x2, int y2);
+    // Makes the held shapes ready to take one in the colour: draws them first
+    // when they are in another colour or the clip changed since.
+    void ReadyToHold(const QColor& colour);
+    // Draws the shapes held back, if any.
+    void DrawHeld();
     // A shape filled in the colour without an outline, when there is a painter.
     template <typename Draw>
     void FillShape(const QColor& colour, const Draw& draw);
@@ -187,8 +193,8 @@ private:
     // The painter's state while the surface is its only user.
     std::unique_ptr<CPainterState> m_lasting;
     CShapedTexts* m_shapes = nullptr;
-    // The texts held back, while the surface is the painter's only user.
-    std::unique_ptr<CGlyphBatch> m_held;
+    // The shapes held back, while the surface is the painter's only user.
+    std::unique_ptr<CInkBatch> m_held;
     bool m_recording = true;
     SelectedFont m_font;
     std::uint32_t m_textColour = 0;

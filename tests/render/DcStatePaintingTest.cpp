@@ -184,30 +184,39 @@ void DrawEveryKind(gdi::CDcState& dc) {
     dc.DrawPlaceholder(40, 60, 0xE100);
 }
 
-// The drawing as the device shows it: the other shapes one by one, in order,
-// and the texts between two of them as the area each colour covers in each
-// clip, however the texts were grouped into runs.
+// The drawing as the device shows it: fills and paths one by one, in order,
+// and between two of them the texts and lines, which a surface may draw
+// together when they share a colour: the texts as the area each colour covers
+// in each clip, then the lines ordered by colour, clip and place.
 std::vector<DrawnItem> AsShown(const std::vector<DrawnItem>& items) {
+    using Key = std::tuple<QRgb, qreal, qreal, qreal, qreal>;
+    const auto keyOf = [](QRgb colour, const QRectF& box) {
+        return std::make_tuple(colour, box.left(), box.top(), box.right(), box.bottom());
+    };
     std::vector<DrawnItem> shown;
-    std::map<std::tuple<QRgb, qreal, qreal, qreal, qreal>, DrawnItem> texts;
-    const auto showTexts = [&] {
+    std::map<Key, DrawnItem> texts;
+    std::multimap<std::tuple<Key, Key>, DrawnItem> lines;
+    const auto showHeld = [&] {
         for (const auto& [key, text] : texts)
             shown.push_back(text);
+        for (const auto& [key, line] : lines)
+            shown.push_back(line);
         texts.clear();
+        lines.clear();
     };
     for (const DrawnItem& item : items) {
-        if (item.kind != QStringLiteral("text")) {
-            showTexts();
+        if (item.kind == QStringLiteral("text")) {
+            const auto [at, added] = texts.emplace(keyOf(item.brush, item.clip), item);
+            if (!added)
+                at->second.bounds = at->second.bounds.united(item.bounds);
+        } else if (item.kind == QStringLiteral("line")) {
+            lines.emplace(std::make_tuple(keyOf(item.pen, item.clip), keyOf(0, item.bounds)), item);
+        } else {
+            showHeld();
             shown.push_back(item);
-            continue;
         }
-        const auto key = std::make_tuple(item.brush, item.clip.left(), item.clip.top(), item.clip.right(),
-                                         item.clip.bottom());
-        const auto [at, added] = texts.emplace(key, item);
-        if (!added)
-            at->second.bounds = at->second.bounds.united(item.bounds);
     }
-    showTexts();
+    showHeld();
     return shown;
 }
 
@@ -279,63 +288,65 @@ TEST(ExclusivePainting, TellsTheDeviceOfPenBrushAndClipOnlyWhenTheyChange) {
     EXPECT_GE(shared[0], 40) << "a shared surface sets its pen for every line";
 }
 
-TEST(ExclusivePainting, DrawsTheTextsBetweenTwoShapesAsOneRunPerFontAndColour) {
+TEST(ExclusivePainting, DrawsTextsAndLinesOfOneColourAsOneRunPerFontAndOneSetPerPen) {
     CLoggingDevice device;
     QPainter painter(&device);
     gdi::CShapedTexts shapes;
     {
         gdi::CDcState dc(painter, shapes);
         dc.SetBkMode(gdi::kTransparent);
+        dc.SetTextColor(0x000000);
+        dc.SelectPen(QPen(Qt::black, 1));
         const QFont sans = PixelFont("DejaVu Sans", 16);
         const QFont serif = PixelFont("DejaVu Serif", 16);
         for (int i = 0; i < 10; ++i) {
             dc.SelectFont(sans);
-            dc.SetTextColor(0x000000);
             dc.TextOut(i * 30, 20, QStringLiteral("1"));
             dc.SelectFont(serif);
             dc.TextOut(i * 30, 60, QStringLiteral("2"));
-            dc.SelectFont(sans);
-            dc.SetTextColor(0x0000FF);
-            dc.TextOut(i * 30, 100, QStringLiteral("3"));
+            dc.DrawLine(i * 30, 90, i * 30 + 20, 90);
         }
-        dc.SelectPen(QPen(Qt::black, 1));
-        dc.DrawLine(0, 200, 300, 200);
-        dc.TextOut(0, 220, QStringLiteral("4"));
+        // Another colour, then another kind of shape: each draws what came before.
+        dc.SetTextColor(0x0000FF);
+        dc.TextOut(0, 120, QStringLiteral("3"));
+        dc.FillRect(QRect(0, 200, 30, 10), 0x000000);
     }
     const std::vector<DrawnItem>& items = device.Engine().items;
-    ASSERT_EQ(items.size(), 5u) << "three runs, the line, the last text";
+    ASSERT_EQ(items.size(), 14u) << "two runs, ten lines, the red text, the rectangle";
     const QRgb black = QColor(Qt::black).rgba();
-    const QRgb red = QColor(Qt::red).rgba();
-    const struct {
-        QString kind;
-        QRgb colour;
-        int top;
-        int bottom;
-    } want[] = {
-        {QStringLiteral("text"), black, 20, 40},   {QStringLiteral("text"), black, 60, 80},
-        {QStringLiteral("text"), red, 100, 120},   {QStringLiteral("line"), 0, 200, 200},
-        {QStringLiteral("text"), red, 220, 240},
-    };
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(items[i].kind, want[i].kind) << "item " << i;
-        if (want[i].kind == QStringLiteral("text")) {
-            EXPECT_EQ(items[i].brush, want[i].colour) << "item " << i;
-            EXPECT_GE(items[i].bounds.top(), want[i].top) << "item " << i;
-            EXPECT_LE(items[i].bounds.bottom(), want[i].bottom) << "item " << i;
-        }
+    std::vector<DrawnItem> runs;
+    int lines = 0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        if (items[i].kind == QStringLiteral("text"))
+            runs.push_back(items[i]);
+        lines += items[i].kind == QStringLiteral("line") ? 1 : 0;
+        EXPECT_EQ(items[i].kind == QStringLiteral("text") ? items[i].brush : items[i].pen, black) << "item " << i;
     }
-    // The ten glyphs of a run keep their places along the row.
-    EXPECT_LT(items[0].bounds.left(), 10.0);
-    EXPECT_GT(items[0].bounds.right(), 270.0);
+    EXPECT_EQ(lines, 10);
+    ASSERT_EQ(runs.size(), 2u) << "one run per font";
+    for (const DrawnItem& run : runs) {
+        // The ten glyphs of a run keep their places along the row.
+        EXPECT_LT(run.bounds.left(), 10.0);
+        EXPECT_GT(run.bounds.right(), 270.0);
+        EXPECT_TRUE(run.bounds.bottom() < 40.0 || run.bounds.top() >= 60.0);
+    }
+    EXPECT_EQ(items[12].kind, QStringLiteral("text"));
+    EXPECT_EQ(items[12].brush, QColor(Qt::red).rgba());
+    EXPECT_GE(items[12].bounds.top(), 120.0);
+    EXPECT_EQ(items[13].kind, QStringLiteral("rect"));
 }
 
-TEST(ExclusivePainting, DrawsTheTextsItHoldsBeforeWhatComesAfterThem) {
+TEST(ExclusivePainting, DrawsWhatItHoldsBeforeWhatComesAfter) {
     const QFont sans = PixelFont("DejaVu Sans", 16);
     const struct {
         const char* next;
         std::function<void(gdi::CDcState&)> draw;
     } cases[] = {
-        {"a line", [](gdi::CDcState& dc) { dc.DrawLine(0, 30, 100, 30); }},
+        {"a dashed line",
+         [](gdi::CDcState& dc) {
+             dc.SelectPen(QPen(Qt::black, 1, Qt::DashLine));
+             dc.DrawLine(0, 30, 100, 30);
+         }},
         {"a filled rectangle", [](gdi::CDcState& dc) { dc.FillRect(QRect(0, 20, 40, 20), 0xFFFFFF); }},
         {"a stroked path",
          [](gdi::CDcState& dc) {
@@ -357,6 +368,11 @@ TEST(ExclusivePainting, DrawsTheTextsItHoldsBeforeWhatComesAfterThem) {
          [](gdi::CDcState& dc) {
              dc.SetClip(QRect(0, 0, 30, 30));
              dc.TextOut(0, 20, QStringLiteral("7"));
+         }},
+        {"a line in another colour",
+         [](gdi::CDcState& dc) {
+             dc.SelectPen(QPen(Qt::red, 1));
+             dc.DrawLine(0, 30, 100, 30);
          }},
         {"a text at another scale",
          [](gdi::CDcState& dc) {

@@ -1,0 +1,94 @@
+#include "platform/gdi/InkBatch.h"
+
+#include "platform/gdi/PainterState.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace gdi {
+
+bool CInkBatch::Holds(const QList<QGlyphRun>& runs) {
+    return std::all_of(runs.begin(), runs.end(), [](const QGlyphRun& run) {
+        const QGlyphRun::GlyphRunFlags flags = run.flags();
+        return !flags.testFlag(QGlyphRun::Underline) && !flags.testFlag(QGlyphRun::Overline) &&
+               !flags.testFlag(QGlyphRun::StrikeOut);
+    });
+}
+
+bool CInkBatch::Holds(const QPen& pen) {
+    // A dash pattern would start again at every line drawn together.
+    return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
+}
+
+CInkBatch::Run& CInkBatch::RunFor(const QGlyphRun& run) {
+    const QRawFont font = run.rawFont();
+    const auto end = m_runs.begin() + static_cast<std::ptrdiff_t>(m_fonts);
+    const auto found = std::find_if(m_runs.begin(), end, [&](const Run& held) {
+        return held.flags == run.flags() && held.font == font;
+    });
+    if (found != end)
+        return *found;
+    if (m_fonts == m_runs.size())
+        m_runs.emplace_back();
+    Run& held = m_runs[m_fonts++];
+    held.font = font;
+    held.flags = run.flags();
+    return held;
+}
+
+CInkBatch::Lines& CInkBatch::LinesFor(const QPen& pen) {
+    const auto end = m_lines.begin() + static_cast<std::ptrdiff_t>(m_pens);
+    const auto found = std::find_if(m_lines.begin(), end, [&](const Lines& held) { return held.pen == pen; });
+    if (found != end)
+        return *found;
+    if (m_pens == m_lines.size())
+        m_lines.emplace_back();
+    Lines& held = m_lines[m_pens++];
+    held.pen = pen;
+    return held;
+}
+
+void CInkBatch::Add(const QList<QGlyphRun>& runs, const QPointF& origin, const QColor& colour) {
+    m_colour = colour;
+    for (const QGlyphRun& run : runs) {
+        Run& held = RunFor(run);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        held.glyphs.insert(held.glyphs.end(), glyphs.begin(), glyphs.end());
+        for (const QPointF& position : positions)
+            held.positions.push_back(position + origin);
+    }
+}
+
+void CInkBatch::Add(const QLineF& line, const QPen& pen) {
+    m_colour = pen.color();
+    LinesFor(pen).lines.push_back(line);
+}
+
+void CInkBatch::Draw(QPainter& painter, CPainterState& state) {
+    for (std::size_t i = 0; i < m_pens; ++i) {
+        Lines& held = m_lines[i];
+        state.Pen(held.pen);
+        state.AntialiasingAsFound();
+        painter.drawLines(held.lines.data(), static_cast<int>(held.lines.size()));
+        held.lines.clear();
+    }
+    m_pens = 0;
+    if (m_fonts > 0)
+        state.TextPen(m_colour);
+    for (std::size_t i = 0; i < m_fonts; ++i) {
+        Run& held = m_runs[i];
+        QGlyphRun run;
+        run.setRawFont(held.font);
+        run.setFlags(held.flags);
+        // The run only points at the held arrays, which outlive the call.
+        run.setRawData(held.glyphs.data(), held.positions.data(), static_cast<int>(held.glyphs.size()));
+        painter.drawGlyphRun(QPointF(0.0, 0.0), run);
+        held.glyphs.clear();
+        held.positions.clear();
+    }
+    m_fonts = 0;
+}
+
+} // namespace gdi
