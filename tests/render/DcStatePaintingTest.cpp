@@ -274,7 +274,9 @@ TEST(ExclusivePainting, TellsTheDeviceOfPenBrushAndClipOnlyWhenTheyChange) {
             dc->FillRect(QRect(i * 10, 300, 5, 5), 0x000000);
         for (int i = 0; i < 20; ++i)
             dc->DrawLine(i * 10, 0, i * 10, 200);
-        // Counted before the surface gives the painter's state back.
+        // Counted before the surface gives the painter's state back, once the
+        // lines it may hold are drawn, as they are when its painter is asked for.
+        dc->Painter();
         const CLoggingEngine& engine = device.Engine();
         EXPECT_EQ(engine.items.size(), 60u);
         return std::vector<int>{engine.penChanges, engine.brushChanges, engine.clipChanges};
