@@ -21,32 +21,39 @@ bool CInkBatch::Holds(const QPen& pen) {
     return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
 }
 
-CInkBatch::Run& CInkBatch::RunFor(const QGlyphRun& run) {
-    const QRawFont font = run.rawFont();
-    const auto end = m_runs.begin() + static_cast<std::ptrdiff_t>(m_fonts);
-    const auto found = std::find_if(m_runs.begin(), end, [&](const Run& held) {
-        return held.flags == run.flags() && held.font == font;
-    });
+namespace {
+
+// The entry among the first `used` that `matches` picks, else the next one
+// after them (made when there is none), then counted as used and told to
+// `start` afresh.
+template <typename Entry, typename Matches, typename Start>
+Entry& HeldEntry(std::vector<Entry>& entries, std::size_t& used, const Matches& matches, const Start& start) {
+    const auto end = entries.begin() + static_cast<std::ptrdiff_t>(used);
+    const auto found = std::find_if(entries.begin(), end, matches);
     if (found != end)
         return *found;
-    if (m_fonts == m_runs.size())
-        m_runs.emplace_back();
-    Run& held = m_runs[m_fonts++];
-    held.font = font;
-    held.flags = run.flags();
-    return held;
+    if (used == entries.size())
+        entries.emplace_back();
+    Entry& entry = entries[used++];
+    start(entry);
+    return entry;
+}
+
+} // namespace
+
+CInkBatch::Run& CInkBatch::RunFor(const QGlyphRun& run) {
+    const QRawFont font = run.rawFont();
+    return HeldEntry(
+        m_runs, m_fonts, [&](const Run& held) { return held.flags == run.flags() && held.font == font; },
+        [&](Run& held) {
+            held.font = font;
+            held.flags = run.flags();
+        });
 }
 
 CInkBatch::Lines& CInkBatch::LinesFor(const QPen& pen) {
-    const auto end = m_lines.begin() + static_cast<std::ptrdiff_t>(m_pens);
-    const auto found = std::find_if(m_lines.begin(), end, [&](const Lines& held) { return held.pen == pen; });
-    if (found != end)
-        return *found;
-    if (m_pens == m_lines.size())
-        m_lines.emplace_back();
-    Lines& held = m_lines[m_pens++];
-    held.pen = pen;
-    return held;
+    return HeldEntry(
+        m_lines, m_pens, [&](const Lines& held) { return held.pen == pen; }, [&](Lines& held) { held.pen = pen; });
 }
 
 void CInkBatch::Add(const QList<QGlyphRun>& runs, const QPointF& origin, const QColor& colour) {
