@@ -130,24 +130,22 @@ void CDcState::DrawTextAt(double x, double y, const QString& text) {
         m_painter->drawGlyphRun(QPointF(x, y), run);
 }
 
+template <typename Add>
+bool CDcState::Hold(bool holdable, const QColor& colour, const Add& add) {
+    if (m_held == nullptr || !holdable)
+        return false;
+    ReadyToHold(colour);
+    add(*m_held);
+    return true;
+}
+
 bool CDcState::HoldText(double x, double y, const QString& text) {
     if (m_held == nullptr || m_font.font.pixelSize() <= 0)
         return false;
     const QList<QGlyphRun>& runs = m_shapes->ShapeOf(m_font.font, text).runs;
-    if (!CInkBatch::Holds(runs))
-        return false;
     const QColor colour = ColorFromColorRef(m_textColour);
-    ReadyToHold(colour);
-    m_held->Add(runs, QPointF(x, y), colour);
-    return true;
-}
-
-bool CDcState::HoldLine(int x1, int y1, int x2, int y2) {
-    if (m_held == nullptr || !CInkBatch::Holds(m_pen))
-        return false;
-    ReadyToHold(m_pen.color());
-    m_held->Add(QLineF(x1, y1, x2, y2), m_pen);
-    return true;
+    return Hold(CInkBatch::Holds(runs), colour,
+                [&](CInkBatch& held) { held.Add(runs, QPointF(x, y), colour); });
 }
 
 void CDcState::ReadyToHold(const QColor& colour) {
@@ -182,12 +180,12 @@ void CDcState::TextOut(int x, int y, const QString& text, int code) {
     if (m_font.escapement == 0) {
         if (m_bkMode == kOpaque)
             m_painter->fillRect(cell.translated(x, y), ColorFromColorRef(m_bkColour));
-        state->TextPen(ColorFromColorRef(m_textColour));
+        state->Pen(QPen(ColorFromColorRef(m_textColour)));
         DrawTextAt(x, y + FontAscent(), text);
         return;
     }
     // GDI turns counter-clockwise by tenths of a degree; Qt's y runs down.
-    state->TextPen(ColorFromColorRef(m_textColour));
+    state->Pen(QPen(ColorFromColorRef(m_textColour)));
     m_painter->save();
     m_painter->translate(x, y);
     m_painter->rotate(-m_font.escapement / 10.0);
@@ -215,7 +213,10 @@ void CDcState::DrawPlaceholder(int x, int y, int code) {
 
 void CDcState::DrawLine(int x1, int y1, int x2, int y2) {
     Record({DrawCommand::Kind::Line, {}, -1, {}, {x1, y1}, {x2, y2}, ColorRefFromColor(m_pen.color()), 0});
-    if (m_painter == nullptr || m_pen.style() == Qt::NoPen || HoldLine(x1, y1, x2, y2))
+    if (m_painter == nullptr || m_pen.style() == Qt::NoPen)
+        return;
+    if (Hold(CInkBatch::Holds(m_pen), m_pen.color(),
+             [&](CInkBatch& held) { held.Add(QLineF(x1, y1, x2, y2), m_pen); }))
         return;
     const CCallState state(*this);
     state->Pen(m_pen);
@@ -273,6 +274,9 @@ void CDcState::FillPath(const QPainterPath& path, const QColor& colour, const st
     Record(std::move(command));
     if (m_painter == nullptr)
         return;
+    // A further clip would have to be held with the path.
+    if (Hold(!clip && CInkBatch::Holds(colour), colour, [&](CInkBatch& held) { held.AddFill(path, colour); }))
+        return;
     const CCallState state(*this, clip);
     state->NoPen();
     state->Brush(colour);
@@ -286,6 +290,8 @@ void CDcState::StrokePath(const QPainterPath& path, const QPen& pen) {
     command.penWidth = pen.widthF();
     Record(std::move(command));
     if (m_painter == nullptr)
+        return;
+    if (Hold(CInkBatch::Holds(pen), pen.color(), [&](CInkBatch& held) { held.AddStroke(path, pen); }))
         return;
     const CCallState state(*this);
     state->Pen(pen);

@@ -87,9 +87,10 @@ public:
     // brush, font and clip change only when a call needs others, the painter's
     // state comes back when the surface ends, and texts are shaped once in
     // `shapes` (not owned), which may serve one surface after another. Plain
-    // texts and solid lines in one colour are held back and drawn together,
-    // one glyph run per font and one set of lines per pen, before anything in
-    // another colour, another shape, clip, scale or turned text, and at the end.
+    // texts, solid lines and paths in one opaque colour are held back and
+    // drawn together, one glyph run per font and one set of lines per pen,
+    // before anything in another colour, another shape, clip, scale or turned
+    // text, and at the end.
     CDcState(QPainter& painter, CShapedTexts& shapes);
     ~CDcState();
 
@@ -175,11 +176,13 @@ private:
     int Advance(const QString& text) const;
     // The text in the selected font with its baseline's left end at (x, y).
     void DrawTextAt(double x, double y, const QString& text);
-    // Holds the text back, as DrawTextAt would place it, or the line in the
-    // current pen, when the surface holds shapes and this one can be held;
-    // false when not held.
+    // Holds the text back, as DrawTextAt would place it, when the surface
+    // holds shapes and the text can be held; false when not held.
     bool HoldText(double x, double y, const QString& text);
-    bool HoldLine(int x1, int y1, int x2, int y2);
+    // Has `add` put a shape in the colour into the held ones, when the surface
+    // holds shapes and `holdable` says this one can be held; false when not.
+    template <typename Add>
+    bool Hold(bool holdable, const QColor& colour, const Add& add);
     // Makes the held shapes ready to take one in the colour: draws them first
     // when they are in another colour or the clip changed since.
     void ReadyToHold(const QColor& colour);

@@ -18,23 +18,29 @@ bool CInkBatch::Holds(const QList<QGlyphRun>& runs) {
 
 bool CInkBatch::Holds(const QPen& pen) {
     // A dash pattern would start again at every line drawn together.
-    return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
+    return pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern && Holds(pen.color());
 }
 
 namespace {
 
-// The entry among the first `used` that `matches` picks, else the next one
-// after them (made when there is none), then counted as used and told to
-// `start` afresh.
+// The entry after the first `used` (made when there is none), then counted
+// as used.
+template <typename Entry>
+Entry& NextEntry(std::vector<Entry>& entries, std::size_t& used) {
+    if (used == entries.size())
+        entries.emplace_back();
+    return entries[used++];
+}
+
+// The entry among the first `used` that `matches` picks, else the next one,
+// told to `start` afresh.
 template <typename Entry, typename Matches, typename Start>
 Entry& HeldEntry(std::vector<Entry>& entries, std::size_t& used, const Matches& matches, const Start& start) {
     const auto end = entries.begin() + static_cast<std::ptrdiff_t>(used);
     const auto found = std::find_if(entries.begin(), end, matches);
     if (found != end)
         return *found;
-    if (used == entries.size())
-        entries.emplace_back();
-    Entry& entry = entries[used++];
+    Entry& entry = NextEntry(entries, used);
     start(entry);
     return entry;
 }
@@ -73,7 +79,31 @@ void CInkBatch::Add(const QLineF& line, const QPen& pen) {
     LinesFor(pen).lines.push_back(line);
 }
 
+void CInkBatch::AddFill(const QPainterPath& path, const QColor& colour) {
+    m_colour = colour;
+    NextEntry(m_paths, m_pathCount) = {path, QPen(Qt::NoPen)};
+}
+
+void CInkBatch::AddStroke(const QPainterPath& path, const QPen& pen) {
+    m_colour = pen.color();
+    NextEntry(m_paths, m_pathCount) = {path, pen};
+}
+
 void CInkBatch::Draw(QPainter& painter, CPainterState& state) {
+    for (std::size_t i = 0; i < m_pathCount; ++i) {
+        Path& held = m_paths[i];
+        if (held.pen.style() == Qt::NoPen) {
+            state.NoPen();
+            state.Brush(m_colour);
+        } else {
+            state.Pen(held.pen);
+            state.NoBrush();
+        }
+        state.Antialiasing(true);
+        painter.drawPath(held.path);
+        held.path = QPainterPath();
+    }
+    m_pathCount = 0;
     for (std::size_t i = 0; i < m_pens; ++i) {
         Lines& held = m_lines[i];
         state.Pen(held.pen);
@@ -82,8 +112,10 @@ void CInkBatch::Draw(QPainter& painter, CPainterState& state) {
         held.lines.clear();
     }
     m_pens = 0;
+    // A PDF page places texts by the pen's width too, so they take a pen of
+    // their own.
     if (m_fonts > 0)
-        state.TextPen(m_colour);
+        state.Pen(QPen(m_colour));
     for (std::size_t i = 0; i < m_fonts; ++i) {
         Run& held = m_runs[i];
         QGlyphRun run;

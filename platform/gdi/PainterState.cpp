@@ -32,12 +32,6 @@ void CPainterState::Pen(const QPen& pen) {
     m_painter.setPen(pen);
 }
 
-void CPainterState::TextPen(const QColor& colour) {
-    if (m_pen.style() != Qt::NoPen && m_pen.brush().style() == Qt::SolidPattern && m_pen.color() == colour)
-        return;
-    Pen(QPen(colour));
-}
-
 void CPainterState::Brush(const QColor& colour) {
     if (m_brush.style() == Qt::SolidPattern && m_brush.color() == colour)
         return;

@@ -36,9 +36,6 @@ public:
     void ForgetClip() { m_clip.reset(); }
     void Pen(const QPen& pen);
     void NoPen() { Pen(QPen(Qt::NoPen)); }
-    // A pen for texts, which take only its colour from it: the pen set
-    // already when it draws in that colour.
-    void TextPen(const QColor& colour);
     void Brush(const QColor& colour);
     void NoBrush();
     void Font(const QFont& font);

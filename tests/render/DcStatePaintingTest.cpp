@@ -1,8 +1,8 @@
 // A surface that has its painter to itself (as a printed page has) draws what a
 // surface sharing the painter draws, with texts from glyph runs shaped once and
-// the texts between two other shapes drawn together, one run per font and
-// colour, while it tells the device of pen, brush and clip changes only when
-// they change; and it gives the painter back as it found it.
+// its texts, lines and paths in one colour drawn together, one run per font,
+// while it tells the device of pen, brush and clip changes only when they
+// change; and it gives the painter back as it found it.
 #include "platform/gdi/DcState.h"
 #include "platform/gdi/ShapedTexts.h"
 
@@ -17,8 +17,9 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -184,39 +185,48 @@ void DrawEveryKind(gdi::CDcState& dc) {
     dc.DrawPlaceholder(40, 60, 0xE100);
 }
 
-// The drawing as the device shows it: fills and paths one by one, in order,
-// and between two of them the texts and lines, which a surface may draw
-// together when they share a colour: the texts as the area each colour covers
-// in each clip, then the lines ordered by colour, clip and place.
+// The drawing as the device shows it. Shapes in one colour look the same in
+// any order, so each run of texts, lines and paths in one colour and clip is
+// shown as its texts' area and then its lines and paths ordered by kind and
+// place; rectangles, ellipses and polygons stand one by one, in order.
 std::vector<DrawnItem> AsShown(const std::vector<DrawnItem>& items) {
-    using Key = std::tuple<QRgb, qreal, qreal, qreal, qreal>;
-    const auto keyOf = [](QRgb colour, const QRectF& box) {
-        return std::make_tuple(colour, box.left(), box.top(), box.right(), box.bottom());
+    const auto colourOf = [](const DrawnItem& item) { return item.pen != 0 ? item.pen : item.brush; };
+    const auto inOneColour = [](const DrawnItem& item) {
+        return item.kind == QStringLiteral("text") || item.kind == QStringLiteral("line") ||
+               item.kind == QStringLiteral("path");
     };
     std::vector<DrawnItem> shown;
-    std::map<Key, DrawnItem> texts;
-    std::multimap<std::tuple<Key, Key>, DrawnItem> lines;
-    const auto showHeld = [&] {
-        for (const auto& [key, text] : texts)
-            shown.push_back(text);
-        for (const auto& [key, line] : lines)
-            shown.push_back(line);
-        texts.clear();
-        lines.clear();
+    std::vector<DrawnItem> run;
+    const auto showRun = [&] {
+        std::optional<DrawnItem> texts;
+        std::vector<DrawnItem> others;
+        for (const DrawnItem& item : run) {
+            if (item.kind != QStringLiteral("text"))
+                others.push_back(item);
+            else if (texts)
+                texts->bounds = texts->bounds.united(item.bounds);
+            else
+                texts = item;
+        }
+        std::sort(others.begin(), others.end(), [](const DrawnItem& a, const DrawnItem& b) {
+            return std::make_tuple(a.kind, a.bounds.left(), a.bounds.top(), a.bounds.right(), a.bounds.bottom()) <
+                   std::make_tuple(b.kind, b.bounds.left(), b.bounds.top(), b.bounds.right(), b.bounds.bottom());
+        });
+        if (texts)
+            shown.push_back(*texts);
+        shown.insert(shown.end(), others.begin(), others.end());
+        run.clear();
     };
     for (const DrawnItem& item : items) {
-        if (item.kind == QStringLiteral("text")) {
-            const auto [at, added] = texts.emplace(keyOf(item.brush, item.clip), item);
-            if (!added)
-                at->second.bounds = at->second.bounds.united(item.bounds);
-        } else if (item.kind == QStringLiteral("line")) {
-            lines.emplace(std::make_tuple(keyOf(item.pen, item.clip), keyOf(0, item.bounds)), item);
-        } else {
-            showHeld();
+        if (!run.empty() && (!inOneColour(item) || colourOf(item) != colourOf(run.front()) ||
+                             !Near(item.clip, run.front().clip)))
+            showRun();
+        if (inOneColour(item))
+            run.push_back(item);
+        else
             shown.push_back(item);
-        }
     }
-    showHeld();
+    showRun();
     return shown;
 }
 
@@ -290,7 +300,7 @@ TEST(ExclusivePainting, TellsTheDeviceOfPenBrushAndClipOnlyWhenTheyChange) {
     EXPECT_GE(shared[0], 40) << "a shared surface sets its pen for every line";
 }
 
-TEST(ExclusivePainting, DrawsTextsAndLinesOfOneColourAsOneRunPerFontAndOneSetPerPen) {
+TEST(ExclusivePainting, DrawsTextsLinesAndPathsOfOneColourTogetherAsOneRunPerFont) {
     CLoggingDevice device;
     QPainter painter(&device);
     gdi::CShapedTexts shapes;
@@ -308,23 +318,29 @@ TEST(ExclusivePainting, DrawsTextsAndLinesOfOneColourAsOneRunPerFontAndOneSetPer
             dc.TextOut(i * 30, 60, QStringLiteral("2"));
             dc.DrawLine(i * 30, 90, i * 30 + 20, 90);
         }
+        QPainterPath slur(QPointF(0, 100));
+        slur.quadTo(150, 80, 300, 100);
+        dc.StrokePath(slur, QPen(Qt::black, 2));
         // Another colour, then another kind of shape: each draws what came before.
         dc.SetTextColor(0x0000FF);
         dc.TextOut(0, 120, QStringLiteral("3"));
         dc.FillRect(QRect(0, 200, 30, 10), 0x000000);
     }
     const std::vector<DrawnItem>& items = device.Engine().items;
-    ASSERT_EQ(items.size(), 14u) << "two runs, ten lines, the red text, the rectangle";
+    ASSERT_EQ(items.size(), 15u) << "two runs, ten lines, the slur, the red text, the rectangle";
     const QRgb black = QColor(Qt::black).rgba();
     std::vector<DrawnItem> runs;
     int lines = 0;
-    for (std::size_t i = 0; i < 12; ++i) {
+    int paths = 0;
+    for (std::size_t i = 0; i < 13; ++i) {
         if (items[i].kind == QStringLiteral("text"))
             runs.push_back(items[i]);
         lines += items[i].kind == QStringLiteral("line") ? 1 : 0;
+        paths += items[i].kind == QStringLiteral("path") ? 1 : 0;
         EXPECT_EQ(items[i].kind == QStringLiteral("text") ? items[i].brush : items[i].pen, black) << "item " << i;
     }
     EXPECT_EQ(lines, 10);
+    EXPECT_EQ(paths, 1);
     ASSERT_EQ(runs.size(), 2u) << "one run per font";
     for (const DrawnItem& run : runs) {
         // The ten glyphs of a run keep their places along the row.
@@ -332,10 +348,10 @@ TEST(ExclusivePainting, DrawsTextsAndLinesOfOneColourAsOneRunPerFontAndOneSetPer
         EXPECT_GT(run.bounds.right(), 270.0);
         EXPECT_TRUE(run.bounds.bottom() < 40.0 || run.bounds.top() >= 60.0);
     }
-    EXPECT_EQ(items[12].kind, QStringLiteral("text"));
-    EXPECT_EQ(items[12].brush, QColor(Qt::red).rgba());
-    EXPECT_GE(items[12].bounds.top(), 120.0);
-    EXPECT_EQ(items[13].kind, QStringLiteral("rect"));
+    EXPECT_EQ(items[13].kind, QStringLiteral("text"));
+    EXPECT_EQ(items[13].brush, QColor(Qt::red).rgba());
+    EXPECT_GE(items[13].bounds.top(), 120.0);
+    EXPECT_EQ(items[14].kind, QStringLiteral("rect"));
 }
 
 TEST(ExclusivePainting, DrawsWhatItHoldsBeforeWhatComesAfter) {
@@ -350,11 +366,17 @@ TEST(ExclusivePainting, DrawsWhatItHoldsBeforeWhatComesAfter) {
              dc.DrawLine(0, 30, 100, 30);
          }},
         {"a filled rectangle", [](gdi::CDcState& dc) { dc.FillRect(QRect(0, 20, 40, 20), 0xFFFFFF); }},
-        {"a stroked path",
+        {"a path in another colour",
          [](gdi::CDcState& dc) {
              QPainterPath path(QPointF(0, 30));
              path.lineTo(80, 35);
-             dc.StrokePath(path, QPen(Qt::black, 2));
+             dc.StrokePath(path, QPen(Qt::blue, 2));
+         }},
+        {"a path filled through a further clip",
+         [](gdi::CDcState& dc) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0, 20, 30, 20));
+             dc.FillPath(path, QColor(Qt::black), QRectF(0, 0, 100, 100));
          }},
         {"a text on its background",
          [](gdi::CDcState& dc) {
