@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/QtMessageBoxPresenter.h"
+#include "playback/RtAudioWaveSystem.h"
 #include "playback/SystemMidiInputs.h"
 #include "playback/SoundLibraryLogs.h"
 #include "playback/SystemMidiOutputs.h"
@@ -108,9 +109,11 @@ int RunApplication(int argc, char** argv) {
     midi::RouteSoundLibraryLogs();
     // Every volume control of the program ends at its own output stage.
     const auto stage = std::make_shared<COutputStage>(QStringLiteral("OutputStage"));
+    // The program's one JACK client, opened when something first goes through JACK.
+    const auto jack = std::make_shared<midi::CJackSession>();
     midi::CSystemMidiOutputs outputs(
         [&services] { return static_cast<midi::SynthAudioDriver>(services.Settings().User().synthAudioDriver); },
-        stage);
+        stage, jack);
     const auto initMixers = [&services, stage](const std::vector<QString>& captureDevices) {
         return services.Devices().InitMixers(std::make_unique<mixer::COutputStageMixer>(stage, captureDevices),
                                              stage);
@@ -119,10 +122,12 @@ int RunApplication(int argc, char** argv) {
     // capture devices are listed; the volume controls look their lines up when
     // used. A notice about the recording lines waits for the list.
     static_cast<void>(initMixers({}));
-    const CCaptureDeviceListing captureDevices([] { return CWaveInDeviceList().GetNames(); },
-                                               [&initMixers](const std::vector<QString>& names) {
-                                                   platform::ShowBox(initMixers(names));
-                                               });
-    midi::CSystemMidiInputs inputs;
+    const CCaptureDeviceListing captureDevices(
+        [jack] {
+            mmsys::CRtAudioWaveSystem system(jack);
+            return CWaveInDeviceList(system).GetNames();
+        },
+        [&initMixers](const std::vector<QString>& names) { platform::ShowBox(initMixers(names)); });
+    midi::CSystemMidiInputs inputs(jack);
     return Run(services, CommandLinePath(QApplication::arguments()), outputs, inputs);
 }

@@ -18,6 +18,7 @@ void CMainFrame::RegisterFileCommands() {
     m_registry.Add(kFileExportMidi, {.run = [this] { m_files.OnExportMidi(); }, .enabled = Always});
     m_registry.Add(kFileImportMusicXml, {.run = [this] { m_files.OnImportMusicXml(); }});
     m_registry.Add(kFileExportNoteText, {.run = [this] { m_files.ExportNoteText(); }});
+    m_registry.Add(kFileImportNoteText, {.run = [this] { m_files.OnImportNoteText(); }});
     // Recording goes through the karaoke panel's recording control.
     m_registry.Add(kFileRecordMp3,
                    {.run = [this] { m_toolWindows->ShowWindow(ToolWindowId::kKalaokCtrl, true); },

@@ -48,6 +48,7 @@ const QString kScoreFilter = QStringLiteral("Notavera File (*.jp)");
 const QString kMidiFilter = QStringLiteral("MIDI File (*.mid)");
 const QString kMusicXmlFilter = QStringLiteral("MusicXML (*.xml *.musicxml)");
 const QString kNoteTextFilter = QStringLiteral("Text Files (*.txt);;All Files (*.*)");
+const QString kNoteTextImportFilter = QStringLiteral("Note Text Files(*.txt);;All Files(*.*)");
 
 bool EndsWith(const QString& path, const char* ending) {
     return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
@@ -467,16 +468,22 @@ bool CFrameFiles::MaySongGo() {
 }
 
 void CFrameFiles::OnFileNew() {
+    if (m_documentOpen && m_services.Song().IsModified() != 0) {
+        const platform::MsgResult answer = platform::CMessageBox::Show(
+            g_LangTexts().Row(kSaveQuestionRow).arg(m_services.Song().CurrentFile()), m_frame.WindowTitle(),
+            platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
+        if (answer == platform::MsgResult::Cancel)
+            return;
+        if (answer == platform::MsgResult::Yes)
+            OnFileSave();
+    }
+    OpenNewDocument();
+    ShowSongFromStart();
+    m_frame.RefreshAll();
+}
+
+void CFrameFiles::OpenNewDocument() {
     if (m_documentOpen) {
-        if (m_services.Song().IsModified() != 0) {
-            const platform::MsgResult answer = platform::CMessageBox::Show(
-                g_LangTexts().Row(kSaveQuestionRow).arg(m_services.Song().CurrentFile()), m_frame.WindowTitle(),
-                platform::MsgButtons::YesNoCancel, platform::MsgIcon::Question);
-            if (answer == platform::MsgResult::Cancel)
-                return;
-            if (answer == platform::MsgResult::Yes)
-                OnFileSave();
-        }
         CloseDocument();
         m_frame.Windows().ChildFrame(CChildFrame::kTracks)->hide();
         m_services.Work().SetEditingView(CWorkState::kNoView);
@@ -487,8 +494,6 @@ void CFrameFiles::OnFileNew() {
     m_services.Work().SetEditingView(m_services.Work().GetEditingView());
     m_services.Song().SetModified(0);
     m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
-    ShowSongFromStart();
-    m_frame.RefreshAll();
 }
 
 void CFrameFiles::ShowSongFromStart() {
@@ -605,6 +610,36 @@ void CFrameFiles::ExportNoteText() {
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".txt");
     platform::ShowBox(::ExportNoteText(m_services.Song().GetMusicScore(), path, tracks, 1.0f));
+}
+
+void CFrameFiles::OnImportNoteText() {
+    if (!MaySongGo())
+        return;
+    const QString path = ChooseFileToOpen(kNoteTextImportFilter);
+    if (path.isEmpty())
+        return;
+    // Read before the song goes, so that a file refused leaves it as it was.
+    const platform::Reported<QString> text = ReadTextFile(path);
+    if (text.box) {
+        platform::CMessageBox::Show(*text.box);
+        return;
+    }
+    ImportNoteText(text.value);
+}
+
+void CFrameFiles::ImportNoteText(const QString& text) {
+    OpenNewDocument();
+    // The codes go in as typed on the computer keyboard, which stays the
+    // note-input window from then on.
+    m_services.Work().SetWorkMode(CWorkState::kWorkNoteInput);
+    m_services.Settings().SetNoteInputMode(1);
+    ShowSongFromStart();
+    const platform::Reported<int> typed = m_services.NoteCodeParser().InputText(text);
+    m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+    ShowSongFromStart();
+    m_frame.RefreshScore(0, 1);
+    m_frame.RefreshAll();
+    platform::ShowBox(typed.box);
 }
 
 bool CFrameFiles::OnTracksWindowClose() {

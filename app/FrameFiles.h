@@ -60,6 +60,10 @@ public:
     void ImportMusicXml(const QString& path);
     // The note text of the tracks the track-selection panel checks, to a file.
     void ExportNoteText();
+    // A note-text file chosen (after the save prompt) typed into a new song.
+    void OnImportNoteText();
+    // The note codes typed into the current track of a new song, from its start.
+    void ImportNoteText(const QString& text);
 
     // The open and save dialogs (the desktop's unless replaced; not owned),
     // started where DialogStartFolder says; a chosen path's folder is the
@@ -87,6 +91,9 @@ public:
     void ClearDocument();
     void SetUpNewDocument();
     void StartNewDocument();
+    // The open document closed and a new, unmodified song in its place, shown
+    // in the document windows in the normal work mode.
+    void OpenNewDocument();
     // The song's title block at its default places on the page of the paper.
     void ResetTitleLayout();
     // The close box of the tracks window: the save prompt when the song has

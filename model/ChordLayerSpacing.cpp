@@ -35,7 +35,13 @@ int LowDots(const CNoteOnMessage* note) {
 } // namespace
 
 ChordLayerNotes ChordLayersOf(const CMidiTrack& track, const AnalysisNote& entry) {
-    ChordLayerNotes layers{NoteOnAt(track, entry.EvIndex)};
+    ChordLayerNotes layers;
+    FillChordLayers(track, entry, layers);
+    return layers;
+}
+
+void FillChordLayers(const CMidiTrack& track, const AnalysisNote& entry, ChordLayerNotes& layers) {
+    layers.assign(1, NoteOnAt(track, entry.EvIndex));
     for (const AnalysisChordNote& member : entry.members) {
         if (member.UpLayer < 1)
             continue;
@@ -44,7 +50,6 @@ ChordLayerNotes ChordLayersOf(const CMidiTrack& track, const AnalysisNote& entry
             layers.resize(layer + 1, nullptr);
         layers[layer] = NoteOnAt(track, member.EvIndex);
     }
-    return layers;
 }
 
 CChordLayerSpacing::CChordLayerSpacing(int digitHeight, const NotationLayout& layout, const NumberedGlyphInk& ink)
@@ -74,12 +79,7 @@ float CChordLayerSpacing::Step(const CNoteOnMessage* lower, const CNoteOnMessage
 std::vector<float> CChordLayerSpacing::Rises(std::span<const CNoteOnMessage* const> layers) const {
     std::vector<float> rises;
     rises.reserve(layers.size());
-    float rise = 0.0f;
-    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
-        if (layer > 0)
-            rise += Step(layers[layer - 1], layers[layer]);
-        rises.push_back(rise);
-    }
+    ForEachRise(layers, [&rises](float rise) { rises.push_back(rise); });
     return rises;
 }
 
@@ -87,7 +87,9 @@ float CChordLayerSpacing::Reach(std::span<const CNoteOnMessage* const> layers) c
     if (layers.empty())
         return 0.0f;
     const float dots = DotReach(HighDots(layers.back()), m_highGap) - m_ink.digitTop;
-    return Rises(layers).back() + m_digitHeight + std::max(m_roomAbove, dots);
+    float top = 0.0f;
+    ForEachRise(layers, [&top](float rise) { top = rise; });
+    return top + m_digitHeight + std::max(m_roomAbove, dots);
 }
 
 int CChordLayerSpacing::LayerAt(float height, std::span<const CNoteOnMessage* const> layers) const {

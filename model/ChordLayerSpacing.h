@@ -24,6 +24,8 @@ struct NumberedGlyphInk {
 using ChordLayerNotes = std::vector<const CNoteOnMessage*>;
 // The layers of an analysed entry: its own note at 0, its members at their layers.
 ChordLayerNotes ChordLayersOf(const CMidiTrack& track, const AnalysisNote& entry);
+// The same into `layers`, whose storage a scan over many entries reuses.
+void FillChordLayers(const CMidiTrack& track, const AnalysisNote& entry, ChordLayerNotes& layers);
 
 // Where numbered notation stands a chord's digits and their octave dots: the
 // one rule by which the row painter draws a chord, the page layout keeps room
@@ -56,6 +58,17 @@ public:
     int LayerAt(float height, std::span<const CNoteOnMessage* const> layers) const;
 
 private:
+    // Hands each layer's base line, the lowest first, to `take`.
+    template <typename Take>
+    void ForEachRise(std::span<const CNoteOnMessage* const> layers, Take take) const {
+        float rise = 0.0f;
+        for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+            if (layer > 0)
+                rise += Step(layers[layer - 1], layers[layer]);
+            take(rise);
+        }
+    }
+
     float m_digitHeight;
     float m_roomAbove;
     float m_evenStep;

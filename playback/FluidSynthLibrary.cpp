@@ -33,6 +33,7 @@ CFluidSynthLibrary::CFluidSynthLibrary(const char* soname) {
     resolve("new_fluid_settings", newSettings);
     resolve("delete_fluid_settings", deleteSettings);
     resolve("fluid_settings_setnum", settingsSetNum);
+    resolve("fluid_settings_setint", settingsSetInt);
     resolve("fluid_settings_setstr", settingsSetStr);
     resolve("new_fluid_synth", newSynth);
     resolve("delete_fluid_synth", deleteSynth);

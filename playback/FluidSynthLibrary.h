@@ -31,6 +31,7 @@ public:
     decltype(&new_fluid_settings) newSettings = nullptr;
     decltype(&delete_fluid_settings) deleteSettings = nullptr;
     decltype(&fluid_settings_setnum) settingsSetNum = nullptr;
+    decltype(&fluid_settings_setint) settingsSetInt = nullptr;
     decltype(&fluid_settings_setstr) settingsSetStr = nullptr;
     decltype(&new_fluid_synth) newSynth = nullptr;
     decltype(&delete_fluid_synth) deleteSynth = nullptr;

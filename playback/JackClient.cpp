@@ -46,7 +46,9 @@ bool CJackClient::Activate(JackProcessCallback process, void* self) {
 }
 
 void CJackClient::Deactivate() {
-    if (m_active)
+    // A client the server has shut down has no process thread left, and JACK
+    // takes no requests of it but its closing.
+    if (m_active && m_alive.load())
         jack_deactivate(m_client);
     m_active = false;
 }
@@ -89,7 +91,5 @@ std::int64_t CJackClient::NanosAt(std::int64_t frame) const {
     const std::int64_t rest = frame - seconds * m_sampleRate;
     return seconds * kNanosPerSecond + rest * kNanosPerSecond / m_sampleRate;
 }
-
-bool IsJackServerRunning() { return CJackClient::Open("Notavera probe") != nullptr; }
 
 } // namespace midi

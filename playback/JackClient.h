@@ -60,8 +60,4 @@ private:
     std::atomic<std::int64_t> m_lastFrame{0};
 };
 
-// Whether a JACK server runs. Asking never starts one: clients of the sound
-// libraries would otherwise start a server of their own on the sound card.
-bool IsJackServerRunning();
-
 } // namespace midi

@@ -21,6 +21,7 @@ bool Before(jack_nframes_t a, jack_nframes_t b) { return static_cast<std::int32_
 CJackMessageQueue::CJackMessageQueue(CJackClient& client) : m_client(client) {
     // The process thread never allocates: its buffers are as large as they get.
     m_pending.reserve(kRingSlots);
+    m_taken.reserve(kAtOnceBytes);
     m_cycle.reserve(kRingSlots + kAtOnceEntriesPerCycle);
 }
 
@@ -33,26 +34,34 @@ bool CJackMessageQueue::SendAt(std::uint32_t message, ClockTime due) {
     m_lastFrame = frame;
     m_anyQueued = true;
     const Timed timed{message, frame, onOurClock};
-    const auto giveUp = std::chrono::steady_clock::now() + kFullRingPatience;
-    while (!m_ring.Write(timed)) {
-        if (!m_client.IsAlive())
-            return false;
-        if (std::chrono::steady_clock::now() > giveUp) {
-            m_lost.fetch_add(1);
-            return true;
-        }
-        std::this_thread::sleep_for(kWaitStep);
-    }
-    return m_client.IsAlive();
+    return QueueWhenRoom([this, &timed] { return m_ring.Write(timed); }) && m_client.IsAlive();
 }
 
 void CJackMessageQueue::Send(const std::uint8_t* bytes, std::size_t length) {
-    if (length == 0 || length > 0xFFFF)
+    if (!decltype(m_atOnce)::Fits(length))
         return;
-    std::lock_guard<std::mutex> lock(m_atOnceLock);
-    m_atOnce.push_back(static_cast<std::uint8_t>(length));
-    m_atOnce.push_back(static_cast<std::uint8_t>(length >> 8));
-    m_atOnce.insert(m_atOnce.end(), bytes, bytes + length);
+    // The lock is held for the copy only, so a sender waiting for room holds no other up.
+    QueueWhenRoom([this, bytes, length] {
+        const std::lock_guard<std::mutex> lock(m_sendLock);
+        return m_atOnce.Write(bytes, length);
+    });
+}
+
+template <typename Write> bool CJackMessageQueue::QueueWhenRoom(Write write) {
+    // Counted before the process thread can see it, so that a flush waits for it.
+    m_unwritten.fetch_add(1);
+    const auto giveUp = std::chrono::steady_clock::now() + kFullRingPatience;
+    while (!write()) {
+        const bool alive = m_client.IsAlive();
+        if (!alive || std::chrono::steady_clock::now() > giveUp) {
+            m_unwritten.fetch_sub(1);
+            if (alive)
+                m_lost.fetch_add(1);
+            return alive;
+        }
+        std::this_thread::sleep_for(kWaitStep);
+    }
+    return true;
 }
 
 void CJackMessageQueue::TakeAtOnce() {
@@ -60,10 +69,14 @@ void CJackMessageQueue::TakeAtOnce() {
         return;
     m_taken.clear();
     m_takenRead = 0;
-    // Never waits: what the senders hold now comes in a later cycle.
-    std::unique_lock<std::mutex> lock(m_atOnceLock, std::try_to_lock);
-    if (lock.owns_lock())
-        m_taken.swap(m_atOnce);
+    // What the ring holds fits into the buffer, which is as large as the ring.
+    for (std::size_t length = m_atOnce.NextLength(); length != 0; length = m_atOnce.NextLength()) {
+        const std::size_t at = m_taken.size();
+        m_taken.resize(at + 2 + length);
+        m_taken[at] = static_cast<std::uint8_t>(length);
+        m_taken[at + 1] = static_cast<std::uint8_t>(length >> 8);
+        m_atOnce.Read(m_taken.data() + at + 2);
+    }
 }
 
 void CJackMessageQueue::CollectCycle(jack_nframes_t first, jack_nframes_t frames) {
@@ -113,17 +126,13 @@ void CJackMessageQueue::Settle(std::size_t written) {
     }
     // A written timed message is marked by a message of 0, which no status byte gives.
     std::erase_if(m_pending, [](const Timed& timed) { return timed.message == 0; });
-    m_held = m_pending.size() + (m_taken.size() - m_takenRead);
-}
-
-bool CJackMessageQueue::IsEmpty() {
-    std::lock_guard<std::mutex> lock(m_atOnceLock);
-    return m_ring.IsEmpty() && m_held.load() == 0 && m_atOnce.empty();
+    m_unwritten.fetch_sub(static_cast<std::int64_t>(written), std::memory_order_release);
 }
 
 void CJackMessageQueue::Flush() {
     const auto giveUp = std::chrono::steady_clock::now() + kFlushPatience;
-    while (!IsEmpty() && m_client.IsAlive() && std::chrono::steady_clock::now() < giveUp)
+    while (m_unwritten.load(std::memory_order_acquire) > 0 && m_client.IsAlive() &&
+           std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(kWaitStep);
 }
 

@@ -2,6 +2,7 @@
 
 #include "playback/JackClient.h"
 #include "playback/MidiOutputDevice.h"
+#include "playback/SpscByteRing.h"
 #include "playback/SpscRing.h"
 
 #include <jack/jack.h>
@@ -21,12 +22,16 @@ namespace midi {
 //
 // Threads: SendAt on the thread that owns the engine's clock, one thread at a
 // time (a single-producer single-consumer ring, so neither side waits); Send on
-// any thread (a list under a lock that the process callback only tries); TakeCycle
-// on JACK's process thread; Flush on the thread that closes the client, once
-// nothing sends any more.
+// any thread (the timer, MIDI input and user-interface threads send at once):
+// the senders take turns under a lock of their own, held only while a message
+// is copied into a second such ring; TakeCycle on JACK's process thread, which
+// never locks, allocates or waits; Flush on the thread that closes the client,
+// once nothing sends any more.
 class CJackMessageQueue {
 public:
     static constexpr int kRingSlots = 4096;
+    // Room for the at-once messages on their way, system-exclusive ones included.
+    static constexpr std::size_t kAtOnceBytes = std::size_t{1} << 17;
     // At-once messages handed to one cycle at most.
     static constexpr std::size_t kAtOnceEntriesPerCycle = 1024;
 
@@ -38,7 +43,7 @@ public:
     // after what was queued before, for any other). False when the server is gone.
     bool SendAt(std::uint32_t message, ClockTime due);
     // Queues the bytes of a message (a short one or a system-exclusive one) for
-    // the next cycle.
+    // the next cycle. A message that finds no room within a second counts as lost.
     void Send(const std::uint8_t* bytes, std::size_t length);
 
     // On the process thread: hands the messages due in the cycle of `frames`
@@ -81,11 +86,13 @@ private:
         }
     };
 
+    // On a sender: writes through `write` once a ring has room; a message that
+    // finds none within a second is lost. False when the server has gone.
+    template <typename Write> bool QueueWhenRoom(Write write);
     void CollectCycle(jack_nframes_t first, jack_nframes_t frames);
     void TakeAtOnce();
     // Forgets the first `written` messages of the cycle: the rest wait.
     void Settle(std::size_t written);
-    bool IsEmpty();
 
     CJackClient& m_client;
     CSpscRing<Timed, kRingSlots> m_ring;
@@ -93,18 +100,20 @@ private:
     jack_nframes_t m_lastFrame = 0;
     bool m_anyQueued = false;
 
-    // At-once messages, each as a 16-bit length and its bytes: written by the
-    // senders under the lock; the process thread swaps the buffer for its own.
-    std::mutex m_atOnceLock;
-    std::vector<std::uint8_t> m_atOnce;
+    // At-once messages: the senders write the ring one at a time under the lock,
+    // which the process thread never takes.
+    std::mutex m_sendLock;
+    CSpscByteRing<kAtOnceBytes> m_atOnce;
 
-    // The process thread's.
+    // The process thread's: the at-once messages taken from the ring, each as a
+    // 16-bit length and its bytes, and those of the cycle.
     std::vector<Timed> m_pending;
     std::vector<std::uint8_t> m_taken;
     std::size_t m_takenRead = 0;
     std::vector<Entry> m_cycle;
 
-    std::atomic<std::size_t> m_held{0};
+    // Messages queued and not yet written (added before a message enters a ring).
+    std::atomic<std::int64_t> m_unwritten{0};
     std::atomic<std::uint64_t> m_late{0};
     std::atomic<std::uint64_t> m_lost{0};
 };

@@ -81,12 +81,13 @@ struct EngineEvent {
 //   through the output port every period: a JACK client's frame time when the
 //   output is one of ours, else the system's monotonic clock. What the players
 //   and the metronome send is due at the instant of the tick that plays it.
-// - An output with a clock of its own (our JACK clients: the MIDI output and
-//   the built-in synthesizer's audio) receives the timed messages a look-ahead
-//   early through a single-producer single-consumer ring, written by whichever
-//   thread owns the clock and read by JACK's process thread, which writes each
-//   message at its frame. At-once messages of other threads go through a short
-//   list under a lock that the process thread only tries, never waits for.
+// - An output with a clock of its own (the ports of our one JACK client: the
+//   MIDI output and the built-in synthesizer's audio) receives the timed
+//   messages a look-ahead early through a single-producer single-consumer ring,
+//   written by whichever thread owns the clock and read by JACK's process
+//   thread, which writes each message at its frame. At-once messages of other
+//   threads go through a second such ring, whose writers take turns under a
+//   lock of their own; the process thread never locks, allocates or waits.
 // - A failure on the timer thread stops playback there (every sounding note is
 //   ended where the output allows) and reaches the notifier as kError.
 // - Snapshots handed over are kept on the user-interface thread until the timer

@@ -1,7 +1,5 @@
 #include "playback/RtAudioWaveSystem.h"
 
-#include "playback/JackClient.h"
-
 #include <rtaudio/RtAudio.h>
 
 #include <algorithm>
@@ -26,12 +24,12 @@ std::unique_ptr<RtAudio> MakeAudio(RtAudio::Api api) {
     }
 }
 
-std::vector<DeviceRef> ListDevices(bool input) {
+std::vector<DeviceRef> ListDevices(bool input, midi::CJackSession& jack) {
     std::vector<DeviceRef> devices;
     std::vector<RtAudio::Api> apis;
     RtAudio::getCompiledApi(apis);
     for (RtAudio::Api api : apis) {
-        if (api == RtAudio::UNIX_JACK && !midi::IsJackServerRunning())
+        if (api == RtAudio::UNIX_JACK && !jack.IsServerRunning())
             continue;
         std::unique_ptr<RtAudio> audio = MakeAudio(api);
         if (audio == nullptr)
@@ -140,11 +138,10 @@ private:
     CWaveRender* m_render;
 };
 
-std::unique_ptr<CWaveStream> OpenStream(bool input, int id, const WaveFormat& format, CWaveCapture* capture,
-                                        CWaveRender* render) {
+std::unique_ptr<CWaveStream> OpenStream(const std::vector<DeviceRef>& devices, int id, const WaveFormat& format,
+                                        CWaveCapture* capture, CWaveRender* render) {
     DeviceRef device;
-    if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
-        !FindDevice(ListDevices(input), id, device))
+    if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 || !FindDevice(devices, id, device))
         return nullptr;
     std::unique_ptr<RtAudio> audio = MakeAudio(device.api);
     if (audio == nullptr)
@@ -160,9 +157,9 @@ std::unique_ptr<CWaveStream> OpenStream(bool input, int id, const WaveFormat& fo
 }
 
 // The capability name of a device; false when there is no such device.
-bool NameOf(bool input, int id, QString& name) {
+bool NameOf(const std::vector<DeviceRef>& devices, int id, QString& name) {
     DeviceRef device;
-    if (!FindDevice(ListDevices(input), id, device))
+    if (!FindDevice(devices, id, device))
         return false;
     name = id == kMapperId ? QString::fromLatin1(kWaveMapperName) : device.name;
     return true;
@@ -171,28 +168,28 @@ bool NameOf(bool input, int id, QString& name) {
 } // namespace
 
 int CRtAudioWaveSystem::CountInputs() {
-    return static_cast<int>(ListDevices(true).size());
+    return static_cast<int>(ListDevices(true, *m_jack).size());
 }
 
 bool CRtAudioWaveSystem::GetInputCaps(int id, WaveInCaps& caps) {
-    return NameOf(true, id, caps.name);
+    return NameOf(ListDevices(true, *m_jack), id, caps.name);
 }
 
 int CRtAudioWaveSystem::CountOutputs() {
-    return static_cast<int>(ListDevices(false).size());
+    return static_cast<int>(ListDevices(false, *m_jack).size());
 }
 
 bool CRtAudioWaveSystem::GetOutputCaps(int id, WaveOutCaps& caps) {
     caps.support = kWaveCapsVolume;
-    return NameOf(false, id, caps.name);
+    return NameOf(ListDevices(false, *m_jack), id, caps.name);
 }
 
 std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenInput(int id, const WaveFormat& format, CWaveCapture& capture) {
-    return OpenStream(true, id, format, &capture, nullptr);
+    return OpenStream(ListDevices(true, *m_jack), id, format, &capture, nullptr);
 }
 
 std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenOutput(int id, const WaveFormat& format, CWaveRender& render) {
-    return OpenStream(false, id, format, nullptr, &render);
+    return OpenStream(ListDevices(false, *m_jack), id, format, nullptr, &render);
 }
 
 } // namespace mmsys

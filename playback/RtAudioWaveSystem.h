@@ -1,6 +1,9 @@
 #pragma once
 
+#include "playback/JackSession.h"
 #include "playback/WaveDriver.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -12,12 +15,19 @@ namespace mmsys {
 // take 16-bit PCM at the device's rate; outputs offer volume control.
 class CRtAudioWaveSystem : public CWaveSystem {
 public:
+    // The session says whether a JACK server runs (one of the system's own when none is handed in).
+    explicit CRtAudioWaveSystem(std::shared_ptr<midi::CJackSession> jack = std::make_shared<midi::CJackSession>())
+        : m_jack(std::move(jack)) {}
+
     int CountInputs() override;
     bool GetInputCaps(int id, WaveInCaps& caps) override;
     int CountOutputs() override;
     bool GetOutputCaps(int id, WaveOutCaps& caps) override;
     std::unique_ptr<CWaveStream> OpenInput(int id, const WaveFormat& format, CWaveCapture& capture) override;
     std::unique_ptr<CWaveStream> OpenOutput(int id, const WaveFormat& format, CWaveRender& render) override;
+
+private:
+    std::shared_ptr<midi::CJackSession> m_jack;
 };
 
 } // namespace mmsys

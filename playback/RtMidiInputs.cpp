@@ -9,8 +9,8 @@ class CRtMidiInputSource : public CMidiInputSource {
 public:
     explicit CRtMidiInputSource(MidiBytesReceiver receiver) : m_receiver(std::move(receiver)) {}
 
-    bool Open(const midi::RtMidiPortRef& port) {
-        m_in = midi::OpenRtMidiPort<RtMidiIn>(port, "Notavera In");
+    bool Open(const midi::RtMidiPortRef& port, midi::CJackSession& jack) {
+        m_in = midi::OpenRtMidiPort<RtMidiIn>(port, "Notavera In", jack);
         if (m_in == nullptr)
             return false;
         // Everything a MIDI input receives, system-exclusive and timing messages too.
@@ -34,17 +34,17 @@ private:
 
 std::vector<QString> CRtMidiInputSources::GetNames() {
     std::vector<QString> names;
-    for (const midi::RtMidiPortRef& port : midi::ListRtMidiPorts<RtMidiIn>())
+    for (const midi::RtMidiPortRef& port : midi::ListRtMidiPorts<RtMidiIn>(*m_jack))
         names.push_back(port.name);
     return names;
 }
 
 std::unique_ptr<CMidiInputSource> CRtMidiInputSources::Open(int index, MidiBytesReceiver receiver) {
-    const std::vector<midi::RtMidiPortRef> ports = midi::ListRtMidiPorts<RtMidiIn>();
+    const std::vector<midi::RtMidiPortRef> ports = midi::ListRtMidiPorts<RtMidiIn>(*m_jack);
     if (index < 0 || index >= static_cast<int>(ports.size()))
         return nullptr;
     auto source = std::make_unique<CRtMidiInputSource>(std::move(receiver));
-    if (!source->Open(ports[static_cast<std::size_t>(index)]))
+    if (!source->Open(ports[static_cast<std::size_t>(index)], *m_jack))
         return nullptr;
     return source;
 }

@@ -1,7 +1,5 @@
 #include "playback/RtMidiPorts.h"
 
-#include "playback/JackClient.h"
-
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -28,9 +26,9 @@ bool IsAlsaSequencerThere() {
 
 } // namespace
 
-template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api) {
+template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api, CJackSession& jack) {
     // RtMidi's JACK back end leaks its buffers when no JACK server runs.
-    if (api == RtMidi::UNIX_JACK && !IsJackServerRunning())
+    if (api == RtMidi::UNIX_JACK && !jack.IsServerRunning())
         return nullptr;
     // RtMidi prints its ALSA back end's failure to start on the terminal before
     // the error callback below can be set.
@@ -45,21 +43,21 @@ template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api) {
     }
 }
 
-template <typename Port> std::unique_ptr<Port> MakeRtMidiClientFor(const RtMidiPortRef& port) {
-    std::unique_ptr<Port> client = MakeRtMidiPort<Port>(port.api);
+template <typename Port> std::unique_ptr<Port> MakeRtMidiClientFor(const RtMidiPortRef& port, CJackSession& jack) {
+    std::unique_ptr<Port> client = MakeRtMidiPort<Port>(port.api, jack);
     if (client == nullptr || port.number >= client->getPortCount())
         return nullptr;
     return client;
 }
 
-template <typename Port> std::vector<RtMidiPortRef> ListRtMidiPorts() {
+template <typename Port> std::vector<RtMidiPortRef> ListRtMidiPorts(CJackSession& jack) {
     std::vector<RtMidiPortRef> ports;
     std::vector<RtMidi::Api> compiled;
     RtMidi::getCompiledApi(compiled);
     for (RtMidi::Api api : kApis) {
         if (std::find(compiled.begin(), compiled.end(), api) == compiled.end())
             continue;
-        std::unique_ptr<Port> client = MakeRtMidiPort<Port>(api);
+        std::unique_ptr<Port> client = MakeRtMidiPort<Port>(api, jack);
         if (client == nullptr)
             continue;
         const unsigned int count = client->getPortCount();
@@ -69,8 +67,9 @@ template <typename Port> std::vector<RtMidiPortRef> ListRtMidiPorts() {
     return ports;
 }
 
-template <typename Port> std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourName) {
-    std::unique_ptr<Port> client = MakeRtMidiClientFor<Port>(port);
+template <typename Port>
+std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourName, CJackSession& jack) {
+    std::unique_ptr<Port> client = MakeRtMidiClientFor<Port>(port, jack);
     if (client == nullptr)
         return nullptr;
     try {
@@ -83,11 +82,11 @@ template <typename Port> std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRe
     return client;
 }
 
-template std::unique_ptr<RtMidiIn> MakeRtMidiClientFor<RtMidiIn>(const RtMidiPortRef&);
-template std::unique_ptr<RtMidiOut> MakeRtMidiClientFor<RtMidiOut>(const RtMidiPortRef&);
-template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiIn>();
-template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiOut>();
-template std::unique_ptr<RtMidiIn> OpenRtMidiPort<RtMidiIn>(const RtMidiPortRef&, const char*);
-template std::unique_ptr<RtMidiOut> OpenRtMidiPort<RtMidiOut>(const RtMidiPortRef&, const char*);
+template std::unique_ptr<RtMidiIn> MakeRtMidiClientFor<RtMidiIn>(const RtMidiPortRef&, CJackSession&);
+template std::unique_ptr<RtMidiOut> MakeRtMidiClientFor<RtMidiOut>(const RtMidiPortRef&, CJackSession&);
+template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiIn>(CJackSession&);
+template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiOut>(CJackSession&);
+template std::unique_ptr<RtMidiIn> OpenRtMidiPort<RtMidiIn>(const RtMidiPortRef&, const char*, CJackSession&);
+template std::unique_ptr<RtMidiOut> OpenRtMidiPort<RtMidiOut>(const RtMidiPortRef&, const char*, CJackSession&);
 
 } // namespace midi

@@ -10,12 +10,13 @@ namespace midi {
 
 bool CSoftSynth::IsAvailable() { return CFluidSynthLibrary::Installed().IsLoaded(); }
 
-CSoftSynth::CSoftSynth(int sampleRate, std::shared_ptr<const COutputStage> stage)
+CSoftSynth::CSoftSynth(int sampleRate, std::shared_ptr<const COutputStage> stage, Access access)
     : m_fluid(CFluidSynthLibrary::Installed()), m_stage(std::move(stage)) {
     // The program reports failures itself; what FluidSynth says goes to the debug log.
     RouteFluidSynthLog(m_fluid);
     m_settings = m_fluid.newSettings();
     m_fluid.settingsSetNum(m_settings, "synth.sample-rate", sampleRate);
+    m_fluid.settingsSetInt(m_settings, "synth.threadsafe-api", access == Access::kShared ? 1 : 0);
     m_synth = m_fluid.newSynth(m_settings);
 }
 

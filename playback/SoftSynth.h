@@ -22,11 +22,15 @@ class CFluidSynthLibrary;
 class CSoftSynth {
 public:
     static constexpr int kSampleRate = 44100;
+    // Whether several threads call the synthesizer (FluidSynth then guards each
+    // call with a lock), or one thread alone does, which then never waits.
+    enum class Access { kShared, kOneThread };
 
     // Whether FluidSynth could be loaded; a synthesizer is made only when it was.
     static bool IsAvailable();
 
-    explicit CSoftSynth(int sampleRate = kSampleRate, std::shared_ptr<const COutputStage> stage = {});
+    explicit CSoftSynth(int sampleRate = kSampleRate, std::shared_ptr<const COutputStage> stage = {},
+                        Access access = Access::kShared);
     ~CSoftSynth();
     CSoftSynth(const CSoftSynth&) = delete;
     CSoftSynth& operator=(const CSoftSynth&) = delete;

@@ -5,8 +5,6 @@
 namespace midi {
 namespace {
 
-constexpr const char* kClientName = "Notavera Synth";
-
 std::uint32_t PackShort(const std::uint8_t* bytes, std::size_t length) {
     std::uint32_t message = 0;
     for (std::size_t i = 0; i < length && i < 3; ++i)
@@ -31,7 +29,8 @@ std::optional<SynthAudioDriver> OpenFirstAudioDriver(SynthAudioDriver choice,
     return std::nullopt;
 }
 
-std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice, std::shared_ptr<const COutputStage> stage) {
+std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice, std::shared_ptr<const COutputStage> stage,
+                                                 std::shared_ptr<CJackSession> session) {
     const std::filesystem::path soundFont = CSoftSynth::FindSoundFont();
     if (soundFont.empty() || !CSoftSynth::IsAvailable())
         return nullptr;
@@ -48,7 +47,7 @@ std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice, std::s
     const std::optional<SynthAudioDriver> opened = OpenFirstAudioDriver(choice, [&](SynthAudioDriver driver) {
         switch (driver) {
         case SynthAudioDriver::kPulseAudio: return startFluidDriver({"pipewire", "pulseaudio"});
-        case SynthAudioDriver::kJack: return output->OpenJack(stage);
+        case SynthAudioDriver::kJack: return session != nullptr && output->OpenJack(session, stage);
         case SynthAudioDriver::kAlsa: return startFluidDriver({"alsa"});
         case SynthAudioDriver::kAutomatic: break;
         }
@@ -61,40 +60,52 @@ std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice, std::s
     return output;
 }
 
-bool CSynthOutput::OpenJack(const std::shared_ptr<const COutputStage>& stage) {
-    std::unique_ptr<CJackClient> client = CJackClient::Open(kClientName);
+bool CSynthOutput::OpenJack(std::shared_ptr<CJackSession> session, const std::shared_ptr<const COutputStage>& stage) {
+    CJackClient* client = session->Client();
     if (client == nullptr)
         return false;
-    m_left = client->RegisterPort("left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-    m_right = client->RegisterPort("right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-    if (m_left == nullptr || m_right == nullptr)
+    m_session = std::move(session);
+    m_left = m_session->RegisterPort("synth-left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    m_right = m_session->RegisterPort("synth-right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    if (m_left == nullptr || m_right == nullptr) {
+        m_session->UnregisterPort(m_left);
+        m_session->UnregisterPort(m_right);
+        m_left = m_right = nullptr;
+        m_session.reset();
         return false;
-    // The synthesizer renders at the server's rate.
-    m_synth = std::make_unique<CSoftSynth>(static_cast<int>(client->SampleRate()), stage);
+    }
+    // The synthesizer renders at the server's rate, and only on JACK's thread.
+    m_synth =
+        std::make_unique<CSoftSynth>(static_cast<int>(client->SampleRate()), stage, CSoftSynth::Access::kOneThread);
     m_queue = std::make_unique<CJackMessageQueue>(*client);
-    m_jack = std::move(client);
+    m_jack = client;
     return true;
 }
 
 bool CSynthOutput::StartJack() {
-    if (!m_jack->Activate(&CSynthOutput::Process, this))
+    m_attached = m_session->Attach(*this);
+    if (!m_attached)
         return false;
     // What FluidSynth's own JACK driver does with audio.jack.autoconnect: the
     // outputs go to the system's playback ports, so they are heard.
     const std::vector<std::string> playback =
-        m_jack->Ports(JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+        m_session->Ports(JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
     jack_port_t* outputs[] = {m_left, m_right};
     for (std::size_t i = 0; i < 2 && !playback.empty(); ++i)
-        jack_connect(m_jack->Handle(), jack_port_name(outputs[i]), playback[std::min(i, playback.size() - 1)].c_str());
+        m_session->Connect(outputs[i], playback[std::min(i, playback.size() - 1)]);
     return true;
 }
 
 CSynthOutput::~CSynthOutput() {
-    if (m_jack != nullptr) {
+    if (m_session == nullptr)
+        return;
+    if (m_attached) {
         m_queue->Flush();
-        // The process callback ends before what it renders with goes.
-        m_jack->Deactivate();
+        // The cycle ends before what it renders with goes.
+        m_session->Detach(*this);
     }
+    m_session->UnregisterPort(m_left);
+    m_session->UnregisterPort(m_right);
 }
 
 bool CSynthOutput::SendShort(std::uint32_t message) {
@@ -112,19 +123,16 @@ bool CSynthOutput::SendLong(const std::uint8_t* data, std::size_t length) {
     return m_jack->IsAlive();
 }
 
-int CSynthOutput::Process(jack_nframes_t frames, void* self) {
-    auto* output = static_cast<CSynthOutput*>(self);
-    output->m_leftBuffer = static_cast<float*>(jack_port_get_buffer(output->m_left, frames));
-    output->m_rightBuffer = static_cast<float*>(jack_port_get_buffer(output->m_right, frames));
-    output->m_rendered = 0;
-    output->m_queue->TakeCycle(jack_last_frame_time(output->m_jack->Handle()), frames,
-                               [output](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
-                                   output->RenderTo(offset);
-                                   output->Apply(bytes, length);
-                                   return true;
-                               });
-    output->RenderTo(frames);
-    return 0;
+void CSynthOutput::RunCycle(jack_nframes_t first, jack_nframes_t frames) {
+    m_leftBuffer = static_cast<float*>(jack_port_get_buffer(m_left, frames));
+    m_rightBuffer = static_cast<float*>(jack_port_get_buffer(m_right, frames));
+    m_rendered = 0;
+    m_queue->TakeCycle(first, frames, [this](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
+        RenderTo(offset);
+        Apply(bytes, length);
+        return true;
+    });
+    RenderTo(frames);
 }
 
 void CSynthOutput::RenderTo(jack_nframes_t offset) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "playback/JackClient.h"
 #include "playback/JackMessageQueue.h"
+#include "playback/JackSession.h"
 #include "playback/MidiOutputDevice.h"
 #include "playback/SoftSynth.h"
 
@@ -29,20 +29,22 @@ std::vector<SynthAudioDriver> SynthAudioDrivers(SynthAudioDriver choice);
 std::optional<SynthAudioDriver> OpenFirstAudioDriver(SynthAudioDriver choice,
                                                      const std::function<bool(SynthAudioDriver)>& open);
 
-// The built-in synthesizer as an output device. Through JACK it is a client of
-// our own whose outputs go to the system's playback ports, and it applies every
-// timed message at its frame while it renders the cycle (to FluidSynth's
-// 64-frame block); through the other sound systems FluidSynth's own driver
-// plays and every message applies at once.
+// The built-in synthesizer as an output device. Through JACK it has two audio
+// ports on the program's JACK client, which go to the system's playback ports,
+// and it applies every timed message at its frame while it renders the cycle
+// (to FluidSynth's 64-frame block); through the other sound systems
+// FluidSynth's own driver plays and every message applies at once.
 //
-// Threads: opened and destroyed on the user-interface thread; sends as the
-// output port allows (see CJackMessageQueue on JACK); the JACK process callback
-// renders on JACK's thread and is then the only one to touch the synthesizer.
-class CSynthOutput : public CMidiOutputDevice, public CTimedOutputDevice {
+// Threads: opened and destroyed on any thread but JACK's; sends as the output
+// port allows (see CJackMessageQueue on JACK); on JACK its cycle renders on
+// JACK's process thread, which is then the only one to touch the synthesizer.
+class CSynthOutput : public CMidiOutputDevice, public CTimedOutputDevice, private CJackCycleUser {
 public:
     // Null when no driver of the choice opens or there is no sound font. The
-    // sound is played at the stage's gain of the synthesizer, when there is a stage.
-    static std::unique_ptr<CSynthOutput> Open(SynthAudioDriver choice, std::shared_ptr<const COutputStage> stage = {});
+    // sound is played at the stage's gain of the synthesizer, when there is a
+    // stage. JACK is tried through the session, when there is one.
+    static std::unique_ptr<CSynthOutput> Open(SynthAudioDriver choice, std::shared_ptr<const COutputStage> stage = {},
+                                              std::shared_ptr<CJackSession> session = {});
     ~CSynthOutput() override;
 
     bool SendShort(std::uint32_t message) override;
@@ -56,20 +58,22 @@ public:
 
 private:
     CSynthOutput() = default;
-    // Our JACK client with two audio outputs; false when no server runs.
-    bool OpenJack(const std::shared_ptr<const COutputStage>& stage);
+    // Two audio outputs of the session's client; false when no server runs.
+    bool OpenJack(std::shared_ptr<CJackSession> session, const std::shared_ptr<const COutputStage>& stage);
     bool StartJack();
-    static int Process(jack_nframes_t frames, void* self);
+    void RunCycle(jack_nframes_t first, jack_nframes_t frames) override;
     // On the process thread: renders the cycle up to the offset.
     void RenderTo(jack_nframes_t offset);
     void Apply(const std::uint8_t* bytes, std::size_t length);
 
     std::unique_ptr<CSoftSynth> m_synth;
-    // Through JACK only.
-    std::unique_ptr<CJackClient> m_jack;
+    // Through JACK only: the session's client, which stays while the ports do.
+    std::shared_ptr<CJackSession> m_session;
+    CJackClient* m_jack = nullptr;
     std::unique_ptr<CJackMessageQueue> m_queue;
     jack_port_t* m_left = nullptr;
     jack_port_t* m_right = nullptr;
+    bool m_attached = false;
     // The process thread's: the cycle's buffers and how far it has rendered.
     float* m_leftBuffer = nullptr;
     float* m_rightBuffer = nullptr;

@@ -41,17 +41,17 @@ private:
 
 std::vector<QString> CSystemMidiInputs::GetNames() {
     std::vector<QString> names;
-    for (const RtMidiPortRef& port : ListRtMidiPorts<RtMidiIn>())
+    for (const RtMidiPortRef& port : ListRtMidiPorts<RtMidiIn>(*m_jack))
         names.push_back(port.name);
     return names;
 }
 
 std::unique_ptr<CMidiInputDevice> CSystemMidiInputs::Open(int index, CMidiInputHandler& handler) {
-    const std::vector<RtMidiPortRef> ports = ListRtMidiPorts<RtMidiIn>();
+    const std::vector<RtMidiPortRef> ports = ListRtMidiPorts<RtMidiIn>(*m_jack);
     if (index < 0 || index >= static_cast<int>(ports.size()))
         return nullptr;
     const RtMidiPortRef& port = ports[static_cast<std::size_t>(index)];
-    std::unique_ptr<RtMidiIn> in = MakeRtMidiClientFor<RtMidiIn>(port);
+    std::unique_ptr<RtMidiIn> in = MakeRtMidiClientFor<RtMidiIn>(port, *m_jack);
     if (in == nullptr)
         return nullptr;
     return std::make_unique<CRtMidiInput>(std::move(in), port.number, handler);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "playback/JackSession.h"
 #include "playback/MidiInputDevice.h"
+
+#include <memory>
 
 namespace midi {
 
@@ -8,8 +11,15 @@ namespace midi {
 // JACK that sends MIDI, ALSA's first.
 class CSystemMidiInputs : public CMidiInputDeviceList {
 public:
+    // The session says whether a JACK server runs (one of the list's own when none is handed in).
+    explicit CSystemMidiInputs(std::shared_ptr<CJackSession> jack = std::make_shared<CJackSession>())
+        : m_jack(std::move(jack)) {}
+
     std::vector<QString> GetNames() override;
     std::unique_ptr<CMidiInputDevice> Open(int index, CMidiInputHandler& handler) override;
+
+private:
+    std::shared_ptr<CJackSession> m_jack;
 };
 
 } // namespace midi

@@ -37,31 +37,31 @@ private:
 
 std::vector<QString> CSystemMidiOutputs::GetNames() {
     std::vector<QString> names = {QString::fromLatin1(kSynthName)};
-    for (const RtMidiPortRef& port : ListRtMidiPorts<RtMidiOut>())
+    for (const RtMidiPortRef& port : ListRtMidiPorts<RtMidiOut>(*m_session))
         names.push_back(port.name);
-    for (const std::string& input : ListJackMidiInputs())
+    for (const std::string& input : ListJackMidiInputs(*m_session))
         names.push_back(QString::fromLatin1(kJackPrefix) + QString::fromStdString(input));
     return names;
 }
 
 std::unique_ptr<CMidiOutputDevice> CSystemMidiOutputs::Open(int index) {
     if (index == 0)
-        return CSynthOutput::Open(m_synthDriver ? m_synthDriver() : SynthAudioDriver::kAutomatic, m_stage);
+        return CSynthOutput::Open(m_synthDriver ? m_synthDriver() : SynthAudioDriver::kAutomatic, m_stage, m_session);
     if (index < 1)
         return nullptr;
-    const std::vector<RtMidiPortRef> ports = ListRtMidiPorts<RtMidiOut>();
+    const std::vector<RtMidiPortRef> ports = ListRtMidiPorts<RtMidiOut>(*m_session);
     const auto rtMidiIndex = static_cast<std::size_t>(index - 1);
     if (rtMidiIndex < ports.size()) {
-        std::unique_ptr<RtMidiOut> out = OpenRtMidiPort<RtMidiOut>(ports[rtMidiIndex], "Notavera Out");
+        std::unique_ptr<RtMidiOut> out = OpenRtMidiPort<RtMidiOut>(ports[rtMidiIndex], "Notavera Out", *m_session);
         if (out == nullptr)
             return nullptr;
         return std::make_unique<CRtMidiOutput>(std::move(out));
     }
-    const std::vector<std::string> inputs = ListJackMidiInputs();
+    const std::vector<std::string> inputs = ListJackMidiInputs(*m_session);
     const std::size_t jackIndex = rtMidiIndex - ports.size();
     if (jackIndex >= inputs.size())
         return nullptr;
-    return CJackMidiOutput::Open(inputs[jackIndex]);
+    return CJackMidiOutput::Open(m_session, inputs[jackIndex]);
 }
 
 } // namespace midi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/JackSession.h"
 #include "playback/MidiOutputDevice.h"
 #include "playback/SynthOutput.h"
 
@@ -12,18 +13,20 @@ namespace midi {
 
 // The MIDI outputs of this computer: device 0 is the built-in synthesizer, then
 // every output port of the ALSA sequencer and of JACK through RtMidi, then every
-// MIDI input of the JACK server's clients through a JACK client of our own,
-// which writes each message at its frame ("JACK: " and the input's name).
+// MIDI input of the JACK server's clients through a port of the program's JACK
+// client, which writes each message at its frame ("JACK: " and the input's name).
 class CSystemMidiOutputs : public CMidiOutputDeviceList {
 public:
     static constexpr const char* kSynthName = "Notavera GM Synth";
     static constexpr const char* kJackPrefix = "JACK: ";
 
     // The synthesizer plays through the sound system the setting chooses when it
-    // opens, at the stage's gain when there is a stage.
+    // opens, at the stage's gain when there is a stage. Everything through JACK
+    // goes through the session (one of the list's own when none is handed in).
     explicit CSystemMidiOutputs(std::function<SynthAudioDriver()> synthDriver = {},
-                                std::shared_ptr<const COutputStage> stage = {})
-        : m_synthDriver(std::move(synthDriver)), m_stage(std::move(stage)) {}
+                                std::shared_ptr<const COutputStage> stage = {},
+                                std::shared_ptr<CJackSession> session = std::make_shared<CJackSession>())
+        : m_synthDriver(std::move(synthDriver)), m_stage(std::move(stage)), m_session(std::move(session)) {}
 
     std::vector<QString> GetNames() override;
     std::unique_ptr<CMidiOutputDevice> Open(int index) override;
@@ -31,6 +34,7 @@ public:
 private:
     std::function<SynthAudioDriver()> m_synthDriver;
     std::shared_ptr<const COutputStage> m_stage;
+    std::shared_ptr<CJackSession> m_session;
 };
 
 } // namespace midi

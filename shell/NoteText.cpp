@@ -1,5 +1,6 @@
 #include "shell/NoteText.h"
 
+#include "fileio/ReadResult.h"
 #include "fileio/SafeFileWrite.h"
 #include "model/EventList.h"
 #include "model/MeasureAnalyzer.h"
@@ -11,6 +12,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SafeSave.h"
 #include "platform/TextCodec.h"
+#include "texts/LangTexts.h"
 
 #include <QString>
 
@@ -18,6 +20,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -276,12 +280,14 @@ platform::Reported<int> ExportNoteText(CMusicScore& song, const QString& path, c
     return {1, std::nullopt};
 }
 
-QString ReadTextFile(const QString& path) {
+platform::Reported<QString> ReadTextFile(const QString& path) {
     std::string bytes;
-    if (platform::ReadRegularFile(path.toStdString(), bytes) != platform::FileReadFault::kNone)
-        return {};
+    const std::filesystem::path file = path.toStdString();
+    if (const platform::FileReadFault fault = platform::ReadRegularFile(file, bytes);
+        fault != platform::FileReadFault::kNone)
+        return {{}, fileio::RefusedFileBox(file, fault, g_LangTexts().Row(CLangTexts::kErrorCaptionRow))};
     // Decoded whole, so that no double-byte character is cut apart.
     QString text = platform::FromAnsi(bytes, platform::kDefaultAnsiCodePage);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    return {std::move(text), std::nullopt};
 }

@@ -49,6 +49,7 @@ void WriteTrackNoteText(const midi::CMidiTrack& track, int position, const std::
 // when it could not be.
 platform::Reported<int> ExportNoteText(CMusicScore& song, const QString& path, const std::vector<int>& trackIndices,
                                        float scale);
-// The whole text file in the ANSI code page, line ends as single line feeds;
-// empty when it cannot be read.
-QString ReadTextFile(const QString& path);
+// The whole text file in the ANSI code page, line ends as single line feeds.
+// Anything but a regular file with something in it is refused unread: the box
+// names the file and why.
+platform::Reported<QString> ReadTextFile(const QString& path);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "fileio/UserDict.h"
 #include "shell/AppSettings.h"
 #include "shell/AudioDevices.h"
 #include "shell/CursorNavigator.h"
 #include "shell/NoteAudition.h"
+#include "shell/NoteCodeParser.h"
 #include "shell/NoteInput.h"
 #include "shell/PageLayout.h"
 #include "shell/ScoreDrawing.h"
@@ -53,6 +55,10 @@ public:
     CNoteInput& NoteInput() { return m_noteInput; }
     const CNoteInput& NoteInput() const { return m_noteInput; }
     CStaffInputCursor& InputCursor() { return m_inputCursor; }
+    // The user dictionary of note codes, whose scripts the typed codes' candidates offer.
+    fileio::CUserDict& UserDict() { return m_userDict; }
+    // The one parser of typed note codes.
+    CNoteCodeParser& NoteCodeParser() { return m_noteCodeParser; }
     CTrackEdits& TrackEdits() { return m_trackEdits; }
     const CTrackEdits& TrackEdits() const { return m_trackEdits; }
     CTrackQuantization& Quantization() { return m_quantization; }
@@ -96,6 +102,8 @@ private:
     CNoteAudition m_audition{m_song, m_links, m_devices};
     CNoteInput m_noteInput{{m_song, m_work, m_settings, m_links, m_drawing, m_pages, m_audition}};
     CStaffInputCursor m_inputCursor{m_noteInput, m_song, m_work, m_pages};
+    fileio::CUserDict m_userDict;
+    CNoteCodeParser m_noteCodeParser{{m_song, m_work, m_noteInput, m_links, m_userDict}};
     CTrackEdits m_trackEdits{m_song, m_work, m_settings};
     CTrackQuantization m_quantization{m_song};
 };

@@ -16,6 +16,9 @@
 struct FreeNoteRow : note_rows::NoteRowBase {
     // The measured width of the text plus 2.
     std::int32_t textWidth = 0;
+    // 3 when a typed triplet note made the row, else 0; only the preview of
+    // typed codes draws it, so records neither store nor read it.
+    std::int32_t tuplet = 0;
 
     template <class Self>
     static auto Words(Self& row) {
@@ -37,6 +40,7 @@ public:
     void SetColor(std::uint32_t colour) override;
 
     const std::vector<FreeNoteRow>& GetRows() const { return m_group.rows; }
+    void ClearRows() { m_group.rows.clear(); }
     void InsertRow(int index, const FreeNoteRow& row) { note_rows::InsertRow(m_group.rows, index, row); }
     int DeleteRow(int index) { return note_rows::DeleteRow(m_group.rows, index); }
 

@@ -36,6 +36,10 @@ struct NoteRowBase {
     std::int32_t cellWidth = 0;
     // The step: "1" to "7" or "C" to "B"; "0" or "O" a rest.
     QString text = QStringLiteral("1");
+
+    // The scale step the text names, letters in either case: 1 to 7, 0 for a
+    // rest, -1 for any other text (a blank, a separator).
+    int GetStep() const;
 };
 
 // A row count and the rows, each its words and its text; the texts are UTF-16 in

@@ -28,8 +28,13 @@ double CTextSymbol::GetBottom(const CSymbolScene& scene, const CSymbolRow* row) 
 }
 
 QSize CTextSymbol::MeasureText() {
+    const LogFont& font = m_part.font.GetDescription();
+    const std::int32_t vertical = m_part.font.IsVertical();
+    if (m_measured && m_measured->text == m_part.text && m_measured->font == font && m_measured->vertical == vertical)
+        return m_measured->size;
     const QSize size = MeasureScoreText(nullptr, m_part.font, m_part.text, 0).size();
     m_part.font.DeleteFont();
+    m_measured = Measured{m_part.text, font, vertical, size};
     return size;
 }
 

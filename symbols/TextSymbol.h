@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LogFont.h"
 #include "model/ScoreFont.h"
 #include "model/SymbolBase.h"
 #include "symbols/NewSymbolDefaults.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 
 // A symbol that shows a text in a score font. Its class part of both records is
 // the font, a leading text whose meaning belongs to the class, and the text; a
@@ -87,4 +89,13 @@ private:
     void MemoryFields(SomePart& part, Io& io) const;
 
     Part m_part;
+    // The last measure and what it was taken of: the page layout places labels
+    // again on every refresh, mostly with the text and font they had.
+    struct Measured {
+        QString text;
+        LogFont font;
+        std::int32_t vertical = 0;
+        QSize size;
+    };
+    std::optional<Measured> m_measured;
 };

@@ -204,6 +204,9 @@ void CScrollViewCtrl::ScrollToBar(int bar) {
 void CScrollViewCtrl::ShowFromBar(int bar) {
     SetHorzScrollPos(bar);
     UpdateHScrollBar();
+    // A whole redraw the event asked for already draws the strip from the bar.
+    if (GetForceRebuildFlag() != 0)
+        return;
     if (GetDirtyFlag() != 0)
         RepaintAll();
     else

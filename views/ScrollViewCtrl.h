@@ -101,7 +101,8 @@ public:
     // A pixel scroll, held in the vertical range.
     void ScrollVertically(int position);
     // Following the play position: whether the next repaint rebuilds the rows,
-    // and the strip shown from the bar (the grid's origin already there).
+    // and the strip shown from the bar (the grid's origin already there), at
+    // once unless a whole redraw is already due.
     void SetFullRepaint(bool full) { SetDirtyFlag(full ? 1 : 0); }
     void ShowFromBar(int bar);
 

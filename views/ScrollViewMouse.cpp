@@ -122,9 +122,14 @@ std::optional<QCursor> CScrollViewCtrl::OffScoreCursor() const {
 bool CScrollViewCtrl::SelectTrackUnderPress(QPoint point) {
     const CMusicScore& song = Services().Song().GetMusicScore();
     const int previous = song.GetCurrentTrack();
+    const int previousPart = DrawContext().State().GetRowKind();
     CScoreHitTests(DrawContext()).SelectTrackRowAt(point);
-    RepaintAll();
-    return song.GetCurrentTrack() != previous;
+    const bool changed = song.GetCurrentTrack() != previous;
+    // Only the current row's header marks show the pick: a press on the row
+    // that already has them leaves the drawing as it is.
+    if (changed || DrawContext().State().GetRowKind() != previousPart)
+        RepaintAll();
+    return changed;
 }
 
 void CScrollViewCtrl::LetGo() {

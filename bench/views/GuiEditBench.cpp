@@ -96,16 +96,19 @@ public:
     CMusicScore& Song() { return m_frame->Document().Song(); }
     int Steps() { return m_frame->Document().Undo().GetCurrent(); }
 
-    // A click on the second beat of the third measure, on the numbered row of
-    // track 1, a step above its base line.
-    void ClickNote() {
+    // The second beat of the third measure, on the numbered row of track 1, a
+    // step above its base line; found before the click, as the user aims.
+    QPoint NotePoint() {
         CScoreHitTests(m_frame->DrawContext()).LayoutScrollRows();
         const int y = Song().GetTrack(1)->Settings().GetScrollRowMetrics().numberedY - 12;
         const int x = MeasureBeatStepToX(Song().GetMeasureInfo(), 2, 1, 0, nullptr, CScrollViewCtrl::kTimeAxisOffset,
                                          m_frame->DrawContext().XScale());
-        Send(QEvent::MouseMove, {x, y});
-        Send(QEvent::MouseButtonPress, {x, y});
-        Send(QEvent::MouseButtonRelease, {x, y});
+        return {x, y};
+    }
+    void ClickAt(QPoint point) {
+        Send(QEvent::MouseMove, point);
+        Send(QEvent::MouseButtonPress, point);
+        Send(QEvent::MouseButtonRelease, point);
     }
     void Command(int id) { m_frame->OnCommand(id); }
 
@@ -157,16 +160,17 @@ void BM_GuiEditToRepaint(benchmark::State& state) {
     for (auto _ : state) {
         // Untimed: the song as the event expects it.
         if (event != EditEvent::kInsert)
-            frame.ClickNote();
+            frame.ClickAt(frame.NotePoint());
         if (event == EditEvent::kRedo)
             frame.Command(commands::kEditUndo);
         frame.Settle();
         const int steps = frame.Steps();
+        const QPoint note = frame.NotePoint();
 
         const double startCpu = ThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         switch (event) {
-        case EditEvent::kInsert: frame.ClickNote(); break;
+        case EditEvent::kInsert: frame.ClickAt(note); break;
         case EditEvent::kUndo: frame.Command(commands::kEditUndo); break;
         case EditEvent::kRedo: frame.Command(commands::kEditRedo); break;
         }

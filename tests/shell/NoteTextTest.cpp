@@ -234,13 +234,20 @@ TEST(ReadTextFile, DecodesADoubleByteCharacterAcrossByte1023AndJoinsLineEnds) {
     bytes += "\xD2\xF4\xB9\xEC\r\n1 2 3\r\n";
     const std::filesystem::path path = nvtest::TestFilePath(".txt");
     std::ofstream(path, std::ios::binary) << bytes;
-    EXPECT_EQ(ReadTextFile(QString::fromStdString(path.string())),
-              QString(1022, QLatin1Char('a')) + QStringLiteral("音轨\n1 2 3\n"));
+    const platform::Reported<QString> read = ReadTextFile(QString::fromStdString(path.string()));
+    EXPECT_FALSE(read.box.has_value());
+    EXPECT_EQ(read.value, QString(1022, QLatin1Char('a')) + QStringLiteral("音轨\n1 2 3\n"));
 }
 
-TEST(ReadTextFile, AMissingFileGivesTheEmptyText) {
-    EXPECT_TRUE(ReadTextFile(QString::fromStdString(nvtest::MakeBadPath(nvtest::BadPath::kMissing, ".txt").string()))
-                    .isEmpty());
+TEST(ReadTextFile, WhatIsNoReadableFileIsRefusedByName) {
+    for (const nvtest::BadPath kind : {nvtest::BadPath::kMissing, nvtest::BadPath::kFolder}) {
+        const QString path = QString::fromStdString(nvtest::MakeBadPath(kind, ".txt").string());
+        SCOPED_TRACE(path.toStdString());
+        const platform::Reported<QString> read = ReadTextFile(path);
+        EXPECT_TRUE(read.value.isEmpty());
+        ASSERT_TRUE(read.box.has_value());
+        EXPECT_TRUE(read.box->text.contains(path));
+    }
 }
 
 } // namespace

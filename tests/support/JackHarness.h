@@ -20,7 +20,11 @@ std::string FindJackd();
 // A JACK server of the caller's own, with the dummy driver and no sound card.
 // Clients of this process connect to it (JACK_DEFAULT_SERVER is set to it). It
 // ends with the destructor, or with the thread that started it when the process
-// ends without destructors.
+// ends without destructors. A server of one's own does not keep clients apart:
+// JACK names a client's socket after the client and the user alone
+// (/dev/shm/jack_<client>_<uid>_0), so two processes of one user that open
+// clients of the same name at the same moment, even on different servers,
+// make one of the opens fail.
 class CJackServer {
 public:
     ~CJackServer();

@@ -1,0 +1,376 @@
+#include "shell/RhythmCandidateEngine.h"
+
+#include "fileio/UserDict.h"
+#include "platform/PathUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Formats name their pieces "%1", "%2", ... in order: the typed notes of a
+// combination, or the digit values of a fixed set.
+QString FillFormat(const char* format, const std::vector<QString>& pieces) {
+    QString text;
+    for (const char* at = format; *at != '\0'; ++at) {
+        const char next = at[1];
+        if (*at == '%' && next >= '1' && next <= '9' && static_cast<std::size_t>(next - '1') < pieces.size()) {
+            text += pieces[static_cast<std::size_t>(next - '1')];
+            ++at;
+        } else {
+            text += QLatin1Char(*at);
+        }
+    }
+    return text;
+}
+
+bool IsNoteDigit(QChar c) { return c >= u'0' && c <= u'7'; }
+
+// The marks that say a code already has its duration, extension, dot, slash or triplet.
+constexpr QStringView kDurationMarks = u"TFE-./S";
+// What does not count as a note when a typed group is judged too long.
+constexpr QStringView kNotNoteCharacters = u"TFE/S',89 ";
+
+bool ContainsAnyOf(const QString& text, QStringView characters) {
+    for (QChar c : characters)
+        if (text.contains(c))
+            return true;
+    return false;
+}
+
+// The formats of a suffixed one-note code, by its kind: the typed duration plain,
+// an octave up and an octave down, each with its dotted and triplet forms.
+const std::vector<const char*>& SuffixFormats(int kind) {
+    static const std::array<std::vector<const char*>, 6> kRows = {{
+        {"%1-", "%1--", "%1---", "%1'-", "%1'--", "%1'---", "%1,-", "%1,--", "%1,---"},
+        {"%1.", "%1T.", "%1F.", "%1'.", "%1'T.", "%1'F.", "%1,.", "%1,T.", "%1,F."},
+        {"%1S", "%1TS", "%1FS", "%1'S", "%1'TS", "%1'FS", "%1,S", "%1,TS", "%1,FS"},
+        {"%1T", "%1T.", "%1TS", "%1'T", "%1'T.", "%1'TS", "%1,T", "%1,T.", "%1,TS"},
+        {"%1F", "%1F.", "%1FS", "%1'F", "%1'F.", "%1'FS", "%1,F", "%1,F.", "%1,FS"},
+        {"%1E", "%1'E", "%1,E"},
+    }};
+    return kRows[static_cast<std::size_t>(kind - 1)];
+}
+
+// The rhythm figures of one to five typed notes.
+const std::vector<const char*>& NotePartFormats(std::size_t partCount) {
+    static const std::array<std::vector<const char*>, 5> kRows = {{
+        {"%1", "%1T", "%1T.", "%1F", "%1E", "%1.", "%1-", "%1--", "%1---", "%1'", "%1,"},
+        {"%1%2", "%1%2T", "%1%2F", "%1%2E", "%1.%2T", "%1T%2.", "%1T.%2F", "%1F%2T.", "%1F.%2E", "%1E%2F."},
+        {"%1%2%3", "%1T%2 %3T", "%1T%2%3F", "%1%2F%3T", "%1%2%3TS", "%1%2%3FS", "%1F%2T%3F", "%1T.%2%3E",
+         "%1.%2%3F"},
+        {"%1%2%3%4", "%1%2T %3%4T", "%1%2%3%4F", "%1%2%3%4E", "%1F.%2E%3%4F", "%1F%2F.%3E%4F", "%1%2F%3F.%4E",
+         "%1T %2 %3%4F", "%1%2F %3 %4T"},
+        {"%1%2%3%4%5", "%1E%2E%3F%4F%5F", "%1F%2E%3E%4F%5F", "%1F%2F%3E%4E%5F", "%1F%2F%3F%4E%5E",
+         "%1F%2F %3 %4F%5F"},
+    }};
+    return kRows[partCount - 1];
+}
+
+// The fixed rhythm sets: every rule of the typed digit count whose numbers hold
+// the digits read as one decimal number (any number when it lists none) adds its
+// formats, in table order.
+struct FixedPatternRule {
+    std::size_t digitCount;
+    std::vector<int> numbers;
+    std::vector<const char*> formats;
+};
+
+const std::vector<FixedPatternRule>& FixedPatternRules() {
+    static const std::vector<FixedPatternRule> kRules = {
+        {1, {}, {"%1", "%1T", "%1F", "%1E", "%1.", "%1T.", "%1F."}},
+        {1, {1, 2, 3}, {"%1'", "%1'T", "%1'F", "%1'E"}},
+        {1, {5, 6, 7}, {"%1,", "%1,T", "%1,F", "%1,E"}},
+        {2, {}, {"%1%2", "%1.%2T", "%1%2T", "%1T.%2F", "%1T%2", "%1 %2T", "%1%2F", "%1%2E"}},
+        {2, {51, 52, 61, 62, 71, 72}, {"%1,%2T", "%1%2'T", "%1,T.%2F"}},
+        {2, {11, 12, 13, 21, 22, 23, 31, 32, 33}, {"%1'%2'T", "%1'T.%2'F"}},
+        {2,
+         {15, 16, 17, 25, 26, 27, 35, 36, 37},
+         {"%1%2,T", "%1'%2T", "%1.%2,T", "%1'.%2T", "%1T.%2,F", "%1'T.%2F"}},
+        {2, {56, 65, 67, 76}, {"%1,%2,T", "%1,T.%2,F"}},
+        {3, {}, {"%1%2%3", "%1T%2 %3T", "%1F%2T%3F", "%1%2F%3T", "%1T%2%3F", "%1%2%3T", "%1%2%3TS", "%1%2%3FS"}},
+        {3, {561, 562, 671}, {"%1,T%2, %3T", "%1,%2,F%3T", "%1,T%2,%3F", "%1,%2,%3TS"}},
+        {4,
+         {},
+         {"%1%2%3%4", "%1%2%3%4T", "%1%2%3%4F", "%1,%2,%3,%4,F", "%1'%2'%3'%4'F", "%1%2%3%4E", "%1,%2,%3,%4,E",
+          "%1'%2'%3'%4'E"}},
+    };
+    return kRules;
+}
+
+// The notes of a code of exactly `count` notes, cut just before every note digit
+// but the first.
+std::optional<std::vector<QString>> SplitNotes(const QString& code, int count) {
+    if (CRhythmCandidateEngine::CountNoteDigits(code) != count)
+        return std::nullopt;
+    std::vector<QString> notes;
+    qsizetype start = 0;
+    bool seenDigit = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (!IsNoteDigit(code[i]))
+            continue;
+        if (seenDigit) {
+            notes.push_back(code.mid(start, i - start));
+            start = i;
+        }
+        seenDigit = true;
+    }
+    notes.push_back(code.mid(start));
+    return notes;
+}
+
+QString ComposeNotes(const std::vector<QString>& notes, const std::vector<QString>& marks) {
+    QString code;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        QString note = notes[i];
+        if (!note.isEmpty()) {
+            const QChar first = note[0];
+            note.replace(first, QString(first) + marks[i]);
+        }
+        code += note;
+    }
+    return code;
+}
+
+// The octave marks of each variant of one, two or three notes; the first entry,
+// without marks, is the code itself. A rest of two notes is never marked.
+const std::vector<std::vector<QString>>& VariantMarks(const std::vector<QString>& notes) {
+    static const std::vector<std::vector<QString>> kOneNote = {{""}, {",,"}, {","}, {"'"}, {"''"}};
+    static const std::vector<std::vector<QString>> kFirstRest = {{"", ""}, {"", ","}, {"", "'"}};
+    static const std::vector<std::vector<QString>> kSecondRest = {{"", ""}, {",", ""}, {"'", ""}};
+    static const std::vector<std::vector<QString>> kNoRest = {{"", ""},  {",", ","}, {"'", "'"},
+                                                              {",", ""}, {"", "'"},  {"", ","},
+                                                              {"'", ""}, {",", "'"}, {"'", ","}};
+    static const std::vector<std::vector<QString>> kThreeNotes = {
+        {"", "", ""},   {",", ",", ","}, {"'", "'", "'"}, {",", ",", ""},  {"", "", "'"},
+        {"'", "", "'"}, {"'", "'", ""},  {"", ",", ","},  {"", "'", "'"},
+    };
+    static const std::vector<std::vector<QString>> kNone;
+    switch (notes.size()) {
+    case 1: return kOneNote;
+    case 2: {
+        const bool firstIsRest = notes[0].startsWith(u'0');
+        const bool secondIsRest = notes[1].startsWith(u'0');
+        if (firstIsRest)
+            return secondIsRest ? kNone : kFirstRest;
+        return secondIsRest ? kSecondRest : kNoRest;
+    }
+    case 3: return kThreeNotes;
+    default: return kNone;
+    }
+}
+
+} // namespace
+
+CRhythmCandidateEngine::CRhythmCandidateEngine(const fileio::CUserDict& dictionary) : m_dictionary(dictionary) {}
+
+void CRhythmCandidateEngine::Generate(const QString& code, QStringList& hintLines) {
+    if (IsSuffixedOrLongCode(code)) {
+        GenerateSuffixVariants(code);
+        return;
+    }
+    if (hintLines.size() < 4)
+        return;
+    for (QString& line : hintLines)
+        line.clear();
+    hintLines[0] = QStringLiteral("输入代码提示:                            结束输入: 回车");
+    if (code.isEmpty()) {
+        hintLines[1] = QStringLiteral("输入：请输入音符的数字:12345670  选择：空格加数字序号");
+        return;
+    }
+    GenerateFromNoteParts(code);
+    hintLines[1] = BuildDisplayText();
+}
+
+void CRhythmCandidateEngine::AddDictionaryMatches(const QString& code) {
+    QStringList scripts;
+    m_dictionary.LookupUserDict(code, scripts);
+    for (const QString& script : scripts)
+        AddCandidate(script, 1);
+}
+
+QString CRhythmCandidateEngine::BuildDisplayText() const {
+    QString text;
+    for (std::size_t i = 0; i < m_candidates.size(); ++i)
+        text += QStringLiteral("%1.%2 %3    ").arg(i + 1).arg(m_candidates[i].caption, m_candidates[i].code);
+    return text;
+}
+
+bool CRhythmCandidateEngine::IsSuffixedOrLongCode(const QString& code) {
+    if (code.size() > 5) {
+        qsizetype notes = 0;
+        for (QChar c : code)
+            if (!kNotNoteCharacters.contains(c))
+                ++notes;
+        if (notes > 5)
+            return true;
+    }
+    return ContainsAnyOf(code, kDurationMarks);
+}
+
+QString CRhythmCandidateEngine::NormaliseOctaveKeys(const QString& code) {
+    QString text = code;
+    text.replace(u'8', u',');
+    text.replace(u'9', u'\'');
+    return text;
+}
+
+int CRhythmCandidateEngine::ClassifySuffixCode(const QString& code) {
+    if (code.size() != 2 || !IsNoteDigit(code[0]) || !IsSuffixedOrLongCode(code))
+        return 0;
+    constexpr QStringView kKindMarks = u"-.STFE/";
+    return static_cast<int>(kKindMarks.indexOf(code[1])) + 1;
+}
+
+void CRhythmCandidateEngine::GenerateSuffixVariants(const QString& code) {
+    QString text = NormaliseOctaveKeys(code);
+    int kind = ClassifySuffixCode(text);
+    if (kind == 0) {
+        SetSingleCandidate(text);
+        return;
+    }
+    if (kind == 7) {
+        // Slashes stand for the flags of an eighth, sixteenth or thirty-second.
+        if (text.contains(QStringLiteral("///")))
+            text.replace(QStringLiteral("///"), QStringLiteral("E"));
+        else if (text.contains(QStringLiteral("//")))
+            text.replace(QStringLiteral("//"), QStringLiteral("F"));
+        else
+            text.replace(QStringLiteral("/"), QStringLiteral("T"));
+        kind = ClassifySuffixCode(text);
+    }
+    m_candidates.clear();
+    const std::vector<QString> digit = {QString::number(StringToInt(text.left(1)))};
+    for (const char* format : SuffixFormats(kind))
+        AddCandidate(FillFormat(format, digit));
+}
+
+int CRhythmCandidateEngine::GenerateFromNoteParts(const QString& code) {
+    const QString text = NormaliseOctaveKeys(code);
+    QString marked;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && IsNoteDigit(text[i]))
+            marked += u'|';
+        marked += text[i];
+    }
+    return CombineNoteParts(SplitString(marked, QStringLiteral("|")));
+}
+
+int CRhythmCandidateEngine::CombineNoteParts(const std::vector<QString>& parts) {
+    m_candidates.clear();
+    if (!parts.empty() && parts.size() <= 5)
+        for (const char* format : NotePartFormats(parts.size()))
+            AddCandidate(FillFormat(format, parts));
+    return static_cast<int>(m_candidates.size());
+}
+
+int CRhythmCandidateEngine::CountNoteDigits(const QString& code) {
+    if (ContainsAnyOf(code, u",'[]"))
+        return 0;
+    int count = 0;
+    for (QChar c : code)
+        if (IsNoteDigit(c))
+            ++count;
+    if (count == 1 && code.startsWith(u'0'))
+        return 0;
+    return count;
+}
+
+bool CRhythmCandidateEngine::IsSingleNoteCode(const QString& code) { return CountNoteDigits(code) == 1; }
+
+bool CRhythmCandidateEngine::SplitTwoNotes(const QString& code, QString& first, QString& second) {
+    const std::optional<std::vector<QString>> notes = SplitNotes(code, 2);
+    if (!notes)
+        return false;
+    first = (*notes)[0];
+    second = (*notes)[1];
+    return true;
+}
+
+bool CRhythmCandidateEngine::SplitThreeNotes(const QString& code, QString& first, QString& second, QString& third) {
+    const std::optional<std::vector<QString>> notes = SplitNotes(code, 3);
+    if (!notes)
+        return false;
+    first = (*notes)[0];
+    second = (*notes)[1];
+    third = (*notes)[2];
+    return true;
+}
+
+QString CRhythmCandidateEngine::ComposeTwoNotes(const QString& first, const QString& second, const QString& firstMark,
+                                                const QString& secondMark) {
+    return ComposeNotes({first, second}, {firstMark, secondMark});
+}
+
+QString CRhythmCandidateEngine::ComposeThreeNotes(const QString& first, const QString& second, const QString& third,
+                                                  const QString& firstMark, const QString& secondMark,
+                                                  const QString& thirdMark) {
+    return ComposeNotes({first, second, third}, {firstMark, secondMark, thirdMark});
+}
+
+int CRhythmCandidateEngine::BuildOneNoteVariants(const QString& code) { return BuildVariants(code, 1); }
+
+int CRhythmCandidateEngine::BuildTwoNoteVariants(const QString& code) { return BuildVariants(code, 2); }
+
+int CRhythmCandidateEngine::BuildThreeNoteVariants(const QString& code) { return BuildVariants(code, 3); }
+
+int CRhythmCandidateEngine::BuildVariants(const QString& code, int noteCount) {
+    m_variants.clear();
+    const std::optional<std::vector<QString>> notes = SplitNotes(code, noteCount);
+    if (!notes)
+        return 0;
+    for (const std::vector<QString>& marks : VariantMarks(*notes))
+        AddVariant(ComposeNotes(*notes, marks));
+    return static_cast<int>(m_variants.size());
+}
+
+QString CRhythmCandidateEngine::SelectedVariantCode() {
+    if (m_selectedVariant < 0 || static_cast<std::size_t>(m_selectedVariant) >= m_variants.size()) {
+        m_selectedVariant = 0;
+        return {};
+    }
+    return m_variants[static_cast<std::size_t>(m_selectedVariant)].code;
+}
+
+void CRhythmCandidateEngine::SetFixedPatterns(const std::vector<int>& digits) {
+    if (digits.empty() || digits.size() > 4)
+        return;
+    std::vector<QString> values;
+    int number = 0;
+    for (int digit : digits) {
+        if (digit < 0 || digit > 7)
+            return;
+        values.push_back(QString::number(digit));
+        number = number * 10 + digit;
+    }
+    m_candidates.clear();
+    for (const FixedPatternRule& rule : FixedPatternRules()) {
+        if (rule.digitCount != digits.size())
+            continue;
+        if (!rule.numbers.empty() && std::find(rule.numbers.begin(), rule.numbers.end(), number) == rule.numbers.end())
+            continue;
+        for (const char* format : rule.formats)
+            AddCandidate(FillFormat(format, values));
+    }
+}
+
+void CRhythmCandidateEngine::SetSingleCandidate(const QString& code) {
+    m_candidates.clear();
+    AddCandidate(code);
+    m_selectedCandidate = 0;
+}
+
+void CRhythmCandidateEngine::AddCandidate(const QString& code, std::int32_t fromDictionary) {
+    RhythmCandidate candidate;
+    candidate.code = code;
+    candidate.fromDictionary = fromDictionary;
+    m_candidates.push_back(std::move(candidate));
+}
+
+void CRhythmCandidateEngine::AddVariant(const QString& code) {
+    RhythmCandidate variant;
+    variant.code = code;
+    m_variants.push_back(std::move(variant));
+}

@@ -1,0 +1,148 @@
+// The queue between the engine and the process cycles of the program's JACK
+// client, on a JACK server with the dummy driver: the test runs the cycles
+// itself, as the server would hand them over, so that it can leave some out as
+// an xrun does.
+#include "playback/JackMessageQueue.h"
+#include "playback/JackSession.h"
+#include "tests/support/DeviceFakes.h"
+#include "tests/support/JackServerTest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kAtOnceKey = 60;
+
+// A message written in a cycle: its offset there and its key.
+using Written = std::pair<int, int>;
+
+struct Cycle {
+    int start;  // frames after the base frame
+    int frames;
+    std::size_t accepts; // messages the cycle takes before it is full
+    std::vector<Written> expected;
+};
+
+struct QueueCase {
+    std::string name;
+    std::vector<int> dueFrames; // the key of each is 70 and on, in this order
+    bool atOnce;                // an at-once note (kAtOnceKey) is sent first
+    std::vector<Cycle> cycles;
+    std::uint64_t late;
+};
+
+class JackMessageQueueCycles : public nvtest::CJackServerTest {};
+
+TEST_F(JackMessageQueueCycles, MessagesOfCyclesTheClientNeverGotComeInTheNextOneLateAndNoneIsLost) {
+    const std::vector<QueueCase> cases = {
+        {"every message of two skipped cycles comes at the start of the next",
+         {0, 10, 100, 255, 300, 511},
+         false,
+         {{512, 256, 64, {{0, 70}, {0, 71}, {0, 72}, {0, 73}, {0, 74}, {0, 75}}}},
+         6},
+        {"a late message comes before one due in the cycle, which keeps its frame",
+         {600, 100},
+         false,
+         {{512, 256, 64, {{0, 71}, {88, 70}}}},
+         1},
+        {"a cycle that is full hands the rest to the next, each counted late once",
+         {0, 1, 2, 3, 4},
+         false,
+         {{512, 64, 2, {{0, 70}, {0, 71}}}, {576, 64, 2, {{0, 72}, {0, 73}}}, {640, 64, 2, {{0, 74}}}},
+         5},
+        {"a message due after the cycle waits for its own",
+         {700},
+         false,
+         {{512, 128, 64, {}}, {640, 128, 64, {{60, 70}}}},
+         0},
+        {"at-once messages go first and are never late",
+         {5, 520},
+         true,
+         {{512, 256, 64, {{0, kAtOnceKey}, {0, 70}, {8, 71}}}},
+         1},
+    };
+    midi::CJackSession session;
+    midi::CJackClient* client = session.Client();
+    ASSERT_NE(client, nullptr) << "the program's client reaches the test's server";
+    for (const QueueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        midi::CJackMessageQueue queue(*client);
+        const midi::ClockTime now = client->Now();
+        const jack_nframes_t base = client->FrameAt(now.nanos);
+        if (c.atOnce) {
+            const std::uint8_t noteOn[] = {0x90, kAtOnceKey, 100};
+            queue.Send(noteOn, sizeof noteOn);
+        }
+        for (std::size_t i = 0; i < c.dueFrames.size(); ++i) {
+            const std::uint32_t noteOn = 0x90u | static_cast<std::uint32_t>(70 + i) << 8 | 100u << 16;
+            const std::int64_t due = client->NanosAt(static_cast<std::int64_t>(base) + c.dueFrames[i]);
+            ASSERT_TRUE(queue.SendAt(noteOn, {now.clock, due}));
+        }
+        for (const Cycle& cycle : c.cycles) {
+            std::vector<Written> written;
+            queue.TakeCycle(base + static_cast<jack_nframes_t>(cycle.start), static_cast<jack_nframes_t>(cycle.frames),
+                            [&](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
+                                if (written.size() == cycle.accepts)
+                                    return false;
+                                EXPECT_EQ(length, 3u);
+                                written.emplace_back(static_cast<int>(offset), bytes[1]);
+                                return true;
+                            });
+            EXPECT_EQ(written, cycle.expected) << "the cycle at " << cycle.start;
+        }
+        EXPECT_EQ(queue.Counts().late, c.late);
+        EXPECT_EQ(queue.Counts().lost, 0u);
+    }
+}
+
+// The device flushes its queue and then leaves the client's cycles: a flush
+// that returned while a cycle had taken a message but not yet written it would
+// lose the message (the last note-offs of a song, say).
+TEST_F(JackMessageQueueCycles, AFlushWaitsUntilTheCycleThatTookAMessageHasWrittenIt) {
+    midi::CJackSession session;
+    midi::CJackClient* client = session.Client();
+    ASSERT_NE(client, nullptr);
+    midi::CJackMessageQueue queue(*client);
+    const std::uint8_t noteOff[] = {0x80, 60, 0};
+    queue.Send(noteOff, sizeof noteOff);
+
+    std::atomic<bool> writing{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> written{false};
+    // The process thread, held inside the write of the message it took.
+    std::thread cycle([&] {
+        queue.TakeCycle(0, 256, [&](jack_nframes_t, const std::uint8_t*, std::size_t) {
+            writing = true;
+            while (!release.load())
+                std::this_thread::yield();
+            written = true;
+            return true;
+        });
+    });
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return writing.load(); }));
+    std::atomic<bool> flushed{false};
+    bool writtenAtFlush = false;
+    std::thread flusher([&] {
+        queue.Flush();
+        writtenAtFlush = written.load();
+        flushed = true;
+    });
+    // A flush that does not wait for the write returns meanwhile.
+    const auto chance = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!flushed.load() && std::chrono::steady_clock::now() < chance)
+        std::this_thread::yield();
+    release = true;
+    cycle.join();
+    flusher.join();
+    EXPECT_TRUE(writtenAtFlush) << "the flush returned before the message was written";
+}
+
+} // namespace

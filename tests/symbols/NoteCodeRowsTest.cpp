@@ -1,0 +1,144 @@
+// The rows of hand-built notes and typed note records converted both ways,
+// and the step a row's text names.
+
+#include "symbols/NoteCodeRows.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(NoteRowStep, DigitsAndLetterNamesInEitherCase) {
+    struct Case {
+        const char* text;
+        int step;
+    };
+    const Case cases[] = {{"1", 1}, {"c", 1}, {"C", 1}, {"d", 2}, {"E", 3}, {"f", 4}, {"G", 5}, {"a", 6},
+                          {"7", 7}, {"B", 7}, {"0", 0}, {"O", 0}, {"o", 0}, {"8", -1}, {" ", -1}, {"", -1},
+                          {"12", -1}, {"H", -1}, {"分隔符", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FreeNoteRow free;
+        free.text = QString::fromUtf8(c.text);
+        StaffNoteRow staff;
+        staff.text = free.text;
+        EXPECT_EQ(free.GetStep(), c.step);
+        EXPECT_EQ(staff.GetStep(), c.step);
+    }
+}
+
+TEST(NoteCodeRows, RecordsShownAsFreeNoteRows) {
+    struct Case {
+        int octave;
+        int column;
+    };
+    const Case octaves[] = {{8, 0}, {7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6},
+                            {0, 3}, {1, 3}, {9, 3}, {10, 3}};
+    for (const Case& c : octaves) {
+        SCOPED_TRACE(c.octave);
+        NoteCodeItem item;
+        item.octave = c.octave;
+        EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).octave, c.column);
+    }
+    struct Lines {
+        int duration;
+        int underlines;
+    };
+    for (const Lines c : {Lines{0, 3}, Lines{1, 2}, Lines{2, 1}, Lines{3, 0}, Lines{4, 0}, Lines{-1, 0}}) {
+        SCOPED_TRACE(c.duration);
+        NoteCodeItem item;
+        item.duration = c.duration;
+        EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).duration, c.underlines);
+    }
+
+    NoteCodeItem item;
+    item.step = 6;
+    item.accidental = 1;
+    item.dots = 2;
+    item.triplet = 1;
+    const FreeNoteRow row = NoteCodeItemToFreeNoteRow(item);
+    EXPECT_EQ(row.accidental, 1);
+    EXPECT_EQ(row.dots, 2);
+    EXPECT_EQ(row.tuplet, 3);
+    EXPECT_EQ(row.text, QStringLiteral("6"));
+    EXPECT_EQ((std::vector{row.accidentalWidth, row.dotsWidth, row.textWidth, row.textHeight, row.cellWidth}),
+              (std::vector{8, 10, 10, 18, 12}));
+    item.triplet = 0;
+    item.text = QStringLiteral("x");
+    EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).tuplet, 0);
+    EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).text, QStringLiteral("x"));
+}
+
+TEST(NoteCodeRows, FreeAndStaffRowsReadAsRecords) {
+    struct Case {
+        int column;
+        int octave;
+    };
+    const Case cases[] = {{0, 8}, {1, 7}, {2, 6}, {3, 5}, {4, 4}, {5, 3}, {6, 2}, {7, 1}, {9, 5}, {-1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        FreeNoteRow free;
+        free.octave = c.column;
+        StaffNoteRow staff;
+        staff.octave = c.column;
+        EXPECT_EQ(FreeNoteRowToNoteCodeItem(free).octave, c.octave);
+        EXPECT_EQ(StaffNoteRowToNoteCodeItem(staff).octave, c.octave);
+    }
+
+    FreeNoteRow free;
+    free.accidental = 3;
+    free.dots = 1;
+    free.duration = 2;
+    free.text = QStringLiteral("G");
+    const NoteCodeItem fromFree = FreeNoteRowToNoteCodeItem(free);
+    EXPECT_EQ(fromFree.accidental, 3);
+    EXPECT_EQ(fromFree.dots, 1);
+    EXPECT_EQ(fromFree.duration, 2) << "the underline field as it is";
+    EXPECT_EQ(fromFree.step, 5);
+    EXPECT_EQ(fromFree.text, QStringLiteral("G"));
+    EXPECT_EQ(fromFree.ticks, NoteCodeItem{}.ticks) << "not set";
+
+    struct Durations {
+        int index;
+        int code;
+    };
+    for (const Durations c : {Durations{7, 1}, Durations{6, 6}, Durations{0, 0}, Durations{3, 3}}) {
+        SCOPED_TRACE(c.index);
+        StaffNoteRow staff;
+        staff.duration = c.index;
+        staff.text = QStringLiteral("0");
+        const NoteCodeItem fromStaff = StaffNoteRowToNoteCodeItem(staff);
+        EXPECT_EQ(fromStaff.duration, c.code);
+        EXPECT_EQ(fromStaff.step, 0);
+        EXPECT_EQ(fromStaff.ticks, NoteCodeItem{}.ticks);
+    }
+}
+
+TEST(NoteCodeRows, GraceNotesReadAsRecordsWithTheirLength) {
+    struct Case {
+        int kind;
+        int duration;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        GraceNoteEntry note;
+        note.step = 4;
+        note.accidental = 1;
+        note.octave = 2;
+        note.durationCode = c.kind;
+        // A length that tells the record it was given.
+        const NoteCodeItem item =
+            OrnamentNoteToNoteCodeItem(note, [](const NoteCodeItem& r) { return 1000 + r.duration * 10 + r.step; });
+        EXPECT_EQ(item.step, 5);
+        EXPECT_EQ(item.accidental, 1);
+        EXPECT_EQ(item.octave, 4);
+        EXPECT_EQ(item.duration, c.duration);
+        EXPECT_EQ(item.dots, 0);
+        EXPECT_EQ(item.ticks, 1000 + c.duration * 10 + 5);
+        EXPECT_TRUE(item.text.isEmpty());
+    }
+}
+
+} // namespace
