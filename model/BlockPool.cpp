@@ -55,7 +55,7 @@ void CBlockPool<Classes>::StartBlock() {
         m_trimmed.pop_back();
     } else {
         std::size_t size = kBlockSize;
-        block = MapHugePageBlock(size);
+        block = MapAlignedBlock(size, PagesOfNextBlock(m_blocks.size(), size));
         m_blocks.push_back(block);
     }
     new (block) BlockHeader{0};

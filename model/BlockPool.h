@@ -10,7 +10,8 @@
 // hundreds of thousands of small note messages and a few hundred event lists;
 // from the heap each costs a chunk header and, as the heap grows, a page fault
 // for every few kilobytes. Here they come from 2 MB blocks advised for huge
-// pages (one fault for 512 small pages), and a freed piece waits in a list of
+// pages (one fault for 512 small pages; the first block as PagesOfNextBlock
+// says), and a freed piece waits in a list of
 // its size class for the next piece of that class. Each block counts the pieces
 // it has in use, so that Trim can give wholly free blocks back. Sizes outside the
 // classes come from the heap.

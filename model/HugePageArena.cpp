@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-char* MapHugePageBlock(std::size_t& size) {
+char* MapAlignedBlock(std::size_t& size, BlockPages pages) {
     constexpr std::size_t kPage = CHugePageArena::kBlockSize;
     size = (size + kPage - 1) / kPage * kPage;
     // Mapped one page larger and trimmed to the boundary.
@@ -16,8 +16,13 @@ char* MapHugePageBlock(std::size_t& size) {
     if (base != raw)
         munmap(raw, static_cast<std::size_t>(base - raw));
     munmap(base + size, kPage - static_cast<std::size_t>(base - raw));
-    madvise(base, size, MADV_HUGEPAGE);
+    if (pages == BlockPages::kHuge)
+        madvise(base, size, MADV_HUGEPAGE);
     return base;
+}
+
+BlockPages PagesOfNextBlock(std::size_t blocksHeld, std::size_t size) {
+    return blocksHeld == 0 && size <= CHugePageArena::kBlockSize ? BlockPages::kSmall : BlockPages::kHuge;
 }
 
 CHugePageArena::~CHugePageArena() {
@@ -33,7 +38,7 @@ void* CHugePageArena::Allocate(std::size_t bytes, std::size_t alignment) {
     char* start = m_next != nullptr ? aligned(m_next) : nullptr;
     if (start == nullptr || bytes > static_cast<std::size_t>(m_end - start)) {
         std::size_t size = bytes + alignment;
-        char* base = MapHugePageBlock(size);
+        char* base = MapAlignedBlock(size, PagesOfNextBlock(m_blocks.size(), size));
         m_blocks.push_back({base, size});
         m_next = base;
         m_end = base + size;

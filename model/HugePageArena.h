@@ -6,14 +6,26 @@
 #include <type_traits>
 #include <vector>
 
+// How a block's memory is paged: small pages cost a fault for each 4 KB the
+// program touches; a huge page costs one fault for 2 MB, but that fault clears
+// (and on a busy machine first compacts) the whole 2 MB, however little of it
+// is used.
+enum class BlockPages { kSmall, kHuge };
+
 // Maps a block of whole 2 MB pages on a 2 MB boundary, advised for transparent
-// huge pages (without them it serves with small pages); the size is rounded up
-// to whole huge pages. Raises std::bad_alloc when the system gives no memory.
-// munmap gives it back.
-char* MapHugePageBlock(std::size_t& size);
+// huge pages when asked (without them it serves with small pages); the size is
+// rounded up to whole huge pages. Raises std::bad_alloc when the system gives
+// no memory. munmap gives it back.
+char* MapAlignedBlock(std::size_t& size, BlockPages pages);
+
+// The paging of a holder's next block: the first block of one huge page has
+// small pages, so that a small song (the empty one of a start above all) touches
+// a few of them; blocks after it, and a first block larger than one huge page,
+// are wanted whole.
+BlockPages PagesOfNextBlock(std::size_t blocksHeld, std::size_t size);
 
 // Memory for the large arrays an open builds, from blocks of 2 MB advised for
-// transparent huge pages. Each fresh 4 KB page the program touches costs a page
+// transparent huge pages (the first one as PagesOfNextBlock says). Each fresh 4 KB page the program touches costs a page
 // fault, which on virtual machines is dear; a huge page costs one fault for 512
 // of them. Pieces are never given back one by one: a block returns to the system
 // when the arena goes, so an arena serves arrays that live and die together.
