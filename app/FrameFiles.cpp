@@ -19,6 +19,7 @@
 #include "layout/SongPages.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "model/SpareMemory.h"
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"
 #include "render/ScoreRefresh.h"
@@ -248,6 +249,8 @@ int CFrameFiles::OpenFile(const QString& path) {
             return 0;
         ShowSongMeterInTitle(Document().Song());
         m_services.Pages().GetPagesManager().FixEmptyPageSymbols();
+        // The song is built: the room it was built in and does not use goes back.
+        ReleaseSpareMemory(Document().Song());
     } catch (const std::exception&) {
         platform::CMessageBox::Show(scoreFile ? midi::CJpFileReader::FailureMessage()
                                               : midi::CMidiFileReader::FailureMessage());

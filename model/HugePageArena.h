@@ -11,6 +11,12 @@
 // to whole huge pages. Raises std::bad_alloc when the system gives no memory.
 // munmap gives it back.
 char* MapHugePageBlock(std::size_t& size);
+// Gives the whole pages inside [begin, end) back to the system; the range lies
+// in one mapping MapHugePageBlock made, and its owner reads the pages as zeros
+// when it next touches them. The 2 MB pages around the range are no longer
+// advised for huge pages, so that the system does not fill the given-back pages
+// in again to make huge pages of them.
+void ReleaseBlockPages(char* begin, char* end);
 
 // Memory for the large arrays an open builds, from blocks of 2 MB advised for
 // transparent huge pages. Each fresh 4 KB page the program touches costs a page
@@ -29,6 +35,10 @@ public:
 
     // Raises std::bad_alloc when the system gives no memory.
     void* Allocate(std::size_t bytes, std::size_t alignment);
+    // The pages of the current block that no piece has reached go back to the
+    // system: an arena that is done growing holds only what it gave out. Later
+    // pieces take fresh pages there.
+    void ReleaseSpare();
 
 private:
     struct Block {

@@ -5,7 +5,8 @@
 namespace midi {
 
 // A song's analysis holds one per note, rest and chord of every track.
-static_assert(sizeof(void*) != 8 || sizeof(AnalysisNote) <= 56, "an analysis entry grew");
+static_assert(sizeof(void*) != 8 || sizeof(AnalysisNote) <= 48, "an analysis entry grew");
+static_assert(sizeof(AnalysisChordNote) <= 20, "a chord member grew");
 
 template <class Owner, class T>
 void NotationStructure::EnsureRoom(Array<T>& items, std::size_t count, Array<Owner>& owners,
@@ -36,6 +37,11 @@ void NotationStructure::Reset(std::shared_ptr<CHugePageArena> arena) {
     m_beats = Array<AnalysisBeat>(ArenaAllocator<AnalysisBeat>(arena));
     m_entries = Array<AnalysisNote>(ArenaAllocator<AnalysisNote>(arena));
     m_members = Array<AnalysisChordNote>(ArenaAllocator<AnalysisChordNote>(std::move(arena)));
+}
+
+void NotationStructure::ReleaseSpare() {
+    if (const std::shared_ptr<CHugePageArena>& arena = m_entries.get_allocator().Arena(); arena != nullptr)
+        arena->ReleaseSpare();
 }
 
 void NotationStructure::reserve(std::size_t measures, std::size_t beats, std::size_t entries,
