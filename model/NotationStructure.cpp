@@ -39,8 +39,25 @@ void NotationStructure::Reset(std::shared_ptr<CHugePageArena> arena) {
     m_members = Array<AnalysisChordNote>(ArenaAllocator<AnalysisChordNote>(std::move(arena)));
 }
 
+namespace {
+
+// The pages of an array's room past its items, when it lies in an arena.
+template <class T>
+void ReleaseArenaRoom(const std::vector<T, ArenaAllocator<T>>& items) {
+    if (items.get_allocator().Arena() == nullptr || items.capacity() == items.size())
+        return;
+    char* const start = reinterpret_cast<char*>(const_cast<T*>(items.data()));
+    ReleaseBlockPages(start + items.size() * sizeof(T), start + items.capacity() * sizeof(T));
+}
+
+} // namespace
+
 void NotationStructure::ReleaseSpare() {
-    if (const std::shared_ptr<CHugePageArena>& arena = m_entries.get_allocator().Arena(); arena != nullptr)
+    ReleaseArenaRoom(m_measures);
+    ReleaseArenaRoom(m_beats);
+    ReleaseArenaRoom(m_entries);
+    ReleaseArenaRoom(m_members);
+    if (const std::shared_ptr<CHugePageArena> arena = m_entries.get_allocator().Arena(); arena != nullptr)
         arena->ReleaseSpare();
 }
 

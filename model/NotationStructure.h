@@ -161,8 +161,9 @@ public:
     // Empties the structure and takes its arrays from the arena from now on (from
     // the heap without one).
     void Reset(std::shared_ptr<CHugePageArena> arena);
-    // The pages of the arena it was built in that no structure has reached go
-    // back to the system (see CHugePageArena::ReleaseSpare); nothing without one.
+    // The pages of its arrays' room past their items, and those of the arena it
+    // was built in that no structure has reached, go back to the system (see
+    // CHugePageArena::ReleaseSpare); nothing without an arena.
     void ReleaseSpare();
     // Room for a structure of these sizes, so that building it moves nothing.
     void reserve(std::size_t measures, std::size_t beats, std::size_t entries, std::size_t members);

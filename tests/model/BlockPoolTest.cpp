@@ -28,6 +28,7 @@ constexpr std::size_t kPage = 4096;
 unsigned char* PageAfter(unsigned char* p) {
     return reinterpret_cast<unsigned char*>((Address(p) + kPage - 1) & ~(kPage - 1));
 }
+unsigned char* PageBefore(unsigned char* p) { return reinterpret_cast<unsigned char*>(Address(p) & ~(kPage - 1)); }
 unsigned char* BlockEnd(const void* p) {
     return reinterpret_cast<unsigned char*>(BlockOf(p) + CHugePageArena::kBlockSize);
 }
@@ -216,7 +217,8 @@ TEST(SpareRoom, PagesGivenBackAreNoLongerHeldAndTheBytesKeptStay) {
              std::memset(piece, kMark, kPiece);
              lists.ReleaseUnused(piece, kBytes, kUsed);
              unsigned char* given = PageAfter(piece + kUsed);
-             return GivenBack{piece, kUsed, given, static_cast<std::size_t>(piece + kPiece - given)};
+             // The piece's last page is shared with the next piece.
+             return GivenBack{piece, kUsed, given, static_cast<std::size_t>(PageBefore(piece + kPiece) - given)};
          }},
         {"the arena's current block past its pieces",
          [&] {
