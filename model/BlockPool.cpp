@@ -128,6 +128,22 @@ void CBlockPool<Classes>::Trim() {
 }
 
 template <class Classes>
+void CBlockPool<Classes>::ReleaseSpare() {
+    Trim();
+    const CSpinGuard guard(m_lock);
+    if (m_next != nullptr)
+        ReleaseBlockPages(m_next, m_end);
+}
+
+template <class Classes>
+void CBlockPool<Classes>::ReleaseUnused(void* piece, std::size_t bytes, std::size_t used) {
+    if (piece == nullptr || !Classes::Pooled(bytes))
+        return;
+    char* const start = static_cast<char*>(piece);
+    ReleaseBlockPages(start + used, start + Classes::SizeOf(Classes::ClassOf(bytes)));
+}
+
+template <class Classes>
 std::size_t CBlockPool<Classes>::BlockCount() const {
     const CSpinGuard guard(m_lock);
     return m_blocks.size();

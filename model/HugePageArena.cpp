@@ -25,6 +25,20 @@ BlockPages PagesOfNextBlock(std::size_t blocksHeld, std::size_t size) {
     return blocksHeld == 0 && size <= CHugePageArena::kBlockSize ? BlockPages::kSmall : BlockPages::kHuge;
 }
 
+void ReleaseBlockPages(char* begin, char* end) {
+    constexpr std::uintptr_t kSmallPage = 4096;
+    constexpr std::uintptr_t kHugePage = CHugePageArena::kBlockSize;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + kSmallPage - 1) & ~(kSmallPage - 1);
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(kSmallPage - 1);
+    if (first >= last)
+        return;
+    // Mappings start and end on huge-page boundaries, so the advice stays inside.
+    const std::uintptr_t hugeFirst = first & ~(kHugePage - 1);
+    const std::uintptr_t hugeLast = (last + kHugePage - 1) & ~(kHugePage - 1);
+    madvise(reinterpret_cast<void*>(hugeFirst), hugeLast - hugeFirst, MADV_NOHUGEPAGE);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 CHugePageArena::~CHugePageArena() {
     for (const Block& block : m_blocks)
         munmap(block.base, block.size);
@@ -46,4 +60,9 @@ void* CHugePageArena::Allocate(std::size_t bytes, std::size_t alignment) {
     }
     m_next = start + bytes;
     return start;
+}
+
+void CHugePageArena::ReleaseSpare() {
+    if (m_next != nullptr)
+        ReleaseBlockPages(m_next, m_end);
 }

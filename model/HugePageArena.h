@@ -23,6 +23,12 @@ char* MapAlignedBlock(std::size_t& size, BlockPages pages);
 // a few of them; blocks after it, and a first block larger than one huge page,
 // are wanted whole.
 BlockPages PagesOfNextBlock(std::size_t blocksHeld, std::size_t size);
+// Gives the whole pages inside [begin, end) back to the system; the range lies
+// in one mapping MapAlignedBlock made, and its owner reads the pages as zeros
+// when it next touches them. The 2 MB pages around the range are no longer
+// advised for huge pages, so that the system does not fill the given-back pages
+// in again to make huge pages of them.
+void ReleaseBlockPages(char* begin, char* end);
 
 // Memory for the large arrays an open builds, from blocks of 2 MB advised for
 // transparent huge pages (the first one as PagesOfNextBlock says). Each fresh 4 KB page the program touches costs a page
@@ -41,6 +47,10 @@ public:
 
     // Raises std::bad_alloc when the system gives no memory.
     void* Allocate(std::size_t bytes, std::size_t alignment);
+    // The pages of the current block that no piece has reached go back to the
+    // system: an arena that is done growing holds only what it gave out. Later
+    // pieces take fresh pages there.
+    void ReleaseSpare();
 
 private:
     struct Block {
