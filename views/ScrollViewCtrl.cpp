@@ -87,6 +87,15 @@ QSize CScrollViewCtrl::GetClientSize() const {
     return {std::max(width() - m_vBar->sizeHint().width(), 0), std::max(height() - m_hBar->sizeHint().height(), 0)};
 }
 
+QRegion CScrollViewCtrl::OwnArea() const {
+    QRegion area(rect());
+    for (const QScrollBar* bar : {m_hBar, m_vBar}) {
+        if (bar->isVisible())
+            area -= bar->geometry();
+    }
+    return area;
+}
+
 bool CScrollViewCtrl::CanScrollVertically() const { return m_vBar->maximum() > m_vBar->minimum(); }
 
 void CScrollViewCtrl::resizeEvent(QResizeEvent* event) {

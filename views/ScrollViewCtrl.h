@@ -208,6 +208,8 @@ private:
     // the vertical range from a layout just made, when one is given for the
     // view's position.
     void SyncScrollBars(const std::optional<RowsLayout>& laidOut = std::nullopt);
+    // Everything but the scroll bars, which repaint themselves when they change.
+    QRegion OwnArea() const override;
     void UpdateVScrollBar(const std::optional<RowsLayout>& laidOut);
     void UpdateHScrollBar();
     // The scroll bars' line and page steps: bars horizontally, kVLine and
