@@ -133,6 +133,7 @@ void CPagesManager::Relayout() {
     CMusicScore* song = Song();
     if (song == nullptr)
         return;
+    const CIndentHoldingHost::Hold indent(m_heldHost);
     g_NotationPainter().UpdateTrackFontMetrics(*song);
     CPagesUndo& record = SongPages(*song).GetPagesUndo();
     CMeasureInfo& grid = song->GetMeasureInfo();

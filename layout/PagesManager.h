@@ -50,7 +50,7 @@ public:
     // through which it finds its song and which its pages, systems and rows
     // are handed; and the drawing context it redraws and marks rows through
     // (not owned; null: one of no song and no views).
-    void SetHost(CSystemHost* host) { m_host = host; }
+    void SetHost(CSystemHost* host) { m_heldHost.SetHost(host != nullptr ? *host : m_noHost); }
     void SetDrawContext(CDrawContext* context) { m_context = context; }
     CDrawContext& DrawContext() { return m_context != nullptr ? *m_context : m_detached.Context(); }
 
@@ -142,7 +142,8 @@ public:
 
 private:
     const LineEntry& Line(int line) const { return m_lines.at(static_cast<std::size_t>(line)); }
-    CSystemHost& Host() const { return m_host != nullptr ? *m_host : m_noHost; }
+    // The host as the pages and systems are handed it.
+    CSystemHost& Host() const { return m_heldHost; }
     // The scene of the host's rows, and its song (null without one).
     const CSymbolScene& Scene() const { return Host().GetRowHost().GetScene(); }
     CMusicScore* Song() const { return Scene().GetLiveSong(); }
@@ -174,9 +175,9 @@ private:
     int m_curPage = 0;
     int m_curSystem = 0;
     int m_curTrackRow = 0;
-    CSystemHost* m_host = nullptr;
     CDrawContext* m_context = nullptr;
     CDetachedDrawContext m_detached;
     CEmptyRowHost m_noRows{m_detached.Context().Scene()};
     mutable CEmptySystemHost m_noHost{m_noRows};
+    mutable CIndentHoldingHost m_heldHost{m_noHost};
 };

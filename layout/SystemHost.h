@@ -5,6 +5,8 @@
 
 #include <QPointF>
 
+#include <optional>
+
 class CMultiRow;
 class CScoreRowHost;
 namespace gdi {
@@ -55,4 +57,50 @@ private:
     static constexpr int kIndentWithoutNames = 10;
     CScoreRowHost& m_rows;
     CScoreFont m_font{1.0f};
+};
+
+// Stands for another host and passes every call on, except that while a hold
+// lasts the row indent is asked of it once: the indent (the widest track name
+// measured) stays the same through one whole layout, which asks for it on
+// every page and system.
+class CIndentHoldingHost final : public CSystemHost {
+public:
+    explicit CIndentHoldingHost(CSystemHost& host) : m_host(&host) {}
+
+    void SetHost(CSystemHost& host) { m_host = &host; }
+
+    // The indent is kept from its first use until the hold ends.
+    class Hold {
+    public:
+        explicit Hold(CIndentHoldingHost& host) : m_host(host) { m_host.m_holding = true; }
+        ~Hold() {
+            m_host.m_holding = false;
+            m_host.m_indent.reset();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        CIndentHoldingHost& m_host;
+    };
+
+    CScoreRowHost& GetRowHost() override { return m_host->GetRowHost(); }
+    platform::Rect GetPageMargins() const override { return m_host->GetPageMargins(); }
+    int GetRowIndent() const override {
+        if (!m_holding)
+            return m_host->GetRowIndent();
+        if (!m_indent)
+            m_indent = m_host->GetRowIndent();
+        return *m_indent;
+    }
+    CScoreFont& GetBarNumberFont() override { return m_host->GetBarNumberFont(); }
+    QPointF GetBarNumberOffset() const override { return m_host->GetBarNumberOffset(); }
+    void DrawSystemDecorations(gdi::CDcState& dc, CMultiRow& system) override {
+        m_host->DrawSystemDecorations(dc, system);
+    }
+
+private:
+    CSystemHost* m_host;
+    bool m_holding = false;
+    mutable std::optional<int> m_indent;
 };

@@ -18,6 +18,7 @@ struct NumberedGlyphInk {
     float digitTop = 0.0f;
     float digitBottom = 0.0f;
     float dotHeight = 0.0f;
+    friend bool operator==(const NumberedGlyphInk&, const NumberedGlyphInk&) = default;
 };
 
 // A chord's notes by layer from the lowest (null where a layer has none).
@@ -56,6 +57,9 @@ public:
     float Reach(std::span<const CNoteOnMessage* const> layers) const;
     // The layer whose digit cell holds the height strictly inside; -1 for none.
     int LayerAt(float height, std::span<const CNoteOnMessage* const> layers) const;
+
+    // Two spacings that place every chord alike.
+    friend bool operator==(const CChordLayerSpacing&, const CChordLayerSpacing&) = default;
 
 private:
     // Hands each layer's base line, the lowest first, to `take`.

@@ -4,10 +4,31 @@
 #include "model/NoteOnMessage.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace midi {
 
 CTrackAnalysis::CTrackAnalysis(CMidiTrack& track) : m_track(track) { m_tripletGroups.SetOwner(&track); }
+
+const std::vector<CTrackAnalysis::BarChordReach>& CTrackAnalysis::GetBarChordReach(
+    const CChordLayerSpacing& spacing) const {
+    if (m_reachSpacing == spacing && m_barReach.size() == m_structure.size())
+        return m_barReach;
+    m_barReach.assign(m_structure.size(), {std::numeric_limits<float>::lowest(), 0});
+    ChordLayerNotes layers;
+    for (std::size_t bar = 0; bar < m_structure.size(); ++bar) {
+        BarChordReach& kept = m_barReach[bar];
+        for (const AnalysisBeat& beat : m_structure[bar].beats) {
+            for (const AnalysisNote& entry : beat.entries) {
+                FillChordLayers(m_track, entry, layers);
+                kept.reach = std::max(kept.reach, spacing.Reach(layers));
+                kept.layers = std::max(kept.layers, layers.size());
+            }
+        }
+    }
+    m_reachSpacing = spacing;
+    return m_barReach;
+}
 
 void CTrackAnalysis::RebuildTripletGroups() {
     m_tripletGroups.SetOwner(&m_track);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "model/ChordLayerSpacing.h"
 #include "model/NotationStructure.h"
 #include "model/TripletGroups.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace midi {
 
@@ -23,7 +27,10 @@ public:
 
     NotationStructure& GetStructure() { return m_structure; }
     const NotationStructure& GetStructure() const { return m_structure; }
-    void Clear() { m_structure.clear(); }
+    void Clear() {
+        m_structure.clear();
+        ForgetChordReach();
+    }
     int GetMaxChordSize() const { return m_maxChordSize; }
     void SetMaxChordSize(int size) { m_maxChordSize = size; }
 
@@ -40,11 +47,27 @@ public:
     bool IsBarRangeBlank(int firstBar, int lastBar) const { return AreBarsEmpty(firstBar, lastBar) != 0; }
     int BeatHasPitch(int bar, int beat, int step, const CNoteOnMessage& note) const;
 
+    // How far each analysed bar's chords reach up from the numbered row's base
+    // line with the spacing given (the highest of its entries, lowest float
+    // for a bar without any) and the most layers of its chords (0 without).
+    // Kept until the next analysis or notation update of the track, or
+    // another spacing: every row layout asks for the whole song.
+    struct BarChordReach {
+        float reach = 0.0f;
+        std::size_t layers = 0;
+    };
+    const std::vector<BarChordReach>& GetBarChordReach(const CChordLayerSpacing& spacing) const;
+    // The notes' octave dots or the analysis changed.
+    void ForgetChordReach() const { m_reachSpacing.reset(); }
+
 private:
     CMidiTrack& m_track;
     NotationStructure m_structure;
     std::int32_t m_maxChordSize = 1;
     CTripletGroups m_tripletGroups;
+    // The spacing the kept reach is for; none when nothing is kept.
+    mutable std::optional<CChordLayerSpacing> m_reachSpacing;
+    mutable std::vector<BarChordReach> m_barReach;
 };
 
 } // namespace midi

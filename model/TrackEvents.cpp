@@ -194,6 +194,8 @@ bool CTrackEvents::ShiftAllPitches(int semitones) {
 }
 
 void CTrackEvents::UpdateNotation() {
+    // The chords' reach hangs on the octave dots written here.
+    m_track.Analysis().ForgetChordReach();
     for (const CMidiEvent& event : m_events) {
         if (CNoteOnMessage* note = NoteOnOf(event)) {
             const MeasureNoteKeys keys = MeasureNoteKeys::AtTick(m_track, event.GetTick());

@@ -77,15 +77,11 @@ int CTrackRowExtents::GetNumberedTopExtent(int firstBar, int lastBar, const Nota
     const ChordLayerNotes single{nullptr};
     float reach = spacing.Reach(single);
     std::size_t chordSize = 1;
-    ChordLayerNotes layers;
+    const std::vector<CTrackAnalysis::BarChordReach>& chords = m_track.Analysis().GetBarChordReach(spacing);
     for (int bar = std::max(firstBar, 0); bar <= lastBar && bar < bars; ++bar) {
-        for (const AnalysisBeat& beat : structure[static_cast<std::size_t>(bar)].beats) {
-            for (const AnalysisNote& entry : beat.entries) {
-                FillChordLayers(m_track, entry, layers);
-                reach = std::max(reach, spacing.Reach(layers));
-                chordSize = std::max(chordSize, layers.size());
-            }
-        }
+        const CTrackAnalysis::BarChordReach& chord = chords[static_cast<std::size_t>(bar)];
+        reach = std::max(reach, chord.reach);
+        chordSize = std::max(chordSize, chord.layers);
     }
     int arcLevels = 0;
     for (int bar = std::max(firstBar, 0); bar <= lastBar; ++bar) {

@@ -34,6 +34,7 @@ class CScoreRowGeometry;
 namespace midi {
 class CMidiTrack;
 class CNoteOnMessage;
+struct NotationSettings;
 } // namespace midi
 
 // Where a bar line stands: its measure, x, kind (BarLineKind) and the mark
@@ -261,7 +262,8 @@ public:
 
     // Texts.
     // Measures every visible track's note, lyric and symbol fonts into its row
-    // metrics; the two symbol fonts first follow the note font's size.
+    // metrics; the two symbol fonts first follow the note font's size. Fonts
+    // measured before are not measured again.
     void UpdateTrackFontMetrics(CMusicScore& song);
     void MeasureTextRect(QRect& rect, gdi::CDcState* dc, CScoreFont& font, const QString& text, int variant);
     void MeasureCharSize(QSize& size, gdi::CDcState* dc, CScoreFont& font, int code);
@@ -450,6 +452,23 @@ private:
     QRectF m_digitInk;
     // The digit size of the piano-key labels, measured once.
     std::optional<QSize> m_keyDigitSize;
+    // A track's four fonts, described and as drawn, and what
+    // UpdateTrackFontMetrics measured of them: every layout asks again, and the
+    // tracks of a song mostly share fonts.
+    struct TrackFonts {
+        std::array<LogFont, 4> descriptions;
+        std::array<QFont, 4> drawn;
+        friend bool operator==(const TrackFonts&, const TrackFonts&) = default;
+    };
+    struct TrackFontMeasures {
+        TrackFonts fonts;
+        QSize note;
+        QSize lyric;
+        std::int32_t symbolMetric = 0;
+        std::int32_t secondSymbolMetric = 0;
+    };
+    const TrackFontMeasures& MeasureTrackFonts(midi::NotationSettings& notation);
+    std::vector<TrackFontMeasures> m_trackFontMeasures;
 
     QStringList m_failedFontFiles;
     std::set<std::pair<QString, int>> m_loggedMisses;

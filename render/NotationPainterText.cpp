@@ -152,28 +152,53 @@ void CNotationPainter::DrawPianoKeyLabel(gdi::CDcState& graphics, const QRect& k
     EndDraw(graphics);
 }
 
+const CNotationPainter::TrackFontMeasures& CNotationPainter::MeasureTrackFonts(midi::NotationSettings& notation) {
+    const float scale = notation.noteFont.GetScale();
+    const int height = notation.noteFont.GetBaseHeight();
+    FollowSize(notation.symbolFont, scale, height);
+    FollowSize(notation.secondSymbolFont, scale,
+               static_cast<int>(static_cast<float>(height) * kSecondSymbolHeightRatio));
+    TrackFonts fonts;
+    std::size_t slot = 0;
+    for (CScoreFont* font :
+         {&notation.noteFont, &notation.lyricFont, &notation.symbolFont, &notation.secondSymbolFont}) {
+        fonts.descriptions[slot] = font->GetDescription();
+        fonts.drawn[slot] = font->Font();
+        ++slot;
+    }
+    const auto known = std::find_if(m_trackFontMeasures.begin(), m_trackFontMeasures.end(),
+                                    [&fonts](const TrackFontMeasures& measures) { return measures.fonts == fonts; });
+    if (known != m_trackFontMeasures.end())
+        return *known;
+    // A song rarely has more than a few sets; a user trying fonts out makes many.
+    constexpr std::size_t kKeptFontSets = 16;
+    if (m_trackFontMeasures.size() == kKeptFontSets)
+        m_trackFontMeasures.clear();
+    TrackFontMeasures& measures = m_trackFontMeasures.emplace_back();
+    measures.fonts = std::move(fonts);
+    GetTextSize(measures.note, nullptr, notation.noteFont, QStringLiteral("7"), 0);
+    // Lyrics are drawn as score texts: their lines are as high as those.
+    measures.lyric = ScoreTextExtent(nullptr, notation.lyricFont, QStringLiteral("国"));
+    QSize size;
+    MeasureCharSize(size, nullptr, notation.symbolFont, kSharpGlyph);
+    measures.symbolMetric = size.width();
+    MeasureCharSize(size, nullptr, notation.secondSymbolFont, kTallGlyph);
+    measures.secondSymbolMetric = size.height();
+    return measures;
+}
+
 void CNotationPainter::UpdateTrackFontMetrics(CMusicScore& song) {
     for (int index : song.GetVisibleTracks()) {
         midi::CMidiTrack* track = song.GetTrack(index);
         if (track == nullptr)
             continue;
         midi::NotationSettings& notation = track->GetNotation();
-        QSize size;
-        GetTextSize(size, nullptr, notation.noteFont, QStringLiteral("7"), 0);
-        notation.noteWidth = size.width();
-        notation.noteHeight = size.height();
-        // Lyrics are drawn as score texts: their lines are as high as those.
-        size = ScoreTextExtent(nullptr, notation.lyricFont, QStringLiteral("国"));
-        notation.lyricWidth = size.width();
-        notation.lyricHeight = size.height();
-        const float scale = notation.noteFont.GetScale();
-        const int height = notation.noteFont.GetBaseHeight();
-        FollowSize(notation.symbolFont, scale, height);
-        FollowSize(notation.secondSymbolFont, scale,
-                   static_cast<int>(static_cast<float>(height) * kSecondSymbolHeightRatio));
-        MeasureCharSize(size, nullptr, notation.symbolFont, kSharpGlyph);
-        notation.symbolMetric = size.width();
-        MeasureCharSize(size, nullptr, notation.secondSymbolFont, kTallGlyph);
-        notation.secondSymbolMetric = size.height();
+        const TrackFontMeasures& measures = MeasureTrackFonts(notation);
+        notation.noteWidth = measures.note.width();
+        notation.noteHeight = measures.note.height();
+        notation.lyricWidth = measures.lyric.width();
+        notation.lyricHeight = measures.lyric.height();
+        notation.symbolMetric = measures.symbolMetric;
+        notation.secondSymbolMetric = measures.secondSymbolMetric;
     }
 }

@@ -93,18 +93,18 @@ void CBaseCtrl::OnDrawForeground(QPainter&) {}
 
 void CBaseCtrl::RepaintForeground() {
     m_bDirty = 0;
-    repaint();
+    repaint(OwnArea());
 }
 
 void CBaseCtrl::RepaintAll() {
     m_bForceRebuild = 1;
-    repaint();
+    repaint(OwnArea());
     m_bForceRebuild = 0;
 }
 
 void CBaseCtrl::InvalidateAll() {
     m_bForceRebuild = 1;
-    update();
+    update(OwnArea());
 }
 
 QColor CBaseCtrl::TextColor() const {

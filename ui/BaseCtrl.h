@@ -4,6 +4,7 @@
 #include <QPen>
 #include <QPixmap>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +53,9 @@ protected:
 
     // Draws a new background surface at the client size.
     virtual void RebuildBackground();
+    // What the control's own repaints cover: the whole control, less what a
+    // control leaves to child widgets that repaint themselves (scroll bars).
+    virtual QRegion OwnArea() const { return rect(); }
     // The painter holds the background colour fill, the line pen, the control
     // font and antialiasing. A painter draws text with its pen: text takes
     // TextColor().

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -86,6 +87,15 @@ QSize CScrollViewCtrl::GetClientSize() const {
     return {std::max(width() - m_vBar->sizeHint().width(), 0), std::max(height() - m_hBar->sizeHint().height(), 0)};
 }
 
+QRegion CScrollViewCtrl::OwnArea() const {
+    QRegion area(rect());
+    for (const QScrollBar* bar : {m_hBar, m_vBar}) {
+        if (bar->isVisible())
+            area -= bar->geometry();
+    }
+    return area;
+}
+
 bool CScrollViewCtrl::CanScrollVertically() const { return m_vBar->maximum() > m_vBar->minimum(); }
 
 void CScrollViewCtrl::resizeEvent(QResizeEvent* event) {
@@ -105,15 +115,21 @@ int CScrollViewCtrl::LayoutTrackRows(int scrollPosition, int top) {
     ScrollRowsFreeze freeze;
     freeze.noteDrag = services.Work().GetBatchMode() == CWorkState::kBatchNoteDrag && m_leftHeld;
     freeze.rangeDrag = RangeDragging(Services().Links());
-    return LayoutScrollTrackRows(*song, DrawContext().State().GetNotationLayout(), top, scrollPosition, freeze);
+    const int bottom =
+        LayoutScrollTrackRows(*song, DrawContext().State().GetNotationLayout(), top, scrollPosition, freeze);
+    m_lastLayout = RowsLayout{scrollPosition, top, bottom};
+    return bottom;
 }
 
-void CScrollViewCtrl::UpdateVScrollBar() {
+void CScrollViewCtrl::UpdateVScrollBar() { UpdateVScrollBar(std::nullopt); }
+
+void CScrollViewCtrl::UpdateVScrollBar(const std::optional<RowsLayout>& laidOut) {
     // The rows stand where the vertical position puts them; every row moves
     // with it, so their bottom at position 0 is known without a second layout.
     const int top = Painter().FirstTrackTopGap() + kRulerBand;
     const int position = m_vertPos;
-    const int range = LayoutTrackRows(position, top) + position + kRangeBelowRows;
+    const bool fresh = laidOut && laidOut->position == position && laidOut->top == top;
+    const int range = (fresh ? laidOut->bottom : LayoutTrackRows(position, top)) + position + kRangeBelowRows;
     const int page = GetClientSize().height();
     m_settingBars = true;
     m_vBar->setPageStep(std::max(page, 1));
@@ -137,8 +153,11 @@ void CScrollViewCtrl::UpdateHScrollBar() {
 }
 
 void CScrollViewCtrl::Redraw() {
+    // The repaint lays the rows out (unless the view is hidden), and nothing
+    // changes the song before the scroll bars take their bottom from it.
+    m_lastLayout.reset();
     RepaintAll();
-    SyncScrollBars();
+    SyncScrollBars(std::exchange(m_lastLayout, std::nullopt));
     SetDirtyFlag(0);
 }
 
@@ -147,11 +166,11 @@ void CScrollViewCtrl::RedrawLater() {
     SyncScrollBars();
 }
 
-void CScrollViewCtrl::SyncScrollBars() {
+void CScrollViewCtrl::SyncScrollBars(const std::optional<RowsLayout>& laidOut) {
     if (CMusicScore* song = DrawContext().Song())
         SetHorzScrollPos(song->GetMeasureInfo().GetOriginMeasure());
     UpdateHScrollBar();
-    UpdateVScrollBar();
+    UpdateVScrollBar(laidOut);
 }
 
 void CScrollViewCtrl::RefreshAllViews(int currentOnly) { CScoreRefresh(DrawContext()).RefreshScore(currentOnly, 0); }

@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <atomic>
+#include <optional>
 
 class CScoreForm;
 class CScoreTools;
@@ -196,8 +197,20 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // The first visible bar from the grid's origin, both scroll bars to match.
-    void SyncScrollBars();
+    // A row layout made: from the vertical position and the top given, the
+    // bottom of the rows.
+    struct RowsLayout {
+        int position = 0;
+        int top = 0;
+        int bottom = 0;
+    };
+    // The first visible bar from the grid's origin, both scroll bars to match;
+    // the vertical range from a layout just made, when one is given for the
+    // view's position.
+    void SyncScrollBars(const std::optional<RowsLayout>& laidOut = std::nullopt);
+    // Everything but the scroll bars, which repaint themselves when they change.
+    QRegion OwnArea() const override;
+    void UpdateVScrollBar(const std::optional<RowsLayout>& laidOut);
     void UpdateHScrollBar();
     // The scroll bars' line and page steps: bars horizontally, kVLine and
     // kVPage pixels vertically.
@@ -222,6 +235,8 @@ private:
     int m_mouseZone = kZoneScore;
     bool m_leftHeld = false;
     bool m_settingBars = false;
+    // The last row layout LayoutTrackRows made.
+    std::optional<RowsLayout> m_lastLayout;
     // Written on the user-interface thread, read by OnTick on the timer thread.
     std::atomic<bool> m_isEditingView{false};
 };

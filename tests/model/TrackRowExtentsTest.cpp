@@ -140,6 +140,29 @@ TEST_F(RowExtents, OctaveDotsBetweenAChordsDigitsAndOverItsTopTakeRoom) {
     EXPECT_EQ(m_track->RowExtents().GetNumberedTopExtent(0, 3, m_layout, m_ink), extent(3)) << "the tallest chord";
 }
 
+// The extent asked once must not hold past a change of what it stands on.
+TEST_F(RowExtents, NumberedTopExtentFollowsTheAnalysisTheOctavesAndTheSpacing) {
+    NotationLayout wider;
+    wider.chordNoteSpaceAbove = 0.5f;
+    wider.chordNoteSpaceBelow = 0.25f;
+    const auto extent = [this](const NotationLayout& layout) {
+        return m_track->RowExtents().GetNumberedTopExtent(2, 2, layout, m_ink);
+    };
+    EXPECT_EQ(extent(m_layout), 21) << "bar 2 is empty";
+    // The chord of bar 1 two octaves higher, in bar 2.
+    for (const int key : {84, 88, 91})
+        Note(768, 96, key);
+    Analyze();
+    EXPECT_EQ(extent(m_layout), 72) << "the analysis found a chord of three, its octaves not written yet";
+    m_track->Events().UpdateNotation();
+    const int written = extent(m_layout);
+    EXPECT_GT(written, 72) << "the octave dots written between and over the digits";
+    EXPECT_GT(extent(wider), written) << "another spacing";
+    EXPECT_EQ(extent(m_layout), written) << "the first spacing again";
+    m_track->Analysis().Clear();
+    EXPECT_EQ(extent(m_layout), 21) << "no analysis";
+}
+
 TEST_F(RowExtents, SymbolsTopMarginIsTheHigherOfNotesAndSymbolsAboveTheRow) {
     m_track->GetNotationStructure()[0].TopExtent = 9.0f; // the staff needs 4 x 9 + 5
     AddSymbol(100, 1, -10.0, -40.0);  // bar 0, reaching up from its offset to 50
