@@ -50,12 +50,12 @@ bool CJackSession::IsServerRunning() {
     return client != nullptr && client->IsAlive();
 }
 
-std::vector<std::string> CJackSession::Ports(const char* type, unsigned long flags) {
+std::vector<std::string> CJackSession::Ports(const char* type, unsigned long flags, const char* namePattern) {
     const std::lock_guard<std::mutex> lock(m_lock);
     CJackClient* client = OpenClient();
     if (client == nullptr || !client->IsAlive())
         return {};
-    return client->Ports(type, flags);
+    return client->Ports(type, flags, namePattern);
 }
 
 CJackClient* CJackSession::Client() {

@@ -50,8 +50,8 @@ public:
     // Asking never starts one: clients of the sound libraries would otherwise
     // start a server of their own on the sound card.
     bool IsServerRunning();
-    // The ports of the server of the type and flags, by full name; none when no server runs.
-    std::vector<std::string> Ports(const char* type, unsigned long flags);
+    // The ports of the server as CJackClient::Ports lists them; none when no server runs.
+    std::vector<std::string> Ports(const char* type, unsigned long flags, const char* namePattern = nullptr);
 
     // The client, with its clock, for a user that registers ports on it; null
     // when no server runs. It stays while the user has ports or is attached.

@@ -1,8 +1,11 @@
 #include "playback/RtAudioWaveSystem.h"
 
+#include <jack/jack.h>
 #include <rtaudio/RtAudio.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace mmsys {
 namespace {
@@ -24,13 +27,39 @@ std::unique_ptr<RtAudio> MakeAudio(RtAudio::Api api) {
     }
 }
 
+// The devices of RtAudio's JACK back end on the side asked for, found through
+// the session's client rather than the probe clients RtAudio opens for each
+// device: a device is a client of the server with ports (in the order the
+// server lists them), its channels the ports of the side whose names hold the
+// client's name, and the first device is the default one.
+void ListJackDevices(bool input, midi::CJackSession& jack, std::vector<DeviceRef>& devices) {
+    std::string previous;
+    bool first = true;
+    for (const std::string& port : jack.Ports(nullptr, 0)) {
+        const std::size_t colon = port.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string client = port.substr(0, colon);
+        if (client == previous)
+            continue;
+        previous = std::move(client);
+        const bool isDefault = std::exchange(first, false);
+        // A capture device records from the client's outputs, a playback device
+        // plays into its inputs.
+        if (!jack.Ports(nullptr, input ? JackPortIsOutput : JackPortIsInput, previous.c_str()).empty())
+            devices.push_back({RtAudio::UNIX_JACK, QString::fromStdString(previous), isDefault});
+    }
+}
+
 std::vector<DeviceRef> ListDevices(bool input, midi::CJackSession& jack) {
     std::vector<DeviceRef> devices;
     std::vector<RtAudio::Api> apis;
     RtAudio::getCompiledApi(apis);
     for (RtAudio::Api api : apis) {
-        if (api == RtAudio::UNIX_JACK && !jack.IsServerRunning())
+        if (api == RtAudio::UNIX_JACK) {
+            ListJackDevices(input, jack, devices);
             continue;
+        }
         std::unique_ptr<RtAudio> audio = MakeAudio(api);
         if (audio == nullptr)
             continue;

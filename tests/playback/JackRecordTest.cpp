@@ -1,5 +1,5 @@
 // Records notes that a JACK client of the test plays into the program's MIDI
-// input, opened through RtMidi's JACK back end, on a JACK server with the dummy
+// input, a port of the program's JACK client, on a JACK server with the dummy
 // driver, as the program records from a MIDI keyboard.
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
