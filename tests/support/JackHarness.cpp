@@ -101,7 +101,7 @@ int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs, Path path) {
     const std::vector<QString> names = outputs.GetNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool own = names[i] == ownName;
-        if (names[i].contains(input) && own == (path == Path::kOwnClient))
+        if (names[i].contains(input) && own == (path == Path::kJackPrefixed))
             return static_cast<int>(i);
     }
     return -1;
@@ -204,6 +204,37 @@ bool CAudioCatcher::FirstLoudFrame(jack_nframes_t& frame) const {
         return false;
     frame = m_firstLoud.load();
     return true;
+}
+
+CMidiSender::~CMidiSender() {
+    if (m_client != nullptr)
+        jack_client_close(m_client);
+}
+
+bool CMidiSender::Open() {
+    jack_status_t status{};
+    m_client = jack_client_open("nvsender", JackNoStartServer, &status);
+    if (m_client == nullptr)
+        return false;
+    m_port = jack_port_register(m_client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    jack_set_process_callback(m_client, &CMidiSender::Process, this);
+    return m_port != nullptr && jack_activate(m_client) == 0;
+}
+
+void CMidiSender::Send(std::vector<unsigned char> bytes) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_queue.push_back(std::move(bytes));
+}
+
+int CMidiSender::Process(jack_nframes_t frames, void* self) {
+    auto* sender = static_cast<CMidiSender*>(self);
+    void* buffer = jack_port_get_buffer(sender->m_port, frames);
+    jack_midi_clear_buffer(buffer);
+    std::lock_guard<std::mutex> lock(sender->m_lock);
+    for (const std::vector<unsigned char>& bytes : sender->m_queue)
+        jack_midi_event_write(buffer, 0, bytes.data(), bytes.size());
+    sender->m_queue.clear();
+    return 0;
 }
 
 } // namespace nvtest

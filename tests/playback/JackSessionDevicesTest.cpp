@@ -1,0 +1,247 @@
+// The device lists and MIDI inputs that reach JACK do so through the program's
+// one JACK client, on a JACK server of the test's own with the dummy driver.
+#include "playback/RtAudioWaveSystem.h"
+#include "playback/RtMidiInputs.h"
+#include "playback/SystemMidiInputs.h"
+#include "playback/SystemMidiOutputs.h"
+#include "tests/support/DeviceFakes.h"
+#include "tests/support/JackServerTest.h"
+
+#include <jack/jack.h>
+#include <rtaudio/RtAudio.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSessionName = "nvlist";
+
+// A JACK client that notes the name of every client that comes to the server
+// after it. JACK tells its clients in order, so once a client opened last has
+// been noted, every one before it has been too.
+class CClientWatcher {
+public:
+    ~CClientWatcher() {
+        if (m_client != nullptr)
+            jack_client_close(m_client);
+    }
+
+    bool Open() {
+        jack_status_t status{};
+        m_client = jack_client_open("nvwatch", JackNoStartServer, &status);
+        return m_client != nullptr &&
+               jack_set_client_registration_callback(m_client, &CClientWatcher::OnClient, this) == 0 &&
+               jack_activate(m_client) == 0;
+    }
+
+    // The clients that came before now.
+    std::set<std::string> Arrived() {
+        jack_status_t status{};
+        jack_client_t* marker = jack_client_open("nvmarker", JackNoStartServer, &status);
+        if (marker == nullptr)
+            return {"(the marker client did not open)"};
+        const bool seen = nvtest::WaitUntil([this] { return Has("nvmarker"); });
+        jack_client_close(marker);
+        if (!seen)
+            return {"(the marker client was not noted)"};
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::set<std::string> arrived = m_arrived;
+        arrived.erase("nvmarker");
+        return arrived;
+    }
+
+private:
+    static void OnClient(const char* name, int registered, void* self) {
+        auto* watcher = static_cast<CClientWatcher*>(self);
+        if (registered == 0)
+            return;
+        std::lock_guard<std::mutex> lock(watcher->m_lock);
+        watcher->m_arrived.insert(name);
+    }
+
+    bool Has(const std::string& name) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_arrived.count(name) != 0;
+    }
+
+    jack_client_t* m_client = nullptr;
+    std::mutex m_lock;
+    std::set<std::string> m_arrived;
+};
+
+std::vector<QString> WaveInputNames(mmsys::CWaveSystem& system) {
+    std::vector<QString> names;
+    for (int id = 0; id < system.CountInputs(); ++id) {
+        mmsys::WaveInCaps caps;
+        names.push_back(system.GetInputCaps(id, caps) ? caps.name : QStringLiteral("(no caps)"));
+    }
+    return names;
+}
+
+std::vector<QString> WaveOutputNames(mmsys::CWaveSystem& system) {
+    std::vector<QString> names;
+    for (int id = 0; id < system.CountOutputs(); ++id) {
+        mmsys::WaveOutCaps caps;
+        names.push_back(system.GetOutputCaps(id, caps) ? caps.name : QStringLiteral("(no caps)"));
+    }
+    return names;
+}
+
+using Lister = std::function<std::vector<QString>(std::shared_ptr<midi::CJackSession>)>;
+
+struct ListerCase {
+    const char* what;
+    Lister list;
+    // A name the list holds, which only JACK's clients give.
+    const char* jackName;
+};
+
+const ListerCase kListers[] = {
+    {"MIDI inputs", [](auto session) { return midi::CSystemMidiInputs(session).GetNames(); }, "nvsender:out"},
+    {"MIDI inputs of the device layer", [](auto session) { return mmsys::CRtMidiInputSources(session).GetNames(); },
+     "nvsender:out"},
+    {"MIDI outputs", [](auto session) { return midi::CSystemMidiOutputs({}, {}, session).GetNames(); },
+     "nvcatcher:in"},
+    {"wave inputs",
+     [](auto session) {
+         mmsys::CRtAudioWaveSystem system(session);
+         return WaveInputNames(system);
+     },
+     "system"},
+    {"wave outputs",
+     [](auto session) {
+         mmsys::CRtAudioWaveSystem system(session);
+         return WaveOutputNames(system);
+     },
+     "system"},
+};
+
+class JackSessionDevices : public nvtest::CJackServerTest {};
+
+TEST_F(JackSessionDevices, ListingDevicesOpensNoJackClientButTheSessions) {
+    nvtest::CMidiSender sender;
+    ASSERT_TRUE(sender.Open());
+    nvtest::CMidiCatcher catcher;
+    ASSERT_TRUE(catcher.Open());
+    for (const ListerCase& lister : kListers) {
+        SCOPED_TRACE(lister.what);
+        CClientWatcher watcher;
+        ASSERT_TRUE(watcher.Open());
+        const auto session = std::make_shared<midi::CJackSession>(kSessionName);
+        const std::vector<QString> names = lister.list(session);
+        EXPECT_NE(std::find(names.begin(), names.end(), QString::fromLatin1(lister.jackName)), names.end())
+            << "JACK's clients are listed";
+        EXPECT_EQ(watcher.Arrived(), std::set<std::string>{kSessionName});
+    }
+}
+
+// The JACK devices as RtAudio's own JACK back end names them, on the side asked
+// for: a device with channels on that side.
+std::vector<QString> RtAudioJackNames(bool input) {
+    std::vector<QString> names;
+    RtAudio audio(RtAudio::UNIX_JACK);
+    audio.showWarnings(false);
+    for (unsigned int i = 0; i < audio.getDeviceCount(); ++i) {
+        const RtAudio::DeviceInfo info = audio.getDeviceInfo(i);
+        if (info.probed && (input ? info.inputChannels : info.outputChannels) > 0)
+            names.push_back(QString::fromStdString(info.name));
+    }
+    return names;
+}
+
+TEST_F(JackSessionDevices, WaveDevicesOfJackKeepTheNamesAndOrderRtAudioGivesThem) {
+    std::vector<RtAudio::Api> apis;
+    RtAudio::getCompiledApi(apis);
+    if (std::find(apis.begin(), apis.end(), RtAudio::UNIX_JACK) == apis.end())
+        GTEST_SKIP() << "RtAudio has no JACK back end here";
+    // Clients with MIDI ports only, with an audio input only, and the sound
+    // card's capture and playback ports.
+    nvtest::CMidiSender sender;
+    ASSERT_TRUE(sender.Open());
+    nvtest::CAudioCatcher ears;
+    ASSERT_TRUE(ears.Open());
+    const auto session = std::make_shared<midi::CJackSession>(kSessionName);
+    mmsys::CRtAudioWaveSystem system(session);
+
+    struct Side {
+        const char* what;
+        bool input;
+        std::vector<QString> listed;
+    };
+    const Side sides[] = {{"inputs", true, WaveInputNames(system)}, {"outputs", false, WaveOutputNames(system)}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.what);
+        const std::vector<QString> expected = RtAudioJackNames(side.input);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_GE(side.listed.size(), expected.size());
+        // JACK's devices come first, before those of the other sound systems.
+        EXPECT_EQ(std::vector<QString>(side.listed.begin(), side.listed.begin() + expected.size()), expected);
+    }
+}
+
+// What a MIDI input received, on the input's thread.
+class CReceived {
+public:
+    void Add(const std::uint8_t* bytes, std::size_t length) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_messages.emplace_back(bytes, bytes + length);
+    }
+    std::vector<std::vector<unsigned char>> Messages() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_messages;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::vector<unsigned char>> m_messages;
+};
+
+int FindSender(const std::vector<QString>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == QStringLiteral("nvsender:out"))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TEST_F(JackSessionDevices, AJackMidiInputReceivesEveryMessageWholeThroughAPortOfTheSession) {
+    nvtest::CMidiSender sender;
+    ASSERT_TRUE(sender.Open());
+    const auto session = std::make_shared<midi::CJackSession>(kSessionName);
+    mmsys::CRtMidiInputSources sources(session);
+    const int device = FindSender(sources.GetNames());
+    ASSERT_GE(device, 0) << "the sender's output is listed by its name";
+
+    CReceived received;
+    std::unique_ptr<mmsys::CMidiInputSource> source =
+        sources.Open(device, [&received](const std::uint8_t* bytes, std::size_t length) { received.Add(bytes, length); });
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(nvtest::WaitUntil([&] { return sender.IsConnected(); }));
+    const std::vector<std::string> ours = session->Ports(JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+    EXPECT_EQ(ours, std::vector<std::string>{std::string(kSessionName) + ":in"}) << "the input is the session's port";
+
+    const std::vector<std::vector<unsigned char>> sent = {
+        {0x90, 60, 100},
+        {0xC0, 5},
+        {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+        {0xF8},
+        {0x80, 60, 0},
+    };
+    for (const std::vector<unsigned char>& message : sent)
+        sender.Send(message);
+    EXPECT_TRUE(nvtest::WaitUntil([&] { return received.Messages().size() >= sent.size(); }));
+    EXPECT_EQ(received.Messages(), sent);
+
+    source.reset();
+    EXPECT_TRUE(session->Ports(JACK_DEFAULT_MIDI_TYPE, JackPortIsInput).empty()) << "closing takes the port away";
+}
+
+} // namespace
