@@ -99,6 +99,13 @@ bool CJackSession::Connect(jack_port_t* ours, const std::string& other) {
     return jack_connect(m_client->Handle(), output ? name : other.c_str(), output ? other.c_str() : name) == 0;
 }
 
+void CJackSession::Disconnect(jack_port_t* ours) {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    // A client the server has ended takes no requests but its closing.
+    if (m_client != nullptr && m_client->IsAlive())
+        jack_port_disconnect(m_client->Handle(), ours);
+}
+
 bool CJackSession::Attach(CJackCycleUser& user) {
     const std::lock_guard<std::mutex> lock(m_lock);
     if (m_client == nullptr || !m_client->IsAlive())

@@ -63,6 +63,8 @@ public:
     // Connects a port of ours to another port (either way round as their
     // directions need); false when JACK refuses.
     bool Connect(jack_port_t* ours, const std::string& other);
+    // Ends every connection of a port of ours.
+    void Disconnect(jack_port_t* ours);
 
     // The user's cycle runs from the next cycle on; false when no client runs,
     // it does not start or there is no free slot.

@@ -1,5 +1,7 @@
 #include "playback/RtAudioWaveSystem.h"
 
+#include "playback/JackWaveStream.h"
+
 #include <jack/jack.h>
 #include <rtaudio/RtAudio.h>
 
@@ -168,10 +170,13 @@ private:
 };
 
 std::unique_ptr<CWaveStream> OpenStream(const std::vector<DeviceRef>& devices, int id, const WaveFormat& format,
-                                        CWaveCapture* capture, CWaveRender* render) {
+                                        CWaveCapture* capture, CWaveRender* render,
+                                        const std::shared_ptr<midi::CJackSession>& jack) {
     DeviceRef device;
     if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 || !FindDevice(devices, id, device))
         return nullptr;
+    if (device.api == RtAudio::UNIX_JACK)
+        return CJackWaveStream::Open(jack, device.name.toStdString(), format, capture, render);
     std::unique_ptr<RtAudio> audio = MakeAudio(device.api);
     if (audio == nullptr)
         return nullptr;
@@ -214,11 +219,11 @@ bool CRtAudioWaveSystem::GetOutputCaps(int id, WaveOutCaps& caps) {
 }
 
 std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenInput(int id, const WaveFormat& format, CWaveCapture& capture) {
-    return OpenStream(ListDevices(true, *m_jack), id, format, &capture, nullptr);
+    return OpenStream(ListDevices(true, *m_jack), id, format, &capture, nullptr, m_jack);
 }
 
 std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenOutput(int id, const WaveFormat& format, CWaveRender& render) {
-    return OpenStream(ListDevices(false, *m_jack), id, format, nullptr, &render);
+    return OpenStream(ListDevices(false, *m_jack), id, format, nullptr, &render, m_jack);
 }
 
 } // namespace mmsys

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -139,6 +140,82 @@ TEST_F(JackSessionDevices, ListingDevicesOpensNoJackClientButTheSessions) {
         const std::vector<QString> names = lister.list(session);
         EXPECT_NE(std::find(names.begin(), names.end(), QString::fromLatin1(lister.jackName)), names.end())
             << "JACK's clients are listed";
+        EXPECT_EQ(watcher.Arrived(), std::set<std::string>{kSessionName});
+    }
+}
+
+// A capture and a render that count the frames their stream's thread moved.
+class CFrameCounter : public mmsys::CWaveCapture, public mmsys::CWaveRender {
+public:
+    void Capture(const std::uint8_t*, std::size_t frames) override { m_frames.fetch_add(frames); }
+    void Render(std::uint8_t* bytes, std::size_t frames) override {
+        std::fill(bytes, bytes + frames * 4, std::uint8_t{0});
+        m_frames.fetch_add(frames);
+    }
+    bool Moves() const {
+        return nvtest::WaitUntil([this] { return m_frames.load() > 0; });
+    }
+
+private:
+    std::atomic<std::size_t> m_frames{0};
+};
+
+int IndexOf(const std::vector<QString>& names, const char* name) {
+    const auto found = std::find(names.begin(), names.end(), QString::fromLatin1(name));
+    return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+}
+
+// Opens a device through JACK on the session and says whether it ran.
+using Opener = std::function<bool(std::shared_ptr<midi::CJackSession>)>;
+
+struct OpenerCase {
+    const char* what;
+    Opener open;
+};
+
+bool RunsWaveStream(std::shared_ptr<midi::CJackSession> session, bool input) {
+    mmsys::CRtAudioWaveSystem system(session);
+    const std::vector<QString> names = input ? WaveInputNames(system) : WaveOutputNames(system);
+    mmsys::WaveFormat format;
+    format.samplesPerSec = nvtest::CJackServerTest::kSampleRate;
+    format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
+    CFrameCounter counter;
+    const int id = IndexOf(names, "system");
+    std::unique_ptr<mmsys::CWaveStream> stream =
+        input ? system.OpenInput(id, format, counter) : system.OpenOutput(id, format, counter);
+    return stream != nullptr && stream->Start() && counter.Moves();
+}
+
+const OpenerCase kOpeners[] = {
+    {"a MIDI input",
+     [](auto session) {
+         midi::CSystemMidiInputs inputs(session);
+         struct : midi::CMidiInputHandler {
+             void OnDeviceMessage(const std::uint8_t*, std::size_t) override {}
+         } handler;
+         std::unique_ptr<midi::CMidiInputDevice> input = inputs.Open(IndexOf(inputs.GetNames(), "nvsender:out"), handler);
+         return input != nullptr && input->Start();
+     }},
+    {"a MIDI output by the input's name",
+     [](auto session) {
+         midi::CSystemMidiOutputs outputs({}, {}, session);
+         return outputs.Open(IndexOf(outputs.GetNames(), "nvcatcher:in")) != nullptr;
+     }},
+    {"a wave input", [](auto session) { return RunsWaveStream(session, true); }},
+    {"a wave output", [](auto session) { return RunsWaveStream(session, false); }},
+};
+
+TEST_F(JackSessionDevices, OpeningJackDevicesOpensNoJackClientButTheSessions) {
+    nvtest::CMidiSender sender;
+    ASSERT_TRUE(sender.Open());
+    nvtest::CMidiCatcher catcher;
+    ASSERT_TRUE(catcher.Open());
+    for (const OpenerCase& opener : kOpeners) {
+        SCOPED_TRACE(opener.what);
+        CClientWatcher watcher;
+        ASSERT_TRUE(watcher.Open());
+        const auto session = std::make_shared<midi::CJackSession>(kSessionName);
+        EXPECT_TRUE(opener.open(session));
         EXPECT_EQ(watcher.Arrived(), std::set<std::string>{kSessionName});
     }
 }
