@@ -11,6 +11,8 @@ constexpr std::chrono::milliseconds kPumpPeriod{1};
 // Frames rendered or captured at a time.
 constexpr std::size_t kChunkFrames = 256;
 constexpr float kFullScale = 32768.0f;
+// Channels a stream can have: one port each.
+constexpr std::size_t kMaxChannels = 8;
 
 float ToFloat(std::int16_t sample) { return static_cast<float>(sample) / kFullScale; }
 
@@ -19,6 +21,13 @@ std::int16_t ToPcm(float sample) {
     return static_cast<std::int16_t>(scaled);
 }
 
+// A port's buffer goes from one client's cycle to the next client's through
+// JACK's own graph synchronisation; these are the only places the stream
+// touches one, so that ThreadSanitizer, which cannot see that hand-over, can be
+// told of them alone. Kept out of line for that.
+[[gnu::noinline]] float ReadJackPortSample(const float* buffer, std::size_t frame) { return buffer[frame]; }
+[[gnu::noinline]] void WriteJackPortSample(float* buffer, std::size_t frame, float sample) { buffer[frame] = sample; }
+
 } // namespace
 
 std::unique_ptr<CJackWaveStream> CJackWaveStream::Open(std::shared_ptr<midi::CJackSession> session,
@@ -26,7 +35,7 @@ std::unique_ptr<CJackWaveStream> CJackWaveStream::Open(std::shared_ptr<midi::CJa
                                                        CWaveCapture* capture, CWaveRender* render) {
     midi::CJackClient* client = session->Client();
     if (client == nullptr || format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
-        format.channels == 0 || format.samplesPerSec != client->SampleRate() || (capture == nullptr) == (render == nullptr))
+        format.channels == 0 || format.channels > kMaxChannels || format.samplesPerSec != client->SampleRate() || (capture == nullptr) == (render == nullptr))
         return nullptr;
     // RtAudio's JACK devices count as a device's channels the ports whose names hold the client's name.
     const unsigned long side = render != nullptr ? JackPortIsInput : JackPortIsOutput;
@@ -101,9 +110,8 @@ std::size_t CJackWaveStream::QueuedFrames() const {
 }
 
 void CJackWaveStream::RunCycle(jack_nframes_t /*first*/, jack_nframes_t frames) {
-    float* buffers[8] = {};
-    const std::size_t channels = std::min<std::size_t>(m_channels, std::size(buffers));
-    for (std::size_t c = 0; c < channels; ++c)
+    float* buffers[kMaxChannels] = {};
+    for (std::size_t c = 0; c < m_channels; ++c)
         buffers[c] = static_cast<float*>(jack_port_get_buffer(m_ports[c], frames));
     if (m_render != nullptr) {
         const std::size_t queued = std::min<std::size_t>(QueuedFrames(), frames);
@@ -112,8 +120,7 @@ void CJackWaveStream::RunCycle(jack_nframes_t /*first*/, jack_nframes_t frames) 
                 float sample = 0.0f;
                 if (f < queued)
                     m_ring->Read(sample);
-                if (c < channels)
-                    buffers[c][f] = sample;
+                WriteJackPortSample(buffers[c], f, sample);
             }
         }
         m_framesOut.fetch_add(queued, std::memory_order_release);
@@ -123,7 +130,7 @@ void CJackWaveStream::RunCycle(jack_nframes_t /*first*/, jack_nframes_t frames) 
     const std::size_t taken = std::min<std::size_t>(room, frames);
     for (std::size_t f = 0; f < taken; ++f) {
         for (std::size_t c = 0; c < m_channels; ++c)
-            m_ring->Write(c < channels ? buffers[c][f] : 0.0f);
+            m_ring->Write(ReadJackPortSample(buffers[c], f));
     }
     m_framesIn.fetch_add(taken, std::memory_order_release);
 }
