@@ -96,53 +96,7 @@ std::vector<QString> WaveOutputNames(mmsys::CWaveSystem& system) {
     return names;
 }
 
-using Lister = std::function<std::vector<QString>(std::shared_ptr<midi::CJackSession>)>;
-
-struct ListerCase {
-    const char* what;
-    Lister list;
-    // A name the list holds, which only JACK's clients give.
-    const char* jackName;
-};
-
-const ListerCase kListers[] = {
-    {"MIDI inputs", [](auto session) { return midi::CSystemMidiInputs(session).GetNames(); }, "nvsender:out"},
-    {"MIDI inputs of the device layer", [](auto session) { return mmsys::CRtMidiInputSources(session).GetNames(); },
-     "nvsender:out"},
-    {"MIDI outputs", [](auto session) { return midi::CSystemMidiOutputs({}, {}, session).GetNames(); },
-     "nvcatcher:in"},
-    {"wave inputs",
-     [](auto session) {
-         mmsys::CRtAudioWaveSystem system(session);
-         return WaveInputNames(system);
-     },
-     "system"},
-    {"wave outputs",
-     [](auto session) {
-         mmsys::CRtAudioWaveSystem system(session);
-         return WaveOutputNames(system);
-     },
-     "system"},
-};
-
 class JackSessionDevices : public nvtest::CJackServerTest {};
-
-TEST_F(JackSessionDevices, ListingDevicesOpensNoJackClientButTheSessions) {
-    nvtest::CMidiSender sender;
-    ASSERT_TRUE(sender.Open());
-    nvtest::CMidiCatcher catcher;
-    ASSERT_TRUE(catcher.Open());
-    for (const ListerCase& lister : kListers) {
-        SCOPED_TRACE(lister.what);
-        CClientWatcher watcher;
-        ASSERT_TRUE(watcher.Open());
-        const auto session = std::make_shared<midi::CJackSession>(kSessionName);
-        const std::vector<QString> names = lister.list(session);
-        EXPECT_NE(std::find(names.begin(), names.end(), QString::fromLatin1(lister.jackName)), names.end())
-            << "JACK's clients are listed";
-        EXPECT_EQ(watcher.Arrived(), std::set<std::string>{kSessionName});
-    }
-}
 
 // A capture and a render that count the frames their stream's thread moved.
 class CFrameCounter : public mmsys::CWaveCapture, public mmsys::CWaveRender {
@@ -165,12 +119,12 @@ int IndexOf(const std::vector<QString>& names, const char* name) {
     return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
-// Opens a device through JACK on the session and says whether it ran.
-using Opener = std::function<bool(std::shared_ptr<midi::CJackSession>)>;
+// Does something through JACK on the session and says whether it got there.
+using Action = std::function<bool(std::shared_ptr<midi::CJackSession>)>;
 
-struct OpenerCase {
+struct ActionCase {
     const char* what;
-    Opener open;
+    Action act;
 };
 
 bool RunsWaveStream(std::shared_ptr<midi::CJackSession> session, bool input) {
@@ -186,8 +140,24 @@ bool RunsWaveStream(std::shared_ptr<midi::CJackSession> session, bool input) {
     return stream != nullptr && stream->Start() && counter.Moves();
 }
 
-const OpenerCase kOpeners[] = {
-    {"a MIDI input",
+const ActionCase kActions[] = {
+    {"listing MIDI inputs",
+     [](auto session) { return IndexOf(midi::CSystemMidiInputs(session).GetNames(), "nvsender:out") >= 0; }},
+    {"listing the device layer's MIDI inputs",
+     [](auto session) { return IndexOf(mmsys::CRtMidiInputSources(session).GetNames(), "nvsender:out") >= 0; }},
+    {"listing MIDI outputs",
+     [](auto session) { return IndexOf(midi::CSystemMidiOutputs({}, {}, session).GetNames(), "nvcatcher:in") >= 0; }},
+    {"listing wave inputs",
+     [](auto session) {
+         mmsys::CRtAudioWaveSystem system(session);
+         return IndexOf(WaveInputNames(system), "system") >= 0;
+     }},
+    {"listing wave outputs",
+     [](auto session) {
+         mmsys::CRtAudioWaveSystem system(session);
+         return IndexOf(WaveOutputNames(system), "system") >= 0;
+     }},
+    {"receiving from a MIDI input",
      [](auto session) {
          midi::CSystemMidiInputs inputs(session);
          struct : midi::CMidiInputHandler {
@@ -196,26 +166,26 @@ const OpenerCase kOpeners[] = {
          std::unique_ptr<midi::CMidiInputDevice> input = inputs.Open(IndexOf(inputs.GetNames(), "nvsender:out"), handler);
          return input != nullptr && input->Start();
      }},
-    {"a MIDI output by the input's name",
+    {"opening a MIDI output by the input's name",
      [](auto session) {
          midi::CSystemMidiOutputs outputs({}, {}, session);
          return outputs.Open(IndexOf(outputs.GetNames(), "nvcatcher:in")) != nullptr;
      }},
-    {"a wave input", [](auto session) { return RunsWaveStream(session, true); }},
-    {"a wave output", [](auto session) { return RunsWaveStream(session, false); }},
+    {"recording from a wave input", [](auto session) { return RunsWaveStream(session, true); }},
+    {"playing to a wave output", [](auto session) { return RunsWaveStream(session, false); }},
 };
 
-TEST_F(JackSessionDevices, OpeningJackDevicesOpensNoJackClientButTheSessions) {
+TEST_F(JackSessionDevices, ListingAndOpeningJackDevicesOpensNoJackClientButTheSessions) {
     nvtest::CMidiSender sender;
     ASSERT_TRUE(sender.Open());
     nvtest::CMidiCatcher catcher;
     ASSERT_TRUE(catcher.Open());
-    for (const OpenerCase& opener : kOpeners) {
-        SCOPED_TRACE(opener.what);
+    for (const ActionCase& action : kActions) {
+        SCOPED_TRACE(action.what);
         CClientWatcher watcher;
         ASSERT_TRUE(watcher.Open());
         const auto session = std::make_shared<midi::CJackSession>(kSessionName);
-        EXPECT_TRUE(opener.open(session));
+        EXPECT_TRUE(action.act(session)) << "it reaches JACK's clients";
         EXPECT_EQ(watcher.Arrived(), std::set<std::string>{kSessionName});
     }
 }
@@ -281,20 +251,12 @@ private:
     std::vector<std::vector<unsigned char>> m_messages;
 };
 
-int FindSender(const std::vector<QString>& names) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == QStringLiteral("nvsender:out"))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 TEST_F(JackSessionDevices, AJackMidiInputReceivesEveryMessageWholeThroughAPortOfTheSession) {
     nvtest::CMidiSender sender;
     ASSERT_TRUE(sender.Open());
     const auto session = std::make_shared<midi::CJackSession>(kSessionName);
     mmsys::CRtMidiInputSources sources(session);
-    const int device = FindSender(sources.GetNames());
+    const int device = IndexOf(sources.GetNames(), "nvsender:out");
     ASSERT_GE(device, 0) << "the sender's output is listed by its name";
 
     CReceived received;

@@ -76,15 +76,15 @@ CJackServer::~CJackServer() {
 
 namespace {
 
-// Opens a client of the running server with one input port, "in", of the type,
-// and activates it with the process callback.
-bool OpenInputClient(const char* name, const char* portType, JackProcessCallback process, void* self,
-                     jack_client_t*& client, jack_port_t*& port) {
+// Opens a client of the running server with one port, "in" or "out" as the
+// flags say, of the type, and activates it with the process callback.
+bool OpenOnePortClient(const char* name, const char* portType, unsigned long flags, JackProcessCallback process,
+                       void* self, jack_client_t*& client, jack_port_t*& port) {
     jack_status_t status{};
     client = jack_client_open(name, JackNoStartServer, &status);
     if (client == nullptr)
         return false;
-    port = jack_port_register(client, "in", portType, JackPortIsInput, 0);
+    port = jack_port_register(client, (flags & JackPortIsInput) != 0 ? "in" : "out", portType, flags, 0);
     jack_set_process_callback(client, process, self);
     return port != nullptr && jack_activate(client) == 0;
 }
@@ -92,7 +92,7 @@ bool OpenInputClient(const char* name, const char* portType, JackProcessCallback
 } // namespace
 
 bool CMidiCatcher::Open() {
-    return OpenInputClient("nvcatcher", JACK_DEFAULT_MIDI_TYPE, &CMidiCatcher::Process, this, m_client, m_port);
+    return OpenOnePortClient("nvcatcher", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, &CMidiCatcher::Process, this, m_client, m_port);
 }
 
 int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs, Path path) {
@@ -157,7 +157,7 @@ int CMidiCatcher::Process(jack_nframes_t frames, void* self) {
 }
 
 bool CAudioCatcher::Open() {
-    return OpenInputClient("nvears", JACK_DEFAULT_AUDIO_TYPE, &CAudioCatcher::Process, this, m_client, m_port);
+    return OpenOnePortClient("nvears", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, &CAudioCatcher::Process, this, m_client, m_port);
 }
 
 int CAudioCatcher::ConnectToPlayers() {
@@ -212,13 +212,8 @@ CMidiSender::~CMidiSender() {
 }
 
 bool CMidiSender::Open() {
-    jack_status_t status{};
-    m_client = jack_client_open("nvsender", JackNoStartServer, &status);
-    if (m_client == nullptr)
-        return false;
-    m_port = jack_port_register(m_client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    jack_set_process_callback(m_client, &CMidiSender::Process, this);
-    return m_port != nullptr && jack_activate(m_client) == 0;
+    return OpenOnePortClient(m_name.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, &CMidiSender::Process, this,
+                             m_client, m_port);
 }
 
 void CMidiSender::Send(std::vector<unsigned char> bytes) {

@@ -75,10 +75,11 @@ private:
     std::vector<Received> m_received;
 };
 
-// A JACK client with one MIDI output, "nvsender:out", that sends what the test
+// A JACK client with one MIDI output, "<name>:out", that sends what the test
 // hands it in the next cycle.
 class CMidiSender {
 public:
+    explicit CMidiSender(std::string name = "nvsender") : m_name(std::move(name)) {}
     ~CMidiSender();
     bool Open();
     void Send(std::vector<unsigned char> bytes);
@@ -87,6 +88,7 @@ public:
 private:
     static int Process(jack_nframes_t frames, void* self);
 
+    const std::string m_name;
     jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
     std::mutex m_lock;
