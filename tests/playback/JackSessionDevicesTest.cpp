@@ -78,20 +78,15 @@ private:
     std::set<std::string> m_arrived;
 };
 
-std::vector<QString> WaveInputNames(mmsys::CWaveSystem& system) {
+// The names of the system's capture devices, or of its playback devices.
+std::vector<QString> WaveNames(mmsys::CWaveSystem& system, bool input) {
     std::vector<QString> names;
-    for (int id = 0; id < system.CountInputs(); ++id) {
-        mmsys::WaveInCaps caps;
-        names.push_back(system.GetInputCaps(id, caps) ? caps.name : QStringLiteral("(no caps)"));
-    }
-    return names;
-}
-
-std::vector<QString> WaveOutputNames(mmsys::CWaveSystem& system) {
-    std::vector<QString> names;
-    for (int id = 0; id < system.CountOutputs(); ++id) {
-        mmsys::WaveOutCaps caps;
-        names.push_back(system.GetOutputCaps(id, caps) ? caps.name : QStringLiteral("(no caps)"));
+    const int count = input ? system.CountInputs() : system.CountOutputs();
+    for (int id = 0; id < count; ++id) {
+        mmsys::WaveInCaps inCaps;
+        mmsys::WaveOutCaps outCaps;
+        const bool found = input ? system.GetInputCaps(id, inCaps) : system.GetOutputCaps(id, outCaps);
+        names.push_back(found ? (input ? inCaps.name : outCaps.name) : QStringLiteral("(no caps)"));
     }
     return names;
 }
@@ -129,7 +124,7 @@ struct ActionCase {
 
 bool RunsWaveStream(std::shared_ptr<midi::CJackSession> session, bool input) {
     mmsys::CRtAudioWaveSystem system(session);
-    const std::vector<QString> names = input ? WaveInputNames(system) : WaveOutputNames(system);
+    const std::vector<QString> names = WaveNames(system, input);
     mmsys::WaveFormat format;
     format.samplesPerSec = nvtest::CJackServerTest::kSampleRate;
     format.avgBytesPerSec = format.samplesPerSec * format.blockAlign;
@@ -150,12 +145,12 @@ const ActionCase kActions[] = {
     {"listing wave inputs",
      [](auto session) {
          mmsys::CRtAudioWaveSystem system(session);
-         return IndexOf(WaveInputNames(system), "system") >= 0;
+         return IndexOf(WaveNames(system, true), "system") >= 0;
      }},
     {"listing wave outputs",
      [](auto session) {
          mmsys::CRtAudioWaveSystem system(session);
-         return IndexOf(WaveOutputNames(system), "system") >= 0;
+         return IndexOf(WaveNames(system, false), "system") >= 0;
      }},
     {"receiving from a MIDI input",
      [](auto session) {
@@ -223,7 +218,7 @@ TEST_F(JackSessionDevices, WaveDevicesOfJackKeepTheNamesAndOrderRtAudioGivesThem
         bool input;
         std::vector<QString> listed;
     };
-    const Side sides[] = {{"inputs", true, WaveInputNames(system)}, {"outputs", false, WaveOutputNames(system)}};
+    const Side sides[] = {{"inputs", true, WaveNames(system, true)}, {"outputs", false, WaveNames(system, false)}};
     for (const Side& side : sides) {
         SCOPED_TRACE(side.what);
         const std::vector<QString> expected = RtAudioJackNames(side.input);
