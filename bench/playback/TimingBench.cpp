@@ -128,7 +128,7 @@ jack_nframes_t StartFrame(const midi::ClockTime& start, const nvtest::CMidiCatch
 
 PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadCycles, nvtest::CMidiCatcher& catcher) {
     PathResult result;
-    result.name = path == Path::kOwnClient ? "own JACK client" : "RtMidi JACK port";
+    result.name = path == Path::kJackPrefixed ? "own JACK client" : "JACK port by name";
     result.sent = SongNotes(seconds);
     midi::CSystemMidiOutputs outputs;
     const int device = nvtest::CMidiCatcher::FindAmong(outputs, path);
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     CMusicScore song;
     BuildSong(song, seconds);
     std::vector<PathResult> results;
-    for (Path path : {Path::kOwnClient, Path::kRtMidi})
+    for (Path path : {Path::kJackPrefixed, Path::kPortName})
         results.push_back(PlayThrough(path, song, seconds, lookAheadCycles, catcher));
     Print(results, seconds, lookAheadCycles);
     return 0;
