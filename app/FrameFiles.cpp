@@ -19,6 +19,7 @@
 #include "layout/SongPages.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "model/SpareMemory.h"
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"
 #include "render/ScoreRefresh.h"
@@ -32,6 +33,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 
@@ -42,6 +44,9 @@ constexpr int kNotASongNameRow = 1285;
 constexpr int kCloseFailedRow = 1287;
 constexpr int kNotAScoreNameRow = 1288;
 constexpr int kNothingToSaveRow = 1289;
+// How long after an open its spare room is given back: by then the window has
+// drawn the song and the player has made its play lists.
+constexpr int kSettleMs = 1000;
 
 const QString kOpenFilter = QStringLiteral("Music Files (*.jp *.mid);;Notavera File (*.jp);;MIDI File (*.mid)");
 const QString kScoreFilter = QStringLiteral("Notavera File (*.jp)");
@@ -249,6 +254,9 @@ int CFrameFiles::OpenFile(const QString& path) {
             return 0;
         ShowSongMeterInTitle(Document().Song());
         m_services.Pages().GetPagesManager().FixEmptyPageSymbols();
+        // Once the song has settled in (shown, its play lists made), the room it
+        // was built in and does not use goes back.
+        QTimer::singleShot(kSettleMs, &m_frame, [this] { ReleaseSpareMemory(Document().Song()); });
     } catch (const std::exception&) {
         platform::CMessageBox::Show(scoreFile ? midi::CJpFileReader::FailureMessage()
                                               : midi::CMidiFileReader::FailureMessage());

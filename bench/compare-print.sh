@@ -1,7 +1,7 @@
 #!/bin/sh
 # Times the whole process of printing the tests' generated songs to PDF
-# (nv_print_bench FILE.mid OUT.pdf: start, read, open, layout, every page,
-# exit) beside MuseScore 3 exporting the same MIDI file (`mscore3 -o OUT.pdf
+# (nv_print_bench FILE.mid OUT.pdf: start, the frame's open, which reads,
+# analyses and lays out, every page, exit) beside MuseScore 3 exporting the same MIDI file (`mscore3 -o OUT.pdf
 # FILE.mid`), the two in turn, and prints the best run of each and their ratio.
 # A benchmark, not a test.
 #   bench/compare-print.sh [BUILD_DIR] [RUNS] [SIZES]
@@ -48,7 +48,7 @@ for size in $sizes; do
     bars=${size#*x}
     midi="$scratch/generated-$size.mid"
     "$bench" --write-midi "$tracks" "$bars" "$midi"
-    pages=$("$bench" "$midi" "$scratch/ours.pdf" 2>/dev/null | sed -n 's/^layout:.*(\([0-9]*\) pages).*/\1/p')
+    pages=$("$bench" "$midi" "$scratch/ours.pdf" 2>/dev/null | sed -n 's/^pages: *\([0-9]*\)$/\1/p')
     ours=999999999
     theirs=999999999
     run=0

@@ -55,7 +55,7 @@ void CBlockPool<Classes>::StartBlock() {
         m_trimmed.pop_back();
     } else {
         std::size_t size = kBlockSize;
-        block = MapHugePageBlock(size);
+        block = MapAlignedBlock(size, PagesOfNextBlock(m_blocks.size(), size));
         m_blocks.push_back(block);
     }
     new (block) BlockHeader{0};
@@ -125,6 +125,22 @@ void CBlockPool<Classes>::Trim() {
         madvise(block, kBlockSize, MADV_DONTNEED);
         m_trimmed.push_back(block);
     }
+}
+
+template <class Classes>
+void CBlockPool<Classes>::ReleaseSpare() {
+    Trim();
+    const CSpinGuard guard(m_lock);
+    if (m_next != nullptr)
+        ReleaseBlockPages(m_next, m_end);
+}
+
+template <class Classes>
+void CBlockPool<Classes>::ReleaseUnused(void* piece, std::size_t bytes, std::size_t used) {
+    if (piece == nullptr || !Classes::Pooled(bytes))
+        return;
+    char* const start = static_cast<char*>(piece);
+    ReleaseBlockPages(start + used, start + Classes::SizeOf(Classes::ClassOf(bytes)));
 }
 
 template <class Classes>

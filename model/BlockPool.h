@@ -10,7 +10,8 @@
 // hundreds of thousands of small note messages and a few hundred event lists;
 // from the heap each costs a chunk header and, as the heap grows, a page fault
 // for every few kilobytes. Here they come from 2 MB blocks advised for huge
-// pages (one fault for 512 small pages), and a freed piece waits in a list of
+// pages (one fault for 512 small pages; the first block as PagesOfNextBlock
+// says), and a freed piece waits in a list of
 // its size class for the next piece of that class. Each block counts the pieces
 // it has in use, so that Trim can give wholly free blocks back. Sizes outside the
 // classes come from the heap.
@@ -32,6 +33,13 @@ public:
     // The pages of blocks with no piece in use go back to the system (as
     // malloc_trim does for the heap); the blocks serve again first.
     void Trim();
+    // Trim, and the pages of the current block past the pieces cut from it go
+    // back too; pieces cut there later take fresh pages.
+    void ReleaseSpare();
+    // The pages of a piece Allocate gave for `bytes` past its first `used`
+    // bytes go back to the system: its owner reads them as zeros when it next
+    // touches them. A piece from the heap is left as it is.
+    void ReleaseUnused(void* piece, std::size_t bytes, std::size_t used);
     // Blocks mapped, and those of them holding pages (not trimmed).
     std::size_t BlockCount() const;
     std::size_t BlocksInUse() const;

@@ -3,6 +3,7 @@
 #include "model/BlockPool.h"
 
 #include <cstddef>
+#include <vector>
 
 // The allocator of the lists a song holds one of per track (events, play
 // lists): large ones come from the bulk pool's huge-page blocks, so that
@@ -37,3 +38,16 @@ struct BulkAllocator {
         return true;
     }
 };
+
+// Gives the pages of a list's room past its items back to the system: a list
+// that is done growing holds only its items. In sanitizer builds the room is
+// on the heap and stays.
+template <class T>
+void ReleaseUnusedRoom(const std::vector<T, BulkAllocator<T>>& list) {
+#ifdef NV_SANITIZED
+    static_cast<void>(list);
+#else
+    CBulkPool::Shared().ReleaseUnused(const_cast<T*>(list.data()), list.capacity() * sizeof(T),
+                                      list.size() * sizeof(T));
+#endif
+}

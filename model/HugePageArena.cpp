@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-char* MapHugePageBlock(std::size_t& size) {
+char* MapAlignedBlock(std::size_t& size, BlockPages pages) {
     constexpr std::size_t kPage = CHugePageArena::kBlockSize;
     size = (size + kPage - 1) / kPage * kPage;
     // Mapped one page larger and trimmed to the boundary.
@@ -16,8 +16,27 @@ char* MapHugePageBlock(std::size_t& size) {
     if (base != raw)
         munmap(raw, static_cast<std::size_t>(base - raw));
     munmap(base + size, kPage - static_cast<std::size_t>(base - raw));
-    madvise(base, size, MADV_HUGEPAGE);
+    if (pages == BlockPages::kHuge)
+        madvise(base, size, MADV_HUGEPAGE);
     return base;
+}
+
+BlockPages PagesOfNextBlock(std::size_t blocksHeld, std::size_t size) {
+    return blocksHeld == 0 && size <= CHugePageArena::kBlockSize ? BlockPages::kSmall : BlockPages::kHuge;
+}
+
+void ReleaseBlockPages(char* begin, char* end) {
+    constexpr std::uintptr_t kSmallPage = 4096;
+    constexpr std::uintptr_t kHugePage = CHugePageArena::kBlockSize;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + kSmallPage - 1) & ~(kSmallPage - 1);
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) & ~(kSmallPage - 1);
+    if (first >= last)
+        return;
+    // Mappings start and end on huge-page boundaries, so the advice stays inside.
+    const std::uintptr_t hugeFirst = first & ~(kHugePage - 1);
+    const std::uintptr_t hugeLast = (last + kHugePage - 1) & ~(kHugePage - 1);
+    madvise(reinterpret_cast<void*>(hugeFirst), hugeLast - hugeFirst, MADV_NOHUGEPAGE);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 CHugePageArena::~CHugePageArena() {
@@ -33,7 +52,7 @@ void* CHugePageArena::Allocate(std::size_t bytes, std::size_t alignment) {
     char* start = m_next != nullptr ? aligned(m_next) : nullptr;
     if (start == nullptr || bytes > static_cast<std::size_t>(m_end - start)) {
         std::size_t size = bytes + alignment;
-        char* base = MapHugePageBlock(size);
+        char* base = MapAlignedBlock(size, PagesOfNextBlock(m_blocks.size(), size));
         m_blocks.push_back({base, size});
         m_next = base;
         m_end = base + size;
@@ -41,4 +60,9 @@ void* CHugePageArena::Allocate(std::size_t bytes, std::size_t alignment) {
     }
     m_next = start + bytes;
     return start;
+}
+
+void CHugePageArena::ReleaseSpare() {
+    if (m_next != nullptr)
+        ReleaseBlockPages(m_next, m_end);
 }

@@ -6,14 +6,32 @@
 #include <type_traits>
 #include <vector>
 
+// How a block's memory is paged: small pages cost a fault for each 4 KB the
+// program touches; a huge page costs one fault for 2 MB, but that fault clears
+// (and on a busy machine first compacts) the whole 2 MB, however little of it
+// is used.
+enum class BlockPages { kSmall, kHuge };
+
 // Maps a block of whole 2 MB pages on a 2 MB boundary, advised for transparent
-// huge pages (without them it serves with small pages); the size is rounded up
-// to whole huge pages. Raises std::bad_alloc when the system gives no memory.
-// munmap gives it back.
-char* MapHugePageBlock(std::size_t& size);
+// huge pages when asked (without them it serves with small pages); the size is
+// rounded up to whole huge pages. Raises std::bad_alloc when the system gives
+// no memory. munmap gives it back.
+char* MapAlignedBlock(std::size_t& size, BlockPages pages);
+
+// The paging of a holder's next block: the first block of one huge page has
+// small pages, so that a small song (the empty one of a start above all) touches
+// a few of them; blocks after it, and a first block larger than one huge page,
+// are wanted whole.
+BlockPages PagesOfNextBlock(std::size_t blocksHeld, std::size_t size);
+// Gives the whole pages inside [begin, end) back to the system; the range lies
+// in one mapping MapAlignedBlock made, and its owner reads the pages as zeros
+// when it next touches them. The 2 MB pages around the range are no longer
+// advised for huge pages, so that the system does not fill the given-back pages
+// in again to make huge pages of them.
+void ReleaseBlockPages(char* begin, char* end);
 
 // Memory for the large arrays an open builds, from blocks of 2 MB advised for
-// transparent huge pages. Each fresh 4 KB page the program touches costs a page
+// transparent huge pages (the first one as PagesOfNextBlock says). Each fresh 4 KB page the program touches costs a page
 // fault, which on virtual machines is dear; a huge page costs one fault for 512
 // of them. Pieces are never given back one by one: a block returns to the system
 // when the arena goes, so an arena serves arrays that live and die together.
@@ -29,6 +47,10 @@ public:
 
     // Raises std::bad_alloc when the system gives no memory.
     void* Allocate(std::size_t bytes, std::size_t alignment);
+    // The pages of the current block that no piece has reached go back to the
+    // system: an arena that is done growing holds only what it gave out. Later
+    // pieces take fresh pages there.
+    void ReleaseSpare();
 
 private:
     struct Block {

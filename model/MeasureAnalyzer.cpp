@@ -619,7 +619,7 @@ void DumpBeatAnalysis(const CMusicScore& song, const std::filesystem::path& path
                         index.resize(std::max<std::size_t>(index.size(), 4), ' ');
                         out << "            EvIndex=" << index << ",    nData1=" << key
                             << ",    DurSplit=" << member.DurSplit << ",    nY1hStf=" << member.nY1hStf
-                            << ",    bTwoStf=" << member.bTwoStf << ",    UpLayer=" << member.UpLayer << "\n";
+                            << ",    bTwoStf=" << int(member.bTwoStf) << ",    UpLayer=" << member.UpLayer << "\n";
                     }
                 }
             }

@@ -35,20 +35,15 @@ std::uint32_t CShortMessage::PackMessage(int status, int channel, int data1, int
 
 CChannelMessage::CChannelMessage(std::uint32_t packed) : CChannelMessage(Kind::kChannel, packed) {}
 
-CChannelMessage::CChannelMessage(Kind kind, std::uint32_t packed)
-    : CShortMessage(kind),
-      m_command(static_cast<std::uint8_t>(packed & 0xF0)),
-      m_channel(static_cast<std::uint8_t>(packed & 0x0F)),
-      m_data1(static_cast<std::uint8_t>(packed >> 8)),
-      m_data2(static_cast<std::uint8_t>(packed >> 16)) {
+CChannelMessage::CChannelMessage(Kind kind, std::uint32_t packed) : CShortMessage(kind) {
+    m_command = static_cast<std::uint8_t>(packed & 0xF0);
+    m_channel = static_cast<std::uint8_t>(packed & 0x0F);
     m_packed = packed;
 }
 
-CChannelMessage::CChannelMessage(int command, int channel, int data1)
-    : CShortMessage(Kind::kChannel),
-      m_command(static_cast<std::uint8_t>(command)),
-      m_channel(static_cast<std::uint8_t>(channel)),
-      m_data1(static_cast<std::uint8_t>(data1)) {
+CChannelMessage::CChannelMessage(int command, int channel, int data1) : CShortMessage(Kind::kChannel) {
+    m_command = static_cast<std::uint8_t>(command);
+    m_channel = static_cast<std::uint8_t>(channel);
     m_packed = PackMessage(command, channel, data1);
 }
 
@@ -56,11 +51,9 @@ CChannelMessage::CChannelMessage(int command, int channel, int data1, int data2)
     : CChannelMessage(Kind::kChannel, command, channel, data1, data2) {}
 
 CChannelMessage::CChannelMessage(Kind kind, int command, int channel, int data1, int data2)
-    : CShortMessage(kind),
-      m_command(static_cast<std::uint8_t>(command)),
-      m_channel(static_cast<std::uint8_t>(channel)),
-      m_data1(static_cast<std::uint8_t>(data1)),
-      m_data2(static_cast<std::uint8_t>(data2)) {
+    : CShortMessage(kind) {
+    m_command = static_cast<std::uint8_t>(command);
+    m_channel = static_cast<std::uint8_t>(channel);
     m_packed = PackMessage(command, channel, data1, data2);
 }
 
@@ -68,8 +61,6 @@ CChannelMessage& CChannelMessage::operator=(const CChannelMessage& other) {
     m_packed = other.m_packed;
     m_command = other.m_command;
     m_channel = other.m_channel;
-    m_data1 = other.m_data1;
-    m_data2 = other.m_data2;
     m_link = other.m_link;
     return *this;
 }
@@ -80,20 +71,20 @@ void CChannelMessage::WriteMidi(std::ostream& os, MidiWriteState& state) const {
         state.runningStatus = status;
         WriteByte(os, status);
     }
-    WriteByte(os, m_data1);
+    WriteByte(os, static_cast<std::uint8_t>(GetData1()));
     if (!HasOneDataByte())
-        WriteByte(os, m_data2);
+        WriteByte(os, static_cast<std::uint8_t>(GetData2()));
 }
 
 void CChannelMessage::WriteScore(std::ostream& os, const FileContext&) const {
-    const std::uint8_t record[4] = {static_cast<std::uint8_t>(m_command), m_channel, m_data1,
-                                    m_data2};
+    const std::uint8_t record[4] = {m_command, m_channel, static_cast<std::uint8_t>(GetData1()),
+                                    static_cast<std::uint8_t>(GetData2())};
     WriteBytes(os, record, sizeof record);
 }
 
 int CChannelMessage::SaveToBuffer(MutableBytes buffer, const FileContext&) const {
-    const std::uint8_t record[4] = {static_cast<std::uint8_t>(m_command), m_channel, m_data1,
-                                    m_data2};
+    const std::uint8_t record[4] = {m_command, m_channel, static_cast<std::uint8_t>(GetData1()),
+                                    static_cast<std::uint8_t>(GetData2())};
     int offset = 0;
     WriteToBuffer(buffer, offset, record, sizeof record);
     return offset;
@@ -113,7 +104,7 @@ std::unique_ptr<CChannelMessage> MakeChannelMessage(int command, int channel, in
 } // namespace
 
 std::unique_ptr<CMidiMessage> CChannelMessage::Clone() const {
-    auto copy = MakeChannelMessage(m_command, m_channel, m_data1, m_data2);
+    auto copy = MakeChannelMessage(m_command, m_channel, GetData1(), GetData2());
     copy->m_bSymbol = m_bSymbol;
     return copy;
 }
@@ -152,12 +143,12 @@ int CChannelMessage::Send(CMidiOutSink& port, int track) const {
 
 void CChannelMessage::Dump(std::ostream& os) const {
     os << FormatNarrow("cmd=0x%5Xch=%8dData1=%6dData2=%6dbSymbol=%6d", m_command, m_channel,
-                       m_data1, m_data2, m_bSymbol);
+                       GetData1(), GetData2(), m_bSymbol);
 }
 
 QString CChannelMessage::ToString() const {
     return QStringLiteral("CChannelMessage") + QString::asprintf("  cmd=0X%X  ", m_command) +
-           QString::asprintf("Data1=%d  ", m_data1) + QString::asprintf("Data2=%03d   ", m_data2) +
+           QString::asprintf("Data1=%d  ", GetData1()) + QString::asprintf("Data2=%03d   ", GetData2()) +
            QString::asprintf("bSymbol=%d  ", m_bSymbol);
 }
 
@@ -176,8 +167,6 @@ void CChannelMessage::SetData1(int value) {
 }
 
 void CChannelMessage::SetDataBytes(int data1, int data2) {
-    m_data1 = static_cast<std::uint8_t>(data1);
-    m_data2 = static_cast<std::uint8_t>(data2);
     m_packed = PackMessage(static_cast<int>(m_packed & 0xF0), static_cast<int>(m_packed & 0x0F),
                            data1, data2);
 }

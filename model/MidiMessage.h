@@ -88,11 +88,16 @@ protected:
     CShortMessage(const CShortMessage&) = default;
     CShortMessage& operator=(const CShortMessage&) = default;
 
+    // The command and the channel as the record gave them: a record's command
+    // byte may carry low bits and a channel may be set past 15, which the
+    // packed form leaves out. They fill the room the base leaves before it.
+    std::uint8_t m_command = 0;
+    std::uint8_t m_channel = 0;
     std::uint32_t m_packed = 0;
 };
 
 // A channel voice message: note on/off, key pressure, controller, program,
-// channel pressure or pitch bend. Its byte fields and packed form always agree.
+// channel pressure or pitch bend. Its data bytes are those of its packed form.
 class CChannelMessage : public CShortMessage {
 public:
     enum Controller : int {
@@ -140,7 +145,7 @@ public:
 
     int GetCommand() const { return m_command; }
     int GetChannel() const { return m_channel; }
-    int GetData1() const { return m_data1; }
+    int GetData1() const { return static_cast<std::uint8_t>(m_packed >> 8); }
     int GetData2() const { return static_cast<std::uint8_t>(m_packed >> 16); }
     std::uint32_t GetDataWord() const { return m_packed >> 8; }
 
@@ -148,7 +153,7 @@ public:
     void SetChannelFromStatus();
     // Raises "设置短消息数据1时范围出错!" outside 0..127.
     void SetData1(int value);
-    void SetData2(int value) { SetDataBytes(m_data1, value); }
+    void SetData2(int value) { SetDataBytes(GetData1(), value); }
     // Stores both data bytes and rebuilds the packed form.
     void SetDataBytes(int data1, int data2);
 
@@ -169,13 +174,9 @@ protected:
     CChannelMessage(const CChannelMessage& other) = default;
 
     bool HasOneDataByte() const { return m_command == 0xC0 || m_command == 0xD0; }
-    bool IsController(int number) const { return m_command == 0xB0 && m_data1 == number; }
+    bool IsController(int number) const { return m_command == 0xB0 && GetData1() == number; }
 
-    // The status byte's upper half: 0x80..0xF0.
-    std::uint8_t m_command = 0;
-    std::uint8_t m_channel = 0;
-    std::uint8_t m_data1 = 0;
-    std::uint8_t m_data2 = 0;
+    // The data bytes are those of the packed form.
     std::int32_t m_link = -1;
 };
 

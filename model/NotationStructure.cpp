@@ -5,7 +5,8 @@
 namespace midi {
 
 // A song's analysis holds one per note, rest and chord of every track.
-static_assert(sizeof(void*) != 8 || sizeof(AnalysisNote) <= 56, "an analysis entry grew");
+static_assert(sizeof(void*) != 8 || sizeof(AnalysisNote) <= 48, "an analysis entry grew");
+static_assert(sizeof(AnalysisChordNote) <= 20, "a chord member grew");
 
 template <class Owner, class T>
 void NotationStructure::EnsureRoom(Array<T>& items, std::size_t count, Array<Owner>& owners,
@@ -36,6 +37,28 @@ void NotationStructure::Reset(std::shared_ptr<CHugePageArena> arena) {
     m_beats = Array<AnalysisBeat>(ArenaAllocator<AnalysisBeat>(arena));
     m_entries = Array<AnalysisNote>(ArenaAllocator<AnalysisNote>(arena));
     m_members = Array<AnalysisChordNote>(ArenaAllocator<AnalysisChordNote>(std::move(arena)));
+}
+
+namespace {
+
+// The pages of an array's room past its items, when it lies in an arena.
+template <class T>
+void ReleaseArenaRoom(const std::vector<T, ArenaAllocator<T>>& items) {
+    if (items.get_allocator().Arena() == nullptr || items.capacity() == items.size())
+        return;
+    char* const start = reinterpret_cast<char*>(const_cast<T*>(items.data()));
+    ReleaseBlockPages(start + items.size() * sizeof(T), start + items.capacity() * sizeof(T));
+}
+
+} // namespace
+
+void NotationStructure::ReleaseSpare() {
+    ReleaseArenaRoom(m_measures);
+    ReleaseArenaRoom(m_beats);
+    ReleaseArenaRoom(m_entries);
+    ReleaseArenaRoom(m_members);
+    if (const std::shared_ptr<CHugePageArena> arena = m_entries.get_allocator().Arena(); arena != nullptr)
+        arena->ReleaseSpare();
 }
 
 void NotationStructure::reserve(std::size_t measures, std::size_t beats, std::size_t entries,

@@ -77,15 +77,17 @@ struct AnalysisChordNote {
     std::int8_t DrawCode = 0;
     std::int8_t Lines = 0;
     std::int8_t DotShift = 0;
-    std::int32_t nY1hStf = 0;
-    std::int32_t bTwoStf = 0;
+    std::int16_t nY1hStf = 0;
+    // Flag: 0 or 1.
+    std::int8_t bTwoStf = 0;
 };
 
 // One rest, single note or chord. A song has one per note, rest and chord of
 // every track: the word fields come first and the byte fields last, so that
-// nothing is padded.
+// nothing is padded. The first word fills the room the members' view leaves
+// after its pointer and count.
 struct AnalysisNote {
-    AnalysisRange<AnalysisChordNote> members;
+    [[no_unique_address]] AnalysisRange<AnalysisChordNote> members;
     std::int32_t StartSplit = 0;
     // -1 marks a hidden tie piece whose length was merged into an earlier piece.
     std::int32_t DurSplit = 8;
@@ -95,8 +97,9 @@ struct AnalysisNote {
     std::int32_t reserved = -1;
     std::int32_t X = 0;
     float StemEnd = 0.0f;
-    std::int32_t nY1hStf = 0;
-    std::int32_t bTwoStf = 0;
+    // The staff position in half lines.
+    std::int16_t nY1hStf = 0;
+    std::int8_t bTwoStf = 0;
     std::int8_t DurX = 0;
     std::int8_t Lines = 0;
     std::int8_t DrawCode = 0;
@@ -158,6 +161,10 @@ public:
     // Empties the structure and takes its arrays from the arena from now on (from
     // the heap without one).
     void Reset(std::shared_ptr<CHugePageArena> arena);
+    // The pages of its arrays' room past their items, and those of the arena it
+    // was built in that no structure has reached, go back to the system (see
+    // CHugePageArena::ReleaseSpare); nothing without an arena.
+    void ReleaseSpare();
     // Room for a structure of these sizes, so that building it moves nothing.
     void reserve(std::size_t measures, std::size_t beats, std::size_t entries, std::size_t members);
 

@@ -10,7 +10,8 @@ namespace midi {
 
 // Every note of a song is two of these (its note-on and its note-off): a field
 // added where it pads the record costs megabytes.
-static_assert(sizeof(void*) != 8 || sizeof(CNoteOnMessage) <= 56, "a note message grew");
+static_assert(sizeof(void*) != 8 || sizeof(CNoteOnMessage) <= 48, "a note message grew");
+static_assert(sizeof(void*) != 8 || sizeof(CChannelMessage) <= 24, "a channel message grew");
 
 namespace {
 
@@ -138,7 +139,7 @@ void CNoteOnMessage::SetNoteOff() { SetDataBytes(GetData1(), 0); }
 
 void CNoteOnMessage::WriteScore(std::ostream& os, const FileContext& context) const {
     const std::uint8_t head[9] = {
-        static_cast<std::uint8_t>(m_command), m_channel, m_data1, m_data2, m_step, m_octave,
+        m_command, m_channel, static_cast<std::uint8_t>(GetData1()), static_cast<std::uint8_t>(GetData2()), m_step, m_octave,
         m_accidental, m_accidentalDisplay, static_cast<std::uint8_t>(m_entryKey)};
     WriteBytes(os, head, sizeof head);
     std::uint8_t word[4];
@@ -192,9 +193,14 @@ int CNoteOnMessage::GetBufferSize(const FileContext& context) const {
 int CNoteOnMessage::SaveToBuffer(MutableBytes buffer, const FileContext& context) const {
     int offset = 0;
     record::WriteLE32(buffer, offset, m_command);
-    const std::uint8_t bytes[8] = {m_channel,  m_data1,          m_data2,
-                                   m_step,     m_octave,         m_accidental,
-                                   m_accidentalDisplay, static_cast<std::uint8_t>(m_entryKey)};
+    const std::uint8_t bytes[8] = {m_channel,
+                                   static_cast<std::uint8_t>(GetData1()),
+                                   static_cast<std::uint8_t>(GetData2()),
+                                   m_step,
+                                   m_octave,
+                                   m_accidental,
+                                   m_accidentalDisplay,
+                                   static_cast<std::uint8_t>(m_entryKey)};
     WriteToBuffer(buffer, offset, bytes, sizeof bytes);
     record::WriteLE32(buffer, offset, m_showNote);
     record::WriteLE32(buffer, offset, m_substitute);

@@ -432,11 +432,11 @@ void CMeasureAnalyzer::PositionBeat(AnalysisMeasure& measure, int measureIndex, 
         entry.X = entry.StartSplit >= 0 && entry.StartSplit < splits && point < pointXs.size()
                       ? pointXs[point]
                       : GridPointX(measureIndex, beat, entry.StartSplit);
-        entry.nY1hStf = StaffLineOf(clef, entry.EvIndex);
+        entry.nY1hStf = static_cast<std::int16_t>(StaffLineOf(clef, entry.EvIndex));
         if (entry.EvIndex == -1)
             continue;
         for (midi::AnalysisChordNote& member : entry.members)
-            member.nY1hStf = StaffLineOf(clef, member.EvIndex);
+            member.nY1hStf = static_cast<std::int16_t>(StaffLineOf(clef, member.EvIndex));
     }
 }
 
@@ -618,7 +618,7 @@ void CMeasureAnalyzer::DisplaceSeconds(AnalysisNote& entry) {
     // Walks the chord from the note at the stem's foot towards its end; a note a
     // step beyond a note kept in place moves to the stem's other side.
     const int direction = entry.StemUp != 0 ? 1 : -1;
-    const auto place = [direction](std::int32_t& shifted, int position, int& previous, int& previousShift) {
+    const auto place = [direction](std::int8_t& shifted, int position, int& previous, int& previousShift) {
         shifted = ((position - previous) * direction == 1 && previousShift == 0) ? 1 : 0;
         previous = position;
         previousShift = shifted;

@@ -1,29 +1,30 @@
 #include "playback/SoftSynth.h"
 
+#include "playback/FluidSynthLibrary.h"
 #include "playback/SoundLibraryLogs.h"
 #include "playback/mixer/OutputStage.h"
-
-#include <fluidsynth.h>
 
 #include <array>
 
 namespace midi {
 
+bool CSoftSynth::IsAvailable() { return CFluidSynthLibrary::Installed().IsLoaded(); }
+
 CSoftSynth::CSoftSynth(int sampleRate, std::shared_ptr<const COutputStage> stage, Access access)
-    : m_stage(std::move(stage)) {
+    : m_fluid(CFluidSynthLibrary::Installed()), m_stage(std::move(stage)) {
     // The program reports failures itself; what FluidSynth says goes to the debug log.
-    RouteFluidSynthLog();
-    m_settings = new_fluid_settings();
-    fluid_settings_setnum(m_settings, "synth.sample-rate", sampleRate);
-    fluid_settings_setint(m_settings, "synth.threadsafe-api", access == Access::kShared ? 1 : 0);
-    m_synth = new_fluid_synth(m_settings);
+    RouteFluidSynthLog(m_fluid);
+    m_settings = m_fluid.newSettings();
+    m_fluid.settingsSetNum(m_settings, "synth.sample-rate", sampleRate);
+    m_fluid.settingsSetInt(m_settings, "synth.threadsafe-api", access == Access::kShared ? 1 : 0);
+    m_synth = m_fluid.newSynth(m_settings);
 }
 
 CSoftSynth::~CSoftSynth() {
     if (m_audio != nullptr)
-        delete_fluid_audio_driver(m_audio);
-    delete_fluid_synth(m_synth);
-    delete_fluid_settings(m_settings);
+        m_fluid.deleteAudioDriver(m_audio);
+    m_fluid.deleteSynth(m_synth);
+    m_fluid.deleteSettings(m_settings);
 }
 
 std::filesystem::path CSoftSynth::FindSoundFont() {
@@ -40,16 +41,16 @@ std::filesystem::path CSoftSynth::FindSoundFont() {
 }
 
 bool CSoftSynth::LoadSoundFont(const std::filesystem::path& path) {
-    return !path.empty() && fluid_synth_sfload(m_synth, path.c_str(), 1) != FLUID_FAILED;
+    return !path.empty() && m_fluid.sfload(m_synth, path.c_str(), 1) != FLUID_FAILED;
 }
 
 bool CSoftSynth::StartDriver(const char* driver) {
     if (m_audio != nullptr)
         return true;
     // A driver this FluidSynth was built without is no option of the setting.
-    if (fluid_settings_setstr(m_settings, "audio.driver", driver) != FLUID_OK)
+    if (m_fluid.settingsSetStr(m_settings, "audio.driver", driver) != FLUID_OK)
         return false;
-    m_audio = new_fluid_audio_driver2(m_settings, &CSoftSynth::RenderBlock, this);
+    m_audio = m_fluid.newAudioDriver(m_settings, &CSoftSynth::RenderBlock, this);
     return m_audio != nullptr;
 }
 
@@ -60,9 +61,9 @@ int CSoftSynth::RenderBlock(void* self, int frames, int effectCount, float* effe
     if (effectCount == 0) {
         // Drivers without effect buffers: the reverb and chorus go into the dry ones.
         float* mixed[4] = {outputs[0], outputs[1], outputs[0], outputs[1]};
-        result = fluid_synth_process(synth->m_synth, frames, 4, mixed, outputCount, outputs);
+        result = synth->m_fluid.process(synth->m_synth, frames, 4, mixed, outputCount, outputs);
     } else {
-        result = fluid_synth_process(synth->m_synth, frames, effectCount, effects, outputCount, outputs);
+        result = synth->m_fluid.process(synth->m_synth, frames, effectCount, effects, outputCount, outputs);
     }
     for (int channel = 0; channel < outputCount; ++channel)
         synth->ApplyGain(channel, outputs[channel], frames, 1);
@@ -83,15 +84,15 @@ bool CSoftSynth::Send(std::uint32_t message) {
     const int data2 = static_cast<int>((message >> 16) & 0x7F);
     int result = FLUID_OK;
     switch (message & 0xF0) {
-    case 0x80: result = fluid_synth_noteoff(m_synth, channel, data1); break;
+    case 0x80: result = m_fluid.noteOff(m_synth, channel, data1); break;
     case 0x90:
-        result = data2 > 0 ? fluid_synth_noteon(m_synth, channel, data1, data2) : fluid_synth_noteoff(m_synth, channel, data1);
+        result = data2 > 0 ? m_fluid.noteOn(m_synth, channel, data1, data2) : m_fluid.noteOff(m_synth, channel, data1);
         break;
-    case 0xA0: result = fluid_synth_key_pressure(m_synth, channel, data1, data2); break;
-    case 0xB0: result = fluid_synth_cc(m_synth, channel, data1, data2); break;
-    case 0xC0: result = fluid_synth_program_change(m_synth, channel, data1); break;
-    case 0xD0: result = fluid_synth_channel_pressure(m_synth, channel, data1); break;
-    case 0xE0: result = fluid_synth_pitch_bend(m_synth, channel, data2 << 7 | data1); break;
+    case 0xA0: result = m_fluid.keyPressure(m_synth, channel, data1, data2); break;
+    case 0xB0: result = m_fluid.controlChange(m_synth, channel, data1, data2); break;
+    case 0xC0: result = m_fluid.programChange(m_synth, channel, data1); break;
+    case 0xD0: result = m_fluid.channelPressure(m_synth, channel, data1); break;
+    case 0xE0: result = m_fluid.pitchBend(m_synth, channel, data2 << 7 | data1); break;
     default: return true;
     }
     // A note-off of a note that does not sound is no failure of the device.
@@ -101,20 +102,20 @@ bool CSoftSynth::Send(std::uint32_t message) {
 bool CSoftSynth::SendSysEx(const std::uint8_t* data, std::size_t length) {
     // FluidSynth takes the message without its F0 and F7 frame.
     if (length >= 2 && data[0] == 0xF0)
-        return fluid_synth_sysex(m_synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(length - 2),
+        return m_fluid.sysex(m_synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(length - 2),
                                  nullptr, nullptr, nullptr, 0) == FLUID_OK;
     return true;
 }
 
 void CSoftSynth::Render(std::vector<float>& interleaved, int frames) {
     interleaved.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
-    fluid_synth_write_float(m_synth, frames, interleaved.data(), 0, 2, interleaved.data(), 1, 2);
+    m_fluid.writeFloat(m_synth, frames, interleaved.data(), 0, 2, interleaved.data(), 1, 2);
     ApplyGain(0, interleaved.data(), frames, 2);
     ApplyGain(1, interleaved.data() + 1, frames, 2);
 }
 
 void CSoftSynth::RenderStereo(float* left, float* right, int frames) {
-    fluid_synth_write_float(m_synth, frames, left, 0, 1, right, 0, 1);
+    m_fluid.writeFloat(m_synth, frames, left, 0, 1, right, 0, 1);
     ApplyGain(0, left, frames, 1);
     ApplyGain(1, right, frames, 1);
 }

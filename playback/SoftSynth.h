@@ -13,6 +13,8 @@ struct _fluid_audio_driver_t;
 
 namespace midi {
 
+class CFluidSynthLibrary;
+
 // The built-in General MIDI synthesizer: FluidSynth with the system's GM
 // SoundFont. It renders into buffers, or plays through one of FluidSynth's
 // audio drivers. Its messages to the debug log go there. What it renders is
@@ -23,6 +25,9 @@ public:
     // Whether several threads call the synthesizer (FluidSynth then guards each
     // call with a lock), or one thread alone does, which then never waits.
     enum class Access { kShared, kOneThread };
+
+    // Whether FluidSynth could be loaded; a synthesizer is made only when it was.
+    static bool IsAvailable();
 
     explicit CSoftSynth(int sampleRate = kSampleRate, std::shared_ptr<const COutputStage> stage = {},
                         Access access = Access::kShared);
@@ -51,6 +56,7 @@ private:
     // Applies the stage's gain to a channel's samples.
     void ApplyGain(int channel, float* samples, int frames, int stride) const;
 
+    const CFluidSynthLibrary& m_fluid;
     std::shared_ptr<const COutputStage> m_stage;
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;

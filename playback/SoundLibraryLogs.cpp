@@ -1,9 +1,9 @@
 #include "playback/SoundLibraryLogs.h"
 
 #include "platform/DebugLog.h"
+#include "playback/FluidSynthLibrary.h"
 
 #include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 #include <jack/jack.h>
 
 #include <cstdarg>
@@ -30,16 +30,15 @@ void LogFluidSynth(int, const char* text, void*) { LogLine("FluidSynth", text); 
 
 } // namespace
 
-void RouteFluidSynthLog() {
+void RouteFluidSynthLog(const CFluidSynthLibrary& fluid) {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, &LogFluidSynth, nullptr);
+        fluid.setLogFunction(level, &LogFluidSynth, nullptr);
 }
 
 void RouteSoundLibraryLogs() {
     jack_set_error_function(&LogJack);
     jack_set_info_function(&LogJack);
     snd_lib_error_set_handler(&LogAlsa);
-    RouteFluidSynthLog();
 }
 
 } // namespace midi

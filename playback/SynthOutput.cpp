@@ -32,7 +32,7 @@ std::optional<SynthAudioDriver> OpenFirstAudioDriver(SynthAudioDriver choice,
 std::unique_ptr<CSynthOutput> CSynthOutput::Open(SynthAudioDriver choice, std::shared_ptr<const COutputStage> stage,
                                                  std::shared_ptr<CJackSession> session) {
     const std::filesystem::path soundFont = CSoftSynth::FindSoundFont();
-    if (soundFont.empty())
+    if (soundFont.empty() || !CSoftSynth::IsAvailable())
         return nullptr;
     std::unique_ptr<CSynthOutput> output(new CSynthOutput);
     const auto startFluidDriver = [&output, &stage](std::initializer_list<const char*> names) {

@@ -1,18 +1,30 @@
 // Timing of playback, measured where it is heard: a JACK server of the
 // benchmark's own (dummy driver, 48 kHz, 32-frame cycles, so the server's own
-// quantisation stays below 1 ms) and a JACK MIDI input that records the frame of
-// every note-on. A 16-track song of sixteenths plays once through the program's
-// own JACK MIDI client (each message written at its frame) and once through
-// RtMidi's JACK port. Every note is matched to its own intended time by its
-// track (the key) and its slot (the velocity), so a lost note shifts no other.
-// Printed for each path, side by side: notes sent, received, lost, the late
-// messages the engine counted, and the onset error at the median, the 99th
-// percentile and the maximum, in frames and in milliseconds, relative to the
-// frame at which play started; then the median error of the first and of the
-// last minute (drift). The song lasts the first argument in seconds (120 when
-// none). Goal for the program's own client: 0 lost, p99 at most 1 ms (48
-// frames), no drift. A second argument sets the look-ahead in cycles (the
-// setting's default when none).
+// quantisation stays below 1 ms) and a JACK MIDI input that records every
+// note-on. By default the server is clocked by real time as a user's server
+// runs (asynchronous, real-time scheduling where the system grants it): a cycle
+// that overruns is an xrun, whose time the server's frames never count, and a
+// client that is not ready misses its cycle. With --sync the server waits for every client
+// instead, so its cycles stretch under load and nothing is ever late on its own
+// clock. A 16-track song of sixteenths plays once through the program's own
+// JACK MIDI client (each message written at its frame) and once through
+// RtMidi's JACK port. Every note-on is placed on CLOCK_MONOTONIC where JACK
+// times the cycle that received it (plus its offset in the cycle) and matched
+// to its own intended instant, the start of play on the same clock plus its
+// time in the song, by its track (the key) and its slot (the velocity), so a
+// lost note shifts no other. Printed for each path: notes sent, received,
+// lost, the late and the dropped messages the engine counted, the onset error
+// at the median, the 99th percentile and the maximum, the median error of the
+// first and of the last stretch of the song (a sixth of it, a minute at most)
+// and their difference (drift), the xruns the server reported, the cycles the
+// listener itself missed, and how far the server's frames fell behind real
+// time while the song played (the time its xruns skipped); then the goals and
+// whether each path meets them.
+//
+//   nv_timing_bench [--sync] [SECONDS [LOOK-AHEAD-CYCLES]]
+//
+// The song lasts SECONDS (60 when none); the look-ahead is the setting's
+// default when none.
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
@@ -78,9 +90,15 @@ int SongNotes(int seconds) {
     return notes;
 }
 
+// Goals for the program's own client.
+constexpr double kGoalP99Ms = 1.0;
+constexpr double kGoalMaxMs = 2.0;
+// No drift: the medians of the first and last stretch within one cycle.
+constexpr double kGoalDriftMs = kCycleFrames * 1000.0 / kSampleRate;
+
 struct Onset {
     double seconds; // the intended time after the start
-    double frames;  // the error
+    double errorMs;
 };
 
 struct PathResult {
@@ -88,42 +106,79 @@ struct PathResult {
     int sent = 0;
     int received = 0;
     int lost = 0;
-    std::uint64_t late = 0;
+    midi::OutputCounts counted;
+    std::uint64_t xruns = 0;
+    std::uint64_t listenerMissedCycles = 0;
+    // Of the lost notes, those due in a cycle the listener missed (known where
+    // the path writes each note at its frame).
+    std::optional<int> lostWhereListenerMissed;
+    // The real time the server's frames did not count while the song played.
+    double serverLagMs = 0;
     std::vector<Onset> onsets;
     std::string failure;
 };
 
-// Matches every note-on received to its own intended frame, relative to the frame
-// at which play started.
-void MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received, jack_nframes_t startFrame,
-                 PathResult& result) {
-    std::set<std::pair<int, int>> matched;
+using Slots = std::set<std::pair<int, int>>; // track and slot
+
+// Where play started: on CLOCK_MONOTONIC, and the frame too for the program's
+// own client, whose clock counts the server's frames (JACK places them in time).
+struct StartPoint {
+    std::int64_t nanos = 0;
+    std::optional<jack_nframes_t> frame;
+};
+
+StartPoint PlaceStart(const midi::ClockTime& start, const nvtest::CMidiCatcher& catcher) {
+    if (start.clock == midi::kMonotonicClock)
+        return {start.nanos, std::nullopt};
+    const auto frame =
+        static_cast<jack_nframes_t>(std::llround(static_cast<long double>(start.nanos) * kSampleRate / 1e9L));
+    return {catcher.MonotonicAtFrame(frame), frame};
+}
+
+// Matches every note-on received to its own intended instant: the start on
+// CLOCK_MONOTONIC plus the note's time in the song. The slots matched.
+Slots MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received, std::int64_t startNanos,
+                  PathResult& result) {
+    constexpr double kSixteenthNanos = kSixteenthFrames * 1e9 / kSampleRate;
+    Slots matched;
     for (const nvtest::CMidiCatcher::Received& message : received) {
         if (message.bytes.size() != 3 || (message.bytes[0] & 0xF0) != 0x90 || message.bytes[2] == 0)
             continue;
         const int track = message.bytes[1] - 36;
         if (track < 0 || track >= kTracks)
             continue;
-        const double since = static_cast<std::int32_t>(message.frame - startFrame);
+        const auto since = static_cast<double>(message.monotonicNanos - startNanos);
         // The slot nearest the arrival whose velocity is the one received.
-        const double estimate = (since / kSixteenthFrames - track % 4) / 4.0;
+        const double estimate = (since / kSixteenthNanos - track % 4) / 4.0;
         const int run = static_cast<int>(std::lround((estimate - (message.bytes[2] - 1)) / kSlotsPerVelocityRun));
         const int slot = run * kSlotsPerVelocityRun + message.bytes[2] - 1;
         if (slot < 0 || !matched.insert({track, slot}).second)
             continue;
-        const double intended = (slot * 4 + track % 4) * kSixteenthFrames;
-        result.onsets.push_back({intended / kSampleRate, since - intended});
+        const double intended = (slot * 4 + track % 4) * kSixteenthNanos;
+        result.onsets.push_back({intended / 1e9, (since - intended) / 1e6});
     }
     result.received = static_cast<int>(matched.size());
     result.lost = result.sent - result.received;
+    return matched;
 }
 
-// The frame of an instant of the engine's output clock: the program's own
-// client's clock counts the server's frames; the system's clock goes through JACK.
-jack_nframes_t StartFrame(const midi::ClockTime& start, const nvtest::CMidiCatcher& catcher) {
-    if (start.clock == midi::kMonotonicClock)
-        return catcher.FrameAt(static_cast<jack_time_t>(start.nanos / 1000));
-    return static_cast<jack_nframes_t>(std::llround(static_cast<double>(start.nanos) * kSampleRate / 1e9));
+bool Within(jack_nframes_t frame, const nvtest::CMidiCatcher::FrameRange& range) {
+    return frame - range.first < range.end - range.first;
+}
+
+// The notes not received whose frame lies in a cycle the listener missed.
+int LostWhereMissed(const Slots& matched, int seconds, jack_nframes_t startFrame,
+                    const std::vector<nvtest::CMidiCatcher::FrameRange>& missed) {
+    int lost = 0;
+    for (int track = 0; track < kTracks; ++track) {
+        for (int n = track % 4, slot = 0; n < seconds * 8; n += 4, ++slot) {
+            const jack_nframes_t frame = startFrame + static_cast<jack_nframes_t>(std::lround(n * kSixteenthFrames));
+            if (!matched.contains({track, slot}) &&
+                std::any_of(missed.begin(), missed.end(), [frame](const auto& range) { return Within(frame, range); }))
+                ++lost;
+        }
+    }
+    return lost;
 }
 
 PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadCycles, nvtest::CMidiCatcher& catcher) {
@@ -141,24 +196,36 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadC
         return result;
     }
     catcher.Clear();
+    const std::uint64_t xruns = catcher.Xruns();
+    const nvtest::CMidiCatcher::Cycle first = catcher.LastCycle();
     engine.SetSong(&song, 0);
     engine.Play();
-    // The start is turned into a frame at once: JACK's mapping of time to frames follows the server.
-    std::optional<jack_nframes_t> startFrame;
+    // The start is placed in time at once: JACK's mapping of frames to time follows the server.
+    std::optional<StartPoint> start;
     while (!engine.IsFinished()) {
-        if (!startFrame && engine.GetStartTime().IsSet())
-            startFrame = StartFrame(engine.GetStartTime(), catcher);
+        if (!start && engine.GetStartTime().IsSet())
+            start = PlaceStart(engine.GetStartTime(), catcher);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    result.late = engine.GetOutputCounts().late;
+    result.counted = engine.GetOutputCounts();
+    const nvtest::CMidiCatcher::Cycle last = catcher.LastCycle();
+    result.serverLagMs = static_cast<double>(last.monotonicNanos - first.monotonicNanos) / 1e6 -
+                         static_cast<std::int32_t>(last.frame - first.frame) * 1000.0 / kSampleRate;
     engine.Stop();
     engine.OutPort().Close();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    if (!startFrame) {
+    result.xruns = catcher.Xruns() - xruns;
+    std::vector<nvtest::CMidiCatcher::FrameRange> missed = catcher.MissedFrames();
+    std::erase_if(missed, [&first](const auto& range) { return static_cast<std::int32_t>(range.first - first.frame) < 0; });
+    for (const auto& range : missed)
+        result.listenerMissedCycles += (range.end - range.first) / kCycleFrames;
+    if (!start) {
         result.failure = "playback never started";
         return result;
     }
-    MatchOnsets(catcher.Messages(), *startFrame, result);
+    const Slots matched = MatchOnsets(catcher.Messages(), start->nanos, result);
+    if (start->frame)
+        result.lostWhereListenerMissed = LostWhereMissed(matched, seconds, *start->frame, missed);
     return result;
 }
 
@@ -174,42 +241,83 @@ std::vector<double> Errors(const std::vector<Onset>& onsets, double from, double
     std::vector<double> errors;
     for (const Onset& onset : onsets) {
         if (onset.seconds >= from && onset.seconds < to)
-            errors.push_back(onset.frames);
+            errors.push_back(onset.errorMs);
     }
     return errors;
 }
 
-void Print(const std::vector<PathResult>& results, int seconds, int lookAheadCycles) {
-    const auto ms = [](double frames) { return frames * 1000.0 / kSampleRate; };
-    const double minute = std::min(60.0, seconds / 2.0);
-    std::printf("%d-track song of sixteenths, %d s, JACK dummy server at %d Hz with %d-frame cycles, look-ahead %d "
-                "cycles\n",
-                kTracks, seconds, kSampleRate, kCycleFrames, lookAheadCycles);
-    std::printf("%-18s %6s %9s %5s %5s %18s %18s %18s %14s %14s %9s\n", "path", "sent", "received", "lost", "late",
-                "p50 frames/ms", "p99 frames/ms", "max frames/ms", "first min p50", "last min p50", "drift ms");
+struct Summary {
+    double p50;
+    double p99;
+    double max;
+    double first;
+    double last;
+    double Drift() const { return last - first; }
+};
+
+Summary Summarise(const PathResult& result, int seconds, double stretch) {
+    const std::vector<double> all = Errors(result.onsets, 0, seconds);
+    return {Percentile(all, 0.5), Percentile(all, 0.99), Percentile(all, 1.0),
+            Percentile(Errors(result.onsets, 0, stretch), 0.5),
+            Percentile(Errors(result.onsets, seconds - stretch, seconds), 0.5)};
+}
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void Print(const std::vector<PathResult>& results, int seconds, int lookAheadCycles, bool synchronous) {
+    const double stretch = std::min(60.0, seconds / 6.0);
+    std::printf("%d-track song of sixteenths, %d s, JACK dummy server at %d Hz with %d-frame cycles, %s; "
+                "look-ahead %d cycles\n",
+                kTracks, seconds, kSampleRate, kCycleFrames,
+                synchronous ? "synchronous (it waits for every client: its cycles stretch, not real time)"
+                            : "clocked by real time (asynchronous, as a user's server runs)",
+                lookAheadCycles);
+    std::printf("onset error in ms against CLOCK_MONOTONIC at the cycle that received each note; drift: median of "
+                "the last %.0f s less the first %.0f s\n",
+                stretch, stretch);
+    std::printf("columns after drift: xruns the server reported, cycles the listener missed, lost notes due in "
+                "them (- where unknown), real time the server's frames did not count\n");
+    std::printf("%-18s %6s %9s %5s %6s %7s %8s %8s %8s %10s %10s %9s %6s %7s %7s %13s\n", "path", "sent", "received",
+                "lost", "late", "dropped", "p50 ms", "p99 ms", "max ms", "first p50", "last p50", "drift ms", "xruns", "missed",
+                "lost in", "frame lag ms");
     for (const PathResult& result : results) {
         if (!result.failure.empty()) {
             std::printf("%-18s %s\n", result.name.c_str(), result.failure.c_str());
             continue;
         }
-        const std::vector<double> all = Errors(result.onsets, 0, seconds);
-        const double p50 = Percentile(all, 0.5);
-        const double p99 = Percentile(all, 0.99);
-        const double max = Percentile(all, 1.0);
-        const double first = Percentile(Errors(result.onsets, 0, minute), 0.5);
-        const double last = Percentile(Errors(result.onsets, seconds - minute, seconds), 0.5);
-        std::printf("%-18s %6d %9d %5d %5llu %8.0f /%7.3f %8.0f /%7.3f %8.0f /%7.3f %8.0f /%5.2f %8.0f /%5.2f %9.3f\n",
+        const Summary s = Summarise(result, seconds, stretch);
+        const std::string lostThere =
+            result.lostWhereListenerMissed ? std::to_string(*result.lostWhereListenerMissed) : "-";
+        std::printf("%-18s %6d %9d %5d %6llu %7llu %8.3f %8.3f %8.3f %10.3f %10.3f %9.3f %6llu %7llu %7s %13.3f\n",
                     result.name.c_str(), result.sent, result.received, result.lost,
-                    static_cast<unsigned long long>(result.late), p50, ms(p50), p99, ms(p99), max, ms(max), first,
-                    ms(first), last, ms(last), ms(last - first));
+                    static_cast<unsigned long long>(result.counted.late),
+                    static_cast<unsigned long long>(result.counted.lost), s.p50, s.p99, s.max, s.first, s.last, s.Drift(),
+                    static_cast<unsigned long long>(result.xruns),
+                    static_cast<unsigned long long>(result.listenerMissedCycles), lostThere.c_str(),
+                    result.serverLagMs);
+    }
+    std::printf("goals: 0 lost, p99 <= %.0f ms, max <= %.0f ms, no drift (within %.2f ms, one cycle)\n", kGoalP99Ms,
+                kGoalMaxMs, kGoalDriftMs);
+    for (const PathResult& result : results) {
+        if (!result.failure.empty())
+            continue;
+        const Summary s = Summarise(result, seconds, stretch);
+        std::printf("%-18s 0 lost: %s, p99: %s, max: %s, no drift: %s\n", result.name.c_str(),
+                    Verdict(result.lost == 0), Verdict(s.p99 <= kGoalP99Ms), Verdict(s.max <= kGoalMaxMs),
+                    Verdict(std::abs(s.Drift()) <= kGoalDriftMs));
     }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 120;
-    const int lookAheadCycles = argc > 2 ? std::max(1, std::atoi(argv[2])) : midi::CMIDIOutPort::kDefaultLookAheadCycles;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool synchronous = !args.empty() && args.front() == "--sync";
+    if (synchronous)
+        args.erase(args.begin());
+    const int seconds = !args.empty() ? std::max(2, std::atoi(args[0].c_str())) : 60;
+    const int lookAheadCycles =
+        args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : midi::CMIDIOutPort::kDefaultLookAheadCycles;
     const std::string jackd = nvtest::FindJackd();
     if (jackd.empty()) {
         std::fprintf(stderr, "jackd is not installed (package jackd2)\n");
@@ -217,7 +325,9 @@ int main(int argc, char** argv) {
     }
     nvtest::CJackServer server;
     nvtest::CMidiCatcher catcher;
-    if (!server.Start(jackd, kSampleRate, kCycleFrames) || !catcher.Open()) {
+    const auto clocking =
+        synchronous ? nvtest::CJackServer::Clocking::kSynchronous : nvtest::CJackServer::Clocking::kRealTime;
+    if (!server.Start(jackd, kSampleRate, kCycleFrames, clocking) || !catcher.Open()) {
         std::fprintf(stderr, "the JACK server did not start\n");
         return 1;
     }
@@ -226,6 +336,6 @@ int main(int argc, char** argv) {
     std::vector<PathResult> results;
     for (Path path : {Path::kJackPrefixed, Path::kPortName})
         results.push_back(PlayThrough(path, song, seconds, lookAheadCycles, catcher));
-    Print(results, seconds, lookAheadCycles);
+    Print(results, seconds, lookAheadCycles, synchronous);
     return 0;
 }

@@ -3,10 +3,12 @@
 // into a PDF file, each timed once, with the pages per second of the rendering.
 // Without arguments it writes a 16-track, 200-bar standard MIDI file of its own
 // (4/4, 480 ticks a quarter, eighths, quarters and sixteenths, a tempo change
-// every 16 bars, program changes and controllers) into a scratch folder;
+// every 16 bars, program changes and controllers) into a scratch folder and
+// times the read, analysis and layout apart besides the frame's open;
 //   nv_print_bench FILE.mid [OUT.pdf]
-// runs the same stages on the given file and also prints the whole run from the
-// start of the process;
+// does on the given file only what printing it takes (the frame's open, which
+// reads, analyses and lays out, and the rendering), as a whole process to set
+// beside another program's, and prints the times from the start of the process;
 //   nv_print_bench --write-midi TRACKS BARS FILE.mid
 // only writes the generated song of the tests, of that size, for runs beside
 // other programs (bench/compare-print.sh). A benchmark program, not a feature
@@ -198,7 +200,13 @@ private:
     std::filesystem::path m_folder;
 };
 
-int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pdf) {
+// Whether the read, the analysis and the layout are timed apart, each done
+// once more besides the frame's open.
+enum class Stages { InOpen, Apart };
+
+// The read of the file, the analysis of every track and the page layout, each
+// timed on its own; false when the file cannot be read.
+bool TimeStagesApart(const std::filesystem::path& midi, CMusicScore& song, CPagesManager& pages) {
     CMusicScore read;
     bool readOk = false;
     const double readMs = Milliseconds([&] {
@@ -208,24 +216,36 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     });
     if (!readOk) {
         std::fprintf(stderr, "cannot read %s\n", midi.c_str());
-        return 1;
+        return false;
     }
-
-    midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
-    midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
-    CMainFrame frame(Global::Instance(), outputs, inputs);
-    frame.Create();
-    const double openMs = Milliseconds([&] { frame.Files().OpenFile(QString::fromStdString(midi.string())); });
-    frame.OnCommand(commands::kWindowPageView);
-
-    CMusicScore& song = frame.GetSong();
     const double analysisMs = Milliseconds([&] {
         CMeasureAnalyzer analyzer(song);
         for (int track = 1; track < song.GetTrackCount(); ++track)
             analyzer.AnalyzeTrack(track);
     });
-    CPagesManager& pages = frame.Services().Pages().GetPagesManager();
     const double layoutMs = Milliseconds([&] { pages.Relayout(); });
+    std::printf("read:        %9.1f ms\n", readMs);
+    std::printf("analysis:    %9.1f ms\n", analysisMs);
+    std::printf("layout:      %9.1f ms\n", layoutMs);
+    return true;
+}
+
+int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pdf, Stages stages) {
+    midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
+    midi::CLoopbackDeviceList outputs(std::make_shared<midi::CLoopbackLog>());
+    CMainFrame frame(Global::Instance(), outputs, inputs);
+    frame.Create();
+    const double frameMadeMs = MillisecondsSinceProcessStart();
+    const double openMs = Milliseconds([&] { frame.Files().OpenFile(QString::fromStdString(midi.string())); });
+    frame.OnCommand(commands::kWindowPageView);
+
+    CMusicScore& song = frame.GetSong();
+    CPagesManager& pages = frame.Services().Pages().GetPagesManager();
+    std::printf("file:        %s (%d tracks)\n", midi.c_str(), song.GetTrackCount() - 1);
+    std::printf("frame made:  %9.1f ms from process start\n", frameMadeMs);
+    std::printf("open:        %9.1f ms (read, analysis and layout in the frame)\n", openMs);
+    if (stages == Stages::Apart && !TimeStagesApart(midi, song, pages))
+        return 1;
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -241,14 +261,10 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     std::error_code error;
     const auto pdfBytes = std::filesystem::file_size(pdf, error);
 
-    std::printf("file:        %s (%d tracks)\n", midi.c_str(), song.GetTrackCount() - 1);
-    std::printf("read:        %9.1f ms\n", readMs);
-    std::printf("open:        %9.1f ms (read, analysis and layout in the frame)\n", openMs);
-    std::printf("analysis:    %9.1f ms\n", analysisMs);
-    std::printf("layout:      %9.1f ms (%d pages)\n", layoutMs, pages.GetPageCount());
+    std::printf("pages:       %9d\n", pages.GetPageCount());
     std::printf("render:      %9.1f ms (PDF written: %s, %llu bytes)\n", renderMs, pdf.c_str(),
                 static_cast<unsigned long long>(pdfBytes));
-    std::printf("print start: %9.1f ms from process start (after the stages above)\n", printStartMs);
+    std::printf("print start: %9.1f ms from process start\n", printStartMs);
     std::printf("per page:    %9.2f ms\n", pages.GetPageCount() > 0 ? renderMs / pages.GetPageCount() : 0.0);
     std::printf("pages/s:     %9.1f\n", renderMs > 0 ? pages.GetPageCount() * 1000.0 / renderMs : 0.0);
     frame.hide();
@@ -270,7 +286,7 @@ int main(int argc, char** argv) {
     int result = 0;
     if (argc >= 2) {
         const std::filesystem::path pdf = argc >= 3 ? std::filesystem::path(argv[2]) : home.Folder() / "print.pdf";
-        result = RunStages(argv[1], pdf);
+        result = RunStages(argv[1], pdf, Stages::InOpen);
         std::printf("whole run:   %9.1f ms from process start\n", MillisecondsSinceProcessStart());
     } else {
         const std::filesystem::path midi = home.Folder() / "generated-16x200.mid";
@@ -278,7 +294,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", midi.c_str());
             return 1;
         }
-        result = RunStages(midi, home.Folder() / "generated-16x200.pdf");
+        result = RunStages(midi, home.Folder() / "generated-16x200.pdf", Stages::Apart);
     }
     return result;
 }

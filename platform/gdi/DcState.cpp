@@ -1,6 +1,7 @@
 #include "platform/gdi/DcState.h"
 
 #include "platform/gdi/ColorRef.h"
+#include "platform/gdi/InkBatch.h"
 #include "platform/gdi/PainterState.h"
 #include "platform/gdi/ShapedTexts.h"
 
@@ -23,9 +24,19 @@ CDcState::CDcState(QPainter* painter, Recording recording)
 
 CDcState::CDcState(QPainter& painter, CShapedTexts& shapes)
     : m_painter(&painter), m_lasting(std::make_unique<CPainterState>(painter)), m_shapes(&shapes),
-      m_recording(false) {}
+      m_held(std::make_unique<CInkBatch>()), m_recording(false) {}
 
-CDcState::~CDcState() = default;
+CDcState::~CDcState() { DrawHeld(); }
+
+QPainter* CDcState::Painter() {
+    DrawHeld();
+    return m_painter;
+}
+
+void CDcState::DrawHeld() {
+    if (m_held && !m_held->IsEmpty())
+        m_held->Draw(*m_painter, *m_lasting);
+}
 
 CDcState::SelectedFont CDcState::SelectFont(const QFont& font, int escapement) {
     return std::exchange(m_font, SelectedFont{font, escapement});
@@ -44,6 +55,7 @@ void CDcState::SetClip(const QRect& clip) { m_clip = clip; }
 void CDcState::ClearClip() { m_clip.reset(); }
 
 void CDcState::SetViewScale(double scale) {
+    DrawHeld();
     if (m_painter != nullptr)
         m_painter->scale(scale / m_scale, scale / m_scale);
     // A clip set before stands where the old scale put it.
@@ -78,12 +90,13 @@ int CDcState::RecordedCellHeight() const {
 
 // The painter's state for one call, clipped as the surface is (and by a
 // further clip when given): the surface's lasting state while it is the
-// painter's only user, else one of the call's own that gives the painter back
-// as it was.
+// painter's only user, after the texts it holds are drawn, else one of the
+// call's own that gives the painter back as it was.
 class CDcState::CCallState {
 public:
-    explicit CCallState(const CDcState& dc, const std::optional<QRectF>& further = {})
+    explicit CCallState(CDcState& dc, const std::optional<QRectF>& further = {})
         : m_state(dc.m_lasting ? dc.m_lasting.get() : &m_own.emplace(*dc.m_painter)) {
+        dc.DrawHeld();
         m_state->Clip(dc.m_clip, further);
     }
     CPainterState* operator->() const { return m_state; }
@@ -117,6 +130,32 @@ void CDcState::DrawTextAt(double x, double y, const QString& text) {
         m_painter->drawGlyphRun(QPointF(x, y), run);
 }
 
+template <typename Add>
+bool CDcState::Hold(bool holdable, const QColor& colour, const Add& add) {
+    if (m_held == nullptr || !holdable)
+        return false;
+    ReadyToHold(colour);
+    add(*m_held);
+    return true;
+}
+
+bool CDcState::HoldText(double x, double y, const QString& text) {
+    if (m_held == nullptr || m_font.font.pixelSize() <= 0)
+        return false;
+    const QList<QGlyphRun>& runs = m_shapes->ShapeOf(m_font.font, text).runs;
+    const QColor colour = ColorFromColorRef(m_textColour);
+    return Hold(CInkBatch::Holds(runs), colour,
+                [&](CInkBatch& held) { held.Add(runs, QPointF(x, y), colour); });
+}
+
+void CDcState::ReadyToHold(const QColor& colour) {
+    // Held shapes are drawn through the clip they were given.
+    if (!m_held->Takes(colour) || !m_lasting->HasClip(m_clip)) {
+        DrawHeld();
+        m_lasting->Clip(m_clip);
+    }
+}
+
 void CDcState::TextOut(int x, int y, const QString& text, int code) {
     if (m_recording) {
         DrawCommand command{DrawCommand::Kind::Text, m_font.font.family(), code, text, {x, y}, {}, m_textColour,
@@ -132,6 +171,8 @@ void CDcState::TextOut(int x, int y, const QString& text, int code) {
         Record(std::move(command));
     }
     if (m_painter == nullptr || text.isEmpty())
+        return;
+    if (m_font.escapement == 0 && m_bkMode != kOpaque && HoldText(x, y + FontAscent(), text))
         return;
     const CCallState state(*this);
     state->Font(m_font.font);
@@ -173,6 +214,9 @@ void CDcState::DrawPlaceholder(int x, int y, int code) {
 void CDcState::DrawLine(int x1, int y1, int x2, int y2) {
     Record({DrawCommand::Kind::Line, {}, -1, {}, {x1, y1}, {x2, y2}, ColorRefFromColor(m_pen.color()), 0});
     if (m_painter == nullptr || m_pen.style() == Qt::NoPen)
+        return;
+    if (Hold(CInkBatch::Holds(m_pen), m_pen.color(),
+             [&](CInkBatch& held) { held.Add(QLineF(x1, y1, x2, y2), m_pen); }))
         return;
     const CCallState state(*this);
     state->Pen(m_pen);
@@ -230,6 +274,9 @@ void CDcState::FillPath(const QPainterPath& path, const QColor& colour, const st
     Record(std::move(command));
     if (m_painter == nullptr)
         return;
+    // A further clip would have to be held with the path.
+    if (Hold(!clip && CInkBatch::Holds(colour), colour, [&](CInkBatch& held) { held.AddFill(path, colour); }))
+        return;
     const CCallState state(*this, clip);
     state->NoPen();
     state->Brush(colour);
@@ -243,6 +290,8 @@ void CDcState::StrokePath(const QPainterPath& path, const QPen& pen) {
     command.penWidth = pen.widthF();
     Record(std::move(command));
     if (m_painter == nullptr)
+        return;
+    if (Hold(CInkBatch::Holds(pen), pen.color(), [&](CInkBatch& held) { held.AddStroke(path, pen); }))
         return;
     const CCallState state(*this);
     state->Pen(pen);

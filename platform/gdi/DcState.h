@@ -20,6 +20,7 @@ class QPainter;
 
 namespace gdi {
 
+class CInkBatch;
 class CPainterState;
 class CShapedTexts;
 
@@ -85,7 +86,11 @@ public:
     // Paints on the painter as its only user while the surface lives: pen,
     // brush, font and clip change only when a call needs others, the painter's
     // state comes back when the surface ends, and texts are shaped once in
-    // `shapes` (not owned), which may serve one surface after another.
+    // `shapes` (not owned), which may serve one surface after another. Plain
+    // texts, solid lines and paths in one opaque colour are held back and
+    // drawn together, one glyph run per font and one set of lines per pen,
+    // before anything in another colour, another shape, clip, scale or turned
+    // text, and at the end.
     CDcState(QPainter& painter, CShapedTexts& shapes);
     ~CDcState();
 
@@ -153,7 +158,9 @@ public:
 
     const std::vector<DrawCommand>& Commands() const { return m_commands; }
     void ClearCommands() { m_commands.clear(); }
-    QPainter* Painter() const { return m_painter; }
+    // The painter, with anything held back drawn on it, so that what the
+    // caller paints lands over it.
+    QPainter* Painter();
 
 private:
     class CCallState;
@@ -169,6 +176,18 @@ private:
     int Advance(const QString& text) const;
     // The text in the selected font with its baseline's left end at (x, y).
     void DrawTextAt(double x, double y, const QString& text);
+    // Holds the text back, as DrawTextAt would place it, when the surface
+    // holds shapes and the text can be held; false when not held.
+    bool HoldText(double x, double y, const QString& text);
+    // Has `add` put a shape in the colour into the held ones, when the surface
+    // holds shapes and `holdable` says this one can be held; false when not.
+    template <typename Add>
+    bool Hold(bool holdable, const QColor& colour, const Add& add);
+    // Makes the held shapes ready to take one in the colour: draws them first
+    // when they are in another colour or the clip changed since.
+    void ReadyToHold(const QColor& colour);
+    // Draws the shapes held back, if any.
+    void DrawHeld();
     // A shape filled in the colour without an outline, when there is a painter.
     template <typename Draw>
     void FillShape(const QColor& colour, const Draw& draw);
@@ -177,6 +196,8 @@ private:
     // The painter's state while the surface is its only user.
     std::unique_ptr<CPainterState> m_lasting;
     CShapedTexts* m_shapes = nullptr;
+    // The shapes held back, while the surface is the painter's only user.
+    std::unique_ptr<CInkBatch> m_held;
     bool m_recording = true;
     SelectedFont m_font;
     std::uint32_t m_textColour = 0;

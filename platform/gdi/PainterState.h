@@ -28,6 +28,10 @@ public:
     // The surface's clip (none when empty) and, when given, a further one
     // inside it.
     void Clip(const std::optional<QRect>& clip, const std::optional<QRectF>& further = {});
+    // Whether the painter holds this clip (and further one) now.
+    bool HasClip(const std::optional<QRect>& clip, const std::optional<QRectF>& further = {}) const {
+        return m_clip == ClipState{clip, further};
+    }
     // The painter's transform changed, so the clip is set again next time.
     void ForgetClip() { m_clip.reset(); }
     void Pen(const QPen& pen);

@@ -147,7 +147,13 @@ TEST_F(ExportCommands, TheCurrentPageAsAMetafileReadsBack) {
     const emf::EmfReadResult read = emf::ReadEmf(file.readAll());
     ASSERT_TRUE(read.picture.has_value()) << read.error.toStdString();
     EXPECT_EQ(read.picture->mapMode, emf::kMapModeIsotropic);
-    EXPECT_GT(read.picture->Count(emf::kFillPath), 20) << "the page's glyphs";
+    // Texts come as the outlines of their glyphs, those in one colour and font
+    // filled together: at least twenty glyphs of eight points or more.
+    std::size_t outlinePoints = 0;
+    for (const emf::EmfDrawing& drawing : read.picture->drawings)
+        outlinePoints += drawing.type == emf::kFillPath ? drawing.points.size() : 0;
+    EXPECT_GT(read.picture->Count(emf::kFillPath), 0);
+    EXPECT_GT(outlinePoints, 20u * 8u) << "the page's glyphs";
     EXPECT_TRUE(read.picture->objectFaults.empty());
 }
 

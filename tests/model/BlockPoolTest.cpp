@@ -1,6 +1,6 @@
 // The block pools: pieces by size class, reuse of freed pieces, trimming of
-// wholly free blocks, use from two threads at once, and the bulk classes of the
-// per-track lists.
+// wholly free blocks, use from two threads at once, the bulk classes of the
+// per-track lists, and the room the pools and the arena give back.
 #include "model/BlockPool.h"
 #include "model/BulkAllocator.h"
 
@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -18,6 +22,24 @@ namespace {
 
 std::uintptr_t Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 std::uintptr_t BlockOf(const void* p) { return Address(p) & ~(CHugePageArena::kBlockSize - 1); }
+
+constexpr std::size_t kPage = 4096;
+
+unsigned char* PageAfter(unsigned char* p) {
+    return reinterpret_cast<unsigned char*>((Address(p) + kPage - 1) & ~(kPage - 1));
+}
+unsigned char* PageBefore(unsigned char* p) { return reinterpret_cast<unsigned char*>(Address(p) & ~(kPage - 1)); }
+unsigned char* BlockEnd(const void* p) {
+    return reinterpret_cast<unsigned char*>(BlockOf(p) + CHugePageArena::kBlockSize);
+}
+
+// How many of the pages of [begin, begin + bytes) the process holds.
+std::size_t ResidentPages(unsigned char* begin, std::size_t bytes) {
+    std::vector<unsigned char> pages((bytes + kPage - 1) / kPage);
+    if (mincore(begin, bytes, pages.data()) != 0)
+        return pages.size();
+    return static_cast<std::size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+}
 
 TEST(MessagePool, PiecesAreAlignedApartAndAFreedOneServesTheNextOfItsSize) {
     CMessagePool pool;
@@ -158,6 +180,73 @@ TEST(BulkPool, AGrowingListKeepsItsItemsAndAFreedPieceServesTheNextListOfItsClas
     for (int i = 0; i < 200000; ++i)
         intact = intact && list[static_cast<std::size_t>(i)] == i;
     EXPECT_TRUE(intact);
+}
+
+// What a holder gave back: bytes it kept, marked before, and whole pages it let go.
+struct GivenBack {
+    unsigned char* kept;
+    std::size_t keptBytes;
+    unsigned char* given;
+    std::size_t givenBytes;
+};
+
+TEST(SpareRoom, PagesGivenBackAreNoLongerHeldAndTheBytesKeptStay) {
+    constexpr unsigned char kMark = 0x6B;
+    CMessagePool messages;
+    CBulkPool lists;
+    CHugePageArena arena;
+    struct Case {
+        const char* holder;
+        std::function<GivenBack()> giveBack;
+    };
+    const Case cases[] = {
+        {"the message pool's current block past its pieces",
+         [&] {
+             auto* piece = static_cast<unsigned char*>(messages.Allocate(200));
+             std::memset(piece, kMark, 200);
+             messages.ReleaseSpare();
+             unsigned char* given = PageAfter(piece + 200);
+             return GivenBack{piece, 200, given, static_cast<std::size_t>(BlockEnd(piece) - given)};
+         }},
+        {"a list's piece past the bytes its list uses",
+         [&] {
+             constexpr std::size_t kBytes = 100 * 1024;
+             constexpr std::size_t kPiece = 128 * 1024;
+             constexpr std::size_t kUsed = 10 * 1024 + 5;
+             auto* piece = static_cast<unsigned char*>(lists.Allocate(kBytes));
+             std::memset(piece, kMark, kPiece);
+             lists.ReleaseUnused(piece, kBytes, kUsed);
+             unsigned char* given = PageAfter(piece + kUsed);
+             // The piece's last page is shared with the next piece.
+             return GivenBack{piece, kUsed, given, static_cast<std::size_t>(PageBefore(piece + kPiece) - given)};
+         }},
+        {"the arena's current block past its pieces",
+         [&] {
+             auto* piece = static_cast<unsigned char*>(arena.Allocate(5000, 8));
+             std::memset(piece, kMark, 5000);
+             arena.ReleaseSpare();
+             unsigned char* given = PageAfter(piece + 5000);
+             return GivenBack{piece, 5000, given, static_cast<std::size_t>(BlockEnd(piece) - given)};
+         }},
+    };
+    for (const Case& c : cases) {
+        const GivenBack back = c.giveBack();
+        ASSERT_GT(back.givenBytes, kPage) << c.holder;
+        EXPECT_EQ(ResidentPages(back.given, back.givenBytes), 0u) << c.holder;
+        EXPECT_EQ(std::count(back.kept, back.kept + back.keptBytes, kMark), static_cast<std::ptrdiff_t>(back.keptBytes))
+            << c.holder;
+        // The room serves again, on fresh pages.
+        std::memset(back.given, 0x2D, back.givenBytes);
+        EXPECT_EQ(back.given[back.givenBytes - 1], 0x2D) << c.holder;
+        EXPECT_EQ(back.kept[back.keptBytes - 1], kMark) << c.holder;
+    }
+    // A piece from the heap is not the pool's to give back.
+    constexpr std::size_t kSmall = 1000;
+    auto* small = static_cast<unsigned char*>(lists.Allocate(kSmall));
+    std::memset(small, kMark, kSmall);
+    lists.ReleaseUnused(small, kSmall, 0);
+    EXPECT_EQ(std::count(small, small + kSmall, kMark), static_cast<std::ptrdiff_t>(kSmall));
+    lists.Free(small, kSmall);
 }
 
 } // namespace

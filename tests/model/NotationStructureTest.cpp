@@ -114,6 +114,22 @@ TEST(HugePageArena, PiecesAreAlignedApartAndMayExceedABlock) {
         EXPECT_LE(spans[i - 1].second, spans[i].first) << "piece " << i << " overlaps the one before";
 }
 
+TEST(HugePageArena, OnlyAFirstBlockOfOneHugePageHasSmallPages) {
+    constexpr std::size_t kBlock = CHugePageArena::kBlockSize;
+    struct Case {
+        std::size_t blocksHeld;
+        std::size_t size;
+        BlockPages expected;
+    };
+    const Case cases[] = {
+        {0, 1, BlockPages::kSmall},         {0, kBlock, BlockPages::kSmall}, {0, kBlock + 1, BlockPages::kHuge},
+        {0, 3 * kBlock, BlockPages::kHuge}, {1, 1, BlockPages::kHuge},       {1, kBlock, BlockPages::kHuge},
+        {7, 5 * kBlock, BlockPages::kHuge},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PagesOfNextBlock(c.blocksHeld, c.size), c.expected) << c.blocksHeld << " held, " << c.size << " bytes";
+}
+
 TEST(NotationStructure, MembersAppendedToAnEarlierEntryStayInOrder) {
     NotationStructure structure = Build(2);
     AnalysisNote& first = structure[0].beats[0].entries[0];

@@ -1,3 +1,4 @@
+#include "playback/FluidSynthLibrary.h"
 #include "playback/SoftSynth.h"
 #include "playback/SynthOutput.h"
 #include "playback/SystemMidiOutputs.h"
@@ -40,6 +41,26 @@ TEST(SoftSynth, PlaysNotesAudibly) {
     std::vector<float> tail;
     synth.Render(tail, midi::CSoftSynth::kSampleRate / 10);
     EXPECT_LT(Rms(tail), 0.001) << "the notes have ended";
+}
+
+// FluidSynth is loaded when the first synthesizer is made; a library that is
+// missing, or lacks a function the synthesizer calls, counts as missing.
+TEST(FluidSynthLibrary, LoadsOnlyALibraryWithEveryFunction) {
+    EXPECT_TRUE(midi::CFluidSynthLibrary::Installed().IsLoaded()) << midi::CFluidSynthLibrary::Installed().Error();
+    EXPECT_TRUE(midi::CSoftSynth::IsAvailable());
+    struct Case {
+        const char* soname;
+        const char* errorNames;
+    };
+    const Case cases[] = {
+        {"libnotavera-no-such-library.so.1", "libnotavera-no-such-library.so.1"},
+        {"libm.so.6", "fluid_set_log_function"},
+    };
+    for (const Case& c : cases) {
+        const midi::CFluidSynthLibrary library(c.soname);
+        EXPECT_FALSE(library.IsLoaded()) << c.soname;
+        EXPECT_NE(library.Error().find(c.errorNames), std::string::npos) << library.Error();
+    }
 }
 
 TEST(SoftSynth, AMissingSoundFontIsRefused) {

@@ -1,5 +1,6 @@
 // A surface that has its painter to itself (as a printed page has) draws what a
-// surface sharing the painter draws, with texts from glyph runs shaped once,
+// surface sharing the painter draws, with texts from glyph runs shaped once and
+// its texts, lines and paths in one colour drawn together, one run per font,
 // while it tells the device of pen, brush and clip changes only when they
 // change; and it gives the painter back as it found it.
 #include "platform/gdi/DcState.h"
@@ -16,7 +17,10 @@
 
 #include <cmath>
 #include <functional>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -38,11 +42,17 @@ bool Near(const QRectF& a, const QRectF& b) {
 }
 
 // A paint engine that logs what it is asked to draw and counts the state
-// changes it is told of; texts reach it as their glyphs' outlines.
+// changes it is told of; texts reach it as their glyphs' outlines, logged as
+// "text", one item per run.
 class CLoggingEngine final : public QPaintEngine {
 public:
     CLoggingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
 
+    void drawTextItem(const QPointF& origin, const QTextItem& text) override {
+        m_inText = true;
+        QPaintEngine::drawTextItem(origin, text);
+        m_inText = false;
+    }
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
@@ -92,13 +102,15 @@ private:
     void Log(const QString& kind, const QPainterPath& path) {
         const QPainter& p = *painter();
         const QTransform& device = p.transform();
-        DrawnItem item{kind, device.map(path).boundingRect()};
+        DrawnItem item{m_inText ? QStringLiteral("text") : kind, device.map(path).boundingRect()};
         item.pen = p.pen().style() == Qt::NoPen ? 0 : p.pen().color().rgba();
         item.brush = p.brush().style() == Qt::NoBrush ? 0 : p.brush().color().rgba();
         if (p.hasClipping())
             item.clip = device.mapRect(p.clipBoundingRect());
         items.push_back(item);
     }
+
+    bool m_inText = false;
 };
 
 class CLoggingDevice final : public QPaintDevice {
@@ -173,6 +185,51 @@ void DrawEveryKind(gdi::CDcState& dc) {
     dc.DrawPlaceholder(40, 60, 0xE100);
 }
 
+// The drawing as the device shows it. Shapes in one colour look the same in
+// any order, so each run of texts, lines and paths in one colour and clip is
+// shown as its texts' area and then its lines and paths ordered by kind and
+// place; rectangles, ellipses and polygons stand one by one, in order.
+std::vector<DrawnItem> AsShown(const std::vector<DrawnItem>& items) {
+    const auto colourOf = [](const DrawnItem& item) { return item.pen != 0 ? item.pen : item.brush; };
+    const auto inOneColour = [](const DrawnItem& item) {
+        return item.kind == QStringLiteral("text") || item.kind == QStringLiteral("line") ||
+               item.kind == QStringLiteral("path");
+    };
+    std::vector<DrawnItem> shown;
+    std::vector<DrawnItem> run;
+    const auto showRun = [&] {
+        std::optional<DrawnItem> texts;
+        std::vector<DrawnItem> others;
+        for (const DrawnItem& item : run) {
+            if (item.kind != QStringLiteral("text"))
+                others.push_back(item);
+            else if (texts)
+                texts->bounds = texts->bounds.united(item.bounds);
+            else
+                texts = item;
+        }
+        std::sort(others.begin(), others.end(), [](const DrawnItem& a, const DrawnItem& b) {
+            return std::make_tuple(a.kind, a.bounds.left(), a.bounds.top(), a.bounds.right(), a.bounds.bottom()) <
+                   std::make_tuple(b.kind, b.bounds.left(), b.bounds.top(), b.bounds.right(), b.bounds.bottom());
+        });
+        if (texts)
+            shown.push_back(*texts);
+        shown.insert(shown.end(), others.begin(), others.end());
+        run.clear();
+    };
+    for (const DrawnItem& item : items) {
+        if (!run.empty() && (!inOneColour(item) || colourOf(item) != colourOf(run.front()) ||
+                             !Near(item.clip, run.front().clip)))
+            showRun();
+        if (inOneColour(item))
+            run.push_back(item);
+        else
+            shown.push_back(item);
+    }
+    showRun();
+    return shown;
+}
+
 std::vector<DrawnItem> Drawn(const std::function<void(QPainter&)>& draw) {
     CLoggingDevice device;
     QPainter painter(&device);
@@ -182,18 +239,18 @@ std::vector<DrawnItem> Drawn(const std::function<void(QPainter&)>& draw) {
 }
 
 TEST(ExclusivePainting, DrawsWhatASharedSurfaceDrawsAndShapesEachTextOnce) {
-    const std::vector<DrawnItem> shared = Drawn([](QPainter& painter) {
+    const std::vector<DrawnItem> shared = AsShown(Drawn([](QPainter& painter) {
         gdi::CDcState dc(&painter);
         DrawEveryKind(dc);
-    });
+    }));
     gdi::CShapedTexts shapes;
     const auto exclusive = [&shapes](QPainter& painter) {
         gdi::CDcState dc(painter, shapes);
         DrawEveryKind(dc);
     };
-    const std::vector<DrawnItem> first = Drawn(exclusive);
+    const std::vector<DrawnItem> first = AsShown(Drawn(exclusive));
     // The second page finds its texts shaped.
-    const std::vector<DrawnItem> second = Drawn(exclusive);
+    const std::vector<DrawnItem> second = AsShown(Drawn(exclusive));
     ASSERT_GT(shared.size(), 12u) << "every call draws, and texts as one outline per glyph run";
     for (const std::vector<DrawnItem>* drawn : {&first, &second}) {
         ASSERT_EQ(drawn->size(), shared.size());
@@ -227,7 +284,9 @@ TEST(ExclusivePainting, TellsTheDeviceOfPenBrushAndClipOnlyWhenTheyChange) {
             dc->FillRect(QRect(i * 10, 300, 5, 5), 0x000000);
         for (int i = 0; i < 20; ++i)
             dc->DrawLine(i * 10, 0, i * 10, 200);
-        // Counted before the surface gives the painter's state back.
+        // Counted before the surface gives the painter's state back, once the
+        // lines it may hold are drawn, as they are when its painter is asked for.
+        dc->Painter();
         const CLoggingEngine& engine = device.Engine();
         EXPECT_EQ(engine.items.size(), 60u);
         return std::vector<int>{engine.penChanges, engine.brushChanges, engine.clipChanges};
@@ -239,6 +298,133 @@ TEST(ExclusivePainting, TellsTheDeviceOfPenBrushAndClipOnlyWhenTheyChange) {
     EXPECT_LE(exclusive[2], 1);
     const std::vector<int> shared = counts(false);
     EXPECT_GE(shared[0], 40) << "a shared surface sets its pen for every line";
+}
+
+TEST(ExclusivePainting, DrawsTextsLinesAndPathsOfOneColourTogetherAsOneRunPerFont) {
+    CLoggingDevice device;
+    QPainter painter(&device);
+    gdi::CShapedTexts shapes;
+    {
+        gdi::CDcState dc(painter, shapes);
+        dc.SetBkMode(gdi::kTransparent);
+        dc.SetTextColor(0x000000);
+        dc.SelectPen(QPen(Qt::black, 1));
+        const QFont sans = PixelFont("DejaVu Sans", 16);
+        const QFont serif = PixelFont("DejaVu Serif", 16);
+        for (int i = 0; i < 10; ++i) {
+            dc.SelectFont(sans);
+            dc.TextOut(i * 30, 20, QStringLiteral("1"));
+            dc.SelectFont(serif);
+            dc.TextOut(i * 30, 60, QStringLiteral("2"));
+            dc.DrawLine(i * 30, 90, i * 30 + 20, 90);
+        }
+        QPainterPath slur(QPointF(0, 100));
+        slur.quadTo(150, 80, 300, 100);
+        dc.StrokePath(slur, QPen(Qt::black, 2));
+        // Another colour, then another kind of shape: each draws what came before.
+        dc.SetTextColor(0x0000FF);
+        dc.TextOut(0, 120, QStringLiteral("3"));
+        dc.FillRect(QRect(0, 200, 30, 10), 0x000000);
+    }
+    const std::vector<DrawnItem>& items = device.Engine().items;
+    ASSERT_EQ(items.size(), 15u) << "two runs, ten lines, the slur, the red text, the rectangle";
+    const QRgb black = QColor(Qt::black).rgba();
+    std::vector<DrawnItem> runs;
+    int lines = 0;
+    int paths = 0;
+    for (std::size_t i = 0; i < 13; ++i) {
+        if (items[i].kind == QStringLiteral("text"))
+            runs.push_back(items[i]);
+        lines += items[i].kind == QStringLiteral("line") ? 1 : 0;
+        paths += items[i].kind == QStringLiteral("path") ? 1 : 0;
+        EXPECT_EQ(items[i].kind == QStringLiteral("text") ? items[i].brush : items[i].pen, black) << "item " << i;
+    }
+    EXPECT_EQ(lines, 10);
+    EXPECT_EQ(paths, 1);
+    ASSERT_EQ(runs.size(), 2u) << "one run per font";
+    for (const DrawnItem& run : runs) {
+        // The ten glyphs of a run keep their places along the row.
+        EXPECT_LT(run.bounds.left(), 10.0);
+        EXPECT_GT(run.bounds.right(), 270.0);
+        EXPECT_TRUE(run.bounds.bottom() < 40.0 || run.bounds.top() >= 60.0);
+    }
+    EXPECT_EQ(items[13].kind, QStringLiteral("text"));
+    EXPECT_EQ(items[13].brush, QColor(Qt::red).rgba());
+    EXPECT_GE(items[13].bounds.top(), 120.0);
+    EXPECT_EQ(items[14].kind, QStringLiteral("rect"));
+}
+
+TEST(ExclusivePainting, DrawsWhatItHoldsBeforeWhatComesAfter) {
+    const QFont sans = PixelFont("DejaVu Sans", 16);
+    const struct {
+        const char* next;
+        std::function<void(gdi::CDcState&)> draw;
+    } cases[] = {
+        {"a dashed line",
+         [](gdi::CDcState& dc) {
+             dc.SelectPen(QPen(Qt::black, 1, Qt::DashLine));
+             dc.DrawLine(0, 30, 100, 30);
+         }},
+        {"a filled rectangle", [](gdi::CDcState& dc) { dc.FillRect(QRect(0, 20, 40, 20), 0xFFFFFF); }},
+        {"a path in another colour",
+         [](gdi::CDcState& dc) {
+             QPainterPath path(QPointF(0, 30));
+             path.lineTo(80, 35);
+             dc.StrokePath(path, QPen(Qt::blue, 2));
+         }},
+        {"a path filled through a further clip",
+         [](gdi::CDcState& dc) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0, 20, 30, 20));
+             dc.FillPath(path, QColor(Qt::black), QRectF(0, 0, 100, 100));
+         }},
+        {"a text on its background",
+         [](gdi::CDcState& dc) {
+             dc.SetBkMode(gdi::kOpaque);
+             dc.TextOut(0, 20, QStringLiteral("5"));
+         }},
+        {"a turned text",
+         [sans](gdi::CDcState& dc) {
+             dc.SelectFont(sans, -900);
+             dc.TextOut(0, 20, QStringLiteral("6"));
+         }},
+        {"a text in another clip",
+         [](gdi::CDcState& dc) {
+             dc.SetClip(QRect(0, 0, 30, 30));
+             dc.TextOut(0, 20, QStringLiteral("7"));
+         }},
+        {"a line in another colour",
+         [](gdi::CDcState& dc) {
+             dc.SelectPen(QPen(Qt::red, 1));
+             dc.DrawLine(0, 30, 100, 30);
+         }},
+        {"a text at another scale",
+         [](gdi::CDcState& dc) {
+             dc.SetViewScale(2.0);
+             dc.TextOut(0, 20, QStringLiteral("8"));
+         }},
+        {"the painter's own drawing", [](gdi::CDcState& dc) { dc.Painter()->drawLine(0, 30, 100, 30); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next);
+        CLoggingDevice device;
+        QPainter painter(&device);
+        gdi::CShapedTexts shapes;
+        {
+            gdi::CDcState dc(painter, shapes);
+            dc.SelectFont(sans);
+            dc.SetBkMode(gdi::kTransparent);
+            dc.SetBkColor(0x00FFFF);
+            dc.TextOut(0, 20, QStringLiteral("1234"));
+            c.draw(dc);
+        }
+        const std::vector<DrawnItem>& items = device.Engine().items;
+        ASSERT_GE(items.size(), 2u);
+        EXPECT_EQ(items.front().kind, QStringLiteral("text"));
+        EXPECT_FALSE(items.front().clip.isValid()) << "drawn through the clip it was given";
+        EXPECT_LT(items.front().bounds.bottom(), 40.0) << "drawn at the scale it was given";
+        EXPECT_GT(items.front().bounds.right(), 30.0) << "the whole text, not clipped";
+    }
 }
 
 TEST(ExclusivePainting, GivesThePainterBackAsItFoundIt) {

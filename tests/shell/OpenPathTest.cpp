@@ -95,8 +95,8 @@ void AddAnalysis(CDigest& digest, const midi::NotationStructure& structure) {
                     digest.Add(value);
                 digest.Add(entry.StemEnd);
                 for (const midi::AnalysisChordNote& member : entry.members) {
-                    for (std::int64_t value : {member.UpLayer, member.DurSplit, member.EvIndex, member.nY1hStf,
-                                               member.bTwoStf})
+                    for (std::int64_t value : std::initializer_list<std::int64_t>{
+                             member.UpLayer, member.DurSplit, member.EvIndex, member.nY1hStf, member.bTwoStf})
                         digest.Add(value);
                     for (int value : {member.DurX, member.DrawCode, member.Lines, member.DotShift})
                         digest.Add(value);

@@ -21,6 +21,19 @@ namespace nvtest {
 
 namespace {
 
+constexpr std::size_t kMissedRangesKept = 1 << 16;
+
+// CLOCK_MONOTONIC less JACK's clock now, in nanoseconds. JACK's clock is
+// CLOCK_MONOTONIC_RAW on Linux, which the system's time corrections do not
+// slew, so the two part by a step that changes: read when it is needed, from a
+// reading of JACK's between two of the system's.
+std::int64_t MonotonicLessJack() {
+    const std::int64_t before = midi::MonotonicNow().nanos;
+    const auto jack = static_cast<std::int64_t>(jack_get_time()) * 1000;
+    const std::int64_t after = midi::MonotonicNow().nanos;
+    return before + (after - before) / 2 - jack;
+}
+
 // util-linux's, on every Debian system: starts a program that gets a signal
 // when the thread that started it ends.
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
@@ -35,19 +48,25 @@ std::string FindJackd() {
     return {};
 }
 
-bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFrames) {
+bool CJackServer::Start(const std::string& jackd, int sampleRate, int periodFrames, Clocking clocking) {
     const std::string name = "nvtest" + std::to_string(::getpid());
     ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    // Synchronous: the server waits for every client's cycle, so that a client
-    // slowed down (by a sanitizer or a loaded machine) is late rather than skipped.
     // The server ends with the test process, also when a sanitizer ends it
     // without running destructors: an orphaned server would keep the test's
-    // output open, and CTest would wait for it for ever. Clients get five
-    // seconds, not half of one, to open on a busy machine.
-    std::vector<std::string> args = {kSetpriv, "--pdeathsig", "TERM", "--", jackd, "-n", name, "--no-realtime", "-S",
-                                     "-t", "5000",
-                                     "-d", "dummy", "-r", std::to_string(sampleRate), "-p", std::to_string(periodFrames)};
+    // output open, and CTest would wait for it for ever.
+    std::vector<std::string> args = {kSetpriv, "--pdeathsig", "TERM", "--", jackd, "-n", name};
+    if (clocking == Clocking::kSynchronous) {
+        // A client slowed down (by a sanitizer or a loaded machine) is late rather
+        // than skipped. Clients get five seconds, not half of one, to open on a
+        // busy machine.
+        args.insert(args.end(), {"--no-realtime", "-S", "-t", "5000"});
+    } else {
+        // Real-time scheduling where the system grants it, the server's default
+        // client timeout: a user's server.
+        args.push_back("--realtime");
+    }
+    args.insert(args.end(), {"-d", "dummy", "-r", std::to_string(sampleRate), "-p", std::to_string(periodFrames)});
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -76,14 +95,10 @@ CJackServer::~CJackServer() {
 
 namespace {
 
-// Opens a client of the running server with one port, "in" or "out" as the
-// flags say, of the type, and activates it with the process callback.
-bool OpenOnePortClient(const char* name, const char* portType, unsigned long flags, JackProcessCallback process,
-                       void* self, jack_client_t*& client, jack_port_t*& port) {
-    jack_status_t status{};
-    client = jack_client_open(name, JackNoStartServer, &status);
-    if (client == nullptr)
-        return false;
+// Gives the client of the running server one port of the type, "in" or "out"
+// as the flags say, and activates it with the process callback.
+bool ActivateWithOnePort(jack_client_t* client, const char* portType, unsigned long flags, JackProcessCallback process,
+                         void* self, jack_port_t*& port) {
     port = jack_port_register(client, (flags & JackPortIsInput) != 0 ? "in" : "out", portType, flags, 0);
     jack_set_process_callback(client, process, self);
     return port != nullptr && jack_activate(client) == 0;
@@ -92,7 +107,19 @@ bool OpenOnePortClient(const char* name, const char* portType, unsigned long fla
 } // namespace
 
 bool CMidiCatcher::Open() {
-    return OpenOnePortClient("nvcatcher", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, &CMidiCatcher::Process, this, m_client, m_port);
+    jack_status_t status{};
+    m_client = jack_client_open("nvcatcher", JackNoStartServer, &status);
+    if (m_client == nullptr)
+        return false;
+    jack_set_xrun_callback(m_client, &CMidiCatcher::OnXrun, this);
+    // The process thread never allocates for them.
+    m_missed.reserve(kMissedRangesKept);
+    return ActivateWithOnePort(m_client, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, &CMidiCatcher::Process, this, m_port);
+}
+
+int CMidiCatcher::OnXrun(void* self) {
+    ++static_cast<CMidiCatcher*>(self)->m_xruns;
+    return 0;
 }
 
 int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs, Path path) {
@@ -107,12 +134,24 @@ int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs, Path path) {
     return -1;
 }
 
+std::vector<CMidiCatcher::FrameRange> CMidiCatcher::MissedFrames() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_missed;
+}
+
+CMidiCatcher::Cycle CMidiCatcher::LastCycle() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lastCycle;
+}
+
 void CMidiCatcher::Clear() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_received.clear();
 }
 
-jack_nframes_t CMidiCatcher::FrameAt(jack_time_t micros) const { return jack_time_to_frames(m_client, micros); }
+std::int64_t CMidiCatcher::MonotonicAtFrame(jack_nframes_t frame) const {
+    return static_cast<std::int64_t>(jack_frames_to_time(m_client, frame)) * 1000 + MonotonicLessJack();
+}
 
 bool CMidiCatcher::WaitForConnection() {
     for (int i = 0; i < 500; ++i) {
@@ -144,20 +183,40 @@ std::vector<CMidiCatcher::Received> CMidiCatcher::Messages() {
 int CMidiCatcher::Process(jack_nframes_t frames, void* self) {
     auto* catcher = static_cast<CMidiCatcher*>(self);
     void* buffer = jack_port_get_buffer(catcher->m_port, frames);
-    const jack_nframes_t start = jack_last_frame_time(catcher->m_client);
+    jack_nframes_t start = 0;
+    jack_time_t cycleMicros = 0;
+    jack_time_t nextCycleMicros = 0;
+    float periodMicros = 0;
+    if (jack_get_cycle_times(catcher->m_client, &start, &cycleMicros, &nextCycleMicros, &periodMicros) != 0) {
+        start = jack_last_frame_time(catcher->m_client);
+        cycleMicros = jack_get_time();
+        periodMicros = static_cast<float>(frames) * 1e6f / static_cast<float>(jack_get_sample_rate(catcher->m_client));
+    }
+    const std::int64_t cycleNanos = static_cast<std::int64_t>(cycleMicros) * 1000 + MonotonicLessJack();
+    const double nanosPerFrame = periodMicros * 1000.0 / frames;
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     std::lock_guard<std::mutex> lock(catcher->m_lock);
+    catcher->m_lastCycle = {start, cycleNanos};
+    if (catcher->m_anyCycle && static_cast<std::int32_t>(start - catcher->m_nextCycleFrame) > 0 &&
+        catcher->m_missed.size() < catcher->m_missed.capacity())
+        catcher->m_missed.push_back({catcher->m_nextCycleFrame, start});
+    catcher->m_anyCycle = true;
+    catcher->m_nextCycleFrame = start + frames;
     for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event{};
         if (jack_midi_event_get(&event, buffer, i) == 0)
             catcher->m_received.push_back({start + event.time, jack_get_time(),
+                                           cycleNanos + std::llround(event.time * nanosPerFrame),
                                            std::vector<unsigned char>(event.buffer, event.buffer + event.size)});
     }
     return 0;
 }
 
 bool CAudioCatcher::Open() {
-    return OpenOnePortClient("nvears", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, &CAudioCatcher::Process, this, m_client, m_port);
+    jack_status_t status{};
+    m_client = jack_client_open("nvears", JackNoStartServer, &status);
+    return m_client != nullptr &&
+           ActivateWithOnePort(m_client, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, &CAudioCatcher::Process, this, m_port);
 }
 
 int CAudioCatcher::ConnectToPlayers() {
@@ -212,8 +271,10 @@ CMidiSender::~CMidiSender() {
 }
 
 bool CMidiSender::Open() {
-    return OpenOnePortClient(m_name.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, &CMidiSender::Process, this,
-                             m_client, m_port);
+    jack_status_t status{};
+    m_client = jack_client_open(m_name.c_str(), JackNoStartServer, &status);
+    return m_client != nullptr &&
+           ActivateWithOnePort(m_client, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, &CMidiSender::Process, this, m_port);
 }
 
 void CMidiSender::Send(std::vector<unsigned char> bytes) {

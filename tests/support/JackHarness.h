@@ -27,8 +27,18 @@ std::string FindJackd();
 // make one of the opens fail.
 class CJackServer {
 public:
+    enum class Clocking {
+        // The server waits for every client's cycle: a slow client is late, never
+        // skipped, and the server's cycles stretch with it.
+        kSynchronous,
+        // As a user's server runs: cycles keep to real time and a client that has
+        // not finished in time has its cycle skipped (an xrun).
+        kRealTime,
+    };
+
     ~CJackServer();
-    bool Start(const std::string& jackd, int sampleRate, int periodFrames);
+    bool Start(const std::string& jackd, int sampleRate, int periodFrames,
+               Clocking clocking = Clocking::kSynchronous);
 
 private:
     pid_t m_pid = -1;
@@ -36,6 +46,11 @@ private:
 
 // A JACK client with one MIDI input, "nvcatcher:in", that keeps every message
 // with the time at which it arrived.
+//
+// Threads: JACK's process thread keeps what arrives, the latest cycle and the
+// missed cycles under the lock (its own bookkeeping of the next cycle is its
+// alone); JACK's notification thread counts the xruns in an atomic; the thread
+// that opened the catcher calls everything else.
 class CMidiCatcher {
 public:
     struct Received {
@@ -43,6 +58,9 @@ public:
         // The arrival on the system clock in microseconds, at the JACK cycle that
         // received it (the dummy driver's frames do not keep to real time).
         jack_time_t micros;
+        // The arrival on CLOCK_MONOTONIC in nanoseconds: where JACK times the
+        // start of the cycle that received it, plus the message's offset in it.
+        std::int64_t monotonicNanos;
         std::vector<unsigned char> bytes;
     };
 
@@ -63,16 +81,40 @@ public:
     void WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const;
     std::vector<Received> Messages();
     void Clear();
-    // The frame of an instant of the system's clock (JACK's microseconds).
-    jack_nframes_t FrameAt(jack_time_t micros) const;
+    // The instant on CLOCK_MONOTONIC, in nanoseconds, at which JACK places the frame.
+    std::int64_t MonotonicAtFrame(jack_nframes_t frame) const;
+    // Where a cycle began: its first frame and where JACK times it on CLOCK_MONOTONIC.
+    struct Cycle {
+        jack_nframes_t frame = 0;
+        std::int64_t monotonicNanos = 0;
+    };
+    // The latest cycle the catcher ran; zeros before the first.
+    Cycle LastCycle();
+    // The frames of the cycles the server ran while the catcher was open whose
+    // process call the catcher did not get, each run of them from its first
+    // frame up to (not including) `end`.
+    struct FrameRange {
+        jack_nframes_t first;
+        jack_nframes_t end;
+    };
+    std::vector<FrameRange> MissedFrames();
+    // The xruns the server reported.
+    std::uint64_t Xruns() const { return m_xruns.load(); }
 
 private:
     static int Process(jack_nframes_t frames, void* self);
+    static int OnXrun(void* self);
 
     jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
     std::mutex m_lock;
     std::vector<Received> m_received;
+    Cycle m_lastCycle;
+    std::vector<FrameRange> m_missed;
+    // The process thread's: the frame the next cycle begins at, once one ran.
+    bool m_anyCycle = false;
+    jack_nframes_t m_nextCycleFrame = 0;
+    std::atomic<std::uint64_t> m_xruns{0};
 };
 
 // A JACK client with one MIDI output, "<name>:out", that sends what the test
