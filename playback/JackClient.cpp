@@ -53,9 +53,9 @@ void CJackClient::Deactivate() {
     m_active = false;
 }
 
-std::vector<std::string> CJackClient::Ports(const char* type, unsigned long flags) const {
+std::vector<std::string> CJackClient::Ports(const char* type, unsigned long flags, const char* namePattern) const {
     std::vector<std::string> names;
-    if (const char** ports = jack_get_ports(m_client, nullptr, type, flags)) {
+    if (const char** ports = jack_get_ports(m_client, namePattern, type, flags)) {
         for (const char** port = ports; *port != nullptr; ++port)
             names.emplace_back(*port);
         jack_free(ports);

@@ -36,8 +36,10 @@ public:
     // Whether the server still serves the client.
     bool IsAlive() const { return m_alive.load(); }
 
-    // The ports of the server of the type and flags, by full name.
-    std::vector<std::string> Ports(const char* type, unsigned long flags) const;
+    // The ports of the server of the type and flags (any type when null), by
+    // full name; only those whose name the regular expression finds a match in
+    // when there is one.
+    std::vector<std::string> Ports(const char* type, unsigned long flags, const char* namePattern = nullptr) const;
 
     std::uint32_t SampleRate() const { return m_sampleRate; }
     // The clock's id and its instant now.

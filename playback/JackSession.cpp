@@ -50,12 +50,12 @@ bool CJackSession::IsServerRunning() {
     return client != nullptr && client->IsAlive();
 }
 
-std::vector<std::string> CJackSession::Ports(const char* type, unsigned long flags) {
+std::vector<std::string> CJackSession::Ports(const char* type, unsigned long flags, const char* namePattern) {
     const std::lock_guard<std::mutex> lock(m_lock);
     CJackClient* client = OpenClient();
     if (client == nullptr || !client->IsAlive())
         return {};
-    return client->Ports(type, flags);
+    return client->Ports(type, flags, namePattern);
 }
 
 CJackClient* CJackSession::Client() {
@@ -97,6 +97,13 @@ bool CJackSession::Connect(jack_port_t* ours, const std::string& other) {
     const bool output = (jack_port_flags(ours) & JackPortIsOutput) != 0;
     const char* name = jack_port_name(ours);
     return jack_connect(m_client->Handle(), output ? name : other.c_str(), output ? other.c_str() : name) == 0;
+}
+
+void CJackSession::Disconnect(jack_port_t* ours) {
+    const std::lock_guard<std::mutex> lock(m_lock);
+    // A client the server has ended takes no requests but its closing.
+    if (m_client != nullptr && m_client->IsAlive())
+        jack_port_disconnect(m_client->Handle(), ours);
 }
 
 bool CJackSession::Attach(CJackCycleUser& user) {

@@ -50,8 +50,8 @@ public:
     // Asking never starts one: clients of the sound libraries would otherwise
     // start a server of their own on the sound card.
     bool IsServerRunning();
-    // The ports of the server of the type and flags, by full name; none when no server runs.
-    std::vector<std::string> Ports(const char* type, unsigned long flags);
+    // The ports of the server as CJackClient::Ports lists them; none when no server runs.
+    std::vector<std::string> Ports(const char* type, unsigned long flags, const char* namePattern = nullptr);
 
     // The client, with its clock, for a user that registers ports on it; null
     // when no server runs. It stays while the user has ports or is attached.
@@ -63,6 +63,8 @@ public:
     // Connects a port of ours to another port (either way round as their
     // directions need); false when JACK refuses.
     bool Connect(jack_port_t* ours, const std::string& other);
+    // Ends every connection of a port of ours.
+    void Disconnect(jack_port_t* ours);
 
     // The user's cycle runs from the next cycle on; false when no client runs,
     // it does not start or there is no free slot.

@@ -1,8 +1,13 @@
 #include "playback/RtAudioWaveSystem.h"
 
+#include "playback/JackWaveStream.h"
+
+#include <jack/jack.h>
 #include <rtaudio/RtAudio.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace mmsys {
 namespace {
@@ -24,13 +29,39 @@ std::unique_ptr<RtAudio> MakeAudio(RtAudio::Api api) {
     }
 }
 
+// The devices of RtAudio's JACK back end on the side asked for, found through
+// the session's client rather than the probe clients RtAudio opens for each
+// device: a device is a client of the server with ports (in the order the
+// server lists them), its channels the ports of the side whose names hold the
+// client's name, and the first device is the default one.
+void ListJackDevices(bool input, midi::CJackSession& jack, std::vector<DeviceRef>& devices) {
+    std::string previous;
+    bool first = true;
+    for (const std::string& port : jack.Ports(nullptr, 0)) {
+        const std::size_t colon = port.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string client = port.substr(0, colon);
+        if (client == previous)
+            continue;
+        previous = std::move(client);
+        const bool isDefault = std::exchange(first, false);
+        // A capture device records from the client's outputs, a playback device
+        // plays into its inputs.
+        if (!jack.Ports(nullptr, input ? JackPortIsOutput : JackPortIsInput, previous.c_str()).empty())
+            devices.push_back({RtAudio::UNIX_JACK, QString::fromStdString(previous), isDefault});
+    }
+}
+
 std::vector<DeviceRef> ListDevices(bool input, midi::CJackSession& jack) {
     std::vector<DeviceRef> devices;
     std::vector<RtAudio::Api> apis;
     RtAudio::getCompiledApi(apis);
     for (RtAudio::Api api : apis) {
-        if (api == RtAudio::UNIX_JACK && !jack.IsServerRunning())
+        if (api == RtAudio::UNIX_JACK) {
+            ListJackDevices(input, jack, devices);
             continue;
+        }
         std::unique_ptr<RtAudio> audio = MakeAudio(api);
         if (audio == nullptr)
             continue;
@@ -139,10 +170,13 @@ private:
 };
 
 std::unique_ptr<CWaveStream> OpenStream(const std::vector<DeviceRef>& devices, int id, const WaveFormat& format,
-                                        CWaveCapture* capture, CWaveRender* render) {
+                                        CWaveCapture* capture, CWaveRender* render,
+                                        const std::shared_ptr<midi::CJackSession>& jack) {
     DeviceRef device;
     if (format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 || !FindDevice(devices, id, device))
         return nullptr;
+    if (device.api == RtAudio::UNIX_JACK)
+        return CJackWaveStream::Open(jack, device.name.toStdString(), format, capture, render);
     std::unique_ptr<RtAudio> audio = MakeAudio(device.api);
     if (audio == nullptr)
         return nullptr;
@@ -185,11 +219,11 @@ bool CRtAudioWaveSystem::GetOutputCaps(int id, WaveOutCaps& caps) {
 }
 
 std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenInput(int id, const WaveFormat& format, CWaveCapture& capture) {
-    return OpenStream(ListDevices(true, *m_jack), id, format, &capture, nullptr);
+    return OpenStream(ListDevices(true, *m_jack), id, format, &capture, nullptr, m_jack);
 }
 
 std::unique_ptr<CWaveStream> CRtAudioWaveSystem::OpenOutput(int id, const WaveFormat& format, CWaveRender& render) {
-    return OpenStream(ListDevices(false, *m_jack), id, format, nullptr, &render);
+    return OpenStream(ListDevices(false, *m_jack), id, format, nullptr, &render, m_jack);
 }
 
 } // namespace mmsys

@@ -10,12 +10,14 @@
 namespace mmsys {
 
 // The audio devices of this computer through RtAudio: the devices of JACK, then
-// PulseAudio's, then ALSA's, each listed by its own name. The default device
+// PulseAudio's, then ALSA's, each listed by its own name (JACK's as RtAudio
+// names them, listed and streamed through ports of the program's JACK
+// session, so RtAudio opens no JACK client of its own). The default device
 // (-1) is the default device of the first of them that has devices. Streams
 // take 16-bit PCM at the device's rate; outputs offer volume control.
 class CRtAudioWaveSystem : public CWaveSystem {
 public:
-    // The session says whether a JACK server runs (one of the system's own when none is handed in).
+    // The session lists and streams the devices of JACK (one of the system's own when none is handed in).
     explicit CRtAudioWaveSystem(std::shared_ptr<midi::CJackSession> jack = std::make_shared<midi::CJackSession>())
         : m_jack(std::move(jack)) {}
 

@@ -1,18 +1,16 @@
 #include "playback/RtMidiPorts.h"
 
 #include <alsa/asoundlib.h>
+#include <jack/jack.h>
 
 #include <algorithm>
+#include <string>
 
 namespace midi {
 namespace {
 
-// The RtMidi back ends whose ports are listed, in this order.
-constexpr RtMidi::Api kApis[] = {RtMidi::LINUX_ALSA, RtMidi::UNIX_JACK};
-
-// RtMidi reports problems (such as a JACK server that is not running) through
-// this callback instead of printing them; a back end that cannot start simply
-// has no ports.
+// RtMidi reports problems through this callback instead of printing them; a
+// back end that cannot start simply has no ports.
 void IgnoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
 
 // Whether the ALSA sequencer opens: a machine without its device has none.
@@ -24,18 +22,21 @@ bool IsAlsaSequencerThere() {
     return true;
 }
 
-} // namespace
+bool IsAlsaCompiled() {
+    std::vector<RtMidi::Api> compiled;
+    RtMidi::getCompiledApi(compiled);
+    return std::find(compiled.begin(), compiled.end(), RtMidi::LINUX_ALSA) != compiled.end();
+}
 
-template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api, CJackSession& jack) {
-    // RtMidi's JACK back end leaks its buffers when no JACK server runs.
-    if (api == RtMidi::UNIX_JACK && !jack.IsServerRunning())
-        return nullptr;
+// A client of RtMidi's ALSA back end that reports no errors; null when the
+// sequencer is not there.
+template <typename Port> std::unique_ptr<Port> MakeAlsaClient() {
     // RtMidi prints its ALSA back end's failure to start on the terminal before
     // the error callback below can be set.
-    if (api == RtMidi::LINUX_ALSA && !IsAlsaSequencerThere())
+    if (!IsAlsaCompiled() || !IsAlsaSequencerThere())
         return nullptr;
     try {
-        auto port = std::make_unique<Port>(api, "Notavera");
+        auto port = std::make_unique<Port>(RtMidi::LINUX_ALSA, "Notavera");
         port->setErrorCallback(&IgnoreRtMidiError, nullptr);
         return port;
     } catch (const RtMidiError&) {
@@ -43,8 +44,18 @@ template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api, C
     }
 }
 
-template <typename Port> std::unique_ptr<Port> MakeRtMidiClientFor(const RtMidiPortRef& port, CJackSession& jack) {
-    std::unique_ptr<Port> client = MakeRtMidiPort<Port>(port.api, jack);
+// The JACK ports a port of ours of that kind connects to: outputs for an input
+// of ours, inputs for an output.
+template <typename Port> constexpr unsigned long kJackPeerFlags = 0;
+template <> constexpr unsigned long kJackPeerFlags<RtMidiIn> = JackPortIsOutput;
+template <> constexpr unsigned long kJackPeerFlags<RtMidiOut> = JackPortIsInput;
+
+} // namespace
+
+template <typename Port> std::unique_ptr<Port> MakeRtMidiClientFor(const RtMidiPortRef& port) {
+    if (port.api != RtMidi::LINUX_ALSA)
+        return nullptr;
+    std::unique_ptr<Port> client = MakeAlsaClient<Port>();
     if (client == nullptr || port.number >= client->getPortCount())
         return nullptr;
     return client;
@@ -52,24 +63,19 @@ template <typename Port> std::unique_ptr<Port> MakeRtMidiClientFor(const RtMidiP
 
 template <typename Port> std::vector<RtMidiPortRef> ListRtMidiPorts(CJackSession& jack) {
     std::vector<RtMidiPortRef> ports;
-    std::vector<RtMidi::Api> compiled;
-    RtMidi::getCompiledApi(compiled);
-    for (RtMidi::Api api : kApis) {
-        if (std::find(compiled.begin(), compiled.end(), api) == compiled.end())
-            continue;
-        std::unique_ptr<Port> client = MakeRtMidiPort<Port>(api, jack);
-        if (client == nullptr)
-            continue;
-        const unsigned int count = client->getPortCount();
+    if (std::unique_ptr<Port> alsa = MakeAlsaClient<Port>()) {
+        const unsigned int count = alsa->getPortCount();
         for (unsigned int i = 0; i < count; ++i)
-            ports.push_back({api, i, QString::fromStdString(client->getPortName(i))});
+            ports.push_back({RtMidi::LINUX_ALSA, i, QString::fromStdString(alsa->getPortName(i))});
     }
+    const std::vector<std::string> jackPorts = jack.Ports(JACK_DEFAULT_MIDI_TYPE, kJackPeerFlags<Port>);
+    for (std::size_t i = 0; i < jackPorts.size(); ++i)
+        ports.push_back({RtMidi::UNIX_JACK, static_cast<unsigned int>(i), QString::fromStdString(jackPorts[i])});
     return ports;
 }
 
-template <typename Port>
-std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourName, CJackSession& jack) {
-    std::unique_ptr<Port> client = MakeRtMidiClientFor<Port>(port, jack);
+template <typename Port> std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourName) {
+    std::unique_ptr<Port> client = MakeRtMidiClientFor<Port>(port);
     if (client == nullptr)
         return nullptr;
     try {
@@ -82,11 +88,11 @@ std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourN
     return client;
 }
 
-template std::unique_ptr<RtMidiIn> MakeRtMidiClientFor<RtMidiIn>(const RtMidiPortRef&, CJackSession&);
-template std::unique_ptr<RtMidiOut> MakeRtMidiClientFor<RtMidiOut>(const RtMidiPortRef&, CJackSession&);
+template std::unique_ptr<RtMidiIn> MakeRtMidiClientFor<RtMidiIn>(const RtMidiPortRef&);
+template std::unique_ptr<RtMidiOut> MakeRtMidiClientFor<RtMidiOut>(const RtMidiPortRef&);
 template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiIn>(CJackSession&);
 template std::vector<RtMidiPortRef> ListRtMidiPorts<RtMidiOut>(CJackSession&);
-template std::unique_ptr<RtMidiIn> OpenRtMidiPort<RtMidiIn>(const RtMidiPortRef&, const char*, CJackSession&);
-template std::unique_ptr<RtMidiOut> OpenRtMidiPort<RtMidiOut>(const RtMidiPortRef&, const char*, CJackSession&);
+template std::unique_ptr<RtMidiIn> OpenRtMidiPort<RtMidiIn>(const RtMidiPortRef&, const char*);
+template std::unique_ptr<RtMidiOut> OpenRtMidiPort<RtMidiOut>(const RtMidiPortRef&, const char*);
 
 } // namespace midi

@@ -12,29 +12,28 @@
 namespace midi {
 
 // One port of the ALSA sequencer or of JACK as the system device lists number
-// them: its back end, its number there and its name.
+// them: its back end, its number there and its name (for JACK the port's full
+// name, which a port of the program's JACK session connects to).
 struct RtMidiPortRef {
     RtMidi::Api api;
     unsigned int number;
     QString name;
 };
 
-// Each asks the program's JACK session whether a JACK server runs before it
-// starts RtMidi's JACK back end.
+// The ports of the ALSA sequencer go through RtMidi; the ports of JACK are
+// listed and reached through the program's JACK session, so that no library
+// opens a JACK client of its own.
 
-// A client of a back end (RtMidiIn or RtMidiOut) that reports no errors; null
-// when the back end cannot start.
-template <typename Port> std::unique_ptr<Port> MakeRtMidiPort(RtMidi::Api api, CJackSession& jack);
+// A client of the port's ALSA back end (RtMidiIn or RtMidiOut) that still sees
+// the port, not yet connected to it; null when it does not, or for a JACK port.
+template <typename Port> std::unique_ptr<Port> MakeRtMidiClientFor(const RtMidiPortRef& port);
 
-// A client of the port's back end that still sees the port, not yet connected to
-// it; null when it does not.
-template <typename Port> std::unique_ptr<Port> MakeRtMidiClientFor(const RtMidiPortRef& port, CJackSession& jack);
-
-// Every port of that kind, the ALSA sequencer's first, then JACK's.
+// Every port of that kind that the program can receive from (RtMidiIn) or send
+// to (RtMidiOut), the ALSA sequencer's first, then JACK's.
 template <typename Port> std::vector<RtMidiPortRef> ListRtMidiPorts(CJackSession& jack);
 
-// The port opened under the given name of ours; null when it cannot be opened.
-template <typename Port>
-std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourName, CJackSession& jack);
+// The ALSA port opened under the given name of ours; null when it cannot be
+// opened, or for a JACK port.
+template <typename Port> std::unique_ptr<Port> OpenRtMidiPort(const RtMidiPortRef& port, const char* ourName);
 
 } // namespace midi

@@ -1,5 +1,6 @@
 #include "playback/SystemMidiInputs.h"
 
+#include "playback/JackMidiInput.h"
 #include "playback/RtMidiPorts.h"
 
 namespace midi {
@@ -37,6 +38,22 @@ private:
     unsigned int m_number;
 };
 
+// A MIDI input port of the program's JACK client: Start registers and connects
+// it, Stop takes it away, so nothing is received before Start or after Stop.
+class CJackInput : public CMidiInputDevice {
+public:
+    CJackInput(std::shared_ptr<CJackSession> session, std::string source, CMidiInputHandler& handler)
+        : m_input(std::move(session), std::move(source), [&handler](const std::uint8_t* bytes, std::size_t length) {
+              handler.OnDeviceMessage(bytes, length);
+          }) {}
+
+    bool Start() override { return m_input.Start(); }
+    void Stop() override { m_input.Stop(); }
+
+private:
+    CJackMidiInput m_input;
+};
+
 } // namespace
 
 std::vector<QString> CSystemMidiInputs::GetNames() {
@@ -51,7 +68,9 @@ std::unique_ptr<CMidiInputDevice> CSystemMidiInputs::Open(int index, CMidiInputH
     if (index < 0 || index >= static_cast<int>(ports.size()))
         return nullptr;
     const RtMidiPortRef& port = ports[static_cast<std::size_t>(index)];
-    std::unique_ptr<RtMidiIn> in = MakeRtMidiClientFor<RtMidiIn>(port, *m_jack);
+    if (port.api == RtMidi::UNIX_JACK)
+        return std::make_unique<CJackInput>(m_jack, port.name.toStdString(), handler);
+    std::unique_ptr<RtMidiIn> in = MakeRtMidiClientFor<RtMidiIn>(port);
     if (in == nullptr)
         return nullptr;
     return std::make_unique<CRtMidiInput>(std::move(in), port.number, handler);

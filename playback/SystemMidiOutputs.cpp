@@ -52,7 +52,10 @@ std::unique_ptr<CMidiOutputDevice> CSystemMidiOutputs::Open(int index) {
     const std::vector<RtMidiPortRef> ports = ListRtMidiPorts<RtMidiOut>(*m_session);
     const auto rtMidiIndex = static_cast<std::size_t>(index - 1);
     if (rtMidiIndex < ports.size()) {
-        std::unique_ptr<RtMidiOut> out = OpenRtMidiPort<RtMidiOut>(ports[rtMidiIndex], "Notavera Out", *m_session);
+        const RtMidiPortRef& port = ports[rtMidiIndex];
+        if (port.api == RtMidi::UNIX_JACK)
+            return CJackMidiOutput::Open(m_session, port.name.toStdString());
+        std::unique_ptr<RtMidiOut> out = OpenRtMidiPort<RtMidiOut>(port, "Notavera Out");
         if (out == nullptr)
             return nullptr;
         return std::make_unique<CRtMidiOutput>(std::move(out));

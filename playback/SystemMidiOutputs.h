@@ -12,9 +12,10 @@
 namespace midi {
 
 // The MIDI outputs of this computer: device 0 is the built-in synthesizer, then
-// every output port of the ALSA sequencer and of JACK through RtMidi, then every
-// MIDI input of the JACK server's clients through a port of the program's JACK
-// client, which writes each message at its frame ("JACK: " and the input's name).
+// every output port of the ALSA sequencer through RtMidi and every MIDI input of
+// the JACK server's clients by its name, then every MIDI input of the JACK
+// server's clients again, "JACK: " and its name. Each JACK device is a port of
+// the program's JACK client, which writes each message at its frame.
 class CSystemMidiOutputs : public CMidiOutputDeviceList {
 public:
     static constexpr const char* kSynthName = "Notavera GM Synth";

@@ -183,7 +183,7 @@ int LostWhereMissed(const Slots& matched, int seconds, jack_nframes_t startFrame
 
 PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadCycles, nvtest::CMidiCatcher& catcher) {
     PathResult result;
-    result.name = path == Path::kOwnClient ? "own JACK client" : "RtMidi JACK port";
+    result.name = path == Path::kJackPrefixed ? "own JACK client" : "JACK port by name";
     result.sent = SongNotes(seconds);
     midi::CSystemMidiOutputs outputs;
     const int device = nvtest::CMidiCatcher::FindAmong(outputs, path);
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
     CMusicScore song;
     BuildSong(song, seconds);
     std::vector<PathResult> results;
-    for (Path path : {Path::kOwnClient, Path::kRtMidi})
+    for (Path path : {Path::kJackPrefixed, Path::kPortName})
         results.push_back(PlayThrough(path, song, seconds, lookAheadCycles, catcher));
     Print(results, seconds, lookAheadCycles, synchronous);
     return 0;

@@ -148,7 +148,7 @@ TEST_F(FrameJack, TheStatusBarWarnsWhileTheOutputFallsBehind) {
     const QString path = MakeMidiFile(keys);
     nvtest::CMidiCatcher catcher;
     ASSERT_TRUE(catcher.Open());
-    const int device = nvtest::CMidiCatcher::FindAmong(m_outputs, nvtest::CMidiCatcher::Path::kOwnClient);
+    const int device = nvtest::CMidiCatcher::FindAmong(m_outputs, nvtest::CMidiCatcher::Path::kJackPrefixed);
     ASSERT_GE(device, 1);
 
     CMainFrame frame(Global::Instance(), m_outputs, m_inputs);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <jack/jack.h>
-#include <jack/midiport.h>
 
 #include <algorithm>
 #include <mutex>
@@ -20,46 +19,6 @@ namespace {
 
 using nvtest::ByteVector;
 using nvtest::Hex;
-
-// A JACK client with one MIDI output, "nvkeys:out", that sends what it is given
-// at its next cycle.
-class CMidiKeys {
-public:
-    ~CMidiKeys() {
-        if (m_client != nullptr)
-            jack_client_close(m_client);
-    }
-    bool Open() {
-        jack_status_t status{};
-        m_client = jack_client_open("nvkeys", JackNoStartServer, &status);
-        if (m_client == nullptr)
-            return false;
-        m_port = jack_port_register(m_client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        jack_set_process_callback(m_client, &CMidiKeys::Process, this);
-        return m_port != nullptr && jack_activate(m_client) == 0;
-    }
-    bool IsConnected() const { return jack_port_connected(m_port) > 0; }
-    void Send(const ByteVector& bytes) {
-        std::lock_guard lock(m_lock);
-        m_pending.push_back(bytes);
-    }
-
-private:
-    static int Process(jack_nframes_t frames, void* self) {
-        auto* keys = static_cast<CMidiKeys*>(self);
-        void* buffer = jack_port_get_buffer(keys->m_port, frames);
-        jack_midi_clear_buffer(buffer);
-        std::lock_guard lock(keys->m_lock);
-        for (const ByteVector& bytes : keys->m_pending)
-            jack_midi_event_write(buffer, 0, bytes.data(), bytes.size());
-        keys->m_pending.clear();
-        return 0;
-    }
-    jack_client_t* m_client = nullptr;
-    jack_port_t* m_port = nullptr;
-    std::mutex m_lock;
-    std::vector<ByteVector> m_pending;
-};
 
 class JackMidiDevices : public nvtest::CJackServerTest {};
 
@@ -101,7 +60,7 @@ private:
 };
 
 TEST_F(JackMidiDevices, AnInputDeviceHandsOnWhatAJackPortPlays) {
-    CMidiKeys keys;
+    nvtest::CMidiSender keys("nvkeys");
     ASSERT_TRUE(keys.Open());
 
     const QString name = NameHolding<CMidiInDeviceList>(QStringLiteral("nvkeys:out"));

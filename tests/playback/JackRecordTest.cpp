@@ -1,5 +1,5 @@
 // Records notes that a JACK client of the test plays into the program's MIDI
-// input, opened through RtMidi's JACK back end, on a JACK server with the dummy
+// input, a port of the program's JACK client, on a JACK server with the dummy
 // driver, as the program records from a MIDI keyboard.
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -12,8 +12,6 @@
 #include "tests/support/LoopbackEngine.h"
 #include "tests/support/TrackBuilder.h"
 #include "tests/support/UndoRecorder.h"
-
-#include <jack/midiport.h>
 
 #include <gtest/gtest.h>
 
@@ -31,50 +29,6 @@ constexpr int kPeriodFrames = 256;
 // How many ticks after it was sent a message may be stamped: a few JACK cycles
 // and the scheduling of a loaded machine (a sixteenth note at 120 beats per minute).
 constexpr int kLateTicks = 24;
-
-// A JACK client with one MIDI output, "nvsender:out", that sends what the test
-// hands it in the next cycle.
-class CMidiSender {
-public:
-    ~CMidiSender() {
-        if (m_client != nullptr)
-            jack_client_close(m_client);
-    }
-
-    bool Open() {
-        jack_status_t status{};
-        m_client = jack_client_open("nvsender", JackNoStartServer, &status);
-        if (m_client == nullptr)
-            return false;
-        m_port = jack_port_register(m_client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        jack_set_process_callback(m_client, &CMidiSender::Process, this);
-        return m_port != nullptr && jack_activate(m_client) == 0;
-    }
-
-    void Send(std::vector<unsigned char> bytes) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_queue.push_back(std::move(bytes));
-    }
-
-    bool IsConnected() const { return jack_port_connected(m_port) > 0; }
-
-private:
-    static int Process(jack_nframes_t frames, void* self) {
-        auto* sender = static_cast<CMidiSender*>(self);
-        void* buffer = jack_port_get_buffer(sender->m_port, frames);
-        jack_midi_clear_buffer(buffer);
-        std::lock_guard<std::mutex> lock(sender->m_lock);
-        for (const std::vector<unsigned char>& bytes : sender->m_queue)
-            jack_midi_event_write(buffer, 0, bytes.data(), bytes.size());
-        sender->m_queue.clear();
-        return 0;
-    }
-
-    jack_client_t* m_client = nullptr;
-    jack_port_t* m_port = nullptr;
-    std::mutex m_lock;
-    std::vector<std::vector<unsigned char>> m_queue;
-};
 
 int FindSender(midi::CMidiInputDeviceList& inputs) {
     const std::vector<QString> names = inputs.GetNames();
@@ -107,7 +61,7 @@ TEST(JackRecord, NotesPlayedIntoTheMidiInputLandInTheTrackAtTheirTicks) {
         GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK recording test needs it";
     nvtest::CJackServer server;
     ASSERT_TRUE(server.Start(jackd, kSampleRate, kPeriodFrames)) << "the JACK server with the dummy driver did not start";
-    CMidiSender sender;
+    nvtest::CMidiSender sender;
     ASSERT_TRUE(sender.Open());
 
     CMusicScore song;

@@ -53,8 +53,9 @@ std::vector<std::uint32_t> Packed(const std::vector<nvtest::CMidiCatcher::Receiv
     return messages;
 }
 
-// Through RtMidi's JACK port, and through the program's own JACK client, which
-// gets its messages ahead of their time and must still end every note.
+// Through both devices that reach the catcher's input, each a port of the
+// program's JACK client, which gets its messages ahead of their time and must
+// still end every note.
 class JackStress : public nvtest::CJackServerTest,
                    public ::testing::WithParamInterface<nvtest::CMidiCatcher::Path> {};
 
@@ -126,10 +127,10 @@ TEST_P(JackStress, TheTransportWorkedHardLeavesNoNoteSounding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, JackStress,
-                         ::testing::Values(nvtest::CMidiCatcher::Path::kRtMidi,
-                                           nvtest::CMidiCatcher::Path::kOwnClient),
+                         ::testing::Values(nvtest::CMidiCatcher::Path::kPortName,
+                                           nvtest::CMidiCatcher::Path::kJackPrefixed),
                          [](const auto& testInfo) {
-                             return testInfo.param == nvtest::CMidiCatcher::Path::kRtMidi ? "RtMidi" : "OwnClient";
+                             return testInfo.param == nvtest::CMidiCatcher::Path::kPortName ? "PortName" : "JackPrefixed";
                          });
 
 } // namespace

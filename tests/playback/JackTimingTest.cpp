@@ -99,7 +99,7 @@ protected:
         if (!StartServer(256))
             GTEST_SKIP() << "jackd is not installed (package jackd2); the JACK tests need it";
         ASSERT_TRUE(m_catcher.Open());
-        const int device = nvtest::CMidiCatcher::FindAmong(m_outputs, Path::kOwnClient);
+        const int device = nvtest::CMidiCatcher::FindAmong(m_outputs, Path::kJackPrefixed);
         ASSERT_GE(device, 1) << "the catcher's input is listed for the program's own client";
         m_engine.OutPort().SetDeviceIndex(device);
         ASSERT_EQ(m_engine.OpenOutput(), midi::PlaybackFault::kNone);

@@ -95,11 +95,11 @@ CJackServer::~CJackServer() {
 
 namespace {
 
-// Gives the client of the running server one input port, "in", of the type,
-// and activates it with the process callback.
-bool OpenInputClient(jack_client_t* client, const char* portType, JackProcessCallback process, void* self,
-                     jack_port_t*& port) {
-    port = jack_port_register(client, "in", portType, JackPortIsInput, 0);
+// Gives the client of the running server one port of the type, "in" or "out"
+// as the flags say, and activates it with the process callback.
+bool ActivateWithOnePort(jack_client_t* client, const char* portType, unsigned long flags, JackProcessCallback process,
+                         void* self, jack_port_t*& port) {
+    port = jack_port_register(client, (flags & JackPortIsInput) != 0 ? "in" : "out", portType, flags, 0);
     jack_set_process_callback(client, process, self);
     return port != nullptr && jack_activate(client) == 0;
 }
@@ -114,7 +114,7 @@ bool CMidiCatcher::Open() {
     jack_set_xrun_callback(m_client, &CMidiCatcher::OnXrun, this);
     // The process thread never allocates for them.
     m_missed.reserve(kMissedRangesKept);
-    return OpenInputClient(m_client, JACK_DEFAULT_MIDI_TYPE, &CMidiCatcher::Process, this, m_port);
+    return ActivateWithOnePort(m_client, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, &CMidiCatcher::Process, this, m_port);
 }
 
 int CMidiCatcher::OnXrun(void* self) {
@@ -128,7 +128,7 @@ int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs, Path path) {
     const std::vector<QString> names = outputs.GetNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool own = names[i] == ownName;
-        if (names[i].contains(input) && own == (path == Path::kOwnClient))
+        if (names[i].contains(input) && own == (path == Path::kJackPrefixed))
             return static_cast<int>(i);
     }
     return -1;
@@ -216,7 +216,7 @@ bool CAudioCatcher::Open() {
     jack_status_t status{};
     m_client = jack_client_open("nvears", JackNoStartServer, &status);
     return m_client != nullptr &&
-           OpenInputClient(m_client, JACK_DEFAULT_AUDIO_TYPE, &CAudioCatcher::Process, this, m_port);
+           ActivateWithOnePort(m_client, JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, &CAudioCatcher::Process, this, m_port);
 }
 
 int CAudioCatcher::ConnectToPlayers() {
@@ -263,6 +263,34 @@ bool CAudioCatcher::FirstLoudFrame(jack_nframes_t& frame) const {
         return false;
     frame = m_firstLoud.load();
     return true;
+}
+
+CMidiSender::~CMidiSender() {
+    if (m_client != nullptr)
+        jack_client_close(m_client);
+}
+
+bool CMidiSender::Open() {
+    jack_status_t status{};
+    m_client = jack_client_open(m_name.c_str(), JackNoStartServer, &status);
+    return m_client != nullptr &&
+           ActivateWithOnePort(m_client, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, &CMidiSender::Process, this, m_port);
+}
+
+void CMidiSender::Send(std::vector<unsigned char> bytes) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_queue.push_back(std::move(bytes));
+}
+
+int CMidiSender::Process(jack_nframes_t frames, void* self) {
+    auto* sender = static_cast<CMidiSender*>(self);
+    void* buffer = jack_port_get_buffer(sender->m_port, frames);
+    jack_midi_clear_buffer(buffer);
+    std::lock_guard<std::mutex> lock(sender->m_lock);
+    for (const std::vector<unsigned char>& bytes : sender->m_queue)
+        jack_midi_event_write(buffer, 0, bytes.data(), bytes.size());
+    sender->m_queue.clear();
+    return 0;
 }
 
 } // namespace nvtest

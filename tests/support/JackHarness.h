@@ -64,14 +64,15 @@ public:
         std::vector<unsigned char> bytes;
     };
 
-    // How the program reaches the input: through RtMidi's JACK port, or through
-    // a JACK client of its own that writes each message at its frame.
-    enum class Path { kRtMidi, kOwnClient };
+    // Which output device of the program reaches the input: the one listed by
+    // the input's own name among the sound system's ports, or the one listed
+    // "JACK: " and its name. Both are ports of the program's JACK client.
+    enum class Path { kPortName, kJackPrefixed };
 
     ~CMidiCatcher();
     bool Open();
     // The index of the catcher's input among the output devices by that path; -1 when absent.
-    static int FindAmong(midi::CMidiOutputDeviceList& outputs, Path path = Path::kRtMidi);
+    static int FindAmong(midi::CMidiOutputDeviceList& outputs, Path path = Path::kPortName);
     // Waits until an output is connected to the input; false when none came.
     bool WaitForConnection();
     // Blocks until the server's cycles reach the instant the time after now on
@@ -114,6 +115,26 @@ private:
     bool m_anyCycle = false;
     jack_nframes_t m_nextCycleFrame = 0;
     std::atomic<std::uint64_t> m_xruns{0};
+};
+
+// A JACK client with one MIDI output, "<name>:out", that sends what the test
+// hands it in the next cycle.
+class CMidiSender {
+public:
+    explicit CMidiSender(std::string name = "nvsender") : m_name(std::move(name)) {}
+    ~CMidiSender();
+    bool Open();
+    void Send(std::vector<unsigned char> bytes);
+    bool IsConnected() const { return jack_port_connected(m_port) > 0; }
+
+private:
+    static int Process(jack_nframes_t frames, void* self);
+
+    const std::string m_name;
+    jack_client_t* m_client = nullptr;
+    jack_port_t* m_port = nullptr;
+    std::mutex m_lock;
+    std::vector<std::vector<unsigned char>> m_queue;
 };
 
 // A JACK client with one audio input, "nvears:in", that keeps the loudest sample

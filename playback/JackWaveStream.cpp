@@ -1,0 +1,172 @@
+#include "playback/JackWaveStream.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace mmsys {
+namespace {
+
+// How often the stream's thread looks at the ring.
+constexpr std::chrono::milliseconds kPumpPeriod{1};
+// Frames rendered or captured at a time.
+constexpr std::size_t kChunkFrames = 256;
+constexpr float kFullScale = 32768.0f;
+// Channels a stream can have: one port each.
+constexpr std::size_t kMaxChannels = 8;
+
+float ToFloat(std::int16_t sample) { return static_cast<float>(sample) / kFullScale; }
+
+std::int16_t ToPcm(float sample) {
+    const float scaled = std::clamp(sample * kFullScale, -kFullScale, kFullScale - 1.0f);
+    return static_cast<std::int16_t>(scaled);
+}
+
+// A port's buffer goes from one client's cycle to the next client's through
+// JACK's own graph synchronisation; these are the only places the stream
+// touches one, so that ThreadSanitizer, which cannot see that hand-over, can be
+// told of them alone. Kept out of line for that.
+[[gnu::noinline]] float ReadJackPortSample(const float* buffer, std::size_t frame) { return buffer[frame]; }
+[[gnu::noinline]] void WriteJackPortSample(float* buffer, std::size_t frame, float sample) { buffer[frame] = sample; }
+
+} // namespace
+
+std::unique_ptr<CJackWaveStream> CJackWaveStream::Open(std::shared_ptr<midi::CJackSession> session,
+                                                       const std::string& device, const WaveFormat& format,
+                                                       CWaveCapture* capture, CWaveRender* render) {
+    midi::CJackClient* client = session->Client();
+    if (client == nullptr || format.formatTag != kWaveFormatPcm || format.bitsPerSample != 16 ||
+        format.channels == 0 || format.channels > kMaxChannels || format.samplesPerSec != client->SampleRate() || (capture == nullptr) == (render == nullptr))
+        return nullptr;
+    // RtAudio's JACK devices count as a device's channels the ports whose names hold the client's name.
+    const unsigned long side = render != nullptr ? JackPortIsInput : JackPortIsOutput;
+    if (session->Ports(nullptr, side, device.c_str()).size() < format.channels)
+        return nullptr;
+    std::unique_ptr<CJackWaveStream> stream(new CJackWaveStream(session, device, format.channels, capture, render));
+    const char* prefix = render != nullptr ? "play" : "record";
+    const unsigned long ours = render != nullptr ? JackPortIsOutput : JackPortIsInput;
+    for (std::size_t i = 0; i < stream->m_channels; ++i) {
+        jack_port_t* port =
+            session->RegisterPort(prefix + std::to_string(i + 1), JACK_DEFAULT_AUDIO_TYPE, ours);
+        if (port == nullptr)
+            return nullptr;
+        stream->m_ports.push_back(port);
+    }
+    const std::size_t cycle = jack_get_buffer_size(client->Handle());
+    // What the thread renders on top of a queue just short of the target still fits.
+    const std::size_t fits = (Ring::kSlots - 1) / stream->m_channels - kChunkFrames;
+    stream->m_queueTarget = std::min(2 * cycle + kChunkFrames, fits);
+    return stream;
+}
+
+CJackWaveStream::CJackWaveStream(std::shared_ptr<midi::CJackSession> session, std::string device, int channels,
+                                 CWaveCapture* capture, CWaveRender* render)
+    : m_session(std::move(session)), m_device(std::move(device)), m_channels(static_cast<std::size_t>(channels)),
+      m_capture(capture), m_render(render) {}
+
+CJackWaveStream::~CJackWaveStream() {
+    Stop();
+    for (jack_port_t* port : m_ports)
+        m_session->UnregisterPort(port);
+}
+
+bool CJackWaveStream::Start() {
+    if (m_pump.joinable())
+        return true;
+    m_ring = std::make_unique<Ring>();
+    m_framesIn = 0;
+    m_framesOut = 0;
+    m_stopAsked = false;
+    if (!m_session->Attach(*this))
+        return false;
+    m_pump = std::thread([this] { Pump(); });
+    const unsigned long side = m_render != nullptr ? JackPortIsInput : JackPortIsOutput;
+    const std::vector<std::string> peers = m_session->Ports(nullptr, side, m_device.c_str());
+    for (std::size_t i = 0; i < m_ports.size(); ++i) {
+        if (i >= peers.size() || !m_session->Connect(m_ports[i], peers[i])) {
+            Stop();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CJackWaveStream::Stop() {
+    if (!m_pump.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_stopLock);
+        m_stopAsked = true;
+    }
+    m_stopped.notify_all();
+    m_pump.join();
+    m_session->Detach(*this);
+    // The ports stay the stream's; the next start connects them again.
+    for (jack_port_t* port : m_ports)
+        m_session->Disconnect(port);
+}
+
+std::size_t CJackWaveStream::QueuedFrames() const {
+    return m_framesIn.load(std::memory_order_acquire) - m_framesOut.load(std::memory_order_acquire);
+}
+
+void CJackWaveStream::RunCycle(jack_nframes_t /*first*/, jack_nframes_t frames) {
+    float* buffers[kMaxChannels] = {};
+    for (std::size_t c = 0; c < m_channels; ++c)
+        buffers[c] = static_cast<float*>(jack_port_get_buffer(m_ports[c], frames));
+    if (m_render != nullptr) {
+        const std::size_t queued = std::min<std::size_t>(QueuedFrames(), frames);
+        for (std::size_t f = 0; f < frames; ++f) {
+            for (std::size_t c = 0; c < m_channels; ++c) {
+                float sample = 0.0f;
+                if (f < queued)
+                    m_ring->Read(sample);
+                WriteJackPortSample(buffers[c], f, sample);
+            }
+        }
+        m_framesOut.fetch_add(queued, std::memory_order_release);
+        return;
+    }
+    const std::size_t room = (Ring::kSlots - 1) / m_channels - QueuedFrames();
+    const std::size_t taken = std::min<std::size_t>(room, frames);
+    for (std::size_t f = 0; f < taken; ++f) {
+        for (std::size_t c = 0; c < m_channels; ++c)
+            m_ring->Write(ReadJackPortSample(buffers[c], f));
+    }
+    m_framesIn.fetch_add(taken, std::memory_order_release);
+}
+
+void CJackWaveStream::Pump() {
+    std::vector<std::int16_t> pcm(kChunkFrames * m_channels);
+    std::unique_lock<std::mutex> lock(m_stopLock);
+    while (!m_stopped.wait_for(lock, kPumpPeriod, [this] { return m_stopAsked; })) {
+        lock.unlock();
+        if (m_render != nullptr)
+            FillRing(pcm);
+        else
+            DrainRing(pcm);
+        lock.lock();
+    }
+}
+
+void CJackWaveStream::FillRing(std::vector<std::int16_t>& pcm) {
+    while (QueuedFrames() < m_queueTarget) {
+        m_render->Render(reinterpret_cast<std::uint8_t*>(pcm.data()), kChunkFrames);
+        for (std::int16_t sample : pcm)
+            m_ring->Write(ToFloat(sample));
+        m_framesIn.fetch_add(kChunkFrames, std::memory_order_release);
+    }
+}
+
+void CJackWaveStream::DrainRing(std::vector<std::int16_t>& pcm) {
+    while (const std::size_t frames = std::min(QueuedFrames(), kChunkFrames)) {
+        float sample = 0.0f;
+        for (std::size_t i = 0; i < frames * m_channels; ++i) {
+            m_ring->Read(sample);
+            pcm[i] = ToPcm(sample);
+        }
+        m_framesOut.fetch_add(frames, std::memory_order_release);
+        m_capture->Capture(reinterpret_cast<const std::uint8_t*>(pcm.data()), frames);
+    }
+}
+
+} // namespace mmsys

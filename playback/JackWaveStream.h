@@ -1,0 +1,78 @@
+#pragma once
+
+#include "playback/JackSession.h"
+#include "playback/SpscRing.h"
+#include "playback/WaveDriver.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mmsys {
+
+// A stream of 16-bit PCM between the program and one client of the JACK server
+// through audio ports of the program's JACK session: an output plays into the
+// client's first inputs, an input records from its first outputs, one port a
+// channel, at the server's rate.
+//
+// Threads: opened, started, stopped and destroyed on one thread other than
+// JACK's. The cycle, on JACK's process thread, only moves samples between the
+// ports and a lock-free ring: an output plays silence when the ring holds too
+// little, an input drops what finds the ring full. The stream's own thread,
+// while started, keeps the ring filled from the render or drained into the
+// capture every millisecond; it is the only thread that calls them, and it has
+// ended when Stop returns.
+class CJackWaveStream : public CWaveStream, private midi::CJackCycleUser {
+public:
+    // Null when no server runs, the device has too few ports of the side, or
+    // the format is not 16-bit PCM at the server's rate. Exactly one of
+    // capture and render is given.
+    static std::unique_ptr<CJackWaveStream> Open(std::shared_ptr<midi::CJackSession> session,
+                                                 const std::string& device, const WaveFormat& format,
+                                                 CWaveCapture* capture, CWaveRender* render);
+    ~CJackWaveStream() override;
+
+    bool Start() override;
+    void Stop() override;
+
+private:
+    // Interleaved samples; room for many cycles of any server's buffer.
+    using Ring = midi::CSpscRing<float, 1 << 15>;
+
+    CJackWaveStream(std::shared_ptr<midi::CJackSession> session, std::string device, int channels,
+                    CWaveCapture* capture, CWaveRender* render);
+    void RunCycle(jack_nframes_t first, jack_nframes_t frames) override;
+    void Pump();
+    // On the stream's thread: renders while the ring has less than a few
+    // cycles queued, or captures every whole frame queued.
+    void FillRing(std::vector<std::int16_t>& pcm);
+    void DrainRing(std::vector<std::int16_t>& pcm);
+    // Frames the ring holds whole; on either thread.
+    std::size_t QueuedFrames() const;
+
+    std::shared_ptr<midi::CJackSession> m_session;
+    const std::string m_device;
+    const std::size_t m_channels;
+    CWaveCapture* m_capture;
+    CWaveRender* m_render;
+    std::vector<jack_port_t*> m_ports;
+    // How many frames an output keeps queued: two of the server's cycles and a render.
+    std::size_t m_queueTarget = 0;
+
+    std::unique_ptr<Ring> m_ring;
+    // Whole frames written to and read from the ring since Start.
+    std::atomic<std::size_t> m_framesIn{0};
+    std::atomic<std::size_t> m_framesOut{0};
+
+    std::mutex m_stopLock;
+    std::condition_variable m_stopped;
+    bool m_stopAsked = false;
+    std::thread m_pump;
+};
+
+} // namespace mmsys
