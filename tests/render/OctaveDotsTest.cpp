@@ -128,7 +128,7 @@ TEST_P(OctaveDots, EachDotReadsAsItsOwnDigitsOctave) {
     std::string expected;
     for (int chord = 0; chord < m_chords; ++chord)
         for (const int key : c.keys)
-            expected += (expected.empty() ? "" : " ") + Written(key);
+            expected.append(expected.empty() ? "" : " ").append(Written(key));
     EXPECT_EQ(read, expected);
     EXPECT_EQ(m_lines.empty(), lines == 0);
 }
