@@ -211,7 +211,7 @@ bool CPrintCtrl::StartPreview(QWidget* parent) {
     MatchPdfPaper(*printer);
     m_preview = new CPrintPreviewEx(*printer, parent);
     QObject::connect(m_preview, &QPrintPreviewWidget::paintRequested, m_preview,
-                     [this](QPrinter* printer) { PrintAllPages(*printer); });
+                     [this](QPrinter* target) { PrintAllPages(*target); });
     ApplyPreviewZoom();
     m_preview->updatePreview();
     return true;

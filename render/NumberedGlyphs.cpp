@@ -127,10 +127,10 @@ void CRowPainter::DrawDigitBody(gdi::CDcState& dc, float x, float y, midi::CNote
         float from = y - h + metrics.DigitInkBottom;
         if (lowDotsUnderLines && lines > 0)
             from = std::max(from, UnderlineY(y, lines - 1) + metrics.NoteLineWidth * 0.5f);
-        const float top = from + spacing.LowDotGap();
+        const float firstDotTop = from + spacing.LowDotGap();
         int dotY = 0;
         for (int i = 0; i < -above; ++i) {
-            dotY = static_cast<int>(std::ceil(top + static_cast<float>(i) * step - dot.top()));
+            dotY = static_cast<int>(std::ceil(firstDotTop + static_cast<float>(i) * step - dot.top()));
             Painter().DrawOctaveDot(&dc, dotX, dotY, mainFont);
         }
         rect.bottom = static_cast<int>(std::ceil(dotY + dot.bottom()));

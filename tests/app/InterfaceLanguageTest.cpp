@@ -503,8 +503,9 @@ TEST_F(InterfaceLanguage, AFailedOpenSaysWhy) {
         const std::size_t before = m_boxes.Shown().size();
         // A damaged song may be opened as far as it could be read.
         const int opened = Frame().Files().OpenFile(QString::fromStdString(path.string()));
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(opened, 0);
+        }
         ASSERT_EQ(m_boxes.Shown().size(), before + 1);
         const QString text = m_boxes.Shown().back().text;
         if (*c.expected != '\0') {

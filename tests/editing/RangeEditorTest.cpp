@@ -22,7 +22,7 @@ std::string SymbolTicks(const midi::CMidiTrack& track) {
     for (const auto& symbol : track.GetSymbols()) {
         ticks += std::to_string(symbol->GetTick());
         if (symbol->IsSpanning())
-            ticks += "-" + std::to_string(symbol->GetEndTick());
+            ticks.append("-").append(std::to_string(symbol->GetEndTick()));
         ticks += " ";
     }
     return ticks;

@@ -78,7 +78,7 @@ class CScriptedShape final : public CGraphCtrls {
 public:
     explicit CScriptedShape(std::shared_ptr<DialogScript> script) : m_script(std::move(script)) {}
     std::unique_ptr<CSymbolBase> Clone() const override { return std::make_unique<CScriptedShape>(*this); }
-    int EditProperties(const CSymbolScene& scene, QObject*, int) override {
+    int EditProperties(const CSymbolScene&, QObject*, int) override {
         ++m_script->opened;
         SetColor(m_script->colour);
         return m_script->answer;

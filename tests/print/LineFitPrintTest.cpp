@@ -109,8 +109,9 @@ TEST_F(LineFitPrint, SungSixteenthsTakeFewerBarsALineWithHeadsApartInsideTheMarg
         const std::vector<gdi::DrawCommand> commands = PrintedPage(page, musicRight);
         std::vector<QRectF> headBoxes;
         for (const gdi::DrawCommand& command : commands) {
-            if (command.kind == Kind::Line)
+            if (command.kind == Kind::Line) {
                 EXPECT_LE(std::max(command.pos.x(), command.end.x()), musicRight + 1) << "a line past the margin";
+            }
             if (command.kind != Kind::Text)
                 continue;
             const QRectF box = TextBox(command);

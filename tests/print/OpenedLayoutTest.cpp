@@ -59,8 +59,9 @@ void ExpectEndsWithTheFinalBarLine(const std::vector<gdi::DrawCommand>& page) {
     for (const int x : finals)
         EXPECT_EQ(x, finals.front()) << "one place on every row";
     for (const gdi::DrawCommand& c : page) {
-        if (c.kind == gdi::DrawCommand::Kind::Line && c.pos.x() == c.end.x())
+        if (c.kind == gdi::DrawCommand::Kind::Line && c.pos.x() == c.end.x()) {
             EXPECT_LE(c.pos.x(), finals.front()) << "a vertical line after the final bar line";
+        }
     }
 }
 

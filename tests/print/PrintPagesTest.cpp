@@ -764,10 +764,12 @@ TEST_F(TallSystemPrint, EveryTrackOfEveryLineReachesAPageAboveTheBottomMargin) {
                 CMonoRow& row = system.GetTrackRow(r);
                 rowsOfLine.at(static_cast<std::size_t>(system.GetLineIndex())).push_back(row.GetVisibleIndex());
                 const bool blank = row.HasBlankBars() != 0;
-                if (row.GetNumberedRow().IsShown(blank))
+                if (row.GetNumberedRow().IsShown(blank)) {
                     EXPECT_LE(row.GetNumberedRow().GetPageRect().bottom, viewed.musicBottom);
-                if (row.GetStaffRow().IsShown(blank))
+                }
+                if (row.GetStaffRow().IsShown(blank)) {
                     EXPECT_LE(row.GetStaffRow().GetPageRect().bottom, viewed.musicBottom);
+                }
             }
         }
         PrintedPage(page).ExpectNothingUnderTheMusic();

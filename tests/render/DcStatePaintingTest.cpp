@@ -56,8 +56,8 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState& state) override {
-        const DirtyFlags flags = state.state();
+    void updateState(const QPaintEngineState& changed) override {
+        const DirtyFlags flags = changed.state();
         penChanges += (flags & DirtyPen) != 0 ? 1 : 0;
         brushChanges += (flags & DirtyBrush) != 0 ? 1 : 0;
         clipChanges += (flags & (DirtyClipPath | DirtyClipRegion | DirtyClipEnabled)) != 0 ? 1 : 0;

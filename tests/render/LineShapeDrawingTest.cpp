@@ -152,8 +152,9 @@ TEST_F(LineShapeDrawing, GlyphKindsDrawTheirRunOfGlyphs) {
                 EXPECT_EQ(glyphs[i].pos.x(), glyphs[0].pos.x()) << "one above the other";
                 EXPECT_GT(glyphs[i].pos.y(), glyphs[i - 1].pos.y()) << "running down";
             }
-            if (i > 0 && c.escapement == 0)
+            if (i > 0 && c.escapement == 0) {
                 EXPECT_GT(glyphs[i].pos.x(), glyphs[i - 1].pos.x()) << "running right";
+            }
         }
         EXPECT_TRUE(Lines(drawn).empty());
     }
@@ -180,9 +181,11 @@ TEST_F(LineShapeDrawing, GlyphsTakeTheStateColourAndPlainLinesKeepTheirOwn) {
                 EXPECT_EQ(glyph.colour, state);
         }
         // The dashes take it too; the handle's square is blue.
-        for (const DrawCommand& c : DrawnIn(dashed, rect))
-            if (c.kind == DrawCommand::Kind::Line)
+        for (const DrawCommand& c : DrawnIn(dashed, rect)) {
+            if (c.kind == DrawCommand::Kind::Line) {
                 EXPECT_TRUE(c.colour == state || (selected == 1 && c.colour == kHandleBlue));
+            }
+        }
         const std::vector<DrawCommand> drawnPlain = DrawnIn(plain, {100, 200, 300, 260});
         ASSERT_FALSE(drawnPlain.empty());
         EXPECT_EQ(drawnPlain[0].colour, kRed) << "a plain line keeps its colour";
@@ -193,9 +196,11 @@ TEST_F(LineShapeDrawing, GlyphsTakeTheStateColourAndPlainLinesKeepTheirOwn) {
             EXPECT_LE(std::abs(drawnPlain[i].pos.x() - 300), 3);
             EXPECT_LE(std::abs(drawnPlain[i].pos.y() - 260), 3);
         }
-        for (const DrawCommand& c : DrawnIn(bracket, {100, 200, 300, 240}))
-            if (c.kind == DrawCommand::Kind::Line && c.colour != kHandleBlue)
+        for (const DrawCommand& c : DrawnIn(bracket, {100, 200, 300, 240})) {
+            if (c.kind == DrawCommand::Kind::Line && c.colour != kHandleBlue) {
                 EXPECT_EQ(c.colour, kRed) << "the bracket's lines keep the shape's colour";
+            }
+        }
     }
 }
 

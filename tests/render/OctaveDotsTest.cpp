@@ -128,7 +128,7 @@ TEST_P(OctaveDots, EachDotReadsAsItsOwnDigitsOctave) {
     std::string expected;
     for (int chord = 0; chord < m_chords; ++chord)
         for (const int key : c.keys)
-            expected += (expected.empty() ? "" : " ") + Written(key);
+            expected.append(expected.empty() ? "" : " ").append(Written(key));
     EXPECT_EQ(read, expected);
     EXPECT_EQ(m_lines.empty(), lines == 0);
 }
@@ -145,13 +145,14 @@ TEST_P(OctaveDots, DotsTouchNoDigitAndNoDurationLine) {
 
 // The low dots of the chords' lowest notes stand under their duration lines.
 TEST_P(OctaveDots, LowDotsStandUnderTheDurationLines) {
-    const auto& [c, lines] = GetParam();
     ASSERT_FALSE(m_digits.empty());
     const double lowest = m_digits.front().ink.bottom();
-    for (const QRectF& dot : m_dots)
-        if (dot.top() > lowest)
+    for (const QRectF& dot : m_dots) {
+        if (dot.top() > lowest) {
             for (const QRectF& line : m_lines)
                 EXPECT_GT(dot.top(), line.bottom());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -186,8 +186,9 @@ std::string ScoreText(const CMusicScore& song) {
             for (const midi::AnalysisBeat& beat : measure.beats) {
                 text += " |";
                 for (const midi::AnalysisNote& entry : beat.entries)
-                    text += " " + std::to_string(entry.StartSplit) + "/" + std::to_string(entry.DurSplit) + "/" +
-                            std::to_string(entry.EvIndex) + "/" + std::to_string(entry.DrawCode);
+                    text.append(" ").append(std::to_string(entry.StartSplit) + "/" + std::to_string(entry.DurSplit) +
+                                            "/" + std::to_string(entry.EvIndex) + "/" +
+                                            std::to_string(entry.DrawCode));
             }
             text += "]";
         }

@@ -366,16 +366,16 @@ TEST_F(StaffRow, LinesEndAtTheFinalBarLine) {
         scene.preview = preview;
         gdi::CDcState dc;
         row.DrawRow(dc);
-        int lines = 0;
+        int staffLines = 0;
         for (const gdi::DrawCommand& command : dc.Commands()) {
             if (command.kind != gdi::DrawCommand::Kind::Line)
                 continue;
-            ++lines;
+            ++staffLines;
             EXPECT_GE(command.end.x(), finalBar) << "the lines reach the final bar line";
             // Its thick stroke is 3 wide, 2 right of the bar's x.
             EXPECT_LE(command.end.x(), finalBar + 3) << "and stop at it";
         }
-        EXPECT_EQ(lines, 5) << (preview ? "in print" : "on the page");
+        EXPECT_EQ(staffLines, 5) << (preview ? "in print" : "on the page");
     }
 }
 

@@ -250,30 +250,32 @@ TEST_F(PageViewZoom, TheDrawingReadsBackIntoTheSameNotesAtEveryZoomAtPositionsSc
     for (const float zoom : {0.5f, 2.0f, 4.0f}) {
         const std::vector<nvtest::ReadRow> read = ReadAt(zoom);
         ASSERT_EQ(read.size(), atOne.size()) << zoom;
-        const std::vector<nvtest::ReadHead>& heads = read[0].heads;
-        ASSERT_EQ(heads.size(), atOne[0].heads.size()) << zoom;
-        for (std::size_t i = 0; i < heads.size(); ++i) {
+        const std::vector<nvtest::ReadHead>& zoomedHeads = read[0].heads;
+        ASSERT_EQ(zoomedHeads.size(), atOne[0].heads.size()) << zoom;
+        for (std::size_t i = 0; i < zoomedHeads.size(); ++i) {
             const nvtest::ReadHead& one = atOne[0].heads[i];
-            EXPECT_EQ(heads[i].kind, one.kind) << "head " << i << " at " << zoom;
+            EXPECT_EQ(zoomedHeads[i].kind, one.kind) << "head " << i << " at " << zoom;
             // A rest's step is no pitch: it stands wherever the staff's middle rounds to.
-            if (one.kind != nvtest::HeadKind::Rest)
-                EXPECT_EQ(heads[i].step, one.step) << "head " << i << " at " << zoom;
-            EXPECT_EQ(heads[i].accidental, one.accidental) << "head " << i << " at " << zoom;
-            EXPECT_EQ(heads[i].stem, one.stem) << "head " << i << " at " << zoom;
-            EXPECT_EQ(heads[i].length, one.length) << "head " << i << " at " << zoom;
-            EXPECT_NEAR(heads[i].x, one.x * zoom, 1.0) << "head " << i << " at " << zoom;
-            EXPECT_NEAR(heads[i].ink.center().y(), one.ink.center().y() * zoom, 1.0) << "head " << i << " at " << zoom;
+            if (one.kind != nvtest::HeadKind::Rest) {
+                EXPECT_EQ(zoomedHeads[i].step, one.step) << "head " << i << " at " << zoom;
+            }
+            EXPECT_EQ(zoomedHeads[i].accidental, one.accidental) << "head " << i << " at " << zoom;
+            EXPECT_EQ(zoomedHeads[i].stem, one.stem) << "head " << i << " at " << zoom;
+            EXPECT_EQ(zoomedHeads[i].length, one.length) << "head " << i << " at " << zoom;
+            EXPECT_NEAR(zoomedHeads[i].x, one.x * zoom, 1.0) << "head " << i << " at " << zoom;
+            EXPECT_NEAR(zoomedHeads[i].ink.center().y(), one.ink.center().y() * zoom, 1.0)
+                << "head " << i << " at " << zoom;
         }
-        const std::vector<nvtest::ReadDigit>& digits = read[1].digits;
-        ASSERT_EQ(digits.size(), atOne[1].digits.size()) << zoom;
-        for (std::size_t i = 0; i < digits.size(); ++i) {
+        const std::vector<nvtest::ReadDigit>& zoomedDigits = read[1].digits;
+        ASSERT_EQ(zoomedDigits.size(), atOne[1].digits.size()) << zoom;
+        for (std::size_t i = 0; i < zoomedDigits.size(); ++i) {
             const nvtest::ReadDigit& one = atOne[1].digits[i];
-            EXPECT_EQ(digits[i].digit, one.digit) << "digit " << i << " at " << zoom;
-            EXPECT_EQ(digits[i].octave, one.octave) << "digit " << i << " at " << zoom;
-            EXPECT_EQ(digits[i].accidental, one.accidental) << "digit " << i << " at " << zoom;
-            EXPECT_EQ(digits[i].length, one.length) << "digit " << i << " at " << zoom;
-            EXPECT_NEAR(digits[i].x, one.x * zoom, 1.0) << "digit " << i << " at " << zoom;
-            EXPECT_NEAR(digits[i].ink.center().y(), one.ink.center().y() * zoom, 1.0)
+            EXPECT_EQ(zoomedDigits[i].digit, one.digit) << "digit " << i << " at " << zoom;
+            EXPECT_EQ(zoomedDigits[i].octave, one.octave) << "digit " << i << " at " << zoom;
+            EXPECT_EQ(zoomedDigits[i].accidental, one.accidental) << "digit " << i << " at " << zoom;
+            EXPECT_EQ(zoomedDigits[i].length, one.length) << "digit " << i << " at " << zoom;
+            EXPECT_NEAR(zoomedDigits[i].x, one.x * zoom, 1.0) << "digit " << i << " at " << zoom;
+            EXPECT_NEAR(zoomedDigits[i].ink.center().y(), one.ink.center().y() * zoom, 1.0)
                 << "digit " << i << " at " << zoom;
         }
     }

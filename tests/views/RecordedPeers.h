@@ -123,7 +123,7 @@ private:
     template <class... Args>
     void Log(const char* name, Args... args) {
         std::string list;
-        ((list += (list.empty() ? "" : ",") + std::to_string(args)), ...);
+        (list.append(list.empty() ? "" : ",").append(std::to_string(args)), ...);
         calls.push_back(std::string(name) + "(" + list + ")");
     }
 };

@@ -402,7 +402,7 @@ TEST_P(ScoreToolGestures, LeaveTheirEffect) {
     const int events = track.GetEventCount();
     const int symbols = static_cast<int>(track.GetSymbols().size());
     const int barLines = BarLinesOfTheTool();
-    const std::optional<platform::Rect> shape = onSymbol ? std::optional(host.ShapeBounds()) : std::nullopt;
+    const platform::Rect shape = onSymbol ? host.ShapeBounds() : platform::Rect{};
 
     // A target's point is found when a step first names it, in the view as
     // the steps before left it, and stays where it was found.
@@ -434,8 +434,8 @@ TEST_P(ScoreToolGestures, LeaveTheirEffect) {
     if (e.seeks) {
         EXPECT_EQ(Frame().Engine().GetStartTick(), global.Work().CursorTick());
     }
-    if (shape.has_value() && e.symbols == 0) {
-        EXPECT_EQ(host.ShapeBounds() != *shape, e.symbolMoved);
+    if (onSymbol && e.symbols == 0) {
+        EXPECT_EQ(host.ShapeBounds() != shape, e.symbolMoved);
     }
     EXPECT_EQ(Song().GetCurrentTrack() != working, e.otherTrackCurrent);
     EXPECT_EQ(BarLinesOfTheTool() - barLines, e.barLines);
