@@ -79,6 +79,8 @@ public:
     // m) * p / width units, m the head room.
     int GetLeft() const override { return GetPageRect().left; }
     int GetRight() const override { return GetPageRect().right; }
+    // The symbol's top in a row stays callable beside the system's.
+    using CSymbolBase::GetTop;
     int GetTop() const override { return GetPageRect().top; }
     int GetBottom() const override { return GetPageRect().bottom; }
     int GetFirstBar() const override { return CRgnSelCtrl::GetFirstBar(); }
