@@ -6,11 +6,7 @@ namespace midi {
 namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1000000000;
-
-std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
-    const std::int64_t quotient = value / divisor;
-    return value % divisor < 0 ? quotient - 1 : quotient;
-}
+constexpr std::int64_t kNanosPerMicro = 1000;
 
 } // namespace
 
@@ -23,7 +19,7 @@ std::unique_ptr<CJackClient> CJackClient::Open(const char* name) {
 }
 
 CJackClient::CJackClient(jack_client_t* client)
-    : m_client(client), m_sampleRate(jack_get_sample_rate(client)), m_lastFrame(jack_frame_time(client)) {
+    : m_client(client), m_sampleRate(jack_get_sample_rate(client)) {
     jack_on_shutdown(m_client, &CJackClient::OnShutdown, this);
 }
 
@@ -63,33 +59,28 @@ std::vector<std::string> CJackClient::Ports(const char* type, unsigned long flag
     return names;
 }
 
-ClockTime CJackClient::Now() {
-    // JACK's estimate of the frame now lags when the server runs its cycles
-    // early; the cycle begun last is under way all the same, so nothing before
-    // its end can still be written.
-    const jack_nframes_t estimate = jack_frame_time(m_client);
-    const jack_nframes_t nextCycle = jack_last_frame_time(m_client) + jack_get_buffer_size(m_client);
-    const jack_nframes_t frame = static_cast<std::int32_t>(nextCycle - estimate) > 0 ? nextCycle : estimate;
-    // JACK's frames are 32 bits wide; the clock goes on past their wrap.
-    const std::int64_t last = m_lastFrame.load();
-    const std::int64_t now = last + static_cast<std::int32_t>(frame - static_cast<jack_nframes_t>(last));
-    m_lastFrame.store(now);
-    return {reinterpret_cast<std::uintptr_t>(this), NanosAt(now)};
+ClockTime CJackClient::Now() const {
+    return {reinterpret_cast<std::uintptr_t>(this), static_cast<std::int64_t>(jack_get_time()) * kNanosPerMicro};
 }
 
-std::int64_t CJackClient::CycleNanos() const { return NanosAt(jack_get_buffer_size(m_client)); }
-
-jack_nframes_t CJackClient::FrameAt(std::int64_t nanos) const {
-    const std::int64_t seconds = FloorDiv(nanos, kNanosPerSecond);
-    const std::int64_t rest = nanos - seconds * kNanosPerSecond;
-    const std::int64_t frame = seconds * m_sampleRate + (rest * m_sampleRate + kNanosPerSecond / 2) / kNanosPerSecond;
-    return static_cast<jack_nframes_t>(frame);
+std::int64_t CJackClient::CycleNanos() const {
+    return std::int64_t{jack_get_buffer_size(m_client)} * kNanosPerSecond / m_sampleRate;
 }
 
-std::int64_t CJackClient::NanosAt(std::int64_t frame) const {
-    const std::int64_t seconds = FloorDiv(frame, m_sampleRate);
-    const std::int64_t rest = frame - seconds * m_sampleRate;
-    return seconds * kNanosPerSecond + rest * kNanosPerSecond / m_sampleRate;
+CJackCycle CJackClient::Cycle(jack_nframes_t frames) const {
+    jack_nframes_t first = 0;
+    jack_time_t start = 0;
+    jack_time_t next = 0;
+    float periodMicros = 0;
+    if (jack_get_cycle_times(m_client, &first, &start, &next, &periodMicros) != 0 || next <= start) {
+        // A server that keeps no cycle times: the cycle began at its first
+        // frame's time and lasts its frames.
+        first = jack_last_frame_time(m_client);
+        start = jack_frames_to_time(m_client, first);
+        next = start + std::uint64_t{frames} * 1000000 / m_sampleRate;
+    }
+    return {frames, static_cast<std::int64_t>(start) * kNanosPerMicro,
+            static_cast<std::int64_t>(next) * kNanosPerMicro};
 }
 
 } // namespace midi

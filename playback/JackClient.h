@@ -12,9 +12,20 @@
 
 namespace midi {
 
+// One process cycle of the server: its frames, and the instants on the
+// client's clock when it began and when the next one begins.
+struct CJackCycle {
+    jack_nframes_t frames;
+    std::int64_t startNanos;
+    std::int64_t nextNanos;
+};
+
 // A client of the JACK server that runs (asking never starts one), and its
-// clock: JACK's frame time as nanoseconds, so that instants on it turn back
-// into the frames they came from.
+// clock: JACK's own time (the server's microseconds, a real-time clock), not
+// its frames. The server's frames fall behind real time by every cycle an
+// overrun skips, so a clock that followed them would push the song back by the
+// sum of all xruns; a time on this clock becomes a frame only in the cycle
+// that plays it, from that cycle's own times.
 //
 // Threads: made and closed on one thread; the clock is read on any thread; the
 // process callback runs on JACK's thread.
@@ -43,12 +54,11 @@ public:
 
     std::uint32_t SampleRate() const { return m_sampleRate; }
     // The clock's id and its instant now.
-    ClockTime Now();
+    ClockTime Now() const;
     std::int64_t CycleNanos() const;
-    // The frame at an instant of the clock, and the instant a frame begins (frames
-    // wrap round at 2^32, as JACK's do).
-    jack_nframes_t FrameAt(std::int64_t nanos) const;
-    std::int64_t NanosAt(std::int64_t frame) const;
+    // On the process thread: the cycle under way, of `frames` frames. Reads
+    // the server's shared memory only.
+    CJackCycle Cycle(jack_nframes_t frames) const;
 
 private:
     CJackClient(jack_client_t* client);
@@ -58,8 +68,6 @@ private:
     std::uint32_t m_sampleRate;
     std::atomic<bool> m_alive{true};
     bool m_active = false;
-    // The frame time read last, carried past the wrap of JACK's 32-bit frames.
-    std::atomic<std::int64_t> m_lastFrame{0};
 };
 
 } // namespace midi

@@ -13,8 +13,15 @@ constexpr std::chrono::seconds kFullRingPatience{1};
 constexpr std::chrono::seconds kFlushPatience{2};
 constexpr std::chrono::microseconds kWaitStep{200};
 
-// Whether frame a comes before frame b, on JACK's wrapping frame counter.
-bool Before(jack_nframes_t a, jack_nframes_t b) { return static_cast<std::int32_t>(a - b) < 0; }
+// The frame of the cycle at an instant: as far into its frames as the instant
+// is into its time; negative before the cycle, its length or more after it.
+std::int64_t OffsetIn(const CJackCycle& cycle, std::int64_t nanos) {
+    const std::int64_t into = nanos - cycle.startNanos;
+    if (into < 0)
+        return -1;
+    const std::int64_t span = cycle.nextNanos - cycle.startNanos;
+    return into >= span ? std::int64_t{cycle.frames} : into * cycle.frames / span;
+}
 
 } // namespace
 
@@ -28,12 +35,12 @@ CJackMessageQueue::CJackMessageQueue(CJackClient& client) : m_client(client) {
 bool CJackMessageQueue::SendAt(std::uint32_t message, ClockTime due) {
     const ClockTime now = m_client.Now();
     const bool onOurClock = due.clock == now.clock;
-    jack_nframes_t frame = m_client.FrameAt(onOurClock ? due.nanos : now.nanos);
-    if (!onOurClock && m_anyQueued && Before(frame, m_lastFrame))
-        frame = m_lastFrame;
-    m_lastFrame = frame;
+    std::int64_t at = onOurClock ? due.nanos : now.nanos;
+    if (!onOurClock && m_anyQueued && at < m_lastDue)
+        at = m_lastDue;
+    m_lastDue = at;
     m_anyQueued = true;
-    const Timed timed{message, frame, onOurClock};
+    const Timed timed{message, at, onOurClock};
     return QueueWhenRoom([this, &timed] { return m_ring.Write(timed); }) && m_client.IsAlive();
 }
 
@@ -79,7 +86,7 @@ void CJackMessageQueue::TakeAtOnce() {
     }
 }
 
-void CJackMessageQueue::CollectCycle(jack_nframes_t first, jack_nframes_t frames) {
+void CJackMessageQueue::CollectCycle(const CJackCycle& cycle) {
     Timed timed{};
     while (m_pending.size() < m_pending.capacity() && m_ring.Read(timed))
         m_pending.push_back(timed);
@@ -93,8 +100,8 @@ void CJackMessageQueue::CollectCycle(jack_nframes_t first, jack_nframes_t frames
     }
     for (std::size_t i = 0; i < m_pending.size(); ++i) {
         Timed& message = m_pending[i];
-        const auto offset = static_cast<std::int32_t>(message.frame - first);
-        if (offset >= static_cast<std::int32_t>(frames))
+        const std::int64_t offset = OffsetIn(cycle, message.dueNanos);
+        if (offset >= std::int64_t{cycle.frames})
             continue;
         if (offset < 0 && message.countsLate) {
             m_late.fetch_add(1);

@@ -15,8 +15,11 @@
 namespace midi {
 
 // The messages on their way to a JACK client's process callback, each written
-// at its frame of a cycle. Timed messages come a look-ahead early and wait for
-// their cycle; one that comes after its frame is written at the start of the
+// at its frame of a cycle. Timed messages come a look-ahead early, each with its
+// instant on the client's clock, and wait for the cycle whose span of time
+// holds it, where they go at the frame as far into the cycle as their instant
+// is into its time. One whose instant has passed when a cycle begins (its own
+// cycle came late or was skipped by an xrun) is written at the start of that
 // cycle and counted late. None is ever dropped while the server runs: a message
 // that does not fit into a cycle waits for the next.
 //
@@ -46,12 +49,11 @@ public:
     // the next cycle. A message that finds no room within a second counts as lost.
     void Send(const std::uint8_t* bytes, std::size_t length);
 
-    // On the process thread: hands the messages due in the cycle of `frames`
-    // frames that begins at `first` to `write(offset, bytes, length)`, in frame
-    // order (at-once messages first); a refused one (the cycle is full) and all
-    // after it wait for the next cycle.
-    template <typename Write> void TakeCycle(jack_nframes_t first, jack_nframes_t frames, Write write) {
-        CollectCycle(first, frames);
+    // On the process thread: hands the messages due by the end of the cycle to
+    // `write(offset, bytes, length)`, in frame order (at-once messages first); a
+    // refused one (the cycle is full) and all after it wait for the next cycle.
+    template <typename Write> void TakeCycle(const CJackCycle& cycle, Write write) {
+        CollectCycle(cycle);
         std::size_t written = 0;
         for (; written < m_cycle.size(); ++written) {
             const Entry& entry = m_cycle[written];
@@ -69,7 +71,7 @@ public:
 private:
     struct Timed {
         std::uint32_t message;
-        jack_nframes_t frame;
+        std::int64_t dueNanos; // on the client's clock
         bool countsLate;
     };
     // A message of the cycle: from the pending timed ones or from the at-once bytes.
@@ -89,15 +91,15 @@ private:
     // On a sender: writes through `write` once a ring has room; a message that
     // finds none within a second is lost. False when the server has gone.
     template <typename Write> bool QueueWhenRoom(Write write);
-    void CollectCycle(jack_nframes_t first, jack_nframes_t frames);
+    void CollectCycle(const CJackCycle& cycle);
     void TakeAtOnce();
     // Forgets the first `written` messages of the cycle: the rest wait.
     void Settle(std::size_t written);
 
     CJackClient& m_client;
     CSpscRing<Timed, kRingSlots> m_ring;
-    // The producer's: the frame of the message queued last.
-    jack_nframes_t m_lastFrame = 0;
+    // The producer's: the instant of the message queued last.
+    std::int64_t m_lastDue = 0;
     bool m_anyQueued = false;
 
     // At-once messages: the senders write the ring one at a time under the lock,

@@ -42,10 +42,10 @@ bool CJackMidiOutput::SendLong(const std::uint8_t* data, std::size_t length) {
     return m_client.IsAlive();
 }
 
-void CJackMidiOutput::RunCycle(jack_nframes_t first, jack_nframes_t frames) {
+void CJackMidiOutput::RunCycle(jack_nframes_t, jack_nframes_t frames) {
     void* buffer = jack_port_get_buffer(m_port, frames);
     jack_midi_clear_buffer(buffer);
-    m_queue.TakeCycle(first, frames, [buffer](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
+    m_queue.TakeCycle(m_client.Cycle(frames), [buffer](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
         return jack_midi_event_write(buffer, offset, bytes, length) == 0;
     });
 }

@@ -78,14 +78,15 @@ struct EngineEvent {
 //   sends never wait (see CMIDIOutPort), and the timer's listeners are fixed
 //   while it runs.
 // - The song's time follows the output's clock, which the timer thread reads
-//   through the output port every period: a JACK client's frame time when the
-//   output is one of ours, else the system's monotonic clock. What the players
+//   through the output port every period: JACK's time when the output is on
+//   our JACK client, else the system's monotonic clock. What the players
 //   and the metronome send is due at the instant of the tick that plays it.
 // - An output with a clock of its own (the ports of our one JACK client: the
 //   MIDI output and the built-in synthesizer's audio) receives the timed
 //   messages a look-ahead early through a single-producer single-consumer ring,
 //   written by whichever thread owns the clock and read by JACK's process
-//   thread, which writes each message at its frame. At-once messages of other
+//   thread, which writes each message at the frame of the cycle that holds
+//   its instant. At-once messages of other
 //   threads go through a second such ring, whose writers take turns under a
 //   lock of their own; the process thread never locks, allocates or waits.
 // - A failure on the timer thread stops playback there (every sounding note is

@@ -123,11 +123,11 @@ bool CSynthOutput::SendLong(const std::uint8_t* data, std::size_t length) {
     return m_jack->IsAlive();
 }
 
-void CSynthOutput::RunCycle(jack_nframes_t first, jack_nframes_t frames) {
+void CSynthOutput::RunCycle(jack_nframes_t, jack_nframes_t frames) {
     m_leftBuffer = static_cast<float*>(jack_port_get_buffer(m_left, frames));
     m_rightBuffer = static_cast<float*>(jack_port_get_buffer(m_right, frames));
     m_rendered = 0;
-    m_queue->TakeCycle(first, frames, [this](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
+    m_queue->TakeCycle(m_jack->Cycle(frames), [this](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
         RenderTo(offset);
         Apply(bytes, length);
         return true;

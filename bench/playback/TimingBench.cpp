@@ -56,6 +56,7 @@ constexpr int kTicksPerQuarter = 96;
 constexpr int kTempo = 500000;
 constexpr int kSixteenthTicks = kTicksPerQuarter / 4;
 constexpr double kSixteenthFrames = kSampleRate * (kTempo / 1e6) / 4;
+constexpr double kSixteenthNanos = kSixteenthFrames * 1e9 / kSampleRate;
 // Each track plays every fourth sixteenth; the velocity tells the slot within
 // every run of this many of the track's notes.
 constexpr int kSlotsPerVelocityRun = 127;
@@ -120,26 +121,23 @@ struct PathResult {
 
 using Slots = std::set<std::pair<int, int>>; // track and slot
 
-// Where play started: on CLOCK_MONOTONIC, and the frame too for the program's
-// own client, whose clock counts the server's frames (JACK places them in time).
+// Where play started: on CLOCK_MONOTONIC, and on JACK's clock too for the
+// program's own client, whose clock is JACK's.
 struct StartPoint {
     std::int64_t nanos = 0;
-    std::optional<jack_nframes_t> frame;
+    std::optional<std::int64_t> jackNanos;
 };
 
 StartPoint PlaceStart(const midi::ClockTime& start, const nvtest::CMidiCatcher& catcher) {
     if (start.clock == midi::kMonotonicClock)
         return {start.nanos, std::nullopt};
-    const auto frame =
-        static_cast<jack_nframes_t>(std::llround(static_cast<long double>(start.nanos) * kSampleRate / 1e9L));
-    return {catcher.MonotonicAtFrame(frame), frame};
+    return {catcher.MonotonicAtJackTime(start.nanos), start.nanos};
 }
 
 // Matches every note-on received to its own intended instant: the start on
 // CLOCK_MONOTONIC plus the note's time in the song. The slots matched.
 Slots MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received, std::int64_t startNanos,
                   PathResult& result) {
-    constexpr double kSixteenthNanos = kSixteenthFrames * 1e9 / kSampleRate;
     Slots matched;
     for (const nvtest::CMidiCatcher::Received& message : received) {
         if (message.bytes.size() != 3 || (message.bytes[0] & 0xF0) != 0x90 || message.bytes[2] == 0)
@@ -162,19 +160,16 @@ Slots MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received, s
     return matched;
 }
 
-bool Within(jack_nframes_t frame, const nvtest::CMidiCatcher::FrameRange& range) {
-    return frame - range.first < range.end - range.first;
-}
-
-// The notes not received whose frame lies in a cycle the listener missed.
-int LostWhereMissed(const Slots& matched, int seconds, jack_nframes_t startFrame,
-                    const std::vector<nvtest::CMidiCatcher::FrameRange>& missed) {
+// The notes not received due in the time of a cycle the listener missed.
+int LostWhereMissed(const Slots& matched, int seconds, std::int64_t startJackNanos,
+                    const std::vector<nvtest::CMidiCatcher::MissedRange>& missed) {
     int lost = 0;
     for (int track = 0; track < kTracks; ++track) {
         for (int n = track % 4, slot = 0; n < seconds * 8; n += 4, ++slot) {
-            const jack_nframes_t frame = startFrame + static_cast<jack_nframes_t>(std::lround(n * kSixteenthFrames));
-            if (!matched.contains({track, slot}) &&
-                std::any_of(missed.begin(), missed.end(), [frame](const auto& range) { return Within(frame, range); }))
+            const std::int64_t due = startJackNanos + std::llround(n * kSixteenthNanos);
+            if (!matched.contains({track, slot}) && std::any_of(missed.begin(), missed.end(), [due](const auto& range) {
+                    return due >= range.startNanos && due < range.endNanos;
+                }))
                 ++lost;
         }
     }
@@ -200,7 +195,7 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadC
     const nvtest::CMidiCatcher::Cycle first = catcher.LastCycle();
     engine.SetSong(&song, 0);
     engine.Play();
-    // The start is placed in time at once: JACK's mapping of frames to time follows the server.
+    // The start is placed on CLOCK_MONOTONIC at once: JACK's clock parts from it slowly.
     std::optional<StartPoint> start;
     while (!engine.IsFinished()) {
         if (!start && engine.GetStartTime().IsSet())
@@ -215,7 +210,7 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadC
     engine.OutPort().Close();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     result.xruns = catcher.Xruns() - xruns;
-    std::vector<nvtest::CMidiCatcher::FrameRange> missed = catcher.MissedFrames();
+    std::vector<nvtest::CMidiCatcher::MissedRange> missed = catcher.MissedCycles();
     std::erase_if(missed, [&first](const auto& range) { return static_cast<std::int32_t>(range.first - first.frame) < 0; });
     for (const auto& range : missed)
         result.listenerMissedCycles += (range.end - range.first) / kCycleFrames;
@@ -224,8 +219,8 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadC
         return result;
     }
     const Slots matched = MatchOnsets(catcher.Messages(), start->nanos, result);
-    if (start->frame)
-        result.lostWhereListenerMissed = LostWhereMissed(matched, seconds, *start->frame, missed);
+    if (start->jackNanos)
+        result.lostWhereListenerMissed = LostWhereMissed(matched, seconds, *start->jackNanos, missed);
     return result;
 }
 

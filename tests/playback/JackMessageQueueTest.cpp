@@ -1,7 +1,7 @@
 // The queue between the engine and the process cycles of the program's JACK
 // client, on a JACK server with the dummy driver: the test runs the cycles
-// itself, as the server would hand them over, so that it can leave some out as
-// an xrun does.
+// itself, with the times it gives them, so that it can leave some out as an
+// xrun does and let the server's frames fall behind its time.
 #include "playback/JackMessageQueue.h"
 #include "playback/JackSession.h"
 #include "tests/support/DeviceFakes.h"
@@ -20,12 +20,15 @@
 namespace {
 
 constexpr std::uint8_t kAtOnceKey = 60;
+// The tables count time in steps of a frame at 50 kHz.
+constexpr std::int64_t kStepNanos = 20000;
 
 // A message written in a cycle: its offset there and its key.
 using Written = std::pair<int, int>;
 
 struct Cycle {
-    int start;  // frames after the base frame
+    int start; // steps after the base instant
+    int end;   // where the next cycle begins; after start + frames when time ran on without frames
     int frames;
     std::size_t accepts; // messages the cycle takes before it is full
     std::vector<Written> expected;
@@ -33,41 +36,55 @@ struct Cycle {
 
 struct QueueCase {
     std::string name;
-    std::vector<int> dueFrames; // the key of each is 70 and on, in this order
-    bool atOnce;                // an at-once note (kAtOnceKey) is sent first
+    std::vector<int> dueSteps; // the key of each is 70 and on, in this order
+    bool atOnce;               // an at-once note (kAtOnceKey) is sent first
     std::vector<Cycle> cycles;
     std::uint64_t late;
 };
 
 class JackMessageQueueCycles : public nvtest::CJackServerTest {};
 
-TEST_F(JackMessageQueueCycles, MessagesOfCyclesTheClientNeverGotComeInTheNextOneLateAndNoneIsLost) {
+TEST_F(JackMessageQueueCycles, MessagesGoAtTheirInstantsShareOfTheCycleAndThoseOfSkippedCyclesComeNextLate) {
     const std::vector<QueueCase> cases = {
         {"every message of two skipped cycles comes at the start of the next",
          {0, 10, 100, 255, 300, 511},
          false,
-         {{512, 256, 64, {{0, 70}, {0, 71}, {0, 72}, {0, 73}, {0, 74}, {0, 75}}}},
+         {{512, 768, 256, 64, {{0, 70}, {0, 71}, {0, 72}, {0, 73}, {0, 74}, {0, 75}}}},
          6},
         {"a late message comes before one due in the cycle, which keeps its frame",
          {600, 100},
          false,
-         {{512, 256, 64, {{0, 71}, {88, 70}}}},
+         {{512, 768, 256, 64, {{0, 71}, {88, 70}}}},
          1},
         {"a cycle that is full hands the rest to the next, each counted late once",
          {0, 1, 2, 3, 4},
          false,
-         {{512, 64, 2, {{0, 70}, {0, 71}}}, {576, 64, 2, {{0, 72}, {0, 73}}}, {640, 64, 2, {{0, 74}}}},
+         {{512, 576, 64, 2, {{0, 70}, {0, 71}}}, {576, 640, 64, 2, {{0, 72}, {0, 73}}}, {640, 704, 64, 2, {{0, 74}}}},
          5},
         {"a message due after the cycle waits for its own",
          {700},
          false,
-         {{512, 128, 64, {}}, {640, 128, 64, {{60, 70}}}},
+         {{512, 640, 128, 64, {}}, {640, 768, 128, 64, {{60, 70}}}},
          0},
         {"at-once messages go first and are never late",
          {5, 520},
          true,
-         {{512, 256, 64, {{0, kAtOnceKey}, {0, 70}, {8, 71}}}},
+         {{512, 768, 256, 64, {{0, kAtOnceKey}, {0, 70}, {8, 71}}}},
          1},
+        {"after an xrun the frames lag the time: a message of the skipped time comes next at the start, late, "
+         "and later ones keep their instants",
+         {100, 300, 1300, 1600},
+         false,
+         {{0, 256, 256, 64, {{100, 70}}},
+          // the server's frames count on from 256 here, but the cycle begins 1,024 steps later
+          {1280, 1536, 256, 64, {{0, 71}, {20, 72}}},
+          {1536, 1792, 256, 64, {{64, 73}}}},
+         1},
+        {"a cycle longer in time than its frames places a message by its share of the time",
+         {100, 300},
+         false,
+         {{0, 512, 256, 64, {{50, 70}, {150, 71}}}},
+         0},
     };
     midi::CJackSession session;
     midi::CJackClient* client = session.Client();
@@ -75,27 +92,26 @@ TEST_F(JackMessageQueueCycles, MessagesOfCyclesTheClientNeverGotComeInTheNextOne
     for (const QueueCase& c : cases) {
         SCOPED_TRACE(c.name);
         midi::CJackMessageQueue queue(*client);
-        const midi::ClockTime now = client->Now();
-        const jack_nframes_t base = client->FrameAt(now.nanos);
+        const midi::ClockTime base = client->Now();
         if (c.atOnce) {
             const std::uint8_t noteOn[] = {0x90, kAtOnceKey, 100};
             queue.Send(noteOn, sizeof noteOn);
         }
-        for (std::size_t i = 0; i < c.dueFrames.size(); ++i) {
+        for (std::size_t i = 0; i < c.dueSteps.size(); ++i) {
             const std::uint32_t noteOn = 0x90u | static_cast<std::uint32_t>(70 + i) << 8 | 100u << 16;
-            const std::int64_t due = client->NanosAt(static_cast<std::int64_t>(base) + c.dueFrames[i]);
-            ASSERT_TRUE(queue.SendAt(noteOn, {now.clock, due}));
+            ASSERT_TRUE(queue.SendAt(noteOn, {base.clock, base.nanos + c.dueSteps[i] * kStepNanos}));
         }
         for (const Cycle& cycle : c.cycles) {
             std::vector<Written> written;
-            queue.TakeCycle(base + static_cast<jack_nframes_t>(cycle.start), static_cast<jack_nframes_t>(cycle.frames),
-                            [&](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
-                                if (written.size() == cycle.accepts)
-                                    return false;
-                                EXPECT_EQ(length, 3u);
-                                written.emplace_back(static_cast<int>(offset), bytes[1]);
-                                return true;
-                            });
+            const midi::CJackCycle times{static_cast<jack_nframes_t>(cycle.frames), base.nanos + cycle.start * kStepNanos,
+                                         base.nanos + cycle.end * kStepNanos};
+            queue.TakeCycle(times, [&](jack_nframes_t offset, const std::uint8_t* bytes, std::size_t length) {
+                if (written.size() == cycle.accepts)
+                    return false;
+                EXPECT_EQ(length, 3u);
+                written.emplace_back(static_cast<int>(offset), bytes[1]);
+                return true;
+            });
             EXPECT_EQ(written, cycle.expected) << "the cycle at " << cycle.start;
         }
         EXPECT_EQ(queue.Counts().late, c.late);
@@ -119,7 +135,7 @@ TEST_F(JackMessageQueueCycles, AFlushWaitsUntilTheCycleThatTookAMessageHasWritte
     std::atomic<bool> written{false};
     // The process thread, held inside the write of the message it took.
     std::thread cycle([&] {
-        queue.TakeCycle(0, 256, [&](jack_nframes_t, const std::uint8_t*, std::size_t) {
+        queue.TakeCycle(midi::CJackCycle{256, 0, 0}, [&](jack_nframes_t, const std::uint8_t*, std::size_t) {
             writing = true;
             while (!release.load())
                 std::this_thread::yield();

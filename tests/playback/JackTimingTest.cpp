@@ -1,8 +1,8 @@
 // Playback through the program's own JACK clients, which write every message at
-// its frame, on a JACK server of the test's own with the dummy driver at 48 kHz:
-// at 120 beats a minute and 96 ticks a quarter a tick lasts exactly 250 frames,
-// so every event has a whole frame to land on, counted from the frame at which
-// playback started.
+// the frame that holds its instant, on a JACK server of the test's own with the
+// dummy driver at 48 kHz (120 beats a minute and 96 ticks a quarter: a tick
+// lasts 250 frames). The output's clock is JACK's, so an event's instant is the
+// start of playback on it plus the event's time in the song.
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "playback/MidiInputDevice.h"
@@ -53,8 +53,16 @@ std::unique_ptr<CMusicScore> MakeSong(const std::vector<Note>& notes) {
     return song;
 }
 
-// Whether frame a lies after frame b, and by how much, on JACK's wrapping counter.
-std::int32_t FramesAfter(jack_nframes_t a, jack_nframes_t b) { return static_cast<std::int32_t>(a - b); }
+constexpr double kFrameNanos = 1e9 / kSampleRate;
+// JACK times its cycles in whole microseconds, so where it says a frame begins
+// may be off by this much either way.
+constexpr std::int64_t kEdgeNanos = 3000;
+
+// Whether an event that began `after` nanoseconds after its instant came at
+// the frame that holds the instant, or later (a frame begins at or before
+// every instant in it).
+bool NeverBeforeItsFrame(std::int64_t after) { return after > -kFrameNanos - kEdgeNanos; }
+bool AtItsFrame(std::int64_t after) { return NeverBeforeItsFrame(after) && after <= kEdgeNanos; }
 
 class JackTiming : public ::testing::Test {
 protected:
@@ -79,12 +87,8 @@ protected:
         // What is queued goes out before the output closes.
         engine.OutPort().Close();
     }
-    // The frame at which the events of the tick were due: the output's clock
-    // counts the server's frames.
-    jack_nframes_t IntendedFrame(int tick) const {
-        const auto start = static_cast<jack_nframes_t>(std::llround(static_cast<double>(m_start.nanos) * kSampleRate / 1e9));
-        return start + static_cast<jack_nframes_t>(tick * kFramesPerTick);
-    }
+    // The instant on JACK's clock at which the events of the tick were due.
+    std::int64_t Intended(int tick) const { return m_start.nanos + std::llround(tick * kFramesPerTick * kFrameNanos); }
 
     nvtest::CJackServer m_server;
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
@@ -105,13 +109,13 @@ protected:
         ASSERT_EQ(m_engine.OpenOutput(), midi::PlaybackFault::kNone);
         ASSERT_TRUE(m_catcher.WaitForConnection());
     }
-    // Every note-on and note-off received of the notes, in order, with the
-    // frame it was due at.
+    // Every note-on and note-off received of the notes, in order, with how
+    // long after its instant the frame it came at began, and its instant.
     struct Arrival {
         const char* kind;
         int key;
-        jack_nframes_t frame;
-        jack_nframes_t intended;
+        std::int64_t after;
+        std::int64_t intended;
     };
     std::vector<Arrival> Arrivals(const std::vector<Note>& notes) {
         std::vector<Arrival> arrivals;
@@ -123,9 +127,10 @@ protected:
                 continue;
             const bool on = command == 0x90 && message.bytes[2] > 0;
             for (const Note& note : notes) {
-                if (note.key == message.bytes[1])
-                    arrivals.push_back({on ? "on" : "off", note.key, message.frame,
-                                        IntendedFrame(on ? note.tick : note.tick + note.length)});
+                if (note.key != message.bytes[1])
+                    continue;
+                const std::int64_t intended = Intended(on ? note.tick : note.tick + note.length);
+                arrivals.push_back({on ? "on" : "off", note.key, message.jackNanos - intended, intended});
             }
         }
         return arrivals;
@@ -147,11 +152,11 @@ TEST_F(JackMidiTiming, EveryNoteArrivesAtItsFrame) {
     ASSERT_EQ(arrivals.size(), notes.size() * 2) << "every note-on and note-off arrived once";
     for (const Arrival& arrival : arrivals) {
         SCOPED_TRACE(testing::Message() << arrival.kind << " " << arrival.key);
-        EXPECT_GE(FramesAfter(arrival.frame, arrival.intended), 0) << "never before its frame";
+        EXPECT_TRUE(NeverBeforeItsFrame(arrival.after)) << arrival.after << " ns after its instant";
         // A loaded machine may keep the timer thread from sending in time; the
         // output then says so, and only then may an event come after its frame.
         if (m_late == 0) {
-            EXPECT_EQ(FramesAfter(arrival.frame, arrival.intended), 0);
+            EXPECT_TRUE(AtItsFrame(arrival.after)) << arrival.after << " ns after its instant";
         }
     }
 }
@@ -180,12 +185,12 @@ TEST_F(JackMidiTiming, AfterTheTimerThreadStallsTheNotesAreOnTimeAgain) {
     int onTimeAfterwards = 0;
     for (const Arrival& arrival : arrivals) {
         SCOPED_TRACE(testing::Message() << arrival.kind << " " << arrival.key);
-        const std::int32_t after = FramesAfter(arrival.frame, arrival.intended);
-        EXPECT_GE(after, 0) << "never before its frame";
-        lateNotes += after > 0 ? 1 : 0;
-        if (static_cast<std::int32_t>(arrival.intended - IntendedFrame(onTimeAgain)) >= 0) {
+        EXPECT_TRUE(NeverBeforeItsFrame(arrival.after)) << arrival.after << " ns after its instant";
+        const bool onTime = AtItsFrame(arrival.after);
+        lateNotes += onTime ? 0 : 1;
+        if (arrival.intended >= Intended(onTimeAgain)) {
             ++afterwards;
-            onTimeAfterwards += after == 0 ? 1 : 0;
+            onTimeAfterwards += onTime ? 1 : 0;
         }
     }
     EXPECT_GT(lateNotes, 0) << "the stall held some notes back";
@@ -242,13 +247,13 @@ TEST_F(JackSynthTiming, ANoteSoundsFromItsFrame) {
     std::unique_ptr<CMusicScore> song = MakeSong({{kKey, kNoteTick, 96}});
     PlayToTheEnd(engine, *song);
     ASSERT_TRUE(m_start.IsSet());
-    jack_nframes_t heard = 0;
-    ASSERT_TRUE(m_ears.FirstLoudFrame(heard)) << "loudest sample " << m_ears.Peak();
+    std::int64_t heard = 0;
+    ASSERT_TRUE(m_ears.FirstLoudInstant(heard)) << "loudest sample " << m_ears.Peak();
     // The note starts at the first of the synthesizer's blocks from its frame.
-    const std::int32_t start = FramesAfter(heard, IntendedFrame(kNoteTick)) - attack;
-    EXPECT_GE(start, 0) << "nothing sounds before the note's frame";
+    const std::int64_t start = heard - std::llround(attack * kFrameNanos) - Intended(kNoteTick);
+    EXPECT_TRUE(NeverBeforeItsFrame(start)) << "nothing sounds before the note's frame: " << start << " ns";
     if (m_late == 0) {
-        EXPECT_LT(start, 64);
+        EXPECT_LE(start, std::llround(64 * kFrameNanos) + kEdgeNanos);
     }
 }
 

@@ -40,6 +40,25 @@ constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 } // namespace
 
+CycleTimes CycleTimes::Read(jack_client_t* client, jack_nframes_t frames) {
+    jack_nframes_t first = 0;
+    jack_time_t start = 0;
+    jack_time_t next = 0;
+    float periodMicros = 0;
+    if (jack_get_cycle_times(client, &first, &start, &next, &periodMicros) != 0) {
+        first = jack_last_frame_time(client);
+        start = jack_get_time();
+        periodMicros = static_cast<float>(frames) * 1e6f / static_cast<float>(jack_get_sample_rate(client));
+        next = start + static_cast<jack_time_t>(periodMicros);
+    }
+    return {first, static_cast<std::int64_t>(start) * 1000, static_cast<std::int64_t>(next) * 1000,
+            periodMicros * 1000.0};
+}
+
+std::int64_t CycleTimes::NanosAt(jack_nframes_t offset, jack_nframes_t frames) const {
+    return startNanos + (nextNanos - startNanos) * offset / frames;
+}
+
 std::string FindJackd() {
     for (const char* candidate : {"/usr/bin/jackd", "/usr/local/bin/jackd"}) {
         if (::access(candidate, X_OK) == 0)
@@ -134,7 +153,7 @@ int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs, Path path) {
     return -1;
 }
 
-std::vector<CMidiCatcher::FrameRange> CMidiCatcher::MissedFrames() {
+std::vector<CMidiCatcher::MissedRange> CMidiCatcher::MissedCycles() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_missed;
 }
@@ -149,8 +168,8 @@ void CMidiCatcher::Clear() {
     m_received.clear();
 }
 
-std::int64_t CMidiCatcher::MonotonicAtFrame(jack_nframes_t frame) const {
-    return static_cast<std::int64_t>(jack_frames_to_time(m_client, frame)) * 1000 + MonotonicLessJack();
+std::int64_t CMidiCatcher::MonotonicAtJackTime(std::int64_t jackNanos) const {
+    return jackNanos + MonotonicLessJack();
 }
 
 bool CMidiCatcher::WaitForConnection() {
@@ -163,10 +182,11 @@ bool CMidiCatcher::WaitForConnection() {
 }
 
 void CMidiCatcher::WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const {
-    // The output's clock counts the server's frames in nanoseconds.
-    const double instant = static_cast<double>(output.ReadClock().now.nanos + nanos);
-    const auto frame = static_cast<jack_nframes_t>(std::llround(instant * jack_get_sample_rate(m_client) / 1e9));
-    for (int i = 0; i < 10000 && static_cast<std::int32_t>(jack_last_frame_time(m_client) - frame) < 0; ++i)
+    const std::int64_t instant = output.ReadClock().now.nanos + nanos;
+    const auto cycleStart = [this] {
+        return static_cast<std::int64_t>(jack_frames_to_time(m_client, jack_last_frame_time(m_client))) * 1000;
+    };
+    for (int i = 0; i < 10000 && cycleStart() < instant; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
@@ -183,30 +203,26 @@ std::vector<CMidiCatcher::Received> CMidiCatcher::Messages() {
 int CMidiCatcher::Process(jack_nframes_t frames, void* self) {
     auto* catcher = static_cast<CMidiCatcher*>(self);
     void* buffer = jack_port_get_buffer(catcher->m_port, frames);
-    jack_nframes_t start = 0;
-    jack_time_t cycleMicros = 0;
-    jack_time_t nextCycleMicros = 0;
-    float periodMicros = 0;
-    if (jack_get_cycle_times(catcher->m_client, &start, &cycleMicros, &nextCycleMicros, &periodMicros) != 0) {
-        start = jack_last_frame_time(catcher->m_client);
-        cycleMicros = jack_get_time();
-        periodMicros = static_cast<float>(frames) * 1e6f / static_cast<float>(jack_get_sample_rate(catcher->m_client));
-    }
-    const std::int64_t cycleNanos = static_cast<std::int64_t>(cycleMicros) * 1000 + MonotonicLessJack();
-    const double nanosPerFrame = periodMicros * 1000.0 / frames;
+    const CycleTimes cycle = CycleTimes::Read(catcher->m_client, frames);
+    const std::int64_t monotonicLessJack = MonotonicLessJack();
+    const jack_nframes_t start = cycle.frame;
+    const std::int64_t cycleNanos = cycle.startNanos + monotonicLessJack;
+    const double nanosPerFrame = cycle.periodNanos / frames;
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     std::lock_guard<std::mutex> lock(catcher->m_lock);
     catcher->m_lastCycle = {start, cycleNanos};
     if (catcher->m_anyCycle && static_cast<std::int32_t>(start - catcher->m_nextCycleFrame) > 0 &&
         catcher->m_missed.size() < catcher->m_missed.capacity())
-        catcher->m_missed.push_back({catcher->m_nextCycleFrame, start});
+        catcher->m_missed.push_back({catcher->m_nextCycleFrame, start, catcher->m_nextCycleNanos, cycle.startNanos});
     catcher->m_anyCycle = true;
     catcher->m_nextCycleFrame = start + frames;
+    catcher->m_nextCycleNanos = cycle.nextNanos;
     for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event{};
         if (jack_midi_event_get(&event, buffer, i) == 0)
             catcher->m_received.push_back({start + event.time, jack_get_time(),
                                            cycleNanos + std::llround(event.time * nanosPerFrame),
+                                           cycle.NanosAt(event.time, frames),
                                            std::vector<unsigned char>(event.buffer, event.buffer + event.size)});
     }
     return 0;
@@ -245,11 +261,11 @@ int CAudioCatcher::Process(jack_nframes_t frames, void* self) {
     auto* catcher = static_cast<CAudioCatcher*>(self);
     const auto* samples = static_cast<const float*>(jack_port_get_buffer(catcher->m_port, frames));
     float peak = catcher->m_restart.exchange(false) ? 0.0f : catcher->m_peak.load();
-    const jack_nframes_t start = jack_last_frame_time(catcher->m_client);
+    const CycleTimes cycle = CycleTimes::Read(catcher->m_client, frames);
     for (jack_nframes_t i = 0; i < frames; ++i) {
         peak = std::max(peak, std::abs(samples[i]));
         if (peak > kLoud && !catcher->m_heard.load()) {
-            catcher->m_firstLoud = start + i;
+            catcher->m_firstLoud = cycle.NanosAt(i, frames);
             catcher->m_heard = true;
         }
     }
@@ -258,10 +274,10 @@ int CAudioCatcher::Process(jack_nframes_t frames, void* self) {
     return 0;
 }
 
-bool CAudioCatcher::FirstLoudFrame(jack_nframes_t& frame) const {
+bool CAudioCatcher::FirstLoudInstant(std::int64_t& jackNanos) const {
     if (!m_heard.load())
         return false;
-    frame = m_firstLoud.load();
+    jackNanos = m_firstLoud.load();
     return true;
 }
 

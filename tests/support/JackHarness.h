@@ -17,6 +17,20 @@ namespace nvtest {
 // The path of jackd, or empty when JACK is not installed.
 std::string FindJackd();
 
+// The cycle under way as JACK times it, read on the process thread: its first
+// frame, and the instants on JACK's clock (in nanoseconds) at which it began and
+// the next one begins; JACK counts its clock in whole microseconds.
+struct CycleTimes {
+    jack_nframes_t frame;
+    std::int64_t startNanos;
+    std::int64_t nextNanos;
+    double periodNanos; // JACK's smoothed length of a cycle
+
+    static CycleTimes Read(jack_client_t* client, jack_nframes_t frames);
+    // Where on JACK's clock the frame at the offset begins.
+    std::int64_t NanosAt(jack_nframes_t offset, jack_nframes_t frames) const;
+};
+
 // A JACK server of the caller's own, with the dummy driver and no sound card.
 // Clients of this process connect to it (JACK_DEFAULT_SERVER is set to it). It
 // ends with the destructor, or with the thread that started it when the process
@@ -61,6 +75,9 @@ public:
         // The arrival on CLOCK_MONOTONIC in nanoseconds: where JACK times the
         // start of the cycle that received it, plus the message's offset in it.
         std::int64_t monotonicNanos;
+        // The arrival on JACK's clock, the program's JACK output clock: where
+        // the frame it came at begins within its cycle's time.
+        std::int64_t jackNanos;
         std::vector<unsigned char> bytes;
     };
 
@@ -76,13 +93,12 @@ public:
     // Waits until an output is connected to the input; false when none came.
     bool WaitForConnection();
     // Blocks until the server's cycles reach the instant the time after now on
-    // the program's JACK output clock (ten seconds at most): on a loaded machine
-    // the server's cycles fall behind that clock, which follows the system's.
+    // the program's JACK output clock (ten seconds at most), which is JACK's own.
     void WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const;
     std::vector<Received> Messages();
     void Clear();
-    // The instant on CLOCK_MONOTONIC, in nanoseconds, at which JACK places the frame.
-    std::int64_t MonotonicAtFrame(jack_nframes_t frame) const;
+    // The instant on CLOCK_MONOTONIC, in nanoseconds, of an instant on JACK's clock.
+    std::int64_t MonotonicAtJackTime(std::int64_t jackNanos) const;
     // Where a cycle began: its first frame and where JACK times it on CLOCK_MONOTONIC.
     struct Cycle {
         jack_nframes_t frame = 0;
@@ -90,14 +106,16 @@ public:
     };
     // The latest cycle the catcher ran; zeros before the first.
     Cycle LastCycle();
-    // The frames of the cycles the server ran while the catcher was open whose
-    // process call the catcher did not get, each run of them from its first
-    // frame up to (not including) `end`.
-    struct FrameRange {
+    // The cycles the server ran while the catcher was open whose process call
+    // the catcher did not get, each run of them from its first frame up to (not
+    // including) `end`, and the time on JACK's clock they spanned.
+    struct MissedRange {
         jack_nframes_t first;
         jack_nframes_t end;
+        std::int64_t startNanos;
+        std::int64_t endNanos;
     };
-    std::vector<FrameRange> MissedFrames();
+    std::vector<MissedRange> MissedCycles();
     // The xruns the server reported.
     std::uint64_t Xruns() const { return m_xruns.load(); }
 
@@ -110,10 +128,11 @@ private:
     std::mutex m_lock;
     std::vector<Received> m_received;
     Cycle m_lastCycle;
-    std::vector<FrameRange> m_missed;
-    // The process thread's: the frame the next cycle begins at, once one ran.
+    std::vector<MissedRange> m_missed;
+    // The process thread's: the frame and the instant the next cycle begins at, once one ran.
     bool m_anyCycle = false;
     jack_nframes_t m_nextCycleFrame = 0;
+    std::int64_t m_nextCycleNanos = 0;
     std::atomic<std::uint64_t> m_xruns{0};
 };
 
@@ -151,8 +170,8 @@ public:
     void RestartPeak() { m_restart = true; }
     // The cycles the catcher has run.
     std::uint64_t Cycles() const { return m_cycles.load(); }
-    // The first frame whose sample was louder than kLoud; false before one was.
-    bool FirstLoudFrame(jack_nframes_t& frame) const;
+    // Where on JACK's clock the first sample louder than kLoud began; false before one was.
+    bool FirstLoudInstant(std::int64_t& jackNanos) const;
     static constexpr float kLoud = 0.001f;
 
 private:
@@ -164,7 +183,7 @@ private:
     std::atomic<bool> m_restart{false};
     std::atomic<std::uint64_t> m_cycles{0};
     std::atomic<bool> m_heard{false};
-    std::atomic<jack_nframes_t> m_firstLoud{0};
+    std::atomic<std::int64_t> m_firstLoud{0};
 };
 
 } // namespace nvtest
