@@ -20,39 +20,55 @@ constexpr int kStaffHalfHeight = 16;
 
 } // namespace
 
-CMonoRow::CMonoRow() : m_nameLabel(kOnTick, kNumberedRows) {
-    m_nameLabel.SetPageRole(kOnPage);
-    m_nameLabel.SetPageRect({});
-}
+CMonoRow::CMonoRow() = default;
 
 void CMonoRow::Attach(CScoreRowHost& host) {
     m_host = &host;
     m_numberedRow.SetHost(&host);
     m_staffRow.SetHost(&host);
-    if (CMusicScore* song = Song())
-        m_nameLabel.SetFont(SongPages(*song).GetTrackName().GetFont());
 }
 
 CMusicScore* CMonoRow::Song() const { return m_host != nullptr ? m_host->GetScene().GetLiveSong() : nullptr; }
-
-CMonoRow::CMonoRow(const CMonoRow& other) : CMonoRow(other, other.VisibleTrackName()) {}
 
 QString CMonoRow::VisibleTrackName() const {
     midi::CMidiTrack* track = GetVisibleTrack();
     return track != nullptr ? track->GetName() : QString();
 }
 
-CMonoRow::CMonoRow(const CMonoRow& other, const QString& trackName) : CMonoRow() {
+CMonoRow::CMonoRow(const CMonoRow& other) {
     m_host = other.m_host;
     m_blankBars = other.m_blankBars;
     m_visibleIndex = other.m_visibleIndex;
     m_showName = other.m_showName;
-    m_nameLabel.SetPageRole(other.m_nameLabel.GetPageRole());
     m_numberedRow.CopyLayout(other.m_numberedRow);
     m_staffRow.CopyLayout(other.m_staffRow);
-    m_nameLabel.SetFont(other.m_nameLabel.GetFont());
-    m_nameLabel.SetLabelText(trackName);
-    m_nameLabel.SetPageRect(other.m_nameLabel.GetPageRect());
+    if (other.m_nameLabel == nullptr)
+        return;
+    CLabelCtrl& label = GetNameLabel();
+    label.SetPageRole(other.m_nameLabel->GetPageRole());
+    label.SetFont(other.m_nameLabel->GetFont());
+    label.SetPageRect(other.m_nameLabel->GetPageRect());
+}
+
+CLabelCtrl& CMonoRow::GetNameLabel() {
+    if (m_nameLabel != nullptr)
+        return *m_nameLabel;
+    m_nameLabel = std::make_unique<CLabelCtrl>(kOnTick, kNumberedRows);
+    m_nameLabel->SetPageRole(kOnPage);
+    m_nameLabel->SetPageRect({});
+    if (CMusicScore* song = Song())
+        m_nameLabel->SetFont(SongPages(*song).GetTrackName().GetFont());
+    m_nameLabel->SetLabelText(VisibleTrackName());
+    return *m_nameLabel;
+}
+
+void CMonoRow::ForgetNamePlace() {
+    if (m_nameLabel != nullptr)
+        m_nameLabel->SetPageRect({});
+}
+
+platform::Rect CMonoRow::NamePlace() const {
+    return m_nameLabel != nullptr ? m_nameLabel->GetPageRect() : platform::Rect{};
 }
 
 void CMonoRow::CopyLayout(const CMonoRow& other) {
@@ -128,13 +144,14 @@ void CMonoRow::Draw(gdi::CDcState& dc, const CMultiRow& system) {
     const midi::CMidiTrack* track = GetVisibleTrack();
     if (track == nullptr)
         return;
-    CScoreFont font = m_nameLabel.GetFont();
+    CLabelCtrl& label = GetNameLabel();
+    CScoreFont font = label.GetFont();
     font.SetTextColor(track->Settings().GetNoteColor());
-    m_nameLabel.SetFont(font);
-    platform::Rect rect = m_nameLabel.GetPageRect();
+    label.SetFont(font);
+    platform::Rect rect = label.GetPageRect();
     if (rect.right - rect.left < 1 || rect.right < 1)
         rect = ComputeNameRect(system);
-    m_nameLabel.DrawInRect(scene, dc, rect);
+    label.DrawInRect(scene, dc, rect);
 }
 
 bool CMonoRow::ShowsNameBeside(bool rowShown) const {
@@ -148,7 +165,7 @@ CPageRowAccess* CMonoRow::ShownNumberedRow() {
 
 CPageRowAccess* CMonoRow::ShownStaffRow() { return m_staffRow.IsShown(m_blankBars != 0) ? &m_staffRow : nullptr; }
 
-CSymbolBase* CMonoRow::ShownNameLabel() { return ShowsNameBeside(ShowsARow()) ? &m_nameLabel : nullptr; }
+CSymbolBase* CMonoRow::ShownNameLabel() { return ShowsNameBeside(ShowsARow()) ? &GetNameLabel() : nullptr; }
 
 platform::Rect CMonoRow::ComputeNameRect(const CMultiRow& system) {
     CMusicScore* song = Song();
@@ -159,7 +176,7 @@ platform::Rect CMonoRow::ComputeNameRect(const CMultiRow& system) {
         lower = m_staffRow.GetBaseLineMargin() - kStaffNameLift;
     }
     if (song == nullptr)
-        return m_nameLabel.GetPageRect();
-    return SongPages(*song).GetTrackName().PlaceNameLabel(m_host->GetScene(), m_nameLabel, row->GetPageRect(), lower,
+        return NamePlace();
+    return SongPages(*song).GetTrackName().PlaceNameLabel(m_host->GetScene(), GetNameLabel(), row->GetPageRect(), lower,
                                                           system.GetTrackRowCount());
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class CMultiRow;
 class CMusicScore;
@@ -23,9 +24,10 @@ class CMidiTrack;
 
 // One track's rows on one line of the page layout: its numbered-notation row,
 // its staff row and the label with its name left of them. Either row may be
-// hidden. The layout builds one per visible track and line at every layout and
-// copies it into its per-line arrays; a system points at it without owning it.
-// User-interface thread only.
+// hidden. The label is made when first asked for (drawn, placed or hit-tested):
+// most rows of a long song are never drawn. The layout builds one per visible
+// track and line at every layout and copies it into its per-line arrays; a
+// system points at it without owning it. User-interface thread only.
 class CMonoRow : public CPageTrackRow {
 public:
     CMonoRow();
@@ -33,14 +35,10 @@ public:
     // Takes the other track row's layout and label, with the current name of
     // its track; a visible index the song no longer has gives an empty name.
     CMonoRow(const CMonoRow& other);
-    // The same with the track's name as the caller read it: the layout reads
-    // each track's name once, not once per line.
-    CMonoRow(const CMonoRow& other, const QString& trackName);
     CMonoRow& operator=(const CMonoRow&) = delete;
 
     // The layout attaches a new track row to the host of its program (not
-    // owned): both rows take it, and the name label takes the font of the
-    // song's track names. Before, the track row sees no song.
+    // owned): both rows take it. Before, the track row sees no song.
     void Attach(CScoreRowHost& host);
     // Takes the other track row's blank-bars flag, visible index and both rows'
     // layouts.
@@ -58,7 +56,9 @@ public:
     platform::Rect ComputeNameRect(const CMultiRow& system);
     // The rows moved to another page geometry (zoom, paper, printing): the name
     // is placed beside them again when it is next drawn.
-    void ForgetNamePlace() { m_nameLabel.SetPageRect({}); }
+    void ForgetNamePlace();
+    // Where the name was last placed; empty while it has not been.
+    platform::Rect NamePlace() const;
 
     // The track row as the painter's hit tests walk it: only what it shows.
     CPageRowAccess* ShownNumberedRow() override;
@@ -69,7 +69,9 @@ public:
     const CJpuRow& GetNumberedRow() const { return m_numberedRow; }
     CStaffRow& GetStaffRow() { return m_staffRow; }
     const CStaffRow& GetStaffRow() const { return m_staffRow; }
-    CLabelCtrl& GetNameLabel() { return m_nameLabel; }
+    // The name label, made on first use with the font of the song's track
+    // names and the current name of the track.
+    CLabelCtrl& GetNameLabel();
     std::int32_t HasBlankBars() const { return m_blankBars; }
     void SetBlankBars(std::int32_t blank) { m_blankBars = blank; }
     std::int32_t GetVisibleIndex() const { return m_visibleIndex; }
@@ -96,6 +98,6 @@ private:
     CStaffRow m_staffRow;
     std::int32_t m_blankBars = 0;
     std::int32_t m_visibleIndex = 0;
-    CLabelCtrl m_nameLabel;
+    std::unique_ptr<CLabelCtrl> m_nameLabel;
     std::int32_t m_showName = 1;
 };

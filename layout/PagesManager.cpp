@@ -328,11 +328,6 @@ void CPagesManager::BuildTrackRows() {
     if (song == nullptr)
         return;
     const std::vector<int>& visible = song->GetVisibleTracks();
-    std::vector<QString> names;
-    for (int index : visible) {
-        midi::CMidiTrack* track = song->GetTrack(index);
-        names.push_back(track != nullptr ? track->GetName() : QString());
-    }
     m_lineRows.reserve(m_lines.size());
     for (int l = 0; l < GetLineCount(); ++l) {
         const int first = Line(l).nFirstBar;
@@ -356,7 +351,7 @@ void CPagesManager::BuildTrackRows() {
                           extents.GetSymbolsTopMargin(first, last, kNumberedRows, layout, ink));
             SetRowMetrics(working.GetStaffRow(), index, l, *this, extents.GetRowBottomExtent(first, last),
                           extents.GetSymbolsTopMargin(first, last, kStaffRows, layout, ink));
-            line.rows.emplace_back(working, names[static_cast<std::size_t>(v)]);
+            line.rows.emplace_back(working);
         }
     }
     if (visible.empty())

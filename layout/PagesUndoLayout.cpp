@@ -54,8 +54,7 @@ void CPagesUndo::StoreLayout(const CPagesManager& engine) {
                 CMonoRow& row = system.GetTrackRow(r);
                 entry.rows.push_back({row.GetVisibleIndex(), row.GetNumberedRow().GetDisplayMode(),
                                       row.GetNumberedRow().GetExtraHeight(), row.GetStaffRow().GetDisplayMode(),
-                                      row.GetStaffRow().GetExtraHeight(), row.ShowsName(),
-                                      row.GetNameLabel().GetPageRect()});
+                                      row.GetStaffRow().GetExtraHeight(), row.ShowsName(), row.NamePlace()});
             }
         }
     }
