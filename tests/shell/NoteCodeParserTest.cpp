@@ -11,6 +11,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 
+#include "tests/support/ServicesOverSong.h"
 #include "tests/support/TrackNotes.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@ namespace {
 // measures, in note input with the computer keyboard, the cursor at 0.
 class NoteCodeParser : public ::testing::Test {
 protected:
-    void SetUp() override {
-        services.Song().SetDocument(&document);
-        document.Song().NewSong();
-        document.Song().SetCurrentTrack(1);
-        document.Song().GetMeasureInfo().UpdateMeasureCount(0, 4);
-        document.StartHistory();
-        services.Work().StoreWorkMode(CWorkState::kWorkNoteInput);
-        services.Settings().SetNoteInputMode(1);
-    }
-
     // Each record as "step octave accidental duration dots triplet tie skip
     // chord ticks text", records apart by "|".
     static std::string Describe(const std::vector<NoteCodeItem>& records) {
@@ -56,8 +47,9 @@ protected:
 
     std::string Notes() const { return nvtest::DescribeNotes(*document.Song().GetTrack(1)); }
 
-    CSongDocument document;
-    CShellServices services;
+    nvtest::CServicesOverSong song;
+    CSongDocument& document = song.document;
+    CShellServices& services = song.services;
     CNoteCodeParser& parser = services.NoteCodeParser();
 };
 

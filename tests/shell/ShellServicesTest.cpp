@@ -14,6 +14,7 @@
 #include "shell/SongDocument.h"
 
 #include "tests/support/GlobalStateGuard.h"
+#include "tests/support/ServicesOverSong.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,10 @@ namespace {
 
 constexpr int kQuarter = 96;
 
-// A set of services over a new song of its own (PPQ 96, 4/4, four measures)
-// with its melody track current, typed notes going in through the
-// keyboard-input window.
-struct CServicesOverSong {
+// A set of services over a song of its own, the cursor and the input duration
+// set.
+struct CServicesOverSong : nvtest::CServicesOverSong {
     CServicesOverSong(int cursor, int duration) {
-        services.Song().SetDocument(&document);
-        document.Song().NewSong();
-        document.Song().SetCurrentTrack(1);
-        document.Song().GetMeasureInfo().UpdateMeasureCount(0, 4);
-        document.StartHistory();
-        services.Work().StoreWorkMode(CWorkState::kWorkNoteInput);
-        services.Settings().SetNoteInputMode(1);
         services.Work().SetCursorTick(cursor);
         services.NoteInput().SetInputDuration(duration);
     }
@@ -59,9 +52,6 @@ struct CServicesOverSong {
         }
         return text;
     }
-
-    CSongDocument document;
-    CShellServices services;
 };
 
 } // namespace
