@@ -14,7 +14,7 @@
 #include "playback/MidiInputDevice.h"
 #include "playback/MidiOutputDevice.h"
 #include "render/HitTests.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "views/ScrollViewCtrl.h"
 
@@ -66,7 +66,7 @@ public:
         const std::filesystem::path file = m_home.filePath(QStringLiteral("song.mid")).toStdString();
         if (!nvtest::WriteGeneratedMidiFile(file, 16, 500, nvtest::Density::kTypical))
             return;
-        m_frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+        m_frame = std::make_unique<CMainFrame>(m_services, m_outputs, m_inputs);
         m_frame->Create();
         m_frame->resize(1600, 1000);
         m_frame->show();
@@ -142,6 +142,8 @@ private:
     std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
     midi::CLoopbackDeviceList m_outputs{m_log};
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
+    // The frame's own set of services, as the program hands it its set.
+    CShellServices m_services;
     std::unique_ptr<CMainFrame> m_frame;
     CScrollViewCtrl* m_view = nullptr;
     CPaintCounter m_counter;
