@@ -1,5 +1,6 @@
 #include "platform/gdi/ShapedTexts.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTextLayout>
 #include <QTextLine>
@@ -16,6 +17,8 @@ struct CShapedTexts::FontEntry {
     QFont font;
     Metrics metrics;
     std::unordered_map<QString, Shape> texts;
+    // HasOwnGlyph's answers by character.
+    std::unordered_map<char16_t, bool> ownGlyphs;
 };
 
 namespace {
@@ -68,6 +71,14 @@ CShapedTexts::FontEntry& CShapedTexts::Entry(const QFont& font) {
 
 const CShapedTexts::Metrics& CShapedTexts::MetricsOf(const QFont& font) { return Entry(font).metrics; }
 
+bool CShapedTexts::HasOwnGlyph(const QFont& font, QChar character) {
+    FontEntry& entry = Entry(font);
+    const auto found = entry.ownGlyphs.find(character.unicode());
+    if (found != entry.ownGlyphs.end())
+        return found->second;
+    return entry.ownGlyphs.emplace(character.unicode(), gdi::HasOwnGlyph(entry.font, character)).first->second;
+}
+
 const CShapedTexts::Shape& CShapedTexts::ShapeOf(const QFont& font, const QString& text) {
     FontEntry& entry = Entry(font);
     const auto found = entry.texts.find(text);
@@ -76,6 +87,10 @@ const CShapedTexts::Shape& CShapedTexts::ShapeOf(const QFont& font, const QStrin
     if (entry.texts.size() >= kMaxTextsPerFont)
         entry.texts.clear();
     return entry.texts.emplace(text, Shaped(entry.font, text)).first->second;
+}
+
+bool HasOwnGlyph(const QFont& font, QChar character) {
+    return QFontInfo(font).family() == font.family() && QFontMetrics(font).inFont(character);
 }
 
 } // namespace gdi

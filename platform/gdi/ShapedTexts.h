@@ -40,6 +40,9 @@ public:
     CShapedTexts& operator=(const CShapedTexts&) = delete;
 
     const Metrics& MetricsOf(const QFont& font);
+    // Whether the font resolves to its own family and that family has a glyph
+    // for the character (HasOwnGlyph below), asked of the font once per character.
+    bool HasOwnGlyph(const QFont& font, QChar character);
     // The text as QPainter::drawText would lay it out on one line.
     const Shape& ShapeOf(const QFont& font, const QString& text);
 
@@ -56,5 +59,10 @@ private:
     QFont m_lastFont;
     FontEntry* m_last = nullptr;
 };
+
+// Whether the font resolves to its own family, not a stand-in, and that family
+// has a glyph for the character: a music face that was not loaded resolves to
+// another family, whose letters would stand in for the music.
+bool HasOwnGlyph(const QFont& font, QChar character);
 
 } // namespace gdi
