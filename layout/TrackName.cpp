@@ -67,6 +67,7 @@ platform::Rect CTrackName::PlaceNameLabel(const CSymbolScene& scene, CLabelCtrl&
     placed.top = m_nameOffsetY - (text.top() + text.height()) - lowerSpace + row.bottom + text.top();
     placed.bottom = text.top() + text.height() + kBelowText + (placed.top - text.top());
     label.SetPageRect(placed);
+    label.KeepTextMeasure(m_font.GetDescription(), m_font.IsVertical(), text.size());
     label.SetBounds(scene, placed.left, placed.top, placed.right, placed.bottom, nullptr);
     return placed;
 }
