@@ -6,6 +6,8 @@
 #include <QTextLine>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace gdi {
 
 struct CShapedTexts::FontEntry {
@@ -59,14 +61,16 @@ CShapedTexts::CShapedTexts() = default;
 CShapedTexts::~CShapedTexts() = default;
 
 CShapedTexts::FontEntry& CShapedTexts::Entry(const QFont& font) {
-    if (m_last != nullptr && m_lastFont == font)
-        return *m_last;
+    for (const auto& [recent, entry] : m_recent) {
+        if (entry != nullptr && font.isCopyOf(recent))
+            return *entry;
+    }
     auto found = m_fonts.find(font);
     if (found == m_fonts.end())
         found = m_fonts.emplace(font, std::make_unique<FontEntry>(font)).first;
-    m_lastFont = font;
-    m_last = found->second.get();
-    return *m_last;
+    std::move_backward(m_recent.begin(), m_recent.end() - 1, m_recent.end());
+    m_recent.front() = {font, found->second.get()};
+    return *found->second;
 }
 
 const CShapedTexts::Metrics& CShapedTexts::MetricsOf(const QFont& font) { return Entry(font).metrics; }

@@ -6,9 +6,11 @@
 #include <QPointF>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace gdi {
 
@@ -54,10 +56,13 @@ private:
 
     FontEntry& Entry(const QFont& font);
 
+    static constexpr std::size_t kRecentFonts = 4;
+
     std::unordered_map<QFont, std::unique_ptr<FontEntry>, FontHash> m_fonts;
-    // The font of the last look-up, whose entry most calls want again.
-    QFont m_lastFont;
-    FontEntry* m_last = nullptr;
+    // The fonts of the last look-ups, the latest first, with their entries:
+    // a page switches among a few fonts, each a copy of one font object, so
+    // that most look-ups find theirs here by the copy alone.
+    std::array<std::pair<QFont, FontEntry*>, kRecentFonts> m_recent{};
 };
 
 // Whether the font resolves to its own family, not a stand-in, and that family
