@@ -461,9 +461,12 @@ TEST(ShapedTexts, AnswerWhetherAFontShowsACharacterOfItsOwnAsTheFontItselfDoes) 
         QChar character;
         bool shown;
     };
+    // As the music faces are made: their own glyphs only, never another font's.
+    QFont unmerged = PixelFont("DejaVu Sans", 16);
+    unmerged.setStyleStrategy(QFont::NoFontMerging);
     const Case cases[] = {
-        {"a letter of the face", PixelFont("DejaVu Sans", 16), QLatin1Char('A'), true},
-        {"a character the face lacks", PixelFont("DejaVu Sans", 16), QChar(0xF0D6), false},
+        {"a letter of the face", unmerged, QLatin1Char('A'), true},
+        {"a character the face lacks", unmerged, QChar(0xF0D6), false},
         {"a letter of another face", PixelFont("DejaVu Serif", 12), QLatin1Char('A'), true},
         {"a face not there, shown by a stand-in", PixelFont("Notavera No Such Face", 16), QLatin1Char('A'), false},
     };
