@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <istream>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -25,12 +26,6 @@ constexpr int kGapAlone = 5;
 // the text clear of the bracket.
 constexpr int kTextMargin = 6;
 
-// The width of the name as the label draws it, which the font's own measure
-// (made at another size) does not give.
-int DrawnWidth(CScoreFont font, const QString& text) {
-    return QFontMetrics(ScoreTextFont(font)).horizontalAdvance(text);
-}
-
 } // namespace
 
 CTrackName::CTrackName() : m_font(DefaultNameFont()) {}
@@ -42,43 +37,48 @@ void CTrackName::ResetDefaults() {
     m_font = DefaultNameFont();
 }
 
+const CTrackName::NameMeasure& CTrackName::MeasureName(const QString& name) const {
+    const std::pair<LogFont, std::int32_t> font(m_font.GetDescription(), m_font.IsVertical());
+    if (m_measuredFont != font) {
+        m_measuredNames.clear();
+        m_measuredFont = font;
+    }
+    const auto found = m_measuredNames.find(name);
+    if (found != m_measuredNames.end())
+        return found->second;
+    CScoreFont measured = m_font;
+    NameMeasure measure;
+    measure.text = MeasureScoreText(nullptr, measured, name, 0);
+    // The width as the label draws it, which the font's own measure (made at
+    // another size) does not give.
+    measure.drawnWidth = QFontMetrics(ScoreTextFont(measured)).horizontalAdvance(name);
+    return m_measuredNames.emplace(name, measure).first->second;
+}
+
 platform::Rect CTrackName::PlaceNameLabel(const CSymbolScene& scene, CLabelCtrl& label, const platform::Rect& row,
                                           int lowerSpace, int trackRowCount) const {
     constexpr int kBelowText = 5;
-    CScoreFont font = m_font;
-    const QRect text = MeasureScoreText(nullptr, font, label.GetLabelText(), 0);
+    const NameMeasure& name = MeasureName(label.GetLabelText());
+    const QRect& text = name.text;
     const int gap = trackRowCount > 1 ? kGapInSystem : kGapAlone;
     platform::Rect placed;
     placed.right = m_nameOffsetX - gap + row.left;
-    placed.left = placed.right - DrawnWidth(m_font, label.GetLabelText()) - kTextMargin;
+    placed.left = placed.right - name.drawnWidth - kTextMargin;
     placed.top = m_nameOffsetY - (text.top() + text.height()) - lowerSpace + row.bottom + text.top();
     placed.bottom = text.top() + text.height() + kBelowText + (placed.top - text.top());
     label.SetPageRect(placed);
+    label.KeepTextMeasure(m_font.GetDescription(), m_font.IsVertical(), text.size());
     label.SetBounds(scene, placed.left, placed.top, placed.right, placed.bottom, nullptr);
     return placed;
 }
 
 int CTrackName::GetRoomForNames(CMusicScore& song) const {
-    std::vector<QString> names;
+    int widest = 0;
     for (const int index : song.GetVisibleTracks()) {
         if (midi::CMidiTrack* track = song.GetTrack(index))
-            names.push_back(track->GetName());
+            widest = std::max(widest, MeasureName(track->GetName()).drawnWidth);
     }
-    const int widest = WidestName(std::move(names));
     return widest > 0 ? widest + kTextMargin + kGapInSystem - m_nameOffsetX : 0;
-}
-
-int CTrackName::WidestName(std::vector<QString> names) const {
-    const LogFont& font = m_font.GetDescription();
-    if (m_measured && m_measured->font == font && m_measured->names == names)
-        return m_measured->widest;
-    CScoreFont drawn = m_font;
-    const QFontMetrics metrics(ScoreTextFont(drawn));
-    int widest = 0;
-    for (const QString& name : names)
-        widest = std::max(widest, metrics.horizontalAdvance(name));
-    m_measured = MeasuredNames{font, std::move(names), widest};
-    return widest;
 }
 
 void CTrackName::ReadFromFile(std::istream& is, const midi::FileContext& context) {

@@ -5,12 +5,13 @@
 #include "model/ScoreFont.h"
 #include "platform/Rect.h"
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <iosfwd>
-#include <optional>
-#include <vector>
+#include <unordered_map>
+#include <utility>
 
 class CLabelCtrl;
 class CMusicScore;
@@ -54,20 +55,23 @@ public:
     CScoreFont& GetFont() { return m_font; }
 
 private:
-    // The drawn width of the widest of the names.
-    int WidestName(std::vector<QString> names) const;
-
-    // The widest name last measured, with the font and names it was measured
-    // of: the layout asks the room over and over for one set of names.
-    struct MeasuredNames {
-        LogFont font;
-        std::vector<QString> names;
-        int widest = 0;
+    // A name as PlaceNameLabel measures it in the track-name font: its text's
+    // rectangle and its width as drawn.
+    struct NameMeasure {
+        QRect text;
+        int drawnWidth = 0;
     };
+
+    // The name's measures, kept per name for the font they were measured in:
+    // every row of every page places its label by them, and the layout asks
+    // the room for the names over and over.
+    const NameMeasure& MeasureName(const QString& name) const;
 
     std::int32_t m_showTrackNames = 0;
     std::int32_t m_nameOffsetX = 0;
     std::int32_t m_nameOffsetY = 0;
     CScoreFont m_font;
-    mutable std::optional<MeasuredNames> m_measured;
+    // The font the kept measures are of: its description and whether it is vertical.
+    mutable std::pair<LogFont, std::int32_t> m_measuredFont;
+    mutable std::unordered_map<QString, NameMeasure> m_measuredNames;
 };

@@ -48,6 +48,11 @@ bool IsShown(int displayMode, int showChanges, int changed) {
     return displayMode == 1 || (displayMode == 0 && showChanges == 1 && changed != 0);
 }
 
+// A running sum of a measure's widths with the next width, scaled by the factor.
+int AddScaledWidth(int sum, std::int32_t width, float factor) {
+    return static_cast<int>(static_cast<float>(sum) + static_cast<float>(width) * factor);
+}
+
 } // namespace
 
 bool CMeasureInfo::IsKeyShown(int m) const {
@@ -62,16 +67,23 @@ bool CMeasureInfo::IsMeterShown(int m) const {
 
 int CMeasureInfo::AddWidth(const MeasureStepInfo& record, int sum, int index) const {
     const std::size_t at = static_cast<std::size_t>(index);
-    const float width = m_layoutMode == kBeatMode
-                            ? static_cast<float>(record.nSplitsPerBeat * record.beatWidths.at(at))
-                            : static_cast<float>(record.splitWidths.at(at));
-    return static_cast<int>(static_cast<float>(sum) + width * record.widthFactor);
+    const std::int32_t width =
+        m_layoutMode == kBeatMode ? record.nSplitsPerBeat * record.beatWidths.at(at) : record.splitWidths.at(at);
+    return AddScaledWidth(sum, width, record.widthFactor);
 }
 
 int CMeasureInfo::SumWidths(const MeasureStepInfo& record, int count) const {
+    if (count <= 0)
+        return 0;
+    // The mode and the range are asked once: every note placed on a page sums
+    // the widths before it.
+    const bool beats = m_layoutMode == kBeatMode;
+    const std::vector<std::int32_t>& widths = beats ? record.beatWidths : record.splitWidths;
+    static_cast<void>(widths.at(static_cast<std::size_t>(count - 1)));
+    const std::int32_t perWidth = beats ? record.nSplitsPerBeat : 1;
     int sum = 0;
-    for (int index = 0; index < count; ++index)
-        sum = AddWidth(record, sum, index);
+    for (std::size_t index = 0; index < static_cast<std::size_t>(count); ++index)
+        sum = AddScaledWidth(sum, perWidth * widths[index], record.widthFactor);
     return sum;
 }
 

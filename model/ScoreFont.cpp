@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <ostream>
 
 namespace {
@@ -94,9 +95,12 @@ int EmForCellHeight(QFont font, int cellHeight) {
 
 // What realising a description finds out, which asks the font database and
 // measures the face: kept per description, so that a symbol drawn again and
-// again makes only a cheap font object from it. Any thread may realise a font
-// (the score-file reader measures glyph symbols on its worker thread), so the
-// table is locked; it is emptied when it grows past its bound.
+// again makes only a cheap font object from it, and which faces can be drawn,
+// which the font database answers slowly and a few faces serve every
+// description. Only faces found are kept: a face not there yet may come with
+// the program's own fonts. Any thread may realise a font (the score-file reader
+// measures glyph symbols on its worker thread), so the table is locked; it is
+// emptied when it grows past its bound.
 class RealisedFontTable {
 public:
     struct Realised {
@@ -119,7 +123,7 @@ public:
             if (const auto found = m_table.find(bytes); found != m_table.end())
                 return found->second;
         }
-        Realised realised = Measure(description);
+        Realised realised = Measure(description, IsDrawable(description.FaceName()));
         const std::lock_guard lock(m_mutex);
         if (m_table.size() >= kBound)
             m_table.clear();
@@ -143,9 +147,23 @@ public:
 private:
     static constexpr std::size_t kBound = 512;
 
-    static Realised Measure(const LogFont& description) {
+    bool IsDrawable(const QString& face) {
+        if (face.size() > LogFont::kFaceUnits - 1)
+            return false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_drawableFaces.contains(face))
+                return true;
+        }
+        if (!gdi::IsFaceAvailable(face))
+            return false;
+        const std::lock_guard lock(m_mutex);
+        m_drawableFaces.insert(face);
+        return true;
+    }
+
+    static Realised Measure(const LogFont& description, bool drawable) {
         const QString face = description.FaceName();
-        const bool drawable = face.size() <= LogFont::kFaceUnits - 1 && gdi::IsFaceAvailable(face);
         Realised realised;
         realised.family = drawable ? face : kFallbackFace;
         QFont font = Styled(description, realised.family);
@@ -164,6 +182,7 @@ private:
 
     std::mutex m_mutex;
     std::unordered_map<std::string, Realised> m_table;
+    std::unordered_set<QString> m_drawableFaces;
 };
 
 } // namespace

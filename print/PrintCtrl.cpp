@@ -139,20 +139,29 @@ void CPrintCtrl::DrawMappedPage(int page, gdi::CDcState& dc, const PageMapping& 
     m_pages.GetPagesManager().DrawPage(page, dc);
 }
 
-bool CPrintCtrl::PrintAllPages(QPrinter& printer) {
+bool CPrintCtrl::PrintAllPages(QPrinter& printer, const std::function<void(int page)>& printed) {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     const DeviceMetrics device = DeviceMetrics::Of(printer);
     const int count = m_pages.GetPagesManager().GetPageCount();
+    // A page is the printer's whole once the next one starts, or the document ends.
+    const auto taken = [&](int page) {
+        if (printed && page >= 0)
+            printed(page);
+    };
     for (int page = 0; page < count; ++page) {
         if (page > 0 && !printer.newPage()) {
             painter.end();
             return false;
         }
+        taken(page - 1);
         PrintPage(page, painter, device);
     }
-    return painter.end();
+    if (!painter.end())
+        return false;
+    taken(count - 1);
+    return true;
 }
 
 void CPrintCtrl::MatchPdfPaper(QPrinter& printer) const {

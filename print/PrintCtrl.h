@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPrinter>
 
+#include <functional>
 #include <memory>
 
 class CPageLayout;
@@ -73,8 +74,9 @@ public:
     // a recording surface keeps what the printer would be given.
     void DrawPage(int page, gdi::CDcState& dc, const DeviceMetrics& device);
     // Every page of the layout, 0 to the page count - 1, as one document on the
-    // printer; false when the printer could not be painted on.
-    bool PrintAllPages(QPrinter& printer);
+    // printer; false when the printer could not be painted on. `printed`, when
+    // given, hears of each page in turn once the printer has taken it whole.
+    bool PrintAllPages(QPrinter& printer, const std::function<void(int page)>& printed = {});
     // The PDF printer takes the song's paper and orientation, so that its pages
     // are the pages as laid out; a real printer keeps its own.
     void MatchPdfPaper(QPrinter& printer) const;

@@ -6,7 +6,6 @@
 #include "platform/gdi/ColorRef.h"
 #include "platform/gdi/FontSubstitutes.h"
 
-#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <utility>
@@ -92,20 +91,17 @@ void CNotationPainter::SetupFonts() {
     m_dottedPen.setDashPattern({kDottedDash[0], kDottedDash[1], kDottedDash[2], kDottedDash[3]});
 }
 
-bool CNotationPainter::CanShow(const QFont& font, int code, QChar& shown) {
-    const QFontMetrics metrics(font);
+bool CNotationPainter::CanShow(const gdi::CDcState& dc, int code, QChar& shown) {
+    const QFont& font = dc.CurrentFont().font;
+    const QString family = font.family();
     // The program's own faces carry each code also at U+F000 + code, away from
     // the control characters of Latin-1 that text layout would not draw.
-    const bool ownFace = font.family().startsWith(QLatin1String("Notavera "));
+    const bool ownFace = family.startsWith(QLatin1String("Notavera "));
     shown = QChar(static_cast<char16_t>(ownFace && code <= 0xFF ? kPrivateBase + code : code & 0xFFFF));
-    if (!CScoreFont::IsGlyphFace(font.family()))
+    if (!CScoreFont::IsGlyphFace(family) || dc.HasOwnGlyph(shown))
         return true;
-    // A music face that was not loaded resolves to another family, whose
-    // letters would stand in for the music ("&" for a treble clef).
-    if (QFontInfo(font).family() == font.family() && metrics.inFont(shown))
-        return true;
-    if (m_loggedMisses.emplace(font.family(), code).second)
-        WriteDebugLog(QStringLiteral("%1 has no glyph %2").arg(font.family()).arg(code).toStdString());
+    if (m_loggedMisses.emplace(family, code).second)
+        WriteDebugLog(QStringLiteral("%1 has no glyph %2").arg(family).arg(code).toStdString());
     return false;
 }
 
@@ -113,7 +109,7 @@ void CNotationPainter::DrawGlyph(gdi::CDcState* dc, int x, int y, int code) {
     if (dc == nullptr || code < 0)
         return;
     QChar shown;
-    if (CanShow(dc->CurrentFont().font, code, shown))
+    if (CanShow(*dc, code, shown))
         dc->TextOut(x, y, QString(shown), code);
     else
         dc->DrawPlaceholder(x, y, code);

@@ -418,7 +418,7 @@ private:
     static QRectF InkInCell(const QFont& font, const QString& text);
     void MakePointFont(int slot, const QString& face, int tenths);
     // Whether the selected font can show the code; logs a miss once.
-    bool CanShow(const QFont& font, int code, QChar& shown);
+    bool CanShow(const gdi::CDcState& dc, int code, QChar& shown);
     // The curve shapes' parts.
     float SlurFlatness() const;
     void FillCurve(gdi::CDcState& graphics, const ClippedCurve& curve, std::uint32_t colour);

@@ -38,6 +38,11 @@ QSize CTextSymbol::MeasureText() {
     return size;
 }
 
+void CTextSymbol::KeepTextMeasure(const LogFont& font, std::int32_t vertical, QSize size) {
+    if (m_part.font.GetDescription() == font && m_part.font.IsVertical() == vertical)
+        m_measured = Measured{m_part.text, font, vertical, size};
+}
+
 void CTextSymbol::PlaceByText(const CSymbolScene& scene, double left, double top, double right, double bottom,
                               const CSymbolRow* row, QSize extra) {
     if (GetPageRole() == kOnTick) {

@@ -38,6 +38,10 @@ public:
     // The size of the text in the font (CNotationPainter::MeasureTextRect on a
     // display surface); the font is released again.
     QSize MeasureText();
+    // Takes `size` as what MeasureText gives for the text in a font of this
+    // description and direction, measured by the caller, when the symbol's
+    // font is that font; else it measures for itself as before.
+    void KeepTextMeasure(const LogFont& font, std::int32_t vertical, QSize size);
     const CScoreFont& GetFont() const { return m_part.font; }
     CScoreFont& GetFont() { return m_part.font; }
     virtual void SetFont(const CScoreFont& font) { m_part.font = font; }

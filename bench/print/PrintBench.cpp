@@ -8,7 +8,8 @@
 //   nv_print_bench FILE.mid [OUT.pdf]
 // does on the given file only what printing it takes (the frame's open, which
 // reads, analyses and lays out, and the rendering), as a whole process to set
-// beside another program's, and prints the times from the start of the process;
+// beside another program's, and prints the times from the start of the process
+// (to the frame made, the print's start and the first page written);
 //   nv_print_bench --write-midi TRACKS BARS FILE.mid
 // only writes the generated song of the tests, of that size, for runs beside
 // other programs (bench/compare-print.sh). A benchmark program, not a feature
@@ -252,8 +253,14 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     frame.Printing().PrintCtrl().MatchPdfPaper(printer);
     bool printed = false;
+    double firstPageMs = 0.0;
+    const auto pageTaken = [&](int page) {
+        if (page == 0)
+            firstPageMs = MillisecondsSinceProcessStart();
+    };
     const double printStartMs = MillisecondsSinceProcessStart();
-    const double renderMs = Milliseconds([&] { printed = frame.Printing().PrintCtrl().PrintAllPages(printer); });
+    const double renderMs =
+        Milliseconds([&] { printed = frame.Printing().PrintCtrl().PrintAllPages(printer, pageTaken); });
     if (!printed) {
         std::fprintf(stderr, "cannot print to %s\n", pdf.c_str());
         return 1;
@@ -265,6 +272,7 @@ int RunStages(const std::filesystem::path& midi, const std::filesystem::path& pd
     std::printf("render:      %9.1f ms (PDF written: %s, %llu bytes)\n", renderMs, pdf.c_str(),
                 static_cast<unsigned long long>(pdfBytes));
     std::printf("print start: %9.1f ms from process start\n", printStartMs);
+    std::printf("first page:  %9.1f ms from process start (written whole)\n", firstPageMs);
     std::printf("per page:    %9.2f ms\n", pages.GetPageCount() > 0 ? renderMs / pages.GetPageCount() : 0.0);
     std::printf("pages/s:     %9.1f\n", renderMs > 0 ? pages.GetPageCount() * 1000.0 / renderMs : 0.0);
     frame.hide();

@@ -317,6 +317,10 @@ int CDcState::AverageCharWidth() const {
                                : QFontMetrics(m_font.font).averageCharWidth();
 }
 
+bool CDcState::HasOwnGlyph(QChar character) const {
+    return m_shapes != nullptr ? m_shapes->HasOwnGlyph(m_font.font, character) : gdi::HasOwnGlyph(m_font.font, character);
+}
+
 void CDcState::Flush() {
     ++m_flushes;
     ClearClip();

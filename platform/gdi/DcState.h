@@ -150,6 +150,10 @@ public:
     QRect CalcTextRect(const QString& text) const;
     int Ascent() const;
     int AverageCharWidth() const;
+    // Whether the selected font shows the character from its own family
+    // (gdi::HasOwnGlyph), asked once per font and character where the surface
+    // has shaped texts.
+    bool HasOwnGlyph(QChar character) const;
 
     // The end of a drawing bracket, where GDI drawing hands the surface back:
     // the clip set for it is dropped. QPainter draws at once, so nothing waits.

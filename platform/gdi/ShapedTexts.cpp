@@ -1,9 +1,12 @@
 #include "platform/gdi/ShapedTexts.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTextLayout>
 #include <QTextLine>
 #include <QTextOption>
+
+#include <algorithm>
 
 namespace gdi {
 
@@ -16,6 +19,8 @@ struct CShapedTexts::FontEntry {
     QFont font;
     Metrics metrics;
     std::unordered_map<QString, Shape> texts;
+    // HasOwnGlyph's answers by character.
+    std::unordered_map<char16_t, bool> ownGlyphs;
 };
 
 namespace {
@@ -56,17 +61,27 @@ CShapedTexts::CShapedTexts() = default;
 CShapedTexts::~CShapedTexts() = default;
 
 CShapedTexts::FontEntry& CShapedTexts::Entry(const QFont& font) {
-    if (m_last != nullptr && m_lastFont == font)
-        return *m_last;
+    for (const auto& [recent, entry] : m_recent) {
+        if (entry != nullptr && font.isCopyOf(recent))
+            return *entry;
+    }
     auto found = m_fonts.find(font);
     if (found == m_fonts.end())
         found = m_fonts.emplace(font, std::make_unique<FontEntry>(font)).first;
-    m_lastFont = font;
-    m_last = found->second.get();
-    return *m_last;
+    std::move_backward(m_recent.begin(), m_recent.end() - 1, m_recent.end());
+    m_recent.front() = {font, found->second.get()};
+    return *found->second;
 }
 
 const CShapedTexts::Metrics& CShapedTexts::MetricsOf(const QFont& font) { return Entry(font).metrics; }
+
+bool CShapedTexts::HasOwnGlyph(const QFont& font, QChar character) {
+    FontEntry& entry = Entry(font);
+    const auto found = entry.ownGlyphs.find(character.unicode());
+    if (found != entry.ownGlyphs.end())
+        return found->second;
+    return entry.ownGlyphs.emplace(character.unicode(), gdi::HasOwnGlyph(entry.font, character)).first->second;
+}
 
 const CShapedTexts::Shape& CShapedTexts::ShapeOf(const QFont& font, const QString& text) {
     FontEntry& entry = Entry(font);
@@ -76,6 +91,10 @@ const CShapedTexts::Shape& CShapedTexts::ShapeOf(const QFont& font, const QStrin
     if (entry.texts.size() >= kMaxTextsPerFont)
         entry.texts.clear();
     return entry.texts.emplace(text, Shaped(entry.font, text)).first->second;
+}
+
+bool HasOwnGlyph(const QFont& font, QChar character) {
+    return QFontInfo(font).family() == font.family() && QFontMetrics(font).inFont(character);
 }
 
 } // namespace gdi

@@ -6,9 +6,11 @@
 #include <QPointF>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace gdi {
 
@@ -40,6 +42,9 @@ public:
     CShapedTexts& operator=(const CShapedTexts&) = delete;
 
     const Metrics& MetricsOf(const QFont& font);
+    // Whether the font resolves to its own family and that family has a glyph
+    // for the character (HasOwnGlyph below), asked of the font once per character.
+    bool HasOwnGlyph(const QFont& font, QChar character);
     // The text as QPainter::drawText would lay it out on one line.
     const Shape& ShapeOf(const QFont& font, const QString& text);
 
@@ -51,10 +56,18 @@ private:
 
     FontEntry& Entry(const QFont& font);
 
+    static constexpr std::size_t kRecentFonts = 4;
+
     std::unordered_map<QFont, std::unique_ptr<FontEntry>, FontHash> m_fonts;
-    // The font of the last look-up, whose entry most calls want again.
-    QFont m_lastFont;
-    FontEntry* m_last = nullptr;
+    // The fonts of the last look-ups, the latest first, with their entries:
+    // a page switches among a few fonts, each a copy of one font object, so
+    // that most look-ups find theirs here by the copy alone.
+    std::array<std::pair<QFont, FontEntry*>, kRecentFonts> m_recent{};
 };
+
+// Whether the font resolves to its own family, not a stand-in, and that family
+// has a glyph for the character: a music face that was not loaded resolves to
+// another family, whose letters would stand in for the music.
+bool HasOwnGlyph(const QFont& font, QChar character);
 
 } // namespace gdi

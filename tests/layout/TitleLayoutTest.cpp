@@ -312,4 +312,33 @@ TEST_F(TrackNameLayout, TheNameStandsLeftOfTheRowAndEndsBelowItsBaseLineMovedByT
     }
 }
 
+TEST_F(TrackNameLayout, ANameIsMeasuredAgainInTheTrackNameFontItIsGiven) {
+    CTrackName names;
+    const QString name = QStringLiteral("Piano");
+    const platform::Rect row{300, 200, 900, 260};
+    // The drawn width as PlaceNameLabel puts the label's left: the row's left less
+    // the gap of a lone row (5), the width and the label's margin (6).
+    const auto placedWidth = [&](const CScoreFont& font) {
+        names.GetFont() = font;
+        CLabelCtrl label(kOnPage, kNoRow);
+        label.SetFont(font);
+        label.SetLabelText(name);
+        const platform::Rect placed = names.PlaceNameLabel(m_scene, label, row, 20, 1);
+        CScoreFont measured = font;
+        const QSize own = MeasureScoreText(nullptr, measured, name, 0).size();
+        EXPECT_EQ(label.MeasureText(), own) << "the label in the track-name font measures as it would itself";
+        return row.left - 5 - placed.left - 6;
+    };
+    const LogFont small = CScoreFont::PlainDescription(QStringLiteral("DejaVu Sans"), 14);
+    const LogFont large = CScoreFont::PlainDescription(QStringLiteral("DejaVu Sans"), 28);
+    for (const LogFont& description : {small, large, small}) {
+        CScoreFont font(1.0f);
+        font.Describe(description);
+        CScoreFont drawn = font;
+        const int width = QFontMetrics(ScoreTextFont(drawn)).horizontalAdvance(name);
+        SCOPED_TRACE(description.height);
+        EXPECT_EQ(placedWidth(font), width);
+    }
+}
+
 } // namespace

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -178,13 +179,13 @@ protected:
         return image;
     }
 
-    QString PrintToPdf(const char* name) {
+    QString PrintToPdf(const char* name, const std::function<void(int)>& printed = {}) {
         const QString pdf = QString::fromStdString((m_folder.Path() / name).string());
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         Printing().MatchPdfPaper(printer);
-        EXPECT_TRUE(Printing().PrintAllPages(printer));
+        EXPECT_TRUE(Printing().PrintAllPages(printer, printed));
         return pdf;
     }
 
@@ -212,6 +213,16 @@ TEST_F(PrintPages, APdfHoldsEveryLaidOutPageWithTheTitleAndStaffLinesOnTheFirst)
         << "ink in the title band";
     EXPECT_GE(StaffLineRows(first), 5) << "staff lines across the page";
     EXPECT_GE(StaffLineRows(pages.back()), 5);
+}
+
+TEST_F(PrintPages, EveryPageIsReportedOnceInOrderAsThePrinterTakesIt) {
+    std::vector<int> reported;
+    const QString pdf = PrintToPdf("reported.pdf", [&](int page) { reported.push_back(page); });
+    ASSERT_GT(Pages(), 1);
+    std::vector<int> expected(static_cast<std::size_t>(Pages()));
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(reported, expected);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }
 
 // Red pixels of a page picture.

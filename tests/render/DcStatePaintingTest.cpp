@@ -454,6 +454,37 @@ TEST(ExclusivePainting, GivesThePainterBackAsItFoundIt) {
     EXPECT_EQ(painter.transform(), QTransform::fromTranslate(7, 9));
 }
 
+TEST(ShapedTexts, AnswerWhetherAFontShowsACharacterOfItsOwnAsTheFontItselfDoes) {
+    struct Case {
+        const char* what;
+        QFont font;
+        QChar character;
+        bool shown;
+    };
+    // As the music faces are made: their own glyphs only, never another font's.
+    QFont unmerged = PixelFont("DejaVu Sans", 16);
+    unmerged.setStyleStrategy(QFont::NoFontMerging);
+    const Case cases[] = {
+        {"a letter of the face", unmerged, QLatin1Char('A'), true},
+        {"a character the face lacks", unmerged, QChar(0xF0D6), false},
+        {"a letter of another face", PixelFont("DejaVu Serif", 12), QLatin1Char('A'), true},
+        {"a face not there, shown by a stand-in", PixelFont("Notavera No Such Face", 16), QLatin1Char('A'), false},
+    };
+    gdi::CShapedTexts shapes;
+    // Twice over, the fonts taking turns, so that an answer kept for one font
+    // or character and given for another shows.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(gdi::HasOwnGlyph(c.font, c.character), c.shown);
+            EXPECT_EQ(shapes.HasOwnGlyph(c.font, c.character), c.shown);
+            gdi::CDcState recording;
+            recording.SelectFont(c.font);
+            EXPECT_EQ(recording.HasOwnGlyph(c.character), c.shown) << "a surface without shaped texts";
+        }
+    }
+}
+
 TEST(ShapedTexts, KeepOneShapePerFontAndTextWithTheFontsMeasures) {
     gdi::CShapedTexts shapes;
     const QFont sans = PixelFont("DejaVu Sans", 16);
