@@ -5,6 +5,7 @@
 #include "views/PageFormView.h"
 #include "views/ScrollFormView.h"
 #include "views/PageViewCtrl.h"
+#include "views/PianoRollViewCtrl.h"
 #include "views/ScrollViewCtrl.h"
 
 #include "commands/CommandIds.h"
@@ -252,6 +253,7 @@ int CMainFrame::InitFrame() {
     m_drawing.Context().SetViews(*m_windows.ScoreViews());
     m_windows.PageView()->SetDrawContext(m_drawing.Context());
     m_windows.ScrollView()->SetDrawContext(m_drawing.Context());
+    m_windows.PianoRollView()->SetDrawContext(m_drawing.Context());
     m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
     m_services.Pages().GetPagesManager().SetHost(&m_rowHost);
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
@@ -265,6 +267,7 @@ int CMainFrame::InitFrame() {
     // The clock is still stopped: the views join it to follow playback.
     m_windows.PageView()->AttachToSong();
     m_windows.ScrollView()->AttachToSong();
+    m_windows.PianoRollView()->AttachToSong();
     // No box at start-up: the status bar says the output is unavailable, and
     // the first Play tells why.
     m_engine.Recorder().Attach(m_document.Song(), m_document, [this] { m_devices.PrepareDevices(); });

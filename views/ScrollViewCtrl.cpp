@@ -77,11 +77,7 @@ void CScrollViewCtrl::FollowPosition(int tick) {
     UpdateTempoDisplay();
 }
 
-void CScrollViewCtrl::OnSongFinished() {
-    CScoreRefresh(DrawContext()).ScrollToTick(Engine().GetStartTick());
-    if (CDocumentObserver* observer = Services().Links().Observer())
-        observer->RefreshAll();
-}
+void CScrollViewCtrl::OnSongFinished() { ReturnToStartTick(); }
 
 QSize CScrollViewCtrl::GetClientSize() const {
     return {std::max(width() - m_vBar->sizeHint().width(), 0), std::max(height() - m_hBar->sizeHint().height(), 0)};
@@ -207,9 +203,17 @@ void CScrollViewCtrl::UpdateTempoDisplay() {
 }
 
 void CScrollViewCtrl::ScrollToBar(int bar) {
+    const int first = ShowBar(bar);
+    if (first >= 0 && m_barPeer != nullptr)
+        m_barPeer->FollowBarScroll(first);
+}
+
+void CScrollViewCtrl::FollowBarScroll(int bar) { ShowBar(bar); }
+
+int CScrollViewCtrl::ShowBar(int bar) {
     CMusicScore* song = DrawContext().Song();
     if (song == nullptr)
-        return;
+        return -1;
     CMeasureInfo& grid = song->GetMeasureInfo();
     const int limit = std::min(m_hBar->maximum(), grid.GetMeasureCount() - 1);
     const int first = std::clamp(bar, 0, std::max(limit, 0));
@@ -218,6 +222,7 @@ void CScrollViewCtrl::ScrollToBar(int bar) {
     UpdateHScrollBar();
     RepaintAll();
     DrawContext().Views().UpdateLineEventsView();
+    return first;
 }
 
 void CScrollViewCtrl::ShowFromBar(int bar) {

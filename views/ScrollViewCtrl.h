@@ -2,6 +2,7 @@
 
 #include "editing/ScrollSymbolEditor.h"
 #include "editing/SymbolEditorWindow.h"
+#include "views/BarScrollPeer.h"
 #include "views/ScrollRangeDrag.h"
 #include "views/ScrollRowPainter.h"
 #include "views/ScrollViewMarks.h"
@@ -36,7 +37,10 @@ class QScrollBar;
 //
 // Threads as its base says: OnTick runs on the timer thread and reads only the
 // editing-view flag; everything else is the user-interface thread's.
-class CScrollViewCtrl final : public CTimeRulerCtrl, public CSymbolEditorWindow, public CScoreToolHost {
+class CScrollViewCtrl final : public CTimeRulerCtrl,
+                              public CSymbolEditorWindow,
+                              public CScoreToolHost,
+                              public CBarScrollPeer {
 public:
     // The ruler band's height.
     static constexpr int kRulerBand = 32;
@@ -97,8 +101,14 @@ public:
     int GetFirstVisibleBar() const { return GetHorzScrollPos(); }
     int GetVertScrollPos() const { return m_vertPos; }
     // A bar scroll as the scroll bar makes it: to the bar, held in 0 .. range
-    // less 3 and below the bar count.
+    // less 3 and below the bar count; the bar-scroll peer follows.
     void ScrollToBar(int bar);
+    // The view that scrolls in bars with this one (the piano roll); null for
+    // none (not owned).
+    void SetBarScrollPeer(CBarScrollPeer* peer) { m_barPeer = peer; }
+    // The peer scrolled: the strip shown from the grid's origin, without
+    // telling the peer back.
+    void FollowBarScroll(int bar) override;
     // A pixel scroll, held in the vertical range.
     void ScrollVertically(int position);
     // Following the play position: whether the next repaint rebuilds the rows,
@@ -217,6 +227,8 @@ private:
     void OnHScrollBar(int action);
     void OnVScrollBar(int action);
     int CursorX() const;
+    // The strip from the bar, clamped as ScrollToBar says; the first bar shown.
+    int ShowBar(int bar);
 
     // The x of the first visible bar.
     int FirstBarX() const;
@@ -231,6 +243,7 @@ private:
     QScrollBar* m_vBar;
     QRubberBand* m_symbolBand = nullptr;
     CScoreForm* m_form = nullptr;
+    CBarScrollPeer* m_barPeer = nullptr;
     int m_vertPos = 0;
     int m_mouseZone = kZoneScore;
     bool m_leftHeld = false;

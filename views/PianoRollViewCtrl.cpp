@@ -1,0 +1,325 @@
+#include "views/PianoRollViewCtrl.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
+#include "platform/gdi/DcState.h"
+#include "render/GridQueries.h"
+#include "render/NotationPainter.h"
+#include "render/Rulers.h"
+#include "render/ScoreRefresh.h"
+#include "shell/AppSettings.h"
+#include "shell/DocumentObserver.h"
+#include "shell/NoteInput.h"
+#include "shell/ShellServices.h"
+#include "shell/SongAccess.h"
+#include "shell/WorkState.h"
+#include "views/NumberedInputMark.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+// The numbered note under the pointer: its lift above the pointer by the
+// input duration (thirty-second to quarter) and octave.
+int GhostLift(int duration, int octave) {
+    constexpr double kWeights[] = {4.8, 4.7, 4.0};
+    const double weight = duration >= 0 && duration < 3 ? kWeights[duration] : 0.0;
+    return static_cast<int>((3 - duration) * weight + (octave > 4 ? 10 : 24 - 3 * octave));
+}
+
+} // namespace
+
+CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent)
+    : CTimeRulerCtrl(services, engine, parent), m_hBar(new QScrollBar(Qt::Horizontal, this)),
+      m_vBar(new QScrollBar(Qt::Vertical, this)) {
+    SetBkColor(kBackground, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    m_hBar->setPageStep(kHPage);
+    connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnHScrollBar(action); });
+    connect(m_hBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_settingBars)
+            ScrollToBar(value);
+    });
+    connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnVScrollBar(action); });
+    connect(m_vBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_settingBars)
+            ScrollVertically(value);
+    });
+}
+
+QSize CPianoRollViewCtrl::GetClientSize() const {
+    return {std::max(width() - m_vBar->sizeHint().width(), 0), std::max(height() - m_hBar->sizeHint().height(), 0)};
+}
+
+QRegion CPianoRollViewCtrl::OwnArea() const {
+    QRegion area(rect());
+    for (const QScrollBar* bar : {m_hBar, m_vBar})
+        area -= bar->geometry();
+    return area;
+}
+
+bool CPianoRollViewCtrl::SetLayout(int lowKey, int highKey, std::uint32_t pressColour) {
+    const bool built = m_keys.SetLayout(lowKey, highKey, pressColour, GetClientSize().width());
+    UpdateScrollBars();
+    InvalidateAll();
+    return built;
+}
+
+void CPianoRollViewCtrl::resizeEvent(QResizeEvent* event) {
+    const QSize client = GetClientSize();
+    m_hBar->setGeometry(0, client.height(), client.width(), height() - client.height());
+    m_vBar->setGeometry(client.width(), 0, width() - client.width(), client.height());
+    CTimeRulerCtrl::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void CPianoRollViewCtrl::Redraw(bool rebuild) {
+    if (rebuild)
+        RepaintAll();
+    else
+        RepaintForeground();
+}
+
+void CPianoRollViewCtrl::UpdateFromTrack() {
+    if (Services().Work().PianoRollShown() == 0)
+        return;
+    UpdateScrollBars();
+    Redraw(true);
+}
+
+void CPianoRollViewCtrl::TransposeSelection(int) {}
+
+int CPianoRollViewCtrl::GetFirstVisibleBar() const {
+    const CMusicScore* song = DrawContext().Song();
+    return song != nullptr ? song->GetMeasureInfo().GetOriginMeasure() : 0;
+}
+
+void CPianoRollViewCtrl::SetBarsQuietly(int horizontal, int vertical) {
+    m_settingBars = true;
+    m_hBar->setValue(horizontal);
+    m_vBar->setValue(vertical);
+    m_settingBars = false;
+}
+
+void CPianoRollViewCtrl::UpdateScrollBars() {
+    const CMusicScore* song = DrawContext().Song();
+    const int bars = song != nullptr ? song->GetMeasureInfo().GetMeasureCount() : 0;
+    const int page = std::max(GetClientSize().height(), 1);
+    m_settingBars = true;
+    // A Windows range of 0..n with a page p shows positions 0..n - p + 1.
+    m_hBar->setRange(0, std::max(bars - kHPage + 1, 0));
+    m_vBar->setPageStep(page);
+    m_vBar->setRange(0, std::max(m_keys.KeyboardLength() - page + 1, 0));
+    m_settingBars = false;
+    m_vertPos = std::clamp(m_vertPos, 0, m_vBar->maximum());
+    m_keys.SetScrollPosition(m_vertPos);
+    SetBarsQuietly(GetFirstVisibleBar(), m_vertPos);
+}
+
+int CPianoRollViewCtrl::ShowBar(int bar) {
+    CMusicScore* song = DrawContext().Song();
+    if (song == nullptr)
+        return -1;
+    CMeasureInfo& grid = song->GetMeasureInfo();
+    const int limit = std::min(m_hBar->maximum(), grid.GetMeasureCount() - 1);
+    const int first = std::clamp(bar, 0, std::max(limit, 0));
+    grid.SetOriginMeasure(first);
+    SetHorzScrollPos(first);
+    SetBarsQuietly(first, m_vertPos);
+    RepaintAll();
+    return first;
+}
+
+void CPianoRollViewCtrl::ScrollToBar(int bar) {
+    const int first = ShowBar(bar);
+    if (first >= 0 && m_barPeer != nullptr)
+        m_barPeer->FollowBarScroll(first);
+}
+
+void CPianoRollViewCtrl::FollowBarScroll(int bar) { ShowBar(bar); }
+
+void CPianoRollViewCtrl::FollowGridOrigin() {
+    const int first = GetFirstVisibleBar();
+    SetHorzScrollPos(first);
+    SetBarsQuietly(first, m_vertPos);
+    if (first != m_drawnFirstBar)
+        InvalidateAll();
+}
+
+void CPianoRollViewCtrl::OnHScrollBar(int action) {
+    int bar = GetFirstVisibleBar();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: ++bar; break;
+    case QAbstractSlider::SliderSingleStepSub: --bar; break;
+    case QAbstractSlider::SliderPageStepAdd: bar += kHPage; break;
+    case QAbstractSlider::SliderPageStepSub: bar -= kHPage; break;
+    default: return;
+    }
+    // The bar sets the slider back itself.
+    m_settingBars = true;
+    m_hBar->setSliderPosition(GetFirstVisibleBar());
+    m_settingBars = false;
+    ScrollToBar(bar);
+}
+
+void CPianoRollViewCtrl::OnVScrollBar(int action) {
+    int position = m_vertPos;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: position += kVLine; break;
+    case QAbstractSlider::SliderSingleStepSub: position -= kVLine; break;
+    case QAbstractSlider::SliderPageStepAdd: position += kVPage; break;
+    case QAbstractSlider::SliderPageStepSub: position -= kVPage; break;
+    default: return;
+    }
+    m_settingBars = true;
+    m_vBar->setSliderPosition(m_vertPos);
+    m_settingBars = false;
+    ScrollVertically(position);
+}
+
+void CPianoRollViewCtrl::ScrollVertically(int position) {
+    m_vertPos = std::clamp(position, 0, m_vBar->maximum());
+    m_keys.SetScrollPosition(m_vertPos);
+    SetBarsQuietly(GetFirstVisibleBar(), m_vertPos);
+    InvalidateAll();
+}
+
+void CPianoRollViewCtrl::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    ScrollVertically(m_vertPos - event->angleDelta().y() / 4);
+}
+
+void CPianoRollViewCtrl::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down) {
+        CTimeRulerCtrl::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    const int step = (event->modifiers() & Qt::ShiftModifier) != 0 ? 12 : 1;
+    TransposeSelection(key == Qt::Key_Up ? step : -step);
+}
+
+void CPianoRollViewCtrl::FollowPosition(int tick) {
+    // The roll follows while the scroll view, under which it lies, is the
+    // editing view.
+    if (Services().Work().GetEditingView() != CWorkState::kScrollView)
+        return;
+    m_playbackTick = tick;
+    // The scroll view moved the strip on: the grid and notes are drawn again.
+    Redraw(GetFirstVisibleBar() != m_drawnFirstBar);
+}
+
+void CPianoRollViewCtrl::OnSongFinished() { ReturnToStartTick(); }
+
+int CPianoRollViewCtrl::TickX(int tick) const {
+    const CMusicScore* song = DrawContext().Song();
+    if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+        return kNoteAreaX;
+    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kTruncate, nullptr, kNoteAreaX,
+                   DrawContext().XScale());
+}
+
+int CPianoRollViewCtrl::FirstBarX() const { return CGridQueries(DrawContext()).GetFirstVisibleMeasureX(); }
+
+void CPianoRollViewCtrl::PaintBackground(gdi::CDcState& dc) {
+    const QSize client = GetClientSize();
+    dc.FillRect(QRect(QPoint(0, 0), client), kBackground);
+    m_keys.SetScrollPosition(m_vertPos);
+    m_keys.DrawLanes(dc);
+    m_drawnFirstBar = GetFirstVisibleBar();
+    const CMusicScore* song = DrawContext().Song();
+    if (song != nullptr && song->GetMeasureInfo().GetMeasureCount() > 0) {
+        int first = 0;
+        int last = 0;
+        CGridQueries(DrawContext()).GetVisibleMeasureRange(first, last);
+        CRulerPainter rulers(DrawContext());
+        for (int measure = first; measure <= last; ++measure)
+            rulers.DrawMeasureGrid(&dc, measure, 0, client.height(), kNoteAreaX);
+    }
+    m_keys.DrawKeys(dc);
+}
+
+void CPianoRollViewCtrl::DrawVerticalLine(gdi::CDcState& dc, int x) const {
+    dc.DrawLine(x, 0, x, GetClientSize().height());
+}
+
+void CPianoRollViewCtrl::PaintForeground(gdi::CDcState& dc) {
+    CShellServices& services = Services();
+    g_NotationPainter().SelectLinePen(&dc, kLineColour, 1);
+    switch (services.Work().GetWorkMode()) {
+    case CWorkState::kWorkPlaying:
+        DrawVerticalLine(dc, TickX(m_playbackTick));
+        [[fallthrough]];
+    case CWorkState::kWorkNormal:
+    case CWorkState::kWorkLyrics:
+    case CWorkState::kWorkDelete:
+    case CWorkState::kWorkRecording:
+        if (!m_rubberBand.isNull()) {
+            const QRect band = m_rubberBand.normalized();
+            g_NotationPainter().DrawRectFrame(&dc, std::max(band.left(), kNoteAreaX), band.top(),
+                                              std::max(band.right(), kNoteAreaX), band.bottom(), kBandColour, 1);
+        }
+        break;
+    case CWorkState::kWorkNoteInput: {
+        const midi::CMidiTrack* track =
+            services.Song().Document() != nullptr ? services.Song().GetCurrentTrack() : nullptr;
+        if (track == nullptr)
+            break;
+        const int inputMode = services.Settings().User().noteInputMode;
+        if (track->IsAccompaniment())
+            DrawVerticalLine(dc, TickX(m_playbackTick));
+        else if (inputMode == 1 || inputMode == 2)
+            DrawVerticalLine(dc, TickX(services.Work().CursorTick()));
+        else
+            DrawInputCursor(dc, std::max(m_mouse.x(), FirstBarX()));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CPianoRollViewCtrl::DrawInputCursor(gdi::CDcState& dc, int x) const {
+    const CMusicScore* song = DrawContext().Song();
+    if (m_mouse.y() == 0 || song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+        return;
+    CShellServices& services = Services();
+    CNoteInput& input = services.NoteInput();
+    const int key = m_keys.KeyAtY(m_mouse.y(), 60);
+    input.SetInputPitch(input.ApplyKeyAtCursor(key));
+    // The digit is the key's degree in the key of the measure under the pointer.
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    MeasurePos pos;
+    XToMeasureBeatStep(grid, x, pos, nullptr, kNoteAreaX, DrawContext().XScale());
+    const int written = midi::CNoteOnMessage::KeyPitchToMovableDo(grid.GetKey(pos.measure), key);
+    int octave = 0;
+    int step = 0;
+    int accidental = 0;
+    midi::CNoteOnMessage::PitchToNotation(written, song->GetOptions().spelling, octave, step, accidental);
+    // Right of the line at the first beat of the first visible bar, else left of it.
+    const int x0 = x == FirstBarX() ? x + 5 : x - 6;
+    const int y0 = m_mouse.y() - GhostLift(input.InputDuration(), octave);
+    DrawNumberedMark(services, dc, kPageMarkStyle, QPoint(x0, y0), written, key);
+}
+
+void CPianoRollViewCtrl::OnDrawBackground(QPainter& painter) {
+    gdi::CDcState dc(&painter);
+    PaintBackground(dc);
+}
+
+void CPianoRollViewCtrl::OnDrawForeground(QPainter& painter) {
+    gdi::CDcState dc(&painter);
+    PaintForeground(dc);
+}
