@@ -13,17 +13,20 @@
 #include "shell/AppSettings.h"
 #include "shell/DocumentObserver.h"
 #include "shell/NoteInput.h"
+#include "shell/ShellLinks.h"
 #include "shell/ShellServices.h"
 #include "shell/SongAccess.h"
 #include "shell/WorkState.h"
 #include "views/NumberedInputMark.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -129,6 +132,8 @@ int CPianoRollViewCtrl::ShowBar(int bar) {
     CMusicScore* song = DrawContext().Song();
     if (song == nullptr)
         return -1;
+    // The range from the grid as it is now: the score may have grown.
+    UpdateScrollBars();
     CMeasureInfo& grid = song->GetMeasureInfo();
     const int limit = std::min(m_hBar->maximum(), grid.GetMeasureCount() - 1);
     const int first = std::clamp(bar, 0, std::max(limit, 0));
@@ -141,8 +146,11 @@ int CPianoRollViewCtrl::ShowBar(int bar) {
 
 void CPianoRollViewCtrl::ScrollToBar(int bar) {
     const int first = ShowBar(bar);
-    if (first >= 0 && m_barPeer != nullptr)
-        m_barPeer->FollowBarScroll(first);
+    if (first < 0 || m_barPeer == nullptr)
+        return;
+    m_barPeer->FollowBarScroll(first);
+    // The scroll view may hold the strip back to the bars the song uses.
+    FollowGridOrigin();
 }
 
 void CPianoRollViewCtrl::FollowBarScroll(int bar) { ShowBar(bar); }
@@ -211,11 +219,76 @@ void CPianoRollViewCtrl::keyPressEvent(QKeyEvent* event) {
     TransposeSelection(key == Qt::Key_Up ? step : -step);
 }
 
+void CPianoRollViewCtrl::PressKeyAt(QPoint point) {
+    if (!m_keys.IsBuilt())
+        return;
+    const int index = m_keys.KeyIndexAt(point);
+    if (index == m_pressedIndex)
+        return;
+    // The key pressed before stays drawn down until the button comes up.
+    if (m_pressedIndex >= 0)
+        m_keys.NotifyKeyUp(m_keys.LowKey() + m_pressedIndex);
+    m_pressedIndex = index;
+    const int key = m_keys.LowKey() + index;
+    m_keys.PressKey(key);
+    InvalidateAll();
+}
+
+void CPianoRollViewCtrl::ReleaseKeys() {
+    if (m_pressedIndex >= 0)
+        m_keys.ReleaseKey(m_keys.LowKey() + m_pressedIndex);
+    m_pressedIndex = -1;
+    m_keys.ResetKeys();
+    InvalidateAll();
+}
+
+void CPianoRollViewCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    setFocus();
+    PressKeyAt(event->position().toPoint());
+}
+
+void CPianoRollViewCtrl::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (!QRect(QPoint(0, 0), GetClientSize()).contains(point)) {
+        if (m_pressedIndex >= 0)
+            ReleaseKeys();
+        return;
+    }
+    if ((event->buttons() & Qt::LeftButton) != 0)
+        PressKeyAt(point);
+    if (Services().Work().GetWorkMode() == CWorkState::kWorkNoteInput) {
+        if (CMeasureWidthPopup* popup = Services().Links().Peers().measureWidth) {
+            popup->ShowPopup(false);
+            popup->CommitPendingChange();
+        }
+        m_mouse = point;
+        RepaintForeground();
+    }
+}
+
+void CPianoRollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_pressedIndex >= 0)
+        ReleaseKeys();
+}
+
 void CPianoRollViewCtrl::FollowPosition(int tick) {
     // The roll follows while the scroll view, under which it lies, is the
     // editing view.
     if (Services().Work().GetEditingView() != CWorkState::kScrollView)
         return;
+    const CMusicScore* song = DrawContext().Song();
+    if (song == nullptr)
+        return;
+    // A song whose grid lost its measures has no place for the tick: a fault
+    // shown once, and following stops.
+    const CMeasureInfo& grid = song->GetMeasureInfo();
+    if (grid.GetMeasureCount() == 0)
+        throw std::out_of_range("the bar grid has no measures to follow");
+    m_playLineX = TickToX(grid, tick, GridRounding::kTruncate, nullptr, kNoteAreaX, DrawContext().XScale());
     m_playbackTick = tick;
     // The scroll view moved the strip on: the grid and notes are drawn again.
     Redraw(GetFirstVisibleBar() != m_drawnFirstBar);
@@ -223,11 +296,12 @@ void CPianoRollViewCtrl::FollowPosition(int tick) {
 
 void CPianoRollViewCtrl::OnSongFinished() { ReturnToStartTick(); }
 
-int CPianoRollViewCtrl::TickX(int tick) const {
+int CPianoRollViewCtrl::CursorX() const {
+    const int tick = Services().Work().CursorTick();
     const CMusicScore* song = DrawContext().Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return kNoteAreaX;
-    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kTruncate, nullptr, kNoteAreaX,
+    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, nullptr, kNoteAreaX,
                    DrawContext().XScale());
 }
 
@@ -260,7 +334,7 @@ void CPianoRollViewCtrl::PaintForeground(gdi::CDcState& dc) {
     g_NotationPainter().SelectLinePen(&dc, kLineColour, 1);
     switch (services.Work().GetWorkMode()) {
     case CWorkState::kWorkPlaying:
-        DrawVerticalLine(dc, TickX(m_playbackTick));
+        DrawVerticalLine(dc, m_playLineX);
         [[fallthrough]];
     case CWorkState::kWorkNormal:
     case CWorkState::kWorkLyrics:
@@ -279,9 +353,9 @@ void CPianoRollViewCtrl::PaintForeground(gdi::CDcState& dc) {
             break;
         const int inputMode = services.Settings().User().noteInputMode;
         if (track->IsAccompaniment())
-            DrawVerticalLine(dc, TickX(m_playbackTick));
+            DrawVerticalLine(dc, m_playLineX);
         else if (inputMode == 1 || inputMode == 2)
-            DrawVerticalLine(dc, TickX(services.Work().CursorTick()));
+            DrawVerticalLine(dc, CursorX());
         else
             DrawInputCursor(dc, std::max(m_mouse.x(), FirstBarX()));
         break;

@@ -80,7 +80,8 @@ public:
     // The scroll bars from the bar grid and the key column.
     void UpdateScrollBars();
 
-    // The tick the play line was last drawn at.
+    // The tick and x the play line was last drawn at.
+    int GetPlayLineX() const { return m_playLineX; }
     int GetPlaybackTick() const { return m_playbackTick; }
     // The rubber band outlined over the notes; empty for none.
     void SetRubberBand(const QRect& band) { m_rubberBand = band; }
@@ -104,6 +105,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Shows the strip from the bar, held as ScrollToBar says; the bar shown,
@@ -112,9 +116,13 @@ private:
     void OnHScrollBar(int action);
     void OnVScrollBar(int action);
     void SetBarsQuietly(int horizontal, int vertical);
-    // The x of the play position, of the cursor, and of the first visible bar.
-    int TickX(int tick) const;
+    // The x of the cursor, and of the first visible bar.
+    int CursorX() const;
     int FirstBarX() const;
+    // The key of the lane (or key) under the point held down, the one held
+    // before told it went up; all keys let go.
+    void PressKeyAt(QPoint point);
+    void ReleaseKeys();
     void DrawVerticalLine(gdi::CDcState& dc, int x) const;
     // The numbered note a click at the pointer would enter, at x.
     void DrawInputCursor(gdi::CDcState& dc, int x) const;
@@ -125,6 +133,9 @@ private:
     CBarScrollPeer* m_barPeer = nullptr;
     int m_vertPos = kInitialVertPos;
     int m_playbackTick = 0;
+    int m_playLineX = kNoteAreaX;
+    // The index of the key held down on the column; -1 for none.
+    int m_pressedIndex = -1;
     // The pointer in note input; y 0 while none.
     QPoint m_mouse;
     QRect m_rubberBand;
