@@ -7,6 +7,7 @@
 #include "dialogs/TracksNavigatorDlg.h"
 #include "layout/PagesManager.h"
 #include "shell/PageLayout.h"
+#include "shell/ShellLinks.h"
 #include "shell/ShellServices.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
@@ -40,6 +41,8 @@ void CFrameWindows::DeleteViews() {
     // The roll's window owns its view.
     if (m_scrollView != nullptr)
         m_scrollView->SetBarScrollPeer(nullptr);
+    if (m_services.Links().Peers().pianoRoll == m_pianoRollView)
+        m_services.Links().Peers().pianoRoll = nullptr;
     delete m_pianoRoll;
     m_pianoRoll = nullptr;
     m_pianoRollView = nullptr;
@@ -111,6 +114,8 @@ void CFrameWindows::CreatePianoRoll() {
     // The roll's first visible bar is the scroll view's: each moves the other.
     m_scrollView->SetBarScrollPeer(m_pianoRollView);
     m_pianoRollView->SetBarScrollPeer(m_scrollView);
+    // Up and Down in the score views transpose the roll's selection.
+    m_services.Links().Peers().pianoRoll = m_pianoRollView;
 }
 
 void CFrameWindows::CreateTrackPanes() {

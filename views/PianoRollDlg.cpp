@@ -45,7 +45,7 @@ void CPianoRollDlg::LoadTexts() {
         selectAll->setText(g_LangTexts().Row(kSelectAllRow));
 }
 
-void CPianoRollDlg::OnSelectAll() {}
+void CPianoRollDlg::OnSelectAll() { m_view->SelectAll(); }
 
 void CPianoRollDlg::OnInitDialog() {
     m_view->show();

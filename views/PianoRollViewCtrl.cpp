@@ -1,5 +1,6 @@
 #include "views/PianoRollViewCtrl.h"
 
+#include "editing/PianoRollModel.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -12,6 +13,7 @@
 #include "render/ScoreRefresh.h"
 #include "shell/AppSettings.h"
 #include "shell/DocumentObserver.h"
+#include "shell/NoteAudition.h"
 #include "shell/NoteInput.h"
 #include "shell/ShellLinks.h"
 #include "shell/ShellServices.h"
@@ -59,6 +61,18 @@ CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, midi::CPlayback
     });
 }
 
+CPianoRollViewCtrl::~CPianoRollViewCtrl() {
+    if (CPianoRollModel* model = Services().Links().PianoRoll())
+        model->SetView(nullptr, nullptr);
+}
+
+CPianoRollModel* CPianoRollViewCtrl::Model() const {
+    CPianoRollModel* model = Services().Links().PianoRoll();
+    if (model != nullptr)
+        model->SetView(&DrawContext().Scene(), &m_keys);
+    return model;
+}
+
 QSize CPianoRollViewCtrl::GetClientSize() const {
     return {std::max(width() - m_vBar->sizeHint().width(), 0), std::max(height() - m_hBar->sizeHint().height(), 0)};
 }
@@ -95,11 +109,26 @@ void CPianoRollViewCtrl::Redraw(bool rebuild) {
 void CPianoRollViewCtrl::UpdateFromTrack() {
     if (Services().Work().PianoRollShown() == 0)
         return;
+    if (CPianoRollModel* model = Model())
+        model->Rebuild();
     UpdateScrollBars();
     Redraw(true);
 }
 
-void CPianoRollViewCtrl::TransposeSelection(int) {}
+void CPianoRollViewCtrl::TransposeSelection(int semitones) {
+    CPianoRollModel* model = Model();
+    if (model == nullptr)
+        return;
+    model->Rebuild();
+    model->TransposeSelected(semitones);
+    Redraw(true);
+}
+
+void CPianoRollViewCtrl::SelectAll() {
+    if (CPianoRollModel* model = Model())
+        model->SelectAll();
+    Redraw(true);
+}
 
 int CPianoRollViewCtrl::GetFirstVisibleBar() const {
     const CMusicScore* song = DrawContext().Song();
@@ -246,7 +275,58 @@ void CPianoRollViewCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     setFocus();
-    PressKeyAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    PressKeyAt(point);
+    OnLButtonDown(point);
+}
+
+void CPianoRollViewCtrl::OnLButtonDown(QPoint point) {
+    CPianoRollModel* model = Model();
+    const CMusicScore* song = DrawContext().Song();
+    if (model == nullptr || song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+        return;
+    switch (Services().Work().GetWorkMode()) {
+    case CWorkState::kWorkNoteInput:
+        if (!model->IsOverNote(point)) {
+            model->DeselectAll();
+            Services().Work().SetCursorTick(
+                XToTick(song->GetMeasureInfo(), point.x(), nullptr, kNoteAreaX, DrawContext().XScale()));
+            model->InsertNoteAt(point.x(), point.y());
+        }
+        Redraw(true);
+        break;
+    case CWorkState::kWorkDelete:
+        if (model->DeleteAtPoint(point.x(), point.y()) != 0)
+            CScoreRefresh(DrawContext()).RefreshScore(1, 0);
+        break;
+    case CWorkState::kWorkSymbols:
+    case CWorkState::kWorkPlaying:
+        Redraw(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPianoRollViewCtrl::OnLButtonUp() {
+    CPianoRollModel* model = Model();
+    if (model == nullptr)
+        return;
+    switch (Services().Work().GetWorkMode()) {
+    case CWorkState::kWorkNormal:
+    case CWorkState::kWorkNoteInput:
+        model->CommitEdits();
+        Services().Audition().PlayInputNote();
+        Redraw(true);
+        DrawContext().Views().RedrawScrollView();
+        break;
+    case CWorkState::kWorkDelete:
+        Redraw(true);
+        DrawContext().Views().RedrawScrollView();
+        break;
+    default:
+        break;
+    }
 }
 
 void CPianoRollViewCtrl::mouseMoveEvent(QMouseEvent* event) {
@@ -273,6 +353,7 @@ void CPianoRollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
         return;
     if (m_pressedIndex >= 0)
         ReleaseKeys();
+    OnLButtonUp();
 }
 
 void CPianoRollViewCtrl::FollowPosition(int tick) {
@@ -322,7 +403,22 @@ void CPianoRollViewCtrl::PaintBackground(gdi::CDcState& dc) {
         for (int measure = first; measure <= last; ++measure)
             rulers.DrawMeasureGrid(&dc, measure, 0, client.height(), kNoteAreaX);
     }
+    DrawNoteSymbols(dc);
     m_keys.DrawKeys(dc);
+}
+
+void CPianoRollViewCtrl::DrawNoteSymbols(gdi::CDcState& dc) const {
+    CPianoRollModel* model = Model();
+    if (model == nullptr)
+        return;
+    const CSymbolScene& scene = DrawContext().Scene();
+    const platform::Rect client{kNoteAreaX, 0, GetClientSize().width(), GetClientSize().height()};
+    for (const auto& note : model->Notes()) {
+        const platform::Rect bounds = note->GetBounds(scene, nullptr);
+        if (bounds.right >= client.left && bounds.left <= client.right && bounds.bottom >= client.top &&
+            bounds.top <= client.bottom)
+            note->DrawInRect(scene, dc, bounds);
+    }
 }
 
 void CPianoRollViewCtrl::DrawVerticalLine(gdi::CDcState& dc, int x) const {

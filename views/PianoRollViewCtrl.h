@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CPianoRollModel;
 class QScrollBar;
 
 // The piano roll: the current track's notes as bars in the lanes of a
@@ -44,7 +45,10 @@ public:
     // The rubber band's outline.
     static constexpr std::uint32_t kBandColour = 0x0000FF;
 
+    // The notes are the piano-roll model's that the shell links hold.
     CPianoRollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    // The model's notes leave the view's lanes.
+    ~CPianoRollViewCtrl() override;
     CPianoRollViewCtrl(const CPianoRollViewCtrl&) = delete;
     CPianoRollViewCtrl& operator=(const CPianoRollViewCtrl&) = delete;
 
@@ -86,8 +90,11 @@ public:
     // The rubber band outlined over the notes; empty for none.
     void SetRubberBand(const QRect& band) { m_rubberBand = band; }
 
-    // CPianoRollSelection: Up and Down in the score views.
+    // CPianoRollSelection: Up and Down here and in the score views: the notes
+    // rebuilt from the current track, the selected ones moved, one undo step.
     void TransposeSelection(int semitones) override;
+    // Every note selected, and drawn so.
+    void SelectAll();
 
     // What the two layers paint, onto any surface (a recording for tests).
     void PaintBackground(gdi::CDcState& dc);
@@ -124,6 +131,14 @@ private:
     void PressKeyAt(QPoint point);
     void ReleaseKeys();
     void DrawVerticalLine(gdi::CDcState& dc, int x) const;
+    // The model, its notes laid out in this view's scene and lanes; null while
+    // the links hold none.
+    CPianoRollModel* Model() const;
+    // The notes whose bars meet the client area.
+    void DrawNoteSymbols(gdi::CDcState& dc) const;
+    // A press by work mode: the notes' operations of the mode.
+    void OnLButtonDown(QPoint point);
+    void OnLButtonUp();
     // The numbered note a click at the pointer would enter, at x.
     void DrawInputCursor(gdi::CDcState& dc, int x) const;
 
