@@ -99,6 +99,11 @@ void CPianoRollViewCtrl::resizeEvent(QResizeEvent* event) {
     UpdateScrollBars();
 }
 
+void CPianoRollViewCtrl::showEvent(QShowEvent* event) {
+    CTimeRulerCtrl::showEvent(event);
+    UpdateFromTrack();
+}
+
 void CPianoRollViewCtrl::Redraw(bool rebuild) {
     if (rebuild)
         RepaintAll();

@@ -110,6 +110,8 @@ protected:
     void OnDrawBackground(QPainter& painter) override;
     void OnDrawForeground(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Shown ("钢琴卷帘"): the notes of the track as it is now.
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

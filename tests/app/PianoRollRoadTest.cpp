@@ -1,0 +1,209 @@
+// The piano roll through the main frame, as a user meets it: "钢琴卷帘" on the
+// scroll window's bar shows the current track's notes in their lanes; in note
+// input a click in a lane puts a note into the track, which the score shows
+// and the output sounds, and Ctrl+Z takes it back.
+#include "tests/app/ScrollRowsFixture.h"
+
+#include "app/ChildFrame.h"
+#include "app/FrameWindows.h"
+#include "editing/PianoRollModel.h"
+#include "model/MidiEvent.h"
+#include "model/NoteOnMessage.h"
+#include "shell/NoteInput.h"
+#include "shell/ShellLinks.h"
+#include "views/PianoRollDlg.h"
+#include "views/PianoRollViewCtrl.h"
+#include "views/ScrollFormView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <map>
+
+namespace {
+
+using nvtest::PlacedNote;
+
+constexpr int kQuarter = 96;
+
+class PianoRollRoad : public nvtest::CScrollRowsTest {
+protected:
+    void SetUp() override {
+        OpenMidiFile({{PlacedNote{0, kQuarter, 60}, PlacedNote{kQuarter, kQuarter, 64},
+                       PlacedNote{2 * kQuarter, kQuarter, 67}}});
+        Song().SetCurrentTrack(1);
+        Global& global = Global::Instance();
+        global.Settings().User().noteInputMode = 0;
+        global.NoteInput().SetInputDuration(3);
+        global.NoteInput().SetInputDurationModifier(0);
+        Frame().show();
+        Frame().Windows().ChildFrame(CChildFrame::kScroll)->showMaximized();
+        QApplication::processEvents();
+        m_view = &Frame().Windows().PianoRoll()->View();
+        m_log->Clear();
+    }
+    void TearDown() override {
+        Global::Instance().Work().StoreWorkMode(Global::kWorkNormal);
+        nvtest::CScrollRowsTest::TearDown();
+    }
+
+    // The keys of the notes the roll draws, by the x their bars start at.
+    std::multimap<int, int> DrawnNotes() {
+        gdi::CDcState dc;
+        m_view->PaintBackground(dc);
+        std::multimap<int, int> notes;
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            if (command.kind != nvtest::Kind::StrokePath)
+                continue;
+            const QRectF bar = command.path.boundingRect();
+            // The handles of a selected note are narrower than any note.
+            if (bar.left() < CPianoRollViewCtrl::kNoteAreaX || bar.width() < CPianoRollEventCtrl::kMinWidth)
+                continue;
+            notes.emplace(static_cast<int>(bar.left()),
+                          m_view->Keys().KeyAtY(static_cast<int>(bar.center().y()), -1));
+        }
+        return notes;
+    }
+    // The keys of the track's notes.
+    std::multiset<int> TrackKeys() {
+        std::multiset<int> keys;
+        for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
+            const midi::CNoteOnMessage* note = midi::NoteOnOf(event);
+            if (note != nullptr && note->GetVelocity() > 0)
+                keys.insert(note->GetKey());
+        }
+        return keys;
+    }
+    // The note digits the scroll view's numbered row of the track shows, from
+    // the first beat on (the time signature stands before it).
+    int ScoreDigits() {
+        CScoreRefresh(Context()).RefreshScore(0, 0);
+        const int firstBeat = MeasureBeatStepToX(Song().GetMeasureInfo(), 0, 0, 0, nullptr,
+                                                 CScrollViewCtrl::kTimeAxisOffset, Context().XScale());
+        int digits = 0;
+        for (const auto& [row, drawing] : PaintTrackRows()) {
+            for (const gdi::DrawCommand& command : drawing.commands)
+                digits += command.kind == nvtest::Kind::Text && command.text.size() == 1 &&
+                                  command.text[0] >= QLatin1Char('1') && command.text[0] <= QLatin1Char('7') &&
+                                  command.pos.x() >= firstBeat - 2
+                              ? 1
+                              : 0;
+        }
+        return digits;
+    }
+    std::vector<int> HeardKeys() const {
+        std::vector<int> keys;
+        for (const std::uint32_t message : m_log->ShortMessages()) {
+            if ((message & 0xF0) == 0x90 && ((message >> 16) & 0x7F) != 0)
+                keys.push_back(static_cast<int>((message >> 8) & 0x7F));
+        }
+        return keys;
+    }
+    void Click(QPoint at) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QApplication::sendEvent(m_view, &event);
+        }
+    }
+
+    CPianoRollViewCtrl* m_view = nullptr;
+};
+
+TEST_F(PianoRollRoad, ThePianoRollButtonShowsTheCurrentTracksNotesInTheirLanes) {
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
+    EXPECT_EQ(Global::Instance().Work().PianoRollShown(), 0);
+    EXPECT_TRUE(DrawnNotes().empty()) << "nothing is built while the roll is hidden";
+    Frame().Windows().ScrollForm()->OnCommand(CScrollFormView::kLowerPanes);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.NamedPane("PianoRollPane")->isHidden());
+    EXPECT_TRUE(m_view->isVisible());
+    const std::multimap<int, int> notes = DrawnNotes();
+    ASSERT_EQ(notes.size(), 3u);
+    std::vector<int> keys;
+    for (const auto& [x, key] : notes)
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<int>{60, 64, 67})) << "left to right, each in its key's lane";
+    const CMeasureInfo& grid = Song().GetMeasureInfo();
+    EXPECT_EQ(notes.begin()->first, TickToX(grid, 0, GridRounding::kNearest, nullptr, CPianoRollViewCtrl::kNoteAreaX,
+                                            Context().XScale()));
+    // "全部选中" selects them all, and they are drawn with their edge handles.
+    const std::size_t before = [&] {
+        gdi::CDcState dc;
+        m_view->PaintBackground(dc);
+        return dc.Commands().size();
+    }();
+    Frame().Windows().PianoRoll()->OnSelectAll();
+    EXPECT_EQ(Global::Instance().Links().PianoRoll()->CountSelected(), 3);
+    gdi::CDcState dc;
+    m_view->PaintBackground(dc);
+    EXPECT_EQ(dc.Commands().size(), before + 3 * 2);
+}
+
+TEST_F(PianoRollRoad, AnInputClickInALaneReachesTheTrackTheScoreAndTheOutputAndCtrlZTakesItBack) {
+    Frame().Windows().ScrollForm()->OnCommand(CScrollFormView::kLowerPanes);
+    QApplication::processEvents();
+    Global& global = Global::Instance();
+    global.Work().SetWorkMode(Global::kWorkNoteInput);
+    const int digitsBefore = ScoreDigits();
+    ASSERT_EQ(digitsBefore, 3);
+    // In bar 1, on its second beat, in the lane of key 62.
+    const platform::Rect lane = m_view->Keys().GetKeyLaneRect(62);
+    const int x = MeasureBeatStepToX(Song().GetMeasureInfo(), 1, 1, 0, nullptr, CPianoRollViewCtrl::kNoteAreaX,
+                                     Context().XScale());
+    Click({x + 1, (lane.top + lane.bottom) / 2});
+
+    EXPECT_EQ(TrackKeys(), (std::multiset<int>{60, 62, 64, 67}));
+    const int barStart = Song().GetMeasureInfo().GetMeasure(1).nTicks;
+    const midi::CMidiTrack& track = *Song().GetTrack(1);
+    const auto added = std::find_if(track.GetEvents().begin(), track.GetEvents().end(), [](const midi::CMidiEvent& e) {
+        const midi::CNoteOnMessage* note = midi::NoteOnOf(e);
+        return note != nullptr && note->GetVelocity() > 0 && note->GetKey() == 62;
+    });
+    ASSERT_NE(added, track.GetEvents().end());
+    EXPECT_EQ(added->GetTick(), barStart + kQuarter);
+    EXPECT_EQ(ScoreDigits(), digitsBefore + 1) << "the score shows it";
+    EXPECT_TRUE(nvtest::WaitFor([&] {
+        const std::vector<int> heard = HeardKeys();
+        return std::find(heard.begin(), heard.end(), 62) != heard.end();
+    })) << "the output sounds it";
+    EXPECT_EQ(DrawnNotes().size(), 4u) << "the roll shows it";
+
+    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::sendEvent(m_view, &undo);
+    EXPECT_EQ(TrackKeys(), (std::multiset<int>{60, 64, 67}));
+    EXPECT_EQ(ScoreDigits(), digitsBefore);
+    EXPECT_EQ(DrawnNotes().size(), 3u);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// Up and Down, Shift for an octave, move the selected notes; each is one undo step.
+TEST_F(PianoRollRoad, UpAndDownTransposeTheSelectedNotes) {
+    Frame().Windows().ScrollForm()->OnCommand(CScrollFormView::kLowerPanes);
+    QApplication::processEvents();
+    Frame().Windows().PianoRoll()->OnSelectAll();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::multiset<int> keys;
+    };
+    const Step steps[] = {{Qt::Key_Up, Qt::NoModifier, {61, 65, 68}},
+                          {Qt::Key_Up, Qt::ShiftModifier, {73, 77, 80}},
+                          {Qt::Key_Down, Qt::ShiftModifier, {61, 65, 68}},
+                          {Qt::Key_Down, Qt::NoModifier, {60, 64, 67}}};
+    for (const Step& step : steps) {
+        QKeyEvent press(QEvent::KeyPress, step.key, step.modifiers);
+        QApplication::sendEvent(m_view, &press);
+        EXPECT_EQ(TrackKeys(), step.keys) << step.key << " " << step.modifiers;
+    }
+    // An auto-repeated key moves nothing.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(m_view, &repeated);
+    EXPECT_EQ(TrackKeys(), (std::multiset<int>{60, 64, 67}));
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(TrackKeys(), (std::multiset<int>{61, 65, 68})) << "the last step undone";
+}
+
+} // namespace
