@@ -20,6 +20,7 @@
 #include "shell/SongAccess.h"
 #include "shell/WorkState.h"
 #include "views/NumberedInputMark.h"
+#include "views/ProgramCursors.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -334,8 +335,32 @@ void CPianoRollViewCtrl::OnLButtonUp() {
     }
 }
 
+void CPianoRollViewCtrl::UpdateCursor(QPoint point) {
+    switch (Services().Work().GetWorkMode()) {
+    case CWorkState::kWorkNormal:
+    case CWorkState::kWorkSymbols:
+        setCursor(Qt::ArrowCursor);
+        break;
+    case CWorkState::kWorkNoteInput:
+        if (Services().Settings().User().noteInputMode != 0)
+            setCursor(Qt::ArrowCursor);
+        else
+            setCursor(MakeProgramCursor(ProgramCursor::kPen));
+        break;
+    case CWorkState::kWorkDelete: {
+        const CPianoRollModel* model = Model();
+        const bool overNote = model != nullptr && model->IsOverNote(point);
+        setCursor(MakeProgramCursor(overNote ? ProgramCursor::kEraserOverTarget : ProgramCursor::kEraser));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void CPianoRollViewCtrl::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
+    UpdateCursor(point);
     if (!QRect(QPoint(0, 0), GetClientSize()).contains(point)) {
         if (m_pressedIndex >= 0)
             ReleaseKeys();

@@ -141,6 +141,9 @@ private:
     // A press by work mode: the notes' operations of the mode.
     void OnLButtonDown(QPoint point);
     void OnLButtonUp();
+    // The cursor of the work mode at the point: the pen in note input with the
+    // mouse, the eraser in delete mode (crossed over a note).
+    void UpdateCursor(QPoint point);
     // The numbered note a click at the pointer would enter, at x.
     void DrawInputCursor(gdi::CDcState& dc, int x) const;
 
