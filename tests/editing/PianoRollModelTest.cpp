@@ -300,4 +300,26 @@ TEST_F(PianoRollModelTest, NotesDrawAsOutlinedBarsWithEdgeHandlesWhenSelected) {
     EXPECT_EQ(dc.Commands()[3].path.boundingRect().toRect().left(), bounds.right - 4);
 }
 
+TEST_F(PianoRollModelTest, TheModelDrawsEveryNoteAtItsPlace) {
+    MakeNotes({{0, 60, 100}, {96, 62, 100}, {192, 64, 100}});
+    gdi::CDcState dc;
+    model.DrawNotes(dc);
+    std::vector<QPoint> fills;
+    for (const gdi::DrawCommand& command : dc.Commands()) {
+        if (command.kind == gdi::DrawCommand::Kind::FillRect)
+            fills.push_back(command.pos);
+    }
+    std::vector<QPoint> expected;
+    for (const auto& note : model.Notes()) {
+        const platform::Rect bounds = note->GetBounds(scene, nullptr);
+        expected.emplace_back(bounds.left + 1, bounds.top + 1);
+    }
+    EXPECT_EQ(fills, expected);
+    // Without a view there is nowhere to draw.
+    model.SetView(nullptr, nullptr);
+    gdi::CDcState none;
+    model.DrawNotes(none);
+    EXPECT_TRUE(none.Commands().empty());
+}
+
 } // namespace
