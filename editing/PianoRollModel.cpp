@@ -32,6 +32,14 @@ platform::Rect Normalized(platform::Rect rect) {
     return rect;
 }
 
+// The note-ons with their note-offs, the highest event index first, so that
+// the others keep their indices.
+void DeleteNotes(midi::CMidiTrack& track, std::vector<int> eventIndices) {
+    std::sort(eventIndices.begin(), eventIndices.end(), std::greater<>());
+    for (int index : eventIndices)
+        track.Events().DeleteNote(index);
+}
+
 } // namespace
 
 CPianoRollModel::CPianoRollModel(const Services& services)
@@ -97,6 +105,13 @@ void CPianoRollModel::BuildNoteSymbols(const midi::CMidiTrack* track) {
 
 void CPianoRollModel::Rebuild() { BuildNoteSymbols(CurrentTrack()); }
 
+void CPianoRollModel::DrawNotes(gdi::CDcState& dc) const {
+    if (m_scene == nullptr)
+        return;
+    for (const auto& note : m_notes)
+        note->DrawInRect(*m_scene, dc, note->GetBounds(*m_scene, nullptr));
+}
+
 int CPianoRollModel::Collect(std::vector<int>& indices, bool changedOnly) {
     indices.clear();
     for (int i = 0; i < static_cast<int>(m_notes.size()); ++i) {
@@ -140,12 +155,6 @@ int CPianoRollModel::HitTestNote(QPoint point, bool* selected) const {
 void CPianoRollModel::Finish(CSongEdit& edit) {
     edit.Commit();
     Rebuild();
-}
-
-void CPianoRollModel::DeleteNotes(midi::CMidiTrack& track, std::vector<int> eventIndices) const {
-    std::sort(eventIndices.begin(), eventIndices.end(), std::greater<>());
-    for (int index : eventIndices)
-        track.Events().DeleteNote(index);
 }
 
 int CPianoRollModel::CommitEdits() {
@@ -202,27 +211,33 @@ int CPianoRollModel::CommitEdits() {
     return static_cast<int>(written.size());
 }
 
+std::vector<int> CPianoRollModel::SelectedEventIndices() {
+    std::vector<int> chosen;
+    CollectSelection(chosen);
+    std::vector<int> eventIndices;
+    for (int i : chosen)
+        eventIndices.push_back(Note(i).GetEventIndex());
+    return eventIndices;
+}
+
+bool CPianoRollModel::RemoveNotes(const std::vector<int>& eventIndices) {
+    if (eventIndices.empty())
+        return false;
+    CSongEdit edit = m_song.OpenDocument().Edit();
+    midi::CMidiTrack* track = edit.CurrentTrack();
+    if (track == nullptr)
+        return false;
+    DeleteNotes(*track, eventIndices);
+    Finish(edit);
+    return true;
+}
+
 int CPianoRollModel::DeleteAtPoint(int x, int y) {
     bool selected = false;
     const int hit = HitTestNote(QPoint(x, y), &selected);
     if (hit < 0)
         return 0;
-    std::vector<int> eventIndices;
-    if (selected) {
-        std::vector<int> chosen;
-        CollectSelection(chosen);
-        for (int i : chosen)
-            eventIndices.push_back(Note(i).GetEventIndex());
-    } else {
-        eventIndices.push_back(Note(hit).GetEventIndex());
-    }
-    CSongEdit edit = m_song.OpenDocument().Edit();
-    midi::CMidiTrack* track = edit.CurrentTrack();
-    if (track == nullptr)
-        return 0;
-    DeleteNotes(*track, eventIndices);
-    Finish(edit);
-    return 2;
+    return RemoveNotes(selected ? SelectedEventIndices() : std::vector<int>{Note(hit).GetEventIndex()}) ? 2 : 0;
 }
 
 int CPianoRollModel::DeleteSelected() {
@@ -244,19 +259,8 @@ int CPianoRollModel::DeleteSelected() {
         Finish(edit);
         return 1;
     }
-    std::vector<int> chosen;
-    if (CollectSelection(chosen) == 0)
-        return 0;
-    std::vector<int> eventIndices;
-    for (int i : chosen)
-        eventIndices.push_back(Note(i).GetEventIndex());
-    CSongEdit edit = m_song.OpenDocument().Edit();
-    midi::CMidiTrack* track = edit.CurrentTrack();
-    if (track == nullptr)
-        return 0;
-    DeleteNotes(*track, eventIndices);
-    Finish(edit);
-    return static_cast<int>(chosen.size());
+    const std::vector<int> eventIndices = SelectedEventIndices();
+    return RemoveNotes(eventIndices) ? static_cast<int>(eventIndices.size()) : 0;
 }
 
 int CPianoRollModel::TransposeSelected(int semitones) {

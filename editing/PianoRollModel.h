@@ -14,6 +14,9 @@ class CNoteInput;
 class CSongAccess;
 class CSongEdit;
 class CSymbolScene;
+namespace gdi {
+class CDcState;
+}
 namespace midi {
 class CMidiEvent;
 class CMidiTrack;
@@ -60,6 +63,9 @@ public:
     bool FillNoteSymbol(const midi::CMidiEvent& event, int index, CPianoRollEventCtrl& symbol) const;
     // The notes rebuilt from the song's current track, whether the roll shows or not.
     void Rebuild();
+
+    // Every note at its place in the view's scene; nothing without a view.
+    void DrawNotes(gdi::CDcState& dc) const;
 
     NoteList& Notes() { return m_notes; }
     const NoteList& Notes() const { return m_notes; }
@@ -113,8 +119,11 @@ private:
     int CurrentTrackIndex() const;
     // Collects the selected notes, all or only those changed, sorted by event index.
     int Collect(std::vector<int>& indices, bool changedOnly);
-    // The notes' note-ons deleted from the track, the highest event index first.
-    void DeleteNotes(midi::CMidiTrack& track, std::vector<int> eventIndices) const;
+    // The selected notes' event indices.
+    std::vector<int> SelectedEventIndices();
+    // The note-ons (with their note-offs) deleted from the current track, the
+    // highest event index first, as one undo step; false when none was.
+    bool RemoveNotes(const std::vector<int>& eventIndices);
     // The edit committed and the notes rebuilt from the track it left.
     void Finish(CSongEdit& edit);
 

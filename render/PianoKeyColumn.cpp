@@ -34,72 +34,44 @@ QPolygon Points(std::initializer_list<std::pair<int, double>> points) {
     return polygon;
 }
 
-// A lane from its bottom (or top) edge and its height in units.
-platform::Rect LaneUp(const CPianoKey::Placement& p, double bottom, double units) {
-    const int b = Whole(bottom);
-    return {p.keyLength, Whole(b - units * p.unit), p.keyLength + p.laneLength, b};
-}
-platform::Rect LaneDown(const CPianoKey::Placement& p, double top, double units) {
-    const int t = Whole(top);
-    return {p.keyLength, t, p.keyLength + p.laneLength, Whole(t + units * p.unit)};
+// Where a shape's lane lies for a pitch class: its first edge `offset` units
+// from the key's start, then `height` units up from there (the lane's bottom
+// edge) or down (its top edge). Each edge is cut to a whole pixel as it is found.
+struct LaneRule {
+    int pitchClass;
+    bool fromBottom;
+    double offset;
+    double height;
+};
+
+constexpr LaneRule kBlackLanes[] = {{1, true, 0.6, kLowLane},
+                                    {3, false, -2.6, kLowLane},
+                                    {6, true, 5.0 / 7.0, kHighLane},
+                                    {8, true, 1.0 / 7.0, kHighLane},
+                                    {10, false, -19.0 / 7.0, kHighLane}};
+constexpr LaneRule kLeftLanes[] = {{0, true, 0.0, kLowLane}, {5, true, 0.0, kHighLane}};
+constexpr LaneRule kMiddleLanes[] = {
+    {2, true, -0.8, kLowLane}, {7, true, -4.0 / 7.0, kHighLane}, {9, false, -24.0 / 7.0, kHighLane}};
+// A G closing the range is a right shape too.
+constexpr LaneRule kRightLanes[] = {
+    {4, false, -4.0, kLowLane}, {11, false, -4.0, kHighLane}, {7, true, -1.0, kHighLane}};
+
+platform::Rect LaneOf(const CPianoKey::Placement& p, const LaneRule& rule) {
+    const int first = Whole(p.start + rule.offset * p.unit);
+    const int left = p.keyLength;
+    const int right = p.keyLength + p.laneLength;
+    if (rule.fromBottom)
+        return {left, Whole(first - rule.height * p.unit), right, first};
+    return {left, first, right, Whole(first + rule.height * p.unit)};
 }
 
-platform::Rect BlackLane(const CPianoKey::Placement& p) {
-    const double e = p.start;
-    const double u = p.unit;
-    switch (p.key % 12) {
-    case 1:
-        return LaneUp(p, e + 0.6 * u, kLowLane);
-    case 3:
-        return LaneDown(p, e - 2.6 * u, kLowLane);
-    case 6:
-        return LaneUp(p, e + 5.0 / 7.0 * u, kHighLane);
-    case 8:
-        return LaneUp(p, e + 1.0 / 7.0 * u, kHighLane);
-    default:
-        return LaneDown(p, e - 19.0 / 7.0 * u, kHighLane);
+// The lane of the rule for the key's pitch class; none when the shape has none.
+template <std::size_t N> platform::Rect LaneFor(const CPianoKey::Placement& p, const LaneRule (&rules)[N]) {
+    for (const LaneRule& rule : rules) {
+        if (rule.pitchClass == p.key % 12)
+            return LaneOf(p, rule);
     }
-}
-
-platform::Rect LeftLane(const CPianoKey::Placement& p) {
-    switch (p.key % 12) {
-    case 0:
-        return LaneUp(p, p.start, kLowLane);
-    case 5:
-        return LaneUp(p, p.start, kHighLane);
-    default:
-        return {};
-    }
-}
-
-platform::Rect MiddleLane(const CPianoKey::Placement& p) {
-    const double e = p.start;
-    const double u = p.unit;
-    switch (p.key % 12) {
-    case 2:
-        return LaneUp(p, e - 0.8 * u, kLowLane);
-    case 7:
-        return LaneUp(p, e - 4.0 / 7.0 * u, kHighLane);
-    case 9:
-        return LaneDown(p, e - 24.0 / 7.0 * u, kHighLane);
-    default:
-        return {};
-    }
-}
-
-platform::Rect RightLane(const CPianoKey::Placement& p) {
-    const double e = p.start;
-    const double u = p.unit;
-    switch (p.key % 12) {
-    case 4:
-        return LaneDown(p, e - 4 * u, kLowLane);
-    case 11:
-        return LaneDown(p, e - 4 * u, kHighLane);
-    case 7: // a G closing the range
-        return LaneUp(p, e - u, kHighLane);
-    default:
-        return {};
-    }
+    return {};
 }
 
 QPolygon BlackShape(const CPianoKey::Placement& p) {
@@ -188,26 +160,26 @@ void CPianoKey::FillLane(gdi::CDcState& dc, std::uint32_t colour, int shorter) c
 }
 
 CBlackKey::CBlackKey(const Placement& placement)
-    : CPianoKey(placement, BlackShape(placement), BlackLane(placement), kBlackFill) {}
+    : CPianoKey(placement, BlackShape(placement), LaneFor(placement, kBlackLanes), kBlackFill) {}
 void CBlackKey::DrawLane(gdi::CDcState& dc) const { FillLane(dc, kBlackLane, 0); }
 
 CWhiteKeyFull::CWhiteKeyFull(const Placement& placement)
-    : CPianoKey(placement, FullShape(placement), LaneUp(placement, placement.start, 2), kWhiteFill) {}
+    : CPianoKey(placement, FullShape(placement), LaneOf(placement, {0, true, 0.0, 2.0}), kWhiteFill) {}
 void CWhiteKeyFull::DrawLane(gdi::CDcState& dc) const { FillLane(dc, kWhiteLane, 0); }
 
 CWhiteKeyLeft::CWhiteKeyLeft(const Placement& placement)
-    : CPianoKey(placement, LeftShape(placement), LeftLane(placement), kWhiteFill) {}
+    : CPianoKey(placement, LeftShape(placement), LaneFor(placement, kLeftLanes), kWhiteFill) {}
 void CWhiteKeyLeft::DrawLane(gdi::CDcState& dc) const {
     // The C and F lanes mark the octave's halves, a pixel short of the next lane.
     FillLane(dc, PitchClass() == 0 ? kCLane : kFLane, 1);
 }
 
 CWhiteKeyMiddle::CWhiteKeyMiddle(const Placement& placement)
-    : CPianoKey(placement, MiddleShape(placement), MiddleLane(placement), kWhiteFill) {}
+    : CPianoKey(placement, MiddleShape(placement), LaneFor(placement, kMiddleLanes), kWhiteFill) {}
 void CWhiteKeyMiddle::DrawLane(gdi::CDcState& dc) const { FillLane(dc, kWhiteLane, 0); }
 
 CWhiteKeyRight::CWhiteKeyRight(const Placement& placement)
-    : CPianoKey(placement, RightShape(placement), RightLane(placement), kWhiteFill) {}
+    : CPianoKey(placement, RightShape(placement), LaneFor(placement, kRightLanes), kWhiteFill) {}
 void CWhiteKeyRight::DrawLane(gdi::CDcState& dc) const { (void)dc; }
 
 CPianoKeyColumn::~CPianoKeyColumn() = default;

@@ -4,19 +4,10 @@
 
 #include "editing/PianoRollModel.h"
 
-#include "model/MeasureInfo.h"
-#include "model/MidiTrack.h"
-#include "model/MusicScore.h"
-#include "model/NoteOnMessage.h"
-#include "model/TimeGrid.h"
 #include "platform/gdi/DcState.h"
-#include "render/PianoKeyColumn.h"
 #include "shell/NoteAudition.h"
 
-#include "tests/support/ServicesOverSong.h"
-#include "tests/support/SongEdits.h"
-#include "tests/support/TestScene.h"
-#include "tests/support/TrackBuilder.h"
+#include "tests/editing/PianoRollFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,80 +16,10 @@
 
 namespace {
 
-constexpr int kTrack = 1;
-constexpr int kStep = 12; // a 32nd at 96 ticks per quarter
+constexpr int kTrack = nvtest::kRollTrack;
+constexpr int kStep = nvtest::kRollStep;
 
-struct NoteSpec {
-    int tick;
-    int key;
-    int velocity;
-    int length = 96;
-    QString text;
-};
-
-class PianoRollModelTest : public ::testing::Test, protected nvtest::CServicesOverSong {
-protected:
-    PianoRollModelTest() {
-        // Eight bars, every split of a beat as wide as the others.
-        CMeasureInfo& grid = Song().GetMeasureInfo();
-        grid.SetLayoutMode(CMeasureInfo::kBeatMode);
-        grid.UpdateMeasureCount(1, 8);
-        grid.ResetStepWidths(0);
-        grid.UpdatePositions();
-        column.SetLayout(0, 127, CPianoKeyColumn::kPressColour, 1200);
-        model.SetView(&scene, &column);
-    }
-
-    CMusicScore& Song() { return document.Song(); }
-    midi::CMidiTrack& Track(int index = kTrack) { return *Song().GetTrack(index); }
-
-    // The notes put into the track as the song's starting state, no undo step
-    // left for them, and the roll built from it.
-    void MakeNotes(const std::vector<NoteSpec>& notes) {
-        nvtest::EditTrack(document, kTrack, [&notes](midi::CMidiTrack& track) {
-            for (const NoteSpec& spec : notes) {
-                midi::CMidiEvent event = nvtest::NoteOnEvent(0, spec.key, spec.velocity, spec.length, spec.tick);
-                if (!spec.text.isEmpty())
-                    midi::NoteOnOf(event)->SetSubstituteText(spec.text);
-                track.InsertNote(spec.tick, std::move(event));
-            }
-            track.Events().Normalize();
-        });
-        document.StartHistory();
-        model.Rebuild();
-    }
-    int UndoStep() { return document.Undo().GetCurrent(); }
-    // "tick:key:length:velocity:text" of each note-on of the track.
-    std::vector<std::string> Notes() {
-        std::vector<std::string> notes;
-        for (const midi::CMidiEvent& event : Track().GetEvents()) {
-            if (!event.IsNoteOn())
-                continue;
-            const midi::CNoteOnMessage* on = midi::NoteOnOf(event);
-            notes.push_back(std::to_string(event.GetTick()) + ":" + std::to_string(on->GetKey()) + ":" +
-                            std::to_string(on->GetNoteLength()) + ":" + std::to_string(on->GetVelocity()) + ":" +
-                            on->GetSubstituteText().toStdString());
-        }
-        return notes;
-    }
-    int X(int tick) {
-        return TickToX(Song().GetMeasureInfo(), tick, GridRounding::kNearest, nullptr, kScrollViewOriginX,
-                       scene.GetXScale());
-    }
-    // A point inside the note's bar.
-    QPoint Inside(const CPianoRollEventCtrl& note) {
-        const platform::Rect bounds = note.GetBounds(scene, nullptr);
-        return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-    }
-    int LaneMiddle(int key) {
-        const platform::Rect lane = column.GetKeyLaneRect(key);
-        return (lane.top + lane.bottom) / 2;
-    }
-
-    nvtest::CTestScene scene{&document.Song()};
-    CPianoKeyColumn column;
-    CPianoRollModel model{{services.Song(), services.NoteInput(), services.Audition()}};
-};
+class PianoRollModelTest : public ::testing::Test, protected nvtest::CPianoRollFixture {};
 
 TEST_F(PianoRollModelTest, EachNoteOnBecomesASymbolInItsLaneFromItsTickToItsEnd) {
     MakeNotes({{0, 60, 100}, {96, 64, 80, 0}, {192, 67, 90, 48}});
@@ -377,6 +298,28 @@ TEST_F(PianoRollModelTest, NotesDrawAsOutlinedBarsWithEdgeHandlesWhenSelected) {
     EXPECT_EQ(dc.Commands()[2].kind, gdi::DrawCommand::Kind::StrokePath);
     EXPECT_EQ(dc.Commands()[2].colour, 0xFF0000u);
     EXPECT_EQ(dc.Commands()[3].path.boundingRect().toRect().left(), bounds.right - 4);
+}
+
+TEST_F(PianoRollModelTest, TheModelDrawsEveryNoteAtItsPlace) {
+    MakeNotes({{0, 60, 100}, {96, 62, 100}, {192, 64, 100}});
+    gdi::CDcState dc;
+    model.DrawNotes(dc);
+    std::vector<QPoint> fills;
+    for (const gdi::DrawCommand& command : dc.Commands()) {
+        if (command.kind == gdi::DrawCommand::Kind::FillRect)
+            fills.push_back(command.pos);
+    }
+    std::vector<QPoint> expected;
+    for (const auto& note : model.Notes()) {
+        const platform::Rect bounds = note->GetBounds(scene, nullptr);
+        expected.emplace_back(bounds.left + 1, bounds.top + 1);
+    }
+    EXPECT_EQ(fills, expected);
+    // Without a view there is nowhere to draw.
+    model.SetView(nullptr, nullptr);
+    gdi::CDcState none;
+    model.DrawNotes(none);
+    EXPECT_TRUE(none.Commands().empty());
 }
 
 } // namespace
