@@ -106,7 +106,7 @@ void FillPane(QWidget& pane, QWidget* content) {
 void CFrameWindows::CreatePianoRoll() {
     const CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     QWidget& pane = *child.NamedPane("PianoRollPane");
-    m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Engine(), &pane);
+    m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Engine(), m_frame.PianoRoll(), &pane);
     FillPane(pane, m_pianoRoll);
     // The controller lanes' pane stays hidden until they fill it.
     child.NamedPane("LanePane")->hide();

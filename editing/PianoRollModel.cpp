@@ -105,11 +105,16 @@ void CPianoRollModel::BuildNoteSymbols(const midi::CMidiTrack* track) {
 
 void CPianoRollModel::Rebuild() { BuildNoteSymbols(CurrentTrack()); }
 
-void CPianoRollModel::DrawNotes(gdi::CDcState& dc) const {
+void CPianoRollModel::DrawNotes(gdi::CDcState& dc, const platform::Rect& visible) const {
     if (m_scene == nullptr)
         return;
-    for (const auto& note : m_notes)
-        note->DrawInRect(*m_scene, dc, note->GetBounds(*m_scene, nullptr));
+    for (const auto& note : m_notes) {
+        const platform::Rect bounds = note->GetBounds(*m_scene, nullptr);
+        // A long song's notes lie mostly outside the view.
+        if (bounds.right >= visible.left && bounds.left <= visible.right && bounds.bottom >= visible.top &&
+            bounds.top <= visible.bottom)
+            note->DrawInRect(*m_scene, dc, bounds);
+    }
 }
 
 int CPianoRollModel::Collect(std::vector<int>& indices, bool changedOnly) {

@@ -64,8 +64,9 @@ public:
     // The notes rebuilt from the song's current track, whether the roll shows or not.
     void Rebuild();
 
-    // Every note at its place in the view's scene; nothing without a view.
-    void DrawNotes(gdi::CDcState& dc) const;
+    // Every note at its place in the view's scene that meets the visible
+    // area; nothing without a view.
+    void DrawNotes(gdi::CDcState& dc, const platform::Rect& visible) const;
 
     NoteList& Notes() { return m_notes; }
     const NoteList& Notes() const { return m_notes; }

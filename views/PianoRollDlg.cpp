@@ -18,9 +18,10 @@ constexpr int kSelectAllRow = 751;
 
 } // namespace
 
-CPianoRollDlg::CPianoRollDlg(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent)
-    : CDialogImpl({kDialogId, false, nullptr, true, true}, parent), m_services(services),
-      m_view(new CPianoRollViewCtrl(services, engine, this)),
+CPianoRollDlg::CPianoRollDlg(CShellServices& services, midi::CPlaybackEngine& engine, CPianoRollModel& model,
+                             QWidget* parent)
+    : CDialogImpl({kDialogId, false, nullptr, true, true}, parent),
+      m_view(new CPianoRollViewCtrl(services, engine, model, this)),
       m_inputMode(Named(new QCheckBox(QStringLiteral("钢琴卷帘输入模式"), this), kInputModeId)) {
     auto* zoomIn = Named(new QPushButton(QStringLiteral("垂直放大"), this), kZoomInId);
     auto* zoomOut = Named(new QPushButton(QStringLiteral("垂直缩小"), this), kZoomOutId);

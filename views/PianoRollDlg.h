@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogImpl.h"
 
+class CPianoRollModel;
 class CPianoRollViewCtrl;
 class CShellServices;
 class QCheckBox;
@@ -26,8 +27,9 @@ public:
     // The keys held down on the column are drawn in this colour.
     static constexpr std::uint32_t kPressColour = 0xFA9600;
 
-    // The view is made with the window, a child of it.
-    CPianoRollDlg(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    // The view is made with the window, a child of it, over the model's notes.
+    CPianoRollDlg(CShellServices& services, midi::CPlaybackEngine& engine, CPianoRollModel& model,
+                  QWidget* parent = nullptr);
 
     CPianoRollViewCtrl& View() const { return *m_view; }
 
@@ -57,7 +59,6 @@ private:
     void LayoutView();
     void Zoom(int step);
 
-    CShellServices& m_services;
     CPianoRollViewCtrl* m_view;
     QCheckBox* m_inputMode;
     // The bar grid's layout mode before the box changed it; -1 until then.

@@ -43,9 +43,10 @@ int GhostLift(int duration, int octave) {
 
 } // namespace
 
-CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent)
-    : CTimeRulerCtrl(services, engine, parent), m_hBar(new QScrollBar(Qt::Horizontal, this)),
-      m_vBar(new QScrollBar(Qt::Vertical, this)) {
+CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine,
+                                       CPianoRollModel& model, QWidget* parent)
+    : CTimeRulerCtrl(services, engine, parent), m_model(model), m_editor(services, model),
+      m_hBar(new QScrollBar(Qt::Horizontal, this)), m_vBar(new QScrollBar(Qt::Vertical, this)) {
     SetBkColor(kBackground, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -62,16 +63,23 @@ CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, midi::CPlayback
     });
 }
 
-CPianoRollViewCtrl::~CPianoRollViewCtrl() {
-    if (CPianoRollModel* model = Services().Links().PianoRoll())
-        model->SetView(nullptr, nullptr);
+CPianoRollViewCtrl::~CPianoRollViewCtrl() { m_model.SetView(nullptr, nullptr); }
+
+CPianoRollModel& CPianoRollViewCtrl::Model() const {
+    m_model.SetView(&DrawContext().Scene(), &m_keys);
+    return m_model;
 }
 
-CPianoRollModel* CPianoRollViewCtrl::Model() const {
-    CPianoRollModel* model = Services().Links().PianoRoll();
-    if (model != nullptr)
-        model->SetView(&DrawContext().Scene(), &m_keys);
-    return model;
+bool CPianoRollViewCtrl::CanScrollVertically() const { return m_vBar->maximum() > m_vBar->minimum(); }
+
+void CPianoRollViewCtrl::ShowBand(const QRect& band) {
+    m_rubberBand = band;
+    RepaintForeground();
+}
+
+void CPianoRollViewCtrl::HideBand() {
+    m_rubberBand = QRect();
+    RepaintForeground();
 }
 
 QSize CPianoRollViewCtrl::GetClientSize() const {
@@ -115,24 +123,20 @@ void CPianoRollViewCtrl::Redraw(bool rebuild) {
 void CPianoRollViewCtrl::UpdateFromTrack() {
     if (Services().Work().PianoRollShown() == 0)
         return;
-    if (CPianoRollModel* model = Model())
-        model->Rebuild();
+    Model().Rebuild();
     UpdateScrollBars();
     Redraw(true);
 }
 
 void CPianoRollViewCtrl::TransposeSelection(int semitones) {
-    CPianoRollModel* model = Model();
-    if (model == nullptr)
-        return;
-    model->Rebuild();
-    model->TransposeSelected(semitones);
+    CPianoRollModel& model = Model();
+    model.Rebuild();
+    model.TransposeSelected(semitones);
     Redraw(true);
 }
 
 void CPianoRollViewCtrl::SelectAll() {
-    if (CPianoRollModel* model = Model())
-        model->SelectAll();
+    Model().SelectAll();
     Redraw(true);
 }
 
@@ -277,33 +281,60 @@ void CPianoRollViewCtrl::ReleaseKeys() {
     InvalidateAll();
 }
 
+namespace {
+
+// The editor's key flags of a mouse event.
+int KeyFlagsOf(const QMouseEvent& event) {
+    int flags = 0;
+    if ((event.buttons() & Qt::LeftButton) != 0)
+        flags |= CSymbolEditor::kLeftButton;
+    if ((event.buttons() & Qt::RightButton) != 0)
+        flags |= CSymbolEditor::kRightButton;
+    if ((event.modifiers() & Qt::ShiftModifier) != 0)
+        flags |= CSymbolEditor::kShiftKey;
+    if ((event.modifiers() & Qt::ControlModifier) != 0)
+        flags |= CSymbolEditor::kControlKey;
+    return flags;
+}
+
+} // namespace
+
 void CPianoRollViewCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     setFocus();
     const QPoint point = event->position().toPoint();
     PressKeyAt(point);
-    OnLButtonDown(point);
+    OnLButtonDown(KeyFlagsOf(*event), point);
 }
 
-void CPianoRollViewCtrl::OnLButtonDown(QPoint point) {
-    CPianoRollModel* model = Model();
+void CPianoRollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
+    CPianoRollModel& model = Model();
     const CMusicScore* song = DrawContext().Song();
-    if (model == nullptr || song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
+    if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
     switch (Services().Work().GetWorkMode()) {
+    case CWorkState::kWorkNormal:
+        m_editor.OnLButtonDown(keyFlags, point);
+        break;
     case CWorkState::kWorkNoteInput:
-        if (!model->IsOverNote(point)) {
-            model->DeselectAll();
+        if (model.IsOverNote(point)) {
+            m_editor.OnLButtonDown(keyFlags, point);
+        } else {
+            model.DeselectAll();
             Services().Work().SetCursorTick(
                 XToTick(song->GetMeasureInfo(), point.x(), nullptr, kNoteAreaX, DrawContext().XScale()));
-            model->InsertNoteAt(point.x(), point.y());
+            model.InsertNoteAt(point.x(), point.y());
+            // The release ends the click as an add.
+            m_editor.SetMode(CSymbolEditor::kModeAdd, 0);
         }
         Redraw(true);
         break;
     case CWorkState::kWorkDelete:
-        if (model->DeleteAtPoint(point.x(), point.y()) != 0)
+        if (model.DeleteAtPoint(point.x(), point.y()) != 0)
             CScoreRefresh(DrawContext()).RefreshScore(1, 0);
+        else
+            m_editor.OnLButtonDown(keyFlags, point);
         break;
     case CWorkState::kWorkSymbols:
     case CWorkState::kWorkPlaying:
@@ -314,19 +345,39 @@ void CPianoRollViewCtrl::OnLButtonDown(QPoint point) {
     }
 }
 
-void CPianoRollViewCtrl::OnLButtonUp() {
-    CPianoRollModel* model = Model();
-    if (model == nullptr)
-        return;
+void CPianoRollViewCtrl::OnMouseMove(int keyFlags, QPoint point) {
+    switch (Services().Work().GetWorkMode()) {
+    case CWorkState::kWorkNormal:
+    case CWorkState::kWorkDelete:
+        m_editor.OnMouseMove(keyFlags, point);
+        break;
+    case CWorkState::kWorkNoteInput:
+        // Moving on in note input ends a pending change of a measure's width.
+        if (CMeasureWidthPopup* popup = Services().Links().Peers().measureWidth) {
+            popup->ShowPopup(false);
+            popup->CommitPendingChange();
+        }
+        m_mouse = point;
+        m_editor.OnMouseMove(keyFlags, point);
+        RepaintForeground();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPianoRollViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
     switch (Services().Work().GetWorkMode()) {
     case CWorkState::kWorkNormal:
     case CWorkState::kWorkNoteInput:
-        model->CommitEdits();
+        m_editor.OnLButtonUp(keyFlags, point);
+        Model().CommitEdits();
         Services().Audition().PlayInputNote();
         Redraw(true);
         DrawContext().Views().RedrawScrollView();
         break;
     case CWorkState::kWorkDelete:
+        m_editor.OnLButtonUp(keyFlags, point);
         Redraw(true);
         DrawContext().Views().RedrawScrollView();
         break;
@@ -338,8 +389,10 @@ void CPianoRollViewCtrl::OnLButtonUp() {
 void CPianoRollViewCtrl::UpdateCursor(QPoint point) {
     switch (Services().Work().GetWorkMode()) {
     case CWorkState::kWorkNormal:
-    case CWorkState::kWorkSymbols:
         setCursor(Qt::ArrowCursor);
+        break;
+    case CWorkState::kWorkSymbols:
+        m_editor.UpdateCursor();
         break;
     case CWorkState::kWorkNoteInput:
         if (Services().Settings().User().noteInputMode != 0)
@@ -347,12 +400,10 @@ void CPianoRollViewCtrl::UpdateCursor(QPoint point) {
         else
             setCursor(MakeProgramCursor(ProgramCursor::kPen));
         break;
-    case CWorkState::kWorkDelete: {
-        const CPianoRollModel* model = Model();
-        const bool overNote = model != nullptr && model->IsOverNote(point);
-        setCursor(MakeProgramCursor(overNote ? ProgramCursor::kEraserOverTarget : ProgramCursor::kEraser));
+    case CWorkState::kWorkDelete:
+        setCursor(MakeProgramCursor(Model().IsOverNote(point) ? ProgramCursor::kEraserOverTarget
+                                                              : ProgramCursor::kEraser));
         break;
-    }
     default:
         break;
     }
@@ -368,14 +419,7 @@ void CPianoRollViewCtrl::mouseMoveEvent(QMouseEvent* event) {
     }
     if ((event->buttons() & Qt::LeftButton) != 0)
         PressKeyAt(point);
-    if (Services().Work().GetWorkMode() == CWorkState::kWorkNoteInput) {
-        if (CMeasureWidthPopup* popup = Services().Links().Peers().measureWidth) {
-            popup->ShowPopup(false);
-            popup->CommitPendingChange();
-        }
-        m_mouse = point;
-        RepaintForeground();
-    }
+    OnMouseMove(KeyFlagsOf(*event), point);
 }
 
 void CPianoRollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
@@ -383,7 +427,7 @@ void CPianoRollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
         return;
     if (m_pressedIndex >= 0)
         ReleaseKeys();
-    OnLButtonUp();
+    OnLButtonUp(KeyFlagsOf(*event), event->position().toPoint());
 }
 
 void CPianoRollViewCtrl::FollowPosition(int tick) {
@@ -433,22 +477,8 @@ void CPianoRollViewCtrl::PaintBackground(gdi::CDcState& dc) {
         for (int measure = first; measure <= last; ++measure)
             rulers.DrawMeasureGrid(&dc, measure, 0, client.height(), kNoteAreaX);
     }
-    DrawNoteSymbols(dc);
+    Model().DrawNotes(dc, {kNoteAreaX, 0, client.width(), client.height()});
     m_keys.DrawKeys(dc);
-}
-
-void CPianoRollViewCtrl::DrawNoteSymbols(gdi::CDcState& dc) const {
-    CPianoRollModel* model = Model();
-    if (model == nullptr)
-        return;
-    const CSymbolScene& scene = DrawContext().Scene();
-    const platform::Rect client{kNoteAreaX, 0, GetClientSize().width(), GetClientSize().height()};
-    for (const auto& note : model->Notes()) {
-        const platform::Rect bounds = note->GetBounds(scene, nullptr);
-        if (bounds.right >= client.left && bounds.left <= client.right && bounds.bottom >= client.top &&
-            bounds.top <= client.bottom)
-            note->DrawInRect(scene, dc, bounds);
-    }
 }
 
 void CPianoRollViewCtrl::DrawVerticalLine(gdi::CDcState& dc, int x) const {

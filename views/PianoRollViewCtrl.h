@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/PianoRollSymbolEditor.h"
+#include "editing/SymbolEditorWindow.h"
 #include "render/PianoKeyColumn.h"
 #include "shell/ScoreViewPeers.h"
 #include "views/BarScrollPeer.h"
@@ -27,7 +29,10 @@ class QScrollBar;
 // Threads as its base says: OnTick runs on the timer thread and only posts;
 // everything else is the user-interface thread's. The key column's listener
 // list has its own lock (see CPianoKeyColumn).
-class CPianoRollViewCtrl final : public CTimeRulerCtrl, public CBarScrollPeer, public CPianoRollSelection {
+class CPianoRollViewCtrl final : public CTimeRulerCtrl,
+                                 public CSymbolEditorWindow,
+                                 public CBarScrollPeer,
+                                 public CPianoRollSelection {
 public:
     // What a failure while following playback is shown with.
     static constexpr const char* kRollTickErrorText = "OnTickByPianoRollViewCtrl error!";
@@ -45,8 +50,10 @@ public:
     // The rubber band's outline.
     static constexpr std::uint32_t kBandColour = 0x0000FF;
 
-    // The notes are the piano-roll model's that the shell links hold.
-    CPianoRollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, QWidget* parent = nullptr);
+    // The notes are the model's, which outlives the view; the view lays them
+    // out in its scene and lanes.
+    CPianoRollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine, CPianoRollModel& model,
+                       QWidget* parent = nullptr);
     // The model's notes leave the view's lanes.
     ~CPianoRollViewCtrl() override;
     CPianoRollViewCtrl(const CPianoRollViewCtrl&) = delete;
@@ -64,6 +71,7 @@ public:
     // Drawn again at once: the cached background too when rebuild is set,
     // else only what lies over it.
     void Redraw(bool rebuild);
+    CPianoRollSymbolEditor& Editor() { return m_editor; }
 
     // Scrolling. The first visible bar is the bar grid's origin.
     int GetFirstVisibleBar() const;
@@ -88,7 +96,7 @@ public:
     int GetPlayLineX() const { return m_playLineX; }
     int GetPlaybackTick() const { return m_playbackTick; }
     // The rubber band outlined over the notes; empty for none.
-    void SetRubberBand(const QRect& band) { m_rubberBand = band; }
+    QRect GetRubberBand() const { return m_rubberBand; }
 
     // CPianoRollSelection: Up and Down here and in the score views: the notes
     // rebuilt from the current track, the selected ones moved, one undo step.
@@ -99,8 +107,21 @@ public:
     // What the two layers paint, onto any surface (a recording for tests).
     void PaintBackground(gdi::CDcState& dc);
     void PaintForeground(gdi::CDcState& dc);
-    // The client area less the scroll bars.
-    QSize GetClientSize() const;
+    // CSymbolEditorWindow: the client area less the scroll bars, scrolled in
+    // bars and pixels; the editor's band is the rubber band drawn in red.
+    QSize GetClientSize() const override;
+    int GetHScrollPos() const override { return GetFirstVisibleBar(); }
+    int GetVScrollPos() const override { return m_vertPos; }
+    void SetHScrollPos(int pos) override { ScrollToBar(pos); }
+    void SetVScrollPos(int pos) override { ScrollVertically(pos); }
+    bool CanScrollHorizontally() const override { return true; }
+    bool CanScrollVertically() const override;
+    void Redraw() override { Redraw(true); }
+    void SetCursor(const QCursor& cursor) override { setCursor(cursor); }
+    void ShowBand(const QRect& band) override;
+    void HideBand() override;
+    QObject* DialogParent() override { return this; }
+    CDrawContext& DrawContext() const override { return CTimeRulerCtrl::DrawContext(); }
 
 protected:
     void FollowPosition(int tick) override;
@@ -114,6 +135,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void AttachEditor() override { m_editor.SetWindow(this); }
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -133,14 +155,13 @@ private:
     void PressKeyAt(QPoint point);
     void ReleaseKeys();
     void DrawVerticalLine(gdi::CDcState& dc, int x) const;
-    // The model, its notes laid out in this view's scene and lanes; null while
-    // the links hold none.
-    CPianoRollModel* Model() const;
-    // The notes whose bars meet the client area.
-    void DrawNoteSymbols(gdi::CDcState& dc) const;
-    // A press by work mode: the notes' operations of the mode.
-    void OnLButtonDown(QPoint point);
-    void OnLButtonUp();
+    // The model, its notes laid out in this view's scene and lanes.
+    CPianoRollModel& Model() const;
+    // A press, drag and release by work mode: the editor's gestures or the
+    // notes' operations of the mode.
+    void OnLButtonDown(int keyFlags, QPoint point);
+    void OnMouseMove(int keyFlags, QPoint point);
+    void OnLButtonUp(int keyFlags, QPoint point);
     // The cursor of the work mode at the point: the pen in note input with the
     // mouse, the eraser in delete mode (crossed over a note).
     void UpdateCursor(QPoint point);
@@ -148,6 +169,8 @@ private:
     void DrawInputCursor(gdi::CDcState& dc, int x) const;
 
     CPianoKeyColumn m_keys;
+    CPianoRollModel& m_model;
+    CPianoRollSymbolEditor m_editor;
     QScrollBar* m_hBar;
     QScrollBar* m_vBar;
     CBarScrollPeer* m_barPeer = nullptr;

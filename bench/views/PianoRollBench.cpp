@@ -11,7 +11,6 @@
 #include "playback/PlaybackEngine.h"
 #include "render/ScoreRefresh.h"
 #include "shell/Global.h"
-#include "shell/ShellLinks.h"
 #include "shell/SongDocument.h"
 #include "shell/WorkState.h"
 #include "tests/render/ScoreHostDoubles.h"
@@ -40,7 +39,6 @@ public:
     ShownRoll() {
         Global& global = Global::Instance();
         global.Song().SetDocument(&m_document);
-        global.Links().SetPianoRoll(&m_model);
         midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
         static_cast<void>(tempo);
         midi::CMidiTrack& melody = nvtest::AddTrack(m_song);
@@ -69,7 +67,6 @@ public:
     ~ShownRoll() {
         Global& global = Global::Instance();
         global.Work().StoreWorkMode(CWorkState::kWorkNormal);
-        global.Links().SetPianoRoll(nullptr);
         global.Song().SetDocument(nullptr);
     }
     ShownRoll(const ShownRoll&) = delete;
@@ -91,7 +88,7 @@ private:
     midi::CPlaybackEngine m_engine{m_devices, m_inputs};
 
 public:
-    CPianoRollDlg dialog{Global::Instance(), m_engine};
+    CPianoRollDlg dialog{Global::Instance(), m_engine, m_model};
 };
 
 void BM_PianoRollBackground(benchmark::State& state) {

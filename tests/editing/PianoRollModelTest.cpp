@@ -302,24 +302,28 @@ TEST_F(PianoRollModelTest, NotesDrawAsOutlinedBarsWithEdgeHandlesWhenSelected) {
 
 TEST_F(PianoRollModelTest, TheModelDrawsEveryNoteAtItsPlace) {
     MakeNotes({{0, 60, 100}, {96, 62, 100}, {192, 64, 100}});
-    gdi::CDcState dc;
-    model.DrawNotes(dc);
-    std::vector<QPoint> fills;
-    for (const gdi::DrawCommand& command : dc.Commands()) {
-        if (command.kind == gdi::DrawCommand::Kind::FillRect)
-            fills.push_back(command.pos);
-    }
+    const auto fillsIn = [this](const platform::Rect& visible) {
+        gdi::CDcState dc;
+        model.DrawNotes(dc, visible);
+        std::vector<QPoint> fills;
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            if (command.kind == gdi::DrawCommand::Kind::FillRect)
+                fills.push_back(command.pos);
+        }
+        return fills;
+    };
     std::vector<QPoint> expected;
     for (const auto& note : model.Notes()) {
         const platform::Rect bounds = note->GetBounds(scene, nullptr);
         expected.emplace_back(bounds.left + 1, bounds.top + 1);
     }
-    EXPECT_EQ(fills, expected);
+    EXPECT_EQ(fillsIn({0, 0, 1 << 20, 1 << 20}), expected);
+    // Only the notes that meet the visible area: here the middle one's lane.
+    const platform::Rect middle = model.Note(1).GetBounds(scene, nullptr);
+    EXPECT_EQ(fillsIn({0, middle.top + 1, 1 << 20, middle.bottom - 1}), std::vector<QPoint>{expected[1]});
     // Without a view there is nowhere to draw.
     model.SetView(nullptr, nullptr);
-    gdi::CDcState none;
-    model.DrawNotes(none);
-    EXPECT_TRUE(none.Commands().empty());
+    EXPECT_TRUE(fillsIn({0, 0, 1 << 20, 1 << 20}).empty());
 }
 
 } // namespace
