@@ -412,13 +412,13 @@ void CPianoRollViewCtrl::UpdateCursor(QPoint point) {
 void CPianoRollViewCtrl::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     UpdateCursor(point);
+    // Off the client area the held key goes up; the gesture goes on.
     if (!QRect(QPoint(0, 0), GetClientSize()).contains(point)) {
         if (m_pressedIndex >= 0)
             ReleaseKeys();
-        return;
-    }
-    if ((event->buttons() & Qt::LeftButton) != 0)
+    } else if ((event->buttons() & Qt::LeftButton) != 0) {
         PressKeyAt(point);
+    }
     OnMouseMove(KeyFlagsOf(*event), point);
 }
 

@@ -8,6 +8,8 @@
 #include "app/FrameWindows.h"
 #include "editing/PianoRollModel.h"
 #include "model/MidiEvent.h"
+#include "model/UndoManager.h"
+#include "shell/SongDocument.h"
 #include "model/NoteOnMessage.h"
 #include "shell/NoteInput.h"
 #include "shell/ShellLinks.h"
@@ -100,14 +102,33 @@ protected:
         }
         return keys;
     }
-    void Click(QPoint at) {
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-            QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), Qt::LeftButton, held,
-                              Qt::NoModifier);
-            QApplication::sendEvent(m_view, &event);
-        }
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(m_view, &event);
     }
+    void Click(QPoint at) {
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    void Drag(QPoint from, QPoint to) {
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        Send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        Send(QEvent::MouseMove, to, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    // The middle of the note of the key, as the roll lays it out.
+    QPoint NoteCentre(int key) {
+        for (const auto& note : Global::Instance().Links().PianoRoll()->Notes()) {
+            if (note->GetKey() == key) {
+                const platform::Rect bounds = note->GetBounds(Context().Scene(), nullptr);
+                return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+            }
+        }
+        ADD_FAILURE() << "no note of key " << key;
+        return {};
+    }
+    int UndoSteps() { return Global::Instance().Song().Document()->Undo().GetCurrent(); }
 
     CPianoRollViewCtrl* m_view = nullptr;
 };
@@ -177,6 +198,45 @@ TEST_F(PianoRollRoad, AnInputClickInALaneReachesTheTrackTheScoreAndTheOutputAndC
     EXPECT_EQ(ScoreDigits(), digitsBefore);
     EXPECT_EQ(DrawnNotes().size(), 3u);
     EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// In select mode a drag moves a note by the lanes it crosses, one undo step;
+// a drag over empty lanes draws the red rubber band and selects what it met;
+// in delete mode a click on a note deletes it.
+TEST_F(PianoRollRoad, TheMouseMovesSelectsAndDeletesNotesByWorkMode) {
+    Frame().Windows().ScrollForm()->OnCommand(CScrollFormView::kLowerPanes);
+    QApplication::processEvents();
+    Global& global = Global::Instance();
+    global.Work().SetWorkMode(Global::kWorkNormal);
+    const int steps = UndoSteps();
+    const QPoint from = NoteCentre(64);
+    const platform::Rect target = m_view->Keys().GetKeyLaneRect(65);
+    Drag(from, {from.x(), (target.top + target.bottom) / 2});
+    EXPECT_EQ(TrackKeys(), (std::multiset<int>{60, 65, 67}));
+    EXPECT_EQ(UndoSteps(), steps + 1);
+
+    // The band from above the highest note to below the lowest, over the first two.
+    const QPoint first = NoteCentre(60);
+    const QPoint second = NoteCentre(65);
+    const QPoint bandStart(first.x() - 20, second.y() - 20);
+    const QPoint bandEnd(second.x(), first.y() + 4);
+    Send(QEvent::MouseButtonPress, bandStart, Qt::LeftButton);
+    EXPECT_EQ(m_view->Editor().GetMode(), CSymbolEditor::kModeBand);
+    Send(QEvent::MouseMove, bandEnd, Qt::LeftButton);
+    gdi::CDcState band;
+    m_view->PaintForeground(band);
+    const bool red = std::any_of(band.Commands().begin(), band.Commands().end(), [](const gdi::DrawCommand& c) {
+        return c.colour == CPianoRollViewCtrl::kBandColour;
+    });
+    EXPECT_TRUE(red) << "the rubber band is drawn in red";
+    Send(QEvent::MouseButtonRelease, bandEnd, Qt::NoButton);
+    EXPECT_EQ(global.Links().PianoRoll()->CountSelected(), 2);
+    EXPECT_EQ(UndoSteps(), steps + 1) << "selecting changes no note";
+
+    global.Work().SetWorkMode(Global::kWorkDelete);
+    Click(NoteCentre(67));
+    EXPECT_EQ(TrackKeys(), (std::multiset<int>{60, 65}));
+    EXPECT_EQ(UndoSteps(), steps + 2);
 }
 
 // Up and Down, Shift for an octave, move the selected notes; each is one undo step.
