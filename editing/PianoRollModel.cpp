@@ -106,11 +106,23 @@ void CPianoRollModel::BuildNoteSymbols(const midi::CMidiTrack* track) {
 void CPianoRollModel::Rebuild() { BuildNoteSymbols(CurrentTrack()); }
 
 void CPianoRollModel::DrawNotes(gdi::CDcState& dc, const platform::Rect& visible) const {
-    if (m_scene == nullptr)
+    if (m_scene == nullptr || m_song.Document() == nullptr)
         return;
+    // Notes have no place on a grid without measures.
+    const CMeasureInfo& grid = m_song.GetMeasureInfo();
+    if (grid.GetMeasureCount() == 0)
+        return;
+    // A long song's notes lie mostly outside the view: those outside the
+    // visible ticks are passed over by their ticks alone, a grid step either
+    // side to spare, before any is laid out.
+    const GridXScale scale = m_scene->GetXScale();
+    const int step = grid.TicksPerQuarter() / 8 + 1;
+    const int firstTick = XToTick(grid, visible.left, nullptr, kScrollViewOriginX, scale) - step;
+    const int lastTick = XToTick(grid, visible.right, nullptr, kScrollViewOriginX, scale) + step;
     for (const auto& note : m_notes) {
+        if (note->GetEndTick() < firstTick || note->GetTick() > lastTick)
+            continue;
         const platform::Rect bounds = note->GetBounds(*m_scene, nullptr);
-        // A long song's notes lie mostly outside the view.
         if (bounds.right >= visible.left && bounds.left <= visible.right && bounds.bottom >= visible.top &&
             bounds.top <= visible.bottom)
             note->DrawInRect(*m_scene, dc, bounds);

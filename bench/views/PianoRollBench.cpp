@@ -97,15 +97,19 @@ void BM_PianoRollBackground(benchmark::State& state) {
     // NV_ROLL_PICTURE=FILE keeps a picture of the view to look at.
     if (const char* picture = std::getenv("NV_ROLL_PICTURE"))
         roll.dialog.grab().save(QString::fromLocal8Bit(picture));
+    // Each paint leaves the background to be rebuilt by the next.
     for (auto _ : state)
-        roll.dialog.View().Redraw(true);
+        benchmark::DoNotOptimize(roll.dialog.View().grab());
 }
 BENCHMARK(BM_PianoRollBackground)->Unit(benchmark::kMillisecond);
 
 void BM_PianoRollPlayLine(benchmark::State& state) {
     ShownRoll roll;
-    for (auto _ : state)
+    // The play line's redraw keeps the background, which the paint reuses.
+    for (auto _ : state) {
         roll.dialog.View().Redraw(false);
+        benchmark::DoNotOptimize(roll.dialog.View().grab());
+    }
 }
 BENCHMARK(BM_PianoRollPlayLine)->Unit(benchmark::kMillisecond);
 

@@ -321,6 +321,8 @@ TEST_F(PianoRollModelTest, TheModelDrawsEveryNoteAtItsPlace) {
     // Only the notes that meet the visible area: here the middle one's lane.
     const platform::Rect middle = model.Note(1).GetBounds(scene, nullptr);
     EXPECT_EQ(fillsIn({0, middle.top + 1, 1 << 20, middle.bottom - 1}), std::vector<QPoint>{expected[1]});
+    // And those that meet it across: the middle one's start to its end.
+    EXPECT_EQ(fillsIn({middle.left + 1, 0, middle.right - 1, 1 << 20}), std::vector<QPoint>{expected[1]});
     // Without a view there is nowhere to draw.
     model.SetView(nullptr, nullptr);
     EXPECT_TRUE(fillsIn({0, 0, 1 << 20, 1 << 20}).empty());
