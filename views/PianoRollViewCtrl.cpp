@@ -12,7 +12,6 @@
 #include "render/Rulers.h"
 #include "render/ScoreRefresh.h"
 #include "shell/AppSettings.h"
-#include "shell/DocumentObserver.h"
 #include "shell/NoteAudition.h"
 #include "shell/NoteInput.h"
 #include "shell/ShellLinks.h"
@@ -21,6 +20,7 @@
 #include "shell/WorkState.h"
 #include "views/NumberedInputMark.h"
 #include "views/ProgramCursors.h"
+#include "views/ScrollBarSteps.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -203,34 +203,20 @@ void CPianoRollViewCtrl::FollowGridOrigin() {
 }
 
 void CPianoRollViewCtrl::OnHScrollBar(int action) {
-    int bar = GetFirstVisibleBar();
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: ++bar; break;
-    case QAbstractSlider::SliderSingleStepSub: --bar; break;
-    case QAbstractSlider::SliderPageStepAdd: bar += kHPage; break;
-    case QAbstractSlider::SliderPageStepSub: bar -= kHPage; break;
-    default: return;
-    }
-    // The bar sets the slider back itself.
-    m_settingBars = true;
-    m_hBar->setSliderPosition(GetFirstVisibleBar());
-    m_settingBars = false;
-    ScrollToBar(bar);
+    // Lines and pages are bars; the thumb gives its bar.
+    const std::optional<int> bar = StepScrollPosition(action, GetFirstVisibleBar(), 1, kHPage);
+    if (!bar)
+        return;
+    PutSliderBack(*m_hBar, GetFirstVisibleBar(), m_settingBars);
+    ScrollToBar(*bar);
 }
 
 void CPianoRollViewCtrl::OnVScrollBar(int action) {
-    int position = m_vertPos;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: position += kVLine; break;
-    case QAbstractSlider::SliderSingleStepSub: position -= kVLine; break;
-    case QAbstractSlider::SliderPageStepAdd: position += kVPage; break;
-    case QAbstractSlider::SliderPageStepSub: position -= kVPage; break;
-    default: return;
-    }
-    m_settingBars = true;
-    m_vBar->setSliderPosition(m_vertPos);
-    m_settingBars = false;
-    ScrollVertically(position);
+    const std::optional<int> position = StepScrollPosition(action, m_vertPos, kVLine, kVPage);
+    if (!position)
+        return;
+    PutSliderBack(*m_vBar, m_vertPos, m_settingBars);
+    ScrollVertically(*position);
 }
 
 void CPianoRollViewCtrl::ScrollVertically(int position) {

@@ -13,9 +13,9 @@
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
 #include "render/ScrollTrackRows.h"
-#include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/ScoreViewPeers.h"
+#include "views/ScrollBarSteps.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -239,34 +239,19 @@ void CScrollViewCtrl::ShowFromBar(int bar) {
 
 void CScrollViewCtrl::OnHScrollBar(int action) {
     // Lines and pages are bars; the thumb gives its bar.
-    int bar = GetHorzScrollPos();
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: ++bar; break;
-    case QAbstractSlider::SliderSingleStepSub: --bar; break;
-    case QAbstractSlider::SliderPageStepAdd: bar += kHPage; break;
-    case QAbstractSlider::SliderPageStepSub: bar -= kHPage; break;
-    default: return;
-    }
-    // The bar sets the slider back itself.
-    m_settingBars = true;
-    m_hBar->setSliderPosition(GetHorzScrollPos());
-    m_settingBars = false;
-    ScrollToBar(bar);
+    const std::optional<int> bar = StepScrollPosition(action, GetHorzScrollPos(), 1, kHPage);
+    if (!bar)
+        return;
+    PutSliderBack(*m_hBar, GetHorzScrollPos(), m_settingBars);
+    ScrollToBar(*bar);
 }
 
 void CScrollViewCtrl::OnVScrollBar(int action) {
-    int position = m_vertPos;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: position += kVLine; break;
-    case QAbstractSlider::SliderSingleStepSub: position -= kVLine; break;
-    case QAbstractSlider::SliderPageStepAdd: position += kVPage; break;
-    case QAbstractSlider::SliderPageStepSub: position -= kVPage; break;
-    default: return;
-    }
-    m_settingBars = true;
-    m_vBar->setSliderPosition(m_vertPos);
-    m_settingBars = false;
-    ScrollVertically(position);
+    const std::optional<int> position = StepScrollPosition(action, m_vertPos, kVLine, kVPage);
+    if (!position)
+        return;
+    PutSliderBack(*m_vBar, m_vertPos, m_settingBars);
+    ScrollVertically(*position);
 }
 
 void CScrollViewCtrl::ScrollVertically(int position) {
