@@ -94,13 +94,10 @@ protected:
         }
         return digits;
     }
-    std::vector<int> HeardKeys() const {
-        std::vector<int> keys;
-        for (const std::uint32_t message : m_log->ShortMessages()) {
-            if ((message & 0xF0) == 0x90 && ((message >> 16) & 0x7F) != 0)
-                keys.push_back(static_cast<int>((message >> 8) & 0x7F));
-        }
-        return keys;
+    // Whether the output was sent a note-on of the key.
+    bool Heard(int key) const {
+        const std::vector<std::uint32_t> sent = m_log->ShortMessages();
+        return std::any_of(sent.begin(), sent.end(), nvtest::NoteOnOf(key));
     }
     void Send(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -186,10 +183,7 @@ TEST_F(PianoRollRoad, AnInputClickInALaneReachesTheTrackTheScoreAndTheOutputAndC
     ASSERT_NE(added, track.GetEvents().end());
     EXPECT_EQ(added->GetTick(), barStart + kQuarter);
     EXPECT_EQ(ScoreDigits(), digitsBefore + 1) << "the score shows it";
-    EXPECT_TRUE(nvtest::WaitFor([&] {
-        const std::vector<int> heard = HeardKeys();
-        return std::find(heard.begin(), heard.end(), 62) != heard.end();
-    })) << "the output sounds it";
+    EXPECT_TRUE(nvtest::WaitFor([&] { return Heard(62); })) << "the output sounds it";
     EXPECT_EQ(DrawnNotes().size(), 4u) << "the roll shows it";
 
     QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
