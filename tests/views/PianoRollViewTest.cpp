@@ -22,6 +22,9 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr int kQuarter = 96;
@@ -292,6 +295,40 @@ TEST_F(PianoRollView, AFailedTickIsShownOnceAndFollowingStops) {
     TickMessage(timer, 3 * kQuarter);
     EXPECT_EQ(m_boxes.Shown().size(), 1u) << "shown once";
     EXPECT_EQ(m_view->GetPlaybackTick(), kQuarter) << "following stopped";
+}
+
+// A key listener's record of what it was told.
+class CKeyLog final : public CPianoKeyListener {
+public:
+    void OnKeyDown(const CPianoKeyColumn&, int key) override { told.push_back("down " + std::to_string(key)); }
+    void OnKeyUp(const CPianoKeyColumn&, int key) override { told.push_back("up " + std::to_string(key)); }
+    std::vector<std::string> told;
+};
+
+// Dragging along the key column with the button held tells the listeners of
+// each new key going down and the one before going up; the release lets the
+// last one go.
+TEST_F(PianoRollView, DraggingAlongTheKeysTellsEachKeyDownAndTheOneBeforeUp) {
+    CKeyLog log;
+    m_view->Keys().AddKeyListener(&log);
+    const auto keyPoint = [this](int key) {
+        const platform::Rect lane = m_view->Keys().GetKeyLaneRect(key);
+        return QPoint(CPianoRollViewCtrl::kNoteAreaX - 10, (lane.top + lane.bottom) / 2);
+    };
+    const auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view, &event);
+    };
+    send(QEvent::MouseButtonPress, keyPoint(60), Qt::LeftButton);
+    EXPECT_TRUE(m_view->Keys().KeyAtIndex(60).IsPressed());
+    send(QEvent::MouseMove, keyPoint(60) + QPoint(0, -1), Qt::LeftButton);
+    send(QEvent::MouseMove, keyPoint(64), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, keyPoint(64), Qt::NoButton);
+    EXPECT_EQ(log.told, (std::vector<std::string>{"down 60", "up 60", "down 64", "up 64"}));
+    for (const int key : {60, 64})
+        EXPECT_FALSE(m_view->Keys().KeyAtIndex(key).IsPressed()) << key;
+    m_view->Keys().RemoveKeyListener(&log);
 }
 
 // The roll grabbed to a picture, for a look at it (the path is printed).
