@@ -233,6 +233,25 @@ TEST_F(PianoRollRoad, TheMouseMovesSelectsAndDeletesNotesByWorkMode) {
     EXPECT_EQ(UndoSteps(), steps + 2);
 }
 
+// While the song plays, the clock's ticks reach the roll from the timer thread
+// and its play line follows them on the user-interface thread.
+TEST_F(PianoRollRoad, WhileTheSongPlaysThePlayLineFollowsTheClock) {
+    Frame().Windows().ScrollForm()->OnCommand(CScrollFormView::kLowerPanes);
+    QApplication::processEvents();
+    Global& global = Global::Instance();
+    global.Settings().User().playLineRefresh = 1;
+    global.Work().SetEditingView(Global::kScrollView);
+    ASSERT_EQ(m_view->GetPlaybackTick(), 0);
+    Frame().OnCommand(commands::kPlayPlay);
+    ASSERT_EQ(global.Work().GetWorkMode(), Global::kWorkPlaying);
+    EXPECT_TRUE(nvtest::WaitFor([this] { return m_view->GetPlaybackTick() > 0; }));
+    Frame().OnCommand(commands::kPlayStop);
+    const CMeasureInfo& grid = Song().GetMeasureInfo();
+    EXPECT_EQ(m_view->GetPlayLineX(), TickToX(grid, m_view->GetPlaybackTick(), GridRounding::kTruncate, nullptr,
+                                              CPianoRollViewCtrl::kNoteAreaX, Context().XScale()));
+    global.Settings().User().playLineRefresh = 6;
+}
+
 // Up and Down, Shift for an octave, move the selected notes; each is one undo step.
 TEST_F(PianoRollRoad, UpAndDownTransposeTheSelectedNotes) {
     Frame().Windows().ScrollForm()->OnCommand(CScrollFormView::kLowerPanes);
