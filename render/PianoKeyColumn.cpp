@@ -291,6 +291,13 @@ int CPianoKeyColumn::KeyAtY(int y, int defaultKey) const {
         if (lane.top <= y && y < lane.bottom)
             return key->Key();
     }
+    // Lanes cut to whole pixels one by one can leave a pixel's seam between
+    // two of them; it belongs to the lane under it, so that a click there
+    // does not fall through to the default key.
+    for (const auto& key : m_keys) {
+        if (key->Lane().top == y + 1)
+            return key->Key();
+    }
     return defaultKey;
 }
 

@@ -171,6 +171,7 @@ public:
 
     // Moves every key and lane to the vertical scroll position.
     void SetScrollPosition(int y);
+    // A seam of a pixel between two lanes belongs to the lane under it.
     int KeyAtY(int y, int defaultKey) const override;
     platform::Rect GetKeyLaneRect(int key) const override;
     // The index of the key (or lane) under the point; the top key's when none is.

@@ -47,18 +47,26 @@ TEST_F(PianoKeyColumnTest, LanesFollowEachOtherUpTheColumn) {
         EXPECT_LE(std::abs(lane.bottom - column.GetKeyLaneRect(key - 1).top), 1) << "key " << key;
         EXPECT_GE(lane.bottom - lane.top, 8) << "key " << key;
     }
-    // The key a y names is one whose lane holds it, the lower key where two do.
+    // Every y of the roll names a key: one whose lane holds it, the lower key
+    // where two do, and where cutting left a seam between two lanes the one
+    // under it.
+    int seams = 0;
     for (int y = column.GetKeyLaneRect(126).top; y < 1125; ++y) {
         const int key = column.KeyAtY(y, -1);
-        if (key < 0)
-            continue;
+        ASSERT_GE(key, 0) << "y " << y;
         const platform::Rect lane = column.GetKeyLaneRect(key);
+        if (lane.top == y + 1) {
+            ++seams;
+            continue;
+        }
         EXPECT_TRUE(lane.top <= y && y < lane.bottom) << "y " << y;
         if (key > 0) {
             const platform::Rect below = column.GetKeyLaneRect(key - 1);
             EXPECT_FALSE(below.top <= y && y < below.bottom) << "y " << y;
         }
     }
+    EXPECT_GT(seams, 0) << "the column at height 15 has seams to cover";
+    EXPECT_EQ(column.KeyAtY(1036, -1), 9) << "the seam over the lowest A";
 }
 
 TEST_F(PianoKeyColumnTest, ALaneHoldsItsTopRowButNotItsBottomRow) {
