@@ -51,7 +51,6 @@ void CPianoRollDlg::OnSelectAll() { m_view->SelectAll(); }
 void CPianoRollDlg::OnInitDialog() {
     m_view->show();
     LayoutView();
-    m_view->AttachToSong();
 }
 
 void CPianoRollDlg::resizeEvent(QResizeEvent* event) {

@@ -28,6 +28,8 @@ public:
     static constexpr std::uint32_t kPressColour = 0xFA9600;
 
     // The view is made with the window, a child of it, over the model's notes.
+    // Its owner attaches it to the song (AttachToSong) while the clock is
+    // stopped, as the clock's listener list asks: not when the window shows.
     CPianoRollDlg(CShellServices& services, midi::CPlaybackEngine& engine, CPianoRollModel& model,
                   QWidget* parent = nullptr);
 
