@@ -125,7 +125,8 @@ void CPianoRollViewCtrl::UpdateFromTrack() {
         return;
     Model().Rebuild();
     UpdateScrollBars();
-    Redraw(true);
+    // A refresh asks several times in one event: the roll paints once after it.
+    InvalidateAll();
 }
 
 void CPianoRollViewCtrl::TransposeSelection(int semitones) {

@@ -65,8 +65,8 @@ public:
     CPianoKeyColumn& Keys() { return m_keys; }
     const CPianoKeyColumn& Keys() const { return m_keys; }
 
-    // The notes again from the current track, drawn at once; nothing while
-    // the roll is not shown.
+    // The notes again from the current track, drawn on the next paint;
+    // nothing while the roll is not shown.
     void UpdateFromTrack();
     // Drawn again at once: the cached background too when rebuild is set,
     // else only what lies over it.
