@@ -20,7 +20,6 @@
 #include "shell/WorkState.h"
 #include "views/NumberedInputMark.h"
 #include "views/ProgramCursors.h"
-#include "views/ScrollBarSteps.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -46,21 +45,12 @@ int GhostLift(int duration, int octave) {
 CPianoRollViewCtrl::CPianoRollViewCtrl(CShellServices& services, midi::CPlaybackEngine& engine,
                                        CPianoRollModel& model, QWidget* parent)
     : CTimeRulerCtrl(services, engine, parent), m_model(model), m_editor(services, model),
-      m_hBar(new QScrollBar(Qt::Horizontal, this)), m_vBar(new QScrollBar(Qt::Vertical, this)) {
+      m_bars(*this, {1, kHPage, kVLine, kVPage},
+             {[this] { return GetFirstVisibleBar(); }, [this](int bar) { ScrollToBar(bar); },
+              [this] { return m_vertPos; }, [this](int position) { ScrollVertically(position); }}) {
     SetBkColor(kBackground, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
-    m_hBar->setPageStep(kHPage);
-    connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnHScrollBar(action); });
-    connect(m_hBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_settingBars)
-            ScrollToBar(value);
-    });
-    connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnVScrollBar(action); });
-    connect(m_vBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_settingBars)
-            ScrollVertically(value);
-    });
 }
 
 CPianoRollViewCtrl::~CPianoRollViewCtrl() { m_model.SetView(nullptr, nullptr); }
@@ -69,8 +59,6 @@ CPianoRollModel& CPianoRollViewCtrl::Model() const {
     m_model.SetView(&DrawContext().Scene(), &m_keys);
     return m_model;
 }
-
-bool CPianoRollViewCtrl::CanScrollVertically() const { return m_vBar->maximum() > m_vBar->minimum(); }
 
 void CPianoRollViewCtrl::ShowBand(const QRect& band) {
     m_rubberBand = band;
@@ -82,16 +70,7 @@ void CPianoRollViewCtrl::HideBand() {
     RepaintForeground();
 }
 
-QSize CPianoRollViewCtrl::GetClientSize() const {
-    return {std::max(width() - m_vBar->sizeHint().width(), 0), std::max(height() - m_hBar->sizeHint().height(), 0)};
-}
-
-QRegion CPianoRollViewCtrl::OwnArea() const {
-    QRegion area(rect());
-    for (const QScrollBar* bar : {m_hBar, m_vBar})
-        area -= bar->geometry();
-    return area;
-}
+QSize CPianoRollViewCtrl::GetClientSize() const { return m_bars.ClientSize(); }
 
 bool CPianoRollViewCtrl::SetLayout(int lowKey, int highKey, std::uint32_t pressColour) {
     const bool built = m_keys.SetLayout(lowKey, highKey, pressColour, GetClientSize().width());
@@ -101,9 +80,7 @@ bool CPianoRollViewCtrl::SetLayout(int lowKey, int highKey, std::uint32_t pressC
 }
 
 void CPianoRollViewCtrl::resizeEvent(QResizeEvent* event) {
-    const QSize client = GetClientSize();
-    m_hBar->setGeometry(0, client.height(), client.width(), height() - client.height());
-    m_vBar->setGeometry(client.width(), 0, width() - client.width(), client.height());
+    m_bars.Place();
     CTimeRulerCtrl::resizeEvent(event);
     UpdateScrollBars();
 }
@@ -147,23 +124,23 @@ int CPianoRollViewCtrl::GetFirstVisibleBar() const {
 }
 
 void CPianoRollViewCtrl::SetBarsQuietly(int horizontal, int vertical) {
-    m_settingBars = true;
-    m_hBar->setValue(horizontal);
-    m_vBar->setValue(vertical);
-    m_settingBars = false;
+    m_bars.Quietly([&] {
+        m_bars.Horizontal().setValue(horizontal);
+        m_bars.Vertical().setValue(vertical);
+    });
 }
 
 void CPianoRollViewCtrl::UpdateScrollBars() {
     const CMusicScore* song = DrawContext().Song();
     const int bars = song != nullptr ? song->GetMeasureInfo().GetMeasureCount() : 0;
     const int page = std::max(GetClientSize().height(), 1);
-    m_settingBars = true;
-    // A Windows range of 0..n with a page p shows positions 0..n - p + 1.
-    m_hBar->setRange(0, std::max(bars - kHPage + 1, 0));
-    m_vBar->setPageStep(page);
-    m_vBar->setRange(0, std::max(m_keys.KeyboardLength() - page + 1, 0));
-    m_settingBars = false;
-    m_vertPos = std::clamp(m_vertPos, 0, m_vBar->maximum());
+    m_bars.Quietly([&] {
+        // A Windows range of 0..n with a page p shows positions 0..n - p + 1.
+        m_bars.Horizontal().setRange(0, std::max(bars - kHPage + 1, 0));
+        m_bars.Vertical().setPageStep(page);
+        m_bars.Vertical().setRange(0, std::max(m_keys.KeyboardLength() - page + 1, 0));
+    });
+    m_vertPos = std::clamp(m_vertPos, 0, m_bars.Vertical().maximum());
     m_keys.SetScrollPosition(m_vertPos);
     SetBarsQuietly(GetFirstVisibleBar(), m_vertPos);
 }
@@ -175,7 +152,7 @@ int CPianoRollViewCtrl::ShowBar(int bar) {
     // The range from the grid as it is now: the score may have grown.
     UpdateScrollBars();
     CMeasureInfo& grid = song->GetMeasureInfo();
-    const int limit = std::min(m_hBar->maximum(), grid.GetMeasureCount() - 1);
+    const int limit = std::min(m_bars.Horizontal().maximum(), grid.GetMeasureCount() - 1);
     const int first = std::clamp(bar, 0, std::max(limit, 0));
     grid.SetOriginMeasure(first);
     SetHorzScrollPos(first);
@@ -203,25 +180,8 @@ void CPianoRollViewCtrl::FollowGridOrigin() {
         InvalidateAll();
 }
 
-void CPianoRollViewCtrl::OnHScrollBar(int action) {
-    // Lines and pages are bars; the thumb gives its bar.
-    const std::optional<int> bar = StepScrollPosition(action, GetFirstVisibleBar(), 1, kHPage);
-    if (!bar)
-        return;
-    PutSliderBack(*m_hBar, GetFirstVisibleBar(), m_settingBars);
-    ScrollToBar(*bar);
-}
-
-void CPianoRollViewCtrl::OnVScrollBar(int action) {
-    const std::optional<int> position = StepScrollPosition(action, m_vertPos, kVLine, kVPage);
-    if (!position)
-        return;
-    PutSliderBack(*m_vBar, m_vertPos, m_settingBars);
-    ScrollVertically(*position);
-}
-
 void CPianoRollViewCtrl::ScrollVertically(int position) {
-    m_vertPos = std::clamp(position, 0, m_vBar->maximum());
+    m_vertPos = std::clamp(position, 0, m_bars.Vertical().maximum());
     m_keys.SetScrollPosition(m_vertPos);
     SetBarsQuietly(GetFirstVisibleBar(), m_vertPos);
     InvalidateAll();

@@ -6,13 +6,13 @@
 #include "shell/ScoreViewPeers.h"
 #include "views/BarScrollPeer.h"
 #include "views/TimeRulerCtrl.h"
+#include "views/ViewScrollBars.h"
 
 #include <QRect>
 
 #include <cstdint>
 
 class CPianoRollModel;
-class QScrollBar;
 
 // The piano roll: the current track's notes as bars in the lanes of a
 // vertical piano keyboard (the key column along the left edge, which fixes
@@ -115,7 +115,7 @@ public:
     void SetHScrollPos(int pos) override { ScrollToBar(pos); }
     void SetVScrollPos(int pos) override { ScrollVertically(pos); }
     bool CanScrollHorizontally() const override { return true; }
-    bool CanScrollVertically() const override;
+    bool CanScrollVertically() const override { return m_bars.CanScrollVertically(); }
     void Redraw() override { Redraw(true); }
     void SetCursor(const QCursor& cursor) override { setCursor(cursor); }
     void ShowBand(const QRect& band) override;
@@ -127,7 +127,7 @@ protected:
     void FollowPosition(int tick) override;
     void OnSongFinished() override;
     QString TickErrorText() const override { return QString::fromLatin1(kRollTickErrorText); }
-    QRegion OwnArea() const override;
+    QRegion OwnArea() const override { return m_bars.OwnArea(); }
     void OnDrawBackground(QPainter& painter) override;
     void OnDrawForeground(QPainter& painter) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -144,8 +144,6 @@ private:
     // Shows the strip from the bar, held as ScrollToBar says; the bar shown,
     // -1 without a song.
     int ShowBar(int bar);
-    void OnHScrollBar(int action);
-    void OnVScrollBar(int action);
     void SetBarsQuietly(int horizontal, int vertical);
     // The x of the cursor, and of the first visible bar.
     int CursorX() const;
@@ -171,8 +169,8 @@ private:
     CPianoKeyColumn m_keys;
     CPianoRollModel& m_model;
     CPianoRollSymbolEditor m_editor;
-    QScrollBar* m_hBar;
-    QScrollBar* m_vBar;
+    // Bars across, kVLine and kVPage pixels down.
+    CViewScrollBars m_bars;
     CBarScrollPeer* m_barPeer = nullptr;
     int m_vertPos = kInitialVertPos;
     int m_playbackTick = 0;
@@ -184,5 +182,4 @@ private:
     QRect m_rubberBand;
     // The first bar of the cached background.
     int m_drawnFirstBar = -1;
-    bool m_settingBars = false;
 };

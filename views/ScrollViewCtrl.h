@@ -7,6 +7,7 @@
 #include "views/ScrollRowPainter.h"
 #include "views/ScrollViewMarks.h"
 #include "views/TimeRulerCtrl.h"
+#include "views/ViewScrollBars.h"
 #include "views/tools/ScoreToolHost.h"
 #include "views/tools/ScoreToolMouse.h"
 
@@ -183,7 +184,7 @@ public:
     void SetHScrollPos(int pos) override { ScrollToBar(pos); }
     void SetVScrollPos(int pos) override { ScrollVertically(pos); }
     bool CanScrollHorizontally() const override { return true; }
-    bool CanScrollVertically() const override;
+    bool CanScrollVertically() const override { return m_bars.CanScrollVertically(); }
     void SetCursor(const QCursor& cursor) override { setCursor(cursor); }
     void ShowBand(const QRect& band) override;
     void HideBand() override;
@@ -219,13 +220,9 @@ private:
     // view's position.
     void SyncScrollBars(const std::optional<RowsLayout>& laidOut = std::nullopt);
     // Everything but the scroll bars, which repaint themselves when they change.
-    QRegion OwnArea() const override;
+    QRegion OwnArea() const override { return m_bars.OwnArea(); }
     void UpdateVScrollBar(const std::optional<RowsLayout>& laidOut);
     void UpdateHScrollBar();
-    // The scroll bars' line and page steps: bars horizontally, kVLine and
-    // kVPage pixels vertically.
-    void OnHScrollBar(int action);
-    void OnVScrollBar(int action);
     int CursorX() const;
     // The strip from the bar, clamped as ScrollToBar says; the first bar shown.
     int ShowBar(int bar);
@@ -239,15 +236,14 @@ private:
     CScoreToolMouse m_mouse;
     CScrollRowPainter m_rows;
     CScrollViewMarks m_marks;
-    QScrollBar* m_hBar;
-    QScrollBar* m_vBar;
+    // Bars across, kVLine and kVPage pixels down.
+    CViewScrollBars m_bars;
     QRubberBand* m_symbolBand = nullptr;
     CScoreForm* m_form = nullptr;
     CBarScrollPeer* m_barPeer = nullptr;
     int m_vertPos = 0;
     int m_mouseZone = kZoneScore;
     bool m_leftHeld = false;
-    bool m_settingBars = false;
     // The last row layout LayoutTrackRows made.
     std::optional<RowsLayout> m_lastLayout;
     // Written on the user-interface thread, read by OnTick on the timer thread.
