@@ -142,7 +142,7 @@ void CChildFrame::ShowTrackNavigator(bool shown) {
         navigator->setVisible(shown);
 }
 
-QWidget* CChildFrame::TrackPane(const char* name) const { return widget()->findChild<QWidget*>(QLatin1String(name)); }
+QWidget* CChildFrame::NamedPane(const char* name) const { return widget()->findChild<QWidget*>(QLatin1String(name)); }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
     event->ignore();

@@ -32,8 +32,9 @@ public:
     // property form ("TrackProperty"); the bar between those two does not move.
     void SetTrackPaneSizes(int navigatorWidth, int managerHeight);
     void ShowTrackNavigator(bool shown);
-    // The tracks window's pane of that name; null in the other windows.
-    QWidget* TrackPane(const char* name) const;
+    // The pane of that name: the tracks window's, or the scroll window's lower
+    // ones; null when the window has none.
+    QWidget* NamedPane(const char* name) const;
     // The scroll window: its control-bar form goes over the lower panes (the
     // piano roll, "PianoRollPane", over the controller lanes, "LanePane").
     void SetScrollForm(QWidget* form);

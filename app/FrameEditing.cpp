@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "commands/CommandRegistry.h"
 #include "editing/InsertDurationDialog.h"
+#include "editing/PianoRollModel.h"
 #include "shell/DocumentObserver.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
@@ -83,6 +84,12 @@ void CFrameEditing::OnEditCut() { DeleteOrCut(CDeleteOrCutDlg::kCut); }
 void CFrameEditing::OnEditDelete() { DeleteOrCut(CDeleteOrCutDlg::kDelete); }
 
 void CFrameEditing::DeleteOrCut(int mode) {
+    DeleteOrCutRange(mode);
+    if (CPianoRollModel* roll = m_services.Links().PianoRoll())
+        roll->Rebuild();
+}
+
+void CFrameEditing::DeleteOrCutRange(int mode) {
     CMusicScore& song = m_frame.Document().Song();
     CRangeEditor editor(song, m_frame.Document());
     if (mode == CDeleteOrCutDlg::kCut) {
@@ -91,8 +98,7 @@ void CFrameEditing::DeleteOrCut(int mode) {
         editor.TakeCurrentTrackIfNone(m_selection);
         platform::ShowBox(m_selection.CopyToClipboard(song));
     }
-    // An empty range asks nothing (the piano roll that it rebuilds comes with
-    // the piano-roll view).
+    // An empty range asks nothing.
     if (m_selection.GetStart() >= m_selection.GetEnd())
         return;
     CDeleteOrCutDlg dialog(mode, &m_frame);

@@ -39,8 +39,10 @@ public:
     void OnEditInsertDuration(CInsertDurationDialog& dialog);
 
 private:
-    // Cut (copying first) or Delete, by the CDeleteOrCutDlg mode.
+    // Cut (copying first) or Delete, by the CDeleteOrCutDlg mode; the piano
+    // roll is rebuilt from the current track after it, whatever it did.
     void DeleteOrCut(int mode);
+    void DeleteOrCutRange(int mode);
     // A range edit's failure: its box, or the text row.
     static void EndRangeEdit(const RangeEditResult& result, int failedRow);
     // Undo or Redo one step, the score refreshed.

@@ -3,6 +3,7 @@
 #include "shell/PageLayout.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
+#include "views/PianoRollViewCtrl.h"
 #include "views/ScrollViewCtrl.h"
 
 // The refresh and the cursor's moves ask for redraws several times in one
@@ -19,9 +20,18 @@ int CFrameScoreViews::GetScrollTop() const { return m_scroll.GetVertScrollPos();
 
 void CFrameScoreViews::SetScrollFullRepaint(bool full) { m_scroll.SetFullRepaint(full); }
 
-void CFrameScoreViews::ScrollToMeasure(int measure) { m_scroll.ShowFromBar(measure); }
+// The piano roll shows the strip from the grid's origin as the scroll view does.
+void CFrameScoreViews::ScrollToMeasure(int measure) {
+    m_scroll.ShowFromBar(measure);
+    m_pianoRoll.FollowGridOrigin();
+}
 
-void CFrameScoreViews::UpdateHorizontalScroll() { m_scroll.ShowFromBar(m_scroll.GetFirstVisibleBar()); }
+void CFrameScoreViews::UpdateHorizontalScroll() {
+    m_scroll.ShowFromBar(m_scroll.GetFirstVisibleBar());
+    m_pianoRoll.FollowGridOrigin();
+}
+
+void CFrameScoreViews::UpdatePianoRollView() { m_pianoRoll.UpdateFromTrack(); }
 
 void CFrameScoreViews::RepaintPageViewNow() { m_page.repaint(); }
 

@@ -5,22 +5,25 @@
 class CPageContainerCtrl;
 class CPageLayout;
 class CPageViewCtrl;
+class CPianoRollViewCtrl;
 class CScrollViewCtrl;
 
 // The score views as the glyph painter reaches them: the page view in its
-// container, and the scroll view. The main frame owns it and installs it in the
+// container, the scroll view and the piano roll under it. The main frame owns it and installs it in the
 // painter. User-interface thread only.
 class CFrameScoreViews final : public CScoreViews {
 public:
     CFrameScoreViews(CPageLayout& pages, CScrollViewCtrl& scrollView, CPageViewCtrl& pageView,
-                     CPageContainerCtrl& pageContainer)
-        : m_pages(pages), m_scroll(scrollView), m_page(pageView), m_pageContainer(pageContainer) {}
+                     CPageContainerCtrl& pageContainer, CPianoRollViewCtrl& pianoRoll)
+        : m_pages(pages), m_scroll(scrollView), m_page(pageView), m_pageContainer(pageContainer),
+          m_pianoRoll(pianoRoll) {}
 
     void RedrawScrollView() override;
     void RedrawPageView() override;
-    // Neither the controller lane nor the piano roll has a window yet.
+    // The controller lane has no window yet.
     void UpdateLineEventsView() override {}
-    void UpdatePianoRollView() override {}
+    // While the piano roll is shown: its notes from the current track, drawn again.
+    void UpdatePianoRollView() override;
     int GetScrollClientWidth() const override;
     int GetScrollClientHeight() const override;
     int GetScrollTop() const override;
@@ -43,4 +46,5 @@ private:
     CScrollViewCtrl& m_scroll;
     CPageViewCtrl& m_page;
     CPageContainerCtrl& m_pageContainer;
+    CPianoRollViewCtrl& m_pianoRoll;
 };

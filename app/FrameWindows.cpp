@@ -7,10 +7,13 @@
 #include "dialogs/TracksNavigatorDlg.h"
 #include "layout/PagesManager.h"
 #include "shell/PageLayout.h"
+#include "shell/ShellLinks.h"
 #include "shell/ShellServices.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
 #include "views/PageViewCtrl.h"
+#include "views/PianoRollDlg.h"
+#include "views/PianoRollViewCtrl.h"
 #include "views/ScrollFormView.h"
 #include "views/ScrollViewCtrl.h"
 
@@ -25,7 +28,9 @@ void CFrameWindows::Create(QMdiArea& area) {
     CreateTrackPanes();
     CreatePageView();
     CreateScrollView();
-    m_scoreViews = std::make_unique<CFrameScoreViews>(m_services.Pages(), *m_scrollView, *m_pageView, *m_pageContainer);
+    CreatePianoRoll();
+    m_scoreViews = std::make_unique<CFrameScoreViews>(m_services.Pages(), *m_scrollView, *m_pageView, *m_pageContainer,
+                                                      *m_pianoRollView);
 }
 
 void CFrameWindows::DeleteViews() {
@@ -33,6 +38,14 @@ void CFrameWindows::DeleteViews() {
         m_pageContainer->SetPageView(nullptr);
     delete m_pageView;
     m_pageView = nullptr;
+    // The roll's window owns its view.
+    if (m_scrollView != nullptr)
+        m_scrollView->SetBarScrollPeer(nullptr);
+    if (m_services.Links().Peers().pianoRoll == m_pianoRollView)
+        m_services.Links().Peers().pianoRoll = nullptr;
+    delete m_pianoRoll;
+    m_pianoRoll = nullptr;
+    m_pianoRollView = nullptr;
     delete m_scrollView;
     m_scrollView = nullptr;
 }
@@ -78,20 +91,41 @@ void CFrameWindows::CreateScrollView() {
     QObject::connect(&mixers, &CMixers::LineChanged, m_scrollForm, [this] { m_scrollForm->RefreshMixerControls(); });
 }
 
+namespace {
+
+// The content fills the pane, shown.
+void FillPane(QWidget& pane, QWidget* content) {
+    auto* layout = new QVBoxLayout(&pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    content->show();
+}
+
+} // namespace
+
+void CFrameWindows::CreatePianoRoll() {
+    const CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
+    QWidget& pane = *child.NamedPane("PianoRollPane");
+    m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Engine(), m_frame.PianoRoll(), &pane);
+    FillPane(pane, m_pianoRoll);
+    // The controller lanes' pane stays hidden until they fill it.
+    child.NamedPane("LanePane")->hide();
+    m_pianoRollView = &m_pianoRoll->View();
+    // The roll's first visible bar is the scroll view's: each moves the other.
+    m_scrollView->SetBarScrollPeer(m_pianoRollView);
+    m_pianoRollView->SetBarScrollPeer(m_scrollView);
+    // Up and Down in the score views transpose the roll's selection.
+    m_services.Links().Peers().pianoRoll = m_pianoRollView;
+}
+
 void CFrameWindows::CreateTrackPanes() {
     const CChildFrame& tracks = *ChildFrame(CChildFrame::kTracks);
-    const auto fill = [](QWidget& pane, QWidget* content) {
-        auto* layout = new QVBoxLayout(&pane);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-        content->show();
-    };
-    QWidget& navigatorPane = *tracks.TrackPane("TracksNavigator");
+    QWidget& navigatorPane = *tracks.NamedPane("TracksNavigator");
     m_tracksNavigator = new CTracksNavigatorDlg(&navigatorPane);
-    fill(navigatorPane, m_tracksNavigator);
-    QWidget& managerPane = *tracks.TrackPane("TracksManager");
+    FillPane(navigatorPane, m_tracksNavigator);
+    QWidget& managerPane = *tracks.NamedPane("TracksManager");
     m_tracksManager = new CTracksManagerDlg(m_tracksHost, m_services.Work(), &managerPane);
-    fill(managerPane, m_tracksManager);
+    FillPane(managerPane, m_tracksManager);
 }
 
 void CFrameWindows::RebuildTrackRows() {
@@ -149,4 +183,5 @@ void CFrameWindows::ApplyTexts() {
     m_tracksManager->LoadTexts();
     m_pageForm->ApplyTexts();
     m_scrollForm->ApplyTexts();
+    m_pianoRoll->SetSkinColour();
 }

@@ -13,6 +13,8 @@ class CMainFrame;
 class CPageContainerCtrl;
 class CPageFormView;
 class CPageViewCtrl;
+class CPianoRollDlg;
+class CPianoRollViewCtrl;
 class CScrollFormView;
 class CScrollViewCtrl;
 class CShellServices;
@@ -43,6 +45,9 @@ public:
     CPageViewCtrl* PageView() const { return m_pageView; }
     CScrollFormView* ScrollForm() const { return m_scrollForm; }
     CScrollViewCtrl* ScrollView() const { return m_scrollView; }
+    // The piano roll's window in the scroll window's upper lower pane, and its view.
+    CPianoRollDlg* PianoRoll() const { return m_pianoRoll; }
+    CPianoRollViewCtrl* PianoRollView() const { return m_pianoRollView; }
     CFrameScoreViews* ScoreViews() const { return m_scoreViews.get(); }
     // The tracks manager in the tracks window.
     CTracksManagerDlg& TracksManager() const { return *m_tracksManager; }
@@ -70,6 +75,8 @@ private:
     // The page window's form with the page view in its container.
     void CreatePageView();
     void CreateScrollView();
+    // The piano roll in its pane, scrolling in bars with the scroll view.
+    void CreatePianoRoll();
     // The navigator and the tracks manager in their panes of the tracks window.
     void CreateTrackPanes();
 
@@ -81,6 +88,8 @@ private:
     CPageViewCtrl* m_pageView = nullptr;
     CScrollFormView* m_scrollForm = nullptr;
     CScrollViewCtrl* m_scrollView = nullptr;
+    CPianoRollDlg* m_pianoRoll = nullptr;
+    CPianoRollViewCtrl* m_pianoRollView = nullptr;
     std::unique_ptr<CFrameScoreViews> m_scoreViews;
     CFrameTracksHost m_tracksHost;
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;

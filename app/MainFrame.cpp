@@ -5,6 +5,7 @@
 #include "views/PageFormView.h"
 #include "views/ScrollFormView.h"
 #include "views/PageViewCtrl.h"
+#include "views/PianoRollViewCtrl.h"
 #include "views/ScrollViewCtrl.h"
 
 #include "commands/CommandIds.h"
@@ -109,6 +110,7 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
                        midi::CMidiInputDeviceList& inputs)
     : m_services(services), m_preparedOutputs(outputs), m_preparedInputs(inputs),
       m_engine(m_preparedOutputs, m_preparedInputs), m_transport(*this, services.Work(), services.Song()),
+      m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}),
       m_contextMenu(services.Song(), services.Links(), m_engine,
                     {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}),
       m_scoreKeys(services.Work(), services.Pages(), m_drawing.Context(), [this](int id) { OnCommand(id); }),
@@ -153,6 +155,7 @@ void CMainFrame::InstallInServices() {
     links.SetObserver(this);
     links.SetTransport(&m_transport);
     links.SetEditSelection(&m_editing.Selection());
+    links.SetPianoRoll(&m_pianoRoll);
     links.Peers().contextMenu = &m_contextMenu;
     links.Peers().scoreKeys = &m_scoreKeys;
     links.Peers().noteEntry = &m_noteEntry;
@@ -170,6 +173,8 @@ void CMainFrame::RemoveFromServices() {
         links.SetTransport(nullptr);
     if (links.EditSelection() == &m_editing.Selection())
         links.SetEditSelection(nullptr);
+    if (links.PianoRoll() == &m_pianoRoll)
+        links.SetPianoRoll(nullptr);
     CScoreViewPeers& peers = links.Peers();
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
@@ -252,6 +257,7 @@ int CMainFrame::InitFrame() {
     m_drawing.Context().SetViews(*m_windows.ScoreViews());
     m_windows.PageView()->SetDrawContext(m_drawing.Context());
     m_windows.ScrollView()->SetDrawContext(m_drawing.Context());
+    m_windows.PianoRollView()->SetDrawContext(m_drawing.Context());
     m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
     m_services.Pages().GetPagesManager().SetHost(&m_rowHost);
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
@@ -265,6 +271,7 @@ int CMainFrame::InitFrame() {
     // The clock is still stopped: the views join it to follow playback.
     m_windows.PageView()->AttachToSong();
     m_windows.ScrollView()->AttachToSong();
+    m_windows.PianoRollView()->AttachToSong();
     // No box at start-up: the status bar says the output is unavailable, and
     // the first Play tells why.
     m_engine.Recorder().Attach(m_document.Song(), m_document, [this] { m_devices.PrepareDevices(); });

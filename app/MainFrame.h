@@ -16,6 +16,7 @@
 #include "commands/CommandRegistry.h"
 #include "dialogs/RenameDlg.h"
 #include "editing/PaletteCommands.h"
+#include "editing/PianoRollModel.h"
 #include "editing/SymbolStateManager.h"
 #include "editing/dialogs/SymbolsSmartAddingDlg.h"
 #include "layout/PageSize.h"
@@ -144,6 +145,8 @@ public:
     CFrameWindows& Windows() { return m_windows; }
     CFrameFiles& Files() { return m_files; }
     CFrameEditing& Editing() { return m_editing; }
+    // The piano roll's notes, which the piano-roll view shows and edits.
+    CPianoRollModel& PianoRoll() { return m_pianoRoll; }
     CFrameScoreSettings& ScoreSettings() { return m_scoreSettings; }
     CFramePrinting& Printing() { return m_printing; }
     CFrameDevices& Devices() { return m_devices; }
@@ -252,6 +255,7 @@ private:
     CFrameWindows m_windows{*this, m_services};
     CFrameFiles m_files{*this, m_services};
     CFrameEditing m_editing{*this, m_services};
+    CPianoRollModel m_pianoRoll;
     CFrameScoreSettings m_scoreSettings{*this, m_services};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};

@@ -4,11 +4,13 @@
 
 class CDocumentObserver;
 class CEditSelection;
+class CPianoRollModel;
 class CTransportControl;
 
 // What the window layer installs for the services below it to reach: the
-// observer of the state's changes, the transport, the one edit selection and
-// the score views' peers. None is owned; each is null while none is installed.
+// observer of the state's changes, the transport, the one edit selection, the
+// piano roll's notes and the score views' peers. None is owned; each is null
+// while none is installed.
 // User-interface thread only.
 class CShellLinks {
 public:
@@ -24,6 +26,9 @@ public:
     // state's view range; the main frame installs it.
     CEditSelection* EditSelection() const { return m_values.editSelection; }
     void SetEditSelection(CEditSelection* selection) { m_values.editSelection = selection; }
+    // The piano roll's notes over the current track; the main frame installs it.
+    CPianoRollModel* PianoRoll() const { return m_values.pianoRoll; }
+    void SetPianoRoll(CPianoRollModel* model) { m_values.pianoRoll = model; }
     // The windows and services the score views call, each installed by its owner.
     CScoreViewPeers& Peers() { return m_values.peers; }
     const CScoreViewPeers& Peers() const { return m_values.peers; }
@@ -33,6 +38,7 @@ public:
         CDocumentObserver* observer = nullptr;
         CTransportControl* transport = nullptr;
         CEditSelection* editSelection = nullptr;
+        CPianoRollModel* pianoRoll = nullptr;
         CScoreViewPeers peers;
     };
     const Values& GetValues() const { return m_values; }

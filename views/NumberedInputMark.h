@@ -5,6 +5,9 @@
 class CDrawContext;
 class CShellServices;
 class QPainter;
+namespace gdi {
+class CDcState;
+}
 
 // The note a pointer click would enter, drawn at the input position on a
 // numbered row: its accidental, scale-step digit, duration underlines or
@@ -33,3 +36,10 @@ inline constexpr NumberedMarkStyle kScrollMarkStyle{{-7, -17}, {-10, -17}, 10, 4
 // through the context; nothing while the input y is 0.
 void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CDrawContext& context,
                            const NumberedMarkStyle& style);
+
+// The mark of a pitch as numbered notation writes it (the key signature
+// already taken off), its digit's cell from (at.x, at.y - 14), with the input
+// duration and dots, for the current track: on a drum track with the drum
+// key's name. Nothing without a current track.
+void DrawNumberedMark(CShellServices& services, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
+                      int writtenPitch, int drumKey);

@@ -13,7 +13,6 @@
 #include "playback/PlaybackEngine.h"
 #include "render/NotationPainter.h"
 #include "render/ScrollTrackRows.h"
-#include "shell/DocumentObserver.h"
 #include "shell/Global.h"
 #include "shell/ScoreViewPeers.h"
 
@@ -45,24 +44,15 @@ CScrollViewCtrl::CScrollViewCtrl(CShellServices& services, midi::CPlaybackEngine
                                  QWidget* parent)
     : CTimeRulerCtrl(services, engine, parent), m_editor(services), m_rangeDrag(services, *this),
       m_mouse(tools, *this), m_rows(services.Drawing(), services.Work()),
-      m_hBar(new QScrollBar(Qt::Horizontal, this)), m_vBar(new QScrollBar(Qt::Vertical, this)) {
+      m_bars(*this, {1, kHPage, kVLine, kVPage},
+             {[this] { return GetHorzScrollPos(); }, [this](int bar) { ScrollToBar(bar); },
+              [this] { return m_vertPos; }, [this](int position) { ScrollVertically(position); }}) {
     SetBkColor(kViewBackground, false);
     // The hover flags, the input cursor and the mouse line follow the pointer
     // without a button held.
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     ActOnFirstTick();
-    m_hBar->setPageStep(kHPage);
-    connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnHScrollBar(action); });
-    connect(m_hBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_settingBars)
-            ScrollToBar(value);
-    });
-    connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnVScrollBar(action); });
-    connect(m_vBar, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_settingBars)
-            ScrollVertically(value);
-    });
 }
 
 void CScrollViewCtrl::AttachEditor() { m_editor.SetWindow(this); }
@@ -77,31 +67,12 @@ void CScrollViewCtrl::FollowPosition(int tick) {
     UpdateTempoDisplay();
 }
 
-void CScrollViewCtrl::OnSongFinished() {
-    CScoreRefresh(DrawContext()).ScrollToTick(Engine().GetStartTick());
-    if (CDocumentObserver* observer = Services().Links().Observer())
-        observer->RefreshAll();
-}
+void CScrollViewCtrl::OnSongFinished() { ReturnToStartTick(); }
 
-QSize CScrollViewCtrl::GetClientSize() const {
-    return {std::max(width() - m_vBar->sizeHint().width(), 0), std::max(height() - m_hBar->sizeHint().height(), 0)};
-}
-
-QRegion CScrollViewCtrl::OwnArea() const {
-    QRegion area(rect());
-    for (const QScrollBar* bar : {m_hBar, m_vBar}) {
-        if (bar->isVisible())
-            area -= bar->geometry();
-    }
-    return area;
-}
-
-bool CScrollViewCtrl::CanScrollVertically() const { return m_vBar->maximum() > m_vBar->minimum(); }
+QSize CScrollViewCtrl::GetClientSize() const { return m_bars.ClientSize(); }
 
 void CScrollViewCtrl::resizeEvent(QResizeEvent* event) {
-    const QSize client = GetClientSize();
-    m_hBar->setGeometry(0, client.height(), client.width(), height() - client.height());
-    m_vBar->setGeometry(client.width(), 0, width() - client.width(), client.height());
+    m_bars.Place();
     CTimeRulerCtrl::resizeEvent(event);
     UpdateVScrollBar();
 }
@@ -131,13 +102,14 @@ void CScrollViewCtrl::UpdateVScrollBar(const std::optional<RowsLayout>& laidOut)
     const bool fresh = laidOut && laidOut->position == position && laidOut->top == top;
     const int range = (fresh ? laidOut->bottom : LayoutTrackRows(position, top)) + position + kRangeBelowRows;
     const int page = GetClientSize().height();
-    m_settingBars = true;
-    m_vBar->setPageStep(std::max(page, 1));
-    // A Windows range of 0..range with a page shows positions 0..range - page + 1.
-    m_vBar->setRange(0, std::max(range - page + 1, 0));
-    m_vertPos = std::clamp(m_vertPos, 0, m_vBar->maximum());
-    m_vBar->setValue(m_vertPos);
-    m_settingBars = false;
+    QScrollBar& bar = m_bars.Vertical();
+    m_bars.Quietly([&] {
+        bar.setPageStep(std::max(page, 1));
+        // A Windows range of 0..range with a page shows positions 0..range - page + 1.
+        bar.setRange(0, std::max(range - page + 1, 0));
+        m_vertPos = std::clamp(m_vertPos, 0, bar.maximum());
+        bar.setValue(m_vertPos);
+    });
     if (m_vertPos != position)
         LayoutTrackRows(m_vertPos, top);
 }
@@ -145,11 +117,11 @@ void CScrollViewCtrl::UpdateVScrollBar(const std::optional<RowsLayout>& laidOut)
 void CScrollViewCtrl::UpdateHScrollBar() {
     CMusicScore* song = DrawContext().Song();
     const int bars = song != nullptr ? song->GetMeasureInfo().GetMeasureCount() : 0;
-    m_settingBars = true;
-    // A Windows range of 0..bars with a page of 4 shows positions 0..bars - 3.
-    m_hBar->setRange(0, std::max(bars - kHPage + 1, 0));
-    m_hBar->setValue(GetHorzScrollPos());
-    m_settingBars = false;
+    m_bars.Quietly([&] {
+        // A Windows range of 0..bars with a page of 4 shows positions 0..bars - 3.
+        m_bars.Horizontal().setRange(0, std::max(bars - kHPage + 1, 0));
+        m_bars.Horizontal().setValue(GetHorzScrollPos());
+    });
 }
 
 void CScrollViewCtrl::Redraw() {
@@ -207,17 +179,26 @@ void CScrollViewCtrl::UpdateTempoDisplay() {
 }
 
 void CScrollViewCtrl::ScrollToBar(int bar) {
+    const int first = ShowBar(bar);
+    if (first >= 0 && m_barPeer != nullptr)
+        m_barPeer->FollowBarScroll(first);
+}
+
+void CScrollViewCtrl::FollowBarScroll(int bar) { ShowBar(bar); }
+
+int CScrollViewCtrl::ShowBar(int bar) {
     CMusicScore* song = DrawContext().Song();
     if (song == nullptr)
-        return;
+        return -1;
     CMeasureInfo& grid = song->GetMeasureInfo();
-    const int limit = std::min(m_hBar->maximum(), grid.GetMeasureCount() - 1);
+    const int limit = std::min(m_bars.Horizontal().maximum(), grid.GetMeasureCount() - 1);
     const int first = std::clamp(bar, 0, std::max(limit, 0));
     SetHorzScrollPos(first);
     grid.SetOriginMeasure(first);
     UpdateHScrollBar();
     RepaintAll();
     DrawContext().Views().UpdateLineEventsView();
+    return first;
 }
 
 void CScrollViewCtrl::ShowFromBar(int bar) {
@@ -232,43 +213,9 @@ void CScrollViewCtrl::ShowFromBar(int bar) {
         RepaintForeground();
 }
 
-void CScrollViewCtrl::OnHScrollBar(int action) {
-    // Lines and pages are bars; the thumb gives its bar.
-    int bar = GetHorzScrollPos();
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: ++bar; break;
-    case QAbstractSlider::SliderSingleStepSub: --bar; break;
-    case QAbstractSlider::SliderPageStepAdd: bar += kHPage; break;
-    case QAbstractSlider::SliderPageStepSub: bar -= kHPage; break;
-    default: return;
-    }
-    // The bar sets the slider back itself.
-    m_settingBars = true;
-    m_hBar->setSliderPosition(GetHorzScrollPos());
-    m_settingBars = false;
-    ScrollToBar(bar);
-}
-
-void CScrollViewCtrl::OnVScrollBar(int action) {
-    int position = m_vertPos;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: position += kVLine; break;
-    case QAbstractSlider::SliderSingleStepSub: position -= kVLine; break;
-    case QAbstractSlider::SliderPageStepAdd: position += kVPage; break;
-    case QAbstractSlider::SliderPageStepSub: position -= kVPage; break;
-    default: return;
-    }
-    m_settingBars = true;
-    m_vBar->setSliderPosition(m_vertPos);
-    m_settingBars = false;
-    ScrollVertically(position);
-}
-
 void CScrollViewCtrl::ScrollVertically(int position) {
-    m_vertPos = std::clamp(position, 0, m_vBar->maximum());
-    m_settingBars = true;
-    m_vBar->setValue(m_vertPos);
-    m_settingBars = false;
+    m_vertPos = std::clamp(position, 0, m_bars.Vertical().maximum());
+    m_bars.Quietly([this] { m_bars.Vertical().setValue(m_vertPos); });
     RepaintAll();
 }
 

@@ -2,10 +2,12 @@
 
 #include "editing/ScrollSymbolEditor.h"
 #include "editing/SymbolEditorWindow.h"
+#include "views/BarScrollPeer.h"
 #include "views/ScrollRangeDrag.h"
 #include "views/ScrollRowPainter.h"
 #include "views/ScrollViewMarks.h"
 #include "views/TimeRulerCtrl.h"
+#include "views/ViewScrollBars.h"
 #include "views/tools/ScoreToolHost.h"
 #include "views/tools/ScoreToolMouse.h"
 
@@ -36,7 +38,10 @@ class QScrollBar;
 //
 // Threads as its base says: OnTick runs on the timer thread and reads only the
 // editing-view flag; everything else is the user-interface thread's.
-class CScrollViewCtrl final : public CTimeRulerCtrl, public CSymbolEditorWindow, public CScoreToolHost {
+class CScrollViewCtrl final : public CTimeRulerCtrl,
+                              public CSymbolEditorWindow,
+                              public CScoreToolHost,
+                              public CBarScrollPeer {
 public:
     // The ruler band's height.
     static constexpr int kRulerBand = 32;
@@ -97,8 +102,14 @@ public:
     int GetFirstVisibleBar() const { return GetHorzScrollPos(); }
     int GetVertScrollPos() const { return m_vertPos; }
     // A bar scroll as the scroll bar makes it: to the bar, held in 0 .. range
-    // less 3 and below the bar count.
+    // less 3 and below the bar count; the bar-scroll peer follows.
     void ScrollToBar(int bar);
+    // The view that scrolls in bars with this one (the piano roll); null for
+    // none (not owned).
+    void SetBarScrollPeer(CBarScrollPeer* peer) { m_barPeer = peer; }
+    // The peer scrolled: the strip shown from the grid's origin, without
+    // telling the peer back.
+    void FollowBarScroll(int bar) override;
     // A pixel scroll, held in the vertical range.
     void ScrollVertically(int position);
     // Following the play position: whether the next repaint rebuilds the rows,
@@ -173,7 +184,7 @@ public:
     void SetHScrollPos(int pos) override { ScrollToBar(pos); }
     void SetVScrollPos(int pos) override { ScrollVertically(pos); }
     bool CanScrollHorizontally() const override { return true; }
-    bool CanScrollVertically() const override;
+    bool CanScrollVertically() const override { return m_bars.CanScrollVertically(); }
     void SetCursor(const QCursor& cursor) override { setCursor(cursor); }
     void ShowBand(const QRect& band) override;
     void HideBand() override;
@@ -209,14 +220,12 @@ private:
     // view's position.
     void SyncScrollBars(const std::optional<RowsLayout>& laidOut = std::nullopt);
     // Everything but the scroll bars, which repaint themselves when they change.
-    QRegion OwnArea() const override;
+    QRegion OwnArea() const override { return m_bars.OwnArea(); }
     void UpdateVScrollBar(const std::optional<RowsLayout>& laidOut);
     void UpdateHScrollBar();
-    // The scroll bars' line and page steps: bars horizontally, kVLine and
-    // kVPage pixels vertically.
-    void OnHScrollBar(int action);
-    void OnVScrollBar(int action);
     int CursorX() const;
+    // The strip from the bar, clamped as ScrollToBar says; the first bar shown.
+    int ShowBar(int bar);
 
     // The x of the first visible bar.
     int FirstBarX() const;
@@ -227,14 +236,14 @@ private:
     CScoreToolMouse m_mouse;
     CScrollRowPainter m_rows;
     CScrollViewMarks m_marks;
-    QScrollBar* m_hBar;
-    QScrollBar* m_vBar;
+    // Bars across, kVLine and kVPage pixels down.
+    CViewScrollBars m_bars;
     QRubberBand* m_symbolBand = nullptr;
     CScoreForm* m_form = nullptr;
+    CBarScrollPeer* m_barPeer = nullptr;
     int m_vertPos = 0;
     int m_mouseZone = kZoneScore;
     bool m_leftHeld = false;
-    bool m_settingBars = false;
     // The last row layout LayoutTrackRows made.
     std::optional<RowsLayout> m_lastLayout;
     // Written on the user-interface thread, read by OnTick on the timer thread.

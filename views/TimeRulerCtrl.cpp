@@ -111,6 +111,12 @@ void CTimeRulerCtrl::OnSongFinished() {
         m_services.Links().Observer()->RefreshAll();
 }
 
+void CTimeRulerCtrl::ReturnToStartTick() {
+    CScoreRefresh(DrawContext()).ScrollToTick(m_engine.GetStartTick());
+    if (m_services.Links().Observer() != nullptr)
+        m_services.Links().Observer()->RefreshAll();
+}
+
 void CTimeRulerCtrl::ActOnFirstTick() { m_divider = CTickDivider(std::numeric_limits<int>::max()); }
 
 void CTimeRulerCtrl::FollowTick(midi::CMMTimer& timer) {

@@ -128,6 +128,9 @@ protected:
     virtual void OnSongFinished();
     // The text a failure while following is shown with.
     virtual QString TickErrorText() const { return QString::fromLatin1(kTickErrorText); }
+    // What the score views do once a finished song stopped: the painter goes
+    // back to the player's start tick and the frame is refreshed.
+    void ReturnToStartTick();
     // The first tick message acts, instead of the (N + 1)-th.
     void ActOnFirstTick();
     void SetHorzScrollPos(int bar) { m_horzScrollPos = bar; }

@@ -11,12 +11,15 @@
 #include "dialogs/PasteParaDlg.h"
 #include "editing/EditSelection.h"
 #include "editing/InsertDurationDialog.h"
+#include "editing/PianoRollModel.h"
 #include "editing/PaletteCommands.h"
 #include "fileio/MidiFileWriter.h"
 #include "layout/PagesUndo.h"
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
+#include "render/PianoKeyColumn.h"
 #include "shell/Global.h"
 #include "symbols/LabelCtrl.h"
 #include "texts/LangTexts.h"
@@ -26,6 +29,7 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/AddTrackAnswer.h"
 #include "tests/support/SongEdits.h"
+#include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
 
 #include <QAbstractButton>
@@ -216,6 +220,73 @@ TEST_F(EditCommands, WhatChangesNothingRecordsNoStep) {
         EXPECT_EQ(Global::Instance().Song().IsModified(), 0);
         EXPECT_EQ(Notes(1), opened);
     }
+}
+
+TEST_F(EditCommands, CutAndDeleteRebuildThePianoRollFromTheCurrentTrack) {
+    OpenSong();
+    CPianoRollModel& roll = m_frame.PianoRoll();
+    ASSERT_EQ(Global::Instance().Links().PianoRoll(), &roll);
+    roll.BuildNoteSymbols(nullptr);
+    const auto rollTicks = [&roll] {
+        std::vector<int> ticks;
+        for (const auto& note : roll.Notes())
+            ticks.push_back(note->GetTick());
+        return ticks;
+    };
+    const auto trackTicks = [this] {
+        std::vector<int> ticks;
+        for (const std::string& note : Notes(1))
+            ticks.push_back(std::stoi(note.substr(0, note.find(':'))));
+        return ticks;
+    };
+
+    Select(1, kBar, 3 * kBar);
+    Answer({CDeleteOrCutDlg::kDurations}, 1);
+    m_frame.OnCommand(commands::kEditCut);
+    ASSERT_EQ(Notes(1).size(), 12u);
+    EXPECT_EQ(rollTicks(), trackTicks()) << "the roll shows the track the cut left";
+
+    // An empty range deletes nothing, and the roll is rebuilt all the same.
+    m_frame.OnCommand(commands::kEditUndo);
+    ASSERT_EQ(Notes(1).size(), 20u);
+    Select(1, kBar, kBar);
+    m_frame.Editing().OnEditDelete();
+    EXPECT_EQ(m_dialogs, 1);
+    EXPECT_EQ(rollTicks(), trackTicks());
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+TEST_F(EditCommands, APianoRollInputClickGoesInAsOneStepThatCtrlZTakesBack) {
+    OpenSong();
+    const std::vector<std::string> opened = Notes(1);
+    auto* scrollView = nvtest::FindView<CScrollViewCtrl>(m_frame);
+    ASSERT_NE(scrollView, nullptr);
+    Global& global = Global::Instance();
+    global.Work().SetWorkMode(Global::kWorkNormal);
+    global.NoteInput().SetInputDuration(3); // a quarter
+    nvtest::CTestScene scene(&m_frame.GetSong());
+    CPianoKeyColumn column;
+    column.SetLayout(0, 127, CPianoKeyColumn::kPressColour, 1200);
+    CPianoRollModel& roll = m_frame.PianoRoll();
+    roll.SetView(&scene, &column);
+    const int step = UndoStep();
+
+    // Between the first two notes, in the lane of key 72.
+    const int x = TickToX(m_frame.GetSong().GetMeasureInfo(), kPpq / 2, GridRounding::kNearest, nullptr,
+                          kScrollViewOriginX, scene.GetXScale());
+    const platform::Rect lane = column.GetKeyLaneRect(72);
+    roll.InsertNoteAt(x + 1, (lane.top + lane.bottom) / 2);
+    std::vector<std::string> inserted = opened;
+    inserted.insert(inserted.begin() + 1, std::to_string(kPpq / 2) + ":72");
+    EXPECT_EQ(Notes(1), inserted);
+    EXPECT_EQ(UndoStep(), step + 1);
+    ASSERT_EQ(roll.Notes().size(), 21u);
+    EXPECT_EQ(roll.Note(1).GetLength(), kPpq - 1) << "a tick shorter than the input duration";
+
+    QTest::keyClick(scrollView, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Notes(1), opened);
+    roll.SetView(nullptr, nullptr);
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(EditCommands, APasteRecordsAStepOnlyWhenItInsertedSomething) {

@@ -83,16 +83,16 @@ TEST_F(TracksWindow, TheNavigatorIsLeftOfTheTracksListWhichLiesAboveThePropertyF
     auto* columns = qobject_cast<QSplitter*>(TracksFrame().widget());
     ASSERT_NE(columns, nullptr);
     EXPECT_EQ(columns->orientation(), Qt::Horizontal);
-    EXPECT_EQ(columns->widget(0), TracksFrame().TrackPane("TracksNavigator"));
+    EXPECT_EQ(columns->widget(0), TracksFrame().NamedPane("TracksNavigator"));
     EXPECT_TRUE(columns->widget(0)->isHidden());
     auto* rows = qobject_cast<QSplitter*>(columns->widget(1));
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->orientation(), Qt::Vertical);
-    EXPECT_EQ(rows->widget(0), TracksFrame().TrackPane("TracksManager"));
-    EXPECT_EQ(rows->widget(1), TracksFrame().TrackPane("TrackProperty"));
+    EXPECT_EQ(rows->widget(0), TracksFrame().NamedPane("TracksManager"));
+    EXPECT_EQ(rows->widget(1), TracksFrame().NamedPane("TrackProperty"));
     EXPECT_FALSE(rows->handle(1)->isEnabled()) << "the bar between them does not move";
     EXPECT_EQ(rows->sizes().front(), CTracksManagerDlg::GetPaneHeight(0));
-    EXPECT_EQ(Manager().parentWidget(), TracksFrame().TrackPane("TracksManager"));
+    EXPECT_EQ(Manager().parentWidget(), TracksFrame().NamedPane("TracksManager"));
 
     Manager().OnToggleNavigator();
     EXPECT_TRUE(columns->widget(0)->isHidden());

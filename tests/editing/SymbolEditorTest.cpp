@@ -2,6 +2,7 @@
 // gestures of the scroll view's and the page view's editors, what they select,
 // move, resize and add, and what they leave in the undo history.
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/editing/RecordingEditorWindow.h"
 #include "tests/support/SongEdits.h"
 
 #include "editing/PageSymbolEditor.h"
@@ -35,34 +36,7 @@ constexpr int kCtrl = CSymbolEditor::kControlKey;
 constexpr int kShapeWidth = 60;
 constexpr int kShapeHeight = 30;
 
-// The window of a view as the editor sees it: a client area of the scroll
-// window's size that scrolls only when told, with what the editor asked of it.
-class CRecordingWindow final : public CSymbolEditorWindow {
-public:
-    QSize GetClientSize() const override { return client; }
-    int GetHScrollPos() const override { return hScroll; }
-    int GetVScrollPos() const override { return vScroll; }
-    void SetHScrollPos(int pos) override { hScroll = std::min(pos, maxScroll); }
-    void SetVScrollPos(int pos) override { vScroll = std::min(pos, maxScroll); }
-    bool CanScrollHorizontally() const override { return maxScroll > 0; }
-    bool CanScrollVertically() const override { return maxScroll > 0; }
-    void Redraw() override { ++redraws; }
-    void SetCursor(const QCursor& shown) override { cursor = shown.shape(); }
-    void ShowBand(const QRect& rect) override { band = rect; }
-    void HideBand() override { band.reset(); }
-    QObject* DialogParent() override { return nullptr; }
-    CDrawContext& DrawContext() const override { return *context; }
-
-    // The context of the views the window stands for.
-    CDrawContext* context = nullptr;
-    QSize client{1400, 500};
-    int hScroll = 0;
-    int vScroll = 0;
-    int maxScroll = 0;
-    int redraws = 0;
-    std::optional<Qt::CursorShape> cursor;
-    std::optional<QRect> band;
-};
+using nvtest::CRecordingWindow;
 
 // How a shape's property dialog answers, and how often it opened. The dialog
 // gives the shape it edits the colour, then answers.

@@ -1,0 +1,116 @@
+// The piano roll's repaint in a 1280 x 400 view over one track of 20,000
+// notes in 500 bars (five-note chords of eighths): the cached background
+// rebuilt (lanes, the visible bars' grid, the notes, the keys) with the play
+// line over it, and the play line alone over the cached background, as
+// following playback repaints it. Each iteration is one paint.
+#include "editing/PianoRollModel.h"
+#include "model/MeasureInfo.h"
+#include "model/MidiTrack.h"
+#include "model/MusicScore.h"
+#include "playback/MidiInputDevice.h"
+#include "playback/PlaybackEngine.h"
+#include "render/ScoreRefresh.h"
+#include "shell/Global.h"
+#include "shell/SongDocument.h"
+#include "shell/WorkState.h"
+#include "tests/render/ScoreHostDoubles.h"
+#include "tests/support/TestScene.h"
+#include "tests/support/TrackBuilder.h"
+#include "views/PianoRollDlg.h"
+#include "views/PianoRollViewCtrl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kBars = 500;
+constexpr int kEighth = 48;
+constexpr int kChord = 5;
+
+// The roll over the generated track, painted once.
+class ShownRoll {
+public:
+    ShownRoll() {
+        Global& global = Global::Instance();
+        global.Song().SetDocument(&m_document);
+        midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
+        static_cast<void>(tempo);
+        midi::CMidiTrack& melody = nvtest::AddTrack(m_song);
+        melody.AssignChannel(0);
+        for (int eighth = 0; eighth < kBars * 8; ++eighth) {
+            for (int voice = 0; voice < kChord; ++voice) {
+                const int key = 48 + (eighth * 5 + voice * 7) % 36;
+                melody.InsertNote(eighth * kEighth, nvtest::NoteOnEvent(0, key, 100, kEighth));
+            }
+        }
+        m_song.SetCurrentTrack(1);
+        m_song.ShowAllTracks();
+        m_state.song = &m_song;
+        m_views.width = 1280;
+        m_views.height = 400;
+        m_context.SetZoom(1.0f);
+        CScoreRefresh(m_context).RefreshScore(0, 1);
+        global.Work().SetPianoRollShown(1);
+        global.Work().StoreWorkMode(CWorkState::kWorkPlaying);
+        dialog.View().SetDrawContext(m_context);
+        dialog.resize(1280, 400 + CPianoRollDlg::kButtonRow);
+        dialog.show();
+        dialog.View().UpdateFromTrack();
+        dialog.View().grab();
+    }
+    ~ShownRoll() {
+        Global& global = Global::Instance();
+        global.Work().StoreWorkMode(CWorkState::kWorkNormal);
+        global.Song().SetDocument(nullptr);
+    }
+    ShownRoll(const ShownRoll&) = delete;
+    ShownRoll& operator=(const ShownRoll&) = delete;
+
+    int Notes() const { return static_cast<int>(m_model.Notes().size()); }
+
+private:
+    CSongDocument m_document;
+    CMusicScore& m_song = m_document.Song();
+    nvtest::CTestScene m_scene{&m_song};
+    nvtest::CTestScoreState m_state;
+    nvtest::CTestScoreViews m_views;
+    CDrawContext m_context{m_state, m_views};
+    CPianoRollModel m_model{{Global::Instance().Song(), Global::Instance().NoteInput(), Global::Instance().Audition()}};
+    std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
+    midi::CLoopbackDeviceList m_devices{m_log};
+    midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
+    midi::CPlaybackEngine m_engine{m_devices, m_inputs};
+
+public:
+    CPianoRollDlg dialog{Global::Instance(), m_engine, m_model};
+};
+
+void BM_PianoRollBackground(benchmark::State& state) {
+    ShownRoll roll;
+    state.counters["notes"] = roll.Notes();
+    // NV_ROLL_PICTURE=FILE keeps a picture of the view to look at.
+    if (const char* picture = std::getenv("NV_ROLL_PICTURE"))
+        roll.dialog.grab().save(QString::fromLocal8Bit(picture));
+    // Each paint leaves the background to be rebuilt by the next.
+    for (auto _ : state)
+        benchmark::DoNotOptimize(roll.dialog.View().grab());
+}
+BENCHMARK(BM_PianoRollBackground)->Unit(benchmark::kMillisecond);
+
+void BM_PianoRollPlayLine(benchmark::State& state) {
+    ShownRoll roll;
+    // The play line's redraw keeps the background, which the paint reuses.
+    for (auto _ : state) {
+        roll.dialog.View().Redraw(false);
+        benchmark::DoNotOptimize(roll.dialog.View().grab());
+    }
+}
+BENCHMARK(BM_PianoRollPlayLine)->Unit(benchmark::kMillisecond);
+
+} // namespace

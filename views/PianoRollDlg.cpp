@@ -1,0 +1,97 @@
+#include "views/PianoRollDlg.h"
+
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
+#include "render/ScoreRefresh.h"
+#include "texts/LangTexts.h"
+#include "views/PianoRollViewCtrl.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+
+// The select-all button's text in the text table; the others keep the
+// window's own.
+constexpr int kSelectAllRow = 751;
+
+} // namespace
+
+CPianoRollDlg::CPianoRollDlg(CShellServices& services, midi::CPlaybackEngine& engine, CPianoRollModel& model,
+                             QWidget* parent)
+    : CDialogImpl({kDialogId, false, nullptr, true, true}, parent),
+      m_view(new CPianoRollViewCtrl(services, engine, model, this)),
+      m_inputMode(Named(new QCheckBox(QStringLiteral("钢琴卷帘输入模式"), this), kInputModeId)) {
+    auto* zoomIn = Named(new QPushButton(QStringLiteral("垂直放大"), this), kZoomInId);
+    auto* zoomOut = Named(new QPushButton(QStringLiteral("垂直缩小"), this), kZoomOutId);
+    auto* selectAll = Named(new QPushButton(QStringLiteral("全部选中"), this), kSelectAllId);
+    connect(zoomIn, &QPushButton::clicked, this, [this] { OnZoomIn(); });
+    connect(zoomOut, &QPushButton::clicked, this, [this] { OnZoomOut(); });
+    connect(selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(); });
+    connect(m_inputMode, &QCheckBox::clicked, this, [this](bool checked) { OnInputModeCheck(checked); });
+    // The buttons stand in the row over the view, which LayoutView places.
+    auto* row = new QWidget(this);
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(4, 4, 4, 4);
+    for (QWidget* control : std::initializer_list<QWidget*>{zoomIn, zoomOut, selectAll, m_inputMode})
+        buttons->addWidget(control);
+    buttons->addStretch(1);
+    row->setGeometry(0, 0, 480, kButtonRow);
+    row->setObjectName(QStringLiteral("ButtonRow"));
+}
+
+void CPianoRollDlg::LoadTexts() {
+    if (auto* selectAll = Control<QAbstractButton>(kSelectAllId))
+        selectAll->setText(g_LangTexts().Row(kSelectAllRow));
+}
+
+void CPianoRollDlg::OnSelectAll() { m_view->SelectAll(); }
+
+void CPianoRollDlg::OnInitDialog() {
+    m_view->show();
+    LayoutView();
+}
+
+void CPianoRollDlg::resizeEvent(QResizeEvent* event) {
+    CDialogImpl::resizeEvent(event);
+    if (QWidget* row = findChild<QWidget*>(QStringLiteral("ButtonRow")))
+        row->resize(width(), kButtonRow);
+    LayoutView();
+}
+
+void CPianoRollDlg::LayoutView() {
+    m_view->setGeometry(0, kButtonRow, width() + 2, height() - kButtonRow + 2);
+    m_view->SetLayout(0, 127, kPressColour);
+}
+
+void CPianoRollDlg::Zoom(int step) {
+    CPianoKeyColumn& keys = m_view->Keys();
+    keys.SetWhiteKeyHeight(keys.WhiteKeyHeight() + step);
+    LayoutView();
+}
+
+void CPianoRollDlg::OnZoomIn() { Zoom(1); }
+
+void CPianoRollDlg::OnZoomOut() { Zoom(-1); }
+
+void CPianoRollDlg::OnInputModeCheck(bool checked) {
+    CMusicScore* song = m_view->DrawContext().Song();
+    if (song == nullptr)
+        return;
+    CMeasureInfo& grid = song->GetMeasureInfo();
+    if (checked) {
+        if (grid.GetLayoutMode() != CMeasureInfo::kEqualMode) {
+            m_rememberedLayout = grid.GetLayoutMode();
+            grid.SetLayoutMode(CMeasureInfo::kEqualMode);
+        }
+    } else if (m_rememberedLayout == -1) {
+        m_rememberedLayout = grid.GetLayoutMode();
+    } else {
+        grid.SetLayoutMode(m_rememberedLayout);
+    }
+    grid.ResetWidths(1);
+    CScoreRefresh(m_view->DrawContext()).RefreshScore(0, 0);
+}
+
+void CPianoRollDlg::SetInputModeCheck(bool checked) { m_inputMode->setChecked(checked); }
