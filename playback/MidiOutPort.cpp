@@ -40,6 +40,13 @@ template <typename Call> auto CMIDIOutPort::OnDevice(Call call) {
     }
 }
 
+bool CMIDIOutPort::SendUntimed(CMidiOutputDevice& device, std::uint32_t message) {
+    // A device with a clock of its own counts the notes it writes into its cycles.
+    if (device.Timed() == nullptr && IsNoteOn(message))
+        m_notesOut.fetch_add(1, std::memory_order_relaxed);
+    return device.SendShort(message);
+}
+
 bool CMIDIOutPort::Routed(std::uint32_t message, int track, int noteOff) const {
     CPluginRouter* router = m_router.load();
     return router != nullptr && router->RouteTrackMessage(message, track, noteOff) == CPluginRouter::kHandled;
@@ -48,7 +55,9 @@ bool CMIDIOutPort::Routed(std::uint32_t message, int track, int noteOff) const {
 void CMIDIOutPort::SendShortMsg(std::uint32_t message, int track, int noteOff) {
     if (track == -1 || Routed(message, track, noteOff))
         return;
-    if (!OnDevice([message](CMidiOutputDevice* device) { return device == nullptr || device->SendShort(message); }))
+    if (!OnDevice([this, message](CMidiOutputDevice* device) {
+            return device == nullptr || SendUntimed(*device, message);
+        }))
         throw platform::CTextError("MIDIOut发送消息出错!");
 }
 
@@ -62,7 +71,7 @@ void CMIDIOutPort::SendShortMsgAt(std::uint32_t message, int track, int noteOff,
             return timed->SendShortAt(message, due);
         if (due.clock == kMonotonicClock && MonotonicNow().nanos - due.nanos > kLateAfterNanos)
             m_late.fetch_add(1);
-        return device->SendShort(message);
+        return SendUntimed(*device, message);
     });
     if (!taken)
         throw platform::CTextError("MIDIOut发送消息出错!");
@@ -91,6 +100,7 @@ OutputCounts CMIDIOutPort::GetCounts() {
         return timed != nullptr ? timed->Counts() : OutputCounts{};
     });
     counts.late += m_late.load();
+    counts.notesOut += m_notesOut.load();
     return counts;
 }
 

@@ -65,8 +65,9 @@ public:
     // How many cycles of a timed device its messages are sent ahead (a setting).
     void SetLookAheadCycles(int cycles) { m_lookAheadCycles = cycles; }
     int GetLookAheadCycles() const { return m_lookAheadCycles.load(); }
-    // The late and lost timed messages so far: the port's own (late on a device
-    // without a clock, counted over the port's life) and those of the open device.
+    // The late and lost timed messages and the notes put out so far: the port's
+    // own (on devices without a clock, counted over the port's life) and those
+    // of the open device.
     OutputCounts GetCounts();
 
     void SetPluginRouter(CPluginRouter* router) { m_router = router; }
@@ -77,6 +78,8 @@ private:
     template <typename Call> auto OnDevice(Call call);
     // Whether a plug-in took the message.
     bool Routed(std::uint32_t message, int track, int noteOff) const;
+    // Sends at once, counting the note-ons a device without a clock of its own is handed.
+    bool SendUntimed(CMidiOutputDevice& device, std::uint32_t message);
 
     CMidiOutputDeviceList& m_devices;
     // Owned: made from the list's unique_ptr at Open, destroyed at Close.
@@ -87,6 +90,7 @@ private:
     std::atomic<CPluginRouter*> m_router{nullptr};
     std::atomic<int> m_lookAheadCycles{kDefaultLookAheadCycles};
     std::atomic<std::uint64_t> m_late{0};
+    std::atomic<std::uint64_t> m_notesOut{0};
 };
 
 } // namespace midi
