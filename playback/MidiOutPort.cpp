@@ -3,9 +3,22 @@
 #include "platform/TextError.h"
 #include "playback/MMTimer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace midi {
+
+namespace {
+
+constexpr std::int64_t kNanosPerMilli = 1000000;
+// The timer thread wakes once a period.
+constexpr std::int64_t kTimerPeriodNanos = std::int64_t{CMMTimer::kMinPeriod} * kNanosPerMilli;
+
+} // namespace
+
+std::int64_t LookAhead::NanosAt(std::int64_t cycleNanos, std::int64_t periodNanos) const {
+    return std::max({std::int64_t{millis} * kNanosPerMilli, cycles * cycleNanos + periodNanos, cycleNanos + periodNanos});
+}
 
 CMIDIOutPort::~CMIDIOutPort() { Close(); }
 
@@ -87,10 +100,7 @@ OutputClock CMIDIOutPort::ReadClock() {
         CTimedOutputDevice* timed = device != nullptr ? device->Timed() : nullptr;
         if (timed == nullptr)
             return OutputClock{MonotonicNow(), 0};
-        // The timer thread wakes once a period and must have sent what a cycle
-        // needs before the cycle begins.
-        const std::int64_t period = std::int64_t{CMMTimer::GetMinPeriod()} * 1000000;
-        return OutputClock{timed->Now(), m_lookAheadCycles.load() * timed->CycleNanos() + period};
+        return OutputClock{timed->Now(), m_lookAhead.load().NanosAt(timed->CycleNanos(), kTimerPeriodNanos)};
     });
 }
 

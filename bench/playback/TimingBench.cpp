@@ -21,7 +21,7 @@
 // time while the song played (the time its xruns skipped); then the goals and
 // whether each path meets them.
 //
-//   nv_timing_bench [--sync] [SECONDS [LOOK-AHEAD-CYCLES]]
+//   nv_timing_bench [--sync] [SECONDS [LOOK-AHEAD-MS]]
 //
 // The song lasts SECONDS (60 when none); the look-ahead is the setting's
 // default when none.
@@ -200,7 +200,7 @@ int LostWhereMissed(const Slots& matched, int seconds, std::int64_t startJackNan
     return lost;
 }
 
-PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadCycles, nvtest::CMidiCatcher& catcher) {
+PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadMs, nvtest::CMidiCatcher& catcher) {
     PathResult result;
     result.name = path == Path::kJackPrefixed ? "own JACK client" : "JACK port by name";
     result.sent = SongNotes(seconds);
@@ -209,7 +209,7 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadC
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CPlaybackEngine engine(outputs, inputs);
     engine.OutPort().SetDeviceIndex(device);
-    engine.OutPort().SetLookAheadCycles(lookAheadCycles);
+    engine.OutPort().SetLookAhead({lookAheadMs, 0});
     if (device < 0 || engine.OpenOutput() != midi::PlaybackFault::kNone || !catcher.WaitForConnection()) {
         result.failure = "the output did not connect";
         return result;
@@ -305,15 +305,15 @@ std::string LoadAverages() {
     return text;
 }
 
-void Print(const std::vector<PathResult>& results, int seconds, const std::string& lookAhead, bool synchronous,
+void Print(const std::vector<PathResult>& results, int seconds, int lookAheadMs, bool synchronous,
            bool listenerRealTime, const std::string& loadBefore) {
     const double stretch = std::min(60.0, seconds / 6.0);
     std::printf("%d-track song of sixteenths, %d s, JACK dummy server at %d Hz with %d-frame cycles, %s; "
-                "look-ahead %s\n",
+                "look-ahead %d ms\n",
                 kTracks, seconds, kSampleRate, kCycleFrames,
                 synchronous ? "synchronous (it waits for every client: its cycles stretch, not real time)"
                             : "clocked by real time (asynchronous, as a user's server runs)",
-                lookAhead.c_str());
+                lookAheadMs);
     std::printf("listener: process thread %s, a ring to a reader thread; load average before %s, after %s\n",
                 listenerRealTime ? "real-time (as the server schedules its clients)" : "NOT real-time",
                 loadBefore.c_str(), LoadAverages().c_str());
@@ -368,8 +368,7 @@ int main(int argc, char** argv) {
     if (synchronous)
         args.erase(args.begin());
     const int seconds = !args.empty() ? std::max(2, std::atoi(args[0].c_str())) : 60;
-    const int lookAheadCycles =
-        args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : midi::CMIDIOutPort::kDefaultLookAheadCycles;
+    const int lookAheadMs = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : midi::LookAhead::kDefaultMillis;
     const std::string jackd = nvtest::FindJackd();
     if (jackd.empty()) {
         std::fprintf(stderr, "jackd is not installed (package jackd2)\n");
@@ -388,8 +387,7 @@ int main(int argc, char** argv) {
     BuildSong(song, seconds);
     std::vector<PathResult> results;
     for (Path path : {Path::kJackPrefixed, Path::kPortName})
-        results.push_back(PlayThrough(path, song, seconds, lookAheadCycles, catcher));
-    Print(results, seconds, std::to_string(lookAheadCycles) + " cycles", synchronous, catcher.ProcessThreadIsRealTime(),
-          loadBefore);
+        results.push_back(PlayThrough(path, song, seconds, lookAheadMs, catcher));
+    Print(results, seconds, lookAheadMs, synchronous, catcher.ProcessThreadIsRealTime(), loadBefore);
     return 0;
 }
