@@ -42,18 +42,8 @@ constexpr const char* kSetpriv = "/usr/bin/setpriv";
 } // namespace
 
 CycleTimes CycleTimes::Read(jack_client_t* client, jack_nframes_t frames) {
-    jack_nframes_t first = 0;
-    jack_time_t start = 0;
-    jack_time_t next = 0;
-    float periodMicros = 0;
-    if (jack_get_cycle_times(client, &first, &start, &next, &periodMicros) != 0) {
-        first = jack_last_frame_time(client);
-        start = jack_get_time();
-        periodMicros = static_cast<float>(frames) * 1e6f / static_cast<float>(jack_get_sample_rate(client));
-        next = start + static_cast<jack_time_t>(periodMicros);
-    }
-    return {first, static_cast<std::int64_t>(start) * 1000, static_cast<std::int64_t>(next) * 1000,
-            periodMicros * 1000.0};
+    const midi::CJackCycle cycle = midi::CJackCycle::Read(client, frames, jack_get_sample_rate(client));
+    return {cycle.first, cycle.startNanos, cycle.nextNanos, static_cast<double>(cycle.nextNanos - cycle.startNanos)};
 }
 
 std::int64_t CycleTimes::NanosAt(jack_nframes_t offset, jack_nframes_t frames) const {

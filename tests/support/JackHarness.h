@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/JackClient.h"
 #include "playback/MidiOutputDevice.h"
 #include "playback/PlayClock.h"
 #include "playback/SpscByteRing.h"
@@ -20,14 +21,15 @@ namespace nvtest {
 // The path of jackd, or empty when JACK is not installed.
 std::string FindJackd();
 
-// The cycle under way as JACK times it, read on the process thread: its first
-// frame, and the instants on JACK's clock (in nanoseconds) at which it began and
-// the next one begins; JACK counts its clock in whole microseconds.
+// The cycle under way as the program's JACK client times it (see
+// midi::CJackCycle), read on the process thread: its first frame, and the
+// instants on JACK's clock (in nanoseconds) at which it began and the next one
+// begins; JACK counts its clock in whole microseconds.
 struct CycleTimes {
     jack_nframes_t frame;
     std::int64_t startNanos;
     std::int64_t nextNanos;
-    double periodNanos; // JACK's smoothed length of a cycle
+    double periodNanos; // the length of the cycle
 
     static CycleTimes Read(jack_client_t* client, jack_nframes_t frames);
     // Where on JACK's clock the frame at the offset begins.
