@@ -83,8 +83,10 @@ CJackCycle CJackCycle::Read(jack_client_t* client, jack_nframes_t frames, std::u
     // ahead of its clock for a while, by as much as the stall. A cycle whose
     // process call runs now began no later than now: placed by times still to
     // come, the messages of the next milliseconds would go out at once, early.
+    // Less than a cycle ahead is the smoothing doing its work on a process call
+    // that came early, and stays.
     const jack_time_t now = jack_get_time();
-    if (start > now) {
+    if (start > now + (next - start)) {
         next -= start - now;
         start = now;
     }

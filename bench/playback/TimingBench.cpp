@@ -8,18 +8,25 @@
 // instead, so its cycles stretch under load and nothing is ever late on its own
 // clock. A 16-track song of sixteenths plays once through the program's own
 // JACK MIDI client (each message written at its frame) and once through
-// RtMidi's JACK port. Every note-on is placed on CLOCK_MONOTONIC where JACK
-// times the cycle that received it (plus its offset in the cycle) and matched
+// RtMidi's JACK port. The listener misses as few cycles as it can: its process
+// thread is real-time as the server makes its clients' threads, and only copies
+// into a ring that a reader thread empties. Every note-on is placed on
+// CLOCK_MONOTONIC where the cycle that received it began, timed as the
+// program's client times its cycles, plus its offset in the cycle, and matched
 // to its own intended instant, the start of play on the same clock plus its
 // time in the song, by its track (the key) and its slot (the velocity), so a
 // lost note shifts no other. Printed for each path: notes sent, received,
-// lost, the late and the dropped messages the engine counted, the onset error
-// at the median, the 99th percentile and the maximum, the median error of the
-// first and of the last stretch of the song (a sixth of it, a minute at most)
-// and their difference (drift), the xruns the server reported, the cycles the
-// listener itself missed, and how far the server's frames fell behind real
-// time while the song played (the time its xruns skipped); then the goals and
-// whether each path meets them.
+// lost, and of those the ones the listener missed (JACK keeps a port's data
+// for one cycle) and the ones the program never put out (by the output's own
+// count of the note-ons it wrote), the late and the dropped messages the
+// engine counted, the onset error at the median, the 99th percentile and the
+// maximum, the same two of how much later than the listener's first cycle at
+// or after its instant each note came, the median error of the first and of
+// the last stretch of the song (a sixth of it, a minute at most) and their
+// difference (drift), the xruns the server reported, the cycles the listener
+// itself missed, and how far the server's frames fell behind real time while
+// the song played (the time its xruns skipped); then the goals and whether
+// each path meets them, with the load averages before and after.
 //
 //   nv_timing_bench [--sync] [SECONDS [LOOK-AHEAD-MS]]
 //
@@ -101,9 +108,11 @@ struct Onset {
     double seconds; // the intended time after the start
     double errorMs;
     // How much later than the first cycle the listener ran at or after the
-    // intended instant the note came: the part of the error that is the
-    // program's (an overrun server or a skipped listener has no cycle to
-    // offer, so the first one it runs is the earliest any note could come).
+    // intended instant the note came: the part of the error that an overrun
+    // server or a skipped listener does not explain (they have no cycle to
+    // offer, so the first one the listener runs is the earliest any note could
+    // come). The rest is the program's timer thread or its client's cycles,
+    // when the server skipped them alone.
     double programMs;
 };
 
@@ -317,9 +326,10 @@ void Print(const std::vector<PathResult>& results, int seconds, int lookAheadMs,
     std::printf("listener: process thread %s, a ring to a reader thread; load average before %s, after %s\n",
                 listenerRealTime ? "real-time (as the server schedules its clients)" : "NOT real-time",
                 loadBefore.c_str(), LoadAverages().c_str());
-    std::printf("onset error in ms against CLOCK_MONOTONIC at the cycle that received each note; ours: how much "
-                "later than the listener's first cycle at or after its instant; drift: median of the last %.0f s "
-                "less the first %.0f s\n",
+    std::printf("onset error in ms against CLOCK_MONOTONIC at the cycle that received each note; beyond: how much "
+                "later than the listener's first cycle at or after its instant (what the server's overruns and the "
+                "listener's misses leave unexplained: the program's timer thread, or its client's cycles skipped "
+                "alone); drift: median of the last %.0f s less the first %.0f s\n",
                 stretch, stretch);
     std::printf("lost notes: by the listener (put out, not received: JACK keeps a port's data for one cycle, "
                 "so a listener that misses it never sees it) and by the program (the output's own count of the "
@@ -327,8 +337,8 @@ void Print(const std::vector<PathResult>& results, int seconds, int lookAheadMs,
     std::printf("columns after drift: xruns the server reported, cycles the listener missed, lost notes due in "
                 "them (- where unknown), real time the server's frames did not count\n");
     std::printf("%-18s %6s %8s %5s %5s %5s %5s %7s %7s %7s %7s %8s %8s %9s %9s %8s %6s %6s %7s %9s\n", "path", "sent",
-                "received", "lost", "lstnr", "prog", "late", "dropped", "p50 ms", "p99 ms", "max ms", "ours p99",
-                "ours max", "first p50", "last p50", "drift ms", "xruns", "missed", "lost in", "lag ms");
+                "received", "lost", "lstnr", "prog", "late", "dropped", "p50 ms", "p99 ms", "max ms", "bynd p99",
+                "bynd max", "first p50", "last p50", "drift ms", "xruns", "missed", "lost in", "lag ms");
     for (const PathResult& result : results) {
         if (!result.failure.empty()) {
             std::printf("%-18s %s\n", result.name.c_str(), result.failure.c_str());
@@ -353,7 +363,7 @@ void Print(const std::vector<PathResult>& results, int seconds, int lookAheadMs,
             continue;
         const Summary s = Summarise(result, seconds, stretch);
         std::printf("%-18s 0 lost by the program: %s, p99: %s, max: %s, no drift: %s (lost by the listener: %d; "
-                    "ours p99: %s, ours max: %s)\n",
+                    "beyond p99: %s, beyond max: %s)\n",
                     result.name.c_str(), Verdict(result.lostByProgram == 0), Verdict(s.p99 <= kGoalP99Ms),
                     Verdict(s.max <= kGoalMaxMs), Verdict(std::abs(s.Drift()) <= kGoalDriftMs), result.lostByListener,
                     Verdict(s.programP99 <= kGoalP99Ms), Verdict(s.programMax <= kGoalMaxMs));
