@@ -236,7 +236,8 @@ int CMainFrame::InitFrame() {
     m_services.InitDefaults();
     platform::ShowBox(m_services.Settings().LoadSettings().box);
     InitDrawingResources();
-    m_engine.OutPort().SetLookAheadCycles(m_services.Settings().User().lookAheadCycles);
+    const UserSettings& user = m_services.Settings().User();
+    m_engine.OutPort().SetLookAhead({user.lookAheadMs, user.lookAheadCycles});
     ApplySongOptions();
     LoadLanguage(m_services.Settings().User().language);
     m_initialised = 1;

@@ -67,20 +67,31 @@ std::int64_t CJackClient::CycleNanos() const {
     return std::int64_t{jack_get_buffer_size(m_client)} * kNanosPerSecond / m_sampleRate;
 }
 
-CJackCycle CJackClient::Cycle(jack_nframes_t frames) const {
+CJackCycle CJackCycle::Read(jack_client_t* client, jack_nframes_t frames, std::uint32_t sampleRate) {
     jack_nframes_t first = 0;
     jack_time_t start = 0;
     jack_time_t next = 0;
     float periodMicros = 0;
-    if (jack_get_cycle_times(m_client, &first, &start, &next, &periodMicros) != 0 || next <= start) {
+    if (jack_get_cycle_times(client, &first, &start, &next, &periodMicros) != 0 || next <= start) {
         // A server that keeps no cycle times: the cycle began at its first
         // frame's time and lasts its frames.
-        first = jack_last_frame_time(m_client);
-        start = jack_frames_to_time(m_client, first);
-        next = start + std::uint64_t{frames} * 1000000 / m_sampleRate;
+        first = jack_last_frame_time(client);
+        start = jack_frames_to_time(client, first);
+        next = start + std::uint64_t{frames} * 1000000 / sampleRate;
     }
-    return {frames, static_cast<std::int64_t>(start) * kNanosPerMicro,
-            static_cast<std::int64_t>(next) * kNanosPerMicro};
+    // JACK smooths its cycle times, and after the server has stalled they run
+    // ahead of its clock for a while, by as much as the stall. A cycle whose
+    // process call runs now began no later than now: placed by times still to
+    // come, the messages of the next milliseconds would go out at once, early.
+    // Less than a cycle ahead is the smoothing doing its work on a process call
+    // that came early, and stays.
+    const jack_time_t now = jack_get_time();
+    if (start > now + (next - start)) {
+        next -= start - now;
+        start = now;
+    }
+    return {frames, static_cast<std::int64_t>(start) * kNanosPerMicro, static_cast<std::int64_t>(next) * kNanosPerMicro,
+            first};
 }
 
 } // namespace midi

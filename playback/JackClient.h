@@ -13,11 +13,16 @@
 namespace midi {
 
 // One process cycle of the server: its frames, and the instants on the
-// client's clock when it began and when the next one begins.
+// client's clock when it began and when the next one begins; and its first frame.
 struct CJackCycle {
     jack_nframes_t frames;
     std::int64_t startNanos;
     std::int64_t nextNanos;
+    jack_nframes_t first = 0;
+
+    // On the process thread of the client: the cycle under way, of `frames`
+    // frames. Reads the server's shared memory and the clock only.
+    static CJackCycle Read(jack_client_t* client, jack_nframes_t frames, std::uint32_t sampleRate);
 };
 
 // A client of the JACK server that runs (asking never starts one), and its
@@ -56,9 +61,8 @@ public:
     // The clock's id and its instant now.
     ClockTime Now() const;
     std::int64_t CycleNanos() const;
-    // On the process thread: the cycle under way, of `frames` frames. Reads
-    // the server's shared memory only.
-    CJackCycle Cycle(jack_nframes_t frames) const;
+    // On the process thread: the cycle under way, of `frames` frames (CJackCycle::Read).
+    CJackCycle Cycle(jack_nframes_t frames) const { return CJackCycle::Read(m_client, frames, m_sampleRate); }
 
 private:
     CJackClient(jack_client_t* client);

@@ -123,14 +123,20 @@ void CJackMessageQueue::CollectCycle(const CJackCycle& cycle) {
 }
 
 void CJackMessageQueue::Settle(std::size_t written) {
+    std::uint64_t notes = 0;
     // Written at-once messages are the first of the cycle, in their order.
     for (std::size_t i = 0; i < written; ++i) {
         const Entry& entry = m_cycle[i];
+        const std::uint8_t* bytes = entry.Bytes(m_taken);
+        if (entry.length == 3 && IsNoteOn(bytes[0] | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16))
+            ++notes;
         if (entry.pending < 0)
             m_takenRead = entry.takenAt + entry.length;
         else
             m_pending[static_cast<std::size_t>(entry.pending)].message = 0;
     }
+    if (notes != 0)
+        m_notesOut.fetch_add(notes, std::memory_order_relaxed);
     // A written timed message is marked by a message of 0, which no status byte gives.
     std::erase_if(m_pending, [](const Timed& timed) { return timed.message == 0; });
     m_unwritten.fetch_sub(static_cast<std::int64_t>(written), std::memory_order_release);

@@ -66,7 +66,7 @@ public:
     // Returns once everything queued is out at its frame, the server has gone or
     // two seconds have passed.
     void Flush();
-    OutputCounts Counts() const { return {m_late.load(), m_lost.load()}; }
+    OutputCounts Counts() const { return {m_late.load(), m_lost.load(), m_notesOut.load()}; }
 
 private:
     struct Timed {
@@ -118,6 +118,8 @@ private:
     std::atomic<std::int64_t> m_unwritten{0};
     std::atomic<std::uint64_t> m_late{0};
     std::atomic<std::uint64_t> m_lost{0};
+    // Note-ons written into a cycle.
+    std::atomic<std::uint64_t> m_notesOut{0};
 };
 
 } // namespace midi

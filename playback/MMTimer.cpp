@@ -4,6 +4,9 @@
 #include <ctime>
 #include <exception>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace midi {
 namespace {
 
@@ -26,6 +29,13 @@ long NanosBetween(const timespec& from, const timespec& to) {
 }
 
 thread_local bool t_onTimerThread = false;
+
+void AskForRealTimeScheduling() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    // Refused without the right to it: the timer works all the same, only later under load.
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
 
 } // namespace
 
@@ -113,6 +123,7 @@ void CMMTimer::Stop() {
 
 void CMMTimer::Run(std::uint64_t generation) {
     t_onTimerThread = true;
+    AskForRealTimeScheduling();
     const auto current = [this, generation] { return m_running && m_generation == generation; };
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);

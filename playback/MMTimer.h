@@ -25,6 +25,11 @@ public:
 // in list order; listeners may add or remove listeners and stop or restart the
 // timer from inside a notification.
 //
+// The timer thread asks for real-time scheduling (first-in-first-out at the
+// lowest real-time priority, below JACK's own threads) so that a busy machine
+// does not hold back what it sends ahead of the sound server's cycles; where the
+// system refuses, it runs at normal priority and says nothing.
+//
 // Threads: the thread that owns the timer (the user-interface thread in the
 // program) starts and stops it; Stop returns once the timer thread has ended.
 // The listener list and the error handler change only while the timer is

@@ -3,9 +3,22 @@
 #include "platform/TextError.h"
 #include "playback/MMTimer.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace midi {
+
+namespace {
+
+constexpr std::int64_t kNanosPerMilli = 1000000;
+// The timer thread wakes once a period.
+constexpr std::int64_t kTimerPeriodNanos = std::int64_t{CMMTimer::kMinPeriod} * kNanosPerMilli;
+
+} // namespace
+
+std::int64_t LookAhead::NanosAt(std::int64_t cycleNanos, std::int64_t periodNanos) const {
+    return std::max({std::int64_t{millis} * kNanosPerMilli, cycles * cycleNanos + periodNanos, cycleNanos + periodNanos});
+}
 
 CMIDIOutPort::~CMIDIOutPort() { Close(); }
 
@@ -40,6 +53,13 @@ template <typename Call> auto CMIDIOutPort::OnDevice(Call call) {
     }
 }
 
+bool CMIDIOutPort::SendUntimed(CMidiOutputDevice& device, std::uint32_t message) {
+    // A device with a clock of its own counts the notes it writes into its cycles.
+    if (device.Timed() == nullptr && IsNoteOn(message))
+        m_notesOut.fetch_add(1, std::memory_order_relaxed);
+    return device.SendShort(message);
+}
+
 bool CMIDIOutPort::Routed(std::uint32_t message, int track, int noteOff) const {
     CPluginRouter* router = m_router.load();
     return router != nullptr && router->RouteTrackMessage(message, track, noteOff) == CPluginRouter::kHandled;
@@ -48,7 +68,9 @@ bool CMIDIOutPort::Routed(std::uint32_t message, int track, int noteOff) const {
 void CMIDIOutPort::SendShortMsg(std::uint32_t message, int track, int noteOff) {
     if (track == -1 || Routed(message, track, noteOff))
         return;
-    if (!OnDevice([message](CMidiOutputDevice* device) { return device == nullptr || device->SendShort(message); }))
+    if (!OnDevice([this, message](CMidiOutputDevice* device) {
+            return device == nullptr || SendUntimed(*device, message);
+        }))
         throw platform::CTextError("MIDIOut发送消息出错!");
 }
 
@@ -62,7 +84,7 @@ void CMIDIOutPort::SendShortMsgAt(std::uint32_t message, int track, int noteOff,
             return timed->SendShortAt(message, due);
         if (due.clock == kMonotonicClock && MonotonicNow().nanos - due.nanos > kLateAfterNanos)
             m_late.fetch_add(1);
-        return device->SendShort(message);
+        return SendUntimed(*device, message);
     });
     if (!taken)
         throw platform::CTextError("MIDIOut发送消息出错!");
@@ -78,10 +100,7 @@ OutputClock CMIDIOutPort::ReadClock() {
         CTimedOutputDevice* timed = device != nullptr ? device->Timed() : nullptr;
         if (timed == nullptr)
             return OutputClock{MonotonicNow(), 0};
-        // The timer thread wakes once a period and must have sent what a cycle
-        // needs before the cycle begins.
-        const std::int64_t period = std::int64_t{CMMTimer::GetMinPeriod()} * 1000000;
-        return OutputClock{timed->Now(), m_lookAheadCycles.load() * timed->CycleNanos() + period};
+        return OutputClock{timed->Now(), m_lookAhead.load().NanosAt(timed->CycleNanos(), kTimerPeriodNanos)};
     });
 }
 
@@ -91,6 +110,7 @@ OutputCounts CMIDIOutPort::GetCounts() {
         return timed != nullptr ? timed->Counts() : OutputCounts{};
     });
     counts.late += m_late.load();
+    counts.notesOut += m_notesOut.load();
     return counts;
 }
 

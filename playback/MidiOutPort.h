@@ -18,11 +18,28 @@ public:
     virtual Route RouteTrackMessage(std::uint32_t message, int track, int noteOff) = 0;
 };
 
+// How far ahead of their instants timed messages go to an output with a clock of
+// its own (a JACK client): a time, so that the timer thread may wake up to that
+// late, less one cycle of the output and one period of the timer, without a
+// note coming late, whatever the output's cycle length. Settings stored by
+// earlier versions counted it in the output's cycles: those still hold, at the
+// output's cycle length when the clock is read, where they come to more.
+struct LookAhead {
+    static constexpr int kDefaultMillis = 10;
+    int millis = kDefaultMillis;
+    int cycles = 0; // none stored
+
+    // At the output's cycle length and the timer's period; never less than one
+    // of each, as a message must be queued before the cycle that holds its
+    // instant begins and the timer queues once a period.
+    std::int64_t NanosAt(std::int64_t cycleNanos, std::int64_t periodNanos) const;
+};
+
 // The MIDI output that carries all playback: each short message goes to the
 // plug-in engine when its track plays through a plug-in, else to the open device.
 // It is also the clock the song follows (see CTickGenerator): the open device's
-// own when it writes messages at their due instant, read ahead by a look-ahead of
-// some of its cycles and the timer's period, else the system's monotonic clock.
+// own when it writes messages at their due instant, read ahead by the look-ahead
+// (see LookAhead), else the system's monotonic clock.
 //
 // Threads: the device opens and closes on the user-interface thread only; any
 // thread sends (the timer thread, the user-interface thread, the MIDI input
@@ -38,7 +55,6 @@ public:
     // Timed messages that go out this much after their instant on an output
     // without a clock of its own count as late.
     static constexpr std::int64_t kLateAfterNanos = 10000000;
-    static constexpr int kDefaultLookAheadCycles = 4;
 
     explicit CMIDIOutPort(CMidiOutputDeviceList& devices) : m_devices(devices) {}
     ~CMIDIOutPort() override;
@@ -62,11 +78,12 @@ public:
     void SendLongMsg(const std::uint8_t* data, std::size_t length);
 
     OutputClock ReadClock() override;
-    // How many cycles of a timed device its messages are sent ahead (a setting).
-    void SetLookAheadCycles(int cycles) { m_lookAheadCycles = cycles; }
-    int GetLookAheadCycles() const { return m_lookAheadCycles.load(); }
-    // The late and lost timed messages so far: the port's own (late on a device
-    // without a clock, counted over the port's life) and those of the open device.
+    // How far ahead of their instants a timed device gets its messages (a setting).
+    void SetLookAhead(LookAhead lookAhead) { m_lookAhead = lookAhead; }
+    LookAhead GetLookAhead() const { return m_lookAhead.load(); }
+    // The late and lost timed messages and the notes put out so far: the port's
+    // own (on devices without a clock, counted over the port's life) and those
+    // of the open device.
     OutputCounts GetCounts();
 
     void SetPluginRouter(CPluginRouter* router) { m_router = router; }
@@ -77,6 +94,8 @@ private:
     template <typename Call> auto OnDevice(Call call);
     // Whether a plug-in took the message.
     bool Routed(std::uint32_t message, int track, int noteOff) const;
+    // Sends at once, counting the note-ons a device without a clock of its own is handed.
+    bool SendUntimed(CMidiOutputDevice& device, std::uint32_t message);
 
     CMidiOutputDeviceList& m_devices;
     // Owned: made from the list's unique_ptr at Open, destroyed at Close.
@@ -85,8 +104,9 @@ private:
     std::atomic<int> m_openId{-1};
     int m_deviceIndex = 0;
     std::atomic<CPluginRouter*> m_router{nullptr};
-    std::atomic<int> m_lookAheadCycles{kDefaultLookAheadCycles};
+    std::atomic<LookAhead> m_lookAhead{LookAhead{}};
     std::atomic<std::uint64_t> m_late{0};
+    std::atomic<std::uint64_t> m_notesOut{0};
 };
 
 } // namespace midi

@@ -10,6 +10,8 @@ std::size_t ShortMessageBytes(std::uint32_t message, std::uint8_t (&bytes)[3]) {
     return command == 0xC0 || command == 0xD0 ? 2 : 3;
 }
 
+bool IsNoteOn(std::uint32_t message) { return (message & 0xF0) == 0x90 && (message >> 16 & 0x7F) != 0; }
+
 void CLoopbackLog::AddShort(std::uint32_t message) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_short.push_back(message);

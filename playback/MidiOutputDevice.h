@@ -14,12 +14,18 @@ namespace midi {
 // The bytes of a packed short message as they go on the wire, and their number:
 // program change and channel pressure carry one data byte.
 std::size_t ShortMessageBytes(std::uint32_t message, std::uint8_t (&bytes)[3]);
+// Whether the packed short message starts a note (a note-on of a velocity above 0).
+bool IsNoteOn(std::uint32_t message);
 
 // What an output has had to make of its timed messages: those written after
-// their instant, and those it could not write at all.
+// their instant, and those it could not write at all; and the notes it has put
+// out (note-ons handed to the device, or written into a cycle on a device with
+// a clock of its own), so that a note the listener never heard can be told
+// from one the program never sent.
 struct OutputCounts {
     std::uint64_t late = 0;
     std::uint64_t lost = 0;
+    std::uint64_t notesOut = 0;
 };
 
 // The side of an output that writes each message at its due instant on a clock

@@ -119,7 +119,7 @@ using U = UserSettings;
 using Line = UserSettings::LineStyle;
 
 // "EDITING_VIEW_STATE" is read into the start view and written from the view shown.
-const std::array<NumberKey, 40> kGlobalKeys = {{
+const std::array<NumberKey, 41> kGlobalKeys = {{
     {"UNDO_DATA", &U::undoDepth, 18},
     {"SMART_KEY", &U::smartKey, 1},
     {"SHOW_NEW_VERSION", &U::showNewVersion, 1},
@@ -159,7 +159,8 @@ const std::array<NumberKey, 40> kGlobalKeys = {{
     {"PLAYING_POS_MODE", &U::playLineFollowsNotes, 0},
     {"PLAYING_LINE_HEAD", &U::roundPlayLineHead, 0},
     {"SYNTH_AUDIO_DRIVER", &U::synthAudioDriver, 0, {0, 3}},
-    {"JACK_LOOKAHEAD_CYCLES", &U::lookAheadCycles, 4, {1, 64}},
+    {"JACK_LOOKAHEAD_MS", &U::lookAheadMs, 10, {1, 1000}},
+    {"JACK_LOOKAHEAD_CYCLES", &U::lookAheadCycles, 0, {0, 64}},
     {"ASK_WITHOUT_OUTPUT", &U::askWithoutOutput, 1, {0, 1}},
     {"ACC_AUTO_PRE", &U::accompanimentIntro, 0},
     {"SAME_VELOCITY_DATA", &U::velocityMode, 1},
@@ -168,10 +169,10 @@ const std::array<NumberKey, 40> kGlobalKeys = {{
 
 // The keys of the velocity section within the table above, which the velocity
 // table follows, and the key written last of all.
-constexpr std::size_t kVelocityModeKey = 38;
+constexpr std::size_t kVelocityModeKey = 39;
 // The key of the interface language.
 constexpr std::size_t kLanguageKey = 3;
-constexpr std::size_t kScoreTypeKey = 39;
+constexpr std::size_t kScoreTypeKey = 40;
 
 const QString& SectionOf(std::size_t keyIndex) {
     return keyIndex == kVelocityModeKey ? kVelocitySection : kGlobalSection;

@@ -66,8 +66,12 @@ struct UserSettings {
     // The sound system the built-in synthesizer plays through (midi::SynthAudioDriver):
     // 0 automatic, 1 PipeWire or PulseAudio, 2 JACK, 3 ALSA.
     std::int32_t synthAudioDriver = 0;
-    // How many cycles of a JACK output playback sends its messages ahead of their frame.
-    std::int32_t lookAheadCycles = 4;
+    // How long before its instant playback hands a message to a JACK output, in
+    // milliseconds (see midi::LookAhead).
+    std::int32_t lookAheadMs = 10;
+    // Stored by earlier versions, which counted the look-ahead in the output's
+    // cycles: still at least that many cycles. 0 when none is stored.
+    std::int32_t lookAheadCycles = 0;
     // 0 once the user chose not to be asked again when the MIDI output cannot
     // play: the status bar alone tells it then.
     std::int32_t askWithoutOutput = 1;

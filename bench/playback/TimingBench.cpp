@@ -8,20 +8,27 @@
 // instead, so its cycles stretch under load and nothing is ever late on its own
 // clock. A 16-track song of sixteenths plays once through the program's own
 // JACK MIDI client (each message written at its frame) and once through
-// RtMidi's JACK port. Every note-on is placed on CLOCK_MONOTONIC where JACK
-// times the cycle that received it (plus its offset in the cycle) and matched
+// RtMidi's JACK port. The listener misses as few cycles as it can: its process
+// thread is real-time as the server makes its clients' threads, and only copies
+// into a ring that a reader thread empties. Every note-on is placed on
+// CLOCK_MONOTONIC where the cycle that received it began, timed as the
+// program's client times its cycles, plus its offset in the cycle, and matched
 // to its own intended instant, the start of play on the same clock plus its
 // time in the song, by its track (the key) and its slot (the velocity), so a
 // lost note shifts no other. Printed for each path: notes sent, received,
-// lost, the late and the dropped messages the engine counted, the onset error
-// at the median, the 99th percentile and the maximum, the median error of the
-// first and of the last stretch of the song (a sixth of it, a minute at most)
-// and their difference (drift), the xruns the server reported, the cycles the
-// listener itself missed, and how far the server's frames fell behind real
-// time while the song played (the time its xruns skipped); then the goals and
-// whether each path meets them.
+// lost, and of those the ones the listener missed (JACK keeps a port's data
+// for one cycle) and the ones the program never put out (by the output's own
+// count of the note-ons it wrote), the late and the dropped messages the
+// engine counted, the onset error at the median, the 99th percentile and the
+// maximum, the same two of how much later than the listener's first cycle at
+// or after its instant each note came, the median error of the first and of
+// the last stretch of the song (a sixth of it, a minute at most) and their
+// difference (drift), the xruns the server reported, the cycles the listener
+// itself missed, and how far the server's frames fell behind real time while
+// the song played (the time its xruns skipped); then the goals and whether
+// each path meets them, with the load averages before and after.
 //
-//   nv_timing_bench [--sync] [SECONDS [LOOK-AHEAD-CYCLES]]
+//   nv_timing_bench [--sync] [SECONDS [LOOK-AHEAD-MS]]
 //
 // The song lasts SECONDS (60 when none); the look-ahead is the setting's
 // default when none.
@@ -100,6 +107,13 @@ constexpr double kGoalDriftMs = kCycleFrames * 1000.0 / kSampleRate;
 struct Onset {
     double seconds; // the intended time after the start
     double errorMs;
+    // How much later than the first cycle the listener ran at or after the
+    // intended instant the note came: the part of the error that an overrun
+    // server or a skipped listener does not explain (they have no cycle to
+    // offer, so the first one the listener runs is the earliest any note could
+    // come). The rest is the program's timer thread or its client's cycles,
+    // when the server skipped them alone.
+    double programMs;
 };
 
 struct PathResult {
@@ -107,6 +121,11 @@ struct PathResult {
     int sent = 0;
     int received = 0;
     int lost = 0;
+    // Of the lost notes, those the program never put out (from the output's
+    // own count of the note-ons it wrote) and, the rest, those put out that
+    // the listener did not get.
+    int lostByProgram = 0;
+    int lostByListener = 0;
     midi::OutputCounts counted;
     std::uint64_t xruns = 0;
     std::uint64_t listenerMissedCycles = 0;
@@ -134,10 +153,19 @@ StartPoint PlaceStart(const midi::ClockTime& start, const nvtest::CMidiCatcher& 
     return {catcher.MonotonicAtJackTime(start.nanos), start.nanos};
 }
 
+// Where the first cycle the listener ran that ends after the instant began,
+// on CLOCK_MONOTONIC; the instant itself when that cycle began before it.
+double FirstChance(const std::vector<nvtest::CMidiCatcher::Span>& cycles, double instant) {
+    const auto cycle = std::upper_bound(cycles.begin(), cycles.end(), instant, [](double at, const auto& span) {
+        return at < static_cast<double>(span.nextNanos);
+    });
+    return cycle == cycles.end() ? instant : std::max(instant, static_cast<double>(cycle->startNanos));
+}
+
 // Matches every note-on received to its own intended instant: the start on
 // CLOCK_MONOTONIC plus the note's time in the song. The slots matched.
-Slots MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received, std::int64_t startNanos,
-                  PathResult& result) {
+Slots MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received,
+                  const std::vector<nvtest::CMidiCatcher::Span>& cycles, std::int64_t startNanos, PathResult& result) {
     Slots matched;
     for (const nvtest::CMidiCatcher::Received& message : received) {
         if (message.bytes.size() != 3 || (message.bytes[0] & 0xF0) != 0x90 || message.bytes[2] == 0)
@@ -153,10 +181,15 @@ Slots MatchOnsets(const std::vector<nvtest::CMidiCatcher::Received>& received, s
         if (slot < 0 || !matched.insert({track, slot}).second)
             continue;
         const double intended = (slot * 4 + track % 4) * kSixteenthNanos;
-        result.onsets.push_back({intended / 1e9, (since - intended) / 1e6});
+        const double chance = FirstChance(cycles, static_cast<double>(startNanos) + intended);
+        result.onsets.push_back({intended / 1e9, (since - intended) / 1e6,
+                                 (static_cast<double>(message.monotonicNanos) - chance) / 1e6});
     }
     result.received = static_cast<int>(matched.size());
     result.lost = result.sent - result.received;
+    const auto notesOut = static_cast<int>(std::min<std::uint64_t>(result.counted.notesOut, result.sent));
+    result.lostByProgram = std::min(result.lost, result.sent - notesOut);
+    result.lostByListener = result.lost - result.lostByProgram;
     return matched;
 }
 
@@ -176,7 +209,7 @@ int LostWhereMissed(const Slots& matched, int seconds, std::int64_t startJackNan
     return lost;
 }
 
-PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadCycles, nvtest::CMidiCatcher& catcher) {
+PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadMs, nvtest::CMidiCatcher& catcher) {
     PathResult result;
     result.name = path == Path::kJackPrefixed ? "own JACK client" : "JACK port by name";
     result.sent = SongNotes(seconds);
@@ -185,7 +218,7 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadC
     midi::CMemoryInputDeviceList inputs(std::make_shared<midi::CMemoryMidiSource>());
     midi::CPlaybackEngine engine(outputs, inputs);
     engine.OutPort().SetDeviceIndex(device);
-    engine.OutPort().SetLookAheadCycles(lookAheadCycles);
+    engine.OutPort().SetLookAhead({lookAheadMs, 0});
     if (device < 0 || engine.OpenOutput() != midi::PlaybackFault::kNone || !catcher.WaitForConnection()) {
         result.failure = "the output did not connect";
         return result;
@@ -218,7 +251,7 @@ PathResult PlayThrough(Path path, CMusicScore& song, int seconds, int lookAheadC
         result.failure = "playback never started";
         return result;
     }
-    const Slots matched = MatchOnsets(catcher.Messages(), start->nanos, result);
+    const Slots matched = MatchOnsets(catcher.Messages(), catcher.Cycles(), start->nanos, result);
     if (start->jackNanos)
         result.lostWhereListenerMissed = LostWhereMissed(matched, seconds, *start->jackNanos, missed);
     return result;
@@ -231,12 +264,12 @@ double Percentile(std::vector<double> values, double fraction) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
 }
 
-// The errors of the onsets intended between the two times.
-std::vector<double> Errors(const std::vector<Onset>& onsets, double from, double to) {
+// The errors (or the program's parts of them) of the onsets intended between the two times.
+std::vector<double> Errors(const std::vector<Onset>& onsets, double from, double to, double Onset::*part = &Onset::errorMs) {
     std::vector<double> errors;
     for (const Onset& onset : onsets) {
         if (onset.seconds >= from && onset.seconds < to)
-            errors.push_back(onset.errorMs);
+            errors.push_back(onset.*part);
     }
     return errors;
 }
@@ -247,34 +280,65 @@ struct Summary {
     double max;
     double first;
     double last;
+    double programP99;
+    double programMax;
     double Drift() const { return last - first; }
 };
 
 Summary Summarise(const PathResult& result, int seconds, double stretch) {
     const std::vector<double> all = Errors(result.onsets, 0, seconds);
-    return {Percentile(all, 0.5), Percentile(all, 0.99), Percentile(all, 1.0),
+    const std::vector<double> program = Errors(result.onsets, 0, seconds, &Onset::programMs);
+    return {Percentile(all, 0.5),
+            Percentile(all, 0.99),
+            Percentile(all, 1.0),
             Percentile(Errors(result.onsets, 0, stretch), 0.5),
-            Percentile(Errors(result.onsets, seconds - stretch, seconds), 0.5)};
+            Percentile(Errors(result.onsets, seconds - stretch, seconds), 0.5),
+            Percentile(program, 0.99),
+            Percentile(program, 1.0)};
 }
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
-void Print(const std::vector<PathResult>& results, int seconds, int lookAheadCycles, bool synchronous) {
+// The system's load averages, as /proc/loadavg gives them.
+std::string LoadAverages() {
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file == nullptr)
+        return "unknown";
+    double one = 0, five = 0, fifteen = 0;
+    const bool read = std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen) == 3;
+    std::fclose(file);
+    if (!read)
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
+void Print(const std::vector<PathResult>& results, int seconds, int lookAheadMs, bool synchronous,
+           bool listenerRealTime, const std::string& loadBefore) {
     const double stretch = std::min(60.0, seconds / 6.0);
     std::printf("%d-track song of sixteenths, %d s, JACK dummy server at %d Hz with %d-frame cycles, %s; "
-                "look-ahead %d cycles\n",
+                "look-ahead %d ms\n",
                 kTracks, seconds, kSampleRate, kCycleFrames,
                 synchronous ? "synchronous (it waits for every client: its cycles stretch, not real time)"
                             : "clocked by real time (asynchronous, as a user's server runs)",
-                lookAheadCycles);
-    std::printf("onset error in ms against CLOCK_MONOTONIC at the cycle that received each note; drift: median of "
-                "the last %.0f s less the first %.0f s\n",
+                lookAheadMs);
+    std::printf("listener: process thread %s, a ring to a reader thread; load average before %s, after %s\n",
+                listenerRealTime ? "real-time (as the server schedules its clients)" : "NOT real-time",
+                loadBefore.c_str(), LoadAverages().c_str());
+    std::printf("onset error in ms against CLOCK_MONOTONIC at the cycle that received each note; beyond: how much "
+                "later than the listener's first cycle at or after its instant (what the server's overruns and the "
+                "listener's misses leave unexplained: the program's timer thread, or its client's cycles skipped "
+                "alone); drift: median of the last %.0f s less the first %.0f s\n",
                 stretch, stretch);
+    std::printf("lost notes: by the listener (put out, not received: JACK keeps a port's data for one cycle, "
+                "so a listener that misses it never sees it) and by the program (the output's own count of the "
+                "note-ons it put out falls short)\n");
     std::printf("columns after drift: xruns the server reported, cycles the listener missed, lost notes due in "
                 "them (- where unknown), real time the server's frames did not count\n");
-    std::printf("%-18s %6s %9s %5s %6s %7s %8s %8s %8s %10s %10s %9s %6s %7s %7s %13s\n", "path", "sent", "received",
-                "lost", "late", "dropped", "p50 ms", "p99 ms", "max ms", "first p50", "last p50", "drift ms", "xruns", "missed",
-                "lost in", "frame lag ms");
+    std::printf("%-18s %6s %8s %5s %5s %5s %5s %7s %7s %7s %7s %8s %8s %9s %9s %8s %6s %6s %7s %9s\n", "path", "sent",
+                "received", "lost", "lstnr", "prog", "late", "dropped", "p50 ms", "p99 ms", "max ms", "bynd p99",
+                "bynd max", "first p50", "last p50", "drift ms", "xruns", "missed", "lost in", "lag ms");
     for (const PathResult& result : results) {
         if (!result.failure.empty()) {
             std::printf("%-18s %s\n", result.name.c_str(), result.failure.c_str());
@@ -283,23 +347,26 @@ void Print(const std::vector<PathResult>& results, int seconds, int lookAheadCyc
         const Summary s = Summarise(result, seconds, stretch);
         const std::string lostThere =
             result.lostWhereListenerMissed ? std::to_string(*result.lostWhereListenerMissed) : "-";
-        std::printf("%-18s %6d %9d %5d %6llu %7llu %8.3f %8.3f %8.3f %10.3f %10.3f %9.3f %6llu %7llu %7s %13.3f\n",
-                    result.name.c_str(), result.sent, result.received, result.lost,
-                    static_cast<unsigned long long>(result.counted.late),
-                    static_cast<unsigned long long>(result.counted.lost), s.p50, s.p99, s.max, s.first, s.last, s.Drift(),
-                    static_cast<unsigned long long>(result.xruns),
+        std::printf("%-18s %6d %8d %5d %5d %5d %5llu %7llu %7.3f %7.3f %7.3f %8.3f %8.3f %9.3f %9.3f %8.3f %6llu %6llu "
+                    "%7s %9.3f\n",
+                    result.name.c_str(), result.sent, result.received, result.lost, result.lostByListener,
+                    result.lostByProgram, static_cast<unsigned long long>(result.counted.late),
+                    static_cast<unsigned long long>(result.counted.lost), s.p50, s.p99, s.max, s.programP99,
+                    s.programMax, s.first, s.last, s.Drift(), static_cast<unsigned long long>(result.xruns),
                     static_cast<unsigned long long>(result.listenerMissedCycles), lostThere.c_str(),
                     result.serverLagMs);
     }
-    std::printf("goals: 0 lost, p99 <= %.0f ms, max <= %.0f ms, no drift (within %.2f ms, one cycle)\n", kGoalP99Ms,
-                kGoalMaxMs, kGoalDriftMs);
+    std::printf("goals: 0 lost by the program, p99 <= %.0f ms, max <= %.0f ms, no drift (within %.2f ms, one cycle)\n",
+                kGoalP99Ms, kGoalMaxMs, kGoalDriftMs);
     for (const PathResult& result : results) {
         if (!result.failure.empty())
             continue;
         const Summary s = Summarise(result, seconds, stretch);
-        std::printf("%-18s 0 lost: %s, p99: %s, max: %s, no drift: %s\n", result.name.c_str(),
-                    Verdict(result.lost == 0), Verdict(s.p99 <= kGoalP99Ms), Verdict(s.max <= kGoalMaxMs),
-                    Verdict(std::abs(s.Drift()) <= kGoalDriftMs));
+        std::printf("%-18s 0 lost by the program: %s, p99: %s, max: %s, no drift: %s (lost by the listener: %d; "
+                    "beyond p99: %s, beyond max: %s)\n",
+                    result.name.c_str(), Verdict(result.lostByProgram == 0), Verdict(s.p99 <= kGoalP99Ms),
+                    Verdict(s.max <= kGoalMaxMs), Verdict(std::abs(s.Drift()) <= kGoalDriftMs), result.lostByListener,
+                    Verdict(s.programP99 <= kGoalP99Ms), Verdict(s.programMax <= kGoalMaxMs));
     }
 }
 
@@ -311,8 +378,7 @@ int main(int argc, char** argv) {
     if (synchronous)
         args.erase(args.begin());
     const int seconds = !args.empty() ? std::max(2, std::atoi(args[0].c_str())) : 60;
-    const int lookAheadCycles =
-        args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : midi::CMIDIOutPort::kDefaultLookAheadCycles;
+    const int lookAheadMs = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : midi::LookAhead::kDefaultMillis;
     const std::string jackd = nvtest::FindJackd();
     if (jackd.empty()) {
         std::fprintf(stderr, "jackd is not installed (package jackd2)\n");
@@ -326,11 +392,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the JACK server did not start\n");
         return 1;
     }
+    const std::string loadBefore = LoadAverages();
     CMusicScore song;
     BuildSong(song, seconds);
     std::vector<PathResult> results;
     for (Path path : {Path::kJackPrefixed, Path::kPortName})
-        results.push_back(PlayThrough(path, song, seconds, lookAheadCycles, catcher));
-    Print(results, seconds, lookAheadCycles, synchronous);
+        results.push_back(PlayThrough(path, song, seconds, lookAheadMs, catcher));
+    Print(results, seconds, lookAheadMs, synchronous, catcher.ProcessThreadIsRealTime(), loadBefore);
     return 0;
 }

@@ -101,6 +101,7 @@ TEST_F(JackMessageQueueCycles, MessagesGoAtTheirInstantsShareOfTheCycleAndThoseO
             const std::uint32_t noteOn = 0x90u | static_cast<std::uint32_t>(70 + i) << 8 | 100u << 16;
             ASSERT_TRUE(queue.SendAt(noteOn, {base.clock, base.nanos + c.dueSteps[i] * kStepNanos}));
         }
+        std::uint64_t notesWritten = 0;
         for (const Cycle& cycle : c.cycles) {
             std::vector<Written> written;
             const midi::CJackCycle times{static_cast<jack_nframes_t>(cycle.frames), base.nanos + cycle.start * kStepNanos,
@@ -113,7 +114,9 @@ TEST_F(JackMessageQueueCycles, MessagesGoAtTheirInstantsShareOfTheCycleAndThoseO
                 return true;
             });
             EXPECT_EQ(written, cycle.expected) << "the cycle at " << cycle.start;
+            notesWritten += written.size();
         }
+        EXPECT_EQ(queue.Counts().notesOut, notesWritten) << "every note-on written counts, none refused by a full cycle";
         EXPECT_EQ(queue.Counts().late, c.late);
         EXPECT_EQ(queue.Counts().lost, 0u);
     }

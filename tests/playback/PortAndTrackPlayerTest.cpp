@@ -103,6 +103,41 @@ TEST_F(OutPort, ClosingWhileAnotherThreadSendsIsSafe) {
     EXPECT_TRUE(m_port.IsOpen());
 }
 
+TEST_F(OutPort, CountsTheNotesItPutsOutOnADeviceWithoutAClock) {
+    m_port.SendShortMsg(0x643C90, 1, 0);
+    ASSERT_EQ(m_port.Open(0), 1);
+    CTrackTwoRouter router;
+    m_port.SetPluginRouter(&router);
+    m_port.SendShortMsg(0x643C90, 1, 0);
+    m_port.SendShortMsgAt(0x643D91, 1, 0, midi::MonotonicNow());
+    m_port.SendShortMsg(0x003C90, 1, 1);
+    m_port.SendShortMsg(0x403C80, 1, 1);
+    m_port.SendShortMsg(0x0740B0, 1, 0);
+    m_port.SendShortMsg(0x643E90, 2, 0);
+    EXPECT_EQ(m_port.GetCounts().notesOut, 2u)
+        << "note-ons of a velocity above 0 that reach the device; not those of a closed port or a plug-in";
+}
+
+struct LookAheadCase {
+    const char* what;
+    midi::LookAhead lookAhead;
+    std::int64_t cycleNanos;
+    std::int64_t expected;
+};
+
+TEST(LookAhead, IsTheTimeOrTheStoredCyclesWhereTheyComeToMoreAndNeverLessThanACycleAndAPeriod) {
+    constexpr std::int64_t kPeriod = 1000000;
+    const LookAheadCase cases[] = {
+        {"the time at short cycles", {10, 0}, 666666, 10000000},
+        {"stored cycles below the time", {10, 4}, 666666, 10000000},
+        {"stored cycles above the time, at the cycle length now, and the timer's period", {10, 4}, 21333333,
+         4 * 21333333 + kPeriod},
+        {"a time shorter than a cycle and a period", {1, 0}, 5333333, 5333333 + kPeriod},
+    };
+    for (const LookAheadCase& c : cases)
+        EXPECT_EQ(c.lookAhead.NanosAt(c.cycleNanos, kPeriod), c.expected) << c.what;
+}
+
 // One track's player driven tick by tick.
 class TrackPlayer : public OutPort {
 protected:

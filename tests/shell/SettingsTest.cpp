@@ -83,7 +83,8 @@ TEST_F(Settings, WithoutAFileEveryKeyTakesItsDefaultAndTheFoldersAreMade) {
     EXPECT_EQ(s.scoreType, 3);
     EXPECT_EQ(s.velocityMode, 1);
     EXPECT_EQ(s.synthAudioDriver, 0) << "automatic";
-    EXPECT_EQ(s.lookAheadCycles, 4);
+    EXPECT_EQ(s.lookAheadMs, 10);
+    EXPECT_EQ(s.lookAheadCycles, 0) << "none stored";
     EXPECT_EQ(s.askWithoutOutput, 1);
     const CAppSettings::VelocityTable expected = {100, 120, 100, 116, 96,  100, 100, 100, 100,
                                                   100, 100, 100, 100, 100, 100, 100, 100};
@@ -130,8 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  &UserSettings::synthAudioDriver, 2},
                       NumberCase{"SynthDriverInRange", "SYNTH_AUDIO_DRIVER", "0900000009",
                                  &UserSettings::synthAudioDriver, 3},
-                      NumberCase{"LookAheadAtLeastOneCycle", "JACK_LOOKAHEAD_CYCLES", "0000000000",
-                                 &UserSettings::lookAheadCycles, 1},
+                      NumberCase{"LookAheadAtLeastOneMs", "JACK_LOOKAHEAD_MS", "0000000000",
+                                 &UserSettings::lookAheadMs, 1},
+                      NumberCase{"StoredLookAheadCyclesKept", "JACK_LOOKAHEAD_CYCLES", "0400000004",
+                                 &UserSettings::lookAheadCycles, 4},
+                      NumberCase{"LookAheadCyclesNeverBelowNone", "JACK_LOOKAHEAD_CYCLES", "FFFFFFFFFC",
+                                 &UserSettings::lookAheadCycles, 0},
                       NumberCase{"AskWithoutOutputIsYesOrNo", "ASK_WITHOUT_OUTPUT", "0900000009",
                                  &UserSettings::askWithoutOutput, 1}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });

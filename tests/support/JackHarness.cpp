@@ -3,6 +3,8 @@
 #include "playback/SystemMidiOutputs.h"
 
 #include <jack/midiport.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -20,8 +23,6 @@ extern char** environ;
 namespace nvtest {
 
 namespace {
-
-constexpr std::size_t kMissedRangesKept = 1 << 16;
 
 // CLOCK_MONOTONIC less JACK's clock now, in nanoseconds. JACK's clock is
 // CLOCK_MONOTONIC_RAW on Linux, which the system's time corrections do not
@@ -41,18 +42,8 @@ constexpr const char* kSetpriv = "/usr/bin/setpriv";
 } // namespace
 
 CycleTimes CycleTimes::Read(jack_client_t* client, jack_nframes_t frames) {
-    jack_nframes_t first = 0;
-    jack_time_t start = 0;
-    jack_time_t next = 0;
-    float periodMicros = 0;
-    if (jack_get_cycle_times(client, &first, &start, &next, &periodMicros) != 0) {
-        first = jack_last_frame_time(client);
-        start = jack_get_time();
-        periodMicros = static_cast<float>(frames) * 1e6f / static_cast<float>(jack_get_sample_rate(client));
-        next = start + static_cast<jack_time_t>(periodMicros);
-    }
-    return {first, static_cast<std::int64_t>(start) * 1000, static_cast<std::int64_t>(next) * 1000,
-            periodMicros * 1000.0};
+    const midi::CJackCycle cycle = midi::CJackCycle::Read(client, frames, jack_get_sample_rate(client));
+    return {cycle.first, cycle.startNanos, cycle.nextNanos, static_cast<double>(cycle.nextNanos - cycle.startNanos)};
 }
 
 std::int64_t CycleTimes::NanosAt(jack_nframes_t offset, jack_nframes_t frames) const {
@@ -131,8 +122,8 @@ bool CMidiCatcher::Open() {
     if (m_client == nullptr)
         return false;
     jack_set_xrun_callback(m_client, &CMidiCatcher::OnXrun, this);
-    // The process thread never allocates for them.
-    m_missed.reserve(kMissedRangesKept);
+    m_reading = true;
+    m_reader = std::thread(&CMidiCatcher::ReadAlong, this);
     return ActivateWithOnePort(m_client, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, &CMidiCatcher::Process, this, m_port);
 }
 
@@ -155,16 +146,27 @@ int CMidiCatcher::FindAmong(midi::CMidiOutputDeviceList& outputs, Path path) {
 
 std::vector<CMidiCatcher::MissedRange> CMidiCatcher::MissedCycles() {
     std::lock_guard<std::mutex> lock(m_lock);
+    Drain();
     return m_missed;
+}
+
+std::vector<CMidiCatcher::Span> CMidiCatcher::Cycles() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    Drain();
+    return m_cycles;
 }
 
 CMidiCatcher::Cycle CMidiCatcher::LastCycle() {
     std::lock_guard<std::mutex> lock(m_lock);
-    return m_lastCycle;
+    Drain();
+    if (!m_current)
+        return {};
+    return {m_current->times.frame, m_current->times.startNanos + m_current->monotonicLessJack};
 }
 
 void CMidiCatcher::Clear() {
     std::lock_guard<std::mutex> lock(m_lock);
+    Drain();
     m_received.clear();
 }
 
@@ -191,41 +193,102 @@ void CMidiCatcher::WaitPastOutputClock(midi::CTimeSource& output, std::int64_t n
 }
 
 CMidiCatcher::~CMidiCatcher() {
+    // The process thread, which writes the ring, ends with the client.
     if (m_client != nullptr)
         jack_client_close(m_client);
+    m_reading = false;
+    if (m_reader.joinable())
+        m_reader.join();
 }
 
 std::vector<CMidiCatcher::Received> CMidiCatcher::Messages() {
     std::lock_guard<std::mutex> lock(m_lock);
+    Drain();
     return m_received;
 }
 
+namespace {
+
+enum RecordKind : std::uint8_t { kCycleRecord, kMessageRecord };
+constexpr std::size_t kOffsetBytes = sizeof(std::uint32_t);
+
+} // namespace
+
 int CMidiCatcher::Process(jack_nframes_t frames, void* self) {
     auto* catcher = static_cast<CMidiCatcher*>(self);
+    if (!catcher->m_schedulingKnown) {
+        int policy = 0;
+        sched_param param{};
+        catcher->m_realTime =
+            pthread_getschedparam(pthread_self(), &policy, &param) == 0 && (policy == SCHED_FIFO || policy == SCHED_RR);
+        catcher->m_schedulingKnown = true;
+    }
     void* buffer = jack_port_get_buffer(catcher->m_port, frames);
-    const CycleTimes cycle = CycleTimes::Read(catcher->m_client, frames);
-    const std::int64_t monotonicLessJack = MonotonicLessJack();
-    const jack_nframes_t start = cycle.frame;
-    const std::int64_t cycleNanos = cycle.startNanos + monotonicLessJack;
-    const double nanosPerFrame = cycle.periodNanos / frames;
+    const CycleRecord cycle{CycleTimes::Read(catcher->m_client, frames), MonotonicLessJack(), jack_get_time(), frames};
+    std::uint8_t record[1 + std::max(sizeof(CycleRecord), kOffsetBytes + kMaxMessage)];
+    record[0] = kCycleRecord;
+    std::memcpy(record + 1, &cycle, sizeof cycle);
+    catcher->m_ring.Write(record, 1 + sizeof cycle);
     const std::uint32_t count = jack_midi_get_event_count(buffer);
-    std::lock_guard<std::mutex> lock(catcher->m_lock);
-    catcher->m_lastCycle = {start, cycleNanos};
-    if (catcher->m_anyCycle && static_cast<std::int32_t>(start - catcher->m_nextCycleFrame) > 0 &&
-        catcher->m_missed.size() < catcher->m_missed.capacity())
-        catcher->m_missed.push_back({catcher->m_nextCycleFrame, start, catcher->m_nextCycleNanos, cycle.startNanos});
-    catcher->m_anyCycle = true;
-    catcher->m_nextCycleFrame = start + frames;
-    catcher->m_nextCycleNanos = cycle.nextNanos;
     for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event{};
-        if (jack_midi_event_get(&event, buffer, i) == 0)
-            catcher->m_received.push_back({start + event.time, jack_get_time(),
-                                           cycleNanos + std::llround(event.time * nanosPerFrame),
-                                           cycle.NanosAt(event.time, frames),
-                                           std::vector<unsigned char>(event.buffer, event.buffer + event.size)});
+        if (jack_midi_event_get(&event, buffer, i) != 0)
+            continue;
+        const std::uint32_t offset = event.time;
+        const std::size_t length = std::min(event.size, kMaxMessage);
+        record[0] = kMessageRecord;
+        std::memcpy(record + 1, &offset, kOffsetBytes);
+        std::memcpy(record + 1 + kOffsetBytes, event.buffer, length);
+        catcher->m_ring.Write(record, 1 + kOffsetBytes + length);
     }
     return 0;
+}
+
+void CMidiCatcher::ReadAlong() {
+    while (m_reading.load()) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            Drain();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void CMidiCatcher::Drain() {
+    std::uint8_t record[1 + std::max(sizeof(CycleRecord), kOffsetBytes + kMaxMessage)];
+    for (std::size_t length = m_ring.NextLength(); length != 0; length = m_ring.NextLength()) {
+        m_ring.Read(record);
+        if (record[0] == kCycleRecord) {
+            CycleRecord cycle{};
+            std::memcpy(&cycle, record + 1, sizeof cycle);
+            TakeCycle(cycle);
+        } else {
+            TakeMessage(record + 1, length - 1);
+        }
+    }
+}
+
+void CMidiCatcher::TakeCycle(const CycleRecord& cycle) {
+    if (m_current) {
+        const jack_nframes_t expected = m_current->times.frame + m_current->frames;
+        if (static_cast<std::int32_t>(cycle.times.frame - expected) > 0)
+            m_missed.push_back({expected, cycle.times.frame, m_current->times.nextNanos, cycle.times.startNanos});
+    }
+    m_cycles.push_back({cycle.times.startNanos + cycle.monotonicLessJack, cycle.times.nextNanos + cycle.monotonicLessJack});
+    m_current = cycle;
+}
+
+void CMidiCatcher::TakeMessage(const std::uint8_t* record, std::size_t length) {
+    if (!m_current || length < kOffsetBytes)
+        return;
+    std::uint32_t offset = 0;
+    std::memcpy(&offset, record, kOffsetBytes);
+    const CycleRecord& cycle = *m_current;
+    const double nanosPerFrame = cycle.times.periodNanos / cycle.frames;
+    m_received.push_back({cycle.times.frame + offset, cycle.micros,
+                          cycle.times.startNanos + cycle.monotonicLessJack + std::llround(offset * nanosPerFrame),
+                          cycle.times.NanosAt(offset, cycle.frames),
+                          std::vector<unsigned char>(record + kOffsetBytes, record + length)});
 }
 
 bool CAudioCatcher::Open() {

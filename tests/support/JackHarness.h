@@ -1,15 +1,19 @@
 #pragma once
 
+#include "playback/JackClient.h"
 #include "playback/MidiOutputDevice.h"
 #include "playback/PlayClock.h"
+#include "playback/SpscByteRing.h"
 
 #include <jack/jack.h>
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace nvtest {
@@ -17,14 +21,15 @@ namespace nvtest {
 // The path of jackd, or empty when JACK is not installed.
 std::string FindJackd();
 
-// The cycle under way as JACK times it, read on the process thread: its first
-// frame, and the instants on JACK's clock (in nanoseconds) at which it began and
-// the next one begins; JACK counts its clock in whole microseconds.
+// The cycle under way as the program's JACK client times it (see
+// midi::CJackCycle), read on the process thread: its first frame, and the
+// instants on JACK's clock (in nanoseconds) at which it began and the next one
+// begins; JACK counts its clock in whole microseconds.
 struct CycleTimes {
     jack_nframes_t frame;
     std::int64_t startNanos;
     std::int64_t nextNanos;
-    double periodNanos; // JACK's smoothed length of a cycle
+    double periodNanos; // the length of the cycle
 
     static CycleTimes Read(jack_client_t* client, jack_nframes_t frames);
     // Where on JACK's clock the frame at the offset begins.
@@ -59,12 +64,17 @@ private:
 };
 
 // A JACK client with one MIDI input, "nvcatcher:in", that keeps every message
-// with the time at which it arrived.
+// with the time at which it arrived, and every cycle it ran.
 //
-// Threads: JACK's process thread keeps what arrives, the latest cycle and the
-// missed cycles under the lock (its own bookkeeping of the next cycle is its
-// alone); JACK's notification thread counts the xruns in an atomic; the thread
-// that opened the catcher calls everything else.
+// It is made to miss as few cycles as it can: its process thread has the
+// real-time priority the server gives its clients, and only copies the cycle's
+// times and its messages into a ring, which a reader thread of its own empties.
+//
+// Threads: JACK's process thread writes the ring, which it alone writes and
+// never waits on; JACK's notification thread counts the xruns in an atomic; the
+// reader thread, and the opening thread when it asks for what arrived, empty the
+// ring one at a time under the lock, which also guards what was read from it;
+// the thread that opened the catcher calls everything else.
 class CMidiCatcher {
 public:
     struct Received {
@@ -86,6 +96,9 @@ public:
     // "JACK: " and its name. Both are ports of the program's JACK client.
     enum class Path { kPortName, kJackPrefixed };
 
+    CMidiCatcher() = default;
+    CMidiCatcher(const CMidiCatcher&) = delete;
+    CMidiCatcher& operator=(const CMidiCatcher&) = delete;
     ~CMidiCatcher();
     bool Open();
     // The index of the catcher's input among the output devices by that path; -1 when absent.
@@ -95,6 +108,7 @@ public:
     // Blocks until the server's cycles reach the instant the time after now on
     // the program's JACK output clock (ten seconds at most), which is JACK's own.
     void WaitPastOutputClock(midi::CTimeSource& output, std::int64_t nanos) const;
+    // Everything received so far, up to the cycle the process thread ran last.
     std::vector<Received> Messages();
     void Clear();
     // The instant on CLOCK_MONOTONIC, in nanoseconds, of an instant on JACK's clock.
@@ -116,23 +130,52 @@ public:
         std::int64_t endNanos;
     };
     std::vector<MissedRange> MissedCycles();
+    // Where JACK times a cycle the catcher ran and the next one, on CLOCK_MONOTONIC.
+    struct Span {
+        std::int64_t startNanos;
+        std::int64_t nextNanos;
+    };
+    // Every cycle the catcher ran, in order.
+    std::vector<Span> Cycles();
     // The xruns the server reported.
     std::uint64_t Xruns() const { return m_xruns.load(); }
+    // Whether the process thread runs with real-time scheduling.
+    bool ProcessThreadIsRealTime() const { return m_realTime.load(); }
 
 private:
+    // What the process thread writes for a cycle, before the cycle's messages.
+    struct CycleRecord {
+        CycleTimes times;
+        std::int64_t monotonicLessJack;
+        jack_time_t micros;
+        jack_nframes_t frames;
+    };
+    static constexpr std::size_t kRingBytes = std::size_t{1} << 22;
+    // The longest message kept whole; a longer one is cut to this length.
+    static constexpr std::size_t kMaxMessage = 1024;
+
     static int Process(jack_nframes_t frames, void* self);
     static int OnXrun(void* self);
+    void ReadAlong();
+    // Under the lock: takes what the ring holds.
+    void Drain();
+    void TakeCycle(const CycleRecord& record);
+    void TakeMessage(const std::uint8_t* record, std::size_t length);
 
     jack_client_t* m_client = nullptr;
     jack_port_t* m_port = nullptr;
+    midi::CSpscByteRing<kRingBytes> m_ring;
+    std::atomic<bool> m_realTime{false};
+    bool m_schedulingKnown = false; // the process thread's
+    std::atomic<bool> m_reading{false};
+    std::thread m_reader;
+
     std::mutex m_lock;
     std::vector<Received> m_received;
-    Cycle m_lastCycle;
+    std::vector<Span> m_cycles;
     std::vector<MissedRange> m_missed;
-    // The process thread's: the frame and the instant the next cycle begins at, once one ran.
-    bool m_anyCycle = false;
-    jack_nframes_t m_nextCycleFrame = 0;
-    std::int64_t m_nextCycleNanos = 0;
+    // The cycle whose messages come next, once one came.
+    std::optional<CycleRecord> m_current;
     std::atomic<std::uint64_t> m_xruns{0};
 };
 
