@@ -7,7 +7,8 @@ class CShellServices;
 // The scene score symbols see in the program's views: its drawing context's
 // song, zoom, preview flag and notation proportions and the glyph painter
 // (CContextScene), with the symbols' property dialogs (the title block's
-// information dialog comes with the song information) and the styles new
+// information dialog comes with the song information, the free note's builder
+// with the note-code parser and the open document) and the styles new
 // symbols start with, which the glyph painter and the application state keep.
 // The main frame owns it for the context of its views. User-interface thread
 // only.

@@ -1,5 +1,6 @@
 #include "symbols/FreeNoteCtrl.h"
 
+#include "model/SymbolScene.h"
 #include "symbols/NewSymbolDefaults.h"
 
 namespace {
@@ -26,9 +27,18 @@ void CFreeNoteCtrl::SetColor(std::uint32_t colour) {
     m_group.textFont.SetTextColor(colour);
 }
 
+int CFreeNoteCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
+    return scene.OpenPropertyDialog(*this, parent);
+}
+
 std::int32_t CFreeNoteCtrl::GetTuplet() const { return ValidTuplet(m_group.words.tuplet); }
 
 void CFreeNoteCtrl::SetTuplet(std::int32_t tuplet) { m_group.words.tuplet = ValidTuplet(tuplet); }
+
+void CFreeNoteCtrl::SetFonts(const CScoreFont& text, const CScoreFont& accidental) {
+    m_group.textFont = text;
+    m_group.accidentalFont = accidental;
+}
 
 void CFreeNoteCtrl::CopyClassFrom(const CFreeNoteCtrl& source) {
     m_group = source.m_group;

@@ -38,6 +38,8 @@ public:
 
     // Colours the texts too.
     void SetColor(std::uint32_t colour) override;
+    // The scene's builder dialog; 0 when it was cancelled.
+    int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
 
     const std::vector<FreeNoteRow>& GetRows() const { return m_group.rows; }
     void ClearRows() { m_group.rows.clear(); }
@@ -54,6 +56,8 @@ public:
     const CScoreFont& GetTextFont() const { return m_group.textFont; }
     CScoreFont* GetTrackWideFont() override { return &m_group.textFont; }
     const CScoreFont& GetAccidentalFont() const { return m_group.accidentalFont; }
+    // Both fonts at once, as the builder chooses them.
+    void SetFonts(const CScoreFont& text, const CScoreFont& accidental);
 
 private:
     friend CRecordSymbol<CFreeNoteCtrl>;

@@ -1,6 +1,7 @@
 #include "symbols/NoteCodeRows.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,28 @@ FreeNoteRow NoteCodeItemToFreeNoteRow(const NoteCodeItem& item) {
     row.cellWidth = 12;
     row.tuplet = item.triplet != 0 ? 3 : 0;
     row.text = item.text.isEmpty() ? QString::number(item.step) : item.text;
+    return row;
+}
+
+FreeNoteRow NoteCodeItemToBuilderRow(const NoteCodeItem& item) {
+    // Duration codes 0 (a 32nd), 1, 2 (an eighth), then 9 and 10 (a 64th and a
+    // 128th); longer notes have no line.
+    constexpr std::array<std::pair<std::int32_t, std::int32_t>, 5> kLines = {{{0, 3}, {1, 2}, {2, 1}, {9, 4}, {10, 5}}};
+    FreeNoteRow row;
+    row.text = QString::number(item.step);
+    row.accidental = item.accidental;
+    row.octave = 8 - item.octave;
+    row.dots = item.dots;
+    row.duration = 0;
+    for (const auto& [code, lines] : kLines) {
+        if (item.duration == code)
+            row.duration = lines;
+    }
+    row.tuplet = item.triplet;
+    row.accidentalWidth = 10;
+    row.dotsWidth = 10;
+    row.textWidth = 12;
+    row.cellWidth = 12;
     return row;
 }
 

@@ -15,6 +15,11 @@
 // column's three-up to three-down, underlines for the short durations, the
 // record's text or else its step.
 FreeNoteRow NoteCodeItemToFreeNoteRow(const NoteCodeItem& item);
+// The free-note row the builder makes of a typed record: the record's step as
+// its text, octave codes 8 down to 2 as the octave column's three-up to
+// three-down, one duration line per halving down to a 128th, and the starting
+// widths of a typed cell until it is measured.
+FreeNoteRow NoteCodeItemToBuilderRow(const NoteCodeItem& item);
 // The ticks are left as the record's default.
 NoteCodeItem FreeNoteRowToNoteCodeItem(const FreeNoteRow& row);
 // The ticks are left as the record's default; a half note (duration 7) becomes
