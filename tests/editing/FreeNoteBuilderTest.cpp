@@ -296,6 +296,73 @@ TEST_F(FreeNoteBuilder, TheTrackWideFontIsOneStepThatUndoTakesBack) {
         EXPECT_EQ(note->GetTextFont().GetDescription().FaceName(), face);
 }
 
+// What a score file keeps of a free note.
+struct KeptNote {
+    struct Row {
+        QString text;
+        int accidental;
+        int octave;
+        int dots;
+        int duration;
+        int cellWidth;
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+    std::vector<Row> rows;
+    int tick;
+    int sounds;
+    int soundBefore;
+    int tuplet;
+    int printable;
+    int autoPosition;
+    QString face;
+    int height;
+
+    explicit KeptNote(const CFreeNoteCtrl& note)
+        : tick(note.GetTick()), sounds(note.GetSounds()), soundBefore(note.GetSoundBefore()),
+          tuplet(note.GetTuplet()), printable(note.GetPrintable()), autoPosition(note.GetReservedWord2()),
+          face(note.GetTextFont().GetDescription().FaceName()), height(note.GetTextFont().GetDescription().height) {
+        for (const FreeNoteRow& row : note.GetRows())
+            rows.push_back({row.text, row.accidental, row.octave, row.dots, row.duration, row.cellWidth});
+    }
+    friend bool operator==(const KeptNote&, const KeptNote&) = default;
+};
+
+TEST_F(FreeNoteBuilder, AScoreFileKeepsTheBuiltFreeNote) {
+    Place({"1"}, 4 * kQuarter);
+    CScoreFont chosen(1.0f);
+    chosen.Describe(CScoreFont::PlainDescription(QStringLiteral("DejaVu Serif"), 22));
+    Answer([&chosen](Dlg& dialog) {
+        dialog.FontSample()->SetScoreFont(chosen, 0);
+        dialog.findChild<QLineEdit*>(QString::number(Dlg::kCodeId))->setText(QStringLiteral("#5't. 6,F b7"));
+        Click(dialog, Dlg::kCodeToRowsId);
+        dialog.Table().SetCellText(0, Dlg::kWidthColumn, QStringLiteral("40"));
+        for (const int box : {Dlg::kSoundsId, Dlg::kTupletId, Dlg::kSoundBeforeId, Dlg::kAutoPositionId})
+            dialog.findChild<QAbstractButton*>(QString::number(box))->click();
+        Click(dialog, 1);
+    });
+    ASSERT_EQ(scroll.EditSelectedSymbol(), 1);
+    ASSERT_EQ(Notes(Song()).size(), 1u);
+    const KeptNote built(*Notes(Song()).front());
+    ASSERT_EQ(built.rows.size(), 4u);
+    EXPECT_EQ(built.rows[0].cellWidth, 40);
+    EXPECT_EQ(built.rows[1], (KeptNote::Row{"5", 3, 2, 1, 1, 12}));
+    EXPECT_EQ(built.rows[2], (KeptNote::Row{"6", 2, 4, 0, 2, 12}));
+    EXPECT_EQ(built.rows[3], (KeptNote::Row{"7", 1, 3, 0, 0, 12}));
+    EXPECT_EQ(built.face, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ((std::vector<int>{built.sounds, built.tuplet, built.soundBefore, built.autoPosition}),
+              (std::vector<int>{1, 1, 1, 1}));
+
+    const QString score = QString::fromStdString((m_home.Folder() / "free-note.jp").string());
+    m_files.Queue(score);
+    Frame().OnCommand(commands::kFileSaveAs);
+    m_files.Queue(score);
+    Frame().OnCommand(commands::kFileOpen);
+    ASSERT_EQ(Global::Instance().Song().CurrentFile(), score);
+
+    ASSERT_EQ(Notes(Song()).size(), 1u);
+    EXPECT_EQ(KeptNote(*Notes(Song()).front()), built);
+}
+
 TEST_F(FreeNoteBuilder, SetAsDefaultGivesThePainterTheChosenFreeNoteFont) {
     CScoreFont& painters = g_NotationPainter().Font(CNotationPainter::kFreeNoteFont);
     const CScoreFont before = painters;
