@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTimer>
 
 #include <functional>
@@ -361,6 +362,21 @@ TEST_F(FreeNoteBuilder, AScoreFileKeepsTheBuiltFreeNote) {
 
     ASSERT_EQ(Notes(Song()).size(), 1u);
     EXPECT_EQ(KeptNote(*Notes(Song()).front()), built);
+}
+
+TEST_F(FreeNoteBuilder, TheSizeAtCloseIsTheSizeAtTheNextOpen) {
+    CFreeNoteCtrl note;
+    QSize closed;
+    {
+        const auto dialog = Open(note);
+        closed = dialog->minimumSize() + QSize(131, 77);
+        dialog->resize(closed);
+        dialog->reject();
+    }
+    const QSettings settings(QStringLiteral("notavera"));
+    EXPECT_EQ(settings.value(QStringLiteral("FreeNotePropertyDlg/dialog_388_cx")).toInt(), closed.width());
+    EXPECT_EQ(settings.value(QStringLiteral("FreeNotePropertyDlg/dialog_388_cy")).toInt(), closed.height());
+    EXPECT_EQ(Open(note)->size(), closed);
 }
 
 TEST_F(FreeNoteBuilder, SetAsDefaultGivesThePainterTheChosenFreeNoteFont) {
