@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -151,7 +152,7 @@ CFreeNotePropertyDlg::CFreeNotePropertyDlg(CFreeNoteCtrl& symbol, const Services
     layout->addLayout(options);
     AddOkCancel(*this, *options);
     for (QCheckBox* box : {m_sounds, m_soundBefore, m_shown})
-        connect(box, &QCheckBox::clicked, this, &Dlg::ReadOptions);
+        connect(box, &QCheckBox::clicked, this, [this] { ExchangeOptions(true); });
 
     for (const TableColumn& column : kColumns)
         m_table->AddColumn(QString(), column.width);
@@ -182,7 +183,7 @@ void CFreeNotePropertyDlg::OnInitDialog() {
     if (m_fontSample != nullptr)
         m_fontSample->SetScoreFont(m_work.GetTextFont(), kShowFace);
     FillTable();
-    WriteOptions();
+    ExchangeOptions(false);
 }
 
 void CFreeNotePropertyDlg::FillTable() {
@@ -214,24 +215,18 @@ FreeNoteRow CFreeNotePropertyDlg::ReadRow(int item) const {
     return row;
 }
 
-void CFreeNotePropertyDlg::ReadOptions() {
-    DDX_Check(*m_sounds, m_options.sounds, true);
-    DDX_Check(*m_soundBefore, m_options.soundBefore, true);
-    DDX_Check(*m_tuplet, m_options.tuplet, true);
-    DDX_Check(*m_shown, m_options.shown, true);
-    DDX_Check(*m_autoPosition, m_options.autoPosition, true);
-}
-
-void CFreeNotePropertyDlg::WriteOptions() {
-    DDX_Check(*m_sounds, m_options.sounds, false);
-    DDX_Check(*m_soundBefore, m_options.soundBefore, false);
-    DDX_Check(*m_tuplet, m_options.tuplet, false);
-    DDX_Check(*m_shown, m_options.shown, false);
-    DDX_Check(*m_autoPosition, m_options.autoPosition, false);
+void CFreeNotePropertyDlg::ExchangeOptions(bool save) {
+    const std::pair<QCheckBox*, int*> boxes[] = {{m_sounds, &m_options.sounds},
+                                                 {m_soundBefore, &m_options.soundBefore},
+                                                 {m_tuplet, &m_options.tuplet},
+                                                 {m_shown, &m_options.shown},
+                                                 {m_autoPosition, &m_options.autoPosition}};
+    for (const auto& [box, value] : boxes)
+        DDX_Check(*box, *value, save);
 }
 
 void CFreeNotePropertyDlg::Apply(CFreeNoteCtrl& target) {
-    ReadOptions();
+    ExchangeOptions(true);
     target.ClearRows();
     for (int item = 0; item < m_table->ItemCount(); ++item)
         target.InsertRow(item, ReadRow(item));
@@ -257,7 +252,7 @@ void CFreeNotePropertyDlg::OnInsertRow(bool below) {
     m_work.InsertRow(at, ReadRow(selected));
     FillTable();
     m_table->SelectItem(std::clamp(at, 0, m_table->ItemCount() - 1));
-    WriteOptions();
+    ExchangeOptions(false);
 }
 
 void CFreeNotePropertyDlg::OnDeleteRow() {
@@ -268,17 +263,17 @@ void CFreeNotePropertyDlg::OnDeleteRow() {
     m_work.DeleteRow(selected);
     FillTable();
     m_table->SelectItem(selected);
-    WriteOptions();
+    ExchangeOptions(false);
 }
 
 void CFreeNotePropertyDlg::OnCodeToRows() {
-    ReadOptions();
+    ExchangeOptions(true);
     m_parser.ParseForFreeNote(m_code->text().toUpper());
     // The rows go to the table only: the free note takes them with the others.
     for (const NoteCodeItem& record : m_parser.Items())
         AppendRow(NoteCodeItemToBuilderRow(record));
     m_code->clear();
-    WriteOptions();
+    ExchangeOptions(false);
 }
 
 void CFreeNotePropertyDlg::OnFont() {

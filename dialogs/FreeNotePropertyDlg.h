@@ -81,8 +81,8 @@ private:
     // The table, the options and the chosen font into the free note, placed
     // again at its own rectangle with its new size.
     void Apply(CFreeNoteCtrl& target);
-    void ReadOptions();
-    void WriteOptions();
+    // The check boxes into the options, or the options into them.
+    void ExchangeOptions(bool save);
     void FillTable();
     void AppendRow(const FreeNoteRow& row);
     // The table row's values; the default row for an index outside the table.
