@@ -350,6 +350,7 @@ TEST_F(FreeNoteBuilder, AScoreFileKeepsTheBuiltFreeNote) {
     EXPECT_EQ(built.rows[2], (KeptNote::Row{"6", 2, 4, 0, 2, 12}));
     EXPECT_EQ(built.rows[3], (KeptNote::Row{"7", 1, 3, 0, 0, 12}));
     EXPECT_EQ(built.face, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(built.tick, 4 * kQuarter) << "placed again where it was";
     EXPECT_EQ((std::vector<int>{built.sounds, built.tuplet, built.soundBefore, built.autoPosition}),
               (std::vector<int>{1, 1, 1, 1}));
 
