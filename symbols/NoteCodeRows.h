@@ -6,6 +6,7 @@
 #include "symbols/OrnamentCtrls.h"
 
 #include <functional>
+#include <vector>
 
 // The conversions between typed note records and the rows of hand-built notes:
 // a typed code previewed as free-note rows, and free-note rows, staff-note rows
@@ -28,3 +29,18 @@ NoteCodeItem StaffNoteRowToNoteCodeItem(const StaffNoteRow& row);
 // The ticks are the note's length as note input measures it.
 NoteCodeItem OrnamentNoteToNoteCodeItem(const GraceNoteEntry& note,
                                         const std::function<int(const NoteCodeItem&)>& lengthOf);
+
+// The notes of the rows as note records to play, each lasting its value at the
+// ticks per quarter note (a dot makes it 1.5 times, two dots 1.75 times the
+// truncated length, truncated again), in octave codes 8 to 2 for the octave
+// column's three-up to three-down. Short notes take the duration codes of
+// typed entry down to a sixteenth; whole and half staff notes sound as four
+// and two quarters. Rows whose text names no step give no record, rests a
+// record of step 0. The records replace what the array held; their count.
+int FreeNoteRowsToNoteCodeItems(const std::vector<FreeNoteRow>& rows, std::vector<NoteCodeItem>& items,
+                                int ticksPerQuarter);
+int StaffNoteRowsToNoteCodeItems(const std::vector<StaffNoteRow>& rows, std::vector<NoteCodeItem>& items,
+                                 int ticksPerQuarter);
+// How long a free-note row sounds at the ticks per quarter note, as the
+// conversion gives it.
+int FreeNoteRowTicks(const FreeNoteRow& row, int ticksPerQuarter);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -142,3 +143,109 @@ TEST(NoteCodeRows, GraceNotesReadAsRecordsWithTheirLength) {
 }
 
 } // namespace
+
+namespace {
+
+// A row of the given values: text, octave column, dots, duration index.
+template <class Row>
+Row ValueRow(const char* text, int octave, int dots, int duration, int accidental = 2) {
+    Row row;
+    row.text = QString::fromUtf8(text);
+    row.octave = octave;
+    row.dots = dots;
+    row.duration = duration;
+    row.accidental = accidental;
+    return row;
+}
+
+struct PlayedNote {
+    int step;
+    int octave;
+    int duration;
+    int ticks;
+};
+
+template <class Row>
+void ExpectPlayedNotes(const std::vector<Row>& rows, int ticksPerQuarter, const std::vector<PlayedNote>& expected) {
+    // What the array held before is replaced.
+    std::vector<NoteCodeItem> items(3);
+    int count = 0;
+    if constexpr (std::is_same_v<Row, FreeNoteRow>)
+        count = FreeNoteRowsToNoteCodeItems(rows, items, ticksPerQuarter);
+    else
+        count = StaffNoteRowsToNoteCodeItems(rows, items, ticksPerQuarter);
+    ASSERT_EQ(count, static_cast<int>(expected.size()));
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i].step, expected[i].step);
+        EXPECT_EQ(items[i].octave, expected[i].octave);
+        EXPECT_EQ(items[i].duration, expected[i].duration);
+        EXPECT_EQ(items[i].ticks, expected[i].ticks);
+        EXPECT_TRUE(items[i].text.isEmpty());
+        EXPECT_EQ(items[i].triplet, 0);
+        EXPECT_EQ(items[i].skip, 0);
+    }
+}
+
+} // namespace
+
+TEST(RowsPlayedAsRecords, LengthsAndCodesOfEveryValueAtBothResolutions) {
+    struct Case {
+        int ticksPerQuarter;
+        int duration;
+        int dots;
+        int code;
+        int ticks;
+    };
+    const Case cases[] = {
+        {96, 0, 0, 3, 96},  {96, 1, 0, 2, 48},  {96, 2, 0, 1, 24},  {96, 3, 0, 0, 12},  {96, 4, 0, 1, 6},
+        {96, 5, 0, 1, 3},   {96, 1, 1, 2, 72},  {96, 0, 2, 3, 168}, {96, 5, 1, 1, 4},   {96, 5, 2, 1, 5},
+        {120, 5, 0, 1, 3},  {120, 5, 1, 1, 4},  {120, 0, 1, 3, 180}, {120, 3, 2, 0, 26}, {120, 4, 0, 1, 7},
+        // Free rows have no whole or half notes: those sound as a quarter.
+        {96, 6, 0, 1, 96},  {96, 7, 1, 1, 144}, {96, -1, 0, 1, 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ticksPerQuarter << " ticks, duration " << c.duration << ", dots "
+                                        << c.dots);
+        const std::vector rows{ValueRow<FreeNoteRow>("5", 3, c.dots, c.duration)};
+        ExpectPlayedNotes(rows, c.ticksPerQuarter, {{5, 5, c.code, c.ticks}});
+        EXPECT_EQ(FreeNoteRowTicks(rows.front(), c.ticksPerQuarter), c.ticks);
+    }
+}
+
+TEST(RowsPlayedAsRecords, WholeAndHalfStaffNotesSoundAsFourAndTwoQuarters) {
+    struct Case {
+        int duration;
+        int dots;
+        int code;
+        int ticks;
+    };
+    for (const Case c : {Case{6, 0, 6, 384}, Case{7, 0, 4, 192}, Case{7, 1, 4, 288}, Case{0, 0, 3, 96},
+                         Case{5, 0, 1, 3}, Case{8, 0, 1, 96}}) {
+        SCOPED_TRACE(c.duration);
+        ExpectPlayedNotes(std::vector{ValueRow<StaffNoteRow>("C", 3, c.dots, c.duration)}, 96,
+                          {{1, 5, c.code, c.ticks}});
+    }
+}
+
+TEST(RowsPlayedAsRecords, StepsOctavesAndAccidentals) {
+    // Rests stay as step 0; texts that name no step give nothing.
+    ExpectPlayedNotes(std::vector{ValueRow<FreeNoteRow>("o", 3, 0, 1), ValueRow<FreeNoteRow>("8", 3, 0, 0),
+                                  ValueRow<FreeNoteRow>(" ", 3, 0, 0), ValueRow<FreeNoteRow>("C", 0, 0, 0),
+                                  ValueRow<FreeNoteRow>("7", 6, 0, 0), ValueRow<FreeNoteRow>("H", 4, 0, 0),
+                                  ValueRow<FreeNoteRow>("2", 9, 0, 0)},
+                      96, {{0, 5, 2, 48}, {1, 8, 3, 96}, {7, 2, 3, 96}, {2, 5, 3, 96}});
+    ExpectPlayedNotes(std::vector{ValueRow<StaffNoteRow>("C", 3, 0, 0), ValueRow<StaffNoteRow>("分隔符", 3, 0, 0),
+                                  ValueRow<StaffNoteRow>("E", 5, 0, 1)},
+                      96, {{1, 5, 3, 96}, {3, 3, 2, 48}});
+    ExpectPlayedNotes(std::vector<FreeNoteRow>{}, 96, {});
+
+    std::vector<NoteCodeItem> items;
+    ASSERT_EQ(FreeNoteRowsToNoteCodeItems({ValueRow<FreeNoteRow>("4", 3, 1, 0, 3)}, items, 96), 1);
+    EXPECT_EQ(items[0].accidental, 3);
+    EXPECT_EQ(items[0].dots, 1);
+    ASSERT_EQ(StaffNoteRowsToNoteCodeItems({ValueRow<StaffNoteRow>("4", 3, 2, 0, 0)}, items, 96), 1);
+    EXPECT_EQ(items[0].accidental, 0);
+    EXPECT_EQ(items[0].dots, 2);
+}
