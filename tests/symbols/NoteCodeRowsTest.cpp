@@ -71,6 +71,44 @@ TEST(NoteCodeRows, RecordsShownAsFreeNoteRows) {
     EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).text, QStringLiteral("x"));
 }
 
+TEST(NoteCodeRows, RecordsBuiltIntoFreeNoteRows) {
+    struct Case {
+        int octave;
+        int column;
+    };
+    for (const Case c : {Case{8, 0}, Case{6, 2}, Case{5, 3}, Case{2, 6}}) {
+        SCOPED_TRACE(c.octave);
+        NoteCodeItem item;
+        item.octave = c.octave;
+        EXPECT_EQ(NoteCodeItemToBuilderRow(item).octave, c.column);
+    }
+    struct Lines {
+        int duration;
+        int underlines;
+    };
+    for (const Lines c : {Lines{0, 3}, Lines{1, 2}, Lines{2, 1}, Lines{3, 0}, Lines{4, 0}, Lines{9, 4}, Lines{10, 5},
+                          Lines{-1, 0}}) {
+        SCOPED_TRACE(c.duration);
+        NoteCodeItem item;
+        item.duration = c.duration;
+        EXPECT_EQ(NoteCodeItemToBuilderRow(item).duration, c.underlines);
+    }
+
+    NoteCodeItem item;
+    item.step = 6;
+    item.accidental = 4;
+    item.dots = 1;
+    item.triplet = 1;
+    item.text = QStringLiteral("x");
+    const FreeNoteRow row = NoteCodeItemToBuilderRow(item);
+    EXPECT_EQ(row.text, QStringLiteral("6")) << "the step, whatever was typed";
+    EXPECT_EQ(row.accidental, 4);
+    EXPECT_EQ(row.dots, 1);
+    EXPECT_EQ(row.tuplet, 1);
+    EXPECT_EQ((std::vector{row.accidentalWidth, row.dotsWidth, row.textWidth, row.cellWidth}),
+              (std::vector{10, 10, 12, 12}));
+}
+
 TEST(NoteCodeRows, FreeAndStaffRowsReadAsRecords) {
     struct Case {
         int column;
