@@ -17,6 +17,11 @@ int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) c
     return OpenSymbolPropertyDialog(*this, symbol, parent);
 }
 
+int CSymbolSceneHost::InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
+                                      int ignoreKey) const {
+    return m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
+}
+
 const CScoreFont* CSymbolSceneHost::GetNewLabelFont() const {
     return &g_NotationPainter().Font(CNotationPainter::kLabelFont);
 }

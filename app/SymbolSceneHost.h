@@ -18,6 +18,8 @@ public:
         : CContextScene(context), m_services(services) {}
 
     int OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const override;
+    // Note input's insertion into the play list.
+    int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override;
     // The glyph painter's label font and default text colour.
     const CScoreFont* GetNewLabelFont() const override;
     std::uint32_t GetNewTextColour() const override;

@@ -131,7 +131,7 @@ CFreeNotePropertyDlg::CFreeNotePropertyDlg(CFreeNoteCtrl& symbol, const Services
     fonts->addWidget(button(kDefaultFontId, &Dlg::OnDefaultFont));
     fonts->addStretch(1);
     fonts->addWidget(button(kApplyToTrackId, &Dlg::OnApplyToTrack));
-    fonts->addWidget(Named(new QPushButton(this), kResetWidthId));
+    fonts->addWidget(button(kResetWidthId, &Dlg::OnResetWidths));
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -231,10 +231,8 @@ void CFreeNotePropertyDlg::Apply(CFreeNoteCtrl& target) {
     for (int item = 0; item < m_table->ItemCount(); ++item)
         target.InsertRow(item, ReadRow(item));
     if (m_fontSample != nullptr) {
-        const CScoreFont& text = m_fontSample->GetScoreFont();
-        CScoreFont accidental = target.GetAccidentalFont();
-        g_NotationPainter().ScaleFontFrom(accidental, text, 1.0f);
-        target.SetFonts(text, accidental);
+        target.TextFont() = m_fontSample->GetScoreFont();
+        g_NotationPainter().ScaleFontFrom(target.AccidentalFont(), target.TextFont(), 1.0f);
     }
     const platform::Rect at = target.GetBounds(m_scene, nullptr);
     target.SetBoundsInt(m_scene, at.left, at.top, at.right, at.bottom, nullptr);
@@ -250,6 +248,7 @@ void CFreeNotePropertyDlg::OnInsertRow(bool below) {
     const int selected = m_table->SelectedItem();
     const int at = below ? selected + 1 : selected;
     m_work.InsertRow(at, ReadRow(selected));
+    m_work.MeasureRows(nullptr, false);
     FillTable();
     m_table->SelectItem(std::clamp(at, 0, m_table->ItemCount() - 1));
     ExchangeOptions(false);
@@ -261,9 +260,16 @@ void CFreeNotePropertyDlg::OnDeleteRow() {
         return;
     const int selected = m_table->SelectedItem();
     m_work.DeleteRow(selected);
+    m_work.MeasureRows(nullptr, false);
     FillTable();
     m_table->SelectItem(selected);
     ExchangeOptions(false);
+}
+
+void CFreeNotePropertyDlg::OnResetWidths() {
+    Apply(m_work);
+    m_work.MeasureRows(nullptr, true);
+    FillTable();
 }
 
 void CFreeNotePropertyDlg::OnCodeToRows() {

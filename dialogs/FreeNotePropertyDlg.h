@@ -89,6 +89,8 @@ private:
     FreeNoteRow ReadRow(int item) const;
     void OnInsertRow(bool below);
     void OnDeleteRow();
+    // Every cell as wide as its content.
+    void OnResetWidths();
     void OnCodeToRows();
     void OnFont();
     void OnDefaultFont();

@@ -122,6 +122,8 @@ protected:
 
 TEST_F(FreeNoteBuilder, ANewFreeNoteShowsItsOneDefaultRow) {
     CFreeNoteCtrl note;
+    note.SetBoundsInt(Context().Scene(), 0, 0, 0, 0, nullptr);
+    ASSERT_GT(note.GetRows().front().cellWidth, 0) << "placing measures the row";
     const auto dialog = Open(note);
     ASSERT_EQ(dialog->Table().ItemCount(), 1);
     EXPECT_EQ(dialog->Table().CellText(0, Dlg::kIndexColumn), QStringLiteral("1"));
@@ -206,6 +208,34 @@ TEST_F(FreeNoteBuilder, TypedCodesBecomeTableRowsOnly) {
     ASSERT_EQ(dialog->Table().ItemCount(), 6);
     EXPECT_EQ(Shown(*dialog, 4), (ShownRow{"5", "#", "高1", "无", "8分音符"}));
     EXPECT_EQ(Shown(*dialog, 5), (ShownRow{"6", "无", "低1", "无", "8分音符"}));
+}
+
+TEST_F(FreeNoteBuilder, ResetWidthGivesEveryCellItsContentsWidth) {
+    CFreeNoteCtrl note;
+    note.SetBoundsInt(Context().Scene(), 0, 0, 0, 0, nullptr);
+    const int content = note.GetRows().front().cellWidth;
+    ASSERT_LT(content, 40);
+    for (const char* width : {"40", "abc"}) {
+        SCOPED_TRACE(width);
+        const auto dialog = Open(note);
+        dialog->Table().SetCellText(0, Dlg::kWidthColumn, QString::fromUtf8(width));
+        Click(*dialog, Dlg::kResetWidthId);
+        EXPECT_EQ(dialog->Table().CellText(0, Dlg::kWidthColumn), QString::number(content));
+    }
+    EXPECT_EQ(note.GetRows().front().cellWidth, content);
+
+    // A wider cell stays wide when rows come and go.
+    const auto dialog = Open(note);
+    dialog->Table().SetCellText(0, Dlg::kWidthColumn, QStringLiteral("40"));
+    dialog->Table().SelectItem(0);
+    Click(*dialog, Dlg::kInsertBelowId);
+    EXPECT_EQ(dialog->Table().CellText(0, Dlg::kWidthColumn), QStringLiteral("40"));
+    EXPECT_EQ(dialog->Table().CellText(1, Dlg::kWidthColumn), QStringLiteral("40"));
+    dialog->Table().SetCellText(1, Dlg::kWidthColumn, QStringLiteral("abc"));
+    dialog->Table().SelectItem(0);
+    Click(*dialog, Dlg::kDeleteRowId);
+    EXPECT_EQ(dialog->Table().CellText(0, Dlg::kWidthColumn), QString::number(content))
+        << "a cell of no width is measured to its content";
 }
 
 TEST_F(FreeNoteBuilder, OkWithNoRowSaysSoAndLeavesTheFreeNote) {
@@ -346,9 +376,15 @@ TEST_F(FreeNoteBuilder, AScoreFileKeepsTheBuiltFreeNote) {
     const KeptNote built(*Notes(Song()).front());
     ASSERT_EQ(built.rows.size(), 4u);
     EXPECT_EQ(built.rows[0].cellWidth, 40);
-    EXPECT_EQ(built.rows[1], (KeptNote::Row{"5", 3, 2, 1, 1, 12}));
-    EXPECT_EQ(built.rows[2], (KeptNote::Row{"6", 2, 4, 0, 2, 12}));
-    EXPECT_EQ(built.rows[3], (KeptNote::Row{"7", 1, 3, 0, 0, 12}));
+    // Typed cells start 12 wide and are measured when the free note is placed.
+    const KeptNote::Row typed[] = {{"5", 3, 2, 1, 1, 0}, {"6", 2, 4, 0, 2, 0}, {"7", 1, 3, 0, 0, 0}};
+    for (std::size_t i = 0; i < std::size(typed); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(built.rows[i + 1].cellWidth, 12);
+        KeptNote::Row expected = typed[i];
+        expected.cellWidth = built.rows[i + 1].cellWidth;
+        EXPECT_EQ(built.rows[i + 1], expected);
+    }
     EXPECT_EQ(built.face, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(built.tick, 4 * kQuarter) << "placed again where it was";
     EXPECT_EQ((std::vector<int>{built.sounds, built.tuplet, built.soundBefore, built.autoPosition}),
