@@ -3,10 +3,13 @@
 // scroll view's symbol editor what OK, Cancel and the track-wide font do to the
 // song and its undo history.
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/NoteBalance.h"
 #include "tests/support/SongEdits.h"
 
 #include "dialogs/FreeNotePropertyDlg.h"
 #include "editing/ScrollSymbolEditor.h"
+#include "model/EventList.h"
+#include "model/NoteOnMessage.h"
 #include "model/UndoManager.h"
 #include "shell/SongDocument.h"
 #include "symbols/FreeNoteCtrl.h"
@@ -21,6 +24,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -399,6 +403,51 @@ TEST_F(FreeNoteBuilder, AScoreFileKeepsTheBuiltFreeNote) {
 
     ASSERT_EQ(Notes(Song()).size(), 1u);
     EXPECT_EQ(KeptNote(*Notes(Song()).front()), built);
+}
+
+// A note of the play list: where it starts, its key and its length.
+struct PlayedNote {
+    int tick;
+    int key;
+    int length;
+    friend bool operator==(const PlayedNote&, const PlayedNote&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const PlayedNote& note) {
+    return os << note.tick << ":" << note.key << "/" << note.length;
+}
+
+TEST_F(FreeNoteBuilder, ABuiltFreeNoteSoundsWhenTheSongPlays) {
+    Place({"1"}, 2 * kQuarter);
+    Answer([](Dlg& dialog) {
+        dialog.Table().SelectItem(0);
+        Click(dialog, Dlg::kDeleteRowId);
+        dialog.findChild<QLineEdit*>(QString::number(Dlg::kCodeId))->setText(QStringLiteral("5 6t 7t"));
+        Click(dialog, Dlg::kCodeToRowsId);
+        dialog.findChild<QAbstractButton*>(QString::number(Dlg::kSoundsId))->click();
+        Click(dialog, 1);
+    });
+    ASSERT_EQ(scroll.EditSelectedSymbol(), 1);
+    ASSERT_EQ(m_answered, 1);
+    ASSERT_EQ(Notes(Song()).size(), 1u);
+    ASSERT_EQ(Texts(*Notes(Song()).front()), (std::vector<QString>{"5", "6", "7"}));
+
+    m_log->Clear();
+    Frame().OnCommand(commands::kPlayPlay);
+    ASSERT_TRUE(nvtest::WaitFor([this] { return !Frame().Engine().IsPlaying(); })) << "the song played to its end";
+
+    // The song is in C: the free note's quarter and two eighths between the song's own notes.
+    EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 67, 69, 71, 64}));
+    std::vector<PlayedNote> played;
+    for (const midi::CMidiEvent* event : Song().GetTrack(1)->Playback().List()) {
+        const midi::CNoteOnMessage* on = midi::NoteOnOf(*event);
+        if (on != nullptr && on->GetNoteLength() > 0)
+            played.push_back({event->GetTick(), on->GetKey(), on->GetNoteLength()});
+    }
+    EXPECT_EQ(played, (std::vector<PlayedNote>{{0, 60, kQuarter},
+                                               {2 * kQuarter, 67, kQuarter},
+                                               {3 * kQuarter, 69, kQuarter / 2},
+                                               {3 * kQuarter + kQuarter / 2, 71, kQuarter / 2},
+                                               {4 * kQuarter, 64, kQuarter}}));
 }
 
 TEST_F(FreeNoteBuilder, TheSizeAtCloseIsTheSizeAtTheNextOpen) {
