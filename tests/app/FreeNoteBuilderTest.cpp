@@ -5,11 +5,10 @@
 #include "tests/app/ScrollRowsFixture.h"
 #include "tests/support/NoteBalance.h"
 #include "tests/support/SongEdits.h"
+#include "tests/support/TrackNotes.h"
 
 #include "dialogs/FreeNotePropertyDlg.h"
 #include "editing/ScrollSymbolEditor.h"
-#include "model/EventList.h"
-#include "model/NoteOnMessage.h"
 #include "model/UndoManager.h"
 #include "shell/SongDocument.h"
 #include "symbols/FreeNoteCtrl.h"
@@ -405,17 +404,6 @@ TEST_F(FreeNoteBuilder, AScoreFileKeepsTheBuiltFreeNote) {
     EXPECT_EQ(KeptNote(*Notes(Song()).front()), built);
 }
 
-// A note of the play list: where it starts, its key and its length.
-struct PlayedNote {
-    int tick;
-    int key;
-    int length;
-    friend bool operator==(const PlayedNote&, const PlayedNote&) = default;
-};
-std::ostream& operator<<(std::ostream& os, const PlayedNote& note) {
-    return os << note.tick << ":" << note.key << "/" << note.length;
-}
-
 TEST_F(FreeNoteBuilder, ABuiltFreeNoteSoundsWhenTheSongPlays) {
     Place({"1"}, 2 * kQuarter);
     Answer([](Dlg& dialog) {
@@ -437,13 +425,7 @@ TEST_F(FreeNoteBuilder, ABuiltFreeNoteSoundsWhenTheSongPlays) {
 
     // The song is in C: the free note's quarter and two eighths between the song's own notes.
     EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 67, 69, 71, 64}));
-    std::vector<PlayedNote> played;
-    for (const midi::CMidiEvent* event : Song().GetTrack(1)->Playback().List()) {
-        const midi::CNoteOnMessage* on = midi::NoteOnOf(*event);
-        if (on != nullptr && on->GetNoteLength() > 0)
-            played.push_back({event->GetTick(), on->GetKey(), on->GetNoteLength()});
-    }
-    EXPECT_EQ(played, (std::vector<PlayedNote>{{0, 60, kQuarter},
+    EXPECT_EQ(nvtest::PlayListNotes(*Song().GetTrack(1)), (std::vector<nvtest::PlayedNote>{{0, 60, kQuarter},
                                                {2 * kQuarter, 67, kQuarter},
                                                {3 * kQuarter, 69, kQuarter / 2},
                                                {3 * kQuarter + kQuarter / 2, 71, kQuarter / 2},

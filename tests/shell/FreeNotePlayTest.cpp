@@ -7,6 +7,7 @@
 #include "model/SymbolScene.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "tests/support/ServicesOverSong.h"
+#include "tests/support/TrackNotes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,7 @@ private:
     CShellServices& m_services;
 };
 
-struct PlayedNote {
-    int tick;
-    int key;
-    int length;
-    friend bool operator==(const PlayedNote&, const PlayedNote&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const PlayedNote& note) {
-    return os << note.tick << ":" << note.key << "/" << note.length;
-}
+using nvtest::PlayedNote;
 
 FreeNoteRow Row(const char* text, int duration, int octave = 3) {
     FreeNoteRow row;
@@ -57,13 +49,7 @@ protected:
     // The note-ons the symbols added to the rebuilt play list.
     std::vector<PlayedNote> Played(const CSymbolScene* sceneOrNone) {
         Track().Playback().Build(sceneOrNone);
-        std::vector<PlayedNote> notes;
-        for (const midi::CMidiEvent* event : Track().Playback().List()) {
-            const midi::CNoteOnMessage* on = midi::NoteOnOf(*event);
-            if (on != nullptr && on->GetNoteLength() > 0)
-                notes.push_back({event->GetTick(), on->GetKey(), on->GetNoteLength()});
-        }
-        return notes;
+        return nvtest::PlayListNotes(Track());
     }
 
     CNoteInputScene scene{services};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,30 +30,42 @@ TEST(NoteRowStep, DigitsAndLetterNamesInEitherCase) {
     }
 }
 
-TEST(NoteCodeRows, RecordsShownAsFreeNoteRows) {
-    struct Case {
-        int octave;
-        int column;
+// The octave columns and duration lines of both ways a typed record becomes a
+// free-note row: the preview of typed codes and the builder's rows.
+TEST(NoteCodeRows, RecordsGiveTheirOctaveColumnAndDurationLines) {
+    using Pairs = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* name;
+        FreeNoteRow (*convert)(const NoteCodeItem&);
+        // Octave code to column, duration code to lines.
+        Pairs octaves;
+        Pairs lines;
+    } conversions[] = {
+        {"preview", NoteCodeItemToFreeNoteRow,
+         {{8, 0}, {7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6}, {0, 3}, {1, 3}, {9, 3}, {10, 3}},
+         {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {4, 0}, {9, 0}, {-1, 0}}},
+        {"builder", NoteCodeItemToBuilderRow,
+         {{8, 0}, {6, 2}, {5, 3}, {2, 6}},
+         {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {4, 0}, {9, 4}, {10, 5}, {-1, 0}}},
     };
-    const Case octaves[] = {{8, 0}, {7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6},
-                            {0, 3}, {1, 3}, {9, 3}, {10, 3}};
-    for (const Case& c : octaves) {
-        SCOPED_TRACE(c.octave);
-        NoteCodeItem item;
-        item.octave = c.octave;
-        EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).octave, c.column);
+    for (const auto& conversion : conversions) {
+        SCOPED_TRACE(conversion.name);
+        for (const auto& [octave, column] : conversion.octaves) {
+            SCOPED_TRACE(octave);
+            NoteCodeItem item;
+            item.octave = octave;
+            EXPECT_EQ(conversion.convert(item).octave, column);
+        }
+        for (const auto& [duration, lines] : conversion.lines) {
+            SCOPED_TRACE(duration);
+            NoteCodeItem item;
+            item.duration = duration;
+            EXPECT_EQ(conversion.convert(item).duration, lines);
+        }
     }
-    struct Lines {
-        int duration;
-        int underlines;
-    };
-    for (const Lines c : {Lines{0, 3}, Lines{1, 2}, Lines{2, 1}, Lines{3, 0}, Lines{4, 0}, Lines{-1, 0}}) {
-        SCOPED_TRACE(c.duration);
-        NoteCodeItem item;
-        item.duration = c.duration;
-        EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).duration, c.underlines);
-    }
+}
 
+TEST(NoteCodeRows, RecordsShownAsFreeNoteRows) {
     NoteCodeItem item;
     item.step = 6;
     item.accidental = 1;
@@ -72,28 +85,6 @@ TEST(NoteCodeRows, RecordsShownAsFreeNoteRows) {
 }
 
 TEST(NoteCodeRows, RecordsBuiltIntoFreeNoteRows) {
-    struct Case {
-        int octave;
-        int column;
-    };
-    for (const Case c : {Case{8, 0}, Case{6, 2}, Case{5, 3}, Case{2, 6}}) {
-        SCOPED_TRACE(c.octave);
-        NoteCodeItem item;
-        item.octave = c.octave;
-        EXPECT_EQ(NoteCodeItemToBuilderRow(item).octave, c.column);
-    }
-    struct Lines {
-        int duration;
-        int underlines;
-    };
-    for (const Lines c : {Lines{0, 3}, Lines{1, 2}, Lines{2, 1}, Lines{3, 0}, Lines{4, 0}, Lines{9, 4}, Lines{10, 5},
-                          Lines{-1, 0}}) {
-        SCOPED_TRACE(c.duration);
-        NoteCodeItem item;
-        item.duration = c.duration;
-        EXPECT_EQ(NoteCodeItemToBuilderRow(item).duration, c.underlines);
-    }
-
     NoteCodeItem item;
     item.step = 6;
     item.accidental = 4;
