@@ -2,14 +2,8 @@
 // octave dots above and below, augmentation dots and runs of duration lines)
 // into an image, as the page view paints a page's symbols; the time is per
 // page (ms).
-#include "model/MusicScore.h"
-#include "platform/gdi/DcState.h"
-#include "render/DrawContext.h"
-#include "render/EmptyScoreHost.h"
+#include "bench/support/BenchPage.h"
 #include "symbols/FreeNoteCtrl.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +14,8 @@ namespace {
 
 constexpr int kNotes = 500;
 constexpr int kRows = 8;
-constexpr int kPageWidth = 794;
-constexpr int kPageHeight = 1123;
+constexpr int kPageWidth = nvbench::CBenchPage::kWidth;
+constexpr int kPageHeight = nvbench::CBenchPage::kHeight;
 constexpr int kColumns = 5;
 
 std::vector<std::unique_ptr<CFreeNoteCtrl>> PageNotes(const CSymbolScene& scene) {
@@ -47,22 +41,8 @@ std::vector<std::unique_ptr<CFreeNoteCtrl>> PageNotes(const CSymbolScene& scene)
 }
 
 void BM_PaintPageOfFreeNotes(benchmark::State& state) {
-    CMusicScore song;
-    song.NewSong();
-    CEmptyScoreState scoreState;
-    CEmptyScoreViews views;
-    const CDrawContext context(song, scoreState, views);
-    const CSymbolScene& scene = context.Scene();
-    const std::vector<std::unique_ptr<CFreeNoteCtrl>> notes = PageNotes(scene);
-    QImage image(kPageWidth, kPageHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter qp(&image);
-        gdi::CDcState dc(&qp);
-        for (const auto& note : notes)
-            note->Draw(scene, dc, nullptr);
-    }
-    benchmark::DoNotOptimize(image.constBits());
+    const nvbench::CBenchPage page;
+    page.PaintEachIteration(state, PageNotes(page.Scene()));
 }
 BENCHMARK(BM_PaintPageOfFreeNotes)->Unit(benchmark::kMillisecond);
 
