@@ -6,6 +6,7 @@
 #include "render/NotationPainter.h"
 #include "symbols/FreeNoteCtrl.h"
 #include "tests/render/PainterHost.h"
+#include "tests/support/NoteRowValues.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,7 @@ namespace {
 using gdi::DrawCommand;
 
 FreeNoteRow Row(const char* text, int accidental, int octave, int dots, int duration, int cellWidth = 0) {
-    FreeNoteRow row;
-    row.text = QString::fromUtf8(text);
-    row.accidental = accidental;
-    row.octave = octave;
-    row.dots = dots;
-    row.duration = duration;
-    row.cellWidth = cellWidth;
-    return row;
+    return nvtest::NoteRowOf<FreeNoteRow>(text, accidental, octave, dots, duration, cellWidth);
 }
 
 std::vector<int> CellWidths(const CFreeNoteCtrl& note) {

@@ -2,6 +2,7 @@
 // and the step a row's text names.
 
 #include "symbols/NoteCodeRows.h"
+#include "tests/support/NoteRowValues.h"
 
 #include <gtest/gtest.h>
 
@@ -175,17 +176,7 @@ TEST(NoteCodeRows, GraceNotesReadAsRecordsWithTheirLength) {
 
 namespace {
 
-// A row of the given values: text, octave column, dots, duration index.
-template <class Row>
-Row ValueRow(const char* text, int octave, int dots, int duration, int accidental = 2) {
-    Row row;
-    row.text = QString::fromUtf8(text);
-    row.octave = octave;
-    row.dots = dots;
-    row.duration = duration;
-    row.accidental = accidental;
-    return row;
-}
+using nvtest::NoteRowOf;
 
 struct PlayedNote {
     int step;
@@ -237,7 +228,7 @@ TEST(RowsPlayedAsRecords, LengthsAndCodesOfEveryValueAtBothResolutions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ticksPerQuarter << " ticks, duration " << c.duration << ", dots "
                                         << c.dots);
-        const std::vector rows{ValueRow<FreeNoteRow>("5", 3, c.dots, c.duration)};
+        const std::vector rows{NoteRowOf<FreeNoteRow>("5", 2, 3, c.dots, c.duration)};
         ExpectPlayedNotes(rows, c.ticksPerQuarter, {{5, 5, c.code, c.ticks}});
         EXPECT_EQ(FreeNoteRowTicks(rows.front(), c.ticksPerQuarter), c.ticks);
     }
@@ -253,28 +244,28 @@ TEST(RowsPlayedAsRecords, WholeAndHalfStaffNotesSoundAsFourAndTwoQuarters) {
     for (const Case c : {Case{6, 0, 6, 384}, Case{7, 0, 4, 192}, Case{7, 1, 4, 288}, Case{0, 0, 3, 96},
                          Case{5, 0, 1, 3}, Case{8, 0, 1, 96}}) {
         SCOPED_TRACE(c.duration);
-        ExpectPlayedNotes(std::vector{ValueRow<StaffNoteRow>("C", 3, c.dots, c.duration)}, 96,
+        ExpectPlayedNotes(std::vector{NoteRowOf<StaffNoteRow>("C", 2, 3, c.dots, c.duration)}, 96,
                           {{1, 5, c.code, c.ticks}});
     }
 }
 
 TEST(RowsPlayedAsRecords, StepsOctavesAndAccidentals) {
     // Rests stay as step 0; texts that name no step give nothing.
-    ExpectPlayedNotes(std::vector{ValueRow<FreeNoteRow>("o", 3, 0, 1), ValueRow<FreeNoteRow>("8", 3, 0, 0),
-                                  ValueRow<FreeNoteRow>(" ", 3, 0, 0), ValueRow<FreeNoteRow>("C", 0, 0, 0),
-                                  ValueRow<FreeNoteRow>("7", 6, 0, 0), ValueRow<FreeNoteRow>("H", 4, 0, 0),
-                                  ValueRow<FreeNoteRow>("2", 9, 0, 0)},
+    ExpectPlayedNotes(std::vector{NoteRowOf<FreeNoteRow>("o", 2, 3, 0, 1), NoteRowOf<FreeNoteRow>("8", 2, 3, 0, 0),
+                                  NoteRowOf<FreeNoteRow>(" ", 2, 3, 0, 0), NoteRowOf<FreeNoteRow>("C", 2, 0, 0, 0),
+                                  NoteRowOf<FreeNoteRow>("7", 2, 6, 0, 0), NoteRowOf<FreeNoteRow>("H", 2, 4, 0, 0),
+                                  NoteRowOf<FreeNoteRow>("2", 2, 9, 0, 0)},
                       96, {{0, 5, 2, 48}, {1, 8, 3, 96}, {7, 2, 3, 96}, {2, 5, 3, 96}});
-    ExpectPlayedNotes(std::vector{ValueRow<StaffNoteRow>("C", 3, 0, 0), ValueRow<StaffNoteRow>("分隔符", 3, 0, 0),
-                                  ValueRow<StaffNoteRow>("E", 5, 0, 1)},
+    ExpectPlayedNotes(std::vector{NoteRowOf<StaffNoteRow>("C", 2, 3, 0, 0), NoteRowOf<StaffNoteRow>("分隔符", 2, 3, 0, 0),
+                                  NoteRowOf<StaffNoteRow>("E", 2, 5, 0, 1)},
                       96, {{1, 5, 3, 96}, {3, 3, 2, 48}});
     ExpectPlayedNotes(std::vector<FreeNoteRow>{}, 96, {});
 
     std::vector<NoteCodeItem> items;
-    ASSERT_EQ(FreeNoteRowsToNoteCodeItems({ValueRow<FreeNoteRow>("4", 3, 1, 0, 3)}, items, 96), 1);
+    ASSERT_EQ(FreeNoteRowsToNoteCodeItems({NoteRowOf<FreeNoteRow>("4", 3, 3, 1, 0)}, items, 96), 1);
     EXPECT_EQ(items[0].accidental, 3);
     EXPECT_EQ(items[0].dots, 1);
-    ASSERT_EQ(StaffNoteRowsToNoteCodeItems({ValueRow<StaffNoteRow>("4", 3, 2, 0, 0)}, items, 96), 1);
+    ASSERT_EQ(StaffNoteRowsToNoteCodeItems({NoteRowOf<StaffNoteRow>("4", 0, 3, 2, 0)}, items, 96), 1);
     EXPECT_EQ(items[0].accidental, 0);
     EXPECT_EQ(items[0].dots, 2);
 }

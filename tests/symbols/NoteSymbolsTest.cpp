@@ -7,6 +7,7 @@
 #include "model/ScoreFont.h"
 #include "platform/TextError.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/NoteRowValues.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -114,17 +115,12 @@ protected:
 
 // ---- Free notes ----
 
+// A row as measured with an accidental 7 wide, a text 10 wide and dots 4 wide each.
 FreeNoteRow NoteRow(const char* text, int accidental, int octave, int dots, int duration, int cellWidth) {
-    FreeNoteRow row;
-    row.text = QString::fromUtf8(text);
-    row.accidental = accidental;
-    row.octave = octave;
-    row.dots = dots;
-    row.duration = duration;
+    FreeNoteRow row = nvtest::NoteRowOf<FreeNoteRow>(text, accidental, octave, dots, duration, cellWidth);
     row.accidentalWidth = accidental == 2 ? 0 : 7;
     row.dotsWidth = 4 * dots;
     row.textWidth = 10;
-    row.cellWidth = cellWidth;
     return row;
 }
 
