@@ -49,3 +49,7 @@ const CScoreFont* CSymbolSceneHost::GetNewTupletFont() const {
 void CSymbolSceneHost::SetNewTupletFont(const CScoreFont& font) const {
     g_NotationPainter().Font(CNotationPainter::kTupletFont) = font;
 }
+
+const CScoreFont* CSymbolSceneHost::GetNewFreeNoteFont() const {
+    return &g_NotationPainter().Font(CNotationPainter::kFreeNoteFont);
+}

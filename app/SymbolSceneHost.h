@@ -31,6 +31,8 @@ public:
     // The glyph painter's tuplet-number font.
     const CScoreFont* GetNewTupletFont() const override;
     void SetNewTupletFont(const CScoreFont& font) const override;
+    // The glyph painter's free-note font, which the builder's "Set As Default" sets.
+    const CScoreFont* GetNewFreeNoteFont() const override;
 
 private:
     CShellServices& m_services;

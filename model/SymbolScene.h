@@ -89,6 +89,9 @@ public:
     // Makes a font the one new tuplet marks start with; nothing where the
     // scene keeps none.
     virtual void SetNewTupletFont(const CScoreFont& font) const { (void)font; }
+    // The text font new free notes start with, which the glyph painter keeps;
+    // null where the scene keeps none and free notes take their own.
+    virtual const CScoreFont* GetNewFreeNoteFont() const { return nullptr; }
 
     // Makes a width and a colour the ones new lines start with (the colour
     // also that of every new shape symbol); nothing where the scene keeps none.

@@ -37,6 +37,11 @@ void CFreeNoteCtrl::SetColor(std::uint32_t colour) {
     m_group.textFont.SetTextColor(colour);
 }
 
+void CFreeNoteCtrl::TakeNewStyle(const CSymbolScene& scene) {
+    if (const CScoreFont* font = scene.GetNewFreeNoteFont())
+        m_group.textFont = *font;
+}
+
 std::int32_t CFreeNoteCtrl::GetTuplet() const { return ValidTuplet(m_group.words.tuplet); }
 
 void CFreeNoteCtrl::SetTuplet(std::int32_t tuplet) { m_group.words.tuplet = ValidTuplet(tuplet); }

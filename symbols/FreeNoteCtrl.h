@@ -64,6 +64,8 @@ public:
 
     // Colours the texts too.
     void SetColor(std::uint32_t colour) override;
+    // The text font of new free notes where the scene keeps one.
+    void TakeNewStyle(const CSymbolScene& scene);
 
     const std::vector<FreeNoteRow>& GetRows() const { return m_group.rows; }
     void ClearRows() { m_group.rows.clear(); }

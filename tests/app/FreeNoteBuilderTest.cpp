@@ -9,6 +9,7 @@
 
 #include "dialogs/FreeNotePropertyDlg.h"
 #include "editing/ScrollSymbolEditor.h"
+#include "editing/SymbolStateManager.h"
 #include "model/UndoManager.h"
 #include "shell/SongDocument.h"
 #include "symbols/FreeNoteCtrl.h"
@@ -32,6 +33,9 @@ namespace {
 using Dlg = CFreeNotePropertyDlg;
 
 constexpr int kQuarter = 96;
+// The symbol palette's free-note tool and its catalogue code.
+constexpr int kFreeNoteTool = 7;
+constexpr int kFreeNoteCode = 52;
 const std::vector<nvtest::PlacedNote> kNotes = {{0, kQuarter, 60}, {4 * kQuarter, kQuarter, 64}};
 
 // What a table row shows, column by column.
@@ -447,7 +451,7 @@ TEST_F(FreeNoteBuilder, TheSizeAtCloseIsTheSizeAtTheNextOpen) {
     EXPECT_EQ(Open(note)->size(), closed);
 }
 
-TEST_F(FreeNoteBuilder, SetAsDefaultGivesThePainterTheChosenFreeNoteFont) {
+TEST_F(FreeNoteBuilder, SetAsDefaultIsTheFontNewFreeNotesStartWith) {
     CScoreFont& painters = g_NotationPainter().Font(CNotationPainter::kFreeNoteFont);
     const CScoreFont before = painters;
     CScoreFont chosen(1.0f);
@@ -459,7 +463,17 @@ TEST_F(FreeNoteBuilder, SetAsDefaultGivesThePainterTheChosenFreeNoteFont) {
     Click(*dialog, Dlg::kDefaultFontId);
 
     EXPECT_EQ(painters.GetDescription().FaceName(), QStringLiteral("DejaVu Serif"));
+    // The free-note tool of the symbol palette makes a free note in it.
+    Global& global = Global::Instance();
+    global.Work().SetEditingView(Global::kScrollView);
+    global.Work().SetRowPart(Global::kNumberedRow);
+    global.SymbolTools().SetCurrentSymbolCode(kFreeNoteCode);
+    Frame().SymbolState().CreateToolSymbol(kFreeNoteTool);
+    const auto* made = dynamic_cast<const CFreeNoteCtrl*>(m_rows->GetSymbolEditor().GetAddSymbol());
     painters = before;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetTextFont().GetDescription().FaceName(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(made->GetTextFont().GetDescription().height, 20);
 }
 
 } // namespace
