@@ -18,6 +18,7 @@ public:
     CFrameDrawContext& operator=(const CFrameDrawContext&) = delete;
 
     CDrawContext& Context() { return m_context; }
+    const CSymbolScene& Scene() const { return m_scene; }
     // Back to no views.
     void ForgetViews() { m_context.SetViews(m_noViews); }
 

@@ -124,6 +124,8 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
     m_engine.SetNotifier([this](const midi::EngineEvent& event) {
         m_poster.Post([this, event] { m_transport.OnEngineEvent(event); });
     });
+    // Free notes and ornaments sound through note input, which the frame's scene reaches.
+    m_engine.SetSymbolScene(&m_drawing.Scene());
 }
 
 CMainFrame::~CMainFrame() {
@@ -142,6 +144,7 @@ CMainFrame::~CMainFrame() {
     // Nothing may be posted to the frame once it goes.
     m_engine.Stop();
     m_engine.SetNotifier({});
+    m_engine.SetSymbolScene(nullptr);
     // The page view leaves the engine's clock while both are still there.
     m_windows.DeleteViews();
     m_document.SetObserver(nullptr);

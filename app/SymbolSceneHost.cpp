@@ -1,11 +1,25 @@
 #include "app/SymbolSceneHost.h"
 
+#include "dialogs/FreeNotePropertyDlg.h"
 #include "render/NotationPainter.h"
 #include "shell/ShellServices.h"
+#include "symbols/FreeNoteCtrl.h"
 #include "symbols/dialogs/SymbolPropertyDialogs.h"
 
 int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
+    // The builder parses typed codes and edits the current track: it lives above the symbols' own dialogs.
+    if (auto* freeNote = dynamic_cast<CFreeNoteCtrl*>(&symbol)) {
+        CFreeNotePropertyDlg dialog(*freeNote,
+                                    {*this, m_services.NoteCodeParser(), m_services.Song().OpenDocument()},
+                                    qobject_cast<QWidget*>(parent));
+        return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    }
     return OpenSymbolPropertyDialog(*this, symbol, parent);
+}
+
+int CSymbolSceneHost::InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
+                                      int ignoreKey) const {
+    return m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
 }
 
 const CScoreFont* CSymbolSceneHost::GetNewLabelFont() const {
@@ -34,4 +48,8 @@ const CScoreFont* CSymbolSceneHost::GetNewTupletFont() const {
 
 void CSymbolSceneHost::SetNewTupletFont(const CScoreFont& font) const {
     g_NotationPainter().Font(CNotationPainter::kTupletFont) = font;
+}
+
+const CScoreFont* CSymbolSceneHost::GetNewFreeNoteFont() const {
+    return &g_NotationPainter().Font(CNotationPainter::kFreeNoteFont);
 }

@@ -7,7 +7,8 @@ class CShellServices;
 // The scene score symbols see in the program's views: its drawing context's
 // song, zoom, preview flag and notation proportions and the glyph painter
 // (CContextScene), with the symbols' property dialogs (the title block's
-// information dialog comes with the song information) and the styles new
+// information dialog comes with the song information, the free note's builder
+// with the note-code parser and the open document) and the styles new
 // symbols start with, which the glyph painter and the application state keep.
 // The main frame owns it for the context of its views. User-interface thread
 // only.
@@ -17,6 +18,8 @@ public:
         : CContextScene(context), m_services(services) {}
 
     int OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const override;
+    // Note input's insertion into the play list.
+    int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override;
     // The glyph painter's label font and default text colour.
     const CScoreFont* GetNewLabelFont() const override;
     std::uint32_t GetNewTextColour() const override;
@@ -28,6 +31,8 @@ public:
     // The glyph painter's tuplet-number font.
     const CScoreFont* GetNewTupletFont() const override;
     void SetNewTupletFont(const CScoreFont& font) const override;
+    // The glyph painter's free-note font, which the builder's "Set As Default" sets.
+    const CScoreFont* GetNewFreeNoteFont() const override;
 
 private:
     CShellServices& m_services;

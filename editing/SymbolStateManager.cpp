@@ -4,6 +4,7 @@
 #include "render/NotationPainter.h"
 #include "shell/ShellServices.h"
 #include "symbols/ArcNCtrl.h"
+#include "symbols/FreeNoteCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/MeterCtrl.h"
@@ -27,14 +28,16 @@ constexpr int kMeterFontSize = 18;
 constexpr float kMeterFontScale = 0.8f;
 
 // What a new symbol takes of the scene it is added in: the current track of
-// its song for the rows it is bound to, and a label's or a tuplet mark's style
-// of new symbols.
+// its song for the rows it is bound to, and a label's, a tuplet mark's or a
+// free note's style of new symbols.
 void TakeSceneDefaults(CSymbolBase& symbol, const CSymbolScene& scene) {
     symbol.SetPlacement(scene, symbol.GetPlacement());
     if (auto* label = dynamic_cast<CLabelCtrl*>(&symbol))
         label->TakeNewStyle(scene);
     if (auto* tuplet = dynamic_cast<CArcNCtrl*>(&symbol))
         tuplet->TakeNewStyle(scene);
+    if (auto* freeNote = dynamic_cast<CFreeNoteCtrl*>(&symbol))
+        freeNote->TakeNewStyle(scene);
 }
 
 } // namespace

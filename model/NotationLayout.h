@@ -34,3 +34,11 @@ struct NotationLayout {
 
     friend bool operator==(const NotationLayout&, const NotationLayout&) = default;
 };
+
+// The room augmentation dots take after a note of the width: one dot the
+// width, two dots one and a half times it, none otherwise.
+constexpr float AugmentationDotsWidth(int count, float width) {
+    if (count == 1)
+        return width;
+    return count == 2 ? 1.5f * width : 0.0f;
+}

@@ -28,8 +28,9 @@ int CSymbolBase::IsEqual(const CSymbolBase& other) const {
                : 0;
 }
 
-int CSymbolBase::AppendPlayEvents(midi::CMidiTrack& track) {
+int CSymbolBase::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) {
     (void)track;
+    (void)scene;
     return 1;
 }
 

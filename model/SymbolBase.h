@@ -97,6 +97,10 @@ enum SymbolSpanCase : int {
     kSpanOutside = 4,
 };
 
+// The x of a tick in the row (the scroll view without one) of the song the
+// scene shows, where symbols hung on the tick stand; 0 without a bar.
+double SymbolTickX(const CSymbolScene& scene, int tick, const CSymbolRow* row);
+
 // How the x range [a, c] of a spanning symbol meets a row from e to f, and
 // where the symbol is cut (-1 where it is not); a SymbolSpanCase.
 int ClassifySpanInRow(double a, double c, double e, double f, double& cut);
@@ -126,8 +130,9 @@ public:
     virtual void WriteToFile(std::ostream& os, const midi::FileContext& context) const;
     // 1 when track, tick, offsets, size, placement and the sounds flag are equal.
     virtual int IsEqual(const CSymbolBase& other) const;
-    // Symbols that sound (free notes, ornaments) add their notes to the track's play list.
-    virtual int AppendPlayEvents(midi::CMidiTrack& track);
+    // Symbols that sound (free notes, ornaments) add their notes to the track's
+    // play list, through the scene where they need it (none: they add nothing).
+    virtual int AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene);
     // The start tick; spanning symbols end at an end tick of their own.
     virtual int GetEndTick() const;
     virtual void SetEndTick(int tick);

@@ -92,14 +92,14 @@ midi::CMidiTrack* TrackAt(const CSymbolScene& scene, int index) {
     return song->GetTrack(index);
 }
 
-double TickX(const CSymbolScene& scene, int tick, const CSymbolRow* row) {
+} // namespace
+
+double SymbolTickX(const CSymbolScene& scene, int tick, const CSymbolRow* row) {
     const CMusicScore* song = scene.GetLiveSong();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return 0.0;
     return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, SystemOf(row), kXOrigin, scene.GetXScale());
 }
-
-} // namespace
 
 void CSymbolBase::SetRowBinding(std::int32_t placement) {
     m_placement = placement;
@@ -125,12 +125,14 @@ midi::CMidiTrack* CSymbolBase::GetTrack(const CSymbolScene& scene) const {
     return TrackAt(scene, m_trackIndex);
 }
 
-int CSymbolBase::GetTickX(const CSymbolScene& scene) const { return static_cast<int>(TickX(scene, m_tick, nullptr)); }
+int CSymbolBase::GetTickX(const CSymbolScene& scene) const {
+    return static_cast<int>(SymbolTickX(scene, m_tick, nullptr));
+}
 
 double CSymbolBase::GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const {
     if (m_pageRole != kOnTick)
         return m_pageRect.left;
-    return TickX(scene, m_tick, row) + m_xOffset;
+    return SymbolTickX(scene, m_tick, row) + m_xOffset;
 }
 
 double CSymbolBase::GetRight(const CSymbolScene& scene, const CSymbolRow* row) const {
@@ -194,7 +196,7 @@ QPoint CSymbolBase::GetAnchorPoint(const CSymbolScene& scene, const CSymbolRow* 
     // The anchor line starts just right of the tick, above the row's notes.
     const bool numbered = m_placement == kNumberedRows;
     if (row != nullptr) {
-        const int x = static_cast<int>(TickX(scene, m_tick, row)) + 1;
+        const int x = static_cast<int>(SymbolTickX(scene, m_tick, row)) + 1;
         return {x, RowBaseLine(*row, numbered ? 22.0f : 16.0f) - GetBarYOffset(scene, row)};
     }
     const CMusicScore* song = scene.GetLiveSong();
@@ -202,7 +204,7 @@ QPoint CSymbolBase::GetAnchorPoint(const CSymbolScene& scene, const CSymbolRow* 
         return {kNoRowBaseY, 0};
     const midi::ScrollRowMetrics& metrics = song->GetTrack(m_trackIndex)->Settings().GetScrollRowMetrics();
     const int y = numbered ? metrics.numberedY - 22 : metrics.staffY - 16;
-    return {static_cast<int>(TickX(scene, m_tick, nullptr)) + 1, y - scene.GetScrollViewTop()};
+    return {static_cast<int>(SymbolTickX(scene, m_tick, nullptr)) + 1, y - scene.GetScrollViewTop()};
 }
 
 int CSymbolBase::SnapXToTick(const CSymbolScene& scene, int x, const CScoreRowGeometry* system) const {
@@ -242,7 +244,7 @@ void CSymbolBase::SetBounds(const CSymbolScene& scene, double left, double top, 
             m_trackIndex = song->GetCurrentTrack();
     }
     m_tick = SnapXToTick(scene, static_cast<int>(left), SystemOf(row));
-    m_xOffset = left - TickX(scene, m_tick, row);
+    m_xOffset = left - SymbolTickX(scene, m_tick, row);
     m_yOffset = top - GetRowBaseY(scene, row);
     if (row == nullptr) {
         m_width = std::abs(right - left);

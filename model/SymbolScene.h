@@ -10,13 +10,18 @@ class CSymbolBase;
 class CSymbolPainter;
 class QObject;
 struct NotationLayout;
+struct NoteCodeItem;
+namespace midi {
+class CMidiTrack;
+}
 
 // What score symbols read of the program around them while they are laid out,
 // drawn, hit or edited: the song they belong to (its bar grid, tracks and
 // current track), the scroll view's x scale and vertical scroll position,
 // whether pages are being printed or previewed and the proportions numbered
 // notation is drawn with; and what they use of the layers above them: the
-// glyph painter they draw through and the dialogs that edit them. Whoever lays
+// glyph painter they draw through, the dialogs that edit them and the note
+// input that puts the notes they sound into a play list. Whoever lays
 // out, draws, hits or edits symbols hands them the scene of the song it shows
 // (the window layer's views hand the scene of their drawing context). Where a
 // scene keeps no painter symbols draw straight on the DC they are given, and
@@ -57,6 +62,17 @@ public:
         return 1;
     }
 
+    // Puts a note that a symbol sounds into the track's play list at the tick,
+    // as note input builds it (in the bar's key; key 0 when ignoreKey is 1).
+    // Where the scene has no note input nothing goes in and the result is 0.
+    virtual int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const {
+        (void)tick;
+        (void)item;
+        (void)track;
+        (void)ignoreKey;
+        return 0;
+    }
+
     // The font and colour new labels start with, which the glyph painter keeps;
     // null where the scene keeps none and labels take their own.
     virtual const CScoreFont* GetNewLabelFont() const { return nullptr; }
@@ -73,6 +89,9 @@ public:
     // Makes a font the one new tuplet marks start with; nothing where the
     // scene keeps none.
     virtual void SetNewTupletFont(const CScoreFont& font) const { (void)font; }
+    // The text font new free notes start with, which the glyph painter keeps;
+    // null where the scene keeps none and free notes take their own.
+    virtual const CScoreFont* GetNewFreeNoteFont() const { return nullptr; }
 
     // Makes a width and a colour the ones new lines start with (the colour
     // also that of every new shape symbol); nothing where the scene keeps none.

@@ -29,14 +29,14 @@ void CTrackPlayback::Clear() {
     m_symbolPlayEvents.clear();
 }
 
-int CTrackPlayback::Build() {
+int CTrackPlayback::Build(const CSymbolScene* scene) {
     Clear();
     const EventList& events = m_track.Events().List();
     m_playList.reserve(events.size());
     for (const CMidiEvent& event : events)
         m_playList.push_back(&event);
     for (const auto& symbol : m_track.Symbols().List())
-        symbol->AppendPlayEvents(m_track);
+        symbol->AppendPlayEvents(m_track, scene);
     return static_cast<int>(m_playList.size());
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+class CSymbolScene;
+
 namespace midi {
 
 class CMidiTrack;
@@ -17,8 +19,9 @@ public:
     CTrackPlayback(const CTrackPlayback&) = delete;
     CTrackPlayback& operator=(const CTrackPlayback&) = delete;
 
-    // The list built again from the edit list and the symbols; its size.
-    int Build();
+    // The list built again from the edit list and the symbols, which sound
+    // through the scene (without one, those that need it add nothing); its size.
+    int Build(const CSymbolScene* scene = nullptr);
     void Clear();
     const PlayList& List() const { return m_playList; }
     // For a score symbol building the play list: adds a note on (and its note off,

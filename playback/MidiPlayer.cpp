@@ -21,11 +21,11 @@ CMidiPlayer::CMidiPlayer(CTimedOutput& port, CTickGenerator& clock) : m_port(por
 
 CMidiPlayer::~CMidiPlayer() = default;
 
-int CMidiPlayer::RefreshPlayLists(CMusicScore& song) {
+int CMidiPlayer::RefreshPlayLists(CMusicScore& song, const CSymbolScene* scene) {
     if (!song.PlayListsDirty())
         return 0;
     for (int t = 0; t < song.GetTrackCount(); ++t)
-        song.GetTrack(t)->Playback().Build();
+        song.GetTrack(t)->Playback().Build(scene);
     song.ClearPlayListsDirty();
     return 1;
 }

@@ -248,7 +248,7 @@ std::shared_ptr<const CSongSnapshot> CPlaybackEngine::TakeSnapshot() {
     if (pause)
         StopClock();
     const int leftOut = IsRecording() ? m_recorder.GetRecordingTrack() : -1;
-    std::shared_ptr<const CSongSnapshot> snapshot = CSongSnapshot::Take(*m_song, m_ranges, leftOut);
+    std::shared_ptr<const CSongSnapshot> snapshot = CSongSnapshot::Take(*m_song, m_ranges, leftOut, m_symbolScene);
     if (pause)
         StartClockIfNeeded();
     m_handed.push_back({++m_snapshotsHanded, snapshot});

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CMusicScore;
+class CSymbolScene;
 
 namespace midi {
 
@@ -115,6 +116,9 @@ public:
     CMIDIInPort& InPort() { return m_inPort; }
 
     // The song played from now on (not owned; the caller keeps it alive until it
+    // The scene the score symbols that sound put their notes in through, when
+    // the play lists are built (not owned; null: they add none).
+    void SetSymbolScene(const CSymbolScene* scene) { m_symbolScene = scene; }
     // sets another), placed at the start tick.
     void SetSong(CMusicScore* song, int startTick);
     // The document's play ranges, in order; a playing song follows them at once.
@@ -202,6 +206,7 @@ private:
     CMusicScore* m_song = nullptr;
     // The mute flag of every track of the song, as the player has them.
     std::vector<bool> m_mutes;
+    const CSymbolScene* m_symbolScene = nullptr;
     std::vector<PlayRange> m_ranges;
     int m_startTick = 0;
     LoopSettings m_loop;

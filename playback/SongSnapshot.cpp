@@ -7,8 +7,8 @@
 namespace midi {
 
 std::shared_ptr<const CSongSnapshot> CSongSnapshot::Take(CMusicScore& song, const std::vector<PlayRange>& ranges,
-                                                         int leftOut) {
-    CMidiPlayer::RefreshPlayLists(song);
+                                                         int leftOut, const CSymbolScene* scene) {
+    CMidiPlayer::RefreshPlayLists(song, scene);
     auto snapshot = std::make_shared<CSongSnapshot>();
     snapshot->ticksPerQuarter = song.GetPPQ();
     snapshot->endTick = song.GetLastTick();

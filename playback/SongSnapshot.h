@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class CSymbolScene;
+
 namespace midi {
 
 // What the timer thread needs of a song to play it, taken on the user-interface
@@ -16,10 +18,11 @@ namespace midi {
 // snapshot's track as it was.
 struct CSongSnapshot {
     // Rebuilds the song's play lists when they are out of date, then takes the
-    // snapshot. The track at index `leftOut` (the one being recorded into) is
-    // left out: the snapshot holds null in its place.
+    // snapshot; the score symbols sound through the scene. The track at index
+    // `leftOut` (the one being recorded into) is left out: the snapshot holds
+    // null in its place.
     static std::shared_ptr<const CSongSnapshot> Take(CMusicScore& song, const std::vector<PlayRange>& ranges,
-                                                     int leftOut = -1);
+                                                     int leftOut = -1, const CSymbolScene* scene = nullptr);
     // Whether the snapshot holds the track.
     bool Holds(const CMidiTrack* track) const;
 

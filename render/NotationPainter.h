@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gdi/DcState.h"
 #include "render/ScoreHost.h"
+#include "symbols/FreeNoteCtrl.h"
 
 #include <QFont>
 #include <QPainterPath>
@@ -176,7 +177,7 @@ struct RowMetrics {
 // object. Score symbols draw through it as their CSymbolPainter, which the
 // window layer's symbol scene hands them. User-interface thread only: it
 // assumes one painting at a time.
-class CNotationPainter : public CSymbolPainter {
+class CNotationPainter : public CSymbolPainter, public CFreeNotePainter {
 public:
     // Score-font slots of the font table.
     enum FontSlot : int {
@@ -410,7 +411,31 @@ public:
     void FillRectAlpha(gdi::CDcState& graphics, int left, int top, int right, int bottom, std::uint32_t colour,
                        int alpha);
 
+    // A free note's cells from the left of its bounds (laid out by time from
+    // its tick's x when it is so set), in its text font's state colour:
+    // accidentals just above the bounds, texts at their top, octave dots above
+    // the top or below the bottom and its duration lines, augmentation dots
+    // beside the texts, and the duration lines from just below the bounds. The
+    // widths are measured for the drawing: the symbol is left as it was.
+    void DrawFreeNote(gdi::CDcState& graphics, const CSymbolScene& scene, CFreeNoteCtrl& note,
+                      const CSymbolRow* row) override;
+    // The cells from a point, as note entry shows typed codes: texts 10 below
+    // it in the text font's colour, runs of typed triplet notes under a
+    // triplet bracket.
+    void DrawFreeNoteAt(gdi::CDcState& graphics, CFreeNoteCtrl& note, QPoint p);
+    // One cell's text with its top-left at the rectangle's; a vertical font's
+    // turned, at the rectangle's right.
+    void DrawFreeNoteText(gdi::CDcState& graphics, const QRect& rect, const QString& text, CScoreFont& font,
+                          std::uint32_t colour);
+
 private:
+    struct FreeNoteCellY;
+    struct FreeNoteSpacing;
+    // A cell's accidental, text, octave dots and augmentation dots, inside a bracket.
+    void DrawFreeNoteCell(gdi::CDcState& graphics, CFreeNoteCtrl& note, const FreeNoteRow& row, int x,
+                          const FreeNoteCellY& at, const FreeNoteSpacing& spacing, std::uint32_t colour);
+    void DrawFreeNoteLines(gdi::CDcState& dc, const std::vector<FreeNoteRow>& rows, int x, int y, int spacing,
+                           std::uint32_t colour);
     void MakeHeightFont(int slot, const QString& face, int height, bool italic = false);
     // The octave-dot font made for the note font when it changed (see DrawOctaveDot).
     CScoreFont& PrepareDotFont(CScoreFont& noteFont);

@@ -8,6 +8,7 @@
 #include "model/Clef.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/NotationLayout.h"
 #include "model/NoteOnMessage.h"
 #include "model/StaffPosition.h"
 #include "model/TimeGrid.h"
@@ -360,11 +361,7 @@ int CStaffElements::GetSecondDotOffset(int x, int level, const CScoreRowGeometry
     return std::max(GetDotOffset(x, level, row) - 2, 3);
 }
 
-float CNotationPainter::GetDotsWidth(int count, float width) {
-    if (count == 1)
-        return width;
-    return count == 2 ? 1.5f * width : 0.0f;
-}
+float CNotationPainter::GetDotsWidth(int count, float width) { return AugmentationDotsWidth(count, width); }
 
 int CStaffElements::BeatsWidthInRow(int measure, const CScoreRowGeometry* row) const {
     const CMusicScore* song = m_context.Song();

@@ -1,6 +1,17 @@
 #include "symbols/FreeNoteCtrl.h"
 
+#include "model/MusicScore.h"
+#include "model/NotationLayout.h"
+#include "model/NoteCodeItem.h"
+#include "model/NoteRecord.h"
+#include "model/SymbolPainter.h"
+#include "model/SymbolScene.h"
+#include "model/TextMeasure.h"
 #include "symbols/NewSymbolDefaults.h"
+#include "symbols/NoteCodeRows.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -26,6 +37,11 @@ void CFreeNoteCtrl::SetColor(std::uint32_t colour) {
     m_group.textFont.SetTextColor(colour);
 }
 
+void CFreeNoteCtrl::TakeNewStyle(const CSymbolScene& scene) {
+    if (const CScoreFont* font = scene.GetNewFreeNoteFont())
+        m_group.textFont = *font;
+}
+
 std::int32_t CFreeNoteCtrl::GetTuplet() const { return ValidTuplet(m_group.words.tuplet); }
 
 void CFreeNoteCtrl::SetTuplet(std::int32_t tuplet) { m_group.words.tuplet = ValidTuplet(tuplet); }
@@ -36,4 +52,159 @@ void CFreeNoteCtrl::CopyClassFrom(const CFreeNoteCtrl& source) {
     // Measured again when the copy is drawn.
     for (FreeNoteRow& row : m_group.rows)
         row.textHeight = 0;
+}
+
+int FreeNoteAccidentalGlyph(std::int32_t accidental) {
+    static constexpr std::array<int, 5> kGlyphs = {214, 211, -1, 210, 213};
+    if (accidental < 0 || accidental >= static_cast<std::int32_t>(kGlyphs.size()))
+        return -1;
+    return kGlyphs[static_cast<std::size_t>(accidental)];
+}
+
+QSize CFreeNoteCtrl::MeasureAccidental(gdi::CDcState* dc, std::int32_t accidental) {
+    const int glyph = FreeNoteAccidentalGlyph(accidental);
+    if (glyph < 0)
+        return {0, 0};
+    return MeasureScoreText(dc, m_group.accidentalFont, CharCodeToString(glyph), 0).size();
+}
+
+std::vector<FreeNoteRow> CFreeNoteCtrl::MeasuredRows(gdi::CDcState* dc, bool reset) {
+    std::vector<FreeNoteRow> rows = m_group.rows;
+    CScoreFont& font = m_group.textFont;
+    for (FreeNoteRow& row : rows) {
+        row.accidentalWidth = MeasureAccidental(dc, row.accidental).width();
+        QSize text = MeasureTextExtent(dc, font.Font(), row.text);
+        if (font.IsVertical() != 0)
+            text.transpose();
+        row.textWidth = text.width() + 2;
+        row.textHeight = text.height();
+        row.dotsWidth = static_cast<std::int32_t>(AugmentationDotsWidth(row.dots, static_cast<float>(text.width())));
+        const std::int32_t content = row.accidentalWidth + row.textWidth + row.dotsWidth;
+        row.cellWidth = reset ? content : std::max(row.cellWidth, content);
+    }
+    return rows;
+}
+
+QSize CFreeNoteCtrl::RowsExtent(const std::vector<FreeNoteRow>& rows) {
+    // Even an empty symbol stays wide enough to be seen and picked.
+    constexpr int kMinWidth = 16;
+    int width = 0;
+    int height = 0;
+    for (const FreeNoteRow& row : rows) {
+        width += row.cellWidth;
+        height = std::max(height, static_cast<int>(row.textHeight));
+    }
+    return {std::max(width, kMinWidth), height};
+}
+
+QSize CFreeNoteCtrl::MeasureRows(gdi::CDcState* dc, bool reset) {
+    m_group.rows = MeasuredRows(dc, reset);
+    return RowsExtent(m_group.rows);
+}
+
+QSize CFreeNoteCtrl::MeasureRowsWithMargin(gdi::CDcState* dc, bool reset) {
+    constexpr int kMargin = 30;
+    return MeasureRows(dc, reset) + QSize(kMargin, 0);
+}
+
+int CFreeNoteCtrl::CollectUnderlines(int x0, int y0, int spacing, std::vector<platform::Rect>& lines) const {
+    CollectUnderlines(m_group.rows, x0, y0, spacing, lines);
+    return 1;
+}
+
+void CFreeNoteCtrl::CollectUnderlines(const std::vector<FreeNoteRow>& rows, int x0, int y0, int spacing,
+                                      std::vector<platform::Rect>& lines) {
+    // A line under a run ends with the last note's content, not its cell.
+    const auto contentEnd = [](int x, const FreeNoteRow& row) {
+        return x + row.accidentalWidth + row.textWidth + row.dotsWidth;
+    };
+    constexpr int kLevels = 5;
+    for (int level = 0; level < kLevels; ++level) {
+        const int y = y0 + level * spacing;
+        std::optional<int> open;
+        int x = x0;
+        int previousEnd = x0;
+        for (const FreeNoteRow& row : rows) {
+            if (row.duration > level) {
+                if (!open)
+                    open = x;
+            } else if (open) {
+                lines.push_back({*open, y, previousEnd, y});
+                open.reset();
+            }
+            previousEnd = contentEnd(x, row);
+            x += row.cellWidth;
+        }
+        if (open)
+            lines.push_back({*open, y, previousEnd, y});
+    }
+}
+
+void CFreeNoteCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double, double,
+                              const CSymbolRow* row) {
+    const QSize content = MeasureRows(nullptr, false);
+    const double right = left + content.width();
+    const double bottom = top + content.height();
+    SetPageRect({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
+    if (GetPageRole() == kOnTick)
+        CSymbolBase::SetBounds(scene, left, top, right, bottom, row);
+    SetExtent(content.width(), content.height());
+}
+
+int CFreeNoteCtrl::HitTest(QPoint point, const platform::Rect& bounds) const {
+    return bounds.Contains(point.x(), point.y()) ? kHitBody : kHitNone;
+}
+
+void CFreeNoteCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& dc, const CSymbolRow* row) {
+    if (IsShownInPreview(scene) == 0)
+        return;
+    if (auto* painter = dynamic_cast<CFreeNotePainter*>(scene.GetPainter()))
+        painter->DrawFreeNote(dc, scene, *this, row);
+}
+
+void CFreeNoteCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, const platform::Rect&) {
+    if (auto* painter = dynamic_cast<CFreeNotePainter*>(scene.GetPainter()))
+        painter->DrawFreeNote(dc, scene, *this, nullptr);
+}
+
+std::vector<NoteCodeItem> CFreeNoteCtrl::PlayedNotes(const CSymbolScene& scene) const {
+    std::vector<NoteCodeItem> items;
+    const CMusicScore* song = scene.GetLiveSong();
+    if (song == nullptr)
+        return items;
+    const int ticksPerQuarter = song->GetPPQ();
+    FreeNoteRowsToNoteCodeItems(m_group.rows, items, ticksPerQuarter);
+    if (GetTuplet() == 1 && !items.empty()) {
+        const int ticks =
+            CalcTupletNoteTicks(m_group.rows.front().duration, static_cast<int>(items.size()), ticksPerQuarter);
+        for (NoteCodeItem& item : items)
+            item.ticks = ticks;
+    }
+    return items;
+}
+
+int CFreeNoteCtrl::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) {
+    if (GetSounds() == 0 || scene == nullptr)
+        return 0;
+    const std::vector<NoteCodeItem> items = PlayedNotes(*scene);
+    if (items.empty())
+        return 0;
+    int tick = GetTick();
+    if (GetSoundBefore() == 1) {
+        // The last note ends at the tick; the first may be cut short at 0.
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            tick = std::max(0, tick - item->ticks);
+            scene->InsertInputNote(tick, *item, track, 0);
+        }
+    } else {
+        for (const NoteCodeItem& item : items) {
+            scene->InsertInputNote(tick, item, track, 0);
+            tick += item.ticks;
+        }
+    }
+    return 1;
+}
+
+int CFreeNoteCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
+    return scene.OpenPropertyDialog(*this, parent);
 }

@@ -9,12 +9,12 @@
 #include <span>
 
 // The table of every user-interface text that follows the interface language:
-// rows 0 to 1431, filled in simplified Chinese, traditional Chinese or English
+// rows 0 to 1456, filled in simplified Chinese, traditional Chinese or English
 // from texts built into the program. A row holds exactly what the last fill
 // that covers it put there; a fill never empties a row it does not cover.
 class CLangTexts {
 public:
-    static constexpr int kRowCount = 1432;
+    static constexpr int kRowCount = 1457;
 
     // The language ids, as stored in the setting "LANG_DATA". Any other id
     // fills English and is stored as given.
@@ -41,7 +41,7 @@ public:
     void FillTraditionalChinese();
     void FillEnglish();
 
-    // Throws std::out_of_range for a row outside 0 to 1431.
+    // Throws std::out_of_range for a row outside 0 to 1456.
     const QString& Row(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
     // The row's text; for kNoRow the text given (UTF-8), which then stays the
     // same in every language.

@@ -1,16 +1,10 @@
 // Paints one page holding 2,000 page symbols, glyph symbols, user-defined glyph
 // symbols and labels in turn, into an image, as the page view paints a page's
 // symbols; the time is per page (ms).
-#include "model/MusicScore.h"
-#include "platform/gdi/DcState.h"
-#include "render/DrawContext.h"
-#include "render/EmptyScoreHost.h"
+#include "bench/support/BenchPage.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/SelfSymbolCtrls.h"
 #include "symbols/SymbolCtrls.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +14,8 @@
 namespace {
 
 constexpr int kSymbols = 2000;
-constexpr int kPageWidth = 794;
-constexpr int kPageHeight = 1123;
+constexpr int kPageWidth = nvbench::CBenchPage::kWidth;
+constexpr int kPageHeight = nvbench::CBenchPage::kHeight;
 constexpr int kColumns = 40;
 
 std::vector<std::unique_ptr<CSymbolBase>> PageSymbols(const CSymbolScene& scene) {
@@ -55,22 +49,8 @@ std::vector<std::unique_ptr<CSymbolBase>> PageSymbols(const CSymbolScene& scene)
 }
 
 void BM_PaintPageSymbols(benchmark::State& state) {
-    CMusicScore song;
-    song.NewSong();
-    CEmptyScoreState scoreState;
-    CEmptyScoreViews views;
-    const CDrawContext context(song, scoreState, views);
-    const CSymbolScene& scene = context.Scene();
-    const std::vector<std::unique_ptr<CSymbolBase>> symbols = PageSymbols(scene);
-    QImage image(kPageWidth, kPageHeight, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter qp(&image);
-        gdi::CDcState dc(&qp);
-        for (const auto& symbol : symbols)
-            symbol->Draw(scene, dc, nullptr);
-    }
-    benchmark::DoNotOptimize(image.constBits());
+    const nvbench::CBenchPage page;
+    page.PaintEachIteration(state, PageSymbols(page.Scene()));
 }
 BENCHMARK(BM_PaintPageSymbols)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "commands/CommandIds.h"
 #include "commands/FrameCommands.h"
 #include "dialogs/DrawingSettingDlg.h"
+#include "dialogs/FreeNotePropertyDlg.h"
 #include "dialogs/MidiDeviceDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "editing/EditSelection.h"
@@ -23,6 +24,7 @@
 #include "shell/SettingsFile.h"
 #include "symbols/ArcNCtrl.h"
 #include "symbols/BarLineCtrls.h"
+#include "symbols/FreeNoteCtrl.h"
 #include "symbols/GraphCtrls.h"
 #include "symbols/MeterCtrl.h"
 #include "symbols/dialogs/ArcNPropertyDlg.h"
@@ -373,6 +375,14 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
         {"the track's drawing settings",
          [this] {
              CDrawingSettingDlg dialog(Frame().Document(), 1, true, &Frame());
+             dialog.show();
+             return ShownTexts(dialog);
+         }},
+        {"the free note's builder",
+         [this] {
+             CFreeNoteCtrl note;
+             CFreeNotePropertyDlg dialog(
+                 note, {Context().Scene(), Global::Instance().NoteCodeParser(), Frame().Document()}, &Frame());
              dialog.show();
              return ShownTexts(dialog);
          }},

@@ -19,6 +19,7 @@
 #include "shell/Global.h"
 #include "texts/LangTexts.h"
 #include "shell/SongDocument.h"
+#include "symbols/FreeNoteCtrl.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/render/ScoreHostDoubles.h"
@@ -678,6 +679,27 @@ TEST_F(SongRoad, ASongThatEndsStopsAsTheStopCommandDoes) {
     EXPECT_FALSE(m_frame.OutPort().IsOpen());
     EXPECT_TRUE(m_frame.Commands().Table().IsEnabled(commands::kPlayPlay));
     EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 64}));
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// A free note that sounds is heard with the song: the frame's play lists take
+// its notes through note input.
+TEST_F(SongRoad, AFreeNoteThatSoundsIsHeardWithTheSong) {
+    m_files.Queue(PathText(MakeMidiFile("short.mid")));
+    m_frame.OnCommand(commands::kFileOpen);
+    auto note = std::make_unique<CFreeNoteCtrl>();
+    note->ClearRows();
+    FreeNoteRow fifth;
+    fifth.text = QStringLiteral("5");
+    fifth.duration = 1;
+    note->InsertRow(0, fifth);
+    note->SetTick(48);
+    note->SetSounds(1);
+    m_frame.GetSong().GetTrack(1)->InsertSymbol(std::move(note));
+    m_frame.GetSong().SetPlayListsDirty();
+    m_frame.OnCommand(commands::kPlayPlay);
+    ASSERT_TRUE(nvtest::WaitFor([this] { return !m_frame.Engine().IsPlaying(); })) << "the end was told";
+    EXPECT_EQ(nvtest::NoteOnKeys(m_log->ShortMessages()), (std::vector<int>{60, 67, 64}));
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/MusicScore.h"
 #include "model/NoteOnMessage.h"
+#include "symbols/FreeNoteCtrl.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/LineCtrl.h"
 #include "symbols/MeterCtrl.h"
@@ -140,6 +141,32 @@ TEST_F(ClipboardBlock, AnEmptyRangeGivesAHeaderAlone) {
     const std::optional<ClipboardContent> content = DecodeClipboardBlock(block, m_context);
     ASSERT_TRUE(content.has_value());
     EXPECT_TRUE(content->IsEmpty());
+}
+
+// A text font that keeps its texts wide (a turned one) keeps them wide on the
+// clipboard too: characters outside the code page come back in the paste.
+TEST_F(ClipboardBlock, APastedFreeNoteWithAWideTextFontKeepsItsCharacters) {
+    m_track->Symbols().Clear();
+    auto note = std::make_unique<CFreeNoteCtrl>();
+    note->TextFont().SetVertical(1);
+    FreeNoteRow row;
+    row.text = QStringLiteral("한高");
+    note->InsertRow(1, row);
+    note->SetTick(480);
+    m_track->InsertSymbol(std::move(note));
+
+    std::optional<ClipboardContent> content = DecodeClipboardBlock(Encode(), m_context);
+    ASSERT_TRUE(content.has_value());
+    midi::CMidiTrack& into = *m_track;
+    into.Symbols().Clear();
+    PasteIntoTrack(into, *content, 0, 480);
+    ASSERT_EQ(into.GetSymbols().size(), 1u);
+    const auto* pasted = dynamic_cast<const CFreeNoteCtrl*>(into.GetSymbols()[0].get());
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_EQ(pasted->GetRows().size(), 2u);
+    EXPECT_EQ(pasted->GetRows()[0].text, QStringLiteral("1"));
+    EXPECT_EQ(pasted->GetRows()[1].text, QStringLiteral("한高"));
+    EXPECT_EQ(pasted->GetTick(), 480);
 }
 
 } // namespace

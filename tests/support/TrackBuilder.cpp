@@ -35,7 +35,7 @@ std::unique_ptr<CTestSymbol> Symbol(int id, int tick, SymbolKind kind, int endTi
     return symbol;
 }
 
-int CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track) {
+int CTestSymbol::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene*) {
     if (m_soundTick < 0)
         return 1;
     midi::CMidiEvent note = NoteOnEvent(0, m_soundKey, 90, 96);

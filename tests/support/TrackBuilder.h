@@ -30,7 +30,7 @@ public:
     int GetEndTick() const override { return m_endTick; }
     void SetEndTick(int tick) override { m_endTick = tick; }
     // Sounds a quarter note of the key at the tick.
-    int AppendPlayEvents(midi::CMidiTrack& track) override;
+    int AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene* scene) override;
     void SetFontSize(int size) override { m_size = size; }
     void SetSound(int tick, int key) {
         m_soundTick = tick;

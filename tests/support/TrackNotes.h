@@ -3,7 +3,9 @@
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace nvtest {
 
@@ -16,6 +18,29 @@ inline std::string DescribeNotes(const midi::CMidiTrack& track) {
                     std::to_string(note->GetNoteLength()) + " ";
     }
     return text;
+}
+
+// A sounding note of a track's play list: where it starts, its key and its length.
+struct PlayedNote {
+    int tick;
+    int key;
+    int length;
+    friend bool operator==(const PlayedNote&, const PlayedNote&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const PlayedNote& note) {
+    return os << note.tick << ":" << note.key << "/" << note.length;
+}
+
+// The notes of the track's play list as it was last built, in its order.
+inline std::vector<PlayedNote> PlayListNotes(const midi::CMidiTrack& track) {
+    std::vector<PlayedNote> notes;
+    for (const midi::CMidiEvent* event : track.Playback().List()) {
+        const midi::CNoteOnMessage* on = midi::NoteOnOf(*event);
+        if (on != nullptr && on->GetNoteLength() > 0)
+            notes.push_back({event->GetTick(), on->GetKey(), on->GetNoteLength()});
+    }
+    return notes;
 }
 
 } // namespace nvtest

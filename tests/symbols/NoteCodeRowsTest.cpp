@@ -2,9 +2,12 @@
 // and the step a row's text names.
 
 #include "symbols/NoteCodeRows.h"
+#include "tests/support/NoteRowValues.h"
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,30 +31,42 @@ TEST(NoteRowStep, DigitsAndLetterNamesInEitherCase) {
     }
 }
 
-TEST(NoteCodeRows, RecordsShownAsFreeNoteRows) {
-    struct Case {
-        int octave;
-        int column;
+// The octave columns and duration lines of both ways a typed record becomes a
+// free-note row: the preview of typed codes and the builder's rows.
+TEST(NoteCodeRows, RecordsGiveTheirOctaveColumnAndDurationLines) {
+    using Pairs = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* name;
+        FreeNoteRow (*convert)(const NoteCodeItem&);
+        // Octave code to column, duration code to lines.
+        Pairs octaves;
+        Pairs lines;
+    } conversions[] = {
+        {"preview", NoteCodeItemToFreeNoteRow,
+         {{8, 0}, {7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6}, {0, 3}, {1, 3}, {9, 3}, {10, 3}},
+         {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {4, 0}, {9, 0}, {-1, 0}}},
+        {"builder", NoteCodeItemToBuilderRow,
+         {{8, 0}, {6, 2}, {5, 3}, {2, 6}},
+         {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {4, 0}, {9, 4}, {10, 5}, {-1, 0}}},
     };
-    const Case octaves[] = {{8, 0}, {7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6},
-                            {0, 3}, {1, 3}, {9, 3}, {10, 3}};
-    for (const Case& c : octaves) {
-        SCOPED_TRACE(c.octave);
-        NoteCodeItem item;
-        item.octave = c.octave;
-        EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).octave, c.column);
+    for (const auto& conversion : conversions) {
+        SCOPED_TRACE(conversion.name);
+        for (const auto& [octave, column] : conversion.octaves) {
+            SCOPED_TRACE(octave);
+            NoteCodeItem item;
+            item.octave = octave;
+            EXPECT_EQ(conversion.convert(item).octave, column);
+        }
+        for (const auto& [duration, lines] : conversion.lines) {
+            SCOPED_TRACE(duration);
+            NoteCodeItem item;
+            item.duration = duration;
+            EXPECT_EQ(conversion.convert(item).duration, lines);
+        }
     }
-    struct Lines {
-        int duration;
-        int underlines;
-    };
-    for (const Lines c : {Lines{0, 3}, Lines{1, 2}, Lines{2, 1}, Lines{3, 0}, Lines{4, 0}, Lines{-1, 0}}) {
-        SCOPED_TRACE(c.duration);
-        NoteCodeItem item;
-        item.duration = c.duration;
-        EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).duration, c.underlines);
-    }
+}
 
+TEST(NoteCodeRows, RecordsShownAsFreeNoteRows) {
     NoteCodeItem item;
     item.step = 6;
     item.accidental = 1;
@@ -68,6 +83,22 @@ TEST(NoteCodeRows, RecordsShownAsFreeNoteRows) {
     item.text = QStringLiteral("x");
     EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).tuplet, 0);
     EXPECT_EQ(NoteCodeItemToFreeNoteRow(item).text, QStringLiteral("x"));
+}
+
+TEST(NoteCodeRows, RecordsBuiltIntoFreeNoteRows) {
+    NoteCodeItem item;
+    item.step = 6;
+    item.accidental = 4;
+    item.dots = 1;
+    item.triplet = 1;
+    item.text = QStringLiteral("x");
+    const FreeNoteRow row = NoteCodeItemToBuilderRow(item);
+    EXPECT_EQ(row.text, QStringLiteral("6")) << "the step, whatever was typed";
+    EXPECT_EQ(row.accidental, 4);
+    EXPECT_EQ(row.dots, 1);
+    EXPECT_EQ(row.tuplet, 1);
+    EXPECT_EQ((std::vector{row.accidentalWidth, row.dotsWidth, row.textWidth, row.cellWidth}),
+              (std::vector{10, 10, 12, 12}));
 }
 
 TEST(NoteCodeRows, FreeAndStaffRowsReadAsRecords) {
@@ -142,3 +173,99 @@ TEST(NoteCodeRows, GraceNotesReadAsRecordsWithTheirLength) {
 }
 
 } // namespace
+
+namespace {
+
+using nvtest::NoteRowOf;
+
+struct PlayedNote {
+    int step;
+    int octave;
+    int duration;
+    int ticks;
+};
+
+template <class Row>
+void ExpectPlayedNotes(const std::vector<Row>& rows, int ticksPerQuarter, const std::vector<PlayedNote>& expected) {
+    // What the array held before is replaced.
+    std::vector<NoteCodeItem> items(3);
+    int count = 0;
+    if constexpr (std::is_same_v<Row, FreeNoteRow>)
+        count = FreeNoteRowsToNoteCodeItems(rows, items, ticksPerQuarter);
+    else
+        count = StaffNoteRowsToNoteCodeItems(rows, items, ticksPerQuarter);
+    ASSERT_EQ(count, static_cast<int>(expected.size()));
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i].step, expected[i].step);
+        EXPECT_EQ(items[i].octave, expected[i].octave);
+        EXPECT_EQ(items[i].duration, expected[i].duration);
+        EXPECT_EQ(items[i].ticks, expected[i].ticks);
+        EXPECT_TRUE(items[i].text.isEmpty());
+        EXPECT_EQ(items[i].triplet, 0);
+        EXPECT_EQ(items[i].skip, 0);
+    }
+}
+
+} // namespace
+
+TEST(RowsPlayedAsRecords, LengthsAndCodesOfEveryValueAtBothResolutions) {
+    struct Case {
+        int ticksPerQuarter;
+        int duration;
+        int dots;
+        int code;
+        int ticks;
+    };
+    const Case cases[] = {
+        {96, 0, 0, 3, 96},  {96, 1, 0, 2, 48},  {96, 2, 0, 1, 24},  {96, 3, 0, 0, 12},  {96, 4, 0, 1, 6},
+        {96, 5, 0, 1, 3},   {96, 1, 1, 2, 72},  {96, 0, 2, 3, 168}, {96, 5, 1, 1, 4},   {96, 5, 2, 1, 5},
+        {120, 5, 0, 1, 3},  {120, 5, 1, 1, 4},  {120, 0, 1, 3, 180}, {120, 3, 2, 0, 26}, {120, 4, 0, 1, 7},
+        // Free rows have no whole or half notes: those sound as a quarter.
+        {96, 6, 0, 1, 96},  {96, 7, 1, 1, 144}, {96, -1, 0, 1, 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ticksPerQuarter << " ticks, duration " << c.duration << ", dots "
+                                        << c.dots);
+        const std::vector rows{NoteRowOf<FreeNoteRow>("5", 2, 3, c.dots, c.duration)};
+        ExpectPlayedNotes(rows, c.ticksPerQuarter, {{5, 5, c.code, c.ticks}});
+        EXPECT_EQ(FreeNoteRowTicks(rows.front(), c.ticksPerQuarter), c.ticks);
+    }
+}
+
+TEST(RowsPlayedAsRecords, WholeAndHalfStaffNotesSoundAsFourAndTwoQuarters) {
+    struct Case {
+        int duration;
+        int dots;
+        int code;
+        int ticks;
+    };
+    for (const Case c : {Case{6, 0, 6, 384}, Case{7, 0, 4, 192}, Case{7, 1, 4, 288}, Case{0, 0, 3, 96},
+                         Case{5, 0, 1, 3}, Case{8, 0, 1, 96}}) {
+        SCOPED_TRACE(c.duration);
+        ExpectPlayedNotes(std::vector{NoteRowOf<StaffNoteRow>("C", 2, 3, c.dots, c.duration)}, 96,
+                          {{1, 5, c.code, c.ticks}});
+    }
+}
+
+TEST(RowsPlayedAsRecords, StepsOctavesAndAccidentals) {
+    // Rests stay as step 0; texts that name no step give nothing.
+    ExpectPlayedNotes(std::vector{NoteRowOf<FreeNoteRow>("o", 2, 3, 0, 1), NoteRowOf<FreeNoteRow>("8", 2, 3, 0, 0),
+                                  NoteRowOf<FreeNoteRow>(" ", 2, 3, 0, 0), NoteRowOf<FreeNoteRow>("C", 2, 0, 0, 0),
+                                  NoteRowOf<FreeNoteRow>("7", 2, 6, 0, 0), NoteRowOf<FreeNoteRow>("H", 2, 4, 0, 0),
+                                  NoteRowOf<FreeNoteRow>("2", 2, 9, 0, 0)},
+                      96, {{0, 5, 2, 48}, {1, 8, 3, 96}, {7, 2, 3, 96}, {2, 5, 3, 96}});
+    ExpectPlayedNotes(std::vector{NoteRowOf<StaffNoteRow>("C", 2, 3, 0, 0), NoteRowOf<StaffNoteRow>("分隔符", 2, 3, 0, 0),
+                                  NoteRowOf<StaffNoteRow>("E", 2, 5, 0, 1)},
+                      96, {{1, 5, 3, 96}, {3, 3, 2, 48}});
+    ExpectPlayedNotes(std::vector<FreeNoteRow>{}, 96, {});
+
+    std::vector<NoteCodeItem> items;
+    ASSERT_EQ(FreeNoteRowsToNoteCodeItems({NoteRowOf<FreeNoteRow>("4", 3, 3, 1, 0)}, items, 96), 1);
+    EXPECT_EQ(items[0].accidental, 3);
+    EXPECT_EQ(items[0].dots, 1);
+    ASSERT_EQ(StaffNoteRowsToNoteCodeItems({NoteRowOf<StaffNoteRow>("4", 0, 3, 2, 0)}, items, 96), 1);
+    EXPECT_EQ(items[0].accidental, 0);
+    EXPECT_EQ(items[0].dots, 2);
+}

@@ -7,6 +7,7 @@
 #include "model/ScoreFont.h"
 #include "platform/TextError.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/NoteRowValues.h"
 #include "tests/support/Records.h"
 
 #include <gtest/gtest.h>
@@ -114,17 +115,12 @@ protected:
 
 // ---- Free notes ----
 
+// A row as measured with an accidental 7 wide, a text 10 wide and dots 4 wide each.
 FreeNoteRow NoteRow(const char* text, int accidental, int octave, int dots, int duration, int cellWidth) {
-    FreeNoteRow row;
-    row.text = QString::fromUtf8(text);
-    row.accidental = accidental;
-    row.octave = octave;
-    row.dots = dots;
-    row.duration = duration;
+    FreeNoteRow row = nvtest::NoteRowOf<FreeNoteRow>(text, accidental, octave, dots, duration, cellWidth);
     row.accidentalWidth = accidental == 2 ? 0 : 7;
     row.dotsWidth = 4 * dots;
     row.textWidth = 10;
-    row.cellWidth = cellWidth;
     return row;
 }
 
@@ -317,7 +313,8 @@ TEST_F(FreeNoteRecords, RowTextsFollowTheTextFontsWideFlag) {
         bool wide;
     };
     // Up to 960 texts are code-page bytes whatever the font says.
-    for (const Case& c : {Case{1200, turned, true}, Case{1200, plain, false}, Case{960, turned, false}}) {
+    for (const Case& c : {Case{1200, turned, true}, Case{1200, plain, false}, Case{961, turned, true},
+                          Case{961, plain, false}, Case{960, turned, false}, Case{960, plain, false}}) {
         SCOPED_TRACE(c.version);
         const std::string bytes = HandBuiltFreeNote(c.version, c.font, QStringLiteral("高音"), c.wide);
         const auto read = ReadRecord<CFreeNoteCtrl>(bytes, c.version);
@@ -334,7 +331,10 @@ TEST_F(FreeNoteRecords, MemoryRecordRoundTripsAndHasItsSize) {
     const int rows = (40 + 2) + (40 + 2) + (40 + 3);
     EXPECT_EQ(buffer.size(),
               static_cast<std::size_t>(sample.CSymbolBase::GetMemorySize(kClipboard) + 28 + rows + 2 * 116));
-    const int rowsAt = sample.CSymbolBase::GetMemorySize(kClipboard) + 24;
+    // The fonts come first, as in the file.
+    const int fontsAt = sample.CSymbolBase::GetMemorySize(kClipboard) + 24;
+    EXPECT_EQ(HexAt(buffer, static_cast<std::size_t>(fontsAt), 4), kFontStart);
+    const int rowsAt = fontsAt + 2 * 116;
     EXPECT_EQ(HexAt(buffer, static_cast<std::size_t>(rowsAt), 4), "03 00 00 00");
 
     CFreeNoteCtrl into;
@@ -350,6 +350,69 @@ TEST_F(FreeNoteRecords, MemoryRecordRoundTripsAndHasItsSize) {
     int used = -1;
     EXPECT_THROW(into.ReadFromMemory(damaged, used, kClipboard), platform::CTextError);
     EXPECT_EQ(used, -1);
+}
+
+// Duration lines from x 5, the first at y 50, 3 apart; the rows' content is
+// their accidental, a text 10 wide and their dots.
+TEST_F(FreeNotes, DurationLinesRunUnderAdjacentNotesToTheLastNotesContent) {
+    using Line = platform::Rect;
+    struct Case {
+        const char* name;
+        std::vector<FreeNoteRow> rows;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"three eighths then a quarter",
+         {NoteRow("1", 2, 3, 0, 1, 20), NoteRow("2", 2, 3, 0, 1, 20), NoteRow("3", 2, 3, 0, 1, 20),
+          NoteRow("4", 2, 3, 0, 0, 20)},
+         {{5, 50, 55, 50}}},
+        {"a sixteenth between eighths",
+         {NoteRow("1", 2, 3, 0, 1, 20), NoteRow("2", 2, 3, 0, 2, 20), NoteRow("3", 2, 3, 0, 1, 20)},
+         {{5, 50, 55, 50}, {25, 53, 35, 53}}},
+        {"a 128th",
+         {NoteRow("1", 2, 3, 0, 5, 30)},
+         {{5, 50, 15, 50}, {5, 53, 15, 53}, {5, 56, 15, 56}, {5, 59, 15, 59}, {5, 62, 15, 62}}},
+        {"a quarter parts two eighths",
+         {NoteRow("1", 2, 3, 0, 1, 20), NoteRow("2", 2, 3, 0, 0, 20), NoteRow("3", 2, 3, 0, 1, 20)},
+         {{5, 50, 15, 50}, {45, 50, 55, 50}}},
+        {"a sharp dotted eighth ends with its dot",
+         {NoteRow("1", 2, 3, 0, 1, 20), NoteRow("2", 3, 3, 1, 1, 40)},
+         {{5, 50, 25 + 7 + 10 + 4, 50}}},
+        {"quarters only", {NoteRow("1", 2, 3, 0, 0, 20), NoteRow("2", 2, 3, 2, 0, 20)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFreeNoteCtrl note(kOnTick, kNumberedRows, kToolStyle);
+        note.ClearRows();
+        for (const FreeNoteRow& row : c.rows)
+            note.InsertRow(1000, row);
+        std::vector<Line> lines{{1, 1, 1, 1}};
+        EXPECT_EQ(note.CollectUnderlines(5, 50, 3, lines), 1);
+        std::vector<Line> expected{{1, 1, 1, 1}};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(lines, expected) << "appended to what the list held";
+    }
+}
+
+TEST_F(FreeNotes, AccidentalGlyphsAndBodyHits) {
+    const std::vector<int> glyphs = {
+        FreeNoteAccidentalGlyph(-1), FreeNoteAccidentalGlyph(0), FreeNoteAccidentalGlyph(1), FreeNoteAccidentalGlyph(2),
+        FreeNoteAccidentalGlyph(3),  FreeNoteAccidentalGlyph(4), FreeNoteAccidentalGlyph(5)};
+    EXPECT_EQ(glyphs, (std::vector{-1, 214, 211, -1, 210, 213, -1}));
+
+    const CFreeNoteCtrl note(kOnTick, kNumberedRows, kToolStyle);
+    const platform::Rect bounds{10, 20, 40, 50};
+    struct Case {
+        QPoint point;
+        int hit;
+    };
+    // The corners, where other symbols have handles, are body too.
+    for (const Case c : {Case{{10, 20}, kHitBody}, Case{{39, 49}, kHitBody}, Case{{25, 35}, kHitBody},
+                         Case{{40, 35}, kHitNone}, Case{{9, 20}, kHitNone}, Case{{25, 50}, kHitNone}}) {
+        SCOPED_TRACE(testing::Message() << c.point.x() << "," << c.point.y());
+        EXPECT_EQ(note.HitTest(c.point, bounds), c.hit);
+    }
+    EXPECT_EQ(note.IsResizable(), 0);
 }
 
 // ---- Tuplet marks ----

@@ -123,8 +123,8 @@ TEST_F(LangTexts, EachFillWritesItsTexts) {
     }
 }
 
-TEST_F(LangTexts, HoldsRowsZeroTo1431) {
-    EXPECT_EQ(CLangTexts::kRowCount, 1432);
+TEST_F(LangTexts, HoldsRowsZeroTo1456) {
+    EXPECT_EQ(CLangTexts::kRowCount, 1457);
     EXPECT_EQ(Text(1263), "以后再说");
     EXPECT_EQ(Text(1264), "该拍中已有此音!");
     EXPECT_EQ(Text(1266), "只打印前%1小节吗?");
@@ -135,7 +135,9 @@ TEST_F(LangTexts, HoldsRowsZeroTo1431) {
     EXPECT_EQ(Text(1429), "关于Harrowfield(&A)...");
     EXPECT_EQ(Text(1430), "打开(&O)...");
     EXPECT_EQ(Text(1431), "MIDIIn录制开始时出错!");
-    EXPECT_THROW(m_table.Row(1432), std::out_of_range);
+    EXPECT_EQ(Text(1442), "当前符号，至少需要一行数据，请添加!");
+    EXPECT_EQ(Text(1456), "128分音符");
+    EXPECT_THROW(m_table.Row(1457), std::out_of_range);
     EXPECT_THROW(m_table.Row(-1), std::out_of_range);
 }
 

@@ -1,0 +1,320 @@
+#include "dialogs/FreeNotePropertyDlg.h"
+
+#include "dialogs/DialogButtons.h"
+#include "model/MidiTrack.h"
+#include "model/SongEdit.h"
+#include "platform/MessageBox.h"
+#include "platform/PathUtils.h"
+#include "render/NotationPainter.h"
+#include "shell/NoteCodeParser.h"
+#include "shell/SongDocument.h"
+#include "symbols/NoteCodeRows.h"
+#include "texts/LangTexts.h"
+#include "ui/FontNameCtrl.h"
+#include "ui/ListCtrlEx.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+using Dlg = CFreeNotePropertyDlg;
+
+constexpr DialogTemplate kTemplate{Dlg::kDialogId, true, "FreeNotePropertyDlg"};
+constexpr int kTemplateWidth = 317;
+constexpr int kTemplateHeight = 219;
+
+constexpr int kCaptionRow = 1022;
+constexpr int kSelectedRowRow = 1032;
+constexpr int kFontRow = 1033;
+constexpr int kResetWidthRow = 1034;
+constexpr CDialogImpl::ControlText kTextRows[] = {
+    {Dlg::kSelectedRowLabelId, kSelectedRowRow},
+    {Dlg::kFontId, kFontRow},
+    {Dlg::kResetWidthId, kResetWidthRow},
+    {Dlg::kInsertBelowId, 1432},
+    {Dlg::kInsertAboveId, 1433},
+    {Dlg::kDeleteRowId, 1434},
+    {Dlg::kTupletId, 1435},
+    {Dlg::kShownId, 672},
+    {Dlg::kSoundsId, 1436},
+    {Dlg::kSoundBeforeId, 1437},
+    {Dlg::kAutoPositionId, 1438},
+    {Dlg::kCodeToRowsId, 1439},
+    {Dlg::kDefaultFontId, 592},
+    {Dlg::kApplyToTrackId, 1440},
+};
+constexpr int kApplyToTrackQuestionRow = 1441;
+constexpr int kNoRowRow = 1442;
+
+// The column titles (rows 1023 to 1029) and widths in pixels.
+struct TableColumn {
+    int titleRow;
+    int width;
+};
+constexpr TableColumn kColumns[] = {{1023, 50}, {1024, 75}, {1025, 65}, {1026, 65}, {1027, 65}, {1028, 70},
+                                    {1029, 60}};
+
+// The choices of the choice columns; the row number is the index a row holds.
+constexpr int kNoneRow = 1443;
+constexpr int kOctaveRows[] = {1444, 1445, 1446, kNoneRow, 1447, 1448, 1449};
+constexpr int kDoubleSharpRow = 1450;
+constexpr int kDurationRows[] = {1451, 1452, 1453, 1454, 1455, 1456};
+
+template <std::size_t N>
+QStringList RowTexts(const int (&rows)[N]) {
+    QStringList texts;
+    for (const int row : rows)
+        texts << g_LangTexts().Row(row);
+    return texts;
+}
+
+QStringList AccidentalChoices() {
+    const CLangTexts& texts = g_LangTexts();
+    return {QStringLiteral("bb"), QStringLiteral("b"), texts.Row(kNoneRow), QStringLiteral("#"),
+            texts.Row(kDoubleSharpRow)};
+}
+QStringList DotChoices() { return {g_LangTexts().Row(kNoneRow), QStringLiteral("."), QStringLiteral("..")}; }
+
+// The font sample shows the face name.
+constexpr int kShowFace = 0;
+
+} // namespace
+
+CFreeNotePropertyDlg::CFreeNotePropertyDlg(CFreeNoteCtrl& symbol, const Services& services, QWidget* parent)
+    : CDialogImpl(kTemplate, parent), m_symbol(symbol), m_scene(services.scene), m_parser(services.parser),
+      m_document(services.document), m_work(symbol.GetPageRole(), symbol.GetPlacement()),
+      m_table(Named(new CListCtrlEx(this), kTableId)), m_code(Named(new QLineEdit(this), kCodeId)),
+      m_sounds(Named(new QCheckBox(this), kSoundsId)), m_soundBefore(Named(new QCheckBox(this), kSoundBeforeId)),
+      m_tuplet(Named(new QCheckBox(this), kTupletId)), m_shown(Named(new QCheckBox(this), kShownId)),
+      m_autoPosition(Named(new QCheckBox(this), kAutoPositionId)) {
+    m_work.CopyFrom(symbol);
+    m_options = {symbol.GetSounds(), symbol.GetSoundBefore(), symbol.GetTuplet(), symbol.GetPrintable(),
+                 symbol.GetReservedWord2()};
+
+    const auto button = [this](int id, void (CFreeNotePropertyDlg::*handler)()) {
+        auto* made = Named(new QPushButton(this), id);
+        connect(made, &QPushButton::clicked, this, handler);
+        return made;
+    };
+    auto* rows = new QHBoxLayout;
+    rows->addWidget(Named(new QLabel(this), kSelectedRowLabelId));
+    auto* insertBelow = Named(new QPushButton(this), kInsertBelowId);
+    auto* insertAbove = Named(new QPushButton(this), kInsertAboveId);
+    connect(insertBelow, &QPushButton::clicked, this, [this] { OnInsertRow(true); });
+    connect(insertAbove, &QPushButton::clicked, this, [this] { OnInsertRow(false); });
+    rows->addWidget(insertBelow);
+    rows->addWidget(insertAbove);
+    rows->addWidget(button(kDeleteRowId, &Dlg::OnDeleteRow));
+    rows->addStretch(1);
+    rows->addWidget(m_tuplet);
+    rows->addWidget(m_shown);
+
+    auto* code = new QHBoxLayout;
+    code->addWidget(m_code, 1);
+    code->addWidget(button(kCodeToRowsId, &Dlg::OnCodeToRows));
+
+    auto* fonts = new QHBoxLayout;
+    fonts->addWidget(button(kFontId, &Dlg::OnFont));
+    auto* placeholder = Named(new QLabel(this), kFontSampleId);
+    placeholder->setMinimumSize(86, 30);
+    fonts->addWidget(placeholder);
+    fonts->addWidget(button(kDefaultFontId, &Dlg::OnDefaultFont));
+    fonts->addStretch(1);
+    fonts->addWidget(button(kApplyToTrackId, &Dlg::OnApplyToTrack));
+    fonts->addWidget(button(kResetWidthId, &Dlg::OnResetWidths));
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(m_sounds);
+    options->addWidget(m_soundBefore);
+    options->addWidget(m_autoPosition);
+    options->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(rows);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(code);
+    layout->addLayout(fonts);
+    layout->addWidget(line);
+    layout->addLayout(options);
+    AddOkCancel(*this, *options);
+    for (QCheckBox* box : {m_sounds, m_soundBefore, m_shown})
+        connect(box, &QCheckBox::clicked, this, [this] { ExchangeOptions(true); });
+
+    for (const TableColumn& column : kColumns)
+        m_table->AddColumn(QString(), column.width);
+    m_table->SetChoiceColumn(kAccidentalColumn, AccidentalChoices());
+    m_table->SetChoiceColumn(kOctaveColumn, RowTexts(kOctaveRows));
+    m_table->SetChoiceColumn(kDotsColumn, DotChoices());
+    m_table->SetChoiceColumn(kDurationColumn, RowTexts(kDurationRows));
+    m_table->SetNumberColumn(kWidthColumn);
+    resize(DialogUnitsToPixels(kTemplateWidth, kTemplateHeight, fontMetrics()));
+}
+
+CFreeNotePropertyDlg::~CFreeNotePropertyDlg() = default;
+
+void CFreeNotePropertyDlg::LoadTexts() {
+    LoadControlTexts(kCaptionRow, kTextRows);
+    for (int c = 0; c < m_table->columnCount(); ++c)
+        m_table->horizontalHeaderItem(c)->setText(g_LangTexts().Row(kColumns[c].titleRow));
+}
+
+void CFreeNotePropertyDlg::OnInitDialog() {
+    if (m_fontSample == nullptr) {
+        auto* sample = new CFontNameCtrl(this);
+        if (sample->CreateInPlaceOf(Control<QWidget>(kFontSampleId)))
+            m_fontSample = sample;
+        else
+            delete sample;
+    }
+    if (m_fontSample != nullptr)
+        m_fontSample->SetScoreFont(m_work.GetTextFont(), kShowFace);
+    FillTable();
+    ExchangeOptions(false);
+}
+
+void CFreeNotePropertyDlg::FillTable() {
+    m_table->DeleteAllItems();
+    for (const FreeNoteRow& row : m_work.GetRows())
+        AppendRow(row);
+}
+
+void CFreeNotePropertyDlg::AppendRow(const FreeNoteRow& row) {
+    const int item = m_table->AppendItem(QString::number(m_table->ItemCount() + 1));
+    m_table->SetCellText(item, kTextColumn, row.text);
+    m_table->SetChoice(item, kAccidentalColumn, row.accidental);
+    m_table->SetChoice(item, kOctaveColumn, row.octave);
+    m_table->SetChoice(item, kDotsColumn, row.dots);
+    m_table->SetChoice(item, kDurationColumn, row.duration);
+    m_table->SetCellText(item, kWidthColumn, QString::number(row.cellWidth));
+}
+
+FreeNoteRow CFreeNotePropertyDlg::ReadRow(int item) const {
+    FreeNoteRow row;
+    if (item < 0 || item >= m_table->ItemCount())
+        return row;
+    row.text = m_table->CellText(item, kTextColumn);
+    row.accidental = m_table->ChoiceIndex(item, kAccidentalColumn);
+    row.octave = m_table->ChoiceIndex(item, kOctaveColumn);
+    row.dots = m_table->ChoiceIndex(item, kDotsColumn);
+    row.duration = m_table->ChoiceIndex(item, kDurationColumn);
+    row.cellWidth = StringToInt(m_table->CellText(item, kWidthColumn));
+    return row;
+}
+
+void CFreeNotePropertyDlg::ExchangeOptions(bool save) {
+    const std::pair<QCheckBox*, int*> boxes[] = {{m_sounds, &m_options.sounds},
+                                                 {m_soundBefore, &m_options.soundBefore},
+                                                 {m_tuplet, &m_options.tuplet},
+                                                 {m_shown, &m_options.shown},
+                                                 {m_autoPosition, &m_options.autoPosition}};
+    for (const auto& [box, value] : boxes)
+        DDX_Check(*box, *value, save);
+}
+
+void CFreeNotePropertyDlg::Apply(CFreeNoteCtrl& target) {
+    ExchangeOptions(true);
+    target.ClearRows();
+    for (int item = 0; item < m_table->ItemCount(); ++item)
+        target.InsertRow(item, ReadRow(item));
+    if (m_fontSample != nullptr) {
+        target.TextFont() = m_fontSample->GetScoreFont();
+        g_NotationPainter().ScaleFontFrom(target.AccidentalFont(), target.TextFont(), 1.0f);
+    }
+    const platform::Rect at = target.GetBounds(m_scene, nullptr);
+    target.SetBoundsInt(m_scene, at.left, at.top, at.right, at.bottom, nullptr);
+    target.SetSounds(m_options.sounds);
+    target.SetSoundBefore(m_options.soundBefore);
+    target.SetTuplet(m_options.tuplet);
+    target.SetPrintable(m_options.shown);
+    target.SetReservedWord2(m_options.autoPosition);
+}
+
+void CFreeNotePropertyDlg::OnInsertRow(bool below) {
+    Apply(m_work);
+    const int selected = m_table->SelectedItem();
+    const int at = below ? selected + 1 : selected;
+    m_work.InsertRow(at, ReadRow(selected));
+    m_work.MeasureRows(nullptr, false);
+    FillTable();
+    m_table->SelectItem(std::clamp(at, 0, m_table->ItemCount() - 1));
+    ExchangeOptions(false);
+}
+
+void CFreeNotePropertyDlg::OnDeleteRow() {
+    Apply(m_work);
+    if (m_table->ItemCount() == 0)
+        return;
+    const int selected = m_table->SelectedItem();
+    m_work.DeleteRow(selected);
+    m_work.MeasureRows(nullptr, false);
+    FillTable();
+    m_table->SelectItem(selected);
+    ExchangeOptions(false);
+}
+
+void CFreeNotePropertyDlg::OnResetWidths() {
+    Apply(m_work);
+    m_work.MeasureRows(nullptr, true);
+    FillTable();
+}
+
+void CFreeNotePropertyDlg::OnCodeToRows() {
+    ExchangeOptions(true);
+    m_parser.ParseForFreeNote(m_code->text().toUpper());
+    // The rows go to the table only: the free note takes them with the others.
+    for (const NoteCodeItem& record : m_parser.Items())
+        AppendRow(NoteCodeItemToBuilderRow(record));
+    m_code->clear();
+    ExchangeOptions(false);
+}
+
+void CFreeNotePropertyDlg::OnFont() {
+    if (m_fontSample != nullptr)
+        g_NotationPainter().ChooseFontForControl(*m_fontSample, kShowFace);
+}
+
+void CFreeNotePropertyDlg::OnDefaultFont() {
+    if (m_fontSample != nullptr)
+        g_NotationPainter().Font(CNotationPainter::kFreeNoteFont) = m_fontSample->GetScoreFont();
+}
+
+void CFreeNotePropertyDlg::OnApplyToTrack() {
+    const CLangTexts& texts = g_LangTexts();
+    if (m_fontSample == nullptr ||
+        platform::CMessageBox::Show(texts.Row(kApplyToTrackQuestionRow),
+                                    texts.Row(CLangTexts::kPlainNoticeCaptionRow), platform::MsgButtons::YesNo,
+                                    platform::MsgIcon::Question) != platform::MsgResult::Yes)
+        return;
+    // The track is the edit's copy: the undo history keeps the fonts it had.
+    CSongEdit edit = m_document.Edit();
+    midi::CMidiTrack* track = edit.CurrentTrack();
+    if (track == nullptr)
+        return;
+    CScoreFont font = m_fontSample->GetScoreFont();
+    track->Symbols().ApplyFont(font, kSymbolFreeNote);
+    edit.Commit();
+}
+
+void CFreeNotePropertyDlg::accept() {
+    Apply(m_work);
+    if (m_table->ItemCount() == 0) {
+        platform::CMessageBox::Show(g_LangTexts().Row(kNoRowRow), g_LangTexts().Row(CLangTexts::kHintCaptionRow));
+        return;
+    }
+    Apply(m_symbol);
+    CDialogImpl::accept();
+}

@@ -1,0 +1,97 @@
+// The note table's list control edited in place as a user edits it: choice
+// cells pick from their list, number cells take digits only, and the cells
+// read back as the builders read them.
+#include "ui/ListCtrlEx.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kChoices = {QStringLiteral("bb"), QStringLiteral("b"), QStringLiteral("none")};
+
+class ListCtrlEx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_list.AddColumn(QStringLiteral("Text"), 60);
+        m_list.AddColumn(QStringLiteral("Choice"), 60);
+        m_list.AddColumn(QStringLiteral("Width"), 60);
+        m_list.SetChoiceColumn(1, kChoices);
+        m_list.SetNumberColumn(2);
+        for (const char* text : {"1", "2"})
+            m_list.AppendItem(QString::fromUtf8(text));
+        m_list.resize(300, 200);
+        m_list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_list));
+    }
+    // The editor the cell opens for typing into.
+    template <class Editor>
+    Editor* OpenEditor(int item, int column) {
+        m_list.setCurrentCell(item, column);
+        m_list.editItem(m_list.item(item, column));
+        return qobject_cast<Editor*>(m_list.indexWidget(m_list.model()->index(item, column)));
+    }
+
+    // Return ends the edit, which the view takes in a queued call.
+    static void Commit(QWidget* editor) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    CListCtrlEx m_list;
+};
+
+TEST_F(ListCtrlEx, ChoiceCellsPickFromTheirListAndReadBackItsPosition) {
+    m_list.SetChoice(0, 1, 1);
+    EXPECT_EQ(m_list.CellText(0, 1), QStringLiteral("b"));
+    EXPECT_EQ(m_list.ChoiceIndex(0, 1), 1);
+    m_list.SetChoice(1, 1, 7);
+    EXPECT_EQ(m_list.CellText(1, 1), QString()) << "an index outside the list shows nothing";
+    EXPECT_EQ(m_list.ChoiceIndex(1, 1), -1);
+    m_list.SetCellText(1, 1, QStringLiteral("sharp"));
+    EXPECT_EQ(m_list.ChoiceIndex(1, 1), -1) << "a text of no entry";
+
+    auto* box = OpenEditor<QComboBox>(0, 1);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), kChoices.size());
+    EXPECT_EQ(box->currentIndex(), 1) << "the cell's own entry chosen";
+    box->setCurrentIndex(2);
+    Commit(box);
+    EXPECT_EQ(m_list.CellText(0, 1), QStringLiteral("none"));
+    EXPECT_EQ(m_list.ChoiceIndex(0, 1), 2);
+}
+
+TEST_F(ListCtrlEx, NumberCellsTakeDigitsOnly) {
+    auto* line = OpenEditor<QLineEdit>(0, 2);
+    ASSERT_NE(line, nullptr);
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("4a-2"));
+    Commit(line);
+    EXPECT_EQ(m_list.CellText(0, 2), QStringLiteral("42"));
+
+    auto* text = OpenEditor<QLineEdit>(1, 0);
+    ASSERT_NE(text, nullptr);
+    text->clear();
+    QTest::keyClicks(text, QStringLiteral("C#"));
+    Commit(text);
+    EXPECT_EQ(m_list.CellText(1, 0), QStringLiteral("C#")) << "text cells take anything";
+}
+
+TEST_F(ListCtrlEx, ItemsAreNumberedSelectedAndCleared) {
+    EXPECT_EQ(m_list.ItemCount(), 2);
+    EXPECT_EQ(m_list.CellText(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(m_list.CellText(5, 0), QString()) << "outside the list";
+    m_list.SelectItem(1);
+    EXPECT_EQ(m_list.SelectedItem(), 1);
+    m_list.SelectItem(2);
+    EXPECT_EQ(m_list.SelectedItem(), -1) << "an index outside selects nothing";
+    m_list.DeleteAllItems();
+    EXPECT_EQ(m_list.ItemCount(), 0);
+    EXPECT_EQ(m_list.AppendItem(QStringLiteral("x")), 0);
+}
+
+} // namespace
