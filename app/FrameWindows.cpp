@@ -183,5 +183,6 @@ void CFrameWindows::ApplyTexts() {
     m_tracksManager->LoadTexts();
     m_pageForm->ApplyTexts();
     m_scrollForm->ApplyTexts();
+    m_pianoRoll->LoadTexts();
     m_pianoRoll->SetSkinColour();
 }

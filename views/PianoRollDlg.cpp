@@ -3,7 +3,6 @@
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "render/ScoreRefresh.h"
-#include "texts/LangTexts.h"
 #include "views/PianoRollViewCtrl.h"
 
 #include <QCheckBox>
@@ -12,9 +11,7 @@
 
 namespace {
 
-// The select-all button's text in the text table; the others keep the
-// window's own.
-constexpr int kSelectAllRow = 751;
+constexpr int kCaptionRow = 358;
 
 } // namespace
 
@@ -42,8 +39,9 @@ CPianoRollDlg::CPianoRollDlg(CShellServices& services, midi::CPlaybackEngine& en
 }
 
 void CPianoRollDlg::LoadTexts() {
-    if (auto* selectAll = Control<QAbstractButton>(kSelectAllId))
-        selectAll->setText(g_LangTexts().Row(kSelectAllRow));
+    static constexpr ControlText kTexts[] = {
+        {kZoomInId, 1457}, {kZoomOutId, 1458}, {kSelectAllId, 751}, {kInputModeId, 1459}};
+    LoadControlTexts(kCaptionRow, kTexts);
 }
 
 void CPianoRollDlg::OnSelectAll() { m_view->SelectAll(); }

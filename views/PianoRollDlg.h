@@ -49,9 +49,10 @@ public:
     void SetInputModeCheck(bool checked);
     // The window and its controls in the dialog colour of the settings.
     void SetSkinColour() { ApplyDialogColor(); }
+    // The caption and the controls' texts in the interface language.
+    void LoadTexts() override;
 
 protected:
-    void LoadTexts() override;
     void OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -33,6 +33,7 @@
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
 #include "symbols/dialogs/ShapePropertyDlgs.h"
 #include "texts/LangTexts.h"
+#include "views/PianoRollDlg.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/Bytes.h"
@@ -385,6 +386,12 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
                  note, {Context().Scene(), Global::Instance().NoteCodeParser(), Frame().Document()}, &Frame());
              dialog.show();
              return ShownTexts(dialog);
+         }},
+        {"the piano roll's window",
+         [this] {
+             CPianoRollDlg& roll = *Frame().Windows().PianoRoll();
+             roll.show();
+             return ShownTexts(roll);
          }},
         {"lists that are another list",
          [this] {
