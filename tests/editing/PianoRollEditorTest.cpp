@@ -25,15 +25,16 @@ protected:
         editor.SetWindow(&window);
     }
 
-    // A press, drags through the points and a release at the last.
-    void Drag(QPoint from, std::initializer_list<QPoint> through, int keys = kLeft) {
-        editor.OnLButtonDown(keys, from);
+    // A press, drags through the points and a release at the last, by the
+    // roll's own handlers or by their page-aware forms.
+    void Drag(QPoint from, std::initializer_list<QPoint> through, int keys = kLeft, bool pageAware = false) {
+        pageAware ? editor.OnMouseDownPageAware(keys, from) : editor.OnLButtonDown(keys, from);
         QPoint last = from;
         for (QPoint point : through) {
-            editor.OnMouseMove(keys, point);
+            pageAware ? editor.OnMouseMovePageAware(keys, point) : editor.OnMouseMove(keys, point);
             last = point;
         }
-        editor.OnLButtonUp(keys, last);
+        pageAware ? editor.OnMouseUpSnapAware(keys, last) : editor.OnLButtonUp(keys, last);
     }
     void Click(QPoint point, int keys = kLeft) { Drag(point, {}, keys); }
     std::vector<int> Selected() {
@@ -160,15 +161,18 @@ TEST_F(PianoRollEditorTest, ARubberBandSelectsTheNotesItMeets) {
     MakeNotes({{0, 60, 100}, {96, 62, 100}, {192, 64, 100}});
     const QPoint from{Bounds(1).left + 2, Bounds(2).top - 3};
     const QPoint to{Bounds(2).left + 2, Bounds(1).bottom + 3};
-    editor.OnLButtonDown(kLeft, from);
-    EXPECT_EQ(editor.GetMode(), CSymbolEditor::kModeBand);
-    editor.OnMouseMove(kLeft, to);
-    ASSERT_TRUE(window.band.has_value());
-    EXPECT_EQ(window.band->topLeft(), from);
-    editor.OnLButtonUp(kLeft, to);
-    EXPECT_FALSE(window.band.has_value());
-    EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(model.CommitEdits(), 0);
+    for (const bool pageAware : {false, true}) {
+        SCOPED_TRACE(pageAware ? "page-aware handlers" : "roll handlers");
+        pageAware ? editor.OnMouseDownPageAware(kLeft, from) : editor.OnLButtonDown(kLeft, from);
+        EXPECT_EQ(editor.GetMode(), CSymbolEditor::kModeBand);
+        pageAware ? editor.OnMouseMovePageAware(kLeft, to) : editor.OnMouseMove(kLeft, to);
+        ASSERT_TRUE(window.band.has_value());
+        EXPECT_EQ(window.band->topLeft(), from);
+        pageAware ? editor.OnMouseUpSnapAware(kLeft, to) : editor.OnLButtonUp(kLeft, to);
+        EXPECT_FALSE(window.band.has_value());
+        EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
+        EXPECT_EQ(model.CommitEdits(), 0);
+    }
 }
 
 TEST_F(PianoRollEditorTest, AfterAnInputClickThePressDeselectsAndTheReleaseEndsAddMode) {
@@ -199,13 +203,7 @@ TEST_F(PianoRollEditorTest, TheFirstSelectedNoteElseTheLastNote) {
 class PianoRollPageAwareTest : public PianoRollEditorTest {
 protected:
     void PageAwareDrag(QPoint from, std::initializer_list<QPoint> through, int keys = kLeft) {
-        editor.OnMouseDownPageAware(keys, from);
-        QPoint last = from;
-        for (QPoint point : through) {
-            editor.OnMouseMovePageAware(keys, point);
-            last = point;
-        }
-        editor.OnMouseUpSnapAware(keys, last);
+        Drag(from, through, keys, true);
     }
 };
 
@@ -250,7 +248,7 @@ TEST_F(PianoRollPageAwareTest, TheRightEdgeOfTheOnlySelectedNoteResizesIt) {
     EXPECT_EQ(Notes(), std::vector<std::string>{"96:60:48:100:"});
 }
 
-TEST_F(PianoRollPageAwareTest, ACtrlPressTogglesANoteAndAPressBesideTheNotesDrawsABand) {
+TEST_F(PianoRollPageAwareTest, ACtrlPressTogglesANoteAndStartsNoBand) {
     MakeNotes({{0, 60, 100}, {96, 62, 100}, {192, 64, 100}});
     PageAwareDrag(Body(0), {});
     PageAwareDrag(Body(2), {}, kLeft | kCtrl);
@@ -258,17 +256,6 @@ TEST_F(PianoRollPageAwareTest, ACtrlPressTogglesANoteAndAPressBesideTheNotesDraw
     PageAwareDrag(Body(2), {}, kLeft | kCtrl);
     PageAwareDrag(Body(0), {}, kLeft | kCtrl);
     EXPECT_TRUE(Selected().empty()) << "the release of a toggling press selects nothing again";
-
-    const QPoint from{Bounds(1).left + 2, Bounds(2).top - 3};
-    const QPoint to{Bounds(2).left + 2, Bounds(1).bottom + 3};
-    editor.OnMouseDownPageAware(kLeft, from);
-    EXPECT_EQ(editor.GetMode(), CSymbolEditor::kModeBand);
-    editor.OnMouseMovePageAware(kLeft, to);
-    EXPECT_TRUE(window.band.has_value());
-    editor.OnMouseUpSnapAware(kLeft, to);
-    EXPECT_FALSE(window.band.has_value());
-    EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(model.CommitEdits(), 0);
 }
 
 TEST_F(PianoRollPageAwareTest, APressInTheGripBandTakesAPageHandleOnlyWhenTheyShow) {
