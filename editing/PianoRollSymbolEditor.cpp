@@ -26,6 +26,13 @@ CPianoRollEventCtrl* CPianoRollSymbolEditor::FindFirstSelected(int* index) const
     return found != notes.end() ? found->get() : nullptr;
 }
 
+CPianoRollEventCtrl* CPianoRollSymbolEditor::GetFirstSelected() const {
+    if (CPianoRollEventCtrl* selected = FindFirstSelected())
+        return selected;
+    const CPianoRollModel::NoteList& notes = m_model.Notes();
+    return notes.empty() ? nullptr : notes.back().get();
+}
+
 void CPianoRollSymbolEditor::UpdateCursor() {
     if (m_window != nullptr)
         m_window->SetCursor(QCursor(m_mode == kModeAdd ? Qt::CrossCursor : Qt::ArrowCursor));
@@ -82,7 +89,7 @@ void CPianoRollSymbolEditor::OnLButtonDown(int keyFlags, QPoint point) {
         SetMode(kModeIdle, 0);
     m_grabbed = nullptr;
     m_resizeNote = nullptr;
-    m_pressMetNote = false;
+    m_pressMetSymbol = false;
     if (!m_model.HasScene())
         return;
     const bool control = (keyFlags & kControlKey) != 0;
@@ -106,9 +113,9 @@ void CPianoRollSymbolEditor::OnLButtonDown(int keyFlags, QPoint point) {
         } else if (!control) {
             m_model.DeselectAll();
         }
-        m_pressMetNote = SelectAtPoint(point, control);
+        m_pressMetSymbol = SelectAtPoint(point, control);
     }
-    if (CountSelected() == 0 && m_mode == kModeIdle && !m_pressMetNote) {
+    if (CountSelected() == 0 && m_mode == kModeIdle && !m_pressMetSymbol) {
         m_band = {point.x(), point.y(), point.x(), point.y()};
         m_mode = kModeBand;
     }
@@ -181,9 +188,13 @@ void CPianoRollSymbolEditor::ResizeNotes(QPoint point) {
     }
 }
 
-void CPianoRollSymbolEditor::DragBand(QPoint point) {
+void CPianoRollSymbolEditor::ShowBand() const {
     if (m_window != nullptr)
         m_window->ShowBand(QRect(QPoint(m_band.left, m_band.top), QPoint(m_band.right, m_band.bottom)).normalized());
+}
+
+void CPianoRollSymbolEditor::DragBand(QPoint point) {
+    ShowBand();
     const QPoint scrolled = AutoScroll(point.x(), point.y());
     m_band.left -= scrolled.x();
     m_band.top -= scrolled.y();
@@ -219,6 +230,12 @@ void CPianoRollSymbolEditor::SelectInBand() {
     // A click without a drag selects what lies under it.
     if (band.left == band.right && band.top == band.bottom)
         band = {band.left - 1, band.top - 1, band.right + 1, band.bottom + 1};
+    SelectSymbolsInBand(band);
+}
+
+void CPianoRollSymbolEditor::SelectSymbolsInBand(const platform::Rect& band) {
+    if (!m_model.HasScene())
+        return;
     for (const auto& note : m_model.Notes()) {
         platform::Rect bounds = note->GetBounds(RollScene(), nullptr);
         NormalizeRect(bounds);
@@ -239,4 +256,73 @@ void CPianoRollSymbolEditor::OnLButtonUp(int keyFlags, QPoint point) {
     SetMode(kModeIdle, 0);
     m_resizeNote = nullptr;
     m_grabbed = nullptr;
+}
+
+void CPianoRollSymbolEditor::RefreshDocument(int /*withPage*/) { m_model.DeselectAll(); }
+
+void CPianoRollSymbolEditor::PickSymbolAt(int x, int y, int keyFlags) {
+    m_pressMetSymbol = SelectAtPoint({x, y}, (keyFlags & kControlKey) != 0);
+}
+
+CSymbolEditor::SymbolRef CPianoRollSymbolEditor::SymbolToMove(QPoint /*point*/) {
+    int index = -1;
+    CPianoRollEventCtrl* note = FindFirstSelected(&index);
+    return {note, -1, index};
+}
+
+CSymbolEditor::SymbolRef CPianoRollSymbolEditor::NoteToResize() const {
+    if (m_resizeNote == nullptr) {
+        int index = -1;
+        CPianoRollEventCtrl* note = FindFirstSelected(&index);
+        return {note, -1, index};
+    }
+    const CPianoRollModel::NoteList& notes = m_model.Notes();
+    const auto found =
+        std::find_if(notes.begin(), notes.end(), [this](const auto& note) { return note.get() == m_resizeNote; });
+    return {m_resizeNote, -1, found != notes.end() ? static_cast<int>(found - notes.begin()) : -1};
+}
+
+CSymbolEditor::SymbolRef CPianoRollSymbolEditor::SymbolToResize(QPoint /*point*/) { return NoteToResize(); }
+
+CSymbolEditor::SymbolRef CPianoRollSymbolEditor::SymbolToFinishResize(QPoint /*point*/) { return NoteToResize(); }
+
+CSymbolBase* CPianoRollSymbolEditor::TakeSymbolForEdit(const SymbolRef& ref) { return ref.symbol; }
+
+void CPianoRollSymbolEditor::CommitMove(QPoint point) {
+    if (!m_model.HasScene())
+        return;
+    const bool snap = m_settings.snapToGrid && point != m_pressPoint;
+    for (const auto& note : m_model.Notes()) {
+        if (note->GetSelected() == 0)
+            continue;
+        const platform::Rect bounds = note->GetBounds(RollScene(), nullptr);
+        note->MoveTo(RollScene(), snap ? SnapX(bounds.left) : bounds.left, snap ? SnapY(bounds.top) : bounds.top);
+    }
+}
+
+void CPianoRollSymbolEditor::BandReleased() {
+    if (m_window != nullptr)
+        m_window->HideBand();
+}
+
+void CPianoRollSymbolEditor::OnMouseDownPageAware(int keyFlags, QPoint point) {
+    m_lastPoint = point;
+    m_grabbed = nullptr;
+    m_resizeNote = nullptr;
+    if (m_model.HasScene())
+        CSymbolEditor::OnLButtonDown(keyFlags, point);
+}
+
+void CPianoRollSymbolEditor::OnMouseMovePageAware(int keyFlags, QPoint point) {
+    if (!m_model.HasScene())
+        return;
+    CSymbolEditor::OnMouseMove(keyFlags, point);
+    if (m_mode != kModeIdle)
+        RedrawWindow();
+}
+
+void CPianoRollSymbolEditor::OnMouseUpSnapAware(int keyFlags, QPoint point) {
+    CSymbolEditor::OnLButtonUp(keyFlags, point);
+    m_band = {point.x(), point.y(), point.x(), point.y()};
+    m_resizeNote = nullptr;
 }

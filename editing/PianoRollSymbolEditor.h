@@ -27,6 +27,12 @@ public:
     void OnLButtonDown(int keyFlags, QPoint point) override;
     void OnMouseMove(int keyFlags, QPoint point) override;
     void OnLButtonUp(int keyFlags, QPoint point) override;
+    // The same gesture run by the base editor's protocol over the notes: it
+    // moves and resizes the first selected note alone, and a press in the
+    // page's grip bands takes a page handle when the settings show them.
+    void OnMouseDownPageAware(int keyFlags, QPoint point);
+    void OnMouseMovePageAware(int keyFlags, QPoint point);
+    void OnMouseUpSnapAware(int keyFlags, QPoint point);
     // The cross in add mode, else the arrow.
     void UpdateCursor();
 
@@ -38,21 +44,33 @@ public:
     bool HasSelection() const { return CountSelected() > 0; }
     // The first selected note and its index; null and -1 when none is.
     CPianoRollEventCtrl* FindFirstSelected(int* index = nullptr) const;
+    // The first selected note, else the last note; null when there is none.
+    CPianoRollEventCtrl* GetFirstSelected() const;
     // The note whose edge is being dragged, the note grabbed for a group move;
     // null when none is.
     const CPianoRollEventCtrl* ResizeNote() const { return m_resizeNote; }
     const CPianoRollEventCtrl* GrabbedNote() const { return m_grabbed; }
 
 protected:
-    // The roll's own handlers above replace the base protocol that asks these.
+    // The notes lie in no row and wait for no added symbol: a note-input
+    // click puts its note in itself.
     int DeselectScope() const override { return 0; }
     const CSymbolRow* EditRow() override { return nullptr; }
     void InsertAddedSymbol(std::unique_ptr<CSymbolBase>) override {}
-    void PickSymbolAt(int, int, int) override {}
-    SymbolRef SymbolToMove(QPoint) override { return {}; }
-    SymbolRef SymbolToResize(QPoint) override { return {}; }
-    SymbolRef SymbolToFinishResize(QPoint) override { return {}; }
-    void CommitMove(QPoint) override {}
+    // The roll's document is its notes.
+    void RefreshDocument(int withPage) override;
+    void PickSymbolAt(int x, int y, int keyFlags) override;
+    SymbolRef SymbolToMove(QPoint point) override;
+    SymbolRef SymbolToResize(QPoint point) override;
+    SymbolRef SymbolToFinishResize(QPoint point) override;
+    // The notes are the roll's editing state, changed where they are; the
+    // view writes them back after the release.
+    CSymbolBase* TakeSymbolForEdit(const SymbolRef& ref) override;
+    // The moved notes land on the grid when it snaps.
+    void CommitMove(QPoint point) override;
+    void BandMoved() override { ShowBand(); }
+    void BandReleased() override;
+    void SelectSymbolsInBand(const platform::Rect& band) override;
 
 private:
     const CSymbolScene& RollScene() const;
@@ -61,13 +79,14 @@ private:
     void MoveNotes(QPoint point);
     void ResizeNotes(QPoint point);
     void DragBand(QPoint point);
+    void ShowBand() const;
     void SelectInBand();
+    // The note a resize acts on: the one whose edge was taken, else the
+    // first selected; its index in the notes.
+    SymbolRef NoteToResize() const;
     void RedrawWindow() const;
 
     CPianoRollModel& m_model;
     CPianoRollEventCtrl* m_resizeNote = nullptr;
     CPianoRollEventCtrl* m_grabbed = nullptr;
-    // Whether the press met a note: a Ctrl-press on one toggles it and starts
-    // no band, whose release would select it again.
-    bool m_pressMetNote = false;
 };

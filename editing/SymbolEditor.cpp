@@ -771,11 +771,15 @@ void CSymbolEditor::FinishBand() {
     NormalizeRect(band);
     if (band.right <= band.left || band.bottom <= band.top)
         band = {band.left - 1, band.top - 1, band.right + 1, band.bottom + 1};
+    SelectSymbolsInBand(band);
+    BandReleased();
+}
+
+void CSymbolEditor::SelectSymbolsInBand(const platform::Rect& band) {
     if (CMusicScore* song = Song()) {
         ForVisibleSymbols(*song, [&](CSymbolBase& symbol) {
             if (symbol.IntersectsRect(Scene(), band) != 0)
                 symbol.SetSelected(1);
         });
     }
-    BandReleased();
 }

@@ -209,6 +209,8 @@ protected:
     // The band changed while the button is held.
     virtual void BandMoved() {}
     virtual void BandReleased() {}
+    // Selects what the released band meets (normalised, a click's grown by 1).
+    virtual void SelectSymbolsInBand(const platform::Rect& band);
 
     // The resize of one symbol by a handle, with its size limits.
     void ResizeByHandleLimits(int handle, CSymbolBase& symbol, const CSymbolRow* row, double x, double y) const;
@@ -230,7 +232,7 @@ protected:
     midi::CMidiTrack* TakeTrackForEdit(int track);
     // The symbol as it is in the track taken for editing; a symbol of no track
     // is changed where it is, as a change of the song's pages.
-    CSymbolBase* TakeSymbolForEdit(const SymbolRef& ref);
+    virtual CSymbolBase* TakeSymbolForEdit(const SymbolRef& ref);
     // Commits the gesture's edit: one undo step, the song modified, the views
     // refreshed (at once, or when the caller's notify-once batch ends: rows do
     // not survive a refresh).
@@ -255,6 +257,9 @@ protected:
     platform::Rect m_band;
     QPoint m_grabOffset;
     Settings m_settings;
+    // Whether the press met a symbol: a Ctrl-press on one toggles it and
+    // starts no band, whose release would replace the selection again.
+    bool m_pressMetSymbol = false;
 
 private:
     void PressInAddMode(QPoint point, bool& done);
@@ -267,9 +272,6 @@ private:
 
     std::unique_ptr<CSymbolBase> m_addSymbol;
     mutable CDetachedDrawContext m_detached;
-    // Whether the press met a symbol: a Ctrl-press on one toggles it and
-    // starts no band, whose release would replace the selection again.
-    bool m_pressMetSymbol = false;
     // The gesture's edit of the open song, made on its first change; null
     // between gestures. Whether a symbol was changed since the last step.
     CSongEdit* GestureEdit();
