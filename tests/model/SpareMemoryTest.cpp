@@ -17,15 +17,23 @@ namespace {
 // The melody track's events and play list, and its analysis entry by entry.
 std::string SongState(const midi::CMidiTrack& track) {
     std::string text = nvtest::Describe(track) + " / " + nvtest::Describe(track.Playback().List()) + " /";
+    const auto put = [&text](char mark, auto value) {
+        text += mark;
+        text += std::to_string(value);
+    };
     for (const midi::AnalysisMeasure& measure : track.GetNotationStructure()) {
         for (const midi::AnalysisBeat& beat : measure.beats) {
             text += " |";
             for (const midi::AnalysisNote& entry : beat.entries) {
-                text += " " + std::to_string(entry.EvIndex) + "@" + std::to_string(entry.StartSplit) + ":" +
-                        std::to_string(entry.DurSplit) + "y" + std::to_string(entry.nY1hStf);
-                for (const midi::AnalysisChordNote& member : entry.members)
-                    text += "+" + std::to_string(member.EvIndex) + "y" + std::to_string(member.nY1hStf) + "s" +
-                            std::to_string(member.bTwoStf);
+                put(' ', entry.EvIndex);
+                put('@', entry.StartSplit);
+                put(':', entry.DurSplit);
+                put('y', entry.nY1hStf);
+                for (const midi::AnalysisChordNote& member : entry.members) {
+                    put('+', member.EvIndex);
+                    put('y', member.nY1hStf);
+                    put('s', member.bTwoStf);
+                }
             }
         }
     }

@@ -68,7 +68,8 @@ VstPluginInfo Plugin(const char* path) {
 // A path as the slot record stores it: LE32 count with the zero byte, then the text.
 ByteVector PathRecord(const std::string& path) {
     ByteVector bytes = {static_cast<std::uint8_t>(path.size() + 1), 0, 0, 0};
-    bytes.insert(bytes.end(), path.begin(), path.end());
+    for (const char c : path)
+        bytes.push_back(static_cast<std::uint8_t>(c));
     bytes.push_back(0);
     return bytes;
 }

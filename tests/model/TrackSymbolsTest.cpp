@@ -19,10 +19,15 @@ protected:
     std::string Listing() const {
         std::string text;
         for (const auto& symbol : m_track->GetSymbols()) {
-            text += (text.empty() ? "" : " ") + std::to_string(static_cast<nvtest::CTestSymbol&>(*symbol).Id()) +
-                    "@" + std::to_string(symbol->GetTick());
-            if (symbol->IsSpanning())
-                text += "-" + std::to_string(symbol->GetEndTick());
+            if (!text.empty())
+                text += ' ';
+            text += std::to_string(static_cast<nvtest::CTestSymbol&>(*symbol).Id());
+            text += '@';
+            text += std::to_string(symbol->GetTick());
+            if (symbol->IsSpanning()) {
+                text += '-';
+                text += std::to_string(symbol->GetEndTick());
+            }
         }
         return text;
     }

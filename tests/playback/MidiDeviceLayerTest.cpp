@@ -473,7 +473,7 @@ public:
 private:
     template <typename... Values> void Add(const std::string& name, Values... values) {
         std::string call = name;
-        ((call += " " + std::to_string(values)), ...);
+        ((call += ' ', call += std::to_string(values)), ...);
         std::lock_guard lock(m_lock);
         m_calls.push_back(call);
     }
