@@ -104,9 +104,10 @@ void FillPane(QWidget& pane, QWidget* content) {
 } // namespace
 
 void CFrameWindows::CreatePianoRoll() {
-    const CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
+    CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     QWidget& pane = *child.NamedPane("PianoRollPane");
-    m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Engine(), m_frame.PianoRoll(), &pane);
+    m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Engine(), m_frame.PianoRoll(),
+                                    [&child](int mode) { child.ShowLowerPanes(mode); }, &pane);
     FillPane(pane, m_pianoRoll);
     // The controller lanes' pane stays hidden until they fill it.
     child.NamedPane("LanePane")->hide();
