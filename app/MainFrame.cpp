@@ -110,7 +110,7 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
                        midi::CMidiInputDeviceList& inputs)
     : m_services(services), m_preparedOutputs(outputs), m_preparedInputs(inputs),
       m_engine(m_preparedOutputs, m_preparedInputs), m_transport(*this, services.Work(), services.Song()),
-      m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}),
+      m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}), m_lineEvents(services.Song()),
       m_contextMenu(services.Song(), services.Links(), m_engine,
                     {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}),
       m_scoreKeys(services.Work(), services.Pages(), m_drawing.Context(), [this](int id) { OnCommand(id); }),
@@ -159,6 +159,7 @@ void CMainFrame::InstallInServices() {
     links.SetTransport(&m_transport);
     links.SetEditSelection(&m_editing.Selection());
     links.SetPianoRoll(&m_pianoRoll);
+    links.SetLineEvents(&m_lineEvents);
     links.Peers().contextMenu = &m_contextMenu;
     links.Peers().scoreKeys = &m_scoreKeys;
     links.Peers().noteEntry = &m_noteEntry;
@@ -178,6 +179,8 @@ void CMainFrame::RemoveFromServices() {
         links.SetEditSelection(nullptr);
     if (links.PianoRoll() == &m_pianoRoll)
         links.SetPianoRoll(nullptr);
+    if (links.LineEvents() == &m_lineEvents)
+        links.SetLineEvents(nullptr);
     CScoreViewPeers& peers = links.Peers();
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
