@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "render/ScoreRefresh.h"
+#include "views/LineEventsViewCtrl.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
 #include "views/ScrollFormView.h"
@@ -265,6 +266,10 @@ int CMainFrame::InitFrame() {
     m_windows.PageView()->SetDrawContext(m_drawing.Context());
     m_windows.ScrollView()->SetDrawContext(m_drawing.Context());
     m_windows.PianoRollView()->SetDrawContext(m_drawing.Context());
+    m_windows.LineEventsView()->SetDrawContext(m_drawing.Context());
+    // The lane's values are laid out in the scroll view's scene; a rebuild
+    // repaints the lane at once.
+    m_lineEvents.SetView(&m_drawing.Context().Scene(), [this] { m_windows.LineEventsView()->repaint(); });
     m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
     m_services.Pages().GetPagesManager().SetHost(&m_rowHost);
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
@@ -677,6 +682,12 @@ void CMainFrame::InputMarksChanged() {
 void CMainFrame::SongModified() { m_services.Song().SetModified(1); }
 
 void CMainFrame::StepRecording() { m_services.Pages().GetPagesManager().StoreLayout(); }
+
+void CMainFrame::CurrentTrackChanged(int) {
+    // The lane shows the current track's values: another track, other values.
+    if (CFrameScoreViews* views = m_windows.ScoreViews())
+        views->UpdateLineEventsView();
+}
 
 void CMainFrame::SetUpSong() {
     m_drawing.Context().ForgetCurrentPosition();

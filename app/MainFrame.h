@@ -197,6 +197,8 @@ private:
     void SongModified() override;
     // The page layout goes into the song before each undo step copies it.
     void StepRecording() override;
+    // Another current track: the controller lane shows its values.
+    void CurrentTrackChanged(int track) override;
     int InitFrame();
     // The document, this frame and its providers installed in the services, and
     // taken out again as the frame goes.

@@ -1,0 +1,147 @@
+// The controller lane in the scroll window of a main frame, under the piano
+// roll: its window's kind list and precision field, what it follows (a change
+// of language, another current track) and what its view draws.
+#include "views/LineEventsDlg.h"
+
+#include "tests/app/ScrollRowsFixture.h"
+
+#include "app/ChildFrame.h"
+#include "app/FrameWindows.h"
+#include "commands/CommandIds.h"
+#include "editing/LineEventsModel.h"
+#include "platform/gdi/DcState.h"
+#include "texts/LangTexts.h"
+#include "views/LineEventsViewCtrl.h"
+#include "views/PianoRollDlg.h"
+#include "views/ScrollFormView.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kQuarter = 96;
+// Three notes in the first track, one in the second.
+const std::vector<nvtest::PlacedNote> kFirstTrack = {{0, kQuarter, 60}, {kQuarter, kQuarter, 62},
+                                                     {2 * kQuarter, kQuarter, 64}};
+const std::vector<nvtest::PlacedNote> kSecondTrack = {{0, 2 * kQuarter, 67}};
+
+class LineEventsLane : public nvtest::CScrollRowsTest {
+protected:
+    void SetUp() override {
+        OpenMidiFile({kFirstTrack, kSecondTrack});
+        Song().SetCurrentTrack(1);
+        Frame().show();
+        Frame().Windows().ChildFrame(CChildFrame::kScroll)->showMaximized();
+        // "钢琴卷帘" on the scroll window's bar, then the roll's lane button.
+        Frame().Windows().ScrollForm()->OnCommand(CScrollFormView::kLowerPanes);
+        Frame().Windows().PianoRoll()->OnToggleLane();
+        m_dialog = Frame().Windows().LineEvents();
+        ASSERT_NE(m_dialog, nullptr);
+        m_view = &m_dialog->View();
+        QCoreApplication::processEvents();
+        ASSERT_GT(m_view->height(), 60);
+    }
+    void TearDown() override {
+        Model().SetKind(CLineEventsModel::kVelocity);
+        Model().SetPrecision(2);
+        nvtest::CScrollRowsTest::TearDown();
+    }
+
+    CLineEventsModel& Model() { return Frame().LineEvents(); }
+    QComboBox& Kinds() const { return *m_dialog->findChild<QComboBox*>(QString::number(CLineEventsDlg::kKindListId)); }
+    QLineEdit& Precision() const {
+        return *m_dialog->findChild<QLineEdit*>(QString::number(CLineEventsDlg::kPrecisionId));
+    }
+    void ChooseKind(int kind) {
+        Kinds().setCurrentIndex(kind);
+        m_dialog->OnKindChanged();
+    }
+
+    CLineEventsDlg* m_dialog = nullptr;
+    CLineEventsViewCtrl* m_view = nullptr;
+};
+
+TEST_F(LineEventsLane, TheLaneButtonShowsTheWindowWithTheCurrentTracksVelocities) {
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
+    EXPECT_EQ(m_dialog->parentWidget(), window.NamedPane("LanePane"));
+    EXPECT_FALSE(window.NamedPane("LanePane")->isHidden());
+    EXPECT_EQ(m_view->x(), CLineEventsDlg::kControlColumn);
+    EXPECT_EQ(Kinds().count(), CLineEventsModel::kKindCount);
+    EXPECT_EQ(Kinds().currentIndex(), CLineEventsModel::kVelocity);
+    EXPECT_EQ(Model().LaneSymbols().size(), kFirstTrack.size());
+}
+
+// The field holds the precision to 1..5, shows the number it holds and
+// hands it to the model; the up-down control follows.
+TEST_F(LineEventsLane, ThePrecisionFieldHoldsItsNumberToOneToFive) {
+    struct Case {
+        const char* typed;
+        int held;
+    };
+    for (const Case& c : {Case{"9", 5}, Case{"0", 1}, Case{"3", 3}, Case{"-4", 1}, Case{"5", 5}}) {
+        Precision().setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Precision().text(), QString::number(c.held)) << c.typed;
+        EXPECT_EQ(Model().GetPrecision(), c.held) << c.typed;
+        EXPECT_TRUE(m_dialog->ExchangePrecision(true));
+        EXPECT_EQ(Model().GetPrecision(), c.held) << c.typed;
+    }
+}
+
+// A change of language names the kinds anew and keeps the one chosen.
+TEST_F(LineEventsLane, ALanguageSwitchKeepsTheChosenKind) {
+    constexpr int kVolume = 6;
+    ChooseKind(kVolume);
+    ASSERT_EQ(Model().GetKind(), kVolume);
+    for (int command : {commands::kSettingLanguageEnglish, commands::kSettingLanguageSimplified}) {
+        Frame().OnCommand(command);
+        EXPECT_EQ(Kinds().currentIndex(), kVolume) << command;
+        EXPECT_EQ(Kinds().currentText(), g_LangTexts().Row(CLineEventsModel::KindTextRow(kVolume))) << command;
+        EXPECT_EQ(Model().GetKind(), kVolume) << command;
+    }
+}
+
+// Another current track: the lane shows its values.
+TEST_F(LineEventsLane, AnotherCurrentTrackRebuildsTheLane) {
+    Song().SetCurrentTrack(2);
+    EXPECT_EQ(Model().LaneSymbols().size(), kSecondTrack.size());
+    Song().SetCurrentTrack(1);
+    EXPECT_EQ(Model().LaneSymbols().size(), kFirstTrack.size());
+}
+
+// The lane is drawn over its background with the time ruler and three
+// lines across: the value area's top and bottom and the zero line of the
+// bars, which for pitch bend lies in the middle.
+TEST_F(LineEventsLane, TheLaneDrawsItsValueAreaLinesAndTheZeroLineOfItsKind) {
+    const int width = m_view->width();
+    const int bottom = m_view->height();
+    struct Case {
+        int kind;
+        int zeroLine;
+    };
+    const int middle = static_cast<int>((bottom + 1 - 10) - (bottom - 50) * 0.5 + 0.5);
+    for (const Case& c : {Case{CLineEventsModel::kVelocity, bottom - 9}, Case{CLineEventsModel::kPitchBend, middle}}) {
+        ChooseKind(c.kind);
+        gdi::CDcState dc;
+        m_view->PaintLane(dc);
+        std::vector<int> across;
+        bool background = false;
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            if (command.kind == gdi::DrawCommand::Kind::FillRect &&
+                command.colour == CLineEventsViewCtrl::kBackground && command.pos == QPoint(1, 1))
+                background = true;
+            if (command.kind == gdi::DrawCommand::Kind::Line && command.colour == CLineEventsViewCtrl::kValueLineColour &&
+                command.pos.x() == 0 && command.end.x() == width && command.pos.y() == command.end.y())
+                across.push_back(command.pos.y());
+        }
+        EXPECT_TRUE(background) << c.kind;
+        EXPECT_EQ(across, (std::vector<int>{bottom - 10, 40, c.zeroLine})) << c.kind;
+    }
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class CDrawContext;
+class CLineEventsModel;
+class CWorkState;
+namespace gdi {
+class CDcState;
+}
+
+// The controller lane's window: the values of the current track's chosen
+// kind (the model's) over the song's time ruler, in a value area between a
+// top and a bottom line with the zero line of the bars between or on them.
+// Its x is the scroll view's: ticks convert with the scroll view's origin and
+// zoom from the bar grid's first visible bar, so a scroll of the score (which
+// rebuilds the lane through the views host) moves it with the score.
+// User-interface thread only.
+class CLineEventsViewCtrl final : public QWidget {
+public:
+    static constexpr std::uint32_t kBackground = 0xDEDCD7;
+    static constexpr std::uint32_t kValueLineColour = 0xFFAAA0;
+    static constexpr std::uint32_t kFrameColour = 0x968677;
+    // The value area: this far below the client top (the maximum) and above
+    // the client bottom (the minimum).
+    static constexpr int kValueTopMargin = 40;
+    static constexpr int kValueBottomMargin = 10;
+
+    // The model and the work state outlive the view; the view tells the model
+    // its client height.
+    CLineEventsViewCtrl(CWorkState& work, CLineEventsModel& model, QWidget* parent = nullptr);
+
+    // The drawing context the time ruler and the values are laid out in (not
+    // owned); nothing is drawn over the background until one is handed.
+    void SetDrawContext(CDrawContext& context) { m_context = &context; }
+
+    // The value area's top and bottom lines in client pixels.
+    int ValueTop() const { return kValueTopMargin; }
+    int ValueBottom() const { return height() - kValueBottomMargin; }
+
+    // The values again from the current track, repainted at once; nothing
+    // while the work state has the lane hidden.
+    void UpdateFromTrack();
+
+    // What a paint draws, onto any surface (a recording for tests).
+    void PaintLane(gdi::CDcState& dc);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CWorkState& m_work;
+    CLineEventsModel& m_model;
+    CDrawContext* m_context = nullptr;
+};
