@@ -2,6 +2,9 @@
 
 #include "editing/LineEventsModel.h"
 #include "platform/gdi/DcState.h"
+#include "model/MeasureInfo.h"
+#include "model/MusicScore.h"
+#include "model/TimeGrid.h"
 #include "render/DrawContext.h"
 #include "render/GridQueries.h"
 #include "render/NotationPainter.h"
@@ -49,4 +52,34 @@ void CLineEventsViewCtrl::PaintLane(gdi::CDcState& dc) {
     const int baseline = static_cast<int>(std::lround(m_model.GetBaselineY(inside.top(), bottom + 1)));
     for (int y : {ValueBottom(), ValueTop(), baseline})
         dc.DrawLine(0, y, right, y);
+    int first = 0;
+    int last = 0;
+    if (!GetVisibleSymbolRange(first, last))
+        return;
+    const CSymbolScene& scene = m_context->Scene();
+    CLineEventsModel::Symbols& symbols = m_model.LaneSymbols();
+    for (int i = first; i <= last; ++i)
+        symbols[i].DrawInRect(scene, dc, symbols[i].GetBounds(scene, nullptr));
+}
+
+bool CLineEventsViewCtrl::GetVisibleSymbolRange(int& first, int& last) const {
+    const CLineEventsModel::Symbols& symbols = m_model.LaneSymbols();
+    if (symbols.empty() || m_context == nullptr || m_context->Song() == nullptr)
+        return false;
+    const CMeasureInfo& grid = m_context->Song()->GetMeasureInfo();
+    const int startTick = MeasureBeatStepToTick(grid, grid.GetOriginMeasure(), 0, 0);
+    const int endTick = MeasureBeatStepToTick(grid, grid.GetMeasureAtX(width(), m_context->XScale()), 0, 0);
+    const int count = static_cast<int>(symbols.size());
+    first = 0;
+    last = count - 1;
+    for (int i = 0; i < count; ++i) {
+        const int tick = symbols[i].GetTick();
+        if (tick <= startTick)
+            first = i;
+        if (tick >= endTick) {
+            last = i;
+            break;
+        }
+    }
+    return true;
 }

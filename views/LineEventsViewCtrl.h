@@ -46,6 +46,11 @@ public:
 
     // What a paint draws, onto any surface (a recording for tests).
     void PaintLane(gdi::CDcState& dc);
+    // The first and last index of the values a paint draws: from the last
+    // one at or before the first visible bar (the first value when none is)
+    // to the first one at or after the bar at the client's right edge (the
+    // last value when none is). False when there are none or no song.
+    bool GetVisibleSymbolRange(int& first, int& last) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

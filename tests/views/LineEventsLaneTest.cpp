@@ -144,4 +144,29 @@ TEST_F(LineEventsLane, TheLaneDrawsItsValueAreaLinesAndTheZeroLineOfItsKind) {
     }
 }
 
+// Each velocity of the track is one line standing on the bottom line, in
+// tick order from left to right.
+TEST_F(LineEventsLane, TheVisibleValuesAreDrawnAsLinesFromTheBottomLine) {
+    int first = -1;
+    int last = -1;
+    ASSERT_TRUE(m_view->GetVisibleSymbolRange(first, last));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, static_cast<int>(kFirstTrack.size()) - 1);
+    gdi::CDcState dc;
+    m_view->PaintLane(dc);
+    std::vector<QRectF> lines;
+    for (const gdi::DrawCommand& command : dc.Commands()) {
+        if (command.kind == gdi::DrawCommand::Kind::StrokePath)
+            lines.push_back(command.path.boundingRect());
+    }
+    ASSERT_EQ(lines.size(), kFirstTrack.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].bottom(), m_view->ValueBottom()) << i;
+        EXPECT_LT(lines[i].top(), m_view->ValueBottom()) << i;
+        EXPECT_GE(lines[i].top(), m_view->ValueTop()) << i;
+        if (i > 0)
+            EXPECT_GT(lines[i].left(), lines[i - 1].left()) << i;
+    }
+}
+
 } // namespace
