@@ -9,7 +9,11 @@
 #include "app/FrameWindows.h"
 #include "commands/CommandIds.h"
 #include "editing/LineEventsModel.h"
+#include "model/MidiTrack.h"
+#include "platform/MessageBox.h"
 #include "platform/gdi/DcState.h"
+#include "tests/support/SongEdits.h"
+#include "tests/support/TrackBuilder.h"
 #include "texts/LangTexts.h"
 #include "views/LineEventsViewCtrl.h"
 #include "views/PianoRollDlg.h"
@@ -167,6 +171,43 @@ TEST_F(LineEventsLane, TheVisibleValuesAreDrawnAsLinesFromTheBottomLine) {
         if (i > 0)
             EXPECT_GT(lines[i].left(), lines[i - 1].left()) << i;
     }
+}
+
+// Clear asks first: No keeps the chosen kind's events, Yes deletes them
+// from the current track and leaves the other kinds.
+TEST_F(LineEventsLane, ClearAsksAndThenDeletesTheChosenKindOnly) {
+    constexpr int kModulation = 3;
+    nvtest::EditTrack(1, [](midi::CMidiTrack& track) {
+        for (int tick : {0, kQuarter})
+            track.InsertEvent(tick, nvtest::ControllerEvent(0, 1, 40, tick), 1);
+        track.InsertEvent(0, nvtest::ControllerEvent(0, 7, 90, 0), 1);
+    });
+    ChooseKind(kModulation);
+    ASSERT_EQ(Model().LaneSymbols().size(), 2u);
+    const auto controllers = [this](int number) {
+        int count = 0;
+        for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents())
+            count += event.IsLaneEvent(0xB0, number) ? 1 : 0;
+        return count;
+    };
+    const int volumes = controllers(7);
+    ASSERT_GT(volumes, 0);
+    struct Step {
+        platform::MsgResult answer;
+        int modulationLeft;
+    };
+    for (const Step& step : {Step{platform::MsgResult::No, 2}, Step{platform::MsgResult::Yes, 0}}) {
+        m_boxes.QueueAnswer(step.answer);
+        const std::size_t shown = m_boxes.Shown().size();
+        m_dialog->OnClear();
+        ASSERT_EQ(m_boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(m_boxes.Shown().back().text, g_LangTexts().Row(1462));
+        EXPECT_EQ(m_boxes.Shown().back().caption, g_LangTexts().Row(1272));
+        EXPECT_EQ(m_boxes.Shown().back().buttons, platform::MsgButtons::YesNo);
+        EXPECT_EQ(controllers(1), step.modulationLeft);
+        EXPECT_EQ(controllers(7), volumes) << "another controller stays";
+    }
+    EXPECT_TRUE(Model().LaneSymbols().empty()) << "the lane shows what is left";
 }
 
 } // namespace
