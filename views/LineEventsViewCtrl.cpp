@@ -11,8 +11,10 @@
 #include "render/Rulers.h"
 #include "shell/WorkState.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 CLineEventsViewCtrl::CLineEventsViewCtrl(CWorkState& work, CLineEventsModel& model, QWidget* parent)
@@ -52,6 +54,7 @@ void CLineEventsViewCtrl::PaintLane(gdi::CDcState& dc) {
     const int baseline = static_cast<int>(std::lround(m_model.GetBaselineY(inside.top(), bottom + 1)));
     for (int y : {ValueBottom(), ValueTop(), baseline})
         dc.DrawLine(0, y, right, y);
+    DrawRangeOverlay(dc);
     int first = 0;
     int last = 0;
     if (!GetVisibleSymbolRange(first, last))
@@ -82,4 +85,85 @@ bool CLineEventsViewCtrl::GetVisibleSymbolRange(int& first, int& last) const {
         }
     }
     return true;
+}
+
+void CLineEventsViewCtrl::DrawRangeOverlay(gdi::CDcState& dc) {
+    if (m_path.rangeEnd <= m_path.rangeStart)
+        return;
+    const QRect range(QPoint(m_path.rangeStart, ValueTop()), QPoint(m_path.rangeEnd, ValueBottom()));
+    if (IsDeleting()) {
+        dc.FillRect(range, kDeleteRangeColour);
+        return;
+    }
+    if (!IsStroking())
+        return;
+    dc.FillRect(range, kStrokeRangeColour);
+    for (int x = 0; x < static_cast<int>(m_path.y.size()); ++x) {
+        if (m_path.y[x] < ValueBottom())
+            g_NotationPainter().DrawDot(&dc, x, m_path.y[x]);
+    }
+}
+
+bool CLineEventsViewCtrl::IsStroking() const {
+    return m_work.GetWorkMode() == CWorkState::kWorkNoteInput && m_model.GetKind() != CLineEventsModel::kVelocity;
+}
+
+bool CLineEventsViewCtrl::IsDeleting() const { return m_work.GetWorkMode() == CWorkState::kWorkDelete; }
+
+void CLineEventsViewCtrl::AddPathPoint(int x, int y, int top, int bottom) {
+    if (x < 0 || x >= width())
+        return;
+    std::vector<std::int16_t>& samples = m_path.y;
+    if (x >= static_cast<int>(samples.size()))
+        samples.resize(x + 50, static_cast<std::int16_t>(bottom));
+    m_path.rangeStart = std::min(m_path.rangeStart, x);
+    m_path.rangeEnd = std::max(m_path.rangeEnd, x);
+    for (int between = std::min(m_lastX, x) + 1; between < std::max(m_lastX, x); ++between)
+        samples[between] = static_cast<std::int16_t>(bottom);
+    samples[x] = static_cast<std::int16_t>(std::clamp(y, top, bottom));
+    m_lastX = x;
+}
+
+void CLineEventsViewCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int x = event->position().toPoint().x();
+    m_lastX = x;
+    m_path.rangeStart = x;
+    m_path.rangeEnd = x;
+    setFocus();
+    if (IsStroking() && m_context != nullptr && m_context->Song() != nullptr) {
+        // The position cursor goes to the grid point under the press.
+        const CMeasureInfo& grid = m_context->Song()->GetMeasureInfo();
+        m_work.SetCursorTick(SnapTickToGrid(grid, XToTick(grid, x, nullptr, kScrollViewOriginX, m_context->XScale())));
+        repaint();
+    }
+}
+
+void CLineEventsViewCtrl::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    if (IsStroking()) {
+        AddPathPoint(point.x(), point.y(), ValueTop(), ValueBottom());
+        repaint();
+    } else if (IsDeleting()) {
+        if (point.x() < m_path.rangeStart)
+            m_path.rangeStart = point.x();
+        else if (point.x() > m_path.rangeStart)
+            m_path.rangeEnd = point.x();
+        repaint();
+    }
+}
+
+void CLineEventsViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool drawn = m_path.rangeStart != m_path.rangeEnd;
+    if (IsStroking() && drawn)
+        m_model.CommitPath(m_path);
+    else if (IsDeleting() && drawn)
+        m_model.CommitRangeDelete(m_path);
+    m_path.Clear();
+    update();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "editing/LineEventsModel.h"
+
 #include <QWidget>
 
 #include <cstdint>
 
 class CDrawContext;
-class CLineEventsModel;
 class CWorkState;
 namespace gdi {
 class CDcState;
@@ -17,12 +18,19 @@ class CDcState;
 // Its x is the scroll view's: ticks convert with the scroll view's origin and
 // zoom from the bar grid's first visible bar, so a scroll of the score (which
 // rebuilds the lane through the views host) moves it with the score.
-// User-interface thread only.
+//
+// In note input a controller kind is drawn freehand: each mouse move while
+// the button is down is one sample of the stroke, which the release writes
+// back as values at the bar grid's points. In delete mode a drag marks the
+// range whose values the release deletes. User-interface thread only.
 class CLineEventsViewCtrl final : public QWidget {
 public:
     static constexpr std::uint32_t kBackground = 0xDEDCD7;
     static constexpr std::uint32_t kValueLineColour = 0xFFAAA0;
     static constexpr std::uint32_t kFrameColour = 0x968677;
+    // The range of the stroke being drawn, and of a delete drag.
+    static constexpr std::uint32_t kStrokeRangeColour = 0xB4AAA0;
+    static constexpr std::uint32_t kDeleteRangeColour = 0xB4AAFA;
     // The value area: this far below the client top (the maximum) and above
     // the client bottom (the minimum).
     static constexpr int kValueTopMargin = 40;
@@ -52,12 +60,31 @@ public:
     // last value when none is). False when there are none or no song.
     bool GetVisibleSymbolRange(int& first, int& last) const;
 
+    // One sample of a stroke at x, its y held to the value area [top, bottom];
+    // the samples strictly between it and the one before are dropped, so that
+    // the values drawn last win. An x outside the client width (the mouse is
+    // captured while the button is down) is no sample.
+    void AddPathPoint(int x, int y, int top, int bottom);
+    const LanePath& Path() const { return m_path; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Whether the mouse draws a stroke: note input with a controller kind.
+    bool IsStroking() const;
+    bool IsDeleting() const;
+    // The stroke's or delete drag's range filled, with the stroke's samples.
+    void DrawRangeOverlay(gdi::CDcState& dc);
+
     CWorkState& m_work;
     CLineEventsModel& m_model;
     CDrawContext* m_context = nullptr;
+    LanePath m_path;
+    // The x of the stroke's previous sample.
+    int m_lastX = 0;
 };

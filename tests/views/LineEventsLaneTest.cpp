@@ -11,6 +11,8 @@
 #include "editing/LineEventsModel.h"
 #include "model/MidiTrack.h"
 #include "platform/MessageBox.h"
+#include "shell/Global.h"
+#include "shell/WorkState.h"
 #include "platform/gdi/DcState.h"
 #include "tests/support/SongEdits.h"
 #include "tests/support/TrackBuilder.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <vector>
@@ -52,6 +55,7 @@ protected:
         ASSERT_GT(m_view->height(), 60);
     }
     void TearDown() override {
+        Global::Instance().Work().StoreWorkMode(CWorkState::kWorkNormal);
         Model().SetKind(CLineEventsModel::kVelocity);
         Model().SetPrecision(2);
         nvtest::CScrollRowsTest::TearDown();
@@ -208,6 +212,88 @@ TEST_F(LineEventsLane, ClearAsksAndThenDeletesTheChosenKindOnly) {
         EXPECT_EQ(controllers(7), volumes) << "another controller stays";
     }
     EXPECT_TRUE(Model().LaneSymbols().empty()) << "the lane shows what is left";
+}
+
+// The samples of a stroke: each new one drops only those strictly between it
+// and the one before, is held to the value area, and x outside the client
+// width is none.
+TEST_F(LineEventsLane, AStrokeKeepsItsSamplesAndTheValuesDrawnLast) {
+    const int top = m_view->ValueTop();
+    const int bottom = m_view->ValueBottom();
+    const auto sampled = [this, bottom] {
+        std::vector<std::pair<int, int>> samples;
+        const LanePath& path = m_view->Path();
+        for (int x = 0; x < static_cast<int>(path.y.size()); ++x) {
+            if (path.y[x] != bottom)
+                samples.emplace_back(x, path.y[x]);
+        }
+        return samples;
+    };
+    using Samples = std::vector<std::pair<int, int>>;
+    // Left to right, 5 pixels apart: every sample stays.
+    for (int x = 10; x <= 30; x += 5)
+        m_view->AddPathPoint(x, top + x, top, bottom);
+    EXPECT_EQ(sampled(), (Samples{{10, top + 10}, {15, top + 15}, {20, top + 20}, {25, top + 25}, {30, top + 30}}));
+    // Back to the left over them: what lies between is dropped, the newest stays.
+    m_view->AddPathPoint(18, top + 1, top, bottom);
+    EXPECT_EQ(sampled(), (Samples{{10, top + 10}, {15, top + 15}, {18, top + 1}, {30, top + 30}}));
+    // Above the top and below the bottom: held to the area.
+    m_view->AddPathPoint(19, 0, top, bottom);
+    m_view->AddPathPoint(20, bottom + 30, top, bottom);
+    EXPECT_EQ(sampled(), (Samples{{10, top + 10}, {15, top + 15}, {18, top + 1}, {19, top}, {30, top + 30}}));
+    // Outside the client: nothing, nothing dropped, the range as it was.
+    const LanePath before = m_view->Path();
+    m_view->AddPathPoint(-7, top + 3, top, bottom);
+    m_view->AddPathPoint(m_view->width() + 4, top + 3, top, bottom);
+    EXPECT_EQ(m_view->Path().y, before.y);
+    EXPECT_EQ(m_view->Path().rangeEnd, before.rangeEnd);
+    EXPECT_GE(m_view->Path().rangeStart, 0);
+}
+
+// In note input a drawn volume curve becomes control changes 7 on the
+// track's channel in one undo step; in delete mode a drag over them deletes
+// them in one more, and Undo brings them back.
+TEST_F(LineEventsLane, AStrokeWritesVolumesAndADeleteDragRemovesThem) {
+    constexpr int kVolume = 6;
+    ChooseKind(kVolume);
+    CWorkState& work = Global::Instance().Work();
+    const auto volumes = [this] {
+        std::vector<int> ticks;
+        for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
+            if (event.IsLaneEvent(0xB0, 7) && event.GetTick() > 0)
+                ticks.push_back(event.GetTick());
+        }
+        return ticks;
+    };
+    const auto drag = [this](int from, int to, int y) {
+        const auto send = [this](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, point, m_view->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_view, &event);
+        };
+        send(QEvent::MouseButtonPress, {from, y}, Qt::LeftButton);
+        for (int x = from; x <= to; x += 3)
+            send(QEvent::MouseMove, {x, y}, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, {to, y}, Qt::NoButton);
+    };
+    const int y = (m_view->ValueTop() + m_view->ValueBottom()) / 2;
+    // From the first beat's line over a whole beat and a half.
+    const int from = kScrollViewOriginX + 2;
+    const int to = from + 150;
+    work.StoreWorkMode(CWorkState::kWorkNoteInput);
+    drag(from, to, y);
+    const std::vector<int> drawn = volumes();
+    ASSERT_GE(drawn.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+    for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
+        if (event.IsLaneEvent(0xB0, 7) && event.GetTick() > 0)
+            EXPECT_EQ(event.GetChannel(), Song().GetTrack(1)->GetChannel()) << event.GetTick();
+    }
+    EXPECT_TRUE(m_view->Path().y.empty()) << "the stroke is written back and gone";
+    work.StoreWorkMode(CWorkState::kWorkDelete);
+    drag(from - 5, to + 5, y);
+    EXPECT_TRUE(volumes().empty());
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(volumes(), drawn);
 }
 
 } // namespace
