@@ -343,7 +343,11 @@ bool CLineEventsModel::CommitPath(LanePath& path) {
         path.Clear();
         return recorded;
     }
-    const bool recorded = IsKind(m_kind) && (PathToValues(path, m_symbols), WriteBack());
+    bool recorded = false;
+    if (IsKind(m_kind)) {
+        PathToValues(path, m_symbols);
+        recorded = WriteBack();
+    }
     path.Clear();
     RefreshLane();
     return recorded;
