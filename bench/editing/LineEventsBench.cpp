@@ -7,6 +7,7 @@
 #include "model/MusicScore.h"
 #include "shell/SongAccess.h"
 #include "shell/SongDocument.h"
+#include "shell/SymbolTools.h"
 #include "tests/support/TestScene.h"
 #include "tests/support/TrackBuilder.h"
 
@@ -32,7 +33,8 @@ void BM_BuildLaneSymbols(benchmark::State& state) {
     CSongAccess access;
     access.SetDocument(&document);
     nvtest::CTestScene scene{&song};
-    CLineEventsModel lane(access);
+    CSymbolTools tools;
+    CLineEventsModel lane({access, tools});
     lane.SetView(&scene, {});
     lane.SetClient(0, 150);
     lane.SetKind(kVolumeKind);
