@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,15 @@ TEST_F(LineEventsModelTest, ValueSymbolRecordsKeepToolValueAndLineWidth) {
     EXPECT_EQ(read->GetToolValue(), 4321);
     EXPECT_EQ(read->GetLineWidth(), 3);
     EXPECT_EQ(read->GetTick(), 48);
+    std::ostringstream os(std::ios::binary);
+    symbol.WriteToFile(os, context);
+    std::istringstream is(os.str(), std::ios::binary);
+    const std::unique_ptr<CLineEventCtrl> fromFile = CLineEventCtrl::ReadFromFile(is, context);
+    EXPECT_TRUE(is);
+    EXPECT_EQ(is.peek(), std::char_traits<char>::eof()) << "the record read to its end";
+    EXPECT_EQ(fromFile->GetToolValue(), 4321);
+    EXPECT_EQ(fromFile->GetLineWidth(), 3);
+    EXPECT_EQ(fromFile->GetTick(), 48);
     const std::unique_ptr<CSymbolBase> clone = symbol.Clone();
     EXPECT_EQ(static_cast<const CLineEventCtrl&>(*clone).GetValue(), 77);
 }
