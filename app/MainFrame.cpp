@@ -111,7 +111,7 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
                        midi::CMidiInputDeviceList& inputs)
     : m_services(services), m_preparedOutputs(outputs), m_preparedInputs(inputs),
       m_engine(m_preparedOutputs, m_preparedInputs), m_transport(*this, services.Work(), services.Song()),
-      m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}), m_lineEvents(services.Song()),
+      m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}), m_lineEvents({services.Song(), services.SymbolTools()}),
       m_contextMenu(services.Song(), services.Links(), m_engine,
                     {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}),
       m_scoreKeys(services.Work(), services.Pages(), m_drawing.Context(), [this](int id) { OnCommand(id); }),

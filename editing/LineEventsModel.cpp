@@ -1,6 +1,7 @@
 #include "editing/LineEventsModel.h"
 
 #include "editing/PianoRollModel.h"
+#include "editing/SymbolStateManager.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -10,6 +11,7 @@
 #include "model/TimeGrid.h"
 #include "shell/SongAccess.h"
 #include "shell/SongDocument.h"
+#include "shell/SymbolTools.h"
 
 #include <algorithm>
 #include <array>
@@ -29,7 +31,9 @@ bool IsKind(int kind) { return kind >= 0 && kind < CLineEventsModel::kKindCount;
 
 } // namespace
 
-CLineEventsModel::CLineEventsModel(const CSongAccess& song) : m_song(song) { SetKind(kVelocity); }
+CLineEventsModel::CLineEventsModel(const Services& services) : m_song(services.song), m_tools(services.symbolTools) {
+    SetKind(kVelocity);
+}
 
 void CLineEventsModel::SetView(const CSymbolScene* scene, std::function<void()> repaint) {
     m_scene = scene;
@@ -149,7 +153,7 @@ int CLineEventsModel::EraseEvents(midi::CMidiTrack& track, int from, int to) {
     return erased;
 }
 
-CLineEventCtrl CLineEventsModel::MakeSymbol() const { return CLineEventCtrl(&m_area); }
+CLineEventCtrl CLineEventsModel::MakeSymbol() const { return CLineEventCtrl(&m_area, CurrentSymbolStyle(m_tools)); }
 
 void CLineEventsModel::BuildLaneSymbols(const midi::CMidiTrack& track, int from, int to, Symbols& symbols) {
     symbols.clear();
@@ -343,7 +347,11 @@ bool CLineEventsModel::CommitPath(LanePath& path) {
         path.Clear();
         return recorded;
     }
-    const bool recorded = IsKind(m_kind) && (PathToValues(path, m_symbols), WriteBack());
+    bool recorded = false;
+    if (IsKind(m_kind)) {
+        PathToValues(path, m_symbols);
+        recorded = WriteBack();
+    }
     path.Clear();
     RefreshLane();
     return recorded;

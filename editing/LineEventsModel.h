@@ -8,6 +8,7 @@
 
 class CSongAccess;
 class CSymbolScene;
+class CSymbolTools;
 namespace midi {
 class CMidiEvent;
 class CMidiTrack;
@@ -61,7 +62,13 @@ public:
         bool velocities = false;
     };
 
-    explicit CLineEventsModel(const CSongAccess& song);
+    // What the model reaches; none is owned. New values take the symbol
+    // tool's colour and code.
+    struct Services {
+        const CSongAccess& song;
+        const CSymbolTools& symbolTools;
+    };
+    explicit CLineEventsModel(const Services& services);
     CLineEventsModel(const CLineEventsModel&) = delete;
     CLineEventsModel& operator=(const CLineEventsModel&) = delete;
 
@@ -154,6 +161,7 @@ private:
     CLineEventCtrl MakeSymbol() const;
 
     const CSongAccess& m_song;
+    const CSymbolTools& m_tools;
     const CSymbolScene* m_scene = nullptr;
     std::function<void()> m_repaint;
     int m_kind = kVelocity;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ protected:
         return path;
     }
 
-    CLineEventsModel lane{services.Song()};
+    CLineEventsModel lane{{services.Song(), services.SymbolTools()}};
     int repaints = 0;
 };
 
@@ -284,6 +285,15 @@ TEST_F(LineEventsModelTest, ValueSymbolRecordsKeepToolValueAndLineWidth) {
     EXPECT_EQ(read->GetToolValue(), 4321);
     EXPECT_EQ(read->GetLineWidth(), 3);
     EXPECT_EQ(read->GetTick(), 48);
+    std::ostringstream os(std::ios::binary);
+    symbol.WriteToFile(os, context);
+    std::istringstream is(os.str(), std::ios::binary);
+    const std::unique_ptr<CLineEventCtrl> fromFile = CLineEventCtrl::ReadFromFile(is, context);
+    EXPECT_TRUE(is);
+    EXPECT_EQ(is.peek(), std::char_traits<char>::eof()) << "the record read to its end";
+    EXPECT_EQ(fromFile->GetToolValue(), 4321);
+    EXPECT_EQ(fromFile->GetLineWidth(), 3);
+    EXPECT_EQ(fromFile->GetTick(), 48);
     const std::unique_ptr<CSymbolBase> clone = symbol.Clone();
     EXPECT_EQ(static_cast<const CLineEventCtrl&>(*clone).GetValue(), 77);
 }
@@ -294,7 +304,16 @@ TEST_F(LineEventsModelTest, AControllerStrokeBecomesEventsAtGridTicksOnTheTracks
     ShowKind(6);
     ASSERT_EQ(lane.LaneSymbols().size(), 1u);
     const int before = UndoStep();
+    // New values take the symbol tool's colour and code.
+    services.SymbolTools().SetDefaultSymbolColor(MakeColorRef(0, 128, 255));
+    services.SymbolTools().SetCurrentSymbolCode(1234);
     LanePath path = Stroke(X(2 * kStep), X(5 * kStep), kValueTop);
+    CLineEventsModel::Symbols drawn = lane.LaneSymbols();
+    ASSERT_TRUE(lane.PathToValues(path, drawn));
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[1].GetEventIndex(), -1) << "a drawn value stands for no event yet";
+    EXPECT_EQ(drawn[1].GetColor(), MakeColorRef(0, 128, 255));
+    EXPECT_EQ(drawn[1].GetToolValue(), 1234);
     EXPECT_TRUE(lane.CommitPath(path));
     EXPECT_EQ(UndoStep(), before + 1);
     EXPECT_EQ(Controllers(7), (std::vector<std::string>{"0:0:50", "24:0:127", "36:0:127", "48:0:127"}));
