@@ -40,9 +40,10 @@ void CLineEventsModel::SetView(const CSymbolScene* scene, std::function<void()> 
     m_repaint = std::move(repaint);
 }
 
-void CLineEventsModel::SetClient(int top, int bottom) {
+void CLineEventsModel::SetClient(int top, int bottom, int originX) {
     m_area.top = top;
     m_area.bottom = bottom;
+    m_area.originX = originX;
 }
 
 void CLineEventsModel::SetKind(int kind) {
@@ -189,7 +190,7 @@ int CLineEventsModel::RemoveSymbolsInRange(int from, int to, Symbols& symbols) {
 int CLineEventsModel::XToTick(int x) const {
     if (m_scene == nullptr || m_song.Document() == nullptr)
         return 0;
-    return ::XToTick(m_song.GetMeasureInfo(), x, nullptr, kScrollViewOriginX, m_scene->GetXScale());
+    return ::XToTick(m_song.GetMeasureInfo(), x, nullptr, m_area.originX, m_scene->GetXScale());
 }
 
 int CLineEventsModel::BuildGridPoints(int from, int to, std::vector<LaneGridPoint>& points) const {
@@ -202,8 +203,8 @@ int CLineEventsModel::BuildGridPoints(int from, int to, std::vector<LaneGridPoin
     const GridXScale scale = m_scene->GetXScale();
     MeasurePos start;
     MeasurePos end;
-    XToMeasureBeatStep(grid, from, start, nullptr, kScrollViewOriginX, scale);
-    XToMeasureBeatStep(grid, to, end, nullptr, kScrollViewOriginX, scale);
+    XToMeasureBeatStep(grid, from, start, nullptr, m_area.originX, scale);
+    XToMeasureBeatStep(grid, to, end, nullptr, m_area.originX, scale);
     for (int bar = start.measure; bar <= end.measure; ++bar) {
         const MeasureStepInfo& measure = grid.GetMeasure(bar);
         const int firstBeat = bar == start.measure ? start.beat : 0;
@@ -214,9 +215,9 @@ int CLineEventsModel::BuildGridPoints(int from, int to, std::vector<LaneGridPoin
             const int firstSplit = startBeat ? start.split : 0;
             const int splitEnd = endBeat ? end.split : measure.nSplitsPerBeat;
             for (int split = firstSplit; split < splitEnd; ++split) {
-                int x = MeasureBeatStepToX(grid, bar, beat, split, nullptr, kScrollViewOriginX, scale);
+                int x = MeasureBeatStepToX(grid, bar, beat, split, nullptr, m_area.originX, scale);
                 points.push_back({x, -1});
-                const int width = SplitWidth(grid, bar, beat, split, nullptr, kScrollViewOriginX, scale) / m_precision;
+                const int width = SplitWidth(grid, bar, beat, split, nullptr, m_area.originX, scale) / m_precision;
                 for (int k = 1; k < m_precision; ++k) {
                     x += width;
                     points.push_back({x, -1});

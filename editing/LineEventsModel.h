@@ -75,8 +75,9 @@ public:
     // The scene whose scroll scale the lane's x follows (not owned; null: none),
     // and what repaints the lane after a rebuild (empty: nothing).
     void SetView(const CSymbolScene* scene, std::function<void()> repaint);
-    // The lane view's client top and bottom.
-    void SetClient(int top, int bottom);
+    // The lane view's client top and bottom, and the x in it that the lane's
+    // ticks are measured from.
+    void SetClient(int top, int bottom, int originX);
     const LaneArea& Area() const { return m_area; }
 
     // The kind, with its value range; a kind outside 0..19 keeps the range.

@@ -66,12 +66,12 @@ void CLineEventCtrl::SetBounds(const CSymbolScene& scene, double left, double to
     const int height = area.ValueHeight();
     const int value = height != 0 ? static_cast<int>(range * rise / height) : area.minimum;
     SetValue(std::clamp(value, area.minimum, area.maximum));
-    SetTick(ScrollTickOfX(scene, static_cast<int>(left)));
+    SetTick(ScrollTickOfX(scene, static_cast<int>(left), area.originX));
 }
 
 double CLineEventCtrl::GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const {
     (void)row;
-    return ScrollXOfTick(scene, GetTick());
+    return ScrollXOfTick(scene, GetTick(), Area().originX);
 }
 
 double CLineEventCtrl::GetRight(const CSymbolScene& scene, const CSymbolRow* row) const {

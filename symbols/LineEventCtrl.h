@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TimeGrid.h"
 #include "symbols/NewSymbolStyle.h"
 #include "symbols/RecordSymbol.h"
 
@@ -11,7 +12,9 @@ class CMidiTrack;
 } // namespace midi
 
 // Where the controller lane lays out its value symbols: the lane view's client
-// top and bottom, and the value range of the kind it shows. The values run
+// top and bottom, the x its ticks are measured from (the scroll view's origin
+// moved by where the lane view stands in its window, so that its bars line up
+// with the piano roll's above it), and the value range of the kind it shows. The values run
 // from the bottom line, 10 pixels above the client bottom (the minimum), up to
 // the top line, 40 pixels below the client top (the maximum).
 struct LaneArea {
@@ -20,6 +23,7 @@ struct LaneArea {
 
     int top = 0;
     int bottom = 0;
+    int originX = kScrollViewOriginX;
     int minimum = 0;
     int maximum = 127;
 

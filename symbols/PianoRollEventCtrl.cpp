@@ -55,17 +55,17 @@ platform::Rect CPianoRollEventCtrl::GetBounds(const CSymbolScene& scene, const C
     if (GetPageRole() != kOnTick)
         return GetPageRect();
     const platform::Rect lane = Lane();
-    return {static_cast<int>(ScrollXOfTick(scene, GetTick()) + GetXOffset()), lane.top, ScrollXOfTick(scene, m_endTick),
+    return {static_cast<int>(ScrollXOfTick(scene, GetTick(), kScrollViewOriginX) + GetXOffset()), lane.top, ScrollXOfTick(scene, m_endTick, kScrollViewOriginX),
             lane.bottom - 1};
 }
 
 void CPianoRollEventCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
                                     const CSymbolRow* row) {
-    const int tick = ScrollTickOfX(scene, static_cast<int>(left));
-    m_endTick = ScrollTickOfX(scene, static_cast<int>(right));
+    const int tick = ScrollTickOfX(scene, static_cast<int>(left), kScrollViewOriginX);
+    m_endTick = ScrollTickOfX(scene, static_cast<int>(right), kScrollViewOriginX);
     SetTick(tick);
-    SetXOffset(left - ScrollXOfTick(scene, tick));
-    m_rightOffset = right - ScrollXOfTick(scene, m_endTick);
+    SetXOffset(left - ScrollXOfTick(scene, tick, kScrollViewOriginX));
+    m_rightOffset = right - ScrollXOfTick(scene, m_endTick, kScrollViewOriginX);
     const CMusicScore* song = scene.GetLiveSong();
     if (GetTrackIndex() == -1 && song != nullptr)
         SetTrackIndex(song->GetCurrentTrack());
@@ -127,7 +127,7 @@ int CPianoRollEventCtrl::HitTestHandles(const CSymbolScene& scene, QPoint point)
 }
 
 void CPianoRollEventCtrl::MoveTo(const CSymbolScene& scene, int x, int y) {
-    const int tick = ScrollTickOfX(scene, x);
+    const int tick = ScrollTickOfX(scene, x, kScrollViewOriginX);
     m_endTick += tick - GetTick();
     SetTick(tick);
     m_key = KeyAt(y);
@@ -140,7 +140,7 @@ void CPianoRollEventCtrl::MoveBy(int tickDelta, int keyDelta) {
 }
 
 void CPianoRollEventCtrl::GetMoveDelta(const CSymbolScene& scene, int x, int y, int& tickDelta, int& keyDelta) const {
-    tickDelta = ScrollTickOfX(scene, x) - GetTick();
+    tickDelta = ScrollTickOfX(scene, x, kScrollViewOriginX) - GetTick();
     keyDelta = KeyAt(y) - m_key;
 }
 

@@ -30,7 +30,12 @@ void CLineEventsViewCtrl::UpdateFromTrack() {
 
 void CLineEventsViewCtrl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_model.SetClient(0, height());
+    m_model.SetClient(0, height(), OriginX());
+}
+
+void CLineEventsViewCtrl::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    m_model.SetClient(0, height(), OriginX());
 }
 
 void CLineEventsViewCtrl::paintEvent(QPaintEvent*) {
@@ -47,7 +52,7 @@ void CLineEventsViewCtrl::PaintLane(gdi::CDcState& dc) {
     const QRect inside(1, 1, right - 1, bottom - 1);
     dc.FillRect(inside, kBackground);
     if (m_context != nullptr && m_context->Song() != nullptr)
-        CRulerPainter(*m_context).DrawTimeRuler(dc, inside.left(), inside.top(), right, kScrollViewOriginX, true);
+        CRulerPainter(*m_context).DrawTimeRuler(dc, inside.left(), inside.top(), right, OriginX(), true);
     g_NotationPainter().SelectLinePen(&dc, kValueLineColour, 1);
     // The zero line of the shifted rectangle: a pixel below the middle of the
     // value area for pitch bend, a pixel below its bottom line otherwise.
@@ -71,7 +76,9 @@ bool CLineEventsViewCtrl::GetVisibleSymbolRange(int& first, int& last) const {
         return false;
     const CMeasureInfo& grid = m_context->Song()->GetMeasureInfo();
     const int startTick = MeasureBeatStepToTick(grid, grid.GetOriginMeasure(), 0, 0);
-    const int endTick = MeasureBeatStepToTick(grid, grid.GetMeasureAtX(width(), m_context->XScale()), 0, 0);
+    // The bar grid finds bars by x from the scroll view's origin.
+    const int rightEdge = width() - OriginX() + kScrollViewOriginX;
+    const int endTick = MeasureBeatStepToTick(grid, grid.GetMeasureAtX(rightEdge, m_context->XScale()), 0, 0);
     const int count = static_cast<int>(symbols.size());
     first = 0;
     last = count - 1;
@@ -135,7 +142,7 @@ void CLineEventsViewCtrl::mousePressEvent(QMouseEvent* event) {
     if (IsStroking() && m_context != nullptr && m_context->Song() != nullptr) {
         // The position cursor goes to the grid point under the press.
         const CMeasureInfo& grid = m_context->Song()->GetMeasureInfo();
-        m_work.SetCursorTick(SnapTickToGrid(grid, XToTick(grid, x, nullptr, kScrollViewOriginX, m_context->XScale())));
+        m_work.SetCursorTick(SnapTickToGrid(grid, XToTick(grid, x, nullptr, OriginX(), m_context->XScale())));
         repaint();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/LineEventsModel.h"
+#include "model/TimeGrid.h"
 
 #include <QWidget>
 
@@ -15,9 +16,12 @@ class CDcState;
 // The controller lane's window: the values of the current track's chosen
 // kind (the model's) over the song's time ruler, in a value area between a
 // top and a bottom line with the zero line of the bars between or on them.
-// Its x is the scroll view's: ticks convert with the scroll view's origin and
-// zoom from the bar grid's first visible bar, so a scroll of the score (which
-// rebuilds the lane through the views host) moves it with the score.
+// Its x is the scroll view's: ticks convert with the scroll view's zoom from
+// the bar grid's first visible bar, so a scroll of the score (which rebuilds
+// the lane through the views host) moves it with the score. The view stands
+// right of its window's control column, so it measures ticks from the scroll
+// view's origin less its own left edge: a bar lies at the same x of the window
+// as in the piano roll above it, whose view starts at its window's left.
 //
 // In note input a controller kind is drawn freehand: each mouse move while
 // the button is down is one sample of the stroke, which the release writes
@@ -37,13 +41,15 @@ public:
     static constexpr int kValueBottomMargin = 10;
 
     // The model and the work state outlive the view; the view tells the model
-    // its client height.
+    // its client height and origin.
     CLineEventsViewCtrl(CWorkState& work, CLineEventsModel& model, QWidget* parent = nullptr);
 
     // The drawing context the time ruler and the values are laid out in (not
     // owned); nothing is drawn over the background until one is handed.
     void SetDrawContext(CDrawContext& context) { m_context = &context; }
 
+    // The client x the lane's ticks are measured from.
+    int OriginX() const { return kScrollViewOriginX - x(); }
     // The value area's top and bottom lines in client pixels.
     int ValueTop() const { return kValueTopMargin; }
     int ValueBottom() const { return height() - kValueBottomMargin; }
@@ -70,6 +76,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -36,7 +36,7 @@ void BM_BuildLaneSymbols(benchmark::State& state) {
     CSymbolTools tools;
     CLineEventsModel lane({access, tools});
     lane.SetView(&scene, {});
-    lane.SetClient(0, 150);
+    lane.SetClient(0, 150, kScrollViewOriginX);
     lane.SetKind(kVolumeKind);
     CLineEventsModel::Symbols symbols;
     for (auto _ : state) {

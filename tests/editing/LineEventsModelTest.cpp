@@ -37,7 +37,7 @@ class LineEventsModelTest : public ::testing::Test, protected nvtest::CPianoRoll
 protected:
     LineEventsModelTest() {
         lane.SetView(&scene, [this] { ++repaints; });
-        lane.SetClient(kLaneTop, kLaneBottom);
+        lane.SetClient(kLaneTop, kLaneBottom, kScrollViewOriginX);
     }
 
     // Notes and controllers put into the channel-0 track as the song's

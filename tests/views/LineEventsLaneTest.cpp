@@ -19,6 +19,7 @@
 #include "texts/LangTexts.h"
 #include "views/LineEventsViewCtrl.h"
 #include "views/PianoRollDlg.h"
+#include "views/PianoRollViewCtrl.h"
 #include "views/ScrollFormView.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,8 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <vector>
 
 namespace {
@@ -69,6 +72,18 @@ protected:
     void ChooseKind(int kind) {
         Kinds().setCurrentIndex(kind);
         m_dialog->OnKindChanged();
+    }
+
+    // A left-button drag over the view from x `from` to x `to` at y, a move every 3 pixels.
+    void Drag(int from, int to, int y) {
+        const auto send = [this](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, point, m_view->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_view, &event);
+        };
+        send(QEvent::MouseButtonPress, {from, y}, Qt::LeftButton);
+        for (int x = from; x <= to; x += 3)
+            send(QEvent::MouseMove, {x, y}, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, {to, y}, Qt::NoButton);
     }
 
     CLineEventsDlg* m_dialog = nullptr;
@@ -265,19 +280,10 @@ TEST_F(LineEventsLane, AStrokeWritesVolumesAndADeleteDragRemovesThem) {
         }
         return ticks;
     };
-    const auto drag = [this](int from, int to, int y) {
-        const auto send = [this](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, point, m_view->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
-            QCoreApplication::sendEvent(m_view, &event);
-        };
-        send(QEvent::MouseButtonPress, {from, y}, Qt::LeftButton);
-        for (int x = from; x <= to; x += 3)
-            send(QEvent::MouseMove, {x, y}, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, {to, y}, Qt::NoButton);
-    };
+    const auto drag = [this](int from, int to, int y) { Drag(from, to, y); };
     const int y = (m_view->ValueTop() + m_view->ValueBottom()) / 2;
-    // From the first beat's line over a whole beat and a half.
-    const int from = kScrollViewOriginX + 2;
+    // From just after the first beat's line over a whole beat and a half.
+    const int from = m_view->OriginX() + 5;
     const int to = from + 150;
     work.StoreWorkMode(CWorkState::kWorkNoteInput);
     drag(from, to, y);
@@ -294,6 +300,57 @@ TEST_F(LineEventsLane, AStrokeWritesVolumesAndADeleteDragRemovesThem) {
     EXPECT_TRUE(volumes().empty());
     Frame().OnCommand(commands::kEditUndo);
     EXPECT_EQ(volumes(), drawn);
+}
+
+// The lane's bars line up with the piano roll's above it: each velocity is
+// drawn, in the lane window, at the x its note starts at in the roll window,
+// and a stroke begun at a note's x writes a value at the note's tick.
+TEST_F(LineEventsLane, TheLaneLinesUpWithThePianoRollAbove) {
+    CPianoRollDlg& rollWindow = *Frame().Windows().PianoRoll();
+    CPianoRollViewCtrl& roll = rollWindow.View();
+    const int rollLeft = roll.mapTo(&rollWindow, QPoint(0, 0)).x();
+    const int laneLeft = m_view->mapTo(m_dialog, QPoint(0, 0)).x();
+    ASSERT_NE(rollLeft, laneLeft) << "the two views stand apart in their windows";
+
+    // The notes' outlines (the keys' have a thinner pen), in window x, the
+    // roll scrolled to each note's key in turn: it is only a few keys high.
+    std::set<int> noteXs;
+    for (const nvtest::PlacedNote& note : kFirstTrack) {
+        const int lane = roll.Keys().GetKeyLaneRect(note.key).top;
+        roll.ScrollVertically(roll.GetVScrollPos() + lane - roll.GetClientSize().height() / 2);
+        gdi::CDcState rollDc;
+        roll.PaintBackground(rollDc);
+        for (const gdi::DrawCommand& command : rollDc.Commands()) {
+            if (command.kind == gdi::DrawCommand::Kind::StrokePath && command.penWidth > 1.5)
+                noteXs.insert(static_cast<int>(command.path.boundingRect().left()) + rollLeft);
+        }
+    }
+    // The values' lines stand in the middle of their symbols, in window x.
+    gdi::CDcState laneDc;
+    m_view->PaintLane(laneDc);
+    std::set<int> valueXs;
+    for (const gdi::DrawCommand& command : laneDc.Commands()) {
+        if (command.kind == gdi::DrawCommand::Kind::StrokePath)
+            valueXs.insert(static_cast<int>(command.path.boundingRect().left()) - CLineEventCtrl::kWidth / 2 +
+                              laneLeft);
+    }
+    ASSERT_EQ(noteXs.size(), kFirstTrack.size());
+    EXPECT_EQ(valueXs, noteXs);
+
+    // A volume stroke from the second note's x writes a value at its tick first.
+    constexpr int kVolume = 6;
+    ChooseKind(kVolume);
+    Model().SetPrecision(1);
+    Global::Instance().Work().StoreWorkMode(CWorkState::kWorkNoteInput);
+    const int x = *std::next(noteXs.begin()) - laneLeft;
+    Drag(x, x + 30, (m_view->ValueTop() + m_view->ValueBottom()) / 2);
+    std::vector<int> ticks;
+    for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
+        if (event.IsLaneEvent(0xB0, 7) && event.GetTick() > 0)
+            ticks.push_back(event.GetTick());
+    }
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(*std::min_element(ticks.begin(), ticks.end()), kFirstTrack[1].tick);
 }
 
 } // namespace
