@@ -55,8 +55,8 @@ platform::Rect CPianoRollEventCtrl::GetBounds(const CSymbolScene& scene, const C
     if (GetPageRole() != kOnTick)
         return GetPageRect();
     const platform::Rect lane = Lane();
-    return {static_cast<int>(ScrollXOfTick(scene, GetTick(), kScrollViewOriginX) + GetXOffset()), lane.top, ScrollXOfTick(scene, m_endTick, kScrollViewOriginX),
-            lane.bottom - 1};
+    return {static_cast<int>(ScrollXOfTick(scene, GetTick(), kScrollViewOriginX) + GetXOffset()), lane.top,
+            ScrollXOfTick(scene, m_endTick, kScrollViewOriginX), lane.bottom - 1};
 }
 
 void CPianoRollEventCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,

@@ -332,7 +332,7 @@ TEST_F(LineEventsLane, TheLaneLinesUpWithThePianoRollAbove) {
     for (const gdi::DrawCommand& command : laneDc.Commands()) {
         if (command.kind == gdi::DrawCommand::Kind::StrokePath)
             valueXs.insert(static_cast<int>(command.path.boundingRect().left()) - CLineEventCtrl::kWidth / 2 +
-                              laneLeft);
+                           laneLeft);
     }
     ASSERT_EQ(noteXs.size(), kFirstTrack.size());
     EXPECT_EQ(valueXs, noteXs);
