@@ -1,6 +1,7 @@
 #include "app/FrameScoreViews.h"
 
 #include "shell/PageLayout.h"
+#include "views/LineEventsViewCtrl.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageViewCtrl.h"
 #include "views/PianoRollViewCtrl.h"
@@ -32,6 +33,8 @@ void CFrameScoreViews::UpdateHorizontalScroll() {
 }
 
 void CFrameScoreViews::UpdatePianoRollView() { m_pianoRoll.UpdateFromTrack(); }
+
+void CFrameScoreViews::UpdateLineEventsView() { m_lane.UpdateFromTrack(); }
 
 void CFrameScoreViews::RepaintPageViewNow() { m_page.repaint(); }
 

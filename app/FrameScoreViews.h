@@ -4,24 +4,26 @@
 
 class CPageContainerCtrl;
 class CPageLayout;
+class CLineEventsViewCtrl;
 class CPageViewCtrl;
 class CPianoRollViewCtrl;
 class CScrollViewCtrl;
 
 // The score views as the glyph painter reaches them: the page view in its
-// container, the scroll view and the piano roll under it. The main frame owns it and installs it in the
+// container, the scroll view, the piano roll under it and the controller lane
+// under that. The main frame owns it and installs it in the
 // painter. User-interface thread only.
 class CFrameScoreViews final : public CScoreViews {
 public:
     CFrameScoreViews(CPageLayout& pages, CScrollViewCtrl& scrollView, CPageViewCtrl& pageView,
-                     CPageContainerCtrl& pageContainer, CPianoRollViewCtrl& pianoRoll)
+                     CPageContainerCtrl& pageContainer, CPianoRollViewCtrl& pianoRoll, CLineEventsViewCtrl& lane)
         : m_pages(pages), m_scroll(scrollView), m_page(pageView), m_pageContainer(pageContainer),
-          m_pianoRoll(pianoRoll) {}
+          m_pianoRoll(pianoRoll), m_lane(lane) {}
 
     void RedrawScrollView() override;
     void RedrawPageView() override;
-    // The controller lane has no window yet.
-    void UpdateLineEventsView() override {}
+    // While the lane is shown: its values from the current track, drawn again.
+    void UpdateLineEventsView() override;
     // While the piano roll is shown: its notes from the current track, drawn again.
     void UpdatePianoRollView() override;
     int GetScrollClientWidth() const override;
@@ -47,4 +49,5 @@ private:
     CPageViewCtrl& m_page;
     CPageContainerCtrl& m_pageContainer;
     CPianoRollViewCtrl& m_pianoRoll;
+    CLineEventsViewCtrl& m_lane;
 };

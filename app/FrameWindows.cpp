@@ -9,6 +9,8 @@
 #include "shell/PageLayout.h"
 #include "shell/ShellLinks.h"
 #include "shell/ShellServices.h"
+#include "views/LineEventsDlg.h"
+#include "views/LineEventsViewCtrl.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
 #include "views/PageViewCtrl.h"
@@ -29,8 +31,9 @@ void CFrameWindows::Create(QMdiArea& area) {
     CreatePageView();
     CreateScrollView();
     CreatePianoRoll();
+    CreateLineEvents();
     m_scoreViews = std::make_unique<CFrameScoreViews>(m_services.Pages(), *m_scrollView, *m_pageView, *m_pageContainer,
-                                                      *m_pianoRollView);
+                                                      *m_pianoRollView, *m_lineEventsView);
 }
 
 void CFrameWindows::DeleteViews() {
@@ -46,6 +49,10 @@ void CFrameWindows::DeleteViews() {
     delete m_pianoRoll;
     m_pianoRoll = nullptr;
     m_pianoRollView = nullptr;
+    // The lane's window owns its view.
+    delete m_lineEvents;
+    m_lineEvents = nullptr;
+    m_lineEventsView = nullptr;
     delete m_scrollView;
     m_scrollView = nullptr;
 }
@@ -104,18 +111,27 @@ void FillPane(QWidget& pane, QWidget* content) {
 } // namespace
 
 void CFrameWindows::CreatePianoRoll() {
-    const CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
+    CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     QWidget& pane = *child.NamedPane("PianoRollPane");
-    m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Engine(), m_frame.PianoRoll(), &pane);
+    m_pianoRoll = new CPianoRollDlg(m_services, m_frame.Engine(), m_frame.PianoRoll(),
+                                    [&child](int mode) { child.ShowLowerPanes(mode); }, &pane);
     FillPane(pane, m_pianoRoll);
-    // The controller lanes' pane stays hidden until they fill it.
-    child.NamedPane("LanePane")->hide();
     m_pianoRollView = &m_pianoRoll->View();
     // The roll's first visible bar is the scroll view's: each moves the other.
     m_scrollView->SetBarScrollPeer(m_pianoRollView);
     m_pianoRollView->SetBarScrollPeer(m_scrollView);
     // Up and Down in the score views transpose the roll's selection.
     m_services.Links().Peers().pianoRoll = m_pianoRollView;
+}
+
+void CFrameWindows::CreateLineEvents() {
+    const CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
+    QWidget& pane = *child.NamedPane("LanePane");
+    m_lineEvents = new CLineEventsDlg(m_services.Work(), m_frame.LineEvents(), &pane);
+    FillPane(pane, m_lineEvents);
+    // Hidden until the piano roll's lane button shows it.
+    pane.hide();
+    m_lineEventsView = &m_lineEvents->View();
 }
 
 void CFrameWindows::CreateTrackPanes() {
@@ -185,4 +201,6 @@ void CFrameWindows::ApplyTexts() {
     m_scrollForm->ApplyTexts();
     m_pianoRoll->LoadTexts();
     m_pianoRoll->SetSkinColour();
+    m_lineEvents->LoadTexts();
+    m_lineEvents->SetSkinColour();
 }

@@ -13,6 +13,8 @@ class CMainFrame;
 class CPageContainerCtrl;
 class CPageFormView;
 class CPageViewCtrl;
+class CLineEventsDlg;
+class CLineEventsViewCtrl;
 class CPianoRollDlg;
 class CPianoRollViewCtrl;
 class CScrollFormView;
@@ -48,6 +50,8 @@ public:
     // The piano roll's window in the scroll window's upper lower pane, and its view.
     CPianoRollDlg* PianoRoll() const { return m_pianoRoll; }
     CPianoRollViewCtrl* PianoRollView() const { return m_pianoRollView; }
+    CLineEventsDlg* LineEvents() const { return m_lineEvents; }
+    CLineEventsViewCtrl* LineEventsView() const { return m_lineEventsView; }
     CFrameScoreViews* ScoreViews() const { return m_scoreViews.get(); }
     // The tracks manager in the tracks window.
     CTracksManagerDlg& TracksManager() const { return *m_tracksManager; }
@@ -77,6 +81,7 @@ private:
     void CreateScrollView();
     // The piano roll in its pane, scrolling in bars with the scroll view.
     void CreatePianoRoll();
+    void CreateLineEvents();
     // The navigator and the tracks manager in their panes of the tracks window.
     void CreateTrackPanes();
 
@@ -90,6 +95,8 @@ private:
     CScrollViewCtrl* m_scrollView = nullptr;
     CPianoRollDlg* m_pianoRoll = nullptr;
     CPianoRollViewCtrl* m_pianoRollView = nullptr;
+    CLineEventsDlg* m_lineEvents = nullptr;
+    CLineEventsViewCtrl* m_lineEventsView = nullptr;
     std::unique_ptr<CFrameScoreViews> m_scoreViews;
     CFrameTracksHost m_tracksHost;
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;

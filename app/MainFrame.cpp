@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "render/ScoreRefresh.h"
+#include "views/LineEventsViewCtrl.h"
 #include "views/PageContainerCtrl.h"
 #include "views/PageFormView.h"
 #include "views/ScrollFormView.h"
@@ -110,7 +111,7 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
                        midi::CMidiInputDeviceList& inputs)
     : m_services(services), m_preparedOutputs(outputs), m_preparedInputs(inputs),
       m_engine(m_preparedOutputs, m_preparedInputs), m_transport(*this, services.Work(), services.Song()),
-      m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}),
+      m_pianoRoll({services.Song(), services.NoteInput(), services.Audition()}), m_lineEvents({services.Song(), services.SymbolTools()}),
       m_contextMenu(services.Song(), services.Links(), m_engine,
                     {[this](int id) { OnContextCommand(id); }, [this] { ShowAccompanimentPanel(); }}),
       m_scoreKeys(services.Work(), services.Pages(), m_drawing.Context(), [this](int id) { OnCommand(id); }),
@@ -159,6 +160,7 @@ void CMainFrame::InstallInServices() {
     links.SetTransport(&m_transport);
     links.SetEditSelection(&m_editing.Selection());
     links.SetPianoRoll(&m_pianoRoll);
+    links.SetLineEvents(&m_lineEvents);
     links.Peers().contextMenu = &m_contextMenu;
     links.Peers().scoreKeys = &m_scoreKeys;
     links.Peers().noteEntry = &m_noteEntry;
@@ -178,6 +180,8 @@ void CMainFrame::RemoveFromServices() {
         links.SetEditSelection(nullptr);
     if (links.PianoRoll() == &m_pianoRoll)
         links.SetPianoRoll(nullptr);
+    if (links.LineEvents() == &m_lineEvents)
+        links.SetLineEvents(nullptr);
     CScoreViewPeers& peers = links.Peers();
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
@@ -262,6 +266,10 @@ int CMainFrame::InitFrame() {
     m_windows.PageView()->SetDrawContext(m_drawing.Context());
     m_windows.ScrollView()->SetDrawContext(m_drawing.Context());
     m_windows.PianoRollView()->SetDrawContext(m_drawing.Context());
+    m_windows.LineEventsView()->SetDrawContext(m_drawing.Context());
+    // The lane's values are laid out in the scroll view's scene; a rebuild
+    // repaints the lane at once.
+    m_lineEvents.SetView(&m_drawing.Context().Scene(), [this] { m_windows.LineEventsView()->repaint(); });
     m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
     m_services.Pages().GetPagesManager().SetHost(&m_rowHost);
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
@@ -674,6 +682,12 @@ void CMainFrame::InputMarksChanged() {
 void CMainFrame::SongModified() { m_services.Song().SetModified(1); }
 
 void CMainFrame::StepRecording() { m_services.Pages().GetPagesManager().StoreLayout(); }
+
+void CMainFrame::CurrentTrackChanged(int) {
+    // The lane shows the current track's values: another track, other values.
+    if (CFrameScoreViews* views = m_windows.ScoreViews())
+        views->UpdateLineEventsView();
+}
 
 void CMainFrame::SetUpSong() {
     m_drawing.Context().ForgetCurrentPosition();

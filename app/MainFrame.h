@@ -16,6 +16,7 @@
 #include "commands/CommandRegistry.h"
 #include "dialogs/RenameDlg.h"
 #include "editing/PaletteCommands.h"
+#include "editing/LineEventsModel.h"
 #include "editing/PianoRollModel.h"
 #include "editing/SymbolStateManager.h"
 #include "editing/dialogs/SymbolsSmartAddingDlg.h"
@@ -147,6 +148,7 @@ public:
     CFrameEditing& Editing() { return m_editing; }
     // The piano roll's notes, which the piano-roll view shows and edits.
     CPianoRollModel& PianoRoll() { return m_pianoRoll; }
+    CLineEventsModel& LineEvents() { return m_lineEvents; }
     CFrameScoreSettings& ScoreSettings() { return m_scoreSettings; }
     CFramePrinting& Printing() { return m_printing; }
     CFrameDevices& Devices() { return m_devices; }
@@ -195,6 +197,8 @@ private:
     void SongModified() override;
     // The page layout goes into the song before each undo step copies it.
     void StepRecording() override;
+    // Another current track: the controller lane shows its values.
+    void CurrentTrackChanged(int track) override;
     int InitFrame();
     // The document, this frame and its providers installed in the services, and
     // taken out again as the frame goes.
@@ -256,6 +260,7 @@ private:
     CFrameFiles m_files{*this, m_services};
     CFrameEditing m_editing{*this, m_services};
     CPianoRollModel m_pianoRoll;
+    CLineEventsModel m_lineEvents;
     CFrameScoreSettings m_scoreSettings{*this, m_services};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};

@@ -65,8 +65,12 @@ void CDialogImpl::SetCommonText(QAbstractButton& button, CommonButton text) {
 }
 
 void CDialogImpl::LoadControlTexts(int captionRow, std::span<const ControlText> texts) {
+    setWindowTitle(g_LangTexts().Row(captionRow));
+    LoadControlTexts(texts);
+}
+
+void CDialogImpl::LoadControlTexts(std::span<const ControlText> texts) {
     const CLangTexts& table = g_LangTexts();
-    setWindowTitle(table.Row(captionRow));
     for (const ControlText& text : texts) {
         QWidget* control = Control<QWidget>(text.id);
         if (auto* button = qobject_cast<QAbstractButton*>(control))

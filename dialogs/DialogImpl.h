@@ -78,6 +78,8 @@ protected:
     // The caption, the texts of the buttons, labels and group boxes, and OK
     // (id 1) and Cancel (id 2) from the text table.
     void LoadControlTexts(int captionRow, std::span<const ControlText> texts);
+    // Those texts without a caption (a pane of another window has none).
+    void LoadControlTexts(std::span<const ControlText> texts);
 
     // The control with the id, made by the dialog; null when there is none.
     template <typename Widget>

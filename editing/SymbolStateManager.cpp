@@ -71,6 +71,10 @@ void CSymbolStateManager::CreateToolSymbol(int tool) {
         editor->SetAddSymbol(std::move(made.symbol));
 }
 
+NewSymbolStyle CurrentSymbolStyle(const CSymbolTools& tools) {
+    return NewSymbolStyle{tools.CurrentSymbolCode(), tools.DefaultSymbolColor(), g_NotationPainter().DefaultLineWidth()};
+}
+
 CSymbolEditor* CSymbolStateManager::ActiveEditor() const {
     return m_services.Work().IsPageViewActive() ? m_pageEditor : m_scrollEditor;
 }
@@ -79,9 +83,7 @@ NewToolSymbol CSymbolStateManager::MakeToolSymbol(int tool) {
     SymbolToolContext context;
     context.rowKind = m_services.Work().RowPart();
     context.pageRole = m_services.Pages().FreePagePlacement();
-    context.style =
-        NewSymbolStyle{m_services.SymbolTools().CurrentSymbolCode(), m_services.SymbolTools().DefaultSymbolColor(),
-                       g_NotationPainter().DefaultLineWidth()};
+    context.style = CurrentSymbolStyle(m_services.SymbolTools());
     context.pictures = m_pictures;
     const bool staff = context.rowKind == CWorkState::kStaffRow;
     const std::int32_t placement = staff ? kStaffRows : kNumberedRows;

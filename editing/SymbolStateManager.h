@@ -10,9 +10,15 @@
 
 class CShellServices;
 class CSymbolEditor;
+class CSymbolTools;
+struct NewSymbolStyle;
 
 // The entry the symbol palette has chosen, made the tool's current symbol as it
 // is given; null when there is none.
+// What a new symbol takes from the symbol tool now: its current code and
+// shape colour, and the glyph painter's default line width.
+NewSymbolStyle CurrentSymbolStyle(const CSymbolTools& tools);
+
 class CChosenEntrySource {
 public:
     virtual ~CChosenEntrySource() = default;

@@ -238,7 +238,11 @@ void CMusicScore::RescaleTicks(int ticksPerQuarter) {
 int CMusicScore::SetCurrentTrack(int index) {
     if (index < 0 || index >= GetTrackCount())
         return index;
+    if (index == m_currentTrack)
+        return 0;
     m_currentTrack = index;
+    if (m_observer != nullptr)
+        m_observer->CurrentTrackChanged(index);
     return 0;
 }
 

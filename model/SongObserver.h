@@ -10,6 +10,9 @@ public:
     // Before the undo history copies the song into a step: what lives beside
     // the song and is kept in it (the page layout) is stored now.
     virtual void StepRecording() {}
+    // Another track became the current one; told once per change, not when the
+    // same index is set again.
+    virtual void CurrentTrackChanged(int /*track*/) {}
 
 protected:
     ~CSongObserver() = default;

@@ -115,6 +115,12 @@ int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step
     return PointToX(grid, measure, beat, step, CMeasureInfo::kGridPoint, row, x0, scale);
 }
 
+int SplitWidth(const CMeasureInfo& grid, int measure, int beat, int split, const CScoreRowGeometry* row, int x0,
+               const GridXScale& scale) {
+    return MeasureBeatStepToX(grid, measure, beat, split + 1, row, x0, scale) -
+           MeasureBeatStepToX(grid, measure, beat, split, row, x0, scale);
+}
+
 int MeasurePointToX(const CMeasureInfo& grid, int measure, int kind, const CScoreRowGeometry* row, int x0,
                     const GridXScale& scale) {
     if (grid.GetMeasureCount() == 0)

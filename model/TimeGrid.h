@@ -63,6 +63,9 @@ constexpr int kScrollViewOriginX = 100;
 // the grid's scroll scale.
 int MeasureBeatStepToX(const CMeasureInfo& grid, int measure, int beat, int step, const CScoreRowGeometry* row,
                        int x0, const GridXScale& scale);
+// The pixel width of the split from its grid point to the next one, as above.
+int SplitWidth(const CMeasureInfo& grid, int measure, int beat, int split, const CScoreRowGeometry* row, int x0,
+               const GridXScale& scale);
 // The x of a point of the measure given by its offset in the measure, as above.
 int MeasureOffsetToX(const CMeasureInfo& grid, int measure, int inMeasure, const CScoreRowGeometry* row, int x0,
                      const GridXScale& scale);

@@ -93,9 +93,7 @@ int CGridQueries::GetBeatsWidth(int measure, const CScoreRowGeometry* system) co
 }
 
 int CGridQueries::GetSplitWidth(int measure, int beat, int split, const CScoreRowGeometry* system) const {
-    const CMeasureInfo& grid = m_context.Grid();
-    return MeasureBeatStepToX(grid, measure, beat, split + 1, system, kScrollViewOriginX, m_context.XScale()) -
-           MeasureBeatStepToX(grid, measure, beat, split, system, kScrollViewOriginX, m_context.XScale());
+    return ::SplitWidth(m_context.Grid(), measure, beat, split, system, kScrollViewOriginX, m_context.XScale());
 }
 
 int CGridQueries::GetMeasureHitArea(int x, int& measure, int& beat, int& split, const CScoreRowGeometry* system,

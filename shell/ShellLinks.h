@@ -4,12 +4,13 @@
 
 class CDocumentObserver;
 class CEditSelection;
+class CLineEventsModel;
 class CPianoRollModel;
 class CTransportControl;
 
 // What the window layer installs for the services below it to reach: the
 // observer of the state's changes, the transport, the one edit selection, the
-// piano roll's notes and the score views' peers. None is owned; each is null
+// piano roll's notes, the controller lane's values and the score views' peers. None is owned; each is null
 // while none is installed.
 // User-interface thread only.
 class CShellLinks {
@@ -29,6 +30,9 @@ public:
     // The piano roll's notes over the current track; the main frame installs it.
     CPianoRollModel* PianoRoll() const { return m_values.pianoRoll; }
     void SetPianoRoll(CPianoRollModel* model) { m_values.pianoRoll = model; }
+    // The controller lane's values over the current track; the main frame installs it.
+    CLineEventsModel* LineEvents() const { return m_values.lineEvents; }
+    void SetLineEvents(CLineEventsModel* model) { m_values.lineEvents = model; }
     // The windows and services the score views call, each installed by its owner.
     CScoreViewPeers& Peers() { return m_values.peers; }
     const CScoreViewPeers& Peers() const { return m_values.peers; }
@@ -39,6 +43,7 @@ public:
         CTransportControl* transport = nullptr;
         CEditSelection* editSelection = nullptr;
         CPianoRollModel* pianoRoll = nullptr;
+        CLineEventsModel* lineEvents = nullptr;
         CScoreViewPeers peers;
     };
     const Values& GetValues() const { return m_values; }

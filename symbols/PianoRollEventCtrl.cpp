@@ -9,6 +9,7 @@
 #include "model/TimeGrid.h"
 #include "platform/gdi/DcState.h"
 #include "symbols/KeyLanes.h"
+#include "symbols/ScrollTicks.h"
 
 #include <QPainterPath>
 #include <QPen>
@@ -21,22 +22,6 @@ const QColor kOutline(66, 86, 102);
 constexpr double kOutlineWidth = 1.8;
 const QColor kFill(116, 136, 172);
 constexpr int kEdgeHandleWidth = 4;
-
-// x of a tick and the grid tick at or left of an x, in the roll's scale from
-// the key column's edge; 0 and the origin without a song.
-int XOfTick(const CSymbolScene& scene, int tick) {
-    const CMusicScore* song = scene.GetLiveSong();
-    if (song == nullptr)
-        return kScrollViewOriginX;
-    return TickToX(song->GetMeasureInfo(), tick, GridRounding::kNearest, nullptr, kScrollViewOriginX,
-                   scene.GetXScale());
-}
-int TickOfX(const CSymbolScene& scene, int x) {
-    const CMusicScore* song = scene.GetLiveSong();
-    if (song == nullptr)
-        return 0;
-    return XToTick(song->GetMeasureInfo(), x, nullptr, kScrollViewOriginX, scene.GetXScale());
-}
 
 } // namespace
 
@@ -70,17 +55,17 @@ platform::Rect CPianoRollEventCtrl::GetBounds(const CSymbolScene& scene, const C
     if (GetPageRole() != kOnTick)
         return GetPageRect();
     const platform::Rect lane = Lane();
-    return {static_cast<int>(XOfTick(scene, GetTick()) + GetXOffset()), lane.top, XOfTick(scene, m_endTick),
-            lane.bottom - 1};
+    return {static_cast<int>(ScrollXOfTick(scene, GetTick(), kScrollViewOriginX) + GetXOffset()), lane.top,
+            ScrollXOfTick(scene, m_endTick, kScrollViewOriginX), lane.bottom - 1};
 }
 
 void CPianoRollEventCtrl::SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
                                     const CSymbolRow* row) {
-    const int tick = TickOfX(scene, static_cast<int>(left));
-    m_endTick = TickOfX(scene, static_cast<int>(right));
+    const int tick = ScrollTickOfX(scene, static_cast<int>(left), kScrollViewOriginX);
+    m_endTick = ScrollTickOfX(scene, static_cast<int>(right), kScrollViewOriginX);
     SetTick(tick);
-    SetXOffset(left - XOfTick(scene, tick));
-    m_rightOffset = right - XOfTick(scene, m_endTick);
+    SetXOffset(left - ScrollXOfTick(scene, tick, kScrollViewOriginX));
+    m_rightOffset = right - ScrollXOfTick(scene, m_endTick, kScrollViewOriginX);
     const CMusicScore* song = scene.GetLiveSong();
     if (GetTrackIndex() == -1 && song != nullptr)
         SetTrackIndex(song->GetCurrentTrack());
@@ -142,7 +127,7 @@ int CPianoRollEventCtrl::HitTestHandles(const CSymbolScene& scene, QPoint point)
 }
 
 void CPianoRollEventCtrl::MoveTo(const CSymbolScene& scene, int x, int y) {
-    const int tick = TickOfX(scene, x);
+    const int tick = ScrollTickOfX(scene, x, kScrollViewOriginX);
     m_endTick += tick - GetTick();
     SetTick(tick);
     m_key = KeyAt(y);
@@ -155,7 +140,7 @@ void CPianoRollEventCtrl::MoveBy(int tickDelta, int keyDelta) {
 }
 
 void CPianoRollEventCtrl::GetMoveDelta(const CSymbolScene& scene, int x, int y, int& tickDelta, int& keyDelta) const {
-    tickDelta = TickOfX(scene, x) - GetTick();
+    tickDelta = ScrollTickOfX(scene, x, kScrollViewOriginX) - GetTick();
     keyDelta = KeyAt(y) - m_key;
 }
 

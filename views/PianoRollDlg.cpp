@@ -2,7 +2,9 @@
 
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
+#include "render/ScoreHost.h"
 #include "render/ScoreRefresh.h"
+#include "texts/LangTexts.h"
 #include "views/PianoRollViewCtrl.h"
 
 #include <QCheckBox>
@@ -12,26 +14,32 @@
 namespace {
 
 constexpr int kCaptionRow = 358;
+// "显示控制码" and "隐藏控制码".
+constexpr int kShowLaneRow = 1460;
+constexpr int kHideLaneRow = 1461;
 
 } // namespace
 
 CPianoRollDlg::CPianoRollDlg(CShellServices& services, midi::CPlaybackEngine& engine, CPianoRollModel& model,
-                             QWidget* parent)
+                             std::function<void(int mode)> showLanePanes, QWidget* parent)
     : CDialogImpl({kDialogId, false, nullptr, true, true}, parent),
       m_view(new CPianoRollViewCtrl(services, engine, model, this)),
-      m_inputMode(Named(new QCheckBox(QStringLiteral("钢琴卷帘输入模式"), this), kInputModeId)) {
+      m_inputMode(Named(new QCheckBox(QStringLiteral("钢琴卷帘输入模式"), this), kInputModeId)),
+      m_lane(Named(new QPushButton(QStringLiteral("显示控制码"), this), kLaneId)),
+      m_showLanePanes(std::move(showLanePanes)) {
     auto* zoomIn = Named(new QPushButton(QStringLiteral("垂直放大"), this), kZoomInId);
     auto* zoomOut = Named(new QPushButton(QStringLiteral("垂直缩小"), this), kZoomOutId);
     auto* selectAll = Named(new QPushButton(QStringLiteral("全部选中"), this), kSelectAllId);
     connect(zoomIn, &QPushButton::clicked, this, [this] { OnZoomIn(); });
     connect(zoomOut, &QPushButton::clicked, this, [this] { OnZoomOut(); });
     connect(selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(); });
+    connect(m_lane, &QPushButton::clicked, this, [this] { OnToggleLane(); });
     connect(m_inputMode, &QCheckBox::clicked, this, [this](bool checked) { OnInputModeCheck(checked); });
     // The buttons stand in the row over the view, which LayoutView places.
     auto* row = new QWidget(this);
     auto* buttons = new QHBoxLayout(row);
     buttons->setContentsMargins(4, 4, 4, 4);
-    for (QWidget* control : std::initializer_list<QWidget*>{zoomIn, zoomOut, selectAll, m_inputMode})
+    for (QWidget* control : std::initializer_list<QWidget*>{zoomIn, zoomOut, selectAll, m_lane, m_inputMode})
         buttons->addWidget(control);
     buttons->addStretch(1);
     row->setGeometry(0, 0, 480, kButtonRow);
@@ -42,6 +50,18 @@ void CPianoRollDlg::LoadTexts() {
     static constexpr ControlText kTexts[] = {
         {kZoomInId, 1457}, {kZoomOutId, 1458}, {kSelectAllId, 751}, {kInputModeId, 1459}};
     LoadControlTexts(kCaptionRow, kTexts);
+    ShowLaneText();
+}
+
+void CPianoRollDlg::ShowLaneText() { m_lane->setText(g_LangTexts().Row(m_laneShown ? kHideLaneRow : kShowLaneRow)); }
+
+void CPianoRollDlg::OnToggleLane() {
+    m_laneShown = !m_laneShown;
+    ShowLaneText();
+    if (m_showLanePanes)
+        m_showLanePanes(m_laneShown ? kRollAndLane : kRollOnly);
+    if (m_laneShown)
+        m_view->DrawContext().Views().UpdateLineEventsView();
 }
 
 void CPianoRollDlg::OnSelectAll() { m_view->SelectAll(); }

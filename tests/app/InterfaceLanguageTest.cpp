@@ -33,6 +33,7 @@
 #include "symbols/dialogs/MeterCtrlPropertyDlg.h"
 #include "symbols/dialogs/ShapePropertyDlgs.h"
 #include "texts/LangTexts.h"
+#include "views/LineEventsDlg.h"
 #include "views/PianoRollDlg.h"
 
 #include "tests/app/FrameTestBench.h"
@@ -392,6 +393,12 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
              CPianoRollDlg& roll = *Frame().Windows().PianoRoll();
              roll.show();
              return ShownTexts(roll);
+         }},
+        {"the controller lane's window",
+         [this] {
+             CLineEventsDlg& lane = *Frame().Windows().LineEvents();
+             lane.show();
+             return ShownTexts(lane) + ListedChoices(lane);
          }},
         {"lists that are another list",
          [this] {

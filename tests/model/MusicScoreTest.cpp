@@ -193,6 +193,21 @@ TEST_F(Song, EachChangeReachesTheObserverOnceAndACopyHasNone) {
     EXPECT_EQ(m_observer.changes, 2);
 }
 
+TEST_F(Song, EachChangeOfTheCurrentTrackIsToldOnce) {
+    m_song.NewSong();
+    nvtest::AddTrack(m_song);
+    ASSERT_EQ(m_song.GetCurrentTrack(), -1);
+    m_song.SetCurrentTrack(1);
+    m_song.SetCurrentTrack(2);
+    m_song.SetCurrentTrack(2);
+    m_song.SetCurrentTrack(9);
+    m_song.SetCurrentTrack(-1);
+    m_song.SetCurrentTrack(1);
+    EXPECT_EQ(m_observer.currentTracks, (std::vector<int>{1, 2, 1}))
+        << "the same track again, or one outside the song, tells nothing";
+    EXPECT_EQ(m_song.GetCurrentTrack(), 1);
+}
+
 TEST_F(Song, ImportTitleReadsTrackZero) {
     midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
     for (const char* text : {"61", "62", "63", "64"})

@@ -11,6 +11,7 @@
 #include "model/MeasureInfo.h"
 #include "playback/MMTimer.h"
 #include "shell/NoteInput.h"
+#include "texts/LangTexts.h"
 #include "views/PianoRollDlg.h"
 #include "views/ScrollFormView.h"
 
@@ -147,6 +148,31 @@ TEST_F(PianoRollView, TheInputModeBoxSwitchesTheEqualWidthLayoutAndBack) {
         box->click();
         EXPECT_EQ(box->isChecked(), step.checked);
         EXPECT_EQ(grid.GetLayoutMode(), step.mode) << step.checked;
+    }
+}
+
+// The lane button's first click shows the controller lane under the roll;
+// each click turns its text to what the next one does.
+TEST_F(PianoRollView, TheLaneButtonShowsAndHidesTheLaneUnderTheRoll) {
+    CChildFrame& window = *Frame().Windows().ChildFrame(CChildFrame::kScroll);
+    auto* button = m_dialog->findChild<QAbstractButton*>(QString::number(CPianoRollDlg::kLaneId));
+    ASSERT_NE(button, nullptr);
+    // "显示控制码" and "隐藏控制码" in the interface language.
+    const QString show = g_LangTexts().Row(1460);
+    const QString hide = g_LangTexts().Row(1461);
+    ASSERT_NE(show, hide);
+    EXPECT_EQ(button->text(), show);
+    struct Step {
+        const QString& text;
+        bool laneShown;
+    };
+    for (const Step& step : {Step{hide, true}, Step{show, false}, Step{hide, true}}) {
+        button->click();
+        EXPECT_EQ(button->text(), step.text);
+        EXPECT_EQ(m_dialog->IsLaneShown(), step.laneShown);
+        EXPECT_EQ(window.NamedPane("LanePane")->isHidden(), !step.laneShown) << step.laneShown;
+        EXPECT_EQ(Global::Instance().Work().LaneShown(), step.laneShown ? 1 : 0) << step.laneShown;
+        EXPECT_FALSE(window.NamedPane("PianoRollPane")->isHidden()) << "the roll stays";
     }
 }
 
