@@ -187,8 +187,9 @@ TEST_F(LineEventsLane, TheVisibleValuesAreDrawnAsLinesFromTheBottomLine) {
         EXPECT_EQ(lines[i].bottom(), m_view->ValueBottom()) << i;
         EXPECT_LT(lines[i].top(), m_view->ValueBottom()) << i;
         EXPECT_GE(lines[i].top(), m_view->ValueTop()) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(lines[i].left(), lines[i - 1].left()) << i;
+        }
     }
 }
 
@@ -291,8 +292,9 @@ TEST_F(LineEventsLane, AStrokeWritesVolumesAndADeleteDragRemovesThem) {
     ASSERT_GE(drawn.size(), 2u);
     EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
     for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
-        if (event.IsLaneEvent(0xB0, 7) && event.GetTick() > 0)
+        if (event.IsLaneEvent(0xB0, 7) && event.GetTick() > 0) {
             EXPECT_EQ(event.GetChannel(), Song().GetTrack(1)->GetChannel()) << event.GetTick();
+        }
     }
     EXPECT_TRUE(m_view->Path().y.empty()) << "the stroke is written back and gone";
     work.StoreWorkMode(CWorkState::kWorkDelete);
