@@ -88,7 +88,8 @@ private:
     midi::CPlaybackEngine m_engine{m_devices, m_inputs};
 
 public:
-    CPianoRollDlg dialog{Global::Instance(), m_engine, m_model};
+    // Without a scroll window, the lane button has no panes to show.
+    CPianoRollDlg dialog{Global::Instance(), m_engine, m_model, {}};
 };
 
 void BM_PianoRollBackground(benchmark::State& state) {
