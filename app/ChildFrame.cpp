@@ -108,12 +108,18 @@ void CChildFrame::ShowLowerPanes(int mode) {
         break;
     case kRollOnly:
     case kLaneOnly:
-    case kRollAndLane:
+    case kRollAndLane: {
+        const bool laneWasHidden = inner->widget(1)->isHidden();
         m_work.SetPianoRollShown(mode != kLaneOnly ? 1 : 0);
         m_work.SetLaneShown(mode != kRollOnly ? 1 : 0);
         inner->widget(0)->setVisible(mode != kLaneOnly);
         inner->widget(1)->setVisible(mode != kRollOnly);
+        // A lane that comes in shares the area with the roll, rather than
+        // leaving the roll a sliver.
+        if (mode == kRollAndLane && laneWasHidden)
+            inner->setSizes({inner->height() / 2, inner->height() - inner->height() / 2});
         break;
+    }
     default:
         return;
     }

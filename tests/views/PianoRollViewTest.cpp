@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,12 @@ TEST_F(PianoRollView, TheLaneButtonShowsAndHidesTheLaneUnderTheRoll) {
         EXPECT_EQ(window.NamedPane("LanePane")->isHidden(), !step.laneShown) << step.laneShown;
         EXPECT_EQ(Global::Instance().Work().LaneShown(), step.laneShown ? 1 : 0) << step.laneShown;
         EXPECT_FALSE(window.NamedPane("PianoRollPane")->isHidden()) << "the roll stays";
+        if (step.laneShown) {
+            // The lane that comes in shares the area: the roll keeps half.
+            const int roll = window.NamedPane("PianoRollPane")->height();
+            const int lane = window.NamedPane("LanePane")->height();
+            EXPECT_LE(std::abs(roll - lane), 10) << roll << " " << lane;
+        }
     }
 }
 
