@@ -10,7 +10,7 @@
 #include "playback/MidiInputDevice.h"
 #include "playback/PlaybackEngine.h"
 #include "render/ScoreRefresh.h"
-#include "shell/Global.h"
+#include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 #include "shell/WorkState.h"
 #include "tests/render/ScoreHostDoubles.h"
@@ -37,8 +37,7 @@ constexpr int kChord = 5;
 class ShownRoll {
 public:
     ShownRoll() {
-        Global& global = Global::Instance();
-        global.Song().SetDocument(&m_document);
+        m_services.Song().SetDocument(&m_document);
         midi::CMidiTrack& tempo = nvtest::AddTrack(m_song);
         static_cast<void>(tempo);
         midi::CMidiTrack& melody = nvtest::AddTrack(m_song);
@@ -56,8 +55,8 @@ public:
         m_views.height = 400;
         m_context.SetZoom(1.0f);
         CScoreRefresh(m_context).RefreshScore(0, 1);
-        global.Work().SetPianoRollShown(1);
-        global.Work().StoreWorkMode(CWorkState::kWorkPlaying);
+        m_services.Work().SetPianoRollShown(1);
+        m_services.Work().StoreWorkMode(CWorkState::kWorkPlaying);
         dialog.View().SetDrawContext(m_context);
         dialog.resize(1280, 400 + CPianoRollDlg::kButtonRow);
         dialog.show();
@@ -65,9 +64,8 @@ public:
         dialog.View().grab();
     }
     ~ShownRoll() {
-        Global& global = Global::Instance();
-        global.Work().StoreWorkMode(CWorkState::kWorkNormal);
-        global.Song().SetDocument(nullptr);
+        m_services.Work().StoreWorkMode(CWorkState::kWorkNormal);
+        m_services.Song().SetDocument(nullptr);
     }
     ShownRoll(const ShownRoll&) = delete;
     ShownRoll& operator=(const ShownRoll&) = delete;
@@ -75,13 +73,15 @@ public:
     int Notes() const { return static_cast<int>(m_model.Notes().size()); }
 
 private:
+    // The roll's own set of services, as the program hands the frame its set.
+    CShellServices m_services;
     CSongDocument m_document;
     CMusicScore& m_song = m_document.Song();
     nvtest::CTestScene m_scene{&m_song};
     nvtest::CTestScoreState m_state;
     nvtest::CTestScoreViews m_views;
     CDrawContext m_context{m_state, m_views};
-    CPianoRollModel m_model{{Global::Instance().Song(), Global::Instance().NoteInput(), Global::Instance().Audition()}};
+    CPianoRollModel m_model{{m_services.Song(), m_services.NoteInput(), m_services.Audition()}};
     std::shared_ptr<midi::CLoopbackLog> m_log = std::make_shared<midi::CLoopbackLog>();
     midi::CLoopbackDeviceList m_devices{m_log};
     midi::CMemoryInputDeviceList m_inputs{std::make_shared<midi::CMemoryMidiSource>()};
@@ -89,7 +89,7 @@ private:
 
 public:
     // Without a scroll window, the lane button has no panes to show.
-    CPianoRollDlg dialog{Global::Instance(), m_engine, m_model, {}};
+    CPianoRollDlg dialog{m_services, m_engine, m_model, {}};
 };
 
 void BM_PianoRollBackground(benchmark::State& state) {
