@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,6 +44,16 @@ QAbstractButton* Button(const QDialog& dialog, int id) {
     return dialog.findChild<QAbstractButton*>(QString::number(id));
 }
 QString Label(const QDialog& dialog, int id) { return dialog.findChild<QLabel*>(QString::number(id))->text(); }
+
+// Each spin's range, by the spin's id: {id, {minimum, maximum}}.
+using SpinRange = std::pair<int, std::pair<int, int>>;
+void ExpectSpinRanges(const QDialog& dialog, std::initializer_list<SpinRange> ranges) {
+    for (const auto& [id, range] : ranges) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Spin(dialog, id)->minimum(), range.first);
+        EXPECT_EQ(Spin(dialog, id)->maximum(), range.second);
+    }
+}
 
 void Type(QLineEdit* edit, const char* text) {
     edit->selectAll();
@@ -136,15 +147,10 @@ TEST_F(PasteDialog, OpensAtTheBarBeatAndTickOfThePasteTick) {
             EXPECT_EQ(Edit(dialog, CPasteParaDlg::kBeatEdit)->text(), QString::fromUtf8(c.beat));
             EXPECT_EQ(Edit(dialog, CPasteParaDlg::kTickEdit)->text(), QString::fromUtf8(c.tickInBeat));
             EXPECT_EQ(Edit(dialog, CPasteParaDlg::kRepeatEdit)->text(), QStringLiteral("1"));
-            const std::pair<int, std::pair<int, int>> ranges[] = {{CPasteParaDlg::kBarSpin, {1, 500}},
-                                                                  {CPasteParaDlg::kBeatSpin, {1, 4}},
-                                                                  {CPasteParaDlg::kTickSpin, {0, 96}},
-                                                                  {CPasteParaDlg::kRepeatSpin, {1, 50}}};
-            for (const auto& [id, range] : ranges) {
-                SCOPED_TRACE(id);
-                EXPECT_EQ(Spin(dialog, id)->minimum(), range.first);
-                EXPECT_EQ(Spin(dialog, id)->maximum(), range.second);
-            }
+            ExpectSpinRanges(dialog, {{CPasteParaDlg::kBarSpin, {1, 500}},
+                                      {CPasteParaDlg::kBeatSpin, {1, 4}},
+                                      {CPasteParaDlg::kTickSpin, {0, 96}},
+                                      {CPasteParaDlg::kRepeatSpin, {1, 50}}});
             EXPECT_EQ(Spin(dialog, CPasteParaDlg::kBarSpin)->value(), QString::fromUtf8(c.bar).toInt());
             EXPECT_EQ(Edit(dialog, CPasteParaDlg::kTrackName)->text(), QStringLiteral("Lead"));
             EXPECT_TRUE(Edit(dialog, CPasteParaDlg::kTrackName)->isReadOnly());
@@ -406,16 +412,11 @@ TEST_F(InsertMeasureDialog, OpensAtThePositionWithOneBarOfItsBeats) {
             EXPECT_EQ(Edit(dialog, CInsertDurDlg::kTickEdit)->text(), QString::fromUtf8(c.tickInBeat));
             EXPECT_EQ(Edit(dialog, CInsertDurDlg::kLengthBeatsEdit)->text(), QString::fromUtf8(c.lengthBeats));
             EXPECT_EQ(Edit(dialog, CInsertDurDlg::kLengthTicksEdit)->text(), QStringLiteral("0"));
-            const std::pair<int, std::pair<int, int>> ranges[] = {{CInsertDurDlg::kBarSpin, {1, 500}},
-                                                                  {CInsertDurDlg::kBeatSpin, {1, c.beats}},
-                                                                  {CInsertDurDlg::kTickSpin, {0, 96}},
-                                                                  {CInsertDurDlg::kLengthBeatsSpin, {0, 200}},
-                                                                  {CInsertDurDlg::kLengthTicksSpin, {0, 96}}};
-            for (const auto& [id, range] : ranges) {
-                SCOPED_TRACE(id);
-                EXPECT_EQ(Spin(dialog, id)->minimum(), range.first);
-                EXPECT_EQ(Spin(dialog, id)->maximum(), range.second);
-            }
+            ExpectSpinRanges(dialog, {{CInsertDurDlg::kBarSpin, {1, 500}},
+                                      {CInsertDurDlg::kBeatSpin, {1, c.beats}},
+                                      {CInsertDurDlg::kTickSpin, {0, 96}},
+                                      {CInsertDurDlg::kLengthBeatsSpin, {0, 200}},
+                                      {CInsertDurDlg::kLengthTicksSpin, {0, 96}}});
         });
         EXPECT_EQ(m_dialog.Ask(m_song, c.tick), std::nullopt) << "cancelled";
     }
