@@ -82,6 +82,11 @@ CInsertDurDlg::CInsertDurDlg(QWidget* parent)
     layout->addLayout(groups);
     layout->addLayout(LabelledEdit(*this, kPpqLabel, *m_ppq));
     AddOkCancel(*this, *layout);
+    // The start beat counts the beats of the bar that is entered.
+    m_bar.onChanged = [this](int bar) {
+        if (m_song != nullptr)
+            m_beat.SetRange(1, BarNumerator(m_song->GetMeasureInfo(), bar));
+    };
 }
 
 std::optional<InsertDurationChoice> CInsertDurDlg::Ask(CMusicScore& song, int cursorTick) {
@@ -96,22 +101,22 @@ std::optional<InsertDurationChoice> CInsertDurDlg::Ask(CMusicScore& song, int cu
 
 void CInsertDurDlg::LoadTexts() { LoadControlTexts(kCaptionRow, kTexts); }
 
-void CInsertDurDlg::OnInitDialog() {
+void CInsertDurDlg::OnInitDialog() { InitFields(); }
+
+void CInsertDurDlg::InitFields() {
     if (m_song == nullptr)
         return;
     const CMeasureInfo& grid = m_song->GetMeasureInfo();
     const int ppq = m_song->GetPPQ();
     int measure = 0, beat = 0, tickInBeat = 0;
     grid.TickToMeasureBeatTick(m_startTick, measure, beat, tickInBeat);
-    const int beats = BarNumerator(grid, measure + 1);
     m_bar.SetRange(1, kMaxBar);
     m_bar.Write(measure + 1);
-    m_beat.SetRange(1, beats);
     m_beat.Write(beat + 1);
     m_tick.SetRange(0, ppq);
     m_tick.Write(tickInBeat);
     m_lengthBeats.SetRange(0, kMaxLengthBeats);
-    m_lengthBeats.Write(beats);
+    m_lengthBeats.Write(BarNumerator(grid, measure + 1));
     m_lengthTicks.SetRange(0, ppq);
     m_lengthTicks.Write(0);
     m_allTracks->setChecked(false);
@@ -120,13 +125,23 @@ void CInsertDurDlg::OnInitDialog() {
     m_trackName->setText(track != nullptr ? track->GetName() : QString());
 }
 
+bool CInsertDurDlg::ReadFields() {
+    for (CSpinEdit* field : {&m_bar, &m_beat, &m_tick, &m_lengthBeats, &m_lengthTicks}) {
+        if (!field->ReadInRange(*this))
+            return false;
+    }
+    return true;
+}
+
 void CInsertDurDlg::accept() {
     if (m_song != nullptr) {
-        // A typed value past its spin's range would put the time anywhere, or
-        // take time away: each is held to its range.
+        // A start past its bar would land in a later one, and a negative length
+        // would take time away instead of inserting it.
+        if (!ReadFields())
+            return;
         m_choice.allTracks = m_allTracks->isChecked();
-        m_choice.tick = BarBeatTick(m_song->GetMeasureInfo(), m_bar.Clamped(), m_beat.Clamped()) + m_tick.Clamped();
-        m_choice.length = m_lengthBeats.Clamped() * m_song->GetPPQ() + m_lengthTicks.Clamped();
+        m_choice.tick = BarBeatTick(m_song->GetMeasureInfo(), m_bar.Value(), m_beat.Value()) + m_tick.Value();
+        m_choice.length = m_lengthBeats.Value() * m_song->GetPPQ() + m_lengthTicks.Value();
     }
     CDialogImpl::accept();
 }

@@ -11,8 +11,9 @@ class QLineEdit;
 // beat, from the tick it opens at), how much (beats and ticks, one bar of the
 // opening bar's beats to start with), and whether into every track or only the
 // song's current one, whose name it shows. Each opening loads its values from
-// the song again; the typed values are held to their spins' ranges when OK
-// reads them.
+// the song again. OK refuses a field that is no number or lies outside its
+// spin's range (a start beat past its bar, a negative duration) with the
+// data-exchange message, and the dialog stays open at that field.
 class CInsertDurDlg : public CDialogImpl, public CInsertDurationDialog {
 public:
     static constexpr int kDialogId = 263;
@@ -36,6 +37,13 @@ protected:
     void OnInitDialog() override;
 
 private:
+    // The fields from the song and the opening tick: the current track's name,
+    // the position as bar, beat and tick, one bar of its beats to insert.
+    void InitFields();
+    // Each number field read and checked against its range, in the dialog's
+    // order; false at the first that fails, which has been reported.
+    bool ReadFields();
+
     const CMusicScore* m_song = nullptr;
     int m_startTick = 0;
     QLineEdit* m_trackName;

@@ -1,14 +1,29 @@
 #include "dialogs/PatchList.h"
 
 #include "shell/InstrumentScript.h"
+#include "texts/LangTexts.h"
 
 #include <QListWidget>
 
-void FillPatchList(QListWidget& list, const CInstrumentScript& script, int selection) {
+namespace {
+
+void FillList(QListWidget& list, const QStringList& texts, int selection) {
     list.clear();
-    const QStringList texts = script.PatchListTexts();
     list.addItems(texts);
     const int selected = CInstrumentScript::PatchListSelection(static_cast<int>(texts.size()), selection);
     if (selected >= 0)
         list.setCurrentRow(selected);
+}
+
+} // namespace
+
+void FillPatchList(QListWidget& list, const CInstrumentScript& script, int selection) {
+    FillList(list, script.PatchListTexts(), selection);
+}
+
+void FillProgramList(QListWidget& list, int selection) {
+    QStringList names;
+    for (int program = 0; program < CLangTexts::kProgramCount; ++program)
+        names.append(g_LangTexts().Row(CLangTexts::kProgramNameRow + program));
+    FillList(list, names, selection);
 }

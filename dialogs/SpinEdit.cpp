@@ -72,6 +72,15 @@ void CSpinEdit::SetEnabled(bool enabled) {
 
 bool CSpinEdit::Read(CWinDataExchange& exchange) { return exchange.DDX_Int(m_edit, m_value, true); }
 
+bool CSpinEdit::ReadInRange(CWinDataExchange& exchange) {
+    if (!Read(exchange))
+        return false;
+    if (Clamped() == m_value)
+        return true;
+    exchange.OnDataExchangeError(m_edit, true);
+    return false;
+}
+
 void CSpinEdit::OnTextChanged() {
     bool isNumber = false;
     const int read = m_edit.text().trimmed().toInt(&isNumber);

@@ -55,6 +55,9 @@ public:
     // Reads the edit with the data-exchange failure rule: a text that is no
     // number is reported, keeps the value and answers false.
     bool Read(CWinDataExchange& exchange);
+    // Read so, and a number outside the control's range is reported the same
+    // way and answers false (the value is what was typed).
+    bool ReadInRange(CWinDataExchange& exchange);
 
     // After each change of the edit's text, with the value read.
     std::function<void(int)> onChanged;

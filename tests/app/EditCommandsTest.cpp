@@ -388,6 +388,8 @@ TEST_F(EditCommands, InsertedTimeMovesLaterNotesAndAFailureShowsItsMessage) {
 // Edit > Insert Measure, as the menu, the tool bar and the score's context menu
 // run it: its dialog opens at the cursor with one bar to insert into the current
 // track; what the user enters is inserted as one undo step, which Undo takes back.
+// A field that is no number or lies outside its range is refused at OK with the
+// data-exchange box, and the dialog stays open at it.
 TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
     struct Case {
         const char* name;
@@ -400,10 +402,13 @@ TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
         // The notes of track 1 from this one on move by this much; -1 none moved.
         std::size_t firstMoved;
         int movedBy;
-        bool recorded;
+        // How far the tempo track's marker in bar 4 moves.
+        int markerMovedBy;
+        // The field OK refuses; 0 for none.
+        int refused;
     };
     const Case cases[] = {
-        {"one bar at the cursor as the dialog opens", {}, false, 1, 1, 4, kBar, true},
+        {"one bar at the cursor as the dialog opens", {}, false, 1, 1, 4, kBar, 0, 0},
         {"two beats and a tick at bar 2",
          {{CInsertDurDlg::kLengthBeatsEdit, "2"}, {CInsertDurDlg::kLengthTicksEdit, "1"}},
          false,
@@ -411,9 +416,18 @@ TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
          1,
          4,
          2 * kPpq + 1,
-         true},
-        {"into the tempo track alone", {{CInsertDurDlg::kLengthBeatsEdit, "1"}}, false, 0, 1, 4, -1, true},
-        {"into every track", {{CInsertDurDlg::kLengthBeatsEdit, "1"}}, true, 0, 1, 4, kPpq, true},
+         0,
+         0},
+        {"into the tempo track alone", {{CInsertDurDlg::kLengthBeatsEdit, "1"}}, false, 0, 1, 4, -1, kPpq, 0},
+        {"into every track, the tempo track too",
+         {{CInsertDurDlg::kLengthBeatsEdit, "1"}},
+         true,
+         1,
+         1,
+         4,
+         kPpq,
+         kPpq,
+         0},
         {"at bar 4, beat 3, as typed",
          {{CInsertDurDlg::kBarEdit, "4"}, {CInsertDurDlg::kBeatEdit, "3"}},
          false,
@@ -421,27 +435,73 @@ TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
          1,
          14,
          kBar,
-         true},
-        {"nothing to insert", {{CInsertDurDlg::kLengthBeatsEdit, "0"}}, false, 1, 1, 4, -1, false},
-        {"cancelled", {}, false, 1, 2, 4, -1, false},
-        {"typed past the spins: held to 200 beats at most",
+         0,
+         0},
+        {"nothing to insert",
+         {{CInsertDurDlg::kLengthBeatsEdit, "0"}, {CInsertDurDlg::kLengthTicksEdit, "0"}},
+         true,
+         1,
+         1,
+         4,
+         -1,
+         0,
+         0},
+        {"cancelled", {}, false, 1, 2, 4, -1, 0, 0},
+        {"beat 5 of a 4/4 bar", {{CInsertDurDlg::kBeatEdit, "5"}}, false, 1, 1, 4, -1, 0, CInsertDurDlg::kBeatEdit},
+        {"beat 0", {{CInsertDurDlg::kBeatEdit, "0"}}, false, 1, 1, 4, -1, 0, CInsertDurDlg::kBeatEdit},
+        {"a negative length",
+         {{CInsertDurDlg::kLengthBeatsEdit, "-1"}},
+         true,
+         1,
+         1,
+         4,
+         -1,
+         0,
+         CInsertDurDlg::kLengthBeatsEdit},
+        {"negative ticks under whole beats",
+         {{CInsertDurDlg::kLengthTicksEdit, "-1"}},
+         false,
+         1,
+         1,
+         4,
+         -1,
+         0,
+         CInsertDurDlg::kLengthTicksEdit},
+        {"a bar that is no number", {{CInsertDurDlg::kBarEdit, "2x"}}, false, 1, 1, 4, -1, 0, CInsertDurDlg::kBarEdit},
+        {"more beats than the spin goes to",
          {{CInsertDurDlg::kLengthBeatsEdit, "900"}},
          false,
          1,
          1,
          4,
-         200 * kPpq,
-         true},
+         -1,
+         0,
+         CInsertDurDlg::kLengthBeatsEdit},
+    };
+    constexpr int kMarkerTick = 3 * kBar;
+    const auto markerTick = [this] {
+        for (const midi::CMidiEvent& event : m_frame.GetSong().GetTrack(0)->GetEvents()) {
+            if (event.IsMarker())
+                return event.GetTick();
+        }
+        return -1;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenSong();
+        nvtest::EditTrack(m_frame.Document(), 0, [](midi::CMidiTrack& track) {
+            track.InsertEvent(kMarkerTick, nvtest::MetaEvent(6, "4D", kMarkerTick), 1);
+        });
+        ASSERT_EQ(markerTick(), kMarkerTick);
         const std::vector<std::string> opened = Notes(1);
         m_frame.GetSong().SetCurrentTrack(c.current);
         const int step = UndoStep();
+        const std::size_t boxes = m_boxes.Shown().size();
         // The cursor on bar 2, beat 1: bar 2 starts with the fifth note.
         Global::Instance().Work().SetCursorTick(kBar);
         std::map<int, QString> shown;
+        bool stayedOpen = false;
+        QString focused;
         m_dialogs = 0;
         QTimer::singleShot(0, qApp, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -457,6 +517,11 @@ TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
                 dialog->findChild<QLineEdit*>(QString::number(id))->setText(QString::fromUtf8(text));
             dialog->findChild<QAbstractButton*>(QString::number(CInsertDurDlg::kAllTracks))->setChecked(c.allTracks);
             dialog->findChild<QAbstractButton*>(QString::number(c.button))->click();
+            stayedOpen = dialog->isVisible();
+            if (!stayedOpen)
+                return;
+            focused = dialog->focusWidget() != nullptr ? dialog->focusWidget()->objectName() : QString();
+            dialog->findChild<QAbstractButton*>(QStringLiteral("2"))->click();
         });
         m_frame.OnCommand(commands::kEditInsertDurations);
 
@@ -470,6 +535,17 @@ TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
         EXPECT_EQ(shown[CInsertDurDlg::kLengthTicksEdit], "0");
         EXPECT_EQ(shown[CInsertDurDlg::kPpqEdit], QString::number(kPpq));
 
+        EXPECT_EQ(stayedOpen, c.refused != 0);
+        if (c.refused != 0) {
+            ASSERT_EQ(m_boxes.Shown().size(), boxes + 1);
+            EXPECT_EQ(m_boxes.Shown().back().text,
+                      QStringLiteral("DDX error during exchange with control: %1").arg(c.refused));
+            EXPECT_EQ(m_boxes.Shown().back().caption, QStringLiteral("DovizezEredo1"));
+            EXPECT_EQ(focused, QString::number(c.refused)) << "the refused field has the focus";
+        } else {
+            EXPECT_EQ(m_boxes.Shown().size(), boxes);
+        }
+
         std::vector<std::string> expected = opened;
         if (c.movedBy >= 0) {
             for (std::size_t i = c.firstMoved; i < expected.size(); ++i) {
@@ -479,14 +555,16 @@ TEST_F(EditCommands, InsertMeasureOpensItsDialogAndInsertsWhereItIsTold) {
             }
         }
         EXPECT_EQ(Notes(1), expected);
-        EXPECT_EQ(UndoStep(), step + (c.recorded ? 1 : 0)) << "one undo step, or none";
-        if (!c.recorded)
+        EXPECT_EQ(markerTick(), kMarkerTick + c.markerMovedBy);
+        const bool recorded = c.movedBy >= 0 || c.markerMovedBy != 0;
+        EXPECT_EQ(UndoStep(), step + (recorded ? 1 : 0)) << "one undo step, or none";
+        if (!recorded)
             continue;
         m_frame.OnCommand(commands::kEditUndo);
         EXPECT_EQ(Notes(1), opened) << "undone in one step";
+        EXPECT_EQ(markerTick(), kMarkerTick);
         EXPECT_EQ(UndoStep(), step);
     }
-    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(EditCommands, UndoAndRedoRebuildTheTrackRowsWhenTheTrackCountChanged) {

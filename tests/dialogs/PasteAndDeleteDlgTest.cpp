@@ -1,7 +1,8 @@
-// The paste dialog and the delete-or-cut dialog driven as a user drives them: the
-// values they open with, what OK hands back, and a paste of the edit selection
-// through the real paste dialog.
+// The paste, delete-or-cut and insert-measure dialogs driven as a user drives
+// them: the values they open with, what OK hands back or refuses, and a paste of
+// the edit selection through the real paste dialog.
 #include "dialogs/DeleteOrCutDlg.h"
+#include "dialogs/InsertDurDlg.h"
 #include "dialogs/PasteParaDlg.h"
 
 #include "editing/EditSelection.h"
@@ -26,7 +27,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,16 @@ QAbstractButton* Button(const QDialog& dialog, int id) {
     return dialog.findChild<QAbstractButton*>(QString::number(id));
 }
 QString Label(const QDialog& dialog, int id) { return dialog.findChild<QLabel*>(QString::number(id))->text(); }
+
+// Each spin's range, by the spin's id: {id, {minimum, maximum}}.
+using SpinRange = std::pair<int, std::pair<int, int>>;
+void ExpectSpinRanges(const QDialog& dialog, std::initializer_list<SpinRange> ranges) {
+    for (const auto& [id, range] : ranges) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Spin(dialog, id)->minimum(), range.first);
+        EXPECT_EQ(Spin(dialog, id)->maximum(), range.second);
+    }
+}
 
 void Type(QLineEdit* edit, const char* text) {
     edit->selectAll();
@@ -132,15 +147,10 @@ TEST_F(PasteDialog, OpensAtTheBarBeatAndTickOfThePasteTick) {
             EXPECT_EQ(Edit(dialog, CPasteParaDlg::kBeatEdit)->text(), QString::fromUtf8(c.beat));
             EXPECT_EQ(Edit(dialog, CPasteParaDlg::kTickEdit)->text(), QString::fromUtf8(c.tickInBeat));
             EXPECT_EQ(Edit(dialog, CPasteParaDlg::kRepeatEdit)->text(), QStringLiteral("1"));
-            const std::pair<int, std::pair<int, int>> ranges[] = {{CPasteParaDlg::kBarSpin, {1, 500}},
-                                                                  {CPasteParaDlg::kBeatSpin, {1, 4}},
-                                                                  {CPasteParaDlg::kTickSpin, {0, 96}},
-                                                                  {CPasteParaDlg::kRepeatSpin, {1, 50}}};
-            for (const auto& [id, range] : ranges) {
-                SCOPED_TRACE(id);
-                EXPECT_EQ(Spin(dialog, id)->minimum(), range.first);
-                EXPECT_EQ(Spin(dialog, id)->maximum(), range.second);
-            }
+            ExpectSpinRanges(dialog, {{CPasteParaDlg::kBarSpin, {1, 500}},
+                                      {CPasteParaDlg::kBeatSpin, {1, 4}},
+                                      {CPasteParaDlg::kTickSpin, {0, 96}},
+                                      {CPasteParaDlg::kRepeatSpin, {1, 50}}});
             EXPECT_EQ(Spin(dialog, CPasteParaDlg::kBarSpin)->value(), QString::fromUtf8(c.bar).toInt());
             EXPECT_EQ(Edit(dialog, CPasteParaDlg::kTrackName)->text(), QStringLiteral("Lead"));
             EXPECT_TRUE(Edit(dialog, CPasteParaDlg::kTrackName)->isReadOnly());
@@ -328,6 +338,172 @@ TEST_F(DeleteOrCutDialog, OpensWithEventsAndSymbolsAndHandsBackTheBoxes) {
                                           dialog.AppliesToAllTracks()}),
                       c.choices);
         }
+    }
+}
+
+// ---- the insert-measure dialog ----
+
+// A new song at 96 ticks per quarter, 4/4 for four bars and 3/4 from bar 5 on,
+// with a bar grid of 600 bars; track 1, named "Lead", is current.
+class InsertMeasureDialog : public ::testing::Test {
+protected:
+    static constexpr int kThreeFourBar = 3 * kBeat;
+    // Bar 6, the second bar of 3/4.
+    static constexpr int kBarSix = 4 * kBar + kThreeFourBar;
+
+    InsertMeasureDialog() {
+        m_song.NewSong()->Properties().SetName(QStringLiteral("Lead"));
+        m_song.SetCurrentTrack(1);
+        CMeasureInfo& grid = m_song.GetMeasureInfo();
+        grid.InsertTimeSignatureAt(4 * kBar, 3, 4);
+        grid.LoadMeterKeyFromSong();
+        grid.UpdateMeasureCount(1, 600);
+    }
+
+    // What OK gives after the fields are typed over the opening ones, in order;
+    // a dialog that refuses is cancelled, which gives nothing.
+    std::optional<InsertDurationChoice> AskTyping(int tick, std::vector<std::pair<int, const char*>> typed,
+                                                  bool allTracks = false) {
+        Answer(m_dialog, [typed, allTracks](QDialog& dialog) {
+            for (const auto& [id, text] : typed)
+                Type(Edit(dialog, id), text);
+            Button(dialog, CInsertDurDlg::kAllTracks)->setChecked(allTracks);
+            Button(dialog, 1)->click();
+        });
+        return m_dialog.Ask(m_song, tick);
+    }
+
+    LanguageScope m_language;
+    nvtest::CScriptedMessageBoxes m_boxes;
+    CMusicScore m_song;
+    CInsertDurDlg m_dialog;
+};
+
+// The position is split into bar, beat and tick; the length starts as one bar
+// of that bar's beats, and the beat's spin runs to them.
+TEST_F(InsertMeasureDialog, OpensAtThePositionWithOneBarOfItsBeats) {
+    g_LangTexts().SetLanguage(CLangTexts::kSimplifiedChinese);
+    struct Case {
+        int tick;
+        const char* bar;
+        const char* beat;
+        const char* tickInBeat;
+        const char* lengthBeats;
+        int beats;
+    };
+    const Case cases[] = {
+        {0, "1", "1", "0", "4", 4},
+        {kBar + 2 * kBeat + 5, "2", "3", "5", "4", 4},
+        {kBarSix + kBeat + 10, "6", "2", "10", "3", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tick);
+        Answer(m_dialog, [&c](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("插入时值"));
+            EXPECT_EQ(Edit(dialog, CInsertDurDlg::kTrackName)->text(), QStringLiteral("Lead"));
+            EXPECT_TRUE(Edit(dialog, CInsertDurDlg::kTrackName)->isReadOnly());
+            EXPECT_EQ(Button(dialog, CInsertDurDlg::kAllTracks)->text(), QStringLiteral("插入时值到所有轨"));
+            EXPECT_FALSE(Button(dialog, CInsertDurDlg::kAllTracks)->isChecked());
+            EXPECT_EQ(Label(dialog, 2629), QStringLiteral("目标音轨:"));
+            EXPECT_EQ(Label(dialog, 2209), QStringLiteral("四分音符的Tick值为:"));
+            EXPECT_EQ(Edit(dialog, CInsertDurDlg::kPpqEdit)->text(), QStringLiteral("96"));
+            EXPECT_EQ(Edit(dialog, CInsertDurDlg::kBarEdit)->text(), QString::fromUtf8(c.bar));
+            EXPECT_EQ(Edit(dialog, CInsertDurDlg::kBeatEdit)->text(), QString::fromUtf8(c.beat));
+            EXPECT_EQ(Edit(dialog, CInsertDurDlg::kTickEdit)->text(), QString::fromUtf8(c.tickInBeat));
+            EXPECT_EQ(Edit(dialog, CInsertDurDlg::kLengthBeatsEdit)->text(), QString::fromUtf8(c.lengthBeats));
+            EXPECT_EQ(Edit(dialog, CInsertDurDlg::kLengthTicksEdit)->text(), QStringLiteral("0"));
+            ExpectSpinRanges(dialog, {{CInsertDurDlg::kBarSpin, {1, 500}},
+                                      {CInsertDurDlg::kBeatSpin, {1, c.beats}},
+                                      {CInsertDurDlg::kTickSpin, {0, 96}},
+                                      {CInsertDurDlg::kLengthBeatsSpin, {0, 200}},
+                                      {CInsertDurDlg::kLengthTicksSpin, {0, 96}}});
+        });
+        EXPECT_EQ(m_dialog.Ask(m_song, c.tick), std::nullopt) << "cancelled";
+    }
+}
+
+// OK gives the start of the bar and beat plus the ticks, and the beats times the
+// ticks per quarter plus the ticks; a field outside its spin's range or no number
+// is refused with the data-exchange box, the first such field only.
+TEST_F(InsertMeasureDialog, OkGivesThePositionAndLengthOrRefusesTheFirstBadField) {
+    using Typed = std::vector<std::pair<int, const char*>>;
+    struct Case {
+        const char* name;
+        int tick;
+        Typed typed;
+        int start;
+        int length;
+        int refused;
+    };
+    const Case cases[] = {
+        {"as opened in a 4/4 bar", kBar, {}, kBar, 4 * kBeat, 0},
+        {"as opened in a 3/4 bar", kBarSix, {}, kBarSix, 3 * kBeat, 0},
+        {"every field at its end",
+         0,
+         {{CInsertDurDlg::kBarEdit, "4"},
+          {CInsertDurDlg::kBeatEdit, "4"},
+          {CInsertDurDlg::kTickEdit, "96"},
+          {CInsertDurDlg::kLengthBeatsEdit, "200"},
+          {CInsertDurDlg::kLengthTicksEdit, "96"}},
+         3 * kBar + 4 * kBeat,
+         200 * kBeat + 96,
+         0},
+        {"nothing to insert",
+         kBar,
+         {{CInsertDurDlg::kLengthBeatsEdit, "0"}, {CInsertDurDlg::kLengthTicksEdit, "0"}},
+         kBar,
+         0,
+         0},
+        {"beat 4 of a 3/4 bar", kBarSix, {{CInsertDurDlg::kBeatEdit, "4"}}, 0, 0, CInsertDurDlg::kBeatEdit},
+        {"beat 4 once a 4/4 bar is typed",
+         kBarSix,
+         {{CInsertDurDlg::kBarEdit, "2"}, {CInsertDurDlg::kBeatEdit, "4"}},
+         kBar + 3 * kBeat,
+         3 * kBeat,
+         0},
+        {"beat 4 once a 3/4 bar is typed",
+         kBar,
+         {{CInsertDurDlg::kBarEdit, "6"}, {CInsertDurDlg::kBeatEdit, "4"}},
+         0,
+         0,
+         CInsertDurDlg::kBeatEdit},
+        {"bar 501", kBar, {{CInsertDurDlg::kBarEdit, "501"}}, 0, 0, CInsertDurDlg::kBarEdit},
+        {"bar 0", kBar, {{CInsertDurDlg::kBarEdit, "0"}}, 0, 0, CInsertDurDlg::kBarEdit},
+        {"a tick past the beat", kBar, {{CInsertDurDlg::kTickEdit, "97"}}, 0, 0, CInsertDurDlg::kTickEdit},
+        {"a negative tick", kBar, {{CInsertDurDlg::kTickEdit, "-1"}}, 0, 0, CInsertDurDlg::kTickEdit},
+        {"negative beats", kBar, {{CInsertDurDlg::kLengthBeatsEdit, "-2"}}, 0, 0, CInsertDurDlg::kLengthBeatsEdit},
+        {"201 beats", kBar, {{CInsertDurDlg::kLengthBeatsEdit, "201"}}, 0, 0, CInsertDurDlg::kLengthBeatsEdit},
+        {"negative ticks", kBar, {{CInsertDurDlg::kLengthTicksEdit, "-96"}}, 0, 0, CInsertDurDlg::kLengthTicksEdit},
+        {"length ticks that are no number",
+         kBar,
+         {{CInsertDurDlg::kLengthTicksEdit, "1.5"}},
+         0,
+         0,
+         CInsertDurDlg::kLengthTicksEdit},
+        {"the first of two bad fields",
+         kBar,
+         {{CInsertDurDlg::kLengthBeatsEdit, "x"}, {CInsertDurDlg::kTickEdit, "y"}},
+         0,
+         0,
+         CInsertDurDlg::kTickEdit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t boxes = m_boxes.Shown().size();
+        const std::optional<InsertDurationChoice> choice = AskTyping(c.tick, c.typed, true);
+        if (c.refused != 0) {
+            EXPECT_EQ(choice, std::nullopt);
+            ASSERT_EQ(m_boxes.Shown().size(), boxes + 1);
+            EXPECT_EQ(m_boxes.Shown().back().text,
+                      QStringLiteral("DDX error during exchange with control: %1").arg(c.refused));
+            EXPECT_EQ(m_boxes.Shown().back().caption, QStringLiteral("DovizezEredo1"));
+            continue;
+        }
+        EXPECT_EQ(m_boxes.Shown().size(), boxes);
+        ASSERT_TRUE(choice.has_value());
+        EXPECT_TRUE(choice->allTracks);
+        EXPECT_EQ(choice->tick, c.start);
+        EXPECT_EQ(choice->length, c.length);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -148,6 +149,31 @@ TEST_F(SpinEdit, ReadingWithTheExchangeReportsTextThatIsNoNumber) {
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].text, QStringLiteral("DDX error during exchange with control: 2237"));
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("DovizezEredo1"));
+}
+
+// A value outside the range is refused like text that is no number, with the
+// same box.
+TEST_F(SpinEdit, ReadingInRangeRefusesValuesPastEitherEnd) {
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    for (const Case c : {Case{"1", true}, Case{"50", true}, Case{"51", false}, Case{"0", false}, Case{"-3", false},
+                         Case{"x", false}}) {
+        SCOPED_TRACE(c.typed);
+        CSpinEdit& pair = Pair(CSpinEdit::kFree);
+        Type(c.typed);
+        const std::size_t before = m_boxes.Shown().size();
+        EXPECT_EQ(pair.ReadInRange(m_dialog), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(m_boxes.Shown().size(), before);
+            EXPECT_EQ(pair.Value(), std::stoi(c.typed));
+            continue;
+        }
+        ASSERT_EQ(m_boxes.Shown().size(), before + 1);
+        EXPECT_EQ(m_boxes.Shown().back().text, QStringLiteral("DDX error during exchange with control: 2237"));
+        EXPECT_EQ(m_boxes.Shown().back().caption, QStringLiteral("DovizezEredo1"));
+    }
 }
 
 TEST_F(SpinEdit, TheSpinShowsOnlyItsArrows) {
