@@ -9,7 +9,10 @@
 #include "app/FrameWindows.h"
 #include "commands/CommandIds.h"
 #include "editing/LineEventsModel.h"
+#include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/Global.h"
 #include "shell/WorkState.h"
@@ -135,6 +138,89 @@ TEST_F(LineEventsLane, AnotherCurrentTrackRebuildsTheLane) {
     EXPECT_EQ(Model().LaneSymbols().size(), kSecondTrack.size());
     Song().SetCurrentTrack(1);
     EXPECT_EQ(Model().LaneSymbols().size(), kFirstTrack.size());
+}
+
+// Whatever the piano roll above changes in the track, the velocity lane
+// shows at once: a note deleted, put in or moved there, and the undo of it.
+TEST_F(LineEventsLane, TheVelocityLaneFollowsThePianoRollsEdits) {
+    CPianoRollViewCtrl& roll = Frame().Windows().PianoRoll()->View();
+    CWorkState& work = Global::Instance().Work();
+    const CMeasureInfo& grid = Song().GetMeasureInfo();
+    const auto noteTicks = [this] {
+        std::vector<int> ticks;
+        for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
+            const midi::CNoteOnMessage* note = midi::NoteOnOf(event);
+            if (note != nullptr && note->GetVelocity() > 0)
+                ticks.push_back(event.GetTick());
+        }
+        return ticks;
+    };
+    const auto laneTicks = [this] {
+        std::vector<int> ticks;
+        for (const CLineEventCtrl& value : Model().LaneSymbols())
+            ticks.push_back(value.GetTick());
+        return ticks;
+    };
+    // The values' bars, which stand on the bottom line (a selected value's
+    // handle does not).
+    const auto drawnValues = [this] {
+        gdi::CDcState dc;
+        m_view->PaintLane(dc);
+        return static_cast<std::size_t>(
+            std::count_if(dc.Commands().begin(), dc.Commands().end(), [this](const gdi::DrawCommand& command) {
+                return command.kind == gdi::DrawCommand::Kind::StrokePath &&
+                       command.path.boundingRect().bottom() == m_view->ValueBottom();
+            }));
+    };
+    // The roll scrolled so that the key's lane is in view; the lane's middle
+    // at the tick, in roll pixels.
+    const auto rollPoint = [&](int key, int tick) {
+        const int laneTop = roll.Keys().GetKeyLaneRect(key).top;
+        roll.ScrollVertically(roll.GetVScrollPos() + laneTop - roll.GetClientSize().height() / 2);
+        const platform::Rect lane = roll.Keys().GetKeyLaneRect(key);
+        const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, CPianoRollViewCtrl::kNoteAreaX,
+                              Context().XScale());
+        return QPoint(x + 3, (lane.top + lane.bottom) / 2);
+    };
+    const auto send = [&roll](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, point, roll.mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&roll, &event);
+    };
+    struct Gesture {
+        const char* what;
+        int mode;
+        int key;
+        int tick;
+        // Where the button comes up, in ticks from the press.
+        int moveBy;
+        std::size_t notes;
+    };
+    const Gesture gestures[] = {
+        {"deleted", CWorkState::kWorkDelete, 62, kQuarter, 0, 2},
+        {"put in", CWorkState::kWorkNoteInput, 65, 3 * kQuarter, 0, 3},
+        {"moved", CWorkState::kWorkNormal, 60, 0, kQuarter, 3},
+    };
+    ASSERT_EQ(laneTicks(), noteTicks());
+    std::vector<int> before = noteTicks();
+    for (const Gesture& gesture : gestures) {
+        work.SetWorkMode(gesture.mode);
+        const QPoint press = rollPoint(gesture.key, gesture.tick);
+        const QPoint release = press + QPoint(rollPoint(gesture.key, gesture.tick + gesture.moveBy).x() - press.x(), 0);
+        send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+        if (release != press)
+            send(QEvent::MouseMove, release, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, release, Qt::NoButton);
+        const std::vector<int> after = noteTicks();
+        ASSERT_NE(after, before) << gesture.what << ": the roll changed the track";
+        ASSERT_EQ(after.size(), gesture.notes) << gesture.what;
+        EXPECT_EQ(laneTicks(), after) << gesture.what;
+        EXPECT_EQ(drawnValues(), after.size()) << gesture.what;
+        before = after;
+    }
+    work.SetWorkMode(CWorkState::kWorkNormal);
+    Frame().OnCommand(commands::kEditUndo);
+    ASSERT_NE(noteTicks(), before);
+    EXPECT_EQ(laneTicks(), noteTicks()) << "undone";
 }
 
 // The lane is drawn over its background with the time ruler and three
