@@ -89,6 +89,23 @@ protected:
         send(QEvent::MouseButtonRelease, {to, y}, Qt::NoButton);
     }
 
+    // The piano roll scrolled so that the key's lane is in view, and the
+    // middle of that lane at the tick, in the roll's pixels.
+    QPoint RollPoint(int key, int tick) {
+        CPianoRollViewCtrl& roll = Frame().Windows().PianoRoll()->View();
+        const int laneTop = roll.Keys().GetKeyLaneRect(key).top;
+        roll.ScrollVertically(roll.GetVScrollPos() + laneTop - roll.GetClientSize().height() / 2);
+        const platform::Rect lane = roll.Keys().GetKeyLaneRect(key);
+        const int x = TickToX(Song().GetMeasureInfo(), tick, GridRounding::kNearest, nullptr,
+                              CPianoRollViewCtrl::kNoteAreaX, Context().XScale());
+        return {x + 3, (lane.top + lane.bottom) / 2};
+    }
+    void SendToRoll(QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+        CPianoRollViewCtrl& roll = Frame().Windows().PianoRoll()->View();
+        QMouseEvent event(type, point, roll.mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&roll, &event);
+    }
+
     CLineEventsDlg* m_dialog = nullptr;
     CLineEventsViewCtrl* m_view = nullptr;
 };
@@ -143,9 +160,7 @@ TEST_F(LineEventsLane, AnotherCurrentTrackRebuildsTheLane) {
 // Whatever the piano roll above changes in the track, the velocity lane
 // shows at once: a note deleted, put in or moved there, and the undo of it.
 TEST_F(LineEventsLane, TheVelocityLaneFollowsThePianoRollsEdits) {
-    CPianoRollViewCtrl& roll = Frame().Windows().PianoRoll()->View();
     CWorkState& work = Global::Instance().Work();
-    const CMeasureInfo& grid = Song().GetMeasureInfo();
     const auto noteTicks = [this] {
         std::vector<int> ticks;
         for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
@@ -172,20 +187,6 @@ TEST_F(LineEventsLane, TheVelocityLaneFollowsThePianoRollsEdits) {
                        command.path.boundingRect().bottom() == m_view->ValueBottom();
             }));
     };
-    // The roll scrolled so that the key's lane is in view; the lane's middle
-    // at the tick, in roll pixels.
-    const auto rollPoint = [&](int key, int tick) {
-        const int laneTop = roll.Keys().GetKeyLaneRect(key).top;
-        roll.ScrollVertically(roll.GetVScrollPos() + laneTop - roll.GetClientSize().height() / 2);
-        const platform::Rect lane = roll.Keys().GetKeyLaneRect(key);
-        const int x = TickToX(grid, tick, GridRounding::kNearest, nullptr, CPianoRollViewCtrl::kNoteAreaX,
-                              Context().XScale());
-        return QPoint(x + 3, (lane.top + lane.bottom) / 2);
-    };
-    const auto send = [&roll](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, point, roll.mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(&roll, &event);
-    };
     struct Gesture {
         const char* what;
         int mode;
@@ -204,12 +205,12 @@ TEST_F(LineEventsLane, TheVelocityLaneFollowsThePianoRollsEdits) {
     std::vector<int> before = noteTicks();
     for (const Gesture& gesture : gestures) {
         work.SetWorkMode(gesture.mode);
-        const QPoint press = rollPoint(gesture.key, gesture.tick);
-        const QPoint release = press + QPoint(rollPoint(gesture.key, gesture.tick + gesture.moveBy).x() - press.x(), 0);
-        send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+        const QPoint press = RollPoint(gesture.key, gesture.tick);
+        const QPoint release = press + QPoint(RollPoint(gesture.key, gesture.tick + gesture.moveBy).x() - press.x(), 0);
+        SendToRoll(QEvent::MouseButtonPress, press, Qt::LeftButton);
         if (release != press)
-            send(QEvent::MouseMove, release, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, release, Qt::NoButton);
+            SendToRoll(QEvent::MouseMove, release, Qt::LeftButton);
+        SendToRoll(QEvent::MouseButtonRelease, release, Qt::NoButton);
         const std::vector<int> after = noteTicks();
         ASSERT_NE(after, before) << gesture.what << ": the roll changed the track";
         ASSERT_EQ(after.size(), gesture.notes) << gesture.what;
@@ -221,6 +222,39 @@ TEST_F(LineEventsLane, TheVelocityLaneFollowsThePianoRollsEdits) {
     Frame().OnCommand(commands::kEditUndo);
     ASSERT_NE(noteTicks(), before);
     EXPECT_EQ(laneTicks(), noteTicks()) << "undone";
+}
+
+// A note selected in the piano roll is selected in the velocity lane too,
+// which shows its value over it; another click moves the selection there.
+TEST_F(LineEventsLane, ANoteSelectedInThePianoRollShowsItsVelocityInTheLane) {
+    Global::Instance().Work().SetWorkMode(CWorkState::kWorkNormal);
+    const auto selectedTicks = [this] {
+        std::vector<int> ticks;
+        for (const CLineEventCtrl& value : Model().LaneSymbols()) {
+            if (value.GetSelected() != 0)
+                ticks.push_back(value.GetTick());
+        }
+        return ticks;
+    };
+    const auto shownValues = [this] {
+        gdi::CDcState dc;
+        m_view->PaintLane(dc);
+        std::vector<QString> texts;
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            if (command.kind == gdi::DrawCommand::Kind::Text && command.pos.y() > m_view->ValueTop())
+                texts.push_back(command.text);
+        }
+        return texts;
+    };
+    ASSERT_TRUE(selectedTicks().empty());
+    for (const nvtest::PlacedNote& note : {kFirstTrack[1], kFirstTrack[2]}) {
+        const QPoint at = RollPoint(note.key, note.tick);
+        SendToRoll(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        SendToRoll(QEvent::MouseButtonRelease, at, Qt::NoButton);
+        ASSERT_EQ(Frame().LineEvents().LaneSymbols().size(), kFirstTrack.size());
+        EXPECT_EQ(selectedTicks(), std::vector<int>{note.tick}) << note.key;
+        EXPECT_EQ(shownValues(), std::vector<QString>{QStringLiteral("100")}) << note.key;
+    }
 }
 
 // The lane is drawn over its background with the time ruler and three
