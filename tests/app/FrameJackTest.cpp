@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,22 @@ protected:
         EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
         return QString::fromStdString(path.string());
     }
+
+    // A main frame over the test's devices, its output the device, with the
+    // file opened.
+    std::unique_ptr<CMainFrame> OpenWithOutput(int device, const QString& path) {
+        auto frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+        frame->SetFileChooser(&m_files);
+        frame->Create();
+        EXPECT_TRUE(nvtest::WaitForDevices(*frame));
+        // The output is chosen as the device dialog does it: close the port and
+        // store the new index.
+        frame->Devices().CloseMidiOutDevice();
+        frame->OutPort().SetDeviceIndex(device);
+        m_files.Queue(path);
+        frame->OnCommand(commands::kFileOpen);
+        return frame;
+    }
 };
 
 TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
@@ -61,16 +78,8 @@ TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
     const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
     ASSERT_GE(device, 1) << "the catcher's input is listed after the built-in synthesizer";
 
-    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
-    frame.SetFileChooser(&m_files);
-    frame.Create();
-    ASSERT_TRUE(nvtest::WaitForDevices(frame));
-    // The output is chosen as the device dialog does it: close the port and
-    // store the new index.
-    frame.Devices().CloseMidiOutDevice();
-    frame.OutPort().SetDeviceIndex(device);
-    m_files.Queue(path);
-    frame.OnCommand(commands::kFileOpen);
+    const std::unique_ptr<CMainFrame> opened = OpenWithOutput(device, path);
+    CMainFrame& frame = *opened;
     frame.OnCommand(commands::kPlayPlay);
     ASSERT_TRUE(catcher.WaitForConnection());
 
@@ -164,14 +173,8 @@ TEST_F(FrameJack, AVolumeCurveDrawnInTheLanePlaysAsControlChanges) {
     const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
     ASSERT_GE(device, 1);
 
-    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
-    frame.SetFileChooser(&m_files);
-    frame.Create();
-    ASSERT_TRUE(nvtest::WaitForDevices(frame));
-    frame.Devices().CloseMidiOutDevice();
-    frame.OutPort().SetDeviceIndex(device);
-    m_files.Queue(path);
-    frame.OnCommand(commands::kFileOpen);
+    const std::unique_ptr<CMainFrame> opened = OpenWithOutput(device, path);
+    CMainFrame& frame = *opened;
     CMusicScore& song = *frame.DrawContext().Song();
     song.SetCurrentTrack(1);
 
