@@ -116,7 +116,10 @@ void CPianoRollViewCtrl::TransposeSelection(int semitones) {
 void CPianoRollViewCtrl::SelectAll() {
     Model().SelectAll();
     Redraw(true);
+    ShowSelectionInLane();
 }
+
+void CPianoRollViewCtrl::ShowSelectionInLane() { DrawContext().Views().UpdateLineEventsView(); }
 
 int CPianoRollViewCtrl::GetFirstVisibleBar() const {
     const CMusicScore* song = DrawContext().Song();
@@ -318,7 +321,10 @@ void CPianoRollViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
     case CWorkState::kWorkNormal:
     case CWorkState::kWorkNoteInput:
         m_editor.OnLButtonUp(keyFlags, point);
-        Model().CommitEdits();
+        // Notes written back refresh the score, and the lane with it; a
+        // gesture that wrote none may still have changed the selection.
+        if (Model().CommitEdits() == 0)
+            ShowSelectionInLane();
         Services().Audition().PlayInputNote();
         Redraw(true);
         DrawContext().Views().RedrawScrollView();

@@ -9,7 +9,10 @@
 #include "app/FrameWindows.h"
 #include "commands/CommandIds.h"
 #include "editing/LineEventsModel.h"
+#include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
+#include "model/NoteOnMessage.h"
+#include "model/TimeGrid.h"
 #include "platform/MessageBox.h"
 #include "shell/Global.h"
 #include "shell/WorkState.h"
@@ -86,6 +89,23 @@ protected:
         send(QEvent::MouseButtonRelease, {to, y}, Qt::NoButton);
     }
 
+    // The piano roll scrolled so that the key's lane is in view, and the
+    // middle of that lane at the tick, in the roll's pixels.
+    QPoint RollPoint(int key, int tick) {
+        CPianoRollViewCtrl& roll = Frame().Windows().PianoRoll()->View();
+        const int laneTop = roll.Keys().GetKeyLaneRect(key).top;
+        roll.ScrollVertically(roll.GetVScrollPos() + laneTop - roll.GetClientSize().height() / 2);
+        const platform::Rect lane = roll.Keys().GetKeyLaneRect(key);
+        const int x = TickToX(Song().GetMeasureInfo(), tick, GridRounding::kNearest, nullptr,
+                              CPianoRollViewCtrl::kNoteAreaX, Context().XScale());
+        return {x + 3, (lane.top + lane.bottom) / 2};
+    }
+    void SendToRoll(QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+        CPianoRollViewCtrl& roll = Frame().Windows().PianoRoll()->View();
+        QMouseEvent event(type, point, roll.mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&roll, &event);
+    }
+
     CLineEventsDlg* m_dialog = nullptr;
     CLineEventsViewCtrl* m_view = nullptr;
 };
@@ -135,6 +155,106 @@ TEST_F(LineEventsLane, AnotherCurrentTrackRebuildsTheLane) {
     EXPECT_EQ(Model().LaneSymbols().size(), kSecondTrack.size());
     Song().SetCurrentTrack(1);
     EXPECT_EQ(Model().LaneSymbols().size(), kFirstTrack.size());
+}
+
+// Whatever the piano roll above changes in the track, the velocity lane
+// shows at once: a note deleted, put in or moved there, and the undo of it.
+TEST_F(LineEventsLane, TheVelocityLaneFollowsThePianoRollsEdits) {
+    CWorkState& work = Global::Instance().Work();
+    const auto noteTicks = [this] {
+        std::vector<int> ticks;
+        for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
+            const midi::CNoteOnMessage* note = midi::NoteOnOf(event);
+            if (note != nullptr && note->GetVelocity() > 0)
+                ticks.push_back(event.GetTick());
+        }
+        return ticks;
+    };
+    const auto laneTicks = [this] {
+        std::vector<int> ticks;
+        for (const CLineEventCtrl& value : Model().LaneSymbols())
+            ticks.push_back(value.GetTick());
+        return ticks;
+    };
+    // The values' bars, which stand on the bottom line (a selected value's
+    // handle does not).
+    const auto drawnValues = [this] {
+        gdi::CDcState dc;
+        m_view->PaintLane(dc);
+        return static_cast<std::size_t>(
+            std::count_if(dc.Commands().begin(), dc.Commands().end(), [this](const gdi::DrawCommand& command) {
+                return command.kind == gdi::DrawCommand::Kind::StrokePath &&
+                       command.path.boundingRect().bottom() == m_view->ValueBottom();
+            }));
+    };
+    struct Gesture {
+        const char* what;
+        int mode;
+        int key;
+        int tick;
+        // Where the button comes up, in ticks from the press.
+        int moveBy;
+        std::size_t notes;
+    };
+    const Gesture gestures[] = {
+        {"deleted", CWorkState::kWorkDelete, 62, kQuarter, 0, 2},
+        {"put in", CWorkState::kWorkNoteInput, 65, 3 * kQuarter, 0, 3},
+        {"moved", CWorkState::kWorkNormal, 60, 0, kQuarter, 3},
+    };
+    ASSERT_EQ(laneTicks(), noteTicks());
+    std::vector<int> before = noteTicks();
+    for (const Gesture& gesture : gestures) {
+        work.SetWorkMode(gesture.mode);
+        const QPoint press = RollPoint(gesture.key, gesture.tick);
+        const QPoint release = press + QPoint(RollPoint(gesture.key, gesture.tick + gesture.moveBy).x() - press.x(), 0);
+        SendToRoll(QEvent::MouseButtonPress, press, Qt::LeftButton);
+        if (release != press)
+            SendToRoll(QEvent::MouseMove, release, Qt::LeftButton);
+        SendToRoll(QEvent::MouseButtonRelease, release, Qt::NoButton);
+        const std::vector<int> after = noteTicks();
+        ASSERT_NE(after, before) << gesture.what << ": the roll changed the track";
+        ASSERT_EQ(after.size(), gesture.notes) << gesture.what;
+        EXPECT_EQ(laneTicks(), after) << gesture.what;
+        EXPECT_EQ(drawnValues(), after.size()) << gesture.what;
+        before = after;
+    }
+    work.SetWorkMode(CWorkState::kWorkNormal);
+    Frame().OnCommand(commands::kEditUndo);
+    ASSERT_NE(noteTicks(), before);
+    EXPECT_EQ(laneTicks(), noteTicks()) << "undone";
+}
+
+// A note selected in the piano roll is selected in the velocity lane too,
+// which shows its value over it; another click moves the selection there.
+TEST_F(LineEventsLane, ANoteSelectedInThePianoRollShowsItsVelocityInTheLane) {
+    Global::Instance().Work().SetWorkMode(CWorkState::kWorkNormal);
+    const auto selectedTicks = [this] {
+        std::vector<int> ticks;
+        for (const CLineEventCtrl& value : Model().LaneSymbols()) {
+            if (value.GetSelected() != 0)
+                ticks.push_back(value.GetTick());
+        }
+        return ticks;
+    };
+    const auto shownValues = [this] {
+        gdi::CDcState dc;
+        m_view->PaintLane(dc);
+        std::vector<QString> texts;
+        for (const gdi::DrawCommand& command : dc.Commands()) {
+            if (command.kind == gdi::DrawCommand::Kind::Text && command.pos.y() > m_view->ValueTop())
+                texts.push_back(command.text);
+        }
+        return texts;
+    };
+    ASSERT_TRUE(selectedTicks().empty());
+    for (const nvtest::PlacedNote& note : {kFirstTrack[1], kFirstTrack[2]}) {
+        const QPoint at = RollPoint(note.key, note.tick);
+        SendToRoll(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        SendToRoll(QEvent::MouseButtonRelease, at, Qt::NoButton);
+        ASSERT_EQ(Frame().LineEvents().LaneSymbols().size(), kFirstTrack.size());
+        EXPECT_EQ(selectedTicks(), std::vector<int>{note.tick}) << note.key;
+        EXPECT_EQ(shownValues(), std::vector<QString>{QStringLiteral("100")}) << note.key;
+    }
 }
 
 // The lane is drawn over its background with the time ruler and three
