@@ -37,7 +37,8 @@ constexpr int kNotWhilePlaying[] = {
     kAccompStyleFromMidi, kAccompChordEditor, kAccompDrumEditor, kAccompAnalysisTool,
 };
 
-// Commands the update enables in every state.
+// Commands the update enables in every state (the measure properties while
+// there is a current track, as the frame's song has).
 constexpr int kAlwaysEnabled[] = {kFileSave,       kFileSaveAs,         kFileExportMidi,      kFileRecordMp3,
                                   kScoreRulerMode, kScoreTrackSettings, kScoreTrackSelection, kScoreMeasureProperties};
 
