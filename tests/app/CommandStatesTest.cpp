@@ -214,9 +214,9 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
     kFileGetVersion, kScoreLayout, kScoreType, kScoreTitleInfo,
-    kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreMeasureProperties, kScoreSystemProperties,
+    kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreSystemProperties,
     kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
-    kSettingKeyAndMeter, kSettingTrackSound, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject,
+    kSettingTrackSound, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject,
     kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowMidiKeyboard, kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3, kScoreTrackSelection,
