@@ -13,8 +13,11 @@
 #include "app/toolwindows/WindowCommands.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
+#include "dialogs/MeasurePropertyDlg.h"
+#include "dialogs/MeterKeyDlg.h"
 #include "dialogs/ScoreQuantizationDlg.h"
 #include "dialogs/TempoSettingDlg.h"
+#include "model/MusicScore.h"
 #include "platform/MessageBox.h"
 #include "views/PageViewCtrl.h"
 #include "texts/LangTexts.h"
@@ -60,15 +63,16 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     // Not offered yet: no handler, their rules kept for the handlers to come.
     for (const int id : {kScoreLayout, kScoreTitleInfo, kScorePageNumber})
         registry.Add(id, {.enabled = NotPlaying});
-    for (const int id : {kScoreRulerMode, kScoreMeasureProperties})
-        registry.Add(id, {.enabled = Always});
+    registry.Add(kScoreRulerMode, {.enabled = Always});
+    registry.Add(kScoreMeasureProperties, {.run = [this] { OnMeasureProperty(); },
+                                           .enabled = [this](const CommandStateInputs&) { return HasCurrentTrack(); }});
     registry.Add(kSettingTempo, {.run = [this] { OnTempoSetting(); }, .enabled = NotPlaying});
     registry.Add(kSettingMarks, {.run = [this] { OnMarkSetting(); },
                                  .ready = [this] { return m_dialogs.marks != nullptr; },
                                  .enabled = NotPlaying});
     // Not offered yet: no handler, their rule kept for the handlers to come.
-    for (const int id :
-         {kSettingAudioDevices, kSettingPlugins, kSettingTrackSound, kSettingRepeats, kSettingKeyAndMeter})
+    registry.Add(kSettingKeyAndMeter, {.run = [this] { OnKeyMeterSetting(); }, .enabled = NotPlaying});
+    for (const int id : {kSettingAudioDevices, kSettingPlugins, kSettingTrackSound, kSettingRepeats})
         registry.Add(id, {.enabled = NotPlaying});
 }
 
@@ -131,4 +135,33 @@ void CFrameScoreSettings::OnTrackNameDisplay() {
     m_frame.WindowCommands().OnPageView();
     CTrknameDisplayDlg dialog(m_frame.Document(), &m_frame);
     dialog.exec();
+}
+
+bool CFrameScoreSettings::HasCurrentTrack() {
+    const CMusicScore& song = m_frame.Document().Song();
+    return song.GetTrack(song.GetCurrentTrack()) != nullptr;
+}
+
+void CFrameScoreSettings::OnMeasureProperty() {
+    if (!HasCurrentTrack())
+        return;
+    RunReportingFailure([this] {
+        CMeasurePropertyDlg dialog(m_frame.Document(), m_services.Work().CursorTick(), &m_frame);
+        dialog.exec();
+    });
+}
+
+void CFrameScoreSettings::OnKeyMeterSetting() {
+    RunReportingFailure([this] {
+        CSongDocument& document = m_frame.Document();
+        const int measure = document.Song().GetMeasureInfo().TickToMeasure(m_services.Work().CursorTick());
+        CMeterKeyDlg dialog(document.Song(), measure, &m_frame);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        // The player reads the bar grid that the rebuild replaces.
+        if (m_frame.Engine().IsPlaying())
+            m_frame.Transport().Stop();
+        CSongEdit edit = document.Edit();
+        dialog.ApplyTo(edit);
+    });
 }

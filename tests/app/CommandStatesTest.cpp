@@ -37,7 +37,8 @@ constexpr int kNotWhilePlaying[] = {
     kAccompStyleFromMidi, kAccompChordEditor, kAccompDrumEditor, kAccompAnalysisTool,
 };
 
-// Commands the update enables in every state.
+// Commands the update enables in every state (the measure properties while
+// there is a current track, as the frame's song has).
 constexpr int kAlwaysEnabled[] = {kFileSave,       kFileSaveAs,         kFileExportMidi,      kFileRecordMp3,
                                   kScoreRulerMode, kScoreTrackSettings, kScoreTrackSelection, kScoreMeasureProperties};
 
@@ -213,9 +214,9 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
     kFileGetVersion, kScoreLayout, kScoreType, kScoreTitleInfo,
-    kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreMeasureProperties, kScoreSystemProperties,
+    kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreSystemProperties,
     kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
-    kSettingKeyAndMeter, kSettingTrackSound, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject,
+    kSettingTrackSound, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject,
     kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowMidiKeyboard, kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3, kScoreTrackSelection,

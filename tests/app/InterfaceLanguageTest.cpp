@@ -290,6 +290,7 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
         {"Recent Files",
          [this] { return DialogTexts([&] { Frame().OnCommand(kFileRecentFiles); }); }},
         {"Tempo", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingTempo); }); }},
+        {"Meter and key", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingKeyAndMeter); }); }},
         {"the last track cannot go",
          [this] {
              return BoxTexts([&] {
