@@ -4,6 +4,7 @@
 
 #include "app/FrameScoreSettings.h"
 
+#include "app/FrameEditing.h"
 #include "app/MainFrame.h"
 #include "commands/CommandRegistry.h"
 #include "dialogs/TrknameDisplayDlg.h"
@@ -14,7 +15,9 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
 #include "dialogs/ScoreQuantizationDlg.h"
+#include "dialogs/ScoreTypeDlg.h"
 #include "dialogs/TempoSettingDlg.h"
+#include "dialogs/VelocitySettingDlg.h"
 #include "platform/MessageBox.h"
 #include "views/PageViewCtrl.h"
 #include "texts/LangTexts.h"
@@ -57,12 +60,14 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     registry.Add(kScoreSystemProperties,
                  {.run = [this] { OnMultiRowProperty(); }, .ready = [] { return false; }, .enabled = NotPlaying});
     registry.Add(kScoreQuantisation, {.run = [this] { OnScoreQuantization(); }});
+    registry.Add(kScoreType, {.run = [this] { OnScoreType(); }});
     // Not offered yet: no handler, their rules kept for the handlers to come.
     for (const int id : {kScoreLayout, kScoreTitleInfo, kScorePageNumber})
         registry.Add(id, {.enabled = NotPlaying});
     for (const int id : {kScoreRulerMode, kScoreMeasureProperties})
         registry.Add(id, {.enabled = Always});
     registry.Add(kSettingTempo, {.run = [this] { OnTempoSetting(); }, .enabled = NotPlaying});
+    registry.Add(kSettingVelocity, {.run = [this] { OnVelocitySetting(); }, .enabled = NotPlaying});
     registry.Add(kSettingMarks, {.run = [this] { OnMarkSetting(); },
                                  .ready = [this] { return m_dialogs.marks != nullptr; },
                                  .enabled = NotPlaying});
@@ -123,6 +128,23 @@ void CFrameScoreSettings::OnMarkSetting() {
 
 void CFrameScoreSettings::OnScoreQuantization() {
     CScoreQuantizationDlg dialog(m_frame.Document().Song(), m_quantizer, &m_frame);
+    dialog.exec();
+}
+
+void CFrameScoreSettings::OnScoreType() {
+    CScoreTypeDlg dialog(m_services.Settings().ScoreType(), &m_frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_services.Settings().ApplyScoreType(dialog.ChosenType(), &m_frame.Document());
+    // Every row shows the type's notations.
+    m_frame.ApplySongOptions();
+    m_frame.RefreshScore(0, 0);
+}
+
+void CFrameScoreSettings::OnVelocitySetting() {
+    CFrameEditing& editing = m_frame.Editing();
+    CVelocitySettingDlg dialog(m_frame.Document(), m_services.Settings(), m_services.TrackEdits(),
+                               editing.Selection(), [&editing] { editing.OnEditSelect(); }, &m_frame);
     dialog.exec();
 }
 
