@@ -37,7 +37,7 @@ class CDcState;
 // editor, whose drag sets it and whose release writes it back as one undo
 // step; a click on empty lane deselects the lane, the piano roll and the edit
 // selection. User-interface thread only.
-class CLineEventsViewCtrl final : public QWidget, public CSymbolEditorWindow {
+class CLineEventsViewCtrl final : public QWidget, public CUnscrolledEditorWindow {
 public:
     static constexpr std::uint32_t kBackground = 0xDEDCD7;
     static constexpr std::uint32_t kValueLineColour = 0xFFAAA0;
@@ -105,12 +105,6 @@ public:
     // CSymbolEditorWindow: the client area, which does not scroll; the band
     // is a rubber band over the lane.
     QSize GetClientSize() const override { return size(); }
-    int GetHScrollPos() const override { return 0; }
-    int GetVScrollPos() const override { return 0; }
-    void SetHScrollPos(int) override {}
-    void SetVScrollPos(int) override {}
-    bool CanScrollHorizontally() const override { return false; }
-    bool CanScrollVertically() const override { return false; }
     void Redraw() override { repaint(); }
     void SetCursor(const QCursor& shape) override { setCursor(shape); }
     void ShowBand(const QRect& band) override;
