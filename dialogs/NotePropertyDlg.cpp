@@ -33,6 +33,7 @@ enum : int {
 };
 constexpr int kShowNoteRow = 693;
 constexpr int kSubstituteRow = 694;
+constexpr int kStartFormatRow = 1463;
 // "默认", "显示", "隐藏".
 constexpr std::array<int, 3> kDisplayRows = {964, 965, 966};
 constexpr std::array<const char*, 5> kAccidentalSigns = {"♭♭", "♭", "♮", "♯", "𝄪"};
@@ -148,7 +149,8 @@ void CNotePropertyDlg::BuildControls() {
         startGrid->addWidget(&field->Edit(), 0, column++);
         startGrid->addWidget(&field->Spin(), 0, column++);
     }
-    startGrid->addWidget(new QLabel(QStringLiteral("(M : B : T)"), start), 1, 0, 1, column);
+    m_startFormat = new QLabel(start);
+    startGrid->addWidget(m_startFormat, 1, 0, 1, column);
     right->addWidget(start);
 
     QGroupBox* display = Group(*this, kDisplayGroup);
@@ -163,6 +165,7 @@ void CNotePropertyDlg::BuildControls() {
 
 void CNotePropertyDlg::LoadTexts() {
     LoadControlTexts(kCaptionRow, kTexts);
+    m_startFormat->setText(g_LangTexts().Row(kStartFormatRow));
     const int selected = m_display->currentIndex();
     m_display->clear();
     for (const int row : kDisplayRows)

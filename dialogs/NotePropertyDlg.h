@@ -12,6 +12,7 @@ class CMusicScore;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 namespace midi {
 class CMidiEvent;
@@ -107,6 +108,8 @@ private:
     QLineEdit* m_keyEdit;
     QLineEdit* m_channelEdit;
     QLineEdit* m_ppqEdit;
+    // "(M : B : T)" under the start.
+    QLabel* m_startFormat = nullptr;
     std::array<QAbstractButton*, 5> m_accidentals{};
     QComboBox* m_display;
     QCheckBox* m_showNoteBox;
