@@ -190,7 +190,9 @@ void CNotePropertyDlg::LoadFromNote() {
     m_octaveEdit.SetRange(0, 10);
     m_beatsEdit.SetRange(0, kMaxBeats);
     m_ticksEdit.SetRange(0, m_ppq);
-    m_velocityEdit.SetRange(0, 127);
+    // A note-on of velocity 0 would read as a note-off: the note would lose
+    // its sound and its pairing.
+    m_velocityEdit.SetRange(1, 127);
     m_keySignature = note->GetEntryKey();
     m_octaveMark = note->GetOctaveCorrection();
     m_step = note->GetStep();

@@ -180,6 +180,8 @@ TEST_F(NotePropertyDialog, FlagsTextsAndVelocityReachTheNote) {
     substitute.click();
     Button(Dlg::kShowNote).click();
     Type(Dlg::kSubstituteText, QStringLiteral("X"));
+    Type(Dlg::kVelocityEdit, QStringLiteral("0"));
+    EXPECT_EQ(Text(Dlg::kVelocityEdit), QStringLiteral("1")) << "a note keeps sounding";
     Type(Dlg::kVelocityEdit, QStringLiteral("300"));
     EXPECT_EQ(Text(Dlg::kVelocityEdit), QStringLiteral("127"));
     auto* display = m_dialog->findChild<QComboBox*>(QString::number(Dlg::kAccidentalDisplay));

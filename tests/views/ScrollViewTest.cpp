@@ -111,6 +111,12 @@ protected:
                     return QPoint(x, y);
         return std::nullopt;
     }
+    // The index of the note event at the point in its track; -1 for none.
+    int EventAt(QPoint at) {
+        int track = -1;
+        int event = -1;
+        return CScoreHitTests(Context()).HitTestScrollNote(at.x(), at.y(), track, event) ? event : -1;
+    }
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
@@ -122,6 +128,10 @@ protected:
     void Click(QPoint at) {
         Press(at);
         Release(at);
+    }
+    void RightClick(QPoint at) {
+        Send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     }
     void Wheel(int delta, Qt::KeyboardModifiers modifiers) {
         const QPointF at(300, 200);
@@ -392,9 +402,8 @@ TEST_F(ScrollView, ARightPressEditsANoteOrAimsTheMeasureWidthWindow) {
     Song().SetCurrentTrack(1);
     const std::optional<QPoint> note = NotePoint(1);
     ASSERT_TRUE(note.has_value());
-    int track = -1;
-    int event = -1;
-    ASSERT_TRUE(CScoreHitTests(Context()).HitTestScrollNote(note->x(), note->y(), track, event));
+    const int event = EventAt(*note);
+    ASSERT_GE(event, 0);
     const int steps = Undo().GetCurrent();
     peers.editedVelocity = 41;
     Send(QEvent::MouseButtonPress, *note, Qt::RightButton, Qt::RightButton);
@@ -421,9 +430,8 @@ TEST_F(ScrollView, TheNoteDialogOfARightPressChangesTheNoteOnlyOnOk) {
     Song().SetCurrentTrack(1);
     const std::optional<QPoint> note = NotePoint(1);
     ASSERT_TRUE(note.has_value());
-    int track = -1;
-    int event = -1;
-    ASSERT_TRUE(CScoreHitTests(Context()).HitTestScrollNote(note->x(), note->y(), track, event));
+    const int event = EventAt(*note);
+    ASSERT_GE(event, 0);
     const auto noteOn = [&] { return midi::NoteOnOf(Song().GetTrack(1)->GetEvents()[event]); };
     ASSERT_NE(noteOn(), nullptr);
     const int velocity = noteOn()->GetVelocity();
@@ -449,8 +457,7 @@ TEST_F(ScrollView, TheNoteDialogOfARightPressChangesTheNoteOnlyOnOk) {
             dialog->findChild<QAbstractButton*>(QString::number(button))->click();
             answered = true;
         });
-        Send(QEvent::MouseButtonPress, *note, Qt::RightButton, Qt::RightButton);
-        Send(QEvent::MouseButtonRelease, *note, Qt::RightButton, Qt::NoButton);
+        RightClick(*note);
         ASSERT_TRUE(answered) << "the dialog opened";
         ASSERT_NE(noteOn(), nullptr);
         EXPECT_EQ(noteOn()->GetVelocity(), c.velocity);
