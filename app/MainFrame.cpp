@@ -163,6 +163,7 @@ void CMainFrame::InstallInServices() {
     links.SetLineEvents(&m_lineEvents);
     links.Peers().contextMenu = &m_contextMenu;
     links.Peers().scoreKeys = &m_scoreKeys;
+    links.Peers().noteProperties = &m_noteProperties;
     links.Peers().noteEntry = &m_noteEntry;
     links.Peers().keyTools = &m_keyTools;
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
@@ -187,6 +188,8 @@ void CMainFrame::RemoveFromServices() {
         peers.contextMenu = nullptr;
     if (peers.scoreKeys == &m_scoreKeys)
         peers.scoreKeys = nullptr;
+    if (peers.noteProperties == &m_noteProperties)
+        peers.noteProperties = nullptr;
     if (peers.noteEntry == &m_noteEntry)
         peers.noteEntry = nullptr;
     if (peers.keyTools == &m_keyTools)
