@@ -15,6 +15,7 @@
 #include "commands/CommandStates.h"
 #include "dialogs/ScoreQuantizationDlg.h"
 #include "dialogs/TempoSettingDlg.h"
+#include "dialogs/TrackToneColorDlg.h"
 #include "platform/MessageBox.h"
 #include "views/PageViewCtrl.h"
 #include "texts/LangTexts.h"
@@ -63,12 +64,13 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     for (const int id : {kScoreRulerMode, kScoreMeasureProperties})
         registry.Add(id, {.enabled = Always});
     registry.Add(kSettingTempo, {.run = [this] { OnTempoSetting(); }, .enabled = NotPlaying});
+    registry.Add(kSettingTrackSound, {.run = [this] { OnTrackSound(); }, .enabled = NotPlaying});
     registry.Add(kSettingMarks, {.run = [this] { OnMarkSetting(); },
                                  .ready = [this] { return m_dialogs.marks != nullptr; },
                                  .enabled = NotPlaying});
     // Not offered yet: no handler, their rule kept for the handlers to come.
     for (const int id :
-         {kSettingAudioDevices, kSettingPlugins, kSettingTrackSound, kSettingRepeats, kSettingKeyAndMeter})
+         {kSettingAudioDevices, kSettingPlugins, kSettingRepeats, kSettingKeyAndMeter})
         registry.Add(id, {.enabled = NotPlaying});
 }
 
@@ -112,6 +114,22 @@ void CFrameScoreSettings::OnTrackScoreSetting() {
 void CFrameScoreSettings::OnTempoSetting() {
     RunReportingFailure([this] {
         CTempoSettingDlg dialog(m_frame.Document(), m_services.Work().CursorTick(), &m_frame);
+        dialog.exec();
+    });
+}
+
+void CFrameScoreSettings::OnTrackSound() {
+    if (CScrollViewCtrl* view = m_frame.Windows().ScrollView())
+        view->OnTrackSound();
+}
+
+void CFrameScoreSettings::EditTrackTones(int track, int tick) {
+    CTransportControl* transport = m_services.Links().Transport();
+    if (transport == nullptr)
+        return;
+    RunReportingFailure([&] {
+        CTrackToneColorDlg dialog(m_frame.Document(), track, tick, m_services.Settings().InstrumentScript(), *transport,
+                                  &m_frame);
         dialog.exec();
     });
 }
