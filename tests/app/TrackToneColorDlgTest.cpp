@@ -4,6 +4,8 @@
 // a working copy of the track, and what "Ok" and Escape leave in the song.
 #include "dialogs/TrackToneColorDlg.h"
 
+#include "dialogs/InstrumentSelectDlg.h"
+
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "model/MidiTrack.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -379,6 +382,36 @@ TEST_F(TrackToneColor, BeforeAnyProgramChangeInsertWritesTheTracksFirstProgram) 
     EXPECT_EQ(opening.beat, QStringLiteral("2"));
     EXPECT_EQ(ProgramEvents(Track()),
               (std::vector<std::string>{At(Quarter(), "program 24"), At(Bar3(), "program 24")}));
+}
+
+// The instrument choice opens on the instrument to write; its choice is named
+// and written by the next Insert.
+TEST_F(TrackToneColor, TheInstrumentChosenIsNamedAndInserted) {
+    Frame();
+    OpenSong();
+    SetPrograms(0, {{0, 40, -1, -1}});
+    int offered = -1;
+    QString name;
+    ASSERT_TRUE(RunCommand(
+        0, [&](CTrackToneColorDlg& dialog) {
+            QTimer::singleShot(0, qApp, [&] {
+                auto* choice = dynamic_cast<CInstrumentSelectDlg*>(QApplication::activeModalWidget());
+                if (choice == nullptr)
+                    return;
+                auto& list = Control<QListWidget>(*choice, CInstrumentSelectDlg::kList);
+                offered = list.currentRow();
+                list.setCurrentRow(73);
+                Click(*choice, 1);
+            });
+            Click(dialog, CTrackToneColorDlg::kInstrument);
+            name = Name(dialog);
+            Type(dialog, CTrackToneColorDlg::kBarEdit, QStringLiteral("2"));
+            Click(dialog, CTrackToneColorDlg::kInsert);
+        },
+        1));
+    EXPECT_EQ(offered, 40);
+    EXPECT_EQ(name, g_LangTexts().Row(CLangTexts::kProgramNameRow + 73));
+    EXPECT_EQ(ProgramEvents(Track()), (std::vector<std::string>{"0:program 40", At(Bar2(), "program 73")}));
 }
 
 TEST_F(TrackToneColor, TheOffsetAndTheShownNamesGoInWithOk) {
