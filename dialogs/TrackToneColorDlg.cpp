@@ -2,6 +2,7 @@
 
 #include "dialogs/BarPosition.h"
 #include "dialogs/InstrumentSelectDlg.h"
+#include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -16,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,13 +118,7 @@ void CTrackToneColorDlg::BuildControls() {
     fields->addLayout(buttons, 3, 0, 1, 3);
     layout->addWidget(group);
 
-    m_list = Named(new QTreeWidget(this), kList);
-    m_list->setColumnCount(static_cast<int>(kColumnRows.size()));
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (std::size_t i = 0; i < kColumnWidths.size(); ++i)
-        m_list->setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
+    m_list = MakeReportList(*this, kList, kColumnWidths, QAbstractItemView::SingleSelection);
     layout->addWidget(m_list);
 
     auto* score = new QGridLayout;
@@ -161,10 +155,7 @@ void CTrackToneColorDlg::BuildControls() {
 
 void CTrackToneColorDlg::LoadTexts() {
     LoadControlTexts(kCaptionRow, kTexts);
-    QStringList headers;
-    for (const int row : kColumnRows)
-        headers << g_LangTexts().Row(row);
-    m_list->setHeaderLabels(headers);
+    SetColumnTitles(*m_list, kColumnRows);
 }
 
 void CTrackToneColorDlg::OnInitDialog() {
