@@ -264,9 +264,11 @@ int CMainFrame::InitFrame() {
     m_toolWindows->SetMaker(ToolWindowId::kTransportPanel, [this](const ToolWindowTemplate& panel, QWidget& frame) {
         return new CTransportPanelDlg(panel, frame, m_services, m_engine, [this] { OnLoopChanged(); });
     });
-    m_toolWindows->SetMaker(ToolWindowId::kMeasureScaleSetting, [this](const ToolWindowTemplate& scale, QWidget& frame) {
-        return new CMeasureScaleSettingDlg(scale, frame, m_services, m_drawing.Context(), kMeasureScalePlace);
-    });
+    m_toolWindows->SetMaker(ToolWindowId::kMeasureScaleSetting,
+                            [this](const ToolWindowTemplate& scale, QWidget& frame) {
+                                return new CMeasureScaleSettingDlg(scale, frame, m_services, m_drawing.Context(),
+                                                                   kMeasureScalePlace);
+                            });
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
     m_drawing.Context().SetViews(*m_windows.ScoreViews());

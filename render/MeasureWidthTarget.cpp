@@ -13,7 +13,7 @@ void CMeasureWidthTarget::Aim(int x, int bandPart, const CScoreRowGeometry* row)
     const CMusicScore* song = m_context.Song();
     if (song == nullptr || song->GetMeasureInfo().GetMeasureCount() == 0)
         return;
-    const int area = CGridQueries(m_context).GetMeasureHitArea(x, m_measure, m_beat, m_split, row, kScrollViewOriginX);
+    const int area = CGridQueries(m_context).HitTestMeasurePart(x, m_measure, m_beat, m_split, row, kScrollViewOriginX);
     m_kind = bandPart == kWholeMeasureBand ? kWholeMeasure : static_cast<Kind>(area);
 }
 

@@ -271,7 +271,8 @@ TEST_F(MeasureWidth, TheSpacingsAreHeldToTheirRangesAndClosingIsOneStep) {
 // Closing without a change leaves no step and the song unmodified.
 TEST_F(MeasureWidth, ClosingTheWidthDialogWithoutAChangeLeavesNoStep) {
     const int steps = Steps();
-    RunWidthDialog([](CMeasureWidthDlg& dialog) { ControlOf<QAbstractButton>(dialog, CMeasureWidthDlg::kClose).click(); });
+    RunWidthDialog(
+        [](CMeasureWidthDlg& dialog) { ControlOf<QAbstractButton>(dialog, CMeasureWidthDlg::kClose).click(); });
     EXPECT_EQ(Steps(), steps);
     EXPECT_FALSE(Modified());
 }
