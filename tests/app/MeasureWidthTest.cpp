@@ -219,6 +219,20 @@ TEST_F(MeasureWidth, EachSessionWithAMoveIsOneUndoStep) {
     EXPECT_FLOAT_EQ(Grid().GetMeasure(kMeasure).widthFactor, 1.5f);
 }
 
+// A width being set when the song is to go is a change like any other: the
+// window hides, the change is one step and the user is asked to save it.
+TEST_F(MeasureWidth, AWidthBeingSetIsAskedAboutWhenTheSongIsToGo) {
+    const int steps = Steps();
+    Aim(XOf(kMeasure, 1, 0), CMeasureWidthTarget::kWholeMeasureBand);
+    Trackbar().setValue(300);
+    ASSERT_FALSE(Modified());
+    m_boxes.QueueAnswer(platform::MsgResult::Cancel);
+    EXPECT_FALSE(Frame().Files().MaySongGo());
+    EXPECT_FALSE(m_scale->isVisible());
+    EXPECT_EQ(Steps(), steps + 1);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u) << "the save question";
+}
+
 // A right press in the scroll view's ruler band shows the window at the anchor
 // of the part pressed, 3 pixels above the point.
 TEST_F(MeasureWidth, ARightPressInTheScrollViewsRulerBandShowsTheWindowAtTheAnchor) {
