@@ -28,15 +28,6 @@ protected:
         m_scale->ShowPopup(false);
         PageViewMouse::TearDown();
     }
-    // A point of the ruler band above the selected row, a third of the way along.
-    std::optional<QPoint> RulerBandPoint() {
-        const platform::Rect r = Row().GetBounds();
-        const int x = (r.left * 2 + r.right) / 3;
-        for (int y = r.top - 40; y < r.bottom; ++y)
-            if (CScoreHitTests(Context()).HitTestRulerBand(x, y, &Row(), CTimeRulerCtrl::kTimeAxisOffset) > 0)
-                return QPoint(x, y);
-        return std::nullopt;
-    }
     int RowEdgeOf(int measure) {
         return MeasureToX(Song().GetMeasureInfo(), measure, &Row(), CTimeRulerCtrl::kTimeAxisOffset,
                           Context().XScale());
