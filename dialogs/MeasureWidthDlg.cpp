@@ -54,6 +54,8 @@ CMeasureWidthDlg::CMeasureWidthDlg(CSongDocument& document, MeasureWidthDlgLinks
     auto* buttons = new QHBoxLayout;
     auto* close = Named(new QPushButton(this), kClose);
     close->setDefault(true);
+    // Enter closes the dialog wherever the focus is, never resets.
+    m_reset->setAutoDefault(false);
     buttons->addWidget(m_reset);
     buttons->addStretch(1);
     buttons->addWidget(close);
