@@ -25,6 +25,7 @@
 #include "render/ScoreRefresh.h"
 #include "shell/MeasureLimitNotice.h"
 #include "shell/NoteText.h"
+#include "shell/ScoreViewPeers.h"
 #include "shell/ShellServices.h"
 #include "shell/MeterKeyRebuild.h"
 #include "symbols/ImportSlurBuilder.h"
@@ -465,6 +466,10 @@ bool CFrameFiles::WriteSongCopy(const QString& path) {
 }
 
 bool CFrameFiles::MaySongGo() {
+    // A measure width being set is a change of this song like any other: it is
+    // recorded before the question.
+    if (CMeasureWidthPopup* widths = m_services.Links().Peers().measureWidth)
+        widths->ShowPopup(false);
     const platform::MsgResult answer =
         m_services.Song().IsModified() != 0 ? m_frame.AskSaveChanges() : platform::MsgResult::No;
     if (answer == platform::MsgResult::Cancel)

@@ -15,6 +15,7 @@
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
 #include "dialogs/MeasurePropertyDlg.h"
+#include "dialogs/MeasureWidthDlg.h"
 #include "dialogs/MeterKeyDlg.h"
 #include "dialogs/ScoreQuantizationDlg.h"
 #include "dialogs/ScoreTypeDlg.h"
@@ -24,6 +25,7 @@
 #include "dialogs/VelocitySettingDlg.h"
 #include "platform/MessageBox.h"
 #include "views/PageViewCtrl.h"
+#include "views/PianoRollDlg.h"
 #include "texts/LangTexts.h"
 #include "views/ScrollViewCtrl.h"
 
@@ -68,7 +70,7 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     // Not offered yet: no handler, their rules kept for the handlers to come.
     for (const int id : {kScoreLayout, kScoreTitleInfo, kScorePageNumber})
         registry.Add(id, {.enabled = NotPlaying});
-    registry.Add(kScoreRulerMode, {.enabled = Always});
+    registry.Add(kScoreRulerMode, {.run = [this] { OnNoteDisplayMode(); }, .enabled = Always});
     registry.Add(kScoreMeasureProperties, {.run = [this] { OnMeasureProperty(); },
                                            .enabled = [this](const CommandStateInputs&) { return HasCurrentTrack(); }});
     registry.Add(kSettingTempo, {.run = [this] { OnTempoSetting(); }, .enabled = NotPlaying});
@@ -167,6 +169,15 @@ void CFrameScoreSettings::OnVelocitySetting() {
     CFrameEditing& editing = m_frame.Editing();
     CVelocitySettingDlg dialog(m_frame.Document(), m_services.Settings(), m_services.TrackEdits(),
                                editing.Selection(), [&editing] { editing.OnEditSelect(); }, &m_frame);
+    dialog.exec();
+}
+
+void CFrameScoreSettings::OnNoteDisplayMode() {
+    const auto showPianoRollMode = [this](bool pianoRollMode) {
+        if (CPianoRollDlg* roll = m_frame.Windows().PianoRoll())
+            roll->SetInputModeCheck(pianoRollMode);
+    };
+    CMeasureWidthDlg dialog(m_frame.Document(), {[this] { m_frame.RefreshScore(0, 0); }, showPianoRollMode}, &m_frame);
     dialog.exec();
 }
 

@@ -39,6 +39,9 @@ public:
     // The velocity dialog over the edit selection, whose range it chooses with
     // the Edit menu's selection dialog.
     void OnVelocitySetting();
+    // The measure width dialog over the document's bar grid, the piano roll's
+    // input-mode box kept in step with its mode.
+    void OnNoteDisplayMode();
     // The track-name display dialog over the page view; OK refreshes the score.
     void OnTrackNameDisplay();
     // The tempo dialog at the cursor; its exit button puts its changes into the

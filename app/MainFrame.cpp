@@ -14,6 +14,7 @@
 #include "commands/FrameCommands.h"
 #include "app/PlaybackMessages.h"
 #include "app/ProgramIcon.h"
+#include "app/toolwindows/MeasureScaleSettingDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
@@ -54,6 +55,9 @@ constexpr int kRefreshFailedRow = 217;
 
 // The navigator pane's width as the frame's initialisation sets it.
 constexpr int kNavigatorWidth = 100;
+
+// Where the measure scale window stands until a view sends it to a measure.
+constexpr QPoint kMeasureScalePlace(100, 0);
 
 // A refresh that failed shows the crash message; its outcome is given back.
 bool ShowIfRefreshFailed(bool refreshed) {
@@ -266,6 +270,11 @@ int CMainFrame::InitFrame() {
     m_toolWindows->SetMaker(ToolWindowId::kTransportPanel, [this](const ToolWindowTemplate& panel, QWidget& frame) {
         return new CTransportPanelDlg(panel, frame, m_services, m_engine, [this] { OnLoopChanged(); });
     });
+    m_toolWindows->SetMaker(ToolWindowId::kMeasureScaleSetting,
+                            [this](const ToolWindowTemplate& scale, QWidget& frame) {
+                                return new CMeasureScaleSettingDlg(scale, frame, m_services, m_drawing.Context(),
+                                                                   kMeasureScalePlace);
+                            });
     m_toolWindows->CreateFirstGroup();
     m_windows.Create(*m_mdiArea);
     m_drawing.Context().SetViews(*m_windows.ScoreViews());

@@ -96,8 +96,8 @@ int CGridQueries::GetSplitWidth(int measure, int beat, int split, const CScoreRo
     return ::SplitWidth(m_context.Grid(), measure, beat, split, system, kScrollViewOriginX, m_context.XScale());
 }
 
-int CGridQueries::GetMeasureHitArea(int x, int& measure, int& beat, int& split, const CScoreRowGeometry* system,
-                                    int indent) const {
+int CGridQueries::HitTestMeasurePart(int x, int& measure, int& beat, int& split, const CScoreRowGeometry* system,
+                                     int indent) const {
     const CMeasureInfo& grid = m_context.Grid();
     MeasurePos pos;
     XToMeasureBeatStep(grid, x, pos, system, indent, m_context.XScale());

@@ -40,8 +40,8 @@ public:
     // Where in a measure an x lies (the measure and its grid point at or left
     // of x come out too).
     enum MeasureArea : int { kAreaBeats = 0, kAreaHead = 1, kAreaKey = 2, kAreaMeter = 3, kAreaTail = 4 };
-    int GetMeasureHitArea(int x, int& measure, int& beat, int& split, const CScoreRowGeometry* system,
-                          int indent) const;
+    int HitTestMeasurePart(int x, int& measure, int& beat, int& split, const CScoreRowGeometry* system,
+                           int indent) const;
     // The x of an analysed note entry of the measure's beat.
     int GetNoteX(int measure, int beat, const midi::AnalysisNote& entry, const CScoreRowGeometry* system) const;
     // The x of the three notes of a triplet group.

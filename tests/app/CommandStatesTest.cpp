@@ -214,7 +214,7 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
     kFileGetVersion, kScoreLayout, kScoreTitleInfo,
-    kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreSystemProperties,
+    kScorePageNumber, kScoreBarsPerLine, kScoreSystemProperties,
     kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
     kSettingMarks, kSettingRepeats, kSettingProject,
     kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,

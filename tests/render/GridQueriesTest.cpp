@@ -130,7 +130,7 @@ TEST_F(PainterTest, EveryAreaOfAMeasureIsFound) {
                                CGridQueries::kAreaHead,
                                {1, 0, 0}}}) {
         MeasurePos pos{-1, -1, -1};
-        EXPECT_EQ(CGridQueries(Context()).GetMeasureHitArea(c.x, pos.measure, pos.beat, pos.split, nullptr, indent),
+        EXPECT_EQ(CGridQueries(Context()).HitTestMeasurePart(c.x, pos.measure, pos.beat, pos.split, nullptr, indent),
                   c.area)
             << c.name;
         EXPECT_EQ(pos, c.pos) << c.name;

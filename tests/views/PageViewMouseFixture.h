@@ -104,6 +104,16 @@ public:
     std::optional<QPoint> NotePoint(std::optional<platform::Rect> in = std::nullopt) {
         return NotePoint(Context(), in);
     }
+    // A point of the ruler band above the selected row, a third of the way
+    // along: the band's first line from the top.
+    std::optional<QPoint> RulerBandPoint() {
+        const platform::Rect r = Row().GetBounds();
+        const int x = (r.left * 2 + r.right) / 3;
+        for (int y = r.top - 40; y < r.bottom; ++y)
+            if (CScoreHitTests(Context()).HitTestRulerBand(x, y, &Row(), CTimeRulerCtrl::kTimeAxisOffset) > 0)
+                return QPoint(x, y);
+        return std::nullopt;
+    }
     bool Empty(QPoint at) {
         int track = -1;
         int index = -1;

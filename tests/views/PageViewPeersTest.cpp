@@ -44,15 +44,6 @@ protected:
                 return at;
         throw std::logic_error("the row has no empty place");
     }
-    // A point of the ruler band above the selected row.
-    std::optional<QPoint> RulerBandPoint() {
-        const platform::Rect r = Row().GetBounds();
-        const int x = (r.left * 2 + r.right) / 3;
-        for (int y = r.top - 40; y < r.bottom; ++y)
-            if (CScoreHitTests(Context()).HitTestRulerBand(x, y, &Row(), CTimeRulerCtrl::kTimeAxisOffset) > 0)
-                return QPoint(x, y);
-        return std::nullopt;
-    }
     void RightClick(QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
         DrawPage();
         Send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton, keys);
