@@ -58,7 +58,7 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
                  {.run = [this] { OnMultiRowProperty(); }, .ready = [] { return false; }, .enabled = NotPlaying});
     registry.Add(kScoreQuantisation, {.run = [this] { OnScoreQuantization(); }});
     // Not offered yet: no handler, their rules kept for the handlers to come.
-    for (const int id : {kScoreLayout, kScoreTitleInfo, kScorePageNumber})
+    for (const int id : {kScoreLayout, kScorePageNumber})
         registry.Add(id, {.enabled = NotPlaying});
     for (const int id : {kScoreRulerMode, kScoreMeasureProperties})
         registry.Add(id, {.enabled = Always});
