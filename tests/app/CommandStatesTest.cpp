@@ -212,7 +212,7 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // The commands of the menus and bars that the program does not offer yet: no
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
-    kFileGetVersion, kScoreLayout, kScoreType, kScoreTitleInfo,
+    kFileGetVersion, kScoreLayout, kScoreType,
     kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreMeasureProperties, kScoreSystemProperties,
     kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
     kSettingKeyAndMeter, kSettingTrackSound, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject,

@@ -135,6 +135,27 @@ TEST_F(SongInfoDialog, ApplyReplacesTheComposerEventAndPlacesTheItems) {
     EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer), QStringLiteral("Ann 作曲"));
 }
 
+// "设为默认位置" puts the items back at their default places and takes nothing
+// of what the dialog holds.
+TEST_F(SongInfoDialog, TheDefaultLayoutMovesTheItemsOnly) {
+    Frame().OnCommand(commands::kScoreTitleInfo);
+    CLabelCtrl& composer = Title().GetLabel(CTitleTexts::kComposer);
+    Title().ResetLayout(Scene(), Frame().ApplyPaper());
+    const platform::Rect home = composer.GetBounds(Scene(), nullptr);
+    composer.SetBounds(Scene(), home.left - 200, home.top + 300, home.right - 200, home.bottom + 300, nullptr);
+    const QString text = Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer);
+    const std::vector<std::pair<int, QString>> before = TitleEvents();
+    const int steps = Steps();
+    Edit(*Info(), Pane::kComposerEdit)->setText(QStringLiteral("Not taken"));
+    Button(*Info(), Pane::kResetLayoutId)->click();
+    const platform::Rect placed = composer.GetBounds(Scene(), nullptr);
+    EXPECT_EQ(std::make_pair(placed.left, placed.top), std::make_pair(home.left, home.top));
+    EXPECT_EQ(Frame().GetSong().GetTitle().GetText(CTitleTexts::kComposer), text);
+    EXPECT_EQ(TitleEvents(), before);
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_TRUE(Info()->IsShown());
+}
+
 // A font chosen and then Cancel: the title keeps its font, track 0 and the
 // history are untouched, and the window shows the old face when it opens again.
 TEST_F(SongInfoDialog, CancelAfterAFontChangesNothing) {
