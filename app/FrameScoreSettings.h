@@ -32,13 +32,25 @@ public:
     void OnTrackScoreSetting();
     void OnMarkSetting();
     void OnScoreQuantization();
+    // The score type dialog; OK applies the chosen type and refreshes the score.
+    void OnScoreType();
+    // The velocity dialog over the edit selection, whose range it chooses with
+    // the Edit menu's selection dialog.
+    void OnVelocitySetting();
     // The track-name display dialog over the page view; OK refreshes the score.
     void OnTrackNameDisplay();
     // The tempo dialog at the cursor; its exit button puts its changes into the
     // song as one edit.
     void OnTempoSetting();
+    // The measure dialog at the cursor, on the current track; nothing without one.
+    void OnMeasureProperty();
+    // The key and time signature dialog at the cursor's measure; after OK the
+    // player stops and the song is rebuilt from the edited changes, one edit.
+    void OnKeyMeterSetting();
 
 private:
+    bool HasCurrentTrack();
+
     CMainFrame& m_frame;
     CShellServices& m_services;
     CDrawingSettingCommand m_drawingSetting;

@@ -690,6 +690,8 @@ void CMainFrame::CurrentTrackChanged(int) {
     // The lane shows the current track's values: another track, other values.
     if (CFrameScoreViews* views = m_windows.ScoreViews())
         views->UpdateLineEventsView();
+    // Commands on the current track follow it.
+    UpdateCommandUI();
 }
 
 void CMainFrame::SetUpSong() {

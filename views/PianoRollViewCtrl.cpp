@@ -19,6 +19,7 @@
 #include "shell/SongAccess.h"
 #include "shell/WorkState.h"
 #include "views/NumberedInputMark.h"
+#include "views/EditorKeyFlags.h"
 #include "views/ProgramCursors.h"
 
 #include <QKeyEvent>
@@ -116,7 +117,10 @@ void CPianoRollViewCtrl::TransposeSelection(int semitones) {
 void CPianoRollViewCtrl::SelectAll() {
     Model().SelectAll();
     Redraw(true);
+    ShowSelectionInLane();
 }
+
+void CPianoRollViewCtrl::ShowSelectionInLane() { DrawContext().Views().UpdateLineEventsView(); }
 
 int CPianoRollViewCtrl::GetFirstVisibleBar() const {
     const CMusicScore* song = DrawContext().Song();
@@ -228,31 +232,13 @@ void CPianoRollViewCtrl::ReleaseKeys() {
     InvalidateAll();
 }
 
-namespace {
-
-// The editor's key flags of a mouse event.
-int KeyFlagsOf(const QMouseEvent& event) {
-    int flags = 0;
-    if ((event.buttons() & Qt::LeftButton) != 0)
-        flags |= CSymbolEditor::kLeftButton;
-    if ((event.buttons() & Qt::RightButton) != 0)
-        flags |= CSymbolEditor::kRightButton;
-    if ((event.modifiers() & Qt::ShiftModifier) != 0)
-        flags |= CSymbolEditor::kShiftKey;
-    if ((event.modifiers() & Qt::ControlModifier) != 0)
-        flags |= CSymbolEditor::kControlKey;
-    return flags;
-}
-
-} // namespace
-
 void CPianoRollViewCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     setFocus();
     const QPoint point = event->position().toPoint();
     PressKeyAt(point);
-    OnLButtonDown(KeyFlagsOf(*event), point);
+    OnLButtonDown(EditorKeyFlags(*event), point);
 }
 
 void CPianoRollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
@@ -318,7 +304,10 @@ void CPianoRollViewCtrl::OnLButtonUp(int keyFlags, QPoint point) {
     case CWorkState::kWorkNormal:
     case CWorkState::kWorkNoteInput:
         m_editor.OnLButtonUp(keyFlags, point);
-        Model().CommitEdits();
+        // Notes written back refresh the score, and the lane with it; a
+        // gesture that wrote none may still have changed the selection.
+        if (Model().CommitEdits() == 0)
+            ShowSelectionInLane();
         Services().Audition().PlayInputNote();
         Redraw(true);
         DrawContext().Views().RedrawScrollView();
@@ -366,7 +355,7 @@ void CPianoRollViewCtrl::mouseMoveEvent(QMouseEvent* event) {
     } else if ((event->buttons() & Qt::LeftButton) != 0) {
         PressKeyAt(point);
     }
-    OnMouseMove(KeyFlagsOf(*event), point);
+    OnMouseMove(EditorKeyFlags(*event), point);
 }
 
 void CPianoRollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
@@ -374,7 +363,7 @@ void CPianoRollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
         return;
     if (m_pressedIndex >= 0)
         ReleaseKeys();
-    OnLButtonUp(KeyFlagsOf(*event), event->position().toPoint());
+    OnLButtonUp(EditorKeyFlags(*event), event->position().toPoint());
 }
 
 void CPianoRollViewCtrl::FollowPosition(int tick) {

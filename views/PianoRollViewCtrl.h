@@ -160,6 +160,9 @@ private:
     void OnLButtonDown(int keyFlags, QPoint point);
     void OnMouseMove(int keyFlags, QPoint point);
     void OnLButtonUp(int keyFlags, QPoint point);
+    // The controller lane rebuilt, so that the velocity lane shows the notes
+    // selected here (it does nothing while the lane is hidden).
+    void ShowSelectionInLane();
     // The cursor of the work mode at the point: the pen in note input with the
     // mouse, the eraser in delete mode (crossed over a note).
     void UpdateCursor(QPoint point);

@@ -1,24 +1,37 @@
 // A song opened in the main frame is played on a JACK server with the dummy
 // driver: the whole road from the Open command through the frame's output port
 // to a MIDI input of the test, or through the built-in synthesizer to its audio.
+#include "app/ChildFrame.h"
+#include "app/FrameWindows.h"
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "dialogs/MidiDeviceDlg.h"
+#include "editing/LineEventsModel.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiTrack.h"
 #include "playback/SoftSynth.h"
 #include "playback/SystemMidiOutputs.h"
 #include "shell/Global.h"
+#include "shell/WorkState.h"
 #include "texts/LangTexts.h"
+#include "views/LineEventsDlg.h"
+#include "views/LineEventsViewCtrl.h"
+#include "views/PianoRollDlg.h"
+#include "views/ScrollFormView.h"
 
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/JackServerTest.h"
 #include "tests/support/TimerStall.h"
 #include "tests/support/TrackBuilder.h"
 
+#include <QComboBox>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +52,22 @@ protected:
         EXPECT_TRUE(writer.WriteSong(path, QStringLiteral("test")).value);
         return QString::fromStdString(path.string());
     }
+
+    // A main frame over the test's devices, its output the device, with the
+    // file opened.
+    std::unique_ptr<CMainFrame> OpenWithOutput(int device, const QString& path) {
+        auto frame = std::make_unique<CMainFrame>(Global::Instance(), m_outputs, m_inputs);
+        frame->SetFileChooser(&m_files);
+        frame->Create();
+        EXPECT_TRUE(nvtest::WaitForDevices(*frame));
+        // The output is chosen as the device dialog does it: close the port and
+        // store the new index.
+        frame->Devices().CloseMidiOutDevice();
+        frame->OutPort().SetDeviceIndex(device);
+        m_files.Queue(path);
+        frame->OnCommand(commands::kFileOpen);
+        return frame;
+    }
 };
 
 TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
@@ -49,16 +78,8 @@ TEST_F(FrameJack, AnOpenedSongPlaysToTheChosenJackPort) {
     const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
     ASSERT_GE(device, 1) << "the catcher's input is listed after the built-in synthesizer";
 
-    CMainFrame frame(Global::Instance(), m_outputs, m_inputs);
-    frame.SetFileChooser(&m_files);
-    frame.Create();
-    ASSERT_TRUE(nvtest::WaitForDevices(frame));
-    // The output is chosen as the device dialog does it: close the port and
-    // store the new index.
-    frame.Devices().CloseMidiOutDevice();
-    frame.OutPort().SetDeviceIndex(device);
-    m_files.Queue(path);
-    frame.OnCommand(commands::kFileOpen);
+    const std::unique_ptr<CMainFrame> opened = OpenWithOutput(device, path);
+    CMainFrame& frame = *opened;
     frame.OnCommand(commands::kPlayPlay);
     ASSERT_TRUE(catcher.WaitForConnection());
 
@@ -135,6 +156,93 @@ TEST_F(FrameJack, ASongSoundsThroughTheBuiltInSynthesizer) {
     ASSERT_GT(ears.ConnectToPlayers(), 0) << "the synthesizer plays into the JACK server";
     EXPECT_TRUE(nvtest::WaitFor([&] { return ears.Peak() > 0.01f; })) << "loudest sample " << ears.Peak();
     frame.OnCommand(commands::kPlayStop);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+}
+
+// A volume curve drawn in the controller lane in note input is heard on Play:
+// its values reach the JACK port as control changes 7 on the track's channel,
+// in the order of their ticks.
+TEST_F(FrameJack, AVolumeCurveDrawnInTheLanePlaysAsControlChanges) {
+    constexpr int kVolumeKind = 6;
+    std::vector<int> keys;
+    for (int i = 0; i < 16; ++i)
+        keys.push_back(60 + i % 8);
+    const QString path = MakeMidiFile(keys);
+    nvtest::CMidiCatcher catcher;
+    ASSERT_TRUE(catcher.Open());
+    const int device = nvtest::CMidiCatcher::FindAmong(m_outputs);
+    ASSERT_GE(device, 1);
+
+    const std::unique_ptr<CMainFrame> opened = OpenWithOutput(device, path);
+    CMainFrame& frame = *opened;
+    CMusicScore& song = *frame.DrawContext().Song();
+    song.SetCurrentTrack(1);
+
+    // The lane under the piano roll, showing the volume.
+    frame.show();
+    frame.Windows().ChildFrame(CChildFrame::kScroll)->showMaximized();
+    frame.Windows().ScrollForm()->OnCommand(CScrollFormView::kLowerPanes);
+    frame.Windows().PianoRoll()->OnToggleLane();
+    QApplication::processEvents();
+    CLineEventsDlg& laneWindow = *frame.Windows().LineEvents();
+    laneWindow.findChild<QComboBox*>(QString::number(CLineEventsDlg::kKindListId))->setCurrentIndex(kVolumeKind);
+    laneWindow.OnKindChanged();
+    ASSERT_EQ(frame.LineEvents().GetKind(), kVolumeKind);
+
+    // A stroke rising from near the bottom of the value area to near its top,
+    // a sample every 3 pixels.
+    CLineEventsViewCtrl& lane = laneWindow.View();
+    const int from = lane.OriginX() + 5;
+    const int to = from + 150;
+    ASSERT_LT(to, lane.width());
+    const int low = lane.ValueBottom() - 5;
+    const int high = lane.ValueTop() + 5;
+    ASSERT_LT(high, low);
+    const auto send = [&lane](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, point, lane.mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&lane, &event);
+    };
+    Global::Instance().Work().StoreWorkMode(CWorkState::kWorkNoteInput);
+    send(QEvent::MouseButtonPress, {from, low}, Qt::LeftButton);
+    for (int x = from; x <= to; x += 3)
+        send(QEvent::MouseMove, {x, low + (high - low) * (x - from) / (to - from)}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {to, high}, Qt::NoButton);
+
+    // What the stroke wrote: the track's volumes (the one at tick 0 too, as
+    // the stroke began in the first grid step).
+    const midi::CMidiTrack& track = *song.GetTrack(1);
+    const int channel = track.GetChannel();
+    std::vector<int> drawn;
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        if (event.IsLaneEvent(0xB0, 7)) {
+            EXPECT_EQ(event.GetChannel(), channel) << event.GetTick();
+            drawn.push_back(event.AsChannelMessage()->GetData2());
+        }
+    }
+    ASSERT_GE(drawn.size(), 3u);
+    ASSERT_TRUE(std::is_sorted(drawn.begin(), drawn.end())) << "a rising stroke gives rising values";
+    ASSERT_LT(drawn.front(), drawn.back());
+
+    frame.OnCommand(commands::kPlayToStart);
+    frame.OnCommand(commands::kPlayPlay);
+    ASSERT_TRUE(catcher.WaitForConnection());
+    const auto heard = [&catcher, channel] {
+        std::vector<int> volumes;
+        for (const nvtest::CMidiCatcher::Received& message : catcher.Messages()) {
+            if (message.bytes.size() == 3 && message.bytes[0] == (0xB0 | channel) && message.bytes[1] == 7)
+                volumes.push_back(message.bytes[2]);
+        }
+        return volumes;
+    };
+    const auto heardAll = [&] {
+        const std::vector<int> volumes = heard();
+        return std::search(volumes.begin(), volumes.end(), drawn.begin(), drawn.end()) != volumes.end();
+    };
+    const bool played = nvtest::WaitFor(heardAll);
+    frame.OnCommand(commands::kPlayStop);
+    Global::Instance().Work().StoreWorkMode(CWorkState::kWorkNormal);
+    EXPECT_TRUE(played) << "heard " << ::testing::PrintToString(heard()) << ", drawn "
+                        << ::testing::PrintToString(drawn);
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
