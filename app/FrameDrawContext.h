@@ -19,6 +19,7 @@ public:
 
     CDrawContext& Context() { return m_context; }
     const CSymbolScene& Scene() const { return m_scene; }
+    void SetTitleBlockDialogs(CTitleBlockDialogs* dialogs) { m_scene.SetTitleBlockDialogs(dialogs); }
     // Back to no views.
     void ForgetViews() { m_context.SetViews(m_noViews); }
 

@@ -68,7 +68,7 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     registry.Add(kScoreQuantisation, {.run = [this] { OnScoreQuantization(); }});
     registry.Add(kScoreType, {.run = [this] { OnScoreType(); }});
     // Not offered yet: no handler, their rules kept for the handlers to come.
-    for (const int id : {kScoreLayout, kScoreTitleInfo, kScorePageNumber})
+    for (const int id : {kScoreLayout, kScorePageNumber})
         registry.Add(id, {.enabled = NotPlaying});
     registry.Add(kScoreRulerMode, {.run = [this] { OnNoteDisplayMode(); }, .enabled = Always});
     registry.Add(kScoreMeasureProperties, {.run = [this] { OnMeasureProperty(); },

@@ -131,6 +131,7 @@ CMainFrame::CMainFrame(CShellServices& services, midi::CMidiOutputDeviceList& ou
     });
     // Free notes and ornaments sound through note input, which the frame's scene reaches.
     m_engine.SetSymbolScene(&m_drawing.Scene());
+    m_drawing.SetTitleBlockDialogs(&m_songInfo);
 }
 
 CMainFrame::~CMainFrame() {
@@ -288,6 +289,7 @@ int CMainFrame::InitFrame() {
     m_services.Pages().GetPagesManager().SetDrawContext(&m_drawing.Context());
     m_services.Pages().GetPagesManager().SetHost(&m_rowHost);
     g_NotationPainter().SetNotationLayout(&m_services.Drawing().GetNotationLayout());
+    m_songInfo.InstallWindowMaker(*m_toolWindows);
     m_toolWindows->CreateMiddleGroup();
     m_toolWindows->SetMaker(ToolWindowId::kMessageInfo, [](const ToolWindowTemplate& note, QWidget& frame) {
         return new CMessageInfoDlg(note, frame);
@@ -536,6 +538,7 @@ void CMainFrame::RegisterCommands() {
     RegisterFileCommands();
     m_editing.RegisterCommands(m_registry);
     m_scoreSettings.RegisterCommands(m_registry);
+    m_songInfo.RegisterCommands(m_registry);
     m_registry.Add(commands::kSettingMidiDevices,
                    {.run = [this] { m_devices.OnMidiDevices(); }, .enabled = commands::NotPlaying});
     RegisterPlayCommands();

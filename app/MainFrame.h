@@ -8,6 +8,7 @@
 #include "app/FrameScoreKeys.h"
 #include "app/FrameScoreRowHost.h"
 #include "app/FrameScoreSettings.h"
+#include "app/FrameSongInfo.h"
 #include "app/FrameWindows.h"
 #include "app/QtDialogLanguage.h"
 #include "app/Transport.h"
@@ -263,6 +264,7 @@ private:
     CPianoRollModel m_pianoRoll;
     CLineEventsModel m_lineEvents;
     CFrameScoreSettings m_scoreSettings{*this, m_services};
+    CFrameSongInfo m_songInfo{*this};
     CFramePrinting m_printing{*this, m_services};
     CFrameDevices m_devices{*this, m_engine, m_document, m_poster, m_preparedOutputs, m_preparedInputs};
     // The drawing context of the score views (the open song at the views' zoom).

@@ -17,6 +17,15 @@ int CSymbolSceneHost::OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) c
     return OpenSymbolPropertyDialog(*this, symbol, parent);
 }
 
+int CSymbolSceneHost::OpenTitleBlockDialog(int field, QObject* parent) const {
+    (void)parent;
+    return m_titleDialogs != nullptr ? m_titleDialogs->ShowTitleBlockWindow(field) : 1;
+}
+
+int CSymbolSceneHost::RunSongInfoDialog(QObject* parent) const {
+    return m_titleDialogs != nullptr ? m_titleDialogs->RunSongInfoDialog(qobject_cast<QWidget*>(parent)) : 1;
+}
+
 int CSymbolSceneHost::InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
                                       int ignoreKey) const {
     return m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);

@@ -3,6 +3,19 @@
 #include "render/ContextScene.h"
 
 class CShellServices;
+class QWidget;
+
+// The title block's dialogs as the frame provides them.
+class CTitleBlockDialogs {
+public:
+    // The song information window shown with the field's edit focused.
+    virtual int ShowTitleBlockWindow(int field) = 0;
+    // The song information dialog run on its own; 1 when it closed with OK.
+    virtual int RunSongInfoDialog(QWidget* parent) = 0;
+
+protected:
+    ~CTitleBlockDialogs() = default;
+};
 
 // The scene score symbols see in the program's views: its drawing context's
 // song, zoom, preview flag and notation proportions and the glyph painter
@@ -18,6 +31,10 @@ public:
         : CContextScene(context), m_services(services) {}
 
     int OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const override;
+    // The title block's dialogs, once the frame installed them (not owned).
+    void SetTitleBlockDialogs(CTitleBlockDialogs* dialogs) { m_titleDialogs = dialogs; }
+    int OpenTitleBlockDialog(int field, QObject* parent) const override;
+    int RunSongInfoDialog(QObject* parent) const override;
     // Note input's insertion into the play list.
     int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override;
     // The glyph painter's label font and default text colour.
@@ -36,4 +53,5 @@ public:
 
 private:
     CShellServices& m_services;
+    CTitleBlockDialogs* m_titleDialogs = nullptr;
 };

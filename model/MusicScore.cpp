@@ -295,13 +295,26 @@ CMusicScore::TrackPtr CMusicScore::CreateTempoTrack() {
 }
 
 void CMusicScore::WriteTitleMetas(midi::CMidiTrack& track) {
-    if (track.GetEventCount() >= 3) {
-        for (int i = track.GetEventCount() - 1; i >= 0; --i) {
-            const midi::CMidiEvent& event = track.GetEvents()[static_cast<std::size_t>(i)];
-            if (event.IsText() || event.IsTrackName() || event.IsNoticeText())
-                track.Events().DeleteEvent(i, 0);
-        }
+    if (track.GetEventCount() >= 3)
+        RemoveTitleMetas(track);
+    InsertTitleMetas(track);
+    ReportModified();
+}
+
+void CMusicScore::WriteTitleEvents(midi::CMidiTrack& track) const {
+    RemoveTitleMetas(track);
+    InsertTitleMetas(track);
+}
+
+void CMusicScore::RemoveTitleMetas(midi::CMidiTrack& track) {
+    for (int i = track.GetEventCount() - 1; i >= 0; --i) {
+        const midi::CMidiEvent& event = track.GetEvents()[static_cast<std::size_t>(i)];
+        if (event.IsText() || event.IsTrackName() || event.IsNoticeText())
+            track.Events().DeleteEvent(i, 0);
     }
+}
+
+void CMusicScore::InsertTitleMetas(midi::CMidiTrack& track) const {
     // Each goes to the very front, so the track begins title, second title,
     // composer, lyricist, rights notice, remark.
     const std::pair<int, CTitleTexts::Item> items[] = {
@@ -310,7 +323,6 @@ void CMusicScore::WriteTitleMetas(midi::CMidiTrack& track) {
         {midi::CMetaMessage::kTrackName, CTitleTexts::kSecondTitle}, {midi::CMetaMessage::kTrackName, CTitleTexts::kTitle}};
     for (const auto& [type, item] : items)
         track.Events().InsertEventAt(0, 0, TextMeta(type, m_title.GetText(item)));
-    ReportModified();
 }
 
 void CMusicScore::ImportTitle(int noticeOnly) {

@@ -149,6 +149,10 @@ public:
     const QString& GetUntitledTitle() const { return m_untitledTitle; }
     TrackPtr CreateTempoTrack();
     void WriteTitleMetas(midi::CMidiTrack& track);
+    // Track 0 of the song as an edit hands it over (the edit marks the song
+    // modified): every text, notice and name event goes, wherever it stands,
+    // and the six title texts come in at its front, as WriteTitleMetas puts them.
+    void WriteTitleEvents(midi::CMidiTrack& track) const;
     void ImportTitle(int noticeOnly);
 
     // After a file was read: format 0 split, a tempo track, the title, the track
@@ -224,6 +228,8 @@ private:
 
     TrackPtr NewTrack();
     void ReportModified() const;
+    static void RemoveTitleMetas(midi::CMidiTrack& track);
+    void InsertTitleMetas(midi::CMidiTrack& track) const;
     int LastTickOf(bool ordinaryTracksOnly) const;
     // A tempo track at the front when track 0 carries channel messages and the
     // song has room for one more track.

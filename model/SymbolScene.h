@@ -50,6 +50,12 @@ public:
         (void)parent;
         return 1;
     }
+    // The song information dialog run on its own for a key or tempo marking
+    // outside the title block; 1 when it closed with OK.
+    virtual int RunSongInfoDialog(QObject* parent) const {
+        (void)parent;
+        return 1;
+    }
     // The property dialog of the symbol's class.
     virtual int OpenPropertyDialog(CSymbolBase& symbol, QObject* parent) const {
         (void)symbol;

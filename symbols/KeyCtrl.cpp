@@ -80,7 +80,8 @@ void CKeyCtrl::SetBounds(const CSymbolScene& scene, double left, double top, dou
 }
 
 int CKeyCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
-    const bool titleItem = GetPageRole() > kOnPage;
-    const int result = scene.OpenTitleBlockDialog(titleItem ? GetPageRole() : kKeyItem, parent);
-    return titleItem ? result : 1;
+    if (GetPageRole() > kOnPage)
+        return scene.OpenTitleBlockDialog(GetPageRole(), parent);
+    scene.RunSongInfoDialog(parent);
+    return 1;
 }

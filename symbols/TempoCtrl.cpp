@@ -14,9 +14,6 @@ const CTextSymbol::Setup kTempoSetup{kSymbolTempo, "Tempo", 36, 20};
 constexpr int kNoteSignGlyph = 233;
 constexpr int kNumberDx = 26;
 constexpr int kNumberDy = 8;
-// The field of the title block's information dialog that a tempo mark
-// outside the title block opens on.
-constexpr int kTempoInfoField = 5;
 // How much taller than its text the mark's box is on the page.
 constexpr int kExtraHeight = 10;
 
@@ -44,9 +41,10 @@ void CTempoCtrl::SetBounds(const CSymbolScene& scene, double left, double top, d
 }
 
 int CTempoCtrl::EditProperties(const CSymbolScene& scene, QObject* parent, int) {
-    const bool titleItem = GetPageRole() > kOnPage;
-    const int result = scene.OpenTitleBlockDialog(titleItem ? GetPageRole() : kTempoInfoField, parent);
-    return titleItem ? result : 1;
+    if (GetPageRole() > kOnPage)
+        return scene.OpenTitleBlockDialog(GetPageRole(), parent);
+    scene.RunSongInfoDialog(parent);
+    return 1;
 }
 
 void CTempoCtrl::Draw(const CSymbolScene& scene, gdi::CDcState& graphics, const CSymbolRow* row) {

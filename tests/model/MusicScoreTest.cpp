@@ -177,6 +177,43 @@ TEST_F(Song, TitleMetasKeepAShortTracksName) {
     EXPECT_EQ(track.GetEventCount(), 7) << "a longer track loses its old texts";
 }
 
+// Track 0 as an edit hands it: every text, notice and name goes, wherever it
+// stands and however short the track, other events stay, and the edit is left
+// to tell the change.
+TEST_F(Song, TitleEventsReplaceEveryTitleTextOfTheTrack) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, midi::CMidiEvent>> events;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a name alone", {}});
+    cases.back().events.emplace_back(0, MetaEvent(0x03, "4F 6C 64 00"));
+    cases.push_back({"texts later on", {}});
+    cases.back().events.emplace_back(0, MetaEvent(0x01, "41 00"));
+    cases.back().events.emplace_back(480, MetaEvent(0x01, "42 00"));
+    cases.back().events.emplace_back(960, MetaEvent(0x02, "43 00"));
+    cases.back().events.emplace_back(960, MetaEvent(0x51, "07 A1 20"));
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMusicScore song;
+        song.SetObserver(&m_observer);
+        midi::CMidiTrack& track = nvtest::AddTrack(song);
+        for (auto& [tick, event] : c.events)
+            track.InsertEvent(tick, std::move(event), 1);
+        const bool withTempo = Describe(track).find("tempo") != std::string::npos;
+        song.GetTitle().SetText(CTitleTexts::kComposer, QStringLiteral("Ann"));
+        const int changes = m_observer.changes;
+        song.WriteTitleEvents(track);
+        const std::string described = Describe(track);
+        EXPECT_EQ(described.rfind("0:name 0:name 0:text 0:text 0:other 0:text ", 0), 0u) << described;
+        EXPECT_EQ(described.find("text", 40), std::string::npos) << described;
+        EXPECT_EQ(described.find("name", 20), std::string::npos) << described;
+        EXPECT_EQ(described.find("tempo") != std::string::npos, withTempo);
+        EXPECT_EQ(track.GetEvents()[2].AsMetaMessage()->GetText(), QStringLiteral("Ann"));
+        EXPECT_EQ(m_observer.changes, changes);
+    }
+}
+
 TEST_F(Song, EachChangeReachesTheObserverOnceAndACopyHasNone) {
     midi::CMidiTrack& track = nvtest::AddTrack(m_song);
     m_song.WriteTitleMetas(track);

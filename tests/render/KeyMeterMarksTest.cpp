@@ -133,13 +133,17 @@ TEST_F(KeyMeterMarks, TheMarkingsRectangleStaysSizedForTheStoredText) {
     EXPECT_GT(Width(key.GetFont(), QStringLiteral("1=bC")), stored.width());
 }
 
+// The title block's key opens the title block's dialog on its field; any
+// other runs the song information dialog on its own and answers 1.
 TEST_F(KeyMeterMarks, TheKeyOpensTheTitleBlockDialogOnItsField) {
     m_scene.titleDialogResult = 2;
     CKeyCtrl key;
     EXPECT_EQ(key.EditProperties(m_scene, nullptr, 1), 2);
+    EXPECT_EQ(m_scene.songInfoRuns, 0);
     key.SetPageRole(kOnPage);
     EXPECT_EQ(key.EditProperties(m_scene, nullptr, 1), 1);
-    EXPECT_EQ(m_scene.titleDialogFields, (std::vector<int>{kKeyItem, kKeyItem}));
+    EXPECT_EQ(m_scene.titleDialogFields, (std::vector<int>{kKeyItem}));
+    EXPECT_EQ(m_scene.songInfoRuns, 1);
 }
 
 TEST_F(KeyMeterMarks, ANumberedTimeSignatureCentresItsNumbersAboutItsLine) {

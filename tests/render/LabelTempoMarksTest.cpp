@@ -198,18 +198,22 @@ TEST_F(LabelTempoMarks, TheTempoMarkOpensTheTitleBlockDialog) {
     struct Case {
         std::int32_t pageRole;
         int dialogResult;
-        int field;
+        std::vector<int> fields;
+        int runs;
         int result;
     };
-    // A title item answers the dialog's result; any other mark opens the tempo field and answers 1.
-    for (const Case& c : {Case{kTempoItem, 0, kTempoItem, 0}, Case{kTempoItem, 1, kTempoItem, 1},
-                          Case{kOnTick, 0, 5, 1}, Case{kOnPage, 0, 5, 1}}) {
+    // A title item answers the title block dialog's result; any other mark runs
+    // the song information dialog on its own and answers 1.
+    for (const Case& c : {Case{kTempoItem, 0, {kTempoItem}, 0, 0}, Case{kTempoItem, 1, {kTempoItem}, 0, 1},
+                          Case{kOnTick, 0, {}, 1, 1}, Case{kOnPage, 0, {}, 1, 1}}) {
         SCOPED_TRACE(c.pageRole);
         m_scene.titleDialogFields.clear();
+        m_scene.songInfoRuns = 0;
         m_scene.titleDialogResult = c.dialogResult;
         CTempoCtrl tempo(c.pageRole, kNoRow);
         EXPECT_EQ(tempo.EditProperties(m_scene, nullptr, 1), c.result);
-        EXPECT_EQ(m_scene.titleDialogFields, std::vector<int>{c.field});
+        EXPECT_EQ(m_scene.titleDialogFields, c.fields);
+        EXPECT_EQ(m_scene.songInfoRuns, c.runs);
     }
 }
 

@@ -229,6 +229,10 @@ public:
         titleDialogFields.push_back(field);
         return titleDialogResult;
     }
+    int RunSongInfoDialog(QObject*) const override {
+        ++songInfoRuns;
+        return titleDialogResult;
+    }
 
     int OpenPropertyDialog(CSymbolBase& symbol, QObject*) const override {
         propertyDialogSymbols.push_back(&symbol);
@@ -237,6 +241,7 @@ public:
 
     mutable std::vector<int> titleDialogFields;
     int titleDialogResult = 1;
+    mutable int songInfoRuns = 0;
     mutable std::vector<const CSymbolBase*> propertyDialogSymbols;
 
 private:
