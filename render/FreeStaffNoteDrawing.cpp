@@ -29,6 +29,17 @@ int RestStep(std::int32_t octave) {
     return octave == kNoOctave ? 0 : -4;
 }
 
+// Hand-built rests go down to the hundred-twenty-eighth.
+int FreeRestGlyph(int code) {
+    constexpr int kSixtyFourthRest = 244;
+    constexpr int kHundredTwentyEighthRest = 229;
+    if (code == 4)
+        return kSixtyFourthRest;
+    if (code == 5)
+        return kHundredTwentyEighthRest;
+    return CNotationPainter::GetRestGlyph(code);
+}
+
 constexpr std::uint32_t kSelectionFrame = MakeColorRef(0, 0, 255);
 // Grace notes hidden from print stay visible on screen, paled.
 constexpr std::uint32_t kHiddenGraceColour = MakeColorRef(160, 160, 180);
@@ -114,7 +125,7 @@ void CNotationPainter::DrawFreeStaffNoteHead(gdi::CDcState* dc, const StaffNoteR
     } else {
         dc->SetTextColor(colour);
         const int code = row.GetRestCode();
-        DrawGlyph(dc, x, GetRestY(0, y0, code, kRestLineGap), GetRestGlyph(code));
+        DrawGlyph(dc, x, GetRestY(0, y0, code, kRestLineGap), FreeRestGlyph(code));
     }
     const int dotY = glyphY - 4 + (step % 2 != 0 ? 4 : 0);
     if (row.dots == 1) {

@@ -365,8 +365,8 @@ public:
     // shows all, 2 none.
     void DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, CScoreFont& font, std::uint32_t colour,
                         int mode);
-    // The glyph of a rest code (0 quarter to 5 hundred-twenty-eighth, 7 half,
-    // 8 whole, 9 a whole bar); -1 for none.
+    // The glyph of a rest code of the staff bars (0 quarter to 3
+    // thirty-second, 7 half, 8 whole, 9 a whole bar); -1 for none.
     static int GetRestGlyph(int code);
     // The head glyph of a head type (0 by value, 1 cross, 2 diamond).
     static int GetNoteheadGlyph(int headType, int value);

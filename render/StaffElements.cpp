@@ -300,8 +300,6 @@ int CNotationPainter::GetRestGlyph(int code) {
     case 1: return 228;
     case 2: return 197;
     case 3: return 168;
-    case 4: return 244;
-    case 5: return 229;
     case 7: return 183;
     case 8:
     case 9: return 238;

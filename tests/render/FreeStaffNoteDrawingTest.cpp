@@ -6,6 +6,7 @@
 #include "model/MidiTrack.h"
 #include "render/NotationPainter.h"
 #include "render/ScoreRefresh.h"
+#include "symbols/BeamCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 #include "tests/render/PainterHost.h"
 #include "tests/support/NoteInputScene.h"
@@ -13,6 +14,8 @@
 #include "tests/support/TrackNotes.h"
 
 #include <gtest/gtest.h>
+
+#include <QCursor>
 
 #include <algorithm>
 #include <memory>
@@ -27,6 +30,7 @@ constexpr int kFilledHead = 207;
 constexpr int kSharp = 210;
 constexpr int kWholeRest = 238;
 constexpr int kHalfRest = 183;
+constexpr int kSixtyFourthRest = 244;
 constexpr int kEighthFlagUp = 'j';
 constexpr int kHeadWidth = 10;
 
@@ -76,6 +80,15 @@ TEST(FreeStaffNoteRows, MeasuringNeverNarrowsACellUnlessReset) {
     EXPECT_GT(row.dotsWidth, 0);
     EXPECT_EQ(row.cellWidth, row.accidentalWidth + row.dotsWidth + 18);
     EXPECT_EQ(GroupOf({Sized("C", 0)}).MeasureRows(nullptr, true, 4).width(), 16) << "never narrower than 16";
+}
+
+TEST(BeamSymbol, OnlyTheBodyAndTheBottomRightHandleChangeTheCursor) {
+    const CBeamCtrl beam;
+    ASSERT_TRUE(beam.GetHandleCursor(kHitBody).has_value());
+    EXPECT_EQ(beam.GetHandleCursor(kHitBody)->shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(beam.GetHandleCursor(kHitBottomRight).has_value());
+    for (int hit : {kHitNone, kHitTopLeft, kHitTop, kHitRight, kHitBottomLeft})
+        EXPECT_FALSE(beam.GetHandleCursor(hit).has_value()) << hit;
 }
 
 class FreeStaffNotes : public ::testing::Test, protected nvtest::CServicesOverSong {
@@ -281,7 +294,7 @@ TEST_F(FreeStaffNotes, AccidentalsDotsAndRestsStandBesideTheirNotes) {
     StaffNoteRow sharpDotted = Row("F", 0, 2);
     sharpDotted.accidental = 3;
     sharpDotted.dots = 1;
-    CFreeStaffNoteCtrl& symbol = Place({sharpDotted, Row("0", 6), Row("0", 7)});
+    CFreeStaffNoteCtrl& symbol = Place({sharpDotted, Row("0", 6), Row("0", 7), Row("0", 4)});
     gdi::CDcState dc;
     Draw(symbol, dc);
     const int x0 = X0(symbol);
@@ -301,6 +314,9 @@ TEST_F(FreeStaffNotes, AccidentalsDotsAndRestsStandBesideTheirNotes) {
     const std::vector<DrawCommand> half = Glyphs(dc, kHalfRest);
     ASSERT_EQ(half.size(), 1u);
     EXPECT_EQ(half[0].pos.x(), x0 + 24);
+    const std::vector<DrawCommand> sixtyFourth = Glyphs(dc, kSixtyFourthRest);
+    ASSERT_EQ(sixtyFourth.size(), 1u);
+    EXPECT_EQ(sixtyFourth[0].pos.x(), x0 + 36);
 }
 
 TEST_F(FreeStaffNotes, NothingIsDrawnWithoutATrack) {

@@ -1,6 +1,6 @@
 // Free staff-note groups laid out without a track (beam groups and x
 // positions), the value codes of their rows, and the beam symbol each beam
-// group carries: its records, placement, drawing and cursors.
+// group carries: its records, placement and drawing.
 #include "symbols/BeamCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 
@@ -10,8 +10,6 @@
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>
-
-#include <QCursor>
 
 #include <sstream>
 #include <string>
@@ -190,15 +188,6 @@ TEST(BeamSymbol, EndsAreSignedAndTheThicknessSurvivesPreviews) {
     beam.Draw(scene, line, nullptr);
     ASSERT_EQ(line.Commands().size(), 1u);
     EXPECT_EQ(line.Commands()[0].kind, gdi::DrawCommand::Kind::Line);
-}
-
-TEST(BeamSymbol, OnlyTheBodyAndTheBottomRightHandleChangeTheCursor) {
-    const CBeamCtrl beam;
-    ASSERT_TRUE(beam.GetHandleCursor(kHitBody).has_value());
-    EXPECT_EQ(beam.GetHandleCursor(kHitBody)->shape(), Qt::PointingHandCursor);
-    EXPECT_TRUE(beam.GetHandleCursor(kHitBottomRight).has_value());
-    for (int hit : {kHitNone, kHitTopLeft, kHitTop, kHitRight, kHitBottomLeft})
-        EXPECT_FALSE(beam.GetHandleCursor(hit).has_value()) << hit;
 }
 
 TEST(BeamSymbol, EveryBeamGroupCarriesACopyOfItsBeam) {
