@@ -11,6 +11,7 @@
 #include "tests/render/PainterHost.h"
 #include "tests/support/NoteInputScene.h"
 #include "tests/support/ServicesOverSong.h"
+#include "tests/support/StaffNoteGroup.h"
 #include "tests/support/TrackNotes.h"
 
 #include <gtest/gtest.h>
@@ -52,16 +53,8 @@ StaffNoteRow Sized(const char* text, int cellWidth) {
     return row;
 }
 
-CFreeStaffNoteCtrl GroupOf(const std::vector<StaffNoteRow>& rows) {
-    CFreeStaffNoteCtrl group(kOnTick, kStaffRows);
-    for (const StaffNoteRow& row : rows)
-        group.InsertRow(1000, row);
-    group.DeleteRow(0);
-    return group;
-}
-
 TEST(FreeStaffNoteRows, MeasuringNeverNarrowsACellUnlessReset) {
-    CFreeStaffNoteCtrl symbol = GroupOf({Sized("C", 40), Sized("D", 2)});
+    CFreeStaffNoteCtrl symbol = nvtest::StaffGroupOf({Sized("C", 40), Sized("D", 2)});
     const QSize measured = symbol.MeasureRows(nullptr, false, 18);
     EXPECT_EQ(symbol.GetRows()[0].cellWidth, 40);
     EXPECT_EQ(symbol.GetRows()[1].cellWidth, 18);
@@ -73,13 +66,13 @@ TEST(FreeStaffNoteRows, MeasuringNeverNarrowsACellUnlessReset) {
     StaffNoteRow sharpDotted = Sized("F", 0);
     sharpDotted.accidental = 3;
     sharpDotted.dots = 1;
-    CFreeStaffNoteCtrl wide = GroupOf({sharpDotted});
+    CFreeStaffNoteCtrl wide = nvtest::StaffGroupOf({sharpDotted});
     wide.MeasureRows(nullptr, true, 18);
     const StaffNoteRow& row = wide.GetRows()[0];
     EXPECT_GT(row.accidentalWidth, 0);
     EXPECT_GT(row.dotsWidth, 0);
     EXPECT_EQ(row.cellWidth, row.accidentalWidth + row.dotsWidth + 18);
-    EXPECT_EQ(GroupOf({Sized("C", 0)}).MeasureRows(nullptr, true, 4).width(), 16) << "never narrower than 16";
+    EXPECT_EQ(nvtest::StaffGroupOf({Sized("C", 0)}).MeasureRows(nullptr, true, 4).width(), 16) << "never narrower than 16";
 }
 
 TEST(BeamSymbol, OnlyTheBodyAndTheBottomRightHandleChangeTheCursor) {
@@ -105,7 +98,7 @@ protected:
     // A group of the rows on the track at the tick, laid out as every score
     // refresh lays out the groups of the visible tracks.
     CFreeStaffNoteCtrl& Place(const std::vector<StaffNoteRow>& rows, int stemDirection = 1, int tick = 0) {
-        auto symbol = std::make_unique<CFreeStaffNoteCtrl>(GroupOf(rows));
+        auto symbol = std::make_unique<CFreeStaffNoteCtrl>(nvtest::StaffGroupOf(rows));
         symbol->SetTrackIndex(1);
         symbol->SetStemDirection(stemDirection);
         symbol->SetTick(tick);

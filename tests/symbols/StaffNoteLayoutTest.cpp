@@ -7,6 +7,7 @@
 #include "model/MusicScore.h"
 #include "platform/gdi/DcState.h"
 #include "tests/support/Records.h"
+#include "tests/support/StaffNoteGroup.h"
 #include "tests/support/TestScene.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,6 @@ StaffNoteRow Row(const char* text, int duration, int chord = 0, int cellWidth = 
     row.chord = chord;
     row.cellWidth = cellWidth;
     return row;
-}
-
-// A group holding the rows instead of its first quarter C.
-CFreeStaffNoteCtrl GroupOf(const std::vector<StaffNoteRow>& rows) {
-    CFreeStaffNoteCtrl group(kOnTick, kStaffRows);
-    for (const StaffNoteRow& row : rows)
-        group.InsertRow(1000, row);
-    group.DeleteRow(0);
-    return group;
 }
 
 std::vector<std::vector<QString>> GroupTexts(const CFreeStaffNoteCtrl& symbol) {
@@ -75,14 +67,14 @@ TEST(StaffNoteLayout, RowsFallIntoBeamGroups) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CFreeStaffNoteCtrl symbol = GroupOf(c.rows);
+        CFreeStaffNoteCtrl symbol = nvtest::StaffGroupOf(c.rows);
         EXPECT_EQ(symbol.BuildGroups(), static_cast<int>(c.groups.size()));
         EXPECT_EQ(GroupTexts(symbol), c.groups);
     }
 }
 
 TEST(StaffNoteLayout, NotesTakeTheirXAndChordMembersTheirChordsX) {
-    CFreeStaffNoteCtrl chord = GroupOf({Row("C", 1), Row("E", 1, 1), Row("D", 1)});
+    CFreeStaffNoteCtrl chord = nvtest::StaffGroupOf({Row("C", 1), Row("E", 1, 1), Row("D", 1)});
     chord.BuildGroups();
     StaffNoteGroup group = chord.GetGroups().front();
     EXPECT_EQ(chord.LayoutGroup(nullptr, 0.0f, group), 24.0f);
@@ -92,13 +84,13 @@ TEST(StaffNoteLayout, NotesTakeTheirXAndChordMembersTheirChordsX) {
     EXPECT_EQ(xs, (std::vector<float>{0.0f, 0.0f, 12.0f}));
 
     // Without a track each group still follows the one before it.
-    CFreeStaffNoteCtrl separated = GroupOf({Row("C", 1, 0, 10), Row(kSeparator, 1), Row("D", 1, 0, 14), Row("E", 0)});
+    CFreeStaffNoteCtrl separated = nvtest::StaffGroupOf({Row("C", 1, 0, 10), Row(kSeparator, 1), Row("D", 1, 0, 14), Row("E", 0)});
     separated.Layout(nullptr);
     EXPECT_EQ(Xs(separated), (std::vector<float>{0.0f, 10.0f, 24.0f}));
 }
 
 TEST(StaffNoteLayout, WithoutGroupsTheTopStaysOnTheRow) {
-    CFreeStaffNoteCtrl symbol = GroupOf({Row(kSeparator, 1)});
+    CFreeStaffNoteCtrl symbol = nvtest::StaffGroupOf({Row(kSeparator, 1)});
     symbol.SetYOffset(30.0);
     symbol.Layout(nullptr);
     EXPECT_TRUE(symbol.GetGroups().empty());
