@@ -4,6 +4,7 @@
 
 #include "app/FrameScoreSettings.h"
 
+#include "app/FrameEditing.h"
 #include "app/MainFrame.h"
 #include "commands/CommandRegistry.h"
 #include "dialogs/TrknameDisplayDlg.h"
@@ -13,8 +14,14 @@
 #include "app/toolwindows/WindowCommands.h"
 #include "commands/CommandIds.h"
 #include "commands/CommandStates.h"
+#include "dialogs/MeasurePropertyDlg.h"
+#include "dialogs/MeterKeyDlg.h"
 #include "dialogs/ScoreQuantizationDlg.h"
+#include "dialogs/ScoreTypeDlg.h"
 #include "dialogs/TempoSettingDlg.h"
+#include "dialogs/TrackToneColorDlg.h"
+#include "model/MusicScore.h"
+#include "dialogs/VelocitySettingDlg.h"
 #include "platform/MessageBox.h"
 #include "views/PageViewCtrl.h"
 #include "texts/LangTexts.h"
@@ -57,18 +64,22 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     registry.Add(kScoreSystemProperties,
                  {.run = [this] { OnMultiRowProperty(); }, .ready = [] { return false; }, .enabled = NotPlaying});
     registry.Add(kScoreQuantisation, {.run = [this] { OnScoreQuantization(); }});
+    registry.Add(kScoreType, {.run = [this] { OnScoreType(); }});
     // Not offered yet: no handler, their rules kept for the handlers to come.
     for (const int id : {kScoreLayout, kScoreTitleInfo, kScorePageNumber})
         registry.Add(id, {.enabled = NotPlaying});
-    for (const int id : {kScoreRulerMode, kScoreMeasureProperties})
-        registry.Add(id, {.enabled = Always});
+    registry.Add(kScoreRulerMode, {.enabled = Always});
+    registry.Add(kScoreMeasureProperties, {.run = [this] { OnMeasureProperty(); },
+                                           .enabled = [this](const CommandStateInputs&) { return HasCurrentTrack(); }});
     registry.Add(kSettingTempo, {.run = [this] { OnTempoSetting(); }, .enabled = NotPlaying});
+    registry.Add(kSettingTrackSound, {.run = [this] { OnTrackSound(); }, .enabled = NotPlaying});
+    registry.Add(kSettingVelocity, {.run = [this] { OnVelocitySetting(); }, .enabled = NotPlaying});
     registry.Add(kSettingMarks, {.run = [this] { OnMarkSetting(); },
                                  .ready = [this] { return m_dialogs.marks != nullptr; },
                                  .enabled = NotPlaying});
     // Not offered yet: no handler, their rule kept for the handlers to come.
-    for (const int id :
-         {kSettingAudioDevices, kSettingPlugins, kSettingTrackSound, kSettingRepeats, kSettingKeyAndMeter})
+    registry.Add(kSettingKeyAndMeter, {.run = [this] { OnKeyMeterSetting(); }, .enabled = NotPlaying});
+    for (const int id : {kSettingAudioDevices, kSettingPlugins, kSettingRepeats})
         registry.Add(id, {.enabled = NotPlaying});
 }
 
@@ -116,6 +127,22 @@ void CFrameScoreSettings::OnTempoSetting() {
     });
 }
 
+void CFrameScoreSettings::OnTrackSound() {
+    if (CScrollViewCtrl* view = m_frame.Windows().ScrollView())
+        view->OnTrackSound();
+}
+
+void CFrameScoreSettings::EditTrackTones(int track, int tick) {
+    CTransportControl* transport = m_services.Links().Transport();
+    if (transport == nullptr)
+        return;
+    RunReportingFailure([&] {
+        CTrackToneColorDlg dialog(m_frame.Document(), track, tick, m_services.Settings().InstrumentScript(), *transport,
+                                  &m_frame);
+        dialog.exec();
+    });
+}
+
 void CFrameScoreSettings::OnMarkSetting() {
     if (CMarkSettingDialog* dialog = m_dialogs.marks)
         RunReportingFailure([&] { dialog->Run(&m_frame, m_frame.Document().Song(), m_services.Work().CursorTick()); });
@@ -126,9 +153,55 @@ void CFrameScoreSettings::OnScoreQuantization() {
     dialog.exec();
 }
 
+void CFrameScoreSettings::OnScoreType() {
+    CScoreTypeDlg dialog(m_services.Settings().ScoreType(), &m_frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_services.Settings().ApplyScoreType(dialog.ChosenType(), &m_frame.Document());
+    // Every row shows the type's notations.
+    m_frame.ApplySongOptions();
+    m_frame.RefreshScore(0, 0);
+}
+
+void CFrameScoreSettings::OnVelocitySetting() {
+    CFrameEditing& editing = m_frame.Editing();
+    CVelocitySettingDlg dialog(m_frame.Document(), m_services.Settings(), m_services.TrackEdits(),
+                               editing.Selection(), [&editing] { editing.OnEditSelect(); }, &m_frame);
+    dialog.exec();
+}
+
 void CFrameScoreSettings::OnTrackNameDisplay() {
     // The names show on the pages: the page view comes first.
     m_frame.WindowCommands().OnPageView();
     CTrknameDisplayDlg dialog(m_frame.Document(), &m_frame);
     dialog.exec();
+}
+
+bool CFrameScoreSettings::HasCurrentTrack() {
+    const CMusicScore& song = m_frame.Document().Song();
+    return song.GetTrack(song.GetCurrentTrack()) != nullptr;
+}
+
+void CFrameScoreSettings::OnMeasureProperty() {
+    if (!HasCurrentTrack())
+        return;
+    RunReportingFailure([this] {
+        CMeasurePropertyDlg dialog(m_frame.Document(), m_services.Work().CursorTick(), &m_frame);
+        dialog.exec();
+    });
+}
+
+void CFrameScoreSettings::OnKeyMeterSetting() {
+    RunReportingFailure([this] {
+        CSongDocument& document = m_frame.Document();
+        const int measure = document.Song().GetMeasureInfo().TickToMeasure(m_services.Work().CursorTick());
+        CMeterKeyDlg dialog(document.Song(), measure, &m_frame);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        // The player reads the bar grid that the rebuild replaces.
+        if (m_frame.Engine().IsPlaying())
+            m_frame.Transport().Stop();
+        CSongEdit edit = document.Edit();
+        dialog.ApplyTo(edit);
+    });
 }

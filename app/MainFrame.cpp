@@ -161,6 +161,7 @@ void CMainFrame::InstallInServices() {
     links.SetEditSelection(&m_editing.Selection());
     links.SetPianoRoll(&m_pianoRoll);
     links.SetLineEvents(&m_lineEvents);
+    links.SetToneEditor(&m_scoreSettings);
     links.Peers().contextMenu = &m_contextMenu;
     links.Peers().scoreKeys = &m_scoreKeys;
     links.Peers().noteEntry = &m_noteEntry;
@@ -182,6 +183,8 @@ void CMainFrame::RemoveFromServices() {
         links.SetPianoRoll(nullptr);
     if (links.LineEvents() == &m_lineEvents)
         links.SetLineEvents(nullptr);
+    if (links.ToneEditor() == &m_scoreSettings)
+        links.SetToneEditor(nullptr);
     CScoreViewPeers& peers = links.Peers();
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
@@ -687,6 +690,8 @@ void CMainFrame::CurrentTrackChanged(int) {
     // The lane shows the current track's values: another track, other values.
     if (CFrameScoreViews* views = m_windows.ScoreViews())
         views->UpdateLineEventsView();
+    // Commands on the current track follow it.
+    UpdateCommandUI();
 }
 
 void CMainFrame::SetUpSong() {

@@ -37,7 +37,8 @@ constexpr int kNotWhilePlaying[] = {
     kAccompStyleFromMidi, kAccompChordEditor, kAccompDrumEditor, kAccompAnalysisTool,
 };
 
-// Commands the update enables in every state.
+// Commands the update enables in every state (the measure properties while
+// there is a current track, as the frame's song has).
 constexpr int kAlwaysEnabled[] = {kFileSave,       kFileSaveAs,         kFileExportMidi,      kFileRecordMp3,
                                   kScoreRulerMode, kScoreTrackSettings, kScoreTrackSelection, kScoreMeasureProperties};
 
@@ -212,10 +213,10 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // The commands of the menus and bars that the program does not offer yet: no
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
-    kFileGetVersion, kScoreLayout, kScoreType, kScoreTitleInfo,
-    kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreMeasureProperties, kScoreSystemProperties,
+    kFileGetVersion, kScoreLayout, kScoreTitleInfo,
+    kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreSystemProperties,
     kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
-    kSettingKeyAndMeter, kSettingTrackSound, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject,
+    kSettingMarks, kSettingRepeats, kSettingProject,
     kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowMidiKeyboard, kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3, kScoreTrackSelection,
