@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
 #include "dialogs/TrackPropertyDlg.h"
+#include "dialogs/TrackToneColorDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "fileio/MidiFileWriter.h"
 #include "model/MidiMessage.h"
@@ -17,11 +18,13 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TrackBuilder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +274,35 @@ TEST_F(TrackProperty, AFinishedNameIsOneStepAndTheRowCaptionFollows) {
     EXPECT_EQ(Track(2).GetName(), QStringLiteral("Cello"));
     EXPECT_TRUE(Frame().Windows().TracksManager().Row(1).Caption().contains(QStringLiteral("Cello")));
     EXPECT_EQ(UndoSteps(), 1);
+}
+
+// "Instrument..." opens the tone-colour dialog of the current track; the name
+// of the track's first instrument is read again when it closes.
+TEST_F(TrackProperty, InstrumentOpensTheToneDialogAndTheNameIsReadAgain) {
+    Frame().Windows().TracksManager().SetCurrentTrack(0);
+    {
+        CSongEdit edit = Frame().Document().Edit();
+        edit.Track(1)->Properties().SetProgramAt(0, 40, -1, -1);
+        edit.Commit();
+    }
+    ASSERT_EQ(Edit(CTrackPropertyDlg::kInstrumentName).text(), g_LangTexts().Row(CLangTexts::kProgramNameRow + 73));
+    bool ran = false;
+    int shownTrack = -1;
+    QTimer::singleShot(0, qApp, [&] {
+        ran = true;
+        auto* dialog = dynamic_cast<CTrackToneColorDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        shownTrack = dialog->WorkingTrack().GetChannel();
+        dialog->reject();
+    });
+    Control<QPushButton>(CTrackPropertyDlg::kInstrument).click();
+    ASSERT_TRUE(nvtest::WaitFor([&ran] { return ran; }));
+    EXPECT_EQ(shownTrack, 3) << "the dialog edits the current track, on channel 3";
+    EXPECT_EQ(Edit(CTrackPropertyDlg::kInstrumentName).text(), g_LangTexts().Row(CLangTexts::kProgramNameRow + 40));
 }
 
 } // namespace
