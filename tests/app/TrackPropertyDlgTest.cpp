@@ -18,13 +18,11 @@
 #include "tests/app/FrameTestBench.h"
 #include "tests/support/TrackBuilder.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -290,21 +288,10 @@ TEST_F(TrackProperty, InstrumentOpensTheToneDialogAndTheNameIsReadAgain) {
         edit.Commit();
     }
     ASSERT_EQ(Edit(CTrackPropertyDlg::kInstrumentName).text(), g_LangTexts().Row(CLangTexts::kProgramNameRow + 73));
-    bool ran = false;
     int shownTrack = -1;
-    QTimer::singleShot(0, qApp, [&] {
-        ran = true;
-        auto* dialog = dynamic_cast<CTrackToneColorDlg*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        shownTrack = dialog->WorkingTrack().GetChannel();
-        dialog->reject();
-    });
-    Control<QPushButton>(CTrackPropertyDlg::kInstrument).click();
-    ASSERT_TRUE(nvtest::WaitFor([&ran] { return ran; }));
+    EXPECT_TRUE(nvtest::RunModal<CTrackToneColorDlg>(
+        [this] { Control<QPushButton>(CTrackPropertyDlg::kInstrument).click(); },
+        [&shownTrack](CTrackToneColorDlg& dialog) { shownTrack = dialog.WorkingTrack().GetChannel(); }));
     EXPECT_EQ(shownTrack, 3) << "the dialog edits the current track, on channel 3";
     EXPECT_EQ(Edit(CTrackPropertyDlg::kInstrumentName).text(), g_LangTexts().Row(CLangTexts::kProgramNameRow + 40));
 }
