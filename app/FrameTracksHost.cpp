@@ -1,6 +1,8 @@
 #include "app/FrameTracksHost.h"
 
+#include "commands/CommandIds.h"
 #include "render/ScoreRefresh.h"
+#include "shell/AppUtil.h"
 #include "shell/ShellServices.h"
 #include "shell/SongDocument.h"
 
@@ -45,4 +47,21 @@ void CFrameTracksHost::ArrangeTrackPanel(bool wide) { m_frame.ArrangeTrackPanel(
 
 void CFrameTracksHost::ShowNavigator(bool shown) {
     m_frame.Windows().ChildFrame(CChildFrame::kTracks)->ShowTrackNavigator(shown);
+}
+
+midi::MidiPreview CFrameTracksHost::Preview(int track) { return {&m_frame.OutPort(), track}; }
+
+midi::PatchNamer CFrameTracksHost::PatchNames() const {
+    const CInstrumentScript& script = m_frame.Services().Settings().InstrumentScript();
+    return [&script](int instrument, int program, int bankMode) {
+        return CAppUtil::GetPatchName(script, instrument, program, bankMode == 1 && script.IsLoaded());
+    };
+}
+
+void CFrameTracksHost::RefreshScoreWithNewGrid() { m_frame.RefreshScore(0, 1); }
+
+void CFrameTracksHost::EditCurrentTrackTones() { m_frame.OnCommand(commands::kSettingTrackSound); }
+
+void CFrameTracksHost::ShowTrackSoundDialog(int track, int slot) {
+    m_frame.Services().TrackSound().ShowTrackSoundDialog(track, slot);
 }

@@ -4,10 +4,11 @@
 
 class CMainFrame;
 
-// The tracks manager's road into the main frame: the frame's live song and undo
-// history, its playback engine's mute flags, the glyph painter's score refresh,
-// and the tracks window. User-interface thread only.
-class CFrameTracksHost final : public CTracksManagerHost {
+// The tracks manager's and the track property form's road into the main frame:
+// the frame's live song and undo history, its playback engine's mute flags and
+// MIDI output, the glyph painter's score refresh, the tracks window and the
+// track sound dialogs. User-interface thread only.
+class CFrameTracksHost final : public CTracksManagerHost, public CTrackPropertyHost {
 public:
     explicit CFrameTracksHost(CMainFrame& frame) : m_frame(frame) {}
 
@@ -31,6 +32,14 @@ public:
     void MarkPageTrackRow(int track) override;
     void ArrangeTrackPanel(bool wide) override;
     void ShowNavigator(bool shown) override;
+
+    midi::MidiPreview Preview(int track) override;
+    // The instrument script's names for a track in its bank mode while one is
+    // loaded, else the General MIDI names.
+    midi::PatchNamer PatchNames() const override;
+    void RefreshScoreWithNewGrid() override;
+    void EditCurrentTrackTones() override;
+    void ShowTrackSoundDialog(int track, int slot) override;
 
 private:
     CMainFrame& m_frame;

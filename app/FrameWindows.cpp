@@ -3,6 +3,7 @@
 #include "app/FrameFiles.h"
 #include "app/MainFrame.h"
 #include "commands/FrameCommands.h"
+#include "dialogs/TrackPropertyDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "dialogs/TracksNavigatorDlg.h"
 #include "layout/PagesManager.h"
@@ -20,6 +21,7 @@
 #include "views/ScrollViewCtrl.h"
 
 #include <QMdiArea>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 CFrameWindows::CFrameWindows(CMainFrame& frame, CShellServices& services)
@@ -143,6 +145,14 @@ void CFrameWindows::CreateTrackPanes() {
     QWidget& managerPane = *tracks.NamedPane("TracksManager");
     m_tracksManager = new CTracksManagerDlg(m_tracksHost, m_services.Work(), &managerPane);
     FillPane(managerPane, m_tracksManager);
+    // The form keeps its size and scrolls when the pane is smaller.
+    QWidget& propertyPane = *tracks.NamedPane("TrackProperty");
+    auto* scroller = new QScrollArea(&propertyPane);
+    scroller->setWidgetResizable(true);
+    m_trackProperty = new CTrackPropertyDlg(m_tracksHost, m_tracksHost, *m_tracksManager, scroller);
+    scroller->setWidget(m_trackProperty);
+    FillPane(propertyPane, scroller);
+    m_tracksManager->SetPropertyView(m_trackProperty);
 }
 
 void CFrameWindows::RebuildTrackRows() {
@@ -187,6 +197,8 @@ void CFrameWindows::UpdateFormButtons() {
 void CFrameWindows::EnableTrackButtons() {
     if (m_tracksManager != nullptr)
         m_tracksManager->EnableButtons();
+    if (m_trackProperty != nullptr)
+        m_trackProperty->EnableControls();
 }
 
 void CFrameWindows::UpdatePasteCommands() {
@@ -198,6 +210,7 @@ void CFrameWindows::UpdatePasteCommands() {
 
 void CFrameWindows::ApplyTexts() {
     m_tracksManager->LoadTexts();
+    m_trackProperty->LoadTexts();
     m_pageForm->ApplyTexts();
     m_scrollForm->ApplyTexts();
     m_pianoRoll->LoadTexts();

@@ -20,6 +20,7 @@ class CPianoRollViewCtrl;
 class CScrollFormView;
 class CScrollViewCtrl;
 class CShellServices;
+class CTrackPropertyDlg;
 class CTracksManagerDlg;
 class CTracksNavigatorDlg;
 class QMdiArea;
@@ -55,6 +56,8 @@ public:
     CFrameScoreViews* ScoreViews() const { return m_scoreViews.get(); }
     // The tracks manager in the tracks window.
     CTracksManagerDlg& TracksManager() const { return *m_tracksManager; }
+    // The track property form under it.
+    CTrackPropertyDlg& TrackProperty() const { return *m_trackProperty; }
 
     // After the song was replaced or emptied: a row per track, the first current.
     void RebuildTrackRows();
@@ -67,7 +70,7 @@ public:
     void ShowFromStart();
     // Both forms' work-mode and tool buttons follow the state.
     void UpdateFormButtons();
-    // The tracks manager's buttons follow the state.
+    // The tracks manager's buttons and the property form's controls follow the state.
     void EnableTrackButtons();
     // The forms' Paste buttons follow the clipboard.
     void UpdatePasteCommands();
@@ -82,7 +85,8 @@ private:
     // The piano roll in its pane, scrolling in bars with the scroll view.
     void CreatePianoRoll();
     void CreateLineEvents();
-    // The navigator and the tracks manager in their panes of the tracks window.
+    // The navigator, the tracks manager and the property form, scrolling in its
+    // pane, in the tracks window.
     void CreateTrackPanes();
 
     CMainFrame& m_frame;
@@ -101,4 +105,5 @@ private:
     CFrameTracksHost m_tracksHost;
     CTracksNavigatorDlg* m_tracksNavigator = nullptr;
     CTracksManagerDlg* m_tracksManager = nullptr;
+    CTrackPropertyDlg* m_trackProperty = nullptr;
 };

@@ -56,12 +56,17 @@ CSpinEdit::~CSpinEdit() {
     m_spin.onSpun = nullptr;
 }
 
-int CSpinEdit::Clamped() const { return std::clamp(m_value, m_spin.minimum(), m_spin.maximum()); }
+int CSpinEdit::Clamped() const { return std::clamp(m_value, m_spin.minimum() - m_offset, m_spin.maximum() - m_offset); }
 
 void CSpinEdit::Write(int value) { m_edit.setText(QString::number(value)); }
 
 void CSpinEdit::SetRange(int low, int high) {
     m_spin.SetRange(low, high);
+    MoveSpin();
+}
+
+void CSpinEdit::SetPositionOffset(int offset) {
+    m_offset = offset;
     MoveSpin();
 }
 
@@ -97,12 +102,12 @@ void CSpinEdit::OnTextChanged() {
 }
 
 void CSpinEdit::OnSpun(int position) {
-    Write(position);
+    Write(position - m_offset);
     if (onSpun)
         onSpun(m_value);
 }
 
 void CSpinEdit::MoveSpin() {
     const QSignalBlocker blocker(&m_spin);
-    m_spin.setValue(m_value);
+    m_spin.setValue(m_value + m_offset);
 }

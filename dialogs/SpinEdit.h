@@ -51,6 +51,9 @@ public:
     void Write(int value);
     // Sets the control's range; its position follows the value.
     void SetRange(int low, int high);
+    // The control's position stands for the value plus the offset (0 unless
+    // set), so a range of positions 0..255 holds values -128..127 with 128.
+    void SetPositionOffset(int offset);
     void SetEnabled(bool enabled);
     // Reads the edit with the data-exchange failure rule: a text that is no
     // number is reported, keeps the value and answers false.
@@ -72,6 +75,7 @@ private:
     QLineEdit& m_edit;
     CSpinButton& m_spin;
     const Clamping m_clamping;
+    int m_offset = 0;
     int m_value = 0;
     QMetaObject::Connection m_textConnection;
 };

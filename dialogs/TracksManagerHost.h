@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/MidiOutSink.h"
 #include "model/SongEdit.h"
+#include "model/TrackProperties.h"
 
 class CMusicScore;
 namespace midi {
@@ -57,6 +59,36 @@ public:
 
 protected:
     ~CTrackPropertyView() = default;
+};
+
+// What the track property form reaches beyond the tracks manager's host: the
+// MIDI output that lets a pan or volume change be heard at once, the names of
+// instruments, the score refresh with the bar grid built anew, and the windows
+// that edit a track's sound. The main frame implements it. User-interface
+// thread only.
+class CTrackPropertyHost {
+public:
+    // The output a controller of the track goes to at once.
+    virtual midi::MidiPreview Preview(int track) = 0;
+    virtual midi::PatchNamer PatchNames() const = 0;
+    virtual void RefreshScoreWithNewGrid() = 0;
+    // The tone-colour dialog for the song's current track at the cursor.
+    virtual void EditCurrentTrackTones() = 0;
+    // The editor of a sound slot of the track (0 the instrument, 1 to 4 the effects).
+    virtual void ShowTrackSoundDialog(int track, int slot) = 0;
+
+protected:
+    ~CTrackPropertyHost() = default;
+};
+
+// Who follows the key shift the form's "Apply to All" gives every track: the
+// karaoke panel, once it is there.
+class CKeyShiftFollower {
+public:
+    virtual void SetKeyShift(int semitones) = 0;
+
+protected:
+    ~CKeyShiftFollower() = default;
 };
 
 // The accompaniment engine's making of a part track: a track of the part

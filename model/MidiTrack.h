@@ -101,6 +101,8 @@ public:
     QString GetName() { return m_properties.GetName(); }
     int GetChannel() const { return m_properties.GetChannel(); }
     int AssignChannel(int channel) { return m_properties.AssignChannel(channel); }
+    int SetChannelOfEvents(int channel) { return m_properties.SetChannelOfEvents(channel); }
+    QString GetProgramName(int index, const PatchNamer& namer) const { return m_properties.GetProgramName(index, namer); }
     bool IsAccompaniment() const { return m_accompaniment.IsAccompaniment(); }
 
     // Takes the events over (CTrackEvents::PasteEvents) onto the track's channel.

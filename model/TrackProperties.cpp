@@ -132,6 +132,14 @@ int CTrackProperties::AssignChannel(int channel) {
     return 1;
 }
 
+int CTrackProperties::SetChannelOfEvents(int channel) {
+    if (channel < 0 || channel > 15)
+        return 0;
+    m_channel = channel;
+    SetChannelOfMessages(channel, m_events.List());
+    return 1;
+}
+
 int CTrackProperties::SetName(const QString& name) {
     if (CMetaMessage* trackName = m_events.FirstMeta(CMetaMessage::kTrackName))
         trackName->SetAnsiText(name);
@@ -209,6 +217,13 @@ int CTrackProperties::SetTransposition(int semitones) {
         return 0;
     m_transposition += difference;
     return 1;
+}
+
+QString CTrackProperties::GetProgramName(int index, const PatchNamer& namer) const {
+    if (index < 0 || index >= static_cast<int>(m_programList.size()) || !namer)
+        return {};
+    const ProgramChangeInfo& entry = m_programList[static_cast<std::size_t>(index)];
+    return namer(entry.instrument, entry.program, m_bankMode);
 }
 
 void CTrackProperties::RebuildProgramList() {

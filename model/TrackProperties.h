@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace midi {
@@ -23,6 +24,10 @@ struct ProgramChangeInfo {
     std::int32_t bar = 0;
     std::int32_t beat = 0;
 };
+
+// The name of an instrument: a program change's entry of the instrument table
+// (-1 for none), its program and the bank mode of its track.
+using PatchNamer = std::function<QString(int instrument, int program, int bankMode)>;
 
 // What the mixer shows of a track.
 struct MixerSettings {
@@ -71,6 +76,9 @@ public:
     // Puts a track without a channel on one (10 for 9, at most 15) with all its
     // messages; 0 when the track has a channel or the channel is negative.
     int AssignChannel(int channel);
+    // Moves every channel message to the channel (0..15), which becomes the
+    // track's; 0 for another number, which changes nothing.
+    int SetChannelOfEvents(int channel);
     // The channel for messages the track makes itself: its own, or 0 until it has one.
     int MessageChannel() const { return m_channel >= 0 ? m_channel : 0; }
     int GetProgram() const { return m_program; }
@@ -93,6 +101,8 @@ public:
     // Program list; in bank mode 1 the song's patch lookup gives the instruments.
     void RebuildProgramList();
     const std::vector<ProgramChangeInfo>& GetProgramList() const { return m_programList; }
+    // The instrument name of the program list's entry; empty outside the list.
+    QString GetProgramName(int index, const PatchNamer& namer) const;
     int FindProgramChangeAt(int tick) const;
     int FindProgramChangeInBar(int bar) const;
 

@@ -14,7 +14,7 @@
 // that covers it put there; a fill never empties a row it does not cover.
 class CLangTexts {
 public:
-    static constexpr int kRowCount = 1465;
+    static constexpr int kRowCount = 1466;
 
     // The language ids, as stored in the setting "LANG_DATA". Any other id
     // fills English and is stored as given.
@@ -68,6 +68,8 @@ public:
     static constexpr int kProgramCount = 128;
     // Our own name for the General MIDI instrument set of the MIDI output.
     static constexpr int kGeneralMidiRow = 1464;
+    // An effect slot that holds no plug-in.
+    static constexpr int kNoEffectRow = 1465;
 
 private:
     void Fill(std::span<const texts::RowText> texts);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,32 @@ inline bool WaitFor(const std::function<bool()>& condition) {
     while (!condition() && clock.elapsed() < std::chrono::milliseconds(kEventWaitLimit).count())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
+}
+
+// Runs the open; once a modal run has begun, its window goes to the look when
+// it is a Dialog and is closed afterwards if it is still up; any other modal
+// window is closed, so that the run ends. Whether the look saw a Dialog.
+template <class Dialog>
+bool RunModal(const std::function<void()>& open, const std::function<void(Dialog&)>& look) {
+    bool ran = false;
+    bool shown = false;
+    QTimer::singleShot(0, qApp, [&] {
+        ran = true;
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        shown = true;
+        look(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    open();
+    // Without a modal run the look runs once the open is over.
+    EXPECT_TRUE(WaitFor([&ran] { return ran; }));
+    return shown;
 }
 
 // Handles events until the frame's MIDI devices, prepared on workers after it

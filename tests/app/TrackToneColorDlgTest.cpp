@@ -173,43 +173,25 @@ protected:
     // and the button (1 "Ok", or Escape for 0) ends it. Whether it showed.
     bool Drive(const std::function<void()>& open, const std::function<void(CTrackToneColorDlg&)>& steps, int button,
                Opening* opening = nullptr) {
-        bool shown = false;
-        bool ran = false;
-        QTimer::singleShot(0, qApp, [&] {
-            ran = true;
-            auto* dialog = dynamic_cast<CTrackToneColorDlg*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) {
-                // Anything else that opened is closed, so that the run ends.
-                if (QWidget* other = QApplication::activeModalWidget())
-                    other->close();
-                return;
-            }
-            shown = true;
+        return nvtest::RunModal<CTrackToneColorDlg>(open, [&](CTrackToneColorDlg& dialog) {
             if (opening != nullptr) {
-                auto& table = Control<QComboBox>(*dialog, CTrackToneColorDlg::kTable);
+                auto& table = Control<QComboBox>(dialog, CTrackToneColorDlg::kTable);
                 for (int i = 0; i < table.count(); ++i)
                     opening->tables << table.itemText(i);
                 opening->table = table.currentIndex();
-                opening->rows = Rows(*dialog);
-                opening->selectedRow = SelectedRow(*dialog);
-                opening->name = Name(*dialog);
-                opening->bar = Field(*dialog, CTrackToneColorDlg::kBarEdit);
-                opening->beat = Field(*dialog, CTrackToneColorDlg::kBeatEdit);
-                opening->offset = Field(*dialog, CTrackToneColorDlg::kOffsetEdit);
+                opening->rows = Rows(dialog);
+                opening->selectedRow = SelectedRow(dialog);
+                opening->name = Name(dialog);
+                opening->bar = Field(dialog, CTrackToneColorDlg::kBarEdit);
+                opening->beat = Field(dialog, CTrackToneColorDlg::kBeatEdit);
+                opening->offset = Field(dialog, CTrackToneColorDlg::kOffsetEdit);
             }
-            steps(*dialog);
+            steps(dialog);
             if (button == 0)
-                QTest::keyClick(dialog, Qt::Key_Escape);
+                QTest::keyClick(&dialog, Qt::Key_Escape);
             else
-                Click(*dialog, button);
-            // A dialog that refused to end is closed all the same.
-            if (dialog->isVisible())
-                dialog->reject();
+                Click(dialog, button);
         });
-        open();
-        // Without a dialog the look runs once the open is over.
-        EXPECT_TRUE(nvtest::WaitFor([&ran] { return ran; }));
-        return shown;
     }
     // The track-sound command at the cursor tick.
     bool RunCommand(int cursorTick, const std::function<void(CTrackToneColorDlg&)>& steps, int button,

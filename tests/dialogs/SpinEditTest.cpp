@@ -131,6 +131,24 @@ TEST_F(SpinEdit, ANewRangeMovesTheSpinButNotTheValue) {
     EXPECT_EQ(pair.Clamped(), 10);
 }
 
+// With an offset the control's positions 1..50 stand for the values 1 - 20 ..
+// 50 - 20: typed values are held to those, and a step writes its value.
+TEST_F(SpinEdit, AnOffsetShiftsThePositionsFromTheValues) {
+    CSpinEdit& pair = Pair(CSpinEdit::kClamped);
+    pair.SetPositionOffset(20);
+    Type("-200");
+    EXPECT_EQ(pair.Edit().text(), QStringLiteral("-19"));
+    EXPECT_EQ(pair.Spin().value(), 1);
+    Type("5");
+    EXPECT_EQ(pair.Spin().value(), 25);
+    QTest::keyClick(&pair.Spin(), Qt::Key_Up);
+    EXPECT_EQ(pair.Edit().text(), QStringLiteral("6"));
+    EXPECT_EQ(m_spins, std::vector<int>{6});
+    Type("300");
+    EXPECT_EQ(pair.Edit().text(), QStringLiteral("30"));
+    EXPECT_EQ(pair.Spin().value(), 50);
+}
+
 TEST_F(SpinEdit, TheSpinHoldsSixteenBitPositions) {
     CSpinEdit& pair = Pair(CSpinEdit::kFree);
     pair.SetRange(-100000, 100000);

@@ -318,6 +318,48 @@ TEST_F(ProgramList, LookupByTickAndBar) {
     EXPECT_EQ(empty.Properties().FindProgramChangeAt(100), -1);
 }
 
+// Each entry is named from its instrument, its program and the track's bank
+// mode; an index outside the list has no name.
+TEST_F(ProgramList, NamesComeFromTheNamerWithTheTrackBankMode) {
+    const midi::PatchNamer namer = [](int instrument, int program, int bankMode) {
+        return QStringLiteral("%1/%2/%3").arg(instrument).arg(program).arg(bankMode);
+    };
+    EXPECT_EQ(m_track.GetProgramName(0, namer), QStringLiteral("-1/10/1"));
+    EXPECT_EQ(m_track.GetProgramName(2, namer), QStringLiteral("-1/30/1"));
+    EXPECT_TRUE(m_track.GetProgramName(3, namer).isEmpty());
+    EXPECT_TRUE(m_track.GetProgramName(-1, namer).isEmpty());
+    m_track.Properties().SetBankMode(0);
+    EXPECT_EQ(m_track.GetProgramName(1, namer), QStringLiteral("-1/20/0"));
+}
+
+// Every channel message moves to the new channel, which the track takes; meta
+// events stay; a number outside 0..15 changes nothing.
+TEST_F(MidiTrackTest, SetChannelOfEventsMovesEveryChannelMessage) {
+    CMidiTrack track(&m_song);
+    track.InsertEvent(0, nvtest::ProgramEvent(2, 3), 1);
+    track.InsertNote(0, nvtest::NoteOnEvent(2, 60, 100, 48));
+    track.InsertEvent(20, nvtest::ControllerEvent(2, 7, 90), 1);
+    track.Properties().SetName(QStringLiteral("lead"));
+    track.Properties().UpdateChannel();
+    ASSERT_EQ(track.GetChannel(), 2);
+    for (const int refused : {-1, 16}) {
+        EXPECT_EQ(track.SetChannelOfEvents(refused), 0);
+        EXPECT_EQ(track.GetChannel(), 2);
+    }
+    EXPECT_EQ(track.SetChannelOfEvents(5), 1);
+    EXPECT_EQ(track.GetChannel(), 5);
+    int channelMessages = 0;
+    for (const midi::CMidiEvent& event : track.GetEvents()) {
+        if (const midi::CChannelMessage* message = event.AsChannelMessage()) {
+            EXPECT_EQ(message->GetChannel(), 5);
+            ++channelMessages;
+        }
+    }
+    EXPECT_EQ(channelMessages, 4) << "program, note on and off, controller";
+    EXPECT_EQ(track.GetName(), QStringLiteral("lead"));
+    EXPECT_EQ(track.Properties().UpdateChannel(), 5);
+}
+
 TEST_F(MidiTrackTest, RemoveGeneratedNotesOnlyOnAccompanimentTracks) {
     CMidiTrack track(&m_song);
     track.InsertEvent(0, nvtest::ProgramEvent(0, 3), 1);
