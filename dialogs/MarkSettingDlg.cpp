@@ -1,11 +1,11 @@
 #include "dialogs/MarkSettingDlg.h"
 
+#include "dialogs/ReportList.h"
 #include "model/MarkerList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "shell/SongDocument.h"
-#include "texts/LangTexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -46,7 +46,8 @@ int BeatTicks(const MeasureStepInfo& measure, int ppq) {
 CMarkSettingDlg::CMarkSettingDlg(CSongDocument& document, int tick, std::int32_t& showMarks, QWidget* parent)
     : CDialogImpl(kTemplate, parent), m_document(document), m_showMarks(showMarks), m_openTick(tick),
       m_text(Named(new QLineEdit(this), kText)), m_showBox(Named(new QCheckBox(this), kShowMarks)),
-      m_list(Named(new QTreeWidget(this), kList)), m_delete(Named(new QPushButton(this), kDelete)),
+      m_list(MakeReportList(*this, kList, kColumnWidths, QAbstractItemView::SingleSelection)),
+      m_delete(Named(new QPushButton(this), kDelete)),
       m_measure(*this, kMeasureEdit, kMeasureSpin), m_beat(*this, kBeatEdit, kBeatSpin),
       m_tick(*this, kTickEdit, kTickSpin) {
     auto* position = new QHBoxLayout;
@@ -83,12 +84,6 @@ CMarkSettingDlg::CMarkSettingDlg(CSongDocument& document, int tick, std::int32_t
     buttons->addStretch(1);
     buttons->addWidget(close);
 
-    m_list->setColumnCount(static_cast<int>(kColumnRows.size()));
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (std::size_t i = 0; i < kColumnWidths.size(); ++i)
-        m_list->setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
 
     // Only the list grows with the dialog; the rest keeps its place and size.
     auto* controls = new QWidget(this);
@@ -115,10 +110,7 @@ CMarkSettingDlg::CMarkSettingDlg(CSongDocument& document, int tick, std::int32_t
 void CMarkSettingDlg::LoadTexts() {
     LoadControlTexts(kCaptionRow, kTexts);
     SetCommonText(*Control<QPushButton>(kClose), kCloseButton);
-    QStringList headers;
-    for (const int row : kColumnRows)
-        headers << g_LangTexts().Row(row);
-    m_list->setHeaderLabels(headers);
+    SetColumnTitles(*m_list, kColumnRows);
 }
 
 void CMarkSettingDlg::OnInitDialog() {
@@ -194,10 +186,6 @@ void CMarkSettingDlg::FillMarkerList(int row, bool select) {
     m_delete->setEnabled(select);
 }
 
-int CMarkSettingDlg::SelectedRow() const {
-    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-    return selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.front());
-}
 
 void CMarkSettingDlg::OnAdd() {
     if (!ReadFields())
@@ -209,7 +197,7 @@ void CMarkSettingDlg::OnAdd() {
 }
 
 void CMarkSettingDlg::OnModify() {
-    const int row = SelectedRow();
+    const int row = SelectedRow(*m_list);
     if (!ReadFields() || row < 0)
         return;
     const MarkerRef marker = m_document.Song().GetMarkers().GetMarkers().at(static_cast<std::size_t>(row));
@@ -221,7 +209,7 @@ void CMarkSettingDlg::OnModify() {
 }
 
 void CMarkSettingDlg::OnDelete() {
-    const int row = SelectedRow();
+    const int row = SelectedRow(*m_list);
     if (row < 0)
         return;
     const MarkerRef marker = m_document.Song().GetMarkers().GetMarkers().at(static_cast<std::size_t>(row));
@@ -232,7 +220,7 @@ void CMarkSettingDlg::OnDelete() {
 }
 
 void CMarkSettingDlg::OnRowClicked() {
-    const int row = SelectedRow();
+    const int row = SelectedRow(*m_list);
     m_delete->setEnabled(row >= 0);
     if (row < 0)
         return;

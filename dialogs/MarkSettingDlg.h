@@ -57,7 +57,6 @@ private:
     // tick fields, which are held to them; nothing for a bar outside the grid.
     void OnMeasureChanged(int measure);
     void ShowPosition(int tick);
-    int SelectedRow() const;
     void OnAdd();
     void OnModify();
     void OnDelete();

@@ -1,5 +1,6 @@
 #include "dialogs/RepeatPlayDlg.h"
 
+#include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MusicScore.h"
 #include "platform/MessageBox.h"
@@ -37,7 +38,8 @@ void ShowNotice(int row) {
 } // namespace
 
 CRepeatPlayDlg::CRepeatPlayDlg(const CMusicScore& song, const midi::CPlayRanges& ranges, QWidget* parent)
-    : CDialogImpl({kDialogId}, parent), m_song(song), m_ranges(ranges), m_list(Named(new QTreeWidget(this), kList)),
+    : CDialogImpl({kDialogId}, parent), m_song(song), m_ranges(ranges),
+      m_list(MakeReportList(*this, kList, kColumnWidths, QAbstractItemView::SingleSelection)),
       m_from(*this, kFromEdit, kFromSpin), m_to(*this, kToEdit, kToSpin), m_times(*this, kTimesEdit, kTimesSpin) {
     auto* fields = new QGridLayout;
     const std::array<std::pair<int, CSpinEdit*>, 3> rows = {{{kFromLabel, &m_from}, {kToLabel, &m_to},
@@ -70,12 +72,6 @@ CRepeatPlayDlg::CRepeatPlayDlg(const CMusicScore& song, const midi::CPlayRanges&
     top->addLayout(fields);
     top->addLayout(buttons);
 
-    m_list->setColumnCount(static_cast<int>(kColumnRows.size()));
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (std::size_t i = 0; i < kColumnWidths.size(); ++i)
-        m_list->setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
     connect(m_list, &QTreeWidget::itemClicked, this, &CRepeatPlayDlg::OnRowClicked);
 
     auto* layout = new QVBoxLayout(this);
@@ -87,10 +83,7 @@ CRepeatPlayDlg::CRepeatPlayDlg(const CMusicScore& song, const midi::CPlayRanges&
 void CRepeatPlayDlg::LoadTexts() {
     LoadControlTexts(kCaptionRow, kTexts);
     SetCommonText(*Control<QPushButton>(kClose), kCloseButton);
-    QStringList headers;
-    for (const int row : kColumnRows)
-        headers << g_LangTexts().Row(row);
-    m_list->setHeaderLabels(headers);
+    SetColumnTitles(*m_list, kColumnRows);
 }
 
 void CRepeatPlayDlg::OnInitDialog() {
@@ -152,10 +145,6 @@ void CRepeatPlayDlg::ShowFields(const PlayRange& range) {
     m_times.Write(range.repeatCount);
 }
 
-int CRepeatPlayDlg::SelectedRow() const {
-    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-    return selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.front());
-}
 
 void CRepeatPlayDlg::OnAdd() {
     if (const std::optional<PlayRange> range = ReadRange()) {
@@ -167,14 +156,14 @@ void CRepeatPlayDlg::OnAdd() {
 void CRepeatPlayDlg::OnInsert() {
     if (const std::optional<PlayRange> range = ReadRange()) {
         // After the selected row; at the front when none is selected.
-        const int at = SelectedRow() + 1;
+        const int at = SelectedRow(*m_list) + 1;
         m_ranges.Insert(at, *range);
         FillRangeList(at);
     }
 }
 
 void CRepeatPlayDlg::OnModify() {
-    const int row = SelectedRow();
+    const int row = SelectedRow(*m_list);
     if (const std::optional<PlayRange> range = ReadRange()) {
         m_ranges.Set(row, *range);
         FillRangeList(row);
@@ -182,7 +171,7 @@ void CRepeatPlayDlg::OnModify() {
 }
 
 void CRepeatPlayDlg::OnDelete() {
-    const int row = SelectedRow();
+    const int row = SelectedRow(*m_list);
     m_ranges.Remove(row);
     FillRangeList(row);
 }
@@ -193,7 +182,7 @@ void CRepeatPlayDlg::OnDefault() {
 }
 
 void CRepeatPlayDlg::OnRowClicked() {
-    const int row = SelectedRow();
+    const int row = SelectedRow(*m_list);
     if (row >= 0 && row < static_cast<int>(m_ranges.Get().size()))
         ShowFields(m_ranges.Get()[static_cast<std::size_t>(row)]);
 }

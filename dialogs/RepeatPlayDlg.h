@@ -43,7 +43,6 @@ private:
     // when a field is refused or from is not before to.
     std::optional<PlayRange> ReadRange();
     void ShowFields(const PlayRange& range);
-    int SelectedRow() const;
     void OnAdd();
     void OnInsert();
     void OnModify();

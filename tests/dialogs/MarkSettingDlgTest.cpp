@@ -69,6 +69,16 @@ protected:
     void PutMarker(int track, int tick, const char* text) {
         InsertMarkerEvent(*Song().GetTrack(track), tick, QString::fromUtf8(text));
     }
+    // A marker in the tempo track and one in track 2, the song's first step;
+    // the dialog opened with the second selected. The step it stands at.
+    int OpenOverTwoMarkers() {
+        PutMarker(0, 0, "Start");
+        PutMarker(2, kBar, "Intro");
+        StartHistory();
+        Open(0);
+        ClickRow(1);
+        return m_document.Undo().GetCurrent();
+    }
     Dlg& Open(int tick) {
         m_dialog = std::make_unique<Dlg>(m_document, tick, m_showMarks);
         m_dialog->show();
@@ -163,12 +173,7 @@ TEST_F(MarkSettingDialog, AddPutsTheMarkerIntoTheTempoTrackAsOneEdit) {
 }
 
 TEST_F(MarkSettingDialog, ModifyMovesTheSelectedMarkerIntoTheTempoTrack) {
-    PutMarker(0, 0, "Start");
-    PutMarker(2, kBar, "Intro");
-    StartHistory();
-    const int step = m_document.Undo().GetCurrent();
-    Open(0);
-    ClickRow(1);
+    const int step = OpenOverTwoMarkers();
     SetPosition("3", "1", "0");
     Edit(Dlg::kText).setText(QStringLiteral("Later"));
     Button(Dlg::kModify).click();
@@ -190,12 +195,7 @@ TEST_F(MarkSettingDialog, ModifyMovesTheSelectedMarkerIntoTheTempoTrack) {
 }
 
 TEST_F(MarkSettingDialog, DeleteRemovesTheSelectedMarkerAsOneEdit) {
-    PutMarker(0, 0, "Start");
-    PutMarker(2, kBar, "Intro");
-    StartHistory();
-    const int step = m_document.Undo().GetCurrent();
-    Open(0);
-    ClickRow(1);
+    const int step = OpenOverTwoMarkers();
     EXPECT_TRUE(Button(Dlg::kDelete).isEnabled());
     Button(Dlg::kDelete).click();
     EXPECT_EQ(SongMarkers(), (std::vector<Marker>{{0, 0, "Start"}}));
