@@ -14,6 +14,7 @@
 
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/TreeRows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -43,7 +44,7 @@ constexpr int kThreeEightBar = 7;
 using Dlg = CMarkSettingDlg;
 // A marker as {track, tick, text}.
 using Marker = std::tuple<int, int, QString>;
-using Rows = std::vector<std::vector<QString>>;
+using Rows = nvtest::TreeRowTexts;
 
 class MarkSettingDialog : public ::testing::Test {
 protected:
@@ -86,7 +87,9 @@ protected:
     }
     QLineEdit& Edit(int id) { return *m_dialog->findChild<QLineEdit*>(QString::number(id)); }
     QSpinBox& Spin(int id) { return *m_dialog->findChild<QSpinBox*>(QString::number(id)); }
-    QTreeWidget& List() { return *m_dialog->findChild<QTreeWidget*>(QString::number(Dlg::kList)); }
+    CReportList& List() {
+        return dynamic_cast<CReportList&>(*m_dialog->findChild<QTreeWidget*>(QString::number(Dlg::kList)));
+    }
     QAbstractButton& Button(int id) { return *m_dialog->findChild<QAbstractButton*>(QString::number(id)); }
     void SetPosition(const char* measure, const char* beat, const char* tick) {
         Edit(Dlg::kMeasureEdit).setText(QString::fromUtf8(measure));
@@ -96,22 +99,9 @@ protected:
     std::vector<QString> Position() {
         return {Edit(Dlg::kMeasureEdit).text(), Edit(Dlg::kBeatEdit).text(), Edit(Dlg::kTickEdit).text()};
     }
-    Rows ListRows() {
-        Rows rows;
-        for (int r = 0; r < List().topLevelItemCount(); ++r) {
-            const QTreeWidgetItem* item = List().topLevelItem(r);
-            rows.push_back({item->text(0), item->text(1), item->text(2)});
-        }
-        return rows;
-    }
-    int SelectedRow() {
-        const QList<QTreeWidgetItem*> selected = List().selectedItems();
-        return selected.isEmpty() ? -1 : List().indexOfTopLevelItem(selected.front());
-    }
-    void ClickRow(int row) {
-        const QRect rect = List().visualItemRect(List().topLevelItem(row));
-        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    Rows ListRows() { return nvtest::TreeRows(List()); }
+    int SelectedRow() { return List().SelectedRow(); }
+    void ClickRow(int row) { nvtest::ClickTreeRow(List(), row); }
     std::vector<Marker> SongMarkers() {
         std::vector<Marker> markers;
         for (int t = 0; t < Song().GetTrackCount(); ++t)

@@ -10,6 +10,7 @@
 
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TrackBuilder.h"
+#include "tests/support/TreeRows.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ using platform::MsgIcon;
 constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
 
 // The list's rows as their four cells.
-using Rows = std::vector<std::vector<QString>>;
+using Rows = nvtest::TreeRowTexts;
 
 class RepeatPlayDialog : public ::testing::Test {
 protected:
@@ -52,7 +53,9 @@ protected:
     }
     QLineEdit& Edit(int id) { return *m_dialog->findChild<QLineEdit*>(QString::number(id)); }
     QSpinBox& Spin(int id) { return *m_dialog->findChild<QSpinBox*>(QString::number(id)); }
-    QTreeWidget& List() { return *m_dialog->findChild<QTreeWidget*>(QString::number(CRepeatPlayDlg::kList)); }
+    CReportList& List() {
+        return dynamic_cast<CReportList&>(*m_dialog->findChild<QTreeWidget*>(QString::number(CRepeatPlayDlg::kList)));
+    }
     void Click(int id) { m_dialog->findChild<QAbstractButton*>(QString::number(id))->click(); }
     void SetFields(const char* from, const char* to, const char* times) {
         Edit(CRepeatPlayDlg::kFromEdit).setText(QString::fromUtf8(from));
@@ -63,23 +66,9 @@ protected:
         return {Edit(CRepeatPlayDlg::kFromEdit).text(), Edit(CRepeatPlayDlg::kToEdit).text(),
                 Edit(CRepeatPlayDlg::kTimesEdit).text()};
     }
-    Rows ListRows() {
-        Rows rows;
-        for (int r = 0; r < List().topLevelItemCount(); ++r) {
-            const QTreeWidgetItem* item = List().topLevelItem(r);
-            rows.push_back({item->text(0), item->text(1), item->text(2), item->text(3)});
-        }
-        return rows;
-    }
-    int SelectedRow() {
-        const QList<QTreeWidgetItem*> selected = List().selectedItems();
-        return selected.isEmpty() ? -1 : List().indexOfTopLevelItem(selected.front());
-    }
-    void ClickRow(int row) {
-        List().scrollToItem(List().topLevelItem(row));
-        const QRect rect = List().visualItemRect(List().topLevelItem(row));
-        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    Rows ListRows() { return nvtest::TreeRows(List()); }
+    int SelectedRow() { return List().SelectedRow(); }
+    void ClickRow(int row) { nvtest::ClickTreeRow(List(), row); }
     static MessageBoxRequest Notice(const char* text) {
         return {QString::fromUtf8(text), QStringLiteral("Notice!"), MsgButtons::Ok, MsgIcon::None};
     }
