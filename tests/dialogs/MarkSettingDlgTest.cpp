@@ -32,9 +32,6 @@
 
 namespace {
 
-using platform::MessageBoxRequest;
-using platform::MsgButtons;
-using platform::MsgIcon;
 
 constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
 constexpr int kBeat = 96;
@@ -109,10 +106,6 @@ protected:
                 if (event.IsMarker())
                     markers.emplace_back(t, event.GetTick(), event.AsMetaMessage()->GetText());
         return markers;
-    }
-    static MessageBoxRequest ExchangeError(int control) {
-        return {QStringLiteral("DDX error during exchange with control: %1").arg(control),
-                QStringLiteral("DovizezEredo1"), MsgButtons::Ok, MsgIcon::Warning};
     }
 
     nvtest::CScriptedMessageBoxes m_boxes;
@@ -250,7 +243,7 @@ TEST_F(MarkSettingDialog, PositionsOutsideTheGridOrNoNumbersAreRefused) {
             const std::size_t boxes = m_boxes.Shown().size();
             Button(button).click();
             ASSERT_EQ(m_boxes.Shown().size(), boxes + 1);
-            EXPECT_EQ(m_boxes.Shown().back(), ExchangeError(c.control));
+            EXPECT_EQ(m_boxes.Shown().back(), nvtest::ExchangeErrorBox(c.control));
             EXPECT_TRUE(SongMarkers().empty());
         }
     }

@@ -72,10 +72,6 @@ protected:
     static MessageBoxRequest Notice(const char* text) {
         return {QString::fromUtf8(text), QStringLiteral("Notice!"), MsgButtons::Ok, MsgIcon::None};
     }
-    static MessageBoxRequest ExchangeError(int control) {
-        return {QStringLiteral("DDX error during exchange with control: %1").arg(control),
-                QStringLiteral("DovizezEredo1"), MsgButtons::Ok, MsgIcon::Warning};
-    }
 
     nvtest::CScriptedMessageBoxes m_boxes;
     std::int32_t m_language = g_LangTexts().GetLanguage();
@@ -126,14 +122,14 @@ TEST_F(RepeatPlayDialog, FieldsOutOfRangeOrNoNumberAreRefused) {
     const Case cases[] = {
         {"9", "5", "1", Notice("The start measure must less than end measure")},
         {"5", "5", "1", Notice("The start measure must less than end measure")},
-        {"0", "5", "1", ExchangeError(CRepeatPlayDlg::kFromEdit)},
-        {"-3", "5", "1", ExchangeError(CRepeatPlayDlg::kFromEdit)},
-        {"5", "34", "1", ExchangeError(CRepeatPlayDlg::kToEdit)},
-        {"x", "5", "1", ExchangeError(CRepeatPlayDlg::kFromEdit)},
-        {"5", "", "1", ExchangeError(CRepeatPlayDlg::kToEdit)},
-        {"5", "9", "0", ExchangeError(CRepeatPlayDlg::kTimesEdit)},
-        {"5", "9", "101", ExchangeError(CRepeatPlayDlg::kTimesEdit)},
-        {"5", "9", "2x", ExchangeError(CRepeatPlayDlg::kTimesEdit)},
+        {"0", "5", "1", nvtest::ExchangeErrorBox(CRepeatPlayDlg::kFromEdit)},
+        {"-3", "5", "1", nvtest::ExchangeErrorBox(CRepeatPlayDlg::kFromEdit)},
+        {"5", "34", "1", nvtest::ExchangeErrorBox(CRepeatPlayDlg::kToEdit)},
+        {"x", "5", "1", nvtest::ExchangeErrorBox(CRepeatPlayDlg::kFromEdit)},
+        {"5", "", "1", nvtest::ExchangeErrorBox(CRepeatPlayDlg::kToEdit)},
+        {"5", "9", "0", nvtest::ExchangeErrorBox(CRepeatPlayDlg::kTimesEdit)},
+        {"5", "9", "101", nvtest::ExchangeErrorBox(CRepeatPlayDlg::kTimesEdit)},
+        {"5", "9", "2x", nvtest::ExchangeErrorBox(CRepeatPlayDlg::kTimesEdit)},
     };
     Open();
     const std::vector<PlayRange> before = m_dialog->Ranges().Get();
