@@ -32,7 +32,6 @@
 
 namespace {
 
-
 constexpr int kBar = 384; // 4/4 at 96 ticks per quarter
 constexpr int kBeat = 96;
 // Bar 7 (from 1) is the first of 3/8.
