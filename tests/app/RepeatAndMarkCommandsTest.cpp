@@ -60,28 +60,10 @@ protected:
         CFrameTest::TearDown();
     }
 
-    // Runs the command; the modal dialog it opens is handed to the action.
-    template <class Dialog>
-    bool RunDialog(int command, const std::function<void(Dialog&)>& action) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_TRUE(dialog->isVisible());
-            ran = true;
-            action(*dialog);
-        });
-        Frame().OnCommand(command);
-        return ran;
-    }
-    template <class Widget>
-    static Widget& Child(QWidget& dialog, int id) {
-        return *dialog.findChild<Widget*>(QString::number(id));
-    }
     static void SetRepeatFields(QWidget& dialog, const char* from, const char* to, const char* times) {
-        Child<QLineEdit>(dialog, CRepeatPlayDlg::kFromEdit).setText(QString::fromUtf8(from));
-        Child<QLineEdit>(dialog, CRepeatPlayDlg::kToEdit).setText(QString::fromUtf8(to));
-        Child<QLineEdit>(dialog, CRepeatPlayDlg::kTimesEdit).setText(QString::fromUtf8(times));
+        Control<QLineEdit>(dialog, CRepeatPlayDlg::kFromEdit).setText(QString::fromUtf8(from));
+        Control<QLineEdit>(dialog, CRepeatPlayDlg::kToEdit).setText(QString::fromUtf8(to));
+        Control<QLineEdit>(dialog, CRepeatPlayDlg::kTimesEdit).setText(QString::fromUtf8(times));
     }
     std::vector<PlayRange> DocumentRanges() { return Frame().Document().PlayRanges().Get(); }
 };
@@ -89,8 +71,8 @@ protected:
 TEST_F(RepeatAndMarkCommands, RepeatsSetInTheDialogAreHeardAndKeptInTheScoreFile) {
     ASSERT_TRUE(RunDialog<CRepeatPlayDlg>(commands::kSettingRepeats, [](CRepeatPlayDlg& dialog) {
         SetRepeatFields(dialog, "5", "9", "2");
-        Child<QAbstractButton>(dialog, CRepeatPlayDlg::kAdd).click();
-        Child<QAbstractButton>(dialog, CRepeatPlayDlg::kClose).click();
+        Control<QAbstractButton>(dialog, CRepeatPlayDlg::kAdd).click();
+        Control<QAbstractButton>(dialog, CRepeatPlayDlg::kClose).click();
     }));
     const std::vector<PlayRange> ranges = {{0, kBars, 0, kBars * kBar, 1}, {4, 8, 4 * kBar, 8 * kBar, 2}};
     EXPECT_EQ(DocumentRanges(), ranges);
@@ -131,19 +113,19 @@ TEST_F(RepeatAndMarkCommands, TheDocumentsRangesChangeOnlyWhenClosedChanged) {
         {"Escape after Add",
          [](CRepeatPlayDlg& dialog) {
              SetRepeatFields(dialog, "5", "9", "2");
-             Child<QAbstractButton>(dialog, CRepeatPlayDlg::kAdd).click();
+             Control<QAbstractButton>(dialog, CRepeatPlayDlg::kAdd).click();
              QTest::keyClick(&dialog, Qt::Key_Escape);
          }},
         {"the close box after Add",
          [](CRepeatPlayDlg& dialog) {
              SetRepeatFields(dialog, "5", "9", "2");
-             Child<QAbstractButton>(dialog, CRepeatPlayDlg::kAdd).click();
+             Control<QAbstractButton>(dialog, CRepeatPlayDlg::kAdd).click();
              dialog.close();
          }},
         {"Close after Default",
          [](CRepeatPlayDlg& dialog) {
-             Child<QAbstractButton>(dialog, CRepeatPlayDlg::kDefault).click();
-             Child<QAbstractButton>(dialog, CRepeatPlayDlg::kClose).click();
+             Control<QAbstractButton>(dialog, CRepeatPlayDlg::kDefault).click();
+             Control<QAbstractButton>(dialog, CRepeatPlayDlg::kClose).click();
          }},
     };
     const std::vector<PlayRange> whole = {{0, kBars, 0, kBars * kBar, 1}};
@@ -162,9 +144,9 @@ TEST_F(RepeatAndMarkCommands, MarkersAddedThroughTheCommandAreOneUndoStepEach) {
     for (const char* text : {"A", "B"}) {
         ASSERT_TRUE(RunDialog<CMarkSettingDlg>(commands::kSettingMarks, [text](CMarkSettingDlg& dialog) {
             EXPECT_EQ(dialog.PositionToTick(), 4 * kBar + 96) << "opened at the cursor";
-            Child<QLineEdit>(dialog, CMarkSettingDlg::kText).setText(QString::fromUtf8(text));
-            Child<QAbstractButton>(dialog, CMarkSettingDlg::kAdd).click();
-            Child<QAbstractButton>(dialog, CMarkSettingDlg::kClose).click();
+            Control<QLineEdit>(dialog, CMarkSettingDlg::kText).setText(QString::fromUtf8(text));
+            Control<QAbstractButton>(dialog, CMarkSettingDlg::kAdd).click();
+            Control<QAbstractButton>(dialog, CMarkSettingDlg::kClose).click();
         }));
     }
     const auto markers = [this] {
