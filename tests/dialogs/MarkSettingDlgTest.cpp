@@ -4,6 +4,7 @@
 // setting and how the dialog grows.
 #include "dialogs/MarkSettingDlg.h"
 
+#include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
@@ -83,9 +84,7 @@ protected:
     }
     QLineEdit& Edit(int id) { return *m_dialog->findChild<QLineEdit*>(QString::number(id)); }
     QSpinBox& Spin(int id) { return *m_dialog->findChild<QSpinBox*>(QString::number(id)); }
-    CReportList& List() {
-        return dynamic_cast<CReportList&>(*m_dialog->findChild<QTreeWidget*>(QString::number(Dlg::kList)));
-    }
+    QTreeWidget& List() { return *m_dialog->findChild<QTreeWidget*>(QString::number(Dlg::kList)); }
     QAbstractButton& Button(int id) { return *m_dialog->findChild<QAbstractButton*>(QString::number(id)); }
     void SetPosition(const char* measure, const char* beat, const char* tick) {
         Edit(Dlg::kMeasureEdit).setText(QString::fromUtf8(measure));
@@ -96,7 +95,7 @@ protected:
         return {Edit(Dlg::kMeasureEdit).text(), Edit(Dlg::kBeatEdit).text(), Edit(Dlg::kTickEdit).text()};
     }
     Rows ListRows() { return nvtest::TreeRows(List()); }
-    int SelectedRow() { return List().SelectedRow(); }
+    int SelectedRow() { return ::SelectedRow(List()); }
     void ClickRow(int row) { nvtest::ClickTreeRow(List(), row); }
     std::vector<Marker> SongMarkers() {
         std::vector<Marker> markers;

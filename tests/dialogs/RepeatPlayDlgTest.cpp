@@ -3,6 +3,7 @@
 // of the play ranges, and the fields it refuses.
 #include "dialogs/RepeatPlayDlg.h"
 
+#include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
@@ -53,9 +54,7 @@ protected:
     }
     QLineEdit& Edit(int id) { return *m_dialog->findChild<QLineEdit*>(QString::number(id)); }
     QSpinBox& Spin(int id) { return *m_dialog->findChild<QSpinBox*>(QString::number(id)); }
-    CReportList& List() {
-        return dynamic_cast<CReportList&>(*m_dialog->findChild<QTreeWidget*>(QString::number(CRepeatPlayDlg::kList)));
-    }
+    QTreeWidget& List() { return *m_dialog->findChild<QTreeWidget*>(QString::number(CRepeatPlayDlg::kList)); }
     void Click(int id) { m_dialog->findChild<QAbstractButton*>(QString::number(id))->click(); }
     void SetFields(const char* from, const char* to, const char* times) {
         Edit(CRepeatPlayDlg::kFromEdit).setText(QString::fromUtf8(from));
@@ -67,7 +66,7 @@ protected:
                 Edit(CRepeatPlayDlg::kTimesEdit).text()};
     }
     Rows ListRows() { return nvtest::TreeRows(List()); }
-    int SelectedRow() { return List().SelectedRow(); }
+    int SelectedRow() { return ::SelectedRow(List()); }
     void ClickRow(int row) { nvtest::ClickTreeRow(List(), row); }
     static MessageBoxRequest Notice(const char* text) {
         return {QString::fromUtf8(text), QStringLiteral("Notice!"), MsgButtons::Ok, MsgIcon::None};
