@@ -17,6 +17,7 @@
 #include "dialogs/MeasurePropertyDlg.h"
 #include "dialogs/MeasureWidthDlg.h"
 #include "dialogs/MeterKeyDlg.h"
+#include "dialogs/RepeatPlayDlg.h"
 #include "dialogs/ScoreQuantizationDlg.h"
 #include "dialogs/ScoreTypeDlg.h"
 #include "dialogs/TempoSettingDlg.h"
@@ -50,7 +51,8 @@ void RunReportingFailure(Run run) {
 } // namespace
 
 CFrameScoreSettings::CFrameScoreSettings(CMainFrame& frame, CShellServices& services)
-    : m_frame(frame), m_services(services), m_quantizer(services.Quantization(), frame.Document()) {}
+    : m_frame(frame), m_services(services), m_markSetting(services.Settings().User().showMarks),
+      m_quantizer(services.Quantization(), frame.Document()) {}
 
 void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry) {
     using namespace commands;
@@ -79,9 +81,10 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     registry.Add(kSettingMarks, {.run = [this] { OnMarkSetting(); },
                                  .ready = [this] { return m_dialogs.marks != nullptr; },
                                  .enabled = NotPlaying});
+    registry.Add(kSettingRepeats, {.run = [this] { OnRepeatSetting(); }, .enabled = NotPlaying});
     // Not offered yet: no handler, their rule kept for the handlers to come.
     registry.Add(kSettingKeyAndMeter, {.run = [this] { OnKeyMeterSetting(); }, .enabled = NotPlaying});
-    for (const int id : {kSettingAudioDevices, kSettingPlugins, kSettingRepeats})
+    for (const int id : {kSettingAudioDevices, kSettingPlugins})
         registry.Add(id, {.enabled = NotPlaying});
 }
 
@@ -147,7 +150,18 @@ void CFrameScoreSettings::EditTrackTones(int track, int tick) {
 
 void CFrameScoreSettings::OnMarkSetting() {
     if (CMarkSettingDialog* dialog = m_dialogs.marks)
-        RunReportingFailure([&] { dialog->Run(&m_frame, m_frame.Document().Song(), m_services.Work().CursorTick()); });
+        RunReportingFailure([&] { dialog->Run(&m_frame, m_frame.Document(), m_services.Work().CursorTick()); });
+}
+
+void CFrameScoreSettings::OnRepeatSetting() {
+    CSongDocument& document = m_frame.Document();
+    CRepeatPlayDlg dialog(document.Song(), document.PlayRanges(), &m_frame);
+    if (dialog.exec() != QDialog::Accepted || dialog.Ranges().Get() == document.PlayRanges().Get())
+        return;
+    document.PlayRanges() = dialog.Ranges();
+    // A player that plays takes them through its command queue.
+    m_frame.Engine().SetPlayRanges(document.PlayRanges().Get());
+    document.SetModified(true);
 }
 
 void CFrameScoreSettings::OnScoreQuantization() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/DrawingSettingDlg.h"
+#include "dialogs/MarkSettingDlg.h"
 #include "shell/ScoreQuantizer.h"
 #include "shell/ScoreSettingCommands.h"
 #include "shell/TrackSound.h"
@@ -33,6 +34,10 @@ public:
     void OnRowProperty();
     void OnTrackScoreSetting();
     void OnMarkSetting();
+    // The repeat-play dialog over the document's play ranges: a list changed
+    // and closed with Close becomes the document's, goes to the player and marks
+    // the song modified.
+    void OnRepeatSetting();
     void OnScoreQuantization();
     // The score type dialog; OK applies the chosen type and refreshes the score.
     void OnScoreType();
@@ -63,7 +68,8 @@ private:
     CMainFrame& m_frame;
     CShellServices& m_services;
     CDrawingSettingCommand m_drawingSetting;
-    ScoreSettingDialogs m_dialogs{nullptr, &m_drawingSetting, nullptr};
+    CMarkSettingCommand m_markSetting;
+    ScoreSettingDialogs m_dialogs{nullptr, &m_drawingSetting, &m_markSetting};
     // Quantises the document's song; the backup warning once per run.
     CScoreQuantizer m_quantizer;
 };

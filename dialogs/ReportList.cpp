@@ -17,6 +17,11 @@ QTreeWidget* MakeReportList(QWidget& parent, int id, std::span<const int> widths
     return list;
 }
 
+int SelectedRow(const QTreeWidget& list) {
+    const QList<QTreeWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.indexOfTopLevelItem(selected.front());
+}
+
 void SetColumnTitles(QTreeWidget& list, std::span<const int> rows) {
     QStringList titles;
     for (const int row : rows)

@@ -13,3 +13,5 @@ QTreeWidget* MakeReportList(QWidget& parent, int id, std::span<const int> widths
                             QAbstractItemView::SelectionMode selection);
 // The column titles, from their rows of the text table in the current language.
 void SetColumnTitles(QTreeWidget& list, std::span<const int> rows);
+// The first selected row; -1 when none is.
+int SelectedRow(const QTreeWidget& list);

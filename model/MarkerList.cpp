@@ -4,6 +4,8 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 
+#include <algorithm>
+
 void CMarkerList::Collect(const CMusicScore& song) {
     m_markers.clear();
     for (int t = 0; t < song.GetTrackCount(); ++t) {
@@ -13,4 +15,14 @@ void CMarkerList::Collect(const CMusicScore& song) {
                 m_markers.push_back({t, static_cast<int>(e), events[e].AsMetaMessage()->GetText()});
         }
     }
+}
+
+int InsertMarkerEvent(midi::CMidiTrack& track, int tick, const QString& text) {
+    const midi::EventList& events = track.GetEvents();
+    const auto before = std::count_if(events.begin(), events.end(), [tick](const midi::CMidiEvent& event) {
+        return event.IsMarker() && event.GetTick() <= tick;
+    });
+    track.InsertEvent(tick, midi::CMidiEvent(midi::CMetaMessage::CreateText(midi::CMetaMessage::kMarker, text), 0, tick),
+                      1);
+    return static_cast<int>(before) + 1;
 }

@@ -5,6 +5,9 @@
 #include <vector>
 
 class CMusicScore;
+namespace midi {
+class CMidiTrack;
+}
 
 // One Marker meta event of a song.
 struct MarkerRef {
@@ -23,3 +26,9 @@ public:
 private:
     std::vector<MarkerRef> m_markers;
 };
+
+// Inserts a Marker event of the text (in the ANSI code page) into the track at
+// the tick, after the events of that tick. Returns 1 + the number of the track's
+// markers at or before the tick, counted before the insertion: the new marker's
+// place among the track's markers, from 1.
+int InsertMarkerEvent(midi::CMidiTrack& track, int tick, const QString& text);

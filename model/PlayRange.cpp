@@ -15,15 +15,20 @@ constexpr int kRangeRecordSize = 20;
 
 } // namespace
 
-std::vector<PlayRange> WholeSongRanges(const CMusicScore& song) {
+PlayRange BarsRange(const CMusicScore& song, int startBar, int endBar, int repeatCount) {
     const CMeasureInfo& grid = song.GetMeasureInfo();
-    const int bars = grid.GetSongMeasureCount();
-    if (bars == 0)
-        return {};
     // The grid normally reaches past the song; without the bar's record the range
     // ends just after the song's last event.
-    const int end = bars < grid.GetMeasureCount() ? grid.GetMeasure(bars).nTicks : song.GetLastTick() + 1;
-    return {PlayRange{0, bars, 0, end, 1}};
+    const int end = endBar < grid.GetMeasureCount() ? grid.GetMeasure(endBar).nTicks : song.GetLastTick() + 1;
+    const int start = startBar == 0 ? 0 : grid.GetMeasure(startBar).nTicks;
+    return PlayRange{startBar, endBar, start, end, repeatCount};
+}
+
+std::vector<PlayRange> WholeSongRanges(const CMusicScore& song) {
+    const int bars = song.GetMeasureInfo().GetSongMeasureCount();
+    if (bars == 0)
+        return {};
+    return {BarsRange(song, 0, bars, 1)};
 }
 
 namespace midi {

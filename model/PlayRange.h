@@ -18,6 +18,10 @@ struct PlayRange {
     friend bool operator==(const PlayRange&, const PlayRange&) = default;
 };
 
+// The range over the bars [startBar, endBar) (0-based; the start bar inside the
+// song's bar grid), played that many times, its ticks from the grid. Without the
+// end bar's record the range ends just after the song's last event.
+PlayRange BarsRange(const CMusicScore& song, int startBar, int endBar, int repeatCount);
 // The whole song as one range: its bars in use, from tick 0 to the start of the
 // bar after them; no range for a song without content.
 std::vector<PlayRange> WholeSongRanges(const CMusicScore& song);

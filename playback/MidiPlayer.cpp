@@ -157,12 +157,12 @@ int CMidiPlayer::AdvanceRange() {
 void CMidiPlayer::OnTick(CMMTimer& timer) {
     if (m_recording)
         m_finished = 0;
-    else
-        FollowRanges(timer);
+    else if (!FollowRanges(timer))
+        return;
     PlayTracks(timer);
 }
 
-void CMidiPlayer::FollowRanges(CMMTimer& timer) {
+bool CMidiPlayer::FollowRanges(CMMTimer& timer) {
     try {
         int tick = timer.tickCounter;
         if (m_loopOn == 1 && m_loopRangeOnly == 1) {
@@ -183,24 +183,25 @@ void CMidiPlayer::FollowRanges(CMMTimer& timer) {
         tick = timer.tickCounter;
         if ((tick >= m_rangeEnd || tick >= m_songEndTick) && AdvanceRange() == 0) {
             m_finished = 1;
-            return;
+            return false;
         }
         if (m_tickCalls < kFinishedCheckInterval) {
             ++m_tickCalls;
-            return;
+            return true;
         }
         m_tickCalls = 0;
         if (m_finished != 0)
-            return;
+            return true;
         for (const auto& player : m_trackPlayers) {
             if (player->IsFinished() == 0)
-                return;
+                return true;
         }
         m_finished = 1;
         if (m_loopOn == 1 && m_loopRangeOnly == 0) {
             SetPosition(m_startTick);
             m_finished = 0;
         }
+        return true;
     } catch (const std::exception&) {
         throw platform::CTextError("MidiPlayer UpdateTick error!");
     }

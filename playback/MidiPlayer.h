@@ -77,8 +77,10 @@ public:
     void SetLoopOn(int on) { m_loopOn = on; }
 
 private:
-    // The ranges and the loop at the tick; may move the clock.
-    void FollowRanges(CMMTimer& timer);
+    // The ranges and the loop at the tick; may move the clock. False once the
+    // last range has ended: its end tick is the start of what it leaves out,
+    // and nothing of that plays.
+    bool FollowRanges(CMMTimer& timer);
     void PlayTracks(CMMTimer& timer);
     // The range of the play order that holds the tick; 0 when none does.
     int RangeAt(int tick) const;

@@ -7,7 +7,6 @@
 // User-interface thread only.
 
 class CMultiRow;
-class CMusicScore;
 class CPageLayout;
 class CSongDocument;
 class QObject;
@@ -37,12 +36,13 @@ public:
     virtual void ApplyToTrack(midi::CMidiTrack& track) = 0;
 };
 
-// The dialog that lists and edits the song's markers, opened at a tick. Any
-// failure inside it is raised as an exception whose text the frame shows.
+// The dialog that lists and edits the document song's markers, opened at a
+// tick; each change it makes is an edit of the document. Any failure inside it
+// is raised as an exception whose text the frame shows.
 class CMarkSettingDialog {
 public:
     virtual ~CMarkSettingDialog() = default;
-    virtual void Run(QObject* parent, CMusicScore& song, int tick) = 0;
+    virtual void Run(QObject* parent, CSongDocument& document, int tick) = 0;
 };
 
 // The dialogs above that exist in this build; a command whose dialog is absent

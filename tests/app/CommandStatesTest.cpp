@@ -216,7 +216,7 @@ constexpr int kNotOffered[] = {
     kFileGetVersion, kScoreLayout,
     kScorePageNumber, kScoreBarsPerLine, kScoreSystemProperties,
     kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
-    kSettingMarks, kSettingRepeats, kSettingProject,
+    kSettingProject,
     kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowMidiKeyboard, kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3, kScoreTrackSelection,
@@ -326,7 +326,7 @@ public:
 };
 class CIdleMarkSetting final : public CMarkSettingDialog {
 public:
-    void Run(QObject*, CMusicScore&, int) override {}
+    void Run(QObject*, CSongDocument&, int) override {}
 };
 
 TEST_F(FrameCommandAvailability, ACommandIsOfferedExactlyWhileItsDialogIsThere) {

@@ -98,6 +98,26 @@ protected:
     }
     // The drawing context of the frame's score views.
     CDrawContext& Context() { return Frame().DrawContext(); }
+    // Runs the command; the modal dialog it opens is handed to the answer.
+    // Whether a dialog of the class opened.
+    template <class Dialog>
+    bool RunDialog(int command, const std::function<void(Dialog&)>& answer) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->isVisible());
+            answered = true;
+            answer(*dialog);
+        });
+        Frame().OnCommand(command);
+        return answered;
+    }
+    // A dialog's control by its id.
+    template <class Widget>
+    static Widget& Control(const QWidget& dialog, int id) {
+        return *dialog.findChild<Widget*>(QString::number(id));
+    }
 
     std::unique_ptr<CMainFrame> m_frame;
 };

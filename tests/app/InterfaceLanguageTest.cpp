@@ -295,6 +295,8 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
         {"Meter and key", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingKeyAndMeter); }); }},
         {"Score Type", [this] { return DialogTexts([&] { Frame().OnCommand(kScoreType); }); }},
         {"Velocity", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingVelocity); }); }},
+        {"Repeat Play", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingRepeats); }); }},
+        {"Marks", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingMarks); }); }},
         {"the last track cannot go",
          [this] {
              return BoxTexts([&] {

@@ -59,24 +59,6 @@ protected:
                 pitches.push_back(note->GetKey());
         return pitches;
     }
-    // Runs the command; the dialog it opens is handed to the answer.
-    template <class Dialog>
-    bool RunDialog(int command, const std::function<void(Dialog&)>& answer) {
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_TRUE(dialog->isVisible());
-            answered = true;
-            answer(*dialog);
-        });
-        Frame().OnCommand(command);
-        return answered;
-    }
-    template <class Widget>
-    static Widget& Control(const QWidget& dialog, int id) {
-        return *dialog.findChild<Widget*>(QString::number(id));
-    }
 };
 
 TEST_F(MeasureCommands, TheMeasureCommandEditsTheCursorsMeasureAsOneStep) {

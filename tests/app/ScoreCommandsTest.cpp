@@ -185,8 +185,8 @@ private:
 class CMarkSettingRun final : public CMarkSettingDialog {
 public:
     explicit CMarkSettingRun(const char* failure = nullptr) : m_failure(failure) {}
-    void Run(QObject*, CMusicScore& runSong, int runTick) override {
-        song = &runSong;
+    void Run(QObject*, CSongDocument& document, int runTick) override {
+        song = &document.Song();
         tick = runTick;
         if (m_failure != nullptr)
             throw std::runtime_error(m_failure);

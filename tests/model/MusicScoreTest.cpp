@@ -345,6 +345,31 @@ TEST_F(Song, RescaleTicksMovesEveryEvent) {
     EXPECT_EQ(m_song.GetMarkers().GetMarkers()[0].text, QStringLiteral("A"));
 }
 
+// A marker goes in after the events of its tick and tells its place among the
+// track's markers, from 1; the list collects it with its text.
+TEST_F(Song, AMarkerGoesInAfterItsTickAndTellsItsPlace) {
+    midi::CMidiTrack& track = nvtest::AddTrack(m_song);
+    track.InsertEvent(96, nvtest::ControllerEvent(0, 7, 1), 1);
+    struct Case {
+        int tick;
+        const char* text;
+        int place;
+    };
+    const Case cases[] = {{96, "Verse", 1}, {0, "Intro", 1}, {96, "Again", 3}, {384, "End", 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(InsertMarkerEvent(track, c.tick, QString::fromUtf8(c.text)), c.place) << c.text;
+    EXPECT_EQ(Describe(track), "0:other 96:cc7=1 96:other 96:other 384:other 384:eot");
+    EXPECT_TRUE(nvtest::DeltasAreConsistent(track.GetEvents()));
+    m_song.GetMarkers().Collect(m_song);
+    std::vector<QString> texts;
+    for (const MarkerRef& marker : m_song.GetMarkers().GetMarkers())
+        texts.push_back(marker.text);
+    EXPECT_EQ(texts, (std::vector<QString>{"Intro", "Verse", "Again", "End"}));
+    const midi::CMetaMessage* end = track.GetEvents()[4].AsMetaMessage();
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->GetLength(), 4) << "the text keeps its terminating zero";
+}
+
 // Ticks are the reference: each goes to the nearest tick of the new resolution,
 // so that an event on the beat stays on it, and the deltas follow from them.
 TEST_F(Song, RescaledTicksAreRoundedAndTheDeltasFollow) {

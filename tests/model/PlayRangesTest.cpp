@@ -1,5 +1,6 @@
 #include "model/PlayRange.h"
 
+#include "model/MeasureInfo.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "tests/support/Bytes.h"
@@ -68,6 +69,21 @@ TEST(PlayRanges, FewerThanTwoRangesPlayTheWholeSong) {
     const std::vector<PlayRange> two{{1, 2, 384, 768, 1}, {0, 1, 0, 384, 2}};
     EXPECT_EQ(midi::PlayOrder(two, song), two);
     EXPECT_TRUE(midi::PlayOrder({}, CMusicScore()).empty()) << "a song without content has no range";
+}
+
+// A range of bars takes its ticks from the bar grid; a range that ends past the
+// grid's last bar ends just after the song's last event.
+TEST(PlayRanges, BarsTakeTheirTicksFromTheGrid) {
+    CMusicScore song;
+    midi::CMidiTrack& melody = nvtest::AddTrack(song);
+    melody.InsertNote(5 * 384, nvtest::NoteOnEvent(0, 60, 100, 96));
+    CMeasureInfo& grid = song.GetMeasureInfo();
+    grid.UpdateMeasureCount(0, 4);
+    ASSERT_GE(grid.GetMeasureCount(), 9);
+    EXPECT_EQ(BarsRange(song, 4, 8, 2), (PlayRange{4, 8, 4 * 384, 8 * 384, 2}));
+    EXPECT_EQ(BarsRange(song, 0, 1, 1), (PlayRange{0, 1, 0, 384, 1}));
+    const int pastTheGrid = grid.GetMeasureCount();
+    EXPECT_EQ(BarsRange(song, 1, pastTheGrid, 1), (PlayRange{1, pastTheGrid, 384, song.GetLastTick() + 1, 1}));
 }
 
 } // namespace

@@ -134,6 +134,16 @@ TEST_F(SongPlayer, RangesRepeatBeforeTheNextOne) {
     EXPECT_EQ(NotesPlayed(), (std::vector<int>{60, 60, 60, 62}));
 }
 
+// The last range ends where the bar after it starts: that bar's first note is
+// not heard, then or after the player has said it finished.
+TEST_F(SongPlayer, NothingPastTheLastRangeIsHeard) {
+    Engine().SetPlayRanges({{0, 1, 0, 384, 2}, {0, 1, 0, 384, 1}});
+    Engine().Play();
+    ASSERT_TRUE(WaitUntilFinished());
+    EXPECT_TRUE(nvtest::WaitUntil([this] { return m_events.Count(midi::EngineEvent::kFinished) == 1; }));
+    EXPECT_EQ(NotesPlayed(), (std::vector<int>{60, 60, 60}));
+}
+
 TEST_F(SongPlayer, LoopingTheListStartsAgainAfterTheLastRange) {
     Engine().SetPlayRanges({{1, 2, 384, 768, 1}, {0, 1, 0, 384, 1}});
     Engine().SetLoopOn(true);

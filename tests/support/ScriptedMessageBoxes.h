@@ -15,6 +15,12 @@ void PrintTo(const MessageBoxRequest& request, std::ostream* os);
 
 namespace nvtest {
 
+// The box of a dialog's field that could not be read or was refused.
+inline platform::MessageBoxRequest ExchangeErrorBox(int control) {
+    return {QStringLiteral("DDX error during exchange with control: %1").arg(control), QStringLiteral("DovizezEredo1"),
+            platform::MsgButtons::Ok, platform::MsgIcon::Warning};
+}
+
 // Answers the program's message boxes without a window: records each box and
 // gives the queued answers in order, then each box's first button. Installed for
 // its lifetime.
