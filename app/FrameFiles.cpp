@@ -508,6 +508,7 @@ void CFrameFiles::OpenNewDocument() {
     m_services.Work().SetEditingView(m_services.Work().GetEditingView());
     m_services.Song().SetModified(0);
     m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+    ReloadTrackSelection();
 }
 
 void CFrameFiles::ShowSongFromStart() {

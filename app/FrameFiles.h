@@ -68,7 +68,8 @@ public:
     // asks before it replaces one; a failed write is reported by the file's name.
     void ExportNoteText(const std::vector<int>& tracks);
     // The track selection dialog, which takes the song's shown tracks again
-    // after each open and import (not owned; none until the frame made it).
+    // after each open, import and new song (not owned; none until the frame
+    // made it).
     void SetTrackSelection(CSelTracksDlg* dialog) { m_selTracks = dialog; }
     // A note-text file chosen (after the save prompt) typed into a new song.
     void OnImportNoteText();
@@ -118,7 +119,7 @@ private:
     // After an open: a song longer than the measure limit says so, in the
     // status bar and in a box.
     void ReportBarsPastLimit();
-    // The track selection dialog takes the new song's shown tracks.
+    // The track selection dialog takes the song's shown tracks.
     void ReloadTrackSelection();
     // A song made or opened shows from its start with nothing selected: the
     // cursor, the views and the tempo shown are the new song's, not the last one's.

@@ -225,7 +225,7 @@ TEST_F(SelTracksDialog, AFailedExportNamesTheFile) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(SelTracksDialog, OpeningASongTakesItsSelection) {
+TEST_F(SelTracksDialog, OpeningOrStartingASongTakesItsSelection) {
     Open();
     Check({true, false, false, false});
     OpenMidiFile({{{0, kBar, 60}}, {{0, kBar, 62}}});
@@ -235,6 +235,8 @@ TEST_F(SelTracksDialog, OpeningASongTakesItsSelection) {
         const bool listed = std::find(shown.begin(), shown.end(), row + 1) != shown.end();
         EXPECT_EQ(Dialog().IsRowChecked(row), shown.empty() || listed) << row;
     }
+    Frame().Files().OpenNewDocument();
+    EXPECT_EQ(Dialog().RowCount(), Song().GetTrackCount() - 1) << "a new song";
 }
 
 } // namespace
