@@ -4,6 +4,7 @@
 
 #include "app/FrameScoreSettings.h"
 
+#include "app/FrameEditing.h"
 #include "app/MainFrame.h"
 #include "commands/CommandRegistry.h"
 #include "dialogs/TrknameDisplayDlg.h"
@@ -16,8 +17,10 @@
 #include "dialogs/MeasurePropertyDlg.h"
 #include "dialogs/MeterKeyDlg.h"
 #include "dialogs/ScoreQuantizationDlg.h"
+#include "dialogs/ScoreTypeDlg.h"
 #include "dialogs/TempoSettingDlg.h"
 #include "model/MusicScore.h"
+#include "dialogs/VelocitySettingDlg.h"
 #include "platform/MessageBox.h"
 #include "views/PageViewCtrl.h"
 #include "texts/LangTexts.h"
@@ -60,6 +63,7 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     registry.Add(kScoreSystemProperties,
                  {.run = [this] { OnMultiRowProperty(); }, .ready = [] { return false; }, .enabled = NotPlaying});
     registry.Add(kScoreQuantisation, {.run = [this] { OnScoreQuantization(); }});
+    registry.Add(kScoreType, {.run = [this] { OnScoreType(); }});
     // Not offered yet: no handler, their rules kept for the handlers to come.
     for (const int id : {kScoreLayout, kScoreTitleInfo, kScorePageNumber})
         registry.Add(id, {.enabled = NotPlaying});
@@ -67,6 +71,7 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     registry.Add(kScoreMeasureProperties, {.run = [this] { OnMeasureProperty(); },
                                            .enabled = [this](const CommandStateInputs&) { return HasCurrentTrack(); }});
     registry.Add(kSettingTempo, {.run = [this] { OnTempoSetting(); }, .enabled = NotPlaying});
+    registry.Add(kSettingVelocity, {.run = [this] { OnVelocitySetting(); }, .enabled = NotPlaying});
     registry.Add(kSettingMarks, {.run = [this] { OnMarkSetting(); },
                                  .ready = [this] { return m_dialogs.marks != nullptr; },
                                  .enabled = NotPlaying});
@@ -127,6 +132,23 @@ void CFrameScoreSettings::OnMarkSetting() {
 
 void CFrameScoreSettings::OnScoreQuantization() {
     CScoreQuantizationDlg dialog(m_frame.Document().Song(), m_quantizer, &m_frame);
+    dialog.exec();
+}
+
+void CFrameScoreSettings::OnScoreType() {
+    CScoreTypeDlg dialog(m_services.Settings().ScoreType(), &m_frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_services.Settings().ApplyScoreType(dialog.ChosenType(), &m_frame.Document());
+    // Every row shows the type's notations.
+    m_frame.ApplySongOptions();
+    m_frame.RefreshScore(0, 0);
+}
+
+void CFrameScoreSettings::OnVelocitySetting() {
+    CFrameEditing& editing = m_frame.Editing();
+    CVelocitySettingDlg dialog(m_frame.Document(), m_services.Settings(), m_services.TrackEdits(),
+                               editing.Selection(), [&editing] { editing.OnEditSelect(); }, &m_frame);
     dialog.exec();
 }
 

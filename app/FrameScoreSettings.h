@@ -32,6 +32,11 @@ public:
     void OnTrackScoreSetting();
     void OnMarkSetting();
     void OnScoreQuantization();
+    // The score type dialog; OK applies the chosen type and refreshes the score.
+    void OnScoreType();
+    // The velocity dialog over the edit selection, whose range it chooses with
+    // the Edit menu's selection dialog.
+    void OnVelocitySetting();
     // The track-name display dialog over the page view; OK refreshes the score.
     void OnTrackNameDisplay();
     // The tempo dialog at the cursor; its exit button puts its changes into the

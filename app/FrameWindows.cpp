@@ -127,11 +127,12 @@ void CFrameWindows::CreatePianoRoll() {
 void CFrameWindows::CreateLineEvents() {
     const CChildFrame& child = *ChildFrame(CChildFrame::kScroll);
     QWidget& pane = *child.NamedPane("LanePane");
-    m_lineEvents = new CLineEventsDlg(m_services.Work(), m_frame.LineEvents(), &pane);
+    m_lineEvents = new CLineEventsDlg(m_services, m_frame.LineEvents(), &pane);
     FillPane(pane, m_lineEvents);
     // Hidden until the piano roll's lane button shows it.
     pane.hide();
     m_lineEventsView = &m_lineEvents->View();
+    m_lineEventsView->SetToolButtonsUpdate([this] { m_scrollForm->UpdateToolButtons(); });
 }
 
 void CFrameWindows::CreateTrackPanes() {

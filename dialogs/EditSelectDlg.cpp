@@ -254,15 +254,18 @@ void CEditSelectDlg::SelectRange(int start, int end) {
 }
 
 QString CEditSelectDlg::GetSelectionText() const {
+    return DescribeRange(m_song, m_selection.GetTrack(), m_selection.GetStart(), m_selection.GetEnd(),
+                         QStringLiteral("\r\n\r\n"));
+}
+
+QString CEditSelectDlg::DescribeRange(const CMusicScore& song, int track, int start, int end, const QString& between) {
     const CLangTexts& texts = g_LangTexts();
-    const int start = m_selection.GetStart();
-    const int end = m_selection.GetEnd();
     if (start == end)
         return texts.Row(kNoRangeRow);
-    midi::CMidiTrack* track = m_song.GetTrack(m_selection.GetTrack());
-    const CMeasureInfo& grid = m_song.GetMeasureInfo();
-    return texts.Row(kTrackIsRow) + (track != nullptr ? track->GetName() : QString()) + QStringLiteral("\r\n\r\n") +
-           PositionText(grid, kStartIsRow, start) + QStringLiteral("\r\n\r\n") + PositionText(grid, kEndIsRow, end);
+    midi::CMidiTrack* ranged = song.GetTrack(track);
+    const CMeasureInfo& grid = song.GetMeasureInfo();
+    return texts.Row(kTrackIsRow) + (ranged != nullptr ? ranged->GetName() : QString()) + QStringLiteral("\r\n\r\n") +
+           PositionText(grid, kStartIsRow, start) + between + PositionText(grid, kEndIsRow, end);
 }
 
 void CEditSelectDlg::ApplyRange() {

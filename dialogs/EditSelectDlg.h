@@ -59,6 +59,10 @@ public:
     void SelectRange(int start, int end);
     // The selection in words, or the note that there is none.
     QString GetSelectionText() const;
+    // A range of the song's track in words: the track's name and, after a blank
+    // line, the 1-based bar and beat of the start, then `between` and those of
+    // the end; the note that there is none when start is end.
+    static QString DescribeRange(const CMusicScore& song, int track, int start, int end, const QString& between);
     // Selects the range of the chosen kind and refreshes the score; nothing while
     // the dialog fills its fields or without a choice.
     void ApplyRange();

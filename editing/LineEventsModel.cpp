@@ -178,6 +178,16 @@ void CLineEventsModel::RefreshLane() {
         m_repaint();
 }
 
+void CLineEventsModel::SetSymbolSelected(CLineEventCtrl& symbol, int state) {
+    midi::CMidiTrack* track = m_song.Document() != nullptr ? m_song.GetCurrentTrack() : nullptr;
+    symbol.SetSelectedWithNote(state, track, m_kind == kVelocity);
+}
+
+void CLineEventsModel::DeselectAll() {
+    for (CLineEventCtrl& symbol : m_symbols)
+        SetSymbolSelected(symbol, 0);
+}
+
 int CLineEventsModel::RemoveSymbolsInRange(int from, int to, Symbols& symbols) {
     const auto kept = std::remove_if(symbols.begin(), symbols.end(), [from, to](const CLineEventCtrl& symbol) {
         return symbol.GetTick() >= from && symbol.GetTick() <= to;
@@ -309,8 +319,31 @@ double CLineEventsModel::GetBaselineY(int top, int bottom) const {
     return area.BaselineY();
 }
 
+bool CLineEventsModel::MatchesTrack(const midi::CMidiTrack& track) {
+    Symbols current;
+    BuildLaneSymbols(track, -1, -1, current);
+    return std::equal(current.begin(), current.end(), m_symbols.begin(), m_symbols.end(),
+                      [](const CLineEventCtrl& a, const CLineEventCtrl& b) {
+                          return a.GetTick() == b.GetTick() && a.GetChannel() == b.GetChannel() &&
+                                 a.GetValue() == b.GetValue();
+                      });
+}
+
+bool CLineEventsModel::VelocitiesChanged(const midi::CMidiTrack& track) const {
+    return std::any_of(m_symbols.begin(), m_symbols.end(), [&track](const CLineEventCtrl& symbol) {
+        if (symbol.GetSelected() == 0 || symbol.GetEventIndex() < 0 || symbol.GetEventIndex() >= track.GetEventCount())
+            return false;
+        const midi::CChannelMessage* note =
+            track.GetEvents()[static_cast<std::size_t>(symbol.GetEventIndex())].AsChannelMessage();
+        return note != nullptr && note->GetData2() != symbol.GetValue();
+    });
+}
+
 bool CLineEventsModel::WriteBack() {
     if (m_song.Document() == nullptr)
+        return false;
+    const midi::CMidiTrack* current = m_song.GetCurrentTrack();
+    if (current == nullptr || MatchesTrack(*current))
         return false;
     CSongEdit edit = m_song.OpenDocument().Edit();
     midi::CMidiTrack* track = edit.CurrentTrack();
@@ -326,9 +359,8 @@ bool CLineEventsModel::CommitVelocities() {
     KindStatus status;
     if (!KindToStatus(m_kind, status) || !status.velocities || m_song.Document() == nullptr)
         return false;
-    const bool anySelected = std::any_of(m_symbols.begin(), m_symbols.end(),
-                                         [](const CLineEventCtrl& symbol) { return symbol.GetSelected() != 0; });
-    if (!anySelected)
+    const midi::CMidiTrack* current = m_song.GetCurrentTrack();
+    if (current == nullptr || !VelocitiesChanged(*current))
         return false;
     CSongEdit edit = m_song.OpenDocument().Edit();
     midi::CMidiTrack* track = edit.CurrentTrack();

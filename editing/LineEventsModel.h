@@ -75,6 +75,7 @@ public:
     // The scene whose scroll scale the lane's x follows (not owned; null: none),
     // and what repaints the lane after a rebuild (empty: nothing).
     void SetView(const CSymbolScene* scene, std::function<void()> repaint);
+    const CSymbolScene* Scene() const { return m_scene; }
     // The lane view's client top and bottom, and the x in it that the lane's
     // ticks are measured from.
     void SetClient(int top, int bottom, int originX);
@@ -121,6 +122,10 @@ public:
     void RefreshLane();
     Symbols& LaneSymbols() { return m_symbols; }
     const Symbols& LaneSymbols() const { return m_symbols; }
+    // A lane value (de)selected, for the velocities with the note it stands
+    // for in the current track, as the piano roll selects its notes.
+    void SetSymbolSelected(CLineEventCtrl& symbol, int state);
+    void DeselectAll();
     // The symbols from tick `from` to tick `to`, both included, removed; how many.
     static int RemoveSymbolsInRange(int from, int to, Symbols& symbols);
 
@@ -157,8 +162,14 @@ public:
 
 private:
     int XToTick(int x) const;
-    // The lane's symbols written back as the track's events of the kind.
+    // The lane's symbols written back as the track's events of the kind;
+    // nothing when they are the track's already.
     bool WriteBack();
+    // Whether the symbols stand for the track's events of the kind as they
+    // are: the same ticks, channels and values in the same order.
+    bool MatchesTrack(const midi::CMidiTrack& track);
+    // Whether a selected velocity differs from its note's.
+    bool VelocitiesChanged(const midi::CMidiTrack& track) const;
     CLineEventCtrl MakeSymbol() const;
 
     const CSongAccess& m_song;

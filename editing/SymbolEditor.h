@@ -211,6 +211,8 @@ protected:
     virtual void BandReleased() {}
     // Selects what the released band meets (normalised, a click's grown by 1).
     virtual void SelectSymbolsInBand(const platform::Rect& band);
+    // The released band: the scope deselected, then what the band meets selected.
+    void FinishBand();
 
     // The resize of one symbol by a handle, with its size limits.
     void ResizeByHandleLimits(int handle, CSymbolBase& symbol, const CSymbolRow* row, double x, double y) const;
@@ -265,7 +267,6 @@ private:
     void PressInAddMode(QPoint point, bool& done);
     void MoveSymbol(int x, int y);
     void FinishResize(QPoint point);
-    void FinishBand();
     // Ends a gesture that changed tracks without an undo step of its own.
     void EndGestureEdit();
     void Redraw() const;

@@ -40,3 +40,14 @@ public:
     // editor finds what lies under a point.
     virtual CDrawContext& DrawContext() const = 0;
 };
+
+// A window whose content never scrolls: both positions stay 0.
+class CUnscrolledEditorWindow : public CSymbolEditorWindow {
+public:
+    int GetHScrollPos() const override { return 0; }
+    int GetVScrollPos() const override { return 0; }
+    void SetHScrollPos(int) override {}
+    void SetVScrollPos(int) override {}
+    bool CanScrollHorizontally() const override { return false; }
+    bool CanScrollVertically() const override { return false; }
+};

@@ -23,18 +23,26 @@ platform::CProfileFile SettingsProfile(std::int32_t productVariant) {
 
 } // namespace
 
-int CAppSettings::BeatVelocity(int beat) const {
-    const VelocityTable& table = m_values.settings.velocityTable;
-    if (m_values.settings.velocityMode == 0)
+int CAppSettings::TableVelocity(const VelocityTable& table, std::int32_t mode, int beat) {
+    const int entry = beat + 1;
+    if (mode == 0 || entry < 1 || entry >= kVelocityEntries)
         return table[0];
-    const int entry = std::clamp(beat + 1, 1, kVelocityEntries - 1);
     return table[static_cast<std::size_t>(entry)];
 }
 
+int CAppSettings::BeatVelocity(int beat) const {
+    return TableVelocity(m_values.settings.velocityTable, m_values.settings.velocityMode, beat);
+}
+
 void CAppSettings::ApplyScoreType(std::int32_t type, CSongDocument* document) {
+    const bool changed = type != ScoreType();
     SetScoreType(type);
-    if (type == 0 && document != nullptr)
-        document->Groups().SetOneGroupFlag(1);
+    if (document != nullptr) {
+        if (type == 0)
+            document->Groups().SetOneGroupFlag(1);
+        if (changed)
+            document->SetModified(true);
+    }
     SaveSettings();
 }
 

@@ -43,8 +43,10 @@ public:
     void SetVelocityMode(std::int32_t mode) { m_values.settings.velocityMode = mode; }
     const VelocityTable& GetVelocityTable() const { return m_values.settings.velocityTable; }
     void SetVelocityTable(const VelocityTable& table) { m_values.settings.velocityTable = table; }
-    // The velocity of a note on the beat (0 the first); beats past the table's
-    // last take its last entry.
+    // The velocity of a note on the beat (0 the first) by the table and mode; a
+    // beat the table has no entry for takes the constant velocity (entry 0).
+    static int TableVelocity(const VelocityTable& table, std::int32_t mode, int beat);
+    // That velocity by the settings' table and mode.
     int BeatVelocity(int beat) const;
     // SMART_KEY: the automatic key choice for imported MIDI files runs only when 1.
     std::int32_t SmartKey() const { return m_values.settings.smartKey; }
@@ -55,7 +57,9 @@ public:
     void SetScoreType(std::int32_t type) { m_values.settings.scoreType = type; }
     // The score type dialog's choice: numbered notation alone (0) also makes
     // all tracks of the document's song one instrument group when none is
-    // defined; the settings file is written at once. The caller refreshes the score.
+    // defined; the settings file is written at once. A changed type marks the
+    // document modified, as its score file keeps the type. The caller
+    // refreshes the score.
     void ApplyScoreType(std::int32_t type, CSongDocument* document);
     // The most measures a song's content is counted to.
     std::int32_t MeasureLimit() const { return m_values.settings.measureLimit; }

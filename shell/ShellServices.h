@@ -104,6 +104,6 @@ private:
     CStaffInputCursor m_inputCursor{m_noteInput, m_song, m_work, m_pages};
     fileio::CUserDict m_userDict;
     CNoteCodeParser m_noteCodeParser{{m_song, m_work, m_noteInput, m_links, m_userDict}};
-    CTrackEdits m_trackEdits{m_song, m_work, m_settings};
+    CTrackEdits m_trackEdits{m_song, m_work};
     CTrackQuantization m_quantization{m_song};
 };

@@ -7,7 +7,6 @@
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "model/SongEdit.h"
-#include "shell/AppSettings.h"
 #include "shell/SongAccess.h"
 #include "shell/WorkState.h"
 
@@ -29,25 +28,30 @@ template <class Operation> int ForTracks(CSongEdit& edit, int track, bool allTra
 
 } // namespace
 
-int CTrackEdits::ApplyVelocityTable(CSongEdit& edit) const {
+int CTrackEdits::ApplyVelocityTable(CSongEdit& edit, const CAppSettings::VelocityTable& table, int mode) const {
     const ScoreViewState& view = m_work.ViewState();
-    if (m_song.GetTrack(view.selectionTrack) == nullptr)
+    const midi::CMidiTrack* original = edit.ReadSong().GetTrack(view.selectionTrack);
+    if (original == nullptr)
+        return 0;
+    const auto inRange = [&](const midi::CMidiEvent& event) {
+        return event.IsNoteOn() && event.GetTick() >= view.selectionStart && event.GetTick() < view.selectionEnd;
+    };
+    // The track is copied only when it has a note to change.
+    if (std::none_of(original->GetEvents().begin(), original->GetEvents().end(), inRange))
         return 0;
     midi::CMidiTrack* track = edit.Track(view.selectionTrack);
     const CMeasureInfo& grid = m_song.GetMeasureInfo();
-    int changed = 0;
     for (int i = 0; i < track->GetEventCount(); ++i) {
         const midi::CMidiEvent& event = track->GetEvents()[static_cast<std::size_t>(i)];
-        if (!event.IsNoteOn() || event.GetTick() < view.selectionStart || event.GetTick() >= view.selectionEnd)
+        if (!inRange(event))
             continue;
         int measure = 0;
         int beat = 0;
         int tickInBeat = 0;
         grid.TickToMeasureBeatTick(event.GetTick(), measure, beat, tickInBeat);
-        track->Events().SetNoteVelocity(i, m_settings.BeatVelocity(beat));
-        changed = 1;
+        track->Events().SetNoteVelocity(i, CAppSettings::TableVelocity(table, mode, beat));
     }
-    return changed;
+    return 1;
 }
 
 int CTrackEdits::SetSymbolSizeInRange(CSongEdit& edit, int track, int from, int to, int value, bool allTracks) {

@@ -1,6 +1,7 @@
 #pragma once
 
-class CAppSettings;
+#include "shell/AppSettings.h"
+
 class CSongAccess;
 class CSongEdit;
 class CWorkState;
@@ -9,12 +10,12 @@ class CWorkState;
 // which the command commits. User-interface thread only.
 class CTrackEdits {
 public:
-    CTrackEdits(const CSongAccess& song, const CWorkState& work, const CAppSettings& settings)
-        : m_song(song), m_work(work), m_settings(settings) {}
+    CTrackEdits(const CSongAccess& song, const CWorkState& work) : m_song(song), m_work(work) {}
 
     // Gives the notes of the edit selection's track in [start, end) their beat's
-    // velocity (the settings' BeatVelocity). 1 when a note was given one, else 0.
-    int ApplyVelocityTable(CSongEdit& edit) const;
+    // velocity by the table and mode (CAppSettings::TableVelocity). 1 when a note
+    // was given one, else 0; the track is taken into the edit only then.
+    int ApplyVelocityTable(CSongEdit& edit, const CAppSettings::VelocityTable& table, int mode) const;
     // The size of the signs (kinds 1 and 12), or the place of every symbol moved
     // by dx, dy, in [from, to) of the track, or with allTracks of every track but
     // the tempo track. 1 when a track had symbols to look at, else 0.
@@ -30,5 +31,4 @@ public:
 private:
     const CSongAccess& m_song;
     const CWorkState& m_work;
-    const CAppSettings& m_settings;
 };

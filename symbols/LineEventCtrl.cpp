@@ -11,6 +11,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -64,9 +65,13 @@ void CLineEventCtrl::SetBounds(const CSymbolScene& scene, double left, double to
     SetExtent(GetWidth(), rise);
     const int range = area.maximum - area.minimum;
     const int height = area.ValueHeight();
-    const int value = height != 0 ? static_cast<int>(range * rise / height) : area.minimum;
+    const int value = height != 0 ? static_cast<int>(std::lround(range * rise / height)) : area.minimum;
     SetValue(std::clamp(value, area.minimum, area.maximum));
     SetTick(ScrollTickOfX(scene, static_cast<int>(left), area.originX));
+}
+
+int CLineEventCtrl::HitTest(QPoint point, const platform::Rect& bounds) const {
+    return HitTestLineEnds(point, bounds.left, bounds.top, bounds.right, bounds.bottom);
 }
 
 double CLineEventCtrl::GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const {
@@ -109,7 +114,7 @@ void CLineEventCtrl::DrawInRect(const CSymbolScene& scene, gdi::CDcState& dc, co
     if (GetSelected() == 0)
         return;
     DrawHandles(scene, dc, rect);
-    const int shown = Area().maximum < 128 ? GetValue() : GetValue() - kPitchBendCentre;
+    const int shown = Area().IsCentred() ? GetValue() - kPitchBendCentre : GetValue();
     const auto previousFont = dc.SelectFont(ValueFont());
     const auto previousColour = dc.SetTextColor(MakeColorRef(0, 0, 0));
     const auto previousMode = dc.SetBkMode(gdi::kTransparent);

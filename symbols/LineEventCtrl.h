@@ -30,11 +30,10 @@ struct LaneArea {
     int ValueTop() const { return top + kTopMargin; }
     int ValueBottom() const { return bottom - kBottomMargin; }
     int ValueHeight() const { return bottom - top - kTopMargin - kBottomMargin; }
-    // Pitch bend (a range past 7 bits) is drawn from the middle line, the
-    // others from the bottom line.
-    double BaselineY() const {
-        return maximum < 128 ? ValueBottom() : ValueBottom() - ValueHeight() * 0.5;
-    }
+    // Pitch bend (a range past 7 bits) is drawn from the middle line, its
+    // values below the centre under it; the others from the bottom line.
+    bool IsCentred() const { return maximum > 127; }
+    double BaselineY() const { return IsCentred() ? ValueBottom() - ValueHeight() * 0.5 : ValueBottom(); }
 };
 
 // One value of the controller lane: a vertical line from the lane's zero line
@@ -66,14 +65,18 @@ public:
 
     int IsResizable() const override { return 1; }
     platform::Rect GetBounds(const CSymbolScene& scene, const CSymbolRow* row) const override;
-    // The value from y (clamped to the range), the tick from x; the height is
-    // the distance of y above the bottom line.
+    // The value from y (the nearest, clamped to the range), the tick from x;
+    // the height is the distance of y above the bottom line.
     void SetBounds(const CSymbolScene& scene, double left, double top, double right, double bottom,
                    const CSymbolRow* row) override;
     double GetLeft(const CSymbolScene& scene, const CSymbolRow* row) const override;
     double GetRight(const CSymbolScene& scene, const CSymbolRow* row) const override;
     double GetTop(const CSymbolScene& scene, const CSymbolRow* row) const override;
     double GetBottom(const CSymbolScene& scene, const CSymbolRow* row) const override;
+    // A line symbol's hit: 7 in the bottom-right handle, 2 within a pixel of
+    // the line from the top-left to the bottom-right corner or in the
+    // top-left handle; never the body.
+    int HitTest(QPoint point, const platform::Rect& bounds) const override;
     int EditProperties(const CSymbolScene& scene, QObject* parent, int mode) override;
     // The line in the rectangle; when selected its top handle and the value
     // ("%d", pitch bend as -8192..8191) above it.

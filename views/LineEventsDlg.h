@@ -6,7 +6,7 @@
 class CDrawContext;
 class CLineEventsModel;
 class CLineEventsViewCtrl;
-class CWorkState;
+class CShellServices;
 class QComboBox;
 
 // The controller lane's window, the pane under the piano roll: a column of
@@ -27,7 +27,7 @@ public:
     static constexpr int kControlColumn = 100;
 
     // The model outlives the window; the view is made with the window, a child of it.
-    CLineEventsDlg(CWorkState& work, CLineEventsModel& model, QWidget* parent = nullptr);
+    CLineEventsDlg(CShellServices& services, CLineEventsModel& model, QWidget* parent = nullptr);
 
     CLineEventsViewCtrl& View() const { return *m_view; }
 

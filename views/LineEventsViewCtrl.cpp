@@ -9,17 +9,32 @@
 #include "render/GridQueries.h"
 #include "render/NotationPainter.h"
 #include "render/Rulers.h"
+#include "editing/EditSelection.h"
+#include "editing/PianoRollModel.h"
+#include "shell/ShellServices.h"
 #include "shell/WorkState.h"
+#include "views/EditorKeyFlags.h"
+#include "views/ProgramCursors.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRubberBand>
 
 #include <algorithm>
 #include <cmath>
 
-CLineEventsViewCtrl::CLineEventsViewCtrl(CWorkState& work, CLineEventsModel& model, QWidget* parent)
-    : QWidget(parent), m_work(work), m_model(model) {
+CLineEventsViewCtrl::CLineEventsViewCtrl(CShellServices& services, CLineEventsModel& model, QWidget* parent)
+    : QWidget(parent), m_services(services), m_work(services.Work()), m_model(model), m_editor(services, model) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The hand shows over a value before any button is pressed.
+    setMouseTracking(true);
+}
+
+CLineEventsViewCtrl::~CLineEventsViewCtrl() { m_editor.SetWindow(nullptr); }
+
+void CLineEventsViewCtrl::SetDrawContext(CDrawContext& context) {
+    m_context = &context;
+    m_editor.SetWindow(this);
 }
 
 void CLineEventsViewCtrl::UpdateFromTrack() {
@@ -131,46 +146,190 @@ void CLineEventsViewCtrl::AddPathPoint(int x, int y, int top, int bottom) {
     m_lastX = x;
 }
 
+int CLineEventsViewCtrl::HitTestSymbols(QPoint point) const {
+    const CSymbolScene* scene = m_model.Scene();
+    if (scene == nullptr)
+        return -1;
+    const CLineEventsModel::Symbols& values = m_model.LaneSymbols();
+    for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+        platform::Rect bounds = values[static_cast<std::size_t>(i)].GetBounds(*scene, nullptr);
+        CSymbolEditor::NormalizeRect(bounds);
+        // Edges included: a value on its zero line has no height.
+        if (point.x() >= bounds.left && point.x() <= bounds.right && point.y() >= bounds.top &&
+            point.y() <= bounds.bottom)
+            return i;
+    }
+    return -1;
+}
+
+std::vector<int> CLineEventsViewCtrl::CollectSelected() const {
+    std::vector<int> selected;
+    const CLineEventsModel::Symbols& values = m_model.LaneSymbols();
+    for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+        if (values[static_cast<std::size_t>(i)].GetSelected() != 0)
+            selected.push_back(i);
+    }
+    return selected;
+}
+
+void CLineEventsViewCtrl::DeselectAll() { m_model.DeselectAll(); }
+
+bool CLineEventsViewCtrl::CommitPath() { return m_model.CommitPath(m_path); }
+
+bool CLineEventsViewCtrl::CommitVelocities() { return m_model.CommitVelocities(); }
+
+void CLineEventsViewCtrl::ShowBand(const QRect& band) {
+    if (m_band == nullptr)
+        m_band = new QRubberBand(QRubberBand::Rectangle, this);
+    m_band->setGeometry(band.normalized());
+    m_band->show();
+}
+
+void CLineEventsViewCtrl::HideBand() {
+    if (m_band != nullptr)
+        m_band->hide();
+}
+
+bool CLineEventsViewCtrl::IsSelecting() const {
+    const int mode = m_work.GetWorkMode();
+    return mode == CWorkState::kWorkNormal ||
+           (mode == CWorkState::kWorkNoteInput && m_model.GetKind() == CLineEventsModel::kVelocity);
+}
+
+void CLineEventsViewCtrl::DeselectWithPianoRoll() {
+    DeselectAll();
+    if (CPianoRollModel* roll = m_services.Links().PianoRoll())
+        roll->DeselectAll();
+    if (m_context != nullptr) {
+        m_context->Views().UpdatePianoRollView();
+        m_context->Views().RedrawScrollView();
+    }
+}
+
+void CLineEventsViewCtrl::HideMeasureWidthPopup() {
+    if (CMeasureWidthPopup* popup = m_services.Links().Peers().measureWidth)
+        popup->ShowPopup(false);
+}
+
+void CLineEventsViewCtrl::UpdateCursor() {
+    switch (m_work.GetWorkMode()) {
+    case CWorkState::kWorkNormal:
+        setCursor(m_hover ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        break;
+    case CWorkState::kWorkNoteInput:
+        setCursor(MakeProgramCursor(ProgramCursor::kPen));
+        break;
+    case CWorkState::kWorkSymbols:
+        m_editor.OnSetCursor();
+        break;
+    case CWorkState::kWorkDelete:
+        setCursor(MakeProgramCursor(m_hover ? ProgramCursor::kEraserOverTarget : ProgramCursor::kEraser));
+        break;
+    default:
+        break;
+    }
+}
+
 void CLineEventsViewCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    const int x = event->position().toPoint().x();
+    const QPoint point = event->position().toPoint();
+    const int x = point.x();
     m_lastX = x;
     m_path.rangeStart = x;
     m_path.rangeEnd = x;
     setFocus();
-    if (IsStroking() && m_context != nullptr && m_context->Song() != nullptr) {
-        // The position cursor goes to the grid point under the press.
-        const CMeasureInfo& grid = m_context->Song()->GetMeasureInfo();
-        m_work.SetCursorTick(SnapTickToGrid(grid, XToTick(grid, x, nullptr, OriginX(), m_context->XScale())));
+    const int mode = m_work.GetWorkMode();
+    if (IsStroking()) {
+        if (m_context != nullptr && m_context->Song() != nullptr) {
+            // The position cursor goes to the grid point under the press.
+            const CMeasureInfo& grid = m_context->Song()->GetMeasureInfo();
+            m_work.SetCursorTick(SnapTickToGrid(grid, XToTick(grid, x, nullptr, OriginX(), m_context->XScale())));
+        }
+        repaint();
+    } else if (IsSelecting()) {
+        if (m_hover && m_context != nullptr)
+            m_editor.OnLButtonDown(EditorKeyFlags(*event), point);
+        else
+            DeselectWithPianoRoll();
+        repaint();
+    } else if (mode == CWorkState::kWorkSymbols || mode == CWorkState::kWorkPlaying) {
         repaint();
     }
 }
 
 void CLineEventsViewCtrl::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
     const QPoint point = event->position().toPoint();
-    if (IsStroking()) {
-        AddPathPoint(point.x(), point.y(), ValueTop(), ValueBottom());
+    const bool held = (event->buttons() & Qt::LeftButton) != 0;
+    switch (m_work.GetWorkMode()) {
+    case CWorkState::kWorkSymbols:
+        HideMeasureWidthPopup();
+        m_editor.OnMouseMove(EditorKeyFlags(*event), point);
         repaint();
-    } else if (IsDeleting()) {
-        if (point.x() < m_path.rangeStart)
-            m_path.rangeStart = point.x();
-        else if (point.x() > m_path.rangeStart)
-            m_path.rangeEnd = point.x();
-        repaint();
+        break;
+    case CWorkState::kWorkLyrics:
+        HideMeasureWidthPopup();
+        break;
+    case CWorkState::kWorkDelete:
+        m_hover = HitTestSymbols(point) >= 0;
+        if (held) {
+            if (point.x() < m_path.rangeStart)
+                m_path.rangeStart = point.x();
+            else if (point.x() > m_path.rangeStart)
+                m_path.rangeEnd = point.x();
+            repaint();
+        }
+        break;
+    default:
+        if (IsStroking() && held) {
+            AddPathPoint(point.x(), point.y(), ValueTop(), ValueBottom());
+            repaint();
+        } else if (IsSelecting() && !held) {
+            m_hover = HitTestSymbols(point) >= 0;
+        } else if (IsSelecting() && m_hover) {
+            m_editor.OnMouseMove(EditorKeyFlags(*event), point);
+            repaint();
+        }
+        break;
     }
+    UpdateCursor();
 }
 
 void CLineEventsViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
+    const QPoint point = event->position().toPoint();
     const bool drawn = m_path.rangeStart != m_path.rangeEnd;
-    if (IsStroking() && drawn)
-        m_model.CommitPath(m_path);
-    else if (IsDeleting() && drawn)
+    const int mode = m_work.GetWorkMode();
+    if (IsSelecting()) {
+        if (m_hover) {
+            m_editor.OnLButtonUp(EditorKeyFlags(*event), point);
+            CommitPath();
+            m_hover = false;
+        } else {
+            DeselectAll();
+            if (mode == CWorkState::kWorkNormal) {
+                if (CEditSelection* selection = m_services.Links().EditSelection())
+                    selection->SetSelected(0);
+                if (m_updateToolButtons)
+                    m_updateToolButtons();
+            }
+        }
+    } else if (IsStroking()) {
+        if (drawn) {
+            CommitPath();
+            if (m_updateToolButtons)
+                m_updateToolButtons();
+        }
+    } else if (mode == CWorkState::kWorkSymbols) {
+        m_editor.OnLButtonUp(EditorKeyFlags(*event), point);
+        if (m_updateToolButtons)
+            m_updateToolButtons();
+    } else if (IsDeleting() && drawn) {
         m_model.CommitRangeDelete(m_path);
+        if (m_updateToolButtons)
+            m_updateToolButtons();
+    }
     m_path.Clear();
     update();
 }

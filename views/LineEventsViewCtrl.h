@@ -1,14 +1,20 @@
 #pragma once
 
 #include "editing/LineEventsModel.h"
+#include "editing/LineEventsSymbolEditor.h"
+#include "editing/SymbolEditorWindow.h"
 #include "model/TimeGrid.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class CDrawContext;
+class CShellServices;
 class CWorkState;
+class QRubberBand;
 namespace gdi {
 class CDcState;
 }
@@ -26,8 +32,12 @@ class CDcState;
 // In note input a controller kind is drawn freehand: each mouse move while
 // the button is down is one sample of the stroke, which the release writes
 // back as values at the bar grid's points. In delete mode a drag marks the
-// range whose values the release deletes. User-interface thread only.
-class CLineEventsViewCtrl final : public QWidget {
+// range whose values the release deletes. In normal mode, and in note input
+// with the velocities, a press on a value's line takes it to the symbol
+// editor, whose drag sets it and whose release writes it back as one undo
+// step; a click on empty lane deselects the lane, the piano roll and the edit
+// selection. User-interface thread only.
+class CLineEventsViewCtrl final : public QWidget, public CUnscrolledEditorWindow {
 public:
     static constexpr std::uint32_t kBackground = 0xDEDCD7;
     static constexpr std::uint32_t kValueLineColour = 0xFFAAA0;
@@ -40,13 +50,21 @@ public:
     static constexpr int kValueTopMargin = 40;
     static constexpr int kValueBottomMargin = 10;
 
-    // The model and the work state outlive the view; the view tells the model
+    // The model and the services outlive the view; the view tells the model
     // its client height and origin.
-    CLineEventsViewCtrl(CWorkState& work, CLineEventsModel& model, QWidget* parent = nullptr);
+    CLineEventsViewCtrl(CShellServices& services, CLineEventsModel& model, QWidget* parent = nullptr);
+    ~CLineEventsViewCtrl() override;
+    CLineEventsViewCtrl(const CLineEventsViewCtrl&) = delete;
+    CLineEventsViewCtrl& operator=(const CLineEventsViewCtrl&) = delete;
 
     // The drawing context the time ruler and the values are laid out in (not
-    // owned); nothing is drawn over the background until one is handed.
-    void SetDrawContext(CDrawContext& context) { m_context = &context; }
+    // owned); nothing is drawn over the background and nothing is edited
+    // until one is handed.
+    void SetDrawContext(CDrawContext& context);
+    // What shows the work mode's button pressed on the scroll window's bar
+    // again after a click changed the selection (empty: nothing).
+    void SetToolButtonsUpdate(std::function<void()> update) { m_updateToolButtons = std::move(update); }
+    CLineEventsSymbolEditor& Editor() { return m_editor; }
 
     // The client x the lane's ticks are measured from.
     int OriginX() const { return kScrollViewOriginX - x(); }
@@ -73,6 +91,27 @@ public:
     void AddPathPoint(int x, int y, int top, int bottom);
     const LanePath& Path() const { return m_path; }
 
+    // The index of the first value whose bounds (normalised, edges included)
+    // hold the point; -1 for none.
+    int HitTestSymbols(QPoint point) const;
+    // The indices of the selected values.
+    std::vector<int> CollectSelected() const;
+    void DeselectAll();
+    // The stroke, or the dragged values, written back; the selected
+    // velocities written back. Each one undo step when the track changed.
+    bool CommitPath();
+    bool CommitVelocities();
+
+    // CSymbolEditorWindow: the client area, which does not scroll; the band
+    // is a rubber band over the lane.
+    QSize GetClientSize() const override { return size(); }
+    void Redraw() override { repaint(); }
+    void SetCursor(const QCursor& shape) override { setCursor(shape); }
+    void ShowBand(const QRect& band) override;
+    void HideBand() override;
+    QObject* DialogParent() override { return this; }
+    CDrawContext& DrawContext() const override { return *m_context; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -85,13 +124,31 @@ private:
     // Whether the mouse draws a stroke: note input with a controller kind.
     bool IsStroking() const;
     bool IsDeleting() const;
+    // Whether the mouse takes values to the editor: normal mode, and note
+    // input with the velocities.
+    bool IsSelecting() const;
+    // The piano roll's notes deselected with the lane's, both drawn again.
+    void DeselectWithPianoRoll();
+    // The cursor of the work mode: the hand over a value in normal mode, the
+    // pen in note input, the editor's while adding symbols, the eraser in
+    // delete mode (crossed over a value), as the piano roll shows them.
+    void UpdateCursor();
+    void HideMeasureWidthPopup();
     // The stroke's or delete drag's range filled, with the stroke's samples.
     void DrawRangeOverlay(gdi::CDcState& dc);
 
+    CShellServices& m_services;
     CWorkState& m_work;
     CLineEventsModel& m_model;
     CDrawContext* m_context = nullptr;
+    CLineEventsSymbolEditor m_editor;
+    std::function<void()> m_updateToolButtons;
+    QRubberBand* m_band = nullptr;
     LanePath m_path;
     // The x of the stroke's previous sample.
     int m_lastX = 0;
+    // Set by a move without the button over a value (in delete mode by any
+    // move); a drag keeps the press's, so that the release commits what the
+    // press took.
+    bool m_hover = false;
 };

@@ -35,7 +35,7 @@ class QRubberBand;
 
 // Threads as its base says: OnTick runs on the timer thread and reads only the
 // editing-view flag; everything else is the user-interface thread's.
-class CPageViewCtrl final : public CTimeRulerCtrl, public CSymbolEditorWindow, public CScoreToolHost {
+class CPageViewCtrl final : public CTimeRulerCtrl, public CUnscrolledEditorWindow, public CScoreToolHost {
 public:
     static constexpr std::array<float, 16> kPageZoomSteps = {0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f,
                                                              0.875f, 1.0f,   1.25f,  1.5f, 2.0f,   3.0f,
@@ -151,12 +151,6 @@ public:
     // The window the symbol editor works in: the page view, which never
     // scrolls, in the page's units.
     QSize GetClientSize() const override;
-    int GetHScrollPos() const override { return 0; }
-    int GetVScrollPos() const override { return 0; }
-    void SetHScrollPos(int) override {}
-    void SetVScrollPos(int) override {}
-    bool CanScrollHorizontally() const override { return false; }
-    bool CanScrollVertically() const override { return false; }
     void SetCursor(const QCursor& cursor) override { setCursor(cursor); }
     void ShowBand(const QRect& band) override;
     void HideBand() override;

@@ -19,6 +19,7 @@
 #include "shell/SongAccess.h"
 #include "shell/WorkState.h"
 #include "views/NumberedInputMark.h"
+#include "views/EditorKeyFlags.h"
 #include "views/ProgramCursors.h"
 
 #include <QKeyEvent>
@@ -231,31 +232,13 @@ void CPianoRollViewCtrl::ReleaseKeys() {
     InvalidateAll();
 }
 
-namespace {
-
-// The editor's key flags of a mouse event.
-int KeyFlagsOf(const QMouseEvent& event) {
-    int flags = 0;
-    if ((event.buttons() & Qt::LeftButton) != 0)
-        flags |= CSymbolEditor::kLeftButton;
-    if ((event.buttons() & Qt::RightButton) != 0)
-        flags |= CSymbolEditor::kRightButton;
-    if ((event.modifiers() & Qt::ShiftModifier) != 0)
-        flags |= CSymbolEditor::kShiftKey;
-    if ((event.modifiers() & Qt::ControlModifier) != 0)
-        flags |= CSymbolEditor::kControlKey;
-    return flags;
-}
-
-} // namespace
-
 void CPianoRollViewCtrl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     setFocus();
     const QPoint point = event->position().toPoint();
     PressKeyAt(point);
-    OnLButtonDown(KeyFlagsOf(*event), point);
+    OnLButtonDown(EditorKeyFlags(*event), point);
 }
 
 void CPianoRollViewCtrl::OnLButtonDown(int keyFlags, QPoint point) {
@@ -372,7 +355,7 @@ void CPianoRollViewCtrl::mouseMoveEvent(QMouseEvent* event) {
     } else if ((event->buttons() & Qt::LeftButton) != 0) {
         PressKeyAt(point);
     }
-    OnMouseMove(KeyFlagsOf(*event), point);
+    OnMouseMove(EditorKeyFlags(*event), point);
 }
 
 void CPianoRollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
@@ -380,7 +363,7 @@ void CPianoRollViewCtrl::mouseReleaseEvent(QMouseEvent* event) {
         return;
     if (m_pressedIndex >= 0)
         ReleaseKeys();
-    OnLButtonUp(KeyFlagsOf(*event), event->position().toPoint());
+    OnLButtonUp(EditorKeyFlags(*event), event->position().toPoint());
 }
 
 void CPianoRollViewCtrl::FollowPosition(int tick) {

@@ -105,7 +105,7 @@ private:
     CLineEventsModel m_model{{m_services.Song(), m_services.SymbolTools()}};
 
 public:
-    CLineEventsViewCtrl view{m_services.Work(), m_model};
+    CLineEventsViewCtrl view{m_services, m_model};
 };
 
 // Argument 0: the song's first bar in view; 1: its middle one.

@@ -213,10 +213,10 @@ TEST_F(CommandStatesTest, EndsWithAForcedPushToEveryAction) {
 // The commands of the menus and bars that the program does not offer yet: no
 // handler, or no dialog for it.
 constexpr int kNotOffered[] = {
-    kFileGetVersion, kScoreLayout, kScoreType, kScoreTitleInfo,
+    kFileGetVersion, kScoreLayout, kScoreTitleInfo,
     kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreSystemProperties,
     kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
-    kSettingTrackSound, kSettingMarks, kSettingVelocity, kSettingRepeats, kSettingProject,
+    kSettingTrackSound, kSettingMarks, kSettingRepeats, kSettingProject,
     kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowMidiKeyboard, kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3,

@@ -291,6 +291,8 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
          [this] { return DialogTexts([&] { Frame().OnCommand(kFileRecentFiles); }); }},
         {"Tempo", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingTempo); }); }},
         {"Meter and key", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingKeyAndMeter); }); }},
+        {"Score Type", [this] { return DialogTexts([&] { Frame().OnCommand(kScoreType); }); }},
+        {"Velocity", [this] { return DialogTexts([&] { Frame().OnCommand(kSettingVelocity); }); }},
         {"the last track cannot go",
          [this] {
              return BoxTexts([&] {

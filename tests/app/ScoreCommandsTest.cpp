@@ -2,18 +2,23 @@
 // opened from a file made here.
 #include "app/MainFrame.h"
 #include "commands/CommandIds.h"
+#include "dialogs/EditSelectDlg.h"
 #include "dialogs/ScoreQuantizationDlg.h"
+#include "dialogs/ScoreTypeDlg.h"
+#include "dialogs/VelocitySettingDlg.h"
 #include "layout/MultiRow.h"
 #include "layout/PagesManager.h"
 #include "layout/SinglePage.h"
 #include "layout/SongPages.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
 #include "shell/Global.h"
 #include "shell/SongDocument.h"
 #include "shell/ScoreSettingCommands.h"
 #include "symbols/LabelCtrl.h"
 #include "symbols/ScoreRowHost.h"
+#include "texts/LangTexts.h"
 #include "views/RightNemu.h"
 
 #include "tests/app/ScrollRowsFixture.h"
@@ -431,6 +436,95 @@ TEST_F(ScoreCommands, QuantisationWarnsOnceARunAcrossItsDialogs) {
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Shown()[0].caption, QStringLiteral("量化"));
     EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 2);
+}
+
+// The score type of the Score menu: Cancel changes nothing; OK stores the type
+// in the settings file, makes the tracks one group for numbered notation
+// alone, marks the song modified and shows the type's rows.
+TEST_F(ScoreCommands, ScoreTypeOkAppliesTheChosenTypeAndCancelChangesNothing) {
+    CAppSettings& settings = Global::Instance().Settings();
+    CSongDocument& document = Frame().Document();
+    settings.SetScoreType(2);
+    Frame().ApplySongOptions();
+    document.Groups().SetOneGroupFlag(0);
+    document.SetModified(false);
+    const auto choose = [this](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = dynamic_cast<CScoreTypeDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QAbstractButton*>(QString::number(CScoreTypeDlg::kTypeIds[0]))->click();
+            dialog->findChild<QAbstractButton*>(QString::number(ok ? 1 : 2))->click();
+        });
+        Frame().OnCommand(commands::kScoreType);
+    };
+
+    choose(false);
+    EXPECT_EQ(settings.ScoreType(), 2);
+    EXPECT_EQ(document.Groups().GetOneGroupFlag(), 0);
+    EXPECT_FALSE(document.IsModified());
+
+    choose(true);
+    EXPECT_EQ(settings.ScoreType(), 0);
+    EXPECT_EQ(document.Groups().GetOneGroupFlag(), 1);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(Frame().GetSong().GetOptions().scoreType, 0) << "the rows show numbered notation alone";
+    settings.SetScoreType(3);
+    EXPECT_FALSE(settings.LoadSettings().box.has_value());
+    EXPECT_EQ(settings.ScoreType(), 0) << "written into the settings file";
+}
+
+// The velocity dialog of the Setting menu chooses its range with the Edit
+// menu's selection dialog: cancelled, there is no range; with the whole track
+// chosen, Modify gives its notes the constant velocity as one undo step.
+TEST_F(ScoreCommands, VelocityDialogChoosesItsRangeWithTheSelectionDialog) {
+    g_LangTexts().SetLanguage(CLangTexts::kEnglish);
+    CAppSettings& settings = Global::Instance().Settings();
+    CAppSettings::VelocityTable table = settings.GetVelocityTable();
+    table[0] = 55;
+    settings.SetVelocityTable(table);
+    settings.SetVelocityMode(0);
+    const int steps = Frame().GetUndoManager().GetLast();
+    const auto answerSelection = [](bool wholeTrack) {
+        QTimer::singleShot(0, [wholeTrack] {
+            auto* selection = dynamic_cast<CEditSelectDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(selection, nullptr);
+            if (!wholeTrack) {
+                selection->reject();
+                return;
+            }
+            selection->findChild<QAbstractButton*>(QString::number(CEditSelectDlg::kWholeTrack))->click();
+            selection->accept();
+        });
+    };
+    QString cancelled;
+    QString chosen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<CVelocitySettingDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const auto button = [dialog](int id) { return dialog->findChild<QAbstractButton*>(QString::number(id)); };
+        answerSelection(false);
+        button(CVelocitySettingDlg::kSelectRange)->click();
+        cancelled = dialog->RangeText();
+        answerSelection(true);
+        button(CVelocitySettingDlg::kSelectRange)->click();
+        chosen = dialog->RangeText();
+        button(CVelocitySettingDlg::kModify)->click();
+        button(CVelocitySettingDlg::kClose)->click();
+    });
+    Frame().OnCommand(commands::kSettingVelocity);
+
+    EXPECT_EQ(cancelled, QStringLiteral("No Range For Modify,Please Select It!"));
+    EXPECT_TRUE(chosen.startsWith(QStringLiteral("Selected Track Is:"))) << chosen.toStdString();
+    std::vector<int> velocities;
+    for (const midi::CMidiEvent& event : Frame().GetSong().GetTrack(Frame().GetSong().GetCurrentTrack())->GetEvents()) {
+        if (const midi::CNoteOnMessage* note = midi::NoteOnOf(event); note != nullptr && note->GetVelocity() > 0)
+            velocities.push_back(note->GetVelocity());
+    }
+    EXPECT_EQ(velocities, (std::vector<int>{55, 55, 55}));
+    EXPECT_EQ(Frame().GetUndoManager().GetLast(), steps + 1);
+    EXPECT_TRUE(Frame().Document().IsModified());
+    ASSERT_FALSE(m_boxes.Shown().empty());
+    EXPECT_EQ(m_boxes.Shown().back().text, QStringLiteral("Modify Velocity Is Over!"));
 }
 
 } // namespace

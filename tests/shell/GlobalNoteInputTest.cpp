@@ -285,6 +285,13 @@ TEST_F(GlobalNoteInput, VelocityOfTheBeat) {
     EXPECT_EQ(global.NoteInput().GetInputVelocity(0), 11);
     EXPECT_EQ(global.NoteInput().GetInputVelocity(2 * kQuarter + 40), 13) << "inside the third beat";
     EXPECT_EQ(global.NoteInput().GetInputVelocity(4 * kQuarter), 11) << "the next measure's first beat";
+
+    // The table ends with beat 16: a later beat takes the constant velocity.
+    song.GetMeasureInfo().ResetMeterKey(0, 18, 4);
+    song.GetMeasureInfo().UpdateMeasureCount(1, 4);
+    EXPECT_EQ(global.NoteInput().GetInputVelocity(15 * kQuarter), 26) << "beat 16";
+    EXPECT_EQ(global.NoteInput().GetInputVelocity(16 * kQuarter), 10) << "beat 17";
+    EXPECT_EQ(global.NoteInput().GetInputVelocity(17 * kQuarter + 5), 10) << "beat 18";
 }
 
 TEST_F(GlobalNoteInput, DotsAndAccidentalToggles) {

@@ -75,9 +75,12 @@ TEST_P(VelocityTable, GivesTheSelectedNotesTheirBeatsVelocity) {
     for (const int tick : {0, 96, 384, 384 + 96})
         AddNote(tick);
     Select(c.start, c.end, c.track);
+    const midi::CMidiTrack* before = song.GetTrack(1);
     CSongEdit edit = document.Edit();
-    EXPECT_EQ(global.TrackEdits().ApplyVelocityTable(edit), c.result);
+    EXPECT_EQ(global.TrackEdits().ApplyVelocityTable(edit, table, c.mode), c.result);
     EXPECT_EQ(Velocities(), c.velocities);
+    EXPECT_EQ(edit.HasChanges(), c.result == 1) << "the track is copied only to change a note";
+    EXPECT_EQ(song.GetTrack(1) != before, c.result == 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,6 +91,22 @@ INSTANTIATE_TEST_SUITE_P(
                       VelocityCase{"EmptyRange", 1, 100, 300, 1, 0, {100, 100, 100, 100}},
                       VelocityCase{"NoTrack", 1, 0, 1000, 5, 0, {100, 100, 100, 100}}),
     [](const ::testing::TestParamInfo<VelocityCase>& c) { return std::string(c.param.name); });
+
+// A measure longer than the table's sixteen beats: from beat 17 on, notes
+// take the constant velocity.
+TEST_F(GlobalTrackServices, BeatsPastTheTableTakeTheConstantVelocity) {
+    Grid().ResetMeterKey(0, 18, 4);
+    Grid().UpdateMeasureCount(1, 4);
+    CAppSettings::VelocityTable table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<CAppSettings::VelocityTable::value_type>(40 + i);
+    for (const int beat : {0, 15, 16, 17})
+        AddNote(beat * 96);
+    Select(0, 18 * 96, 1);
+    CSongEdit edit = document.Edit();
+    EXPECT_EQ(global.TrackEdits().ApplyVelocityTable(edit, table, 1), 1);
+    EXPECT_EQ(Velocities(), (std::vector<int>{41, 56, 40, 40}));
+}
 
 TEST_F(GlobalTrackServices, SymbolsOfEveryTrackButTheTempoTrack) {
     nvtest::AddTrack(song);

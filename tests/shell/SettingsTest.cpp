@@ -316,10 +316,14 @@ TEST_P(ScoreTypeChoice, IsStoredAtOnceAndOnlyNumberedNotationGroupsAllTracks) {
     CSongDocument document;
     global.Song().SetDocument(&document);
     document.Groups().SetOneGroupFlag(0);
+    global.Settings().SetScoreType(c.type);
+    global.Settings().ApplyScoreType(c.type, global.Song().Document());
+    EXPECT_FALSE(document.IsModified()) << "the type it had";
     global.Settings().SetScoreType(c.type == 3 ? 1 : 3);
 
     global.Settings().ApplyScoreType(c.type, global.Song().Document());
 
+    EXPECT_TRUE(document.IsModified()) << "the score file keeps the type";
     EXPECT_EQ(document.Groups().GetOneGroupFlag(), c.oneGroupAfter);
     global.Settings().SetScoreType(-1);
     EXPECT_FALSE(global.Settings().LoadSettings().box.has_value());

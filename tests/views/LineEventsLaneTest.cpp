@@ -8,8 +8,11 @@
 #include "app/ChildFrame.h"
 #include "app/FrameWindows.h"
 #include "commands/CommandIds.h"
+#include "editing/EditSelection.h"
 #include "editing/LineEventsModel.h"
+#include "editing/PianoRollModel.h"
 #include "model/MeasureInfo.h"
+#include "model/MidiMessage.h"
 #include "model/MidiTrack.h"
 #include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
@@ -23,6 +26,7 @@
 #include "views/LineEventsViewCtrl.h"
 #include "views/PianoRollDlg.h"
 #include "views/PianoRollViewCtrl.h"
+#include "views/ProgramCursors.h"
 #include "views/ScrollFormView.h"
 
 #include <QAbstractButton>
@@ -33,6 +37,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -77,16 +84,68 @@ protected:
         m_dialog->OnKindChanged();
     }
 
+    // A mouse message to the view, the left button held as given.
+    void Send(QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, point, m_view->mapToGlobal(point), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view, &event);
+    }
     // A left-button drag over the view from x `from` to x `to` at y, a move every 3 pixels.
     void Drag(int from, int to, int y) {
-        const auto send = [this](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, point, m_view->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
-            QCoreApplication::sendEvent(m_view, &event);
-        };
-        send(QEvent::MouseButtonPress, {from, y}, Qt::LeftButton);
+        Send(QEvent::MouseButtonPress, {from, y}, Qt::LeftButton);
         for (int x = from; x <= to; x += 3)
-            send(QEvent::MouseMove, {x, y}, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, {to, y}, Qt::NoButton);
+            Send(QEvent::MouseMove, {x, y}, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, {to, y}, Qt::NoButton);
+    }
+    // The mouse comes to rest on a point, presses, moves through the others
+    // and lets go at the last.
+    void DragThrough(const std::vector<QPoint>& points) {
+        Send(QEvent::MouseMove, points.front(), Qt::NoButton);
+        Send(QEvent::MouseButtonPress, points.front(), Qt::LeftButton);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            Send(QEvent::MouseMove, points[i], Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, points.back(), Qt::NoButton);
+    }
+    platform::Rect ValueBounds(int index) {
+        const CLineEventCtrl& value = Model().LaneSymbols().at(static_cast<std::size_t>(index));
+        return value.GetBounds(*Model().Scene(), nullptr);
+    }
+    // The lane's value at the index taken at its top and dragged straight
+    // up or down to y, a move every 4 pixels.
+    void DragValue(int index, int y) {
+        const platform::Rect bounds = ValueBounds(index);
+        std::vector<QPoint> points{{bounds.left, bounds.top}};
+        const int step = y < bounds.top ? -4 : 4;
+        for (int at = bounds.top + step; step < 0 ? at > y : at < y; at += step)
+            points.emplace_back(bounds.left, at);
+        points.emplace_back(bounds.left, y);
+        DragThrough(points);
+    }
+    int UndoSteps() const { return Global::Instance().Song().Document()->Undo().GetCurrent(); }
+    // "tick:channel:value" of each event of the status (and controller) in the track.
+    std::vector<std::string> LaneEvents(int status, int controller) {
+        std::vector<std::string> found;
+        for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
+            if (!event.IsLaneEvent(status, controller))
+                continue;
+            const midi::CChannelMessage& message = *event.AsChannelMessage();
+            const int value = status == 0xE0 ? midi::CChannelMessage::Make14Bit(message.GetData1(), message.GetData2())
+                                             : message.GetData2();
+            found.push_back(std::to_string(event.GetTick()) + ":" + std::to_string(message.GetChannel()) + ":" +
+                            std::to_string(value));
+        }
+        return found;
+    }
+    // "tick:key:velocity" of each note of the track.
+    std::vector<std::string> Notes() {
+        std::vector<std::string> found;
+        for (const midi::CMidiEvent& event : Song().GetTrack(1)->GetEvents()) {
+            if (event.IsNoteOn())
+                found.push_back(std::to_string(event.GetTick()) + ":" +
+                                std::to_string(event.AsChannelMessage()->GetData1()) + ":" +
+                                std::to_string(event.AsChannelMessage()->GetData2()));
+        }
+        return found;
     }
 
     // The piano roll scrolled so that the key's lane is in view, and the
@@ -473,6 +532,208 @@ TEST_F(LineEventsLane, TheLaneLinesUpWithThePianoRollAbove) {
     }
     ASSERT_FALSE(ticks.empty());
     EXPECT_EQ(*std::min_element(ticks.begin(), ticks.end()), kFirstTrack[1].tick);
+}
+
+// A velocity's line taken at its top and dragged up to the top line: that
+// note alone plays at full velocity, its place and key kept, in one undo
+// step that Undo takes back.
+TEST_F(LineEventsLane, AVelocityDragSetsThatVelocityInOneStep) {
+    const std::vector<std::string> before = Notes();
+    ASSERT_EQ(before.size(), kFirstTrack.size());
+    ASSERT_EQ(before[1].rfind("96:62:", 0), 0u);
+    ASSERT_NE(before[1], "96:62:127");
+    const int steps = UndoSteps();
+    // While the button is held the value reads its number above its line.
+    const platform::Rect bounds = ValueBounds(1);
+    Send(QEvent::MouseMove, {bounds.left, bounds.top}, Qt::NoButton);
+    Send(QEvent::MouseButtonPress, {bounds.left, bounds.top}, Qt::LeftButton);
+    Send(QEvent::MouseMove, {bounds.left, m_view->ValueTop()}, Qt::LeftButton);
+    gdi::CDcState dc;
+    m_view->PaintLane(dc);
+    const auto read = std::find_if(dc.Commands().begin(), dc.Commands().end(), [](const gdi::DrawCommand& command) {
+        return command.kind == gdi::DrawCommand::Kind::Text && command.text == QStringLiteral("127");
+    });
+    ASSERT_NE(read, dc.Commands().end());
+    EXPECT_EQ(read->pos, QPoint(bounds.left + 2, m_view->ValueTop() - 12));
+    EXPECT_EQ(Notes(), before) << "nothing is written before the release";
+    Send(QEvent::MouseButtonRelease, {bounds.left, m_view->ValueTop()}, Qt::NoButton);
+    std::vector<std::string> expected = before;
+    expected[1] = "96:62:127";
+    EXPECT_EQ(Notes(), expected);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(Model().LaneSymbols().at(1).GetValue(), 127) << "the lane shows the track again";
+    EXPECT_EQ(m_view->CollectSelected(), (std::vector<int>{1})) << "the dragged value stays selected";
+    Frame().OnCommand(commands::kEditUndo);
+    EXPECT_EQ(Notes(), before);
+}
+
+// A controller's value dragged: its value follows the height, its tick and
+// channel stay, the other controllers are left as they were.
+TEST_F(LineEventsLane, AControllerDragSetsItsValueAndKeepsItsPlace) {
+    constexpr int kVolume = 6;
+    nvtest::EditTrack(1, [](midi::CMidiTrack& track) {
+        track.InsertEvent(kQuarter, nvtest::ControllerEvent(2, 7, 40, kQuarter), 1);
+        track.InsertEvent(3 * kQuarter, nvtest::ControllerEvent(0, 7, 90, 3 * kQuarter), 1);
+    });
+    ChooseKind(kVolume);
+    const std::vector<std::string> before = LaneEvents(0xB0, 7);
+    const int dragged = static_cast<int>(
+        std::find(before.begin(), before.end(), std::to_string(kQuarter) + ":2:40") - before.begin());
+    ASSERT_LT(dragged, static_cast<int>(before.size()));
+    const int steps = UndoSteps();
+    DragValue(dragged, m_view->ValueTop());
+    std::vector<std::string> expected = before;
+    expected[static_cast<std::size_t>(dragged)] = std::to_string(kQuarter) + ":2:127";
+    EXPECT_EQ(LaneEvents(0xB0, 7), expected);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    // Down to the bottom line: the least value above the zero line.
+    DragValue(dragged, m_view->ValueBottom() + 20);
+    const std::vector<std::string> low = LaneEvents(0xB0, 7);
+    ASSERT_EQ(low.size(), before.size());
+    const std::string lowValue = low[static_cast<std::size_t>(dragged)];
+    EXPECT_EQ(lowValue.rfind(std::to_string(kQuarter) + ":2:", 0), 0u) << lowValue;
+    EXPECT_LT(std::stoi(lowValue.substr(lowValue.rfind(':') + 1)), 5) << lowValue;
+}
+
+// A pitch bend is dragged over the whole value area: below the middle line
+// it bends down, on the bottom line to the lowest value.
+TEST_F(LineEventsLane, APitchBendDragReachesBelowTheCentre) {
+    constexpr int kPitchBend = 1;
+    constexpr int kBent = 12000;
+    nvtest::EditTrack(1, [](midi::CMidiTrack& track) {
+        auto bend = std::make_unique<midi::CChannelMessage>(0xE0, 0, kBent & 0x7F, kBent >> 7);
+        track.InsertEvent(kQuarter, midi::CMidiEvent(std::move(bend), 0, kQuarter), 1);
+    });
+    ChooseKind(kPitchBend);
+    ASSERT_EQ(LaneEvents(0xE0, 0), (std::vector<std::string>{"96:0:12000"}));
+    const int middle = static_cast<int>(Model().Area().BaselineY());
+    const int steps = UndoSteps();
+    DragValue(0, middle + 10);
+    const std::vector<std::string> below = LaneEvents(0xE0, 0);
+    ASSERT_EQ(below.size(), 1u);
+    const int value = std::stoi(below[0].substr(below[0].rfind(':') + 1));
+    EXPECT_LT(value, 8192);
+    EXPECT_GT(value, 0);
+    EXPECT_EQ(below[0].rfind("96:0:", 0), 0u) << "the tick and channel stay";
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    // The value is drawn under the middle line now, and taken there again.
+    EXPECT_GT(ValueBounds(0).top, ValueBounds(0).bottom);
+    DragValue(0, m_view->ValueBottom());
+    EXPECT_EQ(LaneEvents(0xE0, 0), (std::vector<std::string>{"96:0:0"}));
+    EXPECT_EQ(UndoSteps(), steps + 2);
+}
+
+// Taking a value and letting it go where it was, or dragging it away and
+// back, changes nothing and records no undo step.
+TEST_F(LineEventsLane, ADragThatChangesNothingRecordsNoStep) {
+    constexpr int kModulation = 3;
+    nvtest::EditTrack(1, [](midi::CMidiTrack& track) {
+        track.InsertEvent(kQuarter, nvtest::ControllerEvent(0, 1, 77, kQuarter), 1);
+    });
+    struct Case {
+        int kind;
+        int index;
+    };
+    for (const Case& c : {Case{CLineEventsModel::kVelocity, 2}, Case{kModulation, 0}}) {
+        ChooseKind(c.kind);
+        const std::vector<std::string> notes = Notes();
+        const std::vector<std::string> modulation = LaneEvents(0xB0, 1);
+        const int steps = UndoSteps();
+        const platform::Rect bounds = ValueBounds(c.index);
+        const QPoint taken(bounds.left, bounds.top);
+        DragThrough({taken});
+        DragThrough({taken, taken - QPoint(0, 12), taken - QPoint(0, 24), taken - QPoint(0, 12), taken});
+        EXPECT_FALSE(m_view->CommitVelocities()) << c.kind;
+        EXPECT_EQ(UndoSteps(), steps) << c.kind;
+        EXPECT_EQ(Notes(), notes) << c.kind;
+        EXPECT_EQ(LaneEvents(0xB0, 1), modulation) << c.kind;
+    }
+}
+
+// The rubber band selects exactly the values it meets; a Ctrl-press on a
+// value's line adds it to the selection and another takes it out again.
+TEST_F(LineEventsLane, TheRubberBandSelectsTheValuesItMeets) {
+    CLineEventsSymbolEditor& editor = m_view->Editor();
+    const int firstRight = ValueBounds(0).right;
+    const int secondRight = ValueBounds(1).right;
+    const int third = ValueBounds(2).left;
+    ASSERT_LT(secondRight + 2, third);
+    // From above the first value (on no line) to between the second and the third.
+    const QPoint corner(ValueBounds(0).left - 2, m_view->ValueTop() - 20);
+    ASSERT_EQ(m_view->HitTestSymbols(corner), -1);
+    editor.OnLButtonDown(0, corner);
+    EXPECT_EQ(editor.GetMode(), CSymbolEditor::kModeBand);
+    editor.OnMouseMove(CSymbolEditor::kLeftButton, {firstRight + 3, m_view->ValueBottom()});
+    editor.OnMouseMove(CSymbolEditor::kLeftButton, {(secondRight + third) / 2, m_view->ValueBottom()});
+    editor.OnLButtonUp(0, {(secondRight + third) / 2, m_view->ValueBottom()});
+    EXPECT_EQ(editor.GetMode(), CSymbolEditor::kModeIdle);
+    EXPECT_EQ(m_view->CollectSelected(), (std::vector<int>{0, 1}));
+    int first = -1;
+    EXPECT_EQ(editor.FindFirstSelected(&first), &Model().LaneSymbols()[0]);
+    EXPECT_EQ(first, 0);
+
+    const QPoint thirdTop(ValueBounds(2).left, ValueBounds(2).top);
+    EXPECT_TRUE(editor.HitSelect(thirdTop, CSymbolEditor::kControlKey));
+    EXPECT_EQ(m_view->CollectSelected(), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(editor.HitSelect(thirdTop, CSymbolEditor::kControlKey));
+    EXPECT_EQ(m_view->CollectSelected(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(editor.GetMode(), CSymbolEditor::kModeIdle) << "a Ctrl-press drags nothing";
+    // A press on a line alone selects that value, ready to be dragged.
+    editor.SelectAtPoint(thirdTop);
+    EXPECT_EQ(m_view->CollectSelected(), (std::vector<int>{2}));
+    m_view->DeselectAll();
+    EXPECT_TRUE(m_view->CollectSelected().empty());
+    EXPECT_EQ(editor.FindFirstSelected(&first), nullptr);
+    EXPECT_EQ(first, -1);
+}
+
+// In normal mode a click on empty lane deselects the lane's values, the
+// piano roll's notes and the edit selection, and changes the song in nothing.
+TEST_F(LineEventsLane, AClickOnEmptyLaneClearsEverySelection) {
+    CPianoRollModel& roll = *Global::Instance().Links().PianoRoll();
+    CEditSelection& selection = *Global::Instance().Links().EditSelection();
+    roll.SetNoteSelected(*roll.Notes().at(0), 1);
+    Model().SetSymbolSelected(Model().LaneSymbols().at(2), 1);
+    selection.SetSelected(1);
+    ASSERT_EQ(roll.CountSelected(), 1);
+    const std::vector<std::string> notes = Notes();
+    const int steps = UndoSteps();
+    const QPoint empty(ValueBounds(2).right + 20, m_view->ValueTop() + 5);
+    ASSERT_EQ(m_view->HitTestSymbols(empty), -1);
+    DragThrough({empty});
+    EXPECT_TRUE(m_view->CollectSelected().empty());
+    EXPECT_EQ(roll.CountSelected(), 0);
+    EXPECT_EQ(selection.IsSelected(), 0);
+    EXPECT_EQ(Notes(), notes);
+    EXPECT_EQ(UndoSteps(), steps);
+}
+
+// The cursor by work mode: the hand over a value in normal mode, the arrow
+// beside them; the program's pen in note input; its eraser in delete mode,
+// crossed over a value.
+TEST_F(LineEventsLane, TheCursorFollowsTheWorkModeAndTheValueUnderIt) {
+    const platform::Rect bounds = ValueBounds(1);
+    const QPoint onValue(bounds.left + 1, (bounds.top + bounds.bottom) / 2);
+    const QPoint beside(bounds.right + 20, m_view->ValueTop() + 5);
+    const auto image = [](const QCursor& cursor) { return cursor.pixmap().toImage(); };
+    struct Case {
+        int mode;
+        QPoint point;
+        Qt::CursorShape shape;
+        std::optional<ProgramCursor> drawn;
+    };
+    for (const Case& c : {Case{CWorkState::kWorkNormal, onValue, Qt::PointingHandCursor, std::nullopt},
+                          Case{CWorkState::kWorkNormal, beside, Qt::ArrowCursor, std::nullopt},
+                          Case{CWorkState::kWorkNoteInput, beside, Qt::BitmapCursor, ProgramCursor::kPen},
+                          Case{CWorkState::kWorkDelete, beside, Qt::BitmapCursor, ProgramCursor::kEraser},
+                          Case{CWorkState::kWorkDelete, onValue, Qt::BitmapCursor, ProgramCursor::kEraserOverTarget}}) {
+        Global::Instance().Work().StoreWorkMode(c.mode);
+        Send(QEvent::MouseMove, c.point, Qt::NoButton);
+        EXPECT_EQ(m_view->cursor().shape(), c.shape) << c.mode;
+        if (c.drawn) {
+            EXPECT_EQ(image(m_view->cursor()), image(MakeProgramCursor(*c.drawn))) << c.mode;
+        }
+    }
 }
 
 } // namespace
