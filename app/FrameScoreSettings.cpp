@@ -19,6 +19,7 @@
 #include "dialogs/ScoreQuantizationDlg.h"
 #include "dialogs/ScoreTypeDlg.h"
 #include "dialogs/TempoSettingDlg.h"
+#include "dialogs/TrackToneColorDlg.h"
 #include "model/MusicScore.h"
 #include "dialogs/VelocitySettingDlg.h"
 #include "platform/MessageBox.h"
@@ -71,13 +72,14 @@ void CFrameScoreSettings::RegisterCommands(commands::CCommandRegistry& registry)
     registry.Add(kScoreMeasureProperties, {.run = [this] { OnMeasureProperty(); },
                                            .enabled = [this](const CommandStateInputs&) { return HasCurrentTrack(); }});
     registry.Add(kSettingTempo, {.run = [this] { OnTempoSetting(); }, .enabled = NotPlaying});
+    registry.Add(kSettingTrackSound, {.run = [this] { OnTrackSound(); }, .enabled = NotPlaying});
     registry.Add(kSettingVelocity, {.run = [this] { OnVelocitySetting(); }, .enabled = NotPlaying});
     registry.Add(kSettingMarks, {.run = [this] { OnMarkSetting(); },
                                  .ready = [this] { return m_dialogs.marks != nullptr; },
                                  .enabled = NotPlaying});
     // Not offered yet: no handler, their rule kept for the handlers to come.
     registry.Add(kSettingKeyAndMeter, {.run = [this] { OnKeyMeterSetting(); }, .enabled = NotPlaying});
-    for (const int id : {kSettingAudioDevices, kSettingPlugins, kSettingTrackSound, kSettingRepeats})
+    for (const int id : {kSettingAudioDevices, kSettingPlugins, kSettingRepeats})
         registry.Add(id, {.enabled = NotPlaying});
 }
 
@@ -121,6 +123,22 @@ void CFrameScoreSettings::OnTrackScoreSetting() {
 void CFrameScoreSettings::OnTempoSetting() {
     RunReportingFailure([this] {
         CTempoSettingDlg dialog(m_frame.Document(), m_services.Work().CursorTick(), &m_frame);
+        dialog.exec();
+    });
+}
+
+void CFrameScoreSettings::OnTrackSound() {
+    if (CScrollViewCtrl* view = m_frame.Windows().ScrollView())
+        view->OnTrackSound();
+}
+
+void CFrameScoreSettings::EditTrackTones(int track, int tick) {
+    CTransportControl* transport = m_services.Links().Transport();
+    if (transport == nullptr)
+        return;
+    RunReportingFailure([&] {
+        CTrackToneColorDlg dialog(m_frame.Document(), track, tick, m_services.Settings().InstrumentScript(), *transport,
+                                  &m_frame);
         dialog.exec();
     });
 }

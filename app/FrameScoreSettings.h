@@ -3,6 +3,7 @@
 #include "dialogs/DrawingSettingDlg.h"
 #include "shell/ScoreQuantizer.h"
 #include "shell/ScoreSettingCommands.h"
+#include "shell/TrackSound.h"
 
 class CMainFrame;
 class CShellServices;
@@ -13,8 +14,9 @@ class CCommandRegistry;
 // The main frame's Score and Setting commands over the page's selected rows,
 // the current track and the markers (shell/ScoreSettingCommands.h), with the
 // dialogs of them that exist (not owned); a command whose dialog is absent does
-// nothing and is not available. The frame owns it. User-interface thread only.
-class CFrameScoreSettings {
+// nothing and is not available. It is the tone editor the frame installs for the
+// shell. The frame owns it. User-interface thread only.
+class CFrameScoreSettings : public CTrackToneEditor {
 public:
     CFrameScoreSettings(CMainFrame& frame, CShellServices& services);
     CFrameScoreSettings(const CFrameScoreSettings&) = delete;
@@ -42,6 +44,10 @@ public:
     // The tempo dialog at the cursor; its exit button puts its changes into the
     // song as one edit.
     void OnTempoSetting();
+    // The current track's program changes through the scroll view, at the cursor.
+    void OnTrackSound();
+    // The tone-colour dialog for the track at the tick, over the frame.
+    void EditTrackTones(int track, int tick) override;
     // The measure dialog at the cursor, on the current track; nothing without one.
     void OnMeasureProperty();
     // The key and time signature dialog at the cursor's measure; after OK the

@@ -162,8 +162,10 @@ void CMainFrame::InstallInServices() {
     links.SetEditSelection(&m_editing.Selection());
     links.SetPianoRoll(&m_pianoRoll);
     links.SetLineEvents(&m_lineEvents);
+    links.SetToneEditor(&m_scoreSettings);
     links.Peers().contextMenu = &m_contextMenu;
     links.Peers().scoreKeys = &m_scoreKeys;
+    links.Peers().noteProperties = &m_noteProperties;
     links.Peers().noteEntry = &m_noteEntry;
     links.Peers().keyTools = &m_keyTools;
     m_services.Devices().SetMidiOutPort(&m_engine.OutPort());
@@ -183,11 +185,15 @@ void CMainFrame::RemoveFromServices() {
         links.SetPianoRoll(nullptr);
     if (links.LineEvents() == &m_lineEvents)
         links.SetLineEvents(nullptr);
+    if (links.ToneEditor() == &m_scoreSettings)
+        links.SetToneEditor(nullptr);
     CScoreViewPeers& peers = links.Peers();
     if (peers.contextMenu == &m_contextMenu)
         peers.contextMenu = nullptr;
     if (peers.scoreKeys == &m_scoreKeys)
         peers.scoreKeys = nullptr;
+    if (peers.noteProperties == &m_noteProperties)
+        peers.noteProperties = nullptr;
     if (peers.noteEntry == &m_noteEntry)
         peers.noteEntry = nullptr;
     if (peers.keyTools == &m_keyTools)

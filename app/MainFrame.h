@@ -14,6 +14,7 @@
 #include "app/backup/ProgramException.h"
 #include "app/toolwindows/ToolWindowIds.h"
 #include "commands/CommandRegistry.h"
+#include "dialogs/NotePropertyDlg.h"
 #include "dialogs/RenameDlg.h"
 #include "editing/PaletteCommands.h"
 #include "editing/LineEventsModel.h"
@@ -270,6 +271,8 @@ private:
     // The score views' context menus, whose items run the frame's commands.
     CRightNemu m_contextMenu;
     CFrameScoreKeys m_scoreKeys;
+    // The note dialog a right click on a note opens.
+    CNotePropertyDialogs m_noteProperties;
     // The tools of the work modes, which both score views host, and the keys
     // of the score views handed to them.
     CScoreTools m_tools{m_services};

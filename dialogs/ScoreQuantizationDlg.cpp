@@ -1,5 +1,6 @@
 #include "dialogs/ScoreQuantizationDlg.h"
 
+#include "dialogs/ReportList.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
 #include "platform/MessageBox.h"
@@ -85,10 +86,7 @@ CScoreQuantizationDlg::CScoreQuantizationDlg(CMusicScore& song, CScoreQuantizer&
 
 void CScoreQuantizationDlg::LoadTexts() {
     LoadControlTexts(kCaptionRow, kControlTexts);
-    QStringList titles;
-    for (const int row : kColumnTitleRows)
-        titles << g_LangTexts().Row(row);
-    m_tracks->setHeaderLabels(titles);
+    SetColumnTitles(*m_tracks, kColumnTitleRows);
 }
 
 void CScoreQuantizationDlg::OnInitDialog() {

@@ -1,5 +1,6 @@
 #include "dialogs/TempoSettingDlg.h"
 
+#include "dialogs/ReportList.h"
 #include "model/MeasureInfo.h"
 #include "model/MetaMessage.h"
 #include "model/MidiTrack.h"
@@ -119,13 +120,7 @@ void CTempoSettingDlg::BuildControls() {
     m_listPart = new QWidget(this);
     auto* listLayout = new QVBoxLayout(m_listPart);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    m_list = Named(new QTreeWidget(m_listPart), kList);
-    m_list->setColumnCount(static_cast<int>(kColumnRows.size()));
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (std::size_t i = 0; i < kColumnWidths.size(); ++i)
-        m_list->setColumnWidth(static_cast<int>(i), kColumnWidths[i]);
+    m_list = MakeReportList(*m_listPart, kList, kColumnWidths, QAbstractItemView::ExtendedSelection);
     listLayout->addWidget(m_list);
     auto* listButtons = new QHBoxLayout;
     m_delete = Named(new QPushButton(m_listPart), kDelete);
@@ -172,10 +167,7 @@ void CTempoSettingDlg::LoadTexts() {
         m_modes[i]->setText(texts.Row(kModeTexts[i].row));
     m_delete->setText(texts.Row(kDeleteRow));
     m_toggle->setText(texts.Row(kToggleRow));
-    QStringList headers;
-    for (const int row : kColumnRows)
-        headers << texts.Row(row);
-    m_list->setHeaderLabels(headers);
+    SetColumnTitles(*m_list, kColumnRows);
     Control<QPushButton>(kSelectAll)->setText(texts.Row(kSelectAllRow));
     Control<QPushButton>(kInvert)->setText(texts.Row(kInvertRow));
     Control<QPushButton>(kExit)->setText(texts.Row(kExitRow));

@@ -43,8 +43,6 @@ constexpr int kAlterations[5] = {-2, -1, 0, 1, 2};
 // or flats, taken at most two below C and nine above it.
 constexpr int kTonicOffsets[15] = {-1, 6, 1, 8, 3, -2, 5, 0, 7, 2, 9, 4, -1, 6, 1};
 
-int TonicOffset(int key) { return (key >= -7 && key <= 7) ? kTonicOffsets[key + 7] : 0; }
-
 } // namespace
 
 CNoteOnMessage::ExtrasSlot& CNoteOnMessage::ExtrasSlot::operator=(const ExtrasSlot& other) {
@@ -254,11 +252,17 @@ void CNoteOnMessage::PitchToNotation(int pitch, PitchSpelling spelling, int& oct
     accidental = spelled.accidental;
 }
 
-int CNoteOnMessage::PitchFromNotation(int octave, int step, int accidental) {
+int CNoteOnMessage::NotationPitch(int octave, int step, int accidental) {
     const int semitone = (step >= 1 && step <= 7) ? kStepSemitones[step - 1] : 0;
     const int alteration = (accidental >= 0 && accidental <= 4) ? kAlterations[accidental] : 0;
-    return ClampPitch(12 * octave + semitone + alteration);
+    return 12 * octave + semitone + alteration;
 }
+
+int CNoteOnMessage::PitchFromNotation(int octave, int step, int accidental) {
+    return ClampPitch(NotationPitch(octave, step, accidental));
+}
+
+int CNoteOnMessage::TonicOffset(int key) { return (key >= -7 && key <= 7) ? kTonicOffsets[key + 7] : 0; }
 
 int CNoteOnMessage::KeyPitchToMovableDo(int key, int pitch) {
     return ClampPitch(pitch - TonicOffset(key));

@@ -49,6 +49,10 @@ public:
     // flat, F sharp, G sharp, B flat.
     static void PitchToNotation(int pitch, PitchSpelling spelling, int& octave, int& step, int& accidental);
     static int PitchFromNotation(int octave, int step, int accidental);
+    // The same pitch before it is held to 0..127.
+    static int NotationPitch(int octave, int step, int accidental);
+    // Semitones from C to the tonic of the key signature (sharps positive).
+    static int TonicOffset(int key);
     static int KeyPitchToMovableDo(int key, int pitch);
     static int MovableDoToKeyPitch(int key, int pitch);
     static int MakeWhiteKeyPitch(int octave, int semitone, bool keepBlackKeys);

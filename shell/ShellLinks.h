@@ -6,12 +6,13 @@ class CDocumentObserver;
 class CEditSelection;
 class CLineEventsModel;
 class CPianoRollModel;
+class CTrackToneEditor;
 class CTransportControl;
 
 // What the window layer installs for the services below it to reach: the
 // observer of the state's changes, the transport, the one edit selection, the
-// piano roll's notes, the controller lane's values and the score views' peers. None is owned; each is null
-// while none is installed.
+// piano roll's notes, the controller lane's values, the track tone editor and
+// the score views' peers. None is owned; each is null while none is installed.
 // User-interface thread only.
 class CShellLinks {
 public:
@@ -33,6 +34,9 @@ public:
     // The controller lane's values over the current track; the main frame installs it.
     CLineEventsModel* LineEvents() const { return m_values.lineEvents; }
     void SetLineEvents(CLineEventsModel* model) { m_values.lineEvents = model; }
+    // The dialog of a track's program changes; the main frame installs it.
+    CTrackToneEditor* ToneEditor() const { return m_values.toneEditor; }
+    void SetToneEditor(CTrackToneEditor* editor) { m_values.toneEditor = editor; }
     // The windows and services the score views call, each installed by its owner.
     CScoreViewPeers& Peers() { return m_values.peers; }
     const CScoreViewPeers& Peers() const { return m_values.peers; }
@@ -44,6 +48,7 @@ public:
         CEditSelection* editSelection = nullptr;
         CPianoRollModel* pianoRoll = nullptr;
         CLineEventsModel* lineEvents = nullptr;
+        CTrackToneEditor* toneEditor = nullptr;
         CScoreViewPeers peers;
     };
     const Values& GetValues() const { return m_values; }

@@ -17,6 +17,7 @@
 #include "shell/SymbolTools.h"
 #include "shell/TrackEdits.h"
 #include "shell/TrackQuantization.h"
+#include "shell/TrackSound.h"
 #include "shell/WorkState.h"
 
 // The services of the application state, each with its one job, made and
@@ -61,6 +62,7 @@ public:
     CNoteCodeParser& NoteCodeParser() { return m_noteCodeParser; }
     CTrackEdits& TrackEdits() { return m_trackEdits; }
     const CTrackEdits& TrackEdits() const { return m_trackEdits; }
+    const CTrackSound& TrackSound() const { return m_trackSound; }
     CTrackQuantization& Quantization() { return m_quantization; }
     const CTrackQuantization& Quantization() const { return m_quantization; }
 
@@ -106,4 +108,5 @@ private:
     CNoteCodeParser m_noteCodeParser{{m_song, m_work, m_noteInput, m_links, m_userDict}};
     CTrackEdits m_trackEdits{m_song, m_work};
     CTrackQuantization m_quantization{m_song};
+    CTrackSound m_trackSound{m_song, m_links};
 };

@@ -14,7 +14,7 @@
 // that covers it put there; a fill never empties a row it does not cover.
 class CLangTexts {
 public:
-    static constexpr int kRowCount = 1463;
+    static constexpr int kRowCount = 1465;
 
     // The language ids, as stored in the setting "LANG_DATA". Any other id
     // fills English and is stored as given.
@@ -66,6 +66,8 @@ public:
     // this row and the other 127 after it.
     static constexpr int kProgramNameRow = 47;
     static constexpr int kProgramCount = 128;
+    // Our own name for the General MIDI instrument set of the MIDI output.
+    static constexpr int kGeneralMidiRow = 1464;
 
 private:
     void Fill(std::span<const texts::RowText> texts);

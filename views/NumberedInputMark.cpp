@@ -20,6 +20,12 @@ namespace {
 constexpr int kDigitHeight = 16;
 constexpr int kDoubleFlat = 0;
 
+QFont DigitFont() {
+    QFont font(g_NotationPainter().DefaultNumberedFace());
+    font.setPixelSize(kDigitHeight);
+    return font;
+}
+
 } // namespace
 
 void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CDrawContext& context,
@@ -39,28 +45,35 @@ void DrawNumberedMark(CShellServices& services, gdi::CDcState& dc, const Numbere
     midi::CMidiTrack* track = services.Song().Document() != nullptr ? services.Song().GetCurrentTrack() : nullptr;
     if (track == nullptr)
         return;
+    NumberedMarkNote note{0, 0, 0, services.NoteInput().InputDuration(),
+                          services.NoteInput().InputDurationModifier()};
+    midi::CNoteOnMessage::PitchToNotation(writtenPitch, services.Song().GetMusicScore().GetOptions().spelling,
+                                          note.octave, note.step, note.accidental);
+    DrawNumberedNote(dc, style, at, note, track->GetNotation().noteFont);
+    if (!services.Song().IsCurrentTrackDrum())
+        return;
+    const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(DigitFont());
+    const std::uint32_t oldColour = dc.SetTextColor(0);
+    dc.TextOut(at.x() + 12, at.y() - 14, CMusicScore::GetDrumKeyLabel(drumKey));
+    dc.SetTextColor(oldColour);
+    dc.SelectFont(oldFont);
+}
+
+void DrawNumberedNote(gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at, const NumberedMarkNote& note,
+                      CScoreFont& accidentalFont) {
     const int x = at.x();
     const int y = at.y();
-    int octave = 0;
-    int step = 0;
-    int accidental = 0;
-    midi::CNoteOnMessage::PitchToNotation(writtenPitch, services.Song().GetMusicScore().GetOptions().spelling, octave,
-                                          step, accidental);
-
-    CNotationPainter& notation = g_NotationPainter();
     dc.SetBkMode(gdi::kTransparent);
-    const QPoint accidentalAt = at + (accidental == kDoubleFlat ? style.doubleFlat : style.accidental);
-    notation.DrawAccidental(&dc, accidentalAt.x(), accidentalAt.y(), 0, accidental, track->GetNotation().noteFont, 0,
-                            0);
-    QFont digitFont(notation.DefaultNumberedFace());
-    digitFont.setPixelSize(kDigitHeight);
-    const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(digitFont);
+    const QPoint accidentalAt = at + (note.accidental == kDoubleFlat ? style.doubleFlat : style.accidental);
+    g_NotationPainter().DrawAccidental(&dc, accidentalAt.x(), accidentalAt.y(), 0, note.accidental, accidentalFont, 0,
+                                       0);
+    const gdi::CDcState::SelectedFont oldFont = dc.SelectFont(DigitFont());
     const std::uint32_t oldColour = dc.SetTextColor(0);
-    dc.TextOut(x, y - 14, QString::number(step));
+    dc.TextOut(x, y - 14, QString::number(note.step));
     const QPen oldPen = dc.SelectPen(QPen(Qt::black, 1));
 
     // Shorter than a quarter: underlines; longer: dashes after the digit.
-    const int duration = services.NoteInput().InputDuration();
+    const int duration = note.duration;
     for (int line = 0; line < 3 - duration; ++line)
         dc.DrawLine(x, y + 3 * (line + 1), x + 8, y + 3 * (line + 1));
     int lastDash = x;
@@ -69,17 +82,15 @@ void DrawNumberedMark(CShellServices& services, gdi::CDcState& dc, const Numbere
         dc.DrawLine(lastDash, y - 7, lastDash + 6, y - 7);
     }
     const auto dot = [&dc](int cx, int cy) { dc.FillEllipse(QRect(cx - 1, cy - 1, 3, 3), 0); };
-    for (int d = 0; d < std::clamp(services.NoteInput().InputDurationModifier(), 0, 2); ++d)
+    for (int d = 0; d < std::clamp(note.dots, 0, 2); ++d)
         dot(lastDash + style.firstDot + style.dotGap * d, y - 7);
     // Under the underlines of the short values.
     const int below = duration < 3 ? 3 * (3 - duration) : 0;
-    for (int d = 0; d < 5 - octave; ++d)
+    for (int d = 0; d < 5 - note.octave; ++d)
         dot(x + 3, y + style.firstDotBelow + below + style.octaveDotGap * d);
-    for (int d = 0; d < octave - 5; ++d)
+    for (int d = 0; d < note.octave - 5; ++d)
         dot(x + 3, y - style.firstDotAbove - style.octaveDotGap * d);
 
-    if (services.Song().IsCurrentTrackDrum())
-        dc.TextOut(x + 12, y - 14, CMusicScore::GetDrumKeyLabel(drumKey));
     dc.SelectPen(oldPen);
     dc.SetTextColor(oldColour);
     dc.SelectFont(oldFont);

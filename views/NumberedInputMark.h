@@ -3,6 +3,7 @@
 #include <QPoint>
 
 class CDrawContext;
+class CScoreFont;
 class CShellServices;
 class QPainter;
 namespace gdi {
@@ -31,6 +32,17 @@ struct NumberedMarkStyle {
 inline constexpr NumberedMarkStyle kPageMarkStyle{{-1, -14}, {-1, -14}, 9, 3, 17, 3, 3};
 inline constexpr NumberedMarkStyle kScrollMarkStyle{{-7, -17}, {-10, -17}, 10, 4, 18, 4, 4};
 
+// A note as a numbered mark shows it.
+struct NumberedMarkNote {
+    int step;
+    int accidental;
+    // Octave 5 has no octave dots.
+    int octave;
+    // The input duration index 0..6 (3 a quarter: neither underlines nor dashes).
+    int duration;
+    int dots;
+};
+
 // Draws the mark from the application state's input pitch, position, duration
 // and dots for the current track, a drum key by the key at x of the view drawn
 // through the context; nothing while the input y is 0.
@@ -43,3 +55,9 @@ void DrawNumberedInputMark(CShellServices& services, QPainter& painter, const CD
 // key's name. Nothing without a current track.
 void DrawNumberedMark(CShellServices& services, gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at,
                       int writtenPitch, int drumKey);
+
+// The note's accidental (in the font given; a natural shows none), its digit
+// with the cell from (at.x, at.y - 14), its underlines or dashes, dots and
+// octave dots, in black; the surface's font, colours and pen as they were.
+void DrawNumberedNote(gdi::CDcState& dc, const NumberedMarkStyle& style, QPoint at, const NumberedMarkNote& note,
+                      CScoreFont& accidentalFont);

@@ -145,6 +145,11 @@ void CScrollViewCtrl::SyncScrollBars(const std::optional<RowsLayout>& laidOut) {
     UpdateVScrollBar(laidOut);
 }
 
+void CScrollViewCtrl::OnTrackSound() {
+    CShellServices& services = Services();
+    services.TrackSound().EditCurrentTrackTones(services.Work().CursorTick());
+}
+
 void CScrollViewCtrl::RefreshAllViews(int currentOnly) { CScoreRefresh(DrawContext()).RefreshScore(currentOnly, 0); }
 
 void CScrollViewCtrl::ScrollToPosition(int bar, int beat, int step, int refresh) {

@@ -81,6 +81,9 @@ public:
     // The refresh after an edit: the current track's analysis (1) or every
     // visible track's (0), then both views.
     void RefreshAllViews(int currentOnly);
+    // The tone-colour dialog of the current track at the cursor; nothing
+    // without a current track.
+    void OnTrackSound();
     // Puts the cursor at (bar, beat, step); when its x falls outside the view
     // the bar becomes the first visible one. Nothing at all when any of the
     // three is negative.

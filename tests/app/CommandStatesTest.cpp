@@ -216,7 +216,7 @@ constexpr int kNotOffered[] = {
     kFileGetVersion, kScoreLayout, kScoreTitleInfo,
     kScorePageNumber, kScoreBarsPerLine, kScoreRulerMode, kScoreSystemProperties,
     kScoreInstrumentGroups, kScoreDrumConversion, kScoreBatchSymbols, kSettingAudioDevices, kSettingPlugins,
-    kSettingTrackSound, kSettingMarks, kSettingRepeats, kSettingProject,
+    kSettingMarks, kSettingRepeats, kSettingProject,
     kSettingGlobalParameters, kSettingSkin, kHelpContents, kAppAbout,
     // Tool windows whose controls are not there yet.
     kWindowMidiKeyboard, kWindowOnline, kKaraokeControl, kKaraokeSongList, kFileRecordMp3,

@@ -10,12 +10,14 @@
 #include "dialogs/DrawingSettingDlg.h"
 #include "dialogs/FreeNotePropertyDlg.h"
 #include "dialogs/MidiDeviceDlg.h"
+#include "dialogs/NotePropertyDlg.h"
 #include "dialogs/TracksManagerDlg.h"
 #include "editing/EditSelection.h"
 #include "editing/dialogs/SymbolsSmartAddingDlg.h"
 #include "fileio/XmlDataFile.h"
 #include "model/MidiTrack.h"
 #include "model/MusicScore.h"
+#include "model/NoteOnMessage.h"
 #include "platform/PathUtils.h"
 #include "playback/MidiInPort.h"
 #include "render/MusicFonts.h"
@@ -390,6 +392,13 @@ TEST_F(InterfaceLanguage, TheFirstBoxesAndDialogsSpeakOnlyTheChosenLanguage) {
                  note, {Context().Scene(), Global::Instance().NoteCodeParser(), Frame().Document()}, &Frame());
              dialog.show();
              return ShownTexts(dialog);
+         }},
+        {"the note dialog",
+         [this] {
+             const midi::CMidiEvent note(std::make_unique<midi::CNoteOnMessage>(0x90, 0, 61, 90, 96), 0, 0);
+             CNotePropertyDlg dialog(note, Frame().Document().Song(), &Frame());
+             dialog.show();
+             return ShownTexts(dialog) + ListedChoices(dialog);
          }},
         {"the piano roll's window",
          [this] {

@@ -1,6 +1,8 @@
 #include "shell/InstrumentScript.h"
 
 #include "platform/TextCodec.h"
+#include "shell/AppUtil.h"
+#include "texts/LangTexts.h"
 
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/TestFiles.h"
@@ -304,6 +306,30 @@ TEST_F(InstrumentScriptTest, ClearForgetsListFlagAndPath) {
     EXPECT_TRUE(m_script.Patches().empty());
     EXPECT_FALSE(m_script.IsLoaded());
     EXPECT_TRUE(m_script.ScriptPath().isEmpty());
+}
+
+TEST_F(InstrumentScriptTest, PatchNamesComeTrimmedFromTheScriptElseFromTheGeneralMidiNames) {
+    ASSERT_EQ(Read(WithHeader({"[g1] Pianos ", "[p2, 1, 0, 0]  Grand Piano \t", "[p2, 5, 121, 3]Electric"})), 1);
+    const QString violin = g_LangTexts().Row(CLangTexts::kProgramNameRow + 40);
+    struct Case {
+        int index;
+        bool useScript;
+        QString name;
+    };
+    const Case cases[] = {
+        {1, true, QStringLiteral("Grand Piano")},
+        {2, true, QStringLiteral("Electric")},
+        {0, true, QStringLiteral(" Pianos ")}, // a heading as it stands
+        {3, true, violin},                     // the index past the list
+        {-1, true, violin},
+        {1, false, violin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " useScript " << c.useScript);
+        EXPECT_EQ(CAppUtil::GetPatchName(m_script, c.index, 40, c.useScript), c.name);
+    }
+    EXPECT_EQ(CAppUtil::GetPatchName(CInstrumentScript(), 1, 0, true), g_LangTexts().Row(CLangTexts::kProgramNameRow))
+        << "no script loaded";
 }
 
 TEST(InstrumentScript, PatchListSelectionFallsBackToTheFirstItem) {

@@ -11,8 +11,11 @@
 #include "tests/support/SongEdits.h"
 
 #include "app/MainFrame.h"
+#include "dialogs/NotePropertyDlg.h"
 #include "commands/CommandIds.h"
 #include "editing/EditSelection.h"
+#include "model/EventList.h"
+#include "model/NoteOnMessage.h"
 #include "model/TimeGrid.h"
 #include "model/UndoManager.h"
 #include "playback/MMTimer.h"
@@ -21,7 +24,11 @@
 #include "symbols/GraphCtrls.h"
 #include "symbols/LabelCtrl.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QMouseEvent>
@@ -104,6 +111,12 @@ protected:
                     return QPoint(x, y);
         return std::nullopt;
     }
+    // The index of the note event at the point in its track; -1 for none.
+    int EventAt(QPoint at) {
+        int track = -1;
+        int event = -1;
+        return CScoreHitTests(Context()).HitTestScrollNote(at.x(), at.y(), track, event) ? event : -1;
+    }
 
     void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
@@ -115,6 +128,10 @@ protected:
     void Click(QPoint at) {
         Press(at);
         Release(at);
+    }
+    void RightClick(QPoint at) {
+        Send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
     }
     void Wheel(int delta, Qt::KeyboardModifiers modifiers) {
         const QPointF at(300, 200);
@@ -385,9 +402,8 @@ TEST_F(ScrollView, ARightPressEditsANoteOrAimsTheMeasureWidthWindow) {
     Song().SetCurrentTrack(1);
     const std::optional<QPoint> note = NotePoint(1);
     ASSERT_TRUE(note.has_value());
-    int track = -1;
-    int event = -1;
-    ASSERT_TRUE(CScoreHitTests(Context()).HitTestScrollNote(note->x(), note->y(), track, event));
+    const int event = EventAt(*note);
+    ASSERT_GE(event, 0);
     const int steps = Undo().GetCurrent();
     peers.editedVelocity = 41;
     Send(QEvent::MouseButtonPress, *note, Qt::RightButton, Qt::RightButton);
@@ -405,6 +421,50 @@ TEST_F(ScrollView, ARightPressEditsANoteOrAimsTheMeasureWidthWindow) {
     Move(InRow(1, 300));
     EXPECT_TRUE(peers.Called("CommitPendingChange()"));
     Global::Instance().Links().Peers() = {};
+}
+
+// The frame's note dialog, opened by a right press on a note of the current
+// track: OK puts the typed velocity and length into the song as one undo step;
+// Cancel leaves the song and the history as they were.
+TEST_F(ScrollView, TheNoteDialogOfARightPressChangesTheNoteOnlyOnOk) {
+    Song().SetCurrentTrack(1);
+    const std::optional<QPoint> note = NotePoint(1);
+    ASSERT_TRUE(note.has_value());
+    const int event = EventAt(*note);
+    ASSERT_GE(event, 0);
+    const auto noteOn = [&] { return midi::NoteOnOf(Song().GetTrack(1)->GetEvents()[event]); };
+    ASSERT_NE(noteOn(), nullptr);
+    const int velocity = noteOn()->GetVelocity();
+    struct Case {
+        const char* name;
+        int button;
+        int velocity;
+        int length;
+        int steps;
+    };
+    const Case cases[] = {{"Cancel", 2, velocity, kQuarter, 0}, {"OK", 1, 41, 2 * kQuarter, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = Undo().GetCurrent();
+        bool answered = false;
+        QTimer::singleShot(0, [&answered, button = c.button] {
+            auto* dialog = dynamic_cast<CNotePropertyDlg*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            const auto edit = [dialog](int id) { return dialog->findChild<QLineEdit*>(QString::number(id)); };
+            edit(CNotePropertyDlg::kVelocityEdit)->setText(QStringLiteral("41"));
+            edit(CNotePropertyDlg::kBeatsEdit)->setText(QStringLiteral("2"));
+            dialog->findChild<QAbstractButton*>(QString::number(button))->click();
+            answered = true;
+        });
+        RightClick(*note);
+        ASSERT_TRUE(answered) << "the dialog opened";
+        ASSERT_NE(noteOn(), nullptr);
+        EXPECT_EQ(noteOn()->GetVelocity(), c.velocity);
+        EXPECT_EQ(noteOn()->GetNoteLength(), c.length);
+        EXPECT_EQ(noteOn()->GetKey(), 60);
+        EXPECT_EQ(Undo().GetCurrent(), steps + c.steps);
+    }
 }
 
 // Keys go to the work mode's key handling: the space bar plays and pauses.
