@@ -120,7 +120,7 @@ void ApplyAppState(CShellServices& services, const ScoreFileAppState& state) {
 } // namespace
 
 CFrameFiles::CFrameFiles(CMainFrame& frame, CShellServices& services)
-    : m_frame(frame), m_services(services), m_selTracks(services.Song()) {}
+    : m_frame(frame), m_services(services) {}
 
 CSongDocument& CFrameFiles::Document() const { return m_frame.Document(); }
 
@@ -269,7 +269,13 @@ int CFrameFiles::OpenFile(const QString& path) {
         return 0;
     }
     ReportBarsPastLimit();
+    ReloadTrackSelection();
     return 1;
+}
+
+void CFrameFiles::ReloadTrackSelection() {
+    if (m_selTracks != nullptr)
+        m_selTracks->Reload();
 }
 
 void CFrameFiles::ReportBarsPastLimit() {
@@ -507,6 +513,7 @@ void CFrameFiles::OpenNewDocument() {
     m_services.Work().SetEditingView(m_services.Work().GetEditingView());
     m_services.Song().SetModified(0);
     m_services.Work().SetWorkMode(CWorkState::kWorkNormal);
+    ReloadTrackSelection();
 }
 
 void CFrameFiles::ShowSongFromStart() {
@@ -607,6 +614,7 @@ void CFrameFiles::ImportMusicXml(const QString& path) {
     NameWithoutFile(JoinPath(GetPathFolder(path), GetPathTitle(path) + QStringLiteral(".jp")));
     ResetTitleLayout();
     m_frame.RefreshScore(0, 1);
+    ReloadTrackSelection();
 }
 
 void CFrameFiles::OnRecentFiles() {
@@ -616,7 +624,10 @@ void CFrameFiles::OnRecentFiles() {
 }
 
 void CFrameFiles::ExportNoteText() {
-    const std::vector<int>& tracks = m_selTracks.GetCheckedTracks();
+    ExportNoteText(m_selTracks != nullptr ? m_selTracks->CollectCheckedTracks() : std::vector<int>{});
+}
+
+void CFrameFiles::ExportNoteText(const std::vector<int>& tracks) {
     QString path = ChooseFileToSave(QString(), kNoteTextFilter);
     if (path.isEmpty())
         return;

@@ -3,7 +3,10 @@
 #include "app/FileChooser.h"
 #include "dialogs/SelTracksDlg.h"
 
+#include <QPointer>
 #include <QString>
+
+#include <vector>
 
 class CMainFrame;
 class CShellServices;
@@ -58,8 +61,16 @@ public:
     static bool IsMusicXmlFile(const QString& path);
     // The document at the path replaces the song as a new, unsaved song.
     void ImportMusicXml(const QString& path);
-    // The note text of the tracks the track-selection panel checks, to a file.
+    // The note text of the tracks the track selection dialog checks (none
+    // without the dialog), to a file.
     void ExportNoteText();
+    // The note text of the tracks to a file chosen in the save dialog, which
+    // asks before it replaces one; a failed write is reported by the file's name.
+    void ExportNoteText(const std::vector<int>& tracks);
+    // The track selection dialog, which takes the song's shown tracks again
+    // after each open, import and new song (not owned; none until the frame
+    // made it).
+    void SetTrackSelection(CSelTracksDlg* dialog) { m_selTracks = dialog; }
     // A note-text file chosen (after the save prompt) typed into a new song.
     void OnImportNoteText();
     // The note codes typed into the current track of a new song, from its start.
@@ -108,6 +119,8 @@ private:
     // After an open: a song longer than the measure limit says so, in the
     // status bar and in a box.
     void ReportBarsPastLimit();
+    // The track selection dialog takes the song's shown tracks.
+    void ReloadTrackSelection();
     // A song made or opened shows from its start with nothing selected: the
     // cursor, the views and the tempo shown are the new song's, not the last one's.
     void ShowSongFromStart();
@@ -141,6 +154,5 @@ private:
     QString m_lastFolder;
     CQtFileChooser m_desktopFiles;
     CFileChooser* m_fileChooser = &m_desktopFiles;
-    // The track-selection panel whose checked tracks the note text exports.
-    CSelTracksDlg m_selTracks;
+    QPointer<CSelTracksDlg> m_selTracks;
 };

@@ -8,6 +8,8 @@
 
 #include "app/MainFrame.h"
 #include "app/toolwindows/ToolWindows.h"
+#include "dialogs/TracksManagerDlg.h"
+#include "views/ScrollViewCtrl.h"
 
 CMusicScore& CFrameTracksHost::Song() { return m_frame.GetSong(); }
 
@@ -65,3 +67,18 @@ void CFrameTracksHost::EditCurrentTrackTones() { m_frame.OnCommand(commands::kSe
 void CFrameTracksHost::ShowTrackSoundDialog(int track, int slot) {
     m_frame.Services().TrackSound().ShowTrackSoundDialog(track, slot);
 }
+
+CMusicScore& CFrameSelTracksHost::Song() { return m_frame.GetSong(); }
+
+CTracksManagerDlg& CFrameSelTracksHost::TracksManager() { return m_frame.Windows().TracksManager(); }
+
+void CFrameSelTracksHost::ShowChangedTracks() {
+    CScrollViewCtrl& scroll = *m_frame.Windows().ScrollView();
+    scroll.RefreshAllViews(0);
+    scroll.ResetVScroll();
+    CScoreRefresh(m_frame.DrawContext()).RelayoutPageSymbols(1);
+}
+
+void CFrameSelTracksHost::RefreshScore() { m_frame.RefreshScore(0, 0); }
+
+void CFrameSelTracksHost::ExportNoteText(const std::vector<int>& tracks) { m_frame.Files().ExportNoteText(tracks); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/SelTracksDlg.h"
 #include "dialogs/TracksManagerHost.h"
 
 class CMainFrame;
@@ -40,6 +41,22 @@ public:
     void RefreshScoreWithNewGrid() override;
     void EditCurrentTrackTones() override;
     void ShowTrackSoundDialog(int track, int slot) override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+// What the track selection dialog reaches of the frame: the live song, the
+// tracks manager, the score views and the frame's note-text export.
+class CFrameSelTracksHost final : public CSelTracksHost {
+public:
+    explicit CFrameSelTracksHost(CMainFrame& frame) : m_frame(frame) {}
+
+    CMusicScore& Song() override;
+    CTracksManagerDlg& TracksManager() override;
+    void ShowChangedTracks() override;
+    void RefreshScore() override;
+    void ExportNoteText(const std::vector<int>& tracks) override;
 
 private:
     CMainFrame& m_frame;

@@ -16,6 +16,7 @@
 #include "app/ProgramIcon.h"
 #include "app/toolwindows/MeasureScaleSettingDlg.h"
 #include "app/toolwindows/MessageInfoDlg.h"
+#include "app/toolwindows/ToolWindow.h"
 #include "app/toolwindows/ToolWindows.h"
 #include "app/toolwindows/TransportPanelDlg.h"
 #include "app/toolwindows/WindowCommands.h"
@@ -309,6 +310,11 @@ int CMainFrame::InitFrame() {
     m_document.StartHistory();
     m_services.Song().SetModified(0);
     m_windows.ChildFrame(CChildFrame::kTracks)->SetTrackPaneSizes(kNavigatorWidth, CTracksManagerDlg::GetPaneHeight(0));
+    m_toolWindows->SetMaker(ToolWindowId::kSelTracks, [this](const ToolWindowTemplate& panel, QWidget& frame) {
+        auto* window = new CToolWindow(panel, frame);
+        m_files.SetTrackSelection(new CSelTracksDlg(m_selTracksHost, *window));
+        return window;
+    });
     m_toolWindows->CreateLastGroup();
     m_symbolState.Init(GetAppDir(), m_windows.ScrollView()->GetSymbolEditor(), m_windows.PageView()->GetSymbolEditor());
     m_symbolPalette =

@@ -260,6 +260,7 @@ private:
     // The parts; the windows first, which the others reach.
     CFrameWindows m_windows{*this, m_services};
     CFrameFiles m_files{*this, m_services};
+    CFrameSelTracksHost m_selTracksHost{*this};
     CFrameEditing m_editing{*this, m_services};
     CPianoRollModel m_pianoRoll;
     CLineEventsModel m_lineEvents;

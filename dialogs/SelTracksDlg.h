@@ -1,22 +1,105 @@
 #pragma once
 
+#include "dialogs/DialogImpl.h"
+
 #include <vector>
 
-class CSongAccess;
+class CMusicScore;
+class CTracksManagerDlg;
+class QTreeWidget;
 
-// The track-selection panel (tool window 24) as the note-text export asks it:
-// the tracks the user checked. The panel's own list of tracks with their check
-// boxes is not built yet; until it is, the one checked track is the open
-// song's current track.
-class CSelTracksDlg {
+// What the track selection dialog reaches of the rest of the program. The main
+// frame implements it. User-interface thread only.
+class CSelTracksHost {
 public:
-    explicit CSelTracksDlg(const CSongAccess& song) : m_song(song) {}
+    // The live song (the object changes when a song is opened).
+    virtual CMusicScore& Song() = 0;
+    // The tracks manager, whose rows show and mute the tracks.
+    virtual CTracksManagerDlg& TracksManager() = 0;
+    // The score views after the set of shown tracks changed: the scroll view's
+    // rows again for every visible track and back at the top, the page symbols
+    // laid out again.
+    virtual void ShowChangedTracks() = 0;
+    // The full score refresh, the grid kept.
+    virtual void RefreshScore() = 0;
+    // The note text of the tracks (song indices) to a file the user chooses in
+    // the save dialog, which asks before it replaces a file; a failed write is
+    // reported with the file's name.
+    virtual void ExportNoteText(const std::vector<int>& tracks) = 0;
 
-    // Clears the list and collects into it the song's index of every checked
-    // track; the list (empty without a current track).
-    const std::vector<int>& GetCheckedTracks();
+protected:
+    ~CSelTracksHost() = default;
+};
+
+// The choice of the tracks the score views show: every track but the tempo
+// track in a list with check boxes (row r is track r + 1). Apply writes the
+// checked set into the song's visible-track list, the tracks' show flags and
+// the tracks manager's rows; solo also mutes the others. The dialog keeps its
+// own copy of the selection, which only Apply and solo hand on; what the user
+// checks without applying is lost whenever the list is filled again.
+//
+// It is a pane inside the frame's tool window that lives for the whole run:
+// OK and the window's close box hide that window and apply. User-interface
+// thread only.
+class CSelTracksDlg : public CDialogImpl {
+public:
+    static constexpr int kDialogId = 205;
+    static constexpr int kTrackList = 1013;
+    static constexpr int kSelectAll = 1014;
+    static constexpr int kClearAll = 1015;
+    static constexpr int kInvert = 1016;
+    static constexpr int kChordTracks = 1017;
+    static constexpr int kExport = 3340;
+    static constexpr int kRefresh = 3341;
+    static constexpr int kApply = 3342;
+    static constexpr int kSolo = 3343;
+    // The first channel (from 0) of the chord tracks.
+    static constexpr int kFirstChordChannel = 9;
+
+    // The window is the tool window the pane fills; its close box applies.
+    CSelTracksDlg(CSelTracksHost& host, QWidget& window);
+
+    // 1 shows the window with the song's selection filled in again; anything
+    // else hides it and applies the checks.
+    void ShowPanel(int show);
+    // The song's selection into the list again (after a song was opened).
+    void Reload();
+    // The rows of every track but the tempo track, checked as the dialog's
+    // selection says (all of them when it is empty).
+    void FillTrackList();
+    // The selection becomes the checked tracks, in row order; it is returned.
+    const std::vector<int>& CollectCheckedTracks();
+    // The checked tracks become the song's shown tracks; the first of them is
+    // made current.
+    void ApplySelection();
+
+    // The commands of the buttons.
+    void CheckAll(bool checked);
+    void InvertChecks();
+    void CheckChordTracks();
+    void OnExport();
+    void OnRefresh();
+    void OnSolo();
+
+    bool IsRowChecked(int row) const;
+    int RowCount() const;
+
+protected:
+    void LoadTexts() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter and Escape in the list act as OK and the close box.
+    void done(int code) override;
 
 private:
-    const CSongAccess& m_song;
+    // OK and the close box.
+    void HideAndApply();
+    void SetRowChecked(int row, bool checked);
+    // The song's visible-track list becomes the selection.
+    void TakeSongSelection();
+
+    CSelTracksHost& m_host;
+    QWidget& m_window;
+    QTreeWidget* m_list;
+    // Track numbers from 1.
     std::vector<int> m_tracks;
 };

@@ -292,22 +292,31 @@ void CTracksManagerDlg::SoloTrack(midi::CMidiTrack* track) {
     SetCurrentTrack(solo);
 }
 
-void CTracksManagerDlg::ApplyTrackSelection() {
-    m_host.MuteAllTracks(1);
-    for (int i = 0; i < RowCount(); ++i) {
-        SetRowShown(i, 0);
-        Row(i).m_muteState = 1;
-        RefreshRow(Row(i));
-    }
-    for (const int t : m_host.Song().GetVisibleTracks()) {
-        if (t < 1 || t > RowCount())
+void CTracksManagerDlg::ShowListedTracks() {
+    CMusicScore& song = m_host.Song();
+    const std::vector<int>& listed = song.GetVisibleTracks();
+    for (int t = 1; t < song.GetTrackCount(); ++t) {
+        const int shown = std::find(listed.begin(), listed.end(), t) != listed.end() ? 1 : 0;
+        // A track without a row (the rows not built again yet) still follows the list.
+        if (t > RowCount()) {
+            song.GetTrack(t)->Settings().SetVisible(shown);
             continue;
-        // The track's show flag follows its row, as everywhere else.
-        SetRowShown(t - 1, 1);
-        Row(t - 1).m_muteState = 0;
+        }
+        SetRowShown(t - 1, shown);
         RefreshRow(Row(t - 1));
     }
     PutAllStates();
+}
+
+void CTracksManagerDlg::ApplyTrackSelection() {
+    m_host.MuteAllTracks(1);
+    for (int i = 0; i < RowCount(); ++i)
+        Row(i).m_muteState = 1;
+    for (const int t : m_host.Song().GetVisibleTracks()) {
+        if (t >= 1 && t <= RowCount())
+            Row(t - 1).m_muteState = 0;
+    }
+    ShowListedTracks();
 }
 
 int CTracksManagerDlg::ApplyMuteStates() {

@@ -71,8 +71,10 @@ public:
     // Only the track visible; only the track unmuted (its row current).
     void ShowOnlyTrack(midi::CMidiTrack* track);
     void SoloTrack(midi::CMidiTrack* track);
-    // The rows of the song's visible-track list shown and unmuted, all others
-    // hidden and muted; the tracks' show flags follow the rows.
+    // The tracks of the song's visible-track list shown, all others hidden: their
+    // show flags and their rows.
+    void ShowListedTracks();
+    // The same, and the listed rows unmuted, all others muted.
     void ApplyTrackSelection();
     // Every row's mute state to the player; the number of rows.
     int ApplyMuteStates();

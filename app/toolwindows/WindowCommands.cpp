@@ -2,6 +2,7 @@
 
 #include "app/toolwindows/PatternSelectPanel.h"
 #include "app/toolwindows/TransportPanelDlg.h"
+#include "dialogs/SelTracksDlg.h"
 
 #include "model/MidiTrack.h"
 #include "shell/ShellServices.h"
@@ -112,7 +113,14 @@ void CWindowCommands::OnMidiKeyboard() const {
 
 void CWindowCommands::OnOnlineLibrary() const { ShowTool(ToolWindowId::kIeEvent); }
 
-void CWindowCommands::OnSelectShownTracks() const { ShowTool(ToolWindowId::kSelTracks); }
+void CWindowCommands::OnSelectShownTracks() const {
+    // The dialog shows the song's selection afresh each time it is asked for.
+    const CToolWindow* window = m_tools.Get(ToolWindowId::kSelTracks);
+    if (auto* dialog = window != nullptr ? window->findChild<CSelTracksDlg*>() : nullptr)
+        dialog->ShowPanel(1);
+    else
+        ShowTool(ToolWindowId::kSelTracks);
+}
 
 void CWindowCommands::ShowAtCursor(ToolWindowId id) const {
     if (auto* panel = dynamic_cast<CPatternSelectPanel*>(m_tools.Get(id)))

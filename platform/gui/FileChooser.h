@@ -16,7 +16,13 @@ public:
                                    const QString& filter) = 0;
 };
 
-// The desktop's file dialogs.
+// The extension of the first pattern of a dialog filter ("Text Files (*.txt)"
+// gives "txt"); empty when that pattern names none.
+QString FirstFilterSuffix(const QString& filter);
+
+// The desktop's file dialogs. The save dialog gives a name typed without an
+// extension that of the filter's first pattern, and asks before it replaces an
+// existing file.
 class CQtFileChooser : public CFileChooser {
 public:
     QString ChooseOpenFile(QWidget* parent, const QString& folder, const QString& filter) override;

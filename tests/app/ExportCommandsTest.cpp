@@ -3,8 +3,11 @@
 // metafiles our reader reads back, and the refusals and failures the user is
 // told of. Note text: the checked track's codes in a ".txt" file.
 #include "app/MainFrame.h"
+#include "app/toolwindows/ToolWindow.h"
+#include "app/toolwindows/ToolWindows.h"
 #include "commands/CommandIds.h"
 #include "dialogs/OutputPictureDlg.h"
+#include "dialogs/SelTracksDlg.h"
 #include "layout/PagesManager.h"
 #include "platform/emf/EmfFormat.h"
 #include "platform/emf/EmfReader.h"
@@ -172,9 +175,13 @@ TEST_F(ExportCommands, CancellingTheFileDialogWritesNothing) {
     EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
-TEST_F(ExportCommands, NoteTextOfTheCurrentTrackGoesToATextFile) {
+TEST_F(ExportCommands, NoteTextOfTheCheckedTrackGoesToATextFile) {
     Global& global = Global::Instance();
-    global.Song().GetMusicScore().SetCurrentTrack(2);
+    // The track selection dialog checks the song's one shown track.
+    global.Song().GetMusicScore().SetVisibleTracks({2});
+    auto* selection = Frame().ToolWindows().Get(ToolWindowId::kSelTracks)->findChild<CSelTracksDlg*>();
+    ASSERT_NE(selection, nullptr);
+    selection->Reload();
     m_files.Queue(File(QStringLiteral("notes")));
     Frame().OnCommand(commands::kFileExportNoteText);
     EXPECT_TRUE(m_boxes.Shown().empty());
