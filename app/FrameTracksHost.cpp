@@ -53,12 +53,20 @@ void CFrameTracksHost::ShowNavigator(bool shown) {
 
 midi::MidiPreview CFrameTracksHost::Preview(int track) { return {&m_frame.OutPort(), track}; }
 
-midi::PatchNamer CFrameTracksHost::PatchNames() const {
-    const CInstrumentScript& script = m_frame.Services().Settings().InstrumentScript();
+namespace {
+
+// A program's name from the instrument script for a track in bank mode while a
+// script is loaded, else its General MIDI name.
+midi::PatchNamer ScriptPatchNamer(const CMainFrame& frame) {
+    const CInstrumentScript& script = frame.Services().Settings().InstrumentScript();
     return [&script](int instrument, int program, int bankMode) {
         return CAppUtil::GetPatchName(script, instrument, program, bankMode == 1 && script.IsLoaded());
     };
 }
+
+} // namespace
+
+midi::PatchNamer CFrameTracksHost::PatchNames() const { return ScriptPatchNamer(m_frame); }
 
 void CFrameTracksHost::RefreshScoreWithNewGrid() { m_frame.RefreshScore(0, 1); }
 
@@ -71,6 +79,8 @@ void CFrameTracksHost::ShowTrackSoundDialog(int track, int slot) {
 CMusicScore& CFrameSelTracksHost::Song() { return m_frame.GetSong(); }
 
 CTracksManagerDlg& CFrameSelTracksHost::TracksManager() { return m_frame.Windows().TracksManager(); }
+
+midi::PatchNamer CFrameSelTracksHost::PatchNames() const { return ScriptPatchNamer(m_frame); }
 
 void CFrameSelTracksHost::ShowChangedTracks() {
     CScrollViewCtrl& scroll = *m_frame.Windows().ScrollView();

@@ -54,6 +54,7 @@ public:
 
     CMusicScore& Song() override;
     CTracksManagerDlg& TracksManager() override;
+    midi::PatchNamer PatchNames() const override;
     void ShowChangedTracks() override;
     void RefreshScore() override;
     void ExportNoteText(const std::vector<int>& tracks) override;

@@ -34,14 +34,6 @@ constexpr FixedText kFixedTexts[] = {{Dlg::kInvert, "反向选择"},
                                      {Dlg::kApply, "应用"},
                                      {Dlg::kSolo, "独奏所选"}};
 
-// The instrument of the track's first program change; empty without one.
-QString FirstInstrumentName(const midi::CMidiTrack& track) {
-    const std::vector<midi::ProgramChangeInfo>& programs = track.Properties().GetProgramList();
-    if (programs.empty())
-        return {};
-    return g_LangTexts().Row(CLangTexts::kProgramNameRow + programs.front().program);
-}
-
 } // namespace
 
 CSelTracksDlg::CSelTracksDlg(CSelTracksHost& host, QWidget& window)
@@ -121,13 +113,14 @@ void CSelTracksDlg::TakeSongSelection() { m_tracks = m_host.Song().GetVisibleTra
 void CSelTracksDlg::FillTrackList() {
     m_list->clear();
     CMusicScore& song = m_host.Song();
+    const midi::PatchNamer names = m_host.PatchNames();
     for (int t = 1; t < song.GetTrackCount(); ++t) {
         midi::CMidiTrack& track = *song.GetTrack(t);
         auto* row = new QTreeWidgetItem(QStringList{
             QStringLiteral("%1: %2").arg(t, 2, 10, QLatin1Char('0')).arg(track.GetName()),
             // A track without a channel (−1) shows 0.
             QString::number(track.GetChannel() + 1), QString::number(song.GetTrackBarCount(t)),
-            FirstInstrumentName(track)});
+            track.GetProgramName(0, names)});
         row->setCheckState(0, Qt::Unchecked);
         m_list->addTopLevelItem(row);
     }

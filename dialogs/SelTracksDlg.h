@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/DialogImpl.h"
+#include "model/TrackProperties.h"
 
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
     virtual CMusicScore& Song() = 0;
     // The tracks manager, whose rows show and mute the tracks.
     virtual CTracksManagerDlg& TracksManager() = 0;
+    // Names a track's program changes, from the instrument script where the
+    // track uses it.
+    virtual midi::PatchNamer PatchNames() const = 0;
     // The score views after the set of shown tracks changed: the scroll view's
     // rows again for every visible track and back at the top, the page symbols
     // laid out again.
