@@ -253,8 +253,10 @@ void CPianoCtrl::keyPressEvent(QKeyEvent* event) {
         break;
     }
     int note = 0;
-    if (TranslateKey(KeyCode(*event), note))
+    if (TranslateKey(KeyCode(*event), note) && note >= m_low && note <= m_high) {
         PressKey(note);
+        Played(note, true, CPianoCtrlPlayer::PlayedBy::kKey);
+    }
 }
 
 void CPianoCtrl::keyReleaseEvent(QKeyEvent* event) {
@@ -262,13 +264,26 @@ void CPianoCtrl::keyReleaseEvent(QKeyEvent* event) {
     if (IsAutoRepeat(*event))
         return;
     int note = 0;
-    if (TranslateKey(KeyCode(*event), note))
+    if (TranslateKey(KeyCode(*event), note) && note >= m_low && note <= m_high) {
         ReleaseKey(note);
+        Played(note, false, CPianoCtrlPlayer::PlayedBy::kKey);
+    }
 }
 
-void CPianoCtrl::PressMouseKey(int index) {
+void CPianoCtrl::Played(int note, bool down, CPianoCtrlPlayer::PlayedBy by) {
+    if (m_services.player == nullptr)
+        return;
+    if (down)
+        m_services.player->OnPlayedDown(note, by);
+    else
+        m_services.player->OnPlayedUp(note, by);
+}
+
+void CPianoCtrl::PressMouseKey(int index, CPianoCtrlPlayer::PlayedBy by) {
     m_mouseKey = index;
+    m_mouseKeyBy = by;
     ChangeKey(m_low + index, true);
+    Played(m_low + index, true, by);
 }
 
 void CPianoCtrl::ReleaseMouseKey() {
@@ -277,6 +292,7 @@ void CPianoCtrl::ReleaseMouseKey() {
     const int note = m_low + m_mouseKey;
     m_mouseKey = -1;
     ChangeKey(note, false);
+    Played(note, false, m_mouseKeyBy);
 }
 
 void CPianoCtrl::mousePressEvent(QMouseEvent* event) {
@@ -291,7 +307,7 @@ void CPianoCtrl::mousePressEvent(QMouseEvent* event) {
     if (!m_initialised || KeyCount() == 0)
         return;
     ReleaseMouseKey();
-    PressMouseKey(KeyAtPoint(event->position().toPoint()));
+    PressMouseKey(KeyAtPoint(event->position().toPoint()), CPianoCtrlPlayer::PlayedBy::kClick);
 }
 
 void CPianoCtrl::mouseMoveEvent(QMouseEvent* event) {
@@ -308,7 +324,7 @@ void CPianoCtrl::mouseMoveEvent(QMouseEvent* event) {
         return;
     // Sliding over the keys plays each one.
     ReleaseMouseKey();
-    PressMouseKey(index);
+    PressMouseKey(index, CPianoCtrlPlayer::PlayedBy::kSlide);
 }
 
 void CPianoCtrl::mouseReleaseEvent(QMouseEvent* event) {

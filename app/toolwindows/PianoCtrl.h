@@ -33,6 +33,18 @@ public:
     virtual void OnKeyReleased(CPianoCtrl& piano, int note) = 0;
 };
 
+// What the user plays on a piano with its own keys or mouse, beside what its
+// listeners hear of every key: the recorder takes these notes while it
+// records, and a click (not a slide, not a computer key) enters a note in
+// note input. User-interface thread only.
+class CPianoCtrlPlayer {
+public:
+    enum class PlayedBy { kKey, kClick, kSlide };
+    virtual ~CPianoCtrlPlayer() = default;
+    virtual void OnPlayedDown(int note, PlayedBy by) = 0;
+    virtual void OnPlayedUp(int note, PlayedBy by) = 0;
+};
+
 // A piano keyboard for a contiguous range of notes, played with the mouse or
 // the computer keyboard through one of three key layouts. It shows the keys
 // held down and tells its listeners when a key goes down or up; what a note
@@ -54,6 +66,8 @@ public:
         std::function<int()> octave;
         // Whether the white keys show their numbered-notation digits.
         std::function<bool()> numberedLabels;
+        // Told of the notes played on the control itself; may be null.
+        CPianoCtrlPlayer* player = nullptr;
     };
     explicit CPianoCtrl(const Services& services, QWidget* parent = nullptr);
     ~CPianoCtrl() override;
@@ -142,8 +156,9 @@ private:
     void ChangeKey(int note, bool press);
     // The key's new look, on the user-interface thread.
     void ShowKey(int note, bool press);
-    void PressMouseKey(int index);
+    void PressMouseKey(int index, CPianoCtrlPlayer::PlayedBy by);
     void ReleaseMouseKey();
+    void Played(int note, bool down, CPianoCtrlPlayer::PlayedBy by);
     void Notify(int note, bool press);
 
     const Services m_services;
@@ -151,6 +166,7 @@ private:
     std::vector<std::unique_ptr<CPianoKey>> m_keys;
     int m_markedNote = 0;
     int m_mouseKey = -1;
+    CPianoCtrlPlayer::PlayedBy m_mouseKeyBy = CPianoCtrlPlayer::PlayedBy::kClick;
     int m_width = 0;
     int m_height = 0;
     std::atomic<int> m_low{0};

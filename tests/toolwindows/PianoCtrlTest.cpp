@@ -50,6 +50,24 @@ private:
     std::vector<KeyEvent> m_events;
 };
 
+// Keeps what the user played on the control itself.
+class CPlayedKeys : public CPianoCtrlPlayer {
+public:
+    struct Played {
+        bool down;
+        int note;
+        PlayedBy by;
+        friend bool operator==(const Played&, const Played&) = default;
+    };
+    void OnPlayedDown(int note, PlayedBy by) override { played.push_back({true, note, by}); }
+    void OnPlayedUp(int note, PlayedBy by) override { played.push_back({false, note, by}); }
+    std::vector<Played> played;
+};
+
+void PrintTo(const CPlayedKeys::Played& played, std::ostream* os) {
+    *os << (played.down ? "down " : "up ") << played.note << " by " << static_cast<int>(played.by);
+}
+
 template <class Piano>
 class PianoFixture {
 protected:
@@ -87,8 +105,9 @@ protected:
 
     int m_octave = 5;
     bool m_numbered = false;
+    CPlayedKeys m_player;
     Piano m_piano{CPianoCtrl::Services{g_NotationPainter(), [this] { return m_octave; },
-                                       [this] { return m_numbered; }}};
+                                       [this] { return m_numbered; }, &m_player}};
     CHeardKeys m_heard;
 };
 
@@ -225,7 +244,7 @@ TEST_F(PianoCtrl, InvalidRangesAreRefusedWithABox) {
     EXPECT_EQ(m_piano.GetHighNote(), 72);
     EXPECT_EQ(m_piano.KeyCount(), 25);
 
-    CPianoCtrl fresh{CPianoCtrl::Services{g_NotationPainter(), [] { return 5; }, [] { return false; }}};
+    CPianoCtrl fresh{CPianoCtrl::Services{g_NotationPainter(), [] { return 5; }, [] { return false; }, nullptr}};
     EXPECT_FALSE(fresh.Init(80, 20));
     EXPECT_FALSE(fresh.IsInitialised());
 }
@@ -276,6 +295,27 @@ TEST_F(PianoCtrl, ASlidePlaysEachKeyItCrosses) {
     QCoreApplication::sendEvent(&m_piano, &move);
     QTest::mouseRelease(&m_piano, Qt::LeftButton, Qt::NoModifier, FootOf(62));
     EXPECT_EQ(m_heard.Events(), (std::vector<KeyEvent>{{true, 60}, {false, 60}, {true, 62}, {false, 62}}));
+}
+
+TEST_F(PianoCtrl, ThePlayerHearsWhatIsPlayedOnTheControlAndHow) {
+    using By = CPianoCtrlPlayer::PlayedBy;
+    m_piano.SetKeyboardSize(1);
+    Show();
+    m_piano.PressKey(48);
+    m_piano.ReleaseKey(48);
+    EXPECT_TRUE(m_player.played.empty()) << "keys pressed by the program";
+
+    QTest::mousePress(&m_piano, Qt::LeftButton, Qt::NoModifier, FootOf(60));
+    QMouseEvent move(QEvent::MouseMove, QPointF(FootOf(64)), m_piano.mapToGlobal(QPointF(FootOf(64))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_piano, &move);
+    QTest::mouseRelease(&m_piano, Qt::LeftButton, Qt::NoModifier, FootOf(64));
+    SendKey(QEvent::KeyPress, Qt::Key_Q);
+    SendKey(QEvent::KeyRelease, Qt::Key_Q);
+    const std::vector<CPlayedKeys::Played> expected = {{true, 60, By::kClick}, {false, 60, By::kClick},
+                                                       {true, 64, By::kSlide}, {false, 64, By::kSlide},
+                                                       {true, 60, By::kKey},   {false, 60, By::kKey}};
+    EXPECT_EQ(m_player.played, expected);
 }
 
 TEST_F(PianoCtrl, NotesOutsideTheRangeOrBeforeInitPlayNothing) {
