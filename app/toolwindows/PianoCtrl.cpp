@@ -1,5 +1,8 @@
 #include "app/toolwindows/PianoCtrl.h"
 
+#include "app/toolwindows/PianoKeyShapes.h"
+#include "render/PianoKeyColumn.h"
+
 #include "platform/MessageBox.h"
 #include "platform/gdi/DcState.h"
 #include "platform/gui/UiPoster.h"
@@ -24,6 +27,36 @@ constexpr std::array<KeyboardRange, 4> kKeyboardSizes = {{{36, 84}, {36, 96}, {2
 bool IsAutoRepeat(const QKeyEvent& event) { return event.isAutoRepeat(); }
 
 int KeyCode(const QKeyEvent& event) { return event.key() | (event.modifiers() & Qt::KeypadModifier); }
+
+// The key of a note of the keyboard [low, high]: the ends take the shapes
+// that leave no gap.
+std::unique_ptr<CPianoCtrl::CPianoKey> MakePianoKey(int note, int low, int high, const CPianoCtrl::KeyPlace& place) {
+    const int pitch = note % 12;
+    if (note == low) {
+        if (pitch == 4 || pitch == 11)
+            return std::make_unique<CPianoCtrl::CWhiteKeyFull>(note, place);
+        return std::make_unique<CPianoCtrl::CWhiteKeyLeft>(note, place);
+    }
+    if (note == high) {
+        if (pitch == 0 || pitch == 5)
+            return std::make_unique<CPianoCtrl::CWhiteKeyFull>(note, place);
+        return std::make_unique<CPianoCtrl::CWhiteKeyRight>(note, place);
+    }
+    switch (pitch) {
+    case 0:
+    case 5:
+        return std::make_unique<CPianoCtrl::CWhiteKeyLeft>(note, place);
+    case 2:
+    case 7:
+    case 9:
+        return std::make_unique<CPianoCtrl::CWhiteKeyMiddle>(note, place);
+    case 4:
+    case 11:
+        return std::make_unique<CPianoCtrl::CWhiteKeyRight>(note, place);
+    default:
+        return std::make_unique<CPianoCtrl::CBlackKey>(note, place);
+    }
+}
 
 } // namespace
 
@@ -138,10 +171,12 @@ void CPianoCtrl::TakeClientSize() {
     m_height = height();
 }
 
+bool CPianoCtrl::IsWhiteKey(int note) { return CPianoKeyColumn::IsWhiteKey(note); }
+
 int CPianoCtrl::CountWhiteKeys() const {
     int count = 0;
     for (int note = m_low; note <= m_high; ++note)
-        count += IsWhitePitch(note) ? 1 : 0;
+        count += IsWhiteKey(note) ? 1 : 0;
     return count;
 }
 
@@ -151,7 +186,7 @@ void CPianoCtrl::BuildKeys() {
     const int low = m_low;
     const int high = m_high;
     m_unit = static_cast<double>(m_width) / CountWhiteKeys() / 3.0;
-    PianoKeyPlace place{0.0, m_unit, m_height};
+    KeyPlace place{0.0, m_unit, m_height};
     for (int note = low; note <= high; ++note) {
         m_keys.push_back(MakePianoKey(note, low, high, place));
         place.x += m_keys.back()->AdvanceUnits() * m_unit;
@@ -222,6 +257,8 @@ int CPianoCtrl::KeyAtPoint(const QPoint& point) const {
     }
     return last;
 }
+
+void CPianoCtrl::PrepareKey(CPianoKey& key) { key.SetMarked(false); }
 
 void CPianoCtrl::DrawKeys(gdi::CDcState& dc) {
     dc.SetBkMode(gdi::kTransparent);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/toolwindows/PianoKeyMaps.h"
-#include "app/toolwindows/PianoKeyShapes.h"
 #include "shell/ScoreViewPeers.h"
 #include "ui/BaseCtrl.h"
 
+#include <QRect>
 #include <QString>
 
 #include <atomic>
@@ -59,6 +59,21 @@ public:
 // through the control's CUiPoster.
 class CPianoCtrl : public CBaseCtrl, public CPianoKeys {
 public:
+    // The key shapes (PianoKeyShapes.h).
+    class CPianoKey;
+    class CBlackKey;
+    class CWhiteKeyLeft;
+    class CWhiteKeyMiddle;
+    class CWhiteKeyRight;
+    class CWhiteKeyFull;
+    // Where a key starts: its left origin, the unit width (a third of a white
+    // key's) and the key height.
+    struct KeyPlace {
+        double x = 0.0;
+        double unit = 0.0;
+        int height = 0;
+    };
+
     // What the control reads; nothing is owned.
     struct Services {
         CNotationPainter& painter;
@@ -120,7 +135,7 @@ public:
     int KeyAtPoint(const QPoint& point) const;
     int CountWhiteKeys() const;
     double GetUnitWidth() const { return m_unit; }
-    static bool IsWhiteKey(int note) { return IsWhitePitch(note); }
+    static bool IsWhiteKey(int note);
     int GetLowNote() const { return m_low; }
     int GetHighNote() const { return m_high; }
     bool IsInitialised() const { return m_initialised; }
@@ -139,7 +154,7 @@ public:
 protected:
     void OnDrawForeground(QPainter& painter) override;
     // Before a key is drawn.
-    virtual void PrepareKey(CPianoKey& key) { key.SetMarked(false); }
+    virtual void PrepareKey(CPianoKey& key);
 
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -22,11 +22,11 @@ QRect Corners(double left, double top, double right, double bottom) {
     return QRect(QPoint(Px(left), Px(top)), QPoint(Px(right) - 1, Px(bottom) - 1));
 }
 
-double BlackBottom(const PianoKeyPlace& place) { return 0.7 * place.height; }
+double BlackBottom(const CPianoCtrl::KeyPlace& place) { return 0.7 * place.height; }
 
 } // namespace
 
-bool CPianoKey::HitTest(const QPoint& point) const {
+bool CPianoCtrl::CPianoKey::HitTest(const QPoint& point) const {
     const auto inside = [&point](const QRect& part) {
         // Edges included, the right and bottom ones as well.
         return !part.isNull() && point.x() >= part.left() && point.x() <= part.right() + 1 &&
@@ -35,17 +35,17 @@ bool CPianoKey::HitTest(const QPoint& point) const {
     return inside(m_upper) || inside(m_lower);
 }
 
-QRect CPianoKey::Press() {
+QRect CPianoCtrl::CPianoKey::Press() {
     m_pressed = true;
     return Bounds();
 }
 
-QRect CPianoKey::Release() {
+QRect CPianoCtrl::CPianoKey::Release() {
     m_pressed = false;
     return Bounds();
 }
 
-void CPianoKey::Draw(gdi::CDcState& dc, CNotationPainter& painter, bool numberedLabels) const {
+void CPianoCtrl::CPianoKey::Draw(gdi::CDcState& dc, CNotationPainter& painter, bool numberedLabels) const {
     const std::uint32_t fill = IsWhite() ? (m_pressed ? kPressedWhiteColour : kWhiteKeyColour)
                                          : (m_pressed ? kPressedBlackColour : kBlackKeyColour);
     const QPen previousPen = dc.SelectPen(QPen(ColorFromColorRef(kOutlineColour)));
@@ -62,61 +62,20 @@ void CPianoKey::Draw(gdi::CDcState& dc, CNotationPainter& painter, bool numbered
         painter.DrawPianoKeyLabel(dc, foot, m_note, m_marked ? 1 : 0, numberedLabels);
 }
 
-CBlackKey::CBlackKey(int note, const PianoKeyPlace& p)
+CPianoCtrl::CBlackKey::CBlackKey(int note, const CPianoCtrl::KeyPlace& p)
     : CPianoKey(note, Corners(p.x, 0, p.x + 2 * p.unit, BlackBottom(p)), QRect()) {}
 
-CWhiteKeyLeft::CWhiteKeyLeft(int note, const PianoKeyPlace& p)
+CPianoCtrl::CWhiteKeyLeft::CWhiteKeyLeft(int note, const CPianoCtrl::KeyPlace& p)
     : CPianoKey(note, Corners(p.x, 0, p.x + 2 * p.unit, BlackBottom(p)),
                 Corners(p.x, BlackBottom(p), p.x + 3 * p.unit, p.height - 1)) {}
 
-CWhiteKeyMiddle::CWhiteKeyMiddle(int note, const PianoKeyPlace& p)
+CPianoCtrl::CWhiteKeyMiddle::CWhiteKeyMiddle(int note, const CPianoCtrl::KeyPlace& p)
     : CPianoKey(note, Corners(p.x + p.unit, 0, p.x + 2 * p.unit, BlackBottom(p)),
                 Corners(p.x, BlackBottom(p), p.x + 3 * p.unit, p.height - 1)) {}
 
-CWhiteKeyRight::CWhiteKeyRight(int note, const PianoKeyPlace& p)
+CPianoCtrl::CWhiteKeyRight::CWhiteKeyRight(int note, const CPianoCtrl::KeyPlace& p)
     : CPianoKey(note, Corners(p.x + p.unit, 0, p.x + 3 * p.unit, BlackBottom(p)),
                 Corners(p.x, BlackBottom(p), p.x + 3 * p.unit, p.height - 1)) {}
 
-CWhiteKeyFull::CWhiteKeyFull(int note, const PianoKeyPlace& p)
+CPianoCtrl::CWhiteKeyFull::CWhiteKeyFull(int note, const CPianoCtrl::KeyPlace& p)
     : CPianoKey(note, Corners(p.x, 0, p.x + 3 * p.unit, p.height - 1), QRect()) {}
-
-bool IsWhitePitch(int note) {
-    switch (note % 12) {
-    case 1:
-    case 3:
-    case 6:
-    case 8:
-    case 10:
-        return false;
-    default:
-        return true;
-    }
-}
-
-std::unique_ptr<CPianoKey> MakePianoKey(int note, int low, int high, const PianoKeyPlace& place) {
-    const int pitch = note % 12;
-    if (note == low) {
-        if (pitch == 4 || pitch == 11)
-            return std::make_unique<CWhiteKeyFull>(note, place);
-        return std::make_unique<CWhiteKeyLeft>(note, place);
-    }
-    if (note == high) {
-        if (pitch == 0 || pitch == 5)
-            return std::make_unique<CWhiteKeyFull>(note, place);
-        return std::make_unique<CWhiteKeyRight>(note, place);
-    }
-    switch (pitch) {
-    case 0:
-    case 5:
-        return std::make_unique<CWhiteKeyLeft>(note, place);
-    case 2:
-    case 7:
-    case 9:
-        return std::make_unique<CWhiteKeyMiddle>(note, place);
-    case 4:
-    case 11:
-        return std::make_unique<CWhiteKeyRight>(note, place);
-    default:
-        return std::make_unique<CBlackKey>(note, place);
-    }
-}

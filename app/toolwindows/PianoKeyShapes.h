@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/toolwindows/PianoCtrl.h"
+
 #include <QPoint>
 #include <QRect>
-
-#include <memory>
 
 class CNotationPainter;
 namespace gdi {
@@ -15,7 +15,7 @@ class CDcState;
 // at its foot; a black key two units wide reaching 70 % of the height, and the
 // white keys beside it are narrower above so that no two shapes overlap.
 // User-interface thread only.
-class CPianoKey {
+class CPianoCtrl::CPianoKey {
 public:
     virtual ~CPianoKey() = default;
 
@@ -51,17 +51,9 @@ private:
     bool m_marked = false;
 };
 
-// Where one key of a keyboard starts: its left origin, the unit width and the
-// key height, coordinates truncated to whole pixels.
-struct PianoKeyPlace {
-    double x = 0.0;
-    double unit = 0.0;
-    int height = 0;
-};
-
-class CBlackKey final : public CPianoKey {
+class CPianoCtrl::CBlackKey final : public CPianoCtrl::CPianoKey {
 public:
-    CBlackKey(int note, const PianoKeyPlace& place);
+    CBlackKey(int note, const KeyPlace& place);
     int AdvanceUnits() const override { return 1; }
 
 protected:
@@ -69,35 +61,29 @@ protected:
 };
 
 // A white key with a black key on its right only (C, F).
-class CWhiteKeyLeft final : public CPianoKey {
+class CPianoCtrl::CWhiteKeyLeft final : public CPianoCtrl::CPianoKey {
 public:
-    CWhiteKeyLeft(int note, const PianoKeyPlace& place);
+    CWhiteKeyLeft(int note, const KeyPlace& place);
     int AdvanceUnits() const override { return 2; }
 };
 
 // A white key between two black keys (D, G, A).
-class CWhiteKeyMiddle final : public CPianoKey {
+class CPianoCtrl::CWhiteKeyMiddle final : public CPianoCtrl::CPianoKey {
 public:
-    CWhiteKeyMiddle(int note, const PianoKeyPlace& place);
+    CWhiteKeyMiddle(int note, const KeyPlace& place);
     int AdvanceUnits() const override { return 2; }
 };
 
 // A white key with a black key on its left only (E, B).
-class CWhiteKeyRight final : public CPianoKey {
+class CPianoCtrl::CWhiteKeyRight final : public CPianoCtrl::CPianoKey {
 public:
-    CWhiteKeyRight(int note, const PianoKeyPlace& place);
+    CWhiteKeyRight(int note, const KeyPlace& place);
     int AdvanceUnits() const override { return 3; }
 };
 
 // A white key with no black key beside it (the ends of a keyboard).
-class CWhiteKeyFull final : public CPianoKey {
+class CPianoCtrl::CWhiteKeyFull final : public CPianoCtrl::CPianoKey {
 public:
-    CWhiteKeyFull(int note, const PianoKeyPlace& place);
+    CWhiteKeyFull(int note, const KeyPlace& place);
     int AdvanceUnits() const override { return 3; }
 };
-
-// Whether the note's pitch class is one of the seven white keys.
-bool IsWhitePitch(int note);
-// The key of the note as the n-th key of a keyboard from `low` to `high`: the
-// ends take the shapes that leave no gap.
-std::unique_ptr<CPianoKey> MakePianoKey(int note, int low, int high, const PianoKeyPlace& place);

@@ -1,5 +1,7 @@
 #include "app/toolwindows/PianoOctNumCtrl.h"
 
+#include "app/toolwindows/PianoKeyShapes.h"
+
 #include <QKeyEvent>
 
 #include <array>
@@ -21,6 +23,8 @@ void CPianoOctNumCtrl::SetKeyboardSize(int size) {
     const KeyboardRange range = kKeyboardSizes[static_cast<std::size_t>(size)];
     Init(range.low, range.high);
 }
+
+void CPianoOctNumCtrl::PrepareKey(CPianoKey& key) { key.SetMarked(key.Note() == GetMarkedNote()); }
 
 // Keys go to the window that holds the piano.
 void CPianoOctNumCtrl::keyPressEvent(QKeyEvent* event) { event->ignore(); }

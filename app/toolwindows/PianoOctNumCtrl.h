@@ -14,7 +14,7 @@ public:
     void SetKeyboardSize(int size) override;
 
 protected:
-    void PrepareKey(CPianoKey& key) override { key.SetMarked(key.Note() == GetMarkedNote()); }
+    void PrepareKey(CPianoKey& key) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 };

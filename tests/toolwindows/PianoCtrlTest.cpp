@@ -2,6 +2,7 @@
 // listeners when it is played, and what it draws.
 #include "app/toolwindows/PianoCtrl.h"
 #include "app/toolwindows/PianoOctNumCtrl.h"
+#include "app/toolwindows/PianoKeyShapes.h"
 
 #include "platform/gdi/DcState.h"
 #include "render/NotationPainter.h"
@@ -87,12 +88,12 @@ protected:
     }
     // The middle of a key's lower (or only) part.
     QPoint FootOf(int note) const {
-        const CPianoKey& key = m_piano.Key(note - m_piano.GetLowNote());
+        const CPianoCtrl::CPianoKey& key = m_piano.Key(note - m_piano.GetLowNote());
         return (key.Lower().isNull() ? key.Upper() : key.Lower()).center();
     }
     // The label texts drawn inside a key's foot.
     std::vector<QString> LabelsOf(const std::vector<DrawCommand>& commands, int note) const {
-        const CPianoKey& key = m_piano.Key(note - m_piano.GetLowNote());
+        const CPianoCtrl::CPianoKey& key = m_piano.Key(note - m_piano.GetLowNote());
         const QRect foot = key.Lower().isNull() ? key.Upper() : key.Lower();
         std::vector<QString> labels;
         for (const DrawCommand& command : commands) {
@@ -196,14 +197,14 @@ TEST_F(PianoCtrl, KeyboardSizesBuildKeysThatTileWithoutOverlapping) {
     ASSERT_EQ(m_piano.KeyCount(), 61);
     EXPECT_EQ(m_piano.CountWhiteKeys(), 36);
     EXPECT_DOUBLE_EQ(m_piano.GetUnitWidth(), 720.0 / 36 / 3);
-    EXPECT_NE(dynamic_cast<const CWhiteKeyLeft*>(&m_piano.Key(0)), nullptr) << "36";
-    EXPECT_NE(dynamic_cast<const CWhiteKeyFull*>(&m_piano.Key(60)), nullptr) << "96";
-    EXPECT_NE(dynamic_cast<const CBlackKey*>(&m_piano.Key(1)), nullptr) << "37";
-    EXPECT_NE(dynamic_cast<const CWhiteKeyMiddle*>(&m_piano.Key(2)), nullptr) << "38";
-    EXPECT_NE(dynamic_cast<const CWhiteKeyRight*>(&m_piano.Key(4)), nullptr) << "40";
+    EXPECT_NE(dynamic_cast<const CPianoCtrl::CWhiteKeyLeft*>(&m_piano.Key(0)), nullptr) << "36";
+    EXPECT_NE(dynamic_cast<const CPianoCtrl::CWhiteKeyFull*>(&m_piano.Key(60)), nullptr) << "96";
+    EXPECT_NE(dynamic_cast<const CPianoCtrl::CBlackKey*>(&m_piano.Key(1)), nullptr) << "37";
+    EXPECT_NE(dynamic_cast<const CPianoCtrl::CWhiteKeyMiddle*>(&m_piano.Key(2)), nullptr) << "38";
+    EXPECT_NE(dynamic_cast<const CPianoCtrl::CWhiteKeyRight*>(&m_piano.Key(4)), nullptr) << "40";
     for (int index = 0; index + 1 < m_piano.KeyCount(); ++index) {
-        const CPianoKey& key = m_piano.Key(index);
-        const CPianoKey& next = m_piano.Key(index + 1);
+        const CPianoCtrl::CPianoKey& key = m_piano.Key(index);
+        const CPianoCtrl::CPianoKey& next = m_piano.Key(index + 1);
         for (const QRect& part : {key.Upper(), key.Lower()})
             for (const QRect& other : {next.Upper(), next.Lower()})
                 EXPECT_FALSE(!part.isNull() && !other.isNull() && part.intersects(other)) << "key " << 36 + index;
@@ -213,8 +214,8 @@ TEST_F(PianoCtrl, KeyboardSizesBuildKeysThatTileWithoutOverlapping) {
     m_piano.SetKeyboardSize(3);
     ASSERT_EQ(m_piano.KeyCount(), 88);
     EXPECT_EQ(m_piano.GetLowNote(), 21);
-    EXPECT_NE(dynamic_cast<const CWhiteKeyLeft*>(&m_piano.Key(0)), nullptr) << "21";
-    EXPECT_NE(dynamic_cast<const CWhiteKeyFull*>(&m_piano.Key(87)), nullptr) << "108";
+    EXPECT_NE(dynamic_cast<const CPianoCtrl::CWhiteKeyLeft*>(&m_piano.Key(0)), nullptr) << "21";
+    EXPECT_NE(dynamic_cast<const CPianoCtrl::CWhiteKeyFull*>(&m_piano.Key(87)), nullptr) << "108";
 
     m_piano.SetKeyboardSize(7);
     EXPECT_EQ(m_piano.KeyCount(), 88) << "an unknown size changes nothing";
@@ -408,7 +409,7 @@ TEST_F(PianoOctNumCtrl, SmallSizesStartOneNoteLowerAndTheMarkedKeyShowsZero) {
     EXPECT_EQ(m_piano.GetMarkedNote(), 0);
     EXPECT_EQ(m_piano.GetLowNote(), 35);
     EXPECT_EQ(m_piano.GetHighNote(), 84);
-    EXPECT_NE(dynamic_cast<const CWhiteKeyFull*>(&m_piano.Key(0)), nullptr) << "35 has no black key beside it";
+    EXPECT_NE(dynamic_cast<const CPianoCtrl::CWhiteKeyFull*>(&m_piano.Key(0)), nullptr) << "35 has no black key beside it";
     m_piano.SetKeyboardSize(3);
     EXPECT_EQ(m_piano.GetLowNote(), 21);
     m_piano.SetKeyboardSize(1);
