@@ -86,9 +86,7 @@ bool CPianoCtrl::Init(int low, int high) {
     TakeClientSize();
     if (!ValidRange(low, high))
         return m_initialised;
-    m_low = low;
-    m_high = high;
-    BuildKeys();
+    BuildKeys(low, high);
     m_initialised = true;
     return m_initialised;
 }
@@ -96,9 +94,7 @@ bool CPianoCtrl::Init(int low, int high) {
 bool CPianoCtrl::SetRange(int low, int high) {
     if (!ValidRange(low, high))
         return false;
-    m_low = low;
-    m_high = high;
-    BuildKeys();
+    BuildKeys(low, high);
     return true;
 }
 
@@ -109,9 +105,7 @@ void CPianoCtrl::SetKeyboardSize(int size) {
     SetDefaultKeyMap();
     TakeClientSize();
     const KeyboardRange range = kKeyboardSizes[static_cast<std::size_t>(size)];
-    m_low = range.low;
-    m_high = range.high;
-    BuildKeys();
+    BuildKeys(range.low, range.high);
     m_initialised = true;
 }
 
@@ -180,11 +174,12 @@ int CPianoCtrl::CountWhiteKeys() const {
     return count;
 }
 
-void CPianoCtrl::BuildKeys() {
-    m_mouseKey = -1;
+void CPianoCtrl::BuildKeys(int low, int high) {
+    // The key held by the mouse goes up before it goes away.
+    ReleaseMouseKey();
     m_keys.clear();
-    const int low = m_low;
-    const int high = m_high;
+    m_low = low;
+    m_high = high;
     m_unit = static_cast<double>(m_width) / CountWhiteKeys() / 3.0;
     KeyPlace place{0.0, m_unit, m_height};
     for (int note = low; note <= high; ++note) {
@@ -200,7 +195,7 @@ void CPianoCtrl::resizeEvent(QResizeEvent* event) {
         return;
     // The keys follow the size; the layout and range stay.
     TakeClientSize();
-    BuildKeys();
+    BuildKeys(m_low, m_high);
 }
 
 void CPianoCtrl::PressKey(int note) { ChangeKey(note, true); }

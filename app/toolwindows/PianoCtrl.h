@@ -56,7 +56,8 @@ public:
 // the range and the initialised flag are atomic. The key objects belong to
 // the user-interface thread: a key change from another thread tells the
 // listeners at once and hands the key's new look to the user-interface thread
-// through the control's CUiPoster.
+// through the control's CUiPoster. The owner stops those threads' calls
+// before the control is destroyed.
 class CPianoCtrl : public CBaseCtrl, public CPianoKeys {
 public:
     // The key shapes (PianoKeyShapes.h).
@@ -166,7 +167,8 @@ protected:
 private:
     bool ValidRange(int low, int high) const;
     void TakeClientSize();
-    void BuildKeys();
+    // The keys of [low, high] at the size taken last.
+    void BuildKeys(int low, int high);
     // A key of the range goes down or up and the listeners hear of it.
     void ChangeKey(int note, bool press);
     // The key's new look, on the user-interface thread.

@@ -298,6 +298,18 @@ TEST_F(PianoCtrl, ASlidePlaysEachKeyItCrosses) {
     EXPECT_EQ(m_heard.Events(), (std::vector<KeyEvent>{{true, 60}, {false, 60}, {true, 62}, {false, 62}}));
 }
 
+TEST_F(PianoCtrl, AKeyHeldByTheMouseGoesUpWhenTheKeysAreRebuilt) {
+    m_piano.SetKeyboardSize(1);
+    Show();
+    QTest::mousePress(&m_piano, Qt::LeftButton, Qt::NoModifier, FootOf(60));
+    m_piano.resize(500, 80);
+    EXPECT_EQ(m_heard.Events(), (std::vector<KeyEvent>{{true, 60}, {false, 60}}));
+    QTest::mousePress(&m_piano, Qt::LeftButton, Qt::NoModifier, FootOf(62));
+    m_piano.SetRange(48, 72);
+    QTest::mouseRelease(&m_piano, Qt::LeftButton, Qt::NoModifier, FootOf(62));
+    EXPECT_EQ(m_heard.Events(), (std::vector<KeyEvent>{{true, 60}, {false, 60}, {true, 62}, {false, 62}}));
+}
+
 TEST_F(PianoCtrl, ThePlayerHearsWhatIsPlayedOnTheControlAndHow) {
     using By = CPianoCtrlPlayer::PlayedBy;
     m_piano.SetKeyboardSize(1);
