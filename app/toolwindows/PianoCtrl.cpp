@@ -24,7 +24,19 @@ struct KeyboardRange {
 };
 constexpr std::array<KeyboardRange, 4> kKeyboardSizes = {{{36, 84}, {36, 96}, {21, 96}, {21, 108}}};
 
-bool IsAutoRepeat(const QKeyEvent& event) { return event.isAutoRepeat(); }
+bool PlaysNothing(int key) {
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Space:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int KeyCode(const QKeyEvent& event) { return event.key() | (event.modifiers() & Qt::KeypadModifier); }
 
@@ -269,37 +281,27 @@ void CPianoCtrl::OnDrawForeground(QPainter& painter) {
     DrawKeys(dc);
 }
 
-void CPianoCtrl::keyPressEvent(QKeyEvent* event) {
-    event->accept();
-    if (IsAutoRepeat(*event))
-        return;
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Space:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        return;
-    default:
-        break;
-    }
-    int note = 0;
-    if (TranslateKey(KeyCode(*event), note) && note >= m_low && note <= m_high) {
-        PressKey(note);
-        Played(note, true, CPianoCtrlPlayer::PlayedBy::kKey);
-    }
-}
+void CPianoCtrl::keyPressEvent(QKeyEvent* event) { OnKey(*event, true); }
 
-void CPianoCtrl::keyReleaseEvent(QKeyEvent* event) {
-    event->accept();
-    if (IsAutoRepeat(*event))
-        return;
+void CPianoCtrl::keyReleaseEvent(QKeyEvent* event) { OnKey(*event, false); }
+
+void CPianoCtrl::OnKey(QKeyEvent& event, bool down) {
     int note = 0;
-    if (TranslateKey(KeyCode(*event), note) && note >= m_low && note <= m_high) {
-        ReleaseKey(note);
-        Played(note, false, CPianoCtrlPlayer::PlayedBy::kKey);
+    if (!TranslateKey(KeyCode(event), note)) {
+        // Left to the window, its shortcuts and Escape.
+        event.ignore();
+        return;
     }
+    event.accept();
+    // A held key plays once, and the keys that step the input cursor play
+    // nothing, neither down nor up.
+    if (event.isAutoRepeat() || PlaysNothing(event.key()) || note < m_low || note > m_high)
+        return;
+    if (down)
+        PressKey(note);
+    else
+        ReleaseKey(note);
+    Played(note, down, CPianoCtrlPlayer::PlayedBy::kKey);
 }
 
 void CPianoCtrl::Played(int note, bool down, CPianoCtrlPlayer::PlayedBy by) {

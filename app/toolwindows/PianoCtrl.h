@@ -176,6 +176,7 @@ private:
     void PressMouseKey(int index, CPianoCtrlPlayer::PlayedBy by);
     void ReleaseMouseKey();
     void Played(int note, bool down, CPianoCtrlPlayer::PlayedBy by);
+    void OnKey(QKeyEvent& event, bool down);
     void Notify(int note, bool press);
 
     const Services m_services;

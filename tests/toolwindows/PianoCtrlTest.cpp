@@ -281,9 +281,12 @@ TEST_F(PianoCtrl, AClickOrAHeldKeyGivesOneOnAndOneOff) {
     EXPECT_EQ(m_heard.Events(), (std::vector<KeyEvent>{{true, 60}, {false, 60}, {true, 62}, {false, 62}}));
     EXPECT_FALSE(m_piano.Key(62 - 36).IsPressed());
 
-    // Space and the arrows play nothing when pressed.
+    // The arrows play nothing, though mapped.
     SendKey(QEvent::KeyPress, Qt::Key_Left);
-    SendKey(QEvent::KeyPress, Qt::Key_Space);
+    SendKey(QEvent::KeyRelease, Qt::Key_Left);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_piano, &escape);
+    EXPECT_FALSE(escape.isAccepted()) << "an unmapped key is left to the window";
     EXPECT_EQ(m_heard.Events().size(), 4u);
 }
 
