@@ -18,11 +18,7 @@
 
 namespace {
 
-struct KeyboardRange {
-    int low;
-    int high;
-};
-constexpr std::array<KeyboardRange, 4> kKeyboardSizes = {{{36, 84}, {36, 96}, {21, 96}, {21, 108}}};
+constexpr std::array<CPianoCtrl::KeyboardRange, 4> kKeyboardSizes = {{{36, 84}, {36, 96}, {21, 96}, {21, 108}}};
 
 bool PlaysNothing(int key) {
     switch (key) {

@@ -74,6 +74,11 @@ public:
         double unit = 0.0;
         int height = 0;
     };
+    // The notes of a keyboard size.
+    struct KeyboardRange {
+        int low;
+        int high;
+    };
 
     // What the control reads; nothing is owned.
     struct Services {

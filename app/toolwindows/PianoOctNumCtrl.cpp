@@ -8,11 +8,7 @@
 
 namespace {
 
-struct KeyboardRange {
-    int low;
-    int high;
-};
-constexpr std::array<KeyboardRange, 4> kKeyboardSizes = {{{35, 84}, {35, 96}, {21, 96}, {21, 108}}};
+constexpr std::array<CPianoCtrl::KeyboardRange, 4> kKeyboardSizes = {{{35, 84}, {35, 96}, {21, 96}, {21, 108}}};
 
 } // namespace
 
