@@ -100,7 +100,8 @@ public:
 class CPianoKeys {
 public:
     virtual ~CPianoKeys() = default;
-    // The note a computer key plays in the active map; false for another key.
+    // The note a computer key (a Qt::Key, with Qt::KeypadModifier on the
+    // numeric pad) plays in the active map; false for another key.
     virtual bool TranslateKey(int key, int& note) const = 0;
     virtual void ReleaseKey(int note) = 0;
     // Whether the keyboard window is shown.

@@ -81,7 +81,7 @@ void CPageViewCtrl::keyReleaseEvent(QKeyEvent* event) {
     CPianoKeys* piano = services.Links().Peers().pianoKeys;
     int note = 0;
     if (services.Work().GetWorkMode() == CWorkState::kWorkSymbols || services.Song().Document() == nullptr ||
-        piano == nullptr || !piano->TranslateKey(event->key(), note)) {
+        piano == nullptr || !piano->TranslateKey(event->key() | (event->modifiers() & Qt::KeypadModifier), note)) {
         event->ignore();
         return;
     }

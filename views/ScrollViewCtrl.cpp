@@ -256,7 +256,7 @@ void CScrollViewCtrl::keyPressEvent(QKeyEvent* event) {
 void CScrollViewCtrl::keyReleaseEvent(QKeyEvent* event) {
     CPianoKeys* keys = Services().Links().Peers().pianoKeys;
     int note = 0;
-    if (keys != nullptr && keys->TranslateKey(event->key(), note)) {
+    if (keys != nullptr && keys->TranslateKey(event->key() | (event->modifiers() & Qt::KeypadModifier), note)) {
         CShellServices& services = Services();
         int measure = 0;
         int beat = 0;

@@ -236,18 +236,21 @@ TEST_F(PageViewPeers, AReleasedKeyOfTheKeyboardMapReleasesItsNoteOutsideSymbolAd
     const struct {
         int mode;
         int key;
+        Qt::KeyboardModifiers modifiers;
         bool releases;
     } cases[] = {
-        {Global::kWorkNormal, Qt::Key_A, true},
-        {Global::kWorkNoteInput, Qt::Key_A, true},
-        {Global::kWorkSymbols, Qt::Key_A, false},
-        {Global::kWorkNormal, Qt::Key_B, false},
+        {Global::kWorkNormal, Qt::Key_A, Qt::NoModifier, true},
+        {Global::kWorkNoteInput, Qt::Key_A, Qt::NoModifier, true},
+        {Global::kWorkSymbols, Qt::Key_A, Qt::NoModifier, false},
+        {Global::kWorkNormal, Qt::Key_B, Qt::NoModifier, false},
+        // A key of the numeric pad is another key of the map.
+        {Global::kWorkNormal, Qt::Key_A, Qt::KeypadModifier, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         Global::Instance().Work().StoreWorkMode(c.mode);
         m_peers.calls.clear();
-        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers);
         QCoreApplication::sendEvent(m_view, &release);
         // The song is in C: the note of the key map is the key itself.
         EXPECT_EQ(m_peers.Called("ReleaseKey(60)"), c.releases);

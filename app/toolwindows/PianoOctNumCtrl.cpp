@@ -1,0 +1,28 @@
+#include "app/toolwindows/PianoOctNumCtrl.h"
+
+#include "app/toolwindows/PianoKeyShapes.h"
+
+#include <QKeyEvent>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<CPianoCtrl::KeyboardRange, 4> kKeyboardSizes = {{{35, 84}, {35, 96}, {21, 96}, {21, 108}}};
+
+} // namespace
+
+void CPianoOctNumCtrl::SetKeyboardSize(int size) {
+    SetMarkedNote(0);
+    if (size < 0 || size >= static_cast<int>(kKeyboardSizes.size()))
+        return;
+    const KeyboardRange range = kKeyboardSizes[static_cast<std::size_t>(size)];
+    Init(range.low, range.high);
+}
+
+void CPianoOctNumCtrl::PrepareKey(CPianoKey& key) { key.SetMarked(key.Note() == GetMarkedNote()); }
+
+// Keys go to the window that holds the piano.
+void CPianoOctNumCtrl::keyPressEvent(QKeyEvent* event) { event->ignore(); }
+
+void CPianoOctNumCtrl::keyReleaseEvent(QKeyEvent* event) { event->ignore(); }
