@@ -31,6 +31,13 @@ int CSymbolSceneHost::InsertInputNote(int tick, const NoteCodeItem& item, midi::
     return m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
 }
 
+int CSymbolSceneHost::MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
+                                           midi::CNoteOnMessage& out, int ignoreKey) const {
+    if (item.step < 1)
+        return 0;
+    return m_services.NoteInput().MakeInputNoteMessage(&track, tick, item, out, ignoreKey);
+}
+
 const CScoreFont* CSymbolSceneHost::GetNewLabelFont() const {
     return &g_NotationPainter().Font(CNotationPainter::kLabelFont);
 }

@@ -37,6 +37,8 @@ public:
     int RunSongInfoDialog(QObject* parent) const override;
     // Note input's insertion into the play list.
     int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override;
+    int MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, midi::CNoteOnMessage& out,
+                             int ignoreKey) const override;
     // The glyph painter's label font and default text colour.
     const CScoreFont* GetNewLabelFont() const override;
     std::uint32_t GetNewTextColour() const override;

@@ -38,6 +38,10 @@ public:
     // in a colour 0xAARRGGBB.
     virtual void FillTie(gdi::CDcState& graphics, float x1, float apexY, float x2, float baseY, float clipX1,
                          float clipX2, int part, float thickness, std::uint32_t colour) = 0;
+    // A beam bar of the given vertical width between the two points (a line up
+    // to width 1), in a colour 0xAARRGGBB.
+    virtual void FillBeamLine(gdi::CDcState& graphics, float x1, float y1, float x2, float y2, float width,
+                              std::uint32_t colour) = 0;
     virtual void FillRoundedSlur(gdi::CDcState& graphics, float x1, float y, float x2, float radius,
                                  float thickness, std::uint32_t colour) = 0;
     virtual void FillRoundedSlurPart(gdi::CDcState& graphics, float x1, float topY, float x2, float bottomY,

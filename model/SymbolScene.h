@@ -13,7 +13,8 @@ struct NotationLayout;
 struct NoteCodeItem;
 namespace midi {
 class CMidiTrack;
-}
+class CNoteOnMessage;
+} // namespace midi
 
 // What score symbols read of the program around them while they are laid out,
 // drawn, hit or edited: the song they belong to (its bar grid, tracks and
@@ -37,6 +38,9 @@ public:
     virtual bool IsPrintPreview() const = 0;
     // The starting proportions where the scene keeps none.
     virtual const NotationLayout& GetNotationLayout() const;
+
+    // The width of a staff note head in pixels.
+    virtual int GetNoteHeadWidth() const { return 10; }
 
     // The glyph painter; null where there is none, and symbols draw straight on
     // the DC they are given.
@@ -75,6 +79,19 @@ public:
         (void)tick;
         (void)item;
         (void)track;
+        (void)ignoreKey;
+        return 0;
+    }
+
+    // The note InsertInputNote would build for the item at the tick, copied
+    // into out; nothing goes into the track. 0 where the scene has no note
+    // input or the item is a rest, else 1.
+    virtual int MakeInputNoteMessage(int tick, const NoteCodeItem& item, midi::CMidiTrack& track,
+                                     midi::CNoteOnMessage& out, int ignoreKey) const {
+        (void)tick;
+        (void)item;
+        (void)track;
+        (void)out;
         (void)ignoreKey;
         return 0;
     }

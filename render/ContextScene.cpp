@@ -11,4 +11,6 @@ bool CContextScene::IsPrintPreview() const { return m_context.State().IsPrintPre
 
 const NotationLayout& CContextScene::GetNotationLayout() const { return m_context.State().GetNotationLayout(); }
 
+int CContextScene::GetNoteHeadWidth() const { return m_context.State().GetNoteHeadWidth(); }
+
 CSymbolPainter* CContextScene::GetPainter() const { return &g_NotationPainter(); }

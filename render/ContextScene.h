@@ -21,6 +21,7 @@ public:
     int GetScrollViewTop() const override { return 0; }
     bool IsPrintPreview() const override;
     const NotationLayout& GetNotationLayout() const override;
+    int GetNoteHeadWidth() const override;
     CSymbolPainter* GetPainter() const override;
 
 private:

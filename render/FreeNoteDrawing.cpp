@@ -1,6 +1,7 @@
 // Free notes drawn cell by cell: accidental, text, octave dots, augmentation
 // dots and the duration lines under runs of short notes.
 #include "render/NotationPainter.h"
+#include "render/PainterBracket.h"
 
 #include "model/MusicScore.h"
 #include "model/NotationLayout.h"
@@ -27,29 +28,6 @@ constexpr float kDotsDown = 0.6f;
 constexpr int kAccidentalRaise = 2;
 // At a point (note entry), the texts stand this far below it.
 constexpr int kTextBelowPoint = 10;
-
-// The painter's drawing bracket for the length of the object, opened only when
-// none is: a drawing inside another's leaves that one open.
-class CBracketIfNone {
-public:
-    CBracketIfNone(CNotationPainter& painter, gdi::CDcState& graphics)
-        : m_painter(painter), m_graphics(graphics), m_opened(painter.BracketDepth() == 0) {
-        if (m_opened)
-            m_painter.BeginDraw(graphics);
-    }
-    ~CBracketIfNone() {
-        if (m_opened)
-            m_painter.EndDraw(m_graphics);
-    }
-    CBracketIfNone(const CBracketIfNone&) = delete;
-    CBracketIfNone& operator=(const CBracketIfNone&) = delete;
-    gdi::CDcState& Dc() const { return *m_painter.CurrentDc(); }
-
-private:
-    CNotationPainter& m_painter;
-    gdi::CDcState& m_graphics;
-    bool m_opened;
-};
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/gdi/DcState.h"
 #include "render/ScoreHost.h"
 #include "symbols/FreeNoteCtrl.h"
+#include "symbols/FreeStaffNoteCtrl.h"
 
 #include <QFont>
 #include <QPainterPath>
@@ -177,7 +178,7 @@ struct RowMetrics {
 // object. Score symbols draw through it as their CSymbolPainter, which the
 // window layer's symbol scene hands them. User-interface thread only: it
 // assumes one painting at a time.
-class CNotationPainter : public CSymbolPainter, public CFreeNotePainter {
+class CNotationPainter : public CSymbolPainter, public CFreeNotePainter, public CFreeStaffNotePainter {
 public:
     // Score-font slots of the font table.
     enum FontSlot : int {
@@ -334,7 +335,7 @@ public:
     // A line up to width 1, else the bar; unlike the curves, upright too (but
     // nothing when the two points are one).
     void FillBeamLine(gdi::CDcState& graphics, float x1, float y1, float x2, float y2, float width,
-                      std::uint32_t colour);
+                      std::uint32_t colour) override;
     // The bracket or brace of a page system from y1 to y2, in a COLORREF colour.
     void DrawSystemBracket(gdi::CDcState& graphics, int x, int y1, int y2, const SystemBracketStyle& style,
                            std::uint32_t colour);
@@ -364,6 +365,9 @@ public:
     // shows all, 2 none.
     void DrawAccidental(gdi::CDcState* dc, int x, int y, int offset, int kind, CScoreFont& font, std::uint32_t colour,
                         int mode);
+    // The glyph of a rest code of the staff bars (0 quarter to 3
+    // thirty-second, 7 half, 8 whole, 9 a whole bar); -1 for none.
+    static int GetRestGlyph(int code);
     // The head glyph of a head type (0 by value, 1 cross, 2 diamond).
     static int GetNoteheadGlyph(int headType, int value);
     // How far a head glyph is moved for the stem's side.
@@ -427,6 +431,34 @@ public:
     // turned, at the rectangle's right.
     void DrawFreeNoteText(gdi::CDcState& graphics, const QRect& rect, const QString& text, CScoreFont& font,
                           std::uint32_t colour);
+
+    // Every note of every group of a free staff-note symbol on its track's
+    // staff in the row (the scroll view without one), as the layout placed
+    // them; grace groups small. Nothing without a track or groups.
+    void DrawFreeStaffNote(gdi::CDcState& graphics, const CSymbolScene& scene, CFreeStaffNoteCtrl& symbol,
+                           const CSymbolRow* row) override;
+    // One note of a group at x against the staff's middle y: its head, stem,
+    // accidental and ledger lines (the head's rectangle goes into the note
+    // record), or without a record a rest; then its dots.
+    struct StaffNoteHead {
+        int x = 0;
+        int middleY = 0;
+        int step = 0;
+        midi::CNoteOnMessage* note = nullptr;
+        bool stemUp = true;
+        std::uint32_t colour = 0;
+        bool grace = false;
+        int headWidth = 10;
+        bool printing = false;
+    };
+    void DrawFreeStaffNoteHead(gdi::CDcState* dc, const StaffNoteRow& row, const StaffNoteHead& head);
+    // A group's beams by levels, with hooks for lone short notes inside it; a
+    // group of one note position gets flags instead.
+    void DrawBeamGroup(gdi::CDcState& graphics, const CSymbolScene& scene, const std::vector<StaffBeamPoint>& points,
+                       const CFreeStaffNoteCtrl& symbol, int middleY, int x0, bool grace) override;
+    // Ledger lines above or below the staff for a head at x of the width on
+    // the step whose y is y0, in the DC's pen.
+    static void DrawLedgerLines(gdi::CDcState* dc, int x, int width, int y0, int step);
 
 private:
     struct FreeNoteCellY;

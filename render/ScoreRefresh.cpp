@@ -172,7 +172,7 @@ int CScoreRefresh::RelayoutStaffNoteGroups() {
         for (const std::unique_ptr<CSymbolBase>& symbol : track->GetSymbols()) {
             if (symbol->GetKind() != kSymbolFreeStaffNote)
                 continue;
-            static_cast<CFreeStaffNoteCtrl&>(*symbol).Layout(0);
+            static_cast<CFreeStaffNoteCtrl&>(*symbol).Layout(&m_context.Scene());
             ++groups;
         }
     }

@@ -86,26 +86,6 @@ const FlagStack& SmallFlags(int count, bool up) {
     return (up ? kUp : kDown)[count - 1];
 }
 
-int RestGlyph(int code) {
-    switch (code) {
-    case 0:
-        return 206;
-    case 1:
-        return 228;
-    case 2:
-        return 197;
-    case 3:
-        return 168;
-    case 7:
-        return 183;
-    case 8:
-    case 9:
-        return 238;
-    default:
-        return -1;
-    }
-}
-
 // How many dots a value code gives a note, and a rest code a rest.
 int DotCount(int value, bool rest) {
     if (value == 1 || (!rest && value == 4))
@@ -314,6 +294,19 @@ void CNotationPainter::DrawAccidental(gdi::CDcState* dc, int x, int y, int offse
     dc->SelectFont(previousFont);
 }
 
+int CNotationPainter::GetRestGlyph(int code) {
+    switch (code) {
+    case 0: return 206;
+    case 1: return 228;
+    case 2: return 197;
+    case 3: return 168;
+    case 7: return 183;
+    case 8:
+    case 9: return 238;
+    default: return -1;
+    }
+}
+
 int CNotationPainter::GetNoteheadGlyph(int headType, int value) { return NoteheadGlyph(headType, value); }
 
 QPoint CNotationPainter::GetNoteheadOffset(int glyph, bool stemUp) { return NoteheadOffset(glyph, stemUp); }
@@ -401,18 +394,9 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
         // StaffAccidental has applied the display mode: what it gives is drawn.
         Painter().DrawAccidental(dc, x, y0 - 5, 10, StaffAccidental(*note),
                                  Painter().Font(CNotationPainter::kAccidentalFont), draw.colour, 1);
-        // Ledger lines above or below the staff, from the head's line or the
-        // line next to its space.
-        const auto ledgers = [&](int count, int first, int step) {
-            for (int i = 0; i < count; ++i)
-                dc->DrawLine(x - 3, first + i * step, x + width + 3, first + i * step);
-        };
-        if (draw.step >= 6)
-            ledgers((draw.step - 4) / 2, (draw.step - 4) % 2 != 0 ? y0 + 4 : y0, 8);
-        else if (draw.step <= -6)
-            ledgers(std::abs(draw.step + 4) / 2, std::abs(draw.step + 4) % 2 != 0 ? y0 - 4 : y0, -8);
+        CNotationPainter::DrawLedgerLines(dc, x, width, y0, draw.step);
     } else {
-        const int glyph = RestGlyph(draw.rest);
+        const int glyph = CNotationPainter::GetRestGlyph(draw.rest);
         if (glyph >= 0) {
             int x = draw.x;
             if (draw.rest == 9)
@@ -440,6 +424,18 @@ void CStaffElements::DrawStaffNoteHead(gdi::CDcState* dc, const StaffNoteDraw& d
     Painter().DrawGlyph(dc, first, dotY, kDotGlyph);
     Painter().DrawGlyph(dc, static_cast<int>(static_cast<float>(first) + Painter().Metrics().DoubleDotSpace), dotY,
                         kDotGlyph);
+}
+
+void CNotationPainter::DrawLedgerLines(gdi::CDcState* dc, int x, int width, int y0, int step) {
+    // From the head's line or the line next to its space, away from the staff.
+    const auto ledgers = [&](int count, int first, int gap) {
+        for (int i = 0; i < count; ++i)
+            dc->DrawLine(x - 3, first + i * gap, x + width + 3, first + i * gap);
+    };
+    if (step >= 6)
+        ledgers((step - 4) / 2, (step - 4) % 2 != 0 ? y0 + 4 : y0, 8);
+    else if (step <= -6)
+        ledgers(std::abs(step + 4) / 2, std::abs(step + 4) % 2 != 0 ? y0 - 4 : y0, -8);
 }
 
 void CNotationPainter::DrawNoteFlags(gdi::CDcState* dc, int x, int y, int count, bool stemUp, bool small,

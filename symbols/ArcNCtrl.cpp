@@ -24,8 +24,6 @@ constexpr int kHookGrowth = 3;
 // clip x, from the first clip x on.
 enum TiePart : int { kLeftPart = 1, kMiddlePart = 2, kRightPart = 3 };
 
-std::uint32_t OpaqueArgb(std::uint32_t colourRef) { return 0xFF000000u | ColorFromColorRef(colourRef).rgb(); }
-
 } // namespace
 
 CArcNCtrl::CArcNCtrl(std::int32_t pageRole, std::int32_t placement, std::int32_t shape, std::int32_t openUpward,
@@ -138,7 +136,7 @@ void CArcNCtrl::DrawArc(const CSymbolScene& scene, gdi::CDcState& dc, const plat
     const QSize text = MeasureNumber(dc);
     const int m = HalfLength(l, r, text);
     const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
-    const std::uint32_t colour = OpaqueArgb(GetColor());
+    const std::uint32_t colour = OpaqueArgbFromColorRef(GetColor());
     const auto lineWidth = static_cast<float>(m_lineWidth);
     bracket.FillTie(l, t, r, b, l + 1, l + m, kLeftPart, lineWidth, colour);
     bracket.FillTie(l, t, r, b, r - m, r - 1, kRightPart, lineWidth, colour);
@@ -168,7 +166,7 @@ void CArcNCtrl::DrawArcInRow(const CSymbolScene& scene, gdi::CDcState& dc, const
     const int v = r - m;
     const auto cut = static_cast<int>(cutAt);
     const CSymbolDrawBracket bracket(scene.GetPainter(), dc);
-    const std::uint32_t colour = OpaqueArgb(GetColor());
+    const std::uint32_t colour = OpaqueArgbFromColorRef(GetColor());
     const auto lineWidth = static_cast<float>(m_lineWidth);
     const auto piece = [&](int from, int to, int part) {
         bracket.FillTie(l, t, r, b, from, to, part, lineWidth, colour);

@@ -9,6 +9,7 @@
 #include "model/TextMeasure.h"
 #include "symbols/NewSymbolDefaults.h"
 #include "symbols/NoteCodeRows.h"
+#include "symbols/NotePlay.h"
 
 #include <algorithm>
 #include <optional>
@@ -174,12 +175,8 @@ std::vector<NoteCodeItem> CFreeNoteCtrl::PlayedNotes(const CSymbolScene& scene) 
         return items;
     const int ticksPerQuarter = song->GetPPQ();
     FreeNoteRowsToNoteCodeItems(m_group.rows, items, ticksPerQuarter);
-    if (GetTuplet() == 1 && !items.empty()) {
-        const int ticks =
-            CalcTupletNoteTicks(m_group.rows.front().duration, static_cast<int>(items.size()), ticksPerQuarter);
-        for (NoteCodeItem& item : items)
-            item.ticks = ticks;
-    }
+    if (GetTuplet() == 1 && !items.empty())
+        note_play::ShareTupletTicks(items, m_group.rows.front().duration, ticksPerQuarter);
     return items;
 }
 
@@ -189,19 +186,7 @@ int CFreeNoteCtrl::AppendPlayEvents(midi::CMidiTrack& track, const CSymbolScene*
     const std::vector<NoteCodeItem> items = PlayedNotes(*scene);
     if (items.empty())
         return 0;
-    int tick = GetTick();
-    if (GetSoundBefore() == 1) {
-        // The last note ends at the tick; the first may be cut short at 0.
-        for (auto item = items.rbegin(); item != items.rend(); ++item) {
-            tick = std::max(0, tick - item->ticks);
-            scene->InsertInputNote(tick, *item, track, 0);
-        }
-    } else {
-        for (const NoteCodeItem& item : items) {
-            scene->InsertInputNote(tick, item, track, 0);
-            tick += item.ticks;
-        }
-    }
+    note_play::InsertItems(*scene, track, items, GetTick(), GetSoundBefore() == 1, 0);
     return 1;
 }
 

@@ -43,17 +43,21 @@ double CSpanningSymbol::GetSpanRight(const CSymbolScene& scene, const CSymbolRow
     return TickXInRow(scene, m_endTick, row) + m_endXOffset;
 }
 
-void CSpanningSymbol::PlaceSpan(const CSymbolScene& scene, double x1, double y1, double x2, const CSymbolRow* row) {
+void CSpanningSymbol::PlaceSpan(const CSymbolScene& scene, double x1, double y1, double x2, const CSymbolRow* row,
+                                SpanStart start) {
     if (GetTrackIndex() == -1) {
         if (const CMusicScore* song = scene.GetLiveSong(); song != nullptr)
             SetTrackIndex(song->GetCurrentTrack());
     }
-    SetTick(SnapXToTick(scene, static_cast<int>(x1), SystemOf(row)));
-    SetXOffset(x1 - TickXInRow(scene, GetTick(), row));
     const CMeasureInfo* grid = SceneGrid(scene);
-    m_endTick = grid != nullptr
-                    ? XToTick(*grid, static_cast<int>(x2), SystemOf(row), kScrollViewOriginX, scene.GetXScale())
-                    : 0;
+    const auto tickUnder = [&](double x) {
+        return grid != nullptr
+                   ? XToTick(*grid, static_cast<int>(x), SystemOf(row), kScrollViewOriginX, scene.GetXScale())
+                   : 0;
+    };
+    SetTick(start == SpanStart::kSnapped ? SnapXToTick(scene, static_cast<int>(x1), SystemOf(row)) : tickUnder(x1));
+    SetXOffset(x1 - TickXInRow(scene, GetTick(), row));
+    m_endTick = tickUnder(x2);
     m_endXOffset = x2 - TickXInRow(scene, m_endTick, row);
     SetYOffset(y1 - GetRowBaseY(scene, row));
 }

@@ -34,11 +34,15 @@ protected:
 
     // The x of the end tick in the row (or the scroll view) plus the end x offset.
     double GetSpanRight(const CSymbolScene& scene, const CSymbolRow* row) const;
-    // Hangs the symbol between two points of a row: the start by SnapXToTick,
-    // the end on the tick under x2 (unsnapped), each with the rest as its x
+    // How the start of a span finds its tick: snapped by SnapXToTick, or the
+    // tick under it as the end's.
+    enum class SpanStart { kSnapped, kUnsnapped };
+    // Hangs the symbol between two points of a row: the start by its rule, the
+    // end on the tick under x2 (unsnapped), each with the rest as its x
     // offset, the y offset from the row's base line; a symbol without a track
     // takes the live song's current track. The size is the caller's.
-    void PlaceSpan(const CSymbolScene& scene, double x1, double y1, double x2, const CSymbolRow* row);
+    void PlaceSpan(const CSymbolScene& scene, double x1, double y1, double x2, const CSymbolRow* row,
+                   SpanStart start = SpanStart::kSnapped);
 
 private:
     std::int32_t m_endTick = 0;

@@ -16,6 +16,11 @@ inline QColor ColorFromColorRef(std::uint32_t colour) {
         static_cast<int>((colour >> 16) & 0xFF));
 }
 
+// The opaque ARGB value (0xAARRGGBB) of a COLORREF.
+inline std::uint32_t OpaqueArgbFromColorRef(std::uint32_t colour) {
+    return 0xFF000000U | ColorFromColorRef(colour).rgb();
+}
+
 inline std::uint32_t ColorRefFromColor(const QColor& colour) {
     const QRgb rgb = colour.rgb();
     return static_cast<std::uint32_t>(qRed(rgb)) | static_cast<std::uint32_t>(qGreen(rgb)) << 8

@@ -6,6 +6,7 @@
 #include "model/NoteOnMessage.h"
 #include "model/SymbolScene.h"
 #include "symbols/FreeNoteCtrl.h"
+#include "tests/support/NoteInputScene.h"
 #include "tests/support/ServicesOverSong.h"
 #include "tests/support/TrackNotes.h"
 
@@ -16,22 +17,7 @@
 
 namespace {
 
-// What the program's frame hands the play-list build: note input's insertion.
-class CNoteInputScene final : public CSymbolScene {
-public:
-    explicit CNoteInputScene(CShellServices& services) : m_services(services) {}
-    CMusicScore* GetLiveSong() const override { return &m_services.Song().GetMusicScore(); }
-    GridXScale GetXScale() const override { return {}; }
-    int GetScrollViewTop() const override { return 0; }
-    bool IsPrintPreview() const override { return false; }
-    int InsertInputNote(int tick, const NoteCodeItem& item, midi::CMidiTrack& track, int ignoreKey) const override {
-        return m_services.NoteInput().InsertInputNote(tick, item, &track, ignoreKey);
-    }
-
-private:
-    CShellServices& m_services;
-};
-
+using nvtest::CNoteInputScene;
 using nvtest::PlayedNote;
 
 FreeNoteRow Row(const char* text, int duration, int octave = 3) {
