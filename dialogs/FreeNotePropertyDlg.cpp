@@ -1,8 +1,7 @@
 #include "dialogs/FreeNotePropertyDlg.h"
 
 #include "dialogs/DialogButtons.h"
-#include "model/MidiTrack.h"
-#include "model/SongEdit.h"
+#include "dialogs/TrackFontQuestion.h"
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
 #include "render/NotationPainter.h"
@@ -53,7 +52,6 @@ constexpr CDialogImpl::ControlText kTextRows[] = {
     {Dlg::kDefaultFontId, 592},
     {Dlg::kApplyToTrackId, 1440},
 };
-constexpr int kApplyToTrackQuestionRow = 1441;
 constexpr int kNoRowRow = 1442;
 
 // The column titles (rows 1023 to 1029) and widths in pixels.
@@ -293,20 +291,8 @@ void CFreeNotePropertyDlg::OnDefaultFont() {
 }
 
 void CFreeNotePropertyDlg::OnApplyToTrack() {
-    const CLangTexts& texts = g_LangTexts();
-    if (m_fontSample == nullptr ||
-        platform::CMessageBox::Show(texts.Row(kApplyToTrackQuestionRow),
-                                    texts.Row(CLangTexts::kPlainNoticeCaptionRow), platform::MsgButtons::YesNo,
-                                    platform::MsgIcon::Question) != platform::MsgResult::Yes)
-        return;
-    // The track is the edit's copy: the undo history keeps the fonts it had.
-    CSongEdit edit = m_document.Edit();
-    midi::CMidiTrack* track = edit.CurrentTrack();
-    if (track == nullptr)
-        return;
-    CScoreFont font = m_fontSample->GetScoreFont();
-    track->Symbols().ApplyFont(font, kSymbolFreeNote);
-    edit.Commit();
+    if (m_fontSample != nullptr)
+        AskApplyFreeNoteFontToTrack(m_document, m_fontSample->GetScoreFont());
 }
 
 void CFreeNotePropertyDlg::accept() {
