@@ -1,6 +1,7 @@
 #include "dialogs/FreeNotePropertyDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/NoteTableChoices.h"
 #include "dialogs/TrackFontQuestion.h"
 #include "platform/MessageBox.h"
 #include "platform/PathUtils.h"
@@ -61,27 +62,6 @@ struct TableColumn {
 };
 constexpr TableColumn kColumns[] = {{1023, 50}, {1024, 75}, {1025, 65}, {1026, 65}, {1027, 65}, {1028, 70},
                                     {1029, 60}};
-
-// The choices of the choice columns; the row number is the index a row holds.
-constexpr int kNoneRow = 1443;
-constexpr int kOctaveRows[] = {1444, 1445, 1446, kNoneRow, 1447, 1448, 1449};
-constexpr int kDoubleSharpRow = 1450;
-constexpr int kDurationRows[] = {1451, 1452, 1453, 1454, 1455, 1456};
-
-template <std::size_t N>
-QStringList RowTexts(const int (&rows)[N]) {
-    QStringList texts;
-    for (const int row : rows)
-        texts << g_LangTexts().Row(row);
-    return texts;
-}
-
-QStringList AccidentalChoices() {
-    const CLangTexts& texts = g_LangTexts();
-    return {QStringLiteral("bb"), QStringLiteral("b"), texts.Row(kNoneRow), QStringLiteral("#"),
-            texts.Row(kDoubleSharpRow)};
-}
-QStringList DotChoices() { return {g_LangTexts().Row(kNoneRow), QStringLiteral("."), QStringLiteral("..")}; }
 
 // The font sample shows the face name.
 constexpr int kShowFace = 0;
@@ -154,10 +134,10 @@ CFreeNotePropertyDlg::CFreeNotePropertyDlg(CFreeNoteCtrl& symbol, const Services
 
     for (const TableColumn& column : kColumns)
         m_table->AddColumn(QString(), column.width);
-    m_table->SetChoiceColumn(kAccidentalColumn, AccidentalChoices());
-    m_table->SetChoiceColumn(kOctaveColumn, RowTexts(kOctaveRows));
-    m_table->SetChoiceColumn(kDotsColumn, DotChoices());
-    m_table->SetChoiceColumn(kDurationColumn, RowTexts(kDurationRows));
+    m_table->SetChoiceColumn(kAccidentalColumn, note_table::AccidentalChoices());
+    m_table->SetChoiceColumn(kOctaveColumn, note_table::OctaveChoices());
+    m_table->SetChoiceColumn(kDotsColumn, note_table::DotChoices());
+    m_table->SetChoiceColumn(kDurationColumn, note_table::DurationChoices());
     m_table->SetNumberColumn(kWidthColumn);
     resize(DialogUnitsToPixels(kTemplateWidth, kTemplateHeight, fontMetrics()));
 }

@@ -1,6 +1,7 @@
 #include "dialogs/FreeStaffNotePropertyDlg.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/NoteTableChoices.h"
 #include "dialogs/TrackFontQuestion.h"
 #include "platform/PathUtils.h"
 #include "platform/gdi/ColorRef.h"
@@ -47,11 +48,9 @@ constexpr int kColumnTitleRows[] = {1023, 1024, 1025, 1026, 1027, 1028, 1029, 10
 constexpr int kColumnWidth = 55;
 const QColor kIndexBackground(188, 199, 216);
 
-// The choices of the choice columns; a choice's position is the index a row holds.
-constexpr int kNoneRow = 1443;
-constexpr int kOctaveRows[] = {1444, 1445, 1446, kNoneRow, 1447, 1448, 1449};
-constexpr int kDoubleSharpRow = 1450;
-constexpr int kDurationRows[] = {1451, 1452, 1453, 1454, 1455, 1456, 1467, 1468};
+// The choices of the columns and the stem box the staff builder adds; a
+// choice's position is the index a row holds.
+constexpr int kLongDurationRows[] = {1467, 1468};
 constexpr int kChordRows[] = {1469, 1470};
 constexpr int kNoteHeadRows[] = {1471, 1472, 1473};
 constexpr int kStemRows[] = {967, 968};
@@ -59,25 +58,13 @@ constexpr int kStemRows[] = {967, 968};
 // The default width rows are measured with after a line came or went.
 constexpr int kMeasureWidth = 18;
 
-template <std::size_t N>
-QStringList RowTexts(const int (&rows)[N]) {
-    QStringList texts;
-    for (const int row : rows)
-        texts << g_LangTexts().Row(row);
-    return texts;
-}
-
 // The step column: the letters of the steps 1 to 7, the rest and the separator.
 QStringList StepChoices() {
     return {QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"),
             QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("0"), Dlg::SeparatorText()};
 }
-QStringList AccidentalChoices() {
-    const CLangTexts& texts = g_LangTexts();
-    return {QStringLiteral("bb"), QStringLiteral("b"), texts.Row(kNoneRow), QStringLiteral("#"),
-            texts.Row(kDoubleSharpRow)};
-}
-QStringList DotChoices() { return {g_LangTexts().Row(kNoneRow), QStringLiteral("."), QStringLiteral("..")}; }
+// Quarter to 128th, then whole and half.
+QStringList DurationChoices() { return note_table::DurationChoices() + note_table::RowTexts(kLongDurationRows); }
 
 // The step choice a row shows: a digit or letter as its step's letter, a rest
 // as "0", the separator as itself, any other text as the first choice.
@@ -161,14 +148,14 @@ CFreeStaffNotePropertyDlg::CFreeStaffNotePropertyDlg(CFreeStaffNoteCtrl& symbol,
     for (int c = 0; c < static_cast<int>(std::size(kColumnTitleRows)); ++c)
         m_table->AddColumn(QString(), kColumnWidth);
     m_table->SetChoiceColumn(kStepColumn, StepChoices());
-    m_table->SetChoiceColumn(kAccidentalColumn, AccidentalChoices());
-    m_table->SetChoiceColumn(kOctaveColumn, RowTexts(kOctaveRows));
-    m_table->SetChoiceColumn(kDotsColumn, DotChoices());
-    m_table->SetChoiceColumn(kDurationColumn, RowTexts(kDurationRows));
+    m_table->SetChoiceColumn(kAccidentalColumn, note_table::AccidentalChoices());
+    m_table->SetChoiceColumn(kOctaveColumn, note_table::OctaveChoices());
+    m_table->SetChoiceColumn(kDotsColumn, note_table::DotChoices());
+    m_table->SetChoiceColumn(kDurationColumn, DurationChoices());
     m_table->SetNumberColumn(kWidthColumn);
-    m_table->SetChoiceColumn(kChordColumn, RowTexts(kChordRows));
-    m_table->SetChoiceColumn(kNoteHeadColumn, RowTexts(kNoteHeadRows));
-    m_stem->addItems(RowTexts(kStemRows));
+    m_table->SetChoiceColumn(kChordColumn, note_table::RowTexts(kChordRows));
+    m_table->SetChoiceColumn(kNoteHeadColumn, note_table::RowTexts(kNoteHeadRows));
+    m_stem->addItems(note_table::RowTexts(kStemRows));
 }
 
 CFreeStaffNotePropertyDlg::~CFreeStaffNotePropertyDlg() = default;

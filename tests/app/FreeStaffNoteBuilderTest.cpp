@@ -3,23 +3,23 @@
 // copy, Apply, OK and Cancel through the scroll view's symbol editor, the
 // default width the settings keep, and the group's flags.
 #include "tests/app/ScrollRowsFixture.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/SongEdits.h"
 
 #include "dialogs/FreeStaffNotePropertyDlg.h"
 #include "editing/ScrollSymbolEditor.h"
 #include "model/UndoManager.h"
 #include "shell/SongDocument.h"
+#include "symbols/FreeNoteCtrl.h"
 #include "symbols/FreeStaffNoteCtrl.h"
 #include "texts/LangTexts.h"
 #include "ui/ListCtrlEx.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -125,9 +125,7 @@ protected:
         dialog->show();
         return dialog;
     }
-    static void Click(const QDialog& dialog, int id) {
-        dialog.findChild<QAbstractButton*>(QString::number(id))->click();
-    }
+    static void Click(const QDialog& dialog, int id) { nvtest::ClickControl(dialog, id); }
     static QLineEdit& DefaultWidth(const QDialog& dialog) {
         return *dialog.findChild<QLineEdit*>(QString::number(Dlg::kDefaultWidthId));
     }
@@ -146,14 +144,7 @@ protected:
     }
 
     // Answers the next modal builder with the steps.
-    void Answer(const std::function<void(Dlg&)>& steps) {
-        QTimer::singleShot(0, [this, steps] {
-            auto* dialog = dynamic_cast<Dlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            ++m_answered;
-            steps(*dialog);
-        });
-    }
+    void Answer(const std::function<void(Dlg&)>& steps) { nvtest::AnswerNextModal<Dlg>(m_answered, steps); }
 
     CScrollSymbolEditor scroll{Global::Instance()};
     int m_answered = 0;
@@ -441,6 +432,40 @@ TEST_F(FreeStaffNoteBuilder, ADefaultWidthThatIsNoNumberIsRefusedAndCountsZero) 
         EXPECT_EQ(Settings().value(QString::fromLatin1(Dlg::kDefaultWidthKey)).toInt(), 0);
         Settings().setValue(QString::fromLatin1(Dlg::kDefaultWidthKey), 25);
     }
+}
+
+TEST_F(FreeStaffNoteBuilder, TheFontQuestionGivesTheGroupsFontToTheTracksFreeNotesAsOneStep) {
+    nvtest::EditTrack(1, [](midi::CMidiTrack& track) {
+        auto note = std::make_unique<CFreeNoteCtrl>(kOnTick, kNumberedRows);
+        note->SetTrackIndex(1);
+        track.InsertSymbol(std::move(note));
+    });
+    const auto freeNoteFace = [](const CMusicScore& song) {
+        for (const auto& symbol : song.GetTrack(1)->GetSymbols())
+            if (const auto* note = dynamic_cast<const CFreeNoteCtrl*>(symbol.get()))
+                return note->GetTextFont().GetDescription().FaceName();
+        return QString();
+    };
+    const QString face = freeNoteFace(Song());
+    ASSERT_NE(face, QStringLiteral("DejaVu Serif"));
+    CFreeStaffNoteCtrl group;
+    group.TextFont().Describe(CScoreFont::PlainDescription(QStringLiteral("DejaVu Serif"), 20));
+    const int start = Steps();
+    const std::size_t boxes = m_boxes.Shown().size();
+    m_boxes.QueueAnswer(platform::MsgResult::No);
+    m_boxes.QueueAnswer(platform::MsgResult::Yes);
+
+    const auto dialog = Open(group);
+    Click(*dialog, Dlg::kFontToTrackId);
+    EXPECT_EQ(Steps(), start) << "no: nothing changes";
+    Click(*dialog, Dlg::kFontToTrackId);
+
+    ASSERT_EQ(m_boxes.Shown().size(), boxes + 2);
+    EXPECT_EQ(m_boxes.Shown().back().text, QStringLiteral("将当前设置的字体,应用于当前音轨的所有自由音符构建符号？"));
+    EXPECT_EQ(m_boxes.Shown().back().caption, QStringLiteral("注意"));
+    EXPECT_EQ(Steps(), start + 1);
+    EXPECT_EQ(freeNoteFace(Song()), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(freeNoteFace(Undo().GetSnapshot(start)), face) << "the step before keeps its font";
 }
 
 } // namespace
