@@ -105,14 +105,8 @@ CFreeStaffNotePropertyDlg::CFreeStaffNotePropertyDlg(CFreeStaffNoteCtrl& symbol,
         return made;
     };
     auto* rows = new QHBoxLayout;
-    rows->addWidget(Named(new QLabel(this), kSelectedRowLabelId));
-    auto* insertBelow = Named(new QPushButton(this), kInsertBelowId);
-    auto* insertAbove = Named(new QPushButton(this), kInsertAboveId);
-    connect(insertBelow, &QPushButton::clicked, this, [this] { OnInsertRow(true); });
-    connect(insertAbove, &QPushButton::clicked, this, [this] { OnInsertRow(false); });
-    rows->addWidget(insertBelow);
-    rows->addWidget(insertAbove);
-    rows->addWidget(button(kDeleteRowId, &Dlg::OnDeleteRow));
+    AddRowCommands(*this, *rows, {kSelectedRowLabelId, kInsertBelowId, kInsertAboveId, kDeleteRowId},
+                   [this](bool below) { OnInsertRow(below); }, [this] { OnDeleteRow(); });
     rows->addStretch(1);
     rows->addWidget(button(kResetWidthId, &Dlg::OnResetWidth));
 
