@@ -421,6 +421,23 @@ TEST_F(NotePalette, SpaceAndBackspaceStepTheCursorByTheInputNote) {
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Backspace);
     EXPECT_EQ(global.Work().CursorTick(), 96);
+    m_palette->EnterRest();
+    EXPECT_EQ(global.Work().CursorTick(), 192) << "a rest moves the cursor alone";
+}
+
+TEST_F(NotePalette, TheTripletButtonSwitchesTripletInputAndTheViewsLookForTriplets) {
+    CNoteInput& input = Global::Instance().NoteInput();
+    input.SetTripletsInUse(0);
+    QPushButton* triplet = Button(CInputToolDlg::kTriplet);
+    triplet->click();
+    EXPECT_EQ(input.GetTripletInput(), 1);
+    EXPECT_EQ(input.TripletsInUse(), 1);
+    EXPECT_TRUE(triplet->isChecked());
+    EXPECT_EQ(input.GetInputDurationTicks(), input.GetTripletDuration());
+    triplet->click();
+    EXPECT_EQ(input.GetTripletInput(), 0);
+    EXPECT_FALSE(triplet->isChecked());
+    EXPECT_EQ(input.GetInputDurationTicks(), 96);
 }
 
 TEST_F(NotePalette, ThePreviewShowsTheLastNoteEntered) {
