@@ -344,6 +344,14 @@ int CRhythmCandidateEngine::BuildTwoNoteVariants(const QString& code) { return B
 
 int CRhythmCandidateEngine::BuildThreeNoteVariants(const QString& code) { return BuildVariants(code, 3); }
 
+int CRhythmCandidateEngine::BuildVariantsFor(const QString& code) {
+    const int noteCount = CountNoteDigits(code);
+    if (noteCount >= 1 && noteCount <= 3)
+        return BuildVariants(code, noteCount);
+    m_variants.clear();
+    return 0;
+}
+
 int CRhythmCandidateEngine::BuildVariants(const QString& code, int noteCount) {
     m_variants.clear();
     const std::optional<std::vector<QString>> notes = SplitNotes(code, noteCount);
@@ -463,4 +471,12 @@ void CRhythmCandidateEngine::HitTestCandidates(int x, int y) {
     for (std::size_t i = 0; i < m_variants.size(); ++i)
         if (HitRecord(m_variants[i], x, y))
             m_selectedVariant = static_cast<std::int32_t>(i);
+}
+
+QString CRhythmCandidateEngine::ChoiceHintText(int choiceMode) const {
+    if (m_selectAfterSpace)
+        return QStringLiteral("输入音符数字，按空格后选择组合：1,按数字键选择；2,鼠标单击选择。");
+    if (choiceMode != 0)
+        return QStringLiteral("双击输入：1,F1-F12或英文字母选定，回车输入；2,鼠标单击选定，双击输入。");
+    return QStringLiteral("单击输入：1,鼠标左键单击选择并输入；2,F1-F12或英文字母选择输入。");
 }

@@ -95,6 +95,9 @@ public:
     int BuildOneNoteVariants(const QString& code);
     int BuildTwoNoteVariants(const QString& code);
     int BuildThreeNoteVariants(const QString& code);
+    // Fills the variant row for a code of one, two or three notes and empties
+    // it for any other; returns its count.
+    int BuildVariantsFor(const QString& code);
     // The selected variant's code; an index out of the row is reset to 0 and
     // gives the empty text.
     QString SelectedVariantCode();
@@ -135,6 +138,10 @@ public:
     int LayoutCandidates(const CodeWidthMeasurer& measure, int areaWidth);
     // Places the variant row on one line under the separator; returns its count.
     int LayoutVariants(const CodeWidthMeasurer& measure);
+    // The line under the main row that tells how to choose: by a digit after
+    // Space, else by the window's choice mode (0 a click inserts, else a
+    // double click).
+    QString ChoiceHintText(int choiceMode) const;
     // Selects the candidate under the point (resetting the variant selection)
     // and the variant under it, and marks which records were hit. A point on
     // no record keeps both selections.
