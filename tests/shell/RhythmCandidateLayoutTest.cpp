@@ -170,6 +170,21 @@ TEST_F(CandidateLayout, TheVariantRowIsOneLineUnderTheSeparator) {
     EXPECT_EQ(Rects(m_engine.Variants()), expected);
 }
 
+TEST_F(CandidateLayout, TheVariantRowIsBuiltForOneToThreeMovableNotesOnly) {
+    const struct {
+        const char* code;
+        int count;
+    } cases[] = {{"3", 5}, {"12", 9}, {"02", 3}, {"123", 9}, {"1234", 0}, {"3'", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        m_engine.BuildOneNoteVariants("5");
+        EXPECT_EQ(m_engine.BuildVariantsFor(c.code), c.count) << c.code;
+        EXPECT_EQ(m_engine.Variants().size(), static_cast<std::size_t>(c.count)) << c.code;
+        if (c.count > 0) {
+            EXPECT_EQ(m_engine.Variants()[0].code, c.code) << "the first is the code itself";
+        }
+    }
+}
+
 class CandidateHitTest : public CandidateLayout {
 protected:
     // Two candidates of 75 on line 1, the rest on line 2, and five variants of 72.
