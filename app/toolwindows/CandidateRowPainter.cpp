@@ -64,7 +64,7 @@ void CCandidateRowPainter::DrawCandidates() {
     CRhythmCandidateEngine& engine = Engine();
     engine.LayoutCandidates([this](const QString& code) { return MeasureCode(code); }, m_areaWidth);
     const bool labelled = !engine.SelectAfterSpace() || engine.SpacePending();
-    const std::vector<RhythmCandidate> row = engine.Candidates();
+    const std::vector<RhythmCandidate>& row = engine.Candidates();
     for (std::size_t i = 0; i < row.size(); ++i) {
         const int index = static_cast<int>(i);
         const std::uint32_t colour = index == engine.SelectedCandidate() ? kSelectedColour
@@ -93,7 +93,7 @@ void CCandidateRowPainter::DrawVariantRow(bool numbered) {
     CRhythmCandidateEngine& engine = Engine();
     engine.BuildVariantsFor(engine.SelectedCandidateCode());
     engine.LayoutVariants([this](const QString& variant) { return MeasureCode(variant); });
-    const std::vector<RhythmCandidate> row = engine.Variants();
+    const std::vector<RhythmCandidate>& row = engine.Variants();
     for (std::size_t i = 0; i < row.size(); ++i) {
         const int index = static_cast<int>(i);
         const std::uint32_t colour = index == engine.SelectedVariant() ? kSelectedColour : kVariantColour;
