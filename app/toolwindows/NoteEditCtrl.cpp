@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -18,6 +19,9 @@ constexpr int kCandidateX = 18;
 constexpr int kCandidateRise = 72;
 const QColor kBackground(250, 250, 250);
 const QColor kFrame(218, 218, 218);
+constexpr int kHintLinesX = 8;
+constexpr int kHintLineOffsets[] = {0, 19, 36, 51};
+constexpr QPoint kModeTextOffset(308, 53);
 
 } // namespace
 
@@ -46,8 +50,22 @@ void CNoteEditCtrl::SetCode(const QString& code) {
 }
 
 void CNoteEditCtrl::RefreshCandidates() {
-    m_services.parser.BuildHints(m_code, m_hintLines);
+    CNoteCodeParser& parser = m_services.parser;
+    parser.BuildHints(m_code, m_hintLines);
+    // The preview parse counts the chord brackets the mode text follows.
+    if (!parser.CombinationOn())
+        parser.ParseForPreview(m_code, parser.PreviewNote());
     update();
+}
+
+void CNoteEditCtrl::DrawHintLines(gdi::CDcState& dc, int x, int y) {
+    dc.SelectFont(m_hintFont);
+    dc.SetTextColor(0);
+    for (int i = 0; i < m_hintLines.size() && i < static_cast<int>(std::size(kHintLineOffsets)); ++i)
+        dc.TextOut(x, y + kHintLineOffsets[i], m_hintLines[i]);
+    const bool chordOpen = m_services.parser.ChordBracketCount() % 2 != 0;
+    dc.TextOut(x + kModeTextOffset.x(), y + kModeTextOffset.y(),
+               chordOpen ? QStringLiteral("和弦输入") : QStringLiteral("正常输入"));
 }
 
 void CNoteEditCtrl::Paint(gdi::CDcState& dc) {
@@ -58,6 +76,11 @@ void CNoteEditCtrl::Paint(gdi::CDcState& dc) {
     dc.DrawLine(width() - 1, 0, width() - 1, bottom - 1);
     dc.DrawLine(width() - 1, bottom - 1, 0, bottom - 1);
     dc.DrawLine(0, bottom - 1, 0, 0);
+    if (!m_services.parser.CombinationOn()) {
+        if (m_showHints != 0)
+            DrawHintLines(dc, kHintLinesX, bottom - kCandidateRise);
+        return;
+    }
     CCandidateRowPainter rows({m_services.painter, m_services.parser, m_services.numberFont}, dc, width());
     rows.DrawCandidates();
     if (m_showHints != 0)

@@ -18,7 +18,8 @@ class CDcState;
 // The panel under the typed code in the computer-keyboard input window: the
 // rhythm candidates of its code with their key labels, the separator and the
 // choice hint or the variant row under it. A press selects the candidate
-// under the mouse, a double click commits it.
+// under the mouse, a double click commits it. With the parser's combination
+// off it shows the typing hints of the code and the input mode instead.
 //
 // The candidates are generated when the code changes, or the dictionary does
 // (RefreshCandidates), not on every paint. User-interface thread only.
@@ -51,8 +52,9 @@ public:
     // The code (or, after Space, its last group) to offer candidates for.
     void SetCode(const QString& code);
     const QString& Code() const { return m_code; }
-    // The dictionary changed: the candidates are generated afresh.
+    // The dictionary changed: the candidates (or the typing hints) are made afresh.
     void RefreshCandidates();
+    const QStringList& HintLines() const { return m_hintLines; }
 
     // The content on the surface, as a paint draws it.
     void Paint(gdi::CDcState& dc);
@@ -63,7 +65,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The four typing hints from (x, y) down and whether a block chord is open.
+    void DrawHintLines(gdi::CDcState& dc, int x, int y);
+
     Services m_services;
+    QFont m_hintFont{QStringLiteral("宋体")};
     QString m_code;
     QStringList m_hintLines{QString(), QString(), QString(), QString()};
     std::uint32_t m_colour;

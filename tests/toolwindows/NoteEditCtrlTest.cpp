@@ -111,4 +111,38 @@ TEST_F(NoteEditControl, APressSelectsAndADoubleClickCommits) {
     EXPECT_EQ(m_commits.back(), Engine().Candidates()[2].code + "\r\n");
 }
 
+TEST_F(NoteEditControl, WithoutCombinationItShowsTheTypingHintsAndTheInputMode) {
+    m_parser.SetCombination(false);
+    const struct {
+        const char* code;
+        const char* mode;
+    } cases[] = {{"1", "正常输入"}, {"[1", "和弦输入"}, {"[13]", "正常输入"}, {"[13][5", "和弦输入"}};
+    for (const auto& c : cases) {
+        m_control.SetCode(QString::fromUtf8(c.code));
+        gdi::CDcState dc;
+        m_control.Paint(dc);
+        std::vector<DrawCommand> texts;
+        for (const DrawCommand& command : dc.Commands())
+            if (command.kind == DrawCommand::Kind::Text)
+                texts.push_back(command);
+        ASSERT_EQ(texts.size(), 5U) << c.code;
+        const int top = m_control.height() - 72;
+        const int offsets[] = {0, 19, 36, 51};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(texts[i].text, m_control.HintLines()[i]) << c.code;
+            EXPECT_EQ(texts[i].pos, QPoint(8, top + offsets[i])) << c.code;
+        }
+        EXPECT_FALSE(m_control.HintLines()[0].isEmpty());
+        EXPECT_EQ(texts[4].text, QString::fromUtf8(c.mode)) << c.code;
+        EXPECT_EQ(texts[4].pos, QPoint(8 + 308, top + 53));
+    }
+    EXPECT_TRUE(Engine().Candidates().empty()) << "no candidates are generated";
+
+    m_control.SetShowHints(0);
+    gdi::CDcState hidden;
+    m_control.Paint(hidden);
+    for (const DrawCommand& command : hidden.Commands())
+        EXPECT_NE(command.kind, DrawCommand::Kind::Text);
+}
+
 } // namespace
