@@ -160,8 +160,7 @@ private:
     int BuildVariants(const QString& code, int noteCount);
     void AddCandidate(const QString& code, std::int32_t fromDictionary = 0);
     void AddVariant(const QString& code);
-    // Gives every record of the row its rectangle at x 0: as wide as its figure,
-    // at least the minimum, and its key label.
+    // Where a row lies and how wide its records are at least.
     struct RowMetrics {
         int top;
         int bottom;
@@ -171,6 +170,8 @@ private:
         double narrowLabelRoom;
         double wideLabelRoom;
     };
+    // Gives every record of the row its rectangle at x 0: as wide as its figure,
+    // at least the minimum, and its key label.
     static void SizeRow(std::vector<RhythmCandidate>& row, const RowMetrics& metrics,
                         const CodeWidthMeasurer& measure);
 
