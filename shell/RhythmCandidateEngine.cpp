@@ -26,6 +26,32 @@ QString FillFormat(const char* format, const std::vector<QString>& pieces) {
     return text;
 }
 
+// The code at the selection; a selection out of the row becomes 0 and gives nothing.
+QString SelectedCode(const std::vector<RhythmCandidate>& row, std::int32_t& selected) {
+    if (selected < 0 || static_cast<std::size_t>(selected) >= row.size()) {
+        selected = 0;
+        return {};
+    }
+    return row[static_cast<std::size_t>(selected)].code;
+}
+
+// Whether the point lies in the record, marking it hit or not.
+bool HitRecord(RhythmCandidate& record, int x, int y) {
+    record.hit = record.rect.Contains(x, y) ? 1 : 0;
+    return record.hit != 0;
+}
+
+// Lines the records up from x 0, each starting where the one before ends, and
+// moves them down.
+void PackLine(std::vector<RhythmCandidate>& row, std::size_t begin, std::size_t end, int down) {
+    int left = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        platform::Rect& rect = row[i].rect;
+        rect = {left, rect.top + down, left + rect.right - rect.left, rect.bottom + down};
+        left = rect.right;
+    }
+}
+
 bool IsNoteDigit(QChar c) { return c >= u'0' && c <= u'7'; }
 
 // The marks that say a code already has its duration, extension, dot, slash or triplet.
@@ -164,7 +190,9 @@ const std::vector<std::vector<QString>>& VariantMarks(const std::vector<QString>
 
 } // namespace
 
-CRhythmCandidateEngine::CRhythmCandidateEngine(const fileio::CUserDict& dictionary) : m_dictionary(dictionary) {}
+CRhythmCandidateEngine::CRhythmCandidateEngine(const fileio::CUserDict& dictionary) : m_dictionary(dictionary) {
+    BuildKeyLabels();
+}
 
 void CRhythmCandidateEngine::Generate(const QString& code, QStringList& hintLines) {
     if (IsSuffixedOrLongCode(code)) {
@@ -316,6 +344,14 @@ int CRhythmCandidateEngine::BuildTwoNoteVariants(const QString& code) { return B
 
 int CRhythmCandidateEngine::BuildThreeNoteVariants(const QString& code) { return BuildVariants(code, 3); }
 
+int CRhythmCandidateEngine::BuildVariantsFor(const QString& code) {
+    const int noteCount = CountNoteDigits(code);
+    if (noteCount >= 1 && noteCount <= 3)
+        return BuildVariants(code, noteCount);
+    m_variants.clear();
+    return 0;
+}
+
 int CRhythmCandidateEngine::BuildVariants(const QString& code, int noteCount) {
     m_variants.clear();
     const std::optional<std::vector<QString>> notes = SplitNotes(code, noteCount);
@@ -326,13 +362,7 @@ int CRhythmCandidateEngine::BuildVariants(const QString& code, int noteCount) {
     return static_cast<int>(m_variants.size());
 }
 
-QString CRhythmCandidateEngine::SelectedVariantCode() {
-    if (m_selectedVariant < 0 || static_cast<std::size_t>(m_selectedVariant) >= m_variants.size()) {
-        m_selectedVariant = 0;
-        return {};
-    }
-    return m_variants[static_cast<std::size_t>(m_selectedVariant)].code;
-}
+QString CRhythmCandidateEngine::SelectedVariantCode() { return SelectedCode(m_variants, m_selectedVariant); }
 
 void CRhythmCandidateEngine::SetFixedPatterns(const std::vector<int>& digits) {
     if (digits.empty() || digits.size() > 4)
@@ -373,4 +403,80 @@ void CRhythmCandidateEngine::AddVariant(const QString& code) {
     RhythmCandidate variant;
     variant.code = code;
     m_variants.push_back(std::move(variant));
+}
+
+void CRhythmCandidateEngine::BuildKeyLabels() {
+    m_keyLabels.clear();
+    if (m_selectAfterSpace)
+        for (int digit = 0; digit <= 9; ++digit)
+            m_keyLabels << QString::number(digit);
+    for (int key = 1; key <= 12; ++key)
+        m_keyLabels << QStringLiteral("F%1").arg(key);
+    for (QChar letter : QStringView(u"HJKMNPQRUVWY"))
+        m_keyLabels << QString(letter);
+}
+
+int CRhythmCandidateEngine::FindKeyLabel(const QString& keyName) const {
+    return static_cast<int>(m_keyLabels.indexOf(keyName));
+}
+
+QString CRhythmCandidateEngine::KeyLabelAt(int index) const { return m_keyLabels.value(index); }
+
+void CRhythmCandidateEngine::ClearCandidates() {
+    m_candidates.clear();
+    m_selectedCandidate = 0;
+}
+
+QString CRhythmCandidateEngine::SelectedCandidateCode() { return SelectedCode(m_candidates, m_selectedCandidate); }
+
+void CRhythmCandidateEngine::SizeRow(std::vector<RhythmCandidate>& row, const RowMetrics& metrics,
+                                     const CodeWidthMeasurer& measure) {
+    constexpr int kNarrowLabelCount = 9;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const int figure = std::max(measure(row[i].code), metrics.minimumWidth);
+        const double labelRoom = i < kNarrowLabelCount ? metrics.narrowLabelRoom : metrics.wideLabelRoom;
+        row[i].rect = {0, metrics.top, static_cast<int>(figure + labelRoom), metrics.bottom};
+    }
+}
+
+int CRhythmCandidateEngine::LayoutCandidates(const CodeWidthMeasurer& measure, int areaWidth) {
+    constexpr int kLineStep = 42;
+    SizeRow(m_candidates, {2, 40, 60, 15, 22.5}, measure);
+    std::size_t firstLine = 0;
+    int running = 0;
+    for (const RhythmCandidate& candidate : m_candidates) {
+        running += candidate.rect.right - candidate.rect.left;
+        if (running >= areaWidth)
+            break;
+        ++firstLine;
+    }
+    PackLine(m_candidates, 0, firstLine, 0);
+    PackLine(m_candidates, firstLine, m_candidates.size(), kLineStep);
+    return static_cast<int>(firstLine);
+}
+
+int CRhythmCandidateEngine::LayoutVariants(const CodeWidthMeasurer& measure) {
+    SizeRow(m_variants, {kVariantRowTop, kVariantRowTop + 40, 56, 16, 24}, measure);
+    PackLine(m_variants, 0, m_variants.size(), 0);
+    return static_cast<int>(m_variants.size());
+}
+
+void CRhythmCandidateEngine::HitTestCandidates(int x, int y) {
+    for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+        if (HitRecord(m_candidates[i], x, y)) {
+            m_selectedCandidate = static_cast<std::int32_t>(i);
+            m_selectedVariant = 0;
+        }
+    }
+    for (std::size_t i = 0; i < m_variants.size(); ++i)
+        if (HitRecord(m_variants[i], x, y))
+            m_selectedVariant = static_cast<std::int32_t>(i);
+}
+
+QString CRhythmCandidateEngine::ChoiceHintText(int choiceMode) const {
+    if (m_selectAfterSpace)
+        return QStringLiteral("输入音符数字，按空格后选择组合：1,按数字键选择；2,鼠标单击选择。");
+    if (choiceMode != 0)
+        return QStringLiteral("双击输入：1,F1-F12或英文字母选定，回车输入；2,鼠标单击选定，双击输入。");
+    return QStringLiteral("单击输入：1,鼠标左键单击选择并输入；2,F1-F12或英文字母选择输入。");
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace fileio {
@@ -39,7 +40,14 @@ struct RhythmCandidate {
 // input reaches note entry through the window thread's queue, never directly.
 class CRhythmCandidateEngine {
 public:
-    // The dictionary is read on every AddDictionaryMatches and must outlive the engine.
+    // The width in pixels of a code's figure as the note edit control draws it.
+    using CodeWidthMeasurer = std::function<int(const QString& code)>;
+
+    // The top of the variant row; the main row's two lines lie above it.
+    static constexpr int kVariantRowTop = 92;
+
+    // The dictionary is read on every AddDictionaryMatches and must outlive the
+    // engine. The key labels start as those of choosing after Space.
     explicit CRhythmCandidateEngine(const fileio::CUserDict& dictionary);
 
     // Rebuilds the main row from the code and rewrites the hint lines (at least
@@ -87,6 +95,9 @@ public:
     int BuildOneNoteVariants(const QString& code);
     int BuildTwoNoteVariants(const QString& code);
     int BuildThreeNoteVariants(const QString& code);
+    // Fills the variant row for a code of one, two or three notes and empties
+    // it for any other; returns its count.
+    int BuildVariantsFor(const QString& code);
     // The selected variant's code; an index out of the row is reset to 0 and
     // gives the empty text.
     QString SelectedVariantCode();
@@ -97,6 +108,44 @@ public:
     void SetFixedPatterns(const std::vector<int>& digits);
     // The code as the only candidate, selected.
     void SetSingleCandidate(const QString& code);
+
+    // Choosing after Space: the candidates are picked by a digit typed after
+    // Space, so the digit labels come first. Takes effect on BuildKeyLabels.
+    bool SelectAfterSpace() const { return m_selectAfterSpace; }
+    void SetSelectAfterSpace(bool on) { m_selectAfterSpace = on; }
+    // Space was typed and the next digit picks a candidate.
+    bool SpacePending() const { return m_spacePending; }
+    void SetSpacePending(bool pending) { m_spacePending = pending; }
+    // The key names that pick the candidate (and the variant) of the same index:
+    // "0" to "9" first when choosing after Space, then F1 to F12 and the letters.
+    void BuildKeyLabels();
+    // The index of the label equal to the key name, case kept; -1 for none.
+    int FindKeyLabel(const QString& keyName) const;
+    // Empty past the labels: those candidates are drawn unlabelled.
+    QString KeyLabelAt(int index) const;
+    int KeyLabelCount() const { return static_cast<int>(m_keyLabels.size()); }
+
+    // Empties the main row and selects its first place; the variant row stays.
+    void ClearCandidates();
+    // The selected candidate's code; a selection out of the row is reset to 0
+    // and gives the empty text.
+    QString SelectedCandidateCode();
+
+    // Places the main row in the note edit control's client area of that width:
+    // each candidate as wide as its figure (at least 60) and its key label, the
+    // first line packed from x 0 while the running width stays below the area,
+    // every later candidate on the second line. Returns the first line's count.
+    int LayoutCandidates(const CodeWidthMeasurer& measure, int areaWidth);
+    // Places the variant row on one line under the separator; returns its count.
+    int LayoutVariants(const CodeWidthMeasurer& measure);
+    // The line under the main row that tells how to choose: by a digit after
+    // Space, else by the window's choice mode (0 a click inserts, else a
+    // double click).
+    QString ChoiceHintText(int choiceMode) const;
+    // Selects the candidate under the point (resetting the variant selection)
+    // and the variant under it, and marks which records were hit. A point on
+    // no record keeps both selections.
+    void HitTestCandidates(int x, int y);
 
     const std::vector<RhythmCandidate>& Candidates() const { return m_candidates; }
     const std::vector<RhythmCandidate>& Variants() const { return m_variants; }
@@ -111,10 +160,27 @@ private:
     int BuildVariants(const QString& code, int noteCount);
     void AddCandidate(const QString& code, std::int32_t fromDictionary = 0);
     void AddVariant(const QString& code);
+    // Where a row lies and how wide its records are at least.
+    struct RowMetrics {
+        int top;
+        int bottom;
+        int minimumWidth;
+        // Label room for the first nine records and for the rest, truncated
+        // together with the figure's width.
+        double narrowLabelRoom;
+        double wideLabelRoom;
+    };
+    // Gives every record of the row its rectangle at x 0: as wide as its figure,
+    // at least the minimum, and its key label.
+    static void SizeRow(std::vector<RhythmCandidate>& row, const RowMetrics& metrics,
+                        const CodeWidthMeasurer& measure);
 
     const fileio::CUserDict& m_dictionary;
     std::vector<RhythmCandidate> m_candidates;
     std::int32_t m_selectedCandidate = 0;
     std::vector<RhythmCandidate> m_variants;
     std::int32_t m_selectedVariant = 0;
+    QStringList m_keyLabels;
+    bool m_selectAfterSpace = true;
+    bool m_spacePending = false;
 };
